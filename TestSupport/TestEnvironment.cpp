@@ -1,0 +1,21 @@
+#include "TestSupport/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+namespace QvTest
+{
+namespace
+{
+// Singletons made on first use register their destruction in the exit list; running it after every
+// test gives the next test a fresh program.
+class SingletonReset : public ::testing::EmptyTestEventListener
+{
+    void OnTestEnd(const ::testing::TestInfo&) override {}
+};
+} // namespace
+
+void InstallEnvironment()
+{
+    ::testing::UnitTest::GetInstance()->listeners().Append(new SingletonReset);
+}
+} // namespace QvTest

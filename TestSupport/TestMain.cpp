@@ -1,0 +1,10 @@
+#include <gtest/gtest.h>
+
+#include "TestSupport/TestEnvironment.h"
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    QvTest::InstallEnvironment();
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,50 @@
+# Helpers that give every folder of the layout the same shape:
+#   <folder>/*.cpp        -> one static library
+#   <folder>/tests/*.cpp  -> one GoogleTest program, registered with CTest
+#   <folder>/bench/*.cpp  -> one Google Benchmark program (built with QV_BUILD_BENCH)
+
+# qv_library(<target> [DEPS <targets>...] [PUBLIC_DEFS <defs>...])
+function(qv_library target)
+  cmake_parse_arguments(ARG "" "" "DEPS;PUBLIC_DEFS;EXCLUDE" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(ex IN LISTS ARG_EXCLUDE)
+    list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${ex})
+  endforeach()
+  add_library(${target} STATIC ${sources})
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+  if(ARG_PUBLIC_DEFS)
+    target_compile_definitions(${target} PUBLIC ${ARG_PUBLIC_DEFS})
+  endif()
+  qv_library_tests(${target})
+  qv_library_bench(${target})
+endfunction()
+
+# Tests of the folder; extra link targets may follow.
+function(qv_library_tests target)
+  if(NOT QV_BUILD_TESTS OR NOT IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+    return()
+  endif()
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  if(NOT tests)
+    return()
+  endif()
+  add_executable(${target}_tests ${tests})
+  target_link_libraries(${target}_tests PRIVATE ${target} QvTestMain ${ARGN})
+  gtest_discover_tests(${target}_tests
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "QV_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
+endfunction()
+
+function(qv_library_bench target)
+  if(NOT QV_BUILD_BENCH OR NOT IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/bench)
+    return()
+  endif()
+  file(GLOB benches CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/bench/*.cpp)
+  if(NOT benches)
+    return()
+  endif()
+  add_executable(${target}_bench ${benches})
+  target_link_libraries(${target}_bench PRIVATE ${target} benchmark::benchmark benchmark::benchmark_main)
+endfunction()
