@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Libs/Runtime/ExitList.h"
+
 namespace QvTest
 {
 namespace
@@ -10,7 +12,7 @@ namespace
 // test gives the next test a fresh program.
 class SingletonReset : public ::testing::EmptyTestEventListener
 {
-    void OnTestEnd(const ::testing::TestInfo&) override {}
+    void OnTestEnd(const ::testing::TestInfo&) override { RunAtExitFunctions(); }
 };
 } // namespace
 

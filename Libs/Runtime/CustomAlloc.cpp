@@ -1,9 +1,316 @@
-// Placeholder until the pools arrive: every request goes to the heap.
 #include "Libs/Runtime/CustomAlloc.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <type_traits>
 
-void InitCustomAlloc(int32_t*, int32_t) {}
-void* CustomAllocate(uint32_t size) { return std::malloc(size ? size : 1); }
-void CustomFree(void* pointer) { std::free(pointer); }
-void ReportCustomAlloc() {}
+#include "Libs/Runtime/CustomAllocPools.h"
+#include "Platform/System/DebugOutput.h"
+
+namespace
+{
+// Every class starts at a multiple of 32 bytes from the region start, so a 16-aligned region gives
+// each block the alignment its size can need.
+constexpr size_t kRegionAlignment = alignof(std::max_align_t);
+constexpr int32_t kLargestCount = INT32_MAX / 32 * 32;
+
+// The class of a pass-through block, kept in front of it so that the release can count it back.
+struct alignas(std::max_align_t) PassThroughTag
+{
+    int32_t Class;
+};
+
+int32_t RoundedCount(int32_t count) noexcept
+{
+    if (count <= 0)
+        return 0;
+    return static_cast<int32_t>(std::min<int64_t>((int64_t{count} + 31) / 32 * 32, kLargestCount));
+}
+
+void* HeapAllocate(uint32_t size) noexcept
+{
+    return std::malloc(size ? size : 1);
+}
+
+bool FindFreeWord(const CustomAllocPools::SizeClass& sizeClass, int32_t& word) noexcept
+{
+    for (int32_t w = sizeClass.SearchWord; w >= 0; --w)
+        if (sizeClass.Bitmap[w] != ~0u)
+            return word = w, true;
+    for (int32_t w = sizeClass.SearchWord + 1; w < sizeClass.WordCount; ++w)
+        if (sizeClass.Bitmap[w] != ~0u)
+            return word = w, true;
+    return false;
+}
+} // namespace
+
+static_assert(std::is_trivially_destructible_v<CustomAllocPools>,
+              "the program's pools must outlive every static destructor that frees a block");
+
+void CustomAllocPools::Init(int32_t* counts, int32_t n) noexcept
+{
+    if (Initialised.load(std::memory_order_relaxed))
+    {
+        Platform::DebugOutput("CustomAlloc: cannot initialize more than once");
+        return;
+    }
+    const int used = counts ? std::clamp(n, 0, kClassCount) : 0;
+    uint64_t regionBytes = 0;
+    size_t bitmapWords = 0;
+    for (int i = 0; i < kClassCount; ++i)
+    {
+        SizeClass& sizeClass = Classes[i];
+        sizeClass = SizeClass{};
+        if (i >= used)
+            continue;
+        counts[i] = RoundedCount(counts[i]);
+        sizeClass.Count = counts[i];
+        sizeClass.WordCount = counts[i] / 32;
+        regionBytes += uint64_t(counts[i]) << i;
+        bitmapWords += size_t(sizeClass.WordCount);
+    }
+    Greater = 0;
+    OutOfMem = 0;
+
+    if (!PassThrough && regionBytes > 0)
+    {
+        // The region size is a 32-bit count; a larger table cannot be served and leaves every class empty.
+        if (regionBytes <= UINT32_MAX)
+        {
+            RegionStart = static_cast<uint8_t*>(std::aligned_alloc(kRegionAlignment, regionBytes));
+            Bitmaps = static_cast<uint32_t*>(std::calloc(bitmapWords, sizeof(uint32_t)));
+        }
+        if (!RegionStart || !Bitmaps)
+        {
+            DropPools();
+            Platform::DebugOutput("CustomAlloc: cannot reserve the pools, every request goes to the heap");
+        }
+        else
+        {
+            RegionSize = static_cast<uint32_t>(regionBytes);
+            std::memset(RegionStart, kFillByte, RegionSize);
+            uint8_t* next = RegionStart;
+            uint32_t* bitmap = Bitmaps;
+            for (int i = 0; i < used; ++i)
+            {
+                Classes[i].FirstBlock = next;
+                Classes[i].Bitmap = bitmap;
+                next += size_t(Classes[i].Count) << i;
+                bitmap += Classes[i].WordCount;
+            }
+        }
+    }
+    Initialised.store(true, std::memory_order_release);
+}
+
+int CustomAllocPools::ClassOf(uint32_t size) noexcept
+{
+    return size <= 1 ? 0 : std::bit_width(size - 1);
+}
+
+int CustomAllocPools::CountRequest(uint32_t size) noexcept
+{
+    if (!Initialised.load(std::memory_order_relaxed))
+        return -1;
+    if (size > kLargestBlock)
+    {
+        ++Greater;
+        return -1;
+    }
+    const int i = ClassOf(size);
+    // One block of each class stays unused, as it always has: at most count - 1 are handed out.
+    if (Classes[i].Used >= Classes[i].Count - 1)
+    {
+        ++OutOfMem;
+        return -1;
+    }
+    return i;
+}
+
+void* CustomAllocPools::Allocate(uint32_t size) noexcept
+{
+    if (PassThrough)
+        return AllocatePassThrough(size);
+    {
+        Platform::MutexLock hold(Lock);
+        const int i = CountRequest(size);
+        if (i >= 0)
+        {
+            SizeClass& sizeClass = Classes[i];
+            int32_t word = 0;
+            if (FindFreeWord(sizeClass, word))
+            {
+                const int bit = std::countr_one(sizeClass.Bitmap[word]);
+                sizeClass.Bitmap[word] |= 1u << bit;
+                sizeClass.SearchWord = word;
+                if (++sizeClass.Used > sizeClass.Peak)
+                    sizeClass.Peak = sizeClass.Used;
+                return sizeClass.FirstBlock + ((size_t(word) * 32 + size_t(bit)) << i);
+            }
+            ++OutOfMem; // unreachable while Used matches the set bits
+        }
+    }
+    return HeapAllocate(size);
+}
+
+bool CustomAllocPools::InRegion(const void* pointer) const noexcept
+{
+    const auto address = reinterpret_cast<uintptr_t>(pointer);
+    const auto start = reinterpret_cast<uintptr_t>(RegionStart);
+    return address >= start && address - start < RegionSize;
+}
+
+void CustomAllocPools::Free(void* pointer) noexcept
+{
+    if (PassThrough)
+        return FreePassThrough(pointer);
+    // The region never moves after Init, so heap blocks (and null) are told apart without the lock.
+    if (!Initialised.load(std::memory_order_acquire) || !InRegion(pointer))
+    {
+        std::free(pointer);
+        return;
+    }
+    const auto address = reinterpret_cast<uintptr_t>(pointer);
+    Platform::MutexLock hold(Lock);
+    for (int i = 0; i < kClassCount; ++i)
+    {
+        SizeClass& sizeClass = Classes[i];
+        const auto first = reinterpret_cast<uintptr_t>(sizeClass.FirstBlock);
+        if (sizeClass.Count == 0 || address < first || address - first >= (uintptr_t(sizeClass.Count) << i))
+            continue;
+        const uintptr_t block = (address - first) >> i;
+        const uint32_t mask = 1u << (block % 32);
+        uint32_t& word = sizeClass.Bitmap[block / 32];
+        // A second release finds the bit clear and changes nothing.
+        if (word & mask)
+        {
+            word &= ~mask;
+            --sizeClass.Used;
+        }
+        return;
+    }
+}
+
+void* CustomAllocPools::AllocatePassThrough(uint32_t size) noexcept
+{
+    int i = -1;
+    {
+        Platform::MutexLock hold(Lock);
+        i = CountRequest(size);
+        if (i >= 0 && ++Classes[i].Used > Classes[i].Peak)
+            Classes[i].Peak = Classes[i].Used;
+    }
+    auto* tag = static_cast<PassThroughTag*>(std::malloc(sizeof(PassThroughTag) + size));
+    if (!tag)
+    {
+        if (i >= 0)
+        {
+            Platform::MutexLock hold(Lock);
+            --Classes[i].Used;
+        }
+        return nullptr;
+    }
+    tag->Class = i;
+    return tag + 1;
+}
+
+void CustomAllocPools::FreePassThrough(void* pointer) noexcept
+{
+    if (!pointer)
+        return;
+    auto* tag = static_cast<PassThroughTag*>(pointer) - 1;
+    const int i = tag->Class;
+    std::free(tag);
+    if (i >= 0)
+    {
+        Platform::MutexLock hold(Lock);
+        --Classes[i].Used;
+    }
+}
+
+void CustomAllocPools::Report() noexcept
+{
+    if (!Initialised.load(std::memory_order_acquire))
+    {
+        Platform::DebugOutput("CustomAlloc not initialized");
+        return;
+    }
+    // Snapshot under the lock, write without it: the debugger output's sink may allocate.
+    int32_t peaks[kClassCount];
+    int32_t counts[kClassCount];
+    uint32_t greater = 0;
+    uint32_t outOfMem = 0;
+    {
+        Platform::MutexLock hold(Lock);
+        for (int i = 0; i < kClassCount; ++i)
+        {
+            peaks[i] = Classes[i].Peak;
+            counts[i] = Classes[i].Count;
+        }
+        greater = Greater;
+        outOfMem = OutOfMem;
+    }
+    char text[96];
+    for (int i = 0; i < kClassCount; ++i)
+    {
+        std::snprintf(text, sizeof text, "Peak blocks of %d :%d / %d\n", 1 << i, peaks[i], counts[i]);
+        Platform::DebugOutput(text);
+    }
+    std::snprintf(text, sizeof text, "Rerouted requests: Greater %u, OutOfMem: %u", greater, outOfMem);
+    Platform::DebugOutput(text);
+}
+
+void CustomAllocPools::DropPools() noexcept
+{
+    std::free(RegionStart);
+    std::free(Bitmaps);
+    RegionStart = nullptr;
+    Bitmaps = nullptr;
+    RegionSize = 0;
+    for (SizeClass& sizeClass : Classes)
+        sizeClass = SizeClass{};
+}
+
+void CustomAllocPools::Destroy() noexcept
+{
+    DropPools();
+    Greater = 0;
+    OutOfMem = 0;
+    Initialised.store(false, std::memory_order_release);
+}
+
+namespace
+{
+#ifdef QV_POOL_PASSTHROUGH
+constexpr bool kPassThrough = true;
+#else
+constexpr bool kPassThrough = false;
+#endif
+
+// Constant-initialised: the first static initialiser of the program may already allocate.
+constinit CustomAllocPools Pools(kPassThrough);
+} // namespace
+
+void InitCustomAlloc(int32_t* counts, int32_t n)
+{
+    Pools.Init(counts, n);
+}
+
+void* CustomAllocate(uint32_t size)
+{
+    return Pools.Allocate(size);
+}
+
+void CustomFree(void* pointer)
+{
+    Pools.Free(pointer);
+}
+
+void ReportCustomAlloc()
+{
+    Pools.Report();
+}

@@ -2,6 +2,8 @@
 // reserved at start-up; larger requests, requests to a full pool and every request before
 // InitCustomAlloc go to the heap. Any thread may allocate and free; one mutex guards the pools.
 // The application object calls InitCustomAlloc once, before any other thread exists.
+// Built with QV_POOL_PASSTHROUGH every block comes from the heap (so sanitizers see each one); the
+// counters of the report still behave as the pools would.
 #pragma once
 
 #include <cstdint>

@@ -1,0 +1,125 @@
+#include "Libs/Objects/IdentifiedObject.h"
+
+#include "Libs/Objects/Attribute.h"
+#include "Libs/Objects/ClassDescriptor.h"
+#include "Libs/Objects/Property.h"
+#include "Libs/Runtime/ExitList.h"
+#include "Platform/System/DebugOutput.h"
+
+namespace
+{
+cIdGenerator* g_IdGenerator = nullptr;
+
+void DeleteIdGenerator()
+{
+    delete g_IdGenerator;
+    g_IdGenerator = nullptr;
+}
+} // namespace
+
+void cIdentifiedObject::DescribeClass(cClassDescriptor& descriptor)
+{
+    descriptor
+        .AddProperty(cProperty::InitString<&cIdentifiedObject::GetStringID, &cIdentifiedObject::SetStringID>("StringID"))
+        ->SetAttribute(kAttributeNotCopied, new cAttribute);
+}
+
+QV_DEFINE_DESCRIPTOR(cIdentifiedObject, cReferencedObject, Creatable, &cIdentifiedObject::DescribeClass)
+
+cIdentifiedObject::cIdentifiedObject() : m_Id(GetIdGenerator().NextId(*this)) {}
+
+cIdentifiedObject::cIdentifiedObject(const cIdentifiedObject& other)
+    : cReferencedObject(other), m_Id(GetIdGenerator().NextId(*this))
+{
+}
+
+cIdentifiedObject& cIdentifiedObject::operator=(const cIdentifiedObject& other)
+{
+    cReferencedObject::operator=(other);
+    return *this;
+}
+
+cIdentifiedObject::~cIdentifiedObject() = default;
+
+void cIdentifiedObject::SetId(uint32_t id)
+{
+    m_Id = id;
+}
+
+void cIdentifiedObject::SetStringID(const cString& text)
+{
+    m_StringId = text;
+}
+
+void cIdentifiedObject::AssignNewId()
+{
+    m_Id = GetIdGenerator().NextId(*this);
+}
+
+cIdGenerator::~cIdGenerator() = default;
+
+bool cIdGenerator::HasCounter(const cClassDescriptor* descriptor) const
+{
+    return descriptor != nullptr && descriptor->GetClassId() < uint32_t(kClassCount);
+}
+
+uint32_t cIdGenerator::NextId(const cObject& object)
+{
+    const cClassDescriptor* descriptor = object.GetDescriptor();
+    const uint32_t classId = descriptor->GetClassId();
+    if (classId == 0)
+        return kNoId;
+    if (classId >= uint32_t(kClassCount) || m_Counters[classId] >= kSerialCount)
+    {
+        // Without a counter (or with all serial numbers used) any id would collide with another
+        // class's; report once and give none.
+        // Class 0 takes no ids, so its flag serves the classes beyond the counters.
+        const uint32_t flag = classId < uint32_t(kClassCount) ? classId : 0;
+        if (!m_Reported[flag])
+        {
+            m_Reported[flag] = true;
+            cString text;
+            if (classId >= uint32_t(kClassCount))
+                text.Format("cIdGenerator: class %s has id %u, beyond the %d classes that take ids\n",
+                            descriptor->GetName().GetText(), classId, kClassCount);
+            else
+                text.Format("cIdGenerator: the %u ids of class %s are used up until its counter is reset\n",
+                            kSerialCount, descriptor->GetName().GetText());
+            Platform::DebugOutput(text.GetText());
+        }
+        return kNoId;
+    }
+    return (classId << kSerialBits) + m_Counters[classId]++;
+}
+
+void cIdGenerator::ResetCounters(const cClassDescriptor* descriptor)
+{
+    if (descriptor == nullptr)
+        return;
+    for (const cClassDescriptor* derived : descriptor->GetDerivedClasses())
+        ResetCounters(derived);
+    SetCounter(descriptor, 0);
+}
+
+void cIdGenerator::SetCounter(const cClassDescriptor* descriptor, uint32_t value)
+{
+    if (!HasCounter(descriptor))
+        return;
+    m_Counters[descriptor->GetClassId()] = value;
+    m_Reported[descriptor->GetClassId()] = false;
+}
+
+uint32_t cIdGenerator::GetCounter(const cClassDescriptor* descriptor) const
+{
+    return HasCounter(descriptor) ? m_Counters[descriptor->GetClassId()] : 0;
+}
+
+cIdGenerator& GetIdGenerator()
+{
+    if (g_IdGenerator == nullptr)
+    {
+        g_IdGenerator = new cIdGenerator;
+        RegisterAtExit(&DeleteIdGenerator);
+    }
+    return *g_IdGenerator;
+}

@@ -1,0 +1,269 @@
+#include "Libs/Objects/InfFile.h"
+
+#include <cstring>
+
+#include "Libs/Objects/InfLexer.h"
+#include "Libs/Runtime/Exception.h"
+#include "Libs/Runtime/File.h"
+#include "Platform/System/DebugOutput.h"
+
+namespace
+{
+uint32_t ReadMagic(const cString& content)
+{
+    const auto* bytes = reinterpret_cast<const unsigned char*>(content.GetText());
+    return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
+}
+
+bool IsBinaryForm(const cString& content)
+{
+    return content.GetLength() >= 4 && ReadMagic(content) == cInfFile::kBinaryMagic;
+}
+} // namespace
+
+// --- cInfEntry ---
+
+const cInfValue& cInfEntry::GetValue(int32_t i) const
+{
+    static const cInfValue kNoValue;
+    if (i == 0 && HasValue)
+        return First;
+    if (i >= 1 && More.IsValidIndex(i - 1))
+        return More[i - 1];
+    return kNoValue;
+}
+
+int32_t cInfEntry::GetValueAsInt(int32_t i) const
+{
+    return TruncateToInt32(GetNumber(i));
+}
+
+void cInfEntry::AddValue(const cString& text)
+{
+    cInfValue& value = HasValue ? *More.Add(cInfValue{}) : First;
+    value.Text = text;
+    value.IsNumber = 0;
+    HasValue = true;
+}
+
+void cInfEntry::AddValue(float number)
+{
+    cInfValue& value = HasValue ? *More.Add(cInfValue{}) : First;
+    value.Number = number;
+    value.IsNumber = 1;
+    HasValue = true;
+}
+
+// --- cInfSection ---
+
+cInfSection::~cInfSection() { Clear(); }
+
+void cInfSection::Clear()
+{
+    SectionIndex.Clear();
+    EntryIndex.Clear();
+    for (cInfSection* section : Sections)
+        delete section;
+    Sections.SetCount(0);
+    for (cInfEntry* entry : Entries)
+        delete entry;
+    Entries.SetCount(0);
+}
+
+cInfSection* cInfSection::AddSection(const cString& name, cInfFile* file)
+{
+    auto* child = new cInfSection(file);
+    cString trimmed(name);
+    trimmed.Trim();
+    child->Name = trimmed;
+    Sections.Add(child);
+    if (SectionIndexBuilt)
+        SectionIndex.Insert(ToUpper(child->Name), child);
+    return child;
+}
+
+cInfEntry* cInfSection::AddEntry(const cString& key)
+{
+    auto* entry = new cInfEntry(key);
+    Entries.Add(entry);
+    if (EntryIndexBuilt)
+        EntryIndex.Insert(ToUpper(key), entry);
+    return entry;
+}
+
+cInfSection* cInfSection::FindSection(const cString& name)
+{
+    if (!SectionIndexBuilt)
+    {
+        for (cInfSection* child : Sections)
+            SectionIndex.Insert(ToUpper(child->Name), child);
+        SectionIndexBuilt = true;
+    }
+    return SectionIndex.Find(ToUpper(name));
+}
+
+cInfEntry* cInfSection::FindEntry(const cString& key)
+{
+    if (!EntryIndexBuilt)
+    {
+        for (cInfEntry* entry : Entries)
+            EntryIndex.Insert(ToUpper(entry->Name), entry);
+        EntryIndexBuilt = true;
+    }
+    return EntryIndex.Find(ToUpper(key));
+}
+
+cInfSection* cInfSection::GetNextSection()
+{
+    if (!Streaming)
+    {
+        ++Cursor;
+        return Sections.IsValidIndex(Cursor) ? Sections[Cursor] : nullptr;
+    }
+    // Only one top-level section is in memory at a time; entries accumulate.
+    SectionIndex.Clear();
+    for (cInfSection* section : Sections)
+        delete section;
+    Sections.SetCount(0);
+    Parse();
+    return Sections.IsEmpty() ? nullptr : Sections[0];
+}
+
+cInfSection* cInfSection::AppendParsedSection(const cString& name)
+{
+    auto* child = new cInfSection(File);
+    child->Parent = this;
+    child->Name = name;
+    Sections.Add(child);
+    if (SectionIndexBuilt)
+        SectionIndex.Insert(ToUpper(name), child);
+    return child;
+}
+
+void cInfSection::AppendParsedEntry(cInfEntry* entry)
+{
+    Entries.Add(entry);
+    if (EntryIndexBuilt)
+        EntryIndex.Insert(ToUpper(entry->Name), entry);
+}
+
+int32_t cInfSection::GetDepth() const
+{
+    int32_t depth = 0;
+    for (const cInfSection* section = Parent; section != nullptr; section = section->Parent)
+        ++depth;
+    return depth;
+}
+
+// --- cInfFile ---
+
+cInfFile::cInfFile() = default;
+
+cInfFile::cInfFile(const cString& name, bool streaming) : Name(name)
+{
+    try
+    {
+        cFile file(name, 1);
+        const cString content = cInfTokenStream::ReadContent(file);
+        file.Close();
+        Load(content, streaming);
+    }
+    catch (cFileException* exception)
+    {
+        Platform::DebugOutput(exception->GetText().GetText());
+        throw;
+    }
+}
+
+cInfFile::cInfFile(const cString& name, const cString& content, bool streaming) : Name(name)
+{
+    try
+    {
+        Load(content, streaming);
+    }
+    catch (cFileException* exception)
+    {
+        Platform::DebugOutput(exception->GetText().GetText());
+        throw;
+    }
+}
+
+cInfFile::~cInfFile() = default;
+
+void cInfFile::Load(const cString& content, bool streaming)
+{
+    if (IsBinaryForm(content))
+    {
+        ReadBinary(content);
+        return;
+    }
+    Tokens = std::make_unique<cInfTokenStream>(Name, content);
+    Root.Streaming = streaming;
+    if (!streaming)
+        Root.Parse();
+}
+
+// --- String operations ---
+
+cString ToUpper(const cString& s)
+{
+    cString result(s);
+    result.MakeUpper();
+    return result;
+}
+
+cString ToLower(const cString& s)
+{
+    cString result(s);
+    result.MakeLower();
+    return result;
+}
+
+cString TrimBlanks(const cString& s)
+{
+    const auto* text = reinterpret_cast<const unsigned char*>(s.GetText());
+    int32_t first = 0;
+    int32_t last = s.GetLength();
+    while (first < last && text[first] <= 32)
+        ++first;
+    while (last > first && text[last - 1] <= 32)
+        --last;
+    return s.Mid(first, last - first);
+}
+
+bool HasProperPrefix(const cString& s, const cString& prefix)
+{
+    return s.GetLength() > prefix.GetLength() &&
+           std::memcmp(s.GetText(), prefix.GetText(), size_t(prefix.GetLength())) == 0;
+}
+
+cString StripTrailingZeros(const cString& s)
+{
+    int32_t length = s.GetLength();
+    while (length > 0 && s[length - 1] == '0')
+        --length;
+    if (length > 0 && s[length - 1] == '.')
+        --length;
+    return s.Left(length);
+}
+
+cString GetNextField(const cString& s, const cString& delimiters, int32_t& pos)
+{
+    if (delimiters.IsEmpty())
+        return s;
+    const char delimiter = delimiters[0];
+    const int32_t length = s.GetLength();
+    int32_t begin = pos < 0 ? 0 : pos;
+    while (begin < length && s[begin] == delimiter)
+        ++begin;
+    if (begin >= length)
+    {
+        pos = -1;
+        return cString();
+    }
+    int32_t end = begin;
+    while (end < length && s[end] != delimiter)
+        ++end;
+    pos = end + 1;
+    return s.Mid(begin, end - begin);
+}

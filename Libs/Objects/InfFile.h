@@ -1,0 +1,194 @@
+// The bracketed text format: the tree of sections, entries and values in which nearly all game data
+// is stored, and the document that owns one tree. A document is read from a file in either form (text,
+// or the binary form that begins with the magic word 0xFFFFA5AD) and written in the form the caller
+// chooses. Syntax errors never fail a read: they are reported on the diagnostics output and the reading
+// goes on. Lookups by name ignore the case of A to Z and return the first of equal names.
+// A tree belongs to one thread at a time.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "Libs/Runtime/Array.h"
+#include "Libs/Runtime/String.h"
+#include "Libs/Runtime/StringHashMap.h"
+
+class cFile;
+class cInfFile;
+class cInfTokenStream;
+
+// One value: a text or a 32-bit float.
+struct cInfValue
+{
+    cString Text;
+    float Number = 0.0f;
+    uint8_t IsNumber = 0;
+
+    // Appends the value's text form (see docs/formats/InfText.md).
+    void Write(std::string& out) const;
+};
+
+// One key with zero or more values (one line of the text form).
+class cInfEntry
+{
+public:
+    explicit cInfEntry(const cString& name) : Name(name) {}
+    virtual ~cInfEntry() = default;
+
+    int32_t GetValueCount() const { return HasValue ? 1 + More.GetCount() : 0; }
+    // Value i; past the value count an empty text value (Number 0).
+    const cInfValue& GetValue(int32_t i) const;
+    float GetNumber(int32_t i) const { return GetValue(i).Number; }
+    // Number of value i truncated toward zero; out-of-range numbers give INT32_MIN as on x86.
+    int32_t GetValueAsInt(int32_t i) const;
+    void AddValue(const cString& text);
+    void AddValue(const char* text) { AddValue(cString(text)); }
+    void AddValue(float number);
+
+    // Appends "key = v1, v2" and a line end, after depth - 1 tabs.
+    void Write(std::string& out, int32_t depth) const;
+
+    cString Name;
+    bool HasValue = false;
+    cInfValue First;
+    tArray<cInfValue> More{2};
+};
+
+// One section: a name, child sections and entries in file order.
+class cInfSection
+{
+public:
+    cInfSection() = default;
+    explicit cInfSection(cInfFile* file) : File(file) {}
+    virtual ~cInfSection();
+    cInfSection(const cInfSection&) = delete;
+    cInfSection& operator=(const cInfSection&) = delete;
+
+    // Reads this section's body from the document's token stream up to its block end or the end of
+    // the input. Throws cFileException* when an included file cannot be opened.
+    virtual void Parse();
+
+    // The name is trimmed; Parent stays null.
+    cInfSection* AddSection(const cString& name, cInfFile* file);
+    cInfEntry* AddEntry(const cString& key);
+    cInfSection* FindSection(const cString& name);
+    cInfEntry* FindEntry(const cString& key);
+    bool HasEntry(const cString& key) { return FindEntry(key) != nullptr; }
+    // The next child section (see docs/formats/InfText.md on streaming); null after the last.
+    cInfSection* GetNextSection();
+
+    int32_t GetSectionCount() const { return Sections.GetCount(); }
+    cInfSection* GetSection(int32_t i) const { return Sections.IsValidIndex(i) ? Sections[i] : nullptr; }
+    int32_t GetEntryCount() const { return Entries.GetCount(); }
+    cInfEntry* GetEntry(int32_t i) const { return Entries.IsValidIndex(i) ? Entries[i] : nullptr; }
+
+    // Deletes every child section and entry.
+    void Clear();
+
+    // Composes the parser's error report for a message around the stream's current token and sends
+    // it to the diagnostics output; consumes the ten tokens after the offending one.
+    void ReportError(const cString& message, cInfTokenStream& tokens);
+
+    // Appends the section in the text form at the given depth (0 for the root).
+    void Write(std::string& out, int32_t depth) const;
+
+    cString Name{"Root"};
+    cInfSection* Parent = nullptr;
+    cInfFile* File = nullptr;
+    tArray<cInfSection*> Sections;
+    tArray<cInfEntry*> Entries;
+    tStringHashMap<cInfSection*> SectionIndex{23};
+    tStringHashMap<cInfEntry*> EntryIndex{7};
+    bool SectionIndexBuilt = false;
+    bool EntryIndexBuilt = false;
+    bool Streaming = false;
+    int32_t Cursor = -1;
+
+private:
+    cInfSection* AppendParsedSection(const cString& name);
+    void AppendParsedEntry(cInfEntry* entry);
+    // Reads one entry whose key was just taken; false when the input ended.
+    bool ParseEntry(cInfTokenStream& tokens, const cString& key);
+    int32_t GetDepth() const;
+    // Drops the block that follows a section header, nested blocks included.
+    void SkipBlock(cInfTokenStream& tokens);
+};
+
+// One document: its root section, the token stream of a text document, the string table of the
+// binary form.
+class cInfFile
+{
+public:
+    // An empty document named "", to build a tree in memory and write it.
+    cInfFile();
+    // Reads the named file in either form. Without streaming the whole tree is read here; with it the
+    // reader walks the top-level sections with GetRoot().GetNextSection(). Throws cFileException* when
+    // the file or an include cannot be opened, or a binary file is damaged (after writing the text to
+    // the debugger output).
+    cInfFile(const cString& name, bool streaming = false);
+    // The same over a file's content already in memory; the name serves reports and includes.
+    cInfFile(const cString& name, const cString& content, bool streaming = false);
+    virtual ~cInfFile();
+    cInfFile(const cInfFile&) = delete;
+    cInfFile& operator=(const cInfFile&) = delete;
+
+    cInfSection& GetRoot() { return Root; }
+    const cInfSection& GetRoot() const { return Root; }
+    const cString& GetName() const { return Name; }
+
+    // The text form, with carriage return and line feed and one tab per level.
+    cString WriteText() const;
+    // Throws cFileException* when the file cannot be written.
+    void WriteFile(const cString& path) const;
+    void WriteFile() const { WriteFile(Name); }
+
+    // The binary form. Throws cFileException* (before touching the file) when the tree holds more
+    // distinct strings or an entry more values than the form can number.
+    cString WriteBinary();
+    void WriteBinaryFile(const cString& path);
+    // Replaces the tree by the one of a binary file; throws cFileException* for a damaged file, leaving
+    // the tree empty.
+    void ReadBinary(cFile& file);
+    void ReadBinary(const cString& content);
+
+    // The number of a text in the string table; appended when new. Exact comparison.
+    int32_t GetStringIndex(const cString& text);
+
+    cInfTokenStream* GetTokens() const { return Tokens.get(); }
+
+    static constexpr uint32_t kBinaryMagic = 0xFFFFA5ADu;
+    // Sections nest at most this deep in either form; deeper blocks are skipped with a report.
+    static constexpr int32_t kMaxSectionDepth = 256;
+
+    cInfSection Root{this};
+    cString Name;
+    tArray<cString> Strings;
+    tStringHashMap<int32_t> StringIndex{251};
+
+private:
+    void Load(const cString& content, bool streaming);
+    cString BuildBinary(const cString& target);
+
+    std::unique_ptr<cInfTokenStream> Tokens;
+};
+
+// Truncation toward zero as the x86 conversion does it: INT32_MIN for what no 32-bit integer holds.
+inline int32_t TruncateToInt32(float number)
+{
+    if (!(number >= -2147483648.0f && number < 2147483648.0f))
+        return INT32_MIN;
+    return static_cast<int32_t>(number);
+}
+
+// String operations shared by the format code.
+cString ToUpper(const cString& s);
+cString ToLower(const cString& s);
+// Without leading and trailing bytes of unsigned value 32 or less.
+cString TrimBlanks(const cString& s);
+// True when s is longer than prefix and begins with it.
+bool HasProperPrefix(const cString& s, const cString& prefix);
+// Without trailing '0's and then a trailing '.'; "000" gives "".
+cString StripTrailingZeros(const cString& s);
+// The next field of s after pos, split at the characters of delimiters; pos becomes -1 at the end.
+cString GetNextField(const cString& s, const cString& delimiters, int32_t& pos);

@@ -1,0 +1,446 @@
+#include "Libs/Objects/InfLexer.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+#include "Libs/Runtime/Exception.h"
+#include "Libs/Runtime/File.h"
+#include "Platform/System/DebugOutput.h"
+
+namespace
+{
+// Bytes are classified as signed characters: 128-255 fall below every ASCII character.
+inline signed char Signed(int c) { return static_cast<signed char>(c); }
+
+inline bool IsDigit(int c) { return c >= '0' && c <= '9'; }
+
+// Ends a directive word and a "#define" name; the byte is consumed and dropped.
+inline bool EndsDirective(int c)
+{
+    return c == '[' || c == '=' || c == '{' || c == '}' || c == ';' || c == '\r' || c == '\t' || c == ' ' || c == '#';
+}
+
+// Ends an unquoted word; the byte stays in the input.
+inline bool EndsWord(int c)
+{
+    return c == ',' || c == '[' || c == '=' || c == '{' || c == '}' || c == ';' || c == '\r' || c == '\t' || c == '#';
+}
+
+inline bool IsWhiteSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+
+const cString& PunctuationText(eInfToken type)
+{
+    static const cString kBlockStart("{");
+    static const cString kBlockEnd("}");
+    static const cString kEquals("=");
+    static const cString kComma(",");
+    switch (type)
+    {
+    case eInfToken::BlockStart: return kBlockStart;
+    case eInfToken::BlockEnd: return kBlockEnd;
+    case eInfToken::Equals: return kEquals;
+    default: return kComma;
+    }
+}
+
+// A short excerpt of a text for a report.
+cString Excerpt(const std::string& text)
+{
+    constexpr size_t kExcerpt = 24;
+    cString excerpt(text.data(), int32_t(text.size() < kExcerpt ? text.size() : kExcerpt));
+    if (text.size() > kExcerpt)
+        excerpt += "...";
+    return excerpt;
+}
+} // namespace
+
+float ParseInfNumber(const char* text, int32_t length)
+{
+    // As atof over the lexer's number text: the longest prefix of the form -ddd.ddd counts.
+    const char* const end = text + length;
+    const char* p = text;
+    const bool negative = p < end && *p == '-';
+    if (negative)
+        ++p;
+    const char* const digits = p;
+    bool seenPoint = false;
+    bool nonZeroInteger = false;
+    bool anyDigit = false;
+    for (; p < end; ++p)
+    {
+        if (IsDigit(*p))
+        {
+            anyDigit = true;
+            if (!seenPoint && *p != '0')
+                nonZeroInteger = true;
+        }
+        else if (*p == '.' && !seenPoint)
+            seenPoint = true;
+        else
+            break;
+    }
+    if (!anyDigit)
+        return negative ? -0.0f : 0.0f;
+    double value = 0.0;
+    const auto result = std::from_chars(digits, p, value, std::chars_format::fixed);
+    if (result.ec == std::errc::result_out_of_range)
+        value = nonZeroInteger ? std::numeric_limits<double>::infinity() : 0.0;
+    else if (result.ec != std::errc())
+        value = 0.0;
+    if (negative)
+        value = -value;
+    // Converting a double beyond the float range is not defined in C++; the hardware gives infinity.
+    constexpr double kFloatOverflow = 0x1.ffffffp127;
+    if (std::isfinite(value) && std::fabs(value) >= kFloatOverflow)
+        return value < 0 ? -std::numeric_limits<float>::infinity() : std::numeric_limits<float>::infinity();
+    return static_cast<float>(value);
+}
+
+cString cInfTokenStream::ReadContent(cFile& file)
+{
+    const int32_t size = file.GetSize();
+    if (size <= 0)
+        return cString();
+    cString content;
+    char* buffer = content.GetBuffer(size);
+    const int32_t read = file.Read(buffer, size);
+    content.ReleaseBuffer(read > 0 ? read : 0);
+    return content;
+}
+
+cInfTokenStream::cInfTokenStream(cFile& file) : cInfTokenStream(file.GetName(), ReadContent(file)) {}
+
+cInfTokenStream::cInfTokenStream(const cString& fileName, const cString& content)
+    : FileName(fileName)
+{
+    cSegment top;
+    top.Data = content;
+    RootPath = NormalizePath(fileName);
+    top.IncludedPath = RootPath;
+    Segments.push_back(std::move(top));
+    Top = &Segments.back();
+}
+
+cInfTokenStream::~cInfTokenStream()
+{
+    for (cInfToken* token : Window)
+        delete token;
+    for (cInfToken* token : Pool)
+        delete token;
+    auto iterator = Macros.CreateReadIterator();
+    while (iterator->NextEntry())
+        delete *iterator->EntryValue();
+}
+
+void cInfTokenStream::ReportProblem(const cString& message) const
+{
+    cString report("InfAnalyzer: Error in inf file: ");
+    report += FileName;
+    report += "\n";
+    report += message;
+    report += "\n";
+    Platform::DebugOutput(report.GetText());
+}
+
+void cInfTokenStream::PopSegment()
+{
+    Segments.pop_back();
+    Top = Segments.empty() ? nullptr : &Segments.back();
+}
+
+cInfToken* cInfTokenStream::NextToken()
+{
+    if (Position + 1 >= Window.GetCount())
+        Refill();
+    ++Position;
+    if (Position >= Window.GetCount())
+        return nullptr;
+    return Window[Position];
+}
+
+void cInfTokenStream::UngetToken()
+{
+    if (Position > -1)
+        --Position;
+}
+
+void cInfTokenStream::Refill()
+{
+    const int32_t count = Window.GetCount();
+    if (count > 0)
+    {
+        // The last token stays, so that it can still be given back.
+        cInfToken* const last = Window[count - 1];
+        for (int32_t i = 0; i < count - 1; ++i)
+            Pool.Add(Window[i]);
+        Window.SetCount(0);
+        Window.Add(last);
+        Position = 0;
+    }
+    else
+        Position = -1;
+    while (Window.GetCount() < kWindowSize)
+    {
+        const int c = Get();
+        if (c < 0)
+            break;
+        LexOne(c);
+    }
+}
+
+cInfToken* cInfTokenStream::NewToken(eInfToken type)
+{
+    cInfToken* token;
+    if (!Pool.IsEmpty())
+    {
+        token = Pool[Pool.GetCount() - 1];
+        Pool.SetCount(Pool.GetCount() - 1);
+    }
+    else
+        token = new cInfToken;
+    token->Type = type;
+    Window.Add(token);
+    return token;
+}
+
+void cInfTokenStream::LexOne(int c)
+{
+    switch (c)
+    {
+    case '{': NewToken(eInfToken::BlockStart)->Text = PunctuationText(eInfToken::BlockStart); return;
+    case '}': NewToken(eInfToken::BlockEnd)->Text = PunctuationText(eInfToken::BlockEnd); return;
+    case '=': NewToken(eInfToken::Equals)->Text = PunctuationText(eInfToken::Equals); return;
+    case ',': NewToken(eInfToken::Comma)->Text = PunctuationText(eInfToken::Comma); return;
+    case ';':
+        for (int b = Get(); b >= 0 && b != '\r' && b != '\n'; b = Get())
+        {
+        }
+        return;
+    case '"': LexQuoted(); return;
+    case '[': LexSectionName(); return;
+    case '#': LexDirective(); return;
+    default: break;
+    }
+    if (IsDigit(c) || c == '.' || c == '-')
+        LexNumber(c);
+    else if (Signed(c) > 32)
+        LexWord(c);
+}
+
+void cInfTokenStream::LexQuoted()
+{
+    Scratch.clear();
+    int c;
+    while ((c = Get()) >= 0 && c != '"')
+    {
+        // A line break inside quotes is kept as one carriage return.
+        if (c == '\n')
+        {
+            if (!Scratch.empty() && Scratch.back() == '\r')
+                continue;
+            c = '\r';
+        }
+        Scratch += char(c);
+    }
+    if (c < 0)
+        ReportProblem(cString("Missing closing double quote: the text \"") + Excerpt(Scratch) +
+                      "\" runs to the end of the file");
+    NewToken(eInfToken::Text)->Text.AssignCopy(Scratch.data(), int32_t(Scratch.size()));
+}
+
+void cInfTokenStream::LexSectionName()
+{
+    Scratch.clear();
+    int c;
+    while ((c = Get()) >= 0 && c != ']')
+        Scratch += char(c);
+    if (c < 0)
+        ReportProblem(cString("Missing ']': the section name [") + Excerpt(Scratch) + " runs to the end of the file");
+    size_t first = 0;
+    size_t last = Scratch.size();
+    while (first < last && static_cast<unsigned char>(Scratch[first]) <= 32)
+        ++first;
+    while (last > first && static_cast<unsigned char>(Scratch[last - 1]) <= 32)
+        --last;
+    NewToken(eInfToken::SectionName)->Text.AssignCopy(Scratch.data() + first, int32_t(last - first));
+}
+
+void cInfTokenStream::LexNumber(int first)
+{
+    Scratch.assign(1, char(first));
+    for (int c = Peek(); IsDigit(c) || c == '.'; c = Peek())
+    {
+        Scratch += char(c);
+        Skip();
+    }
+    NewToken(eInfToken::Number)->Number = ParseInfNumber(Scratch.data(), int32_t(Scratch.size()));
+}
+
+void cInfTokenStream::LexWord(int first)
+{
+    const int32_t includeDepth = Top->IncludeDepth;
+    const int32_t macroDepth = Top->MacroDepth;
+    Scratch.assign(1, char(first));
+    for (int c = Peek(); c >= 0 && !EndsWord(c); c = Peek())
+    {
+        Scratch += char(c);
+        Skip();
+    }
+    size_t begin = 0;
+    size_t end = Scratch.size();
+    while (begin < end && IsWhiteSpace(Scratch[begin]))
+        ++begin;
+    while (end > begin && IsWhiteSpace(Scratch[end - 1]))
+        --end;
+    const char* const word = Scratch.data() + begin;
+    const int32_t length = int32_t(end - begin);
+    if (!Macros.IsEmpty())
+    {
+        cString name(word, length);
+        name.MakeUpper();
+        if (const cMacro* macro = Macros.Find(name))
+        {
+            if (macroDepth >= kMaxMacroDepth)
+            {
+                if (!MacroLimitReported)
+                    ReportProblem(cString("Macro ") + name + " is expanded more than " +
+                                  cString::InitFromInt(kMaxMacroDepth) + " deep (does its value use itself?): kept as text");
+                MacroLimitReported = true;
+            }
+            else if (ExpandedBytes + macro->Value.GetLength() > kMaxExpandedBytes)
+            {
+                if (!MacroLimitReported)
+                    ReportProblem(cString("Macros insert more than ") +
+                                  cString::InitFromInt(int32_t(kMaxExpandedBytes >> 20)) + " MB of text: macro " + name +
+                                  " kept as text");
+                MacroLimitReported = true;
+            }
+            else
+            {
+                ExpandedBytes += macro->Value.GetLength();
+                Splice(macro->Value, includeDepth, macroDepth + 1, cString());
+                return;
+            }
+        }
+    }
+    NewToken(eInfToken::Text)->Text.AssignCopy(word, length);
+}
+
+void cInfTokenStream::LexDirective()
+{
+    Scratch.assign(1, '#');
+    int c;
+    while ((c = Get()) >= 0 && !EndsDirective(c))
+        Scratch += char(c);
+    // Other directive words are dropped silently.
+    if (Scratch == "#define")
+        Define();
+    else if (Scratch == "#include")
+        Include();
+}
+
+void cInfTokenStream::Define()
+{
+    int c;
+    while ((c = Peek()) >= 0 && Signed(c) < 'A')
+        Skip();
+    Scratch.clear();
+    while ((c = Get()) >= 0 && !EndsDirective(c))
+        Scratch += char(c);
+    cString name(Scratch.data(), int32_t(Scratch.size()));
+    while ((c = Peek()) == '\r' || c == '\t' || c == ' ')
+        Skip();
+    Scratch.clear();
+    while ((c = Peek()) >= 0 && c != ';' && c != '\r')
+    {
+        Scratch += char(c);
+        Skip();
+    }
+    if (c == '\r')
+        Skip();
+    name.MakeUpper();
+    cString value(Scratch.data(), int32_t(Scratch.size()));
+    if (cMacro* macro = Macros.Find(name))
+        macro->Value = value;
+    else
+        Macros.Insert(name, new cMacro{name, value});
+}
+
+void cInfTokenStream::Include()
+{
+    const int32_t includeDepth = Top != nullptr ? Top->IncludeDepth : 0;
+    const int32_t macroDepth = Top != nullptr ? Top->MacroDepth : 0;
+    int c;
+    while ((c = Get()) >= 0 && c != '"')
+    {
+    }
+    if (c < 0)
+    {
+        ReportProblem("#include without a file name in double quotes");
+        return;
+    }
+    Scratch.clear();
+    while ((c = Get()) >= 0 && c != '"')
+        Scratch += char(c);
+    const cString name(Scratch.data(), int32_t(Scratch.size()));
+    if (c < 0)
+    {
+        ReportProblem(cString("#include \"") + Excerpt(Scratch) + ": missing closing double quote, not included");
+        return;
+    }
+    // Every include is resolved against the folder of the top-level document.
+    const cString path = GetDirectory(FileName) + "\\" + name;
+    const cString normalised = NormalizePath(path);
+    if (IsBeingRead(normalised))
+    {
+        ReportProblem(cString("#include \"") + name + "\" includes a file that is being read: not included");
+        return;
+    }
+    if (includeDepth >= kMaxIncludeDepth)
+    {
+        if (!IncludeLimitReported)
+            ReportProblem(cString("#include \"") + name + "\" nested more than " +
+                          cString::InitFromInt(kMaxIncludeDepth) + " files deep: not included");
+        IncludeLimitReported = true;
+        return;
+    }
+    cFile file(path, 1);
+    const cString content = ReadContent(file);
+    file.Close();
+    if (IncludedBytes + content.GetLength() > kMaxIncludedBytes)
+    {
+        if (!IncludeLimitReported)
+            ReportProblem(cString("Includes insert more than ") + cString::InitFromInt(int32_t(kMaxIncludedBytes >> 20)) +
+                          " MB of text: \"" + name + "\" not included");
+        IncludeLimitReported = true;
+        return;
+    }
+    IncludedBytes += content.GetLength();
+    Splice(content, includeDepth + 1, macroDepth, normalised);
+}
+
+bool cInfTokenStream::IsBeingRead(const cString& path) const
+{
+    if (path == RootPath)
+        return true;
+    for (const cSegment& segment : Segments)
+    {
+        if (segment.IncludedPath == path)
+            return true;
+    }
+    return false;
+}
+
+void cInfTokenStream::Splice(const cString& text, int32_t includeDepth, int32_t macroDepth,
+                             const cString& includedPath)
+{
+    Peek(); // drops segments that are used up
+    cSegment segment;
+    segment.Data = text;
+    segment.IncludeDepth = includeDepth;
+    segment.MacroDepth = macroDepth;
+    segment.IncludedPath = includedPath;
+    Segments.push_back(std::move(segment));
+    Top = &Segments.back();
+}

@@ -1,0 +1,162 @@
+// The lexer of the bracketed text format, with its two preprocessor directives: "#define" (a named
+// text replacement, names ignoring case) and "#include" (splices another file into the input).
+// One token stream belongs to each document read from text and lives as long as the document.
+// Tokens are made lazily, at most 32 at a time; a token returned by NextToken stays valid until the
+// window after the next one is made (one token can always be given back).
+// Inclusion and macro expansion are bounded (depth, cycles, total bytes) so that bad input ends
+// with a report on the diagnostics output instead of growing without end.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Libs/Runtime/Array.h"
+#include "Libs/Runtime/String.h"
+#include "Libs/Runtime/StringHashMap.h"
+
+class cFile;
+
+enum class eInfToken : uint32_t
+{
+    BlockStart = 0,  // "{"
+    BlockEnd = 1,    // "}"
+    Text = 2,        // a quoted text or an unquoted word
+    SectionName = 3, // a name in square brackets, trimmed
+    Equals = 4,      // "="
+    Number = 5,      // a number; Text is not set
+    Comma = 6,       // ","
+};
+
+struct cInfToken
+{
+    eInfToken Type = eInfToken::BlockStart;
+    cString Text;
+    float Number = 0.0f;
+};
+
+class cInfTokenStream
+{
+public:
+    static constexpr int32_t kWindowSize = 32;
+    // Files including each other nest at most this deep; a deeper "#include" is refused with a report.
+    static constexpr int32_t kMaxIncludeDepth = 16;
+    // A macro whose value uses macros is expanded at most this deep (catches self-reference).
+    static constexpr int32_t kMaxMacroDepth = 32;
+    // All text that macros insert together; beyond it words stay text (bounds a macro whose value
+    // uses itself more than once).
+    static constexpr int64_t kMaxExpandedBytes = int64_t(4) << 20;
+    // All text that includes insert together (bounds files that include one another many times).
+    static constexpr int64_t kMaxIncludedBytes = int64_t(256) << 20;
+
+    // Reads the file's whole content; the file may be closed afterwards. Includes are resolved
+    // against the folder of the file's name.
+    explicit cInfTokenStream(cFile& file);
+    // The same over content already in memory, as if read from a file of that name.
+    cInfTokenStream(const cString& fileName, const cString& content);
+    ~cInfTokenStream();
+    cInfTokenStream(const cInfTokenStream&) = delete;
+    cInfTokenStream& operator=(const cInfTokenStream&) = delete;
+
+    // The next token, or null at the end of the input (and on every call after it).
+    // Throws cFileException* when an included file cannot be opened.
+    cInfToken* NextToken();
+    // The next NextToken returns the same token again.
+    void UngetToken();
+
+    // Index in the current window of the token returned last; -1 before the first. The parser
+    // moves it to re-read the tokens around an error; it stays within the window.
+    int32_t GetPosition() const { return Position; }
+    void SetPosition(int32_t position) { Position = position; }
+
+    const cString& GetFileName() const { return FileName; }
+
+    // True the first time only: an unclosed block is reported once, by the innermost section.
+    bool MarkUnclosedBlockReported()
+    {
+        const bool first = !UnclosedBlockReported;
+        UnclosedBlockReported = true;
+        return first;
+    }
+
+    // The whole content of an open file.
+    static cString ReadContent(cFile& file);
+
+    // Sends "InfAnalyzer: Error in inf file: <file name>\n<message>" to the diagnostics output.
+    void ReportProblem(const cString& message) const;
+
+private:
+    struct cMacro
+    {
+        cString Name; // upper case
+        cString Value;
+    };
+    // Text still to be read. A splice pushes the inserted text in front of the rest instead of
+    // copying the rest, which reads the same bytes in the same order.
+    struct cSegment
+    {
+        cString Data;
+        int32_t Next = 0;
+        int32_t IncludeDepth = 0;
+        int32_t MacroDepth = 0;
+        cString IncludedPath; // normalised path of an included file; empty for macro text
+    };
+
+    void Refill();
+    cInfToken* NewToken(eInfToken type);
+    void LexOne(int c);
+
+    // Byte access over the segment stack; -1 at the end of the input.
+    int Peek()
+    {
+        while (Top != nullptr)
+        {
+            if (Top->Next < Top->Data.GetLength())
+                return static_cast<unsigned char>(Top->Data.GetText()[Top->Next]);
+            PopSegment();
+        }
+        return -1;
+    }
+    void PopSegment();
+    void Skip() { ++Top->Next; }
+    int Get()
+    {
+        const int c = Peek();
+        if (c >= 0)
+            Skip();
+        return c;
+    }
+    bool AtEnd() { return Peek() < 0; }
+
+    void LexQuoted();
+    void LexSectionName();
+    void LexNumber(int first);
+    void LexWord(int first);
+    void LexDirective();
+    void Define();
+    void Include();
+    // The top-level document or an included file whose text is still being read.
+    bool IsBeingRead(const cString& path) const;
+    // Pushes text in front of the rest of the input.
+    void Splice(const cString& text, int32_t includeDepth, int32_t macroDepth, const cString& includedPath);
+
+    tArray<cInfToken*> Window;
+    int32_t Position = -1;
+    tArray<cInfToken*> Pool;
+    tStringHashMap<cMacro*> Macros{251};
+    cString FileName;
+    cString RootPath; // FileName normalised, for the cycle check of includes
+
+    std::vector<cSegment> Segments;
+    cSegment* Top = nullptr;
+    int64_t ExpandedBytes = 0;
+    int64_t IncludedBytes = 0;
+    bool MacroLimitReported = false;
+    bool UnclosedBlockReported = false;
+    bool IncludeLimitReported = false;
+    std::string Scratch;
+};
+
+// The number of a number token: an optional '-', digits and at most one '.' honoured, the rest of
+// the text ignored; no exponent. Independent of the process locale.
+float ParseInfNumber(const char* text, int32_t length);

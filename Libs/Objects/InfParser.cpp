@@ -1,0 +1,357 @@
+#include "Libs/Objects/InfParser.h"
+
+#include <charconv>
+#include <memory>
+
+#include "Libs/Objects/InfFile.h"
+#include "Libs/Objects/InfLexer.h"
+#include "Libs/Runtime/Exception.h"
+#include "Libs/Runtime/File.h"
+#include "Platform/System/DebugOutput.h"
+
+namespace
+{
+// The tokens shown before and after an offending one in an error report.
+constexpr int32_t kReportContext = 10;
+
+const char* const kLineEnd = "\r\n";
+
+void AppendTabs(std::string& out, int32_t count)
+{
+    if (count > 0)
+        out.append(size_t(count), '\t');
+}
+
+void Append(std::string& out, const cString& text) { out.append(text.GetText(), size_t(text.GetLength())); }
+
+void RenderToken(cString& report, const cInfToken& token)
+{
+    switch (token.Type)
+    {
+    case eInfToken::BlockStart: report += "{\n"; break;
+    case eInfToken::BlockEnd: report += "}\n"; break;
+    case eInfToken::Text:
+        report += "'";
+        report += token.Text;
+        report += "' ";
+        break;
+    case eInfToken::SectionName:
+        report += "[";
+        report += token.Text;
+        report += "]\n";
+        break;
+    case eInfToken::Equals: report += "= "; break;
+    case eInfToken::Number:
+    {
+        std::string number;
+        AppendFixed(number, token.Number, 2);
+        number += ' ';
+        report.AppendChars(number.data(), int32_t(number.size()));
+        break;
+    }
+    case eInfToken::Comma: report += ", "; break;
+    }
+}
+
+// Renders up to ten tokens; like the original it takes one token more after the tenth.
+void RenderTokens(cString& report, cInfTokenStream& tokens)
+{
+    int32_t rendered = 0;
+    for (cInfToken* token = tokens.NextToken(); token != nullptr && rendered < kReportContext;
+         token = tokens.NextToken())
+    {
+        RenderToken(report, *token);
+        ++rendered;
+    }
+}
+} // namespace
+
+void AppendFixed(std::string& out, double value, int32_t precision)
+{
+    char buffer[96];
+    const auto result = std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::fixed, precision);
+    out.append(buffer, result.ptr);
+}
+
+void AppendInfNumber(std::string& out, float number)
+{
+    if (number == static_cast<float>(TruncateToInt32(number)))
+    {
+        AppendFixed(out, number, 0);
+        return;
+    }
+    const size_t start = out.size();
+    AppendFixed(out, number, 7);
+    while (out.size() > start && out.back() == '0')
+        out.pop_back();
+    if (out.size() > start && out.back() == '.')
+        out.pop_back();
+}
+
+cString FormatInfNumber(float number)
+{
+    std::string text;
+    AppendInfNumber(text, number);
+    return cString(text.data(), int32_t(text.size()));
+}
+
+bool InfTextNeedsQuotes(const cString& text)
+{
+    if (text.IsEmpty() || static_cast<signed char>(text[0]) < 'A')
+        return true;
+    for (int32_t i = 0; i < text.GetLength(); ++i)
+    {
+        switch (text[i])
+        {
+        case ' ': case '\r': case '\n': case '\t': case '{': case '}': case '[': case ']':
+        case ',': case '=': case ';': case '#':
+            return true;
+        default:
+            if (text[i] >= '0' && text[i] <= '9')
+                return true;
+        }
+    }
+    return false;
+}
+
+// --- Parsing ---
+
+void cInfSection::Parse()
+{
+    cInfTokenStream* const tokens = File != nullptr ? File->GetTokens() : nullptr;
+    if (tokens == nullptr)
+        return;
+    for (;;)
+    {
+        cInfToken* token = tokens->NextToken();
+        if (token == nullptr)
+        {
+            if (Parent != nullptr && tokens->MarkUnclosedBlockReported())
+                tokens->ReportProblem(cString("Section [") + Name + "] is not closed: '}' missing at the end of the file");
+            return;
+        }
+        switch (token->Type)
+        {
+        case eInfToken::BlockStart: ReportError("BlockStart '{' without [SectionName] !!!", *tokens); break;
+        case eInfToken::BlockEnd:
+            if (Parent == nullptr && this == &File->GetRoot())
+                tokens->ReportProblem("'}' without a section at the top level: the reading ends here");
+            return;
+        case eInfToken::Text:
+        {
+            const cString key = token->Text;
+            if (!ParseEntry(*tokens, key))
+                return;
+            break;
+        }
+        case eInfToken::SectionName:
+        {
+            if (Streaming && !Sections.IsEmpty())
+            {
+                tokens->UngetToken();
+                return;
+            }
+            if (GetDepth() + 1 > cInfFile::kMaxSectionDepth)
+            {
+                tokens->ReportProblem(cString("Section [") + token->Text + "] nests deeper than " +
+                                      cString::InitFromInt(cInfFile::kMaxSectionDepth) +
+                                      " levels: it is skipped with its block");
+                SkipBlock(*tokens);
+                break;
+            }
+            cInfSection* const child = AppendParsedSection(token->Text);
+            token = tokens->NextToken();
+            if (token == nullptr || token->Type != eInfToken::BlockStart)
+                ReportError("SectionName utan '{'-nek kell jonnie", *tokens);
+            else
+                child->Parse();
+            break;
+        }
+        case eInfToken::Equals: ReportError("Egyenlosegjel rossz helyen!", *tokens); break;
+        case eInfToken::Number: ReportError("Szam rossz helyen!", *tokens); break;
+        case eInfToken::Comma: ReportError("Vesszo rossz helyen!", *tokens); break;
+        }
+    }
+}
+
+bool cInfSection::ParseEntry(cInfTokenStream& tokens, const cString& key)
+{
+    auto entry = std::make_unique<cInfEntry>(key);
+    cInfToken* token = tokens.NextToken();
+    if (token == nullptr)
+    {
+        ReportError("Valoszinuleg nincs bezarva egy idezojel!", tokens);
+        AppendParsedEntry(entry.release());
+        return false;
+    }
+    if (token->Type != eInfToken::Equals)
+        ReportError("Ket szoveg resz van egymas mellett, valoszinuleg space-s szoveg nincs idezojelben!", tokens);
+    while ((token = tokens.NextToken()) != nullptr)
+    {
+        if (token->Type == eInfToken::Text)
+        {
+            // A word followed by '=' is the key of the next entry, so that an entry written without
+            // values reads back without values.
+            const cString text = token->Text;
+            const cInfToken* const next = tokens.NextToken();
+            if (next != nullptr && next->Type == eInfToken::Equals)
+            {
+                tokens.UngetToken();
+                tokens.UngetToken();
+                break;
+            }
+            if (next != nullptr)
+                tokens.UngetToken();
+            entry->AddValue(text);
+        }
+        else if (token->Type == eInfToken::Number)
+            entry->AddValue(token->Number);
+        else if (token->Type == eInfToken::SectionName || token->Type == eInfToken::BlockEnd)
+        {
+            // An entry without values in front of a section or a block end, as the writer puts it.
+            tokens.UngetToken();
+            break;
+        }
+        else
+            ReportError("tok->Type mismatch", tokens);
+        token = tokens.NextToken();
+        if (token == nullptr)
+            break;
+        if (token->Type != eInfToken::Comma)
+        {
+            tokens.UngetToken();
+            break;
+        }
+    }
+    AppendParsedEntry(entry.release());
+    return true;
+}
+
+void cInfSection::SkipBlock(cInfTokenStream& tokens)
+{
+    cInfToken* token = tokens.NextToken();
+    if (token == nullptr || token->Type != eInfToken::BlockStart)
+    {
+        if (token != nullptr)
+            tokens.UngetToken();
+        return;
+    }
+    int64_t open = 1;
+    while (open > 0 && (token = tokens.NextToken()) != nullptr)
+    {
+        if (token->Type == eInfToken::BlockStart)
+            ++open;
+        else if (token->Type == eInfToken::BlockEnd)
+            --open;
+    }
+}
+
+void cInfSection::ReportError(const cString& message, cInfTokenStream& tokens)
+{
+    cString report("InfAnalyzer: Error in inf file: ");
+    report += tokens.GetFileName();
+    report += "\n";
+    report += message;
+    report += "\n\n Previous ";
+    report += cString::InitFromInt(kReportContext);
+    report += " tokens:\n";
+    const int32_t offending = tokens.GetPosition();
+    tokens.SetPosition(-1);
+    for (int32_t i = 0; i < offending - kReportContext; ++i)
+        tokens.NextToken();
+    RenderTokens(report, tokens);
+    report += "\n\n Following ";
+    report += cString::InitFromInt(kReportContext);
+    report += " tokens:\n";
+    tokens.SetPosition(-1);
+    for (int32_t i = 0; i < offending; ++i)
+    {
+        if (tokens.NextToken() == nullptr)
+            break;
+    }
+    RenderTokens(report, tokens);
+    Platform::DebugOutput(report.GetText());
+}
+
+// --- Writing ---
+
+void cInfValue::Write(std::string& out) const
+{
+    if (IsNumber)
+    {
+        AppendInfNumber(out, Number);
+        return;
+    }
+    if (!InfTextNeedsQuotes(Text))
+    {
+        Append(out, Text);
+        return;
+    }
+    // The format has no escape: a double quote inside quotes would end the text early and spoil the
+    // rest of the file, so it is left out.
+    out += '"';
+    for (int32_t i = 0; i < Text.GetLength(); ++i)
+    {
+        if (Text[i] != '"')
+            out += Text[i];
+    }
+    out += '"';
+}
+
+void cInfEntry::Write(std::string& out, int32_t depth) const
+{
+    AppendTabs(out, depth - 1);
+    Append(out, Name);
+    out += " = ";
+    for (int32_t i = 0; i < GetValueCount(); ++i)
+    {
+        if (i > 0)
+            out += ", ";
+        GetValue(i).Write(out);
+    }
+    out += kLineEnd;
+}
+
+void cInfSection::Write(std::string& out, int32_t depth) const
+{
+    if (depth > 0)
+    {
+        AppendTabs(out, depth - 1);
+        out += '[';
+        Append(out, Name);
+        out += ']';
+        out += kLineEnd;
+        AppendTabs(out, depth - 1);
+        out += '{';
+        out += kLineEnd;
+    }
+    for (const cInfEntry* entry : Entries)
+        entry->Write(out, depth + 1);
+    out += kLineEnd;
+    for (const cInfSection* section : Sections)
+        section->Write(out, depth + 1);
+    if (depth > 0)
+    {
+        AppendTabs(out, depth - 1);
+        out += '}';
+        out += kLineEnd;
+    }
+}
+
+cString cInfFile::WriteText() const
+{
+    std::string text;
+    Root.Write(text, 0);
+    return cString(text.data(), int32_t(text.size()));
+}
+
+void cInfFile::WriteFile(const cString& path) const
+{
+    std::string text;
+    Root.Write(text, 0);
+    cFile file(path, 2);
+    const int32_t written = file.Write(text.data(), int32_t(text.size()));
+    file.Close();
+    if (written != int32_t(text.size()))
+        throw new cFileException(path, "Cannot write file");
+}

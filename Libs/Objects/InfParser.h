@@ -1,0 +1,20 @@
+// The parser and writer of the text form: cInfSection::Parse builds the tree from the tokens of the
+// lexer, reporting syntax errors in the format's own words and reading on; the Write operations of
+// the tree give back text that the parser reads again. The number and text forms live here.
+// Every number is printed and read without regard to the process locale.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "Libs/Runtime/String.h"
+
+// The writer's form of a number: integral values as "%.0f", others as "%.7f" without trailing zeros.
+void AppendInfNumber(std::string& out, float number);
+cString FormatInfNumber(float number);
+
+// printf's "%.<precision>f" in the C locale.
+void AppendFixed(std::string& out, double value, int32_t precision);
+
+// True when the writer puts a text between double quotes.
+bool InfTextNeedsQuotes(const cString& text);

@@ -1,0 +1,81 @@
+// Loading the bracketed text format: lexer + parser over a generated multi-megabyte document, the
+// binary form of the same tree, and a plain read of the text file as the lower bound.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "Libs/Objects/InfFile.h"
+#include "Libs/Runtime/File.h"
+
+namespace
+{
+const char* const kTextName = "InfBench.inf";
+const char* const kBinaryName = "InfBench.binf";
+
+// About 4 MB of sections with numeric and text entries, written once per run.
+int64_t Prepare()
+{
+    static int64_t size = 0;
+    if (size != 0)
+        return size;
+    cInfFile file;
+    for (int unit = 0; unit < 6000; ++unit)
+    {
+        cInfSection* section = file.GetRoot().AddSection(cString("Unit") + cString::InitFromInt(unit), &file);
+        section->AddEntry("ObjectName")->AddValue(cString("Big Tank ") + cString::InitFromInt(unit));
+        section->AddEntry("Speed")->AddValue(float(unit) * 0.25f);
+        cInfEntry* position = section->AddEntry("Position");
+        position->AddValue(float(unit) / 3.0f);
+        position->AddValue(-12.5f);
+        position->AddValue(1000.0f);
+        section->AddEntry("Model")->AddValue("Tanks\\Heavy\\Body.mdl");
+        cInfSection* weapon = section->AddSection("Weapon", &file);
+        weapon->AddEntry("Damage")->AddValue(float(unit % 97));
+        weapon->AddEntry("Range")->AddValue(0.1f * float(unit % 13));
+        for (int i = 0; i < 8; ++i)
+            weapon->AddEntry(cString("Slot") + cString::InitFromInt(i))->AddValue(cString("Ammo") + cString::InitFromInt(i));
+    }
+    file.WriteFile(kTextName);
+    file.WriteBinaryFile(kBinaryName);
+    size = GetFileSize(kTextName);
+    return size;
+}
+
+void PlainRead(benchmark::State& state)
+{
+    const int64_t size = Prepare();
+    std::string buffer(size_t(size), '\0');
+    for (auto _ : state)
+    {
+        cFile file(kTextName, cFile::kAccessRead);
+        benchmark::DoNotOptimize(file.Read(buffer.data(), int32_t(size)));
+    }
+    state.SetBytesProcessed(state.iterations() * size);
+}
+BENCHMARK(PlainRead)->Unit(benchmark::kMillisecond);
+
+void TextLoad(benchmark::State& state)
+{
+    const int64_t size = Prepare();
+    for (auto _ : state)
+    {
+        cInfFile file(kTextName);
+        benchmark::DoNotOptimize(file.GetRoot().GetSectionCount());
+    }
+    state.SetBytesProcessed(state.iterations() * size);
+}
+BENCHMARK(TextLoad)->Unit(benchmark::kMillisecond);
+
+void BinaryLoad(benchmark::State& state)
+{
+    // Bytes of the text form, so that the figure compares with TextLoad for the same tree.
+    const int64_t size = Prepare();
+    for (auto _ : state)
+    {
+        cInfFile file(kBinaryName);
+        benchmark::DoNotOptimize(file.GetRoot().GetSectionCount());
+    }
+    state.SetBytesProcessed(state.iterations() * size);
+}
+BENCHMARK(BinaryLoad)->Unit(benchmark::kMillisecond);
+} // namespace

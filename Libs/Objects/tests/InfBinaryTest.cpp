@@ -1,0 +1,215 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "Libs/Objects/InfBinary.h"
+#include "Libs/Objects/InfFile.h"
+#include "Libs/Objects/tests/InfTestSupport.h"
+#include "Libs/Runtime/File.h"
+#include "TestSupport/ExceptionTest.h"
+
+using InfTest::Q;
+using InfTest::Std;
+
+namespace
+{
+std::string Bytes(std::initializer_list<int> values)
+{
+    std::string bytes;
+    for (int value : values)
+        bytes += char(value);
+    return bytes;
+}
+
+std::string U32(uint32_t value)
+{
+    return Bytes({int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF), int(value >> 24)});
+}
+
+const std::string kMagic = Bytes({0xAD, 0xA5, 0xFF, 0xFF});
+
+cInfFile* Sample()
+{
+    auto* file = new cInfFile;
+    cInfSection& root = file->GetRoot();
+    cInfEntry* list = root.AddEntry("List");
+    list->AddValue(1.5f);
+    list->AddValue("Tank");
+    list->AddValue("Big Tank");
+    root.AddEntry("NoValue");
+    root.AddEntry("Tank")->AddValue(-7.0f);
+    cInfSection* unit = root.AddSection("Unit", file);
+    unit->AddEntry("Speed")->AddValue(0.25f);
+    unit->AddSection("Inner", file)->AddEntry("List")->AddValue("Unit");
+    root.AddSection("Unit", file);
+    return file;
+}
+
+// The error the reader gives for a damaged binary document.
+::testing::AssertionResult Rejected(const std::string& bytes, const std::string& what)
+{
+    InfTest::cReports reports;
+    return QvTest::ThrowsException<cFileException>([&] { cInfFile file("damaged.inf", Q(bytes)); }, "FileException",
+                                                   "File Error: damaged.inf\nDetail: Damaged binary inf file: " + what,
+                                                   QvTest::TextMatch::Contains);
+}
+
+TEST(InfBinary, EmptyRootIsTwentyBytes)
+{
+    cInfFile file;
+    EXPECT_EQ(Std(file.WriteBinary()), kMagic + U32(16) + U32(0) + U32(0) + U32(0));
+}
+
+TEST(InfBinary, OneEntryByteForByte)
+{
+    cInfFile file;
+    file.GetRoot().AddEntry("Speed")->AddValue(5.0f);
+    const std::string expected = kMagic + U32(24) + U32(1) + U32(0) + Bytes({0, 0, 1, 1}) + U32(0x40A00000) +
+                                 U32(1) + "Speed" + Bytes({0});
+    EXPECT_EQ(Std(file.WriteBinary()), expected);
+    EXPECT_EQ(file.Strings.GetCount(), 1);
+}
+
+TEST(InfBinary, EqualStringsShareOneNumber)
+{
+    std::unique_ptr<cInfFile> file(Sample());
+    file->WriteBinary();
+    // List, Tank, Big Tank, NoValue, Unit, Speed, Inner: each once.
+    EXPECT_EQ(file->Strings.GetCount(), 7);
+    EXPECT_EQ(file->GetStringIndex("Tank"), 1);
+    EXPECT_EQ(file->GetStringIndex("tank"), 7);
+}
+
+TEST(InfBinary, TreeThroughBinaryGivesTheSameText)
+{
+    std::unique_ptr<cInfFile> file(Sample());
+    file->GetRoot().AddSection("Trimmed", file.get())->Name = "  Trimmed ";
+    const cString binary = file->WriteBinary();
+    cInfFile reread("sample.inf", binary);
+    file->GetRoot().GetSection(2)->Name = "Trimmed";
+    EXPECT_EQ(Std(reread.WriteText()), Std(file->WriteText()));
+    EXPECT_EQ(reread.GetRoot().FindEntry("NoValue")->GetValueCount(), 0);
+    EXPECT_EQ(reread.GetRoot().FindSection("unit")->Parent, nullptr);
+    EXPECT_EQ(Std(reread.GetRoot().Name), "Root");
+}
+
+TEST(InfBinary, SameFileNameHoldsEitherForm)
+{
+    std::unique_ptr<cInfFile> file(Sample());
+    file->WriteBinaryFile("InfBinaryTest.inf");
+    cInfFile binary("InfBinaryTest.inf");
+    EXPECT_EQ(binary.GetTokens(), nullptr);
+    file->WriteFile("InfBinaryTest.inf");
+    cInfFile text("InfBinaryTest.inf");
+    EXPECT_NE(text.GetTokens(), nullptr);
+    EXPECT_EQ(Std(binary.WriteText()), Std(text.WriteText()));
+}
+
+TEST(InfBinary, DamagedFilesAreRejected)
+{
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+        const char* what;
+    };
+    const Case cases[] = {
+        {"magic alone", kMagic, "Header cut off"},
+        {"table offset beyond the end", kMagic + U32(1000) + U32(0) + U32(0), "String table offset 1000 outside"},
+        {"table offset inside the header", kMagic + U32(4) + U32(0), "String table offset 4 outside"},
+        {"string count beyond the bytes", kMagic + U32(8) + U32(0x7FFFFFFF), "String count 2147483647 exceeds"},
+        {"unterminated string", kMagic + U32(8) + U32(1) + "abc", "String without its terminating zero"},
+        {"huge entry count", kMagic + U32(16) + U32(0xFFFFFFF) + U32(0) + U32(0), "Counts of 268435455 entries and 0 sections exceed"},
+        {"huge section count", kMagic + U32(16) + U32(0) + U32(0x10000) + U32(0), "Counts of 0 entries and 65536 sections exceed"},
+        {"string number beyond the table",
+         kMagic + U32(19) + U32(1) + U32(0) + Bytes({5, 0, 0}) + U32(1) + "K" + Bytes({0}),
+         "String number 5 beyond the table of 1 strings"},
+        {"record cut off by the table",
+         kMagic + U32(19) + U32(1) + U32(0) + Bytes({0, 0, 1}) + U32(1) + "K" + Bytes({0}), "Value kind cut off"},
+        {"counts cut off", kMagic + U32(12) + U32(0) + U32(0), "Section counts cut off"},
+    };
+    for (const Case& c : cases)
+        EXPECT_TRUE(Rejected(c.bytes, c.what)) << c.name;
+}
+
+TEST(InfBinary, NestingBeyondTheLimitIsRejected)
+{
+    // Every level: no entries, one child named by string 0.
+    std::string records;
+    const int32_t levels = cInfFile::kMaxSectionDepth + 1;
+    for (int32_t i = 0; i < levels; ++i)
+        records += U32(0) + U32(1) + Bytes({0, 0});
+    records += U32(0) + U32(0);
+    const std::string bytes = kMagic + U32(uint32_t(8 + records.size())) + records + U32(1) + "L" + Bytes({0});
+    EXPECT_TRUE(Rejected(bytes, "Sections nest deeper than 256"));
+}
+
+TEST(InfBinary, EveryTruncationIsRejectedOrReadWhole)
+{
+    std::unique_ptr<cInfFile> file(Sample());
+    const std::string bytes = Std(file->WriteBinary());
+    const std::string text = Std(file->WriteText());
+    for (size_t length = 4; length < bytes.size(); ++length)
+    {
+        InfTest::cReports reports;
+        try
+        {
+            cInfFile cut("cut.inf", Q(bytes.substr(0, length)));
+            ADD_FAILURE() << "a file cut to " << length << " bytes was read";
+        }
+        catch (cFileException* exception)
+        {
+            EXPECT_NE(Std(exception->GetText()).find("Damaged binary inf file"), std::string::npos);
+            delete exception;
+        }
+    }
+    cInfFile whole("whole.inf", Q(bytes));
+    EXPECT_EQ(Std(whole.WriteText()), text);
+}
+
+TEST(InfBinary, WriterRefusesWhatTheFormCannotHold)
+{
+    cInfFile tooManyValues;
+    cInfEntry* entry = tooManyValues.GetRoot().AddEntry("Many");
+    for (int i = 0; i < 256; ++i)
+        entry->AddValue(float(i));
+    EXPECT_TRUE(QvTest::ThrowsException<cFileException>([&] { tooManyValues.WriteBinaryFile("InfRefused.inf"); },
+                                                         "FileException", "Entry Many has 256 values",
+                                                         QvTest::TextMatch::Contains));
+    EXPECT_FALSE(FileExists("InfRefused.inf"));
+
+    cInfFile tooManyStrings;
+    for (int i = 0; i < 65537; ++i)
+        tooManyStrings.GetRoot().AddEntry(cString::InitFromInt(i));
+    EXPECT_TRUE(QvTest::ThrowsException<cFileException>([&] { tooManyStrings.WriteBinary(); }, "FileException",
+                                                         "more than 65536 distinct strings",
+                                                         QvTest::TextMatch::Contains));
+    // 65536 strings still fit.
+    tooManyStrings.GetRoot().Entries[65536]->Name = "0";
+    EXPECT_NO_THROW(tooManyStrings.WriteBinary());
+}
+
+TEST(InfBinary, LittleEndianHelpers)
+{
+    cInfBinaryWriter out;
+    out.U8(0x01);
+    out.U16(0x0302);
+    out.U32(0x07060504);
+    out.F32(-2.0f);
+    out.PatchU32(3, 0xAABBCCDD);
+    EXPECT_EQ(out.GetBytes(), Bytes({1, 2, 3, 0xDD, 0xCC, 0xBB, 0xAA, 0, 0, 0, 0xC0}));
+    cInfBinaryReader in(out.GetBytes().data(), out.GetSize());
+    uint8_t a = 0;
+    uint16_t b = 0;
+    uint32_t c = 0;
+    float d = 0;
+    EXPECT_TRUE(in.U8(a) && in.U16(b) && in.U32(c) && in.F32(d));
+    EXPECT_EQ(a, 1);
+    EXPECT_EQ(b, 0x0302);
+    EXPECT_EQ(c, 0xAABBCCDDu);
+    EXPECT_EQ(d, -2.0f);
+    EXPECT_FALSE(in.U8(a));
+}
+} // namespace

@@ -1,0 +1,351 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Libs/Objects/InfFile.h"
+#include "Libs/Objects/InfLexer.h"
+#include "Libs/Objects/InfParser.h"
+#include "Libs/Objects/tests/InfTestSupport.h"
+#include "Libs/Runtime/File.h"
+#include "TestSupport/ExceptionTest.h"
+
+using InfTest::Q;
+using InfTest::Std;
+
+namespace
+{
+// Ten tokens that the report after an error consumes.
+const std::string kTenCommas = ",,,,,,,,,,";
+
+std::string Text(const std::string& input)
+{
+    cInfFile file("parse.inf", Q(input));
+    return Std(file.WriteText());
+}
+
+TEST(InfParser, EachErrorTextIsReportedAndReadingGoesOn)
+{
+    struct Case
+    {
+        const char* message;
+        std::string input;
+        std::string tree; // the text the writer gives for what was read
+    };
+    const Case cases[] = {
+        {"BlockStart '{' without [SectionName] !!!", "{ " + kTenCommas + " Key = 5", "Key = 5\r\n\r\n"},
+        {"SectionName utan '{'-nek kell jonnie", "[Sub] X " + kTenCommas + " Key = 5",
+         "Key = 5\r\n\r\n[Sub]\r\n{\r\n\r\n}\r\n"},
+        {"Egyenlosegjel rossz helyen!", "= " + kTenCommas + " Key = 5", "Key = 5\r\n\r\n"},
+        {"Szam rossz helyen!", "7 " + kTenCommas + " Key = 5", "Key = 5\r\n\r\n"},
+        {"Vesszo rossz helyen!", ", " + kTenCommas + " Key = 5", "Key = 5\r\n\r\n"},
+        {"Valoszinuleg nincs bezarva egy idezojel!", "Key = 5\r\nLast", "Key = 5\r\nLast = \r\n\r\n"},
+        {"Ket szoveg resz van egymas mellett, valoszinuleg space-s szoveg nincs idezojelben!",
+         "Key\r\n\"A\" " + kTenCommas + " 7\r\nOther = 1", "Key = 7\r\nOther = 1\r\n\r\n"},
+        {"tok->Type mismatch", "Key = { " + kTenCommas + " Other = 1", "Key = \r\nOther = 1\r\n\r\n"},
+    };
+    for (const Case& c : cases)
+    {
+        InfTest::cReports reports;
+        EXPECT_EQ(Text(c.input), c.tree) << c.message;
+        const std::vector<std::string> errors = reports.Errors();
+        ASSERT_EQ(errors.size(), 1u) << c.message;
+        EXPECT_EQ(errors[0].rfind(std::string("InfAnalyzer: Error in inf file: parse.inf\n") + c.message + "\n\n Previous 10 tokens:\n", 0), 0u)
+            << errors[0];
+    }
+}
+
+TEST(InfParser, ReportShowsTenTokensEachSideAndSkipsTheFollowingTen)
+{
+    InfTest::cReports reports;
+    const std::string input = "A = 1, 2, 3, 4, 5\r\n= 6\r\nB = 7\r\nC = 8\r\nD = 9\r\nE = 10\r\n";
+    EXPECT_EQ(Text(input), "A = 1, 2, 3, 4, 5\r\nE = 10\r\n\r\n");
+    ASSERT_EQ(reports.Errors().size(), 1u);
+    EXPECT_EQ(reports.Errors()[0], "InfAnalyzer: Error in inf file: parse.inf\nEgyenlosegjel rossz helyen!"
+                                   "\n\n Previous 10 tokens:\n= 1.00 , 2.00 , 3.00 , 4.00 , 5.00 "
+                                   "\n\n Following 10 tokens:\n= 6.00 'B' = 7.00 'C' = 8.00 'D' = ");
+}
+
+TEST(InfParser, ReportRendersBlocksAndSectionNames)
+{
+    // Near the end of the input the window holds only the last token once the previous ones are
+    // rendered, so the following ones are not shown.
+    InfTest::cReports reports;
+    Text("[S]\r\n{\r\n}\r\n=");
+    ASSERT_EQ(reports.Errors().size(), 1u);
+    EXPECT_EQ(reports.Errors()[0], "InfAnalyzer: Error in inf file: parse.inf\nEgyenlosegjel rossz helyen!"
+                                   "\n\n Previous 10 tokens:\n[S]\n{\n}\n= \n\n Following 10 tokens:\n");
+}
+
+TEST(InfParser, EntriesWithoutValuesReadBackWithoutValues)
+{
+    // What the writer gives for such entries: in the middle, before a child section, at a block end.
+    const std::string text = "Empty = \r\nNext = 1\r\nLast = \r\n\r\n[Sub]\r\n{\r\n\tInner = \r\n\r\n}\r\n";
+    InfTest::cReports reports;
+    cInfFile file("parse.inf", Q(text));
+    EXPECT_EQ(Std(file.WriteText()), text);
+    EXPECT_EQ(file.GetRoot().FindEntry("Empty")->GetValueCount(), 0);
+    EXPECT_EQ(file.GetRoot().FindEntry("Last")->GetValueCount(), 0);
+    EXPECT_TRUE(reports.Errors().empty());
+}
+
+TEST(InfParser, TextsWithoutCommaMakeTheSecondTheNextKey)
+{
+    cInfFile file("parse.inf", Q("Key = \"A\" \"B\" = 2"));
+    ASSERT_EQ(file.GetRoot().GetEntryCount(), 2);
+    EXPECT_EQ(Std(file.GetRoot().GetEntry(0)->GetValue(0).Text), "A");
+    EXPECT_EQ(Std(file.GetRoot().GetEntry(1)->Name), "B");
+}
+
+TEST(InfParser, StrayBlockEndEndsTheReadingWithAReport)
+{
+    InfTest::cReports reports;
+    EXPECT_EQ(Text("A = 1\r\n}\r\nB = 2\r\n"), "A = 1\r\n\r\n");
+    EXPECT_EQ(reports.Errors().size(), 1u);
+}
+
+TEST(InfParser, UnclosedBlocksEndAtTheEndOfInputWithOneReport)
+{
+    InfTest::cReports reports;
+    EXPECT_EQ(Text("[A]\r\n{\r\n[B]\r\n{\r\nX = 1"), "\r\n[A]\r\n{\r\n\r\n\t[B]\r\n\t{\r\n\t\tX = 1\r\n\r\n\t}\r\n}\r\n");
+    ASSERT_EQ(reports.Errors().size(), 1u);
+    EXPECT_NE(reports.Errors()[0].find("Section [B] is not closed"), std::string::npos);
+}
+
+TEST(InfParser, NestingDeeperThanTheLimitIsSkippedWithAReport)
+{
+    std::string input;
+    const int32_t levels = cInfFile::kMaxSectionDepth + 20;
+    for (int32_t i = 0; i < levels; ++i)
+        input += "[L]{";
+    input += "Deep = 1";
+    for (int32_t i = 0; i < levels; ++i)
+        input += "}";
+    input += "After = 2";
+    InfTest::cReports reports;
+    cInfFile file("deep.inf", Q(input));
+    int32_t depth = 0;
+    for (cInfSection* s = &file.GetRoot(); s->GetSectionCount() > 0; s = s->GetSection(0))
+        ++depth;
+    EXPECT_EQ(depth, cInfFile::kMaxSectionDepth);
+    EXPECT_NE(file.GetRoot().FindEntry("After"), nullptr);
+    ASSERT_EQ(reports.Errors().size(), 1u);
+    EXPECT_NE(reports.Errors()[0].find("nests deeper than 256 levels: it is skipped"), std::string::npos);
+}
+
+TEST(InfWriter, SmallTreeGivesExactBytes)
+{
+    cInfFile file;
+    file.GetRoot().AddEntry("Speed")->AddValue(5.0f);
+    file.GetRoot().AddSection("Sub", &file)->AddEntry("Name")->AddValue("Tank");
+    EXPECT_EQ(Std(file.WriteText()), "Speed = 5\r\n\r\n[Sub]\r\n{\r\n\tName = Tank\r\n\r\n}\r\n");
+}
+
+TEST(InfWriter, NumberForms)
+{
+    struct Case
+    {
+        float number;
+        const char* text;
+    };
+    const Case cases[] = {
+        {5.0f, "5"}, {-3.0f, "-3"}, {2.0f, "2"}, {0.1f, "0.1"}, {100000.0f, "100000"}, {0.25f, "0.25"},
+        {1.5f, "1.5"}, {-0.5f, "-0.5"}, {1.0f / 3.0f, "0.3333333"}, {123456.789f, "123456.7890625"},
+        {1e-9f, "0"}, {-1e-9f, "-0"}, {-0.0f, "-0"}, {3e9f, "3000000000"}, {-2147483648.0f, "-2147483648"},
+        {16777216.0f, "16777216"}, {0.0000123f, "0.0000123"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Std(FormatInfNumber(c.number)), c.text) << c.text;
+}
+
+TEST(InfWriter, NumberFormsAreStableThroughReading)
+{
+    // Printing, reading and printing again gives the same text for any float.
+    uint32_t state = 12345;
+    for (int i = 0; i < 20000; ++i)
+    {
+        state = state * 1664525u + 1013904223u;
+        const float magnitude = float(state >> 8) / float(1 << 24);
+        const int exponent = int(state % 40) - 20;
+        const float number = std::ldexp(magnitude, exponent) * ((state & 1) ? -1.0f : 1.0f);
+        const cString text = FormatInfNumber(number);
+        const cString again = FormatInfNumber(ParseInfNumber(text.GetText(), text.GetLength()));
+        ASSERT_EQ(Std(again), Std(text)) << number;
+    }
+}
+
+TEST(InfWriter, QuotingRules)
+{
+    struct Case
+    {
+        std::string text;
+        std::string written;
+    };
+    const Case cases[] = {
+        {"Tank", "Tank"}, {"Tank2", "\"Tank2\""}, {"Big Tank", "\"Big Tank\""}, {"", "\"\""},
+        {"_x", "_x"}, {"-x", "\"-x\""}, {"\xE9t", "\"\xE9t\""}, {"a;b", "\"a;b\""}, {"a#b", "\"a#b\""},
+        {"a=b", "\"a=b\""}, {"a,b", "\"a,b\""}, {"a]", "\"a]\""}, {"a\tb", "\"a\tb\""}, {"a\rb", "\"a\rb\""},
+        {"say\"it", "say\"it"}, {"say \"it\"", "\"say it\""},
+    };
+    for (const Case& c : cases)
+    {
+        cInfValue value;
+        value.Text = Q(c.text);
+        std::string out;
+        value.Write(out);
+        EXPECT_EQ(out, c.written) << c.text;
+    }
+}
+
+TEST(InfWriter, WrittenTextReadsBackByteForByte)
+{
+    cInfFile file;
+    cInfSection& root = file.GetRoot();
+    cInfEntry* list = root.AddEntry("List");
+    list->AddValue(1.0f);
+    list->AddValue("Two Words");
+    list->AddValue(-0.125f);
+    list->AddValue("Bare");
+    list->AddValue("");
+    root.AddEntry("Empty");
+    root.AddEntry("Speed")->AddValue(0.1f);
+    cInfSection* unit = root.AddSection("Unit", &file);
+    unit->AddEntry("Lines")->AddValue("one\rtwo");
+    unit->AddEntry("Nothing");
+    cInfSection* inner = unit->AddSection("Inner", &file);
+    inner->AddEntry("Deep")->AddValue(1e10f);
+    unit->AddSection("Empty Section", &file);
+    root.AddSection("Unit", &file)->AddEntry("Dup")->AddValue(2.0f);
+
+    const std::string text = Std(file.WriteText());
+    InfTest::cReports reports;
+    cInfFile reread("reread.inf", Q(text));
+    EXPECT_EQ(Std(reread.WriteText()), text);
+    EXPECT_TRUE(reports.Errors().empty());
+}
+
+TEST(InfWriter, WritesAndReadsAFile)
+{
+    cInfFile file;
+    file.GetRoot().AddEntry("Speed")->AddValue(5.0f);
+    file.WriteFile("InfWriterTest.inf");
+    cInfFile reread("INFWRITERTEST.INF");
+    ASSERT_NE(reread.GetRoot().FindEntry("speed"), nullptr);
+    EXPECT_EQ(reread.GetRoot().FindEntry("speed")->GetValueAsInt(0), 5);
+    EXPECT_TRUE(QvTest::ThrowsException<cFileException>([&] { file.WriteFile("no/such/folder/x.inf"); },
+                                                         "FileException", "Cannot open file",
+                                                         QvTest::TextMatch::Contains));
+}
+
+TEST(InfTree, LookupsIgnoreCaseAndReturnTheFirst)
+{
+    cInfFile file("tree.inf", Q("ObjectName = A\r\nSpeed = 1\r\nSpeed = 2\r\n[Sub]\r\n{\r\n}\r\n"));
+    cInfSection& root = file.GetRoot();
+    ASSERT_NE(root.FindEntry("objectname"), nullptr);
+    EXPECT_EQ(root.GetEntryCount(), 3);
+    EXPECT_EQ(root.FindEntry("SPEED")->GetNumber(0), 1.0f);
+    EXPECT_TRUE(root.HasEntry("speed"));
+    EXPECT_FALSE(root.HasEntry("Missing"));
+    EXPECT_NE(root.FindSection("SUB"), nullptr);
+    // Added after the index was built, and found through it.
+    cInfSection* added = root.AddSection("  Late\t", &file);
+    EXPECT_EQ(Std(added->Name), "Late");
+    EXPECT_EQ(root.FindSection("late"), added);
+    EXPECT_EQ(root.FindSection("Sub")->Parent, &root);
+    EXPECT_EQ(added->Parent, nullptr);
+    root.AddEntry("Extra");
+    EXPECT_TRUE(root.HasEntry("EXTRA"));
+}
+
+TEST(InfTree, ValuesPastTheCountGiveTheDefault)
+{
+    cInfEntry entry("Key");
+    EXPECT_EQ(entry.GetValueCount(), 0);
+    EXPECT_EQ(entry.GetNumber(0), 0.0f);
+    EXPECT_TRUE(entry.GetValue(0).Text.IsEmpty());
+    entry.AddValue(2.75f);
+    entry.AddValue("x");
+    EXPECT_EQ(entry.GetValueCount(), 2);
+    EXPECT_EQ(entry.GetValueAsInt(0), 2);
+    EXPECT_EQ(Std(entry.GetValue(1).Text), "x");
+    EXPECT_EQ(entry.GetNumber(2), 0.0f);
+    EXPECT_EQ(entry.GetNumber(-1), 0.0f);
+    entry.AddValue(-2.75f);
+    entry.AddValue(1e20f);
+    EXPECT_EQ(entry.GetValueAsInt(2), -2);
+    EXPECT_EQ(entry.GetValueAsInt(3), INT32_MIN);
+}
+
+TEST(InfTree, StreamingKeepsOneTopLevelSection)
+{
+    cInfFile file("stream.inf", Q("A = 1\r\n[First]\r\n{\r\nX = 1\r\n}\r\nB = 2\r\n[Second]\r\n{\r\n}\r\n"), true);
+    cInfSection& root = file.GetRoot();
+    EXPECT_EQ(root.GetEntryCount(), 0);
+    cInfSection* first = root.GetNextSection();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(Std(first->Name), "First");
+    // The entries up to the next section header are read with it.
+    EXPECT_EQ(root.GetEntryCount(), 2);
+    cInfSection* second = root.GetNextSection();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(Std(second->Name), "Second");
+    EXPECT_EQ(root.GetSectionCount(), 1);
+    EXPECT_NE(root.FindEntry("B"), nullptr);
+    EXPECT_EQ(root.GetNextSection(), nullptr);
+}
+
+TEST(InfTree, WalkingAReadDocumentUsesTheCursor)
+{
+    cInfFile file("walk.inf", Q("[A]{}[B]{}"));
+    EXPECT_EQ(Std(file.GetRoot().GetNextSection()->Name), "A");
+    EXPECT_EQ(Std(file.GetRoot().GetNextSection()->Name), "B");
+    EXPECT_EQ(file.GetRoot().GetNextSection(), nullptr);
+}
+
+TEST(InfTree, EmptyAndTinyFilesGiveAnEmptyRoot)
+{
+    for (const char* content : {"", " \r\n", "\xAD\xA5\xFF"})
+    {
+        cInfFile file("tiny.inf", Q(content));
+        EXPECT_EQ(file.GetRoot().GetEntryCount(), 0);
+        EXPECT_EQ(file.GetRoot().GetSectionCount(), 0);
+        EXPECT_EQ(Std(file.GetRoot().Name), "Root");
+    }
+}
+
+TEST(InfTree, MissingFileThrowsAndReports)
+{
+    InfTest::cReports reports;
+    EXPECT_TRUE(QvTest::ThrowsException<cFileException>([] { cInfFile file("no_such_file.inf"); }, "FileException",
+                                                         "File Error: no_such_file.inf\nDetail: Cannot open file"));
+    bool reported = false;
+    for (const std::string& record : reports.Records)
+        reported = reported || record == "File Error: no_such_file.inf\nDetail: Cannot open file";
+    EXPECT_TRUE(reported);
+}
+
+TEST(InfStrings, Helpers)
+{
+    int32_t pos = 0;
+    const cString text("a,,b");
+    EXPECT_EQ(Std(GetNextField(text, ",", pos)), "a");
+    EXPECT_EQ(Std(GetNextField(text, ",", pos)), "b");
+    EXPECT_EQ(Std(GetNextField(text, ",", pos)), "");
+    EXPECT_EQ(pos, -1);
+    pos = 0;
+    EXPECT_EQ(Std(GetNextField(text, "", pos)), "a,,b");
+    EXPECT_EQ(pos, 0);
+
+    EXPECT_EQ(Std(StripTrailingZeros("2.5000000")), "2.5");
+    EXPECT_EQ(Std(StripTrailingZeros("3.0000000")), "3");
+    EXPECT_EQ(Std(StripTrailingZeros("000")), "");
+    EXPECT_FALSE(HasProperPrefix("abc", "abc"));
+    EXPECT_TRUE(HasProperPrefix("abcd", "abc"));
+    EXPECT_TRUE(HasProperPrefix("a", ""));
+    EXPECT_EQ(Std(TrimBlanks(Q("\x01 x y\t\x1F"))), "x y");
+    EXPECT_EQ(Std(ToUpper(Q("ab\xE9z"))), "AB\xE9Z");
+    EXPECT_EQ(Std(ToLower("AbC")), "abc");
+}
+} // namespace

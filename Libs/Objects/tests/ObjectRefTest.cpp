@@ -1,0 +1,256 @@
+#include <gtest/gtest.h>
+
+#include <cinttypes>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "InfTestSupport.h"
+#include "Libs/Objects/Attribute.h"
+#include "Libs/Objects/ClassDescriptor.h"
+#include "Libs/Objects/IdentifiedObject.h"
+#include "Libs/Objects/ObjectRefArray.h"
+#include "Libs/Objects/Property.h"
+#include "Libs/Objects/Sender.h"
+
+using InfTest::cReports;
+using InfTest::Std;
+
+namespace
+{
+class cTestTarget : public cIdentifiedObject
+{
+public:
+    QV_DECLARE_DESCRIPTOR(cTestTarget)
+};
+
+// Records what its target tells it while dying, and what it saw of the target then.
+class cTestListener : public tObjectRef<>
+{
+public:
+    using tObjectRef<>::tObjectRef;
+    void OnTargetDyingFirst() override { Events.push_back(Get() != nullptr ? "first" : "first without target"); }
+    void OnTargetDying() override
+    {
+        Events.push_back(Get() != nullptr ? "dying" : "dying without target");
+        if (Other != nullptr)
+        {
+            delete Other; // a link that takes another one down with it
+            Other = nullptr;
+        }
+        if (Retarget != nullptr)
+            Assign(Retarget);
+    }
+    std::vector<std::string> Events;
+    tObjectRef<>* Other = nullptr;
+    cReferencedObject* Retarget = nullptr;
+};
+
+struct Record
+{
+    int32_t value = 0;
+    tObjectRef<cTestTarget> target;
+};
+
+// Every reference that points somewhere is entered exactly once, by its address, in its target.
+void ExpectEntered(const tObjectRef<>& reference)
+{
+    if (reference.Get() == nullptr)
+        return;
+    int entries = 0;
+    for (const tObjectRef<>* entry : reference.Get()->GetReferrers())
+        entries += entry == &reference ? 1 : 0;
+    EXPECT_EQ(entries, 1);
+}
+} // namespace
+
+QV_DEFINE_DESCRIPTOR(cTestTarget, cIdentifiedObject, Creatable)
+
+namespace
+{
+TEST(ObjectRef, TargetDeathNullsEveryReference)
+{
+    auto* target = new cReferencedObject;
+    tObjectRef<> a(target);
+    tObjectRef<> b;
+    b = target;
+    EXPECT_EQ(target->GetReferrers().GetCount(), 2);
+    {
+        // A copy enters the list, and leaves it when it dies.
+        tObjectRef<> copy(a);
+        EXPECT_EQ(target->GetReferrers().GetCount(), 3);
+        ExpectEntered(copy);
+    }
+    EXPECT_EQ(target->GetReferrers().GetCount(), 2);
+    target->Destroy();
+    EXPECT_EQ(a.Get(), nullptr);
+    EXPECT_FALSE(b);
+}
+
+TEST(ObjectRef, RemovalMovesTheLastReferrerForward)
+{
+    cReferencedObject target;
+    auto* first = new tObjectRef<>(&target);
+    tObjectRef<> second(&target);
+    tObjectRef<> third(&target);
+    delete first;
+    ASSERT_EQ(target.GetReferrers().GetCount(), 2);
+    EXPECT_EQ(target.GetReferrers()[0], &third);
+    EXPECT_EQ(target.GetReferrers()[1], &second);
+    // Reassigning to the same target changes nothing; to another, it moves over.
+    second = &target;
+    EXPECT_EQ(target.GetReferrers().GetCount(), 2);
+    cReferencedObject other;
+    second = &other;
+    EXPECT_EQ(target.GetReferrers().GetCount(), 1);
+    ExpectEntered(second);
+}
+
+TEST(ObjectRef, GrowingArraysReenterEveryReferenceAtItsNewAddress)
+{
+    auto* target = new cTestTarget;
+    tObjectRefArray<cTestTarget> references;
+    tRecordArray<Record> records;
+    for (int32_t i = 0; i < 3; ++i)
+        references.Add(tObjectRef<cTestTarget>(target));
+    EXPECT_EQ(references.GetCapacity(), 4);
+    references.Reserve(40);
+    ASSERT_EQ(target->GetReferrers().GetCount(), 3);
+    for (const tObjectRef<cTestTarget>& reference : references)
+        ExpectEntered(reference);
+
+    // Grow one element at a time past several moves, in records too, with inserts and swaps between.
+    for (int32_t i = 0; i < 50; ++i)
+    {
+        references.Add(tObjectRef<cTestTarget>(i % 2 == 0 ? target : nullptr));
+        records.Add(Record{i, tObjectRef<cTestTarget>(target)});
+    }
+    references.Insert(references[0], 1);
+    records.Insert(Record{-1, tObjectRef<cTestTarget>(target)}, 0);
+    references.Swap(0, 52);
+    records.Swap(3, 7);
+    records.RemoveAt(10);
+    references.SetCount(30);
+    references.GrowIfFull();
+    int32_t pointing = 0;
+    for (const tObjectRef<cTestTarget>& reference : references)
+    {
+        ExpectEntered(reference);
+        pointing += reference.Get() != nullptr ? 1 : 0;
+    }
+    for (const Record& record : records)
+        ExpectEntered(record.target);
+    EXPECT_EQ(target->GetReferrers().GetCount(), pointing + records.GetCount());
+
+    tRecordArray<Record> copy = records;
+    EXPECT_EQ(target->GetReferrers().GetCount(), pointing + 2 * records.GetCount());
+
+    target->Destroy();
+    for (const tObjectRef<cTestTarget>& reference : references)
+        EXPECT_EQ(reference.Get(), nullptr);
+    for (const Record& record : records)
+        EXPECT_EQ(record.target.Get(), nullptr);
+    for (const Record& record : copy)
+        EXPECT_EQ(record.target.Get(), nullptr);
+}
+
+TEST(ObjectRef, DyingTargetWarnsFirstAndSurvivesChangesToItsList)
+{
+    cReferencedObject elsewhere;
+    auto* target = new cReferencedObject;
+    cTestListener link(target);
+    auto* doomed = new cTestListener(target); // deleted by link while the target dies
+    link.Other = doomed;
+    cTestListener mover(target);
+    mover.Retarget = &elsewhere;
+    tObjectRef<> plain(target);
+    delete target;
+
+    EXPECT_EQ(link.Events, (std::vector<std::string>{"first", "dying"}));
+    EXPECT_EQ(link.Get(), nullptr);
+    EXPECT_EQ(mover.Get(), &elsewhere); // pointed elsewhere while told, so it stays there
+    ExpectEntered(mover);
+    EXPECT_EQ(plain.Get(), nullptr);
+}
+
+TEST(IdentifiedObject, IdsAreClassAndSerial)
+{
+    const uint32_t k = cIdentifiedObject::GetClassDescriptor()->GetClassId();
+    const uint32_t c = cTestTarget::GetClassDescriptor()->GetClassId();
+    // In the constructor the object is still a cIdentifiedObject, whatever its final class.
+    cIdentifiedObject plain;
+    cTestTarget target;
+    EXPECT_EQ(plain.GetId(), k << 21);
+    EXPECT_EQ(target.GetId(), (k << 21) + 1);
+    target.AssignNewId();
+    EXPECT_EQ(target.GetId(), c << 21);
+    target.AssignNewId();
+    EXPECT_EQ(target.GetId(), (c << 21) + 1);
+
+    GetIdGenerator().ResetCounters(cIdentifiedObject::GetClassDescriptor());
+    EXPECT_EQ(GetIdGenerator().GetCounter(cTestTarget::GetClassDescriptor()), 0u);
+    EXPECT_EQ(cIdentifiedObject().GetId(), k << 21);
+    target.AssignNewId();
+    EXPECT_EQ(target.GetId(), c << 21);
+}
+
+TEST(IdentifiedObject, UsedUpSerialsGiveNoIdInsteadOfTheNextClasses)
+{
+    cClassDescriptor* descriptor = cTestTarget::GetClassDescriptor();
+    const uint32_t c = descriptor->GetClassId();
+    cTestTarget target;
+    cReports reports;
+    GetIdGenerator().SetCounter(descriptor, cIdGenerator::kSerialCount - 1);
+    target.AssignNewId();
+    EXPECT_EQ(target.GetId(), (c << 21) + 0x1FFFFFu);
+    for (int i = 0; i < 2; ++i)
+    {
+        target.AssignNewId();
+        EXPECT_EQ(target.GetId(), cIdGenerator::kNoId);
+    }
+    ASSERT_EQ(reports.Records.size(), 1u);
+    EXPECT_NE(reports.Records[0].find("cTestTarget"), std::string::npos);
+
+    GetIdGenerator().ResetCounters(descriptor);
+    target.AssignNewId();
+    EXPECT_EQ(target.GetId(), c << 21);
+}
+
+TEST(IdentifiedObject, StringIdIsAnUncopiedStringProperty)
+{
+    cTestTarget target;
+    EXPECT_EQ(Std(target.GetStringID()), "");
+    const cProperty* property = target.GetDescriptor()->FindProperty("StringID");
+    ASSERT_NE(property, nullptr);
+    EXPECT_EQ(property->GetKind(), kPropertyString);
+    EXPECT_NE(property->GetAttribute(kAttributeNotCopied), nullptr);
+    EXPECT_TRUE(property->SetFromText(&target, "Gate 1"));
+    EXPECT_EQ(Std(target.GetStringID()), "Gate 1");
+    // A C++ copy is a new identity, like a clone.
+    cTestTarget copy(target);
+    EXPECT_NE(copy.GetId(), target.GetId());
+    EXPECT_EQ(Std(copy.GetStringID()), "");
+    EXPECT_TRUE(copy.GetReferrers().IsEmpty());
+}
+
+TEST(Object, DescribeGivesClassAndAddress)
+{
+    cSender sender;
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "cSender (0x%08" PRIxPTR ")", reinterpret_cast<uintptr_t>(&sender));
+    EXPECT_EQ(Std(sender.Describe()), expected);
+    EXPECT_TRUE(sender.IsZero(0));
+    EXPECT_FALSE(sender.IsZero(5));
+}
+
+TEST(Object, ArchiveOperationsSayTheyAreNotAvailableYet)
+{
+    cSender sender;
+    cReports reports;
+    EXPECT_FALSE(sender.LoadFromFile("Any.inf"));
+    EXPECT_EQ(sender.Clone(0), nullptr);
+    EXPECT_EQ(CloneObject(0, nullptr), nullptr);
+    ASSERT_EQ(reports.Records.size(), 2u);
+    EXPECT_EQ(reports.Records[0], "cSender::LoadFromFile: not available in this build\n");
+}
+} // namespace

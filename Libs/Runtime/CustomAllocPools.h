@@ -1,0 +1,62 @@
+// The pools behind CustomAlloc.h, as one object so that tests and benchmarks can run small instances
+// of their own. The program has exactly one, constant-initialised, so it serves requests from the very
+// first static initialiser on. Init runs on one thread before any other thread uses the instance.
+// Internal to Libs/Runtime: everything else calls the four functions of CustomAlloc.h.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "Platform/System/Mutex.h"
+
+struct CustomAllocPools
+{
+    static constexpr int kClassCount = 9;
+    static constexpr uint32_t kLargestBlock = 256;
+    static constexpr uint8_t kFillByte = 0x69;
+
+    // Class i hands out blocks of 2^i bytes.
+    struct SizeClass
+    {
+        int32_t Count = 0; // always a multiple of 32
+        uint8_t* FirstBlock = nullptr;
+        int32_t WordCount = 0;
+        uint32_t* Bitmap = nullptr; // bit b of word w: block 32 * w + b is in use
+        int32_t SearchWord = 0;     // where the last block was found; the next search starts there
+        int32_t Used = 0;
+        int32_t Peak = 0;
+    };
+
+    // A pass-through instance reserves no region: every block comes from the heap, but the counters
+    // behave as the pools would, so sanitizer builds still get a meaningful report.
+    explicit constexpr CustomAllocPools(bool passThrough) noexcept : PassThrough(passThrough) {}
+
+    void Init(int32_t* counts, int32_t n) noexcept;
+    void* Allocate(uint32_t size) noexcept;
+    void Free(void* pointer) noexcept;
+    void Report() noexcept;
+
+    // True for addresses inside [RegionStart, RegionStart + RegionSize).
+    bool InRegion(const void* pointer) const noexcept;
+    // Gives the region and bitmaps back. Only for short-lived instances: the program's instance keeps
+    // them until the process ends, since blocks may be freed during the exit list.
+    void Destroy() noexcept;
+
+    const bool PassThrough;
+    std::atomic<bool> Initialised{false};
+    uint8_t* RegionStart = nullptr;
+    uint32_t RegionSize = 0;
+    uint32_t Greater = 0;  // requests above 256 bytes that went to the heap
+    uint32_t OutOfMem = 0; // requests of 256 bytes or less that went to the heap because their class was full
+    SizeClass Classes[kClassCount]{};
+    uint32_t* Bitmaps = nullptr; // one block holding the bitmaps of all classes
+    Platform::Mutex Lock;
+
+  private:
+    static int ClassOf(uint32_t size) noexcept;
+    // Counts a request of `size` bytes and picks its class; -1 sends it to the heap. Caller holds Lock.
+    int CountRequest(uint32_t size) noexcept;
+    void* AllocatePassThrough(uint32_t size) noexcept;
+    void FreePassThrough(void* pointer) noexcept;
+    void DropPools() noexcept;
+};

@@ -1,0 +1,581 @@
+#include "Libs/Runtime/String.h"
+
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <new>
+#include <string>
+#include <string_view>
+
+#include "Libs/Runtime/CustomAlloc.h"
+#include "Libs/Runtime/WString.h"
+
+namespace
+{
+int32_t ToLength(size_t length)
+{
+    if (length > INT32_MAX)
+        throw std::bad_alloc();
+    return static_cast<int32_t>(length);
+}
+
+int32_t SumLength(int64_t a, int64_t b) { return ToLength(a + b < 0 ? SIZE_MAX : static_cast<size_t>(a + b)); }
+
+int32_t Clamp(int32_t value, int32_t low, int32_t high) { return value < low ? low : value > high ? high : value; }
+
+template <typename Char>
+int32_t TextLength(const Char* text)
+{
+    return text ? ToLength(std::char_traits<Char>::length(text)) : 0;
+}
+
+// First occurrence of a non-empty needle inside the zero-terminated piece at text, or null.
+template <typename Char, typename View>
+Char* FindInPiece(Char* text, View needle)
+{
+    const size_t at = View(text).find(needle);
+    return at == View::npos ? nullptr : text + at;
+}
+
+// True when the text lies inside the given buffer, terminator and spare room included.
+template <typename Char>
+bool PointsInto(const Char* text, const Char* buffer, int32_t capacity)
+{
+    return text != nullptr && std::less_equal<>()(buffer, text) && std::less_equal<>()(text, buffer + capacity);
+}
+
+bool IsWhiteSpace(char ch) { return ch == ' ' || (ch >= '\t' && ch <= '\r'); }
+char ToUpperAscii(char ch) { return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch; }
+char ToLowerAscii(char ch) { return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch; }
+} // namespace
+
+namespace TextBuffer
+{
+template <typename Char, typename Header>
+constinit typename tSharedText<Char, Header>::EmptyBuffer tSharedText<Char, Header>::s_empty = [] {
+    EmptyBuffer empty{};
+    empty.header.count = -1;
+    return empty;
+}();
+
+template <typename Char, typename Header>
+Char* tSharedText<Char, Header>::MakeBuffer(int32_t length, int32_t capacity)
+{
+    const size_t size = sizeof(Header) + (static_cast<size_t>(capacity) + 1) * sizeof(Char);
+    if (capacity < 0 || size > UINT32_MAX)
+        throw std::bad_alloc();
+    void* block = CustomAllocate(static_cast<uint32_t>(size));
+    if (block == nullptr)
+        throw std::bad_alloc();
+    Header* header = new (block) Header();
+    header->count = 1;
+    header->length = length;
+    header->capacity = capacity;
+    Char* text = reinterpret_cast<Char*>(static_cast<char*>(block) + sizeof(Header));
+    // Room beyond the length starts zeroed, so reading up to a terminator finds no stale bytes.
+    std::char_traits<Char>::assign(text + length, static_cast<size_t>(capacity - length) + 1, Char{0});
+    return text;
+}
+
+template <typename Char, typename Header>
+void tSharedText<Char, Header>::ReleaseText(Char* text) noexcept
+{
+    Header* header = reinterpret_cast<Header*>(reinterpret_cast<char*>(text) - sizeof(Header));
+    if (text == s_empty.text || header->count < 0)
+        return;
+    if (--header->count <= 0)
+        CustomFree(header);
+}
+
+template <typename Char, typename Header>
+void tSharedText<Char, Header>::TakeBuffer(Char* text) noexcept
+{
+    ReleaseText(m_text);
+    m_text = text;
+}
+
+template <typename Char, typename Header>
+tSharedText<Char, Header>::tSharedText(const Char* chars, int32_t count) : tSharedText()
+{
+    if (chars != nullptr && count > 0) {
+        m_text = MakeBuffer(count, count);
+        std::char_traits<Char>::copy(m_text, chars, static_cast<size_t>(count));
+    }
+}
+
+template <typename Char, typename Header>
+tSharedText<Char, Header>::tSharedText(const tSharedText& other) noexcept : m_text(other.m_text)
+{
+    if (Header* header = GetHeader(); header->count >= 0)
+        ++header->count;
+}
+
+template <typename Char, typename Header>
+tSharedText<Char, Header>& tSharedText<Char, Header>::operator=(tSharedText&& other) noexcept
+{
+    if (this != &other) {
+        TakeBuffer(other.m_text);
+        other.m_text = s_empty.text;
+    }
+    return *this;
+}
+
+template <typename Char, typename Header>
+tSharedText<Char, Header> tSharedText<Char, Header>::MakeReserved(int32_t capacity)
+{
+    tSharedText result;
+    if (capacity > 0)
+        result.m_text = MakeBuffer(0, capacity);
+    return result;
+}
+
+template <typename Char, typename Header>
+void tSharedText<Char, Header>::Release() noexcept
+{
+    ReleaseText(m_text);
+    m_text = s_empty.text;
+}
+
+template <typename Char, typename Header>
+void tSharedText<Char, Header>::Share(const tSharedText& other) noexcept
+{
+    if (m_text == other.m_text)
+        return;
+    Header* otherHeader = other.GetHeader();
+    if (otherHeader->count < 0) {
+        AssignChars(nullptr, 0);
+        return;
+    }
+    ++otherHeader->count;
+    TakeBuffer(other.m_text);
+}
+
+template <typename Char, typename Header>
+void tSharedText<Char, Header>::AssignChars(const Char* chars, int32_t count)
+{
+    if (chars == nullptr || count < 0)
+        count = 0;
+    Header* header = GetHeader();
+    if (header->count == 1 && header->capacity >= count) {
+        if (count > 0)
+            std::char_traits<Char>::move(m_text, chars, static_cast<size_t>(count));
+        header->length = count;
+        m_text[count] = 0;
+        return;
+    }
+    if (count == 0) {
+        Release();
+        return;
+    }
+    Char* text = MakeBuffer(count, count);
+    std::char_traits<Char>::copy(text, chars, static_cast<size_t>(count));
+    TakeBuffer(text);
+}
+
+template <typename Char, typename Header>
+void tSharedText<Char, Header>::AppendChars(const Char* chars, int32_t count)
+{
+    if (chars == nullptr || count <= 0)
+        return;
+    Header* header = GetHeader();
+    const int32_t length = header->length;
+    const int32_t newLength = SumLength(length, count);
+    if (header->count == 1 && newLength <= header->capacity) {
+        std::char_traits<Char>::move(m_text + length, chars, static_cast<size_t>(count));
+        header->length = newLength;
+        m_text[newLength] = 0;
+        return;
+    }
+    Char* text = MakeBuffer(newLength, newLength);
+    std::char_traits<Char>::copy(text, m_text, static_cast<size_t>(length));
+    std::char_traits<Char>::copy(text + length, chars, static_cast<size_t>(count));
+    TakeBuffer(text);
+}
+
+template <typename Char, typename Header>
+void tSharedText<Char, Header>::CopyBeforeWrite()
+{
+    if (IsSharedEmpty())
+        return;
+    if (GetHeader()->count >= 2) {
+        const int32_t length = GetLength();
+        Char* text = MakeBuffer(length, length);
+        std::char_traits<Char>::copy(text, m_text, static_cast<size_t>(length));
+        TakeBuffer(text);
+    }
+    if constexpr (requires(Header header) { header.hash; })
+        GetHeader()->hash = 0;
+}
+
+template <typename Char, typename Header>
+Char* tSharedText<Char, Header>::Reserve(int32_t minCapacity)
+{
+    const Header* header = GetHeader();
+    if ((header->count == 1 && minCapacity <= header->capacity) || (IsSharedEmpty() && minCapacity <= 0))
+        return m_text;
+    const int32_t length = header->length;
+    Char* text = MakeBuffer(length, minCapacity > length ? minCapacity : length);
+    std::char_traits<Char>::copy(text, m_text, static_cast<size_t>(length));
+    TakeBuffer(text);
+    return m_text;
+}
+
+template <typename Char, typename Header>
+void tSharedText<Char, Header>::SetAt(int32_t index, Char ch)
+{
+    if (index < 0 || index >= GetLength())
+        return; // out of range: nothing to write
+    CopyBeforeWrite();
+    m_text[index] = ch;
+}
+
+template <typename Char, typename Header>
+tSharedText<Char, Header> tSharedText<Char, Header>::Mid(int32_t start, int32_t count) const
+{
+    const int32_t length = GetLength();
+    start = start < 0 ? 0 : start;
+    if (start > length)
+        return tSharedText();
+    return tSharedText(m_text + start, Clamp(count, 0, length - start));
+}
+
+template <typename Char, typename Header>
+int32_t tSharedText<Char, Header>::Find(const Char* text, int32_t start) const noexcept
+{
+    if (start < 0 || start > GetLength())
+        return -1;
+    const std::basic_string_view<Char> rest(m_text + start);
+    const size_t at = text ? rest.find(text) : 0;
+    return at == rest.npos ? -1 : start + static_cast<int32_t>(at);
+}
+
+template <typename Char, typename Header>
+int32_t tSharedText<Char, Header>::Replace(const Char* oldText, const Char* newText)
+{
+    using View = std::basic_string_view<Char>;
+    const int32_t oldLength = TextLength(oldText);
+    if (oldLength == 0)
+        return 0;
+    const int32_t length = GetLength();
+
+    // Occurrences over the whole length: a search that finds nothing more in the current
+    // zero-terminated piece goes on behind that piece's zero.
+    int32_t found = 0;
+    for (const Char* at = m_text; at < m_text + length;) {
+        if (const Char* hit = FindInPiece(at, View(oldText, static_cast<size_t>(oldLength)))) {
+            ++found;
+            at = hit + oldLength;
+        } else {
+            at += std::char_traits<Char>::length(at) + 1;
+        }
+    }
+    if (found == 0)
+        return 0;
+
+    // Texts taken from this very buffer would move under our feet.
+    const int32_t capacity = GetHeader()->capacity;
+    std::basic_string<Char> oldCopy, newCopy;
+    if (PointsInto(oldText, m_text, capacity))
+        oldText = (oldCopy = oldText).c_str();
+    if (PointsInto(newText, m_text, capacity))
+        newText = (newCopy = newText).c_str();
+    static constexpr Char kNoText[1] = {0};
+    newText = newText ? newText : kNoText;
+    const int32_t newLength = TextLength(newText);
+    const View needle(oldText, static_cast<size_t>(oldLength));
+    const int32_t resultLength = SumLength(length, int64_t{newLength - oldLength} * found);
+
+    CopyBeforeWrite();
+    if (GetHeader()->capacity < resultLength) {
+        Char* text = MakeBuffer(length, resultLength);
+        std::char_traits<Char>::copy(text, m_text, static_cast<size_t>(length));
+        TakeBuffer(text);
+    }
+
+    int32_t current = length;
+    Char* at = m_text;
+    for (int32_t done = 0; done < found && at < m_text + current;) {
+        Char* hit = FindInPiece(at, needle);
+        if (hit == nullptr) {
+            at += std::char_traits<Char>::length(at) + 1;
+            continue;
+        }
+        Char* rest = hit + oldLength;
+        std::char_traits<Char>::move(hit + newLength, rest, static_cast<size_t>(m_text + current - rest) + 1);
+        std::char_traits<Char>::copy(hit, newText, static_cast<size_t>(newLength));
+        current += newLength - oldLength;
+        at = hit + newLength;
+        ++done;
+    }
+    GetHeader()->length = current;
+    m_text[current] = 0;
+    return found;
+}
+
+template class tSharedText<char, cString::Header>;
+template class tSharedText<char16_t, cWString::Header>;
+} // namespace TextBuffer
+
+namespace
+{
+constinit const cString g_emptyString;
+
+int32_t Sign(int value) { return value < 0 ? -1 : value > 0 ? 1 : 0; }
+} // namespace
+
+const cString& cString::GetEmpty() noexcept { return g_emptyString; }
+
+cString::cString(const char* text) : m_text(text, TextLength(text)) {}
+
+cString::cString(const char* chars, int32_t count) : m_text(chars, count) {}
+
+cString::cString(const cWString& wide) : m_text(Text::MakeReserved(wide.GetLength()))
+{
+    AssignWide(wide);
+}
+
+cString cString::InitRepeated(char ch, int32_t count)
+{
+    cString result = InitReserved(count);
+    if (count > 0) {
+        std::memset(result.GetWritableText(), ch, static_cast<size_t>(count));
+        result.GetHeader()->length = count;
+    }
+    return result;
+}
+
+cString cString::InitFromInt(int32_t value)
+{
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof(digits), value).ptr;
+    return cString(digits, static_cast<int32_t>(end - digits));
+}
+
+cString cString::InitReserved(int32_t capacity) { return cString(Text::MakeReserved(capacity)); }
+
+void cString::AssignText(const char* text) { AssignCopy(text, TextLength(text)); }
+
+void cString::AssignWide(const cWString& wide)
+{
+    const int32_t length = wide.GetLength();
+    if (length == 0) {
+        AssignCopy(nullptr, 0);
+        return;
+    }
+    char* text = GetBuffer(length);
+    for (int32_t i = 0; i < length; ++i)
+        text[i] = static_cast<char>(wide.GetText()[i] & 0xFF);
+    GetHeader()->length = length;
+    text[length] = 0;
+}
+
+namespace
+{
+cString Concat(const char* a, int32_t aLength, const char* b, int32_t bLength)
+{
+    cString result = cString::InitReserved(SumLength(aLength, bLength));
+    result.AppendChars(a, aLength);
+    result.AppendChars(b, bLength);
+    return result;
+}
+} // namespace
+
+cString ConcatStringString(const cString& a, const cString& b)
+{
+    return Concat(a.GetText(), a.GetLength(), b.GetText(), b.GetLength());
+}
+
+cString ConcatStringText(const cString& a, const char* text)
+{
+    return Concat(a.GetText(), a.GetLength(), text, TextLength(text));
+}
+
+cString ConcatTextString(const char* text, const cString& b)
+{
+    return Concat(text, TextLength(text), b.GetText(), b.GetLength());
+}
+
+void cString::AppendText(const char* text) { AppendChars(text, TextLength(text)); }
+
+int32_t cString::Compare(const char* text) const noexcept
+{
+    if (text == GetText())
+        return 0;
+    return Sign(std::strcmp(GetText(), text ? text : "")); // strcmp compares as unsigned char
+}
+
+int32_t cString::CompareNoCase(const char* text) const noexcept
+{
+    if (text == GetText())
+        return 0;
+    const char* a = GetText();
+    const char* b = text ? text : "";
+    for (;; ++a, ++b) {
+        const auto ca = static_cast<unsigned char>(ToLowerAscii(*a));
+        const auto cb = static_cast<unsigned char>(ToLowerAscii(*b));
+        if (ca != cb)
+            return ca < cb ? -1 : 1;
+        if (ca == 0)
+            return 0;
+    }
+}
+
+namespace
+{
+int32_t IndexOf(const char* hit, const char* text) { return hit ? static_cast<int32_t>(hit - text) : -1; }
+} // namespace
+
+int32_t cString::FindChar(char ch) const noexcept { return ch ? IndexOf(std::strchr(GetText(), ch), GetText()) : -1; }
+
+int32_t cString::ReverseFind(char ch) const noexcept
+{
+    return ch ? IndexOf(std::strrchr(GetText(), ch), GetText()) : -1;
+}
+
+int32_t cString::FindOneOf(const char* set) const noexcept
+{
+    return set ? IndexOf(std::strpbrk(GetText(), set), GetText()) : -1;
+}
+
+cString cString::Right(int32_t count) const
+{
+    count = Clamp(count, 0, GetLength());
+    return Mid(GetLength() - count, count);
+}
+
+cString cString::Mid(int32_t start) const { return Mid(start, GetLength() - (start < 0 ? 0 : start)); }
+
+void cString::MakeUpper()
+{
+    m_text.CopyBeforeWrite();
+    char* text = GetWritableText();
+    for (int32_t i = 0, length = GetLength(); i < length; ++i)
+        text[i] = ToUpperAscii(text[i]);
+}
+
+void cString::MakeLower()
+{
+    m_text.CopyBeforeWrite();
+    char* text = GetWritableText();
+    for (int32_t i = 0, length = GetLength(); i < length; ++i)
+        text[i] = ToLowerAscii(text[i]);
+}
+
+int32_t cString::ReplaceChar(char oldChar, char newChar)
+{
+    if (oldChar == newChar)
+        return 0;
+    m_text.CopyBeforeWrite();
+    char* text = GetWritableText();
+    int32_t replaced = 0;
+    for (int32_t i = 0, length = GetLength(); i < length; ++i) {
+        if (text[i] == oldChar) {
+            text[i] = newChar;
+            ++replaced;
+        }
+    }
+    return replaced;
+}
+
+void cString::TrimLeft()
+{
+    const int32_t length = GetLength();
+    int32_t skip = 0;
+    while (skip < length && IsWhiteSpace(GetText()[skip]))
+        ++skip;
+    if (skip == 0)
+        return;
+    m_text.CopyBeforeWrite();
+    std::memmove(GetWritableText(), GetText() + skip, static_cast<size_t>(length - skip) + 1);
+    GetHeader()->length = length - skip;
+}
+
+void cString::TrimRight()
+{
+    int32_t end = GetLength();
+    while (end > 0 && IsWhiteSpace(GetText()[end - 1]))
+        --end;
+    if (end == GetLength())
+        return;
+    m_text.CopyBeforeWrite();
+    GetHeader()->length = end;
+    GetWritableText()[end] = 0;
+}
+
+void cString::Trim()
+{
+    TrimLeft();
+    TrimRight();
+}
+
+void cString::Empty() noexcept
+{
+    if (GetLength() != 0)
+        Release();
+}
+
+void cString::Format(const char* format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    FormatV(format, arguments);
+    va_end(arguments);
+}
+
+void cString::FormatV(const char* format, va_list arguments)
+{
+    if (format == nullptr)
+        format = "";
+    // The C library measures the result itself: a walk of the format cannot know the size of
+    // every conversion ("%ld", "%lld", "%zu", ...).
+    va_list measure;
+    va_copy(measure, arguments);
+    const int needed = std::vsnprintf(nullptr, 0, format, measure);
+    va_end(measure);
+    if (needed <= 0) {
+        AssignCopy(nullptr, 0); // nothing to write, or a format the C library refuses
+        return;
+    }
+    // Always a fresh buffer: an argument may point into this string's own text.
+    cString result = InitReserved(needed);
+    char* text = result.GetWritableText();
+    std::vsnprintf(text, static_cast<size_t>(needed) + 1, format, arguments);
+    result.GetHeader()->length = static_cast<int32_t>(std::strlen(text));
+    *this = static_cast<cString&&>(result);
+}
+
+char* cString::GetBuffer(int32_t minCapacity)
+{
+    char* text = m_text.Reserve(minCapacity);
+    if (!m_text.IsSharedEmpty())
+        GetHeader()->hash = 0;
+    return text;
+}
+
+void cString::ReleaseBuffer(int32_t newLength)
+{
+    m_text.CopyBeforeWrite();
+    if (m_text.IsSharedEmpty())
+        return;
+    Header* header = GetHeader();
+    char* text = GetWritableText();
+    // Never beyond the buffer, whatever the caller wrote into it.
+    if (newLength < 0) {
+        const void* zero = std::memchr(text, 0, static_cast<size_t>(header->capacity));
+        newLength = zero ? static_cast<int32_t>(static_cast<const char*>(zero) - text) : header->capacity;
+    }
+    newLength = Clamp(newLength, 0, header->capacity);
+    header->length = newLength;
+    text[newLength] = 0;
+}
+
+uint32_t cString::GetHash() const noexcept
+{
+    const int32_t length = GetLength();
+    if (length == 0)
+        return 0;
+    const uint32_t hash = GetHash(GetText(), length);
+    GetHeader()->hash = hash;
+    return hash;
+}

@@ -1,0 +1,70 @@
+// Small-block churn: each thread keeps a ring of live blocks of 1 to 256 bytes and replaces the oldest
+// one per iteration, once through real pools (the start-up table) and once through glibc malloc.
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+
+#include "Libs/Runtime/CustomAllocPools.h"
+
+namespace
+{
+constexpr int kLiveBlocks = 64;
+
+CustomAllocPools& StartUpPools()
+{
+    static CustomAllocPools pools(false);
+    static const bool initialised = [] {
+        int32_t table[9] = {32, 32, 1200, 10000, 10000, 46000, 100000, 100000, 100000};
+        pools.Init(table, 9);
+        return true;
+    }();
+    (void)initialised;
+    return pools;
+}
+
+// Deterministic sizes, mostly small as the program's are.
+uint32_t NextSize(uint32_t& state)
+{
+    state = state * 1664525u + 1013904223u;
+    return 1 + ((state >> 16) % (state & 0x100 ? 256u : 48u));
+}
+
+template <typename Allocate, typename Free>
+void Churn(benchmark::State& state, Allocate allocate, Free free)
+{
+    std::array<void*, kLiveBlocks> ring{};
+    uint32_t seed = 12345u + uint32_t(state.thread_index());
+    size_t next = 0;
+    for (auto _ : state)
+    {
+        free(ring[next]);
+        const uint32_t size = NextSize(seed);
+        auto* block = static_cast<char*>(allocate(size));
+        block[0] = char(size);
+        ring[next] = block;
+        next = (next + 1) % kLiveBlocks;
+        benchmark::DoNotOptimize(block);
+    }
+    for (void* block : ring)
+        free(block);
+    state.SetItemsProcessed(state.iterations());
+}
+
+void PooledChurn(benchmark::State& state)
+{
+    CustomAllocPools& pools = StartUpPools();
+    Churn(
+        state, [&pools](uint32_t size) { return pools.Allocate(size); }, [&pools](void* block) { pools.Free(block); });
+}
+
+void MallocChurn(benchmark::State& state)
+{
+    Churn(
+        state, [](uint32_t size) { return std::malloc(size); }, [](void* block) { std::free(block); });
+}
+} // namespace
+
+BENCHMARK(PooledChurn)->Threads(1)->Threads(4)->UseRealTime();
+BENCHMARK(MallocChurn)->Threads(1)->Threads(4)->UseRealTime();

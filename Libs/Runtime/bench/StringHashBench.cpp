@@ -1,0 +1,61 @@
+// cString hash throughput beside std::hash<std::string_view> over the same keys.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <functional>
+#include <string_view>
+#include <vector>
+
+#include "Libs/Runtime/String.h"
+
+namespace
+{
+// 256 keys of the given length, made deterministically.
+std::vector<cString> MakeKeys(int32_t length)
+{
+    std::vector<cString> keys;
+    uint32_t state = 12345;
+    for (int i = 0; i < 256; ++i) {
+        cString key = cString::InitRepeated('a', length);
+        char* text = key.GetBuffer(length);
+        for (int32_t c = 0; c < length; ++c) {
+            state = state * 1103515245u + 12345u;
+            text[c] = static_cast<char>('a' + (state >> 16) % 26);
+        }
+        key.ReleaseBuffer(length);
+        keys.push_back(key);
+    }
+    return keys;
+}
+
+void SetThroughput(benchmark::State& state, int32_t length)
+{
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * length);
+}
+
+void CStringGetHash(benchmark::State& state)
+{
+    const auto length = static_cast<int32_t>(state.range(0));
+    const std::vector<cString> keys = MakeKeys(length);
+    size_t i = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(keys[i++ & 255].GetHash());
+    SetThroughput(state, length);
+}
+
+void StdHashStringView(benchmark::State& state)
+{
+    const auto length = static_cast<int32_t>(state.range(0));
+    const std::vector<cString> keys = MakeKeys(length);
+    const std::hash<std::string_view> hash;
+    size_t i = 0;
+    for (auto _ : state) {
+        const cString& key = keys[i++ & 255];
+        benchmark::DoNotOptimize(hash(std::string_view(key.GetText(), static_cast<size_t>(key.GetLength()))));
+    }
+    SetThroughput(state, length);
+}
+
+BENCHMARK(CStringGetHash)->Arg(8)->Arg(16)->Arg(32)->Arg(128)->Arg(1024);
+BENCHMARK(StdHashStringView)->Arg(8)->Arg(16)->Arg(32)->Arg(128)->Arg(1024);
+} // namespace

@@ -1,0 +1,310 @@
+#include "Libs/Runtime/CustomAllocPools.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <cstdint>
+#include <numeric>
+#include <thread>
+#include <vector>
+
+#include "Libs/Runtime/tests_alloc/DebugCapture.h"
+
+namespace
+{
+// A short-lived instance of its own, separate from the program's pools.
+struct TestPools : CustomAllocPools
+{
+    explicit TestPools(bool passThrough = false) : CustomAllocPools(passThrough) {}
+    ~TestPools() { Destroy(); }
+
+    using CustomAllocPools::Init;
+
+    void Init(std::vector<int32_t> counts) { CustomAllocPools::Init(counts.data(), int32_t(counts.size())); }
+
+    // The class whose blocks contain the pointer, or -1.
+    int ClassOfBlock(const void* block) const
+    {
+        const auto address = reinterpret_cast<uintptr_t>(block);
+        for (int i = 0; i < kClassCount; ++i)
+        {
+            const auto first = reinterpret_cast<uintptr_t>(Classes[i].FirstBlock);
+            if (Classes[i].Count && address >= first && address - first < (uintptr_t(Classes[i].Count) << i))
+                return i;
+        }
+        return -1;
+    }
+};
+
+constexpr std::array<int32_t, 9> kStartUpTable = {32, 32, 1200, 10000, 10000, 46000, 100000, 100000, 100000};
+constexpr std::array<int32_t, 9> kStartUpRounded = {32, 32, 1216, 10016, 10016, 46016, 100000, 100000, 100000};
+} // namespace
+
+TEST(CustomAllocPools, StartUpTableRoundsAndLaysOutOneFilledRegion)
+{
+    TestPools pools;
+    auto table = kStartUpTable;
+    pools.Init(table.data(), 9);
+
+    EXPECT_EQ(table, kStartUpRounded);
+    EXPECT_EQ(pools.RegionSize, 46517856u);
+    EXPECT_EQ(std::accumulate(table.begin(), table.end(), 0), 367328);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(pools.RegionStart) % 16, 0u);
+    const uint8_t* next = pools.RegionStart;
+    for (int i = 0; i < 9; ++i)
+    {
+        EXPECT_EQ(pools.Classes[i].Count, kStartUpRounded[i]);
+        EXPECT_EQ(pools.Classes[i].FirstBlock, next) << "class " << i;
+        EXPECT_EQ(pools.Classes[i].WordCount, kStartUpRounded[i] / 32);
+        next += size_t(kStartUpRounded[i]) << i;
+    }
+    EXPECT_EQ(next, pools.RegionStart + pools.RegionSize);
+    EXPECT_TRUE(std::all_of(static_cast<const uint8_t*>(pools.RegionStart), next, [](uint8_t byte) { return byte == 0x69; }));
+}
+
+TEST(CustomAllocPools, SecondInitIsRefusedAndChangesNothing)
+{
+    TestPools pools;
+    pools.Init({64});
+    uint8_t* region = pools.RegionStart;
+    void* block = pools.Allocate(1);
+
+    DebugCapture capture;
+    std::array<int32_t, 9> table = {5, 5, 5, 5, 5, 5, 5, 5, 5};
+    pools.Init(table.data(), 9);
+
+    ASSERT_EQ(capture.Count(), 1);
+    EXPECT_STREQ(capture.Text(0), "CustomAlloc: cannot initialize more than once");
+    EXPECT_EQ(table[0], 5);
+    EXPECT_EQ(pools.RegionStart, region);
+    EXPECT_EQ(pools.Classes[0].Count, 64);
+    EXPECT_EQ(pools.Classes[0].Used, 1);
+    EXPECT_EQ(pools.Classes[1].Count, 0);
+    pools.Free(block);
+}
+
+TEST(CustomAllocPools, EachSizeTakesTheSmallestClassThatHoldsIt)
+{
+    TestPools pools;
+    pools.Init({64, 64, 64, 64, 64, 64, 64, 64, 64});
+    const struct
+    {
+        uint32_t Size;
+        int Class;
+    } cases[] = {{0, 0}, {1, 0}, {2, 1}, {3, 2}, {4, 2}, {5, 3}, {16, 4}, {17, 5}, {128, 7}, {129, 8}, {256, 8}};
+    for (const auto& c : cases)
+    {
+        void* block = pools.Allocate(c.Size);
+        EXPECT_EQ(pools.ClassOfBlock(block), c.Class) << "size " << c.Size;
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % std::min(1u << c.Class, 16u), 0u) << "size " << c.Size;
+    }
+    EXPECT_EQ(pools.Greater, 0u);
+
+    void* large = pools.Allocate(257);
+    EXPECT_FALSE(pools.InRegion(large));
+    EXPECT_EQ(pools.Greater, 1u);
+    EXPECT_EQ(pools.OutOfMem, 0u);
+    pools.Free(large);
+}
+
+TEST(CustomAllocPools, FullClassServes31Of32AndReleasesAreIdempotent)
+{
+    TestPools pools;
+    pools.Init({32});
+    std::vector<void*> blocks;
+    for (int i = 0; i < 31; ++i)
+        blocks.push_back(pools.Allocate(1));
+    for (int i = 0; i < 31; ++i)
+        EXPECT_EQ(blocks[i], pools.RegionStart + i);
+
+    void* overflow = pools.Allocate(1);
+    EXPECT_FALSE(pools.InRegion(overflow));
+    EXPECT_EQ(pools.OutOfMem, 1u);
+    EXPECT_EQ(pools.Classes[0].Used, 31);
+    pools.Free(overflow);
+
+    pools.Free(blocks[4]);
+    pools.Free(blocks[4]);
+    EXPECT_EQ(pools.Classes[0].Used, 30);
+    EXPECT_EQ(pools.Classes[0].Peak, 31);
+    EXPECT_EQ(pools.Classes[0].Bitmap[0], 0x7fffffffu & ~(1u << 4));
+
+    EXPECT_EQ(pools.Allocate(1), blocks[4]);
+    EXPECT_EQ(pools.Classes[0].Used, 31);
+}
+
+TEST(CustomAllocPools, HeapBlocksAndNullGoBackToTheHeap)
+{
+    TestPools pools;
+    DebugCapture capture;
+    pools.Report();
+    ASSERT_EQ(capture.Count(), 1);
+    EXPECT_STREQ(capture.Text(0), "CustomAlloc not initialized");
+
+    void* early = pools.Allocate(8);
+    EXPECT_EQ(pools.Greater + pools.OutOfMem, 0u);
+    pools.Init({32, 32, 32, 32});
+    EXPECT_FALSE(pools.InRegion(early));
+    pools.Free(early); // a leak here would show under the sanitizers
+    pools.Free(nullptr);
+    for (const auto& sizeClass : pools.Classes)
+    {
+        EXPECT_EQ(sizeClass.Used, 0);
+        for (int32_t w = 0; w < sizeClass.WordCount; ++w)
+            EXPECT_EQ(sizeClass.Bitmap[w], 0u);
+    }
+
+    // The region is half-open: its end belongs to whatever the heap put there.
+    EXPECT_TRUE(pools.InRegion(pools.RegionStart));
+    EXPECT_TRUE(pools.InRegion(pools.RegionStart + pools.RegionSize - 1));
+    EXPECT_FALSE(pools.InRegion(pools.RegionStart + pools.RegionSize));
+    EXPECT_FALSE(pools.InRegion(pools.RegionStart - 1));
+    EXPECT_FALSE(pools.InRegion(nullptr));
+}
+
+TEST(CustomAllocPools, SearchGoesDownFromTheSearchWordThenUpFromZero)
+{
+    TestPools pools;
+    pools.Init({288}); // nine bitmap words
+    auto& sizeClass = pools.Classes[0];
+    for (int i = 0; i < 287; ++i)
+        ASSERT_EQ(pools.Allocate(1), pools.RegionStart + i);
+    EXPECT_EQ(sizeClass.SearchWord, 8); // word 8 keeps its last bit free
+
+    // Free bits in word 2 (below) and word 8 (above): the walk down from 5 finds word 2.
+    pools.Free(pools.RegionStart + 2 * 32 + 7);
+    sizeClass.SearchWord = 5;
+    EXPECT_EQ(pools.Allocate(1), pools.RegionStart + 2 * 32 + 7);
+    EXPECT_EQ(sizeClass.SearchWord, 2);
+
+    // Free bits only above the search word: down to 0 finds nothing, up from 0 finds word 6.
+    pools.Free(pools.RegionStart + 6 * 32 + 3);
+    EXPECT_EQ(sizeClass.SearchWord, 2);
+    EXPECT_EQ(pools.Allocate(1), pools.RegionStart + 6 * 32 + 3);
+    EXPECT_EQ(sizeClass.SearchWord, 6);
+    EXPECT_EQ(pools.OutOfMem, 0u);
+}
+
+TEST(CustomAllocPools, ReportWritesOneRecordPerClassThenTheReroutes)
+{
+    TestPools pools;
+    pools.Init({32, 64});
+    void* a = pools.Allocate(1);
+    void* b = pools.Allocate(1);
+    void* c = pools.Allocate(0);
+    pools.Free(b);
+    void* large = pools.Allocate(300);
+    void* unserved = pools.Allocate(4); // class 2 has no blocks
+
+    DebugCapture capture;
+    pools.Report();
+    const char* expected[] = {
+        "Peak blocks of 1 :3 / 32\n", "Peak blocks of 2 :0 / 64\n",   "Peak blocks of 4 :0 / 0\n",
+        "Peak blocks of 8 :0 / 0\n",  "Peak blocks of 16 :0 / 0\n",   "Peak blocks of 32 :0 / 0\n",
+        "Peak blocks of 64 :0 / 0\n", "Peak blocks of 128 :0 / 0\n",  "Peak blocks of 256 :0 / 0\n",
+        "Rerouted requests: Greater 1, OutOfMem: 1",
+    };
+    ASSERT_EQ(capture.Count(), 10);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_STREQ(capture.Text(i), expected[i]);
+    EXPECT_EQ(pools.Classes[0].Used, 2);
+    for (void* block : {a, c, large, unserved})
+        pools.Free(block);
+}
+
+TEST(CustomAllocPools, UnusualTablesLeaveEveryClassSafe)
+{
+    {
+        TestPools pools; // only the first nine entries are read or written
+        std::vector<int32_t> table = {1, 33, 64, -40, 0, 1, 1, 1, 1, 7, 7};
+        pools.Init(table.data(), int32_t(table.size()));
+        EXPECT_EQ(table, (std::vector<int32_t>{32, 64, 64, 0, 0, 32, 32, 32, 32, 7, 7}));
+        void* block = pools.Allocate(8); // class 3 has no blocks
+        EXPECT_EQ(pools.OutOfMem, 1u);
+        pools.Free(block);
+    }
+    {
+        TestPools pools;
+        std::vector<int32_t> table = {32};
+        pools.Init(table.data(), -1);
+        EXPECT_EQ(table[0], 32);
+        EXPECT_EQ(pools.RegionSize, 0u);
+        pools.Free(pools.Allocate(1));
+        EXPECT_EQ(pools.OutOfMem, 1u);
+    }
+    {
+        TestPools pools; // more than a 32-bit region: nothing is reserved, everything goes to the heap
+        DebugCapture capture;
+        pools.Init({32, 0, 0, 0, 0, 0, 0, 0, INT32_MAX});
+        EXPECT_EQ(capture.Count(), 1);
+        EXPECT_EQ(pools.RegionStart, nullptr);
+        EXPECT_EQ(pools.Classes[8].Count, 0);
+        pools.Free(pools.Allocate(200));
+        pools.Free(pools.Allocate(1));
+        EXPECT_EQ(pools.OutOfMem, 2u);
+    }
+}
+
+TEST(CustomAllocPools, ThreadsNeverShareABlock)
+{
+    TestPools pools;
+    pools.Init({0, 0, 0, 0, 1024});
+    auto churn = [&pools](uint8_t tag) {
+        std::vector<uint8_t*> held;
+        for (int round = 0; round < 4000; ++round)
+        {
+            auto* block = static_cast<uint8_t*>(pools.Allocate(16));
+            std::fill(block, block + 16, tag);
+            held.push_back(block);
+            if (held.size() == 50 || round == 3999)
+            {
+                for (uint8_t* h : held)
+                {
+                    EXPECT_TRUE(std::all_of(h, h + 16, [tag](uint8_t byte) { return byte == tag; }));
+                    pools.Free(h);
+                }
+                held.clear();
+            }
+        }
+    };
+    std::vector<std::thread> threads;
+    for (uint8_t tag = 1; tag <= 4; ++tag)
+        threads.emplace_back(churn, tag);
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_EQ(pools.Classes[4].Used, 0);
+    EXPECT_EQ(pools.OutOfMem, 0u);
+    EXPECT_GE(pools.Classes[4].Peak, 50);
+}
+
+TEST(CustomAllocPools, PassThroughCountsAsThePoolsWouldButUsesTheHeap)
+{
+    TestPools pools(true);
+    void* early = pools.Allocate(8);
+    std::array<int32_t, 3> table = {20, 0, 64};
+    pools.Init(table.data(), 3);
+    EXPECT_EQ(table, (std::array<int32_t, 3>{32, 0, 64}));
+    EXPECT_EQ(pools.RegionStart, nullptr);
+
+    std::vector<void*> blocks;
+    for (int i = 0; i < 32; ++i)
+        blocks.push_back(pools.Allocate(1));
+    blocks.push_back(pools.Allocate(3));
+    blocks.push_back(pools.Allocate(257));
+    for (void* block : blocks)
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % 16, 0u);
+    EXPECT_EQ(pools.Classes[0].Used, 31);
+    EXPECT_EQ(pools.Classes[2].Used, 1);
+    EXPECT_EQ(pools.OutOfMem, 1u);
+    EXPECT_EQ(pools.Greater, 1u);
+
+    for (void* block : blocks)
+        pools.Free(block);
+    pools.Free(early);
+    pools.Free(nullptr);
+    EXPECT_EQ(pools.Classes[0].Used, 0);
+    EXPECT_EQ(pools.Classes[0].Peak, 31);
+    EXPECT_EQ(pools.Classes[2].Used, 0);
+}

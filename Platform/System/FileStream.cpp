@@ -1,0 +1,165 @@
+#include "Platform/System/FileStream.h"
+
+#include <sys/stat.h>
+
+#include <utility>
+
+#include "Platform/System/PathResolver.h"
+
+namespace Platform
+{
+namespace
+{
+// "e": the descriptor is not inherited by programs this process starts.
+const char* ModeText(FileAccess access)
+{
+    switch (access)
+    {
+    case FileAccess::Read:
+        return "rbe";
+    case FileAccess::Write:
+        return "wbe";
+    case FileAccess::ReadWrite:
+        return "r+be";
+    case FileAccess::Append:
+        return "abe";
+    }
+    return nullptr;
+}
+
+int Whence(SeekOrigin origin)
+{
+    switch (origin)
+    {
+    case SeekOrigin::Start:
+        return SEEK_SET;
+    case SeekOrigin::Current:
+        return SEEK_CUR;
+    case SeekOrigin::End:
+        return SEEK_END;
+    }
+    return SEEK_SET;
+}
+} // namespace
+
+FileStream::FileStream(FileStream&& other) noexcept
+    : Handle(std::exchange(other.Handle, nullptr)), Last(std::exchange(other.Last, LastOperation::None))
+{
+}
+
+FileStream& FileStream::operator=(FileStream&& other) noexcept
+{
+    if (this != &other)
+    {
+        Close();
+        Handle = std::exchange(other.Handle, nullptr);
+        Last = std::exchange(other.Last, LastOperation::None);
+    }
+    return *this;
+}
+
+bool FileStream::Open(std::string_view path, FileAccess access)
+{
+    Close();
+    const char* mode = ModeText(access);
+    PathResolver::Result resolved = PathResolver::Resolve(path);
+    if (!mode || resolved.Path.empty())
+        return false;
+    const bool creates = access == FileAccess::Write || access == FileAccess::Append;
+    if (!resolved.Exists && !creates)
+        return false;
+
+    std::FILE* file = std::fopen(resolved.Path.c_str(), mode);
+    if (!file)
+        return false;
+    // The C library opens folders for reading; the program never wants that.
+    struct stat info;
+    if (::fstat(fileno(file), &info) != 0 || S_ISDIR(info.st_mode))
+    {
+        std::fclose(file);
+        return false;
+    }
+    if (!resolved.Exists)
+        PathResolver::ForgetFolderOf(resolved.Path);
+    Handle = file;
+    Last = LastOperation::None;
+    return true;
+}
+
+void FileStream::Close() noexcept
+{
+    if (Handle)
+        std::fclose(Handle);
+    Handle = nullptr;
+    Last = LastOperation::None;
+}
+
+void FileStream::PrepareFor(LastOperation next) noexcept
+{
+    if (Last != LastOperation::None && Last != next)
+        ::fseeko(Handle, 0, SEEK_CUR);
+    Last = next;
+}
+
+size_t FileStream::Read(void* buffer, size_t count) noexcept
+{
+    if (!Handle || !buffer || count == 0)
+        return 0;
+    PrepareFor(LastOperation::Read);
+    return std::fread(buffer, 1, count, Handle);
+}
+
+size_t FileStream::Write(const void* buffer, size_t count) noexcept
+{
+    if (!Handle || !buffer || count == 0)
+        return 0;
+    PrepareFor(LastOperation::Write);
+    return std::fwrite(buffer, 1, count, Handle);
+}
+
+size_t FileStream::ReadLine(char* buffer, size_t capacity) noexcept
+{
+    if (!buffer || capacity == 0)
+        return 0;
+    size_t count = 0;
+    if (Handle)
+    {
+        PrepareFor(LastOperation::Read);
+        ::flockfile(Handle);
+        while (count + 1 < capacity)
+        {
+            const int ch = ::getc_unlocked(Handle);
+            if (ch == EOF)
+                break;
+            buffer[count++] = char(ch);
+            if (ch == '\n')
+                break;
+        }
+        ::funlockfile(Handle);
+    }
+    buffer[count] = '\0';
+    return count;
+}
+
+bool FileStream::Seek(int64_t offset, SeekOrigin origin) noexcept
+{
+    if (!Handle)
+        return false;
+    Last = LastOperation::None;
+    return ::fseeko(Handle, off_t(offset), Whence(origin)) == 0;
+}
+
+int64_t FileStream::Tell() noexcept { return Handle ? int64_t(::ftello(Handle)) : -1; }
+
+int64_t FileStream::Size() noexcept
+{
+    if (!Handle)
+        return -1;
+    if (Last == LastOperation::Write)
+        std::fflush(Handle);
+    struct stat info;
+    return ::fstat(fileno(Handle), &info) == 0 ? int64_t(info.st_size) : -1;
+}
+
+bool FileStream::Flush() noexcept { return Handle && std::fflush(Handle) == 0; }
+} // namespace Platform

@@ -1,0 +1,70 @@
+// A byte stream on one file, over the C library's buffered streams. The name is resolved as
+// Platform/System/FileSystem.h describes. Text and binary are the same on this platform.
+// A stream belongs to one thread at a time. Switching between reading and writing on a stream
+// opened for both is handled here (the C library requires a seek in between).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string_view>
+
+namespace Platform
+{
+enum class FileAccess
+{
+    Read,      // existing file, from the start
+    Write,     // created or emptied
+    ReadWrite, // existing file, from the start
+    Append,    // created when missing; every write goes to the end
+};
+
+enum class SeekOrigin
+{
+    Start,
+    Current,
+    End,
+};
+
+class FileStream
+{
+  public:
+    FileStream() noexcept = default;
+    ~FileStream() { Close(); }
+    FileStream(FileStream&& other) noexcept;
+    FileStream& operator=(FileStream&& other) noexcept;
+    FileStream(const FileStream&) = delete;
+    FileStream& operator=(const FileStream&) = delete;
+
+    // Closes any stream this object held first. Folders never open.
+    bool Open(std::string_view path, FileAccess access);
+    void Close() noexcept;
+    bool IsOpen() const noexcept { return Handle != nullptr; }
+
+    // Counts of bytes moved; short at the end of the file or on an error, 0 when closed.
+    size_t Read(void* buffer, size_t count) noexcept;
+    size_t Write(const void* buffer, size_t count) noexcept;
+    // Reads up to capacity - 1 bytes, stopping after a line feed, and zero-terminates the buffer.
+    // Returns the bytes consumed (zero bytes inside the line count too); 0 at the end of the file.
+    size_t ReadLine(char* buffer, size_t capacity) noexcept;
+
+    bool Seek(int64_t offset, SeekOrigin origin) noexcept;
+    // The stream's position; -1 when closed.
+    int64_t Tell() noexcept;
+    // The file's current length, buffered writes included; -1 when closed.
+    int64_t Size() noexcept;
+    bool Flush() noexcept;
+
+  private:
+    enum class LastOperation
+    {
+        None,
+        Read,
+        Write,
+    };
+    void PrepareFor(LastOperation next) noexcept;
+
+    std::FILE* Handle = nullptr;
+    LastOperation Last = LastOperation::None;
+};
+} // namespace Platform
