@@ -75,7 +75,8 @@ public:
     cInfSection* FindSection(const cString& name);
     cInfEntry* FindEntry(const cString& key);
     bool HasEntry(const cString& key) { return FindEntry(key) != nullptr; }
-    // The next child section (see docs/formats/InfText.md on streaming); null after the last.
+    // The next child section, null after the last. When streaming, the children read before are
+    // deleted first and the input is read up to in front of the following section header.
     cInfSection* GetNextSection();
 
     int32_t GetSectionCount() const { return Sections.GetCount(); }
@@ -129,6 +130,8 @@ public:
     cInfFile(const cString& name, bool streaming = false);
     // The same over a file's content already in memory; the name serves reports and includes.
     cInfFile(const cString& name, const cString& content, bool streaming = false);
+    // A literal as content would otherwise turn into the streaming flag.
+    cInfFile(const cString& name, const char* content, bool streaming = false) = delete;
     virtual ~cInfFile();
     cInfFile(const cInfFile&) = delete;
     cInfFile& operator=(const cInfFile&) = delete;

@@ -119,15 +119,26 @@ QV_PROPERTY_VALUE(ObjectPtr, cObject*, cObject*, nullptr)
 QV_PROPERTY_VALUE(Quat, tQuat, const tQuat&, tQuat())
 #undef QV_PROPERTY_VALUE
 
-int32_t cProperty::GetCount(cObject* object) const
+template <typename F>
+bool cProperty::WithList(cObject* object, const char* operation, F&& call) const
 {
     if (std::holds_alternative<cRefListAccess>(m_Access))
     {
-        const auto* access = Access<cRefListAccess>(object, "GetCount");
-        return access != nullptr ? access->count(*object) : 0;
+        const auto* access = Access<cRefListAccess>(object, operation);
+        return access != nullptr && call(*access);
     }
-    const auto* access = Access<cObjectListAccess>(object, "GetCount");
-    return access != nullptr ? access->count(*object) : 0;
+    const auto* access = Access<cObjectListAccess>(object, operation);
+    return access != nullptr && call(*access);
+}
+
+int32_t cProperty::GetCount(cObject* object) const
+{
+    int32_t count = 0;
+    WithList(object, "GetCount", [&](const auto& access) {
+        count = access.count(*object);
+        return true;
+    });
+    return count;
 }
 
 cObject* cProperty::GetAt(cObject* object, int32_t index) const
@@ -170,36 +181,22 @@ bool cProperty::InsertRef(cObject* object, const tObjectRef<>& reference, int32_
 
 bool cProperty::RemoveAt(cObject* object, int32_t index) const
 {
-    if (std::holds_alternative<cRefListAccess>(m_Access))
-    {
-        const auto* access = Access<cRefListAccess>(object, "RemoveAt");
-        if (access == nullptr || !CheckIndex(object, index, false, "RemoveAt"))
+    return WithList(object, "RemoveAt", [&](const auto& access) {
+        if (!CheckIndex(object, index, false, "RemoveAt"))
             return false;
-        access->removeAt(*object, index);
+        access.removeAt(*object, index);
         return true;
-    }
-    const auto* access = Access<cObjectListAccess>(object, "RemoveAt");
-    if (access == nullptr || !CheckIndex(object, index, false, "RemoveAt"))
-        return false;
-    access->removeAt(*object, index);
-    return true;
+    });
 }
 
 bool cProperty::Swap(cObject* object, int32_t i, int32_t j) const
 {
-    if (std::holds_alternative<cRefListAccess>(m_Access))
-    {
-        const auto* access = Access<cRefListAccess>(object, "Swap");
-        if (access == nullptr || !CheckIndex(object, i, false, "Swap") || !CheckIndex(object, j, false, "Swap"))
+    return WithList(object, "Swap", [&](const auto& access) {
+        if (!CheckIndex(object, i, false, "Swap") || !CheckIndex(object, j, false, "Swap"))
             return false;
-        access->swap(*object, i, j);
+        access.swap(*object, i, j);
         return true;
-    }
-    const auto* access = Access<cObjectListAccess>(object, "Swap");
-    if (access == nullptr || !CheckIndex(object, i, false, "Swap") || !CheckIndex(object, j, false, "Swap"))
-        return false;
-    access->swap(*object, i, j);
-    return true;
+    });
 }
 
 tObjectRef<>* cProperty::GetObjectRef(cObject* object) const

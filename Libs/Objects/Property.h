@@ -576,6 +576,9 @@ private:
     // naming the operation, and null.
     template <typename A>
     const A* Access(const cObject* object, const char* operation) const;
+    // Calls call(accessors) with the accessors of either list kind; false for a wrong call.
+    template <typename F>
+    bool WithList(cObject* object, const char* operation, F&& call) const;
     bool CheckIndex(cObject* object, int32_t index, bool allowEnd, const char* operation) const;
     void Report(const char* operation, const char* problem) const;
 

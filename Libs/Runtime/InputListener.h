@@ -24,6 +24,7 @@ class tInputListener
 
     void Call(TArg argument) const { m_Invoke(*this, argument); }
     bool IsOf(const void* object) const { return m_Object == object; }
+    const void* GetObject() const { return m_Object; }
     // The same object and member function (the invoker differs for every object type).
     bool operator==(const tInputListener& other) const
     {

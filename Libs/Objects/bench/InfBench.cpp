@@ -19,7 +19,7 @@ int64_t Prepare()
     if (size != 0)
         return size;
     cInfFile file;
-    for (int unit = 0; unit < 6000; ++unit)
+    for (int unit = 0; unit < 12000; ++unit)
     {
         cInfSection* section = file.GetRoot().AddSection(cString("Unit") + cString::InitFromInt(unit), &file);
         section->AddEntry("ObjectName")->AddValue(cString("Big Tank ") + cString::InitFromInt(unit));
