@@ -7,6 +7,8 @@
 
 namespace
 {
+using Platform::Succeeded;
+
 // Acquiring is retried while the service answers that input was lost; a device that keeps answering so
 // must not hang the frame.
 constexpr int32_t kMaxAcquireAttempts = 16;
@@ -198,19 +200,18 @@ bool cDirectInputDriver::OpenMouse(uintptr_t window)
 {
     InputSystem::Get()->SetMouse(new cMouseDevice);
     m_Mouse = m_DirectInput->CreateSystemMouse();
-    return m_Mouse != nullptr && Platform::Succeeded(m_Mouse->SetDataFormat(Platform::InputDataFormat::MouseRelative)) &&
-           Platform::Succeeded(m_Mouse->SetCooperativeLevel(window, Platform::InputCooperation::NonExclusiveForeground)) &&
-           Platform::Succeeded(m_Mouse->Acquire());
+    return m_Mouse != nullptr && Succeeded(m_Mouse->SetDataFormat(Platform::InputDataFormat::MouseRelative)) &&
+           Succeeded(m_Mouse->SetCooperativeLevel(window, Platform::InputCooperation::NonExclusiveForeground)) &&
+           Succeeded(m_Mouse->Acquire());
 }
 
 bool cDirectInputDriver::OpenKeyboard(uintptr_t window)
 {
     InputSystem::Get()->SetKeyboard(new cKeyboardDevice);
     m_Keyboard = m_DirectInput->CreateSystemKeyboard();
-    return m_Keyboard != nullptr && Platform::Succeeded(m_Keyboard->SetDataFormat(Platform::InputDataFormat::Keyboard)) &&
-           Platform::Succeeded(
-               m_Keyboard->SetCooperativeLevel(window, Platform::InputCooperation::NonExclusiveForeground)) &&
-           Platform::Succeeded(m_Keyboard->SetBufferSize(kKeyBufferSize)) && Platform::Succeeded(m_Keyboard->Acquire());
+    return m_Keyboard != nullptr && Succeeded(m_Keyboard->SetDataFormat(Platform::InputDataFormat::Keyboard)) &&
+           Succeeded(m_Keyboard->SetCooperativeLevel(window, Platform::InputCooperation::NonExclusiveForeground)) &&
+           Succeeded(m_Keyboard->SetBufferSize(kKeyBufferSize)) && Succeeded(m_Keyboard->Acquire());
 }
 
 void cDirectInputDriver::CreateController(uint32_t instance, uintptr_t window)
@@ -222,9 +223,9 @@ void cDirectInputDriver::CreateController(uint32_t instance, uintptr_t window)
         return;
     cJoystickDevice* joystick = new cJoystickDevice;
     joystick->device = device;
-    const bool ready = Platform::Succeeded(device->GetCapabilities(joystick->capabilities)) &&
-                       Platform::Succeeded(device->SetDataFormat(Platform::InputDataFormat::ControllerAbsolute)) &&
-                       Platform::Succeeded(device->SetCooperativeLevel(window, Platform::InputCooperation::ExclusiveForeground)) &&
+    const bool ready = Succeeded(device->GetCapabilities(joystick->capabilities)) &&
+                       Succeeded(device->SetDataFormat(Platform::InputDataFormat::ControllerAbsolute)) &&
+                       Succeeded(device->SetCooperativeLevel(window, Platform::InputCooperation::ExclusiveForeground)) &&
                        ReadObjects(*joystick);
     if (!ready)
     {
@@ -238,10 +239,10 @@ void cDirectInputDriver::CreateController(uint32_t instance, uintptr_t window)
 
 bool cDirectInputDriver::ReadObjects(cJoystickDevice& joystick)
 {
-    const Platform::InputResult result = joystick.device->EnumerateObjects([&joystick](const Platform::InputObjectInfo& object) {
+    const auto visit = [&joystick](const Platform::InputObjectInfo& object) {
         int32_t minimum = 0;
         int32_t maximum = 0;
-        const bool hasRange = Platform::Succeeded(joystick.device->GetObjectRange(object.id, minimum, maximum));
+        const bool hasRange = Succeeded(joystick.device->GetObjectRange(object.id, minimum, maximum));
         switch (object.type)
         {
         case Platform::InputObjectType::XAxis:
@@ -275,8 +276,8 @@ bool cDirectInputDriver::ReadObjects(cJoystickDevice& joystick)
         case Platform::InputObjectType::Button: joystick.AddButtonCount(1); break;
         case Platform::InputObjectType::Other: break;
         }
-    });
-    return Platform::Succeeded(result);
+    };
+    return Succeeded(joystick.device->EnumerateObjects(visit));
 }
 
 void cDirectInputDriver::ReleaseDevices()
@@ -336,10 +337,10 @@ void cDirectInputDriver::Resync()
     }
     if (m_Keyboard == nullptr)
         return;
-    if (!Platform::Succeeded(m_Keyboard->GetKeyboardState(m_Snapshot)))
+    if (!Succeeded(m_Keyboard->GetKeyboardState(m_Snapshot)))
     {
         Reacquire(*m_Keyboard);
-        if (!Platform::Succeeded(m_Keyboard->GetKeyboardState(m_Snapshot)))
+        if (!Succeeded(m_Keyboard->GetKeyboardState(m_Snapshot)))
             return;
     }
     for (int32_t key = 0; key < Platform::kKeyboardKeyCount; ++key)
@@ -366,10 +367,10 @@ void cDirectInputDriver::PollMouse()
     if (m_Mouse == nullptr)
         return;
     Platform::MouseState state;
-    if (!Platform::Succeeded(m_Mouse->GetMouseState(state)))
+    if (!Succeeded(m_Mouse->GetMouseState(state)))
     {
         Reacquire(*m_Mouse);
-        if (!Platform::Succeeded(m_Mouse->GetMouseState(state)))
+        if (!Succeeded(m_Mouse->GetMouseState(state)))
             return;
     }
     if (cMouseDevice* mouse = InputSystem::Get()->GetMouse())
@@ -404,14 +405,14 @@ void cDirectInputDriver::PollController(cJoystickDevice& joystick)
 {
     if (joystick.device == nullptr)
         return;
-    if (!Platform::Succeeded(joystick.device->Poll()))
+    if (!Succeeded(joystick.device->Poll()))
     {
         Reacquire(*joystick.device);
-        if (!Platform::Succeeded(joystick.device->Poll()))
+        if (!Succeeded(joystick.device->Poll()))
             return;
     }
     Platform::ControllerState state;
-    if (!Platform::Succeeded(joystick.device->GetControllerState(state)))
+    if (!Succeeded(joystick.device->GetControllerState(state)))
         return;
     joystick.Update(state);
     joystick.Fire();

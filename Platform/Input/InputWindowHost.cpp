@@ -1,7 +1,5 @@
 #include "Platform/Input/InputWindowHost.h"
 
-#include <algorithm>
-
 namespace Platform
 {
 namespace

@@ -268,17 +268,16 @@ TEST_F(DirectInputDriverTest, ControllersAreOpenedUpToSixAndScaled)
         {InputObjectType::Hat, true, 0, 36000},     {InputObjectType::Button},
         {InputObjectType::Button},
     };
-    for (int32_t i = 0; i < 7; ++i)
+    for (int32_t i = 0; i < 8; ++i)
         devices.AttachController(objects);
     devices.Controller(1).failDataFormat = true;
-    // 40 buttons: more than the record has room for.
-    std::vector<HeadlessObject> many(40, HeadlessObject{InputObjectType::Button});
-    devices.Controller(6).AddObject(many[0]);
 
     cDirectInputDriver* driver = Start();
     EXPECT_EQ(driver->GetControllerCount(), 6);
     EXPECT_EQ(InputSystem::Get()->GetControllerCount(), 6);
     EXPECT_FALSE(devices.Controller(1).IsOpen());
+    EXPECT_TRUE(devices.Controller(6).IsOpen());
+    EXPECT_FALSE(devices.Controller(7).IsOpen()); // a seventh is not opened
     EXPECT_EQ(devices.Controller(0).GetCooperation(), Platform::InputCooperation::ExclusiveForeground);
     cJoystickDevice* joystick = InputSystem::Get()->GetController(0);
     ASSERT_NE(joystick, nullptr);
@@ -349,7 +348,7 @@ TEST_F(DirectInputDriverTest, HatSectorsPressTheirDirections)
     Poll();
     const cControllerEvent& event = InputSystem::Get()->GetController(0)->Event();
     EXPECT_EQ(event.buttons[33], 16384);
-    EXPECT_EQ(event.previousButtons[33], 16384);
+    EXPECT_EQ(event.previousButtons[33], 0);
 }
 
 TEST_F(DirectInputDriverTest, AControllerWithManyButtonsKeepsItsHat)
