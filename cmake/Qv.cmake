@@ -35,6 +35,8 @@ function(qv_library_tests target)
   endif()
   add_executable(${target}_tests ${tests})
   target_link_libraries(${target}_tests PRIVATE ${target} QvTestMain ${ARGN})
+  # The folder's test data is found even when the program is started by hand.
+  target_compile_definitions(${target}_tests PRIVATE QV_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
   gtest_discover_tests(${target}_tests
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     DISCOVERY_TIMEOUT 60

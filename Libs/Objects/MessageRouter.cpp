@@ -210,7 +210,8 @@ void cMessageRouter::AddListener(cMessageListener* listener)
 }
 
 template <typename TMatch>
-void cMessageRouter::KillListenersOf(cReferencedObject* receiver, const cMessageCallback& callback, const TMatch& matches)
+void cMessageRouter::KillListenersOf(cReferencedObject* receiver, const cMessageCallback& callback,
+                                     const TMatch& matches)
 {
     if (receiver == nullptr)
         return;
@@ -304,8 +305,9 @@ void cMessageRouter::Dispatch(cReferencedObject* sender, int32_t classId, int32_
          dispatchNumber, message);
     if (!name.IsEmpty())
     {
-        Walk(*m_NameTable, name.GetHash(), [&](const cMessageListener& listener) { return SameName(listener.m_Name, name); },
-             dispatchNumber, message);
+        Walk(*m_NameTable, name.GetHash(),
+             [&](const cMessageListener& listener) { return SameName(listener.m_Name, name); }, dispatchNumber,
+             message);
     }
 
     --m_DispatchDepth;

@@ -237,7 +237,7 @@ private:
     class cTable;
 
     template <typename TMatch>
-    void Walk(cTable& table, uint32_t hash, const TMatch& matches, uint64_t dispatchNumber, cRoutedMessage& message);
+    void Walk(cTable& table, uint64_t hash, const TMatch& matches, uint64_t dispatchNumber, cRoutedMessage& message);
     template <typename TMatch>
     void KillListenersOf(cReferencedObject* receiver, const cMessageCallback& callback, const TMatch& matches);
     cTable& TableFor(int32_t filterFlags);

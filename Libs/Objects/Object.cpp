@@ -3,6 +3,7 @@
 #include <cinttypes>
 
 #include "Libs/Objects/ClassDescriptor.h"
+#include "Libs/Objects/InfArchive.h"
 #include "Libs/Objects/Property.h"
 #include "Platform/System/DebugOutput.h"
 
@@ -82,20 +83,19 @@ cString cObject::Describe() const
 
 void cObject::RegisterEditorCommands() {}
 
-void cObject::Serialize(cInfArchiveContext&)
+void cObject::Serialize(cInfArchiveContext& context)
 {
-    ReportUnavailable(*this, "Serialize");
+    cInfArchive::Serialize(context, this);
 }
 
-void cObject::SaveToFile(const cString&)
+void cObject::SaveToFile(const cString& fileName)
 {
-    ReportUnavailable(*this, "SaveToFile");
+    cInfArchive::SaveToFile(this, fileName);
 }
 
-bool cObject::LoadFromFile(const cString&)
+bool cObject::LoadFromFile(const cString& fileName)
 {
-    ReportUnavailable(*this, "LoadFromFile");
-    return false;
+    return cInfArchive::LoadFromFile(this, fileName);
 }
 
 cObject* cObject::Clone(uint32_t)

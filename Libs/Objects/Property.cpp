@@ -3,6 +3,7 @@
 #include "Libs/Objects/Attribute.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/IdentifiedObject.h"
+#include "Libs/Objects/KeyedValue.h"
 #include "Libs/Objects/ValueConversion.h"
 #include "Libs/Runtime/Tokenizer.h"
 #include "Platform/System/DebugOutput.h"
@@ -11,6 +12,12 @@ using namespace PropertyDetail;
 
 namespace
 {
+template <typename TKeyed>
+int32_t KeyCountOf(const TKeyed* keyed)
+{
+    return keyed ? keyed->Keys.GetCount() : 0;
+}
+
 // The 18 names in their table order; the keyed kinds find theirs by their own word.
 const char* const kKindNames[18] = {
     "Unknown", "String", "bool", "int",        "float",     "vec2",    "vec3",     "Color",     "cObjectPtr",
@@ -232,11 +239,19 @@ QV_PROPERTY_KEYED(KeyedVec2)
 QV_PROPERTY_KEYED(KeyedVec3)
 #undef QV_PROPERTY_KEYED
 
-int32_t cProperty::GetKeyCount(cObject*) const
+int32_t cProperty::GetKeyCount(cObject* object) const
 {
-    // The keyed values count their own keys; until their classes are part of the library no property
-    // can hold one with keys.
-    return 0;
+    switch (GetKind())
+    {
+    case kPropertyKeyedArgb: return KeyCountOf(GetKeyedArgb(object));
+    case kPropertyKeyedArgbF: return KeyCountOf(GetKeyedArgbF(object));
+    case kPropertyKeyedBool: return KeyCountOf(GetKeyedBool(object));
+    case kPropertyKeyedFloat: return KeyCountOf(GetKeyedFloat(object));
+    case kPropertyKeyedInt: return KeyCountOf(GetKeyedInt(object));
+    case kPropertyKeyedVec2: return KeyCountOf(GetKeyedVec2(object));
+    case kPropertyKeyedVec3: return KeyCountOf(GetKeyedVec3(object));
+    default: return 0;
+    }
 }
 
 cAttribute* cProperty::GetAttribute(int32_t kind) const

@@ -8,6 +8,7 @@
 #include "Libs/Objects/InfFile.h"
 #include "Libs/Objects/tests/InfTestSupport.h"
 #include "Libs/Runtime/File.h"
+#include "Platform/System/TemporaryDirectory.h"
 #include "TestSupport/ExceptionTest.h"
 
 using InfTest::Q;
@@ -97,12 +98,14 @@ TEST(InfBinary, TreeThroughBinaryGivesTheSameText)
 
 TEST(InfBinary, SameFileNameHoldsEitherForm)
 {
+    Platform::TemporaryDirectory folder;
+    const cString path = Q(folder.GetPath() + "/InfBinaryTest.inf");
     std::unique_ptr<cInfFile> file(Sample());
-    file->WriteBinaryFile("InfBinaryTest.inf");
-    cInfFile binary("InfBinaryTest.inf");
+    file->WriteBinaryFile(path);
+    cInfFile binary(path);
     EXPECT_EQ(binary.GetTokens(), nullptr);
-    file->WriteFile("InfBinaryTest.inf");
-    cInfFile text("InfBinaryTest.inf");
+    file->WriteFile(path);
+    cInfFile text(path);
     EXPECT_NE(text.GetTokens(), nullptr);
     EXPECT_EQ(Std(binary.WriteText()), Std(text.WriteText()));
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Libs/Objects/InfLexer.h"
+#include "Platform/System/TemporaryDirectory.h"
 #include "Libs/Objects/InfParser.h"
 #include "Libs/Objects/tests/InfTestSupport.h"
 #include "Libs/Runtime/File.h"
@@ -245,15 +246,16 @@ TEST_F(InfIncludes, MissingIncludeThrowsTheFileException)
 TEST(InfLexer, IncludeNestingIsBoundedByDepth)
 {
     // A chain of distinct files, one more than the limit allows.
-    std::filesystem::create_directories("InfDeep");
+    Platform::TemporaryDirectory folder;
+    const std::string deep = folder.GetPath() + "/";
     for (int32_t i = 0; i <= cInfTokenStream::kMaxIncludeDepth + 2; ++i)
     {
         const std::string text = "Level = " + std::to_string(i) + "\r\n#include \"D" + std::to_string(i + 1) + ".inf\"\r\n";
-        cFile out(Q("InfDeep/D" + std::to_string(i) + ".inf"), cFile::kAccessWrite);
+        cFile out(Q(deep + "D" + std::to_string(i) + ".inf"), cFile::kAccessWrite);
         out.Write(text.data(), int32_t(text.size()));
     }
     InfTest::cReports reports;
-    cInfFile file("InfDeep/D0.inf");
+    cInfFile file(Q(deep + "D0.inf"));
     EXPECT_EQ(file.GetRoot().GetEntryCount(), cInfTokenStream::kMaxIncludeDepth + 1);
     ASSERT_EQ(reports.Errors().size(), 1u);
     EXPECT_NE(reports.Errors()[0].find("nested more than 16 files deep"), std::string::npos);

@@ -10,6 +10,7 @@
 #include "Libs/Objects/InfParser.h"
 #include "Libs/Objects/tests/InfTestSupport.h"
 #include "Libs/Runtime/File.h"
+#include "Platform/System/TemporaryDirectory.h"
 #include "TestSupport/ExceptionTest.h"
 
 using InfTest::Q;
@@ -230,11 +231,12 @@ TEST(InfWriter, WritesAndReadsAFile)
 {
     cInfFile file;
     file.GetRoot().AddEntry("Speed")->AddValue(5.0f);
-    file.WriteFile("InfWriterTest.inf");
-    cInfFile reread("INFWRITERTEST.INF");
+    Platform::TemporaryDirectory folder;
+    file.WriteFile(Q(folder.GetPath() + "/InfWriterTest.inf"));
+    cInfFile reread(Q(folder.GetPath() + "/INFWRITERTEST.INF"));
     ASSERT_NE(reread.GetRoot().FindEntry("speed"), nullptr);
     EXPECT_EQ(reread.GetRoot().FindEntry("speed")->GetValueAsInt(0), 5);
-    EXPECT_TRUE(QvTest::ThrowsException<cFileException>([&] { file.WriteFile("no/such/folder/x.inf"); },
+    EXPECT_TRUE(QvTest::ThrowsException<cFileException>([&] { file.WriteFile(Q(folder.GetPath() + "/no/such/folder/x.inf")); },
                                                          "FileException", "Cannot open file",
                                                          QvTest::TextMatch::Contains));
 }

@@ -10,6 +10,7 @@
 #include "Libs/Objects/InfFile.h"
 #include "Libs/Runtime/String.h"
 #include "Platform/System/DebugOutput.h"
+#include "TestSupport/TestData.h"
 
 namespace InfTest
 {
@@ -48,7 +49,6 @@ private:
 
 inline std::string DataPath(const std::string& name)
 {
-    const char* folder = std::getenv("QV_TEST_DATA");
-    return std::string(folder ? folder : ".") + "/" + name;
+    return QvTest::DataPath(name);
 }
 } // namespace InfTest

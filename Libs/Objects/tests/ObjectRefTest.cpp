@@ -243,14 +243,13 @@ TEST(Object, DescribeGivesClassAndAddress)
     EXPECT_FALSE(sender.IsZero(5));
 }
 
-TEST(Object, ArchiveOperationsSayTheyAreNotAvailableYet)
+TEST(Object, CopyOperationsSayTheyAreNotAvailableYet)
 {
     cSender sender;
     cReports reports;
-    EXPECT_FALSE(sender.LoadFromFile("Any.inf"));
     EXPECT_EQ(sender.Clone(0), nullptr);
     EXPECT_EQ(CloneObject(0, nullptr), nullptr);
-    ASSERT_EQ(reports.Records.size(), 2u);
-    EXPECT_EQ(reports.Records[0], "cSender::LoadFromFile: not available in this build\n");
+    ASSERT_EQ(reports.Records.size(), 1u);
+    EXPECT_EQ(reports.Records[0], "cSender::Clone: not available in this build\n");
 }
 } // namespace

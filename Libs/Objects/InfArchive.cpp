@@ -1,0 +1,630 @@
+#include "Libs/Objects/InfArchive.h"
+
+#include <initializer_list>
+
+#include "Libs/Objects/Attribute.h"
+#include "Libs/Objects/ClassDescriptor.h"
+#include "Libs/Objects/InfFile.h"
+#include "Libs/Objects/KeyedValue.h"
+#include "Libs/Objects/Property.h"
+#include "Libs/Objects/ValueConversion.h"
+#include "Libs/Runtime/File.h"
+#include "Platform/System/DebugOutput.h"
+
+namespace
+{
+const char* const kRefIdEntry = "_RefID";
+
+// Writing deeper than this means an ownership cycle of plain objects; the reader could not take such
+// a tree back either.
+constexpr int32_t kMaxWriteDepth = cInfFile::kMaxSectionDepth;
+
+cReferencedObject* AsReferenced(cObject* object)
+{
+    if (object == nullptr || !object->GetDescriptor()->IsKindOf(cReferencedObject::GetClassDescriptor()))
+        return nullptr;
+    return dynamic_cast<cReferencedObject*>(object);
+}
+
+bool HasMark(const cProperty& property, int32_t kind)
+{
+    return property.GetAttribute(kind) != nullptr;
+}
+
+bool BeginsWithRefId(const cInfSection* section)
+{
+    const cInfEntry* first = section->GetEntry(0);
+    return first != nullptr && first->Name.CompareNoCase(kRefIdEntry) == 0;
+}
+
+// The leading decimal integer of a text as atoi reads it, saturated instead of overflowing.
+int32_t ParseLeadingInt(const cString& text)
+{
+    const char* c = text.GetText();
+    while (*c == ' ' || (*c >= '\t' && *c <= '\r'))
+        ++c;
+    const bool negative = *c == '-';
+    if (*c == '-' || *c == '+')
+        ++c;
+    int64_t value = 0;
+    for (; *c >= '0' && *c <= '9'; ++c)
+    {
+        value = value * 10 + (*c - '0');
+        if (value > int64_t(INT32_MAX) + 1)
+            value = int64_t(INT32_MAX) + 1;
+    }
+    value = negative ? -value : value;
+    return value > INT32_MAX ? INT32_MAX : int32_t(value);
+}
+
+void AddNumbers(cInfEntry* entry, std::initializer_list<float> numbers)
+{
+    for (float number : numbers)
+        entry->AddValue(number);
+}
+
+uint32_t ColorChannel(const cInfEntry& entry, int32_t i)
+{
+    return uint32_t(entry.GetValueAsInt(i)) & 0xFFu;
+}
+
+// Sets a simple property from an entry; missing values of a short entry read as 0.
+void SetFromEntry(const cProperty& property, cObject* object, const cInfEntry& entry)
+{
+    const cInfValue& first = entry.GetValue(0);
+    switch (property.GetKind())
+    {
+    case kPropertyString: property.SetString(object, first.Text); break;
+    case kPropertyBool: property.SetBool(object, entry.GetValueAsInt(0) == 1); break;
+    case kPropertyInt: property.SetInt(object, entry.GetValueAsInt(0)); break;
+    case kPropertyFloat: property.SetFloat(object, first.Number); break;
+    case kPropertyVec2: property.SetVec2(object, first.IsNumber ? GetEntryVec2(entry) : ParseVec2(first.Text)); break;
+    case kPropertyVec3: property.SetVec3(object, first.IsNumber ? GetEntryVec3(entry) : ParseVec3(first.Text)); break;
+    case kPropertyColor:
+        property.SetColor(object, first.IsNumber ? ColorChannel(entry, 0) << 24 | ColorChannel(entry, 1) << 16 |
+                                                       ColorChannel(entry, 2) << 8 | ColorChannel(entry, 3)
+                                                 : ParseColor(first.Text));
+        break;
+    case kPropertyQuat:
+    {
+        const tVec4 v = GetEntryVec4(entry);
+        property.SetQuat(object, first.IsNumber ? tQuat(v.x, v.y, v.z, v.w) : ParseQuat(first.Text));
+        break;
+    }
+    default: break; // objects, lists and keyed values come as sections
+    }
+}
+} // namespace
+
+// --- cInfRefTable ---
+
+void cInfRefTable::Clear()
+{
+    m_Entries.SetCount(0);
+    m_Index.SetCount(0);
+}
+
+int32_t cInfRefTable::Add(cReferencedObject* key, const tObjectRef<>& reference)
+{
+    const int32_t index = m_Entries.GetCount();
+    Entry* entry = m_Entries.Add(Entry{});
+    entry->Key = key;
+    entry->Reference.AssignFrom(reference);
+    if (key == nullptr)
+        return index;
+    if (m_Index.IsEmpty())
+    {
+        m_Index.SetCount(int32_t(kBucketCount));
+        for (tArray<IndexPair>& bucket : m_Index)
+            bucket.SetGrowMode(2);
+    }
+    // A key seen before (a dead object's address taken again, or an object entered twice) now finds
+    // the newest entry.
+    tArray<IndexPair>& bucket = m_Index[int32_t(reinterpret_cast<uintptr_t>(key) % kBucketCount)];
+    for (IndexPair& pair : bucket)
+    {
+        if (pair.Object == key)
+        {
+            pair.Index = index;
+            return index;
+        }
+    }
+    bucket.Add(IndexPair{key, index});
+    return index;
+}
+
+cReferencedObject* cInfRefTable::GetObjectAt(int32_t index) const
+{
+    return m_Entries.IsValidIndex(index) ? m_Entries[index].Reference.Get() : nullptr;
+}
+
+int32_t cInfRefTable::Find(const cReferencedObject* object) const
+{
+    if (object == nullptr || m_Index.IsEmpty())
+        return -1;
+    for (const IndexPair& pair : m_Index[int32_t(reinterpret_cast<uintptr_t>(object) % kBucketCount)])
+    {
+        // An entry whose object died does not stand for a new object at the same address.
+        if (pair.Object == object)
+            return m_Entries[pair.Index].Reference.Get() == object ? pair.Index : -1;
+    }
+    return -1;
+}
+
+// --- cInfArchive ---
+
+cInfArchive::cInfArchive()
+{
+    m_Handlers.Add(&m_ObjectHandler);
+    m_Handlers.Add(&m_ListHandler);
+    m_Handlers.Add(&m_KeyedHandler);
+    m_Handlers.Add(&m_BackRefHandler);
+    BuildMarkerSet();
+}
+
+cInfArchive::~cInfArchive() = default;
+
+void cInfArchive::BuildMarkerSet()
+{
+    m_Markers = cString::InitReserved(8);
+    for (const cInfValueHandler* handler : m_Handlers)
+        m_Markers += handler->GetMarker();
+}
+
+void cInfArchive::ReadObject(cInfArchiveContext& context, cObject* object)
+{
+    ReadSection(context, object, true);
+}
+
+cObject* cInfArchive::ReadRoot(cInfArchiveContext& context)
+{
+    cObject* object = ReadChildSection(context, nullptr);
+    // The caller owns it: a later DeleteUnclaimedObjects must not take it away.
+    if (object != nullptr)
+        MarkClaimed(object);
+    return object;
+}
+
+void cInfArchive::WriteObject(cInfArchiveContext& context, cObject* object)
+{
+    WriteProperties(context, object);
+}
+
+void cInfArchive::WriteNamed(cInfArchiveContext& context, cObject* object, const cString& name)
+{
+    WriteObjectSection(context, object, cString(name));
+}
+
+void cInfArchive::WriteObjectSection(cInfArchiveContext& context, cObject* object, const cString& name)
+{
+    cReferencedObject* referenced = AsReferenced(object);
+    const bool numbered = referenced != nullptr && m_RefTable.Find(referenced) >= 0;
+    if (object != nullptr && !numbered && m_WriteDepth >= kMaxWriteDepth)
+    {
+        cString text;
+        text.Format("cInfArchive: %s nests deeper than %d objects: written as NULL\n",
+                    object->Describe().GetText(), kMaxWriteDepth);
+        Platform::DebugOutput(text.GetText());
+        object = nullptr;
+        referenced = nullptr;
+    }
+    cInfSection* section = context.Section->AddSection(MakeSectionName(name, object, false), context.Section->File);
+    if (numbered)
+        return;
+    if (referenced != nullptr)
+        section->AddEntry(kRefIdEntry)->AddValue(float(RegisterObject(referenced)));
+    if (object == nullptr)
+        return;
+    cInfArchiveContext child = context.WithSection(section);
+    ++m_WriteDepth;
+    object->Serialize(child);
+    --m_WriteDepth;
+}
+
+void cInfArchive::WriteProperties(cInfArchiveContext& context, cObject* object)
+{
+    if (object == nullptr)
+        return;
+    cClassDescriptor* descriptor = object->GetDescriptor();
+    const tArray<cString>& names = descriptor->GetAllPropertyNames();
+    for (int32_t i = 0; i < names.GetCount(); ++i)
+    {
+        const cProperty* property = descriptor->FindProperty(names[i]);
+        if (property != nullptr && !HasMark(*property, kAttributeTransient))
+            WriteProperty(context, *property, object);
+    }
+}
+
+void cInfArchive::WriteProperty(cInfArchiveContext& context, const cProperty& property, cObject* object)
+{
+    const int32_t kind = property.GetKind();
+    const cString name = property.GetName();
+    cInfSection& section = *context.Section;
+    switch (kind)
+    {
+    case kPropertyString: section.AddEntry(name)->AddValue(property.GetString(object)); return;
+    case kPropertyBool: section.AddEntry(name)->AddValue(property.GetBool(object) ? 1.0f : 0.0f); return;
+    // Ints are stored as floats: files written by the editor rely on it, so 2^24 + 1 reads back as 2^24.
+    case kPropertyInt: section.AddEntry(name)->AddValue(float(property.GetInt(object))); return;
+    case kPropertyFloat: section.AddEntry(name)->AddValue(property.GetFloat(object)); return;
+    case kPropertyVec2:
+    {
+        const tVec2 v = property.GetVec2(object);
+        AddNumbers(section.AddEntry(name), {v.x, v.y});
+        return;
+    }
+    case kPropertyVec3:
+    {
+        const tVec3 v = property.GetVec3(object);
+        AddNumbers(section.AddEntry(name), {v.x, v.y, v.z});
+        return;
+    }
+    case kPropertyColor:
+    {
+        // Alpha, red, green, blue: the bytes from the highest down.
+        const uint32_t c = property.GetColor(object);
+        AddNumbers(section.AddEntry(name), {float(c >> 24), float(c >> 16 & 0xFFu), float(c >> 8 & 0xFFu), float(c & 0xFFu)});
+        return;
+    }
+    case kPropertyQuat:
+    {
+        const tQuat q = property.GetQuat(object);
+        AddNumbers(section.AddEntry(name), {q.x, q.y, q.z, q.w});
+        return;
+    }
+    case kPropertyObjectPtr: WriteObjectSection(context, property.GetObjectPtr(object), name); return;
+    case kPropertyObjectRef:
+    {
+        const tObjectRef<>* reference = property.GetObjectRef(object);
+        const tObjectRef<> target(reference != nullptr ? reference->Get() : nullptr);
+        WriteObjectSection(context, target.Get(), name);
+        return;
+    }
+    case kPropertyObjectPtrList:
+    case kPropertyObjectRefList:
+    {
+        cInfArchiveContext list = context.WithSection(section.AddSection(MakeSectionName(name, object, true), section.File));
+        for (int32_t i = 0; i < property.GetCount(object); ++i)
+        {
+            if (kind == kPropertyObjectPtrList)
+                WriteObjectSection(list, property.GetAt(object, i), cString());
+            else
+            {
+                const tObjectRef<>* reference = property.GetRefAt(object, i);
+                const tObjectRef<> target(reference != nullptr ? reference->Get() : nullptr);
+                WriteObjectSection(list, target.Get(), cString());
+            }
+        }
+        return;
+    }
+    default:
+        if (kind >= kPropertyKeyedArgb && kind <= kPropertyKeyedVec3)
+            WriteKeyedProperty(section, property, object);
+        return;
+    }
+}
+
+cString cInfArchive::MakeSectionName(const cString& name, cObject* object, bool isList)
+{
+    cString result;
+    int32_t index = -1;
+    if (isList)
+        result = name + " *";
+    else if (object == nullptr)
+        result = name + " : NULL";
+    else if ((index = m_RefTable.Find(AsReferenced(object))) >= 0)
+        result.Format("%s - %d", name.GetText(), index + 1);
+    else
+        result = name + " : " + object->GetDescriptor()->GetName();
+    result.Trim();
+    return result;
+}
+
+cObject* cInfArchive::ReadChildSection(cInfArchiveContext& context, cObject* owner)
+{
+    const cString& name = context.Section->Name;
+    const int32_t markerPos = name.FindOneOf(m_Markers.GetText());
+    // A section without a marker stands for no value: nothing reads it.
+    if (markerPos < 0)
+        return nullptr;
+    const int32_t handler = m_Markers.FindChar(name[markerPos]);
+    return m_Handlers[handler]->Read(context, owner, name, markerPos);
+}
+
+void cInfArchive::ReadSection(cInfArchiveContext& context, cObject* object, bool withChildren)
+{
+    if (object == nullptr)
+        return;
+    cClassDescriptor* descriptor = object->GetDescriptor();
+    cInfSection* section = context.Section;
+    for (int32_t i = 0; i < section->GetEntryCount(); ++i)
+    {
+        const cInfEntry& entry = *section->GetEntry(i);
+        const cProperty* property = descriptor->FindProperty(entry.Name);
+        if (property != nullptr && !HasMark(*property, kAttributeTransient))
+            SetFromEntry(*property, object, entry);
+    }
+    if (!withChildren)
+        return;
+    for (int32_t i = 0; i < section->GetSectionCount(); ++i)
+    {
+        cInfArchiveContext child = context.WithSection(section->GetSection(i));
+        ReadChildSection(child, object);
+    }
+}
+
+int32_t cInfArchive::RegisterObject(cReferencedObject* object)
+{
+    m_RefTable.Add(object, tObjectRef<>(object));
+    return m_RefTable.GetCount();
+}
+
+int32_t cInfArchive::RegisterReadObject(cInfSection* section, cReferencedObject* object)
+{
+    if (section == nullptr || !BeginsWithRefId(section))
+        return -1;
+    const int32_t number = section->GetEntry(0)->GetValueAsInt(0);
+    // Beyond the limit the object simply takes the next number.
+    if (number > 1 && number <= kMaxReferenceNumber)
+    {
+        while (m_RefTable.GetCount() < number - 1)
+            RegisterObject(nullptr);
+    }
+    return RegisterObject(object);
+}
+
+void cInfArchive::MarkClaimed(cObject* object)
+{
+    m_Claimed.Insert(object);
+}
+
+void cInfArchive::DeleteUnclaimedObjects()
+{
+    for (int32_t i = 0; i < m_RefTable.GetCount(); ++i)
+    {
+        const tObjectRef<> held(m_RefTable.GetObjectAt(i));
+        cReferencedObject* object = held.Get();
+        // Three referrers: the table's, the one held here and at most one other.
+        if (object != nullptr && !IsClaimed(object) && object->GetReferrers().GetCount() <= 3)
+            delete object;
+    }
+}
+
+void cInfArchive::DropObject(cObject* object)
+{
+    if (object == nullptr || m_RefTable.Find(AsReferenced(object)) >= 0)
+        return;
+    delete object;
+}
+
+void cInfArchive::RegisterSkippedNumbers(cInfSection* section)
+{
+    if (BeginsWithRefId(section))
+        RegisterObject(nullptr);
+    for (int32_t i = 0; i < section->GetSectionCount(); ++i)
+        RegisterSkippedNumbers(section->GetSection(i));
+}
+
+void cInfArchive::Serialize(cInfArchiveContext& context, cObject* object)
+{
+    if (context.Archive == nullptr || context.Section == nullptr)
+        return;
+    if (context.Direction == cInfArchiveContext::kReading)
+        context.Archive->ReadObject(context, object);
+    else
+        context.Archive->WriteObject(context, object);
+}
+
+void cInfArchive::SaveToFile(cObject* object, const cString& fileName)
+{
+    cInfArchive archive;
+    cInfFile file;
+    cInfArchiveContext context{&archive, &file.GetRoot(), cInfArchiveContext::kWriting};
+    archive.WriteNamed(context, object, cString());
+    file.WriteFile(fileName);
+}
+
+bool cInfArchive::LoadFromFile(cObject* object, const cString& fileName)
+{
+    if (!FileExists(fileName))
+        return false;
+    cInfArchive archive;
+    cInfFile file(fileName, true);
+    cInfSection* section = file.GetRoot().GetNextSection();
+    if (section == nullptr)
+        return false;
+    cInfArchiveContext context{&archive, section, cInfArchiveContext::kReading};
+    archive.ReadObject(context, object);
+    archive.DeleteUnclaimedObjects();
+    return true;
+}
+
+// --- Handlers ---
+
+cString GetSectionPropertyName(const cString& name, int32_t markerPos)
+{
+    return markerPos < 2 ? cString() : TrimBlanks(name.Left(markerPos - 1));
+}
+
+cString GetSectionTail(const cString& name, int32_t markerPos)
+{
+    return TrimBlanks(name.Mid(markerPos + 1));
+}
+
+namespace
+{
+const cProperty* FindOwnerProperty(cObject* owner, const cString& propertyName)
+{
+    if (owner == nullptr || propertyName.IsEmpty())
+        return nullptr;
+    return owner->GetDescriptor()->FindProperty(propertyName);
+}
+} // namespace
+
+cObject* cInfObjectHandler::Read(cInfArchiveContext& context, cObject* owner, const cString& name, int32_t markerPos)
+{
+    const cProperty* property = FindOwnerProperty(owner, GetSectionPropertyName(name, markerPos));
+    const cString className = GetSectionTail(name, markerPos);
+    if (className == "NULL")
+        return nullptr;
+
+    if (property != nullptr && HasMark(*property, kAttributeFillInPlace))
+    {
+        cObject* held = nullptr;
+        if (property->GetKind() == kPropertyObjectPtr)
+            held = property->GetObjectPtr(owner);
+        else if (property->GetKind() == kPropertyObjectRef && property->GetObjectRef(owner) != nullptr)
+            held = property->GetObjectRef(owner)->Get();
+        if (held == nullptr)
+            return nullptr;
+        if (cReferencedObject* referenced = AsReferenced(held))
+        {
+            m_Archive->RegisterReadObject(context.Section, referenced);
+            m_Archive->MarkClaimed(referenced);
+        }
+        held->Serialize(context);
+        return held;
+    }
+
+    cClassDescriptor* descriptor = cClassRegistry::FindClass(className);
+    if (descriptor == nullptr)
+    {
+        m_Archive->RegisterSkippedNumbers(context.Section);
+        return nullptr;
+    }
+    if (!descriptor->IsCreatable())
+        return nullptr;
+    cObject* object = descriptor->CreateInstance();
+    if (object == nullptr)
+        return nullptr;
+    // Numbered before it reads itself, so that back references inside its own section find it.
+    cReferencedObject* referenced = AsReferenced(object);
+    if (referenced != nullptr)
+        m_Archive->RegisterReadObject(context.Section, referenced);
+    object->Serialize(context);
+
+    if (property == nullptr)
+    {
+        // With an owner the section names no property of it: nothing takes the object.
+        if (owner == nullptr)
+            return object;
+        m_Archive->DropObject(object);
+        return nullptr;
+    }
+    bool taken = false;
+    if (property->GetKind() == kPropertyObjectRef)
+        taken = referenced != nullptr && property->SetObjectRef(owner, tObjectRef<>(referenced));
+    else if (property->GetKind() == kPropertyObjectPtr)
+        taken = property->SetObjectPtr(owner, object);
+    if (!taken)
+    {
+        m_Archive->DropObject(object);
+        return nullptr;
+    }
+    if (referenced != nullptr)
+        m_Archive->MarkClaimed(referenced);
+    return object;
+}
+
+cObject* cInfListHandler::Read(cInfArchiveContext& context, cObject* owner, const cString& name, int32_t markerPos)
+{
+    const cProperty* property = FindOwnerProperty(owner, GetSectionPropertyName(name, markerPos));
+    if (property == nullptr)
+        return nullptr;
+    const int32_t kind = property->GetKind();
+    if (kind != kPropertyObjectPtrList && kind != kPropertyObjectRefList)
+        return nullptr;
+    cInfSection* section = context.Section;
+    const auto elementAt = [&](int32_t j) -> cObject* {
+        if (kind == kPropertyObjectPtrList)
+            return property->GetAt(owner, j);
+        const tObjectRef<>* reference = property->GetRefAt(owner, j);
+        return reference != nullptr ? reference->Get() : nullptr;
+    };
+
+    if (HasMark(*property, kAttributeFillInPlace))
+    {
+        const int32_t count = property->GetCount(owner);
+        const int32_t n = section->GetSectionCount() < count ? section->GetSectionCount() : count;
+        tArray<uint8_t> taken;
+        taken.SetCount(n);
+        for (int32_t i = 0; i < n; ++i)
+        {
+            cInfSection* child = section->GetSection(i);
+            const int32_t colon = child->Name.FindChar(':');
+            if (colon < 0)
+                continue;
+            const cClassDescriptor* descriptor = cClassRegistry::FindClass(TrimBlanks(child->Name.Mid(colon + 1)));
+            if (descriptor == nullptr)
+                continue;
+            for (int32_t j = 0; j < n && j < property->GetCount(owner); ++j)
+            {
+                cObject* element = taken[j] ? nullptr : elementAt(j);
+                if (element == nullptr || !element->GetDescriptor()->IsKindOf(descriptor))
+                    continue;
+                taken[j] = 1;
+                if (cReferencedObject* referenced = AsReferenced(element))
+                {
+                    m_Archive->RegisterReadObject(child, referenced);
+                    m_Archive->MarkClaimed(referenced);
+                }
+                cInfArchiveContext elementContext = context.WithSection(child);
+                m_Archive->ReadSection(elementContext, element, true);
+                break;
+            }
+        }
+        return nullptr;
+    }
+
+    for (int32_t count = property->GetCount(owner); count > 0; count = property->GetCount(owner))
+    {
+        if (!property->RemoveAt(owner, count - 1))
+            break;
+    }
+    for (int32_t i = 0; i < section->GetSectionCount(); ++i)
+    {
+        // Elements stand for no property of the owner: their section names begin with the marker.
+        cInfArchiveContext child = context.WithSection(section->GetSection(i));
+        cObject* element = m_Archive->ReadChildSection(child, nullptr);
+        cReferencedObject* referenced = AsReferenced(element);
+        if (kind == kPropertyObjectPtrList)
+        {
+            if (!property->Insert(owner, element, -1))
+                m_Archive->DropObject(element);
+            else if (referenced != nullptr)
+                m_Archive->MarkClaimed(referenced);
+        }
+        else if (!property->InsertRef(owner, tObjectRef<>(referenced), -1) || referenced == nullptr)
+            m_Archive->DropObject(element); // a reference cannot hold a plain object
+    }
+    return nullptr;
+}
+
+cObject* cInfBackRefHandler::Read(cInfArchiveContext& context, cObject* owner, const cString& name, int32_t markerPos)
+{
+    const cProperty* property = FindOwnerProperty(owner, GetSectionPropertyName(name, markerPos));
+    const int32_t number = ParseLeadingInt(GetSectionTail(name, markerPos));
+    const cInfRefTable& table = m_Archive->GetRefTable();
+    cReferencedObject* target = number >= 1 && number <= table.GetCount() ? table.GetObjectAt(number - 1) : nullptr;
+    if (property == nullptr || HasMark(*property, kAttributeFillInPlace))
+        return target;
+    if (property->GetKind() == kPropertyObjectPtr)
+    {
+        // The property owns the target now; DeleteUnclaimedObjects must leave it alone.
+        if (property->SetObjectPtr(owner, target) && target != nullptr)
+            m_Archive->MarkClaimed(target);
+    }
+    else if (property->GetKind() == kPropertyObjectRef)
+        property->SetObjectRef(owner, tObjectRef<>(target));
+    return target;
+}
+
+cObject* cInfKeyedHandler::Read(cInfArchiveContext& context, cObject* owner, const cString& name, int32_t markerPos)
+{
+    // The writer puts the marker right after the property name.
+    const cString propertyName = TrimBlanks(name.Left(markerPos));
+    const cProperty* property = FindOwnerProperty(owner, propertyName);
+    if (property != nullptr)
+        ReadKeyedProperty(*context.Section, *property, owner);
+    return nullptr;
+}

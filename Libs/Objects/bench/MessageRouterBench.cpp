@@ -1,0 +1,60 @@
+// Router dispatch to 1, 10 and 1000 listeners of one message type, beside a plain loop over
+// std::function callbacks doing the same calls.
+#include <benchmark/benchmark.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "Libs/Objects/MessageRouter.h"
+
+namespace
+{
+class cCounter : public cReferencedObject
+{
+public:
+    void OnMessage(cRoutedMessage* message) { Count += message->GetMessageNumber(); }
+    int64_t Count = 0;
+};
+
+void BM_RouterDispatch(benchmark::State& state)
+{
+    cMessageRouter router;
+    cReferencedObject sender;
+    std::vector<std::unique_ptr<cCounter>> receivers;
+    for (int64_t i = 0; i < state.range(0); ++i)
+    {
+        receivers.push_back(std::make_unique<cCounter>());
+        router.AddListener(cMessageListener::Make<&cCounter::OnMessage>(
+            receivers.back().get(), cMessageListener::kFilterType, nullptr, 7, 1));
+    }
+    for (auto _ : state)
+        router.Dispatch(&sender, 7, 1);
+    benchmark::DoNotOptimize(receivers.front()->Count);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    receivers.clear(); // before the router, as in the program: the records die with their receivers
+}
+BENCHMARK(BM_RouterDispatch)->Arg(1)->Arg(10)->Arg(1000);
+
+void BM_StdFunctionLoop(benchmark::State& state)
+{
+    std::vector<std::unique_ptr<cCounter>> receivers;
+    std::vector<std::function<void(cRoutedMessage*)>> callbacks;
+    for (int64_t i = 0; i < state.range(0); ++i)
+    {
+        receivers.push_back(std::make_unique<cCounter>());
+        cCounter* receiver = receivers.back().get();
+        callbacks.emplace_back([receiver](cRoutedMessage* message) { receiver->OnMessage(message); });
+    }
+    cReferencedObject sender;
+    for (auto _ : state)
+    {
+        cRoutedMessage message(&sender, 7, 1, cString(), nullptr);
+        for (const auto& callback : callbacks)
+            callback(&message);
+    }
+    benchmark::DoNotOptimize(receivers.front()->Count);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_StdFunctionLoop)->Arg(1)->Arg(10)->Arg(1000);
+} // namespace

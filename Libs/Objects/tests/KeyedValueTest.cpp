@@ -1,0 +1,205 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ArchiveTestSupport.h"
+#include "InfTestSupport.h"
+#include "Libs/Objects/ClassDescriptor.h"
+#include "Libs/Objects/InfArchive.h"
+#include "Libs/Objects/InfFile.h"
+#include "Libs/Objects/KeyedValue.h"
+#include "Libs/Objects/Property.h"
+
+using ArchiveTest::Crlf;
+using ArchiveTest::WriteText;
+using InfTest::Std;
+
+namespace
+{
+// One keyed property of each kind the tests store.
+class cArcCurves : public cObject
+{
+public:
+    QV_DECLARE_DESCRIPTOR(cArcCurves)
+
+    cKeyedFloat* GetHeat() { return &Heat; }
+    cKeyedArgb* GetGlow() { return &Glow; }
+    cKeyedBool* GetOn() { return &On; }
+    cKeyedVec3* GetPath() { return &Path; }
+    cKeyedArgbF* GetShade() { return &Shade; }
+
+    static void DescribeClass(cClassDescriptor& d)
+    {
+        d.AddProperty(cProperty::InitKeyedFloat<&cArcCurves::GetHeat>("Heat"));
+        d.AddProperty(cProperty::InitKeyedArgb<&cArcCurves::GetGlow>("Glow"));
+        d.AddProperty(cProperty::InitKeyedBool<&cArcCurves::GetOn>("On"));
+        d.AddProperty(cProperty::InitKeyedVec3<&cArcCurves::GetPath>("Path"));
+        d.AddProperty(cProperty::InitKeyedArgbF<&cArcCurves::GetShade>("Shade"));
+    }
+
+    cKeyedFloat Heat;
+    cKeyedArgb Glow;
+    cKeyedBool On;
+    cKeyedVec3 Path;
+    cKeyedArgbF Shade;
+};
+} // namespace
+
+QV_DEFINE_DESCRIPTOR(cArcCurves, cObject, Creatable, &cArcCurves::DescribeClass)
+
+namespace
+{
+template <typename T>
+void AddKey(tKeyedValue<T>& keyed, float frame, const T& value)
+{
+    keyed.Keys.Add(tKeyFrame<T>{frame, value});
+}
+
+void ReadInto(const std::string& text, cObject* object)
+{
+    cInfArchive archive;
+    ArchiveTest::ReadInto(archive, text, object);
+}
+
+TEST(KeyedValue, WritesKeysAndRangesAndReadsThemBack)
+{
+    cArcCurves curves;
+    AddKey(curves.Heat, 0.0f, 1.0f);
+    AddKey(curves.Heat, 50.0f, 3.0f);
+    AddKey(curves.Heat, 100.0f, 2.0f);
+    AddKey(curves.Glow, 10.0f, 0xFFFF0000u); // opaque red
+    AddKey(curves.On, 5.0f, true);
+    AddKey(curves.Path, 1.0f, tVec3(1.0f, 2.0f, 3.0f));
+    AddKey(curves.Shade, 2.0f, tColorF{0.25f, 0.5f, 1.0f, 0.75f}); // blue, green, red, alpha
+    curves.Heat.SetMaxValueRange(40.0f);
+
+    const std::string text = WriteText(&curves);
+    EXPECT_NE(text.find(Crlf("\t[Heat+ cKeyedFloat]\n"
+                             "\t{\n"
+                             "\t\tkey = 0, 1\n"
+                             "\t\tkey = 50, 3\n"
+                             "\t\tkey = 100, 2\n"
+                             "\t\tMinFrameRange = 0\n"
+                             "\t\tMaxFrameRange = 100\n"
+                             "\t\tMinValueRange = 0\n"
+                             "\t\tMaxValueRange = 40\n")),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find(Crlf("\t[Glow+ cKeyedArgb]\n\t{\n\t\tkey = 10, \"255,0,0,255\"\n")), std::string::npos) << text;
+    EXPECT_NE(text.find(Crlf("\t[On+ cKeyedBool]\n\t{\n\t\tkey = 5, 1\n")), std::string::npos) << text;
+    EXPECT_NE(text.find(Crlf("\t\tkey = 1, 1, 2, 3\n")), std::string::npos) << text;
+    EXPECT_NE(text.find(Crlf("\t\tkey = 2, \"1.000000,0.500000,0.250000,0.750000\"\n")), std::string::npos) << text;
+
+    cArcCurves copy;
+    ReadInto(text, &copy);
+    ASSERT_EQ(copy.Heat.Keys.GetCount(), 3);
+    EXPECT_EQ(copy.Heat.Keys[1].Frame, 50.0f);
+    EXPECT_EQ(copy.Heat.Keys[1].Value, 3.0f);
+    EXPECT_EQ(copy.Heat.MaxValueRange, 40.0f);
+    ASSERT_EQ(copy.Glow.Keys.GetCount(), 1);
+    EXPECT_EQ(copy.Glow.Keys[0].Value, 0xFFFF0000u);
+    ASSERT_EQ(copy.On.Keys.GetCount(), 1);
+    EXPECT_TRUE(copy.On.Keys[0].Value);
+    ASSERT_EQ(copy.Path.Keys.GetCount(), 1);
+    EXPECT_EQ(copy.Path.Keys[0].Value, tVec3(1.0f, 2.0f, 3.0f));
+    ASSERT_EQ(copy.Shade.Keys.GetCount(), 1);
+    EXPECT_EQ(copy.Shade.Keys[0].Value.r, 1.0f);
+    EXPECT_EQ(copy.Shade.Keys[0].Value.b, 0.25f);
+}
+
+TEST(KeyedValue, ReadingEmptiesTheKeysKeepsFileOrderAndClampsRanges)
+{
+    cArcCurves curves;
+    curves.Heat.SetMaxValueLimit(1.0f);
+    AddKey(curves.Heat, 7.0f, 7.0f);
+    const std::string text = "[: cArcCurves]\n{\n"
+                             "[Heat+ cKeyedInt] { key = 50, 1\nKEY = 9, 9\nkey = 0, 2\nkey = 100\n"
+                             "MinFrameRange = -5\nmaxvaluerange = 7\n}\n"
+                             "[Glow + cKeyedArgb] { key = 10, \"255,0,0\"\n}\n"
+                             "[On+] { key = 1, 2\nkey = 2, 0\n}\n"
+                             "[Path+ cKeyedVec3] { key = 3, 1\n}\n"
+                             "}\n";
+    ReadInto(text, &curves);
+    ReadInto(text, &curves); // twice: the keys once
+    // The kind decides, not the class text; "KEY" is not a key; a short key reads 0.
+    ASSERT_EQ(curves.Heat.Keys.GetCount(), 3);
+    EXPECT_EQ(curves.Heat.Keys[0].Frame, 50.0f);
+    EXPECT_EQ(curves.Heat.Keys[1].Frame, 0.0f);
+    EXPECT_EQ(curves.Heat.Keys[1].Value, 2.0f);
+    EXPECT_EQ(curves.Heat.Keys[2].Value, 0.0f);
+    EXPECT_EQ(curves.Heat.MinFrameRange, 0.0f);
+    EXPECT_EQ(curves.Heat.MaxValueRange, 1.0f);
+    EXPECT_EQ(curves.Heat.MaxFrameRange, 100.0f); // no entry: unchanged
+    ASSERT_EQ(curves.Glow.Keys.GetCount(), 1);
+    EXPECT_EQ(curves.Glow.Keys[0].Value, 0xFFFF0000u); // the missing alpha is 255
+    ASSERT_EQ(curves.On.Keys.GetCount(), 2);
+    EXPECT_TRUE(curves.On.Keys[0].Value);
+    EXPECT_FALSE(curves.On.Keys[1].Value);
+    ASSERT_EQ(curves.Path.Keys.GetCount(), 1);
+    EXPECT_EQ(curves.Path.Keys[0].Value, tVec3(1.0f, 0.0f, 0.0f));
+}
+
+TEST(KeyedValue, SamplersFollowTheKeys)
+{
+    tArray<tKeyFrame<float>> keys;
+    EXPECT_EQ(EvaluateFloatLinear(keys, 3.0f), 0.0f);
+    EXPECT_EQ(EvaluateFloatCurve(keys, 3.0f), 0.0f);
+    EXPECT_EQ(EvaluateVec2Curve(tArray<tKeyFrame<tVec2>>(), 3.0f), tVec2());
+
+    keys.Add(tKeyFrame<float>{4.0f, 6.0f});
+    for (float frame : {-10.0f, 4.0f, 50.0f})
+    {
+        EXPECT_EQ(EvaluateFloatLinear(keys, frame), 6.0f);
+        EXPECT_EQ(EvaluateFloatCurve(keys, frame), 6.0f);
+    }
+
+    keys[0] = tKeyFrame<float>{0.0f, 0.0f};
+    keys.Add(tKeyFrame<float>{10.0f, 10.0f});
+    struct Case
+    {
+        float frame;
+        float expected;
+    };
+    for (const Case& c : {Case{5.0f, 5.0f}, Case{20.0f, 10.0f}, Case{-3.0f, 0.0f}})
+    {
+        EXPECT_FLOAT_EQ(EvaluateFloatLinear(keys, c.frame), c.expected) << c.frame;
+        EXPECT_FLOAT_EQ(EvaluateFloatCurve(keys, c.frame), c.expected) << c.frame;
+    }
+
+    // Four keys: the curve passes through every key and bends between them.
+    keys.Add(tKeyFrame<float>{20.0f, 0.0f});
+    keys.Add(tKeyFrame<float>{30.0f, 0.0f});
+    EXPECT_FLOAT_EQ(EvaluateFloatCurve(keys, 10.0f), 10.0f);
+    EXPECT_FLOAT_EQ(EvaluateFloatCurve(keys, 30.0f), 0.0f);
+    // Halfway from 10 to 0, the tangents 0 and -5: 0.5 * 10 - 0.125 * -5.
+    EXPECT_FLOAT_EQ(EvaluateFloatCurve(keys, 15.0f), 5.625f);
+    EXPECT_FLOAT_EQ(EvaluateFloatLinear(keys, 15.0f), 5.0f);
+
+    tArray<tKeyFrame<tVec2>> path;
+    path.Add(tKeyFrame<tVec2>{0.0f, tVec2(0.0f, 4.0f)});
+    path.Add(tKeyFrame<tVec2>{10.0f, tVec2(10.0f, 0.0f)});
+    EXPECT_EQ(EvaluateVec2Curve(path, 5.0f), tVec2(5.0f, 2.0f));
+
+    // Two keys at one frame: the earlier key's value.
+    tArray<tKeyFrame<float>> same;
+    same.Add(tKeyFrame<float>{1.0f, 1.0f});
+    same.Add(tKeyFrame<float>{1.0f, 2.0f});
+    EXPECT_EQ(EvaluateFloatLinear(same, 1.0f), 1.0f);
+    EXPECT_EQ(EvaluateFloatCurve(same, 5.0f), 1.0f);
+}
+
+TEST(KeyedValue, RangeSettersClampToTheLimitsAndLimitSettersDoNot)
+{
+    cKeyedFloat keyed;
+    keyed.SetMinFrameLimit(10.0f);
+    EXPECT_EQ(keyed.MinFrameRange, 0.0f); // limits do not re-clamp
+    keyed.SetMinFrameRange(5.0f);
+    EXPECT_EQ(keyed.MinFrameRange, 10.0f);
+    keyed.SetMaxValueLimit(1.0f);
+    keyed.SetMaxValueRange(7.0f);
+    EXPECT_EQ(keyed.MaxValueRange, 1.0f);
+    keyed.SetMinValueRange(50.0f); // nothing orders minimum against maximum
+    EXPECT_EQ(keyed.MinValueRange, 50.0f);
+    EXPECT_EQ(*keyed.GetMaxValueLimit(), 1.0f);
+}
+} // namespace

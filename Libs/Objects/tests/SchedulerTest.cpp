@@ -1,0 +1,417 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Libs/Objects/Attribute.h"
+#include "Libs/Objects/ClassDescriptor.h"
+#include "Libs/Objects/Property.h"
+#include "Libs/Objects/Scheduler.h"
+#include "Libs/Objects/SchedulerDump.h"
+#include "Libs/Runtime/Clock.h"
+#include "Platform/System/Clock.h"
+
+namespace
+{
+// A timer owner that keeps the rule: it removes its timers when it dies.
+class cSchedulerProbe : public cObject
+{
+public:
+    QV_DECLARE_DESCRIPTOR(cSchedulerProbe)
+    explicit cSchedulerProbe(std::vector<std::string>* journal = nullptr, const char* name = "")
+        : m_Journal(journal), m_Name(name)
+    {
+    }
+    ~cSchedulerProbe() override { GetTimeManager()->RemoveTimers(this); }
+
+    void Tick(float seconds)
+    {
+        elapsed.push_back(seconds);
+        if (m_Journal != nullptr)
+            m_Journal->push_back(m_Name);
+        if (onTick)
+            onTick();
+    }
+    void Tock(float) { ++tocks; }
+    int Ticks() const { return int(elapsed.size()); }
+
+    std::vector<float> elapsed;
+    int tocks = 0;
+    std::function<void()> onTick;
+
+private:
+    std::vector<std::string>* m_Journal;
+    std::string m_Name;
+};
+
+class cOtherSchedulerProbe : public cSchedulerProbe
+{
+public:
+    QV_DECLARE_DESCRIPTOR(cOtherSchedulerProbe)
+};
+
+// Deletes itself in its callback, then asks for a nested update.
+class cSelfDeletingProbe : public cObject
+{
+public:
+    ~cSelfDeletingProbe() override { GetTimeManager()->RemoveTimers(this); }
+    void Tick(float)
+    {
+        delete this;
+        GetTimeManager()->Update();
+    }
+};
+
+QV_DEFINE_DESCRIPTOR(cSchedulerProbe, cObject, NotCreatable)
+QV_DEFINE_DESCRIPTOR(cOtherSchedulerProbe, cSchedulerProbe, NotCreatable)
+
+const char* const kBuiltInDomains[] = {kGameLogicDomain, kAnimLogicDomain, kGuiDomain, kMpLogicDomain};
+
+// The clock starts at 0 when the scheduler is made; each test moves it by hand.
+class SchedulerTest : public ::testing::Test
+{
+protected:
+    SchedulerTest()
+    {
+        m_Clock.tickStepPerRead = 1;
+        TimeSystem::Get()->Init();
+        GetTimeManager();
+    }
+
+    void UpdateAt(double seconds, cScheduler* scheduler = GetTimeManager())
+    {
+        m_Clock.counter = int64_t(seconds * double(m_Clock.frequency));
+        scheduler->Update();
+    }
+
+    cScheduler& Scheduler() { return *GetTimeManager(); }
+
+    Platform::FakeClock m_Clock;
+};
+
+TEST_F(SchedulerTest, FirstUpdateMoreThanOneSecondLateAdvancesByExactlyOne)
+{
+    Scheduler().SetSpeed(kAnimLogicDomain, 2.0f);
+    UpdateAt(3.25);
+    EXPECT_EQ(Scheduler().GetTime(kGameLogicDomain), 1.0f);
+    EXPECT_EQ(Scheduler().GetTime(kGuiDomain), 1.0f);
+    EXPECT_EQ(Scheduler().GetTime(kMpLogicDomain), 1.0f);
+    EXPECT_EQ(Scheduler().GetTime(kAnimLogicDomain), 2.0f);
+}
+
+TEST_F(SchedulerTest, FrameTimeIsSmoothedAndTheLogicClockCatchesUp)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<double> frames;
+        float step; // of the last frame
+    };
+    const Case kCases[] = {
+        {"steady", {0.02, 0.02, 0.02}, 0.02f},
+        {"a shorter frame counts 70 %", {0.02, 0.02, 0.02, 0.01}, 0.7f * 0.01f + 0.3f * 0.02f},
+        {"a longer frame counts 10 %", {0.02, 0.02, 0.02, 0.03}, 0.1f * 0.03f + 0.9f * 0.02f},
+        {"a stall counts as one second", {0.02, 0.02, 0.02, 5.0}, 0.118f},
+        // The logic clock is 0.882 s behind after the stall and catches up in proportion.
+        {"after a stall", {0.02, 0.02, 0.02, 5.0, 0.02}, (0.7f * 0.02f + 0.3f * 0.118f) * (1.0f + 0.882f)},
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.name);
+        m_Clock.counter = 0;
+        cScheduler scheduler;
+        double now = 0.0;
+        for (double frame : c.frames)
+        {
+            now += frame;
+            UpdateAt(now, &scheduler);
+        }
+        EXPECT_NEAR(scheduler.GetDeltaTime(kGuiDomain), c.step, 1e-5f);
+    }
+}
+
+TEST_F(SchedulerTest, FixedRateStepsByItsReciprocalWhateverTheFrameTook)
+{
+    Scheduler().SetFixedRate(25.0f);
+    Scheduler().SetSpeed(kGameLogicDomain, 2.0f);
+    double now = 0.0;
+    for (double frame : {0.5, 0.001, 3.0})
+    {
+        now += frame;
+        UpdateAt(now);
+        EXPECT_NEAR(Scheduler().GetDeltaTime(kGuiDomain), 0.04f, 1e-6f);
+        EXPECT_NEAR(Scheduler().GetDeltaTime(kGameLogicDomain), 0.08f, 1e-6f);
+    }
+    EXPECT_EQ(Scheduler().GetFixedRate(), 25.0f);
+}
+
+TEST_F(SchedulerTest, DomainsUpdateInMapOrder)
+{
+    std::vector<std::string> journal;
+    std::vector<std::unique_ptr<cSchedulerProbe>> probes;
+    for (const char* domain : {kGuiDomain, kMpLogicDomain, kGameLogicDomain, kAnimLogicDomain})
+    {
+        probes.push_back(std::make_unique<cSchedulerProbe>(&journal, domain));
+        Scheduler().AddTimer(domain, 1.0f, 0, probes.back().get(), &cSchedulerProbe::Tick);
+    }
+    UpdateAt(0.02);
+    const std::vector<std::string> kOrder = {"AnimLogic", "GameLogic", "MPLogic", "GUI"};
+    EXPECT_EQ(journal, kOrder);
+    std::vector<std::string> names;
+    for (const cString& name : Scheduler().GetDomainNames())
+        names.push_back(name.GetText());
+    EXPECT_EQ(names, kOrder);
+}
+
+TEST_F(SchedulerTest, BuiltInReasonsPauseOnlyTheLogicOfTheGame)
+{
+    double now = 0.0;
+    for (const char* reason : {kPauseUser, kPauseMp, kPauseScreen, kPauseWorldStart})
+    {
+        SCOPED_TRACE(reason);
+        const float before = Scheduler().GetTime(kGameLogicDomain);
+        Scheduler().Pause(reason);
+        for (const char* domain : kBuiltInDomains)
+        {
+            const bool pausable = std::string(domain) == "GameLogic" || std::string(domain) == "AnimLogic";
+            EXPECT_EQ(Scheduler().IsPaused(domain), pausable) << domain;
+        }
+        const float gui = Scheduler().GetTime(kGuiDomain);
+        now += 0.02;
+        UpdateAt(now);
+        EXPECT_EQ(Scheduler().GetTime(kGameLogicDomain), before);
+        EXPECT_GT(Scheduler().GetTime(kGuiDomain), gui);
+        Scheduler().Resume(reason);
+        for (const char* domain : kBuiltInDomains)
+            EXPECT_FALSE(Scheduler().IsPaused(domain)) << domain;
+    }
+
+    // One flag, no count: resuming either of two reasons resumes.
+    Scheduler().Pause(kPauseUser);
+    Scheduler().Pause(kPauseScreen);
+    Scheduler().Resume(kPauseScreen);
+    EXPECT_FALSE(Scheduler().IsPaused(kGameLogicDomain));
+    // Unknown reasons pause nothing; entering a reason does not unpause.
+    Scheduler().Pause("Nobody");
+    EXPECT_FALSE(Scheduler().IsPaused(kGameLogicDomain));
+    Scheduler().Pause(kPauseUser);
+    Scheduler().SetPauseReason(kPauseUser, kGameLogicDomain, false);
+    EXPECT_TRUE(Scheduler().IsPaused(kGameLogicDomain));
+    Scheduler().Resume(kPauseUser);
+    EXPECT_TRUE(Scheduler().IsPaused(kGameLogicDomain));
+    EXPECT_FALSE(Scheduler().IsPaused(kAnimLogicDomain));
+}
+
+TEST_F(SchedulerTest, CallbackThatPausesItsDomainStopsTheUpdate)
+{
+    cSchedulerProbe pauser;
+    cSchedulerProbe later;
+    pauser.onTick = [&] { Scheduler().Pause(kPauseUser); };
+    Scheduler().SetFixedRate(1.0f);
+    Scheduler().AddTimer(kGameLogicDomain, 1.0f, 2, &pauser, &cSchedulerProbe::Tick);
+    Scheduler().AddTimer(kGameLogicDomain, 2.0f, 2, &later, &cSchedulerProbe::Tick);
+    UpdateAt(0.02);
+    EXPECT_EQ(pauser.Ticks(), 1);
+    EXPECT_EQ(later.Ticks(), 0);
+    EXPECT_EQ(Scheduler().GetTime(kGameLogicDomain), 0.0f);
+    Scheduler().Resume(kPauseUser);
+    pauser.onTick = nullptr;
+    UpdateAt(0.04);
+    EXPECT_EQ(later.Ticks(), 2); // at 0 and 0.5
+    EXPECT_EQ(Scheduler().GetTime(kGameLogicDomain), 1.0f);
+}
+
+TEST_F(SchedulerTest, OwnerDestroyedInsideACallbackIsNeverCalledAgain)
+{
+    // Both entries share one slice; the first deletes the second's owner before its turn.
+    auto* victim = new cSchedulerProbe;
+    cSchedulerProbe killer;
+    killer.onTick = [&] {
+        delete victim;
+        victim = nullptr;
+    };
+    Scheduler().AddTimer(kGameLogicDomain, 10.0f, 2, &killer, &cSchedulerProbe::Tick);
+    Scheduler().AddTimer(kGameLogicDomain, 10.0f, 2, victim, &cSchedulerProbe::Tick);
+    Scheduler().AddTimer(kGameLogicDomain, 10.0f, 2, victim, &cSchedulerProbe::Tock);
+    Scheduler().AddTimer(kGuiDomain, 5.0f, 3, victim, &cSchedulerProbe::Tick);
+
+    // The nested update it asks for does nothing.
+    Scheduler().AddTimer(kAnimLogicDomain, 10.0f, 0, new cSelfDeletingProbe, &cSelfDeletingProbe::Tick);
+
+    Scheduler().SetFixedRate(10.0f);
+    for (double now : {0.1, 0.2, 0.3, 0.4})
+        UpdateAt(now);
+    EXPECT_EQ(victim, nullptr);
+    EXPECT_EQ(killer.Ticks(), 4);
+    EXPECT_EQ(Scheduler().GetTimerCount(), 1);
+}
+
+TEST_F(SchedulerTest, ResetDomainFromItsOwnCallbackDropsEveryTimer)
+{
+    cSchedulerProbe resetter;
+    cSchedulerProbe other;
+    resetter.onTick = [&] { Scheduler().ResetDomain(kGameLogicDomain); };
+    Scheduler().SetFixedRate(10.0f);
+    Scheduler().SetSpeed(kGameLogicDomain, 3.0f);
+    Scheduler().AddTimer(kGameLogicDomain, 10.0f, 2, &resetter, &cSchedulerProbe::Tick);
+    Scheduler().AddTimer(kGameLogicDomain, 10.0f, 2, &other, &cSchedulerProbe::Tick);
+    Scheduler().AddTimer(kGuiDomain, 10.0f, 2, &other, &cSchedulerProbe::Tock);
+    UpdateAt(0.1);
+    UpdateAt(0.2);
+    EXPECT_EQ(resetter.Ticks(), 1);
+    EXPECT_EQ(other.Ticks(), 0);
+    EXPECT_EQ(other.tocks, 2);
+    EXPECT_EQ(Scheduler().GetSpeed(kGameLogicDomain), 1.0f);
+    EXPECT_EQ(Scheduler().GetTimerCount(), 1);
+    EXPECT_EQ(Scheduler().FindDomain(kGameLogicDomain)->GetFirstGroup(), nullptr);
+}
+
+TEST_F(SchedulerTest, RemoveTimerTakesTheCallbackFromEveryDomain)
+{
+    cSchedulerProbe probe;
+    Scheduler().AddTimer(kGameLogicDomain, 10.0f, 2, &probe, &cSchedulerProbe::Tick);
+    Scheduler().AddTimer(kGuiDomain, 10.0f, 2, &probe, &cSchedulerProbe::Tick);
+    Scheduler().AddTimer(kGuiDomain, 10.0f, 2, &probe, &cSchedulerProbe::Tock);
+    Scheduler().RemoveTimer(&probe, &cSchedulerProbe::Tick);
+    Scheduler().SetFixedRate(10.0f);
+    UpdateAt(0.1);
+    EXPECT_EQ(probe.Ticks(), 0);
+    EXPECT_EQ(probe.tocks, 1);
+    EXPECT_EQ(Scheduler().GetTimerCount(), 1);
+}
+
+TEST_F(SchedulerTest, TimeToNextCallOfAnOwnGroupTimer)
+{
+    cSchedulerProbe probe;
+    Scheduler().SetFixedRate(1.0f);
+    Scheduler().AddTimer(kGameLogicDomain, 1.0f, 3, &probe, &cSchedulerProbe::Tick);
+    EXPECT_EQ(Scheduler().GetTimeToNextCall(&probe, &cSchedulerProbe::Tick), 1.0f);
+    Scheduler().SetTimeToNextCall(&probe, &cSchedulerProbe::Tick, 2.0f);
+    EXPECT_EQ(Scheduler().GetTimeToNextCall(&probe, &cSchedulerProbe::Tick), 2.0f);
+    EXPECT_EQ(Scheduler().GetTimeToNextCall(&probe, &cSchedulerProbe::Tock), 0.0f);
+    UpdateAt(1.0); // to 1.0
+    UpdateAt(2.0); // to 2.0: due at 2.0, not before
+    EXPECT_EQ(probe.Ticks(), 0);
+    UpdateAt(3.0);
+    ASSERT_EQ(probe.Ticks(), 1);
+    EXPECT_EQ(probe.elapsed[0], 2.0f);
+}
+
+TEST_F(SchedulerTest, QueriesOfAnUnknownDomainMakeNothing)
+{
+    EXPECT_EQ(Scheduler().GetTime("Weather"), 0.0f);
+    EXPECT_EQ(Scheduler().GetDeltaTime("Weather"), 0.0f);
+    EXPECT_FALSE(Scheduler().IsPaused("Weather"));
+    EXPECT_EQ(Scheduler().FindDomain("Weather"), nullptr);
+    Scheduler().SetSpeed("Weather", 0.5f);
+    EXPECT_EQ(Scheduler().GetSpeed("Weather"), 0.5f);
+    EXPECT_EQ(Scheduler().GetDomainNames().GetCount(), 5);
+}
+
+// The dump's tree through the reflected properties, as the property window reads it.
+struct cDumpReader
+{
+    static cObject* At(cObject* object, const char* list, int32_t index)
+    {
+        return object->GetDescriptor()->FindProperty(list)->GetAt(object, index);
+    }
+    static int32_t Count(cObject* object, const char* list)
+    {
+        return object->GetDescriptor()->FindProperty(list)->GetCount(object);
+    }
+    static std::string Text(cObject* object, const char* property)
+    {
+        return object->GetDescriptor()->FindProperty(property)->GetValueAsText(object).GetText();
+    }
+};
+
+TEST_F(SchedulerTest, DumpCountsActiveTimersPerDomainClassAndGroup)
+{
+    cSchedulerProbe a;
+    cSchedulerProbe b;
+    cOtherSchedulerProbe other;
+    cSchedulerProbe pending;
+    cSchedulerProbe removed;
+    Scheduler().AddTimer(kGameLogicDomain, 10.0f, 2, &a, &cSchedulerProbe::Tick);
+    Scheduler().AddTimer(kGameLogicDomain, 1.0f, 1, &a, &cSchedulerProbe::Tick);
+    Scheduler().AddTimer(kGameLogicDomain, 10.0f, 2, &b, &cSchedulerProbe::Tick);
+    Scheduler().AddTimer(kGameLogicDomain, 10.0f, 2, &other, &cSchedulerProbe::Tick);
+    Scheduler().AddTimer(kGameLogicDomain, 10.0f, 2, &removed, &cSchedulerProbe::Tick);
+    Scheduler().AddTimer(kGuiDomain, 4.0f, 3, &a, &cSchedulerProbe::Tick);
+    Scheduler().AddTimer(kGuiDomain, 4.0f, 3, &b, &cSchedulerProbe::Tick);
+    Scheduler().SetFixedRate(2.0f);
+    UpdateAt(0.01); // every group takes in its entries
+    Scheduler().RemoveTimers(&removed);
+    Scheduler().AddTimer(kGameLogicDomain, 10.0f, 2, &pending, &cSchedulerProbe::Tick);
+
+    cSchedulerDump dump;
+    dump.Refresh();
+    dump.Refresh();
+    auto classData = [](cClassDescriptor* descriptor, int32_t key) {
+        return std::string(static_cast<cNameAttribute*>(descriptor->GetClassData(key))->GetText().GetText());
+    };
+    EXPECT_EQ(classData(cSchedulerDump::GetClassDescriptor(), kClassDataDisplayName), "Scheduler dump");
+    EXPECT_EQ(classData(cVirtualTimeManagerDump::GetClassDescriptor(), kClassDataPrincipalProperty), "TimeManagerName");
+    ASSERT_EQ(cDumpReader::Count(&dump, "VirtualTimeManagers"), 4);
+
+    struct Row
+    {
+        std::string domain;
+        std::string className;
+        std::string mode;
+        std::string frequency;
+        std::string number;
+    };
+    std::vector<Row> rows;
+    std::vector<std::string> domains;
+    for (int32_t d = 0; d < cDumpReader::Count(&dump, "VirtualTimeManagers"); ++d)
+    {
+        cObject* domain = cDumpReader::At(&dump, "VirtualTimeManagers", d);
+        domains.push_back(cDumpReader::Text(domain, "TimeManagerName"));
+        for (int32_t c = 0; c < cDumpReader::Count(domain, "TargetClasses"); ++c)
+        {
+            cObject* targetClass = cDumpReader::At(domain, "TargetClasses", c);
+            for (int32_t g = 0; g < cDumpReader::Count(targetClass, "TimerGroups"); ++g)
+            {
+                cObject* group = cDumpReader::At(targetClass, "TimerGroups", g);
+                rows.push_back({domains.back(), cDumpReader::Text(targetClass, "ClassName"),
+                                cDumpReader::Text(group, "TimerMode"), cDumpReader::Text(group, "Frequency"),
+                                cDumpReader::Text(group, "Number")});
+            }
+        }
+    }
+    EXPECT_EQ(domains, (std::vector<std::string>{"AnimLogic", "GameLogic", "MPLogic", "GUI"}));
+    // GameLogic's groups in time order: the 1 per second group fires later than the 10 per second one.
+    // The removed timer is still counted, the pending one not yet; the two own groups of GUI share a row.
+    const std::vector<std::vector<std::string>> kExpected = {
+        {"GameLogic", "cSchedulerProbe", "2", "10.0000", "3"},
+        {"GameLogic", "cSchedulerProbe", "1", "1.0000", "1"},
+        {"GameLogic", "cOtherSchedulerProbe", "2", "10.0000", "1"},
+        {"GUI", "cSchedulerProbe", "3", "4.0000", "2"},
+    };
+    ASSERT_EQ(rows.size(), kExpected.size());
+    for (size_t i = 0; i < rows.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ((std::vector<std::string>{rows[i].domain, rows[i].className, rows[i].mode, rows[i].frequency,
+                                            rows[i].number}),
+                  kExpected[i]);
+    }
+}
+TEST_F(SchedulerTest, DumpListsKeepTheirIndexInStep)
+{
+    cVirtualTimeManagerDump domain;
+    cProperty* list = domain.GetDescriptor()->FindProperty("TargetClasses");
+    ASSERT_TRUE(list->Insert(&domain, new cTargetClassDump("cFirst"), -1));
+    ASSERT_TRUE(list->Insert(&domain, new cTargetClassDump("cSecond"), 0));
+    EXPECT_EQ(domain.GetTargetClass(0), domain.FindTargetClass("cSecond"));
+    EXPECT_EQ(domain.GetTargetClass(1), domain.FindTargetClass("cFirst"));
+    ASSERT_TRUE(list->RemoveAt(&domain, 0));
+    EXPECT_EQ(domain.FindTargetClass("cSecond"), nullptr);
+    EXPECT_EQ(domain.GetTargetClassCount(), 1);
+    EXPECT_FALSE(cTargetClassDump::GetClassDescriptor()->IsCreatable());
+    EXPECT_EQ(cTargetClassDump::GetClassDescriptor()->CreateInstance(), nullptr);
+}
+} // namespace

@@ -1,0 +1,34 @@
+// cTMaterial: a render material named by its material file ("SPRITE.MAT", "TERRAIN.MAT"), with
+// eleven texture slots. The renderer reads the file and keeps the shader state; materials are not
+// indexed by name, so whoever makes one keeps its own reference.
+#pragma once
+
+#include <cstdint>
+
+#include "Libs/Scene/TObject.h"
+#include "Libs/Scene/TTexture.h"
+
+class cTMaterial : public cTObject
+{
+public:
+    QV_DECLARE_DESCRIPTOR(cTMaterial)
+
+    static constexpr int32_t kTextureSlotCount = 11;
+
+    // A registered material of the same name with the values and texture references.
+    tRefPtr<cTObject> Clone() override;
+
+    // Read and written by the renderer when it loads the material file.
+    uint32_t m_RendererValue0 = 0;
+    float m_RendererValue1 = 1.0f;
+    uint32_t m_RendererValue2 = 0;
+    uint32_t m_RendererValue3 = 0;
+    tRefPtr<cTTexture> m_Textures[kTextureSlotCount];
+};
+
+// Registered with the other scene classes; nothing makes one.
+class cTMesh : public cTObject
+{
+public:
+    QV_DECLARE_DESCRIPTOR(cTMesh)
+};

@@ -1,0 +1,8 @@
+#include "Libs/Scene/TRender.h"
+
+#include "Libs/Scene/Engine.h"
+
+cTRender::~cTRender()
+{
+    DetachFromEngine(this);
+}

@@ -1,0 +1,313 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "Libs/Objects/ClassDescriptor.h"
+#include "Libs/Runtime/Quat.h"
+#include "Libs/Scene/tests/SceneGraphTest.h"
+
+namespace SceneTest
+{
+namespace
+{
+// An extension that counts its calls and takes the flags it is told to set on attach.
+class cCountingExtension : public cTExtension
+{
+public:
+    QV_DECLARE_DESCRIPTOR(cCountingExtension)
+    void Update() override { ++m_Updates; }
+    void OnAttach() override
+    {
+        ++m_Attaches;
+        m_Flags |= m_FlagsOnAttach;
+    }
+    void OnDetach() override { ++m_Detaches; }
+
+    uint32_t m_FlagsOnAttach = 0;
+    int m_Updates = 0;
+    int m_Attaches = 0;
+    int m_Detaches = 0;
+};
+QV_DEFINE_DESCRIPTOR(cCountingExtension, cTExtension, NotCreatable)
+
+using NodeTest = SceneGraphTest;
+
+TEST_F(NodeTest, WorldMatricesAreCachedUntilInvalidatedAndNoInheritIgnoresTheParent)
+{
+    tRefPtr<cTNode> root = MakeNamed<cTNode>("root");
+    tRefPtr<cTNode> child = MakeNamed<cTNode>("child");
+    tRefPtr<cTNode> fixed = MakeNamed<cTNode>("fixed");
+    root->AddChild(child);
+    root->AddChild(fixed);
+    child->SetLocalMatrix(Translation(1.0f, 0.0f, 0.0f));
+    fixed->SetLocalMatrix(Translation(0.0f, 0.0f, 7.0f));
+    fixed->SetNodeFlags(fixed->GetNodeFlags() | kNodeNoInherit);
+    root->SetLocalMatrix(Translation(0.0f, 10.0f, 0.0f));
+    ExpectMatrixNear(child->GetWorldMatrix(), Translation(1.0f, 10.0f, 0.0f));
+
+    // Written in place without invalidation: the cache stands.
+    root->GetLocalMatrixForWriting() = Translation(0.0f, 20.0f, 0.0f);
+    ExpectMatrixNear(child->GetWorldMatrix(), Translation(1.0f, 10.0f, 0.0f));
+    root->InvalidateTransforms();
+    EXPECT_EQ(child->GetNodeFlags() & kNodeCachesValid, 0u);
+    ExpectMatrixNear(child->GetWorldMatrix(), Translation(1.0f, 20.0f, 0.0f));
+    ExpectMatrixNear(fixed->GetWorldMatrix(), Translation(0.0f, 0.0f, 7.0f));
+}
+
+TEST_F(NodeTest, InverseWorldMatrixUndoesScaledAndShearedWorlds)
+{
+    tRefPtr<cTNode> parent = MakeNamed<cTNode>("parent");
+    tRefPtr<cTNode> child = MakeNamed<cTNode>("child");
+    parent->AddChild(child);
+    // A non-uniform scale alone, and under it a rotated child: its world axes are no longer
+    // perpendicular, which the axis-by-axis inversion cannot undo.
+    parent->SetLocalMatrix(tMatrix4::FromTranslationRotationScale(tVec3(3.0f, -2.0f, 1.0f), tQuat::Identity,
+                                                                  tVec3(2.0f, 0.5f, 4.0f)));
+    child->SetLocalMatrix(tMatrix4::FromTranslationRotationScale(
+        tVec3(1.0f, 1.0f, 0.0f), tQuat::FromAxisAngle(0.0f, 0.0f, 1.0f, 0.7f), tVec3::One));
+    for (cTNode* node : {parent.Get(), child.Get()})
+    {
+        const tMatrix4 product = tMatrix4::Multiply(node->GetInverseWorldMatrix(), node->GetWorldMatrix());
+        ExpectMatrixNear(product, tMatrix4::Identity);
+    }
+    const tVec3 point(0.3f, -1.2f, 2.5f);
+    const tVec3 back = child->GetInverseWorldMatrix().TransformPoint(child->GetWorldMatrix().TransformPoint(point));
+    EXPECT_NEAR(back.x, point.x, 1e-4f);
+    EXPECT_NEAR(back.y, point.y, 1e-4f);
+    EXPECT_NEAR(back.z, point.z, 1e-4f);
+}
+
+TEST_F(NodeTest, GroupsListTheirRangeButNotTheInsideOfNestedGroups)
+{
+    tRefPtr<cTGroup> outer = MakeNamed<cTGroup>("outer");
+    tRefPtr<cTNode> holder = MakeNamed<cTNode>("holder");
+    outer->AddChild(holder);
+    tRefPtr<cTGroup> inner = MakeNamed<cTGroup>("inner");
+    tRefPtr<cTNode> innerNode = MakeNamed<cTNode>("innerNode");
+    tRefPtr<cTModel> innerModel = MakeBoxedModel("innerModel");
+    inner->AddChild(innerNode);
+    innerNode->AddChild(innerModel);
+    ASSERT_EQ(inner->GetMembers().GetCount(), 2);
+    ASSERT_EQ(inner->GetModels().GetCount(), 1);
+
+    holder->AddChild(inner);
+    ASSERT_EQ(outer->GetMembers().GetCount(), 2); // holder and inner
+    EXPECT_EQ(outer->GetMembers()[1].Get(), inner.Get());
+    ASSERT_EQ(outer->GetGroups().GetCount(), 1);
+    EXPECT_EQ(outer->GetGroups()[0].Get(), inner.Get());
+    EXPECT_EQ(outer->GetModels().GetCount(), 0);
+    EXPECT_EQ(inner->GetOwnerGroup(), outer.Get());
+    EXPECT_EQ(innerModel->GetOwnerGroup(), inner.Get());
+
+    holder->RemoveChild(inner);
+    EXPECT_EQ(outer->GetMembers().GetCount(), 1);
+    EXPECT_EQ(outer->GetGroups().GetCount(), 0);
+    EXPECT_EQ(inner->GetOwnerGroup(), nullptr);
+    EXPECT_EQ(inner->GetParent(), nullptr);
+
+    // Moving a node to another parent takes it out of the old one first; a node cannot go under itself.
+    tRefPtr<cTNode> other = MakeNamed<cTNode>("other");
+    other->AddChild(holder);
+    EXPECT_EQ(outer->GetChildren().GetCount(), 0);
+    EXPECT_EQ(outer->GetMembers().GetCount(), 0);
+    holder->AddChild(other);
+    EXPECT_EQ(holder->GetChildren().GetCount(), 0);
+}
+
+TEST_F(NodeTest, GroupVisibilityTestFollowsItsMembers)
+{
+    tRefPtr<cTGroup> group = MakeNamed<cTGroup>("group");
+    tRefPtr<cTModel> first = MakeBoxedModel("first");
+    tRefPtr<cTModel> second = MakeBoxedModel("second");
+    group->AddChild(first);
+    group->AddChild(second);
+    group->UpdateBoundingBox();
+    m_Render.ClearCalls();
+
+    // Outside the view: one test for the group, nothing below it drawn.
+    m_Render.m_BoxVisibility = 0;
+    m_Render.BeginView(nullptr);
+    group->Render(0);
+    EXPECT_THAT(m_Render.GetCallNames(), ::testing::ElementsAre("BeginView", "IsBoxVisible"));
+    EXPECT_EQ(m_Render.GetCalls()[1].target, group->GetLocalBoundingBox());
+
+    // Inside: the group's own answer lets the models skip their tests.
+    m_Render.m_BoxVisibility = kVisibleInView;
+    m_Render.ClearCalls();
+    m_Render.BeginView(nullptr);
+    group->Render(0);
+    EXPECT_EQ(CountCalls("IsBoxVisible"), 1);
+    EXPECT_TRUE(Submitted(first.Get()));
+    EXPECT_TRUE(Submitted(second.Get()));
+    // Cached for the view; the members that took it mark it as decided from below.
+    EXPECT_EQ(group->GetVisibility(), kVisibleInView | kVisibilityFromBelow);
+    EXPECT_EQ(CountCalls("IsBoxVisible"), 1);
+
+    // One model and one group below: never culled by its own box.
+    tRefPtr<cTGroup> small = MakeNamed<cTGroup>("small");
+    tRefPtr<cTModel> only = MakeBoxedModel("only");
+    tRefPtr<cTGroup> nested = MakeNamed<cTGroup>("nested");
+    small->AddChild(only);
+    small->AddChild(nested);
+    small->UpdateBoundingBox();
+    m_Render.m_BoxVisibility = 0;
+    m_Render.ClearCalls();
+    m_Render.BeginView(nullptr);
+    small->Render(0);
+    ASSERT_EQ(CountCalls("IsBoxVisible"), 1); // the model's own test
+    EXPECT_EQ(m_Render.GetCalls()[1].target, only->GetLocalBoundingBox());
+    // An invisible member marks a group invisible only when nothing decided it for this view.
+    EXPECT_EQ(small->GetVisibilityTag(), m_Render.GetViewCounter());
+    EXPECT_EQ(small->GetVisibilityValue(), 0u);
+    nested->SetVisibility(kVisibleInView);
+    only->SetVisibility(0);
+    EXPECT_EQ(small->GetVisibilityValue(), kVisibleInView | kVisibilityFromBelow);
+
+    // A group without a box counts as visible, untested.
+    tRefPtr<cTGroup> unboxed = MakeNamed<cTGroup>("unboxed");
+    EXPECT_EQ(unboxed->GetVisibility(), kVisibleUntested);
+}
+
+TEST_F(NodeTest, BoundingBoxLeavesOutHiddenModelsAndFollowsTheWorld)
+{
+    tRefPtr<cTGroup> group = MakeNamed<cTGroup>("group");
+    tRefPtr<cTModel> model = MakeBoxedModel("model");
+    model->SetLocalMatrix(Translation(5.0f, 0.0f, 0.0f));
+    group->AddChild(model);
+    group->SetModelFlags(kModelHidden);
+    group->UpdateBoundingBox();
+    ASSERT_NE(group->GetLocalBoundingBox(), nullptr);
+    EXPECT_EQ(group->GetLocalBoundingBox()->valid, 0);
+
+    group->ClearModelFlags(kModelHidden);
+    group->UpdateBoundingBox();
+    const tBoundingBox* local = group->GetLocalBoundingBox();
+    EXPECT_EQ(local->min, tVec3(4.0f, -1.0f, -1.0f));
+    EXPECT_EQ(local->max, tVec3(6.0f, 1.0f, 1.0f));
+    EXPECT_EQ(local->centre, tVec3(5.0f, 0.0f, 0.0f));
+
+    group->SetLocalMatrix(Translation(0.0f, 0.0f, 10.0f));
+    const tBoundingBox* world = group->GetWorldBoundingBox();
+    ASSERT_NE(world, nullptr);
+    EXPECT_EQ(world->centre, tVec3(5.0f, 0.0f, 10.0f));
+    EXPECT_NEAR(world->radius, std::sqrt(3.0f), 1e-5f);
+}
+
+TEST_F(NodeTest, QueueKeepsTheLatestRequestsAndInvisibleModelsDropThem)
+{
+    tRefPtr<cTModel> model = MakeBoxedModel("model");
+    tRefPtr<cCountingExtension> onQueue = new cCountingExtension();
+    onQueue->m_FlagsOnAttach = kExtensionUpdateOnQueue;
+    tRefPtr<cCountingExtension> everyFrame = new cCountingExtension();
+    everyFrame->m_FlagsOnAttach = kExtensionEveryFrame;
+    model->AddExtension(onQueue);
+    model->AddExtension(everyFrame);
+    EXPECT_EQ(model->GetFrameExtensions().GetCount(), 1);
+
+    for (int i = 0; i < 25; ++i)
+        model->QueueAnimationRequest(0, i, 0.0f, 1.0f, 0);
+    ASSERT_EQ(model->GetQueuedRequests().GetCount(), 4);
+    EXPECT_EQ(model->GetQueuedRequests()[0].trackIndex, 21);
+    model->QueueAnimationRequest(0, 99, 0.0f, 1.0f, cTNode::kQueueAndUpdate);
+    EXPECT_EQ(onQueue->m_Updates, 1);
+    EXPECT_EQ(everyFrame->m_Updates, 0);
+    model->QueueAnimationRequest(0, 0, 0.0f, 0.0f, cTNode::kQueueClear);
+    EXPECT_EQ(model->GetQueuedRequests().GetCount(), 0);
+
+    // Invisible: queue emptied, frame extensions skipped, children still rendered and submitted.
+    tRefPtr<cTModel> child = MakeBoxedModel("child");
+    child->SetRenderFlags(kModelAlwaysVisible);
+    model->AddChild(child);
+    model->QueueAnimationRequest(0, 1, 0.0f, 1.0f, 0);
+    m_Render.m_BoxVisibility = 0;
+    m_Render.BeginView(nullptr);
+    model->Render(0);
+    EXPECT_EQ(model->GetQueuedRequests().GetCount(), 0);
+    EXPECT_EQ(everyFrame->m_Updates, 0);
+    EXPECT_FALSE(Submitted(model.Get()));
+    EXPECT_TRUE(Submitted(child.Get()));
+
+    m_Render.m_BoxVisibility = kVisibleInView;
+    m_Render.BeginView(nullptr);
+    model->Render(0);
+    EXPECT_EQ(everyFrame->m_Updates, 1);
+    EXPECT_TRUE(Submitted(model.Get()));
+}
+
+TEST_F(NodeTest, ExtensionsAttachDetachAndAlwaysIssueTheirRequest)
+{
+    m_Render.SetCapabilities(cTNode::GetClassDescriptor(), kRequestExtensions);
+    tRefPtr<cTNode> node = MakeNamed<cTNode>("node");
+    tRefPtr<cCountingExtension> extension = new cCountingExtension();
+    extension->m_FlagsOnAttach = kExtensionEveryFrame;
+    m_Render.ClearCalls();
+    EXPECT_EQ(node->AddExtension(extension), 1);
+    EXPECT_EQ(extension->m_Owner, node.Get());
+    EXPECT_EQ(node->GetExtension(cTExtension::GetClassDescriptor()).Get(), extension.Get());
+
+    node->RemoveExtensionOfClass(cCountingExtension::GetClassDescriptor());
+    EXPECT_EQ(extension->m_Detaches, 2); // once for each list it was in
+    EXPECT_EQ(extension->m_Owner, nullptr);
+    EXPECT_EQ(node->GetExtensions().GetCount(), 0);
+    EXPECT_EQ(node->GetFrameExtensions().GetCount(), 0);
+    node->RemoveExtension(extension);
+    EXPECT_EQ(CountCalls("LoadObject"), 3);
+}
+
+TEST_F(NodeTest, CopyDuplicatesTheSubtreeWithFreshCaches)
+{
+    tRefPtr<cTGroup> group = MakeNamed<cTGroup>("group");
+    tRefPtr<cTModel> model = MakeBoxedModel("model");
+    group->AddChild(model);
+    group->SetLocalMatrix(tMatrix4::FromTranslationRotationScale(tVec3(1.0f, 2.0f, 3.0f), tQuat::Identity,
+                                                                 tVec3(2.0f, 2.0f, 2.0f)));
+    group->GetInverseWorldMatrix();
+    group->AddExtension(new cCountingExtension());
+    tSelectionSet set;
+    set.name = "Set";
+    group->GetSelectionSets().Add(set);
+    group->UpdateBoundingBox();
+
+    tRefPtr<cTObject> copy = group->Copy();
+    auto* groupCopy = dynamic_cast<cTGroup*>(copy.Get());
+    ASSERT_NE(groupCopy, nullptr);
+    EXPECT_EQ(groupCopy->GetName(), "group");
+    EXPECT_EQ(groupCopy->GetCloneGeneration(), 1);
+    ASSERT_EQ(groupCopy->GetModels().GetCount(), 1);
+    EXPECT_NE(groupCopy->GetModels()[0].Get(), model.Get());
+    EXPECT_EQ(groupCopy->GetSelectionSets().GetCount(), 1);
+    ASSERT_EQ(groupCopy->GetExtensions().GetCount(), 1);
+    EXPECT_NE(groupCopy->GetExtensions()[0], group->GetExtensions()[0]);
+    ASSERT_NE(groupCopy->GetLocalBoundingBox(), nullptr);
+    ExpectMatrixNear(groupCopy->GetInverseWorldMatrix(), group->GetInverseWorldMatrix());
+    EXPECT_EQ(groupCopy->GetInfoText().Left(24), "<cTGroup> Name: group   ");
+}
+
+TEST_F(NodeTest, TrackedListsAndLinksSurviveTheDeathOfEitherSide)
+{
+    tRefPtr<cTGroup> group = MakeNamed<cTGroup>("group");
+    tRefPtr<cTModel> kept = MakeBoxedModel("kept");
+    {
+        tRefPtr<cTModel> dropped = MakeBoxedModel("dropped");
+        group->AddChild(kept);
+        group->AddChild(dropped);
+        group->RemoveChild(dropped);
+        group->AddChild(dropped);
+        group->RemoveChild(dropped);
+    }
+    EXPECT_EQ(group->GetModels().GetCount(), 1);
+    group->SetModelColor(0xFF00FF00u);
+    EXPECT_EQ(kept->GetColor(), 0xFF00FF00u);
+    group = nullptr; // the only count of the group: it dies with its child list, the model stays
+    EXPECT_EQ(kept->GetParent(), nullptr);
+    EXPECT_EQ(kept->GetOwnerGroup(), nullptr);
+}
+
+TEST_F(NodeTest, ViewDistanceIsZeroOutsideAnyView)
+{
+    tRefPtr<cTNode> node = MakeNamed<cTNode>("node");
+    node->SetLocalMatrix(Translation(100.0f, 0.0f, 0.0f));
+    EXPECT_EQ(node->GetViewDistance(), 0.0f);
+    EXPECT_EQ(node->GetViewDistanceTag(), m_Render.GetViewCounter());
+}
+} // namespace
+} // namespace SceneTest

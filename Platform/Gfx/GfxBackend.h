@@ -1,0 +1,40 @@
+// The seam between the graphics layer and what shows its pixels. The layer keeps every resource's
+// bytes, the device state, the pool rules, the faults and the call log; a back end only mirrors the
+// bytes it is told about, draws what it is handed and shows the back buffer. The headless back end
+// does nothing; a back end that draws elsewhere (OpenGL) brings its pixels into a surface's bytes
+// when ReadBack asks for them.
+#pragma once
+
+#include "Platform/Gfx/GfxDevice.h"
+
+namespace Platform
+{
+class GfxBackend
+{
+  public:
+    virtual ~GfxBackend() = default;
+
+    // The device's swap chain is made (creation) or made again (reset); a failure refuses it.
+    virtual GfxResult OpenSwapChain(const GfxPresentParameters& params) = 0;
+    virtual void CloseSwapChain() = 0;
+    // The layer is about to read a render target's bytes (lock, copy, present, screenshot).
+    virtual void ReadBack(GfxSurface& surface) = 0;
+    // The layer changed a resource's bytes (unlock, clear, copy).
+    virtual void ContentsChanged(GfxResource& resource) = 0;
+    virtual void ResourceDestroyed(GfxResource& resource) = 0;
+    virtual void Draw(const GfxDeviceState& state, const GfxDrawCall& call) = 0;
+    virtual void Present(GfxSurface& backBuffer) = 0;
+};
+
+class HeadlessGfxBackend final : public GfxBackend
+{
+  public:
+    GfxResult OpenSwapChain(const GfxPresentParameters&) override { return kGfxOk; }
+    void CloseSwapChain() override {}
+    void ReadBack(GfxSurface&) override {}
+    void ContentsChanged(GfxResource&) override {}
+    void ResourceDestroyed(GfxResource&) override {}
+    void Draw(const GfxDeviceState&, const GfxDrawCall&) override {}
+    void Present(GfxSurface&) override {}
+};
+} // namespace Platform

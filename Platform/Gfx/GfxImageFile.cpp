@@ -1,0 +1,99 @@
+#include "Platform/Gfx/GfxImageFile.h"
+
+#include <vector>
+
+#include "Platform/Gfx/GfxHost.h"
+#include "Platform/Gfx/LittleEndian.h"
+#include "Platform/System/FileStream.h"
+
+namespace Platform
+{
+namespace
+{
+constexpr uint32_t kBmpFileHeaderBytes = 14;
+constexpr uint32_t kBmpInfoHeaderBytes = 40;
+
+void Put(std::vector<uint8_t>& out, uint64_t value, size_t bytes)
+{
+    const size_t at = out.size();
+    out.resize(at + bytes);
+    StoreLittleEndian(out.data() + at, value, bytes);
+}
+
+// 24 bits a pixel, bottom row first, rows padded to 4 bytes; the alpha of the surface is dropped.
+std::vector<uint8_t> EncodeBmp(GfxSurface& surface, const GfxRect& rect)
+{
+    const uint32_t width = uint32_t(rect.right - rect.left);
+    const uint32_t height = uint32_t(rect.bottom - rect.top);
+    const uint32_t rowBytes = (width * 3 + 3) & ~3u;
+    const uint32_t imageBytes = rowBytes * height;
+    std::vector<uint8_t> out;
+    out.reserve(kBmpFileHeaderBytes + kBmpInfoHeaderBytes + imageBytes);
+    Put(out, 'B', 1);
+    Put(out, 'M', 1);
+    Put(out, kBmpFileHeaderBytes + kBmpInfoHeaderBytes + imageBytes, 4);
+    Put(out, 0, 2);
+    Put(out, 0, 2);
+    Put(out, kBmpFileHeaderBytes + kBmpInfoHeaderBytes, 4);
+    Put(out, kBmpInfoHeaderBytes, 4);
+    Put(out, width, 4);
+    Put(out, height, 4); // positive: bottom-up
+    Put(out, 1, 2);      // planes
+    Put(out, 24, 2);     // bits per pixel
+    Put(out, 0, 4);      // no compression
+    Put(out, imageBytes, 4);
+    Put(out, 0, 4); // pixels per metre, x and y: unstated
+    Put(out, 0, 4);
+    Put(out, 0, 4); // no palette
+    Put(out, 0, 4);
+    const uint8_t* bytes = surface.Bytes();
+    for (uint32_t row = height; row-- > 0;)
+    {
+        const uint8_t* pixel = bytes + size_t(rect.top + int32_t(row)) * surface.Pitch() + size_t(rect.left) * 4;
+        for (uint32_t x = 0; x < width; ++x, pixel += 4)
+            Put(out, LoadLittleEndian(pixel, 3), 3); // blue, green, red
+        Put(out, 0, rowBytes - width * 3);
+    }
+    return out;
+}
+} // namespace
+
+GfxResult SaveSurfaceToFile(std::string_view path, GfxImageFileFormat format, GfxSurface* surface,
+                            const GfxRect* rect) noexcept
+{
+    GfxRect area;
+    GfxResult result = kGfxOk;
+    if (!surface || surface->IsLocked() ||
+        (surface->Format() != GfxFormat::A8R8G8B8 && surface->Format() != GfxFormat::X8R8G8B8))
+        result = kGfxInvalidCall;
+    else
+    {
+        area = rect ? *rect : GfxRect{0, 0, int32_t(surface->Width()), int32_t(surface->Height())};
+        if (area.left < 0 || area.top < 0 || area.left >= area.right || area.top >= area.bottom ||
+            uint32_t(area.right) > surface->Width() || uint32_t(area.bottom) > surface->Height())
+            result = kGfxInvalidCall;
+        else if (format != GfxImageFileFormat::Bmp)
+            result = kGfxNotAvailable;
+    }
+    if (GfxSucceeded(result))
+    {
+        try
+        {
+            surface->Host().Backend().ReadBack(*surface);
+            const std::vector<uint8_t> file = EncodeBmp(*surface, area);
+            FileStream stream;
+            if (!stream.Open(path, FileAccess::Write) || stream.Write(file.data(), file.size()) != file.size() ||
+                !stream.Flush())
+                result = kGfxFailed;
+        }
+        catch (...)
+        {
+            result = kGfxOutOfMemory;
+        }
+    }
+    if (surface)
+        surface->Host().Note("SaveSurfaceToFile", result, "%.*s, format %u", int(path.size()), path.data(),
+                                     uint32_t(format));
+    return result;
+}
+} // namespace Platform
