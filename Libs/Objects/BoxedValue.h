@@ -13,41 +13,34 @@
 #include "Libs/Runtime/Vector.h"
 
 // The value and its accessors; TParam is how SetValue takes it (by value, or by reference for strings
-// and vectors). TDerived is the boxed class, which Clone makes.
-template <typename TDerived, typename TValue, typename TParam>
+// and vectors). Clone is cObject's property copy: a new box of the same class holding the same value (a
+// string shares its buffer until either changes).
+template <typename TValue, typename TParam>
 class tBoxedValue : public cObject
 {
 public:
     TValue GetValue() const { return m_Value; }
     virtual void SetValue(TParam value) { m_Value = value; }
 
-    // A new box of the same class holding the same value (a string shares its buffer until either changes).
-    cObject* Clone(uint32_t) override
-    {
-        auto* copy = new TDerived;
-        copy->SetValue(m_Value);
-        return copy;
-    }
-
 protected:
     TValue m_Value{};
 };
 
-class cInt : public tBoxedValue<cInt, int32_t, int32_t>
+class cInt : public tBoxedValue<int32_t, int32_t>
 {
 public:
     QV_DECLARE_DESCRIPTOR(cInt)
     explicit cInt(int32_t value = 0) { m_Value = value; }
 };
 
-class cFloato : public tBoxedValue<cFloato, float, float>
+class cFloato : public tBoxedValue<float, float>
 {
 public:
     QV_DECLARE_DESCRIPTOR(cFloato)
     explicit cFloato(float value = 0.0f) { m_Value = value; }
 };
 
-class cStringo : public tBoxedValue<cStringo, cString, const cString&>
+class cStringo : public tBoxedValue<cString, const cString&>
 {
 public:
     QV_DECLARE_DESCRIPTOR(cStringo)
@@ -55,7 +48,7 @@ public:
     explicit cStringo(const cString& value) { m_Value = value; }
 };
 
-class cVec3o : public tBoxedValue<cVec3o, tVec3, const tVec3&>
+class cVec3o : public tBoxedValue<tVec3, const tVec3&>
 {
 public:
     QV_DECLARE_DESCRIPTOR(cVec3o)
@@ -63,7 +56,7 @@ public:
     explicit cVec3o(const tVec3& value) { m_Value = value; }
 };
 
-class cBoolo : public tBoxedValue<cBoolo, bool, bool>
+class cBoolo : public tBoxedValue<bool, bool>
 {
 public:
     QV_DECLARE_DESCRIPTOR(cBoolo)

@@ -9,6 +9,7 @@
 #include "Libs/Objects/LogProperty.h"
 #include "Libs/Objects/MessageParameter.h"
 #include "Libs/Objects/Object.h"
+#include "Libs/Objects/Random.h"
 #include "Libs/Objects/ReferencedObject.h"
 #include "Libs/Objects/SchedulerDump.h"
 #include "Libs/Objects/Sender.h"
@@ -56,4 +57,5 @@ void RegisterObjectsClasses()
     cVirtualTimeManagerDump::GetClassDescriptor();
     cTargetClassDump::GetClassDescriptor();
     cTimerGroupDump::GetClassDescriptor();
+    cRandom::GetClassDescriptor();
 }

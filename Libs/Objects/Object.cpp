@@ -4,20 +4,9 @@
 
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/InfArchive.h"
+#include "Libs/Objects/ObjectChecksum.h"
+#include "Libs/Objects/ObjectCopy.h"
 #include "Libs/Objects/Property.h"
-#include "Platform/System/DebugOutput.h"
-
-namespace
-{
-// The archive, copy and check-sum walks are built on the property operations by their own code; until
-// it is linked in, these operations say so instead of pretending to have worked.
-void ReportUnavailable(const cObject& object, const char* operation)
-{
-    cString text;
-    text.Format("%s::%s: not available in this build\n", object.GetDescriptor()->GetName().GetText(), operation);
-    Platform::DebugOutput(text.GetText());
-}
-} // namespace
 
 cObjectSet::cObjectSet(int32_t bucketCount) : m_BucketCount(bucketCount > 0 ? bucketCount : 1) {}
 
@@ -98,21 +87,20 @@ bool cObject::LoadFromFile(const cString& fileName)
     return cInfArchive::LoadFromFile(this, fileName);
 }
 
-cObject* cObject::Clone(uint32_t)
+cObject* cObject::Clone(uint32_t flags)
 {
-    ReportUnavailable(*this, "Clone");
-    return nullptr;
+    return CloneByProperties(flags, *this);
 }
 
-void cObject::CopyPropertiesTo(uint32_t, cObject*)
+void cObject::CopyPropertiesTo(uint32_t flags, cObject* destination)
 {
-    ReportUnavailable(*this, "CopyPropertiesTo");
+    if (destination != nullptr)
+        CopyObjectProperties(flags, *this, *destination);
 }
 
 uint32_t cObject::GetChecksum()
 {
-    ReportUnavailable(*this, "GetChecksum");
-    return 0;
+    return ComputeChecksum(this, true);
 }
 
 uint32_t cObject::GetTotalSize(cObjectSet& visited)

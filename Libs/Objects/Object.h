@@ -41,6 +41,38 @@ private:
     tArray<tPtrArray<const cObject*>> m_Buckets{1}; // made on the first entry
 };
 
+// One object of a recursive walk over owned objects (copy, check sum), kept on the walker's stack while
+// the object is visited. The walk asks whether an object is being visited further out already, so that
+// an object that owns itself through its properties is not walked without end.
+class cObjectWalkStep
+{
+public:
+    // Enters the object; innermost is the walk's own chain, which the step restores when it ends.
+    cObjectWalkStep(const cObjectWalkStep*& innermost, const cObject* object)
+        : m_Innermost(innermost), m_Outer(innermost), m_Object(object)
+    {
+        innermost = this;
+    }
+    ~cObjectWalkStep() { m_Innermost = m_Outer; }
+    cObjectWalkStep(const cObjectWalkStep&) = delete;
+    cObjectWalkStep& operator=(const cObjectWalkStep&) = delete;
+
+    static bool IsVisiting(const cObjectWalkStep* innermost, const cObject* object)
+    {
+        for (const cObjectWalkStep* step = innermost; step != nullptr; step = step->m_Outer)
+        {
+            if (step->m_Object == object)
+                return true;
+        }
+        return false;
+    }
+
+private:
+    const cObjectWalkStep*& m_Innermost;
+    const cObjectWalkStep* m_Outer;
+    const cObject* m_Object;
+};
+
 class cObject
 {
 public:
@@ -66,16 +98,18 @@ public:
     virtual void SaveToFile(const cString& fileName);
     // Reads the object's properties from a text-format file; false when there is none to read.
     virtual bool LoadFromFile(const cString& fileName);
-    // A new object of the same class with the same property values, or null when the class cannot
-    // be created. flags travel unchanged to every nested copy.
+    // A new object of the same class with the same property values (ObjectCopy.h), or null when the
+    // class cannot be created. flags travel unchanged to every nested copy.
     virtual cObject* Clone(uint32_t flags);
+    // Copies every property that the destination has under the same name and kind; nothing for null.
     virtual void CopyPropertiesTo(uint32_t flags, cObject* destination);
 
     // The descriptor getter of cObject: class id 0, no base, no properties.
     static cClassDescriptor* GetClassDescriptor();
     virtual cClassDescriptor* GetDescriptor() const { return cObject::GetClassDescriptor(); }
 
-    // Check sum of the property values, the same in every run for the same values.
+    // Check sum of the property values, deep through owned objects, the same in every run and on every
+    // peer for the same values (ObjectChecksum.h). Transient and unchecked properties are left out.
     virtual uint32_t GetChecksum();
     // Bytes of the object and of the objects it owns (object-pointer properties and lists), each
     // counted once per measurement.

@@ -101,6 +101,7 @@ constexpr GoldenClass kGoldenClasses[] = {
     {"cVirtualTimeManagerDump", 34},
     {"cTargetClassDump", 35},
     {"cTimerGroupDump", 36},
+    {"cRandom", 37},
 };
 
 std::vector<uint32_t> Ids(const tArray<uint32_t>& ids)

@@ -243,13 +243,18 @@ TEST(Object, DescribeGivesClassAndAddress)
     EXPECT_FALSE(sender.IsZero(5));
 }
 
-TEST(Object, CopyOperationsSayTheyAreNotAvailableYet)
+TEST(Object, CloneMakesTheSameClassWithoutTheStringIdOrNullWhenItCannot)
 {
-    cSender sender;
-    cReports reports;
-    EXPECT_EQ(sender.Clone(0), nullptr);
+    cTestTarget target;
+    target.SetStringID("Gate 1");
+    cObject* copy = target.Clone(0);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetDescriptor(), target.GetDescriptor());
+    EXPECT_EQ(Std(static_cast<cTestTarget*>(copy)->GetStringID()), "");
+    copy->Destroy();
     EXPECT_EQ(CloneObject(0, nullptr), nullptr);
-    ASSERT_EQ(reports.Records.size(), 1u);
-    EXPECT_EQ(reports.Records[0], "cSender::Clone: not available in this build\n");
+    cMinMaxAttribute limits(0.0f, 1.0f); // its class is not creatable
+    EXPECT_EQ(limits.Clone(0), nullptr);
 }
+
 } // namespace

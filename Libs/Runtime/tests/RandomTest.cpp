@@ -8,6 +8,9 @@
 
 namespace
 {
+// Steps to a state whose high bits are 32767.
+constexpr uint32_t kTopDrawState = 209918188;
+
 TEST(Random, StepRotatesTheLinearCongruence)
 {
     struct Case
@@ -27,7 +30,7 @@ TEST(Random, StepRotatesTheLinearCongruence)
         EXPECT_EQ(StepRandomState(c.state), c.next) << c.state;
 }
 
-TEST(Random, RuntimeGeneratorGivesTheCRuntimeSequence)
+TEST(Random, RuntimeGeneratorGivesTheCRuntimeSequenceAndSeedsStreams)
 {
     SeedRuntimeRandom(1);
     EXPECT_EQ(DrawRuntimeRandom(), 41);
@@ -36,106 +39,37 @@ TEST(Random, RuntimeGeneratorGivesTheCRuntimeSequence)
     SeedRuntimeRandom(0);
     EXPECT_EQ(DrawRuntimeRandom(), 38);
     EXPECT_EQ(DrawRuntimeRandom(), 7719);
-}
 
-TEST(Random, SeedingTakesSuccessiveRuntimeDrawsAndLeavesTheGeneratorAfterThem)
-{
-    EXPECT_EQ(GetRandomSource()->GetStateCount(), 2);
-    EXPECT_EQ(GetRandomSeed(0), 38); // construction seeds as SeedAllRandom(0)
-    EXPECT_EQ(GetRandomSeed(1), 7719);
-
-    SeedAllRandom(12345);
-    EXPECT_EQ(GetRandomSeed(0), 7584);
-    EXPECT_EQ(GetRandomSeed(1), 19164);
-    EXPECT_EQ(DrawRuntimeRandom(), 25795);
-
-    SeedRandom(0, 1);
-    EXPECT_EQ(GetRandomSeed(0), 41);
-    EXPECT_EQ(GetRandomSeed(1), 19164);
+    EXPECT_EQ(SeedStreamFromRuntime(12345), 7584);
+    EXPECT_EQ(DrawStreamSeed(), 19164);
+    EXPECT_EQ(DrawRuntimeRandom(), 25795); // the generator continues after the stream draws
 
     Platform::FakeClock clock;
     clock.tickMs = 12345;
-    SeedAllRandom(cRandom::kSeedFromTick);
-    EXPECT_EQ(GetRandomSeed(0), 7584);
-    SeedRandom(1, cRandom::kSeedFromTick);
-    EXPECT_EQ(GetRandomSeed(1), 7584);
+    EXPECT_EQ(SeedStreamFromRuntime(kRandomSeedFromTick), 7584);
 }
 
-TEST(Random, DrawsFromKnownStates)
+TEST(Random, DrawsFromSteppedStates)
 {
-    const int32_t kTopDrawState = 209918188; // steps to high bits 32767
     struct Case
     {
-        int32_t state;
+        uint32_t state;
         int32_t min, max;
         int32_t expected;
     };
+    const uint32_t fromZero = StepRandomState(0);
     const Case kCases[] = {
-        {0, 0, 99, 24},
-        {0, 5, 5, 5},
-        {0, 7, 3, 7},
-        {0, INT_MIN, INT_MAX, INT_MIN + 22624},
-        {kTopDrawState, 0, 32767, 32767},
+        {fromZero, 0, 99, 24},
+        {fromZero, 5, 5, 5},
+        {fromZero, 7, 3, 7},
+        {fromZero, INT_MIN, INT_MAX, INT_MIN + 22624},
+        {StepRandomState(kTopDrawState), 0, 32767, 32767},
     };
-    for (int32_t index = 0; index < 2; ++index)
-        for (const Case& c : kCases)
-        {
-            SetRandomSeed(index, c.state);
-            EXPECT_EQ(GetRandomInt(index, c.min, c.max), c.expected) << c.min << ".." << c.max;
-            EXPECT_EQ(uint32_t(GetRandomSeed(index)), StepRandomState(uint32_t(c.state)));
-        }
+    for (const Case& c : kCases)
+        EXPECT_EQ(RandomIntFromState(c.state, c.min, c.max), c.expected) << c.min << ".." << c.max;
 
-    SetRandomSeed(1, 0);
-    EXPECT_FLOAT_EQ(GetRandomFloat(1, 0.0f, 1.0f), 0.69045079f);
-    SetRandomSeed(1, 0);
-    EXPECT_EQ(GetRandomFloat(1, 2.0f, 2.0f), 2.0f);
-    SetRandomSeed(1, kTopDrawState);
-    EXPECT_EQ(GetRandomFloat(1, -3.5f, 8.0f), -3.5f);
-    EXPECT_NE(GetRandomSeed(1), kTopDrawState);
-}
-
-TEST(Random, StreamsAreIndependent)
-{
-    SeedAllRandom(77);
-    int32_t alone[8];
-    for (int32_t& draw : alone)
-        draw = GetRandomInt(1, 0, 1000);
-
-    SeedAllRandom(77);
-    const int32_t effectState = GetRandomSeed(0);
-    for (int32_t i = 0; i < 8; ++i)
-    {
-        const int32_t game = GetRandomSeed(1);
-        for (int32_t j = 0; j <= i; ++j)
-            GetRandomFloat(0, 0.0f, 1.0f);
-        EXPECT_EQ(GetRandomSeed(1), game);
-        EXPECT_EQ(GetRandomInt(1, 0, 1000), alone[i]);
-    }
-    EXPECT_NE(GetRandomSeed(0), effectState);
-}
-
-TEST(Random, StateListEditsAndIndexesThatNameNoStream)
-{
-    cRandom& random = *GetRandomSource();
-    random.SetState(0, 10);
-    random.SetState(1, 11);
-    random.InsertState(-1, 12);
-    random.InsertState(0, 9);
-    random.SwapStates(1, 3);
-    random.RemoveState(2);
-    ASSERT_EQ(random.GetStateCount(), 3);
-    EXPECT_EQ(random.GetState(0), 9);
-    EXPECT_EQ(random.GetState(1), 12);
-    EXPECT_EQ(random.GetState(2), 10);
-
-    for (const int32_t index : {-1, 3, 100})
-    {
-        EXPECT_EQ(random.GetInt(index, 4, 9), 4);
-        EXPECT_EQ(random.GetFloat(index, 1.5f, 2.0f), 1.5f);
-        random.SetState(index, 1);
-        EXPECT_EQ(random.GetState(index), 0);
-    }
-    random.InsertState(5, 1);
-    EXPECT_EQ(random.GetStateCount(), 3);
+    EXPECT_FLOAT_EQ(RandomFloatFromState(fromZero, 0.0f, 1.0f), 0.69045079f);
+    EXPECT_EQ(RandomFloatFromState(fromZero, 2.0f, 2.0f), 2.0f);
+    EXPECT_EQ(RandomFloatFromState(StepRandomState(kTopDrawState), -3.5f, 8.0f), -3.5f);
 }
 } // namespace

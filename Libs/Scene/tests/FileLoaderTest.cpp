@@ -62,7 +62,7 @@ TEST_F(FileLoaderTest, BypassingReadsEveryTimeAndLeavesTheCacheAlone)
 
 TEST_F(FileLoaderTest, PathsNoLoaderTakesGiveNull)
 {
-    for (const char* path : {"models/tank", "models/tank.bmod", "tank.", ""})
+    for (const char* path : {"models/tank", "models/tank.zzz", "tank.", ""})
         EXPECT_FALSE(Loader().LoadFile(path, 0)) << path;
     EXPECT_EQ(cTestModelLoader::s_LoadCount, 0);
     EXPECT_EQ(Loader().GetCacheCount(), 0);
@@ -97,9 +97,16 @@ TEST_F(FileLoaderTest, PurgeAfterALevelStartKeepsOnlyWhatWasLoadedAgain)
 
 TEST_F(FileLoaderTest, InitMakesOneInstanceOfEachLoaderClass)
 {
-    EXPECT_EQ(Loader().GetLoaders().GetCount(), 1);
+    // The model-file loader of the library and the test's own.
+    auto hasTestLoader = [&] {
+        for (int32_t i = 0; i < Loader().GetLoaders().GetCount(); ++i)
+            if (Loader().GetLoaders()[i]->GetDescriptor() == cTestModelLoader::GetClassDescriptor())
+                return true;
+        return false;
+    };
+    EXPECT_EQ(Loader().GetLoaders().GetCount(), 2);
     g_Engine->SetLoader(cTFileLoader::kTypeName);
-    ASSERT_EQ(Loader().GetLoaders().GetCount(), 1);
-    EXPECT_EQ(Loader().GetLoaders()[0]->GetDescriptor(), cTestModelLoader::GetClassDescriptor());
+    ASSERT_EQ(Loader().GetLoaders().GetCount(), 2);
+    EXPECT_TRUE(hasTestLoader());
 }
 } // namespace

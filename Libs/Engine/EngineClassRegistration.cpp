@@ -1,0 +1,6 @@
+#include "Libs/Engine/EngineClassRegistration.h"
+
+#include "Libs/Engine/AppMode.h"
+#include "Libs/Objects/ClassDescriptor.h"
+
+void RegisterEngineClasses() { IAppMode::GetClassDescriptor(); }

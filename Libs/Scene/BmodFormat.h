@@ -1,0 +1,143 @@
+// The chunked model file ".bmod": tags, version words, the vertex format decoding and the one reader
+// of its little-endian fields. The reader works on a byte image of the whole file and checks every
+// read against the end it is given, so a truncated file or a count larger than its chunk fails as a
+// broken file instead of reading past the data. Used by the model loader and the test writer.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace Bmod
+{
+// A tag is four ASCII characters in file order, read as one little-endian word.
+constexpr uint32_t MakeTag(const char (&text)[5])
+{
+    return uint32_t(uint8_t(text[0])) | uint32_t(uint8_t(text[1])) << 8 | uint32_t(uint8_t(text[2])) << 16 |
+           uint32_t(uint8_t(text[3])) << 24;
+}
+
+constexpr uint32_t kTagFile = MakeTag("OMOD");
+constexpr uint32_t kTagTexture = MakeTag("TEXT");
+constexpr uint32_t kTagMaterial = MakeTag("MATE");
+constexpr uint32_t kTagBoneList = MakeTag("BLST");
+constexpr uint32_t kTagSectionList = MakeTag("ASEL");
+constexpr uint32_t kTagBone = MakeTag("BONE");
+constexpr uint32_t kTagModel = MakeTag("OBJA");
+constexpr uint32_t kTagStaticModel = MakeTag("OBST");
+constexpr uint32_t kTagSkinnedModel = MakeTag("OBSK");
+constexpr uint32_t kTagDummy = MakeTag("DUMY");
+constexpr uint32_t kTagTrack = MakeTag("ASEC");
+constexpr uint32_t kTagPositionKeys = MakeTag("TRPS");
+constexpr uint32_t kTagRotationKeys = MakeTag("TRRO");
+constexpr uint32_t kTagScaleKeys = MakeTag("TRSC");
+constexpr uint32_t kTagMesh = MakeTag("MESH");
+constexpr uint32_t kTagAnimatedMesh = MakeTag("AMES");
+constexpr uint32_t kTagVertices = MakeTag("VERT");
+constexpr uint32_t kTagAnimatedVertices = MakeTag("VERA");
+constexpr uint32_t kTagVerticesD = MakeTag("VERD");
+constexpr uint32_t kTagFaces = MakeTag("FACE");
+constexpr uint32_t kTagLevel = MakeTag("LODP");
+constexpr uint32_t kTagSection = MakeTag("FSEC");
+constexpr uint32_t kTagEdges = MakeTag("SMSH");
+constexpr uint32_t kTagIndices = MakeTag("ISTR");
+
+constexpr uint32_t kVersionFirst = 0x0001000A;
+constexpr uint32_t kVersionVisibility = 0x0001000B;    // the node transform ends with a visibility word
+constexpr uint32_t kVersionNodeWords = 0x0001000C;     // two words before every node transform
+constexpr uint32_t kVersionVertexFloats = 0x0001000D;  // a float list after every vertex block
+constexpr uint32_t kVersionLast = kVersionVertexFloats;
+
+constexpr uint32_t kFrameSize = 8;
+constexpr int32_t kMaterialSlotCount = 11;
+constexpr uint32_t kMapRecordSize = 20;
+constexpr uint32_t kBoneEntrySize = 68;
+constexpr uint32_t kPositionKeySize = 36;
+constexpr uint32_t kRotationKeySize = 40;
+constexpr uint32_t kScaleKeySize = 52;
+constexpr uint32_t kEdgeRecordSize = 16;
+// The influence record holds four; a fifth blend word with indices is refused.
+constexpr int32_t kMaxInfluences = 4;
+
+// Vertex format bits (the layout of the flexible vertex format code).
+constexpr uint32_t kFormatPositionMask = 0x400E;
+constexpr uint32_t kFormatNormal = 0x010;
+constexpr uint32_t kFormatPointSize = 0x020;
+constexpr uint32_t kFormatDiffuse = 0x040;
+constexpr uint32_t kFormatSpecular = 0x080;
+constexpr uint32_t kFormatLastBlendIndices = 0x1000;
+
+// Offsets inside one vertex; -1 for an absent element.
+struct tVertexLayout
+{
+    int32_t stride = 0;
+    int32_t position = -1;
+    int32_t blend = -1;     // the first blend word
+    int32_t blendWords = 0; // present blend words
+    int32_t influences = 0; // blendWords when the last word holds bone indices, else 0
+    int32_t normal = -1;
+    int32_t diffuse = -1;
+    int32_t texSetCount = 0;
+    int32_t texSet[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
+    int32_t texSetFloats[8] = {};
+};
+
+constexpr int32_t kMaxTexSets = 8;
+
+// False for a format whose texture-set count exceeds kMaxTexSets.
+bool DecodeVertexFormat(uint32_t format, tVertexLayout& layout);
+
+// A broken file: the reader throws it, the loader turns it into its message.
+struct tBrokenFile
+{
+    const char* reason;
+};
+
+// One chunk frame as read.
+struct tFrame
+{
+    uint32_t tag = 0;
+    uint32_t start = 0; // offset of the frame
+    uint32_t end = 0;   // start + size
+};
+
+// Little-endian reads over an image held by the caller. Every read names the end it must stay
+// below (the enclosing chunk's end) and throws tBrokenFile past it.
+class cChunkReader
+{
+public:
+    cChunkReader(const uint8_t* data, uint32_t size) : m_Data(data), m_Size(size) {}
+
+    uint32_t GetPosition() const { return m_Position; }
+    uint32_t GetSize() const { return m_Size; }
+    void SetPosition(uint32_t position) { m_Position = position; }
+
+    uint8_t ReadU8(uint32_t end);
+    uint16_t ReadU16(uint32_t end);
+    uint32_t ReadU32(uint32_t end);
+    float ReadFloat(uint32_t end);
+    void ReadFloats(float* destination, int32_t count, uint32_t end);
+    // A u32 byte count then the bytes.
+    std::string ReadString(uint32_t end);
+    // The bytes stay in the image; the answer points at them.
+    const uint8_t* ReadBytes(uint64_t count, uint32_t end);
+    void Skip(uint64_t count, uint32_t end) { ReadBytes(count, end); }
+    // A frame whose size is under 8 or which runs past end is broken.
+    tFrame ReadFrame(uint32_t end);
+    // Throws unless count records of recordSize bytes fit before end.
+    void CheckRoom(uint64_t count, uint64_t recordSize, uint32_t end) const;
+
+private:
+    const uint8_t* m_Data;
+    uint32_t m_Size;
+    uint32_t m_Position = 0;
+};
+
+// The little-endian field of a stored word, from its bytes.
+inline uint32_t LoadU32(const uint8_t* p)
+{
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+inline uint16_t LoadU16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
+float LoadFloat(const uint8_t* p);
+} // namespace Bmod

@@ -1,0 +1,975 @@
+#include "Libs/Scene/BmodLoader.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <type_traits>
+
+#include "Libs/Runtime/Exception.h"
+#include "Libs/Runtime/File.h"
+#include "Libs/Scene/BmodFormat.h"
+#include "Libs/Scene/TAnimation.h"
+#include "Libs/Scene/TLodExtension.h"
+#include "Libs/Scene/TMaterial.h"
+#include "Libs/Scene/TSkin.h"
+#include "Libs/Scene/TTexture.h"
+#include "Libs/Scene/TVertexAnimation.h"
+
+QV_DEFINE_DESCRIPTOR(cBMODLoader, cTLoader, Creatable)
+
+namespace
+{
+using namespace Bmod;
+
+constexpr const char* kBrokenFile = "Error in reading Chunk file!";
+// Request codes the loader issues.
+constexpr uint32_t kRequestGeometry = 1;
+constexpr uint32_t kRequestGeometryStatic = 2;
+constexpr uint32_t kRequestMaterial = 1;
+constexpr uint32_t kRequestSectionMaterial = 0x1000;
+// Bytes of one "FSEC" chunk: a section count beyond what the level could hold is refused before the
+// table is allocated.
+constexpr uint64_t kSectionChunkSize = kFrameSize + 2 + 6 * 4;
+// An edge's adjacent triangle of -1 means the edge has one triangle only.
+constexpr uint32_t kNoTriangle = 0xFFFFFFFFu;
+
+[[noreturn]] void Broken(const char* reason = "")
+{
+    throw tBrokenFile{reason};
+}
+
+cString UpperName(const std::string& text)
+{
+    cString name(text.data(), int32_t(text.size()));
+    name.MakeUpper();
+    return name;
+}
+
+bool IsNodeTag(uint32_t tag)
+{
+    return tag == kTagBone || tag == kTagModel || tag == kTagStaticModel || tag == kTagSkinnedModel ||
+           tag == kTagDummy;
+}
+
+template <typename T>
+tRefPtr<T> MakeRegistered()
+{
+    tRefPtr<T> object = new T();
+    object->Register();
+    return object;
+}
+
+// The model-side results that wait until the whole file has been checked.
+struct tModelState
+{
+    cTModel* model = nullptr;
+    bool skinned = false;
+    bool hasVertexTrack = false;
+    tRefPtr<cTInfluenceBuffer> influences;
+    int32_t maxBoneIndex = -1;
+    std::vector<std::unique_ptr<tVertexStreams>> frames;
+    bool hasLevels = false;
+    std::vector<tBmodLevel> levels;
+    int32_t vertexCount = 0; // of block 0
+    bool hasVertices = false;
+    uint32_t maxIndex = 0; // largest vertex index of the index stream, +1
+    uint32_t maxSectionVertex = 0;
+    uint32_t maxEdgeVertex = 0;
+};
+
+struct tNodeState
+{
+    tRefPtr<cTNode> node;
+    bool bone = false;
+    std::vector<tBmodTrack> tracks;
+};
+
+void FillFrame(tVertexStreams& target, const tVertexStreams& source)
+{
+    auto replaceFirst = [](auto& list, auto* buffer, int32_t index) {
+        if (buffer == nullptr)
+            return;
+        list.SetAt(std::min(index, list.GetCount()), buffer);
+    };
+    replaceFirst(target.positions, source.GetPositions(0), 0);
+    replaceFirst(target.normals, source.GetNormals(0), 0);
+    replaceFirst(target.colors, source.GetColors(0), 0);
+    replaceFirst(target.texCoords, source.GetTexCoords(0), 0);
+    if (source.texCoords.GetCount() > 1)
+        replaceFirst(target.texCoords, source.GetTexCoords(1), 1);
+}
+
+template <typename TList>
+void CopyList(TList& target, const TList& source)
+{
+    target.SetCount(0);
+    for (int32_t i = 0; i < source.GetCount(); ++i)
+        target.SetAt(i, source[i]);
+}
+
+// The file's key parameters are tension, continuity, bias, ease to and ease from; every key is inner.
+template <typename TTrack>
+void CopyKeys(TTrack& track, const std::vector<tBmodKey>& keys)
+{
+    using Key = typename TTrack::Key;
+    for (const tBmodKey& source : keys)
+    {
+        Key key;
+        key.SegmentFlag = kKeyInner;
+        key.Time = source.time;
+        key.Tension = source.parameters[0];
+        key.Continuity = source.parameters[1];
+        key.Bias = source.parameters[2];
+        key.EaseTo = source.parameters[3];
+        key.EaseFrom = source.parameters[4];
+        if constexpr (std::is_same_v<decltype(key.Value), tQuat>)
+            key.Value = tQuat(source.value[0], source.value[1], source.value[2], source.value[3]);
+        else
+            key.Value = tVec3(source.value[0], source.value[1], source.value[2]);
+        track.Keys.Add(key);
+    }
+    track.TangentsDirty = 1;
+}
+
+template <typename TList>
+void RequestAll(const TList& list, uint32_t request)
+{
+    for (int32_t i = 0; i < list.GetCount(); ++i)
+        if (list[i] != nullptr)
+            list[i]->RequestLoad(request);
+}
+} // namespace
+
+// Everything of one load. It lives on the stack of Load, so a failure anywhere drops every object it
+// made with it.
+struct cBMODLoader::cReading
+{
+    cBMODLoader& loader;
+    cString path;
+    cString directory;
+    bool noUpload = false;
+    uint32_t version = 0;
+    std::vector<uint8_t> image;
+    cChunkReader reader{nullptr, 0};
+    tRefPtr<cTGroup> group;
+    struct tBoneEntry
+    {
+        tMatrix4 matrix;
+        uint32_t nodePosition = 0;
+    };
+    std::vector<tBoneEntry> boneEntries;
+    std::vector<std::array<int32_t, kMaterialSlotCount>> textureSlots;
+    std::vector<tRefPtr<cTTexture>> textures;
+    std::vector<tRefPtr<cTTrisetBuffer>> sectionTables;
+    std::vector<tRefPtr<cTMaterial>> materials;
+    std::vector<tNodeState> nodes; // in the order their chunks begin
+    std::vector<std::unique_ptr<tModelState>> models;
+
+    explicit cReading(cBMODLoader& owner) : loader(owner) {}
+
+    void ReadChunks(uint32_t end)
+    {
+        version = reader.ReadU32(end);
+        if (version < kVersionFirst || version > kVersionLast)
+            throw new cException("cBMODLoader: Incompatible file version!");
+        while (reader.GetPosition() < end)
+        {
+            const tFrame frame = reader.ReadFrame(end);
+            switch (frame.tag)
+            {
+            case kTagBoneList: ReadBoneList(frame.end); break;
+            case kTagSectionList: ReadSectionList(frame.end); break;
+            case kTagTexture: ReadTexture(frame.end); break;
+            case kTagMaterial: ReadMaterial(frame.end); break;
+            default:
+                if (IsNodeTag(frame.tag))
+                    ReadNode(frame.tag, group.Get(), frame.end);
+                reader.SetPosition(frame.end);
+                continue;
+            }
+            ExpectEnd(frame.end);
+        }
+        ExpectEnd(end);
+    }
+
+    void ExpectEnd(uint32_t end)
+    {
+        if (reader.GetPosition() != end)
+            Broken("chunk fields do not fill the chunk");
+    }
+
+    void ReadBoneList(uint32_t end)
+    {
+        const uint32_t count = reader.ReadU32(end);
+        reader.CheckRoom(count, kBoneEntrySize, end);
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            tBoneEntry entry;
+            entry.nodePosition = reader.ReadU32(end);
+            reader.ReadFloats(entry.matrix.m, 16, end);
+            boneEntries.push_back(entry);
+        }
+    }
+
+    void ReadSectionList(uint32_t end)
+    {
+        const uint32_t count = reader.ReadU32(end);
+        // Each entry holds at least its word, its length and a string length.
+        reader.CheckRoom(count, 12, end);
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            reader.ReadU32(end);
+            const float length = reader.ReadFloat(end);
+            tSelectionSet section;
+            section.name = UpperName(reader.ReadString(end));
+            (void)length; // the group's section list keeps names only
+            group->GetSelectionSets().Add(section);
+        }
+    }
+
+    void ReadTexture(uint32_t end)
+    {
+        reader.ReadU32(end);
+        const std::string stored = reader.ReadString(end);
+        const size_t dot = stored.rfind('.');
+        const std::string kept = dot == std::string::npos ? std::string() : stored.substr(0, dot + 1);
+        cString name = directory + UpperName(kept);
+        name.MakeUpper();
+        textures.push_back(cTTexture::FindOrLoad(name));
+    }
+
+    void ReadMaterial(uint32_t end)
+    {
+        reader.ReadU32(end);
+        const std::string stored = reader.ReadString(end);
+        std::array<int32_t, kMaterialSlotCount> slots;
+        slots.fill(-1);
+        const uint32_t mapCount = reader.ReadU32(end);
+        reader.CheckRoom(mapCount, kMapRecordSize, end);
+        for (uint32_t i = 0; i < mapCount; ++i)
+        {
+            const uint32_t texture = reader.ReadU32(end);
+            reader.Skip(12, end);
+            const uint32_t slot = reader.ReadU32(end);
+            if (slot >= uint32_t(kMaterialSlotCount) || texture > uint32_t(INT32_MAX))
+                Broken("texture map slot out of range");
+            slots[slot] = int32_t(texture); // checked against the textures once all are read
+        }
+        reader.Skip(12, end);
+        const uint32_t shading = reader.ReadU32(end);
+        reader.Skip(8, end);
+        const uint32_t secondWord = reader.ReadU32(end);
+        reader.Skip(64, end);
+        const float third = reader.ReadFloat(end);
+
+        uint32_t flags = 0;
+        std::string name = stored;
+        const size_t bracket = stored.find('[');
+        if (bracket != std::string::npos)
+        {
+            for (char c : stored.substr(bracket))
+            {
+                const char upper = char(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+                flags |= upper == 'X' ? 4u : upper == 'Y' ? 8u : upper == 'Z' ? 16u : 0u;
+            }
+            name = stored.substr(0, bracket);
+        }
+        if (shading != 2)
+            flags |= 1;
+        if (secondWord == 0)
+            flags |= 2;
+        tRefPtr<cTMaterial> material = MakeRegistered<cTMaterial>();
+        material->SetName(UpperName(name));
+        material->m_RendererValue0 = flags;
+        // The third value is a word; the file's float is kept bit for bit.
+        material->m_RendererValue2 = std::bit_cast<uint32_t>(third);
+        textureSlots.push_back(slots);
+        materials.push_back(material);
+    }
+
+    void ReadNode(uint32_t tag, cTNode* parent, uint32_t end)
+    {
+        reader.ReadU32(end);
+        const cString name = UpperName(reader.ReadString(end));
+        tRefPtr<cTNode> node;
+        tModelState* modelState = nullptr;
+        if (tag == kTagBone)
+            node = loader.MakeBone();
+        else if (tag == kTagDummy)
+            node = MakeRegistered<cTNode>();
+        else
+        {
+            tRefPtr<cTModel> model = MakeRegistered<cTModel>();
+            models.push_back(std::make_unique<tModelState>());
+            modelState = models.back().get();
+            modelState->model = model.Get();
+            modelState->skinned = tag == kTagSkinnedModel;
+            node = model;
+        }
+        node->Register();
+        node->SetName(name);
+        const size_t nodeIndex = nodes.size();
+        nodes.push_back(tNodeState{node, tag == kTagBone, {}});
+        const uint32_t visibility = ReadNodeBody(*node, *parent, modelState, nodeIndex, end);
+        if (modelState != nullptr && tag != kTagSkinnedModel && visibility == 0)
+            modelState->model->SetRenderFlags(modelState->model->GetRenderFlags() | kModelHidden);
+    }
+
+    // Answers the visibility word.
+    uint32_t ReadNodeBody(cTNode& node, cTNode& parent, tModelState* modelState, size_t nodeIndex, uint32_t end)
+    {
+        parent.AddChild(tRefPtr<cTNode>(&node));
+        if (version >= kVersionNodeWords)
+            reader.Skip(8, end);
+        const uint32_t visibility = ReadTransform(node, end);
+        std::vector<tBmodTrack> tracks;
+        while (reader.GetPosition() < end)
+        {
+            const tFrame frame = reader.ReadFrame(end);
+            if (frame.tag == kTagTrack)
+            {
+                tracks.push_back(ReadTrack(frame.end));
+                ExpectEnd(frame.end);
+            }
+            else if (IsNodeTag(frame.tag))
+            {
+                ReadNode(frame.tag, &node, frame.end);
+                ExpectEnd(frame.end);
+            }
+            else if ((frame.tag == kTagMesh || frame.tag == kTagAnimatedMesh) && modelState != nullptr)
+            {
+                ReadMesh(*modelState, frame.end);
+                ExpectEnd(frame.end);
+            }
+            reader.SetPosition(frame.end);
+        }
+        ExpectEnd(end);
+
+        const tMatrix4& local = node.GetLocalMatrix();
+        const tVec3 position(local[12], local[13], local[14]);
+        const tQuat rotation = tQuat::FromMatrix(local);
+        const tVec3 scale(std::sqrt(local[0] * local[0] + local[4] * local[4] + local[8] * local[8]),
+                          std::sqrt(local[1] * local[1] + local[5] * local[5] + local[9] * local[9]),
+                          std::sqrt(local[2] * local[2] + local[6] * local[6] + local[10] * local[10]));
+        size_t keys = 0;
+        for (tBmodTrack& track : tracks)
+        {
+            track.restPosition = position;
+            track.restRotation = rotation;
+            track.restScale = scale;
+            keys += std::max({track.positionKeys.size(), track.rotationKeys.size(), track.scaleKeys.size()});
+        }
+        if (keys > 0)
+            nodes[nodeIndex].tracks = std::move(tracks);
+        return visibility;
+    }
+
+    uint32_t ReadTransform(cTNode& node, uint32_t end)
+    {
+        float values[14];
+        reader.ReadFloats(values, 14, end);
+        const tVec3 position(values[0], values[1], values[2]);
+        const tQuat rotation(values[3], values[4], values[5], values[6]);
+        const tVec3 scale(values[7], values[8], values[9]);
+        if (rotation.x == 0.0f && rotation.y == 0.0f && rotation.z == 0.0f && rotation.w == 0.0f)
+            throw new cException(cString("quat(0,0,0,0) nem letezhet!") + directory + path);
+        const uint32_t visibility = version >= kVersionVisibility ? reader.ReadU32(end) : 1;
+        node.SetLocalMatrix(tMatrix4::FromTranslationRotationScale(position, rotation, scale));
+        return visibility;
+    }
+
+    tBmodTrack ReadTrack(uint32_t end)
+    {
+        tBmodTrack track;
+        track.restScale = tVec3::One;
+        reader.ReadU32(end);
+        while (reader.GetPosition() < end)
+        {
+            const tFrame frame = reader.ReadFrame(end);
+            if (frame.tag == kTagPositionKeys)
+                ReadKeys(track.positionKeys, 3, 0, frame.end);
+            else if (frame.tag == kTagRotationKeys)
+                ReadKeys(track.rotationKeys, 4, 0, frame.end);
+            else if (frame.tag == kTagScaleKeys)
+                ReadKeys(track.scaleKeys, 3, 16, frame.end);
+            else
+            {
+                reader.SetPosition(frame.end);
+                continue;
+            }
+            ExpectEnd(frame.end);
+        }
+        ExpectEnd(end);
+        return track;
+    }
+
+    void ReadKeys(std::vector<tBmodKey>& keys, int32_t valueFloats, uint32_t ignoredBytes, uint32_t end)
+    {
+        const uint32_t count = reader.ReadU32(end);
+        reader.CheckRoom(count, 24 + 4 * uint32_t(valueFloats) + ignoredBytes, end);
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            tBmodKey key;
+            key.time = reader.ReadFloat(end);
+            reader.ReadFloats(key.parameters, 5, end);
+            reader.ReadFloats(key.value, valueFloats, end);
+            reader.Skip(ignoredBytes, end);
+            if (i == 0 || i + 1 == count || key.time >= keys.back().time + kMinimumKeySpacing)
+                keys.push_back(key);
+        }
+    }
+
+    void ReadMesh(tModelState& state, uint32_t end)
+    {
+        reader.Skip(12, end);
+        int32_t block = 0;
+        while (reader.GetPosition() < end)
+        {
+            const tFrame frame = reader.ReadFrame(end);
+            if (frame.tag == kTagVertices || frame.tag == kTagAnimatedVertices || frame.tag == kTagVerticesD)
+            {
+                if (frame.tag == kTagAnimatedVertices)
+                    state.hasVertexTrack = true;
+                ReadVertexBlock(state, block++, frame.end);
+            }
+            else if (frame.tag == kTagFaces)
+                ReadFaces(state, frame.end);
+            else if (frame.tag == kTagIndices)
+                ReadIndexStream(state, frame.end);
+            else
+            {
+                reader.SetPosition(frame.end);
+                continue;
+            }
+            ExpectEnd(frame.end);
+        }
+        ExpectEnd(end);
+        cTModel& model = *state.model;
+        if (model.GetName().Left(3) == "LP_")
+            model.SetRenderFlags(model.GetRenderFlags() | kModelHidden);
+    }
+
+    void ReadVertexBlock(tModelState& state, int32_t block, uint32_t end)
+    {
+        const uint32_t count = reader.ReadU32(end);
+        const uint32_t format = reader.ReadU32(end);
+        reader.ReadU32(end);
+        tVertexLayout layout;
+        if (!DecodeVertexFormat(format, layout) || layout.influences > kMaxInfluences)
+            Broken("vertex format not supported");
+        if (block > 0 && !state.hasVertexTrack)
+            Broken("vertex frame without a vertex track");
+        reader.CheckRoom(count, uint32_t(layout.stride), end);
+        if (block == 0)
+        {
+            state.vertexCount = int32_t(count);
+            state.hasVertices = true;
+        }
+        else if (int32_t(count) != state.vertexCount)
+            Broken("vertex frame of another size");
+        const int32_t vertices = int32_t(count);
+
+        auto streams = std::make_unique<tVertexStreams>();
+        tRefPtr<cTPositionBuffer> positions;
+        tRefPtr<cTNormalBuffer> normals;
+        tRefPtr<cTColorBuffer> colors;
+        tRefPtr<cTVector2Buffer> texCoords[2];
+        if (layout.position >= 0)
+        {
+            positions = MakeRegistered<cTPositionBuffer>();
+            positions->AllocateElements(vertices);
+            streams->positions.SetAt(0, positions.Get());
+        }
+        if (layout.normal >= 0)
+        {
+            normals = MakeRegistered<cTNormalBuffer>();
+            normals->AllocateElements(vertices);
+            streams->normals.SetAt(0, normals.Get());
+        }
+        if (layout.diffuse >= 0)
+        {
+            colors = MakeRegistered<cTColorBuffer>();
+            colors->AllocateElements(vertices);
+            streams->colors.SetAt(0, colors.Get());
+        }
+        for (int32_t set = 0; set < 2 && set < layout.texSetCount; ++set)
+        {
+            texCoords[set] = MakeRegistered<cTVector2Buffer>();
+            texCoords[set]->AllocateElements(vertices);
+            streams->texCoords.SetAt(set, texCoords[set].Get());
+        }
+        tRefPtr<cTInfluenceBuffer> influences;
+        if (state.skinned && layout.influences > 0)
+        {
+            influences = MakeRegistered<cTInfluenceBuffer>();
+            influences->AllocateElements(vertices);
+            state.influences = influences;
+        }
+
+        const uint8_t* data = reader.ReadBytes(uint64_t(count) * uint32_t(layout.stride), end);
+        tVec3* positionData = positions ? positions->Lock() : nullptr;
+        tVec3* normalData = normals ? normals->Lock() : nullptr;
+        tColor* colorData = colors ? colors->Lock() : nullptr;
+        tVec2* texData[2] = {texCoords[0] ? texCoords[0]->Lock() : nullptr,
+                             texCoords[1] ? texCoords[1]->Lock() : nullptr};
+        tInfluence* influenceData = influences ? influences->Lock() : nullptr;
+        tBoundingBox box;
+        bool translucent = false;
+        for (int32_t v = 0; v < vertices; ++v)
+        {
+            const uint8_t* vertex = data + size_t(v) * size_t(layout.stride);
+            auto vec3 = [vertex](int32_t offset) {
+                return tVec3(LoadFloat(vertex + offset), LoadFloat(vertex + offset + 4), LoadFloat(vertex + offset + 8));
+            };
+            if (positionData != nullptr)
+            {
+                positionData[v] = vec3(layout.position);
+                box.AddPoint(positionData[v]);
+            }
+            if (normalData != nullptr)
+                normalData[v] = vec3(layout.normal);
+            if (colorData != nullptr)
+            {
+                colorData[v] = LoadU32(vertex + layout.diffuse);
+                translucent |= (colorData[v] >> 24) < 0xFF;
+            }
+            for (int32_t set = 0; set < 2; ++set)
+            {
+                if (texData[set] == nullptr)
+                    continue;
+                const uint8_t* coords = vertex + layout.texSet[set];
+                // A one-float set has no second coordinate: it reads as 0.
+                texData[set][v] = tVec2(LoadFloat(coords), layout.texSetFloats[set] > 1 ? LoadFloat(coords + 4) : 0.0f);
+            }
+            if (influenceData != nullptr)
+            {
+                tInfluence& influence = influenceData[v];
+                const int32_t c = layout.influences;
+                const uint8_t* blend = vertex + layout.blend;
+                const uint32_t indices = LoadU32(blend + 4 * (c - 1));
+                float sum = 0.0f;
+                for (int32_t k = 0; k < kMaxInfluences; ++k)
+                {
+                    influence.weight[k] = 0.0f;
+                    influence.bone[k] = kUnusedBone;
+                }
+                for (int32_t k = 0; k < c; ++k)
+                {
+                    const float weight = k < c - 1 ? LoadFloat(blend + 4 * k) : 1.0f - sum;
+                    sum += weight;
+                    influence.weight[k] = weight;
+                    influence.bone[k] = uint16_t((indices >> (8 * k)) & 0xFF);
+                    state.maxBoneIndex = std::max(state.maxBoneIndex, int32_t(influence.bone[k]));
+                }
+            }
+        }
+        for (cTElementBuffer* buffer : {static_cast<cTElementBuffer*>(positions.Get()),
+                                        static_cast<cTElementBuffer*>(normals.Get()),
+                                        static_cast<cTElementBuffer*>(colors.Get()),
+                                        static_cast<cTElementBuffer*>(texCoords[0].Get()),
+                                        static_cast<cTElementBuffer*>(texCoords[1].Get()),
+                                        static_cast<cTElementBuffer*>(influences.Get())})
+            if (buffer != nullptr && buffer->GetLockDepth() > 0)
+                buffer->Unlock();
+        if (positions && box.valid != 0)
+        {
+            box.UpdateCentre();
+            positions->SetBounds(&box);
+        }
+        if (colors)
+            colors->m_Translucent = translucent ? 1 : 0;
+        if (influences && !noUpload)
+            influences->RequestLoad(kRequestGeometryStatic);
+
+        cTModel& model = *state.model;
+        if (block == 0)
+        {
+            CopyList(model.m_Streams.positions, streams->positions);
+            CopyList(model.m_Streams.normals, streams->normals);
+            CopyList(model.m_Streams.colors, streams->colors);
+            CopyList(model.m_Streams.texCoords, streams->texCoords);
+            CopyList(model.m_Streams.further, streams->further);
+            model.RequestLoad(kRequestModelStreams);
+        }
+        else
+        {
+            if (block == 1)
+            {
+                FillFrame(model.m_Streams, *streams);
+                model.RequestLoad(kRequestModelStreams);
+            }
+            state.frames.push_back(std::move(streams));
+        }
+        if (version >= kVersionVertexFloats)
+        {
+            const uint32_t floats = reader.ReadU32(end);
+            reader.CheckRoom(floats, 4, end);
+            reader.Skip(uint64_t(floats) * 4, end);
+        }
+    }
+
+    void ReadIndexStream(tModelState& state, uint32_t end)
+    {
+        const uint32_t count = reader.ReadU32(end);
+        reader.CheckRoom(count, 2, end);
+        const int32_t triangles = int32_t(count / 3);
+        cTModel& model = *state.model;
+        model.CreateBuffers(0, 0, triangles, 0, kBufferTriangles);
+        const uint8_t* data = reader.ReadBytes(uint64_t(count) * 2, end);
+        // Indices beyond the last whole triangle are read past, not stored.
+        for (uint32_t i = 0; i < uint32_t(triangles) * 3; ++i)
+            state.maxIndex = std::max(state.maxIndex, uint32_t(LoadU16(data + 2 * i)) + 1);
+        if (tTriangleIndices* indices = model.m_Triangles->Lock())
+        {
+            for (int32_t t = 0; t < triangles; ++t)
+                for (int32_t k = 0; k < 3; ++k)
+                    indices[t].vertex[k] = LoadU16(data + 6 * size_t(t) + 2 * size_t(k));
+            model.m_Triangles->Unlock();
+        }
+        if (!noUpload)
+            model.m_Triangles->RequestLoad(kRequestGeometry);
+    }
+
+    void ReadFaces(tModelState& state, uint32_t end)
+    {
+        const uint32_t levels = reader.ReadU32(end);
+        if (!state.model->m_Triangles)
+            Broken("faces before the index stream");
+        state.hasLevels = levels > 1;
+        if (levels == 0)
+            return;
+        uint32_t level = 0;
+        while (reader.GetPosition() < end)
+        {
+            const tFrame frame = reader.ReadFrame(end);
+            if (frame.tag == kTagLevel)
+            {
+                if (level >= levels)
+                    Broken("more levels than the level count");
+                ReadLevel(state, level++, frame.end);
+                ExpectEnd(frame.end);
+            }
+            reader.SetPosition(frame.end);
+        }
+        ExpectEnd(end);
+    }
+
+    void ReadLevel(tModelState& state, uint32_t level, uint32_t end)
+    {
+        cTModel& model = *state.model;
+        const float distance = reader.ReadFloat(end);
+        const uint32_t sectionCount = reader.ReadU32(end);
+        reader.CheckRoom(sectionCount, kSectionChunkSize, end);
+        tRefPtr<cTTrisetBuffer> table = MakeRegistered<cTTrisetBuffer>();
+        table->AllocateSets(int32_t(sectionCount));
+        sectionTables.push_back(table);
+        tBmodLevel* lodLevel = nullptr;
+        if (state.hasLevels)
+        {
+            state.levels.push_back(tBmodLevel{distance, table, nullptr});
+            lodLevel = &state.levels.back();
+        }
+        if (level == 0 || !state.hasLevels)
+            model.m_TriangleSets = table;
+
+        std::vector<tTriangleSet> records(sectionCount, tTriangleSet{0, 0, 0, 0, 0});
+        uint32_t section = 0;
+        const uint32_t triangleCount = uint32_t(model.m_Triangles->GetCount());
+        while (reader.GetPosition() < end)
+        {
+            const tFrame frame = reader.ReadFrame(end);
+            if (frame.tag == kTagSection)
+            {
+                if (section >= sectionCount)
+                    Broken("more sections than the section count");
+                records[section++] = ReadSection(state, triangleCount, frame.end);
+            }
+            else if (frame.tag == kTagEdges)
+            {
+                tRefPtr<cTEdgeBuffer> edges = ReadEdgeList(state, triangleCount, frame.end);
+                if (lodLevel != nullptr)
+                    lodLevel->edges = edges;
+                else
+                    model.m_SecondReference = edges; // the model's edge list
+            }
+            else
+            {
+                reader.SetPosition(frame.end);
+                continue;
+            }
+            ExpectEnd(frame.end);
+        }
+        ExpectEnd(end);
+        if (level == 0)
+        {
+            uint32_t active = 0;
+            for (const tTriangleSet& record : records)
+                active = std::max(active, record.firstTriangle + record.triangleCount);
+            model.m_Triangles->m_ActiveCount = int32_t(active);
+        }
+        if (sectionCount > 0)
+            if (tTriangleSet* target = table->Lock())
+            {
+                std::copy(records.begin(), records.end(), target);
+                table->Unlock();
+            }
+    }
+
+    tTriangleSet ReadSection(tModelState& state, uint32_t triangleCount, uint32_t end)
+    {
+        const uint8_t material = reader.ReadU8(end);
+        reader.ReadU8(end);
+        const uint32_t firstVertex = reader.ReadU32(end);
+        const uint32_t endVertex = reader.ReadU32(end);
+        reader.Skip(8, end);
+        const uint32_t firstIndex = reader.ReadU32(end);
+        const uint32_t endTriangle = std::min(reader.ReadU32(end) / 3, triangleCount);
+        const uint32_t firstTriangle = std::min(firstIndex / 3, endTriangle);
+        const uint32_t first = std::min(firstVertex, endVertex);
+        state.maxSectionVertex = std::max(state.maxSectionVertex, endVertex);
+        return tTriangleSet{first, endVertex - first, firstTriangle, endTriangle - firstTriangle, material};
+    }
+
+    tRefPtr<cTEdgeBuffer> ReadEdgeList(tModelState& state, uint32_t triangleCount, uint32_t end)
+    {
+        const uint32_t count = reader.ReadU32(end);
+        reader.CheckRoom(count, kEdgeRecordSize, end);
+        // Everything is read and checked before the buffer is locked: a lock holds a count.
+        std::vector<tEdge> records(count);
+        for (tEdge& edge : records)
+        {
+            for (uint16_t& vertex : edge.vertex)
+            {
+                vertex = uint16_t(reader.ReadU32(end) & 0xFFFF);
+                state.maxEdgeVertex = std::max(state.maxEdgeVertex, uint32_t(vertex) + 1);
+            }
+            for (int32_t& triangle : edge.triangle)
+            {
+                const uint32_t value = reader.ReadU32(end);
+                if (value >= triangleCount && value != kNoTriangle)
+                    Broken("edge triangle out of range");
+                triangle = int32_t(value);
+            }
+        }
+        tRefPtr<cTEdgeBuffer> edges = MakeRegistered<cTEdgeBuffer>();
+        edges->AllocateElements(int32_t(count));
+        if (tEdge* target = count > 0 ? edges->Lock() : nullptr)
+        {
+            std::copy(records.begin(), records.end(), target);
+            edges->Unlock();
+        }
+        return edges;
+    }
+
+    // Indices that could only be checked once everything they point into has been read.
+    void CheckIndices()
+    {
+        for (const auto& slots : textureSlots)
+            for (int32_t index : slots)
+                if (index != -1 && size_t(index) >= textures.size())
+                    Broken("texture index out of range");
+        for (const tRefPtr<cTTrisetBuffer>& table : sectionTables)
+        {
+            const tTriangleSet* records = table->GetElements();
+            for (int32_t i = 0; records != nullptr && i < table->GetCount(); ++i)
+                if (records[i].materialIndex >= materials.size())
+                    Broken("material index out of range");
+        }
+        for (const auto& state : models)
+        {
+            const uint32_t vertices = uint32_t(state->vertexCount);
+            if (state->maxIndex > vertices || state->maxSectionVertex > vertices || state->maxEdgeVertex > vertices)
+                Broken("vertex index out of range");
+        }
+    }
+
+    void Bind()
+    {
+        for (size_t i = 0; i < materials.size(); ++i)
+        {
+            for (int32_t slot = 0; slot < kMaterialSlotCount; ++slot)
+                if (textureSlots[i][size_t(slot)] != -1)
+                    materials[i]->m_Textures[slot] = textures[size_t(textureSlots[i][size_t(slot)])];
+            materials[i]->RequestLoad(kRequestMaterial);
+        }
+        std::vector<uint32_t> bonePositions;
+        for (size_t i = 0; i < nodes.size(); ++i)
+            if (nodes[i].bone)
+                bonePositions.push_back(uint32_t(i));
+        for (auto& state : models)
+        {
+            cTModel& model = *state->model;
+            const bool animated = state->skinned || state->hasVertexTrack;
+            if (!noUpload)
+            {
+                RequestAll(model.m_Streams.positions, kRequestGeometry);
+                RequestAll(model.m_Streams.normals, animated ? kRequestGeometry : kRequestGeometryStatic);
+                RequestAll(model.m_Streams.colors, kRequestGeometryStatic);
+                RequestAll(model.m_Streams.texCoords, kRequestGeometryStatic);
+                RequestAll(model.m_Streams.further, kRequestGeometryStatic);
+                for (const auto& frame : state->frames)
+                {
+                    RequestAll(frame->positions, kRequestGeometry);
+                    RequestAll(frame->normals, kRequestGeometry);
+                    RequestAll(frame->colors, kRequestGeometry);
+                    RequestAll(frame->texCoords, kRequestGeometry);
+                }
+            }
+            if (model.GetName() == "PLANETHALO2")
+                model.SetHidden(true);
+            else if (model.GetName() == "PLANETHALO")
+                loader.AttachGlow(model);
+            if (state->skinned)
+            {
+                std::vector<tBmodBoneRecord> records;
+                for (const tBoneEntry& entry : boneEntries)
+                {
+                    const auto found = std::find(bonePositions.begin(), bonePositions.end(), entry.nodePosition);
+                    if (found != bonePositions.end())
+                        records.push_back(tBmodBoneRecord{entry.matrix, int32_t(found - bonePositions.begin())});
+                }
+                if (state->maxBoneIndex >= int32_t(records.size()))
+                    Broken("bone index out of range");
+                loader.AttachSkin(model, state->influences, records, *group);
+            }
+            if (state->hasVertexTrack)
+            {
+                std::vector<tVertexStreams*> frames;
+                for (const auto& frame : state->frames)
+                    frames.push_back(frame.get());
+                loader.AttachVertexAnimation(model, frames);
+            }
+            if (state->hasLevels && path.FindChar('&') < 0)
+                loader.AttachLevels(model, state->levels);
+            if (model.m_TriangleSets)
+            {
+                const int32_t sections = model.m_TriangleSets->GetCount();
+                model.m_Materials.SetCount(sections);
+                const tTriangleSet* records = model.m_TriangleSets->GetElements();
+                for (int32_t i = 0; records != nullptr && i < sections; ++i)
+                {
+                    model.m_Materials.SetAt(i, materials[records[i].materialIndex].Get());
+                    model.RequestLoad(kRequestSectionMaterial);
+                }
+            }
+        }
+        for (tNodeState& node : nodes)
+            if (!node.tracks.empty())
+                loader.AttachKeyframes(*node.node, node.tracks);
+    }
+};
+
+bool cBMODLoader::CanLoad(const cString& extension)
+{
+    return extension == "BMOD";
+}
+
+tRefPtr<cTNode> cBMODLoader::MakeBone()
+{
+    return tRefPtr<cTNode>(MakeRegistered<cTBone>());
+}
+
+void cBMODLoader::AttachKeyframes(cTNode& node, std::vector<tBmodTrack>& tracks)
+{
+    tRefPtr<cTKeyframeExtension> extension = MakeRegistered<cTKeyframeExtension>();
+    for (const tBmodTrack& source : tracks)
+    {
+        tRefPtr<cTAnimTrack> track = MakeRegistered<cTAnimTrack>();
+        CopyKeys(track->m_PositionKeys, source.positionKeys);
+        CopyKeys(track->m_RotationKeys, source.rotationKeys);
+        CopyKeys(track->m_ScaleKeys, source.scaleKeys);
+        track->m_RestPosition = source.restPosition;
+        track->m_RestRotation = source.restRotation;
+        track->m_RestScale = source.restScale;
+        extension->AddTrack(track);
+    }
+    node.AddExtension(tRefPtr<cTExtension>(extension));
+}
+
+void cBMODLoader::AttachSkin(cTModel& model, const tRefPtr<cTInfluenceBuffer>& influences,
+                             const std::vector<tBmodBoneRecord>& records, cTGroup& group)
+{
+    tRefPtr<cTSkinExtension> skin = MakeRegistered<cTSkinExtension>();
+    skin->SetInfluences(influences);
+    for (const tBmodBoneRecord& record : records)
+        skin->m_BoneRecords.Add(tBoneRecord{record.matrix, uint32_t(record.boneIndex)});
+    model.AddExtension(tRefPtr<cTExtension>(skin));
+    skin->SetBones(group);
+}
+
+void cBMODLoader::AttachVertexAnimation(cTModel& model, std::vector<tVertexStreams*>& frames)
+{
+    tRefPtr<cTVertexTrack> track = MakeRegistered<cTVertexTrack>();
+    for (tVertexStreams* frame : frames)
+        track->m_Frames.Add(*frame);
+    tRefPtr<cTVertexanimExtension> extension = MakeRegistered<cTVertexanimExtension>();
+    extension->AddTrack(track);
+    model.AddExtension(tRefPtr<cTExtension>(extension));
+}
+
+void cBMODLoader::AttachLevels(cTModel& model, std::vector<tBmodLevel>& levels)
+{
+    tRefPtr<cTLODExtension> extension = MakeRegistered<cTLODExtension>();
+    for (const tBmodLevel& level : levels)
+    {
+        extension->AddLevel(level.sections, level.distance);
+        if (level.edges)
+            extension->AddEdgeList(level.edges);
+    }
+    model.AddExtension(tRefPtr<cTExtension>(extension));
+}
+
+void cBMODLoader::AttachGlow(cTModel& model)
+{
+    model.AddExtension(tRefPtr<cTExtension>(MakeRegistered<cTGlowExtension>()));
+}
+
+cString cBMODLoader::GetDirectoryPrefix(const cString& path)
+{
+    int32_t separator = -1;
+    for (int32_t i = 0; i < path.GetLength(); ++i)
+        if (path[i] == '/' || path[i] == '\\')
+            separator = i;
+    if (separator > 0 && path.FindChar('#') < 0)
+        return path.Left(separator + 1);
+    return cString();
+}
+
+tRefPtr<cTObject> cBMODLoader::Load(const cString& path, uint32_t flags)
+{
+    cReading reading(*this);
+    reading.noUpload = (flags & kNoUpload) != 0;
+    reading.directory = GetDirectoryPrefix(path);
+    reading.path = path;
+    reading.group = MakeRegistered<cTGroup>();
+    reading.group->SetName(path);
+    {
+        cFile file(path, cFile::kAccessRead);
+        reading.image.resize(size_t(std::max(file.GetSize(), 0)));
+        const int32_t size = int32_t(reading.image.size());
+        if (file.Read(reading.image.data(), size) != size)
+            throw new cException(kBrokenFile);
+    }
+    reading.reader = cChunkReader(reading.image.data(), uint32_t(reading.image.size()));
+    try
+    {
+        const uint32_t fileEnd = uint32_t(reading.image.size());
+        if (fileEnd < 4 || reading.reader.ReadU32(fileEnd) != kTagFile)
+            throw new cException(cString("This is not a BMOD file: ") + path);
+        const uint32_t size = reading.reader.ReadU32(fileEnd);
+        if (size < kFrameSize || size > fileEnd)
+            Broken("file size past the end");
+        reading.ReadChunks(size);
+        reading.CheckIndices();
+        reading.Bind();
+    }
+    catch (const tBrokenFile&)
+    {
+        throw new cException(kBrokenFile);
+    }
+    reading.group->UpdateBoundingBox();
+    return tRefPtr<cTObject>(reading.group);
+}

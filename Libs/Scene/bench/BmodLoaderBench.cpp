@@ -1,0 +1,96 @@
+// Model loading in bytes per second on writer-made grids of 10^3 to 2 x 10^5 vertices: a fresh load
+// through the model loader, a load from the file loader's cache (a copy of the cached tree), and a
+// plain read of the same file for comparison.
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "Libs/Objects/ClassRegistration.h"
+#include "Libs/Runtime/File.h"
+#include "Libs/Scene/BmodLoader.h"
+#include "Libs/Scene/Engine.h"
+#include "Libs/Scene/SceneClassRegistration.h"
+#include "Libs/Scene/SceneDriverRegistration.h"
+#include "Platform/System/TemporaryDirectory.h"
+#include "tools/bmod/BmodWriter.h"
+
+namespace
+{
+Platform::TemporaryDirectory& Folder()
+{
+    static Platform::TemporaryDirectory folder;
+    return folder;
+}
+
+void StartOnce()
+{
+    static bool started = false;
+    if (started)
+        return;
+    RegisterObjectsClasses();
+    RegisterSceneClasses();
+    RegisterSceneDrivers();
+    StartEngine("");
+    g_Engine->SetLoader(cTFileLoader::kTypeName);
+    started = true;
+}
+
+// The file of a grid of that many vertices, written once; answers its path and size.
+std::string GridFile(int64_t vertices, int64_t& bytes)
+{
+    StartOnce();
+    const std::string path = Folder().GetPath() + "/GRID" + std::to_string(vertices) + ".BMOD";
+    const std::vector<uint8_t> data = BmodWriter::Write(BmodWriter::MakeGrid(uint32_t(vertices)));
+    if (!FileExists(path.c_str()))
+        BmodWriter::SaveFile(path, data);
+    bytes = int64_t(data.size());
+    return path;
+}
+
+void BM_LoadCold(benchmark::State& state)
+{
+    int64_t bytes = 0;
+    const cString path = GridFile(state.range(0), bytes).c_str();
+    cBMODLoader loader;
+    for (auto _ : state)
+    {
+        tRefPtr<cTObject> group = loader.Load(path, 0);
+        benchmark::DoNotOptimize(group.Get());
+    }
+    state.SetBytesProcessed(state.iterations() * bytes);
+}
+
+void BM_LoadFromCache(benchmark::State& state)
+{
+    int64_t bytes = 0;
+    const cString path = GridFile(state.range(0), bytes).c_str();
+    g_FileLoader->ClearCache();
+    tRefPtr<cTObject> first = g_FileLoader->LoadFile(path, 0);
+    for (auto _ : state)
+    {
+        tRefPtr<cTObject> copy = g_FileLoader->LoadFile(path, 0);
+        benchmark::DoNotOptimize(copy.Get());
+    }
+    g_FileLoader->ClearCache();
+    state.SetBytesProcessed(state.iterations() * bytes);
+}
+
+void BM_PlainFileRead(benchmark::State& state)
+{
+    int64_t bytes = 0;
+    const cString path = GridFile(state.range(0), bytes).c_str();
+    std::vector<uint8_t> buffer(static_cast<size_t>(bytes));
+    for (auto _ : state)
+    {
+        cFile file(path, cFile::kAccessRead);
+        benchmark::DoNotOptimize(file.Read(buffer.data(), int32_t(buffer.size())));
+    }
+    state.SetBytesProcessed(state.iterations() * bytes);
+}
+
+#define QV_GRID_SIZES Arg(1000)->Arg(10000)->Arg(100000)->Arg(200000)
+BENCHMARK(BM_LoadCold)->QV_GRID_SIZES;
+BENCHMARK(BM_LoadFromCache)->QV_GRID_SIZES;
+BENCHMARK(BM_PlainFileRead)->QV_GRID_SIZES;
+} // namespace

@@ -1,0 +1,456 @@
+#include "tools/bmod/BmodWriter.h"
+
+#include <bit>
+#include <cstdio>
+#include <cstring>
+
+namespace BmodWriter
+{
+void cByteWriter::U16(uint16_t value)
+{
+    U8(uint8_t(value));
+    U8(uint8_t(value >> 8));
+}
+
+void cByteWriter::U32(uint32_t value)
+{
+    for (int shift = 0; shift < 32; shift += 8)
+        U8(uint8_t(value >> shift));
+}
+
+void cByteWriter::F32(float value)
+{
+    U32(std::bit_cast<uint32_t>(value));
+}
+
+void cByteWriter::Floats(const float* values, int count)
+{
+    for (int i = 0; i < count; ++i)
+        F32(values[i]);
+}
+
+void cByteWriter::String(const std::string& text)
+{
+    U32(uint32_t(text.size()));
+    m_Bytes.insert(m_Bytes.end(), text.begin(), text.end());
+}
+
+void cByteWriter::Tag(const char* tag)
+{
+    for (int i = 0; i < 4; ++i)
+        U8(uint8_t(tag[i]));
+}
+
+size_t cByteWriter::BeginChunk(const char* tag)
+{
+    const size_t start = m_Bytes.size();
+    Tag(tag);
+    U32(0);
+    return start;
+}
+
+void cByteWriter::EndChunk(size_t start, int32_t sizeError)
+{
+    const uint32_t size = uint32_t(m_Bytes.size() - start) + uint32_t(sizeError);
+    for (int i = 0; i < 4; ++i)
+        m_Bytes[start + 4 + size_t(i)] = uint8_t(size >> (8 * i));
+}
+
+void tVertexBlock::Float(float value)
+{
+    Word(std::bit_cast<uint32_t>(value));
+}
+
+void tVertexBlock::Word(uint32_t value)
+{
+    for (int shift = 0; shift < 32; shift += 8)
+        vertices.push_back(uint8_t(value >> shift));
+}
+
+uint32_t VertexStride(uint32_t format)
+{
+    uint32_t stride = 0;
+    const uint32_t type = format & 0x400E;
+    if (type != 0)
+        stride += 12;
+    for (uint32_t threshold : {2u, 6u, 8u, 10u, 12u})
+        if (type > threshold)
+            stride += 4;
+    stride += (format & 0x10) ? 12 : 0;
+    stride += (format & 0x20) ? 4 : 0;
+    stride += (format & 0x40) ? 4 : 0;
+    stride += (format & 0x80) ? 4 : 0;
+    for (uint32_t i = 0; i < ((format >> 8) & 0xF); ++i)
+    {
+        static constexpr uint32_t kFloats[4] = {2, 3, 4, 1};
+        stride += 4 * kFloats[(format >> (16 + 2 * i)) & 3];
+    }
+    return stride;
+}
+
+namespace
+{
+void WriteKeys(cByteWriter& out, const char* tag, const std::vector<tKey>& keys, int valueFloats, int ignored)
+{
+    const size_t chunk = out.BeginChunk(tag);
+    out.U32(uint32_t(keys.size()));
+    for (const tKey& key : keys)
+    {
+        out.F32(key.time);
+        for (int i = 0; i < 5; ++i)
+            out.F32(0.0f);
+        out.Floats(key.value, valueFloats);
+        for (int i = 0; i < ignored; ++i)
+            out.U8(0);
+    }
+    out.EndChunk(chunk);
+}
+
+void WriteFaces(cByteWriter& out, const tMesh& mesh)
+{
+    const size_t faces = out.BeginChunk("FACE");
+    out.U32(uint32_t(mesh.levels.size()));
+    for (const tLevel& level : mesh.levels)
+    {
+        const size_t chunk = out.BeginChunk("LODP");
+        out.F32(level.distance);
+        out.U32(level.sectionCount < 0 ? uint32_t(level.sections.size()) : uint32_t(level.sectionCount));
+        for (const tSection& section : level.sections)
+        {
+            const size_t sec = out.BeginChunk("FSEC");
+            out.U8(section.material);
+            out.U8(0);
+            out.U32(section.firstVertex);
+            out.U32(section.endVertex);
+            out.U32(0);
+            out.U32(0);
+            out.U32(section.firstIndex);
+            out.U32(section.endIndex);
+            out.EndChunk(sec);
+        }
+        if (level.hasEdges)
+        {
+            const size_t edges = out.BeginChunk("SMSH");
+            out.U32(uint32_t(level.edges.size()));
+            for (const tEdge& edge : level.edges)
+            {
+                out.U32(edge.vertex[0]);
+                out.U32(edge.vertex[1]);
+                out.U32(edge.triangle[0]);
+                out.U32(edge.triangle[1]);
+            }
+            out.EndChunk(edges);
+        }
+        out.EndChunk(chunk);
+    }
+    out.EndChunk(faces);
+}
+
+void WriteIndices(cByteWriter& out, const tMesh& mesh)
+{
+    const size_t chunk = out.BeginChunk("ISTR");
+    out.U32(uint32_t(mesh.indices.size()));
+    for (uint16_t index : mesh.indices)
+        out.U16(index);
+    out.EndChunk(chunk);
+}
+
+void WriteMesh(cByteWriter& out, const tMesh& mesh, uint32_t version)
+{
+    const size_t chunk = out.BeginChunk(mesh.tag);
+    out.U32(0);
+    out.U32(0);
+    out.U32(0);
+    for (const tVertexBlock& block : mesh.blocks)
+    {
+        const size_t vert = out.BeginChunk(block.tag);
+        out.U32(block.count);
+        out.U32(block.format);
+        out.U32(0);
+        out.Append(block.vertices);
+        if (version >= 0x0001000D)
+        {
+            out.U32(uint32_t(block.trailing.size()));
+            out.Floats(block.trailing.data(), int(block.trailing.size()));
+        }
+        out.EndChunk(vert);
+    }
+    if (mesh.facesFirst && mesh.hasFaces)
+        WriteFaces(out, mesh);
+    if (mesh.hasIndices)
+        WriteIndices(out, mesh);
+    if (!mesh.facesFirst && mesh.hasFaces)
+        WriteFaces(out, mesh);
+    out.EndChunk(chunk);
+}
+
+void WriteNode(cByteWriter& out, const tNode& node, uint32_t version)
+{
+    const size_t chunk = out.BeginChunk(node.tag);
+    out.U32(0);
+    out.String(node.name);
+    if (version >= 0x0001000C)
+    {
+        out.U32(0);
+        out.U32(0);
+    }
+    out.Floats(node.position, 3);
+    out.Floats(node.rotation, 4);
+    out.Floats(node.scale, 3);
+    const float axis[4] = {0, 0, 0, 1};
+    out.Floats(axis, 4);
+    if (version >= 0x0001000B)
+        out.U32(node.visibility);
+    for (const tTrack& track : node.tracks)
+    {
+        const size_t asec = out.BeginChunk("ASEC");
+        out.U32(0);
+        WriteKeys(out, "TRPS", track.positionKeys, 3, 0);
+        WriteKeys(out, "TRRO", track.rotationKeys, 4, 0);
+        WriteKeys(out, "TRSC", track.scaleKeys, 3, 16);
+        out.EndChunk(asec);
+    }
+    if (node.hasMesh)
+        WriteMesh(out, node.mesh, version);
+    for (const tNode& child : node.children)
+        WriteNode(out, child, version);
+    out.EndChunk(chunk, node.sizeError);
+}
+} // namespace
+
+std::vector<uint8_t> Write(const tFile& file)
+{
+    cByteWriter out;
+    const size_t top = out.BeginChunk("OMOD");
+    out.U32(file.version);
+    for (const std::string& texture : file.textures)
+    {
+        const size_t chunk = out.BeginChunk("TEXT");
+        out.U32(0);
+        out.String(texture);
+        out.EndChunk(chunk);
+    }
+    for (const tMaterial& material : file.materials)
+    {
+        const size_t chunk = out.BeginChunk("MATE");
+        out.U32(0);
+        out.String(material.name);
+        out.U32(uint32_t(material.maps.size()));
+        for (const tMap& map : material.maps)
+        {
+            out.U32(map.texture);
+            out.U32(0);
+            out.U32(0);
+            out.U32(0);
+            out.U32(map.slot);
+        }
+        for (int i = 0; i < 3; ++i)
+            out.U32(0);
+        out.U32(material.shading);
+        out.U32(0);
+        out.U32(0);
+        out.U32(material.secondWord);
+        for (int i = 0; i < 16; ++i)
+            out.F32(0.0f);
+        out.F32(material.third);
+        out.EndChunk(chunk);
+    }
+    for (const tNode& node : file.nodes)
+        WriteNode(out, node, file.version);
+    if (!file.bones.empty())
+    {
+        const size_t chunk = out.BeginChunk("BLST");
+        out.U32(uint32_t(file.bones.size()));
+        for (const tBoneEntry& bone : file.bones)
+        {
+            out.U32(bone.nodePosition);
+            out.Floats(bone.matrix, 16);
+        }
+        out.EndChunk(chunk);
+    }
+    if (!file.sections.empty())
+    {
+        const size_t chunk = out.BeginChunk("ASEL");
+        out.U32(uint32_t(file.sections.size()));
+        for (const tSectionEntry& section : file.sections)
+        {
+            out.U32(0);
+            out.F32(section.length);
+            out.String(section.name);
+        }
+        out.EndChunk(chunk);
+    }
+    out.EndChunk(top);
+    return std::move(out.Bytes());
+}
+
+bool SaveFile(const std::string& path, const std::vector<uint8_t>& bytes)
+{
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr)
+        return false;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    return std::fclose(file) == 0 && written;
+}
+
+namespace
+{
+tNode BoxModel(const std::string& name, float size)
+{
+    tNode node;
+    node.tag = "OBJA";
+    node.name = name;
+    node.hasMesh = true;
+    tVertexBlock block;
+    block.format = 0x0112;
+    block.count = 8;
+    for (uint32_t i = 0; i < 8; ++i)
+    {
+        const float x = (i & 1) ? size : -size, y = (i & 2) ? size : -size, z = (i & 4) ? size : -size;
+        for (float v : {x, y, z, x, y, z, float(i & 1), float((i >> 1) & 1)})
+            block.Float(v);
+    }
+    block.trailing = {0.5f};
+    node.mesh.blocks.push_back(block);
+    node.mesh.indices = {0, 1, 3, 0, 3, 2, 4, 6, 7, 4, 7, 5, 0, 4, 5, 0, 5, 1,
+                         2, 3, 7, 2, 7, 6, 0, 2, 6, 0, 6, 4, 1, 5, 7, 1, 7, 3};
+    tLevel level;
+    level.sections.push_back(tSection{0, 0, 8, 0, 36});
+    level.hasEdges = true;
+    level.edges.push_back(tEdge{{0, 1}, {0, 0xFFFFFFFFu}});
+    node.mesh.levels.push_back(level);
+    return node;
+}
+
+tMaterial SkinMaterial()
+{
+    tMaterial material;
+    material.name = "BoxSkin[xz]";
+    material.maps.push_back(tMap{0, 0});
+    material.third = 0.25f;
+    return material;
+}
+} // namespace
+
+tFile MakeTexturedBox(uint32_t version)
+{
+    tFile file;
+    file.version = version;
+    file.textures = {"box.tga"};
+    file.materials = {SkinMaterial()};
+    file.nodes.push_back(BoxModel("Box", 1.0f));
+    return file;
+}
+
+tFile MakeGrid(uint32_t vertexCount, uint32_t version)
+{
+    tFile file = MakeTexturedBox(version);
+    tNode& node = file.nodes[0];
+    node.name = "Grid";
+    uint32_t columns = 2;
+    while (columns * columns < vertexCount)
+        ++columns;
+    const uint32_t rows = (vertexCount + columns - 1) / columns;
+    tVertexBlock block;
+    block.format = 0x0152;
+    block.count = columns * rows;
+    for (uint32_t r = 0; r < rows; ++r)
+        for (uint32_t c = 0; c < columns; ++c)
+        {
+            for (float v : {float(c), float(r), 0.0f, 0.0f, 0.0f, 1.0f})
+                block.Float(v);
+            block.Word(0xFF808080u);
+            block.Float(float(c) / float(columns));
+            block.Float(float(r) / float(rows));
+        }
+    node.mesh.blocks = {block};
+    node.mesh.indices.clear();
+    for (uint32_t r = 0; r + 1 < rows; ++r)
+        for (uint32_t c = 0; c + 1 < columns; ++c)
+        {
+            // Indices are 16-bit: big grids wrap into the first 65536 vertices.
+            const uint32_t a = (r * columns + c) & 0xFFFF, b = (a + 1) & 0xFFFF;
+            const uint32_t d = ((r + 1) * columns + c) & 0xFFFF, e = (d + 1) & 0xFFFF;
+            for (uint32_t i : {a, b, e, a, e, d})
+                node.mesh.indices.push_back(uint16_t(i));
+        }
+    const uint32_t indexCount = uint32_t(node.mesh.indices.size());
+    node.mesh.levels[0].sections = {tSection{0, 0, block.count, 0, indexCount}};
+    node.mesh.levels[0].hasEdges = false;
+    return file;
+}
+
+tFile MakeSkinnedFigure(uint32_t version)
+{
+    tFile file = MakeTexturedBox(version);
+    file.nodes.clear();
+    tNode root;
+    root.tag = "BONE";
+    root.name = "Bip01";
+    tNode arm;
+    arm.tag = "BONE";
+    arm.name = "Bip01 Arm";
+    arm.position[2] = 1.0f;
+    tTrack track;
+    track.positionKeys = {tKey{0, {0, 0, 1}}, tKey{100, {0, 0, 1.1f}}, tKey{400, {0, 0, 1.5f}}, tKey{500, {0, 0, 2}}};
+    track.rotationKeys = {tKey{0, {0, 0, 0, 1}}};
+    track.scaleKeys = {tKey{0, {1, 1, 1}}};
+    arm.tracks.push_back(track);
+    root.children.push_back(arm);
+    file.nodes.push_back(root);
+
+    tNode skin;
+    skin.tag = "OBSK";
+    skin.name = "Body";
+    skin.hasMesh = true;
+    tVertexBlock block;
+    block.format = 0x114C; // three weights and the index word, diffuse colour, one texture set
+    block.count = 4;
+    for (uint32_t i = 0; i < 4; ++i)
+    {
+        for (float v : {float(i & 1), float(i >> 1), 0.0f, 0.5f, 0.25f, 0.0f})
+            block.Float(v);
+        block.Word(0x00000100u); // bones 0, 1, 0, 0
+        block.Word(i == 3 ? 0x80FFFFFFu : 0xFFFFFFFFu);
+        block.Float(0.0f);
+        block.Float(0.0f);
+    }
+    skin.mesh.blocks = {block};
+    skin.mesh.indices = {0, 1, 3, 0, 3, 2};
+    tLevel level;
+    level.sections.push_back(tSection{0, 0, 4, 0, 6});
+    skin.mesh.levels = {level};
+    file.nodes.push_back(skin);
+    file.bones = {tBoneEntry{0}, tBoneEntry{1}, tBoneEntry{2}};
+    file.sections = {tSectionEntry{1000.0f, "Walk"}};
+    return file;
+}
+
+tFile MakeLevelsOfDetail(uint32_t version)
+{
+    tFile file = MakeTexturedBox(version);
+    tNode& node = file.nodes[0];
+    node.name = "Tower";
+    tLevel base = node.mesh.levels[0];
+    node.mesh.levels.clear();
+    const float distances[3] = {0.0f, 100.0f, 400.0f};
+    const uint32_t ends[3] = {36, 24, 12};
+    for (int i = 0; i < 3; ++i)
+    {
+        tLevel level = base;
+        level.distance = distances[i];
+        level.sections[0].endIndex = ends[i];
+        node.mesh.levels.push_back(level);
+    }
+    return file;
+}
+
+tFile MakeGlow(uint32_t version)
+{
+    tFile file = MakeTexturedBox(version);
+    file.nodes[0].name = "PlanetHalo";
+    file.nodes.push_back(BoxModel("PlanetHalo2", 2.0f));
+    file.nodes.push_back(BoxModel("PlanetHalo3", 3.0f));
+    return file;
+}
+} // namespace BmodWriter

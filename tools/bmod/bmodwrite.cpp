@@ -1,0 +1,40 @@
+// bmodwrite: writes one of the sample models as a ".bmod" file.
+//   bmodwrite box|skinned|lod|glow|grid:<vertices> <output> [version, e.g. 0x0001000A]
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "tools/bmod/BmodWriter.h"
+
+int main(int argc, char** argv)
+{
+    if (argc < 3)
+    {
+        std::fprintf(stderr, "usage: bmodwrite box|skinned|lod|glow|grid:<vertices> <output> [version]\n");
+        return 2;
+    }
+    const std::string kind = argv[1];
+    const uint32_t version = argc > 3 ? uint32_t(std::strtoul(argv[3], nullptr, 0)) : 0x0001000Du;
+    BmodWriter::tFile file;
+    if (kind == "box")
+        file = BmodWriter::MakeTexturedBox(version);
+    else if (kind == "skinned")
+        file = BmodWriter::MakeSkinnedFigure(version);
+    else if (kind == "lod")
+        file = BmodWriter::MakeLevelsOfDetail(version);
+    else if (kind == "glow")
+        file = BmodWriter::MakeGlow(version);
+    else if (kind.rfind("grid:", 0) == 0)
+        file = BmodWriter::MakeGrid(uint32_t(std::strtoul(kind.c_str() + 5, nullptr, 10)), version);
+    else
+    {
+        std::fprintf(stderr, "bmodwrite: unknown model kind %s\n", kind.c_str());
+        return 2;
+    }
+    if (!BmodWriter::SaveFile(argv[2], BmodWriter::Write(file)))
+    {
+        std::fprintf(stderr, "bmodwrite: cannot write %s\n", argv[2]);
+        return 1;
+    }
+    return 0;
+}
