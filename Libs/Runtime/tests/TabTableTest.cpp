@@ -6,6 +6,7 @@
 
 #include "Libs/Runtime/File.h"
 #include "Libs/Runtime/TabTable.h"
+#include "Platform/System/TemporaryDirectory.h"
 #include "TestSupport/ExceptionTest.h"
 
 namespace
@@ -66,11 +67,12 @@ TEST(TabTable, CellPastTheEndIsEmptyAndRowPastTheEndIsNull)
 
 TEST(TabTable, ReadsAFileAndThrowsWhenItIsMissing)
 {
+    Platform::TemporaryDirectory folder;
     {
-        cFile out("TabTableTest.txt", cFile::kAccessWrite);
+        cFile out(cString((folder.GetPath() + "/TabTableTest.txt").c_str()), cFile::kAccessWrite);
         out.Write("x\ty\r\nz\r\n", 8);
     }
-    cTabTable table("tabtabletest.TXT");
+    cTabTable table(cString((folder.GetPath() + "/tabtabletest.TXT").c_str()));
     ASSERT_EQ(table.GetRowCount(), 2);
     EXPECT_EQ(std::string(table.GetRow(1)->GetCell(0).GetText()), "z");
     EXPECT_TRUE(QvTest::ThrowsException<cFileException>([] { cTabTable missing("no_such_table.txt"); },
