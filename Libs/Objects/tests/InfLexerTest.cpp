@@ -111,7 +111,12 @@ TEST(InfLexer, GivesBackOneTokenAcrossWindows)
 {
     std::string input;
     for (int i = 0; i < 100; ++i)
-        input += "K" + std::to_string(i) + " ,";
+    {
+        // Appended piece by piece: GCC 12 at -O3 warns falsely about the temporary of "K" + ... .
+        input += 'K';
+        input += std::to_string(i);
+        input += " ,";
+    }
     cInfTokenStream tokens("many.inf", Q(input));
     int count = 0;
     while (cInfToken* token = tokens.NextToken())
