@@ -61,41 +61,6 @@ class tTrackedArray : public tArray<TRecord, tTrackedElement<TRecord>>
 public:
     using Base::Base;
 
-    // Grows by the growth step when the count has reached the capacity.
-    void GrowIfFull()
-    {
-        if (this->GetCount() < this->GetCapacity())
-            return;
-        const int32_t step = this->GetGrowBy();
-        if (this->GetCapacity() > std::numeric_limits<int32_t>::max() - step)
-            throw std::bad_alloc();
-        this->Reserve(this->GetCapacity() + step);
-    }
-
-    // Inserts before index, keeping the order; -1 (or any index outside 0 .. count) appends.
-    TRecord* Insert(const TRecord& value, int32_t index)
-    {
-        const int32_t count = this->GetCount();
-        if (index < 0 || index >= count)
-            return this->Add(value);
-        TRecord kept(value); // the value may be an element that is about to shift
-        this->Add(static_cast<const TRecord&>((*this)[count - 1]));
-        for (int32_t i = count - 1; i > index; --i)
-            (*this)[i] = (*this)[i - 1];
-        (*this)[index] = kept;
-        return &(*this)[index];
-    }
-
-    // Exchanges two elements; their references re-register at the other address.
-    void Swap(int32_t i, int32_t j)
-    {
-        assert(this->IsValidIndex(i) && this->IsValidIndex(j));
-        if (i == j)
-            return;
-        TRecord kept((*this)[i]);
-        (*this)[i] = (*this)[j];
-        (*this)[j] = kept;
-    }
 };
 
 template <typename T = cReferencedObject>

@@ -94,12 +94,7 @@ void cRandom::SetState(int32_t index, int32_t state)
 
 void cRandom::InsertState(cInt* state, int32_t index)
 {
-    m_States.Add(state);
-    if (index < 0 || index >= m_States.GetCount())
-        return;
-    for (int32_t i = m_States.GetCount() - 1; i > index; --i)
-        m_States[i] = m_States[i - 1];
-    m_States[index] = state;
+    m_States.Insert(state, index);
 }
 
 void cRandom::RemoveState(int32_t index)
@@ -114,11 +109,8 @@ void cRandom::RemoveState(int32_t index)
 
 void cRandom::SwapStates(int32_t first, int32_t second)
 {
-    if (!m_States.IsValidIndex(first) || !m_States.IsValidIndex(second))
-        return;
-    cInt* kept = m_States[first];
-    m_States[first] = m_States[second];
-    m_States[second] = kept;
+    if (m_States.IsValidIndex(first) && m_States.IsValidIndex(second))
+        m_States.Swap(first, second);
 }
 
 cRandom* GetRandomSource()

@@ -30,12 +30,7 @@ public:
     T* GetAt(int32_t index) const { return m_Elements.IsValidIndex(index) ? m_Elements[index] : nullptr; }
     void Insert(T* element, int32_t index)
     {
-        m_Elements.Add(element);
-        if (index < 0 || index >= m_Elements.GetCount())
-            return;
-        for (int32_t i = m_Elements.GetCount() - 1; i > index; --i)
-            m_Elements[i] = m_Elements[i - 1];
-        m_Elements[index] = element;
+        m_Elements.Insert(element, index);
     }
     // Takes the element out of the list (the later ones move down) and gives it to the caller.
     T* Take(int32_t index)
@@ -49,11 +44,7 @@ public:
     void Swap(int32_t i, int32_t j)
     {
         if (m_Elements.IsValidIndex(i) && m_Elements.IsValidIndex(j))
-        {
-            T* first = m_Elements[i];
-            m_Elements[i] = m_Elements[j];
-            m_Elements[j] = first;
-        }
+            m_Elements.Swap(i, j);
     }
     void Clear()
     {

@@ -218,6 +218,31 @@ public:
         m_Count = last;
     }
 
+    // Inserts before index, keeping the order; an index outside 0 .. count - 1 (such as -1) appends.
+    T* Insert(const T& value, int32_t index)
+    {
+        const int32_t count = m_Count;
+        if (index < 0 || index >= count)
+            return Add(value);
+        T kept(value); // the value may be an element that is about to shift
+        Add(static_cast<const T&>(m_Data[count - 1]));
+        for (int32_t i = count - 1; i > index; --i)
+            TElement::Assign(m_Data[i], m_Data[i - 1]);
+        TElement::Assign(m_Data[index], kept);
+        return m_Data + index;
+    }
+
+    // Exchanges two elements through the element kind's assignment.
+    void Swap(int32_t i, int32_t j)
+    {
+        assert(IsValidIndex(i) && IsValidIndex(j));
+        if (i == j)
+            return;
+        T kept(m_Data[i]);
+        TElement::Assign(m_Data[i], m_Data[j]);
+        TElement::Assign(m_Data[j], kept);
+    }
+
     int32_t GetCount() const { return m_Count; }
     int32_t GetCapacity() const { return m_Capacity; }
     bool IsEmpty() const { return m_Count == 0; }

@@ -115,6 +115,21 @@ TEST(Array, RemovesBySwapOrByShift)
     EXPECT_FALSE(shifted.IsValidIndex(-1));
 }
 
+TEST(Array, InsertsKeepingTheOrderAndSwaps)
+{
+    tStringArray array;
+    for (const char* text : {"a", "b", "c"})
+        array.Add(cString(text));
+    array.Insert(cString("x"), 1);
+    array.Insert(cString("end"), -1);
+    array.Insert(array[0], 0); // an element of the array itself, shifted by the insertion
+    array.Swap(1, 4);
+    std::vector<std::string> texts;
+    for (const cString& text : array)
+        texts.emplace_back(text.GetText());
+    EXPECT_EQ(texts, (std::vector<std::string>{"a", "c", "x", "b", "a", "end"}));
+}
+
 // An element that knows its own address, as a tracked reference does: a bytewise move would leave the
 // registry pointing at the old storage.
 struct cTracked
