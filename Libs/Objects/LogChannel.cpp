@@ -281,13 +281,7 @@ void cLogManager::ReleaseProperties()
         if (record.Channel != nullptr)
             record.Channel->DetachProperty();
     }
-    tPtrArray<cLogProperty*> properties;
-    properties.Reserve(m_Properties.GetCount());
-    tStringHashMap<cLogProperty*>::cReadIterator walk(m_Properties);
-    while (walk.NextEntry())
-        properties.Add(*walk.EntryValue());
-    m_Properties.Clear();
-    for (cLogProperty* property : properties)
+    for (cLogProperty* property : m_Properties.TakeValues())
     {
         if (cLogChannel* channel = property->GetChannel())
             channel->DetachProperty();

@@ -93,13 +93,7 @@ void cSettings::Forget(cSetting* setting)
 
 void cSettings::DestroyAll()
 {
-    tPtrArray<cSetting*> settings;
-    settings.Reserve(m_Table.GetCount());
-    tTable::cReadIterator walk(m_Table);
-    while (walk.NextEntry())
-        settings.Add(*walk.EntryValue());
-    m_Table.Clear();
-    for (cSetting* setting : settings)
+    for (cSetting* setting : m_Table.TakeValues())
         setting->Destroy();
 }
 

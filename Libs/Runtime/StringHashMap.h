@@ -52,6 +52,18 @@ public:
         m_Buckets.SetCount(0);
         m_EntryCount = 0;
     }
+    // Empties the map and hands its values over in bucket and insertion order, so that their owner can
+    // destroy them while no entry of the map points at them any more.
+    tArray<TValue> TakeValues()
+    {
+        tArray<TValue> values;
+        values.Reserve(m_EntryCount);
+        for (const Bucket& bucket : m_Buckets)
+            for (int32_t i = 0; i < bucket.GetCount(); ++i)
+                values.Add(bucket[i].value);
+        Clear();
+        return values;
+    }
     virtual std::unique_ptr<cIterator> CreateIterator() { return std::make_unique<cIterator>(*this); }
     virtual std::unique_ptr<cReadIterator> CreateReadIterator() const { return std::make_unique<cReadIterator>(*this); }
     virtual int32_t GetCount() const { return m_EntryCount; }

@@ -140,6 +140,18 @@ TEST(StringHashMap, HoldsPointersWithoutOwningThem)
     EXPECT_EQ(map.Find("other"), nullptr);
 }
 
+TEST(StringHashMap, TakeValuesEmptiesTheMapInWalkOrder)
+{
+    tStringHashMap<uintptr_t> map(31);
+    // "b" (98) and "a" (97) land in buckets 5 and 4; the duplicate key keeps its place.
+    map.Insert("b", 1);
+    map.Insert("a", 2);
+    map.Insert("a", 3);
+    const tArray<uintptr_t> values = map.TakeValues();
+    EXPECT_EQ(std::vector<uintptr_t>(values.begin(), values.end()), (std::vector<uintptr_t>{2, 3, 1}));
+    EXPECT_TRUE(map.IsEmpty());
+}
+
 TEST(StringHashMapIterator, WalksBucketsInOrderAndEntriesInInsertionOrder)
 {
     tStringHashMap<> map(1);
