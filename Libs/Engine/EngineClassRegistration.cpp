@@ -3,4 +3,14 @@
 #include "Libs/Engine/AppMode.h"
 #include "Libs/Objects/ClassDescriptor.h"
 
-void RegisterEngineClasses() { IAppMode::GetClassDescriptor(); }
+void RegisterEngineClasses()
+{
+    IAppMode::GetClassDescriptor();
+    RegisterShellClasses();
+    RegisterEntityClasses();
+    RegisterWorldClasses();
+    RegisterCameraClasses();
+    RegisterCollisionClasses();
+    RegisterControllerClasses();
+    RegisterLevelScriptClasses();
+}

@@ -3,5 +3,15 @@
 // same in every run and no class is left out by the linker. Running it again changes nothing.
 #pragma once
 
-// A new reflected class of this library is appended, which keeps the ids of those already listed.
+// A new reflected class of this library is appended to its area's list, which keeps the ids of those
+// already listed.
 void RegisterEngineClasses();
+
+// The lists of the library's areas, run by RegisterEngineClasses in this order.
+void RegisterShellClasses();          // application, frame, input translator
+void RegisterEntityClasses();         // object sets, entities, components, templates
+void RegisterWorldClasses();          // game mode, sectorized entities, world, level files
+void RegisterCameraClasses();         // camera controller, states, modifiers
+void RegisterCollisionClasses();      // collision info, line batch, ray tests
+void RegisterControllerClasses();     // effect controllers, speech-actor editor
+void RegisterLevelScriptClasses();    // level variables, script component, generators

@@ -1,0 +1,3 @@
+#include "Libs/Engine/EngineClassRegistration.h"
+
+void RegisterCollisionClasses() {}
