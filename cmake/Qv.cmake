@@ -40,6 +40,8 @@ function(qv_library_tests target)
   gtest_discover_tests(${target}_tests
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     DISCOVERY_TIMEOUT 60
+    # Case values can hold pointers; their printed bytes would change the test names from run to run.
+    NO_PRETTY_VALUES
     PROPERTIES ENVIRONMENT "QV_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
 endfunction()
 

@@ -1,3 +1,10 @@
 #include "Libs/Engine/EngineClassRegistration.h"
 
-void RegisterCollisionClasses() {}
+#include "Libs/Engine/CollisionInfo.h"
+
+void RegisterCollisionClasses()
+{
+    cCollisionInfoExt::GetClassDescriptor();
+    cCollBoxes::GetClassDescriptor();
+    cCollMesh::GetClassDescriptor();
+}

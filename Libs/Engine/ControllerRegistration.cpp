@@ -1,3 +1,16 @@
+#include "Libs/Engine/EffectController.h"
 #include "Libs/Engine/EngineClassRegistration.h"
+#include "Libs/Engine/SpeechActorObjectList.h"
+#include "Libs/Objects/ClassDescriptor.h"
 
-void RegisterControllerClasses() {}
+void RegisterControllerClasses()
+{
+    cEffectCtrlBase::GetClassDescriptor();
+    cECSimpleBase::GetClassDescriptor();
+    cEffectCtrl::GetClassDescriptor();
+    cECSimple::GetClassDescriptor();
+    cEffectCtrlSave::GetClassDescriptor();
+    cOLTNode::GetClassDescriptor();
+    cOLTFolder::GetClassDescriptor();
+    cOLTItem::GetClassDescriptor();
+}

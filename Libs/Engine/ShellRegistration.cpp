@@ -1,3 +1,5 @@
 #include "Libs/Engine/EngineClassRegistration.h"
 
-void RegisterShellClasses() {}
+#include "Libs/Engine/MFCInputTranslator.h"
+
+void RegisterShellClasses() { cMFCInputTranslator::GetClassDescriptor(); }

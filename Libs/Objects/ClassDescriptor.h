@@ -175,7 +175,14 @@ public:
         if constexpr (Creation == eClassCreation::NotCreatable)
             return nullptr;
         else
-            return new T();
+        {
+            T* instance = new T();
+            // Classes that finish their set-up through virtual calls (entities) do it here, once the
+            // object is whole.
+            if constexpr (requires(T& object) { object.OnCreated(); })
+                instance->OnCreated();
+            return instance;
+        }
     }
 
     uint32_t GetObjectSize() const override { return static_cast<uint32_t>(sizeof(T)); }

@@ -222,11 +222,14 @@ struct cBMODLoader::cReading
         for (uint32_t i = 0; i < count; ++i)
         {
             reader.ReadU32(end);
-            const float length = reader.ReadFloat(end);
-            tSelectionSet section;
+            tAnimSection section;
+            section.length = reader.ReadFloat(end);
             section.name = UpperName(reader.ReadString(end));
-            (void)length; // the group's section list keeps names only
-            group->GetSelectionSets().Add(section);
+            // The selection sets keep listing the sections by name, as they always have.
+            tSelectionSet set;
+            set.name = section.name;
+            group->GetSelectionSets().Add(set);
+            group->GetAnimSections().Add(section);
         }
     }
 

@@ -142,8 +142,8 @@ void cTKeyframeExtension::Update()
 
 cString cTKeyframeExtension::GetInfoText()
 {
-    // The group's section table is not kept by the group yet; the tracks are listed without it.
-    return BuildInfoText(FindGroupAbove(), nullptr);
+    const cTGroup* group = FindGroupAbove();
+    return BuildInfoText(group, group != nullptr ? &group->GetAnimSections() : nullptr);
 }
 
 cString cTKeyframeExtension::BuildInfoText(const cTGroup* group, const tArray<tAnimSection>* sections) const

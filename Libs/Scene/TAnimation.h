@@ -13,27 +13,12 @@
 #include "Libs/Runtime/String.h"
 #include "Libs/Scene/Spline.h"
 #include "Libs/Scene/TExtension.h"
+#include "Libs/Scene/TGroup.h"
 #include "Libs/Scene/TModel.h"
 #include "Libs/Scene/TObject.h"
 
-class cTGroup;
-
 // Ticks of track time per second.
 constexpr float kTrackTicksPerSecond = 4800.0f;
-
-// One animation section of a model file, kept by its group; track i of a keyframe extension plays
-// section i.
-struct tAnimNotification
-{
-    cString name;
-    float time = 0.0f;
-};
-struct tAnimSection
-{
-    cString name;
-    float length = 0.0f;
-    tArray<tAnimNotification> notifications;
-};
 
 class cTAnimTrack : public cTObject
 {
@@ -74,7 +59,7 @@ public:
     void AddTrack(const tRefPtr<cTAnimTrack>& track) { m_Tracks.Add(track.Get()); }
     int32_t GetTrackCount() const { return m_Tracks.GetCount(); }
 
-    // The info text for the sections of the group above (null: that group keeps none).
+    // The info text for the given sections of the group above (GetInfoText passes that group's own).
     cString BuildInfoText(const cTGroup* group, const tArray<tAnimSection>* sections) const;
 
 private:

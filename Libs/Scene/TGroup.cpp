@@ -44,6 +44,8 @@ tRefPtr<cTObject> cTGroup::Clone()
     if (m_WorldBox)
         clone->m_WorldBox = std::make_unique<tBoundingBox>(*m_WorldBox);
     clone->m_SelectionSets = m_SelectionSets;
+    // Copies of a cached model play the same sections.
+    clone->m_AnimSections = m_AnimSections;
     return clone;
 }
 

@@ -1,7 +1,9 @@
 // cTGroup: the node that stands for a loaded model file or another assembled object. It lists, by
 // tracked (non-owning) references, the groups, models and nodes below it down to and including the
 // nested groups but not into them, keeps its bounding box, and culls its subtree with one box test
-// per view. Selection sets are the model loader's named lists; they are copied with the group.
+// per view. Selection sets are the model loader's named lists; the animation sections are the table
+// of a model file's sections, which the key-frame tracks of its nodes play by index. Both are copied
+// with the group.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +26,22 @@ struct tSelectionSet
 {
     cString name;
     tArray<tSelectionEntry> entries;
+};
+
+// A notification of an animation section: a named moment of it, in track time.
+struct tAnimNotification
+{
+    cString name;
+    float time = 0.0f;
+};
+
+// One animation section of a model file. Track i of a node's keyframe extension plays section i of
+// the node's group; the length is in track time (ticks of 1/4800 second).
+struct tAnimSection
+{
+    cString name;
+    float length = 0.0f;
+    tArray<tAnimNotification> notifications;
 };
 
 class cTGroup : public cTNode
@@ -62,6 +80,14 @@ public:
     const tArray<tNodeRef<cTNode>>& GetMembers() const { return m_Members; }
     tArray<tSelectionSet>& GetSelectionSets() { return m_SelectionSets; }
     const tArray<tSelectionSet>& GetSelectionSets() const { return m_SelectionSets; }
+    // The game's animation code reads the sections by index and may add notifications.
+    tArray<tAnimSection>& GetAnimSections() { return m_AnimSections; }
+    const tArray<tAnimSection>& GetAnimSections() const { return m_AnimSections; }
+    // Null when the index names no section.
+    const tAnimSection* GetAnimSection(int32_t index) const
+    {
+        return m_AnimSections.IsValidIndex(index) ? &m_AnimSections[index] : nullptr;
+    }
 
 private:
     tArray<tNodeRef<cTGroup>> m_Groups;
@@ -70,4 +96,5 @@ private:
     std::unique_ptr<tBoundingBox> m_LocalBox;
     std::unique_ptr<tBoundingBox> m_WorldBox;
     tArray<tSelectionSet> m_SelectionSets;
+    tArray<tAnimSection> m_AnimSections;
 };

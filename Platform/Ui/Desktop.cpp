@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <new>
 
 #include "Platform/System/Clock.h"
 #include "Platform/System/DebugOutput.h"
@@ -24,10 +25,13 @@ constexpr WindowId kHandleStep = 0x10;
 
 using UiText::EqualNoCase;
 
+// Never destroyed: static objects of the program close their windows at exit, possibly after this
+// function's own statics would have gone.
 DesktopBackEnd& DefaultBackEnd()
 {
-    static DesktopBackEnd backEnd;
-    return backEnd;
+    alignas(DesktopBackEnd) static unsigned char storage[sizeof(DesktopBackEnd)];
+    static DesktopBackEnd* const backEnd = new (storage) DesktopBackEnd;
+    return *backEnd;
 }
 
 struct Insets

@@ -396,6 +396,10 @@ tFile MakeSkinnedFigure(uint32_t version)
     track.rotationKeys = {tKey{0, {0, 0, 0, 1}}};
     track.scaleKeys = {tKey{0, {1, 1, 1}}};
     arm.tracks.push_back(track);
+    // The second section turns the arm a quarter about z and back.
+    tTrack idle;
+    idle.rotationKeys = {tKey{0, {0, 0, 0, 1}}, tKey{1200, {0, 0, 0.70710678f, 0.70710678f}}, tKey{2400, {0, 0, 0, 1}}};
+    arm.tracks.push_back(idle);
     root.children.push_back(arm);
     file.nodes.push_back(root);
 
@@ -422,7 +426,7 @@ tFile MakeSkinnedFigure(uint32_t version)
     skin.mesh.levels = {level};
     file.nodes.push_back(skin);
     file.bones = {tBoneEntry{0}, tBoneEntry{1}, tBoneEntry{2}};
-    file.sections = {tSectionEntry{1000.0f, "Walk"}};
+    file.sections = {tSectionEntry{500.0f, "Walk"}, tSectionEntry{2400.0f, "Idle"}};
     return file;
 }
 

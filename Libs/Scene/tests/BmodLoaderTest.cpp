@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <functional>
@@ -235,8 +236,17 @@ TEST_F(BmodLoaderTest, SkinnedFigureWithBonesInfluencesAndKeys)
     ASSERT_EQ(track.positionKeys.size(), 3u);
     EXPECT_EQ(track.positionKeys[1].time, 400.0f);
     EXPECT_EQ(track.restPosition.z, 1.0f);
-    ASSERT_EQ(group->GetSelectionSets().GetCount(), 1);
-    EXPECT_EQ(group->GetSelectionSets()[0].name, "WALK");
+    // The sections keep their names, upper-cased, and lengths; the selection sets list the names.
+    ASSERT_EQ(group->GetAnimSections().GetCount(), 2);
+    EXPECT_EQ(group->GetAnimSection(0)->name, "WALK");
+    EXPECT_EQ(group->GetAnimSection(0)->length, 500.0f);
+    EXPECT_EQ(group->GetAnimSection(1)->name, "IDLE");
+    EXPECT_EQ(group->GetAnimSection(1)->length, 2400.0f);
+    EXPECT_TRUE(group->GetAnimSection(0)->notifications.IsEmpty());
+    EXPECT_EQ(group->GetAnimSection(2), nullptr);
+    EXPECT_EQ(group->GetAnimSection(-1), nullptr);
+    ASSERT_EQ(group->GetSelectionSets().GetCount(), 2);
+    EXPECT_EQ(group->GetSelectionSets()[1].name, "IDLE");
 }
 
 TEST_F(BmodLoaderTest, LevelsOfDetailAndTheirSwitchOff)
@@ -290,9 +300,22 @@ TEST_F(BmodLoaderTest, TheExtensionsAreMadeForReal)
     auto* keys = dynamic_cast<cTKeyframeExtension*>(
         root->GetChildren()[0]->GetExtension(cTKeyframeExtension::GetClassDescriptor()).Get());
     ASSERT_NE(keys, nullptr);
-    ASSERT_EQ(keys->GetTrackCount(), 1);
+    ASSERT_EQ(keys->GetTrackCount(), 2);
     EXPECT_EQ(keys->GetTrack(0)->m_PositionKeys.Keys.GetCount(), 3);
     EXPECT_FALSE(root->GetExtension(cTKeyframeExtension::GetClassDescriptor()));
+    // The info text finds the sections in the file's group, and in the group of a copy.
+    const char* kInfo = "Number of Anim tracks: 2\n"
+                        "  0:WALK\n      Length: 500\n      Pos keys: 3\n      Rot keys: 1\n      Scale keys: 1\n"
+                        "  1:IDLE\n      Length: 2400\n      Pos keys: 0\n      Rot keys: 3\n      Scale keys: 0\n";
+    EXPECT_STREQ(keys->GetInfoText().GetText(), kInfo);
+    tRefPtr<cTObject> copy = group.Copy();
+    auto* copiedGroup = dynamic_cast<cTGroup*>(copy.Get());
+    ASSERT_NE(copiedGroup, nullptr);
+    EXPECT_EQ(copiedGroup->GetAnimSections().GetCount(), 2);
+    cTNode* copiedArm = copiedGroup->GetChildren()[0]->GetChildren()[0];
+    tRefPtr<cTExtension> copiedKeys = copiedArm->GetExtension(cTKeyframeExtension::GetClassDescriptor());
+    ASSERT_TRUE(copiedKeys);
+    EXPECT_STREQ(copiedKeys->GetInfoText().GetText(), kInfo);
 
     tRefPtr<cTObject> tower = loader.Load(Save(BmodWriter::MakeLevelsOfDetail()).c_str(), 0);
     auto* lod = dynamic_cast<cTLODExtension*>(FindModel(*dynamic_cast<cTGroup*>(tower.Get()), "TOWER")
@@ -393,6 +416,30 @@ TEST_F(BmodLoaderTest, SameModelTwiceThroughTheFileLoaderIsReadOnce)
     EXPECT_EQ(first->GetCloneGeneration(), 1);
     EXPECT_EQ(second->GetCloneGeneration(), 1);
     EXPECT_EQ(g_FileLoader->GetCacheCount(), 1);
+}
+
+// The sample models of the program's data are what the writer makes today, and they load.
+TEST_F(BmodLoaderTest, SampleModelsOfTheDataMatchTheWriter)
+{
+    // The repository's root, from this folder's test data path.
+    const std::string testData = QV_TEST_DATA_DIR;
+    const std::string folder = testData.substr(0, testData.rfind("Libs/Scene/tests/data")) + "data/Models/";
+    const std::pair<const char*, tFile> kSamples[] = {
+        {"Box.bmod", BmodWriter::MakeTexturedBox()},
+        {"Figure.bmod", BmodWriter::MakeSkinnedFigure()},
+        {"Tower.bmod", BmodWriter::MakeLevelsOfDetail()},
+        {"Halo.bmod", BmodWriter::MakeGlow()},
+    };
+    cBMODLoader real;
+    for (const auto& [name, file] : kSamples)
+    {
+        SCOPED_TRACE(name);
+        cFile stored((folder + name).c_str(), cFile::kAccessRead);
+        std::vector<uint8_t> bytes(size_t(std::max(stored.GetSize(), 0)));
+        ASSERT_EQ(stored.Read(bytes.data(), int32_t(bytes.size())), int32_t(bytes.size()));
+        EXPECT_EQ(bytes, BmodWriter::Write(file)) << "run scripts/make-sample-models.sh";
+        EXPECT_TRUE(real.Load((folder + name).c_str(), 0));
+    }
 }
 
 // Deterministic mutations of writer-made files: each load either succeeds or throws the loader's

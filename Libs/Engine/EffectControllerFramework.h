@@ -1,0 +1,171 @@
+// What the effect controllers use of the effect framework: effect templates (cEffectBase), the live
+// effects made from them (cEffect) and the effect server that keeps the templates and lists the live
+// effects it runs. The framework proper (sub-effects, the effect file, per-frame update and drawing)
+// lives in a later library: it derives its templates, effects and server from these classes and
+// installs its server with cEffectServer::SetInstance before the first effect is asked for. Until then
+// the server here keeps templates handed to it, lists live effects, and runs nothing.
+// Ownership: the server owns its templates; whoever made a live effect owns it (the server only lists
+// it while it is active) and ends it with Destroy. Main thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "Libs/Objects/Attribute.h"
+#include "Libs/Objects/ObjectRef.h"
+#include "Libs/Objects/ReferencedObject.h"
+#include "Libs/Runtime/Array.h"
+#include "Libs/Runtime/Matrix.h"
+#include "Libs/Runtime/String.h"
+#include "Libs/Runtime/Vector.h"
+#include "Libs/Scene/TObject.h"
+
+class cEffect;
+
+class cEffectBase : public cReferencedObject
+{
+public:
+    cEffectBase() = default;
+    explicit cEffectBase(const cString& name) : m_Name(name) {}
+
+    const cString& GetName() const { return m_Name; }
+    void SetName(const cString& name) { m_Name = name; }
+    // A range in seconds; each live effect picks its own duration within it.
+    const tVec2& GetDuration() const { return m_Duration; }
+    void SetDuration(const tVec2& range) { m_Duration = range; }
+    const tVec2& GetLoop() const { return m_Loop; }
+    void SetLoop(const tVec2& loop) { m_Loop = loop; }
+    // A first "Loop" component of 1 or more loops without end.
+    bool IsLooping() const { return m_Loop.x >= 1.0f; }
+    int32_t GetPriority() const { return m_Priority; }
+    void SetPriority(int32_t priority) { m_Priority = priority; }
+    // 0: any number of live effects at once.
+    int32_t GetMaxNum() const { return m_MaxNum; }
+    void SetMaxNum(int32_t maxNum) { m_MaxNum = maxNum; }
+    // The live effects of this template that the server runs now.
+    int32_t GetLiveCount() const { return m_LiveCount; }
+
+    // A new live effect of this template: inactive and not in the server; the caller owns it.
+    virtual cEffect* CreateEffect();
+
+private:
+    friend class cEffectServer;
+
+    cString m_Name;
+    tVec2 m_Duration{1.0f, 1.0f};
+    tVec2 m_Loop{0.0f, 0.0f};
+    int32_t m_Priority = 0;
+    int32_t m_MaxNum = 0;
+    int32_t m_LiveCount = 0;
+};
+
+class cEffect : public cObject
+{
+public:
+    // Duration picked within the template's range, identity placement, opaque white, full intensity,
+    // visible and inactive.
+    explicit cEffect(cEffectBase* effectBase);
+    ~cEffect() override;
+    cEffect(const cEffect&) = delete;
+    cEffect& operator=(const cEffect&) = delete;
+
+    // Clears the stop request and the times.
+    virtual void Reset();
+    // Clears the stop request; the effect runs from startTime on (server clock seconds).
+    virtual void Start(float startTime);
+    // The effect stops emitting and runs out.
+    virtual void Stop();
+    // Ends an active effect at once: the server drops it.
+    virtual void Kill();
+
+    // Null once the template has died.
+    cEffectBase* GetTemplate() const { return m_Template.Get(); }
+    bool IsActive() const { return m_Active; }
+    bool IsVisible() const { return m_Visible; }
+    void SetVisible(bool visible) { m_Visible = visible; }
+    const tMatrix4& GetWorldMatrix() const { return m_WorldMatrix; }
+    void SetWorldMatrix(const tMatrix4& matrix) { m_WorldMatrix = matrix; }
+    uint32_t GetColor() const { return m_Color; }
+    void SetColor(uint32_t color) { m_Color = color; }
+    float GetIntensity() const { return m_Intensity; }
+    void SetIntensity(float intensity) { m_Intensity = intensity; }
+    bool IsStopRequested() const { return m_StopRequested; }
+    float GetStartTime() const { return m_StartTime; }
+    float GetCurrentTime() const { return m_CurrentTime; }
+    void SetCurrentTime(float time) { m_CurrentTime = time; }
+    float GetDuration() const { return m_Duration; }
+    void SetDuration(float duration) { m_Duration = duration; }
+    cReferencedObject* GetOwner() const { return m_Owner.Get(); }
+    void SetOwner(cReferencedObject* owner) { m_Owner = owner; }
+    const tRefPtr<cTObject>& GetNode() const { return m_Node; }
+    void SetNode(cTObject* node) { m_Node = node; }
+
+private:
+    friend class cEffectServer;
+
+    tObjectRef<cEffectBase> m_Template;
+    bool m_Active = false;
+    bool m_Visible = true;
+    tMatrix4 m_WorldMatrix = tMatrix4::Identity;
+    uint32_t m_Color = 0xFFFFFFFFu;
+    float m_Intensity = 1.0f;
+    bool m_StopRequested = false;
+    float m_StartTime = 0.0f;
+    float m_CurrentTime = 0.0f;
+    float m_Duration = 0.0f;
+    tObjectRef<> m_Owner;
+    tRefPtr<cTObject> m_Node;
+};
+
+class cEffectServer
+{
+public:
+    cEffectServer() = default;
+    // Destroys the templates; effects still listed are taken off the list (their makers own them).
+    virtual ~cEffectServer();
+    cEffectServer(const cEffectServer&) = delete;
+    cEffectServer& operator=(const cEffectServer&) = delete;
+
+    // The installed server, or a plain one made on first use; its destruction is in the exit list.
+    static cEffectServer* GetInstance();
+    // Installs the framework's server in place of the current one (which is destroyed); null only
+    // destroys the current one.
+    static void SetInstance(cEffectServer* server);
+
+    // The time base of effect start times, in seconds.
+    float GetClock() const { return m_Clock; }
+    void SetClock(float seconds) { m_Clock = seconds; }
+    // Templates of a higher "Priority" are refused.
+    int32_t GetEffectPriority() const { return m_EffectPriority; }
+    void SetEffectPriority(int32_t priority) { m_EffectPriority = priority; }
+
+    // Takes the template; it joins the end of the server's order.
+    void AddEffectBase(cEffectBase* effectBase);
+    int32_t GetEffectBaseCount() const { return m_Templates.GetCount(); }
+    cEffectBase* GetEffectBaseAt(int32_t index) const;
+    // The template whose name equals the name without regard to case, or null. The framework's
+    // server also reads a missing one from its effect file.
+    virtual cEffectBase* FindEffectBase(const cString& name);
+    // "#name;name|" for every template, in the server's order.
+    cString GetEffectNameEnumText() const;
+
+    // Appends (index -1) or inserts the effect and marks it active; false, without a message, when the
+    // template's priority is above the server's, when its MaxNum (1 or more) live effects are active
+    // already, or when the effect is active.
+    virtual bool AddEffect(cEffect* effect, int32_t index = -1);
+    // A listed effect goes inactive and leaves the list, the others keep their order.
+    virtual void RemoveEffect(cEffect* effect);
+    const tPtrArray<cEffect*>& GetLiveEffects() const { return m_LiveEffects; }
+
+private:
+    float m_Clock = 0.0f;
+    int32_t m_EffectPriority = 0;
+    tPtrArray<cEffectBase*> m_Templates{1};
+    tPtrArray<cEffect*> m_LiveEffects{1};
+};
+
+// The enumeration of a string property that names an effect template: the server's templates.
+class cEffectNameEnumAttribute : public cEnumAttribute
+{
+public:
+    cString GetEnumText(cObject* object) override;
+};

@@ -1,0 +1,85 @@
+// cMFCApplication: the program's framework application (one static object, made before the game application).
+// Its start-up opens the profile of the maker "Zelmor", makes the log channels and the main frame, hands the
+// command line to the application object and runs its Init, then applies the renderer options and the window
+// placement and writes "AppTitle", "EnableGlow", "EnableShadow" and "EnableBump" back into the settings store.
+// The framework's pump calls OnIdle whenever the queue is empty; each call keeps the focus on the render window,
+// hands on the screen-edge flags and runs one frame (the application object's Step). F10 never reaches a window.
+//
+// A headless run may end itself: after the frame limit the last frame's picture is saved (when a screenshot file
+// is set) and the main frame is asked to close. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "Libs/Runtime/String.h"
+#include "Platform/Ui/Framework.h"
+
+class cMainFrame;
+class cRenderWindow;
+class cLogChannel;
+
+// Registry key of the profile: the maker's name.
+inline constexpr const char* kProfileMaker = "Zelmor";
+inline constexpr const char* kQuitQuestion = "Are you sure you want to quit?";
+
+class cMFCApplication : public Platform::Application
+{
+public:
+    explicit cMFCApplication(std::string name = {});
+    ~cMFCApplication() override;
+
+    bool InitInstance() override;
+    int32_t ExitInstance() override;
+    // Always asks for more idle time.
+    bool OnIdle(int32_t count) override;
+    bool PreTranslateMessage(Platform::QueuedMessage& message) override;
+    bool ProcessMessageFilter(int32_t code, Platform::QueuedMessage* message) override;
+    // Hands the name to the program's own application object; always true.
+    bool OpenDocumentFile(std::string_view name) override;
+
+    virtual bool AllowPowerEvent(uintptr_t event) { return true; }
+    // In the level editor asks the quit question (No keeps the program running); then leaves the current mode.
+    virtual bool QueryQuit();
+    virtual void SetRenderView(cRenderWindow* view) { m_RenderView = view; }
+    virtual cRenderWindow* GetRenderView() const { return m_RenderView; }
+    virtual void SetMainFrame(cMainFrame* frame) { m_MainFrame = frame; }
+    virtual cMainFrame* GetMainFrame() const { return m_MainFrame; }
+
+    // Places the frame and the render window for FullScreen, SizeX and SizeY and updates the mouse scale.
+    void ApplyWindowPlacement();
+
+    void SetActive(bool active) { m_Active = active; }
+    bool IsActive() const { return m_Active; }
+    int32_t GetGlow() const { return m_Glow; }
+    int32_t GetShadow() const { return m_Shadow; }
+    int32_t GetBump() const { return m_Bump; }
+    const cString& GetTitle() const { return m_Title; }
+
+    // Headless runs: 0 runs on until the window closes.
+    void SetFrameLimit(int32_t frames) { m_FrameLimit = frames; }
+    void SetScreenshotFile(std::string fileName) { m_ScreenshotFile = std::move(fileName); }
+    int32_t GetFrameCount() const { return m_FrameCount; }
+
+private:
+    void SetEdgeFlags();
+    void EndHeadlessRun();
+
+    int32_t m_Glow = 0;
+    int32_t m_Shadow = 0;
+    int32_t m_Bump = 1;
+    cString m_Title;
+    bool m_Active = false;
+    cRenderWindow* m_RenderView = nullptr;
+    cMainFrame* m_MainFrame = nullptr;
+    cLogChannel* m_FilteredMessages = nullptr;
+
+    int32_t m_FrameLimit = 0;
+    int32_t m_FrameCount = 0;
+    bool m_CloseRequested = false;
+    std::string m_ScreenshotFile;
+};
+
+// The current framework application as the program's, null when there is none or it is another kind.
+cMFCApplication* GetMFCApplication();

@@ -1,0 +1,47 @@
+// cRenderWindow: the child of the main frame into which the renderer draws (window class "ZmRenderWindow",
+// name "RenderWindow", the frame's main pane). Every queued message for it is first sent to its listener windows
+// (the input translator is one), then dispatched as usual. A size change resizes the windowed renderer and the
+// mouse scale. Main thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "Libs/Runtime/Array.h"
+#include "Platform/Ui/Framework.h"
+
+inline constexpr const char* kRenderWindowClass = "ZmRenderWindow";
+inline constexpr const char* kRenderWindowName = "RenderWindow";
+
+class cRenderWindow : public Platform::WindowObject
+{
+public:
+    static const Platform::MessageMapBase* ThisMessageMap();
+    const Platform::MessageMapBase* GetMessageMap() const override { return ThisMessageMap(); }
+
+    // Registers the window class when needed and makes the window as a visible child of the parent with an empty
+    // rectangle. False when it cannot be made.
+    bool CreateRenderWindow(Platform::WindowId parent);
+
+    // Sends the message to every listener in list order; never swallows it.
+    bool PreTranslateMessage(Platform::QueuedMessage& message) override;
+
+    // A window is listed once.
+    void AddListener(Platform::WindowId window);
+    // The last entry takes the place of the removed one.
+    void RemoveListener(Platform::WindowId window);
+    const tArray<Platform::WindowId>& GetListeners() const { return m_Listeners; }
+
+private:
+    void OnSize(uint32_t type, int32_t width, int32_t height);
+
+    tArray<Platform::WindowId> m_Listeners{1};
+};
+
+// Hands the mouse scale of a window of that size (the virtual screen over it) to the input state's feed and the
+// input system's mouse. A zero size changes nothing.
+void SetMouseScale(int32_t width, int32_t height);
+// The input state's feed is told the focus left; the input system that it came back.
+void NotifyFocusLost();
+void NotifyFocusRegained();
+// True while the current application mode is the level editor (index 1).
+bool IsLevelEditorMode();

@@ -1,0 +1,24 @@
+// The process-wide list of the speech actors of the sound system, which makes and fills it; the level
+// editor's speech-actor list shows it and deletes and renames actors in it. The engine knows the actors
+// only as reflected objects: their class ("cSpeechActor", kSpeechActorClass) comes with the sound
+// system, and their name is their reflected string property "Name". The list is empty at start-up;
+// at exit only its storage is freed (the actors are the sound system's). Main thread only.
+#pragma once
+
+#include "Libs/Objects/ReferencedObject.h"
+#include "Libs/Runtime/Array.h"
+#include "Libs/Runtime/String.h"
+
+inline constexpr const char* kSpeechActorClass = "cSpeechActor";
+
+using tSpeechActorList = tPtrArray<cReferencedObject*>;
+
+// The list, made on first use (growth mode 1).
+tSpeechActorList& SpeechActorList();
+
+// The actor's "Name", or the empty text for an object without one.
+cString GetSpeechActorName(cObject* actor);
+// Sets "Name" through the class's own setter; false for an object without a string property "Name".
+bool SetSpeechActorName(cObject* actor, const cString& name);
+// A new actor of the registered speech-actor class, or null while no such class is registered.
+cReferencedObject* CreateSpeechActor();

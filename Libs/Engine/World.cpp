@@ -1,0 +1,399 @@
+#include "Libs/Engine/World.h"
+
+#include <cstdlib>
+
+#include "Libs/Engine/Application.h"
+#include "Libs/Engine/CameraController.h"
+#include "Libs/Engine/Entity.h"
+#include "Libs/Engine/EntityBase.h"
+#include "Libs/Engine/Game.h"
+#include "Libs/Engine/SectorGrid.h"
+#include "Libs/Engine/WorldRegistry.h"
+#include "Libs/Engine/WorldViews.h"
+#include "Libs/Objects/Attribute.h"
+#include "Libs/Objects/ClassDescriptor.h"
+#include "Libs/Objects/EditorAttributes.h"
+#include "Libs/Objects/InfFile.h"
+#include "Libs/Objects/MessageParameter.h"
+#include "Libs/Objects/MessageRouter.h"
+#include "Libs/Objects/Property.h"
+#include "Libs/Objects/Scheduler.h"
+#include "Libs/Objects/Setting.h"
+#include "Libs/Objects/Settings.h"
+#include "Libs/Runtime/Exception.h"
+
+namespace
+{
+// Second render value bit of the second view.
+constexpr uint32_t kSecondViewFlag = 1;
+// How often the router is compacted: once per 100 "GameLogic" seconds.
+constexpr float kCompactFrequency = 0.01f;
+constexpr int32_t kTimerModePerDomainSecond = 2;
+} // namespace
+
+void cWorld::DescribeClass(cClassDescriptor& descriptor)
+{
+    descriptor.AddProperty(cProperty::InitBool<&cWorld::IsGameStarted, &cWorld::SetGameStarted>("GameStarted"))
+        ->SetAttribute(kAttributeHidden, new cAttribute);
+    descriptor.AddProperty(cProperty::InitObjectPtr<&cWorld::GetCameraCtrl, &cWorld::SetCameraCtrl>("CameraCtrl"))
+        ->SetAttribute(kAttributeFillInPlace, new cAttribute);
+    descriptor
+        .AddProperty(cProperty::InitString<&cWorld::GetLevelScriptNameValue, &cWorld::SetLevelScriptName>(
+            "LevelScriptName"))
+        ->SetAttribute(kAttributeEditor, new cFileNameAttribute("Compiled Script files (*.amx)|*.amx||"));
+    descriptor.AddProperty(cProperty::InitInt<&cWorld::GetMessageType, &cWorld::SetMessageType>("MessageType"))
+        ->SetAttribute(kAttributeHidden, new cAttribute)
+        ->SetAttribute(kAttributeTransient, new cAttribute)
+        ->SetAttribute(kAttributeEnumeration, new cMessageTypeAttribute({"\"PostGameStart\""}));
+}
+
+QV_DEFINE_DESCRIPTOR(cWorld, cIdentifiedObject, Creatable, &cWorld::DescribeClass)
+
+cWorld::cWorld() = default;
+
+cWorld::~cWorld()
+{
+    // A world deleted without DestroyContents still frees what it owns.
+    if (m_Registry != nullptr || m_CameraCtrl != nullptr || m_MainView != nullptr)
+        DestroyContents();
+    delete m_SectorGrid;
+}
+
+cWorld* cWorld::GetCurrent()
+{
+    cGame* game = cGame::FindInstance();
+    return game != nullptr ? game->GetWorld() : nullptr;
+}
+
+cString cWorld::MakeUniqueStringID(cEntity* entity)
+{
+    cString base;
+    if (entity != nullptr && entity->GetEntityBase() != nullptr)
+        base = entity->GetEntityBase()->GetStringID();
+    const cString prefix = ToLower(base);
+    int32_t highest = 0;
+    cWorld* world = GetCurrent();
+    if (world != nullptr && world->m_Registry != nullptr)
+    {
+        cClassObjectSet& all = world->m_Registry->GetAll();
+        for (tClassSetIterator<cEntity> it(all, all.GetRootClass()); cEntity* other = it.Next();)
+        {
+            const cString id = other->GetStringID();
+            if (!HasProperPrefix(id, prefix))
+                continue;
+            const int32_t number = std::atoi(id.GetText() + prefix.GetLength());
+            if (number > highest)
+                highest = number;
+        }
+    }
+    cString result;
+    result.Format("%s%d", base.GetText(), highest + 1);
+    return result;
+}
+
+void cWorld::SetCameraCtrl(cCameraController* controller)
+{
+    if (controller == m_CameraCtrl)
+        return;
+    if (m_CameraCtrl != nullptr)
+    {
+        // The game world runs its logic step from a timer that the controller does not remove itself.
+        GetTimeManager()->RemoveTimers(m_CameraCtrl);
+        m_CameraCtrl->Delete();
+    }
+    m_CameraCtrl = controller;
+}
+
+void cWorld::SetSectorGrid(cSectorGrid* grid)
+{
+    if (grid == m_SectorGrid)
+        return;
+    delete m_SectorGrid;
+    m_SectorGrid = grid;
+}
+
+void cWorld::AddInvalidEntity(cEntity* entity)
+{
+    if (entity != nullptr)
+        m_InvalidEntities.Add(entity);
+}
+
+void cWorld::PostMessage(int32_t number)
+{
+    tMessageParameter<float> parameter(kDefaultMessageValue);
+    GetMessageManager()->Dispatch(this, int32_t(GetClassDescriptor()->GetClassId()), number, cString(), &parameter);
+}
+
+void cWorld::PostMessage(int32_t number, int32_t value)
+{
+    tMessageParameter<int32_t> parameter(value);
+    GetMessageManager()->Dispatch(this, int32_t(GetClassDescriptor()->GetClassId()), number, cString(), &parameter);
+}
+
+void cWorld::ListenToWorldMessages(bool listen)
+{
+    struct Listener
+    {
+        int32_t number;
+        tMessageCallback<cWorld> callback;
+    };
+    const Listener listeners[] = {
+        {kWorldMsgApplyCamera, MessageCallback<&cWorld::OnApplyCamera>()},
+        {kWorldMsg7, MessageCallback<&cWorld::OnWorldMessage7>()},
+        {kWorldMsg8, MessageCallback<&cWorld::OnWorldMessage8>()},
+        {kWorldMsgRenderWorldLines, MessageCallback<&cWorld::OnRenderWorldLines>()},
+        {kWorldMsg10, MessageCallback<&cWorld::OnWorldMessage10>()},
+        {kWorldMsgRenderScreenLines, MessageCallback<&cWorld::OnRenderScreenLines>()},
+    };
+    cMessageRouter* router = GetMessageManager();
+    const int32_t classId = int32_t(GetClassDescriptor()->GetClassId());
+    for (const Listener& entry : listeners)
+    {
+        if (listen)
+        {
+            auto* listener = new cMessageListener;
+            listener->InitEventCallback<cWorld>(this, entry.callback, cMessageListener::kFilterType, nullptr, classId,
+                                                entry.number, cString());
+            router->AddListener(listener);
+        }
+        else
+        {
+            router->RemoveListeners(this, entry.callback);
+        }
+    }
+}
+
+void cWorld::CreateContents()
+{
+    SetStringID(cString());
+    m_Registry = new cWorldRegistry(cEntity::GetClassDescriptor());
+    m_GameStarted = false;
+    m_Active = false;
+    SetSynchronised(false);
+    m_MainView = new cTextView();
+    m_MainView->SetScene(&m_Scene);
+    m_SecondView = new cTextView();
+    m_SecondView->m_SecondRenderValue |= kSecondViewFlag;
+    ListenToWorldMessages(true);
+    SetCameraCtrl(cCameraController::Create());
+    m_CameraCtrl->SetViewport(m_MainView);
+    m_AmbientSounds = new cAmbientSoundManager();
+}
+
+void cWorld::SetSynchronised(bool on)
+{
+    m_Synchronised = on;
+    cScheduler* scheduler = GetTimeManager();
+    if (on)
+    {
+        GetIdGenerator().ResetCounters(cIdentifiedObject::GetClassDescriptor());
+        scheduler->FindOrCreateDomain(kGameLogicDomain)->ResetClock();
+        scheduler->SetModeKind(kGameLogicDomain, 0, 1);
+    }
+    else
+    {
+        scheduler->ResetModeKinds(kGameLogicDomain);
+    }
+}
+
+void cWorld::StartGame()
+{
+    if (m_GameStarted)
+        return;
+    OnStartGame();
+    m_GameStarted = true;
+    if (m_Registry != nullptr)
+    {
+        const tObjectRefArray<cEntity> entities = m_Registry->GetEntities();
+        const int32_t count = entities.GetCount();
+        for (const tObjectRef<cEntity>& entity : entities)
+        {
+            PostMessage(kWorldMsgStartEntity, count);
+            if (entity.Get() != nullptr)
+                entity->OnGameStarted();
+        }
+    }
+    if (m_LevelScriptName.IsEmpty())
+        return;
+    if (m_Script.Load(m_LevelScriptName) != 0)
+        return;
+    m_Script.SetOwner(this);
+    cApplication* application = GetApplication();
+    if (application != nullptr)
+        application->SetRenderingSuspended(true);
+    m_Script.RunPublic("main");
+    if (application != nullptr)
+        application->SetRenderingSuspended(false);
+}
+
+void cWorld::Activate()
+{
+    if (m_Active)
+        return;
+    const bool wasStarted = m_GameStarted;
+    if (!wasStarted)
+        StartGame();
+    if (m_CameraCtrl != nullptr)
+    {
+        m_CameraCtrl->SetActive(true);
+        m_CameraCtrl->SetViewport(m_MainView);
+    }
+    m_Active = true;
+    ActivateEntities();
+    OnActivate();
+    if (!wasStarted)
+        PostMessage(kWorldMsgGameStart);
+    GetTimeManager()->AddTimer(kGameLogicDomain, kCompactFrequency, kTimerModePerDomainSecond, this,
+                               &cWorld::OnCompactTimer);
+    GetMessageManager()->PurgeDeadListeners();
+}
+
+void cWorld::ActivateEntities()
+{
+    if (m_Registry == nullptr)
+        return;
+    const tObjectRefArray<cEntity> entities = m_Registry->GetEntities();
+    const int32_t count = entities.GetCount();
+    for (const tObjectRef<cEntity>& entity : entities)
+    {
+        PostMessage(kWorldMsgActivateEntity, count);
+        if (entity.Get() != nullptr)
+            entity->Activate();
+    }
+}
+
+void cWorld::DeactivateEntities()
+{
+    if (m_Registry == nullptr)
+        return;
+    const tObjectRefArray<cEntity> entities = m_Registry->GetEntities();
+    for (const tObjectRef<cEntity>& entity : entities)
+    {
+        if (entity.Get() != nullptr)
+            entity->Deactivate();
+    }
+}
+
+void cWorld::SwitchOff()
+{
+    m_Active = false;
+    OnDeactivate();
+    DeactivateEntities();
+    if (m_CameraCtrl != nullptr)
+        m_CameraCtrl->SetActive(false);
+    GetTimeManager()->RemoveTimer(this, &cWorld::OnCompactTimer);
+}
+
+void cWorld::Deactivate()
+{
+    if (!m_Active)
+        return;
+    SwitchOff();
+}
+
+void cWorld::OnCompactTimer(float)
+{
+    GetMessageManager()->PurgeDeadListeners();
+}
+
+void cWorld::DestroyAllEntities()
+{
+    if (m_Registry == nullptr)
+        return;
+    // One round releases a snapshot, in registry order; entities made while others die are taken by the
+    // next round. An entity still registered after its release is dropped from the registry, so no round
+    // meets it again.
+    constexpr int32_t kMaxRounds = 64;
+    for (int32_t round = 0; round < kMaxRounds && !m_Registry->IsEmpty(); ++round)
+    {
+        const tObjectRefArray<cEntity> entities = m_Registry->GetEntities();
+        for (const tObjectRef<cEntity>& entity : entities)
+        {
+            if (entity.Get() != nullptr)
+                entity->Release();
+        }
+        for (const tObjectRef<cEntity>& entity : entities)
+        {
+            if (entity.Get() != nullptr)
+                m_Registry->Remove(entity.Get());
+        }
+        m_Registry->PurgeDead();
+    }
+}
+
+void cWorld::ReleaseInvalidEntities()
+{
+    tObjectRefArray<cEntity> invalid;
+    for (cEntity* entity : m_InvalidEntities)
+        invalid.Add(tObjectRef<cEntity>(entity));
+    m_InvalidEntities.SetCount(0);
+    // Tracked, so that an entity listed twice, or released by another's release, is released once.
+    for (const tObjectRef<cEntity>& entity : invalid)
+    {
+        if (entity.Get() != nullptr)
+            entity->Release();
+    }
+}
+
+bool cWorld::IsInvalidEntity(const cEntity* entity) const
+{
+    for (const cEntity* invalid : m_InvalidEntities)
+    {
+        if (invalid == entity)
+            return true;
+    }
+    return false;
+}
+
+void cWorld::DestroyContents()
+{
+    m_Ending = true;
+    if (m_Active)
+        SwitchOff();
+    ListenToWorldMessages(false);
+    PostMessage(kWorldMsgDestroyingEntities);
+    DestroyAllEntities();
+    ReleaseInvalidEntities();
+    PostMessage(kWorldMsgEntitiesDestroyed);
+    delete m_Registry;
+    m_Registry = nullptr;
+    delete m_AmbientSounds;
+    m_AmbientSounds = nullptr;
+    if (m_CameraCtrl != nullptr)
+        m_CameraCtrl->SetViewport(nullptr);
+    delete m_MainView;
+    m_MainView = nullptr;
+    delete m_SecondView;
+    m_SecondView = nullptr;
+    m_Scene.Clear();
+    SetCameraCtrl(nullptr);
+    SetSectorGrid(nullptr);
+    m_PreloadedTextures.SetCount(0);
+    m_Ending = false;
+}
+
+void cWorld::OnApplyCamera(cRoutedMessage*)
+{
+    if (m_CameraCtrl != nullptr)
+        m_CameraCtrl->ApplyToCamera(0.0f);
+}
+
+void cWorld::OnRenderWorldLines(cRoutedMessage*)
+{
+    if (cGame* game = cGame::FindInstance())
+        game->RenderWorldLines();
+}
+
+void cWorld::OnRenderScreenLines(cRoutedMessage*)
+{
+    if (cGame* game = cGame::FindInstance())
+        game->RenderScreenLines();
+}
+
+void cWorld::LoadLevelSections(cInfArchive&, cInfSection&, int32_t&)
+{
+}
+
+void cWorld::SaveLevelSections(cInfArchive&, cInfSection&)
+{
+}

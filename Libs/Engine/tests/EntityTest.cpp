@@ -1,0 +1,271 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "Libs/Engine/World.h"
+#include "Libs/Engine/WorldRegistry.h"
+#include "Libs/Engine/tests/EntityTestSupport.h"
+#include "Libs/Objects/InfArchive.h"
+#include "Libs/Objects/InfFile.h"
+#include "Libs/Objects/Scheduler.h"
+#include "Libs/Scene/TGroup.h"
+
+using namespace EntityTest;
+
+namespace
+{
+class EntityTest : public WorldFixture
+{
+protected:
+    cEntity* MakeEntity(const char* baseName, bool start = true)
+    {
+        cEntityBase* entityBase = m_Holder->GetBase(baseName);
+        return entityBase != nullptr ? entityBase->CreateEntity(start) : nullptr;
+    }
+
+    cEntityBase* MakeSoldierBase(const char* modelName = "soldier.tgrp")
+    {
+        cEntityBase* entityBase = MakeBase("Soldier", "cTestSoldierBase", modelName);
+        auto* motor = new cTestMotorBase;
+        motor->SetPower(7);
+        motor->SetSubID(3);
+        entityBase->AddComponentBase(motor);
+        entityBase->AddComponentBase(new cTestGearBase);
+        return entityBase;
+    }
+};
+
+TEST_F(EntityTest, StringIdIsLowerCaseUniqueAndRefusedWhenTaken)
+{
+    MakeBase("Unit", "cTestUnitBase");
+    cEntity* first = MakeEntity("Unit");
+    cEntity* second = MakeEntity("Unit");
+    ASSERT_NE(first, nullptr);
+    first->SetStringID("Tank01");
+    EXPECT_EQ(first->GetStringID(), cString("tank01"));
+    EXPECT_EQ(m_World->GetRegistry()->FindByStringID("TANK01"), first);
+
+    second->SetStringID("Other");
+    second->SetStringID("TaNk01");
+    EXPECT_EQ(second->GetStringID(), cString("other"));
+
+    // Releasing the holder of a name frees it.
+    first->Release();
+    second->SetStringID("tank01");
+    EXPECT_EQ(second->GetStringID(), cString("tank01"));
+    second->Release();
+}
+
+TEST_F(EntityTest, CloneTakesTheTemplateNameAndTheNextFreeNumber)
+{
+    MakeBase("Tank", "cTestUnitBase");
+    cEntity* source = MakeEntity("Tank");
+    ASSERT_NE(source, nullptr);
+    cObject* firstClone = source->Clone(0);
+    ASSERT_NE(firstClone, nullptr);
+    EXPECT_EQ(static_cast<cEntity*>(firstClone)->GetStringID(), cString("tank1"));
+
+    source->SetStringID("tank7");
+    cEntity* other = MakeEntity("Tank");
+    other->SetStringID("tanker");
+    auto* clone = static_cast<cEntity*>(source->Clone(0));
+    EXPECT_EQ(clone->GetStringID(), cString("tank8"));
+    EXPECT_EQ(clone->GetEntityBaseName(), cString("Tank"));
+    for (cEntity* entity : {source, other, clone, static_cast<cEntity*>(firstClone)})
+        entity->Release();
+}
+
+TEST_F(EntityTest, TemplateMustBeOfTheEntitysClassOrDerivedByName)
+{
+    MakeSoldierBase();
+    MakeBase("Unit", "cTestUnitBase");
+
+    // cTestSoldierBase makes a cTestSoldier with its components, the template values copied.
+    cEntity* soldier = MakeEntity("Soldier");
+    ASSERT_NE(soldier, nullptr);
+    EXPECT_EQ(soldier->GetDescriptor(), cTestSoldier::GetClassDescriptor());
+    ASSERT_EQ(soldier->GetComponentCount(), 2);
+    auto* motor = soldier->GetComponent<cTestMotor>();
+    ASSERT_NE(motor, nullptr);
+    EXPECT_EQ(motor->GetPower(), 7);
+    EXPECT_EQ(motor->GetSubID(), 3);
+    EXPECT_EQ(motor->GetOwner(), soldier);
+    EXPECT_EQ(soldier->GetComponentBySubID(cComponent::GetClassDescriptor(), 3), motor);
+    EXPECT_EQ(soldier->GetComponentBySubID(cComponent::GetClassDescriptor(), 4), nullptr);
+    EXPECT_NE(soldier->GetComponent<cTestGear>(), nullptr);
+    EXPECT_EQ(soldier->GetModelName(), cString("soldier.tgrp"));
+    EXPECT_TRUE(soldier->GetModel());
+
+    // A cTestUnit takes cTestUnitBase, but not the template of a class below its own.
+    auto* unit = new cTestUnit;
+    unit->SetEntityBaseName("Unit");
+    EXPECT_FALSE(unit->HasInvalidTemplate());
+    unit->SetEntityBaseName(cString());
+    EXPECT_EQ(unit->GetEntityBase(), nullptr);
+    unit->SetEntityBaseName("Soldier");
+    EXPECT_TRUE(unit->HasInvalidTemplate());
+    EXPECT_EQ(unit->GetComponentCount(), 0);
+    EXPECT_NE(unit->GetEntityBase(), nullptr);
+    // A name without a template file.
+    unit->SetEntityBaseName("Nowhere");
+    EXPECT_TRUE(unit->HasInvalidTemplate());
+    EXPECT_EQ(unit->GetEntityBase(), nullptr);
+    unit->Release();
+    soldier->Release();
+}
+
+TEST_F(EntityTest, SameTemplateNameCreatesNothingTwiceAndEmptyNameDeletesTheComponents)
+{
+    MakeSoldierBase();
+    cEntity* soldier = MakeEntity("Soldier", false);
+    ASSERT_EQ(soldier->GetComponentCount(), 2);
+    soldier->SetEntityBaseName("Soldier");
+    EXPECT_EQ(soldier->GetComponentCount(), 2);
+    soldier->SetEntityBaseName(cString());
+    EXPECT_EQ(soldier->GetComponentCount(), 0);
+    EXPECT_EQ(soldier->GetComponent<cTestMotor>(), nullptr);
+    EXPECT_EQ(soldier->GetEntityBase(), nullptr);
+    soldier->Release();
+}
+
+TEST_F(EntityTest, ScaleFollowsTheTemplatesScaleMode)
+{
+    struct Case
+    {
+        const char* className;
+        bool withModel;
+        tVec3 stored;
+        tVec3 modelScale;
+    };
+    const Case cases[] = {
+        {"cTestUnitBase", true, {2, 5, 7}, {2, 5, 7}},
+        {"cTestUniformBase", true, {2, 2, 2}, {2, 2, 2}},
+        {"cTestFixedBase", true, {2, 5, 7}, {1, 1, 1}},
+        {"cTestUniformBase", false, {2, 5, 7}, {0, 0, 0}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.className);
+        cEntityBase* entityBase = MakeBase("Scaled", c.className, c.withModel ? "scaled.tgrp" : "");
+        cEntity* entity = entityBase->CreateEntity(false);
+        ASSERT_NE(entity, nullptr);
+        entity->SetScale(tVec3(2, 5, 7));
+        EXPECT_EQ(entity->GetScale().x, c.stored.x);
+        EXPECT_EQ(entity->GetScale().y, c.stored.y);
+        EXPECT_EQ(entity->GetScale().z, c.stored.z);
+        if (c.withModel)
+        {
+            const tMatrix4& local = entity->GetModel()->GetLocalMatrix();
+            EXPECT_FLOAT_EQ(local[0], c.modelScale.x);
+            EXPECT_FLOAT_EQ(local[5], c.modelScale.y);
+            EXPECT_FLOAT_EQ(local[10], c.modelScale.z);
+        }
+        else
+        {
+            // No model: no position either.
+            entity->SetPos(tVec3(1, 2, 3));
+            EXPECT_EQ(entity->GetPos().x, 0.0f);
+        }
+        entity->Release();
+        entityBase->Release();
+    }
+}
+
+TEST_F(EntityTest, RunningStateStartsOnceStopsEveryTimeAndTakesTheTimersAlong)
+{
+    MakeSoldierBase();
+    m_World->Activate();
+    cEntity* soldier = MakeEntity("Soldier");
+    auto* motor = soldier->GetComponent<cTestMotor>();
+    ASSERT_NE(motor, nullptr);
+    EXPECT_TRUE(soldier->IsRunning());
+    EXPECT_EQ(motor->StartCount, 1);
+    EXPECT_EQ(motor->InitCount, 1);
+    const int32_t timersWhileRunning = GetTimeManager()->GetTimerCount();
+
+    soldier->SetActive(false);
+    EXPECT_EQ(motor->StopCount, 1);
+    soldier->SetActive(true);
+    EXPECT_EQ(motor->StartCount, 1); // started once only
+    soldier->Deactivate();
+    soldier->Activate();
+    EXPECT_EQ(motor->StopCount, 2);
+    EXPECT_EQ(motor->StartCount, 1);
+
+    // Removing the component through the list must not leave its timer behind.
+    ASSERT_EQ(soldier->GetComponentAt(0), motor);
+    soldier->RemoveComponentAt(0);
+    EXPECT_EQ(GetTimeManager()->GetTimerCount(), timersWhileRunning - 1);
+    EXPECT_EQ(soldier->GetComponent<cTestMotor>(), nullptr);
+    GetTimeManager()->Update();
+    soldier->Release();
+}
+
+TEST_F(EntityTest, OverrideModelReloadsOnlyWhenTheModelNameChanges)
+{
+    MakeBase("Crate", "cTestUnitBase", "crate.tgrp");
+    MakeBase("Empty", "cTestUnitBase");
+    cEntity* crate = MakeEntity("Crate");
+    const int32_t loads = cTestGroupLoader::s_LoadCount;
+    cTGroup* model = crate->GetModel().Get();
+    crate->SetPos(tVec3(4, 5, 6));
+
+    crate->SetOverrideModelName("crate.tgrp");
+    EXPECT_EQ(crate->GetModel().Get(), model);
+    crate->SetOverrideModelName("barrel.tgrp");
+    EXPECT_NE(crate->GetModel().Get(), model);
+    EXPECT_EQ(crate->GetPos().y, 5.0f); // the place survives the change of model
+    EXPECT_EQ(m_World->GetRegistry()->FindByModel(crate->GetModel().Get()), crate);
+    crate->SetOverrideModelName(cString());
+    EXPECT_EQ(crate->GetModelName(), cString("crate.tgrp"));
+    EXPECT_EQ(cTestGroupLoader::s_LoadCount, loads + 1); // crate.tgrp again comes from the cache
+
+    // Clearing the override of an entity whose template has no model drops the model.
+    cEntity* empty = MakeEntity("Empty");
+    empty->SetOverrideModelName("barrel.tgrp");
+    EXPECT_TRUE(empty->GetModel());
+    empty->SetOverrideModelName(cString());
+    EXPECT_FALSE(empty->GetModel());
+    // A model that cannot be loaded leaves the entity without one.
+    empty->SetOverrideModelName("BROKEN.tgrp");
+    EXPECT_FALSE(empty->GetModel());
+    crate->Release();
+    empty->Release();
+}
+
+TEST_F(EntityTest, WritingTakesRotAndScaleFromTheModelAndReadingListsEntitiesWithoutTemplate)
+{
+    cEntityBase* crateBase = MakeBase("Crate", "cTestUnitBase", "crate.tgrp");
+    cEntity* crate = MakeEntity("Crate");
+    ASSERT_TRUE(crate->GetModel());
+    // Other code turns the model a quarter about z and scales it by 3.
+    tMatrix4& local = crate->GetModel()->GetLocalMatrixForWriting();
+    local = tMatrix4::Identity;
+    local[1] = 3.0f;
+    local[4] = -3.0f;
+    local[0] = local[5] = 0.0f;
+    local[10] = 3.0f;
+
+    cInfArchive writer;
+    cInfFile file;
+    cInfArchiveContext writing{&writer, &file.GetRoot(), cInfArchiveContext::kWriting};
+    writer.WriteNamed(writing, crate, cString());
+    EXPECT_FLOAT_EQ(crate->GetScale().x, 3.0f);
+    EXPECT_FLOAT_EQ(crate->GetScale().z, 3.0f);
+    EXPECT_NEAR(std::fabs(crate->GetRot().z), 0.7071068f, 1e-5f);
+    EXPECT_NEAR(std::fabs(crate->GetRot().w), 0.7071068f, 1e-5f);
+
+    // The template is gone (and has no file): the entity read back is listed as invalid.
+    crate->Release();
+    crateBase->Release();
+    cInfArchive reader;
+    cInfArchiveContext reading{&reader, file.GetRoot().GetSection(0), cInfArchiveContext::kReading};
+    cObject* read = reader.ReadRoot(reading);
+    auto* entity = dynamic_cast<cEntity*>(read);
+    ASSERT_NE(entity, nullptr);
+    EXPECT_TRUE(entity->HasInvalidTemplate());
+    ASSERT_EQ(m_World->GetInvalidEntities().GetCount(), 1);
+    EXPECT_EQ(m_World->GetInvalidEntities()[0], entity);
+    EXPECT_FALSE(m_World->GetRegistry()->Contains(entity));
+}
+} // namespace

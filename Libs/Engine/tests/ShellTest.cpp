@@ -1,0 +1,521 @@
+// The shell over the headless desktop: the framework application, its main frame and render window, the game
+// application's start-up and the render window's input translator.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Libs/Engine/AppMode.h"
+#include "Libs/Engine/ApplicationHooks.h"
+#include "Libs/Engine/EngineClassRegistration.h"
+#include "Libs/Engine/GameApplication.h"
+#include "Libs/Engine/MFCApplication.h"
+#include "Libs/Engine/MFCInputTranslator.h"
+#include "Libs/Engine/MainFrame.h"
+#include "Libs/Engine/RenderWindow.h"
+#include "Libs/Objects/ClassRegistration.h"
+#include "Libs/Objects/LogChannel.h"
+#include "Libs/Objects/Settings.h"
+#include "Libs/Objects/tests/WorkFolderTestSupport.h"
+#include "Libs/Runtime/ExitList.h"
+#include "Libs/Runtime/InputState.h"
+#include "Libs/Scene/SceneClassRegistration.h"
+#include "Libs/Scene/SceneDriverRegistration.h"
+#include "Libs/Scene/TRender.h"
+#include "Platform/System/Clock.h"
+#include "Platform/Ui/Desktop.h"
+#include "Platform/Ui/ModalHost.h"
+
+namespace fs = std::filesystem;
+using namespace Platform;
+
+namespace
+{
+class cShellTestRender : public cTRender
+{
+public:
+    cString GetTypeName() override { return kRendererDriverName; }
+    int32_t Init() override { return 1; }
+    int32_t OpenWindow(WindowHandle renderWindow, WindowHandle mainWindow) override
+    {
+        openedWith = {renderWindow, mainWindow};
+        return opens ? 1 : 0;
+    }
+    void SaveScreenshot(cString fileName) override { screenshots.push_back(fileName.GetText()); }
+
+    bool opens = true;
+    std::vector<WindowHandle> openedWith;
+    std::vector<std::string> screenshots;
+};
+
+class cShellTestMode : public IAppMode
+{
+public:
+    void Render() override {}
+    void Frame() override {}
+    void Leave() override {}
+    void Start() override {}
+    void Stop() override {}
+};
+
+// What the program's own object does for the shell: the input state, the translator, the settings save.
+class cShellTestHooks : public cApplicationHooks
+{
+public:
+    void OnStart() override
+    {
+        calls.push_back("OnStart");
+        SetInputFeed(&input);
+        SetInputQuery(&input);
+        cMFCInputTranslator::Install();
+    }
+    void OnShutdown() override
+    {
+        cMFCInputTranslator::Uninstall();
+        GetSettings()->Save(cString());
+        SetInputFeed(nullptr);
+        SetInputQuery(nullptr);
+    }
+    void OnModesRegister() override
+    {
+        calls.push_back("OnModesRegister");
+        for (cShellTestMode& mode : modes)
+            ::GetApplication()->AddAppMode(&mode);
+        ::GetApplication()->SetAppMode(::GetApplication()->GetStartAppMode(), cString());
+    }
+
+    cInputState input;
+    cShellTestMode modes[3];
+    std::vector<std::string> calls;
+};
+
+struct cProcessEnded
+{
+    int32_t exitCode;
+};
+
+class cShellTestApplication : public cGameApplication
+{
+public:
+    std::vector<uint32_t> sleeps;
+
+protected:
+    void SleepMs(uint32_t milliseconds) override { sleeps.push_back(milliseconds); }
+    [[noreturn]] void EndProcess(int32_t exitCode) override { throw cProcessEnded{exitCode}; }
+};
+
+// Records the keys the input state hears.
+struct cKeyLog
+{
+    void OnDown(int32_t) { downs.push_back(GetInputQuery()->PressedKey()); }
+    void OnUp(int32_t) { ups.push_back(GetInputQuery()->ReleasedKey()); }
+    std::vector<int32_t> downs;
+    std::vector<int32_t> ups;
+};
+
+class ShellTest : public WorkFolderTest::cWorkFolderTest
+{
+protected:
+    ShellTest()
+    {
+        m_Clock.tickStepPerRead = 1;
+        m_Boxes.onFailure = [](const std::string& failure) { ADD_FAILURE() << failure; };
+    }
+
+    void SetUp() override
+    {
+        cWorkFolderTest::SetUp();
+        GetDesktop().Reset();
+        RegisterSceneDrivers();
+    }
+    void TearDown() override
+    {
+        if (m_Initialised)
+            m_Mfc.ExitInstance();
+        else
+        {
+            // A start-up that ended the process left its windows and channels to the process's end.
+            if (cMainFrame* frame = m_Mfc.GetMainFrame())
+                frame->DestroyWindow();
+            for (cLogChannel** channel : {&ProgLogChannel, &DebugLogChannel, &MultiLogChannel})
+            {
+                delete *channel;
+                *channel = nullptr;
+            }
+        }
+        GetDesktop().Reset();
+        RunAtExitFunctions();
+        RegisterObjectsClasses();
+        RegisterSceneClasses();
+        RegisterEngineClasses();
+        cWorkFolderTest::TearDown();
+    }
+
+    // A settings file with these number settings of "Stub/GFX" and "Stub/System"/"Stub/ScreenSize".
+    static void WriteSettings(const std::vector<std::tuple<const char*, const char*, float>>& numbers)
+    {
+        for (const auto& [section, key, value] : numbers)
+            GetSettings()->SetNumber(section, key, value, kSettingDeveloper, kSettingLocal);
+        GetSettings()->Save(kSettingsFileName);
+        RunAtExitFunctions();
+        RegisterSceneDrivers();
+    }
+
+    void Start()
+    {
+        ASSERT_TRUE(m_Mfc.InitInstance());
+        m_Initialised = true;
+        Pump();
+    }
+
+    // What the framework's pump does with the queued messages, without the idle calls.
+    void Pump()
+    {
+        QueuedMessage message;
+        while (GetDesktop().PeekMessage(message, true))
+        {
+            if (message.message == kMessageQuit)
+            {
+                m_QuitSeen = true;
+                continue;
+            }
+            if (!m_Mfc.PreTranslateMessage(message))
+                GetDesktop().DispatchMessage(message);
+        }
+    }
+
+    WindowId View() { return m_Mfc.GetRenderView()->GetHandle(); }
+    UiPoint ViewToScreen(int32_t x, int32_t y) { return GetDesktop().ClientToScreen(View(), UiPoint{x, y}); }
+    sInputEdge Edge()
+    {
+        sInputEdge edge;
+        GetInputQuery()->GetEdge(edge);
+        return edge;
+    }
+
+    Platform::FakeClock m_Clock;
+    ScriptedModalHost m_Boxes;
+    cShellTestRender m_Render;
+    cShellTestHooks m_Hooks;
+    cMFCApplication m_Mfc{"Qv"};
+    cShellTestApplication m_App;
+    bool m_Initialised = false;
+    bool m_QuitSeen = false;
+};
+
+TEST_F(ShellTest, F10KeyMessagesAreSwallowedOtherKeysPass)
+{
+    for (uint32_t message : {kMessageKeyDown, kMessageKeyUp, kMessageSysKeyDown, kMessageSysKeyUp})
+    {
+        QueuedMessage f10{kNoWindow, message, kKeyF10, 0, 0, {}};
+        EXPECT_TRUE(m_Mfc.PreTranslateMessage(f10)) << message;
+        for (uint32_t key : {kKeyAlt, kKeyF4, uint32_t('A')})
+        {
+            QueuedMessage other{kNoWindow, message, key, 0, 0, {}};
+            EXPECT_FALSE(m_Mfc.PreTranslateMessage(other)) << message << " " << key;
+        }
+    }
+    QueuedMessage character{kNoWindow, kMessageChar, kKeyF10, 0, 0, {}};
+    EXPECT_FALSE(m_Mfc.PreTranslateMessage(character));
+}
+
+TEST_F(ShellTest, StartUpGivesTheRendererBothWindowsAndRegistersTheModesLast)
+{
+    Start();
+    ASSERT_NE(m_Mfc.GetMainFrame(), nullptr);
+    EXPECT_EQ(GetDesktop().GetClassName(View()), kRenderWindowClass);
+    EXPECT_EQ(GetDesktop().GetWindowText(View()), kRenderWindowName);
+    EXPECT_EQ(GetDesktop().GetParent(View()), m_Mfc.GetMainFrame()->GetHandle());
+    EXPECT_EQ(m_Render.openedWith, (std::vector<uintptr_t>{View(), m_Mfc.GetMainFrame()->GetHandle()}));
+    EXPECT_EQ(m_App.GetRenderWindow(), View());
+    EXPECT_EQ(m_App.GetMainWindow(), m_Mfc.GetMainFrame()->GetHandle());
+    EXPECT_EQ(m_Hooks.calls, (std::vector<std::string>{"OnStart", "OnModesRegister"}));
+    EXPECT_EQ(GetDesktop().GetFocus(), View());
+    EXPECT_TRUE(m_Mfc.IsActive());
+    // The base class's copy of the command line stays empty.
+    EXPECT_FALSE(m_App.GetCommandLine().IsEmpty());
+    EXPECT_TRUE(m_App.cApplication::GetCommandLine().IsEmpty());
+}
+
+TEST_F(ShellTest, AFailedVideoStartShowsTheErrorAndEndsWithAFailureBeforeAnyMode)
+{
+    m_Render.opens = false;
+    m_Boxes.ExpectMessageBox(kVideoErrorText, kVideoErrorCaption, kAnswerOk);
+    int32_t exitCode = 0;
+    try
+    {
+        m_Mfc.InitInstance();
+        ADD_FAILURE() << "the start-up went on";
+    }
+    catch (const cProcessEnded& ended)
+    {
+        exitCode = ended.exitCode;
+    }
+    EXPECT_EQ(exitCode, kExitCodeVideoError);
+    EXPECT_NE(exitCode, 0);
+    EXPECT_EQ(std::string(kVideoErrorText),
+              "Unable to initialize video subsystem! \n Please update the driver of your display adapter!");
+    EXPECT_TRUE(m_Hooks.calls.empty());
+    EXPECT_EQ(m_App.GetAppModeCount(), 0);
+    EXPECT_FALSE(fs::exists(kSettingsFileName));
+    EXPECT_FALSE(fs::exists("Local Settings.ini"));
+}
+
+TEST_F(ShellTest, GlowAndBumpAreNotReadButWrittenShadowIsReadAndTheFlagsWordKeepsItsOtherBits)
+{
+    WriteSettings({{kGfxSection, "EnableGlow", 1.0f}, {kGfxSection, "EnableBump", 0.0f},
+                   {kGfxSection, "EnableShadow", 1.0f}});
+    m_Render.m_RenderFlags = kRenderGlow | kRenderShadowsInEffect | 0x10;
+    Start();
+    EXPECT_EQ(m_Render.m_RenderFlags, kRenderShadows | kRenderBump | kRenderShadowsInEffect | 0x10);
+    EXPECT_EQ(m_Mfc.GetGlow(), 0);
+    EXPECT_EQ(m_Mfc.GetShadow(), 1);
+    EXPECT_EQ(m_Mfc.GetBump(), 1);
+
+    m_Mfc.ExitInstance();
+    m_Initialised = false;
+    // Shut-down destroyed the class registry, which reading the file needs.
+    RegisterObjectsClasses();
+    GetSettings()->Load(kSettingsFileName);
+    EXPECT_EQ(GetSettings()->GetNumber(kGfxSection, "EnableGlow"), 0.0f);
+    EXPECT_EQ(GetSettings()->GetNumber(kGfxSection, "EnableShadow"), 1.0f);
+    EXPECT_EQ(GetSettings()->GetNumber(kGfxSection, "EnableBump"), 1.0f);
+    EXPECT_NE(GetSettings()->FindSetting(kSystemSection, "AppTitle"), nullptr);
+}
+
+TEST_F(ShellTest, ScreenEdgeFlagsComeFromTheScreenAndOnlyWhileActive)
+{
+    WriteSettings({{kSystemSection, "StartAppMode", 0.0f}});
+    Start();
+    const int32_t right = GetDesktop().GetSystemMetric(kMetricScreenWidth) - 1;
+    const int32_t bottom = GetDesktop().GetSystemMetric(kMetricScreenHeight) - 1;
+    struct Case
+    {
+        UiPoint cursor;
+        int32_t x, y;
+    };
+    const Case cases[] = {
+        {{0, 300}, -1, 0},      {{1, 300}, 0, 0},          {{right, 300}, 1, 0},   {{right - 1, 300}, 0, 0},
+        {{500, 0}, 0, -1},      {{500, 1}, 0, 0},          {{500, bottom}, 0, 1},  {{500, bottom - 1}, 0, 0},
+        {{0, bottom}, -1, 1},   {{right, 0}, 1, -1},
+    };
+    for (const Case& c : cases)
+    {
+        GetDesktop().SetCursorPosition(c.cursor);
+        m_Mfc.OnIdle(0);
+        EXPECT_EQ(Edge().x, c.x) << c.cursor.x << "," << c.cursor.y;
+        EXPECT_EQ(Edge().y, c.y) << c.cursor.x << "," << c.cursor.y;
+    }
+    EXPECT_TRUE(m_App.sleeps.empty());
+
+    GetDesktop().SetCursorPosition({500, 300});
+    m_Mfc.OnIdle(0);
+    GetDesktop().ActivateOtherApplication();
+    Pump();
+    EXPECT_FALSE(m_Mfc.IsActive());
+    GetDesktop().SetCursorPosition({0, 0});
+    const int32_t frames = m_Mfc.GetFrameCount();
+    EXPECT_TRUE(m_Mfc.OnIdle(0));
+    EXPECT_EQ(Edge().x, 0);
+    EXPECT_EQ(Edge().y, 0);
+    // The step still ran, and limited itself as an inactive step does.
+    EXPECT_EQ(m_Mfc.GetFrameCount(), frames + 1);
+    EXPECT_EQ(m_App.sleeps.size(), 1u);
+}
+
+TEST_F(ShellTest, ClosingInTheLevelEditorAsksAndNoKeepsRunning)
+{
+    Start();
+    ASSERT_EQ(m_App.GetCurrentModeIndex(), 1);
+    m_Boxes.ExpectMessageBox(kQuitQuestion, "Qv", kAnswerNo);
+    m_Mfc.GetMainFrame()->SendMessage(kMessageClose);
+    ASSERT_NE(m_Mfc.GetMainFrame(), nullptr);
+    EXPECT_TRUE(m_Hooks.modes[1].IsEntered());
+
+    m_Boxes.ExpectMessageBox(kQuitQuestion, "Qv", kAnswerYes);
+    m_Mfc.GetMainFrame()->SendMessage(kMessageClose);
+    EXPECT_EQ(m_Mfc.GetMainFrame(), nullptr);
+    EXPECT_FALSE(m_Hooks.modes[1].IsEntered());
+    Pump();
+    EXPECT_TRUE(m_QuitSeen);
+}
+
+TEST_F(ShellTest, ClosingInTheGameClosesWithoutAQuestion)
+{
+    WriteSettings({{kSystemSection, "StartAppMode", 0.0f}});
+    Start();
+    m_Mfc.GetMainFrame()->SendMessage(kMessageClose);
+    EXPECT_EQ(m_Mfc.GetMainFrame(), nullptr);
+    EXPECT_FALSE(m_Hooks.modes[0].IsEntered());
+    EXPECT_TRUE(m_Boxes.GetRequests().empty());
+}
+
+TEST_F(ShellTest, WindowedPlacementAndResizingKeepTheSizeAndTheMouseScaleInStep)
+{
+    const int32_t frameX = 4 * GetDesktop().GetSystemMetric(kMetricDialogFrameWidth);
+    const int32_t frameY =
+        GetDesktop().GetSystemMetric(kMetricCaptionHeight) + 4 * GetDesktop().GetSystemMetric(kMetricDialogFrameHeight);
+    WriteSettings({{kSystemSection, "StartAppMode", 0.0f},
+                   {kScreenSizeSection, "SizeX", float(1000 + frameX)},
+                   {kScreenSizeSection, "SizeY", float(700 + frameY)},
+                   {kScreenSizeSection, "StartX", 40.0f}});
+    Start();
+    UiRect frame;
+    UiRect view;
+    m_Mfc.GetMainFrame()->GetWindowRect(frame);
+    m_Mfc.GetRenderView()->GetClientRect(view);
+    // StartX does not move the window: it was made before the file was read.
+    EXPECT_EQ(frame, (UiRect{0, 0, 1000 + frameX, 700 + frameY}));
+    EXPECT_EQ(view, (UiRect{0, 0, 1000, 700}));
+    GetInputFeed()->MouseMove(500, 350);
+    EXPECT_FLOAT_EQ(GetInputQuery()->ScreenPosition().x, 500.0f * 1024.0f / 1000.0f);
+    EXPECT_FLOAT_EQ(GetInputQuery()->ScreenPosition().y, 350.0f * 768.0f / 700.0f);
+
+    // The user drags the frame to a client area of 600 x 400.
+    m_Mfc.GetMainFrame()->SetWindowPosition(kPlaceTop, 0, 0, 600 + frameX, 400 + frameY, kPlaceNoMove | kPlaceNoZOrder);
+    EXPECT_EQ(m_App.GetSizeX(), 600 + frameX);
+    EXPECT_EQ(m_App.GetSizeY(), 400 + frameY);
+    EXPECT_EQ(GetSettings()->GetNumber(kScreenSizeSection, "SizeX"), float(600 + frameX));
+    GetInputFeed()->MouseMove(300, 200);
+    EXPECT_FLOAT_EQ(GetInputQuery()->ScreenPosition().x, 300.0f * 1024.0f / 600.0f);
+    EXPECT_FLOAT_EQ(GetInputQuery()->ScreenPosition().y, 200.0f * 768.0f / 400.0f);
+}
+
+TEST_F(ShellTest, FullScreenWithASizeTheDisplayDoesNotOfferFallsBackTo800By600)
+{
+    WriteSettings({{kSystemSection, "StartAppMode", 0.0f},
+                   {kGfxSection, "FullScreen", 1.0f},
+                   {kScreenSizeSection, "SizeX", 1111.0f},
+                   {kScreenSizeSection, "SizeY", 777.0f}});
+    Start();
+    EXPECT_EQ(m_App.GetSizeX(), 800);
+    EXPECT_EQ(m_App.GetSizeY(), 600);
+    UiRect frame;
+    m_Mfc.GetMainFrame()->GetWindowRect(frame);
+    EXPECT_EQ(frame, (UiRect{0, 0, 800, 600}));
+    EXPECT_EQ(m_Mfc.GetMainFrame()->GetStyle(), kStylePopup | kStyleVisible);
+}
+
+TEST_F(ShellTest, AHeadlessRunSavesThePictureAfterItsLastFrameAndCloses)
+{
+    WriteSettings({{kSystemSection, "StartAppMode", 0.0f}});
+    m_Mfc.SetFrameLimit(3);
+    m_Mfc.SetScreenshotFile("last.bmp");
+    Start();
+    for (int32_t i = 0; i < 3; ++i)
+        EXPECT_TRUE(m_Mfc.OnIdle(i));
+    EXPECT_EQ(m_Render.screenshots, (std::vector<std::string>{"last.bmp"}));
+    Pump();
+    EXPECT_EQ(m_Mfc.GetMainFrame(), nullptr);
+    EXPECT_TRUE(m_QuitSeen);
+}
+
+class InputTranslatorTest : public ShellTest
+{
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        WriteSettings({{kSystemSection, "StartAppMode", 0.0f}});
+        Start();
+        GetInputQuery()->AddListener(kInputStateKeyDown, &m_Keys, &cKeyLog::OnDown);
+        GetInputQuery()->AddListener(kInputStateKeyUp, &m_Keys, &cKeyLog::OnUp);
+    }
+
+    void Send(uint32_t message, uintptr_t wParam, intptr_t lParam = 0)
+    {
+        QueuedMessage queued{View(), message, wParam, lParam, 0, {}};
+        m_Mfc.GetRenderView()->PreTranslateMessage(queued);
+    }
+
+    cKeyLog m_Keys;
+};
+
+TEST_F(InputTranslatorTest, IsAHiddenChildOfTheMainWindowListedWithTheRenderWindow)
+{
+    cMFCInputTranslator* translator = cMFCInputTranslator::GetInstance();
+    ASSERT_NE(translator, nullptr);
+    EXPECT_TRUE(cMFCInputTranslator::IsInstalled());
+    EXPECT_EQ(GetDesktop().GetWindowText(translator->GetHandle()), kInputTranslatorName);
+    EXPECT_EQ(GetDesktop().GetParent(translator->GetHandle()), m_Mfc.GetMainFrame()->GetHandle());
+    EXPECT_FALSE(GetDesktop().IsVisible(translator->GetHandle()));
+    EXPECT_EQ(m_Mfc.GetRenderView()->GetListeners().GetCount(), 1);
+    cMFCInputTranslator::Install();
+    EXPECT_EQ(m_Mfc.GetRenderView()->GetListeners().GetCount(), 1);
+    cMFCInputTranslator::Uninstall();
+    EXPECT_EQ(m_Mfc.GetRenderView()->GetListeners().GetCount(), 0);
+}
+
+TEST_F(InputTranslatorTest, APressInsideAndAReleaseOutsideGiveDownAndUp)
+{
+    GetDesktop().SetCursorPosition(ViewToScreen(100, 80));
+    GetDesktop().PressMouseButton(kKeyLeftButton);
+    Pump();
+    EXPECT_TRUE(GetInputQuery()->IsKeyHeld(int32_t(kKeyLeftButton)));
+    EXPECT_TRUE(cMFCInputTranslator::GetInstance()->IsLeftHeld());
+    EXPECT_EQ(GetDesktop().GetCapture(), View());
+
+    GetDesktop().SetCursorPosition({1020, 760});
+    GetDesktop().ReleaseMouseButton(kKeyLeftButton);
+    Pump();
+    EXPECT_EQ(m_Keys.downs, std::vector<int32_t>{int32_t(kKeyLeftButton)});
+    EXPECT_EQ(m_Keys.ups, std::vector<int32_t>{int32_t(kKeyLeftButton)});
+    EXPECT_FALSE(GetInputQuery()->IsKeyHeld(int32_t(kKeyLeftButton)));
+    EXPECT_EQ(GetDesktop().GetCapture(), kNoWindow);
+}
+
+TEST_F(InputTranslatorTest, AReleaseWithoutItsOwnPressIsIgnored)
+{
+    // The press lands on the frame's caption, outside the render window.
+    UiRect frame;
+    m_Mfc.GetMainFrame()->GetWindowRect(frame);
+    GetDesktop().SetCursorPosition({frame.left + 50, frame.top + 8});
+    GetDesktop().PressMouseButton(kKeyRightButton);
+    Pump();
+    GetDesktop().SetCursorPosition(ViewToScreen(100, 80));
+    GetDesktop().ReleaseMouseButton(kKeyRightButton);
+    Pump();
+    // A release straight to the render window, as a driver might send it.
+    Send(kMessageMButtonUp, 0, MakeLParam(10, 10));
+    EXPECT_TRUE(m_Keys.downs.empty());
+    EXPECT_TRUE(m_Keys.ups.empty());
+}
+
+TEST_F(InputTranslatorTest, TheWheelFeedsItsSignedDelta)
+{
+    for (int16_t delta : {int16_t(120), int16_t(-120)})
+    {
+        Send(kMessageMouseWheel, MakeWParam(0, uint16_t(delta)), MakeLParam(5, 5));
+        EXPECT_EQ(GetInputQuery()->Wheel(), delta);
+    }
+}
+
+TEST_F(InputTranslatorTest, SystemKeysFeedAltFirstAndAltAloneOnce)
+{
+    Send(kMessageSysKeyDown, kKeyAlt);
+    EXPECT_EQ(m_Keys.downs, std::vector<int32_t>{int32_t(kKeyAlt)});
+    Send(kMessageSysKeyUp, kKeyAlt);
+    EXPECT_EQ(m_Keys.ups, std::vector<int32_t>{int32_t(kKeyAlt)});
+
+    m_Keys.downs.clear();
+    // Alt's own press went elsewhere: it is still fed before the key.
+    Send(kMessageSysKeyDown, kKeyF4);
+    EXPECT_EQ(m_Keys.downs, (std::vector<int32_t>{int32_t(kKeyAlt), int32_t(kKeyF4)}));
+    Send(kMessageKeyDown, 'A');
+    Send(kMessageChar, 'a');
+    EXPECT_EQ(m_Keys.downs.back(), 'A');
+    EXPECT_EQ(GetInputQuery()->Character(), 'a');
+}
+
+TEST_F(InputTranslatorTest, TheCursorPollFeedsThePositionRelativeToTheRenderWindow)
+{
+    UiRect view;
+    m_Mfc.GetRenderView()->GetWindowRect(view);
+    GetDesktop().SetCursorPosition({view.left + 33, view.top + 44});
+    cMFCInputTranslator::GetInstance()->PollMouse(0.0f);
+    EXPECT_FLOAT_EQ(GetInputQuery()->WindowPosition().x, 33.0f);
+    EXPECT_FLOAT_EQ(GetInputQuery()->WindowPosition().y, 44.0f);
+}
+} // namespace

@@ -1,0 +1,281 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Libs/Engine/MainFrame.h"
+#include "Libs/Engine/SpeechActorEditor.h"
+#include "Libs/Engine/SpeechActorList.h"
+#include "Libs/Objects/ClassDescriptor.h"
+#include "Libs/Objects/Property.h"
+#include "Platform/Ui/Desktop.h"
+
+namespace
+{
+std::vector<std::string> g_DestroyedActors;
+
+// The sound system's actor as the editor sees it: a referenced object with a "Name".
+class cSpeechActor : public cReferencedObject
+{
+public:
+    QV_DECLARE_DESCRIPTOR(cSpeechActor)
+
+    ~cSpeechActor() override { g_DestroyedActors.push_back(m_Name.GetText()); }
+
+    const cString& GetName() const { return m_Name; }
+    virtual void SetName(const cString& name) { m_Name = name; }
+
+    static void DescribeClass(cClassDescriptor& descriptor)
+    {
+        descriptor.AddProperty(cProperty::InitString<&cSpeechActor::GetName, &cSpeechActor::SetName>("Name"));
+    }
+
+private:
+    cString m_Name;
+};
+
+QV_DEFINE_DESCRIPTOR(cSpeechActor, cReferencedObject, Creatable, &cSpeechActor::DescribeClass)
+
+class SpeechActorEditorTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Platform::GetDesktop().Reset();
+        cSpeechActor::GetClassDescriptor();
+        g_DestroyedActors.clear();
+    }
+
+    void TearDown() override
+    {
+        tSpeechActorList& actors = SpeechActorList();
+        for (int32_t i = 0; i < actors.GetCount(); ++i)
+            actors[i]->Destroy();
+        actors.SetCount(0);
+        Platform::GetDesktop().Reset();
+    }
+
+    static cSpeechActor* AddActor(const char* name)
+    {
+        auto* actor = new cSpeechActor;
+        actor->SetName(name);
+        SpeechActorList().Add(actor);
+        return actor;
+    }
+
+    static std::vector<std::string> ListNames()
+    {
+        std::vector<std::string> names;
+        tSpeechActorList& actors = SpeechActorList();
+        for (int32_t i = 0; i < actors.GetCount(); ++i)
+            names.push_back(GetSpeechActorName(actors[i]).GetText());
+        return names;
+    }
+
+    using Names = std::vector<std::string>;
+};
+
+TEST_F(SpeechActorEditorTest, FillShowsOneItemPerActorBelowTheRoot)
+{
+    {
+        cSpeechActorEditor editor(nullptr);
+        EXPECT_EQ(editor.GetTree()->GetRoot()->GetChildCount(), 0);
+        EXPECT_TRUE(editor.GetBar()->GetLines().empty());
+    }
+    for (const char* name : {"Anna", "Boris", "Clara"})
+        AddActor(name);
+    cSpeechActorEditor editor(nullptr);
+    const cOLTFolder* root = editor.GetTree()->GetRoot();
+    ASSERT_EQ(root->GetChildCount(), 3);
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        auto* item = dynamic_cast<cOLTItem*>(root->GetChild(i));
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->GetObject(), SpeechActorList()[i]);
+    }
+    EXPECT_EQ(editor.GetBar()->GetLines(), (Names{"Anna", "Boris", "Clara"}));
+    EXPECT_EQ(std::string(editor.GetBar()->GetBarText()->GetText()), "SpeechActor");
+    EXPECT_EQ(editor.GetBar()->GetTitle(), kSpeechActorBarTitle);
+    EXPECT_EQ(editor.GetBar()->GetSettingsKey(), kSpeechActorBarKey);
+}
+
+TEST_F(SpeechActorEditorTest, RemovingAnItemDeletesItsActorAndTheLastTakesItsPlace)
+{
+    struct Case
+    {
+        int32_t removed;
+        Names remaining;
+    };
+    const Case cases[] = {
+        {1, {"A0", "A3", "A2"}},
+        {3, {"A0", "A1", "A2"}},
+        {0, {"A3", "A1", "A2"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.removed);
+        TearDown();
+        SetUp();
+        for (const char* name : {"A0", "A1", "A2", "A3"})
+            AddActor(name);
+        const int32_t capacity = SpeechActorList().GetCapacity();
+        cSpeechActorEditor editor(nullptr);
+        cObject* removed = SpeechActorList()[c.removed];
+        editor.GetTree()->RemoveObject(removed);
+
+        EXPECT_EQ(ListNames(), c.remaining);
+        EXPECT_EQ(g_DestroyedActors, (Names{"A" + std::to_string(c.removed)}));
+        EXPECT_EQ(SpeechActorList().GetCapacity(), capacity);
+        EXPECT_EQ(editor.GetTree()->FindItem(removed), nullptr);
+        EXPECT_EQ(editor.GetBar()->GetLines().size(), 3u);
+    }
+}
+
+TEST_F(SpeechActorEditorTest, RenamingAnItemRenamesItsActor)
+{
+    cSpeechActor* anna = AddActor("Anna");
+    AddActor("Boris");
+    cSpeechActorEditor editor(nullptr);
+    cSpeechActorTree& tree = *editor.GetTree();
+
+    tree.RenameNode(tree.FindItem(anna), "Annika");
+    EXPECT_EQ(ListNames(), (Names{"Annika", "Boris"}));
+    EXPECT_EQ(editor.GetBar()->GetLines(), (Names{"Annika", "Boris"}));
+
+    // A sibling of that name already shows: nothing changes.
+    tree.RenameNode(tree.FindItem(anna), "Boris");
+    EXPECT_EQ(ListNames(), (Names{"Annika", "Boris"}));
+}
+
+TEST_F(SpeechActorEditorTest, FoldersAndForeignItemsLeaveTheActorsAlone)
+{
+    AddActor("Anna");
+    cSpeechActorEditor editor(nullptr);
+    cSpeechActorTree& tree = *editor.GetTree();
+    cSpeechActor stranger; // shown by an item, but not in the list
+    stranger.SetName("Stranger");
+    cReferencedObject noName; // an object without a "Name"
+    ASSERT_TRUE(tree.AddObject("Group\\Sub/", &stranger, "Stranger"));
+    ASSERT_TRUE(tree.AddObject("Group", &noName, "Thing"));
+    ASSERT_TRUE(tree.AddObject("Group", nullptr, "Empty"));
+    EXPECT_EQ(editor.GetBar()->GetLines(), (Names{"Anna", "Group", "  Sub", "    Stranger", "  Thing", "  Empty"}));
+
+    cOLTNode* group = tree.GetRoot()->GetChild(1);
+    tree.RenameNode(group, "Band");
+    tree.RenameNode(tree.FindItem(nullptr), "Void");
+    tree.RenameNode(tree.FindItem(&noName), "Other");
+    EXPECT_EQ(tree.FindItem(&noName)->GetName(), "Other");
+    tree.RemoveObject(&stranger);
+    EXPECT_EQ(std::string(stranger.GetName().GetText()), "Stranger");
+    tree.RemoveNode(group);
+    tree.RemoveNode(tree.GetRoot()); // the root has no parent and stays
+
+    EXPECT_EQ(ListNames(), (Names{"Anna"}));
+    EXPECT_TRUE(g_DestroyedActors.empty());
+    EXPECT_EQ(editor.GetBar()->GetLines(), (Names{"Anna"}));
+}
+
+TEST_F(SpeechActorEditorTest, TheViewCommandTogglesTheBarAndLeavesTheItemAsItIs)
+{
+    Platform::WindowObject frame;
+    Platform::WindowCreation creation;
+    creation.style = Platform::kStyleVisible;
+    creation.rect = {0, 0, 800, 600};
+    ASSERT_TRUE(frame.Create(creation));
+    cSpeechActorEditor editor(&frame);
+    cObjectListBar& bar = *editor.GetBar();
+    ASSERT_TRUE(bar.IsWindowVisible());
+    EXPECT_EQ(bar.GetParent(), frame.GetHandle());
+    EXPECT_EQ(Platform::GetDesktop().GetChildId(bar.GetHandle()), kSpeechActorBarId);
+
+    ASSERT_TRUE(editor.OnCommandMessage(kCommandViewSpeechActors, Platform::kCommandNotify, nullptr));
+    EXPECT_FALSE(bar.IsWindowVisible());
+    ASSERT_TRUE(editor.OnCommandMessage(kCommandViewSpeechActors, Platform::kCommandNotify, nullptr));
+    EXPECT_TRUE(bar.IsWindowVisible());
+
+    const Platform::CommandState state = Platform::UpdateCommand(editor, kCommandViewSpeechActors);
+    EXPECT_TRUE(state.enabled);
+    EXPECT_EQ(state.check, 0);
+    EXPECT_TRUE(bar.IsWindowVisible());
+
+    EXPECT_FALSE(editor.OnCommandMessage(kCommandViewSpeechActors + 1, Platform::kCommandNotify, nullptr));
+    editor.ShowBar(false);
+    EXPECT_FALSE(bar.IsWindowVisible());
+}
+
+TEST_F(SpeechActorEditorTest, TheMainFrameRoutesTheMenuCommandWhileTheEditorIsATarget)
+{
+    auto* frame = new cMainFrame(nullptr, "Qv", 0, 0, 800, 600); // goes with its window
+    ASSERT_NE(frame->GetHandle(), Platform::kNoWindow);
+    {
+        cSpeechActorEditor editor(frame);
+        cObjectListBar& bar = *editor.GetBar();
+        const uintptr_t menuCommand = Platform::MakeWParam(kCommandViewSpeechActors, 0);
+
+        // Not a target yet: nobody takes the command, and the item is offered disabled.
+        frame->SendMessage(Platform::kMessageCommand, menuCommand);
+        EXPECT_TRUE(bar.IsWindowVisible());
+        EXPECT_FALSE(Platform::UpdateCommand(*frame, kCommandViewSpeechActors).enabled);
+
+        frame->AddCommandTarget(&editor);
+        frame->SendMessage(Platform::kMessageCommand, menuCommand);
+        EXPECT_FALSE(bar.IsWindowVisible());
+        const Platform::CommandState state = Platform::UpdateCommand(*frame, kCommandViewSpeechActors);
+        EXPECT_TRUE(state.enabled);
+        EXPECT_EQ(state.check, 0);
+
+        frame->RemoveCommandTarget(&editor);
+        frame->SendMessage(Platform::kMessageCommand, menuCommand);
+        EXPECT_FALSE(bar.IsWindowVisible());
+    }
+    // Without an MFC application nobody takes the frame's render window: it goes here.
+    Platform::WindowObject* view = Platform::WindowObject::FromHandle(
+        Platform::GetDesktop().GetChildWithId(frame->GetHandle(), Platform::kFirstPaneId));
+    frame->DestroyWindow();
+    delete view;
+}
+
+TEST_F(SpeechActorEditorTest, TheRunTimeClassMakesABareEditor)
+{
+    const Platform::RuntimeClass* record = cSpeechActorEditor::ThisRuntimeClass();
+    EXPECT_STREQ(record->name, "cSpeechActorEditor");
+    EXPECT_EQ(record->schema, 0xFFFFu);
+    EXPECT_EQ(record->base, Platform::CommandTarget::ThisRuntimeClass());
+
+    Platform::CommandTarget* made = record->CreateObject();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->GetRuntimeClass(), record);
+    EXPECT_TRUE(made->IsKindOf(Platform::CommandTarget::ThisRuntimeClass()));
+    auto* editor = dynamic_cast<cSpeechActorEditor*>(made);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->GetBar(), nullptr);
+    EXPECT_EQ(editor->GetTree(), nullptr);
+    // Handled, with no bar to toggle.
+    EXPECT_TRUE(editor->OnCommandMessage(kCommandViewSpeechActors, Platform::kCommandNotify, nullptr));
+    editor->RegisterCommands();
+    EXPECT_EQ(cObjectListCommands::GetInstance().Find(kNewActorCommand), nullptr);
+    delete made;
+}
+
+TEST_F(SpeechActorEditorTest, NewActorCommandIsOfferedWhileRegistered)
+{
+    AddActor("Anna");
+    cSpeechActorEditor editor(nullptr);
+    cObjectListCommands& commands = cObjectListCommands::GetInstance();
+    editor.RegisterCommands();
+    const cObjectListCommands::Command* command = commands.Find(kNewActorCommand);
+    ASSERT_NE(command, nullptr);
+    EXPECT_EQ(command->idName, "ID_SPEECHACTOR_NEW");
+    EXPECT_EQ(command->classPath, "/cOLTNode/cOLTFolder/");
+    EXPECT_EQ(cOLTFolder::GetClassDescriptor()->GetPath() + "/", command->classPath);
+
+    ASSERT_TRUE(commands.Run(kNewActorCommand, editor.GetTree()->GetRoot()));
+    EXPECT_EQ(ListNames(), (Names{"Anna", "NewActor"}));
+    EXPECT_EQ(editor.GetBar()->GetLines(), (Names{"Anna", "NewActor"}));
+    EXPECT_NE(editor.GetTree()->FindItem(SpeechActorList()[1]), nullptr);
+
+    editor.UnregisterCommands();
+    EXPECT_EQ(commands.Find(kNewActorCommand), nullptr);
+    EXPECT_FALSE(commands.Run(kNewActorCommand, nullptr));
+}
+} // namespace

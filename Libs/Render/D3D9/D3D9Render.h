@@ -1,0 +1,275 @@
+// cTD3D9Render: the renderer driver "D3D9RENDER" over the platform graphics device (Platform/Gfx).
+// One instance, built by RegisterRenderDrivers. Init creates the adapter service and lists the
+// display modes; OpenWindow creates and probes the device and loads the built-in materials; every
+// frame runs BeginFrame (which waits for and resets a lost device), the views and EndFrame;
+// ResizeWindow switches between a window and a full screen by resetting the device; CloseWindow and
+// Shutdown take it all down again, in that order. Everything the default pool holds (the "unmanaged
+// resources") is released before each reset and made again after it. The renderer writes its progress
+// to "logs/d3drender.log" and, with the Verbose option, its device checks to "logs/d3dresult.log".
+// Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "Libs/Render/D3D9/DeviceStateCache.h"
+#include "Libs/Render/D3D9/RenderLog.h"
+#include "Libs/Render/D3D9/RenderMaterial.h"
+#include "Libs/Runtime/Array.h"
+#include "Libs/Scene/TMaterial.h"
+#include "Libs/Scene/TRender.h"
+#include "Platform/Gfx/GfxDevice.h"
+
+// Bits of the renderer's state word.
+constexpr uint32_t kD3DStateDxt = 1;        // DXT1 and DXT5 textures can be made
+constexpr uint32_t kD3DStateMiniFormats = 2; // A4R4G4B4 and R5G6B5 textures can be made
+constexpr uint32_t kD3DStateInFrame = 4;
+constexpr uint32_t kD3DStateInView = 8;
+constexpr uint32_t kD3DStateDeviceLost = 16;
+constexpr uint32_t kD3DStateBusy = 32; // OpenWindow, CloseWindow or ResizeWindow is running
+
+// Option bits (options file).
+constexpr uint32_t kOptionDisableSmartManagement = 1;
+constexpr uint32_t kOptionExperimentalPostEffect = 2;
+constexpr uint32_t kOptionSoftwareVertexProcessing = 4;
+constexpr uint32_t kOptionUltraHiresShadow = 8;
+constexpr uint32_t kOptionVerbose = 16;
+constexpr uint32_t kOptionVsync = 32;
+constexpr uint32_t kOptionThoseWereTheTimes = 64;
+
+// Shadow-map methods.
+constexpr int32_t kShadowMapNone = 0;
+constexpr int32_t kShadowMapDepthTexture = 1;
+constexpr int32_t kShadowMapPixelShader = 2;
+
+// Driver state bits of a renderer.
+constexpr uint32_t kRenderInitialised = kDriverInitialised;
+constexpr uint32_t kRenderDeviceReady = kDriverWindowOpen;
+
+// The message boxes of a failed OpenWindow.
+inline constexpr const char* kOpenWindowErrorCaption = "ERROR";
+inline constexpr const char* kNoHardwareTnLText =
+    "The program requires hardware T&L and stencil support (thus 32bpp desktop!). OpenWindow failed.";
+inline constexpr const char* kNoDx9DriverText = "This program requires DX9 level driver. OpenWindow failed.";
+
+// The quad index buffer: 32768 quads of six 16-bit indices.
+constexpr uint32_t kQuadCount = 32768;
+constexpr uint32_t kQuadIndexBufferBytes = kQuadCount * 6 * 2;
+
+// The options of the options file, with their defaults.
+struct tRenderOptions
+{
+    uint32_t bits = 0;
+    int32_t adapter = 0;
+    int32_t antialias = 0;
+    int32_t refresh = 0;
+    // "ThoseWereTheTimes": stored only.
+    float thoseInner = 1.0f;
+    float thoseOuter = 1.2f;
+    int32_t thoseNoise = 192;
+    int32_t thoseUpdate = 50;
+    float thoseTile = 4.0f;
+    int32_t thoseBar = 100;
+    int32_t thoseBarMin = 10;
+    int32_t thoseBarMax = 80;
+    int32_t thoseBarColor = 32;
+    int32_t thoseColor = 192;
+};
+
+// A draw item as far as the window code sets it up: the material and where its technique starts.
+struct tCasterDrawItem
+{
+    tRefPtr<cTMaterial> material;
+    int32_t technique = 0;
+    int32_t pass = 0;
+};
+
+// A vertex-shader set: normal, coloured, caster and receiver shader, and its kind.
+struct tVertexShaderSet
+{
+    Platform::GfxShader* shaders[4] = {};
+    int32_t kind = 0;
+};
+
+class cTD3D9Render : public cTRender
+{
+public:
+    static constexpr const char* kTypeName = "D3D9RENDER";
+    static constexpr const char* kRenderLogName = "d3drender";
+    static constexpr const char* kResultLogName = "d3dresult";
+    static constexpr const char* kOptionsFile = "/td3doptions.inf";
+    static constexpr const char* kMaterialsFile = "/td3dmats.inf";
+    static constexpr const char* kEffectMaterialsFile = "/td3deff.inf";
+
+    cTD3D9Render();
+    // Releases the engine objects it holds; the device and the adapter service belong to CloseWindow
+    // and Shutdown.
+    ~cTD3D9Render() override;
+
+    // Reads the options (without the options file: the defaults, and an error line), creates the
+    // adapter service and lists the distinct 32-bit resolutions. Nonzero when at least one exists.
+    int32_t Init() override;
+    void Shutdown() override;
+    cString GetTypeName() override { return kTypeName; }
+    // The driver reset after a level load: the unmanaged resources are released and made again.
+    void NewScene() override { ResetResources(); }
+    void ResetResources();
+
+    int32_t OpenWindow(WindowHandle deviceWindow, WindowHandle focusWindow) override;
+    void CloseWindow() override;
+    void ResizeWindow(int32_t width, int32_t height) override;
+    void BeginFrame() override;
+    void EndFrame() override;
+    void BeginView(cTViewport* viewport) override;
+    void EndView() override;
+    void SubmitModel(const tRefPtr<cTModel>& model) override;
+    void SetOverlayTexture(const tRefPtr<cTTexture>& texture, const tMatrix4& matrix) override;
+    int32_t GetTriangleCount() override { return m_TriangleCount; }
+    int32_t GetModelCount() override { return m_ModelCount; }
+    void GetScreenSize(int32_t& width, int32_t& height) override;
+    // The front buffer as a BMP file; nothing without a device or before the first size is known.
+    void SaveScreenshot(cString fileName) override;
+
+    // Inspection.
+    uint32_t GetStateWord() const { return m_State; }
+    const tRenderOptions& GetOptions() const { return m_Options; }
+    int32_t GetShadowMapMethod() const { return m_ShadowMapMethod; }
+    int32_t GetVideoMemory() const { return m_VideoMemory; }
+    Platform::GfxDevice* GetDevice() const { return m_Device; }
+    const Platform::GfxPresentParameters& GetPresentParameters() const { return m_PresentParameters; }
+    const Platform::GfxCaps& GetCaps() const { return m_Caps; }
+    const tArray<cString>& GetMaterialNames() const { return m_MaterialNames; }
+    const tArray<cRenderMaterial*>& GetRenderMaterials() const { return m_RenderMaterials; }
+    const tCasterDrawItem& GetCasterDrawItem() const { return m_CasterDrawItem; }
+    const tCasterDrawItem& GetAlphaCasterDrawItem() const { return m_AlphaCasterDrawItem; }
+    const tDeviceStateCache& GetStateCache() const { return m_Cache; }
+    Platform::GfxIndexBuffer* GetQuadIndexBuffer() const { return m_QuadIndices; }
+    int32_t GetPresentedFrames() const { return m_PresentedFrames; }
+    const tMatrix4& GetTextureMatrix(int32_t index) const { return m_TextureMatrices[index]; }
+    static constexpr int32_t kTextureMatrixCount = 13;
+
+    // The last device result of a call that may write a check line.
+    static Platform::GfxResult GetLastDeviceResult();
+
+private:
+    void ReadRendererOptions();
+    void BuildPresentParameters();
+    // Stores the result as the last device result and, in verbose mode and with a step text, writes a
+    // check line.
+    Platform::GfxResult Check(const char* step, Platform::GfxResult result);
+    void ProbeVideoMemory();
+    void ChooseShadowMapMethod();
+    bool CheckTextureFormats(const char* what, Platform::GfxFormat first, const char* firstStep,
+                             Platform::GfxFormat second, const char* secondStep);
+    void LoadMaterials();
+    void LoadVertexShaders();
+    tRefPtr<cTMaterial> MakeBuiltInMaterial(const char* name, uint32_t flags);
+    void PointCasterAt(tCasterDrawItem& item, const tRefPtr<cTMaterial>& material);
+    void ReleaseMaterials();
+
+    void InitUnmanagedResources();
+    void ReleaseUnmanagedResources();
+    void ClearFrameQueues();
+    void RecoverLostDevice();
+    void ResendFogStates();
+    void ClearTextureStages();
+    void SetRenderStateCached(uint32_t state, uint32_t value);
+    void SetStageStateCached(uint32_t stage, uint32_t type, uint32_t value);
+    void SetSamplerStateCached(uint32_t sampler, uint32_t type, uint32_t value);
+    void CreateQuadIndexBuffer();
+    uint32_t StreamLimit() const;
+    uint32_t StageLimit() const;
+    uint32_t LightLimit() const;
+
+    template <typename... Args>
+    void Log(const char* format, Args... args)
+    {
+        if (m_RenderLog)
+            m_RenderLog->Print(format, args...);
+    }
+    void LogText(const char* text)
+    {
+        if (m_RenderLog)
+            m_RenderLog->Print("%s", text);
+    }
+    void Indent()
+    {
+        if (m_RenderLog)
+            m_RenderLog->Indent();
+    }
+    void Unindent()
+    {
+        if (m_RenderLog)
+            m_RenderLog->Unindent();
+    }
+
+    // Direct3D objects.
+    Platform::GfxSystem* m_System = nullptr;
+    Platform::GfxDevice* m_Device = nullptr;
+    Platform::GfxPresentParameters m_PresentParameters;
+    Platform::GfxCaps m_Caps;
+
+    // Window and state.
+    WindowHandle m_DeviceWindow = 0;
+    WindowHandle m_FocusWindow = 0;
+    int32_t m_VideoMemory = 0; // megabytes, 0 when not measured
+    uint32_t m_State = 0;
+    int32_t m_BackBufferWidth = 0;
+    int32_t m_BackBufferHeight = 0;
+
+    int32_t m_ShadowMapMethod = kShadowMapNone;
+
+    std::unique_ptr<cRenderLog> m_RenderLog;
+    std::unique_ptr<cRenderLog> m_ResultLog;
+
+    tRenderOptions m_Options;
+    int32_t m_PresentedFrames = 0;
+
+    Platform::GfxIndexBuffer* m_QuadIndices = nullptr;
+
+    tArray<cRenderMaterial*> m_RenderMaterials;
+    tArray<cString> m_MaterialNames;
+    Platform::GfxMaterial m_FixedMaterial;
+
+    // Built-in engine materials.
+    tRefPtr<cTMaterial> m_DefaultMaterial;
+    tRefPtr<cTMaterial> m_ScreenQuadMaterial;
+    tRefPtr<cTMaterial> m_CasterMaterial;
+    tRefPtr<cTMaterial> m_AlphaCasterMaterial;
+    tRefPtr<cTMaterial> m_FullMaterial;
+    tRefPtr<cTMaterial> m_FullAlphaMaterial;
+    tRefPtr<cTMaterial> m_FullAlpha2Material;
+
+    tCasterDrawItem m_ScreenDrawItem;
+    tCasterDrawItem m_CasterDrawItem;
+    tCasterDrawItem m_AlphaCasterDrawItem;
+    tMatrix4 m_TextureMatrices[kTextureMatrixCount];
+    Platform::GfxSurface* m_BackBufferSurface = nullptr;
+    Platform::GfxSurface* m_DepthStencilSurface = nullptr;
+    tDeviceStateCache m_Cache;
+
+    tVertexShaderSet m_InterpolationShaders;
+    tVertexShaderSet m_SkinShaders;
+
+    tRefPtr<cTTexture> m_ShadowMapTexture;
+    tMatrix4 m_ShadowMapMatrix;
+
+    // Frame statistics.
+    int32_t m_TriangleCount = 0;
+    int32_t m_ModelCount = 0;
+};
+
+// The texture-adjust matrix of the shadow maps.
+extern tMatrix4 g_ShadowTextureAdjust;
+
+// The engine's data folder ("inf"), in which the option, material and shader files lie.
+cString GetRenderDataFolder();
+
+// Gives back one reference of a graphics object and forgets it.
+template <typename T>
+void ReleaseGfxObject(T*& object)
+{
+    if (object != nullptr)
+        object->Release();
+    object = nullptr;
+}

@@ -1,0 +1,56 @@
+#include "Source/Win32Sys/App/RunOptions.h"
+
+#include <charconv>
+
+namespace
+{
+constexpr int32_t kMaxFrames = 1000000000;
+
+bool ParseFrameCount(const std::string& text, int32_t& frames)
+{
+    int32_t value = 0;
+    const char* end = text.data() + text.size();
+    const auto [last, status] = std::from_chars(text.data(), end, value);
+    if (status != std::errc() || last != end || value < 1 || value > kMaxFrames)
+        return false;
+    frames = value;
+    return true;
+}
+} // namespace
+
+bool ParseRunOptions(const std::vector<std::string>& arguments, cRunOptions& options, std::string& error)
+{
+    for (size_t i = 0; i < arguments.size(); ++i)
+    {
+        const std::string& argument = arguments[i];
+        if (argument != "-frames" && argument != "-screenshot")
+            continue;
+        if (i + 1 >= arguments.size())
+        {
+            error = argument + " needs a value";
+            return false;
+        }
+        const std::string& value = arguments[++i];
+        if (argument == "-frames")
+        {
+            if (!ParseFrameCount(value, options.frames))
+            {
+                error = "-frames needs a whole number from 1 to 1000000000, not \"" + value + "\"";
+                return false;
+            }
+        }
+        else if (value.empty())
+        {
+            error = "-screenshot needs a file name";
+            return false;
+        }
+        else
+            options.screenshot = value;
+    }
+    if (!options.screenshot.empty() && options.frames == 0)
+    {
+        error = "-screenshot needs -frames: the picture is taken after the last frame";
+        return false;
+    }
+    return true;
+}

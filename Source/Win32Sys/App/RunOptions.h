@@ -1,0 +1,19 @@
+// The program's own command-line switches for unattended runs, read before the framework starts. The game's
+// command line ("/host", "/Safe" and the others) passes through untouched.
+//   -frames N          end the run after N frames (N from 1 to 1000000000)
+//   -screenshot FILE   after the last frame, save the picture to FILE through the renderer (needs -frames)
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct cRunOptions
+{
+    int32_t frames = 0; // 0: run until the window closes
+    std::string screenshot;
+};
+
+// False with a message for a switch without its value, a value that is not a frame count, or a screenshot
+// without a frame limit.
+bool ParseRunOptions(const std::vector<std::string>& arguments, cRunOptions& options, std::string& error);

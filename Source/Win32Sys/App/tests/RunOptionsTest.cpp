@@ -1,0 +1,41 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Source/Win32Sys/App/RunOptions.h"
+
+namespace
+{
+TEST(RunOptions, ReadsItsSwitchesAndLeavesTheGamesCommandLineAlone)
+{
+    cRunOptions options;
+    std::string error;
+    ASSERT_TRUE(ParseRunOptions({"/host", "/name", "Ann", "-frames", "25", "-screenshot", "end.bmp", "/Safe"}, options,
+                                error))
+        << error;
+    EXPECT_EQ(options.frames, 25);
+    EXPECT_EQ(options.screenshot, "end.bmp");
+
+    cRunOptions none;
+    ASSERT_TRUE(ParseRunOptions({}, none, error));
+    EXPECT_EQ(none.frames, 0);
+    EXPECT_TRUE(none.screenshot.empty());
+}
+
+TEST(RunOptions, RefusesWhatItCannotFollow)
+{
+    const std::vector<std::vector<std::string>> bad = {
+        {"-frames"},       {"-frames", "0"},          {"-frames", "-1"},  {"-frames", "1e3"},
+        {"-frames", ""},   {"-frames", "2000000000"}, {"-screenshot"},    {"-screenshot", "a.bmp"},
+        {"-frames", "5", "-screenshot", ""},
+    };
+    for (const std::vector<std::string>& arguments : bad)
+    {
+        cRunOptions options;
+        std::string error;
+        EXPECT_FALSE(ParseRunOptions(arguments, options, error)) << arguments.size();
+        EXPECT_FALSE(error.empty());
+    }
+}
+} // namespace

@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Writes the sample models of data/Models with the model writer bmodwrite (tools/bmod), building it
+# first when the build folder does not hold it yet. Usage: scripts/make-sample-models.sh [build folder]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-${QV_BUILD_DIR:-build/release}}
+bmodwrite="$build/tools/bmod/bmodwrite"
+if [ ! -x "$bmodwrite" ]; then
+  [ -f "$build/CMakeCache.txt" ] || cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQV_BUILD_TESTS=OFF
+  cmake --build "$build" --target bmodwrite
+fi
+out=data/Models
+mkdir -p "$out"
+"$bmodwrite" box "$out/Box.bmod"
+"$bmodwrite" skinned "$out/Figure.bmod"
+"$bmodwrite" lod "$out/Tower.bmod"
+"$bmodwrite" glow "$out/Halo.bmod"
+echo "Sample models written to $out."
