@@ -36,6 +36,8 @@ cMainFrame::cMainFrame(cMFCApplication* application, std::string_view title, int
         application->SetRenderView(view);
         application->SetMainFrame(this);
     }
+    else
+        m_OwnedView.reset(view); // without the application nobody else would delete it
     if (cGameApplication* game = GetGameApplication())
         game->SetRenderWindow(view->GetHandle());
     if (app != nullptr)

@@ -5,12 +5,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
 #include "Libs/Runtime/Array.h"
 #include "Platform/Ui/Framework.h"
 
 class cMFCApplication;
+class cRenderWindow;
 
 class cMainFrame : public Platform::FrameWindow
 {
@@ -48,4 +50,5 @@ private:
     tArray<Platform::CommandTarget*> m_CommandTargets{1};
     Platform::CommandTarget* m_FirstCommandTarget = nullptr;
     cMFCApplication* m_Application;
+    std::unique_ptr<cRenderWindow> m_OwnedView;
 };

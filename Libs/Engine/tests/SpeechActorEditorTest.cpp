@@ -228,11 +228,7 @@ TEST_F(SpeechActorEditorTest, TheMainFrameRoutesTheMenuCommandWhileTheEditorIsAT
         frame->SendMessage(Platform::kMessageCommand, menuCommand);
         EXPECT_FALSE(bar.IsWindowVisible());
     }
-    // Without an MFC application nobody takes the frame's render window: it goes here.
-    Platform::WindowObject* view = Platform::WindowObject::FromHandle(
-        Platform::GetDesktop().GetChildWithId(frame->GetHandle(), Platform::kFirstPaneId));
     frame->DestroyWindow();
-    delete view;
 }
 
 TEST_F(SpeechActorEditorTest, TheRunTimeClassMakesABareEditor)
