@@ -7,13 +7,13 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "Platform/System/AsciiText.h"
 #include "Platform/System/PathResolver.h"
 
 namespace Platform
 {
 namespace
 {
-using PathResolver::LowerAscii;
 
 bool StatResolved(std::string_view path, struct stat& info)
 {

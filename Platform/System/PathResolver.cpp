@@ -23,16 +23,6 @@ std::string LowerAsciiText(std::string_view text)
     return lower;
 }
 
-bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (LowerAscii(a[i]) != LowerAscii(b[i]))
-            return false;
-    return true;
-}
-
 struct FolderId
 {
     dev_t Device;
@@ -117,7 +107,7 @@ bool ScanFolder(const std::string& folder, std::string_view name, std::string& r
     while (const dirent* entry = ::readdir(dir))
     {
         std::string_view candidate(entry->d_name);
-        if (!EqualIgnoringAsciiCase(candidate, name))
+        if (!EqualNoCase(candidate, name))
             continue;
         if (!found || candidate < realName)
             realName = std::string(candidate);

@@ -5,11 +5,10 @@
 #include <string>
 #include <string_view>
 
+#include "Platform/System/AsciiText.h"
+
 namespace Platform::PathResolver
 {
-// Letter case is folded for A to Z only, never by the process locale.
-inline char LowerAscii(char ch) { return (ch >= 'A' && ch <= 'Z') ? char(ch - 'A' + 'a') : ch; }
-
 struct Result
 {
     std::string Path;    // host path; empty when the name is not usable at all

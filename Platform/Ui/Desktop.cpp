@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "Platform/System/AsciiText.h"
 #include "Platform/System/Clock.h"
 #include "Platform/System/DebugOutput.h"
 #include "Platform/Ui/ModalHost.h"
@@ -23,7 +24,6 @@ constexpr uint32_t kDoubleClickTimeMs = 500;
 constexpr WindowId kFirstHandle = WindowId(1) << (sizeof(WindowId) > 4 ? 32 : 16);
 constexpr WindowId kHandleStep = 0x10;
 
-using UiText::EqualNoCase;
 
 // Never destroyed: static objects of the program close their windows at exit, possibly after this
 // function's own statics would have gone.

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "Platform/System/AsciiText.h"
 #include "Platform/System/DebugOutput.h"
 #include "Platform/Ui/UiText.h"
 
@@ -16,8 +17,6 @@ namespace Platform
 {
 namespace
 {
-using UiText::EqualNoCase;
-using UiText::LowerAscii;
 
 std::string ConfigurationOverride;
 
