@@ -14,7 +14,9 @@
 #include "Libs/Scene/ObjectManager.h"
 #include "Libs/Scene/SceneDriverRegistration.h"
 #include "Libs/Scene/TGroup.h"
+#include "Libs/Scene/TMaterial.h"
 #include "Libs/Scene/TModel.h"
+#include "Libs/Scene/TTexture.h"
 
 namespace EntityTest
 {
@@ -59,7 +61,7 @@ bool cTestGearBase::DependsOn(cComponentBase* other)
 
 bool cTestGroupLoader::CanLoad(const cString& extension)
 {
-    return extension == "TGRP";
+    return extension == "TGRP" || extension == "TMOD";
 }
 
 tRefPtr<cTObject> cTestGroupLoader::Load(const cString& path, uint32_t)
@@ -73,6 +75,15 @@ tRefPtr<cTObject> cTestGroupLoader::Load(const cString& path, uint32_t)
     tRefPtr<cTModel> model = new cTModel();
     model->Register();
     model->SetName(path + "_MODEL");
+    if (path.Right(5) == ".TMOD")
+    {
+        tRefPtr<cTMaterial> material = new cTMaterial();
+        material->Register();
+        material->SetName("UNIT.MAT");
+        material->m_Textures[0] = cTTexture::FindOrLoad(path + "_SKIN.TGA.");
+        material->m_Textures[1] = cTTexture::FindOrLoad(".");
+        model->m_Materials.Add(material.Get());
+    }
     group->AddChild(tRefPtr<cTNode>(model.Get()));
     return tRefPtr<cTObject>(group.Get());
 }

@@ -1,5 +1,5 @@
 // What the entity, template and holder tests share: small entity, template and component classes of their
-// own (paired by name as the game's are), a loader of "TGRP" model files that makes a group named by the
+// own (paired by name as the game's are), a loader of "TGRP" and "TMOD" model files that makes a group named by the
 // path, and a fixture with a running engine, a game mode, a fresh world and the game's holder reading
 // templates from a temporary folder.
 #pragma once
@@ -123,7 +123,8 @@ public:
     bool CanAttachTo(cEntityBase*) override { return false; }
 };
 
-// Reads "TGRP" files: a group named by the path (with one model child); paths holding "BROKEN" throw.
+// Reads "TGRP" and "TMOD" files: a group named by the path with one model child, whose material uses a
+// skin texture for "TMOD" (for the resource lists); paths holding "BROKEN" throw.
 class cTestGroupLoader : public cTLoader
 {
 public:

@@ -1,5 +1,7 @@
 #include "WorldTestSupport.h"
 
+#include "Libs/Engine/tests/EntityTestSupport.h"
+
 #include "Libs/Engine/BaseHolder.h"
 #include "Libs/Engine/Entity.h"
 #include "Libs/Engine/EntityBase.h"
@@ -18,34 +20,6 @@
 
 namespace WorldSupport
 {
-QV_DEFINE_DESCRIPTOR(cTestModelLoader, cTLoader, Creatable)
-
-bool cTestModelLoader::CanLoad(const cString& extension)
-{
-    return extension == "TMOD";
-}
-
-tRefPtr<cTObject> cTestModelLoader::Load(const cString& path, uint32_t)
-{
-    ++s_LoadCount;
-    if (path.Find("BROKEN", 0) >= 0)
-        throw new cFileException(path, "Cannot open file");
-    tRefPtr<cTGroup> group = new cTGroup();
-    group->Register();
-    group->SetName(path);
-    tRefPtr<cTModel> model = new cTModel();
-    model->Register();
-    model->SetName("BODY");
-    tRefPtr<cTMaterial> material = new cTMaterial();
-    material->Register();
-    material->SetName("UNIT.MAT");
-    material->m_Textures[0] = cTTexture::FindOrLoad(path + "_SKIN.TGA.");
-    material->m_Textures[1] = cTTexture::FindOrLoad(".");
-    model->m_Materials.Add(material.Get());
-    group->AddChild(model);
-    return group;
-}
-
 cMessageLog::cMessageLog()
 {
     cMessageRouter* router = GetMessageManager();
@@ -100,8 +74,8 @@ void cRecordingScriptHost::RunPublic(cScript&, const cString& name)
 void WorldFixture::SetUp()
 {
     ASSERT_FALSE(m_Temp.GetPath().empty());
-    cTestModelLoader::GetClassDescriptor();
-    cTestModelLoader::s_LoadCount = 0;
+    EntityTest::cTestGroupLoader::GetClassDescriptor();
+    EntityTest::cTestGroupLoader::s_LoadCount = 0;
     RegisterSceneDrivers();
     StartEngine("");
     ASSERT_NE(g_Engine, nullptr);

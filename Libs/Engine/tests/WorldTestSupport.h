@@ -1,7 +1,7 @@
-// What the world tests share: a model loader for "TMOD" names (a group with one model whose material uses
-// a texture; names holding "BROKEN" throw), a log of world and game-mode messages, a script host that
-// records what the world asks of the level script, and a fixture running the engine with the game mode whose
-// template holder reads the templates of tests/data/EntityBases.
+// What the world tests share: a log of world and game-mode messages, a script host that records what the
+// world asks of the level script, and a fixture running the engine (its models come from the entity tests'
+// loader of "TMOD" files) with the game mode whose template holder reads the templates of
+// tests/data/EntityBases.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -21,16 +21,6 @@ class cRoutedMessage;
 
 namespace WorldSupport
 {
-class cTestModelLoader : public cTLoader
-{
-public:
-    QV_DECLARE_DESCRIPTOR(cTestModelLoader)
-    bool CanLoad(const cString& extension) override;
-    tRefPtr<cTObject> Load(const cString& path, uint32_t flags) override;
-
-    static inline int32_t s_LoadCount = 0;
-};
-
 struct LoggedMessage
 {
     bool fromWorld = false; // else from the game mode
