@@ -18,13 +18,6 @@ constexpr const char* kBaseExtension = ".base";
 
 cBaseHolder* g_CurrentHolder = nullptr;
 
-cString ToKey(const cString& name)
-{
-    cString key = name;
-    key.MakeLower();
-    return key;
-}
-
 void Report(const cString& text)
 {
     Platform::DebugOutput(text.GetText());
@@ -78,12 +71,12 @@ cString cBaseHolder::MakeFileName(const cString& name) const
 
 cEntityBase* cBaseHolder::FindBase(const cString& name) const
 {
-    return m_NameIndex.Find(ToKey(name));
+    return m_NameIndex.Find(ToLower(name));
 }
 
 bool cBaseHolder::EnterName(const cString& name, cEntityBase* entityBase)
 {
-    const cString key = ToKey(name);
+    const cString key = ToLower(name);
     if (key.IsEmpty() || entityBase == nullptr || m_NameIndex.Find(key) != nullptr)
         return false;
     m_NameIndex.Insert(key, entityBase);
@@ -92,12 +85,12 @@ bool cBaseHolder::EnterName(const cString& name, cEntityBase* entityBase)
 
 void cBaseHolder::RemoveName(const cString& name, cEntityBase* entityBase)
 {
-    m_NameIndex.Remove(ToKey(name), entityBase);
+    m_NameIndex.Remove(ToLower(name), entityBase);
 }
 
 void cBaseHolder::RecordChecksum(const cString& name, cEntityBase* entityBase)
 {
-    const cString key = ToKey(name);
+    const cString key = ToLower(name);
     int32_t bucket;
     const int32_t index = m_Checksums.FindInBucket(key, bucket);
     if (index >= 0)
@@ -148,13 +141,14 @@ cEntityBase* cBaseHolder::LoadBaseFile(const cString& name)
             entityBase = nullptr;
         }
     }
+    // A file that gave no template is remembered once, so that SaveAll never deletes it.
+    const cString fileKey = ToLower(name + kBaseExtension);
+    m_UnreadFiles.Remove(fileKey, 1);
     if (entityBase == nullptr)
     {
-        m_UnreadFiles.Remove(ToKey(name + kBaseExtension), 1);
-        m_UnreadFiles.Insert(ToKey(name + kBaseExtension), 1);
+        m_UnreadFiles.Insert(fileKey, 1);
         return nullptr;
     }
-    m_UnreadFiles.Remove(ToKey(name + kBaseExtension), 1);
     for (cComponentBase* componentBase : entityBase->GetComponentBases())
     {
         if (componentBase != nullptr)
@@ -233,14 +227,14 @@ void cBaseHolder::SaveAll()
         while (found.Next(fileName))
         {
             if (!found.IsDirectory())
-                files.Insert(ToKey(fileName), fileName);
+                files.Insert(ToLower(fileName), fileName);
         }
     }
     auto templates = m_NameIndex.CreateReadIterator();
     while (templates->NextEntry())
     {
         cEntityBase* entityBase = *templates->EntryValue();
-        const cString key = ToKey(entityBase->GetStringID());
+        const cString key = ToLower(entityBase->GetStringID());
         int32_t bucket;
         const int32_t index = m_Checksums.FindInBucket(key, bucket);
         if (index < 0 || m_Checksums.GetEntry(bucket, index).value != entityBase->GetChecksum())

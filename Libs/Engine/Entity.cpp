@@ -15,6 +15,7 @@
 #include "Libs/Objects/Attribute.h"
 #include "Libs/Objects/EditorAttributes.h"
 #include "Libs/Objects/InfArchive.h"
+#include "Libs/Objects/InfFile.h"
 #include "Libs/Objects/MessageParameter.h"
 #include "Libs/Objects/MessageRouter.h"
 #include "Libs/Objects/Property.h"
@@ -36,13 +37,6 @@ cWorldRegistry* CurrentRegistry()
 {
     cWorld* world = cWorld::GetCurrent();
     return world != nullptr ? world->GetRegistry() : nullptr;
-}
-
-cString ToLowerCase(const cString& text)
-{
-    cString lower = text;
-    lower.MakeLower();
-    return lower;
 }
 
 // The model file as a node tree of the file loader's cache; null when it cannot be loaded.
@@ -148,7 +142,7 @@ void cEntity::OnDelete()
 
 void cEntity::SetStringID(const cString& text)
 {
-    const cString key = ToLowerCase(text);
+    const cString key = ToLower(text);
     const cString current = GetStringID();
     if (key == current)
         return;

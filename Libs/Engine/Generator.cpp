@@ -9,6 +9,7 @@
 #include "Libs/Engine/World.h"
 #include "Libs/Objects/Attribute.h"
 #include "Libs/Objects/ClassDescriptor.h"
+#include "Libs/Objects/InfFile.h"
 #include "Libs/Objects/Property.h"
 #include "Libs/Objects/Random.h"
 #include "Libs/Runtime/Matrix.h"
@@ -38,13 +39,6 @@ float DrawSigned(float factor)
 float DrawAngle(bool wanted)
 {
     return wanted ? float(double(GetRandomInt(kGameStream, 0, kDrawRange)) * kAngleStep) : 0.0f;
-}
-
-cString LowerCase(const cString& text)
-{
-    cString lower = text;
-    lower.MakeLower();
-    return lower;
 }
 
 class cSphereVolume : public cGeneratorVolume
@@ -219,7 +213,7 @@ void cGeneratorEntity::Generate(tPtrArray<cEntity*>& made)
         cGenInfo* info = m_Infos[line];
         if (info == nullptr || info->GetNumber() <= 0)
             continue;
-        cEntityBase* entityBase = holder->GetBase(LowerCase(info->GetBaseName()));
+        cEntityBase* entityBase = holder->GetBase(ToLower(info->GetBaseName()));
         if (entityBase == nullptr || entityBase->GetDescriptor()->IsKindOf(cGeneratorEntityBase::GetClassDescriptor()))
             continue;
         int32_t number = info->GetNumber();

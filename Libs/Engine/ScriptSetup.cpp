@@ -4,6 +4,7 @@
 #include "Libs/Engine/OwnedObjectList.h"
 #include "Libs/Objects/Attribute.h"
 #include "Libs/Objects/ClassDescriptor.h"
+#include "Libs/Objects/InfFile.h"
 #include "Libs/Objects/Property.h"
 #include "Libs/Objects/Scheduler.h"
 #include "Libs/Objects/Settings.h"
@@ -127,17 +128,6 @@ void cScriptSetup::SwapElements(int32_t i, int32_t j)
     OwnedObjectList::Swap(m_Elements, i, j);
 }
 
-namespace
-{
-// Setup names are keys in small letters; the setups keep their case.
-cString NameKey(const cString& name)
-{
-    cString key = name;
-    key.MakeLower();
-    return key;
-}
-} // namespace
-
 cScriptSetupHolder::~cScriptSetupHolder()
 {
     Clear();
@@ -148,7 +138,7 @@ bool cScriptSetupHolder::AddSetup(cScriptSetup* setup)
     if (setup == nullptr || setup->GetStringID().IsEmpty() || FindSetup(setup->GetStringID()) != nullptr)
         return false;
     m_Setups.Add(setup);
-    m_Index.Insert(NameKey(setup->GetStringID()), setup);
+    m_Index.Insert(ToLower(setup->GetStringID()), setup);
     return true;
 }
 
@@ -157,7 +147,7 @@ bool cScriptSetupHolder::RemoveSetup(const cString& name)
     cScriptSetup* setup = FindSetup(name);
     if (setup == nullptr)
         return false;
-    m_Index.Remove(NameKey(name), setup);
+    m_Index.Remove(ToLower(name), setup);
     for (int32_t i = 0; i < m_Setups.GetCount(); ++i)
     {
         if (m_Setups[i] == setup)
@@ -178,7 +168,7 @@ void cScriptSetupHolder::Clear()
 
 cScriptSetup* cScriptSetupHolder::FindSetup(const cString& name) const
 {
-    return name.IsEmpty() ? nullptr : m_Index.Find(NameKey(name));
+    return name.IsEmpty() ? nullptr : m_Index.Find(ToLower(name));
 }
 
 cScriptSetup* cScriptSetupHolder::GetSetupAt(int32_t index) const

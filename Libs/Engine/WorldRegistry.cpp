@@ -27,11 +27,6 @@ bool RemoveFirst(TBucket& bucket, TAccept&& accept)
     }
     return false;
 }
-
-uint32_t HashOf(const cString& key)
-{
-    return key.GetHash();
-}
 } // namespace
 
 cWorldRegistry::cWorldRegistry(const cClassDescriptor* rootClass) : m_All(rootClass)
@@ -105,7 +100,7 @@ void cWorldRegistry::AddToIdentifierIndex(cEntity* entity)
     if (key.IsEmpty())
         return;
     MakeBuckets(m_Identifiers);
-    m_Identifiers[int32_t(HashOf(key) % kBucketCount)].Add(TextPair{key, tObjectRef<>(entity)});
+    m_Identifiers[int32_t(key.GetHash() % kBucketCount)].Add(TextPair{key, tObjectRef<>(entity)});
     if (Membership* member = FindMembership(entity))
         member->stringId = key;
 }
@@ -117,7 +112,7 @@ void cWorldRegistry::RemoveFromIdentifierIndex(cEntity* entity)
     Membership* member = FindMembership(entity);
     const cString key = member != nullptr && !member->stringId.IsEmpty() ? member->stringId
                                                                          : ToLower(entity->GetStringID());
-    RemoveFirst(m_Identifiers[int32_t(HashOf(key) % kBucketCount)],
+    RemoveFirst(m_Identifiers[int32_t(key.GetHash() % kBucketCount)],
                 [&](const TextPair& pair) { return pair.entity.Get() == entity && pair.key == key; });
     if (member != nullptr)
         member->stringId = cString();
@@ -168,7 +163,7 @@ cEntity* cWorldRegistry::FindByStringID(const cString& stringId) const
     if (m_Identifiers.IsEmpty())
         return nullptr;
     const cString key = ToLower(stringId);
-    for (const TextPair& pair : m_Identifiers[int32_t(HashOf(key) % kBucketCount)])
+    for (const TextPair& pair : m_Identifiers[int32_t(key.GetHash() % kBucketCount)])
     {
         if (pair.entity.Get() != nullptr && pair.key == key)
             return static_cast<cEntity*>(pair.entity.Get());
