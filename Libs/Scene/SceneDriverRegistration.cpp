@@ -24,8 +24,11 @@ struct SceneDrivers
 
 std::optional<SceneDrivers> g_SceneDrivers;
 
+// The exit list runs before the application stops the engine: stop it here, so that every driver is
+// shut down by the engine before it is destroyed.
 void DestroySceneDrivers()
 {
+    StopEngine();
     g_SceneDrivers.reset();
 }
 } // namespace

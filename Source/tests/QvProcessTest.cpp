@@ -60,6 +60,8 @@ TEST_F(QvProcess, RunsTenFramesAndSavesTheSettingsItMade)
     EXPECT_TRUE(fs::exists(Folder() / "Local Settings.ini"));
     EXPECT_NE(ReadAll(Folder() / "Local Settings.ini").find("enablebump"), std::string::npos);
     EXPECT_TRUE(fs::exists(Folder() / "last.bmp"));
+    // The renderer is taken down by the engine at exit.
+    EXPECT_NE(ReadAll(Folder() / "logs" / "d3drender.log").find("- INFO: Closewindow OK\n"), std::string::npos);
     // The second start reads what the first one saved.
     EXPECT_EQ(Run({"-frames", "1"}), kExitOk) << Output();
 }

@@ -49,11 +49,6 @@ cTD3D9Render::cTD3D9Render()
 
 cTD3D9Render::~cTD3D9Render()
 {
-    // The program's exit list destroys the driver before the engine is stopped: take the window and
-    // the device down here, with their log lines, instead of leaving them to nobody.
-    CloseWindow();
-    if ((GetFlags() & kRenderInitialised) != 0)
-        Shutdown();
     m_ScreenDrawItem.material = nullptr;
     ReleaseMaterials();
 }
