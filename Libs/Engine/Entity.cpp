@@ -108,8 +108,13 @@ cEntity::cEntity() : m_ComponentTable(cComponent::GetClassDescriptor()) {}
 
 cEntity::~cEntity()
 {
+    // An entity deleted without its release (an archive dropping what nothing took) must not leave a
+    // timer or a scene root behind.
+    GetTimeManager()->RemoveTimers(this);
     if (cWorldRegistry* registry = CurrentRegistry(); registry != nullptr && registry->Contains(this))
         registry->Remove(this);
+    if (cWorld* world = cWorld::GetCurrent(); world != nullptr && m_Model)
+        world->GetScene().RemoveRoot(tRefPtr<cTNode>(m_Model.Get()));
     // Release deleted the components already; an entity deleted directly must not leak them.
     DeleteComponents();
     m_Model = nullptr;
@@ -131,6 +136,8 @@ void cEntity::Delete()
 
 void cEntity::OnDelete()
 {
+    // A unit killed while it waits on a timer of its own: the next update must not call the dead entity.
+    GetTimeManager()->RemoveTimers(this);
     if (cWorldRegistry* registry = CurrentRegistry())
         registry->Remove(this);
     DeleteComponents();

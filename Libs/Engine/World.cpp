@@ -115,7 +115,7 @@ void cWorld::SetSectorGrid(cSectorGrid* grid)
 void cWorld::AddInvalidEntity(cEntity* entity)
 {
     if (entity != nullptr)
-        m_InvalidEntities.Add(entity);
+        m_InvalidEntities.Add(tObjectRef<>(entity));
 }
 
 void cWorld::PostMessage(int32_t number)
@@ -324,8 +324,8 @@ void cWorld::DestroyAllEntities()
 void cWorld::ReleaseInvalidEntities()
 {
     tObjectRefArray<cEntity> invalid;
-    for (cEntity* entity : m_InvalidEntities)
-        invalid.Add(tObjectRef<cEntity>(entity));
+    for (const tObjectRef<>& entity : m_InvalidEntities)
+        invalid.Add(tObjectRef<cEntity>(static_cast<cEntity*>(entity.Get())));
     m_InvalidEntities.SetCount(0);
     // Tracked, so that an entity listed twice, or released by another's release, is released once.
     for (const tObjectRef<cEntity>& entity : invalid)
@@ -337,9 +337,9 @@ void cWorld::ReleaseInvalidEntities()
 
 bool cWorld::IsInvalidEntity(const cEntity* entity) const
 {
-    for (const cEntity* invalid : m_InvalidEntities)
+    for (const tObjectRef<>& invalid : m_InvalidEntities)
     {
-        if (invalid == entity)
+        if (invalid.Get() == entity)
             return true;
     }
     return false;

@@ -12,6 +12,7 @@
 
 #include "Libs/Engine/LevelScript.h"
 #include "Libs/Objects/IdentifiedObject.h"
+#include "Libs/Objects/ObjectRefArray.h"
 #include "Libs/Runtime/Array.h"
 #include "Libs/Runtime/String.h"
 #include "Libs/Scene/TModel.h"
@@ -130,9 +131,10 @@ public:
     void OnCompactTimer(float elapsed);
 
     // Entities read from a level file whose template is missing or of the wrong class; released at the end
-    // of LoadLevel.
+    // of LoadLevel. Tracked: the archive deletes an entity that nothing took (one nested in another
+    // object's section) before the list is walked.
     void AddInvalidEntity(cEntity* entity);
-    const tPtrArray<cEntity*>& GetInvalidEntities() const { return m_InvalidEntities; }
+    const tObjectRefArray<>& GetInvalidEntities() const { return m_InvalidEntities; }
 
     bool IsGameStarted() const { return m_GameStarted; }
     cCameraController* GetCameraCtrl() const { return m_CameraCtrl; }
@@ -169,7 +171,7 @@ private:
     // The object sections and the script section of a level tree.
     void ReadObjectSections(cInfArchive& archive, cInfSection& root, int32_t current);
 
-    tPtrArray<cEntity*> m_InvalidEntities{1};
+    tObjectRefArray<> m_InvalidEntities{1}; // of cEntity
     bool m_GameStarted = false;
     bool m_Active = false;
     cCameraController* m_CameraCtrl = nullptr;

@@ -23,6 +23,7 @@
 #include "Libs/Scene/TMaterial.h"
 #include "Libs/Scene/TModel.h"
 #include "Libs/Scene/TTexture.h"
+#include "Platform/System/DebugOutput.h"
 
 namespace
 {
@@ -76,6 +77,23 @@ tArray<cString> ReadNames(cInfSection& root, const char* title)
             names.Add(section->GetEntry(i)->GetValue(0).Text);
     }
     return names;
+}
+
+// A damaged or foreign model file only loses its preloading: the entity that uses it reports it again
+// and goes on without a model, so the level must not fail here either.
+void PreloadModelFile(const cString& name)
+{
+    try
+    {
+        g_FileLoader->LoadFile(name, 0);
+    }
+    catch (cException* exception)
+    {
+        cString text;
+        text.Format("cWorld: cannot preload the model %s: %s\n", name.GetText(), exception->GetText().GetText());
+        Platform::DebugOutput(text.GetText());
+        delete exception;
+    }
 }
 
 bool BeginsWith(const cString& text, const char* prefix)
@@ -316,7 +334,8 @@ void cWorld::LoadResources(const cString& levelFileName)
     for (const cString& name : textures)
     {
         cTObjectManager* manager = GetObjectManager();
-        if (manager != nullptr && !manager->Find(cTTexture::GetClassDescriptor(), name))
+        // An empty entry names no texture; registering one named "" would stand for every empty slot.
+        if (manager != nullptr && !name.IsEmpty() && !manager->Find(cTTexture::GetClassDescriptor(), name))
         {
             tRefPtr<cTTexture> texture = new cTTexture();
             texture->Register();
@@ -329,8 +348,8 @@ void cWorld::LoadResources(const cString& levelFileName)
     }
     for (const cString& name : groups)
     {
-        if (g_FileLoader != nullptr)
-            g_FileLoader->LoadFile(name, 0);
+        if (g_FileLoader != nullptr && !name.IsEmpty())
+            PreloadModelFile(name);
         progress();
     }
     cGame* game = cGame::FindInstance();

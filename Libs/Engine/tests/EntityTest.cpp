@@ -14,6 +14,17 @@ using namespace EntityTest;
 
 namespace
 {
+// A unit that waits on a "GameLogic" timer of its own, as a game's units do.
+class cTimedUnit : public cTestUnit
+{
+public:
+    QV_DECLARE_DESCRIPTOR(cTimedUnit)
+    void Wait() { GetTimeManager()->AddTimer(kGameLogicDomain, 10.0f, 0, this, &cTimedUnit::OnTimer); }
+    void OnTimer(float) { ++s_Calls; }
+    static inline int32_t s_Calls = 0;
+};
+QV_DEFINE_ENTITY_DESCRIPTOR(cTimedUnit, cTestUnit)
+
 class EntityTest : public WorldFixture
 {
 protected:
@@ -265,7 +276,30 @@ TEST_F(EntityTest, WritingTakesRotAndScaleFromTheModelAndReadingListsEntitiesWit
     ASSERT_NE(entity, nullptr);
     EXPECT_TRUE(entity->HasInvalidTemplate());
     ASSERT_EQ(m_World->GetInvalidEntities().GetCount(), 1);
-    EXPECT_EQ(m_World->GetInvalidEntities()[0], entity);
+    EXPECT_EQ(m_World->GetInvalidEntities()[0].Get(), entity);
     EXPECT_FALSE(m_World->GetRegistry()->Contains(entity));
 }
 } // namespace
+
+TEST_F(EntityTest, ReleasingAnEntityTakesItsOwnTimersAlong)
+{
+    m_World->Activate();
+    for (const bool direct : {false, true})
+    {
+        const int32_t before = GetTimeManager()->GetTimerCount();
+        auto* unit = new cTimedUnit();
+        unit->AssignId();
+        unit->Wait();
+        ASSERT_EQ(GetTimeManager()->GetTimerCount(), before + 1);
+        // Killed in the game (released), or dropped by an archive (deleted).
+        if (direct)
+            delete unit;
+        else
+            unit->Release();
+        EXPECT_EQ(GetTimeManager()->GetTimerCount(), before) << direct;
+        cTimedUnit::s_Calls = 0;
+        for (int32_t frame = 0; frame < 3; ++frame)
+            GetTimeManager()->Update();
+        EXPECT_EQ(cTimedUnit::s_Calls, 0);
+    }
+}

@@ -69,6 +69,8 @@ tRefPtr<cTObject> cTestGroupLoader::Load(const cString& path, uint32_t)
     ++s_LoadCount;
     if (path.Find("BROKEN") >= 0)
         throw new cFileException(path, "Cannot open file");
+    if (path.Find("NOTMODEL") >= 0)
+        throw new cException(cString("This is not a BMOD file: ") + path);
     tRefPtr<cTGroup> group = new cTGroup();
     group->Register();
     group->SetName(path);

@@ -124,7 +124,8 @@ public:
 };
 
 // Reads "TGRP" and "TMOD" files: a group named by the path with one model child, whose material uses a
-// skin texture for "TMOD" (for the resource lists); paths holding "BROKEN" throw.
+// skin texture for "TMOD" (for the resource lists); paths holding "BROKEN" throw a file exception, those
+// holding "NOTMODEL" the loader's own.
 class cTestGroupLoader : public cTLoader
 {
 public:

@@ -15,6 +15,9 @@
 #include "Libs/Objects/Random.h"
 #include "Libs/Runtime/Exception.h"
 #include "Libs/Runtime/File.h"
+#include "Libs/Scene/Engine.h"
+#include "Libs/Scene/ObjectManager.h"
+#include "Libs/Scene/TTexture.h"
 #include "Platform/Ui/ModalHost.h"
 #include "TestSupport/ExceptionTest.h"
 #include "TestSupport/TestData.h"
@@ -258,6 +261,61 @@ TEST_F(LevelFileTest, AMissingOrDamagedFileLeavesTheWorldAsItWas)
             << path;
         EXPECT_EQ(world.GetRegistry()->GetCount(), 4);
         EXPECT_EQ(QvTest::ToStdString(world.GetLevelFileName()), good);
+    }
+}
+
+TEST_F(LevelFileTest, AModelThatCannotBePreloadedOrAnEmptyEntryOnlyLosesItsPreloading)
+{
+    cWorld& world = MakeLevel();
+    const std::string level = TempPath("preload.lvl");
+    world.SaveLevel(level.c_str());
+    {
+        cInfFile list;
+        const auto section = [&](const char* title, std::initializer_list<const char*> names) {
+            cInfSection* added = list.GetRoot().AddSection(title, &list);
+            for (const char* name : names)
+                added->AddEntry("Entry")->AddValue(cString(name));
+        };
+        section("Textures", {"", "SCOUT.TMOD_SKIN.TGA."});
+        section("Groups", {"", "NOTMODEL.TMOD", "BROKEN.TMOD", "TANK.TMOD"});
+        section("EntityBases", {"", "Barrel"});
+        list.WriteBinaryFile(TempPath("preload.res").c_str());
+    }
+    ASSERT_EQ(Game().GetBaseHolder()->FindBase("Barrel"), nullptr);
+    cMessageLog log;
+    ASSERT_TRUE(Game().LoadLevel(level.c_str(), false));
+    EXPECT_EQ(Game().GetWorld()->GetRegistry()->GetCount(), 4);
+    // The names behind the failures were still preloaded, and every entry was one step.
+    EXPECT_NE(Game().GetBaseHolder()->FindBase("Barrel"), nullptr);
+    EXPECT_EQ(log.Count(kWorldMsgResourceProgress), 8);
+    cTObjectManager* manager = g_Engine->GetObjectManager();
+    EXPECT_FALSE(manager->Find(cTTexture::GetClassDescriptor(), cString()));
+    EXPECT_TRUE(manager->Find(cTTexture::GetClassDescriptor(), "SCOUT.TMOD_SKIN.TGA."));
+}
+
+TEST_F(LevelFileTest, AnEntityNestedInTheWorldSectionIsDroppedWithoutHarm)
+{
+    struct Case
+    {
+        const char* name;
+        const char* bytes;
+    };
+    const Case cases[] = {
+        // The 35 bytes as found: unclosed, an entity without template inside the world's section.
+        {"unclosed", "[World]{[:cEntity]{EntityBaseName=r"},
+        {"closed, missing template", "[World]{[:cEntity]{EntityBaseName=r}}"},
+        {"closed, known template", "[World]{[:cSectorizedEntity]{EntityBaseName=Tank}}"},
+        {"numbered", "[World]{[:cEntity]{_RefID=7\r\nEntityBaseName=r}}"},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string level = TempPath("nested.lvl");
+        std::ofstream(level, std::ios::binary) << c.bytes;
+        Game().LoadLevel(level.c_str(), false);
+        ASSERT_NE(Game().GetWorld(), nullptr) << c.name;
+        EXPECT_TRUE(Game().GetWorld()->GetInvalidEntities().IsEmpty()) << c.name;
+        EXPECT_EQ(Game().GetWorld()->GetRegistry()->GetCount(), 0) << c.name;
+        Game().DestroyWorld();
     }
 }
 
