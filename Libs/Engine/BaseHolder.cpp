@@ -22,7 +22,28 @@ void Report(const cString& text)
 {
     Platform::DebugOutput(text.GetText());
 }
+
+// The name a template file gives its template; empty when it gives none.
+cString NameInFile(cInfSection& section)
+{
+    cInfEntry* entry = section.FindEntry("StringID");
+    return entry != nullptr && entry->GetValueCount() > 0 ? entry->GetValue(0).Text : cString();
+}
 } // namespace
+
+// Templates enter the current holder's name index as they take their names: while a holder reads or
+// makes one, it is the current one.
+class cBaseHolder::cScopedCurrent
+{
+public:
+    explicit cScopedCurrent(cBaseHolder* holder) : m_Previous(g_CurrentHolder) { g_CurrentHolder = holder; }
+    ~cScopedCurrent() { g_CurrentHolder = m_Previous; }
+    cScopedCurrent(const cScopedCurrent&) = delete;
+    cScopedCurrent& operator=(const cScopedCurrent&) = delete;
+
+private:
+    cBaseHolder* m_Previous;
+};
 
 void cBaseHolder::DescribeClass(cClassDescriptor& descriptor)
 {
@@ -54,9 +75,18 @@ cBaseHolder::~cBaseHolder()
     }
     m_NameIndex.Clear();
     m_Checksums.Clear();
-    m_UnreadFiles.Clear();
+    m_OwnFiles.Clear();
+    // Holders may die in any order: take this one out of the chain wherever it is.
     if (g_CurrentHolder == this)
         g_CurrentHolder = m_PreviousCurrent;
+    for (cBaseHolder* holder = g_CurrentHolder; holder != nullptr; holder = holder->m_PreviousCurrent)
+    {
+        if (holder->m_PreviousCurrent == this)
+        {
+            holder->m_PreviousCurrent = m_PreviousCurrent;
+            break;
+        }
+    }
 }
 
 cBaseHolder* cBaseHolder::GetCurrent()
@@ -103,13 +133,16 @@ cEntityBase* cBaseHolder::LoadBaseFile(const cString& name)
     const cString path = MakeFileName(name);
     if (!FileExists(path))
         return nullptr;
+    cScopedCurrent current(this);
     cEntityBase* entityBase = nullptr;
+    cString nameInFile;
     try
     {
         cInfFile file(path, true);
         cInfSection* section = file.GetRoot().GetNextSection();
         if (section != nullptr)
         {
+            nameInFile = NameInFile(*section);
             cInfArchive archive;
             cInfArchiveContext context{&archive, section, cInfArchiveContext::kReading};
             cObject* object = archive.ReadRoot(context);
@@ -130,31 +163,35 @@ cEntityBase* cBaseHolder::LoadBaseFile(const cString& name)
     }
     if (entityBase != nullptr)
     {
-        // A file without a name is held under its file name.
-        if (entityBase->GetStringID().IsEmpty())
+        // Only a file without a name is held under its file name; one whose name another template
+        // holds ("Foo.base" holding "Bar" while Bar is held) gives nothing, or every GetBase of the file
+        // name would make one more template.
+        if (nameInFile.IsEmpty() && entityBase->GetStringID().IsEmpty())
             entityBase->SetStringID(name);
-        if (FindBase(entityBase->GetStringID()) != entityBase)
+        if (entityBase->GetStringID().IsEmpty() || FindBase(entityBase->GetStringID()) != entityBase)
         {
-            // Its name is held by another template: nobody could reach or own this one.
-            Report(cString("cBaseHolder: the template of ") + path + " has a name that is taken\n");
+            Report(cString("cBaseHolder: the template of ") + path + " has a name that is taken: " + nameInFile +
+                   "\n");
             entityBase->Delete();
             entityBase = nullptr;
         }
     }
-    // A file that gave no template is remembered once, so that SaveAll never deletes it.
-    const cString fileKey = ToLower(name + kBaseExtension);
-    m_UnreadFiles.Remove(fileKey, 1);
     if (entityBase == nullptr)
-    {
-        m_UnreadFiles.Insert(fileKey, 1);
         return nullptr;
-    }
+    NoteOwnFile(ToLower(name + kBaseExtension));
     for (cComponentBase* componentBase : entityBase->GetComponentBases())
     {
         if (componentBase != nullptr)
             componentBase->OnComponentBasesChanged();
     }
     return entityBase;
+}
+
+void cBaseHolder::NoteOwnFile(const cString& fileKey)
+{
+    int32_t bucket;
+    if (m_OwnFiles.FindInBucket(fileKey, bucket) < 0)
+        m_OwnFiles.Insert(fileKey, 1);
 }
 
 cEntityBase* cBaseHolder::GetBase(const cString& name)
@@ -177,6 +214,7 @@ cEntityBase* cBaseHolder::CreateBase(const cString& name, const cString& classNa
         return held;
     if (cEntityBase* read = LoadBaseFile(name))
         return read; // no checksum: the next SaveAll writes it
+    cScopedCurrent current(this);
     cClassDescriptor* descriptor = cClassRegistry::FindClass(className);
     cObject* object = descriptor != nullptr ? descriptor->CreateInstance() : nullptr;
     auto* entityBase = dynamic_cast<cEntityBase*>(object);
@@ -230,6 +268,7 @@ void cBaseHolder::SaveAll()
                 files.Insert(ToLower(fileName), fileName);
         }
     }
+    bool allWritten = true;
     auto templates = m_NameIndex.CreateReadIterator();
     while (templates->NextEntry())
     {
@@ -242,27 +281,32 @@ void cBaseHolder::SaveAll()
             try
             {
                 entityBase->Save();
+                NoteOwnFile(key + kBaseExtension);
             }
             catch (cException* exception)
             {
                 Report(cString("cBaseHolder: cannot write ") + MakeFileName(entityBase->GetStringID()) + ": " +
                        exception->GetText() + "\n");
                 delete exception;
+                allWritten = false;
             }
         }
         const cString fileKey = key + kBaseExtension;
         while (files.FindInBucket(fileKey, bucket) >= 0)
             files.Remove(fileKey, files.Find(fileKey));
     }
-    if (!m_AllLoaded)
+    // A template whose file could not be written may still live only in the file it came from.
+    if (!m_AllLoaded || !allWritten)
         return;
     auto unclaimed = files.CreateReadIterator();
     while (unclaimed->NextEntry())
     {
-        // A file that could not be read is no removed template: deleting it would lose its data.
+        // Only a file this holder read into a template, or wrote, is a removed template's: a file that
+        // could not be read, or one added to the folder since, would lose its data.
         int32_t bucket;
-        if (m_UnreadFiles.FindInBucket(unclaimed->EntryKey(), bucket) >= 0)
+        if (m_OwnFiles.FindInBucket(unclaimed->EntryKey(), bucket) < 0)
             continue;
         RemoveFile(m_EntityBasePath + *unclaimed->EntryValue());
+        m_OwnFiles.Remove(unclaimed->EntryKey(), 1);
     }
 }

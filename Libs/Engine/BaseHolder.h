@@ -2,7 +2,7 @@
 // case. Each template lives in its own file EntityBasePath + name + ".base" ("EntityBases\" by default),
 // read the first time the template is asked for. The editor loads them all (LoadAll) and writes the ones
 // that changed (SaveAll), which also deletes the files of templates it removed - never a file that could
-// not be read. The engine game mode (cGame) makes the one holder and owns it; templates and entities
+// not be read or that it did not read or write itself. The engine game mode (cGame) makes the one holder and owns it; templates and entities
 // reach it through cBaseHolder::GetCurrent. Main thread only.
 #pragma once
 
@@ -40,7 +40,8 @@ public:
     cEntityBase* CreateBase(const cString& name, const cString& className);
     // The first time only: reads every template file of the folder.
     void LoadAll();
-    // Writes the templates that changed; after LoadAll also deletes the files that no template claims.
+    // Writes the templates that changed; after LoadAll also deletes the files that no held template
+    // claims, of those this holder read into a template or wrote itself.
     void SaveAll();
 
     // The name index, walked bucket by bucket.
@@ -64,15 +65,19 @@ private:
     static void DescribeClass(cClassDescriptor& descriptor);
     cString GetEntityBasePathValue() const { return m_EntityBasePath; }
 
+    class cScopedCurrent;
+
     // The template of a file, or null when it cannot be opened or read into a held template.
     cEntityBase* LoadBaseFile(const cString& name);
     void RecordChecksum(const cString& name, cEntityBase* entityBase);
+    void NoteOwnFile(const cString& fileKey);
 
     tNameIndex m_NameIndex{31};
     cString m_EntityBasePath{"EntityBases\\"};
     bool m_AllLoaded = false;
     tStringHashMap<uint32_t> m_Checksums{31};
-    // Files that exist but gave no template, by lower-cased file name: SaveAll never deletes them.
-    tStringHashMap<uint8_t> m_UnreadFiles{31};
+    // Files this holder read into a template or wrote, by lower-cased file name: the only ones SaveAll
+    // may delete.
+    tStringHashMap<uint8_t> m_OwnFiles{31};
     cBaseHolder* m_PreviousCurrent = nullptr;
 };

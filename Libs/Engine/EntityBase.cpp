@@ -37,6 +37,20 @@ cString TemplateFileName(const cEntityBase& entityBase)
     return cString("EntityBases\\") + entityBase.GetStringID() + ".base";
 }
 
+// The element sections of the template section's "ComponentBases" list; -1 when the file has no list
+// (then it says nothing about the components).
+int32_t CountListedComponentBases(cInfSection& section)
+{
+    for (int32_t i = 0; i < section.GetSectionCount(); ++i)
+    {
+        cInfSection* child = section.GetSection(i);
+        const int32_t marker = child->Name.FindChar('*');
+        if (marker >= 0 && GetSectionPropertyName(child->Name, marker) == "ComponentBases")
+            return child->GetSectionCount();
+    }
+    return -1;
+}
+
 bool WritesBinaryInfFiles()
 {
     const auto* setting = dynamic_cast<const cNumberSetting*>(GetSettings()->FindSetting("GameEngine", "BinaryInfFiles"));
@@ -100,12 +114,10 @@ void cEntityBase::SetStringID(const cString& name)
     if (name == current)
         return;
     cBaseHolder* holder = m_Holder != nullptr ? m_Holder : cBaseHolder::GetCurrent();
-    if (holder != nullptr && !name.IsEmpty())
-    {
-        cEntityBase* held = holder->FindBase(name);
-        if (held != nullptr && held != this)
-            return;
-    }
+    // A name the holder has is refused, also this template's own in other letters: the holder keys
+    // names in small letters and keeps the file it was read from under the old spelling.
+    if (holder != nullptr && !name.IsEmpty() && holder->FindBase(name) != nullptr)
+        return;
     if (holder != nullptr && !current.IsEmpty())
         holder->RemoveName(current, this);
     cIdentifiedObject::SetStringID(name);
@@ -261,19 +273,36 @@ bool cEntityBase::Reload()
     cInfSection* section = file.GetRoot().GetNextSection();
     if (section == nullptr)
         return false;
-    // The file's component templates replace the held ones; appending them would double the list at
-    // every reload.
-    for (int32_t i = 0; i < m_ComponentBases.GetCount(); ++i)
-    {
-        cComponentBase* componentBase = m_ComponentBases[i];
-        m_ComponentBases[i] = nullptr;
-        delete componentBase;
-    }
+    // The file's component templates replace the held ones (appending them would double the list at
+    // every reload) - unless they cannot be read: then the template keeps its own, or the next SaveAll
+    // would write the loss.
+    tPtrArray<cComponentBase*> kept{1};
+    for (cComponentBase* componentBase : m_ComponentBases)
+        kept.Add(componentBase);
     m_ComponentBases.SetCount(0);
     cInfArchive archive;
     cInfArchiveContext context{&archive, section, cInfArchiveContext::kReading};
     archive.ReadObject(context, this);
     archive.DeleteUnclaimedObjects();
+    const int32_t listed = CountListedComponentBases(*section);
+    const bool readAll = listed >= 0 && m_ComponentBases.GetCount() >= listed;
+    tPtrArray<cComponentBase*>& dropped = readAll ? kept : m_ComponentBases;
+    for (int32_t i = 0; i < dropped.GetCount(); ++i)
+    {
+        cComponentBase* componentBase = dropped[i];
+        dropped[i] = nullptr;
+        delete componentBase;
+    }
+    if (!readAll)
+    {
+        m_ComponentBases.SetCount(0);
+        for (cComponentBase* componentBase : kept)
+            m_ComponentBases.Add(componentBase);
+        cString text;
+        text.Format("cEntityBase: %s: the component templates cannot be read; %s keeps its own\n", path.GetText(),
+                    GetStringID().GetText());
+        Platform::DebugOutput(text.GetText());
+    }
     return true;
 }
 

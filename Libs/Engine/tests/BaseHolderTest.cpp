@@ -102,6 +102,92 @@ TEST_F(BaseHolderTest, SaveAllWritesOnlyWhatChangedAndKeepsFilesItCouldNotRead)
     // The removed template's file goes; the one that failed to read is no removed template.
     EXPECT_FALSE(BaseFileExists("Gone.base"));
     EXPECT_TRUE(BaseFileExists("Broken.base"));
+
+    // A file added to the folder after LoadAll was never read: it is nobody's removed template.
+    WriteBaseFile("Late.base", NamedUnit("Late"));
+    m_Holder->SaveAll();
+    EXPECT_TRUE(BaseFileExists("Late.base"));
+    EXPECT_TRUE(BaseFileExists("Tank.base"));
+}
+
+TEST_F(BaseHolderTest, AFileWhoseNameIsTakenGivesNoSecondTemplate)
+{
+    // Foo.base holds Bar: the first read gives Bar; asking for Foo again finds the name taken.
+    WriteBaseFile("Foo.base", NamedUnit("Bar"));
+    cEntityBase* bar = m_Holder->GetBase("Foo");
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->GetStringID(), cString("Bar"));
+    for (int32_t i = 0; i < 3; ++i)
+        EXPECT_EQ(m_Holder->GetBase("Foo"), nullptr);
+    EXPECT_EQ(m_Holder->GetCount(), 1);
+    EXPECT_EQ(m_Holder->GetBase("bar"), bar);
+
+    // Nor is a file without any name held under its file name when that is taken.
+    WriteBaseFile("Jeep.base", "[: cTestUnitBase]\r\n{\r\n}\r\n");
+    cEntityBase* jeep = m_Holder->GetBase("Jeep");
+    ASSERT_NE(jeep, nullptr);
+    EXPECT_EQ(jeep->GetStringID(), cString("Jeep"));
+    EXPECT_EQ(m_Holder->GetCount(), 2);
+}
+
+TEST_F(BaseHolderTest, ReloadKeepsTheComponentTemplatesWhenTheFileCannotGiveThem)
+{
+    struct Case
+    {
+        const char* name;
+        std::string file;
+        int32_t power; // of the one motor afterwards
+    };
+    const std::string listOf = "[: cTestUnitBase]\r\n{\r\n\tStringID = \"Tank\"\r\n\t[ComponentBases *]\r\n\t{\r\n";
+    const Case cases[] = {
+        {"unknown class", listOf + "\t\t[: cNoSuchComponentBase]\r\n\t\t{\r\n\t\t}\r\n\t}\r\n}\r\n", 40},
+        {"no list", NamedUnit("Tank"), 40},
+        {"readable", listOf + "\t\t[: cTestMotorBase]\r\n\t\t{\r\n\t\t\tPower = 9\r\n\t\t}\r\n\t}\r\n}\r\n", 9},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        WriteBaseFile("Tank.base", kTankFile);
+        cEntityBase* tank = m_Holder->GetBase("Tank");
+        ASSERT_NE(tank, nullptr);
+        WriteBaseFile("Tank.base", c.file);
+        EXPECT_TRUE(tank->Reload());
+        ASSERT_EQ(tank->GetComponentBaseCount(), 1);
+        auto* motor = dynamic_cast<cTestMotorBase*>(tank->GetComponentBaseAt(0));
+        ASSERT_NE(motor, nullptr);
+        EXPECT_EQ(motor->GetPower(), c.power);
+        EXPECT_EQ(motor->GetEntityBase(), tank);
+        // What SaveAll would write keeps them too.
+        tank->Save();
+        EXPECT_NE(ReadBaseFile("Tank.base").find("cTestMotorBase"), std::string::npos);
+        tank->Release();
+    }
+}
+
+TEST_F(BaseHolderTest, HoldersDestroyedOutOfOrderLeaveTheChainWhole)
+{
+    cBaseHolder* game = cBaseHolder::GetCurrent();
+    auto* first = new cBaseHolder;
+    auto* second = new cBaseHolder;
+    EXPECT_EQ(cBaseHolder::GetCurrent(), second);
+    delete first;
+    EXPECT_EQ(cBaseHolder::GetCurrent(), second);
+    delete second;
+    EXPECT_EQ(cBaseHolder::GetCurrent(), game);
+
+    // A holder that is not the current one enters its own templates.
+    auto* other = new cBaseHolder;
+    auto* newest = new cBaseHolder;
+    other->SetEntityBasePath(m_Holder->GetEntityBasePath());
+    WriteBaseFile("Jeep.base", NamedUnit("Jeep"));
+    cEntityBase* jeep = other->GetBase("Jeep");
+    ASSERT_NE(jeep, nullptr);
+    EXPECT_EQ(other->FindBase("jeep"), jeep);
+    EXPECT_EQ(newest->GetCount(), 0);
+    EXPECT_EQ(cBaseHolder::GetCurrent(), newest);
+    delete other;
+    delete newest;
+    EXPECT_EQ(cBaseHolder::GetCurrent(), game);
 }
 
 TEST_F(BaseHolderTest, WithoutLoadAllNoFileIsDeleted)
@@ -147,6 +233,9 @@ TEST_F(BaseHolderTest, TemplateNamesAreUniqueIgnoringCase)
     cEntityBase* jeep = MakeBase("Jeep", "cTestUnitBase");
     jeep->SetStringID("TANK");
     EXPECT_EQ(jeep->GetStringID(), cString("Jeep"));
+    // Its own name in other letters is a name the holder has.
+    tank->SetStringID("TANK");
+    EXPECT_EQ(tank->GetStringID(), cString("Tank"));
     tank->SetStringID("Panzer");
     EXPECT_EQ(m_Holder->FindBase("panzer"), tank);
     EXPECT_EQ(m_Holder->FindBase("tank"), nullptr);
@@ -187,8 +276,11 @@ TEST_F(BaseHolderTest, ResourceSizeCountsOnceAndLeavesTheModelNameAsWritten)
 
     cObjectSet visited;
     const uint32_t size = tank->GetResourceSize(visited);
-    EXPECT_GE(size, 100u);
     EXPECT_EQ(tank->GetResourceSize(visited), 0u);
+    // The model file's bytes are in it, exactly: 200 more bytes make it 200 larger.
+    WriteBaseFile("model.tgrp", std::string(300, 'x'));
+    cObjectSet again;
+    EXPECT_EQ(tank->GetResourceSize(again), size + 200u);
     // A later save must store the name as the user wrote it.
     EXPECT_EQ(tank->GetModelName(), modelPath);
     entity->Release();
