@@ -146,7 +146,9 @@ bool cGame::LoadLevel(const cString& levelName, bool synchronised)
         }
         m_World->AssignId();
     }
-    PostGameMessage(kGameMsgWorldReady);
+    // Only a world that loaded is announced: listeners (the editor) would take the empty one for the level.
+    if (loaded)
+        PostGameMessage(kGameMsgWorldReady);
     return loaded;
 }
 

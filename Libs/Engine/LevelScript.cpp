@@ -5,6 +5,8 @@
 namespace
 {
 IScriptHost* g_ScriptHost = nullptr;
+tScriptFactory g_ScriptFactory = nullptr;
+constexpr int32_t kNotRun = 1;
 cZmScriptDebugger g_ScriptDebugger;
 } // namespace
 
@@ -30,10 +32,23 @@ int32_t cScript::Load(const cString& fileName)
     return result;
 }
 
-void cScript::RunPublic(const cString& name)
+int32_t cScript::Run(const cString& name, int32_t parameter)
 {
-    if (m_Loaded && g_ScriptHost != nullptr)
-        g_ScriptHost->RunPublic(*this, name);
+    if (!m_Loaded || g_ScriptHost == nullptr)
+        return kNotRun;
+    return g_ScriptHost->Run(*this, name.IsEmpty() ? cString("main") : name, parameter);
+}
+
+tScriptFactory SetScriptFactory(tScriptFactory factory)
+{
+    tScriptFactory previous = g_ScriptFactory;
+    g_ScriptFactory = factory;
+    return previous;
+}
+
+cScript* CreateScript()
+{
+    return g_ScriptFactory != nullptr ? g_ScriptFactory() : new cScript();
 }
 
 void cScript::Serialize(cInfArchiveContext& context)

@@ -1,7 +1,10 @@
 // The level script and the script debugger as the world and the game mode see them. The script machine
-// itself belongs to the scripting library, which is linked later: it plugs in through SetScriptHost,
-// and until it does a script loads nothing (Load fails) and the debugger has no window. Tests install
-// a host of their own to see what the engine asks of a script. Main thread only.
+// itself belongs to the scripting library, which is linked later. It plugs in at two places: its host
+// class takes the place of the plain cScript through SetScriptFactory (the world and the script setups
+// hold their scripts by pointer and make them through CreateScript), and a machine can serve the plain
+// cScript through SetScriptHost. Until either is installed a script loads nothing (Load fails) and the
+// debugger has no window. Tests install a host of their own to see what the engine asks of a script.
+// Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -19,7 +22,8 @@ public:
     virtual ~IScriptHost() = default;
     // 0 on success, any other value on failure.
     virtual int32_t Load(cScript& script, const cString& fileName) = 0;
-    virtual void RunPublic(cScript& script, const cString& name) = 0;
+    // Runs the public function (never empty) with one parameter when it is not 0; 0 when it ran.
+    virtual int32_t Run(cScript& script, const cString& name, int32_t parameter) = 0;
     // Reads (direction 0) or writes the machine's saved state; nothing by default.
     virtual void Serialize(cScript&, cInfArchiveContext&) {}
     // The script debugger's show operation.
@@ -30,7 +34,7 @@ public:
 IScriptHost* SetScriptHost(IScriptHost* host);
 IScriptHost* GetScriptHost();
 
-// The host of one compiled script program; the level script is embedded in the world.
+// The host of one compiled script program; the world holds one for its level script.
 class cScript : public cReferencedObject
 {
 public:
@@ -42,21 +46,29 @@ public:
 
     // Loads a compiled script (".amx"); 0 on success. Without a machine: 1.
     virtual int32_t Load(const cString& fileName);
-    virtual void SetOwner(cReferencedObject* owner) { m_Owner = owner; }
-    // Runs the public function with no argument; nothing unless a script is loaded.
-    virtual void RunPublic(const cString& name);
+    // The object the script calls "self" (the world for the level script).
+    virtual void SetSelf(cReferencedObject* self) { m_Self = self; }
+    // Runs "main" when the name is empty, else the named public, with one parameter when it is not 0
+    // and none when it is 0. 0 when it ran; nothing runs unless a script is loaded.
+    virtual int32_t Run(const cString& name, int32_t parameter);
     // The machine's saved state: the ": cScript" section of a level file.
     void Serialize(cInfArchiveContext& context) override;
 
-    cReferencedObject* GetOwner() const { return m_Owner.Get(); }
+    cReferencedObject* GetSelf() const { return m_Self.Get(); }
     bool IsLoaded() const { return m_Loaded; }
     const cString& GetFileName() const { return m_FileName; }
 
 private:
-    tObjectRef<> m_Owner;
+    tObjectRef<> m_Self;
     cString m_FileName;
     bool m_Loaded = false;
 };
+
+// Makes the script hosts of the world and of the script setups. Returns the factory installed before;
+// null restores the plain cScript.
+using tScriptFactory = cScript* (*)();
+tScriptFactory SetScriptFactory(tScriptFactory factory);
+cScript* CreateScript();
 
 // The script debugger: a process-wide object shown while the game mode is entered.
 class cZmScriptDebugger

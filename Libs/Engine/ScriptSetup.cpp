@@ -46,7 +46,7 @@ void cScriptSetupElementTimer::Deactivate()
 void cScriptSetupElementTimer::OnTimer(float)
 {
     if (cScript* script = GetScript(); script != nullptr && !m_FunctionName.IsEmpty())
-        script->RunPublic(m_FunctionName);
+        script->Run(m_FunctionName, 0);
 }
 
 void cScriptSetup::DescribeClass(cClassDescriptor& descriptor)
@@ -78,9 +78,9 @@ void cScriptSetup::PrepareScript()
 {
     if (m_Script != nullptr)
         return;
-    m_Script = new cScript();
+    m_Script = CreateScript();
     m_Script->Load(GetScriptFileName());
-    m_Script->SetOwner(m_Owner.Get());
+    m_Script->SetSelf(m_Owner.Get());
 }
 
 void cScriptSetup::Activate()

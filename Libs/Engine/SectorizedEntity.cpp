@@ -62,12 +62,9 @@ cSectorizedEntityBase* cSectorizedEntity::GetSectorizedBase() const
 
 bool cSectorizedEntity::IsSectorized()
 {
-    // A template of another class has no Sectorized of its own: it sorts as the default does.
-    cEntityBase* base = GetEntityBase();
-    if (base == nullptr || !IsSynchronised())
-        return false;
+    // Only a sectorized template can say Sectorized: one of another class keeps the entity out of the grid.
     cSectorizedEntityBase* sectorized = GetSectorizedBase();
-    return sectorized == nullptr || sectorized->IsSectorized();
+    return sectorized != nullptr && IsSynchronised() && sectorized->IsSectorized();
 }
 
 int32_t cSectorizedEntity::GetSectorMethod()

@@ -49,7 +49,7 @@ void cWorld::DescribeClass(cClassDescriptor& descriptor)
 
 QV_DEFINE_DESCRIPTOR(cWorld, cIdentifiedObject, Creatable, &cWorld::DescribeClass)
 
-cWorld::cWorld() = default;
+cWorld::cWorld() : m_Script(CreateScript()) {}
 
 cWorld::~cWorld()
 {
@@ -57,6 +57,7 @@ cWorld::~cWorld()
     if (m_Registry != nullptr || m_CameraCtrl != nullptr || m_MainView != nullptr)
         DestroyContents();
     delete m_SectorGrid;
+    m_Script->Delete();
 }
 
 cWorld* cWorld::GetCurrent()
@@ -215,13 +216,13 @@ void cWorld::StartGame()
     }
     if (m_LevelScriptName.IsEmpty())
         return;
-    if (m_Script.Load(m_LevelScriptName) != 0)
+    if (m_Script->Load(m_LevelScriptName) != 0)
         return;
-    m_Script.SetOwner(this);
+    m_Script->SetSelf(this);
     cApplication* application = GetApplication();
     if (application != nullptr)
         application->SetRenderingSuspended(true);
-    m_Script.RunPublic("main");
+    m_Script->Run(cString(), 0);
     if (application != nullptr)
         application->SetRenderingSuspended(false);
 }

@@ -86,7 +86,7 @@ public:
     void Activate();
     void Deactivate();
     void SetSynchronised(bool on);
-    cScript* GetScript() { return &m_Script; }
+    cScript* GetScript() { return m_Script; }
 
     virtual void SetGameStarted(bool started) { m_GameStarted = started; }
     virtual bool& IsActive() { return m_Active; }
@@ -185,7 +185,7 @@ private:
     bool m_Ending = false;
     cString m_LevelScriptName;
     bool m_CreateMaps = false;
-    cScript m_Script;
+    cScript* m_Script; // owned; made by CreateScript, so the scripting library's host can take its place
     int32_t m_MessageType = kUnsetMessageTypeValue;
     cSectorGrid* m_SectorGrid = nullptr;
     // Textures the resource list preloaded, held for the level.

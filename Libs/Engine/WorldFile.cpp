@@ -149,7 +149,7 @@ void cWorld::SaveLevel(const cString& levelFileName)
                 archive.WriteNamed(context, entity.Get(), cString());
         }
     }
-    archive.WriteNamed(context, &m_Script, cString());
+    archive.WriteNamed(context, m_Script, cString());
     WriteTree(file, levelFileName, UseBinaryInfFiles());
     SetLevelFileName(levelFileName);
 }
@@ -167,7 +167,7 @@ void cWorld::LoadLevel(const cString& levelFileName)
     GetMessageManager()->PurgeDeadListeners();
     cInfSection& root = file.GetRoot();
     archive.MarkClaimed(this);
-    archive.MarkClaimed(&m_Script);
+    archive.MarkClaimed(m_Script);
     try
     {
         try
@@ -241,11 +241,11 @@ void cWorld::ReadObjectSections(cInfArchive& archive, cInfSection& root, int32_t
             object->Delete();
     }
     PostMessage(kWorldMsgObjectsRead);
-    archive.RegisterObject(&m_Script);
+    archive.RegisterObject(m_Script);
     if (script != nullptr)
     {
         cInfArchiveContext context{&archive, script, cInfArchiveContext::kReading};
-        m_Script.Serialize(context);
+        m_Script->Serialize(context);
     }
 }
 

@@ -196,7 +196,7 @@ TEST_F(GeneratorTest, RotationFlagsClearKeepTheTemplateRotationAndDrawNoAngle)
     EXPECT_NE(turned[0].pos.x, plain[0].pos.x);
 }
 
-TEST_F(GeneratorTest, VolumesTooSmallPlaceNothingAndDrawOnlyWhatThePartsSay)
+TEST_F(GeneratorTest, VolumesTooSmallPlaceNothingAndDrawTheRandomNumbersTheirAttemptsNeed)
 {
     struct Case
     {

@@ -227,8 +227,11 @@ TEST_F(LevelFileTest, ListOfALevelInADottedFolderStaysInThatFolder)
 
 TEST_F(LevelFileTest, SampleLevelLoadsItsEntitiesAndDropsTheOneWithoutTemplate)
 {
+    // ghost1 names the template Ghost, which has no file: it is read, listed as invalid and released.
+    cMessageLog log;
     ASSERT_TRUE(Game().LoadLevel(QvTest::DataPath("Levels/Sample.lvl").c_str(), false));
     cWorld& world = *Game().GetWorld();
+    EXPECT_EQ(log.Count(kWorldMsgLoadSection), 6);
     EXPECT_EQ(DescribeEntities(world),
               (std::vector<std::string>{"cSectorizedEntity tank1 Tank 10.00 20.00 0.00",
                                         "cSectorizedEntity tank2 Tank -5.00 3.00 1.00",
@@ -346,5 +349,7 @@ TEST_F(LevelFileTest, AFailureAmidTheObjectsEmptiesTheWorldAndTellsTheUser)
     EXPECT_NE(modal.GetRequests()[0].text.find("Damaged entity"), std::string::npos);
     ASSERT_NE(Game().GetWorld(), nullptr);
     EXPECT_EQ(Game().GetWorld()->GetRegistry()->GetCount(), 0);
-    EXPECT_EQ(log.messages.back(), (LoggedMessage{false, kGameMsgWorldReady, 0}));
+    // The empty world is not announced as a loaded one.
+    for (const LoggedMessage& message : log.messages)
+        EXPECT_FALSE(!message.fromWorld && message.number == kGameMsgWorldReady);
 }

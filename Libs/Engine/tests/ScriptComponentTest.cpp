@@ -26,10 +26,11 @@ public:
         loads.push_back(fileName.GetText());
         return 0;
     }
-    void RunPublic(cScript& script, const cString& name) override
+    int32_t Run(cScript& script, const cString& name, int32_t) override
     {
         runs.push_back(name.GetText());
-        owners.push_back(script.GetOwner());
+        owners.push_back(script.GetSelf());
+        return 0;
     }
 
     std::vector<std::string> loads;
@@ -100,7 +101,7 @@ TEST_F(ScriptComponentTest, StartMakesABoundCopyWithItsScriptAndSwitchesTheEleme
     EXPECT_EQ(m_Log.loads, std::vector<std::string>{"Scripts\\DoorA_SETUP.amx"});
     cScript* script = copy->GetScript();
     ASSERT_NE(script, nullptr);
-    EXPECT_EQ(script->GetOwner(), entity);
+    EXPECT_EQ(script->GetSelf(), entity);
     ASSERT_EQ(copy->GetElementCount(), 2);
     for (int32_t i = 0; i < 2; ++i)
     {

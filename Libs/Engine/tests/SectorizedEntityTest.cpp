@@ -155,6 +155,23 @@ TEST_F(SectorizedEntityTest, WithoutTemplateAnEntityAnswersSphereButNeverEntersT
     EXPECT_EQ(m_Grid->Total(), 0);
 }
 
+TEST_F(SectorizedEntityTest, ATemplateThatIsNoSectorizedTemplateKeepsTheEntityOutOfTheGrid)
+{
+    cEntityBase* crate = Game().GetBaseHolder()->GetBase("Crate");
+    ASSERT_NE(crate, nullptr);
+    ASSERT_EQ(dynamic_cast<cSectorizedEntityBase*>(crate), nullptr);
+    auto* entity = static_cast<cSectorizedEntity*>(cSectorizedEntity::GetClassDescriptor()->CreateInstance());
+    entity->AssignId();
+    crate->SetSynchroniztaionNeeded(true);
+    entity->SetEntityBase(crate); // no class check on this path
+    ASSERT_TRUE(entity->IsSynchronised());
+    EXPECT_FALSE(entity->IsSectorized());
+    entity->SetModelName("loose.tmod");
+    entity->SetPos(tVec3(3, 3, 0));
+    EXPECT_EQ(m_Grid->Total(), 0);
+    entity->Release();
+}
+
 TEST_F(SectorizedEntityTest, TurningSectorizedOffStopsResortingButKeepsTheCells)
 {
     cSectorizedEntity* tank = PlaceSectorized("Tank", tVec3(0, 0, 0));

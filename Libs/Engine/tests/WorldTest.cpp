@@ -52,7 +52,7 @@ class cMember : public cReferencedObject
 };
 } // namespace
 
-TEST(ObjectGroups, CountsLiveMembersAndMakesGroupsOnlyWhereThePartSays)
+TEST(ObjectGroups, CountsLiveMembersAndMakesAGroupOnlyWhenItIsAddedToOrCounted)
 {
     cObjectGroups* groups = cObjectGroups::GetInstance();
     EXPECT_EQ(groups->FindGroup("Selection"), nullptr);
@@ -151,7 +151,7 @@ TEST_F(WorldTest, FirstActivationStartsTheGameAndLaterOnesOnlyActivate)
     EXPECT_EQ(log.WorldNumbers(), (std::vector<int32_t>{13, 13, 13}));
 }
 
-TEST_F(WorldTest, LevelScriptRunsMainOnceAndOnlyWhenItLoaded)
+TEST_F(WorldTest, LevelScriptRunsMainOnceWithDrawingSuspendedAndOnlyWhenItLoaded)
 {
     struct Case
     {
@@ -161,25 +161,50 @@ TEST_F(WorldTest, LevelScriptRunsMainOnceAndOnlyWhenItLoaded)
     };
     const Case cases[] = {
         {"", 0, {}},
-        {"Scripts\\level.amx", 0, {"Load Scripts\\level.amx", "Run main"}},
+        {"Scripts\\level.amx", 0, {"Load Scripts\\level.amx", "Run main (drawing suspended)"}},
         {"Scripts\\broken.amx", 3, {"Load Scripts\\broken.amx"}},
     };
+    // The application object whose drawing "main" runs without.
+    cApplication application;
+    ASSERT_EQ(GetApplication(), &application);
     for (const Case& c : cases)
     {
         cRecordingScriptHost host;
-        host.loadResult = c.loadResult;
         cWorld& world = NewWorld();
+        host.loadResult = c.loadResult;
         world.SetLevelScriptName(c.scriptName);
         world.Activate();
         world.Deactivate();
         world.Activate();
         EXPECT_EQ(host.calls, c.calls) << c.scriptName;
-        EXPECT_FALSE(GetApplication() != nullptr && GetApplication()->IsRenderingSuspended());
-        if (c.loadResult == 0 && c.calls.size() > 1)
-        {
-            EXPECT_EQ(world.GetScript()->GetOwner(), &world);
-        }
+        EXPECT_FALSE(application.IsRenderingSuspended());
+        EXPECT_EQ(world.GetScript()->GetSelf(), c.calls.size() > 1 ? &world : nullptr) << c.scriptName;
     }
+}
+
+TEST_F(WorldTest, TheLevelScriptIsTheOneTheInstalledFactoryMakes)
+{
+    // The scripting library's host, as it would install it.
+    struct cHostScript : cScript
+    {
+        int32_t Load(const cString&) override { return 0; }
+        int32_t Run(const cString& name, int32_t parameter) override
+        {
+            runs.push_back(QvTest::ToStdString(name) + " " + std::to_string(parameter));
+            return 0;
+        }
+        std::vector<std::string> runs;
+    };
+    const tScriptFactory previous = SetScriptFactory([]() -> cScript* { return new cHostScript; });
+    cWorld& world = NewWorld();
+    SetScriptFactory(previous);
+    auto* script = dynamic_cast<cHostScript*>(world.GetScript());
+    ASSERT_NE(script, nullptr);
+    world.SetLevelScriptName("Scripts\\level.amx");
+    world.Activate();
+    EXPECT_EQ(script->runs, (std::vector<std::string>{" 0"})); // the empty name is "main"
+    EXPECT_EQ(script->GetSelf(), &world);
+    EXPECT_EQ(dynamic_cast<cHostScript*>(NewWorld().GetScript()), nullptr);
 }
 
 TEST_F(WorldTest, UniqueIdentifiersCountOnlyDigitsBehindTheTemplateName)

@@ -1,5 +1,7 @@
 #include "WorldTestSupport.h"
 
+#include "Libs/Engine/Application.h"
+
 #include "Libs/Engine/tests/EntityTestSupport.h"
 
 #include "Libs/Engine/BaseHolder.h"
@@ -66,9 +68,11 @@ int32_t cRecordingScriptHost::Load(cScript&, const cString& fileName)
     return loadResult;
 }
 
-void cRecordingScriptHost::RunPublic(cScript&, const cString& name)
+int32_t cRecordingScriptHost::Run(cScript&, const cString& name, int32_t)
 {
-    calls.push_back(std::string("Run ") + name.GetText());
+    const bool suspended = GetApplication() != nullptr && GetApplication()->IsRenderingSuspended();
+    calls.push_back(std::string("Run ") + name.GetText() + (suspended ? " (drawing suspended)" : ""));
+    return 0;
 }
 
 void WorldFixture::SetUp()

@@ -47,7 +47,8 @@ public:
     cRecordingScriptHost() { m_Previous = SetScriptHost(this); }
     ~cRecordingScriptHost() override { SetScriptHost(m_Previous); }
     int32_t Load(cScript& script, const cString& fileName) override;
-    void RunPublic(cScript& script, const cString& name) override;
+    // Records "Run <name>", with " (drawing suspended)" while the application suspends rendering.
+    int32_t Run(cScript& script, const cString& name, int32_t parameter) override;
 
     int32_t loadResult = 0;
     std::vector<std::string> calls;
