@@ -1,17 +1,6 @@
 #include "Libs/Engine/EditorCallbacks.h"
 
-#include "Libs/Runtime/ExitList.h"
-
-namespace
-{
-cEditorCallbackList* g_EditorCallbacks = nullptr;
-
-void DestroyEditorCallbacks()
-{
-    delete g_EditorCallbacks;
-    g_EditorCallbacks = nullptr;
-}
-} // namespace
+#include "Libs/Engine/EditorFrame.h"
 
 cEditorCallbackList::~cEditorCallbackList()
 {
@@ -84,10 +73,5 @@ int32_t cEditorCallbackList::Count(int32_t kind, const cReferencedObject* owner)
 
 cEditorCallbackList& GetEditorCallbacks()
 {
-    if (g_EditorCallbacks == nullptr)
-    {
-        g_EditorCallbacks = new cEditorCallbackList;
-        RegisterAtExit(&DestroyEditorCallbacks);
-    }
-    return *g_EditorCallbacks;
+    return GetEditorBlock()->GetCallbacks();
 }

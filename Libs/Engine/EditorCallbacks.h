@@ -1,7 +1,7 @@
-// The callback list of the editor's logic-blocking object (the editor frame of EditorFrame.h): member
-// callbacks of objects, each under a kind, that the editor calls while it blocks the game logic. A record
-// dies with its owner. Removal marks records; marked records go at the next Add or RemoveMarked, never
-// while the list is being walked. Made on first use, destroyed at exit. Main thread only.
+// The callback list of the editor's logic-blocking object (the editor frame of EditorFrame.h, which owns
+// it): member callbacks of objects, each under a kind, that the editor calls while it blocks the game
+// logic. A record dies with its owner. Removal marks records; marked records go at the next Add or
+// RemoveMarked, never while the list is being walked. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -53,4 +53,5 @@ private:
     int32_t m_WalkDepth = 0;
 };
 
+// The list of the editor frame (GetEditorBlock), made on first use.
 cEditorCallbackList& GetEditorCallbacks();

@@ -1,38 +1,64 @@
 #include "Libs/Engine/EditorFrame.h"
 
+#include "Libs/Objects/Scheduler.h"
 #include "Libs/Runtime/ExitList.h"
 #include "Platform/Ui/ModalHost.h"
 
 namespace
 {
-cEditorFrame* g_RegisteredFrame = nullptr;
-cEditorFrame* g_PlainFrame = nullptr;
+cEditorFrame* g_EditorFrame = nullptr;
+tEditorFrameFactory g_LevelEditorFrameFactory = nullptr;
 
-void DestroyPlainFrame()
+void DestroyEditorFrame()
 {
-    delete g_PlainFrame;
-    g_PlainFrame = nullptr;
+    delete g_EditorFrame;
+    g_EditorFrame = nullptr;
+}
+
+cEditorFrame* MakeEditorFrame(tEditorFrameFactory factory)
+{
+    if (g_EditorFrame == nullptr)
+    {
+        g_EditorFrame = factory != nullptr ? factory() : new cEditorFrame();
+        RegisterAtExit(&DestroyEditorFrame);
+    }
+    return g_EditorFrame;
 }
 } // namespace
+
+cEditorFrame::cEditorFrame()
+{
+    GetTimeManager()->SetPauseReason(kEditorPauseReason, kGameLogicDomain, true);
+}
+
+void cEditorFrame::Enter(const cString&)
+{
+    GetTimeManager()->Pause(kEditorPauseReason);
+}
+
+void cEditorFrame::Leave()
+{
+    GetTimeManager()->Resume(kEditorPauseReason);
+}
 
 int32_t cEditorFrame::MessageBox(const cString& text, const cString& caption, int32_t type)
 {
     return Platform::ShowMessageBox(Platform::kNoWindow, text.GetText(), caption.GetText(), uint32_t(type));
 }
 
-cEditorFrame* GetEditorBlock()
+tEditorFrameFactory SetLevelEditorFrameFactory(tEditorFrameFactory factory)
 {
-    if (g_RegisteredFrame != nullptr)
-        return g_RegisteredFrame;
-    if (g_PlainFrame == nullptr)
-    {
-        g_PlainFrame = new cEditorFrame();
-        RegisterAtExit(&DestroyPlainFrame);
-    }
-    return g_PlainFrame;
+    tEditorFrameFactory previous = g_LevelEditorFrameFactory;
+    g_LevelEditorFrameFactory = factory;
+    return previous;
 }
 
-void SetEditorBlock(cEditorFrame* frame)
+cEditorFrame* GetEditorFrame()
 {
-    g_RegisteredFrame = frame;
+    return MakeEditorFrame(g_LevelEditorFrameFactory);
+}
+
+cEditorFrame* GetEditorFrameBase()
+{
+    return MakeEditorFrame(nullptr);
 }

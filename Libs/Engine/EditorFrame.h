@@ -1,10 +1,16 @@
-// The editor frame as the engine sees it: the level editor's main frame once the program has registered it
-// (SetEditorBlock), otherwise a plain frame made on first use. The engine uses it for the message boxes of
-// the level editor (an entity whose template went missing: "Level load error!"). Main thread only.
+// The editor frame as the engine sees it: the application mode in which the level editor runs (mode 1).
+// There is one frame per process, held in one pointer that two accessors share: GetEditorFrame makes the
+// level editor's frame (through the factory the editor installs; a plain frame until it does),
+// GetEditorFrameBase (and the engine's GetEditorBlock) a plain cEditorFrame. Whichever runs first decides
+// the class; both enter the frame's deletion in the exit list. The engine uses the frame for the level
+// editor's message boxes ("Level load error!") and for its list of callback records (EditorCallbacks.h).
+// While the frame is the current mode, "GameLogic" is paused by the reason "EditorBlock". Main thread only.
 #pragma once
 
 #include <cstdint>
 
+#include "Libs/Engine/AppMode.h"
+#include "Libs/Engine/EditorCallbacks.h"
 #include "Libs/Runtime/String.h"
 
 // Message-box types and the answer of the Yes button.
@@ -12,19 +18,45 @@ constexpr int32_t kEditorBoxOk = 0;
 constexpr int32_t kEditorBoxYesNo = 4;
 constexpr int32_t kEditorAnswerYes = 6;
 
-class cEditorFrame
+inline constexpr const char* kEditorPauseReason = "EditorBlock";
+
+class cEditorFrame : public IAppMode
 {
 public:
-    cEditorFrame() = default;
+    // Enters the pause reason "EditorBlock" for "GameLogic".
+    cEditorFrame();
     cEditorFrame(const cEditorFrame&) = delete;
     cEditorFrame& operator=(const cEditorFrame&) = delete;
-    virtual ~cEditorFrame() = default;
+    ~cEditorFrame() override = default;
+
+    // The level editor's frame draws its views and does its frame's work; the base has none.
+    void Render() override {}
+    void Frame() override {}
+    // Pauses by "EditorBlock"; Leave resumes by it.
+    void Enter(const cString& name) override;
+    void Leave() override;
+    void Start() override {}
+    void Stop() override {}
 
     // A message box without an owner window; answers the button pressed.
     virtual int32_t MessageBox(const cString& text, const cString& caption, int32_t type);
+
+    cEditorCallbackList& GetCallbacks() { return m_Callbacks; }
+
+private:
+    cEditorCallbackList m_Callbacks;
 };
 
-// The registered frame, else the plain one (its deletion in the exit list).
-cEditorFrame* GetEditorBlock();
-// The program registers the level editor's frame; null goes back to the plain one. Not owned.
-void SetEditorBlock(cEditorFrame* frame);
+using tEditorFrameFactory = cEditorFrame* (*)();
+// The level editor installs the maker of its frame; returns the one installed before. Null: none.
+tEditorFrameFactory SetLevelEditorFrameFactory(tEditorFrameFactory factory);
+
+// The frame; the first call makes the level editor's frame (a plain one without a factory).
+cEditorFrame* GetEditorFrame();
+// The frame; the first call makes a plain cEditorFrame.
+cEditorFrame* GetEditorFrameBase();
+// The engine's name of GetEditorFrameBase.
+inline cEditorFrame* GetEditorBlock()
+{
+    return GetEditorFrameBase();
+}
