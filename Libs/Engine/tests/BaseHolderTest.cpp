@@ -110,6 +110,22 @@ TEST_F(BaseHolderTest, SaveAllWritesOnlyWhatChangedAndKeepsFilesItCouldNotRead)
     EXPECT_TRUE(BaseFileExists("Tank.base"));
 }
 
+TEST_F(BaseHolderTest, SaveAllDeletesNothingWhenATemplateCouldNotBeWritten)
+{
+    WriteBaseFile("Gone.base", NamedUnit("Gone"));
+    m_Holder->LoadAll();
+    m_Holder->GetBase("Gone")->Release();
+    // Its file would lie in a folder that does not exist.
+    cEntityBase* lost = m_Holder->CreateBase("NoSuchFolder/Lost", "cTestUnitBase");
+    ASSERT_NE(lost, nullptr);
+    lost->SetName("Changed");
+    m_Holder->SaveAll();
+    EXPECT_TRUE(BaseFileExists("Gone.base"));
+    lost->Release();
+    m_Holder->SaveAll();
+    EXPECT_FALSE(BaseFileExists("Gone.base"));
+}
+
 TEST_F(BaseHolderTest, AFileWhoseNameIsTakenGivesNoSecondTemplate)
 {
     // Foo.base holds Bar: the first read gives Bar; asking for Foo again finds the name taken.
