@@ -140,10 +140,23 @@ void FillPixels(GfxSurface& surface, const GfxRect& rect, uint64_t value, uint64
 }
 
 // Sets the top byte of every 32-bit pixel: X8R8G8B8 shown or read as A8R8G8B8 is opaque.
+// Copies count bytes of 32-bit pixels with the top byte set, in one pass of whole words that the
+// compiler can widen; out may be in.
+void CopyOpaque(uint8_t* out, const uint8_t* in, size_t count)
+{
+    const uint32_t alpha = ToLittleEndian32(0xFF000000u);
+    for (size_t i = 0; i + 4 <= count; i += 4)
+    {
+        uint32_t word;
+        std::memcpy(&word, in + i, 4);
+        word |= alpha;
+        std::memcpy(out + i, &word, 4);
+    }
+}
+
 void MakeOpaque(uint8_t* bytes, size_t count)
 {
-    for (size_t i = 3; i < count; i += 4)
-        bytes[i] = 0xFF;
+    CopyOpaque(bytes, bytes, count);
 }
 
 // A copy takes no filter, point or linear; linear only where the channels are integers.
@@ -580,9 +593,10 @@ GfxResult GfxDevice::Present() noexcept
             const uint8_t* source = BackBuffer->Bytes();
             // The storage is kept from frame to frame: one copy, no allocation.
             FrontBuffer.resize(BackBuffer->ByteCount());
-            std::memcpy(FrontBuffer.data(), source, FrontBuffer.size());
             if (BackBuffer->Format() == GfxFormat::X8R8G8B8)
-                MakeOpaque(FrontBuffer.data(), FrontBuffer.size());
+                CopyOpaque(FrontBuffer.data(), source, FrontBuffer.size());
+            else
+                std::memcpy(FrontBuffer.data(), source, FrontBuffer.size());
             OwnerHost->Backend().Present(*BackBuffer);
             ++Presents;
             return kGfxOk;
