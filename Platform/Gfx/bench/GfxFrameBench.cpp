@@ -3,11 +3,9 @@
 // copying the back buffer into the front buffer.
 #include <benchmark/benchmark.h>
 
-#include <cstring>
-#include <vector>
-
 #include "Platform/Gfx/GfxDevice.h"
 #include "Platform/Gfx/GfxHost.h"
+#include "Platform/Gfx/bench/EmptyFrameBaseline.h"
 
 namespace
 {
@@ -51,22 +49,9 @@ void BM_EmptyFrame(benchmark::State& state)
 }
 BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMicrosecond);
 
-// The baseline: the same bytes through the C library.
 void BM_EmptyFrameBaseline(benchmark::State& state)
 {
-    std::vector<uint8_t> target(kSurfaceBytes);
-    std::vector<uint8_t> depth(kSurfaceBytes);
-    std::vector<uint8_t> front(kSurfaceBytes);
-    int value = 0;
-    for (auto _ : state)
-    {
-        std::memset(target.data(), value++ & 0xFF, kSurfaceBytes);
-        std::memset(depth.data(), 0xFF, kSurfaceBytes);
-        std::memcpy(front.data(), target.data(), kSurfaceBytes);
-        benchmark::DoNotOptimize(front.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(3 * kSurfaceBytes));
+    RunEmptyFrameBaseline(state, kSurfaceBytes);
 }
 BENCHMARK(BM_EmptyFrameBaseline)->Unit(benchmark::kMicrosecond);
 } // namespace

@@ -3,9 +3,8 @@
 // surface and copying the back buffer into the front buffer.
 #include <benchmark/benchmark.h>
 
-#include <cstring>
+#include <cstdio>
 #include <filesystem>
-#include <vector>
 
 #include "Libs/Objects/ClassRegistration.h"
 #include "Libs/Render/D3D9/D3D9Render.h"
@@ -15,6 +14,7 @@
 #include "Libs/Scene/SceneDriverRegistration.h"
 #include "Libs/Scene/Viewport.h"
 #include "Platform/Gfx/GfxHost.h"
+#include "Platform/Gfx/bench/EmptyFrameBaseline.h"
 #include "Platform/System/FileSystem.h"
 #include "Platform/System/TemporaryDirectory.h"
 
@@ -76,19 +76,7 @@ BENCHMARK(BM_RendererEmptyFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_RendererEmptyFrameBaseline(benchmark::State& state)
 {
-    std::vector<uint8_t> target(kSurfaceBytes);
-    std::vector<uint8_t> depth(kSurfaceBytes);
-    std::vector<uint8_t> front(kSurfaceBytes);
-    int value = 0;
-    for (auto _ : state)
-    {
-        std::memset(target.data(), value++ & 0xFF, kSurfaceBytes);
-        std::memset(depth.data(), 0xFF, kSurfaceBytes);
-        std::memcpy(front.data(), target.data(), kSurfaceBytes);
-        benchmark::DoNotOptimize(front.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(3 * kSurfaceBytes));
+    RunEmptyFrameBaseline(state, kSurfaceBytes);
 }
 BENCHMARK(BM_RendererEmptyFrameBaseline)->Unit(benchmark::kMicrosecond);
 } // namespace
