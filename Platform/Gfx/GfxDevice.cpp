@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstring>
 #include <type_traits>
 
@@ -76,17 +77,134 @@ bool InsideSurface(const GfxRect& rect, const GfxSurface& surface)
            uint32_t(rect.right) <= surface.Width() && uint32_t(rect.bottom) <= surface.Height();
 }
 
-// Writes value into the bits of mask of every pixel of rect (already inside the surface).
+// Fills count bytes with the pixel of size bytes repeated: one pixel, then doubling copies.
+void FillPattern(uint8_t* out, size_t count, const uint8_t* pixel, size_t size)
+{
+    if (count == 0)
+        return;
+    if (std::all_of(pixel, pixel + size, [&](uint8_t b) { return b == pixel[0]; }))
+    {
+        std::memset(out, pixel[0], count);
+        return;
+    }
+    size_t filled = std::min(size, count);
+    std::memcpy(out, pixel, filled);
+    while (filled < count)
+    {
+        const size_t step = std::min(filled, count - filled);
+        std::memcpy(out + filled, out, step);
+        filled += step;
+    }
+}
+
+// Writes value into the bits of mask of every pixel of rect (already inside the surface). A mask that
+// covers the whole pixel fills the first row and copies it; otherwise each pixel keeps its other bits.
 void FillPixels(GfxSurface& surface, const GfxRect& rect, uint64_t value, uint64_t mask)
 {
     const uint32_t size = DescribeGfxFormat(surface.Format()).blockBytes;
+    const uint64_t pixelBits = size >= 8 ? ~0ull : (1ull << (8 * size)) - 1;
     uint8_t* bytes = surface.Bytes();
+    const size_t rowBytes = size_t(rect.right - rect.left) * size;
+    const auto rowAt = [&](int32_t y) { return bytes + size_t(y) * surface.Pitch() + size_t(rect.left) * size; };
+    if ((mask & pixelBits) == pixelBits)
+    {
+        uint8_t pixel[8] = {};
+        StoreLittleEndian(pixel, value, size);
+        uint8_t* first = rowAt(rect.top);
+        FillPattern(first, rowBytes, pixel, size);
+        for (int32_t y = rect.top + 1; y < rect.bottom; ++y)
+            std::memcpy(rowAt(y), first, rowBytes);
+        return;
+    }
     for (int32_t y = rect.top; y < rect.bottom; ++y)
     {
-        uint8_t* pixel = bytes + size_t(y) * surface.Pitch() + size_t(rect.left) * size;
+        uint8_t* pixel = rowAt(y);
+        if (size == 4)
+        {
+            // Depth without stencil or stencil without depth: a plain loop the compiler widens.
+            const uint32_t keep = ~uint32_t(mask);
+            const uint32_t put = uint32_t(value & mask);
+            for (int32_t x = rect.left; x < rect.right; ++x, pixel += 4)
+            {
+                uint32_t word;
+                std::memcpy(&word, pixel, 4);
+                word = FromLittleEndian32(word);
+                word = ToLittleEndian32((word & keep) | put);
+                std::memcpy(pixel, &word, 4);
+            }
+            continue;
+        }
         for (int32_t x = rect.left; x < rect.right; ++x, pixel += size)
             StoreLittleEndian(pixel, (LoadLittleEndian(pixel, size) & ~mask) | (value & mask), size);
     }
+}
+
+// Sets the top byte of every 32-bit pixel: X8R8G8B8 shown or read as A8R8G8B8 is opaque.
+// Copies count bytes of 32-bit pixels with the top byte set, in one pass of whole words that the
+// compiler can widen; out may be in.
+void CopyOpaque(uint8_t* out, const uint8_t* in, size_t count)
+{
+    const uint32_t alpha = ToLittleEndian32(0xFF000000u);
+    for (size_t i = 0; i + 4 <= count; i += 4)
+    {
+        uint32_t word;
+        std::memcpy(&word, in + i, 4);
+        word |= alpha;
+        std::memcpy(out + i, &word, 4);
+    }
+}
+
+void MakeOpaque(uint8_t* bytes, size_t count)
+{
+    CopyOpaque(bytes, bytes, count);
+}
+
+// A copy takes no filter, point or linear; linear only where the channels are integers.
+bool FilterFits(GfxTextureFilter filter, GfxFormat format)
+{
+    uint8_t widths[4];
+    return filter == GfxTextureFilter::None || filter == GfxTextureFilter::Point ||
+           (filter == GfxTextureFilter::Linear && GfxChannelWidths(format, widths) > 0);
+}
+
+// The pixel at (x, y) of the source rect's pixel grid (pixel centres at whole numbers), weighted from
+// its four neighbours channel by channel and rounded; positions outside the rect take its edge pixels.
+void SampleBilinear(GfxSurface& surface, const GfxRect& rect, double x, double y, uint8_t* out)
+{
+    uint8_t widths[4];
+    const uint32_t channels = GfxChannelWidths(surface.Format(), widths);
+    const uint32_t size = DescribeGfxFormat(surface.Format()).blockBytes;
+    const double maxX = double(rect.right - rect.left - 1);
+    const double maxY = double(rect.bottom - rect.top - 1);
+    x = std::clamp(x, 0.0, maxX);
+    y = std::clamp(y, 0.0, maxY);
+    const int64_t x0 = int64_t(x);
+    const int64_t y0 = int64_t(y);
+    const int64_t x1 = std::min<int64_t>(x0 + 1, int64_t(maxX));
+    const int64_t y1 = std::min<int64_t>(y0 + 1, int64_t(maxY));
+    const double fx = x - double(x0);
+    const double fy = y - double(y0);
+    const uint8_t* bytes = surface.Bytes();
+    const auto load = [&](int64_t px, int64_t py) {
+        return LoadLittleEndian(bytes + size_t(rect.top + py) * surface.Pitch() + size_t(rect.left + px) * size, size);
+    };
+    const uint64_t p00 = load(x0, y0);
+    const uint64_t p10 = load(x1, y0);
+    const uint64_t p01 = load(x0, y1);
+    const uint64_t p11 = load(x1, y1);
+    uint64_t result = 0;
+    uint32_t shift = 0;
+    for (uint32_t c = 0; c < channels; ++c)
+    {
+        const uint64_t mask = (1ull << widths[c]) - 1;
+        const auto channel = [&](uint64_t pixel) { return double((pixel >> shift) & mask); };
+        const double top = channel(p00) + (channel(p10) - channel(p00)) * fx;
+        const double bottom = channel(p01) + (channel(p11) - channel(p01)) * fx;
+        const double value = top + (bottom - top) * fy;
+        result |= (uint64_t(std::llround(value)) & mask) << shift;
+        shift += widths[c];
+    }
+    StoreLittleEndian(out, result, size);
 }
 
 void DefaultRenderStates(uint32_t (&states)[kGfxRenderStateLimit], bool depth)
@@ -473,10 +591,12 @@ GfxResult GfxDevice::Present() noexcept
         result = Guarded([&] {
             OwnerHost->Backend().ReadBack(*BackBuffer);
             const uint8_t* source = BackBuffer->Bytes();
-            FrontBuffer.assign(source, source + BackBuffer->ByteCount());
+            // The storage is kept from frame to frame: one copy, no allocation.
+            FrontBuffer.resize(BackBuffer->ByteCount());
             if (BackBuffer->Format() == GfxFormat::X8R8G8B8)
-                for (size_t alpha = 3; alpha < FrontBuffer.size(); alpha += 4)
-                    FrontBuffer[alpha] = 0xFF;
+                CopyOpaque(FrontBuffer.data(), source, FrontBuffer.size());
+            else
+                std::memcpy(FrontBuffer.data(), source, FrontBuffer.size());
             OwnerHost->Backend().Present(*BackBuffer);
             ++Presents;
             return kGfxOk;
@@ -914,8 +1034,10 @@ GfxResult GfxDevice::GetFrontBufferData(uint32_t swapChain, GfxSurface* surface)
         if (FrontBuffer.size() == surface->ByteCount())
             std::memcpy(bytes, FrontBuffer.data(), FrontBuffer.size());
         else
-            for (size_t i = 0; i < surface->ByteCount(); i += 4)
-                StoreLittleEndian(bytes + i, 0xFF000000u, 4);
+        {
+            const uint8_t black[4] = {0, 0, 0, 0xFF};
+            FillPattern(bytes, surface->ByteCount(), black, 4);
+        }
         OwnerHost->Backend().ContentsChanged(*surface);
         return kGfxOk;
     });
@@ -931,7 +1053,8 @@ GfxResult GfxDevice::StretchRect(GfxSurface* source, const GfxRect* sourceRect, 
         source->GetPool() != GfxPool::Default || target->GetPool() != GfxPool::Default ||
         !(source->Format() == target->Format() || (IsBackBufferFormat(source->Format()) && IsBackBufferFormat(target->Format()))) ||
         DescribeGfxFormat(source->Format()).compressed ||
-        DescribeGfxFormat(source->Format()).depth || source->IsLocked() || target->IsLocked())
+        DescribeGfxFormat(source->Format()).depth || source->IsLocked() || target->IsLocked() ||
+        !FilterFits(filter, source->Format()))
         result = kGfxInvalidCall;
     else
     {
@@ -956,17 +1079,25 @@ GfxResult GfxDevice::StretchRect(GfxSurface* source, const GfxRect* sourceRect, 
         const int64_t fromHeight = from.bottom - from.top;
         const int64_t toWidth = to.right - to.left;
         const int64_t toHeight = to.bottom - to.top;
+        const auto sourcePixel = [&](int64_t x, int64_t y) { return in + size_t(y) * source->Pitch() + size_t(x) * size; };
+        const bool sameSize = fromWidth == toWidth && fromHeight == toHeight;
         for (int64_t y = 0; y < toHeight; ++y)
         {
-            const int64_t sy = from.top + y * fromHeight / toHeight;
-            for (int64_t x = 0; x < toWidth; ++x)
+            uint8_t* row = out + size_t(to.top + y) * target->Pitch() + size_t(to.left) * size;
+            if (sameSize)
+                std::memcpy(row, sourcePixel(from.left, from.top + y), size_t(toWidth) * size);
+            else if (filter == GfxTextureFilter::Linear)
+                for (int64_t x = 0; x < toWidth; ++x)
+                    SampleBilinear(*source, from, (double(x) + 0.5) * double(fromWidth) / double(toWidth) - 0.5,
+                                   (double(y) + 0.5) * double(fromHeight) / double(toHeight) - 0.5, row + x * size);
+            else
             {
-                const int64_t sx = from.left + x * fromWidth / toWidth;
-                uint8_t* pixel = out + size_t(to.top + y) * target->Pitch() + size_t(to.left + x) * size;
-                std::memcpy(pixel, in + size_t(sy) * source->Pitch() + size_t(sx) * size, size);
-                if (opaque)
-                    pixel[3] = 0xFF;
+                const int64_t sy = from.top + y * fromHeight / toHeight;
+                for (int64_t x = 0; x < toWidth; ++x)
+                    std::memcpy(row + x * size, sourcePixel(from.left + x * fromWidth / toWidth, sy), size);
             }
+            if (opaque)
+                MakeOpaque(row, size_t(toWidth) * size);
         }
         GfxTexture* container = target->GetContainer();
         OwnerHost->Backend().ContentsChanged(container ? static_cast<GfxResource&>(*container) : *target);

@@ -327,8 +327,9 @@ class GfxDevice final : public GfxObject
     // Copies what the last Present showed into an A8R8G8B8 system-memory or scratch surface of the
     // same size.
     GfxResult GetFrontBufferData(uint32_t swapChain, GfxSurface* surface) noexcept;
-    // Between default-pool surfaces of the same format (or X8R8G8B8 and A8R8G8B8); scales by nearest
-    // pixel whatever the filter.
+    // Between default-pool surfaces of the same format (or X8R8G8B8 and A8R8G8B8). A copy of the same
+    // size is exact; scaling takes the nearest pixel with filter None or Point and weighs the four
+    // nearest with Linear, which formats of integer channels take; another filter is refused.
     GfxResult StretchRect(GfxSurface* source, const GfxRect* sourceRect, GfxSurface* target,
                           const GfxRect* targetRect, GfxTextureFilter filter) noexcept;
     GfxResult GetViewport(GfxViewport* viewport) const noexcept;

@@ -1,5 +1,7 @@
 #include "Platform/Gfx/GfxFormats.h"
 
+#include <initializer_list>
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -25,6 +27,42 @@ uint16_t ToHalf(float value)
     return uint16_t(sign | (uint32_t(exponent) << 10) | (mantissa >> 13));
 }
 } // namespace
+
+uint32_t GfxChannelWidths(GfxFormat format, uint8_t (&widths)[4]) noexcept
+{
+    const auto set = [&](std::initializer_list<uint8_t> list) {
+        uint32_t count = 0;
+        for (uint8_t width : list)
+            widths[count++] = width;
+        return count;
+    };
+    switch (format)
+    {
+    case GfxFormat::A8R8G8B8:
+    case GfxFormat::X8R8G8B8:
+        return set({8, 8, 8, 8});
+    case GfxFormat::R8G8B8:
+        return set({8, 8, 8});
+    case GfxFormat::R5G6B5:
+        return set({5, 6, 5});
+    case GfxFormat::X1R5G5B5:
+    case GfxFormat::A1R5G5B5:
+        return set({5, 5, 5, 1});
+    case GfxFormat::A4R4G4B4:
+        return set({4, 4, 4, 4});
+    case GfxFormat::A2R10G10B10:
+        return set({10, 10, 10, 2});
+    case GfxFormat::A16B16G16R16:
+        return set({16, 16, 16, 16});
+    case GfxFormat::A8:
+    case GfxFormat::L8:
+        return set({8});
+    case GfxFormat::A4L4:
+        return set({4, 4});
+    default:
+        return 0;
+    }
+}
 
 GfxFormatInfo DescribeGfxFormat(GfxFormat format) noexcept
 {

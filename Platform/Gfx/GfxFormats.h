@@ -27,6 +27,10 @@ uint32_t GfxRowCount(GfxFormat format, uint32_t height) noexcept;
 bool EncodeGfxColour(GfxFormat format, uint32_t argb, uint8_t* pixel) noexcept;
 // Depth z (0 to 1) and stencil as a depth format stores them; false for other formats.
 bool EncodeGfxDepth(GfxFormat format, float z, uint32_t stencil, uint8_t* pixel) noexcept;
+// The bit widths of the integer channels of a pixel, from the lowest bit up (blue, green, red, alpha
+// for the ARGB formats); the count, or 0 for formats whose channels are not unsigned integers (float,
+// depth, compressed).
+uint32_t GfxChannelWidths(GfxFormat format, uint8_t (&widths)[4]) noexcept;
 // The highest number of mip levels of a width x height texture (down to 1 x 1).
 uint32_t GfxFullMipCount(uint32_t width, uint32_t height) noexcept;
 } // namespace Platform

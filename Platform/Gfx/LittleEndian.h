@@ -2,6 +2,7 @@
 // little-endian whatever the host does.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -20,4 +21,15 @@ inline uint64_t LoadLittleEndian(const uint8_t* in, size_t bytes) noexcept
         value |= uint64_t(in[i]) << (8 * i);
     return value;
 }
+// A 32-bit word read from or written to little-endian bytes with memcpy: unchanged on a
+// little-endian host, byte-swapped elsewhere.
+inline uint32_t FromLittleEndian32(uint32_t word) noexcept
+{
+    if constexpr (std::endian::native == std::endian::little)
+        return word;
+    else
+        return __builtin_bswap32(word);
+}
+
+inline uint32_t ToLittleEndian32(uint32_t word) noexcept { return FromLittleEndian32(word); }
 } // namespace Platform

@@ -1,7 +1,10 @@
 #include "Libs/Render/D3D9/D3D9Render.h"
 
+#include "Libs/Render/D3D9/RenderShaders.h"
+
 #include "Libs/Scene/Engine.h"
 #include "Libs/Scene/TModel.h"
+#include "Libs/Scene/TSprite.h"
 #include "Libs/Scene/TTexture.h"
 #include "Platform/Gfx/GfxHost.h"
 #include "Platform/Gfx/GfxImageFile.h"
@@ -50,6 +53,7 @@ cTD3D9Render::cTD3D9Render()
 cTD3D9Render::~cTD3D9Render()
 {
     m_ScreenDrawItem.material = nullptr;
+    ClearFrameQueues();
     ReleaseMaterials();
 }
 
@@ -171,7 +175,8 @@ void cTD3D9Render::ProbeVideoMemory()
         return;
     LogText("INFO: Detecting available videomemory... ");
     tArray<GfxSurface*> probes{32};
-    for (;;)
+    // Only "below 96 MB" matters, so the probe stops there: a real device is never filled.
+    while (m_VideoMemory < kVideoMemoryProbeLimit)
     {
         GfxSurface* surface = nullptr;
         const GfxResult result = Check("Detecting More Memory",
@@ -180,7 +185,7 @@ void cTD3D9Render::ProbeVideoMemory()
         if (!GfxSucceeded(result) || surface == nullptr)
             break;
         probes.Add(surface);
-        m_VideoMemory += 16;
+        m_VideoMemory += kVideoMemoryProbeStep;
     }
     for (GfxSurface* surface : probes)
         surface->Release();
@@ -188,7 +193,7 @@ void cTD3D9Render::ProbeVideoMemory()
         Log("roughly %i MB\n", m_VideoMemory);
     else
         LogText("FAILED!\n");
-    if (m_VideoMemory > 0 && m_VideoMemory < 96)
+    if (m_VideoMemory > 0 && m_VideoMemory < kVideoMemoryProbeLimit)
         for (int32_t i = m_ScreenModes.GetCount() - 1; i >= 0; --i)
             if (m_ScreenModes[i].width > 1024 || m_ScreenModes[i].height > 768)
                 m_ScreenModes.RemoveAt(i);
@@ -236,10 +241,10 @@ void cTD3D9Render::LoadMaterials()
     LogText("INFO: Loading materials\n");
     Indent();
     const cString folder = GetRenderDataFolder();
-    LoadRenderMaterials(folder + kMaterialsFile, m_RenderMaterials);
+    LoadRenderMaterials(folder + kMaterialsFile, m_RenderMaterials, m_RenderLog.get());
     for (cRenderMaterial* material : m_RenderMaterials)
         m_MaterialNames.Add(material->GetName());
-    LoadRenderMaterials(folder + kEffectMaterialsFile, m_RenderMaterials);
+    LoadRenderMaterials(folder + kEffectMaterialsFile, m_RenderMaterials, m_RenderLog.get());
     Unindent();
     LogText("INFO: Loading materials OK\n");
 }
@@ -253,9 +258,16 @@ void cTD3D9Render::LoadVertexShaders()
     }
     LogText("INFO: Loading vertex shaders\n");
     Indent();
-    // The shader files ("interpolate*.vs", "skin*.vs") are read by the shader loader; until it runs
-    // the sets stay empty and model drawing uses the fixed-function pipeline.
+    static const char* const kInterpolation[4] = {"interpolate.vs", "interpolate-colored.vs", "interpolate-cast.vs",
+                                                  "interpolate-receive.vs"};
+    static const char* const kSkin[4] = {"skin.vs", "skin-colored.vs", "skin-cast.vs", "skin-receive.vs"};
+    // A shader that cannot be loaded leaves its slot empty: models needing it draw without shaders.
+    for (int32_t slot = 0; slot < 4; ++slot)
+        m_InterpolationShaders.shaders[slot] =
+            CreateVertexShaderFromFile(*m_Device, cString(kInterpolation[slot]), m_ShadowMapMethod);
     m_InterpolationShaders.kind = 1;
+    for (int32_t slot = 0; slot < 4; ++slot)
+        m_SkinShaders.shaders[slot] = CreateVertexShaderFromFile(*m_Device, cString(kSkin[slot]), m_ShadowMapMethod);
     m_SkinShaders.kind = 2;
     Unindent();
     LogText("INFO: Loading vertex shaders OK\n");
@@ -377,6 +389,13 @@ void cTD3D9Render::ReleaseMaterials()
     FreeRenderMaterials(m_RenderMaterials);
 }
 
+void cTD3D9Render::ReleaseVertexShaders()
+{
+    for (tVertexShaderSet* set : {&m_InterpolationShaders, &m_SkinShaders})
+        for (GfxShader*& shader : set->shaders)
+            ReleaseGfxObject(shader);
+}
+
 void cTD3D9Render::CloseWindow()
 {
     if ((GetFlags() & kRenderDeviceReady) == 0 || (m_State & kD3DStateBusy) != 0)
@@ -385,6 +404,10 @@ void cTD3D9Render::CloseWindow()
         if (m_Device != nullptr && (m_State & kD3DStateBusy) == 0)
         {
             ReleaseMaterials();
+            ClearFrameQueues();
+            ReleaseDynamicVertexBuffers();
+            ReleaseGlowTargets();
+            ReleaseVertexShaders();
             ReleaseGfxObject(m_Device);
         }
         return;
@@ -394,9 +417,7 @@ void cTD3D9Render::CloseWindow()
     Indent();
     ReleaseMaterials();
     ReleaseUnmanagedResources();
-    for (tVertexShaderSet* set : {&m_InterpolationShaders, &m_SkinShaders})
-        for (GfxShader*& shader : set->shaders)
-            ReleaseGfxObject(shader);
+    ReleaseVertexShaders();
     ReleaseGfxObject(m_Device);
     SetFlags(GetFlags() & ~kRenderDeviceReady);
     Unindent();
@@ -471,15 +492,37 @@ void cTD3D9Render::SetOverlayTexture(const tRefPtr<cTTexture>& texture, const tM
     m_ShadowMapMatrix = matrix;
 }
 
+bool cTD3D9Render::IsQueueing() const
+{
+    return (m_State & kD3DStateInView) != 0 && (GetFlags() & kRenderDeviceReady) != 0 && m_Device != nullptr;
+}
+
 void cTD3D9Render::SubmitModel(const tRefPtr<cTModel>& model)
 {
-    if (model)
-        ++m_ModelCount;
+    if (!model)
+        return;
+    ++m_ModelCount;
+    if (!IsQueueing())
+        return;
+    tModelRecord record;
+    record.model = model;
+    record.triangleSets = model->m_TriangleSets;
+    m_ModelRecords.Add(std::move(record));
+}
+
+void cTD3D9Render::SubmitSprite(const tRefPtr<cTSprite>& sprite)
+{
+    if (!sprite || !IsQueueing())
+        return;
+    tSpriteRecord record;
+    record.material = sprite->GetMaterial();
+    m_SpriteRecords.Add(std::move(record));
 }
 
 void cTD3D9Render::BeginView(cTViewport* viewport)
 {
     cTRender::BeginView(viewport);
+    ++m_ViewCount; // the view records come with the view code
     SetCurrentViewport(viewport);
     m_State |= kD3DStateInView;
 }

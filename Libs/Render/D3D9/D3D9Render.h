@@ -16,7 +16,9 @@
 #include "Libs/Render/D3D9/RenderLog.h"
 #include "Libs/Render/D3D9/RenderMaterial.h"
 #include "Libs/Runtime/Array.h"
+#include "Libs/Scene/TGeometryBuffer.h"
 #include "Libs/Scene/TMaterial.h"
+#include "Libs/Scene/TModel.h"
 #include "Libs/Scene/TRender.h"
 #include "Platform/Gfx/GfxDevice.h"
 
@@ -52,6 +54,11 @@ inline constexpr const char* kNoHardwareTnLText =
     "The program requires hardware T&L and stencil support (thus 32bpp desktop!). OpenWindow failed.";
 inline constexpr const char* kNoDx9DriverText = "This program requires DX9 level driver. OpenWindow failed.";
 
+// The video-memory probe: 2048 x 2048 targets of 16 MB each, up to the size below which the display
+// modes are thinned.
+constexpr int32_t kVideoMemoryProbeStep = 16;
+constexpr int32_t kVideoMemoryProbeLimit = 96;
+
 // The quad index buffer: 32768 quads of six 16-bit indices.
 constexpr uint32_t kQuadCount = 32768;
 constexpr uint32_t kQuadIndexBufferBytes = kQuadCount * 6 * 2;
@@ -83,6 +90,47 @@ struct tCasterDrawItem
     int32_t technique = 0;
     int32_t pass = 0;
 };
+
+// The frame queues. Model drawing fills in the rest of the records; what is here is what a queue
+// holds counted and gives back when it is emptied.
+struct tModelRecord
+{
+    tRefPtr<cTModel> model;
+    tRefPtr<cTTrisetBuffer> triangleSets;
+};
+
+// A draw item names its model record by index in the frame's record queue.
+struct tDrawItem
+{
+    int32_t record = -1;
+};
+
+struct tSpriteRecord
+{
+    tRefPtr<cTMaterial> material;
+};
+
+class cRenderPass;
+
+// One shared vertex buffer per vertex size, filled front to back and discarded only when full.
+struct tDynamicVertexBuffer
+{
+    static constexpr int32_t kCapacity = 65536; // vertices
+    Platform::GfxVertexBuffer* buffer = nullptr;
+    Platform::GfxDevice* device = nullptr;
+    int32_t capacity = kCapacity;
+    int32_t stride = 0;
+    int32_t next = kCapacity; // so that the first lock discards
+    int32_t start = 0;
+    int32_t count = 0;
+    int32_t generation = 1;
+};
+constexpr int32_t kDynamicVertexBufferStrides = 128; // strides 0 to 127 bytes
+
+// The glow's two 256 x 256 render targets.
+constexpr uint32_t kGlowSize = 256;
+// Active-effects bit: the glow resources exist.
+constexpr uint32_t kEffectGlow = 1;
 
 // A vertex-shader set: normal, coloured, caster and receiver shader, and its kind.
 struct tVertexShaderSet
@@ -122,7 +170,9 @@ public:
     void EndFrame() override;
     void BeginView(cTViewport* viewport) override;
     void EndView() override;
+    // Both queue a record in the open view of a ready device, holding what the record counts.
     void SubmitModel(const tRefPtr<cTModel>& model) override;
+    void SubmitSprite(const tRefPtr<cTSprite>& sprite) override;
     void SetOverlayTexture(const tRefPtr<cTTexture>& texture, const tMatrix4& matrix) override;
     int32_t GetTriangleCount() override { return m_TriangleCount; }
     int32_t GetModelCount() override { return m_ModelCount; }
@@ -148,6 +198,34 @@ public:
     const tMatrix4& GetTextureMatrix(int32_t index) const { return m_TextureMatrices[index]; }
     static constexpr int32_t kTextureMatrixCount = 13;
 
+    const tVertexShaderSet& GetInterpolationShaders() const { return m_InterpolationShaders; }
+    const tVertexShaderSet& GetSkinShaders() const { return m_SkinShaders; }
+    int32_t GetViewCount() const { return m_ViewCount; }
+    const tArray<tModelRecord>& GetModelRecords() const { return m_ModelRecords; }
+    const tArray<tDrawItem>& GetDrawItems() const { return m_DrawItems; }
+    const tArray<tSpriteRecord>& GetSpriteRecords() const { return m_SpriteRecords; }
+    const tModelRecord* GetCurrentModelRecord() const { return m_CurrentRecord; }
+    const tDrawItem* GetCurrentDrawItem() const { return m_CurrentItem; }
+    const tDynamicVertexBuffer* GetDynamicVertexBufferRecord(int32_t stride) const
+    {
+        return stride >= 0 && stride < kDynamicVertexBufferStrides ? m_DynamicBuffers[stride] : nullptr;
+    }
+    uint32_t GetAppliedFeatures() const { return m_AppliedFeatures; }
+    uint32_t GetActiveEffects() const { return m_ActiveEffects; }
+    Platform::GfxTexture* GetGlowTexture(int32_t which) const { return m_GlowTextures[which]; }
+
+    // Entry points of model drawing. Binding a record makes the device ready to draw its model and
+    // applying an item sets up its pass; for now only the current record and item are kept, and null
+    // forgets them.
+    void BindModelRecord(const tModelRecord* record) { m_CurrentRecord = record; }
+    void ApplyDrawItem(const tDrawItem* item) { m_CurrentItem = item; }
+    // The shared dynamic vertex buffer of that vertex size, made on first use; null for a stride of
+    // 128 or more. A record whose buffer could not be made has none.
+    tDynamicVertexBuffer* GetDynamicVertexBuffer(int32_t stride);
+    // Creates and releases what the changed requested features need (bit 0 the glow targets, bit 2 the
+    // bump maps, bit 3 the shadow map); called at the start of every frame's end and before a reset.
+    void ApplyFeatureChanges();
+
     // The last device result of a call that may write a check line.
     static Platform::GfxResult GetLastDeviceResult();
 
@@ -166,10 +244,22 @@ private:
     tRefPtr<cTMaterial> MakeBuiltInMaterial(const char* name, uint32_t flags);
     void PointCasterAt(tCasterDrawItem& item, const tRefPtr<cTMaterial>& material);
     void ReleaseMaterials();
+    void ReleaseVertexShaders();
 
     void InitUnmanagedResources();
     void ReleaseUnmanagedResources();
     void ClearFrameQueues();
+    bool IsQueueing() const;
+    void ReleaseDynamicBuffersOfObjects();
+    void ReleaseDynamicVertexBuffers();
+    void EnablePostEffects();
+    void DisablePostEffects();
+    void ReleaseGlowTargets();
+    // Hooks that the drawing work fills: the normal maps of textures, the shadow map, and textures
+    // loaded again at a new detail level.
+    void ChangeBumpMaps(bool) {}
+    void ChangeShadowMap(bool) {}
+    void ApplyTextureDetail() { m_AppliedTextureDetail = m_TextureDetailReduction; }
     void RecoverLostDevice();
     void ResendFogStates();
     void ClearTextureStages();
@@ -253,6 +343,24 @@ private:
 
     tRefPtr<cTTexture> m_ShadowMapTexture;
     tMatrix4 m_ShadowMapMatrix;
+
+    // Views and frame queues of the current frame.
+    int32_t m_ViewCount = 0;
+    tArray<tModelRecord> m_ModelRecords{32};
+    tArray<tDrawItem> m_DrawItems{32};
+    tArray<tMatrix4> m_MatrixEntries{32};
+    tArray<tSpriteRecord> m_SpriteRecords{32};
+    const tModelRecord* m_CurrentRecord = nullptr;
+    const tDrawItem* m_CurrentItem = nullptr;
+    const cRenderPass* m_CurrentPass = nullptr;
+    tDynamicVertexBuffer* m_DynamicBuffers[kDynamicVertexBufferStrides] = {};
+
+    // Features as last applied, and what they made.
+    uint32_t m_AppliedFeatures = 0;
+    int32_t m_AppliedTextureDetail = 0;
+    uint32_t m_ActiveEffects = 0;
+    Platform::GfxTexture* m_GlowTextures[2] = {};
+    Platform::GfxSurface* m_GlowSurfaces[2] = {};
 
     // Frame statistics.
     int32_t m_TriangleCount = 0;

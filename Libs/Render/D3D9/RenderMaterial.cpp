@@ -3,9 +3,10 @@
 #include <memory>
 
 #include "Libs/Objects/InfFile.h"
+#include "Libs/Render/D3D9/RenderLog.h"
 #include "Libs/Runtime/Exception.h"
 
-void LoadRenderMaterials(const cString& path, tArray<cRenderMaterial*>& materials)
+void LoadRenderMaterials(const cString& path, tArray<cRenderMaterial*>& materials, cRenderLog* log)
 {
     std::unique_ptr<cInfFile> file;
     try
@@ -14,7 +15,9 @@ void LoadRenderMaterials(const cString& path, tArray<cRenderMaterial*>& material
     }
     catch (cFileException* exception)
     {
-        // The material files are optional: a missing one leaves the list as it is.
+        // A missing file leaves the list as it is; the log says so.
+        if (log != nullptr)
+            log->Print("ERROR: Cannot open \"%s\", no materials read from it\n", path.GetText());
         delete exception;
         return;
     }
@@ -22,7 +25,16 @@ void LoadRenderMaterials(const cString& path, tArray<cRenderMaterial*>& material
     if (list == nullptr)
         return;
     for (int32_t i = 0; i < list->GetSectionCount(); ++i)
-        materials.Add(new cRenderMaterial(list->GetSection(i)->Name));
+    {
+        const cInfSection* section = list->GetSection(i);
+        materials.Add(new cRenderMaterial(section->Name));
+        if (log == nullptr)
+            continue;
+        int32_t techniques = 0;
+        for (int32_t j = 0; j < section->GetSectionCount(); ++j)
+            techniques += section->GetSection(j)->Name == "TECH" ? 1 : 0;
+        log->Print("INFO: Loading \"%s\"... name only (%i techs not read)\n", section->Name.GetText(), techniques);
+    }
 }
 
 void FreeRenderMaterials(tArray<cRenderMaterial*>& materials)

@@ -17,8 +17,11 @@ private:
     cString m_Name;
 };
 
-// Appends one material per child section of the file's "MATERIALS" section, in file order. A file that
-// cannot be read adds nothing.
-void LoadRenderMaterials(const cString& path, tArray<cRenderMaterial*>& materials);
+class cRenderLog;
+
+// Appends one material per child section of the file's "MATERIALS" section, in file order, and logs
+// each by name with the number of techniques its section holds, which are not read yet. A file that
+// cannot be read adds nothing and logs an error (the window still opens, with fewer materials).
+void LoadRenderMaterials(const cString& path, tArray<cRenderMaterial*>& materials, cRenderLog* log);
 // Deletes every material and empties the array.
 void FreeRenderMaterials(tArray<cRenderMaterial*>& materials);

@@ -4,6 +4,9 @@
 #include <cstring>
 
 #include "Libs/Render/D3D9/D3D9Render.h"
+#include "Libs/Render/D3D9/DeviceItems.h"
+#include "Libs/Scene/Engine.h"
+#include "Libs/Scene/ObjectManager.h"
 #include "Libs/Scene/Viewport.h"
 #include "Platform/Ui/Process.h"
 
@@ -90,7 +93,131 @@ void cTD3D9Render::ClearTextureStages()
 
 void cTD3D9Render::ClearFrameQueues()
 {
-    // The frame queues of views, models and sprites come with the view code; nothing is queued yet.
+    // Emptying a queue drops the references its records count; the storage stays for the next frame.
+    m_ModelRecords.SetCount(0);
+    m_DrawItems.SetCount(0);
+    m_MatrixEntries.SetCount(0);
+    m_SpriteRecords.SetCount(0);
+}
+
+void cTD3D9Render::ReleaseDynamicBuffersOfObjects()
+{
+    cTObjectManager* manager = g_Engine != nullptr ? g_Engine->GetObjectManager() : nullptr;
+    if (manager == nullptr)
+        return;
+    // The classes whose items may hold dynamic buffers; anything derived from them too.
+    const cClassDescriptor* const bufferClasses[] = {
+        cTTempVectorBuffer::GetClassDescriptor(), cTVector2Buffer::GetClassDescriptor(),
+        cTVector4Buffer::GetClassDescriptor(), cTColorBuffer::GetClassDescriptor(), cTTriBuffer::GetClassDescriptor()};
+    for (const tPtrArray<cTObject*>& bucket : manager->GetObjectIndex())
+        for (cTObject* object : bucket)
+        {
+            auto* item = dynamic_cast<cBufferItem*>(object->GetRenderItem());
+            if (item == nullptr || item->bufferMode != kBufferModeDynamic)
+                continue;
+            const cClassDescriptor* descriptor = object->GetDescriptor();
+            if (std::any_of(std::begin(bufferClasses), std::end(bufferClasses),
+                            [&](const cClassDescriptor* base) { return descriptor->IsKindOf(base); }))
+                item->ReleaseDeviceData();
+        }
+}
+
+tDynamicVertexBuffer* cTD3D9Render::GetDynamicVertexBuffer(int32_t stride)
+{
+    if (stride < 0 || stride >= kDynamicVertexBufferStrides || m_Device == nullptr)
+        return nullptr;
+    tDynamicVertexBuffer*& record = m_DynamicBuffers[stride];
+    if (record == nullptr)
+    {
+        record = new tDynamicVertexBuffer();
+        record->device = m_Device;
+        record->stride = stride;
+        // A failed creation leaves the record without buffer; its writers then write nothing.
+        if (!GfxSucceeded(m_Device->CreateVertexBuffer(uint32_t(stride) * tDynamicVertexBuffer::kCapacity,
+                                                       kGfxUsageDynamic | kGfxUsageWriteOnly, 0, GfxPool::Default,
+                                                       &record->buffer)))
+            record->buffer = nullptr;
+    }
+    return record;
+}
+
+void cTD3D9Render::ReleaseDynamicVertexBuffers()
+{
+    for (tDynamicVertexBuffer*& record : m_DynamicBuffers)
+    {
+        if (record == nullptr)
+            continue;
+        ReleaseGfxObject(record->buffer);
+        delete record;
+        record = nullptr;
+    }
+}
+
+void cTD3D9Render::EnablePostEffects()
+{
+    LogText("INFO: Enabling post-effects... ");
+    if (m_Caps.pixelShaderVersion < GfxPixelShaderVersion(2, 0))
+    {
+        LogText("FAILED!\n");
+        return;
+    }
+    const char* const steps[2] = {"Creating SmallTEX", "Creating SmallTEX2"};
+    for (int32_t which = 0; which < 2; ++which)
+    {
+        const GfxResult result =
+            Check(steps[which], m_Device->CreateTexture(kGlowSize, kGlowSize, 1, kGfxUsageRenderTarget,
+                                                        GfxFormat::A8R8G8B8, GfxPool::Default, &m_GlowTextures[which]));
+        if (!GfxSucceeded(result) || m_GlowTextures[which] == nullptr)
+        {
+            m_GlowTextures[which] = nullptr;
+            LogText(which == 0 ? "FAILED! (No HW support)\n" : "FAILED! (Could not create textures)\n");
+            ReleaseGlowTargets();
+            return;
+        }
+        m_GlowTextures[which]->GetSurfaceLevel(0, &m_GlowSurfaces[which]);
+    }
+    // The glow's texture slot and its three effect materials come with the glow drawing.
+    m_ActiveEffects |= kEffectGlow;
+    LogText("OK\n");
+}
+
+void cTD3D9Render::ReleaseGlowTargets()
+{
+    for (int32_t which = 1; which >= 0; --which)
+    {
+        ReleaseGfxObject(m_GlowSurfaces[which]);
+        ReleaseGfxObject(m_GlowTextures[which]);
+    }
+}
+
+void cTD3D9Render::DisablePostEffects()
+{
+    LogText("INFO: Disabling post-effects\n");
+    ReleaseGlowTargets();
+    m_ActiveEffects &= ~kEffectGlow;
+}
+
+void cTD3D9Render::ApplyFeatureChanges()
+{
+    const uint32_t changed = m_RenderFlags ^ m_AppliedFeatures;
+    if (changed != 0)
+    {
+        m_Device->EvictManagedResources();
+        if ((changed & kRenderGlow) != 0)
+        {
+            if ((m_RenderFlags & kRenderGlow) != 0)
+                EnablePostEffects();
+            else
+                DisablePostEffects();
+        }
+        if ((changed & kRenderBump) != 0)
+            ChangeBumpMaps((m_RenderFlags & kRenderBump) != 0);
+        if ((changed & kRenderShadowsInEffect) != 0)
+            ChangeShadowMap((m_RenderFlags & kRenderShadowsInEffect) != 0);
+        m_AppliedFeatures = m_RenderFlags;
+    }
+    if (m_TextureDetailReduction != m_AppliedTextureDetail)
+        ApplyTextureDetail();
 }
 
 void cTD3D9Render::CreateQuadIndexBuffer()
@@ -126,6 +253,8 @@ void cTD3D9Render::ReleaseUnmanagedResources()
     LogText("INFO: Deinitializing unmanaged resources... ");
     m_ScreenDrawItem.material = nullptr;
     ClearTextureStages();
+    m_CurrentRecord = nullptr;
+    m_CurrentPass = nullptr;
     if (m_Cache.pixelShader != nullptr)
     {
         m_Device->SetPixelShader(nullptr);
@@ -163,9 +292,17 @@ void cTD3D9Render::ReleaseUnmanagedResources()
         m_Device->SetVertexDeclaration(nullptr);
         m_Cache.declaration = nullptr;
     }
+    ReleaseDynamicBuffersOfObjects();
     ClearFrameQueues();
+    ReleaseDynamicVertexBuffers();
     ReleaseGfxObject(m_QuadIndices);
     LogText("OK\n");
+    // The glow and shadow-map targets live in the default pool too: applying the features without
+    // them releases them, and the next frame's end sees both bits changed and makes them again.
+    const uint32_t requested = m_RenderFlags;
+    m_RenderFlags &= ~(kRenderGlow | kRenderShadowsInEffect);
+    ApplyFeatureChanges();
+    m_RenderFlags = requested;
     m_Device->EvictManagedResources();
 }
 
@@ -283,7 +420,10 @@ void cTD3D9Render::BeginFrame()
     if ((GetFlags() & kRenderDeviceReady) == 0 || m_Device == nullptr)
         return;
     ClearFrameQueues();
+    m_ViewCount = 0;
     SetCurrentViewport(nullptr);
+    BindModelRecord(nullptr);
+    ApplyDrawItem(nullptr);
     for (const void*& light : m_Cache.lights)
         light = nullptr;
     cTRender::BeginFrame(); // the frame number
@@ -300,6 +440,7 @@ void cTD3D9Render::EndFrame()
     m_State &= ~kD3DStateInFrame;
     if ((GetFlags() & kRenderDeviceReady) != 0 && m_Device != nullptr && (m_State & kD3DStateDeviceLost) == 0)
     {
+        ApplyFeatureChanges();
         // Drawing of the queued views comes with the view code; the frame is cleared and shown.
         cTViewport* last = GetCurrentViewport();
         const uint32_t colour = last != nullptr ? last->m_BackgroundColor : 0xFF000000u;

@@ -329,6 +329,89 @@ TEST_F(GfxDeviceTest, ClearFillsTargetAndDepthWithinTheViewport)
     back->Release();
 }
 
+// The pixel (x, y) of a 32-bit surface as ARGB.
+uint32_t PixelAt(GfxSurface& surface, uint32_t x, uint32_t y)
+{
+    uint32_t value = 0;
+    const uint8_t* pixel = surface.Bytes() + size_t(y) * surface.Pitch() + size_t(x) * 4;
+    for (uint32_t i = 0; i < 4; ++i)
+        value |= uint32_t(pixel[i]) << (8 * i);
+    return value;
+}
+
+TEST_F(GfxDeviceTest, ClearOfARectInsideAWideTargetFillsExactlyThatRect)
+{
+    ASSERT_EQ(Open(), kGfxOk);
+    GfxSurface* target = nullptr;
+    ASSERT_EQ(device->CreateRenderTarget(7, 3, GfxFormat::A8R8G8B8, GfxMultisample::None, 0, false, &target), kGfxOk);
+    ASSERT_EQ(device->SetRenderTarget(0, target), kGfxOk);
+    ASSERT_EQ(device->Clear(0, nullptr, kGfxClearTarget, 0xFFFFFFFFu, 1.0f, 0), kGfxOk);
+    // An odd width and a colour whose bytes differ: the row pattern must not shift.
+    const GfxRect rect{2, 1, 7, 3};
+    ASSERT_EQ(device->Clear(1, &rect, kGfxClearTarget, 0x11223344u, 1.0f, 0), kGfxOk);
+    for (uint32_t y = 0; y < 3; ++y)
+        for (uint32_t x = 0; x < 7; ++x)
+            EXPECT_EQ(PixelAt(*target, x, y), x >= 2 && y >= 1 ? 0x11223344u : 0xFFFFFFFFu) << x << "," << y;
+
+    GfxSurface* depth = nullptr;
+    ASSERT_EQ(device->GetDepthStencilSurface(&depth), kGfxOk);
+    ASSERT_EQ(device->Clear(0, nullptr, kGfxClearZBuffer | kGfxClearStencil, 0, 1.0f, 0x5A), kGfxOk);
+    ASSERT_EQ(device->Clear(0, nullptr, kGfxClearZBuffer, 0, 0.0f, 0), kGfxOk); // keeps the stencil
+    EXPECT_EQ(PixelAt(*depth, 1, 1), 0x0000005Au);
+    depth->Release();
+    GfxSurface* back = nullptr;
+    ASSERT_EQ(device->GetBackBuffer(0, 0, &back), kGfxOk);
+    ASSERT_EQ(device->SetRenderTarget(0, back), kGfxOk);
+    back->Release();
+    target->Release();
+}
+
+TEST_F(GfxDeviceTest, StretchRectScalesByTheFilterItIsGiven)
+{
+    ASSERT_EQ(Open(), kGfxOk);
+    GfxSurface* source = nullptr;
+    GfxSurface* target = nullptr;
+    ASSERT_EQ(device->CreateRenderTarget(2, 1, GfxFormat::A8R8G8B8, GfxMultisample::None, 0, false, &source), kGfxOk);
+    ASSERT_EQ(device->CreateRenderTarget(1, 1, GfxFormat::A8R8G8B8, GfxMultisample::None, 0, false, &target), kGfxOk);
+    GfxSurface* back = nullptr;
+    ASSERT_EQ(device->GetRenderTarget(0, &back), kGfxOk);
+    ASSERT_EQ(device->SetRenderTarget(0, source), kGfxOk);
+    const GfxRect left{0, 0, 1, 1};
+    const GfxRect right{1, 0, 2, 1};
+    ASSERT_EQ(device->Clear(1, &left, kGfxClearTarget, 0x00000000u, 1.0f, 0), kGfxOk);
+    ASSERT_EQ(device->Clear(1, &right, kGfxClearTarget, 0xFF804020u, 1.0f, 0), kGfxOk);
+    ASSERT_EQ(device->SetRenderTarget(0, back), kGfxOk);
+    back->Release();
+
+    // Point and none take the nearest pixel, linear the mean of both (rounded half up).
+    struct
+    {
+        GfxTextureFilter filter;
+        GfxResult result;
+        uint32_t pixel;
+    } const cases[] = {{GfxTextureFilter::None, kGfxOk, 0x00000000u},
+                       {GfxTextureFilter::Point, kGfxOk, 0x00000000u},
+                       {GfxTextureFilter::Linear, kGfxOk, 0x80402010u},
+                       {GfxTextureFilter::Anisotropic, kGfxInvalidCall, 0x12345678u}};
+    for (const auto& test : cases)
+    {
+        const GfxRect whole{0, 0, 1, 1};
+        ASSERT_EQ(device->SetRenderTarget(0, target), kGfxOk);
+        ASSERT_EQ(device->Clear(1, &whole, kGfxClearTarget, 0x12345678u, 1.0f, 0), kGfxOk);
+        EXPECT_EQ(device->StretchRect(source, nullptr, target, nullptr, test.filter), test.result);
+        EXPECT_EQ(PixelAt(*target, 0, 0), test.pixel) << uint32_t(test.filter);
+    }
+    // The same size is an exact copy whatever the filter.
+    const GfxRect one{1, 0, 2, 1};
+    EXPECT_EQ(device->StretchRect(source, &one, target, nullptr, GfxTextureFilter::Linear), kGfxOk);
+    EXPECT_EQ(PixelAt(*target, 0, 0), 0xFF804020u);
+    ASSERT_EQ(device->GetBackBuffer(0, 0, &back), kGfxOk);
+    ASSERT_EQ(device->SetRenderTarget(0, back), kGfxOk);
+    back->Release();
+    source->Release();
+    target->Release();
+}
+
 TEST_F(GfxDeviceTest, ScreenshotOfTheFrontBufferIsWrittenAsBmp)
 {
     ASSERT_EQ(Open(), kGfxOk);

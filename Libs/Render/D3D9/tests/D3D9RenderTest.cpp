@@ -168,6 +168,8 @@ TEST_F(RenderTest, OpenWindowLogsItsStagesAndChecksInVerboseMode)
                     "-     INFO: Querying DXT support... FAILED!\n"
                     "-     INFO: Initializing unmanaged resources... OK\n"
                     "-     INFO: Loading materials\n"
+                    "-         ERROR: Cannot open \"inf/td3dmats.inf\", no materials read from it\n"
+                    "-         ERROR: Cannot open \"inf/td3deff.inf\", no materials read from it\n"
                     "-     INFO: Loading materials OK\n"
                     "-     INFO: Loading vertex shaders\n"
                     "-     INFO: Loading vertex shaders OK\n"
