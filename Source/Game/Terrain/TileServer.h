@@ -250,10 +250,8 @@ class ITileRemover
 {
 public:
     // Replaces the tile at that list position in the "TileMap" by the replacement, then empties its slot.
+    virtual ~ITileRemover() = default;
     virtual void RemoveTile(int32_t position, int32_t replacement) = 0;
-
-protected:
-    ~ITileRemover() = default;
 };
 
 class cTileServer : public cObject
@@ -307,10 +305,8 @@ private:
 class ITerrainEditListener
 {
 public:
+    virtual ~ITerrainEditListener() = default;
     virtual void OnTerrainEdited(int32_t a, int32_t b, cTileServer* tiles) = 0;
-
-protected:
-    ~ITerrainEditListener() = default;
 };
 
 void AddTerrainEditListener(ITerrainEditListener* listener);
