@@ -327,17 +327,18 @@ TEST_F(TerrainMapTest, UntrustedStoredSizesAreRefusedAndTheMapKeepsItsCells)
         float width;
         float height;
         size_t cellBytes;
-        bool refused;
+        const char* refusal; // null: read
     };
+    const char* const kNotASize = "Terrain map \"A\": the stored size is not a whole number of cells";
     const Case kCases[] = {
-        {"negative", -2.0f, 2.0f, 4, true},
-        {"not a number", std::nanf(""), 2.0f, 4, true},
-        {"infinite", 2.0f, std::numeric_limits<float>::infinity(), 4, true},
-        {"huge", 1e9f, 1e9f, 4, true},
-        {"not whole", 1.5f, 2.0f, 4, true},
-        {"past the bytes left", 100.0f, 100.0f, 4, true},
-        {"mismatched, skipped", 3.0f, 1.0f, 3, false},
-        {"mismatched empty", 0.0f, 0.0f, 0, false},
+        {"negative", -2.0f, 2.0f, 4, kNotASize},
+        {"not a number", std::nanf(""), 2.0f, 4, kNotASize},
+        {"infinite", 2.0f, std::numeric_limits<float>::infinity(), 4, kNotASize},
+        {"huge", 1e9f, 1e9f, 4, kNotASize},
+        {"not whole", 1.5f, 2.0f, 4, kNotASize},
+        {"past the bytes left", 100.0f, 100.0f, 4, "Terrain map \"A\": the stored cells run past the end of the file"},
+        {"mismatched, skipped", 3.0f, 1.0f, 3, nullptr},
+        {"mismatched empty", 0.0f, 0.0f, 0, nullptr},
     };
     for (const Case& c : kCases)
     {
@@ -349,11 +350,10 @@ TEST_F(TerrainMapTest, UntrustedStoredSizesAreRefusedAndTheMapKeepsItsCells)
         table->FindMap("A")->SetValue(1, 1, 5);
         cChangeCounter counter;
         counter.Listen(*table->FindMap("A"));
-        if (c.refused)
+        if (c.refusal != nullptr)
         {
             EXPECT_TRUE(QvTest::ThrowsException<cFileException>([&] { ReadTable(*table, Path("Bad.maps")); },
-                                                                "FileException", "Terrain map \"A\"",
-                                                                QvTest::TextMatch::Contains));
+                                                                "FileException", c.refusal, QvTest::TextMatch::Contains));
         }
         else
         {
