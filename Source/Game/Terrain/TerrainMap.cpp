@@ -179,6 +179,16 @@ float cTerrainMap::SampleBilinear(float x, float y) const
     return v * m_Scale + m_Translation;
 }
 
+float cTerrainMap::SampleNearest(float x, float y) const
+{
+    const float fx = x / m_BlockSize.x;
+    const float fy = y / m_BlockSize.y;
+    // Clamped as floats first, so that no position converts out of range.
+    const int32_t cx = fx > 0.0f ? int32_t(std::min(fx, float(kMaxCellsPerAxis))) : 0;
+    const int32_t cy = fy > 0.0f ? int32_t(std::min(fy, float(kMaxCellsPerAxis))) : 0;
+    return GetValueScaled(cx, cy);
+}
+
 float cTerrainMap::GetValueScaled(int32_t x, int32_t y) const
 {
     return float(GetValueClamped(x, y)) * m_Scale + m_Translation;

@@ -106,6 +106,10 @@ public:
     // The physical value at a world position: bilinear between the four cells around it, clamped to
     // the grid. Index maps are interpolated too: callers sample them only where that is wanted.
     float SampleBilinear(float x, float y) const;
+    // The physical value of the cell that holds a world position (position / BlockSize, truncated and
+    // clamped to the grid), never interpolated: how index maps ("TileMap", "Passability",
+    // "PathfinderMap") are read, where a blend of two indexes would name a third value.
+    float SampleNearest(float x, float y) const;
     float GetValueScaled(int32_t x, int32_t y) const;
     // Raw = (value - Translation) / Scale truncated toward zero (0 when Scale is 0), narrowed to the
     // cell width without clamping.

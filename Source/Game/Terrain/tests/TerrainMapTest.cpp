@@ -100,6 +100,20 @@ TEST(TerrainMap, SampleAtTheFarEdgeWeighsTheLastTwoColumnsAsGiven)
     EXPECT_FLOAT_EQ(map.SampleBilinear(std::nanf(""), std::numeric_limits<float>::infinity()), 0.0f);
 }
 
+// Sampled bilinearly, indexes 0 and 2 give 1 halfway: a value neither cell holds. Index maps are read
+// with SampleNearest; SampleBilinear keeps its interpolation for the callers that rely on it.
+TEST(TerrainMap, IndexMapsAreReadWithoutInterpolation)
+{
+    auto table = MakeTable({Byte("Passability")}, 2.0f, 1.0f);
+    cTerrainMap& map = *table->FindMap("Passability");
+    map.SetValue(1, 0, 2);
+    EXPECT_FLOAT_EQ(map.SampleBilinear(0.5f, 0.0f), 1.0f);
+    EXPECT_FLOAT_EQ(map.SampleNearest(0.5f, 0.0f), 0.0f);
+    EXPECT_FLOAT_EQ(map.SampleNearest(1.0f, 0.0f), 2.0f);
+    EXPECT_FLOAT_EQ(map.SampleNearest(1e30f, std::nanf("")), 2.0f);
+    EXPECT_FLOAT_EQ(map.SampleNearest(-3.0f, 0.0f), 0.0f);
+}
+
 TEST(TerrainMap, OneCellAlongAnAxisSamplesThatCellEverywhere)
 {
     auto table = MakeTable({Byte("Line")}, 1.0f, 3.0f);

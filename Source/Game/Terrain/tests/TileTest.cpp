@@ -356,6 +356,21 @@ TEST_F(AtlasTest, PeriodOfTheWidestCornerDecidesWhichCellsShare)
     EXPECT_EQ(page->GetPixels().Pixels[size_t(red->V * 2048) * 2048 + size_t(red->U * 2048)] & 0xFFFFFF, 0xFF0000u);
 }
 
+// The level stores the tile list through reflection: a copy of the set has the same tiles in the same
+// slots, with their numbers.
+TEST_F(TileSetTest, TileListIsReflectedSoThatCopiesKeepIt)
+{
+    cTileServer server;
+    server.InsertTile(new cTileHolder("sand1.tga"), -1);
+    server.InsertTile(new cTileHolder("water1.tga", 7), -1);
+    std::unique_ptr<cObject> copy(server.Clone(0));
+    auto* tiles = dynamic_cast<cTileServer*>(copy.get());
+    ASSERT_NE(tiles, nullptr);
+    ASSERT_EQ(tiles->GetTileCount(), 2);
+    EXPECT_EQ(tiles->GetTile(0)->GetFilename(), cString("sand1.tga"));
+    EXPECT_EQ(tiles->GetTile(1)->GetId(), 7);
+}
+
 TEST(TerrainEdit, ListenersAreCalledInRegistrationOrder)
 {
     struct cListener : ITerrainEditListener
