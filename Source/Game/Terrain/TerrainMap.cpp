@@ -266,13 +266,14 @@ void cTerrainMap::Serialize(cFile& file, eMapFileDirection direction)
     }
     if (storedWidth == m_Width && storedHeight == m_Height)
     {
-        std::vector<uint8_t> bytes(static_cast<size_t>(cellBytes));
-        if (file.Read(bytes.data(), int32_t(cellBytes)) != int32_t(cellBytes))
+        // Read whole before any cell changes; the read fills every byte or the block is refused.
+        std::unique_ptr<uint8_t[]> bytes(new uint8_t[size_t(cellBytes)]);
+        if (file.Read(bytes.get(), int32_t(cellBytes)) != int32_t(cellBytes))
         {
             Fire(kPhaseChanged, 0, 0, m_Width, m_Height);
             RefuseBlock(file, m_Name, "the cells could not be read");
         }
-        DecodeCells(bytes.data());
+        DecodeCells(bytes.get());
     }
     else
     {
@@ -379,20 +380,28 @@ void tTerrainMapCells<TCell>::Resize(int32_t newWidth, int32_t newHeight, int32_
 template <typename TCell>
 void tTerrainMapCells<TCell>::EncodeCells(uint8_t* out) const
 {
-    for (size_t i = 0; i < GetCellCount(); ++i)
-        for (size_t b = 0; b < sizeof(TCell); ++b)
-            *out++ = uint8_t(uint32_t(m_Cells[i]) >> (8 * b));
+    for (size_t i = 0; i < GetCellCount(); ++i, out += sizeof(TCell))
+    {
+        if constexpr (sizeof(TCell) == 1)
+            *out = m_Cells[i];
+        else if constexpr (sizeof(TCell) == 2)
+            TerrainBytes::StoreU16(out, m_Cells[i]);
+        else
+            TerrainBytes::StoreU32(out, m_Cells[i]);
+    }
 }
 
 template <typename TCell>
 void tTerrainMapCells<TCell>::DecodeCells(const uint8_t* in)
 {
-    for (size_t i = 0; i < GetCellCount(); ++i)
+    for (size_t i = 0; i < GetCellCount(); ++i, in += sizeof(TCell))
     {
-        uint32_t value = 0;
-        for (size_t b = 0; b < sizeof(TCell); ++b)
-            value |= uint32_t(*in++) << (8 * b);
-        m_Cells[i] = TCell(value);
+        if constexpr (sizeof(TCell) == 1)
+            m_Cells[i] = *in;
+        else if constexpr (sizeof(TCell) == 2)
+            m_Cells[i] = TerrainBytes::LoadU16(in);
+        else
+            m_Cells[i] = TerrainBytes::LoadU32(in);
     }
 }
 
