@@ -234,34 +234,44 @@ void cMapVisualization::cPatchLeaf::BuildHeights()
     const float offset = heights.GetTranslation();
     const int32_t width = heights.GetWidth();
     const int32_t height = heights.GetHeight();
-    // A point outside the map counts 0.
-    auto raw = [&](int32_t p, int32_t q) -> float {
-        return p >= 0 && q >= 0 && p < width && q < height ? float(heights.GetValue(p, q)) : 0.0f;
-    };
+    // The patch's 33 x 33 grid points with a ring of neighbours around them, read once: every point
+    // serves up to four cells. A point outside the map counts 0.
+    constexpr int32_t kSide = kPatchCells + 3;
+    float raw[kSide * kSide];
+    for (int32_t j = 0; j < kSide; ++j)
+        for (int32_t i = 0; i < kSide; ++i)
+        {
+            const int32_t p = m_X + i - 1;
+            const int32_t q = m_Y + j - 1;
+            raw[j * kSide + i] = p >= 0 && q >= 0 && p < width && q < height ? float(heights.GetValue(p, q)) : 0.0f;
+        }
+    constexpr int32_t kPoints = kPatchCells + 1;
+    tVec3 pointPosition[kPoints * kPoints];
+    tVec3 pointNormal[kPoints * kPoints];
+    for (int32_t j = 0; j < kPoints; ++j)
+        for (int32_t i = 0; i < kPoints; ++i)
+        {
+            const float* at = raw + (j + 1) * kSide + (i + 1);
+            const float dX = (at[1] - at[-1]) * scale;
+            const float dY = (at[kSide] - at[-kSide]) * scale;
+            const float length = std::sqrt(4.0f * dX * dX + 4.0f * dY * dY + 16.0f);
+            const float k = length != 0.0f ? 1.0f / length : 0.0f;
+            pointPosition[j * kPoints + i] = tVec3(float(m_X + i), float(m_Y + j), *at * scale + offset);
+            pointNormal[j * kPoints + i] = tVec3(-2.0f * dX * k, -2.0f * dY * k, 4.0f * k);
+        }
     static constexpr int32_t kCornerX[4] = {0, 1, 0, 1};
     static constexpr int32_t kCornerY[4] = {0, 0, 1, 1};
-    if (positions != nullptr)
-        for (int32_t cy = 0; cy < kPatchCells; ++cy)
-            for (int32_t cx = 0; cx < kPatchCells; ++cx)
-                for (int32_t k = 0; k < 4; ++k)
-                {
-                    const int32_t p = m_X + cx + kCornerX[k];
-                    const int32_t q = m_Y + cy + kCornerY[k];
-                    positions[(cy * kPatchCells + cx) * 4 + k] = tVec3(float(p), float(q), raw(p, q) * scale + offset);
-                }
-    if (normals != nullptr)
-        for (int32_t cy = 0; cy < kPatchCells; ++cy)
-            for (int32_t cx = 0; cx < kPatchCells; ++cx)
-                for (int32_t k = 0; k < 4; ++k)
-                {
-                    const int32_t p = m_X + cx + kCornerX[k];
-                    const int32_t q = m_Y + cy + kCornerY[k];
-                    const float dX = (raw(p + 1, q) - raw(p - 1, q)) * scale;
-                    const float dY = (raw(p, q + 1) - raw(p, q - 1)) * scale;
-                    const float length = std::sqrt(4.0f * dX * dX + 4.0f * dY * dY + 16.0f);
-                    const float k1 = length != 0.0f ? 1.0f / length : 0.0f;
-                    normals[(cy * kPatchCells + cx) * 4 + k] = tVec3(-2.0f * dX * k1, -2.0f * dY * k1, 4.0f * k1);
-                }
+    for (int32_t cy = 0; cy < kPatchCells; ++cy)
+        for (int32_t cx = 0; cx < kPatchCells; ++cx)
+            for (int32_t c = 0; c < 4; ++c)
+            {
+                const int32_t point = (cy + kCornerY[c]) * kPoints + cx + kCornerX[c];
+                const int32_t vertex = (cy * kPatchCells + cx) * 4 + c;
+                if (positions != nullptr)
+                    positions[vertex] = pointPosition[point];
+                if (normals != nullptr)
+                    normals[vertex] = pointNormal[point];
+            }
     if (positions != nullptr)
     {
         positionBuffer->Unlock();

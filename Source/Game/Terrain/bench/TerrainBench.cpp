@@ -120,8 +120,10 @@ void PatchBuildPerPatch(benchmark::State& state)
     tPatchLevel level;
     for (auto _ : state)
     {
+        // A fresh renderer each time, so that its patch models go with it (build and release).
+        cMapVisualization owner(*level.table, level.tiles);
         std::unique_ptr<cMapVisualization::cPatchNode> root(
-            cMapVisualization::BuildPatchTree(level.owner.get(), 0, 0, 256, 256, 32, 32));
+            cMapVisualization::BuildPatchTree(&owner, 0, 0, 256, 256, 32, 32));
         root->Create();
         root->Release();
     }
