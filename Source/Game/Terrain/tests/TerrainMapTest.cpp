@@ -317,6 +317,21 @@ TEST_F(TerrainMapTest, BlockOfAnotherMapIsLeftInPlaceWithOneNotificationEach)
     EXPECT_EQ(table->FindMap("B")->GetValue(0, 0), 9u);
 }
 
+// A map whose last read met another map's block still writes its whole block afterwards.
+TEST_F(TerrainMapTest, WritingAfterAMismatchedReadWritesTheWholeBlock)
+{
+    WriteFileBytes(Path("Other.maps"), MapFileBytes().Tag().Name("B").Float(1).Float(1).Bytes({9}).bytes);
+    auto table = MakeTable({Byte("A")}, 1.0f, 1.0f);
+    table->FindMap("A")->SetValue(0, 0, 4);
+    ReadTable(*table, Path("Other.maps"));
+    ASSERT_FALSE(table->FindMap("A")->IsBlockMatched());
+    {
+        cFile file(Path("A.maps").c_str(), cFile::kAccessWrite);
+        table->Serialize(file, eMapFileDirection::Write);
+    }
+    EXPECT_EQ(ReadFileBytes(Path("A.maps")), MapFileBytes().Tag().Name("A").Float(1).Float(1).Bytes({4}).bytes);
+}
+
 TEST_F(TerrainMapTest, ByteMapWithNamedValuesDropsIndexesPastThePaletteUnlessLinear)
 {
     const std::string palette = "[Values]\r\n{\r\n[a]\r\n{\r\nValue = 0\r\nColor = 1, 2, 3\r\n}\r\n[b]\r\n{\r\nValue = 1\r\n"
