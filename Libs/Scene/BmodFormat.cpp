@@ -1,15 +1,8 @@
 #include "Libs/Scene/BmodFormat.h"
 
-#include <bit>
-
 namespace Bmod
 {
-float LoadFloat(const uint8_t* p)
-{
-    return std::bit_cast<float>(LoadU32(p));
-}
-
-bool DecodeVertexFormat(uint32_t format, tVertexLayout& layout)
+void DecodeVertexFormat(uint32_t format, tVertexLayout& layout)
 {
     layout = tVertexLayout();
     int32_t offset = 0;
@@ -46,28 +39,23 @@ bool DecodeVertexFormat(uint32_t format, tVertexLayout& layout)
     if ((format & kFormatSpecular) != 0)
         offset += 4;
     const int32_t sets = int32_t((format >> 8) & 0xF);
-    if (sets > kMaxTexSets)
-        return false;
     layout.texSetCount = sets;
     for (int32_t i = 0; i < sets; ++i)
     {
-        static constexpr int32_t kFloatsByCode[4] = {2, 3, 4, 1};
-        const int32_t floats = kFloatsByCode[(format >> (16 + 2 * i)) & 3];
-        layout.texSet[i] = offset;
-        layout.texSetFloats[i] = floats;
+        const int32_t floats = TexSetFloats(format, i);
+        if (i < 2)
+        {
+            layout.texSet[i] = offset;
+            layout.texSetFloats[i] = floats;
+        }
         offset += 4 * floats;
     }
     layout.stride = offset;
-    return true;
 }
 
-const uint8_t* cChunkReader::ReadBytes(uint64_t count, uint32_t end)
+void cChunkReader::ThrowPastEnd()
 {
-    if (end > m_Size || m_Position > end || count > end - m_Position)
-        throw tBrokenFile{"read past the end of its chunk"};
-    const uint8_t* bytes = m_Data + m_Position;
-    m_Position += uint32_t(count);
-    return bytes;
+    throw tBrokenFile{"read past the end of its chunk"};
 }
 
 void cChunkReader::CheckRoom(uint64_t count, uint64_t recordSize, uint32_t end) const
@@ -75,33 +63,6 @@ void cChunkReader::CheckRoom(uint64_t count, uint64_t recordSize, uint32_t end) 
     // Both factors fit in 32 bits, so the product cannot overflow 64.
     if (end > m_Size || m_Position > end || count * recordSize > end - m_Position)
         throw tBrokenFile{"count larger than its chunk"};
-}
-
-uint8_t cChunkReader::ReadU8(uint32_t end)
-{
-    return *ReadBytes(1, end);
-}
-
-uint16_t cChunkReader::ReadU16(uint32_t end)
-{
-    return LoadU16(ReadBytes(2, end));
-}
-
-uint32_t cChunkReader::ReadU32(uint32_t end)
-{
-    return LoadU32(ReadBytes(4, end));
-}
-
-float cChunkReader::ReadFloat(uint32_t end)
-{
-    return LoadFloat(ReadBytes(4, end));
-}
-
-void cChunkReader::ReadFloats(float* destination, int32_t count, uint32_t end)
-{
-    const uint8_t* bytes = ReadBytes(uint64_t(count) * 4, end);
-    for (int32_t i = 0; i < count; ++i)
-        destination[i] = LoadFloat(bytes + 4 * i);
 }
 
 std::string cChunkReader::ReadString(uint32_t end)

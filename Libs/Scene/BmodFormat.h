@@ -1,9 +1,11 @@
 // The chunked model file ".bmod": tags, version words, the vertex format decoding and the one reader
 // of its little-endian fields. The reader works on a byte image of the whole file and checks every
 // read against the end it is given, so a truncated file or a count larger than its chunk fails as a
-// broken file instead of reading past the data. Used by the model loader and the test writer.
+// broken file instead of reading past the data. Used by the model loader and the test writer. The
+// field reads are inline: a model's vertices are millions of them.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -58,6 +60,8 @@ constexpr uint32_t kScaleKeySize = 52;
 constexpr uint32_t kEdgeRecordSize = 16;
 // The influence record holds four; a fifth blend word with indices is refused.
 constexpr int32_t kMaxInfluences = 4;
+// Node chunks nested deeper than this are refused: every walk of a node tree recurses through it.
+constexpr int32_t kMaxNodeDepth = 256;
 
 // Vertex format bits (the layout of the flexible vertex format code).
 constexpr uint32_t kFormatPositionMask = 0x400E;
@@ -78,14 +82,22 @@ struct tVertexLayout
     int32_t normal = -1;
     int32_t diffuse = -1;
     int32_t texSetCount = 0;
-    int32_t texSet[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
-    int32_t texSetFloats[8] = {};
+    int32_t texSet[2] = {-1, -1};  // the two sets that are kept; the others are only stepped over
+    int32_t texSetFloats[2] = {};
 };
 
-constexpr int32_t kMaxTexSets = 8;
+// The four bits of the set count allow 15 sets. The size codes of sets 8 and later would lie past
+// the top of the word: those sets have code 0, two floats.
+constexpr int32_t kMaxTexSets = 15;
+constexpr int32_t kTexSetsWithSizeCode = 8;
+// Floats of texture set i of a format.
+constexpr int32_t TexSetFloats(uint32_t format, int32_t set)
+{
+    constexpr int32_t kFloatsByCode[4] = {2, 3, 4, 1};
+    return kFloatsByCode[set < kTexSetsWithSizeCode ? (format >> (16 + 2 * set)) & 3 : 0];
+}
 
-// False for a format whose texture-set count exceeds kMaxTexSets.
-bool DecodeVertexFormat(uint32_t format, tVertexLayout& layout);
+void DecodeVertexFormat(uint32_t format, tVertexLayout& layout);
 
 // A broken file: the reader throws it, the loader turns it into its message.
 struct tBrokenFile
@@ -112,7 +124,7 @@ public:
     uint32_t GetSize() const { return m_Size; }
     void SetPosition(uint32_t position) { m_Position = position; }
 
-    uint8_t ReadU8(uint32_t end);
+    uint8_t ReadU8(uint32_t end) { return *ReadBytes(1, end); }
     uint16_t ReadU16(uint32_t end);
     uint32_t ReadU32(uint32_t end);
     float ReadFloat(uint32_t end);
@@ -120,7 +132,14 @@ public:
     // A u32 byte count then the bytes.
     std::string ReadString(uint32_t end);
     // The bytes stay in the image; the answer points at them.
-    const uint8_t* ReadBytes(uint64_t count, uint32_t end);
+    const uint8_t* ReadBytes(uint64_t count, uint32_t end)
+    {
+        if (end > m_Size || m_Position > end || count > end - m_Position)
+            ThrowPastEnd();
+        const uint8_t* bytes = m_Data + m_Position;
+        m_Position += uint32_t(count);
+        return bytes;
+    }
     void Skip(uint64_t count, uint32_t end) { ReadBytes(count, end); }
     // A frame whose size is under 8 or which runs past end is broken.
     tFrame ReadFrame(uint32_t end);
@@ -128,6 +147,8 @@ public:
     void CheckRoom(uint64_t count, uint64_t recordSize, uint32_t end) const;
 
 private:
+    [[noreturn]] static void ThrowPastEnd();
+
     const uint8_t* m_Data;
     uint32_t m_Size;
     uint32_t m_Position = 0;
@@ -139,5 +160,15 @@ inline uint32_t LoadU32(const uint8_t* p)
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
 inline uint16_t LoadU16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
-float LoadFloat(const uint8_t* p);
+inline float LoadFloat(const uint8_t* p) { return std::bit_cast<float>(LoadU32(p)); }
+
+inline uint16_t cChunkReader::ReadU16(uint32_t end) { return LoadU16(ReadBytes(2, end)); }
+inline uint32_t cChunkReader::ReadU32(uint32_t end) { return LoadU32(ReadBytes(4, end)); }
+inline float cChunkReader::ReadFloat(uint32_t end) { return LoadFloat(ReadBytes(4, end)); }
+inline void cChunkReader::ReadFloats(float* destination, int32_t count, uint32_t end)
+{
+    const uint8_t* bytes = ReadBytes(uint64_t(count) * 4, end);
+    for (int32_t i = 0; i < count; ++i)
+        destination[i] = LoadFloat(bytes + 4 * i);
+}
 } // namespace Bmod

@@ -62,22 +62,54 @@ tRefPtr<T> MakeRegistered()
     return object;
 }
 
+// How far the references of a buffer reach: one past the largest vertex and triangle they name.
+struct tReach
+{
+    uint32_t vertexEnd = 0;
+    uint32_t triangleEnd = 0;
+
+    void Widen(const tReach& other)
+    {
+        vertexEnd = std::max(vertexEnd, other.vertexEnd);
+        triangleEnd = std::max(triangleEnd, other.triangleEnd);
+    }
+};
+
+// What one "MESH" or "AMES" has read so far.
+struct tMeshState
+{
+    uint32_t vertexCount = 0; // of block 0; every frame has as many
+    int32_t track = -1;       // the model's vertex track of this mesh, once a "VERA" is read
+    bool hasIndices = false;
+    tReach reach;             // of its index stream, sections and edges, into its own buffers
+};
+
+// The frames of one vertex track (blocks 1 and later of its mesh) and their vertex count.
+struct tTrackState
+{
+    uint32_t vertexCount = 0;
+    std::vector<std::unique_ptr<tVertexStreams>> frames;
+};
+
 // The model-side results that wait until the whole file has been checked.
 struct tModelState
 {
     cTModel* model = nullptr;
     bool skinned = false;
-    bool hasVertexTrack = false;
+    bool discarded = false; // the mesh of a bone or dummy: read and checked, then dropped
     tRefPtr<cTInfluenceBuffer> influences;
     int32_t maxBoneIndex = -1;
-    std::vector<std::unique_ptr<tVertexStreams>> frames;
+    std::vector<tTrackState> tracks; // one per mesh with a "VERA"
     bool hasLevels = false;
     std::vector<tBmodLevel> levels;
-    int32_t vertexCount = 0; // of block 0
-    bool hasVertices = false;
-    uint32_t maxIndex = 0; // largest vertex index of the index stream, +1
-    uint32_t maxSectionVertex = 0;
-    uint32_t maxEdgeVertex = 0;
+    // A later mesh replaces only the buffers it has, so a model can show buffers of several meshes.
+    // What the model shows: the vertex count of its stream lists and the reach of its index stream,
+    // section table, edge list and all its levels.
+    uint32_t shownVertices = 0;
+    tReach indicesReach;
+    tReach sectionsReach;
+    tReach edgesReach;
+    tReach levelsReach;
 };
 
 struct tNodeState
@@ -186,7 +218,7 @@ struct cBMODLoader::cReading
             case kTagMaterial: ReadMaterial(frame.end); break;
             default:
                 if (IsNodeTag(frame.tag))
-                    ReadNode(frame.tag, group.Get(), frame.end);
+                    ReadNode(frame.tag, group.Get(), frame.end, 1);
                 reader.SetPosition(frame.end);
                 continue;
             }
@@ -241,6 +273,7 @@ struct cBMODLoader::cReading
         const std::string kept = dot == std::string::npos ? std::string() : stored.substr(0, dot + 1);
         cString name = directory + UpperName(kept);
         name.MakeUpper();
+        // The one texture pattern: a texture read from a file loads the same whoever asks first.
         textures.push_back(cTTexture::FindOrLoad(name));
     }
 
@@ -293,8 +326,10 @@ struct cBMODLoader::cReading
         materials.push_back(material);
     }
 
-    void ReadNode(uint32_t tag, cTNode* parent, uint32_t end)
+    void ReadNode(uint32_t tag, cTNode* parent, uint32_t end, int32_t depth)
     {
+        if (depth > kMaxNodeDepth)
+            Broken("nodes nested too deep");
         reader.ReadU32(end);
         const cString name = UpperName(reader.ReadString(end));
         tRefPtr<cTNode> node;
@@ -312,17 +347,17 @@ struct cBMODLoader::cReading
             modelState->skinned = tag == kTagSkinnedModel;
             node = model;
         }
-        node->Register();
         node->SetName(name);
         const size_t nodeIndex = nodes.size();
         nodes.push_back(tNodeState{node, tag == kTagBone, {}});
-        const uint32_t visibility = ReadNodeBody(*node, *parent, modelState, nodeIndex, end);
+        const uint32_t visibility = ReadNodeBody(*node, *parent, modelState, nodeIndex, end, depth);
         if (modelState != nullptr && tag != kTagSkinnedModel && visibility == 0)
             modelState->model->SetRenderFlags(modelState->model->GetRenderFlags() | kModelHidden);
     }
 
     // Answers the visibility word.
-    uint32_t ReadNodeBody(cTNode& node, cTNode& parent, tModelState* modelState, size_t nodeIndex, uint32_t end)
+    uint32_t ReadNodeBody(cTNode& node, cTNode& parent, tModelState* modelState, size_t nodeIndex, uint32_t end,
+                          int32_t depth)
     {
         parent.AddChild(tRefPtr<cTNode>(&node));
         if (version >= kVersionNodeWords)
@@ -339,12 +374,15 @@ struct cBMODLoader::cReading
             }
             else if (IsNodeTag(frame.tag))
             {
-                ReadNode(frame.tag, &node, frame.end);
+                ReadNode(frame.tag, &node, frame.end, depth + 1);
                 ExpectEnd(frame.end);
             }
-            else if ((frame.tag == kTagMesh || frame.tag == kTagAnimatedMesh) && modelState != nullptr)
+            else if (frame.tag == kTagMesh || frame.tag == kTagAnimatedMesh)
             {
-                ReadMesh(*modelState, frame.end);
+                if (modelState != nullptr)
+                    ReadMesh(*modelState, frame.end);
+                else
+                    ReadDiscardedMesh(frame.end);
                 ExpectEnd(frame.end);
             }
             reader.SetPosition(frame.end);
@@ -428,20 +466,25 @@ struct cBMODLoader::cReading
     void ReadMesh(tModelState& state, uint32_t end)
     {
         reader.Skip(12, end);
+        tMeshState mesh;
         int32_t block = 0;
         while (reader.GetPosition() < end)
         {
             const tFrame frame = reader.ReadFrame(end);
             if (frame.tag == kTagVertices || frame.tag == kTagAnimatedVertices || frame.tag == kTagVerticesD)
             {
-                if (frame.tag == kTagAnimatedVertices)
-                    state.hasVertexTrack = true;
-                ReadVertexBlock(state, block++, frame.end);
+                if (frame.tag == kTagAnimatedVertices && mesh.track < 0)
+                {
+                    mesh.track = int32_t(state.tracks.size());
+                    state.tracks.emplace_back();
+                    state.tracks.back().vertexCount = block == 0 ? 0 : mesh.vertexCount;
+                }
+                ReadVertexBlock(state, mesh, block++, frame.end);
             }
             else if (frame.tag == kTagFaces)
-                ReadFaces(state, frame.end);
+                ReadFaces(state, mesh, frame.end);
             else if (frame.tag == kTagIndices)
-                ReadIndexStream(state, frame.end);
+                ReadIndexStream(state, mesh, frame.end);
             else
             {
                 reader.SetPosition(frame.end);
@@ -450,28 +493,48 @@ struct cBMODLoader::cReading
             ExpectEnd(frame.end);
         }
         ExpectEnd(end);
+        if (mesh.reach.vertexEnd > mesh.vertexCount)
+            Broken("vertex index out of range");
         cTModel& model = *state.model;
-        if (model.GetName().Left(3) == "LP_")
+        if (!state.discarded && model.GetName().Left(3) == "LP_")
             model.SetRenderFlags(model.GetRenderFlags() | kModelHidden);
     }
 
-    void ReadVertexBlock(tModelState& state, int32_t block, uint32_t end)
+    // A mesh under a bone or dummy has no model to show it: it is read and checked like any other and
+    // dropped with a model of its own. That model is not registered, so the renderer never sees it.
+    void ReadDiscardedMesh(uint32_t end)
+    {
+        tRefPtr<cTModel> holder = new cTModel();
+        tModelState state;
+        state.model = holder.Get();
+        state.discarded = true;
+        ReadMesh(state, end);
+        CheckModel(state);
+    }
+
+    void ReadVertexBlock(tModelState& state, tMeshState& mesh, int32_t block, uint32_t end)
     {
         const uint32_t count = reader.ReadU32(end);
         const uint32_t format = reader.ReadU32(end);
         reader.ReadU32(end);
         tVertexLayout layout;
-        if (!DecodeVertexFormat(format, layout) || layout.influences > kMaxInfluences)
+        DecodeVertexFormat(format, layout);
+        if (layout.influences > kMaxInfluences)
             Broken("vertex format not supported");
-        if (block > 0 && !state.hasVertexTrack)
+        // Vertices of no bytes would fit any chunk: any count would pass the room check.
+        if (layout.stride == 0 && count > 0)
+            Broken("vertices without elements");
+        if (block > 0 && mesh.track < 0)
             Broken("vertex frame without a vertex track");
         reader.CheckRoom(count, uint32_t(layout.stride), end);
         if (block == 0)
         {
-            state.vertexCount = int32_t(count);
-            state.hasVertices = true;
+            mesh.vertexCount = count;
+            state.shownVertices = count;
+            if (mesh.track >= 0)
+                state.tracks[size_t(mesh.track)].vertexCount = count;
         }
-        else if (int32_t(count) != state.vertexCount)
+        else if (count != mesh.vertexCount)
             Broken("vertex frame of another size");
         const int32_t vertices = int32_t(count);
 
@@ -505,7 +568,7 @@ struct cBMODLoader::cReading
             streams->texCoords.SetAt(set, texCoords[set].Get());
         }
         tRefPtr<cTInfluenceBuffer> influences;
-        if (state.skinned && layout.influences > 0)
+        if (state.skinned && !state.discarded && layout.influences > 0)
         {
             influences = MakeRegistered<cTInfluenceBuffer>();
             influences->AllocateElements(vertices);
@@ -595,16 +658,12 @@ struct cBMODLoader::cReading
             CopyList(model.m_Streams.colors, streams->colors);
             CopyList(model.m_Streams.texCoords, streams->texCoords);
             CopyList(model.m_Streams.further, streams->further);
-            model.RequestLoad(kRequestModelStreams);
         }
         else
         {
             if (block == 1)
-            {
                 FillFrame(model.m_Streams, *streams);
-                model.RequestLoad(kRequestModelStreams);
-            }
-            state.frames.push_back(std::move(streams));
+            state.tracks[size_t(mesh.track)].frames.push_back(std::move(streams));
         }
         if (version >= kVersionVertexFloats)
         {
@@ -614,17 +673,21 @@ struct cBMODLoader::cReading
         }
     }
 
-    void ReadIndexStream(tModelState& state, uint32_t end)
+    void ReadIndexStream(tModelState& state, tMeshState& mesh, uint32_t end)
     {
         const uint32_t count = reader.ReadU32(end);
         reader.CheckRoom(count, 2, end);
         const int32_t triangles = int32_t(count / 3);
         cTModel& model = *state.model;
         model.CreateBuffers(0, 0, triangles, 0, kBufferTriangles);
+        mesh.hasIndices = true;
         const uint8_t* data = reader.ReadBytes(uint64_t(count) * 2, end);
         // Indices beyond the last whole triangle are read past, not stored.
+        tReach reach;
         for (uint32_t i = 0; i < uint32_t(triangles) * 3; ++i)
-            state.maxIndex = std::max(state.maxIndex, uint32_t(LoadU16(data + 2 * i)) + 1);
+            reach.vertexEnd = std::max(reach.vertexEnd, uint32_t(LoadU16(data + 2 * i)) + 1);
+        mesh.reach.Widen(reach);
+        state.indicesReach = reach;
         if (tTriangleIndices* indices = model.m_Triangles->Lock())
         {
             for (int32_t t = 0; t < triangles; ++t)
@@ -632,14 +695,15 @@ struct cBMODLoader::cReading
                     indices[t].vertex[k] = LoadU16(data + 6 * size_t(t) + 2 * size_t(k));
             model.m_Triangles->Unlock();
         }
-        if (!noUpload)
+        if (!noUpload && !state.discarded)
             model.m_Triangles->RequestLoad(kRequestGeometry);
     }
 
-    void ReadFaces(tModelState& state, uint32_t end)
+    void ReadFaces(tModelState& state, tMeshState& mesh, uint32_t end)
     {
         const uint32_t levels = reader.ReadU32(end);
-        if (!state.model->m_Triangles)
+        // The sections are checked against the triangles of this mesh's own index stream.
+        if (!mesh.hasIndices)
             Broken("faces before the index stream");
         state.hasLevels = levels > 1;
         if (levels == 0)
@@ -652,7 +716,7 @@ struct cBMODLoader::cReading
             {
                 if (level >= levels)
                     Broken("more levels than the level count");
-                ReadLevel(state, level++, frame.end);
+                ReadLevel(state, mesh, level++, frame.end);
                 ExpectEnd(frame.end);
             }
             reader.SetPosition(frame.end);
@@ -660,7 +724,7 @@ struct cBMODLoader::cReading
         ExpectEnd(end);
     }
 
-    void ReadLevel(tModelState& state, uint32_t level, uint32_t end)
+    void ReadLevel(tModelState& state, tMeshState& mesh, uint32_t level, uint32_t end)
     {
         cTModel& model = *state.model;
         const float distance = reader.ReadFloat(end);
@@ -681,6 +745,7 @@ struct cBMODLoader::cReading
         std::vector<tTriangleSet> records(sectionCount, tTriangleSet{0, 0, 0, 0, 0});
         uint32_t section = 0;
         const uint32_t triangleCount = uint32_t(model.m_Triangles->GetCount());
+        tReach sectionsReach;
         while (reader.GetPosition() < end)
         {
             const tFrame frame = reader.ReadFrame(end);
@@ -688,15 +753,23 @@ struct cBMODLoader::cReading
             {
                 if (section >= sectionCount)
                     Broken("more sections than the section count");
-                records[section++] = ReadSection(state, triangleCount, frame.end);
+                records[section++] = ReadSection(sectionsReach, triangleCount, frame.end);
             }
             else if (frame.tag == kTagEdges)
             {
-                tRefPtr<cTEdgeBuffer> edges = ReadEdgeList(state, triangleCount, frame.end);
+                tReach edgesReach;
+                tRefPtr<cTEdgeBuffer> edges = ReadEdgeList(edgesReach, triangleCount, frame.end);
+                mesh.reach.Widen(edgesReach);
                 if (lodLevel != nullptr)
+                {
                     lodLevel->edges = edges;
+                    state.levelsReach.Widen(edgesReach);
+                }
                 else
+                {
                     model.m_SecondReference = edges; // the model's edge list
+                    state.edgesReach = edgesReach;
+                }
             }
             else
             {
@@ -706,6 +779,11 @@ struct cBMODLoader::cReading
             ExpectEnd(frame.end);
         }
         ExpectEnd(end);
+        mesh.reach.Widen(sectionsReach);
+        if (lodLevel != nullptr)
+            state.levelsReach.Widen(sectionsReach);
+        if (level == 0 || !state.hasLevels)
+            state.sectionsReach = sectionsReach;
         if (level == 0)
         {
             uint32_t active = 0;
@@ -721,7 +799,7 @@ struct cBMODLoader::cReading
             }
     }
 
-    tTriangleSet ReadSection(tModelState& state, uint32_t triangleCount, uint32_t end)
+    tTriangleSet ReadSection(tReach& reach, uint32_t triangleCount, uint32_t end)
     {
         const uint8_t material = reader.ReadU8(end);
         reader.ReadU8(end);
@@ -732,11 +810,11 @@ struct cBMODLoader::cReading
         const uint32_t endTriangle = std::min(reader.ReadU32(end) / 3, triangleCount);
         const uint32_t firstTriangle = std::min(firstIndex / 3, endTriangle);
         const uint32_t first = std::min(firstVertex, endVertex);
-        state.maxSectionVertex = std::max(state.maxSectionVertex, endVertex);
+        reach.Widen(tReach{endVertex, endTriangle});
         return tTriangleSet{first, endVertex - first, firstTriangle, endTriangle - firstTriangle, material};
     }
 
-    tRefPtr<cTEdgeBuffer> ReadEdgeList(tModelState& state, uint32_t triangleCount, uint32_t end)
+    tRefPtr<cTEdgeBuffer> ReadEdgeList(tReach& reach, uint32_t triangleCount, uint32_t end)
     {
         const uint32_t count = reader.ReadU32(end);
         reader.CheckRoom(count, kEdgeRecordSize, end);
@@ -747,13 +825,15 @@ struct cBMODLoader::cReading
             for (uint16_t& vertex : edge.vertex)
             {
                 vertex = uint16_t(reader.ReadU32(end) & 0xFFFF);
-                state.maxEdgeVertex = std::max(state.maxEdgeVertex, uint32_t(vertex) + 1);
+                reach.vertexEnd = std::max(reach.vertexEnd, uint32_t(vertex) + 1);
             }
             for (int32_t& triangle : edge.triangle)
             {
                 const uint32_t value = reader.ReadU32(end);
                 if (value >= triangleCount && value != kNoTriangle)
                     Broken("edge triangle out of range");
+                if (value != kNoTriangle)
+                    reach.triangleEnd = std::max(reach.triangleEnd, value + 1);
                 triangle = int32_t(value);
             }
         }
@@ -782,11 +862,23 @@ struct cBMODLoader::cReading
                     Broken("material index out of range");
         }
         for (const auto& state : models)
-        {
-            const uint32_t vertices = uint32_t(state->vertexCount);
-            if (state->maxIndex > vertices || state->maxSectionVertex > vertices || state->maxEdgeVertex > vertices)
-                Broken("vertex index out of range");
-        }
+            CheckModel(*state);
+    }
+
+    // Every buffer the model shows, and every frame its tracks may swap in, must hold every vertex and
+    // triangle its index stream, sections and edges name.
+    static void CheckModel(const tModelState& state)
+    {
+        uint32_t vertices = state.shownVertices;
+        for (const tTrackState& track : state.tracks)
+            vertices = std::min(vertices, track.vertexCount);
+        if (state.influences)
+            vertices = std::min(vertices, uint32_t(state.influences->GetCount()));
+        const cTTriBuffer* triangleBuffer = state.model->m_Triangles.Get();
+        const uint32_t triangles = triangleBuffer != nullptr ? uint32_t(triangleBuffer->GetCount()) : 0;
+        for (const tReach* reach : {&state.indicesReach, &state.sectionsReach, &state.edgesReach, &state.levelsReach})
+            if (reach->vertexEnd > vertices || reach->triangleEnd > triangles)
+                Broken("index past the buffers the model shows");
     }
 
     void Bind()
@@ -805,7 +897,7 @@ struct cBMODLoader::cReading
         for (auto& state : models)
         {
             cTModel& model = *state->model;
-            const bool animated = state->skinned || state->hasVertexTrack;
+            const bool animated = state->skinned || !state->tracks.empty();
             if (!noUpload)
             {
                 RequestAll(model.m_Streams.positions, kRequestGeometry);
@@ -813,13 +905,14 @@ struct cBMODLoader::cReading
                 RequestAll(model.m_Streams.colors, kRequestGeometryStatic);
                 RequestAll(model.m_Streams.texCoords, kRequestGeometryStatic);
                 RequestAll(model.m_Streams.further, kRequestGeometryStatic);
-                for (const auto& frame : state->frames)
-                {
-                    RequestAll(frame->positions, kRequestGeometry);
-                    RequestAll(frame->normals, kRequestGeometry);
-                    RequestAll(frame->colors, kRequestGeometry);
-                    RequestAll(frame->texCoords, kRequestGeometry);
-                }
+                for (const auto& track : state->tracks)
+                    for (const auto& frame : track.frames)
+                    {
+                        RequestAll(frame->positions, kRequestGeometry);
+                        RequestAll(frame->normals, kRequestGeometry);
+                        RequestAll(frame->colors, kRequestGeometry);
+                        RequestAll(frame->texCoords, kRequestGeometry);
+                    }
             }
             if (model.GetName() == "PLANETHALO2")
                 model.SetHidden(true);
@@ -838,10 +931,10 @@ struct cBMODLoader::cReading
                     Broken("bone index out of range");
                 loader.AttachSkin(model, state->influences, records, *group);
             }
-            if (state->hasVertexTrack)
+            for (const auto& track : state->tracks)
             {
                 std::vector<tVertexStreams*> frames;
-                for (const auto& frame : state->frames)
+                for (const auto& frame : track.frames)
                     frames.push_back(frame.get());
                 loader.AttachVertexAnimation(model, frames);
             }
@@ -850,8 +943,8 @@ struct cBMODLoader::cReading
             if (model.m_TriangleSets)
             {
                 const int32_t sections = model.m_TriangleSets->GetCount();
-                model.m_Materials.SetCount(sections);
-                const tTriangleSet* records = model.m_TriangleSets->GetElements();
+                model.CreateBuffers(0, 0, 0, sections, kBufferMaterials);
+                const auto* records = static_cast<const tTriangleSet*>(model.m_TriangleSets->GetReadData());
                 for (int32_t i = 0; records != nullptr && i < sections; ++i)
                 {
                     model.m_Materials.SetAt(i, materials[records[i].materialIndex].Get());

@@ -4,6 +4,11 @@
 // nothing between loads; a file that is not a model file, of another version, or broken in any way
 // leaves by a cException and leaves nothing behind but what existed before. Main thread only.
 //
+// Requests to the renderer: a new texture asks with 2, as every texture read from a file does; each
+// material with 1; the model with 0x1000 for each section once its materials list is sized. Unless
+// the no-upload flag is set, the geometry buffers ask with 1 (what moves: positions, the normals of
+// skinned or vertex-animated models, every frame) or 2 (the rest, influences included).
+//
 // The animation objects (key-frame tracks, skins, vertex animation frames, levels of detail, glow)
 // reach their extensions through the Attach operations below, called once the whole file has been
 // read and checked, so that a refused file attaches nothing; the defaults make the extensions.

@@ -142,12 +142,16 @@ void cTNode::AddChild(const tRefPtr<cTNode>& child)
 {
     if (!child)
         return;
-    // A node under itself would make every walk of the tree endless.
-    for (cTNode* ancestor = this; ancestor != nullptr; ancestor = ancestor->m_Parent)
-    {
-        if (ancestor == child.Get())
-            return;
-    }
+    // A node under itself would make every walk of the tree endless. Only a node with children can be
+    // an ancestor of another, so a new leaf (how trees are built) needs no walk up a deep chain.
+    if (child.Get() == this)
+        return;
+    if (!child->m_Children.IsEmpty())
+        for (cTNode* ancestor = m_Parent; ancestor != nullptr; ancestor = ancestor->m_Parent)
+        {
+            if (ancestor == child.Get())
+                return;
+        }
     const tRefPtr<cTNode> keep = child;
     // One parent at a time: the old parent's lists and children must not keep a node that moved.
     if (keep->m_Parent != nullptr)

@@ -82,8 +82,9 @@ uint32_t VertexStride(uint32_t format)
     stride += (format & 0x80) ? 4 : 0;
     for (uint32_t i = 0; i < ((format >> 8) & 0xF); ++i)
     {
+        // Sets 8 and later have no size code in the word: two floats.
         static constexpr uint32_t kFloats[4] = {2, 3, 4, 1};
-        stride += 4 * kFloats[(format >> (16 + 2 * i)) & 3];
+        stride += 4 * kFloats[i < 8 ? (format >> (16 + 2 * i)) & 3 : 0];
     }
     return stride;
 }

@@ -35,6 +35,8 @@ public:
     std::vector<std::vector<tBmodBoneRecord>> skins;
     tRefPtr<cTInfluenceBuffer> influences;
     std::vector<int32_t> frameCounts;
+    std::vector<std::vector<float>> frameFirstX; // per track: x of the first position of every frame
+    std::vector<tVertexStreams> frames;          // of every track
 
 protected:
     void AttachKeyframes(cTNode& node, std::vector<tBmodTrack>& tracks) override { keyframes.emplace_back(&node, tracks); }
@@ -47,6 +49,12 @@ protected:
     void AttachVertexAnimation(cTModel&, std::vector<tVertexStreams*>& frames) override
     {
         frameCounts.push_back(int32_t(frames.size()));
+        frameFirstX.emplace_back();
+        for (tVertexStreams* frame : frames)
+        {
+            frameFirstX.back().push_back(frame->GetPositions(0)->GetElements()[0].x);
+            this->frames.push_back(*frame);
+        }
     }
     void AttachLevels(cTModel&, std::vector<tBmodLevel>& list) override { levels.push_back(list); }
     void AttachGlow(cTModel& model) override { glows.push_back(&model); }
@@ -70,6 +78,15 @@ protected:
     {
         tRefPtr<cTObject> loaded = m_Loader.Load(cString(path.c_str()), flags);
         return tRefPtr<cTGroup>(dynamic_cast<cTGroup*>(loaded.Get()));
+    }
+    // Refused as a broken file, leaving no object behind.
+    void ExpectBroken(const std::string& path, const std::string& what)
+    {
+        const int32_t objects = Manager().GetObjectCount();
+        EXPECT_TRUE(QvTest::ThrowsException<cException>([&] { Load(path); }, "Simple Exception",
+                                                        "Error in reading Chunk file!"))
+            << what;
+        EXPECT_EQ(Manager().GetObjectCount(), objects) << what;
     }
     static cTModel* FindModel(cTGroup& group, const char* name)
     {
@@ -97,11 +114,14 @@ TEST(BmodFormat, VertexFormatStridesAndInfluences)
         {0x100E, 32, 5, 5, -1, -1, -1},
         {0x30112, 28, 0, 0, 12, -1, 24},  // one texture set of one float (size code 3)
         {0x01F2, 44, 0, 0, 12, 28, 36},  // normal, point size, diffuse, specular
+        {0x0F02, 132, 0, 0, -1, -1, 12}, // fifteen sets of two floats
+        // Sets 0 to 6 of two floats, set 7 of one (code 3 in the top bits), set 8 with no code: two.
+        {0xC0000902, 80, 0, 0, -1, -1, 12},
     };
     for (const Case& c : kCases)
     {
         Bmod::tVertexLayout layout;
-        ASSERT_TRUE(Bmod::DecodeVertexFormat(c.format, layout)) << std::hex << c.format;
+        Bmod::DecodeVertexFormat(c.format, layout);
         EXPECT_EQ(layout.stride, c.stride) << std::hex << c.format;
         EXPECT_EQ(uint32_t(layout.stride), BmodWriter::VertexStride(c.format));
         EXPECT_EQ(layout.blendWords, c.blendWords) << std::hex << c.format;
@@ -482,5 +502,434 @@ TEST_F(BmodLoaderTest, MutatedFilesNeverCrashOrLeak)
             EXPECT_EQ(Manager().GetObjectCount(), objects);
         }
     EXPECT_GT(refused, 0);
+}
+// A model file built field by field from the format's description, without the project's writer,
+// so that the two cannot share a misreading.
+class cHandFile
+{
+public:
+    cHandFile& U8(uint8_t value)
+    {
+        m_Bytes.push_back(value);
+        return *this;
+    }
+    cHandFile& U16(uint16_t value) { return U8(uint8_t(value)).U8(uint8_t(value >> 8)); }
+    cHandFile& U32(uint32_t value) { return U16(uint16_t(value)).U16(uint16_t(value >> 16)); }
+    cHandFile& F32(float value) { return U32(std::bit_cast<uint32_t>(value)); }
+    cHandFile& Text(const std::string& text)
+    {
+        U32(uint32_t(text.size()));
+        m_Bytes.insert(m_Bytes.end(), text.begin(), text.end());
+        return *this;
+    }
+    // Tag, the size of the whole chunk with its frame, then what the body writes.
+    cHandFile& Chunk(const char* tag, const std::function<void(cHandFile&)>& body)
+    {
+        const size_t start = m_Bytes.size();
+        m_Bytes.insert(m_Bytes.end(), tag, tag + 4);
+        U32(0);
+        body(*this);
+        const uint32_t size = uint32_t(m_Bytes.size() - start);
+        for (size_t i = 0; i < 4; ++i)
+            m_Bytes[start + 4 + i] = uint8_t(size >> (8 * i));
+        return *this;
+    }
+    // A node record at the origin, unrotated, of scale 1; the version decides the optional words.
+    cHandFile& NodeRecord(uint32_t version, const std::string& name)
+    {
+        U32(0).Text(name);
+        if (version >= 0x0001000C)
+            U32(0).U32(0);
+        for (float f : {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f})
+            F32(f);
+        if (version >= 0x0001000B)
+            U32(1);
+        return *this;
+    }
+    cHandFile& Node(const char* tag, uint32_t version, const std::string& name,
+                    const std::function<void(cHandFile&)>& children)
+    {
+        return Chunk(tag, [&](cHandFile& b) {
+            b.NodeRecord(version, name);
+            children(b);
+        });
+    }
+    cHandFile& Mesh(const char* tag, const std::function<void(cHandFile&)>& chunks)
+    {
+        return Chunk(tag, [&](cHandFile& b) {
+            b.U32(0).U32(0).U32(0);
+            chunks(b);
+        });
+    }
+    // Vertices of positions only (format 0x002, 12 bytes each); vertex i has x = firstX + i. The newest
+    // version ends the block with a float list.
+    cHandFile& Positions(const char* tag, uint32_t version, uint32_t count, float firstX)
+    {
+        return Chunk(tag, [&](cHandFile& b) {
+            b.U32(count).U32(0x002).U32(0);
+            for (uint32_t i = 0; i < count; ++i)
+                b.F32(firstX + float(i)).F32(0.0f).F32(0.0f);
+            if (version >= 0x0001000D)
+                b.U32(2).F32(7.0f).F32(8.0f);
+        });
+    }
+    cHandFile& Indices(const std::vector<uint16_t>& indices)
+    {
+        return Chunk("ISTR", [&](cHandFile& b) {
+            b.U32(uint32_t(indices.size()));
+            for (uint16_t index : indices)
+                b.U16(index);
+        });
+    }
+    // "FACE" of one level with one section of material 0 over the vertices and indices given.
+    cHandFile& OneSection(uint32_t endVertex, uint32_t endIndex)
+    {
+        return Chunk("FACE", [&](cHandFile& b) {
+            b.U32(1).Chunk("LODP", [&](cHandFile& l) {
+                l.F32(0.0f).U32(1).Chunk("FSEC", [&](cHandFile& f) {
+                    f.U8(0).U8(0).U32(0).U32(endVertex).U32(0).U32(0).U32(0).U32(endIndex);
+                });
+            });
+        });
+    }
+    // A material without maps.
+    cHandFile& Material(const std::string& name)
+    {
+        return Chunk("MATE", [&](cHandFile& b) {
+            b.U32(0).Text(name).U32(0).U32(0).U32(0).U32(0).U32(2).U32(0).U32(0).U32(1);
+            for (int i = 0; i < 17; ++i)
+                b.F32(0.0f);
+        });
+    }
+
+    std::vector<uint8_t> m_Bytes;
+};
+
+// "OMOD", the size of the whole file, the version, then the top-level chunks.
+std::vector<uint8_t> HandModelFile(uint32_t version, const std::function<void(cHandFile&)>& chunks)
+{
+    cHandFile file;
+    file.Chunk("OMOD", [&](cHandFile& b) {
+        b.U32(version);
+        chunks(b);
+    });
+    return file.m_Bytes;
+}
+
+constexpr uint32_t kOldest = 0x0001000A;
+constexpr uint32_t kNewest = 0x0001000D;
+
+TEST_F(BmodLoaderTest, HandWrittenModelOfTwoMeshesShowsTheSecond)
+{
+    const std::string path = SaveBytes(HandModelFile(kOldest, [](cHandFile& f) {
+        f.Node("OBJA", kOldest, "Pair", [](cHandFile& n) {
+            n.Mesh("MESH", [](cHandFile& m) { m.Positions("VERT", kOldest, 3, 0.0f).Indices({0, 1, 2}); });
+            n.Mesh("MESH", [](cHandFile& m) { m.Positions("VERT", kOldest, 4, 10.0f).Indices({0, 1, 2, 2, 3, 0}); });
+        });
+    }));
+    tRefPtr<cTGroup> group = Load(path);
+    ASSERT_TRUE(group);
+    cTModel* model = FindModel(*group, "PAIR");
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(model->m_Streams.GetPositions(0)->GetCount(), 4);
+    EXPECT_EQ(model->m_Streams.GetPositions(0)->GetElements()[3].x, 13.0f);
+    EXPECT_EQ(model->m_Triangles->GetCount(), 2);
+}
+
+// Every mesh's indices must fit its own vertices, and what a model shows from several meshes must fit
+// together, frames of its vertex tracks included.
+TEST_F(BmodLoaderTest, HandWrittenMeshesWhoseIndicesPassTheirVerticesAreRefused)
+{
+    using Meshes = std::function<void(cHandFile&)>;
+    const std::pair<const char*, Meshes> kCases[] = {
+        {"own indices past own vertices, a larger mesh after",
+         [](cHandFile& n) {
+             n.Mesh("MESH", [](cHandFile& m) {
+                 m.Positions("VERT", kOldest, 3, 0.0f).Positions("VERA", kOldest, 3, 0.0f).Indices({0, 1, 999});
+             });
+             n.Mesh("MESH", [](cHandFile& m) { m.Positions("VERT", kOldest, 1000, 0.0f); });
+         }},
+        {"indices of one mesh, fewer vertices of the next",
+         [](cHandFile& n) {
+             n.Mesh("MESH", [](cHandFile& m) { m.Positions("VERT", kOldest, 4, 0.0f).Indices({0, 1, 3}); });
+             n.Mesh("MESH", [](cHandFile& m) { m.Positions("VERT", kOldest, 3, 0.0f); });
+         }},
+        {"frames of one mesh shorter than the vertices of the next",
+         [](cHandFile& n) {
+             n.Mesh("MESH", [](cHandFile& m) {
+                 m.Positions("VERT", kOldest, 3, 0.0f).Positions("VERA", kOldest, 3, 0.0f);
+             });
+             n.Mesh("MESH", [](cHandFile& m) { m.Positions("VERT", kOldest, 4, 0.0f).Indices({0, 1, 3}); });
+         }},
+        {"a frame before its own mesh's VERA",
+         [](cHandFile& n) {
+             n.Mesh("MESH", [](cHandFile& m) {
+                 m.Positions("VERT", kOldest, 3, 0.0f).Positions("VERA", kOldest, 3, 0.0f);
+             });
+             n.Mesh("MESH", [](cHandFile& m) {
+                 m.Positions("VERT", kOldest, 3, 0.0f).Positions("VERT", kOldest, 3, 0.0f);
+             });
+         }},
+        {"sections of one mesh, fewer triangles of the next",
+         [](cHandFile& n) {
+             n.Mesh("MESH", [](cHandFile& m) {
+                 m.Positions("VERT", kOldest, 3, 0.0f).Indices({0, 1, 2, 2, 1, 0}).OneSection(3, 6);
+             });
+             n.Mesh("MESH", [](cHandFile& m) { m.Positions("VERT", kOldest, 3, 0.0f).Indices({0, 1, 2}); });
+         }},
+        {"indices without vertices of their own",
+         [](cHandFile& n) {
+             n.Mesh("MESH", [](cHandFile& m) { m.Positions("VERT", kOldest, 3, 0.0f); });
+             n.Mesh("MESH", [](cHandFile& m) { m.Indices({0, 1, 2}); });
+         }},
+    };
+    for (const auto& [what, meshes] : kCases)
+    {
+        const std::string path = SaveBytes(HandModelFile(kOldest, [&](cHandFile& f) {
+            f.Material("M");
+            f.Node("OBJA", kOldest, "Pair", meshes);
+        }));
+        ExpectBroken(path, what);
+    }
+}
+
+// Block 0 is the mesh, every later block a frame of the mesh's own track; the model shows block 1.
+TEST_F(BmodLoaderTest, HandWrittenVertexAnimationOfVeraBlocks)
+{
+    const std::string path = SaveBytes(HandModelFile(kNewest, [](cHandFile& f) {
+        f.Node("OBJA", kNewest, "Wave", [](cHandFile& n) {
+            n.Mesh("AMES", [](cHandFile& m) {
+                m.Positions("VERT", kNewest, 2, 0.0f).Positions("VERA", kNewest, 2, 10.0f);
+                m.Positions("VERA", kNewest, 2, 20.0f).Indices({0, 1, 1});
+            });
+        });
+        // The first block may be the "VERA"; it is not a frame itself.
+        f.Node("OBJA", kNewest, "Flag", [](cHandFile& n) {
+            n.Mesh("MESH", [](cHandFile& m) {
+                m.Positions("VERA", kNewest, 2, 30.0f).Positions("VERD", kNewest, 2, 40.0f);
+            });
+            // A second animated mesh brings a track of its own.
+            n.Mesh("MESH", [](cHandFile& m) {
+                m.Positions("VERT", kNewest, 2, 50.0f).Positions("VERA", kNewest, 2, 60.0f);
+            });
+        });
+    }));
+    tRefPtr<cTGroup> group = Load(path);
+    ASSERT_TRUE(group);
+    EXPECT_EQ(m_Loader.frameCounts, (std::vector<int32_t>{2, 1, 1}));
+    EXPECT_EQ(m_Loader.frameFirstX, (std::vector<std::vector<float>>{{10.0f, 20.0f}, {40.0f}, {60.0f}}));
+    EXPECT_EQ(FindModel(*group, "WAVE")->m_Streams.GetPositions(0)->GetElements()[1].x, 11.0f);
+    EXPECT_EQ(FindModel(*group, "FLAG")->m_Streams.GetPositions(0)->GetElements()[0].x, 60.0f);
+}
+
+// A chain of dummies, each the only child of the one before.
+std::vector<uint8_t> DummyChain(int32_t depth)
+{
+    cHandFile record;
+    record.NodeRecord(kOldest, "D");
+    const uint32_t nodeSize = uint32_t(record.m_Bytes.size()) + 8;
+    return HandModelFile(kOldest, [&](cHandFile& f) {
+        for (int32_t level = 0; level < depth; ++level)
+        {
+            f.m_Bytes.insert(f.m_Bytes.end(), {'D', 'U', 'M', 'Y'});
+            f.U32(nodeSize * uint32_t(depth - level));
+            f.m_Bytes.insert(f.m_Bytes.end(), record.m_Bytes.begin(), record.m_Bytes.end());
+        }
+    });
+}
+
+TEST_F(BmodLoaderTest, NodesNestedDeeperThanTheLimitAreRefused)
+{
+    tRefPtr<cTGroup> group = Load(SaveBytes(DummyChain(Bmod::kMaxNodeDepth)));
+    ASSERT_TRUE(group);
+    EXPECT_EQ(group->GetMembers().GetCount(), Bmod::kMaxNodeDepth);
+    int32_t depth = 0;
+    for (cTNode* node = group.Get(); !node->GetChildren().IsEmpty(); node = node->GetChildren()[0])
+        ++depth;
+    EXPECT_EQ(depth, Bmod::kMaxNodeDepth);
+    group = nullptr;
+
+    // 20,000 levels (1.5 MB) once overflowed the stack.
+    for (int32_t levels : {Bmod::kMaxNodeDepth + 1, 20000})
+        ExpectBroken(SaveBytes(DummyChain(levels)), std::to_string(levels) + " levels");
+}
+
+// Vertices without elements take no bytes, so no chunk size can bound their count.
+TEST_F(BmodLoaderTest, VerticesWithoutElementsAreRefusedUnlessThereAreNone)
+{
+    auto file = [](uint32_t count) {
+        return HandModelFile(kOldest, [count](cHandFile& f) {
+            f.Node("OBJA", kOldest, "Empty", [count](cHandFile& n) {
+                n.Mesh("MESH", [count](cHandFile& m) {
+                    m.Chunk("VERT", [count](cHandFile& v) { v.U32(count).U32(0).U32(0); });
+                });
+            });
+        });
+    };
+    EXPECT_TRUE(Load(SaveBytes(file(0))));
+    for (uint32_t count : {1u, 0x7FFFFFFFu, 0xFFFFFFFFu})
+        ExpectBroken(SaveBytes(file(count)), std::to_string(count) + " vertices");
+}
+
+// Texture sets past the eighth have no size code in the format word: two floats each.
+TEST_F(BmodLoaderTest, HandWrittenVerticesOfNineTextureSets)
+{
+    const std::string path = SaveBytes(HandModelFile(kOldest, [](cHandFile& f) {
+        f.Node("OBJA", kOldest, "Sets", [](cHandFile& n) {
+            n.Mesh("MESH", [](cHandFile& m) {
+                m.Chunk("VERT", [](cHandFile& v) {
+                    v.U32(2).U32(0x0902).U32(0);
+                    for (int vertex = 0; vertex < 2; ++vertex)
+                    {
+                        v.F32(float(vertex)).F32(0.0f).F32(0.0f);
+                        for (int set = 0; set < 9; ++set)
+                            v.F32(float(100 * vertex + 10 * set)).F32(float(100 * vertex + 10 * set + 1));
+                    }
+                });
+            });
+        });
+    }));
+    tRefPtr<cTGroup> group = Load(path);
+    ASSERT_TRUE(group);
+    cTModel* model = FindModel(*group, "SETS");
+    ASSERT_EQ(model->m_Streams.texCoords.GetCount(), 2);
+    EXPECT_EQ(model->m_Streams.GetPositions(0)->GetElements()[1].x, 1.0f);
+    EXPECT_EQ(model->m_Streams.GetTexCoords(1)->GetElements()[1].x, 110.0f);
+    EXPECT_EQ(model->m_Streams.GetTexCoords(1)->GetElements()[1].y, 111.0f);
+}
+
+// A mesh under a dummy or a bone is read and checked like any other, and leaves nothing behind.
+TEST_F(BmodLoaderTest, HandWrittenMeshUnderADummyIsReadAndDropped)
+{
+    auto file = [](uint32_t vertexCount) {
+        return HandModelFile(kOldest, [vertexCount](cHandFile& f) {
+            f.Node("DUMY", kOldest, "Holder", [vertexCount](cHandFile& n) {
+                n.Mesh("MESH", [vertexCount](cHandFile& m) {
+                    m.Chunk("VERT", [vertexCount](cHandFile& v) {
+                        v.U32(vertexCount).U32(0x002).U32(0).F32(0.0f).F32(0.0f).F32(0.0f);
+                    });
+                    m.Indices({0, 0, 0});
+                });
+                n.Node("BONE", kOldest, "Arm", [](cHandFile& b) {
+                    b.Mesh("AMES", [](cHandFile& m) { m.Positions("VERT", kOldest, 1, 0.0f); });
+                });
+            });
+        });
+    };
+    const int32_t objects = Manager().GetObjectCount();
+    tRefPtr<cTGroup> group = Load(SaveBytes(file(1)));
+    ASSERT_TRUE(group);
+    EXPECT_EQ(group->GetModels().GetCount(), 0);
+    EXPECT_EQ(group->GetMembers().GetCount(), 2);
+    group = nullptr;
+    EXPECT_EQ(Manager().GetObjectCount(), objects);
+    // Two vertices counted, bytes of one: the mesh does not fill its chunk.
+    ExpectBroken(SaveBytes(file(2)), "a broken mesh under a dummy");
+}
+
+// The requests each object of a loaded file makes, in order.
+class BmodRequestTest : public BmodLoaderTest
+{
+protected:
+    void SetUp() override
+    {
+        BmodLoaderTest::SetUp();
+        // Only the load codes are taken: the buffers keep their own storage.
+        m_Render.SetCapabilities(cTObject::GetClassDescriptor(), 0x1 | 0x2 | 0x800 | 0x1000 | 0x4000);
+    }
+    std::vector<uint32_t> RequestsOf(const cTObject* object) const
+    {
+        std::vector<uint32_t> requests;
+        const auto& calls = m_Render.GetCalls();
+        // Clearing the calls keeps the states: the last states are those of the calls kept.
+        size_t load = m_Render.GetLoadedStates().size() -
+                      size_t(std::count_if(calls.begin(), calls.end(), [](const auto& c) { return c.name == "LoadObject"; }));
+        for (const cRecordingRender::Call& call : calls)
+        {
+            if (call.name != "LoadObject")
+                continue;
+            if (call.target == object)
+                requests.push_back(m_Render.GetLoadedStates()[load]);
+            ++load;
+        }
+        return requests;
+    }
+};
+
+TEST_F(BmodRequestTest, EachObjectMakesItsLoadRequests)
+{
+    using Codes = std::vector<uint32_t>;
+    for (uint32_t flags : {0u, cBMODLoader::kNoUpload})
+    {
+        SCOPED_TRACE(flags);
+        m_Render.ClearCalls();
+        cBMODLoader loader;
+        tRefPtr<cTObject> loaded = loader.Load(Save(BmodWriter::MakeTexturedBox(), "BOX.BMOD").c_str(), flags);
+        cTModel* model = FindModel(*dynamic_cast<cTGroup*>(loaded.Get()), "BOX");
+        ASSERT_NE(model, nullptr);
+        cTMaterial* material = model->m_Materials[0];
+        // Without upload no geometry buffer is asked for; the texture, the material and the model are.
+        const Codes none;
+        const bool upload = flags == 0;
+        EXPECT_EQ(RequestsOf(model->m_Streams.GetPositions(0)), upload ? Codes{1} : none);
+        EXPECT_EQ(RequestsOf(model->m_Streams.GetNormals(0)), upload ? Codes{2} : none);
+        EXPECT_EQ(RequestsOf(model->m_Streams.GetTexCoords(0)), upload ? Codes{2} : none);
+        EXPECT_EQ(RequestsOf(model->m_Triangles.Get()), upload ? Codes{1} : none);
+        EXPECT_EQ(RequestsOf(material->m_Textures[0].Get()), Codes{2});
+        EXPECT_EQ(RequestsOf(material), Codes{1});
+        // The index stream's buffer (0x800, then 1), the materials list sized to the sections (1), and
+        // one 0x1000 a section.
+        EXPECT_EQ(RequestsOf(model), (Codes{0x800, 1, 1, 0x1000}));
+    }
+
+    m_Render.ClearCalls();
+    cBMODLoader loader;
+    tRefPtr<cTObject> figure = loader.Load(Save(BmodWriter::MakeSkinnedFigure()).c_str(), 0);
+    cTModel* body = FindModel(*dynamic_cast<cTGroup*>(figure.Get()), "BODY");
+    auto* skin = dynamic_cast<cTSkinExtension*>(body->GetExtension(cTSkinExtension::GetClassDescriptor()).Get());
+    ASSERT_NE(skin, nullptr);
+    EXPECT_EQ(RequestsOf(body->m_Streams.GetPositions(0)), Codes{1});
+    EXPECT_EQ(RequestsOf(body->m_Streams.GetColors(0)), Codes{2});
+    EXPECT_EQ(RequestsOf(skin->m_Influences.Get()), Codes{2});
+    tRefPtr<cTObject> unloaded = loader.Load(Save(BmodWriter::MakeSkinnedFigure(), "NOUPLOAD.BMOD").c_str(),
+                                             cBMODLoader::kNoUpload);
+    cTModel* still = FindModel(*dynamic_cast<cTGroup*>(unloaded.Get()), "BODY");
+    auto* stillSkin = dynamic_cast<cTSkinExtension*>(still->GetExtension(cTSkinExtension::GetClassDescriptor()).Get());
+    EXPECT_TRUE(RequestsOf(stillSkin->m_Influences.Get()).empty());
+    EXPECT_TRUE(RequestsOf(still->m_Streams.GetPositions(0)).empty());
+
+    // The normals of a model that moves by its vertex track change with it; every frame is asked for
+    // with 1. The model shows the first frame, whose buffers are asked for as the model's first.
+    tFile wave = BmodWriter::MakeTexturedBox();
+    BmodWriter::tVertexBlock frame = wave.nodes[0].mesh.blocks[0];
+    frame.tag = "VERA";
+    wave.nodes[0].mesh.blocks.push_back(frame);
+    wave.nodes[0].mesh.blocks.push_back(frame);
+    tRefPtr<cTGroup> animated = Load(Save(wave, "WAVE.BMOD"));
+    cTModel* box = FindModel(*animated, "BOX");
+    ASSERT_EQ(m_Loader.frames.size(), 2u);
+    EXPECT_EQ(RequestsOf(box->m_Streams.GetNormals(0)), (Codes{1, 1}));
+    EXPECT_EQ(RequestsOf(box->m_Streams.GetTexCoords(0)), Codes{2});
+    EXPECT_EQ(RequestsOf(m_Loader.frames[1].GetPositions(0)), Codes{1});
+    EXPECT_EQ(RequestsOf(m_Loader.frames[1].GetNormals(0)), Codes{1});
+    EXPECT_EQ(RequestsOf(m_Loader.frames[1].GetTexCoords(0)), Codes{1});
+}
+
+TEST_F(BmodRequestTest, TwoLoadsOfOneFileShareTheirTextures)
+{
+    const cString path = Save(BmodWriter::MakeTexturedBox()).c_str();
+    cBMODLoader loader;
+    tRefPtr<cTObject> first = loader.Load(path, 0);
+    tRefPtr<cTObject> second = loader.Load(path, 0);
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(first.Get(), second.Get());
+    cTModel* one = FindModel(*dynamic_cast<cTGroup*>(first.Get()), "BOX");
+    cTModel* other = FindModel(*dynamic_cast<cTGroup*>(second.Get()), "BOX");
+    EXPECT_NE(one, other);
+    EXPECT_NE(one->m_Materials[0], other->m_Materials[0]);
+    cTTexture* texture = one->m_Materials[0]->m_Textures[0].Get();
+    EXPECT_EQ(texture, other->m_Materials[0]->m_Textures[0].Get());
+    // Made and asked for once.
+    EXPECT_EQ(RequestsOf(texture), std::vector<uint32_t>{2});
 }
 } // namespace
