@@ -320,3 +320,64 @@ TEST_F(SettingsTest, LoadOfMissingFilesLeavesTheStoreEmptyAndADamagedFileThrows)
                                                         "Settings.ini", QvTest::TextMatch::Contains));
 }
 } // namespace
+
+namespace
+{
+TEST_F(SettingsTest, ADamagedFileCostsNeitherTheOtherFileNorItsOwnBytes)
+{
+    // The magic word of the binary form and nothing after it, beside a sound local file.
+    const std::string damaged("\xAD\xA5\xFF\xFF", 4);
+    for (const bool localDamaged : {false, true})
+    {
+        SCOPED_TRACE(localDamaged ? "local file damaged" : "main file damaged");
+        const char* damagedName = localDamaged ? "Local Settings.ini" : "Settings.ini";
+        const char* soundName = localDamaged ? "Settings.ini" : "Local Settings.ini";
+        std::ofstream(damagedName, std::ios::binary) << damaged;
+        WriteTextFile(soundName, "[: cNumberSetting]\n{\n\tStringID = \"SizeY\"\n\tEditorHierarchyPath = "
+                                 "\"Stub/ScreenSize\"\n\tValue = 700\n}\n");
+
+        EXPECT_TRUE(QvTest::ThrowsException<cFileException>([&] { Store().Load("Settings.ini"); }, "FileException",
+                                                            damagedName, QvTest::TextMatch::Contains));
+        EXPECT_EQ(Store().GetNumber("Stub/ScreenSize", "SizeY"), 700.0f);
+        EXPECT_EQ(Store().IsKept(cSettings::kGlobalFile), !localDamaged);
+        EXPECT_EQ(Store().IsKept(cSettings::kLocalFile), localDamaged);
+
+        // The exit's save writes the sound file and leaves the damaged one as the user has it.
+        Store().SetNumber("Stub/ScreenSize", "SizeX", 900.0f, kSettingDeveloper,
+                          localDamaged ? kSettingGlobal : kSettingLocal);
+        Store().Save("");
+        EXPECT_EQ(ReadBytes(damagedName), damaged);
+        EXPECT_NE(ReadBytes(soundName).find("sizex"), std::string::npos);
+        fs::remove("Settings.ini");
+        fs::remove("Local Settings.ini");
+        Store().Load("Settings.ini");
+        EXPECT_FALSE(Store().IsKept(cSettings::kGlobalFile));
+        EXPECT_FALSE(Store().IsKept(cSettings::kLocalFile));
+    }
+}
+
+// A number setting that counts its living instances.
+class cCountedSetting : public cNumberSetting
+{
+public:
+    QV_DECLARE_DESCRIPTOR(cCountedSetting)
+    cCountedSetting() { ++s_Living; }
+    ~cCountedSetting() override { --s_Living; }
+    static inline int32_t s_Living = 0;
+};
+QV_DEFINE_DESCRIPTOR(cCountedSetting, cNumberSetting, Creatable)
+
+TEST_F(SettingsTest, ASettingNestedInAnotherSettingsSectionIsFreedAndNotFiled)
+{
+    ASSERT_NE(cCountedSetting::GetClassDescriptor(), nullptr);
+    WriteTextFile("Settings.ini", "[: cCountedSetting]\n{\n\tStringID = \"Outer\"\n\tValue = 1\n"
+                                  "\t[: cCountedSetting]\n\t{\n\t\t_RefID = 2\n\t\tValue = 2\n\t}\n}\n"
+                                  "[:cCountedSetting]{[:cCountedSetting]{_RefID=9}}");
+    Store().Load("Settings.ini");
+    EXPECT_EQ(Store().GetNumber("", "Outer"), 1.0f);
+    EXPECT_EQ(Store().GetCount(), 1);
+    EXPECT_EQ(cCountedSetting::s_Living, 1);
+    Store().DeleteSection("");
+    EXPECT_EQ(cCountedSetting::s_Living, 0);
+}
+} // namespace
