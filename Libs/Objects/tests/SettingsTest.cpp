@@ -18,21 +18,10 @@
 namespace fs = std::filesystem;
 using InfTest::Std;
 using WorkFolderTest::ReadBytes;
+using WorkFolderTest::WriteCrLfFile;
 
 namespace
 {
-// Lines end in CR LF, as the text form wants them.
-void WriteTextFile(const std::string& path, const std::string& text)
-{
-    std::ofstream out(path, std::ios::binary);
-    for (char c : text)
-    {
-        if (c == '\n')
-            out << '\r';
-        out << c;
-    }
-}
-
 // The section the store writes for one setting, built by hand.
 void AddSettingSection(cInfFile& file, const char* className, int32_t refId, const char* id, const char* path,
                        int32_t view, int32_t local, float value)
@@ -283,7 +272,7 @@ TEST_F(SettingsTest, SaveWritesTheBinaryFormSplitByStorageLevel)
 TEST_F(SettingsTest, LoadReadsTextFormAndTheFirstSettingOfAKeyWins)
 {
     fs::create_directory("Data");
-    WriteTextFile("Data/settings.INI", "[: cNumberSetting]\n{\n\tStringID = \"Speed\"\n\tEditorHierarchyPath = \"Game/Logic\"\n"
+    WriteCrLfFile("Data/settings.INI", "[: cNumberSetting]\n{\n\tStringID = \"Speed\"\n\tEditorHierarchyPath = \"Game/Logic\"\n"
                                        "\tLocalState = 1\n\tValue = 1\n}\n"
                                        "[: cNumberSetting]\n{\n\tStringID = \"speed\"\n\tEditorHierarchyPath = \"game\\logic\\\"\n"
                                        "\tValue = 2\n}\n"
@@ -291,7 +280,7 @@ TEST_F(SettingsTest, LoadReadsTextFormAndTheFirstSettingOfAKeyWins)
                                        "[: cNumberSetting]\n{\n\tValue = 9\n}\n"
                                        "[: cNoSuchClass]\n{\n\tValue = 9\n}\n"
                                        "[: cSettings]\n{\n}\n");
-    WriteTextFile("Data/Local Settings.ini", "[: cNumberSetting]\n{\n\tStringID = \"Speed\"\n\tEditorHierarchyPath = \"Game/Logic\"\n"
+    WriteCrLfFile("Data/Local Settings.ini", "[: cNumberSetting]\n{\n\tStringID = \"Speed\"\n\tEditorHierarchyPath = \"Game/Logic\"\n"
                                              "\tValue = 3\n}\n"
                                              "[: cStringSetting]\n{\n\tStringID = \"Name\"\n\tValue = \"qv\"\n}\n");
     cSetting* before = Store().AddNumberSetting("Game/Logic", "Other", 4.0f, 0, 0);
@@ -333,7 +322,7 @@ TEST_F(SettingsTest, ADamagedFileCostsNeitherTheOtherFileNorItsOwnBytes)
         const char* damagedName = localDamaged ? "Local Settings.ini" : "Settings.ini";
         const char* soundName = localDamaged ? "Settings.ini" : "Local Settings.ini";
         std::ofstream(damagedName, std::ios::binary) << damaged;
-        WriteTextFile(soundName, "[: cNumberSetting]\n{\n\tStringID = \"SizeY\"\n\tEditorHierarchyPath = "
+        WriteCrLfFile(soundName, "[: cNumberSetting]\n{\n\tStringID = \"SizeY\"\n\tEditorHierarchyPath = "
                                  "\"Stub/ScreenSize\"\n\tValue = 700\n}\n");
 
         EXPECT_TRUE(QvTest::ThrowsException<cFileException>([&] { Store().Load("Settings.ini"); }, "FileException",
@@ -370,7 +359,7 @@ QV_DEFINE_DESCRIPTOR(cCountedSetting, cNumberSetting, Creatable)
 TEST_F(SettingsTest, ASettingNestedInAnotherSettingsSectionIsFreedAndNotFiled)
 {
     ASSERT_NE(cCountedSetting::GetClassDescriptor(), nullptr);
-    WriteTextFile("Settings.ini", "[: cCountedSetting]\n{\n\tStringID = \"Outer\"\n\tValue = 1\n"
+    WriteCrLfFile("Settings.ini", "[: cCountedSetting]\n{\n\tStringID = \"Outer\"\n\tValue = 1\n"
                                   "\t[: cCountedSetting]\n\t{\n\t\t_RefID = 2\n\t\tValue = 2\n\t}\n}\n"
                                   "[:cCountedSetting]{[:cCountedSetting]{_RefID=9}}");
     Store().Load("Settings.ini");

@@ -311,6 +311,16 @@ TEST_F(DirectInputDriverTest, ControllersAreOpenedUpToSixAndScaled)
     EXPECT_EQ(event.buttons[34], 0);
     EXPECT_EQ(event.buttons[35], 16384);
     EXPECT_EQ(InputSystem::Get()->GetLastDeviceKind(), kInputController);
+
+    // Shutting the driver down closes keyboard, mouse and service; the controllers go with the driver itself.
+    driver->Shutdown();
+    EXPECT_FALSE(devices.Keyboard().IsOpen());
+    EXPECT_FALSE(devices.Mouse().IsOpen());
+    EXPECT_FALSE(devices.IsOpen());
+    EXPECT_TRUE(devices.Controller(0).IsOpen());
+    EXPECT_TRUE(devices.Controller(0).IsAcquired());
+    InputSystem::Get()->Shutdown();
+    EXPECT_FALSE(devices.Controller(0).IsOpen());
 }
 
 TEST_F(DirectInputDriverTest, HatSectorsPressTheirDirections)
