@@ -10,14 +10,9 @@
 #include "Libs/Runtime/Exception.h"
 #include "Libs/Runtime/InputState.h"
 #include "Libs/Runtime/InputSystem.h"
+#include "Libs/Runtime/Random.h"
 #include "Platform/System/DebugOutput.h"
 #include "Platform/Ui/Process.h"
-
-namespace
-{
-// Seeds from the clock.
-constexpr int32_t kSeedFromClock = -1;
-} // namespace
 
 cQVApplication::cQVApplication() = default;
 
@@ -32,7 +27,7 @@ cQVApplication::~cQVApplication()
 
 void cQVApplication::OnStart()
 {
-    SeedAllRandom(kSeedFromClock);
+    SeedAllRandom(kRandomSeedFromTick);
     m_InputState = std::make_unique<cInputState>();
     SetInputFeed(m_InputState.get());
     SetInputQuery(m_InputState.get());
