@@ -151,7 +151,8 @@ void cMainFrame::HandToInputTranslators(const QueuedMessage& message)
         {
             // The translators judge the press by the main window's client area.
             const Desktop& desktop = GetDesktop();
-            const UiPoint point = desktop.ScreenToClient(GetHandle(), desktop.ClientToScreen(message.window, args.Point()));
+            const UiPoint screen = desktop.ClientToScreen(message.window, args.Point());
+            const UiPoint point = desktop.ScreenToClient(GetHandle(), screen);
             ForEachTranslator([&](MFCInputTranslator& t) { t.OnButtonDown(button.button, point.x, point.y); });
         }
         else if (message.message == button.up)

@@ -326,7 +326,8 @@ void cSettings::Save(const cString& fileName)
     while (walk.NextEntry())
     {
         cSetting* setting = *walk.EntryValue();
-        archive.WriteNamed(setting->GetLocalState() == kSettingGlobal ? globalContext : localContext, setting, cString());
+        cInfArchiveContext& context = setting->GetLocalState() == kSettingGlobal ? globalContext : localContext;
+        archive.WriteNamed(context, setting, cString());
     }
     // A file that could not be read keeps what it holds: writing it would replace the user's settings
     // with this run's defaults.

@@ -109,8 +109,9 @@ class Desktop
     bool IsWindowClassRegistered(std::string_view name) const;
 
     // Creation sends kMessageCreate (an answer of -1 refuses it), then kMessageSize and kMessageMove;
-    // a visible top-level window is then activated. The rectangle is clamped (kMaxWindowExtent). 0 for an unknown class, an unknown parent (or one
-    // being destroyed), a child style without a parent, or a refused creation.
+    // a visible top-level window is then activated. The rectangle is clamped (kMaxWindowExtent). 0 for an
+    // unknown class, an unknown parent (or one being destroyed), a child style without a parent, or a
+    // refused creation.
     WindowId CreateWindow(const WindowCreation& creation);
     // Sends kMessageDestroy to the window, then its children; kMessageNcDestroy children first, after
     // which the records are gone. Focus, capture and activation leave the destroyed windows.

@@ -668,7 +668,10 @@ TEST_F(ShellTest, LosingTheFocusResetsTheInputStateAndGainingItResyncsTheInputSy
 class cNotingTarget : public CommandTarget
 {
 public:
-    cNotingTarget(std::vector<int32_t>& offers, int32_t id, uint32_t handles) : m_Offers(offers), m_Id(id), m_Handles(handles) {}
+    cNotingTarget(std::vector<int32_t>& offers, int32_t id, uint32_t handles)
+        : m_Offers(offers), m_Id(id), m_Handles(handles)
+    {
+    }
     bool OnCommandMessage(uint32_t command, int32_t, CommandUpdate*) override
     {
         m_Offers.push_back(m_Id);

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "Libs/Runtime/InputHost.h"
+#include "Libs/Runtime/tests/InputHostTestSupport.h"
 #include "Platform/Input/HeadlessInput.h"
 #include "Platform/Input/InputWindowHost.h"
 
@@ -13,23 +13,7 @@ namespace
 using Platform::HeadlessObject;
 using Platform::InputObjectType;
 using Platform::MouseButton;
-
-class cTestHost final : public IInputHost
-{
-  public:
-    cTestHost() : m_Previous(SetInputHost(this)) {}
-    ~cTestHost() override { SetInputHost(m_Previous); }
-    uintptr_t& GetMainWindowHandle() override { return mainWindow; }
-    int32_t GetScreenWidth() const override { return 1024; }
-    int32_t GetScreenHeight() const override { return 768; }
-    tInputTranslatorArray* GetTranslators() override { return &translators; }
-
-    uintptr_t mainWindow = 0x77;
-    tInputTranslatorArray translators{1};
-
-  private:
-    IInputHost* m_Previous;
-};
+using InputTest::cTestHost;
 
 struct cEvents
 {

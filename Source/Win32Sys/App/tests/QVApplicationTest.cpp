@@ -5,9 +5,9 @@
 #include "Libs/Objects/Settings.h"
 #include "Libs/Objects/tests/WorkFolderTestSupport.h"
 #include "Libs/Runtime/DirectInputDriver.h"
-#include "Libs/Runtime/InputHost.h"
 #include "Libs/Runtime/InputState.h"
 #include "Libs/Runtime/InputSystem.h"
+#include "Libs/Runtime/tests/InputHostTestSupport.h"
 #include "Platform/Input/HeadlessInput.h"
 #include "Platform/Input/InputWindowHost.h"
 #include "Platform/System/Clock.h"
@@ -15,24 +15,6 @@
 
 namespace
 {
-// The shell's side of the input paths: a main window with its translator list.
-class cTestInputHost : public IInputHost
-{
-public:
-    cTestInputHost() { m_Previous = SetInputHost(this); }
-    ~cTestInputHost() override { SetInputHost(m_Previous); }
-    uintptr_t& GetMainWindowHandle() override { return mainWindow; }
-    int32_t GetScreenWidth() const override { return 1024; }
-    int32_t GetScreenHeight() const override { return 768; }
-    tInputTranslatorArray* GetTranslators() override { return &translators; }
-
-    uintptr_t mainWindow = 0x5000;
-    tInputTranslatorArray translators{1};
-
-private:
-    IInputHost* m_Previous;
-};
-
 class QVApplicationTest : public WorkFolderTest::cWorkFolderTest
 {
 protected:
@@ -47,7 +29,7 @@ protected:
     Platform::FakeClock m_Clock;
     Platform::HeadlessInput m_Devices;
     Platform::HeadlessWindowHost m_Windows;
-    cTestInputHost m_Host;
+    InputTest::cTestHost m_Host;
     cQVApplication m_Program;
 };
 
