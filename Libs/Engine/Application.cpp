@@ -1,7 +1,9 @@
 #include "Libs/Engine/Application.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string>
 
 #include "Libs/Engine/AppMode.h"
 #include "Libs/Engine/ApplicationHooks.h"
@@ -18,6 +20,7 @@
 #include "Libs/Scene/Engine.h"
 #include "Libs/Scene/TRender.h"
 #include "Platform/System/DebugOutput.h"
+#include "Platform/Ui/Desktop.h"
 #include "Platform/Ui/Process.h"
 
 namespace
@@ -28,10 +31,17 @@ cApplication* g_Application = nullptr;
 constexpr int32_t kCustomAllocCounts[] = {32, 32, 1200, 10000, 10000, 46000, 100000, 100000, 100000};
 constexpr int32_t kCustomAllocClasses = int32_t(sizeof(kCustomAllocCounts) / sizeof(kCustomAllocCounts[0]));
 
+void CallHook(void (cApplicationHooks::*hook)())
+{
+    if (cApplicationHooks* hooks = GetApplicationHooks())
+        (hooks->*hook)();
+}
+} // namespace
+
 // Number settings hold floats; the members are integers, truncated toward zero. A value outside the integer range
 // (or not a number) from a damaged file would make the conversion undefined: it keeps the member as it is or stops
 // at the range's end.
-void TruncateInto(float value, int32_t& member)
+void TruncateSettingInto(float value, int32_t& member)
 {
     if (std::isnan(value))
         return;
@@ -42,13 +52,6 @@ void TruncateInto(float value, int32_t& member)
     else
         member = int32_t(value);
 }
-
-void CallHook(void (cApplicationHooks::*hook)())
-{
-    if (cApplicationHooks* hooks = GetApplicationHooks())
-        (hooks->*hook)();
-}
-} // namespace
 
 // One start-up key: either a number or a text member. In the order of the write-back.
 struct cApplication::StartupKey
@@ -106,8 +109,13 @@ void cApplication::ReadStartupSettings()
         if (entry.text != nullptr)
             this->*entry.text = setting->GetValueText();
         else if (const auto* number = dynamic_cast<const cNumberSetting*>(setting))
-            TruncateInto(number->GetValue(), this->*entry.number);
+            TruncateSettingInto(number->GetValue(), this->*entry.number);
     }
+    // No window has a place or size beyond what its messages carry: the stored values stay in that range.
+    m_StartX = std::clamp(m_StartX, -Platform::kMaxWindowExtent, Platform::kMaxWindowExtent);
+    m_StartY = std::clamp(m_StartY, -Platform::kMaxWindowExtent, Platform::kMaxWindowExtent);
+    m_SizeX = std::clamp(m_SizeX, 0, Platform::kMaxWindowExtent);
+    m_SizeY = std::clamp(m_SizeY, 0, Platform::kMaxWindowExtent);
 }
 
 void cApplication::WriteStartupSettings()
@@ -133,9 +141,12 @@ bool cApplication::Init()
     }
     catch (cException* error)
     {
-        // A damaged settings file: start from the defaults rather than not at all.
+        // A damaged settings file: start from the defaults rather than not at all. The store keeps the file as it
+        // is at exit, so the person can mend it or remove it.
         cString text = error->GetText() + "\n";
         Platform::DebugOutput(text.GetText());
+        Platform::ReportToUser(std::string(error->GetText().GetText()) +
+                               "\nThe file is kept as it is; this run does not save the settings it holds.");
         delete error;
     }
     ReadStartupSettings();
@@ -273,8 +284,10 @@ void cApplication::UpdateFrameRate()
 
 void cApplication::SetScreenSize(int32_t sizeX, int32_t sizeY)
 {
-    m_SizeX = sizeX;
-    m_SizeY = sizeY;
+    m_SizeX = std::clamp(sizeX, 0, Platform::kMaxWindowExtent);
+    m_SizeY = std::clamp(sizeY, 0, Platform::kMaxWindowExtent);
+    sizeX = m_SizeX;
+    sizeY = m_SizeY;
     cSettings* settings = GetSettings();
     if (auto* setting = dynamic_cast<cNumberSetting*>(settings->FindSetting(kScreenSizeSection, "SizeX")))
         setting->SetValue(float(sizeX));

@@ -24,6 +24,10 @@ inline constexpr const char* kSettingsFileName = "Settings.ini";
 // The current mode index that selects no mode.
 constexpr int32_t kNoAppMode = -1;
 
+// A number setting's float as an integer member, truncated toward zero. Not a number keeps the member as it is;
+// a value beyond the integer range stops at the range's end.
+void TruncateSettingInto(float value, int32_t& member);
+
 class cApplication : public IInputHost
 {
 public:

@@ -8,6 +8,7 @@
 #include "Libs/Objects/Setting.h"
 #include "Libs/Objects/Settings.h"
 #include "Libs/Runtime/Exception.h"
+#include "Libs/Runtime/File.h"
 #include "Libs/Runtime/InputState.h"
 #include "Libs/Runtime/InputSystem.h"
 #include "Libs/Scene/Engine.h"
@@ -109,7 +110,7 @@ bool cMFCApplication::InitInstance()
     m_FilteredMessages = MakeChannel("FilteredMessages");
     cSettings* settings = GetSettings();
     if (const auto* shadow = dynamic_cast<const cNumberSetting*>(settings->FindSetting(kGfxSection, "EnableShadow")))
-        m_Shadow = int32_t(shadow->GetValue());
+        TruncateSettingInto(shadow->GetValue(), m_Shadow);
     m_Title = settings->GetString(kSystemSection, "AppTitle");
     // Raising the priority usually needs rights the process lacks; the program goes on as it is.
     SetCurrentThreadPriority(application->GetThreadPriority());
@@ -140,7 +141,8 @@ int32_t cMFCApplication::ExitInstance()
     // A run that ended without closing its frame still leaves no window behind.
     if (m_MainFrame != nullptr)
         m_MainFrame->DestroyWindow();
-    return Application::ExitInstance();
+    const int32_t exitCode = Application::ExitInstance();
+    return m_ScreenshotFailed && exitCode == 0 ? kExitCodeScreenshotFailed : exitCode;
 }
 
 bool cMFCApplication::OnIdle(int32_t)
@@ -179,10 +181,10 @@ void cMFCApplication::SetEdgeFlags()
 void cMFCApplication::EndHeadlessRun()
 {
     m_CloseRequested = true;
-    if (!m_ScreenshotFile.empty())
+    if (!m_ScreenshotFile.empty() && !SaveScreenshotFile())
     {
-        if (cTRender* render = GetRenderer())
-            render->SaveScreenshot(m_ScreenshotFile.c_str());
+        ReportToUser("the screenshot \"" + m_ScreenshotFile + "\" could not be written");
+        m_ScreenshotFailed = true;
     }
     // Closing goes the way the user's close goes, the quit question included.
     if (m_MainFrame != nullptr)
@@ -191,11 +193,26 @@ void cMFCApplication::EndHeadlessRun()
         GetDesktop().PostQuitMessage(0);
 }
 
+bool cMFCApplication::SaveScreenshotFile()
+{
+    cTRender* render = GetRenderer();
+    if (render == nullptr)
+        return false;
+    // The renderer does not say whether it wrote the picture: an old file of the name must not pass for it.
+    const cString name(m_ScreenshotFile.c_str());
+    if (FileExists(name) && RemoveFile(name) != 0)
+        return false;
+    render->SaveScreenshot(name);
+    return FileExists(name);
+}
+
 bool cMFCApplication::PreTranslateMessage(QueuedMessage& message)
 {
     // F10 would open the system menu.
     if (IsF10KeyMessage(message))
         return true;
+    if (m_MainFrame != nullptr)
+        m_MainFrame->HandToInputTranslators(message);
     return Application::PreTranslateMessage(message);
 }
 

@@ -6,7 +6,8 @@
 // hands on the screen-edge flags and runs one frame (the application object's Step). F10 never reaches a window.
 //
 // A headless run may end itself: after the frame limit the last frame's picture is saved (when a screenshot file
-// is set) and the main frame is asked to close. Main thread only.
+// is set) and the main frame is asked to close. A screenshot that cannot be written is reported on standard error
+// and the run ends with kExitCodeScreenshotFailed. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +24,8 @@ class cLogChannel;
 // Registry key of the profile: the maker's name.
 inline constexpr const char* kProfileMaker = "Zelmor";
 inline constexpr const char* kQuitQuestion = "Are you sure you want to quit?";
+// The exit code of a headless run whose screenshot could not be written.
+constexpr int32_t kExitCodeScreenshotFailed = 4;
 
 class cMFCApplication : public Platform::Application
 {
@@ -65,6 +68,8 @@ public:
 private:
     void SetEdgeFlags();
     void EndHeadlessRun();
+    // False when there is no renderer or no file came of it.
+    bool SaveScreenshotFile();
 
     int32_t m_Glow = 0;
     int32_t m_Shadow = 0;
@@ -78,6 +83,7 @@ private:
     int32_t m_FrameLimit = 0;
     int32_t m_FrameCount = 0;
     bool m_CloseRequested = false;
+    bool m_ScreenshotFailed = false;
     std::string m_ScreenshotFile;
 };
 

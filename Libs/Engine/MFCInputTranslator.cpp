@@ -112,7 +112,7 @@ const MessageMapBase* cMFCInputTranslator::ThisMessageMap()
                          }),
             Map::Message(kMessageSize,
                          [](Self&, const MessageArgs& m) {
-                             SetMouseScale(m.Width(), m.Height());
+                             SetFeedMouseScale(m.Width(), m.Height());
                              return intptr_t(0);
                          }),
             Map::Message(kMessageSetCursor, [](Self&, const MessageArgs&) { return intptr_t(0); }),

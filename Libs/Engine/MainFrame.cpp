@@ -4,10 +4,48 @@
 #include "Libs/Engine/GameApplication.h"
 #include "Libs/Engine/MFCApplication.h"
 #include "Libs/Engine/RenderWindow.h"
+#include "Libs/Runtime/MFCInputTranslator.h"
 #include "Platform/System/DebugOutput.h"
 #include "Platform/Ui/ModalHost.h"
 
 using namespace Platform;
+
+namespace
+{
+// The input system's translators of the main window; null while there are none.
+tInputTranslatorArray* GetInputTranslators()
+{
+    cApplication* app = ::GetApplication();
+    tInputTranslatorArray* list = app != nullptr ? app->GetTranslators() : nullptr;
+    return list != nullptr && list->GetCount() > 0 ? list : nullptr;
+}
+
+// Calls each translator in list order; one may leave the list while it handles the message, so a copy is walked.
+template <typename TCall>
+void ForEachTranslator(TCall call)
+{
+    if (tInputTranslatorArray* list = GetInputTranslators())
+    {
+        const tInputTranslatorArray translators = *list;
+        for (MFCInputTranslator* translator : translators)
+            call(*translator);
+    }
+}
+
+struct ButtonMessage
+{
+    uint32_t down;
+    uint32_t up;
+    uint32_t doubleClick;
+    MouseButton button;
+};
+
+constexpr ButtonMessage kButtonMessages[] = {
+    {kMessageLButtonDown, kMessageLButtonUp, kMessageLButtonDoubleClick, MouseButton::Left},
+    {kMessageMButtonDown, kMessageMButtonUp, kMessageMButtonDoubleClick, MouseButton::Middle},
+    {kMessageRButtonDown, kMessageRButtonUp, kMessageRButtonDoubleClick, MouseButton::Right},
+};
+} // namespace
 
 cMainFrame::cMainFrame(cMFCApplication* application, std::string_view title, int32_t x, int32_t y, int32_t width,
                        int32_t height)
@@ -100,6 +138,40 @@ const MessageMapBase* cMainFrame::ThisMessageMap()
     return &map;
 }
 
+void cMainFrame::HandToInputTranslators(const QueuedMessage& message)
+{
+    // Messages of other top-level windows (a message box) are not the frame's input.
+    if (GetInputTranslators() == nullptr || message.window == kNoWindow ||
+        GetDesktop().GetTopLevel(message.window) != GetHandle())
+        return;
+    const MessageArgs args{message.window, message.message, message.wParam, message.lParam};
+    for (const ButtonMessage& button : kButtonMessages)
+    {
+        if (message.message == button.down)
+        {
+            // The translators judge the press by the main window's client area.
+            const Desktop& desktop = GetDesktop();
+            const UiPoint screen = desktop.ClientToScreen(message.window, args.Point());
+            const UiPoint point = desktop.ScreenToClient(GetHandle(), screen);
+            ForEachTranslator([&](MFCInputTranslator& t) { t.OnButtonDown(button.button, point.x, point.y); });
+        }
+        else if (message.message == button.up)
+            ForEachTranslator([&](MFCInputTranslator& t) { t.OnButtonUp(button.button); });
+        else if (message.message == button.doubleClick)
+            ForEachTranslator([&](MFCInputTranslator& t) { t.OnDoubleClick(button.button); });
+    }
+    switch (message.message)
+    {
+    case kMessageMouseWheel: ForEachTranslator([&](MFCInputTranslator& t) { t.OnWheel(args.WheelDelta()); }); break;
+    case kMessageChar: ForEachTranslator([&](MFCInputTranslator& t) { t.OnCharacter(int32_t(args.Key())); }); break;
+    case kMessageKeyDown:
+    case kMessageKeyUp:
+    case kMessageSysKeyDown:
+    case kMessageSysKeyUp: ForEachTranslator([](MFCInputTranslator& t) { t.OnKey(); }); break;
+    default: break;
+    }
+}
+
 bool cMainFrame::OnCommandMessage(uint32_t id, int32_t code, CommandUpdate* update)
 {
     if (m_FirstCommandTarget != nullptr)
@@ -165,5 +237,7 @@ void cMainFrame::OnSize(uint32_t type, int32_t width, int32_t height)
                            height + desktop.GetSystemMetric(kMetricCaptionHeight) +
                                4 * desktop.GetSystemMetric(kMetricDialogFrameHeight));
     }
+    // A size message is sent, never queued: the translators hear of it here.
+    ForEachTranslator([&](MFCInputTranslator& t) { t.OnSize(width, height); });
     FrameWindow::OnSize(type, width, height);
 }

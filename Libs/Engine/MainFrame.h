@@ -1,6 +1,7 @@
 // cMainFrame: the program's one main window, a docking frame whose main pane is the render window. It reports
 // activation and size changes to the application object, asks the MFC application before it closes and routes
-// commands to the command targets the editors register. Made by the MFC application at start-up; it deletes
+// commands to the command targets the editors register. Its queued messages and its size reach the input system's
+// message translators (the DirectInput driver's). Made by the MFC application at start-up; it deletes
 // itself with its window. Main thread only.
 #pragma once
 
@@ -25,6 +26,11 @@ public:
 
     static const Platform::MessageMapBase* ThisMessageMap();
     const Platform::MessageMapBase* GetMessageMap() const override { return ThisMessageMap(); }
+
+    // Hands a queued message for the frame or one of its windows (the render window's too) to the input system's
+    // translators of the main window; they only listen. The framework application calls it for every message
+    // before the windows' own pre-translation, so that a capture the render window takes after them holds.
+    void HandToInputTranslators(const Platform::QueuedMessage& message);
 
     // The further target first (its answer is not used), then the frame and the application, then each registered
     // target in order until one handles the command.

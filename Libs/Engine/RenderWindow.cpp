@@ -8,17 +8,39 @@
 
 using namespace Platform;
 
-void SetMouseScale(int32_t width, int32_t height)
+namespace
+{
+// The virtual screen over a window of that size; false for a zero size or without an application object.
+bool GetMouseScale(int32_t width, int32_t height, float& scaleX, float& scaleY)
 {
     cApplication* application = ::GetApplication();
     if (width == 0 || height == 0 || application == nullptr)
+        return false;
+    scaleX = float(application->GetAspectX()) / float(width);
+    scaleY = float(application->GetAspectY()) / float(height);
+    return true;
+}
+} // namespace
+
+void SetMouseScale(int32_t width, int32_t height)
+{
+    float scaleX = 0.0f;
+    float scaleY = 0.0f;
+    if (!GetMouseScale(width, height, scaleX, scaleY))
         return;
-    const float scaleX = float(application->GetAspectX()) / float(width);
-    const float scaleY = float(application->GetAspectY()) / float(height);
     if (IInputFeed* feed = GetInputFeed())
         feed->SetScale(scaleX, scaleY);
     if (cMouseDevice* mouse = InputSystem::Get()->GetMouse())
         mouse->SetScale(scaleX, scaleY);
+}
+
+void SetFeedMouseScale(int32_t width, int32_t height)
+{
+    float scaleX = 0.0f;
+    float scaleY = 0.0f;
+    IInputFeed* feed = GetInputFeed();
+    if (feed != nullptr && GetMouseScale(width, height, scaleX, scaleY))
+        feed->SetScale(scaleX, scaleY);
 }
 
 void NotifyFocusLost()

@@ -40,6 +40,8 @@ private:
 // Hands the mouse scale of a window of that size (the virtual screen over it) to the input state's feed and the
 // input system's mouse. A zero size changes nothing.
 void SetMouseScale(int32_t width, int32_t height);
+// The same for the input state's feed alone (the input system's mouse has a translator of its own).
+void SetFeedMouseScale(int32_t width, int32_t height);
 // The input state's feed is told the focus left; the input system that it came back.
 void NotifyFocusLost();
 void NotifyFocusRegained();

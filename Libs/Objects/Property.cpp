@@ -336,8 +336,6 @@ bool cProperty::SetFromText(cObject* object, const cString& text) const
     case kPropertyFloat: return SetFloat(object, float(TextToFloat(text.GetText())));
     case kPropertyVec2: return SetVec2(object, ParseVec2(text));
     case kPropertyVec3: return SetVec3(object, ParseVec3(text));
-    // The inverse of the text GetValueAsText gives, so that every kind with a text form reads it back.
-    case kPropertyQuat: return SetQuat(object, ParseQuat(text));
     case kPropertyColor: return SetColor(object, ParseColor(text));
     default: return false;
     }

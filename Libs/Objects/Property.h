@@ -412,8 +412,8 @@ public:
     // label), "%.4f", the vector, quaternion and colour text forms, "NULL" or the object's description,
     // "NULL" or the target's class name (and " : " StringID); lists and keyed values give "".
     virtual cString GetValueAsText(cObject* object) const;
-    // Sets a string, bool ("true" in any case, or "1"), int, float, vector, quaternion or colour from
-    // its text; false for the kinds that have no text form and for wrong calls.
+    // Sets a string, bool ("true" in any case, or "1"), int, float, vector or colour from its text; every
+    // other kind (a quaternion too, although it has a text to show) is left as it is, with false.
     virtual bool SetFromText(cObject* object, const cString& text) const;
 
     // A plain property with the same name, kind, accessors and attributes (each gaining a reference).

@@ -6,6 +6,7 @@
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/InfArchive.h"
 #include "Libs/Objects/InfFile.h"
+#include "Libs/Runtime/Exception.h"
 #include "Libs/Runtime/ExitList.h"
 #include "Libs/Runtime/File.h"
 #include "Platform/System/DebugOutput.h"
@@ -235,8 +236,28 @@ void cSettings::Load(const cString& fileName)
             walk.RemoveEntrySwap();
         }
     }
-    ReadFile(fileName);
-    ReadFile(GetLocalFileName(fileName));
+    // Each file on its own: a damaged one must not cost the other its settings. The first failure is
+    // thrown once both have been read.
+    const cString names[kFileCount] = {fileName, GetLocalFileName(fileName)};
+    cException* failure = nullptr;
+    for (int32_t i = 0; i < kFileCount; ++i)
+    {
+        m_Unreadable[i] = false;
+        try
+        {
+            ReadFile(names[i]);
+        }
+        catch (cException* error)
+        {
+            m_Unreadable[i] = true;
+            if (failure == nullptr)
+                failure = error;
+            else
+                delete error;
+        }
+    }
+    if (failure != nullptr)
+        throw failure;
 }
 
 void cSettings::ReadFile(const cString& fileName)
@@ -245,6 +266,21 @@ void cSettings::ReadFile(const cString& fileName)
         return;
     cInfFile file(fileName, true);
     cInfArchive archive;
+    try
+    {
+        ReadSections(file, archive);
+    }
+    catch (...)
+    {
+        archive.DeleteUnclaimedObjects();
+        throw;
+    }
+    // Objects nested in a setting's section belong to nobody.
+    archive.DeleteUnclaimedObjects();
+}
+
+void cSettings::ReadSections(cInfFile& file, cInfArchive& archive)
+{
     while (cInfSection* section = file.GetRoot().GetNextSection())
     {
         cInfArchiveContext context{&archive, section, cInfArchiveContext::kReading};
@@ -268,10 +304,19 @@ void cSettings::ReadFile(const cString& fileName)
     }
 }
 
+bool cSettings::IsKept(int32_t file) const
+{
+    return file >= 0 && file < kFileCount && m_Unreadable[file];
+}
+
 void cSettings::Save(const cString& fileName)
 {
-    if (!fileName.IsEmpty())
+    if (!fileName.IsEmpty() && fileName != m_FileName)
+    {
+        // Other files: nothing of theirs was read, so nothing to keep.
         m_FileName = fileName;
+        m_Unreadable[kGlobalFile] = m_Unreadable[kLocalFile] = false;
+    }
     cInfFile globalFile;
     cInfFile localFile;
     cInfArchive archive;
@@ -281,10 +326,15 @@ void cSettings::Save(const cString& fileName)
     while (walk.NextEntry())
     {
         cSetting* setting = *walk.EntryValue();
-        archive.WriteNamed(setting->GetLocalState() == kSettingGlobal ? globalContext : localContext, setting, cString());
+        cInfArchiveContext& context = setting->GetLocalState() == kSettingGlobal ? globalContext : localContext;
+        archive.WriteNamed(context, setting, cString());
     }
-    globalFile.WriteBinaryFile(m_FileName);
-    localFile.WriteBinaryFile(GetLocalFileName(m_FileName));
+    // A file that could not be read keeps what it holds: writing it would replace the user's settings
+    // with this run's defaults.
+    if (!m_Unreadable[kGlobalFile])
+        globalFile.WriteBinaryFile(m_FileName);
+    if (!m_Unreadable[kLocalFile])
+        localFile.WriteBinaryFile(GetLocalFileName(m_FileName));
 }
 
 cSettingSectionIterator::cSettingSectionIterator(const cString& section, bool prefix)

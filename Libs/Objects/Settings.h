@@ -16,6 +16,8 @@
 #include "Libs/Runtime/String.h"
 #include "Libs/Runtime/StringHashMap.h"
 
+class cInfArchive;
+class cInfFile;
 class cSettingSectionIterator;
 
 // Values of the kind argument of AddStringSetting and SetString.
@@ -70,12 +72,20 @@ public:
     virtual std::unique_ptr<cSettingSectionIterator> CreateSectionIterator(const cString& section, bool prefix);
 
     // Reads the file and after it the local file; a missing file is no error. Settings registered
-    // before (there should be none) leave the store but stay alive until it goes. Within a file and between the two, the first setting read for a key wins. A file that
-    // cannot be read throws cFileException*.
+    // before (there should be none) leave the store but stay alive until it goes. Within a file and
+    // between the two, the first setting read for a key wins. Each file is read on its own: when one
+    // cannot be read, the settings read before the fault and those of the other file stay, the file is
+    // marked kept (IsKept), and the first failure is thrown (cFileException*) after both.
     void Load(const cString& fileName);
-    // Writes both files, replacing their content; an empty name keeps the remembered one. Throws
-    // cFileException* when a file cannot be written.
+    // Writes both files, replacing their content; an empty name keeps the remembered one. A kept file
+    // is not written. Throws cFileException* when a file cannot be written.
     void Save(const cString& fileName);
+
+    // The two files: kGlobalFile (the name given) and kLocalFile ("Local " in front).
+    static constexpr int32_t kGlobalFile = 0;
+    static constexpr int32_t kLocalFile = 1;
+    // The last Load could not read that file, so Save leaves it as it is (until Save is given another name).
+    bool IsKept(int32_t file) const;
 
     // The file that Load read or Save was last given.
     const cString& GetFileName() const { return m_FileName; }
@@ -104,6 +114,7 @@ private:
     // Takes every setting out of the table and destroys it.
     void DestroyAll();
     void ReadFile(const cString& fileName);
+    void ReadSections(cInfFile& file, cInfArchive& archive);
     template <typename TSetting, typename TValue>
     cSetting* AddValueSetting(const cString& section, const cString& key, const TValue& defaultValue,
                               int32_t viewState, int32_t localState);
@@ -111,6 +122,8 @@ private:
     tTable m_Table{kBucketCount};
     tPtrArray<cSetting*> m_Retired{1};
     cString m_FileName;
+    static constexpr int32_t kFileCount = 2;
+    bool m_Unreadable[kFileCount] = {};
 };
 
 // A walk over the settings of one section. Made by cSettings::CreateSectionIterator or in place.

@@ -298,7 +298,11 @@ void cDirectInputDriver::Shutdown()
     if (m_DirectInput == nullptr)
         return;
     m_Translator.Unregister();
-    ReleaseDevices();
+    // The controllers stay as they are; the driver's destruction lets them go.
+    ReleaseDevice(m_Keyboard);
+    ReleaseDevice(m_Mouse);
+    m_DirectInput->Release();
+    m_DirectInput = nullptr;
 }
 
 void cDirectInputDriver::Deactivate()

@@ -81,6 +81,8 @@ class cDirectInputDriver final : public cInputDriver
     // Fails when the service is open already or any step of opening fails; the translator stays
     // registered either way.
     bool Init() override;
+    // Leaves the main window's list and closes the keyboard, the mouse and the service; the controllers are
+    // left alone until the driver is destroyed.
     void Shutdown() override;
     void Deactivate() override;
     void Activate() override;

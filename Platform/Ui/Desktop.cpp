@@ -187,6 +187,16 @@ std::vector<WindowId>& Desktop::SiblingsOf(const Window& window)
     return m_TopLevel;
 }
 
+// A real window system refuses what its messages cannot carry; so does this one.
+UiRect Desktop::ClampedRect(int64_t x, int64_t y, int64_t width, int64_t height)
+{
+    const int32_t left = int32_t(std::clamp<int64_t>(x, -kMaxWindowExtent, kMaxWindowExtent));
+    const int32_t top = int32_t(std::clamp<int64_t>(y, -kMaxWindowExtent, kMaxWindowExtent));
+    const int32_t w = int32_t(std::clamp<int64_t>(width, 0, kMaxWindowExtent));
+    const int32_t h = int32_t(std::clamp<int64_t>(height, 0, kMaxWindowExtent));
+    return {left, top, left + w, top + h};
+}
+
 UiRect Desktop::OuterRect(const Window& window) const
 {
     if (!IsChildStyle(window.style))
@@ -235,9 +245,8 @@ WindowId Desktop::CreateWindow(const WindowCreation& creation)
     window.classStyle = windowClass->style;
     window.text = creation.text;
     window.style = creation.style;
-    window.rect = creation.rect;
-    window.rect.right = std::max(window.rect.right, window.rect.left);
-    window.rect.bottom = std::max(window.rect.bottom, window.rect.top);
+    window.rect = ClampedRect(creation.rect.left, creation.rect.top, int64_t(creation.rect.right) - creation.rect.left,
+                              int64_t(creation.rect.bottom) - creation.rect.top);
     window.parent = creation.parent;
     window.childId = creation.id;
     window.procedure = creation.procedure ? creation.procedure : windowClass->procedure;
@@ -551,15 +560,11 @@ bool Desktop::SetWindowPosition(WindowId window, WindowId insertAfter, int32_t x
     Window* record = Find(window);
     if (!record)
         return false;
-    UiRect rect = record->rect;
-    if ((flags & kPlaceNoMove) == 0)
-        rect = {x, y, x + rect.Width(), y + rect.Height()};
-    if ((flags & kPlaceNoSize) == 0)
-    {
-        rect.right = rect.left + std::max(width, 0);
-        rect.bottom = rect.top + std::max(height, 0);
-    }
-    record->rect = rect;
+    const UiRect old = record->rect;
+    const bool move = (flags & kPlaceNoMove) == 0;
+    const bool size = (flags & kPlaceNoSize) == 0;
+    record->rect = ClampedRect(move ? x : old.left, move ? y : old.top, size ? width : old.Width(),
+                               size ? height : old.Height());
     if ((flags & kPlaceNoZOrder) == 0)
         PlaceInZOrder(*record, insertAfter);
     if ((flags & kPlaceShowWindow) != 0)

@@ -77,6 +77,10 @@ class DesktopBackEnd
     virtual bool WaitForInput() { return false; }
 };
 
+// The largest coordinate and extent a window can have: messages carry them in 16 signed bits. Creation
+// and placement clamp positions to -kMaxWindowExtent..kMaxWindowExtent and sizes to 0..kMaxWindowExtent.
+constexpr int32_t kMaxWindowExtent = 32767;
+
 // The exit code of a message loop that waited for input the back end can never give.
 constexpr int32_t kExitCodeInputEnded = 1;
 
@@ -105,8 +109,9 @@ class Desktop
     bool IsWindowClassRegistered(std::string_view name) const;
 
     // Creation sends kMessageCreate (an answer of -1 refuses it), then kMessageSize and kMessageMove;
-    // a visible top-level window is then activated. 0 for an unknown class, an unknown parent (or one
-    // being destroyed), a child style without a parent, or a refused creation.
+    // a visible top-level window is then activated. The rectangle is clamped (kMaxWindowExtent). 0 for an
+    // unknown class, an unknown parent (or one being destroyed), a child style without a parent, or a
+    // refused creation.
     WindowId CreateWindow(const WindowCreation& creation);
     // Sends kMessageDestroy to the window, then its children; kMessageNcDestroy children first, after
     // which the records are gone. Focus, capture and activation leave the destroyed windows.
@@ -140,8 +145,8 @@ class Desktop
     UiPoint ClientToScreen(WindowId window, UiPoint point) const;
     UiPoint ScreenToClient(WindowId window, UiPoint point) const;
     // Position and size in the coordinates of CreateWindow; kPlace... flags; insertAfter one of
-    // kPlaceTop, kPlaceBottom, kPlaceTopMost, kPlaceNoTopMost or a sibling. Sends kMessageMove and
-    // kMessageSize when they changed.
+    // kPlaceTop, kPlaceBottom, kPlaceTopMost, kPlaceNoTopMost or a sibling; position and size are clamped
+    // (kMaxWindowExtent). Sends kMessageMove and kMessageSize when they changed.
     bool SetWindowPosition(WindowId window, WindowId insertAfter, int32_t x, int32_t y, int32_t width,
                            int32_t height, uint32_t flags);
     bool MoveWindow(WindowId window, const UiRect& rect);
@@ -220,6 +225,7 @@ class Desktop
     const Window* Find(WindowId window) const;
     DesktopBackEnd& BackEnd();
     std::vector<WindowId>& SiblingsOf(const Window& window);
+    static UiRect ClampedRect(int64_t x, int64_t y, int64_t width, int64_t height);
     UiRect OuterRect(const Window& window) const; // screen
     UiRect ClientArea(const Window& window) const; // screen
     void NotifyChanged(WindowId window);

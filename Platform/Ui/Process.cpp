@@ -16,6 +16,9 @@ namespace Platform
 {
 namespace
 {
+UserReportSink g_ReportSink = nullptr;
+void* g_ReportContext = nullptr;
+
 std::string ReadProcessArguments()
 {
     std::string content;
@@ -113,5 +116,23 @@ void EndProcess(int32_t exitCode)
 {
     std::fflush(nullptr);
     std::exit(exitCode);
+}
+void ReportToUser(const std::string& text)
+{
+    if (g_ReportSink != nullptr)
+    {
+        g_ReportSink(text.c_str(), g_ReportContext);
+        return;
+    }
+    std::fprintf(stderr, "%s: %s\n", GetProgramName().c_str(), text.c_str());
+    std::fflush(stderr);
+}
+
+UserReportSink SetUserReportSink(UserReportSink sink, void* context) noexcept
+{
+    const UserReportSink previous = g_ReportSink;
+    g_ReportSink = sink;
+    g_ReportContext = context;
+    return previous;
 }
 } // namespace Platform

@@ -32,6 +32,12 @@ int32_t GetNiceValueOfPriority(int32_t priority);
 // Sleeps at least this long; 0 gives the processor to other threads once.
 void SleepMs(uint32_t milliseconds);
 
+// Tells the person who started the program what went wrong: one line "<program>: text" on standard
+// error. Tests install a sink to read the lines instead (null restores standard error).
+using UserReportSink = void (*)(const char* text, void* context);
+void ReportToUser(const std::string& text);
+UserReportSink SetUserReportSink(UserReportSink sink, void* context) noexcept;
+
 // Ends the process with the exit code after the run time's exit handling (static objects, atexit).
 [[noreturn]] void EndProcess(int32_t exitCode);
 } // namespace Platform

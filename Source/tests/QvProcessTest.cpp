@@ -17,6 +17,7 @@ namespace
 constexpr int32_t kExitOk = 0;
 constexpr int32_t kExitBadCommandLine = 2;
 constexpr int32_t kExitVideoError = 3;
+constexpr int32_t kExitScreenshotFailed = 4;
 
 std::string ReadAll(const fs::path& path) { return WorkFolderTest::ReadBytes(path.string()); }
 
@@ -62,9 +63,54 @@ TEST_F(QvProcess, RunsTenFramesAndSavesTheSettingsItMade)
     EXPECT_TRUE(fs::exists(Folder() / "last.bmp"));
     // The renderer is taken down by the engine at exit.
     EXPECT_NE(ReadAll(Folder() / "logs" / "d3drender.log").find("- INFO: Closewindow OK\n"), std::string::npos);
-    // The second start reads what the first one saved.
-    EXPECT_EQ(Run({"-frames", "1"}), kExitOk) << Output();
 }
+
+// A setting that no code of the program makes: only the store's reading and writing carry it on.
+constexpr const char* kMarkerSetting = "[: cNumberSetting]\n{\n\tStringID = \"CarriedMarker\"\n"
+                                       "\tEditorHierarchyPath = \"Test\"\n\tValue = 7\n}\n";
+
+TEST_F(QvProcess, TheSecondStartReadsWhatTheFirstSaved)
+{
+    WorkFolderTest::WriteCrLfFile((Folder() / "Local Settings.ini").string(), kMarkerSetting);
+    EXPECT_EQ(Run({"-frames", "1"}), kExitOk) << Output();
+    // Saved in the binary form by the first run, so the text written here is gone.
+    const std::string first = ReadAll(Folder() / "Local Settings.ini");
+    EXPECT_EQ(first.find("CarriedMarker"), std::string::npos);
+    ASSERT_NE(first.find("carriedmarker"), std::string::npos);
+    EXPECT_EQ(Run({"-frames", "1"}), kExitOk) << Output();
+    // Only the binary file the first run wrote can have handed the marker on.
+    EXPECT_NE(ReadAll(Folder() / "Local Settings.ini").find("carriedmarker"), std::string::npos);
+}
+
+TEST_F(QvProcess, ADamagedSettingsFileIsReportedAndKeptAndTheLocalFileStillCounts)
+{
+    const std::string damaged("\xAD\xA5\xFF\xFF", 4);
+    std::ofstream(Folder() / "Settings.ini", std::ios::binary) << damaged;
+    WorkFolderTest::WriteCrLfFile((Folder() / "Local Settings.ini").string(), kMarkerSetting);
+    EXPECT_EQ(Run({"-frames", "1"}), kExitOk) << Output();
+    EXPECT_NE(Output().find("Settings.ini"), std::string::npos) << Output();
+    EXPECT_NE(Output().find("kept as it is"), std::string::npos) << Output();
+    EXPECT_EQ(ReadAll(Folder() / "Settings.ini"), damaged);
+    EXPECT_NE(ReadAll(Folder() / "Local Settings.ini").find("carriedmarker"), std::string::npos);
+}
+
+TEST_F(QvProcess, FailuresToWriteAreReportedAndAMissingScreenshotEndsTheRunWithItsCode)
+{
+    // Saving the settings goes to a folder that does not exist: reported, the run itself is fine.
+    fs::create_symlink("no-such-folder/Settings.ini", Folder() / "Settings.ini");
+    EXPECT_EQ(Run({"-frames", "1"}), kExitOk) << Output();
+    EXPECT_NE(Output().find("the settings could not be saved"), std::string::npos) << Output();
+    fs::remove(Folder() / "Settings.ini");
+
+    EXPECT_EQ(Run({"-frames", "1", "-screenshot", "no-such-folder/last.bmp"}), kExitScreenshotFailed) << Output();
+    EXPECT_NE(Output().find("the screenshot \"no-such-folder/last.bmp\" could not be written"), std::string::npos)
+        << Output();
+    // Something of that name that the picture cannot replace does not pass for it.
+    fs::create_directories(Folder() / "taken.bmp" / "inside");
+    EXPECT_EQ(Run({"-frames", "1", "-screenshot", "taken.bmp"}), kExitScreenshotFailed) << Output();
+    EXPECT_NE(Output().find("could not be written"), std::string::npos) << Output();
+}
+
 TEST_F(QvProcess, EndsOnTheVideoErrorWithoutSavingSettingsWhenNoDeviceOpens)
 {
     // An adapter the machine does not have: the renderer cannot start.

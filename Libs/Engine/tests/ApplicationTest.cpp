@@ -25,6 +25,7 @@
 #include "Libs/Scene/SceneDriverRegistration.h"
 #include "Libs/Scene/TRender.h"
 #include "Platform/System/Clock.h"
+#include "Platform/Ui/Desktop.h"
 
 namespace fs = std::filesystem;
 
@@ -250,17 +251,18 @@ TEST_F(ApplicationTest, NumbersAreTruncatedTowardZeroAndWrittenBackSo)
     m_Hooks.registerModes = nullptr;
     Init();
     EXPECT_EQ(m_App.GetSizeX(), 1023);
-    EXPECT_EQ(m_App.GetSizeY(), -2);
-    // Damaged values: not a number keeps the default, beyond the range stops at its end.
+    // Damaged values: not a number keeps the default; beyond what a window can have (a negative size, a place far
+    // off) stops at the end of that range.
+    EXPECT_EQ(m_App.GetSizeY(), 0);
     EXPECT_EQ(m_App.GetStartX(), 0);
-    EXPECT_EQ(m_App.GetStartY(), INT32_MAX);
+    EXPECT_EQ(m_App.GetStartY(), Platform::kMaxWindowExtent);
     EXPECT_STREQ(m_App.GetSysPath().GetText(), "Data");
     EXPECT_EQ(GetSettings()->GetNumber(kScreenSizeSection, "SizeX"), 1023.0f);
 
     Shutdown();
     const auto local = ReadOneSettingsFile("Local Settings.ini");
     EXPECT_EQ(local.at("stub\\screensize\\sizex"), "cNumberSetting 1023 1/0");
-    EXPECT_EQ(local.at("stub\\screensize\\sizey"), "cNumberSetting -2 1/0");
+    EXPECT_EQ(local.at("stub\\screensize\\sizey"), "cNumberSetting 0 1/0");
     EXPECT_EQ(local.at("stub\\screensize\\startx"), "cNumberSetting 0 1/0");
     // The text setting of the file becomes the folder setting of the table.
     EXPECT_EQ(local.at("stub\\system\\syspath"), "cStringSettingDir Data 1/0");

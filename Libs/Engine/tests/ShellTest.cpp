@@ -2,7 +2,9 @@
 // application's start-up and the render window's input translator.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,16 +19,22 @@
 #include "Libs/Engine/RenderWindow.h"
 #include "Libs/Objects/ClassRegistration.h"
 #include "Libs/Objects/LogChannel.h"
+#include "Libs/Objects/Scheduler.h"
 #include "Libs/Objects/Settings.h"
 #include "Libs/Objects/tests/WorkFolderTestSupport.h"
 #include "Libs/Runtime/ExitList.h"
+#include "Libs/Runtime/DirectInputDriver.h"
 #include "Libs/Runtime/InputState.h"
+#include "Libs/Runtime/InputSystem.h"
 #include "Libs/Scene/SceneClassRegistration.h"
 #include "Libs/Scene/SceneDriverRegistration.h"
 #include "Libs/Scene/TRender.h"
 #include "Platform/System/Clock.h"
+#include "Platform/Input/HeadlessInput.h"
 #include "Platform/Ui/Desktop.h"
+#include "Platform/Ui/DesktopInputHost.h"
 #include "Platform/Ui/ModalHost.h"
+#include "Platform/Ui/Process.h"
 
 namespace fs = std::filesystem;
 using namespace Platform;
@@ -43,11 +51,19 @@ public:
         openedWith = {renderWindow, mainWindow};
         return opens ? 1 : 0;
     }
-    void SaveScreenshot(cString fileName) override { screenshots.push_back(fileName.GetText()); }
+    void SaveScreenshot(cString fileName) override
+    {
+        screenshots.push_back(fileName.GetText());
+        if (screenshotWorks)
+            std::ofstream(fileName.GetText(), std::ios::binary) << "BM";
+    }
+    void ResizeWindow(int32_t width, int32_t height) override { resizes.emplace_back(width, height); }
 
     bool opens = true;
+    bool screenshotWorks = true;
     std::vector<WindowHandle> openedWith;
     std::vector<std::string> screenshots;
+    std::vector<std::pair<int32_t, int32_t>> resizes;
 };
 
 class cShellTestMode : public IAppMode
@@ -86,9 +102,12 @@ public:
         ::GetApplication()->SetAppMode(::GetApplication()->GetStartAppMode(), cString());
     }
 
+    void OpenDocument(const cString& fileName) override { documents.push_back(fileName.GetText()); }
+
     cInputState input;
     cShellTestMode modes[3];
     std::vector<std::string> calls;
+    std::vector<std::string> documents;
 };
 
 struct cProcessEnded
@@ -188,6 +207,16 @@ protected:
 
     WindowId View() { return m_Mfc.GetRenderView()->GetHandle(); }
     UiPoint ViewToScreen(int32_t x, int32_t y) { return GetDesktop().ClientToScreen(View(), UiPoint{x, y}); }
+    // The scales the input state's feed and the input system's mouse apply now, seen through a move of each.
+    static void ExpectMouseScales(cMouseDevice& mouse, float feedX, float feedY, float mouseX, float mouseY)
+    {
+        GetInputFeed()->MouseMove(100, 100);
+        EXPECT_FLOAT_EQ(GetInputQuery()->ScreenPosition().x, 100.0f * feedX);
+        EXPECT_FLOAT_EQ(GetInputQuery()->ScreenPosition().y, 100.0f * feedY);
+        mouse.Move(10, 10);
+        EXPECT_EQ(mouse.Event().screenX, int32_t(10.0f * mouseX));
+        EXPECT_EQ(mouse.Event().screenY, int32_t(10.0f * mouseY));
+    }
     sInputEdge Edge()
     {
         sInputEdge edge;
@@ -211,7 +240,7 @@ TEST_F(ShellTest, F10KeyMessagesAreSwallowedOtherKeysPass)
     {
         QueuedMessage f10{kNoWindow, message, kKeyF10, 0, 0, {}};
         EXPECT_TRUE(m_Mfc.PreTranslateMessage(f10)) << message;
-        for (uint32_t key : {kKeyAlt, kKeyF4, uint32_t('A')})
+        for (uint32_t key : {Platform::kKeyAlt, kKeyF4, uint32_t('A')})
         {
             QueuedMessage other{kNoWindow, message, key, 0, 0, {}};
             EXPECT_FALSE(m_Mfc.PreTranslateMessage(other)) << message << " " << key;
@@ -410,6 +439,34 @@ TEST_F(ShellTest, AHeadlessRunSavesThePictureAfterItsLastFrameAndCloses)
     Pump();
     EXPECT_EQ(m_Mfc.GetMainFrame(), nullptr);
     EXPECT_TRUE(m_QuitSeen);
+    EXPECT_EQ(m_Mfc.ExitInstance(), 0);
+    m_Initialised = false;
+}
+
+// Collects what the program would tell the person on standard error.
+struct cUserReports
+{
+    cUserReports() { SetUserReportSink(&Take, this); }
+    ~cUserReports() { SetUserReportSink(nullptr, nullptr); }
+    static void Take(const char* text, void* self) { static_cast<cUserReports*>(self)->lines.emplace_back(text); }
+    std::vector<std::string> lines;
+};
+
+TEST_F(ShellTest, AScreenshotThatIsNotWrittenIsReportedAndEndsTheRunWithItsCode)
+{
+    WriteSettings({{kSystemSection, "StartAppMode", 0.0f}});
+    // A picture of that name from an earlier run must not pass for this run's.
+    std::ofstream("last.bmp", std::ios::binary) << "old";
+    m_Render.screenshotWorks = false;
+    m_Mfc.SetFrameLimit(1);
+    m_Mfc.SetScreenshotFile("last.bmp");
+    cUserReports reports;
+    Start();
+    m_Mfc.OnIdle(0);
+    Pump();
+    EXPECT_EQ(reports.lines, (std::vector<std::string>{"the screenshot \"last.bmp\" could not be written"}));
+    EXPECT_EQ(m_Mfc.ExitInstance(), kExitCodeScreenshotFailed);
+    m_Initialised = false;
 }
 
 class InputTranslatorTest : public ShellTest
@@ -494,15 +551,15 @@ TEST_F(InputTranslatorTest, TheWheelFeedsItsSignedDelta)
 
 TEST_F(InputTranslatorTest, SystemKeysFeedAltFirstAndAltAloneOnce)
 {
-    Send(kMessageSysKeyDown, kKeyAlt);
-    EXPECT_EQ(m_Keys.downs, std::vector<int32_t>{int32_t(kKeyAlt)});
-    Send(kMessageSysKeyUp, kKeyAlt);
-    EXPECT_EQ(m_Keys.ups, std::vector<int32_t>{int32_t(kKeyAlt)});
+    Send(kMessageSysKeyDown, Platform::kKeyAlt);
+    EXPECT_EQ(m_Keys.downs, std::vector<int32_t>{int32_t(Platform::kKeyAlt)});
+    Send(kMessageSysKeyUp, Platform::kKeyAlt);
+    EXPECT_EQ(m_Keys.ups, std::vector<int32_t>{int32_t(Platform::kKeyAlt)});
 
     m_Keys.downs.clear();
     // Alt's own press went elsewhere: it is still fed before the key.
     Send(kMessageSysKeyDown, kKeyF4);
-    EXPECT_EQ(m_Keys.downs, (std::vector<int32_t>{int32_t(kKeyAlt), int32_t(kKeyF4)}));
+    EXPECT_EQ(m_Keys.downs, (std::vector<int32_t>{int32_t(Platform::kKeyAlt), int32_t(kKeyF4)}));
     Send(kMessageKeyDown, 'A');
     Send(kMessageChar, 'a');
     EXPECT_EQ(m_Keys.downs.back(), 'A');
@@ -517,5 +574,297 @@ TEST_F(InputTranslatorTest, TheCursorPollFeedsThePositionRelativeToTheRenderWind
     cMFCInputTranslator::GetInstance()->PollMouse(0.0f);
     EXPECT_FLOAT_EQ(GetInputQuery()->WindowPosition().x, 33.0f);
     EXPECT_FLOAT_EQ(GetInputQuery()->WindowPosition().y, 44.0f);
+}
+
+TEST_F(InputTranslatorTest, TheCursorPollRunsEveryFrameUntilUninstalled)
+{
+    UiRect view;
+    m_Mfc.GetRenderView()->GetWindowRect(view);
+    GetDesktop().SetCursorPosition({view.left + 21, view.top + 12});
+    m_Clock.AdvanceMs(20);
+    m_Mfc.OnIdle(0);
+    EXPECT_FLOAT_EQ(GetInputQuery()->WindowPosition().x, 21.0f);
+    EXPECT_FLOAT_EQ(GetInputQuery()->WindowPosition().y, 12.0f);
+    // Pausing the game's time leaves the cursor's own domain running.
+    GetTimeManager()->Pause(cString("GameLogic"));
+    GetDesktop().SetCursorPosition({view.left + 5, view.top + 6});
+    m_Clock.AdvanceMs(20);
+    m_Mfc.OnIdle(0);
+    EXPECT_FLOAT_EQ(GetInputQuery()->WindowPosition().x, 5.0f);
+    EXPECT_FLOAT_EQ(GetInputQuery()->WindowPosition().y, 6.0f);
+
+    cMFCInputTranslator::Uninstall();
+    GetDesktop().SetCursorPosition({view.left + 50, view.top + 60});
+    m_Clock.AdvanceMs(20);
+    m_Mfc.OnIdle(0);
+    EXPECT_FLOAT_EQ(GetInputQuery()->WindowPosition().x, 5.0f);
+}
+
+TEST_F(InputTranslatorTest, DoubleClicksFeedThePositionAndTheirOwnRecord)
+{
+    const struct
+    {
+        uint32_t message;
+        int32_t record;
+    } kCases[] = {{kMessageLButtonDoubleClick, kRecordLeftDoubleClick},
+                  {kMessageMButtonDoubleClick, kRecordMiddleDoubleClick},
+                  {kMessageRButtonDoubleClick, kRecordRightDoubleClick}};
+    int32_t x = 10;
+    for (const auto& c : kCases)
+    {
+        SCOPED_TRACE(c.record);
+        Send(c.message, 0, MakeLParam(x, 2 * x));
+        EXPECT_FLOAT_EQ(GetInputQuery()->WindowPosition().x, float(x));
+        EXPECT_FLOAT_EQ(GetInputQuery()->WindowPosition().y, float(2 * x));
+        EXPECT_EQ(GetInputQuery()->RecordValue(c.record), 1);
+        for (const auto& other : kCases)
+        {
+            if (other.record > c.record)
+            {
+                EXPECT_FALSE(GetInputQuery()->IsRecordSet(other.record)) << other.record;
+            }
+        }
+        x += 10;
+    }
+}
+
+TEST_F(InputTranslatorTest, ItsSizeMessageScalesTheInputStateAlone)
+{
+    InputSystem::Get()->SetMouse(new cMouseDevice);
+    cMouseDevice& mouse = *InputSystem::Get()->GetMouse();
+    GetDesktop().SendMessage(cMFCInputTranslator::GetInstance()->GetHandle(), kMessageSize, kSizeRestored,
+                             MakeLParam(512, 256));
+    // The input system's mouse keeps the scale it had: its own translator sets it.
+    ExpectMouseScales(mouse, 2.0f, 3.0f, 1.0f, 1.0f);
+}
+
+TEST_F(ShellTest, LosingTheFocusResetsTheInputStateAndGainingItResyncsTheInputSystem)
+{
+    struct cCountingDriver : cInputDriver
+    {
+        bool Init() override { return true; }
+        void Resync() override { ++*resyncs; }
+        int32_t* resyncs = nullptr;
+    };
+    WriteSettings({{kSystemSection, "StartAppMode", 0.0f}});
+    Start();
+    int32_t resyncs = 0;
+    auto* driver = new cCountingDriver;
+    driver->resyncs = &resyncs;
+    ASSERT_TRUE(InputSystem::Get()->SetDriver(driver));
+    for (WindowId window : {m_Mfc.GetMainFrame()->GetHandle(), View()})
+    {
+        GetInputFeed()->KeyDown('A');
+        ASSERT_TRUE(GetInputQuery()->IsKeyHeld('A'));
+        GetDesktop().SendMessage(window, kMessageKillFocus, 0, 0);
+        EXPECT_FALSE(GetInputQuery()->IsKeyHeld('A')) << window;
+        const int32_t before = resyncs;
+        GetDesktop().SendMessage(window, kMessageSetFocus, 0, 0);
+        EXPECT_EQ(resyncs, before + 1) << window;
+    }
+}
+
+// A command target that notes each command it is offered and handles the one it is told to.
+class cNotingTarget : public CommandTarget
+{
+public:
+    cNotingTarget(std::vector<int32_t>& offers, int32_t id, uint32_t handles)
+        : m_Offers(offers), m_Id(id), m_Handles(handles)
+    {
+    }
+    bool OnCommandMessage(uint32_t command, int32_t, CommandUpdate*) override
+    {
+        m_Offers.push_back(m_Id);
+        return command == m_Handles;
+    }
+
+private:
+    std::vector<int32_t>& m_Offers;
+    int32_t m_Id;
+    uint32_t m_Handles;
+};
+
+TEST_F(ShellTest, CommandsGoToTheFirstTargetThenToTheRegisteredOnesInOrder)
+{
+    Start();
+    cMainFrame& frame = *m_Mfc.GetMainFrame();
+    std::vector<int32_t> offers;
+    cNotingTarget first(offers, 0, 0);
+    cNotingTarget a(offers, 1, 0), b(offers, 2, 50002), c(offers, 3, 50003);
+    frame.SetFirstCommandTarget(&first);
+    for (cNotingTarget* target : {&a, &b, &c})
+        frame.AddCommandTarget(target);
+    EXPECT_TRUE(frame.OnCommandMessage(50002, kCommandNotify, nullptr));
+    EXPECT_EQ(offers, (std::vector<int32_t>{0, 1, 2}));
+    offers.clear();
+    EXPECT_FALSE(frame.OnCommandMessage(50009, kCommandNotify, nullptr));
+    EXPECT_EQ(offers, (std::vector<int32_t>{0, 1, 2, 3}));
+
+    // Removing keeps the order of the others and gives back the storage.
+    frame.RemoveCommandTarget(&a);
+    offers.clear();
+    EXPECT_TRUE(frame.OnCommandMessage(50003, kCommandNotify, nullptr));
+    EXPECT_EQ(offers, (std::vector<int32_t>{0, 2, 3}));
+    EXPECT_EQ(frame.GetCommandTargets().GetCount(), 2);
+    EXPECT_EQ(frame.GetCommandTargets().GetCapacity(), 2);
+    frame.RemoveCommandTarget(&a); // not listed: nothing changes
+    EXPECT_EQ(frame.GetCommandTargets().GetCount(), 2);
+    frame.SetFirstCommandTarget(nullptr);
+}
+
+class RenderWindowSizeTest : public ShellTest, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(RenderWindowSizeTest, ResizesAWindowedRendererAndScalesBothInputPaths)
+{
+    const bool fullScreen = GetParam();
+    WriteSettings({{kSystemSection, "StartAppMode", 0.0f}, {kGfxSection, "FullScreen", fullScreen ? 1.0f : 0.0f}});
+    Start();
+    InputSystem::Get()->SetMouse(new cMouseDevice);
+    cMouseDevice& mouse = *InputSystem::Get()->GetMouse();
+    m_Render.resizes.clear();
+    GetDesktop().SendMessage(View(), kMessageSize, kSizeRestored, MakeLParam(512, 384));
+    const std::vector<std::pair<int32_t, int32_t>> windowedResize{{0, 0}};
+    EXPECT_EQ(m_Render.resizes, (fullScreen ? std::vector<std::pair<int32_t, int32_t>>() : windowedResize));
+    ExpectMouseScales(mouse, 2.0f, 2.0f, 2.0f, 2.0f);
+
+    // A zero size changes nothing.
+    GetDesktop().SendMessage(View(), kMessageSize, kSizeRestored, MakeLParam(0, 384));
+    EXPECT_EQ(m_Render.resizes.size(), fullScreen ? 0u : 1u);
+    GetInputFeed()->MouseMove(100, 100);
+    EXPECT_FLOAT_EQ(GetInputQuery()->ScreenPosition().x, 200.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowedAndFullScreen, RenderWindowSizeTest, ::testing::Bool());
+
+TEST_F(ShellTest, DocumentsToOpenGoToTheProgramsOwnObject)
+{
+    Start();
+    EXPECT_TRUE(m_Mfc.OpenDocumentFile("maps\\First.lvl"));
+    EXPECT_TRUE(m_Mfc.OpenDocumentFile(""));
+    EXPECT_EQ(m_Hooks.documents, (std::vector<std::string>{"maps\\First.lvl", ""}));
+}
+
+TEST_F(ShellTest, TheIdleCallGivesTheFocusToTheRenderWindowUnderTheCursorWhileActive)
+{
+    WriteSettings({{kSystemSection, "StartAppMode", 0.0f}});
+    Start();
+    const WindowId frame = m_Mfc.GetMainFrame()->GetHandle();
+    UiRect outer;
+    m_Mfc.GetMainFrame()->GetWindowRect(outer);
+    struct Case
+    {
+        UiPoint cursor;
+        bool active;
+        WindowId focus;
+    };
+    const Case kCases[] = {
+        {ViewToScreen(50, 50), true, View()},
+        {{outer.left + 50, outer.top + 8}, true, frame}, // on the caption: not the render window
+        {ViewToScreen(50, 50), false, frame},
+    };
+    for (const Case& c : kCases)
+    {
+        GetDesktop().SetFocus(frame);
+        GetDesktop().SetCursorPosition(c.cursor);
+        m_Mfc.SetActive(c.active);
+        m_Mfc.OnIdle(0);
+        EXPECT_EQ(GetDesktop().GetFocus(), c.focus) << c.cursor.x << "," << c.cursor.y << " " << c.active;
+    }
+}
+
+TEST_F(ShellTest, TitleAndRendererOptionsAreWrittenBackWithTheirOwnLevels)
+{
+    GetSettings()->SetString(kSystemSection, "AppTitle", "Tactics", kSettingUser, kSettingLocal, kStringSettingPlain);
+    GetSettings()->SetNumber(kGfxSection, "EnableGlow", 1.0f, kSettingUser, kSettingGlobal);
+    GetSettings()->SetNumber(kGfxSection, "EnableShadow", 3e9f, kSettingUser, kSettingGlobal);
+    WriteSettings({});
+    Start();
+    EXPECT_EQ(m_Mfc.GetTitle(), cString("Tactics"));
+    // Beyond the integer range: the guarded conversion of the start-up keys.
+    EXPECT_EQ(m_Mfc.GetShadow(), INT32_MAX);
+    const struct
+    {
+        const char* section;
+        const char* key;
+        int32_t storage;
+    } kKeys[] = {{kSystemSection, "AppTitle", kSettingGlobal},
+                 {kGfxSection, "EnableGlow", kSettingLocal},
+                 {kGfxSection, "EnableShadow", kSettingLocal},
+                 {kGfxSection, "EnableBump", kSettingLocal}};
+    for (const auto& k : kKeys)
+    {
+        const cSetting* setting = GetSettings()->FindSetting(k.section, k.key);
+        ASSERT_NE(setting, nullptr) << k.key;
+        EXPECT_EQ(setting->GetViewState(), kSettingDeveloper) << k.key;
+        EXPECT_EQ(setting->GetLocalState(), k.storage) << k.key;
+    }
+    EXPECT_NE(dynamic_cast<const cStringSetting*>(GetSettings()->FindSetting(kSystemSection, "AppTitle")), nullptr);
+}
+
+TEST_F(ShellTest, StoredWindowSizesStayWithinWhatAWindowCanHave)
+{
+    WriteSettings({{kSystemSection, "StartAppMode", 0.0f},
+                   {kScreenSizeSection, "SizeX", 100000.0f},
+                   {kScreenSizeSection, "SizeY", -50.0f},
+                   {kScreenSizeSection, "StartX", 1e9f}});
+    Start();
+    UiRect frame;
+    m_Mfc.GetMainFrame()->GetWindowRect(frame);
+    EXPECT_EQ(frame.Width(), kMaxWindowExtent);
+    EXPECT_EQ(GetSettings()->GetNumber(kScreenSizeSection, "SizeX"), float(kMaxWindowExtent));
+    EXPECT_GE(GetSettings()->GetNumber(kScreenSizeSection, "SizeY"), 0.0f);
+    EXPECT_LE(GetSettings()->GetNumber(kScreenSizeSection, "SizeY"), float(kMaxWindowExtent));
+    EXPECT_EQ(GetSettings()->GetNumber(kScreenSizeSection, "StartX"), float(kMaxWindowExtent));
+    m_App.SetScreenSize(70000, -1);
+    EXPECT_EQ(m_App.GetSizeX(), kMaxWindowExtent);
+    EXPECT_EQ(m_App.GetSizeY(), 0);
+    EXPECT_EQ(GetSettings()->GetNumber(kScreenSizeSection, "SizeX"), float(kMaxWindowExtent));
+}
+
+TEST_F(InputTranslatorTest, TheMainWindowsMessagesReachTheInputSystemsTranslators)
+{
+    Platform::DesktopInputHost windows;
+    Platform::HeadlessInput devices;
+    ASSERT_TRUE(InputSystem::Get()->SetDriver(new cDirectInputDriver));
+    struct cMouseLog
+    {
+        void OnMouse(cMouseEvent* event)
+        {
+            if (event->type == kMouseMove)
+                return;
+            types.push_back(event->type);
+            wheels.push_back(event->wheelDelta);
+        }
+        void OnCharacter(cKeyEvent* event) { characters.push_back(event->code); }
+        std::vector<int32_t> types;
+        std::vector<int32_t> wheels;
+        std::vector<int32_t> characters;
+    } log;
+    InputSystem::Get()->AddListener(&log, &cMouseLog::OnMouse);
+    InputSystem::Get()->AddKeyListener(kKeyEventCharacter, &log, &cMouseLog::OnCharacter);
+
+    GetDesktop().SetCursorPosition(ViewToScreen(100, 80));
+    GetDesktop().PressMouseButton(kKeyMiddleButton);
+    Pump();
+    GetDesktop().ReleaseMouseButton(kKeyMiddleButton);
+    Pump();
+    QueuedMessage wheel{View(), kMessageMouseWheel, MakeWParam(0, uint16_t(-120)), MakeLParam(5, 5), 0, {}};
+    EXPECT_FALSE(m_Mfc.PreTranslateMessage(wheel));
+    QueuedMessage character{View(), kMessageChar, 'q', 0, 0, {}};
+    EXPECT_FALSE(m_Mfc.PreTranslateMessage(character));
+    EXPECT_EQ(log.types, (std::vector<int32_t>{kMouseMiddleDown, kMouseMiddleUp, kMouseWheel}));
+    // The render window's translator took the press and its release too, and no capture is left.
+    EXPECT_FALSE(GetInputQuery()->IsKeyHeld(int32_t(kKeyMiddleButton)));
+    EXPECT_EQ(m_Keys.ups, std::vector<int32_t>{int32_t(kKeyMiddleButton)});
+    EXPECT_EQ(GetDesktop().GetCapture(), kNoWindow);
+    EXPECT_EQ(log.wheels.back(), -120);
+    EXPECT_EQ(log.characters, std::vector<int32_t>{'q'});
+    // The render window's own translator heard the same messages.
+    EXPECT_EQ(GetInputQuery()->Character(), 'q');
+    InputSystem::Get()->RemoveListener(&log);
+    InputSystem::Get()->RemoveKeyListeners(&log);
+    InputSystem::Get()->Shutdown();
 }
 } // namespace

@@ -240,7 +240,6 @@ TEST(Property, TextFormsOfEveryValueKind)
         {"Position", "1,0.5", "1,0.5,0"},
         {"Tint", "10,20,30", "10,20,30,255"},
         {"Tint", "1,2,3,4", "1,2,3,4"},
-        {"Turn", "0,0,0,0", "0,0,0,0"},
     };
     for (const Case& c : kCases)
     {
@@ -258,9 +257,13 @@ TEST(Property, TextFormsOfEveryValueKind)
     EXPECT_EQ(Prop(unit, "Tint").GetColor(&unit), 0xFF0A141Eu);
     Prop(unit, "Position").SetVec3(&unit, tVec3(1.0f, 0.5f, 0.0f));
     EXPECT_EQ(unit.m_Position, tVec3(1.0f, 0.5f, 0.0f));
-    EXPECT_TRUE(Prop(unit, "Turn").SetFromText(&unit, "0,0,1,90")); // axis and degrees
-    EXPECT_NEAR(unit.m_Turn.z, 0.7071068f, 1e-6f);
-    EXPECT_NEAR(unit.m_Turn.w, 0.7071068f, 1e-6f);
+    // A quaternion is shown as text but never set from one: the editor's text field leaves it alone.
+    const tQuat turn = unit.m_Turn;
+    EXPECT_FALSE(Prop(unit, "Turn").SetFromText(&unit, "0,0,1,90"));
+    EXPECT_EQ(unit.m_Turn.x, turn.x);
+    EXPECT_EQ(unit.m_Turn.y, turn.y);
+    EXPECT_EQ(unit.m_Turn.z, turn.z);
+    EXPECT_EQ(unit.m_Turn.w, turn.w);
     EXPECT_TRUE(Prop(unit, "Name").SetString(&unit, "Rex"));
     EXPECT_EQ(Std(Prop(unit, "Name").GetString(&unit)), "Rex");
     // Kinds without a text form are left alone.

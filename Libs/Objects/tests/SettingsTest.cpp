@@ -18,21 +18,10 @@
 namespace fs = std::filesystem;
 using InfTest::Std;
 using WorkFolderTest::ReadBytes;
+using WorkFolderTest::WriteCrLfFile;
 
 namespace
 {
-// Lines end in CR LF, as the text form wants them.
-void WriteTextFile(const std::string& path, const std::string& text)
-{
-    std::ofstream out(path, std::ios::binary);
-    for (char c : text)
-    {
-        if (c == '\n')
-            out << '\r';
-        out << c;
-    }
-}
-
 // The section the store writes for one setting, built by hand.
 void AddSettingSection(cInfFile& file, const char* className, int32_t refId, const char* id, const char* path,
                        int32_t view, int32_t local, float value)
@@ -283,7 +272,7 @@ TEST_F(SettingsTest, SaveWritesTheBinaryFormSplitByStorageLevel)
 TEST_F(SettingsTest, LoadReadsTextFormAndTheFirstSettingOfAKeyWins)
 {
     fs::create_directory("Data");
-    WriteTextFile("Data/settings.INI", "[: cNumberSetting]\n{\n\tStringID = \"Speed\"\n\tEditorHierarchyPath = \"Game/Logic\"\n"
+    WriteCrLfFile("Data/settings.INI", "[: cNumberSetting]\n{\n\tStringID = \"Speed\"\n\tEditorHierarchyPath = \"Game/Logic\"\n"
                                        "\tLocalState = 1\n\tValue = 1\n}\n"
                                        "[: cNumberSetting]\n{\n\tStringID = \"speed\"\n\tEditorHierarchyPath = \"game\\logic\\\"\n"
                                        "\tValue = 2\n}\n"
@@ -291,7 +280,7 @@ TEST_F(SettingsTest, LoadReadsTextFormAndTheFirstSettingOfAKeyWins)
                                        "[: cNumberSetting]\n{\n\tValue = 9\n}\n"
                                        "[: cNoSuchClass]\n{\n\tValue = 9\n}\n"
                                        "[: cSettings]\n{\n}\n");
-    WriteTextFile("Data/Local Settings.ini", "[: cNumberSetting]\n{\n\tStringID = \"Speed\"\n\tEditorHierarchyPath = \"Game/Logic\"\n"
+    WriteCrLfFile("Data/Local Settings.ini", "[: cNumberSetting]\n{\n\tStringID = \"Speed\"\n\tEditorHierarchyPath = \"Game/Logic\"\n"
                                              "\tValue = 3\n}\n"
                                              "[: cStringSetting]\n{\n\tStringID = \"Name\"\n\tValue = \"qv\"\n}\n");
     cSetting* before = Store().AddNumberSetting("Game/Logic", "Other", 4.0f, 0, 0);
@@ -318,5 +307,66 @@ TEST_F(SettingsTest, LoadOfMissingFilesLeavesTheStoreEmptyAndADamagedFileThrows)
     std::ofstream("Settings.ini", std::ios::binary) << std::string("\xAD\xA5\xFF\xFF", 4);
     EXPECT_TRUE(QvTest::ThrowsException<cFileException>([&] { Store().Load("Settings.ini"); }, "FileException",
                                                         "Settings.ini", QvTest::TextMatch::Contains));
+}
+} // namespace
+
+namespace
+{
+TEST_F(SettingsTest, ADamagedFileCostsNeitherTheOtherFileNorItsOwnBytes)
+{
+    // The magic word of the binary form and nothing after it, beside a sound local file.
+    const std::string damaged("\xAD\xA5\xFF\xFF", 4);
+    for (const bool localDamaged : {false, true})
+    {
+        SCOPED_TRACE(localDamaged ? "local file damaged" : "main file damaged");
+        const char* damagedName = localDamaged ? "Local Settings.ini" : "Settings.ini";
+        const char* soundName = localDamaged ? "Settings.ini" : "Local Settings.ini";
+        std::ofstream(damagedName, std::ios::binary) << damaged;
+        WriteCrLfFile(soundName, "[: cNumberSetting]\n{\n\tStringID = \"SizeY\"\n\tEditorHierarchyPath = "
+                                 "\"Stub/ScreenSize\"\n\tValue = 700\n}\n");
+
+        EXPECT_TRUE(QvTest::ThrowsException<cFileException>([&] { Store().Load("Settings.ini"); }, "FileException",
+                                                            damagedName, QvTest::TextMatch::Contains));
+        EXPECT_EQ(Store().GetNumber("Stub/ScreenSize", "SizeY"), 700.0f);
+        EXPECT_EQ(Store().IsKept(cSettings::kGlobalFile), !localDamaged);
+        EXPECT_EQ(Store().IsKept(cSettings::kLocalFile), localDamaged);
+
+        // The exit's save writes the sound file and leaves the damaged one as the user has it.
+        Store().SetNumber("Stub/ScreenSize", "SizeX", 900.0f, kSettingDeveloper,
+                          localDamaged ? kSettingGlobal : kSettingLocal);
+        Store().Save("");
+        EXPECT_EQ(ReadBytes(damagedName), damaged);
+        EXPECT_NE(ReadBytes(soundName).find("sizex"), std::string::npos);
+        fs::remove("Settings.ini");
+        fs::remove("Local Settings.ini");
+        Store().Load("Settings.ini");
+        EXPECT_FALSE(Store().IsKept(cSettings::kGlobalFile));
+        EXPECT_FALSE(Store().IsKept(cSettings::kLocalFile));
+    }
+}
+
+// A number setting that counts its living instances.
+class cCountedSetting : public cNumberSetting
+{
+public:
+    QV_DECLARE_DESCRIPTOR(cCountedSetting)
+    cCountedSetting() { ++s_Living; }
+    ~cCountedSetting() override { --s_Living; }
+    static inline int32_t s_Living = 0;
+};
+QV_DEFINE_DESCRIPTOR(cCountedSetting, cNumberSetting, Creatable)
+
+TEST_F(SettingsTest, ASettingNestedInAnotherSettingsSectionIsFreedAndNotFiled)
+{
+    ASSERT_NE(cCountedSetting::GetClassDescriptor(), nullptr);
+    WriteCrLfFile("Settings.ini", "[: cCountedSetting]\n{\n\tStringID = \"Outer\"\n\tValue = 1\n"
+                                  "\t[: cCountedSetting]\n\t{\n\t\t_RefID = 2\n\t\tValue = 2\n\t}\n}\n"
+                                  "[:cCountedSetting]{[:cCountedSetting]{_RefID=9}}");
+    Store().Load("Settings.ini");
+    EXPECT_EQ(Store().GetNumber("", "Outer"), 1.0f);
+    EXPECT_EQ(Store().GetCount(), 1);
+    EXPECT_EQ(cCountedSetting::s_Living, 1);
+    Store().DeleteSection("");
+    EXPECT_EQ(cCountedSetting::s_Living, 0);
 }
 } // namespace

@@ -1,6 +1,6 @@
 // Shared by tests whose code reads and writes files by names relative to the working folder (the
-// settings store, log channels): a fixture that works in a fresh folder of its own, and a whole-file
-// reader.
+// settings store, log channels): a fixture that works in a fresh folder of its own, a whole-file reader and a
+// writer of text-format files.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -19,6 +19,18 @@ inline std::string ReadBytes(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Writes the text with every line feed turned into CR LF, as the bracketed text format wants its lines.
+inline void WriteCrLfFile(const std::string& path, const std::string& text)
+{
+    std::ofstream out(path, std::ios::binary);
+    for (char c : text)
+    {
+        if (c == '\n')
+            out << '\r';
+        out << c;
+    }
 }
 
 // The working folder is a fresh temporary folder during the test and is put back afterwards.

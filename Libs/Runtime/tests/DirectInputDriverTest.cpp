@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "Libs/Runtime/InputHost.h"
+#include "Libs/Runtime/tests/InputHostTestSupport.h"
 #include "Platform/Input/HeadlessInput.h"
 #include "Platform/Input/InputWindowHost.h"
 
@@ -13,23 +13,7 @@ namespace
 using Platform::HeadlessObject;
 using Platform::InputObjectType;
 using Platform::MouseButton;
-
-class cTestHost final : public IInputHost
-{
-  public:
-    cTestHost() : m_Previous(SetInputHost(this)) {}
-    ~cTestHost() override { SetInputHost(m_Previous); }
-    uintptr_t& GetMainWindowHandle() override { return mainWindow; }
-    int32_t GetScreenWidth() const override { return 1024; }
-    int32_t GetScreenHeight() const override { return 768; }
-    tInputTranslatorArray* GetTranslators() override { return &translators; }
-
-    uintptr_t mainWindow = 0x77;
-    tInputTranslatorArray translators{1};
-
-  private:
-    IInputHost* m_Previous;
-};
+using InputTest::cTestHost;
 
 struct cEvents
 {
@@ -311,6 +295,16 @@ TEST_F(DirectInputDriverTest, ControllersAreOpenedUpToSixAndScaled)
     EXPECT_EQ(event.buttons[34], 0);
     EXPECT_EQ(event.buttons[35], 16384);
     EXPECT_EQ(InputSystem::Get()->GetLastDeviceKind(), kInputController);
+
+    // Shutting the driver down closes keyboard, mouse and service; the controllers go with the driver itself.
+    driver->Shutdown();
+    EXPECT_FALSE(devices.Keyboard().IsOpen());
+    EXPECT_FALSE(devices.Mouse().IsOpen());
+    EXPECT_FALSE(devices.IsOpen());
+    EXPECT_TRUE(devices.Controller(0).IsOpen());
+    EXPECT_TRUE(devices.Controller(0).IsAcquired());
+    InputSystem::Get()->Shutdown();
+    EXPECT_FALSE(devices.Controller(0).IsOpen());
 }
 
 TEST_F(DirectInputDriverTest, HatSectorsPressTheirDirections)

@@ -27,6 +27,14 @@ struct cWatcher
     std::vector<int32_t> others;
 };
 
+// Notes its number in the shared order when it hears an event.
+struct cOrder
+{
+    std::vector<int32_t>* order;
+    int32_t id;
+    void OnEvent(int32_t) { order->push_back(id); }
+};
+
 void ListenToAll(cInputState& state, cWatcher& watcher)
 {
     for (int32_t kind = 0; kind < kInputStateEventKinds; ++kind)
@@ -90,12 +98,7 @@ TEST(InputState, AnObjectHasOneListenerPerKindAtTheEnd)
 {
     cInputState state;
     std::vector<int32_t> order;
-    struct cOrder
-    {
-        std::vector<int32_t>* order;
-        int32_t id;
-        void OnEvent(int32_t) { order->push_back(id); }
-    } a{&order, 1}, b{&order, 2};
+    cOrder a{&order, 1}, b{&order, 2};
     state.AddListener(kInputStateCharacter, &a, &cOrder::OnEvent);
     state.AddListener(kInputStateCharacter, &b, &cOrder::OnEvent);
     state.AddListener(kInputStateCharacter, &a, &cOrder::OnEvent);
@@ -108,6 +111,19 @@ TEST(InputState, AnObjectHasOneListenerPerKindAtTheEnd)
     state.AddListener(-1, &a, &cOrder::OnEvent);
     state.Character('y');
     EXPECT_EQ(order, (std::vector<int32_t>{2, 1, 1}));
+}
+
+TEST(InputState, RemovingAListenerKeepsTheOthersInTheirOrder)
+{
+    cInputState state;
+    std::vector<int32_t> order;
+    cOrder a{&order, 1}, b{&order, 2}, c{&order, 3}, d{&order, 4};
+    for (cOrder* listener : {&a, &b, &c, &d})
+        state.AddListener(kInputStateKeyDown, listener, &cOrder::OnEvent);
+    // A swap with the last would put 4 before 2 and 3.
+    state.RemoveListener(kInputStateKeyDown, &a);
+    state.KeyDown(kVkQ);
+    EXPECT_EQ(order, (std::vector<int32_t>{2, 3, 4}));
 }
 
 TEST(InputState, MovesRecordsAndEdges)

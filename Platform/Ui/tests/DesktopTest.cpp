@@ -86,6 +86,24 @@ TEST_F(Desktop_, CaptionedFrameRoundTripsItsClientSizeAndFollowsStyleChanges)
     EXPECT_EQ(desktop.FindWindow(nullptr, nullptr), window);
 }
 
+TEST_F(Desktop_, WindowsKeepToTheExtentTheirMessagesCarry)
+{
+    // A width that 16 bits cannot carry would come back in the size message as another width (100000 as 34464).
+    Recorder frame;
+    const WindowId window = MakeWindow(frame, kStylePopup | kStyleVisible, {0, 0, 100000, 600});
+    UiRect outer;
+    ASSERT_TRUE(desktop.GetWindowRect(window, outer));
+    EXPECT_EQ(outer, (UiRect{0, 0, kMaxWindowExtent, 600}));
+    frame.received.clear();
+    ASSERT_TRUE(desktop.SetWindowPosition(window, kPlaceTop, -100000, 2147483000, 2147483647, -5, kPlaceNoZOrder));
+    ASSERT_TRUE(desktop.GetWindowRect(window, outer));
+    EXPECT_EQ(outer, (UiRect{-kMaxWindowExtent, kMaxWindowExtent, 0, kMaxWindowExtent}));
+    ASSERT_TRUE(desktop.SetWindowPosition(window, kPlaceTop, 0, 0, 70000, 70000, kPlaceNoMove | kPlaceNoZOrder));
+    const auto sizes = frame.Only({kMessageSize});
+    ASSERT_FALSE(sizes.empty());
+    EXPECT_EQ(sizes.back().lParam, MakeLParam(kMaxWindowExtent, kMaxWindowExtent));
+}
+
 TEST_F(Desktop_, WindowFromPointPassesOverHiddenAndDisabledWindows)
 {
     Recorder back, front, pane, hidden, disabled;

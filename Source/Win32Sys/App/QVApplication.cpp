@@ -1,11 +1,18 @@
 #include "Source/Win32Sys/App/QVApplication.h"
 
+#include <string>
+
 #include "Libs/Engine/Application.h"
 #include "Libs/Engine/MFCInputTranslator.h"
+#include "Libs/Objects/Random.h"
 #include "Libs/Objects/Settings.h"
+#include "Libs/Runtime/DirectInputDriver.h"
 #include "Libs/Runtime/Exception.h"
 #include "Libs/Runtime/InputState.h"
+#include "Libs/Runtime/InputSystem.h"
+#include "Libs/Runtime/Random.h"
 #include "Platform/System/DebugOutput.h"
+#include "Platform/Ui/Process.h"
 
 cQVApplication::cQVApplication() = default;
 
@@ -20,26 +27,36 @@ cQVApplication::~cQVApplication()
 
 void cQVApplication::OnStart()
 {
+    SeedAllRandom(kRandomSeedFromTick);
     m_InputState = std::make_unique<cInputState>();
     SetInputFeed(m_InputState.get());
     SetInputQuery(m_InputState.get());
+    // The input system owns a driver it took. One that could not open its devices is of no use: the input
+    // system keeps its null driver and the window messages still feed the input state.
+    auto* driver = new cDirectInputDriver;
+    if (!InputSystem::Get()->SetDriver(driver))
+    {
+        Platform::DebugOutput("cQVApplication: no input devices could be opened\n");
+        delete driver;
+    }
     cMFCInputTranslator::Install();
 }
 
 void cQVApplication::OnShutdown()
 {
-    cMFCInputTranslator::Uninstall();
     try
     {
         GetSettings()->Save(cString());
     }
     catch (cException* error)
     {
-        // The settings are lost for this run, not the shut-down.
+        // The settings are lost for this run, not the shut-down; the person is told.
         const cString text = error->GetText() + "\n";
         Platform::DebugOutput(text.GetText());
+        Platform::ReportToUser("the settings could not be saved: " + std::string(error->GetText().GetText()));
         delete error;
     }
+    cMFCInputTranslator::Uninstall();
     SetInputFeed(nullptr);
     SetInputQuery(nullptr);
     m_InputState.reset();

@@ -1,6 +1,7 @@
-// cQVApplication: the program's own application object, the hooks the shell calls. Its start-up publishes the
-// input state and installs the render window's input translator; its shut-down removes them again and saves the
-// settings store to the files it was loaded from. The one instance is a static object of the program.
+// cQVApplication: the program's own application object, the hooks the shell calls. Its start-up seeds the random
+// source, publishes the input state, installs the DirectInput driver in the input system and the render window's
+// input translator; its shut-down removes them again and saves the settings store to the files it was loaded from
+// (a save that fails is reported on standard error). The one instance is a static object of the program.
 // Main thread only.
 #pragma once
 

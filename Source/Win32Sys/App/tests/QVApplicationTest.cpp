@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include "Libs/Objects/ClassRegistration.h"
+#include "Libs/Objects/Random.h"
+#include "Libs/Objects/Settings.h"
+#include "Libs/Objects/tests/WorkFolderTestSupport.h"
+#include "Libs/Runtime/DirectInputDriver.h"
+#include "Libs/Runtime/InputState.h"
+#include "Libs/Runtime/InputSystem.h"
+#include "Libs/Runtime/tests/InputHostTestSupport.h"
+#include "Platform/Input/HeadlessInput.h"
+#include "Platform/Input/InputWindowHost.h"
+#include "Platform/System/Clock.h"
+#include "Source/Win32Sys/App/QVApplication.h"
+
+namespace
+{
+class QVApplicationTest : public WorkFolderTest::cWorkFolderTest
+{
+protected:
+    void SetUp() override
+    {
+        cWorkFolderTest::SetUp();
+        RegisterObjectsClasses();
+        // As the application object's start-up does before the program's own.
+        GetSettings()->Load("Settings.ini");
+    }
+
+    Platform::FakeClock m_Clock;
+    Platform::HeadlessInput m_Devices;
+    Platform::HeadlessWindowHost m_Windows;
+    InputTest::cTestHost m_Host;
+    cQVApplication m_Program;
+};
+
+TEST_F(QVApplicationTest, StartUpSeedsTheRandomSourceAndOpensBothInputPaths)
+{
+    m_Clock.tickMs = 12345;
+    m_Program.OnStart();
+    // Seeded from the clock's tick: the runtime generator seeded with 12345 draws 7584 first.
+    EXPECT_EQ(GetRandomSeed(0), 7584);
+    ASSERT_NE(GetInputFeed(), nullptr);
+    EXPECT_EQ(dynamic_cast<cInputState*>(GetInputFeed()), dynamic_cast<cInputState*>(GetInputQuery()));
+    auto* driver = dynamic_cast<cDirectInputDriver*>(InputSystem::Get()->GetDriver());
+    ASSERT_NE(driver, nullptr);
+    EXPECT_TRUE(m_Devices.Keyboard().IsAcquired());
+    ASSERT_EQ(m_Host.translators.GetCount(), 1);
+    EXPECT_EQ(m_Host.translators[0], &driver->Translator());
+    ASSERT_NE(InputSystem::Get()->GetKeyboard(), nullptr);
+
+    m_Program.OnShutdown();
+    EXPECT_EQ(GetInputFeed(), nullptr);
+    EXPECT_EQ(GetInputQuery(), nullptr);
+    // The shut-down saved the store to the files it was loaded from.
+    EXPECT_FALSE(WorkFolderTest::ReadBytes("Local Settings.ini").empty());
+    InputSystem::Get()->Shutdown();
+    EXPECT_EQ(m_Host.translators.GetCount(), 0);
+}
+
+TEST_F(QVApplicationTest, WithoutInputDevicesTheInputStateStillServes)
+{
+    m_Devices.failOpen = true;
+    m_Program.OnStart();
+    EXPECT_NE(GetInputFeed(), nullptr);
+    EXPECT_EQ(dynamic_cast<cDirectInputDriver*>(InputSystem::Get()->GetDriver()), nullptr);
+    EXPECT_EQ(m_Host.translators.GetCount(), 0);
+    m_Program.OnShutdown();
+    InputSystem::Get()->Shutdown();
+}
+} // namespace
