@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,17 @@ bool IsFinite(const cCameraState& s)
     return std::isfinite(s.m_cTarget.x) && std::isfinite(s.m_cTarget.y) && std::isfinite(s.m_cTarget.z) &&
            std::isfinite(s.m_nDistance) && std::isfinite(s.m_nRotate) && std::isfinite(s.m_nPitch) &&
            std::isfinite(s.m_nRoll) && std::isfinite(s.m_nFov);
+}
+
+// A key file of the given lines in the folder; its path.
+cString WriteLines(const Platform::TemporaryDirectory& folder, const char* name,
+                   std::initializer_list<const char*> lines)
+{
+    const cString path = (folder.GetPath() + "/" + name).c_str();
+    cFile out(path, cFile::kAccessWrite);
+    for (const char* line : lines)
+        out.WriteLine(line);
+    return path;
 }
 
 std::vector<std::string> SkippedKeyReports(const InfTest::cReports& reports)
@@ -232,19 +244,13 @@ TEST_F(CameraKeyframer, SegmentSearchEndsForTimesThatAreNotNumbers)
 TEST_F(CameraKeyframer, KeyFileValuesThatAreNotFiniteSkipTheirKeyWithAReport)
 {
     Platform::TemporaryDirectory folder;
-    const cString textPath = (folder.GetPath() + "/Huge.cam").c_str();
-    {
-        // The second key's target is too large for a float.
-        const char* lines[] = {
-            "[Key]", "{", "Key = 1, 0, 0, 0, 0, 0", "CameraTarget = 1, 2, 3", "CameraDistance = 4",
-            "CameraRotate = 0", "CameraPitch = 0", "CameraRoll = 0", "CameraFov = 1", "}",
-            "[Key]", "{", "Key = 2, 0, 0, 0, 0, 0", "CameraTarget = 1000000000000000000000000000000000000000, 2, 3", "CameraDistance = 4",
-            "CameraRotate = 0", "CameraPitch = 0", "CameraRoll = 0", "CameraFov = 1", "}",
-        };
-        cFile out(textPath, cFile::kAccessWrite);
-        for (const char* line : lines)
-            out.WriteLine(line);
-    }
+    // The second key's target is too large for a float.
+    const cString textPath = WriteLines(folder, "Huge.cam", {
+        "[Key]", "{", "Key = 1, 0, 0, 0, 0, 0", "CameraTarget = 1, 2, 3", "CameraDistance = 4",
+        "CameraRotate = 0", "CameraPitch = 0", "CameraRoll = 0", "CameraFov = 1", "}",
+        "[Key]", "{", "Key = 2, 0, 0, 0, 0, 0", "CameraTarget = 1000000000000000000000000000000000000000, 2, 3",
+        "CameraDistance = 4", "CameraRotate = 0", "CameraPitch = 0", "CameraRoll = 0", "CameraFov = 1", "}",
+    });
     {
         InfTest::cReports reports;
         m_Framer.ReadKeyFile(textPath);
@@ -336,22 +342,16 @@ TEST_F(CameraKeyframer, KeyFileRoundTripKeepsTimesStatesAndParameters)
 TEST_F(CameraKeyframer, KeyFileSectionsLackingEntriesAreSkipped)
 {
     Platform::TemporaryDirectory folder;
-    const cString path = (folder.GetPath() + "/Broken.cam").c_str();
-    {
-        // The second key's target has two values, the third lacks four entries; names ignore case.
-        const char* lines[] = {
-            "[Key]", "{", "Key = 1, 0, 0, 0, 0, 0", "CameraTarget = 1, 2, 3", "CameraDistance = 4",
-            "CameraRotate = 0", "CameraPitch = 0", "CameraRoll = 0", "CameraFov = 1", "}",
-            "[Key]", "{", "key = 2, 0, 0, 0, 0, 0", "cameratarget = 1, 2", "CameraDistance = 4",
-            "CameraRotate = 0", "CameraPitch = 0", "CameraRoll = 0", "CameraFov = 1", "}",
-            "[Key]", "{", "KEY = 3, 0, 0, 0, 0, 0", "CAMERATARGET = 7, 8, 9", "CameraDistance = 4", "}",
-            "[Key]", "{", "key = 4, 0, 0, 0, 0, 0", "cameratarget = 1, 2, 3", "cameradistance = 5",
-            "camerarotate = 0", "camerapitch = 0", "cameraroll = 0", "camerafov = 1", "}",
-        };
-        cFile out(path, cFile::kAccessWrite);
-        for (const char* line : lines)
-            out.WriteLine(line);
-    }
+    // The second key's target has two values, the third lacks four entries; names ignore case.
+    const cString path = WriteLines(folder, "Broken.cam", {
+        "[Key]", "{", "Key = 1, 0, 0, 0, 0, 0", "CameraTarget = 1, 2, 3", "CameraDistance = 4",
+        "CameraRotate = 0", "CameraPitch = 0", "CameraRoll = 0", "CameraFov = 1", "}",
+        "[Key]", "{", "key = 2, 0, 0, 0, 0, 0", "cameratarget = 1, 2", "CameraDistance = 4",
+        "CameraRotate = 0", "CameraPitch = 0", "CameraRoll = 0", "CameraFov = 1", "}",
+        "[Key]", "{", "KEY = 3, 0, 0, 0, 0, 0", "CAMERATARGET = 7, 8, 9", "CameraDistance = 4", "}",
+        "[Key]", "{", "key = 4, 0, 0, 0, 0, 0", "cameratarget = 1, 2, 3", "cameradistance = 5",
+        "camerarotate = 0", "camerapitch = 0", "cameraroll = 0", "camerafov = 1", "}",
+    });
     m_Framer.ReadKeyFile(path);
     ASSERT_EQ(m_Framer.GetKeys().GetCount(), 2);
     EXPECT_EQ(m_Framer.GetKeys()[0].m_Time, 1.0f);
