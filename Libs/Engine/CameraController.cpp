@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Libs/Engine/CameraEffectLink.h"
+#include "Libs/Engine/EffectServer.h"
 #include "Libs/Objects/MessageParameter.h"
 #include "Libs/Objects/MessageRouter.h"
 #include "Libs/Objects/Property.h"
@@ -50,7 +50,7 @@ cCameraController::~cCameraController()
 {
     InputSystem::Get()->RemoveListener(this);
     if (m_Active)
-        GetCameraEffectServer()->SetCamera(nullptr);
+        cEffectServer::GetInstance()->SetCamera(nullptr);
     // Out of the table first, so nothing finds a modifier while it dies.
     m_NameTable.Clear();
     tPtrArray<cCameraModifier*> modifiers = std::move(m_Modifiers);
@@ -62,12 +62,12 @@ cCameraController::~cCameraController()
 
 bool cCameraController::GetEffectVisibility() const
 {
-    return GetCameraEffectServer()->GetEffectVisibility();
+    return cEffectServer::GetInstance()->GetEffectVisibility();
 }
 
 void cCameraController::SetEffectVisibility(bool visible)
 {
-    GetCameraEffectServer()->SetEffectVisibility(visible);
+    cEffectServer::GetInstance()->SetEffectVisibility(visible);
 }
 
 void cCameraController::SetViewport(cTViewport* viewport)
@@ -93,13 +93,13 @@ void cCameraController::SetActive(bool active)
     if (active)
     {
         InputSystem::Get()->AddListener(this, &cCameraController::OnInputEvent);
-        GetCameraEffectServer()->SetCamera(m_Camera);
+        cEffectServer::GetInstance()->SetCamera(m_Camera);
         m_Moving = true;
     }
     else
     {
         InputSystem::Get()->RemoveListener(this);
-        GetCameraEffectServer()->SetCamera(nullptr);
+        cEffectServer::GetInstance()->SetCamera(nullptr);
     }
     for (cCameraModifier* modifier : m_Modifiers)
         modifier->SetActive(active);

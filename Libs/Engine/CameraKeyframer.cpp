@@ -1,6 +1,8 @@
 #include "Libs/Engine/CameraKeyframer.h"
 
 #include <algorithm>
+#include <cmath>
+#include <iterator>
 
 #include "Libs/Objects/InfFile.h"
 #include "Libs/Objects/Scheduler.h"
@@ -20,6 +22,14 @@ constexpr KeyEntry kKeyEntries[] = {
     {"CameraPitch", 1},   {"CameraRoll", 1},   {"CameraFov", 1},
 };
 constexpr int32_t kKeyEntryCount = int32_t(std::size(kKeyEntries));
+constexpr int32_t kKeyValueCount = 14;
+
+void ReportSkippedSection(const cString& path, int32_t section, const char* fault)
+{
+    cString report;
+    report.Format("Camera key file \"%s\": section %d %s; key skipped\n", path.GetText(), section, fault);
+    Platform::DebugOutput(report.GetText());
+}
 
 float GameLogicTime()
 {
@@ -82,12 +92,14 @@ int32_t cCameraKeySpline::FindSegment(float t, int32_t lo, int32_t hi) const
         const int32_t mid = (lo + hi) / 2;
         if (m_Keys[mid].m_Time <= t && t <= m_Keys[mid + 1].m_Time)
             return mid;
-        if (mid == lo && t > m_Keys[mid].m_Time)
-            return -1; // the halving cannot move on: the times do not increase
+        // Every step narrows the range, or the search gives up: times that do not increase, or a time
+        // that is not a number, compare neither way.
         if (t < m_Keys[mid].m_Time)
             hi = mid;
-        else
+        else if (t > m_Keys[mid].m_Time && mid > lo)
             lo = mid;
+        else
+            return -1;
     }
     return -1;
 }
@@ -261,6 +273,8 @@ void cCameraKeyframer::ReadKeyFile(const cString& path)
     cInfFile file(path);
     RemoveAllKeys();
     cInfSection& root = file.GetRoot();
+    // The key array grows by a few slots at a time: one reservation keeps a long file linear.
+    m_Keys.Reserve(root.GetSectionCount());
     for (int32_t i = 0; i < root.GetSectionCount(); ++i)
     {
         cInfSection* section = root.GetSection(i);
@@ -273,26 +287,42 @@ void cCameraKeyframer::ReadKeyFile(const cString& path)
         }
         if (!complete)
         {
-            cString report;
-            report.Format("Camera key file \"%s\": section %d lacks an entry or a value; key skipped\n",
-                          path.GetText(), i);
-            Platform::DebugOutput(report.GetText());
+            ReportSkippedSection(path, i, "lacks an entry or a value");
             continue;
         }
-        const cInfEntry& head = *entries[0];
+        // In the written order: the key's time and parameters, then the state.
+        float values[kKeyValueCount] = {};
+        int32_t next = 0;
+        bool finite = true;
+        for (int32_t e = 0; e < kKeyEntryCount; ++e)
+        {
+            for (int32_t v = 0; v < kKeyEntries[e].valueCount; ++v)
+            {
+                values[next] = entries[e]->GetNumber(v);
+                finite = finite && std::isfinite(values[next]);
+                ++next;
+            }
+        }
+        // A number too large for a float reads as infinity, and the binary form can store any bits:
+        // such a key would put NaN into the camera during playback.
+        if (!finite)
+        {
+            ReportSkippedSection(path, i, "holds a value that is not a finite number");
+            continue;
+        }
         cCameraKey key;
-        key.m_Time = head.GetNumber(0);
-        key.m_Tension = head.GetNumber(1);
-        key.m_Continuity = head.GetNumber(2);
-        key.m_Bias = head.GetNumber(3);
-        key.m_EaseIn = head.GetNumber(4);
-        key.m_EaseOut = head.GetNumber(5);
-        key.m_State.m_cTarget = {entries[1]->GetNumber(0), entries[1]->GetNumber(1), entries[1]->GetNumber(2)};
-        key.m_State.m_nDistance = entries[2]->GetNumber(0);
-        key.m_State.m_nRotate = entries[3]->GetNumber(0);
-        key.m_State.m_nPitch = entries[4]->GetNumber(0);
-        key.m_State.m_nRoll = entries[5]->GetNumber(0);
-        key.m_State.m_nFov = entries[6]->GetNumber(0);
+        key.m_Time = values[0];
+        key.m_Tension = values[1];
+        key.m_Continuity = values[2];
+        key.m_Bias = values[3];
+        key.m_EaseIn = values[4];
+        key.m_EaseOut = values[5];
+        key.m_State.m_cTarget = {values[6], values[7], values[8]};
+        key.m_State.m_nDistance = values[9];
+        key.m_State.m_nRotate = values[10];
+        key.m_State.m_nPitch = values[11];
+        key.m_State.m_nRoll = values[12];
+        key.m_State.m_nFov = values[13];
         AppendKey(key);
     }
 }

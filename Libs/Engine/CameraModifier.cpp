@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Libs/Engine/CameraEffectLink.h"
+#include "Libs/Engine/EffectServer.h"
 #include "Libs/Objects/Scheduler.h"
 #include "Libs/Runtime/Matrix.h"
 #include "Libs/Scene/TCamera.h"
@@ -172,7 +172,7 @@ void cShakeCamera::PostApply(cTViewport* viewport)
     if (!camera)
         return;
     const float k = std::min(GetTimeManager()->GetSpeed(kGameLogicDomain), 1.0f);
-    const tVec3 shake = GetCameraEffectServer()->TakeCameraShake();
+    const tVec3 shake = cEffectServer::GetInstance()->TakeCameraShake();
     const tMatrix4 rotation = tMatrix4::FromEulerAngles(shake * (k * float(kDegToRad)));
     // The rotation goes first, so the shake turns the camera about its own axes.
     camera->SetLocalMatrix(tMatrix4::Multiply(camera->GetLocalMatrix(), rotation));

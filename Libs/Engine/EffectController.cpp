@@ -295,8 +295,8 @@ void cECSimple::Serialize(cInfArchiveContext& context)
             record.SetDuration(m_Effect->GetDuration());
             record.SetTimeActual(m_Effect->GetCurrentTime() - m_Effect->GetStartTime());
             record.SetPlay(m_Effect->IsActive());
-            record.SetLoop(!m_Effect->IsStopRequested() && effectBase != nullptr &&
-                           effectBase->GetDuration().x < 1.0f);
+            // A looping template's effect goes on after a load unless it was already running out.
+            record.SetLoop(!m_Effect->IsStopRequested() && effectBase != nullptr && effectBase->IsLooping());
             record.SetVisible(m_Effect->IsVisible());
             record.SetMatrix(m_Effect->GetWorldMatrix());
             record.SetColor(m_Effect->GetColor());

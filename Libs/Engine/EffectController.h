@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "Libs/Engine/EffectControllerFramework.h"
+#include "Libs/Engine/EffectServer.h"
 #include "Libs/Objects/ObjectRef.h"
 #include "Libs/Objects/ReferencedObject.h"
 #include "Libs/Runtime/Matrix.h"

@@ -108,12 +108,30 @@ cVariableList::~cVariableList()
 
 void cVariableList::Insert(cVariableBase* variable, int32_t position)
 {
-    if (variable != nullptr && variable->m_List == nullptr)
+    if (variable != nullptr)
     {
+        // A variable has one owner: taken from the holder that has it (this one too), it is not
+        // released twice.
+        if (variable->m_List != nullptr)
+            variable->m_List->TakeOut(variable);
         m_NameIndex.Insert(variable->GetName(), variable);
         variable->m_List = this;
     }
     m_Variables.Insert(variable, position);
+}
+
+void cVariableList::TakeOut(cVariableBase* variable)
+{
+    for (int32_t i = 0; i < m_Variables.GetCount(); ++i)
+    {
+        if (m_Variables[i] == variable)
+        {
+            m_Variables.RemoveAt(i);
+            break;
+        }
+    }
+    m_NameIndex.Remove(variable->GetName(), variable);
+    variable->m_List = nullptr;
 }
 
 void cVariableList::RemoveAt(int32_t position)
@@ -124,11 +142,8 @@ void cVariableList::RemoveAt(int32_t position)
     m_Variables.RemoveAt(position);
     if (variable == nullptr)
         return;
-    if (variable->m_List == this)
-    {
-        m_NameIndex.Remove(variable->GetName(), variable);
-        variable->m_List = nullptr;
-    }
+    m_NameIndex.Remove(variable->GetName(), variable);
+    variable->m_List = nullptr;
     variable->Delete();
 }
 

@@ -4,7 +4,7 @@
 // entity; level scripts read them by name (LevelVariableNatives.h), the component's first.
 // A holder owns its variables and releases them when it goes; an array variable owns its elements.
 // Names are matched exactly, letter case counting; the first variable entered under a name is found.
-// A variable belongs to one holder at a time. Main thread only.
+// A variable belongs to one holder at a time: inserting it into another moves it. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -150,7 +150,9 @@ public:
     // Releases every variable.
     ~cVariableList();
 
-    // -1 (or any position past the end) appends; the name is entered in the index.
+    // -1 (or any position past the end) appends; the name is entered in the index. A variable that a
+    // holder already owns (this one included) is moved: it leaves that holder first, so the position
+    // counts in the list without it.
     void Insert(cVariableBase* variable, int32_t position);
     // Takes the variable out of the index and releases it; a position outside the list does nothing.
     void RemoveAt(int32_t position);
@@ -166,6 +168,8 @@ private:
     friend class cVariableBase;
     // The variable's pair moves from its old name to its current one (the end of that name's entries).
     void Rename(cVariableBase* variable, const cString& oldName);
+    // Out of the list and the index, not released.
+    void TakeOut(cVariableBase* variable);
 
     tPtrArray<cVariableBase*> m_Variables{1};
     tStringHashMap<cVariableBase*> m_NameIndex{31};

@@ -1,6 +1,7 @@
 #include "Libs/Engine/LevelVariableNatives.h"
 
 #include <bit>
+#include <limits>
 
 #include "Libs/Engine/LevelVariable.h"
 #include "Libs/Objects/ClassDescriptor.h"
@@ -38,9 +39,12 @@ Cell FloatBits(float value)
     return std::bit_cast<Cell>(value);
 }
 
-void WriteText(Machine& machine, const cString& text, Cell size, Cell destination)
+// Form 1 writes one character per cell, any other form packed. The script gives no size of its
+// destination, so the room is what the destination's part of the script memory holds from there on.
+void WriteText(Machine& machine, const cString& text, Cell form, Cell destination)
 {
-    machine.SetString(destination, std::string_view(text.GetText(), size_t(text.GetLength())), size != 1, size);
+    machine.SetString(destination, std::string_view(text.GetText(), size_t(text.GetLength())), form != 1,
+                      std::numeric_limits<int32_t>::max());
 }
 
 Cell GetVar(Machine& machine, const Cell* params)

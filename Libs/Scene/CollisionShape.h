@@ -9,6 +9,7 @@
 
 #include "Libs/Runtime/Array.h"
 #include "Libs/Runtime/Matrix.h"
+#include "Libs/Runtime/Vector.h"
 #include "Libs/Scene/TObject.h"
 
 // Never created; the class exists for the registry.
@@ -48,10 +49,19 @@ public:
 
     tRefPtr<cTObject> Clone() override;
 
-    // The answers a caller can observe; the body has no motion of its own.
+    // The body has no motion of its own: it answers itself, no mass and the identity, and every setter
+    // and push is dropped. The order is the collision driver's slot order.
     virtual cTDynamicBody* GetBodyObject() { return this; }
+    virtual void SetMass(float mass) {}
+    virtual void SetInertia(const tVec3& inertia) {}
     virtual float GetMass() { return 0.0f; }
     virtual tMatrix4 GetMatrix() { return tMatrix4::Identity; }
+    virtual void SetMatrix(const tMatrix4& matrix) {}
+    virtual void SetVelocity(const tVec3& velocity) {}
+    virtual void SetAngularVelocity(const tVec3& velocity) {}
+    virtual void AddForce(const tVec3& force) {}
+    virtual void AddTorque(const tVec3& torque) {}
+    virtual void SetEnabled(bool enabled) {}
 };
 
 class cTCollisionModel : public cTObject
@@ -62,20 +72,33 @@ public:
     // A new registered, empty model of the same name.
     tRefPtr<cTObject> Clone() override;
 
+    // In the collision driver's slot order. The null driver attaches nothing and computes nothing:
+    // geometries and bodies passed in are only released, setters are dropped, queries answer "none".
     virtual cTCollisionModel* GetModelObject() { return this; }
     virtual void SetMaterial(const tRefPtr<cTCollisionMaterial>& material) { m_Material = material; }
     virtual tRefPtr<cTCollisionMaterial> GetMaterial() { return m_Material; }
-    // The null driver attaches nothing: geometries and bodies passed in are only released.
     virtual void AddGeometry(tRefPtr<cTCollisionGeometry> geometry) {}
     virtual void RemoveGeometry(tRefPtr<cTCollisionGeometry> geometry) {}
+    virtual void RemoveAllGeometries() {}
     virtual int32_t GetGeometryCount() { return m_Geometries.GetCount(); }
     // Null outside 0 .. count - 1.
     virtual tRefPtr<cTCollisionGeometry> GetGeometry(int32_t index);
+    // The geometry of the last contact: there are no contacts.
+    virtual tRefPtr<cTCollisionGeometry> GetContactGeometry() { return nullptr; }
     virtual void SetBody(tRefPtr<cTDynamicBody> body) {}
     virtual tRefPtr<cTDynamicBody> GetBody() { return m_Body; }
+    virtual void SetMatrix(const tMatrix4& matrix) {}
+    virtual void SetEnabled(bool enabled) {}
+    virtual void SetStatic(bool isStatic) {}
+    virtual void UpdateBounds() {}
+    virtual void ClearContacts() {}
     virtual bool IsColliding() { return false; }
     virtual bool IsResting() { return false; }
+    virtual void SetCollisionMask(uint32_t mask) {}
     virtual tMatrix4 GetMatrix() { return tMatrix4::Identity; }
+    virtual void Step(float seconds) {}
+    virtual void Attach() {}
+    virtual void Detach() {}
 
 private:
     tRefPtr<cTCollisionMaterial> m_Material;

@@ -294,8 +294,9 @@ void cTNode::UpdateViewDistance()
     const tMatrix4& world = GetWorldMatrix();
     const tVec3 offset = tVec3(world[12], world[13], world[14]) - tVec3(eye[12], eye[13], eye[14]);
     const float divisor = camera->GetCotHalfFov() * GetMaxScale();
-    // A zero scale or a degenerate camera would divide by zero; the distance then stays 0.
-    m_ViewDistance = divisor > 0.0f ? 2.0f * offset.Length() / divisor : 0.0f;
+    // An orthographic camera has a negative cotangent, so its distances are negative; only a zero scale
+    // (or a camera whose cotangent is 0) has no distance and keeps 0.
+    m_ViewDistance = divisor != 0.0f ? 2.0f * offset.Length() / divisor : 0.0f;
 }
 
 void cTNode::CopyNodeData(cTNode& destination)

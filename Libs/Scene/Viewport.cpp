@@ -6,6 +6,7 @@
 
 #include "Libs/Scene/Engine.h"
 #include "Libs/Scene/TGroup.h"
+#include "Libs/Scene/TLodExtension.h"
 #include "Libs/Scene/TModel.h"
 #include "Libs/Scene/TRender.h"
 
@@ -53,11 +54,10 @@ bool IntersectTriangle(const tVec3& origin, const tVec3& direction, const tVec3&
 
 // The nearest triangle of the model's first triangle set that the segment's line meets in front of
 // its start. Indices and ranges are checked against what the buffers really hold.
-bool IntersectFirstTriangleSet(cTModel& model, const tVec3& start, const tVec3& direction, tVec3& point,
-                               tVec3& normal)
+bool IntersectFirstTriangleSet(cTModel& model, cTTrisetBuffer* setBuffer, const tVec3& start, const tVec3& direction,
+                               tVec3& point, tVec3& normal)
 {
     cTPositionBuffer* positionBuffer = model.m_Streams.GetPositions(0);
-    cTTrisetBuffer* setBuffer = model.m_TriangleSets.Get();
     if (positionBuffer == nullptr || setBuffer == nullptr || setBuffer->GetCount() < 1)
         return false;
     const tVec3* positions = positionBuffer->GetElements();
@@ -91,9 +91,29 @@ bool IntersectFirstTriangleSet(cTModel& model, const tVec3& start, const tVec3& 
     return true;
 }
 
+// The sections a pick tests: above detail mode 1 a coarser level of the model's level-of-detail
+// extension (mode 2 the level at two thirds of the count, other modes the level at half), else the
+// model's own.
+cTTrisetBuffer* SectionsForDetailMode(const cTModel& model, int32_t detailMode)
+{
+    if (detailMode > 1)
+    {
+        const tRefPtr<cTExtension> extension = model.GetExtension(cTLODExtension::GetClassDescriptor());
+        if (const auto* lod = dynamic_cast<const cTLODExtension*>(extension.Get()))
+        {
+            const int32_t count = lod->GetLevelCount();
+            const int32_t level = detailMode == 2 ? count * 2 / 3 : count / 2;
+            if (lod->m_Levels.IsValidIndex(level) && lod->m_Levels[level])
+                return lod->m_Levels[level];
+        }
+    }
+    return model.m_TriangleSets.Get();
+}
+
 // The segment (in the model's space) against the bounding sphere of the model's local box, then, for a
 // model with triangles, against its triangles.
-bool IntersectModel(cTModel& model, const tVec3& start, const tVec3& end, tVec3& point, tVec3& normal)
+bool IntersectModel(cTModel& model, int32_t detailMode, const tVec3& start, const tVec3& end, tVec3& point,
+                    tVec3& normal)
 {
     const tBoundingBox* box = model.GetLocalBoundingBox();
     if (box == nullptr || box->valid == 0)
@@ -126,7 +146,7 @@ bool IntersectModel(cTModel& model, const tVec3& start, const tVec3& end, tVec3&
     }
     if (!closestOnSegment && c >= 0.0f)
         return false;
-    return IntersectFirstTriangleSet(model, start, d, point, normal);
+    return IntersectFirstTriangleSet(model, SectionsForDetailMode(model, detailMode), start, d, point, normal);
 }
 } // namespace
 
@@ -173,7 +193,6 @@ void cTScene::Clear()
 int32_t cTScene::Pick(const tVec3& start, const tVec3& end, const tRefPtr<cTNode>& skip, int32_t detailMode,
                       int32_t nearestOnly)
 {
-    // No level-of-detail extension exists yet, so every detail mode tests the model's own sets.
     m_Hits.SetCount(0);
     int32_t nearest = -1;
     for (int32_t r = 0; r < m_Roots.GetCount(); ++r)
@@ -188,8 +207,8 @@ int32_t cTScene::Pick(const tVec3& start, const tVec3& end, const tRefPtr<cTNode
                 continue;
             const tMatrix4& toModel = model->GetInverseWorldMatrix();
             tSceneHit hit;
-            if (!IntersectModel(*model, toModel.TransformPoint(start), toModel.TransformPoint(end), hit.modelPoint,
-                                hit.normal))
+            if (!IntersectModel(*model, detailMode, toModel.TransformPoint(start), toModel.TransformPoint(end),
+                                hit.modelPoint, hit.normal))
                 continue;
             hit.model = model;
             hit.worldPoint = model->GetWorldMatrix().TransformPoint(hit.modelPoint);

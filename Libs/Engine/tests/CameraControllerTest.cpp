@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "Libs/Engine/CameraController.h"
-#include "Libs/Engine/CameraEffectLink.h"
+#include "Libs/Engine/EffectServer.h"
 #include "Libs/Engine/tests/CameraTestSupport.h"
 #include "Libs/Objects/MessageParameter.h"
 #include "Libs/Objects/MessageRouter.h"
@@ -209,7 +209,7 @@ TEST_F(CameraController, CursorFollowsTheMouseInTheVirtualScreenEvenWithoutAspec
 
 TEST_F(CameraController, HandsItsCameraToTheEffectsWhileActive)
 {
-    cCameraEffectHolder* effects = CameraTest::UseEffectHolder();
+    cEffectServer* effects = CameraTest::UseEffectServer();
     m_Controller.SetActive(true);
     EXPECT_EQ(effects->GetCamera(), m_Controller.GetCamera());
     m_Controller.SetEffectVisibility(false);

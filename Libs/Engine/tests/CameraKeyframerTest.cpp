@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "Libs/Engine/CameraKeyframer.h"
 #include "Libs/Engine/tests/CameraTestSupport.h"
 #include "Libs/Objects/InfFile.h"
+#include "Libs/Objects/tests/InfTestSupport.h"
 #include "Libs/Runtime/File.h"
 #include "Libs/Scene/Spline.h"
 #include "Platform/System/TemporaryDirectory.h"
@@ -31,6 +34,28 @@ bool IsFinite(const cCameraState& s)
     return std::isfinite(s.m_cTarget.x) && std::isfinite(s.m_cTarget.y) && std::isfinite(s.m_cTarget.z) &&
            std::isfinite(s.m_nDistance) && std::isfinite(s.m_nRotate) && std::isfinite(s.m_nPitch) &&
            std::isfinite(s.m_nRoll) && std::isfinite(s.m_nFov);
+}
+
+// A key file of the given lines in the folder; its path.
+cString WriteLines(const Platform::TemporaryDirectory& folder, const char* name,
+                   std::initializer_list<const char*> lines)
+{
+    const cString path = (folder.GetPath() + "/" + name).c_str();
+    cFile out(path, cFile::kAccessWrite);
+    for (const char* line : lines)
+        out.WriteLine(line);
+    return path;
+}
+
+std::vector<std::string> SkippedKeyReports(const InfTest::cReports& reports)
+{
+    std::vector<std::string> skipped;
+    for (const std::string& record : reports.Records)
+    {
+        if (record.rfind("Camera key file", 0) == 0)
+            skipped.push_back(record);
+    }
+    return skipped;
 }
 
 class CameraKeyframer : public ::testing::Test
@@ -183,6 +208,86 @@ TEST_F(CameraKeyframer, EqualOrFallingKeyTimesNeverGiveNaN)
     EXPECT_GE(segment, 0);
 }
 
+TEST_F(CameraKeyframer, SegmentSearchEndsForTimesThatAreNotNumbers)
+{
+    const float nan = std::nanf("");
+    struct Case
+    {
+        const char* what;
+        float times[4];
+        float t;
+        int32_t segment;
+    };
+    const Case cases[] = {
+        {"a time that is not a number", {0.0f, 1.0f, 2.0f, 3.0f}, nan, -1},
+        {"a key time that is not a number, searched past", {0.0f, nan, 2.0f, 3.0f}, 0.5f, -1},
+        {"a last key time that is not a number", {0.0f, 1.0f, 2.0f, nan}, 2.5f, -1},
+        {"a first key time that is not a number", {nan, 1.0f, 2.0f, 3.0f}, 0.5f, -1},
+        {"ordered times around a broken key", {0.0f, 1.0f, nan, 3.0f}, 0.5f, 0},
+    };
+    for (const Case& c : cases)
+    {
+        m_Framer.RemoveAllKeys();
+        for (float time : c.times)
+            m_Framer.AppendKey(MakeKey(time, cCameraState()));
+        EXPECT_EQ(m_Framer.GetSpline().FindSegment(c.t, 0, 3), c.segment) << c.what;
+    }
+    // Playback over a key of no time finds no segment there and leaves the target as it was.
+    m_Framer.RemoveAllKeys();
+    for (float time : {0.0f, nan, 2.0f, 3.0f})
+        m_Framer.AppendKey(MakeKey(time, MakeState({time, 0, 0}, 10.0f, 0.0f)));
+    Play();
+    m_Target = MakeState({7, 7, 7}, 5.0f, 0.0f);
+    EXPECT_EQ(StepAt(0.5f).m_cTarget, tVec3(7, 7, 7));
+}
+
+TEST_F(CameraKeyframer, KeyFileValuesThatAreNotFiniteSkipTheirKeyWithAReport)
+{
+    Platform::TemporaryDirectory folder;
+    // The second key's target is too large for a float.
+    const cString textPath = WriteLines(folder, "Huge.cam", {
+        "[Key]", "{", "Key = 1, 0, 0, 0, 0, 0", "CameraTarget = 1, 2, 3", "CameraDistance = 4",
+        "CameraRotate = 0", "CameraPitch = 0", "CameraRoll = 0", "CameraFov = 1", "}",
+        "[Key]", "{", "Key = 2, 0, 0, 0, 0, 0", "CameraTarget = 1000000000000000000000000000000000000000, 2, 3",
+        "CameraDistance = 4", "CameraRotate = 0", "CameraPitch = 0", "CameraRoll = 0", "CameraFov = 1", "}",
+    });
+    {
+        InfTest::cReports reports;
+        m_Framer.ReadKeyFile(textPath);
+        ASSERT_EQ(m_Framer.GetKeys().GetCount(), 1);
+        EXPECT_EQ(m_Framer.GetKeys()[0].m_Time, 1.0f);
+        const std::vector<std::string> skipped = SkippedKeyReports(reports);
+        ASSERT_EQ(skipped.size(), 1u);
+        EXPECT_NE(skipped[0].find("section 1 holds a value that is not a finite number; key skipped"),
+                  std::string::npos)
+            << skipped[0];
+    }
+
+    // The binary form stores raw floats: a key time that is not a number, an infinite distance.
+    for (int32_t broken = 0; broken < 2; ++broken)
+    {
+        m_Framer.RemoveAllKeys();
+        for (int32_t i = 0; i < 3; ++i)
+            m_Framer.AppendKey(MakeKey(float(i), MakeState({1, 2, 3}, 10.0f, 0.0f)));
+        const cString binaryPath = (folder.GetPath() + "/Raw.cam").c_str();
+        m_Framer.WriteKeyFile(binaryPath);
+        {
+            cInfFile written(binaryPath);
+            cInfSection* section = written.GetRoot().GetSection(1);
+            cInfValue& value = section->FindEntry(broken == 0 ? "Key" : "CameraDistance")->First;
+            value.IsNumber = 1;
+            value.Number = broken == 0 ? std::nanf("") : INFINITY;
+            written.WriteBinaryFile(binaryPath);
+        }
+
+        InfTest::cReports reports;
+        m_Framer.ReadKeyFile(binaryPath);
+        ASSERT_EQ(m_Framer.GetKeys().GetCount(), 2) << broken;
+        EXPECT_EQ(m_Framer.GetKeys()[1].m_Time, 2.0f);
+        EXPECT_EQ(SkippedKeyReports(reports).size(), 1u);
+    }
+}
+
 TEST_F(CameraKeyframer, KeyFileRoundTripKeepsTimesStatesAndParameters)
 {
     Platform::TemporaryDirectory folder;
@@ -237,22 +342,16 @@ TEST_F(CameraKeyframer, KeyFileRoundTripKeepsTimesStatesAndParameters)
 TEST_F(CameraKeyframer, KeyFileSectionsLackingEntriesAreSkipped)
 {
     Platform::TemporaryDirectory folder;
-    const cString path = (folder.GetPath() + "/Broken.cam").c_str();
-    {
-        // The second key's target has two values, the third lacks four entries; names ignore case.
-        const char* lines[] = {
-            "[Key]", "{", "Key = 1, 0, 0, 0, 0, 0", "CameraTarget = 1, 2, 3", "CameraDistance = 4",
-            "CameraRotate = 0", "CameraPitch = 0", "CameraRoll = 0", "CameraFov = 1", "}",
-            "[Key]", "{", "key = 2, 0, 0, 0, 0, 0", "cameratarget = 1, 2", "CameraDistance = 4",
-            "CameraRotate = 0", "CameraPitch = 0", "CameraRoll = 0", "CameraFov = 1", "}",
-            "[Key]", "{", "KEY = 3, 0, 0, 0, 0, 0", "CAMERATARGET = 7, 8, 9", "CameraDistance = 4", "}",
-            "[Key]", "{", "key = 4, 0, 0, 0, 0, 0", "cameratarget = 1, 2, 3", "cameradistance = 5",
-            "camerarotate = 0", "camerapitch = 0", "cameraroll = 0", "camerafov = 1", "}",
-        };
-        cFile out(path, cFile::kAccessWrite);
-        for (const char* line : lines)
-            out.WriteLine(line);
-    }
+    // The second key's target has two values, the third lacks four entries; names ignore case.
+    const cString path = WriteLines(folder, "Broken.cam", {
+        "[Key]", "{", "Key = 1, 0, 0, 0, 0, 0", "CameraTarget = 1, 2, 3", "CameraDistance = 4",
+        "CameraRotate = 0", "CameraPitch = 0", "CameraRoll = 0", "CameraFov = 1", "}",
+        "[Key]", "{", "key = 2, 0, 0, 0, 0, 0", "cameratarget = 1, 2", "CameraDistance = 4",
+        "CameraRotate = 0", "CameraPitch = 0", "CameraRoll = 0", "CameraFov = 1", "}",
+        "[Key]", "{", "KEY = 3, 0, 0, 0, 0, 0", "CAMERATARGET = 7, 8, 9", "CameraDistance = 4", "}",
+        "[Key]", "{", "key = 4, 0, 0, 0, 0, 0", "cameratarget = 1, 2, 3", "cameradistance = 5",
+        "camerarotate = 0", "camerapitch = 0", "cameraroll = 0", "camerafov = 1", "}",
+    });
     m_Framer.ReadKeyFile(path);
     ASSERT_EQ(m_Framer.GetKeys().GetCount(), 2);
     EXPECT_EQ(m_Framer.GetKeys()[0].m_Time, 1.0f);

@@ -2,8 +2,9 @@
 
 #include <cmath>
 
-#include "Libs/Engine/CameraEffectLink.h"
 #include "Libs/Engine/CameraModifier.h"
+#include "Libs/Engine/EffectController.h"
+#include "Libs/Engine/EffectServer.h"
 #include "Libs/Engine/tests/CameraTestSupport.h"
 #include "Libs/Runtime/Matrix.h"
 #include "Libs/Scene/TCamera.h"
@@ -117,7 +118,7 @@ TEST(CameraScroll, EdgeFlagsMoveTheTargetByTheActualDistance)
 
 TEST(CameraShake, TurnsTheDrawnCameraByTheTakenShakeOnly)
 {
-    cCameraEffectHolder* effects = CameraTest::UseEffectHolder();
+    cEffectServer* effects = CameraTest::UseEffectServer();
     cTViewport viewport;
     tRefPtr<cTCamera> camera = new cTCamera();
     viewport.SetCamera(camera);
@@ -138,5 +139,49 @@ TEST(CameraShake, TurnsTheDrawnCameraByTheTakenShakeOnly)
         EXPECT_NEAR(camera->GetLocalMatrix()[i], expected[i], 1e-6f) << "element " << i;
     EXPECT_EQ(effects->TakeCameraShake(), tVec3::Zero) << "taking it reset it";
     shake.PostApply(nullptr);
+}
+
+// The effect framework's server, as it will derive from the engine's: it counts what reaches it.
+class cFrameworkServer : public cEffectServer
+{
+public:
+    tVec3 TakeCameraShake() override
+    {
+        ++m_ShakesTaken;
+        return {0.0f, 0.0f, 90.0f};
+    }
+    bool AddEffect(cEffect* effect, int32_t index) override
+    {
+        ++m_EffectsAdded;
+        return cEffectServer::AddEffect(effect, index);
+    }
+
+    int m_ShakesTaken = 0;
+    int m_EffectsAdded = 0;
+};
+
+TEST(EffectServerSeam, OneInstalledServerServesTheCameraAndTheEffectControllers)
+{
+    auto* server = new cFrameworkServer;
+    cEffectServer::SetInstance(server);
+    server->AddEffectBase(new cEffectBase("Smoke"));
+
+    cTViewport viewport;
+    tRefPtr<cTCamera> camera = new cTCamera();
+    viewport.SetCamera(camera);
+    cShakeCamera shake;
+    shake.PostApply(&viewport);
+    EXPECT_EQ(server->m_ShakesTaken, 1);
+    const tMatrix4 expected = tMatrix4::FromEulerAngles({0.0f, 0.0f, Deg(90.0)});
+    for (int32_t i = 0; i < 16; ++i)
+        EXPECT_NEAR(camera->GetLocalMatrix()[i], expected[i], 1e-6f) << "element " << i;
+
+    cECSimpleBase effectTemplate;
+    effectTemplate.SetName("smoke");
+    cEffectCtrl* controller = effectTemplate.CreateController();
+    controller->Play();
+    EXPECT_EQ(server->m_EffectsAdded, 1);
+    EXPECT_TRUE(controller->IsActive());
+    controller->Destroy();
 }
 } // namespace

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Libs/Engine/CameraEffectLink.h"
+#include "Libs/Engine/EffectServer.h"
 #include "Libs/Engine/CameraState.h"
 #include "Libs/Objects/Scheduler.h"
 #include "Libs/Runtime/InputSystem.h"
@@ -31,11 +31,11 @@ inline cKeyboardDevice* InstallKeyboard()
     return keyboard;
 }
 
-// The stand-in effect link, installed.
-inline cCameraEffectHolder* UseEffectHolder()
+// A fresh effect server of the engine's own, installed.
+inline cEffectServer* UseEffectServer()
 {
-    SetCameraEffectServer(nullptr);
-    return GetCameraEffectHolder();
+    cEffectServer::SetInstance(new cEffectServer);
+    return cEffectServer::GetInstance();
 }
 
 inline void AdvanceGameLogic(float seconds)

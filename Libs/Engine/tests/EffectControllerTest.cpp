@@ -317,18 +317,23 @@ TEST_F(EffectControllerSaveTest, APlayingEffectGoesOnWhereItWas)
     {
         const char* what;
         bool stopped;
+        float templateLoop;
         float templateDuration;
         bool stopsAfterLoad;
     };
+    // A looping effect goes on after a load whatever its duration; a one-shot one, or one that was
+    // running out, runs out.
     const Case cases[] = {
-        {"stopping effect", true, 2.0f, true},
-        {"running effect of a short duration", false, 0.5f, false},
-        // Saves mark only effects of a duration below one second as going on without end.
-        {"running effect of a long duration", false, 2.0f, true},
+        {"stopping looping effect", true, 1.0f, 2.0f, true},
+        {"looping effect of a long duration", false, 1.0f, 2.0f, false},
+        {"looping effect of a short duration", false, 3.0f, 0.5f, false},
+        {"one-shot effect of a long duration", false, 0.0f, 2.0f, true},
+        {"one-shot effect of a short duration", false, 0.5f, 0.5f, true},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
+        m_Fire->SetLoop({c.templateLoop, 0.0f});
         m_Fire->SetDuration({c.templateDuration, c.templateDuration});
         tController controller = MakeController();
         controller->SetIntensity(0.5f);

@@ -169,7 +169,7 @@ TEST_F(LevelVariableNatives, ArrayFunctionsCheckKindAndIndex)
         EXPECT_EQ(Call("GetArrayVar", {handle, c.name, c.index}), c.expected) << c.index;
 }
 
-TEST_F(LevelVariableNatives, StringsAreWrittenInTheAskedFormWithinTheDestination)
+TEST_F(LevelVariableNatives, StringsAreWrittenInTheAskedForm)
 {
     Add<cVariableString>(*component, "Title")->SetValue("Hello world");
     Add<cVariableInt>(*component, "Number")->SetValue(3);
@@ -182,17 +182,18 @@ TEST_F(LevelVariableNatives, StringsAreWrittenInTheAskedFormWithinTheDestination
         const char* native;
         const char* name;
         Cell index;
-        Cell size;
+        Cell form;         // 1: one character per cell; anything else: packed
         const char* text;  // null: nothing written
         int32_t usedCells; // the cells the text took
     };
     const Case cases[] = {
-        {"GetVarString", "Title", -1, 4, "Hello world", 3},  // packed, exactly fits
-        {"GetVarString", "Title", -1, 2, "Hello w", 2},      // cut to the size
-        {"GetVarString", "Title", -1, 1, "", 1},             // one cell: one character per cell, the terminator only
-        {"GetVarString", "Title", -1, 0, nullptr, 0},        // no room at all
-        {"GetVarString", "Number", -1, 8, nullptr, 0},       // another kind
-        {"GetVarString", "title", -1, 8, nullptr, 0},
+        {"GetVarString", "Title", -1, 1, "Hello world", 12},
+        {"GetVarString", "Title", -1, 0, "Hello world", 3},
+        {"GetVarString", "Title", -1, 2, "Hello world", 3},
+        {"GetVarString", "Title", -1, -7, "Hello world", 3},
+        {"GetVarString", "Number", -1, 1, nullptr, 0}, // another kind
+        {"GetVarString", "title", -1, 1, nullptr, 0},
+        {"GetArrayVarString", "Texts", 1, 1, "Second", 7},
         {"GetArrayVarString", "Texts", 1, 8, "Second", 2},
         {"GetArrayVarString", "Texts", 2, 8, nullptr, 0},
         {"GetArrayVarString", "Texts", -1, 8, nullptr, 0},
@@ -203,15 +204,17 @@ TEST_F(LevelVariableNatives, StringsAreWrittenInTheAskedFormWithinTheDestination
         FillHeap();
         const Cell name = Name(c.name);
         const std::string native = c.native;
-        const Cell result = native == "GetVarString" ? Call(c.native, {handle, name, c.size, heap})
-                                                     : Call(c.native, {handle, name, c.index, c.size, heap});
+        const Cell result = native == "GetVarString" ? Call(c.native, {handle, name, c.form, heap})
+                                                     : Call(c.native, {handle, name, c.index, c.form, heap});
         EXPECT_EQ(result, 0);
         if (c.text != nullptr)
         {
-            EXPECT_EQ(HeapText(heap), c.text) << c.name << " size " << c.size;
+            EXPECT_EQ(HeapText(heap), c.text) << c.name << " form " << c.form;
+            // Unpacked, the first cell holds the first character alone.
+            EXPECT_EQ(HeapCell(0) == Cell(c.text[0]), c.form == 1) << c.name << " form " << c.form;
         }
         for (int32_t i = c.usedCells; i < 64; ++i)
-            ASSERT_EQ(HeapCell(i), kUntouched) << c.name << " size " << c.size << ": cell " << i << " written";
+            ASSERT_EQ(HeapCell(i), kUntouched) << c.name << " form " << c.form << ": cell " << i << " written";
     }
 }
 
@@ -221,10 +224,14 @@ TEST_F(LevelVariableNatives, StringsStayInsideTheScriptMemory)
     const Cell title = Name("Title");
     FillHeap();
 
-    // The last heap cell: a claimed size of 100 cells is cut at the heap top.
+    // The last heap cell: the text is cut at the heap top, packed or one character per cell.
     const Cell lastHeapCell = machine.GetHeapTop() - 4;
     EXPECT_EQ(Call("GetVarString", {handle, title, 100, lastHeapCell}), 0);
     EXPECT_EQ(HeapText(lastHeapCell), "Hel");
+    const Cell fiveBelowTop = machine.GetHeapTop() - 5 * 4;
+    EXPECT_EQ(Call("GetVarString", {handle, title, 1, fiveBelowTop}), 0);
+    EXPECT_EQ(HeapText(fiveBelowTop), "Hell");
+    FillHeap();
 
     // Two cells of the script's stack, under the arguments of the call.
     ASSERT_TRUE(machine.Push(kUntouched));

@@ -109,6 +109,38 @@ TEST(LevelVariableHolder, FindsByExactNameAndForgetsRemovedVariables)
     EXPECT_EQ(holder.FindVariable("Beta"), second);
 }
 
+TEST(LevelVariableHolder, InsertingAnOwnedVariableMovesItSoItIsReleasedOnce)
+{
+    cCpScriptVariableBase first;
+    cVariableInt* alpha = MakeInt("Alpha", 1);
+    cVariableInt* beta = MakeInt("Beta", 2);
+    first.InsertVariable(alpha, -1);
+    first.InsertVariable(beta, -1);
+    {
+        cCpScriptVariable second;
+        second.InsertVariable(alpha, -1);
+        EXPECT_EQ(first.GetVariableCount(), 1);
+        EXPECT_EQ(first.FindVariable("Alpha"), nullptr);
+        EXPECT_EQ(first.GetVariableAt(0), beta);
+        ASSERT_EQ(second.GetVariableCount(), 1);
+        EXPECT_EQ(second.FindVariable("Alpha"), alpha);
+        // Renamed, it follows in its new holder only.
+        alpha->SetName("Gamma");
+        EXPECT_EQ(second.FindVariable("Gamma"), alpha);
+        EXPECT_EQ(first.FindVariable("Gamma"), nullptr);
+    } // the second holder releases alpha; the first must not
+    // Inserted again into its own holder, a variable moves to the new place and stands there once.
+    cVariableInt* delta = MakeInt("Delta", 4);
+    first.InsertVariable(delta, -1);
+    first.InsertVariable(beta, -1);
+    ASSERT_EQ(first.GetVariableCount(), 2);
+    EXPECT_EQ(first.GetVariableAt(0), delta);
+    EXPECT_EQ(first.GetVariableAt(1), beta);
+    first.RemoveVariable(1);
+    EXPECT_EQ(first.FindVariable("Beta"), nullptr);
+    EXPECT_EQ(first.GetVariableCount(), 1);
+}
+
 TEST(LevelVariableHolder, ReadFromAFileFindsEveryVariableByItsStoredName)
 {
     Platform::TemporaryDirectory folder;

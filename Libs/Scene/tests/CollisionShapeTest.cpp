@@ -78,4 +78,49 @@ TEST_F(CollisionShapeTest, NewModelAndBodyAreEmptyAndAnswerOnlyThemselves)
     EXPECT_FALSE(clone->GetMaterial());
     EXPECT_EQ(Manager().GetObjectCount(), 4); // model, geometry, body, clone
 }
+TEST_F(CollisionShapeTest, SettersAndPushesOfTheNullDriverChangeNothingAnyQuerySees)
+{
+    tRefPtr<cTCollisionModel> model = m_Driver.CreateCollisionModel();
+    tRefPtr<cTDynamicBody> body = m_Driver.CreateDynamicBody();
+    tRefPtr<cTCollisionGeometry> geometry = m_Driver.CreateCollisionGeometry();
+    tMatrix4 moved = tMatrix4::Identity;
+    moved[12] = 5.0f;
+    const tVec3 push(1.0f, 2.0f, 3.0f);
+
+    body->SetMass(10.0f);
+    body->SetInertia(push);
+    body->SetMatrix(moved);
+    body->SetVelocity(push);
+    body->SetAngularVelocity(push);
+    body->AddForce(push);
+    body->AddTorque(push);
+    body->SetEnabled(true);
+    EXPECT_EQ(body->GetBodyObject(), body.Get());
+    EXPECT_EQ(body->GetMass(), 0.0f);
+    EXPECT_EQ(body->GetMatrix(), tMatrix4::Identity);
+
+    model->AddGeometry(geometry);
+    model->RemoveGeometry(geometry);
+    model->RemoveAllGeometries();
+    model->SetBody(body);
+    model->SetMatrix(moved);
+    model->SetEnabled(true);
+    model->SetStatic(true);
+    model->UpdateBounds();
+    model->ClearContacts();
+    model->SetCollisionMask(0xFFu);
+    model->Step(0.5f);
+    model->Attach();
+    model->Detach();
+    EXPECT_EQ(model->GetModelObject(), model.Get());
+    EXPECT_EQ(model->GetGeometryCount(), 0);
+    EXPECT_FALSE(model->GetContactGeometry());
+    EXPECT_FALSE(model->GetBody());
+    EXPECT_FALSE(model->IsColliding());
+    EXPECT_FALSE(model->IsResting());
+    EXPECT_EQ(model->GetMatrix(), tMatrix4::Identity);
+    // Nothing handed in is kept.
+    EXPECT_EQ(geometry->GetReferenceCount(), 1);
+    EXPECT_EQ(body->GetReferenceCount(), 1);
+}
 } // namespace

@@ -1,8 +1,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Runtime/Quat.h"
+#include "Libs/Scene/TCamera.h"
+#include "Libs/Scene/Viewport.h"
 #include "Libs/Scene/tests/SceneGraphTest.h"
 
 namespace SceneTest
@@ -308,6 +312,49 @@ TEST_F(NodeTest, ViewDistanceIsZeroOutsideAnyView)
     node->SetLocalMatrix(Translation(100.0f, 0.0f, 0.0f));
     EXPECT_EQ(node->GetViewDistance(), 0.0f);
     EXPECT_EQ(node->GetViewDistanceTag(), m_Render.GetViewCounter());
+}
+TEST_F(NodeTest, ViewDistanceFollowsTheCameraCotangentAndTheLargestScaleOfEitherSign)
+{
+    ASSERT_EQ(m_Render.OpenWindow(1, 2), 1);
+    tRefPtr<cTCamera> camera = MakeNamed<cTCamera>("camera");
+    cTViewport viewport;
+    viewport.SetCamera(camera);
+    tRefPtr<cTNode> node = MakeNamed<cTNode>("node");
+    struct Case
+    {
+        float fieldOfView;
+        float scale; // on the y axis; x and z keep 1
+        float expected;
+    };
+    // 2 x 100 / (cot(fov / 2) x largest scale); a negative field of view is orthographic.
+    const float cot36 = 1.0f / std::tan(0.62831855f);
+    const float cotMinus1 = 1.0f / std::tan(-1.0f);
+    const Case cases[] = {
+        {1.2566371f, 1.0f, 200.0f / cot36},
+        {1.2566371f, 4.0f, 200.0f / (cot36 * 4.0f)},
+        {1.2566371f, 0.5f, 200.0f / cot36},
+        {-2.0f, 1.0f, 200.0f / cotMinus1},
+        {-2.0f, 2.0f, 200.0f / (cotMinus1 * 2.0f)},
+    };
+    for (const Case& c : cases)
+    {
+        camera->SetFieldOfView(c.fieldOfView);
+        tMatrix4 place = Translation(100.0f, 0.0f, 0.0f);
+        place[5] = c.scale;
+        node->SetLocalMatrix(place);
+        node->InvalidateTransforms();
+        m_Render.BeginView(&viewport); // a new view: the distance is computed again
+        EXPECT_NEAR(node->GetViewDistance(), c.expected, std::fabs(c.expected) * 1e-5f)
+            << c.fieldOfView << " " << c.scale;
+    }
+    // A node squashed to nothing has no scale to divide by.
+    tMatrix4 squashed = tMatrix4::Zero;
+    squashed[12] = 100.0f;
+    squashed[15] = 1.0f;
+    node->SetLocalMatrix(squashed);
+    node->InvalidateTransforms();
+    m_Render.BeginView(&viewport);
+    EXPECT_EQ(node->GetViewDistance(), 0.0f);
 }
 } // namespace
 } // namespace SceneTest

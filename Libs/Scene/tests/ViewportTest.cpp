@@ -9,6 +9,7 @@
 #include "Libs/Scene/TCamera.h"
 #include "Libs/Scene/TGroup.h"
 #include "Libs/Scene/TLight.h"
+#include "Libs/Scene/TLodExtension.h"
 #include "Libs/Scene/TModel.h"
 #include "Libs/Scene/TRender.h"
 #include "Libs/Scene/Viewport.h"
@@ -324,5 +325,59 @@ TEST_F(PickTest, BothEndsInsideTheSphereStillTestTheTriangles)
     ExpectNear(m_Scene.GetHits()[0].worldPoint, tVec3(10.0f, 0.0f, 0.0f));
     // Looking away from the triangle finds nothing behind the start.
     EXPECT_EQ(m_Scene.Pick(tVec3(9.8f, 0.0f, 0.0f), tVec3(9.5f, 0.0f, 0.0f), nullptr, 0, 0), 0);
+}
+
+TEST_F(PickTest, DetailModesAboveOneTestACoarserLevelOfDetail)
+{
+    // Three triangles across the segment at model x = 0, -0.5 and 0.5; the model's own sections and
+    // level 0 hold the first, level 1 the second, level 2 the third.
+    tRefPtr<cTModel> model = AddModel(10.0f, true);
+    model->m_Triangles = MakeNamed<cTTriBuffer>("triangles");
+    model->m_Triangles->AllocateElements(3);
+    tTriangleIndices* triangle = model->m_Triangles->Lock();
+    for (uint16_t i = 0; i < 3; ++i)
+        triangle[i] = tTriangleIndices{{uint16_t(3 * i), uint16_t(3 * i + 1), uint16_t(3 * i + 2)}};
+    model->m_Triangles->Unlock();
+    const tBoundingBox box = *model->m_Streams.GetPositions(0)->GetBounds();
+    tRefPtr<cTPositionBuffer> positions = MakeNamed<cTPositionBuffer>("positions");
+    positions->AllocateElements(9);
+    tVec3* vertex = positions->Lock();
+    const float planes[3] = {0.0f, -0.5f, 0.5f};
+    for (int i = 0; i < 3; ++i)
+    {
+        vertex[3 * i] = tVec3(planes[i], -2.0f, -2.0f);
+        vertex[3 * i + 1] = tVec3(planes[i], 2.0f, -2.0f);
+        vertex[3 * i + 2] = tVec3(planes[i], 0.0f, 2.0f);
+    }
+    positions->Unlock();
+    positions->SetBounds(&box);
+    model->m_Streams.positions.SetAt(0, positions.Get());
+
+    tRefPtr<cTLODExtension> lod = MakeNamed<cTLODExtension>("lod");
+    for (uint32_t level = 0; level < 3; ++level)
+    {
+        tRefPtr<cTTrisetBuffer> sections = MakeNamed<cTTrisetBuffer>("level");
+        sections->AllocateSets(1);
+        *sections->Lock() = tTriangleSet{3 * level, 3, level, 1, 0};
+        sections->Unlock();
+        lod->AddLevel(sections, 100.0f * float(level));
+    }
+    model->m_TriangleSets = lod->m_Levels[0];
+    model->AddExtension(lod);
+
+    struct Case
+    {
+        int32_t detailMode;
+        float hitX;
+    };
+    // Three levels: mode 2 takes level 2 (two thirds of 3), modes 3 and above level 1 (half of 3).
+    for (const Case& c : {Case{0, 10.0f}, Case{1, 10.0f}, Case{2, 10.5f}, Case{3, 9.5f}, Case{7, 9.5f}})
+    {
+        ASSERT_EQ(m_Scene.Pick(tVec3(0.0f, 0.0f, 0.0f), tVec3(40.0f, 0.0f, 0.0f), nullptr, c.detailMode, 1), 1)
+            << c.detailMode;
+        ExpectNear(m_Scene.GetHits()[0].worldPoint, tVec3(c.hitX, 0.0f, 0.0f));
+    }
+    // The model keeps drawing its own level.
+    EXPECT_EQ(model->m_TriangleSets.Get(), lod->m_Levels[0]);
 }
 } // namespace

@@ -1,4 +1,4 @@
-#include "Libs/Engine/EffectControllerFramework.h"
+#include "Libs/Engine/EffectServer.h"
 
 #include "Libs/Objects/Random.h"
 #include "Libs/Runtime/ExitList.h"
@@ -16,6 +16,11 @@ void DestroyEffectServer()
     delete g_EffectServer;
     g_EffectServer = nullptr;
     g_DestroyRegistered = false;
+}
+
+float LargerMagnitude(float kept, float offered)
+{
+    return std::fabs(offered) > std::fabs(kept) ? offered : kept;
 }
 
 void EnsureDestroyAtExit()
@@ -178,6 +183,19 @@ void cEffectServer::RemoveEffect(cEffect* effect)
         m_LiveEffects.RemoveAt(i);
         return;
     }
+}
+
+void cEffectServer::OfferCameraShake(const tVec3& angles)
+{
+    m_CameraShake = {LargerMagnitude(m_CameraShake.x, angles.x), LargerMagnitude(m_CameraShake.y, angles.y),
+                     LargerMagnitude(m_CameraShake.z, angles.z)};
+}
+
+tVec3 cEffectServer::TakeCameraShake()
+{
+    const tVec3 shake = m_CameraShake;
+    m_CameraShake = tVec3::Zero;
+    return shake;
 }
 
 cString cEffectNameEnumAttribute::GetEnumText(cObject*)

@@ -1,9 +1,11 @@
-// What the effect controllers use of the effect framework: effect templates (cEffectBase), the live
-// effects made from them (cEffect) and the effect server that keeps the templates and lists the live
-// effects it runs. The framework proper (sub-effects, the effect file, per-frame update and drawing)
-// lives in a later library: it derives its templates, effects and server from these classes and
-// installs its server with cEffectServer::SetInstance before the first effect is asked for. Until then
-// the server here keeps templates handed to it, lists live effects, and runs nothing.
+// The effect server: the one seam between the engine and the effect framework. Effect controllers
+// find effect templates here, list their live effects (cEffect) and read the clock; the camera hands
+// over its node, takes the accumulated camera shake once per drawn frame, and reads and writes the
+// switch that shows or hides effects. The framework proper (sub-effects, the effect file, per-frame
+// update and drawing) lives in a later library: it derives its templates, effects and server from
+// these classes and installs its server with cEffectServer::SetInstance before the first effect is
+// asked for. Until then the server here keeps templates handed to it, lists live effects, keeps the
+// camera, the shake offered to it and the switch, and runs nothing.
 // Ownership: the server owns its templates; whoever made a live effect owns it (the server only lists
 // it while it is active) and ends it with Destroy. Main thread only.
 #pragma once
@@ -17,6 +19,7 @@
 #include "Libs/Runtime/Matrix.h"
 #include "Libs/Runtime/String.h"
 #include "Libs/Runtime/Vector.h"
+#include "Libs/Scene/TCamera.h"
 #include "Libs/Scene/TObject.h"
 
 class cEffect;
@@ -156,9 +159,23 @@ public:
     virtual void RemoveEffect(cEffect* effect);
     const tPtrArray<cEffect*>& GetLiveEffects() const { return m_LiveEffects; }
 
+    // The camera node that effects are placed against, or none.
+    virtual void SetCamera(const tRefPtr<cTCamera>& camera) { m_Camera = camera; }
+    const tRefPtr<cTCamera>& GetCamera() const { return m_Camera; }
+    // A camera-shake effect offers its angles (degrees); each component keeps the offer of the larger
+    // magnitude until the shake is taken.
+    void OfferCameraShake(const tVec3& angles);
+    // The shake offered since the last call; taking it resets it to zero.
+    virtual tVec3 TakeCameraShake();
+    bool GetEffectVisibility() const { return m_EffectVisibility; }
+    virtual void SetEffectVisibility(bool visible) { m_EffectVisibility = visible; }
+
 private:
     float m_Clock = 0.0f;
     int32_t m_EffectPriority = 0;
+    tRefPtr<cTCamera> m_Camera;
+    tVec3 m_CameraShake;
+    bool m_EffectVisibility = true;
     tPtrArray<cEffectBase*> m_Templates{1};
     tPtrArray<cEffect*> m_LiveEffects{1};
 };
