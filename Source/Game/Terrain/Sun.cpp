@@ -5,6 +5,7 @@
 #include "Libs/Objects/Attribute.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/Property.h"
+#include "Libs/Objects/Scheduler.h"
 #include "Source/Game/Terrain/EnvironmentWorld.h"
 
 namespace
@@ -99,10 +100,12 @@ cSun::cSun()
     InitFloatCurve(m_LightIntensity, 1.0f, 4.0f);
     InitFloatCurve(m_FOWMultiplier, 1.0f, 1.0f);
     Suns().Add(this);
+    GetTimeManager()->AddTimer(kGameLogicDomain, kTimerFrequency, 1, this, &cSun::OnTimer);
 }
 
 cSun::~cSun()
 {
+    GetTimeManager()->RemoveTimers(this);
     tArray<cSun*>& suns = Suns();
     for (int32_t i = 0; i < suns.GetCount(); ++i)
         if (suns[i] == this)

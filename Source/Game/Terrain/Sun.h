@@ -4,10 +4,10 @@
 // sun casts shadows, all read from curves keyed by the sun angle (0 to 180 degrees across the day).
 // At night suns defer to a sun of strictly higher Priority.
 //
-// The entity framework (entities with scene nodes, object groups, the timer) lives above this
-// library, so the sun keeps its own orientation and position as its node's world matrix, its own list
-// of live suns as the "Suns" group, and is driven by whoever owns its "GameLogic" timer (OnTimer at
-// 10 Hz). Main thread only.
+// The sun calls itself through a "GameLogic" timer of the scheduler, ten times per real second. The
+// entity framework (entities with scene nodes, object groups) lives above this library, so the sun
+// keeps its own orientation and position as its node's world matrix, and its own list of live suns
+// as the "Suns" group. Main thread only.
 #pragma once
 
 #include <cstdint>

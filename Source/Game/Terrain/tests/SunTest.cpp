@@ -1,13 +1,36 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
+#include "Libs/Objects/Scheduler.h"
+#include "Libs/Runtime/Clock.h"
+#include "Platform/System/Clock.h"
 #include "Source/Game/Terrain/Sun.h"
 #include "Source/Game/Terrain/tests/EnvironmentTestWorld.h"
 
 namespace
 {
 using TerrainTest::ScriptedWorld;
+
+// Suns register their timer with the scheduler, which runs on a clock the tests move by hand.
+class Sun : public ::testing::Test
+{
+protected:
+    Sun()
+    {
+        m_Clock.tickStepPerRead = 1;
+        TimeSystem::Get()->Init();
+        GetTimeManager();
+    }
+    void UpdateAt(double seconds)
+    {
+        m_Clock.counter = int64_t(seconds * double(m_Clock.frequency));
+        GetTimeManager()->Update();
+    }
+
+    Platform::FakeClock m_Clock;
+};
 
 tVec3 YAxis(const cSun& sun)
 {
@@ -35,7 +58,7 @@ void SetFloatKeys(cKeyedFloat& curve, std::initializer_list<tKeyFrame<float>> ke
         curve.Keys.Add(key);
 }
 
-TEST(Sun, AYAxisStraightUpIsNoonWithShadows)
+TEST_F(Sun, AYAxisStraightUpIsNoonWithShadows)
 {
     ScriptedWorld world;
     cSun sun;
@@ -53,7 +76,7 @@ TEST(Sun, AYAxisStraightUpIsNoonWithShadows)
     EXPECT_NEAR(world.SunDirection.z, -0.5f, 1e-5f);
 }
 
-TEST(Sun, AtNightTheIntensityIsZeroAndShadowsOff)
+TEST_F(Sun, AtNightTheIntensityIsZeroAndShadowsOff)
 {
     ScriptedWorld world;
     world.SunShadows = true;
@@ -69,7 +92,7 @@ TEST(Sun, AtNightTheIntensityIsZeroAndShadowsOff)
     EXPECT_EQ(world.AmbientColor, 0xFF4C4C4Cu);
 }
 
-TEST(Sun, AtNightOnlyTheHigherPriorityApplies)
+TEST_F(Sun, AtNightOnlyTheHigherPriorityApplies)
 {
     ScriptedWorld world;
     cSun low;
@@ -90,7 +113,7 @@ TEST(Sun, AtNightOnlyTheHigherPriorityApplies)
     EXPECT_EQ(world.SunIntensityCalls, 3);
 }
 
-TEST(Sun, ADaySunIgnoresOtherSuns)
+TEST_F(Sun, ADaySunIgnoresOtherSuns)
 {
     ScriptedWorld world;
     cSun day;
@@ -101,7 +124,7 @@ TEST(Sun, ADaySunIgnoresOtherSuns)
     EXPECT_EQ(world.SunIntensityCalls, 1);
 }
 
-TEST(Sun, AColourCurveWithoutKeysIsWhite)
+TEST_F(Sun, AColourCurveWithoutKeysIsWhite)
 {
     ScriptedWorld world;
     cSun sun;
@@ -111,7 +134,7 @@ TEST(Sun, AColourCurveWithoutKeysIsWhite)
     EXPECT_EQ(world.SunColor, 0xFFFFFFFFu);
 }
 
-TEST(Sun, TheFogMultiplierMovesOnlyBySteps)
+TEST_F(Sun, TheFogMultiplierMovesOnlyBySteps)
 {
     ScriptedWorld world;
     world.FOWMultiplier = 1.0f;
@@ -126,7 +149,7 @@ TEST(Sun, TheFogMultiplierMovesOnlyBySteps)
     EXPECT_EQ(world.FOWMultiplier, 1.06f);
 }
 
-TEST(Sun, AStoppedSunHasTurnedAQuarter)
+TEST_F(Sun, AStoppedSunHasTurnedAQuarter)
 {
     ScriptedWorld world;
     cSun sun;
@@ -141,7 +164,7 @@ TEST(Sun, AStoppedSunHasTurnedAQuarter)
     EXPECT_NEAR(sun.GetPassedTime(), 480.0f, 0.1f);
 }
 
-TEST(Sun, ADayOfNoLengthHoldsTheSunStill)
+TEST_F(Sun, ADayOfNoLengthHoldsTheSunStill)
 {
     ScriptedWorld world;
     cSun sun;
@@ -153,7 +176,25 @@ TEST(Sun, ADayOfNoLengthHoldsTheSunStill)
     EXPECT_FALSE(std::isnan(world.SunDirection.z));
 }
 
-TEST(Sun, SunsJoinAndLeaveTheirGroup)
+TEST_F(Sun, TheSchedulerDrivesTheSun)
+{
+    ScriptedWorld world;
+    auto sun = std::make_unique<cSun>();
+    Face(*sun, 1.0f);
+    for (int32_t frame = 1; frame <= 50; ++frame)
+        UpdateAt(0.02 * frame);
+    EXPECT_GT(sun->GetPassedTime(), 0.0f);
+    EXPECT_TRUE(world.SunShadows);
+    const int32_t calls = world.SunIntensityCalls;
+    EXPECT_GE(calls, 5);
+    EXPECT_LE(calls, 11);
+    sun.reset();
+    for (int32_t frame = 51; frame <= 100; ++frame)
+        UpdateAt(0.02 * frame);
+    EXPECT_EQ(world.SunIntensityCalls, calls);
+}
+
+TEST_F(Sun, SunsJoinAndLeaveTheirGroup)
 {
     const int32_t before = cSun::GetSuns().GetCount();
     {
