@@ -3,6 +3,7 @@
 #include "Libs/Objects/Attribute.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/EditorAttributes.h"
+#include "Libs/Objects/InfArchive.h"
 #include "Libs/Objects/Property.h"
 #include "Libs/Runtime/File.h"
 #include "Libs/Scene/Engine.h"
@@ -72,6 +73,13 @@ cWater::~cWater()
     m_Material = nullptr;
     m_DiffuseTexture = nullptr;
     m_SpecularTexture = nullptr;
+}
+
+void cWater::Serialize(cInfArchiveContext& context)
+{
+    if (context.Direction == cInfArchiveContext::kReading)
+        Clear();
+    cReferencedObject::Serialize(context);
 }
 
 void cWater::SetEnable(bool value)

@@ -34,6 +34,9 @@ public:
     cWater(const cWater&) = delete;
     cWater& operator=(const cWater&) = delete;
 
+    // Reading clears the built water first; the properties then arrive through their setters.
+    void Serialize(cInfArchiveContext& context) override;
+
     virtual void SetEnable(bool value);
     virtual void SetLevel(float value) { m_Level = value; }
     virtual void SetDepthForAlpha(float value) { m_DepthForAlpha = value; }
