@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "Libs/Objects/InfArchive.h"
+#include "Libs/Objects/InfFile.h"
 #include "Source/Game/Terrain/OctaveNoise.h"
 #include "Source/Game/Terrain/TerrainMap.h"
 #include "Source/Game/Terrain/Water.h"
@@ -189,5 +191,25 @@ TEST_F(Water, AnimationMovesVisiblePatches)
     EXPECT_EQ(colour, 0x00FFFFFFu);
     const tVec3 normal = model.m_Streams.GetNormals(0)->GetElements()[0];
     EXPECT_GT(normal.z, 0.0f);
+}
+} // namespace
+
+namespace
+{
+TEST_F(Water, ReadingALevelsWaterStartsFromNothing)
+{
+    MakeLevel(64.0f, 64.0f);
+    m_World.TerrainType = [](int32_t, int32_t) { return 7; };
+    cWater water;
+    water.SetEnable(true);
+    water.Start();
+    ASSERT_EQ(water.GetModels().GetCount(), 4);
+    cInfFile file("Water.inf", cString("[: cWater]\r\n{\r\nLevel = -1.25\r\nReceiveShadow = 1\r\n}\r\n"));
+    cInfArchive archive;
+    cInfArchiveContext context{&archive, file.GetRoot().GetSection(0), cInfArchiveContext::kReading};
+    water.Serialize(context);
+    EXPECT_TRUE(water.GetModels().IsEmpty());
+    EXPECT_EQ(water.GetLevel(), -1.25f);
+    EXPECT_TRUE(water.GetReceiveShadow());
 }
 } // namespace
