@@ -2,6 +2,10 @@
 
 #include "Source/Game/Terrain/TerrainMap.h"
 #include "Source/Game/Terrain/TileServer.h"
+#include "Source/Game/Terrain/Sun.h"
+#include "Source/Game/Terrain/Water.h"
+#include "Source/Game/Terrain/Weather.h"
+#include "Source/Game/Terrain/WheelTrackManager.h"
 
 void RegisterTerrainClasses()
 {
@@ -9,4 +13,8 @@ void RegisterTerrainClasses()
     cColorTerrainMap::GetClassDescriptor();
     cTileServer::GetClassDescriptor();
     cTileHolder::GetClassDescriptor();
+    cSun::GetClassDescriptor();
+    cWeather::GetClassDescriptor();
+    cWater::GetClassDescriptor();
+    cWheelTrackManager::GetClassDescriptor();
 }
