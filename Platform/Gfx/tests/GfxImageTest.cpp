@@ -19,27 +19,14 @@ namespace
 {
 using namespace ImageFixtures;
 
-constexpr uintptr_t kWindow = 0x1234;
-
-class GfxImageTest : public ::testing::Test
+class GfxImageTest : public DeviceTest
 {
   protected:
-    void SetUp() override
-    {
-        host.SetWindowClientSize(kWindow, 2, 2);
-        system = CreateGfxSystem();
-        ASSERT_NE(system, nullptr);
-        GfxPresentParameters params;
-        params.backBufferFormat = GfxFormat::A8R8G8B8;
-        params.deviceWindow = kWindow;
-        ASSERT_EQ(system->CreateDevice(0, kWindow, kGfxCreateHardwareVertexProcessing, &params, &device), kGfxOk);
-    }
     void TearDown() override
     {
         for (GfxTexture* texture : textures)
             texture->Release();
-        device->Release();
-        system->Release();
+        DeviceTest::TearDown();
     }
 
     std::string Write(const std::string& name, const std::vector<uint8_t>& bytes)
@@ -69,9 +56,6 @@ class GfxImageTest : public ::testing::Test
         return uint32_t(LoadLittleEndian(level.Bytes() + size_t(y) * level.Pitch() + 4 * x, 4));
     }
 
-    GfxHost host;
-    GfxSystem* system = nullptr;
-    GfxDevice* device = nullptr;
     TemporaryDirectory folder;
     std::vector<GfxTexture*> textures;
 };

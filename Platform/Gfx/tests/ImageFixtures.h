@@ -2,11 +2,45 @@
 // the TGA and BMP layouts), not by the layer's own writer.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <vector>
 
+#include "Platform/Gfx/GfxDevice.h"
+#include "Platform/Gfx/GfxHost.h"
+
 namespace Platform::ImageFixtures
 {
+// A device of the default host to make textures on.
+class DeviceTest : public ::testing::Test
+{
+  protected:
+    static constexpr uintptr_t kWindow = 0x1234;
+
+    void SetUp() override
+    {
+        host.SetWindowClientSize(kWindow, 2, 2);
+        system = CreateGfxSystem();
+        ASSERT_NE(system, nullptr);
+        GfxPresentParameters params;
+        params.backBufferFormat = GfxFormat::A8R8G8B8;
+        params.deviceWindow = kWindow;
+        ASSERT_EQ(system->CreateDevice(0, kWindow, kGfxCreateHardwareVertexProcessing, &params, &device), kGfxOk);
+    }
+    void TearDown() override
+    {
+        if (device)
+            device->Release();
+        if (system)
+            system->Release();
+    }
+
+    GfxHost host;
+    GfxSystem* system = nullptr;
+    GfxDevice* device = nullptr;
+};
+
 inline void Put(std::vector<uint8_t>& out, uint64_t value, int bytes)
 {
     for (int i = 0; i < bytes; ++i)
