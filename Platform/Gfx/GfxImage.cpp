@@ -513,6 +513,16 @@ bool DecodeLevelPixels(GfxFormat format, const uint8_t* bytes, uint32_t pitch, u
                 out = (Expand(v >> 12, 4) << 24) | (Expand((v >> 8) & 15, 4) << 16) | (Expand((v >> 4) & 15, 4) << 8) |
                       Expand(v & 15, 4);
                 break;
+            case GfxFormat::A2R10G10B10:
+                v = Le(row + 4 * x, 4);
+                out = (Expand(v >> 30, 2) << 24) | ((((v >> 20) & 1023) >> 2) << 16) | ((((v >> 10) & 1023) >> 2) << 8) |
+                      ((v & 1023) >> 2);
+                break;
+            case GfxFormat::A16B16G16R16:
+                // Red in the lowest 16 bits; the top byte of each channel is its 8-bit value.
+                out = (Le(row + 8 * x + 7, 1) << 24) | (Le(row + 8 * x + 1, 1) << 16) | (Le(row + 8 * x + 3, 1) << 8) |
+                      Le(row + 8 * x + 5, 1);
+                break;
             case GfxFormat::L8:
                 v = row[x];
                 out = 0xFF000000u | (v << 16) | (v << 8) | v;

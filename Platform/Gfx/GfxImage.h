@@ -65,8 +65,8 @@ GfxResult CreateTextureFromMemory(GfxDevice& device, const uint8_t* data, size_t
                                   GfxImageFilter mipFilter, GfxImageInfo* info, GfxTexture** texture) noexcept;
 
 // Converts all of source into all of target: any two of the colour formats this layer decodes and encodes
-// (A8R8G8B8, X8R8G8B8, R8G8B8, R5G6B5, X1R5G5B5, A1R5G5B5, A4R4G4B4, L8, A8, DXT1, DXT5), and any format
-// into itself. Neither surface may be locked.
+// (A8R8G8B8, X8R8G8B8, R8G8B8, R5G6B5, X1R5G5B5, A1R5G5B5, A4R4G4B4, L8, A8, DXT1, DXT5; A2R10G10B10 and
+// A16B16G16R16 as sources only; R16F and R32F as targets only), and any format into itself. Neither surface may be locked.
 GfxResult LoadSurfaceFromSurface(GfxSurface* target, GfxSurface* source, GfxImageFilter filter) noexcept;
 
 // DDS keeps every level in the texture's format; BMP writes level 0 as the screenshot writer does.

@@ -11,9 +11,9 @@
 namespace Platform
 {
 constexpr uint32_t kDdsMagic = 0x20534444u; // "DDS "
-// The largest side an image file may claim: far above any texture the device makes, small enough that a
-// lying header cannot ask for gigabytes.
-constexpr uint32_t kGfxMaxImageSide = 16384;
+// The largest side an image file may claim: above the largest texture the device reports (4096), small
+// enough that a lying header cannot ask for gigabytes.
+constexpr uint32_t kGfxMaxImageSide = 8192;
 
 // minimumBytes receives the file size the header's levels need.
 GfxResult ReadDdsHeader(const uint8_t* data, size_t bytes, GfxImageInfo& info, uint64_t& minimumBytes);

@@ -8,6 +8,7 @@
 #include "Platform/Gfx/GfxShaderTokens.h"
 #include "Platform/Gfx/GfxTypes.h"
 #include "Platform/Gfx/LittleEndian.h"
+#include "Platform/System/FileStream.h"
 
 namespace Platform
 {
@@ -514,9 +515,14 @@ bool Assembler::ReadInstruction(std::string_view text)
             words.push_back(token);
             first = 1;
         }
+        const size_t sourcesAt = words.size();
         for (size_t i = first; i < operands.size(); ++i)
             if (!Source(operands[i], words))
                 return false;
+        const uint32_t readLimit = ShaderConstantReadLimit(Version);
+        if (readLimit != 0 && ShaderConstantsRead(words.data() + sourcesAt, words.size() - sourcesAt) > readLimit)
+            return Fail("this version reads at most " + std::to_string(readLimit) +
+                        " constant registers in one instruction");
     }
     uint32_t word = instruction->opcode | (controls << kShaderControlShift) | (coIssue ? kShaderCoIssue : 0u);
     if (Version.major >= 2)
@@ -568,6 +574,22 @@ bool AssembleShader(std::string_view source, std::vector<uint32_t>& tokens, std:
     tokens = std::move(assembler.Tokens);
     error.clear();
     return true;
+}
+
+bool AssembleShaderFromFile(std::string_view path, std::vector<uint32_t>& tokens, std::string& error)
+{
+    tokens.clear();
+    FileStream stream;
+    std::string text;
+    const int64_t size = stream.Open(path, FileAccess::Read) ? stream.Size() : -1;
+    if (size >= 0)
+    {
+        text.resize(size_t(size));
+        if (stream.Read(text.data(), text.size()) == text.size())
+            return AssembleShader(text, tokens, error);
+    }
+    error = "cannot read " + std::string(path);
+    return false;
 }
 
 std::vector<uint8_t> ShaderTokenBytes(const std::vector<uint32_t>& tokens)

@@ -18,6 +18,8 @@ namespace Platform
 {
 // False with "line N: reason" in error when the text is not a shader of the set; tokens is then empty.
 bool AssembleShader(std::string_view source, std::vector<uint32_t>& tokens, std::string& error);
+// The same for a source file; a file that cannot be read is an error too.
+bool AssembleShaderFromFile(std::string_view path, std::vector<uint32_t>& tokens, std::string& error);
 // The stream as the file stores it: little-endian words.
 std::vector<uint8_t> ShaderTokenBytes(const std::vector<uint32_t>& tokens);
 } // namespace Platform

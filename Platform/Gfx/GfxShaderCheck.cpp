@@ -168,6 +168,7 @@ bool Checker::Instruction(uint32_t word)
             ++At;
             ++used;
         }
+        const size_t sourcesAt = At;
         for (uint32_t i = 0; i < instruction->sources; ++i)
         {
             if (At >= Words.size() - 1)
@@ -175,6 +176,11 @@ bool Checker::Instruction(uint32_t word)
             if (!Source(used))
                 return false;
         }
+        const uint32_t constants = ShaderConstantsRead(Words.data() + sourcesAt, At - sourcesAt);
+        const uint32_t readLimit = ShaderConstantReadLimit(Version);
+        if (readLimit != 0 && constants > readLimit)
+            return Fail("instruction %u reads %u constant registers, the version takes %u", opcode, constants,
+                        readLimit);
     }
     if (Version.major >= 2 ? length != used : (length != 0 && length != used))
     {

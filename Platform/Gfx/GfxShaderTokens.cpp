@@ -1,5 +1,7 @@
 #include "Platform/Gfx/GfxShaderTokens.h"
 
+#include <algorithm>
+
 namespace Platform
 {
 namespace
@@ -117,6 +119,29 @@ uint32_t ShaderParameterCount(const ShaderInstruction& instruction)
     if (instruction.opcode == kShaderOpcodeDef)
         return 5;
     return (instruction.destination ? 1 : 0) + instruction.sources;
+}
+
+uint32_t ShaderConstantReadLimit(const ShaderVersion& version)
+{
+    if (version.major >= 2)
+        return 0;
+    return version.pixel ? 2 : 1;
+}
+
+uint32_t ShaderConstantsRead(const uint32_t* sources, size_t count)
+{
+    // An instruction has at most three sources.
+    uint32_t keys[3] = {};
+    uint32_t distinct = 0;
+    for (size_t i = 0; i < count; ++i)
+    {
+        if (ShaderRegister(ShaderRegisterTypeOf(sources[i])) != ShaderRegister::Const)
+            continue;
+        const uint32_t key = sources[i] & (kShaderRegisterNumberMask | kShaderRelative);
+        if (std::find(keys, keys + distinct, key) == keys + distinct && distinct < 3)
+            keys[distinct++] = key;
+    }
+    return distinct;
 }
 
 uint32_t ShaderRegisterCount(const ShaderVersion& version, ShaderRegister type, bool destination,

@@ -4,6 +4,7 @@
 // take the instruction set and the register files from here, so that what one writes the other accepts.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -124,6 +125,12 @@ const ShaderInstruction* FindShaderInstruction(uint32_t opcode, const ShaderVers
 const ShaderInstruction* FindShaderInstruction(std::string_view name, const ShaderVersion& version);
 // The words after the instruction word that a version before 2.0 implies (dcl: 2, def: 5).
 uint32_t ShaderParameterCount(const ShaderInstruction& instruction);
+
+// How many different constant registers one instruction may read in the version (version 1 hardware has
+// that many constant read ports); 0: no limit.
+uint32_t ShaderConstantReadLimit(const ShaderVersion& version);
+// The different constant registers that the source words name (a relative one apart from a fixed one).
+uint32_t ShaderConstantsRead(const uint32_t* sources, size_t count);
 
 // How many registers of a type the version has; the constant file's size of vertex shaders is the device's
 // (constantLimit). 0: the version has no such register.

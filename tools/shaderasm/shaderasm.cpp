@@ -11,28 +11,11 @@
 
 namespace
 {
-bool ReadText(const std::string& path, std::string& text)
-{
-    Platform::FileStream stream;
-    if (!stream.Open(path, Platform::FileAccess::Read))
-        return false;
-    const int64_t size = stream.Size();
-    if (size < 0)
-        return false;
-    text.resize(size_t(size));
-    return stream.Read(text.data(), text.size()) == text.size();
-}
-
 bool AssembleFile(const std::string& source, const std::string& output)
 {
-    std::string text, error;
-    if (!ReadText(source, text))
-    {
-        std::fprintf(stderr, "shaderasm: cannot read %s\n", source.c_str());
-        return false;
-    }
+    std::string error;
     std::vector<uint32_t> tokens;
-    if (!Platform::AssembleShader(text, tokens, error))
+    if (!Platform::AssembleShaderFromFile(source, tokens, error))
     {
         std::fprintf(stderr, "%s: %s\n", source.c_str(), error.c_str());
         return false;

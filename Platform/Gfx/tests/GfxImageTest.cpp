@@ -200,6 +200,39 @@ TEST_F(GfxImageTest, CompressesToDxtAndDecompressesCloseToTheSource)
     }
 }
 
+TEST(GfxImagePixels, DecodesEachFormatToArgb)
+{
+    struct Case
+    {
+        GfxFormat format;
+        std::vector<uint8_t> bytes;
+        uint32_t argb;
+    } const cases[] = {
+        {GfxFormat::A8R8G8B8, {0x33, 0x22, 0x11, 0x80}, 0x80112233u},
+        {GfxFormat::X8R8G8B8, {0x33, 0x22, 0x11, 0x00}, 0xFF112233u},
+        {GfxFormat::R8G8B8, {0x33, 0x22, 0x11}, 0xFF112233u},
+        {GfxFormat::R5G6B5, {0x00, 0xF8}, 0xFFFF0000u},
+        {GfxFormat::A1R5G5B5, {0x1F, 0x00}, 0x000000FFu},
+        {GfxFormat::X1R5G5B5, {0x1F, 0x00}, 0xFF0000FFu},
+        {GfxFormat::A4R4G4B4, {0x84, 0x8F}, 0x88FF8844u},
+        {GfxFormat::L8, {0x40}, 0xFF404040u},
+        {GfxFormat::A8, {0x40}, 0x40000000u},
+        {GfxFormat::A2R10G10B10, {0xFF, 0x03, 0x00, 0xC0}, 0xFF0000FFu},
+        {GfxFormat::A16B16G16R16, {0x00, 0x11, 0x00, 0x22, 0x00, 0x33, 0x00, 0x44}, 0x44112233u},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<uint32_t> argb;
+        ASSERT_TRUE(DecodeLevelPixels(c.format, c.bytes.data(), uint32_t(c.bytes.size()), 1, 1, argb))
+            << uint32_t(c.format);
+        ASSERT_EQ(argb.size(), 1u);
+        EXPECT_EQ(argb[0], c.argb) << uint32_t(c.format);
+    }
+    std::vector<uint32_t> argb;
+    const uint8_t half[2] = {0, 0x3C};
+    EXPECT_FALSE(DecodeLevelPixels(GfxFormat::R16F, half, 2, 1, 1, argb));
+}
+
 TEST_F(GfxImageTest, ASavedDdsReloadsEqual)
 {
     for (GfxFormat format : {GfxFormat::A8R8G8B8, GfxFormat::Dxt5, GfxFormat::R5G6B5})

@@ -114,11 +114,15 @@ TEST(GfxShaderAssembler, RefusesTextOutsideTheSetWithItsLine)
         {"ps_2_0\nmov_x2 r0, c0", "line 2:"},            // shifts are for version 1
         {"vs_1_1\ndef c0, 1, 2, x, 4", "line 2:"},       // a value that is no number
         {"vs_1_1\nmov v0, r0", "line 2:"},               // inputs are not written
+        {"vs_1_1\nmad r0, c1, r1, c2", "line 2:"},       // two constants in one vertex-shader 1.1 instruction
+        {"ps_1_1\nmad r0, c0, c1, c2", "line 2:"},       // three in one pixel-shader 1.1 instruction
     };
+    std::vector<uint32_t> tokens;
+    std::string error;
+    EXPECT_FALSE(AssembleShaderFromFile("no/such/shader.vs", tokens, error));
+    EXPECT_FALSE(error.empty());
     for (const Case& c : cases)
     {
-        std::vector<uint32_t> tokens;
-        std::string error;
         EXPECT_FALSE(AssembleShader(c.source, tokens, error)) << c.source;
         EXPECT_EQ(error.rfind(c.line, 0), 0u) << c.source << " -> " << error;
         EXPECT_TRUE(tokens.empty()) << c.source;
@@ -176,6 +180,7 @@ TEST_F(GfxShaderCheckTest, RefusesEveryDamagedStream)
         {"sampler of texture type 7", with(good2, 5, 0xB8000000), true},
         {"co-issue in a vertex shader", with(good, 8, 0x40000001), false},
         {"comment past the end", longComment, false},
+        {"two constants in one version 1.1 instruction", with(good, 6, 0xA0E40001), false},
     };
     for (const Case& c : cases)
     {
@@ -213,13 +218,10 @@ TEST(GfxShippedShaders, AssembleAndPassTheDeviceCheck)
     for (const char* name : names)
     {
         const std::string path = std::string(QV_SAMPLE_DATA) + "/inf/" + name;
-        FileStream source, compiled;
-        ASSERT_TRUE(source.Open(path, FileAccess::Read)) << path;
-        std::string text(size_t(source.Size()), '\0');
-        ASSERT_EQ(source.Read(text.data(), text.size()), text.size());
         std::vector<uint32_t> tokens;
         std::string error;
-        ASSERT_TRUE(AssembleShader(text, tokens, error)) << name << ": " << error;
+        ASSERT_TRUE(AssembleShaderFromFile(path, tokens, error)) << name << ": " << error;
+        FileStream compiled;
         EXPECT_EQ(Check(tokens, false), kGfxOk) << name;
 
         ASSERT_TRUE(compiled.Open(path + ".bin", FileAccess::Read)) << path << ".bin";
