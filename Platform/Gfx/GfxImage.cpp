@@ -175,6 +175,13 @@ void Resample(const std::vector<uint32_t>& source, uint32_t sourceWidth, uint32_
         }
 }
 
+// The colour formats with an alpha channel, as the compression request counts them.
+bool HoldsAlpha(GfxFormat format)
+{
+    return format == GfxFormat::A8R8G8B8 || format == GfxFormat::A4R4G4B4 || format == GfxFormat::A2R10G10B10 ||
+           format == GfxFormat::A16B16G16R16 || format == GfxFormat::A4L4 || format == GfxFormat::A1R5G5B5;
+}
+
 void ContentsChanged(GfxSurface& surface)
 {
     GfxResource& changed = surface.GetContainer() ? static_cast<GfxResource&>(*surface.GetContainer())
@@ -335,11 +342,19 @@ GfxResult CreateTextureFromMemory(GfxDevice& device, const uint8_t* data, size_t
             *info = image.info;
         width = width ? width : image.info.width;
         height = height ? height : image.info.height;
-        format = format == GfxFormat::Unknown ? image.info.format : format;
+        const bool fileFormat = format == GfxFormat::Unknown;
+        format = fileFormat ? image.info.format : format;
         const uint32_t full = GfxFullMipCount(width, height);
         levels = levels == 0 ? full : std::min(levels, full);
         GfxTexture* made = nullptr;
         result = device.CreateTexture(width, height, levels, usage, format, pool, &made);
+        if (result == kGfxInvalidCall && fileFormat && format != GfxFormat::A8R8G8B8 && format != GfxFormat::X8R8G8B8)
+        {
+            // A file format the device has no textures of is loaded in the 32-bit format nearest to it.
+            const bool alpha = HoldsAlpha(format) || format == GfxFormat::A8 || format == GfxFormat::Dxt5;
+            result = device.CreateTexture(width, height, levels, usage, alpha ? GfxFormat::A8R8G8B8 : GfxFormat::X8R8G8B8,
+                                          pool, &made);
+        }
         if (!GfxSucceeded(result))
             return result;
         result = FillTexture(*made, image, mipFilter);
@@ -450,9 +465,7 @@ GfxResult SaveTextureToFile(std::string_view path, GfxImageFileFormat format, Gf
 
 GfxFormat ChooseCompressedFormat(GfxFormat format, const uint32_t* argb, size_t count) noexcept
 {
-    const bool holdsAlpha = format == GfxFormat::A8R8G8B8 || format == GfxFormat::A4R4G4B4 ||
-                            format == GfxFormat::A2R10G10B10 || format == GfxFormat::A16B16G16R16 ||
-                            format == GfxFormat::A4L4 || format == GfxFormat::A1R5G5B5;
+    const bool holdsAlpha = HoldsAlpha(format);
     size_t opaque = 0;
     while (argb && opaque < count && (argb[opaque] >> 24) == 0xFFu)
         ++opaque;

@@ -155,6 +155,23 @@ TEST_F(GfxImageTest, DecodesTgaAndBmpRowsInTheirOrder)
     }
 }
 
+TEST_F(GfxImageTest, LoadsAFileFormatTheDeviceLacksAsTheNearest32BitFormat)
+{
+    DdsFields fields;
+    fields.width = fields.height = 1;
+    fields.pfFlags = 0x40;
+    fields.bits = 24;
+    fields.masks[3] = 0;
+    std::vector<uint8_t> rgb = DdsHeader(fields);
+    Put(rgb, 0x112233, 3);
+    GfxImageInfo info;
+    GfxTexture* texture = Load(Write("rgb.dds", rgb), 1, kGfxOk, &info);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(info.format, GfxFormat::R8G8B8);
+    EXPECT_EQ(texture->Level(0)->Format(), GfxFormat::X8R8G8B8);
+    EXPECT_EQ(Pixel(*texture->Level(0), 0, 0), 0xFF112233u);
+}
+
 TEST_F(GfxImageTest, MakesTheLevelsAFileLacks)
 {
     GfxTexture* texture = Load(Write("plain.tga", Tga2x2()), 0);
