@@ -2,7 +2,7 @@
 # Installs what the build needs on a Debian machine. Idempotent; does nothing when all is there.
 set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          zlib1g-dev libpng-dev libjpeg-dev)
+          zlib1g-dev libpng-dev libjpeg-dev libsquish-dev libstb-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
