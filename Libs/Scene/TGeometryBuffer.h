@@ -94,6 +94,8 @@ public:
     int32_t GetElementSize() const { return m_ElementSize; }
     bool HasOwnData() const { return m_Data != nullptr; }
     int32_t GetLockDepth() const { return m_LockDepth; }
+    // The renderer drops the memory copy once the device holds the elements for good.
+    void FreeOwnData() { m_Data.reset(); }
 
 protected:
     explicit cTElementBuffer(int32_t elementSize) : m_ElementSize(elementSize) {}

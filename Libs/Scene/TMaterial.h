@@ -8,6 +8,10 @@
 #include "Libs/Scene/TObject.h"
 #include "Libs/Scene/TTexture.h"
 
+// Flag bits of a material.
+constexpr uint32_t kMaterialTwoSided = 1; // drawn without back-face culling
+constexpr uint32_t kMaterialUnlit = 2;
+
 class cTMaterial : public cTObject
 {
 public:
@@ -18,7 +22,12 @@ public:
     // A registered material of the same name with the values and texture references.
     tRefPtr<cTObject> Clone() override;
 
-    // Read and written by the renderer when it loads the material file.
+    // The flag bits of the first value.
+    uint32_t GetFlags() const { return m_RendererValue0; }
+    void SetFlags(uint32_t flags) { m_RendererValue0 = flags; }
+
+    // Read and written by the renderer when it loads the material file: the flags (kMaterialTwoSided,
+    // kMaterialUnlit), the opacity, the specular power and the depth bias.
     uint32_t m_RendererValue0 = 0;
     float m_RendererValue1 = 1.0f;
     uint32_t m_RendererValue2 = 0;

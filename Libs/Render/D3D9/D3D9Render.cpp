@@ -241,10 +241,15 @@ void cTD3D9Render::LoadMaterials()
     LogText("INFO: Loading materials\n");
     Indent();
     const cString folder = GetRenderDataFolder();
-    LoadRenderMaterials(folder + kMaterialsFile, m_RenderMaterials, m_RenderLog.get());
+    tMaterialReadContext context;
+    context.device = m_Device;
+    context.shadowMapMethod = m_ShadowMapMethod;
+    context.maxSimultaneousTextures = m_Caps.maxSimultaneousTextures;
+    context.log = m_RenderLog.get();
+    LoadMaterialFile(folder + kMaterialsFile, m_RenderMaterials, context);
     for (cRenderMaterial* material : m_RenderMaterials)
         m_MaterialNames.Add(material->GetName());
-    LoadRenderMaterials(folder + kEffectMaterialsFile, m_RenderMaterials, m_RenderLog.get());
+    LoadMaterialFile(folder + kEffectMaterialsFile, m_RenderMaterials, context);
     Unindent();
     LogText("INFO: Loading materials OK\n");
 }
@@ -280,7 +285,7 @@ tRefPtr<cTMaterial> cTD3D9Render::MakeBuiltInMaterial(const char* name, uint32_t
         return nullptr;
     tRefPtr<cTMaterial> material = new cTMaterial();
     material->Register();
-    material->m_RendererValue0 |= flags;
+    material->SetFlags(material->GetFlags() | flags);
     if (name != nullptr)
         material->SetName(cString(name));
     material->RequestLoad(1);
@@ -353,7 +358,7 @@ int32_t cTD3D9Render::OpenWindow(WindowHandle deviceWindow, WindowHandle focusWi
     LoadMaterials();
 
     m_DefaultMaterial = MakeBuiltInMaterial(nullptr, 0);
-    m_ScreenQuadMaterial = MakeBuiltInMaterial("D3DFSQUAD", 1);
+    m_ScreenQuadMaterial = MakeBuiltInMaterial("D3DFSQUAD", kMaterialTwoSided);
     LoadVertexShaders();
     m_FullMaterial = MakeBuiltInMaterial("D3DFULL", 0);
     m_FullAlphaMaterial = MakeBuiltInMaterial("D3DFULLALPHA", 0);
@@ -376,6 +381,7 @@ int32_t cTD3D9Render::OpenWindow(WindowHandle deviceWindow, WindowHandle focusWi
 void cTD3D9Render::ReleaseMaterials()
 {
     m_MaterialNames.SetCount(0);
+    m_UnknownMaterialNames.SetCount(0);
     m_FullMaterial = nullptr;
     m_FullAlphaMaterial = nullptr;
     m_FullAlpha2Material = nullptr;

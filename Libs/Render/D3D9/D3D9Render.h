@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "Libs/Render/D3D9/DeviceItems.h"
 #include "Libs/Render/D3D9/DeviceStateCache.h"
 #include "Libs/Render/D3D9/RenderLog.h"
 #include "Libs/Render/D3D9/RenderMaterial.h"
@@ -20,6 +21,8 @@
 #include "Libs/Scene/TMaterial.h"
 #include "Libs/Scene/TModel.h"
 #include "Libs/Scene/TRender.h"
+#include "Libs/Scene/TSkin.h"
+#include "Libs/Scene/TVertexAnimation.h"
 #include "Platform/Gfx/GfxDevice.h"
 
 // Bits of the renderer's state word.
@@ -179,6 +182,14 @@ public:
     void GetScreenSize(int32_t& width, int32_t& height) override;
     // The front buffer as a BMP file; nothing without a device or before the first size is known.
     void SaveScreenshot(cString fileName) override;
+    // Gives the object the device item of its class and answers the requests it may send.
+    uint32_t OnObjectRegistered(cTObject* object) override;
+    // Acts on the object's current request through its item; 0 while the device is not up, for an
+    // object without item and for requests its kind does not take. 1 from an extension that was
+    // attached to the vertex shaders.
+    int32_t LoadObject(cTObject* object) override;
+    // Deletes the object's item, also while the device is lost or closed.
+    void OnObjectUnregistered(cTObject* object) override;
 
     // Inspection.
     uint32_t GetStateWord() const { return m_State; }
@@ -190,6 +201,7 @@ public:
     const Platform::GfxCaps& GetCaps() const { return m_Caps; }
     const tArray<cString>& GetMaterialNames() const { return m_MaterialNames; }
     const tArray<cRenderMaterial*>& GetRenderMaterials() const { return m_RenderMaterials; }
+    const tRefPtr<cTMaterial>& GetDefaultMaterial() const { return m_DefaultMaterial; }
     const tCasterDrawItem& GetCasterDrawItem() const { return m_CasterDrawItem; }
     const tCasterDrawItem& GetAlphaCasterDrawItem() const { return m_AlphaCasterDrawItem; }
     const tDeviceStateCache& GetStateCache() const { return m_Cache; }
@@ -245,6 +257,14 @@ private:
     void PointCasterAt(tCasterDrawItem& item, const tRefPtr<cTMaterial>& material);
     void ReleaseMaterials();
     void ReleaseVertexShaders();
+
+    void LoadBuffer(cTElementBuffer& buffer, cBufferItem& item, uint32_t request);
+    void PackInfluences(cTInfluenceBuffer& influences, cInfluenceItem& item, uint32_t request);
+    void BindMaterial(const cTObject& material, cMaterialItem& item);
+    void BuildModelLayout(cTModel& model, cModelItem& item);
+    void BindVertexAnimation(cTModel& model, cModelItem& item);
+    int32_t AttachVertexAnimation(cTVertexanimExtension& extension);
+    int32_t AttachSkin(cTSkinExtension& skin);
 
     void InitUnmanagedResources();
     void ReleaseUnmanagedResources();
@@ -319,6 +339,7 @@ private:
 
     tArray<cRenderMaterial*> m_RenderMaterials;
     tArray<cString> m_MaterialNames;
+    tArray<cString> m_UnknownMaterialNames; // reported once each
     Platform::GfxMaterial m_FixedMaterial;
 
     // Built-in engine materials.

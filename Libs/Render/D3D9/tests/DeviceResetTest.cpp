@@ -250,7 +250,7 @@ TEST_F(RenderTest, MaterialFilesLogWhatWasRead)
     Open();
     const std::string log = RenderLog();
     EXPECT_NE(log.find("-     INFO: Loading materials\n"
-                       "-         INFO: Loading \"TERRAIN.MAT\"... name only (2 techs not read)\n"
+                       "-         INFO: Loading \"TERRAIN.MAT\"... OK (2 techs)\n"
                        "-         ERROR: Cannot open \"inf/td3deff.inf\", no materials read from it\n"
                        "-     INFO: Loading materials OK\n"),
               std::string::npos)
