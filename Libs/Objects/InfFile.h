@@ -25,8 +25,9 @@ struct cInfValue
     float Number = 0.0f;
     uint8_t IsNumber = 0;
 
-    // Appends the value's text form (see docs/formats/InfText.md).
-    void Write(std::string& out) const;
+    // Appends the value's text form (see docs/formats/InfText.md). Throws cFileException* naming the
+    // target for a text that no form reads back (a line feed where a bare word cannot stand).
+    void Write(std::string& out, const cString& target = cString()) const;
 };
 
 // One key with zero or more values (one line of the text form).
@@ -46,8 +47,9 @@ public:
     void AddValue(const char* text) { AddValue(cString(text)); }
     void AddValue(float number);
 
-    // Appends "key = v1, v2" and a line end, after depth - 1 tabs.
-    void Write(std::string& out, int32_t depth) const;
+    // Appends "key = v1, v2" and a line end, after depth - 1 tabs. Throws as cInfValue::Write, also for
+    // a key that reads back neither bare nor quoted.
+    void Write(std::string& out, int32_t depth, const cString& target = cString()) const;
 
     cString Name;
     bool HasValue = false;
@@ -91,8 +93,9 @@ public:
     // it to the diagnostics output; consumes the ten tokens after the offending one.
     void ReportError(const cString& message, cInfTokenStream& tokens);
 
-    // Appends the section in the text form at the given depth (0 for the root).
-    void Write(std::string& out, int32_t depth) const;
+    // Appends the section in the text form at the given depth (0 for the root). Throws as
+    // cInfEntry::Write, also for a name that holds ']' or begins or ends with a byte of 32 or less.
+    void Write(std::string& out, int32_t depth, const cString& target = cString()) const;
 
     cString Name{"Root"};
     cInfSection* Parent = nullptr;
@@ -140,9 +143,10 @@ public:
     const cInfSection& GetRoot() const { return Root; }
     const cString& GetName() const { return Name; }
 
-    // The text form, with carriage return and line feed and one tab per level.
+    // The text form, with carriage return and line feed and one tab per level. Throws cFileException*
+    // for a name, key or text that would not read back (see cInfSection::Write).
     cString WriteText() const;
-    // Throws cFileException* when the file cannot be written.
+    // Throws cFileException* when the file cannot be written, or as WriteText before touching the file.
     void WriteFile(const cString& path) const;
     void WriteFile() const { WriteFile(Name); }
 
@@ -163,6 +167,9 @@ public:
     static constexpr uint32_t kBinaryMagic = 0xFFFFA5ADu;
     // Sections nest at most this deep in either form; deeper blocks are skipped with a report.
     static constexpr int32_t kMaxSectionDepth = 256;
+    // Values one entry of a text file may hold; the rest of a longer list is dropped with a report.
+    // Far above any list of game data, low enough that a runaway macro cannot build a huge entry.
+    static constexpr int32_t kMaxEntryValues = 65536;
 
     cInfSection Root{this};
     cString Name;
