@@ -141,6 +141,9 @@ void CustomAllocPools::Init(int32_t* counts, int32_t n) noexcept
                 bitmap += Classes[i].WordCount;
                 freeWords += FreeWordMapLength(Classes[i].WordCount);
             }
+            for (int i = 0; i < kClassCount; ++i)
+                ClassEnd[i] = i < used ? uint32_t(Classes[i].FirstBlock + (size_t(Classes[i].Count) << i) - RegionStart)
+                                       : RegionSize;
         }
     }
     Initialised.store(true, std::memory_order_release);
@@ -214,15 +217,16 @@ void CustomAllocPools::Free(void* pointer) noexcept
         std::free(pointer);
         return;
     }
-    const auto address = reinterpret_cast<uintptr_t>(pointer);
+    const auto offset = uint32_t(static_cast<uint8_t*>(pointer) - RegionStart);
+    // The class is the number of classes that end at or before the offset.
+    int i = 0;
+    for (int k = 0; k < kClassCount; ++k)
+        i += offset >= ClassEnd[k] ? 1 : 0;
     Platform::MutexLock hold(Lock);
-    for (int i = 0; i < kClassCount; ++i)
+    if (i < kClassCount)
     {
         SizeClass& sizeClass = Classes[i];
-        const auto first = reinterpret_cast<uintptr_t>(sizeClass.FirstBlock);
-        if (sizeClass.Count == 0 || address < first || address - first >= (uintptr_t(sizeClass.Count) << i))
-            continue;
-        const uintptr_t block = (address - first) >> i;
+        const uintptr_t block = uintptr_t(static_cast<uint8_t*>(pointer) - sizeClass.FirstBlock) >> i;
         const uint32_t mask = 1u << (block % 32);
         uint32_t& word = sizeClass.Bitmap[block / 32];
         // A second release finds the bit clear and changes nothing.
@@ -316,6 +320,8 @@ void CustomAllocPools::DropPools() noexcept
     RegionSize = 0;
     for (SizeClass& sizeClass : Classes)
         sizeClass = SizeClass{};
+    for (uint32_t& end : ClassEnd)
+        end = 0;
 }
 
 void CustomAllocPools::Destroy() noexcept

@@ -54,6 +54,9 @@ struct CustomAllocPools
     SizeClass Classes[kClassCount]{};
     uint32_t* Bitmaps = nullptr; // one block holding the bitmaps of all classes
     uint64_t* FreeWordMaps = nullptr; // one block holding the FreeWords of all classes
+    // Offset from RegionStart at which the blocks of class i end (classes lie in order, an empty one
+    // ends where it begins), so that a release finds its class with nine comparisons and no branch.
+    uint32_t ClassEnd[kClassCount]{};
     Platform::Mutex Lock;
 
   private:
