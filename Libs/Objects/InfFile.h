@@ -55,6 +55,8 @@ public:
     bool HasValue = false;
     cInfValue First;
     tArray<cInfValue> More{2};
+    // Made in the node storage of the document that read it (see cInfNodeArena).
+    bool InArena = false;
 };
 
 // One section: a name, child sections and entries in file order.
@@ -108,6 +110,8 @@ public:
     bool EntryIndexBuilt = false;
     bool Streaming = false;
     int32_t Cursor = -1;
+    // Made in the node storage of the document that read it (see cInfNodeArena).
+    bool InArena = false;
 
 private:
     cInfSection* AppendParsedSection(const cString& name);
@@ -118,6 +122,39 @@ private:
     // Drops the block that follows a section header, nested blocks included.
     void SkipBlock(cInfTokenStream& tokens);
 };
+
+// Storage for the sections and entries of a tree that a document reads in one go: taken from the heap
+// in large blocks and given back with the document, so that reading and freeing a big tree cost no heap
+// call per node. The nodes' destructors still run when their section clears them.
+class cInfNodeArena
+{
+public:
+    cInfNodeArena() = default;
+    ~cInfNodeArena();
+    cInfNodeArena(const cInfNodeArena&) = delete;
+    cInfNodeArena& operator=(const cInfNodeArena&) = delete;
+
+    void* Allocate(size_t size);
+
+private:
+    static constexpr size_t kBlockBytes = size_t(64) << 10;
+    static constexpr size_t kAlignment = 16;
+
+    struct cBlock
+    {
+        cBlock* Previous;
+    };
+    cBlock* Last = nullptr;
+    char* Next = nullptr;
+    char* End = nullptr;
+};
+
+// Makes and deletes the nodes of a tree: in the document's node storage while it reads (the file may be
+// null), else on the heap.
+cInfSection* NewInfSection(cInfFile* file);
+cInfEntry* NewInfEntry(cInfFile* file, const cString& key);
+void DeleteInfNode(cInfSection* section);
+void DeleteInfNode(cInfEntry* entry);
 
 // One document: its root section, the token stream of a text document, the string table of the
 // binary form.
@@ -163,6 +200,9 @@ public:
     int32_t GetStringIndex(const cString& text);
 
     cInfTokenStream* GetTokens() const { return Tokens.get(); }
+    // The node storage while the constructor reads the whole tree, else null: nodes added later (and
+    // those of a streaming document, which come and go) live on the heap.
+    cInfNodeArena* GetReadingArena() const { return ReadingArena; }
 
     static constexpr uint32_t kBinaryMagic = 0xFFFFA5ADu;
     // Sections nest at most this deep in either form; deeper blocks are skipped with a report.
@@ -171,6 +211,12 @@ public:
     // Far above any list of game data, low enough that a runaway macro cannot build a huge entry.
     static constexpr int32_t kMaxEntryValues = 65536;
 
+private:
+    // Declared before Root: the nodes' storage outlives the tree.
+    std::unique_ptr<cInfNodeArena> Nodes;
+    cInfNodeArena* ReadingArena = nullptr;
+
+public:
     cInfSection Root{this};
     cString Name;
     tArray<cString> Strings;

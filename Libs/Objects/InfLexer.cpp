@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "Libs/Runtime/Exception.h"
@@ -189,6 +190,31 @@ void cInfTokenStream::Refill()
     }
 }
 
+void cInfTokenStream::ForgetTexts() { TextCache.reset(); }
+
+void cInfTokenStream::NewTextToken(eInfToken type, const char* chars, int32_t length)
+{
+    cInfToken* const token = NewToken(type);
+    if (length <= 0 || length > kMaxCachedLength)
+    {
+        token->Text.AssignCopy(chars, length);
+        return;
+    }
+    if (!TextCache)
+        TextCache = std::make_unique<cString[]>(size_t(kTextCacheSlots));
+    // Eight bytes from each end and the length pick the slot; equal texts always meet in one.
+    uint64_t head = 0;
+    uint64_t tail = 0;
+    const size_t part = length < 8 ? size_t(length) : 8;
+    std::memcpy(&head, chars, part);
+    std::memcpy(&tail, chars + length - int32_t(part), part);
+    const uint64_t mixed = ((head * 0x9E3779B97F4A7C15ull) ^ tail ^ uint64_t(length)) * 0xC2B2AE3D27D4EB4Full;
+    cString& slot = TextCache[size_t(mixed >> 52)];
+    if (slot.GetLength() != length || std::memcmp(slot.GetText(), chars, size_t(length)) != 0)
+        slot = cString(chars, length);
+    token->Text = slot;
+}
+
 cInfToken* cInfTokenStream::NewToken(eInfToken type)
 {
     cInfToken* token;
@@ -246,7 +272,7 @@ void cInfTokenStream::LexQuoted()
     if (c < 0)
         ReportProblem(cString("Missing closing double quote: the text \"") + Excerpt(Scratch) +
                       "\" runs to the end of the file");
-    NewToken(eInfToken::Text)->Text.AssignCopy(Scratch.data(), int32_t(Scratch.size()));
+    NewTextToken(eInfToken::Text, Scratch.data(), int32_t(Scratch.size()));
 }
 
 void cInfTokenStream::LexSectionName()
@@ -263,7 +289,7 @@ void cInfTokenStream::LexSectionName()
         ++first;
     while (last > first && static_cast<unsigned char>(Scratch[last - 1]) <= 32)
         --last;
-    NewToken(eInfToken::SectionName)->Text.AssignCopy(Scratch.data() + first, int32_t(last - first));
+    NewTextToken(eInfToken::SectionName, Scratch.data() + first, int32_t(last - first));
 }
 
 void cInfTokenStream::LexNumber(int first)
@@ -324,7 +350,7 @@ void cInfTokenStream::LexWord(int first)
             }
         }
     }
-    NewToken(eInfToken::Text)->Text.AssignCopy(word, length);
+    NewTextToken(eInfToken::Text, word, length);
 }
 
 void cInfTokenStream::LexDirective()

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,10 @@ public:
     // Sends "InfAnalyzer: Error in inf file: <file name>\n<message>" to the diagnostics output.
     void ReportProblem(const cString& message) const;
 
+    // Lets go of the texts kept for sharing (see TextCache); the reader of a whole document calls it
+    // when the tree is complete.
+    void ForgetTexts();
+
 private:
     struct cMacro
     {
@@ -104,6 +109,8 @@ private:
 
     void Refill();
     cInfToken* NewToken(eInfToken type);
+    // A Text or SectionName token; equal short texts share one buffer.
+    void NewTextToken(eInfToken type, const char* chars, int32_t length);
     void LexOne(int c);
 
     // Byte access over the segment stack; -1 at the end of the input.
@@ -155,6 +162,13 @@ private:
     bool UnclosedBlockReported = false;
     bool IncludeLimitReported = false;
     std::string Scratch;
+
+    // Recent short texts by a quick hash of their bytes, one per slot: keys, section names and values
+    // repeat through a document, and a tree whose equal texts share buffers is made and freed with
+    // few heap calls. A slot holds the last text that fell into it.
+    static constexpr int32_t kTextCacheSlots = 4096;
+    static constexpr int32_t kMaxCachedLength = 64;
+    std::unique_ptr<cString[]> TextCache;
 };
 
 // The number of a number token: an optional '-', digits and at most one '.' honoured, the rest of

@@ -290,7 +290,11 @@ void cInfSection::Parse()
 
 bool cInfSection::ParseEntry(cInfTokenStream& tokens, const cString& key)
 {
-    auto entry = std::make_unique<cInfEntry>(key);
+    struct cDeleteNode
+    {
+        void operator()(cInfEntry* node) const { DeleteInfNode(node); }
+    };
+    std::unique_ptr<cInfEntry, cDeleteNode> entry(NewInfEntry(File, key));
     cInfToken* token = tokens.NextToken();
     if (token == nullptr)
     {

@@ -78,4 +78,21 @@ void BinaryLoad(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * size);
 }
 BENCHMARK(BinaryLoad)->Unit(benchmark::kMillisecond);
+// Freeing a loaded tree alone, for comparison with TextLoad and BinaryLoad (which include it).
+void TreeDestroy(benchmark::State& state, const char* name)
+{
+    const int64_t size = Prepare();
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        auto* file = new cInfFile(name);
+        state.ResumeTiming();
+        delete file;
+    }
+    state.SetBytesProcessed(state.iterations() * size);
+}
+void TextTreeDestroy(benchmark::State& state) { TreeDestroy(state, kTextName); }
+void BinaryTreeDestroy(benchmark::State& state) { TreeDestroy(state, kBinaryName); }
+BENCHMARK(TextTreeDestroy)->Unit(benchmark::kMillisecond);
+BENCHMARK(BinaryTreeDestroy)->Unit(benchmark::kMillisecond);
 } // namespace
