@@ -17,6 +17,7 @@
 #include "Libs/Runtime/StringHashMap.h"
 
 class cFile;
+struct cInfByteSet;
 
 enum class eInfToken : uint32_t
 {
@@ -135,6 +136,10 @@ private:
     }
     bool AtEnd() { return Peek() < 0; }
 
+    // Takes the bytes from start (in the current piece of the input) up to the first of ends. True
+    // when that byte lies in this piece: run points at the bytes, which stay in the input. Else the
+    // bytes up to the piece's end are in Scratch and the caller reads on byte by byte.
+    bool TakeRun(int32_t start, const cInfByteSet& ends, const char*& run, int32_t& length);
     void LexQuoted();
     void LexSectionName();
     void LexNumber(int first);
@@ -169,6 +174,7 @@ private:
     static constexpr int32_t kTextCacheSlots = 4096;
     static constexpr int32_t kMaxCachedLength = 64;
     std::unique_ptr<cString[]> TextCache;
+    std::unique_ptr<uint64_t[]> TextCacheTags; // the quick hash of each slot's text
 };
 
 // The number of a number token: an optional '-', digits and at most one '.' honoured, the rest of
