@@ -176,7 +176,11 @@ void* cInfNodeArena::Allocate(size_t size)
     if (size > size_t(End - Next))
     {
         constexpr size_t kHeader = (sizeof(cBlock) + kAlignment - 1) / kAlignment * kAlignment;
-        const size_t bytes = kHeader + (size > kBlockBytes ? size : kBlockBytes);
+        // Blocks double up to a limit: a big tree takes few of them, a small one little memory.
+        const size_t room = size > BlockBytes ? size : BlockBytes;
+        const size_t bytes = kHeader + room;
+        if (BlockBytes < kMaxBlockBytes)
+            BlockBytes *= 2;
         auto* block = static_cast<cBlock*>(std::aligned_alloc(kAlignment, bytes));
         if (block == nullptr)
             throw std::bad_alloc();

@@ -137,7 +137,7 @@ public:
     void* Allocate(size_t size);
 
 private:
-    static constexpr size_t kBlockBytes = size_t(64) << 10;
+    static constexpr size_t kMaxBlockBytes = size_t(2) << 20;
     static constexpr size_t kAlignment = 16;
 
     struct cBlock
@@ -145,6 +145,7 @@ private:
         cBlock* Previous;
     };
     cBlock* Last = nullptr;
+    size_t BlockBytes = size_t(16) << 10;
     char* Next = nullptr;
     char* End = nullptr;
 };
