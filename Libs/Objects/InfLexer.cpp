@@ -389,8 +389,10 @@ void cInfTokenStream::LexWord(int first)
     const int32_t length = end - begin;
     if (!Macros.IsEmpty())
     {
-        cString name(word, length);
-        name.MakeUpper();
+        // The lookup reuses one buffer: a doubling macro makes a million lookups within its limit.
+        MacroName.AssignCopy(word, length);
+        MacroName.MakeUpper();
+        const cString& name = MacroName;
         if (const cMacro* macro = Macros.Find(name))
         {
             if (macroDepth >= kMaxMacroDepth)

@@ -47,7 +47,9 @@ public:
     static constexpr int32_t kMaxMacroDepth = 32;
     // All text that macros insert together; beyond it words stay text (bounds a macro whose value
     // uses itself more than once).
-    static constexpr int64_t kMaxExpandedBytes = int64_t(4) << 20;
+    // One inserted byte can cost as much as a token, so the budget is kept to what a few-megabyte file
+    // costs: a 32-byte macro that doubles itself loads in tens of milliseconds.
+    static constexpr int64_t kMaxExpandedBytes = int64_t(1) << 20;
     // All text that includes insert together (bounds files that include one another many times).
     static constexpr int64_t kMaxIncludedBytes = int64_t(256) << 20;
 
@@ -167,6 +169,7 @@ private:
     bool UnclosedBlockReported = false;
     bool IncludeLimitReported = false;
     std::string Scratch;
+    cString MacroName; // the word being looked up, upper-cased
 
     // Recent short texts by a quick hash of their bytes, one per slot: keys, section names and values
     // repeat through a document, and a tree whose equal texts share buffers is made and freed with
