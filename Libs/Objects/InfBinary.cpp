@@ -103,12 +103,18 @@ public:
             Damaged(cString("Counts of ") + cString::InitFromInt(int32_t(entries & 0x7FFFFFFF)) + " entries and " +
                         cString::InitFromInt(int32_t(sections & 0x7FFFFFFF)) + " sections exceed the bytes left",
                     in.GetPosition());
+        // The counts fit the bytes left, so storage for them is sized once.
+        section.Entries.Reserve(section.Entries.GetCount() + int32_t(entries));
+        section.Sections.Reserve(section.Sections.GetCount() + int32_t(sections));
         for (uint32_t i = 0; i < entries; ++i)
         {
             cInfEntry* const entry = section.AddEntry(String(in));
             uint8_t count = 0;
             if (!in.U8(count))
                 Damaged("Value count cut off", in.GetPosition());
+            // The capacity that AddValue's steps of four give.
+            if (count > 1)
+                entry->More.Reserve((count - 1 + 3) / 4 * 4);
             for (uint8_t v = 0; v < count; ++v)
             {
                 uint8_t kind = 0;

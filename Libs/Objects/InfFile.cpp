@@ -1,6 +1,9 @@
 #include "Libs/Objects/InfFile.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <new>
+#include <utility>
 
 #include "Libs/Objects/InfLexer.h"
 #include "Libs/Runtime/Exception.h"
@@ -63,16 +66,16 @@ void cInfSection::Clear()
     SectionIndex.Clear();
     EntryIndex.Clear();
     for (cInfSection* section : Sections)
-        delete section;
+        DeleteInfNode(section);
     Sections.SetCount(0);
     for (cInfEntry* entry : Entries)
-        delete entry;
+        DeleteInfNode(entry);
     Entries.SetCount(0);
 }
 
 cInfSection* cInfSection::AddSection(const cString& name, cInfFile* file)
 {
-    auto* child = new cInfSection(file);
+    cInfSection* const child = NewInfSection(file);
     cString trimmed(name);
     trimmed.Trim();
     child->Name = trimmed;
@@ -84,7 +87,7 @@ cInfSection* cInfSection::AddSection(const cString& name, cInfFile* file)
 
 cInfEntry* cInfSection::AddEntry(const cString& key)
 {
-    auto* entry = new cInfEntry(key);
+    cInfEntry* const entry = NewInfEntry(File, key);
     Entries.Add(entry);
     if (EntryIndexBuilt)
         EntryIndex.Insert(ToUpper(key), entry);
@@ -123,7 +126,7 @@ cInfSection* cInfSection::GetNextSection()
     // Only one top-level section is in memory at a time; entries accumulate.
     SectionIndex.Clear();
     for (cInfSection* section : Sections)
-        delete section;
+        DeleteInfNode(section);
     Sections.SetCount(0);
     Parse();
     return Sections.IsEmpty() ? nullptr : Sections[0];
@@ -131,7 +134,7 @@ cInfSection* cInfSection::GetNextSection()
 
 cInfSection* cInfSection::AppendParsedSection(const cString& name)
 {
-    auto* child = new cInfSection(File);
+    cInfSection* const child = NewInfSection(File);
     child->Parent = this;
     child->Name = name;
     Sections.Add(child);
@@ -154,6 +157,72 @@ int32_t cInfSection::GetDepth() const
         ++depth;
     return depth;
 }
+
+// --- Node storage ---
+
+cInfNodeArena::~cInfNodeArena()
+{
+    while (Last != nullptr)
+    {
+        cBlock* const previous = Last->Previous;
+        std::free(Last);
+        Last = previous;
+    }
+}
+
+void* cInfNodeArena::Allocate(size_t size)
+{
+    size = (size + kAlignment - 1) / kAlignment * kAlignment;
+    if (size > size_t(End - Next))
+    {
+        constexpr size_t kHeader = (sizeof(cBlock) + kAlignment - 1) / kAlignment * kAlignment;
+        // Blocks double up to a limit: a big tree takes few of them, a small one little memory.
+        const size_t room = size > BlockBytes ? size : BlockBytes;
+        const size_t bytes = kHeader + room;
+        if (BlockBytes < kMaxBlockBytes)
+            BlockBytes *= 2;
+        auto* block = static_cast<cBlock*>(std::aligned_alloc(kAlignment, bytes));
+        if (block == nullptr)
+            throw std::bad_alloc();
+        block->Previous = Last;
+        Last = block;
+        Next = reinterpret_cast<char*>(block) + kHeader;
+        End = reinterpret_cast<char*>(block) + bytes;
+    }
+    void* const node = Next;
+    Next += size;
+    return node;
+}
+
+namespace
+{
+template <typename TNode, typename... TArguments>
+TNode* NewNode(cInfFile* file, TArguments&&... arguments)
+{
+    cInfNodeArena* const arena = file != nullptr ? file->GetReadingArena() : nullptr;
+    if (arena == nullptr)
+        return new TNode(std::forward<TArguments>(arguments)...);
+    TNode* const node = new (arena->Allocate(sizeof(TNode))) TNode(std::forward<TArguments>(arguments)...);
+    node->InArena = true;
+    return node;
+}
+
+template <typename TNode>
+void DeleteNode(TNode* node)
+{
+    if (node == nullptr)
+        return;
+    if (node->InArena)
+        node->~TNode();
+    else
+        delete node;
+}
+} // namespace
+
+cInfSection* NewInfSection(cInfFile* file) { return NewNode<cInfSection>(file, file); }
+cInfEntry* NewInfEntry(cInfFile* file, const cString& key) { return NewNode<cInfEntry>(file, key); }
+void DeleteInfNode(cInfSection* section) { DeleteNode(section); }
+void DeleteInfNode(cInfEntry* entry) { DeleteNode(entry); }
 
 // --- cInfFile ---
 
@@ -192,7 +261,19 @@ cInfFile::~cInfFile() = default;
 
 void cInfFile::Load(const cString& content, bool streaming)
 {
-    if (IsBinaryForm(content))
+    const bool binary = IsBinaryForm(content);
+    // A streaming document frees each section before it reads the next: its nodes stay on the heap.
+    if (binary || !streaming)
+    {
+        Nodes = std::make_unique<cInfNodeArena>();
+        ReadingArena = Nodes.get();
+    }
+    struct cEndOfReading
+    {
+        cInfNodeArena*& Arena;
+        ~cEndOfReading() { Arena = nullptr; }
+    } endOfReading{ReadingArena};
+    if (binary)
     {
         ReadBinary(content);
         return;
@@ -200,7 +281,10 @@ void cInfFile::Load(const cString& content, bool streaming)
     Tokens = std::make_unique<cInfTokenStream>(Name, content);
     Root.Streaming = streaming;
     if (!streaming)
+    {
         Root.Parse();
+        Tokens->ForgetTexts();
+    }
 }
 
 // --- String operations ---

@@ -25,8 +25,9 @@ struct cInfValue
     float Number = 0.0f;
     uint8_t IsNumber = 0;
 
-    // Appends the value's text form (see docs/formats/InfText.md).
-    void Write(std::string& out) const;
+    // Appends the value's text form (see docs/formats/InfText.md). Throws cFileException* naming the
+    // target for a text that no form reads back (a line feed where a bare word cannot stand).
+    void Write(std::string& out, const cString& target = cString()) const;
 };
 
 // One key with zero or more values (one line of the text form).
@@ -46,13 +47,16 @@ public:
     void AddValue(const char* text) { AddValue(cString(text)); }
     void AddValue(float number);
 
-    // Appends "key = v1, v2" and a line end, after depth - 1 tabs.
-    void Write(std::string& out, int32_t depth) const;
+    // Appends "key = v1, v2" and a line end, after depth - 1 tabs. Throws as cInfValue::Write, also for
+    // a key that reads back neither bare nor quoted.
+    void Write(std::string& out, int32_t depth, const cString& target = cString()) const;
 
     cString Name;
     bool HasValue = false;
     cInfValue First;
     tArray<cInfValue> More{2};
+    // Made in the node storage of the document that read it (see cInfNodeArena).
+    bool InArena = false;
 };
 
 // One section: a name, child sections and entries in file order.
@@ -91,8 +95,9 @@ public:
     // it to the diagnostics output; consumes the ten tokens after the offending one.
     void ReportError(const cString& message, cInfTokenStream& tokens);
 
-    // Appends the section in the text form at the given depth (0 for the root).
-    void Write(std::string& out, int32_t depth) const;
+    // Appends the section in the text form at the given depth (0 for the root). Throws as
+    // cInfEntry::Write, also for a name that holds ']' or begins or ends with a byte of 32 or less.
+    void Write(std::string& out, int32_t depth, const cString& target = cString()) const;
 
     cString Name{"Root"};
     cInfSection* Parent = nullptr;
@@ -105,6 +110,8 @@ public:
     bool EntryIndexBuilt = false;
     bool Streaming = false;
     int32_t Cursor = -1;
+    // Made in the node storage of the document that read it (see cInfNodeArena).
+    bool InArena = false;
 
 private:
     cInfSection* AppendParsedSection(const cString& name);
@@ -115,6 +122,40 @@ private:
     // Drops the block that follows a section header, nested blocks included.
     void SkipBlock(cInfTokenStream& tokens);
 };
+
+// Storage for the sections and entries of a tree that a document reads in one go: taken from the heap
+// in large blocks and given back with the document, so that reading and freeing a big tree cost no heap
+// call per node. The nodes' destructors still run when their section clears them.
+class cInfNodeArena
+{
+public:
+    cInfNodeArena() = default;
+    ~cInfNodeArena();
+    cInfNodeArena(const cInfNodeArena&) = delete;
+    cInfNodeArena& operator=(const cInfNodeArena&) = delete;
+
+    void* Allocate(size_t size);
+
+private:
+    static constexpr size_t kMaxBlockBytes = size_t(2) << 20;
+    static constexpr size_t kAlignment = 16;
+
+    struct cBlock
+    {
+        cBlock* Previous;
+    };
+    cBlock* Last = nullptr;
+    size_t BlockBytes = size_t(16) << 10;
+    char* Next = nullptr;
+    char* End = nullptr;
+};
+
+// Makes and deletes the nodes of a tree: in the document's node storage while it reads (the file may be
+// null), else on the heap.
+cInfSection* NewInfSection(cInfFile* file);
+cInfEntry* NewInfEntry(cInfFile* file, const cString& key);
+void DeleteInfNode(cInfSection* section);
+void DeleteInfNode(cInfEntry* entry);
 
 // One document: its root section, the token stream of a text document, the string table of the
 // binary form.
@@ -140,9 +181,10 @@ public:
     const cInfSection& GetRoot() const { return Root; }
     const cString& GetName() const { return Name; }
 
-    // The text form, with carriage return and line feed and one tab per level.
+    // The text form, with carriage return and line feed and one tab per level. Throws cFileException*
+    // for a name, key or text that would not read back (see cInfSection::Write).
     cString WriteText() const;
-    // Throws cFileException* when the file cannot be written.
+    // Throws cFileException* when the file cannot be written, or as WriteText before touching the file.
     void WriteFile(const cString& path) const;
     void WriteFile() const { WriteFile(Name); }
 
@@ -159,11 +201,23 @@ public:
     int32_t GetStringIndex(const cString& text);
 
     cInfTokenStream* GetTokens() const { return Tokens.get(); }
+    // The node storage while the constructor reads the whole tree, else null: nodes added later (and
+    // those of a streaming document, which come and go) live on the heap.
+    cInfNodeArena* GetReadingArena() const { return ReadingArena; }
 
     static constexpr uint32_t kBinaryMagic = 0xFFFFA5ADu;
     // Sections nest at most this deep in either form; deeper blocks are skipped with a report.
     static constexpr int32_t kMaxSectionDepth = 256;
+    // Values one entry of a text file may hold; the rest of a longer list is dropped with a report.
+    // Far above any list of game data, low enough that a runaway macro cannot build a huge entry.
+    static constexpr int32_t kMaxEntryValues = 65536;
 
+private:
+    // Declared before Root: the nodes' storage outlives the tree.
+    std::unique_ptr<cInfNodeArena> Nodes;
+    cInfNodeArena* ReadingArena = nullptr;
+
+public:
     cInfSection Root{this};
     cString Name;
     tArray<cString> Strings;

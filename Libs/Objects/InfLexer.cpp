@@ -2,11 +2,23 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "Libs/Runtime/Exception.h"
 #include "Libs/Runtime/File.h"
 #include "Platform/System/DebugOutput.h"
+
+// Byte tables for the runs that the lexer takes in one piece.
+struct cInfByteSet
+{
+    bool Has[256] = {};
+    constexpr explicit cInfByteSet(const char* bytes)
+    {
+        for (; *bytes != 0; ++bytes)
+            Has[static_cast<unsigned char>(*bytes)] = true;
+    }
+};
 
 namespace
 {
@@ -26,6 +38,9 @@ inline bool EndsWord(int c)
 {
     return c == ',' || c == '[' || c == '=' || c == '{' || c == '}' || c == ';' || c == '\r' || c == '\t' || c == '#';
 }
+
+constexpr cInfByteSet kWordEnds(",[={};\r\t#");
+constexpr cInfByteSet kQuotedEnds("\"\n");
 
 inline bool IsWhiteSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
@@ -189,6 +204,44 @@ void cInfTokenStream::Refill()
     }
 }
 
+void cInfTokenStream::ForgetTexts()
+{
+    TextCache.reset();
+    TextCacheTags.reset();
+}
+
+void cInfTokenStream::NewTextToken(eInfToken type, const char* chars, int32_t length)
+{
+    cInfToken* const token = NewToken(type);
+    if (length <= 0 || length > kMaxCachedLength)
+    {
+        token->Text.AssignCopy(chars, length);
+        return;
+    }
+    if (!TextCache)
+    {
+        TextCache = std::make_unique<cString[]>(size_t(kTextCacheSlots));
+        TextCacheTags = std::make_unique<uint64_t[]>(size_t(kTextCacheSlots));
+    }
+    // Eight bytes from each end and the length pick the slot; equal texts always meet in one.
+    uint64_t head = 0;
+    uint64_t tail = 0;
+    const size_t part = length < 8 ? size_t(length) : 8;
+    std::memcpy(&head, chars, part);
+    std::memcpy(&tail, chars + length - int32_t(part), part);
+    const uint64_t mixed = ((head * 0x9E3779B97F4A7C15ull) ^ tail ^ uint64_t(length)) * 0xC2B2AE3D27D4EB4Full;
+    const size_t index = size_t(mixed >> 52);
+    cString& slot = TextCache[index];
+    // The tag spares a look into the buffer of a text that cannot be equal.
+    if (TextCacheTags[index] != mixed || slot.GetLength() != length ||
+        std::memcmp(slot.GetText(), chars, size_t(length)) != 0)
+    {
+        slot = cString(chars, length);
+        TextCacheTags[index] = mixed;
+    }
+    token->Text = slot;
+}
+
 cInfToken* cInfTokenStream::NewToken(eInfToken type)
 {
     cInfToken* token;
@@ -228,9 +281,41 @@ void cInfTokenStream::LexOne(int c)
         LexWord(c);
 }
 
+bool cInfTokenStream::TakeRun(int32_t start, const cInfByteSet& ends, const char*& run, int32_t& length)
+{
+    const char* const data = Top->Data.GetText();
+    const int32_t size = Top->Data.GetLength();
+    int32_t pos = Top->Next;
+    while (pos < size && !ends.Has[static_cast<unsigned char>(data[pos])])
+        ++pos;
+    Top->Next = pos;
+    if (pos < size)
+    {
+        run = data + start;
+        length = pos - start;
+        return true;
+    }
+    // The run goes on past this piece of the input: the caller collects the rest byte by byte.
+    Scratch.assign(data + start, size_t(pos - start));
+    return false;
+}
+
 void cInfTokenStream::LexQuoted()
 {
+    // Most texts lie within one piece of the input and hold no line feed: taken at once.
     Scratch.clear();
+    const char* run = nullptr;
+    int32_t runLength = 0;
+    if (Top != nullptr && TakeRun(Top->Next, kQuotedEnds, run, runLength))
+    {
+        if (Top->Data.GetText()[Top->Next] == '"')
+        {
+            Skip();
+            NewTextToken(eInfToken::Text, run, runLength);
+            return;
+        }
+        Scratch.assign(run, size_t(runLength));
+    }
     int c;
     while ((c = Get()) >= 0 && c != '"')
     {
@@ -246,7 +331,7 @@ void cInfTokenStream::LexQuoted()
     if (c < 0)
         ReportProblem(cString("Missing closing double quote: the text \"") + Excerpt(Scratch) +
                       "\" runs to the end of the file");
-    NewToken(eInfToken::Text)->Text.AssignCopy(Scratch.data(), int32_t(Scratch.size()));
+    NewTextToken(eInfToken::Text, Scratch.data(), int32_t(Scratch.size()));
 }
 
 void cInfTokenStream::LexSectionName()
@@ -263,7 +348,7 @@ void cInfTokenStream::LexSectionName()
         ++first;
     while (last > first && static_cast<unsigned char>(Scratch[last - 1]) <= 32)
         --last;
-    NewToken(eInfToken::SectionName)->Text.AssignCopy(Scratch.data() + first, int32_t(last - first));
+    NewTextToken(eInfToken::SectionName, Scratch.data() + first, int32_t(last - first));
 }
 
 void cInfTokenStream::LexNumber(int first)
@@ -281,24 +366,33 @@ void cInfTokenStream::LexWord(int first)
 {
     const int32_t includeDepth = Top->IncludeDepth;
     const int32_t macroDepth = Top->MacroDepth;
-    Scratch.assign(1, char(first));
-    for (int c = Peek(); c >= 0 && !EndsWord(c); c = Peek())
+    // The first byte was the last one taken from the current piece of the input.
+    const char* run = nullptr;
+    int32_t runLength = 0;
+    if (!TakeRun(Top->Next - 1, kWordEnds, run, runLength))
     {
-        Scratch += char(c);
-        Skip();
+        for (int c = Peek(); c >= 0 && !EndsWord(c); c = Peek())
+        {
+            Scratch += char(c);
+            Skip();
+        }
+        run = Scratch.data();
+        runLength = int32_t(Scratch.size());
     }
-    size_t begin = 0;
-    size_t end = Scratch.size();
-    while (begin < end && IsWhiteSpace(Scratch[begin]))
+    int32_t begin = 0;
+    int32_t end = runLength;
+    while (begin < end && IsWhiteSpace(run[begin]))
         ++begin;
-    while (end > begin && IsWhiteSpace(Scratch[end - 1]))
+    while (end > begin && IsWhiteSpace(run[end - 1]))
         --end;
-    const char* const word = Scratch.data() + begin;
-    const int32_t length = int32_t(end - begin);
+    const char* const word = run + begin;
+    const int32_t length = end - begin;
     if (!Macros.IsEmpty())
     {
-        cString name(word, length);
-        name.MakeUpper();
+        // The lookup reuses one buffer: a doubling macro makes a million lookups within its limit.
+        MacroName.AssignCopy(word, length);
+        MacroName.MakeUpper();
+        const cString& name = MacroName;
         if (const cMacro* macro = Macros.Find(name))
         {
             if (macroDepth >= kMaxMacroDepth)
@@ -324,7 +418,7 @@ void cInfTokenStream::LexWord(int first)
             }
         }
     }
-    NewToken(eInfToken::Text)->Text.AssignCopy(word, length);
+    NewTextToken(eInfToken::Text, word, length);
 }
 
 void cInfTokenStream::LexDirective()

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "Libs/Runtime/StringHashMap.h"
 
 class cFile;
+struct cInfByteSet;
 
 enum class eInfToken : uint32_t
 {
@@ -45,7 +47,9 @@ public:
     static constexpr int32_t kMaxMacroDepth = 32;
     // All text that macros insert together; beyond it words stay text (bounds a macro whose value
     // uses itself more than once).
-    static constexpr int64_t kMaxExpandedBytes = int64_t(4) << 20;
+    // One inserted byte can cost as much as a token, so the budget is kept to what a few-megabyte file
+    // costs: a 32-byte macro that doubles itself loads in tens of milliseconds.
+    static constexpr int64_t kMaxExpandedBytes = int64_t(1) << 20;
     // All text that includes insert together (bounds files that include one another many times).
     static constexpr int64_t kMaxIncludedBytes = int64_t(256) << 20;
 
@@ -85,6 +89,10 @@ public:
     // Sends "InfAnalyzer: Error in inf file: <file name>\n<message>" to the diagnostics output.
     void ReportProblem(const cString& message) const;
 
+    // Lets go of the texts kept for sharing (see TextCache); the reader of a whole document calls it
+    // when the tree is complete.
+    void ForgetTexts();
+
 private:
     struct cMacro
     {
@@ -104,6 +112,8 @@ private:
 
     void Refill();
     cInfToken* NewToken(eInfToken type);
+    // A Text or SectionName token; equal short texts share one buffer.
+    void NewTextToken(eInfToken type, const char* chars, int32_t length);
     void LexOne(int c);
 
     // Byte access over the segment stack; -1 at the end of the input.
@@ -128,6 +138,10 @@ private:
     }
     bool AtEnd() { return Peek() < 0; }
 
+    // Takes the bytes from start (in the current piece of the input) up to the first of ends. True
+    // when that byte lies in this piece: run points at the bytes, which stay in the input. Else the
+    // bytes up to the piece's end are in Scratch and the caller reads on byte by byte.
+    bool TakeRun(int32_t start, const cInfByteSet& ends, const char*& run, int32_t& length);
     void LexQuoted();
     void LexSectionName();
     void LexNumber(int first);
@@ -155,6 +169,15 @@ private:
     bool UnclosedBlockReported = false;
     bool IncludeLimitReported = false;
     std::string Scratch;
+    cString MacroName; // the word being looked up, upper-cased
+
+    // Recent short texts by a quick hash of their bytes, one per slot: keys, section names and values
+    // repeat through a document, and a tree whose equal texts share buffers is made and freed with
+    // few heap calls. A slot holds the last text that fell into it.
+    static constexpr int32_t kTextCacheSlots = 4096;
+    static constexpr int32_t kMaxCachedLength = 64;
+    std::unique_ptr<cString[]> TextCache;
+    std::unique_ptr<uint64_t[]> TextCacheTags; // the quick hash of each slot's text
 };
 
 // The number of a number token: an optional '-', digits and at most one '.' honoured, the rest of

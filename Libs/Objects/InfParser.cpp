@@ -64,6 +64,48 @@ void RenderTokens(cString& report, cInfTokenStream& tokens)
         ++rendered;
     }
 }
+
+// The values of one entry as the parser appends them. AddValue grows the list four slots at a time,
+// which costs time in the square of the count; the parser grows a long list by doubling instead and
+// leaves it at the capacity that AddValue would have given, so that callers see the same array.
+// Values beyond kMaxEntryValues are dropped with one report.
+class cParsedValues
+{
+public:
+    explicit cParsedValues(cInfEntry& entry) : Entry(entry) {}
+
+    bool Room(const cInfTokenStream& tokens)
+    {
+        const int32_t count = Entry.GetValueCount();
+        if (count >= cInfFile::kMaxEntryValues)
+        {
+            if (!Dropped)
+                tokens.ReportProblem(cString("The entry ") + Entry.Name.Left(24) + " holds more than " +
+                                     cString::InitFromInt(cInfFile::kMaxEntryValues) + " values: the rest are dropped");
+            Dropped = true;
+            return false;
+        }
+        tArray<cInfValue>& more = Entry.More;
+        if (count > 0 && more.GetCount() == more.GetCapacity() && more.GetCapacity() >= kDoublingFrom)
+            more.Reserve(more.GetCapacity() * 2);
+        return true;
+    }
+
+    void Finish()
+    {
+        tArray<cInfValue>& more = Entry.More;
+        const int32_t steps = (more.GetCount() + 3) / 4 * 4;
+        if (more.GetCapacity() != steps)
+            more.Reserve(steps);
+    }
+
+private:
+    // Short lists grow as AddValue grows them.
+    static constexpr int32_t kDoublingFrom = 64;
+
+    cInfEntry& Entry;
+    bool Dropped = false;
+};
 } // namespace
 
 void AppendFixed(std::string& out, double value, int32_t precision)
@@ -113,6 +155,78 @@ bool InfTextNeedsQuotes(const cString& text)
     }
     return false;
 }
+
+bool InfTextReadsBackBare(const cString& text)
+{
+    if (text.IsEmpty())
+        return false;
+    // A word starts with a byte above 32 that begins no other token.
+    const char first = text[0];
+    if (static_cast<signed char>(first) <= 32 || (first >= '0' && first <= '9') || first == '.' || first == '-' ||
+        first == '"')
+        return false;
+    for (int32_t i = 0; i < text.GetLength(); ++i)
+    {
+        switch (text[i])
+        {
+        case ',': case '[': case '=': case '{': case '}': case ';': case '\r': case '\t': case '#':
+            return false;
+        default: break;
+        }
+    }
+    // The lexer trims white space from the end of a word.
+    const char last = text[text.GetLength() - 1];
+    return last != ' ' && last != '\n' && last != '\v' && last != '\f';
+}
+
+namespace
+{
+// Quotes keep every byte but a line feed, which the lexer turns into a carriage return.
+bool ReadsBackQuoted(const cString& text) { return text.Find("\n") < 0; }
+
+[[noreturn]] void RefuseText(const cString& target, const char* what, const cString& text)
+{
+    throw new cFileException(target, cString(what) + " \"" + text.Left(24) + "\" cannot be written in the text form so that it reads back");
+}
+
+// The format has no escape: a double quote inside quotes would end the text early and spoil the rest of
+// the file, so it is left out.
+void AppendQuoted(std::string& out, const cString& text)
+{
+    out += '"';
+    for (int32_t i = 0; i < text.GetLength(); ++i)
+    {
+        if (text[i] != '"')
+            out += text[i];
+    }
+    out += '"';
+}
+
+// A key is written bare, as the reader expects it, unless the reader would take it for another token
+// or trim it: then between double quotes, which the parser takes as a key all the same.
+void AppendKey(std::string& out, const cString& key, const cString& target)
+{
+    if (InfTextReadsBackBare(key))
+        Append(out, key);
+    else if (ReadsBackQuoted(key))
+        AppendQuoted(out, key);
+    else
+        RefuseText(target, "The key", key);
+}
+
+// A section name reads back between its brackets unless it holds ']' or begins or ends with a byte the
+// lexer trims.
+void AppendSectionName(std::string& out, const cString& name, const cString& target)
+{
+    const int32_t length = name.GetLength();
+    if (length > 0 && (static_cast<unsigned char>(name[0]) <= 32 || static_cast<unsigned char>(name[length - 1]) <= 32 ||
+                       name.Find("]") >= 0))
+        RefuseText(target, "The section name", name);
+    out += '[';
+    Append(out, name);
+    out += ']';
+}
+} // namespace
 
 // --- Parsing ---
 
@@ -176,7 +290,11 @@ void cInfSection::Parse()
 
 bool cInfSection::ParseEntry(cInfTokenStream& tokens, const cString& key)
 {
-    auto entry = std::make_unique<cInfEntry>(key);
+    struct cDeleteNode
+    {
+        void operator()(cInfEntry* node) const { DeleteInfNode(node); }
+    };
+    std::unique_ptr<cInfEntry, cDeleteNode> entry(NewInfEntry(File, key));
     cInfToken* token = tokens.NextToken();
     if (token == nullptr)
     {
@@ -186,6 +304,7 @@ bool cInfSection::ParseEntry(cInfTokenStream& tokens, const cString& key)
     }
     if (token->Type != eInfToken::Equals)
         ReportError("Ket szoveg resz van egymas mellett, valoszinuleg space-s szoveg nincs idezojelben!", tokens);
+    cParsedValues values(*entry);
     while ((token = tokens.NextToken()) != nullptr)
     {
         if (token->Type == eInfToken::Text)
@@ -202,10 +321,14 @@ bool cInfSection::ParseEntry(cInfTokenStream& tokens, const cString& key)
             }
             if (next != nullptr)
                 tokens.UngetToken();
-            entry->AddValue(text);
+            if (values.Room(tokens))
+                entry->AddValue(text);
         }
         else if (token->Type == eInfToken::Number)
-            entry->AddValue(token->Number);
+        {
+            if (values.Room(tokens))
+                entry->AddValue(token->Number);
+        }
         else if (token->Type == eInfToken::SectionName || token->Type == eInfToken::BlockEnd)
         {
             // An entry without values in front of a section or a block end, as the writer puts it.
@@ -223,6 +346,7 @@ bool cInfSection::ParseEntry(cInfTokenStream& tokens, const cString& key)
             break;
         }
     }
+    values.Finish();
     AppendParsedEntry(entry.release());
     return true;
 }
@@ -275,61 +399,54 @@ void cInfSection::ReportError(const cString& message, cInfTokenStream& tokens)
 
 // --- Writing ---
 
-void cInfValue::Write(std::string& out) const
+void cInfValue::Write(std::string& out, const cString& target) const
 {
     if (IsNumber)
     {
         AppendInfNumber(out, Number);
         return;
     }
-    if (!InfTextNeedsQuotes(Text))
-    {
+    if (!InfTextNeedsQuotes(Text) && InfTextReadsBackBare(Text))
         Append(out, Text);
-        return;
-    }
-    // The format has no escape: a double quote inside quotes would end the text early and spoil the
-    // rest of the file, so it is left out.
-    out += '"';
-    for (int32_t i = 0; i < Text.GetLength(); ++i)
-    {
-        if (Text[i] != '"')
-            out += Text[i];
-    }
-    out += '"';
+    else if (ReadsBackQuoted(Text))
+        AppendQuoted(out, Text);
+    // A line feed survives only in a bare word.
+    else if (InfTextReadsBackBare(Text))
+        Append(out, Text);
+    else
+        RefuseText(target, "The text", Text);
 }
 
-void cInfEntry::Write(std::string& out, int32_t depth) const
+void cInfEntry::Write(std::string& out, int32_t depth, const cString& target) const
 {
     AppendTabs(out, depth - 1);
-    Append(out, Name);
+    AppendKey(out, Name, target);
     out += " = ";
     for (int32_t i = 0; i < GetValueCount(); ++i)
     {
         if (i > 0)
             out += ", ";
-        GetValue(i).Write(out);
+        GetValue(i).Write(out, target);
     }
     out += kLineEnd;
 }
 
-void cInfSection::Write(std::string& out, int32_t depth) const
+void cInfSection::Write(std::string& out, int32_t depth, const cString& target) const
 {
     if (depth > 0)
     {
         AppendTabs(out, depth - 1);
-        out += '[';
-        Append(out, Name);
-        out += ']';
+        AppendSectionName(out, Name, target);
         out += kLineEnd;
         AppendTabs(out, depth - 1);
         out += '{';
         out += kLineEnd;
     }
     for (const cInfEntry* entry : Entries)
-        entry->Write(out, depth + 1);
+        entry->Write(out, depth + 1, target);
     out += kLineEnd;
     for (const cInfSection* section : Sections)
-        section->Write(out, depth + 1);
+        section->Write(out, depth + 1, target);
     if (depth > 0)
     {
         AppendTabs(out, depth - 1);
@@ -341,14 +458,14 @@ void cInfSection::Write(std::string& out, int32_t depth) const
 cString cInfFile::WriteText() const
 {
     std::string text;
-    Root.Write(text, 0);
+    Root.Write(text, 0, Name);
     return cString(text.data(), int32_t(text.size()));
 }
 
 void cInfFile::WriteFile(const cString& path) const
 {
     std::string text;
-    Root.Write(text, 0);
+    Root.Write(text, 0, path);
     cFile file(path, 2);
     const int32_t written = file.Write(text.data(), int32_t(text.size()));
     file.Close();

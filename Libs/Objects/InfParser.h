@@ -16,5 +16,8 @@ cString FormatInfNumber(float number);
 // printf's "%.<precision>f" in the C locale.
 void AppendFixed(std::string& out, double value, int32_t precision);
 
-// True when the writer puts a text between double quotes.
+// The quoting rule of the text form: true for a text that is written between double quotes when the
+// quotes let it read back.
 bool InfTextNeedsQuotes(const cString& text);
+// True when the lexer reads the text back unchanged as one unquoted word.
+bool InfTextReadsBackBare(const cString& text);

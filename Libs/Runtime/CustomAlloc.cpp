@@ -36,15 +36,46 @@ void* HeapAllocate(uint32_t size) noexcept
     return std::malloc(size ? size : 1);
 }
 
+int32_t FreeWordMapLength(int32_t wordCount) noexcept { return (wordCount + 63) / 64; }
+
+// The bitmap word with a free block that the walk takes: from the search word down to 0, then up from
+// 0 (which, past a full walk down, is the first such word above the search word). Works on FreeWords,
+// 64 bitmap words at a time.
 bool FindFreeWord(const CustomAllocPools::SizeClass& sizeClass, int32_t& word) noexcept
 {
-    for (int32_t w = sizeClass.SearchWord; w >= 0; --w)
-        if (sizeClass.Bitmap[w] != ~0u)
-            return word = w, true;
-    for (int32_t w = sizeClass.SearchWord + 1; w < sizeClass.WordCount; ++w)
-        if (sizeClass.Bitmap[w] != ~0u)
-            return word = w, true;
-    return false;
+    const uint64_t* const map = sizeClass.FreeWords;
+    const int32_t start = sizeClass.SearchWord;
+    int32_t m = start / 64;
+    // Bits 0 .. start % 64 of the first map word, then whole words downwards.
+    uint64_t bits = map[m] & (~uint64_t{0} >> (63 - start % 64));
+    for (;;)
+    {
+        if (bits != 0)
+            return word = m * 64 + 63 - std::countl_zero(bits), true;
+        if (--m < 0)
+            break;
+        bits = map[m];
+    }
+    const int32_t mapLength = FreeWordMapLength(sizeClass.WordCount);
+    m = start / 64;
+    bits = start % 64 == 63 ? 0 : map[m] & (~uint64_t{0} << (start % 64 + 1));
+    for (;;)
+    {
+        if (bits != 0)
+            return word = m * 64 + std::countr_zero(bits), true;
+        if (++m >= mapLength)
+            return false;
+        bits = map[m];
+    }
+}
+
+void MarkWord(CustomAllocPools::SizeClass& sizeClass, size_t word) noexcept
+{
+    const uint64_t bit = uint64_t{1} << (word % 64);
+    if (sizeClass.Bitmap[word] == ~0u)
+        sizeClass.FreeWords[word / 64] &= ~bit;
+    else
+        sizeClass.FreeWords[word / 64] |= bit;
 }
 } // namespace
 
@@ -61,6 +92,7 @@ void CustomAllocPools::Init(int32_t* counts, int32_t n) noexcept
     const int used = counts ? std::clamp(n, 0, kClassCount) : 0;
     uint64_t regionBytes = 0;
     size_t bitmapWords = 0;
+    size_t freeWordMapWords = 0;
     for (int i = 0; i < kClassCount; ++i)
     {
         SizeClass& sizeClass = Classes[i];
@@ -72,6 +104,7 @@ void CustomAllocPools::Init(int32_t* counts, int32_t n) noexcept
         sizeClass.WordCount = counts[i] / 32;
         regionBytes += uint64_t(counts[i]) << i;
         bitmapWords += size_t(sizeClass.WordCount);
+        freeWordMapWords += size_t(FreeWordMapLength(sizeClass.WordCount));
     }
     Greater = 0;
     OutOfMem = 0;
@@ -83,8 +116,9 @@ void CustomAllocPools::Init(int32_t* counts, int32_t n) noexcept
         {
             RegionStart = static_cast<uint8_t*>(std::aligned_alloc(kRegionAlignment, regionBytes));
             Bitmaps = static_cast<uint32_t*>(std::calloc(bitmapWords, sizeof(uint32_t)));
+            FreeWordMaps = static_cast<uint64_t*>(std::calloc(freeWordMapWords, sizeof(uint64_t)));
         }
-        if (!RegionStart || !Bitmaps)
+        if (!RegionStart || !Bitmaps || !FreeWordMaps)
         {
             DropPools();
             Platform::DebugOutput("CustomAlloc: cannot reserve the pools, every request goes to the heap");
@@ -95,13 +129,21 @@ void CustomAllocPools::Init(int32_t* counts, int32_t n) noexcept
             std::memset(RegionStart, kFillByte, RegionSize);
             uint8_t* next = RegionStart;
             uint32_t* bitmap = Bitmaps;
+            uint64_t* freeWords = FreeWordMaps;
             for (int i = 0; i < used; ++i)
             {
                 Classes[i].FirstBlock = next;
                 Classes[i].Bitmap = bitmap;
+                Classes[i].FreeWords = freeWords;
+                for (int32_t w = 0; w < Classes[i].WordCount; ++w)
+                    freeWords[w / 64] |= uint64_t{1} << (w % 64);
                 next += size_t(Classes[i].Count) << i;
                 bitmap += Classes[i].WordCount;
+                freeWords += FreeWordMapLength(Classes[i].WordCount);
             }
+            for (int i = 0; i < kClassCount; ++i)
+                ClassEnd[i] = i < used ? uint32_t(Classes[i].FirstBlock + (size_t(Classes[i].Count) << i) - RegionStart)
+                                       : RegionSize;
         }
     }
     Initialised.store(true, std::memory_order_release);
@@ -146,6 +188,7 @@ void* CustomAllocPools::Allocate(uint32_t size) noexcept
             {
                 const int bit = std::countr_one(sizeClass.Bitmap[word]);
                 sizeClass.Bitmap[word] |= 1u << bit;
+                MarkWord(sizeClass, size_t(word));
                 sizeClass.SearchWord = word;
                 if (++sizeClass.Used > sizeClass.Peak)
                     sizeClass.Peak = sizeClass.Used;
@@ -174,21 +217,23 @@ void CustomAllocPools::Free(void* pointer) noexcept
         std::free(pointer);
         return;
     }
-    const auto address = reinterpret_cast<uintptr_t>(pointer);
+    const auto offset = uint32_t(static_cast<uint8_t*>(pointer) - RegionStart);
+    // The class is the number of classes that end at or before the offset.
+    int i = 0;
+    for (int k = 0; k < kClassCount; ++k)
+        i += offset >= ClassEnd[k] ? 1 : 0;
     Platform::MutexLock hold(Lock);
-    for (int i = 0; i < kClassCount; ++i)
+    if (i < kClassCount)
     {
         SizeClass& sizeClass = Classes[i];
-        const auto first = reinterpret_cast<uintptr_t>(sizeClass.FirstBlock);
-        if (sizeClass.Count == 0 || address < first || address - first >= (uintptr_t(sizeClass.Count) << i))
-            continue;
-        const uintptr_t block = (address - first) >> i;
+        const uintptr_t block = uintptr_t(static_cast<uint8_t*>(pointer) - sizeClass.FirstBlock) >> i;
         const uint32_t mask = 1u << (block % 32);
         uint32_t& word = sizeClass.Bitmap[block / 32];
         // A second release finds the bit clear and changes nothing.
         if (word & mask)
         {
             word &= ~mask;
+            MarkWord(sizeClass, block / 32);
             --sizeClass.Used;
         }
         return;
@@ -268,11 +313,15 @@ void CustomAllocPools::DropPools() noexcept
 {
     std::free(RegionStart);
     std::free(Bitmaps);
+    std::free(FreeWordMaps);
     RegionStart = nullptr;
     Bitmaps = nullptr;
+    FreeWordMaps = nullptr;
     RegionSize = 0;
     for (SizeClass& sizeClass : Classes)
         sizeClass = SizeClass{};
+    for (uint32_t& end : ClassEnd)
+        end = 0;
 }
 
 void CustomAllocPools::Destroy() noexcept

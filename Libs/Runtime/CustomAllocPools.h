@@ -22,6 +22,9 @@ struct CustomAllocPools
         uint8_t* FirstBlock = nullptr;
         int32_t WordCount = 0;
         uint32_t* Bitmap = nullptr; // bit b of word w: block 32 * w + b is in use
+        // Bit w % 64 of word w / 64: bitmap word w has a free block. Lets the search skip 64 full
+        // bitmap words at a time and still take the word that the walk over the bitmap would take.
+        uint64_t* FreeWords = nullptr;
         int32_t SearchWord = 0;     // where the last block was found; the next search starts there
         int32_t Used = 0;
         int32_t Peak = 0;
@@ -50,6 +53,10 @@ struct CustomAllocPools
     uint32_t OutOfMem = 0; // requests of 256 bytes or less that went to the heap because their class was full
     SizeClass Classes[kClassCount]{};
     uint32_t* Bitmaps = nullptr; // one block holding the bitmaps of all classes
+    uint64_t* FreeWordMaps = nullptr; // one block holding the FreeWords of all classes
+    // Offset from RegionStart at which the blocks of class i end (classes lie in order, an empty one
+    // ends where it begins), so that a release finds its class with nine comparisons and no branch.
+    uint32_t ClassEnd[kClassCount]{};
     Platform::Mutex Lock;
 
   private:

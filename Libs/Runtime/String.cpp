@@ -162,6 +162,7 @@ void tSharedText<Char, Header>::AssignChars(const Char* chars, int32_t count)
             std::char_traits<Char>::move(m_text, chars, static_cast<size_t>(count));
         header->length = count;
         m_text[count] = 0;
+        ForgetHash(header);
         return;
     }
     if (count == 0) {
@@ -185,6 +186,7 @@ void tSharedText<Char, Header>::AppendChars(const Char* chars, int32_t count)
         std::char_traits<Char>::move(m_text + length, chars, static_cast<size_t>(count));
         header->length = newLength;
         m_text[newLength] = 0;
+        ForgetHash(header);
         return;
     }
     Char* text = MakeBuffer(newLength, newLength);
@@ -204,8 +206,7 @@ void tSharedText<Char, Header>::CopyBeforeWrite()
         std::char_traits<Char>::copy(text, m_text, static_cast<size_t>(length));
         TakeBuffer(text);
     }
-    if constexpr (requires(Header header) { header.hash; })
-        GetHeader()->hash = 0;
+    ForgetHash(GetHeader());
 }
 
 template <typename Char, typename Header>
@@ -572,6 +573,10 @@ void cString::ReleaseBuffer(int32_t newLength)
 
 uint32_t cString::GetHash() const noexcept
 {
+    // Every change of the characters clears the stored word, so a stored hash is the text's own.
+    // 0 means not stored (a text whose hash is 0 is hashed again each time, with the same result).
+    if (const uint32_t stored = GetHeader()->hash; stored != 0)
+        return stored;
     const int32_t length = GetLength();
     if (length == 0)
         return 0;

@@ -70,6 +70,12 @@ private:
     static Char* MakeBuffer(int32_t length, int32_t capacity);
     static void ReleaseText(Char* text) noexcept;
     void TakeBuffer(Char* text) noexcept;
+    // A change of the characters invalidates a stored hash (narrow strings store one).
+    static void ForgetHash(Header* header) noexcept
+    {
+        if constexpr (requires(Header h) { h.hash; })
+            header->hash = 0;
+    }
 
     Char* m_text; // first character of the buffer; never null
 };
@@ -164,7 +170,8 @@ public:
     // Ends direct writing: the length becomes newLength, or for -1 the characters before the first zero.
     void ReleaseBuffer(int32_t newLength = -1);
 
-    // The 32-bit hash of the whole length: h = rotate-left(h, 3) + byte, from 0.
+    // The 32-bit hash of the whole length: h = rotate-left(h, 3) + byte, from 0. Stored in the buffer,
+    // so copies sharing it hash once.
     uint32_t GetHash() const noexcept;
     static constexpr uint32_t GetHash(const char* chars, int32_t count) noexcept
     {
@@ -181,7 +188,7 @@ private:
         int32_t count;    // sharing strings; -1 for the shared empty buffer
         int32_t length;   // characters, terminator not counted
         int32_t capacity; // characters that fit, terminator not counted
-        uint32_t hash;    // last value of GetHash; set to 0 by edits
+        uint32_t hash;    // last value of GetHash, read back by it; set to 0 by every change of the text
     };
     static_assert(sizeof(Header) == 16);
     using Text = TextBuffer::tSharedText<char, Header>;

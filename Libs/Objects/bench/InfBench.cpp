@@ -78,4 +78,49 @@ void BinaryLoad(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * size);
 }
 BENCHMARK(BinaryLoad)->Unit(benchmark::kMillisecond);
+// The 32 bytes whose macro doubles itself at each use: bounded by the expansion limit and the values
+// one entry may hold, beside the plain load of a file of the same number of values.
+void MacroDoubling(benchmark::State& state)
+{
+    const cString content("#define X X,X\r\nv = X\r\n");
+    for (auto _ : state)
+    {
+        cInfFile file("Doubling.inf", content);
+        benchmark::DoNotOptimize(file.GetRoot().GetEntryCount());
+    }
+}
+BENCHMARK(MacroDoubling)->Unit(benchmark::kMillisecond);
+
+void LongEntry(benchmark::State& state)
+{
+    std::string text = "v = X";
+    for (int64_t i = 1; i < state.range(0); ++i)
+        text += ",X";
+    const cString content(text.data(), int32_t(text.size()));
+    for (auto _ : state)
+    {
+        cInfFile file("Long.inf", content);
+        benchmark::DoNotOptimize(file.GetRoot().GetEntryCount());
+    }
+    state.SetBytesProcessed(state.iterations() * int64_t(text.size()));
+}
+BENCHMARK(LongEntry)->Arg(cInfFile::kMaxEntryValues / 4)->Arg(cInfFile::kMaxEntryValues)->Unit(benchmark::kMillisecond);
+
+// Freeing a loaded tree alone, for comparison with TextLoad and BinaryLoad (which include it).
+void TreeDestroy(benchmark::State& state, const char* name)
+{
+    const int64_t size = Prepare();
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        auto* file = new cInfFile(name);
+        state.ResumeTiming();
+        delete file;
+    }
+    state.SetBytesProcessed(state.iterations() * size);
+}
+void TextTreeDestroy(benchmark::State& state) { TreeDestroy(state, kTextName); }
+void BinaryTreeDestroy(benchmark::State& state) { TreeDestroy(state, kBinaryName); }
+BENCHMARK(TextTreeDestroy)->Unit(benchmark::kMillisecond);
+BENCHMARK(BinaryTreeDestroy)->Unit(benchmark::kMillisecond);
 } // namespace

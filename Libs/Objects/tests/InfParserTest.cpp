@@ -27,6 +27,26 @@ std::string Text(const std::string& input)
     return Std(file.WriteText());
 }
 
+// The tree with every length spelled out, so that two trees compare byte for byte.
+std::string Describe(const cInfSection& section)
+{
+    std::string out = "[" + std::to_string(section.Name.GetLength()) + ":" + Std(section.Name) + "]";
+    for (const cInfEntry* entry : section.Entries)
+    {
+        out += "(" + std::to_string(entry->Name.GetLength()) + ":" + Std(entry->Name);
+        for (int32_t i = 0; i < entry->GetValueCount(); ++i)
+        {
+            const cInfValue& value = entry->GetValue(i);
+            out += value.IsNumber ? "|n" + std::to_string(value.Number)
+                                  : "|t" + std::to_string(value.Text.GetLength()) + ":" + Std(value.Text);
+        }
+        out += ")";
+    }
+    for (const cInfSection* child : section.Sections)
+        out += "{" + Describe(*child) + "}";
+    return out;
+}
+
 TEST(InfParser, EachErrorTextIsReportedAndReadingGoesOn)
 {
     struct Case
@@ -136,6 +156,59 @@ TEST(InfParser, NestingDeeperThanTheLimitIsSkippedWithAReport)
     EXPECT_NE(reports.Errors()[0].find("nests deeper than 256 levels: it is skipped"), std::string::npos);
 }
 
+TEST(InfParser, EntryValuesAreBoundedAndGrowAsAddValueGrowsThem)
+{
+    struct Case
+    {
+        int32_t values;
+        int32_t kept;
+    };
+    const Case kCases[] = {{1, 1}, {5, 5}, {6, 6}, {200, 200}, {cInfFile::kMaxEntryValues + 7, cInfFile::kMaxEntryValues}};
+    for (const Case& c : kCases)
+    {
+        std::string input = "List = 0";
+        for (int32_t i = 1; i < c.values; ++i)
+            input += ",x";
+        input += "\r\nAfter = 1\r\n";
+        InfTest::cReports reports;
+        cInfFile file("long.inf", Q(input));
+        const cInfEntry* list = file.GetRoot().FindEntry("List");
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->GetValueCount(), c.kept) << c.values;
+        EXPECT_EQ(list->GetValue(c.kept - 1).IsNumber, c.kept == 1 ? 1 : 0);
+        // The capacity of four-slot steps, as AddValue one by one leaves it.
+        EXPECT_EQ(list->More.GetCapacity(), (c.kept - 1 + 3) / 4 * 4) << c.values;
+        EXPECT_NE(file.GetRoot().FindEntry("After"), nullptr);
+        const bool dropped = c.values > c.kept;
+        ASSERT_EQ(reports.Errors().size(), dropped ? 1u : 0u) << c.values;
+        if (dropped)
+        {
+            EXPECT_NE(reports.Errors()[0].find("The entry List holds more than 65536 values: the rest are dropped"),
+                      std::string::npos);
+        }
+    }
+}
+
+TEST(InfTree, AddValueGrowsTheListFourSlotsAtATime)
+{
+    cInfEntry entry("List");
+    for (int32_t i = 0; i < 10; ++i)
+        entry.AddValue(float(i));
+    EXPECT_EQ(entry.More.GetCapacity(), 12);
+}
+
+TEST(InfParser, SelfDoublingMacroLoadsInBoundedTimeWithReports)
+{
+    // Each use of X inserts two more: the expansion limit ends it, the entry bound caps the list.
+    InfTest::cReports reports;
+    cInfFile file("macro.inf", Q("#define X X,X\r\nv = X\r\nAfter = 2\r\n"));
+    const cInfEntry* v = file.GetRoot().FindEntry("v");
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->GetValueCount(), cInfFile::kMaxEntryValues);
+    EXPECT_NE(file.GetRoot().FindEntry("After"), nullptr);
+    EXPECT_EQ(reports.Errors().size(), 2u);
+}
+
 TEST(InfWriter, SmallTreeGivesExactBytes)
 {
     cInfFile file;
@@ -225,6 +298,69 @@ TEST(InfWriter, WrittenTextReadsBackByteForByte)
     cInfFile reread("reread.inf", Q(text));
     EXPECT_EQ(Std(reread.WriteText()), text);
     EXPECT_TRUE(reports.Errors().empty());
+}
+
+TEST(InfWriter, KeysAndLineFeedsReadBackToTheSameTree)
+{
+    cInfFile file;
+    cInfSection& root = file.GetRoot();
+    // Keys that a bare word cannot carry are quoted.
+    const char* const kKeys[] = {"", "a=b", "a,b", "a[b", "a{b", "a}b", "a;b", "a#b", "a\tb", "a\rb", "9 lives",
+                                 "-x", ".x", "[x", "{x", "}x", "=x", ",x", ";x", "#x", "\xE9t", "x ", "x\v"};
+    for (const char* key : kKeys)
+        root.AddEntry(Q(key))->AddValue(1.0f);
+    // A line feed survives in a bare word, never between quotes; keys and texts alike.
+    root.AddEntry(Q("two\nlines"))->AddValue(Q("Tank\nBig one"));
+    root.AddEntry("List")->AddValue(Q("a\nb"));
+    root.FindEntry("List")->AddValue(Q("c d\ne"));
+    root.AddSection("Unit", &file)->AddEntry("Name")->AddValue(Q("x\ny"));
+    std::string text;
+    try
+    {
+        text = Std(file.WriteText());
+    }
+    catch (cFileException* exception)
+    {
+        FAIL() << Std(exception->GetText());
+    }
+    InfTest::cReports reports;
+    cInfFile reread("reread.inf", Q(text));
+    EXPECT_EQ(Describe(reread.GetRoot()), Describe(root)) << text;
+    EXPECT_EQ(Std(reread.WriteText()), text);
+    EXPECT_TRUE(reports.Errors().empty());
+    EXPECT_NE(text.find("\"a=b\" = 1\r\n"), std::string::npos);
+    EXPECT_NE(text.find("Name = x\ny\r\n"), std::string::npos);
+}
+
+TEST(InfWriter, RefusesWhatNoFormReadsBack)
+{
+    struct Case
+    {
+        const char* key;
+        const char* text;
+        const char* section;
+    };
+    // A line feed where a bare word cannot stand, and section names the brackets cannot hold.
+    const Case kCases[] = {
+        {"Key", "9\nx", "S"}, {"Key", "x\n", "S"}, {"\n", "x", "S"}, {"a\n b,", "x", "S"},
+        {"Key", "x", "a]b"}, {"Key", "x", "\x01a"}, {"Key", "x", "a\t"},
+    };
+    Platform::TemporaryDirectory folder;
+    const cString path = Q(folder.GetPath() + "/refused.inf");
+    for (const Case& c : kCases)
+    {
+        cInfFile file;
+        cInfSection* section = file.GetRoot().AddSection("S", &file);
+        section->Name = Q(c.section);
+        section->AddEntry(Q(c.key))->AddValue(Q(c.text));
+        EXPECT_TRUE(QvTest::ThrowsException<cFileException>([&] { file.WriteText(); }, "FileException",
+                                                             "cannot be written in the text form",
+                                                             QvTest::TextMatch::Contains))
+            << c.key << "/" << c.text << "/" << c.section;
+        EXPECT_TRUE(QvTest::ThrowsException<cFileException>([&] { file.WriteFile(path); }, "FileException",
+                                                             "refused.inf", QvTest::TextMatch::Contains));
+        EXPECT_FALSE(FileExists(path));
+    }
 }
 
 TEST(InfWriter, WritesAndReadsAFile)

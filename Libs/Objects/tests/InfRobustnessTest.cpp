@@ -128,8 +128,17 @@ TEST(InfRobustness, MutatedBinaryLoadsOrIsRefused)
             ++refused;
             continue;
         }
-        // What loads writes back in both forms.
-        file->WriteText();
+        // What loads writes back in both forms; the text form may refuse a name or text that would
+        // not read back (bytes that a binary file can carry and a text file cannot).
+        try
+        {
+            file->WriteText();
+        }
+        catch (cFileException* exception)
+        {
+            EXPECT_NE(Std(exception->GetText()).find("cannot be written in the text form"), std::string::npos);
+            delete exception;
+        }
         file->WriteBinary();
     }
     EXPECT_GT(refused, 0);

@@ -15,6 +15,7 @@ struct cStringTestAccess
     static int32_t Count(const cString& s) { return s.GetHeader()->count; }
     static int32_t Capacity(const cString& s) { return s.GetHeader()->capacity; }
     static uint32_t HashWord(const cString& s) { return s.GetHeader()->hash; }
+    static void SetHashWord(const cString& s, uint32_t hash) { s.GetHeader()->hash = hash; }
 };
 
 namespace
@@ -61,6 +62,33 @@ TEST(String, EditsClearTheStoredHash)
     t.MakeUpper();
     EXPECT_EQ(Access::HashWord(t), 0u);
     EXPECT_EQ(t.GetHash(), cString::GetHash("ABC", 3));
+}
+
+TEST(String, GetHashReadsTheStoredHashBack)
+{
+    const cString s("abc");
+    EXPECT_EQ(s.GetHash(), 7091u);
+    // A stored word is taken as it stands: the text is not hashed again.
+    Access::SetHashWord(s, 12345u);
+    EXPECT_EQ(s.GetHash(), 12345u);
+    const cString copy(s);
+    EXPECT_EQ(copy.GetHash(), 12345u);
+}
+
+TEST(String, InPlaceAssignAndAppendClearTheStoredHash)
+{
+    cString s = cString::InitReserved(16);
+    s.AssignCopy("abc", 3);
+    EXPECT_EQ(s.GetHash(), 7091u);
+    const char* const buffer = s.GetText();
+    s.AssignCopy("xyz", 3);
+    ASSERT_EQ(s.GetText(), buffer); // edited in place
+    EXPECT_EQ(s.GetHash(), cString::GetHash("xyz", 3));
+    s.AppendChars("de", 2);
+    ASSERT_EQ(s.GetText(), buffer);
+    EXPECT_EQ(s.GetHash(), cString::GetHash("xyzde", 5));
+    s.SetAt(0, 'Q');
+    EXPECT_EQ(s.GetHash(), cString::GetHash("Qyzde", 5));
 }
 
 TEST(String, EveryEmptyResultIsTheSharedEmptyString)

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <climits>
 #include <cstdint>
 #include <numeric>
@@ -185,6 +186,61 @@ TEST(CustomAllocPools, SearchGoesDownFromTheSearchWordThenUpFromZero)
     EXPECT_EQ(pools.Allocate(1), pools.RegionStart + 6 * 32 + 3);
     EXPECT_EQ(sizeClass.SearchWord, 6);
     EXPECT_EQ(pools.OutOfMem, 0u);
+}
+
+// The walk over the bitmap one word at a time, as the block choice is defined.
+int32_t ReferenceFreeWord(const std::vector<uint32_t>& bitmap, int32_t searchWord)
+{
+    for (int32_t w = searchWord; w >= 0; --w)
+        if (bitmap[size_t(w)] != ~0u)
+            return w;
+    for (int32_t w = 0; w < int32_t(bitmap.size()); ++w)
+        if (bitmap[size_t(w)] != ~0u)
+            return w;
+    return -1;
+}
+
+TEST(CustomAllocPools, SearchFindsTheBlockOfTheWordByWordWalkAcrossManyWords)
+{
+    // 300 bitmap words: the search crosses several 64-word steps both ways.
+    constexpr int32_t kWords = 300;
+    TestPools pools;
+    pools.Init({kWords * 32});
+    auto& sizeClass = pools.Classes[0];
+    std::vector<uint32_t> bitmap(kWords, 0);
+    int32_t searchWord = 0;
+    std::vector<uint8_t*> live;
+    uint32_t state = 7;
+    for (int step = 0; step < 60000; ++step)
+    {
+        state = state * 1664525u + 1013904223u;
+        // Mostly allocations until the class is nearly full, then a mix that keeps it so.
+        const bool allocate = live.empty() || (live.size() < size_t(kWords * 32 - 40) && (state >> 8) % 8 != 0) ||
+                              (state >> 8) % 2 == 0;
+        if (allocate && int32_t(live.size()) < sizeClass.Count - 1)
+        {
+            const int32_t word = ReferenceFreeWord(bitmap, searchWord);
+            ASSERT_GE(word, 0);
+            const int bit = std::countr_one(bitmap[size_t(word)]);
+            bitmap[size_t(word)] |= 1u << bit;
+            searchWord = word;
+            auto* block = static_cast<uint8_t*>(pools.Allocate(1));
+            ASSERT_EQ(block, pools.RegionStart + word * 32 + bit) << step;
+            ASSERT_EQ(sizeClass.SearchWord, searchWord);
+            live.push_back(block);
+        }
+        else if (!live.empty())
+        {
+            const size_t victim = (state >> 4) % live.size();
+            const int32_t index = int32_t(live[victim] - pools.RegionStart);
+            bitmap[size_t(index / 32)] &= ~(1u << (index % 32));
+            pools.Free(live[victim]);
+            live[victim] = live.back();
+            live.pop_back();
+        }
+    }
+    EXPECT_EQ(pools.OutOfMem, 0u);
+    EXPECT_EQ(sizeClass.Used, int32_t(live.size()));
 }
 
 TEST(CustomAllocPools, ReportWritesOneRecordPerClassThenTheReroutes)
