@@ -36,6 +36,7 @@ function(qv_library_tests target)
     return()
   endif()
   add_executable(${target}_tests ${tests})
+  qv_test_precompiled_header(${target}_tests)
   target_link_libraries(${target}_tests PRIVATE ${target} QvTestMain ${ARGN})
   # The folder's test data is found even when the program is started by hand.
   target_compile_definitions(${target}_tests PRIVATE QV_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
@@ -45,6 +46,15 @@ function(qv_library_tests target)
     # Case values can hold pointers; their printed bytes would change the test names from run to run.
     NO_PRETTY_VALUES
     PROPERTIES ENVIRONMENT "QV_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
+endfunction()
+
+# With QV_PCH, GoogleTest's header is parsed once per test program instead of once per test file (about
+# a third of a test file's compile time). Off by default: ccache does not cache through a precompiled
+# header.
+function(qv_test_precompiled_header target)
+  if(QV_PCH)
+    target_precompile_headers(${target} PRIVATE <gtest/gtest.h>)
+  endif()
 endfunction()
 
 function(qv_library_bench target)

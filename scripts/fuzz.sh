@@ -9,9 +9,10 @@ if (($# < 3)); then
   echo "usage: $0 PROGRAM SECONDS WORK_FOLDER [SEED_FOLDER | -libFuzzer-flag]..." >&2
   exit 2
 fi
-program=$1
+# Absolute paths: a target may change its folder before libFuzzer reads the seeds.
+program=$(realpath "$1")
 seconds=${QV_FUZZ_SECONDS:-$2}
-work=$3
+work=$(realpath -m "$3")
 shift 3
 name=$(basename "$program")
 mkdir -p "$work/corpus"
@@ -25,8 +26,9 @@ seeds=()
 flags=()
 for argument in "$@"; do
   case $argument in
+    -dict=*) flags+=("-dict=$(realpath "${argument#-dict=}")") ;;
     -*) flags+=("$argument") ;;
-    *) [ -d "$argument" ] && seeds+=("$argument") ;;
+    *) [ -d "$argument" ] && seeds+=("$(realpath "$argument")") ;;
   esac
 done
 # shellcheck disable=SC2086 # QV_FUZZ_ARGS holds several flags
@@ -34,7 +36,7 @@ done
   -print_final_stats=1 -artifact_prefix="$work/" "${flags[@]}" ${QV_FUZZ_ARGS:-} "$work/corpus" "${seeds[@]}" \
   >"$work/log.txt" 2>&1
 status=$?
-tail -n 12 "$work/log.txt"
+grep -E "^(Done |stat::)" "$work/log.txt"
 found=$(ls "$work"/crash-* "$work"/leak-* "$work"/timeout-* "$work"/oom-* 2>/dev/null | head -n 1)
 if ((status == 0)) && [ -z "$found" ]; then
   echo "fuzz $name: nothing found in ${seconds} s"
@@ -42,7 +44,7 @@ if ((status == 0)) && [ -z "$found" ]; then
 fi
 echo
 echo "FUZZ FAILURE: $name (exit $status) - the reader crashed, hung, leaked or ran out of memory."
-echo "--- the fuzzer's report (whole log: $work/log.txt) ---"
+echo "--- the fuzzer's report (whole log: $work/log.txt; $(grep -m 1 -o 'Seed: [0-9]*' "$work/log.txt")) ---"
 grep -n -m 1 -A 40 -E '^==[0-9]+==|ERROR: libFuzzer|SUMMARY|runtime error' "$work/log.txt" | head -n 60
 if [ -n "$found" ]; then
   echo "--- the input: $found ($(stat -c %s "$found") bytes) ---"

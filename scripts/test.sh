@@ -8,19 +8,18 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 jobs=$(nproc)
 build=${QV_TEST_BUILD_DIR:-build/check}
-# -O1 and line tables are what the sanitizers need for speed and readable reports, and compile in about
-# half the time of -O2 -g.
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-      "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -gline-tables-only -DNDEBUG" \
-      "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -gline-tables-only -DNDEBUG" \
-      -DQV_FUZZ=ON -DQV_WERROR=ON -DQV_BUILD_TESTS=ON -DQV_BUILD_BENCH=ON \
-      -DQV_FUZZ_SECONDS="${QV_FUZZ_SECONDS:-30}"
+# clang compiles the sanitized tree in about a third of gcc's time; -O1 and line tables are what the
+# sanitizers need for speed and readable reports. GoogleTest's header is precompiled per test program.
+compiler=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+          "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -gline-tables-only -DNDEBUG"
+          "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -gline-tables-only -DNDEBUG"
+          -DQV_WERROR=ON -DQV_BUILD_TESTS=ON -DQV_PCH=ON)
+cmake -S . -B "$build" "${compiler[@]}" -DQV_FUZZ=ON -DQV_BUILD_BENCH=ON -DQV_FUZZ_SECONDS="${QV_FUZZ_SECONDS:-30}"
 cmake --build "$build" --parallel "$jobs"
 # The sanitizer build hands every block to the heap; the allocator's own program also runs once on the
 # real pools (a small build: the runtime and its platform layers).
-pools=${QV_POOLS_BUILD_DIR:-build/pools}
-cmake -S . -B "$pools" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_WERROR=ON -DQV_BUILD_TESTS=ON
+pools=${QV_POOLS_BUILD_DIR:-build/check-pools}
+cmake -S . -B "$pools" "${compiler[@]}"
 cmake --build "$pools" --parallel "$jobs" --target RuntimeAlloc_tests
 "$pools/Libs/Runtime/RuntimeAlloc_tests" --gtest_brief=1
 
