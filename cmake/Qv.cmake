@@ -2,6 +2,7 @@
 #   <folder>/*.cpp        -> one static library
 #   <folder>/tests/*.cpp  -> one GoogleTest program, registered with CTest
 #   <folder>/bench/*.cpp  -> one Google Benchmark program (built with QV_BUILD_BENCH)
+#   <folder>/fuzz/*.cpp   -> one libFuzzer program per file (built with QV_FUZZ), see qv_library_fuzz
 
 # qv_library(<target> [DEPS <targets>...] [PUBLIC_DEFS <defs>...])
 function(qv_library target)
@@ -22,6 +23,7 @@ function(qv_library target)
   endif()
   qv_library_tests(${target})
   qv_library_bench(${target})
+  qv_library_fuzz(${target})
 endfunction()
 
 # Tests of the folder; extra link targets may follow.
@@ -34,6 +36,7 @@ function(qv_library_tests target)
     return()
   endif()
   add_executable(${target}_tests ${tests})
+  qv_test_precompiled_header(${target}_tests)
   target_link_libraries(${target}_tests PRIVATE ${target} QvTestMain ${ARGN})
   # The folder's test data is found even when the program is started by hand.
   target_compile_definitions(${target}_tests PRIVATE QV_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
@@ -43,6 +46,15 @@ function(qv_library_tests target)
     # Case values can hold pointers; their printed bytes would change the test names from run to run.
     NO_PRETTY_VALUES
     PROPERTIES ENVIRONMENT "QV_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
+endfunction()
+
+# With QV_PCH, GoogleTest's header is parsed once per test program instead of once per test file (about
+# a third of a test file's compile time). Off by default: ccache does not cache through a precompiled
+# header.
+function(qv_test_precompiled_header target)
+  if(QV_PCH)
+    target_precompile_headers(${target} PRIVATE <gtest/gtest.h>)
+  endif()
 endfunction()
 
 function(qv_library_bench target)
@@ -55,4 +67,47 @@ function(qv_library_bench target)
   endif()
   add_executable(${target}_bench ${benches})
   target_link_libraries(${target}_bench PRIVATE ${target} benchmark::benchmark benchmark::benchmark_main)
+endfunction()
+
+# Every fuzz/<Name>.cpp of the folder becomes the libFuzzer program <Name>, linked against the folder's
+# library (extra link targets may follow). Its seeds are the committed corpus fuzz/corpus/<Name>/ and
+# the folders that fuzz/<Name>.seeds names, one a line, relative to the repository (sample data, test
+# fixtures); fuzz/<Name>.dict, when present, is its libFuzzer dictionary (the format's key words). CTest
+# runs each program for QV_FUZZ_SECONDS through scripts/fuzz.sh (label "fuzz").
+function(qv_library_fuzz target)
+  if(NOT QV_FUZZ OR NOT IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/fuzz)
+    return()
+  endif()
+  file(GLOB fuzzers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/*.cpp)
+  foreach(source IN LISTS fuzzers)
+    get_filename_component(name ${source} NAME_WE)
+    add_executable(${name} ${source})
+    target_link_libraries(${name} PRIVATE ${target} ${ARGN})
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    target_compile_definitions(${name} PRIVATE QV_FUZZ_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
+    set(seeds ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/corpus/${name})
+    set(seed_list ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/${name}.seeds)
+    if(EXISTS ${seed_list})
+      set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${seed_list})
+      file(STRINGS ${seed_list} extra REGEX "^[^#]")
+      foreach(folder IN LISTS extra)
+        string(STRIP "${folder}" folder)
+        if(NOT IS_DIRECTORY ${PROJECT_SOURCE_DIR}/${folder})
+          message(FATAL_ERROR "${seed_list}: no folder ${folder}")
+        endif()
+        list(APPEND seeds ${PROJECT_SOURCE_DIR}/${folder})
+      endforeach()
+    endif()
+    set(dictionary ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/${name}.dict)
+    if(EXISTS ${dictionary})
+      list(APPEND seeds -dict=${dictionary})
+    endif()
+    add_test(NAME fuzz.${name}
+             COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/fuzz.sh $<TARGET_FILE:${name}> ${QV_FUZZ_SECONDS}
+                     ${CMAKE_CURRENT_BINARY_DIR}/fuzz/${name} ${seeds})
+    # The run is bounded by the script; the margin covers start-up and the replay of a large corpus.
+    math(EXPR limit "${QV_FUZZ_SECONDS} + 120")
+    # Started first, so the long runs overlap the unit tests instead of trailing them.
+    set_tests_properties(fuzz.${name} PROPERTIES LABELS fuzz TIMEOUT ${limit} COST 1000)
+  endforeach()
 endfunction()

@@ -1,19 +1,28 @@
 #!/usr/bin/env bash
-# Installs, builds (AddressSanitizer + UndefinedBehaviorSanitizer, benchmarks built too) and runs all tests.
+# Installs, builds and runs all tests: one clang build with AddressSanitizer, UndefinedBehaviorSanitizer
+# and libFuzzer's coverage in every library, which gives the test programs, the fuzz targets and the
+# benchmarks (built, not run). CTest runs the tests and every fuzz target for QV_FUZZ_SECONDS (30) on
+# its corpus, all in parallel.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-build=${QV_TEST_BUILD_DIR:-build/test}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DQV_SANITIZE=ON -DQV_WERROR=ON -DQV_BUILD_TESTS=ON -DQV_BUILD_BENCH=ON
-cmake --build "$build" --parallel "$(nproc)"
+jobs=$(nproc)
+build=${QV_TEST_BUILD_DIR:-build/check}
+# clang compiles the sanitized tree in about a third of gcc's time; -O1 and line tables are what the
+# sanitizers need for speed and readable reports. GoogleTest's header is precompiled per test program.
+compiler=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+          "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -gline-tables-only -DNDEBUG"
+          "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -gline-tables-only -DNDEBUG"
+          -DQV_WERROR=ON -DQV_BUILD_TESTS=ON -DQV_PCH=ON)
+cmake -S . -B "$build" "${compiler[@]}" -DQV_FUZZ=ON -DQV_BUILD_BENCH=ON -DQV_FUZZ_SECONDS="${QV_FUZZ_SECONDS:-30}"
+cmake --build "$build" --parallel "$jobs"
 # The sanitizer build hands every block to the heap; the allocator's own program also runs once on the
-# real pools.
-pools=${QV_POOLS_BUILD_DIR:-build/pools}
-cmake -S . -B "$pools" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_WERROR=ON -DQV_BUILD_TESTS=ON
-cmake --build "$pools" --parallel "$(nproc)" --target RuntimeAlloc_tests
+# real pools (a small build: the runtime and its platform layers).
+pools=${QV_POOLS_BUILD_DIR:-build/check-pools}
+cmake -S . -B "$pools" "${compiler[@]}"
+cmake --build "$pools" --parallel "$jobs" --target RuntimeAlloc_tests
 "$pools/Libs/Runtime/RuntimeAlloc_tests" --gtest_brief=1
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" --timeout 300
+ctest --test-dir "$build" --output-on-failure --parallel "$jobs" --timeout 300
