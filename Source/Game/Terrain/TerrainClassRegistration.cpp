@@ -1,5 +1,6 @@
 #include "Source/Game/Terrain/TerrainClassRegistration.h"
 
+#include "Source/Game/Terrain/Sight.h"
 #include "Source/Game/Terrain/TerrainMap.h"
 #include "Source/Game/Terrain/TileServer.h"
 
@@ -9,4 +10,5 @@ void RegisterTerrainClasses()
     cColorTerrainMap::GetClassDescriptor();
     cTileServer::GetClassDescriptor();
     cTileHolder::GetClassDescriptor();
+    cSightServer::GetClassDescriptor();
 }

@@ -1,0 +1,202 @@
+// Sector grid queries over 1k, 5k and 20k entities spread over a 1024 x 1024 level (the world's entity grid
+// of 8-unit cells), each beside a brute-force scan of every entity that answers the same question.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "Libs/Engine/EngineClassRegistration.h"
+#include "Libs/Engine/Entity.h"
+#include "Libs/Engine/SectorGrid.h"
+#include "Libs/Objects/ClassRegistration.h"
+#include "Libs/Scene/SceneClassRegistration.h"
+
+namespace
+{
+constexpr float kLevel = 1024.0f;
+
+// An entity whose bounding sphere is set, not read from a model.
+class cBenchBody : public cEntity
+{
+public:
+    QV_DECLARE_DESCRIPTOR(cBenchBody)
+    tVec3 GetBoundingCentre() override { return centre; }
+    float GetBoundingRadius() override { return radius; }
+
+    tVec3 centre;
+    float radius = 1.0f;
+};
+} // namespace
+
+QV_DEFINE_ENTITY_DESCRIPTOR(cBenchBody, cEntity)
+
+namespace
+{
+struct tBody
+{
+    cBenchBody* entity;
+    std::unique_ptr<cSectorMember> member;
+};
+
+struct tBenchLevel
+{
+    cSectorGrid grid;
+    std::vector<tBody> bodies;
+};
+
+// A fixed pseudo-random spread, the same in every run.
+float Next(uint32_t& state)
+{
+    state = state * 1664525u + 1013904223u;
+    return float(state >> 8) / float(1u << 24);
+}
+
+tBenchLevel& GetLevel(int32_t count)
+{
+    static std::vector<std::unique_ptr<tBenchLevel>> levels;
+    for (auto& level : levels)
+        if (int32_t(level->bodies.size()) == count)
+            return *level;
+    static bool registered = false;
+    if (!registered)
+    {
+        RegisterObjectsClasses();
+        RegisterSceneClasses();
+        RegisterEngineClasses();
+        registered = true;
+    }
+    auto level = std::make_unique<tBenchLevel>();
+    level->grid.Init(int32_t(kLevel) / 8, tVec3(0, 0, -5000), tVec3(kLevel, kLevel, 5000), int32_t(kLevel) / 8, 1);
+    uint32_t state = 12345u;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        auto* entity = new cBenchBody();
+        entity->centre = tVec3(Next(state) * kLevel, Next(state) * kLevel, 0.0f);
+        entity->radius = 0.5f + Next(state) * 2.0f;
+        auto member = std::make_unique<cSectorMember>(entity);
+        const float r = entity->radius;
+        const tSectorCoordinates low = level->grid.GetCellCoordinates(entity->centre - tVec3(r, r, r));
+        const tSectorCoordinates high = level->grid.GetCellCoordinates(entity->centre + tVec3(r, r, r));
+        level->grid.LinkMemberToCellRange(*member, float(low.x), float(low.y), float(low.z), float(high.x),
+                                          float(high.y), float(high.z));
+        level->bodies.push_back({entity, std::move(member)});
+    }
+    levels.push_back(std::move(level));
+    return *levels.back();
+}
+
+tVec3 QueryCentre(uint32_t& state)
+{
+    return tVec3(Next(state) * kLevel, Next(state) * kLevel, 0.0f);
+}
+
+void BM_CollectInRadius(benchmark::State& state)
+{
+    tBenchLevel& level = GetLevel(int32_t(state.range(0)));
+    tPtrArray<cEntity*> out{1};
+    uint32_t seed = 7u;
+    for (auto _ : state)
+    {
+        out.SetCount(0);
+        level.grid.NewQuery();
+        level.grid.CollectInRadius(QueryCentre(seed), 30.0f, out);
+        benchmark::DoNotOptimize(out.GetCount());
+    }
+}
+
+void BM_RadiusBruteForce(benchmark::State& state)
+{
+    tBenchLevel& level = GetLevel(int32_t(state.range(0)));
+    tPtrArray<cEntity*> out{1};
+    uint32_t seed = 7u;
+    for (auto _ : state)
+    {
+        out.SetCount(0);
+        const tVec3 centre = QueryCentre(seed);
+        for (const tBody& body : level.bodies)
+        {
+            const float reach = body.entity->GetBoundingRadius() + 30.0f;
+            if ((body.entity->GetBoundingCentre() - centre).LengthSquared() < reach * reach)
+                out.Add(body.entity);
+        }
+        benchmark::DoNotOptimize(out.GetCount());
+    }
+}
+
+void BM_CollectInBox(benchmark::State& state)
+{
+    tBenchLevel& level = GetLevel(int32_t(state.range(0)));
+    tPtrArray<cObject*> out{1};
+    uint32_t seed = 7u;
+    for (auto _ : state)
+    {
+        out.SetCount(0);
+        const tVec3 centre = QueryCentre(seed);
+        level.grid.NewQuery();
+        level.grid.CollectInBox(centre - tVec3(30, 30, 1), centre + tVec3(30, 30, 1), out);
+        benchmark::DoNotOptimize(out.GetCount());
+    }
+}
+
+void BM_BoxBruteForce(benchmark::State& state)
+{
+    tBenchLevel& level = GetLevel(int32_t(state.range(0)));
+    tPtrArray<cObject*> out{1};
+    uint32_t seed = 7u;
+    for (auto _ : state)
+    {
+        out.SetCount(0);
+        const tVec3 centre = QueryCentre(seed);
+        for (const tBody& body : level.bodies)
+        {
+            const tVec3 c = body.entity->GetBoundingCentre();
+            const float r = body.entity->radius;
+            if (c.x + r >= centre.x - 30 && c.x - r <= centre.x + 30 && c.y + r >= centre.y - 30 &&
+                c.y - r <= centre.y + 30)
+                out.Add(body.entity);
+        }
+        benchmark::DoNotOptimize(out.GetCount());
+    }
+}
+
+void BM_CollectAlongSegment(benchmark::State& state)
+{
+    tBenchLevel& level = GetLevel(int32_t(state.range(0)));
+    tPtrArray<cObject*> out{1};
+    uint32_t seed = 7u;
+    for (auto _ : state)
+    {
+        out.SetCount(0);
+        const tVec3 from = QueryCentre(seed);
+        const tVec3 to = from + tVec3(70.7f, 70.7f, 0.0f); // 100 units
+        level.grid.NewQuery();
+        level.grid.CollectAlongSegment(from, to, 2.0f, out);
+        benchmark::DoNotOptimize(out.GetCount());
+    }
+}
+
+void BM_SegmentBruteForce(benchmark::State& state)
+{
+    tBenchLevel& level = GetLevel(int32_t(state.range(0)));
+    tPtrArray<cObject*> out{1};
+    uint32_t seed = 7u;
+    const tVec3 direction = tVec3(70.7f, 70.7f, 0.0f) * (1.0f / 100.0f);
+    for (auto _ : state)
+    {
+        out.SetCount(0);
+        const tVec3 from = QueryCentre(seed);
+        for (const tBody& body : level.bodies)
+            if (cSectorGrid::SegmentPassesNear(body.entity->centre, from, direction, 100.0f, 2.0f + body.entity->radius))
+                out.Add(body.entity);
+        benchmark::DoNotOptimize(out.GetCount());
+    }
+}
+} // namespace
+
+BENCHMARK(BM_CollectInRadius)->Arg(1000)->Arg(5000)->Arg(20000);
+BENCHMARK(BM_RadiusBruteForce)->Arg(1000)->Arg(5000)->Arg(20000);
+BENCHMARK(BM_CollectInBox)->Arg(1000)->Arg(5000)->Arg(20000);
+BENCHMARK(BM_BoxBruteForce)->Arg(1000)->Arg(5000)->Arg(20000);
+BENCHMARK(BM_CollectAlongSegment)->Arg(1000)->Arg(5000)->Arg(20000);
+BENCHMARK(BM_SegmentBruteForce)->Arg(1000)->Arg(5000)->Arg(20000);
