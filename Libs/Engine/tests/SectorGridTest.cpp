@@ -11,6 +11,7 @@
 #include "Libs/Engine/SectorGrid.h"
 #include "Libs/Engine/SectorizedEntity.h"
 #include "Libs/Objects/ReferencedObject.h"
+#include "Libs/Objects/Settings.h"
 #include "Libs/Runtime/Quat.h"
 #include "Libs/Scene/TGroup.h"
 #include "Libs/Scene/TModel.h"
@@ -454,4 +455,21 @@ TEST_F(SectorGridEntityTest, RadiusQueryIsStrictAndFiltersByClass)
     EXPECT_EQ(count(tVec3(25, 20, 0), 10.0f, cSectorizedEntity::GetClassDescriptor()), 2);
     a->Release();
     b->Release();
+}
+
+TEST_F(SectorGridEntityTest, DrawSectorsListensToTheWorldOnlyWhenTheSettingIsOn)
+{
+    cWorld* world = cWorld::GetCurrent();
+    ASSERT_NE(world, nullptr);
+    cSectorGrid quiet;
+    quiet.Init(2, tVec3(0, 0, 0), tVec3(2, 2, 2), 2, 1);
+    EXPECT_NE(GetSettings()->FindSetting("Debug", "DrawSectors"), nullptr);
+    GetSettings()->SetNumber("Debug", "DrawSectors", 1.0f, 1, 0);
+    cSectorGrid drawing;
+    drawing.Init(2, tVec3(0, 0, 0), tVec3(2, 2, 2), 2, 1);
+    world->PostMessage(kWorldMsg8);
+    EXPECT_EQ(quiet.GetDrawVisits(), 0);
+    EXPECT_EQ(drawing.GetDrawVisits(), 4);
+    world->PostMessage(kWorldMsg7);
+    EXPECT_EQ(drawing.GetDrawVisits(), 4);
 }
