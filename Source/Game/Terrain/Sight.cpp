@@ -20,19 +20,27 @@ cSightActor* ActorOf(const tObjectRef<>& reference)
     return dynamic_cast<cSightActor*>(reference.Get());
 }
 
-int32_t Find(const tObjectRefArray<>& list, const cReferencedObject* object)
+int32_t Find(const tSightList& list, const cReferencedObject* object)
 {
     for (int32_t i = 0; i < list.GetCount(); ++i)
-        if (list[i].Get() == object)
+        if (list[i].object.Get() == object)
             return i;
     return -1;
 }
 
+void Append(tSightList& list, cSightActor& actor)
+{
+    tSightEntry entry;
+    entry.object = actor.GetSightObject();
+    entry.actor = &actor;
+    list.Add(entry);
+}
+
 // Takes out the slots of actors that died since.
-void DropDead(tObjectRefArray<>& list)
+void DropDead(tSightList& list)
 {
     for (int32_t i = list.GetCount() - 1; i >= 0; --i)
-        if (list[i].Get() == nullptr)
+        if (list[i].object.Get() == nullptr)
             list.RemoveAt(i);
 }
 } // namespace
@@ -156,14 +164,14 @@ void cSightServer::Stop()
 
 void cSightServer::AddMoved(cSightActor& actor)
 {
-    m_MovedEntities.Add(tObjectRef<>(actor.GetSightObject()));
+    Append(m_MovedEntities, actor);
 }
 
 void cSightServer::AddWatched(cSightActor& actor)
 {
     actor.SightServer = this;
     if (Find(m_WatchedEntities, actor.GetSightObject()) < 0)
-        m_WatchedEntities.Add(tObjectRef<>(actor.GetSightObject()));
+        Append(m_WatchedEntities, actor);
 }
 
 void cSightServer::RemoveWatched(cSightActor& actor)
@@ -176,7 +184,7 @@ void cSightServer::RemoveWatched(cSightActor& actor)
 void cSightServer::AddSpotter(cSightActor& actor)
 {
     if (Find(m_Spotters, actor.GetSightObject()) < 0)
-        m_Spotters.Add(tObjectRef<>(actor.GetSightObject()));
+        Append(m_Spotters, actor);
 }
 
 void cSightServer::RemoveSpotter(cSightActor& actor)
@@ -188,7 +196,7 @@ void cSightServer::RemoveSpotter(cSightActor& actor)
 
 void cSightServer::RemoveEntity(cSightActor& actor)
 {
-    for (tObjectRefArray<>* list : {&m_MovedEntities, &m_WatchedEntities, &m_Spotters})
+    for (tSightList* list : {&m_MovedEntities, &m_WatchedEntities, &m_Spotters})
     {
         const int32_t i = Find(*list, actor.GetSightObject());
         if (i >= 0)
@@ -227,11 +235,11 @@ void cSightServer::UpdateSightRadius(cSightActor& actor)
     actor.SetSightRadius(radius);
 }
 
-bool cSightServer::TryList(tObjectRefArray<>& list, cSightActor& target)
+bool cSightServer::TryList(const tSightList& list, cSightActor& target)
 {
     for (int32_t i = 0; i < list.GetCount(); ++i)
     {
-        cSightActor* observer = ActorOf(list[i]);
+        cSightActor* observer = list[i].Get();
         if (observer != nullptr && TryDetect(*observer, target))
             return true;
     }
@@ -302,13 +310,13 @@ void cSightServer::OnTimer(float)
     // An actor destroyed by a visibility message leaves a null slot: read each slot afresh.
     for (int32_t i = 0; i < m_WatchedEntities.GetCount(); ++i)
     {
-        cSightActor* actor = ActorOf(m_WatchedEntities[i]);
+        cSightActor* actor = m_WatchedEntities[i].Get();
         if (actor != nullptr && actor->IsAlive() && actor->IsActive() && actor->DetectionState.CanLook)
             UpdateEntity(*actor);
     }
     for (int32_t i = 0; i < m_WatchedEntities.GetCount(); ++i)
     {
-        cSightActor* actor = ActorOf(m_WatchedEntities[i]);
+        cSightActor* actor = m_WatchedEntities[i].Get();
         if (actor == nullptr || !actor->IsAlive() || !actor->IsActive())
             continue;
         actor->DetectionState.InvalidSightPos = false;

@@ -121,6 +121,16 @@ public:
     virtual float GetHeightAt(float x, float y, bool terrainOnly);
 };
 
+// One listed actor: the tracked reference says whether it still lives, the pointer saves a cross-cast.
+struct tSightEntry
+{
+    tObjectRef<> object;
+    cSightActor* actor = nullptr;
+    // The actor while its object lives.
+    cSightActor* Get() const { return object.Get() != nullptr ? actor : nullptr; }
+};
+using tSightList = tRecordArray<tSightEntry>;
+
 class cSightServer : public cObject
 {
 public:
@@ -163,11 +173,11 @@ private:
     int32_t Relation(int32_t a, int32_t b) const;
     void Bind();
     // Tries the observers of the list in order until one detects the target.
-    bool TryList(tObjectRefArray<>& list, cSightActor& target);
+    bool TryList(const tSightList& list, cSightActor& target);
 
-    tObjectRefArray<> m_MovedEntities{1};
-    tObjectRefArray<> m_WatchedEntities{1};
-    tObjectRefArray<> m_Spotters{1};
+    tSightList m_MovedEntities{1};
+    tSightList m_WatchedEntities{1};
+    tSightList m_Spotters{1};
     cTerrainMap* m_HeightMap = nullptr;
     const cAlliance* m_Alliances = nullptr;
     bool m_Active = false;
