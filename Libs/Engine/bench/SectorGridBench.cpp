@@ -91,106 +91,83 @@ tVec3 QueryCentre(uint32_t& state)
     return tVec3(Next(state) * kLevel, Next(state) * kLevel, 0.0f);
 }
 
-void BM_CollectInRadius(benchmark::State& state)
+// Runs one query per iteration about a fresh centre; the query appends what it finds to out.
+template <typename TOut, typename TQuery>
+void RunQueries(benchmark::State& state, TQuery&& query)
 {
     tBenchLevel& level = GetLevel(int32_t(state.range(0)));
-    tPtrArray<cEntity*> out{1};
+    tPtrArray<TOut> out{1};
     uint32_t seed = 7u;
     for (auto _ : state)
     {
         out.SetCount(0);
-        level.grid.NewQuery();
-        level.grid.CollectInRadius(QueryCentre(seed), 30.0f, out);
+        query(level, QueryCentre(seed), out);
         benchmark::DoNotOptimize(out.GetCount());
     }
+}
+
+constexpr float kReach = 30.0f;
+// The segment: 100 units along the diagonal.
+const tVec3 kSegment(70.7f, 70.7f, 0.0f);
+
+void BM_CollectInRadius(benchmark::State& state)
+{
+    RunQueries<cEntity*>(state, [](tBenchLevel& level, const tVec3& centre, tPtrArray<cEntity*>& out) {
+        level.grid.NewQuery();
+        level.grid.CollectInRadius(centre, kReach, out);
+    });
 }
 
 void BM_RadiusBruteForce(benchmark::State& state)
 {
-    tBenchLevel& level = GetLevel(int32_t(state.range(0)));
-    tPtrArray<cEntity*> out{1};
-    uint32_t seed = 7u;
-    for (auto _ : state)
-    {
-        out.SetCount(0);
-        const tVec3 centre = QueryCentre(seed);
+    RunQueries<cEntity*>(state, [](tBenchLevel& level, const tVec3& centre, tPtrArray<cEntity*>& out) {
         for (const tBody& body : level.bodies)
         {
-            const float reach = body.entity->GetBoundingRadius() + 30.0f;
+            const float reach = body.entity->GetBoundingRadius() + kReach;
             if ((body.entity->GetBoundingCentre() - centre).LengthSquared() < reach * reach)
                 out.Add(body.entity);
         }
-        benchmark::DoNotOptimize(out.GetCount());
-    }
+    });
 }
 
 void BM_CollectInBox(benchmark::State& state)
 {
-    tBenchLevel& level = GetLevel(int32_t(state.range(0)));
-    tPtrArray<cObject*> out{1};
-    uint32_t seed = 7u;
-    for (auto _ : state)
-    {
-        out.SetCount(0);
-        const tVec3 centre = QueryCentre(seed);
+    RunQueries<cObject*>(state, [](tBenchLevel& level, const tVec3& centre, tPtrArray<cObject*>& out) {
         level.grid.NewQuery();
-        level.grid.CollectInBox(centre - tVec3(30, 30, 1), centre + tVec3(30, 30, 1), out);
-        benchmark::DoNotOptimize(out.GetCount());
-    }
+        level.grid.CollectInBox(centre - tVec3(kReach, kReach, 1), centre + tVec3(kReach, kReach, 1), out);
+    });
 }
 
 void BM_BoxBruteForce(benchmark::State& state)
 {
-    tBenchLevel& level = GetLevel(int32_t(state.range(0)));
-    tPtrArray<cObject*> out{1};
-    uint32_t seed = 7u;
-    for (auto _ : state)
-    {
-        out.SetCount(0);
-        const tVec3 centre = QueryCentre(seed);
+    RunQueries<cObject*>(state, [](tBenchLevel& level, const tVec3& centre, tPtrArray<cObject*>& out) {
         for (const tBody& body : level.bodies)
         {
-            const tVec3 c = body.entity->GetBoundingCentre();
+            const tVec3& c = body.entity->centre;
             const float r = body.entity->radius;
-            if (c.x + r >= centre.x - 30 && c.x - r <= centre.x + 30 && c.y + r >= centre.y - 30 &&
-                c.y - r <= centre.y + 30)
+            if (c.x + r >= centre.x - kReach && c.x - r <= centre.x + kReach && c.y + r >= centre.y - kReach &&
+                c.y - r <= centre.y + kReach)
                 out.Add(body.entity);
         }
-        benchmark::DoNotOptimize(out.GetCount());
-    }
+    });
 }
 
 void BM_CollectAlongSegment(benchmark::State& state)
 {
-    tBenchLevel& level = GetLevel(int32_t(state.range(0)));
-    tPtrArray<cObject*> out{1};
-    uint32_t seed = 7u;
-    for (auto _ : state)
-    {
-        out.SetCount(0);
-        const tVec3 from = QueryCentre(seed);
-        const tVec3 to = from + tVec3(70.7f, 70.7f, 0.0f); // 100 units
+    RunQueries<cObject*>(state, [](tBenchLevel& level, const tVec3& from, tPtrArray<cObject*>& out) {
         level.grid.NewQuery();
-        level.grid.CollectAlongSegment(from, to, 2.0f, out);
-        benchmark::DoNotOptimize(out.GetCount());
-    }
+        level.grid.CollectAlongSegment(from, from + kSegment, 2.0f, out);
+    });
 }
 
 void BM_SegmentBruteForce(benchmark::State& state)
 {
-    tBenchLevel& level = GetLevel(int32_t(state.range(0)));
-    tPtrArray<cObject*> out{1};
-    uint32_t seed = 7u;
-    const tVec3 direction = tVec3(70.7f, 70.7f, 0.0f) * (1.0f / 100.0f);
-    for (auto _ : state)
-    {
-        out.SetCount(0);
-        const tVec3 from = QueryCentre(seed);
+    RunQueries<cObject*>(state, [](tBenchLevel& level, const tVec3& from, tPtrArray<cObject*>& out) {
+        const tVec3 direction = kSegment * (1.0f / 100.0f);
         for (const tBody& body : level.bodies)
             if (cSectorGrid::SegmentPassesNear(body.entity->centre, from, direction, 100.0f, 2.0f + body.entity->radius))
                 out.Add(body.entity);
-        benchmark::DoNotOptimize(out.GetCount());
-    }
+    });
 }
 } // namespace
 
