@@ -4,8 +4,6 @@
 #include "Libs/Objects/Attribute.h"
 #include "Libs/Objects/MessageRouter.h"
 #include "Libs/Objects/Property.h"
-#include "Libs/Scene/BoundingBox.h"
-#include "Libs/Scene/TGroup.h"
 
 namespace
 {
@@ -42,12 +40,7 @@ QV_DEFINE_ENTITY_DESCRIPTOR(cSectorizedEntity, cEntity)
 
 cSectorizedEntity::cSectorizedEntity() = default;
 
-cSectorizedEntity::~cSectorizedEntity()
-{
-    // The grid the entry is in, whether the entity is still sectorized or its world still current.
-    if (cSectorGrid* grid = m_GridEntry.GetGrid())
-        grid->RemoveEntry(m_GridEntry);
-}
+cSectorizedEntity::~cSectorizedEntity() = default;
 
 void cSectorizedEntity::OnDelete()
 {
@@ -75,27 +68,34 @@ int32_t cSectorizedEntity::GetSectorMethod()
 
 void cSectorizedEntity::LeaveSectorGrid()
 {
-    cSectorGrid* grid = GetWorldSectorGrid();
-    if (grid != nullptr && IsSectorized())
-        grid->RemoveEntry(m_GridEntry);
+    // The record's own cells, whichever grid holds them and whatever the template says now.
+    if (tPtrArray<cSectorCell*>* cells = m_Record.GetCellList())
+    {
+        for (cSectorCell* cell : *cells)
+            cell->RemoveMember(&m_Record);
+        m_Record.SetCellList(nullptr);
+    }
+    m_Record.m_InGrid = false;
+    m_Record.m_SingleCellMode = false;
+    m_Record.m_SingleCell = nullptr;
 }
 
-void cSectorizedEntity::Sort(cSectorGrid& grid, int32_t method)
+void cSectorizedEntity::Register(cSectorGrid& grid, int32_t method)
 {
     switch (method)
     {
     case kSectorPrecise:
-        grid.RemoveEntry(m_GridEntry);
-        grid.SortPrecise(m_GridEntry);
+        grid.RemoveMember(m_Record);
+        grid.AddPrecise(m_Record);
         break;
     case kSectorFast:
-        grid.SortFast(m_GridEntry);
+        grid.AddFast(m_Record);
         break;
     case kSectorBySphere:
-        grid.SortBySphere(m_GridEntry);
+        grid.AddBySphere(m_Record);
         break;
     case kSectorByPosition:
-        grid.SortByPosition(m_GridEntry);
+        grid.AddByPosition(m_Record);
         break;
     default:
         break;
@@ -111,7 +111,7 @@ void cSectorizedEntity::OnTransformChanged()
     const tVec3 position = GetPosition();
     if (DistanceSquared(position, m_LastSortedPosition) <= kResortDistanceSquared)
         return;
-    Sort(*grid, GetSectorMethod());
+    Register(*grid, GetSectorMethod());
     m_LastSortedPosition = position;
 }
 
@@ -123,26 +123,5 @@ void cSectorizedEntity::OnRotationChanged()
         return;
     const int32_t method = GetSectorMethod();
     if (method == kSectorPrecise || method == kSectorFast)
-        Sort(*grid, method);
-}
-
-bool cSectorizedEntity::GetSectorBox(tVec3& minimum, tVec3& maximum)
-{
-    if (!GetModel())
-        return false;
-    tBoundingBox* box = GetModel()->GetWorldBoundingBox();
-    if (box == nullptr || box->valid == 0)
-        return false;
-    minimum = box->min;
-    maximum = box->max;
-    return true;
-}
-
-bool cSectorizedEntity::GetSectorSphere(tVec3& centre, float& radius)
-{
-    if (!GetModel() || GetModel()->GetLocalBoundingBox() == nullptr || GetModel()->GetLocalBoundingBox()->valid == 0)
-        return false;
-    centre = GetBoundingCentre();
-    radius = GetBoundingRadius();
-    return true;
+        Register(*grid, method);
 }

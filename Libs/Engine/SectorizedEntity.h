@@ -1,8 +1,8 @@
-// Sectorized entities: entities that keep themselves sorted into the world's sector grid (SectorGrid.h) while
-// they move, so that weapons, the AI, sounds and the editor find them by place. The template
-// (cSectorizedEntityBase) chooses whether they are sorted and by which method. A move re-sorts only when the
-// model has left its last sorted position by more than kResortDistance; a rotation re-sorts at once for the
-// box methods. The game entity classes derive from these two. Main thread only.
+// Sectorized entities: entities that keep themselves registered in the world's entity grid (SectorGrid.h)
+// while they move, so that weapons, the AI, sounds and the editor find them by place. The template
+// (cSectorizedEntityBase) chooses whether they are registered and by which method. A move re-registers only
+// when the model has left its last registered position by more than kResortDistanceSquared; a rotation
+// re-registers at once for the box methods. The game entity classes derive from these two. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +12,7 @@
 #include "Libs/Engine/SectorGrid.h"
 #include "Libs/Runtime/Vector.h"
 
-// Sorting methods.
+// Registration methods, as the template's SectorMethod names them.
 enum eSectorMethod : int32_t
 {
     kSectorPrecise = 0,
@@ -44,13 +44,13 @@ class cSectorizedEntity : public cEntity
 public:
     QV_DECLARE_DESCRIPTOR(cSectorizedEntity)
 
-    // Squared distance from the last sorted position up to which a move does not re-sort (0.2 units).
+    // Squared distance from the last registered position up to which a move does not re-register.
     static constexpr float kResortDistanceSquared = 0.04f;
-    // The last sorted position of an entity never sorted: outside every level.
+    // The last registered position of an entity never registered: outside every level.
     static constexpr float kNeverSorted = -10000000000.0f;
 
     cSectorizedEntity();
-    // Leaves the grid whether sectorized or not; the cell list is freed with the entry.
+    // The record leaves every cell as it dies, whether sectorized or not.
     ~cSectorizedEntity() override;
 
     // LeaveSectorGrid, then the entity's OnDestroy.
@@ -62,22 +62,17 @@ public:
     // The template's method; kSectorBySphere without a template.
     virtual int32_t GetSectorMethod();
 
-    // Out of every cell when the entity is sectorized and the world has a grid.
+    // Out of every cell, registered nowhere.
     void LeaveSectorGrid();
 
-    cSectorGridEntry& GetGridEntry() { return m_GridEntry; }
+    cSectorRecord& GetSectorRecord() { return m_Record; }
     const tVec3& GetLastSortedPosition() const { return m_LastSortedPosition; }
-
-    // What the grid sorts by: the model's world bounding box and its bounding sphere; false without a
-    // model or without a valid box.
-    bool GetSectorBox(tVec3& minimum, tVec3& maximum);
-    bool GetSectorSphere(tVec3& centre, float& radius);
 
 private:
     cSectorizedEntityBase* GetSectorizedBase() const;
-    // Sorts by the method; false for a method outside 0 to 3.
-    void Sort(cSectorGrid& grid, int32_t method);
+    // Registers by the method; a method outside 0 to 3 changes nothing.
+    void Register(cSectorGrid& grid, int32_t method);
 
     tVec3 m_LastSortedPosition{kNeverSorted, kNeverSorted, kNeverSorted};
-    cSectorGridEntry m_GridEntry{this};
+    cSectorRecord m_Record{this};
 };

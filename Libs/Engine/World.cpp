@@ -1,5 +1,6 @@
 #include "Libs/Engine/World.h"
 
+#include <cmath>
 #include <cstdlib>
 
 #include "Libs/Engine/Application.h"
@@ -56,7 +57,8 @@ cWorld::~cWorld()
     // A world deleted without DestroyContents still frees what it owns.
     if (m_Registry != nullptr || m_CameraCtrl != nullptr || m_MainView != nullptr)
         DestroyContents();
-    delete m_SectorGrid;
+    for (int32_t i = 0; i < kSectorGridCount; ++i)
+        SetSectorGrid(nullptr, i);
     m_Script->Delete();
 }
 
@@ -105,12 +107,38 @@ void cWorld::SetCameraCtrl(cCameraController* controller)
     m_CameraCtrl = controller;
 }
 
-void cWorld::SetSectorGrid(cSectorGrid* grid)
+void cWorld::SetSectorGrid(cSectorGrid* grid, int32_t index)
 {
-    if (grid == m_SectorGrid)
+    if (index < 0 || index >= kSectorGridCount || grid == m_SectorGrids[index])
         return;
-    delete m_SectorGrid;
-    m_SectorGrid = grid;
+    delete m_SectorGrids[index];
+    m_SectorGrids[index] = grid;
+}
+
+cSectorGrid* cWorld::GetSectorGrid(int32_t index) const
+{
+    return index >= 0 && index < kSectorGridCount ? m_SectorGrids[index] : nullptr;
+}
+
+void cWorld::BuildSectorGrids(float sizeX, float sizeY)
+{
+    for (int32_t i = 0; i < kSectorGridCount; ++i)
+    {
+        if (m_SectorGrids[i] == nullptr)
+            m_SectorGrids[i] = new cSectorGrid();
+    }
+    // A level size from a file may be anything: only whole, positive sizes in range build cells.
+    const float w = std::trunc(sizeX - 1.0f);
+    const float h = std::trunc(sizeY - 1.0f);
+    if (!(w > 0.0f && h > 0.0f && w < 1.0e6f && h < 1.0e6f))
+        return;
+    const int32_t width = int32_t(w);
+    const int32_t height = int32_t(h);
+    const tVec3 minimum(0.0f, 0.0f, -5000.0f);
+    const tVec3 maximum(w, h, 5000.0f);
+    m_SectorGrids[kEntityGrid]->Init(width / 8, minimum, maximum, height / 8, 1);
+    m_SectorGrids[1]->Init(width / 16, minimum, maximum, height / 16, 1);
+    m_SectorGrids[kIntersectGrid]->Init(width / 16, minimum, maximum, height / 16, 1);
 }
 
 void cWorld::AddInvalidEntity(cEntity* entity)
@@ -368,7 +396,8 @@ void cWorld::DestroyContents()
     m_SecondView = nullptr;
     m_Scene.Clear();
     SetCameraCtrl(nullptr);
-    SetSectorGrid(nullptr);
+    for (int32_t i = 0; i < kSectorGridCount; ++i)
+        SetSectorGrid(nullptr, i);
     m_PreloadedTextures.SetCount(0);
     m_Ending = false;
 }

@@ -147,9 +147,16 @@ public:
     cString GetLevelScriptNameValue() const { return m_LevelScriptName; }
     int32_t GetMessageType() const { return m_MessageType; }
 
-    // The sector grid is the terrain's; the world owns it once given. Null: none.
-    void SetSectorGrid(cSectorGrid* grid);
-    cSectorGrid* GetSectorGrid() const { return m_SectorGrid; }
+    // The three sector grids: the entity grid of 8-unit cells and two of 16-unit cells (the intersect
+    // server walks the second of those). The world owns a grid once given. Null: none.
+    static constexpr int32_t kEntityGrid = 0;
+    static constexpr int32_t kIntersectGrid = 2;
+    static constexpr int32_t kSectorGridCount = 3;
+    void SetSectorGrid(cSectorGrid* grid, int32_t index = kEntityGrid);
+    cSectorGrid* GetSectorGrid(int32_t index = kEntityGrid) const;
+    // Makes the missing grids and sets all three up over (0, 0, -5000) to (W, H, 5000), W and H the level's
+    // size less one cut to whole units; with W or H not positive the grids are left without cells.
+    void BuildSectorGrids(float sizeX, float sizeY);
 
     // Posts a world message with the default parameter, or with an integer.
     void PostMessage(int32_t number);
@@ -187,7 +194,7 @@ private:
     bool m_CreateMaps = false;
     cScript* m_Script; // owned; made by CreateScript, so the scripting library's host can take its place
     int32_t m_MessageType = kUnsetMessageTypeValue;
-    cSectorGrid* m_SectorGrid = nullptr;
+    cSectorGrid* m_SectorGrids[kSectorGridCount] = {nullptr, nullptr, nullptr};
     // Textures the resource list preloaded, held for the level.
     tRefPtrArray<cTTexture> m_PreloadedTextures{1};
 

@@ -12,43 +12,14 @@ using namespace WorldSupport;
 
 namespace
 {
-// Counts the sorting calls per method and sorts as the grid does.
-class cCountingGrid : public cSectorGrid
-{
-public:
-    cCountingGrid() : cSectorGrid(tVec3(-100, -100, -100), tVec3(100, 100, 100), 10, 10, 1) {}
-    void SortPrecise(cSectorGridEntry& entry) override
-    {
-        ++calls[0];
-        cSectorGrid::SortPrecise(entry);
-    }
-    void SortFast(cSectorGridEntry& entry) override
-    {
-        ++calls[1];
-        cSectorGrid::SortFast(entry);
-    }
-    void SortBySphere(cSectorGridEntry& entry) override
-    {
-        ++calls[2];
-        cSectorGrid::SortBySphere(entry);
-    }
-    void SortByPosition(cSectorGridEntry& entry) override
-    {
-        ++calls[3];
-        cSectorGrid::SortByPosition(entry);
-    }
-    int32_t Total() const { return calls[0] + calls[1] + calls[2] + calls[3]; }
-
-    int32_t calls[4] = {0, 0, 0, 0};
-};
-
 class SectorizedEntityTest : public WorldFixture
 {
 protected:
     void SetUp() override
     {
         WorldFixture::SetUp();
-        m_Grid = new cCountingGrid();
+        m_Grid = new cSectorGrid();
+        m_Grid->Init(10, tVec3(-100, -100, -100), tVec3(100, 100, 100), 10, 1);
         NewWorld().SetSectorGrid(m_Grid);
     }
 
@@ -57,7 +28,7 @@ protected:
         return dynamic_cast<cSectorizedEntity*>(Place(templateName, position));
     }
 
-    cCountingGrid* m_Grid = nullptr;
+    cSectorGrid* m_Grid = nullptr;
 };
 } // namespace
 
@@ -66,9 +37,9 @@ TEST_F(SectorizedEntityTest, MovesResortOnlyBeyondATenthOfTheThresholdFromTheLas
     cSectorizedEntity* tank = PlaceSectorized("Tank", tVec3(0, 0, 0));
     ASSERT_NE(tank, nullptr);
     ASSERT_TRUE(tank->IsSectorized());
-    // Placed at the origin, yet sorted: the last sorted position starts outside every level.
-    EXPECT_GE(m_Grid->calls[kSectorBySphere], 1);
-    EXPECT_TRUE(tank->GetGridEntry().m_InGrid);
+    // Placed at the origin, yet registered: the last registered position starts outside every level.
+    EXPECT_TRUE(tank->GetSectorRecord().IsRegistered());
+    EXPECT_FLOAT_EQ(tank->GetLastSortedPosition().x, 0.0f);
 
     struct Step
     {
@@ -84,13 +55,9 @@ TEST_F(SectorizedEntityTest, MovesResortOnlyBeyondATenthOfTheThresholdFromTheLas
     };
     for (const Step& step : steps)
     {
-        const int32_t before = m_Grid->Total();
         tank->SetPos(step.position);
-        EXPECT_EQ(m_Grid->Total() - before, step.resorts ? 1 : 0) << step.position.x << " " << step.position.y;
-        if (step.resorts)
-        {
-            EXPECT_FLOAT_EQ(tank->GetLastSortedPosition().y, step.position.y);
-        }
+        EXPECT_EQ(tank->GetLastSortedPosition() == step.position, step.resorts)
+            << step.position.x << " " << step.position.y;
     }
 }
 
@@ -101,18 +68,18 @@ TEST_F(SectorizedEntityTest, RotationsResortTheBoxMethodsAtOnceAndNoOthers)
     ASSERT_TRUE(tank && scout);
     const tQuat turn = tQuat::FromAxisAngle(0, 0, 1, 0.5f);
 
-    int32_t before = m_Grid->Total();
     tank->SetRot(turn);
     scout->SetRot(turn);
-    EXPECT_EQ(m_Grid->Total(), before);
+    EXPECT_EQ(tank->GetSectorRecord().GetCellCount(), 1);
+    EXPECT_EQ(scout->GetSectorRecord().GetCellCount(), 1);
 
+    // The precise method re-registers on the turn: without a model box it lists the entity nowhere.
     auto* base = dynamic_cast<cSectorizedEntityBase*>(tank->GetEntityBase());
     ASSERT_NE(base, nullptr);
     base->SetSectorMethod(kSectorPrecise);
-    before = m_Grid->calls[kSectorPrecise];
     const tVec3 sorted = tank->GetLastSortedPosition();
     tank->SetRot(tQuat::FromAxisAngle(0, 0, 1, 1.0f));
-    EXPECT_EQ(m_Grid->calls[kSectorPrecise], before + 1);
+    EXPECT_EQ(tank->GetSectorRecord().GetCellCount(), 0);
     EXPECT_FLOAT_EQ(tank->GetLastSortedPosition().x, sorted.x);
 }
 
@@ -120,26 +87,26 @@ TEST_F(SectorizedEntityTest, PositionMethodListsExactlyTheCellOfThePositionAndLe
 {
     cSectorizedEntity* scout = PlaceSectorized("Scout", tVec3(-95, -95, 0));
     ASSERT_NE(scout, nullptr);
-    cSectorGridEntry& entry = scout->GetGridEntry();
-    ASSERT_EQ(entry.GetCellCount(), 1);
-    EXPECT_EQ(entry.GetCells()[0]->GetIndex(), 0);
-    EXPECT_TRUE(entry.m_OneCell);
+    cSectorRecord& record = scout->GetSectorRecord();
+    ASSERT_EQ(record.GetCellCount(), 1);
+    EXPECT_EQ(record.GetCellAt(0)->GetIndex(), 0);
+    EXPECT_TRUE(record.m_SingleCellMode);
 
     scout->SetPos(tVec3(95, -95, 0));
-    ASSERT_EQ(entry.GetCellCount(), 1);
-    EXPECT_EQ(entry.m_CurrentCell->GetIndex(), 9);
-    EXPECT_EQ(m_Grid->GetCell(0)->GetEntries().GetCount(), 0);
-    EXPECT_EQ(m_Grid->GetCell(9)->GetEntries().GetCount(), 1);
+    ASSERT_EQ(record.GetCellCount(), 1);
+    EXPECT_EQ(record.m_SingleCell->GetIndex(), 9);
+    EXPECT_EQ(m_Grid->GetCellByIndex(0)->GetMembers().GetCount(), 0);
+    EXPECT_EQ(m_Grid->GetCellByIndex(9)->GetMembers().GetCount(), 1);
 
     scout->SetPos(tVec3(500, 0, 0));
-    EXPECT_EQ(entry.GetCellCount(), 0);
-    EXPECT_FALSE(entry.m_InGrid);
-    EXPECT_EQ(m_Grid->GetCell(9)->GetEntries().GetCount(), 0);
+    EXPECT_EQ(record.GetCellCount(), 0);
+    EXPECT_FALSE(record.IsRegistered());
+    EXPECT_EQ(m_Grid->GetCellByIndex(9)->GetMembers().GetCount(), 0);
 
     scout->SetPos(tVec3(-95, 95, 0));
-    EXPECT_EQ(entry.m_CurrentCell->GetIndex(), 90);
+    EXPECT_EQ(record.m_SingleCell->GetIndex(), 90);
     scout->Release(); // the dying entity leaves its cell
-    EXPECT_EQ(m_Grid->GetCell(90)->GetEntries().GetCount(), 0);
+    EXPECT_EQ(m_Grid->GetCellByIndex(90)->GetMembers().GetCount(), 0);
 }
 
 TEST_F(SectorizedEntityTest, WithoutTemplateAnEntityAnswersSphereButNeverEntersTheGrid)
@@ -150,9 +117,9 @@ TEST_F(SectorizedEntityTest, WithoutTemplateAnEntityAnswersSphereButNeverEntersT
     EXPECT_FALSE(loose->IsSectorized());
     loose->SetModelName("loose.tmod");
     loose->SetPos(tVec3(3, 3, 0));
-    EXPECT_EQ(m_Grid->Total(), 0);
+    EXPECT_EQ(loose->GetSectorRecord().GetCellCount(), 0);
+    EXPECT_FLOAT_EQ(loose->GetLastSortedPosition().x, cSectorizedEntity::kNeverSorted);
     loose->Release(); // never in the grid: nothing to take out
-    EXPECT_EQ(m_Grid->Total(), 0);
 }
 
 TEST_F(SectorizedEntityTest, ATemplateThatIsNoSectorizedTemplateKeepsTheEntityOutOfTheGrid)
@@ -168,7 +135,8 @@ TEST_F(SectorizedEntityTest, ATemplateThatIsNoSectorizedTemplateKeepsTheEntityOu
     EXPECT_FALSE(entity->IsSectorized());
     entity->SetModelName("loose.tmod");
     entity->SetPos(tVec3(3, 3, 0));
-    EXPECT_EQ(m_Grid->Total(), 0);
+    EXPECT_EQ(entity->GetSectorRecord().GetCellCount(), 0);
+    EXPECT_FLOAT_EQ(entity->GetLastSortedPosition().x, cSectorizedEntity::kNeverSorted);
     entity->Release();
 }
 
@@ -176,15 +144,15 @@ TEST_F(SectorizedEntityTest, TurningSectorizedOffStopsResortingButKeepsTheCells)
 {
     cSectorizedEntity* tank = PlaceSectorized("Tank", tVec3(0, 0, 0));
     ASSERT_NE(tank, nullptr);
-    const int32_t cells = tank->GetGridEntry().GetCellCount();
+    const int32_t cells = tank->GetSectorRecord().GetCellCount();
     ASSERT_GT(cells, 0);
     dynamic_cast<cSectorizedEntityBase*>(tank->GetEntityBase())->SetSectorized(false);
-    const int32_t before = m_Grid->Total();
+    const tVec3 sorted = tank->GetLastSortedPosition();
     tank->SetPos(tVec3(50, 50, 0));
-    EXPECT_EQ(m_Grid->Total(), before);
-    EXPECT_EQ(tank->GetGridEntry().GetCellCount(), cells);
+    EXPECT_EQ(tank->GetLastSortedPosition(), sorted);
+    EXPECT_EQ(tank->GetSectorRecord().GetCellCount(), cells);
     // The destructor still takes it out of the grid.
     tank->Release();
     for (int32_t i = 0; i < m_Grid->GetCellCount(); ++i)
-        EXPECT_EQ(m_Grid->GetCell(i)->GetEntries().GetCount(), 0);
+        EXPECT_EQ(m_Grid->GetCellByIndex(i)->GetMembers().GetCount(), 0);
 }

@@ -1,5 +1,6 @@
 #include "Source/Game/Terrain/TerrainClassRegistration.h"
 
+#include "Source/Game/Terrain/Sight.h"
 #include "Source/Game/Terrain/TerrainMap.h"
 #include "Source/Game/Terrain/TileServer.h"
 #include "Source/Game/Terrain/Sun.h"
@@ -17,4 +18,5 @@ void RegisterTerrainClasses()
     cWeather::GetClassDescriptor();
     cWater::GetClassDescriptor();
     cWheelTrackManager::GetClassDescriptor();
+    cSightServer::GetClassDescriptor();
 }

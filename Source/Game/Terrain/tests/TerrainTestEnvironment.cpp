@@ -1,7 +1,8 @@
-// Gives the classes of the object, scene and terrain libraries their fixed ids before any test runs, as
+// Gives the classes of the object, scene, engine and terrain libraries their fixed ids before any test runs, as
 // the program does before anything else.
 #include <gtest/gtest.h>
 
+#include "Libs/Engine/EngineClassRegistration.h"
 #include "Libs/Objects/ClassRegistration.h"
 #include "Libs/Scene/SceneClassRegistration.h"
 #include "Source/Game/Terrain/TerrainClassRegistration.h"
@@ -14,6 +15,7 @@ class RegisteredClasses : public ::testing::Environment
     {
         RegisterObjectsClasses();
         RegisterSceneClasses();
+        RegisterEngineClasses();
         RegisterTerrainClasses();
     }
 };
