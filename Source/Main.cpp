@@ -14,6 +14,7 @@
 #include "Libs/Scene/SceneDriverRegistration.h"
 #include "Platform/Ui/DesktopInputHost.h"
 #include "Platform/Ui/Framework.h"
+#include "Source/Game/Game/GameClassRegistration.h"
 #include "Source/Win32Sys/App/QVApplication.h"
 #include "Source/Win32Sys/App/RunOptions.h"
 
@@ -41,6 +42,7 @@ int main(int argc, char** argv)
     RegisterObjectsClasses();
     RegisterSceneClasses();
     RegisterEngineClasses();
+    RegisterGameClasses();
     RegisterSceneDrivers();
     RegisterRenderDrivers();
     RegisterLevelScriptNatives();

@@ -13,11 +13,18 @@
 #include "Libs/Runtime/Random.h"
 #include "Platform/System/DebugOutput.h"
 #include "Platform/Ui/Process.h"
+#include "Source/Game/Game/QVGame.h"
+#include "Source/Win32Sys/App/CommandLine.h"
 
-cQVApplication::cQVApplication() = default;
+cQVApplication::cQVApplication()
+{
+    SetGameStartOptions(&m_StartOptions);
+}
 
 cQVApplication::~cQVApplication()
 {
+    if (GetGameStartOptions() == &m_StartOptions)
+        SetGameStartOptions(nullptr);
     if (m_InputState != nullptr && GetInputFeed() == m_InputState.get())
     {
         SetInputFeed(nullptr);
@@ -40,6 +47,12 @@ void cQVApplication::OnStart()
         delete driver;
     }
     cMFCInputTranslator::Install();
+    // Last: "/Difficulty" may make the game class, which reads the settings and the profile.
+    if (cApplication* application = GetApplication())
+    {
+        cGameCommandLineActions actions;
+        ParseCommandLine(application->GetCommandLine(), m_StartOptions, actions);
+    }
 }
 
 void cQVApplication::OnShutdown()
@@ -64,6 +77,10 @@ void cQVApplication::OnShutdown()
 
 void cQVApplication::OnModesRegister()
 {
-    if (cApplication* application = GetApplication())
-        application->SetAppMode(application->GetStartAppMode(), cString());
+    cApplication* application = GetApplication();
+    if (application == nullptr)
+        return;
+    // The game is mode 0; the editors' modes follow once they exist. A start mode beyond the list enters mode 0.
+    application->AddAppMode(cQVGame::GetInstance());
+    application->SetAppMode(application->GetStartAppMode(), cString());
 }

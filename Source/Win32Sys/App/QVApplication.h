@@ -1,7 +1,9 @@
 // cQVApplication: the program's own application object, the hooks the shell calls. Its start-up seeds the random
 // source, publishes the input state, installs the DirectInput driver in the input system and the render window's
-// input translator; its shut-down removes them again and saves the settings store to the files it was loaded from
-// (a save that fails is reported on standard error). The one instance is a static object of the program.
+// input translator, and last parses the game's command line into the start options it keeps and publishes (host,
+// client, player name, server address, start level); its mode creation adds the game class as mode 0 and enters
+// the start mode. Its shut-down removes the input again and saves the settings store to the files it was loaded
+// from (a save that fails is reported on standard error). The one instance is a static object of the program.
 // Main thread only.
 #pragma once
 
@@ -9,6 +11,7 @@
 
 #include "Libs/Engine/ApplicationHooks.h"
 #include "Libs/Runtime/String.h"
+#include "Source/Game/Game/GameStartOptions.h"
 
 class cInputState;
 
@@ -26,7 +29,16 @@ public:
 
     const cString& GetDocument() const { return m_Document; }
 
+    virtual void SetHostFlag(bool host) { m_StartOptions.host = host; }
+    virtual bool& GetHostFlag() { return m_StartOptions.host; }
+    virtual void SetClientFlag(bool client) { m_StartOptions.client = client; }
+    virtual bool& GetClientFlag() { return m_StartOptions.client; }
+    virtual void SetStartLevel(cString level) { m_StartOptions.startLevel = level; }
+    virtual cString& GetStartLevel() { return m_StartOptions.startLevel; }
+    cGameStartOptions& GetStartOptions() { return m_StartOptions; }
+
 private:
     std::unique_ptr<cInputState> m_InputState;
     cString m_Document;
+    cGameStartOptions m_StartOptions;
 };

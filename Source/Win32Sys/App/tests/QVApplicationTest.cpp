@@ -11,6 +11,12 @@
 #include "Platform/Input/HeadlessInput.h"
 #include "Platform/Input/InputWindowHost.h"
 #include "Platform/System/Clock.h"
+#include "Libs/Engine/Application.h"
+#include "Libs/Objects/Setting.h"
+#include "Platform/System/TemporaryDirectory.h"
+#include "Platform/Ui/Framework.h"
+#include "Source/Game/Game/GameStartOptions.h"
+#include "Source/Game/Game/QVGame.h"
 #include "Source/Win32Sys/App/QVApplication.h"
 
 namespace
@@ -66,5 +72,44 @@ TEST_F(QVApplicationTest, WithoutInputDevicesTheInputStateStillServes)
     EXPECT_EQ(m_Host.translators.GetCount(), 0);
     m_Program.OnShutdown();
     InputSystem::Get()->Shutdown();
+}
+TEST_F(QVApplicationTest, StartUpFollowsTheCommandLineAndTheModesBeginWithTheGame)
+{
+    Platform::TemporaryDirectory configuration;
+    Platform::SetConfigurationFolder(configuration.GetPath());
+    Platform::Application framework("Qv");
+    framework.SetRegistryKey("Zelmor");
+    cApplication application;
+    application.SetCommandLine("Qv.exe /host /name \"Red Baron\" /ip<10.0.0.1> /Difficulty=2 /Safe");
+    application.SetScreenSize(1024, 768);
+    GetSettings()->AddNumberSetting(kGfxSection, "EnableShadow", 1.0f, kSettingUser, kSettingLocal);
+    EXPECT_EQ(GetGameStartOptions(), &m_Program.GetStartOptions());
+
+    m_Program.OnStart();
+    EXPECT_TRUE(m_Program.GetHostFlag());
+    EXPECT_FALSE(m_Program.GetClientFlag());
+    EXPECT_EQ(m_Program.GetStartOptions().playerName, "Red Baron");
+    EXPECT_EQ(m_Program.GetStartOptions().serverAddress, 0x0A000001u);
+    ASSERT_NE(cQVGame::FindInstance(), nullptr);
+    EXPECT_EQ(cQVGame::FindInstance()->GetDifficulty(), 2);
+    // Made after "/host": the game starts in the menus' state 0.
+    EXPECT_EQ(cQVGame::FindInstance()->GetGameState(), 0);
+    EXPECT_EQ(application.GetSizeX(), 800);
+    EXPECT_EQ(application.GetSizeY(), 600);
+    EXPECT_EQ(dynamic_cast<cNumberSetting*>(GetSettings()->FindSetting(kGfxSection, "EnableShadow"))->GetValue(), 0.0f);
+    EXPECT_EQ(framework.GetProfileInt("Options", "Difficulty", -1), 2);
+    for (const char* key : {"Shadows", "DynamicDecals", "Fog", "TextureDetail", "ModelDetail", "ParticleDetail"})
+        EXPECT_EQ(framework.GetProfileInt("Options", key, -1), 0) << key;
+
+    // The start mode 1 lies beyond the one mode there is: the game is entered.
+    m_Program.OnModesRegister();
+    ASSERT_EQ(application.GetAppModeCount(), 1);
+    EXPECT_EQ(application.GetAppMode(0), cQVGame::FindInstance());
+    EXPECT_EQ(application.GetCurrentModeIndex(), 0);
+
+    application.LeaveCurrentMode();
+    m_Program.OnShutdown();
+    InputSystem::Get()->Shutdown();
+    Platform::SetConfigurationFolder({});
 }
 } // namespace
