@@ -16,6 +16,11 @@
 #include "Source/Game/Game/QVGame.h"
 #include "Source/Win32Sys/App/CommandLine.h"
 
+namespace
+{
+constexpr int32_t kGameRandomSeed = 1066246640;
+} // namespace
+
 cQVApplication::cQVApplication()
 {
     SetGameStartOptions(&m_StartOptions);
@@ -34,7 +39,10 @@ cQVApplication::~cQVApplication()
 
 void cQVApplication::OnStart()
 {
-    SeedAllRandom(kRandomSeedFromTick);
+    // One known state in every run and on every peer: lock-step games draw the same numbers.
+    SeedRuntimeRandom(kGameRandomSeed);
+    SetRandomSeed(1, kGameRandomSeed);
+    SetRandomSeed(0, kGameRandomSeed);
     m_InputState = std::make_unique<cInputState>();
     SetInputFeed(m_InputState.get());
     SetInputQuery(m_InputState.get());

@@ -1,5 +1,5 @@
 // cQVApplication: the program's own application object, the hooks the shell calls. Its start-up seeds the random
-// source, publishes the input state, installs the DirectInput driver in the input system and the render window's
+// source with one fixed value, publishes the input state, installs the DirectInput driver in the input system and the render window's
 // input translator, and last parses the game's command line into the start options it keeps and publishes (host,
 // client, player name, server address, start level); its mode creation adds the game class as mode 0 and enters
 // the start mode. Its shut-down removes the input again and saves the settings store to the files it was loaded

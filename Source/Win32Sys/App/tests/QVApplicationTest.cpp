@@ -43,8 +43,9 @@ TEST_F(QVApplicationTest, StartUpSeedsTheRandomSourceAndOpensBothInputPaths)
 {
     m_Clock.tickMs = 12345;
     m_Program.OnStart();
-    // Seeded from the clock's tick: the runtime generator seeded with 12345 draws 7584 first.
-    EXPECT_EQ(GetRandomSeed(0), 7584);
+    // One fixed seed, whatever the clock says: both game streams start from it.
+    EXPECT_EQ(GetRandomSeed(0), 1066246640);
+    EXPECT_EQ(GetRandomSeed(1), 1066246640);
     ASSERT_NE(GetInputFeed(), nullptr);
     EXPECT_EQ(dynamic_cast<cInputState*>(GetInputFeed()), dynamic_cast<cInputState*>(GetInputQuery()));
     auto* driver = dynamic_cast<cDirectInputDriver*>(InputSystem::Get()->GetDriver());
