@@ -15,6 +15,7 @@
 #include "Platform/Ui/DesktopInputHost.h"
 #include "Platform/Ui/Framework.h"
 #include "Source/Game/Game/GameClassRegistration.h"
+#include "Source/Game/World/WorldClassRegistration.h"
 #include "Source/Win32Sys/App/QVApplication.h"
 #include "Source/Win32Sys/App/RunOptions.h"
 
@@ -43,6 +44,7 @@ int main(int argc, char** argv)
     RegisterSceneClasses();
     RegisterEngineClasses();
     RegisterGameClasses();
+    RegisterWorldClasses();
     RegisterSceneDrivers();
     RegisterRenderDrivers();
     RegisterLevelScriptNatives();

@@ -1,7 +1,7 @@
 // The least of the later subsystems that the game class calls, until they arrive: the running game mode
-// (campaign, story, scenario, tutorial or multiplayer), the in-game interface (the pause text, the minimap, the
-// screens that stop taking the mouse, the interface screens shown or hidden, the world camera's player modifiers)
-// and the game sound manager (group sounds stopped). Each default keeps what it was asked, for tests to inspect;
+// (campaign, story, scenario, tutorial or multiplayer), the in-game interface (the pause text, the speed text, the
+// minimap, the screens that stop taking the mouse, the interface screens shown or hidden, the world camera's
+// player modifiers) and the game sound manager (group sounds stopped). Each default keeps what it was asked, for tests to inspect;
 // the subsystem that arrives later installs its own in place of the default. Main thread only.
 #pragma once
 
@@ -51,6 +51,8 @@ public:
         if (visible || withShortCuts || withPointer)
             pointersVisible = visible;
     }
+    // The widget "SpeedText" of the screen "InGameUI2".
+    virtual void SetSpeedText(const cString& text) { speedText = text; ++speedTextWrites; }
     // The actors' health bars and state icons follow the flag.
     virtual void ShowActorOverlays(bool visible)
     {
@@ -59,6 +61,8 @@ public:
     }
 
     bool pauseTextVisible = false;
+    cString speedText{"unset"};
+    int32_t speedTextWrites = 0;
     int32_t minimapRedraws = 0;
     // "<screen>=<0|1>", in call order.
     tStringArray disabledScreens{1};
