@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Libs/Engine/Application.h"
+#include "Libs/Engine/EditorFrame.h"
 #include "Libs/Engine/MFCInputTranslator.h"
 #include "Libs/Objects/Random.h"
 #include "Libs/Objects/Settings.h"
@@ -15,6 +16,7 @@
 #include "Platform/Ui/Process.h"
 #include "Source/Game/Game/QVGame.h"
 #include "Source/Win32Sys/App/CommandLine.h"
+#include "Source/Win32Sys/App/EffectAppMode.h"
 
 namespace
 {
@@ -88,7 +90,13 @@ void cQVApplication::OnModesRegister()
     cApplication* application = GetApplication();
     if (application == nullptr)
         return;
-    // The game is mode 0; the editors' modes follow once they exist. A start mode beyond the list enters mode 0.
-    application->AddAppMode(cQVGame::GetInstance());
+    // The game is started here whichever mode the program starts in, so the editors find the game's data.
+    cQVGame* game = cQVGame::GetInstance();
+    application->AddAppMode(game);
+    game->SetStarted(true);
+    game->Start();
+    application->AddAppMode(GetEditorFrame());
+    application->AddAppMode(cEffectAppMode::GetInstance());
+    // A start mode beyond the list enters mode 0.
     application->SetAppMode(application->GetStartAppMode(), cString());
 }

@@ -1,8 +1,8 @@
 // cQVApplication: the program's own application object, the hooks the shell calls. Its start-up seeds the random
 // source with one fixed value, publishes the input state, installs the DirectInput driver in the input system and the render window's
 // input translator, and last parses the game's command line into the start options it keeps and publishes (host,
-// client, player name, server address, start level); its mode creation adds the game class as mode 0 and enters
-// the start mode. Its shut-down removes the input again and saves the settings store to the files it was loaded
+// client, player name, server address, start level); its mode creation adds the game class as mode 0 (started at
+// once), the level editor's frame as mode 1 and the effect editor as mode 2, and enters the start mode. Its shut-down removes the input again and saves the settings store to the files it was loaded
 // from (a save that fails is reported on standard error). The one instance is a static object of the program.
 // Main thread only.
 #pragma once
@@ -23,7 +23,7 @@ public:
 
     void OnStart() override;
     void OnShutdown() override;
-    // Selects the start mode among the registered ones (the game and the editors register here once they exist).
+    // Adds the game, the level editor and the effect editor, then enters the start mode.
     void OnModesRegister() override;
     void OpenDocument(const cString& fileName) override { m_Document = fileName; }
 

@@ -17,7 +17,9 @@
 #include "Platform/Ui/Framework.h"
 #include "Source/Game/Game/GameStartOptions.h"
 #include "Source/Game/Game/QVGame.h"
+#include "Source/Win32Sys/App/EffectAppMode.h"
 #include "Source/Win32Sys/App/QVApplication.h"
+#include "Libs/Engine/EditorFrame.h"
 
 namespace
 {
@@ -102,10 +104,18 @@ TEST_F(QVApplicationTest, StartUpFollowsTheCommandLineAndTheModesBeginWithTheGam
     for (const char* key : {"Shadows", "DynamicDecals", "Fog", "TextureDetail", "ModelDetail", "ParticleDetail"})
         EXPECT_EQ(framework.GetProfileInt("Options", key, -1), 0) << key;
 
-    // The start mode 1 lies beyond the one mode there is: the game is entered.
+    // The game is started even though the program starts in another mode.
+    application.SetStartAppMode(2);
     m_Program.OnModesRegister();
-    ASSERT_EQ(application.GetAppModeCount(), 1);
+    ASSERT_EQ(application.GetAppModeCount(), 3);
     EXPECT_EQ(application.GetAppMode(0), cQVGame::FindInstance());
+    EXPECT_TRUE(cQVGame::FindInstance()->IsStarted());
+    EXPECT_EQ(application.GetAppMode(1), GetEditorFrame());
+    EXPECT_EQ(application.GetAppMode(2), cEffectAppMode::GetInstance());
+    EXPECT_EQ(application.GetCurrentModeIndex(), 2);
+    EXPECT_EQ(cEffectAppMode::GetInstance()->GetEnterCount(), 1);
+    // A start mode beyond the list enters the game.
+    EXPECT_TRUE(application.SetAppMode(3, cString()));
     EXPECT_EQ(application.GetCurrentModeIndex(), 0);
 
     application.LeaveCurrentMode();
