@@ -1,6 +1,9 @@
 #include "Source/Game/Game/QVGame.h"
 
+#include "Libs/Objects/Attribute.h"
 #include "Libs/Objects/ClassDescriptor.h"
+#include "Libs/Objects/EditorAttributes.h"
+#include "Libs/Objects/Property.h"
 #include "Libs/Objects/MessageParameter.h"
 #include "Libs/Objects/MessageRouter.h"
 #include "Libs/Objects/Scheduler.h"
@@ -24,6 +27,8 @@ constexpr int32_t kGameStateReserved = 4;
 constexpr int32_t kGameStateMenus = 0;
 constexpr int32_t kGameStateStartMenu = 2;
 
+constexpr const char* kAnyFileFilter = "All Files (*.*)|*.*||";
+
 void DestroyQVGame()
 {
     delete g_QVGame;
@@ -36,7 +41,26 @@ bool IsInGameState(int32_t state)
 }
 } // namespace
 
-QV_DEFINE_DESCRIPTOR(cQVGame, cGame, NotCreatable)
+void cQVGame::DescribeClass(cClassDescriptor& descriptor)
+{
+    using G = cQVGame;
+    descriptor.AddProperty(cProperty::InitString<&G::GetEffectDataBase, &G::SetEffectDataBase>("EffectDataBase"))
+        ->SetAttribute(kAttributeEditor, new cFileNameAttribute(kAnyFileFilter));
+    descriptor.AddProperty(cProperty::InitFloat<&G::GetMaxHP, &G::SetMaxHP>("MaxHP"));
+    descriptor.AddProperty(cProperty::InitFloat<&G::GetMaxSpeed, &G::SetMaxSpeed>("MaxSpeed"));
+    descriptor.AddProperty(cProperty::InitFloat<&G::GetMaxDetection, &G::SetMaxDetection>("MaxDetection"));
+    descriptor.AddProperty(cProperty::InitFloat<&G::GetMaxArmor, &G::SetMaxArmor>("MaxArmor"));
+    descriptor.AddProperty(cProperty::InitFloat<&G::GetMaxAccuracy, &G::SetMaxAccuracy>("MaxAccuracy"));
+    descriptor.AddProperty(cProperty::InitFloat<&G::GetMaxDamage, &G::SetMaxDamage>("MaxDamage"));
+    descriptor.AddProperty(cProperty::InitBool<&G::GetPaused, &G::SetPaused>("Paused"));
+    descriptor.AddProperty(cProperty::InitBool<&G::GetGUIPaused, &G::SetGUIPaused>("GUIPaused"));
+    descriptor.AddProperty(cProperty::InitString<&G::GetMeleeIcon, &G::SetMeleeIcon>("MeleeIcon"))
+        ->SetAttribute(kAttributeEditor, new cFileNameAttribute(kAnyFileFilter));
+    descriptor.AddProperty(cProperty::InitFloat<&G::GetMeleeIconSpeed, &G::SetMeleeIconSpeed>("MeleeIconSpeed"));
+    descriptor.AddProperty(cProperty::InitBool<&G::GetMeleeIconFront, &G::SetMeleeIconFront>("MeleeIconFront"));
+}
+
+QV_DEFINE_DESCRIPTOR(cQVGame, cGame, NotCreatable, &cQVGame::DescribeClass)
 
 cQVGame::cQVGame() : m_MeleeIcon(kDefaultMeleeIcon)
 {

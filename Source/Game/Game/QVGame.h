@@ -41,6 +41,10 @@ public:
     // The instance or null; makes nothing.
     static cQVGame* FindInstance();
 
+    // Stores the path; the effect server loads the file once it exists.
+    virtual void SetEffectDataBase(cString path) { m_EffectDataBase = path; }
+    cString GetEffectDataBase() const { return m_EffectDataBase; }
+
     // Stores the level and writes it to the profile ("Options"/"Difficulty"); no range check here.
     void SetDifficulty(int32_t level);
     int32_t GetDifficulty() const { return m_Difficulty; }
@@ -109,11 +113,12 @@ public:
     virtual void SetMeleeIcon(cString icon) { m_MeleeIcon = icon; }
     virtual void SetMeleeIconSpeed(float speed) { m_MeleeIconSpeed = speed; }
     virtual void SetMeleeIconFront(bool front) { m_MeleeIconFront = front; }
-    const cString& GetMeleeIcon() const { return m_MeleeIcon; }
+    cString GetMeleeIcon() const { return m_MeleeIcon; }
     float GetMeleeIconSpeed() const { return m_MeleeIconSpeed; }
     bool GetMeleeIconFront() const { return m_MeleeIconFront; }
 
 private:
+    static void DescribeClass(cClassDescriptor& descriptor);
     void ApplyPause(bool paused);
     void AnnounceGameState(int32_t state);
     void SendGameMessage(int32_t number);

@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "Libs/Objects/ClassDescriptor.h"
+#include "Libs/Objects/InfArchive.h"
+#include "Libs/Objects/InfFile.h"
 #include "Libs/Objects/MessageRouter.h"
 #include "Libs/Objects/Object.h"
 #include "Libs/Objects/ReferencedObject.h"
@@ -316,5 +319,27 @@ TEST_F(QVGameTest, TheInterfaceToggleRestoresItsVisibilityAndHidingWithoutFlagsV
     EXPECT_FALSE(m_Interface.pointersVisible);
     EXPECT_EQ(m_Interface.actorVisits, 2);
     EXPECT_FALSE(m_Interface.actorOverlaysVisible);
+}
+TEST_F(QVGameTest, TheGameWritesItsSettingsInTheirOrder)
+{
+    Game()->SetMaxHP(450.0f);
+    Game()->SetMeleeIconFront(true);
+    cInfFile written;
+    cInfArchive archive;
+    cInfArchiveContext context{&archive, &written.GetRoot(), cInfArchiveContext::kWriting};
+    archive.WriteNamed(context, Game(), "");
+    const std::string text = written.WriteText().GetText();
+    size_t previous = 0;
+    for (const char* line : {"\tEffectDataBase = \"\"", "\tMaxHP = 450", "\tMaxSpeed = 20", "\tMaxDetection = 100",
+                             "\tMaxArmor = 20", "\tMaxAccuracy = 1000", "\tMaxDamage = 1000", "\tPaused = 0",
+                             "\tGUIPaused = 0", "\tMeleeIcon = \"gfx/gui/3d_icons/melee.bmod\"", "\tMeleeIconSpeed = 3",
+                             "\tMeleeIconFront = 1"})
+    {
+        const size_t at = text.find(line);
+        ASSERT_NE(at, std::string::npos) << line << "\n" << text;
+        EXPECT_GT(at, previous) << line;
+        previous = at;
+    }
+    EXPECT_FALSE(cQVGame::GetClassDescriptor()->IsCreatable());
 }
 } // namespace
