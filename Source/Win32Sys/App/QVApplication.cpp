@@ -5,8 +5,11 @@
 #include "Libs/Engine/Application.h"
 #include "Libs/Engine/EditorFrame.h"
 #include "Libs/Engine/MFCInputTranslator.h"
+#include "Libs/Objects/LogChannel.h"
+#include "Libs/Objects/LogProperty.h"
 #include "Libs/Objects/Random.h"
 #include "Libs/Objects/Settings.h"
+#include "Libs/Runtime/Clock.h"
 #include "Libs/Runtime/DirectInputDriver.h"
 #include "Libs/Runtime/Exception.h"
 #include "Libs/Runtime/InputState.h"
@@ -41,10 +44,9 @@ cQVApplication::~cQVApplication()
 
 void cQVApplication::OnStart()
 {
-    // One known state in every run and on every peer: lock-step games draw the same numbers.
-    SeedRuntimeRandom(kGameRandomSeed);
-    SetRandomSeed(1, kGameRandomSeed);
-    SetRandomSeed(0, kGameRandomSeed);
+    // The multiplayer channel stays silent in the game.
+    if (MultiLogChannel != nullptr && MultiLogChannel->GetProperty() != nullptr)
+        MultiLogChannel->GetProperty()->SetState(kLogStateDisabled);
     m_InputState = std::make_unique<cInputState>();
     SetInputFeed(m_InputState.get());
     SetInputQuery(m_InputState.get());
@@ -57,6 +59,13 @@ void cQVApplication::OnStart()
         delete driver;
     }
     cMFCInputTranslator::Install();
+    m_StartTimeMs = uint32_t(TimeSystem::GetTimeMs());
+    m_WeaponManagerLog = std::make_unique<cLogChannel>(kWeaponManagerLog, cString());
+    m_SelectedWeaponManagerLog = std::make_unique<cLogChannel>(kSelectedEntityWeaponManagerLog, cString());
+    // One known state in every run and on every peer: lock-step games draw the same numbers.
+    SeedRuntimeRandom(kGameRandomSeed);
+    SetRandomSeed(1, kGameRandomSeed);
+    SetRandomSeed(0, kGameRandomSeed);
     // Last: "/Difficulty" may make the game class, which reads the settings and the profile.
     if (cApplication* application = GetApplication())
     {
@@ -79,6 +88,8 @@ void cQVApplication::OnShutdown()
         Platform::ReportToUser("the settings could not be saved: " + std::string(error->GetText().GetText()));
         delete error;
     }
+    m_WeaponManagerLog.reset();
+    m_SelectedWeaponManagerLog.reset();
     cMFCInputTranslator::Uninstall();
     SetInputFeed(nullptr);
     SetInputQuery(nullptr);

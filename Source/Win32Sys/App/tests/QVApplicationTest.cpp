@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Libs/Objects/ClassRegistration.h"
+#include "Libs/Objects/LogChannel.h"
 #include "Libs/Objects/Random.h"
 #include "Libs/Objects/Settings.h"
 #include "Libs/Objects/tests/WorkFolderTestSupport.h"
@@ -45,6 +46,8 @@ TEST_F(QVApplicationTest, StartUpSeedsTheRandomSourceAndOpensBothInputPaths)
 {
     m_Clock.tickMs = 12345;
     m_Program.OnStart();
+    EXPECT_NE(GetLogManager()->FindChannel("WeaponManager"), nullptr);
+    EXPECT_NE(GetLogManager()->FindChannel("SelectedEntityWeaponManager"), nullptr);
     // One fixed seed, whatever the clock says: both game streams start from it.
     EXPECT_EQ(GetRandomSeed(0), 1066246640);
     EXPECT_EQ(GetRandomSeed(1), 1066246640);
@@ -58,6 +61,7 @@ TEST_F(QVApplicationTest, StartUpSeedsTheRandomSourceAndOpensBothInputPaths)
     ASSERT_NE(InputSystem::Get()->GetKeyboard(), nullptr);
 
     m_Program.OnShutdown();
+    EXPECT_EQ(GetLogManager()->FindChannel("WeaponManager"), nullptr);
     EXPECT_EQ(GetInputFeed(), nullptr);
     EXPECT_EQ(GetInputQuery(), nullptr);
     // The shut-down saved the store to the files it was loaded from.
