@@ -14,6 +14,8 @@
 #include "Libs/Scene/SceneDriverRegistration.h"
 #include "Platform/Ui/DesktopInputHost.h"
 #include "Platform/Ui/Framework.h"
+#include "Source/Game/Game/GameClassRegistration.h"
+#include "Source/Game/World/WorldClassRegistration.h"
 #include "Source/Win32Sys/App/QVApplication.h"
 #include "Source/Win32Sys/App/RunOptions.h"
 
@@ -41,6 +43,8 @@ int main(int argc, char** argv)
     RegisterObjectsClasses();
     RegisterSceneClasses();
     RegisterEngineClasses();
+    RegisterGameClasses();
+    RegisterWorldClasses();
     RegisterSceneDrivers();
     RegisterRenderDrivers();
     RegisterLevelScriptNatives();

@@ -1,6 +1,7 @@
 // Runs the built program as a user would: headless, in a fresh folder holding the sample data.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -28,6 +29,8 @@ protected:
     {
         ASSERT_FALSE(m_Folder.GetPath().empty());
         fs::copy(QV_SAMPLE_DATA, m_Folder.GetPath(), fs::copy_options::recursive);
+        // The maker's profile of the run lives in the run's folder, not in the user's.
+        ::setenv("XDG_CONFIG_HOME", (Folder() / "config").c_str(), 1);
     }
 
     // The program's exit code; its output is kept in Output().
@@ -63,6 +66,17 @@ TEST_F(QvProcess, RunsTenFramesAndSavesTheSettingsItMade)
     EXPECT_TRUE(fs::exists(Folder() / "last.bmp"));
     // The renderer is taken down by the engine at exit.
     EXPECT_NE(ReadAll(Folder() / "logs" / "d3drender.log").find("- INFO: Closewindow OK\n"), std::string::npos);
+}
+
+TEST_F(QvProcess, StartsTheGameFromItsCommandLineAndRunsAHundredFrames)
+{
+    EXPECT_EQ(Run({"-frames", "100", "/Safe", "/Difficulty=2", "/name", "Red7", "/ip<10.0.0.1>"}), kExitOk)
+        << Output();
+    const std::string profile = ReadAll(Folder() / "config" / "Zelmor" / "Qv.profile");
+    EXPECT_NE(profile.find("Difficulty=2"), std::string::npos) << profile;
+    for (const char* key : {"Shadows=0", "DynamicDecals=0", "Fog=0", "TextureDetail=0", "ModelDetail=0",
+                            "ParticleDetail=0"})
+        EXPECT_NE(profile.find(key), std::string::npos) << key << "\n" << profile;
 }
 
 // A setting that no code of the program makes: only the store's reading and writing carry it on.

@@ -3,9 +3,13 @@
 #include <string>
 
 #include "Libs/Engine/Application.h"
+#include "Libs/Engine/EditorFrame.h"
 #include "Libs/Engine/MFCInputTranslator.h"
+#include "Libs/Objects/LogChannel.h"
+#include "Libs/Objects/LogProperty.h"
 #include "Libs/Objects/Random.h"
 #include "Libs/Objects/Settings.h"
+#include "Libs/Runtime/Clock.h"
 #include "Libs/Runtime/DirectInputDriver.h"
 #include "Libs/Runtime/Exception.h"
 #include "Libs/Runtime/InputState.h"
@@ -13,11 +17,24 @@
 #include "Libs/Runtime/Random.h"
 #include "Platform/System/DebugOutput.h"
 #include "Platform/Ui/Process.h"
+#include "Source/Game/Game/QVGame.h"
+#include "Source/Win32Sys/App/CommandLine.h"
+#include "Source/Win32Sys/App/EffectAppMode.h"
 
-cQVApplication::cQVApplication() = default;
+namespace
+{
+constexpr int32_t kGameRandomSeed = 1066246640;
+} // namespace
+
+cQVApplication::cQVApplication()
+{
+    SetGameStartOptions(&m_StartOptions);
+}
 
 cQVApplication::~cQVApplication()
 {
+    if (GetGameStartOptions() == &m_StartOptions)
+        SetGameStartOptions(nullptr);
     if (m_InputState != nullptr && GetInputFeed() == m_InputState.get())
     {
         SetInputFeed(nullptr);
@@ -27,7 +44,9 @@ cQVApplication::~cQVApplication()
 
 void cQVApplication::OnStart()
 {
-    SeedAllRandom(kRandomSeedFromTick);
+    // The multiplayer channel stays silent in the game.
+    if (MultiLogChannel != nullptr && MultiLogChannel->GetProperty() != nullptr)
+        MultiLogChannel->GetProperty()->SetState(kLogStateDisabled);
     m_InputState = std::make_unique<cInputState>();
     SetInputFeed(m_InputState.get());
     SetInputQuery(m_InputState.get());
@@ -40,6 +59,19 @@ void cQVApplication::OnStart()
         delete driver;
     }
     cMFCInputTranslator::Install();
+    m_StartTimeMs = uint32_t(TimeSystem::GetTimeMs());
+    m_WeaponManagerLog = std::make_unique<cLogChannel>(kWeaponManagerLog, cString());
+    m_SelectedWeaponManagerLog = std::make_unique<cLogChannel>(kSelectedEntityWeaponManagerLog, cString());
+    // One known state in every run and on every peer: lock-step games draw the same numbers.
+    SeedRuntimeRandom(kGameRandomSeed);
+    SetRandomSeed(1, kGameRandomSeed);
+    SetRandomSeed(0, kGameRandomSeed);
+    // Last: "/Difficulty" may make the game class, which reads the settings and the profile.
+    if (cApplication* application = GetApplication())
+    {
+        cGameCommandLineActions actions;
+        ParseCommandLine(application->GetCommandLine(), m_StartOptions, actions);
+    }
 }
 
 void cQVApplication::OnShutdown()
@@ -56,6 +88,8 @@ void cQVApplication::OnShutdown()
         Platform::ReportToUser("the settings could not be saved: " + std::string(error->GetText().GetText()));
         delete error;
     }
+    m_WeaponManagerLog.reset();
+    m_SelectedWeaponManagerLog.reset();
     cMFCInputTranslator::Uninstall();
     SetInputFeed(nullptr);
     SetInputQuery(nullptr);
@@ -64,6 +98,16 @@ void cQVApplication::OnShutdown()
 
 void cQVApplication::OnModesRegister()
 {
-    if (cApplication* application = GetApplication())
-        application->SetAppMode(application->GetStartAppMode(), cString());
+    cApplication* application = GetApplication();
+    if (application == nullptr)
+        return;
+    // The game is started here whichever mode the program starts in, so the editors find the game's data.
+    cQVGame* game = cQVGame::GetInstance();
+    application->AddAppMode(game);
+    game->SetStarted(true);
+    game->Start();
+    application->AddAppMode(GetEditorFrame());
+    application->AddAppMode(cEffectAppMode::GetInstance());
+    // A start mode beyond the list enters mode 0.
+    application->SetAppMode(application->GetStartAppMode(), cString());
 }

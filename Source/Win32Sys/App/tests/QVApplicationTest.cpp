@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Libs/Objects/ClassRegistration.h"
+#include "Libs/Objects/LogChannel.h"
 #include "Libs/Objects/Random.h"
 #include "Libs/Objects/Settings.h"
 #include "Libs/Objects/tests/WorkFolderTestSupport.h"
@@ -11,7 +12,15 @@
 #include "Platform/Input/HeadlessInput.h"
 #include "Platform/Input/InputWindowHost.h"
 #include "Platform/System/Clock.h"
+#include "Libs/Engine/Application.h"
+#include "Libs/Objects/Setting.h"
+#include "Platform/System/TemporaryDirectory.h"
+#include "Platform/Ui/Framework.h"
+#include "Source/Game/Game/GameStartOptions.h"
+#include "Source/Game/Game/QVGame.h"
+#include "Source/Win32Sys/App/EffectAppMode.h"
 #include "Source/Win32Sys/App/QVApplication.h"
+#include "Libs/Engine/EditorFrame.h"
 
 namespace
 {
@@ -37,8 +46,11 @@ TEST_F(QVApplicationTest, StartUpSeedsTheRandomSourceAndOpensBothInputPaths)
 {
     m_Clock.tickMs = 12345;
     m_Program.OnStart();
-    // Seeded from the clock's tick: the runtime generator seeded with 12345 draws 7584 first.
-    EXPECT_EQ(GetRandomSeed(0), 7584);
+    EXPECT_NE(GetLogManager()->FindChannel("WeaponManager"), nullptr);
+    EXPECT_NE(GetLogManager()->FindChannel("SelectedEntityWeaponManager"), nullptr);
+    // One fixed seed, whatever the clock says: both game streams start from it.
+    EXPECT_EQ(GetRandomSeed(0), 1066246640);
+    EXPECT_EQ(GetRandomSeed(1), 1066246640);
     ASSERT_NE(GetInputFeed(), nullptr);
     EXPECT_EQ(dynamic_cast<cInputState*>(GetInputFeed()), dynamic_cast<cInputState*>(GetInputQuery()));
     auto* driver = dynamic_cast<cDirectInputDriver*>(InputSystem::Get()->GetDriver());
@@ -49,6 +61,7 @@ TEST_F(QVApplicationTest, StartUpSeedsTheRandomSourceAndOpensBothInputPaths)
     ASSERT_NE(InputSystem::Get()->GetKeyboard(), nullptr);
 
     m_Program.OnShutdown();
+    EXPECT_EQ(GetLogManager()->FindChannel("WeaponManager"), nullptr);
     EXPECT_EQ(GetInputFeed(), nullptr);
     EXPECT_EQ(GetInputQuery(), nullptr);
     // The shut-down saved the store to the files it was loaded from.
@@ -66,5 +79,52 @@ TEST_F(QVApplicationTest, WithoutInputDevicesTheInputStateStillServes)
     EXPECT_EQ(m_Host.translators.GetCount(), 0);
     m_Program.OnShutdown();
     InputSystem::Get()->Shutdown();
+}
+TEST_F(QVApplicationTest, StartUpFollowsTheCommandLineAndTheModesBeginWithTheGame)
+{
+    Platform::TemporaryDirectory configuration;
+    Platform::SetConfigurationFolder(configuration.GetPath());
+    Platform::Application framework("Qv");
+    framework.SetRegistryKey("Zelmor");
+    cApplication application;
+    application.SetCommandLine("Qv.exe /host /name \"Red Baron\" /ip<10.0.0.1> /Difficulty=2 /Safe");
+    application.SetScreenSize(1024, 768);
+    GetSettings()->AddNumberSetting(kGfxSection, "EnableShadow", 1.0f, kSettingUser, kSettingLocal);
+    EXPECT_EQ(GetGameStartOptions(), &m_Program.GetStartOptions());
+
+    m_Program.OnStart();
+    EXPECT_TRUE(m_Program.GetHostFlag());
+    EXPECT_FALSE(m_Program.GetClientFlag());
+    EXPECT_EQ(m_Program.GetStartOptions().playerName, "Red Baron");
+    EXPECT_EQ(m_Program.GetStartOptions().serverAddress, 0x0A000001u);
+    ASSERT_NE(cQVGame::FindInstance(), nullptr);
+    EXPECT_EQ(cQVGame::FindInstance()->GetDifficulty(), 2);
+    // Made after "/host": the game starts in the menus' state 0.
+    EXPECT_EQ(cQVGame::FindInstance()->GetGameState(), 0);
+    EXPECT_EQ(application.GetSizeX(), 800);
+    EXPECT_EQ(application.GetSizeY(), 600);
+    EXPECT_EQ(dynamic_cast<cNumberSetting*>(GetSettings()->FindSetting(kGfxSection, "EnableShadow"))->GetValue(), 0.0f);
+    EXPECT_EQ(framework.GetProfileInt("Options", "Difficulty", -1), 2);
+    for (const char* key : {"Shadows", "DynamicDecals", "Fog", "TextureDetail", "ModelDetail", "ParticleDetail"})
+        EXPECT_EQ(framework.GetProfileInt("Options", key, -1), 0) << key;
+
+    // The game is started even though the program starts in another mode.
+    application.SetStartAppMode(2);
+    m_Program.OnModesRegister();
+    ASSERT_EQ(application.GetAppModeCount(), 3);
+    EXPECT_EQ(application.GetAppMode(0), cQVGame::FindInstance());
+    EXPECT_TRUE(cQVGame::FindInstance()->IsStarted());
+    EXPECT_EQ(application.GetAppMode(1), GetEditorFrame());
+    EXPECT_EQ(application.GetAppMode(2), cEffectAppMode::GetInstance());
+    EXPECT_EQ(application.GetCurrentModeIndex(), 2);
+    EXPECT_EQ(cEffectAppMode::GetInstance()->GetEnterCount(), 1);
+    // A start mode beyond the list enters the game.
+    EXPECT_TRUE(application.SetAppMode(3, cString()));
+    EXPECT_EQ(application.GetCurrentModeIndex(), 0);
+
+    application.LeaveCurrentMode();
+    m_Program.OnShutdown();
+    InputSystem::Get()->Shutdown();
+    Platform::SetConfigurationFolder({});
 }
 } // namespace

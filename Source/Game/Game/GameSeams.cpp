@@ -1,0 +1,56 @@
+#include "Source/Game/Game/GameSeams.h"
+
+#include "Libs/Runtime/ExitList.h"
+
+namespace
+{
+cIngameInterfaceSeam* g_DefaultInterface = nullptr;
+cIngameInterfaceSeam* g_Interface = nullptr;
+cGameSoundSeam* g_DefaultSound = nullptr;
+cGameSoundSeam* g_Sound = nullptr;
+
+void DestroyDefaults()
+{
+    delete g_DefaultInterface;
+    g_DefaultInterface = nullptr;
+    delete g_DefaultSound;
+    g_DefaultSound = nullptr;
+    g_Interface = nullptr;
+    g_Sound = nullptr;
+}
+
+void MakeDefaults()
+{
+    if (g_DefaultInterface != nullptr)
+        return;
+    g_DefaultInterface = new cIngameInterfaceSeam();
+    g_DefaultSound = new cGameSoundSeam();
+    RegisterAtExit(&DestroyDefaults);
+}
+} // namespace
+
+cIngameInterfaceSeam* GetIngameInterface()
+{
+    if (g_Interface != nullptr)
+        return g_Interface;
+    MakeDefaults();
+    return g_DefaultInterface;
+}
+
+cGameSoundSeam* GetGameSound()
+{
+    if (g_Sound != nullptr)
+        return g_Sound;
+    MakeDefaults();
+    return g_DefaultSound;
+}
+
+void SetIngameInterface(cIngameInterfaceSeam* ingameInterface)
+{
+    g_Interface = ingameInterface;
+}
+
+void SetGameSound(cGameSoundSeam* sound)
+{
+    g_Sound = sound;
+}

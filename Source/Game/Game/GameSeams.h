@@ -1,0 +1,99 @@
+// The least of the later subsystems that the game class calls, until they arrive: the running game mode
+// (campaign, story, scenario, tutorial or multiplayer), the in-game interface (the pause text, the speed text, the
+// minimap, the screens that stop taking the mouse, the interface screens shown or hidden, the world camera's
+// player modifiers) and the game sound manager (group sounds stopped). Each default keeps what it was asked, for tests to inspect;
+// the subsystem that arrives later installs its own in place of the default. Main thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "Libs/Runtime/Array.h"
+#include "Libs/Runtime/String.h"
+
+class cGameMode
+{
+public:
+    explicit cGameMode(bool multiplayer = false, bool hasWorld = false)
+        : m_Multiplayer(multiplayer), m_HasWorld(hasWorld)
+    {
+    }
+    virtual ~cGameMode() = default;
+
+    // True for the multiplayer game mode and the classes derived from it.
+    virtual bool IsMultiplayer() const { return m_Multiplayer; }
+    virtual bool HasWorld() const { return m_HasWorld; }
+
+private:
+    bool m_Multiplayer;
+    bool m_HasWorld;
+};
+
+class cIngameInterfaceSeam
+{
+public:
+    virtual ~cIngameInterfaceSeam() = default;
+
+    // The widget "PauseText" of the screen "InGameUI2".
+    virtual void ShowPauseText(bool visible) { pauseTextVisible = visible; }
+    virtual void RedrawMinimap() { ++minimapRedraws; }
+    // The screen's "DisableUserInput" flag.
+    virtual void SetScreenInputDisabled(const cString& screen, bool disabled)
+    {
+        disabledScreens.Add(screen + (disabled ? "=1" : "=0"));
+    }
+    // The camera modifiers "Zoom", "Roll" and "Scroll" of the world's camera controller.
+    virtual void SetCameraModifiersActive(bool active) { cameraModifiersActive = active; }
+    virtual void ShowScreens(bool visible, bool withShortCuts, bool withPointer)
+    {
+        minimapScreensVisible = visible;
+        if (visible || withShortCuts)
+            shortCutsVisible = visible;
+        if (visible || withShortCuts || withPointer)
+            pointersVisible = visible;
+    }
+    // The widget "SpeedText" of the screen "InGameUI2".
+    virtual void SetSpeedText(const cString& text) { speedText = text; ++speedTextWrites; }
+    // The actors' health bars and state icons follow the flag.
+    virtual void ShowActorOverlays(bool visible)
+    {
+        ++actorVisits;
+        actorOverlaysVisible = visible;
+    }
+
+    bool pauseTextVisible = false;
+    cString speedText{"unset"};
+    int32_t speedTextWrites = 0;
+    int32_t minimapRedraws = 0;
+    // "<screen>=<0|1>", in call order.
+    tStringArray disabledScreens{1};
+    bool cameraModifiersActive = true;
+    bool minimapScreensVisible = true;
+    bool shortCutsVisible = true;
+    bool pointersVisible = true;
+    int32_t actorVisits = 0;
+    bool actorOverlaysVisible = true;
+};
+
+class cGameSoundSeam
+{
+public:
+    virtual ~cGameSoundSeam() = default;
+    // Stops at once every sound of the groups first to last.
+    virtual void StopGroupSounds(int32_t first, int32_t last)
+    {
+        ++stops;
+        lastFirstGroup = first;
+        lastLastGroup = last;
+    }
+
+    int32_t stops = 0;
+    int32_t lastFirstGroup = 0;
+    int32_t lastLastGroup = 0;
+};
+
+// The installed interface and sound; a default that keeps what it was asked when none was installed.
+cIngameInterfaceSeam* GetIngameInterface();
+cGameSoundSeam* GetGameSound();
+// Not owned; null goes back to the default (a fresh one for each program, kept until the exit list runs).
+void SetIngameInterface(cIngameInterfaceSeam* ingameInterface);
+void SetGameSound(cGameSoundSeam* sound);

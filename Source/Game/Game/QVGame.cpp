@@ -1,0 +1,261 @@
+#include "Source/Game/Game/QVGame.h"
+
+#include "Libs/Objects/Attribute.h"
+#include "Libs/Objects/ClassDescriptor.h"
+#include "Libs/Objects/EditorAttributes.h"
+#include "Libs/Objects/Property.h"
+#include "Libs/Objects/MessageParameter.h"
+#include "Libs/Objects/MessageRouter.h"
+#include "Libs/Objects/Scheduler.h"
+#include "Libs/Objects/Setting.h"
+#include "Libs/Objects/Settings.h"
+#include "Libs/Runtime/ExitList.h"
+#include "Source/Game/Game/GameSeams.h"
+#include "Source/Game/Game/GameStartOptions.h"
+#include "Source/Game/Game/PlayerOptions.h"
+
+namespace
+{
+cQVGame* g_QVGame = nullptr;
+
+// Sound groups 1 to 7 are those of a running game.
+constexpr int32_t kFirstGameSoundGroup = 1;
+constexpr int32_t kLastGameSoundGroup = 7;
+// The in-game states: leaving them for any other stops the game's sounds.
+constexpr int32_t kGameStatePlaying = 1;
+constexpr int32_t kGameStateReserved = 4;
+constexpr int32_t kGameStateMenus = 0;
+constexpr int32_t kGameStateStartMenu = 2;
+
+constexpr const char* kAnyFileFilter = "All Files (*.*)|*.*||";
+
+void DestroyQVGame()
+{
+    delete g_QVGame;
+    g_QVGame = nullptr;
+}
+
+bool IsInGameState(int32_t state)
+{
+    return state == kGameStatePlaying || state == kGameStateReserved;
+}
+} // namespace
+
+void cQVGame::DescribeClass(cClassDescriptor& descriptor)
+{
+    using G = cQVGame;
+    descriptor.AddProperty(cProperty::InitString<&G::GetEffectDataBase, &G::SetEffectDataBase>("EffectDataBase"))
+        ->SetAttribute(kAttributeEditor, new cFileNameAttribute(kAnyFileFilter));
+    descriptor.AddProperty(cProperty::InitFloat<&G::GetMaxHP, &G::SetMaxHP>("MaxHP"));
+    descriptor.AddProperty(cProperty::InitFloat<&G::GetMaxSpeed, &G::SetMaxSpeed>("MaxSpeed"));
+    descriptor.AddProperty(cProperty::InitFloat<&G::GetMaxDetection, &G::SetMaxDetection>("MaxDetection"));
+    descriptor.AddProperty(cProperty::InitFloat<&G::GetMaxArmor, &G::SetMaxArmor>("MaxArmor"));
+    descriptor.AddProperty(cProperty::InitFloat<&G::GetMaxAccuracy, &G::SetMaxAccuracy>("MaxAccuracy"));
+    descriptor.AddProperty(cProperty::InitFloat<&G::GetMaxDamage, &G::SetMaxDamage>("MaxDamage"));
+    descriptor.AddProperty(cProperty::InitBool<&G::GetPaused, &G::SetPaused>("Paused"));
+    descriptor.AddProperty(cProperty::InitBool<&G::GetGUIPaused, &G::SetGUIPaused>("GUIPaused"));
+    descriptor.AddProperty(cProperty::InitString<&G::GetMeleeIcon, &G::SetMeleeIcon>("MeleeIcon"))
+        ->SetAttribute(kAttributeEditor, new cFileNameAttribute(kAnyFileFilter));
+    descriptor.AddProperty(cProperty::InitFloat<&G::GetMeleeIconSpeed, &G::SetMeleeIconSpeed>("MeleeIconSpeed"));
+    descriptor.AddProperty(cProperty::InitBool<&G::GetMeleeIconFront, &G::SetMeleeIconFront>("MeleeIconFront"));
+}
+
+QV_DEFINE_DESCRIPTOR(cQVGame, cGame, NotCreatable, &cQVGame::DescribeClass)
+
+cQVGame::cQVGame() : m_MeleeIcon(kDefaultMeleeIcon)
+{
+    const cGameStartOptions* start = GetGameStartOptions();
+    const bool startsInMenus =
+        start == nullptr || (!start->host && !start->client && start->startLevel.IsEmpty());
+    SetGameState(startsInMenus ? kGameStateStartMenu : kGameStateMenus);
+
+    m_Difficulty = ReadProfileInt(ProfileKeys::kDifficulty);
+
+    cScheduler* scheduler = GetTimeManager();
+    scheduler->SetPauseReason(kQvPauseBlock, kGameLogicDomain, true);
+    scheduler->SetPauseReason(kQvPauseBlock, kGameLogicConstDomain, true);
+
+    cSettings* settings = GetSettings();
+    auto* useOptimized =
+        dynamic_cast<cNumberSetting*>(settings->AddNumberSetting("World", "UseOptimized", 1.0f, kSettingUser, kSettingLocal));
+    m_UseOptimized = useOptimized == nullptr || useOptimized->GetValue() != 0.0f;
+    const auto* blood = dynamic_cast<const cNumberSetting*>(settings->FindSetting("GameLogic", "Blood"));
+    m_Blood = blood != nullptr && blood->GetValue() == 1.0f;
+}
+
+cQVGame::~cQVGame()
+{
+    delete m_GameMode;
+    m_GameMode = nullptr;
+    if (g_QVGame == this)
+        g_QVGame = nullptr;
+}
+
+cQVGame* cQVGame::GetInstance()
+{
+    if (g_QVGame == nullptr)
+    {
+        g_QVGame = new cQVGame();
+        RegisterAtExit(&DestroyQVGame);
+        cGame::SetInstance(g_QVGame);
+    }
+    return g_QVGame;
+}
+
+cQVGame* cQVGame::FindInstance()
+{
+    return g_QVGame;
+}
+
+void cQVGame::SetDifficulty(int32_t level)
+{
+    m_Difficulty = level;
+    WriteProfileInt(ProfileKeys::kDifficulty, level);
+}
+
+void cQVGame::SetGameSpeed(float speed)
+{
+    m_GameSpeed = speed;
+    // Registered here as the world's initialisation does, so a game speed set before any world has a factor.
+    auto* defaultSpeed = dynamic_cast<cNumberSetting*>(
+        GetSettings()->AddNumberSetting("GameLogic", "DefaultGameSpeed", 1.0f, kSettingDeveloper, kSettingGlobal));
+    const float base = defaultSpeed != nullptr ? defaultSpeed->GetValue() : 1.0f;
+    const float factor = base * m_SpeedMultiplier * m_GameSpeed;
+    cScheduler* scheduler = GetTimeManager();
+    for (const char* domain : {kGameLogicDomain, kGameLogicConstDomain})
+        if (cVirtualTimeManager* timeDomain = scheduler->FindDomain(domain))
+            timeDomain->SetSpeed(factor);
+}
+
+void cQVGame::SetSpeedMultiplier(float multiplier)
+{
+    m_SpeedMultiplier = multiplier;
+    SetGameSpeed(m_GameSpeed);
+}
+
+void cQVGame::TogglePause()
+{
+    PauseGame(!m_Paused, true);
+}
+
+void cQVGame::ApplyPause(bool paused)
+{
+    if (paused)
+        GetTimeManager()->Pause(kQvPauseBlock);
+    else
+        GetTimeManager()->Resume(kQvPauseBlock);
+}
+
+void cQVGame::PauseGame(bool paused, bool showText)
+{
+    if (m_ShowingPause)
+    {
+        m_PausePending = true;
+        m_PendingPaused = paused;
+        m_PendingShowText = showText;
+        return;
+    }
+    if (m_ScriptPause || paused == m_Paused)
+        return;
+    if (!m_GUIPaused)
+        ApplyPause(paused);
+    m_Paused = paused;
+
+    m_ShowingPause = true;
+    if (showText || !m_Paused)
+        GetIngameInterface()->ShowPauseText(m_Paused);
+    if (m_Paused && m_GameMode != nullptr && m_GameMode->HasWorld())
+        GetIngameInterface()->RedrawMinimap();
+    m_ShowingPause = false;
+
+    if (m_PausePending)
+    {
+        m_PausePending = false;
+        PauseGame(m_PendingPaused, m_PendingShowText);
+    }
+}
+
+void cQVGame::PauseForInterface(bool blocked)
+{
+    if (blocked == m_GUIPaused)
+        return;
+    if (!m_Paused && !IsMultiplayer())
+        ApplyPause(blocked);
+    cIngameInterfaceSeam* ingameInterface = GetIngameInterface();
+    for (const char* screen : {"InGameUI", "InGameUI2", "ShortCuts", "MainViewport"})
+        ingameInterface->SetScreenInputDisabled(screen, blocked);
+    if (m_GameMode != nullptr && m_GameMode->HasWorld())
+        ingameInterface->SetCameraModifiersActive(!blocked);
+    m_GUIPaused = blocked;
+}
+
+void cQVGame::ScriptPauseGame(int32_t hold, int32_t showText)
+{
+    PauseGame(true, showText != 0);
+    if (hold != 0)
+        m_ScriptPause = true;
+}
+
+void cQVGame::ScriptResumeGame()
+{
+    m_ScriptPause = false;
+    PauseGame(false, true);
+}
+
+void cQVGame::SendGameMessage(int32_t number)
+{
+    cMessageParameter parameter;
+    GetMessageManager()->Dispatch(this, int32_t(GetClassDescriptor()->GetClassId()), number, cString(), &parameter);
+}
+
+void cQVGame::SetGameState(int32_t state)
+{
+    if (m_AnnouncingState)
+    {
+        m_StatePending = true;
+        m_PendingState = state;
+        return;
+    }
+    AnnounceGameState(state);
+    while (m_StatePending)
+    {
+        m_StatePending = false;
+        AnnounceGameState(m_PendingState);
+    }
+}
+
+void cQVGame::AnnounceGameState(int32_t state)
+{
+    m_AnnouncingState = true;
+    SendGameMessage(kQVGameMsgStateLeaving);
+    if (IsInGameState(m_GameState) && !IsInGameState(state))
+        GetGameSound()->StopGroupSounds(kFirstGameSoundGroup, kLastGameSoundGroup);
+    m_GameState = state;
+    SendGameMessage(kQVGameMsgStateEntered);
+    SendGameMessage(kQVGameMsgStateChanged);
+    m_AnnouncingState = false;
+}
+
+void cQVGame::SetGameMode(cGameMode* mode)
+{
+    if (mode == m_GameMode)
+        return;
+    delete m_GameMode;
+    m_GameMode = mode;
+}
+
+bool cQVGame::IsMultiplayer() const
+{
+    return m_GameMode != nullptr && m_GameMode->IsMultiplayer();
+}
+
+void cQVGame::ShowInterface(int32_t mode, bool withShortCuts, bool withPointer)
+{
+    if (mode == -1)
+        mode = m_InterfaceVisible ? 0 : 1;
+    m_InterfaceVisible = mode != 0;
+    cIngameInterfaceSeam* ingameInterface = GetIngameInterface();
+    ingameInterface->ShowScreens(m_InterfaceVisible, withShortCuts, withPointer);
+    if (withShortCuts || withPointer || m_InterfaceVisible)
+        ingameInterface->ShowActorOverlays(m_InterfaceVisible);
+}

@@ -1,0 +1,164 @@
+// cQVGame: the game itself as application mode 0, built on the engine's game mode. It keeps the difficulty, the
+// game speed with its multiplier, the player's, the interface's and the scripts' pause over the time domains
+// "GameLogic" and "GameLogicConst" (one pause reason, "QvPauseBlock"), the game state with its announcements, the
+// current game mode and the interface visibility, and the game-wide reflected settings. One instance, made on
+// first use (GetInstance) and deleted by the exit list or by the mode's Stop. Game messages go out with the class
+// id of cQVGame, an empty name and an empty parameter: 1 before a game-state change, 2 and 0 after it. A state
+// change or a pause asked for by a listener while one is being announced is carried out after it, so every
+// listener sees a complete change and the last request wins. Main thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "Libs/Engine/Game.h"
+#include "Libs/Runtime/String.h"
+
+class cGameMode;
+
+inline constexpr const char* kQvPauseBlock = "QvPauseBlock";
+inline constexpr const char* kGameLogicConstDomain = "GameLogicConst";
+inline constexpr const char* kDefaultMeleeIcon = "gfx/gui/3d_icons/melee.bmod";
+
+enum eQVGameMessage : int32_t
+{
+    kQVGameMsgStateChanged = 0,
+    kQVGameMsgStateLeaving = 1,
+    kQVGameMsgStateEntered = 2,
+    kQVGameMsgInitDone = 3,
+    kQVGameMsgInterfaceDrawn = 4,
+};
+
+class cQVGame : public cGame
+{
+public:
+    QV_DECLARE_DESCRIPTOR(cQVGame)
+
+    cQVGame();
+    ~cQVGame() override;
+
+    // The one game; made on first use, its deletion entered in the exit list.
+    static cQVGame* GetInstance();
+    // The instance or null; makes nothing.
+    static cQVGame* FindInstance();
+
+    // Stores the path; the effect server loads the file once it exists.
+    virtual void SetEffectDataBase(cString path) { m_EffectDataBase = path; }
+    cString GetEffectDataBase() const { return m_EffectDataBase; }
+
+    // Stores the level and writes it to the profile ("Options"/"Difficulty"); no range check here.
+    void SetDifficulty(int32_t level);
+    int32_t GetDifficulty() const { return m_Difficulty; }
+
+    // Game speed: "GameLogic" and "GameLogicConst" run at DefaultGameSpeed x multiplier x speed.
+    virtual void SetGameSpeed(float speed);
+    virtual void SetSpeedMultiplier(float multiplier);
+    float GetGameSpeed() const { return m_GameSpeed; }
+    float GetSpeedMultiplier() const { return m_SpeedMultiplier; }
+
+    // The player's pause, turned over with the pause text.
+    virtual void TogglePause();
+    // The player's pause; changes nothing while a script holds the pause.
+    virtual void PauseGame(bool paused, bool showText);
+    // While a dialog covers the game view; a multiplayer game never stops time for it.
+    virtual void PauseForInterface(bool blocked);
+    virtual void SetPaused(bool paused) { m_Paused = paused; }
+    virtual void SetGUIPaused(bool paused) { m_GUIPaused = paused; }
+    bool GetPaused() const { return m_Paused; }
+    bool GetGUIPaused() const { return m_GUIPaused; }
+    virtual void SetScriptPause(bool pause) { m_ScriptPause = pause; }
+    virtual bool GetScriptPause() const { return m_ScriptPause; }
+    // The level-script natives "PauseGame"(hold, showText) and "ResumeGame".
+    void ScriptPauseGame(int32_t hold, int32_t showText);
+    void ScriptResumeGame();
+
+    // Announces the change (1 before, 2 and 0 after) and stores the state; also when it equals the current one.
+    virtual void SetGameState(int32_t state);
+    int32_t GetGameState() const { return m_GameState; }
+    // Deletes the current game mode and keeps the new one (or none).
+    virtual void SetGameMode(cGameMode* mode);
+    cGameMode* GetGameMode() const { return m_GameMode; }
+    bool IsMultiplayer() const;
+    // 1 shows, 0 hides, -1 turns the in-game interface over.
+    void ShowInterface(int32_t mode, bool withShortCuts, bool withPointer);
+    virtual bool& GetInterfaceVisible() { return m_InterfaceVisible; }
+
+    virtual void SetShowEditorObjects(bool show) { m_ShowEditorObjects = show; }
+    virtual bool GetShowEditorObjects() const { return m_ShowEditorObjects; }
+    virtual void SetEmperorMode(bool on) { m_EmperorMode = on; }
+    virtual void SetNoDamageMode(bool on) { m_NoDamageMode = on; }
+    virtual void SetGodMode(bool on) { m_GodMode = on; }
+    bool GetEmperorMode() const { return m_EmperorMode; }
+    bool GetNoDamageMode() const { return m_NoDamageMode; }
+    bool GetGodMode() const { return m_GodMode; }
+    virtual void SetUseOptimized(bool use) { m_UseOptimized = use; }
+    virtual bool GetUseOptimized() const { return m_UseOptimized; }
+    virtual void SetDynamicDecals(bool on) { m_DynamicDecals = on; }
+    virtual bool GetDynamicDecals() const { return m_DynamicDecals; }
+    virtual void SetShowDebugInfo(bool show) { m_ShowDebugInfo = show; }
+    virtual bool GetShowDebugInfo() const { return m_ShowDebugInfo; }
+    virtual bool GetBlood() const { return m_Blood; }
+
+    virtual void SetMaxHP(float value) { m_MaxHP = value; }
+    virtual void SetMaxSpeed(float value) { m_MaxSpeed = value; }
+    virtual void SetMaxDetection(float value) { m_MaxDetection = value; }
+    virtual void SetMaxArmor(float value) { m_MaxArmor = value; }
+    virtual void SetMaxAccuracy(float value) { m_MaxAccuracy = value; }
+    virtual void SetMaxDamage(float value) { m_MaxDamage = value; }
+    float GetMaxHP() const { return m_MaxHP; }
+    float GetMaxSpeed() const { return m_MaxSpeed; }
+    float GetMaxDetection() const { return m_MaxDetection; }
+    float GetMaxArmor() const { return m_MaxArmor; }
+    float GetMaxAccuracy() const { return m_MaxAccuracy; }
+    float GetMaxDamage() const { return m_MaxDamage; }
+    virtual void SetMeleeIcon(cString icon) { m_MeleeIcon = icon; }
+    virtual void SetMeleeIconSpeed(float speed) { m_MeleeIconSpeed = speed; }
+    virtual void SetMeleeIconFront(bool front) { m_MeleeIconFront = front; }
+    cString GetMeleeIcon() const { return m_MeleeIcon; }
+    float GetMeleeIconSpeed() const { return m_MeleeIconSpeed; }
+    bool GetMeleeIconFront() const { return m_MeleeIconFront; }
+
+private:
+    static void DescribeClass(cClassDescriptor& descriptor);
+    void ApplyPause(bool paused);
+    void AnnounceGameState(int32_t state);
+    void SendGameMessage(int32_t number);
+
+    cString m_EffectDataBase;
+    bool m_ShowEditorObjects = false;
+    bool m_EmperorMode = false;
+    bool m_NoDamageMode = false;
+    bool m_GodMode = false;
+    float m_GameSpeed = 1.0f;
+    float m_SpeedMultiplier = 1.0f;
+    int32_t m_Difficulty = 1;
+    bool m_ScriptPause = false;
+    bool m_UseOptimized = true;
+    bool m_DynamicDecals = false;
+    // Neither 1 nor 4 before the first change, so the construction stops no sounds.
+    int32_t m_GameState = 0;
+    cGameMode* m_GameMode = nullptr;
+    bool m_ShowDebugInfo = false;
+    float m_MaxHP = 300.0f;
+    float m_MaxSpeed = 20.0f;
+    float m_MaxDetection = 100.0f;
+    float m_MaxArmor = 20.0f;
+    float m_MaxAccuracy = 1000.0f;
+    float m_MaxDamage = 1000.0f;
+    bool m_Blood = false;
+    bool m_Paused = false;
+    bool m_GUIPaused = false;
+    cString m_MeleeIcon;
+    float m_MeleeIconSpeed = 3.0f;
+    bool m_MeleeIconFront = false;
+    bool m_InterfaceVisible = true;
+
+    // A state change asked for while one is announced waits here.
+    bool m_AnnouncingState = false;
+    bool m_StatePending = false;
+    int32_t m_PendingState = 0;
+    // A player's pause asked for while the pause text is being shown or hidden waits here.
+    bool m_ShowingPause = false;
+    bool m_PausePending = false;
+    bool m_PendingPaused = false;
+    bool m_PendingShowText = false;
+};

@@ -1,0 +1,345 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Libs/Objects/ClassDescriptor.h"
+#include "Libs/Objects/InfArchive.h"
+#include "Libs/Objects/InfFile.h"
+#include "Libs/Objects/MessageRouter.h"
+#include "Libs/Objects/Object.h"
+#include "Libs/Objects/ReferencedObject.h"
+#include "Libs/Objects/Scheduler.h"
+#include "Libs/Objects/Setting.h"
+#include "Libs/Objects/Settings.h"
+#include "Source/Game/Game/GameStartOptions.h"
+#include "Source/Game/Game/QVGame.h"
+#include "Source/Game/Game/tests/GameTestSupport.h"
+
+namespace
+{
+// Keeps every game message with the state the listener saw.
+class cStateListener : public cReferencedObject
+{
+public:
+    void OnMessage(cRoutedMessage* message)
+    {
+        journal.push_back(std::to_string(message->GetMessageNumber()) + ":" +
+                          std::to_string(cQVGame::GetInstance()->GetGameState()));
+        if (onMessage)
+            onMessage(message->GetMessageNumber());
+    }
+
+    std::vector<std::string> journal;
+    std::function<void(int32_t)> onMessage;
+};
+
+class cTick : public cObject
+{
+public:
+    ~cTick() override { GetTimeManager()->RemoveTimers(this); }
+    void Tick(float) { ++count; }
+    int count = 0;
+};
+
+class QVGameTest : public GameTest::cGameTest
+{
+protected:
+    void Listen(cStateListener& listener)
+    {
+        GetMessageManager()->AddListener(cMessageListener::Make<&cStateListener::OnMessage>(
+            &listener, cMessageListener::kFilterSender, Game(), 0, 0));
+    }
+    cQVGame* Game() { return cQVGame::GetInstance(); }
+    bool ReasonPaused() { return GetTimeManager()->IsPaused(kGameLogicDomain); }
+};
+
+TEST_F(QVGameTest, ConstructionStartsInTheStartMenuUnlessTheCommandLineAskedForAGame)
+{
+    struct Case
+    {
+        bool host;
+        bool client;
+        const char* startLevel;
+        int32_t state;
+    };
+    const Case cases[] = {
+        {false, false, "", 2}, {true, false, "", 0}, {false, true, "", 0}, {false, false, "levels/a.lvl", 0}};
+    for (const Case& c : cases)
+    {
+        cGameStartOptions options;
+        options.host = c.host;
+        options.client = c.client;
+        options.startLevel = c.startLevel;
+        SetGameStartOptions(&options);
+        cQVGame game;
+        EXPECT_EQ(game.GetGameState(), c.state);
+        SetGameStartOptions(nullptr);
+    }
+    cQVGame game;
+    EXPECT_EQ(game.GetGameState(), 2);
+    EXPECT_EQ(game.GetGameSpeed(), 1.0f);
+    EXPECT_EQ(game.GetSpeedMultiplier(), 1.0f);
+    EXPECT_EQ(game.GetDifficulty(), 1);
+    EXPECT_TRUE(game.GetInterfaceVisible());
+    EXPECT_EQ(game.GetMaxHP(), 300.0f);
+    EXPECT_EQ(game.GetMaxSpeed(), 20.0f);
+    EXPECT_EQ(game.GetMaxDetection(), 100.0f);
+    EXPECT_EQ(game.GetMaxArmor(), 20.0f);
+    EXPECT_EQ(game.GetMaxAccuracy(), 1000.0f);
+    EXPECT_EQ(game.GetMaxDamage(), 1000.0f);
+    EXPECT_EQ(game.GetMeleeIcon(), "gfx/gui/3d_icons/melee.bmod");
+    EXPECT_EQ(game.GetMeleeIconSpeed(), 3.0f);
+    EXPECT_TRUE(game.GetUseOptimized());
+    EXPECT_FALSE(game.GetBlood());
+    auto* useOptimized = dynamic_cast<cNumberSetting*>(GetSettings()->FindSetting("World", "UseOptimized"));
+    ASSERT_NE(useOptimized, nullptr);
+    EXPECT_EQ(useOptimized->GetViewState(), kSettingUser);
+    EXPECT_EQ(useOptimized->GetLocalState(), kSettingLocal);
+    EXPECT_TRUE(GetTimeManager()->FindDomain(kGameLogicConstDomain)->IsPausedBy(kQvPauseBlock));
+    EXPECT_TRUE(GetTimeManager()->FindDomain(kGameLogicDomain)->IsPausedBy(kQvPauseBlock));
+    EXPECT_FALSE(GetTimeManager()->FindDomain(kAnimLogicDomain)->IsPausedBy(kQvPauseBlock));
+}
+
+TEST_F(QVGameTest, DifficultyComesFromTheProfileAndAStoredValueOutOfRangeIsNormal)
+{
+    Profile().WriteInt("Options", "Difficulty", 7);
+    EXPECT_EQ(Game()->GetDifficulty(), 1);
+    EXPECT_EQ(Profile().GetInt("Options", "Difficulty", 0), 7);
+    Game()->SetDifficulty(2);
+    EXPECT_EQ(Game()->GetDifficulty(), 2);
+    EXPECT_EQ(Profile().GetInt("Options", "Difficulty", 0), 2);
+}
+
+TEST_F(QVGameTest, BloodFollowsTheGameLogicSetting)
+{
+    GetSettings()->AddNumberSetting("GameLogic", "Blood", 1.0f, kSettingUser, kSettingLocal);
+    EXPECT_TRUE(Game()->GetBlood());
+}
+
+TEST_F(QVGameTest, AStateChangeIsAnnouncedBeforeAndAfterAndTwiceTheSameStateSendsSixMessages)
+{
+    cStateListener listener;
+    Listen(listener);
+    Game()->SetGameState(1);
+    Game()->SetGameState(1);
+    EXPECT_EQ(listener.journal, (std::vector<std::string>{"1:2", "2:1", "0:1", "1:1", "2:1", "0:1"}));
+    EXPECT_EQ(m_Sound.stops, 0);
+    Game()->SetGameState(4);
+    EXPECT_EQ(m_Sound.stops, 0);
+    // Leaving the game for the menus stops the game's sound groups.
+    Game()->SetGameState(0);
+    EXPECT_EQ(m_Sound.stops, 1);
+    EXPECT_EQ(m_Sound.lastFirstGroup, 1);
+    EXPECT_EQ(m_Sound.lastLastGroup, 7);
+}
+
+TEST_F(QVGameTest, AStateChangeAskedForWhileOneIsAnnouncedFollowsItCompletely)
+{
+    cStateListener listener;
+    Listen(listener);
+    listener.onMessage = [&](int32_t number) {
+        if (number == kQVGameMsgStateLeaving && Game()->GetGameState() == 2)
+            Game()->SetGameState(5);
+    };
+    Game()->SetGameState(1);
+    EXPECT_EQ(Game()->GetGameState(), 5);
+    EXPECT_EQ(listener.journal, (std::vector<std::string>{"1:2", "2:1", "0:1", "1:1", "2:5", "0:5"}));
+}
+
+TEST_F(QVGameTest, ThePausesCombineOverOneReasonOnBothDomains)
+{
+    struct Step
+    {
+        const char* call;
+        bool value;
+        bool reasonPaused;
+        bool paused;
+        bool guiPaused;
+    };
+    const Step steps[] = {
+        {"game", true, true, true, false},   {"ui", true, true, true, true},   {"game", false, true, false, true},
+        {"ui", false, false, false, false}, {"ui", true, true, false, true},  {"game", true, true, true, true},
+        {"ui", false, true, true, false},   {"game", false, false, false, false},
+    };
+    for (const Step& s : steps)
+    {
+        SCOPED_TRACE(std::string(s.call) + (s.value ? " on" : " off"));
+        if (std::string(s.call) == "game")
+            Game()->PauseGame(s.value, true);
+        else
+            Game()->PauseForInterface(s.value);
+        EXPECT_EQ(ReasonPaused(), s.reasonPaused);
+        EXPECT_EQ(GetTimeManager()->IsPaused(kGameLogicConstDomain), s.reasonPaused);
+        EXPECT_FALSE(GetTimeManager()->IsPaused(kAnimLogicDomain));
+        EXPECT_EQ(Game()->GetPaused(), s.paused);
+        EXPECT_EQ(Game()->GetGUIPaused(), s.guiPaused);
+    }
+    EXPECT_EQ(m_Interface.disabledScreens.GetCount(), 16);
+    EXPECT_EQ(m_Interface.disabledScreens[0], "InGameUI=1");
+    EXPECT_EQ(m_Interface.disabledScreens[3], "MainViewport=1");
+    EXPECT_EQ(m_Interface.disabledScreens[4], "InGameUI=0");
+}
+
+TEST_F(QVGameTest, AScriptPauseHoldsUntilTheScriptResumes)
+{
+    Game()->ScriptPauseGame(1, 0);
+    EXPECT_TRUE(Game()->GetScriptPause());
+    EXPECT_TRUE(ReasonPaused());
+    Game()->TogglePause();
+    Game()->PauseGame(false, true);
+    EXPECT_TRUE(Game()->GetPaused());
+    EXPECT_TRUE(ReasonPaused());
+    Game()->ScriptResumeGame();
+    EXPECT_FALSE(Game()->GetScriptPause());
+    EXPECT_FALSE(Game()->GetPaused());
+    EXPECT_FALSE(ReasonPaused());
+}
+
+TEST_F(QVGameTest, TheInterfacePauseNeverStopsAMultiplayerGame)
+{
+    Game()->SetGameMode(new cGameMode(true, true));
+    EXPECT_TRUE(Game()->IsMultiplayer());
+    Game()->PauseForInterface(true);
+    EXPECT_FALSE(ReasonPaused());
+    EXPECT_FALSE(m_Interface.cameraModifiersActive);
+    Game()->PauseGame(true, true);
+    EXPECT_FALSE(ReasonPaused());
+    Game()->PauseForInterface(false);
+    EXPECT_FALSE(ReasonPaused());
+    EXPECT_TRUE(m_Interface.cameraModifiersActive);
+    Game()->PauseGame(false, true);
+    Game()->PauseGame(true, true);
+    EXPECT_TRUE(ReasonPaused());
+    EXPECT_EQ(m_Interface.minimapRedraws, 2);
+}
+
+TEST_F(QVGameTest, ThePauseTextShowsOnlyWhenAskedAndAnUnpauseAlwaysHidesIt)
+{
+    Game()->PauseGame(true, false);
+    EXPECT_FALSE(m_Interface.pauseTextVisible);
+    Game()->PauseGame(false, false);
+    Game()->TogglePause();
+    EXPECT_TRUE(m_Interface.pauseTextVisible);
+    Game()->PauseGame(false, false);
+    EXPECT_FALSE(m_Interface.pauseTextVisible);
+}
+
+// The interface turns the pause off again while it is told to show the pause text.
+class cUnpausingInterface : public cIngameInterfaceSeam
+{
+public:
+    void ShowPauseText(bool visible) override
+    {
+        cIngameInterfaceSeam::ShowPauseText(visible);
+        if (visible && unpause)
+        {
+            unpause = false;
+            cQVGame::GetInstance()->PauseGame(false, true);
+        }
+    }
+    bool unpause = true;
+};
+
+TEST_F(QVGameTest, APauseOrderedWhileThePauseIsAnnouncedLeavesAConsistentState)
+{
+    cUnpausingInterface ingameInterface;
+    SetIngameInterface(&ingameInterface);
+    Game()->SetGameMode(new cGameMode(false, true));
+    Game()->PauseGame(true, true);
+    EXPECT_FALSE(Game()->GetPaused());
+    EXPECT_FALSE(ReasonPaused());
+    EXPECT_FALSE(ingameInterface.pauseTextVisible);
+    // The later order wins; the paused picture was drawn for the pause that happened.
+    EXPECT_EQ(ingameInterface.minimapRedraws, 1);
+    SetIngameInterface(&m_Interface);
+}
+
+TEST_F(QVGameTest, TheSpeedIsTheDefaultTimesTheMultiplierTimesTheGameSpeed)
+{
+    cScheduler* scheduler = GetTimeManager();
+    Game()->SetGameSpeed(0.5f);
+    Game()->SetSpeedMultiplier(2.0f);
+    EXPECT_EQ(scheduler->GetSpeed(kGameLogicDomain), 1.0f);
+    EXPECT_EQ(scheduler->GetSpeed(kGameLogicConstDomain), 1.0f);
+    // Registered with its default before the first use.
+    auto* defaultSpeed = dynamic_cast<cNumberSetting*>(GetSettings()->FindSetting("GameLogic", "DefaultGameSpeed"));
+    ASSERT_NE(defaultSpeed, nullptr);
+    EXPECT_EQ(defaultSpeed->GetViewState(), kSettingDeveloper);
+    EXPECT_EQ(defaultSpeed->GetLocalState(), kSettingGlobal);
+    defaultSpeed->SetValue(1.5f);
+    Game()->SetGameSpeed(3.0f);
+    EXPECT_EQ(scheduler->GetSpeed(kGameLogicDomain), 9.0f);
+    EXPECT_EQ(scheduler->GetSpeed(kGameLogicConstDomain), 9.0f);
+    EXPECT_EQ(scheduler->GetSpeed(kAnimLogicDomain), 1.0f);
+}
+
+TEST_F(QVGameTest, APausedGameStopsTheGameDomainsTimersOnly)
+{
+    cScheduler* scheduler = GetTimeManager();
+    Game();
+    scheduler->SetFixedRate(10.0f);
+    cTick game;
+    cTick constant;
+    cTick animation;
+    scheduler->AddTimer(kGameLogicDomain, 1.0f, 0, &game, &cTick::Tick);
+    scheduler->AddTimer(kGameLogicConstDomain, 1.0f, 0, &constant, &cTick::Tick);
+    scheduler->AddTimer(kAnimLogicDomain, 1.0f, 0, &animation, &cTick::Tick);
+    scheduler->Update();
+    const int gameBefore = game.count;
+    const int constantBefore = constant.count;
+    const int animationBefore = animation.count;
+    EXPECT_GT(gameBefore, 0);
+    EXPECT_GT(constantBefore, 0);
+    Game()->PauseGame(true, true);
+    for (int i = 0; i < 3; ++i)
+        scheduler->Update();
+    EXPECT_EQ(game.count, gameBefore);
+    EXPECT_EQ(constant.count, constantBefore);
+    EXPECT_GT(animation.count, animationBefore);
+    Game()->PauseGame(false, true);
+    scheduler->Update();
+    EXPECT_GT(game.count, gameBefore);
+}
+
+TEST_F(QVGameTest, TheInterfaceToggleRestoresItsVisibilityAndHidingWithoutFlagsVisitsNoActor)
+{
+    Game()->ShowInterface(-1, false, false);
+    EXPECT_FALSE(Game()->GetInterfaceVisible());
+    EXPECT_FALSE(m_Interface.minimapScreensVisible);
+    EXPECT_TRUE(m_Interface.shortCutsVisible);
+    EXPECT_EQ(m_Interface.actorVisits, 0);
+    Game()->ShowInterface(-1, false, false);
+    EXPECT_TRUE(Game()->GetInterfaceVisible());
+    EXPECT_EQ(m_Interface.actorVisits, 1);
+    // "HideUI" hides everything and tells the actors.
+    Game()->ShowInterface(0, true, false);
+    EXPECT_FALSE(m_Interface.shortCutsVisible);
+    EXPECT_FALSE(m_Interface.pointersVisible);
+    EXPECT_EQ(m_Interface.actorVisits, 2);
+    EXPECT_FALSE(m_Interface.actorOverlaysVisible);
+}
+TEST_F(QVGameTest, TheGameWritesItsSettingsInTheirOrder)
+{
+    Game()->SetMaxHP(450.0f);
+    Game()->SetMeleeIconFront(true);
+    cInfFile written;
+    cInfArchive archive;
+    cInfArchiveContext context{&archive, &written.GetRoot(), cInfArchiveContext::kWriting};
+    archive.WriteNamed(context, Game(), "");
+    const std::string text = written.WriteText().GetText();
+    size_t previous = 0;
+    for (const char* line : {"\tEffectDataBase = \"\"", "\tMaxHP = 450", "\tMaxSpeed = 20", "\tMaxDetection = 100",
+                             "\tMaxArmor = 20", "\tMaxAccuracy = 1000", "\tMaxDamage = 1000", "\tPaused = 0",
+                             "\tGUIPaused = 0", "\tMeleeIcon = \"gfx/gui/3d_icons/melee.bmod\"", "\tMeleeIconSpeed = 3",
+                             "\tMeleeIconFront = 1"})
+    {
+        const size_t at = text.find(line);
+        ASSERT_NE(at, std::string::npos) << line << "\n" << text;
+        EXPECT_GT(at, previous) << line;
+        previous = at;
+    }
+    EXPECT_FALSE(cQVGame::GetClassDescriptor()->IsCreatable());
+}
+} // namespace

@@ -1,0 +1,8 @@
+#include "Source/Game/World/WorldClassRegistration.h"
+
+#include "Source/Game/World/QVWorld.h"
+
+void RegisterWorldClasses()
+{
+    cQVWorld::GetClassDescriptor();
+}
