@@ -4,10 +4,12 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <type_traits>
 
 #include "Platform/Gfx/GfxFormats.h"
 #include "Platform/Gfx/GfxHost.h"
+#include "Platform/Gfx/GfxShaderCheck.h"
 #include "Platform/Gfx/LittleEndian.h"
 
 namespace Platform
@@ -886,6 +888,7 @@ GfxResult GfxDevice::CreateShader(bool pixel, const void* code, size_t bytes, Gf
     if (shader)
         *shader = nullptr;
     std::vector<uint32_t> tokens;
+    std::string refusal;
     if (!shader || !code || bytes < 8 || bytes % 4 != 0)
         result = kGfxInvalidCall;
     else
@@ -899,6 +902,8 @@ GfxResult GfxDevice::CreateShader(bool pixel, const void* code, size_t bytes, Gf
         if ((tokens.front() & 0xFFFF0000u) != kind || (tokens.front() & 0xFFFFu) > (supported & 0xFFFFu) ||
             (supported & 0xFFFF0000u) != kind || tokens.back() != kGfxShaderEndToken)
             result = kGfxInvalidCall;
+        else if (!GfxSucceeded(CheckShaderCode(code, bytes, pixel, Caps.maxVertexShaderConstants, &refusal)))
+            result = kGfxInvalidCall;
     }
     result = Admit(result, GfxOperation::CreateShader, GfxPool::Managed, 0);
     GfxShader* made = nullptr;
@@ -907,7 +912,8 @@ GfxResult GfxDevice::CreateShader(bool pixel, const void* code, size_t bytes, Gf
             made = new GfxShader(*this, pixel, std::move(tokens));
             return kGfxOk;
         });
-    OwnerHost->Note(pixel ? "CreatePixelShader" : "CreateVertexShader", result, "%zu bytes", bytes);
+    OwnerHost->Note(pixel ? "CreatePixelShader" : "CreateVertexShader", result, "%zu bytes%s%s", bytes,
+                    refusal.empty() ? "" : ": ", refusal.c_str());
     if (made)
         *shader = made;
     return result;

@@ -279,7 +279,6 @@ TEST_F(EntityTest, WritingTakesRotAndScaleFromTheModelAndReadingListsEntitiesWit
     EXPECT_EQ(m_World->GetInvalidEntities()[0].Get(), entity);
     EXPECT_FALSE(m_World->GetRegistry()->Contains(entity));
 }
-} // namespace
 
 TEST_F(EntityTest, ReleasingAnEntityTakesItsOwnTimersAlong)
 {
@@ -303,3 +302,4 @@ TEST_F(EntityTest, ReleasingAnEntityTakesItsOwnTimersAlong)
         EXPECT_EQ(cTimedUnit::s_Calls, 0);
     }
 }
+} // namespace

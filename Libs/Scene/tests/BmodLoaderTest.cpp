@@ -46,11 +46,11 @@ protected:
         influences = buffer;
         skins.push_back(records);
     }
-    void AttachVertexAnimation(cTModel&, std::vector<tVertexStreams*>& frames) override
+    void AttachVertexAnimation(cTModel&, std::vector<tVertexStreams*>& trackFrames) override
     {
-        frameCounts.push_back(int32_t(frames.size()));
+        frameCounts.push_back(int32_t(trackFrames.size()));
         frameFirstX.emplace_back();
-        for (tVertexStreams* frame : frames)
+        for (tVertexStreams* frame : trackFrames)
         {
             frameFirstX.back().push_back(frame->GetPositions(0)->GetElements()[0].x);
             this->frames.push_back(*frame);
@@ -683,8 +683,9 @@ TEST_F(BmodLoaderTest, HandWrittenMeshesWhoseIndicesPassTheirVerticesAreRefused)
              n.Mesh("MESH", [](cHandFile& m) { m.Indices({0, 1, 2}); });
          }},
     };
-    for (const auto& [what, meshes] : kCases)
+    for (const auto& [what, caseMeshes] : kCases)
     {
+        const auto& meshes = caseMeshes; // clang 14 cannot capture a structured binding
         const std::string path = SaveBytes(HandModelFile(kOldest, [&](cHandFile& f) {
             f.Material("M");
             f.Node("OBJA", kOldest, "Pair", meshes);

@@ -9,6 +9,7 @@
 #include "Platform/Gfx/GfxFormats.h"
 #include "Platform/Gfx/GfxHost.h"
 #include "Platform/Gfx/GfxImageFile.h"
+#include "Platform/Gfx/GfxShaderAssembler.h"
 #include "Platform/System/FileStream.h"
 #include "Platform/System/TemporaryDirectory.h"
 
@@ -593,5 +594,26 @@ TEST_F(GfxDeviceTest, DrawsAreCheckedAgainstTheBoundBuffersAndReachTheBackend)
     device = nullptr;
     EXPECT_EQ(backend.destroyed, 4); // both buffers and the two swap-chain surfaces
 }
+TEST_F(GfxDeviceTest, ShadersAreCheckedWordByWordBeforeTheyAreMade)
+{
+    host.Profile().caps.maxVertexShaderConstants = 96;
+    ASSERT_EQ(Open(), kGfxOk);
+    std::vector<uint32_t> tokens;
+    std::string error;
+    ASSERT_TRUE(AssembleShader("vs_1_1\ndcl_position v0\nm4x4 oPos, v0, c0\n", tokens, error)) << error;
+    std::vector<uint8_t> bytes = ShaderTokenBytes(tokens);
+    GfxShader* shader = nullptr;
+    ASSERT_EQ(device->CreateVertexShader(bytes.data(), bytes.size(), &shader), kGfxOk);
+    ASSERT_NE(shader, nullptr);
+    shader->Release();
+
+    // Version and end word stay intact; the instruction in between names a constant past this device's limit.
+    ASSERT_TRUE(AssembleShader("vs_1_1\ndcl_position v0\nmov oPos, c96\n", tokens, error)) << error;
+    bytes = ShaderTokenBytes(tokens);
+    shader = reinterpret_cast<GfxShader*>(1);
+    EXPECT_EQ(device->CreateVertexShader(bytes.data(), bytes.size(), &shader), kGfxInvalidCall);
+    EXPECT_EQ(shader, nullptr);
+}
+
 } // namespace
 } // namespace Platform

@@ -132,13 +132,13 @@ private:
     float m_GlobalFOWMultiplier = 1.0f;
     float m_GlobalFOWHeightModifierLimit = 10.0f;
     float m_BorderWidth = 0.0f;
-    bool m_ShadowsEnabled = true;
+    [[maybe_unused]] bool m_ShadowsEnabled = true;
     cString m_ShadowMapTexture;
     tVec3 m_ShadowMapScale{1.0f, 1.0f, 1.0f};
     tVec3 m_ShadowMapSpeed{0.1f, 0.1f, 0.1f};
     bool m_SunActiveInEditor = false;
     float m_DamageMultiplier = 1.0f;
-    bool m_MapsCreated = false;
+    [[maybe_unused]] bool m_MapsCreated = false;
     float m_BoundingModelMinZ = -20.0f;
     float m_BoundingModelMaxZ = 40.0f;
     float m_ElapsedTime = 0.0f;
@@ -159,6 +159,6 @@ private:
     bool m_MiniMapAxisNegX = false;
     bool m_MiniMapAxisNegY = false;
     float m_CountDownSecondsF = -1.0f;
-    bool m_VisualsEnabled = false;
+    [[maybe_unused]] bool m_VisualsEnabled = false;
     int32_t m_DetectionDuration = 20;
 };

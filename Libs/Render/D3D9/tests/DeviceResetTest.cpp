@@ -206,7 +206,7 @@ TEST_F(RenderTest, FrameStartEmptiesTheQueuesAndForgetsTheBoundRecord)
 TEST_F(RenderTest, VertexShadersComeFromTheCompiledVariantOfTheShadowMapMethod)
 {
     // The default device uses depth-texture shadow maps: ".nv.bin", ".nv", ".bin", then the name.
-    const std::vector<uint32_t> code{GfxVertexShaderVersion(1, 1), 0x00000001u, kGfxShaderEndToken};
+    const std::vector<uint32_t> code{GfxVertexShaderVersion(1, 1), 0x00000000u /* nop */, kGfxShaderEndToken};
     WriteFile("inf/skin.vs.nv.bin", ShaderFile(code));
     WriteFile("inf/skin.vs.bin", ShaderFile({GfxVertexShaderVersion(1, 1), kGfxShaderEndToken}));
     WriteFile("inf/skin-colored.vs.bin", ShaderFile(code));

@@ -40,7 +40,7 @@ TEST_F(SampleLevelTest, CommittedFilesAreWhatTheToolMakes)
 TEST_F(SampleLevelTest, CommittedLevelLoadsIntoMapsTilesAndPatches)
 {
     ASSERT_TRUE(Platform::SetCurrentDirectory(DataFolder()));
-    cTerrainMapTable table(float(SampleLevel::kPoints), float(SampleLevel::kPoints));
+    cTerrainMapTable table{float(SampleLevel::kPoints), float(SampleLevel::kPoints)};
     tAllianceTable alliances;
     alliances.Relations[0] = 5;
     ReadLevelMapFile(GetLevelMapFileName("levels/Sample.level"), table, alliances);
