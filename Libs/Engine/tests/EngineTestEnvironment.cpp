@@ -1,23 +1,15 @@
-// Gives the classes of the object, scene and engine libraries their fixed ids before any test runs, as the program
-// does before anything else.
-#include <gtest/gtest.h>
-
+// The classes of the object, scene and engine libraries get their fixed ids before any test runs.
 #include "Libs/Engine/EngineClassRegistration.h"
 #include "Libs/Objects/ClassRegistration.h"
 #include "Libs/Scene/SceneClassRegistration.h"
+#include "TestSupport/RegisteredClasses.h"
 
 namespace
 {
-class RegisteredClasses : public ::testing::Environment
-{
-    void SetUp() override
-    {
-        RegisterObjectsClasses();
-        RegisterSceneClasses();
-        RegisterEngineClasses();
-    }
-};
-
 [[maybe_unused]] ::testing::Environment* const g_RegisteredClasses =
-    ::testing::AddGlobalTestEnvironment(new RegisteredClasses);
+    QvTest::RegisterClassListsBeforeTests({
+        RegisterObjectsClasses,
+        RegisterSceneClasses,
+        RegisterEngineClasses,
+    });
 } // namespace

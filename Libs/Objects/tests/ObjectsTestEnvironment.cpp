@@ -1,16 +1,9 @@
-// Gives the classes of the object library their fixed ids before any test runs, as the program does
-// before anything else.
-#include <gtest/gtest.h>
-
+// The classes of the object library get their fixed ids before any test runs.
 #include "Libs/Objects/ClassRegistration.h"
+#include "TestSupport/RegisteredClasses.h"
 
 namespace
 {
-class RegisteredClasses : public ::testing::Environment
-{
-    void SetUp() override { RegisterObjectsClasses(); }
-};
-
 [[maybe_unused]] ::testing::Environment* const g_RegisteredClasses =
-    ::testing::AddGlobalTestEnvironment(new RegisteredClasses);
+    QvTest::RegisterClassListsBeforeTests({RegisterObjectsClasses});
 } // namespace

@@ -108,7 +108,7 @@ inline std::vector<uint8_t> Tga2x2()
     Put(out, 0, 1);  // id length
     Put(out, 0, 1);  // no colour map
     Put(out, 2, 1);  // uncompressed true colour
-    Put(out, 0, 5);  // colour map specification
+    Put(out, 0, 5);  // colour map fields
     Put(out, 0, 2);  // x origin
     Put(out, 0, 2);  // y origin
     Put(out, 2, 2);  // width

@@ -1,27 +1,19 @@
-// Gives the classes of the object, scene, engine, game and world libraries their fixed ids before any test runs,
-// as the program does before anything else.
-#include <gtest/gtest.h>
-
+// The classes of the object, scene, engine, game and world libraries get their fixed ids before any test runs.
 #include "Libs/Engine/EngineClassRegistration.h"
 #include "Libs/Objects/ClassRegistration.h"
 #include "Libs/Scene/SceneClassRegistration.h"
 #include "Source/Game/Game/GameClassRegistration.h"
 #include "Source/Game/World/WorldClassRegistration.h"
+#include "TestSupport/RegisteredClasses.h"
 
 namespace
 {
-class RegisteredClasses : public ::testing::Environment
-{
-    void SetUp() override
-    {
-        RegisterObjectsClasses();
-        RegisterSceneClasses();
-        RegisterEngineClasses();
-        RegisterGameClasses();
-        RegisterWorldClasses();
-    }
-};
-
 [[maybe_unused]] ::testing::Environment* const g_RegisteredClasses =
-    ::testing::AddGlobalTestEnvironment(new RegisteredClasses);
+    QvTest::RegisterClassListsBeforeTests({
+        RegisterObjectsClasses,
+        RegisterSceneClasses,
+        RegisterEngineClasses,
+        RegisterGameClasses,
+        RegisterWorldClasses,
+    });
 } // namespace
