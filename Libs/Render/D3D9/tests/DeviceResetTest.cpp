@@ -2,6 +2,7 @@
 // bound, and the shader and material files as the renderer really reads them.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "Libs/Scene/TModel.h"
 #include "Libs/Scene/TSprite.h"
 #include "Libs/Scene/Viewport.h"
+#include "Platform/Gfx/GfxShaderAssembler.h"
 
 using namespace Platform;
 using D3D9Test::RenderTest;
@@ -203,44 +205,106 @@ TEST_F(RenderTest, FrameStartEmptiesTheQueuesAndForgetsTheBoundRecord)
     m_Render->EndFrame();
 }
 
-TEST_F(RenderTest, VertexShadersComeFromTheCompiledVariantOfTheShadowMapMethod)
+TEST_F(RenderTest, VertexShadersComeFromTheFirstVariantOfTheShadowMapMethod)
 {
     // The default device uses depth-texture shadow maps: ".nv.bin", ".nv", ".bin", then the name.
     const std::vector<uint32_t> code{GfxVertexShaderVersion(1, 1), 0x00000000u /* nop */, kGfxShaderEndToken};
     WriteFile("inf/skin.vs.nv.bin", ShaderFile(code));
-    WriteFile("inf/skin.vs.bin", ShaderFile({GfxVertexShaderVersion(1, 1), kGfxShaderEndToken}));
+    WriteFile("inf/skin.vs.nv", "vs_1_1\nmov oPos, v0\nmov oPos, v0\n");
     WriteFile("inf/skin-colored.vs.bin", ShaderFile(code));
-    WriteFile("inf/skin-cast.vs.nv", "vs_1_1\nmov oPos, v0\n");       // source: no assembler here
-    WriteFile("inf/skin-receive.vs.ati.bin", ShaderFile(code));       // the other method's variant
-    WriteFile("inf/interpolate.vs.bin", "");                          // empty
-    WriteFile("inf/interpolate-colored.vs.bin", ShaderFile({1, 2})); // not shader code
+    WriteFile("inf/skin-cast.vs.nv", "vs_1_1\nmov oPos, v0\n");        // source, assembled
+    WriteFile("inf/skin-receive.vs.ati.bin", ShaderFile(code));         // the other method's variant
+    WriteFile("inf/interpolate.vs.bin", "");                            // empty
+    WriteFile("inf/interpolate-colored.vs.bin", ShaderFile({1, 2}));   // not shader code
+    WriteFile("inf/interpolate-cast.vs", "vs_1_1\nfrobnicate oPos\n"); // does not assemble
     Open();
     ASSERT_EQ(m_Render->GetShadowMapMethod(), kShadowMapDepthTexture);
     const tVertexShaderSet& skin = m_Render->GetSkinShaders();
     ASSERT_NE(skin.shaders[0], nullptr);
-    EXPECT_EQ(skin.shaders[0]->Code(), code); // the ".nv.bin" before the ".bin"
+    EXPECT_EQ(skin.shaders[0]->Code(), code); // the ".nv.bin" before the ".nv"
     ASSERT_NE(skin.shaders[1], nullptr);
-    EXPECT_EQ(skin.shaders[2], nullptr);
+    ASSERT_NE(skin.shaders[2], nullptr);
+    std::vector<uint32_t> assembled;
+    std::string error;
+    ASSERT_TRUE(AssembleShader("vs_1_1\nmov oPos, v0\n", assembled, error)) << error;
+    EXPECT_EQ(skin.shaders[2]->Code(), assembled);
     EXPECT_EQ(skin.shaders[3], nullptr);
     EXPECT_EQ(skin.kind, 2);
     const tVertexShaderSet& interpolation = m_Render->GetInterpolationShaders();
     for (Platform::GfxShader* shader : interpolation.shaders)
         EXPECT_EQ(shader, nullptr);
     EXPECT_EQ(interpolation.kind, 1);
-    EXPECT_EQ(m_Gfx.CountCalls("CreateVertexShader"), 3);
+    EXPECT_EQ(m_Gfx.CountCalls("CreateVertexShader"), 4); // the empty file and the bad source never reach it
 }
 
-TEST_F(RenderTest, ShaderFileChoiceFollowsTheMethodAndReadsOnlyCompiledFiles)
+TEST_F(RenderTest, ADeviceWithFifteenStreamsLoadsNoVertexShader)
+{
+    WriteFile("inf/skin.vs.bin", ShaderFile({GfxVertexShaderVersion(1, 1), kGfxShaderEndToken}));
+    Profile().caps.maxStreams = 15;
+    Open();
+    EXPECT_NE(RenderLog().find("INFO: Skipping vertex shaders (no support)\n"), std::string::npos);
+    EXPECT_EQ(RenderLog().find("INFO: Loading vertex shaders"), std::string::npos);
+    EXPECT_EQ(m_Render->GetSkinShaders().shaders[0], nullptr);
+    EXPECT_EQ(m_Gfx.CountCalls("CreateVertexShader"), 0);
+}
+
+TEST_F(RenderTest, ShaderFileChoiceTakesTheVariantsOfTheMethodInOrder)
 {
     WriteFile("inf/a.ps.ati.bin", "x");
     WriteFile("inf/a.ps.nv.bin", "x");
+    WriteFile("inf/a.ps.nv", "x");
     WriteFile("inf/a.ps", "x");
+    WriteFile("inf/b.ps.nv", "x");
     WriteFile("inf/b.ps.bin", "x");
-    EXPECT_EQ(std::string(ChooseShaderFile(cString("inf/a.ps"), kShadowMapPixelShader).GetText()), "inf/a.ps.ati.bin");
-    EXPECT_EQ(std::string(ChooseShaderFile(cString("inf/a.ps"), kShadowMapDepthTexture).GetText()), "inf/a.ps.nv.bin");
-    EXPECT_EQ(std::string(ChooseShaderFile(cString("inf/a.ps"), kShadowMapNone).GetText()), "");
-    EXPECT_EQ(std::string(ChooseShaderFile(cString("inf/b.ps"), kShadowMapNone).GetText()), "inf/b.ps.bin");
-    EXPECT_EQ(std::string(ChooseShaderFile(cString("inf/c.ps"), kShadowMapDepthTexture).GetText()), "");
+    WriteFile("inf/c.ps.nv.bin", "x");
+    WriteFile("inf/c.ps", "x");
+    const auto choose = [](const char* path, int32_t method) {
+        return std::string(ChooseShaderFile(cString(path), method).GetText());
+    };
+    EXPECT_EQ(choose("inf/a.ps", kShadowMapDepthTexture), "inf/a.ps.nv.bin");
+    EXPECT_EQ(choose("inf/a.ps", kShadowMapPixelShader), "inf/a.ps.ati.bin");
+    EXPECT_EQ(choose("inf/a.ps", kShadowMapNone), "inf/a.ps");
+    EXPECT_EQ(choose("inf/b.ps", kShadowMapDepthTexture), "inf/b.ps.nv");
+    EXPECT_EQ(choose("inf/b.ps", kShadowMapPixelShader), "inf/b.ps.bin");
+    EXPECT_EQ(choose("inf/b.ps", kShadowMapNone), "inf/b.ps.bin");
+    EXPECT_EQ(choose("inf/c.ps", kShadowMapPixelShader), "inf/c.ps"); // never the other method's variant
+    EXPECT_EQ(choose("inf/d.ps", kShadowMapDepthTexture), "");
+}
+
+TEST_F(RenderTest, PixelShadersAreAssembledFromSourceOrReadAsTokensByTheirChosenName)
+{
+    const char* const source = "ps_1_1\ntex t0\nmov r0, t0\n";
+    std::vector<uint32_t> assembled;
+    std::string error;
+    ASSERT_TRUE(AssembleShader(source, assembled, error)) << error;
+    const std::vector<uint32_t> compiled{GfxPixelShaderVersion(1, 1), kGfxShaderEndToken};
+    WriteFile("inf/one.ps.nv.bin", ShaderFile(compiled));
+    WriteFile("inf/one.ps.nv", source);
+    WriteFile("inf/two.ps.nv", source);
+    WriteFile("inf/three.ps.nv.bin", ShaderFile(compiled));
+    WriteFile("inf/three.ps", source);
+    WriteFile("inf/empty.ps.bin", "");
+    std::filesystem::create_directories("inf/set.bin");
+    WriteFile("inf/set.bin/four.ps", ShaderFile(compiled));
+    WriteFile("inf/set.bin/five.ps", source);
+    Open();
+    GfxDevice& device = *m_Render->GetDevice();
+    const auto make = [&](const char* name, int32_t method) {
+        return CreatePixelShaderFromFile(device, cString(name), method);
+    };
+    const auto codeOf = [](GfxShader* shader) {
+        std::vector<uint32_t> code = shader != nullptr ? shader->Code() : std::vector<uint32_t>{};
+        if (shader != nullptr)
+            shader->Release();
+        return code;
+    };
+    EXPECT_EQ(codeOf(make("one.ps", kShadowMapDepthTexture)), compiled);
+    EXPECT_EQ(codeOf(make("two.ps", kShadowMapDepthTexture)), assembled);
+    EXPECT_EQ(codeOf(make("three.ps", kShadowMapPixelShader)), assembled); // ".nv*" is never used by method 2
+    EXPECT_EQ(make("empty.ps", kShadowMapNone), nullptr);
+    // ".bin" in a folder's name makes the file a token stream: read as it stands, never assembled.
+    EXPECT_EQ(codeOf(make("set.bin/four.ps", kShadowMapNone)), compiled);
+    EXPECT_EQ(make("set.bin/five.ps", kShadowMapNone), nullptr);
 }
 
 TEST_F(RenderTest, MaterialFilesLogWhatWasRead)
