@@ -29,3 +29,16 @@ cString cTTexture::GetInfoText()
                 GetName().GetText());
     return text;
 }
+
+uint32_t* cTTexture::AllocatePixels(int32_t width, int32_t height)
+{
+    m_Pixels.reset();
+    if (width <= 0 || height <= 0)
+    {
+        SetSize(0, 0);
+        return nullptr;
+    }
+    SetSize(width, height);
+    m_Pixels.reset(new uint32_t[size_t(width) * size_t(height)]());
+    return m_Pixels.get();
+}

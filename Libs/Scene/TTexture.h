@@ -1,9 +1,11 @@
-// cTTexture: a texture named by its image file. It carries no pixels: the renderer loads and keeps
-// them in its render item and fills in the size. Textures are indexed by their normalised file name,
+// cTTexture: a texture named by its image file (the name ends with a dot; the renderer appends the
+// extension), or one filled from memory through its pixel array. The renderer loads and keeps the
+// device's copy in its render item and fills in the size. Textures are indexed by their normalised file name,
 // so one file gives one texture object whatever the case or slashes of the name asked for.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "Libs/Runtime/String.h"
 #include "Libs/Scene/TObject.h"
@@ -30,11 +32,21 @@ public:
         m_Height = height;
     }
 
-    // The renderer's own values.
+    // The pixels of a texture filled from memory: width x height A8R8G8B8 values, rows top to bottom;
+    // null for a texture read from a file.
+    uint32_t* GetPixels() const { return m_Pixels.get(); }
+    // A new pixel array of width x height values (all 0) in place of the old one; the size becomes
+    // width x height. Null, with size 0 x 0, for a size that is not positive.
+    uint32_t* AllocatePixels(int32_t width, int32_t height);
+    void FreePixels() { m_Pixels.reset(); }
+
+    // Set by the renderer when the texture was read from a bump-map file.
+    uint32_t m_BumpMap = 0;
+    // The renderer's own value.
     uint32_t m_RendererValue = 0;
-    uint32_t m_RendererValue2 = 0;
 
 private:
     int32_t m_Width = 0;
     int32_t m_Height = 0;
+    std::unique_ptr<uint32_t[]> m_Pixels;
 };

@@ -258,6 +258,20 @@ private:
     void ReleaseMaterials();
     void ReleaseVertexShaders();
 
+    // Texture requests (TextureRequests.cpp).
+    void LoadTexture(cTTexture& texture, cTextureItem& item, uint32_t request);
+    void LoadTextureFromPixels(cTTexture& texture, cTextureItem& item, uint32_t request);
+    void LoadTextureFromFile(cTTexture& texture, cTextureItem& item);
+    // The texture detail: the loaded texture's top levels dropped, none below 4 x 4.
+    void SkipTopLevels(cTextureItem& item);
+    void AcquireTexture(cTTexture& texture, cTextureItem& item);
+    void CompressTexture(cTTexture& texture, cTextureItem& item);
+    void MinimizeTexture(cTextureItem& item);
+    // Level 0 converted into a new one-level texture of the format, which takes the old one's place;
+    // when the new texture or a level cannot be had, the old one stays.
+    void ExchangeTexture(cTextureItem& item, const Platform::GfxSurfaceDesc& desc, Platform::GfxFormat format,
+                         const char* createStep, const char* oldStep, const char* newStep, const char* convertStep);
+
     void LoadBuffer(cTElementBuffer& buffer, cBufferItem& item, uint32_t request);
     void PackInfluences(cTInfluenceBuffer& influences, cInfluenceItem& item, uint32_t request);
     void BindMaterial(const cTObject& material, cMaterialItem& item);

@@ -1,5 +1,5 @@
-// Registration of engine objects (their device items) and the load requests of buffers, influences,
-// materials, models and their vertex-animation and skin extensions.
+// Registration of engine objects (their device items), the dispatch of load requests and the requests
+// of buffers, influences, materials, models and their vertex-animation and skin extensions.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -9,6 +9,7 @@
 #include "Libs/Render/D3D9/DeviceItems.h"
 #include "Libs/Scene/TModel.h"
 #include "Libs/Scene/TSkin.h"
+#include "Libs/Scene/TTexture.h"
 #include "Libs/Scene/TVertexAnimation.h"
 
 using namespace Platform;
@@ -126,9 +127,7 @@ int32_t cTD3D9Render::LoadObject(cTObject* object)
     switch (item->GetKind())
     {
     case kDeviceItemTexture:
-        // The image requests come with the texture loader; a release is already what it will be.
-        if (request == kLoadRequestRelease)
-            static_cast<cTextureItem*>(item)->DropTexture();
+        LoadTexture(*static_cast<cTTexture*>(object), *static_cast<cTextureItem*>(item), request);
         return 0;
     case kDeviceItemVector3:
     case kDeviceItemVector2:
