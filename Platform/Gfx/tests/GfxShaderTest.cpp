@@ -212,23 +212,33 @@ TEST_F(GfxShaderCheckTest, TakesCommentsAndRefusesPartialWordsAndEmptyStreams)
 // gives.
 TEST(GfxShippedShaders, AssembleAndPassTheDeviceCheck)
 {
-    const char* const names[] = {"interpolate.vs", "interpolate-colored.vs", "interpolate-cast.vs",
-                                 "interpolate-receive.vs", "skin.vs", "skin-colored.vs", "skin-cast.vs",
-                                 "skin-receive.vs"};
-    for (const char* name : names)
+    struct tShader
     {
+        const char* name;
+        bool pixel;
+    };
+    const tShader shaders[] = {
+        {"interpolate.vs", false}, {"interpolate-colored.vs", false}, {"interpolate-cast.vs", false},
+        {"interpolate-receive.vs", false}, {"skin.vs", false}, {"skin-colored.vs", false},
+        {"skin-cast.vs", false}, {"skin-receive.vs", false}, {"shadowmap.ps", true},
+        {"shadowmap-alpha.ps", true},
+    };
+    for (const tShader& shader : shaders)
+    {
+        const char* const name = shader.name;
         const std::string path = std::string(QV_SAMPLE_DATA) + "/inf/" + name;
         std::vector<uint32_t> tokens;
         std::string error;
         ASSERT_TRUE(AssembleShaderFromFile(path, tokens, error)) << name << ": " << error;
         FileStream compiled;
-        EXPECT_EQ(Check(tokens, false), kGfxOk) << name;
+        EXPECT_EQ(Check(tokens, shader.pixel), kGfxOk) << name;
 
         ASSERT_TRUE(compiled.Open(path + ".bin", FileAccess::Read)) << path << ".bin";
         std::vector<uint8_t> bytes(size_t(compiled.Size()));
         ASSERT_EQ(compiled.Read(bytes.data(), bytes.size()), bytes.size());
         EXPECT_EQ(bytes, ShaderTokenBytes(tokens)) << name << ".bin is out of date: run tools/shaderasm";
-        EXPECT_EQ(CheckShaderCode(bytes.data(), bytes.size(), false, kConstants, &error), kGfxOk) << name << error;
+        EXPECT_EQ(CheckShaderCode(bytes.data(), bytes.size(), shader.pixel, kConstants, &error), kGfxOk)
+            << name << error;
     }
 }
 } // namespace

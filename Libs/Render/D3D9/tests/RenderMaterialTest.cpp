@@ -295,7 +295,8 @@ TEST_F(RenderTest, SampleMaterialFilesGiveEveryBuiltInMaterialItsTechnique)
 {
     const std::string testData = QvTest::DataPath("");
     const std::string folder = testData.substr(0, testData.rfind("Libs/Render/D3D9/tests/data")) + "data/inf/";
-    for (const char* file : {"td3dmats.inf", "td3deff.inf"})
+    for (const char* file : {"td3dmats.inf", "td3deff.inf", "shadowmap.ps", "shadowmap.ps.bin", "shadowmap-alpha.ps",
+                             "shadowmap-alpha.ps.bin"})
         WriteFile(std::string("inf/") + file, D3D9Test::ReadFile(folder + file));
     Open();
     const std::string log = RenderLog();
@@ -305,8 +306,14 @@ TEST_F(RenderTest, SampleMaterialFilesGiveEveryBuiltInMaterialItsTechnique)
             << log;
     // The sample models' material has a shadow-map technique and a plain one.
     EXPECT_NE(log.find("INFO: Loading \"BOXSKIN\"... OK (2 techs)\n"), std::string::npos) << log;
-    // The shadow-map pixel shaders are not written yet: those materials keep no technique.
-    EXPECT_NE(log.find("INFO: Loading \"D3DSHADOWMAP\"... OK (0 techs)\n"), std::string::npos) << log;
+    // The shadow-map casters' pixel shaders load, so their materials keep their technique.
+    for (const char* name : {"D3DSHADOWMAP", "D3DSHADOWMAPALPHA"})
+    {
+        EXPECT_NE(log.find("INFO: Loading \"" + std::string(name) + "\"... OK (1 techs)\n"), std::string::npos) << log;
+        const cRenderMaterial* material = FindMaterial(m_Render->GetRenderMaterials(), name);
+        ASSERT_FALSE(material->techniques.IsEmpty()) << name;
+        EXPECT_NE(material->techniques[0].passes[0].pixelShader, nullptr) << name;
+    }
     const tArray<cRenderMaterial*>& materials = m_Render->GetRenderMaterials();
     bool found = false;
     FindMaterial(materials, "BOXSKIN", &found);
