@@ -319,9 +319,8 @@ struct cBMODLoader::cReading
             flags |= 2;
         tRefPtr<cTMaterial> material = MakeRegistered<cTMaterial>();
         material->SetName(UpperName(name));
-        material->m_RendererValue0 = flags;
-        // The third value is a word; the file's float is kept bit for bit.
-        material->m_RendererValue2 = std::bit_cast<uint32_t>(third);
+        material->m_Flags = flags;
+        material->m_SpecularPower = third;
         textureSlots.push_back(slots);
         materials.push_back(material);
     }

@@ -7,10 +7,10 @@ tRefPtr<cTObject> cTMaterial::Clone()
 {
     tRefPtr<cTMaterial> clone = new cTMaterial();
     InitClone(*clone);
-    clone->m_RendererValue0 = m_RendererValue0;
-    clone->m_RendererValue1 = m_RendererValue1;
-    clone->m_RendererValue2 = m_RendererValue2;
-    clone->m_RendererValue3 = m_RendererValue3;
+    clone->m_Flags = m_Flags;
+    clone->m_Opacity = m_Opacity;
+    clone->m_SpecularPower = m_SpecularPower;
+    clone->m_DepthBias = m_DepthBias;
     for (int32_t i = 0; i < kTextureSlotCount; ++i)
         clone->m_Textures[i] = m_Textures[i];
     return clone;

@@ -22,16 +22,16 @@ public:
     // A registered material of the same name with the values and texture references.
     tRefPtr<cTObject> Clone() override;
 
-    // The flag bits of the first value.
-    uint32_t GetFlags() const { return m_RendererValue0; }
-    void SetFlags(uint32_t flags) { m_RendererValue0 = flags; }
+    uint32_t GetFlags() const { return m_Flags; }
+    void SetFlags(uint32_t flags) { m_Flags = flags; }
 
-    // Read and written by the renderer when it loads the material file: the flags (kMaterialTwoSided,
-    // kMaterialUnlit), the opacity, the specular power and the depth bias.
-    uint32_t m_RendererValue0 = 0;
-    float m_RendererValue1 = 1.0f;
-    uint32_t m_RendererValue2 = 0;
-    uint32_t m_RendererValue3 = 0;
+    // What model drawing takes from the engine material besides its render material: the flags
+    // (kMaterialTwoSided, kMaterialUnlit; the model loader adds its axis bits 4, 8 and 16), the
+    // opacity that multiplies the model's alpha, the specular power and the depth bias.
+    uint32_t m_Flags = 0;
+    float m_Opacity = 1.0f;
+    float m_SpecularPower = 0.0f;
+    float m_DepthBias = 0.0f;
     tRefPtr<cTTexture> m_Textures[kTextureSlotCount];
 };
 

@@ -168,8 +168,8 @@ TEST_F(BmodLoaderTest, TexturedBoxInEveryAcceptedVersion)
         ASSERT_EQ(model->m_Materials.GetCount(), 1);
         cTMaterial* material = model->m_Materials[0];
         EXPECT_EQ(material->GetName(), "BOXSKIN");
-        EXPECT_EQ(material->m_RendererValue0, 4u | 16u); // shading 2, second word non-zero
-        EXPECT_EQ(material->m_RendererValue2, std::bit_cast<uint32_t>(0.25f));
+        EXPECT_EQ(material->m_Flags, 4u | 16u); // shading 2, second word non-zero
+        EXPECT_EQ(material->m_SpecularPower, 0.25f);
         ASSERT_TRUE(material->m_Textures[0]);
         cString texture = cBMODLoader::GetDirectoryPrefix(path.c_str()) + "BOX.";
         texture.MakeUpper();
@@ -198,14 +198,14 @@ TEST_F(BmodLoaderTest, TextureNamesAndMaterialFlags)
     cTMaterial* first = model->m_Materials[0];
     cTMaterial* second = model->m_Materials[1];
     EXPECT_EQ(first->GetName(), "PLAIN");
-    EXPECT_EQ(first->m_RendererValue0, 1u | 2u);
+    EXPECT_EQ(first->m_Flags, 1u | 2u);
     cString prefix = cBMODLoader::GetDirectoryPrefix((m_Folder.GetPath() + "/").c_str());
     prefix.MakeUpper();
     // The last map naming a slot wins; tank.tga and tank.dds are one texture.
     EXPECT_EQ(first->m_Textures[3]->GetName(), prefix + "A.B.C.");
     EXPECT_EQ(first->m_Textures[10]->GetName(), prefix);
     EXPECT_EQ(second->GetName(), "GLASS");
-    EXPECT_EQ(second->m_RendererValue0, 4u | 16u);
+    EXPECT_EQ(second->m_Flags, 4u | 16u);
     ASSERT_TRUE(first->m_Textures[2]);
     EXPECT_EQ(first->m_Textures[2]->GetName(), prefix + "TANK.");
     EXPECT_EQ(first->m_Textures[2].Get(), first->m_Textures[4].Get());

@@ -133,7 +133,7 @@ TEST_F(ModelTest, TexturesReportTheirSizeAndAreFoundByNormalisedName)
     material->m_Textures[10] = texture;
     tRefPtr<cTObject> copy = material->Clone();
     EXPECT_EQ(static_cast<cTMaterial*>(copy.Get())->m_Textures[10].Get(), texture.Get());
-    EXPECT_EQ(static_cast<cTMaterial*>(copy.Get())->m_RendererValue1, 1.0f);
+    EXPECT_EQ(static_cast<cTMaterial*>(copy.Get())->m_Opacity, 1.0f);
 }
 } // namespace
 } // namespace SceneTest
