@@ -40,5 +40,7 @@ uint32_t* cTTexture::AllocatePixels(int32_t width, int32_t height)
     }
     SetSize(width, height);
     m_Pixels.reset(new uint32_t[size_t(width) * size_t(height)]());
+    m_PixelsWidth = width;
+    m_PixelsHeight = height;
     return m_Pixels.get();
 }

@@ -35,6 +35,9 @@ public:
     // The pixels of a texture filled from memory: width x height A8R8G8B8 values, rows top to bottom;
     // null for a texture read from a file.
     uint32_t* GetPixels() const { return m_Pixels.get(); }
+    // The array's own size, which SetSize does not change: whoever reads the array goes by these.
+    int32_t GetPixelsWidth() const { return m_Pixels ? m_PixelsWidth : 0; }
+    int32_t GetPixelsHeight() const { return m_Pixels ? m_PixelsHeight : 0; }
     // A new pixel array of width x height values (all 0) in place of the old one; the size becomes
     // width x height. Null, with size 0 x 0, for a size that is not positive.
     uint32_t* AllocatePixels(int32_t width, int32_t height);
@@ -49,4 +52,6 @@ private:
     int32_t m_Width = 0;
     int32_t m_Height = 0;
     std::unique_ptr<uint32_t[]> m_Pixels;
+    int32_t m_PixelsWidth = 0;
+    int32_t m_PixelsHeight = 0;
 };

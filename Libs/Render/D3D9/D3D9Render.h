@@ -289,11 +289,11 @@ private:
     void EnablePostEffects();
     void DisablePostEffects();
     void ReleaseGlowTargets();
-    // Hooks that the drawing work fills: the normal maps of textures, the shadow map, and textures
-    // loaded again at a new detail level.
+    // Hooks that the drawing work fills: the normal maps of textures and the shadow map.
     void ChangeBumpMaps(bool) {}
     void ChangeShadowMap(bool) {}
-    void ApplyTextureDetail() { m_AppliedTextureDetail = m_TextureDetailReduction; }
+    // Every texture loaded from a file is asked to load again at the new texture detail.
+    void ApplyTextureDetail();
     void RecoverLostDevice();
     void ResendFogStates();
     void ClearTextureStages();

@@ -3,11 +3,14 @@
 // saved as DDS, reduced to 16 bits and released.
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "Libs/Render/D3D9/D3D9Render.h"
 #include "Libs/Render/D3D9/DeviceItems.h"
 #include "Libs/Runtime/File.h"
 #include "Libs/Runtime/LanguageFolder.h"
+#include "Libs/Scene/Engine.h"
+#include "Libs/Scene/ObjectManager.h"
 #include "Libs/Scene/TTexture.h"
 #include "Platform/Gfx/GfxImage.h"
 
@@ -107,12 +110,14 @@ void cTD3D9Render::LoadTextureFromPixels(cTTexture& texture, cTextureItem& item,
 {
     if (request == kLoadRequestDropCopy)
         item.DropTexture();
+    const uint32_t pixelsWidth = uint32_t(texture.GetPixelsWidth());
+    const uint32_t pixelsHeight = uint32_t(texture.GetPixelsHeight());
     if (item.texture == nullptr)
     {
         GfxTexture* made = nullptr;
         if (!GfxSucceeded(Check("Creating dynamic texture...",
-                                m_Device->CreateTexture(uint32_t(texture.GetWidth()), uint32_t(texture.GetHeight()), 1, 0,
-                                                        GfxFormat::A8R8G8B8, GfxPool::Managed, &made))))
+                                m_Device->CreateTexture(pixelsWidth, pixelsHeight, 1, 0, GfxFormat::A8R8G8B8,
+                                                        GfxPool::Managed, &made))))
             return;
         item.texture = made;
     }
@@ -124,13 +129,13 @@ void cTD3D9Render::LoadTextureFromPixels(cTTexture& texture, cTextureItem& item,
     GfxLockedRect locked;
     if (!GfxSucceeded(item.texture->LockRect(0, &locked, nullptr, item.external != 0 ? kGfxLockDiscard : 0)))
         return;
-    const uint32_t width = std::min(desc.width, uint32_t(texture.GetWidth()));
-    const uint32_t height = std::min(desc.height, uint32_t(texture.GetHeight()));
+    const uint32_t width = std::min(desc.width, pixelsWidth);
+    const uint32_t height = std::min(desc.height, pixelsHeight);
     const uint32_t* pixels = texture.GetPixels();
     if (desc.format == GfxFormat::A8R8G8B8 || desc.format == GfxFormat::X8R8G8B8)
         for (uint32_t row = 0; row < height; ++row)
             std::memcpy(static_cast<uint8_t*>(locked.bits) + size_t(row) * uint32_t(locked.pitch),
-                        pixels + size_t(row) * uint32_t(texture.GetWidth()), size_t(width) * 4);
+                        pixels + size_t(row) * pixelsWidth, size_t(width) * 4);
     item.texture->UnlockRect(0);
 }
 
@@ -275,8 +280,9 @@ void cTD3D9Render::CompressTexture(cTTexture& texture, cTextureItem& item)
     GfxSurfaceDesc desc;
     if (!GfxSucceeded(Check("Getting leveldesc for compress...", item.texture->GetLevelDesc(0, &desc))))
         return;
-    const GfxFormat format = ChooseCompressedFormat(
-        desc.format, texture.GetPixels(), size_t(texture.GetWidth()) * size_t(texture.GetHeight()));
+    const GfxFormat format =
+        ChooseCompressedFormat(desc.format, texture.GetPixels(),
+                               size_t(texture.GetPixelsWidth()) * size_t(texture.GetPixelsHeight()));
     ExchangeTexture(item, desc, format,
                     format == GfxFormat::Dxt5 ? "Creating DXT5 for compress..." : "Creating DXT1 for compress...",
                     "Getting oldtex surface for compress...", "Getting newtex surface for compress...",
@@ -323,4 +329,23 @@ void cTD3D9Render::ExchangeTexture(cTextureItem& item, const GfxSurfaceDesc& des
     item.texture = made;
     item.external = 0;
     item.texture->PreLoad();
+}
+
+void cTD3D9Render::ApplyTextureDetail()
+{
+    m_AppliedTextureDetail = m_TextureDetailReduction;
+    cTObjectManager* manager = g_Engine != nullptr ? g_Engine->GetObjectManager() : nullptr;
+    if (manager == nullptr)
+        return;
+    // Collected first: a request must not run while the index is being walked.
+    std::vector<tRefPtr<cTTexture>> loaded;
+    for (const tPtrArray<cTObject*>& bucket : manager->GetObjectIndex())
+        for (cTObject* object : bucket)
+        {
+            auto* item = dynamic_cast<cTextureItem*>(object->GetRenderItem());
+            if (item != nullptr && item->loaded != 0 && object->GetDescriptor()->IsKindOf(cTTexture::GetClassDescriptor()))
+                loaded.emplace_back(static_cast<cTTexture*>(object));
+        }
+    for (const tRefPtr<cTTexture>& texture : loaded)
+        texture->RequestLoad(kLoadRequest);
 }

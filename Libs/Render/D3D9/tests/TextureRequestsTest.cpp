@@ -126,6 +126,23 @@ TEST_F(TextureRequestTest, FileLevelsStopAtFourByFourAndTheDetailDropsTopLevels)
     }
 }
 
+TEST_F(TextureRequestTest, ANewTextureDetailLoadsTheFileTexturesAgainAtTheFrameEnd)
+{
+    WriteBytes("inf/LEVELS.DDS", ImageFixtures::ArgbDds(256, 256, 9));
+    tRefPtr<cTTexture> texture = Load("inf/LEVELS.");
+    tRefPtr<cTTexture> filled = FromPixels(16, 16, 0xFF000000);
+    GfxTexture* filledTexture = DeviceTexture(filled);
+    ASSERT_EQ(DeviceTexture(texture)->Level(0)->Width(), 256u);
+    m_Render->m_TextureDetailReduction = 2;
+    m_Render->BeginFrame();
+    m_Render->EndFrame();
+    EXPECT_EQ(DeviceTexture(texture)->Level(0)->Width(), 64u);
+    EXPECT_EQ(DeviceTexture(filled), filledTexture); // not from a file: left alone
+    m_Render->BeginFrame();
+    m_Render->EndFrame();
+    EXPECT_EQ(DeviceTexture(texture)->Level(0)->Width(), 64u);
+}
+
 TEST_F(TextureRequestTest, DroppedLevelsAreCopiedUnfiltered)
 {
     WriteBytes("inf/LEVELS.DDS", ImageFixtures::ArgbDds(16, 16, 5));
@@ -236,8 +253,13 @@ TEST_F(TextureRequestTest, PixelsFillALevelAndRequestTwoMakesTheTextureAgain)
     const uint8_t* last = level->Bytes() + level->Pitch() + 12;
     EXPECT_EQ(uint32_t(last[0]) | uint32_t(last[1]) << 8 | uint32_t(last[2]) << 16 | uint32_t(last[3]) << 24,
               0xFFABCDEFu);
+    // A size set since goes for the texture, not the array: the rows copied are the array's own.
+    texture->SetSize(64, 64);
+    texture->RequestLoad(kLoadRequest);
+    EXPECT_EQ(DeviceTexture(texture), first);
     first->AddRef();
     texture->RequestLoad(kLoadRequestDropCopy);
+    EXPECT_EQ(DeviceTexture(texture)->Level(0)->Width(), 4u);
     EXPECT_NE(DeviceTexture(texture), first);
     EXPECT_EQ(first->Release(), 0u);
     texture->RequestLoad(kLoadRequest); // refused after request 2
