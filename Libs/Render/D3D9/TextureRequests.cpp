@@ -76,7 +76,8 @@ uint32_t LevelsToLoad(const GfxImageInfo& info)
     return levels;
 }
 
-bool FormatHasTenOrMoreBits(GfxFormat format)
+// The formats that reducing to 16 bits saves memory on.
+bool IsMinimizable(GfxFormat format)
 {
     return format == GfxFormat::A8R8G8B8 || format == GfxFormat::A2R10G10B10 || format == GfxFormat::A16B16G16R16;
 }
@@ -294,7 +295,7 @@ void cTD3D9Render::MinimizeTexture(cTextureItem& item)
     GfxSurfaceDesc desc;
     if (item.texture == nullptr ||
         !GfxSucceeded(Check("Getting leveldesc for minimize...", item.texture->GetLevelDesc(0, &desc))) ||
-        !FormatHasTenOrMoreBits(desc.format))
+        !IsMinimizable(desc.format))
         return;
     ExchangeTexture(item, desc, GfxFormat::A4R4G4B4, "Creating minimized texture...",
                     "Getting oldtex surface for minimize...", "Getting newtex surface for minimize...",
