@@ -48,6 +48,14 @@ bool SupportsMultisample(const GfxProfile& profile, GfxFormat format, GfxMultisa
     return false;
 }
 
+// Bytes of a declaration element of that type.
+uint32_t DeclarationTypeBytes(uint8_t type)
+{
+    static constexpr uint8_t kBytes[kGfxDeclarationTypeUnused] = {4, 8, 12, 16, 4, 4, 4, 8, 4,
+                                                                  4, 8, 4,  8,  4, 4, 4, 8};
+    return type < kGfxDeclarationTypeUnused ? kBytes[type] : 0;
+}
+
 uint32_t VerticesFor(GfxPrimitiveType type, uint32_t primitives)
 {
     switch (type)
@@ -1357,7 +1365,13 @@ GfxResult GfxDevice::ValidateDraw(const GfxDrawCall& call) const
     std::vector<uint32_t> used;
     if (Current.declaration)
         for (const GfxVertexElement& element : Current.declaration->Elements())
+        {
             used.push_back(element.stream);
+            // An element reaching past its stream's vertex would read the next vertex.
+            const uint32_t stride = Current.streams[element.stream].stride;
+            if (stride != 0 && uint32_t(element.offset) + DeclarationTypeBytes(element.type) > stride)
+                return kGfxInvalidCall;
+        }
     else
         used.push_back(0);
     for (uint32_t stream : used)
@@ -1367,6 +1381,27 @@ GfxResult GfxDevice::ValidateDraw(const GfxDrawCall& call) const
             return kGfxInvalidCall;
     }
     return kGfxOk;
+}
+
+void GfxDevice::NoteStreamsRead(const GfxDrawCall& call)
+{
+    uint64_t first = call.start;
+    uint64_t end = first + VerticesFor(call.type, call.primitiveCount);
+    if (call.indexed)
+    {
+        first = uint64_t(int64_t(call.baseVertex) + call.minIndex);
+        end = first + call.vertexCount;
+    }
+    const auto note = [&](uint32_t stream) {
+        const GfxStreamBinding& binding = Current.streams[stream];
+        if (binding.buffer)
+            binding.buffer->NoteRead(binding.offset + first * binding.stride, binding.offset + end * binding.stride);
+    };
+    if (Current.declaration)
+        for (const GfxVertexElement& element : Current.declaration->Elements())
+            note(element.stream);
+    else
+        note(0);
 }
 
 GfxResult GfxDevice::DrawPrimitive(GfxPrimitiveType type, uint32_t startVertex, uint32_t primitiveCount) noexcept
@@ -1379,7 +1414,10 @@ GfxResult GfxDevice::DrawPrimitive(GfxPrimitiveType type, uint32_t startVertex, 
     OwnerHost->Note("DrawPrimitive", result, "type %u, start %u, primitives %u", uint32_t(type), startVertex,
                     primitiveCount);
     if (GfxSucceeded(result))
+    {
+        NoteStreamsRead(call);
         OwnerHost->Backend().Draw(Current, call);
+    }
     return result;
 }
 
@@ -1398,7 +1436,10 @@ GfxResult GfxDevice::DrawIndexedPrimitive(GfxPrimitiveType type, int32_t baseVer
     OwnerHost->Note("DrawIndexedPrimitive", result, "type %u, base %d, min %u, vertices %u, start %u, primitives %u",
                     uint32_t(type), baseVertex, minIndex, vertexCount, startIndex, primitiveCount);
     if (GfxSucceeded(result))
+    {
+        NoteStreamsRead(call);
         OwnerHost->Backend().Draw(Current, call);
+    }
     return result;
 }
 } // namespace Platform

@@ -164,13 +164,18 @@ class GfxBuffer : public GfxResource
   public:
     GfxResult GetDesc(GfxBufferDesc* desc) const noexcept;
     // offset and size in bytes; size 0 locks from offset to the end. Fails outside the buffer,
-    // on an empty range and on a buffer already locked.
+    // on an empty range and on a buffer already locked. Discard and no-overwrite locks need a dynamic
+    // buffer; a no-overwrite lock fails over bytes a draw has read since the last discard.
     GfxResult Lock(uint32_t offset, uint32_t size, void** data, uint32_t flags) noexcept;
     GfxResult Unlock() noexcept;
     bool IsLocked() const noexcept { return Locked; }
     uint32_t LastLockFlags() const noexcept { return LastFlags; }
     uint32_t Size() const noexcept { return Desc.size; }
     uint8_t* Bytes();
+    // The device notes the bytes [begin, end) that a draw read; a discard forgets them.
+    void NoteRead(uint64_t begin, uint64_t end) noexcept;
+    uint64_t ReadBegin() const noexcept { return ReadFrom; }
+    uint64_t ReadEnd() const noexcept { return ReadTo; }
 
   protected:
     GfxBuffer(GfxDevice& device, const GfxBufferDesc& desc, uint64_t videoBytes);
@@ -180,6 +185,8 @@ class GfxBuffer : public GfxResource
     bool Locked = false;
     bool LockedReadOnly = false;
     uint32_t LastFlags = 0;
+    uint64_t ReadFrom = 0; // bytes read by draws since the last discard; empty when equal
+    uint64_t ReadTo = 0;
     std::vector<uint8_t> Storage;
 };
 
@@ -397,6 +404,7 @@ class GfxDevice final : public GfxObject
     GfxResult CreateBuffer(const char* call, GfxOperation operation, const GfxBufferDesc& desc, T** buffer);
     GfxResult CheckTarget(GfxSurface* surface, bool depth) const;
     GfxResult ValidateDraw(const GfxDrawCall& call) const;
+    void NoteStreamsRead(const GfxDrawCall& call);
     GfxResult CreateSurface(const char* call, uint32_t width, uint32_t height, GfxFormat format, GfxPool pool,
                             GfxMultisample multisample, uint32_t quality, bool lockable, uint32_t role,
                             GfxSurface** surface);

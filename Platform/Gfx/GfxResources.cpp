@@ -1,6 +1,6 @@
-#include <algorithm>
-
 #include "Platform/Gfx/GfxDevice.h"
+
+#include <algorithm>
 #include "Platform/Gfx/GfxFormats.h"
 #include "Platform/Gfx/GfxHost.h"
 
@@ -199,6 +199,13 @@ GfxResult GfxBuffer::Lock(uint32_t offset, uint32_t size, void** data, uint32_t 
     GfxResult result = kGfxOk;
     if (!data || Locked || offset >= Desc.size || end > Desc.size)
         result = kGfxInvalidCall;
+    const bool discard = (flags & kGfxLockDiscard) != 0;
+    const bool noOverwrite = (flags & kGfxLockNoOverwrite) != 0;
+    if ((discard || noOverwrite) && (Desc.usage & kGfxUsageDynamic) == 0)
+        result = kGfxInvalidCall;
+    // The promise not to overwrite what the device may still be reading.
+    if (noOverwrite && !discard && offset < ReadTo && end > ReadFrom)
+        result = kGfxInvalidCall;
     const char* name = Desc.type == GfxResourceType::IndexBuffer ? "LockIndexBuffer" : "LockVertexBuffer";
     Device->Host().Note(name, result, "offset %u, size %u of %u, flags 0x%x", offset, size, Desc.size, flags);
     if (data)
@@ -216,7 +223,23 @@ GfxResult GfxBuffer::Lock(uint32_t offset, uint32_t size, void** data, uint32_t 
     Locked = true;
     LockedReadOnly = (flags & kGfxLockReadOnly) != 0;
     LastFlags = flags;
+    if (discard)
+        ReadFrom = ReadTo = 0;
     return kGfxOk;
+}
+
+void GfxBuffer::NoteRead(uint64_t begin, uint64_t end) noexcept
+{
+    if (begin >= end)
+        return;
+    if (ReadFrom == ReadTo)
+    {
+        ReadFrom = begin;
+        ReadTo = end;
+        return;
+    }
+    ReadFrom = std::min(ReadFrom, begin);
+    ReadTo = std::max(ReadTo, end);
 }
 
 GfxResult GfxBuffer::Unlock() noexcept

@@ -615,5 +615,73 @@ TEST_F(GfxDeviceTest, ShadersAreCheckedWordByWordBeforeTheyAreMade)
     EXPECT_EQ(shader, nullptr);
 }
 
+
+TEST_F(GfxDeviceTest, NoOverwriteLocksMustMissWhatDrawsReadSinceTheLastDiscard)
+{
+    ASSERT_EQ(Open(), kGfxOk);
+    GfxVertexBuffer* dynamic = nullptr;
+    GfxVertexBuffer* managed = nullptr;
+    ASSERT_EQ(device->CreateVertexBuffer(16 * 24, kGfxUsageDynamic | kGfxUsageWriteOnly, 0, GfxPool::Default, &dynamic),
+              kGfxOk);
+    ASSERT_EQ(device->CreateVertexBuffer(16 * 24, kGfxUsageWriteOnly, 0, GfxPool::Managed, &managed), kGfxOk);
+    void* data = nullptr;
+    // Only dynamic buffers take the two hints.
+    EXPECT_EQ(managed->Lock(0, 24, &data, kGfxLockDiscard), kGfxInvalidCall);
+    EXPECT_EQ(managed->Lock(0, 24, &data, kGfxLockNoOverwrite), kGfxInvalidCall);
+    ASSERT_EQ(dynamic->Lock(0, 4 * 24, &data, kGfxLockDiscard), kGfxOk);
+    ASSERT_EQ(dynamic->Unlock(), kGfxOk);
+
+    ASSERT_EQ(device->SetStreamSource(0, dynamic, 0, 24), kGfxOk);
+    ASSERT_EQ(device->SetFVF(0x142), kGfxOk);
+    ASSERT_EQ(device->BeginScene(), kGfxOk);
+    ASSERT_EQ(device->DrawPrimitive(GfxPrimitiveType::TriangleStrip, 0, 2), kGfxOk); // vertices 0 to 3
+    EXPECT_EQ(dynamic->ReadBegin(), 0u);
+    EXPECT_EQ(dynamic->ReadEnd(), 4u * 24);
+    struct Case
+    {
+        uint32_t offset;
+        uint32_t size;
+        GfxResult expected;
+    } const cases[] = {{4 * 24, 4 * 24, kGfxOk}, {3 * 24, 24, kGfxInvalidCall}, {0, 24, kGfxInvalidCall}};
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(dynamic->Lock(c.offset, c.size, &data, kGfxLockNoOverwrite), c.expected) << c.offset;
+        if (GfxSucceeded(c.expected))
+        {
+            EXPECT_EQ(dynamic->Unlock(), kGfxOk);
+        }
+    }
+    EXPECT_GT(host.CountCalls("LockVertexBuffer"), 0);
+    EXPECT_EQ(host.LastCall("LockVertexBuffer")->result, kGfxInvalidCall);
+    // A discard starts over: the front may be written again.
+    ASSERT_EQ(dynamic->Lock(0, 24, &data, kGfxLockDiscard), kGfxOk);
+    ASSERT_EQ(dynamic->Unlock(), kGfxOk);
+    EXPECT_EQ(dynamic->Lock(24, 24, &data, kGfxLockNoOverwrite), kGfxOk);
+    EXPECT_EQ(dynamic->Unlock(), kGfxOk);
+    ASSERT_EQ(device->EndScene(), kGfxOk);
+    dynamic->Release();
+    managed->Release();
+}
+
+TEST_F(GfxDeviceTest, ADrawRefusesDeclarationElementsThatReachPastTheirStreamsVertex)
+{
+    ASSERT_EQ(Open(), kGfxOk);
+    GfxVertexBuffer* vertices = nullptr;
+    ASSERT_EQ(device->CreateVertexBuffer(4 * 24, kGfxUsageWriteOnly, 0, GfxPool::Managed, &vertices), kGfxOk);
+    // Position (12 bytes) at 0, colour at 12, texture coordinates (8 bytes) at 16.
+    const GfxVertexElement elements[] = {{0, 0, 2, 0, 0, 0}, {0, 12, 4, 0, 10, 0}, {0, 16, 1, 0, 5, 0},
+                                         kGfxDeclarationEnd};
+    GfxVertexDeclaration* declaration = nullptr;
+    ASSERT_EQ(device->CreateVertexDeclaration(elements, 4, &declaration), kGfxOk);
+    ASSERT_EQ(device->SetVertexDeclaration(declaration), kGfxOk);
+    ASSERT_EQ(device->BeginScene(), kGfxOk);
+    ASSERT_EQ(device->SetStreamSource(0, vertices, 0, 20), kGfxOk);
+    EXPECT_EQ(device->DrawPrimitive(GfxPrimitiveType::TriangleStrip, 0, 2), kGfxInvalidCall);
+    ASSERT_EQ(device->SetStreamSource(0, vertices, 0, 24), kGfxOk);
+    EXPECT_EQ(device->DrawPrimitive(GfxPrimitiveType::TriangleStrip, 0, 2), kGfxOk);
+    ASSERT_EQ(device->EndScene(), kGfxOk);
+    declaration->Release();
+    vertices->Release();
+}
 } // namespace
 } // namespace Platform
