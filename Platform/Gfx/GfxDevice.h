@@ -169,6 +169,9 @@ class GfxBuffer : public GfxResource
     GfxResult Unlock() noexcept;
     bool IsLocked() const noexcept { return Locked; }
     uint32_t LastLockFlags() const noexcept { return LastFlags; }
+    // The byte range of the last lock, for back ends that copy only what changed.
+    uint32_t LastLockBegin() const noexcept { return LockedBegin; }
+    uint32_t LastLockEnd() const noexcept { return LockedEnd; }
     uint32_t Size() const noexcept { return Desc.size; }
     uint8_t* Bytes();
 
@@ -180,6 +183,8 @@ class GfxBuffer : public GfxResource
     bool Locked = false;
     bool LockedReadOnly = false;
     uint32_t LastFlags = 0;
+    uint32_t LockedBegin = 0;
+    uint32_t LockedEnd = 0;
     std::vector<uint8_t> Storage;
 };
 

@@ -216,6 +216,8 @@ GfxResult GfxBuffer::Lock(uint32_t offset, uint32_t size, void** data, uint32_t 
     Locked = true;
     LockedReadOnly = (flags & kGfxLockReadOnly) != 0;
     LastFlags = flags;
+    LockedBegin = offset;
+    LockedEnd = uint32_t(end);
     return kGfxOk;
 }
 
