@@ -334,7 +334,11 @@ bool GlBackend::Open(std::string& error)
 GfxResult GlBackend::OpenSwapChain(const GfxPresentParameters&)
 {
     std::string error;
-    return Open(error) ? kGfxOk : kGfxNotAvailable;
+    if (Open(error))
+        return kGfxOk;
+    if (Report)
+        Report(error);
+    return kGfxNotAvailable;
 }
 
 void GlBackend::CloseSwapChain() {}

@@ -56,6 +56,8 @@ class GlBackend final : public GfxBackend
     // shows it there. Without one, the picture stays offscreen.
     using Presenter = std::function<void(GLuint framebuffer, uint32_t width, uint32_t height)>;
     void SetPresenter(Presenter presenter) { Show = std::move(presenter); }
+    // Told why the context could not be made, once per failed attempt.
+    void SetFailureReport(std::function<void(const std::string&)> report) { Report = std::move(report); }
 
     GfxResult OpenSwapChain(const GfxPresentParameters& params) override;
     void CloseSwapChain() override;
@@ -88,6 +90,7 @@ class GlBackend final : public GfxBackend
     bool S3tc = false;
     GlStatistics Stats;
     Presenter Show;
+    std::function<void(const std::string&)> Report;
     GLuint VertexArray = 0;
     std::map<const Mirror*, std::unique_ptr<Mirror>> Mirrors;
     std::map<std::tuple<GLuint, uint32_t, GLuint>, GLuint> Framebuffers;
