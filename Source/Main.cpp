@@ -12,6 +12,8 @@
 #include "Libs/Render/D3D9/RenderDriverRegistration.h"
 #include "Libs/Scene/SceneClassRegistration.h"
 #include "Libs/Scene/SceneDriverRegistration.h"
+#include "Platform/Gfx/GfxHost.h"
+#include "Platform/Gfx/Gl/GlBackend.h"
 #include "Platform/Ui/DesktopInputHost.h"
 #include "Platform/Ui/Framework.h"
 #include "Source/Game/Game/GameClassRegistration.h"
@@ -48,6 +50,18 @@ int main(int argc, char** argv)
     RegisterSceneDrivers();
     RegisterRenderDrivers();
     RegisterLevelScriptNatives();
+
+    if (options.openGl)
+    {
+        // Made once and kept to the end of the process: devices may outlive main's frame, and the
+        // driver stays loaded until exit. Without a context the device cannot open and the program
+        // takes its video-error path.
+        static auto* backend = new Platform::GlBackend;
+        backend->SetFailureReport([](const std::string& reason) {
+            std::fprintf(stderr, "Qv: OpenGL cannot start: %s\n", reason.c_str());
+        });
+        Platform::GfxHost::Current().SetBackend(backend);
+    }
 
     // The input paths reach the windows through the desktop for as long as the program runs.
     Platform::DesktopInputHost inputHost;

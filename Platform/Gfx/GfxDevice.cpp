@@ -657,6 +657,13 @@ GfxResult GfxDevice::Clear(uint32_t count, const GfxRect* rects, uint32_t flags,
         GfxRect area;
         if (!Intersect(viewRect, whole, area))
             return;
+        // What a back end drew there must be in the bytes before a part of them is overwritten.
+        const uint32_t bytes = DescribeGfxFormat(surface.Format()).blockBytes;
+        const uint64_t pixelMask = bytes >= 8 ? ~0ull : (1ull << (8 * bytes)) - 1;
+        const bool everything = count == 0 && (mask & pixelMask) == pixelMask && area.left == 0 && area.top == 0 &&
+                                area.right == whole.right && area.bottom == whole.bottom;
+        if (!everything)
+            OwnerHost->Backend().ReadBack(surface);
         for (uint32_t i = 0; i < std::max(count, 1u); ++i)
         {
             GfxRect piece = area;
@@ -1084,6 +1091,7 @@ GfxResult GfxDevice::StretchRect(GfxSurface* source, const GfxRect* sourceRect, 
         return result;
     return Guarded([&] {
         OwnerHost->Backend().ReadBack(*source);
+        OwnerHost->Backend().ReadBack(*target);
         const uint32_t size = DescribeGfxFormat(source->Format()).blockBytes;
         // X8R8G8B8 into A8R8G8B8: the unused byte becomes opaque alpha.
         const bool opaque = source->Format() == GfxFormat::X8R8G8B8 && target->Format() == GfxFormat::A8R8G8B8;

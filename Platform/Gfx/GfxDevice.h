@@ -170,6 +170,9 @@ class GfxBuffer : public GfxResource
     GfxResult Unlock() noexcept;
     bool IsLocked() const noexcept { return Locked; }
     uint32_t LastLockFlags() const noexcept { return LastFlags; }
+    // The byte range of the last lock, for back ends that copy only what changed.
+    uint32_t LastLockBegin() const noexcept { return LockedBegin; }
+    uint32_t LastLockEnd() const noexcept { return LockedEnd; }
     uint32_t Size() const noexcept { return Desc.size; }
     uint8_t* Bytes();
     // The device notes the bytes [begin, end) that a draw read; a discard forgets them.
@@ -187,6 +190,8 @@ class GfxBuffer : public GfxResource
     uint32_t LastFlags = 0;
     uint64_t ReadFrom = 0; // bytes read by draws since the last discard; empty when equal
     uint64_t ReadTo = 0;
+    uint32_t LockedBegin = 0;
+    uint32_t LockedEnd = 0;
     std::vector<uint8_t> Storage;
 };
 

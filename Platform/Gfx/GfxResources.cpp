@@ -225,6 +225,8 @@ GfxResult GfxBuffer::Lock(uint32_t offset, uint32_t size, void** data, uint32_t 
     LastFlags = flags;
     if (discard)
         ReadFrom = ReadTo = 0;
+    LockedBegin = offset;
+    LockedEnd = uint32_t(end);
     return kGfxOk;
 }
 

@@ -149,3 +149,21 @@ TEST_F(QvProcess, RefusesAFrameCountItCannotUse)
     EXPECT_FALSE(fs::exists(Folder() / "Settings.ini"));
 }
 } // namespace
+
+TEST_F(QvProcess, WithoutADrawingDriverOpenGlTakesTheVideoErrorPath)
+{
+    // Mesa finds no driver to load: EGL has no display, so no context and no device.
+    ::setenv("LIBGL_DRIVERS_PATH", (Folder() / "no-drivers").c_str(), 1);
+    const int32_t code = Run({"-frames", "10"});
+    ::unsetenv("LIBGL_DRIVERS_PATH");
+    EXPECT_EQ(code, kExitVideoError) << Output();
+    EXPECT_NE(Output().find("Qv: OpenGL cannot start: "), std::string::npos) << Output();
+    EXPECT_NE(Output().find("[Error!] Unable to initialize video subsystem!"), std::string::npos) << Output();
+    EXPECT_FALSE(fs::exists(Folder() / "Settings.ini"));
+
+    // The recording device needs no driver.
+    ::setenv("LIBGL_DRIVERS_PATH", (Folder() / "no-drivers").c_str(), 1);
+    const int32_t recording = Run({"-frames", "1", "-gfx", "null"});
+    ::unsetenv("LIBGL_DRIVERS_PATH");
+    EXPECT_EQ(recording, kExitOk) << Output();
+}

@@ -23,7 +23,7 @@ bool ParseRunOptions(const std::vector<std::string>& arguments, cRunOptions& opt
     for (size_t i = 0; i < arguments.size(); ++i)
     {
         const std::string& argument = arguments[i];
-        if (argument != "-frames" && argument != "-screenshot")
+        if (argument != "-frames" && argument != "-screenshot" && argument != "-gfx")
             continue;
         if (i + 1 >= arguments.size())
         {
@@ -38,6 +38,15 @@ bool ParseRunOptions(const std::vector<std::string>& arguments, cRunOptions& opt
                 error = "-frames needs a whole number from 1 to 1000000000, not \"" + value + "\"";
                 return false;
             }
+        }
+        else if (argument == "-gfx")
+        {
+            if (value != "gl" && value != "null")
+            {
+                error = "-gfx needs gl or null, not \"" + value + "\"";
+                return false;
+            }
+            options.openGl = value == "gl";
         }
         else if (value.empty())
         {

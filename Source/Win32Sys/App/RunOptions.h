@@ -2,6 +2,7 @@
 // command line ("/host", "/Safe" and the others) passes through untouched.
 //   -frames N          end the run after N frames (N from 1 to 1000000000)
 //   -screenshot FILE   after the last frame, save the picture to FILE through the renderer (needs -frames)
+//   -gfx gl|null       draw with OpenGL (the default) or with the recording device that draws nothing
 #pragma once
 
 #include <cstdint>
@@ -12,8 +13,9 @@ struct cRunOptions
 {
     int32_t frames = 0; // 0: run until the window closes
     std::string screenshot;
+    bool openGl = true;
 };
 
-// False with a message for a switch without its value, a value that is not a frame count, or a screenshot
-// without a frame limit.
+// False with a message for a switch without its value, a value that is not a frame count or a back end, or
+// a screenshot without a frame limit.
 bool ParseRunOptions(const std::vector<std::string>& arguments, cRunOptions& options, std::string& error);

@@ -16,6 +16,10 @@ TEST(RunOptions, ReadsItsSwitchesAndLeavesTheGamesCommandLineAlone)
         << error;
     EXPECT_EQ(options.frames, 25);
     EXPECT_EQ(options.screenshot, "end.bmp");
+    EXPECT_TRUE(options.openGl);
+    cRunOptions recording;
+    ASSERT_TRUE(ParseRunOptions({"-gfx", "null"}, recording, error)) << error;
+    EXPECT_FALSE(recording.openGl);
 
     cRunOptions none;
     ASSERT_TRUE(ParseRunOptions({}, none, error));
@@ -28,7 +32,7 @@ TEST(RunOptions, RefusesWhatItCannotFollow)
     const std::vector<std::vector<std::string>> bad = {
         {"-frames"},       {"-frames", "0"},          {"-frames", "-1"},  {"-frames", "1e3"},
         {"-frames", ""},   {"-frames", "2000000000"}, {"-screenshot"},    {"-screenshot", "a.bmp"},
-        {"-frames", "5", "-screenshot", ""},
+        {"-frames", "5", "-screenshot", ""}, {"-gfx"}, {"-gfx", "GL"}, {"-gfx", "d3d"},
     };
     for (const std::vector<std::string>& arguments : bad)
     {

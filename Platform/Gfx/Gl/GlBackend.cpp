@@ -1,0 +1,956 @@
+#include "Platform/Gfx/Gl/GlBackend.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "Platform/Gfx/GfxDevice.h"
+#include "Platform/Gfx/GfxFormats.h"
+#include "Platform/Gfx/GfxImage.h"
+#include "Platform/Gfx/Gl/GlConventions.h"
+#include "Platform/Gfx/Gl/GlFixedFunction.h"
+#include "Platform/Gfx/Gl/GlFormats.h"
+#include "Platform/Gfx/Gl/GlVertexLayout.h"
+
+namespace Platform
+{
+struct GlBackend::Mirror
+{
+    GfxResource* resource = nullptr;
+    GLuint name = 0; // the texture or the buffer
+    GlFormat format;
+    uint32_t levels = 1;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    bool upload = true;       // the bytes are newer than the OpenGL object
+    uint32_t drawnLevels = 0; // one bit per level that OpenGL drew into since the bytes last came back
+    uint32_t dirtyBegin = 0;  // buffers: the changed byte range
+    uint32_t dirtyEnd = 0;
+};
+
+struct GlBackend::Program
+{
+    GLuint name = 0;
+    GLint world = -1;
+    GLint view = -1;
+    GLint projection = -1;
+    GLint normalMatrix = -1;
+    GLint textureMatrix = -1;
+    GLint pixelShift = -1;
+    GLint viewport = -1;
+    GLint material = -1;
+    GLint power = -1;
+    GLint ambient = -1;
+    GLint lightDiffuse = -1;
+    GLint lightSpecular = -1;
+    GLint lightAmbient = -1;
+    GLint lightPosition = -1;
+    GLint lightDirection = -1;
+    GLint lightAttenuation = -1;
+    GLint lightSpot = -1;
+    GLint textureFactor = -1;
+    GLint stageConstant = -1;
+    GLint fogColour = -1;
+    GLint fog = -1;
+    GLint alphaRef = -1;
+};
+
+namespace
+{
+constexpr uint32_t kRsStencilFail = 53;
+constexpr uint32_t kRsStencilZFail = 54;
+constexpr uint32_t kRsStencilPass = 55;
+constexpr uint32_t kRsStencilFunc = 56;
+constexpr uint32_t kRsStencilRef = 57;
+constexpr uint32_t kRsStencilMask = 58;
+constexpr uint32_t kRsStencilWriteMask = 59;
+constexpr uint32_t kRsPointSize = 154;
+constexpr uint32_t kRsTwoSidedStencil = 185;
+constexpr uint32_t kRsCcwStencilFail = 186;
+constexpr uint32_t kRsBlendFactor = 193;
+constexpr uint32_t kRsSeparateAlphaBlend = 206;
+constexpr uint32_t kRsSrcBlendAlpha = 207;
+constexpr uint32_t kRsDestBlendAlpha = 208;
+constexpr uint32_t kRsBlendOpAlpha = 209;
+constexpr uint32_t kSampBorderColour = 4;
+constexpr uint32_t kSampMaxMipLevel = 9;
+
+float FloatOf(uint32_t bits)
+{
+    float value = 0;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+void Colour(uint32_t argb, float* out)
+{
+    out[0] = float((argb >> 16) & 0xFF) / 255.0f;
+    out[1] = float((argb >> 8) & 0xFF) / 255.0f;
+    out[2] = float(argb & 0xFF) / 255.0f;
+    out[3] = float(argb >> 24) / 255.0f;
+}
+
+GLenum CompareFunction(uint32_t value)
+{
+    static const GLenum kFunctions[] = {GL_NEVER,   GL_LESS,     GL_EQUAL,  GL_LEQUAL,
+                                        GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS};
+    return value >= 1 && value <= 8 ? kFunctions[value - 1] : GL_ALWAYS;
+}
+
+GLenum BlendFactor(uint32_t value)
+{
+    static const GLenum kFactors[] = {GL_ZERO,
+                                      GL_ONE,
+                                      GL_SRC_COLOR,
+                                      GL_ONE_MINUS_SRC_COLOR,
+                                      GL_SRC_ALPHA,
+                                      GL_ONE_MINUS_SRC_ALPHA,
+                                      GL_DST_ALPHA,
+                                      GL_ONE_MINUS_DST_ALPHA,
+                                      GL_DST_COLOR,
+                                      GL_ONE_MINUS_DST_COLOR,
+                                      GL_SRC_ALPHA_SATURATE,
+                                      GL_SRC_ALPHA,
+                                      GL_ONE_MINUS_SRC_ALPHA,
+                                      GL_CONSTANT_COLOR,
+                                      GL_ONE_MINUS_CONSTANT_COLOR};
+    return value >= 1 && value <= 15 ? kFactors[value - 1] : GL_ONE;
+}
+
+// The two factors of a blend, with the pair values that set both at once.
+void BlendFactors(uint32_t source, uint32_t dest, GLenum& s, GLenum& d)
+{
+    s = BlendFactor(source);
+    d = BlendFactor(dest);
+    if (source == 12) // both source alpha
+    {
+        s = GL_SRC_ALPHA;
+        d = GL_ONE_MINUS_SRC_ALPHA;
+    }
+    else if (source == 13) // both inverse source alpha
+    {
+        s = GL_ONE_MINUS_SRC_ALPHA;
+        d = GL_SRC_ALPHA;
+    }
+}
+
+GLenum BlendEquation(uint32_t value)
+{
+    static const GLenum kEquations[] = {GL_FUNC_ADD, GL_FUNC_SUBTRACT, GL_FUNC_REVERSE_SUBTRACT, GL_MIN, GL_MAX};
+    return value >= 1 && value <= 5 ? kEquations[value - 1] : GL_FUNC_ADD;
+}
+
+GLenum StencilOperation(uint32_t value)
+{
+    static const GLenum kOperations[] = {GL_KEEP, GL_ZERO,   GL_REPLACE,   GL_INCR,
+                                         GL_DECR, GL_INVERT, GL_INCR_WRAP, GL_DECR_WRAP};
+    return value >= 1 && value <= 8 ? kOperations[value - 1] : GL_KEEP;
+}
+
+GLenum AddressMode(uint32_t value)
+{
+    switch (value)
+    {
+    case 2:
+        return GL_MIRRORED_REPEAT;
+    case 3:
+        return GL_CLAMP_TO_EDGE;
+    case 4:
+        return GL_CLAMP_TO_BORDER;
+    case 5:
+        return GL_MIRROR_CLAMP_TO_EDGE;
+    default:
+        return GL_REPEAT;
+    }
+}
+
+GLenum PrimitiveMode(GfxPrimitiveType type)
+{
+    switch (type)
+    {
+    case GfxPrimitiveType::PointList:
+        return GL_POINTS;
+    case GfxPrimitiveType::LineList:
+        return GL_LINES;
+    case GfxPrimitiveType::LineStrip:
+        return GL_LINE_STRIP;
+    case GfxPrimitiveType::TriangleStrip:
+        return GL_TRIANGLE_STRIP;
+    case GfxPrimitiveType::TriangleFan:
+        return GL_TRIANGLE_FAN;
+    default:
+        return GL_TRIANGLES;
+    }
+}
+
+GLsizei VertexCount(GfxPrimitiveType type, uint32_t primitives)
+{
+    switch (type)
+    {
+    case GfxPrimitiveType::PointList:
+        return GLsizei(primitives);
+    case GfxPrimitiveType::LineList:
+        return GLsizei(primitives * 2);
+    case GfxPrimitiveType::LineStrip:
+        return GLsizei(primitives + 1);
+    case GfxPrimitiveType::TriangleStrip:
+    case GfxPrimitiveType::TriangleFan:
+        return GLsizei(primitives + 2);
+    default:
+        return GLsizei(primitives * 3);
+    }
+}
+
+GfxMatrix Multiply(const GfxMatrix& a, const GfxMatrix& b)
+{
+    GfxMatrix r;
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j)
+        {
+            float sum = 0;
+            for (int k = 0; k < 4; ++k)
+                sum += a.m[i][k] * b.m[k][j];
+            r.m[i][j] = sum;
+        }
+    return r;
+}
+
+const GfxMatrix& TransformOf(const GfxDeviceState& state, uint32_t slot)
+{
+    static const GfxMatrix kIdentity;
+    const auto found = state.transforms.find(slot);
+    return found != state.transforms.end() ? found->second : kIdentity;
+}
+
+// The inverse transpose of the upper 3 x 3 of m, which carries normals as m carries points.
+void NormalMatrix(const GfxMatrix& m, float (&out)[9])
+{
+    const float a = m.m[0][0], b = m.m[0][1], c = m.m[0][2];
+    const float d = m.m[1][0], e = m.m[1][1], f = m.m[1][2];
+    const float g = m.m[2][0], h = m.m[2][1], i = m.m[2][2];
+    const float det = a * (e * i - f * h) - b * (d * i - f * g) + c * (d * h - e * g);
+    const float s = std::fabs(det) > 1e-20f ? 1.0f / det : 1.0f;
+    // Cofactors are the transpose of the inverse's transpose: written row by row.
+    out[0] = (e * i - f * h) * s;
+    out[1] = -(d * i - f * g) * s;
+    out[2] = (d * h - e * g) * s;
+    out[3] = -(b * i - c * h) * s;
+    out[4] = (a * i - c * g) * s;
+    out[5] = -(a * h - b * g) * s;
+    out[6] = (b * f - c * e) * s;
+    out[7] = -(a * f - c * d) * s;
+    out[8] = (a * e - b * d) * s;
+}
+
+void TransformPoint(const GfxMatrix& m, const float* p, float w, float* out)
+{
+    for (int j = 0; j < 3; ++j)
+        out[j] = p[0] * m.m[0][j] + p[1] * m.m[1][j] + p[2] * m.m[2][j] + w * m.m[3][j];
+}
+
+std::string ShaderLog(GLuint shader)
+{
+    GLint length = 0;
+    glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+    std::string text(size_t(std::max(length, 1)), '\0');
+    glGetShaderInfoLog(shader, GLsizei(text.size()), nullptr, text.data());
+    return text;
+}
+
+GLuint Compile(GLenum type, const std::string& source, std::string& error)
+{
+    const GLuint shader = glCreateShader(type);
+    const char* text = source.c_str();
+    glShaderSource(shader, 1, &text, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok)
+    {
+        error = ShaderLog(shader) + "\n" + source;
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+} // namespace
+
+GlBackend::GlBackend() = default;
+
+GlBackend::~GlBackend()
+{
+    for (auto& [key, mirror] : Mirrors)
+    {
+        mirror->resource->backendData = 0;
+        if (Context.IsOpen() && mirror->name)
+        {
+            if (mirror->resource->GetType() == GfxResourceType::VertexBuffer ||
+                mirror->resource->GetType() == GfxResourceType::IndexBuffer)
+                glDeleteBuffers(1, &mirror->name);
+            else
+                glDeleteTextures(1, &mirror->name);
+        }
+    }
+    if (Context.IsOpen())
+    {
+        for (auto& [key, name] : Framebuffers)
+            glDeleteFramebuffers(1, &name);
+        for (auto& [key, name] : Samplers)
+            glDeleteSamplers(1, &name);
+        for (auto& [key, program] : Programs)
+            glDeleteProgram(program->name);
+        if (VertexArray)
+            glDeleteVertexArrays(1, &VertexArray);
+    }
+    Context.Close();
+}
+
+bool GlBackend::Open(std::string& error)
+{
+    if (Context.IsOpen())
+        return true;
+    if (!Context.Open(Error))
+    {
+        error = Error;
+        return false;
+    }
+    if (epoxy_gl_version() < 45)
+    {
+        Error = "OpenGL 4.5 is not available";
+        error = Error;
+        Context.Close();
+        return false;
+    }
+    S3tc = epoxy_has_gl_extension("GL_EXT_texture_compression_s3tc");
+    ApplyGlConventions();
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
+    glCreateVertexArrays(1, &VertexArray);
+    glBindVertexArray(VertexArray);
+    return true;
+}
+
+GfxResult GlBackend::OpenSwapChain(const GfxPresentParameters&)
+{
+    std::string error;
+    if (Open(error))
+        return kGfxOk;
+    if (Report)
+        Report(error);
+    return kGfxNotAvailable;
+}
+
+void GlBackend::CloseSwapChain() {}
+
+GlBackend::Mirror* GlBackend::MirrorOf(GfxResource& resource)
+{
+    if (resource.backendData)
+        return reinterpret_cast<Mirror*>(resource.backendData);
+    auto mirror = std::make_unique<Mirror>();
+    mirror->resource = &resource;
+    Mirror* raw = mirror.get();
+    Mirrors.emplace(raw, std::move(mirror));
+    resource.backendData = reinterpret_cast<uintptr_t>(raw);
+    return raw;
+}
+
+GlBackend::Mirror* GlBackend::SurfaceMirror(GfxSurface& surface, uint32_t& level)
+{
+    level = 0;
+    if (GfxTexture* texture = surface.GetContainer())
+    {
+        for (uint32_t i = 0; i < texture->GetLevelCount(); ++i)
+            if (texture->Level(i) == &surface)
+                level = i;
+        return MirrorOf(*texture);
+    }
+    return MirrorOf(surface);
+}
+
+bool GlBackend::EnsureTexture(Mirror& mirror, GfxResource& resource)
+{
+    if (mirror.name)
+        return true;
+    GfxSurface* base = nullptr;
+    if (resource.GetType() == GfxResourceType::Texture)
+    {
+        auto& texture = static_cast<GfxTexture&>(resource);
+        mirror.levels = texture.GetLevelCount();
+        base = texture.Level(0);
+    }
+    else
+        base = &static_cast<GfxSurface&>(resource);
+    if (!base)
+        return false;
+    mirror.format = DescribeGlFormat(base->Format(), S3tc);
+    if (mirror.format.internal == 0)
+        return false;
+    mirror.width = base->Width();
+    mirror.height = base->Height();
+    glCreateTextures(GL_TEXTURE_2D, 1, &mirror.name);
+    glTextureStorage2D(mirror.name, GLsizei(std::max(1u, mirror.levels)), mirror.format.internal,
+                       GLsizei(mirror.width), GLsizei(mirror.height));
+    glTextureParameteri(mirror.name, GL_TEXTURE_MAX_LEVEL, GLint(std::max(1u, mirror.levels) - 1));
+    if (!mirror.format.depth)
+        glTextureParameteriv(mirror.name, GL_TEXTURE_SWIZZLE_RGBA, mirror.format.swizzle);
+    mirror.upload = true;
+    return true;
+}
+
+void GlBackend::UploadTexture(Mirror& mirror, GfxResource& resource)
+{
+    const auto level = [&](uint32_t i) -> GfxSurface* {
+        if (resource.GetType() == GfxResourceType::Texture)
+            return static_cast<GfxTexture&>(resource).Level(i);
+        return i == 0 ? &static_cast<GfxSurface&>(resource) : nullptr;
+    };
+    for (uint32_t i = 0; i < mirror.levels; ++i)
+    {
+        GfxSurface* surface = level(i);
+        if (!surface)
+            continue;
+        const uint8_t* bytes = surface->Bytes();
+        const GLsizei w = GLsizei(surface->Width());
+        const GLsizei h = GLsizei(surface->Height());
+        const GfxFormat format = surface->Format();
+        if (mirror.format.compressed)
+            glCompressedTextureSubImage2D(mirror.name, GLint(i), 0, 0, w, h, mirror.format.internal,
+                                          GLsizei(surface->ByteCount()), bytes);
+        else if (DescribeGfxFormat(format).compressed)
+        {
+            // No S3TC in this context: the codec decodes the blocks.
+            std::vector<uint32_t> argb;
+            if (DecodeLevelPixels(format, bytes, surface->Pitch(), surface->Width(), surface->Height(), argb))
+                glTextureSubImage2D(mirror.name, GLint(i), 0, 0, w, h, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+                                    argb.data());
+        }
+        else
+            glTextureSubImage2D(mirror.name, GLint(i), 0, 0, w, h, mirror.format.format, mirror.format.type, bytes);
+    }
+    mirror.upload = false;
+    mirror.drawnLevels = 0;
+    ++Stats.textureUploads;
+}
+
+bool GlBackend::PrepareTexture(GfxResource& resource, Mirror*& mirror)
+{
+    mirror = MirrorOf(resource);
+    if (!EnsureTexture(*mirror, resource))
+        return false;
+    if (mirror->upload)
+        UploadTexture(*mirror, resource);
+    return true;
+}
+
+bool GlBackend::PrepareBuffer(GfxBuffer& buffer, GLuint& name)
+{
+    Mirror* mirror = MirrorOf(buffer);
+    if (!mirror->name)
+    {
+        glCreateBuffers(1, &mirror->name);
+        glNamedBufferStorage(mirror->name, GLsizeiptr(buffer.Size()), nullptr, GL_DYNAMIC_STORAGE_BIT);
+        mirror->dirtyBegin = 0;
+        mirror->dirtyEnd = buffer.Size();
+        mirror->upload = true;
+    }
+    if (mirror->upload && mirror->dirtyEnd > mirror->dirtyBegin)
+    {
+        glNamedBufferSubData(mirror->name, GLintptr(mirror->dirtyBegin),
+                             GLsizeiptr(mirror->dirtyEnd - mirror->dirtyBegin), buffer.Bytes() + mirror->dirtyBegin);
+        ++Stats.bufferUploads;
+    }
+    mirror->upload = false;
+    mirror->dirtyBegin = mirror->dirtyEnd = 0;
+    name = mirror->name;
+    return true;
+}
+
+void GlBackend::ReadBack(GfxSurface& surface)
+{
+    if (!surface.backendData && !(surface.GetContainer() && surface.GetContainer()->backendData))
+        return;
+    uint32_t level = 0;
+    Mirror* mirror = SurfaceMirror(surface, level);
+    if (!mirror->name || (mirror->drawnLevels & (1u << level)) == 0 || mirror->format.compressed)
+        return;
+    glGetTextureImage(mirror->name, GLint(level), mirror->format.format, mirror->format.type,
+                      GLsizei(surface.ByteCount()), surface.Bytes());
+    mirror->drawnLevels &= ~(1u << level);
+    ++Stats.readBacks;
+}
+
+void GlBackend::ContentsChanged(GfxResource& resource)
+{
+    if (resource.GetType() == GfxResourceType::VertexBuffer || resource.GetType() == GfxResourceType::IndexBuffer)
+    {
+        auto& buffer = static_cast<GfxBuffer&>(resource);
+        Mirror* mirror = MirrorOf(resource);
+        const uint32_t begin = std::min(buffer.LastLockBegin(), buffer.Size());
+        const uint32_t end = std::min(std::max(buffer.LastLockEnd(), begin), buffer.Size());
+        if (!mirror->upload || mirror->dirtyEnd <= mirror->dirtyBegin)
+        {
+            mirror->dirtyBegin = begin;
+            mirror->dirtyEnd = end;
+        }
+        else
+        {
+            mirror->dirtyBegin = std::min(mirror->dirtyBegin, begin);
+            mirror->dirtyEnd = std::max(mirror->dirtyEnd, end);
+        }
+        mirror->upload = true;
+        return;
+    }
+    Mirror* mirror = MirrorOf(resource);
+    mirror->upload = true;
+    mirror->drawnLevels = 0;
+}
+
+void GlBackend::ForgetFramebuffers(GLuint texture)
+{
+    for (auto it = Framebuffers.begin(); it != Framebuffers.end();)
+    {
+        if (std::get<0>(it->first) == texture || std::get<2>(it->first) == texture)
+        {
+            if (Context.IsOpen())
+                glDeleteFramebuffers(1, &it->second);
+            it = Framebuffers.erase(it);
+        }
+        else
+            ++it;
+    }
+}
+
+void GlBackend::ResourceDestroyed(GfxResource& resource)
+{
+    if (!resource.backendData)
+        return;
+    auto* mirror = reinterpret_cast<Mirror*>(resource.backendData);
+    resource.backendData = 0;
+    if (mirror->name && Context.IsOpen())
+    {
+        if (resource.GetType() == GfxResourceType::VertexBuffer || resource.GetType() == GfxResourceType::IndexBuffer)
+            glDeleteBuffers(1, &mirror->name);
+        else
+        {
+            ForgetFramebuffers(mirror->name);
+            glDeleteTextures(1, &mirror->name);
+        }
+    }
+    Mirrors.erase(mirror);
+}
+
+GLuint GlBackend::Framebuffer(GLuint colour, uint32_t colourLevel, GLuint depth, bool stencil)
+{
+    const auto key = std::make_tuple(colour, colourLevel, depth);
+    const auto found = Framebuffers.find(key);
+    if (found != Framebuffers.end())
+        return found->second;
+    GLuint name = 0;
+    glCreateFramebuffers(1, &name);
+    if (colour)
+        glNamedFramebufferTexture(name, GL_COLOR_ATTACHMENT0, colour, GLint(colourLevel));
+    else
+        glNamedFramebufferDrawBuffer(name, GL_NONE);
+    if (depth)
+        glNamedFramebufferTexture(name, stencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT, depth, 0);
+    Framebuffers.emplace(key, name);
+    return name;
+}
+
+GLuint GlBackend::Sampler(const uint32_t* states)
+{
+    std::vector<uint32_t> key(states, states + kGfxSamplerStateLast + 1);
+    const auto found = Samplers.find(key);
+    if (found != Samplers.end())
+        return found->second;
+    GLuint name = 0;
+    glCreateSamplers(1, &name);
+    glSamplerParameteri(name, GL_TEXTURE_WRAP_S, GLint(AddressMode(states[kGfxSampAddressU])));
+    glSamplerParameteri(name, GL_TEXTURE_WRAP_T, GLint(AddressMode(states[kGfxSampAddressV])));
+    const bool magLinear = states[kGfxSampMagFilter] >= 2;
+    const bool minLinear = states[kGfxSampMinFilter] >= 2;
+    const uint32_t mip = states[kGfxSampMipFilter];
+    GLenum minFilter = minLinear ? GL_LINEAR : GL_NEAREST;
+    if (mip == 1)
+        minFilter = minLinear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
+    else if (mip >= 2)
+        minFilter = minLinear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
+    glSamplerParameteri(name, GL_TEXTURE_MAG_FILTER, magLinear ? GL_LINEAR : GL_NEAREST);
+    glSamplerParameteri(name, GL_TEXTURE_MIN_FILTER, GLint(minFilter));
+    glSamplerParameterf(name, GL_TEXTURE_LOD_BIAS, FloatOf(states[kGfxSampMipMapLodBias]));
+    glSamplerParameterf(name, GL_TEXTURE_MIN_LOD, float(states[kSampMaxMipLevel]));
+    float border[4];
+    Colour(states[kSampBorderColour], border);
+    glSamplerParameterfv(name, GL_TEXTURE_BORDER_COLOR, border);
+    Samplers.emplace(std::move(key), name);
+    return name;
+}
+
+GlBackend::Program* GlBackend::FixedFunctionProgram(const GlFixedFunctionKey& key)
+{
+    const std::string bytes = key.Bytes();
+    const auto found = Programs.find(bytes);
+    if (found != Programs.end())
+    {
+        ++Stats.programHits;
+        return found->second->name ? found->second.get() : nullptr;
+    }
+    ++Stats.programMisses;
+    auto program = std::make_unique<Program>();
+    std::string vertex;
+    std::string fragment;
+    GenerateGlFixedFunction(key, vertex, fragment);
+    const GLuint vs = Compile(GL_VERTEX_SHADER, vertex, Error);
+    const GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, fragment, Error) : 0;
+    if (vs && fs)
+    {
+        const GLuint name = glCreateProgram();
+        glAttachShader(name, vs);
+        glAttachShader(name, fs);
+        glLinkProgram(name);
+        GLint ok = 0;
+        glGetProgramiv(name, GL_LINK_STATUS, &ok);
+        if (ok)
+            program->name = name;
+        else
+        {
+            Error = "link failed";
+            glDeleteProgram(name);
+        }
+    }
+    if (vs)
+        glDeleteShader(vs);
+    if (fs)
+        glDeleteShader(fs);
+    Program* result = program.get();
+    if (result->name)
+    {
+        const GLuint p = result->name;
+        const auto at = [p](const char* name) { return glGetUniformLocation(p, name); };
+        result->world = at("qv_World");
+        result->view = at("qv_View");
+        result->projection = at("qv_Projection");
+        result->normalMatrix = at("qv_NormalMatrix");
+        result->textureMatrix = at("qv_TextureMatrix");
+        result->pixelShift = at("qv_PixelShift");
+        result->viewport = at("qv_Viewport");
+        result->material = at("qv_Material");
+        result->power = at("qv_Power");
+        result->ambient = at("qv_Ambient");
+        result->lightDiffuse = at("qv_LightDiffuse");
+        result->lightSpecular = at("qv_LightSpecular");
+        result->lightAmbient = at("qv_LightAmbient");
+        result->lightPosition = at("qv_LightPosition");
+        result->lightDirection = at("qv_LightDirection");
+        result->lightAttenuation = at("qv_LightAttenuation");
+        result->lightSpot = at("qv_LightSpot");
+        result->textureFactor = at("qv_TextureFactor");
+        result->stageConstant = at("qv_StageConstant");
+        result->fogColour = at("qv_FogColour");
+        result->fog = at("qv_Fog");
+        result->alphaRef = at("qv_AlphaRef");
+        // Each stage samples its own unit.
+        for (uint32_t stage = 0; stage < kGfxStageCount; ++stage)
+        {
+            const std::string sampler = "qv_Texture" + std::to_string(stage);
+            const GLint location = at(sampler.c_str());
+            if (location >= 0)
+                glProgramUniform1i(p, location, GLint(stage));
+        }
+    }
+    Programs.emplace(bytes, std::move(program));
+    return result->name ? result : nullptr;
+}
+
+void GlBackend::ApplyRasterState(const GfxDeviceState& state, bool depth, bool stencil)
+{
+    const uint32_t* rs = state.renderStates;
+    const GfxViewport& vp = state.viewport;
+    glViewport(GLint(vp.x), GLint(vp.y), GLsizei(vp.width), GLsizei(vp.height));
+    glDepthRangef(vp.minZ, vp.maxZ);
+    if (depth && rs[kGfxRsZEnable] != 0)
+    {
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(CompareFunction(rs[kGfxRsZFunc]));
+        glDepthMask(rs[kGfxRsZWriteEnable] != 0 ? GL_TRUE : GL_FALSE);
+    }
+    else
+        glDisable(GL_DEPTH_TEST);
+    if (rs[kGfxRsAlphaBlendEnable] != 0)
+    {
+        glEnable(GL_BLEND);
+        GLenum s = GL_ONE;
+        GLenum d = GL_ZERO;
+        BlendFactors(rs[kGfxRsSrcBlend], rs[kGfxRsDestBlend], s, d);
+        GLenum sa = s;
+        GLenum da = d;
+        GLenum opAlpha = BlendEquation(rs[kGfxRsBlendOp]);
+        if (rs[kRsSeparateAlphaBlend] != 0)
+        {
+            BlendFactors(rs[kRsSrcBlendAlpha], rs[kRsDestBlendAlpha], sa, da);
+            opAlpha = BlendEquation(rs[kRsBlendOpAlpha]);
+        }
+        glBlendFuncSeparate(s, d, sa, da);
+        glBlendEquationSeparate(BlendEquation(rs[kGfxRsBlendOp]), opAlpha);
+        float factor[4];
+        Colour(rs[kRsBlendFactor], factor);
+        glBlendColor(factor[0], factor[1], factor[2], factor[3]);
+    }
+    else
+        glDisable(GL_BLEND);
+    switch (rs[kGfxRsCullMode])
+    {
+    case kGfxCullClockwise:
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_FRONT);
+        break;
+    case kGfxCullCounterClockwise:
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        break;
+    default:
+        glDisable(GL_CULL_FACE);
+        break;
+    }
+    const uint32_t fill = rs[kGfxRsFillMode];
+    glPolygonMode(GL_FRONT_AND_BACK, fill == 1 ? GL_POINT : fill == 2 ? GL_LINE : GL_FILL);
+    const uint32_t mask = rs[kGfxRsColorWriteEnable];
+    glColorMask((mask & 1) != 0, (mask & 2) != 0, (mask & 4) != 0, (mask & 8) != 0);
+    if (stencil && rs[kGfxRsStencilEnable] != 0)
+    {
+        glEnable(GL_STENCIL_TEST);
+        const GLint ref = GLint(rs[kRsStencilRef] & 0xFF);
+        glStencilFuncSeparate(GL_FRONT, CompareFunction(rs[kRsStencilFunc]), ref, rs[kRsStencilMask]);
+        glStencilOpSeparate(GL_FRONT, StencilOperation(rs[kRsStencilFail]), StencilOperation(rs[kRsStencilZFail]),
+                            StencilOperation(rs[kRsStencilPass]));
+        const bool twoSided = rs[kRsTwoSidedStencil] != 0;
+        const uint32_t back = twoSided ? kRsCcwStencilFail : kRsStencilFail;
+        glStencilFuncSeparate(GL_BACK, CompareFunction(rs[twoSided ? back + 3 : kRsStencilFunc]), ref,
+                              rs[kRsStencilMask]);
+        glStencilOpSeparate(GL_BACK, StencilOperation(rs[back]), StencilOperation(rs[back + 1]),
+                            StencilOperation(rs[back + 2]));
+        glStencilMask(rs[kRsStencilWriteMask]);
+    }
+    else
+        glDisable(GL_STENCIL_TEST);
+    const float slope = FloatOf(rs[kGfxRsSlopeScaleDepthBias]);
+    const float bias = FloatOf(rs[kGfxRsDepthBias]);
+    if (slope != 0.0f || bias != 0.0f)
+    {
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        // The bias is in depth units of 0 to 1; OpenGL's in steps of the 24-bit buffer.
+        glPolygonOffset(slope, bias * float(1 << 24));
+    }
+    else
+        glDisable(GL_POLYGON_OFFSET_FILL);
+    const float pointSize = FloatOf(rs[kRsPointSize]);
+    glPointSize(pointSize > 0.0f && std::isfinite(pointSize) ? std::min(pointSize, 64.0f) : 1.0f);
+}
+
+void GlBackend::SetUniforms(const Program& p, const GfxDeviceState& state, const GlFixedFunctionKey& key)
+{
+    const uint32_t* rs = state.renderStates;
+    float world[4][16];
+    for (uint32_t i = 0; i < 4; ++i)
+        std::memcpy(world[i], TransformOf(state, kGfxTransformWorld + i).m, sizeof world[i]);
+    const GfxMatrix& view = TransformOf(state, kGfxTransformView);
+    glProgramUniformMatrix4fv(p.name, p.world, 4, kGlTransposeRowVectors, &world[0][0]);
+    glProgramUniformMatrix4fv(p.name, p.view, 1, kGlTransposeRowVectors, &view.m[0][0]);
+    glProgramUniformMatrix4fv(p.name, p.projection, 1, kGlTransposeRowVectors,
+                              &TransformOf(state, kGfxTransformProjection).m[0][0]);
+    float normal[9];
+    NormalMatrix(Multiply(TransformOf(state, kGfxTransformWorld), view), normal);
+    glProgramUniformMatrix3fv(p.name, p.normalMatrix, 1, kGlTransposeRowVectors, normal);
+    float textures[kGfxStageCount][16];
+    for (uint32_t i = 0; i < kGfxStageCount; ++i)
+        std::memcpy(textures[i], TransformOf(state, kGfxTransformTexture0 + i).m, sizeof textures[i]);
+    glProgramUniformMatrix4fv(p.name, p.textureMatrix, kGfxStageCount, kGlTransposeRowVectors, &textures[0][0]);
+    const GfxViewport& vp = state.viewport;
+    glProgramUniform2f(p.name, p.pixelShift, kHalfPixel * 2.0f / float(std::max(vp.width, 1u)),
+                       kHalfPixel * 2.0f / float(std::max(vp.height, 1u)));
+    glProgramUniform4f(p.name, p.viewport, float(vp.x), float(vp.y), float(std::max(vp.width, 1u)),
+                       float(std::max(vp.height, 1u)));
+    const GfxMaterial& m = state.material;
+    const GfxColourValue materials[4] = {m.diffuse, m.ambient, m.specular, m.emissive};
+    glProgramUniform4fv(p.name, p.material, 4, &materials[0].r);
+    glProgramUniform1f(p.name, p.power, m.power);
+    float colour[4];
+    Colour(rs[kGfxRsAmbient], colour);
+    glProgramUniform4fv(p.name, p.ambient, 1, colour);
+    if (key.lightCount > 0)
+    {
+        uint32_t indices[kGlMaxLights];
+        const uint32_t count = EnabledGlLights(state, indices);
+        float diffuse[kGlMaxLights][4] = {};
+        float specular[kGlMaxLights][4] = {};
+        float ambient[kGlMaxLights][4] = {};
+        float position[kGlMaxLights][4] = {};
+        float direction[kGlMaxLights][4] = {};
+        float attenuation[kGlMaxLights][4] = {};
+        float spot[kGlMaxLights][4] = {};
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            const GfxLight& light = state.lights.at(indices[i]);
+            std::memcpy(diffuse[i], &light.diffuse, sizeof diffuse[i]);
+            std::memcpy(specular[i], &light.specular, sizeof specular[i]);
+            std::memcpy(ambient[i], &light.ambient, sizeof ambient[i]);
+            // Lighting happens in view space.
+            TransformPoint(view, light.position, 1.0f, position[i]);
+            TransformPoint(view, light.direction, 0.0f, direction[i]);
+            const float length = std::sqrt(direction[i][0] * direction[i][0] + direction[i][1] * direction[i][1] +
+                                           direction[i][2] * direction[i][2]);
+            for (int j = 0; j < 3 && length > 0.0f; ++j)
+                direction[i][j] /= length;
+            attenuation[i][0] = light.attenuation0;
+            attenuation[i][1] = light.attenuation1;
+            attenuation[i][2] = light.attenuation2;
+            attenuation[i][3] = light.range;
+            spot[i][0] = std::cos(light.theta * 0.5f);
+            spot[i][1] = std::cos(light.phi * 0.5f);
+            spot[i][2] = light.falloff;
+        }
+        glProgramUniform4fv(p.name, p.lightDiffuse, GLsizei(kGlMaxLights), &diffuse[0][0]);
+        glProgramUniform4fv(p.name, p.lightSpecular, GLsizei(kGlMaxLights), &specular[0][0]);
+        glProgramUniform4fv(p.name, p.lightAmbient, GLsizei(kGlMaxLights), &ambient[0][0]);
+        glProgramUniform4fv(p.name, p.lightPosition, GLsizei(kGlMaxLights), &position[0][0]);
+        glProgramUniform4fv(p.name, p.lightDirection, GLsizei(kGlMaxLights), &direction[0][0]);
+        glProgramUniform4fv(p.name, p.lightAttenuation, GLsizei(kGlMaxLights), &attenuation[0][0]);
+        glProgramUniform4fv(p.name, p.lightSpot, GLsizei(kGlMaxLights), &spot[0][0]);
+    }
+    Colour(rs[kGfxRsTextureFactor], colour);
+    glProgramUniform4fv(p.name, p.textureFactor, 1, colour);
+    float constants[kGfxStageCount][4];
+    for (uint32_t i = 0; i < kGfxStageCount; ++i)
+        Colour(state.stageStates[i][32], constants[i]);
+    glProgramUniform4fv(p.name, p.stageConstant, kGfxStageCount, &constants[0][0]);
+    Colour(rs[kGfxRsFogColor], colour);
+    glProgramUniform4fv(p.name, p.fogColour, 1, colour);
+    glProgramUniform4f(p.name, p.fog, FloatOf(rs[kGfxRsFogStart]), FloatOf(rs[kGfxRsFogEnd]),
+                       FloatOf(rs[kGfxRsFogDensity]), 0.0f);
+    glProgramUniform1f(p.name, p.alphaRef, float(rs[kGfxRsAlphaRef] & 0xFF));
+}
+
+bool GlBackend::BindVertexInput(const GfxDeviceState& state, const GlVertexLayout& layout)
+{
+    for (uint32_t location = 0; location < kGlLocationCount; ++location)
+        glDisableVertexArrayAttrib(VertexArray, location);
+    uint32_t boundStreams = 0;
+    for (const GlVertexAttribute& attribute : layout.attributes)
+    {
+        if (attribute.stream >= state.streams.size() || !state.streams[attribute.stream].buffer)
+            return false;
+        if ((boundStreams & (1u << attribute.stream)) == 0)
+        {
+            const GfxStreamBinding& binding = state.streams[attribute.stream];
+            GLuint buffer = 0;
+            if (!PrepareBuffer(*binding.buffer, buffer))
+                return false;
+            glVertexArrayVertexBuffer(VertexArray, attribute.stream, buffer, GLintptr(binding.offset),
+                                      GLsizei(binding.stride));
+            boundStreams |= 1u << attribute.stream;
+        }
+        glEnableVertexArrayAttrib(VertexArray, attribute.location);
+        glVertexArrayAttribFormat(VertexArray, attribute.location, attribute.size, attribute.type,
+                                  attribute.normalized, attribute.offset);
+        glVertexArrayAttribBinding(VertexArray, attribute.location, attribute.stream);
+    }
+    return true;
+}
+
+void GlBackend::Draw(const GfxDeviceState& state, const GfxDrawCall& call)
+{
+    if (!Context.IsOpen() || !state.renderTarget)
+        return;
+    // Shader token streams are not translated here yet: such draws are counted and draw nothing.
+    if (state.vertexShader || state.pixelShader)
+    {
+        ++Stats.skippedDraws;
+        return;
+    }
+    GlVertexLayout layout;
+    if (!BuildGlVertexLayout(state, layout))
+    {
+        ++Stats.skippedDraws;
+        return;
+    }
+    uint32_t colourLevel = 0;
+    Mirror* colour = SurfaceMirror(*state.renderTarget, colourLevel);
+    GfxResource& colourOwner = *colour->resource;
+    if (!PrepareTexture(colourOwner, colour))
+    {
+        ++Stats.skippedDraws;
+        return;
+    }
+    Mirror* depth = nullptr;
+    if (state.depthStencil)
+    {
+        uint32_t depthLevel = 0;
+        depth = SurfaceMirror(*state.depthStencil, depthLevel);
+        if (!PrepareTexture(*depth->resource, depth))
+            depth = nullptr;
+    }
+    const GlFixedFunctionKey key = MakeGlFixedFunctionKey(state, layout);
+    Program* program = FixedFunctionProgram(key);
+    if (!program)
+    {
+        ++Stats.skippedDraws;
+        return;
+    }
+    for (uint32_t stage = 0; stage < key.stageCount; ++stage)
+    {
+        if (!key.stages[stage].textured)
+            continue;
+        Mirror* texture = nullptr;
+        if (PrepareTexture(*state.textures[stage], texture))
+        {
+            glBindTextureUnit(stage, texture->name);
+            glBindSampler(stage, Sampler(state.samplerStates[stage]));
+        }
+    }
+    if (!BindVertexInput(state, layout))
+    {
+        ++Stats.skippedDraws;
+        return;
+    }
+    GLenum indexType = GL_UNSIGNED_SHORT;
+    uint32_t indexSize = 2;
+    if (call.indexed)
+    {
+        GLuint indices = 0;
+        if (!state.indices || !PrepareBuffer(*state.indices, indices))
+            return;
+        glVertexArrayElementBuffer(VertexArray, indices);
+        indexSize = state.indices->IndexSize();
+        indexType = indexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
+    }
+    const bool stencil = depth && depth->format.stencil;
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, Framebuffer(colour->name, colourLevel, depth ? depth->name : 0, stencil));
+    ApplyRasterState(state, depth != nullptr, stencil);
+    glUseProgram(program->name);
+    SetUniforms(*program, state, key);
+    const GLenum mode = PrimitiveMode(call.type);
+    const GLsizei count = VertexCount(call.type, call.primitiveCount);
+    if (call.indexed)
+        glDrawElementsBaseVertex(mode, count, indexType,
+                                 reinterpret_cast<const void*>(uintptr_t(call.start) * indexSize), call.baseVertex);
+    else
+        glDrawArrays(mode, GLint(call.start), count);
+    colour->drawnLevels |= 1u << colourLevel;
+    if (depth && state.renderStates[kGfxRsZEnable] != 0)
+        depth->drawnLevels |= 1u;
+    ++Stats.draws;
+}
+
+void GlBackend::Present(GfxSurface& backBuffer)
+{
+    ++Stats.presents;
+    if (!Show || !Context.IsOpen())
+        return;
+    uint32_t level = 0;
+    Mirror* mirror = SurfaceMirror(backBuffer, level);
+    if (!PrepareTexture(*mirror->resource, mirror))
+        return;
+    Show(Framebuffer(mirror->name, level, 0, false), backBuffer.Width(), backBuffer.Height());
+}
+} // namespace Platform

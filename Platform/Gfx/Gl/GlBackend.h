@@ -1,0 +1,100 @@
+// The OpenGL back end of the graphics layer. The layer keeps every resource's bytes and rules; this
+// back end mirrors them in OpenGL objects (textures, renderbuffer-free framebuffer objects over
+// textures, buffers), draws the device's draw calls with programs generated from the device state,
+// and brings drawn pixels back into the bytes when the layer reads them (lock, copy, present,
+// screenshot). Each mirror knows which side is newer, so bytes move only when they must.
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "Platform/Gfx/GfxBackend.h"
+#include "Platform/Gfx/Gl/GlContext.h"
+
+namespace Platform
+{
+struct GlFixedFunctionKey;
+struct GlVertexLayout;
+
+struct GlStatistics
+{
+    uint64_t draws = 0;
+    uint64_t skippedDraws = 0; // draw calls this back end cannot translate (they draw nothing)
+    uint64_t programHits = 0;
+    uint64_t programMisses = 0;
+    uint64_t textureUploads = 0;
+    uint64_t bufferUploads = 0;
+    uint64_t readBacks = 0;
+    uint64_t presents = 0;
+};
+
+class GlBackend final : public GfxBackend
+{
+  public:
+    GlBackend();
+    ~GlBackend() override;
+    GlBackend(const GlBackend&) = delete;
+    GlBackend& operator=(const GlBackend&) = delete;
+
+    // Makes the context; false with the reason. OpenSwapChain makes it on first use too.
+    bool Open(std::string& error);
+    bool IsOpen() const noexcept { return Context.IsOpen(); }
+    // Why the last Open failed, or a program failed to build.
+    const std::string& LastError() const noexcept { return Error; }
+    std::string Renderer() const { return Context.Renderer(); }
+    const GlStatistics& Statistics() const noexcept { return Stats; }
+    bool CompressedTextures() const noexcept { return S3tc; }
+
+    // Called by Present with the framebuffer that holds the back buffer (row 0 at the top); a window
+    // shows it there. Without one, the picture stays offscreen.
+    using Presenter = std::function<void(GLuint framebuffer, uint32_t width, uint32_t height)>;
+    void SetPresenter(Presenter presenter) { Show = std::move(presenter); }
+    // Told why the context could not be made, once per failed attempt.
+    void SetFailureReport(std::function<void(const std::string&)> report) { Report = std::move(report); }
+
+    GfxResult OpenSwapChain(const GfxPresentParameters& params) override;
+    void CloseSwapChain() override;
+    void ReadBack(GfxSurface& surface) override;
+    void ContentsChanged(GfxResource& resource) override;
+    void ResourceDestroyed(GfxResource& resource) override;
+    void Draw(const GfxDeviceState& state, const GfxDrawCall& call) override;
+    void Present(GfxSurface& backBuffer) override;
+
+  private:
+    struct Mirror;
+    struct Program;
+
+    Mirror* MirrorOf(GfxResource& resource);
+    Mirror* SurfaceMirror(GfxSurface& surface, uint32_t& level);
+    bool EnsureTexture(Mirror& mirror, GfxResource& resource);
+    void UploadTexture(Mirror& mirror, GfxResource& resource);
+    bool PrepareTexture(GfxResource& resource, Mirror*& mirror);
+    bool PrepareBuffer(GfxBuffer& buffer, GLuint& name);
+    GLuint Framebuffer(GLuint colour, uint32_t colourLevel, GLuint depth, bool stencil);
+    void ForgetFramebuffers(GLuint texture);
+    GLuint Sampler(const uint32_t* states);
+    Program* FixedFunctionProgram(const GlFixedFunctionKey& key);
+    void ApplyRasterState(const GfxDeviceState& state, bool depth, bool stencil);
+    void SetUniforms(const Program& program, const GfxDeviceState& state, const GlFixedFunctionKey& key);
+    bool BindVertexInput(const GfxDeviceState& state, const GlVertexLayout& layout);
+
+    GlContext Context;
+    std::string Error;
+    bool S3tc = false;
+    GlStatistics Stats;
+    Presenter Show;
+    std::function<void(const std::string&)> Report;
+    GLuint VertexArray = 0;
+    std::map<const Mirror*, std::unique_ptr<Mirror>> Mirrors;
+    std::map<std::tuple<GLuint, uint32_t, GLuint>, GLuint> Framebuffers;
+    std::map<std::vector<uint32_t>, GLuint> Samplers;
+    std::map<std::string, std::unique_ptr<Program>> Programs;
+};
+} // namespace Platform

@@ -1,0 +1,239 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "Platform/Gfx/Gl/tests/GlTestDevice.h"
+
+namespace Platform
+{
+namespace
+{
+constexpr uint32_t kRed = 0xFFFF0000u;
+constexpr uint32_t kGreen = 0xFF00FF00u;
+constexpr uint32_t kBlue = 0xFF0000FFu;
+
+// A screen-space rectangle as two clockwise triangles.
+std::vector<ScreenVertex> Rectangle(float left, float top, float right, float bottom, uint32_t colour, float z = 0.5f)
+{
+    return {{left, top, z, 1, colour, 0, 0},    {right, top, z, 1, colour, 1, 0},
+            {right, bottom, z, 1, colour, 1, 1}, {left, top, z, 1, colour, 0, 0},
+            {right, bottom, z, 1, colour, 1, 1}, {left, bottom, z, 1, colour, 0, 1}};
+}
+
+TEST_F(GlDeviceTest, ClearedPixelsAndAScreenRectangleReachThePicture)
+{
+    OpenDevice(16, 8);
+    device->Clear(0, nullptr, kGfxClearTarget | kGfxClearZBuffer, kBlue, 1.0f, 0);
+    device->BeginScene();
+    device->SetRenderState(kGfxRsLighting, 0);
+    // Pixels 0 to 7 of every row: the edges fall between pixel centres.
+    DrawScreen(Rectangle(-0.5f, -0.5f, 7.5f, 7.5f, kRed), GfxPrimitiveType::TriangleList, 2);
+    device->EndScene();
+    const std::vector<uint32_t> picture = Picture();
+    for (uint32_t y = 0; y < 8; ++y)
+        for (uint32_t x = 0; x < 16; ++x)
+            ASSERT_EQ(picture[y * 16 + x], x < 8 ? kRed : kBlue) << x << ", " << y;
+    EXPECT_GE(backend->Statistics().draws, 1u);
+}
+
+TEST_F(GlDeviceTest, TexelsLandOnPixelsOneToOneWithRowZeroAtTheTop)
+{
+    OpenDevice(4, 4);
+    std::vector<uint32_t> texels(16);
+    for (uint32_t i = 0; i < 16; ++i)
+        texels[i] = 0xFF000000u | (i * 16u << 16) | ((15 - i) * 16u << 8) | (i % 4 == 0 ? 0xFFu : 0u);
+    GfxTexture* texture = Texture(4, 4, texels);
+    device->Clear(0, nullptr, kGfxClearZBuffer, 0, 1.0f, 0);
+    device->BeginScene();
+    device->SetRenderState(kGfxRsLighting, 0);
+    device->SetTexture(0, texture);
+    DrawScreen(Rectangle(-0.5f, -0.5f, 3.5f, 3.5f, 0xFFFFFFFFu), GfxPrimitiveType::TriangleList, 2);
+    device->EndScene();
+    EXPECT_EQ(Picture(), texels);
+}
+
+TEST_F(GlDeviceTest, CullingKeepsClockwiseFacesByDefaultAndFollowsTheCullMode)
+{
+    struct Case
+    {
+        uint32_t cull;
+        bool clockwiseShown;
+        bool counterShown;
+    };
+    for (const Case& c : {Case{kGfxCullCounterClockwise, true, false}, Case{kGfxCullClockwise, false, true},
+                          Case{kGfxCullNone, true, true}})
+    {
+        OpenDevice(8, 4);
+        device->Clear(0, nullptr, kGfxClearTarget | kGfxClearZBuffer, kBlue, 1.0f, 0);
+        device->BeginScene();
+        device->SetRenderState(kGfxRsLighting, 0);
+        device->SetRenderState(kGfxRsCullMode, c.cull);
+        // Left: clockwise on the screen; right: the same corners the other way round.
+        DrawScreen({{-0.5f, -0.5f, 0.5f, 1, kRed, 0, 0}, {3.5f, -0.5f, 0.5f, 1, kRed, 0, 0},
+                    {-0.5f, 3.5f, 0.5f, 1, kRed, 0, 0}, {3.5f, -0.5f, 0.5f, 1, kGreen, 0, 0},
+                    {7.5f, -0.5f, 0.5f, 1, kGreen, 0, 0}, {3.5f, 3.5f, 0.5f, 1, kGreen, 0, 0}},
+                   GfxPrimitiveType::TriangleList, 1);
+        DrawScreen({{3.5f, -0.5f, 0.5f, 1, kGreen, 0, 0}, {3.5f, 3.5f, 0.5f, 1, kGreen, 0, 0},
+                    {7.5f, -0.5f, 0.5f, 1, kGreen, 0, 0}},
+                   GfxPrimitiveType::TriangleList, 1);
+        device->EndScene();
+        const std::vector<uint32_t> picture = Picture();
+        EXPECT_EQ(picture[0] == kRed, c.clockwiseShown) << c.cull;
+        EXPECT_EQ(picture[5] == kGreen, c.counterShown) << c.cull;
+        for (GfxObject* object : owned)
+            object->Release();
+        owned.clear();
+        device->Release();
+        device = nullptr;
+        system->Release();
+        system = nullptr;
+    }
+}
+
+TEST_F(GlDeviceTest, TheDepthBufferKeepsTheNearerSurfaceWhicheverComesFirst)
+{
+    OpenDevice(8, 4);
+    device->Clear(0, nullptr, kGfxClearTarget | kGfxClearZBuffer, kBlue, 1.0f, 0);
+    device->BeginScene();
+    device->SetRenderState(kGfxRsLighting, 0);
+    // Left half: near first; right half: far first. Both halves must show the near (red) colour.
+    DrawScreen(Rectangle(-0.5f, -0.5f, 3.5f, 3.5f, kRed, 0.2f), GfxPrimitiveType::TriangleList, 2);
+    DrawScreen(Rectangle(-0.5f, -0.5f, 7.5f, 3.5f, kGreen, 0.6f), GfxPrimitiveType::TriangleList, 2);
+    DrawScreen(Rectangle(3.5f, -0.5f, 7.5f, 3.5f, kRed, 0.2f), GfxPrimitiveType::TriangleList, 2);
+    device->EndScene();
+    const std::vector<uint32_t> picture = Picture();
+    for (uint32_t x = 0; x < 8; ++x)
+        EXPECT_EQ(picture[8 + x], kRed) << x;
+}
+
+TEST_F(GlDeviceTest, APartialClearAfterDrawingKeepsTheDrawnPixelsAroundIt)
+{
+    OpenDevice(8, 2);
+    device->Clear(0, nullptr, kGfxClearTarget | kGfxClearZBuffer, kBlue, 1.0f, 0);
+    device->BeginScene();
+    device->SetRenderState(kGfxRsLighting, 0);
+    DrawScreen(Rectangle(-0.5f, -0.5f, 7.5f, 1.5f, kRed), GfxPrimitiveType::TriangleList, 2);
+    device->EndScene();
+    const GfxRect rect{2, 0, 4, 2};
+    ASSERT_EQ(device->Clear(1, &rect, kGfxClearTarget, kGreen, 1.0f, 0), kGfxOk);
+    const std::vector<uint32_t> picture = Picture();
+    for (uint32_t x = 0; x < 8; ++x)
+        EXPECT_EQ(picture[x], x >= 2 && x < 4 ? kGreen : kRed) << x;
+}
+
+TEST_F(GlDeviceTest, ATextureRenderTargetIsDrawnIntoAndSampledLater)
+{
+    OpenDevice(4, 4);
+    GfxTexture* target = nullptr;
+    ASSERT_EQ(device->CreateTexture(4, 4, 1, kGfxUsageRenderTarget, GfxFormat::A8R8G8B8, GfxPool::Default, &target),
+              kGfxOk);
+    Own(target);
+    GfxSurface* level = nullptr;
+    ASSERT_EQ(target->GetSurfaceLevel(0, &level), kGfxOk);
+    GfxSurface* backBuffer = nullptr;
+    ASSERT_EQ(device->GetRenderTarget(0, &backBuffer), kGfxOk);
+    device->BeginScene();
+    device->SetRenderState(kGfxRsLighting, 0);
+    device->SetRenderState(kGfxRsZEnable, 0);
+    device->SetRenderTarget(0, level);
+    device->Clear(0, nullptr, kGfxClearTarget | kGfxClearZBuffer, kBlue, 1.0f, 0);
+    DrawScreen(Rectangle(-0.5f, -0.5f, 3.5f, 1.5f, kRed), GfxPrimitiveType::TriangleList, 2);
+    device->SetRenderTarget(0, backBuffer);
+    device->SetTexture(0, target);
+    DrawScreen(Rectangle(-0.5f, -0.5f, 3.5f, 3.5f, 0xFFFFFFFFu), GfxPrimitiveType::TriangleList, 2);
+    device->SetTexture(0, nullptr);
+    device->EndScene();
+    level->Release();
+    backBuffer->Release();
+    const std::vector<uint32_t> picture = Picture();
+    EXPECT_EQ(picture[0], kRed);
+    EXPECT_EQ(picture[4 * 3], kBlue);
+}
+
+TEST_F(GlDeviceTest, AStretchedCopyOfADrawnTargetCarriesItsPixels)
+{
+    OpenDevice(4, 4);
+    GfxSurface* copy = nullptr;
+    ASSERT_EQ(device->CreateRenderTarget(2, 2, GfxFormat::X8R8G8B8, GfxMultisample::None, 0, true, &copy), kGfxOk);
+    Own(copy);
+    GfxSurface* backBuffer = nullptr;
+    ASSERT_EQ(device->GetRenderTarget(0, &backBuffer), kGfxOk);
+    device->Clear(0, nullptr, kGfxClearTarget | kGfxClearZBuffer, kBlue, 1.0f, 0);
+    device->BeginScene();
+    device->SetRenderState(kGfxRsLighting, 0);
+    DrawScreen(Rectangle(-0.5f, -0.5f, 1.5f, 3.5f, kRed), GfxPrimitiveType::TriangleList, 2);
+    device->EndScene();
+    ASSERT_EQ(device->StretchRect(backBuffer, nullptr, copy, nullptr, GfxTextureFilter::Point), kGfxOk);
+    backBuffer->Release();
+    GfxLockedRect locked;
+    ASSERT_EQ(copy->LockRect(&locked, nullptr, kGfxLockReadOnly), kGfxOk);
+    const auto* row = static_cast<const uint32_t*>(locked.bits);
+    EXPECT_EQ(row[0] | 0xFF000000u, kRed);
+    EXPECT_EQ(row[1] | 0xFF000000u, kBlue);
+    copy->UnlockRect();
+}
+
+TEST_F(GlDeviceTest, AnIndexedDrawReadsItsIndicesFromTheBaseVertex)
+{
+    OpenDevice(4, 2);
+    device->Clear(0, nullptr, kGfxClearTarget | kGfxClearZBuffer, kBlue, 1.0f, 0);
+    // Two unused vertices first; the base vertex skips them.
+    std::vector<ScreenVertex> vertices = {{0, 0, 0, 1, kGreen, 0, 0}, {0, 0, 0, 1, kGreen, 0, 0}};
+    for (const ScreenVertex& v : Rectangle(-0.5f, -0.5f, 1.5f, 1.5f, kRed))
+        vertices.push_back(v);
+    GfxVertexBuffer* buffer = Vertices(vertices.data(), uint32_t(vertices.size() * sizeof(ScreenVertex)));
+    device->BeginScene();
+    device->SetRenderState(kGfxRsLighting, 0);
+    device->SetFVF(kScreenVertexFvf);
+    device->SetStreamSource(0, buffer, 0, sizeof(ScreenVertex));
+    device->SetIndices(Indices({9, 9, 0, 1, 2, 3, 4, 5}));
+    ASSERT_EQ(device->DrawIndexedPrimitive(GfxPrimitiveType::TriangleList, 2, 0, 6, 2, 2), kGfxOk);
+    device->EndScene();
+    const std::vector<uint32_t> picture = Picture();
+    EXPECT_EQ(picture[0], kRed);
+    EXPECT_EQ(picture[1], kRed);
+    EXPECT_EQ(picture[2], kBlue);
+}
+
+TEST_F(GlDeviceTest, ADxt1TextureIsSampledFromItsBlocks)
+{
+    OpenDevice(4, 4);
+    GfxTexture* texture = nullptr;
+    ASSERT_EQ(device->CreateTexture(4, 4, 1, 0, GfxFormat::Dxt1, GfxPool::Managed, &texture), kGfxOk);
+    Own(texture);
+    GfxLockedRect locked;
+    ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), kGfxOk);
+    // One block: colour 0 pure red (5:6:5), colour 1 pure blue; top two rows index 0, bottom two index 1.
+    const uint8_t block[8] = {0x00, 0xF8, 0x1F, 0x00, 0x00, 0x00, 0x55, 0x55};
+    std::memcpy(locked.bits, block, sizeof block);
+    texture->UnlockRect(0);
+    device->Clear(0, nullptr, kGfxClearZBuffer, 0, 1.0f, 0);
+    device->BeginScene();
+    device->SetRenderState(kGfxRsLighting, 0);
+    device->SetTexture(0, texture);
+    DrawScreen(Rectangle(-0.5f, -0.5f, 3.5f, 3.5f, 0xFFFFFFFFu), GfxPrimitiveType::TriangleList, 2);
+    device->EndScene();
+    const std::vector<uint32_t> picture = Picture();
+    EXPECT_EQ(picture[0], kRed);
+    EXPECT_EQ(picture[4 * 3 + 3], kBlue);
+}
+
+TEST_F(GlDeviceTest, TheSameStateDrawsWithTheProgramItMadeFirst)
+{
+    OpenDevice(4, 4);
+    device->BeginScene();
+    device->SetRenderState(kGfxRsLighting, 0);
+    device->SetRenderState(kGfxRsFogEnable, 1);
+    device->SetRenderState(kGfxRsFogTableMode, 3);
+    const GlStatistics before = backend->Statistics();
+    for (int i = 0; i < 5; ++i)
+        DrawScreen(Rectangle(-0.5f, -0.5f, 3.5f, 3.5f, kRed), GfxPrimitiveType::TriangleList, 2);
+    device->EndScene();
+    const GlStatistics& after = backend->Statistics();
+    EXPECT_LE(after.programMisses - before.programMisses, 1u);
+    EXPECT_GE(after.programHits - before.programHits, 4u);
+    EXPECT_EQ(after.skippedDraws, before.skippedDraws);
+}
+} // namespace
+} // namespace Platform
