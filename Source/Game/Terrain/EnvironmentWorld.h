@@ -3,13 +3,16 @@
 // what it is given, answers "no maps" and lets tests script the rest. Main thread only.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "Libs/Runtime/Quat.h"
 #include "Libs/Runtime/String.h"
 #include "Libs/Runtime/Vector.h"
 
 class cTerrainMap;
+class cTNode;
 
 // One weather effect controller made from its template: the world's effect library lives above us.
 class cWeatherEffect
@@ -64,6 +67,20 @@ public:
     // "WindModifier"); null when the world has no effect for it.
     virtual cWeatherEffect* CreateWeatherEffect(const cString&) { return nullptr; }
 
+    // The world's scene: the terrain groups enter it while a level runs. Without a world (HasScene
+    // false) nothing is entered and the answer is false.
+    virtual bool AddToScene(cTNode* node)
+    {
+        if (!HasScene)
+            return false;
+        SceneNodes.push_back(node);
+        return true;
+    }
+    virtual void RemoveFromScene(cTNode* node)
+    {
+        SceneNodes.erase(std::remove(SceneNodes.begin(), SceneNodes.end(), node), SceneNodes.end());
+    }
+
     uint32_t AmbientColor = 0;
     float AmbientIntensity = 0.0f;
     uint32_t SunColor = 0;
@@ -79,6 +96,8 @@ public:
     float GameLogicTime = 0.0f;
     float AnimLogicTime = 0.0f;
     bool GameModeRunning = false;
+    bool HasScene = false;
+    std::vector<cTNode*> SceneNodes;
 };
 
 // The world in charge; never null (a default world when none was installed).

@@ -8,9 +8,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "Libs/Scene/TModel.h"
 #include "Source/Game/Terrain/MapVisualization.h"
+#include "Source/Game/Terrain/MapVisualization2.h"
 
 class cMapVisualization::cPatchNode
 {
@@ -26,6 +28,8 @@ public:
     virtual void FindLeaves(int32_t x, int32_t y, cPatchLeaf** leaves) = 0;
     // Gives back every atlas entry; the tiles are built again at the next update.
     virtual void Release() = 0;
+    // Writes each leaf's welded mesh into its record (patch row x patches per row + patch column).
+    virtual void ExportGeometry(std::vector<cTerrainPatchRecord>& records) = 0;
 
     // Tiles, heights, colours; true means up to date.
     bool m_UpToDate[3] = {false, false, false};
@@ -42,6 +46,7 @@ public:
     void MarkColoursDirty(int32_t x, int32_t y, int32_t width, int32_t height) override;
     void FindLeaves(int32_t x, int32_t y, cPatchLeaf** leaves) override;
     void Release() override;
+    void ExportGeometry(std::vector<cTerrainPatchRecord>& records) override;
 
     cPatchNode* GetFirst() const { return m_First.get(); }
     cPatchNode* GetSecond() const { return m_Second.get(); }
@@ -97,6 +102,7 @@ public:
     void MarkColoursDirty(int32_t x, int32_t y, int32_t width, int32_t height) override { m_UpToDate[2] = false; }
     void FindLeaves(int32_t x, int32_t y, cPatchLeaf** leaves) override { leaves[0] = this; }
     void Release() override;
+    void ExportGeometry(std::vector<cTerrainPatchRecord>& records) override;
 
     void BuildTiles();
     void BuildHeights();

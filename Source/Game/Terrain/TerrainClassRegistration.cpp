@@ -1,5 +1,7 @@
 #include "Source/Game/Terrain/TerrainClassRegistration.h"
 
+#include "Source/Game/Terrain/MapVisualization.h"
+#include "Source/Game/Terrain/MapVisualization2.h"
 #include "Source/Game/Terrain/Sight.h"
 #include "Source/Game/Terrain/TerrainMap.h"
 #include "Source/Game/Terrain/TileServer.h"
@@ -19,4 +21,6 @@ void RegisterTerrainClasses()
     cWater::GetClassDescriptor();
     cWheelTrackManager::GetClassDescriptor();
     cSightServer::GetClassDescriptor();
+    cMapVisualization::GetClassDescriptor();
+    cMapVisualization2::cVisibilityUpdate::GetClassDescriptor();
 }
