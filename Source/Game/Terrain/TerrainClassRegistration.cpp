@@ -1,5 +1,8 @@
 #include "Source/Game/Terrain/TerrainClassRegistration.h"
 
+#include "Source/Game/Terrain/FOWManager.h"
+#include "Source/Game/Terrain/FOWSectorMap.h"
+#include "Source/Game/Terrain/LineOfFire.h"
 #include "Source/Game/Terrain/Sight.h"
 #include "Source/Game/Terrain/TerrainMap.h"
 #include "Source/Game/Terrain/TileServer.h"
@@ -19,4 +22,7 @@ void RegisterTerrainClasses()
     cWater::GetClassDescriptor();
     cWheelTrackManager::GetClassDescriptor();
     cSightServer::GetClassDescriptor();
+    cFOWSectorMap::GetClassDescriptor();
+    cFOWManager::GetClassDescriptor();
+    cLOFManager::GetClassDescriptor();
 }
