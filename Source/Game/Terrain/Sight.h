@@ -86,6 +86,11 @@ public:
     float ActDetectionModifier = 1.0f;
     float FOWRangeHeightModifier = 0.0f; // the template's
     bool ObjectVisibility = false;
+    // The fog of war's last reveal footprint of the actor and its spotting disc unit.
+    tVec2 FOWPrevPosition{-1.0f, -1.0f};
+    float FOWPrevRadius = -1.0f;
+    int32_t FOWPrevTeam = -1;
+    float SpotRadiusUnit = 4.5f;
     tDetectionState DetectionState;
     // The server told of invalid sight data; set by the server when it lists the actor.
     cSightServer* SightServer = nullptr;

@@ -1,11 +1,14 @@
 #include "Source/Game/Terrain/TerrainClassRegistration.h"
 
+#include "Source/Game/Terrain/FOWManager.h"
+#include "Source/Game/Terrain/FOWSectorMap.h"
+#include "Source/Game/Terrain/LineOfFire.h"
 #include "Source/Game/Terrain/MapVisualization.h"
 #include "Source/Game/Terrain/MapVisualization2.h"
 #include "Source/Game/Terrain/Sight.h"
+#include "Source/Game/Terrain/Sun.h"
 #include "Source/Game/Terrain/TerrainMap.h"
 #include "Source/Game/Terrain/TileServer.h"
-#include "Source/Game/Terrain/Sun.h"
 #include "Source/Game/Terrain/Water.h"
 #include "Source/Game/Terrain/Weather.h"
 #include "Source/Game/Terrain/WheelTrackManager.h"
@@ -23,4 +26,7 @@ void RegisterTerrainClasses()
     cSightServer::GetClassDescriptor();
     cMapVisualization::GetClassDescriptor();
     cMapVisualization2::cVisibilityUpdate::GetClassDescriptor();
+    cFOWSectorMap::GetClassDescriptor();
+    cFOWManager::GetClassDescriptor();
+    cLOFManager::GetClassDescriptor();
 }
