@@ -42,9 +42,13 @@ public:
     virtual int32_t MessageBox(const cString& text, const cString& caption, int32_t type);
 
     cEditorCallbackList& GetCallbacks() { return m_Callbacks; }
+    // The resource number of the frame's menu (128: the editor's main menu).
+    void SetMenuResource(int32_t resource) { m_MenuResource = resource; }
+    int32_t GetMenuResource() const { return m_MenuResource; }
 
 private:
     cEditorCallbackList m_Callbacks;
+    int32_t m_MenuResource = 0;
 };
 
 using tEditorFrameFactory = cEditorFrame* (*)();

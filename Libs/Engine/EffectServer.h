@@ -170,12 +170,25 @@ public:
     bool GetEffectVisibility() const { return m_EffectVisibility; }
     virtual void SetEffectVisibility(bool visible) { m_EffectVisibility = visible; }
 
+    // Reads the effect file's templates (the framework's server does; this one counts the loads) and keeps
+    // its text tree and name until ForgetEffectFile, so that loading the same name again reads it again.
+    virtual void LoadEffectFile(const cString& fileName)
+    {
+        m_EffectFile = fileName;
+        ++m_EffectFileLoads;
+    }
+    virtual void ForgetEffectFile() { m_EffectFile = cString(); }
+    const cString& GetEffectFile() const { return m_EffectFile; }
+    int32_t GetEffectFileLoads() const { return m_EffectFileLoads; }
+
 private:
     float m_Clock = 0.0f;
     int32_t m_EffectPriority = 0;
     tRefPtr<cTCamera> m_Camera;
     tVec3 m_CameraShake;
     bool m_EffectVisibility = true;
+    cString m_EffectFile;
+    int32_t m_EffectFileLoads = 0;
     tPtrArray<cEffectBase*> m_Templates{1};
     tPtrArray<cEffect*> m_LiveEffects{1};
 };

@@ -8,6 +8,8 @@ cIngameInterfaceSeam* g_DefaultInterface = nullptr;
 cIngameInterfaceSeam* g_Interface = nullptr;
 cGameSoundSeam* g_DefaultSound = nullptr;
 cGameSoundSeam* g_Sound = nullptr;
+cMovementListsSeam* g_DefaultMovementLists = nullptr;
+cMovementListsSeam* g_MovementLists = nullptr;
 
 void DestroyDefaults()
 {
@@ -15,8 +17,11 @@ void DestroyDefaults()
     g_DefaultInterface = nullptr;
     delete g_DefaultSound;
     g_DefaultSound = nullptr;
+    delete g_DefaultMovementLists;
+    g_DefaultMovementLists = nullptr;
     g_Interface = nullptr;
     g_Sound = nullptr;
+    g_MovementLists = nullptr;
 }
 
 void MakeDefaults()
@@ -25,6 +30,7 @@ void MakeDefaults()
         return;
     g_DefaultInterface = new cIngameInterfaceSeam();
     g_DefaultSound = new cGameSoundSeam();
+    g_DefaultMovementLists = new cMovementListsSeam();
     RegisterAtExit(&DestroyDefaults);
 }
 } // namespace
@@ -53,4 +59,17 @@ void SetIngameInterface(cIngameInterfaceSeam* ingameInterface)
 void SetGameSound(cGameSoundSeam* sound)
 {
     g_Sound = sound;
+}
+
+cMovementListsSeam* GetMovementLists()
+{
+    if (g_MovementLists != nullptr)
+        return g_MovementLists;
+    MakeDefaults();
+    return g_DefaultMovementLists;
+}
+
+void SetMovementLists(cMovementListsSeam* lists)
+{
+    g_MovementLists = lists;
 }

@@ -1,7 +1,8 @@
 // The least of the later subsystems that the game class calls, until they arrive: the running game mode
 // (campaign, story, scenario, tutorial or multiplayer), the in-game interface (the pause text, the speed text, the
 // minimap, the screens that stop taking the mouse, the interface screens shown or hidden, the world camera's
-// player modifiers) and the game sound manager (group sounds stopped). Each default keeps what it was asked, for tests to inspect;
+// player modifiers, the message list, the movies), the game sound manager (its set-up, the sound-on flag, group
+// sounds stopped) and the units' movement lists. Each default keeps what it was asked, for tests to inspect;
 // the subsystem that arrives later installs its own in place of the default. Main thread only.
 #pragma once
 
@@ -9,6 +10,7 @@
 
 #include "Libs/Runtime/Array.h"
 #include "Libs/Runtime/String.h"
+#include "Libs/Runtime/WString.h"
 
 class cGameMode
 {
@@ -60,6 +62,14 @@ public:
         actorOverlaysVisible = visible;
     }
 
+    // A line of the interface's message list.
+    virtual void AddMessageLine(const cWString& line) { messageLines.Add(line); }
+    // Stops and frees the movie of a movie widget and releases its texture.
+    virtual void ReleaseMovie(const cString& screen, const cString& widget)
+    {
+        releasedMovies.Add(screen + "/" + widget);
+    }
+
     bool pauseTextVisible = false;
     cString speedText{"unset"};
     int32_t speedTextWrites = 0;
@@ -72,6 +82,8 @@ public:
     bool pointersVisible = true;
     int32_t actorVisits = 0;
     bool actorOverlaysVisible = true;
+    tArray<cWString> messageLines{1};
+    tStringArray releasedMovies{1};
 };
 
 class cGameSoundSeam
@@ -86,14 +98,38 @@ public:
         lastLastGroup = last;
     }
 
+    // The three set-up steps the game class runs once, in this order.
+    virtual void SetUpSoundGroups(const cString& name) { setUp.Add("groups " + name); }
+    virtual void LoadDefaultMusics(const cString& fileName) { setUp.Add("musics " + fileName); }
+    virtual void ApplyProfileVolumes() { setUp.Add("volumes"); }
+    // Speech starts only while this is set.
+    virtual bool IsSoundOn() { return soundOn; }
+
     int32_t stops = 0;
     int32_t lastFirstGroup = 0;
     int32_t lastLastGroup = 0;
+    tStringArray setUp{1};
+    bool soundOn = true;
+};
+
+// The movement lists of the units, loaded once from a folder of "*.inf" files and emptied with the game.
+class cMovementListsSeam
+{
+public:
+    virtual ~cMovementListsSeam() = default;
+    virtual void LoadFolder(const cString& folder) { loadedFolders.Add(folder); }
+    // Empties the table and frees the movement grids' shared work buffer.
+    virtual void Clear() { ++clears; }
+
+    tStringArray loadedFolders{1};
+    int32_t clears = 0;
 };
 
 // The installed interface and sound; a default that keeps what it was asked when none was installed.
 cIngameInterfaceSeam* GetIngameInterface();
 cGameSoundSeam* GetGameSound();
+cMovementListsSeam* GetMovementLists();
 // Not owned; null goes back to the default (a fresh one for each program, kept until the exit list runs).
 void SetIngameInterface(cIngameInterfaceSeam* ingameInterface);
 void SetGameSound(cGameSoundSeam* sound);
+void SetMovementLists(cMovementListsSeam* lists);

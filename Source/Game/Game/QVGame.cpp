@@ -1,5 +1,7 @@
 #include "Source/Game/Game/QVGame.h"
 
+#include "Libs/Engine/BaseHolder.h"
+#include "Libs/Engine/EffectServer.h"
 #include "Libs/Objects/Attribute.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/EditorAttributes.h"
@@ -10,9 +12,14 @@
 #include "Libs/Objects/Setting.h"
 #include "Libs/Objects/Settings.h"
 #include "Libs/Runtime/ExitList.h"
+#include "Libs/Runtime/File.h"
+#include "Libs/Runtime/WString.h"
+#include "Libs/Scene/Engine.h"
+#include "Libs/Scene/TRender.h"
 #include "Source/Game/Game/GameSeams.h"
 #include "Source/Game/Game/GameStartOptions.h"
 #include "Source/Game/Game/PlayerOptions.h"
+#include "Source/Game/Game/SoundSystemSeam.h"
 
 namespace
 {
@@ -28,6 +35,10 @@ constexpr int32_t kGameStateMenus = 0;
 constexpr int32_t kGameStateStartMenu = 2;
 
 constexpr const char* kAnyFileFilter = "All Files (*.*)|*.*||";
+constexpr const char* kDefaultSoundGroups = "Default";
+constexpr const char* kDefaultMusicLists = "Inf/defaultmusics.inf";
+// Screenshot numbers are formatted with three digits; past them the names would stop being in order.
+constexpr int32_t kMaxScreenshotNumber = 999;
 
 void DestroyQVGame()
 {
@@ -54,16 +65,35 @@ void cQVGame::DescribeClass(cClassDescriptor& descriptor)
     descriptor.AddProperty(cProperty::InitFloat<&G::GetMaxDamage, &G::SetMaxDamage>("MaxDamage"));
     descriptor.AddProperty(cProperty::InitBool<&G::GetPaused, &G::SetPaused>("Paused"));
     descriptor.AddProperty(cProperty::InitBool<&G::GetGUIPaused, &G::SetGUIPaused>("GUIPaused"));
+    // The markers and icons exist before the game's data is read into them.
+    auto embedded = [&](cProperty* property) { property->SetAttribute(kAttributeFillInPlace, new cAttribute); };
+    embedded(descriptor.AddProperty(cProperty::InitObjectPtr<&G::GetRangeSight, &G::SetRangeSight>("RangeSight")));
+    embedded(descriptor.AddProperty(cProperty::InitObjectPtr<&G::GetRangePrimary, &G::SetRangePrimary>("RangePrimary")));
+    embedded(
+        descriptor.AddProperty(cProperty::InitObjectPtr<&G::GetRangeSecondary, &G::SetRangeSecondary>("RangeSecondary")));
+    embedded(descriptor.AddProperty(
+        cProperty::InitObjectPtr<&G::GetRangeHealRepair, &G::SetRangeHealRepair>("RangeHealRepair")));
+    embedded(descriptor.AddProperty(cProperty::InitObjectPtr<&G::GetRangeSapper, &G::SetRangeSapper>("RangeSapper")));
+    embedded(descriptor.AddProperty(cProperty::InitObjectPtr<&G::GetIconMove, &G::SetIconMove>("IconMove")));
+    embedded(descriptor.AddProperty(cProperty::InitObjectPtr<&G::GetIconAttack, &G::SetIconAttack>("IconAttack")));
+    embedded(
+        descriptor.AddProperty(cProperty::InitObjectPtr<&G::GetIconAirStrike, &G::SetIconAirStrike>("IconAirStrike")));
+    embedded(descriptor.AddProperty(cProperty::InitObjectPtr<&G::GetIconRecon, &G::SetIconRecon>("IconRecon")));
+    embedded(
+        descriptor.AddProperty(cProperty::InitObjectPtr<&G::GetIconArtillery, &G::SetIconArtillery>("IconArtillery")));
+    embedded(descriptor.AddProperty(cProperty::InitObjectPtr<&G::GetMoveTarget, &G::SetMoveTarget>("MoveTarget")));
     descriptor.AddProperty(cProperty::InitString<&G::GetMeleeIcon, &G::SetMeleeIcon>("MeleeIcon"))
         ->SetAttribute(kAttributeEditor, new cFileNameAttribute(kAnyFileFilter));
     descriptor.AddProperty(cProperty::InitFloat<&G::GetMeleeIconSpeed, &G::SetMeleeIconSpeed>("MeleeIconSpeed"));
     descriptor.AddProperty(cProperty::InitBool<&G::GetMeleeIconFront, &G::SetMeleeIconFront>("MeleeIconFront"));
+    descriptor.AddProperty(cProperty::InitObjectPtr<&G::GetUserInterface, &G::SetUserInterface>("UserInterface"));
 }
 
 QV_DEFINE_DESCRIPTOR(cQVGame, cGame, NotCreatable, &cQVGame::DescribeClass)
 
 cQVGame::cQVGame() : m_MeleeIcon(kDefaultMeleeIcon)
 {
+    GetSoundSystem();
     const cGameStartOptions* start = GetGameStartOptions();
     const bool startsInMenus =
         start == nullptr || (!start->host && !start->client && start->startLevel.IsEmpty());
@@ -75,6 +105,11 @@ cQVGame::cQVGame() : m_MeleeIcon(kDefaultMeleeIcon)
     scheduler->SetPauseReason(kQvPauseBlock, kGameLogicDomain, true);
     scheduler->SetPauseReason(kQvPauseBlock, kGameLogicConstDomain, true);
 
+    cGameSoundSeam* sound = GetGameSound();
+    sound->SetUpSoundGroups(kDefaultSoundGroups);
+    sound->LoadDefaultMusics(kDefaultMusicLists);
+    sound->ApplyProfileVolumes();
+
     cSettings* settings = GetSettings();
     auto* useOptimized =
         dynamic_cast<cNumberSetting*>(settings->AddNumberSetting("World", "UseOptimized", 1.0f, kSettingUser, kSettingLocal));
@@ -85,8 +120,22 @@ cQVGame::cQVGame() : m_MeleeIcon(kDefaultMeleeIcon)
 
 cQVGame::~cQVGame()
 {
+    if (m_UserInterface != nullptr)
+        m_UserInterface->Delete();
+    m_UserInterface = nullptr;
     delete m_GameMode;
     m_GameMode = nullptr;
+    for (cObject** member : {&m_RangeSight, &m_RangePrimary, &m_RangeSecondary, &m_RangeHealRepair, &m_RangeSapper,
+                             &m_IconMove, &m_IconAttack, &m_IconAirStrike, &m_IconRecon, &m_IconArtillery,
+                             &m_MoveTarget})
+    {
+        if (*member != nullptr)
+            (*member)->Delete();
+        *member = nullptr;
+    }
+    GetMovementLists()->Clear();
+    m_CrewSlotImage2 = nullptr;
+    m_CrewSlotImage1 = nullptr;
     if (g_QVGame == this)
         g_QVGame = nullptr;
 }
@@ -105,6 +154,50 @@ cQVGame* cQVGame::GetInstance()
 cQVGame* cQVGame::FindInstance()
 {
     return g_QVGame;
+}
+
+void cQVGame::ReplaceOwned(cObject*& member, cObject* object)
+{
+    if (object == member)
+        return;
+    if (member != nullptr)
+        member->Delete();
+    member = object;
+}
+
+void cQVGame::SetUserInterface(cObject* userInterface)
+{
+    ReplaceOwned(m_UserInterface, userInterface);
+}
+
+void cQVGame::LoadBaseData()
+{
+    GetBaseHolder()->SetEntityBasePath(kEntityBaseFolder);
+    GetMovementLists()->LoadFolder(kMovementListFolder);
+}
+
+void cQVGame::SetEffectDataBase(cString path)
+{
+    m_EffectDataBase = path;
+    cEffectServer* server = cEffectServer::GetInstance();
+    server->LoadEffectFile(path);
+    server->ForgetEffectFile();
+}
+
+cString cQVGame::TakeScreenshot()
+{
+    cString name;
+    for (int32_t number = 1; number <= kMaxScreenshotNumber; ++number)
+    {
+        name.Format("ScreenShot_%03d.bmp", int(number));
+        if (!FileExists(name))
+            break;
+    }
+    if (g_Engine != nullptr)
+        if (cTRender* render = g_Engine->GetRenderer())
+            render->SaveScreenshot(name);
+    GetIngameInterface()->AddMessageLine(cWString(("#iSCREENSHOT_SAVED#: " + name).GetText()));
+    return name;
 }
 
 void cQVGame::SetDifficulty(int32_t level)

@@ -12,12 +12,15 @@
 
 #include "Libs/Engine/Game.h"
 #include "Libs/Runtime/String.h"
+#include "Libs/Scene/TObject.h"
 
 class cGameMode;
 
 inline constexpr const char* kQvPauseBlock = "QvPauseBlock";
 inline constexpr const char* kGameLogicConstDomain = "GameLogicConst";
 inline constexpr const char* kDefaultMeleeIcon = "gfx/gui/3d_icons/melee.bmod";
+inline constexpr const char* kEntityBaseFolder = "inf/bases/";
+inline constexpr const char* kMovementListFolder = "inf/movements/";
 
 enum eQVGameMessage : int32_t
 {
@@ -41,9 +44,52 @@ public:
     // The instance or null; makes nothing.
     static cQVGame* FindInstance();
 
-    // Stores the path; the effect server loads the file once it exists.
-    virtual void SetEffectDataBase(cString path) { m_EffectDataBase = path; }
+    // Points the template holder at "inf/bases/" and loads the movement lists of "inf/movements/".
+    virtual void LoadBaseData();
+
+    // Stores the path and has the effect server load the file; the server then forgets it, so that the same
+    // path set again loads it again.
+    virtual void SetEffectDataBase(cString path);
     cString GetEffectDataBase() const { return m_EffectDataBase; }
+
+    // The interface root of the game; owned.
+    virtual void SetUserInterface(cObject* userInterface);
+    cObject* GetUserInterface() const { return m_UserInterface; }
+
+    // The range markers, command icons and the move-target icon of the in-game interface; owned. A setter given
+    // another object than the one held destroys the one held.
+    virtual void SetRangeSight(cObject* object) { ReplaceOwned(m_RangeSight, object); }
+    virtual void SetRangePrimary(cObject* object) { ReplaceOwned(m_RangePrimary, object); }
+    virtual void SetRangeSecondary(cObject* object) { ReplaceOwned(m_RangeSecondary, object); }
+    virtual void SetRangeHealRepair(cObject* object) { ReplaceOwned(m_RangeHealRepair, object); }
+    virtual void SetRangeSapper(cObject* object) { ReplaceOwned(m_RangeSapper, object); }
+    virtual void SetIconMove(cObject* object) { ReplaceOwned(m_IconMove, object); }
+    virtual void SetIconAttack(cObject* object) { ReplaceOwned(m_IconAttack, object); }
+    virtual void SetIconAirStrike(cObject* object) { ReplaceOwned(m_IconAirStrike, object); }
+    virtual void SetIconRecon(cObject* object) { ReplaceOwned(m_IconRecon, object); }
+    virtual void SetIconArtillery(cObject* object) { ReplaceOwned(m_IconArtillery, object); }
+    virtual void SetMoveTarget(cObject* object) { ReplaceOwned(m_MoveTarget, object); }
+    cObject* GetRangeSight() const { return m_RangeSight; }
+    cObject* GetRangePrimary() const { return m_RangePrimary; }
+    cObject* GetRangeSecondary() const { return m_RangeSecondary; }
+    cObject* GetRangeHealRepair() const { return m_RangeHealRepair; }
+    cObject* GetRangeSapper() const { return m_RangeSapper; }
+    cObject* GetIconMove() const { return m_IconMove; }
+    cObject* GetIconAttack() const { return m_IconAttack; }
+    cObject* GetIconAirStrike() const { return m_IconAirStrike; }
+    cObject* GetIconRecon() const { return m_IconRecon; }
+    cObject* GetIconArtillery() const { return m_IconArtillery; }
+    cObject* GetMoveTarget() const { return m_MoveTarget; }
+
+    // The crew slots' two textures of the in-game interface, counted.
+    virtual void SetCrewSlotImage1(const tRefPtr<cTObject>& image) { m_CrewSlotImage1 = image; }
+    virtual const tRefPtr<cTObject>& GetCrewSlotImage1() const { return m_CrewSlotImage1; }
+    virtual void SetCrewSlotImage2(const tRefPtr<cTObject>& image) { m_CrewSlotImage2 = image; }
+    virtual const tRefPtr<cTObject>& GetCrewSlotImage2() const { return m_CrewSlotImage2; }
+
+    // Saves the picture as the first free "ScreenShot_%03d.bmp" of the working folder and tells the player in
+    // the message list; answers the name.
+    cString TakeScreenshot();
 
     // Stores the level and writes it to the profile ("Options"/"Difficulty"); no range check here.
     void SetDifficulty(int32_t level);
@@ -119,11 +165,13 @@ public:
 
 private:
     static void DescribeClass(cClassDescriptor& descriptor);
+    static void ReplaceOwned(cObject*& member, cObject* object);
     void ApplyPause(bool paused);
     void AnnounceGameState(int32_t state);
     void SendGameMessage(int32_t number);
 
     cString m_EffectDataBase;
+    cObject* m_UserInterface = nullptr;
     bool m_ShowEditorObjects = false;
     bool m_EmperorMode = false;
     bool m_NoDamageMode = false;
@@ -147,6 +195,19 @@ private:
     bool m_Blood = false;
     bool m_Paused = false;
     bool m_GUIPaused = false;
+    cObject* m_RangeSight = nullptr;
+    cObject* m_RangePrimary = nullptr;
+    cObject* m_RangeSecondary = nullptr;
+    cObject* m_RangeHealRepair = nullptr;
+    cObject* m_RangeSapper = nullptr;
+    cObject* m_IconMove = nullptr;
+    cObject* m_IconAttack = nullptr;
+    cObject* m_IconAirStrike = nullptr;
+    cObject* m_IconRecon = nullptr;
+    cObject* m_IconArtillery = nullptr;
+    cObject* m_MoveTarget = nullptr;
+    tRefPtr<cTObject> m_CrewSlotImage1;
+    tRefPtr<cTObject> m_CrewSlotImage2;
     cString m_MeleeIcon;
     float m_MeleeIconSpeed = 3.0f;
     bool m_MeleeIconFront = false;

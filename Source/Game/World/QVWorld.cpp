@@ -10,6 +10,7 @@
 #include "Libs/Objects/Settings.h"
 #include "Source/Game/Game/GameSeams.h"
 #include "Source/Game/Game/QVGame.h"
+#include "Source/Game/Game/SoundResourceList.h"
 
 namespace
 {
@@ -152,6 +153,12 @@ QV_DEFINE_DESCRIPTOR(cQVWorld, cWorld, NotCreatable, &cQVWorld::DescribeClass)
 cQVWorld::cQVWorld() = default;
 
 cQVWorld::~cQVWorld() = default;
+
+void cQVWorld::LoadResources(const cString& levelFileName)
+{
+    cWorld::LoadResources(levelFileName);
+    PreloadLevelSounds(levelFileName, this);
+}
 
 void cQVWorld::Initialise()
 {

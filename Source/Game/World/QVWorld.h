@@ -39,6 +39,8 @@ public:
     // The base world's contents, then the settings of the game's tuning values (copied where the world keeps
     // them), then the game speed back to 1.
     virtual void Initialise();
+    // The base's preloading, then the sounds of the list's "Sounds" section.
+    void LoadResources(const cString& levelFileName) override;
 
     // Stores the size; the map layers follow it once they exist.
     virtual void SetSize(tVec2 size) { m_Size = size; }

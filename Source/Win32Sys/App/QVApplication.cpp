@@ -10,6 +10,7 @@
 #include "Libs/Objects/Random.h"
 #include "Libs/Objects/Settings.h"
 #include "Libs/Runtime/Clock.h"
+#include "Libs/Runtime/CustomAlloc.h"
 #include "Libs/Runtime/DirectInputDriver.h"
 #include "Libs/Runtime/Exception.h"
 #include "Libs/Runtime/InputState.h"
@@ -17,13 +18,18 @@
 #include "Libs/Runtime/Random.h"
 #include "Platform/System/DebugOutput.h"
 #include "Platform/Ui/Process.h"
+#include "Source/Game/Game/GameSeams.h"
 #include "Source/Game/Game/QVGame.h"
+#include "Source/Game/Game/SoundSystemSeam.h"
 #include "Source/Win32Sys/App/CommandLine.h"
 #include "Source/Win32Sys/App/EffectAppMode.h"
 
 namespace
 {
 constexpr int32_t kGameRandomSeed = 1066246640;
+constexpr const char* kSoundSettingsSection = "Sound";
+// The editor's main menu.
+constexpr int32_t kEditorMenuResource = 128;
 } // namespace
 
 cQVApplication::cQVApplication()
@@ -59,6 +65,8 @@ void cQVApplication::OnStart()
         delete driver;
     }
     cMFCInputTranslator::Install();
+    GetSoundSystem()->Init(kSoundSettingsSection);
+    m_InputState->AddListener(kInputStateKeyDown, this, &cQVApplication::OnDebugKey);
     m_StartTimeMs = uint32_t(TimeSystem::GetTimeMs());
     m_WeaponManagerLog = std::make_unique<cLogChannel>(kWeaponManagerLog, cString());
     m_SelectedWeaponManagerLog = std::make_unique<cLogChannel>(kSelectedEntityWeaponManagerLog, cString());
@@ -74,8 +82,18 @@ void cQVApplication::OnStart()
     }
 }
 
+void cQVApplication::OnDebugKey(int32_t)
+{
+    if (IInputQuery* query = GetInputQuery())
+        HandleDebugKey(query->PressedKey());
+}
+
 void cQVApplication::OnShutdown()
 {
+    GetIngameInterface()->ReleaseMovie("Movie", "DummyMovie");
+    cSoundSystemSeam* sound = GetSoundSystem();
+    sound->StopAll(true);
+    sound->Shutdown();
     try
     {
         GetSettings()->Save(cString());
@@ -93,7 +111,10 @@ void cQVApplication::OnShutdown()
     cMFCInputTranslator::Uninstall();
     SetInputFeed(nullptr);
     SetInputQuery(nullptr);
+    if (m_InputState != nullptr)
+        m_InputState->RemoveListener(kInputStateKeyDown, this);
     m_InputState.reset();
+    ReportCustomAlloc();
 }
 
 void cQVApplication::OnModesRegister()
@@ -106,8 +127,11 @@ void cQVApplication::OnModesRegister()
     application->AddAppMode(game);
     game->SetStarted(true);
     game->Start();
-    application->AddAppMode(GetEditorFrame());
+    cEditorFrame* editor = GetEditorFrame();
+    application->AddAppMode(editor);
+    editor->SetMenuResource(kEditorMenuResource);
     application->AddAppMode(cEffectAppMode::GetInstance());
+    game->LoadBaseData();
     // A start mode beyond the list enters mode 0.
     application->SetAppMode(application->GetStartAppMode(), cString());
 }

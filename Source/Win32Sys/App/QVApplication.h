@@ -1,11 +1,13 @@
 // cQVApplication: the program's own application object, the hooks the shell calls. Its start-up silences the
 // multiplayer log, publishes the input state, installs the render window's input translator and the DirectInput
 // driver, takes the start time, opens the log channels "WeaponManager" and "SelectedEntityWeaponManager", seeds the
-// random source with one fixed value and last parses the game's command line into the start options it keeps and
+// random source with one fixed value, starts the sound system from the settings section "Sound", hooks the
+// designers' keys to every key press and last parses the game's command line into the start options it keeps and
 // publishes (host, client, player name, server address, start level). Its mode creation adds the game class as
 // mode 0 (started at once), the level editor's frame as mode 1 and the effect editor as mode 2, and enters the
-// start mode. Its shut-down saves the settings store to the files it was loaded from (a save that fails is
-// reported on standard error), closes the two log channels and removes the input again. The one instance is a
+// start mode. Its shut-down frees the movie of "DummyMovie", stops every voice and shuts the sound system down,
+// saves the settings store to the files it was loaded from (a save that fails is
+// reported on standard error), closes the two log channels, removes the input again and reports the allocator's counts to the debugger. The one instance is a
 // static object of the program. Main thread only.
 #pragma once
 
@@ -45,6 +47,14 @@ public:
     cGameStartOptions& GetStartOptions() { return m_StartOptions; }
     // Milliseconds of the clock when start-up ran.
     uint32_t GetStartTimeMs() const { return m_StartTimeMs; }
+
+    // Every key press reaches this through the input state (registered at start-up); it hands the key's code to
+    // HandleDebugKey.
+    void OnDebugKey(int32_t kind);
+
+protected:
+    // The designers' keys; none here yet.
+    virtual void HandleDebugKey(int32_t key) {}
 
 private:
     uint32_t m_StartTimeMs = 0;

@@ -1,10 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "Libs/Engine/BaseHolder.h"
+#include "Libs/Engine/EffectServer.h"
+#include "Libs/Objects/Attribute.h"
 #include "Libs/Objects/ClassDescriptor.h"
+#include "Libs/Objects/Property.h"
+#include "Libs/Runtime/ExitList.h"
 #include "Libs/Objects/InfArchive.h"
 #include "Libs/Objects/InfFile.h"
 #include "Libs/Objects/MessageRouter.h"
@@ -341,5 +348,126 @@ TEST_F(QVGameTest, TheGameWritesItsSettingsInTheirOrder)
         previous = at;
     }
     EXPECT_FALSE(cQVGame::GetClassDescriptor()->IsCreatable());
+}
+} // namespace
+
+namespace
+{
+// A marker of the in-game interface as the game holds it.
+class cTestMarker : public cObject
+{
+public:
+    explicit cTestMarker(int* deaths) : m_Deaths(deaths) {}
+    ~cTestMarker() override { ++*m_Deaths; }
+
+private:
+    int* m_Deaths;
+};
+
+TEST_F(QVGameTest, AnObjectPropertyKeepsTheObjectItHoldsAndDestroysTheOneItReplaces)
+{
+    int deaths = 0;
+    auto* first = new cTestMarker(&deaths);
+    Game()->SetRangeSight(first);
+    Game()->SetRangeSight(first);
+    EXPECT_EQ(deaths, 0);
+    EXPECT_EQ(Game()->GetRangeSight(), first);
+    Game()->SetRangeSight(new cTestMarker(&deaths));
+    EXPECT_EQ(deaths, 1);
+    Game()->SetUserInterface(new cTestMarker(&deaths));
+    Game()->SetMoveTarget(new cTestMarker(&deaths));
+    // The game destroys what it holds.
+    cQVGame::GetClassDescriptor();
+    RunAtExitFunctions();
+    EXPECT_EQ(deaths, 4);
+}
+
+TEST_F(QVGameTest, TheObjectPropertiesAreEmbeddedInTheirOrderAndTheInterfaceRootLast)
+{
+    cClassDescriptor* descriptor = cQVGame::GetClassDescriptor();
+    const tArray<cString>& all = descriptor->GetAllPropertyNames();
+    std::vector<std::string> own;
+    bool mine = false;
+    for (const cString& name : all)
+    {
+        mine = mine || name == "EffectDataBase";
+        if (mine)
+            own.push_back(name.GetText());
+    }
+    const std::vector<std::string> expected = {
+        "EffectDataBase", "MaxHP",          "MaxSpeed",    "MaxDetection",  "MaxArmor",        "MaxAccuracy",
+        "MaxDamage",      "Paused",         "GUIPaused",   "RangeSight",    "RangePrimary",    "RangeSecondary",
+        "RangeHealRepair", "RangeSapper",   "IconMove",    "IconAttack",    "IconAirStrike",   "IconRecon",
+        "IconArtillery",  "MoveTarget",     "MeleeIcon",   "MeleeIconSpeed", "MeleeIconFront", "UserInterface"};
+    EXPECT_EQ(own, expected);
+    for (size_t i = 9; i <= 19; ++i)
+    {
+        cProperty* property = descriptor->FindProperty(expected[i].c_str());
+        ASSERT_NE(property, nullptr) << expected[i];
+        EXPECT_EQ(property->GetKind(), kPropertyObjectPtr) << expected[i];
+        EXPECT_NE(property->GetAttribute(kAttributeFillInPlace), nullptr) << expected[i];
+    }
+    cProperty* userInterface = descriptor->FindProperty("UserInterface");
+    EXPECT_EQ(userInterface->GetKind(), kPropertyObjectPtr);
+    EXPECT_EQ(userInterface->GetAttribute(kAttributeFillInPlace), nullptr);
+}
+
+TEST_F(QVGameTest, ConstructionSetsUpTheGameSoundInOrder)
+{
+    Game();
+    ASSERT_EQ(m_Sound.setUp.GetCount(), 3);
+    EXPECT_EQ(m_Sound.setUp[0], "groups Default");
+    EXPECT_EQ(m_Sound.setUp[1], "musics Inf/defaultmusics.inf");
+    EXPECT_EQ(m_Sound.setUp[2], "volumes");
+}
+
+TEST_F(QVGameTest, TheBaseDataComesFromTheBasesAndMovementsFoldersAndGoesWithTheGame)
+{
+    cMovementListsSeam lists;
+    SetMovementLists(&lists);
+    Game()->LoadBaseData();
+    EXPECT_EQ(Game()->GetBaseHolder()->GetEntityBasePath(), "inf/bases/");
+    ASSERT_EQ(lists.loadedFolders.GetCount(), 1);
+    EXPECT_EQ(lists.loadedFolders[0], "inf/movements/");
+    EXPECT_EQ(lists.clears, 0);
+    RunAtExitFunctions();
+    EXPECT_EQ(lists.clears, 1);
+    SetMovementLists(nullptr);
+}
+
+TEST_F(QVGameTest, TheEffectFileIsLoadedEveryTimeItIsSetAlsoTwiceTheSame)
+{
+    cEffectServer* server = cEffectServer::GetInstance();
+    Game()->SetEffectDataBase("Gfx/Effects/QV_effects.fx");
+    Game()->SetEffectDataBase("Gfx/Effects/QV_effects.fx");
+    EXPECT_EQ(server->GetEffectFileLoads(), 2);
+    EXPECT_EQ(server->GetEffectFile(), "");
+    EXPECT_EQ(Game()->GetEffectDataBase(), "Gfx/Effects/QV_effects.fx");
+}
+
+TEST_F(QVGameTest, AScreenshotTakesTheFirstFreeNumberAndTellsThePlayer)
+{
+    struct Case
+    {
+        std::vector<const char*> present;
+        const char* next;
+    };
+    const Case cases[] = {{{}, "ScreenShot_001.bmp"},
+                          {{"ScreenShot_001.bmp", "ScreenShot_002.bmp"}, "ScreenShot_003.bmp"},
+                          {{"ScreenShot_002.bmp"}, "ScreenShot_001.bmp"}};
+    for (const Case& c : cases)
+    {
+        for (const char* name : c.present)
+            std::ofstream(name, std::ios::binary) << "BM";
+        EXPECT_EQ(Game()->TakeScreenshot(), c.next);
+        for (const char* name : c.present)
+            std::remove(name);
+    }
+    ASSERT_EQ(m_Interface.messageLines.GetCount(), 3);
+    const cWString& line = m_Interface.messageLines[0];
+    const std::string expected = "#iSCREENSHOT_SAVED#: ScreenShot_001.bmp";
+    ASSERT_EQ(line.GetLength(), int32_t(expected.size()));
+    for (int32_t i = 0; i < line.GetLength(); ++i)
+        EXPECT_EQ(line[i], char16_t(expected[size_t(i)])) << i;
 }
 } // namespace

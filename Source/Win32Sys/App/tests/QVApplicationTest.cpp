@@ -20,10 +20,24 @@
 #include "Source/Game/Game/QVGame.h"
 #include "Source/Win32Sys/App/EffectAppMode.h"
 #include "Source/Win32Sys/App/QVApplication.h"
+#include "Libs/Engine/BaseHolder.h"
 #include "Libs/Engine/EditorFrame.h"
+#include "Source/Game/Game/SoundSystemSeam.h"
+
+#include <vector>
 
 namespace
 {
+// Keeps the keys its debug-key hook was handed.
+class cKeyRecordingProgram : public cQVApplication
+{
+public:
+    std::vector<int32_t> keys;
+
+protected:
+    void HandleDebugKey(int32_t key) override { keys.push_back(key); }
+};
+
 class QVApplicationTest : public WorkFolderTest::cWorkFolderTest
 {
 protected:
@@ -39,7 +53,7 @@ protected:
     Platform::HeadlessInput m_Devices;
     Platform::HeadlessWindowHost m_Windows;
     InputTest::cTestHost m_Host;
-    cQVApplication m_Program;
+    cKeyRecordingProgram m_Program;
 };
 
 TEST_F(QVApplicationTest, StartUpSeedsTheRandomSourceAndOpensBothInputPaths)
@@ -126,5 +140,50 @@ TEST_F(QVApplicationTest, StartUpFollowsTheCommandLineAndTheModesBeginWithTheGam
     m_Program.OnShutdown();
     InputSystem::Get()->Shutdown();
     Platform::SetConfigurationFolder({});
+}
+} // namespace
+
+namespace
+{
+TEST_F(QVApplicationTest, TheSoundSystemStartsFromItsSectionAndStopsEveryVoiceAtShutDown)
+{
+    cSoundSystemSeam sound;
+    SetSoundSystem(&sound);
+    m_Program.OnStart();
+    EXPECT_EQ(sound.inits, 1);
+    EXPECT_EQ(sound.initSection, "Sound");
+    EXPECT_EQ(sound.shutdowns, 0);
+    m_Program.OnShutdown();
+    EXPECT_EQ(sound.stopAlls, 1);
+    EXPECT_TRUE(sound.stopAllImmediately);
+    EXPECT_EQ(sound.shutdowns, 1);
+    SetSoundSystem(nullptr);
+    InputSystem::Get()->Shutdown();
+}
+
+TEST_F(QVApplicationTest, AShutDownWithoutASoundSystemMakesOneAndShutsItDown)
+{
+    m_Program.OnShutdown();
+    EXPECT_EQ(GetSoundSystem()->shutdowns, 1);
+}
+
+TEST_F(QVApplicationTest, EveryKeyPressReachesTheDebugKeyHookUntilShutDown)
+{
+    m_Program.OnStart();
+    GetInputFeed()->KeyDown(122);
+    GetInputFeed()->KeyUp(122);
+    GetInputFeed()->KeyDown(119);
+    EXPECT_EQ(m_Program.keys, (std::vector<int32_t>{122, 119}));
+    m_Program.OnShutdown();
+    InputSystem::Get()->Shutdown();
+}
+
+TEST_F(QVApplicationTest, TheModesGetTheEditorsMenuAndTheGamesBaseData)
+{
+    cApplication application;
+    m_Program.OnModesRegister();
+    EXPECT_EQ(GetEditorFrame()->GetMenuResource(), 128);
+    EXPECT_EQ(cQVGame::FindInstance()->GetBaseHolder()->GetEntityBasePath(), "inf/bases/");
+    application.LeaveCurrentMode();
 }
 } // namespace

@@ -1,0 +1,250 @@
+#include "Source/Game/Game/SoundMessageManager.h"
+
+#include <cmath>
+
+#include "Libs/Objects/Attribute.h"
+#include "Libs/Objects/ClassDescriptor.h"
+#include "Libs/Objects/MessageParameter.h"
+#include "Libs/Objects/MessageRouter.h"
+#include "Libs/Objects/Property.h"
+#include "Libs/Objects/Scheduler.h"
+#include "Libs/Runtime/ExitList.h"
+#include "Source/Game/Game/GameSeams.h"
+#include "Source/Game/Game/QVGame.h"
+#include "Source/Game/Game/SoundSystemSeam.h"
+
+namespace
+{
+cSoundMessageScreen* g_DefaultScreen = nullptr;
+cSoundMessageScreen* g_Screen = nullptr;
+
+constexpr float kDefaultMessageParameter = 666.666f;
+
+void DestroyDefaultScreen()
+{
+    delete g_DefaultScreen;
+    g_DefaultScreen = nullptr;
+    g_Screen = nullptr;
+}
+
+class cSoundMessageTypes : public cEnumAttribute
+{
+public:
+    cString GetEnumText(cObject*) override { return kSoundMessageTypesText; }
+};
+
+cWString Widen(const cString& text)
+{
+    return cWString(text.GetText());
+}
+} // namespace
+
+void SetSoundMessageScreen(cSoundMessageScreen* screen)
+{
+    g_Screen = screen;
+}
+
+cSoundMessageScreen* GetSoundMessageScreen()
+{
+    if (g_Screen != nullptr)
+        return g_Screen;
+    if (g_DefaultScreen == nullptr)
+    {
+        g_DefaultScreen = new cSoundMessageScreen();
+        RegisterAtExit(&DestroyDefaultScreen);
+    }
+    return g_DefaultScreen;
+}
+
+int32_t cSoundMessageScreen::CountLines(const cString& text)
+{
+    const char* characters = text.GetText();
+    if (characters == nullptr || *characters == '\0')
+        return 0;
+    int32_t lines = 1;
+    for (const char* c = characters; *c != '\0'; ++c)
+        if (*c == '\n')
+            ++lines;
+    return lines;
+}
+
+// cSoundMessageManager::cSoundMessage
+
+void cSoundMessageManager::cSoundMessage::DescribeClass(cClassDescriptor& descriptor)
+{
+    using M = cSoundMessageManager::cSoundMessage;
+    descriptor.AddProperty(cProperty::InitString<&M::GetText, &M::SetText>("Text"));
+    descriptor.AddProperty(cProperty::InitString<&M::GetSoundFileName, &M::SetSoundFileName>("SoundFileName"));
+    descriptor.AddProperty(cProperty::InitFloat<&M::GetPassedTime, &M::SetPassedTime>("PassedTime"));
+}
+
+QV_DEFINE_DESCRIPTOR(cSoundMessageManager::cSoundMessage, cObject, Creatable,
+                     &cSoundMessageManager::cSoundMessage::DescribeClass)
+
+bool cSoundMessageManager::cSoundMessage::Update(float seconds)
+{
+    const bool wasStarted = m_Started;
+    if (!wasStarted)
+        Begin();
+    if (!m_SpeechStarted && GetGameSound()->IsSoundOn())
+    {
+        cSoundSystemSeam* sound = GetSoundSystem();
+        m_Voice = sound->Play(m_SoundFileName, kSpeechSoundGroup);
+        // A restored message goes on speaking where it was.
+        if (m_Voice != 0)
+            sound->SetVoicePosition(m_Voice, int32_t(std::trunc(m_PassedTime)) * 1000);
+        m_SpeechStarted = true;
+    }
+    if (wasStarted)
+        m_PassedTime += seconds;
+    const bool speaking = m_Voice != 0 && GetSoundSystem()->GetVoiceState(m_Voice) == kVoicePlaying;
+    if (!speaking && !(m_PassedTime < m_Duration))
+        return false;
+    Scroll();
+    return true;
+}
+
+void cSoundMessageManager::cSoundMessage::Begin()
+{
+    int64_t milliseconds = 0;
+    if (GetSoundSystem()->GetSampleLength(m_SoundFileName, milliseconds))
+        m_Duration = milliseconds == 0 ? kUnknownSpeechSeconds : float(milliseconds) * 0.001f;
+    if (m_Duration <= kMinSoundMessageSeconds)
+        m_Duration = kMinSoundMessageSeconds;
+    cSoundMessageScreen* screen = GetSoundMessageScreen();
+    m_VisibleLines = screen->GetVisibleLines();
+    m_LineCount = screen->CountLines(m_Text);
+    // Short texts sit at the bottom of the widget.
+    while (m_LineCount < m_VisibleLines)
+    {
+        m_Text = "\r\n" + m_Text;
+        ++m_LineCount;
+    }
+    screen->SetText(Widen(m_Text));
+    m_Started = true;
+}
+
+void cSoundMessageManager::cSoundMessage::Scroll()
+{
+    cSoundMessageScreen* screen = GetSoundMessageScreen();
+    if (screen->IsCutSceneShown())
+    {
+        screen->SetText(cWString());
+        return;
+    }
+    const int32_t extra = m_LineCount - m_VisibleLines;
+    const float reached = float(extra) * m_PassedTime / m_Duration;
+    int32_t line = reached < float(extra) ? int32_t(reached) : extra;
+    if (line < 0)
+        line = 0;
+    screen->ScrollTo(line);
+}
+
+// cSoundMessageManager
+
+void cSoundMessageManager::DescribeClass(cClassDescriptor& descriptor)
+{
+    using S = cSoundMessageManager;
+    descriptor.AddProperty(cProperty::InitInt<&S::GetMessageType, &S::SetMessageType>("MessageType"))
+        ->SetAttribute(kAttributeHidden, new cAttribute)
+        ->SetAttribute(kAttributeTransient, new cAttribute)
+        ->SetAttribute(kAttributeEnumeration, new cSoundMessageTypes);
+    descriptor.AddProperty(cProperty::InitObjectPtrList<&S::GetMessageCount, &S::GetMessageObject, &S::InsertMessage,
+                                                        &S::RemoveMessage, &S::SwapMessages>("Messages"));
+}
+
+QV_DEFINE_DESCRIPTOR(cSoundMessageManager, cReferencedObject, Creatable, &cSoundMessageManager::DescribeClass)
+
+cSoundMessageManager::~cSoundMessageManager()
+{
+    GetTimeManager()->RemoveTimers(this);
+    DeleteMessages();
+}
+
+void cSoundMessageManager::InsertMessage(cObject* message, int32_t index)
+{
+    // The list holds messages only: anything else a damaged file names is not kept.
+    auto* soundMessage = dynamic_cast<cSoundMessage*>(message);
+    if (soundMessage == nullptr)
+    {
+        if (message != nullptr)
+            message->Delete();
+        return;
+    }
+    m_Messages.Insert(soundMessage, index);
+}
+
+void cSoundMessageManager::RemoveMessage(int32_t index)
+{
+    if (!m_Messages.IsValidIndex(index))
+        return;
+    cSoundMessage* message = m_Messages[index];
+    m_Messages.RemoveAt(index);
+    message->Delete();
+}
+
+void cSoundMessageManager::SwapMessages(int32_t i, int32_t j)
+{
+    if (m_Messages.IsValidIndex(i) && m_Messages.IsValidIndex(j))
+        m_Messages.Swap(i, j);
+}
+
+void cSoundMessageManager::DeleteMessages()
+{
+    tPtrArray<cSoundMessage*> messages{1};
+    for (cSoundMessage* message : m_Messages)
+        messages.Add(message);
+    m_Messages.Reserve(0);
+    for (cSoundMessage* message : messages)
+        message->Delete();
+}
+
+void cSoundMessageManager::AddMessage(const cString& text, const cString& soundFileName)
+{
+    auto* message = new cSoundMessage();
+    message->SetText(text);
+    message->SetSoundFileName(soundFileName);
+    m_Messages.Add(message);
+}
+
+void cSoundMessageManager::Clear()
+{
+    if (m_Messages.IsEmpty())
+        return;
+    if (const int32_t voice = m_Messages[0]->GetVoice(); voice != 0)
+        GetSoundSystem()->StopVoice(voice, false);
+    DeleteMessages();
+    GetSoundMessageScreen()->SetText(cWString());
+}
+
+void cSoundMessageManager::Start()
+{
+    GetTimeManager()->AddTimer(kGameLogicDomain, 4.0f, 0, this, &cSoundMessageManager::Update);
+}
+
+void cSoundMessageManager::Stop()
+{
+    GetTimeManager()->RemoveTimer(this, &cSoundMessageManager::Update);
+    DeleteMessages();
+    GetSoundMessageScreen()->SetText(cWString());
+}
+
+void cSoundMessageManager::Update(float elapsed)
+{
+    const float speed = cQVGame::GetInstance()->GetGameSpeed();
+    if (speed == 0.0f)
+        return;
+    while (!m_Messages.IsEmpty())
+    {
+        if (m_Messages[0]->Update(elapsed / speed))
+            break;
+        cSoundMessage* finished = m_Messages[0];
+        m_Messages.RemoveAt(0);
+        finished->Delete();
+        tMessageParameter<float> parameter(kDefaultMessageParameter);
+        GetMessageManager()->Dispatch(this, int32_t(GetClassDescriptor()->GetClassId()), kSoundMessageMsgEnd, cString(),
+                                      &parameter);
+    }
+    if (m_Messages.IsEmpty())
+        GetSoundMessageScreen()->SetText(cWString());
+}

@@ -1,0 +1,261 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Libs/Objects/InfArchive.h"
+#include "Libs/Objects/InfFile.h"
+#include "Libs/Objects/MessageParameter.h"
+#include "Libs/Objects/MessageRouter.h"
+#include "Libs/Objects/Scheduler.h"
+#include "Source/Game/Game/QVGame.h"
+#include "Source/Game/Game/SoundMessageManager.h"
+#include "Source/Game/Game/SoundSystemSeam.h"
+#include "Source/Game/Game/tests/GameTestSupport.h"
+
+namespace
+{
+class cEndListener : public cReferencedObject
+{
+public:
+    void OnMessage(cRoutedMessage* message)
+    {
+        ++ends;
+        const float* value = GetParameterValue<float>(message->GetParameter());
+        parameter = value != nullptr ? *value : 0.0f;
+    }
+    int32_t ends = 0;
+    float parameter = 0.0f;
+};
+
+std::string Narrow(const cWString& text)
+{
+    std::string narrow;
+    for (int32_t i = 0; i < text.GetLength(); ++i)
+        narrow += char(text.GetText()[i]);
+    return narrow;
+}
+
+class SoundMessageManagerTest : public GameTest::cGameTest
+{
+protected:
+    void SetUp() override
+    {
+        cGameTest::SetUp();
+        SetSoundSystem(&m_SoundSystem);
+        SetSoundMessageScreen(&m_Screen);
+        GetMessageManager()->AddListener(cMessageListener::Make<&cEndListener::OnMessage>(
+            &m_Ends, cMessageListener::kFilterSender, &m_Manager, 0, 0));
+        m_SoundSystem.sampleLengths["speech/short.wav"] = 1500;
+        m_SoundSystem.sampleLengths["speech/long.wav"] = 12000;
+        m_SoundSystem.sampleLengths["speech/empty.wav"] = 0;
+    }
+    void TearDown() override
+    {
+        m_Manager.Stop();
+        SetSoundSystem(nullptr);
+        SetSoundMessageScreen(nullptr);
+        cGameTest::TearDown();
+    }
+    // Updates of a tenth of a second until the time has passed; answers the updates made.
+    void Run(float seconds)
+    {
+        for (int i = 0; i < int(seconds * 10.0f + 0.5f); ++i)
+            m_Manager.Update(0.1f);
+    }
+    void EndVoice(int32_t voice) { m_SoundSystem.voiceStates[voice] = 0; }
+
+    cSoundSystemSeam m_SoundSystem;
+    cSoundMessageScreen m_Screen;
+    cEndListener m_Ends;
+    cSoundMessageManager m_Manager;
+};
+
+TEST_F(SoundMessageManagerTest, MessagesPlayInQueueOrderWithTheirTextShownWhileTheSpeechPlays)
+{
+    m_Manager.AddMessage("first", "speech/long.wav");
+    m_Manager.AddMessage("second", "speech/short.wav");
+    m_Manager.Update(0.1f);
+    ASSERT_EQ(m_Manager.GetMessageCount(), 2);
+    cSoundMessageManager::cSoundMessage* first = m_Manager.GetMessage(0);
+    EXPECT_FLOAT_EQ(first->GetDuration(), 12.0f);
+    EXPECT_EQ(Narrow(m_Screen.shownText), "\r\n\r\n\r\n\r\nfirst");
+    ASSERT_EQ(m_SoundSystem.played.size(), 1u);
+    EXPECT_EQ(m_SoundSystem.played[0], "speech/long.wav@7");
+    EXPECT_EQ(m_SoundSystem.positions[first->GetVoice()], 0);
+
+    // The speech plays past its nominal length: the message stays while the voice plays.
+    Run(13.0f);
+    EXPECT_EQ(m_Manager.GetMessageCount(), 2);
+    EXPECT_EQ(m_Ends.ends, 0);
+    EndVoice(first->GetVoice());
+    m_Manager.Update(0.1f);
+    // The second begins in the update that removes the first.
+    EXPECT_EQ(m_Ends.ends, 1);
+    EXPECT_EQ(m_Ends.parameter, 666.666f);
+    ASSERT_EQ(m_Manager.GetMessageCount(), 1);
+    EXPECT_TRUE(m_Manager.GetMessage(0)->IsStarted());
+    EXPECT_EQ(Narrow(m_Screen.shownText), "\r\n\r\n\r\n\r\nsecond");
+    EXPECT_EQ(m_SoundSystem.played.back(), "speech/short.wav@7");
+}
+
+TEST_F(SoundMessageManagerTest, AShortOrSilentMessageStaysItsMinimumAndAnEmptySpeechTenSeconds)
+{
+    struct Case
+    {
+        const char* file;
+        bool voices;
+        float duration;
+    };
+    const Case cases[] = {{"speech/short.wav", true, 3.0f},
+                          {"speech/missing.wav", true, 3.0f},
+                          {"speech/empty.wav", false, 10.0f},
+                          {"speech/long.wav", false, 12.0f}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        m_SoundSystem.givesVoices = c.voices;
+        m_Manager.AddMessage("text", c.file);
+        m_Manager.Update(0.0f);
+        cSoundMessageManager::cSoundMessage* message = m_Manager.GetMessage(0);
+        ASSERT_NE(message, nullptr);
+        EXPECT_FLOAT_EQ(message->GetDuration(), c.duration);
+        if (message->GetVoice() != 0)
+            EndVoice(message->GetVoice());
+        const int32_t endsBefore = m_Ends.ends;
+        // The update that begins a message does not count its time.
+        Run(c.duration - 0.2f);
+        EXPECT_EQ(m_Ends.ends, endsBefore);
+        Run(0.3f);
+        EXPECT_EQ(m_Ends.ends, endsBefore + 1);
+        EXPECT_EQ(m_Manager.GetMessageCount(), 0);
+        EXPECT_EQ(Narrow(m_Screen.shownText), "");
+    }
+}
+
+TEST_F(SoundMessageManagerTest, LongTextsScrollOverTheMessagesTimeAndShortOnesSitAtTheBottom)
+{
+    m_Manager.AddMessage("1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8", "speech/missing.wav");
+    m_Manager.Update(0.0f);
+    cSoundMessageManager::cSoundMessage* message = m_Manager.GetMessage(0);
+    EXPECT_EQ(message->GetLineCount(), 8);
+    EXPECT_EQ(message->GetVisibleLines(), 5);
+    EXPECT_EQ(m_Screen.firstLine, 0);
+    Run(1.5f);
+    EXPECT_EQ(m_Screen.firstLine, 1);
+    Run(1.4f);
+    EXPECT_EQ(m_Screen.firstLine, 2);
+    EXPECT_EQ(message->GetText(), "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8");
+    m_Manager.Clear();
+
+    m_Manager.AddMessage("one\r\ntwo", "speech/missing.wav");
+    m_Manager.Update(0.0f);
+    EXPECT_EQ(m_Manager.GetMessage(0)->GetText(), "\r\n\r\n\r\none\r\ntwo");
+    Run(2.0f);
+    EXPECT_EQ(m_Screen.firstLine, 0);
+}
+
+TEST_F(SoundMessageManagerTest, MessagesRunInRealSecondsAtAnyGameSpeedAndStopAtSpeedZero)
+{
+    cQVGame::GetInstance()->SetGameSpeed(2.0f);
+    m_SoundSystem.givesVoices = false;
+    m_Manager.AddMessage("text", "speech/empty.wav");
+    m_Manager.Update(0.0f);
+    // Game time runs twice as fast; each update brings twice the time.
+    for (int i = 0; i < 99; ++i)
+        m_Manager.Update(0.2f);
+    EXPECT_EQ(m_Manager.GetMessageCount(), 1);
+    m_Manager.Update(0.2f);
+    m_Manager.Update(0.2f);
+    EXPECT_EQ(m_Manager.GetMessageCount(), 0);
+
+    cQVGame::GetInstance()->SetGameSpeed(0.0f);
+    m_Manager.AddMessage("text", "speech/short.wav");
+    m_Manager.Update(100.0f);
+    EXPECT_FALSE(m_Manager.GetMessage(0)->IsStarted());
+    cQVGame::GetInstance()->SetGameSpeed(1.0f);
+}
+
+TEST_F(SoundMessageManagerTest, ClearFadesTheSpeechOutAndAnnouncesNothing)
+{
+    m_Manager.Clear();
+    EXPECT_TRUE(m_SoundSystem.stopped.empty());
+    m_Manager.AddMessage("a", "speech/long.wav");
+    m_Manager.AddMessage("b", "speech/long.wav");
+    m_Manager.Update(0.1f);
+    const int32_t voice = m_Manager.GetMessage(0)->GetVoice();
+    m_Manager.Clear();
+    EXPECT_EQ(m_Manager.GetMessageCount(), 0);
+    ASSERT_EQ(m_SoundSystem.stopped.size(), 1u);
+    EXPECT_EQ(m_SoundSystem.stopped[0], std::to_string(voice) + ":fade");
+    EXPECT_EQ(m_Ends.ends, 0);
+    EXPECT_EQ(Narrow(m_Screen.shownText), "");
+}
+
+TEST_F(SoundMessageManagerTest, WhileACutSceneIsShownTheTextHidesAndTheSpeechGoesOn)
+{
+    m_Screen.cutSceneShown = true;
+    m_Manager.AddMessage("hidden", "speech/long.wav");
+    m_Manager.Update(0.1f);
+    EXPECT_EQ(Narrow(m_Screen.shownText), "");
+    EXPECT_EQ(m_SoundSystem.played.size(), 1u);
+    EXPECT_EQ(m_Manager.GetMessageCount(), 1);
+}
+
+TEST_F(SoundMessageManagerTest, WithSoundOffTheSpeechIsTriedAgainOnTheNextUpdate)
+{
+    m_Sound.soundOn = false;
+    m_Manager.AddMessage("text", "speech/long.wav");
+    m_Manager.Update(0.1f);
+    EXPECT_TRUE(m_SoundSystem.played.empty());
+    m_Sound.soundOn = true;
+    m_Manager.Update(0.1f);
+    EXPECT_EQ(m_SoundSystem.played.size(), 1u);
+}
+
+TEST_F(SoundMessageManagerTest, TheQueueIsSavedAndARestoredMessageResumesItsSpeechWhereItWas)
+{
+    m_Manager.AddMessage("first", "speech/long.wav");
+    m_Manager.AddMessage("second", "speech/short.wav");
+    m_Manager.Update(0.1f);
+    Run(4.5f);
+    // The texts hold line breaks, which only the binary form carries; the tree itself is what both forms store.
+    cInfFile written;
+    {
+        cInfArchive archive;
+        cInfArchiveContext context{&archive, &written.GetRoot(), cInfArchiveContext::kWriting};
+        archive.WriteNamed(context, &m_Manager, "");
+    }
+    cInfSection* saved = written.GetRoot().GetSection(0);
+    ASSERT_NE(saved, nullptr);
+    EXPECT_EQ(saved->FindEntry("MessageType"), nullptr);
+    cSoundMessageManager restored;
+    {
+        cInfArchive archive;
+        cInfArchiveContext context{&archive, saved, cInfArchiveContext::kReading};
+        archive.ReadObject(context, &restored);
+    }
+    ASSERT_EQ(restored.GetMessageCount(), 2);
+    EXPECT_EQ(restored.GetMessage(0)->GetText(), "\r\n\r\n\r\n\r\nfirst");
+    EXPECT_NEAR(restored.GetMessage(0)->GetPassedTime(), 4.5f, 0.01f);
+    EXPECT_EQ(restored.GetMessage(1)->GetText(), "second");
+    restored.Update(0.1f);
+    EXPECT_EQ(m_SoundSystem.positions[restored.GetMessage(0)->GetVoice()], 4000);
+    restored.Stop();
+}
+
+TEST_F(SoundMessageManagerTest, StartedTheManagerUpdatesEveryFrameUntilStopped)
+{
+    GetTimeManager()->SetFixedRate(10.0f);
+    m_Manager.AddMessage("text", "speech/missing.wav");
+    m_Manager.Start();
+    GetTimeManager()->Update();
+    GetTimeManager()->Update();
+    ASSERT_EQ(m_Manager.GetMessageCount(), 1);
+    EXPECT_TRUE(m_Manager.GetMessage(0)->IsStarted());
+    m_Manager.Stop();
+    EXPECT_EQ(m_Manager.GetMessageCount(), 0);
+    m_Manager.AddMessage("later", "speech/missing.wav");
+    GetTimeManager()->Update();
+    EXPECT_FALSE(m_Manager.GetMessage(0)->IsStarted());
+}
+} // namespace
