@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Libs/Engine/EngineClassRegistration.h"
+#include "Source/Game/Terrain/TerrainClassRegistration.h"
 #include "Libs/Engine/GameApplication.h"
 #include "Libs/Engine/ScriptNatives.h"
 #include "Libs/Engine/MFCApplication.h"
@@ -43,6 +44,7 @@ int main(int argc, char** argv)
     RegisterObjectsClasses();
     RegisterSceneClasses();
     RegisterEngineClasses();
+    RegisterTerrainClasses();
     RegisterGameClasses();
     RegisterWorldClasses();
     RegisterSceneDrivers();
