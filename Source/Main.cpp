@@ -55,6 +55,8 @@ int main(int argc, char** argv)
     Platform::DesktopInputHost inputHost;
     g_MFCApplication.SetFrameLimit(options.frames);
     g_MFCApplication.SetScreenshotFile(options.screenshot);
+    if (!options.level.empty())
+        g_QVApplication.SetRunLevel(cString(options.level.c_str()), options.frames);
     // The settings file is read by the application object's Init, before any setting is read.
     return Platform::RunCurrentApplication();
 }
