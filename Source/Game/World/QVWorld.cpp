@@ -216,7 +216,11 @@ cQVWorld::~cQVWorld()
     m_AIs.SetCount(0);
     m_AlertTarget.Clear();
     if (&GetEnvironmentWorld() == static_cast<cEnvironmentWorld*>(this))
-        SetEnvironmentWorld(nullptr);
+    {
+        // The game's own world takes the environment back (a failed load's world dies beside it).
+        cQVWorld* current = GetCurrentQVWorld();
+        SetEnvironmentWorld(current != this ? current : nullptr);
+    }
 }
 
 void cQVWorld::Initialise()
