@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Libs/Engine/EngineClassRegistration.h"
+#include "Source/Game/Terrain/TerrainClassRegistration.h"
 #include "Libs/Engine/GameApplication.h"
 #include "Libs/Engine/ScriptNatives.h"
 #include "Libs/Engine/MFCApplication.h"
@@ -45,6 +46,7 @@ int main(int argc, char** argv)
     RegisterObjectsClasses();
     RegisterSceneClasses();
     RegisterEngineClasses();
+    RegisterTerrainClasses();
     RegisterGameClasses();
     RegisterWorldClasses();
     RegisterSceneDrivers();
@@ -67,6 +69,8 @@ int main(int argc, char** argv)
     Platform::DesktopInputHost inputHost;
     g_MFCApplication.SetFrameLimit(options.frames);
     g_MFCApplication.SetScreenshotFile(options.screenshot);
+    if (!options.level.empty())
+        g_QVApplication.SetRunLevel(cString(options.level.c_str()), options.frames);
     // The settings file is read by the application object's Init, before any setting is read.
     return Platform::RunCurrentApplication();
 }

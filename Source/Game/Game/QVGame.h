@@ -15,6 +15,11 @@
 #include "Libs/Scene/TObject.h"
 
 class cGameMode;
+class cWorld;
+
+// The maker of the game's level worlds: the world library installs it (the game library cannot see it).
+using tGameWorldMaker = cWorld* (*)();
+void SetGameWorldMaker(tGameWorldMaker maker);
 
 inline constexpr const char* kQvPauseBlock = "QvPauseBlock";
 inline constexpr const char* kGameLogicConstDomain = "GameLogicConst";
@@ -41,6 +46,19 @@ public:
 
     // The one game; made on first use, its deletion entered in the exit list.
     static cQVGame* GetInstance();
+
+    // Game start (QVGameStart.cpp): the one-time Init (run by Start), the frame's drawing through the
+    // interface's scene widgets, the world maker, and a level load that keeps the current world until the
+    // new one has loaded.
+    void Start() override;
+    virtual void Init();
+    void Render() override;
+    cWorld* CreateWorld() override;
+    bool LoadLevel(const cString& levelName, bool synchronised) override;
+    virtual void OnMainScenePrepare() {}
+    virtual void OnMainSceneView();
+    virtual void OnOverlaySceneDrawn();
+    bool IsInitialised() const { return m_Initialised; }
     // The instance or null; makes nothing.
     static cQVGame* FindInstance();
 
@@ -222,4 +240,5 @@ private:
     bool m_PausePending = false;
     bool m_PendingPaused = false;
     bool m_PendingShowText = false;
+    bool m_Initialised = false;
 };

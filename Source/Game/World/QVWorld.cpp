@@ -1,6 +1,46 @@
 #include "Source/Game/World/QVWorld.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <memory>
+
+#include "Libs/Engine/Application.h"
+#include "Libs/Engine/CameraController.h"
+#include "Libs/Engine/CameraKeyframer.h"
+#include "Libs/Engine/ClassObjectSet.h"
+#include "Libs/Engine/Entity.h"
+#include "Libs/Engine/Game.h"
+#include "Libs/Engine/ObjectGroups.h"
+#include "Libs/Engine/WorldRegistry.h"
+#include "Libs/Engine/WorldViews.h"
+#include "Libs/Objects/InfArchive.h"
+#include "Libs/Objects/InfFile.h"
+#include "Libs/Objects/MessageParameter.h"
+#include "Libs/Objects/MessageRouter.h"
+#include "Libs/Objects/Scheduler.h"
+#include "Libs/Runtime/Exception.h"
+#include "Libs/Runtime/File.h"
+#include "Libs/Runtime/InputState.h"
+#include "Libs/Scene/Engine.h"
+#include "Libs/Scene/ObjectManager.h"
+#include "Libs/Scene/TCamera.h"
+#include "Libs/Scene/TGeometryBuffer.h"
+#include "Libs/Scene/TMaterial.h"
+#include "Libs/Scene/TModel.h"
+#include "Libs/Scene/TRender.h"
+#include "Libs/Scene/TTexture.h"
+#include "Platform/System/DebugOutput.h"
+#include "Platform/Ui/Desktop.h"
+#include "Source/Game/Game/InterfaceScreens.h"
+#include "Source/Game/Terrain/IntersectServer.h"
+#include "Source/Game/Terrain/TerrainMap.h"
+#include "Source/Game/Terrain/TerrainMapTable.h"
+#include "Source/Game/Terrain/Water.h"
+#include "Source/Game/Terrain/Weather.h"
+#include "Source/Game/Terrain/WheelTrackManager.h"
+#include "Source/Game/World/LevelCompanions.h"
+#include "Source/Game/World/WorldSeams.h"
 
 #include "Libs/Objects/Attribute.h"
 #include "Libs/Objects/ClassDescriptor.h"
@@ -112,7 +152,7 @@ void cQVWorld::DescribeClass(cClassDescriptor& descriptor)
         cProperty::InitString<&W::GetShortMissionDescription, &W::SetShortMissionDescription>("ShortMissionDescription"));
     descriptor.AddProperty(
         cProperty::InitString<&W::GetLongMissionDescription, &W::SetLongMissionDescription>("LongMissionDescription"));
-    descriptor.AddProperty(cProperty::InitInt<&W::GetPlayerTeam, &W::SetPlayerTeam>("PlayerTeam"));
+    descriptor.AddProperty(cProperty::InitInt<static_cast<int32_t (W::*)() const>(&W::GetPlayerTeam), &W::SetPlayerTeam>("PlayerTeam"));
     descriptor.AddProperty(cProperty::InitColor<&W::GetAmbientColor, &W::SetAmbientColor>("AmbientColor"))
         ->SetAttribute(kAttributeEditor, new cColorPickerAttribute);
     descriptor.AddProperty(cProperty::InitFloat<&W::GetAmbientIntensity, &W::SetAmbientIntensity>("AmbientIntensity"));
@@ -121,7 +161,7 @@ void cQVWorld::DescribeClass(cClassDescriptor& descriptor)
     descriptor.AddProperty(cProperty::InitVec3<&W::GetDirLightDirection, &W::SetDirLightDirection>("DirLightDirection"));
     descriptor.AddProperty(cProperty::InitFloat<&W::GetDirLightIntensity, &W::SetDirLightIntensity>("DirLightIntensity"));
     descriptor.AddProperty(
-        cProperty::InitFloat<&W::GetGlobalFOWMultiplier, &W::SetGlobalFOWMultiplier>("GlobalFOWMultiplier"));
+        cProperty::InitFloat<static_cast<float (W::*)() const>(&W::GetGlobalFOWMultiplier), &W::SetGlobalFOWMultiplier>("GlobalFOWMultiplier"));
     descriptor.AddProperty(cProperty::InitFloat<&W::GetBorderWidth, &W::SetBorderWidth>("BorderWidth"));
     descriptor.AddProperty(cProperty::InitString<&W::GetShadowMapTexture, &W::SetShadowMapTexture>("ShadowMapTexture"))
         ->SetAttribute(kAttributeEditor, new cFileNameAttribute(kShadowMapFilter));
@@ -150,9 +190,39 @@ void cQVWorld::DescribeClass(cClassDescriptor& descriptor)
 
 QV_DEFINE_DESCRIPTOR(cQVWorld, cWorld, NotCreatable, &cQVWorld::DescribeClass)
 
-cQVWorld::cQVWorld() = default;
+cQVWorld::cQVWorld()
+{
+    m_AmbientLight = new cTLight();
+    m_AmbientLight->Register();
+    m_SunLight = new cTLight();
+    m_SunLight->Register();
+}
 
-cQVWorld::~cQVWorld() = default;
+cQVWorld::~cQVWorld()
+{
+    cScheduler* scheduler = GetTimeManager();
+    scheduler->RemoveTimers(this);
+    if (m_FrameCapture.Active)
+        scheduler->SetFixedRate(0.0f);
+    DestroyMapLayers();
+    if (m_PassabilityGrid != nullptr && m_MovementManager != nullptr)
+        m_MovementManager->UnregisterGrid(m_PassabilityGrid);
+    delete m_PassabilityGrid;
+    m_PassabilityGrid = nullptr;
+    delete m_MovementManager;
+    m_MovementManager = nullptr;
+    m_Water.reset();
+    for (cAIPlayer* ai : m_AIs)
+        delete ai;
+    m_AIs.SetCount(0);
+    m_AlertTarget.Clear();
+    if (&GetEnvironmentWorld() == static_cast<cEnvironmentWorld*>(this))
+    {
+        // The game's own world takes the environment back (a failed load's world dies beside it).
+        cQVWorld* current = GetCurrentQVWorld();
+        SetEnvironmentWorld(current != this ? current : nullptr);
+    }
+}
 
 void cQVWorld::LoadResources(const cString& levelFileName)
 {
@@ -202,3 +272,1090 @@ void cQVWorld::Initialise()
     game->SetSpeedMultiplier(1.0f);
     GetIngameInterface()->SetSpeedText(cString());
 }
+
+// ---- map layers ----
+
+namespace
+{
+constexpr const char* kEntitiesGroup = "Entities";
+constexpr int32_t kMoverSizes = 3;
+constexpr float kDefaultLayerSize = 32.0f;
+constexpr int32_t kBoundingSegments = 32;
+constexpr int32_t kBoundingVertices = 256;
+constexpr uint32_t kBoundingColour = 0xFF000000u;
+constexpr uint32_t kBoundingBuffers = kBufferPositions | kBufferColors;
+constexpr uint32_t kRequestLayout = 4096;
+constexpr uint32_t kRequestMaterialLoad = 1;
+constexpr float kCaptureRate = 25.0f;
+constexpr float kAnimTickRate = 50.0f;
+constexpr int32_t kTimerPerFrame = 0;
+constexpr int32_t kTimerPerDomainSecond = 2;
+constexpr float kHeightProbeTop = 19.9f;
+constexpr float kHeightProbeLength = 39.9f;
+
+template <typename T>
+void DeleteMember(T*& member)
+{
+    delete member;
+    member = nullptr;
+}
+
+void PostWorldMessage(cQVWorld* world, int32_t number, bool withValue)
+{
+    tMessageParameter<float> value(kDefaultMessageValue);
+    cMessageParameter empty;
+    GetMessageManager()->Dispatch(world, int32_t(cQVWorld::GetClassDescriptor()->GetClassId()), number, cString(),
+                                  withValue ? static_cast<cMessageParameter*>(&value) : &empty);
+}
+
+tVec3 Normalised(const tVec3& v)
+{
+    const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+    if (length == 0.0f)
+        return tVec3(0.0f, 0.0f, 0.0f);
+    return tVec3(v.x / length, v.y / length, v.z / length);
+}
+
+tVec3 Cross(const tVec3& a, const tVec3& b)
+{
+    return tVec3(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
+}
+
+// Every entity of the level, in registry order.
+tObjectRefArray<cEntity> LevelEntities(cWorld& world)
+{
+    return world.GetRegistry() != nullptr ? world.GetRegistry()->GetEntities() : tObjectRefArray<cEntity>{1};
+}
+
+uint32_t HashBytes(uint32_t hash, const void* data, size_t size)
+{
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    for (size_t i = 0; i < size; ++i)
+        hash = (hash ^ bytes[i]) * 16777619u;
+    return hash;
+}
+} // namespace
+
+cQVWorld* cQVWorld::GetCurrentQVWorld()
+{
+    cGame* game = cGame::FindInstance();
+    return game != nullptr ? dynamic_cast<cQVWorld*>(game->GetWorld()) : nullptr;
+}
+
+void cQVWorld::SetSize(tVec2 size)
+{
+    if (size.x == m_Size.x && size.y == m_Size.y)
+        return;
+    m_Size = size;
+    DestroyMapLayers();
+    CreateMapLayers();
+    const float cellsX = std::trunc(m_Size.x - 1.0f);
+    const float cellsY = std::trunc(m_Size.y - 1.0f);
+    if (cellsX > 0.0f && cellsY > 0.0f)
+        BuildSectorGrids(m_Size.x, m_Size.y);
+    PostWorldMessage(this, kQVWorldMsgMapsRebuilt, true);
+    if (!m_LevelPath.IsEmpty())
+        ReadMapLayerFileOfLevel();
+}
+
+cTerrainMapTable* cQVWorld::MakeScratchTable(void* world)
+{
+    const tVec2 size = static_cast<cQVWorld*>(world)->m_Size;
+    return new cTerrainMapTable(std::trunc(size.x), std::trunc(size.y));
+}
+
+void cQVWorld::ReadMapLayerFileOfLevel()
+{
+    if (m_TerrainMaps == nullptr)
+        return;
+    ReadMapLayerFile(GetLevelMapFileName(m_LevelPath), *m_TerrainMaps, m_Alliances, &cQVWorld::MakeScratchTable, this);
+    for (int32_t a = 0; a < tAllianceTable::kTeamCount; ++a)
+        for (int32_t b = 0; b < tAllianceTable::kTeamCount; ++b)
+            m_Alliance.Set(a, b, m_Alliances.Get(a, b));
+    if (m_MovementManager != nullptr)
+        m_MovementManager->BeginGridUpdate();
+}
+
+void cQVWorld::CreateMapLayers()
+{
+    cWorldServices* services = GetWorldServices();
+    // A size from a file may be anything: a table is made only for sizes a level can have.
+    const float sizeX = std::trunc(m_Size.x);
+    const float sizeY = std::trunc(m_Size.y);
+    const bool sane = sizeX >= 0.0f && sizeY >= 0.0f && sizeX <= float(cTerrainMap::kMaxCellsPerAxis) &&
+                      sizeY <= float(cTerrainMap::kMaxCellsPerAxis);
+    if (m_TerrainMaps == nullptr && sane)
+    {
+        try
+        {
+            m_TerrainMaps = new cTerrainMapTable(sizeX, sizeY);
+        }
+        catch (cException* error)
+        {
+            // Without the maps' description the level has no maps; the services are still made.
+            const cString text = "cQVWorld: no terrain maps: " + error->GetText() + "\n";
+            Platform::DebugOutput(text.GetText());
+            delete error;
+        }
+    }
+    if (m_MovementManager == nullptr)
+        m_MovementManager = services->CreateMovementService(m_Size, kMoverSizes);
+    if (m_HitManager == nullptr)
+        m_HitManager = services->CreateLevelService("HitManager");
+    if (!m_WheelTrackManager)
+        m_WheelTrackManager = std::make_unique<cWheelTrackManager>();
+    if (m_GadgetManager == nullptr)
+        m_GadgetManager = services->CreateLevelService("GadgetManager");
+    if (m_FOWManager == nullptr)
+        m_FOWManager = services->CreateLevelService("FOWManager");
+    if (m_LOFManager == nullptr)
+        m_LOFManager = services->CreateLevelService("LOFManager");
+    if (m_SightServer == nullptr)
+    {
+        m_SightServer = new cSightServer();
+        m_SightServer->SetWorld(this);
+    }
+    if (GetSectorGrid(1) == nullptr || GetSectorGrid(kIntersectGrid) == nullptr)
+        BuildSectorGrids(0.0f, 0.0f);
+    if (m_IntersectServer == nullptr)
+        m_IntersectServer = new cIntersectServer();
+    m_IntersectServer->SetSectorGrid(GetSectorGrid(kIntersectGrid));
+    if (m_VisualsEnabled)
+    {
+        if (m_Terrain == nullptr)
+            m_Terrain = services->CreateTerrainPresentation();
+        m_Terrain->MakeVisualization(*this, cString());
+    }
+    m_HeightMap = m_TerrainMaps != nullptr ? m_TerrainMaps->FindMap("HeightMap") : nullptr;
+    m_StaticFOWMap = m_TerrainMaps != nullptr ? m_TerrainMaps->FindMap("StaticFOWMap") : nullptr;
+    m_FOWMap = m_TerrainMaps != nullptr ? m_TerrainMaps->FindMap("FOWMap") : nullptr;
+    m_MapsCreated = true;
+    if (m_Weather == nullptr)
+        m_Weather = new cWeather();
+    if (!m_Water)
+        m_Water = std::make_unique<cWater>();
+    if (m_RangeManager == nullptr)
+        m_RangeManager = services->CreateLevelService("RangeManager");
+    SetShadowsEnabled(m_ShadowsEnabled);
+    m_FOWManager->BindMaps();
+    BuildBoundingModel();
+    SetEnvironmentWorld(this);
+}
+
+void cQVWorld::DestroyMapLayers()
+{
+    m_MapsCreated = false;
+    if (m_Terrain != nullptr)
+        m_Terrain->DropVisualization();
+    DeleteMember(m_Terrain);
+    DeleteMember(m_SightServer);
+    LogWorldSeam("DestroyMapLayers");
+    DeleteMember(m_LOFManager);
+    DeleteMember(m_FOWManager);
+    DeleteMember(m_HitManager);
+    DeleteMember(m_Weather);
+    DeleteMember(m_RangeManager);
+    m_WheelTrackManager.reset();
+    DeleteMember(m_GadgetManager);
+    DeleteMember(m_TerrainMaps);
+    DeleteMember(m_IntersectServer);
+    m_HeightMap = nullptr;
+    m_StaticFOWMap = nullptr;
+    m_FOWMap = nullptr;
+    if (m_BoundingModel)
+    {
+        GetScene().RemoveRoot(tRefPtr<cTNode>(m_BoundingModel.Get()));
+        m_BoundingModel = nullptr;
+    }
+}
+
+void cQVWorld::CreateDefaultMapLayers()
+{
+    cWorldServices* services = GetWorldServices();
+    m_SightServer = new cSightServer();
+    m_SightServer->SetWorld(this);
+    BuildSectorGrids(0.0f, 0.0f);
+    m_MovementManager = services->CreateMovementService(tVec2(kDefaultLayerSize, kDefaultLayerSize), kMoverSizes);
+    m_TerrainMaps = new cTerrainMapTable(kDefaultLayerSize, kDefaultLayerSize);
+    m_IntersectServer = new cIntersectServer();
+    m_IntersectServer->SetSectorGrid(GetSectorGrid(kIntersectGrid));
+    m_GadgetManager = services->CreateLevelService("GadgetManager");
+}
+
+void cQVWorld::BuildBoundingModel()
+{
+    if (m_BoundingModel)
+        GetScene().RemoveRoot(tRefPtr<cTNode>(m_BoundingModel.Get()));
+    m_BoundingModel = new cTGroup();
+    m_BoundingModel->Register();
+    tRefPtr<cTModel> model = new cTModel();
+    model->Register();
+    model->CreateBuffers(kBoundingVertices, 0, kBoundingVertices, 1, kBoundingBuffers);
+    if (cTTriBuffer* triangles = model->m_Triangles.Get())
+        if (tTriangleIndices* out = triangles->Lock())
+        {
+            int32_t t = 0;
+            for (int32_t k = 2; k <= kBoundingVertices; k += 2)
+            {
+                const auto at = [](int32_t i) { return uint16_t(i % kBoundingVertices); };
+                out[t++] = tTriangleIndices{{at(k - 2), at(k - 1), at(k + 1)}};
+                out[t++] = tTriangleIndices{{at(k - 2), at(k + 1), at(k)}};
+            }
+            triangles->Unlock();
+        }
+    if (cTPositionBuffer* positions = model->m_Streams.GetPositions(0))
+        if (tVec3* out = positions->Lock())
+        {
+            const float x1 = m_Size.x - 1.2f;
+            const float y1 = m_Size.y - 1.2f;
+            const float w = x1 - 0.2f;
+            const float h = y1 - 0.2f;
+            const float n = float(kBoundingSegments);
+            tBoundingBox box;
+            int32_t v = 0;
+            for (int32_t side = 0; side < 4; ++side)
+                for (int32_t i = 0; i < kBoundingSegments; ++i)
+                {
+                    const float f = float(i);
+                    float x = 0.2f;
+                    float y = 0.2f;
+                    switch (side)
+                    {
+                    case 0: x = 0.2f + f * w / n; y = 0.2f; break;
+                    case 1: x = x1; y = 0.2f + f * h / n; break;
+                    case 2: x = x1 - f * w / n; y = y1; break;
+                    default: x = 0.2f; y = y1 - f * h / n; break;
+                    }
+                    out[v++] = tVec3(x, y, m_BoundingModelMinZ);
+                    out[v++] = tVec3(x, y, m_BoundingModelMaxZ);
+                    box.AddPoint(out[v - 2]);
+                    box.AddPoint(out[v - 1]);
+                }
+            positions->Unlock();
+            box.UpdateCentre();
+            positions->SetBounds(&box);
+        }
+    if (cTColorBuffer* colours = model->m_Streams.GetColors(0))
+        if (tColor* out = colours->Lock())
+        {
+            for (int32_t i = 0; i < kBoundingVertices; ++i)
+                out[i] = kBoundingColour;
+            colours->Unlock();
+        }
+    if (cTTrisetBuffer* sets = model->m_TriangleSets.Get())
+        if (tTriangleSet* out = sets->Lock())
+        {
+            out[0] = tTriangleSet{0, uint32_t(kBoundingVertices), 0, uint32_t(kBoundingVertices), 0};
+            sets->Unlock();
+        }
+    tRefPtr<cTMaterial> material = new cTMaterial();
+    material->Register();
+    material->SetName("TERRAIN.MAT");
+    material->RequestLoad(kRequestMaterialLoad);
+    model->m_Materials.SetAt(0, material.Get());
+    model->RequestLoad(kRequestLayout);
+    m_BoundingModel->AddChild(model);
+    m_BoundingModel->UpdateBoundingBox();
+    model->SetRenderFlags(model->GetRenderFlags() | 4u);
+    GetScene().AddRoot(tRefPtr<cTNode>(m_BoundingModel.Get()));
+}
+
+uint32_t cQVWorld::GetTerrainType(int32_t x, int32_t y)
+{
+    if (m_Terrain == nullptr)
+        return 0;
+    const int32_t type = m_Terrain->GetTerrainType(x, y);
+    return type < 0 ? 0u : uint32_t(type);
+}
+
+int32_t cQVWorld::GetTerrainType(int32_t x, int32_t y) const
+{
+    return int32_t(const_cast<cQVWorld*>(this)->GetTerrainType(x, y));
+}
+
+uint32_t cQVWorld::TileMapChecksum(const cTerrainMap* tileMap)
+{
+    if (tileMap == nullptr)
+        return 0;
+    uint32_t sum = 0;
+    for (int32_t y = 0; y < tileMap->GetHeight(); ++y)
+        for (int32_t x = 0; x < tileMap->GetWidth(); ++x)
+        {
+            const uint32_t v = tileMap->GetValue(x, y);
+            sum += (v ^ uint32_t(x) ^ uint32_t(y)) + v;
+        }
+    return sum;
+}
+
+uint32_t cQVWorld::TileMapChecksum()
+{
+    cQVWorld* world = GetCurrentQVWorld();
+    if (world == nullptr || world->m_TerrainMaps == nullptr)
+        return 0;
+    return TileMapChecksum(world->m_TerrainMaps->FindMap("TileMap"));
+}
+
+// ---- queries ----
+
+float cQVWorld::GetHeightAt(const tVec2& point, bool terrainOnly)
+{
+    float h = 0.0f;
+    if (cTerrainMap* heightMap = GetHeightMap())
+        h = heightMap->SampleBilinear(point.x, point.y);
+    if (!terrainOnly)
+    {
+        tVec3 hit;
+        if (IntersectVertical(tVec3(point.x, point.y, kHeightProbeTop), kHeightProbeLength, hit) && hit.z > h)
+            return hit.z;
+    }
+    return h;
+}
+
+bool cQVWorld::IntersectVertical(const tVec3& start, float length, tVec3& hit)
+{
+    tVec3 normal;
+    return m_IntersectServer != nullptr && m_IntersectServer->IntersectVertical(start, length, hit, normal);
+}
+
+float cQVWorld::GetHeightAt(const tVec3& point) const
+{
+    return const_cast<cQVWorld*>(this)->GetHeightAt(tVec2(point.x, point.y), false);
+}
+
+bool cQVWorld::IsInsideLevel(const tVec2& point) const
+{
+    return point.x > 0.0f && point.x < m_Size.x && point.y > 0.0f && point.y < m_Size.y;
+}
+
+bool cQVWorld::IsInBorder(const tVec2& point) const
+{
+    return point.x < m_BorderWidth || m_Size.x - 1.0f - point.x < m_BorderWidth || point.y < m_BorderWidth ||
+           m_Size.y - 1.0f - point.y < m_BorderWidth;
+}
+
+void cQVWorld::BuildPassability()
+{
+    if (m_PassabilityGrid != nullptr)
+    {
+        if (m_MovementManager != nullptr)
+            m_MovementManager->UnregisterGrid(m_PassabilityGrid);
+        DeleteMember(m_PassabilityGrid);
+    }
+    // Sizes from a file are clamped to what a map can hold, so the grid never asks for more.
+    const auto cells = [](float size) {
+        const float whole = std::trunc(size * 1.0f);
+        return whole > 0.0f ? int32_t(std::min(whole, float(cTerrainMap::kMaxCellsPerAxis))) : 0;
+    };
+    const int32_t w = cells(m_Size.x);
+    const int32_t h = cells(m_Size.y);
+    auto grid = std::make_unique<cPassabilityGrid>(w, h);
+    cTerrainMap* heights = m_TerrainMaps != nullptr ? m_TerrainMaps->FindMap("HeightMap") : nullptr;
+    cTerrainMap* passability = m_TerrainMaps != nullptr ? m_TerrainMaps->FindMap("Passability") : nullptr;
+    const float maxDiff = GetSettings()->GetNumber(kGameLogicDomain, "MaxHeightDiff");
+    if (heights != nullptr && passability != nullptr)
+    {
+        const auto sample = [heights](int32_t x, int32_t y) {
+            return float(heights->GetValueClamped(x, y)) * heights->GetScale() + heights->GetTranslation();
+        };
+        for (int32_t x = 0; x < w; ++x)
+            for (int32_t y = 0; y < h; ++y)
+            {
+                const float c = sample(x + 1, y + 1);
+                float d = 0.0f;
+                for (int32_t i = -1; i <= 1; ++i)
+                    for (int32_t j = -1; j <= 1; ++j)
+                        d = std::max(d, std::fabs(c - sample(x + 1 + i, y + 1 + j)));
+                const int32_t p = passability->GetValueClamped(x, y);
+                uint8_t cell = kPassable;
+                if (p == 1)
+                    cell = kPassabilityOne;
+                else if (p == 2 || d > maxDiff)
+                    cell = kBlocked;
+                grid->Set(x, y, cell);
+            }
+    }
+    const float scale = m_MovementManager != nullptr ? m_MovementManager->GetGridScale() : 1.0f;
+    const float b = scale * m_BorderWidth;
+    // A border wider than the grid blocks every cell once; the loops never run past it.
+    const int32_t limit = std::max(w, h);
+    for (int32_t i = 0; float(i) < b && i < limit; ++i)
+        for (int32_t y = 0; y < h; ++y)
+        {
+            grid->Set(i, y, kBlocked);
+            grid->Set(w - 1 - i, y, kBlocked);
+        }
+    for (int32_t i = 0; float(i) < b && i < limit; ++i)
+        for (int32_t x = 0; x < w; ++x)
+        {
+            grid->Set(x, i, kBlocked);
+            grid->Set(x, h - 1 - i, kBlocked);
+        }
+    grid->Finish();
+    m_PassabilityGrid = grid.release();
+    if (m_MovementManager != nullptr)
+        m_MovementManager->RegisterGrid(m_PassabilityGrid);
+}
+
+float cQVWorld::GetCompassAngle()
+{
+    cEntity* compass = GetRegistry() != nullptr ? GetRegistry()->FindByStringID("Compass") : nullptr;
+    if (compass == nullptr || !compass->GetModel())
+        return 0.0f;
+    const tMatrix4& matrix = compass->GetWorldMatrix();
+    // The facing direction is the model's Y axis; the heading is its angle from the x axis.
+    const float fx = matrix.m[4];
+    const float fy = matrix.m[5];
+    if (fx == 0.0f && fy == 0.0f)
+        return 0.0f;
+    return std::atan2(fy, fx);
+}
+
+void cQVWorld::SetShadowsEnabled(bool on)
+{
+    m_ShadowsEnabled = on;
+    cSettings* settings = GetSettings();
+    const bool setting = settings->FindSetting("Stub/GFX", "EnableShadow") != nullptr &&
+                         settings->GetNumber("Stub/GFX", "EnableShadow") != 0.0f;
+    cTRender* renderer = g_Engine != nullptr ? g_Engine->GetRenderer() : nullptr;
+    const bool supported = renderer != nullptr && (renderer->m_Capabilities & kRenderCanShadow) != 0;
+    m_ShadowsDrawn = on && setting && supported;
+    if (renderer != nullptr)
+    {
+        if (m_ShadowsDrawn)
+            renderer->m_RenderFlags |= kRenderShadowsInEffect;
+        else
+            renderer->m_RenderFlags &= ~kRenderShadowsInEffect;
+    }
+}
+
+void cQVWorld::SetGlobalFOWMultiplier(float multiplier)
+{
+    if (multiplier == m_GlobalFOWMultiplier)
+        return;
+    m_GlobalFOWMultiplier = multiplier;
+    if (m_SightServer == nullptr)
+        return;
+    tPtrArray<cSightActor*> actors{1};
+    GetActors(actors);
+    for (cSightActor* actor : actors)
+        m_SightServer->AddMoved(*actor);
+}
+
+bool cQVWorld::IsHumanTeam(int32_t team) const
+{
+    cQVGame* game = cQVGame::FindInstance();
+    if (game != nullptr && game->IsMultiplayer())
+        return true;
+    return team == m_PlayerTeam;
+}
+
+cAIPlayer* cQVWorld::FindAIOfTeam(int32_t team)
+{
+    for (cAIPlayer* ai : m_AIs)
+        if (ai->Team == team)
+            return ai;
+    return nullptr;
+}
+
+void cQVWorld::AddPendingRelease(cEntity* entity)
+{
+    if (entity != nullptr)
+        m_PendingReleases.Add(tObjectRef<cEntity>(entity));
+}
+
+void cQVWorld::UpdateGameLogic(float dt)
+{
+    m_ElapsedTime += dt;
+    // The list is taken first: a release may hand over more entities for the next tick.
+    tObjectRefArray<cEntity> pending = m_PendingReleases;
+    m_PendingReleases.SetCount(0);
+    for (const tObjectRef<cEntity>& reference : pending)
+    {
+        cEntity* entity = reference.Get();
+        if (entity == nullptr || GetRegistry() == nullptr || !GetRegistry()->Contains(entity))
+            continue;
+        entity->Deactivate();
+        entity->Release();
+    }
+}
+
+bool cQVWorld::IsGroupAlive(const cString& groupName)
+{
+    cSelectorItem* group = cObjectGroups::GetInstance()->FindGroup(groupName);
+    if (group == nullptr)
+        return false;
+    // Until damageable entities come, a live member entity counts as alive.
+    const cClassObjectSet& members = group->GetMembers();
+    for (tClassSetIterator<cEntity> it(members, cEntity::GetClassDescriptor()); cEntity* entity = it.Next();)
+        if (entity->IsActive())
+            return true;
+    return false;
+}
+
+void cQVWorld::ToggleFrameCapture()
+{
+    cScheduler* scheduler = GetTimeManager();
+    if (m_FrameCapture.Active)
+    {
+        scheduler->RemoveTimer(this, &cQVWorld::CaptureFrame);
+        scheduler->SetFixedRate(0.0f);
+        ++m_FrameCapture.Sequence;
+    }
+    else
+    {
+        scheduler->SetFixedRate(kCaptureRate);
+        scheduler->AddTimer(kAnimLogicDomain, kCaptureRate, kTimerPerFrame, this, &cQVWorld::CaptureFrame);
+        m_FrameCapture.Frame = 0;
+    }
+    m_FrameCapture.Active = !m_FrameCapture.Active;
+}
+
+// ---- level files ----
+
+void cQVWorld::SaveLevel(const cString& path)
+{
+    cWorld::SaveLevel(path);
+    m_LevelPath = path;
+    if (m_TerrainMaps != nullptr)
+        WriteLevelMapFile(GetLevelMapFileName(path), *m_TerrainMaps, m_Alliances);
+    WriteInputRecord();
+    WriteResourceList(path);
+    m_LevelPath = cString();
+}
+
+void cQVWorld::WriteInputRecord()
+{
+    const tArray<uint32_t>& record = GetInputRecord();
+    if (record.GetCount() == 0)
+        return;
+    WriteInputRecordFile(ChangeExtension(m_LevelPath, "inp"), record);
+}
+
+void cQVWorld::ResizeLevel(float sizeX, float sizeY, float offsetX, float offsetY)
+{
+    DeleteMember(m_FOWManager);
+    m_MapsCreated = false;
+    if (m_Terrain != nullptr)
+        m_Terrain->DropVisualization();
+    DeleteMember(m_Terrain);
+    DeleteMember(m_IntersectServer);
+    if (m_MovementManager != nullptr)
+        m_MovementManager->BeginGridUpdate();
+    if (m_PassabilityGrid != nullptr && m_MovementManager != nullptr)
+        m_MovementManager->UnregisterGrid(m_PassabilityGrid);
+    DeleteMember(m_PassabilityGrid);
+    DeleteMember(m_MovementManager);
+    if (m_TerrainMaps != nullptr)
+        m_TerrainMaps->ResizeAll(sizeX, sizeY, offsetX, offsetY);
+    m_Size = tVec2(sizeX, sizeY);
+    cWorldServices* services = GetWorldServices();
+    m_MovementManager = services->CreateMovementService(m_Size, kMoverSizes);
+    m_IntersectServer = new cIntersectServer();
+    m_IntersectServer->SetSectorGrid(GetSectorGrid(kIntersectGrid));
+    if (m_VisualsEnabled)
+    {
+        m_Terrain = services->CreateTerrainPresentation();
+        m_Terrain->MakeVisualization(*this, cString());
+    }
+    m_HeightMap = m_TerrainMaps != nullptr ? m_TerrainMaps->FindMap("HeightMap") : nullptr;
+    m_StaticFOWMap = m_TerrainMaps != nullptr ? m_TerrainMaps->FindMap("StaticFOWMap") : nullptr;
+    m_FOWMap = m_TerrainMaps != nullptr ? m_TerrainMaps->FindMap("FOWMap") : nullptr;
+    m_MapsCreated = true;
+    m_FOWManager = services->CreateLevelService("FOWManager");
+    SetShadowsEnabled(m_ShadowsEnabled);
+    for (const tObjectRef<cEntity>& reference : LevelEntities(*this))
+        if (cEntity* entity = reference.Get())
+        {
+            const tVec3 position = entity->GetPos();
+            const tVec2 moved(position.x + offsetX, position.y + offsetY);
+            entity->SetPos(tVec3(moved.x, moved.y, GetHeightAt(moved, false)));
+        }
+    m_MovementManager->BeginGridUpdate();
+    m_MovementManager->EndGridUpdate();
+    BuildBoundingModel();
+}
+
+// ---- lighting and camera ----
+
+void cQVWorld::ApplyLights()
+{
+    m_AmbientLight->m_LightType = kAmbientLightType;
+    m_AmbientLight->m_LightMode = 0;
+    m_AmbientLight->m_Color = m_AmbientColor;
+    m_AmbientLight->m_Intensity = m_AmbientIntensity;
+    m_SunLight->m_LightType = kSunLightType;
+    m_SunLight->m_LightMode = 0;
+    m_SunLight->m_Color = m_DirLightColor;
+    m_SunLight->m_Intensity = m_DirLightIntensity;
+    // The sun's projection: near, far, width (the fourth value stays 0).
+    m_SunLight->m_RangeInner = 1.0f;
+    m_SunLight->m_RangeOuter = 15.0f;
+    m_SunLight->m_LightValue = -40.0f;
+    const tVec3 d = Normalised(m_DirLightDirection);
+    const tVec3 x = Normalised(tVec3(d.y, -d.x, 0.0f));
+    const tVec3 y = Normalised(Cross(x, d));
+    tMatrix4& m = m_SunLight->GetLocalMatrixForWriting();
+    m.Set(x.x, x.y, x.z, 0.0f, y.x, y.y, y.z, 0.0f, d.x, d.y, d.z, 0.0f, 128.0f - 20.0f * d.x, 128.0f - 20.0f * d.y,
+          -20.0f * d.z, 1.0f);
+    m_SunLight->InvalidateTransforms();
+}
+
+void cQVWorld::FitShadowLight()
+{
+    cCameraController* controller = GetCameraCtrl();
+    if (controller == nullptr)
+        return;
+    tVec3 eye;
+    if (cTextView* view = GetMainView())
+        if (tRefPtr<cTCamera> camera = view->GetCamera())
+        {
+            const tMatrix4& world = camera->GetWorldMatrix();
+            eye = tVec3(world.m[12], world.m[13], world.m[14]);
+        }
+    const tVec3 focus = controller->GetActualState().m_cTarget;
+    const tVec3 offset(eye.x - focus.x, eye.y - focus.y, eye.z - focus.z);
+    const float dist = std::sqrt(offset.x * offset.x + offset.y * offset.y + offset.z * offset.z);
+    const tVec3 d = Normalised(m_DirLightDirection);
+    tMatrix4& local = m_SunLight->GetLocalMatrixForWriting();
+    local.m[12] = focus.x - d.x * dist;
+    local.m[13] = focus.y - d.y * dist;
+    local.m[14] = focus.z - d.z * dist;
+    tMatrix4 inverse = local;
+    inverse.InvertAffine();
+    float minZ = 0.0f;
+    float maxZ = 0.0f;
+    float maxR = 0.0f;
+    const float corners[4][2] = {{0.0f, 0.0f}, {0.0f, 1.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}};
+    for (int32_t i = 0; i < 4; ++i)
+    {
+        tVec3 ground(-1.0f, -1.0f, -1.0f);
+        if (m_MapsCreated && GetMainView() != nullptr && GetMainView()->GetCamera())
+        {
+            const tVec2 ndc(corners[i][0] * 2.0f - 1.0f, 1.0f - corners[i][1] * 2.0f);
+            // The in-game pointer's screen-to-ground query comes with the interface; until then the view's
+            // pick ray meets the plane of the ground under the focus.
+            const tVec3 ray = GetMainView()->GetPickRay(corners[i][0], 1.0f - corners[i][1]);
+            if (ray.z < 0.0f)
+            {
+                const float t = (focus.z - eye.z) / ray.z;
+                ground = tVec3(eye.x + ray.x * t, eye.y + ray.y * t, focus.z);
+                ground.z = GetHeightAt(tVec2(ground.x, ground.y), true);
+            }
+            (void)ndc;
+        }
+        const tVec3 p = inverse.TransformPoint(ground);
+        minZ = i == 0 ? p.z : std::min(minZ, p.z);
+        maxZ = i == 0 ? p.z : std::max(maxZ, p.z);
+        maxR = std::max(maxR, p.x * p.x + p.y * p.y);
+    }
+    m_SunLight->m_RangeInner = minZ - 20.0f;
+    m_SunLight->m_RangeOuter = 2.0f * (maxZ + 1.0f);
+    m_SunLight->m_LightValue = -2.0f * std::sqrt(maxR);
+    m_SunLight->InvalidateTransforms();
+}
+
+void cQVWorld::UpdateShadowMapTexture()
+{
+    if (!m_ShadowMapTexture.IsEmpty() && !m_ShadowMapTextureObject)
+    {
+        m_ShadowMapTextureObject = new cTTexture();
+        m_ShadowMapTextureObject->Register();
+        const int32_t dot = m_ShadowMapTexture.ReverseFind('.');
+        const cString stem = dot >= 0 ? m_ShadowMapTexture.Left(dot) : m_ShadowMapTexture;
+        m_ShadowMapTextureObject->SetName(stem + ".");
+        m_ShadowMapTextureObject->RequestLoad(cTTexture::kRequestLoadFile);
+    }
+    if (!m_ShadowMapTextureObject)
+        return;
+    tMatrix4 matrix = tMatrix4::Identity;
+    matrix.m[0] *= m_ShadowMapScale.x;
+    matrix.m[5] *= m_ShadowMapScale.y;
+    matrix.m[10] *= m_ShadowMapScale.z;
+    const float t = GetTimeManager()->GetTime(kGameLogicDomain);
+    matrix.m[12] = std::fmod(t * m_ShadowMapSpeed.x, 1.0f);
+    matrix.m[13] = std::fmod(t * m_ShadowMapSpeed.y, 1.0f);
+    matrix.m[14] = std::fmod(t * m_ShadowMapSpeed.z, 1.0f);
+    m_ShadowMapTransform = matrix;
+    if (g_Engine != nullptr && g_Engine->GetRenderer() != nullptr)
+        g_Engine->GetRenderer()->SetOverlayTexture(m_ShadowMapTextureObject, matrix);
+}
+
+void cQVWorld::ApplyStartCamera()
+{
+    cString name;
+    name.Format("Camera%d", m_PlayerTeam);
+    cEntity* entry = GetRegistry() != nullptr ? GetRegistry()->FindByStringID(name) : nullptr;
+    cCameraController* controller = GetCameraCtrl();
+    if (entry == nullptr || controller == nullptr || !entry->GetModel())
+        return;
+    const tMatrix4& world = entry->GetWorldMatrix();
+    const tVec3 pos(world.m[12], world.m[13], world.m[14]);
+    const float h = pos.z;
+    const tVec3 forward(world.m[4], world.m[5], world.m[6]);
+    const tVec3 eye(pos.x, pos.y, h);
+    const tVec3 target(pos.x + forward.x * h, pos.y + forward.y * h, 0.0f);
+    const tVec3 v(target.x - eye.x, target.y - eye.y, target.z - eye.z);
+    const float horizontal = std::sqrt(v.x * v.x + v.y * v.y);
+    const float heading = horizontal == 0.0f ? 0.0f : std::atan2(v.y, v.x);
+    for (cCameraState* state : {&controller->GetActualState(), &controller->GetTargetState()})
+    {
+        state->m_cTarget = target;
+        state->m_nDistance = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+        state->m_nRotate = float(kPi / 2.0) - heading;
+        state->m_nPitch = std::atan2(v.z, horizontal);
+    }
+}
+
+void cQVWorld::AnimTick(float)
+{
+    Platform::Desktop& desktop = Platform::GetDesktop();
+    const Platform::UiPoint cursor = desktop.GetCursorPosition();
+    const int32_t width = desktop.GetSystemMetric(Platform::kMetricScreenWidth);
+    const int32_t height = desktop.GetSystemMetric(Platform::kMetricScreenHeight);
+    const int32_t edgeX = cursor.x <= 0 ? -1 : cursor.x >= width - 1 ? 1 : 0;
+    const int32_t edgeY = cursor.y <= 0 ? -1 : cursor.y >= height - 1 ? 1 : 0;
+    if (IInputFeed* feed = GetInputFeed())
+        feed->SetEdge(edgeX, edgeY);
+    if (cCameraController* controller = GetCameraCtrl())
+        controller->Update(GetTimeManager()->GetTime(kAnimLogicDomain));
+}
+
+void cQVWorld::CaptureFrame(float)
+{
+    cString file;
+    file.Format("Anim_%03u_%03u.bmp", m_FrameCapture.Sequence, m_FrameCapture.Frame);
+    ++m_FrameCapture.Frame;
+    cTRender* renderer = g_Engine != nullptr ? g_Engine->GetRenderer() : nullptr;
+    if (FileExists(file))
+        RemoveFile(file);
+    if (renderer != nullptr)
+        renderer->SaveScreenshot(file);
+    // A full disk, a folder that cannot be written or no renderer ends the run: the frames would be lost.
+    if (!FileExists(file))
+    {
+        cString line;
+        line.Format("cQVWorld: the frame capture stops: %s could not be written\n", file.GetText());
+        Platform::DebugOutput(line.GetText());
+        ToggleFrameCapture();
+    }
+}
+
+void cQVWorld::CreateCameraModifiers()
+{
+    cCameraController* controller = GetCameraCtrl();
+    if (controller == nullptr)
+        return;
+    const auto enter = [controller](const char* name, cCameraModifier* modifier) {
+        modifier->SetActive(true);
+        controller->AddModifier(name, modifier);
+    };
+    enter("CameraKeyframer", new cCameraKeyframer());
+    auto* zoom = new cZoomCamera();
+    zoom->m_Speed = 0.1f;
+    enter("Zoom", zoom);
+    auto* roll = new cRollCamera();
+    roll->m_Sensitivity = float(kPi / 180.0);
+    roll->m_MinPitch = float(kPi * -0.4944444);
+    roll->m_MaxPitch = float(kPi / 2.0 - kPi / 180.0);
+    enter("Roll", roll);
+    auto* scroll = new cScrollCamera();
+    scroll->m_Speed = 1.0f;
+    enter("Scroll", scroll);
+    enter("KBScroll", new cKBScrollModifier());
+    enter("PitchBlock", new cPitchBlockModifier());
+    enter("ScrollBlock", new cPassCameraModifier());
+    enter("ZoomBlock", new cPassCameraModifier());
+    enter("LandscapeFollowing", new cLandscapeFollowingModifier(this));
+    enter("Script", new cScriptCameraModifier());
+    enter("ShakeCamera", new cShakeCamera());
+}
+
+// ---- life cycle ----
+
+void cQVWorld::NewLevel()
+{
+    StartLevel();
+}
+
+void cQVWorld::LoadLevel(const cString& path)
+{
+    GetWorldServices()->ResetInterfaceForLevel();
+    m_LevelPath = path;
+    cObjectGroups::GetInstance()->Clear(kEntitiesGroup);
+    try
+    {
+        cWorld::LoadLevel(path);
+    }
+    catch (...)
+    {
+        m_LevelPath = cString();
+        throw;
+    }
+    PostWorldMessage(this, kWorldMsg7, true);
+    BuildPassability();
+    // The level script is the first entity named as the level's script.
+    m_LevelScriptEntity = nullptr;
+    const cString inputRecord = ChangeExtension(path, "inp");
+    if (FileExists(inputRecord))
+    {
+        try
+        {
+            ReadInputRecordFile(inputRecord, GetInputRecord());
+        }
+        catch (cFileException* error)
+        {
+            // The record is a debugging aid: a damaged one is reported and the level plays without it.
+            const cString text = error->GetText() + "\n";
+            Platform::DebugOutput(text.GetText());
+            delete error;
+        }
+    }
+    cQVGame* game = cQVGame::GetInstance();
+    if (game->GetGameMode() == nullptr)
+        game->SetGameMode(new cGameMode(false, true));
+    PostWorldMessage(this, kQVWorldMsgLevelLoaded, false);
+    for (const char* screen : {"InGameUI", "InGameUI2", "ShortCuts", "MiniMap"})
+        if (cScreen* found = GetInterfaceRoot()->FindScreen(screen))
+            found->SetInputDisabled(false);
+    m_LevelPath = cString();
+    if (!game->IsMultiplayer())
+        for (int32_t team = 0; team < tAllianceTable::kTeamCount; ++team)
+        {
+            if (team == m_PlayerTeam)
+                continue;
+            cAIPlayer* ai = FindAIOfTeam(team);
+            if (ai == nullptr)
+            {
+                ai = GetWorldServices()->CreateAIPlayer(team);
+                m_AIs.Add(ai);
+            }
+            ai->Start();
+        }
+    StartLevel();
+}
+
+void cQVWorld::PresentTerrain()
+{
+    cWorldServices* services = GetWorldServices();
+    cQVGame* game = cQVGame::GetInstance();
+    cString level = GetLevelFileName();
+    level = RemoveExtension(level);
+    const cString cacheFile = level + ".opt";
+    const cString colourFile = level + "_vc.tga";
+    if (m_Terrain == nullptr)
+        m_Terrain = services->CreateTerrainPresentation();
+    if (game->GetUseOptimized() && !level.IsEmpty())
+    {
+        bool valid = false;
+        if (FileExists(cacheFile))
+        {
+            try
+            {
+                cFile file(cacheFile, cFile::kAccessRead);
+                uint8_t header[5] = {};
+                valid = file.Read(header, 5) == 5 && header[0] >= kTerrainCacheVersion &&
+                        (uint32_t(header[1]) | uint32_t(header[2]) << 8 | uint32_t(header[3]) << 16 |
+                         uint32_t(header[4]) << 24) == TileMapChecksum(m_TerrainMaps != nullptr
+                                                                           ? m_TerrainMaps->FindMap("TileMap")
+                                                                           : nullptr);
+            }
+            catch (cFileException* error)
+            {
+                delete error;
+                valid = false;
+            }
+            if (!valid && m_Terrain->HasCache())
+                m_Terrain->DropCache();
+            // A cache that cannot be read is made again from the maps.
+            if (valid && !m_Terrain->ReadCache(cacheFile))
+                valid = false;
+        }
+        if (!valid || !m_Terrain->HasCache())
+        {
+            m_Terrain->MakeVisualization(*this, colourFile);
+            m_Terrain->WriteCache(cacheFile, TileMapChecksum(m_TerrainMaps != nullptr ? m_TerrainMaps->FindMap("TileMap")
+                                                                                       : nullptr));
+        }
+        if (m_Terrain->HasCache())
+        {
+            m_Terrain->DropVisualization();
+            m_Terrain->ActivateCache();
+            return;
+        }
+    }
+    m_Terrain->MakeVisualization(*this, colourFile);
+}
+
+void cQVWorld::StartLevel()
+{
+    if (m_MovementManager != nullptr)
+        m_MovementManager->BeginGridUpdate();
+    m_VisualsEnabled = true;
+    if (m_Size.x > 0.0f && m_Size.y > 0.0f)
+        PresentTerrain();
+    ApplyLights();
+    CreateCameraModifiers();
+    if (m_MovementManager != nullptr)
+        m_MovementManager->EndGridUpdate();
+    RunEntityConsistencyPasses();
+    ApplyStartCamera();
+    PostWorldMessage(this, kQVWorldMsgLevelStarted, false);
+}
+
+void cQVWorld::RunEntityConsistencyPasses()
+{
+    // The soldiers, vehicles and actors these passes mend come with the game's entities.
+    LogWorldSeam("ConsistencyPasses");
+}
+
+void cQVWorld::EndLevel()
+{
+    GetWorldServices()->ClearSelection();
+    if (m_Water)
+        m_Water->Start();
+    if (m_RangeManager != nullptr)
+    {
+        m_RangeManager->ClearMarkers();
+        DestroyMapLayers();
+    }
+}
+
+void cQVWorld::DestroyContents()
+{
+    GetTimeManager()->RemoveTimers(this);
+    cWorld::DestroyContents();
+    EndLevel();
+}
+
+void cQVWorld::SetShortInfo(cString text)
+{
+    m_ShortInfo = text;
+    ::SetWidgetText("InGameUI2", "ShortInfo", text);
+}
+
+void cQVWorld::SetWidgetText(const char* widget, const cString& text) { ::SetWidgetText("MainViewport", widget, text); }
+
+// ---- frame update ----
+
+void cQVWorld::Update()
+{
+    if (g_Engine != nullptr)
+        g_Engine->m_AnimationDistance = 30.0f;
+    if (m_Weather != nullptr)
+        m_Weather->Update();
+    if (m_Water)
+    {
+        m_DirLightDirection = Normalised(m_DirLightDirection);
+        float brightness = m_DirLightDirection.z * -1.0f * m_DirLightIntensity;
+        brightness = brightness <= 0.0f ? 0.0f : brightness >= 1.0f ? 1.0f : brightness;
+        const uint32_t b = uint32_t(brightness * 255.0f);
+        m_Water->SetColour(0xFF000000u | (b << 16) | (b << 8) | b);
+        m_Water->Update();
+    }
+    if (m_WheelTrackManager)
+        m_WheelTrackManager->Update();
+    if (m_GadgetManager != nullptr)
+        m_GadgetManager->Update();
+    FitShadowLight();
+    UpdateShadowMapTexture();
+    LogWorldSeam("ShadowLight");
+    cQVGame* game = cQVGame::GetInstance();
+    if (game->GetInterfaceVisible() && game->GetShowDebugInfo())
+    {
+        static const cString stamp = cString("Compiled at: ") + __DATE__ + " " + __TIME__;
+        cString line;
+        const float rate = GetApplication() != nullptr ? GetApplication()->GetFrameRate() : 0.0f;
+        line.Format("#d#FPS: %.2f, %s, NUMOBJECTS: %d, DIFFICULTY: %d", double(rate), stamp.GetText(),
+                    GetWorldServices()->GetDrawnObjectCount(), game->GetDifficulty());
+        SetWidgetText("Text", line);
+    }
+    else
+        SetWidgetText("Text", cString());
+    LogWorldSeam("DebugLine");
+    m_AmbientLight->Render(0);
+    m_SunLight->Render(0);
+    LogWorldSeam("Lights");
+    if (GetRegistry() != nullptr)
+    {
+        cClassObjectSet& all = GetRegistry()->GetAll();
+        for (tClassSetIterator<cEntity> it(all, all.GetRootClass()); cEntity* entity = it.Next();)
+            if (!entity->GetModel() || (entity->GetModel()->GetVisibilityValue() & 1u) != 0)
+                GetWorldServices()->UpdateEntityOverlay(*entity);
+    }
+    for (const char* marker : {"RangeSight", "RangePrimary", "RangeSecondary", "IconMove", "IconAttack",
+                               "IconAirStrike", "IconRecon", "IconArtillery"})
+        GetWorldServices()->UpdateMarker(marker);
+    if (m_RangeManager != nullptr)
+        m_RangeManager->Update();
+    GetWorldServices()->UpdateEffects(GetTimeManager()->GetTime(kAnimLogicDomain));
+    GetWorldServices()->DrawEffects();
+    auto* recorder = GetCameraCtrl() != nullptr
+                         ? dynamic_cast<cCameraKeyframer*>(GetCameraCtrl()->FindNamed("CameraKeyframer"))
+                         : nullptr;
+    if (recorder != nullptr && recorder->GetRecording())
+    {
+        cString text;
+        text.Format("%.2f", double(GetTimeManager()->GetTime(kGameLogicDomain) - recorder->GetStartTime()));
+        ShowWidget("MainViewport", "TimerCounter", true);
+        SetWidgetText("TimerCounter", text);
+    }
+    else
+        ShowWidget("MainViewport", "TimerCounter", false);
+    LogWorldSeam("RecordingTimer");
+}
+
+// ---- checksum and the worlds' seams ----
+
+uint32_t cQVWorld::ComputeChecksum()
+{
+    uint32_t hash = 2166136261u;
+    {
+        cInfFile written;
+        cInfArchive archive;
+        cInfArchiveContext context{&archive, &written.GetRoot(), cInfArchiveContext::kWriting};
+        archive.WriteNamed(context, this, "World");
+        const cString text = written.WriteText();
+        hash = HashBytes(hash, text.GetText(), size_t(text.GetLength()));
+    }
+    if (m_TerrainMaps != nullptr)
+        for (int32_t i = 0; i < m_TerrainMaps->GetMapCount(); ++i)
+        {
+            const cTerrainMap* map = m_TerrainMaps->GetMap(i);
+            hash = HashBytes(hash, map->GetName().GetText(), size_t(map->GetName().GetLength()));
+            hash = HashBytes(hash, map->GetCells(),
+                             size_t(map->GetWidth()) * size_t(map->GetHeight()) * size_t(map->GetCellSize()));
+        }
+    hash = HashBytes(hash, m_Alliances.Relations, sizeof(m_Alliances.Relations));
+    for (const tObjectRef<cEntity>& reference : LevelEntities(*this))
+        if (cEntity* entity = reference.Get())
+        {
+            const cString& name = entity->GetEntityBaseName();
+            hash = HashBytes(hash, name.GetText(), size_t(name.GetLength()));
+            const tVec3 position = entity->GetPos();
+            const float values[3] = {position.x, position.y, position.z};
+            hash = HashBytes(hash, values, sizeof(values));
+        }
+    return hash;
+}
+
+cTerrainMap* cQVWorld::FindMap(const cString& name) const
+{
+    return m_MapsCreated && m_TerrainMaps != nullptr ? m_TerrainMaps->FindMap(name) : nullptr;
+}
+
+float cQVWorld::GetGameLogicTime() const { return GetTimeManager()->GetTime(kGameLogicDomain); }
+float cQVWorld::GetAnimLogicTime() const { return GetTimeManager()->GetTime(kAnimLogicDomain); }
+
+bool cQVWorld::IsEmperorMode()
+{
+    cQVGame* game = cQVGame::FindInstance();
+    return game != nullptr && game->GetEmperorMode();
+}
+
+void cQVWorld::GetActors(tPtrArray<cSightActor*>& out)
+{
+    // The actors come with the game's entities.
+    out.SetCount(0);
+}
+
+void cQVWorld::PostVisibilityChange(cSightActor&) {}

@@ -7,10 +7,53 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "Libs/Engine/World.h"
+#include "Libs/Objects/ObjectRefArray.h"
+#include "Libs/Runtime/Array.h"
 #include "Libs/Runtime/String.h"
 #include "Libs/Runtime/Vector.h"
+#include "Libs/Scene/TGroup.h"
+#include "Libs/Scene/TLight.h"
+#include "Source/Game/Terrain/EnvironmentWorld.h"
+#include "Source/Game/Terrain/LevelMapFile.h"
+#include "Source/Game/Terrain/Sight.h"
+#include "Source/Game/Terrain/Water.h"
+#include "Source/Game/Terrain/WheelTrackManager.h"
+#include "Source/Game/World/WorldCamera.h"
+
+class cAIPlayer;
+class cEntity;
+class cIntersectServer;
+class cLevelService;
+class cMovementService;
+class cPassabilityGrid;
+class cSightServer;
+class cTerrainMap;
+class cTerrainMapTable;
+class cTerrainPresentation;
+class cWater;
+class cWeather;
+class cWheelTrackManager;
+
+// Passability cell values.
+inline constexpr uint8_t kPassable = 0x00;
+inline constexpr uint8_t kBlocked = 0x40;
+inline constexpr uint8_t kPassabilityOne = 0xC0;
+// The terrain cache's first version that carries the tile checksum.
+inline constexpr uint8_t kTerrainCacheVersion = 6;
+// Light types of the two lights.
+inline constexpr int32_t kAmbientLightType = 4;
+inline constexpr int32_t kSunLightType = 5;
+
+// The per-frame capture of the screen to image files.
+struct tFrameCapture
+{
+    bool Active = false;
+    uint32_t Sequence = 0;
+    uint32_t Frame = 0;
+};
 
 // The world's own messages (with its class id).
 enum eQVWorldMessage : int32_t
@@ -28,7 +71,7 @@ enum eQVWorldMessage : int32_t
 inline constexpr const char* kQVWorldMessageTypesText =
     "#3;3 - Group Died|#4;4 - MessagePanel: OK Pressed|#5;5 - MessagePanel: Speech Finished|";
 
-class cQVWorld : public cWorld
+class cQVWorld : public cWorld, public cEnvironmentWorld, public cSightWorld
 {
 public:
     QV_DECLARE_DESCRIPTOR(cQVWorld)
@@ -36,30 +79,162 @@ public:
     cQVWorld();
     ~cQVWorld() override;
 
+    // The game's current world when it is a cQVWorld.
+    static cQVWorld* GetCurrentQVWorld();
+
+    // Map layers. SetSize rebuilds them for a new size and reads the level's map-layer file when a level
+    // is being loaded; the file is read into fresh maps first, so a damaged one leaves the maps as they were.
+    void CreateMapLayers();
+    void DestroyMapLayers();
+    void CreateDefaultMapLayers();
+    void BuildBoundingModel();
+    uint32_t GetTerrainType(int32_t x, int32_t y);
+    // Of the "TileMap" of the game's current world (0 without one).
+    static uint32_t TileMapChecksum();
+    static uint32_t TileMapChecksum(const cTerrainMap* tileMap);
+
+    // Queries.
+    float GetHeightAt(const tVec2& point, bool terrainOnly);
+    // The first hit of the collision geometry on the vertical segment from start down by length.
+    virtual bool IntersectVertical(const tVec3& start, float length, tVec3& hit);
+    bool IsInsideLevel(const tVec2& point) const;
+    bool IsInBorder(const tVec2& point) const;
+    void BuildPassability();
+    float GetCompassAngle();
+    virtual void SetShadowsEnabled(bool on);
+    bool IsHumanTeam(int32_t team) const;
+    virtual cAIPlayer* FindAIOfTeam(int32_t team);
+    void AddPendingRelease(cEntity* entity);
+    void UpdateGameLogic(float dt);
+    bool IsGroupAlive(const cString& groupName);
+    void ToggleFrameCapture();
+
+    // Level files: the level with its ".maps", ".inp" and ".res" companions.
+    void SaveLevel(const cString& path) override;
+    void WriteInputRecord();
+    void ResizeLevel(float sizeX, float sizeY, float offsetX, float offsetY);
+
+    // Lighting and camera.
+    void ApplyLights();
+    void FitShadowLight();
+    void UpdateShadowMapTexture();
+    void ApplyStartCamera();
+    void AnimTick(float elapsed);
+    void CaptureFrame(float elapsed);
+    void CreateCameraModifiers();
+
+    // Life cycle.
+    void NewLevel() override;
+    void LoadLevel(const cString& path) override;
+    virtual void StartLevel();
+    virtual void EndLevel();
+    void DestroyContents() override;
+    // The frame update: everything presented rather than simulated.
+    void Update() override;
+    void UpdateFrame() { Update(); }
+
+    // A checksum over the stored world, its maps and its entities' places: equal levels give equal sums.
+    uint32_t ComputeChecksum();
+
+    // cEnvironmentWorld and cSightWorld.
+    cTerrainMap* FindMap(const cString& name) const override;
+    int32_t GetTerrainType(int32_t x, int32_t y) const override;
+    float GetHeightAt(const tVec3& point) const override;
+    tVec2 GetWorldSize() const override { return m_Size; }
+    float GetGameLogicTime() const override;
+    float GetAnimLogicTime() const override;
+    cTerrainMapTable* GetMapTable() override { return m_TerrainMaps; }
+    const cAlliance* GetAlliance() override { return &m_Alliance; }
+    int32_t GetPlayerTeam() override { return m_PlayerTeam; }
+    float GetGlobalFOWMultiplier() override { return m_GlobalFOWMultiplier; }
+    float GetHeightModifierLimit() override { return m_GlobalFOWHeightModifierLimit; }
+    bool IsEmperorMode() override;
+    void GetActors(tPtrArray<cSightActor*>& out) override;
+    void PostVisibilityChange(cSightActor& actor) override;
+    cIntersectServer* GetIntersectServer() override { return m_IntersectServer; }
+    float GetHeightAt(float x, float y, bool terrainOnly) override { return GetHeightAt(tVec2(x, y), terrainOnly); }
+
+    cTerrainMapTable* GetTerrainMaps() const { return m_TerrainMaps; }
+    cTerrainMap* GetHeightMap() const { return m_MapsCreated ? m_HeightMap : nullptr; }
+    cMovementService* GetMovementManager() const { return m_MovementManager; }
+    cPassabilityGrid* GetPassabilityGrid() const { return m_PassabilityGrid; }
+    cWater* GetWater() const { return m_Water.get(); }
+    cWeather* GetWeather() const { return m_Weather; }
+    cWheelTrackManager* GetWheelTrackManager() const { return m_WheelTrackManager.get(); }
+    cSightServer* GetSightServer() const { return m_SightServer; }
+    cLevelService* GetRangeManager() const { return m_RangeManager; }
+    cLevelService* GetGadgetManager() const { return m_GadgetManager; }
+    cTerrainPresentation* GetTerrainPresentation() const { return m_Terrain; }
+    const tAllianceTable& GetAlliances() const { return m_Alliances; }
+    tAllianceTable& GetAlliancesForEdit() { return m_Alliances; }
+    const tRefPtr<cTGroup>& GetBoundingModel() const { return m_BoundingModel; }
+    const tRefPtr<cTLight>& GetAmbientLight() const { return m_AmbientLight; }
+    const tRefPtr<cTLight>& GetSunLight() const { return m_SunLight; }
+    const tPtrArray<cAIPlayer*>& GetAIs() const { return m_AIs; }
+    cTimedTarget& GetAlertTarget() { return m_AlertTarget; }
+    tFrameCapture& GetFrameCapture() { return m_FrameCapture; }
+    const cString& GetLevelPath() const { return m_LevelPath; }
+    void SetLevelPath(const cString& path) { m_LevelPath = path; }
+    bool GetMapsCreated() const { return m_MapsCreated; }
+    bool GetVisualsEnabled() const { return m_VisualsEnabled; }
+    bool GetShadowsEnabled() const { return m_ShadowsEnabled; }
+    bool AreShadowsDrawn() const { return m_ShadowsDrawn; }
+    cEntity* GetLevelScriptEntity() const { return m_LevelScriptEntity.Get(); }
+
     // The base world's contents, then the settings of the game's tuning values (copied where the world keeps
     // them), then the game speed back to 1.
     virtual void Initialise();
     // The base's preloading, then the sounds of the list's "Sounds" section.
     void LoadResources(const cString& levelFileName) override;
 
-    // Stores the size; the map layers follow it once they exist.
-    virtual void SetSize(tVec2 size) { m_Size = size; }
+    // A new size rebuilds the map layers (and reads the level's map-layer file while a level loads).
+    virtual void SetSize(tVec2 size);
     virtual void SetPlayerTeam(int32_t team) { m_PlayerTeam = team; }
     virtual void SetShortMissionDescription(cString text) { m_ShortMissionDescription = text; }
     virtual void SetLongMissionDescription(cString text) { m_LongMissionDescription = text; }
-    virtual void SetAmbientColor(uint32_t color) { m_AmbientColor = color; }
-    virtual void SetAmbientIntensity(float intensity) { m_AmbientIntensity = intensity; }
-    virtual void SetDirLightColor(uint32_t color) { m_DirLightColor = color; }
-    virtual void SetDirLightDirection(tVec3 direction) { m_DirLightDirection = direction; }
-    virtual void SetDirLightIntensity(float intensity) { m_DirLightIntensity = intensity; }
-    virtual void SetGlobalFOWMultiplier(float multiplier) { m_GlobalFOWMultiplier = multiplier; }
+    virtual void SetAmbientColor(uint32_t color)
+    {
+        m_AmbientColor = color;
+        if (m_VisualsEnabled)
+            ApplyLights();
+    }
+    virtual void SetAmbientIntensity(float intensity)
+    {
+        m_AmbientIntensity = intensity;
+        if (m_VisualsEnabled)
+            ApplyLights();
+    }
+    virtual void SetDirLightColor(uint32_t color)
+    {
+        m_DirLightColor = color;
+        if (m_VisualsEnabled)
+            ApplyLights();
+    }
+    virtual void SetDirLightDirection(tVec3 direction)
+    {
+        m_DirLightDirection = direction;
+        if (m_VisualsEnabled)
+            ApplyLights();
+    }
+    virtual void SetDirLightIntensity(float intensity)
+    {
+        m_DirLightIntensity = intensity;
+        if (m_VisualsEnabled)
+            ApplyLights();
+    }
+    // A change queues every actor for one detection update; an equal value changes nothing.
+    virtual void SetGlobalFOWMultiplier(float multiplier);
     virtual void SetGlobalFOWHeightModifierLimit(float limit) { m_GlobalFOWHeightModifierLimit = limit; }
     virtual void SetBorderWidth(float width)
     {
         if (width != m_BorderWidth)
             m_BorderWidth = width;
     }
-    virtual void SetShadowMapTexture(cString name) { m_ShadowMapTexture = name; }
+    virtual void SetShadowMapTexture(cString name)
+    {
+        m_ShadowMapTexture = name;
+        m_ShadowMapTextureObject = nullptr;
+    }
     virtual void SetShadowMapScale(tVec3 scale) { m_ShadowMapScale = scale; }
     virtual void SetShadowMapSpeed(tVec3 speed) { m_ShadowMapSpeed = speed; }
     virtual void SetSunActiveInEditor(bool active) { m_SunActiveInEditor = active; }
@@ -69,7 +244,7 @@ public:
     virtual void SetElapsedTime(float seconds) { m_ElapsedTime = seconds; }
     virtual void SetAIRefreshFrequencyMultiplier(float multiplier) { m_AIRefreshFrequencyMultiplier = multiplier; }
     virtual void SetSaveCounter(int32_t count) { m_SaveCounter = count; }
-    virtual void SetShortInfo(cString text) { m_ShortInfo = text; }
+    virtual void SetShortInfo(cString text);
     virtual void SetMessagePanel(cString text) { m_MessagePanel = text; }
     virtual void SetMiniMapAxisFlip(bool on) { m_MiniMapAxisFlip = on; }
     virtual void SetMiniMapAxisNegX(bool on) { m_MiniMapAxisNegX = on; }
@@ -119,8 +294,16 @@ public:
     bool GetDefaultArmyPlaced() const { return m_DefaultArmyPlaced; }
     void SetDefaultArmyPlaced(bool placed) { m_DefaultArmyPlaced = placed; }
 
+    const tRefPtr<cTTexture>& GetShadowMapTextureObject() const { return m_ShadowMapTextureObject; }
+    const tMatrix4& GetShadowMapTransform() const { return m_ShadowMapTransform; }
+
 private:
     static void DescribeClass(cClassDescriptor& descriptor);
+    static cTerrainMapTable* MakeScratchTable(void* world);
+    void ReadMapLayerFileOfLevel();
+    void RunEntityConsistencyPasses();
+    void PresentTerrain();
+    void SetWidgetText(const char* widget, const cString& text);
 
     tVec2 m_Size{0.0f, 0.0f};
     int32_t m_PlayerTeam = 1;
@@ -134,13 +317,13 @@ private:
     float m_GlobalFOWMultiplier = 1.0f;
     float m_GlobalFOWHeightModifierLimit = 10.0f;
     float m_BorderWidth = 0.0f;
-    [[maybe_unused]] bool m_ShadowsEnabled = true;
+    bool m_ShadowsEnabled = true;
     cString m_ShadowMapTexture;
     tVec3 m_ShadowMapScale{1.0f, 1.0f, 1.0f};
     tVec3 m_ShadowMapSpeed{0.1f, 0.1f, 0.1f};
     bool m_SunActiveInEditor = false;
     float m_DamageMultiplier = 1.0f;
-    [[maybe_unused]] bool m_MapsCreated = false;
+    bool m_MapsCreated = false;
     float m_BoundingModelMinZ = -20.0f;
     float m_BoundingModelMaxZ = 40.0f;
     float m_ElapsedTime = 0.0f;
@@ -161,6 +344,39 @@ private:
     bool m_MiniMapAxisNegX = false;
     bool m_MiniMapAxisNegY = false;
     float m_CountDownSecondsF = -1.0f;
-    [[maybe_unused]] bool m_VisualsEnabled = false;
+    bool m_VisualsEnabled = false;
     int32_t m_DetectionDuration = 20;
+
+    cTerrainMapTable* m_TerrainMaps = nullptr;
+    cTerrainMap* m_HeightMap = nullptr;
+    cTerrainMap* m_StaticFOWMap = nullptr;
+    cTerrainMap* m_FOWMap = nullptr;
+    cMovementService* m_MovementManager = nullptr;
+    cLevelService* m_HitManager = nullptr;
+    cLevelService* m_GadgetManager = nullptr;
+    cLevelService* m_FOWManager = nullptr;
+    cLevelService* m_LOFManager = nullptr;
+    cLevelService* m_RangeManager = nullptr;
+    std::unique_ptr<cWheelTrackManager> m_WheelTrackManager;
+    cSightServer* m_SightServer = nullptr;
+    cIntersectServer* m_IntersectServer = nullptr;
+    cTerrainPresentation* m_Terrain = nullptr;
+    cWeather* m_Weather = nullptr;
+    std::unique_ptr<cWater> m_Water;
+    tAllianceTable m_Alliances;
+    cAlliance m_Alliance;
+    cPassabilityGrid* m_PassabilityGrid = nullptr;
+    tRefPtr<cTGroup> m_BoundingModel;
+    cString m_LevelPath;
+    tPtrArray<cAIPlayer*> m_AIs{1};
+    tObjectRefArray<cEntity> m_PendingReleases{1};
+    tRefPtr<cTLight> m_AmbientLight;
+    tRefPtr<cTLight> m_SunLight;
+    tRefPtr<cTTexture> m_ShadowMapTextureObject;
+    tMatrix4 m_ShadowMapTransform = tMatrix4::Identity;
+    bool m_ShadowsDrawn = false;
+    tFrameCapture m_FrameCapture;
+    cTimedTarget m_AlertTarget;
+    tObjectRef<cEntity> m_LevelScriptEntity;
+    bool m_TicksRegistered = false;
 };

@@ -1,13 +1,16 @@
 #include "Source/Win32Sys/App/QVApplication.h"
 
+#include <cstdio>
 #include <string>
 
 #include "Libs/Engine/Application.h"
 #include "Libs/Engine/EditorFrame.h"
 #include "Libs/Engine/MFCInputTranslator.h"
+#include "Libs/Engine/WorldRegistry.h"
 #include "Libs/Objects/LogChannel.h"
 #include "Libs/Objects/LogProperty.h"
 #include "Libs/Objects/Random.h"
+#include "Libs/Objects/Scheduler.h"
 #include "Libs/Objects/Settings.h"
 #include "Libs/Runtime/Clock.h"
 #include "Libs/Runtime/CustomAlloc.h"
@@ -21,6 +24,7 @@
 #include "Source/Game/Game/GameSeams.h"
 #include "Source/Game/Game/QVGame.h"
 #include "Source/Game/Game/SoundSystemSeam.h"
+#include "Source/Game/World/QVWorld.h"
 #include "Source/Win32Sys/App/CommandLine.h"
 #include "Source/Win32Sys/App/EffectAppMode.h"
 
@@ -30,6 +34,22 @@ constexpr int32_t kGameRandomSeed = 1066246640;
 constexpr const char* kSoundSettingsSection = "Sound";
 // The editor's main menu.
 constexpr int32_t kEditorMenuResource = 128;
+// Frames per second of game time in an unattended level run.
+constexpr float kUnattendedFrameRate = 25.0f;
+constexpr int32_t kGameStatePlaying = 1;
+
+// The main menu's start of a single level: a scenario game mode, the level, the game state of play, the world
+// switched on. A level that cannot be loaded was shown to the person by the load.
+void StartScenarioLevel(const cString& level)
+{
+    cQVGame* game = cQVGame::GetInstance();
+    game->SetGameMode(new cGameMode(false, true));
+    if (!game->LoadLevel(level, false))
+        return;
+    game->SetGameState(kGameStatePlaying);
+    if (cWorld* world = game->GetWorld())
+        world->Activate();
+}
 } // namespace
 
 cQVApplication::cQVApplication()
@@ -134,4 +154,21 @@ void cQVApplication::OnModesRegister()
     game->LoadBaseData();
     // A start mode beyond the list enters mode 0.
     application->SetAppMode(application->GetStartAppMode(), cString());
+    if (!m_RunLevel.IsEmpty())
+    {
+        if (m_RunFrameLimit > 0)
+            GetTimeManager()->SetFixedRate(kUnattendedFrameRate);
+        StartScenarioLevel(m_RunLevel);
+    }
+}
+
+void cQVApplication::OnFrame()
+{
+    if (m_RunLevel.IsEmpty() || m_RunFrameLimit <= 0 || ++m_RunFrames != m_RunFrameLimit)
+        return;
+    auto* world = dynamic_cast<cQVWorld*>(cWorld::GetCurrent());
+    const int32_t entities = world != nullptr && world->GetRegistry() != nullptr ? world->GetRegistry()->GetCount() : 0;
+    std::printf("Qv: world checksum %08X after %d frames, %d entities\n",
+                world != nullptr ? world->ComputeChecksum() : 0u, m_RunFrames, entities);
+    std::fflush(stdout);
 }

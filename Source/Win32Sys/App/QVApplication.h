@@ -45,6 +45,15 @@ public:
     virtual void SetStartLevel(cString level) { m_StartOptions.startLevel = level; }
     virtual cString& GetStartLevel() { return m_StartOptions.startLevel; }
     cGameStartOptions& GetStartOptions() { return m_StartOptions; }
+    // The run switch "-level": the level the game starts on as a scenario once the modes exist. With a frame
+    // limit the run is unattended: game time advances 1/25 second per frame and the last frame reports the
+    // world's checksum on standard output.
+    void SetRunLevel(const cString& level, int32_t frameLimit)
+    {
+        m_RunLevel = level;
+        m_RunFrameLimit = frameLimit;
+    }
+    void OnFrame() override;
     // Milliseconds of the clock when start-up ran.
     uint32_t GetStartTimeMs() const { return m_StartTimeMs; }
 
@@ -63,4 +72,7 @@ private:
     std::unique_ptr<cLogChannel> m_SelectedWeaponManagerLog;
     cString m_Document;
     cGameStartOptions m_StartOptions;
+    cString m_RunLevel;
+    int32_t m_RunFrameLimit = 0;
+    int32_t m_RunFrames = 0;
 };

@@ -23,7 +23,7 @@ bool ParseRunOptions(const std::vector<std::string>& arguments, cRunOptions& opt
     for (size_t i = 0; i < arguments.size(); ++i)
     {
         const std::string& argument = arguments[i];
-        if (argument != "-frames" && argument != "-screenshot" && argument != "-gfx")
+        if (argument != "-frames" && argument != "-screenshot" && argument != "-gfx" && argument != "-level")
             continue;
         if (i + 1 >= arguments.size())
         {
@@ -50,9 +50,11 @@ bool ParseRunOptions(const std::vector<std::string>& arguments, cRunOptions& opt
         }
         else if (value.empty())
         {
-            error = "-screenshot needs a file name";
+            error = argument + " needs a file name";
             return false;
         }
+        else if (argument == "-level")
+            options.level = value;
         else
             options.screenshot = value;
     }

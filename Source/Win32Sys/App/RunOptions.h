@@ -3,6 +3,8 @@
 //   -frames N          end the run after N frames (N from 1 to 1000000000)
 //   -screenshot FILE   after the last frame, save the picture to FILE through the renderer (needs -frames)
 //   -gfx gl|null       draw with OpenGL (the default) or with the recording device that draws nothing
+//   -level FILE        start the game on the level file FILE as a scenario, as the main menu would; with -frames
+//                      every frame is 1/25 second of game time and the last one reports the world's checksum
 #pragma once
 
 #include <cstdint>
@@ -14,6 +16,7 @@ struct cRunOptions
     int32_t frames = 0; // 0: run until the window closes
     std::string screenshot;
     bool openGl = true;
+    std::string level;
 };
 
 // False with a message for a switch without its value, a value that is not a frame count or a back end, or

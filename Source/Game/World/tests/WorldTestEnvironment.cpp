@@ -1,5 +1,6 @@
 // The classes of the object, scene, engine, game and world libraries get their fixed ids before any test runs.
 #include "Libs/Engine/EngineClassRegistration.h"
+#include "Source/Game/Terrain/TerrainClassRegistration.h"
 #include "Libs/Objects/ClassRegistration.h"
 #include "Libs/Scene/SceneClassRegistration.h"
 #include "Source/Game/Game/GameClassRegistration.h"
@@ -13,6 +14,7 @@ namespace
         RegisterObjectsClasses,
         RegisterSceneClasses,
         RegisterEngineClasses,
+        RegisterTerrainClasses,
         RegisterGameClasses,
         RegisterWorldClasses,
     });

@@ -11,8 +11,9 @@ TEST(RunOptions, ReadsItsSwitchesAndLeavesTheGamesCommandLineAlone)
 {
     cRunOptions options;
     std::string error;
-    ASSERT_TRUE(ParseRunOptions({"/host", "/name", "Ann", "-frames", "25", "-screenshot", "end.bmp", "/Safe"}, options,
-                                error))
+    ASSERT_TRUE(ParseRunOptions({"/host", "/name", "Ann", "-frames", "25", "-screenshot", "end.bmp", "/Safe", "-level",
+                                 "levels\\Sample.lvl"},
+                                options, error))
         << error;
     EXPECT_EQ(options.frames, 25);
     EXPECT_EQ(options.screenshot, "end.bmp");
@@ -20,11 +21,13 @@ TEST(RunOptions, ReadsItsSwitchesAndLeavesTheGamesCommandLineAlone)
     cRunOptions recording;
     ASSERT_TRUE(ParseRunOptions({"-gfx", "null"}, recording, error)) << error;
     EXPECT_FALSE(recording.openGl);
+    EXPECT_EQ(options.level, "levels\\Sample.lvl");
 
     cRunOptions none;
     ASSERT_TRUE(ParseRunOptions({}, none, error));
     EXPECT_EQ(none.frames, 0);
     EXPECT_TRUE(none.screenshot.empty());
+    EXPECT_TRUE(none.level.empty());
 }
 
 TEST(RunOptions, RefusesWhatItCannotFollow)
@@ -32,7 +35,7 @@ TEST(RunOptions, RefusesWhatItCannotFollow)
     const std::vector<std::vector<std::string>> bad = {
         {"-frames"},       {"-frames", "0"},          {"-frames", "-1"},  {"-frames", "1e3"},
         {"-frames", ""},   {"-frames", "2000000000"}, {"-screenshot"},    {"-screenshot", "a.bmp"},
-        {"-frames", "5", "-screenshot", ""}, {"-gfx"}, {"-gfx", "GL"}, {"-gfx", "d3d"},
+        {"-frames", "5", "-screenshot", ""}, {"-gfx"}, {"-gfx", "GL"}, {"-gfx", "d3d"}, {"-level"}, {"-level", ""},
     };
     for (const std::vector<std::string>& arguments : bad)
     {

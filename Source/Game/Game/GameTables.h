@@ -1,0 +1,74 @@
+// The game-wide tables that the game's start loads, as far as their owners (weapons, missions) will need
+// them until those come: the damage table (50 by 50 factors), the hit-effect table (100 effect names) and
+// the nationality table (items read from a section tree). Each reads untrusted files: a short damage file
+// is refused with a cFileException* and leaves the table as it was. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "Libs/Runtime/String.h"
+
+class cFile;
+class cInfSection;
+
+class cDamageTable
+{
+public:
+    static constexpr int32_t kLevels = 50;
+    static constexpr int32_t kByteSize = kLevels * kLevels * 4;
+
+    cDamageTable();
+    // Reads the 10 000 bytes of a file open for reading, else writes them; clears the modified flag.
+    void Serialize(cFile& file);
+    float GetValue(int32_t damageLevel, int32_t armourLevel) const;
+    void SetValue(int32_t damageLevel, int32_t armourLevel, float value);
+    bool IsModified() const { return m_Modified; }
+
+private:
+    std::vector<float> m_Cells;
+    bool m_Modified = false;
+};
+
+class cHitEffectTable
+{
+public:
+    static constexpr int32_t kCells = 100;
+
+    cHitEffectTable();
+    // Reads the cells in order from a file open for reading (a missing cell reads empty), else writes them.
+    void Serialize(cFile& file);
+    const cString& GetCell(int32_t index) const { return m_Cells[size_t(index)]; }
+    void SetCell(int32_t index, const cString& name) { m_Cells[size_t(index)] = name; }
+
+private:
+    std::vector<cString> m_Cells;
+};
+
+struct tNationalityItem
+{
+    cString Name;
+    cString Country;
+    int32_t Race = 0;
+    cString Flag;
+    cString DisplayedName;
+};
+
+class cNationalityTable
+{
+public:
+    // One item per child section, in file order, from its entries "Name", "Country", "Race", "Flag" and
+    // "DisplayedName"; the items read before replace the table's.
+    void Read(cInfSection& root);
+    const tNationalityItem* FindItem(const cString& name) const;
+    int32_t GetCount() const { return int32_t(m_Items.size()); }
+    const tNationalityItem& GetItem(int32_t index) const { return m_Items[size_t(index)]; }
+
+private:
+    std::vector<tNationalityItem> m_Items;
+};
+
+// The game's three tables, made empty on first use (their deletion in the exit list).
+cDamageTable& GetDamageTable();
+cHitEffectTable& GetHitEffectTable();
+cNationalityTable& GetNationalityTable();

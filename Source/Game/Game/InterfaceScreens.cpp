@@ -1,0 +1,124 @@
+#include "Source/Game/Game/InterfaceScreens.h"
+
+#include "Libs/Runtime/ExitList.h"
+#include "Libs/Scene/Engine.h"
+#include "Libs/Scene/TRender.h"
+#include "Libs/Scene/Viewport.h"
+
+namespace
+{
+cInterfaceRoot* g_Root = nullptr;
+
+void DestroyRoot()
+{
+    delete g_Root;
+    g_Root = nullptr;
+}
+
+cTRender* CurrentRenderer() { return g_Engine != nullptr ? g_Engine->GetRenderer() : nullptr; }
+} // namespace
+
+void cSceneWidget::Draw()
+{
+    m_Events.FireEventToListeners(kSceneEventPrepare);
+    cTRender* renderer = CurrentRenderer();
+    const bool view = renderer != nullptr && m_Viewport != nullptr;
+    if (view)
+        renderer->BeginView(m_Viewport);
+    m_Events.FireEventToListeners(kSceneEventViewBegun);
+    // The listeners may have given the widget its view only now (the world's frame update).
+    if (view && m_Viewport->GetScene() != nullptr && m_Viewport->GetCamera())
+        m_Viewport->GetScene()->Render(m_Viewport->GetCamera());
+    m_Events.FireEventToListeners(kSceneEventSceneDrawn);
+    if (view)
+        renderer->EndView();
+}
+
+cWidget* cScreen::AddWidget(std::unique_ptr<cWidget> widget)
+{
+    m_Widgets.push_back(std::move(widget));
+    return m_Widgets.back().get();
+}
+
+cWidget* cScreen::FindWidget(const cString& name) const
+{
+    for (const auto& widget : m_Widgets)
+        if (widget->GetName() == name)
+            return widget.get();
+    return nullptr;
+}
+
+void cScreen::Draw()
+{
+    for (size_t i = 0; i < m_Widgets.size(); ++i)
+        if (m_Widgets[i]->IsShown())
+            m_Widgets[i]->Draw();
+}
+
+cInterfaceRoot::cInterfaceRoot()
+{
+    cScreen* viewport = AddScreen("MainViewport");
+    viewport->AddWidget(std::make_unique<cSceneWidget>("MainScene"));
+    viewport->AddWidget(std::make_unique<cWidget>("Text"));
+    viewport->AddWidget(std::make_unique<cWidget>("TimerCounter"))->Show(false);
+    AddScreen("InGameUI");
+    cScreen* overlay = AddScreen("InGameUI2");
+    overlay->AddWidget(std::make_unique<cSceneWidget>("MainScene2d"));
+    overlay->AddWidget(std::make_unique<cWidget>("ShortInfo"));
+    overlay->AddWidget(std::make_unique<cWidget>("PauseText"))->Show(false);
+    overlay->AddWidget(std::make_unique<cWidget>("SpeedText"));
+    AddScreen("ShortCuts");
+    AddScreen("MiniMap");
+}
+
+cScreen* cInterfaceRoot::AddScreen(const cString& name)
+{
+    m_Screens.push_back(std::make_unique<cScreen>(name));
+    return m_Screens.back().get();
+}
+
+cScreen* cInterfaceRoot::FindScreen(const cString& name) const
+{
+    for (const auto& screen : m_Screens)
+        if (screen->GetName() == name)
+            return screen.get();
+    return nullptr;
+}
+
+cWidget* cInterfaceRoot::FindWidget(const cString& screen, const cString& widget) const
+{
+    cScreen* found = FindScreen(screen);
+    return found != nullptr ? found->FindWidget(widget) : nullptr;
+}
+
+void cInterfaceRoot::Frame()
+{
+    ++m_Frames;
+    for (size_t i = 0; i < m_Screens.size(); ++i)
+        if (m_Screens[i]->IsActive())
+            m_Screens[i]->Draw();
+}
+
+cInterfaceRoot* GetInterfaceRoot()
+{
+    if (g_Root == nullptr)
+    {
+        g_Root = new cInterfaceRoot();
+        RegisterAtExit(&DestroyRoot);
+    }
+    return g_Root;
+}
+
+void SetWidgetText(const char* screen, const char* widget, const cString& text)
+{
+    cWidget* found = GetInterfaceRoot()->FindWidget(screen, widget);
+    if (found == nullptr)
+        return;
+    found->SetText(cWString(text.GetText()));
+}
+
+void ShowWidget(const char* screen, const char* widget, bool shown)
+{
+    if (cWidget* found = GetInterfaceRoot()->FindWidget(screen, widget))
+        found->Show(shown);
+}

@@ -1,0 +1,120 @@
+// The least of the interface library that the game's frame needs until the library comes: screens of named
+// widgets, text widgets with a shown flag, and scene widgets that raise their events while they draw their
+// view (0x101 before their viewport becomes the renderer's, 0x102 once the view has begun, 0x103 after the
+// scene has been submitted, before the view ends). The root holds the screens in list order and draws the
+// active ones each frame. The default layout has the screens the game draws through: "MainViewport" (scene
+// widget "MainScene", text widgets "Text" and "TimerCounter"), "InGameUI2" (scene widget "MainScene2d",
+// text widgets "ShortInfo", "PauseText", "SpeedText"), "InGameUI", "ShortCuts" and "MiniMap". It draws the
+// same with or without a display: the renderer in charge does the drawing. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Libs/Objects/Event.h"
+#include "Libs/Runtime/String.h"
+#include "Libs/Runtime/WString.h"
+
+class cTViewport;
+
+enum eSceneWidgetEvent : int32_t
+{
+    kSceneEventPrepare = 0x101,
+    kSceneEventViewBegun = 0x102,
+    kSceneEventSceneDrawn = 0x103,
+};
+
+class cWidget
+{
+public:
+    explicit cWidget(const cString& name) : m_Name(name) {}
+    virtual ~cWidget() = default;
+    cWidget(const cWidget&) = delete;
+    cWidget& operator=(const cWidget&) = delete;
+
+    virtual void Draw() {}
+
+    const cString& GetName() const { return m_Name; }
+    void SetText(const cWString& text) { m_Text = text; }
+    const cWString& GetText() const { return m_Text; }
+    void Show(bool shown) { m_Shown = shown; }
+    bool IsShown() const { return m_Shown; }
+    // Listeners of the widget's events.
+    cEventListenerList& GetEvents() { return m_Events; }
+
+protected:
+    cString m_Name;
+    cWString m_Text;
+    bool m_Shown = true;
+    cEventListenerList m_Events;
+};
+
+// Draws its viewport's view through the renderer in charge, raising its three events on the way.
+class cSceneWidget : public cWidget
+{
+public:
+    using cWidget::cWidget;
+    void Draw() override;
+    // Not owned; null draws no view but still raises the events.
+    void SetViewport(cTViewport* viewport) { m_Viewport = viewport; }
+    cTViewport* GetViewport() const { return m_Viewport; }
+
+private:
+    cTViewport* m_Viewport = nullptr;
+};
+
+class cScreen
+{
+public:
+    explicit cScreen(const cString& name) : m_Name(name) {}
+    cScreen(const cScreen&) = delete;
+    cScreen& operator=(const cScreen&) = delete;
+
+    // The screen owns the widget; answers it.
+    cWidget* AddWidget(std::unique_ptr<cWidget> widget);
+    // The first widget of the name, or null.
+    cWidget* FindWidget(const cString& name) const;
+    // Shown widgets in order.
+    void Draw();
+
+    const cString& GetName() const { return m_Name; }
+    bool IsActive() const { return m_Active; }
+    void SetActive(bool active) { m_Active = active; }
+    bool IsInputDisabled() const { return m_InputDisabled; }
+    void SetInputDisabled(bool disabled) { m_InputDisabled = disabled; }
+    int32_t GetWidgetCount() const { return int32_t(m_Widgets.size()); }
+
+private:
+    cString m_Name;
+    bool m_Active = true;
+    bool m_InputDisabled = false;
+    std::vector<std::unique_ptr<cWidget>> m_Widgets;
+};
+
+class cInterfaceRoot
+{
+public:
+    // With the default layout.
+    cInterfaceRoot();
+    cInterfaceRoot(const cInterfaceRoot&) = delete;
+    cInterfaceRoot& operator=(const cInterfaceRoot&) = delete;
+
+    cScreen* AddScreen(const cString& name);
+    cScreen* FindScreen(const cString& name) const;
+    cWidget* FindWidget(const cString& screen, const cString& widget) const;
+    // The frame: input (none yet), then every active screen in list order.
+    void Frame();
+    int32_t GetFrameCount() const { return m_Frames; }
+
+private:
+    std::vector<std::unique_ptr<cScreen>> m_Screens;
+    int32_t m_Frames = 0;
+};
+
+// The game's interface root, made on first use (its deletion in the exit list).
+cInterfaceRoot* GetInterfaceRoot();
+// Sets the widget's text when screen and widget exist; the narrow text widened byte by byte.
+void SetWidgetText(const char* screen, const char* widget, const cString& text);
+void ShowWidget(const char* screen, const char* widget, bool shown);

@@ -1,0 +1,235 @@
+// The game's one-time start, its frame through the interface's scene widgets, the making of its worlds and
+// the level load that swaps worlds only on success.
+#include <memory>
+
+#include "Libs/Engine/BaseHolder.h"
+#include "Libs/Engine/LineBatch.h"
+#include "Libs/Engine/World.h"
+#include "Libs/Engine/WorldViews.h"
+#include "Libs/Objects/InfFile.h"
+#include "Libs/Objects/MessageRouter.h"
+#include "Libs/Runtime/Exception.h"
+#include "Libs/Runtime/File.h"
+#include "Platform/System/DebugOutput.h"
+#include "Platform/Ui/ModalHost.h"
+#include "Source/Game/Game/GameSeams.h"
+#include "Source/Game/Game/GameTables.h"
+#include "Source/Game/Game/InterfaceScreens.h"
+#include "Source/Game/Game/QVGame.h"
+
+namespace
+{
+tGameWorldMaker g_WorldMaker = nullptr;
+
+constexpr const char* kEffectFile = "Gfx/Effects/QV_effects.fx";
+constexpr const char* kSelectionSlotLayout = "Inf/Vitrel/SelectionSlot.inf";
+constexpr const char* kSelectionWeaponLayout = "Inf/Vitrel/SelectionWeapon.inf";
+constexpr const char* kEndPanelLayout = "Inf/Vitrel/InGameUIEnd.inf";
+constexpr const char* kDamageTableFile = "inf/damagetable.dat";
+constexpr const char* kHitEffectTableFile = "inf/hiteffecttable.dat";
+constexpr const char* kNationalityTableFile = "inf/NationalityTable.inf";
+constexpr const char* kGameFile = "inf/Game.inf";
+
+void Report(cException* error)
+{
+    const cString text = error->GetText() + "\n";
+    Platform::DebugOutput(text.GetText());
+    delete error;
+}
+
+// Adds the layout's widgets to the screen under the pattern's names ("%s" or "%s_<n>"); one widget per
+// top-level section, named by its "Name" entry or else by the section. A layout that cannot be read is
+// reported and adds nothing.
+void AddLayout(const char* layout, const char* screenName, int32_t copy)
+{
+    cScreen* screen = GetInterfaceRoot()->FindScreen(screenName);
+    if (screen == nullptr)
+        return;
+    try
+    {
+        cInfFile file{cString(layout)};
+        cInfSection& root = file.GetRoot();
+        for (int32_t i = 0; i < root.GetSectionCount(); ++i)
+        {
+            cInfSection* section = root.GetSection(i);
+            cString name = section->Name;
+            if (cInfEntry* entry = section->FindEntry("Name"))
+                name = entry->GetValue(0).Text;
+            cString copyName;
+            if (copy > 0)
+                copyName.Format("%s_%d", name.GetText(), copy);
+            else
+                copyName = name;
+            screen->AddWidget(std::make_unique<cWidget>(copyName));
+        }
+    }
+    catch (cException* error)
+    {
+        Report(error);
+    }
+}
+
+template <typename TTable>
+void ReadBinaryTable(const char* fileName, TTable& table)
+{
+    if (!FileExists(fileName))
+        return;
+    try
+    {
+        cFile file(fileName, cFile::kAccessRead);
+        table.Serialize(file);
+    }
+    catch (cException* error)
+    {
+        Report(error);
+    }
+}
+} // namespace
+
+void SetGameWorldMaker(tGameWorldMaker maker) { g_WorldMaker = maker; }
+
+void cQVGame::Start()
+{
+    if (!m_Initialised)
+        Init();
+}
+
+void cQVGame::Init()
+{
+    m_Initialised = true;
+    SetEffectDataBase(kEffectFile);
+    for (int32_t row = 0; row < 3; ++row)
+        for (int32_t column = 0; column < 6; ++column)
+            AddLayout(kSelectionSlotLayout, "InGameUI", 6 * row + column + 1);
+    for (int32_t copy = 1; copy <= 2; ++copy)
+        AddLayout(kSelectionWeaponLayout, "InGameUI", copy);
+    AddLayout(kEndPanelLayout, "InGameUI", 0);
+
+    cInterfaceRoot* root = GetInterfaceRoot();
+    if (cWidget* scene = root->FindWidget("MainViewport", "MainScene"))
+    {
+        scene->GetEvents().AddListener(kSceneEventPrepare, cEventListener::kAnySubId,
+                                       new cEvent::cCallBackVoid(this, cEvent::Function<&cQVGame::OnMainScenePrepare>()));
+        scene->GetEvents().AddListener(kSceneEventViewBegun, cEventListener::kAnySubId,
+                                       new cEvent::cCallBackVoid(this, cEvent::Function<&cQVGame::OnMainSceneView>()));
+    }
+    if (cWidget* overlay = root->FindWidget("InGameUI2", "MainScene2d"))
+        overlay->GetEvents().AddListener(kSceneEventSceneDrawn, cEventListener::kAnySubId,
+                                         new cEvent::cCallBackVoid(this, cEvent::Function<&cQVGame::OnOverlaySceneDrawn>()));
+
+    ReadBinaryTable(kDamageTableFile, GetDamageTable());
+    ReadBinaryTable(kHitEffectTableFile, GetHitEffectTable());
+    if (FileExists(kNationalityTableFile))
+    {
+        try
+        {
+            cInfFile file{cString(kNationalityTableFile)};
+            GetNationalityTable().Read(file.GetRoot());
+        }
+        catch (cException* error)
+        {
+            Report(error);
+        }
+    }
+    if (FileExists(kGameFile))
+    {
+        try
+        {
+            cInfFile file{cString(kGameFile)};
+            // Section names are matched without regard to case.
+            cInfSection& gameRoot = file.GetRoot();
+            cInfSection* melee = nullptr;
+            for (int32_t i = 0; i < gameRoot.GetSectionCount() && melee == nullptr; ++i)
+                if (gameRoot.GetSection(i)->Name.CompareNoCase("MeleeIcon") == 0)
+                    melee = gameRoot.GetSection(i);
+            if (melee != nullptr)
+            {
+                for (int32_t i = 0; i < melee->GetEntryCount(); ++i)
+                {
+                    cInfEntry* entry = melee->GetEntry(i);
+                    if (entry->Name.CompareNoCase("Name") == 0)
+                        SetMeleeIcon(entry->GetValue(0).Text);
+                    else if (entry->Name.CompareNoCase("Speed") == 0)
+                        SetMeleeIconSpeed(entry->GetNumber(0));
+                    else if (entry->Name.CompareNoCase("Front") == 0)
+                        SetMeleeIconFront(entry->GetValueAsInt(0) != 0);
+                }
+            }
+        }
+        catch (cException* error)
+        {
+            Report(error);
+        }
+    }
+    SendGameMessage(kQVGameMsgInitDone);
+}
+
+void cQVGame::Render()
+{
+    cInterfaceRoot* root = GetInterfaceRoot();
+    if (auto* scene = dynamic_cast<cSceneWidget*>(root->FindWidget("MainViewport", "MainScene")))
+        scene->SetViewport(GetWorld() != nullptr ? GetWorld()->GetMainView() : nullptr);
+    root->Frame();
+    SendGameMessage(kQVGameMsgInterfaceDrawn);
+}
+
+void cQVGame::OnMainSceneView()
+{
+    if (GetWorld() != nullptr)
+        GetWorld()->Update();
+    if (cLineBatch* lines = GetLineBatch())
+    {
+        lines->Flush();
+        lines->DrawWorldLines();
+    }
+}
+
+void cQVGame::OnOverlaySceneDrawn()
+{
+    if (cLineBatch* lines = GetLineBatch())
+    {
+        lines->Flush();
+        lines->DrawScreenLines();
+        lines->Clear();
+    }
+}
+
+cWorld* cQVGame::CreateWorld()
+{
+    if (g_WorldMaker == nullptr)
+        return cGame::CreateWorld();
+    cWorld* world = g_WorldMaker();
+    SetWorld(world);
+    return world;
+}
+
+bool cQVGame::LoadLevel(const cString& levelName, bool synchronised)
+{
+    cWorld* previous = GetWorld();
+    // The new world is the game's while it loads, so what it reads finds it; the previous one waits.
+    SetWorld(nullptr);
+    cWorld* world = CreateWorld();
+    world->SetSynchronised(synchronised);
+    world->PrepareLevel();
+    try
+    {
+        world->LoadLevel(levelName);
+    }
+    catch (cException* error)
+    {
+        const cString text = error->GetText();
+        delete error;
+        world->DestroyContents();
+        SetWorld(nullptr);
+        delete world;
+        SetWorld(previous);
+        Platform::ShowMessageBox(Platform::kNoWindow, text.GetText(), kLevelLoadErrorCaption, Platform::kBoxOk);
+        return false;
+    }
+    SetWorld(previous);
+    DestroyWorld();
+    SetWorld(world);
+    world->AssignId();
+    PostGameMessage(kGameMsgWorldReady);
+    return true;
+}

@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "Libs/Objects/ClassDescriptor.h"
+#include "Libs/Objects/MessageParameter.h"
+#include "Libs/Objects/MessageRouter.h"
+#include "Libs/Runtime/Exception.h"
+#include "Libs/Runtime/File.h"
+#include "Source/Game/Game/GameTables.h"
+#include "Source/Game/Game/InterfaceScreens.h"
+#include "Source/Game/Game/QVGame.h"
+#include "Source/Game/Game/tests/GameTestSupport.h"
+
+namespace fs = std::filesystem;
+
+namespace
+{
+using GameStart = GameTest::cGameTest;
+
+// Counts the game's messages by type.
+struct cGameMessages : cReferencedObject
+{
+    cGameMessages()
+    {
+        for (int32_t type : {kQVGameMsgInitDone, kQVGameMsgInterfaceDrawn})
+            GetMessageManager()->AddListener(cMessageListener::Make<&cGameMessages::OnMessage>(
+                this, cMessageListener::kFilterType, nullptr, int32_t(cQVGame::GetClassDescriptor()->GetClassId()),
+                type));
+    }
+    void OnMessage(cRoutedMessage* message) { types.push_back(message->GetMessageNumber()); }
+    std::vector<int32_t> types;
+};
+
+std::string Floats(const std::vector<float>& values)
+{
+    std::string out(values.size() * 4, '\0');
+    std::memcpy(out.data(), values.data(), out.size());
+    return out;
+}
+
+TEST_F(GameStart, InitLoadsTheTablesAndTheMeleeIconAndAnnouncesItselfOnce)
+{
+    fs::create_directories("inf");
+    std::vector<float> factors(2500, 1.0f);
+    factors[50 * 3 + 7] = 0.25f;
+    std::ofstream("inf/damagetable.dat", std::ios::binary) << Floats(factors);
+    std::ofstream("inf/hiteffecttable.dat", std::ios::binary) << std::string("Sparks\0\0Dust\0", 13);
+    WorkFolderTest::WriteCrLfFile("inf/NationalityTable.inf",
+                                  "[British]\n{\n\tName = \"British\"\n\tRace = 2\n\tFlag = \"uk.tga\"\n}\n"
+                                  "[German]\n{\n\tName = \"German\"\n\tRace = 1\n}\n");
+    WorkFolderTest::WriteCrLfFile("inf/Game.inf", "[meleeicon]\n{\n\tname = \"icon.bmod\"\n\tSpeed = 5\n\tFront = 0.5\n}\n");
+    cGameMessages messages;
+    cQVGame* game = cQVGame::GetInstance();
+    game->Start();
+    game->Start();
+    EXPECT_TRUE(game->IsInitialised());
+    EXPECT_EQ(messages.types, std::vector<int32_t>{kQVGameMsgInitDone});
+    EXPECT_EQ(game->GetEffectDataBase(), "Gfx/Effects/QV_effects.fx");
+    EXPECT_EQ(GetDamageTable().GetValue(3, 7), 0.25f);
+    EXPECT_EQ(GetDamageTable().GetValue(7, 3), 1.0f);
+    EXPECT_EQ(GetHitEffectTable().GetCell(0), "Sparks");
+    EXPECT_TRUE(GetHitEffectTable().GetCell(1).IsEmpty());
+    EXPECT_EQ(GetHitEffectTable().GetCell(2), "Dust");
+    EXPECT_TRUE(GetHitEffectTable().GetCell(99).IsEmpty());
+    ASSERT_EQ(GetNationalityTable().GetCount(), 2);
+    ASSERT_NE(GetNationalityTable().FindItem("British"), nullptr);
+    EXPECT_EQ(GetNationalityTable().FindItem("British")->Flag, "uk.tga");
+    EXPECT_EQ(GetNationalityTable().FindItem("German")->Race, 1);
+    EXPECT_EQ(game->GetMeleeIcon(), "icon.bmod");
+    EXPECT_EQ(game->GetMeleeIconSpeed(), 5.0f);
+    // The value is truncated before the test.
+    EXPECT_FALSE(game->GetMeleeIconFront());
+}
+
+TEST_F(GameStart, WithoutDataFilesTheTablesStayAsMadeAndAShortDamageTableIsRefused)
+{
+    cQVGame* game = cQVGame::GetInstance();
+    game->Start();
+    EXPECT_EQ(GetDamageTable().GetValue(0, 0), 0.0f);
+    EXPECT_EQ(GetNationalityTable().GetCount(), 0);
+    EXPECT_EQ(game->GetMeleeIcon(), kDefaultMeleeIcon);
+
+    std::ofstream("short.dat", std::ios::binary) << std::string(9999, '\x01');
+    cFile file("short.dat", cFile::kAccessRead);
+    cFileException* refused = nullptr;
+    try
+    {
+        GetDamageTable().Serialize(file);
+    }
+    catch (cFileException* error)
+    {
+        refused = error;
+    }
+    ASSERT_NE(refused, nullptr);
+    delete refused;
+    EXPECT_EQ(GetDamageTable().GetValue(0, 0), 0.0f);
+}
+
+TEST_F(GameStart, EveryFrameDrawsTheScreensAndAnnouncesItAlsoWithoutALevel)
+{
+    cQVGame* game = cQVGame::GetInstance();
+    game->Start();
+    cGameMessages messages;
+    std::vector<int32_t> events;
+    struct cRecorder : cObject
+    {
+        void Prepare() { events->push_back(kSceneEventPrepare); }
+        void View() { events->push_back(kSceneEventViewBegun); }
+        void Drawn() { events->push_back(kSceneEventSceneDrawn); }
+        std::vector<int32_t>* events = nullptr;
+    } recorder;
+    recorder.events = &events;
+    cWidget* scene = GetInterfaceRoot()->FindWidget("MainViewport", "MainScene");
+    ASSERT_NE(scene, nullptr);
+    scene->GetEvents().AddListener(kSceneEventPrepare, -1,
+                                   new cEvent::cCallBackVoid(&recorder, cEvent::Function<&cRecorder::Prepare>()));
+    scene->GetEvents().AddListener(kSceneEventViewBegun, -1,
+                                   new cEvent::cCallBackVoid(&recorder, cEvent::Function<&cRecorder::View>()));
+    scene->GetEvents().AddListener(kSceneEventSceneDrawn, -1,
+                                   new cEvent::cCallBackVoid(&recorder, cEvent::Function<&cRecorder::Drawn>()));
+    game->Render();
+    game->Render();
+    EXPECT_EQ(messages.types, (std::vector<int32_t>{kQVGameMsgInterfaceDrawn, kQVGameMsgInterfaceDrawn}));
+    EXPECT_EQ(events, (std::vector<int32_t>{kSceneEventPrepare, kSceneEventViewBegun, kSceneEventSceneDrawn,
+                                            kSceneEventPrepare, kSceneEventViewBegun, kSceneEventSceneDrawn}));
+    for (const char* name : {"MainViewport", "InGameUI", "InGameUI2", "ShortCuts", "MiniMap"})
+        EXPECT_NE(GetInterfaceRoot()->FindScreen(name), nullptr) << name;
+    EXPECT_NE(GetInterfaceRoot()->FindWidget("MainViewport", "Text"), nullptr);
+    EXPECT_NE(GetInterfaceRoot()->FindWidget("MainViewport", "TimerCounter"), nullptr);
+    scene->GetEvents().RemoveListeners(kSceneEventPrepare);
+    scene->GetEvents().RemoveListeners(kSceneEventViewBegun);
+    scene->GetEvents().RemoveListeners(kSceneEventSceneDrawn);
+}
+
+TEST_F(GameStart, TheSelectionSlotLayoutIsAddedEighteenTimesAndTheEndPanelOnce)
+{
+    fs::create_directories("Inf/Vitrel");
+    WorkFolderTest::WriteCrLfFile("Inf/Vitrel/SelectionSlot.inf",
+                                  "[: cImage]\n{\n\tName = \"SelectionSlot_Image\"\n}\n[: cButton]\n{\n\tName = "
+                                  "\"SelectionSlot_Button\"\n}\n");
+    WorkFolderTest::WriteCrLfFile("Inf/Vitrel/InGameUIEnd.inf", "[: cText]\n{\n\tName = \"EndText\"\n}\n");
+    cQVGame* game = cQVGame::GetInstance();
+    game->Start();
+    cScreen* screen = GetInterfaceRoot()->FindScreen("InGameUI");
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->GetWidgetCount(), 37);
+    EXPECT_NE(screen->FindWidget("SelectionSlot_Image_1"), nullptr);
+    EXPECT_NE(screen->FindWidget("SelectionSlot_Button_18"), nullptr);
+    EXPECT_EQ(screen->FindWidget("SelectionSlot_Image_19"), nullptr);
+    EXPECT_NE(screen->FindWidget("EndText"), nullptr);
+}
+} // namespace

@@ -1,0 +1,219 @@
+#include "Source/Game/World/WorldSeams.h"
+
+#include <algorithm>
+
+#include "Libs/Runtime/ExitList.h"
+#include "Libs/Runtime/File.h"
+
+namespace
+{
+std::vector<std::string>* g_Log = nullptr;
+cWorldServices* g_Installed = nullptr;
+cWorldServices* g_Default = nullptr;
+tArray<uint32_t>* g_InputRecord = nullptr;
+
+void DestroyDefaults()
+{
+    delete g_Log;
+    g_Log = nullptr;
+    delete g_Default;
+    g_Default = nullptr;
+    delete g_InputRecord;
+    g_InputRecord = nullptr;
+    g_Installed = nullptr;
+}
+
+bool g_ExitRegistered = false;
+void RegisterDefaults()
+{
+    if (!g_ExitRegistered)
+    {
+        g_ExitRegistered = true;
+        RegisterAtExit([] {
+            DestroyDefaults();
+            g_ExitRegistered = false;
+        });
+    }
+}
+} // namespace
+
+std::vector<std::string>& GetWorldSeamLog()
+{
+    if (g_Log == nullptr)
+    {
+        RegisterDefaults();
+        g_Log = new std::vector<std::string>();
+    }
+    return *g_Log;
+}
+
+void LogWorldSeam(const std::string& call)
+{
+    std::vector<std::string>& log = GetWorldSeamLog();
+    // A long run keeps only its recent calls.
+    if (log.size() >= 100000)
+        log.erase(log.begin(), log.begin() + 50000);
+    log.push_back(call);
+}
+
+cPassabilityGrid::cPassabilityGrid(int32_t width, int32_t height)
+    : m_Width(std::max(width, 0)), m_Height(std::max(height, 0)), m_Cells(size_t(m_Width) * size_t(m_Height), 0)
+{
+}
+
+void cPassabilityGrid::Set(int32_t x, int32_t y, uint8_t value)
+{
+    if (m_Cells.empty())
+        return;
+    x = std::clamp(x, 0, m_Width - 1);
+    y = std::clamp(y, 0, m_Height - 1);
+    m_Cells[size_t(y) * size_t(m_Width) + size_t(x)] = value;
+}
+
+uint8_t cPassabilityGrid::Get(int32_t x, int32_t y) const
+{
+    if (m_Cells.empty())
+        return 0;
+    x = std::clamp(x, 0, m_Width - 1);
+    y = std::clamp(y, 0, m_Height - 1);
+    return m_Cells[size_t(y) * size_t(m_Width) + size_t(x)];
+}
+
+void cMovementService::BeginGridUpdate()
+{
+    ++GridUpdateDepth;
+    LogWorldSeam("Movement.BeginGridUpdate");
+}
+
+void cMovementService::EndGridUpdate()
+{
+    if (GridUpdateDepth > 0)
+        --GridUpdateDepth;
+    LogWorldSeam("Movement.EndGridUpdate");
+}
+
+void cMovementService::RegisterGrid(cPassabilityGrid* grid)
+{
+    RegisteredGrid = grid;
+    LogWorldSeam("Movement.RegisterGrid");
+}
+
+void cMovementService::UnregisterGrid(cPassabilityGrid* grid)
+{
+    if (RegisteredGrid == grid)
+        RegisteredGrid = nullptr;
+    LogWorldSeam("Movement.UnregisterGrid");
+}
+
+cLevelService::~cLevelService() = default;
+
+void cLevelService::Update() { LogWorldSeam(Name + ".Update"); }
+void cLevelService::ClearMarkers() { LogWorldSeam(Name + ".ClearMarkers"); }
+void cLevelService::BindMaps() { LogWorldSeam(Name + ".BindMaps"); }
+
+void cAIPlayer::Start()
+{
+    Started = true;
+    LogWorldSeam("AI.Start " + std::to_string(Team));
+}
+
+void cTerrainPresentation::MakeVisualization(cQVWorld&, const cString&)
+{
+    m_Visualization = true;
+    LogWorldSeam("Terrain.MakeVisualization");
+}
+
+void cTerrainPresentation::DropVisualization()
+{
+    m_Visualization = false;
+    LogWorldSeam("Terrain.DropVisualization");
+}
+
+bool cTerrainPresentation::ReadCache(const cString&)
+{
+    LogWorldSeam("Terrain.ReadCache");
+    m_Cache = true;
+    return true;
+}
+
+bool cTerrainPresentation::WriteCache(const cString& fileName, uint32_t tileChecksum)
+{
+    LogWorldSeam("Terrain.WriteCache");
+    // Until the renderer's cache comes, the file is its header: version 6 and the tile checksum.
+    try
+    {
+        cFile file(fileName, cFile::kAccessWrite);
+        const uint8_t header[5] = {6, uint8_t(tileChecksum), uint8_t(tileChecksum >> 8), uint8_t(tileChecksum >> 16),
+                                   uint8_t(tileChecksum >> 24)};
+        if (file.Write(header, 5) != 5)
+            return false;
+    }
+    catch (cException* error)
+    {
+        delete error;
+        return false;
+    }
+    m_Cache = true;
+    return true;
+}
+
+void cTerrainPresentation::ActivateCache() { LogWorldSeam("Terrain.ActivateCache"); }
+
+void cTerrainPresentation::DropCache()
+{
+    m_Cache = false;
+    LogWorldSeam("Terrain.DropCache");
+}
+
+int32_t cTerrainPresentation::GetTerrainType(int32_t, int32_t) const { return m_Cache || m_Visualization ? 0 : -1; }
+
+cMovementService* cWorldServices::CreateMovementService(const tVec2& size, int32_t moverSizes)
+{
+    LogWorldSeam("Create Movement");
+    return new cMovementService(size, moverSizes);
+}
+
+cLevelService* cWorldServices::CreateLevelService(const char* name)
+{
+    LogWorldSeam(std::string("Create ") + name);
+    return new cLevelService(name);
+}
+
+cAIPlayer* cWorldServices::CreateAIPlayer(int32_t team) { return new cAIPlayer(team); }
+
+cTerrainPresentation* cWorldServices::CreateTerrainPresentation() { return new cTerrainPresentation(); }
+
+void cWorldServices::ResetInterfaceForLevel() { LogWorldSeam("Interface.ResetForLevel"); }
+void cWorldServices::ClearSelection() { LogWorldSeam("Interface.ClearSelection"); }
+void cWorldServices::UpdateEntityOverlay(cEntity&) { LogWorldSeam("Entity.UpdateOverlay"); }
+void cWorldServices::UpdateMarker(const char* name) { LogWorldSeam(std::string(name) + ".Update"); }
+void cWorldServices::UpdateEffects(float) { LogWorldSeam("Effects.Update"); }
+void cWorldServices::DrawEffects() { LogWorldSeam("Effects.Draw"); }
+
+cWorldServices* GetWorldServices()
+{
+    if (g_Installed != nullptr)
+        return g_Installed;
+    if (g_Default == nullptr)
+    {
+        RegisterDefaults();
+        g_Default = new cWorldServices();
+    }
+    return g_Default;
+}
+
+void SetWorldServices(cWorldServices* services)
+{
+    RegisterDefaults();
+    g_Installed = services;
+}
+
+tArray<uint32_t>& GetInputRecord()
+{
+    if (g_InputRecord == nullptr)
+    {
+        RegisterDefaults();
+        g_InputRecord = new tArray<uint32_t>(1);
+    }
+    return *g_InputRecord;
+}

@@ -1,0 +1,153 @@
+// The least of the later subsystems that the level world calls, until they arrive: the movement service
+// with its passability grid, the per-level services (hits, gadgets, fog of war, line of fire, range
+// markers), the computer players, the game's input recorder, the effects' frame, the entity overlays and
+// the terrain presentation (renderer and cache). Each default keeps what it was asked in one call log
+// (GetWorldSeamLog), so a test can see which calls came and in which order; the subsystem that arrives
+// installs its own services object (SetWorldServices) in place of the default. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Libs/Runtime/Array.h"
+#include "Libs/Runtime/String.h"
+#include "Libs/Runtime/Vector.h"
+
+class cEntity;
+class cQVWorld;
+class cTerrainMapTable;
+
+// The calls the defaults saw, in order ("Weather.Update", "Movement.BeginGridUpdate", ...).
+std::vector<std::string>& GetWorldSeamLog();
+void LogWorldSeam(const std::string& call);
+
+// One byte per cell, row by row (y selects the row).
+class cPassabilityGrid
+{
+public:
+    cPassabilityGrid(int32_t width, int32_t height);
+
+    // Coordinates are clamped into the grid; nothing for a grid without cells.
+    void Set(int32_t x, int32_t y, uint8_t value);
+    uint8_t Get(int32_t x, int32_t y) const;
+    int32_t GetWidth() const { return m_Width; }
+    int32_t GetHeight() const { return m_Height; }
+    const std::vector<uint8_t>& GetCells() const { return m_Cells; }
+    void Finish() { m_Finished = true; }
+    bool IsFinished() const { return m_Finished; }
+
+private:
+    int32_t m_Width;
+    int32_t m_Height;
+    std::vector<uint8_t> m_Cells;
+    bool m_Finished = false;
+};
+
+// The movement manager and its movement map, as far as the world uses them.
+class cMovementService
+{
+public:
+    cMovementService(const tVec2& size, int32_t moverSizes) : Size(size), MoverSizes(moverSizes) {}
+    virtual ~cMovementService() = default;
+
+    virtual void BeginGridUpdate();
+    virtual void EndGridUpdate();
+    virtual void RegisterGrid(cPassabilityGrid* grid);
+    virtual void UnregisterGrid(cPassabilityGrid* grid);
+    // Movement cells per world unit.
+    virtual float GetGridScale() const { return 1.0f; }
+
+    tVec2 Size;
+    int32_t MoverSizes;
+    int32_t GridUpdateDepth = 0;
+    cPassabilityGrid* RegisteredGrid = nullptr;
+};
+
+// One service of a level's map layers that the world makes, updates and deletes by name: "HitManager",
+// "GadgetManager", "FOWManager", "LOFManager", "RangeManager".
+class cLevelService
+{
+public:
+    explicit cLevelService(const char* name) : Name(name) {}
+    virtual ~cLevelService();
+
+    virtual void Update();
+    // The range manager's markers; the fog of war's maps.
+    virtual void ClearMarkers();
+    virtual void BindMaps();
+
+    std::string Name;
+};
+
+// The computer player of one team.
+class cAIPlayer
+{
+public:
+    explicit cAIPlayer(int32_t team) : Team(team) {}
+    virtual ~cAIPlayer() = default;
+    virtual void Start();
+
+    int32_t Team;
+    bool Started = false;
+};
+
+// The terrain of a running level: drawn from the editable renderer or from the optimised cache. The world
+// decides which (the cache file's version and tile checksum); the presentation makes and draws them.
+class cTerrainPresentation
+{
+public:
+    virtual ~cTerrainPresentation() = default;
+
+    // The renderer over the world's maps, made when missing, prepared, with the vertex colours of the file.
+    virtual void MakeVisualization(cQVWorld& world, const cString& vertexColourFile);
+    virtual void DropVisualization();
+    virtual bool HasVisualization() const { return m_Visualization; }
+    // Reads the cache body after the header; false when it cannot be used.
+    virtual bool ReadCache(const cString& fileName);
+    // Makes the cache from the renderer and writes it whole (header included); false on failure.
+    virtual bool WriteCache(const cString& fileName, uint32_t tileChecksum);
+    virtual void ActivateCache();
+    virtual void DropCache();
+    virtual bool HasCache() const { return m_Cache; }
+    // The terrain type of a cell: the cache's byte (coordinates clamped), or the tile's type; -1 without
+    // either.
+    virtual int32_t GetTerrainType(int32_t x, int32_t y) const;
+
+protected:
+    bool m_Visualization = false;
+    bool m_Cache = false;
+};
+
+// The makers the world asks for its services; installed by the subsystems as they arrive.
+class cWorldServices
+{
+public:
+    virtual ~cWorldServices() = default;
+
+    virtual cMovementService* CreateMovementService(const tVec2& size, int32_t moverSizes);
+    virtual cLevelService* CreateLevelService(const char* name);
+    virtual cAIPlayer* CreateAIPlayer(int32_t team);
+    virtual cTerrainPresentation* CreateTerrainPresentation();
+    // The in-game interface's reset for a new level and the player's selection.
+    virtual void ResetInterfaceForLevel();
+    virtual void ClearSelection();
+    // One entity's hit-point bar and debug text.
+    virtual void UpdateEntityOverlay(cEntity& entity);
+    // The range markers and command icons of the game, by name, in the frame's order.
+    virtual void UpdateMarker(const char* name);
+    // The effect server's frame with the "AnimLogic" time, then its drawing.
+    virtual void UpdateEffects(float animTime);
+    virtual void DrawEffects();
+    // The renderer's count of objects drawn in the frame drawn last.
+    virtual int32_t GetDrawnObjectCount() { return 0; }
+};
+
+// The installed services; a default that logs when none was installed.
+cWorldServices* GetWorldServices();
+// Not owned; null goes back to the default.
+void SetWorldServices(cWorldServices* services);
+
+// The game's input recorder: the 32-bit entries of a recorded input stream.
+tArray<uint32_t>& GetInputRecord();

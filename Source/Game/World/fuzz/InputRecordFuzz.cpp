@@ -1,0 +1,35 @@
+// The input record beside a level (".inp"): every input is read as one. A refusal must come as the file's
+// exception and leave the entries as they were; an accepted record holds exactly the count it names.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "Libs/Objects/ClassRegistration.h"
+#include "Libs/Runtime/Array.h"
+#include "Source/Game/World/LevelCompanions.h"
+#include "TestSupport/FuzzSupport.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    RegisterObjectsClasses();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const std::string path = QvFuzz::WriteInput("Fuzz.inp", data, size);
+    if (path.empty())
+        return 0;
+    tArray<uint32_t> entries(1);
+    entries.Add(0x5A5A5A5Au);
+    bool accepted = false;
+    QvFuzz::ReadTolerating([&] {
+        ReadInputRecordFile(cString(path.c_str()), entries);
+        accepted = true;
+    });
+    if (!accepted && (entries.GetCount() != 1 || entries[0] != 0x5A5A5A5Au))
+        std::abort();
+    if (accepted && (size < 4 || size_t(entries.GetCount()) * 4 > size - 4))
+        std::abort();
+    return 0;
+}

@@ -1,0 +1,284 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Libs/Engine/CameraController.h"
+#include "Libs/Engine/CameraKeyframer.h"
+#include "Libs/Objects/MessageParameter.h"
+#include "Libs/Objects/MessageRouter.h"
+#include "Libs/Objects/Scheduler.h"
+#include "Libs/Objects/VirtualTimeManager.h"
+#include "Platform/Ui/ModalHost.h"
+#include "Source/Game/Game/InterfaceScreens.h"
+#include "Source/Game/Game/QVGame.h"
+#include "Source/Game/Terrain/TerrainMap.h"
+#include "Source/Game/Terrain/TerrainMapTable.h"
+#include "Source/Game/Terrain/Water.h"
+#include "Source/Game/World/tests/WorldTestSupport.h"
+
+namespace fs = std::filesystem;
+
+namespace
+{
+using WorldFrame = WorldTest::cWorldTest;
+
+const tMatrix4& SunMatrix(cQVWorld& world) { return world.GetSunLight()->GetLocalMatrix(); }
+
+TEST_F(WorldFrame, TheLightsTakeTheWorldsValuesAndTheSunStandsAgainstItsDirection)
+{
+    cQVWorld world;
+    world.SetAmbientColor(0xFF102030u);
+    world.SetDirLightIntensity(0.75f);
+    world.SetDirLightDirection(tVec3(0.0f, 0.0f, -1.0f));
+    world.ApplyLights();
+    EXPECT_EQ(world.GetAmbientLight()->m_LightType, kAmbientLightType);
+    EXPECT_EQ(world.GetAmbientLight()->m_Color, 0xFF102030u);
+    EXPECT_EQ(world.GetSunLight()->m_LightType, kSunLightType);
+    EXPECT_EQ(world.GetSunLight()->m_Intensity, 0.75f);
+    EXPECT_EQ(world.GetSunLight()->m_RangeInner, 1.0f);
+    EXPECT_EQ(world.GetSunLight()->m_RangeOuter, 15.0f);
+    EXPECT_EQ(world.GetSunLight()->m_LightValue, -40.0f);
+    const tMatrix4& down = SunMatrix(world);
+    // Straight down: X and Y collapse, Z is the direction, the sun stands 20 above (128, 128).
+    for (int i : {0, 1, 2, 4, 5, 6})
+        EXPECT_EQ(down.m[i], 0.0f) << i;
+    EXPECT_EQ(down.m[10], -1.0f);
+    EXPECT_EQ(down.m[12], 128.0f);
+    EXPECT_EQ(down.m[13], 128.0f);
+    EXPECT_EQ(down.m[14], 20.0f);
+
+    world.SetDirLightDirection(tVec3(0.0f, 0.0f, 0.0f));
+    world.ApplyLights();
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(SunMatrix(world).m[i], 0.0f) << i;
+    EXPECT_EQ(SunMatrix(world).m[12], 128.0f);
+    EXPECT_EQ(SunMatrix(world).m[14], 0.0f);
+
+    world.SetDirLightDirection(tVec3(1.0f, 0.0f, 0.0f));
+    world.ApplyLights();
+    // X = (d.y, -d.x, 0) = (0, -1, 0); Y = X x d = (0, 0, 1).
+    EXPECT_EQ(SunMatrix(world).m[1], -1.0f);
+    EXPECT_EQ(SunMatrix(world).m[6], 1.0f);
+    EXPECT_EQ(SunMatrix(world).m[12], 108.0f);
+}
+
+TEST_F(WorldFrame, TheShadowProjectionFollowsTheViewEveryFrame)
+{
+    cQVWorld world;
+    world.Initialise();
+    world.SetSize(tVec2(9.0f, 9.0f));
+    world.StartLevel();
+    world.GetCameraCtrl()->GetActualState().m_cTarget = tVec3(4.0f, 4.0f, 0.0f);
+    world.FitShadowLight();
+    const tMatrix4& sun = SunMatrix(world);
+    // The sun stands back from the focus along its direction (1, 1, -1) by the eye's distance.
+    EXPECT_GT(sun.m[14], 0.0f);
+    EXPECT_LT(sun.m[12], 4.0f);
+    EXPECT_FLOAT_EQ(sun.m[12], sun.m[13]);
+    EXPECT_NE(world.GetSunLight()->m_RangeInner, 1.0f);
+    world.DestroyContents();
+}
+
+TEST_F(WorldFrame, TheShadowMapScrollsWithGameTimeKeepingTheSign)
+{
+    cQVWorld world;
+    world.SetShadowMapTexture("Clouds.dds");
+    world.SetShadowMapSpeed(tVec3(0.1f, -0.1f, 0.0f));
+    cVirtualTimeManager* clock = GetTimeManager()->FindOrCreateDomain("GameLogic");
+    clock->ResetClock();
+    clock->Update(12.0f);
+    ASSERT_FLOAT_EQ(GetTimeManager()->GetTime("GameLogic"), 12.0f);
+    world.UpdateShadowMapTexture();
+    ASSERT_TRUE(world.GetShadowMapTextureObject());
+    EXPECT_EQ(world.GetShadowMapTextureObject()->GetName(), "Clouds.");
+    EXPECT_NEAR(world.GetShadowMapTransform().m[12], 0.2f, 1e-5f);
+    EXPECT_NEAR(world.GetShadowMapTransform().m[13], -0.2f, 1e-5f);
+}
+
+TEST_F(WorldFrame, TheFrameUpdateRunsItsStepsInOrder)
+{
+    cQVWorld world;
+    world.Initialise();
+    world.SetSize(tVec2(9.0f, 9.0f));
+    world.StartLevel();
+    GetWorldSeamLog().clear();
+    world.UpdateFrame();
+    const std::vector<std::string> expected = {
+        "GadgetManager.Update", "ShadowLight",        "DebugLine",       "Lights",
+        "RangeSight.Update",    "RangePrimary.Update", "RangeSecondary.Update", "IconMove.Update",
+        "IconAttack.Update",    "IconAirStrike.Update", "IconRecon.Update", "IconArtillery.Update",
+        "RangeManager.Update",  "Effects.Update",      "Effects.Draw",    "RecordingTimer",
+    };
+    EXPECT_EQ(GetWorldSeamLog(), expected);
+    world.DestroyContents();
+}
+
+TEST_F(WorldFrame, WithWaterTheSunIsNormalisedAndLightsTheWater)
+{
+    cQVWorld world;
+    world.SetSize(tVec2(9.0f, 9.0f));
+    world.SetDirLightDirection(tVec3(0.0f, 0.0f, -2.0f));
+    world.SetDirLightIntensity(0.5f);
+    world.UpdateFrame();
+    EXPECT_EQ(world.GetDirLightDirection().z, -1.0f);
+    cQVWorld dry;
+    dry.SetDirLightDirection(tVec3(0.0f, 0.0f, -2.0f));
+    dry.UpdateFrame();
+    EXPECT_EQ(dry.GetDirLightDirection().z, -2.0f);
+}
+
+TEST_F(WorldFrame, TheDebugLineAndTheRecordingTimerAreWrittenEveryFrame)
+{
+    cQVWorld world;
+    world.Initialise();
+    world.StartLevel();
+    cQVGame* game = cQVGame::GetInstance();
+    cWidget* text = GetInterfaceRoot()->FindWidget("MainViewport", "Text");
+    cWidget* timer = GetInterfaceRoot()->FindWidget("MainViewport", "TimerCounter");
+    game->SetShowDebugInfo(true);
+    world.UpdateFrame();
+    EXPECT_EQ(cString(text->GetText()).Left(12), cString("#d#FPS: 0.00"));
+    EXPECT_NE(cString(text->GetText()).Find("Compiled at: "), -1);
+    game->GetInterfaceVisible() = false;
+    world.UpdateFrame();
+    EXPECT_TRUE(text->GetText().IsEmpty());
+    game->GetInterfaceVisible() = true;
+    game->SetShowDebugInfo(false);
+
+    auto* recorder = static_cast<cCameraKeyframer*>(world.GetCameraCtrl()->FindNamed("CameraKeyframer"));
+    recorder->SetRecording(true);
+    recorder->SetStartTime(GetTimeManager()->GetTime("GameLogic") - 1.5f);
+    world.UpdateFrame();
+    EXPECT_TRUE(timer->IsShown());
+    EXPECT_EQ(cString(timer->GetText()), cString("1.50"));
+    recorder->SetRecording(false);
+    world.UpdateFrame();
+    EXPECT_FALSE(timer->IsShown());
+    world.DestroyContents();
+}
+
+TEST_F(WorldFrame, TheGameDrawsThroughTheSceneWidgetAndUpdatesTheWorldInsideTheView)
+{
+    cQVGame* game = cQVGame::GetInstance();
+    game->Start();
+    game->NewLevel();
+    ASSERT_NE(dynamic_cast<cQVWorld*>(game->GetWorld()), nullptr);
+    int32_t drawn = 0;
+    struct cCounter : cReferencedObject
+    {
+        void OnMessage(cRoutedMessage*) { ++*count; }
+        int32_t* count = nullptr;
+    } counter;
+    counter.count = &drawn;
+    GetMessageManager()->AddListener(cMessageListener::Make<&cCounter::OnMessage>(
+        &counter, cMessageListener::kFilterType, nullptr, int32_t(cQVGame::GetClassDescriptor()->GetClassId()),
+        kQVGameMsgInterfaceDrawn));
+    GetWorldSeamLog().clear();
+    game->Render();
+    EXPECT_EQ(drawn, 1);
+    EXPECT_EQ(Calls({"RecordingTimer"}).size(), 1u);
+    game->DestroyWorld();
+    GetWorldSeamLog().clear();
+    game->Render();
+    EXPECT_EQ(drawn, 2);
+    EXPECT_TRUE(Calls({"RecordingTimer"}).empty());
+}
+
+TEST_F(WorldFrame, ALevelThatFailsToLoadLeavesTheGameWithItsWorld)
+{
+    fs::create_directories("levels");
+    cQVGame* game = cQVGame::GetInstance();
+    game->Start();
+    game->NewLevel();
+    cWorld* before = game->GetWorld();
+    Platform::ScriptedModalHost host;
+    Platform::ScriptedModalHost* modal = &host;
+    modal->onFailure = [](const std::string&) {};
+    std::ofstream("levels/Broken.lvl", std::ios::binary) << "[World : cQVWorld]\r\n{\r\n\tSize = 5, 5\r\n";
+    EXPECT_FALSE(game->LoadLevel("levels/Broken.lvl", false));
+    EXPECT_EQ(game->GetWorld(), before);
+    ASSERT_FALSE(modal->GetRequests().empty());
+    EXPECT_EQ(modal->GetRequests().back().caption, "Level load error!");
+}
+
+TEST_F(WorldFrame, SavingAndLoadingALevelGivesTheSameChecksumAndStartsIt)
+{
+    fs::create_directories("levels");
+    cQVGame* game = cQVGame::GetInstance();
+    game->Start();
+    game->NewLevel();
+    auto* world = static_cast<cQVWorld*>(game->GetWorld());
+    world->SetSize(tVec2(9.0f, 9.0f));
+    world->GetTerrainMaps()->FindMap("HeightMap")->SetValue(3, 4, 250);
+    world->SetPlayerTeam(1);
+    world->SaveLevel("levels/Saved.lvl");
+    const uint32_t checksum = world->ComputeChecksum();
+    ASSERT_TRUE(game->LoadLevel("levels/Saved.lvl", false));
+    auto* loaded = static_cast<cQVWorld*>(game->GetWorld());
+    ASSERT_NE(loaded, world);
+    EXPECT_EQ(loaded->ComputeChecksum(), checksum);
+    EXPECT_EQ(loaded->GetTerrainMaps()->FindMap("HeightMap")->GetValue(3, 4), 250u);
+    // Every other team has its computer player, started; the level is presented and its camera made.
+    EXPECT_EQ(loaded->GetAIs().GetCount(), 7);
+    EXPECT_EQ(loaded->FindAIOfTeam(1), nullptr);
+    ASSERT_NE(loaded->FindAIOfTeam(0), nullptr);
+    EXPECT_TRUE(loaded->FindAIOfTeam(0)->Started);
+    EXPECT_TRUE(loaded->GetVisualsEnabled());
+    EXPECT_NE(loaded->GetCameraCtrl()->FindNamed("KBScroll"), nullptr);
+    EXPECT_NE(loaded->GetPassabilityGrid(), nullptr);
+    EXPECT_NE(game->GetGameMode(), nullptr);
+}
+
+TEST_F(WorldFrame, AStaleOrDamagedTerrainCacheIsMadeAgainFromTheMaps)
+{
+    fs::create_directories("levels");
+    cQVGame* game = cQVGame::GetInstance();
+    game->Start();
+    game->NewLevel();
+    auto* world = static_cast<cQVWorld*>(game->GetWorld());
+    world->SetSize(tVec2(9.0f, 9.0f));
+    world->SaveLevel("levels/Cached.lvl");
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+        bool rebuilt;
+    };
+    const uint32_t tiles = cQVWorld::TileMapChecksum(world->GetTerrainMaps()->FindMap("TileMap"));
+    const auto header = [](uint8_t version, uint32_t sum) {
+        std::string bytes(1, char(version));
+        for (int i = 0; i < 4; ++i)
+            bytes.push_back(char(uint8_t(sum >> (8 * i))));
+        return bytes;
+    };
+    const std::string current = header(6, tiles);
+    const Case cases[] = {
+        {"missing", "", true},
+        {"short", std::string(1, '\x06'), true},
+        {"version 5", header(5, tiles), true},
+        {"other tiles", header(6, tiles + 1), true},
+        {"current", current, false},
+    };
+    for (const Case& c : cases)
+    {
+        fs::remove("levels/Cached.opt");
+        if (std::string(c.name) != "missing")
+            std::ofstream("levels/Cached.opt", std::ios::binary) << c.bytes;
+        GetWorldSeamLog().clear();
+        ASSERT_TRUE(game->LoadLevel("levels/Cached.lvl", false)) << c.name;
+        const std::vector<std::string> calls = Calls({"Terrain."});
+        const bool wrote = std::find(calls.begin(), calls.end(), "Terrain.WriteCache") != calls.end();
+        EXPECT_EQ(wrote, c.rebuilt) << c.name;
+        EXPECT_EQ(WorkFolderTest::ReadBytes("levels/Cached.opt"), current) << c.name;
+        EXPECT_NE(std::find(calls.begin(), calls.end(), "Terrain.ActivateCache"), calls.end()) << c.name;
+    }
+    game->SetUseOptimized(false);
+    fs::remove("levels/Cached.opt");
+    ASSERT_TRUE(game->LoadLevel("levels/Cached.lvl", false));
+    EXPECT_FALSE(fs::exists("levels/Cached.opt"));
+}
+} // namespace

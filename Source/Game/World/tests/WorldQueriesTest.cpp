@@ -1,0 +1,195 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "Libs/Objects/Scheduler.h"
+#include "Platform/System/DebugOutput.h"
+#include "Source/Game/Terrain/TerrainMap.h"
+#include "Source/Game/Terrain/TerrainMapTable.h"
+#include "Source/Game/World/tests/WorldTestSupport.h"
+
+namespace
+{
+using WorldQueries = WorldTest::cWorldTest;
+
+// Heights in map units (Scale 0.01): cell (x, y) holds 100 x (x + y), so the ground rises one unit per cell.
+void FillSlope(cQVWorld& world)
+{
+    cTerrainMap* heights = world.GetTerrainMaps()->FindMap("HeightMap");
+    for (int32_t y = 0; y < heights->GetHeight(); ++y)
+        for (int32_t x = 0; x < heights->GetWidth(); ++x)
+            heights->SetValueScaled(x, y, float(x + y));
+}
+
+TEST_F(WorldQueries, GroundHeightFollowsTheHeightMapAtCornersAndCentresAndTakesADeckAboveIt)
+{
+    WorldTest::cProbeWorld world;
+    world.SetSize(tVec2(5.0f, 5.0f));
+    FillSlope(world);
+    EXPECT_FLOAT_EQ(world.GetHeightAt(tVec2(0.0f, 0.0f), true), 0.0f);
+    EXPECT_FLOAT_EQ(world.GetHeightAt(tVec2(2.0f, 3.0f), true), 5.0f);
+    EXPECT_FLOAT_EQ(world.GetHeightAt(tVec2(1.5f, 1.5f), true), 3.0f);
+    EXPECT_TRUE(world.probes.empty());
+
+    // A bridge deck at 5 over ground at 1: taken unless terrain only; the probe runs from 19.9 down 39.9.
+    world.deckHeight = 5.0f;
+    EXPECT_FLOAT_EQ(world.GetHeightAt(tVec2(0.5f, 0.5f), false), 5.0f);
+    EXPECT_FLOAT_EQ(world.GetHeightAt(tVec2(0.5f, 0.5f), true), 1.0f);
+    ASSERT_EQ(world.probes.size(), 1u);
+    EXPECT_FLOAT_EQ(world.probes[0].start.z, 19.9f);
+    EXPECT_FLOAT_EQ(world.probes[0].length, 39.9f);
+    EXPECT_FLOAT_EQ(world.probes[0].start.x, 0.5f);
+    // Geometry below the ground does not count; none above 19.9 is found.
+    world.deckHeight = 0.5f;
+    EXPECT_FLOAT_EQ(world.GetHeightAt(tVec2(2.0f, 2.0f), false), 4.0f);
+    world.deckHeight = 25.0f;
+    EXPECT_FLOAT_EQ(world.GetHeightAt(tVec2(2.0f, 2.0f), false), 4.0f);
+}
+
+TEST_F(WorldQueries, WithoutMapsTheGroundIsAtZero)
+{
+    WorldTest::cProbeWorld world;
+    EXPECT_EQ(world.GetHeightAt(tVec2(3.0f, 3.0f), true), 0.0f);
+    world.deckHeight = 2.0f;
+    EXPECT_EQ(world.GetHeightAt(tVec2(3.0f, 3.0f), false), 2.0f);
+}
+
+TEST_F(WorldQueries, InsideTheLevelIsStrictAndTheBorderCountsFromEachEdge)
+{
+    cQVWorld world;
+    world.SetSize(tVec2(65.0f, 33.0f));
+    struct Case
+    {
+        float x, y, border;
+        bool inside, inBorder;
+    };
+    const Case cases[] = {
+        {0.0f, 10.0f, 0.0f, false, false},   {65.0f, 10.0f, 0.0f, false, true},
+        {0.1f, 0.1f, 0.0f, true, false},     {64.5f, 10.0f, 0.0f, true, true},
+        {10.0f, 32.5f, 0.0f, true, true},    {63.9f, 31.9f, 0.0f, true, false},
+        {2.0f, 10.0f, 2.5f, true, true},     {3.0f, 10.0f, 2.5f, true, false},
+        {10.0f, 29.9f, 2.5f, true, true},    {10.0f, 29.4f, 2.5f, true, false},
+    };
+    for (const Case& c : cases)
+    {
+        world.SetBorderWidth(c.border);
+        EXPECT_EQ(world.IsInsideLevel(tVec2(c.x, c.y)), c.inside) << c.x << ", " << c.y;
+        EXPECT_EQ(world.IsInBorder(tVec2(c.x, c.y)), c.inBorder) << c.x << ", " << c.y << " border " << c.border;
+    }
+}
+
+TEST_F(WorldQueries, PassabilityComesFromSlopesAndThePassabilityMapWithABlockedBorder)
+{
+    cQVWorld world;
+    world.SetSize(tVec2(8.0f, 6.0f));
+    world.BuildPassability();
+    ASSERT_NE(world.GetPassabilityGrid(), nullptr);
+    EXPECT_EQ(world.GetPassabilityGrid()->GetWidth(), 8);
+    EXPECT_EQ(world.GetPassabilityGrid()->GetHeight(), 6);
+    for (uint8_t cell : world.GetPassabilityGrid()->GetCells())
+        EXPECT_EQ(cell, kPassable);
+    EXPECT_EQ(world.GetMovementManager()->RegisteredGrid, world.GetPassabilityGrid());
+
+    cTerrainMap* heights = world.GetTerrainMaps()->FindMap("HeightMap");
+    cTerrainMap* passability = world.GetTerrainMaps()->FindMap("Passability");
+    // A step of exactly MaxHeightDiff (1) at sample (4, 1) stays passable; 1.5 at (4, 4) blocks.
+    heights->SetValueScaled(4, 1, 1.0f);
+    heights->SetValueScaled(4, 4, 1.5f);
+    // Passability 1 wins over the steep slope around (4, 4); 2 blocks on flat ground.
+    passability->SetValue(3, 3, 1);
+    passability->SetValue(6, 0, 2);
+    world.BuildPassability();
+    const cPassabilityGrid& grid = *world.GetPassabilityGrid();
+    EXPECT_EQ(grid.Get(3, 0), kPassable);
+    EXPECT_EQ(grid.Get(3, 3), kPassabilityOne);
+    EXPECT_EQ(grid.Get(2, 3), kBlocked);
+    EXPECT_EQ(grid.Get(4, 2), kBlocked);
+    EXPECT_EQ(grid.Get(6, 0), kBlocked);
+    EXPECT_EQ(grid.Get(0, 0), kPassable);
+
+    // Border 2.5: three columns and rows on each side.
+    world.SetBorderWidth(2.5f);
+    heights->SetValueScaled(4, 4, 0.0f);
+    passability->SetValue(3, 3, 0);
+    world.BuildPassability();
+    const cPassabilityGrid& bordered = *world.GetPassabilityGrid();
+    for (int32_t x = 0; x < 8; ++x)
+        for (int32_t y = 0; y < 6; ++y)
+            EXPECT_EQ(bordered.Get(x, y), kBlocked) << x << ", " << y;
+    world.SetBorderWidth(1.0f);
+    world.BuildPassability();
+    EXPECT_EQ(world.GetPassabilityGrid()->Get(1, 1), kPassable);
+    EXPECT_EQ(world.GetPassabilityGrid()->Get(7, 1), kBlocked);
+    EXPECT_EQ(world.GetPassabilityGrid()->Get(1, 5), kBlocked);
+}
+
+TEST_F(WorldQueries, AHugeBorderOrSizeFromAFileStaysInsideTheGrid)
+{
+    cQVWorld world;
+    world.SetSize(tVec2(4.0f, 4.0f));
+    world.SetBorderWidth(1.0e9f);
+    world.BuildPassability();
+    for (uint8_t cell : world.GetPassabilityGrid()->GetCells())
+        EXPECT_EQ(cell, kBlocked);
+    world.SetBorderWidth(0.0f / 0.0f);
+    world.BuildPassability();
+    EXPECT_EQ(world.GetPassabilityGrid()->Get(0, 0), kPassable);
+}
+
+TEST_F(WorldQueries, TheCompassIsNorthWithoutACompassEntity)
+{
+    cQVWorld world;
+    world.Initialise();
+    EXPECT_EQ(world.GetCompassAngle(), 0.0f);
+    world.DestroyContents();
+}
+
+TEST_F(WorldQueries, OnlyThePlayersTeamIsHumanOutsideMultiplayer)
+{
+    cQVWorld world;
+    world.SetPlayerTeam(2);
+    EXPECT_TRUE(world.IsHumanTeam(2));
+    EXPECT_FALSE(world.IsHumanTeam(1));
+}
+
+TEST_F(WorldQueries, TheFrameCaptureNumbersItsRunsAndFixesTheRate)
+{
+    cQVWorld world;
+    cScheduler* scheduler = GetTimeManager();
+    world.ToggleFrameCapture();
+    EXPECT_TRUE(world.GetFrameCapture().Active);
+    EXPECT_EQ(scheduler->GetFixedRate(), 25.0f);
+    world.ToggleFrameCapture();
+    EXPECT_EQ(scheduler->GetFixedRate(), 0.0f);
+    world.ToggleFrameCapture();
+    EXPECT_EQ(world.GetFrameCapture().Sequence, 1u);
+    EXPECT_EQ(world.GetFrameCapture().Frame, 0u);
+    world.ToggleFrameCapture();
+}
+
+TEST_F(WorldQueries, TheFrameCaptureStopsWithALogLineWhenAFrameCannotBeWritten)
+{
+    std::string output;
+    void* previous = nullptr;
+    const Platform::DebugOutputSink old = Platform::SetDebugOutputSink(
+        [](const char* text, void* context) { *static_cast<std::string*>(context) += text; }, &output, &previous);
+    cQVWorld world;
+    world.ToggleFrameCapture();
+    // No renderer writes the picture here, as when the disk is full.
+    world.CaptureFrame(0.0f);
+    Platform::SetDebugOutputSink(old, previous);
+    EXPECT_FALSE(world.GetFrameCapture().Active);
+    EXPECT_EQ(world.GetFrameCapture().Sequence, 1u);
+    EXPECT_EQ(GetTimeManager()->GetFixedRate(), 0.0f);
+    EXPECT_NE(output.find("the frame capture stops: Anim_000_000.bmp could not be written"), std::string::npos)
+        << output;
+}
+
+TEST_F(WorldQueries, PendingReleasesWaitForTheNextTickAndTimeAdds)
+{
+    cQVWorld world;
+    world.UpdateGameLogic(0.2f);
+    world.UpdateGameLogic(0.2f);
+    EXPECT_FLOAT_EQ(world.GetElapsedTime(), 0.4f);
+}
+} // namespace

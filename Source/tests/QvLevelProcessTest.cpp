@@ -1,0 +1,89 @@
+// Runs the built program on the sample level as a user would: headless, in a fresh folder holding the sample
+// data.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "Libs/Objects/tests/WorkFolderTestSupport.h"
+#include "Platform/System/ChildProcess.h"
+#include "Platform/System/TemporaryDirectory.h"
+
+namespace fs = std::filesystem;
+
+namespace
+{
+class QvLevelProcess : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(m_Folder.GetPath().empty());
+        fs::copy(QV_SAMPLE_DATA, m_Folder.GetPath(), fs::copy_options::recursive);
+        ::setenv("XDG_CONFIG_HOME", (Folder() / "config").c_str(), 1);
+    }
+
+    int32_t Run(std::vector<std::string> arguments, std::string& output)
+    {
+        Platform::ChildProcessRun run;
+        run.program = QV_PROGRAM;
+        run.arguments = std::move(arguments);
+        run.folder = m_Folder.GetPath();
+        run.outputFile = (Folder() / "qv-output.txt").string();
+        int32_t exitCode = -1;
+        std::string failure;
+        EXPECT_TRUE(Platform::RunChildProcess(run, exitCode, &failure)) << failure;
+        output = WorkFolderTest::ReadBytes(run.outputFile);
+        return exitCode;
+    }
+
+    // The checksum line of a run, or empty.
+    static std::string ChecksumLine(const std::string& output)
+    {
+        std::smatch match;
+        static const std::regex line("Qv: world checksum [0-9A-F]{8} after [0-9]+ frames, [0-9]+ entities");
+        return std::regex_search(output, match, line) ? match.str() : std::string();
+    }
+
+    fs::path Folder() const { return m_Folder.GetPath(); }
+
+private:
+    Platform::TemporaryDirectory m_Folder;
+};
+
+TEST_F(QvLevelProcess, PlaysTheSampleLevelForTwoHundredFramesAndMakesItsTerrainCache)
+{
+    std::string output;
+    EXPECT_EQ(Run({"-level", "levels/Sample.lvl", "-frames", "200", "-screenshot", "last.bmp"}, output), 0)
+        << output;
+    const std::string line = ChecksumLine(output);
+    ASSERT_FALSE(line.empty()) << output;
+    EXPECT_NE(line.find("after 200 frames, 5 entities"), std::string::npos) << line;
+    EXPECT_EQ(output.find("Level load error"), std::string::npos) << output;
+    EXPECT_TRUE(fs::exists(Folder() / "last.bmp"));
+    EXPECT_TRUE(fs::exists(Folder() / "levels" / "Sample.opt"));
+}
+
+TEST_F(QvLevelProcess, TwoRunsOfFiveHundredFramesEndWithTheSameWorld)
+{
+    std::string first;
+    std::string second;
+    ASSERT_EQ(Run({"-level", "levels/Sample.lvl", "-frames", "500"}, first), 0) << first;
+    // The second run finds the terrain cache the first one wrote.
+    ASSERT_EQ(Run({"-level", "levels/Sample.lvl", "-frames", "500"}, second), 0) << second;
+    ASSERT_FALSE(ChecksumLine(first).empty()) << first;
+    EXPECT_EQ(ChecksumLine(first), ChecksumLine(second));
+}
+
+TEST_F(QvLevelProcess, AMissingLevelIsShownAsTheLoadsErrorAndTheRunStillEnds)
+{
+    std::string output;
+    EXPECT_EQ(Run({"-level", "levels/NoSuchLevel.lvl", "-frames", "5"}, output), 0) << output;
+    EXPECT_NE(output.find("Level load error!"), std::string::npos) << output;
+    std::string bad;
+    EXPECT_EQ(Run({"-level"}, bad), 2) << bad;
+}
+} // namespace
