@@ -839,39 +839,41 @@ void cMapVisualization2::cVisibilityUpdate::Update()
 
 // Level start
 
-tTerrainStart StartLevelTerrain(const cString& levelFileName, bool useOptimized)
+tTerrainStart StartLevelTerrain(const cString& levelFileName, bool useOptimized, cMapVisualization* renderer)
 {
     tTerrainStart start;
     const cString base = RemoveExtension(levelFileName);
     const cTerrainMap* tileMap = GetEnvironmentWorld().FindMap("TileMap");
-    if (useOptimized && tileMap != nullptr)
+    if (!useOptimized || tileMap == nullptr)
     {
-        const cString cacheName = base + ".opt";
-        if (IsTerrainCacheValid(cacheName, *tileMap))
-            start.Optimized = cMapVisualization2::Load(cacheName);
-        start.LoadedFromCache = start.Optimized != nullptr;
-        if (start.Optimized == nullptr)
-        {
-            auto* editable = new cMapVisualization();
-            editable->Build();
-            editable->LoadVertexColours(base + "_vc.tga");
-            editable->UploadTilePages();
-            editable->AttachToScene();
-            start.Optimized = editable->CreateOptimized();
-            if (start.Optimized != nullptr)
-            {
-                start.Optimized->Save(cacheName);
-                editable->Destroy();
-            }
-            else
-                start.Editable = editable;
-        }
-        if (start.Optimized != nullptr)
-            start.Optimized->AttachToScene();
+        start.Editable = renderer != nullptr ? renderer : new cMapVisualization();
+        start.Editable->Build();
+        start.Editable->UploadTilePages();
         return start;
     }
-    start.Editable = new cMapVisualization();
-    start.Editable->Build();
-    start.Editable->UploadTilePages();
+    const cString cacheName = base + ".opt";
+    if (IsTerrainCacheValid(cacheName, *tileMap))
+        start.Optimized = cMapVisualization2::Load(cacheName);
+    start.LoadedFromCache = start.Optimized != nullptr;
+    if (start.Optimized == nullptr)
+    {
+        if (renderer == nullptr)
+            renderer = new cMapVisualization();
+        renderer->Build();
+        renderer->LoadVertexColours(base + "_vc.tga");
+        renderer->UploadTilePages();
+        renderer->AttachToScene();
+        start.Optimized = renderer->CreateOptimized();
+        if (start.Optimized != nullptr)
+            start.Optimized->Save(cacheName);
+    }
+    if (start.Optimized != nullptr)
+    {
+        if (renderer != nullptr)
+            renderer->Destroy();
+        start.Optimized->AttachToScene();
+    }
+    else
+        start.Editable = renderer;
     return start;
 }
