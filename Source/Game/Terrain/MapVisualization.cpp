@@ -268,6 +268,14 @@ void cMapVisualization::SetSecondOverlayMap(const cString& name)
     m_SecondOverlayMap = name.GetLength() == 0 ? nullptr : GetEnvironmentWorld().FindMap(name);
 }
 
+void cMapVisualization::MarkFogDirty(int32_t x, int32_t y, int32_t w, int32_t h)
+{
+    if (m_PatchTree == nullptr || m_OverlayMap == nullptr)
+        return;
+    m_PatchTree->MarkColoursDirty(x, y, w, h);
+    m_PatchTree->UpdateDirty();
+}
+
 void cMapVisualization::SetHighlight(cTerrainHighlight* highlight)
 {
     if (highlight == nullptr && m_Highlight != nullptr)

@@ -67,6 +67,9 @@ public:
     void SetOverlayMap(const cString& name);
     cString GetOverlayMapName() const { return m_OverlayMapName; }
     void SetSecondOverlayMap(const cString& name);
+    // The fog of war changed the cells of the rectangle: while an overlay is shown, the colours there
+    // are rebuilt at once (the optimised terrain has its own, cMapVisualization2::MarkFogDirty).
+    void MarkFogDirty(int32_t x, int32_t y, int32_t w, int32_t h);
     void SetHighlight(cTerrainHighlight* highlight);
     cTerrainHighlight* GetHighlight() const { return m_Highlight; }
     void SetTileView(bool on);

@@ -27,8 +27,6 @@ constexpr uint32_t kRequestSave = 8;
 constexpr uint32_t kRequestRelease = 16;
 constexpr uint32_t kRequestCompress = 32;
 constexpr uint32_t kRequestMaterials = 0x1000;
-constexpr int32_t kHeaderSize = 13;
-constexpr int32_t kRecordHeaderSize = 11;
 // A real cache is a few megabytes; past this the file is not one.
 constexpr int64_t kMaxCacheBytes = int64_t(1) << 30;
 
@@ -438,7 +436,10 @@ bool cMapVisualization2::Save(const cString& fileName)
         bytes.push_back(0);
     }
 
-    // The textures first: the cache file names a complete set only once it is in place.
+    // The old cache goes first and the new one comes last, once its textures are written: a save that
+    // fails half-way leaves no cache that would pair the old file with new textures.
+    if (FileExists(fileName))
+        RemoveFile(fileName);
     const int32_t count = std::min<int32_t>(int32_t(m_Textures.size()), kTextureSlots);
     for (int32_t i = 0; i < count; ++i)
     {
@@ -681,15 +682,16 @@ void cMapVisualization2::cPatch::RebuildGeometry(const cTerrainMap& heights)
 
 bool cMapVisualization2::cPatch::Write(std::vector<uint8_t>& out, const std::vector<tTerrainTexture>& textures) const
 {
-    if (!m_Model || !m_Model->m_Triangles || !m_Model->m_TriangleSets)
+    if (!m_Model)
         return false;
+    // A patch without triangles has neither triangle nor range buffer.
     cTVector2Buffer* uvBuffer = m_Model->m_Streams.GetTexCoords(0);
     const tVec2* uvs = uvBuffer != nullptr ? uvBuffer->GetElements() : nullptr;
-    const tTriangleIndices* triangles = m_Model->m_Triangles->GetElements();
-    const tTriangleSet* ranges = m_Model->m_TriangleSets->GetElements();
-    const int32_t m = m_Model->m_TriangleSets->GetCount();
+    const tTriangleIndices* triangles = m_Model->m_Triangles ? m_Model->m_Triangles->GetElements() : nullptr;
+    const tTriangleSet* ranges = m_Model->m_TriangleSets ? m_Model->m_TriangleSets->GetElements() : nullptr;
+    const int32_t m = m_Model->m_TriangleSets ? m_Model->m_TriangleSets->GetCount() : 0;
     const int32_t n = m_Model->GetVertexCount();
-    const int32_t t = m_Model->m_Triangles->GetCount();
+    const int32_t t = m_Model->m_Triangles ? m_Model->m_Triangles->GetCount() : 0;
     const int32_t p = int32_t(m_VertexMap.size());
     if (m > 0xFF || n > 0xFFFF || t > 0xFFFF || p > 0xFFFF || uvs == nullptr || (t > 0 && triangles == nullptr) ||
         (m > 0 && ranges == nullptr))
@@ -837,39 +839,41 @@ void cMapVisualization2::cVisibilityUpdate::Update()
 
 // Level start
 
-tTerrainStart StartLevelTerrain(const cString& levelFileName, bool useOptimized)
+tTerrainStart StartLevelTerrain(const cString& levelFileName, bool useOptimized, cMapVisualization* renderer)
 {
     tTerrainStart start;
     const cString base = RemoveExtension(levelFileName);
     const cTerrainMap* tileMap = GetEnvironmentWorld().FindMap("TileMap");
-    if (useOptimized && tileMap != nullptr)
+    if (!useOptimized || tileMap == nullptr)
     {
-        const cString cacheName = base + ".opt";
-        if (IsTerrainCacheValid(cacheName, *tileMap))
-            start.Optimized = cMapVisualization2::Load(cacheName);
-        start.LoadedFromCache = start.Optimized != nullptr;
-        if (start.Optimized == nullptr)
-        {
-            auto* editable = new cMapVisualization();
-            editable->Build();
-            editable->LoadVertexColours(base + "_vc.tga");
-            editable->UploadTilePages();
-            editable->AttachToScene();
-            start.Optimized = editable->CreateOptimized();
-            if (start.Optimized != nullptr)
-            {
-                start.Optimized->Save(cacheName);
-                editable->Destroy();
-            }
-            else
-                start.Editable = editable;
-        }
-        if (start.Optimized != nullptr)
-            start.Optimized->AttachToScene();
+        start.Editable = renderer != nullptr ? renderer : new cMapVisualization();
+        start.Editable->Build();
+        start.Editable->UploadTilePages();
         return start;
     }
-    start.Editable = new cMapVisualization();
-    start.Editable->Build();
-    start.Editable->UploadTilePages();
+    const cString cacheName = base + ".opt";
+    if (IsTerrainCacheValid(cacheName, *tileMap))
+        start.Optimized = cMapVisualization2::Load(cacheName);
+    start.LoadedFromCache = start.Optimized != nullptr;
+    if (start.Optimized == nullptr)
+    {
+        if (renderer == nullptr)
+            renderer = new cMapVisualization();
+        renderer->Build();
+        renderer->LoadVertexColours(base + "_vc.tga");
+        renderer->UploadTilePages();
+        renderer->AttachToScene();
+        start.Optimized = renderer->CreateOptimized();
+        if (start.Optimized != nullptr)
+            start.Optimized->Save(cacheName);
+    }
+    if (start.Optimized != nullptr)
+    {
+        if (renderer != nullptr)
+            renderer->Destroy();
+        start.Optimized->AttachToScene();
+    }
+    else
+        start.Editable = renderer;
     return start;
 }

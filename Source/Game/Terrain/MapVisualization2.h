@@ -194,13 +194,15 @@ private:
     cPatch* m_Patch = nullptr;
 };
 
-// What a level start does: loads the cache when it is valid; otherwise builds the editable renderer
-// (through make, which returns a built renderer or null), converts and saves it. The renderer that
-// was built is handed back in kept when no optimised terrain could be had, else destroyed.
+// What a level start does with the world's editable renderer (null: none yet). Without the optimised
+// terrain it builds the renderer (made when null) and hands it back. Otherwise it loads the cache when
+// it is valid, else builds the renderer, converts it and saves the cache; once an optimised terrain
+// exists the renderer is destroyed, and when none could be had the renderer is handed back.
 struct tTerrainStart
 {
     cMapVisualization2* Optimized = nullptr;
     cMapVisualization* Editable = nullptr;
     bool LoadedFromCache = false;
 };
-tTerrainStart StartLevelTerrain(const cString& levelFileName, bool useOptimized);
+tTerrainStart StartLevelTerrain(const cString& levelFileName, bool useOptimized,
+                                cMapVisualization* renderer = nullptr);

@@ -12,9 +12,6 @@
 
 namespace
 {
-constexpr int32_t kCells = cMapVisualization::kPatchCells;
-constexpr uint32_t kRequestReload = 1;
-constexpr uint32_t kRequestMaterials = 0x1000;
 
 void SetBoxFromPoints(cTPositionBuffer& buffer)
 {

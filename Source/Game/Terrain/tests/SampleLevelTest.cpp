@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "Platform/System/FileSystem.h"
 #include "Source/Game/Terrain/LevelMapFile.h"
 #include "Source/Game/Terrain/MapVisualization.h"
+#include "Source/Game/Terrain/MapVisualization2.h"
 #include "Source/Game/Terrain/PatchTree.h"
 #include "Source/Game/Terrain/TerrainMapTable.h"
+#include "Source/Game/Terrain/tests/EnvironmentTestWorld.h"
 #include "Source/Game/Terrain/tests/TerrainTestSupport.h"
 #include "tools/terrain/SampleLevel.h"
 
@@ -74,6 +78,59 @@ TEST_F(SampleLevelTest, CommittedLevelLoadsIntoMapsTilesAndPatches)
     EXPECT_EQ(owner.GetPatchModels().GetCount(), 16);
     root->Release();
     root.reset();
+    Platform::SetCurrentDirectory(m_Folder->GetPath());
+}
+
+// The level start converts the sample terrain, caches it beside the level file (here in the test's
+// folder) and loads it back; its fog maps of half resolution darken the grid points they cover.
+TEST_F(SampleLevelTest, SampleTerrainIsCachedAndLoadedBack)
+{
+    const std::string level = Path("Sample.level");
+    ASSERT_TRUE(Platform::SetCurrentDirectory(DataFolder()));
+    {
+        ScriptedWorld world;
+        world.HasScene = true;
+        world.Maps = std::make_unique<cTerrainMapTable>(float(SampleLevel::kPoints), float(SampleLevel::kPoints));
+        tAllianceTable alliances;
+        ReadLevelMapFile(GetLevelMapFileName("levels/Sample.level"), *world.Maps, alliances);
+        const auto start = [&](bool expectCache) {
+            auto* renderer = new cMapVisualization();
+            auto* tiles = new cTileServer();
+            for (const std::string& file : SampleLevel::GetTileFiles())
+                tiles->InsertTile(new cTileHolder(file.c_str()), -1);
+            renderer->SetTileServer(tiles);
+            tTerrainStart result = StartLevelTerrain(level.c_str(), true, renderer);
+            EXPECT_EQ(result.LoadedFromCache, expectCache);
+            EXPECT_EQ(result.Editable, nullptr);
+            return std::unique_ptr<cMapVisualization2>(result.Optimized);
+        };
+        std::unique_ptr<cMapVisualization2> built = start(false);
+        ASSERT_NE(built, nullptr);
+        EXPECT_EQ(built->GetPatchCount(), 16);
+        EXPECT_TRUE(std::filesystem::exists(Path("Sample.opt")));
+        EXPECT_TRUE(std::filesystem::exists(Path("Sample_texture0.dds")));
+        const std::vector<uint8_t> types = built->GetTerrainTypes();
+        EXPECT_NE(std::count(types.begin(), types.end(), uint8_t(7)), 0); // water
+        built.reset();
+
+        std::unique_ptr<cMapVisualization2> loaded = start(true);
+        ASSERT_NE(loaded, nullptr);
+        EXPECT_EQ(loaded->GetPatchCount(), 16);
+        EXPECT_EQ(loaded->GetTerrainTypes(), types);
+        ASSERT_TRUE(loaded->IsInScene());
+
+        cTerrainMap& fog = *world.Maps->FindMap("FOWMap");
+        fog.SetValue(10, 10, 255);
+        loaded->MarkFogDirty(16, 16, 8, 8);
+        cMapVisualization2::cPatch& patch = *loaded->GetPatch(0);
+        patch.UpdateFog();
+        const auto colourAt = [&](int32_t x, int32_t y) {
+            const uint32_t entry = patch.GetVertexMap()[size_t(y) * 33 + size_t(x)];
+            return patch.GetModel()->m_Streams.GetColors(0)->GetElements()[entry >> 2];
+        };
+        EXPECT_EQ(colourAt(20, 20), loaded->GetVertexColours().GetColor(20, 20));
+        EXPECT_EQ(colourAt(22, 22), 0u);
+    }
     Platform::SetCurrentDirectory(m_Folder->GetPath());
 }
 } // namespace

@@ -39,7 +39,7 @@ void F32(std::vector<uint8_t>& out, float f)
 
 // The parts of a one-patch cache of a 33 x 33-point level, written by the format's description: one
 // vertex per grid point, two triangles in one range of texture 0, the tile names "a" and "b".
-struct tCacheSpec
+struct tCacheFields
 {
     uint32_t version = 6;
     uint32_t checksum = 0;
@@ -52,37 +52,37 @@ struct tCacheSpec
     int64_t cut = -1; // bytes kept, -1 for all
 };
 
-std::vector<uint8_t> WriteCache(const tCacheSpec& spec)
+std::vector<uint8_t> WriteCache(const tCacheFields& fields)
 {
     std::vector<uint8_t> raw;
-    for (uint32_t i = 0; i < spec.n; ++i)
+    for (uint32_t i = 0; i < fields.n; ++i)
     {
         F32(raw, float(i % 33) / 32.0f);
         F32(raw, float(i / 33) / 32.0f);
     }
-    for (const uint16_t index : spec.triangles)
+    for (const uint16_t index : fields.triangles)
         U16(raw, index);
     U8(raw, 0);
-    U16(raw, spec.rangeTriangles);
-    const uint32_t p = (spec.patchWidth + 1) * (spec.patchHeight + 1);
+    U16(raw, fields.rangeTriangles);
+    const uint32_t p = (fields.patchWidth + 1) * (fields.patchHeight + 1);
     for (uint32_t i = 0; i < p; ++i)
-        U32(raw, i + 1 == p ? spec.lastEntry : i * 4);
+        U32(raw, i + 1 == p ? fields.lastEntry : i * 4);
     uLongf packedSize = compressBound(uLong(raw.size()));
     std::vector<uint8_t> packed(packedSize);
     EXPECT_EQ(compress(packed.data(), &packedSize, raw.data(), uLong(raw.size())), Z_OK);
     packed.resize(packedSize);
-    if (spec.breakBlock)
+    if (fields.breakBlock)
         for (size_t i = 2; i < packed.size(); i += 3)
             packed[i] ^= 0x5A;
 
     std::vector<uint8_t> file;
-    U8(file, spec.version);
-    U32(file, spec.checksum);
-    for (const uint32_t v : {spec.width, spec.height, spec.patchWidth, spec.patchHeight})
+    U8(file, fields.version);
+    U32(file, fields.checksum);
+    for (const uint32_t v : {fields.width, fields.height, fields.patchWidth, fields.patchHeight})
         U16(file, v);
     U8(file, 1);
-    U16(file, spec.n);
-    U16(file, uint32_t(spec.triangles.size() / 3));
+    U16(file, fields.n);
+    U16(file, uint32_t(fields.triangles.size() / 3));
     U16(file, p);
     U32(file, uint32_t(packed.size()));
     file.insert(file.end(), packed.begin(), packed.end());
@@ -92,8 +92,8 @@ std::vector<uint8_t> WriteCache(const tCacheSpec& spec)
         file.insert(file.end(), name, name + 1);
         file.push_back(0);
     }
-    if (spec.cut >= 0)
-        file.resize(size_t(spec.cut));
+    if (fields.cut >= 0)
+        file.resize(size_t(fields.cut));
     return file;
 }
 
@@ -105,11 +105,11 @@ protected:
         TerrainLevelTest::SetUp();
         MakeFolders("levels");
     }
-    // A level with texture 0 beside it and the cache made from the spec.
-    void WriteHandMadeCache(tCacheSpec spec)
+    // A level with texture 0 beside it and the cache made from the fields.
+    void WriteHandMadeCache(tCacheFields fields)
     {
-        spec.checksum = ComputeTileMapChecksum(*m_Table->FindMap("TileMap"));
-        WriteFileBytes(Path("levels/Level.opt"), WriteCache(spec));
+        fields.checksum = ComputeTileMapChecksum(*m_Table->FindMap("TileMap"));
+        WriteFileBytes(Path("levels/Level.opt"), WriteCache(fields));
         WriteFileText(Path("levels/Level_texture0.dds"), "DDS ");
     }
     std::unique_ptr<cMapVisualization2> Load()
@@ -178,27 +178,27 @@ TEST_F(CacheTest, DamagedCachesAreRefusedAndTheLevelStartRebuildsThem)
     const struct
     {
         const char* what;
-        std::function<void(tCacheSpec&)> change;
+        std::function<void(tCacheFields&)> change;
     } kCases[] = {
-        {"truncated header", [](tCacheSpec& s) { s.cut = 9; }},
-        {"truncated block", [](tCacheSpec& s) { s.cut = 40; }},
-        {"truncated names", [](tCacheSpec& s) { s.cut = int64_t(WriteCache(tCacheSpec()).size()) - 1; }},
-        {"bad zlib", [](tCacheSpec& s) { s.breakBlock = true; }},
-        {"triangle index at n", [](tCacheSpec& s) { s.triangles[4] = uint16_t(s.n); }},
-        {"vertex map past n", [](tCacheSpec& s) { s.lastEntry = (s.n - 1) * 4 + 1; }},
-        {"ranges past the triangles", [](tCacheSpec& s) { s.rangeTriangles = 3; }},
-        {"patch width 0", [](tCacheSpec& s) { s.patchWidth = 0; }},
-        {"patch width not whole fog blocks", [](tCacheSpec& s) { s.patchWidth = 12; }},
-        {"size of another level", [](tCacheSpec& s) { s.width = 65; }},
-        {"later version", [](tCacheSpec& s) { s.version = 7; }},
+        {"truncated header", [](tCacheFields& s) { s.cut = 9; }},
+        {"truncated block", [](tCacheFields& s) { s.cut = 40; }},
+        {"truncated names", [](tCacheFields& s) { s.cut = int64_t(WriteCache(tCacheFields()).size()) - 1; }},
+        {"bad zlib", [](tCacheFields& s) { s.breakBlock = true; }},
+        {"triangle index at n", [](tCacheFields& s) { s.triangles[4] = uint16_t(s.n); }},
+        {"vertex map past n", [](tCacheFields& s) { s.lastEntry = (s.n - 1) * 4 + 1; }},
+        {"ranges past the triangles", [](tCacheFields& s) { s.rangeTriangles = 3; }},
+        {"patch width 0", [](tCacheFields& s) { s.patchWidth = 0; }},
+        {"patch width not whole fog blocks", [](tCacheFields& s) { s.patchWidth = 12; }},
+        {"size of another level", [](tCacheFields& s) { s.width = 65; }},
+        {"later version", [](tCacheFields& s) { s.version = 7; }},
     };
     for (const auto& c : kCases)
     {
         SCOPED_TRACE(c.what);
         MakeLevel(33);
-        tCacheSpec spec;
-        c.change(spec);
-        WriteHandMadeCache(spec);
+        tCacheFields fields;
+        c.change(fields);
+        WriteHandMadeCache(fields);
         EXPECT_EQ(Load(), nullptr);
 
         tTerrainStart start = StartLevelTerrain("levels/Level.level", true);
@@ -216,9 +216,9 @@ TEST_F(CacheTest, DamagedCachesAreRefusedAndTheLevelStartRebuildsThem)
 TEST_F(CacheTest, VersionTwoFileHasNoNamesAndNoTerrainTypes)
 {
     MakeLevel(33);
-    tCacheSpec spec;
-    spec.version = 2;
-    WriteHandMadeCache(spec);
+    tCacheFields fields;
+    fields.version = 2;
+    WriteHandMadeCache(fields);
     EXPECT_FALSE(IsTerrainCacheValid("levels/Level.opt", *m_Table->FindMap("TileMap")));
     auto terrain = Load();
     ASSERT_NE(terrain, nullptr);
