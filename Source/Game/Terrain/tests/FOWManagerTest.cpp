@@ -278,6 +278,24 @@ TEST_F(FOWManagerTest, AnActorAtTheOriginRevealsUnlessItHasNoPlace)
     EXPECT_EQ(Seen(200, 200), 0);
 }
 
+TEST_F(FOWManagerTest, UnmeasurablePlacesAndRadiiRevealNothingAndBreakNothing)
+{
+    const float nan = std::nanf("");
+    Thing(true, nan, 100.0f);
+    cFogThing& wide = Thing(true, 100.0f, 100.0f);
+    wide.SetSightRadius(nan);
+    Thing(false, nan, nan);
+    m_Fog->Start();
+    EXPECT_EQ(Seen(100, 100), 0);
+    m_Fog->Update(1.0f, true);
+    // A radius beyond every cell fills the map.
+    wide.SetSightRadius(1e30f);
+    m_Fog->Update(1.0f, true);
+    EXPECT_EQ(Seen(0, 0), 255);
+    EXPECT_EQ(Seen(255, 255), 255);
+    EXPECT_EQ(Explored(255, 255), 192);
+}
+
 TEST_F(FOWManagerTest, ADeadActorsRadiusFades)
 {
     cFogThing& dead = Thing(true, 60.0f, 60.0f);
