@@ -1235,7 +1235,10 @@ void cQVWorld::Update()
     if (g_Engine != nullptr)
         g_Engine->m_AnimationDistance = 30.0f;
     if (m_Weather != nullptr)
+    {
         m_Weather->Update();
+        LogWorldSeam("Weather.Update");
+    }
     if (m_Water)
     {
         m_DirLightDirection = Normalised(m_DirLightDirection);
@@ -1244,9 +1247,13 @@ void cQVWorld::Update()
         const uint32_t b = uint32_t(brightness * 255.0f);
         m_Water->SetColour(0xFF000000u | (b << 16) | (b << 8) | b);
         m_Water->Update();
+        LogWorldSeam("Water.Update");
     }
     if (m_WheelTrackManager)
+    {
         m_WheelTrackManager->Update();
+        LogWorldSeam("WheelTracks.Update");
+    }
     if (m_GadgetManager != nullptr)
         m_GadgetManager->Update();
     FitShadowLight();

@@ -108,6 +108,7 @@ TEST_F(WorldFrame, TheFrameUpdateRunsItsStepsInOrder)
     GetWorldSeamLog().clear();
     world.UpdateFrame();
     const std::vector<std::string> expected = {
+        "Weather.Update",       "Water.Update",        "WheelTracks.Update",
         "GadgetManager.Update", "ShadowLight",        "DebugLine",       "Lights",
         "RangeSight.Update",    "RangePrimary.Update", "RangeSecondary.Update", "IconMove.Update",
         "IconAttack.Update",    "IconAirStrike.Update", "IconRecon.Update", "IconArtillery.Update",
