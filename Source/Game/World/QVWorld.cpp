@@ -1204,8 +1204,11 @@ void cQVWorld::RunEntityConsistencyPasses()
 void cQVWorld::EndLevel()
 {
     GetWorldServices()->ClearSelection();
+    GetTimeManager()->RemoveTimers(this);
+    // The base world's end: its entities go and its messages are posted.
+    cWorld::DestroyContents();
     if (m_Water)
-        m_Water->Start();
+        m_Water->Clear();
     if (m_RangeManager != nullptr)
     {
         m_RangeManager->ClearMarkers();
@@ -1213,12 +1216,8 @@ void cQVWorld::EndLevel()
     }
 }
 
-void cQVWorld::DestroyContents()
-{
-    GetTimeManager()->RemoveTimers(this);
-    cWorld::DestroyContents();
-    EndLevel();
-}
+// The game mode ends a level through the base world's operation.
+void cQVWorld::DestroyContents() { EndLevel(); }
 
 void cQVWorld::SetShortInfo(cString text)
 {

@@ -283,3 +283,26 @@ TEST_F(WorldFrame, AStaleOrDamagedTerrainCacheIsMadeAgainFromTheMaps)
     EXPECT_FALSE(fs::exists("levels/Cached.opt"));
 }
 } // namespace
+
+namespace
+{
+TEST_F(WorldFrame, EndingALevelClearsTheSelectionFirstAndTheMapLayersLast)
+{
+    cQVWorld world;
+    world.Initialise();
+    world.SetSize(tVec2(9.0f, 9.0f));
+    world.StartLevel();
+    GetWorldSeamLog().clear();
+    world.EndLevel();
+    EXPECT_EQ(Calls({"Interface.", "RangeManager.", "DestroyMapLayers"}),
+              (std::vector<std::string>{"Interface.ClearSelection", "RangeManager.ClearMarkers", "DestroyMapLayers"}));
+    EXPECT_FALSE(world.GetMapsCreated());
+    EXPECT_EQ(world.GetTerrainMaps(), nullptr);
+    // A level that was never given a size has no layers to end.
+    cQVWorld empty;
+    empty.Initialise();
+    GetWorldSeamLog().clear();
+    empty.EndLevel();
+    EXPECT_EQ(Calls({"DestroyMapLayers"}).size(), 0u);
+}
+} // namespace
