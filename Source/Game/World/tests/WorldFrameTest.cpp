@@ -8,6 +8,7 @@
 
 #include "Libs/Engine/CameraController.h"
 #include "Libs/Engine/CameraKeyframer.h"
+#include "Libs/Engine/WorldRegistry.h"
 #include "Libs/Objects/MessageParameter.h"
 #include "Libs/Objects/MessageRouter.h"
 #include "Libs/Objects/Scheduler.h"
@@ -304,5 +305,32 @@ TEST_F(WorldFrame, EndingALevelClearsTheSelectionFirstAndTheMapLayersLast)
     GetWorldSeamLog().clear();
     empty.EndLevel();
     EXPECT_EQ(Calls({"DestroyMapLayers"}).size(), 0u);
+}
+} // namespace
+
+namespace
+{
+TEST_F(WorldFrame, AnEntityHandedOverForReleaseGoesAtTheNextTickOnlyWhileItIsInTheLevel)
+{
+    cQVGame* game = cQVGame::GetInstance();
+    game->Start();
+    game->NewLevel();
+    auto* world = static_cast<cQVWorld*>(game->GetWorld());
+    auto* entity = new cEntity();
+    entity->AssignId();
+    ASSERT_TRUE(world->GetRegistry()->Contains(entity));
+    tObjectRef<cEntity> watched(entity);
+    world->AddPendingRelease(entity);
+    EXPECT_NE(watched.Get(), nullptr);
+    world->UpdateGameLogic(0.2f);
+    EXPECT_EQ(watched.Get(), nullptr);
+    // One that is not in the level is left alone.
+    auto* outside = new cEntity();
+    tObjectRef<cEntity> kept(outside);
+    world->AddPendingRelease(outside);
+    world->UpdateGameLogic(0.2f);
+    EXPECT_EQ(kept.Get(), outside);
+    outside->Release();
+    EXPECT_FLOAT_EQ(world->GetElapsedTime(), 0.4f);
 }
 } // namespace
