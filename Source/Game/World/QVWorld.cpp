@@ -692,12 +692,12 @@ void cQVWorld::BuildPassability()
 float cQVWorld::GetCompassAngle()
 {
     cEntity* compass = GetRegistry() != nullptr ? GetRegistry()->FindByStringID("Compass") : nullptr;
-    if (compass == nullptr || !compass->GetModel())
+    if (compass == nullptr)
         return 0.0f;
-    const tMatrix4& matrix = compass->GetWorldMatrix();
-    // The facing direction is the model's Y axis; the heading is its angle from the x axis.
-    const float fx = matrix.m[4];
-    const float fy = matrix.m[5];
+    // The facing direction is the entity's Y axis; the heading is its angle from the x axis.
+    const tMatrix4 rotation = tMatrix4::FromQuat(compass->GetRot());
+    const float fx = rotation.m[4];
+    const float fy = rotation.m[5];
     if (fx == 0.0f && fy == 0.0f)
         return 0.0f;
     return std::atan2(fy, fx);

@@ -334,3 +334,23 @@ TEST_F(WorldFrame, AnEntityHandedOverForReleaseGoesAtTheNextTickOnlyWhileItIsInT
     EXPECT_FLOAT_EQ(world->GetElapsedTime(), 0.4f);
 }
 } // namespace
+
+namespace
+{
+TEST_F(WorldFrame, TheCompassHeadingIsTheFacingOfTheEntityNamedCompass)
+{
+    cQVGame* game = cQVGame::GetInstance();
+    game->Start();
+    game->NewLevel();
+    auto* world = static_cast<cQVWorld*>(game->GetWorld());
+    EXPECT_EQ(world->GetCompassAngle(), 0.0f);
+    auto* compass = new cEntity();
+    compass->AssignId();
+    compass->SetStringID("Compass");
+    EXPECT_FLOAT_EQ(world->GetCompassAngle(), float(kPi / 2.0));
+    compass->SetRot(tQuat::FromAxisAngle(0.0f, 0.0f, 1.0f, float(kPi / 2.0)));
+    // A quarter turn about the up axis: the heading moves by a quarter turn.
+    const float turned = world->GetCompassAngle();
+    EXPECT_NEAR(std::fabs(turned - float(kPi / 2.0)), float(kPi / 2.0), 1e-5f);
+}
+} // namespace
