@@ -924,7 +924,6 @@ void cQVWorld::FitShadowLight()
         tVec3 ground(-1.0f, -1.0f, -1.0f);
         if (m_MapsCreated && GetMainView() != nullptr && GetMainView()->GetCamera())
         {
-            const tVec2 ndc(corners[i][0] * 2.0f - 1.0f, 1.0f - corners[i][1] * 2.0f);
             // The in-game pointer's screen-to-ground query comes with the interface; until then the view's
             // pick ray meets the plane of the ground under the focus.
             const tVec3 ray = GetMainView()->GetPickRay(corners[i][0], 1.0f - corners[i][1]);
@@ -934,7 +933,6 @@ void cQVWorld::FitShadowLight()
                 ground = tVec3(eye.x + ray.x * t, eye.y + ray.y * t, focus.z);
                 ground.z = GetHeightAt(tVec2(ground.x, ground.y), true);
             }
-            (void)ndc;
         }
         const tVec3 p = inverse.TransformPoint(ground);
         minZ = i == 0 ? p.z : std::min(minZ, p.z);
