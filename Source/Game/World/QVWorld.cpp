@@ -280,9 +280,7 @@ constexpr uint32_t kBoundingBuffers = kBufferPositions | kBufferColors;
 constexpr uint32_t kRequestLayout = 4096;
 constexpr uint32_t kRequestMaterialLoad = 1;
 constexpr float kCaptureRate = 25.0f;
-constexpr float kAnimTickRate = 50.0f;
 constexpr int32_t kTimerPerFrame = 0;
-constexpr int32_t kTimerPerDomainSecond = 2;
 constexpr float kHeightProbeTop = 19.9f;
 constexpr float kHeightProbeLength = 39.9f;
 
