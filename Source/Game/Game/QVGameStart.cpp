@@ -39,12 +39,22 @@ void Report(cException* error)
 
 // Adds the layout's widgets to the screen under the pattern's names ("%s" or "%s_<n>"); one widget per
 // top-level section, named by its "Name" entry or else by the section. A layout that cannot be read is
-// reported and adds nothing.
+// reported (a missing one once, not once per copy) and adds nothing.
 void AddLayout(const char* layout, const char* screenName, int32_t copy)
 {
     cScreen* screen = GetInterfaceRoot()->FindScreen(screenName);
     if (screen == nullptr)
         return;
+    if (!FileExists(layout))
+    {
+        if (copy <= 1)
+        {
+            cString line;
+            line.Format("cQVGame: the layout %s is missing\n", layout);
+            Platform::DebugOutput(line.GetText());
+        }
+        return;
+    }
     try
     {
         cInfFile file{cString(layout)};

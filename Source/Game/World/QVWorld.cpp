@@ -287,9 +287,7 @@ constexpr uint32_t kBoundingBuffers = kBufferPositions | kBufferColors;
 constexpr uint32_t kRequestLayout = 4096;
 constexpr uint32_t kRequestMaterialLoad = 1;
 constexpr float kCaptureRate = 25.0f;
-constexpr float kAnimTickRate = 50.0f;
 constexpr int32_t kTimerPerFrame = 0;
-constexpr int32_t kTimerPerDomainSecond = 2;
 constexpr float kHeightProbeTop = 19.9f;
 constexpr float kHeightProbeLength = 39.9f;
 
@@ -699,12 +697,12 @@ void cQVWorld::BuildPassability()
 float cQVWorld::GetCompassAngle()
 {
     cEntity* compass = GetRegistry() != nullptr ? GetRegistry()->FindByStringID("Compass") : nullptr;
-    if (compass == nullptr || !compass->GetModel())
+    if (compass == nullptr)
         return 0.0f;
-    const tMatrix4& matrix = compass->GetWorldMatrix();
-    // The facing direction is the model's Y axis; the heading is its angle from the x axis.
-    const float fx = matrix.m[4];
-    const float fy = matrix.m[5];
+    // The facing direction is the entity's Y axis; the heading is its angle from the x axis.
+    const tMatrix4 rotation = tMatrix4::FromQuat(compass->GetRot());
+    const float fx = rotation.m[4];
+    const float fy = rotation.m[5];
     if (fx == 0.0f && fy == 0.0f)
         return 0.0f;
     return std::atan2(fy, fx);
@@ -931,7 +929,6 @@ void cQVWorld::FitShadowLight()
         tVec3 ground(-1.0f, -1.0f, -1.0f);
         if (m_MapsCreated && GetMainView() != nullptr && GetMainView()->GetCamera())
         {
-            const tVec2 ndc(corners[i][0] * 2.0f - 1.0f, 1.0f - corners[i][1] * 2.0f);
             // The in-game pointer's screen-to-ground query comes with the interface; until then the view's
             // pick ray meets the plane of the ground under the focus.
             const tVec3 ray = GetMainView()->GetPickRay(corners[i][0], 1.0f - corners[i][1]);
@@ -941,7 +938,6 @@ void cQVWorld::FitShadowLight()
                 ground = tVec3(eye.x + ray.x * t, eye.y + ray.y * t, focus.z);
                 ground.z = GetHeightAt(tVec2(ground.x, ground.y), true);
             }
-            (void)ndc;
         }
         const tVec3 p = inverse.TransformPoint(ground);
         minZ = i == 0 ? p.z : std::min(minZ, p.z);
@@ -1211,8 +1207,11 @@ void cQVWorld::RunEntityConsistencyPasses()
 void cQVWorld::EndLevel()
 {
     GetWorldServices()->ClearSelection();
+    GetTimeManager()->RemoveTimers(this);
+    // The base world's end: its entities go and its messages are posted.
+    cWorld::DestroyContents();
     if (m_Water)
-        m_Water->Start();
+        m_Water->Clear();
     if (m_RangeManager != nullptr)
     {
         m_RangeManager->ClearMarkers();
@@ -1220,12 +1219,8 @@ void cQVWorld::EndLevel()
     }
 }
 
-void cQVWorld::DestroyContents()
-{
-    GetTimeManager()->RemoveTimers(this);
-    cWorld::DestroyContents();
-    EndLevel();
-}
+// The game mode ends a level through the base world's operation.
+void cQVWorld::DestroyContents() { EndLevel(); }
 
 void cQVWorld::SetShortInfo(cString text)
 {
@@ -1242,7 +1237,10 @@ void cQVWorld::Update()
     if (g_Engine != nullptr)
         g_Engine->m_AnimationDistance = 30.0f;
     if (m_Weather != nullptr)
+    {
         m_Weather->Update();
+        LogWorldSeam("Weather.Update");
+    }
     if (m_Water)
     {
         m_DirLightDirection = Normalised(m_DirLightDirection);
@@ -1251,9 +1249,13 @@ void cQVWorld::Update()
         const uint32_t b = uint32_t(brightness * 255.0f);
         m_Water->SetColour(0xFF000000u | (b << 16) | (b << 8) | b);
         m_Water->Update();
+        LogWorldSeam("Water.Update");
     }
     if (m_WheelTrackManager)
+    {
         m_WheelTrackManager->Update();
+        LogWorldSeam("WheelTracks.Update");
+    }
     if (m_GadgetManager != nullptr)
         m_GadgetManager->Update();
     FitShadowLight();

@@ -192,13 +192,14 @@ public:
     virtual void SetPlayerTeam(int32_t team) { m_PlayerTeam = team; }
     virtual void SetShortMissionDescription(cString text) { m_ShortMissionDescription = text; }
     virtual void SetLongMissionDescription(cString text) { m_LongMissionDescription = text; }
-    virtual void SetAmbientColor(uint32_t color)
+    // Also the sun's way of handing on the lights (cEnvironmentWorld).
+    void SetAmbientColor(uint32_t color) override
     {
         m_AmbientColor = color;
         if (m_VisualsEnabled)
             ApplyLights();
     }
-    virtual void SetAmbientIntensity(float intensity)
+    void SetAmbientIntensity(float intensity) override
     {
         m_AmbientIntensity = intensity;
         if (m_VisualsEnabled)

@@ -8,6 +8,7 @@
 
 #include "Libs/Engine/CameraController.h"
 #include "Libs/Engine/CameraKeyframer.h"
+#include "Libs/Engine/WorldRegistry.h"
 #include "Libs/Objects/MessageParameter.h"
 #include "Libs/Objects/MessageRouter.h"
 #include "Libs/Objects/Scheduler.h"
@@ -108,6 +109,7 @@ TEST_F(WorldFrame, TheFrameUpdateRunsItsStepsInOrder)
     GetWorldSeamLog().clear();
     world.UpdateFrame();
     const std::vector<std::string> expected = {
+        "Weather.Update",       "Water.Update",        "WheelTracks.Update",
         "GadgetManager.Update", "ShadowLight",        "DebugLine",       "Lights",
         "RangeSight.Update",    "RangePrimary.Update", "RangeSecondary.Update", "IconMove.Update",
         "IconAttack.Update",    "IconAirStrike.Update", "IconRecon.Update", "IconArtillery.Update",
@@ -280,5 +282,75 @@ TEST_F(WorldFrame, AStaleOrDamagedTerrainCacheIsMadeAgainFromTheMaps)
     fs::remove("levels/Cached.opt");
     ASSERT_TRUE(game->LoadLevel("levels/Cached.lvl", false));
     EXPECT_FALSE(fs::exists("levels/Cached.opt"));
+}
+} // namespace
+
+namespace
+{
+TEST_F(WorldFrame, EndingALevelClearsTheSelectionFirstAndTheMapLayersLast)
+{
+    cQVWorld world;
+    world.Initialise();
+    world.SetSize(tVec2(9.0f, 9.0f));
+    world.StartLevel();
+    GetWorldSeamLog().clear();
+    world.EndLevel();
+    EXPECT_EQ(Calls({"Interface.", "RangeManager.", "DestroyMapLayers"}),
+              (std::vector<std::string>{"Interface.ClearSelection", "RangeManager.ClearMarkers", "DestroyMapLayers"}));
+    EXPECT_FALSE(world.GetMapsCreated());
+    EXPECT_EQ(world.GetTerrainMaps(), nullptr);
+    // A level that was never given a size has no layers to end.
+    cQVWorld empty;
+    empty.Initialise();
+    GetWorldSeamLog().clear();
+    empty.EndLevel();
+    EXPECT_EQ(Calls({"DestroyMapLayers"}).size(), 0u);
+}
+} // namespace
+
+namespace
+{
+TEST_F(WorldFrame, AnEntityHandedOverForReleaseGoesAtTheNextTickOnlyWhileItIsInTheLevel)
+{
+    cQVGame* game = cQVGame::GetInstance();
+    game->Start();
+    game->NewLevel();
+    auto* world = static_cast<cQVWorld*>(game->GetWorld());
+    auto* entity = new cEntity();
+    entity->AssignId();
+    ASSERT_TRUE(world->GetRegistry()->Contains(entity));
+    tObjectRef<cEntity> watched(entity);
+    world->AddPendingRelease(entity);
+    EXPECT_NE(watched.Get(), nullptr);
+    world->UpdateGameLogic(0.2f);
+    EXPECT_EQ(watched.Get(), nullptr);
+    // One that is not in the level is left alone.
+    auto* outside = new cEntity();
+    tObjectRef<cEntity> kept(outside);
+    world->AddPendingRelease(outside);
+    world->UpdateGameLogic(0.2f);
+    EXPECT_EQ(kept.Get(), outside);
+    outside->Release();
+    EXPECT_FLOAT_EQ(world->GetElapsedTime(), 0.4f);
+}
+} // namespace
+
+namespace
+{
+TEST_F(WorldFrame, TheCompassHeadingIsTheFacingOfTheEntityNamedCompass)
+{
+    cQVGame* game = cQVGame::GetInstance();
+    game->Start();
+    game->NewLevel();
+    auto* world = static_cast<cQVWorld*>(game->GetWorld());
+    EXPECT_EQ(world->GetCompassAngle(), 0.0f);
+    auto* compass = new cEntity();
+    compass->AssignId();
+    compass->SetStringID("Compass");
+    EXPECT_FLOAT_EQ(world->GetCompassAngle(), float(kPi / 2.0));
+    compass->SetRot(tQuat::FromAxisAngle(0.0f, 0.0f, 1.0f, float(kPi / 2.0)));
+    // A quarter turn about the up axis: the heading moves by a quarter turn.
+    const float turned = world->GetCompassAngle();
+    EXPECT_NEAR(std::fabs(turned - float(kPi / 2.0)), float(kPi / 2.0), 1e-5f);
 }
 } // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -189,7 +190,7 @@ TEST_P(WorldDamagedMaps, ADamagedMapLayerFileIsRefusedAndTheMapsStayAsTheyWere)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, WorldDamagedMaps,
-                         ::testing::Values(DamagedCase{"NaN", 0.0f / 0.0f}, DamagedCase{"negative", -3.0f},
+                         ::testing::Values(DamagedCase{"NaN", std::numeric_limits<float>::quiet_NaN()}, DamagedCase{"negative", -3.0f},
                                            DamagedCase{"huge", 3.0e38f}, DamagedCase{"fraction", 2.5f},
                                            DamagedCase{"past the end", 3000.0f}),
                          [](const ::testing::TestParamInfo<DamagedCase>& param) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <cmath>
 
 #include "Libs/Objects/Scheduler.h"
@@ -131,7 +132,7 @@ TEST_F(WorldQueries, AHugeBorderOrSizeFromAFileStaysInsideTheGrid)
     world.BuildPassability();
     for (uint8_t cell : world.GetPassabilityGrid()->GetCells())
         EXPECT_EQ(cell, kBlocked);
-    world.SetBorderWidth(0.0f / 0.0f);
+    world.SetBorderWidth(std::numeric_limits<float>::quiet_NaN());
     world.BuildPassability();
     EXPECT_EQ(world.GetPassabilityGrid()->Get(0, 0), kPassable);
 }

@@ -3,6 +3,7 @@
 // a fog map that is not stored), an empty seam log, and a world whose collision probe a test can script.
 #pragma once
 
+#include <limits>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -40,7 +41,7 @@ public:
         float length;
     };
     std::vector<Probe> probes;
-    float deckHeight = 0.0f / 0.0f;
+    float deckHeight = std::numeric_limits<float>::quiet_NaN();
 };
 
 class cWorldTest : public GameTest::cGameTest
