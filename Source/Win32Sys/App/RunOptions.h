@@ -3,6 +3,8 @@
 //   -frames N          end the run after N frames (N from 1 to 1000000000)
 //   -screenshot FILE   after the last frame, save the picture to FILE through the renderer (needs -frames)
 //   -gfx gl|null       draw with OpenGL (the default) or with the recording device that draws nothing
+//   -window            show the picture in a window on the display and take its keys and mouse
+//   -report-input      print each key and button the window hands on (standard error)
 #pragma once
 
 #include <cstdint>
@@ -14,6 +16,8 @@ struct cRunOptions
     int32_t frames = 0; // 0: run until the window closes
     std::string screenshot;
     bool openGl = true;
+    bool window = false;
+    bool reportInput = false;
 };
 
 // False with a message for a switch without its value, a value that is not a frame count or a back end, or

@@ -20,6 +20,11 @@ TEST(RunOptions, ReadsItsSwitchesAndLeavesTheGamesCommandLineAlone)
     cRunOptions recording;
     ASSERT_TRUE(ParseRunOptions({"-gfx", "null"}, recording, error)) << error;
     EXPECT_FALSE(recording.openGl);
+    EXPECT_FALSE(recording.window);
+    cRunOptions shown;
+    ASSERT_TRUE(ParseRunOptions({"-window", "-report-input"}, shown, error)) << error;
+    EXPECT_TRUE(shown.window);
+    EXPECT_TRUE(shown.reportInput);
 
     cRunOptions none;
     ASSERT_TRUE(ParseRunOptions({}, none, error));
