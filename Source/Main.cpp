@@ -15,6 +15,9 @@
 #include "Libs/Scene/SceneDriverRegistration.h"
 #include "Platform/Gfx/GfxHost.h"
 #include "Platform/Gfx/Gl/GlBackend.h"
+#include "Platform/Input/HeadlessInput.h"
+#include "Platform/Ui/Desktop.h"
+#include "Platform/Ui/Sdl/SdlDesktop.h"
 #include "Platform/Ui/DesktopInputHost.h"
 #include "Platform/Ui/Framework.h"
 #include "Source/Game/Game/GameClassRegistration.h"
@@ -53,16 +56,40 @@ int main(int argc, char** argv)
     RegisterRenderDrivers();
     RegisterLevelScriptNatives();
 
+    // Made once and kept to the end of the process: devices and windows may outlive main's frame, and
+    // the drivers stay loaded until exit.
+    Platform::GlBackend* backend = nullptr;
     if (options.openGl)
     {
-        // Made once and kept to the end of the process: devices may outlive main's frame, and the
-        // driver stays loaded until exit. Without a context the device cannot open and the program
-        // takes its video-error path.
-        static auto* backend = new Platform::GlBackend;
+        // Without a context the device cannot open and the program takes its video-error path.
+        backend = new Platform::GlBackend;
         backend->SetFailureReport([](const std::string& reason) {
             std::fprintf(stderr, "Qv: OpenGL cannot start: %s\n", reason.c_str());
         });
         Platform::GfxHost::Current().SetBackend(backend);
+        // The context comes first: SDL's display set-up must not be the first to load the drivers.
+        std::string reason;
+        backend->Open(reason);
+    }
+    if (options.window)
+    {
+        auto* input = new Platform::HeadlessInput;
+        auto* window = new Platform::SdlDesktop(Platform::GetDesktop(), input);
+        std::string reason;
+        if (window->Open(reason))
+        {
+            Platform::GetDesktop().SetBackEnd(window);
+            // The input driver reads the window's keys and mouse as its devices.
+            Platform::SetInputService(input);
+            if (backend)
+                backend->SetPresenter([window](const uint8_t* pixels, uint32_t pitch, uint32_t width,
+                                               uint32_t height) { window->Show(pixels, pitch, width, height); });
+            if (options.reportInput)
+                window->SetEventReport(
+                    [](const std::string& line) { std::fprintf(stderr, "Qv: input: %s\n", line.c_str()); });
+        }
+        else
+            std::fprintf(stderr, "Qv: no window (%s): the program runs without one\n", reason.c_str());
     }
 
     // The input paths reach the windows through the desktop for as long as the program runs.

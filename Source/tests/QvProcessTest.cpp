@@ -167,3 +167,28 @@ TEST_F(QvProcess, WithoutADrawingDriverOpenGlTakesTheVideoErrorPath)
     ::unsetenv("LIBGL_DRIVERS_PATH");
     EXPECT_EQ(recording, kExitOk) << Output();
 }
+
+TEST_F(QvProcess, AWindowUnderXvfbTakesKeysAndClicksAndAnEndRequestEndsTheRunWithTheSettingsSaved)
+{
+    if (!fs::exists("/usr/bin/Xvfb") || !fs::exists("/usr/bin/xdotool"))
+        GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    // The session bus library keeps a buffer to the end; nothing of ours is in it.
+    std::ofstream(Folder() / "leaks.supp") << "leak:libdbus-1.so\n";
+    ::setenv("LSAN_OPTIONS", ("suppressions=" + (Folder() / "leaks.supp").string()).c_str(), 1);
+    Platform::ChildProcessRun run;
+    run.program = "/bin/bash";
+    run.arguments = {QV_SOURCE_TESTS "/window-under-xvfb.sh", QV_PROGRAM};
+    run.folder = Folder().string();
+    run.outputFile = (Folder() / "xvfb-output.txt").string();
+    int32_t exitCode = -1;
+    std::string failure;
+    ASSERT_TRUE(Platform::RunChildProcess(run, exitCode, &failure)) << failure;
+    ::unsetenv("LSAN_OPTIONS");
+    const std::string output = ReadAll(run.outputFile);
+    EXPECT_NE(output.find("Qv: input: window "), std::string::npos) << output;
+    EXPECT_NE(output.find("Qv: input: button 1 down at 30,40"), std::string::npos) << output;
+    EXPECT_NE(output.find("Qv: input: key 0x42 scan 0x30 down"), std::string::npos) << output;
+    EXPECT_NE(output.find("Qv: input: close"), std::string::npos) << output;
+    EXPECT_NE(output.find("exit 0\n"), std::string::npos) << output;
+    EXPECT_TRUE(fs::exists(Folder() / "Settings.ini"));
+}

@@ -945,12 +945,8 @@ void GlBackend::Draw(const GfxDeviceState& state, const GfxDrawCall& call)
 void GlBackend::Present(GfxSurface& backBuffer)
 {
     ++Stats.presents;
-    if (!Show || !Context.IsOpen())
+    if (!Show || DescribeGfxFormat(backBuffer.Format()).blockBytes != 4)
         return;
-    uint32_t level = 0;
-    Mirror* mirror = SurfaceMirror(backBuffer, level);
-    if (!PrepareTexture(*mirror->resource, mirror))
-        return;
-    Show(Framebuffer(mirror->name, level, 0, false), backBuffer.Width(), backBuffer.Height());
+    Show(backBuffer.Bytes(), backBuffer.Pitch(), backBuffer.Width(), backBuffer.Height());
 }
 } // namespace Platform

@@ -52,9 +52,9 @@ class GlBackend final : public GfxBackend
     const GlStatistics& Statistics() const noexcept { return Stats; }
     bool CompressedTextures() const noexcept { return S3tc; }
 
-    // Called by Present with the framebuffer that holds the back buffer (row 0 at the top); a window
-    // shows it there. Without one, the picture stays offscreen.
-    using Presenter = std::function<void(GLuint framebuffer, uint32_t width, uint32_t height)>;
+    // Called by Present with the back buffer's pixels (blue, green, red, alpha bytes, row 0 at the top),
+    // already brought back by the layer; a window shows them. Without one, the picture stays offscreen.
+    using Presenter = std::function<void(const uint8_t* pixels, uint32_t pitch, uint32_t width, uint32_t height)>;
     void SetPresenter(Presenter presenter) { Show = std::move(presenter); }
     // Told why the context could not be made, once per failed attempt.
     void SetFailureReport(std::function<void(const std::string&)> report) { Report = std::move(report); }

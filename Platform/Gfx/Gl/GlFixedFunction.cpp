@@ -424,8 +424,8 @@ void GenerateGlFixedFunction(const GlFixedFunctionKey& key, std::string& vertex,
         const GlStageKey& s = key.stages[stage];
         const std::string n = Number(stage);
         // A stage without a texture reads white, so that modulating by it keeps the colour.
-        f += "    vec4 tex" + n + " = " + (s.textured ? "texture(qv_Texture" + n + ", v_Tex[" + n + "].xy)" : "vec4(1.0)") +
-             ";\n";
+        const std::string sample = "texture(qv_Texture" + n + ", v_Tex[" + n + "].xy)";
+        f += "    vec4 tex" + n + " = " + (s.textured ? sample : std::string("vec4(1.0)")) + ";\n";
         const std::string colour = Operation(s.colourOp, Argument(s.colourArg[0], stage),
                                              Argument(s.colourArg[1], stage), Argument(s.colourArg[2], stage), ".rgb",
                                              stage);

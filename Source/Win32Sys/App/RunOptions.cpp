@@ -23,6 +23,11 @@ bool ParseRunOptions(const std::vector<std::string>& arguments, cRunOptions& opt
     for (size_t i = 0; i < arguments.size(); ++i)
     {
         const std::string& argument = arguments[i];
+        if (argument == "-window" || argument == "-report-input")
+        {
+            (argument == "-window" ? options.window : options.reportInput) = true;
+            continue;
+        }
         if (argument != "-frames" && argument != "-screenshot" && argument != "-gfx" && argument != "-level")
             continue;
         if (i + 1 >= arguments.size())

@@ -5,6 +5,8 @@
 //   -gfx gl|null       draw with OpenGL (the default) or with the recording device that draws nothing
 //   -level FILE        start the game on the level file FILE as a scenario, as the main menu would; with -frames
 //                      every frame is 1/25 second of game time and the last one reports the world's checksum
+//   -window            show the picture in a window on the display and take its keys and mouse
+//   -report-input      print each key and button the window hands on (standard error)
 #pragma once
 
 #include <cstdint>
@@ -17,6 +19,8 @@ struct cRunOptions
     std::string screenshot;
     bool openGl = true;
     std::string level;
+    bool window = false;
+    bool reportInput = false;
 };
 
 // False with a message for a switch without its value, a value that is not a frame count or a back end, or

@@ -22,6 +22,11 @@ TEST(RunOptions, ReadsItsSwitchesAndLeavesTheGamesCommandLineAlone)
     ASSERT_TRUE(ParseRunOptions({"-gfx", "null"}, recording, error)) << error;
     EXPECT_FALSE(recording.openGl);
     EXPECT_EQ(options.level, "levels\\Sample.lvl");
+    EXPECT_FALSE(recording.window);
+    cRunOptions shown;
+    ASSERT_TRUE(ParseRunOptions({"-window", "-report-input"}, shown, error)) << error;
+    EXPECT_TRUE(shown.window);
+    EXPECT_TRUE(shown.reportInput);
 
     cRunOptions none;
     ASSERT_TRUE(ParseRunOptions({}, none, error));

@@ -1,0 +1,355 @@
+#include "Platform/Ui/Sdl/SdlDesktop.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "Platform/Input/HeadlessInput.h"
+#include "Platform/Ui/WindowTypes.h"
+
+namespace Platform
+{
+namespace
+{
+std::string Hex(uint32_t value)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%02x", value);
+    return text;
+}
+} // namespace
+
+SdlDesktop::SdlDesktop(Desktop& desktop, HeadlessInput* input) : Owner(&desktop), Input(input) {}
+
+SdlDesktop::~SdlDesktop()
+{
+    if (Picture)
+        SDL_DestroyTexture(static_cast<SDL_Texture*>(Picture));
+    if (Renderer)
+        SDL_DestroyRenderer(static_cast<SDL_Renderer*>(Renderer));
+    if (Window)
+        SDL_DestroyWindow(static_cast<SDL_Window*>(Window));
+    if (Opened)
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+bool SdlDesktop::Open(std::string& error)
+{
+    if (Opened)
+        return true;
+    // The picture goes to the window by software: a GL context of SDL's own on this thread would take
+    // the place of the drawing context.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+    {
+        error = SDL_GetError();
+        return false;
+    }
+    Opened = true;
+    return true;
+}
+
+void SdlDesktop::WindowChanged(WindowId window)
+{
+    if (!Opened || Owner->GetParent(window) != kNoWindow || !Owner->IsVisible(window))
+        return;
+    if (Shown != kNoWindow && Shown != window)
+        return;
+    UiRect client;
+    if (!Owner->GetClientRect(window, client))
+        return;
+    const int width = std::max(1, client.right - client.left);
+    const int height = std::max(1, client.bottom - client.top);
+    const std::string title = Owner->GetWindowText(window);
+    if (!Window)
+    {
+        SDL_Window* made = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width,
+                                            height, SDL_WINDOW_SHOWN);
+        if (!made)
+            return;
+        Window = made;
+        Renderer = SDL_CreateRenderer(made, -1, SDL_RENDERER_SOFTWARE);
+        Shown = window;
+        Tell("window " + std::to_string(width) + "x" + std::to_string(height));
+        return;
+    }
+    SDL_SetWindowTitle(static_cast<SDL_Window*>(Window), title.c_str());
+    SDL_SetWindowSize(static_cast<SDL_Window*>(Window), width, height);
+}
+
+void SdlDesktop::WindowDestroyed(WindowId window)
+{
+    if (window != Shown || !Window)
+        return;
+    if (Picture)
+        SDL_DestroyTexture(static_cast<SDL_Texture*>(Picture));
+    if (Renderer)
+        SDL_DestroyRenderer(static_cast<SDL_Renderer*>(Renderer));
+    SDL_DestroyWindow(static_cast<SDL_Window*>(Window));
+    Picture = nullptr;
+    Renderer = nullptr;
+    Window = nullptr;
+    Shown = kNoWindow;
+}
+
+void SdlDesktop::Show(const uint8_t* pixels, uint32_t pitch, uint32_t width, uint32_t height)
+{
+    auto* renderer = static_cast<SDL_Renderer*>(Renderer);
+    if (!renderer || !pixels || width == 0 || height == 0)
+        return;
+    if (!Picture || PictureWidth != width || PictureHeight != height)
+    {
+        if (Picture)
+            SDL_DestroyTexture(static_cast<SDL_Texture*>(Picture));
+        // Blue, green, red, alpha bytes are ARGB in a little-endian 32-bit word.
+        Picture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, int(width),
+                                    int(height));
+        PictureWidth = width;
+        PictureHeight = height;
+    }
+    if (!Picture)
+        return;
+    SDL_UpdateTexture(static_cast<SDL_Texture*>(Picture), nullptr, pixels, int(pitch));
+    SDL_RenderClear(renderer);
+    SDL_RenderCopy(renderer, static_cast<SDL_Texture*>(Picture), nullptr, nullptr);
+    SDL_RenderPresent(renderer);
+}
+
+void SdlDesktop::PollInput()
+{
+    if (!Opened)
+        return;
+    SDL_Event event;
+    while (SDL_PollEvent(&event))
+        Handle(&event);
+}
+
+bool SdlDesktop::WaitForInput()
+{
+    if (!Opened)
+        return false;
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, 100))
+        Handle(&event);
+    return true;
+}
+
+void SdlDesktop::Tell(const std::string& text)
+{
+    if (Report)
+        Report(text);
+}
+
+void SdlDesktop::Handle(const void* raw)
+{
+    const SDL_Event& event = *static_cast<const SDL_Event*>(raw);
+    switch (event.type)
+    {
+    case SDL_QUIT:
+        // Ctrl+C in the terminal, or the last window closed: the shown window is asked to close.
+        if (Shown != kNoWindow)
+        {
+            Tell("close");
+            Owner->PostMessage(Shown, kMessageClose, 0, 0);
+        }
+        break;
+    case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE && Shown != kNoWindow)
+        {
+            Tell("close");
+            Owner->PostMessage(Shown, kMessageClose, 0, 0);
+        }
+        else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+            Owner->ActivateApplication();
+        else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+            Owner->ActivateOtherApplication();
+        break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+    {
+        const bool down = event.type == SDL_KEYDOWN;
+        const uint32_t key = VirtualKey(event.key.keysym.sym);
+        const uint8_t scan = ScanCode(event.key.keysym.scancode);
+        if (key != 0)
+        {
+            if (down)
+                Owner->PressKey(key);
+            else
+                Owner->ReleaseKey(key);
+        }
+        if (Input && scan != 0 && event.key.repeat == 0)
+            Input->Keyboard().SetKey(scan, down);
+        if (event.key.repeat == 0)
+            Tell("key " + Hex(key) + " scan " + Hex(scan) + (down ? " down" : " up"));
+        break;
+    }
+    case SDL_TEXTINPUT:
+    {
+        // One character a byte for ASCII; wider characters are left to the key messages.
+        for (const char* c = event.text.text; *c; ++c)
+            if (uint8_t(*c) < 0x80)
+                Owner->TypeCharacter(uint8_t(*c));
+        break;
+    }
+    case SDL_MOUSEMOTION:
+        if (Shown != kNoWindow)
+            Owner->SetCursorPosition(Owner->ClientToScreen(Shown, UiPoint{event.motion.x, event.motion.y}));
+        if (Input)
+            Input->Mouse().MoveMouse(event.motion.xrel, event.motion.yrel);
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+    {
+        const bool down = event.type == SDL_MOUSEBUTTONDOWN;
+        const uint8_t which = event.button.button;
+        const uint32_t key = which == SDL_BUTTON_LEFT    ? kKeyLeftButton
+                             : which == SDL_BUTTON_RIGHT ? kKeyRightButton
+                             : which == SDL_BUTTON_MIDDLE ? kKeyMiddleButton
+                                                          : 0;
+        if (key == 0)
+            break;
+        if (Shown != kNoWindow)
+            Owner->SetCursorPosition(Owner->ClientToScreen(Shown, UiPoint{event.button.x, event.button.y}));
+        if (down)
+            Owner->PressMouseButton(key);
+        else
+            Owner->ReleaseMouseButton(key);
+        if (Input)
+            Input->Mouse().SetMouseButton(key == kKeyLeftButton ? 0 : key == kKeyRightButton ? 1 : 2, down);
+        Tell("button " + std::to_string(which) + (down ? " down" : " up") + " at " + std::to_string(event.button.x) +
+             "," + std::to_string(event.button.y));
+        break;
+    }
+    case SDL_MOUSEWHEEL:
+        Owner->TurnMouseWheel(event.wheel.y * 120);
+        if (Input)
+            Input->Mouse().MoveMouse(0, 0, event.wheel.y * 120);
+        break;
+    default:
+        break;
+    }
+}
+
+uint32_t SdlDesktop::VirtualKey(int32_t keycode) noexcept
+{
+    if (keycode >= SDLK_a && keycode <= SDLK_z)
+        return uint32_t('A' + (keycode - SDLK_a));
+    if (keycode >= SDLK_0 && keycode <= SDLK_9)
+        return uint32_t('0' + (keycode - SDLK_0));
+    if (keycode >= SDLK_F1 && keycode <= SDLK_F12)
+        return 0x70u + uint32_t(keycode - SDLK_F1);
+    switch (keycode)
+    {
+    case SDLK_BACKSPACE:
+        return 0x08;
+    case SDLK_TAB:
+        return 0x09;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        return 0x0D;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT:
+        return kKeyShift;
+    case SDLK_LCTRL:
+    case SDLK_RCTRL:
+        return kKeyControl;
+    case SDLK_LALT:
+    case SDLK_RALT:
+        return kKeyAlt;
+    case SDLK_PAUSE:
+        return 0x13;
+    case SDLK_ESCAPE:
+        return kKeyEscape;
+    case SDLK_SPACE:
+        return 0x20;
+    case SDLK_PAGEUP:
+        return 0x21;
+    case SDLK_PAGEDOWN:
+        return 0x22;
+    case SDLK_END:
+        return 0x23;
+    case SDLK_HOME:
+        return 0x24;
+    case SDLK_LEFT:
+        return 0x25;
+    case SDLK_UP:
+        return 0x26;
+    case SDLK_RIGHT:
+        return 0x27;
+    case SDLK_DOWN:
+        return 0x28;
+    case SDLK_INSERT:
+        return 0x2D;
+    case SDLK_DELETE:
+        return 0x2E;
+    default:
+        return 0;
+    }
+}
+
+uint8_t SdlDesktop::ScanCode(int32_t scancode) noexcept
+{
+    // The keyboard device's codes, by the position of the key on a US layout.
+    static const char kLetters[] = "\x1E\x30\x2E\x20\x12\x21\x22\x23\x17\x24\x25\x26\x32\x31\x18\x19\x10\x13\x1F"
+                                   "\x14\x16\x2F\x11\x2D\x15\x2C";
+    if (scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z)
+        return uint8_t(kLetters[scancode - SDL_SCANCODE_A]);
+    if (scancode >= SDL_SCANCODE_1 && scancode <= SDL_SCANCODE_0)
+        return uint8_t(0x02 + (scancode - SDL_SCANCODE_1));
+    if (scancode >= SDL_SCANCODE_F1 && scancode <= SDL_SCANCODE_F10)
+        return uint8_t(0x3B + (scancode - SDL_SCANCODE_F1));
+    switch (scancode)
+    {
+    case SDL_SCANCODE_ESCAPE:
+        return 0x01;
+    case SDL_SCANCODE_BACKSPACE:
+        return 0x0E;
+    case SDL_SCANCODE_TAB:
+        return 0x0F;
+    case SDL_SCANCODE_RETURN:
+        return 0x1C;
+    case SDL_SCANCODE_LCTRL:
+        return 0x1D;
+    case SDL_SCANCODE_LSHIFT:
+        return 0x2A;
+    case SDL_SCANCODE_RSHIFT:
+        return 0x36;
+    case SDL_SCANCODE_LALT:
+        return 0x38;
+    case SDL_SCANCODE_SPACE:
+        return 0x39;
+    case SDL_SCANCODE_F11:
+        return 0x57;
+    case SDL_SCANCODE_F12:
+        return 0x58;
+    case SDL_SCANCODE_RCTRL:
+        return 0x9D;
+    case SDL_SCANCODE_RALT:
+        return 0xB8;
+    case SDL_SCANCODE_HOME:
+        return 0xC7;
+    case SDL_SCANCODE_UP:
+        return 0xC8;
+    case SDL_SCANCODE_PAGEUP:
+        return 0xC9;
+    case SDL_SCANCODE_LEFT:
+        return 0xCB;
+    case SDL_SCANCODE_RIGHT:
+        return 0xCD;
+    case SDL_SCANCODE_END:
+        return 0xCF;
+    case SDL_SCANCODE_DOWN:
+        return 0xD0;
+    case SDL_SCANCODE_PAGEDOWN:
+        return 0xD1;
+    case SDL_SCANCODE_INSERT:
+        return 0xD2;
+    case SDL_SCANCODE_DELETE:
+        return 0xD3;
+    default:
+        return 0;
+    }
+}
+} // namespace Platform

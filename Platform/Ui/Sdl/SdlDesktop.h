@@ -1,0 +1,61 @@
+// The desktop on a real display: one SDL2 window shows the program's first visible top-level window,
+// and its events become the desktop's input (keys by virtual-key code, typed characters, the cursor,
+// buttons, the wheel, activation) and the input devices' states (keys by scan code, mouse motion and
+// buttons). Closing the window, or Ctrl+C in the terminal, asks that window to close, so the program
+// ends the way it ends when a person closes it. Pictures come in through Show.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "Platform/Ui/Desktop.h"
+
+namespace Platform
+{
+class HeadlessInput;
+
+class SdlDesktop final : public DesktopBackEnd
+{
+  public:
+    // input may be null: then only the desktop hears the events.
+    SdlDesktop(Desktop& desktop, HeadlessInput* input);
+    ~SdlDesktop() override;
+    SdlDesktop(const SdlDesktop&) = delete;
+    SdlDesktop& operator=(const SdlDesktop&) = delete;
+
+    // False with SDL's reason when there is no display to open a window on.
+    bool Open(std::string& error);
+    bool HasWindow() const noexcept { return Window != nullptr; }
+    uintptr_t ShownWindow() const noexcept { return Shown; }
+
+    // A picture of 32-bit pixels (blue, green, red, alpha bytes), rows top first, pitch bytes apart.
+    void Show(const uint8_t* pixels, uint32_t pitch, uint32_t width, uint32_t height);
+    // Each event handed on, as a line of text ("key 0x41 down"), for runs that report their input.
+    void SetEventReport(std::function<void(const std::string&)> report) { Report = std::move(report); }
+
+    void WindowChanged(WindowId window) override;
+    void WindowDestroyed(WindowId window) override;
+    void PollInput() override;
+    bool WaitForInput() override;
+
+    // The virtual-key code and the scan code of an SDL key (0 for keys the program has no code for).
+    static uint32_t VirtualKey(int32_t keycode) noexcept;
+    static uint8_t ScanCode(int32_t scancode) noexcept;
+
+  private:
+    void Handle(const void* event);
+    void Tell(const std::string& text);
+
+    Desktop* Owner;
+    HeadlessInput* Input;
+    bool Opened = false;
+    void* Window = nullptr;   // SDL_Window
+    void* Renderer = nullptr; // SDL_Renderer
+    void* Picture = nullptr;  // SDL_Texture
+    uint32_t PictureWidth = 0;
+    uint32_t PictureHeight = 0;
+    WindowId Shown = kNoWindow;
+    std::function<void(const std::string&)> Report;
+};
+} // namespace Platform

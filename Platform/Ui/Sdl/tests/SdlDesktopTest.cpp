@@ -1,0 +1,146 @@
+// SDL's dummy video driver gives a real SDL window without a display; events are injected with
+// SDL's own event queue, as a display would deliver them.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "Platform/Input/HeadlessInput.h"
+#include "Platform/Ui/Sdl/SdlDesktop.h"
+#include "Platform/Ui/tests/UiTestSupport.h"
+
+using namespace Platform;
+using UiTest::Recorder;
+
+namespace
+{
+constexpr uint32_t kFrameStyle = kStyleOverlappedWindow | kStyleVisible;
+
+class SdlDesktopTest : public UiTest::DesktopTest
+{
+  protected:
+    void SetUp() override
+    {
+        UiTest::DesktopTest::SetUp();
+        ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+        std::string error;
+        if (!sdl.Open(error))
+            GTEST_SKIP() << "SDL cannot open its dummy video driver: " << error;
+        previous = desktop.SetBackEnd(&sdl);
+        sdl.SetEventReport([this](const std::string& line) { reported.push_back(line); });
+    }
+
+    void TearDown() override
+    {
+        desktop.SetBackEnd(previous);
+        UiTest::DesktopTest::TearDown();
+    }
+
+    static void Push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
+
+    static SDL_Event Key(bool down, SDL_Keycode key, SDL_Scancode scan)
+    {
+        SDL_Event event{};
+        event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+        event.key.keysym.sym = key;
+        event.key.keysym.scancode = scan;
+        return event;
+    }
+
+    HeadlessInput input;
+    SdlDesktop sdl{desktop, &input};
+    DesktopBackEnd* previous = nullptr;
+    std::vector<std::string> reported;
+};
+
+TEST_F(SdlDesktopTest, TheFirstVisibleFrameGetsTheWindowAndItsKeysReachTheDesktopAndTheKeyboard)
+{
+    Recorder frame;
+    const WindowId window = MakeWindow(frame, kFrameStyle, {0, 0, 320, 240});
+    ASSERT_TRUE(sdl.HasWindow());
+    EXPECT_EQ(sdl.ShownWindow(), window);
+    desktop.ActivateApplication();
+    desktop.SetFocus(window);
+    // The keyboard as the input driver opens it.
+    ASSERT_TRUE(input.Open());
+    InputDevice* keyboard = input.CreateSystemKeyboard();
+    ASSERT_NE(keyboard, nullptr);
+    keyboard->SetDataFormat(InputDataFormat::Keyboard);
+    keyboard->Acquire();
+    frame.received.clear();
+
+    Push(Key(true, SDLK_a, SDL_SCANCODE_A));
+    QueuedMessage message;
+    desktop.PeekMessage(message, false);
+    EXPECT_TRUE(desktop.IsKeyDown('A'));
+    uint8_t keys[kKeyboardKeyCount] = {};
+    ASSERT_EQ(keyboard->GetKeyboardState(keys), InputResult::Ok);
+    EXPECT_NE(keys[0x1E], 0) << "the keyboard device holds the A key by its scan code";
+    Pump();
+    const auto downs = frame.Only({kMessageKeyDown});
+    ASSERT_EQ(downs.size(), 1u);
+    EXPECT_EQ(downs[0].wParam, uintptr_t('A'));
+
+    Push(Key(false, SDLK_a, SDL_SCANCODE_A));
+    desktop.PeekMessage(message, false);
+    EXPECT_FALSE(desktop.IsKeyDown('A'));
+    EXPECT_NE(std::find(reported.begin(), reported.end(), "key 0x41 scan 0x1e down"), reported.end());
+}
+
+TEST_F(SdlDesktopTest, AClickLandsAtItsPlaceInTheClientArea)
+{
+    Recorder frame;
+    const WindowId window = MakeWindow(frame, kFrameStyle, {0, 0, 320, 240});
+    ASSERT_TRUE(sdl.HasWindow());
+    desktop.ActivateApplication();
+    frame.received.clear();
+    SDL_Event press{};
+    press.type = SDL_MOUSEBUTTONDOWN;
+    press.button.button = SDL_BUTTON_LEFT;
+    press.button.state = SDL_PRESSED;
+    press.button.x = 40;
+    press.button.y = 30;
+    Push(press);
+    QueuedMessage message;
+    desktop.PeekMessage(message, false);
+    Pump();
+    const auto buttons = frame.Only({kMessageLButtonDown});
+    ASSERT_EQ(buttons.size(), 1u);
+    EXPECT_EQ(buttons[0].lParam, MakeLParam(40, 30));
+    EXPECT_TRUE(desktop.IsKeyDown(kKeyLeftButton));
+    (void)window;
+}
+
+TEST_F(SdlDesktopTest, QuittingAsksTheShownWindowToClose)
+{
+    Recorder frame;
+    MakeWindow(frame, kFrameStyle, {0, 0, 320, 240});
+    frame.received.clear();
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    Push(quit);
+    QueuedMessage message;
+    desktop.PeekMessage(message, false);
+    Pump();
+    EXPECT_EQ(frame.Only({kMessageClose}).size(), 1u);
+}
+
+TEST(SdlKeys, LettersDigitsAndTheKeysTheGameUsesHaveTheirCodes)
+{
+    EXPECT_EQ(SdlDesktop::VirtualKey(SDLK_z), uint32_t('Z'));
+    EXPECT_EQ(SdlDesktop::VirtualKey(SDLK_7), uint32_t('7'));
+    EXPECT_EQ(SdlDesktop::VirtualKey(SDLK_F4), kKeyF4);
+    EXPECT_EQ(SdlDesktop::VirtualKey(SDLK_ESCAPE), kKeyEscape);
+    EXPECT_EQ(SdlDesktop::VirtualKey(SDLK_LCTRL), kKeyControl);
+    EXPECT_EQ(SdlDesktop::VirtualKey(SDLK_CAPSLOCK), 0u);
+    EXPECT_EQ(SdlDesktop::ScanCode(SDL_SCANCODE_Q), 0x10);
+    EXPECT_EQ(SdlDesktop::ScanCode(SDL_SCANCODE_M), 0x32);
+    EXPECT_EQ(SdlDesktop::ScanCode(SDL_SCANCODE_0), 0x0B);
+    EXPECT_EQ(SdlDesktop::ScanCode(SDL_SCANCODE_DOWN), 0xD0);
+}
+} // namespace

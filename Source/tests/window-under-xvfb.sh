@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Runs the program in a real window on a private X server: a key and a click go in through the X
+# server, then an end request asks the program to stop (SIGTERM: a background job here ignores
+# SIGINT, which takes the same path when Ctrl+C is pressed in a terminal). Prints the program's
+# output and its exit code as the last line ("exit N"). Usage: window-under-xvfb.sh PROGRAM
+set -u
+program=$1
+display=""
+for n in $(seq 90 140); do
+  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
+done
+[ -n "$display" ] || { echo "no free display"; exit 1; }
+Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill $xvfb 2>/dev/null; wait $xvfb 2>/dev/null' EXIT
+for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
+export DISPLAY=$display
+"$program" -window -report-input >program-output.txt 2>&1 &
+qv=$!
+window=""
+for _ in $(seq 200); do
+  window=$(xdotool search --onlyvisible --name "." 2>/dev/null | head -1)
+  [ -n "$window" ] && break
+  sleep 0.1
+done
+if [ -n "$window" ]; then
+  sleep 1
+  xdotool mousemove --window "$window" 30 40 click 1
+  xdotool key --window "$window" b
+  sleep 1
+fi
+kill -TERM $qv
+for _ in $(seq 300); do kill -0 $qv 2>/dev/null || break; sleep 0.1; done
+kill -KILL $qv 2>/dev/null
+wait $qv
+code=$?
+cat program-output.txt
+echo "exit $code"
