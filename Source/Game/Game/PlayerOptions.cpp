@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "Platform/Ui/DataProtection.h"
 #include "Platform/Ui/Framework.h"
 
 namespace
@@ -12,6 +13,17 @@ int32_t ReadRawInt(const char* section, const char* key, int32_t fallback)
 {
     Platform::Application* application = Platform::GetApplication();
     return application != nullptr ? application->GetProfileInt(section, key, fallback) : fallback;
+}
+
+// The folder of the profile's file, where the user's key lives beside it.
+std::string GetProfileFolder()
+{
+    Platform::Application* application = Platform::GetApplication();
+    if (application == nullptr)
+        return {};
+    const std::string& path = application->GetProfile().GetPath();
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
 void WriteRawInt(const char* section, const char* key, int32_t value)
@@ -53,6 +65,31 @@ void WriteProfileText(const sProfileTextKey& key, const cString& value)
 {
     if (Platform::Application* application = Platform::GetApplication())
         application->WriteProfileString(key.section, key.key, value.GetText());
+}
+
+cString ReadGamePassword()
+{
+    const cString stored = ReadProfileText(ProfileKeys::kPassword);
+    if (!Platform::IsProtectedText(stored.GetText()))
+        return stored;
+    std::string plain;
+    if (!Platform::UnprotectForUser(GetProfileFolder(), stored.GetText(), plain))
+        return cString();
+    return cString(plain.c_str());
+}
+
+bool WriteGamePassword(const cString& password)
+{
+    if (password.IsEmpty())
+    {
+        WriteProfileText(ProfileKeys::kPassword, password);
+        return true;
+    }
+    std::string stored;
+    if (!Platform::ProtectForUser(GetProfileFolder(), password.GetText(), stored))
+        return false;
+    WriteProfileText(ProfileKeys::kPassword, cString(stored.c_str()));
+    return true;
 }
 
 uint32_t ReadProgressFlags()

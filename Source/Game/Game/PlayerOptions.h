@@ -101,6 +101,12 @@ void WriteProfileInt(const sProfileIntKey& key, int32_t value);
 cString ReadProfileText(const sProfileTextKey& key);
 void WriteProfileText(const sProfileTextKey& key, const cString& value);
 
+// The remembered game password ("Multiplayer"/"Password"), stored protected for the user (a plain value found
+// there is still taken as it is). A protected value that cannot be opened here reads as empty. An empty password
+// is stored empty; false when it could not be protected, and then nothing is written.
+cString ReadGamePassword();
+bool WriteGamePassword(const cString& password);
+
 // The progress flags ("Game"/"Flags"), stored exclusive-or kProgressFlagsMask so that an absent key reads as all
 // flags clear. Bits 0 to 30: the scenario list's items that are available; bit 31: the campaign's first-time
 // notice is done.

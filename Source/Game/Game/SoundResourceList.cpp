@@ -9,6 +9,8 @@
 namespace
 {
 cResourceCache* g_ResourceCache = nullptr;
+// Longer samples are not held in memory: the sound system streams them from their files.
+constexpr int32_t kMaxPreloadedSampleBytes = 64 * 1024 * 1024;
 
 void DestroyResourceCache()
 {
@@ -16,10 +18,13 @@ void DestroyResourceCache()
     g_ResourceCache = nullptr;
 }
 
+// Null for a file too long to preload.
 cSampleData* ReadSample(const cString& path)
 {
     cFile file(path, cFile::kAccessRead);
     const int32_t size = file.GetSize() > 0 ? file.GetSize() : 0;
+    if (size > kMaxPreloadedSampleBytes)
+        return nullptr;
     auto* sample = new cSampleData(path);
     sample->GetBytes().resize(size_t(size));
     const int32_t read = size > 0 ? file.Read(sample->GetBytes().data(), size) : 0;
@@ -82,7 +87,8 @@ void PreloadLevelSounds(const cString& levelFileName, cWorld* world)
         const cString path = sounds->GetEntry(i)->GetValue(0).Text;
         const cString key = kSampleCachePrefix + path;
         if (cache->Find(key) == nullptr && FileExists(path))
-            cache->Enter(key, ReadSample(path));
+            if (cSampleData* sample = ReadSample(path))
+                cache->Enter(key, sample);
         ++done;
         const float percent = float(done) / float(total) * 100.0f;
         if (percent >= reported + 1.0f)

@@ -2,7 +2,8 @@
 // with ".res") names sample files that are read whole into the process-wide resource cache before the level
 // loads, under "Sample|" and the path as written, so that the sound system later plays them from memory. A sample
 // already in the cache is not read again. Progress goes out as the world's message 5 (int 100) for every further
-// whole percent. A missing list, a list without "Sounds" and missing sample files are passed over; a list that
+// whole percent. A missing list, a list without "Sounds", missing sample files and samples of more than 64 MiB
+// (left to streaming) are passed over; a list that
 // cannot be read raises the file exception to the level load. Main thread only.
 #pragma once
 

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <filesystem>
+#include <string>
 
 #include "Source/Game/Game/PlayerOptions.h"
 #include "Source/Game/Game/tests/GameTestSupport.h"
@@ -128,5 +130,56 @@ TEST_F(PlayerOptionsTest, TextsReadBackAsWritten)
     WriteProfileText(ProfileKeys::kUserName, "Red 7");
     EXPECT_EQ(ReadProfileText(ProfileKeys::kUserName), "Red 7");
     EXPECT_EQ(ReadProfileText(ProfileKeys::kUserNameAtClientStart), "Red 7");
+}
+} // namespace
+
+namespace
+{
+using GamePasswordTest = GameTest::cGameTest;
+
+TEST_F(GamePasswordTest, ThePasswordIsStoredProtectedAndReadBackPlain)
+{
+    ASSERT_TRUE(WriteGamePassword("tiger 7"));
+    const std::string stored = Profile().GetString("Multiplayer", "Password", "");
+    EXPECT_EQ(stored.rfind("prot1:", 0), 0u) << stored;
+    EXPECT_EQ(stored.find("tiger"), std::string::npos);
+    EXPECT_EQ(ReadGamePassword(), "tiger 7");
+    // Every write seals afresh.
+    ASSERT_TRUE(WriteGamePassword("tiger 7"));
+    EXPECT_NE(Profile().GetString("Multiplayer", "Password", ""), stored);
+    EXPECT_EQ(ReadGamePassword(), "tiger 7");
+    // The key is the user's alone.
+    const std::filesystem::path key = std::filesystem::path(Profile().GetPath()).parent_path() / "user.key";
+    ASSERT_TRUE(std::filesystem::exists(key));
+    EXPECT_EQ(std::filesystem::status(key).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
+TEST_F(GamePasswordTest, APlainValueIsTakenAsItIsAndADamagedOneReadsEmpty)
+{
+    Profile().WriteString("Multiplayer", "Password", "old plain");
+    EXPECT_EQ(ReadGamePassword(), "old plain");
+    ASSERT_TRUE(WriteGamePassword("secret"));
+    std::string stored = Profile().GetString("Multiplayer", "Password", "");
+    const struct
+    {
+        const char* name;
+        std::string value;
+    } damaged[] = {{"a changed byte", stored.substr(0, stored.size() - 1) + (stored.back() == '0' ? "1" : "0")},
+                   {"cut short", stored.substr(0, 20)},
+                   {"not hexadecimal", "prot1:zz"},
+                   {"nothing sealed", "prot1:"}};
+    for (const auto& d : damaged)
+    {
+        Profile().WriteString("Multiplayer", "Password", d.value);
+        EXPECT_EQ(ReadGamePassword(), "") << d.name;
+    }
+    // Another user's key cannot open it.
+    Profile().WriteString("Multiplayer", "Password", stored);
+    const std::filesystem::path key = std::filesystem::path(Profile().GetPath()).parent_path() / "user.key";
+    std::filesystem::remove(key);
+    EXPECT_EQ(ReadGamePassword(), "");
+    EXPECT_TRUE(WriteGamePassword(""));
+    EXPECT_EQ(Profile().GetString("Multiplayer", "Password", "x"), "");
 }
 } // namespace
