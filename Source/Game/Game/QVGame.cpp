@@ -1,5 +1,7 @@
 #include "Source/Game/Game/QVGame.h"
 
+#include "Source/Game/Game/SampleShowcase.h"
+
 #include "Libs/Objects/Attribute.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/EditorAttributes.h"
@@ -258,4 +260,16 @@ void cQVGame::ShowInterface(int32_t mode, bool withShortCuts, bool withPointer)
     ingameInterface->ShowScreens(m_InterfaceVisible, withShortCuts, withPointer);
     if (withShortCuts || withPointer || m_InterfaceVisible)
         ingameInterface->ShowActorOverlays(m_InterfaceVisible);
+}
+
+void cQVGame::Render()
+{
+    if (GetWorld() != nullptr)
+    {
+        m_Showcase.reset();
+        return;
+    }
+    if (!m_Showcase)
+        m_Showcase = std::make_unique<cSampleShowcase>();
+    m_Showcase->Render();
 }

@@ -9,9 +9,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "Libs/Engine/Game.h"
 #include "Libs/Runtime/String.h"
+
+class cSampleShowcase;
 
 class cGameMode;
 
@@ -35,6 +38,9 @@ public:
 
     cQVGame();
     ~cQVGame() override;
+
+    // While no level is loaded, the sample models (SampleShowcase.h).
+    void Render() override;
 
     // The one game; made on first use, its deletion entered in the exit list.
     static cQVGame* GetInstance();
@@ -161,4 +167,5 @@ private:
     bool m_PausePending = false;
     bool m_PendingPaused = false;
     bool m_PendingShowText = false;
+    std::unique_ptr<cSampleShowcase> m_Showcase;
 };
