@@ -1,5 +1,6 @@
 #include "Libs/Engine/EditorFrame.h"
 
+#include "Libs/Engine/Game.h"
 #include "Libs/Objects/Scheduler.h"
 #include "Libs/Runtime/ExitList.h"
 #include "Platform/Ui/ModalHost.h"
@@ -61,4 +62,10 @@ cEditorFrame* GetEditorFrame()
 cEditorFrame* GetEditorFrameBase()
 {
     return MakeEditorFrame(nullptr);
+}
+
+void cEditorFrame::Render()
+{
+    if (cGame* game = cGame::FindInstance())
+        game->Render();
 }

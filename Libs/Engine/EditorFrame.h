@@ -29,8 +29,9 @@ public:
     cEditorFrame& operator=(const cEditorFrame&) = delete;
     ~cEditorFrame() override = default;
 
-    // The level editor's frame draws its views and does its frame's work; the base has none.
-    void Render() override {}
+    // The level editor's frame draws its views and does its frame's work. Until it has views of its
+    // own, the base frame shows what the game shows.
+    void Render() override;
     void Frame() override {}
     // Pauses by "EditorBlock"; Leave resumes by it.
     void Enter(const cString& name) override;

@@ -56,12 +56,12 @@ void WriteElements(TBuffer* buffer, const tArray<T>& source)
 
 uint32_t GetPrimitiveKind(const cTModel& model)
 {
-    return model.m_RenderValues[0];
+    return model.m_PrimitiveKind;
 }
 
 void SetPrimitiveKind(cTModel& model, uint32_t kind)
 {
-    model.m_RenderValues[0] = kind;
+    model.m_PrimitiveKind = kind;
 }
 
 cLineBatch::cLineBatch()

@@ -32,7 +32,9 @@ tRefPtr<cTObject> cTModel::Clone()
     InitNodeClone(*clone);
     clone->m_Color = m_Color;
     clone->m_RenderFlags = m_RenderFlags;
+    clone->m_PrimitiveKind = m_PrimitiveKind;
     std::copy(std::begin(m_RenderValues), std::end(m_RenderValues), clone->m_RenderValues);
+    clone->m_SortOffset = m_SortOffset;
     clone->m_Streams = m_Streams;
     clone->m_Triangles = m_Triangles;
     clone->m_SecondReference = m_SecondReference;

@@ -76,7 +76,11 @@ public:
     void SetColor(uint32_t color) { m_Color = color; }
     int32_t GetVertexCount() const { return m_VertexCount; }
 
-    uint32_t m_RenderValues[3] = {0, 1, 0}; // the renderer's
+    // 0 indexed triangles, 1 indexed lines, 2 camera-facing sprites, 3 camera-facing ribbons.
+    uint32_t m_PrimitiveKind = 0;
+    uint32_t m_RenderValues[2] = {1, 0}; // the renderer's
+    // Added to the view depth of the model's translucent items, so that it is drawn later or earlier.
+    float m_SortOffset = 0.0f;
     tVertexStreams m_Streams;
     tRefPtr<cTTriBuffer> m_Triangles;
     tRefPtr<cTObject> m_SecondReference;

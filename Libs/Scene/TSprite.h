@@ -44,7 +44,8 @@ public:
     // A multiple of the pixel size of the material's first texture; the plain values without one.
     tVec2 m_Size = tVec2::One;
     tSpriteRect m_SourceRect; // in texture coordinates
-    float m_RenderParam = 0.0f; // handed to the renderer unchanged
+    float m_RenderParam = 0.0f; // the depth: below 0 drawn behind the scene, else in front of it
+    float m_Rotation = 0.0f;    // degrees, counter-clockwise on the screen
     uint32_t m_RenderWord = 0;  // likewise
 
 private:

@@ -413,6 +413,7 @@ void cTD3D9Render::CloseWindow()
             ClearFrameQueues();
             ReleaseDynamicVertexBuffers();
             ReleaseGlowTargets();
+            ReleaseVertexDeclarations();
             ReleaseVertexShaders();
             ReleaseGfxObject(m_Device);
         }
@@ -423,6 +424,7 @@ void cTD3D9Render::CloseWindow()
     Indent();
     ReleaseMaterials();
     ReleaseUnmanagedResources();
+    ReleaseVertexDeclarations();
     ReleaseVertexShaders();
     ReleaseGfxObject(m_Device);
     SetFlags(GetFlags() & ~kRenderDeviceReady);
@@ -501,39 +503,4 @@ void cTD3D9Render::SetOverlayTexture(const tRefPtr<cTTexture>& texture, const tM
 bool cTD3D9Render::IsQueueing() const
 {
     return (m_State & kD3DStateInView) != 0 && (GetFlags() & kRenderDeviceReady) != 0 && m_Device != nullptr;
-}
-
-void cTD3D9Render::SubmitModel(const tRefPtr<cTModel>& model)
-{
-    if (!model)
-        return;
-    ++m_ModelCount;
-    if (!IsQueueing())
-        return;
-    tModelRecord record;
-    record.model = model;
-    record.triangleSets = model->m_TriangleSets;
-    m_ModelRecords.Add(std::move(record));
-}
-
-void cTD3D9Render::SubmitSprite(const tRefPtr<cTSprite>& sprite)
-{
-    if (!sprite || !IsQueueing())
-        return;
-    tSpriteRecord record;
-    record.material = sprite->GetMaterial();
-    m_SpriteRecords.Add(std::move(record));
-}
-
-void cTD3D9Render::BeginView(cTViewport* viewport)
-{
-    cTRender::BeginView(viewport);
-    ++m_ViewCount; // the view records come with the view code
-    SetCurrentViewport(viewport);
-    m_State |= kD3DStateInView;
-}
-
-void cTD3D9Render::EndView()
-{
-    m_State &= ~kD3DStateInView;
 }

@@ -16,6 +16,7 @@
 #include "Libs/Render/D3D9/DeviceStateCache.h"
 #include "Libs/Render/D3D9/RenderLog.h"
 #include "Libs/Render/D3D9/RenderMaterial.h"
+#include "Libs/Render/D3D9/RenderQueue.h"
 #include "Libs/Runtime/Array.h"
 #include "Libs/Scene/TGeometryBuffer.h"
 #include "Libs/Scene/TMaterial.h"
@@ -94,41 +95,10 @@ struct tCasterDrawItem
     int32_t pass = 0;
 };
 
-// The frame queues. Model drawing fills in the rest of the records; what is here is what a queue
-// holds counted and gives back when it is emptied.
-struct tModelRecord
-{
-    tRefPtr<cTModel> model;
-    tRefPtr<cTTrisetBuffer> triangleSets;
-};
-
-// A draw item names its model record by index in the frame's record queue.
-struct tDrawItem
-{
-    int32_t record = -1;
-};
-
-struct tSpriteRecord
-{
-    tRefPtr<cTMaterial> material;
-};
-
 class cRenderPass;
 
-// One shared vertex buffer per vertex size, filled front to back and discarded only when full.
-struct tDynamicVertexBuffer
-{
-    static constexpr int32_t kCapacity = 65536; // vertices
-    Platform::GfxVertexBuffer* buffer = nullptr;
-    Platform::GfxDevice* device = nullptr;
-    int32_t capacity = kCapacity;
-    int32_t stride = 0;
-    int32_t next = kCapacity; // so that the first lock discards
-    int32_t start = 0;
-    int32_t count = 0;
-    int32_t generation = 1;
-};
-constexpr int32_t kDynamicVertexBufferStrides = 128; // strides 0 to 127 bytes
+// Vertex-shader registers of the frame: fog (89), ambient (90) and the four corner vectors (91 to 94).
+constexpr uint32_t kFogConstantRegister = 89;
 
 // The glow's two 256 x 256 render targets.
 constexpr uint32_t kGlowSize = 256;
@@ -173,9 +143,15 @@ public:
     void EndFrame() override;
     void BeginView(cTViewport* viewport) override;
     void EndView() override;
-    // Both queue a record in the open view of a ready device, holding what the record counts.
+    // Queue records in the open view of a ready device, holding what the records count.
     void SubmitModel(const tRefPtr<cTModel>& model) override;
     void SubmitSprite(const tRefPtr<cTSprite>& sprite) override;
+    void SubmitLight(const tRefPtr<cTLight>& light) override;
+    void SubmitGeometry(const tRefPtr<cTObject>& first, const tRefPtr<cTObject>& second,
+                        const tRefPtr<cTObject>& third, const tRefPtr<cTObject>& fourth, const tMatrix4& matrix,
+                        int32_t flags) override;
+    // The box against the current view, then against the shadow frustum while a shadow map exists.
+    uint32_t IsBoxVisible(const tBoundingBox* localBox, const tMatrix4& worldMatrix) override;
     void SetOverlayTexture(const tRefPtr<cTTexture>& texture, const tMatrix4& matrix) override;
     int32_t GetTriangleCount() override { return m_TriangleCount; }
     int32_t GetModelCount() override { return m_ModelCount; }
@@ -214,6 +190,11 @@ public:
     const tVertexShaderSet& GetSkinShaders() const { return m_SkinShaders; }
     int32_t GetViewCount() const { return m_ViewCount; }
     const tArray<tModelRecord>& GetModelRecords() const { return m_ModelRecords; }
+    // Null out of range.
+    tModelRecord* ModelRecordAt(int32_t index)
+    {
+        return m_ModelRecords.IsValidIndex(index) ? &m_ModelRecords[index] : nullptr;
+    }
     const tArray<tDrawItem>& GetDrawItems() const { return m_DrawItems; }
     const tArray<tSpriteRecord>& GetSpriteRecords() const { return m_SpriteRecords; }
     const tModelRecord* GetCurrentModelRecord() const { return m_CurrentRecord; }
@@ -226,11 +207,33 @@ public:
     uint32_t GetActiveEffects() const { return m_ActiveEffects; }
     Platform::GfxTexture* GetGlowTexture(int32_t which) const { return m_GlowTextures[which]; }
 
-    // Entry points of model drawing. Binding a record makes the device ready to draw its model and
-    // applying an item sets up its pass; for now only the current record and item are kept, and null
-    // forgets them.
-    void BindModelRecord(const tModelRecord* record) { m_CurrentRecord = record; }
-    void ApplyDrawItem(const tDrawItem* item) { m_CurrentItem = item; }
+    // Model drawing. Binding a record makes the device ready to draw its model, applying an item sets
+    // up its pass, drawing an item does both when needed and issues its draw call; null forgets the
+    // current record or item.
+    void BindModelRecord(tModelRecord* record);
+    void ApplyDrawItem(const tDrawItem* item);
+    void DrawItem(const tDrawItem& item);
+    // Writes a sprite or ribbon record's camera-facing quads into the 24-byte dynamic buffer.
+    void ExpandCameraFacing(tModelRecord& record);
+    // The cached declaration of the mask pair, made when absent; -1 when it cannot be made.
+    int32_t FindVertexDeclaration(uint32_t interleavedMask, uint32_t separateMask);
+    // The declaration of a fixed-function vertex format made current; answers its stride.
+    int32_t SetVertexFormat(uint32_t fvf);
+    const tArray<tVertexDeclarationEntry>& GetVertexDeclarations() const { return m_Declarations; }
+    int32_t GetFrameViewCount() const { return m_ViewsInFrame; }
+    const tViewRecord& GetView(int32_t index) const { return m_Views[index]; }
+    const tViewRecord* GetCurrentView() const { return m_CurrentView; }
+    const tArray<tMatrixEntry>& GetMatrixEntries() const { return m_MatrixEntries; }
+    const tDrawItem& GetScreenItem() const { return m_ScreenItem; }
+    // The shadow-map seam: the shadow maps give the kind of the map that exists and the sun light's
+    // view-projection. Until they come the kind stays 0 and boxes meet the view's frustum only.
+    void SetShadowFrustum(int32_t mode, const tMatrix4& viewProjection)
+    {
+        m_ShadowMode = mode;
+        m_ShadowViewProjection = viewProjection;
+    }
+    // Items left undrawn because their model's device buffers are missing.
+    int32_t GetSkippedItemCount() const { return m_SkippedItems; }
     // The shared dynamic vertex buffer of that vertex size, made on first use; null for a stride of
     // 128 or more. A record whose buffer could not be made has none.
     tDynamicVertexBuffer* GetDynamicVertexBuffer(int32_t stride);
@@ -294,6 +297,10 @@ private:
     void ChangeShadowMap(bool) {}
     // Every texture loaded from a file is asked to load again at the new texture detail.
     void ApplyTextureDetail();
+    // Shadow-map hooks: the caster pass of a model and the shadow projection of a sun light. Without a
+    // shadow map (the shadow mode stays 0 until the shadow maps come) both do nothing.
+    void DrawShadowCasters(tModelRecord&) {}
+    void UpdateShadowProjection(const tLightRecord&) {}
     void RecoverLostDevice();
     void ResendFogStates();
     void ClearTextureStages();
@@ -301,6 +308,28 @@ private:
     void SetStageStateCached(uint32_t stage, uint32_t type, uint32_t value);
     void SetSamplerStateCached(uint32_t sampler, uint32_t type, uint32_t value);
     void CreateQuadIndexBuffer();
+    // Frame drawing.
+    void DrawView(tViewRecord& view);
+    void SetViewLights(const tViewRecord& view);
+    void ResetViewState();
+    void DrawSprites(const tViewRecord& view, bool background);
+    void DrawSprite(const tSpriteRecord& sprite);
+    void SetFogAndMaterial(const tViewRecord& view);
+    void FillSortList(const tViewRecord& view, bool opaque);
+    uint32_t StreamKey(const tDrawItem& item) const;
+    void ReleaseVertexDeclarations();
+    // Model drawing.
+    void RefreshModelBuffers(tModelRecord& record);
+    const float* ComputeRecordLight(tModelRecord& record);
+    void QueueModelGroups(tModelRecord& record, int32_t recordIndex, cTModel& model, cModelItem& item);
+    bool BindStreams(tModelRecord& record, cModelItem& item);
+    void SetTextureCached(uint32_t stage, Platform::GfxTexture* texture);
+    void SetStreamCached(uint32_t stream, Platform::GfxVertexBuffer* buffer, uint32_t offset, uint32_t stride);
+    void SetIndicesCached(Platform::GfxIndexBuffer* indices);
+    void SetDeclarationCached(Platform::GfxVertexDeclaration* declaration);
+    void SetTextureMatrixCached(uint32_t stage, int32_t matrix);
+    void UnbindVertexShader();
+    void ApplyStages(const tDrawItem& item, const cRenderPass& pass);
     uint32_t StreamLimit() const;
     uint32_t StageLimit() const;
     uint32_t LightLimit() const;
@@ -379,15 +408,34 @@ private:
     tRefPtr<cTTexture> m_ShadowMapTexture;
     tMatrix4 m_ShadowMapMatrix;
 
-    // Views and frame queues of the current frame.
+    // Views and frame queues of the current frame. The view list keeps its records (and their light
+    // storage) from frame to frame; m_ViewsInFrame of them are in use.
     int32_t m_ViewCount = 0;
-    tArray<tModelRecord> m_ModelRecords{32};
-    tArray<tDrawItem> m_DrawItems{32};
-    tArray<tMatrix4> m_MatrixEntries{32};
-    tArray<tSpriteRecord> m_SpriteRecords{32};
-    const tModelRecord* m_CurrentRecord = nullptr;
+    tArray<tViewRecord> m_Views{kGrowBy32};
+    int32_t m_ViewsInFrame = 0;
+    tViewRecord* m_CurrentView = nullptr;
+    tArray<tModelRecord> m_ModelRecords{kGrowBy32};
+    tArray<tDrawItem> m_DrawItems{kGrowBy32};
+    tArray<tMatrixEntry> m_MatrixEntries{kGrowBy32};
+    tArray<tSpriteRecord> m_SpriteRecords{kGrowBy32};
+    tArray<tSortEntry> m_SortWork{kGrowBy32};
+    tArray<tSortEntry> m_SortScratch{kGrowBy32};
+    uint32_t m_SortCounts[256] = {};
+    tArray<tVertexDeclarationEntry> m_Declarations{kGrowBy32};
+    tMatrix4 m_CurrentViewProjection = tMatrix4::Identity;
+    tMatrix4 m_ShadowViewProjection = tMatrix4::Identity;
+    int32_t m_ShadowMode = kShadowMapNone; // the shadow map that exists now
+    bool m_InScene = false;
+    tDrawItem m_ScreenItem;
+    int32_t m_SkippedItems = 0;
+    float m_VertexConstants[kExtraConstantEnd * 4] = {}; // staging of registers 0 to 88
+    float m_PixelConstants[8] = {};
+    float m_FogConstants[4] = {}; // register 89, kept from the last view with a fog range
+    // The shadow map's textures (none until the shadow maps come).
+    Platform::GfxTexture* m_ShadowDepthTexture = nullptr;
+    Platform::GfxTexture* m_ShadowColourTexture = nullptr;
+    tModelRecord* m_CurrentRecord = nullptr;
     const tDrawItem* m_CurrentItem = nullptr;
-    const cRenderPass* m_CurrentPass = nullptr;
     tDynamicVertexBuffer* m_DynamicBuffers[kDynamicVertexBufferStrides] = {};
 
     // Features as last applied, and what they made.

@@ -273,7 +273,7 @@ void cTD3D9Render::BindMaterial(const cTObject& material, cMaterialItem& item)
 
 void cTD3D9Render::BuildModelLayout(cTModel& model, cModelItem& item)
 {
-    item.primitiveKind = int32_t(model.m_RenderValues[0]);
+    item.primitiveKind = int32_t(model.m_PrimitiveKind);
     const tVertexStreams& streams = model.m_Streams;
     const int32_t p = std::min(streams.positions.GetCount(), kModelPositionStreams);
     const int32_t n = std::min(streams.normals.GetCount(), kModelNormalStreams);

@@ -98,6 +98,10 @@ void cTD3D9Render::ClearFrameQueues()
     m_DrawItems.SetCount(0);
     m_MatrixEntries.SetCount(0);
     m_SpriteRecords.SetCount(0);
+    m_ViewsInFrame = 0;
+    m_CurrentView = nullptr;
+    m_CurrentRecord = nullptr;
+    m_CurrentItem = nullptr;
 }
 
 void cTD3D9Render::ReleaseDynamicBuffersOfObjects()
@@ -254,7 +258,7 @@ void cTD3D9Render::ReleaseUnmanagedResources()
     m_ScreenDrawItem.material = nullptr;
     ClearTextureStages();
     m_CurrentRecord = nullptr;
-    m_CurrentPass = nullptr;
+    m_CurrentItem = nullptr;
     if (m_Cache.pixelShader != nullptr)
     {
         m_Device->SetPixelShader(nullptr);
@@ -433,24 +437,4 @@ void cTD3D9Render::BeginFrame()
         RecoverLostDevice();
     if ((m_Options.bits & kOptionExperimentalPostEffect) != 0)
         m_RenderFlags |= kRenderGlow;
-}
-
-void cTD3D9Render::EndFrame()
-{
-    m_State &= ~kD3DStateInFrame;
-    if ((GetFlags() & kRenderDeviceReady) != 0 && m_Device != nullptr && (m_State & kD3DStateDeviceLost) == 0)
-    {
-        ApplyFeatureChanges();
-        // Drawing of the queued views comes with the view code; the frame is cleared and shown.
-        cTViewport* last = GetCurrentViewport();
-        const uint32_t colour = last != nullptr ? last->m_BackgroundColor : 0xFF000000u;
-        m_Device->BeginScene();
-        m_Device->Clear(0, nullptr, kGfxClearTarget | kGfxClearZBuffer | kGfxClearStencil, colour, 1.0f, 0);
-        m_Device->EndScene();
-        if (m_Device->Present() == kGfxDeviceLost)
-            m_State |= kD3DStateDeviceLost;
-        else
-            ++m_PresentedFrames;
-    }
-    SetCurrentViewport(nullptr);
 }

@@ -352,3 +352,4 @@ void cQVGame::ShowInterface(int32_t mode, bool withShortCuts, bool withPointer)
     if (withShortCuts || withPointer || m_InterfaceVisible)
         ingameInterface->ShowActorOverlays(m_InterfaceVisible);
 }
+

@@ -9,10 +9,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "Libs/Engine/Game.h"
 #include "Libs/Runtime/String.h"
 #include "Libs/Scene/TObject.h"
+
+class cSampleShowcase;
 
 class cGameMode;
 class cWorld;
@@ -52,6 +55,7 @@ public:
     // new one has loaded.
     void Start() override;
     virtual void Init();
+    // While no world exists, the sample models (SampleShowcase.h).
     void Render() override;
     cWorld* CreateWorld() override;
     bool LoadLevel(const cString& levelName, bool synchronised) override;
@@ -241,4 +245,5 @@ private:
     bool m_PendingPaused = false;
     bool m_PendingShowText = false;
     bool m_Initialised = false;
+    std::unique_ptr<cSampleShowcase> m_Showcase;
 };

@@ -17,6 +17,8 @@
 #include "Source/Game/Game/InterfaceScreens.h"
 #include "Source/Game/Game/QVGame.h"
 
+#include "Source/Game/Game/SampleShowcase.h"
+
 namespace
 {
 tGameWorldMaker g_WorldMaker = nullptr;
@@ -176,6 +178,14 @@ void cQVGame::Init()
 
 void cQVGame::Render()
 {
+    if (GetWorld() == nullptr)
+    {
+        if (!m_Showcase)
+            m_Showcase = std::make_unique<cSampleShowcase>();
+        m_Showcase->Render();
+        return;
+    }
+    m_Showcase.reset();
     cInterfaceRoot* root = GetInterfaceRoot();
     if (auto* scene = dynamic_cast<cSceneWidget*>(root->FindWidget("MainViewport", "MainScene")))
         scene->SetViewport(GetWorld() != nullptr ? GetWorld()->GetMainView() : nullptr);

@@ -9,6 +9,7 @@
 #include "Libs/Render/D3D9/DeviceItems.h"
 #include "Libs/Render/D3D9/RenderShaders.h"
 #include "Libs/Render/D3D9/tests/RenderTestSupport.h"
+#include "Libs/Scene/Engine.h"
 #include "Libs/Scene/TGeometryBuffer.h"
 #include "Libs/Scene/TModel.h"
 #include "Libs/Scene/TSprite.h"
@@ -151,9 +152,14 @@ TEST_F(RenderTest, ResetReleasesTheDynamicBuffersOfEngineObjectsOnly)
 
 TEST_F(RenderTest, FrameStartEmptiesTheQueuesAndForgetsTheBoundRecord)
 {
-    Open();
+    // The engine's renderer, so that the model gets its item and layout.
+    ASSERT_EQ(g_Engine->SetRenderer(cTD3D9Render::kTypeName), 1);
+    ASSERT_EQ(m_Render->OpenWindow(D3D9Test::kRenderWindow, D3D9Test::kMainWindow), 1);
     tRefPtr<cTModel> model = new cTModel();
-    model->m_TriangleSets = new cTTrisetBuffer();
+    model->Register();
+    model->CreateBuffers(3, 0, 1, 1, kBufferPositions | kBufferTriangles | kBufferTriangleSets);
+    model->SetRenderFlags(kModelAlwaysVisible);
+    model->RequestLoad(kLoadRequestLayout);
     tRefPtr<cTSprite> sprite = new cTSprite();
     const int32_t modelReferences = model->GetReferenceCount();
     const int32_t setReferences = model->m_TriangleSets->GetReferenceCount();
@@ -176,7 +182,7 @@ TEST_F(RenderTest, FrameStartEmptiesTheQueuesAndForgetsTheBoundRecord)
     EXPECT_EQ(model->GetReferenceCount(), modelReferences + 1);
     EXPECT_EQ(model->m_TriangleSets->GetReferenceCount(), setReferences + 1);
     EXPECT_EQ(sprite->GetMaterial()->GetReferenceCount(), materialReferences + 1);
-    m_Render->BindModelRecord(&m_Render->GetModelRecords()[0]);
+    m_Render->BindModelRecord(m_Render->ModelRecordAt(0));
     const tDrawItem item;
     m_Render->ApplyDrawItem(&item);
     m_Render->EndFrame();
@@ -197,7 +203,7 @@ TEST_F(RenderTest, FrameStartEmptiesTheQueuesAndForgetsTheBoundRecord)
     m_Render->BeginView(&viewport);
     m_Render->SubmitModel(model);
     m_Render->EndView();
-    m_Render->BindModelRecord(&m_Render->GetModelRecords()[0]);
+    m_Render->BindModelRecord(m_Render->ModelRecordAt(0));
     m_Render->NewScene();
     EXPECT_EQ(m_Render->GetModelRecords().GetCount(), 0);
     EXPECT_EQ(m_Render->GetCurrentModelRecord(), nullptr);

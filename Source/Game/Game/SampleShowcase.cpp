@@ -1,0 +1,92 @@
+#include "Source/Game/Game/SampleShowcase.h"
+
+#include "Libs/Runtime/Exception.h"
+#include "Libs/Scene/Engine.h"
+#include "Libs/Scene/FileLoader.h"
+#include "Libs/Scene/TGroup.h"
+
+namespace
+{
+constexpr const char* kSampleFiles[] = {"Models/Box.bmod", "Models/Tower.bmod", "Models/Figure.bmod",
+                                        "Models/Halo.bmod"};
+constexpr float kSpacing = 3.0f;
+// The renderer's request that also binds a model's vertex animation.
+constexpr uint32_t kLayoutWithVertexAnimation = 16384;
+
+// A loaded tree is handed out as a copy, whose models ask for their device layouts here.
+void RequestLayouts(cTGroup& group)
+{
+    for (const tNodeRef<cTModel>& model : group.GetModels())
+        if (model)
+        {
+            model->RequestLoad(kRequestModelBuilt);
+            model->RequestLoad(kLayoutWithVertexAnimation);
+        }
+    for (const tNodeRef<cTGroup>& child : group.GetGroups())
+        if (child)
+            RequestLayouts(*child.Get());
+}
+} // namespace
+
+cSampleShowcase::cSampleShowcase()
+{
+    if (g_FileLoader == nullptr)
+        return;
+    for (const char* file : kSampleFiles)
+    {
+        tRefPtr<cTObject> loaded;
+        try
+        {
+            loaded = g_FileLoader->LoadFile(cString(file), 0);
+        }
+        catch (cException* error)
+        {
+            delete error;
+            continue;
+        }
+        auto* node = dynamic_cast<cTNode*>(loaded.Get());
+        if (node == nullptr)
+            continue;
+        if (auto* group = dynamic_cast<cTGroup*>(node))
+            RequestLayouts(*group);
+        tMatrix4 place = tMatrix4::Identity;
+        place.m[12] = kSpacing * float(m_Roots.GetCount());
+        node->SetLocalMatrix(place);
+        m_Roots.Add(tRefPtr<cTNode>(node));
+        m_Scene.AddRoot(m_Roots[m_Roots.GetCount() - 1]);
+    }
+    if (m_Roots.IsEmpty())
+        return;
+    const float middle = kSpacing * float(m_Roots.GetCount() - 1) * 0.5f;
+    m_Camera = new cTCamera();
+    m_Camera->Register();
+    tMatrix4 eye = tMatrix4::LookAt(tVec3(middle, -10.0f, 4.0f), tVec3(middle, 0.0f, 0.5f));
+    eye.InvertAffine();
+    m_Camera->SetLocalMatrix(eye);
+    m_Viewport.SetCamera(m_Camera);
+    m_Viewport.SetScene(&m_Scene);
+    m_Viewport.m_BackgroundColor = 0xFF203040u;
+
+    m_Sun = new cTLight();
+    m_Sun->Register();
+    m_Sun->m_LightMode = 0; // the main light
+    m_Sun->SetLocalMatrix(tMatrix4::LookAt(tVec3(0.0f, 0.0f, 0.0f), tVec3(0.3f, 0.6f, -1.0f)));
+    m_Scene.AddRoot(tRefPtr<cTNode>(m_Sun.Get()));
+    m_Ambient = new cTLight();
+    m_Ambient->Register();
+    m_Ambient->m_LightType = 4;
+    m_Ambient->m_Color = 0xFF404040u;
+    m_Scene.AddRoot(tRefPtr<cTNode>(m_Ambient.Get()));
+}
+
+cSampleShowcase::~cSampleShowcase()
+{
+    m_Viewport.SetScene(nullptr);
+    m_Scene.Clear();
+}
+
+void cSampleShowcase::Render()
+{
+    if (!m_Roots.IsEmpty())
+        m_Viewport.Render();
+}

@@ -1,0 +1,34 @@
+// What the game shows while no level is loaded: the sample models of "Models/" in a row, lit by one
+// sun and seen by one camera, drawn through the renderer's whole queue every frame. A sample file
+// that is missing or cannot be read is left out. Main thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "Libs/Runtime/Array.h"
+#include "Libs/Scene/TCamera.h"
+#include "Libs/Scene/TLight.h"
+#include "Libs/Scene/TModel.h"
+#include "Libs/Scene/TNode.h"
+#include "Libs/Scene/Viewport.h"
+
+class cSampleShowcase
+{
+public:
+    cSampleShowcase();
+    cSampleShowcase(const cSampleShowcase&) = delete;
+    cSampleShowcase& operator=(const cSampleShowcase&) = delete;
+    ~cSampleShowcase();
+
+    // One view of the samples; nothing when none could be read.
+    void Render();
+    int32_t GetModelFileCount() const { return m_Roots.GetCount(); }
+
+private:
+    cTScene m_Scene;
+    cTViewport m_Viewport;
+    tRefPtr<cTCamera> m_Camera;
+    tRefPtr<cTLight> m_Sun;
+    tRefPtr<cTLight> m_Ambient;
+    tArray<tRefPtr<cTNode>> m_Roots{4};
+};
