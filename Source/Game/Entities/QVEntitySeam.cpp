@@ -1,5 +1,7 @@
 #include "Source/Game/Entities/QVEntitySeam.h"
 
+#include <algorithm>
+
 namespace
 {
 cAreaWorld* g_CurrentWorld = nullptr;
@@ -58,3 +60,31 @@ cQVEntity* cAreaWorld::FindByName(const std::string& name) const
 
 cAreaWorld* cAreaWorld::Current() { return g_CurrentWorld; }
 void cAreaWorld::SetCurrent(cAreaWorld* world) { g_CurrentWorld = world; }
+
+cQVEntity* cAreaWorld::CreateEntity(const std::string& baseName)
+{
+    Owned.push_back(std::make_unique<cQVEntity>());
+    cQVEntity* e = Owned.back().get();
+    e->EntityBaseName = baseName;
+    Entities.push_back(e);
+    return e;
+}
+
+bool cAreaWorld::DestroyEntity(cQVEntity* entity)
+{
+    auto it = std::find(Entities.begin(), Entities.end(), entity);
+    if (it == Entities.end())
+        return false;
+    Entities.erase(it);
+    std::erase_if(Owned, [&](const std::unique_ptr<cQVEntity>& o) { return o.get() == entity; });
+    return true;
+}
+
+std::string cAreaWorld::NextFreeName(const std::string& baseName) const
+{
+    for (int32_t n = 1;; ++n) {
+        std::string name = baseName + std::to_string(n);
+        if (!FindByName(name))
+            return name;
+    }
+}

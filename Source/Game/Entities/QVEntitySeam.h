@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,8 @@ public:
     virtual void SetTransform(const tMatrix4& world);
 
     float BoundingRadius = 0.0f;
+    // The template the entity was made from.
+    std::string EntityBaseName;
     // Unit flags: an entity counts as a unit only when IsUnit is set.
     bool IsUnit = false;
     bool Active = true;
@@ -59,6 +62,10 @@ public:
     std::vector<cQVEntity*> Entities;
     tVec3 CameraPosition;
     std::function<void(const tAreaMessage&)> PostMessage;
+    // Faults found in level data (a ring of links, a missing node).
+    std::function<void(const std::string&)> Report;
+    // The world is clearing its contents: nothing regenerates.
+    bool Clearing = false;
     // Named object groups: the members of the group of a name.
     std::vector<std::pair<std::string, std::vector<cQVEntity*>>> Groups;
 
@@ -68,6 +75,12 @@ public:
     void QueryBox(const tVec3& lo, const tVec3& hi, std::vector<cQVEntity*>& out) const;
     std::vector<cQVEntity*>& Group(const std::string& name);
     cQVEntity* FindByName(const std::string& name) const;
+    // Entities the world owns (made by generators): created unstarted, named by the caller.
+    cQVEntity* CreateEntity(const std::string& baseName);
+    bool DestroyEntity(cQVEntity* entity);
+    // The template name followed by the first number that names no entity.
+    std::string NextFreeName(const std::string& baseName) const;
+    std::vector<std::unique_ptr<cQVEntity>> Owned;
 
     static cAreaWorld* Current();
     static void SetCurrent(cAreaWorld* world);

@@ -74,6 +74,14 @@ void cGeneratorRoad::Clear()
     RoadMesh.reset();
 }
 
+void cGeneratorRoad::Generate()
+{
+    if (Owner && Owner->Path())
+        Generate(*Owner->Path());
+    else
+        Clear();
+}
+
 void cGeneratorRoad::Generate(const cGeneratorPath& path)
 {
     Clear();

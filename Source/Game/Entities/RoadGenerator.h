@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "Source/Game/Entities/LinearGenerator.h"
 #include "Source/Game/Entities/RoadMesh.h"
 #include "Source/Game/Entities/SplineCurve.h"
 
@@ -60,7 +61,7 @@ public:
     int32_t RefusedSectors = 0;
 };
 
-class cGeneratorRoad
+class cGeneratorRoad : public cGeneratorAction
 {
 public:
     static constexpr float kStep = 2.0f;
@@ -70,7 +71,9 @@ public:
     float TextureLoop = 1.0f;
     tHeightSampler Height;
 
-    void Clear();
+    void Clear() override;
+    // From the owner's path while it regenerates.
+    void Generate() override;
     void Generate(const cGeneratorPath& path);
     void GeneratePiece(cSplineCurveVec2& position, cSplineCurveFloat& alpha, cSplineCurveFloat& width, float start, float end);
     void EmitQuad(cSplineCurveVec2& position, cSplineCurveFloat& alpha, cSplineCurveFloat& width, float t, float length);
