@@ -1,5 +1,6 @@
 #include "Source/Game/Entities/RoadGenerator.h"
 
+#include <algorithm>
 #include <cmath>
 
 bool cRoadSector::BuildModel(const cRoadMesh& mesh, const std::string& textureName, const tHeightSampler& height)
@@ -24,6 +25,48 @@ bool cRoadSector::BuildModel(const cRoadMesh& mesh, const std::string& textureNa
     }
     Model = std::move(model);
     return true;
+}
+
+void cRoadSector::UpdateFogOfWar(const tHeightSampler& staticFow, const tHeightSampler& fow)
+{
+    if (!Model)
+        return;
+    const auto sample = [](const tHeightSampler& map, float x, float y) {
+        const float v = map ? map(x, y) : 255.0f;
+        return static_cast<int32_t>(std::clamp(v, 0.0f, 255.0f));
+    };
+    for (size_t i = 0; i < Model->Positions.size(); ++i) {
+        const tVec3& p = Model->Positions[i];
+        const int32_t v = std::max(sample(staticFow, p.x, p.y), sample(fow, p.x, p.y));
+        const uint32_t g = Model->Colors[i] & 0xFFu;
+        const uint32_t a = static_cast<uint32_t>(static_cast<float>(static_cast<int32_t>(g) * v) * (1.0f / 255.0f));
+        Model->Colors[i] = a << 24 | g << 16 | g << 8 | g;
+    }
+}
+
+namespace
+{
+int32_t g_RoadRefreshCounter = 0;
+
+int32_t FloorDiv(int32_t v, int32_t d) { return v >= 0 ? v / d : -((-v + d - 1) / d); }
+} // namespace
+
+void cRoadMeshGenerator::OnFogOfWarChanged(const std::vector<std::pair<int32_t, int32_t>>& changedOrigins,
+                                           const tHeightSampler& staticFow, const tHeightSampler& fow)
+{
+    ++g_RoadRefreshCounter;
+    std::vector<cRoadSector*> due;
+    for (const auto& [x, y] : changedOrigins) {
+        const auto range = Sectors.equal_range(GridKeyOfCell(FloorDiv(x, kSectorSize), FloorDiv(y, kSectorSize)));
+        for (auto it = range.first; it != range.second; ++it) {
+            if (it->second->Stamp < g_RoadRefreshCounter) {
+                it->second->Stamp = g_RoadRefreshCounter;
+                due.push_back(it->second.get());
+            }
+        }
+    }
+    for (cRoadSector* sector : due)
+        sector->UpdateFogOfWar(staticFow, fow);
 }
 
 std::string cRoadMeshGenerator::TextureNameOf(const std::string& file)

@@ -40,8 +40,12 @@ public:
     int32_t SectorY = 0;
     std::unique_ptr<tRoadSectorModel> Model;
 
+    int32_t Stamp = 0;
+
     // False (no model) when the mesh would not fit 16-bit indices.
     bool BuildModel(const cRoadMesh& sectorMesh, const std::string& textureName, const tHeightSampler& height);
+    // Vertex alpha = road alpha x the larger of the two fog values / 255; red, green and blue the road alpha.
+    void UpdateFogOfWar(const tHeightSampler& staticFow, const tHeightSampler& fow);
 };
 
 class cRoadMeshGenerator
@@ -55,6 +59,11 @@ public:
     static void SplitIntoSectors(const cRoadMesh& roadMesh, std::map<tGridKey, std::unique_ptr<cRoadMesh>>& sectors);
     // The road texture's name: the file name cut at its last "." and followed by ".".
     static std::string TextureNameOf(const std::string& file);
+
+    // The fog-of-war map reports the integer origins (in map cells) of its changed sectors; each road
+    // sector under them is refreshed once per notification, every record of its key included.
+    void OnFogOfWarChanged(const std::vector<std::pair<int32_t, int32_t>>& changedOrigins,
+                           const tHeightSampler& staticFow, const tHeightSampler& fow);
 
     std::multimap<tGridKey, std::unique_ptr<cRoadSector>> Sectors;
     // Sector meshes refused for their size.

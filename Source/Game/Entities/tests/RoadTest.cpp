@@ -264,3 +264,37 @@ TEST(RoadGenerator, TextureNamesCutAtTheLastDot)
     EXPECT_EQ(cRoadMeshGenerator::TextureNameOf(""), ".");
     EXPECT_EQ(cRoadMeshGenerator::TextureNameOf("a.b.tga"), "a.b.");
 }
+
+TEST(RoadGenerator, FogOfWarScalesTheRoadAlphaOncePerNotification)
+{
+    const struct
+    {
+        float Static;
+        float Fow;
+        uint32_t Alpha;
+    } cases[] = {{0.0f, 255.0f, 200}, {0.0f, 0.0f, 0}, {128.0f, 64.0f, 100}};
+    for (const auto& c : cases) {
+        cGeneratorPath path;
+        AddPiece(path, {2.0f, 8.0f}, {12.0f, 8.0f}, 4.0f, 200.0f);
+        cGeneratorRoad road;
+        road.Generate(path);
+        ASSERT_EQ(road.MeshGenerator->Sectors.size(), 1u);
+        int32_t samples = 0;
+        const tHeightSampler staticFow = [&](float, float) { ++samples; return c.Static; };
+        const tHeightSampler fow = [&](float, float) { return c.Fow; };
+        // Four fog sectors of 8 x 8 cells inside the one road sector: one refresh.
+        road.MeshGenerator->OnFogOfWarChanged({{0, 0}, {8, 0}, {0, 8}, {8, 8}}, staticFow, fow);
+        const tRoadSectorModel& m = *road.MeshGenerator->Sectors.begin()->second->Model;
+        EXPECT_EQ(samples, static_cast<int32_t>(m.Positions.size()));
+        for (uint32_t color : m.Colors) {
+            const uint32_t g = color & 0xFFu;
+            if (g != 200u)
+                continue; // grid points beyond the road's ends carry extrapolated alpha
+            EXPECT_EQ(color, c.Alpha << 24 | 200u << 16 | 200u << 8 | 200u);
+        }
+        road.MeshGenerator->OnFogOfWarChanged({{0, 0}}, staticFow, fow);
+        EXPECT_EQ(samples, 2 * static_cast<int32_t>(m.Positions.size()));
+        road.MeshGenerator->OnFogOfWarChanged({{40, 40}}, staticFow, fow);
+        EXPECT_EQ(samples, 2 * static_cast<int32_t>(m.Positions.size()));
+    }
+}
