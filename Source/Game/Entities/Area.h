@@ -1,0 +1,73 @@
+// Invisible level entities that mark a region of the ground: a circle (centre and radius) or a rectangle
+// (centre, half extents and the entity's own rotation). Areas answer whether a point lies inside and
+// which units stand in them; areas of one CompositeID form a composite area (CompositeArea.h).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Source/Game/Entities/QVEntitySeam.h"
+
+class cArea : public cQVEntity
+{
+public:
+    cArea() = default;
+    cArea(const cArea&) = delete;
+    cArea& operator=(const cArea&) = delete;
+    // Leaves its composite area first.
+    ~cArea() override;
+
+    // Re-enters the area in the composite-area registry, so it belongs to exactly one composite.
+    virtual void Start();
+    const std::string& GetCompositeID() const { return m_CompositeID; }
+    virtual void SetCompositeID(const std::string& id);
+    virtual bool IsPointInside(const tVec3&) const { return false; }
+    // Appends candidates (a superset for the rectangle); the caller filters.
+    virtual void CollectUnits(std::vector<cQVEntity*>&) const {}
+
+private:
+    std::string m_CompositeID;
+};
+
+class cCircleArea : public cArea
+{
+public:
+    cCircleArea() = default;
+
+    float GetRadius() const { return m_Radius; }
+    float GetRadiusSquared() const { return m_RadiusSquared; }
+    int32_t GetOutlineSegments() const { return m_OutlineSegments; }
+    // 0.0 exactly is ignored.
+    virtual void SetRadius(float r);
+    // Ground distance only: a point on the circle is outside.
+    bool IsPointInside(const tVec3& p) const override;
+    void CollectUnits(std::vector<cQVEntity*>& out) const override;
+
+private:
+    float m_Radius = 10.0f;
+    float m_RadiusSquared = 100.0f;
+    int32_t m_OutlineSegments = 20;
+};
+
+class cRectArea : public cArea
+{
+public:
+    cRectArea() = default;
+
+    float GetSizeX() const { return m_SizeX; }
+    float GetSizeY() const { return m_SizeY; }
+    // 0.0 exactly is ignored.
+    virtual void SetSizeX(float v);
+    virtual void SetSizeY(float v);
+    // The rotated rectangle, edges included, within 1000 units above or below its plane.
+    bool IsPointInside(const tVec3& p) const override;
+    // Entities in the unrotated box around the centre.
+    void CollectUnits(std::vector<cQVEntity*>& out) const override;
+
+private:
+    float m_SizeX = 10.0f;
+    float m_SizeY = 10.0f;
+};
+
+// Squared distance between the segment from p with direction d and the triangle (a, b, c).
+float SegmentTriangleDistanceSquared(const tVec3& p, const tVec3& d, const tVec3& a, const tVec3& b, const tVec3& c);

@@ -1,0 +1,144 @@
+#include "Source/Game/Entities/GeneratorFence.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "Libs/Objects/Random.h"
+#include "Libs/Runtime/Quat.h"
+
+void cGeneratorFence::Generate()
+{
+    if (!ConstructedEntities.empty() || !ConstructedEntitiesString.empty())
+        Clear();
+    if (!Owner || !Owner->Path())
+        return;
+    cGeneratorPath& path = *Owner->Path();
+    std::srand(static_cast<unsigned>(Owner->RandSeed));
+    const int32_t n = path.PieceCount();
+    for (int32_t i = 0; i < n; ++i) {
+        cSplineCurveVec2& curve = *path.PositionCurves[static_cast<size_t>(i)];
+        const float start = i == 0 ? path.GetStart() : 0.0f;
+        const float end = i == n - 1 ? path.GetEnd() : curve.LastTime();
+        PlaceAlongPiece(curve, start, end);
+    }
+}
+
+void cGeneratorFence::PlaceAlongPiece(cSplineCurveVec2& curve, float start, float end)
+{
+    // Without descriptors there is nothing to choose from.
+    if (start >= end || EntityDescriptors.empty() || curve.KeyCount() == 0)
+        return;
+    std::vector<float> params;
+    std::vector<size_t> chosen;
+    float d = start;
+    const float count = static_cast<float>(EntityDescriptors.size());
+    while (true) {
+        params.push_back(d);
+        // The element's look varies; the layout it makes affects play, so the choice uses stream 1.
+        size_t index = static_cast<size_t>(GetRandomFloat(1, 0.0f, count));
+        index = std::min(index, EntityDescriptors.size() - 1);
+        chosen.push_back(index);
+        const tVec3& s = EntityDescriptors[index].Size;
+        const float size = std::max({s.x, s.y, s.z});
+        float next = 0.0f;
+        if (size <= 0.0f || !FindNextPlacement(curve, d, size, next) || next >= end || next <= d)
+            break;
+        d = next;
+    }
+    for (size_t k = 0; k + 1 < params.size(); ++k) {
+        const tVec2 a = curve.Sample(params[k]);
+        const tVec2 b = curve.Sample(params[k + 1]);
+        CreateElement(EntityDescriptors[chosen[k]], {a.x, a.y, 0.0f}, {b.x, b.y, 0.0f});
+    }
+}
+
+bool cGeneratorFence::FindNextPlacement(cSplineCurveVec2& curve, float d, float size, float& next) const
+{
+    const auto lifted = [&](float t) {
+        const tVec2 p = curve.Sample(t);
+        return tVec3{p.x, p.y, HeightAt(p.x, p.y)};
+    };
+    float g = d + 0.5f * size;
+    const tVec3 p0 = lifted(d);
+    float diff = size - (lifted(g) - p0).Length();
+    const float last = curve.LastTime();
+    for (int32_t step = 0; std::fabs(diff) > 0.01f; ++step) {
+        // Bounded: a steep slope or a path that turns back on itself can keep the search from settling.
+        if (g > last || step >= kMaxPlacementSteps || !std::isfinite(g))
+            return false;
+        g += diff / 3.0f;
+        diff = size - (lifted(g) - p0).Length();
+    }
+    next = g;
+    return true;
+}
+
+cQVEntity* cGeneratorFence::CreateElement(const tFenceDescriptor& descriptor, tVec3 a, tVec3 b)
+{
+    cAreaWorld* world = cAreaWorld::Current();
+    if (!world || descriptor.Name.empty())
+        return nullptr;
+    a.z = HeightAt(a.x, a.y);
+    b.z = HeightAt(b.x, b.y);
+    const tVec3 m = (a + b) * 0.5f;
+    tVec3 axis{1.0f, 0.0f, 0.0f};
+    if (descriptor.Size.y > descriptor.Size.x)
+        axis = {0.0f, 1.0f, 0.0f};
+    if (descriptor.Size.z > std::max(descriptor.Size.x, descriptor.Size.y))
+        axis = {0.0f, 0.0f, 1.0f};
+    const tVec3 dir = (b - a).Normalized();
+    const tQuat q = dir.IsZero() ? tQuat::Identity : RotationBetweenDirections(dir, 0.0f, axis, false);
+    cQVEntity* e = world->CreateEntity(descriptor.Name);
+    // The model's box centre is the origin until models carry bounding boxes here.
+    tMatrix4 transform = tMatrix4::FromQuat(q);
+    transform.m[12] = m.x;
+    transform.m[13] = m.y;
+    transform.m[14] = m.z;
+    e->SetTransform(transform);
+    e->SetStringID(world->NextFreeName(descriptor.Name));
+    ConstructedEntities.push_back(e);
+    if (!ConstructedEntitiesString.empty())
+        ConstructedEntitiesString += "|";
+    ConstructedEntitiesString += e->GetStringID();
+    return e;
+}
+
+void cGeneratorFence::CollectStackedCopies(std::vector<cQVEntity*>& list, const cQVEntity& entity) const
+{
+    cAreaWorld* world = cAreaWorld::Current();
+    if (!world)
+        return;
+    for (cQVEntity* other : world->Entities) {
+        if (other == &entity || other->EntityBaseName != entity.EntityBaseName)
+            continue;
+        if ((other->GetPosition() - entity.GetPosition()).LengthSquared() < 0.05f &&
+            std::find(list.begin(), list.end(), other) == list.end())
+            list.push_back(other);
+    }
+}
+
+void cGeneratorFence::Clear()
+{
+    cAreaWorld* world = cAreaWorld::Current();
+    if (ConstructedEntities.empty() && !ConstructedEntitiesString.empty() && world) {
+        size_t from = 0;
+        while (from <= ConstructedEntitiesString.size()) {
+            size_t bar = ConstructedEntitiesString.find('|', from);
+            if (bar == std::string::npos)
+                bar = ConstructedEntitiesString.size();
+            const std::string id = ConstructedEntitiesString.substr(from, bar - from);
+            if (cQVEntity* e = id.empty() ? nullptr : world->FindByName(id)) {
+                if (std::find(ConstructedEntities.begin(), ConstructedEntities.end(), e) == ConstructedEntities.end())
+                    ConstructedEntities.push_back(e);
+                CollectStackedCopies(ConstructedEntities, *e);
+            }
+            from = bar + 1;
+        }
+    }
+    if (world)
+        for (cQVEntity* e : ConstructedEntities)
+            world->DestroyEntity(e);
+    ConstructedEntities.clear();
+    ConstructedEntitiesString.clear();
+}

@@ -1,0 +1,90 @@
+#include "Source/Game/Entities/QVEntitySeam.h"
+
+#include <algorithm>
+
+namespace
+{
+cAreaWorld* g_CurrentWorld = nullptr;
+}
+
+void cQVEntity::SetPosition(const tVec3& p)
+{
+    m_Position = p;
+    m_World.m[12] = p.x;
+    m_World.m[13] = p.y;
+    m_World.m[14] = p.z;
+}
+
+void cQVEntity::SetTransform(const tMatrix4& world)
+{
+    m_World = world;
+    m_Position = {world.m[12], world.m[13], world.m[14]};
+}
+
+void cAreaWorld::QueryUnitsInRadius(const tVec3& centre, float radius, std::vector<cQVEntity*>& out) const
+{
+    for (cQVEntity* e : Entities) {
+        if (!e->IsUnit)
+            continue;
+        const float reach = radius + e->BoundingRadius;
+        if ((e->GetPosition() - centre).LengthSquared() < reach * reach)
+            out.push_back(e);
+    }
+}
+
+void cAreaWorld::QueryBox(const tVec3& lo, const tVec3& hi, std::vector<cQVEntity*>& out) const
+{
+    for (cQVEntity* e : Entities) {
+        const tVec3& p = e->GetPosition();
+        if (p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y && p.z >= lo.z && p.z <= hi.z)
+            out.push_back(e);
+    }
+}
+
+std::vector<cQVEntity*>& cAreaWorld::Group(const std::string& name)
+{
+    for (auto& [groupName, members] : Groups)
+        if (groupName == name)
+            return members;
+    Groups.emplace_back(name, std::vector<cQVEntity*>{});
+    return Groups.back().second;
+}
+
+cQVEntity* cAreaWorld::FindByName(const std::string& name) const
+{
+    for (cQVEntity* e : Entities)
+        if (e->GetStringID() == name)
+            return e;
+    return nullptr;
+}
+
+cAreaWorld* cAreaWorld::Current() { return g_CurrentWorld; }
+void cAreaWorld::SetCurrent(cAreaWorld* world) { g_CurrentWorld = world; }
+
+cQVEntity* cAreaWorld::CreateEntity(const std::string& baseName)
+{
+    Owned.push_back(std::make_unique<cQVEntity>());
+    cQVEntity* e = Owned.back().get();
+    e->EntityBaseName = baseName;
+    Entities.push_back(e);
+    return e;
+}
+
+bool cAreaWorld::DestroyEntity(cQVEntity* entity)
+{
+    auto it = std::find(Entities.begin(), Entities.end(), entity);
+    if (it == Entities.end())
+        return false;
+    Entities.erase(it);
+    std::erase_if(Owned, [&](const std::unique_ptr<cQVEntity>& o) { return o.get() == entity; });
+    return true;
+}
+
+std::string cAreaWorld::NextFreeName(const std::string& baseName) const
+{
+    for (int32_t n = 1;; ++n) {
+        std::string name = baseName + std::to_string(n);
+        if (!FindByName(name))
+            return name;
+    }
+}

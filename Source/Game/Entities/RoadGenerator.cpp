@@ -1,0 +1,235 @@
+#include "Source/Game/Entities/RoadGenerator.h"
+
+#include <algorithm>
+#include <cmath>
+
+bool cRoadSector::BuildModel(const cRoadMesh& mesh, const std::string& textureName, const tHeightSampler& height)
+{
+    // A sector holds at most 17 x 17 grid points; anything beyond 16-bit indices is refused, never wrapped.
+    if (mesh.Vertices.size() > kMaxVertices)
+        return false;
+    auto model = std::make_unique<tRoadSectorModel>();
+    model->TextureName = cRoadMeshGenerator::TextureNameOf(textureName);
+    model->MaterialName = "ROAD.MAT";
+    for (const tRoadMeshVertex& v : mesh.Vertices) {
+        const float ground = height ? height(v.X, v.Y) : 0.0f;
+        model->Positions.emplace_back(v.X, v.Y, ground + kHeightOffset);
+        model->TexCoords.emplace_back(v.U, v.V);
+        const uint32_t a = v.Color >> 24;
+        model->Colors.push_back(a << 24 | a << 16 | a << 8 | a);
+    }
+    for (const tRoadMeshQuad& q : mesh.GridQuads) {
+        const auto& i = q.Indices;
+        for (uint32_t index : {i[0], i[1], i[3], i[1], i[2], i[3]})
+            model->Indices.push_back(static_cast<uint16_t>(index));
+    }
+    Model = std::move(model);
+    return true;
+}
+
+void cRoadSector::UpdateFogOfWar(const tHeightSampler& staticFow, const tHeightSampler& fow)
+{
+    if (!Model)
+        return;
+    const auto sample = [](const tHeightSampler& map, float x, float y) {
+        const float v = map ? map(x, y) : 255.0f;
+        return static_cast<int32_t>(std::clamp(v, 0.0f, 255.0f));
+    };
+    for (size_t i = 0; i < Model->Positions.size(); ++i) {
+        const tVec3& p = Model->Positions[i];
+        const int32_t v = std::max(sample(staticFow, p.x, p.y), sample(fow, p.x, p.y));
+        const uint32_t g = Model->Colors[i] & 0xFFu;
+        const uint32_t a = static_cast<uint32_t>(static_cast<float>(static_cast<int32_t>(g) * v) * (1.0f / 255.0f));
+        Model->Colors[i] = a << 24 | g << 16 | g << 8 | g;
+    }
+}
+
+namespace
+{
+int32_t g_RoadRefreshCounter = 0;
+
+int32_t FloorDiv(int32_t v, int32_t d) { return v >= 0 ? v / d : -((-v + d - 1) / d); }
+} // namespace
+
+void cRoadMeshGenerator::OnFogOfWarChanged(const std::vector<std::pair<int32_t, int32_t>>& changedOrigins,
+                                           const tHeightSampler& staticFow, const tHeightSampler& fow)
+{
+    ++g_RoadRefreshCounter;
+    std::vector<cRoadSector*> due;
+    for (const auto& [x, y] : changedOrigins) {
+        const auto range = Sectors.equal_range(GridKeyOfCell(FloorDiv(x, kSectorSize), FloorDiv(y, kSectorSize)));
+        for (auto it = range.first; it != range.second; ++it) {
+            if (it->second->Stamp < g_RoadRefreshCounter) {
+                it->second->Stamp = g_RoadRefreshCounter;
+                due.push_back(it->second.get());
+            }
+        }
+    }
+    for (cRoadSector* sector : due)
+        sector->UpdateFogOfWar(staticFow, fow);
+}
+
+std::string cRoadMeshGenerator::TextureNameOf(const std::string& file)
+{
+    const size_t dot = file.rfind('.');
+    return (dot == std::string::npos ? file : file.substr(0, dot)) + ".";
+}
+
+void cRoadMeshGenerator::SplitIntoSectors(const cRoadMesh& roadMesh, std::map<tGridKey, std::unique_ptr<cRoadMesh>>& sectors)
+{
+    const float inverse = 1.0f / static_cast<float>(kSectorSize);
+    for (const tRoadMeshQuad& q : roadMesh.GridQuads) {
+        tVec2 c;
+        for (uint32_t i : q.Indices)
+            c = c + tVec2{roadMesh.Vertices[i].X, roadMesh.Vertices[i].Y};
+        c = c * 0.25f;
+        // Floor, not truncation: cells left of or below 0 keep sectors of their own.
+        const tGridKey key = GridKey(c.x * inverse, c.y * inverse);
+        std::unique_ptr<cRoadMesh>& sector = sectors[key];
+        if (!sector)
+            sector = std::make_unique<cRoadMesh>();
+        tRoadMeshQuad copy;
+        for (size_t k = 0; k < 4; ++k)
+            copy.Indices[k] = sector->CopyVertex(q.Indices[k], roadMesh);
+        sector->GridQuads.push_back(copy);
+    }
+}
+
+void cRoadMeshGenerator::Build(const cRoadMesh& roadMesh, const std::string& textureName, const tHeightSampler& height)
+{
+    std::map<tGridKey, std::unique_ptr<cRoadMesh>> meshes;
+    SplitIntoSectors(roadMesh, meshes);
+    for (const auto& [key, mesh] : meshes) {
+        auto sector = std::make_unique<cRoadSector>();
+        sector->SectorX = static_cast<int32_t>(static_cast<uint32_t>(key >> 32));
+        sector->SectorY = static_cast<int32_t>(static_cast<uint32_t>(key & 0xFFFFFFFFu));
+        if (!sector->BuildModel(*mesh, textureName, height)) {
+            ++RefusedSectors;
+            continue;
+        }
+        Sectors.emplace(key, std::move(sector));
+    }
+}
+
+void cGeneratorRoad::Clear()
+{
+    MeshGenerator.reset();
+    RoadMesh.reset();
+}
+
+void cGeneratorRoad::Generate()
+{
+    if (Owner && Owner->Path())
+        Generate(*Owner->Path());
+    else
+        Clear();
+}
+
+void cGeneratorRoad::Generate(const cGeneratorPath& path)
+{
+    Clear();
+    MeshGenerator = std::make_unique<cRoadMeshGenerator>();
+    const int32_t n = path.PieceCount();
+    for (int32_t i = 0; i < n; ++i) {
+        cSplineCurveVec2& position = *path.PositionCurves[static_cast<size_t>(i)];
+        if (position.KeyCount() == 0)
+            continue;
+        const float start = i == 0 ? path.GetStart() : position.Key(0).Time;
+        const float end = i == n - 1 ? path.GetEnd() : position.LastTime();
+        GeneratePiece(position, *path.AlphaCurves[static_cast<size_t>(i)], *path.WidthCurves[static_cast<size_t>(i)], start, end);
+    }
+}
+
+void cGeneratorRoad::GeneratePiece(cSplineCurveVec2& position, cSplineCurveFloat& alpha, cSplineCurveFloat& width, float start, float end)
+{
+    Quads.clear();
+    float t = start;
+    float length = 0.0f;
+    tVec2 p = position.Sample(t);
+    // Bounded by the number of whole steps, so a huge range cannot spin on float rounding.
+    while (t + kStep < end && std::isfinite(t)) {
+        EmitQuad(position, alpha, width, t, length);
+        const tVec2 previous = p;
+        const float next = t + kStep;
+        if (next == t)
+            break;
+        t = next;
+        p = position.Sample(t);
+        length += (p - previous).Length();
+    }
+    QuadsLaid = Quads.size();
+    BuildMesh();
+    if (MeshGenerator)
+        MeshGenerator->Build(*RoadMesh, Texture, Height);
+    Quads.clear();
+}
+
+namespace
+{
+// The unit side vector at e: the direction turned a quarter turn. Where the curve does not move
+// measurably within the offset, the backward difference, then the stretch's chord, then +y stand in.
+tVec2 SideAt(cSplineCurveVec2& curve, float e, const tVec2& chord)
+{
+    constexpr double kOffset = 0.001;
+    const tVec2 p = curve.Sample(e);
+    tVec2 d = curve.Sample(static_cast<float>(e + kOffset)) - p;
+    if (d.LengthSquared() == 0.0f)
+        d = p - curve.Sample(static_cast<float>(e - kOffset));
+    if (d.LengthSquared() == 0.0f)
+        d = chord;
+    if (d.LengthSquared() == 0.0f)
+        d = {1.0f, 0.0f};
+    const float len = d.Length();
+    return {d.y / len, -d.x / len};
+}
+
+uint32_t AlphaColor(float a)
+{
+    uint32_t byte = 0;
+    if (a >= 255.0f)
+        byte = 255;
+    else if (a > 0.0f)
+        byte = static_cast<uint32_t>(a);
+    return byte << 24 | 0x00FFFFFFu;
+}
+} // namespace
+
+void cGeneratorRoad::EmitQuad(cSplineCurveVec2& position, cSplineCurveFloat& alpha, cSplineCurveFloat& width, float t, float length)
+{
+    const float t1 = t + kStep;
+    const tVec2 p0 = position.Sample(t);
+    const tVec2 p1 = position.Sample(t1);
+    const tVec2 n0 = SideAt(position, t, p1 - p0);
+    const tVec2 n1 = SideAt(position, t1, p1 - p0);
+    const float w0 = width.Sample(t) * 0.5f;
+    const float w1 = width.Sample(t1) * 0.5f;
+    const uint32_t c0 = AlphaColor(alpha.Sample(t));
+    const uint32_t c1 = AlphaColor(alpha.Sample(t1));
+    // A loop of zero repeats the texture nowhere rather than dividing by zero.
+    const float loop = TextureLoop != 0.0f ? TextureLoop : 0.0f;
+    const float s0 = loop != 0.0f ? length / loop : 0.0f;
+    const float s1 = loop != 0.0f ? (length + (p1 - p0).Length()) / loop : 0.0f;
+    auto quad = std::make_unique<cRoadQuad>();
+    const auto corner = [](tVec2 p, float u, float v, uint32_t c) {
+        tRoadCorner r;
+        r.Position = {p.x, p.y, 0.0f};
+        r.U = u;
+        r.V = v;
+        r.Color = c;
+        return r;
+    };
+    quad->Corners[0] = corner(p0 + n0 * w0, 1.0f, s0, c0);
+    quad->Corners[1] = corner(p0 - n0 * w0, 0.0f, s0, c0);
+    quad->Corners[2] = corner(p1 - n1 * w1, 0.0f, s1, c1);
+    quad->Corners[3] = corner(p1 + n1 * w1, 1.0f, s1, c1);
+    quad->Rasterise();
+    Quads.push_back(std::move(quad));
+}
+
+void cGeneratorRoad::BuildMesh()
+{
+    RoadMesh = std::make_unique<cRoadMesh>();
+    for (const auto& q : Quads)
+        for (const tVec2& cell : q->Cells)
+            RoadMesh->AddCell(*q, cell);
+}
