@@ -44,7 +44,7 @@ int main(int argc, char** argv)
     RegisterSceneClasses();
     RegisterEngineClasses();
     RegisterGameClasses();
-    RegisterWorldClasses();
+    RegisterQVWorldClasses();
     RegisterSceneDrivers();
     RegisterRenderDrivers();
     RegisterLevelScriptNatives();

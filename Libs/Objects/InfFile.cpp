@@ -9,18 +9,13 @@
 #include "Libs/Runtime/Exception.h"
 #include "Libs/Runtime/File.h"
 #include "Platform/System/DebugOutput.h"
+#include "Platform/System/LittleEndian.h"
 
 namespace
 {
-uint32_t ReadMagic(const cString& content)
-{
-    const auto* bytes = reinterpret_cast<const unsigned char*>(content.GetText());
-    return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
-}
-
 bool IsBinaryForm(const cString& content)
 {
-    return content.GetLength() >= 4 && ReadMagic(content) == cInfFile::kBinaryMagic;
+    return content.GetLength() >= 4 && Platform::LoadU32(content.GetText()) == cInfFile::kBinaryMagic;
 }
 } // namespace
 
@@ -63,8 +58,11 @@ cInfSection::~cInfSection() { Clear(); }
 
 void cInfSection::Clear()
 {
-    SectionIndex.Clear();
-    EntryIndex.Clear();
+    // An index that was never built is empty.
+    if (SectionIndexBuilt)
+        SectionIndex.Clear();
+    if (EntryIndexBuilt)
+        EntryIndex.Clear();
     for (cInfSection* section : Sections)
         DeleteInfNode(section);
     Sections.SetCount(0);
@@ -137,6 +135,8 @@ cInfSection* cInfSection::AppendParsedSection(const cString& name)
     cInfSection* const child = NewInfSection(File);
     child->Parent = this;
     child->Name = name;
+    if (child->InArena)
+        File->GetReadingArena()->GrowList(Sections);
     Sections.Add(child);
     if (SectionIndexBuilt)
         SectionIndex.Insert(ToUpper(name), child);
@@ -145,6 +145,8 @@ cInfSection* cInfSection::AppendParsedSection(const cString& name)
 
 void cInfSection::AppendParsedEntry(cInfEntry* entry)
 {
+    if (entry->InArena)
+        File->GetReadingArena()->GrowList(Entries);
     Entries.Add(entry);
     if (EntryIndexBuilt)
         EntryIndex.Insert(ToUpper(entry->Name), entry);

@@ -2,7 +2,7 @@
 
 #include "Source/Game/World/QVWorld.h"
 
-void RegisterWorldClasses()
+void RegisterQVWorldClasses()
 {
     cQVWorld::GetClassDescriptor();
 }

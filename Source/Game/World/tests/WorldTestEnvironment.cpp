@@ -14,6 +14,6 @@ namespace
         RegisterSceneClasses,
         RegisterEngineClasses,
         RegisterGameClasses,
-        RegisterWorldClasses,
+        RegisterQVWorldClasses,
     });
 } // namespace
