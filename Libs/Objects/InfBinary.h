@@ -54,30 +54,9 @@ public:
         value = Data[Position++];
         return true;
     }
-    bool U16(uint16_t& value)
-    {
-        if (GetLeft() < 2)
-            return false;
-        value = Platform::LoadU16(Data + Position);
-        Position += 2;
-        return true;
-    }
-    bool U32(uint32_t& value)
-    {
-        if (GetLeft() < 4)
-            return false;
-        value = Platform::LoadU32(Data + Position);
-        Position += 4;
-        return true;
-    }
-    bool F32(float& value)
-    {
-        if (GetLeft() < 4)
-            return false;
-        value = Platform::LoadF32(Data + Position);
-        Position += 4;
-        return true;
-    }
+    bool U16(uint16_t& value) { return Field(value, Platform::LoadU16); }
+    bool U32(uint32_t& value) { return Field(value, Platform::LoadU32); }
+    bool F32(float& value) { return Field(value, Platform::LoadF32); }
     // A zero-terminated string; false when no zero byte comes before the end.
     bool ZeroTerminated(cString& value);
 
@@ -88,6 +67,16 @@ public:
     bool Seek(size_t position);
 
 private:
+    template <typename T, typename TLoad>
+    bool Field(T& value, TLoad load)
+    {
+        if (GetLeft() < sizeof(T))
+            return false;
+        value = load(Data + Position);
+        Position += sizeof(T);
+        return true;
+    }
+
     const unsigned char* Data;
     size_t Size;
     size_t Position = 0;

@@ -173,7 +173,15 @@ private:
     struct cBlock
     {
         cBlock* Previous;
+        size_t Bytes; // the whole block, header included
     };
+    // Blocks of the standard sizes go back to a store shared by all documents, so that the next
+    // document reuses memory that is already mapped instead of asking the system again (that costs
+    // more than reading the tree). The store keeps at most kMaxCachedBytes.
+    static constexpr size_t kMaxCachedBytes = size_t(32) << 20;
+    static cBlock* TakeCachedBlock(size_t bytes);
+    static bool CacheBlock(cBlock* block);
+
     cBlock* Last = nullptr;
     size_t BlockBytes = size_t(16) << 10;
     char* Next = nullptr;
