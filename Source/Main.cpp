@@ -51,7 +51,7 @@ int main(int argc, char** argv)
     RegisterEngineClasses();
     RegisterTerrainClasses();
     RegisterGameClasses();
-    RegisterWorldClasses();
+    RegisterQVWorldClasses();
     RegisterSceneDrivers();
     RegisterRenderDrivers();
     RegisterLevelScriptNatives();

@@ -29,7 +29,7 @@
 
 namespace
 {
-constexpr const char* kModelFilter = "BMOD Files (*.bmod)|*.bmod||";
+constexpr const char* kEntityModelFilter = "BMOD Files (*.bmod)|*.bmod||";
 constexpr float kMessageValue = 666.666f;
 constexpr int32_t kLevelEditorMode = 1;
 
@@ -81,7 +81,7 @@ void cEntity::DescribeClass(cClassDescriptor& descriptor)
     descriptor
         .AddProperty(
             cProperty::InitString<&cEntity::GetOverrideModelNameValue, &cEntity::SetOverrideModelName>("OverrideModelName"))
-        ->SetAttribute(kAttributeEditor, new cFileNameAttribute(kModelFilter))
+        ->SetAttribute(kAttributeEditor, new cFileNameAttribute(kEntityModelFilter))
         ->SetAttribute(kAttributeEditorInfo, new cPropertyColorAttribute("Active", MakeArgb(0, 123, 0, 0), 0,
                                                                           MakeArgb(0, 0, 123, 130), 0));
     descriptor.AddProperty(cProperty::InitBool<&cEntity::GetActiveValue, &cEntity::SetActive>("Active"));

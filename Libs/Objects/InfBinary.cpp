@@ -1,7 +1,7 @@
 #include "Libs/Objects/InfBinary.h"
 
-#include <bit>
 #include <cstring>
+#include <utility>
 
 #include "Libs/Objects/InfFile.h"
 #include "Libs/Objects/InfLexer.h"
@@ -91,7 +91,7 @@ private:
 class cBinaryReading
 {
 public:
-    explicit cBinaryReading(cInfFile& file) : File(file) {}
+    explicit cBinaryReading(cInfFile& file) : File(file), Arena(file.GetReadingArena()) {}
 
     void Section(cInfBinaryReader& in, cInfSection& section, int32_t depth)
     {
@@ -104,8 +104,8 @@ public:
                         cString::InitFromInt(int32_t(sections & 0x7FFFFFFF)) + " sections exceed the bytes left",
                     in.GetPosition());
         // The counts fit the bytes left, so storage for them is sized once.
-        section.Entries.Reserve(section.Entries.GetCount() + int32_t(entries));
-        section.Sections.Reserve(section.Sections.GetCount() + int32_t(sections));
+        Reserve(section.Entries, section.Entries.GetCount() + int32_t(entries));
+        Reserve(section.Sections, section.Sections.GetCount() + int32_t(sections));
         for (uint32_t i = 0; i < entries; ++i)
         {
             cInfEntry* const entry = section.AddEntry(String(in));
@@ -114,7 +114,7 @@ public:
                 Damaged("Value count cut off", in.GetPosition());
             // The capacity that AddValue's steps of four give.
             if (count > 1)
-                entry->More.Reserve((count - 1 + 3) / 4 * 4);
+                Reserve(entry->More, (count - 1 + 3) / 4 * 4);
             for (uint8_t v = 0; v < count; ++v)
             {
                 uint8_t kind = 0;
@@ -142,6 +142,16 @@ public:
     }
 
 private:
+    // A tree read in one go keeps its lists in the document's node storage.
+    template <typename T>
+    void Reserve(tArray<T>& array, int32_t capacity)
+    {
+        if (array.IsEmpty() && Arena != nullptr)
+            Arena->ProvideStorage(array, capacity);
+        else
+            array.Reserve(capacity);
+    }
+
     const cString& String(cInfBinaryReader& in)
     {
         uint16_t number = 0;
@@ -155,53 +165,18 @@ private:
     }
 
     cInfFile& File;
+    cInfNodeArena* const Arena;
 };
 } // namespace
 
 // --- Little-endian helpers ---
 
-void cInfBinaryWriter::F32(float value) { U32(std::bit_cast<uint32_t>(value)); }
-
 void cInfBinaryWriter::PatchU32(size_t offset, uint32_t value)
 {
+    char field[4];
+    Platform::StoreU32(field, value);
     for (size_t i = 0; i < 4 && offset + i < Bytes.size(); ++i)
-        Bytes[offset + i] = char(uint8_t(value >> (8 * i)));
-}
-
-bool cInfBinaryReader::U8(uint8_t& value)
-{
-    if (GetLeft() < 1)
-        return false;
-    value = Data[Position++];
-    return true;
-}
-
-bool cInfBinaryReader::U16(uint16_t& value)
-{
-    if (GetLeft() < 2)
-        return false;
-    value = uint16_t(Data[Position] | Data[Position + 1] << 8);
-    Position += 2;
-    return true;
-}
-
-bool cInfBinaryReader::U32(uint32_t& value)
-{
-    if (GetLeft() < 4)
-        return false;
-    value = uint32_t(Data[Position]) | uint32_t(Data[Position + 1]) << 8 | uint32_t(Data[Position + 2]) << 16 |
-            uint32_t(Data[Position + 3]) << 24;
-    Position += 4;
-    return true;
-}
-
-bool cInfBinaryReader::F32(float& value)
-{
-    uint32_t bits = 0;
-    if (!U32(bits))
-        return false;
-    value = std::bit_cast<float>(bits);
-    return true;
+        Bytes[offset + i] = field[i];
 }
 
 bool cInfBinaryReader::ZeroTerminated(cString& value)
@@ -227,6 +202,13 @@ bool cInfBinaryReader::Seek(size_t position)
 
 int32_t cInfFile::GetStringIndex(const cString& text)
 {
+    if (!StringIndexBuilt)
+    {
+        StringIndex.Clear();
+        for (int32_t i = 0; i < Strings.GetCount(); ++i)
+            StringIndex.Insert(Strings[i], i + 1);
+        StringIndexBuilt = true;
+    }
     if (const int32_t numberPlusOne = StringIndex.Find(text))
         return numberPlusOne - 1;
     Strings.Add(text);
@@ -240,6 +222,7 @@ cString cInfFile::BuildBinary(const cString& target)
 {
     Strings.SetCount(0);
     StringIndex.Clear();
+    StringIndexBuilt = true;
     cInfBinaryWriter out;
     out.U32(kBinaryMagic);
     out.U32(kBinaryMagic); // holds the place of the table offset
@@ -272,6 +255,7 @@ void cInfFile::ReadBinary(const cString& content)
     Root.Clear();
     Strings.SetCount(0);
     StringIndex.Clear();
+    StringIndexBuilt = true;
     try
     {
         const size_t size = size_t(content.GetLength());
@@ -298,9 +282,10 @@ void cInfFile::ReadBinary(const cString& content)
             cString text;
             if (!table.ZeroTerminated(text))
                 Damaged("String without its terminating zero", table.GetPosition());
-            Strings.Add(text);
-            StringIndex.Insert(text, Strings.GetCount());
+            Strings.Add(std::move(text));
         }
+        // Only a writer of this document asks for numbers: the index waits for it.
+        StringIndexBuilt = Strings.IsEmpty();
         cInfBinaryReader records(content.GetText(), size);
         records.SetEnd(tableOffset);
         records.Seek(kHeaderBytes);
@@ -311,6 +296,7 @@ void cInfFile::ReadBinary(const cString& content)
         Root.Clear();
         Strings.SetCount(0);
         StringIndex.Clear();
+        StringIndexBuilt = true;
         throw new cFileException(Name, cString("Damaged binary inf file: ") + damage.What);
     }
 }

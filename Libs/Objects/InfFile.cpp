@@ -9,18 +9,14 @@
 #include "Libs/Runtime/Exception.h"
 #include "Libs/Runtime/File.h"
 #include "Platform/System/DebugOutput.h"
+#include "Platform/System/LittleEndian.h"
+#include "Platform/System/Mutex.h"
 
 namespace
 {
-uint32_t ReadMagic(const cString& content)
-{
-    const auto* bytes = reinterpret_cast<const unsigned char*>(content.GetText());
-    return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
-}
-
 bool IsBinaryForm(const cString& content)
 {
-    return content.GetLength() >= 4 && ReadMagic(content) == cInfFile::kBinaryMagic;
+    return content.GetLength() >= 4 && Platform::LoadU32(content.GetText()) == cInfFile::kBinaryMagic;
 }
 } // namespace
 
@@ -63,8 +59,11 @@ cInfSection::~cInfSection() { Clear(); }
 
 void cInfSection::Clear()
 {
-    SectionIndex.Clear();
-    EntryIndex.Clear();
+    // An index that was never built is empty.
+    if (SectionIndexBuilt)
+        SectionIndex.Clear();
+    if (EntryIndexBuilt)
+        EntryIndex.Clear();
     for (cInfSection* section : Sections)
         DeleteInfNode(section);
     Sections.SetCount(0);
@@ -137,6 +136,8 @@ cInfSection* cInfSection::AppendParsedSection(const cString& name)
     cInfSection* const child = NewInfSection(File);
     child->Parent = this;
     child->Name = name;
+    if (child->InArena)
+        File->GetReadingArena()->GrowList(Sections);
     Sections.Add(child);
     if (SectionIndexBuilt)
         SectionIndex.Insert(ToUpper(name), child);
@@ -145,6 +146,8 @@ cInfSection* cInfSection::AppendParsedSection(const cString& name)
 
 void cInfSection::AppendParsedEntry(cInfEntry* entry)
 {
+    if (entry->InArena)
+        File->GetReadingArena()->GrowList(Entries);
     Entries.Add(entry);
     if (EntryIndexBuilt)
         EntryIndex.Insert(ToUpper(entry->Name), entry);
@@ -160,12 +163,84 @@ int32_t cInfSection::GetDepth() const
 
 // --- Node storage ---
 
+namespace
+{
+// The store of free blocks: one list per standard size (the first block size doubled up to the
+// largest), and the bytes it holds.
+struct cBlockStore
+{
+    Platform::Mutex Lock;
+    void* Lists[16] = {};
+    size_t Bytes = 0;
+};
+
+cBlockStore& GetBlockStore()
+{
+    // Never destroyed: documents may die during the program's own end.
+    static cBlockStore* store = new cBlockStore;
+    return *store;
+}
+
+constexpr size_t kFirstBlockBytes = size_t(16) << 10;
+#if defined(QV_POOL_PASSTHROUGH)
+// Under the sanitizers every block goes back to the heap, so that they see a dead tree as freed.
+constexpr bool kKeepFreeBlocks = false;
+#else
+constexpr bool kKeepFreeBlocks = true;
+#endif
+
+// The list of a standard block size, or -1.
+int32_t BlockSizeClass(size_t room)
+{
+    int32_t index = 0;
+    for (size_t size = kFirstBlockBytes; index < 16; size *= 2, ++index)
+    {
+        if (size == room)
+            return index;
+    }
+    return -1;
+}
+} // namespace
+
+cInfNodeArena::cBlock* cInfNodeArena::TakeCachedBlock(size_t room)
+{
+    const int32_t index = BlockSizeClass(room);
+    if (index < 0)
+        return nullptr;
+    cBlockStore& store = GetBlockStore();
+    Platform::MutexLock lock(store.Lock);
+    auto* block = static_cast<cBlock*>(store.Lists[index]);
+    if (block != nullptr)
+    {
+        store.Lists[index] = block->Previous;
+        store.Bytes -= block->Bytes;
+    }
+    return block;
+}
+
+bool cInfNodeArena::CacheBlock(cBlock* block)
+{
+    constexpr size_t kHeader = (sizeof(cBlock) + kAlignment - 1) / kAlignment * kAlignment;
+    const int32_t index = BlockSizeClass(block->Bytes - kHeader);
+    if (!kKeepFreeBlocks || index < 0)
+        return false;
+    cBlockStore& store = GetBlockStore();
+    Platform::MutexLock lock(store.Lock);
+    if (store.Bytes + block->Bytes > kMaxCachedBytes)
+        return false;
+    block->Previous = static_cast<cBlock*>(store.Lists[index]);
+    store.Lists[index] = block;
+    store.Bytes += block->Bytes;
+    return true;
+}
+
 cInfNodeArena::~cInfNodeArena()
 {
     while (Last != nullptr)
     {
         cBlock* const previous = Last->Previous;
-        std::free(Last);
+        if (!CacheBlock(Last))
+            std::free(Last);
         Last = previous;
     }
 }
@@ -181,9 +256,14 @@ void* cInfNodeArena::Allocate(size_t size)
         const size_t bytes = kHeader + room;
         if (BlockBytes < kMaxBlockBytes)
             BlockBytes *= 2;
-        auto* block = static_cast<cBlock*>(std::aligned_alloc(kAlignment, bytes));
+        cBlock* block = TakeCachedBlock(room);
         if (block == nullptr)
-            throw std::bad_alloc();
+        {
+            block = static_cast<cBlock*>(std::aligned_alloc(kAlignment, bytes));
+            if (block == nullptr)
+                throw std::bad_alloc();
+            block->Bytes = bytes;
+        }
         block->Previous = Last;
         Last = block;
         Next = reinterpret_cast<char*>(block) + kHeader;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "Libs/Runtime/Array.h"
 #include "Libs/Runtime/String.h"
@@ -135,15 +136,52 @@ public:
     cInfNodeArena& operator=(const cInfNodeArena&) = delete;
 
     void* Allocate(size_t size);
+    // Room for capacity elements of the array in this storage (see tArray::UseStorage).
+    template <typename T, typename TElement>
+    void ProvideStorage(tArray<T, TElement>& array, int32_t capacity)
+    {
+        static_assert(alignof(T) <= kAlignment);
+        if (capacity > 0)
+            array.UseStorage(Allocate(sizeof(T) * size_t(capacity)), capacity);
+    }
+
+    // Makes room for one more element of a full list of a tree being read, by the step of the list's
+    // growth mode; in this storage while the list is short (a long one goes to the heap, where the
+    // storage it leaves behind is given back).
+    template <typename T, typename TElement>
+    void GrowList(tArray<T, TElement>& list)
+    {
+        if (list.GetCount() < list.GetCapacity())
+            return;
+        const int32_t capacity = list.GetCapacity() + list.GetGrowBy();
+        if (capacity > kMaxListInStorage)
+        {
+            list.Reserve(capacity);
+            return;
+        }
+        tArray<T, TElement> moved(std::move(list));
+        ProvideStorage(list, capacity);
+        for (T& element : moved)
+            list.Add(std::move(element));
+    }
 
 private:
+    static constexpr int32_t kMaxListInStorage = 256;
     static constexpr size_t kMaxBlockBytes = size_t(2) << 20;
     static constexpr size_t kAlignment = 16;
 
     struct cBlock
     {
         cBlock* Previous;
+        size_t Bytes; // the whole block, header included
     };
+    // Blocks of the standard sizes go back to a store shared by all documents, so that the next
+    // document reuses memory that is already mapped instead of asking the system again (that costs
+    // more than reading the tree). The store keeps at most kMaxCachedBytes.
+    static constexpr size_t kMaxCachedBytes = size_t(32) << 20;
+    static cBlock* TakeCachedBlock(size_t bytes);
+    static bool CacheBlock(cBlock* block);
+
     cBlock* Last = nullptr;
     size_t BlockBytes = size_t(16) << 10;
     char* Next = nullptr;
@@ -197,7 +235,8 @@ public:
     void ReadBinary(cFile& file);
     void ReadBinary(const cString& content);
 
-    // The number of a text in the string table; appended when new. Exact comparison.
+    // The number of a text in the string table; appended when new. Exact comparison. After a binary
+    // read the index of the table is made on the first call.
     int32_t GetStringIndex(const cString& text);
 
     cInfTokenStream* GetTokens() const { return Tokens.get(); }
@@ -224,6 +263,9 @@ public:
     tStringHashMap<int32_t> StringIndex{251};
 
 private:
+    // False while StringIndex does not yet hold every string of Strings.
+    bool StringIndexBuilt = true;
+
     void Load(const cString& content, bool streaming);
     cString BuildBinary(const cString& target);
 

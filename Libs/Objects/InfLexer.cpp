@@ -59,6 +59,14 @@ const cString& PunctuationText(eInfToken type)
     }
 }
 
+// "70 KB" and the like, for reports.
+cString FormatByteCount(int64_t bytes)
+{
+    if (bytes >= (int64_t(1) << 20))
+        return cString::InitFromInt(int32_t(bytes >> 20)) + " MB";
+    return cString::InitFromInt(int32_t(bytes >> 10)) + " KB";
+}
+
 // A short excerpt of a text for a report.
 cString Excerpt(const std::string& text)
 {
@@ -131,6 +139,7 @@ cInfTokenStream::cInfTokenStream(const cString& fileName, const cString& content
 {
     cSegment top;
     top.Data = content;
+    InputBytes = content.GetLength();
     RootPath = NormalizePath(fileName);
     top.IncludedPath = RootPath;
     Segments.push_back(std::move(top));
@@ -402,17 +411,18 @@ void cInfTokenStream::LexWord(int first)
                                   cString::InitFromInt(kMaxMacroDepth) + " deep (does its value use itself?): kept as text");
                 MacroLimitReported = true;
             }
-            else if (ExpandedBytes + macro->Value.GetLength() > kMaxExpandedBytes)
+            else if (ExpansionBudgetSpent || ExpandedBytes + macro->Value.GetLength() + 1 > GetExpansionBudget())
             {
+                ExpansionBudgetSpent = true;
                 if (!MacroLimitReported)
-                    ReportProblem(cString("Macros insert more than ") +
-                                  cString::InitFromInt(int32_t(kMaxExpandedBytes >> 20)) + " MB of text: macro " + name +
-                                  " kept as text");
+                    ReportProblem(cString("Macros insert more than ") + FormatByteCount(GetExpansionBudget()) +
+                                  " of text, " + cString::InitFromInt(int32_t(kExpansionPerInputByte)) +
+                                  " times what the file holds: macro " + name + " and later ones kept as text");
                 MacroLimitReported = true;
             }
             else
             {
-                ExpandedBytes += macro->Value.GetLength();
+                ExpandedBytes += macro->Value.GetLength() + 1;
                 Splice(macro->Value, includeDepth, macroDepth + 1, cString());
                 return;
             }
@@ -511,6 +521,7 @@ void cInfTokenStream::Include()
         return;
     }
     IncludedBytes += content.GetLength();
+    InputBytes += content.GetLength();
     Splice(content, includeDepth + 1, macroDepth, normalised);
 }
 

@@ -45,11 +45,13 @@ public:
     static constexpr int32_t kMaxIncludeDepth = 16;
     // A macro whose value uses macros is expanded at most this deep (catches self-reference).
     static constexpr int32_t kMaxMacroDepth = 32;
-    // All text that macros insert together; beyond it words stay text (bounds a macro whose value
-    // uses itself more than once).
-    // One inserted byte can cost as much as a token, so the budget is kept to what a few-megabyte file
-    // costs: a 32-byte macro that doubles itself loads in tens of milliseconds.
-    static constexpr int64_t kMaxExpandedBytes = int64_t(1) << 20;
+    // All text that macros may insert grows with the text read (the document and its includes):
+    // kMinExpansionBudget plus kExpansionPerInputByte for every byte. Beyond it words stay text, so a
+    // macro whose value uses itself, or macros that multiply one another, cost time in proportion to
+    // the file's size. Each expansion counts its value's length plus one, so that empty values are not
+    // free; once a value does not fit, no macro is expanded any more.
+    static constexpr int64_t kMinExpansionBudget = int64_t(64) << 10;
+    static constexpr int64_t kExpansionPerInputByte = 16;
     // All text that includes insert together (bounds files that include one another many times).
     static constexpr int64_t kMaxIncludedBytes = int64_t(256) << 20;
 
@@ -74,6 +76,10 @@ public:
     void SetPosition(int32_t position) { Position = position; }
 
     const cString& GetFileName() const { return FileName; }
+
+    // Bytes that macros have inserted so far (see kMinExpansionBudget), and what they may insert.
+    int64_t GetExpandedBytes() const { return ExpandedBytes; }
+    int64_t GetExpansionBudget() const { return kMinExpansionBudget + kExpansionPerInputByte * InputBytes; }
 
     // True the first time only: an unclosed block is reported once, by the innermost section.
     bool MarkUnclosedBlockReported()
@@ -164,8 +170,10 @@ private:
     std::vector<cSegment> Segments;
     cSegment* Top = nullptr;
     int64_t ExpandedBytes = 0;
+    int64_t InputBytes = 0; // the document's bytes and those of its includes
     int64_t IncludedBytes = 0;
     bool MacroLimitReported = false;
+    bool ExpansionBudgetSpent = false; // from then on no macro is expanded
     bool UnclosedBlockReported = false;
     bool IncludeLimitReported = false;
     std::string Scratch;

@@ -72,7 +72,7 @@ void RenderTokens(cString& report, cInfTokenStream& tokens)
 class cParsedValues
 {
 public:
-    explicit cParsedValues(cInfEntry& entry) : Entry(entry) {}
+    cParsedValues(cInfEntry& entry, cInfNodeArena* arena) : Entry(entry), Arena(arena) {}
 
     bool Room(const cInfTokenStream& tokens)
     {
@@ -86,8 +86,13 @@ public:
             return false;
         }
         tArray<cInfValue>& more = Entry.More;
-        if (count > 0 && more.GetCount() == more.GetCapacity() && more.GetCapacity() >= kDoublingFrom)
-            more.Reserve(more.GetCapacity() * 2);
+        if (count > 0 && more.GetCount() == more.GetCapacity())
+        {
+            if (more.GetCapacity() >= kDoublingFrom)
+                more.Reserve(more.GetCapacity() * 2);
+            else if (Entry.InArena && Arena != nullptr)
+                Arena->GrowList(more);
+        }
         return true;
     }
 
@@ -104,6 +109,7 @@ private:
     static constexpr int32_t kDoublingFrom = 64;
 
     cInfEntry& Entry;
+    cInfNodeArena* const Arena;
     bool Dropped = false;
 };
 } // namespace
@@ -304,7 +310,7 @@ bool cInfSection::ParseEntry(cInfTokenStream& tokens, const cString& key)
     }
     if (token->Type != eInfToken::Equals)
         ReportError("Ket szoveg resz van egymas mellett, valoszinuleg space-s szoveg nincs idezojelben!", tokens);
-    cParsedValues values(*entry);
+    cParsedValues values(*entry, File->GetReadingArena());
     while ((token = tokens.NextToken()) != nullptr)
     {
         if (token->Type == eInfToken::Text)

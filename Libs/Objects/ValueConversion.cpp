@@ -7,6 +7,7 @@
 #include "Libs/Objects/InfParser.h"
 #include "Libs/Runtime/File.h"
 #include "Libs/Runtime/Tokenizer.h"
+#include "Platform/System/LittleEndian.h"
 
 namespace {
 
@@ -55,8 +56,6 @@ cString JoinComponents(const float* values, int32_t count) {
     }
     return text;
 }
-
-uint16_t ReadU16(const uint8_t* bytes) { return static_cast<uint16_t>(bytes[0] | bytes[1] << 8); }
 
 }  // namespace
 
@@ -267,7 +266,7 @@ float TriangleArea2D(const tVec2 triangle[3]) {
 void WriteTgaHeader(cFile& file, const uint8_t header[kTgaHeaderSize]) { file.Write(header, kTgaHeaderSize); }
 
 bool WriteTgaRows(cFile& file, const uint8_t* pixels, int64_t pixelBytes, const uint8_t header[kTgaHeaderSize]) {
-    const int64_t width = ReadU16(header + 12), height = ReadU16(header + 14);
+    const int64_t width = Platform::LoadU16(header + 12), height = Platform::LoadU16(header + 14);
     const int64_t rowBytes = width * (header[16] / 8);
     if (pixelBytes < rowBytes * height || (pixels == nullptr && rowBytes * height > 0)) {
         return false;

@@ -83,11 +83,13 @@ public:
     tArray(const tArray& other) : m_GrowMode(other.m_GrowMode) { CopyFrom(other); }
 
     tArray(tArray&& other) noexcept
-        : m_Data(other.m_Data), m_Capacity(other.m_Capacity), m_Count(other.m_Count), m_GrowMode(other.m_GrowMode)
+        : m_Data(other.m_Data), m_Capacity(other.m_Capacity), m_Count(other.m_Count), m_GrowMode(other.m_GrowMode),
+          m_Borrowed(other.m_Borrowed)
     {
         other.m_Data = nullptr;
         other.m_Capacity = 0;
         other.m_Count = 0;
+        other.m_Borrowed = false;
     }
 
     tArray& operator=(const tArray& other)
@@ -109,6 +111,7 @@ public:
             std::swap(m_Data, other.m_Data);
             std::swap(m_Capacity, other.m_Capacity);
             std::swap(m_Count, other.m_Count);
+            std::swap(m_Borrowed, other.m_Borrowed);
             m_GrowMode = other.m_GrowMode;
         }
         return *this;
@@ -151,10 +154,27 @@ public:
             }
             if (storage != nullptr)
                 TElement::Relocate(storage, m_Data, m_Count);
-            CustomFree(m_Data);
+            if (!m_Borrowed)
+                CustomFree(m_Data);
         }
         m_Data = storage;
         m_Capacity = n;
+        m_Borrowed = false;
+    }
+
+    // Empties the array and gives it room for capacity elements in storage that someone else owns and
+    // that outlives the array (a bulk store freed all at once). The array never frees that storage: it
+    // moves its elements to storage of its own when it has to change its capacity. The storage is
+    // suitably aligned for T; a capacity of 0 leaves the array without storage.
+    void UseStorage(void* storage, int32_t capacity)
+    {
+        assert(capacity >= 0);
+        Reserve(0);
+        if (capacity == 0 || storage == nullptr)
+            return;
+        m_Data = static_cast<T*>(storage);
+        m_Capacity = capacity;
+        m_Borrowed = true;
     }
 
     // New slots come into use in index order, dropped ones go out of use in index order. Grows to
@@ -308,6 +328,7 @@ private:
     int32_t m_Capacity = 0;
     int32_t m_Count = 0;
     int32_t m_GrowMode = kDefaultGrowMode;
+    bool m_Borrowed = false; // m_Data lies in storage given by UseStorage
 };
 
 // Object pointers, ids, function addresses.

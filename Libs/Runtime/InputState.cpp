@@ -4,7 +4,7 @@
 
 namespace
 {
-constexpr float kMinimumMove = 0.01f;
+constexpr float kMinimumWindowMove = 0.01f;
 
 IInputFeed* g_InputFeed = nullptr;
 IInputQuery* g_InputQuery = nullptr;
@@ -132,7 +132,7 @@ void cInputState::MouseMove(int32_t x, int32_t y)
 {
     const float dx = float(x) - m_Window.x;
     const float dy = float(y) - m_Window.y;
-    if (std::sqrt(dx * dx + dy * dy) < kMinimumMove)
+    if (std::sqrt(dx * dx + dy * dy) < kMinimumWindowMove)
         return;
     m_Delta = {dx, dy};
     m_Window = {float(x), float(y)};

@@ -5,10 +5,11 @@
 // field reads are inline: a model's vertices are millions of them.
 #pragma once
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <string>
+
+#include "Platform/System/LittleEndian.h"
 
 namespace Bmod
 {
@@ -154,21 +155,17 @@ private:
     uint32_t m_Position = 0;
 };
 
-// The little-endian field of a stored word, from its bytes.
-inline uint32_t LoadU32(const uint8_t* p)
-{
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-inline uint16_t LoadU16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
-inline float LoadFloat(const uint8_t* p) { return std::bit_cast<float>(LoadU32(p)); }
+using Platform::LoadF32;
+using Platform::LoadU16;
+using Platform::LoadU32;
 
 inline uint16_t cChunkReader::ReadU16(uint32_t end) { return LoadU16(ReadBytes(2, end)); }
 inline uint32_t cChunkReader::ReadU32(uint32_t end) { return LoadU32(ReadBytes(4, end)); }
-inline float cChunkReader::ReadFloat(uint32_t end) { return LoadFloat(ReadBytes(4, end)); }
+inline float cChunkReader::ReadFloat(uint32_t end) { return LoadF32(ReadBytes(4, end)); }
 inline void cChunkReader::ReadFloats(float* destination, int32_t count, uint32_t end)
 {
     const uint8_t* bytes = ReadBytes(uint64_t(count) * 4, end);
     for (int32_t i = 0; i < count; ++i)
-        destination[i] = LoadFloat(bytes + 4 * i);
+        destination[i] = LoadF32(bytes + 4 * i);
 }
 } // namespace Bmod

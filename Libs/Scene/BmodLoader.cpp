@@ -20,7 +20,8 @@
 
 QV_DEFINE_DESCRIPTOR(cBMODLoader, cTLoader, Creatable)
 
-namespace
+// Named, not anonymous: the loader's own reading state (a member of cBMODLoader) holds these types.
+namespace BmodLoading
 {
 using namespace Bmod;
 
@@ -173,7 +174,9 @@ void RequestAll(const TList& list, uint32_t request)
         if (list[i] != nullptr)
             list[i]->RequestLoad(request);
 }
-} // namespace
+} // namespace BmodLoading
+
+using namespace BmodLoading;
 
 // Everything of one load. It lives on the stack of Load, so a failure anywhere drops every object it
 // made with it.
@@ -587,7 +590,7 @@ struct cBMODLoader::cReading
         {
             const uint8_t* vertex = data + size_t(v) * size_t(layout.stride);
             auto vec3 = [vertex](int32_t offset) {
-                return tVec3(LoadFloat(vertex + offset), LoadFloat(vertex + offset + 4), LoadFloat(vertex + offset + 8));
+                return tVec3(LoadF32(vertex + offset), LoadF32(vertex + offset + 4), LoadF32(vertex + offset + 8));
             };
             if (positionData != nullptr)
             {
@@ -607,7 +610,7 @@ struct cBMODLoader::cReading
                     continue;
                 const uint8_t* coords = vertex + layout.texSet[set];
                 // A one-float set has no second coordinate: it reads as 0.
-                texData[set][v] = tVec2(LoadFloat(coords), layout.texSetFloats[set] > 1 ? LoadFloat(coords + 4) : 0.0f);
+                texData[set][v] = tVec2(LoadF32(coords), layout.texSetFloats[set] > 1 ? LoadF32(coords + 4) : 0.0f);
             }
             if (influenceData != nullptr)
             {
@@ -623,7 +626,7 @@ struct cBMODLoader::cReading
                 }
                 for (int32_t k = 0; k < c; ++k)
                 {
-                    const float weight = k < c - 1 ? LoadFloat(blend + 4 * k) : 1.0f - sum;
+                    const float weight = k < c - 1 ? LoadF32(blend + 4 * k) : 1.0f - sum;
                     sum += weight;
                     influence.weight[k] = weight;
                     influence.bone[k] = uint16_t((indices >> (8 * k)) & 0xFF);

@@ -10,7 +10,7 @@
 #include "Platform/Gfx/GfxFormats.h"
 #include "Platform/Gfx/GfxHost.h"
 #include "Platform/Gfx/GfxShaderCheck.h"
-#include "Platform/Gfx/LittleEndian.h"
+#include "Platform/System/LittleEndian.h"
 
 namespace Platform
 {

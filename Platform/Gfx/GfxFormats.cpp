@@ -6,7 +6,7 @@
 #include <bit>
 #include <cmath>
 
-#include "Platform/Gfx/LittleEndian.h"
+#include "Platform/System/LittleEndian.h"
 
 namespace Platform
 {

@@ -10,7 +10,7 @@
 #include "Platform/Gfx/GfxFormats.h"
 #include "Platform/Gfx/GfxHost.h"
 #include "Platform/Gfx/GfxImageDds.h"
-#include "Platform/Gfx/LittleEndian.h"
+#include "Platform/System/LittleEndian.h"
 #include "Platform/System/FileStream.h"
 
 namespace Platform
@@ -18,7 +18,6 @@ namespace Platform
 namespace
 {
 constexpr uint32_t kTgaHeaderBytes = 18;
-constexpr uint32_t kBmpFileHeaderBytes = 14;
 constexpr uint32_t kBmpInfoHeaderMinBytes = 12;
 // A TGA run-length packet covers at most this many pixels.
 constexpr uint32_t kTgaPixelsPerPacket = 128;

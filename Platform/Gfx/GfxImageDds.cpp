@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "Platform/Gfx/GfxFormats.h"
-#include "Platform/Gfx/LittleEndian.h"
+#include "Platform/System/LittleEndian.h"
 
 namespace Platform
 {

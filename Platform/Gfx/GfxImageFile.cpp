@@ -3,17 +3,16 @@
 #include <vector>
 
 #include "Platform/Gfx/GfxHost.h"
-#include "Platform/Gfx/LittleEndian.h"
+#include "Platform/System/LittleEndian.h"
 #include "Platform/System/FileStream.h"
 
 namespace Platform
 {
 namespace
 {
-constexpr uint32_t kBmpFileHeaderBytes = 14;
 constexpr uint32_t kBmpInfoHeaderBytes = 40;
 
-void Put(std::vector<uint8_t>& out, uint64_t value, size_t bytes)
+void Append(std::vector<uint8_t>& out, uint64_t value, size_t bytes)
 {
     const size_t at = out.size();
     out.resize(at + bytes);
@@ -29,30 +28,30 @@ std::vector<uint8_t> EncodeBmp(GfxSurface& surface, const GfxRect& rect)
     const uint32_t imageBytes = rowBytes * height;
     std::vector<uint8_t> out;
     out.reserve(kBmpFileHeaderBytes + kBmpInfoHeaderBytes + imageBytes);
-    Put(out, 'B', 1);
-    Put(out, 'M', 1);
-    Put(out, kBmpFileHeaderBytes + kBmpInfoHeaderBytes + imageBytes, 4);
-    Put(out, 0, 2);
-    Put(out, 0, 2);
-    Put(out, kBmpFileHeaderBytes + kBmpInfoHeaderBytes, 4);
-    Put(out, kBmpInfoHeaderBytes, 4);
-    Put(out, width, 4);
-    Put(out, height, 4); // positive: bottom-up
-    Put(out, 1, 2);      // planes
-    Put(out, 24, 2);     // bits per pixel
-    Put(out, 0, 4);      // no compression
-    Put(out, imageBytes, 4);
-    Put(out, 0, 4); // pixels per metre, x and y: unstated
-    Put(out, 0, 4);
-    Put(out, 0, 4); // no palette
-    Put(out, 0, 4);
+    Append(out, 'B', 1);
+    Append(out, 'M', 1);
+    Append(out, kBmpFileHeaderBytes + kBmpInfoHeaderBytes + imageBytes, 4);
+    Append(out, 0, 2);
+    Append(out, 0, 2);
+    Append(out, kBmpFileHeaderBytes + kBmpInfoHeaderBytes, 4);
+    Append(out, kBmpInfoHeaderBytes, 4);
+    Append(out, width, 4);
+    Append(out, height, 4); // positive: bottom-up
+    Append(out, 1, 2);      // planes
+    Append(out, 24, 2);     // bits per pixel
+    Append(out, 0, 4);      // no compression
+    Append(out, imageBytes, 4);
+    Append(out, 0, 4); // pixels per metre, x and y: unstated
+    Append(out, 0, 4);
+    Append(out, 0, 4); // no palette
+    Append(out, 0, 4);
     const uint8_t* bytes = surface.Bytes();
     for (uint32_t row = height; row-- > 0;)
     {
         const uint8_t* pixel = bytes + size_t(rect.top + int32_t(row)) * surface.Pitch() + size_t(rect.left) * 4;
         for (uint32_t x = 0; x < width; ++x, pixel += 4)
-            Put(out, LoadLittleEndian(pixel, 3), 3); // blue, green, red
-        Put(out, 0, rowBytes - width * 3);
+            Append(out, LoadLittleEndian(pixel, 3), 3); // blue, green, red
+        Append(out, 0, rowBytes - width * 3);
     }
     return out;
 }

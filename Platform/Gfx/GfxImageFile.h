@@ -10,6 +10,9 @@
 
 namespace Platform
 {
+// The BMP file header ("BM", file size, two reserved words, pixel offset), read and written alike.
+constexpr uint32_t kBmpFileHeaderBytes = 14;
+
 enum class GfxImageFileFormat : uint32_t
 {
     Bmp = 0,

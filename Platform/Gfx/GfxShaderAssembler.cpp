@@ -7,7 +7,7 @@
 #include "Platform/Gfx/GfxShaderCheck.h"
 #include "Platform/Gfx/GfxShaderTokens.h"
 #include "Platform/Gfx/GfxTypes.h"
-#include "Platform/Gfx/LittleEndian.h"
+#include "Platform/System/LittleEndian.h"
 #include "Platform/System/FileStream.h"
 
 namespace Platform

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Platform/Gfx/GfxShaderTokens.h"
-#include "Platform/Gfx/LittleEndian.h"
+#include "Platform/System/LittleEndian.h"
 
 namespace Platform
 {

@@ -54,6 +54,21 @@ void PlainRead(benchmark::State& state)
 }
 BENCHMARK(PlainRead)->Unit(benchmark::kMillisecond);
 
+// The lower bound of BinaryLoad: the binary file read into memory, counted in the text form's bytes.
+void PlainReadBinary(benchmark::State& state)
+{
+    const int64_t size = Prepare();
+    const int64_t binarySize = GetFileSize(kBinaryName);
+    std::string buffer(size_t(binarySize), '\0');
+    for (auto _ : state)
+    {
+        cFile file(kBinaryName, cFile::kAccessRead);
+        benchmark::DoNotOptimize(file.Read(buffer.data(), int32_t(binarySize)));
+    }
+    state.SetBytesProcessed(state.iterations() * size);
+}
+BENCHMARK(PlainReadBinary)->Unit(benchmark::kMillisecond);
+
 void TextLoad(benchmark::State& state)
 {
     const int64_t size = Prepare();
@@ -78,8 +93,8 @@ void BinaryLoad(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * size);
 }
 BENCHMARK(BinaryLoad)->Unit(benchmark::kMillisecond);
-// The 32 bytes whose macro doubles itself at each use: bounded by the expansion limit and the values
-// one entry may hold, beside the plain load of a file of the same number of values.
+// The 32 bytes whose macro doubles itself at each use: bounded by the expansion budget, which grows
+// with the file, beside the plain load of files of long value lists.
 void MacroDoubling(benchmark::State& state)
 {
     const cString content("#define X X,X\r\nv = X\r\n");

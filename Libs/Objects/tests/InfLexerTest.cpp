@@ -154,8 +154,44 @@ TEST(InfLexer, DoublingMacroIsBoundedByTheExpansionBudget)
         ++count;
     // Each expansion inserts 3 bytes and yields at most 2 tokens.
     EXPECT_GT(count, 1000);
-    EXPECT_LT(count, cInfTokenStream::kMaxExpandedBytes);
+    EXPECT_LE(tokens.GetExpandedBytes(), tokens.GetExpansionBudget());
+    EXPECT_LT(count, tokens.GetExpansionBudget());
     EXPECT_EQ(reports.Errors().size(), 1u);
+}
+
+// Ten macros, each using the one before four times, would insert a million words for one use of the
+// last. The text they may insert grows with the file, so the load stops at a bound set by its size.
+TEST(InfLexer, MultiplyingMacrosStopAtABudgetThatGrowsWithTheFile)
+{
+    std::string input = "#define M0 x\r\n";
+    for (int i = 1; i <= 10; ++i)
+    {
+        const std::string previous = "M" + std::to_string(i - 1);
+        input += "#define M" + std::to_string(i) + " " + previous + "," + previous + "," + previous + "," + previous + "\r\n";
+    }
+    input += "A = M10\r\n[Later]\r\n{\r\nB = M3\r\n}\r\n";
+    InfTest::cReports reports;
+    cInfFile file("multiply.inf", Q(input));
+    const cInfTokenStream& tokens = *file.GetTokens();
+    const int64_t budget = tokens.GetExpansionBudget();
+    EXPECT_EQ(budget, cInfTokenStream::kMinExpansionBudget + cInfTokenStream::kExpansionPerInputByte * int64_t(input.size()));
+    EXPECT_LE(tokens.GetExpandedBytes(), budget);
+    EXPECT_GT(tokens.GetExpandedBytes(), budget - 64);
+    // Every value of A took at least its own two bytes ("x" and its count) of the budget.
+    const cInfEntry* a = file.GetRoot().FindEntry("A");
+    ASSERT_NE(a, nullptr);
+    EXPECT_GT(a->GetValueCount(), 1000);
+    EXPECT_LE(a->GetValueCount(), budget / 2);
+    // Past the budget the macro words stay text: the section after the entry is still read.
+    const cInfSection* later = file.GetRoot().FindSection("Later");
+    ASSERT_NE(later, nullptr);
+    ASSERT_NE(later->GetEntry(0), nullptr);
+    EXPECT_EQ(Std(later->GetEntry(0)->GetValue(0).Text), "M3");
+    ASSERT_EQ(reports.Errors().size(), 1u);
+    EXPECT_NE(reports.Errors()[0].find("InfAnalyzer: Error in inf file: multiply.inf\nMacros insert more than 68 KB of text, "
+                                       "16 times what the file holds: macro M"),
+              std::string::npos)
+        << reports.Errors()[0];
 }
 
 TEST(InfLexer, NumbersIgnoreTheProcessLocale)

@@ -199,14 +199,15 @@ TEST(InfTree, AddValueGrowsTheListFourSlotsAtATime)
 
 TEST(InfParser, SelfDoublingMacroLoadsInBoundedTimeWithReports)
 {
-    // Each use of X inserts two more: the expansion limit ends it, the entry bound caps the list.
+    // Each use of X inserts two more: the expansion budget of a 32-byte file ends it.
     InfTest::cReports reports;
     cInfFile file("macro.inf", Q("#define X X,X\r\nv = X\r\nAfter = 2\r\n"));
     const cInfEntry* v = file.GetRoot().FindEntry("v");
     ASSERT_NE(v, nullptr);
-    EXPECT_EQ(v->GetValueCount(), cInfFile::kMaxEntryValues);
+    EXPECT_GT(v->GetValueCount(), 1000);
+    EXPECT_LE(v->GetValueCount(), file.GetTokens()->GetExpansionBudget() / 2);
     EXPECT_NE(file.GetRoot().FindEntry("After"), nullptr);
-    EXPECT_EQ(reports.Errors().size(), 2u);
+    EXPECT_EQ(reports.Errors().size(), 1u);
 }
 
 TEST(InfWriter, SmallTreeGivesExactBytes)

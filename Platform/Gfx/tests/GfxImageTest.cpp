@@ -9,7 +9,7 @@
 #include "Platform/Gfx/GfxFormats.h"
 #include "Platform/Gfx/GfxHost.h"
 #include "Platform/Gfx/GfxImage.h"
-#include "Platform/Gfx/LittleEndian.h"
+#include "Platform/System/LittleEndian.h"
 #include "Platform/System/FileStream.h"
 #include "Platform/System/TemporaryDirectory.h"
 

@@ -1,7 +1,7 @@
 #include "Source/Game/Terrain/LevelMapFile.h"
 
 #include "Libs/Runtime/File.h"
-#include "Source/Game/Terrain/TerrainBytes.h"
+#include "Platform/System/LittleEndian.h"
 #include "Source/Game/Terrain/TerrainMapTable.h"
 
 tAllianceTable::tAllianceTable()
@@ -22,7 +22,7 @@ void WriteLevelMapFile(const cString& fileName, cTerrainMapTable& table, const t
     table.Serialize(file, eMapFileDirection::Write);
     uint8_t bytes[tAllianceTable::kByteSize];
     for (int32_t i = 0; i < tAllianceTable::kTeamCount * tAllianceTable::kTeamCount; ++i)
-        TerrainBytes::StoreU32(bytes + 4 * i, uint32_t(alliances.Relations[i]));
+        Platform::StoreU32(bytes + 4 * i, uint32_t(alliances.Relations[i]));
     file.Write(bytes, tAllianceTable::kByteSize);
 }
 
@@ -36,5 +36,5 @@ void ReadLevelMapFile(const cString& fileName, cTerrainMapTable& table, tAllianc
     if (file.Read(bytes, tAllianceTable::kByteSize) != tAllianceTable::kByteSize)
         return;
     for (int32_t i = 0; i < tAllianceTable::kTeamCount * tAllianceTable::kTeamCount; ++i)
-        alliances.Relations[i] = int32_t(TerrainBytes::LoadU32(bytes + 4 * i));
+        alliances.Relations[i] = int32_t(Platform::LoadU32(bytes + 4 * i));
 }

@@ -8,7 +8,7 @@
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/InfFile.h"
 #include "Libs/Runtime/File.h"
-#include "Source/Game/Terrain/TerrainBytes.h"
+#include "Platform/System/LittleEndian.h"
 #include "Source/Game/Terrain/TgaImage.h"
 
 QV_DEFINE_DESCRIPTOR(cTerrainMap, cObject, NotCreatable)
@@ -227,8 +227,8 @@ void cTerrainMap::Serialize(cFile& file, eMapFileDirection direction)
     {
         file.WriteString(m_Name);
         uint8_t sizes[8];
-        TerrainBytes::StoreF32(sizes, float(m_Width));
-        TerrainBytes::StoreF32(sizes + 4, float(m_Height));
+        Platform::StoreF32(sizes, float(m_Width));
+        Platform::StoreF32(sizes + 4, float(m_Height));
         file.Write(sizes, 8);
         std::vector<uint8_t> bytes(static_cast<size_t>(cellBytes));
         EncodeCells(bytes.data());
@@ -251,8 +251,8 @@ void cTerrainMap::Serialize(cFile& file, eMapFileDirection direction)
     m_BlockMatched = true;
     uint8_t sizes[8] = {};
     file.Read(sizes, 8); // a short read leaves 0.0
-    const int64_t storedWidth = StoredCells(TerrainBytes::LoadF32(sizes));
-    const int64_t storedHeight = StoredCells(TerrainBytes::LoadF32(sizes + 4));
+    const int64_t storedWidth = StoredCells(Platform::LoadF32(sizes));
+    const int64_t storedHeight = StoredCells(Platform::LoadF32(sizes + 4));
     const int64_t left = int64_t(file.GetSize()) - file.GetPosition();
     const char* refusal = nullptr;
     if (storedWidth < 0 || storedHeight < 0)
@@ -385,9 +385,9 @@ void tTerrainMapCells<TCell>::EncodeCells(uint8_t* out) const
         if constexpr (sizeof(TCell) == 1)
             *out = m_Cells[i];
         else if constexpr (sizeof(TCell) == 2)
-            TerrainBytes::StoreU16(out, m_Cells[i]);
+            Platform::StoreU16(out, m_Cells[i]);
         else
-            TerrainBytes::StoreU32(out, m_Cells[i]);
+            Platform::StoreU32(out, m_Cells[i]);
     }
 }
 
@@ -399,9 +399,9 @@ void tTerrainMapCells<TCell>::DecodeCells(const uint8_t* in)
         if constexpr (sizeof(TCell) == 1)
             m_Cells[i] = *in;
         else if constexpr (sizeof(TCell) == 2)
-            m_Cells[i] = TerrainBytes::LoadU16(in);
+            m_Cells[i] = Platform::LoadU16(in);
         else
-            m_Cells[i] = TerrainBytes::LoadU32(in);
+            m_Cells[i] = Platform::LoadU32(in);
     }
 }
 

@@ -1,7 +1,7 @@
 #include "Source/Game/Terrain/TgaImage.h"
 
 #include "Libs/Runtime/File.h"
-#include "Source/Game/Terrain/TerrainBytes.h"
+#include "Platform/System/LittleEndian.h"
 
 namespace
 {
@@ -18,8 +18,8 @@ bool ReadTgaImage(cFile& file, tImageRecord& image)
     // No image id, no colour map, uncompressed true colour: type 10 (run-length) and the others fail.
     if (header[0] != 0 || header[1] != 0 || header[2] != kUncompressedTrueColour || header[3] != 0)
         return false;
-    const int32_t width = int16_t(TerrainBytes::LoadU16(header + 12));
-    const int32_t height = int16_t(TerrainBytes::LoadU16(header + 14));
+    const int32_t width = int16_t(Platform::LoadU16(header + 12));
+    const int32_t height = int16_t(Platform::LoadU16(header + 14));
     const int32_t depth = header[16];
     if (width <= 0 || height <= 0 || (depth != 24 && depth != 32))
         return false;
@@ -39,7 +39,7 @@ bool ReadTgaImage(cFile& file, tImageRecord& image)
         const uint8_t* in = bytes.data() + size_t(fileRow) * size_t(width) * size_t(bytesPerPixel);
         uint32_t* out = read.Pixels + size_t(height - 1 - fileRow) * size_t(width);
         for (int32_t x = 0; x < width; ++x, in += bytesPerPixel)
-            out[x] = depth == 32 ? TerrainBytes::LoadU32(in) : uint32_t(in[0]) | (uint32_t(in[1]) << 8) | (uint32_t(in[2]) << 16);
+            out[x] = depth == 32 ? Platform::LoadU32(in) : uint32_t(in[0]) | (uint32_t(in[1]) << 8) | (uint32_t(in[2]) << 16);
     }
     image.TakeFrom(read);
     return true;
@@ -50,8 +50,8 @@ std::vector<uint8_t> EncodeTgaImage(const tImageRecord& image, int32_t depth)
     const int32_t bytesPerPixel = depth == 32 ? 4 : 3;
     std::vector<uint8_t> bytes(kHeaderSize + size_t(image.Width) * size_t(image.Height) * size_t(bytesPerPixel), 0);
     bytes[2] = kUncompressedTrueColour;
-    TerrainBytes::StoreU16(&bytes[12], uint16_t(image.Width));
-    TerrainBytes::StoreU16(&bytes[14], uint16_t(image.Height));
+    Platform::StoreU16(&bytes[12], uint16_t(image.Width));
+    Platform::StoreU16(&bytes[14], uint16_t(image.Height));
     bytes[16] = uint8_t(bytesPerPixel * 8);
     bytes[17] = kImageDescriptor;
     uint8_t* out = bytes.data() + kHeaderSize;
@@ -60,7 +60,7 @@ std::vector<uint8_t> EncodeTgaImage(const tImageRecord& image, int32_t depth)
         {
             const uint32_t pixel = image.Pixels[size_t(row) * size_t(image.Width) + size_t(x)];
             if (bytesPerPixel == 4)
-                TerrainBytes::StoreU32(out, pixel);
+                Platform::StoreU32(out, pixel);
             else
             {
                 out[0] = uint8_t(pixel);

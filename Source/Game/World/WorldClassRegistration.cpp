@@ -14,7 +14,7 @@ cWorld* MakeLevelWorld()
 }
 } // namespace
 
-void RegisterWorldClasses()
+void RegisterQVWorldClasses()
 {
     cQVWorld::GetClassDescriptor();
     // The game library cannot see the world class: it makes its worlds through this maker.

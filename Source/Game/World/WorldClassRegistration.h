@@ -2,4 +2,4 @@
 // and installs the game's maker of level worlds.
 #pragma once
 
-void RegisterWorldClasses();
+void RegisterQVWorldClasses();

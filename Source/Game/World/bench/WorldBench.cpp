@@ -39,7 +39,7 @@ struct tBenchFolder
         RegisterEngineClasses();
         RegisterTerrainClasses();
         RegisterGameClasses();
-        RegisterWorldClasses();
+        RegisterQVWorldClasses();
         fs::copy(QV_BENCH_SAMPLE_DATA, folder.GetPath(), fs::copy_options::recursive);
         Platform::SetCurrentDirectory(folder.GetPath());
         cQVGame* game = cQVGame::GetInstance();

@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     RegisterEngineClasses();
     RegisterTerrainClasses();
     RegisterGameClasses();
-    RegisterWorldClasses();
+    RegisterQVWorldClasses();
     std::filesystem::current_path(QvFuzz::Folder());
     std::filesystem::create_directories("inf");
     QvFuzz::WriteInput("inf/TerrainMaps.inf", kDescription, sizeof(kDescription) - 1);

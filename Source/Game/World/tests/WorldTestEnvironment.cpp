@@ -16,6 +16,6 @@ namespace
         RegisterEngineClasses,
         RegisterTerrainClasses,
         RegisterGameClasses,
-        RegisterWorldClasses,
+        RegisterQVWorldClasses,
     });
 } // namespace
