@@ -167,7 +167,7 @@ void cTD3D9Render::QueueModelGroups(tModelRecord& record, int32_t recordIndex, c
         if (renderMaterial == nullptr || renderMaterial->techniques.IsEmpty())
             continue;
         cTMaterial* material = item.groupMaterials[g];
-        const float opacity = material != nullptr ? material->m_RendererValue1 : 1.0f;
+        const float opacity = material != nullptr ? material->m_Opacity : 1.0f;
         // An opacity above 1 (or below 0) must not wrap the 8-bit alpha.
         const float product = float(model.GetColor() >> 24) * opacity;
         const uint32_t alpha = product >= 255.0f ? 255u : product > 0.0f ? uint32_t(product) : 0u;

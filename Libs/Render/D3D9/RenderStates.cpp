@@ -242,8 +242,8 @@ void cTD3D9Render::ApplyDrawItem(const tDrawItem* item)
     const bool twoSided = (material != nullptr && (material->GetFlags() & kMaterialTwoSided) != 0) ||
                           (item->flags & kItemTwoSided) != 0;
     SetRenderStateCached(kGfxRsCullMode, twoSided ? kGfxCullNone : kGfxCullClockwise);
-    SetRenderStateCached(kGfxRsDepthBias, material != nullptr ? material->m_RendererValue3 : 0u);
-    const float power = material != nullptr ? std::bit_cast<float>(material->m_RendererValue2) : 0.0f;
+    SetRenderStateCached(kGfxRsDepthBias, material != nullptr ? std::bit_cast<uint32_t>(material->m_DepthBias) : 0u);
+    const float power = material != nullptr ? material->m_SpecularPower : 0.0f;
     if (power != m_FixedMaterial.power)
     {
         m_FixedMaterial.power = power;

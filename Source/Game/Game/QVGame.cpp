@@ -1,5 +1,7 @@
 #include "Source/Game/Game/QVGame.h"
 
+#include "Source/Game/Game/SampleShowcase.h"
+
 #include "Libs/Engine/BaseHolder.h"
 #include "Libs/Engine/EffectServer.h"
 #include "Libs/Objects/Attribute.h"

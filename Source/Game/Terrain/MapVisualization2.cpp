@@ -14,7 +14,7 @@
 #include "Platform/System/FileSystem.h"
 #include "Source/Game/Terrain/EnvironmentWorld.h"
 #include "Source/Game/Terrain/MapVisualization.h"
-#include "Source/Game/Terrain/TerrainBytes.h"
+#include "Platform/System/LittleEndian.h"
 #include "Source/Game/Terrain/TerrainMap.h"
 #include "Source/Game/Terrain/TileServer.h"
 
@@ -56,7 +56,7 @@ public:
         const uint8_t* p;
         if (!Take(2, &p))
             return false;
-        value = TerrainBytes::LoadU16(p);
+        value = Platform::LoadU16(p);
         return true;
     }
     bool U32(uint32_t& value)
@@ -64,7 +64,7 @@ public:
         const uint8_t* p;
         if (!Take(4, &p))
             return false;
-        value = TerrainBytes::LoadU32(p);
+        value = Platform::LoadU32(p);
         return true;
     }
     // Up to and without the zero byte, which must be there.
@@ -250,7 +250,7 @@ bool IsTerrainCacheValid(const cString& fileName, const cTerrainMap& tileMap)
         return false;
     }
     // A later version is not ours to read: the cache is made again.
-    return header[0] == cMapVisualization2::kVersion && TerrainBytes::LoadU32(header + 1) == ComputeTileMapChecksum(tileMap);
+    return header[0] == cMapVisualization2::kVersion && Platform::LoadU32(header + 1) == ComputeTileMapChecksum(tileMap);
 }
 
 // The optimised terrain
@@ -567,17 +567,17 @@ bool cMapVisualization2::cPatch::Read(uint32_t m, uint32_t n, uint32_t t, uint32
     const uint8_t* rangeBytes = triangleBytes + size_t(6) * t;
     const uint8_t* mapBytes = rangeBytes + size_t(3) * m;
     for (uint32_t i = 0; i < 3 * t; ++i)
-        if (TerrainBytes::LoadU16(triangleBytes + 2 * i) >= n)
+        if (Platform::LoadU16(triangleBytes + 2 * i) >= n)
             return false;
     uint32_t running = 0;
     for (uint32_t i = 0; i < m; ++i)
-        running += TerrainBytes::LoadU16(rangeBytes + 3 * i + 1);
+        running += Platform::LoadU16(rangeBytes + 3 * i + 1);
     if (running > t)
         return false;
     std::vector<uint32_t> vertexMap(p);
     for (uint32_t i = 0; i < p; ++i)
     {
-        const uint32_t entry = TerrainBytes::LoadU32(mapBytes + 4 * i);
+        const uint32_t entry = Platform::LoadU32(mapBytes + 4 * i);
         if (uint64_t(entry >> 2) + (entry & 3u) + 1 > n)
             return false;
         vertexMap[i] = entry;
@@ -590,7 +590,7 @@ bool cMapVisualization2::cPatch::Read(uint32_t m, uint32_t n, uint32_t t, uint32
     if (tVec2* out = m_Model->m_Streams.GetTexCoords(0)->Lock())
     {
         for (uint32_t i = 0; i < n; ++i)
-            out[i] = tVec2(TerrainBytes::LoadF32(uvBytes + 8 * i), TerrainBytes::LoadF32(uvBytes + 8 * i + 4));
+            out[i] = tVec2(Platform::LoadF32(uvBytes + 8 * i), Platform::LoadF32(uvBytes + 8 * i + 4));
         m_Model->m_Streams.GetTexCoords(0)->Unlock();
     }
     if (t > 0)
@@ -598,7 +598,7 @@ bool cMapVisualization2::cPatch::Read(uint32_t m, uint32_t n, uint32_t t, uint32
         {
             for (uint32_t i = 0; i < t; ++i)
                 for (uint32_t c = 0; c < 3; ++c)
-                    out[i].vertex[c] = TerrainBytes::LoadU16(triangleBytes + 6 * i + 2 * c);
+                    out[i].vertex[c] = Platform::LoadU16(triangleBytes + 6 * i + 2 * c);
             m_Model->m_Triangles->Unlock();
         }
     if (m > 0)
@@ -608,7 +608,7 @@ bool cMapVisualization2::cPatch::Read(uint32_t m, uint32_t n, uint32_t t, uint32
             for (uint32_t i = 0; i < m; ++i)
             {
                 const uint32_t k = rangeBytes[3 * i];
-                const uint32_t count = TerrainBytes::LoadU16(rangeBytes + 3 * i + 1);
+                const uint32_t count = Platform::LoadU16(rangeBytes + 3 * i + 1);
                 if (k < materials.size() && m_Model->m_Materials.IsValidIndex(int32_t(i)))
                 {
                     m_Model->m_Materials.SetAt(int32_t(i), materials[k].Get());
@@ -701,9 +701,9 @@ bool cMapVisualization2::cPatch::Write(std::vector<uint8_t>& out, const std::vec
     uint8_t scratch[4];
     for (int32_t i = 0; i < n; ++i)
     {
-        TerrainBytes::StoreF32(scratch, uvs[i].x);
+        Platform::StoreF32(scratch, uvs[i].x);
         raw.insert(raw.end(), scratch, scratch + 4);
-        TerrainBytes::StoreF32(scratch, uvs[i].y);
+        Platform::StoreF32(scratch, uvs[i].y);
         raw.insert(raw.end(), scratch, scratch + 4);
     }
     for (int32_t i = 0; i < t; ++i)

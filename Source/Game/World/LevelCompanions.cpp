@@ -7,15 +7,15 @@
 #include "Libs/Runtime/Exception.h"
 #include "Libs/Runtime/File.h"
 #include "Source/Game/Terrain/LevelMapFile.h"
-#include "Source/Game/Terrain/TerrainBytes.h"
+#include "Platform/System/LittleEndian.h"
 #include "Source/Game/Terrain/TerrainMapTable.h"
 
 void WriteInputRecordFile(const cString& fileName, const tArray<uint32_t>& entries)
 {
     std::vector<uint8_t> bytes(4 + 4 * size_t(entries.GetCount()));
-    TerrainBytes::StoreU32(bytes.data(), uint32_t(entries.GetCount()));
+    Platform::StoreU32(bytes.data(), uint32_t(entries.GetCount()));
     for (int32_t i = 0; i < entries.GetCount(); ++i)
-        TerrainBytes::StoreU32(bytes.data() + 4 + 4 * size_t(i), entries[i]);
+        Platform::StoreU32(bytes.data() + 4 + 4 * size_t(i), entries[i]);
     cFile file(fileName, cFile::kAccessWrite);
     if (file.Write(bytes.data(), int32_t(bytes.size())) != int32_t(bytes.size()))
         throw new cFileException(fileName, "the input record could not be written");
@@ -27,7 +27,7 @@ void ReadInputRecordFile(const cString& fileName, tArray<uint32_t>& entries)
     uint8_t head[4];
     if (file.Read(head, 4) != 4)
         throw new cFileException(fileName, "the input record has no count");
-    const uint32_t count = TerrainBytes::LoadU32(head);
+    const uint32_t count = Platform::LoadU32(head);
     const int64_t left = int64_t(file.GetSize()) - file.GetPosition();
     // The count is checked against the bytes there before anything is allocated.
     if (int64_t(count) * 4 > left)
@@ -38,7 +38,7 @@ void ReadInputRecordFile(const cString& fileName, tArray<uint32_t>& entries)
     tArray<uint32_t> read(1);
     read.Reserve(int32_t(count));
     for (uint32_t i = 0; i < count; ++i)
-        read.Add(TerrainBytes::LoadU32(bytes.data() + 4 * size_t(i)));
+        read.Add(Platform::LoadU32(bytes.data() + 4 * size_t(i)));
     entries = read;
 }
 
