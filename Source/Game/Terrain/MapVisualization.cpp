@@ -273,7 +273,28 @@ void cMapVisualization::MarkFogDirty(int32_t x, int32_t y, int32_t w, int32_t h)
     if (m_PatchTree == nullptr || m_OverlayMap == nullptr)
         return;
     m_PatchTree->MarkColoursDirty(x, y, w, h);
-    m_PatchTree->UpdateDirty();
+}
+
+void cMapVisualization::FlushFogChanges()
+{
+    if (m_PatchTree != nullptr)
+        m_PatchTree->UpdateDirty();
+}
+
+void cMapVisualization::SetFogDisplay(bool on, int32_t cellsX, int32_t cellsY)
+{
+    if (on)
+    {
+        SetSecondOverlayMap("StaticFOWMap");
+        SetOverlayMap("FOWMap");
+    }
+    else
+        SetOverlayMap(cString());
+    if (m_PatchTree != nullptr)
+    {
+        m_PatchTree->MarkColoursDirty(0, 0, cellsX, cellsY);
+        m_PatchTree->UpdateDirty();
+    }
 }
 
 void cMapVisualization::SetHighlight(cTerrainHighlight* highlight)

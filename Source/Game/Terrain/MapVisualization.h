@@ -12,6 +12,7 @@
 #include "Libs/Runtime/String.h"
 #include "Libs/Scene/TGroup.h"
 #include "Libs/Scene/TModel.h"
+#include "Source/Game/Terrain/FOWSectorMap.h"
 #include "Source/Game/Terrain/ImageRecord.h"
 #include "Source/Game/Terrain/TileServer.h"
 #include "Source/Game/Terrain/VertexColorGrid.h"
@@ -25,7 +26,8 @@ struct cTerrainPatchRecord;
 // 32, and 16 more when the setting "TerrainShadow" of "stub/gfx/" is not 0 (made with 0 when missing).
 uint32_t ReadTerrainRenderFlags();
 
-class cMapVisualization : public cObject, public ITileRemover
+// Also the fog of war's overlay when the level runs without the optimised terrain.
+class cMapVisualization : public cObject, public ITileRemover, public cFOWOverlayTarget
 {
 public:
     QV_DECLARE_DESCRIPTOR(cMapVisualization)
@@ -68,8 +70,12 @@ public:
     cString GetOverlayMapName() const { return m_OverlayMapName; }
     void SetSecondOverlayMap(const cString& name);
     // The fog of war changed the cells of the rectangle: while an overlay is shown, the colours there
-    // are rebuilt at once (the optimised terrain has its own, cMapVisualization2::MarkFogDirty).
-    void MarkFogDirty(int32_t x, int32_t y, int32_t w, int32_t h);
+    // are marked and rebuilt by FlushFogChanges, once for all rectangles of a flush.
+    void MarkFogDirty(int32_t x, int32_t y, int32_t w, int32_t h) override;
+    void FlushFogChanges() override;
+    // On: "FOWMap" overlaid with "StaticFOWMap" as second map; off: no overlay. The cells
+    // (0, 0, cellsX, cellsY) are rebuilt at once.
+    void SetFogDisplay(bool on, int32_t cellsX, int32_t cellsY) override;
     void SetHighlight(cTerrainHighlight* highlight);
     cTerrainHighlight* GetHighlight() const { return m_Highlight; }
     void SetTileView(bool on);

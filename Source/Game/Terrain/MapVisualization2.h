@@ -18,6 +18,7 @@
 #include "Libs/Scene/TMaterial.h"
 #include "Libs/Scene/TModel.h"
 #include "Libs/Scene/TTexture.h"
+#include "Source/Game/Terrain/FOWSectorMap.h"
 #include "Source/Game/Terrain/ImageRecord.h"
 #include "Source/Game/Terrain/VertexColorGrid.h"
 
@@ -46,7 +47,8 @@ uint32_t ComputeTileMapChecksum(const cTerrainMap& tileMap);
 // checksum is that of the map.
 bool IsTerrainCacheValid(const cString& fileName, const cTerrainMap& tileMap);
 
-class cMapVisualization2 : public cReferencedObject
+// Also the fog of war's overlay whenever the world holds it.
+class cMapVisualization2 : public cReferencedObject, public cFOWOverlayTarget
 {
 public:
     class cPatch;
@@ -76,8 +78,12 @@ public:
 
     // Marks the 8 x 8-cell blocks that the cell rectangle touches; the fog of war calls it with each
     // changed rectangle.
-    void MarkFogDirty(int32_t x, int32_t y, int32_t w, int32_t h);
+    void MarkFogDirty(int32_t x, int32_t y, int32_t w, int32_t h) override;
+    // Nothing to do: marked blocks are rewritten when their patch is drawn.
+    void FlushFogChanges() override {}
     void SetFogDisplay(bool on);
+    // The whole terrain always: every patch is rewritten.
+    void SetFogDisplay(bool on, int32_t, int32_t) override { SetFogDisplay(on); }
     bool GetFogDisplay() const { return m_FogDisplay; }
     // The terrain type of a cell, clamped to the terrain.
     int32_t GetTerrainType(int32_t x, int32_t y) const;

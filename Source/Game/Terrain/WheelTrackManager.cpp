@@ -3,9 +3,12 @@
 #include <cmath>
 
 #include "Libs/Objects/ClassDescriptor.h"
+#include "Libs/Objects/MessageParameter.h"
+#include "Libs/Objects/MessageRouter.h"
 #include "Libs/Objects/Property.h"
 #include "Libs/Scene/TMaterial.h"
 #include "Source/Game/Terrain/EnvironmentWorld.h"
+#include "Source/Game/Terrain/FOWSectorMap.h"
 #include "Source/Game/Terrain/TerrainMap.h"
 
 namespace
@@ -60,6 +63,12 @@ void cWheelTrackManager::Init()
     m_Sectors.SetCount(m_SectorsX * m_SectorsY);
     m_ActiveSectors.SetCount(0);
     m_FogQueue.SetCount(0);
+
+    // One listener however often the pool is initialised.
+    cMessageRouter* router = GetMessageManager();
+    router->RemoveListeners(this, MessageCallback<&cWheelTrackManager::OnFOWMessage>());
+    router->AddListener(cMessageListener::Make<&cWheelTrackManager::OnFOWMessage>(
+        this, cMessageListener::kFilterType, nullptr, int32_t(cFOWSectorMap::GetClassDescriptor()->GetClassId()), 0));
 
     cEnvironmentWorld& world = GetEnvironmentWorld();
     m_CurrentMap = world.FindMap("FOWMap");
@@ -273,6 +282,18 @@ void cWheelTrackManager::SetMarkFade(int32_t slot, float t)
         return;
     tMeshEntry& entry = m_Sectors[mark.SectorIndex].Meshes[mark.MeshIndex];
     SetQuadAlpha(entry, mark.QuadIndex, uint32_t(t * mark.FogBrightness * 255.0f));
+}
+
+void cWheelTrackManager::OnFOWMessage(cRoutedMessage* message)
+{
+    auto* list = GetParameterValue<const cFOWSectorMap::tChangedSectors*>(message->GetParameter());
+    if (list == nullptr || *list == nullptr)
+        return;
+    tArray<tVec2> firstCells;
+    firstCells.Reserve((*list)->GetCount());
+    for (const cFOWSectorMap::cSector* sector : **list)
+        firstCells.Add(tVec2(float(sector->X0), float(sector->Y0)));
+    OnFOWSectorsChanged(firstCells);
 }
 
 void cWheelTrackManager::OnFOWSectorsChanged(const tArray<tVec2>& firstCells)

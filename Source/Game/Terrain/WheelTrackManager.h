@@ -5,8 +5,8 @@
 // sectors the fog of war announces as changed are re-coloured at the next update.
 //
 // Meshes name their marks by pool slot, never by address, so re-initialising the pool leaves nothing
-// pointing into freed storage. The world hands the fog-of-war announcements to OnFOWSectorsChanged.
-// Main thread only.
+// pointing into freed storage. Init listens for the fog of war's changed-sector message and hands the
+// first cells of its sectors to OnFOWSectorsChanged. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +17,7 @@
 #include "Libs/Scene/TModel.h"
 #include "Libs/Scene/TTexture.h"
 
+class cRoutedMessage;
 class cTerrainMap;
 
 class cWheelTrackManager : public cReferencedObject
@@ -92,6 +93,8 @@ public:
 
 private:
     static void DescribeClass(cClassDescriptor& descriptor);
+    // The fog of war's changed-sector message.
+    void OnFOWMessage(cRoutedMessage* message);
     int32_t SectorOf(float x, float y) const;
     int32_t PoolLimit() const { return m_MaxMarkNumber > 0 ? m_MaxMarkNumber : 0; }
     void InsertMark(const tMark& pending);

@@ -223,7 +223,7 @@ TEST_F(OverlayTest, FogMapsDarkenByTheLargerValue)
     EXPECT_EQ(ColourAt(3, 0), 0x80808080u); // trunc(255 x 128 / 255)
 }
 
-TEST_F(OverlayTest, FogChangeRebuildsTheColoursOfItsRectangleAtOnce)
+TEST_F(OverlayTest, FogChangesRebuildTheColoursOfTheirRectanglesAtTheFlush)
 {
     MakeLevel(65);
     cMapVisualization& renderer = Build();
@@ -233,6 +233,9 @@ TEST_F(OverlayTest, FogChangeRebuildsTheColoursOfItsRectangleAtOnce)
     m_Table->FindMap("FOWMap")->SetValue(40, 1, 255);
     renderer.MarkFogDirty(0, 0, 4, 4);
     const tColor* first = renderer.GetPatchModels()[0]->m_Streams.GetColors(0)->GetElements();
+    EXPECT_EQ(first[(1 * 32 + 1) * 4], 0u); // marked only
+    renderer.FlushFogChanges();
+    first = renderer.GetPatchModels()[0]->m_Streams.GetColors(0)->GetElements();
     EXPECT_EQ(first[(1 * 32 + 1) * 4], 0xFFFFFFFFu);
     const tColor* second = renderer.GetPatchModels()[2]->m_Streams.GetColors(0)->GetElements();
     EXPECT_EQ(second[(1 * 32 + 8) * 4], 0u); // outside the rectangle: not yet rebuilt

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Source/Game/Terrain/FOWSectorMap.h"
 #include "Source/Game/Terrain/TerrainMap.h"
 #include "Source/Game/Terrain/WheelTrackManager.h"
 #include "Source/Game/Terrain/tests/EnvironmentTestWorld.h"
@@ -149,6 +150,36 @@ TEST_F(WheelTracks, OnlyAnnouncedSectorsAreRecoloured)
     EXPECT_TRUE(tracks.GetFogQueue().IsEmpty());
     const cWheelTrackManager::tMark& mark = tracks.GetPool()[0];
     EXPECT_EQ(tracks.GetSectors()[mark.SectorIndex].Meshes[0].Colours[0] >> 24, 255u);
+}
+
+TEST_F(WheelTracks, TheFogOfWarsChangedSectorsAreRecolouredAtTheNextUpdate)
+{
+    WithFogMaps();
+    cWheelTrackManager tracks;
+    tracks.Init();
+    tracks.Init(); // still one listener
+    Add(tracks, 1, 10.0f, 10.0f);
+    Add(tracks, 1, 200.0f, 200.0f);
+    tracks.Update();
+    const cWheelTrackManager::tMark& near = tracks.GetPool()[0];
+    const cWheelTrackManager::tMark& far = tracks.GetPool()[1];
+    const auto alpha = [&](const cWheelTrackManager::tMark& mark) {
+        return tracks.GetSectors()[mark.SectorIndex].Meshes[mark.MeshIndex].Colours[4 * mark.QuadIndex] >> 24;
+    };
+    EXPECT_EQ(alpha(near), 0u);
+
+    // A disc over the first mark, announced by the fog of war's flush.
+    cFOWSectorMap fog;
+    fog.Init(m_World.FindMap("FOWMap"), m_World.FindMap("StaticFOWMap"), 8);
+    fog.RevealCircle(-15.0f, -15.0f, 35.0f, 35.0f, 0.9f, 0, 192, 255, true);
+    fog.FlushDirtySectors();
+    ASSERT_EQ(tracks.GetFogQueue().GetCount(), 1);
+    EXPECT_EQ(tracks.GetFogQueue()[0], near.SectorIndex);
+    EXPECT_EQ(alpha(near), 0u); // not before the update
+    tracks.Update();
+    EXPECT_TRUE(tracks.GetFogQueue().IsEmpty());
+    EXPECT_EQ(alpha(near), 255u);
+    EXPECT_EQ(alpha(far), 0u);
 }
 
 TEST_F(WheelTracks, AnEmptiedSectorLeavesTheActiveListButKeepsItsMesh)
