@@ -152,14 +152,12 @@ bool WriteFileAtomically(const cString& fileName, const std::vector<uint8_t>& by
 }
 
 // A DXT1 DDS file of the pixels (ARGB, rows top to bottom), one level.
-std::vector<uint8_t> EncodeDxt1Dds(const tImageRecord& image)
+std::vector<uint8_t> EncodeDxt1Dds(const uint32_t* pixels, int32_t width, int32_t height)
 {
-    const int32_t width = image.Width;
-    const int32_t height = image.Height;
     std::vector<uint8_t> rgba(size_t(width) * size_t(height) * 4);
     for (size_t i = 0; i < size_t(width) * size_t(height); ++i)
     {
-        const uint32_t p = image.Pixels[i];
+        const uint32_t p = pixels[i];
         rgba[i * 4 + 0] = uint8_t(p >> 16);
         rgba[i * 4 + 1] = uint8_t(p >> 8);
         rgba[i * 4 + 2] = uint8_t(p);
@@ -445,25 +443,27 @@ bool cMapVisualization2::Save(const cString& fileName)
     {
         tTerrainTexture& entry = m_Textures[size_t(i)];
         const cString name = SlotName(base, i, "dds");
-        if (entry.Pixels && !entry.Pixels->IsEmpty())
+        if (entry.Texture && entry.Texture->GetPixels() != nullptr)
         {
+            // The texture's own array, so that the device's copy made from it shows the sand too.
+            uint32_t* pixels = entry.Texture->GetPixels();
+            const int32_t width = entry.Texture->GetPixelsWidth();
+            const int32_t height = entry.Texture->GetPixelsHeight();
             bool changed = false;
-            const size_t pixels = size_t(entry.Pixels->Width) * size_t(entry.Pixels->Height);
-            for (size_t p = 0; p < pixels; ++p)
-            {
-                uint32_t& pixel = entry.Pixels->Pixels[p];
-                if (pixel == cTileAtlasPage::kFallbackColour || pixel == cTileAtlasPage::kBackground)
+            for (size_t p = 0; p < size_t(width) * size_t(height); ++p)
+                if (pixels[p] == cTileAtlasPage::kFallbackColour || pixels[p] == cTileAtlasPage::kBackground)
                 {
-                    pixel = kSandColour;
+                    pixels[p] = kSandColour;
                     changed = true;
                 }
-            }
-            if (changed && entry.Texture)
+            if (changed)
             {
                 entry.Texture->RequestLoad(kRequestRelease);
                 entry.Texture->RequestLoad(kRequestReload);
             }
-            if (!WriteFileAtomically(name, EncodeDxt1Dds(*entry.Pixels)))
+            // Written here as well, so that the cache has its texture file without a device; the
+            // renderer's save below writes the same name over it.
+            if (!WriteFileAtomically(name, EncodeDxt1Dds(pixels, width, height)))
                 return false;
         }
         if (entry.Texture)

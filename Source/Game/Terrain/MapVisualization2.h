@@ -33,11 +33,11 @@ struct cTerrainPatchRecord
     std::vector<uint32_t> VertexMap;
 };
 
-// A composed terrain texture: the engine's texture and, when it was made here, its pixels.
+// A composed terrain texture: an atlas page's texture with its pixel array, or one read from the
+// cache's texture file (no pixel array).
 struct tTerrainTexture
 {
     tRefPtr<cTTexture> Texture;
-    std::unique_ptr<tImageRecord> Pixels;
 };
 
 // The tile-map checksum the cache is tied to: over y outer, x inner, sum += (v ^ x ^ y) + v, unsigned

@@ -1,7 +1,6 @@
 // Export of the editable terrain's patches in welded form and their conversion into the optimised
 // terrain. Corners at one grid point share position and normal; those that also share texture
 // coordinates become one vertex.
-#include <cstring>
 
 #include "Libs/Runtime/File.h"
 #include "Source/Game/Terrain/EnvironmentWorld.h"
@@ -184,13 +183,9 @@ cMapVisualization2* cMapVisualization::CreateOptimized()
 
     for (int32_t p = 0; p < m_TileServer->GetPageCount(); ++p)
     {
-        cTileAtlasPage* page = m_TileServer->GetPage(p);
+        // The page's own texture, with the pixel array it carries.
         tTerrainTexture texture;
-        texture.Texture = page->GetTexture();
-        texture.Pixels = std::make_unique<tImageRecord>();
-        const tImageRecord& pixels = page->GetPixels();
-        if (!pixels.IsEmpty() && texture.Pixels->Allocate(pixels.Width, pixels.Height))
-            std::memcpy(texture.Pixels->Pixels, pixels.Pixels, size_t(pixels.Width) * size_t(pixels.Height) * 4);
+        texture.Texture = m_TileServer->GetPage(p)->GetTexture();
         optimized->m_Textures.push_back(std::move(texture));
     }
 

@@ -284,10 +284,11 @@ void cTileAtlasPage::Reset()
     m_Texture = new cTTexture();
     m_Texture->Register();
     const int32_t side = NextPowerOfTwo(kPageSize);
-    m_Texture->SetSize(side, side);
-    m_Pixels.Allocate(side, side);
+    m_Texture->FreePixels();
+    m_Texture->AllocatePixels(side, side);
     m_Texture->SetName("!!! Tile image");
-    m_Pixels.Fill(kBackground);
+    tImageRecord& pixels = PagePixels();
+    pixels.Fill(kBackground);
 
     const tTileCombination zero;
     cTileAtlasEntry* fallback = Allocate(0, zero);
@@ -304,13 +305,23 @@ void cTileAtlasPage::Reset()
         red.Width = kCellTexels;
         red.Height = kCellTexels;
         red.Pixels = const_cast<uint32_t*>(FallbackBlock());
-        m_Pixels.CopyRect(red, 0, 0, kCellTexels, kCellTexels, int32_t(fallback->U * kPageSize),
-                          int32_t(fallback->V * kPageSize));
+        pixels.CopyRect(red, 0, 0, kCellTexels, kCellTexels, int32_t(fallback->U * kPageSize),
+                        int32_t(fallback->V * kPageSize));
         red.Pixels = nullptr;
     }
     m_Texture->RequestLoad(kRequestUpload);
     m_Dirty = false;
     m_Material->m_Textures[0] = m_Texture;
+}
+
+tImageRecord& cTileAtlasPage::PagePixels() const
+{
+    const cTTexture* texture = m_Texture.Get();
+    m_Pixels.Pixels = texture != nullptr ? texture->GetPixels() : nullptr;
+    m_Pixels.Width = texture != nullptr ? texture->GetPixelsWidth() : 0;
+    m_Pixels.Height = texture != nullptr ? texture->GetPixelsHeight() : 0;
+    m_Pixels.Owned = false;
+    return m_Pixels;
 }
 
 cTileAtlasEntry* cTileAtlasPage::Allocate(int32_t level, const tTileCombination& combination)
@@ -384,7 +395,10 @@ cTileAtlasEntry* cTileAtlasPage::CreateCombination(const tTileCombination& combi
     }
     const int32_t u = int32_t(entry->U * kPageSize);
     const int32_t v = int32_t(entry->V * kPageSize);
-    BlendCornerTiles(source, stride, m_Pixels.Pixels + size_t(v) * kPageSize + size_t(u), kPageSize);
+    // Only a whole page is blended into; the texture's array has no other size unless it was replaced.
+    tImageRecord& pixels = PagePixels();
+    if (pixels.Width == kPageSize && pixels.Height == kPageSize)
+        BlendCornerTiles(source, stride, pixels.Pixels + size_t(v) * kPageSize + size_t(u), kPageSize);
     m_Dirty = true;
     GetCellUV(combination, *entry, uv);
     return entry;

@@ -225,8 +225,9 @@ public:
 
     const tRefPtr<cTTexture>& GetTexture() const { return m_Texture; }
     const tRefPtr<cTMaterial>& GetMaterial() const { return m_Material; }
-    // The texture's pixels, rows top to bottom; the renderer uploads them on request 1.
-    const tImageRecord& GetPixels() const { return m_Pixels; }
+    // The texture's own pixel array, rows top to bottom, lent (empty before Reset); the renderer uploads
+    // it on request 1.
+    const tImageRecord& GetPixels() const { return PagePixels(); }
     cTileAtlasEntry* GetFallbackEntry() const { return m_Fallback; }
     bool IsDirty() const { return m_Dirty; }
     void SetDirty(bool dirty) { m_Dirty = dirty; }
@@ -235,12 +236,16 @@ public:
 private:
     friend class cTileAtlasEntry;
 
+    // A view of the texture's pixel array, taken afresh each time: a read-back request may give the
+    // texture a new array.
+    tImageRecord& PagePixels() const;
+
     cTileServer* m_Owner;
     std::unique_ptr<cTileAtlasItem> m_Allocator;
     tRefPtr<cTMaterial> m_Material;
     std::map<tTileCombination, cTileAtlasEntry*> m_Combinations;
     tRefPtr<cTTexture> m_Texture;
-    tImageRecord m_Pixels;
+    mutable tImageRecord m_Pixels;
     cTileAtlasEntry* m_Fallback = nullptr;
     bool m_Dirty = false;
 };

@@ -341,9 +341,9 @@ TEST_F(CacheTest, SavingTwoPagesDeletesOnlyTheLaterSlotFiles)
     EXPECT_TRUE(Exists("levels/Level_texture1.dds"));
     EXPECT_TRUE(Exists("levels/Level_vc.tga"));
     // The page background and the fallback red are saved as sand.
-    const tImageRecord& pixels = *terrain->GetTextures()[1].Pixels;
-    EXPECT_EQ(pixels.Pixels[size_t(pixels.Width) * 100 + 100], cMapVisualization2::kSandColour);
-    EXPECT_EQ(pixels.Pixels[0], cMapVisualization2::kSandColour);
+    const cTTexture& page = *terrain->GetTextures()[1].Texture;
+    EXPECT_EQ(page.GetPixels()[size_t(page.GetPixelsWidth()) * 100 + 100], cMapVisualization2::kSandColour);
+    EXPECT_EQ(page.GetPixels()[0], cMapVisualization2::kSandColour);
     EXPECT_EQ(terrain->GetTextures()[1].Texture->GetName(), cString("levels/Level_texture1.dds"));
 }
 
