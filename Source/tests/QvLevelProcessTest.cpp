@@ -64,7 +64,9 @@ TEST_F(QvLevelProcess, PlaysTheSampleLevelForTwoHundredFramesAndMakesItsTerrainC
     EXPECT_NE(line.find("after 200 frames, 5 entities"), std::string::npos) << line;
     EXPECT_EQ(output.find("Level load error"), std::string::npos) << output;
     EXPECT_TRUE(fs::exists(Folder() / "last.bmp"));
-    EXPECT_TRUE(fs::exists(Folder() / "levels" / "Sample.opt"));
+    // The cache holds the optimised terrain after its version and tile checksum.
+    ASSERT_TRUE(fs::exists(Folder() / "levels" / "Sample.opt"));
+    EXPECT_GT(fs::file_size(Folder() / "levels" / "Sample.opt"), 5u);
 }
 
 TEST_F(QvLevelProcess, TwoRunsOfFiveHundredFramesEndWithTheSameWorld)

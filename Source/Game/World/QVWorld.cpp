@@ -162,7 +162,7 @@ void cQVWorld::DescribeClass(cClassDescriptor& descriptor)
     descriptor.AddProperty(cProperty::InitFloat<&W::GetDirLightIntensity, &W::SetDirLightIntensity>("DirLightIntensity"));
     descriptor.AddProperty(
         cProperty::InitFloat<static_cast<float (W::*)() const>(&W::GetGlobalFOWMultiplier), &W::SetGlobalFOWMultiplier>("GlobalFOWMultiplier"));
-    descriptor.AddProperty(cProperty::InitFloat<&W::GetBorderWidth, &W::SetBorderWidth>("BorderWidth"));
+    descriptor.AddProperty(cProperty::InitFloat<static_cast<float (W::*)() const>(&W::GetBorderWidth), &W::SetBorderWidth>("BorderWidth"));
     descriptor.AddProperty(cProperty::InitString<&W::GetShadowMapTexture, &W::SetShadowMapTexture>("ShadowMapTexture"))
         ->SetAttribute(kAttributeEditor, new cFileNameAttribute(kShadowMapFilter));
     descriptor.AddProperty(cProperty::InitVec3<&W::GetShadowMapScale, &W::SetShadowMapScale>("ShadowMapScale"));
@@ -298,6 +298,20 @@ void DeleteMember(T*& member)
     member = nullptr;
 }
 
+// The terrain renderers reach their world through the environment; a world that is not the game's
+// current one (a level loading beside the running one) lends itself for the call.
+class cEnvironmentScope
+{
+public:
+    explicit cEnvironmentScope(cEnvironmentWorld& world) : m_Previous(&GetEnvironmentWorld()) { SetEnvironmentWorld(&world); }
+    ~cEnvironmentScope() { SetEnvironmentWorld(m_Previous); }
+    cEnvironmentScope(const cEnvironmentScope&) = delete;
+    cEnvironmentScope& operator=(const cEnvironmentScope&) = delete;
+
+private:
+    cEnvironmentWorld* m_Previous;
+};
+
 void PostWorldMessage(cQVWorld* world, int32_t number, bool withValue)
 {
     tMessageParameter<float> value(kDefaultMessageValue);
@@ -405,9 +419,15 @@ void cQVWorld::CreateMapLayers()
     if (m_GadgetManager == nullptr)
         m_GadgetManager = services->CreateLevelService("GadgetManager");
     if (m_FOWManager == nullptr)
-        m_FOWManager = services->CreateLevelService("FOWManager");
+    {
+        m_FOWManager = new cFOWManager();
+        m_FOWManager->SetWorld(this);
+    }
     if (m_LOFManager == nullptr)
-        m_LOFManager = services->CreateLevelService("LOFManager");
+    {
+        m_LOFManager = new cLOFManager();
+        m_LOFManager->SetWorld(this);
+    }
     if (m_SightServer == nullptr)
     {
         m_SightServer = new cSightServer();
@@ -418,16 +438,18 @@ void cQVWorld::CreateMapLayers()
     if (m_IntersectServer == nullptr)
         m_IntersectServer = new cIntersectServer();
     m_IntersectServer->SetSectorGrid(GetSectorGrid(kIntersectGrid));
-    if (m_VisualsEnabled)
-    {
-        if (m_Terrain == nullptr)
-            m_Terrain = services->CreateTerrainPresentation();
-        m_Terrain->MakeVisualization(*this, cString());
-    }
     m_HeightMap = m_TerrainMaps != nullptr ? m_TerrainMaps->FindMap("HeightMap") : nullptr;
     m_StaticFOWMap = m_TerrainMaps != nullptr ? m_TerrainMaps->FindMap("StaticFOWMap") : nullptr;
     m_FOWMap = m_TerrainMaps != nullptr ? m_TerrainMaps->FindMap("FOWMap") : nullptr;
     m_MapsCreated = true;
+    // The renderer finds its maps through the world, so it is made once they can be found.
+    if (m_VisualsEnabled)
+    {
+        cEnvironmentScope scope(*this);
+        if (m_Terrain == nullptr)
+            m_Terrain = services->CreateTerrainPresentation();
+        m_Terrain->MakeVisualization(cString());
+    }
     if (m_Weather == nullptr)
         m_Weather = new cWeather();
     if (!m_Water)
@@ -443,9 +465,10 @@ void cQVWorld::CreateMapLayers()
 void cQVWorld::DestroyMapLayers()
 {
     m_MapsCreated = false;
-    if (m_Terrain != nullptr)
-        m_Terrain->DropVisualization();
-    DeleteMember(m_Terrain);
+    {
+        cEnvironmentScope scope(*this);
+        DeleteMember(m_Terrain);
+    }
     DeleteMember(m_SightServer);
     LogWorldSeam("DestroyMapLayers");
     DeleteMember(m_LOFManager);
@@ -833,9 +856,10 @@ void cQVWorld::ResizeLevel(float sizeX, float sizeY, float offsetX, float offset
 {
     DeleteMember(m_FOWManager);
     m_MapsCreated = false;
-    if (m_Terrain != nullptr)
-        m_Terrain->DropVisualization();
-    DeleteMember(m_Terrain);
+    {
+        cEnvironmentScope scope(*this);
+        DeleteMember(m_Terrain);
+    }
     DeleteMember(m_IntersectServer);
     if (m_MovementManager != nullptr)
         m_MovementManager->BeginGridUpdate();
@@ -850,16 +874,19 @@ void cQVWorld::ResizeLevel(float sizeX, float sizeY, float offsetX, float offset
     m_MovementManager = services->CreateMovementService(m_Size, kMoverSizes);
     m_IntersectServer = new cIntersectServer();
     m_IntersectServer->SetSectorGrid(GetSectorGrid(kIntersectGrid));
-    if (m_VisualsEnabled)
-    {
-        m_Terrain = services->CreateTerrainPresentation();
-        m_Terrain->MakeVisualization(*this, cString());
-    }
     m_HeightMap = m_TerrainMaps != nullptr ? m_TerrainMaps->FindMap("HeightMap") : nullptr;
     m_StaticFOWMap = m_TerrainMaps != nullptr ? m_TerrainMaps->FindMap("StaticFOWMap") : nullptr;
     m_FOWMap = m_TerrainMaps != nullptr ? m_TerrainMaps->FindMap("FOWMap") : nullptr;
     m_MapsCreated = true;
-    m_FOWManager = services->CreateLevelService("FOWManager");
+    if (m_VisualsEnabled)
+    {
+        cEnvironmentScope scope(*this);
+        m_Terrain = services->CreateTerrainPresentation();
+        m_Terrain->MakeVisualization(cString());
+    }
+    m_FOWManager = new cFOWManager();
+    m_FOWManager->SetWorld(this);
+    m_FOWManager->BindMaps();
     SetShadowsEnabled(m_ShadowsEnabled);
     for (const tObjectRef<cEntity>& reference : LevelEntities(*this))
         if (cEntity* entity = reference.Get())
@@ -1089,6 +1116,11 @@ void cQVWorld::LoadLevel(const cString& path)
     }
     PostWorldMessage(this, kWorldMsg7, true);
     BuildPassability();
+    if (m_Terrain != nullptr && m_Terrain->HasVisualization())
+    {
+        cEnvironmentScope scope(*this);
+        m_Terrain->LoadVertexColours(RemoveExtension(path) + "_vc.tga");
+    }
     // The level script is the first entity named as the level's script.
     m_LevelScriptEntity = nullptr;
     const cString inputRecord = ChangeExtension(path, "inp");
@@ -1132,54 +1164,13 @@ void cQVWorld::LoadLevel(const cString& path)
 
 void cQVWorld::PresentTerrain()
 {
-    cWorldServices* services = GetWorldServices();
     cQVGame* game = cQVGame::GetInstance();
-    cString level = GetLevelFileName();
-    level = RemoveExtension(level);
-    const cString cacheFile = level + ".opt";
-    const cString colourFile = level + "_vc.tga";
+    const cString level = GetLevelFileName();
+    cEnvironmentScope scope(*this);
     if (m_Terrain == nullptr)
-        m_Terrain = services->CreateTerrainPresentation();
-    if (game->GetUseOptimized() && !level.IsEmpty())
-    {
-        bool valid = false;
-        if (FileExists(cacheFile))
-        {
-            try
-            {
-                cFile file(cacheFile, cFile::kAccessRead);
-                uint8_t header[5] = {};
-                valid = file.Read(header, 5) == 5 && header[0] >= kTerrainCacheVersion &&
-                        (uint32_t(header[1]) | uint32_t(header[2]) << 8 | uint32_t(header[3]) << 16 |
-                         uint32_t(header[4]) << 24) == TileMapChecksum(m_TerrainMaps != nullptr
-                                                                           ? m_TerrainMaps->FindMap("TileMap")
-                                                                           : nullptr);
-            }
-            catch (cFileException* error)
-            {
-                delete error;
-                valid = false;
-            }
-            if (!valid && m_Terrain->HasCache())
-                m_Terrain->DropCache();
-            // A cache that cannot be read is made again from the maps.
-            if (valid && !m_Terrain->ReadCache(cacheFile))
-                valid = false;
-        }
-        if (!valid || !m_Terrain->HasCache())
-        {
-            m_Terrain->MakeVisualization(*this, colourFile);
-            m_Terrain->WriteCache(cacheFile, TileMapChecksum(m_TerrainMaps != nullptr ? m_TerrainMaps->FindMap("TileMap")
-                                                                                       : nullptr));
-        }
-        if (m_Terrain->HasCache())
-        {
-            m_Terrain->DropVisualization();
-            m_Terrain->ActivateCache();
-            return;
-        }
-    }
-    m_Terrain->MakeVisualization(*this, colourFile);
+        m_Terrain = GetWorldServices()->CreateTerrainPresentation();
+    // Without a level name there is no cache file to read or write.
+    m_Terrain->Start(level, game->GetUseOptimized() && !level.IsEmpty());
 }
 
 void cQVWorld::StartLevel()
@@ -1338,6 +1329,42 @@ uint32_t cQVWorld::ComputeChecksum()
             hash = HashBytes(hash, values, sizeof(values));
         }
     return hash;
+}
+
+bool cQVWorld::AddToScene(cTNode* node)
+{
+    if (node == nullptr)
+        return false;
+    GetScene().AddRoot(tRefPtr<cTNode>(node));
+    return true;
+}
+
+void cQVWorld::RemoveFromScene(cTNode* node)
+{
+    if (node != nullptr)
+        GetScene().RemoveRoot(tRefPtr<cTNode>(node));
+}
+
+void cQVWorld::GetEntities(tPtrArray<cFOWEntity*>& out)
+{
+    out.SetCount(0);
+    for (const tObjectRef<cEntity>& reference : LevelEntities(*this))
+        if (auto* entity = dynamic_cast<cFOWEntity*>(reference.Get()))
+            out.Add(entity);
+}
+
+cFOWOverlayTarget* cQVWorld::GetFogOverlay() { return m_Terrain != nullptr ? m_Terrain->GetFogOverlay() : nullptr; }
+
+void cQVWorld::OnActivate()
+{
+    if (m_FOWManager != nullptr)
+        m_FOWManager->Start();
+}
+
+void cQVWorld::OnDeactivate()
+{
+    if (m_FOWManager != nullptr)
+        m_FOWManager->Stop();
 }
 
 cTerrainMap* cQVWorld::FindMap(const cString& name) const

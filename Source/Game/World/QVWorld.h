@@ -17,7 +17,9 @@
 #include "Libs/Scene/TGroup.h"
 #include "Libs/Scene/TLight.h"
 #include "Source/Game/Terrain/EnvironmentWorld.h"
+#include "Source/Game/Terrain/FOWManager.h"
 #include "Source/Game/Terrain/LevelMapFile.h"
+#include "Source/Game/Terrain/LineOfFire.h"
 #include "Source/Game/Terrain/Sight.h"
 #include "Source/Game/Terrain/Water.h"
 #include "Source/Game/Terrain/WheelTrackManager.h"
@@ -71,7 +73,7 @@ enum eQVWorldMessage : int32_t
 inline constexpr const char* kQVWorldMessageTypesText =
     "#3;3 - Group Died|#4;4 - MessagePanel: OK Pressed|#5;5 - MessagePanel: Speech Finished|";
 
-class cQVWorld : public cWorld, public cEnvironmentWorld, public cSightWorld
+class cQVWorld : public cWorld, public cEnvironmentWorld, public cSightWorld, public cFOWWorld, public cLOFWorld
 {
 public:
     QV_DECLARE_DESCRIPTOR(cQVWorld)
@@ -129,6 +131,9 @@ public:
     virtual void StartLevel();
     virtual void EndLevel();
     void DestroyContents() override;
+    // Play begins and ends: the fog of war starts and stops with it.
+    void OnActivate() override;
+    void OnDeactivate() override;
     // The frame update: everything presented rather than simulated.
     void Update() override;
     void UpdateFrame() { Update(); }
@@ -153,6 +158,15 @@ public:
     void PostVisibilityChange(cSightActor& actor) override;
     cIntersectServer* GetIntersectServer() override { return m_IntersectServer; }
     float GetHeightAt(float x, float y, bool terrainOnly) override { return GetHeightAt(tVec2(x, y), terrainOnly); }
+    // The terrain's groups join this world's scene.
+    bool AddToScene(cTNode* node) override;
+    void RemoveFromScene(cTNode* node) override;
+
+    // cFOWWorld and cLOFWorld.
+    float GetBorderWidth() override { return m_BorderWidth; }
+    cSectorGrid* GetEntityGrid() override { return GetSectorGrid(kEntityGrid); }
+    void GetEntities(tPtrArray<cFOWEntity*>& out) override;
+    cFOWOverlayTarget* GetFogOverlay() override;
 
     cTerrainMapTable* GetTerrainMaps() const { return m_TerrainMaps; }
     cTerrainMap* GetHeightMap() const { return m_MapsCreated ? m_HeightMap : nullptr; }
@@ -163,6 +177,8 @@ public:
     cWheelTrackManager* GetWheelTrackManager() const { return m_WheelTrackManager.get(); }
     cSightServer* GetSightServer() const { return m_SightServer; }
     cLevelService* GetRangeManager() const { return m_RangeManager; }
+    cFOWManager* GetFOWManager() const { return m_FOWManager; }
+    cLOFManager* GetLOFManager() const { return m_LOFManager; }
     cLevelService* GetGadgetManager() const { return m_GadgetManager; }
     cTerrainPresentation* GetTerrainPresentation() const { return m_Terrain; }
     const tAllianceTable& GetAlliances() const { return m_Alliances; }
@@ -355,8 +371,8 @@ private:
     cMovementService* m_MovementManager = nullptr;
     cLevelService* m_HitManager = nullptr;
     cLevelService* m_GadgetManager = nullptr;
-    cLevelService* m_FOWManager = nullptr;
-    cLevelService* m_LOFManager = nullptr;
+    cFOWManager* m_FOWManager = nullptr;
+    cLOFManager* m_LOFManager = nullptr;
     cLevelService* m_RangeManager = nullptr;
     std::unique_ptr<cWheelTrackManager> m_WheelTrackManager;
     cSightServer* m_SightServer = nullptr;

@@ -4,6 +4,10 @@
 
 #include "Libs/Runtime/ExitList.h"
 #include "Libs/Runtime/File.h"
+#include "Source/Game/Terrain/MapVisualization.h"
+#include "Source/Game/Terrain/MapVisualization2.h"
+#include "Source/Game/Terrain/TerrainMap.h"
+#include "Source/Game/Terrain/TileServer.h"
 
 namespace
 {
@@ -117,55 +121,70 @@ void cAIPlayer::Start()
     LogWorldSeam("AI.Start " + std::to_string(Team));
 }
 
-void cTerrainPresentation::MakeVisualization(cQVWorld&, const cString&)
+cTerrainPresentation::~cTerrainPresentation()
 {
-    m_Visualization = true;
-    LogWorldSeam("Terrain.MakeVisualization");
+    DropVisualization();
+    DropCache();
+}
+
+void cTerrainPresentation::Start(const cString& levelFileName, bool useOptimized)
+{
+    DropVisualization();
+    DropCache();
+    const tTerrainStart start = StartLevelTerrain(levelFileName, useOptimized);
+    m_Visualization = start.Editable;
+    m_Cache = start.Optimized;
+    m_LoadedFromCache = start.LoadedFromCache;
+}
+
+void cTerrainPresentation::MakeVisualization(const cString& vertexColourFile)
+{
+    DropCache();
+    if (m_Visualization == nullptr)
+        m_Visualization = new cMapVisualization();
+    m_Visualization->Build();
+    if (!vertexColourFile.IsEmpty())
+        m_Visualization->LoadVertexColours(vertexColourFile);
+    m_Visualization->UploadTilePages();
+}
+
+void cTerrainPresentation::LoadVertexColours(const cString& fileName)
+{
+    if (m_Visualization != nullptr)
+        m_Visualization->LoadVertexColours(fileName);
 }
 
 void cTerrainPresentation::DropVisualization()
 {
-    m_Visualization = false;
-    LogWorldSeam("Terrain.DropVisualization");
+    if (m_Visualization != nullptr)
+        m_Visualization->Destroy();
+    m_Visualization = nullptr;
 }
-
-bool cTerrainPresentation::ReadCache(const cString&)
-{
-    LogWorldSeam("Terrain.ReadCache");
-    m_Cache = true;
-    return true;
-}
-
-bool cTerrainPresentation::WriteCache(const cString& fileName, uint32_t tileChecksum)
-{
-    LogWorldSeam("Terrain.WriteCache");
-    // Until the renderer's cache comes, the file is its header: version 6 and the tile checksum.
-    try
-    {
-        cFile file(fileName, cFile::kAccessWrite);
-        const uint8_t header[5] = {6, uint8_t(tileChecksum), uint8_t(tileChecksum >> 8), uint8_t(tileChecksum >> 16),
-                                   uint8_t(tileChecksum >> 24)};
-        if (file.Write(header, 5) != 5)
-            return false;
-    }
-    catch (cException* error)
-    {
-        delete error;
-        return false;
-    }
-    m_Cache = true;
-    return true;
-}
-
-void cTerrainPresentation::ActivateCache() { LogWorldSeam("Terrain.ActivateCache"); }
 
 void cTerrainPresentation::DropCache()
 {
-    m_Cache = false;
-    LogWorldSeam("Terrain.DropCache");
+    if (m_Cache != nullptr)
+        m_Cache->Destroy();
+    m_Cache = nullptr;
+    m_LoadedFromCache = false;
 }
 
-int32_t cTerrainPresentation::GetTerrainType(int32_t, int32_t) const { return m_Cache || m_Visualization ? 0 : -1; }
+int32_t cTerrainPresentation::GetTerrainType(int32_t x, int32_t y) const
+{
+    if (m_Cache != nullptr)
+        return m_Cache->GetTerrainType(x, y);
+    if (m_Visualization == nullptr)
+        return -1;
+    const cTerrainMap* tiles = m_Visualization->GetTileMap();
+    const cTileServer* server = m_Visualization->GetTileServer();
+    if (tiles == nullptr || server == nullptr)
+        return 0;
+    const cTileHolder* tile = server->GetTile(tiles->GetValueClamped(x, y));
+    return tile != nullptr ? tile->GetType() : 0;
+}
+
+// The renderers do not yet take the fog overlay; the fog of war then darkens nothing.
+cFOWOverlayTarget* cTerrainPresentation::GetFogOverlay() { return nullptr; }
 
 cMovementService* cWorldServices::CreateMovementService(const tVec2& size, int32_t moverSizes)
 {

@@ -1,7 +1,7 @@
 // The least of the later subsystems that the level world calls, until they arrive: the movement service
 // with its passability grid, the per-level services (hits, gadgets, fog of war, line of fire, range
-// markers), the computer players, the game's input recorder, the effects' frame, the entity overlays and
-// the terrain presentation (renderer and cache). Each default keeps what it was asked in one call log
+// markers), the computer players, the game's input recorder, the effects' frame and the entity overlays; and the
+// terrain presentation, whose default is the real renderer and cache. Each default keeps what it was asked in one call log
 // (GetWorldSeamLog), so a test can see which calls came and in which order; the subsystem that arrives
 // installs its own services object (SetWorldServices) in place of the default. Main thread only.
 #pragma once
@@ -16,6 +16,9 @@
 #include "Libs/Runtime/Vector.h"
 
 class cEntity;
+class cFOWOverlayTarget;
+class cMapVisualization;
+class cMapVisualization2;
 class cQVWorld;
 class cTerrainMapTable;
 
@@ -93,31 +96,43 @@ public:
     bool Started = false;
 };
 
-// The terrain of a running level: drawn from the editable renderer or from the optimised cache. The world
-// decides which (the cache file's version and tile checksum); the presentation makes and draws them.
+// The terrain of a running level: the editable renderer over the world's maps, or the optimised terrain
+// from the level's cache. The presentation owns whichever exists; its group is in the world's scene while
+// it lives. Main thread only.
 class cTerrainPresentation
 {
 public:
-    virtual ~cTerrainPresentation() = default;
+    cTerrainPresentation() = default;
+    cTerrainPresentation(const cTerrainPresentation&) = delete;
+    cTerrainPresentation& operator=(const cTerrainPresentation&) = delete;
+    virtual ~cTerrainPresentation();
 
-    // The renderer over the world's maps, made when missing, prepared, with the vertex colours of the file.
-    virtual void MakeVisualization(cQVWorld& world, const cString& vertexColourFile);
+    // The level start's terrain. With useOptimized: "<level>.opt" when it is valid for the tile map,
+    // otherwise the renderer is built with "<level>_vc.tga", converted and the cache written; the
+    // editable renderer stays only when the conversion gives nothing. Without it: the editable renderer.
+    virtual void Start(const cString& levelFileName, bool useOptimized);
+    // The editable renderer over the world's maps, made when missing and built, with the vertex colours
+    // of the file when one is named; the optimised terrain goes.
+    virtual void MakeVisualization(const cString& vertexColourFile);
+    virtual void LoadVertexColours(const cString& fileName);
     virtual void DropVisualization();
-    virtual bool HasVisualization() const { return m_Visualization; }
-    // Reads the cache body after the header; false when it cannot be used.
-    virtual bool ReadCache(const cString& fileName);
-    // Makes the cache from the renderer and writes it whole (header included); false on failure.
-    virtual bool WriteCache(const cString& fileName, uint32_t tileChecksum);
-    virtual void ActivateCache();
     virtual void DropCache();
-    virtual bool HasCache() const { return m_Cache; }
-    // The terrain type of a cell: the cache's byte (coordinates clamped), or the tile's type; -1 without
-    // either.
+    virtual bool HasVisualization() const { return m_Visualization != nullptr; }
+    virtual bool HasCache() const { return m_Cache != nullptr; }
+    // The last Start took the optimised terrain from the cache file.
+    bool WasLoadedFromCache() const { return m_LoadedFromCache; }
+    cMapVisualization* GetVisualization() const { return m_Visualization; }
+    cMapVisualization2* GetCache() const { return m_Cache; }
+    // The cache's byte (coordinates clamped), else the type of the tile of "TileMap" at the cell in the
+    // renderer's tile set; -1 without either.
     virtual int32_t GetTerrainType(int32_t x, int32_t y) const;
+    // What the fog of war darkens: the optimised terrain, else the editable renderer; null without one.
+    virtual cFOWOverlayTarget* GetFogOverlay();
 
-protected:
-    bool m_Visualization = false;
-    bool m_Cache = false;
+private:
+    cMapVisualization* m_Visualization = nullptr;
+    cMapVisualization2* m_Cache = nullptr;
+    bool m_LoadedFromCache = false;
 };
 
 // The makers the world asks for its services; installed by the subsystems as they arrive.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "Platform/Ui/ModalHost.h"
 #include "Source/Game/Game/InterfaceScreens.h"
 #include "Source/Game/Game/QVGame.h"
+#include "Source/Game/Terrain/MapVisualization.h"
 #include "Source/Game/Terrain/TerrainMap.h"
 #include "Source/Game/Terrain/TerrainMapTable.h"
 #include "Source/Game/Terrain/Water.h"
@@ -237,19 +239,16 @@ TEST_F(WorldFrame, SavingAndLoadingALevelGivesTheSameChecksumAndStartsIt)
 
 TEST_F(WorldFrame, AStaleOrDamagedTerrainCacheIsMadeAgainFromTheMaps)
 {
+    // Maps the renderer can carry: 32 cells a side, with the tile blend map.
+    WorkFolderTest::WriteCrLfFile("inf/TerrainMaps.inf",
+                                  std::string(WorldTest::kMapDescription) + "[TileMapBlend]\n{\n\ttype = ByteMap\n\tBlockSize = 1, 1\n}\n");
     fs::create_directories("levels");
     cQVGame* game = cQVGame::GetInstance();
     game->Start();
     game->NewLevel();
     auto* world = static_cast<cQVWorld*>(game->GetWorld());
-    world->SetSize(tVec2(9.0f, 9.0f));
+    world->SetSize(tVec2(33.0f, 33.0f));
     world->SaveLevel("levels/Cached.lvl");
-    struct Case
-    {
-        const char* name;
-        std::string bytes;
-        bool rebuilt;
-    };
     const uint32_t tiles = cQVWorld::TileMapChecksum(world->GetTerrainMaps()->FindMap("TileMap"));
     const auto header = [](uint8_t version, uint32_t sum) {
         std::string bytes(1, char(version));
@@ -257,31 +256,83 @@ TEST_F(WorldFrame, AStaleOrDamagedTerrainCacheIsMadeAgainFromTheMaps)
             bytes.push_back(char(uint8_t(sum >> (8 * i))));
         return bytes;
     };
-    const std::string current = header(6, tiles);
+
+    // The first start makes the cache: version, tile checksum, then the optimised terrain.
+    fs::remove("levels/Cached.opt");
+    ASSERT_TRUE(game->LoadLevel("levels/Cached.lvl", false));
+    const std::string made = WorkFolderTest::ReadBytes("levels/Cached.opt");
+    ASSERT_GT(made.size(), 5u);
+    EXPECT_EQ(made.substr(0, 5), header(6, tiles));
+    auto* started = static_cast<cQVWorld*>(game->GetWorld());
+    ASSERT_NE(started->GetTerrainPresentation(), nullptr);
+    EXPECT_TRUE(started->GetTerrainPresentation()->HasCache());
+    EXPECT_FALSE(started->GetTerrainPresentation()->HasVisualization());
+    EXPECT_FALSE(started->GetTerrainPresentation()->WasLoadedFromCache());
+
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+        bool rebuilt;
+    };
     const Case cases[] = {
-        {"missing", "", true},
         {"short", std::string(1, '\x06'), true},
-        {"version 5", header(5, tiles), true},
-        {"other tiles", header(6, tiles + 1), true},
-        {"current", current, false},
+        {"version 5", std::string(1, '\x05') + made.substr(1), true},
+        {"other tiles", header(6, tiles + 1) + made.substr(5), true},
+        {"damaged body", header(6, tiles) + std::string(3, '\xFF'), true},
+        {"current", made, false},
     };
     for (const Case& c : cases)
     {
-        fs::remove("levels/Cached.opt");
-        if (std::string(c.name) != "missing")
-            std::ofstream("levels/Cached.opt", std::ios::binary) << c.bytes;
-        GetWorldSeamLog().clear();
+        {
+            std::ofstream file("levels/Cached.opt", std::ios::binary | std::ios::trunc);
+            file << c.bytes;
+        }
         ASSERT_TRUE(game->LoadLevel("levels/Cached.lvl", false)) << c.name;
-        const std::vector<std::string> calls = Calls({"Terrain."});
-        const bool wrote = std::find(calls.begin(), calls.end(), "Terrain.WriteCache") != calls.end();
-        EXPECT_EQ(wrote, c.rebuilt) << c.name;
-        EXPECT_EQ(WorkFolderTest::ReadBytes("levels/Cached.opt"), current) << c.name;
-        EXPECT_NE(std::find(calls.begin(), calls.end(), "Terrain.ActivateCache"), calls.end()) << c.name;
+        const cTerrainPresentation* terrain = static_cast<cQVWorld*>(game->GetWorld())->GetTerrainPresentation();
+        ASSERT_NE(terrain, nullptr) << c.name;
+        EXPECT_EQ(terrain->WasLoadedFromCache(), !c.rebuilt) << c.name;
+        EXPECT_TRUE(terrain->HasCache()) << c.name;
+        EXPECT_FALSE(terrain->HasVisualization()) << c.name;
+        EXPECT_EQ(WorkFolderTest::ReadBytes("levels/Cached.opt"), made) << c.name;
     }
+
+    // Without the option the editable renderer draws and no cache is read or written.
     game->SetUseOptimized(false);
     fs::remove("levels/Cached.opt");
     ASSERT_TRUE(game->LoadLevel("levels/Cached.lvl", false));
     EXPECT_FALSE(fs::exists("levels/Cached.opt"));
+    const cTerrainPresentation* plain = static_cast<cQVWorld*>(game->GetWorld())->GetTerrainPresentation();
+    ASSERT_NE(plain, nullptr);
+    EXPECT_TRUE(plain->HasVisualization());
+    EXPECT_FALSE(plain->HasCache());
+}
+
+bool InScene(cQVWorld& world, const cTNode* node)
+{
+    for (const tNodeRef<cTNode>& root : world.GetScene().GetRoots())
+        if (root.Get() == node)
+            return true;
+    return false;
+}
+
+TEST_F(WorldFrame, TheTerrainEntersTheWorldsSceneAndLeavesItWithTheLevel)
+{
+    WorkFolderTest::WriteCrLfFile("inf/TerrainMaps.inf",
+                                  std::string(WorldTest::kMapDescription) + "[TileMapBlend]\n{\n\ttype = ByteMap\n\tBlockSize = 1, 1\n}\n");
+    cQVGame::GetInstance()->SetUseOptimized(false);
+    cQVWorld world;
+    world.SetSize(tVec2(33.0f, 33.0f));
+    world.StartLevel();
+    cTerrainPresentation* terrain = world.GetTerrainPresentation();
+    ASSERT_NE(terrain, nullptr);
+    ASSERT_TRUE(terrain->HasVisualization());
+    const tRefPtr<cTGroup> group = terrain->GetVisualization()->GetGroup();
+    ASSERT_TRUE(group);
+    EXPECT_TRUE(InScene(world, group.Get()));
+    world.EndLevel();
+    EXPECT_EQ(world.GetTerrainPresentation(), nullptr);
+    EXPECT_FALSE(InScene(world, group.Get()));
 }
 } // namespace
 

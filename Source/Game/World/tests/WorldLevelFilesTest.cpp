@@ -256,7 +256,11 @@ TEST_F(WorldLevelFiles, ASizeChangeRebuildsOnceAndAnnouncesIt)
     EXPECT_EQ(world.GetMovementManager(), movement);
     EXPECT_EQ(Calls({"Create", "DestroyMapLayers"}),
               (std::vector<std::string>{"DestroyMapLayers", "Create HitManager", "Create GadgetManager",
-                                        "Create FOWManager", "Create LOFManager", "Create RangeManager"}));
+                                        "Create RangeManager"}));
+    // The fog of war is made with the layers and bound to the new ones.
+    ASSERT_NE(world.GetFOWManager(), nullptr);
+    EXPECT_EQ(*world.GetFOWManager()->GetFOWMapAddress(), world.GetTerrainMaps()->FindMap("FOWMap"));
+    EXPECT_NE(world.GetLOFManager(), nullptr);
     EXPECT_EQ(world.GetTerrainMaps()->FindMap("HeightMap")->GetWidth(), 33);
     ASSERT_TRUE(world.GetBoundingModel());
 }
