@@ -183,8 +183,13 @@ int32_t cTerrainPresentation::GetTerrainType(int32_t x, int32_t y) const
     return tile != nullptr ? tile->GetType() : 0;
 }
 
-// The renderers do not yet take the fog overlay; the fog of war then darkens nothing.
-cFOWOverlayTarget* cTerrainPresentation::GetFogOverlay() { return nullptr; }
+// The optimised terrain when the level has one, otherwise the editable renderer.
+cFOWOverlayTarget* cTerrainPresentation::GetFogOverlay()
+{
+    if (m_Cache != nullptr)
+        return m_Cache;
+    return m_Visualization;
+}
 
 cMovementService* cWorldServices::CreateMovementService(const tVec2& size, int32_t moverSizes)
 {
