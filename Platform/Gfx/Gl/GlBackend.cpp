@@ -626,7 +626,11 @@ GlBackend::Program* GlBackend::LinkProgram(const std::string& bytes, const std::
             program->name = name;
         else
         {
-            Error = "link failed";
+            GLint length = 0;
+            glGetProgramiv(name, GL_INFO_LOG_LENGTH, &length);
+            std::string log(size_t(std::max(length, 1)), '\0');
+            glGetProgramInfoLog(name, GLsizei(log.size()), nullptr, log.data());
+            Error = "link failed: " + log;
             glDeleteProgram(name);
         }
     }
