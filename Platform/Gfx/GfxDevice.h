@@ -226,6 +226,8 @@ class GfxShader final : public GfxDeviceChild
   public:
     bool IsPixelShader() const noexcept { return Pixel; }
     const std::vector<uint32_t>& Code() const noexcept { return Tokens; }
+    // Owned by the back end: what it made of the code, so that it translates each shader once.
+    uintptr_t backendData = 0;
 
   private:
     friend class GfxDevice;

@@ -10,6 +10,7 @@
 #include "Platform/Gfx/Gl/GlConventions.h"
 #include "Platform/Gfx/Gl/GlFixedFunction.h"
 #include "Platform/Gfx/Gl/GlFormats.h"
+#include "Platform/Gfx/Gl/GlShaderTranslate.h"
 #include "Platform/Gfx/Gl/GlVertexLayout.h"
 
 namespace Platform
@@ -53,6 +54,10 @@ struct GlBackend::Program
     GLint fogColour = -1;
     GLint fog = -1;
     GLint alphaRef = -1;
+    GLint vertexConstants = -1;
+    GLint pixelConstants = -1;
+    GLint alphaFunc = -1;
+    GLint fogOn = -1;
 };
 
 namespace
@@ -596,11 +601,17 @@ GlBackend::Program* GlBackend::FixedFunctionProgram(const GlFixedFunctionKey& ke
         ++Stats.programHits;
         return found->second->name ? found->second.get() : nullptr;
     }
-    ++Stats.programMisses;
-    auto program = std::make_unique<Program>();
     std::string vertex;
     std::string fragment;
     GenerateGlFixedFunction(key, vertex, fragment);
+    return LinkProgram(bytes, vertex, fragment);
+}
+
+GlBackend::Program* GlBackend::LinkProgram(const std::string& bytes, const std::string& vertex,
+                                           const std::string& fragment)
+{
+    ++Stats.programMisses;
+    auto program = std::make_unique<Program>();
     const GLuint vs = Compile(GL_VERTEX_SHADER, vertex, Error);
     const GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, fragment, Error) : 0;
     if (vs && fs)
@@ -615,7 +626,11 @@ GlBackend::Program* GlBackend::FixedFunctionProgram(const GlFixedFunctionKey& ke
             program->name = name;
         else
         {
-            Error = "link failed";
+            GLint length = 0;
+            glGetProgramiv(name, GL_INFO_LOG_LENGTH, &length);
+            std::string log(size_t(std::max(length, 1)), '\0');
+            glGetProgramInfoLog(name, GLsizei(log.size()), nullptr, log.data());
+            Error = "link failed: " + log;
             glDeleteProgram(name);
         }
     }
@@ -650,6 +665,10 @@ GlBackend::Program* GlBackend::FixedFunctionProgram(const GlFixedFunctionKey& ke
         result->fogColour = at("qv_FogColour");
         result->fog = at("qv_Fog");
         result->alphaRef = at("qv_AlphaRef");
+        result->vertexConstants = at("qv_VsConst");
+        result->pixelConstants = at("qv_PsConst");
+        result->alphaFunc = at("qv_AlphaFunc");
+        result->fogOn = at("qv_FogOn");
         // Each stage samples its own unit.
         for (uint32_t stage = 0; stage < kGfxStageCount; ++stage)
         {
@@ -658,9 +677,73 @@ GlBackend::Program* GlBackend::FixedFunctionProgram(const GlFixedFunctionKey& ke
             if (location >= 0)
                 glProgramUniform1i(p, location, GLint(stage));
         }
+        for (uint32_t unit = 0; unit < kGfxSamplerCount; ++unit)
+        {
+            const std::string sampler = "qv_Sampler" + std::to_string(unit);
+            const GLint location = at(sampler.c_str());
+            if (location >= 0)
+                glProgramUniform1i(p, location, GLint(unit));
+        }
     }
     Programs.emplace(bytes, std::move(program));
     return result->name ? result : nullptr;
+}
+
+const GlShaderTranslation* GlBackend::Translation(GfxShader& shader)
+{
+    if (shader.backendData == 0 || shader.backendData > Translations.size())
+    {
+        auto translation = std::make_unique<GlShaderTranslation>();
+        if (!TranslateGlShader(shader.Code(), *translation))
+            Error = "shader not translated: " + translation->error;
+        ++Stats.shaderTranslations;
+        Translations.push_back(std::move(translation));
+        shader.backendData = Translations.size();
+    }
+    const GlShaderTranslation* translation = Translations[shader.backendData - 1].get();
+    return translation->source.empty() ? nullptr : translation;
+}
+
+GlBackend::Program* GlBackend::ShaderProgram(const GlFixedFunctionKey& key, GfxShader* vertex, GfxShader* pixel)
+{
+    const GlShaderTranslation* vs = vertex ? Translation(*vertex) : nullptr;
+    const GlShaderTranslation* ps = pixel ? Translation(*pixel) : nullptr;
+    if ((vertex && (!vs || vs->pixel)) || (pixel && (!ps || !ps->pixel)))
+        return nullptr;
+    // The fixed pipeline's key matters only for the stage it supplies.
+    std::string bytes = "shader " + std::to_string(vertex ? vertex->backendData : 0) + " " +
+                        std::to_string(pixel ? pixel->backendData : 0) + " ";
+    if (!vs || !ps)
+        bytes += key.Bytes();
+    const auto found = Programs.find(bytes);
+    if (found != Programs.end())
+    {
+        ++Stats.programHits;
+        return found->second->name ? found->second.get() : nullptr;
+    }
+    std::string fixedVertex;
+    std::string fixedFragment;
+    if (!vs || !ps)
+        GenerateGlFixedFunction(key, fixedVertex, fixedFragment);
+    return LinkProgram(bytes, vs ? vs->source : fixedVertex, ps ? ps->source : fixedFragment);
+}
+
+void GlBackend::SetShaderUniforms(const Program& p, const GfxDeviceState& state)
+{
+    const uint32_t* rs = state.renderStates;
+    const auto registers = [](const std::vector<float>& constants, uint32_t limit) {
+        return GLsizei(std::min<size_t>(constants.size() / 4, limit));
+    };
+    if (p.vertexConstants >= 0 && registers(state.vertexConstants, kGlVertexConstants) > 0)
+        glProgramUniform4fv(p.name, p.vertexConstants, registers(state.vertexConstants, kGlVertexConstants),
+                            state.vertexConstants.data());
+    if (p.pixelConstants >= 0 && registers(state.pixelConstants, kGlPixelConstants) > 0)
+        glProgramUniform4fv(p.name, p.pixelConstants, registers(state.pixelConstants, kGlPixelConstants),
+                            state.pixelConstants.data());
+    const bool alphaTest = rs[kGfxRsAlphaTestEnable] != 0;
+    glProgramUniform1i(p.name, p.alphaFunc, alphaTest ? GLint(std::min<uint32_t>(rs[kGfxRsAlphaFunc], 8)) : 0);
+    // Only a vertex shader's output is a fog factor.
+    glProgramUniform1i(p.name, p.fogOn, rs[kGfxRsFogEnable] != 0 && state.vertexShader ? 1 : 0);
 }
 
 void GlBackend::ApplyRasterState(const GfxDeviceState& state, bool depth, bool stencil)
@@ -833,7 +916,7 @@ void GlBackend::SetUniforms(const Program& p, const GfxDeviceState& state, const
 
 bool GlBackend::BindVertexInput(const GfxDeviceState& state, const GlVertexLayout& layout)
 {
-    for (uint32_t location = 0; location < kGlLocationCount; ++location)
+    for (uint32_t location = 0; location < kGlShaderInputCount; ++location)
         glDisableVertexArrayAttrib(VertexArray, location);
     uint32_t boundStreams = 0;
     for (const GlVertexAttribute& attribute : layout.attributes)
@@ -862,14 +945,12 @@ void GlBackend::Draw(const GfxDeviceState& state, const GfxDrawCall& call)
 {
     if (!Context.IsOpen() || !state.renderTarget)
         return;
-    // Shader token streams are not translated here yet: such draws are counted and draw nothing.
-    if (state.vertexShader || state.pixelShader)
-    {
-        ++Stats.skippedDraws;
-        return;
-    }
+    const bool shaders = state.vertexShader || state.pixelShader;
+    const GlShaderTranslation* vertexShader = state.vertexShader ? Translation(*state.vertexShader) : nullptr;
     GlVertexLayout layout;
-    if (!BuildGlVertexLayout(state, layout))
+    const bool laidOut = state.vertexShader ? vertexShader && BuildGlShaderVertexLayout(state, vertexShader->inputs, layout)
+                                            : BuildGlVertexLayout(state, layout);
+    if (!laidOut)
     {
         ++Stats.skippedDraws;
         return;
@@ -890,16 +971,25 @@ void GlBackend::Draw(const GfxDeviceState& state, const GfxDrawCall& call)
         if (!PrepareTexture(*depth->resource, depth))
             depth = nullptr;
     }
-    const GlFixedFunctionKey key = MakeGlFixedFunctionKey(state, layout);
-    Program* program = FixedFunctionProgram(key);
+    GlFixedFunctionKey key = MakeGlFixedFunctionKey(state, layout);
+    if (state.vertexShader)
+    {
+        // The vertex shader's oFog is the fog factor itself.
+        key.fogTable = 0;
+        key.fogVertex = state.renderStates[kGfxRsFogEnable] != 0 ? 5 : 0;
+    }
+    Program* program = shaders ? ShaderProgram(key, state.vertexShader, state.pixelShader) : FixedFunctionProgram(key);
     if (!program)
     {
         ++Stats.skippedDraws;
         return;
     }
-    for (uint32_t stage = 0; stage < key.stageCount; ++stage)
+    const GlShaderTranslation* pixelShader = state.pixelShader ? Translation(*state.pixelShader) : nullptr;
+    for (uint32_t stage = 0; stage < kGfxSamplerCount; ++stage)
     {
-        if (!key.stages[stage].textured)
+        const bool read = pixelShader ? (pixelShader->samplers & (1u << stage)) != 0
+                                      : stage < key.stageCount && key.stages[stage].textured;
+        if (!read || !state.textures[stage])
             continue;
         Mirror* texture = nullptr;
         if (PrepareTexture(*state.textures[stage], texture))
@@ -929,6 +1019,8 @@ void GlBackend::Draw(const GfxDeviceState& state, const GfxDrawCall& call)
     ApplyRasterState(state, depth != nullptr, stencil);
     glUseProgram(program->name);
     SetUniforms(*program, state, key);
+    if (shaders)
+        SetShaderUniforms(*program, state);
     const GLenum mode = PrimitiveMode(call.type);
     const GLsizei count = VertexCount(call.type, call.primitiveCount);
     if (call.indexed)

@@ -22,11 +22,13 @@ namespace Platform
 {
 struct GlFixedFunctionKey;
 struct GlVertexLayout;
+struct GlShaderTranslation;
 
 struct GlStatistics
 {
     uint64_t draws = 0;
     uint64_t skippedDraws = 0; // draw calls this back end cannot translate (they draw nothing)
+    uint64_t shaderTranslations = 0;
     uint64_t programHits = 0;
     uint64_t programMisses = 0;
     uint64_t textureUploads = 0;
@@ -81,6 +83,12 @@ class GlBackend final : public GfxBackend
     void ForgetFramebuffers(GLuint texture);
     GLuint Sampler(const uint32_t* states);
     Program* FixedFunctionProgram(const GlFixedFunctionKey& key);
+    Program* LinkProgram(const std::string& cacheKey, const std::string& vertex, const std::string& fragment);
+    // Shader draws: each shader translated once; programs by the shader pair and, where the fixed
+    // pipeline supplies a stage, its key.
+    const GlShaderTranslation* Translation(GfxShader& shader);
+    Program* ShaderProgram(const GlFixedFunctionKey& key, GfxShader* vertex, GfxShader* pixel);
+    void SetShaderUniforms(const Program& program, const GfxDeviceState& state);
     void ApplyRasterState(const GfxDeviceState& state, bool depth, bool stencil);
     void SetUniforms(const Program& program, const GfxDeviceState& state, const GlFixedFunctionKey& key);
     bool BindVertexInput(const GfxDeviceState& state, const GlVertexLayout& layout);
@@ -96,5 +104,6 @@ class GlBackend final : public GfxBackend
     std::map<std::tuple<GLuint, uint32_t, GLuint>, GLuint> Framebuffers;
     std::map<std::vector<uint32_t>, GLuint> Samplers;
     std::map<std::string, std::unique_ptr<Program>> Programs;
+    std::vector<std::unique_ptr<GlShaderTranslation>> Translations;
 };
 } // namespace Platform

@@ -457,6 +457,9 @@ void GenerateGlFixedFunction(const GlFixedFunctionKey& key, std::string& vertex,
         case 3:
             f += "    fog = qv_Fog.y != qv_Fog.x ? (qv_Fog.y - d) / (qv_Fog.y - qv_Fog.x) : 1.0;\n";
             break;
+        case 5: // a vertex shader's fog factor
+            f += "    fog = v_FogDepth;\n";
+            break;
         default:
             f += "    fog = specular.a;\n";
             break;

@@ -223,4 +223,57 @@ bool BuildGlVertexLayout(const GfxDeviceState& state, GlVertexLayout& layout)
         return FromDeclaration(*state.declaration, layout);
     return FromFvf(state.fvf, layout);
 }
+
+bool BuildGlShaderVertexLayout(const GfxDeviceState& state, const uint16_t (&inputs)[16], GlVertexLayout& layout)
+{
+    layout = GlVertexLayout{};
+    std::vector<std::pair<uint16_t, GlVertexAttribute>> found; // by usage | index << 8
+    if (state.declaration)
+    {
+        for (const GfxVertexElement& element : state.declaration->Elements())
+        {
+            TypeForm form{};
+            if (element.type == kGfxDeclarationTypeUnused)
+                continue;
+            if (!DescribeType(element.type, form) || element.stream >= 16)
+                return false;
+            GlVertexAttribute attribute;
+            attribute.size = form.size;
+            attribute.type = form.type;
+            attribute.normalized = form.normalized;
+            attribute.stream = element.stream;
+            attribute.offset = element.offset;
+            found.emplace_back(uint16_t(element.usage | (element.usageIndex << 8)), attribute);
+        }
+    }
+    else
+    {
+        GlVertexLayout fixed;
+        if (!FromFvf(state.fvf, fixed))
+            return false;
+        for (const GlVertexAttribute& attribute : fixed.attributes)
+        {
+            const uint32_t l = attribute.location;
+            const uint16_t usage = l == kGlLocationPosition       ? kUsagePosition
+                                   : l == kGlLocationBlendWeight  ? kUsageBlendWeight
+                                   : l == kGlLocationBlendIndices ? kUsageBlendIndices
+                                   : l == kGlLocationNormal       ? kUsageNormal
+                                   : l == kGlLocationPointSize    ? kUsagePointSize
+                                   : l == kGlLocationColour0      ? kUsageColour
+                                   : l == kGlLocationColour1      ? uint16_t(kUsageColour | 1 << 8)
+                                                                  : uint16_t(kUsageTexCoord | (l - kGlLocationTexCoord0) << 8);
+            found.emplace_back(usage, attribute);
+        }
+    }
+    for (uint32_t k = 0; k < 16; ++k)
+        for (const auto& [usage, attribute] : found)
+            if (inputs[k] != 0xFFFF && usage == inputs[k])
+            {
+                GlVertexAttribute placed = attribute;
+                placed.location = k;
+                layout.attributes.push_back(placed);
+                break;
+            }
+    return true;
+}
 } // namespace Platform

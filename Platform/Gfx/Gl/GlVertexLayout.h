@@ -47,4 +47,7 @@ struct GlVertexLayout
 
 // False for a format or declaration this back end cannot read (it then draws nothing).
 bool BuildGlVertexLayout(const GfxDeviceState& state, GlVertexLayout& layout);
+// For a vertex shader: inputs[k] is the usage | usage index << 8 that its register v<k> declares (0xFFFF
+// none); each element of that usage and index goes to location k.
+bool BuildGlShaderVertexLayout(const GfxDeviceState& state, const uint16_t (&inputs)[16], GlVertexLayout& layout);
 } // namespace Platform
