@@ -116,6 +116,18 @@ void cTPositionBuffer::SetBounds(const tBoundingBox* bounds)
     m_Bounds = bounds != nullptr ? std::make_unique<tBoundingBox>(*bounds) : nullptr;
 }
 
+void cTPositionBuffer::SetBoundsFromElements()
+{
+    const tVec3* points = GetElements();
+    if (points == nullptr)
+        return;
+    tBoundingBox box;
+    for (int32_t i = 0; i < GetCount(); ++i)
+        box.AddPoint(points[i]);
+    box.UpdateCentre();
+    SetBounds(&box);
+}
+
 void cTPositionBuffer::CopyExtrasTo(cTElementBuffer& copy) const
 {
     static_cast<cTPositionBuffer&>(copy).SetBounds(m_Bounds.get());

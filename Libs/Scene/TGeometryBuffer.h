@@ -144,6 +144,8 @@ public:
     tBoundingBox* GetBounds() const { return m_Bounds.get(); }
     // Null removes the box.
     void SetBounds(const tBoundingBox* bounds);
+    // The box around the elements; the box is left as it was while the buffer has no data to read.
+    void SetBoundsFromElements();
 
 protected:
     cTElementBuffer* NewOfSameClass() const override { return new cTPositionBuffer(); }

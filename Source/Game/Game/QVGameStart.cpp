@@ -178,14 +178,15 @@ void cQVGame::Init()
 
 void cQVGame::Render()
 {
+    // Without a world the sample models fill the screen behind the interface.
     if (GetWorld() == nullptr)
     {
         if (!m_Showcase)
             m_Showcase = std::make_unique<cSampleShowcase>();
         m_Showcase->Render();
-        return;
     }
-    m_Showcase.reset();
+    else
+        m_Showcase.reset();
     cInterfaceRoot* root = GetInterfaceRoot();
     if (auto* scene = dynamic_cast<cSceneWidget*>(root->FindWidget("MainViewport", "MainScene")))
         scene->SetViewport(GetWorld() != nullptr ? GetWorld()->GetMainView() : nullptr);

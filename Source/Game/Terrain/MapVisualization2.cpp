@@ -665,14 +665,7 @@ void cMapVisualization2::cPatch::RebuildGeometry(const cTerrainMap& heights)
         positionBuffer->Unlock();
     if (normals != nullptr)
         normalBuffer->Unlock();
-    if (const tVec3* points = positionBuffer->GetElements())
-    {
-        tBoundingBox box;
-        for (int32_t i = 0; i < positionBuffer->GetCount(); ++i)
-            box.AddPoint(points[i]);
-        box.UpdateCentre();
-        positionBuffer->SetBounds(&box);
-    }
+    positionBuffer->SetBoundsFromElements();
     positionBuffer->RequestLoad(kRequestUploadGeometry);
     normalBuffer->RequestLoad(kRequestUploadGeometry);
     m_Model->m_Streams.GetTexCoords(0)->RequestLoad(kRequestUploadGeometry);

@@ -275,14 +275,7 @@ void cMapVisualization::cPatchLeaf::BuildHeights()
     if (positions != nullptr)
     {
         positionBuffer->Unlock();
-        if (const tVec3* points = positionBuffer->GetElements())
-        {
-            tBoundingBox box;
-            for (int32_t i = 0; i < positionBuffer->GetCount(); ++i)
-                box.AddPoint(points[i]);
-            box.UpdateCentre();
-            positionBuffer->SetBounds(&box);
-        }
+        positionBuffer->SetBoundsFromElements();
         positionBuffer->RequestLoad(kRequestReload);
     }
     if (normals != nullptr)

@@ -12,18 +12,6 @@
 namespace
 {
 
-void SetBoxFromPoints(cTPositionBuffer& buffer)
-{
-    const tVec3* points = buffer.GetElements();
-    if (points == nullptr)
-        return;
-    tBoundingBox box;
-    for (int32_t i = 0; i < buffer.GetCount(); ++i)
-        box.AddPoint(points[i]);
-    box.UpdateCentre();
-    buffer.SetBounds(&box);
-}
-
 int32_t TileTypeOf(const cString& name)
 {
     try
@@ -168,7 +156,7 @@ void cMapVisualization::cPatchLeaf::ExportGeometry(std::vector<cTerrainPatchReco
     newPositions->RequestLoad(kRequestReload);
     newNormals->RequestLoad(kRequestReload);
     newUvs->RequestLoad(kRequestReload);
-    SetBoxFromPoints(*newPositions);
+    newPositions->SetBoundsFromElements();
 }
 
 cMapVisualization2* cMapVisualization::CreateOptimized()

@@ -438,10 +438,7 @@ void cQVWorld::CreateMapLayers()
     if (m_IntersectServer == nullptr)
         m_IntersectServer = new cIntersectServer();
     m_IntersectServer->SetSectorGrid(GetSectorGrid(kIntersectGrid));
-    m_HeightMap = m_TerrainMaps != nullptr ? m_TerrainMaps->FindMap("HeightMap") : nullptr;
-    m_StaticFOWMap = m_TerrainMaps != nullptr ? m_TerrainMaps->FindMap("StaticFOWMap") : nullptr;
-    m_FOWMap = m_TerrainMaps != nullptr ? m_TerrainMaps->FindMap("FOWMap") : nullptr;
-    m_MapsCreated = true;
+    TakeLayerMaps();
     // The renderer finds its maps through the world, so it is made once they can be found.
     if (m_VisualsEnabled)
     {
@@ -874,10 +871,7 @@ void cQVWorld::ResizeLevel(float sizeX, float sizeY, float offsetX, float offset
     m_MovementManager = services->CreateMovementService(m_Size, kMoverSizes);
     m_IntersectServer = new cIntersectServer();
     m_IntersectServer->SetSectorGrid(GetSectorGrid(kIntersectGrid));
-    m_HeightMap = m_TerrainMaps != nullptr ? m_TerrainMaps->FindMap("HeightMap") : nullptr;
-    m_StaticFOWMap = m_TerrainMaps != nullptr ? m_TerrainMaps->FindMap("StaticFOWMap") : nullptr;
-    m_FOWMap = m_TerrainMaps != nullptr ? m_TerrainMaps->FindMap("FOWMap") : nullptr;
-    m_MapsCreated = true;
+    TakeLayerMaps();
     if (m_VisualsEnabled)
     {
         cEnvironmentScope scope(*this);
@@ -1388,3 +1382,11 @@ void cQVWorld::GetActors(tPtrArray<cSightActor*>& out)
 }
 
 void cQVWorld::PostVisibilityChange(cSightActor&) {}
+
+void cQVWorld::TakeLayerMaps()
+{
+    m_HeightMap = m_TerrainMaps != nullptr ? m_TerrainMaps->FindMap("HeightMap") : nullptr;
+    m_StaticFOWMap = m_TerrainMaps != nullptr ? m_TerrainMaps->FindMap("StaticFOWMap") : nullptr;
+    m_FOWMap = m_TerrainMaps != nullptr ? m_TerrainMaps->FindMap("FOWMap") : nullptr;
+    m_MapsCreated = true;
+}

@@ -315,6 +315,8 @@ public:
     const tMatrix4& GetShadowMapTransform() const { return m_ShadowMapTransform; }
 
 private:
+    // The three layers the queries and the fog read, found once the layers exist.
+    void TakeLayerMaps();
     static void DescribeClass(cClassDescriptor& descriptor);
     static cTerrainMapTable* MakeScratchTable(void* world);
     void ReadMapLayerFileOfLevel();
