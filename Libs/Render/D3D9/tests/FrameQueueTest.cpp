@@ -136,6 +136,16 @@ protected:
         m_Render->EndFrame();
     }
 
+    // The draw items of one view holding only the model, before the frame ends.
+    const tArray<tDrawItem>& QueueInOneView(const tRefPtr<cTModel>& model)
+    {
+        m_Render->BeginFrame();
+        m_Render->BeginView(&m_Viewport);
+        m_Render->SubmitModel(model);
+        m_Render->EndView();
+        return m_Render->GetDrawItems();
+    }
+
     int32_t Errors() const
     {
         int32_t errors = 0;
@@ -345,11 +355,7 @@ TEST_F(FrameQueueTest, TheSameMaskPairMakesOneDeclaration)
 TEST_F(FrameQueueTest, HalfAlphaGivesTranslucentItemsAndADepthItemJustAboveThem)
 {
     tRefPtr<cTModel> model = Triangle("PLAIN.MAT", 5.0f, 0x80FFFFFFu);
-    m_Render->BeginFrame();
-    m_Render->BeginView(&m_Viewport);
-    m_Render->SubmitModel(model);
-    m_Render->EndView();
-    const tArray<tDrawItem>& items = m_Render->GetDrawItems();
+    const tArray<tDrawItem>& items = QueueInOneView(model);
     ASSERT_EQ(items.GetCount(), 2);
     const uint32_t base = std::bit_cast<uint32_t>(5.0f + 100000.0f);
     EXPECT_EQ(items[0].flags, kDepthItemFlags);
@@ -364,11 +370,7 @@ TEST_F(FrameQueueTest, HalfAlphaGivesTranslucentItemsAndADepthItemJustAboveThem)
 TEST_F(FrameQueueTest, PassesOfStyleOneAreQueuedWithKeysBelowTheBase)
 {
     tRefPtr<cTModel> model = Triangle("STYLES.MAT", 20.0f);
-    m_Render->BeginFrame();
-    m_Render->BeginView(&m_Viewport);
-    m_Render->SubmitModel(model);
-    m_Render->EndView();
-    const tArray<tDrawItem>& items = m_Render->GetDrawItems();
+    const tArray<tDrawItem>& items = QueueInOneView(model);
     ASSERT_EQ(items.GetCount(), 2);
     const uint32_t base = std::bit_cast<uint32_t>(20.0f + 100000.0f);
     EXPECT_EQ(items[0].sortKey, base);
@@ -441,11 +443,7 @@ TEST_F(FrameQueueTest, OpaqueItemsOfOneStreamAreDrawnOneAfterTheOther)
 TEST_F(FrameQueueTest, TheSameItemAppliedTwiceCostsNoDeviceCall)
 {
     tRefPtr<cTModel> model = Triangle("ATEST.MAT", 5.0f, 0x64FFFFFFu);
-    m_Render->BeginFrame();
-    m_Render->BeginView(&m_Viewport);
-    m_Render->SubmitModel(model);
-    m_Render->EndView();
-    const tArray<tDrawItem>& items = m_Render->GetDrawItems();
+    const tArray<tDrawItem>& items = QueueInOneView(model);
     ASSERT_EQ(items.GetCount(), 2);
     const tDrawItem& item = items[1];
     m_Render->ApplyDrawItem(&item);
