@@ -21,6 +21,7 @@
 #include "Platform/Ui/DesktopInputHost.h"
 #include "Platform/Ui/Framework.h"
 #include "Source/Game/Game/GameClassRegistration.h"
+#include "Source/Game/Entities/EntitiesClassRegistration.h"
 #include "Source/Game/World/WorldClassRegistration.h"
 #include "Source/Win32Sys/App/QVApplication.h"
 #include "Source/Win32Sys/App/RunOptions.h"
@@ -52,6 +53,7 @@ int main(int argc, char** argv)
     RegisterTerrainClasses();
     RegisterGameClasses();
     RegisterQVWorldClasses();
+    RegisterEntitiesClasses();
     RegisterSceneDrivers();
     RegisterRenderDrivers();
     RegisterLevelScriptNatives();

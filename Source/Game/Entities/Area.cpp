@@ -3,7 +3,56 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Libs/Objects/Property.h"
 #include "Source/Game/Entities/CompositeArea.h"
+
+QV_DEFINE_DESCRIPTOR(cAreaBase, cQVEntityBase, Creatable)
+QV_DEFINE_DESCRIPTOR(cCircleAreaBase, cAreaBase, Creatable)
+
+void cRectAreaBase::DescribeClass(cClassDescriptor& descriptor)
+{
+    descriptor.AddProperty(cProperty::InitFloat<&cRectAreaBase::GetSizeX, &cRectAreaBase::SetSizeX>("SizeX"));
+    descriptor.AddProperty(cProperty::InitFloat<&cRectAreaBase::GetSizeY, &cRectAreaBase::SetSizeY>("SizeY"));
+}
+
+QV_DEFINE_DESCRIPTOR(cRectAreaBase, cAreaBase, Creatable, &cRectAreaBase::DescribeClass)
+
+void cArea::DescribeClass(cClassDescriptor& descriptor)
+{
+    descriptor.AddProperty(cProperty::InitString<&cArea::GetCompositeIDValue, &cArea::SetCompositeIDValue>("CompositeID"));
+}
+
+QV_DEFINE_ENTITY_DESCRIPTOR(cArea, cQVEntity, &cArea::DescribeClass)
+
+void cCircleArea::DescribeClass(cClassDescriptor& descriptor)
+{
+    descriptor.AddProperty(cProperty::InitFloat<&cCircleArea::GetRadiusValue, &cCircleArea::SetRadius>("Radius"));
+}
+
+QV_DEFINE_ENTITY_DESCRIPTOR(cCircleArea, cArea, &cCircleArea::DescribeClass)
+
+void cRectArea::DescribeClass(cClassDescriptor& descriptor)
+{
+    descriptor.AddProperty(cProperty::InitFloat<&cRectArea::GetSizeXValue, &cRectArea::SetSizeX>("SizeX"));
+    descriptor.AddProperty(cProperty::InitFloat<&cRectArea::GetSizeYValue, &cRectArea::SetSizeY>("SizeY"));
+}
+
+QV_DEFINE_ENTITY_DESCRIPTOR(cRectArea, cArea, &cRectArea::DescribeClass)
+
+void cArea::AssignNewId()
+{
+    cQVEntity::AssignNewId();
+    Start();
+}
+
+void cRectArea::SetEntityBaseName(cString name)
+{
+    cArea::SetEntityBaseName(name);
+    if (const auto* base = dynamic_cast<const cRectAreaBase*>(GetEntityBase())) {
+        SetSizeX(base->GetSizeX());
+        SetSizeY(base->GetSizeY());
+    }
+}
 
 cArea::~cArea() { GetCompositeAreaRegistry().RemoveArea(this); }
 

@@ -8,9 +8,40 @@
 
 #include "Source/Game/Entities/QVEntitySeam.h"
 
+// The templates: the rectangle's carries its half extents, the others only a class of their own.
+class cAreaBase : public cQVEntityBase
+{
+public:
+    QV_DECLARE_DESCRIPTOR(cAreaBase)
+};
+
+class cCircleAreaBase : public cAreaBase
+{
+public:
+    QV_DECLARE_DESCRIPTOR(cCircleAreaBase)
+};
+
+class cRectAreaBase : public cAreaBase
+{
+public:
+    QV_DECLARE_DESCRIPTOR(cRectAreaBase)
+
+    virtual void SetSizeX(float v) { m_SizeX = v; }
+    virtual void SetSizeY(float v) { m_SizeY = v; }
+    float GetSizeX() const { return m_SizeX; }
+    float GetSizeY() const { return m_SizeY; }
+
+private:
+    static void DescribeClass(cClassDescriptor& descriptor);
+    float m_SizeX = 10.0f;
+    float m_SizeY = 10.0f;
+};
+
 class cArea : public cQVEntity
 {
 public:
+    QV_DECLARE_DESCRIPTOR(cArea)
+
     cArea() = default;
     cArea(const cArea&) = delete;
     cArea& operator=(const cArea&) = delete;
@@ -24,14 +55,22 @@ public:
     virtual bool IsPointInside(const tVec3&) const { return false; }
     // Appends candidates (a superset for the rectangle); the caller filters.
     virtual void CollectUnits(std::vector<cQVEntity*>&) const {}
+    // Taking its id (a level read, a start by the world) is the area's start.
+    void AssignNewId() override;
 
 private:
+    static void DescribeClass(cClassDescriptor& descriptor);
+    cString GetCompositeIDValue() const { return cString(m_CompositeID.c_str()); }
+    void SetCompositeIDValue(cString id) { SetCompositeID(id.GetText()); }
+
     std::string m_CompositeID;
 };
 
 class cCircleArea : public cArea
 {
 public:
+    QV_DECLARE_DESCRIPTOR(cCircleArea)
+
     cCircleArea() = default;
 
     float GetRadius() const { return m_Radius; }
@@ -44,6 +83,9 @@ public:
     void CollectUnits(std::vector<cQVEntity*>& out) const override;
 
 private:
+    static void DescribeClass(cClassDescriptor& descriptor);
+    float GetRadiusValue() const { return m_Radius; }
+
     float m_Radius = 10.0f;
     float m_RadiusSquared = 100.0f;
     int32_t m_OutlineSegments = 20;
@@ -52,6 +94,8 @@ private:
 class cRectArea : public cArea
 {
 public:
+    QV_DECLARE_DESCRIPTOR(cRectArea)
+
     cRectArea() = default;
 
     float GetSizeX() const { return m_SizeX; }
@@ -63,8 +107,14 @@ public:
     bool IsPointInside(const tVec3& p) const override;
     // Entities in the unrotated box around the centre.
     void CollectUnits(std::vector<cQVEntity*>& out) const override;
+    // The template's half extents replace the defaults (a template value of 0 leaves them).
+    void SetEntityBaseName(cString name) override;
 
 private:
+    static void DescribeClass(cClassDescriptor& descriptor);
+    float GetSizeXValue() const { return m_SizeX; }
+    float GetSizeYValue() const { return m_SizeY; }
+
     float m_SizeX = 10.0f;
     float m_SizeY = 10.0f;
 };

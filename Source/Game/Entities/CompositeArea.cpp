@@ -4,7 +4,27 @@
 #include <cstdio>
 #include <unordered_set>
 
+#include "Libs/Objects/Attribute.h"
+#include "Libs/Objects/Property.h"
 #include "Source/Game/Entities/Area.h"
+
+namespace
+{
+class cCompositeMessageEnum final : public cEnumAttribute
+{
+public:
+    cString GetEnumText(cObject*) override { return cString(cCompositeArea::MessageTypeEnumeration().c_str()); }
+};
+} // namespace
+
+void cCompositeArea::DescribeClass(cClassDescriptor& descriptor)
+{
+    descriptor.AddProperty(cProperty::InitInt<&cCompositeArea::GetMessageType, &cCompositeArea::SetMessageType>("MessageType"))
+        ->SetAttribute(kAttributeEnumeration, new cCompositeMessageEnum)
+        ->SetAttribute(kAttributeTransient, new cAttribute);
+}
+
+QV_DEFINE_DESCRIPTOR(cCompositeArea, cReferencedObject, Creatable, &cCompositeArea::DescribeClass)
 
 std::string cCompositeArea::MessageTypeEnumeration()
 {
@@ -49,9 +69,8 @@ bool cCompositeArea::IsPointInside(const tVec3& p) const
 
 void cCompositeArea::Post(int32_t type) const
 {
-    cAreaWorld* world = cAreaWorld::Current();
-    if (world && world->PostMessage)
-        world->PostMessage({this, type, DisplayName()});
+    if (cAreaWorld* world = cAreaWorld::Current())
+        world->Post({this, type, DisplayName()});
 }
 
 void cCompositeArea::Evaluate(std::array<int32_t, kTeamCount>& presence)
@@ -63,7 +82,7 @@ void cCompositeArea::Evaluate(std::array<int32_t, kTeamCount>& presence)
         m_CameraInside = 0;
         return;
     }
-    m_CameraInside = IsPointInside(world->CameraPosition) ? 1 : 0;
+    m_CameraInside = IsPointInside(world->GetCameraPosition()) ? 1 : 0;
     const int32_t team = Team();
     // One entity found by several members is a candidate once.
     std::vector<cQVEntity*> candidates;
@@ -81,7 +100,7 @@ void cCompositeArea::Evaluate(std::array<int32_t, kTeamCount>& presence)
     for (cQVEntity* e : candidates) {
         if (!seen.insert(e).second)
             continue;
-        if (!e->IsUnit || !e->Active || !e->Alive || e->IsMountedSoldier || !IsPointInside(e->GetPosition()))
+        if (!e->IsUnit || !e->IsActive() || !e->Alive || e->IsMountedSoldier || !IsPointInside(e->GetPosition()))
             continue;
         const int32_t t = e->GetTeam();
         if (t >= 0 && t < kTeamCount)

@@ -11,14 +11,17 @@
 #include <string>
 #include <vector>
 
+#include "Libs/Objects/ReferencedObject.h"
 #include "Libs/Runtime/Vector.h"
 
 class cArea;
 class cQVEntity;
 
-class cCompositeArea
+class cCompositeArea : public cReferencedObject
 {
 public:
+    QV_DECLARE_DESCRIPTOR(cCompositeArea)
+
     enum eMessage : int32_t
     {
         kClear = 0,
@@ -30,7 +33,10 @@ public:
     // The enumeration text of the message types.
     static std::string MessageTypeEnumeration();
 
+    cCompositeArea() = default;
     explicit cCompositeArea(std::string name) : m_CompositeName(std::move(name)) {}
+    cCompositeArea(const cCompositeArea&) = delete;
+    cCompositeArea& operator=(const cCompositeArea&) = delete;
 
     const std::string& GetName() const { return m_CompositeName; }
     void SetName(const std::string& name) { m_CompositeName = name; }
@@ -53,11 +59,16 @@ public:
     int32_t Presence(int32_t team) const { return m_Presence[static_cast<size_t>(team)]; }
     bool CameraInside() const { return m_CameraInside != 0; }
 
+    virtual void SetMessageType(int32_t type) { m_MessageType = type; }
+    int32_t GetMessageType() const { return m_MessageType; }
+
 private:
+    static void DescribeClass(cClassDescriptor& descriptor);
     void Evaluate(std::array<int32_t, kTeamCount>& presence);
     void Post(int32_t type) const;
 
     std::string m_CompositeName;
+    int32_t m_MessageType = 0;
     int32_t m_UnitCount = 0;
     int32_t m_CameraWasInside = 0;
     int32_t m_CameraInside = 0;

@@ -4,11 +4,144 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "Libs/Engine/BaseHolder.h"
+#include "Libs/Engine/EntityBase.h"
+#include "Libs/Objects/Attribute.h"
+#include "Libs/Objects/Property.h"
 #include "Libs/Objects/Random.h"
+#include "Libs/Runtime/Exception.h"
 #include "Libs/Runtime/Quat.h"
+#include "Libs/Scene/Engine.h"
+#include "Libs/Scene/FileLoader.h"
+#include "Libs/Scene/TGroup.h"
+
+void cGeneratorFenceBase::cEntityDescriptor::DescribeClass(cClassDescriptor& descriptor)
+{
+    using D = cGeneratorFenceBase::cEntityDescriptor;
+    descriptor.AddProperty(cProperty::InitString<&D::GetName, &D::SetName>("Name"));
+    descriptor.AddProperty(cProperty::InitVec3<&D::GetSize, &D::SetSize>("Size"));
+}
+
+QV_DEFINE_DESCRIPTOR(cGeneratorFenceBase::cEntityDescriptor, cObject, Creatable,
+                     &cGeneratorFenceBase::cEntityDescriptor::DescribeClass)
+
+void cGeneratorFenceBase::cEntityDescriptor::SetName(cString name)
+{
+    m_Name = name;
+    if (!m_Active)
+        return;
+    // A name without a template or a model keeps the extents it has.
+    cBaseHolder* holder = cBaseHolder::GetCurrent();
+    cEntityBase* base = holder != nullptr && !name.IsEmpty() ? holder->GetBase(name) : nullptr;
+    if (base == nullptr || base->GetModelName().IsEmpty() || g_FileLoader == nullptr)
+        return;
+    try {
+        tRefPtr<cTObject> loaded = g_FileLoader->LoadFile(base->GetModelName(), 0);
+        auto* group = dynamic_cast<cTGroup*>(loaded.Get());
+        const tBoundingBox* box = group != nullptr ? group->GetLocalBoundingBox() : nullptr;
+        if (box != nullptr && box->valid != 0)
+            m_Size = box->max - box->min;
+    } catch (cException* exception) {
+        delete exception;
+    }
+}
+
+void cGeneratorFenceBase::DescribeClass(cClassDescriptor& descriptor)
+{
+    using B = cGeneratorFenceBase;
+    descriptor
+        .AddProperty(cProperty::InitObjectPtrList<&B::GetEntityDescriptorCount, &B::GetEntityDescriptorAt, &B::InsertListed,
+                                                  &B::RemoveListed, &B::SwapListed>("EntityDescriptors"))
+        ->SetAttribute(kAttributeRequiredClass, new cClassAttribute("cGeneratorFenceBase::cEntityDescriptor"));
+}
+
+QV_DEFINE_DESCRIPTOR(cGeneratorFenceBase, cGeneratorActionBase, Creatable, &cGeneratorFenceBase::DescribeClass)
+
+cGeneratorFenceBase::~cGeneratorFenceBase()
+{
+    for (cEntityDescriptor* d : m_EntityDescriptors)
+        delete d;
+}
+
+void cGeneratorFenceBase::OnAttached()
+{
+    for (cEntityDescriptor* d : m_EntityDescriptors)
+        d->Activate();
+}
+
+void cGeneratorFenceBase::InsertEntityDescriptor(cEntityDescriptor* descriptor)
+{
+    if (descriptor == nullptr)
+        return;
+    m_EntityDescriptors.push_back(descriptor);
+    descriptor->Activate();
+}
+
+void cGeneratorFenceBase::RemoveEntityDescriptor(int32_t index)
+{
+    if (index >= 0 && index < GetEntityDescriptorCount())
+        m_EntityDescriptors.erase(m_EntityDescriptors.begin() + index);
+}
+
+cGeneratorFenceBase::cEntityDescriptor* cGeneratorFenceBase::GetEntityDescriptorAt(int32_t index) const
+{
+    return index >= 0 && index < GetEntityDescriptorCount() ? m_EntityDescriptors[size_t(index)] : nullptr;
+}
+
+void cGeneratorFenceBase::InsertListed(cEntityDescriptor* descriptor, int32_t position)
+{
+    if (descriptor == nullptr)
+        return;
+    if (position < 0 || position > GetEntityDescriptorCount())
+        position = GetEntityDescriptorCount();
+    m_EntityDescriptors.insert(m_EntityDescriptors.begin() + position, descriptor);
+}
+
+void cGeneratorFenceBase::RemoveListed(int32_t index)
+{
+    cEntityDescriptor* d = GetEntityDescriptorAt(index);
+    RemoveEntityDescriptor(index);
+    delete d;
+}
+
+void cGeneratorFenceBase::SwapListed(int32_t i, int32_t j)
+{
+    if (GetEntityDescriptorAt(i) != nullptr && GetEntityDescriptorAt(j) != nullptr)
+        std::swap(m_EntityDescriptors[size_t(i)], m_EntityDescriptors[size_t(j)]);
+}
+
+void cGeneratorFence::DescribeClass(cClassDescriptor& descriptor)
+{
+    descriptor.AddProperty(
+        cProperty::InitString<&cGeneratorFence::GetConstructedEntitiesStringValue, &cGeneratorFence::SetConstructedEntitiesString>(
+            "ConstructedEntitiesString"));
+}
+
+QV_DEFINE_DESCRIPTOR(cGeneratorFence, cGeneratorAction, Creatable, &cGeneratorFence::DescribeClass)
+
+float cGeneratorFence::HeightAt(float x, float y) const
+{
+    if (Height)
+        return Height(x, y);
+    cAreaWorld* world = cAreaWorld::Current();
+    return world ? world->GroundHeight(x, y) : 0.0f;
+}
+
+void cGeneratorFence::TakeTemplateDescriptors()
+{
+    const auto* base = dynamic_cast<const cGeneratorFenceBase*>(GetBase());
+    if (base == nullptr)
+        return;
+    EntityDescriptors.clear();
+    for (int32_t i = 0; i < base->GetEntityDescriptorCount(); ++i) {
+        const cGeneratorFenceBase::cEntityDescriptor* d = base->GetEntityDescriptorAt(i);
+        EntityDescriptors.push_back({d->GetName().GetText(), d->GetSize()});
+    }
+}
 
 void cGeneratorFence::Generate()
 {
+    TakeTemplateDescriptors();
     if (!ConstructedEntities.empty() || !ConstructedEntitiesString.empty())
         Clear();
     if (!Owner || !Owner->Path())
@@ -90,13 +223,17 @@ cQVEntity* cGeneratorFence::CreateElement(const tFenceDescriptor& descriptor, tV
     const tVec3 dir = (b - a).Normalized();
     const tQuat q = dir.IsZero() ? tQuat::Identity : RotationBetweenDirections(dir, 0.0f, axis, false);
     cQVEntity* e = world->CreateEntity(descriptor.Name);
+    // A name that makes no game entity places nothing there.
+    if (!e)
+        return nullptr;
     // The model's box centre is the origin until models carry bounding boxes here.
     tMatrix4 transform = tMatrix4::FromQuat(q);
     transform.m[12] = m.x;
     transform.m[13] = m.y;
     transform.m[14] = m.z;
     e->SetTransform(transform);
-    e->SetStringID(world->NextFreeName(descriptor.Name));
+    e->SetRot(q);
+    world->StartEntity(e, world->NextFreeName(descriptor.Name));
     ConstructedEntities.push_back(e);
     if (!ConstructedEntitiesString.empty())
         ConstructedEntitiesString += "|";
@@ -109,8 +246,10 @@ void cGeneratorFence::CollectStackedCopies(std::vector<cQVEntity*>& list, const 
     cAreaWorld* world = cAreaWorld::Current();
     if (!world)
         return;
-    for (cQVEntity* other : world->Entities) {
-        if (other == &entity || other->EntityBaseName != entity.EntityBaseName)
+    std::vector<cQVEntity*> all;
+    world->AllEntities(all);
+    for (cQVEntity* other : all) {
+        if (other == &entity || other->GetEntityBaseName() != entity.GetEntityBaseName())
             continue;
         if ((other->GetPosition() - entity.GetPosition()).LengthSquared() < 0.05f &&
             std::find(list.begin(), list.end(), other) == list.end())

@@ -18,9 +18,61 @@ struct tFenceDescriptor
     tVec3 Size{1.0f, 1.0f, 1.0f};
 };
 
+// The fence's template: the list of element templates to choose from.
+class cGeneratorFenceBase : public cGeneratorActionBase
+{
+public:
+    QV_DECLARE_DESCRIPTOR(cGeneratorFenceBase)
+
+    // One choosable element: a template name and the element's extents.
+    class cEntityDescriptor : public cObject
+    {
+    public:
+        QV_DECLARE_DESCRIPTOR(cEntityDescriptor)
+
+        // While active, a new name takes the extents of the template's model box.
+        virtual void SetName(cString name);
+        virtual void SetSize(tVec3 size) { m_Size = size; }
+        virtual void Activate() { m_Active = true; }
+        cString GetName() const { return m_Name; }
+        tVec3 GetSize() const { return m_Size; }
+        bool IsActive() const { return m_Active; }
+
+    private:
+        static void DescribeClass(cClassDescriptor& descriptor);
+        cString m_Name;
+        tVec3 m_Size{1.0f, 1.0f, 1.0f};
+        bool m_Active = false;
+    };
+
+    cGeneratorFenceBase() = default;
+    cGeneratorFenceBase(const cGeneratorFenceBase&) = delete;
+    cGeneratorFenceBase& operator=(const cGeneratorFenceBase&) = delete;
+    ~cGeneratorFenceBase() override;
+
+    void OnAttached() override;
+    // Appends and activates the descriptor, which the template then owns.
+    virtual void InsertEntityDescriptor(cEntityDescriptor* descriptor);
+    // Takes the pointer out of the list, keeping the order of the others; the descriptor is not deleted.
+    virtual void RemoveEntityDescriptor(int32_t index);
+    int32_t GetEntityDescriptorCount() const { return int32_t(m_EntityDescriptors.size()); }
+    cEntityDescriptor* GetEntityDescriptorAt(int32_t index) const;
+
+private:
+    static void DescribeClass(cClassDescriptor& descriptor);
+    void InsertListed(cEntityDescriptor* descriptor, int32_t position);
+    // The list's own removal deletes the descriptor, as a list of owned objects does.
+    void RemoveListed(int32_t index);
+    void SwapListed(int32_t i, int32_t j);
+
+    std::vector<cEntityDescriptor*> m_EntityDescriptors;
+};
+
 class cGeneratorFence : public cGeneratorAction
 {
 public:
+    QV_DECLARE_DESCRIPTOR(cGeneratorFence)
+
     // A search that has not settled after this many steps fails like one that passes the piece's end.
     static constexpr int32_t kMaxPlacementSteps = 1000;
 
@@ -30,6 +82,7 @@ public:
 
     std::vector<cQVEntity*> ConstructedEntities;
     std::string ConstructedEntitiesString;
+    virtual void SetConstructedEntitiesString(cString v) { ConstructedEntitiesString = v.GetText(); }
 
     void Generate() override;
     void Clear() override;
@@ -40,5 +93,9 @@ public:
     void CollectStackedCopies(std::vector<cQVEntity*>& list, const cQVEntity& entity) const;
 
 private:
-    float HeightAt(float x, float y) const { return Height ? Height(x, y) : 0.0f; }
+    static void DescribeClass(cClassDescriptor& descriptor);
+    cString GetConstructedEntitiesStringValue() const { return cString(ConstructedEntitiesString.c_str()); }
+    float HeightAt(float x, float y) const;
+    // The template's descriptors replace the list when the fence has a template.
+    void TakeTemplateDescriptors();
 };

@@ -3,16 +3,28 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "Libs/Engine/World.h"
+#include "Libs/Objects/Attribute.h"
+#include "Libs/Objects/MessageRouter.h"
+#include "Libs/Objects/Property.h"
 #include "Libs/Objects/Random.h"
+#include "Libs/Scene/TGroup.h"
+#include "Libs/Scene/TModel.h"
 
 namespace
 {
 void Report(const std::string& text)
 {
-    cAreaWorld* world = cAreaWorld::Current();
-    if (world && world->Report)
-        world->Report(text);
+    if (cAreaWorld* world = cAreaWorld::Current())
+        world->ReportFault(text);
 }
+
+// The editor offers the identifiers of every node of the level for NextNode and PrevNode.
+class cNodeEnumAttribute final : public cEnumAttribute
+{
+public:
+    cString GetEnumText(cObject*) override { return cString(cLinearGenerator::EnumerateNodes().c_str()); }
+};
 
 cLinearGenerator* FindNode(const std::string& id)
 {
@@ -25,10 +37,56 @@ cLinearGenerator* FindNode(const std::string& id)
 float GroundDistance(const tVec2& a, const tVec2& b) { return (b - a).Length(); }
 } // namespace
 
+QV_DEFINE_DESCRIPTOR(cGeneratorActionBase, cComponentBase, Creatable)
+QV_DEFINE_DESCRIPTOR(cGeneratorAction, cComponent, Creatable)
+
+bool cGeneratorActionBase::CanAttachTo(cEntityBase* entityBase)
+{
+    return entityBase != nullptr && entityBase->GetDescriptor()->IsKindOf(cLinearGeneratorBase::GetClassDescriptor());
+}
+
+void cGeneratorAction::SetOwner(cEntity* owner)
+{
+    cComponent::SetOwner(owner);
+    Owner = dynamic_cast<cLinearGenerator*>(owner);
+}
+
+void cLinearGeneratorBase::DescribeClass(cClassDescriptor& descriptor)
+{
+    descriptor.AddProperty(cProperty::InitFloat<&cLinearGeneratorBase::GetWidth, &cLinearGeneratorBase::SetWidth>("Width"));
+    descriptor.AddProperty(cProperty::InitColor<&cLinearGeneratorBase::GetColor, &cLinearGeneratorBase::SetColor>("Color"));
+}
+
+QV_DEFINE_DESCRIPTOR(cLinearGeneratorBase, cQVEntityBase, Creatable, &cLinearGeneratorBase::DescribeClass)
+
+void cLinearGenerator::DescribeClass(cClassDescriptor& descriptor)
+{
+    using L = cLinearGenerator;
+    descriptor.AddProperty(cProperty::InitFloat<&L::GetWidthValue, &L::SetWidth>("Width"));
+    descriptor.AddProperty(cProperty::InitColor<&L::GetColorValue, &L::SetColor>("Color"));
+    descriptor.AddProperty(cProperty::InitFloat<&L::GetTensionValue, &L::SetTension>("Tension"));
+    descriptor.AddProperty(cProperty::InitFloat<&L::GetContinuityValue, &L::SetContinuity>("Continuity"));
+    descriptor.AddProperty(cProperty::InitFloat<&L::GetBiasValue, &L::SetBias>("Bias"));
+    descriptor.AddProperty(cProperty::InitFloat<&L::GetEaseToValue, &L::SetEaseTo>("EaseTo"));
+    descriptor.AddProperty(cProperty::InitFloat<&L::GetEaseFromValue, &L::SetEaseFrom>("EaseFrom"));
+    descriptor.AddProperty(cProperty::InitBool<&L::GetRestartHereValue, &L::SetRestartHere>("RestartHere"));
+    descriptor.AddProperty(cProperty::InitString<&L::GetNextNodeValue, &L::SetNextNodeValue>("NextNode"))
+        ->SetAttribute(kAttributeEnumeration, new cNodeEnumAttribute);
+    descriptor.AddProperty(cProperty::InitString<&L::GetPrevNodeValue, &L::SetPrevNodeValue>("PrevNode"))
+        ->SetAttribute(kAttributeEnumeration, new cNodeEnumAttribute);
+    descriptor.AddProperty(cProperty::InitBool<&L::GetFINALIZEValue, &L::SetFINALIZE>("FINALIZE"));
+    descriptor.AddProperty(cProperty::InitBool<&L::GetClosedValue, &L::SetClosed>("Closed"));
+    descriptor.AddProperty(cProperty::InitInt<&L::GetRandSeedValue, &L::SetRandSeed>("RandSeed"));
+}
+
+QV_DEFINE_ENTITY_DESCRIPTOR(cLinearGenerator, cQVEntity, &cLinearGenerator::DescribeClass)
+
 cLinearGenerator::cLinearGenerator() : RandSeed(GetRandomInt(1, 0, 1000)) {}
 
 cLinearGenerator::~cLinearGenerator()
 {
+    if (m_Listening)
+        GetMessageManager()->RemoveListeners(this, MessageCallback<&cLinearGenerator::OnLevelLoaded>());
     if (FINALIZE)
         return;
     cLinearGenerator* prev = m_PrevNodeLink;
@@ -82,8 +140,109 @@ void cLinearGenerator::SetNextNode(const std::string& id)
 
 void cLinearGenerator::AddAction(std::unique_ptr<cGeneratorAction> action)
 {
-    action->Owner = this;
-    m_Actions.push_back(std::move(action));
+    action->SetOwner(this);
+    InsertComponent(action.release(), -1);
+}
+
+std::vector<cGeneratorAction*> cLinearGenerator::Actions() const
+{
+    std::vector<cGeneratorAction*> actions;
+    for (int32_t i = 0; i < GetComponentCount(); ++i)
+        if (auto* action = dynamic_cast<cGeneratorAction*>(GetComponentAt(i)))
+            actions.push_back(action);
+    return actions;
+}
+
+void cLinearGenerator::Start()
+{
+    if (ResolveLinksAtLoad && !m_Listening) {
+        GetMessageManager()->AddListener(cMessageListener::Make<&cLinearGenerator::OnLevelLoaded>(
+            this, cMessageListener::kFilterType, nullptr, int32_t(cWorld::GetClassDescriptor()->GetClassId()),
+            kWorldMsgObjectsRead));
+        m_Listening = true;
+    }
+    m_Started = true;
+}
+
+namespace
+{
+void SetMarkerHidden(const cEntity& node, bool hidden)
+{
+    if (!node.GetModel())
+        return;
+    for (cTNode* child : node.GetModel()->GetChildren())
+        if (auto* model = dynamic_cast<cTModel*>(child)) {
+            model->SetRenderFlags(hidden ? model->GetRenderFlags() | kModelHidden : model->GetRenderFlags() & ~kModelHidden);
+            return;
+        }
+}
+} // namespace
+
+void cLinearGenerator::Activate()
+{
+    cQVEntity::Activate();
+    SetMarkerHidden(*this, true);
+}
+
+void cLinearGenerator::Deactivate()
+{
+    cQVEntity::Deactivate();
+    SetMarkerHidden(*this, false);
+}
+
+void cLinearGenerator::AssignNewId()
+{
+    cQVEntity::AssignNewId();
+    Start();
+}
+
+void cLinearGenerator::OnLevelLoaded(cRoutedMessage*)
+{
+    m_Started = false;
+    if (!NextNode.empty() && NextNode != kEmpty && !m_NextNodeLink)
+        SetNextNode(NextNode);
+    if (!PrevNode.empty() && PrevNode != kEmpty)
+        SetPrevNodeLink(FindNode(PrevNode));
+    m_Started = true;
+    if (m_Listening) {
+        GetMessageManager()->RemoveListeners(this, MessageCallback<&cLinearGenerator::OnLevelLoaded>());
+        m_Listening = false;
+    }
+    if (!m_PrevNodeLink && m_NextNodeLink)
+        Regenerate();
+}
+
+void cLinearGenerator::SetFINALIZE(bool v)
+{
+    FINALIZE = v;
+    if (!v) {
+        ResolveLinksAtLoad = true;
+        return;
+    }
+    if (m_PrevNodeLink) {
+        if (m_Started)
+            if (cLinearGenerator* head = GetHeadNode())
+                head->SetFINALIZE(true);
+        return;
+    }
+    // Bounded like every walk: a ring ends where it meets itself.
+    std::unordered_set<const cLinearGenerator*> seen{this};
+    for (cLinearGenerator* n = m_NextNodeLink; n && seen.insert(n).second; n = n->m_NextNodeLink)
+        n->FINALIZE = true;
+}
+
+std::string cLinearGenerator::EnumerateNodes()
+{
+    std::string text;
+    cAreaWorld* world = cAreaWorld::Current();
+    if (!world)
+        return text;
+    std::vector<cQVEntity*> all;
+    world->AllEntities(all);
+    for (cQVEntity* e : all)
+        if (dynamic_cast<cLinearGenerator*>(e))
+            text += "#" + e->GetStringID() + ";" + e->GetStringID() + "|";
+    return text;
 }
 
 void cLinearGenerator::Changed()
@@ -212,11 +371,11 @@ void cLinearGenerator::Regenerate()
     if (m_Started && !m_NextNodeLink && (NextNode.empty() || NextNode == kEmpty || !FindNode(NextNode)))
         return;
     cAreaWorld* world = cAreaWorld::Current();
-    if (world && world->Clearing)
+    if (world && world->IsClearing())
         return;
     ++m_Regenerations;
     BuildPath();
-    for (const auto& action : m_Actions) {
+    for (cGeneratorAction* action : Actions()) {
         action->Clear();
         action->Generate();
     }

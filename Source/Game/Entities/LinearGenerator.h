@@ -9,25 +9,57 @@
 #include <string>
 #include <vector>
 
+#include "Libs/Engine/Component.h"
 #include "Source/Game/Entities/QVEntitySeam.h"
 #include "Source/Game/Entities/SplineCurve.h"
 
 class cLinearGenerator;
+class cRoutedMessage;
 
-// What a chain produces; it sits on the head node.
-class cGeneratorAction
+// The template of a generator action: it suits only the templates of chain nodes.
+class cGeneratorActionBase : public cComponentBase
 {
 public:
-    virtual ~cGeneratorAction() = default;
+    QV_DECLARE_DESCRIPTOR(cGeneratorActionBase)
+
+    bool CanAttachTo(cEntityBase* entityBase) override;
+};
+
+// What a chain produces: a component of the head node.
+class cGeneratorAction : public cComponent
+{
+public:
+    QV_DECLARE_DESCRIPTOR(cGeneratorAction)
+
     virtual void Generate() {}
     virtual void Clear() {}
+    void SetOwner(cEntity* owner) override;
 
     cLinearGenerator* Owner = nullptr;
+};
+
+// The template of chain nodes: width and colour are template data only; the nodes keep their own.
+class cLinearGeneratorBase : public cQVEntityBase
+{
+public:
+    QV_DECLARE_DESCRIPTOR(cLinearGeneratorBase)
+
+    virtual void SetWidth(float v) { m_Width = v; }
+    virtual void SetColor(uint32_t v) { m_Color = v; }
+    float GetWidth() const { return m_Width; }
+    uint32_t GetColor() const { return m_Color; }
+
+private:
+    static void DescribeClass(cClassDescriptor& descriptor);
+    float m_Width = 8.0f;
+    uint32_t m_Color = 0xFFFFFFFFu;
 };
 
 class cLinearGenerator : public cQVEntity
 {
 public:
+    QV_DECLARE_DESCRIPTOR(cLinearGenerator)
+
     static constexpr const char* kEmpty = "-Empty-";
 
     cLinearGenerator();
@@ -36,8 +68,21 @@ public:
     // Closes the gap in the chain unless finalised.
     ~cLinearGenerator() override;
 
-    void Start() { m_Started = true; }
+    // With links to resolve (a node read from a level), waits for the world's message that every
+    // object is read; then started.
+    void Start();
     bool IsStarted() const { return m_Started; }
+    // Taking its id (a level read, a start by the world) is the node's start.
+    void AssignNewId() override;
+    // Resolves the links by identifier; the head then regenerates.
+    void OnLevelLoaded(cRoutedMessage* message);
+    // The node's marker (the first model of its group) is hidden while the node is activated.
+    void Activate() override;
+    void Deactivate() override;
+    // false arms the resolving of links at load.
+    virtual void SetFINALIZE(bool v);
+    // The enumeration text of the node identifiers of the world ("#id;id|" each).
+    static std::string EnumerateNodes();
 
     void SetWidth(float v) { Width = v; Changed(); }
     void SetColor(uint32_t v) { Color = v; Changed(); }
@@ -64,8 +109,10 @@ public:
     void Regenerate();
     void BuildPath();
     cGeneratorPath* Path() const { return m_Path.get(); }
+    // The action becomes a component of the node.
     void AddAction(std::unique_ptr<cGeneratorAction> action);
-    const std::vector<std::unique_ptr<cGeneratorAction>>& Actions() const { return m_Actions; }
+    // The node's components that are generator actions, in the order it holds them.
+    std::vector<cGeneratorAction*> Actions() const;
     int32_t Regenerations() const { return m_Regenerations; }
 
     float Width = 8.0f;
@@ -81,8 +128,25 @@ public:
     bool RestartHere = false;
     int32_t RandSeed = 0;
     bool FINALIZE = false;
+    bool ResolveLinksAtLoad = false;
 
 private:
+    static void DescribeClass(cClassDescriptor& descriptor);
+    float GetWidthValue() const { return Width; }
+    uint32_t GetColorValue() const { return Color; }
+    bool GetClosedValue() const { return Closed; }
+    float GetTensionValue() const { return Tension; }
+    float GetContinuityValue() const { return Continuity; }
+    float GetBiasValue() const { return Bias; }
+    float GetEaseToValue() const { return EaseTo; }
+    float GetEaseFromValue() const { return EaseFrom; }
+    bool GetRestartHereValue() const { return RestartHere; }
+    int32_t GetRandSeedValue() const { return RandSeed; }
+    bool GetFINALIZEValue() const { return FINALIZE; }
+    cString GetNextNodeValue() const { return cString(NextNode.c_str()); }
+    cString GetPrevNodeValue() const { return cString(PrevNode.c_str()); }
+    void SetNextNodeValue(cString id) { SetNextNode(id.GetText()); }
+    void SetPrevNodeValue(cString id) { SetPrevNode(id.GetText()); }
     void Changed();
     // The chain from this node in order, bounded; a ring or a node that is not a chain node ends it
     // with a report.
@@ -91,7 +155,7 @@ private:
     cLinearGenerator* m_NextNodeLink = nullptr;
     cLinearGenerator* m_PrevNodeLink = nullptr;
     std::unique_ptr<cGeneratorPath> m_Path;
-    std::vector<std::unique_ptr<cGeneratorAction>> m_Actions;
+    bool m_Listening = false;
     bool m_Started = false;
     int32_t m_Regenerations = 0;
 };

@@ -3,6 +3,125 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Libs/Objects/EditorAttributes.h"
+#include "Libs/Objects/Property.h"
+#include "Libs/Runtime/File.h"
+#include "Libs/Scene/Engine.h"
+#include "Libs/Scene/ObjectManager.h"
+#include "Libs/Scene/TGeometryBuffer.h"
+#include "Libs/Scene/TGroup.h"
+#include "Libs/Scene/TMaterial.h"
+#include "Libs/Scene/TModel.h"
+#include "Libs/Scene/TTexture.h"
+
+namespace
+{
+// Positions, normals, colours, the first texture coordinates, triangles, one triangle set and its material.
+constexpr uint32_t kRoadBufferMask = 239;
+constexpr uint32_t kRoadRenderFlag = 32;
+constexpr float kRoadSortOffset = 20000.0f;
+constexpr uint32_t kRequestReload = 1;
+constexpr uint32_t kRequestUploadGeometry = 2;
+constexpr uint32_t kRequestMaterials = 0x1000;
+} // namespace
+
+cRoadSector::~cRoadSector()
+{
+    if (!SceneModel)
+        return;
+    if (Parent)
+        Parent->RemoveChild(tRefPtr<cTNode>(SceneModel.Get()));
+    SceneModel = nullptr;
+}
+
+void cRoadSector::BuildSceneModel()
+{
+    if (!Model || !Parent)
+        return;
+    cTGroup* group = Parent.Get();
+    const int32_t vertexCount = int32_t(Model->Positions.size());
+    const int32_t triangleCount = int32_t(Model->Indices.size() / 3);
+    tRefPtr<cTModel> model = new cTModel();
+    model->Register();
+    model->CreateBuffers(vertexCount, 0, triangleCount, 1, kRoadBufferMask);
+    model->SetRenderFlags(model->GetRenderFlags() | kRoadRenderFlag);
+    model->m_SortOffset = kRoadSortOffset;
+
+    // Textures are shared by name between all roads of one file; every sector has its own material.
+    const cString textureName(Model->TextureName.c_str());
+    tRefPtr<cTTexture> texture;
+    if (cTObjectManager* manager = g_Engine != nullptr ? g_Engine->GetObjectManager() : nullptr)
+        texture = tRefPtr<cTTexture>(dynamic_cast<cTTexture*>(manager->Find(cTTexture::GetClassDescriptor(), textureName).Get()));
+    if (!texture) {
+        texture = new cTTexture();
+        texture->Register();
+        texture->SetName(textureName);
+        texture->RequestLoad(kRequestReload);
+    }
+    tRefPtr<cTMaterial> material = new cTMaterial();
+    material->Register();
+    material->SetName(cString(Model->MaterialName.c_str()));
+    material->RequestLoad(kRequestReload);
+    material->m_Textures[0] = texture;
+
+    cTPositionBuffer* positions = model->m_Streams.GetPositions(0);
+    cTNormalBuffer* normals = model->m_Streams.GetNormals(0);
+    cTColorBuffer* colors = model->m_Streams.GetColors(0);
+    cTVector2Buffer* uvs = model->m_Streams.GetTexCoords(0);
+    if (tVec3* out = positions != nullptr ? positions->Lock() : nullptr) {
+        std::copy(Model->Positions.begin(), Model->Positions.end(), out);
+        positions->Unlock();
+    }
+    if (tVec3* out = normals != nullptr ? normals->Lock() : nullptr) {
+        // The road lies on the ground: its normals point up.
+        std::fill(out, out + vertexCount, tVec3(0.0f, 0.0f, 1.0f));
+        normals->Unlock();
+    }
+    if (tColor* out = colors != nullptr ? colors->Lock() : nullptr) {
+        std::copy(Model->Colors.begin(), Model->Colors.end(), out);
+        colors->m_Translucent = 1;
+        colors->Unlock();
+    }
+    if (tVec2* out = uvs != nullptr ? uvs->Lock() : nullptr) {
+        std::copy(Model->TexCoords.begin(), Model->TexCoords.end(), out);
+        uvs->Unlock();
+    }
+    if (model->m_Triangles)
+        if (tTriangleIndices* out = model->m_Triangles->Lock()) {
+            for (int32_t t = 0; t < triangleCount; ++t)
+                for (int32_t c = 0; c < 3; ++c)
+                    out[t].vertex[c] = Model->Indices[size_t(t) * 3 + size_t(c)];
+            model->m_Triangles->Unlock();
+        }
+    if (model->m_TriangleSets)
+        if (tTriangleSet* out = model->m_TriangleSets->Lock()) {
+            out[0] = tTriangleSet{0, uint32_t(vertexCount), 0, uint32_t(triangleCount), 0};
+            model->m_TriangleSets->Unlock();
+        }
+    if (model->m_Materials.IsValidIndex(0)) {
+        model->m_Materials.SetAt(0, material.Get());
+        model->RequestLoad(kRequestMaterials);
+    }
+    if (positions != nullptr) {
+        positions->SetBoundsFromElements();
+        positions->RequestLoad(kRequestReload);
+    }
+    for (cTObject* buffer : {static_cast<cTObject*>(normals), static_cast<cTObject*>(uvs), static_cast<cTObject*>(model->m_Triangles.Get())})
+        if (buffer != nullptr)
+            buffer->RequestLoad(kRequestUploadGeometry);
+    if (colors != nullptr)
+        colors->RequestLoad(kRequestReload);
+
+    // The vertices are world positions: the inverse cancels the group's own placement.
+    tMatrix4 local = group->GetLocalMatrix();
+    if (!local.InvertAffine())
+        local = tMatrix4::Identity;
+    model->GetLocalMatrixForWriting() = local;
+    model->InvalidateTransforms();
+    group->AddChild(tRefPtr<cTNode>(model.Get()));
+    SceneModel = model;
+}
+
 bool cRoadSector::BuildModel(const cRoadMesh& mesh, const std::string& textureName, const tHeightSampler& height)
 {
     // A sector holds at most 17 x 17 grid points; anything beyond 16-bit indices is refused, never wrapped.
@@ -41,6 +160,12 @@ void cRoadSector::UpdateFogOfWar(const tHeightSampler& staticFow, const tHeightS
         const uint32_t g = Model->Colors[i] & 0xFFu;
         const uint32_t a = static_cast<uint32_t>(static_cast<float>(static_cast<int32_t>(g) * v) * (1.0f / 255.0f));
         Model->Colors[i] = a << 24 | g << 16 | g << 8 | g;
+    }
+    cTColorBuffer* colors = SceneModel ? SceneModel->m_Streams.GetColors(0) : nullptr;
+    if (tColor* out = colors != nullptr ? colors->Lock() : nullptr) {
+        std::copy(Model->Colors.begin(), Model->Colors.end(), out);
+        colors->Unlock();
+        colors->RequestLoad(kRequestReload);
     }
 }
 
@@ -95,7 +220,8 @@ void cRoadMeshGenerator::SplitIntoSectors(const cRoadMesh& roadMesh, std::map<tG
     }
 }
 
-void cRoadMeshGenerator::Build(const cRoadMesh& roadMesh, const std::string& textureName, const tHeightSampler& height)
+void cRoadMeshGenerator::Build(const cRoadMesh& roadMesh, const std::string& textureName, const tHeightSampler& height,
+                               cTGroup* parent)
 {
     std::map<tGridKey, std::unique_ptr<cRoadMesh>> meshes;
     SplitIntoSectors(roadMesh, meshes);
@@ -103,13 +229,48 @@ void cRoadMeshGenerator::Build(const cRoadMesh& roadMesh, const std::string& tex
         auto sector = std::make_unique<cRoadSector>();
         sector->SectorX = static_cast<int32_t>(static_cast<uint32_t>(key >> 32));
         sector->SectorY = static_cast<int32_t>(static_cast<uint32_t>(key & 0xFFFFFFFFu));
+        sector->Parent = parent;
         if (!sector->BuildModel(*mesh, textureName, height)) {
             ++RefusedSectors;
             continue;
         }
+        sector->BuildSceneModel();
         Sectors.emplace(key, std::move(sector));
     }
 }
+
+void cGeneratorRoadBase::DescribeClass(cClassDescriptor& descriptor)
+{
+    using B = cGeneratorRoadBase;
+    descriptor.AddProperty(cProperty::InitFloat<&B::GetWidth, &B::SetWidth>("Width"));
+    descriptor.AddProperty(cProperty::InitColor<&B::GetColor, &B::SetColor>("Color"));
+    descriptor.AddProperty(cProperty::InitFloat<&B::GetTextureLoop, &B::SetTextureLoop>("TextureLoop"));
+    descriptor.AddProperty(cProperty::InitString<&B::GetTexture, &B::SetTexture>("Texture"))
+        ->SetAttribute(kAttributeEditor, new cFileNameAttribute("All Files (*.*)|*.*||"));
+}
+
+QV_DEFINE_DESCRIPTOR(cGeneratorRoadBase, cGeneratorActionBase, Creatable, &cGeneratorRoadBase::DescribeClass)
+
+uint32_t cGeneratorRoadBase::GetTotalSize(cObjectSet& visited)
+{
+    if (visited.Contains(this))
+        return 0;
+    uint32_t size = cGeneratorActionBase::GetTotalSize(visited);
+    if (m_Texture.IsEmpty())
+        return size;
+    const cString base(cRoadMeshGenerator::TextureNameOf(m_Texture.GetText()).c_str());
+    const cString dds = base + "dds";
+    const int32_t bytes = FileExists(dds) ? GetFileSize(dds) : GetFileSize(base + "tga");
+    return size + uint32_t(std::max(bytes, 0));
+}
+
+void cGeneratorRoad::DescribeClass(cClassDescriptor& descriptor)
+{
+    descriptor.AddProperty(cProperty::InitFloat<&cGeneratorRoad::GetWidthValue, &cGeneratorRoad::SetWidth>("Width"));
+    descriptor.AddProperty(cProperty::InitColor<&cGeneratorRoad::GetColorValue, &cGeneratorRoad::SetColor>("Color"));
+}
+
+QV_DEFINE_DESCRIPTOR(cGeneratorRoad, cGeneratorAction, Creatable, &cGeneratorRoad::DescribeClass)
 
 void cGeneratorRoad::Clear()
 {
@@ -128,6 +289,10 @@ void cGeneratorRoad::Generate()
 void cGeneratorRoad::Generate(const cGeneratorPath& path)
 {
     Clear();
+    if (const auto* base = dynamic_cast<const cGeneratorRoadBase*>(GetBase())) {
+        Texture = base->GetTexture().GetText();
+        TextureLoop = base->GetTextureLoop();
+    }
     MeshGenerator = std::make_unique<cRoadMeshGenerator>();
     const int32_t n = path.PieceCount();
     for (int32_t i = 0; i < n; ++i) {
@@ -159,8 +324,15 @@ void cGeneratorRoad::GeneratePiece(cSplineCurveVec2& position, cSplineCurveFloat
     }
     QuadsLaid = Quads.size();
     BuildMesh();
-    if (MeshGenerator)
-        MeshGenerator->Build(*RoadMesh, Texture, Height);
+    if (MeshGenerator) {
+        tHeightSampler ground = Height;
+        if (!ground)
+            ground = [](float x, float y) {
+                cAreaWorld* world = cAreaWorld::Current();
+                return world ? world->GroundHeight(x, y) : 0.0f;
+            };
+        MeshGenerator->Build(*RoadMesh, Texture, ground, Owner != nullptr ? Owner->GetModel().Get() : nullptr);
+    }
     Quads.clear();
 }
 

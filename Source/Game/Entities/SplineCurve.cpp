@@ -2,26 +2,6 @@
 
 #include <cmath>
 
-float Ease(float u, float a, float b)
-{
-    const float s = a + b;
-    if (s == 0.0f)
-        return u;
-    if (s > 1.0f) {
-        a /= s;
-        b /= s;
-    }
-    const float k = 1.0f / (2.0f - a - b);
-    if (u < a)
-        return (k / a) * u * u;
-    if (u < 1.0f - b)
-        return k * (2.0f * u - a);
-    // With b = 0 only u >= 1 arrives here; the formula's limit there is 1.
-    if (b <= 0.0f)
-        return 1.0f;
-    return 1.0f - (k / b) * (1.0f - u) * (1.0f - u);
-}
-
 template <typename T>
 void cSplineKey<T>::ComputeTangents(const cSplineKey& prev, const cSplineKey& next)
 {

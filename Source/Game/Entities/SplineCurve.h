@@ -9,10 +9,8 @@
 #include <vector>
 
 #include "Libs/Runtime/Vector.h"
-
-// The ease of a segment parameter u in [0, 1]: a is the ease out of the segment's first key, b the ease
-// into its second. A zero sum leaves u alone; a sum above 1 is scaled down to 1.
-float Ease(float u, float a, float b);
+// Ease(u, a, b): the same ease as the camera's keys (a out of the segment's first key, b into its second).
+#include "Libs/Scene/Spline.h"
 
 template <typename T>
 struct cSplineKey

@@ -166,7 +166,7 @@ TEST_F(AreaWorldTest, OtherTeamsDeadAndMountedUnitsPostNothingAndPassengersCount
     AddUnit(3, {1.0f, 0.0f, 0.0f});
     AddUnit(0, {0.0f, 1.0f, 0.0f}).Alive = false;
     AddUnit(0, {0.0f, -1.0f, 0.0f}).IsMountedSoldier = true;
-    AddUnit(0, {-1.0f, 0.0f, 0.0f}).Active = false;
+    AddUnit(0, {-1.0f, 0.0f, 0.0f}).SetActive(false);
     reg.UpdateAll();
     EXPECT_TRUE(m_Posted.empty());
     EXPECT_EQ(reg.IsAreaClear("Camp", 3), 0);
@@ -220,7 +220,7 @@ TEST_F(AreaWorldTest, AreasWithoutIdentifierFormCompositesOfTheirOwn)
         m_World.CameraPosition = {100.0f, 0.0f, 0.0f};
         reg.UpdateAll();
         ASSERT_EQ(m_Posted.size(), 1u);
-        EXPECT_EQ(m_Posted[0].Parameter, "AreaB");
+        EXPECT_EQ(m_Posted[0].Parameter, "areab");
     }
     EXPECT_TRUE(reg.Composites().empty());
     EXPECT_EQ(reg.GetAreaUnitCount("AreaA"), 0);

@@ -82,7 +82,7 @@ TEST_F(ChainTest, TwoNodesGiveOnePieceWithKeysAtTheirDistance)
     Node({0.0f, 0.0f});
     Node({6.0f, 8.0f}).Color = 0x80FFFFFFu;
     Link();
-    EXPECT_EQ(m_Nodes[1]->PrevNode, "Node1");
+    EXPECT_EQ(m_Nodes[1]->PrevNode, "node1");
     EXPECT_EQ(m_Nodes[1]->PrevNodeLink(), m_Nodes[0].get());
     m_Nodes[0]->BuildPath();
     const cGeneratorPath& path = *m_Nodes[0]->Path();
@@ -173,7 +173,7 @@ TEST_F(ChainTest, DeletingTheMiddleNodeLinksItsNeighbours)
     std::erase(m_World.Entities, m_Nodes[1].get());
     m_Nodes.erase(m_Nodes.begin() + 1);
     EXPECT_EQ(m_Nodes[0]->NextNodeLink(), m_Nodes[1].get());
-    EXPECT_EQ(m_Nodes[0]->NextNode, "Node3");
+    EXPECT_EQ(m_Nodes[0]->NextNode, "node3");
     EXPECT_EQ(m_Nodes[1]->PrevNodeLink(), m_Nodes[0].get());
 }
 
@@ -207,7 +207,7 @@ TEST_F(ChainTest, FenceOnAStraightChainPlacesFiveTurnedElements)
             EXPECT_NEAR(along.x, 1.0f, 1e-3f);
             EXPECT_NEAR(along.y, 0.0f, 1e-3f);
         }
-        EXPECT_EQ(f->ConstructedEntitiesString, "Panel1|Panel2|Panel3|Panel4|Panel5");
+        EXPECT_EQ(f->ConstructedEntitiesString, "panel1|panel2|panel3|panel4|panel5");
         f->Clear();
         m_Nodes[0]->FINALIZE = m_Nodes[1]->FINALIZE = true;
     }

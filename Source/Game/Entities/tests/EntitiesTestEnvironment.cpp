@@ -1,0 +1,19 @@
+// The classes of the object, scene, engine, terrain and entities libraries get their fixed ids before any test runs.
+#include "Libs/Engine/EngineClassRegistration.h"
+#include "Libs/Objects/ClassRegistration.h"
+#include "Libs/Scene/SceneClassRegistration.h"
+#include "Source/Game/Entities/EntitiesClassRegistration.h"
+#include "Source/Game/Terrain/TerrainClassRegistration.h"
+#include "TestSupport/RegisteredClasses.h"
+
+namespace
+{
+[[maybe_unused]] ::testing::Environment* const g_RegisteredClasses =
+    QvTest::RegisterClassListsBeforeTests({
+        RegisterObjectsClasses,
+        RegisterSceneClasses,
+        RegisterEngineClasses,
+        RegisterTerrainClasses,
+        RegisterEntitiesClasses,
+    });
+} // namespace
