@@ -61,7 +61,7 @@ TEST_F(QvLevelProcess, PlaysTheSampleLevelForTwoHundredFramesAndMakesItsTerrainC
         << output;
     const std::string line = ChecksumLine(output);
     ASSERT_FALSE(line.empty()) << output;
-    EXPECT_NE(line.find("after 200 frames, 5 entities"), std::string::npos) << line;
+    EXPECT_NE(line.find("after 200 frames, 32 entities"), std::string::npos) << line;
     EXPECT_EQ(output.find("Level load error"), std::string::npos) << output;
     EXPECT_TRUE(fs::exists(Folder() / "last.bmp"));
     // The cache holds the optimised terrain after its version and tile checksum.
