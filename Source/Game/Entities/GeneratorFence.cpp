@@ -166,7 +166,7 @@ void cGeneratorFence::PlaceAlongPiece(cSplineCurveVec2& curve, float start, floa
     std::vector<size_t> chosen;
     float d = start;
     const float count = static_cast<float>(EntityDescriptors.size());
-    while (true) {
+    while (params.size() <= kMaxElementsPerPiece) {
         params.push_back(d);
         // The element's look varies; the layout it makes affects play, so the choice uses stream 1.
         size_t index = static_cast<size_t>(GetRandomFloat(1, 0.0f, count));

@@ -75,6 +75,8 @@ public:
 
     // A search that has not settled after this many steps fails like one that passes the piece's end.
     static constexpr int32_t kMaxPlacementSteps = 1000;
+    // Elements of one piece; a level asking for more (a tiny element on a long path) gets this many.
+    static constexpr size_t kMaxElementsPerPiece = 4096;
 
     // Template data.
     std::vector<tFenceDescriptor> EntityDescriptors;

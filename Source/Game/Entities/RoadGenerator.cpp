@@ -312,8 +312,10 @@ void cGeneratorRoad::GeneratePiece(cSplineCurveVec2& position, cSplineCurveFloat
     float length = 0.0f;
     tVec2 p = position.Sample(t);
     // Bounded by the number of whole steps, so a huge range cannot spin on float rounding.
-    while (t + kStep < end && std::isfinite(t)) {
+    size_t cells = 0;
+    while (t + kStep < end && std::isfinite(t) && Quads.size() < kMaxQuadsPerPiece && cells < kMaxCellsPerPiece) {
         EmitQuad(position, alpha, width, t, length);
+        cells += Quads.back()->Cells.size();
         const tVec2 previous = p;
         const float next = t + kStep;
         if (next == t)

@@ -117,6 +117,10 @@ public:
     QV_DECLARE_DESCRIPTOR(cGeneratorRoad)
 
     static constexpr float kStep = 2.0f;
+    // Quads of one piece (a road of about 130 km); a level asking for more gets a road that ends there.
+    static constexpr size_t kMaxQuadsPerPiece = 1u << 16;
+    // Grid cells of one piece: a road gone wide ends where it has covered this many.
+    static constexpr size_t kMaxCellsPerPiece = 1u << 20;
 
     // Stored, copied and edited, never read by the generation: the nodes give width and alpha.
     float Width = 8.0f;
