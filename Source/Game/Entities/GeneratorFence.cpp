@@ -73,19 +73,19 @@ void cGeneratorFenceBase::InsertEntityDescriptor(cEntityDescriptor* descriptor)
 {
     if (descriptor == nullptr)
         return;
-    m_EntityDescriptors.push_back(descriptor);
+    m_EntityDescriptors.Add(descriptor);
     descriptor->Activate();
 }
 
 void cGeneratorFenceBase::RemoveEntityDescriptor(int32_t index)
 {
-    if (index >= 0 && index < GetEntityDescriptorCount())
-        m_EntityDescriptors.erase(m_EntityDescriptors.begin() + index);
+    if (m_EntityDescriptors.IsValidIndex(index))
+        m_EntityDescriptors.RemoveAt(index);
 }
 
 cGeneratorFenceBase::cEntityDescriptor* cGeneratorFenceBase::GetEntityDescriptorAt(int32_t index) const
 {
-    return index >= 0 && index < GetEntityDescriptorCount() ? m_EntityDescriptors[size_t(index)] : nullptr;
+    return m_EntityDescriptors.IsValidIndex(index) ? m_EntityDescriptors[index] : nullptr;
 }
 
 void cGeneratorFenceBase::InsertListed(cEntityDescriptor* descriptor, int32_t position)
@@ -94,7 +94,7 @@ void cGeneratorFenceBase::InsertListed(cEntityDescriptor* descriptor, int32_t po
         return;
     if (position < 0 || position > GetEntityDescriptorCount())
         position = GetEntityDescriptorCount();
-    m_EntityDescriptors.insert(m_EntityDescriptors.begin() + position, descriptor);
+    m_EntityDescriptors.Insert(descriptor, position);
 }
 
 void cGeneratorFenceBase::RemoveListed(int32_t index)
@@ -106,8 +106,8 @@ void cGeneratorFenceBase::RemoveListed(int32_t index)
 
 void cGeneratorFenceBase::SwapListed(int32_t i, int32_t j)
 {
-    if (GetEntityDescriptorAt(i) != nullptr && GetEntityDescriptorAt(j) != nullptr)
-        std::swap(m_EntityDescriptors[size_t(i)], m_EntityDescriptors[size_t(j)]);
+    if (m_EntityDescriptors.IsValidIndex(i) && m_EntityDescriptors.IsValidIndex(j))
+        m_EntityDescriptors.Swap(i, j);
 }
 
 void cGeneratorFence::DescribeClass(cClassDescriptor& descriptor)

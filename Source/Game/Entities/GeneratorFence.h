@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Libs/Runtime/Array.h"
 #include "Source/Game/Entities/LinearGenerator.h"
 #include "Source/Game/Entities/RoadGenerator.h"
 
@@ -55,7 +56,7 @@ public:
     virtual void InsertEntityDescriptor(cEntityDescriptor* descriptor);
     // Takes the pointer out of the list, keeping the order of the others; the descriptor is not deleted.
     virtual void RemoveEntityDescriptor(int32_t index);
-    int32_t GetEntityDescriptorCount() const { return int32_t(m_EntityDescriptors.size()); }
+    int32_t GetEntityDescriptorCount() const { return m_EntityDescriptors.GetCount(); }
     cEntityDescriptor* GetEntityDescriptorAt(int32_t index) const;
 
 private:
@@ -65,7 +66,8 @@ private:
     void RemoveListed(int32_t index);
     void SwapListed(int32_t i, int32_t j);
 
-    std::vector<cEntityDescriptor*> m_EntityDescriptors;
+    // Owned; growth mode 1 like the engine's other lists of owned objects.
+    tPtrArray<cEntityDescriptor*> m_EntityDescriptors{1};
 };
 
 class cGeneratorFence : public cGeneratorAction

@@ -375,3 +375,24 @@ TEST_F(EngineWorldTest, ALevelsChainsResolveTheirLinksAfterLoadingAndBuildFenceA
     road->Clear();
     EXPECT_EQ(roadHead->GetModel()->GetChildren().GetCount(), withRoad - roadModels);
 }
+
+TEST_F(EngineWorldTest, FenceDescriptorsAreInsertedActiveAndRemovedWithoutBeingDeleted)
+{
+    cGeneratorFenceBase fence;
+    auto* a = new cGeneratorFenceBase::cEntityDescriptor;
+    auto* b = new cGeneratorFenceBase::cEntityDescriptor;
+    auto* c = new cGeneratorFenceBase::cEntityDescriptor;
+    for (auto* d : {a, b, c})
+        fence.InsertEntityDescriptor(d);
+    EXPECT_TRUE(b->IsActive());
+    fence.RemoveEntityDescriptor(0);
+    ASSERT_EQ(fence.GetEntityDescriptorCount(), 2);
+    EXPECT_EQ(fence.GetEntityDescriptorAt(0), b);
+    EXPECT_EQ(fence.GetEntityDescriptorAt(1), c);
+    fence.RemoveEntityDescriptor(5);
+    EXPECT_EQ(fence.GetEntityDescriptorCount(), 2);
+    // Still ours: the list let it go without deleting it.
+    a->SetSize({3.0f, 1.0f, 1.0f});
+    EXPECT_EQ(a->GetSize(), tVec3(3.0f, 1.0f, 1.0f));
+    delete a;
+}
