@@ -26,4 +26,5 @@ void RegisterEntitiesClasses()
     cGeneratorFence::GetClassDescriptor();
     cGeneratorRoadBase::GetClassDescriptor();
     cGeneratorRoad::GetClassDescriptor();
+    cRoadMeshGenerator::GetClassDescriptor();
 }

@@ -4,6 +4,10 @@
 #include <cmath>
 
 #include "Libs/Objects/EditorAttributes.h"
+#include "Libs/Objects/MessageRouter.h"
+#include "Source/Game/Terrain/EnvironmentWorld.h"
+#include "Source/Game/Terrain/FOWSectorMap.h"
+#include "Source/Game/Terrain/TerrainMap.h"
 #include "Libs/Objects/Property.h"
 #include "Libs/Runtime/File.h"
 #include "Libs/Scene/Engine.h"
@@ -194,6 +198,32 @@ void cRoadMeshGenerator::OnFogOfWarChanged(const std::vector<std::pair<int32_t, 
         sector->UpdateFogOfWar(staticFow, fow);
 }
 
+QV_DEFINE_DESCRIPTOR(cRoadMeshGenerator, cReferencedObject, Creatable)
+
+cRoadMeshGenerator::~cRoadMeshGenerator()
+{
+    if (m_Subscribed)
+        GetMessageManager()->RemoveListeners(this, MessageCallback<&cRoadMeshGenerator::OnFogOfWarMessage>());
+}
+
+void cRoadMeshGenerator::OnFogOfWarMessage(cRoutedMessage* message)
+{
+    auto* list = GetParameterValue<const cFOWSectorMap::tChangedSectors*>(message->GetParameter());
+    if (list == nullptr || *list == nullptr)
+        return;
+    std::vector<std::pair<int32_t, int32_t>> origins;
+    origins.reserve(size_t((*list)->GetCount()));
+    for (const cFOWSectorMap::cSector* sector : **list)
+        origins.emplace_back(sector->X0, sector->Y0);
+    const auto sampler = [](const char* name) -> tHeightSampler {
+        const cTerrainMap* map = GetEnvironmentWorld().FindMap(name);
+        if (map == nullptr)
+            return {};
+        return [map](float x, float y) { return map->SampleBilinear(x, y); };
+    };
+    OnFogOfWarChanged(origins, sampler("StaticFOWMap"), sampler("FOWMap"));
+}
+
 std::string cRoadMeshGenerator::TextureNameOf(const std::string& file)
 {
     const size_t dot = file.rfind('.');
@@ -236,6 +266,11 @@ void cRoadMeshGenerator::Build(const cRoadMesh& roadMesh, const std::string& tex
         }
         sector->BuildSceneModel();
         Sectors.emplace(key, std::move(sector));
+    }
+    if (!m_Subscribed) {
+        GetMessageManager()->AddListener(cMessageListener::Make<&cRoadMeshGenerator::OnFogOfWarMessage>(
+            this, cMessageListener::kFilterType, nullptr, int32_t(cFOWSectorMap::GetClassDescriptor()->GetClassId()), 0));
+        m_Subscribed = true;
     }
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "Libs/Objects/ReferencedObject.h"
 #include "Libs/Scene/TGroup.h"
 #include "Libs/Scene/TModel.h"
 #include "Source/Game/Entities/LinearGenerator.h"
@@ -61,10 +62,20 @@ public:
     void UpdateFogOfWar(const tHeightSampler& staticFow, const tHeightSampler& fow);
 };
 
-class cRoadMeshGenerator
+class cRoutedMessage;
+
+class cRoadMeshGenerator : public cReferencedObject
 {
 public:
+    QV_DECLARE_DESCRIPTOR(cRoadMeshGenerator)
+
     static constexpr int32_t kSectorSize = 16;
+
+    cRoadMeshGenerator() = default;
+    cRoadMeshGenerator(const cRoadMeshGenerator&) = delete;
+    cRoadMeshGenerator& operator=(const cRoadMeshGenerator&) = delete;
+    // Ends the fog-of-war subscription; the sectors take their models out of the owner's group.
+    ~cRoadMeshGenerator() override;
 
     // Adds the sector models of one road mesh; with a parent (the owner's scene group) their scene
     // models hang under it.
@@ -79,10 +90,17 @@ public:
     // sector under them is refreshed once per notification, every record of its key included.
     void OnFogOfWarChanged(const std::vector<std::pair<int32_t, int32_t>>& changedOrigins,
                            const tHeightSampler& staticFow, const tHeightSampler& fow);
+    // The fog-of-war sector maps' change message: their changed sectors over the level's "StaticFOWMap"
+    // and "FOWMap".
+    void OnFogOfWarMessage(cRoutedMessage* message);
 
     std::multimap<tGridKey, std::unique_ptr<cRoadSector>> Sectors;
     // Sector meshes refused for their size.
     int32_t RefusedSectors = 0;
+
+private:
+    // One subscription for every piece: each notification refreshes a sector once anyway.
+    bool m_Subscribed = false;
 };
 
 // The road's template: the texture and its repeat length are what the generation reads.

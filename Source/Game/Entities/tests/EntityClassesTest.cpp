@@ -13,6 +13,7 @@
 #include "Libs/Objects/ClassRegistry.h"
 #include "Libs/Objects/InfArchive.h"
 #include "Libs/Objects/InfFile.h"
+#include "Libs/Objects/MessageRouter.h"
 #include "Libs/Scene/Engine.h"
 #include "Libs/Scene/FileLoader.h"
 #include "Libs/Scene/ObjectManager.h"
@@ -26,6 +27,7 @@
 #include "Source/Game/Entities/GeneratorFence.h"
 #include "Source/Game/Entities/LinearGenerator.h"
 #include "Source/Game/Entities/RoadGenerator.h"
+#include "Source/Game/Terrain/FOWSectorMap.h"
 
 namespace
 {
@@ -395,4 +397,39 @@ TEST_F(EngineWorldTest, FenceDescriptorsAreInsertedActiveAndRemovedWithoutBeingD
     a->SetSize({3.0f, 1.0f, 1.0f});
     EXPECT_EQ(a->GetSize(), tVec3(3.0f, 1.0f, 1.0f));
     delete a;
+}
+
+TEST_F(EngineWorldTest, AFogOfWarChangeMessageReachesTheRoadSectorsUnderItUntilTheGeneratorDies)
+{
+    cRoadMesh mesh;
+    cRoadQuad quad;
+    const tVec2 corners[4] = {{1.0f, 1.0f}, {3.0f, 1.0f}, {3.0f, 3.0f}, {1.0f, 3.0f}};
+    for (int i = 0; i < 4; ++i)
+        quad.Corners[size_t(i)].Position = {corners[i].x, corners[i].y, 0.0f};
+    quad.Rasterise();
+    for (const tVec2& cell : quad.Cells)
+        mesh.AddCell(quad, cell);
+    auto generator = std::make_unique<cRoadMeshGenerator>();
+    generator->Build(mesh, "road.tga", {});
+    ASSERT_EQ(generator->Sectors.size(), 1u);
+    cRoadSector& sector = *generator->Sectors.begin()->second;
+    EXPECT_EQ(sector.Stamp, 0);
+
+    cFOWSectorMap::cSector changed;
+    changed.X0 = 8;
+    changed.Y0 = 0;
+    cFOWSectorMap::tChangedSectors list;
+    list.Add(&changed);
+    const auto notify = [&] {
+        cFOWSectorMap::tFOWChangedSectors parameter(&list);
+        GetMessageManager()->Dispatch(nullptr, int32_t(cFOWSectorMap::GetClassDescriptor()->GetClassId()), 0, cString(),
+                                      &parameter);
+    };
+    notify();
+    const int32_t first = sector.Stamp;
+    EXPECT_GT(first, 0);
+    notify();
+    EXPECT_GT(sector.Stamp, first);
+    generator.reset();
+    notify(); // nobody listens any more
 }
