@@ -68,7 +68,12 @@ tVec3 cEngineAreaWorld::GetCameraPosition() const
     return {m.m[12], m.m[13], m.m[14]};
 }
 
-bool cEngineAreaWorld::IsClearing() const { return Clearing; }
+bool cEngineAreaWorld::IsClearing() const
+{
+    // A world that is ending destroys its entities: no chain regenerates while its nodes go.
+    cWorld* world = cWorld::GetCurrent();
+    return Clearing || (world != nullptr && world->IsEnding());
+}
 
 void cEngineAreaWorld::Post(const tAreaMessage& message) const
 {

@@ -89,8 +89,8 @@ cLinearGenerator::~cLinearGenerator()
         GetMessageManager()->RemoveListeners(this, MessageCallback<&cLinearGenerator::OnLevelLoaded>());
     if (FINALIZE)
         return;
-    cLinearGenerator* prev = m_PrevNodeLink;
-    cLinearGenerator* next = m_NextNodeLink;
+    cLinearGenerator* prev = static_cast<cLinearGenerator*>(m_PrevNodeLink.Get());
+    cLinearGenerator* next = static_cast<cLinearGenerator*>(m_NextNodeLink.Get());
     if (prev && next) {
         prev->NextNode = next->GetStringID();
         prev->m_NextNodeLink = next;
@@ -126,13 +126,13 @@ void cLinearGenerator::SetNextNode(const std::string& id)
     m_NextNodeLink = nullptr;
     if (id != kEmpty) {
         m_NextNodeLink = FindNode(id);
-        if (m_NextNodeLink == this) {
+        if (static_cast<cLinearGenerator*>(m_NextNodeLink.Get()) == this) {
             Report("linear generator \"" + GetStringID() + "\" names itself as its next node");
             m_NextNodeLink = nullptr;
         }
-        if (m_NextNodeLink) {
-            m_NextNodeLink->SetPrevNodeLink(this);
-            m_NextNodeLink->SetPrevNode(GetStringID());
+        if (static_cast<cLinearGenerator*>(m_NextNodeLink.Get())) {
+            static_cast<cLinearGenerator*>(m_NextNodeLink.Get())->SetPrevNodeLink(this);
+            static_cast<cLinearGenerator*>(m_NextNodeLink.Get())->SetPrevNode(GetStringID());
         }
     }
     Changed();
@@ -199,7 +199,7 @@ void cLinearGenerator::AssignNewId()
 void cLinearGenerator::OnLevelLoaded(cRoutedMessage*)
 {
     m_Started = false;
-    if (!NextNode.empty() && NextNode != kEmpty && !m_NextNodeLink)
+    if (!NextNode.empty() && NextNode != kEmpty && !static_cast<cLinearGenerator*>(m_NextNodeLink.Get()))
         SetNextNode(NextNode);
     if (!PrevNode.empty() && PrevNode != kEmpty)
         SetPrevNodeLink(FindNode(PrevNode));
@@ -208,7 +208,7 @@ void cLinearGenerator::OnLevelLoaded(cRoutedMessage*)
         GetMessageManager()->RemoveListeners(this, MessageCallback<&cLinearGenerator::OnLevelLoaded>());
         m_Listening = false;
     }
-    if (!m_PrevNodeLink && m_NextNodeLink)
+    if (!static_cast<cLinearGenerator*>(m_PrevNodeLink.Get()) && static_cast<cLinearGenerator*>(m_NextNodeLink.Get()))
         Regenerate();
 }
 
@@ -219,7 +219,7 @@ void cLinearGenerator::SetFINALIZE(bool v)
         ResolveLinksAtLoad = true;
         return;
     }
-    if (m_PrevNodeLink) {
+    if (static_cast<cLinearGenerator*>(m_PrevNodeLink.Get())) {
         if (m_Started)
             if (cLinearGenerator* head = GetHeadNode())
                 head->SetFINALIZE(true);
@@ -227,7 +227,7 @@ void cLinearGenerator::SetFINALIZE(bool v)
     }
     // Bounded like every walk: a ring ends where it meets itself.
     std::unordered_set<const cLinearGenerator*> seen{this};
-    for (cLinearGenerator* n = m_NextNodeLink; n && seen.insert(n).second; n = n->m_NextNodeLink)
+    for (cLinearGenerator* n = static_cast<cLinearGenerator*>(m_NextNodeLink.Get()); n && seen.insert(n).second; n = n->NextNodeLink())
         n->FINALIZE = true;
 }
 
@@ -257,12 +257,12 @@ cLinearGenerator* cLinearGenerator::GetHeadNode()
 {
     std::unordered_set<const cLinearGenerator*> seen;
     cLinearGenerator* node = this;
-    while (node->m_PrevNodeLink) {
+    while (static_cast<cLinearGenerator*>(node->m_PrevNodeLink.Get())) {
         if (!seen.insert(node).second) {
             Report("linear generator chain of \"" + GetStringID() + "\" is a ring without a head node");
             return nullptr;
         }
-        node = node->m_PrevNodeLink;
+        node = static_cast<cLinearGenerator*>(node->m_PrevNodeLink.Get());
     }
     return node;
 }
@@ -278,12 +278,12 @@ std::vector<cLinearGenerator*> cLinearGenerator::Chain()
             break;
         }
         chain.push_back(node);
-        if (!node->m_NextNodeLink && !node->NextNode.empty() && node->NextNode != kEmpty) {
+        if (!static_cast<cLinearGenerator*>(node->m_NextNodeLink.Get()) && !node->NextNode.empty() && node->NextNode != kEmpty) {
             node->m_NextNodeLink = FindNode(node->NextNode);
-            if (!node->m_NextNodeLink)
+            if (!static_cast<cLinearGenerator*>(node->m_NextNodeLink.Get()))
                 Report("linear generator \"" + node->GetStringID() + "\" names the missing node \"" + node->NextNode + "\"; the chain ends there");
         }
-        node = node->m_NextNodeLink;
+        node = static_cast<cLinearGenerator*>(node->m_NextNodeLink.Get());
     }
     return chain;
 }
@@ -368,7 +368,7 @@ void cLinearGenerator::BuildPath()
 
 void cLinearGenerator::Regenerate()
 {
-    if (m_Started && !m_NextNodeLink && (NextNode.empty() || NextNode == kEmpty || !FindNode(NextNode)))
+    if (m_Started && !static_cast<cLinearGenerator*>(m_NextNodeLink.Get()) && (NextNode.empty() || NextNode == kEmpty || !FindNode(NextNode)))
         return;
     cAreaWorld* world = cAreaWorld::Current();
     if (world && world->IsClearing())

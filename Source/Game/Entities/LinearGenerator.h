@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Libs/Engine/Component.h"
+#include "Libs/Objects/ObjectRef.h"
 #include "Source/Game/Entities/QVEntitySeam.h"
 #include "Source/Game/Entities/SplineCurve.h"
 
@@ -101,8 +102,8 @@ public:
     void SetPrevNode(const std::string& id) { PrevNode = id; }
     void SetNextNodeLink(cLinearGenerator* n) { m_NextNodeLink = n; }
     void SetPrevNodeLink(cLinearGenerator* n) { m_PrevNodeLink = n; }
-    cLinearGenerator* NextNodeLink() const { return m_NextNodeLink; }
-    cLinearGenerator* PrevNodeLink() const { return m_PrevNodeLink; }
+    cLinearGenerator* NextNodeLink() const { return static_cast<cLinearGenerator*>(m_NextNodeLink.Get()); }
+    cLinearGenerator* PrevNodeLink() const { return static_cast<cLinearGenerator*>(m_PrevNodeLink.Get()); }
 
     // Follows PrevNodeLink to the node without one; a ring gives null and a report.
     cLinearGenerator* GetHeadNode();
@@ -152,8 +153,10 @@ private:
     // with a report.
     std::vector<cLinearGenerator*> Chain();
 
-    cLinearGenerator* m_NextNodeLink = nullptr;
-    cLinearGenerator* m_PrevNodeLink = nullptr;
+    // Tracked: a neighbour that dies first (a world clearing its entities, links that do not agree)
+    // leaves null behind, never a dangling pointer.
+    tObjectRef<> m_NextNodeLink;
+    tObjectRef<> m_PrevNodeLink;
     std::unique_ptr<cGeneratorPath> m_Path;
     bool m_Listening = false;
     bool m_Started = false;

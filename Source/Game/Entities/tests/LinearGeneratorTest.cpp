@@ -275,3 +275,18 @@ TEST_F(ChainTest, FencePlacementOnASteepSlopeIsBounded)
     ASSERT_TRUE(fence.FindNextPlacement(curve, 0.0f, 2.0f, next));
     EXPECT_NEAR(next * std::sqrt(1.25f), 2.0f, 0.011f);
 }
+
+TEST_F(ChainTest, ANodeThatDiesLeavesNoLinkToItBehindEvenWhenTheLinksDisagree)
+{
+    Node({0.0f, 0.0f});
+    Node({10.0f, 0.0f});
+    // The second node keeps the first as its previous node after the first lets it go.
+    m_Nodes[0]->SetNextNode(m_Nodes[1]->GetStringID());
+    m_Nodes[0]->SetNextNode(cLinearGenerator::kEmpty);
+    ASSERT_EQ(m_Nodes[1]->PrevNodeLink(), m_Nodes[0].get());
+    std::erase(m_World.Entities, static_cast<cQVEntity*>(m_Nodes[0].get()));
+    m_Nodes.erase(m_Nodes.begin());
+    EXPECT_EQ(m_Nodes[0]->PrevNodeLink(), nullptr);
+    m_Nodes[0]->FINALIZE = false;
+    m_Nodes.clear(); // its own end walks no dead neighbour
+}
