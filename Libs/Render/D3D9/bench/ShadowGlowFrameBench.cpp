@@ -107,11 +107,7 @@ void SampleSceneFrames(benchmark::State& state, uint32_t features)
     gfx.SetBackend(backend);
     gfx.EnableCallLog(false);
     gfx.SetWindowClientSize(kWindow, 800, 600);
-    // Without depth textures: the float map, which this back end draws.
-    std::erase_if(gfx.Profile().formats, [](const Platform::GfxFormatSupport& support) {
-        return support.type == Platform::GfxResourceType::Texture && support.format == Platform::GfxFormat::D16 &&
-               (support.usage & Platform::kGfxUsageDepthStencil) != 0;
-    });
+    Platform::AdaptProfileToGl(gfx.Profile());
     static bool registered = false;
     if (!registered)
     {

@@ -47,13 +47,6 @@ GlBackend* SharedBackend()
     return backend;
 }
 
-void RemoveFormat(GfxProfile& profile, GfxResourceType type, GfxFormat format, uint32_t usage)
-{
-    std::erase_if(profile.formats, [&](const GfxFormatSupport& support) {
-        return support.type == type && support.format == format && (support.usage & usage) == usage;
-    });
-}
-
 class GlRenderImageTest : public RenderTest
 {
 protected:
@@ -290,8 +283,8 @@ protected:
 
 TEST_F(GlRenderImageTest, ABoxCastsTheSunsShadowOnTheGroundThroughTheFloatMap)
 {
-    // Without depth textures the device makes the pixel-shader map.
-    RemoveFormat(Profile(), GfxResourceType::Texture, GfxFormat::D16, kGfxUsageDepthStencil);
+    // This back end offers no depth textures: the device makes the pixel-shader map.
+    AdaptProfileToGl(Profile());
     OpenRenderer();
     ASSERT_EQ(m_Render->GetShadowMapMethod(), kShadowMapPixelShader);
     m_Render->m_RenderFlags |= kRenderShadowsInEffect;
@@ -308,7 +301,7 @@ TEST_F(GlRenderImageTest, ABoxCastsTheSunsShadowOnTheGroundThroughTheFloatMap)
 
 TEST_F(GlRenderImageTest, ABrightSpriteGlowsOverTheView)
 {
-    RemoveFormat(Profile(), GfxResourceType::Texture, GfxFormat::D16, kGfxUsageDepthStencil);
+    AdaptProfileToGl(Profile());
     OpenRenderer();
     // The glow runs in views that drew shadow casters.
     m_Render->m_RenderFlags |= kRenderShadowsInEffect | kRenderGlow;
