@@ -69,6 +69,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "Qv: OpenGL cannot start: %s\n", reason.c_str());
         });
         Platform::GfxHost::Current().SetBackend(backend);
+        Platform::AdaptProfileToGl(Platform::GfxHost::Current().Profile());
         // The context comes first: SDL's display set-up must not be the first to load the drivers.
         std::string reason;
         backend->Open(reason);

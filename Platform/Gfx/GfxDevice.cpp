@@ -1083,6 +1083,8 @@ GfxResult GfxDevice::StretchRect(GfxSurface* source, const GfxRect* sourceRect, 
         to = targetRect ? *targetRect : GfxRect{0, 0, int32_t(target->Width()), int32_t(target->Height())};
         if (!InsideSurface(from, *source) || !InsideSurface(to, *target))
             result = kGfxInvalidCall;
+        else
+            result = OwnerHost->Attempt(GfxOperation::StretchRect);
     }
     OwnerHost->Note("StretchRect", result, "%ux%u to %ux%u, filter %u", source ? source->Width() : 0,
                     source ? source->Height() : 0, target ? target->Width() : 0, target ? target->Height() : 0,

@@ -66,6 +66,7 @@ enum class GfxOperation : uint8_t
     CreateVertexDeclaration,
     Reset,
     Present, // a scripted kGfxDeviceLost loses the device
+    StretchRect,
     Count,
 };
 

@@ -1,5 +1,5 @@
 ; Vertex animation drawn into the shadow map: position, texture coordinate 0 (alpha-tested casters) and
-; the depth as (z, w) in texture coordinate 1 for the pixel-shader shadow map. No light registers.
+; the clip position in texture coordinate 1 for the pixel-shader shadow map. No light registers.
 vs_1_1
 dcl_position0 v0
 dcl_position1 v1
@@ -18,4 +18,4 @@ mov r0.w, c91.y
 m4x4 r3, r0, c0
 mov oPos, r3
 mov oT0.xy, v9
-mov oT1.xy, r3.zw
+mov oT1, r3

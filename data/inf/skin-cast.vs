@@ -1,4 +1,4 @@
-; Skinning drawn into the shadow map: position, texture coordinate 0 and the depth as (z, w) in
+; Skinning drawn into the shadow map: position, texture coordinate 0 and the clip position in
 ; texture coordinate 1. No light registers.
 vs_1_1
 dcl_position0 v0
@@ -31,4 +31,4 @@ mov r0.w, c91.y
 m4x4 r3, r0, c0
 mov oPos, r3
 mov oT0.xy, v9
-mov oT1.xy, r3.zw
+mov oT1, r3

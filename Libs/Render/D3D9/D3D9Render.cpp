@@ -54,6 +54,11 @@ cTD3D9Render::~cTD3D9Render()
 {
     m_ScreenDrawItem.material = nullptr;
     ClearFrameQueues();
+    m_ShadowViewport.reset();
+    m_ShadowCamera = nullptr;
+    m_GlowSlot = nullptr;
+    for (tRefPtr<cTMaterial>& material : m_GlowMaterials)
+        material = nullptr;
     ReleaseMaterials();
 }
 
@@ -413,6 +418,7 @@ void cTD3D9Render::CloseWindow()
             ClearFrameQueues();
             ReleaseDynamicVertexBuffers();
             ReleaseGlowTargets();
+            ReleaseShadowMap();
             ReleaseVertexDeclarations();
             ReleaseVertexShaders();
             ReleaseGfxObject(m_Device);

@@ -24,6 +24,7 @@
 #include "Libs/Scene/TRender.h"
 #include "Libs/Scene/TSkin.h"
 #include "Libs/Scene/TVertexAnimation.h"
+#include "Libs/Scene/Viewport.h"
 #include "Platform/Gfx/GfxDevice.h"
 
 // Bits of the renderer's state word.
@@ -225,13 +226,24 @@ public:
     const tViewRecord* GetCurrentView() const { return m_CurrentView; }
     const tArray<tMatrixEntry>& GetMatrixEntries() const { return m_MatrixEntries; }
     const tDrawItem& GetScreenItem() const { return m_ScreenItem; }
-    // The shadow-map seam: the shadow maps give the kind of the map that exists and the sun light's
-    // view-projection. Until they come the kind stays 0 and boxes meet the view's frustum only.
-    void SetShadowFrustum(int32_t mode, const tMatrix4& viewProjection)
-    {
-        m_ShadowMode = mode;
-        m_ShadowViewProjection = viewProjection;
-    }
+    // The shadow map that exists now (0 none) and its matrices; the frustum is in force only in a frame
+    // whose sun light has been submitted.
+    int32_t GetShadowMode() const { return m_ShadowMode; }
+    int32_t GetShadowSize() const { return m_ShadowSize; }
+    Platform::GfxTexture* GetShadowDepthTexture() const { return m_ShadowDepthTexture; }
+    Platform::GfxTexture* GetShadowColourTexture() const { return m_ShadowColourTexture; }
+    Platform::GfxSurface* GetShadowDepthSurface() const { return m_ShadowDepthSurface; }
+    const tRefPtr<cTCamera>& GetShadowCamera() const { return m_ShadowCamera; }
+    cTViewport* GetShadowViewport() const { return m_ShadowViewport.get(); }
+    const tMatrix4& GetShadowView() const { return m_ShadowView; }
+    const tMatrix4& GetShadowProjection() const { return m_ShadowProjection; }
+    const tMatrix4& GetShadowViewProjection() const { return m_ShadowViewProjection; }
+    bool HasFrameShadowProjection() const { return m_ShadowMode != kShadowMapNone && m_ShadowFrame == GetFrameCounter(); }
+    const tRefPtr<cTMaterial>& GetAlphaCasterMaterial() const { return m_AlphaCasterMaterial; }
+    const tRefPtr<cTMaterial>& GetCasterMaterial() const { return m_CasterMaterial; }
+    // The glow's texture slot and its three materials (blur, composite, downsample), null while off.
+    const tRefPtr<cTTexture>& GetGlowSlot() const { return m_GlowSlot; }
+    const tRefPtr<cTMaterial>& GetGlowMaterial(int32_t which) const { return m_GlowMaterials[which]; }
     // Items left undrawn because their model's device buffers are missing.
     int32_t GetSkippedItemCount() const { return m_SkippedItems; }
     // The shared dynamic vertex buffer of that vertex size, made on first use; null for a stride of
@@ -292,15 +304,25 @@ private:
     void EnablePostEffects();
     void DisablePostEffects();
     void ReleaseGlowTargets();
-    // Hooks that the drawing work fills: the normal maps of textures and the shadow map.
-    void ChangeBumpMaps(bool) {}
-    void ChangeShadowMap(bool) {}
+    // Textures with a normal-map variant load again (on) or give their texture back (off).
+    void ChangeBumpMaps(bool on);
+    // Shadow maps (ShadowMaps.cpp).
+    void ChangeShadowMap(bool on);
+    void CreateShadowMap();
+    void ReleaseShadowMap();
+    void BeginShadowPass();
+    // Glow (PostEffects.cpp).
+    void DrawGlow(const Platform::GfxViewport& viewport);
+    void ApplyEffectPass(const tRefPtr<cTMaterial>& material);
+    void SetGlowSlot(Platform::GfxTexture* texture);
     // Every texture loaded from a file is asked to load again at the new texture detail.
     void ApplyTextureDetail();
-    // Shadow-map hooks: the caster pass of a model and the shadow projection of a sun light. Without a
-    // shadow map (the shadow mode stays 0 until the shadow maps come) both do nothing.
-    void DrawShadowCasters(tModelRecord&) {}
-    void UpdateShadowProjection(const tLightRecord&) {}
+    // The caster pass of a model into the shadow map and the shadow projection of a sun light; both
+    // only while a shadow map exists.
+    void DrawShadowCasters(tModelRecord& record);
+    void UpdateShadowProjection(const tLightRecord& light);
+    // Texture matrix 2 for the view's camera from this frame's shadow view-projection.
+    void SetShadowTextureMatrix(const tMatrix4& camera);
     void RecoverLostDevice();
     void ResendFogStates();
     void ClearTextureStages();
@@ -431,9 +453,20 @@ private:
     float m_VertexConstants[kExtraConstantEnd * 4] = {}; // staging of registers 0 to 88
     float m_PixelConstants[8] = {};
     float m_FogConstants[4] = {}; // register 89, kept from the last view with a fog range
-    // The shadow map's textures (none until the shadow maps come).
+    // The shadow map: textures and their level-0 surfaces (kind 2 has a plain depth surface), the
+    // camera and viewport of the sun, and the frame whose sun set the matrices.
     Platform::GfxTexture* m_ShadowDepthTexture = nullptr;
     Platform::GfxTexture* m_ShadowColourTexture = nullptr;
+    Platform::GfxSurface* m_ShadowDepthSurface = nullptr;
+    Platform::GfxSurface* m_ShadowColourSurface = nullptr;
+    int32_t m_ShadowSize = 2048;
+    tRefPtr<cTCamera> m_ShadowCamera;
+    std::unique_ptr<cTViewport> m_ShadowViewport;
+    tMatrix4 m_ShadowView = tMatrix4::Identity;
+    tMatrix4 m_ShadowProjection = tMatrix4::Identity;
+    int32_t m_ShadowFrame = -1;
+    tDrawItem m_CasterItem;
+    tDrawItem m_AlphaCasterItem;
     tModelRecord* m_CurrentRecord = nullptr;
     const tDrawItem* m_CurrentItem = nullptr;
     tDynamicVertexBuffer* m_DynamicBuffers[kDynamicVertexBufferStrides] = {};
@@ -444,6 +477,9 @@ private:
     uint32_t m_ActiveEffects = 0;
     Platform::GfxTexture* m_GlowTextures[2] = {};
     Platform::GfxSurface* m_GlowSurfaces[2] = {};
+    tRefPtr<cTTexture> m_GlowSlot;
+    tRefPtr<cTMaterial> m_GlowMaterials[3]; // "D3DEFFECT1" to "D3DEFFECT3"
+    int32_t m_GlowFailedFrame = -1;        // the frame whose back-buffer copy failed
 
     // Frame statistics.
     int32_t m_TriangleCount = 0;

@@ -280,6 +280,9 @@ void cTD3D9Render::DrawView(tViewRecord& view)
     DrawSprites(view, true);
     m_Device->SetTransform(kGfxTransformProjection, ToGfx(view.projection));
     m_Device->SetTransform(kGfxTransformView, ToGfx(view.view));
+    // Receivers of this view meet the map through its own camera and this frame's sun.
+    if (HasFrameShadowProjection())
+        SetShadowTextureMatrix(view.camera);
 
     FillSortList(view, true);
     SetFogAndMaterial(view);
@@ -292,7 +295,8 @@ void cTD3D9Render::DrawView(tViewRecord& view)
         DrawItem(m_DrawItems[m_SortWork[i].item]);
 
     DrawSprites(view, false);
-    // The glow of views that drew shadow casters comes with the post-effects.
+    if ((m_ActiveEffects & kEffectGlow) != 0 && view.shadowPassUsed != 0)
+        DrawGlow(viewport);
 }
 
 void cTD3D9Render::EndFrame()

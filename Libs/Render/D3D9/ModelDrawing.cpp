@@ -133,6 +133,8 @@ void cTD3D9Render::SubmitModel(const tRefPtr<cTModel>& model)
         tModelRecord& caster = m_ModelRecords[append(kRecordShadowCaster)];
         RefreshModelBuffers(caster);
         DrawShadowCasters(caster);
+        // The queue may grow behind the record: the next draw binds its own.
+        m_CurrentRecord = nullptr;
     }
     if ((visibility & kBoxInView) == 0)
         return;
@@ -179,7 +181,7 @@ void cTD3D9Render::QueueModelGroups(tModelRecord& record, int32_t recordIndex, c
         int32_t choice = 0;
         if (kind == kPrimitiveTriangles && renderMaterial->shadowTechnique >= 0 &&
             renderMaterial->shadowTechnique < renderMaterial->techniques.GetCount() &&
-            (renderFlags & kModelReceivesShadows) != 0 && m_ShadowMode != kShadowMapNone)
+            (renderFlags & kModelReceivesShadows) != 0 && HasFrameShadowProjection())
         {
             choice = renderMaterial->shadowTechnique;
             record.flags |= kRecordShadowReceiver;

@@ -332,7 +332,7 @@ uint32_t cTD3D9Render::IsBoxVisible(const tBoundingBox* localBox, const tMatrix4
         return kBoxInView;
     const tMatrix4& viewProjection = m_CurrentView != nullptr ? m_CurrentView->viewProjection : tMatrix4::Identity;
     const uint32_t inView = TestBoxOutcodes(*localBox, worldMatrix, viewProjection);
-    if (inView != kBoxInvisible || m_ShadowMode == kShadowMapNone)
+    if (inView != kBoxInvisible || !HasFrameShadowProjection())
         return inView;
     const uint32_t inShadow = TestBoxOutcodes(*localBox, worldMatrix, m_ShadowViewProjection);
     return inShadow == kBoxInvisible ? kBoxInvisible : (inShadow & kBoxCrossing) | kBoxInShadowOnly;

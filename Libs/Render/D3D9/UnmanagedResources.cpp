@@ -157,50 +157,6 @@ void cTD3D9Render::ReleaseDynamicVertexBuffers()
     }
 }
 
-void cTD3D9Render::EnablePostEffects()
-{
-    LogText("INFO: Enabling post-effects... ");
-    if (m_Caps.pixelShaderVersion < GfxPixelShaderVersion(2, 0))
-    {
-        LogText("FAILED!\n");
-        return;
-    }
-    const char* const steps[2] = {"Creating SmallTEX", "Creating SmallTEX2"};
-    for (int32_t which = 0; which < 2; ++which)
-    {
-        const GfxResult result =
-            Check(steps[which], m_Device->CreateTexture(kGlowSize, kGlowSize, 1, kGfxUsageRenderTarget,
-                                                        GfxFormat::A8R8G8B8, GfxPool::Default, &m_GlowTextures[which]));
-        if (!GfxSucceeded(result) || m_GlowTextures[which] == nullptr)
-        {
-            m_GlowTextures[which] = nullptr;
-            LogText(which == 0 ? "FAILED! (No HW support)\n" : "FAILED! (Could not create textures)\n");
-            ReleaseGlowTargets();
-            return;
-        }
-        m_GlowTextures[which]->GetSurfaceLevel(0, &m_GlowSurfaces[which]);
-    }
-    // The glow's texture slot and its three effect materials come with the glow drawing.
-    m_ActiveEffects |= kEffectGlow;
-    LogText("OK\n");
-}
-
-void cTD3D9Render::ReleaseGlowTargets()
-{
-    for (int32_t which = 1; which >= 0; --which)
-    {
-        ReleaseGfxObject(m_GlowSurfaces[which]);
-        ReleaseGfxObject(m_GlowTextures[which]);
-    }
-}
-
-void cTD3D9Render::DisablePostEffects()
-{
-    LogText("INFO: Disabling post-effects\n");
-    ReleaseGlowTargets();
-    m_ActiveEffects &= ~kEffectGlow;
-}
-
 void cTD3D9Render::ApplyFeatureChanges()
 {
     const uint32_t changed = m_RenderFlags ^ m_AppliedFeatures;

@@ -1041,4 +1041,10 @@ void GlBackend::Present(GfxSurface& backBuffer)
         return;
     Show(backBuffer.Bytes(), backBuffer.Pitch(), backBuffer.Width(), backBuffer.Height());
 }
+void AdaptProfileToGl(GfxProfile& profile)
+{
+    std::erase_if(profile.formats, [](const GfxFormatSupport& support) {
+        return support.type == GfxResourceType::Texture && (support.usage & kGfxUsageDepthStencil) != 0;
+    });
+}
 } // namespace Platform

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "Platform/Gfx/GfxBackend.h"
+#include "Platform/Gfx/GfxHost.h"
 #include "Platform/Gfx/Gl/GlContext.h"
 
 namespace Platform
@@ -106,4 +107,8 @@ class GlBackend final : public GfxBackend
     std::map<std::string, std::unique_ptr<Program>> Programs;
     std::vector<std::unique_ptr<GlShaderTranslation>> Translations;
 };
+
+// What this back end does not draw taken out of the machine's profile: depth-stencil textures are not
+// compared when sampled, so a renderer asking for them is told they cannot be made.
+void AdaptProfileToGl(GfxProfile& profile);
 } // namespace Platform

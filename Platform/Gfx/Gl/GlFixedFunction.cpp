@@ -222,10 +222,12 @@ GlFixedFunctionKey MakeGlFixedFunctionKey(const GfxDeviceState& state, const GlV
     for (uint32_t stage = 0; stage < kGfxStageCount; ++stage)
     {
         const uint32_t* ss = state.stageStates[stage];
-        if (ss[kGfxTssColorOp] == kOpDisable || ss[kGfxTssColorOp] > 26)
+        // Under a pixel shader the colour operations are unused, but every stage's coordinates reach it.
+        const bool shaded = state.pixelShader != nullptr;
+        if (!shaded && (ss[kGfxTssColorOp] == kOpDisable || ss[kGfxTssColorOp] > 26))
             break;
         GlStageKey& out = key.stages[stage];
-        out.colourOp = uint8_t(ss[kGfxTssColorOp]);
+        out.colourOp = shaded ? uint8_t(kOpDisable) : uint8_t(ss[kGfxTssColorOp]);
         out.colourArg[0] = uint8_t(ss[2]);
         out.colourArg[1] = uint8_t(ss[3]);
         out.colourArg[2] = uint8_t(ss[kTssColourArg0]);
@@ -241,7 +243,8 @@ GlFixedFunctionKey MakeGlFixedFunctionKey(const GfxDeviceState& state, const GlV
             out.texGen = 0;
         const uint32_t flags = ss[kGfxTssTextureTransformFlags];
         out.transformCount = uint8_t(std::min<uint32_t>(flags & 0xFF, 4));
-        out.projected = (flags & 0x100) != 0 && out.transformCount > 0 ? 1 : 0;
+        // A pixel shader divides for itself (texldp).
+        out.projected = (flags & 0x100) != 0 && out.transformCount > 0 && !shaded ? 1 : 0;
         out.textured = state.textures[stage] != nullptr ? 1 : 0;
         key.stageCount = uint8_t(stage + 1);
     }

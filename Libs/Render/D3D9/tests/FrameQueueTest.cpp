@@ -196,17 +196,36 @@ TEST_F(FrameQueueTest, ABoxOnlyInTheShadowFrustumIsDrawnAsACasterOnly)
     tBoundingBox box;
     box.AddPoint(tVec3(2.0f, -0.5f, 0.2f));
     box.AddPoint(tVec3(3.0f, 0.5f, 0.8f));
+    m_Render->m_RenderFlags |= kRenderShadowsInEffect;
+    m_Render->BeginFrame();
+    m_Render->EndFrame();
+    ASSERT_EQ(m_Render->GetShadowMode(), kShadowMapDepthTexture);
+
+    // An orthographic sun 2 units wide, depth 0 to 1, at x = centre.
+    const auto sunAt = [&](float centre) {
+        tRefPtr<cTLight> sun = Light(kLightSun);
+        sun->m_RangeInner = 0.0f;
+        sun->m_RangeOuter = 1.0f;
+        sun->m_LightValue = -2.0f;
+        tMatrix4 place = tMatrix4::Identity;
+        place.m[12] = centre;
+        sun->SetLocalMatrix(place);
+        m_Render->SubmitLight(sun);
+    };
+    m_Render->BeginFrame();
+    m_Render->BeginView(&m_Viewport);
+    EXPECT_EQ(m_Render->IsBoxVisible(&box, tMatrix4::Identity), 0u); // no sun yet in this frame
+    sunAt(2.5f); // x from 1.5 to 3.5
+    EXPECT_EQ(m_Render->IsBoxVisible(&box, tMatrix4::Identity), 2u);
+    sunAt(3.5f); // x from 2.5 to 4.5: the box crosses its edge
+    EXPECT_EQ(m_Render->IsBoxVisible(&box, tMatrix4::Identity), 0x80000002u);
+    m_Render->EndView();
+    m_Render->EndFrame();
+
+    // A frame without a sun does not test against the last frame's frustum.
     m_Render->BeginFrame();
     m_Render->BeginView(&m_Viewport);
     EXPECT_EQ(m_Render->IsBoxVisible(&box, tMatrix4::Identity), 0u);
-    tMatrix4 shifted = tMatrix4::Identity;
-    shifted.m[12] = -2.5f; // the shadow frustum sees x from 1.5 to 3.5
-    m_Render->SetShadowFrustum(kShadowMapDepthTexture, shifted);
-    EXPECT_EQ(m_Render->IsBoxVisible(&box, tMatrix4::Identity), 2u);
-    shifted.m[12] = -3.5f; // x from 2.5 to 3.5 only: the box crosses its edge
-    m_Render->SetShadowFrustum(kShadowMapDepthTexture, shifted);
-    EXPECT_EQ(m_Render->IsBoxVisible(&box, tMatrix4::Identity), 0x80000002u);
-    m_Render->SetShadowFrustum(kShadowMapNone, tMatrix4::Identity);
     m_Render->EndView();
     m_Render->EndFrame();
 }

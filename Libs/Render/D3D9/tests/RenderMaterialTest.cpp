@@ -296,16 +296,20 @@ TEST_F(RenderTest, SampleMaterialFilesGiveEveryBuiltInMaterialItsTechnique)
     const std::string testData = QvTest::DataPath("");
     const std::string folder = testData.substr(0, testData.rfind("Libs/Render/D3D9/tests/data")) + "data/inf/";
     for (const char* file : {"td3dmats.inf", "td3deff.inf", "shadowmap.ps", "shadowmap.ps.bin", "shadowmap-alpha.ps",
-                             "shadowmap-alpha.ps.bin"})
+                             "shadowmap-alpha.ps.bin", "effect-blur.ps.bin", "effect-downsample.ps.bin",
+                             "receive.ps.nv.bin"})
         WriteFile(std::string("inf/") + file, D3D9Test::ReadFile(folder + file));
     Open();
     const std::string log = RenderLog();
-    for (const char* name : {"DEFAULT.MAT", "D3DFULL", "D3DFULLALPHA", "D3DFULLALPHA2", "D3DFSQUAD", "D3DEFFECT1"})
+    for (const char* name : {"DEFAULT.MAT", "D3DFULL", "D3DFULLALPHA", "D3DFULLALPHA2", "D3DFSQUAD", "D3DEFFECT1",
+                             "D3DEFFECT2", "D3DEFFECT3"})
         EXPECT_NE(log.find("INFO: Loading \"" + std::string(name) + "\"... OK (1 techs)\n"), std::string::npos)
             << name << "\n"
             << log;
     // The sample models' material has a shadow-map technique and a plain one.
     EXPECT_NE(log.find("INFO: Loading \"BOXSKIN\"... OK (2 techs)\n"), std::string::npos) << log;
+    // The ground receives through the depth-texture variant of its pixel shader.
+    EXPECT_NE(log.find("INFO: Loading \"GROUND.MAT\"... OK (2 techs)\n"), std::string::npos) << log;
     // The shadow-map casters' pixel shaders load, so their materials keep their technique.
     for (const char* name : {"D3DSHADOWMAP", "D3DSHADOWMAPALPHA"})
     {

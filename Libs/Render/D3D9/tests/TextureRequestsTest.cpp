@@ -424,3 +424,54 @@ TEST_F(TextureRequestTest, TheSampleBoxFindsItsTextureAndItsMaterialBindsTheSlot
     for (const cRenderTechnique& technique : render->techniques)
         EXPECT_EQ(technique.passes[0].stages[0].textureSlot, 0);
 }
+
+TEST_F(TextureRequestTest, ADetailChangeLoadsEveryLoadedTextureOnce)
+{
+    WriteBytes("inf/ONE.DDS", ImageFixtures::ArgbDds(64, 64, 7));
+    WriteBytes("inf/TWO.DDS", ImageFixtures::ArgbDds(32, 32, 6));
+    tRefPtr<cTTexture> one = Load("inf/ONE.");
+    tRefPtr<cTTexture> two = Load("inf/TWO.");
+    tRefPtr<cTTexture> missing = Load("inf/NONE."); // never loaded
+    m_Render->m_TextureDetailReduction = 1;
+    m_Gfx.ClearCalls();
+    tRefPtr<cTTexture> fresh = Load("inf/TWO.");
+    const int32_t perLoad = m_Gfx.CountCalls("CreateTexture");
+    ASSERT_GT(perLoad, 0);
+    m_Gfx.ClearCalls();
+    m_Render->BeginFrame();
+    m_Render->EndFrame();
+    EXPECT_EQ(m_Gfx.CountCalls("CreateTexture"), 3 * perLoad); // one, two and the fresh one, once each
+    EXPECT_EQ(DeviceTexture(one)->Level(0)->Width(), 32u);
+    EXPECT_EQ(DeviceTexture(two)->Level(0)->Width(), 16u);
+    m_Gfx.ClearCalls();
+    m_Render->BeginFrame();
+    m_Render->EndFrame();
+    EXPECT_EQ(m_Gfx.CountCalls("CreateTexture"), 0);
+}
+
+TEST_F(TextureRequestTest, SwitchingBumpMapsTouchesOnlyTexturesWithANormalMap)
+{
+    WriteBytes("inf/BUMP.WSN", ImageFixtures::ArgbDds(32, 32, 1));
+    WriteBytes("inf/PLAIN.DDS", ImageFixtures::ArgbDds(8, 8, 1));
+    m_Render->m_RenderFlags |= kRenderBump;
+    m_Render->BeginFrame();
+    m_Render->EndFrame();
+    tRefPtr<cTTexture> bump = Load("inf/BUMP.");
+    tRefPtr<cTTexture> plain = Load("inf/PLAIN.");
+    ASSERT_NE(DeviceTexture(bump), nullptr);
+    GfxTexture* plainTexture = DeviceTexture(plain);
+    ASSERT_NE(plainTexture, nullptr);
+
+    m_Render->m_RenderFlags &= ~kRenderBump;
+    m_Render->BeginFrame();
+    m_Render->EndFrame();
+    EXPECT_EQ(DeviceTexture(bump), nullptr);
+    EXPECT_EQ(DeviceTexture(plain), plainTexture);
+
+    m_Render->m_RenderFlags |= kRenderBump;
+    m_Render->BeginFrame();
+    m_Render->EndFrame();
+    ASSERT_NE(DeviceTexture(bump), nullptr);
+    EXPECT_EQ(bump->GetWidth(), 32);
+    EXPECT_EQ(DeviceTexture(plain), plainTexture);
+}
