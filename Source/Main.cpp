@@ -22,6 +22,7 @@
 #include "Platform/Ui/Framework.h"
 #include "Source/Game/Game/GameClassRegistration.h"
 #include "Source/Game/World/WorldClassRegistration.h"
+#include "Source/UI/UIClassRegistration.h"
 #include "Source/Win32Sys/App/QVApplication.h"
 #include "Source/Win32Sys/App/RunOptions.h"
 
@@ -52,6 +53,7 @@ int main(int argc, char** argv)
     RegisterTerrainClasses();
     RegisterGameClasses();
     RegisterQVWorldClasses();
+    RegisterUIClasses();
     RegisterSceneDrivers();
     RegisterRenderDrivers();
     RegisterLevelScriptNatives();
