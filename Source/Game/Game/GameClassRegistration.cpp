@@ -1,9 +1,12 @@
 #include "Source/Game/Game/GameClassRegistration.h"
 
+#include "Source/Game/Game/AutoHints.h"
 #include "Source/Game/Game/ConquerOptions.h"
+#include "Source/Game/Game/HudPanels.h"
 #include "Source/Game/Game/QVGame.h"
 #include "Source/Game/Game/Recycler.h"
 #include "Source/Game/Game/SoundMessageManager.h"
+#include "Source/Game/Game/SupportParameters.h"
 
 void RegisterGameClasses()
 {
@@ -12,4 +15,9 @@ void RegisterGameClasses()
     cSoundMessageManager::GetClassDescriptor();
     cSoundMessageManager::cSoundMessage::GetClassDescriptor();
     cConquerOptions::GetClassDescriptor();
+    cHUDPanel::GetClassDescriptor();
+    cCountDown::GetClassDescriptor();
+    cAutoHints::GetClassDescriptor();
+    cSupport::GetClassDescriptor();
+    cSupport::cSupportMessages::GetClassDescriptor();
 }

@@ -1,6 +1,8 @@
 #include "Source/Game/Game/GameSeams.h"
 
+#include "Libs/Objects/MessageRouter.h"
 #include "Libs/Runtime/ExitList.h"
+#include "Source/Game/Game/AutoHints.h"
 
 namespace
 {
@@ -10,6 +12,7 @@ cGameSoundSeam* g_DefaultSound = nullptr;
 cGameSoundSeam* g_Sound = nullptr;
 cMovementListsSeam* g_DefaultMovementLists = nullptr;
 cMovementListsSeam* g_MovementLists = nullptr;
+int32_t g_SelectionMessageClassId = kUnsetMessageType;
 
 void DestroyDefaults()
 {
@@ -72,4 +75,24 @@ cMovementListsSeam* GetMovementLists()
 void SetMovementLists(cMovementListsSeam* lists)
 {
     g_MovementLists = lists;
+}
+
+int32_t GetSelectionMessageClassId()
+{
+    return g_SelectionMessageClassId;
+}
+
+void SetSelectionMessageClassId(int32_t classId)
+{
+    g_SelectionMessageClassId = classId;
+}
+
+cGameMode::cGameMode(bool multiplayer, bool hasWorld)
+    : m_Multiplayer(multiplayer), m_HasWorld(hasWorld), m_AutoHints(new cAutoHints)
+{
+}
+
+cGameMode::~cGameMode()
+{
+    delete m_AutoHints;
 }

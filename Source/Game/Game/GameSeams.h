@@ -12,14 +12,26 @@
 #include "Libs/Runtime/String.h"
 #include "Libs/Runtime/WString.h"
 
+class cAutoHints;
+class cCountDown;
+
+// The selection manager's message when the player's selection changed: its class id (set by the in-game interface)
+// and this message number.
+inline constexpr int32_t kSelectionMsgChanged = 0;
+int32_t GetSelectionMessageClassId();
+void SetSelectionMessageClassId(int32_t classId);
+
 class cGameMode
 {
 public:
-    explicit cGameMode(bool multiplayer = false, bool hasWorld = false)
-        : m_Multiplayer(multiplayer), m_HasWorld(hasWorld)
-    {
-    }
-    virtual ~cGameMode() = default;
+    // Makes the mode's hint state (campaign, story and tutorial modes activate it).
+    explicit cGameMode(bool multiplayer = false, bool hasWorld = false);
+    virtual ~cGameMode();
+    cGameMode(const cGameMode&) = delete;
+    cGameMode& operator=(const cGameMode&) = delete;
+
+    // The mode's property "AutoHints", stored with it; owned.
+    cAutoHints* GetAutoHints() const { return m_AutoHints; }
 
     // True for the multiplayer game mode and the classes derived from it.
     virtual bool IsMultiplayer() const { return m_Multiplayer; }
@@ -28,6 +40,7 @@ public:
 private:
     bool m_Multiplayer;
     bool m_HasWorld;
+    cAutoHints* m_AutoHints;
 };
 
 class cIngameInterfaceSeam
@@ -69,6 +82,8 @@ public:
     {
         releasedMovies.Add(screen + "/" + widget);
     }
+    // The countdown panel ("CountDown" on "InGameUI2"), not owned; none until the interface makes it.
+    virtual cCountDown* GetCountDown() { return countDown; }
 
     bool pauseTextVisible = false;
     cString speedText{"unset"};
@@ -84,6 +99,7 @@ public:
     bool actorOverlaysVisible = true;
     tArray<cWString> messageLines{1};
     tStringArray releasedMovies{1};
+    cCountDown* countDown = nullptr;
 };
 
 class cGameSoundSeam

@@ -67,6 +67,11 @@ cInterfaceRoot::cInterfaceRoot()
     overlay->AddWidget(std::make_unique<cWidget>("ShortInfo"));
     overlay->AddWidget(std::make_unique<cWidget>("PauseText"))->Show(false);
     overlay->AddWidget(std::make_unique<cWidget>("SpeedText"));
+    overlay->AddWidget(std::make_unique<cWidget>("CountDown"))->Show(false);
+    overlay->AddWidget(std::make_unique<cWidget>("MsgPanel_BackGround"));
+    overlay->AddWidget(std::make_unique<cWidget>("MsgPanel_Image"))->SetRect(16.0f, 16.0f, 64.0f, 64.0f);
+    overlay->AddWidget(std::make_unique<cWidget>("MsgPanel_Text"));
+    overlay->AddWidget(std::make_unique<cWidget>("MsgPanel_Button"));
     AddScreen("ShortCuts");
     AddScreen("MiniMap");
 }
@@ -106,6 +111,11 @@ cInterfaceRoot* GetInterfaceRoot()
         g_Root = new cInterfaceRoot();
         RegisterAtExit(&DestroyRoot);
     }
+    return g_Root;
+}
+
+cInterfaceRoot* FindInterfaceRoot()
+{
     return g_Root;
 }
 

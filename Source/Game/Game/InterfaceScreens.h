@@ -4,7 +4,8 @@
 // scene has been submitted, before the view ends). The root holds the screens in list order and draws the
 // active ones each frame. The default layout has the screens the game draws through: "MainViewport" (scene
 // widget "MainScene", text widgets "Text" and "TimerCounter"), "InGameUI2" (scene widget "MainScene2d",
-// text widgets "ShortInfo", "PauseText", "SpeedText"), "InGameUI", "ShortCuts" and "MiniMap". It draws the
+// text widgets "ShortInfo", "PauseText", "SpeedText", "CountDown", the message panel's "MsgPanel_BackGround",
+// "MsgPanel_Image", "MsgPanel_Text" and "MsgPanel_Button"), "InGameUI", "ShortCuts" and "MiniMap". It draws the
 // same with or without a display: the renderer in charge does the drawing. Main thread only.
 #pragma once
 
@@ -41,6 +42,21 @@ public:
     const cWString& GetText() const { return m_Text; }
     void Show(bool shown) { m_Shown = shown; }
     bool IsShown() const { return m_Shown; }
+    // ARGB of the widget's text.
+    void SetTextColor(uint32_t argb) { m_TextColor = argb; }
+    uint32_t GetTextColor() const { return m_TextColor; }
+    // The widget's place on its screen, in interface coordinates.
+    void SetRect(float left, float top, float width, float height)
+    {
+        m_Left = left;
+        m_Top = top;
+        m_Width = width;
+        m_Height = height;
+    }
+    float GetLeft() const { return m_Left; }
+    float GetTop() const { return m_Top; }
+    float GetWidth() const { return m_Width; }
+    float GetHeight() const { return m_Height; }
     // Listeners of the widget's events.
     cEventListenerList& GetEvents() { return m_Events; }
 
@@ -48,6 +64,11 @@ protected:
     cString m_Name;
     cWString m_Text;
     bool m_Shown = true;
+    uint32_t m_TextColor = 0xFFFFFFFFu;
+    float m_Left = 0.0f;
+    float m_Top = 0.0f;
+    float m_Width = 0.0f;
+    float m_Height = 0.0f;
     cEventListenerList m_Events;
 };
 
@@ -115,6 +136,8 @@ private:
 
 // The game's interface root, made on first use (its deletion in the exit list).
 cInterfaceRoot* GetInterfaceRoot();
+// The root when it exists; makes nothing (for code that may run after the exit list took it).
+cInterfaceRoot* FindInterfaceRoot();
 // Sets the widget's text when screen and widget exist; the narrow text widened byte by byte.
 void SetWidgetText(const char* screen, const char* widget, const cString& text);
 void ShowWidget(const char* screen, const char* widget, bool shown);

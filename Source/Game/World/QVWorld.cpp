@@ -49,6 +49,7 @@
 #include "Libs/Objects/Setting.h"
 #include "Libs/Objects/Settings.h"
 #include "Source/Game/Game/GameSeams.h"
+#include "Source/Game/Game/HudPanels.h"
 #include "Source/Game/Game/QVGame.h"
 #include "Source/Game/Game/SoundResourceList.h"
 
@@ -196,6 +197,11 @@ cQVWorld::cQVWorld()
     m_AmbientLight->Register();
     m_SunLight = new cTLight();
     m_SunLight->Register();
+    const int32_t panelClass = int32_t(cHUDPanel::GetClassDescriptor()->GetClassId());
+    GetMessageManager()->AddListener(cMessageListener::Make<&cQVWorld::OnMessagePanelOk>(
+        this, cMessageListener::kFilterType, nullptr, panelClass, kHUDPanelMsgOkPressed));
+    GetMessageManager()->AddListener(cMessageListener::Make<&cQVWorld::OnMessagePanelSpeechFinished>(
+        this, cMessageListener::kFilterType, nullptr, panelClass, kHUDPanelMsgSpeechFinished));
 }
 
 cQVWorld::~cQVWorld()
@@ -1389,4 +1395,28 @@ void cQVWorld::TakeLayerMaps()
     m_StaticFOWMap = m_TerrainMaps != nullptr ? m_TerrainMaps->FindMap("StaticFOWMap") : nullptr;
     m_FOWMap = m_TerrainMaps != nullptr ? m_TerrainMaps->FindMap("FOWMap") : nullptr;
     m_MapsCreated = true;
+}
+
+void cQVWorld::SetCountDownSecondsF(float seconds)
+{
+    SetCountDown(seconds, true);
+}
+
+void cQVWorld::SetCountDown(float seconds, bool refresh)
+{
+    m_CountDownSecondsF = seconds;
+    if (!refresh)
+        return;
+    if (cCountDown* countDown = GetIngameInterface()->GetCountDown())
+        countDown->Refresh();
+}
+
+void cQVWorld::OnMessagePanelOk(cRoutedMessage*)
+{
+    PostWorldMessage(this, kQVWorldMsgMessagePanelOk, true);
+}
+
+void cQVWorld::OnMessagePanelSpeechFinished(cRoutedMessage*)
+{
+    PostWorldMessage(this, kQVWorldMsgMessagePanelSpeechFinished, true);
 }

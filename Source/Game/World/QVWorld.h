@@ -26,6 +26,7 @@
 #include "Source/Game/World/WorldCamera.h"
 
 class cAIPlayer;
+class cRoutedMessage;
 class cEntity;
 class cIntersectServer;
 class cLevelService;
@@ -266,7 +267,13 @@ public:
     virtual void SetMiniMapAxisFlip(bool on) { m_MiniMapAxisFlip = on; }
     virtual void SetMiniMapAxisNegX(bool on) { m_MiniMapAxisNegX = on; }
     virtual void SetMiniMapAxisNegY(bool on) { m_MiniMapAxisNegY = on; }
-    virtual void SetCountDownSecondsF(float seconds) { m_CountDownSecondsF = seconds; }
+    // Also refreshes the in-game interface's countdown.
+    virtual void SetCountDownSecondsF(float seconds);
+    // Refreshes the countdown only when asked.
+    void SetCountDown(float seconds, bool refresh);
+    // The message panel's "OK pressed" and "speech finished" become the world's messages 4 and 5.
+    void OnMessagePanelOk(cRoutedMessage* message);
+    void OnMessagePanelSpeechFinished(cRoutedMessage* message);
 
     const tVec2& GetSize() const { return m_Size; }
     int32_t GetPlayerTeam() const { return m_PlayerTeam; }
