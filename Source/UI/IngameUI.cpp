@@ -16,7 +16,7 @@ cIngameUI::~cIngameUI()
     SetCountDown(nullptr);
 }
 
-void cIngameUI::SetCountDown(cObject* countDown)
+void cIngameUI::SetCountDown(cCountDown* countDown)
 {
     if (countDown == m_CountDown)
         return;

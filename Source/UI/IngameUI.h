@@ -3,7 +3,7 @@
 // the screens come with the in-game interface, whose constructor makes the countdown. Main thread only.
 #pragma once
 
-#include "Libs/Objects/Object.h"
+#include "Source/Game/Game/HudPanels.h"
 #include "Source/UI/UIMode.h"
 
 class cIngameUI : public cUIMode
@@ -16,12 +16,12 @@ public:
     cIngameUI(const cIngameUI&) = delete;
     cIngameUI& operator=(const cIngameUI&) = delete;
 
-    cObject* GetCountDown() const { return m_CountDown; }
+    cCountDown* GetCountDown() const { return m_CountDown; }
     // Owned: another panel than the one held destroys the one held.
-    virtual void SetCountDown(cObject* countDown);
+    virtual void SetCountDown(cCountDown* countDown);
 
 private:
     static void DescribeClass(cClassDescriptor& descriptor);
 
-    cObject* m_CountDown = nullptr;
+    cCountDown* m_CountDown = nullptr;
 };

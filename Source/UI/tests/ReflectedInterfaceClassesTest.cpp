@@ -12,11 +12,13 @@
 #include "Libs/Objects/ObjectRef.h"
 #include "Libs/Objects/Property.h"
 #include "Libs/Objects/ReferencedObject.h"
+#include "Libs/Runtime/InputState.h"
 #include "Source/Game/Terrain/MapVisualization.h"
 #include "Source/Game/Terrain/TileServer.h"
 #include "Source/UI/CommandMarker.h"
 #include "Source/UI/HPBar.h"
 #include "Source/UI/IngameUI.h"
+#include "Source/UI/MiniMap.h"
 #include "Source/UI/UnitStateIcons.h"
 
 namespace
@@ -58,6 +60,7 @@ TEST(ReflectedInterfaceClasses, NamesBasesCreationAndPropertiesAreTheGamesOwn)
         {"cTileServer", "cObject", true, {{"Tiles", kPropertyObjectPtrList}}},
         {"cTileHolder", "cObject", true, {{"Filename", kPropertyString}, {"Id", kPropertyInt}}},
         {"cMapVisualization", "cObject", true, {{"TileServer", kPropertyObjectPtr}}},
+        {"cMiniMap", "cHUDPanel", true, {}},
         {"cHPBar", "cReferencedObject", false, {}},
         {"cHPBar3d", "cHPBar", true, {}},
         {"cHPBar2d", "cHPBar", true, {}},
@@ -98,6 +101,42 @@ TEST(ReflectedInterfaceClasses, NamesBasesCreationAndPropertiesAreTheGamesOwn)
             made->Delete();
         }
     }
+}
+
+TEST(ReflectedInterfaceClasses, TheMinimapIsAPanelWithTheInheritedVisibleAndAskedModifiers)
+{
+    cClassDescriptor* descriptor = cMiniMap::GetClassDescriptor();
+    cProperty* visible = descriptor->FindProperty("Visible");
+    ASSERT_NE(visible, nullptr);
+    EXPECT_EQ(visible->GetKind(), kPropertyBool);
+    EXPECT_EQ(visible, cHUDPanel::GetClassDescriptor()->FindProperty("Visible"));
+
+    auto* map = dynamic_cast<cMiniMap*>(Create("cMiniMap"));
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->GetObjects().GetCount(), 0);
+    visible->SetBool(map, false);
+    EXPECT_FALSE(map->GetVisible());
+    EXPECT_FALSE(map->GetMouseListener().IsCtrlHeld()); // no input query
+
+    cInputState input;
+    SetInputFeed(&input);
+    SetInputQuery(&input);
+    input.KeyDown(17);
+    EXPECT_TRUE(map->GetMouseListener().IsCtrlHeld());
+    EXPECT_FALSE(map->GetMouseListener().IsShiftHeld());
+    input.KeyUp(17);
+    input.KeyDown(16);
+    EXPECT_FALSE(map->GetMouseListener().IsCtrlHeld());
+    EXPECT_TRUE(map->GetMouseListener().IsShiftHeld());
+    SetInputFeed(nullptr);
+    SetInputQuery(nullptr);
+
+    map->Redraw();
+    EXPECT_EQ(map->GetRedrawCount(), 0); // not set up yet
+    map->SetSetUp(true);
+    map->Redraw();
+    EXPECT_EQ(map->GetRedrawCount(), 1);
+    map->Delete();
 }
 
 TEST(ReflectedInterfaceClasses, TheBarsShareOneBaseBuiltBeforeThem)
@@ -181,7 +220,7 @@ TEST(ReflectedInterfaceClasses, ANewDecalTakesTheMarkerOffTheOldDecalsReferrers)
 TEST(ReflectedInterfaceClasses, TheInterfaceOwnsItsCountdown)
 {
     int deaths = 0;
-    class cPanel : public cObject
+    class cPanel : public cCountDown
     {
     public:
         explicit cPanel(int* deaths) : m_Deaths(deaths) {}
