@@ -23,6 +23,7 @@
 #include "Source/Game/Game/GameClassRegistration.h"
 #include "Source/Game/Entities/EntitiesClassRegistration.h"
 #include "Source/Game/World/WorldClassRegistration.h"
+#include "Source/UI/UIClassRegistration.h"
 #include "Source/Win32Sys/App/QVApplication.h"
 #include "Source/Win32Sys/App/RunOptions.h"
 
@@ -54,6 +55,7 @@ int main(int argc, char** argv)
     RegisterGameClasses();
     RegisterQVWorldClasses();
     RegisterEntitiesClasses();
+    RegisterUIClasses();
     RegisterSceneDrivers();
     RegisterRenderDrivers();
     RegisterLevelScriptNatives();

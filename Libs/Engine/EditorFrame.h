@@ -42,6 +42,11 @@ public:
     // A message box without an owner window; answers the button pressed.
     virtual int32_t MessageBox(const cString& text, const cString& caption, int32_t type);
 
+    // The level editor places the level's default army from the "DefaultUnits" of its ".desc" file and
+    // marks the world's army as placed; this frame only counts the requests.
+    virtual void PlaceDefaultArmy() { ++m_DefaultArmyRequests; }
+    int32_t GetDefaultArmyRequests() const { return m_DefaultArmyRequests; }
+
     cEditorCallbackList& GetCallbacks() { return m_Callbacks; }
     // The resource number of the frame's menu (128: the editor's main menu).
     void SetMenuResource(int32_t resource) { m_MenuResource = resource; }
@@ -50,6 +55,7 @@ public:
 private:
     cEditorCallbackList m_Callbacks;
     int32_t m_MenuResource = 0;
+    int32_t m_DefaultArmyRequests = 0;
 };
 
 using tEditorFrameFactory = cEditorFrame* (*)();

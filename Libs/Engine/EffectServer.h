@@ -140,6 +140,13 @@ public:
     // Templates of a higher "Priority" are refused.
     int32_t GetEffectPriority() const { return m_EffectPriority; }
     void SetEffectPriority(int32_t priority) { m_EffectPriority = priority; }
+    // The share of particles kept alive, 0 to 1 (a value outside is clamped); the particle detail option
+    // sets it.
+    virtual void SetParticleDetail(float detail)
+    {
+        m_ParticleDetail = detail < 0.0f ? 0.0f : detail > 1.0f ? 1.0f : detail;
+    }
+    float GetParticleDetail() const { return m_ParticleDetail; }
 
     // Takes the template; it joins the end of the server's order.
     void AddEffectBase(cEffectBase* effectBase);
@@ -184,6 +191,7 @@ public:
 private:
     float m_Clock = 0.0f;
     int32_t m_EffectPriority = 0;
+    float m_ParticleDetail = 1.0f;
     tRefPtr<cTCamera> m_Camera;
     tVec3 m_CameraShake;
     bool m_EffectVisibility = true;

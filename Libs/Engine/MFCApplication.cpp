@@ -198,12 +198,11 @@ bool cMFCApplication::SaveScreenshotFile()
     cTRender* render = GetRenderer();
     if (render == nullptr)
         return false;
-    // The renderer does not say whether it wrote the picture: an old file of the name must not pass for it.
+    // An old file of the name must not pass for the picture.
     const cString name(m_ScreenshotFile.c_str());
     if (FileExists(name) && RemoveFile(name) != 0)
         return false;
-    render->SaveScreenshot(name);
-    return FileExists(name);
+    return render->SaveScreenshot(name) && FileExists(name);
 }
 
 bool cMFCApplication::PreTranslateMessage(QueuedMessage& message)

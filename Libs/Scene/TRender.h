@@ -108,7 +108,8 @@ public:
         width = 0;
         height = 0;
     }
-    virtual void SaveScreenshot(cString fileName) {}
+    // Saves the presented picture as a BMP file; false when nothing (or not all of it) was written.
+    virtual bool SaveScreenshot(cString fileName) { return false; }
 
     uint32_t m_RenderFlags = 0;
     // 2 minus the texture detail level chosen in the options: 0 is full detail.

@@ -51,11 +51,12 @@ public:
         openedWith = {renderWindow, mainWindow};
         return opens ? 1 : 0;
     }
-    void SaveScreenshot(cString fileName) override
+    bool SaveScreenshot(cString fileName) override
     {
         screenshots.push_back(fileName.GetText());
         if (screenshotWorks)
             std::ofstream(fileName.GetText(), std::ios::binary) << "BM";
+        return screenshotWorks;
     }
     void ResizeWindow(int32_t width, int32_t height) override { resizes.emplace_back(width, height); }
 

@@ -487,17 +487,18 @@ void cTD3D9Render::GetScreenSize(int32_t& width, int32_t& height)
     height = ready ? m_BackBufferHeight : 0;
 }
 
-void cTD3D9Render::SaveScreenshot(cString fileName)
+bool cTD3D9Render::SaveScreenshot(cString fileName)
 {
     if (m_Device == nullptr || m_BackBufferWidth <= 0 || m_BackBufferHeight <= 0)
-        return;
+        return false;
     GfxSurface* surface = nullptr;
     if (!GfxSucceeded(m_Device->CreateOffscreenPlainSurface(uint32_t(m_BackBufferWidth), uint32_t(m_BackBufferHeight),
                                                             GfxFormat::A8R8G8B8, GfxPool::Scratch, &surface)))
-        return;
-    if (GfxSucceeded(m_Device->GetFrontBufferData(0, surface)))
-        SaveSurfaceToFile(fileName.GetText(), GfxImageFileFormat::Bmp, surface, nullptr);
+        return false;
+    const bool saved = GfxSucceeded(m_Device->GetFrontBufferData(0, surface)) &&
+                       GfxSucceeded(SaveSurfaceToFile(fileName.GetText(), GfxImageFileFormat::Bmp, surface, nullptr));
     surface->Release();
+    return saved;
 }
 
 void cTD3D9Render::SetOverlayTexture(const tRefPtr<cTTexture>& texture, const tMatrix4& matrix)

@@ -158,7 +158,7 @@ public:
     int32_t GetModelCount() override { return m_ModelCount; }
     void GetScreenSize(int32_t& width, int32_t& height) override;
     // The front buffer as a BMP file; nothing without a device or before the first size is known.
-    void SaveScreenshot(cString fileName) override;
+    bool SaveScreenshot(cString fileName) override;
     // Gives the object the device item of its class and answers the requests it may send.
     uint32_t OnObjectRegistered(cTObject* object) override;
     // Acts on the object's current request through its item; 0 while the device is not up, for an

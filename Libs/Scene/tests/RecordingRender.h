@@ -149,7 +149,11 @@ public:
         width = open ? m_Width : 0;
         height = open ? m_Height : 0;
     }
-    void SaveScreenshot(cString fileName) override { Record("SaveScreenshot"); }
+    bool SaveScreenshot(cString fileName) override
+    {
+        Record("SaveScreenshot");
+        return false;
+    }
 
 private:
     void Record(const char* name, const void* target = nullptr) { m_Calls.push_back(Call{name, target}); }

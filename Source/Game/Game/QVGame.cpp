@@ -5,6 +5,7 @@
 #include "Libs/Engine/BaseHolder.h"
 #include "Libs/Engine/EffectServer.h"
 #include "Libs/Objects/Attribute.h"
+#include "Libs/Objects/LogChannel.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/EditorAttributes.h"
 #include "Libs/Objects/Property.h"
@@ -189,15 +190,27 @@ void cQVGame::SetEffectDataBase(cString path)
 cString cQVGame::TakeScreenshot()
 {
     cString name;
-    for (int32_t number = 1; number <= kMaxScreenshotNumber; ++number)
+    bool free = false;
+    for (int32_t number = 1; number <= kMaxScreenshotNumber && !free; ++number)
     {
         name.Format("ScreenShot_%03d.bmp", int(number));
-        if (!FileExists(name))
-            break;
+        free = !FileExists(name);
     }
-    if (g_Engine != nullptr)
-        if (cTRender* render = g_Engine->GetRenderer())
-            render->SaveScreenshot(name);
+    // An earlier screenshot is never written over.
+    if (!free)
+    {
+        LogPrintf(ProgLogChannel, "Screenshot: no free name left up to ScreenShot_%03d.bmp", int(kMaxScreenshotNumber));
+        return cString();
+    }
+    cTRender* render = g_Engine != nullptr ? g_Engine->GetRenderer() : nullptr;
+    if (render == nullptr || !render->SaveScreenshot(name))
+    {
+        // The name was free, so whatever a failed write (a full disk) left there is ours.
+        if (FileExists(name))
+            RemoveFile(name);
+        LogPrintf(ProgLogChannel, "Screenshot: %s could not be written", name.GetText());
+        return cString();
+    }
     GetIngameInterface()->AddMessageLine(cWString(("#iSCREENSHOT_SAVED#: " + name).GetText()));
     return name;
 }

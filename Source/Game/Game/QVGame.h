@@ -110,7 +110,8 @@ public:
     virtual const tRefPtr<cTObject>& GetCrewSlotImage2() const { return m_CrewSlotImage2; }
 
     // Saves the picture as the first free "ScreenShot_%03d.bmp" of the working folder and tells the player in
-    // the message list; answers the name.
+    // the message list; answers the name. When every name is taken or the picture cannot be written (a full
+    // disk), nothing is overwritten or left behind: a line goes to "ProgLog" and the answer is empty.
     cString TakeScreenshot();
 
     // Stores the level and writes it to the profile ("Options"/"Difficulty"); no range check here.

@@ -98,9 +98,9 @@ public:
     explicit cTileHolder(const cString& fileName, int32_t id = -1) : m_Filename(fileName), m_Id(id) {}
 
     const cString& GetFilename() const { return m_Filename; }
-    void SetFilename(cString fileName);
+    virtual void SetFilename(cString fileName);
     int32_t GetId() const { return m_Id; }
-    void SetId(int32_t id) { m_Id = id; }
+    virtual void SetId(int32_t id) { m_Id = id; }
 
     // Copies group and type from the tile data table (0 and 0 when the title is not listed or the
     // table cannot be read).

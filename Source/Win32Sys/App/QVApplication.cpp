@@ -26,6 +26,7 @@
 #include "Source/Game/Game/SoundSystemSeam.h"
 #include "Source/Game/World/QVWorld.h"
 #include "Source/Win32Sys/App/CommandLine.h"
+#include "Source/Win32Sys/App/DebugKeys.h"
 #include "Source/Win32Sys/App/EffectAppMode.h"
 
 namespace
@@ -106,6 +107,11 @@ void cQVApplication::OnDebugKey(int32_t)
 {
     if (IInputQuery* query = GetInputQuery())
         HandleDebugKey(query->PressedKey());
+}
+
+void cQVApplication::HandleDebugKey(int32_t key)
+{
+    HandleDesignerKey(key);
 }
 
 void cQVApplication::OnShutdown()

@@ -62,8 +62,8 @@ public:
     void OnDebugKey(int32_t kind);
 
 protected:
-    // The designers' keys; none here yet.
-    virtual void HandleDebugKey(int32_t key) {}
+    // The designers' keys (DebugKeys.h).
+    virtual void HandleDebugKey(int32_t key);
 
 private:
     uint32_t m_StartTimeMs = 0;

@@ -525,7 +525,7 @@ TEST_F(RenderTest, ResetMatchesTheCacheToTheDevice)
 
 TEST_F(RenderTest, ScreenshotWritesThePresentedFrameAsBmp)
 {
-    m_Render->SaveScreenshot("early.bmp"); // no size yet: nothing
+    EXPECT_FALSE(m_Render->SaveScreenshot("early.bmp")); // no size yet: nothing
     EXPECT_FALSE(PathExists("early.bmp"));
 
     m_Gfx.SetWindowClientSize(D3D9Test::kRenderWindow, 5, 3);
@@ -536,7 +536,8 @@ TEST_F(RenderTest, ScreenshotWritesThePresentedFrameAsBmp)
     m_Render->BeginView(&viewport);
     m_Render->EndView();
     m_Render->EndFrame();
-    m_Render->SaveScreenshot("ScreenShot_001.bmp");
+    EXPECT_FALSE(m_Render->SaveScreenshot("no folder/ScreenShot_001.bmp")); // a writer that fails says so
+    EXPECT_TRUE(m_Render->SaveScreenshot("ScreenShot_001.bmp"));
     const std::string file = D3D9Test::ReadFile("ScreenShot_001.bmp");
     const size_t row = 16; // 5 pixels of 3 bytes, padded to 4
     ASSERT_EQ(file.size(), 54 + 3 * row);

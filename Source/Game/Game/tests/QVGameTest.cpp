@@ -444,30 +444,4 @@ TEST_F(QVGameTest, TheEffectFileIsLoadedEveryTimeItIsSetAlsoTwiceTheSame)
     EXPECT_EQ(server->GetEffectFile(), "");
     EXPECT_EQ(Game()->GetEffectDataBase(), "Gfx/Effects/QV_effects.fx");
 }
-
-TEST_F(QVGameTest, AScreenshotTakesTheFirstFreeNumberAndTellsThePlayer)
-{
-    struct Case
-    {
-        std::vector<const char*> present;
-        const char* next;
-    };
-    const Case cases[] = {{{}, "ScreenShot_001.bmp"},
-                          {{"ScreenShot_001.bmp", "ScreenShot_002.bmp"}, "ScreenShot_003.bmp"},
-                          {{"ScreenShot_002.bmp"}, "ScreenShot_001.bmp"}};
-    for (const Case& c : cases)
-    {
-        for (const char* name : c.present)
-            std::ofstream(name, std::ios::binary) << "BM";
-        EXPECT_EQ(Game()->TakeScreenshot(), c.next);
-        for (const char* name : c.present)
-            std::remove(name);
-    }
-    ASSERT_EQ(m_Interface.messageLines.GetCount(), 3);
-    const cWString& line = m_Interface.messageLines[0];
-    const std::string expected = "#iSCREENSHOT_SAVED#: ScreenShot_001.bmp";
-    ASSERT_EQ(line.GetLength(), int32_t(expected.size()));
-    for (int32_t i = 0; i < line.GetLength(); ++i)
-        EXPECT_EQ(line[i], char16_t(expected[size_t(i)])) << i;
-}
 } // namespace

@@ -1,0 +1,26 @@
+#include "Source/UI/IngameUI.h"
+
+#include "Libs/Objects/ClassDescriptor.h"
+#include "Libs/Objects/Property.h"
+
+void cIngameUI::DescribeClass(cClassDescriptor& descriptor)
+{
+    using T = cIngameUI;
+    descriptor.AddProperty(cProperty::InitObjectPtr<&T::GetCountDown, &T::SetCountDown>("countDown"));
+}
+
+QV_DEFINE_DESCRIPTOR(cIngameUI, cUIMode, Creatable, &cIngameUI::DescribeClass)
+
+cIngameUI::~cIngameUI()
+{
+    SetCountDown(nullptr);
+}
+
+void cIngameUI::SetCountDown(cCountDown* countDown)
+{
+    if (countDown == m_CountDown)
+        return;
+    if (m_CountDown != nullptr)
+        m_CountDown->Delete();
+    m_CountDown = countDown;
+}

@@ -1,0 +1,20 @@
+#include "Source/UI/UIClassRegistration.h"
+
+#include "Source/UI/CommandMarker.h"
+#include "Source/UI/HPBar.h"
+#include "Source/UI/IngameUI.h"
+#include "Source/UI/MiniMap.h"
+#include "Source/UI/UnitStateIcons.h"
+
+void RegisterUIClasses()
+{
+    // The order in which the game asks for them.
+    cMiniMap::GetClassDescriptor();
+    cHPBar::GetClassDescriptor();
+    cHPBar3d::GetClassDescriptor();
+    cCommandMarker::GetClassDescriptor();
+    cHPBar2d::GetClassDescriptor();
+    cIngameUI::GetClassDescriptor();
+    cUnitStateIconManager::GetClassDescriptor();
+    cUnitStateIcons::GetClassDescriptor();
+}

@@ -1,0 +1,5 @@
+// The in-game interface's class list: its reflected classes in their fixed order. The program runs it after
+// the world's list.
+#pragma once
+
+void RegisterUIClasses();
