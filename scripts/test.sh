@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Installs, builds and runs all tests: one clang build with AddressSanitizer, UndefinedBehaviorSanitizer
 # and libFuzzer's coverage in every library, which gives the test programs, the fuzz targets and the
-# benchmarks (built, not run). CTest runs the tests and every fuzz target for QV_FUZZ_SECONDS (30) on
-# its corpus, all in parallel.
+# benchmarks (built, not run). CTest runs the tests and every fuzz target for QV_FUZZ_SECONDS on its
+# corpus, all in parallel: 30 seconds each, 15 on a machine of fewer than 4 cores (which runs them two at
+# a time, and must finish the whole run within half an hour).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 jobs=$(nproc)
+fuzz_seconds=${QV_FUZZ_SECONDS:-$([ "$jobs" -ge 4 ] && echo 30 || echo 15)}
 build=${QV_TEST_BUILD_DIR:-build/check}
 # clang compiles the sanitized tree in about a third of gcc's time; -O1 and line tables are what the
 # sanitizers need for speed and readable reports. GoogleTest's header is precompiled per test program.
@@ -14,7 +16,7 @@ compiler=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -D
           "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -gline-tables-only -DNDEBUG"
           "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -gline-tables-only -DNDEBUG"
           -DQV_WERROR=ON -DQV_BUILD_TESTS=ON -DQV_PCH=ON)
-cmake -S . -B "$build" "${compiler[@]}" -DQV_FUZZ=ON -DQV_BUILD_BENCH=ON -DQV_FUZZ_SECONDS="${QV_FUZZ_SECONDS:-30}"
+cmake -S . -B "$build" "${compiler[@]}" -DQV_FUZZ=ON -DQV_BUILD_BENCH=ON -DQV_FUZZ_SECONDS="$fuzz_seconds"
 cmake --build "$build" --parallel "$jobs"
 # The sanitizer build hands every block to the heap; the allocator's own program also runs once on the
 # real pools (a small build: the runtime and its platform layers).
