@@ -29,7 +29,9 @@ tRefPtr<cTObject> cTModel::Clone()
     if (GetState() == kRequestFromFile)
         return nullptr;
     tRefPtr<cTModel> clone = new cTModel();
-    InitNodeClone(*clone);
+    // The model data goes over before the node data: the node data's closing request makes the renderer
+    // build the copy's stream layout, which needs the shared streams and materials already in place.
+    InitClone(*clone);
     clone->m_Color = m_Color;
     clone->m_RenderFlags = m_RenderFlags;
     clone->m_PrimitiveKind = m_PrimitiveKind;
@@ -43,6 +45,7 @@ tRefPtr<cTObject> cTModel::Clone()
     clone->m_BoxSource = m_BoxSource;
     clone->m_Materials = m_Materials;
     clone->m_VertexCount = m_VertexCount;
+    CopyNodeData(*clone);
     return clone;
 }
 

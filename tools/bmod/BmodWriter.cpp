@@ -313,8 +313,9 @@ tNode BoxModel(const std::string& name, float size)
     }
     block.trailing = {0.5f};
     node.mesh.blocks.push_back(block);
-    node.mesh.indices = {0, 1, 3, 0, 3, 2, 4, 6, 7, 4, 7, 5, 0, 4, 5, 0, 5, 1,
-                         2, 3, 7, 2, 7, 6, 0, 2, 6, 0, 6, 4, 1, 5, 7, 1, 7, 3};
+    // Wound as the terrain is, so the game's camera sees the outside faces.
+    node.mesh.indices = {1, 0, 3, 3, 0, 2, 6, 4, 7, 7, 4, 5, 4, 0, 5, 5, 0, 1,
+                         3, 2, 7, 7, 2, 6, 2, 0, 6, 6, 0, 4, 5, 1, 7, 7, 1, 3};
     tLevel level;
     level.sections.push_back(tSection{0, 0, 8, 0, 36});
     level.hasEdges = true;
@@ -421,7 +422,7 @@ tFile MakeSkinnedFigure(uint32_t version)
         block.Float(0.0f);
     }
     skin.mesh.blocks = {block};
-    skin.mesh.indices = {0, 1, 3, 0, 3, 2};
+    skin.mesh.indices = {1, 0, 3, 3, 0, 2};
     tLevel level;
     level.sections.push_back(tSection{0, 0, 4, 0, 6});
     skin.mesh.levels = {level};
@@ -456,6 +457,14 @@ tFile MakeGlow(uint32_t version)
     file.nodes[0].name = "PlanetHalo";
     file.nodes.push_back(BoxModel("PlanetHalo2", 2.0f));
     file.nodes.push_back(BoxModel("PlanetHalo3", 3.0f));
+    return file;
+}
+
+tFile MakeHiddenMarker(uint32_t version)
+{
+    tFile file = MakeTexturedBox(version);
+    file.nodes[0].name = "Marker";
+    file.nodes[0].visibility = 0;
     return file;
 }
 } // namespace BmodWriter

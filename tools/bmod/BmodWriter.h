@@ -162,4 +162,6 @@ tFile MakeSkinnedFigure(uint32_t version = 0x0001000D);
 tFile MakeLevelsOfDetail(uint32_t version = 0x0001000D);
 // A "PLANETHALO" and a "PLANETHALO2" model.
 tFile MakeGlow(uint32_t version = 0x0001000D);
+// The unit box "Marker", hidden (visibility 0): a place holder that editors show and a running level does not.
+tFile MakeHiddenMarker(uint32_t version = 0x0001000D);
 } // namespace BmodWriter

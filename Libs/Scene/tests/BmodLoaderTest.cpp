@@ -449,6 +449,7 @@ TEST_F(BmodLoaderTest, SampleModelsOfTheDataMatchTheWriter)
         {"Figure.bmod", BmodWriter::MakeSkinnedFigure()},
         {"Tower.bmod", BmodWriter::MakeLevelsOfDetail()},
         {"Halo.bmod", BmodWriter::MakeGlow()},
+        {"Marker.bmod", BmodWriter::MakeHiddenMarker()},
     };
     cBMODLoader real;
     for (const auto& [name, file] : kSamples)

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -40,6 +41,8 @@ public:
     int32_t m_LoadResult = 1;
     int32_t m_OpenResult = 1;
     uint32_t m_BoxVisibility = kVisibleInView;
+    // Called with each object LoadObject is given, to look at its state at that moment.
+    std::function<void(cTObject*)> m_OnLoadObject;
 
     const std::vector<Call>& GetCalls() const { return m_Calls; }
     std::vector<std::string> GetCallNames() const
@@ -134,6 +137,8 @@ public:
     {
         Record("LoadObject", object);
         m_LoadedStates.push_back(object->GetState());
+        if (m_OnLoadObject)
+            m_OnLoadObject(object);
         return m_LoadResult;
     }
     void OnObjectUnregistered(cTObject* object) override { Record("OnObjectUnregistered", object); }

@@ -1,6 +1,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "Libs/Scene/TMaterial.h"
 #include "Libs/Scene/TTexture.h"
 #include "Libs/Scene/tests/SceneGraphTest.h"
@@ -119,6 +122,28 @@ TEST_F(ModelTest, ClonesShareBuffersAndFileModelsRefuse)
     tRefPtr<cTModel> loaded = MakeNamed<cTModel>("loaded");
     loaded->RequestLoad(cTObject::kRequestFromFile);
     EXPECT_FALSE(loaded->Clone());
+}
+
+// The renderer builds a model's stream layout when it hears the copy's request: by then the copy must already
+// hold the streams and materials it shares with the original.
+TEST_F(ModelTest, ACloneAsksForItsLayoutOnlyOnceItHoldsTheSharedStreams)
+{
+    tRefPtr<cTModel> model = MakeBoxedModel("model");
+    model->m_Materials.Add(new cTMaterial());
+    m_Render.SetCapabilities(cTModel::GetClassDescriptor(), kRequestExtensions);
+    std::vector<std::pair<cTObject*, bool>> layoutRequests;
+    m_Render.m_OnLoadObject = [&](cTObject* object) {
+        auto* asked = dynamic_cast<cTModel*>(object);
+        if (asked != nullptr && object->GetState() == kRequestExtensions)
+            layoutRequests.emplace_back(object, asked->m_Streams.GetPositions(0) != nullptr &&
+                                                    asked->m_Materials.GetCount() == 1);
+    };
+    tRefPtr<cTObject> clone = model->Clone();
+    m_Render.m_OnLoadObject = nullptr;
+    ASSERT_TRUE(clone);
+    ASSERT_EQ(layoutRequests.size(), 1u);
+    EXPECT_EQ(layoutRequests[0].first, clone.Get());
+    EXPECT_TRUE(layoutRequests[0].second);
 }
 
 TEST_F(ModelTest, TexturesReportTheirSizeAndAreFoundByNormalisedName)

@@ -3,11 +3,13 @@
 #include <memory>
 
 #include "Libs/Engine/BaseHolder.h"
+#include "Libs/Engine/CameraController.h"
 #include "Libs/Engine/LineBatch.h"
 #include "Libs/Engine/World.h"
 #include "Libs/Engine/WorldViews.h"
 #include "Libs/Objects/InfFile.h"
 #include "Libs/Objects/MessageRouter.h"
+#include "Libs/Objects/Scheduler.h"
 #include "Libs/Runtime/Exception.h"
 #include "Libs/Runtime/File.h"
 #include "Platform/System/DebugOutput.h"
@@ -187,6 +189,10 @@ void cQVGame::Render()
     }
     else
         m_Showcase.reset();
+    // The camera's render step comes before the view begins: the view takes the camera as it stands then.
+    if (cWorld* world = GetWorld())
+        if (cCameraController* camera = world->GetCameraCtrl())
+            camera->ApplyToCamera(GetTimeManager()->GetTime(kAnimLogicDomain));
     cInterfaceRoot* root = GetInterfaceRoot();
     if (auto* scene = dynamic_cast<cSceneWidget*>(root->FindWidget("MainViewport", "MainScene")))
         scene->SetViewport(GetWorld() != nullptr ? GetWorld()->GetMainView() : nullptr);

@@ -60,9 +60,13 @@ cSampleShowcase::cSampleShowcase()
     const float middle = kSpacing * float(m_Roots.GetCount() - 1) * 0.5f;
     m_Camera = new cTCamera();
     m_Camera->Register();
-    tMatrix4 eye = tMatrix4::LookAt(tVec3(middle, -10.0f, 4.0f), tVec3(middle, 0.0f, 0.5f));
-    eye.InvertAffine();
-    m_Camera->SetLocalMatrix(eye);
+    // Placed the way the level's camera controller places its camera, so the models show the same faces.
+    const tVec3 eye(middle, -10.0f, 4.0f);
+    const tVec3 forward = (tVec3(middle, 0.0f, 0.5f) - eye).Normalized();
+    const tVec3 right = forward.Cross(tVec3::UnitZ).Normalized();
+    const tVec3 up = right.Cross(forward).Normalized();
+    m_Camera->SetLocalMatrix(tMatrix4(right.x, right.y, right.z, 0.0f, up.x, up.y, up.z, 0.0f, forward.x, forward.y,
+                                      forward.z, 0.0f, eye.x, eye.y, eye.z, 1.0f));
     m_Viewport.SetCamera(m_Camera);
     m_Viewport.SetScene(&m_Scene);
     m_Viewport.m_BackgroundColor = 0xFF203040u;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 
 #include "Libs/Engine/Application.h"
@@ -56,6 +57,9 @@
 namespace
 {
 constexpr const char* kShadowMapFilter = "All Files (*.*)|*.*||";
+// The ground pick gives up below this height, and after this many unit steps along its ray.
+constexpr float kGroundPickFloor = -500.0f;
+constexpr int64_t kMaxGroundPickSteps = 1 << 16;
 
 // The world's message numbers for the editor.
 class cQVWorldMessageTypes : public cEnumAttribute
@@ -1027,6 +1031,89 @@ void cQVWorld::ApplyStartCamera()
         state->m_nRotate = float(kPi / 2.0) - heading;
         state->m_nPitch = std::atan2(v.z, horizontal);
     }
+}
+
+void cQVWorld::PickGround(tVec2& result, const tRefPtr<cTCamera>& camera, const tVec2& point)
+{
+    result = tVec2(-1.0f, -1.0f);
+    cTextView* view = GetMainView();
+    const cTerrainMap* heights = GetHeightMap();
+    if (!camera || view == nullptr || heights == nullptr)
+        return;
+    const tMatrix4& world = camera->GetWorldMatrix();
+    const tVec3 eye(world.m[12], world.m[13], world.m[14]);
+    // The view's pick ray takes its fractions with y up.
+    tVec3 d = view->GetPickRay((point.x + 1.0f) * 0.5f, (point.y + 1.0f) * 0.5f);
+    if (!std::isfinite(d.x) || !std::isfinite(d.y) || !std::isfinite(d.z) || !std::isfinite(eye.x) ||
+        !std::isfinite(eye.y) || !std::isfinite(eye.z))
+        return;
+    // Where the ray crosses z = 0; a ray parallel to that plane never does.
+    const float t0 = d.z != 0.0f ? -eye.z / d.z : 0.0f;
+    const bool crosses = d.z != 0.0f && std::isfinite(t0);
+    const tVec2 crossing = crosses ? tVec2(eye.x + d.x * t0, eye.y + d.y * t0) : tVec2(-1.0f, -1.0f);
+    const float width = float(heights->GetWidth());
+    const float height = float(heights->GetHeight());
+    double entry = -std::numeric_limits<double>::infinity();
+    double exit = std::numeric_limits<double>::infinity();
+    const auto slab = [&](float start, float direction, float size) {
+        if (direction == 0.0f)
+            return start >= 0.0f && start <= size;
+        const double a = -double(start) / direction;
+        const double b = (double(size) - start) / direction;
+        entry = std::max(entry, std::min(a, b));
+        exit = std::min(exit, std::max(a, b));
+        return true;
+    };
+    if (!slab(eye.x, d.x, width) || !slab(eye.y, d.y, height))
+        return;
+    if (d.x == 0.0f && d.y == 0.0f)
+    {
+        if (crosses && t0 >= 0.0f)
+            result = crossing;
+        return;
+    }
+    // Whole steps; a ray along the area's edge could ask for more steps than a frame can take.
+    const double limit = double(kMaxGroundPickSteps);
+    const int64_t first = int64_t(std::trunc(std::clamp(entry, -limit, limit)));
+    const int64_t last = int64_t(std::trunc(std::clamp(exit, -limit, limit)));
+    int64_t start = first;
+    tVec3 p = eye;
+    if (start > 0)
+        p = eye + d * float(start);
+    else
+        start = 0;
+    const int64_t steps = std::min<int64_t>(last - start, kMaxGroundPickSteps);
+    if (steps <= 0)
+    {
+        result = crossing;
+        return;
+    }
+    float ground = 0.0f;
+    bool reached = false;
+    for (int64_t i = 0; i < steps; ++i)
+    {
+        if (p.z <= kGroundPickFloor)
+            return;
+        ground = heights->SampleBilinear(p.x, p.y);
+        if (ground >= p.z)
+        {
+            reached = true;
+            break;
+        }
+        p = p + d;
+    }
+    if (!reached)
+    {
+        result = crossing;
+        return;
+    }
+    // Halving steps around the height the march found.
+    for (int32_t i = 0; i < 20; ++i)
+    {
+        d = d * 0.5f;
+        p = ground > p.z ? p - d : p + d;
+    }
+    result = tVec2(p.x, p.y);
 }
 
 void cQVWorld::AnimTick(float)

@@ -125,6 +125,9 @@ public:
     void AnimTick(float elapsed);
     void CaptureFrame(float elapsed);
     void CreateCameraModifiers();
+    // The ground point seen through a screen point in device coordinates (-1..1, y up) with the camera;
+    // (-1, -1) when nothing is hit.
+    void PickGround(tVec2& result, const tRefPtr<cTCamera>& camera, const tVec2& point);
 
     // Life cycle.
     void NewLevel() override;

@@ -6,11 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "Libs/Engine/CameraController.h"
+#include "Libs/Engine/World.h"
+#include "Libs/Engine/WorldViews.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/MessageParameter.h"
 #include "Libs/Objects/MessageRouter.h"
 #include "Libs/Runtime/Exception.h"
 #include "Libs/Runtime/File.h"
+#include "Libs/Scene/TCamera.h"
+#include "Libs/Scene/Viewport.h"
 #include "Source/Game/Game/GameTables.h"
 #include "Source/Game/Game/InterfaceScreens.h"
 #include "Source/Game/Game/QVGame.h"
@@ -135,6 +140,48 @@ TEST_F(GameStart, EveryFrameDrawsTheScreensAndAnnouncesItAlsoWithoutALevel)
     scene->GetEvents().RemoveListeners(kSceneEventPrepare);
     scene->GetEvents().RemoveListeners(kSceneEventViewBegun);
     scene->GetEvents().RemoveListeners(kSceneEventSceneDrawn);
+}
+
+// The view takes its camera when it begins, so the camera controller must have placed the camera before the
+// scene widget raises its first event.
+TEST_F(GameStart, TheLevelsCameraIsPlacedBeforeItsViewBegins)
+{
+    cQVGame* game = cQVGame::GetInstance();
+    game->Start();
+    cWorld* world = game->CreateWorld();
+    ASSERT_NE(world, nullptr);
+    world->Activate();
+    cCameraController* controller = world->GetCameraCtrl();
+    ASSERT_NE(controller, nullptr);
+    for (cCameraState* state : {&controller->GetActualState(), &controller->GetTargetState()})
+    {
+        state->m_cTarget = tVec3(40.0f, 30.0f, 0.0f);
+        state->m_nDistance = 20.0f;
+        state->m_nPitch = -0.7f;
+    }
+    const tMatrix4 expected = cCameraController::BuildCameraMatrix(controller->GetActualState());
+    struct cRecorder : cObject
+    {
+        void Prepare()
+        {
+            if (tRefPtr<cTCamera> camera = view->GetCamera())
+                eyes.push_back(camera->GetWorldMatrix());
+        }
+        cTViewport* view = nullptr;
+        std::vector<tMatrix4> eyes;
+    } recorder;
+    recorder.view = world->GetMainView();
+    cWidget* scene = GetInterfaceRoot()->FindWidget("MainViewport", "MainScene");
+    ASSERT_NE(scene, nullptr);
+    scene->GetEvents().AddListener(kSceneEventPrepare, -1,
+                                   new cEvent::cCallBackVoid(&recorder, cEvent::Function<&cRecorder::Prepare>()));
+    game->Render();
+    scene->GetEvents().RemoveListeners(kSceneEventPrepare);
+    ASSERT_EQ(recorder.eyes.size(), 1u);
+    for (int32_t i = 0; i < 16; ++i)
+        EXPECT_NEAR(recorder.eyes[0].m[i], expected.m[i], 1e-4f) << i;
+    world->Deactivate();
+    game->DestroyWorld();
 }
 
 TEST_F(GameStart, TheSelectionSlotLayoutIsAddedEighteenTimesAndTheEndPanelOnce)

@@ -3,7 +3,9 @@
 #include <limits>
 #include <cmath>
 
+#include "Libs/Engine/WorldViews.h"
 #include "Libs/Objects/Scheduler.h"
+#include "Libs/Scene/TCamera.h"
 #include "Platform/System/DebugOutput.h"
 #include "Source/Game/Terrain/TerrainMap.h"
 #include "Source/Game/Terrain/TerrainMapTable.h"
@@ -192,5 +194,69 @@ TEST_F(WorldQueries, PendingReleasesWaitForTheNextTickAndTimeAdds)
     world.UpdateGameLogic(0.2f);
     world.UpdateGameLogic(0.2f);
     EXPECT_FLOAT_EQ(world.GetElapsedTime(), 0.4f);
+}
+} // namespace
+
+namespace
+{
+using WorldGroundPick = WorldTest::cWorldTest;
+
+// Points the main view's camera from the eye along the direction, placed as the camera controller places it.
+tRefPtr<cTCamera> AimCamera(cQVWorld& world, const tVec3& eye, const tVec3& direction)
+{
+    tRefPtr<cTCamera> camera = world.GetMainView()->GetCamera();
+    const tVec3 d = direction.Normalized();
+    tVec3 right = d.Cross(tVec3::UnitZ);
+    right = right.IsZero() ? tVec3(1.0f, 0.0f, 0.0f) : right.Normalized();
+    const tVec3 up = right.Cross(d).Normalized();
+    camera->SetLocalMatrix(
+        tMatrix4(right.x, right.y, right.z, 0.0f, up.x, up.y, up.z, 0.0f, d.x, d.y, d.z, 0.0f, eye.x, eye.y, eye.z, 1.0f));
+    return camera;
+}
+
+TEST_F(WorldGroundPick, TheRayThroughTheScreenCentreMeetsTheGroundOrCrossesZeroOrMisses)
+{
+    cQVWorld world;
+    world.Initialise();
+    world.SetSize(tVec2(33.0f, 33.0f));
+    cTerrainMap* heights = world.GetTerrainMaps()->FindMap("HeightMap");
+    for (int32_t y = 0; y < heights->GetHeight(); ++y)
+        for (int32_t x = 0; x < heights->GetWidth(); ++x)
+            heights->SetValueScaled(x, y, 2.0f);
+    const tVec2 centre(0.0f, 0.0f);
+    struct Case
+    {
+        const char* what;
+        tVec3 eye;
+        tVec3 direction;
+        tVec2 expected;
+    };
+    const Case cases[] = {
+        // Down at 45 degrees from height 10 onto ground at 2: 8 units ahead.
+        {"onto the ground", tVec3(4.0f, 16.0f, 10.0f), tVec3(1.0f, 0.0f, -1.0f), tVec2(12.0f, 16.0f)},
+        // Straight down the march is skipped: where the ray crosses z = 0.
+        {"straight down", tVec3(10.0f, 10.0f, 12.0f), tVec3(0.0f, 0.0f, -1.0f), tVec2(10.0f, 10.0f)},
+        // Leaving the level away from it: where the ray crosses z = 0.
+        {"away from the level", tVec3(-5.0f, 16.0f, 10.0f), tVec3(-1.0f, 0.0f, -1.0f), tVec2(-15.0f, 16.0f)},
+        // Below -500 inside the level: nothing.
+        {"from below", tVec3(10.0f, 10.0f, -600.0f), tVec3(1.0f, 0.0f, -1.0f), tVec2(-1.0f, -1.0f)},
+        // Level above the ground it never crosses z = 0: nothing, not infinities.
+        {"level above the ground", tVec3(0.0f, 1.0f, 5.0f), tVec3(0.0f, 1.0f, 0.0f), tVec2(-1.0f, -1.0f)},
+        // Up along the level's edge: the march ends within its step limit and the crossing lies behind.
+        {"up along the edge", tVec3(0.0f, 0.0f, 5.0f), tVec3(0.0f, 1e-7f, 1.0f), tVec2(0.0f, 0.0f)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        tRefPtr<cTCamera> camera = AimCamera(world, c.eye, c.direction);
+        tVec2 result(123.0f, 456.0f);
+        world.PickGround(result, camera, centre);
+        EXPECT_NEAR(result.x, c.expected.x, 1e-3f);
+        EXPECT_NEAR(result.y, c.expected.y, 1e-3f);
+    }
+    tVec2 result;
+    world.PickGround(result, tRefPtr<cTCamera>(), centre);
+    EXPECT_EQ(result, tVec2(-1.0f, -1.0f));
+    world.DestroyContents();
 }
 } // namespace
