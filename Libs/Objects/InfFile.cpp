@@ -20,6 +20,48 @@ bool IsBinaryForm(const cString& content)
 }
 } // namespace
 
+namespace
+{
+template <typename TNode, typename... TArguments>
+TNode* NewNode(cInfFile* file, TArguments&&... arguments)
+{
+    cInfNodeArena* const arena = file != nullptr ? file->GetReadingArena() : nullptr;
+    if (arena == nullptr)
+        return new TNode(std::forward<TArguments>(arguments)...);
+    TNode* const node = new (arena->Allocate(sizeof(TNode))) TNode(std::forward<TArguments>(arguments)...);
+    node->InArena = true;
+    return node;
+}
+
+template <typename TNode>
+void DeleteNode(TNode* node)
+{
+    if (node == nullptr)
+        return;
+    if (node->InArena)
+        node->~TNode();
+    else
+        delete node;
+}
+
+// Deletes the nodes of a list; the next few are fetched ahead, since a big tree is no longer in the
+// cache by the time it dies.
+template <typename TNode>
+void DeleteNodes(tArray<TNode*>& nodes)
+{
+    constexpr int32_t kAhead = 4;
+    TNode* const* const data = nodes.GetData();
+    const int32_t count = nodes.GetCount();
+    for (int32_t i = 0; i < count; ++i)
+    {
+        if (i + kAhead < count)
+            __builtin_prefetch(data[i + kAhead]);
+        DeleteNode(data[i]);
+    }
+    nodes.SetCount(0);
+}
+} // namespace
+
 // --- cInfEntry ---
 
 const cInfValue& cInfEntry::GetValue(int32_t i) const
@@ -64,12 +106,8 @@ void cInfSection::Clear()
         SectionIndex.Clear();
     if (EntryIndexBuilt)
         EntryIndex.Clear();
-    for (cInfSection* section : Sections)
-        DeleteInfNode(section);
-    Sections.SetCount(0);
-    for (cInfEntry* entry : Entries)
-        DeleteInfNode(entry);
-    Entries.SetCount(0);
+    DeleteNodes(Sections);
+    DeleteNodes(Entries);
 }
 
 cInfSection* cInfSection::AddSection(const cString& name, cInfFile* file)
@@ -273,31 +311,6 @@ void* cInfNodeArena::Allocate(size_t size)
     Next += size;
     return node;
 }
-
-namespace
-{
-template <typename TNode, typename... TArguments>
-TNode* NewNode(cInfFile* file, TArguments&&... arguments)
-{
-    cInfNodeArena* const arena = file != nullptr ? file->GetReadingArena() : nullptr;
-    if (arena == nullptr)
-        return new TNode(std::forward<TArguments>(arguments)...);
-    TNode* const node = new (arena->Allocate(sizeof(TNode))) TNode(std::forward<TArguments>(arguments)...);
-    node->InArena = true;
-    return node;
-}
-
-template <typename TNode>
-void DeleteNode(TNode* node)
-{
-    if (node == nullptr)
-        return;
-    if (node->InArena)
-        node->~TNode();
-    else
-        delete node;
-}
-} // namespace
 
 cInfSection* NewInfSection(cInfFile* file) { return NewNode<cInfSection>(file, file); }
 cInfEntry* NewInfEntry(cInfFile* file, const cString& key) { return NewNode<cInfEntry>(file, key); }

@@ -32,7 +32,7 @@ struct cInfValue
 };
 
 // One key with zero or more values (one line of the text form).
-class cInfEntry
+class cInfEntry final
 {
 public:
     explicit cInfEntry(const cString& name) : Name(name) {}
@@ -61,7 +61,7 @@ public:
 };
 
 // One section: a name, child sections and entries in file order.
-class cInfSection
+class cInfSection final
 {
 public:
     cInfSection() = default;

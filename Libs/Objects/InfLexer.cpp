@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #include "Libs/Runtime/Exception.h"
 #include "Libs/Runtime/File.h"
@@ -144,14 +145,12 @@ cInfTokenStream::cInfTokenStream(const cString& fileName, const cString& content
     top.IncludedPath = RootPath;
     Segments.push_back(std::move(top));
     Top = &Segments.back();
+    for (int32_t i = 0; i < kWindowSize; ++i)
+        Window[i] = &Tokens[i];
 }
 
 cInfTokenStream::~cInfTokenStream()
 {
-    for (cInfToken* token : Window)
-        delete token;
-    for (cInfToken* token : Pool)
-        delete token;
     auto iterator = Macros.CreateReadIterator();
     while (iterator->NextEntry())
         delete *iterator->EntryValue();
@@ -175,10 +174,10 @@ void cInfTokenStream::PopSegment()
 
 cInfToken* cInfTokenStream::NextToken()
 {
-    if (Position + 1 >= Window.GetCount())
+    if (Position + 1 >= WindowCount)
         Refill();
     ++Position;
-    if (Position >= Window.GetCount())
+    if (Position >= WindowCount)
         return nullptr;
     return Window[Position];
 }
@@ -191,21 +190,18 @@ void cInfTokenStream::UngetToken()
 
 void cInfTokenStream::Refill()
 {
-    const int32_t count = Window.GetCount();
-    if (count > 0)
+    if (WindowCount > 0)
     {
-        // The last token stays, so that it can still be given back.
-        cInfToken* const last = Window[count - 1];
-        for (int32_t i = 0; i < count - 1; ++i)
-            Pool.Add(Window[i]);
-        Window.SetCount(0);
-        Window.Add(last);
+        // The last token stays, so that it can still be given back; its object keeps its address.
+        std::swap(Window[0], Window[WindowCount - 1]);
+        WindowCount = 1;
         Position = 0;
     }
     else
         Position = -1;
-    while (Window.GetCount() < kWindowSize)
+    while (WindowCount < kWindowSize)
     {
+        SkipBlanks();
         const int c = Get();
         if (c < 0)
             break;
@@ -253,17 +249,21 @@ void cInfTokenStream::NewTextToken(eInfToken type, const char* chars, int32_t le
 
 cInfToken* cInfTokenStream::NewToken(eInfToken type)
 {
-    cInfToken* token;
-    if (!Pool.IsEmpty())
-    {
-        token = Pool[Pool.GetCount() - 1];
-        Pool.SetCount(Pool.GetCount() - 1);
-    }
-    else
-        token = new cInfToken;
+    cInfToken* const token = Window[WindowCount++];
     token->Type = type;
-    Window.Add(token);
     return token;
+}
+
+void cInfTokenStream::SkipBlanks()
+{
+    if (Top == nullptr)
+        return;
+    const char* const data = Top->Data.GetText();
+    const int32_t size = Top->Data.GetLength();
+    int32_t pos = Top->Next;
+    while (pos < size && Signed(static_cast<unsigned char>(data[pos])) <= 32)
+        ++pos;
+    Top->Next = pos;
 }
 
 void cInfTokenStream::LexOne(int c)
@@ -362,6 +362,22 @@ void cInfTokenStream::LexSectionName()
 
 void cInfTokenStream::LexNumber(int first)
 {
+    // A number that ends within the current piece of the input is read where it lies.
+    if (Top != nullptr)
+    {
+        const char* const data = Top->Data.GetText();
+        const int32_t size = Top->Data.GetLength();
+        const int32_t start = Top->Next - 1;
+        int32_t pos = Top->Next;
+        while (pos < size && (IsDigit(data[pos]) || data[pos] == '.'))
+            ++pos;
+        if (pos < size)
+        {
+            Top->Next = pos;
+            NewToken(eInfToken::Number)->Number = ParseInfNumber(data + start, pos - start);
+            return;
+        }
+    }
     Scratch.assign(1, char(first));
     for (int c = Peek(); IsDigit(c) || c == '.'; c = Peek())
     {

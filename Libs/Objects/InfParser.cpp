@@ -258,12 +258,10 @@ void cInfSection::Parse()
                 tokens->ReportProblem("'}' without a section at the top level: the reading ends here");
             return;
         case eInfToken::Text:
-        {
-            const cString key = token->Text;
-            if (!ParseEntry(*tokens, key))
+            // The entry takes its key before the next token is read.
+            if (!ParseEntry(*tokens, token->Text))
                 return;
             break;
-        }
         case eInfToken::SectionName:
         {
             if (Streaming && !Sections.IsEmpty())
@@ -317,7 +315,8 @@ bool cInfSection::ParseEntry(cInfTokenStream& tokens, const cString& key)
         {
             // A word followed by '=' is the key of the next entry, so that an entry written without
             // values reads back without values.
-            const cString text = token->Text;
+            // The token survives the next read, even one that refills the window.
+            const cString& text = token->Text;
             const cInfToken* const next = tokens.NextToken();
             if (next != nullptr && next->Type == eInfToken::Equals)
             {
