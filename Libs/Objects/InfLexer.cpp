@@ -13,7 +13,8 @@
 // Byte tables for the runs that the lexer takes in one piece.
 struct cInfByteSet
 {
-    bool Has[256] = {};
+    // Zero is always in the set: it stops a scan at the terminator of the text.
+    bool Has[256] = {true};
     constexpr explicit cInfByteSet(const char* bytes)
     {
         for (; *bytes != 0; ++bytes)
@@ -106,6 +107,32 @@ float ParseInfNumber(const char* text, int32_t length)
     }
     if (!anyDigit)
         return negative ? -0.0f : 0.0f;
+    // Up to 15 digits make an integer that a double holds exactly, and a power of ten up to 22 is
+    // exact too: one division then rounds as the full conversion does.
+    {
+        static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        uint64_t mantissa = 0;
+        int32_t digitCount = 0;
+        int32_t fractionDigits = 0;
+        bool inFraction = false;
+        for (const char* q = digits; q < p; ++q)
+        {
+            if (*q == '.')
+            {
+                inFraction = true;
+                continue;
+            }
+            mantissa = mantissa * 10 + uint64_t(*q - '0');
+            ++digitCount;
+            fractionDigits += inFraction ? 1 : 0;
+        }
+        if (digitCount <= 15)
+        {
+            const double exact = double(mantissa) / kPowersOfTen[fractionDigits];
+            return static_cast<float>(negative ? -exact : exact);
+        }
+    }
     double value = 0.0;
     const auto result = std::from_chars(digits, p, value, std::chars_format::fixed);
     if (result.ec == std::errc::result_out_of_range)
@@ -228,12 +255,29 @@ void cInfTokenStream::NewTextToken(eInfToken type, const char* chars, int32_t le
         TextCache = std::make_unique<cString[]>(size_t(kTextCacheSlots));
         TextCacheTags = std::make_unique<uint64_t[]>(size_t(kTextCacheSlots));
     }
-    // Eight bytes from each end and the length pick the slot; equal texts always meet in one.
-    uint64_t head = 0;
-    uint64_t tail = 0;
-    const size_t part = length < 8 ? size_t(length) : 8;
-    std::memcpy(&head, chars, part);
-    std::memcpy(&tail, chars + length - int32_t(part), part);
+    // Up to eight bytes from each end and the length pick the slot; equal texts always meet in one.
+    uint64_t head;
+    uint64_t tail;
+    if (length >= 8)
+    {
+        std::memcpy(&head, chars, 8);
+        std::memcpy(&tail, chars + length - 8, 8);
+    }
+    else if (length >= 4)
+    {
+        uint32_t low;
+        uint32_t high;
+        std::memcpy(&low, chars, 4);
+        std::memcpy(&high, chars + length - 4, 4);
+        head = low;
+        tail = high;
+    }
+    else
+    {
+        head = static_cast<unsigned char>(chars[0]);
+        tail = uint64_t(static_cast<unsigned char>(chars[length / 2])) << 8 |
+               uint64_t(static_cast<unsigned char>(chars[length - 1])) << 16;
+    }
     const uint64_t mixed = ((head * 0x9E3779B97F4A7C15ull) ^ tail ^ uint64_t(length)) * 0xC2B2AE3D27D4EB4Full;
     const size_t index = size_t(mixed >> 52);
     cString& slot = TextCache[index];
@@ -295,8 +339,15 @@ bool cInfTokenStream::TakeRun(int32_t start, const cInfByteSet& ends, const char
     const char* const data = Top->Data.GetText();
     const int32_t size = Top->Data.GetLength();
     int32_t pos = Top->Next;
-    while (pos < size && !ends.Has[static_cast<unsigned char>(data[pos])])
+    // The text's terminating zero stops the scan at the end; a zero inside it is stepped over.
+    for (;;)
+    {
+        while (!ends.Has[static_cast<unsigned char>(data[pos])])
+            ++pos;
+        if (data[pos] != 0 || pos >= size)
+            break;
         ++pos;
+    }
     Top->Next = pos;
     if (pos < size)
     {

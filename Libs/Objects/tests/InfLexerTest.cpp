@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -227,6 +228,33 @@ TEST(InfLexer, NumberConversionMatchesAtof)
     };
     for (const Case& c : cases)
         EXPECT_EQ(ParseInfNumber(c.text, int32_t(std::strlen(c.text))), c.expected) << c.text;
+}
+
+// Short numbers take a quicker route than long ones: both round as the decimal converted to double and
+// then to float.
+TEST(InfLexer, NumbersOfEveryLengthRoundAsTheFullConversion)
+{
+    std::mt19937 random(7);
+    for (int i = 0; i < 20000; ++i)
+    {
+        const int digits = 1 + int(random() % 20);
+        const bool negative = random() % 2 != 0;
+        const int point = int(random() % uint32_t(digits + 1));
+        char text[32];
+        int length = 0;
+        if (negative)
+            text[length++] = '-';
+        for (int d = 0; d < digits; ++d)
+        {
+            if (d == point)
+                text[length++] = '.';
+            text[length++] = char('0' + random() % 10);
+        }
+        double reference = 0.0;
+        std::from_chars(text + (negative ? 1 : 0), text + length, reference, std::chars_format::fixed);
+        const float expected = static_cast<float>(negative ? -reference : reference);
+        ASSERT_EQ(ParseInfNumber(text, length), expected) << std::string(text, size_t(length));
+    }
 }
 
 class InfIncludes : public ::testing::Test
