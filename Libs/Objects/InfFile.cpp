@@ -102,10 +102,7 @@ cInfSection::~cInfSection() { Clear(); }
 void cInfSection::Clear()
 {
     // An index that was never built is empty.
-    if (SectionIndexBuilt)
-        SectionIndex.Clear();
-    if (EntryIndexBuilt)
-        EntryIndex.Clear();
+    Indices.reset();
     DeleteNodes(Sections);
     DeleteNodes(Entries);
 }
@@ -118,7 +115,7 @@ cInfSection* cInfSection::AddSection(const cString& name, cInfFile* file)
     child->Name = trimmed;
     Sections.Add(child);
     if (SectionIndexBuilt)
-        SectionIndex.Insert(ToUpper(child->Name), child);
+        GetSectionIndex().Insert(ToUpper(child->Name), child);
     return child;
 }
 
@@ -127,7 +124,7 @@ cInfEntry* cInfSection::AddEntry(const cString& key)
     cInfEntry* const entry = NewInfEntry(File, key);
     Entries.Add(entry);
     if (EntryIndexBuilt)
-        EntryIndex.Insert(ToUpper(key), entry);
+        GetEntryIndex().Insert(ToUpper(key), entry);
     return entry;
 }
 
@@ -136,10 +133,10 @@ cInfSection* cInfSection::FindSection(const cString& name)
     if (!SectionIndexBuilt)
     {
         for (cInfSection* child : Sections)
-            SectionIndex.Insert(ToUpper(child->Name), child);
+            GetSectionIndex().Insert(ToUpper(child->Name), child);
         SectionIndexBuilt = true;
     }
-    return SectionIndex.Find(ToUpper(name));
+    return GetSectionIndex().Find(ToUpper(name));
 }
 
 cInfEntry* cInfSection::FindEntry(const cString& key)
@@ -147,10 +144,10 @@ cInfEntry* cInfSection::FindEntry(const cString& key)
     if (!EntryIndexBuilt)
     {
         for (cInfEntry* entry : Entries)
-            EntryIndex.Insert(ToUpper(entry->Name), entry);
+            GetEntryIndex().Insert(ToUpper(entry->Name), entry);
         EntryIndexBuilt = true;
     }
-    return EntryIndex.Find(ToUpper(key));
+    return GetEntryIndex().Find(ToUpper(key));
 }
 
 cInfSection* cInfSection::GetNextSection()
@@ -161,7 +158,8 @@ cInfSection* cInfSection::GetNextSection()
         return Sections.IsValidIndex(Cursor) ? Sections[Cursor] : nullptr;
     }
     // Only one top-level section is in memory at a time; entries accumulate.
-    SectionIndex.Clear();
+    if (Indices)
+        Indices->Sections.Clear();
     for (cInfSection* section : Sections)
         DeleteInfNode(section);
     Sections.SetCount(0);
@@ -178,7 +176,7 @@ cInfSection* cInfSection::AppendParsedSection(const cString& name)
         File->GetReadingArena()->GrowList(Sections);
     Sections.Add(child);
     if (SectionIndexBuilt)
-        SectionIndex.Insert(ToUpper(name), child);
+        GetSectionIndex().Insert(ToUpper(name), child);
     return child;
 }
 
@@ -188,7 +186,7 @@ void cInfSection::AppendParsedEntry(cInfEntry* entry)
         File->GetReadingArena()->GrowList(Entries);
     Entries.Add(entry);
     if (EntryIndexBuilt)
-        EntryIndex.Insert(ToUpper(entry->Name), entry);
+        GetEntryIndex().Insert(ToUpper(entry->Name), entry);
 }
 
 int32_t cInfSection::GetDepth() const

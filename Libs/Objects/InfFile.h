@@ -36,7 +36,9 @@ class cInfEntry final
 {
 public:
     explicit cInfEntry(const cString& name) : Name(name) {}
-    virtual ~cInfEntry() = default;
+    // Not virtual: nothing derives from an entry, and without a table pointer an entry fills one
+    // cache line, which is what making and freeing a big tree costs.
+    ~cInfEntry() = default;
 
     int32_t GetValueCount() const { return HasValue ? 1 + More.GetCount() : 0; }
     // Value i; past the value count an empty text value (Number 0).
@@ -53,9 +55,9 @@ public:
     void Write(std::string& out, int32_t depth, const cString& target = cString()) const;
 
     cString Name;
-    bool HasValue = false;
     cInfValue First;
     tArray<cInfValue> More{2};
+    bool HasValue = false;
     // Made in the node storage of the document that read it (see cInfNodeArena).
     bool InArena = false;
 };
@@ -105,8 +107,16 @@ public:
     cInfFile* File = nullptr;
     tArray<cInfSection*> Sections;
     tArray<cInfEntry*> Entries;
-    tStringHashMap<cInfSection*> SectionIndex{23};
-    tStringHashMap<cInfEntry*> EntryIndex{7};
+    // The case-insensitive indices (upper-cased name to node), made by the first lookup: most sections
+    // of a big tree are never looked into, and a small node keeps a big tree quick to make and free.
+    struct cIndices
+    {
+        tStringHashMap<cInfSection*> Sections{23};
+        tStringHashMap<cInfEntry*> Entries{7};
+    };
+    std::unique_ptr<cIndices> Indices;
+    tStringHashMap<cInfSection*>& GetSectionIndex() { return MakeIndices().Sections; }
+    tStringHashMap<cInfEntry*>& GetEntryIndex() { return MakeIndices().Entries; }
     bool SectionIndexBuilt = false;
     bool EntryIndexBuilt = false;
     bool Streaming = false;
@@ -115,6 +125,12 @@ public:
     bool InArena = false;
 
 private:
+    cIndices& MakeIndices()
+    {
+        if (!Indices)
+            Indices = std::make_unique<cIndices>();
+        return *Indices;
+    }
     cInfSection* AppendParsedSection(const cString& name);
     void AppendParsedEntry(cInfEntry* entry);
     // Reads one entry whose key was just taken; false when the input ended.
