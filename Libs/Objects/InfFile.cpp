@@ -173,8 +173,9 @@ cInfSection* cInfSection::AppendParsedSection(const cString& name)
     child->Parent = this;
     child->Name = name;
     if (child->InArena)
-        File->GetReadingArena()->GrowList(Sections);
-    Sections.Add(child);
+        File->GetReadingArena()->PendingSections.push_back(child);
+    else
+        Sections.Add(child);
     if (SectionIndexBuilt)
         GetSectionIndex().Insert(ToUpper(name), child);
     return child;
@@ -183,8 +184,9 @@ cInfSection* cInfSection::AppendParsedSection(const cString& name)
 void cInfSection::AppendParsedEntry(cInfEntry* entry)
 {
     if (entry->InArena)
-        File->GetReadingArena()->GrowList(Entries);
-    Entries.Add(entry);
+        File->GetReadingArena()->PendingEntries.push_back(entry);
+    else
+        Entries.Add(entry);
     if (EntryIndexBuilt)
         GetEntryIndex().Insert(ToUpper(entry->Name), entry);
 }

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "Libs/Runtime/Array.h"
 #include "Libs/Runtime/String.h"
@@ -133,6 +134,7 @@ private:
     }
     cInfSection* AppendParsedSection(const cString& name);
     void AppendParsedEntry(cInfEntry* entry);
+    void ParseBody(cInfTokenStream& tokens);
     // Reads one entry whose key was just taken; false when the input ended.
     bool ParseEntry(cInfTokenStream& tokens, const cString& key);
     int32_t GetDepth() const;
@@ -179,6 +181,29 @@ public:
         ProvideStorage(list, capacity);
         for (T& element : moved)
             list.Add(std::move(element));
+    }
+
+    // The children of the sections being read, in file order, until each section's block ends: then
+    // they move to a list of exactly their number (see cInfSection::Parse), so that a tree read from
+    // text lies as compactly as one read from the binary form.
+    std::vector<cInfSection*> PendingSections;
+    std::vector<cInfEntry*> PendingEntries;
+
+    // Moves the pending nodes from base on to the end of the list.
+    template <typename T>
+    void TakePending(std::vector<T*>& pending, size_t base, tArray<T*>& list)
+    {
+        const int32_t count = int32_t(pending.size() - base);
+        if (count > 0)
+        {
+            if (list.IsEmpty())
+                ProvideStorage(list, count);
+            else
+                list.Reserve(list.GetCount() + count);
+            for (size_t i = base; i < pending.size(); ++i)
+                list.Add(pending[i]);
+        }
+        pending.resize(base);
     }
 
 private:

@@ -241,6 +241,35 @@ void cInfSection::Parse()
     cInfTokenStream* const tokens = File != nullptr ? File->GetTokens() : nullptr;
     if (tokens == nullptr)
         return;
+    cInfNodeArena* const arena = File->GetReadingArena();
+    if (arena == nullptr || Streaming)
+    {
+        ParseBody(*tokens);
+        return;
+    }
+    // The children read into the node storage wait on its pending lists until the block ends, also
+    // when an include cannot be opened.
+    const size_t sectionBase = arena->PendingSections.size();
+    const size_t entryBase = arena->PendingEntries.size();
+    const auto takePending = [&] {
+        arena->TakePending(arena->PendingSections, sectionBase, Sections);
+        arena->TakePending(arena->PendingEntries, entryBase, Entries);
+    };
+    try
+    {
+        ParseBody(*tokens);
+    }
+    catch (...)
+    {
+        takePending();
+        throw;
+    }
+    takePending();
+}
+
+void cInfSection::ParseBody(cInfTokenStream& tokenStream)
+{
+    cInfTokenStream* const tokens = &tokenStream;
     for (;;)
     {
         cInfToken* token = tokens->NextToken();
