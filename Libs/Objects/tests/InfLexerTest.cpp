@@ -312,6 +312,21 @@ TEST_F(InfIncludes, MissingIncludeThrowsTheFileException)
     EXPECT_TRUE(reported);
 }
 
+// The nodes read before the failing include belong to the tree when the exception leaves, so that
+// nothing is left behind (the leak checker sees it otherwise). The tokens are made a window ahead of
+// the reading: the include comes after more than a window of them.
+TEST(InfLexer, IncludeThatCannotBeOpenedInANestedSectionLeavesNothingBehind)
+{
+    InfTest::cReports reports;
+    std::string text = "X = 1\r\n[A]\r\n{\r\nY = a, 2\r\n[B]\r\n{\r\n";
+    for (int i = 0; i < 2 * cInfTokenStream::kWindowSize; ++i)
+        text += "Z = b, 3\r\n";
+    text += "#include \"nowhere.inf\"\r\n}\r\n}\r\n";
+    const cString content = Q(text);
+    EXPECT_TRUE(QvTest::ThrowsException<cFileException>([&] { cInfFile file("Nested.inf", content); }, "FileException",
+                                                         "nowhere.inf", QvTest::TextMatch::Contains));
+}
+
 TEST(InfLexer, IncludeNestingIsBoundedByDepth)
 {
     // A chain of distinct files, one more than the limit allows.
