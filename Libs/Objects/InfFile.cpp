@@ -20,6 +20,48 @@ bool IsBinaryForm(const cString& content)
 }
 } // namespace
 
+namespace
+{
+template <typename TNode, typename... TArguments>
+TNode* NewNode(cInfFile* file, TArguments&&... arguments)
+{
+    cInfNodeArena* const arena = file != nullptr ? file->GetReadingArena() : nullptr;
+    if (arena == nullptr)
+        return new TNode(std::forward<TArguments>(arguments)...);
+    TNode* const node = new (arena->Allocate(sizeof(TNode))) TNode(std::forward<TArguments>(arguments)...);
+    node->InArena = true;
+    return node;
+}
+
+template <typename TNode>
+void DeleteNode(TNode* node)
+{
+    if (node == nullptr)
+        return;
+    if (node->InArena)
+        node->~TNode();
+    else
+        delete node;
+}
+
+// Deletes the nodes of a list; the next few are fetched ahead, since a big tree is no longer in the
+// cache by the time it dies.
+template <typename TNode>
+void DeleteNodes(tArray<TNode*>& nodes)
+{
+    constexpr int32_t kAhead = 4;
+    TNode* const* const data = nodes.GetData();
+    const int32_t count = nodes.GetCount();
+    for (int32_t i = 0; i < count; ++i)
+    {
+        if (i + kAhead < count)
+            __builtin_prefetch(data[i + kAhead]);
+        DeleteNode(data[i]);
+    }
+    nodes.SetCount(0);
+}
+} // namespace
+
 // --- cInfEntry ---
 
 const cInfValue& cInfEntry::GetValue(int32_t i) const
@@ -60,16 +102,9 @@ cInfSection::~cInfSection() { Clear(); }
 void cInfSection::Clear()
 {
     // An index that was never built is empty.
-    if (SectionIndexBuilt)
-        SectionIndex.Clear();
-    if (EntryIndexBuilt)
-        EntryIndex.Clear();
-    for (cInfSection* section : Sections)
-        DeleteInfNode(section);
-    Sections.SetCount(0);
-    for (cInfEntry* entry : Entries)
-        DeleteInfNode(entry);
-    Entries.SetCount(0);
+    Indices.reset();
+    DeleteNodes(Sections);
+    DeleteNodes(Entries);
 }
 
 cInfSection* cInfSection::AddSection(const cString& name, cInfFile* file)
@@ -80,7 +115,7 @@ cInfSection* cInfSection::AddSection(const cString& name, cInfFile* file)
     child->Name = trimmed;
     Sections.Add(child);
     if (SectionIndexBuilt)
-        SectionIndex.Insert(ToUpper(child->Name), child);
+        GetSectionIndex().Insert(ToUpper(child->Name), child);
     return child;
 }
 
@@ -89,7 +124,7 @@ cInfEntry* cInfSection::AddEntry(const cString& key)
     cInfEntry* const entry = NewInfEntry(File, key);
     Entries.Add(entry);
     if (EntryIndexBuilt)
-        EntryIndex.Insert(ToUpper(key), entry);
+        GetEntryIndex().Insert(ToUpper(key), entry);
     return entry;
 }
 
@@ -98,10 +133,10 @@ cInfSection* cInfSection::FindSection(const cString& name)
     if (!SectionIndexBuilt)
     {
         for (cInfSection* child : Sections)
-            SectionIndex.Insert(ToUpper(child->Name), child);
+            GetSectionIndex().Insert(ToUpper(child->Name), child);
         SectionIndexBuilt = true;
     }
-    return SectionIndex.Find(ToUpper(name));
+    return GetSectionIndex().Find(ToUpper(name));
 }
 
 cInfEntry* cInfSection::FindEntry(const cString& key)
@@ -109,10 +144,10 @@ cInfEntry* cInfSection::FindEntry(const cString& key)
     if (!EntryIndexBuilt)
     {
         for (cInfEntry* entry : Entries)
-            EntryIndex.Insert(ToUpper(entry->Name), entry);
+            GetEntryIndex().Insert(ToUpper(entry->Name), entry);
         EntryIndexBuilt = true;
     }
-    return EntryIndex.Find(ToUpper(key));
+    return GetEntryIndex().Find(ToUpper(key));
 }
 
 cInfSection* cInfSection::GetNextSection()
@@ -123,7 +158,8 @@ cInfSection* cInfSection::GetNextSection()
         return Sections.IsValidIndex(Cursor) ? Sections[Cursor] : nullptr;
     }
     // Only one top-level section is in memory at a time; entries accumulate.
-    SectionIndex.Clear();
+    if (Indices)
+        Indices->Sections.Clear();
     for (cInfSection* section : Sections)
         DeleteInfNode(section);
     Sections.SetCount(0);
@@ -137,20 +173,22 @@ cInfSection* cInfSection::AppendParsedSection(const cString& name)
     child->Parent = this;
     child->Name = name;
     if (child->InArena)
-        File->GetReadingArena()->GrowList(Sections);
-    Sections.Add(child);
+        File->GetReadingArena()->PendingSections.push_back(child);
+    else
+        Sections.Add(child);
     if (SectionIndexBuilt)
-        SectionIndex.Insert(ToUpper(name), child);
+        GetSectionIndex().Insert(ToUpper(name), child);
     return child;
 }
 
 void cInfSection::AppendParsedEntry(cInfEntry* entry)
 {
     if (entry->InArena)
-        File->GetReadingArena()->GrowList(Entries);
-    Entries.Add(entry);
+        File->GetReadingArena()->PendingEntries.push_back(entry);
+    else
+        Entries.Add(entry);
     if (EntryIndexBuilt)
-        EntryIndex.Insert(ToUpper(entry->Name), entry);
+        GetEntryIndex().Insert(ToUpper(entry->Name), entry);
 }
 
 int32_t cInfSection::GetDepth() const
@@ -273,31 +311,6 @@ void* cInfNodeArena::Allocate(size_t size)
     Next += size;
     return node;
 }
-
-namespace
-{
-template <typename TNode, typename... TArguments>
-TNode* NewNode(cInfFile* file, TArguments&&... arguments)
-{
-    cInfNodeArena* const arena = file != nullptr ? file->GetReadingArena() : nullptr;
-    if (arena == nullptr)
-        return new TNode(std::forward<TArguments>(arguments)...);
-    TNode* const node = new (arena->Allocate(sizeof(TNode))) TNode(std::forward<TArguments>(arguments)...);
-    node->InArena = true;
-    return node;
-}
-
-template <typename TNode>
-void DeleteNode(TNode* node)
-{
-    if (node == nullptr)
-        return;
-    if (node->InArena)
-        node->~TNode();
-    else
-        delete node;
-}
-} // namespace
 
 cInfSection* NewInfSection(cInfFile* file) { return NewNode<cInfSection>(file, file); }
 cInfEntry* NewInfEntry(cInfFile* file, const cString& key) { return NewNode<cInfEntry>(file, key); }

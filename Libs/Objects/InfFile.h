@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "Libs/Runtime/Array.h"
 #include "Libs/Runtime/String.h"
@@ -32,11 +33,13 @@ struct cInfValue
 };
 
 // One key with zero or more values (one line of the text form).
-class cInfEntry
+class cInfEntry final
 {
 public:
     explicit cInfEntry(const cString& name) : Name(name) {}
-    virtual ~cInfEntry() = default;
+    // Not virtual: nothing derives from an entry, and without a table pointer an entry fills one
+    // cache line, which is what making and freeing a big tree costs.
+    ~cInfEntry() = default;
 
     int32_t GetValueCount() const { return HasValue ? 1 + More.GetCount() : 0; }
     // Value i; past the value count an empty text value (Number 0).
@@ -53,15 +56,15 @@ public:
     void Write(std::string& out, int32_t depth, const cString& target = cString()) const;
 
     cString Name;
-    bool HasValue = false;
     cInfValue First;
     tArray<cInfValue> More{2};
+    bool HasValue = false;
     // Made in the node storage of the document that read it (see cInfNodeArena).
     bool InArena = false;
 };
 
 // One section: a name, child sections and entries in file order.
-class cInfSection
+class cInfSection final
 {
 public:
     cInfSection() = default;
@@ -105,8 +108,16 @@ public:
     cInfFile* File = nullptr;
     tArray<cInfSection*> Sections;
     tArray<cInfEntry*> Entries;
-    tStringHashMap<cInfSection*> SectionIndex{23};
-    tStringHashMap<cInfEntry*> EntryIndex{7};
+    // The case-insensitive indices (upper-cased name to node), made by the first lookup: most sections
+    // of a big tree are never looked into, and a small node keeps a big tree quick to make and free.
+    struct cIndices
+    {
+        tStringHashMap<cInfSection*> Sections{23};
+        tStringHashMap<cInfEntry*> Entries{7};
+    };
+    std::unique_ptr<cIndices> Indices;
+    tStringHashMap<cInfSection*>& GetSectionIndex() { return MakeIndices().Sections; }
+    tStringHashMap<cInfEntry*>& GetEntryIndex() { return MakeIndices().Entries; }
     bool SectionIndexBuilt = false;
     bool EntryIndexBuilt = false;
     bool Streaming = false;
@@ -115,8 +126,15 @@ public:
     bool InArena = false;
 
 private:
+    cIndices& MakeIndices()
+    {
+        if (!Indices)
+            Indices = std::make_unique<cIndices>();
+        return *Indices;
+    }
     cInfSection* AppendParsedSection(const cString& name);
     void AppendParsedEntry(cInfEntry* entry);
+    void ParseBody(cInfTokenStream& tokens);
     // Reads one entry whose key was just taken; false when the input ended.
     bool ParseEntry(cInfTokenStream& tokens, const cString& key);
     int32_t GetDepth() const;
@@ -163,6 +181,29 @@ public:
         ProvideStorage(list, capacity);
         for (T& element : moved)
             list.Add(std::move(element));
+    }
+
+    // The children of the sections being read, in file order, until each section's block ends: then
+    // they move to a list of exactly their number (see cInfSection::Parse), so that a tree read from
+    // text lies as compactly as one read from the binary form.
+    std::vector<cInfSection*> PendingSections;
+    std::vector<cInfEntry*> PendingEntries;
+
+    // Moves the pending nodes from base on to the end of the list.
+    template <typename T>
+    void TakePending(std::vector<T*>& pending, size_t base, tArray<T*>& list)
+    {
+        const int32_t count = int32_t(pending.size() - base);
+        if (count > 0)
+        {
+            if (list.IsEmpty())
+                ProvideStorage(list, count);
+            else
+                list.Reserve(list.GetCount() + count);
+            for (size_t i = base; i < pending.size(); ++i)
+                list.Add(pending[i]);
+        }
+        pending.resize(base);
     }
 
 private:

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #include "Libs/Runtime/Exception.h"
 #include "Libs/Runtime/File.h"
@@ -12,7 +13,8 @@
 // Byte tables for the runs that the lexer takes in one piece.
 struct cInfByteSet
 {
-    bool Has[256] = {};
+    // Zero is always in the set: it stops a scan at the terminator of the text.
+    bool Has[256] = {true};
     constexpr explicit cInfByteSet(const char* bytes)
     {
         for (; *bytes != 0; ++bytes)
@@ -105,6 +107,32 @@ float ParseInfNumber(const char* text, int32_t length)
     }
     if (!anyDigit)
         return negative ? -0.0f : 0.0f;
+    // Up to 15 digits make an integer that a double holds exactly, and a power of ten up to 22 is
+    // exact too: one division then rounds as the full conversion does.
+    {
+        static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        uint64_t mantissa = 0;
+        int32_t digitCount = 0;
+        int32_t fractionDigits = 0;
+        bool inFraction = false;
+        for (const char* q = digits; q < p; ++q)
+        {
+            if (*q == '.')
+            {
+                inFraction = true;
+                continue;
+            }
+            mantissa = mantissa * 10 + uint64_t(*q - '0');
+            ++digitCount;
+            fractionDigits += inFraction ? 1 : 0;
+        }
+        if (digitCount <= 15)
+        {
+            const double exact = double(mantissa) / kPowersOfTen[fractionDigits];
+            return static_cast<float>(negative ? -exact : exact);
+        }
+    }
     double value = 0.0;
     const auto result = std::from_chars(digits, p, value, std::chars_format::fixed);
     if (result.ec == std::errc::result_out_of_range)
@@ -144,14 +172,12 @@ cInfTokenStream::cInfTokenStream(const cString& fileName, const cString& content
     top.IncludedPath = RootPath;
     Segments.push_back(std::move(top));
     Top = &Segments.back();
+    for (int32_t i = 0; i < kWindowSize; ++i)
+        Window[i] = &Tokens[i];
 }
 
 cInfTokenStream::~cInfTokenStream()
 {
-    for (cInfToken* token : Window)
-        delete token;
-    for (cInfToken* token : Pool)
-        delete token;
     auto iterator = Macros.CreateReadIterator();
     while (iterator->NextEntry())
         delete *iterator->EntryValue();
@@ -175,10 +201,10 @@ void cInfTokenStream::PopSegment()
 
 cInfToken* cInfTokenStream::NextToken()
 {
-    if (Position + 1 >= Window.GetCount())
+    if (Position + 1 >= WindowCount)
         Refill();
     ++Position;
-    if (Position >= Window.GetCount())
+    if (Position >= WindowCount)
         return nullptr;
     return Window[Position];
 }
@@ -191,21 +217,18 @@ void cInfTokenStream::UngetToken()
 
 void cInfTokenStream::Refill()
 {
-    const int32_t count = Window.GetCount();
-    if (count > 0)
+    if (WindowCount > 0)
     {
-        // The last token stays, so that it can still be given back.
-        cInfToken* const last = Window[count - 1];
-        for (int32_t i = 0; i < count - 1; ++i)
-            Pool.Add(Window[i]);
-        Window.SetCount(0);
-        Window.Add(last);
+        // The last token stays, so that it can still be given back; its object keeps its address.
+        std::swap(Window[0], Window[WindowCount - 1]);
+        WindowCount = 1;
         Position = 0;
     }
     else
         Position = -1;
-    while (Window.GetCount() < kWindowSize)
+    while (WindowCount < kWindowSize)
     {
+        SkipBlanks();
         const int c = Get();
         if (c < 0)
             break;
@@ -232,12 +255,29 @@ void cInfTokenStream::NewTextToken(eInfToken type, const char* chars, int32_t le
         TextCache = std::make_unique<cString[]>(size_t(kTextCacheSlots));
         TextCacheTags = std::make_unique<uint64_t[]>(size_t(kTextCacheSlots));
     }
-    // Eight bytes from each end and the length pick the slot; equal texts always meet in one.
-    uint64_t head = 0;
-    uint64_t tail = 0;
-    const size_t part = length < 8 ? size_t(length) : 8;
-    std::memcpy(&head, chars, part);
-    std::memcpy(&tail, chars + length - int32_t(part), part);
+    // Up to eight bytes from each end and the length pick the slot; equal texts always meet in one.
+    uint64_t head;
+    uint64_t tail;
+    if (length >= 8)
+    {
+        std::memcpy(&head, chars, 8);
+        std::memcpy(&tail, chars + length - 8, 8);
+    }
+    else if (length >= 4)
+    {
+        uint32_t low;
+        uint32_t high;
+        std::memcpy(&low, chars, 4);
+        std::memcpy(&high, chars + length - 4, 4);
+        head = low;
+        tail = high;
+    }
+    else
+    {
+        head = static_cast<unsigned char>(chars[0]);
+        tail = uint64_t(static_cast<unsigned char>(chars[length / 2])) << 8 |
+               uint64_t(static_cast<unsigned char>(chars[length - 1])) << 16;
+    }
     const uint64_t mixed = ((head * 0x9E3779B97F4A7C15ull) ^ tail ^ uint64_t(length)) * 0xC2B2AE3D27D4EB4Full;
     const size_t index = size_t(mixed >> 52);
     cString& slot = TextCache[index];
@@ -253,17 +293,21 @@ void cInfTokenStream::NewTextToken(eInfToken type, const char* chars, int32_t le
 
 cInfToken* cInfTokenStream::NewToken(eInfToken type)
 {
-    cInfToken* token;
-    if (!Pool.IsEmpty())
-    {
-        token = Pool[Pool.GetCount() - 1];
-        Pool.SetCount(Pool.GetCount() - 1);
-    }
-    else
-        token = new cInfToken;
+    cInfToken* const token = Window[WindowCount++];
     token->Type = type;
-    Window.Add(token);
     return token;
+}
+
+void cInfTokenStream::SkipBlanks()
+{
+    if (Top == nullptr)
+        return;
+    const char* const data = Top->Data.GetText();
+    const int32_t size = Top->Data.GetLength();
+    int32_t pos = Top->Next;
+    while (pos < size && Signed(static_cast<unsigned char>(data[pos])) <= 32)
+        ++pos;
+    Top->Next = pos;
 }
 
 void cInfTokenStream::LexOne(int c)
@@ -295,8 +339,15 @@ bool cInfTokenStream::TakeRun(int32_t start, const cInfByteSet& ends, const char
     const char* const data = Top->Data.GetText();
     const int32_t size = Top->Data.GetLength();
     int32_t pos = Top->Next;
-    while (pos < size && !ends.Has[static_cast<unsigned char>(data[pos])])
+    // The text's terminating zero stops the scan at the end; a zero inside it is stepped over.
+    for (;;)
+    {
+        while (!ends.Has[static_cast<unsigned char>(data[pos])])
+            ++pos;
+        if (data[pos] != 0 || pos >= size)
+            break;
         ++pos;
+    }
     Top->Next = pos;
     if (pos < size)
     {
@@ -362,6 +413,22 @@ void cInfTokenStream::LexSectionName()
 
 void cInfTokenStream::LexNumber(int first)
 {
+    // A number that ends within the current piece of the input is read where it lies.
+    if (Top != nullptr)
+    {
+        const char* const data = Top->Data.GetText();
+        const int32_t size = Top->Data.GetLength();
+        const int32_t start = Top->Next - 1;
+        int32_t pos = Top->Next;
+        while (pos < size && (IsDigit(data[pos]) || data[pos] == '.'))
+            ++pos;
+        if (pos < size)
+        {
+            Top->Next = pos;
+            NewToken(eInfToken::Number)->Number = ParseInfNumber(data + start, pos - start);
+            return;
+        }
+    }
     Scratch.assign(1, char(first));
     for (int c = Peek(); IsDigit(c) || c == '.'; c = Peek())
     {

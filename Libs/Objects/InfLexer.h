@@ -151,6 +151,8 @@ private:
     void LexQuoted();
     void LexSectionName();
     void LexNumber(int first);
+    // Skips bytes that begin no token (blanks, control bytes and 128-255) in the current piece.
+    void SkipBlanks();
     void LexWord(int first);
     void LexDirective();
     void Define();
@@ -160,9 +162,11 @@ private:
     // Pushes text in front of the rest of the input.
     void Splice(const cString& text, int32_t includeDepth, int32_t macroDepth, const cString& includedPath);
 
-    tArray<cInfToken*> Window;
+    // The window's tokens in order; their objects are reused from one window to the next.
+    cInfToken Tokens[kWindowSize];
+    cInfToken* Window[kWindowSize];
+    int32_t WindowCount = 0;
     int32_t Position = -1;
-    tArray<cInfToken*> Pool;
     tStringHashMap<cMacro*> Macros{251};
     cString FileName;
     cString RootPath; // FileName normalised, for the cycle check of includes

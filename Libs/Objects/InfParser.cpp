@@ -241,6 +241,35 @@ void cInfSection::Parse()
     cInfTokenStream* const tokens = File != nullptr ? File->GetTokens() : nullptr;
     if (tokens == nullptr)
         return;
+    cInfNodeArena* const arena = File->GetReadingArena();
+    if (arena == nullptr || Streaming)
+    {
+        ParseBody(*tokens);
+        return;
+    }
+    // The children read into the node storage wait on its pending lists until the block ends, also
+    // when an include cannot be opened.
+    const size_t sectionBase = arena->PendingSections.size();
+    const size_t entryBase = arena->PendingEntries.size();
+    const auto takePending = [&] {
+        arena->TakePending(arena->PendingSections, sectionBase, Sections);
+        arena->TakePending(arena->PendingEntries, entryBase, Entries);
+    };
+    try
+    {
+        ParseBody(*tokens);
+    }
+    catch (...)
+    {
+        takePending();
+        throw;
+    }
+    takePending();
+}
+
+void cInfSection::ParseBody(cInfTokenStream& tokenStream)
+{
+    cInfTokenStream* const tokens = &tokenStream;
     for (;;)
     {
         cInfToken* token = tokens->NextToken();
@@ -258,12 +287,10 @@ void cInfSection::Parse()
                 tokens->ReportProblem("'}' without a section at the top level: the reading ends here");
             return;
         case eInfToken::Text:
-        {
-            const cString key = token->Text;
-            if (!ParseEntry(*tokens, key))
+            // The entry takes its key before the next token is read.
+            if (!ParseEntry(*tokens, token->Text))
                 return;
             break;
-        }
         case eInfToken::SectionName:
         {
             if (Streaming && !Sections.IsEmpty())
@@ -317,7 +344,8 @@ bool cInfSection::ParseEntry(cInfTokenStream& tokens, const cString& key)
         {
             // A word followed by '=' is the key of the next entry, so that an entry written without
             // values reads back without values.
-            const cString text = token->Text;
+            // The token survives the next read, even one that refills the window.
+            const cString& text = token->Text;
             const cInfToken* const next = tokens.NextToken();
             if (next != nullptr && next->Type == eInfToken::Equals)
             {

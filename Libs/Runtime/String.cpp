@@ -79,13 +79,9 @@ Char* tSharedText<Char, Header>::MakeBuffer(int32_t length, int32_t capacity)
 }
 
 template <typename Char, typename Header>
-void tSharedText<Char, Header>::ReleaseText(Char* text) noexcept
+void tSharedText<Char, Header>::FreeBuffer(Header* header) noexcept
 {
-    Header* header = reinterpret_cast<Header*>(reinterpret_cast<char*>(text) - sizeof(Header));
-    if (text == s_empty.text || header->count < 0)
-        return;
-    if (--header->count <= 0)
-        CustomFree(header);
+    CustomFree(header);
 }
 
 template <typename Char, typename Header>
@@ -105,50 +101,12 @@ tSharedText<Char, Header>::tSharedText(const Char* chars, int32_t count) : tShar
 }
 
 template <typename Char, typename Header>
-tSharedText<Char, Header>::tSharedText(const tSharedText& other) noexcept : m_text(other.m_text)
-{
-    if (Header* header = GetHeader(); header->count >= 0)
-        ++header->count;
-}
-
-template <typename Char, typename Header>
-tSharedText<Char, Header>& tSharedText<Char, Header>::operator=(tSharedText&& other) noexcept
-{
-    if (this != &other) {
-        TakeBuffer(other.m_text);
-        other.m_text = s_empty.text;
-    }
-    return *this;
-}
-
-template <typename Char, typename Header>
 tSharedText<Char, Header> tSharedText<Char, Header>::MakeReserved(int32_t capacity)
 {
     tSharedText result;
     if (capacity > 0)
         result.m_text = MakeBuffer(0, capacity);
     return result;
-}
-
-template <typename Char, typename Header>
-void tSharedText<Char, Header>::Release() noexcept
-{
-    ReleaseText(m_text);
-    m_text = s_empty.text;
-}
-
-template <typename Char, typename Header>
-void tSharedText<Char, Header>::Share(const tSharedText& other) noexcept
-{
-    if (m_text == other.m_text)
-        return;
-    Header* otherHeader = other.GetHeader();
-    if (otherHeader->count < 0) {
-        AssignChars(nullptr, 0);
-        return;
-    }
-    ++otherHeader->count;
-    TakeBuffer(other.m_text);
 }
 
 template <typename Char, typename Header>

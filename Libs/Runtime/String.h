@@ -27,11 +27,25 @@ class tSharedText
 public:
     constexpr tSharedText() noexcept : m_text(s_empty.text) {}
     tSharedText(const Char* chars, int32_t count); // exact-size copy; empty for count <= 0
-    tSharedText(const tSharedText& other) noexcept;
+    // Copying and releasing are inline: a tree or a table makes millions of them.
+    tSharedText(const tSharedText& other) noexcept : m_text(other.m_text)
+    {
+        if (Header* header = GetHeader(); header->count >= 0)
+            ++header->count;
+    }
     tSharedText(tSharedText&& other) noexcept : m_text(other.m_text) { other.m_text = s_empty.text; }
     ~tSharedText() { ReleaseText(m_text); }
     tSharedText& operator=(const tSharedText& other) = delete; // see Share
-    tSharedText& operator=(tSharedText&& other) noexcept;
+    tSharedText& operator=(tSharedText&& other) noexcept
+    {
+        if (this != &other)
+        {
+            ReleaseText(m_text);
+            m_text = other.m_text;
+            other.m_text = s_empty.text;
+        }
+        return *this;
+    }
 
     // An empty text in an own buffer with room for capacity characters (empty for 0).
     static tSharedText MakeReserved(int32_t capacity);
@@ -44,9 +58,26 @@ public:
     int32_t GetLength() const noexcept { return GetHeader()->length; }
     bool IsSharedEmpty() const noexcept { return m_text == s_empty.text; }
 
-    void Release() noexcept;
+    void Release() noexcept
+    {
+        ReleaseText(m_text);
+        m_text = s_empty.text;
+    }
     // Shares other's buffer; other's empty string empties this one as AssignChars with 0 does.
-    void Share(const tSharedText& other) noexcept;
+    void Share(const tSharedText& other) noexcept
+    {
+        if (m_text == other.m_text)
+            return;
+        Header* otherHeader = other.GetHeader();
+        if (otherHeader->count < 0)
+        {
+            AssignChars(nullptr, 0);
+            return;
+        }
+        ++otherHeader->count;
+        ReleaseText(m_text);
+        m_text = other.m_text;
+    }
     void AssignChars(const Char* chars, int32_t count); // chars may lie in this buffer
     void AppendChars(const Char* chars, int32_t count); // likewise
     // Makes the buffer unshared (count 2 or more: an exact-size copy) and clears a hash word.
@@ -68,7 +99,14 @@ private:
     static EmptyBuffer s_empty;
 
     static Char* MakeBuffer(int32_t length, int32_t capacity);
-    static void ReleaseText(Char* text) noexcept;
+    // The shared empty buffer (count -1) is never counted.
+    static void ReleaseText(Char* text) noexcept
+    {
+        Header* header = reinterpret_cast<Header*>(reinterpret_cast<char*>(text) - sizeof(Header));
+        if (header->count >= 0 && --header->count <= 0)
+            FreeBuffer(header);
+    }
+    static void FreeBuffer(Header* header) noexcept;
     void TakeBuffer(Char* text) noexcept;
     // A change of the characters invalidates a stored hash (narrow strings store one).
     static void ForgetHash(Header* header) noexcept

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -229,6 +230,33 @@ TEST(InfLexer, NumberConversionMatchesAtof)
         EXPECT_EQ(ParseInfNumber(c.text, int32_t(std::strlen(c.text))), c.expected) << c.text;
 }
 
+// Short numbers take a quicker route than long ones: both round as the decimal converted to double and
+// then to float.
+TEST(InfLexer, NumbersOfEveryLengthRoundAsTheFullConversion)
+{
+    std::mt19937 random(7);
+    for (int i = 0; i < 20000; ++i)
+    {
+        const int digits = 1 + int(random() % 20);
+        const bool negative = random() % 2 != 0;
+        const int point = int(random() % uint32_t(digits + 1));
+        char text[32];
+        int length = 0;
+        if (negative)
+            text[length++] = '-';
+        for (int d = 0; d < digits; ++d)
+        {
+            if (d == point)
+                text[length++] = '.';
+            text[length++] = char('0' + random() % 10);
+        }
+        double reference = 0.0;
+        std::from_chars(text + (negative ? 1 : 0), text + length, reference, std::chars_format::fixed);
+        const float expected = static_cast<float>(negative ? -reference : reference);
+        ASSERT_EQ(ParseInfNumber(text, length), expected) << std::string(text, size_t(length));
+    }
+}
+
 class InfIncludes : public ::testing::Test
 {
 protected:
@@ -282,6 +310,21 @@ TEST_F(InfIncludes, MissingIncludeThrowsTheFileException)
     for (const std::string& record : reports.Records)
         reported = reported || record.find(expected) != std::string::npos;
     EXPECT_TRUE(reported);
+}
+
+// The nodes read before the failing include belong to the tree when the exception leaves, so that
+// nothing is left behind (the leak checker sees it otherwise). The tokens are made a window ahead of
+// the reading: the include comes after more than a window of them.
+TEST(InfLexer, IncludeThatCannotBeOpenedInANestedSectionLeavesNothingBehind)
+{
+    InfTest::cReports reports;
+    std::string text = "X = 1\r\n[A]\r\n{\r\nY = a, 2\r\n[B]\r\n{\r\n";
+    for (int i = 0; i < 2 * cInfTokenStream::kWindowSize; ++i)
+        text += "Z = b, 3\r\n";
+    text += "#include \"nowhere.inf\"\r\n}\r\n}\r\n";
+    const cString content = Q(text);
+    EXPECT_TRUE(QvTest::ThrowsException<cFileException>([&] { cInfFile file("Nested.inf", content); }, "FileException",
+                                                         "nowhere.inf", QvTest::TextMatch::Contains));
 }
 
 TEST(InfLexer, IncludeNestingIsBoundedByDepth)
