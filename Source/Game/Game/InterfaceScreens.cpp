@@ -109,6 +109,8 @@ cInterfaceRoot* GetInterfaceRoot()
     return g_Root;
 }
 
+cInterfaceRoot* FindInterfaceRoot() { return g_Root; }
+
 void SetWidgetText(const char* screen, const char* widget, const cString& text)
 {
     cWidget* found = GetInterfaceRoot()->FindWidget(screen, widget);

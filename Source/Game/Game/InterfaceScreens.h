@@ -115,6 +115,8 @@ private:
 
 // The game's interface root, made on first use (its deletion in the exit list).
 cInterfaceRoot* GetInterfaceRoot();
+// The root or null; makes nothing.
+cInterfaceRoot* FindInterfaceRoot();
 // Sets the widget's text when screen and widget exist; the narrow text widened byte by byte.
 void SetWidgetText(const char* screen, const char* widget, const cString& text);
 void ShowWidget(const char* screen, const char* widget, bool shown);

@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include "Libs/Engine/EffectController.h"
+#include "Libs/Engine/Entity.h"
+#include "Libs/Engine/WorldRegistry.h"
+#include "Libs/Engine/WorldViews.h"
+#include "Source/Game/Game/InterfaceScreens.h"
+#include "Source/Game/World/tests/SampleLevelSupport.h"
+
+namespace
+{
+using WorldTearDown = WorldTest::cSampleLevelTest;
+
+cSceneWidget* MainScene()
+{
+    return dynamic_cast<cSceneWidget*>(GetInterfaceRoot()->FindWidget("MainViewport", "MainScene"));
+}
+
+TEST_F(WorldTearDown, AWorldThatNeverHadALevelLeavesNoTimerOrListenerBehind)
+{
+    const int32_t timers = GetTimeManager()->GetTimerCount();
+    const int32_t listeners = LiveListeners();
+    {
+        cQVWorld world;
+        world.Initialise();
+    }
+    EXPECT_EQ(GetTimeManager()->GetTimerCount(), timers);
+    EXPECT_EQ(LiveListeners(), listeners);
+}
+
+TEST_F(WorldTearDown, ThePlayingSampleLevelTornDownTwiceLeavesNothingPointingIntoIt)
+{
+    auto* impact = new cEffectBase("Impact");
+    impact->SetDuration({5.0f, 5.0f});
+    cEffectServer::GetInstance()->AddEffectBase(impact);
+    // The game's own services start listening with the first level and stay: a first level sets them up.
+    ASSERT_TRUE(Game()->LoadLevel(WorldTest::kSampleLevel, false));
+    Game()->DestroyWorld();
+    const int32_t timers = GetTimeManager()->GetTimerCount();
+    const int32_t listeners = LiveListeners();
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(Game()->LoadLevel(WorldTest::kSampleLevel, false));
+        cQVWorld* world = World();
+        ASSERT_NE(world, nullptr);
+        world->Activate();
+        Game()->Render();
+        ASSERT_NE(MainScene(), nullptr);
+        EXPECT_EQ(MainScene()->GetViewport(), world->GetMainView());
+        Run(10);
+        // A pooled impact plays on, and the alert target tracks one of the level's entities.
+        GetRecordSet()->PlayEffectAt("Impact", {64.0f, 64.0f, 0.0f}, {0.0f, 0.0f, 1.0f}, false);
+        ASSERT_EQ(cEffectServer::GetInstance()->GetLiveEffects().GetCount(), 1);
+        cEntity* entity = world->GetRegistry()->GetEntities()[0].Get();
+        ASSERT_NE(entity, nullptr);
+        world->GetAlertTarget().SetTarget(entity, 0.0f);
+        EXPECT_GT(GetTimeManager()->GetTimerCount(), timers);
+
+        Game()->DestroyWorld();
+        EXPECT_EQ(Game()->GetWorld(), nullptr);
+        EXPECT_EQ(GetTimeManager()->GetTimerCount(), timers);
+        EXPECT_EQ(LiveListeners(), listeners);
+        EXPECT_TRUE(cEffectServer::GetInstance()->GetLiveEffects().IsEmpty());
+        EXPECT_EQ(GetRecordSet()->GetNameCount(), 0);
+        EXPECT_EQ(MainScene()->GetViewport(), nullptr);
+        Run(3);
+    }
+}
+
+TEST_F(WorldTearDown, AWorldDeletedWhilePlayingStopsFirstAndEndsItsLevelWhole)
+{
+    const int32_t timers = GetTimeManager()->GetTimerCount();
+    ASSERT_TRUE(Game()->LoadLevel(WorldTest::kSampleLevel, false));
+    cQVWorld* world = World();
+    world->Activate();
+    ASSERT_NE(world->GetFOWManager(), nullptr);
+    EXPECT_TRUE(world->GetFOWManager()->IsActive());
+    Game()->Render();
+    Run(2);
+    // Deleted without the game's end of the level: the stop and the entities' release still happen.
+    Game()->DestroyWorld();
+    EXPECT_EQ(GetTimeManager()->GetTimerCount(), timers);
+    EXPECT_EQ(MainScene()->GetViewport(), nullptr);
+}
+
+TEST_F(WorldTearDown, AFailedLoadsWorldLeavesTheRunningOneBoundToTheView)
+{
+    ASSERT_TRUE(Game()->LoadLevel(WorldTest::kSampleLevel, false));
+    cQVWorld* world = World();
+    Game()->Render();
+    ASSERT_EQ(MainScene()->GetViewport(), world->GetMainView());
+    WorkFolderTest::WriteCrLfFile("levels/Broken.lvl", "[World : cQVWorld]\n{\n\tSize = 33, 33\n}\n");
+    EXPECT_FALSE(Game()->LoadLevel("levels/Broken.lvl", false));
+    EXPECT_EQ(World(), world);
+    EXPECT_EQ(MainScene()->GetViewport(), world->GetMainView());
+}
+} // namespace
