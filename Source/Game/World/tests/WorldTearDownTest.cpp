@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "Libs/Engine/EffectController.h"
 #include "Libs/Engine/Entity.h"
 #include "Libs/Engine/WorldRegistry.h"
@@ -10,6 +12,18 @@
 namespace
 {
 using WorldTearDown = WorldTest::cSampleLevelTest;
+
+// Whether the world that announces the end of its entities is still whole, its map layers there.
+class cEndWatcher : public cReferencedObject
+{
+public:
+    void OnMessage(cRoutedMessage* message)
+    {
+        auto* world = dynamic_cast<cQVWorld*>(message->GetSender());
+        seen.push_back(world != nullptr && world->GetMapsCreated());
+    }
+    std::vector<bool> seen;
+};
 
 cSceneWidget* MainScene()
 {
@@ -71,17 +85,28 @@ TEST_F(WorldTearDown, ThePlayingSampleLevelTornDownTwiceLeavesNothingPointingInt
 TEST_F(WorldTearDown, AWorldDeletedWhilePlayingStopsFirstAndEndsItsLevelWhole)
 {
     const int32_t timers = GetTimeManager()->GetTimerCount();
-    ASSERT_TRUE(Game()->LoadLevel(WorldTest::kSampleLevel, false));
-    cQVWorld* world = World();
+    auto* world = new cQVWorld();
+    world->Initialise();
+    world->SetSize(tVec2(17.0f, 9.0f));
+    world->StartLevel();
+    auto* crate = new cEntity();
+    crate->SetEntityBaseName("Crate");
+    crate->AssignId();
+    world->GetRegistry()->Add(crate);
+    const tObjectRef<cEntity> tracked(crate);
     world->Activate();
-    ASSERT_NE(world->GetFOWManager(), nullptr);
-    EXPECT_TRUE(world->GetFOWManager()->IsActive());
-    Game()->Render();
-    Run(2);
-    // Deleted without the game's end of the level: the stop and the entities' release still happen.
-    Game()->DestroyWorld();
+    ASSERT_TRUE(world->GetFOWManager()->IsActive());
+    cEndWatcher watcher;
+    GetMessageManager()->AddListener(cMessageListener::Make<&cEndWatcher::OnMessage>(
+        &watcher, cMessageListener::kFilterType, nullptr, int32_t(cWorld::GetClassDescriptor()->GetClassId()),
+        kWorldMsgDestroyingEntities));
+    EXPECT_GT(GetTimeManager()->GetTimerCount(), timers);
+    // Deleted without the game's end of the level: play stops and the entities go while the world is whole.
+    delete world;
+    EXPECT_EQ(watcher.seen, std::vector<bool>{true});
+    EXPECT_EQ(tracked.Get(), nullptr);
     EXPECT_EQ(GetTimeManager()->GetTimerCount(), timers);
-    EXPECT_EQ(MainScene()->GetViewport(), nullptr);
+    Run(2);
 }
 
 TEST_F(WorldTearDown, AFailedLoadsWorldLeavesTheRunningOneBoundToTheView)
