@@ -228,6 +228,8 @@ cQVWorld::~cQVWorld()
     m_MovementManager = nullptr;
     m_Water.reset();
     for (cAIPlayer* ai : m_AIs)
+        ai->ShutDown();
+    for (cAIPlayer* ai : m_AIs)
         delete ai;
     m_AIs.SetCount(0);
     m_AlertTarget.Clear();
