@@ -205,11 +205,16 @@ cQVWorld::~cQVWorld()
     // A running level stops first, while every part of the world is there for its stop.
     if (IsActive())
         Deactivate();
-    // The process-wide services let go of this level's effects before the objects they play on go.
-    cEffectServer* effects = cEffectServer::GetInstance();
-    while (!effects->GetLiveEffects().IsEmpty())
-        effects->RemoveEffect(effects->GetLiveEffects()[effects->GetLiveEffects().GetCount() - 1]);
-    GetRecordSet()->Clear();
+    // The process-wide services let go of this level's effects before the objects they play on go; a world
+    // that dies beside the game's running one (a level that failed to load) leaves that level's effects be.
+    const cWorld* running = cWorld::GetCurrent();
+    if (running == nullptr || running == this)
+    {
+        cEffectServer* effects = cEffectServer::GetInstance();
+        while (!effects->GetLiveEffects().IsEmpty())
+            effects->RemoveEffect(effects->GetLiveEffects()[effects->GetLiveEffects().GetCount() - 1]);
+        GetRecordSet()->Clear();
+    }
     cScheduler* scheduler = GetTimeManager();
     scheduler->RemoveTimers(this);
     if (m_FrameCapture.Active)

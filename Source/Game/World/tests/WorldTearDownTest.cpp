@@ -114,15 +114,23 @@ TEST_F(WorldTearDown, AWorldDeletedWhilePlayingStopsFirstAndEndsItsLevelWhole)
     Run(2);
 }
 
-TEST_F(WorldTearDown, AFailedLoadsWorldLeavesTheRunningOneBoundToTheView)
+TEST_F(WorldTearDown, AFailedLoadsWorldLeavesTheRunningLevelItsViewAndItsEffects)
 {
     ASSERT_TRUE(Game()->LoadLevel(WorldTest::kSampleLevel, false));
     cQVWorld* world = World();
     Game()->Render();
     ASSERT_EQ(MainScene()->GetViewport(), world->GetMainView());
+    auto* impact = new cEffectBase("Impact");
+    impact->SetDuration({5.0f, 5.0f});
+    cEffectServer::GetInstance()->AddEffectBase(impact);
+    GetRecordSet()->PlayEffectAt("Impact", {64.0f, 64.0f, 0.0f}, {0.0f, 0.0f, 1.0f}, false);
+    ASSERT_EQ(cEffectServer::GetInstance()->GetLiveEffects().GetCount(), 1);
     WorkFolderTest::WriteCrLfFile("levels/Broken.lvl", "[World : cQVWorld]\n{\n\tSize = 33, 33\n}\n");
     EXPECT_FALSE(Game()->LoadLevel("levels/Broken.lvl", false));
     EXPECT_EQ(World(), world);
     EXPECT_EQ(MainScene()->GetViewport(), world->GetMainView());
+    // The running level's effects play on.
+    EXPECT_EQ(cEffectServer::GetInstance()->GetLiveEffects().GetCount(), 1);
+    EXPECT_EQ(GetRecordSet()->GetNameCount(), 1);
 }
 } // namespace
