@@ -89,6 +89,9 @@ public:
         return first;
     }
 
+    // Whether a block ran to the end of the content without its '}' (a cut-off file).
+    bool HasUnclosedBlock() const { return UnclosedBlockReported; }
+
     // The whole content of an open file.
     static cString ReadContent(cFile& file);
 

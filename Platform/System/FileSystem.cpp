@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 
 #include "Platform/System/AsciiText.h"
 #include "Platform/System/PathResolver.h"
@@ -84,6 +85,51 @@ bool RemoveFile(std::string_view path)
     if (!resolved.Exists || ::unlink(resolved.Path.c_str()) != 0)
         return false;
     PathResolver::ForgetFolderOf(resolved.Path);
+    return true;
+}
+
+bool RenameFile(std::string_view from, std::string_view to)
+{
+    PathResolver::Result source = PathResolver::Resolve(from);
+    if (!source.Exists || IsDirectory(from))
+        return false;
+    const std::string target = PathResolver::Resolve(to).Path;
+    if (target.empty() || ::rename(source.Path.c_str(), target.c_str()) != 0)
+        return false;
+    PathResolver::ForgetFolderOf(source.Path);
+    PathResolver::ForgetFolderOf(target);
+    return true;
+}
+
+namespace
+{
+// The folder's own host name, without a closing separator.
+std::string FolderHostPath(std::string_view path)
+{
+    std::string host = PathResolver::Resolve(path).Path;
+    while (host.size() > 1 && host.back() == '/')
+        host.pop_back();
+    return host;
+}
+} // namespace
+
+bool CreateDirectory(std::string_view path)
+{
+    const std::string host = FolderHostPath(path);
+    if (host.empty())
+        return false;
+    if (::mkdir(host.c_str(), 0777) != 0 && errno != EEXIST)
+        return false;
+    PathResolver::ForgetFolderOf(host);
+    return IsDirectory(path);
+}
+
+bool RemoveDirectory(std::string_view path)
+{
+    const std::string host = FolderHostPath(path);
+    if (host.empty() || !PathExists(path) || ::rmdir(host.c_str()) != 0)
+        return false;
+    PathResolver::ForgetFolderOf(host);
     return true;
 }
 

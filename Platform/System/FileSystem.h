@@ -24,6 +24,15 @@ bool IsDirectory(std::string_view path);
 // Deletes a file (never a folder). False when it is not there or cannot be deleted.
 bool RemoveFile(std::string_view path);
 
+// Moves a file to a new name in one step, replacing a file already there. False when the source is not
+// there or the move fails (both names then stay as they were).
+bool RenameFile(std::string_view from, std::string_view to);
+
+// Makes one folder (its parent must exist); true when it exists afterwards.
+bool CreateDirectory(std::string_view path);
+// Deletes an empty folder. False when it is not there, not a folder or not empty.
+bool RemoveDirectory(std::string_view path);
+
 // The read-only flag: set takes every write permission away, clear gives the owner read and write.
 bool SetFileReadOnly(std::string_view path, bool readOnly);
 

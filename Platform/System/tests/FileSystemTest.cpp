@@ -268,3 +268,27 @@ TEST_F(FileSystemTest, ReadOnlyFlagAndRemoval)
     EXPECT_FALSE(Platform::RemoveFile(name));
 }
 } // namespace
+
+TEST_F(FileSystemTest, RenameReplacesTheTargetAndFoldersComeAndGo)
+{
+    MakeFile("Data/New.tmp", "new");
+    MakeFile("Data/Old.txt", "old");
+    // Names as data files give them: another letter case and the other separator.
+    EXPECT_TRUE(Platform::RenameFile(At("data\\new.TMP"), At("DATA/old.txt")));
+    EXPECT_EQ(Content("Data/Old.txt"), "new");
+    EXPECT_FALSE(fs::exists(At("Data/New.tmp")));
+    EXPECT_FALSE(Platform::RenameFile(At("Data/Missing.tmp"), At("Data/Old.txt")));
+    EXPECT_EQ(Content("Data/Old.txt"), "new");
+    EXPECT_FALSE(Platform::RenameFile(At("Data/Sub"), At("Data/Moved")));
+
+    EXPECT_TRUE(Platform::CreateDirectory(At("data/Fresh/")));
+    EXPECT_TRUE(fs::is_directory(At("Data/Fresh")));
+    EXPECT_TRUE(Platform::CreateDirectory(At("Data/Fresh")));
+    EXPECT_FALSE(Platform::CreateDirectory(At("Data/No/Parent")));
+    MakeFile("Data/Fresh/Inside.txt", "x");
+    EXPECT_FALSE(Platform::RemoveDirectory(At("Data/Fresh")));
+    ASSERT_TRUE(Platform::RemoveFile(At("Data/Fresh/Inside.txt")));
+    EXPECT_TRUE(Platform::RemoveDirectory(At("DATA/fresh/")));
+    EXPECT_FALSE(fs::exists(At("Data/Fresh")));
+    EXPECT_FALSE(Platform::RemoveDirectory(At("Data/Old.txt")));
+}

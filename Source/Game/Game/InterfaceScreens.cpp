@@ -114,10 +114,7 @@ cInterfaceRoot* GetInterfaceRoot()
     return g_Root;
 }
 
-cInterfaceRoot* FindInterfaceRoot()
-{
-    return g_Root;
-}
+cInterfaceRoot* FindInterfaceRoot() { return g_Root; }
 
 void SetWidgetText(const char* screen, const char* widget, const cString& text)
 {

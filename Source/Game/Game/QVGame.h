@@ -109,6 +109,16 @@ public:
     virtual void SetCrewSlotImage2(const tRefPtr<cTObject>& image) { m_CrewSlotImage2 = image; }
     virtual const tRefPtr<cTObject>& GetCrewSlotImage2() const { return m_CrewSlotImage2; }
 
+    // Save games (SaveGames.cpp). SaveGame writes a new slot of the kind (0 player, 1 automatic, 2 quick) after
+    // the saves it replaces; LoadGame reads the slot of the description path ("Save/Save03.desc"); DeleteSave
+    // deletes every file of the slot of a description name ("Save03.desc"); QuickLoad loads the quick save with
+    // the highest Number. False when nothing was saved or loaded (the reason in GetLastSaveGameError); every
+    // slot and the running game are then as they were.
+    virtual bool SaveGame(const cString& saveName, int32_t type);
+    virtual bool LoadGame(const cString& descPath);
+    virtual void DeleteSave(const cString& descFileName);
+    bool QuickLoad();
+
     // Saves the picture as the first free "ScreenShot_%03d.bmp" of the working folder and tells the player in
     // the message list; answers the name. When every name is taken or the picture cannot be written (a full
     // disk), nothing is overwritten or left behind: a line goes to "ProgLog" and the answer is empty.

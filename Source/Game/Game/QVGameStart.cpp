@@ -247,9 +247,10 @@ bool cQVGame::LoadLevel(const cString& levelName, bool synchronised)
         const cString text = error->GetText();
         delete error;
         world->DestroyContents();
-        SetWorld(nullptr);
-        delete world;
+        // The running level is the game's again while the failed one dies, so what the dying world lets go
+        // of is only its own.
         SetWorld(previous);
+        delete world;
         Platform::ShowMessageBox(Platform::kNoWindow, text.GetText(), kLevelLoadErrorCaption, Platform::kBoxOk);
         return false;
     }

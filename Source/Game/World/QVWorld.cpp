@@ -52,6 +52,8 @@
 #include "Source/Game/Game/GameSeams.h"
 #include "Source/Game/Game/HudPanels.h"
 #include "Source/Game/Game/QVGame.h"
+#include "Source/Game/Game/RecordSet.h"
+#include "Libs/Engine/EffectServer.h"
 #include "Source/Game/Game/SoundResourceList.h"
 
 namespace
@@ -210,10 +212,28 @@ cQVWorld::cQVWorld()
 
 cQVWorld::~cQVWorld()
 {
+    // A running level stops first, while every part of the world is there for its stop.
+    if (IsActive())
+        Deactivate();
+    // The process-wide services let go of this level's effects before the objects they play on go; a world
+    // that dies beside the game's running one (a level that failed to load) leaves that level's effects be.
+    const cWorld* running = cWorld::GetCurrent();
+    if (running == nullptr || running == this)
+    {
+        cEffectServer* effects = cEffectServer::GetInstance();
+        while (!effects->GetLiveEffects().IsEmpty())
+            effects->RemoveEffect(effects->GetLiveEffects()[effects->GetLiveEffects().GetCount() - 1]);
+        GetRecordSet()->Clear();
+    }
     cScheduler* scheduler = GetTimeManager();
     scheduler->RemoveTimers(this);
     if (m_FrameCapture.Active)
         scheduler->SetFixedRate(0.0f);
+    // A world deleted with its level still in it ends the level while it is whole: the entities' own
+    // clean-up may still ask it.
+    if (GetRegistry() != nullptr)
+        EndLevel();
+    DetachMainScene();
     DestroyMapLayers();
     if (m_PassabilityGrid != nullptr && m_MovementManager != nullptr)
         m_MovementManager->UnregisterGrid(m_PassabilityGrid);
@@ -223,15 +243,29 @@ cQVWorld::~cQVWorld()
     m_MovementManager = nullptr;
     m_Water.reset();
     for (cAIPlayer* ai : m_AIs)
+        ai->ShutDown();
+    for (cAIPlayer* ai : m_AIs)
         delete ai;
     m_AIs.SetCount(0);
     m_AlertTarget.Clear();
+    m_LevelScriptEntity = nullptr;
+    m_PendingReleases.SetCount(0);
     if (&GetEnvironmentWorld() == static_cast<cEnvironmentWorld*>(this))
     {
         // The game's own world takes the environment back (a failed load's world dies beside it).
         cQVWorld* current = GetCurrentQVWorld();
         SetEnvironmentWorld(current != this ? current : nullptr);
     }
+}
+
+void cQVWorld::DetachMainScene()
+{
+    cInterfaceRoot* root = FindInterfaceRoot();
+    if (root == nullptr || GetMainView() == nullptr)
+        return;
+    auto* scene = dynamic_cast<cSceneWidget*>(root->FindWidget("MainViewport", "MainScene"));
+    if (scene != nullptr && scene->GetViewport() == GetMainView())
+        scene->SetViewport(nullptr);
 }
 
 void cQVWorld::LoadResources(const cString& levelFileName)
@@ -1286,6 +1320,8 @@ void cQVWorld::EndLevel()
 {
     GetWorldServices()->ClearSelection();
     GetTimeManager()->RemoveTimers(this);
+    // The main view goes with the base world's contents: the interface must not draw it afterwards.
+    DetachMainScene();
     // The base world's end: its entities go and its messages are posted.
     cWorld::DestroyContents();
     if (m_Water)

@@ -333,6 +333,8 @@ private:
     void RunEntityConsistencyPasses();
     void PresentTerrain();
     void SetWidgetText(const char* widget, const cString& text);
+    // The interface's main 3D view lets go of this world's view.
+    void DetachMainScene();
 
     tVec2 m_Size{0.0f, 0.0f};
     int32_t m_PlayerTeam = 1;

@@ -121,6 +121,12 @@ void cAIPlayer::Start()
     LogWorldSeam("AI.Start " + std::to_string(Team));
 }
 
+void cAIPlayer::ShutDown()
+{
+    Started = false;
+    LogWorldSeam("AI.ShutDown " + std::to_string(Team));
+}
+
 cTerrainPresentation::~cTerrainPresentation()
 {
     DropVisualization();

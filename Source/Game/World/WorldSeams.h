@@ -91,6 +91,8 @@ public:
     explicit cAIPlayer(int32_t team) : Team(team) {}
     virtual ~cAIPlayer() = default;
     virtual void Start();
+    // Before the world deletes it: the player lets go of its units and tasks.
+    virtual void ShutDown();
 
     int32_t Team;
     bool Started = false;

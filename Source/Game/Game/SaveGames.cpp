@@ -1,0 +1,557 @@
+#include "Source/Game/Game/SaveGames.h"
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Libs/Engine/Entity.h"
+#include "Libs/Engine/World.h"
+#include "Libs/Objects/Attribute.h"
+#include "Libs/Objects/ClassDescriptor.h"
+#include "Libs/Objects/ClassRegistry.h"
+#include "Libs/Objects/DirectoryIterator.h"
+#include "Libs/Objects/InfArchive.h"
+#include "Libs/Objects/InfFile.h"
+#include "Libs/Objects/InfLexer.h"
+#include "Libs/Objects/Property.h"
+#include "Libs/Objects/Random.h"
+#include "Libs/Runtime/Exception.h"
+#include "Libs/Runtime/File.h"
+#include "Platform/System/DebugOutput.h"
+#include "Platform/System/FileSystem.h"
+#include "Platform/System/LocalTime.h"
+#include "Source/Game/Game/GameSeams.h"
+#include "Source/Game/Game/QVGame.h"
+
+namespace
+{
+cSaveGameModes* g_SaveGameModes = nullptr;
+
+constexpr const char* kSaveExtensions[] = {"res", "save", "maps", "inp", "game", "desc"};
+constexpr const char* kScriptSection = ": cScript";
+constexpr int32_t kMaxObjectDepth = 256;
+
+cSaveGameModes& DefaultSaveGameModes()
+{
+    static cSaveGameModes modes;
+    return modes;
+}
+
+cString TrimSpaces(const cString& text)
+{
+    int32_t first = 0;
+    int32_t last = text.GetLength();
+    while (first < last && (text[first] == ' ' || text[first] == '\t'))
+        ++first;
+    while (last > first && (text[last - 1] == ' ' || text[last - 1] == '\t'))
+        --last;
+    return text.Mid(first, last - first);
+}
+
+[[noreturn]] void Refuse(const cInfFile& file, const cString& why)
+{
+    throw new cFileException(file.GetName(), why);
+}
+
+// A number of a description read as an integer: truncated, and a value no integer holds gives 0.
+int32_t TruncatedNumber(float value)
+{
+    if (!(value >= -2147483648.0f && value < 2147483648.0f))
+        return 0;
+    return int32_t(std::trunc(value));
+}
+
+bool BeginsWith(const cString& text, const char* prefix)
+{
+    const cString start(prefix);
+    return text.GetLength() >= start.GetLength() && text.Left(start.GetLength()) == start;
+}
+
+struct sMarked
+{
+    char marker = 0; // ':', '*', '-', '+' or 0 for none
+    cString property;
+    cString tail;
+};
+
+sMarked SplitSectionName(const cString& name)
+{
+    sMarked out;
+    const int32_t position = name.FindOneOf(":*-+");
+    if (position < 0)
+        return out;
+    out.marker = name[position];
+    // As the archive reads it: the character before the marker is the separating blank.
+    out.property = position < 2 ? cString() : TrimSpaces(name.Left(position - 1));
+    out.tail = TrimSpaces(name.Mid(position + 1));
+    return out;
+}
+
+void CheckObjectSection(cInfFile& file, cInfSection& section, const cClassDescriptor& owner, int32_t depth);
+
+// The class an object section names, which must be registered and of the kind the property takes.
+const cClassDescriptor& CheckClassOf(cInfFile& file, const cString& className, const cProperty* property,
+                                     const cString& where)
+{
+    const cClassDescriptor* descriptor = cClassRegistry::FindClass(className);
+    if (descriptor == nullptr)
+        Refuse(file, "the save names the unknown class " + className + " in " + where);
+    if (property != nullptr)
+        if (auto* required = dynamic_cast<cClassAttribute*>(property->GetAttribute(kAttributeRequiredClass)))
+        {
+            const cClassDescriptor* wanted = required->GetClass();
+            if (wanted == nullptr || !descriptor->IsKindOf(wanted))
+                Refuse(file, "the save holds a " + className + " where " + where + " takes a " +
+                                 required->GetClassName());
+        }
+    return *descriptor;
+}
+
+void CheckChildSection(cInfFile& file, cInfSection& child, const cClassDescriptor& owner, int32_t depth)
+{
+    const sMarked marked = SplitSectionName(child.Name);
+    if (marked.marker == 0 || marked.marker == '-' || marked.marker == '+')
+        return;
+    const cString where = owner.GetName() + "." + marked.property;
+    const cProperty* property = marked.property.IsEmpty() ? nullptr : owner.FindProperty(marked.property);
+    if (property == nullptr)
+        Refuse(file, "the save holds the object section [" + child.Name + "] that no property of " + owner.GetName() +
+                         " takes");
+    if (marked.marker == ':')
+    {
+        if (property->GetKind() != kPropertyObjectPtr && property->GetKind() != kPropertyObjectRef)
+            Refuse(file, "the save holds an object where " + where + " is no object");
+        if (marked.tail == "NULL")
+            return;
+        CheckObjectSection(file, child, CheckClassOf(file, marked.tail, property, where), depth + 1);
+        return;
+    }
+    if (property->GetKind() != kPropertyObjectPtrList && property->GetKind() != kPropertyObjectRefList)
+        Refuse(file, "the save holds a list where " + where + " is no list");
+    for (int32_t i = 0; i < child.GetSectionCount(); ++i)
+    {
+        cInfSection& element = *child.GetSection(i);
+        const sMarked item = SplitSectionName(element.Name);
+        if (item.marker != ':' || item.tail == "NULL")
+            continue;
+        CheckObjectSection(file, element, CheckClassOf(file, item.tail, property, where), depth + 1);
+    }
+}
+
+void CheckObjectSection(cInfFile& file, cInfSection& section, const cClassDescriptor& owner, int32_t depth)
+{
+    if (depth > kMaxObjectDepth)
+        Refuse(file, "the save nests its objects too deep");
+    for (int32_t i = 0; i < section.GetSectionCount(); ++i)
+        CheckChildSection(file, *section.GetSection(i), owner, depth);
+}
+
+// A top-level section "<name> : <class>" whose class is of the kind given.
+const cClassDescriptor& CheckTopClass(cInfFile& file, cInfSection& section, const cClassDescriptor* kind,
+                                      const char* what)
+{
+    const sMarked marked = SplitSectionName(section.Name);
+    if (marked.marker != ':' || marked.tail == "NULL")
+        Refuse(file, "the save holds the section [" + section.Name + "], which is not " + what);
+    const cClassDescriptor* descriptor = cClassRegistry::FindClass(marked.tail);
+    if (descriptor == nullptr)
+        Refuse(file, "the save names the unknown class " + marked.tail);
+    if (!descriptor->IsKindOf(kind))
+        Refuse(file, "the save holds a " + marked.tail + " where " + what + " belongs");
+    return *descriptor;
+}
+
+cString g_LastError;
+
+void ReportFailure(const cString& text)
+{
+    g_LastError = text;
+    Platform::DebugOutput(("Save games: " + text + "\n").GetText());
+}
+
+cString SaveFileName(const cString& baseName, const char* extension) { return baseName + "." + extension; }
+
+// The files of the folder named base + "." + any extension, and those of base + "_" (the pages of the terrain
+// cache that loading the slot's level wrote beside it), without the folder.
+tArray<cString> FilesOfSlot(const cString& folder, const cString& baseName)
+{
+    tArray<cString> names{1};
+    cDirIterator it(folder, baseName + "*");
+    cString name;
+    const cString dotted = ToLower(baseName + ".");
+    const cString paged = ToLower(baseName + "_");
+    while (it.Next(name))
+    {
+        const cString start = ToLower(name.Left(dotted.GetLength()));
+        if (!it.IsDirectory() && (start == dotted || start == paged))
+            names.Add(name);
+    }
+    return names;
+}
+
+void EmptyFolder(const cString& folder)
+{
+    cDirIterator it(folder, "*");
+    cString name;
+    tArray<cString> names{1};
+    while (it.Next(name))
+        if (!it.IsDirectory())
+            names.Add(name);
+    for (const cString& file : names)
+        RemoveFile(folder + file);
+}
+
+// Puts the world's own values back when a save fails.
+struct sWorldSaveState
+{
+    cWorld* world = nullptr;
+    const cProperty* counter = nullptr;
+    int32_t previousCounter = 0;
+    cString previousFileName;
+
+    void Restore()
+    {
+        if (world == nullptr)
+            return;
+        if (counter != nullptr)
+            counter->SetInt(world, previousCounter);
+        world->SetLevelFileName(previousFileName);
+    }
+};
+} // namespace
+
+// ---- game modes ----
+
+cString cSaveGameModes::GetKindName(cGameMode*) { return cString(); }
+cObject* cSaveGameModes::GetSavedObject(cGameMode*) { return nullptr; }
+cGameMode* cSaveGameModes::CreateMode(const cString&) { return nullptr; }
+cString cSaveGameModes::GetMissionName(cGameMode*) { return cString(); }
+
+void SetSaveGameModes(cSaveGameModes* modes) { g_SaveGameModes = modes; }
+cSaveGameModes* GetSaveGameModes() { return g_SaveGameModes != nullptr ? g_SaveGameModes : &DefaultSaveGameModes(); }
+
+const cString& GetLastSaveGameError() { return g_LastError; }
+
+// ---- reading checks ----
+
+void CheckComplete(cInfFile& file)
+{
+    if (file.GetTokens() != nullptr && file.GetTokens()->HasUnclosedBlock())
+        Refuse(file, "the save was cut off: a section is not closed");
+}
+
+void CheckSavedLevelTree(cInfFile& file)
+{
+    CheckComplete(file);
+    cInfSection& root = file.GetRoot();
+    int32_t current = 0;
+    if (cInfSection* world = root.GetSection(current); world != nullptr && BeginsWith(world->Name, "World"))
+    {
+        CheckObjectSection(file, *world, CheckTopClass(file, *world, cWorld::GetClassDescriptor(), "the world"), 0);
+        ++current;
+    }
+    if (cInfSection* random = root.GetSection(current); random != nullptr && BeginsWith(random->Name, "Random"))
+    {
+        CheckObjectSection(file, *random, CheckTopClass(file, *random, cRandom::GetClassDescriptor(), "the random source"),
+                           0);
+        ++current;
+    }
+    for (; current < root.GetSectionCount(); ++current)
+    {
+        cInfSection& section = *root.GetSection(current);
+        // The script's machine image is the script host's own; it ends the level.
+        if (section.Name == kScriptSection)
+            break;
+        CheckObjectSection(file, section, CheckTopClass(file, section, cEntity::GetClassDescriptor(), "an entity"), 0);
+    }
+}
+
+cGameMode* ReadSavedGameMode(cInfFile& file)
+{
+    CheckComplete(file);
+    cInfSection* section = file.GetRoot().GetSection(0);
+    if (section == nullptr)
+        return nullptr;
+    cSaveGameModes* modes = GetSaveGameModes();
+    std::unique_ptr<cGameMode> mode(modes->CreateMode(section->Name));
+    if (!mode)
+        Refuse(file, "the save holds the game mode [" + section->Name + "] of no known kind");
+    cObject* object = modes->GetSavedObject(mode.get());
+    if (object == nullptr)
+        Refuse(file, "the game mode [" + section->Name + "] cannot be read");
+    const sMarked marked = SplitSectionName(section->Name);
+    if (marked.marker == ':' && marked.tail != object->GetDescriptor()->GetName())
+        Refuse(file, "the game mode [" + section->Name + "] is not of its kind's class " +
+                         object->GetDescriptor()->GetName());
+    CheckObjectSection(file, *section, *object->GetDescriptor(), 0);
+    cInfArchive archive;
+    archive.MarkClaimed(object);
+    cInfArchiveContext context{&archive, section, cInfArchiveContext::kReading};
+    archive.ReadObject(context, object);
+    archive.DeleteUnclaimedObjects();
+    return mode.release();
+}
+
+// ---- slots ----
+
+cString MakeSaveDescName(int32_t slot)
+{
+    cString name;
+    name.Format("Save%02d.desc", int(slot));
+    return name;
+}
+
+tArray<sSaveRecord> ScanSaveGames()
+{
+    tArray<sSaveRecord> records{1};
+    cDirIterator it(kSaveFolder, kSaveDescPattern);
+    cString name;
+    while (it.Next(name))
+    {
+        if (it.IsDirectory())
+            continue;
+        try
+        {
+            cInfFile file(cString(kSaveFolder) + name);
+            cInfSection* info = file.GetRoot().FindSection(kSaveInfoSection);
+            cInfEntry* type = info != nullptr ? info->FindEntry("Type") : nullptr;
+            cInfEntry* number = info != nullptr ? info->FindEntry("Number") : nullptr;
+            cInfEntry* saveName = info != nullptr ? info->FindEntry("SaveName") : nullptr;
+            if (type == nullptr || number == nullptr || saveName == nullptr || type->GetValueCount() < 1 ||
+                number->GetValueCount() < 1 || saveName->GetValueCount() < 1)
+                continue;
+            sSaveRecord record;
+            record.FileName = name;
+            record.Type = TruncatedNumber(type->GetNumber(0));
+            record.Number = TruncatedNumber(number->GetNumber(0));
+            record.SaveName = saveName->GetValue(0).Text;
+            records.Add(record);
+        }
+        catch (cException* error)
+        {
+            Platform::DebugOutput(("Save games: a description is passed over: " + error->GetText() + "\n").GetText());
+            delete error;
+        }
+    }
+    return records;
+}
+
+// ---- the game's operations ----
+
+void cQVGame::DeleteSave(const cString& descFileName)
+{
+    const cString baseName = RemoveExtension(GetFileName(descFileName));
+    if (baseName.IsEmpty())
+        return;
+    for (const cString& name : FilesOfSlot(kSaveFolder, baseName))
+        RemoveFile(cString(kSaveFolder) + name);
+}
+
+bool cQVGame::SaveGame(const cString& saveName, int32_t type)
+{
+    Platform::CreateDirectory(kSaveFolder);
+    tArray<sSaveRecord> records = ScanSaveGames();
+    int32_t highest = 0;
+    for (const sSaveRecord& record : records)
+        highest = record.Number > highest ? record.Number : highest;
+
+    // The saves the new one replaces; they go only once it is written.
+    tArray<cString> replaced{1};
+    if (type == kSavePlayer)
+    {
+        for (const sSaveRecord& record : records)
+            if (record.SaveName == saveName)
+                replaced.Add(record.FileName);
+    }
+    else if (type == kSaveAutomatic || type == kSaveQuick)
+    {
+        tArray<sSaveRecord> left = records;
+        for (;;)
+        {
+            int32_t count = 0;
+            int32_t lowest = -1;
+            for (int32_t i = 0; i < left.GetCount(); ++i)
+                if (left[i].Type == type)
+                {
+                    ++count;
+                    if (lowest < 0 || left[i].Number < left[lowest].Number)
+                        lowest = i;
+                }
+            if (count <= kKeptAutomaticSaves)
+                break;
+            replaced.Add(left[lowest].FileName);
+            left[lowest] = left[left.GetCount() - 1];
+            left.SetCount(left.GetCount() - 1);
+        }
+    }
+    auto isReplaced = [&](const cString& name) {
+        for (const cString& gone : replaced)
+            if (gone.CompareNoCase(name) == 0)
+                return true;
+        return false;
+    };
+    int32_t slot = 1;
+    while (FileExists(cString(kSaveFolder) + MakeSaveDescName(slot)) && !isReplaced(MakeSaveDescName(slot)))
+        ++slot;
+    const cString descName = MakeSaveDescName(slot);
+    const cString baseName = RemoveExtension(descName);
+    const cString finalDesc = cString(kSaveFolder) + descName;
+    const cString staging = cString(kSaveFolder) + "~" + baseName + "/";
+
+    Platform::CreateDirectory(staging.GetText());
+    EmptyFolder(staging);
+    sWorldSaveState worldState;
+    try
+    {
+        if (!Platform::IsDirectory(staging.GetText()))
+            throw new cFileException(staging, "the folder for writing the save cannot be made");
+        if (cWorld* world = GetWorld())
+        {
+            worldState.world = world;
+            worldState.previousFileName = world->GetLevelFileName();
+            worldState.counter = world->GetDescriptor()->FindProperty("SaveCounter");
+            if (worldState.counter != nullptr)
+            {
+                worldState.previousCounter = worldState.counter->GetInt(world);
+                worldState.counter->SetInt(world, worldState.previousCounter + 1);
+            }
+            world->WriteResourceList(staging + descName);
+            world->SaveLevel(ChangeExtension(staging + descName, "save"));
+        }
+
+        cSaveGameModes* modes = GetSaveGameModes();
+        cInfFile gameFile;
+        const cString kind = modes->GetKindName(m_GameMode);
+        cObject* modeObject = kind.IsEmpty() ? nullptr : modes->GetSavedObject(m_GameMode);
+        if (modeObject != nullptr)
+        {
+            cInfArchive archive;
+            cInfArchiveContext context{&archive, &gameFile.GetRoot(), cInfArchiveContext::kWriting};
+            archive.WriteNamed(context, modeObject, kind);
+        }
+        gameFile.WriteFile(ChangeExtension(staging + descName, "game"));
+
+        const Platform::LocalDateTime now = Platform::ReadLocalDateTime();
+        cString missionName = modes->GetMissionName(m_GameMode);
+        if (missionName.IsEmpty())
+            missionName = saveName;
+        cInfFile desc;
+        cInfSection* info = desc.GetRoot().AddSection(kSaveInfoSection, &desc);
+        info->AddEntry("SaveName")->AddValue(saveName);
+        info->AddEntry("Number")->AddValue(float(highest + 1));
+        info->AddEntry("Type")->AddValue(float(type));
+        info->AddEntry("Year")->AddValue(float(now.Year));
+        info->AddEntry("Month")->AddValue(float(now.Month));
+        info->AddEntry("Day")->AddValue(float(now.Day));
+        info->AddEntry("Hour")->AddValue(float(now.Hour));
+        info->AddEntry("Minute")->AddValue(float(now.Minute));
+        info->AddEntry("Name")->AddValue(missionName);
+        desc.WriteFile(staging + descName);
+    }
+    catch (cException* error)
+    {
+        const cString text = error->GetText();
+        delete error;
+        worldState.Restore();
+        EmptyFolder(staging);
+        Platform::RemoveDirectory(staging.GetText());
+        ReportFailure("the game could not be saved to " + finalDesc + ": " + text);
+        return false;
+    }
+    if (worldState.world != nullptr)
+        worldState.world->SetLevelFileName(ChangeExtension(finalDesc, "save"));
+
+    // Everything is written: the replaced saves and what an older save left in the slot go, then the new
+    // files take their places, the description last.
+    for (const cString& gone : replaced)
+        DeleteSave(gone);
+    DeleteSave(descName);
+    bool moved = true;
+    for (const char* extension : kSaveExtensions)
+    {
+        const cString written = staging + SaveFileName(baseName, extension);
+        if (!FileExists(written))
+            continue;
+        if (!Platform::RenameFile(written.GetText(), (cString(kSaveFolder) + SaveFileName(baseName, extension)).GetText()))
+        {
+            moved = false;
+            break;
+        }
+    }
+    EmptyFolder(staging);
+    Platform::RemoveDirectory(staging.GetText());
+    if (!moved)
+    {
+        // Without its description the slot is free again; nothing half-moved is taken for a save.
+        RemoveFile(finalDesc);
+        ReportFailure("the save's files could not be moved into " + finalDesc);
+        return false;
+    }
+    return true;
+}
+
+bool cQVGame::LoadGame(const cString& descPath)
+{
+    const cString gamePath = ChangeExtension(descPath, "game");
+    const cString levelPath = ChangeExtension(descPath, "save");
+    bool replaceMode = false;
+    std::unique_ptr<cGameMode> mode;
+    try
+    {
+        if (FileExists(gamePath))
+        {
+            cInfFile gameFile(gamePath);
+            mode.reset(ReadSavedGameMode(gameFile));
+            replaceMode = true;
+        }
+        if (FileExists(levelPath))
+        {
+            cInfFile levelFile(levelPath);
+            CheckSavedLevelTree(levelFile);
+        }
+    }
+    catch (cException* error)
+    {
+        const cString text = error->GetText();
+        delete error;
+        ReportFailure("the save " + descPath + " is refused: " + text);
+        return false;
+    }
+
+    cGameMode* previous = m_GameMode;
+    // The level reads with the saved game mode in place; the previous one waits until the level loaded.
+    if (replaceMode)
+        m_GameMode = mode.release();
+    if (FileExists(levelPath))
+    {
+        if (!LoadLevel(levelPath, false))
+        {
+            if (replaceMode)
+            {
+                if (m_GameMode != previous)
+                    delete m_GameMode;
+                m_GameMode = previous;
+            }
+            ReportFailure("the level of the save " + descPath + " could not be loaded");
+            return false;
+        }
+    }
+    else
+        DestroyWorld();
+    if (replaceMode && previous != m_GameMode)
+        delete previous;
+    return true;
+}
+
+bool cQVGame::QuickLoad()
+{
+    const sSaveRecord* newest = nullptr;
+    const tArray<sSaveRecord> records = ScanSaveGames();
+    for (const sSaveRecord& record : records)
+        if (record.Type == kSaveQuick && (newest == nullptr || record.Number > newest->Number))
+            newest = &record;
+    if (newest == nullptr)
+        return false;
+    return LoadGame(cString(kSaveFolder) + newest->FileName);
+}

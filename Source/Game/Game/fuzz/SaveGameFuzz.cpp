@@ -1,0 +1,116 @@
+// The reading of a save slot: the first byte of an input says which of the slot's files the rest is (0 the
+// description, 1 the game mode, 2 the level), which goes through the checks a load makes before anything is
+// made: the scan of the descriptions, the game mode's reading into a new mode, the level tree's check. A
+// refusal must come as the program's own exception and leave no game mode behind.
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "Libs/Engine/EngineClassRegistration.h"
+#include "Libs/Objects/ClassDescriptor.h"
+#include "Libs/Objects/ClassRegistration.h"
+#include "Libs/Objects/InfFile.h"
+#include "Libs/Objects/Property.h"
+#include "Libs/Runtime/ExitList.h"
+#include "Libs/Scene/SceneClassRegistration.h"
+#include "Source/Game/Game/GameClassRegistration.h"
+#include "Source/Game/Game/GameSeams.h"
+#include "Source/Game/Game/SaveGames.h"
+#include "TestSupport/FuzzSupport.h"
+
+// A campaign's state with a value, a nested object and a list.
+class cFuzzCampaign : public cObject
+{
+public:
+    QV_DECLARE_DESCRIPTOR(cFuzzCampaign)
+    ~cFuzzCampaign() override
+    {
+        delete m_Next;
+    }
+    int32_t GetStage() const { return m_Stage; }
+    virtual void SetStage(int32_t stage) { m_Stage = stage; }
+    cObject* GetNext() const { return m_Next; }
+    virtual void SetNext(cObject* next)
+    {
+        if (next == m_Next)
+            return;
+        delete m_Next;
+        m_Next = next;
+    }
+    static void DescribeClass(cClassDescriptor& d)
+    {
+        d.AddProperty(cProperty::InitInt<&cFuzzCampaign::GetStage, &cFuzzCampaign::SetStage>("Stage"));
+        d.AddProperty(cProperty::InitObjectPtr<&cFuzzCampaign::GetNext, &cFuzzCampaign::SetNext>("Next"));
+    }
+
+private:
+    int32_t m_Stage = 0;
+    cObject* m_Next = nullptr;
+};
+QV_DEFINE_DESCRIPTOR(cFuzzCampaign, cObject, Creatable, &cFuzzCampaign::DescribeClass)
+
+namespace
+{
+class cFuzzMode : public cGameMode
+{
+public:
+    cFuzzCampaign state;
+};
+
+class cFuzzModes : public cSaveGameModes
+{
+public:
+    cObject* GetSavedObject(cGameMode* mode) override
+    {
+        auto* fuzz = dynamic_cast<cFuzzMode*>(mode);
+        return fuzz != nullptr ? &fuzz->state : nullptr;
+    }
+    cGameMode* CreateMode(const cString& sectionName) override
+    {
+        return sectionName.Left(8) == "Campaign" ? new cFuzzMode() : nullptr;
+    }
+};
+
+cFuzzModes g_Modes;
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    RegisterObjectsClasses();
+    RegisterSceneClasses();
+    RegisterEngineClasses();
+    RegisterGameClasses();
+    cFuzzCampaign::GetClassDescriptor();
+    std::filesystem::current_path(QvFuzz::Folder());
+    std::filesystem::create_directories("Save");
+    SetSaveGameModes(&g_Modes);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 1)
+        return 0;
+    static const char* const kFiles[] = {"Save/Save01.desc", "Save/Save01.game", "Save/Save01.save"};
+    const uint8_t which = data[0] % 3;
+    if (QvFuzz::WriteInput(kFiles[which], data + 1, size - 1).empty())
+        return 0;
+    QvFuzz::ReadTolerating([&] {
+        if (which == 0)
+        {
+            const tArray<sSaveRecord> records = ScanSaveGames();
+            if (records.GetCount() > 1)
+                std::abort();
+            return;
+        }
+        cInfFile file{cString(kFiles[which])};
+        if (which == 1)
+            std::unique_ptr<cGameMode>(ReadSavedGameMode(file));
+        else
+            CheckSavedLevelTree(file);
+    });
+    std::filesystem::remove(kFiles[which]);
+    RunAtExitFunctions();
+    return 0;
+}
