@@ -4,8 +4,10 @@
 // scene has been submitted, before the view ends). The root holds the screens in list order and draws the
 // active ones each frame. The default layout has the screens the game draws through: "MainViewport" (scene
 // widget "MainScene", text widgets "Text" and "TimerCounter"), "InGameUI2" (scene widget "MainScene2d",
-// text widgets "ShortInfo", "PauseText", "SpeedText"), "InGameUI", "ShortCuts" and "MiniMap". It draws the
-// same with or without a display: the renderer in charge does the drawing. Main thread only.
+// text widgets "ShortInfo", "PauseText", "SpeedText"), "InGameUI", "ShortCuts", "MiniMap", "MainMenu" and the two
+// dialogs, inactive until shown: "StartServerDialog" (fields "GameName", "Password") and "JoinGameDialog" (field
+// "IPAddress"). It draws the same with or without a display: the renderer in charge does the drawing. Main
+// thread only.
 #pragma once
 
 #include <cstdint>

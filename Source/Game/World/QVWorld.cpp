@@ -50,6 +50,8 @@
 #include "Libs/Objects/Settings.h"
 #include "Source/Game/Game/GameSeams.h"
 #include "Source/Game/Game/QVGame.h"
+#include "Source/Game/Game/Recycler.h"
+#include "Source/Game/Game/SoundMessageManager.h"
 #include "Source/Game/Game/SoundResourceList.h"
 
 namespace
@@ -196,10 +198,15 @@ cQVWorld::cQVWorld()
     m_AmbientLight->Register();
     m_SunLight = new cTLight();
     m_SunLight->Register();
+    m_SoundMessages = new cSoundMessageManager();
+    m_Recycler = new cRecycler();
 }
 
 cQVWorld::~cQVWorld()
 {
+    // The base's stop of play would no longer reach EndPlay from its own destructor.
+    Deactivate();
+    DestroyPlayServices();
     cScheduler* scheduler = GetTimeManager();
     scheduler->RemoveTimers(this);
     if (m_FrameCapture.Active)
@@ -1080,7 +1087,7 @@ void cQVWorld::CreateCameraModifiers()
     enter("Scroll", scroll);
     enter("KBScroll", new cKBScrollModifier());
     enter("PitchBlock", new cPitchBlockModifier());
-    enter("ScrollBlock", new cPassCameraModifier());
+    enter("ScrollBlock", new cScrollBlockModifier(this));
     enter("ZoomBlock", new cPassCameraModifier());
     enter("LandscapeFollowing", new cLandscapeFollowingModifier(this));
     enter("Script", new cScriptCameraModifier());
@@ -1348,18 +1355,6 @@ void cQVWorld::GetEntities(tPtrArray<cFOWEntity*>& out)
 }
 
 cFOWOverlayTarget* cQVWorld::GetFogOverlay() { return m_Terrain != nullptr ? m_Terrain->GetFogOverlay() : nullptr; }
-
-void cQVWorld::OnActivate()
-{
-    if (m_FOWManager != nullptr)
-        m_FOWManager->Start();
-}
-
-void cQVWorld::OnDeactivate()
-{
-    if (m_FOWManager != nullptr)
-        m_FOWManager->Stop();
-}
 
 cTerrainMap* cQVWorld::FindMap(const cString& name) const
 {
