@@ -12,6 +12,7 @@
 #include "Libs/Engine/AppMode.h"
 #include "Libs/Engine/EditorCallbacks.h"
 #include "Libs/Runtime/String.h"
+#include "Libs/Runtime/Vector.h"
 
 // Message-box types and the answer of the Yes button.
 constexpr int32_t kEditorBoxOk = 0;
@@ -19,6 +20,15 @@ constexpr int32_t kEditorBoxYesNo = 4;
 constexpr int32_t kEditorAnswerYes = 6;
 
 inline constexpr const char* kEditorPauseReason = "EditorBlock";
+
+// The camera of the level editor's current view, as the game takes it over.
+struct sEditorViewCamera
+{
+    tVec3 target;
+    float distance = 0.0f;
+    float rotation = 0.0f;
+    float pitch = 0.0f;
+};
 
 class cEditorFrame : public IAppMode
 {
@@ -46,6 +56,8 @@ public:
     // marks the world's army as placed; this frame only counts the requests.
     virtual void PlaceDefaultArmy() { ++m_DefaultArmyRequests; }
     int32_t GetDefaultArmyRequests() const { return m_DefaultArmyRequests; }
+    // The camera of the current level view; false while no level view is open (the plain frame has none).
+    virtual bool GetCurrentViewCamera(sEditorViewCamera&) const { return false; }
 
     cEditorCallbackList& GetCallbacks() { return m_Callbacks; }
     // The resource number of the frame's menu (128: the editor's main menu).

@@ -171,6 +171,13 @@ bool cEffectServer::AddEffect(cEffect* effect, int32_t index)
     return true;
 }
 
+void cEffectServer::RemoveAllEffects()
+{
+    // From the back, so that each removal leaves the entries still to visit in place.
+    while (!m_LiveEffects.IsEmpty())
+        RemoveEffect(m_LiveEffects[m_LiveEffects.GetCount() - 1]);
+}
+
 void cEffectServer::RemoveEffect(cEffect* effect)
 {
     for (int32_t i = 0; i < m_LiveEffects.GetCount(); ++i)

@@ -158,6 +158,12 @@ public:
     // "#name;name|" for every template, in the server's order.
     cString GetEffectNameEnumText() const;
 
+    // The server's running state (2 while a level plays); the framework's server reads it.
+    virtual void SetRunMode(int32_t mode) { m_RunMode = mode; }
+    int32_t GetRunMode() const { return m_RunMode; }
+    // Every live effect goes inactive and leaves the list; their makers own them and may start them again.
+    virtual void RemoveAllEffects();
+
     // Appends (index -1) or inserts the effect and marks it active; false, without a message, when the
     // template's priority is above the server's, when its MaxNum (1 or more) live effects are active
     // already, or when the effect is active.
@@ -192,6 +198,7 @@ private:
     float m_Clock = 0.0f;
     int32_t m_EffectPriority = 0;
     float m_ParticleDetail = 1.0f;
+    int32_t m_RunMode = 0;
     tRefPtr<cTCamera> m_Camera;
     tVec3 m_CameraShake;
     bool m_EffectVisibility = true;

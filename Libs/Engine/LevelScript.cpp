@@ -32,6 +32,18 @@ int32_t cScript::Load(const cString& fileName)
     return result;
 }
 
+void cScript::Resume()
+{
+    if (m_Loaded && g_ScriptHost != nullptr)
+        g_ScriptHost->Resume(*this);
+}
+
+void cScript::Suspend()
+{
+    if (m_Loaded && g_ScriptHost != nullptr)
+        g_ScriptHost->Suspend(*this);
+}
+
 int32_t cScript::Run(const cString& name, int32_t parameter)
 {
     if (!m_Loaded || g_ScriptHost == nullptr)

@@ -28,6 +28,9 @@ public:
     virtual void Serialize(cScript&, cInfArchiveContext&) {}
     // The script debugger's show operation.
     virtual void ShowDebugger(bool) {}
+    // The game view was entered (the script goes on) or left (a running script stops listening).
+    virtual void Resume(cScript&) {}
+    virtual void Suspend(cScript&) {}
 };
 
 // Returns the host that was installed before; null restores the default (no machine).
@@ -51,6 +54,9 @@ public:
     // Runs "main" when the name is empty, else the named public, with one parameter when it is not 0
     // and none when it is 0. 0 when it ran; nothing runs unless a script is loaded.
     virtual int32_t Run(const cString& name, int32_t parameter);
+    // Passed to the machine while a script is loaded; nothing otherwise.
+    virtual void Resume();
+    virtual void Suspend();
     // The machine's saved state: the ": cScript" section of a level file.
     void Serialize(cInfArchiveContext& context) override;
 

@@ -74,6 +74,14 @@ cInterfaceRoot::cInterfaceRoot()
     overlay->AddWidget(std::make_unique<cWidget>("MsgPanel_Button"));
     AddScreen("ShortCuts");
     AddScreen("MiniMap");
+    AddScreen("MainMenu");
+    cScreen* startServer = AddScreen("StartServerDialog");
+    startServer->SetActive(false);
+    startServer->AddWidget(std::make_unique<cWidget>("GameName"));
+    startServer->AddWidget(std::make_unique<cWidget>("Password"));
+    cScreen* join = AddScreen("JoinGameDialog");
+    join->SetActive(false);
+    join->AddWidget(std::make_unique<cWidget>("IPAddress"));
 }
 
 cScreen* cInterfaceRoot::AddScreen(const cString& name)

@@ -5,8 +5,10 @@
 // active ones each frame. The default layout has the screens the game draws through: "MainViewport" (scene
 // widget "MainScene", text widgets "Text" and "TimerCounter"), "InGameUI2" (scene widget "MainScene2d",
 // text widgets "ShortInfo", "PauseText", "SpeedText", "CountDown", the message panel's "MsgPanel_BackGround",
-// "MsgPanel_Image", "MsgPanel_Text" and "MsgPanel_Button"), "InGameUI", "ShortCuts" and "MiniMap". It draws the
-// same with or without a display: the renderer in charge does the drawing. Main thread only.
+// "MsgPanel_Image", "MsgPanel_Text" and "MsgPanel_Button"), "InGameUI", "ShortCuts", "MiniMap", "MainMenu" and
+// the two dialogs, inactive until shown: "StartServerDialog" (fields "GameName", "Password") and
+// "JoinGameDialog" (field "IPAddress"). It draws the same with or without a display: the renderer in charge
+// does the drawing. Main thread only.
 #pragma once
 
 #include <cstdint>

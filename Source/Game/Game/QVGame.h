@@ -55,6 +55,9 @@ public:
     // new one has loaded.
     void Start() override;
     virtual void Init();
+    // Entering and leaving the game mode (GameModeEntry.cpp).
+    void Enter(const cString& parameter) override;
+    void Leave() override;
     // While no world exists, the sample models (SampleShowcase.h).
     void Render() override;
     cWorld* CreateWorld() override;

@@ -54,6 +54,8 @@
 #include "Source/Game/Game/QVGame.h"
 #include "Source/Game/Game/RecordSet.h"
 #include "Libs/Engine/EffectServer.h"
+#include "Source/Game/Game/Recycler.h"
+#include "Source/Game/Game/SoundMessageManager.h"
 #include "Source/Game/Game/SoundResourceList.h"
 
 namespace
@@ -208,6 +210,8 @@ cQVWorld::cQVWorld()
         this, cMessageListener::kFilterType, nullptr, panelClass, kHUDPanelMsgOkPressed));
     GetMessageManager()->AddListener(cMessageListener::Make<&cQVWorld::OnMessagePanelSpeechFinished>(
         this, cMessageListener::kFilterType, nullptr, panelClass, kHUDPanelMsgSpeechFinished));
+    m_SoundMessages = new cSoundMessageManager();
+    m_Recycler = new cRecycler();
 }
 
 cQVWorld::~cQVWorld()
@@ -234,6 +238,8 @@ cQVWorld::~cQVWorld()
     if (GetRegistry() != nullptr)
         EndLevel();
     DetachMainScene();
+    // The services the world ran with play outlive the level's entities, which may still report to them.
+    DestroyPlayServices();
     DestroyMapLayers();
     if (m_PassabilityGrid != nullptr && m_MovementManager != nullptr)
         m_MovementManager->UnregisterGrid(m_PassabilityGrid);
@@ -1207,7 +1213,7 @@ void cQVWorld::CreateCameraModifiers()
     enter("Scroll", scroll);
     enter("KBScroll", new cKBScrollModifier());
     enter("PitchBlock", new cPitchBlockModifier());
-    enter("ScrollBlock", new cPassCameraModifier());
+    enter("ScrollBlock", new cScrollBlockModifier(this));
     enter("ZoomBlock", new cPassCameraModifier());
     enter("LandscapeFollowing", new cLandscapeFollowingModifier(this));
     enter("Script", new cScriptCameraModifier());
@@ -1477,18 +1483,6 @@ void cQVWorld::GetEntities(tPtrArray<cFOWEntity*>& out)
 }
 
 cFOWOverlayTarget* cQVWorld::GetFogOverlay() { return m_Terrain != nullptr ? m_Terrain->GetFogOverlay() : nullptr; }
-
-void cQVWorld::OnActivate()
-{
-    if (m_FOWManager != nullptr)
-        m_FOWManager->Start();
-}
-
-void cQVWorld::OnDeactivate()
-{
-    if (m_FOWManager != nullptr)
-        m_FOWManager->Stop();
-}
 
 cTerrainMap* cQVWorld::FindMap(const cString& name) const
 {

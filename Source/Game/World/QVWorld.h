@@ -23,11 +23,16 @@
 #include "Source/Game/Terrain/Sight.h"
 #include "Source/Game/Terrain/Water.h"
 #include "Source/Game/Terrain/WheelTrackManager.h"
+#include "Source/Game/Game/GameModeEntry.h"
 #include "Source/Game/World/WorldCamera.h"
+#include "Source/Game/World/WorldPlay.h"
 
 class cAIPlayer;
 class cRoutedMessage;
+class cConquerOptions;
 class cEntity;
+class cRecycler;
+class cSoundMessageManager;
 class cIntersectServer;
 class cLevelService;
 class cMovementService;
@@ -63,6 +68,7 @@ enum eQVWorldMessage : int32_t
 {
     kQVWorldMsgLevelLoaded = 0,
     kQVWorldMsgLevelStarted = 1,
+    kQVWorldMsgPlayStarted = 2,
     kQVWorldMsgGroupDied = 3,
     kQVWorldMsgMessagePanelOk = 4,
     kQVWorldMsgMessagePanelSpeechFinished = 5,
@@ -74,7 +80,12 @@ enum eQVWorldMessage : int32_t
 inline constexpr const char* kQVWorldMessageTypesText =
     "#3;3 - Group Died|#4;4 - MessagePanel: OK Pressed|#5;5 - MessagePanel: Speech Finished|";
 
-class cQVWorld : public cWorld, public cEnvironmentWorld, public cSightWorld, public cFOWWorld, public cLOFWorld
+class cQVWorld : public cWorld,
+                 public cEnvironmentWorld,
+                 public cSightWorld,
+                 public cFOWWorld,
+                 public cLOFWorld,
+                 public cGameModeWorld
 {
 public:
     QV_DECLARE_DESCRIPTOR(cQVWorld)
@@ -135,9 +146,28 @@ public:
     virtual void StartLevel();
     virtual void EndLevel();
     void DestroyContents() override;
-    // Play begins and ends: the fog of war starts and stops with it.
-    void OnActivate() override;
-    void OnDeactivate() override;
+    // Play begins and ends (WorldPlay.cpp): the base world's start of play runs PrepareFirstStart before the
+    // level's first start and BeginPlay once the camera is on; its stop runs EndPlay before the camera goes off.
+    void OnStartGame() override { PrepareFirstStart(); }
+    void OnActivate() override { BeginPlay(); }
+    void OnDeactivate() override { EndPlay(); }
+    virtual void PrepareFirstStart();
+    virtual void OnFirstStart() {}
+    virtual void BeginPlay();
+    virtual void EndPlay();
+    // The level script goes on when the game view is entered and stops when it is left.
+    void NotifyLevelScriptStart() override;
+    void NotifyLevelScriptStop() override;
+    // When set, play begins where the camera is instead of at the level's start camera.
+    bool& IsStartCameraDisabled() { return m_StartCameraDisabled; }
+
+    // The services of a running level: owned; the recycler and the sound messages exist from construction, the
+    // victory rules only when the level has them. A setter given another object deletes the one held.
+    cRecycler* GetRecycler() const { return m_Recycler; }
+    cSoundMessageManager* GetSoundMessages() const { return m_SoundMessages; }
+    cConquerOptions* GetConquerOptions() const { return m_ConquerOptions; }
+    virtual void SetConquerOptions(cConquerOptions* options);
+    virtual void SetSoundMessages(cSoundMessageManager* messages);
     // The frame update: everything presented rather than simulated.
     void Update() override;
     void UpdateFrame() { Update(); }
@@ -325,6 +355,8 @@ public:
     const tMatrix4& GetShadowMapTransform() const { return m_ShadowMapTransform; }
 
 private:
+    void ApplyCameraOptions();
+    void DestroyPlayServices();
     // The three layers the queries and the fog read, found once the layers exist.
     void TakeLayerMaps();
     static void DescribeClass(cClassDescriptor& descriptor);
@@ -409,5 +441,9 @@ private:
     tFrameCapture m_FrameCapture;
     cTimedTarget m_AlertTarget;
     tObjectRef<cEntity> m_LevelScriptEntity;
-    bool m_TicksRegistered = false;
+    bool m_StartCameraDisabled = false;
+    cRecycler* m_Recycler = nullptr;
+    cSoundMessageManager* m_SoundMessages = nullptr;
+    cConquerOptions* m_ConquerOptions = nullptr;
+    cWorldConquerView m_ConquerView{*this};
 };

@@ -70,6 +70,24 @@ bool cPitchBlockModifier::Apply(cCameraState& target, const cCameraState&)
     return true;
 }
 
+bool cScrollBlockModifier::Apply(cCameraState& target, const cCameraState&)
+{
+    const float margin = m_World->GetBorderWidth() + 3.0f;
+    const tVec2& size = m_World->GetSize();
+    tVec3& point = target.m_cTarget;
+    if (point.x < margin)
+        point.x = margin;
+    if (point.y < margin)
+        point.y = margin;
+    const float xMax = size.x - margin - 1.0f - 3.0f;
+    const float yMax = size.y - margin - 1.0f - 3.0f;
+    if (point.x > xMax)
+        point.x = xMax;
+    if (point.y > yMax)
+        point.y = yMax;
+    return true;
+}
+
 bool cLandscapeFollowingModifier::Apply(cCameraState& target, const cCameraState&)
 {
     const tVec2 size = m_World != nullptr ? m_World->GetSize() : tVec2(0.0f, 0.0f);

@@ -1,9 +1,9 @@
 // The game camera's own modifiers, entered in the world's camera controller when a level starts: arrow-key
 // scrolling ("KBScroll"), the pitch limit ("PitchBlock") and the target's following of the ground or the
-// water ("LandscapeFollowing"); the stand-ins for the limits and the script follow that their owners
-// will bring ("ScrollBlock", "ZoomBlock", "Script"); and the alert target, the unit last reported under
-// attack that the player can jump to while the alert is fresh. None has reflected properties of its own.
-// Main thread only.
+// water ("LandscapeFollowing"); the scroll limit ("ScrollBlock"); the stand-ins for the zoom limit and the
+// script follow that their owners will bring ("ZoomBlock", "Script"); and the alert target, the unit last
+// reported under attack that the player can jump to while the alert is fresh. None has reflected properties
+// of its own. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -65,6 +65,19 @@ class cPassCameraModifier : public cCameraModifier
 {
 public:
     bool Apply(cCameraState&, const cCameraState&) override { return true; }
+};
+
+// The scroll limit: the target stays BorderWidth + 3 from the level's low edges and BorderWidth + 7 from its
+// high edges (the low limits first, so on a level too narrow for both the high one wins).
+class cScrollBlockModifier : public cCameraModifier
+{
+public:
+    // The world whose size and border bound the target; it outlives the modifier.
+    explicit cScrollBlockModifier(cQVWorld* world) : m_World(world) {}
+    bool Apply(cCameraState& target, const cCameraState& actual) override;
+
+private:
+    cQVWorld* m_World;
 };
 
 // The scripts' follow: while the reference points at an object, the target looks at it.

@@ -194,3 +194,44 @@ TEST_F(WorldCamera, AnAlertIsValidUntilItsTimeRunsOut)
     EXPECT_FALSE(alert.IsValid());
 }
 } // namespace
+
+namespace
+{
+using WorldScrollBlock = WorldTest::cWorldTest;
+
+TEST_F(WorldScrollBlock, TheTargetStaysInsideTheBorderWithTheWiderMarginAtTheHighEdges)
+{
+    struct sCase
+    {
+        float border;
+        float size;
+        tVec3 in;
+        tVec3 out;
+    };
+    const sCase cases[] = {
+        {0.0f, 128.0f, tVec3(-5.0f, 1.0f, 7.0f), tVec3(3.0f, 3.0f, 7.0f)},
+        {0.0f, 128.0f, tVec3(500.0f, 122.0f, 0.0f), tVec3(121.0f, 121.0f, 0.0f)},
+        {0.0f, 128.0f, tVec3(50.0f, 60.0f, 2.0f), tVec3(50.0f, 60.0f, 2.0f)},
+        {10.0f, 128.0f, tVec3(12.0f, 120.0f, 0.0f), tVec3(13.0f, 111.0f, 0.0f)},
+        // Too narrow for both margins: the high limit is applied last and wins.
+        {0.0f, 8.0f, tVec3(2.0f, 5.0f, 0.0f), tVec3(1.0f, 1.0f, 0.0f)},
+    };
+    for (const sCase& c : cases)
+    {
+        cQVWorld world;
+        world.SetBorderWidth(c.border);
+        world.SetSize(tVec2(c.size, c.size));
+        cScrollBlockModifier block(&world);
+        cCameraState target;
+        target.m_cTarget = c.in;
+        target.m_nDistance = 33.0f;
+        target.m_nRotate = 0.25f;
+        EXPECT_TRUE(block.Apply(target, target));
+        EXPECT_EQ(target.m_cTarget.x, c.out.x);
+        EXPECT_EQ(target.m_cTarget.y, c.out.y);
+        EXPECT_EQ(target.m_cTarget.z, c.out.z);
+        EXPECT_EQ(target.m_nDistance, 33.0f);
+        EXPECT_EQ(target.m_nRotate, 0.25f);
+    }
+}
+} // namespace

@@ -1,0 +1,62 @@
+// Entering and leaving the game mode (cQVGame::Enter and cQVGame::Leave): the camera taken over from the level
+// editor's view, the game state announced again, the world switched on and off, the game view shown and hidden,
+// the effects' clock and priority, and once per run the multiplayer start the command line asked for ("/host"
+// opens the server-start dialog's start, "/client" joins the server's address). The screens' operations, the
+// interface root's mode and the multiplayer manager are later subsystems: the seams below keep what they were
+// asked, and the subsystems install their own in place of the defaults. Main thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "Libs/Runtime/Array.h"
+#include "Libs/Runtime/String.h"
+
+// The game name the host start writes into the server-start dialog.
+inline constexpr const char* kDefaultServerGameName = "Qvandor";
+// Effects of a higher priority are not played while the game runs.
+inline constexpr int32_t kInGameEffectPriority = 2;
+
+// What entering and leaving the game view asks of the game's level world; the world library's world answers it.
+class cGameModeWorld
+{
+public:
+    virtual ~cGameModeWorld() = default;
+    // The level script goes on (entered) or stops (left); nothing without a level script.
+    virtual void NotifyLevelScriptStart() = 0;
+    virtual void NotifyLevelScriptStop() = 0;
+};
+
+// The screens' part: the server-start dialog's start (it stores the game name and password of its fields in the
+// profile and opens the game set-up screen), the join dialog's join (it connects to the address of its field and
+// shows the connection status) and the interface root's leave of its current interface mode. The default keeps
+// each call, with the dialog fields it would read, in order.
+class cMenuScreensSeam
+{
+public:
+    virtual ~cMenuScreensSeam() = default;
+    virtual void StartServer();
+    virtual void JoinGame();
+    virtual void LeaveInterfaceMode() { calls.Add("LeaveInterfaceMode"); }
+
+    tStringArray calls{1};
+};
+
+// The multiplayer manager: reads its own settings and prepares the local side of a session under the name.
+class cMultiplayerManagerSeam
+{
+public:
+    virtual ~cMultiplayerManagerSeam() = default;
+    virtual void Start(const cString& playerName) { startedNames.Add(playerName); }
+
+    tStringArray startedNames{1};
+};
+
+// The installed seams; a default that keeps what it was asked when none is installed (made on first use, its
+// deletion in the exit list). Not owned; null goes back to the default.
+cMenuScreensSeam* GetMenuScreens();
+void SetMenuScreens(cMenuScreensSeam* screens);
+cMultiplayerManagerSeam* GetMultiplayerManager();
+void SetMultiplayerManager(cMultiplayerManagerSeam* manager);
+
+// "a.b.c.d", the most significant byte first.
+cString FormatServerAddress(uint32_t address);

@@ -1,0 +1,245 @@
+#include "Source/Game/World/WorldPlay.h"
+
+#include <cmath>
+
+#include "Libs/Engine/CameraController.h"
+#include "Libs/Engine/CameraModifier.h"
+#include "Libs/Engine/EffectServer.h"
+#include "Libs/Engine/LevelScript.h"
+#include "Libs/Objects/MessageParameter.h"
+#include "Libs/Objects/MessageRouter.h"
+#include "Libs/Objects/Scheduler.h"
+#include "Source/Game/Game/PlayerOptions.h"
+#include "Source/Game/Game/QVGame.h"
+#include "Source/Game/Game/Recycler.h"
+#include "Source/Game/Game/SoundMessageManager.h"
+#include "Source/Game/Terrain/Weather.h"
+#include "Source/Game/World/QVWorld.h"
+#include "Source/Game/World/WorldSeams.h"
+
+namespace
+{
+constexpr int32_t kPlayTimerPerDomainSecond = 2;
+
+// The weather, water and wheel tracks reach their level through the environment while they start.
+class cPlayEnvironmentScope
+{
+public:
+    explicit cPlayEnvironmentScope(cEnvironmentWorld& world) : m_Previous(&GetEnvironmentWorld())
+    {
+        SetEnvironmentWorld(&world);
+    }
+    ~cPlayEnvironmentScope() { SetEnvironmentWorld(m_Previous); }
+    cPlayEnvironmentScope(const cPlayEnvironmentScope&) = delete;
+    cPlayEnvironmentScope& operator=(const cPlayEnvironmentScope&) = delete;
+
+private:
+    cEnvironmentWorld* m_Previous;
+};
+
+void PostPlayMessage(cQVWorld* world, int32_t number)
+{
+    cMessageParameter empty;
+    GetMessageManager()->Dispatch(world, int32_t(cQVWorld::GetClassDescriptor()->GetClassId()), number, cString(),
+                                  &empty);
+}
+
+void SetSmoothing(cCameraStateValue& value)
+{
+    value.SetSpeed(kFirstStartCameraSpeed);
+    value.SetDamp(kFirstStartCameraDamp);
+}
+} // namespace
+
+// ---- the victory rules' view ----
+
+void cWorldConquerView::ListHeadquarters(tArray<int32_t>& teams) { teams.SetCount(0); }
+
+void cWorldConquerView::ListUnits(tArray<sConquerUnit>& units) { units.SetCount(0); }
+
+int32_t cWorldConquerView::GetAlliance(int32_t row, int32_t column)
+{
+    if (row < 0 || row >= tAllianceTable::kTeamCount || column < 0 || column >= tAllianceTable::kTeamCount)
+        return 0;
+    return m_World.GetAlliances().Get(row, column);
+}
+
+int32_t cWorldConquerView::GetPlayerTeam() { return m_World.GetPlayerTeam(); }
+
+void cWorldConquerView::SetShortInfo(const cString& text) { m_World.SetShortInfo(text); }
+
+// ---- play ----
+
+void cQVWorld::PrepareFirstStart()
+{
+    cWorld::OnStartGame();
+    if (cCameraController* controller = GetCameraCtrl())
+    {
+        cCameraStateParam& param = controller->GetParam();
+        SetSmoothing(param.m_Target);
+        SetSmoothing(param.m_Rotate);
+        SetSmoothing(param.m_Pitch);
+        controller->SetActive(false);
+        const float fov = float(kPi / 3.0);
+        controller->GetActualState().m_nFov = fov;
+        controller->GetTargetState().m_nFov = fov;
+    }
+    // The sight service keeps nothing between levels that a reset would clear.
+    LogWorldSeam("Sight.Reset");
+    OnFirstStart();
+}
+
+void cQVWorld::ApplyCameraOptions()
+{
+    cCameraController* controller = GetCameraCtrl();
+    if (controller == nullptr)
+        return;
+    const int32_t scrollSpeed = ReadProfileInt(ProfileKeys::kScrollSpeedAtPlay);
+    const int32_t rollSpeed = ReadProfileInt(ProfileKeys::kRollSpeedAtPlay);
+    const int32_t invert = ReadProfileInt(ProfileKeys::kInvertYAxis);
+    if (auto* scroll = dynamic_cast<cScrollCamera*>(controller->FindNamed("Scroll")))
+        scroll->m_Speed = float(scrollSpeed) * 0.01f;
+    if (auto* roll = dynamic_cast<cRollCamera*>(controller->FindNamed("Roll")))
+    {
+        roll->m_Sensitivity = float(double(rollSpeed) * 0.01 * kPi / 180.0);
+        roll->SetInvert(invert != 0);
+    }
+    if (auto* zoom = dynamic_cast<cZoomCamera*>(controller->FindNamed("Zoom")))
+        zoom->m_Speed = float(std::pow(4.0, double(rollSpeed - 100) * 0.01));
+}
+
+void cQVWorld::BeginPlay()
+{
+    cEffectServer::GetInstance()->SetRunMode(kEffectServerPlaying);
+
+    cQVGame* game = cQVGame::GetInstance();
+    game->SetScriptPause(false);
+    game->PauseGame(false, true);
+    game->PauseForInterface(false);
+
+    if (m_Recycler != nullptr)
+        m_Recycler->Start();
+
+    // Removed first, so that however play was left the ticks run once each.
+    cScheduler* scheduler = GetTimeManager();
+    scheduler->RemoveTimer(this, &cQVWorld::AnimTick);
+    scheduler->RemoveTimer(this, &cQVWorld::UpdateGameLogic);
+    scheduler->AddTimer(kAnimLogicDomain, kAnimTickFrequency, kPlayTimerPerDomainSecond, this, &cQVWorld::AnimTick);
+    scheduler->AddTimer(kGameLogicDomain, kGameLogicTickFrequency, kPlayTimerPerDomainSecond, this,
+                        &cQVWorld::UpdateGameLogic);
+
+    ApplyCameraOptions();
+    cCameraController* controller = GetCameraCtrl();
+    if (controller != nullptr)
+        controller->SetActive(true);
+
+    if (m_SightServer != nullptr)
+        m_SightServer->Start();
+    if (m_FOWManager != nullptr)
+        m_FOWManager->Start();
+    LogWorldSeam("Sight.SetUp 1");
+
+    if (controller != nullptr)
+        controller->Update(scheduler->GetTime(kAnimLogicDomain));
+
+    if (m_Weather != nullptr)
+    {
+        cPlayEnvironmentScope scope(*this);
+        m_Weather->StartEffects();
+    }
+    BuildPassability();
+    LogWorldSeam("Reinforcements.Start");
+    if (!m_StartCameraDisabled)
+        ApplyStartCamera();
+    if (m_ConquerOptions != nullptr)
+        m_ConquerOptions->StartChecking(&m_ConquerView);
+    LogWorldSeam("CompositeAreas.RefreshAll");
+    LogWorldSeam("LevelBehaviours.Start");
+    {
+        cPlayEnvironmentScope scope(*this);
+        if (m_Water)
+            m_Water->Start();
+        if (m_WheelTrackManager)
+            m_WheelTrackManager->Init();
+    }
+    if (m_SoundMessages != nullptr)
+        m_SoundMessages->Start();
+    PostPlayMessage(this, kQVWorldMsgPlayStarted);
+    LogWorldSeam("Death.Listen");
+    if (!m_MessagePanel.IsEmpty())
+        LogWorldSeam(std::string("MessagePanel.Show ") + m_MessagePanel.GetText());
+}
+
+void cQVWorld::EndPlay()
+{
+    if (cQVGame* game = cQVGame::FindInstance(); game != nullptr && game->GetUserInterface() != nullptr)
+        LogWorldSeam("CutScene.Off");
+    if (m_Recycler != nullptr)
+        m_Recycler->Stop();
+    if (m_SoundMessages != nullptr)
+        m_SoundMessages->Stop();
+    LogWorldSeam("LevelBehaviours.Stop");
+    LogWorldSeam("CompositeAreas.RefreshAll");
+
+    cScheduler* scheduler = GetTimeManager();
+    scheduler->RemoveTimer(this, &cQVWorld::AnimTick);
+    scheduler->RemoveTimer(this, &cQVWorld::UpdateGameLogic);
+
+    if (cCameraController* controller = GetCameraCtrl())
+        controller->SetActive(false);
+    if (m_FOWManager != nullptr)
+        m_FOWManager->Stop();
+    if (m_SightServer != nullptr)
+        m_SightServer->Stop();
+
+    if (m_PassabilityGrid != nullptr)
+    {
+        if (m_MovementManager != nullptr)
+            m_MovementManager->UnregisterGrid(m_PassabilityGrid);
+        delete m_PassabilityGrid;
+        m_PassabilityGrid = nullptr;
+    }
+    LogWorldSeam("Reinforcements.Stop");
+    if (m_ConquerOptions != nullptr)
+        m_ConquerOptions->StopChecking();
+    LogWorldSeam("Death.Unlisten");
+}
+
+void cQVWorld::NotifyLevelScriptStart()
+{
+    if (cScript* script = GetScript(); script != nullptr && script->IsLoaded())
+        script->Resume();
+}
+
+void cQVWorld::NotifyLevelScriptStop()
+{
+    if (cScript* script = GetScript(); script != nullptr && script->IsLoaded())
+        script->Suspend();
+}
+
+void cQVWorld::SetConquerOptions(cConquerOptions* options)
+{
+    if (options == m_ConquerOptions)
+        return;
+    if (m_ConquerOptions != nullptr)
+        m_ConquerOptions->Delete();
+    m_ConquerOptions = options;
+}
+
+void cQVWorld::SetSoundMessages(cSoundMessageManager* messages)
+{
+    if (messages == m_SoundMessages)
+        return;
+    if (m_SoundMessages != nullptr)
+        m_SoundMessages->Delete();
+    m_SoundMessages = messages;
+}
+
+void cQVWorld::DestroyPlayServices()
+{
+    SetConquerOptions(nullptr);
+    SetSoundMessages(nullptr);
+    if (m_Recycler != nullptr)
+        m_Recycler->Delete();
+    m_Recycler = nullptr;
+}
