@@ -8,38 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "Libs/Objects/tests/WorkFolderTestSupport.h"
-#include "Platform/System/ChildProcess.h"
-#include "Platform/System/TemporaryDirectory.h"
+#include "Source/tests/SampleDataRun.h"
 
 namespace fs = std::filesystem;
 
 namespace
 {
-class QvLevelProcess : public ::testing::Test
+class QvLevelProcess : public SampleDataRun
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_FALSE(m_Folder.GetPath().empty());
-        fs::copy(QV_SAMPLE_DATA, m_Folder.GetPath(), fs::copy_options::recursive);
-        ::setenv("XDG_CONFIG_HOME", (Folder() / "config").c_str(), 1);
-    }
-
-    int32_t Run(std::vector<std::string> arguments, std::string& output)
-    {
-        Platform::ChildProcessRun run;
-        run.program = QV_PROGRAM;
-        run.arguments = std::move(arguments);
-        run.folder = m_Folder.GetPath();
-        run.outputFile = (Folder() / "qv-output.txt").string();
-        int32_t exitCode = -1;
-        std::string failure;
-        EXPECT_TRUE(Platform::RunChildProcess(run, exitCode, &failure)) << failure;
-        output = WorkFolderTest::ReadBytes(run.outputFile);
-        return exitCode;
-    }
-
     // The checksum line of a run, or empty.
     static std::string ChecksumLine(const std::string& output)
     {
@@ -47,11 +24,6 @@ protected:
         static const std::regex line("Qv: world checksum [0-9A-F]{8} after [0-9]+ frames, [0-9]+ entities");
         return std::regex_search(output, match, line) ? match.str() : std::string();
     }
-
-    fs::path Folder() const { return m_Folder.GetPath(); }
-
-private:
-    Platform::TemporaryDirectory m_Folder;
 };
 
 TEST_F(QvLevelProcess, PlaysTheSampleLevelForTwoHundredFramesAndMakesItsTerrainCache)

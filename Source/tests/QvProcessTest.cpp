@@ -9,6 +9,7 @@
 #include "Libs/Objects/tests/WorkFolderTestSupport.h"
 #include "Platform/System/ChildProcess.h"
 #include "Platform/System/TemporaryDirectory.h"
+#include "Source/tests/SampleDataRun.h"
 
 namespace fs = std::filesystem;
 
@@ -22,37 +23,15 @@ constexpr int32_t kExitScreenshotFailed = 4;
 
 std::string ReadAll(const fs::path& path) { return WorkFolderTest::ReadBytes(path.string()); }
 
-class QvProcess : public ::testing::Test
+class QvProcess : public SampleDataRun
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_FALSE(m_Folder.GetPath().empty());
-        fs::copy(QV_SAMPLE_DATA, m_Folder.GetPath(), fs::copy_options::recursive);
-        // The maker's profile of the run lives in the run's folder, not in the user's.
-        ::setenv("XDG_CONFIG_HOME", (Folder() / "config").c_str(), 1);
-    }
-
     // The program's exit code; its output is kept in Output().
-    int32_t Run(std::vector<std::string> arguments)
-    {
-        Platform::ChildProcessRun run;
-        run.program = QV_PROGRAM;
-        run.arguments = std::move(arguments);
-        run.folder = m_Folder.GetPath();
-        run.outputFile = (Folder() / "qv-output.txt").string();
-        int32_t exitCode = -1;
-        std::string failure;
-        EXPECT_TRUE(Platform::RunChildProcess(run, exitCode, &failure)) << failure;
-        m_Output = ReadAll(run.outputFile);
-        return exitCode;
-    }
+    int32_t Run(std::vector<std::string> arguments) { return SampleDataRun::Run(std::move(arguments), m_Output); }
 
-    fs::path Folder() const { return m_Folder.GetPath(); }
     const std::string& Output() const { return m_Output; }
 
 private:
-    Platform::TemporaryDirectory m_Folder;
     std::string m_Output;
 };
 

@@ -5,9 +5,6 @@
 // the references instead (look at each before committing it).
 #include <gtest/gtest.h>
 
-#include <stb/stb_image.h>
-#include <stb/stb_image_write.h>
-
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -26,6 +23,7 @@
 #include "Libs/Scene/TTexture.h"
 #include "Libs/Scene/Viewport.h"
 #include "Platform/Gfx/Gl/GlBackend.h"
+#include "TestSupport/ImageReference.h"
 
 using namespace Platform;
 using D3D9Test::RenderTest;
@@ -230,43 +228,9 @@ protected:
 
     void Compare(const std::string& name)
     {
-        const std::vector<uint32_t> picture = Picture();
-        std::vector<uint8_t> rgb(picture.size() * 3);
-        for (size_t i = 0; i < picture.size(); ++i)
-        {
-            rgb[i * 3] = uint8_t(picture[i] >> 16);
-            rgb[i * 3 + 1] = uint8_t(picture[i] >> 8);
-            rgb[i * 3 + 2] = uint8_t(picture[i]);
-        }
-        if (const char* folder = std::getenv("QV_RENDER_WRITE_REFERENCES"))
-        {
-            const std::string path = std::string(folder) + "/" + name + ".png";
-            ASSERT_NE(stbi_write_png(path.c_str(), kSize, kSize, 3, rgb.data(), kSize * 3), 0) << path;
-            return;
-        }
-        const std::string reference = std::string(QV_RENDER_REFERENCES) + "/" + name + ".png";
-        int width = 0;
-        int height = 0;
-        int channels = 0;
-        std::unique_ptr<stbi_uc, void (*)(void*)> expected(stbi_load(reference.c_str(), &width, &height, &channels, 3),
-                                                           stbi_image_free);
-        ASSERT_TRUE(expected) << "no reference " << reference;
-        ASSERT_EQ(uint32_t(width), kSize);
-        ASSERT_EQ(uint32_t(height), kSize);
-        size_t differing = 0;
-        for (size_t i = 0; i < picture.size(); ++i)
-            for (size_t c = 0; c < 3; ++c)
-                if (std::abs(int(rgb[i * 3 + c]) - int(expected.get()[i * 3 + c])) > kChannelTolerance)
-                {
-                    ++differing;
-                    break;
-                }
-        if (double(differing) > kShareAllowed * double(picture.size()))
-        {
-            const std::string actual = std::filesystem::current_path().string() + "/../" + name + ".actual.png";
-            stbi_write_png(actual.c_str(), kSize, kSize, 3, rgb.data(), kSize * 3);
-            ADD_FAILURE() << name << ": " << differing << " pixels differ; the picture is in " << actual;
-        }
+        TestSupport::CompareWithReference(TestSupport::PictureFromXrgb(Picture(), int(kSize), int(kSize)),
+                                          QV_RENDER_REFERENCES, name, "QV_RENDER_WRITE_REFERENCES",
+                                          {kChannelTolerance, kShareAllowed});
     }
 
     uint32_t PixelAt(const std::vector<uint32_t>& picture, uint32_t x, uint32_t y) const

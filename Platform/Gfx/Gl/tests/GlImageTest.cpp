@@ -5,9 +5,6 @@
 // every picture before committing it.
 #include <gtest/gtest.h>
 
-#include <stb/stb_image.h>
-#include <stb/stb_image_write.h>
-
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +14,7 @@
 
 #include "Platform/Gfx/GfxImage.h"
 #include "Platform/Gfx/Gl/tests/GlTestDevice.h"
+#include "TestSupport/ImageReference.h"
 
 namespace Platform
 {
@@ -216,52 +214,9 @@ class GlImageTest : public GlDeviceTest
     void Compare(const std::string& name)
     {
         device->EndScene();
-        const std::vector<uint32_t> picture = Picture();
-        std::vector<uint8_t> rgb(picture.size() * 3);
-        for (size_t i = 0; i < picture.size(); ++i)
-        {
-            rgb[i * 3] = uint8_t(picture[i] >> 16);
-            rgb[i * 3 + 1] = uint8_t(picture[i] >> 8);
-            rgb[i * 3 + 2] = uint8_t(picture[i]);
-        }
-        if (const char* folder = std::getenv("QV_GL_WRITE_REFERENCES"))
-        {
-            const std::string path = std::string(folder) + "/" + name + ".png";
-            ASSERT_NE(stbi_write_png(path.c_str(), kSize, kSize, 3, rgb.data(), kSize * 3), 0) << path;
-            return;
-        }
-        const std::string reference = std::string(QV_GL_REFERENCES) + "/" + name + ".png";
-        int width = 0;
-        int height = 0;
-        int channels = 0;
-        std::unique_ptr<stbi_uc, void (*)(void*)> expected(stbi_load(reference.c_str(), &width, &height, &channels, 3),
-                                                           stbi_image_free);
-        ASSERT_TRUE(expected) << "no reference " << reference;
-        ASSERT_EQ(uint32_t(width), kSize);
-        ASSERT_EQ(uint32_t(height), kSize);
-        std::vector<uint8_t> difference(rgb.size());
-        size_t differing = 0;
-        for (size_t i = 0; i < picture.size(); ++i)
-        {
-            int worst = 0;
-            for (int c = 0; c < 3; ++c)
-            {
-                const int delta = std::abs(int(rgb[i * 3 + c]) - int(expected.get()[i * 3 + c]));
-                worst = std::max(worst, delta);
-                difference[i * 3 + c] = uint8_t(std::min(255, delta * 8));
-            }
-            differing += worst > kChannelTolerance ? 1 : 0;
-        }
-        const double share = double(differing) / double(picture.size());
-        if (share > kShareAllowed)
-        {
-            const std::string actual = name + ".actual.png";
-            const std::string diff = name + ".difference.png";
-            stbi_write_png(actual.c_str(), kSize, kSize, 3, rgb.data(), kSize * 3);
-            stbi_write_png(diff.c_str(), kSize, kSize, 3, difference.data(), kSize * 3);
-            ADD_FAILURE() << name << ": " << differing << " pixels differ beyond " << kChannelTolerance
-                          << "; wrote " << actual << " and " << diff;
-        }
+        TestSupport::CompareWithReference(TestSupport::PictureFromXrgb(Picture(), int(kSize), int(kSize)),
+                                          QV_GL_REFERENCES, name, "QV_GL_WRITE_REFERENCES",
+                                          {kChannelTolerance, kShareAllowed});
     }
 };
 
