@@ -50,7 +50,7 @@ bool IsF10KeyMessage(const QueuedMessage& message)
     case kMessageKeyDown:
     case kMessageKeyUp:
     case kMessageSysKeyDown:
-    case kMessageSysKeyUp: return message.wParam == kKeyF10;
+    case kMessageSysKeyUp: return message.wParam == kVirtualKeyF10;
     default: return false;
     }
 }

@@ -20,7 +20,7 @@ constexpr float kPollFrequency = 30.0f;
 constexpr int32_t kPollEveryFrame = 0;
 
 // The key each button is fed as, and its double-click record.
-constexpr int32_t kButtonKeys[3] = {int32_t(kKeyLeftButton), int32_t(kKeyMiddleButton), int32_t(kKeyRightButton)};
+constexpr int32_t kButtonKeys[3] = {int32_t(kVirtualKeyLeftButton), int32_t(kVirtualKeyMiddleButton), int32_t(kVirtualKeyRightButton)};
 constexpr int32_t kDoubleClickRecords[3] = {kRecordLeftDoubleClick, kRecordMiddleDoubleClick,
                                             kRecordRightDoubleClick};
 
@@ -97,8 +97,8 @@ const MessageMapBase* cMFCInputTranslator::ThisMessageMap()
             Map::Message(kMessageSysKeyDown,
                          [](Self&, const MessageArgs& m) {
                              // Alt is held for every system key, even when its own press went elsewhere.
-                             if (m.Key() != kKeyAlt)
-                                 FeedKeyDown(int32_t(kKeyAlt));
+                             if (m.Key() != kVirtualKeyAlt)
+                                 FeedKeyDown(int32_t(kVirtualKeyAlt));
                              FeedKeyDown(int32_t(m.Key()));
                              return intptr_t(0);
                          }),

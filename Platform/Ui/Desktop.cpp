@@ -887,11 +887,11 @@ intptr_t Desktop::DefaultProcedure(WindowId window, uint32_t message, uintptr_t 
         }
         return 0;
     case kMessageSysKeyDown:
-        if (wParam == kKeyF4 && (uint32_t(lParam) & kKeyFlagAltDown) != 0)
+        if (wParam == kVirtualKeyF4 && (uint32_t(lParam) & kKeyFlagAltDown) != 0)
             SendMessage(GetTopLevel(window), kMessageSysCommand, kSysCommandClose, 0);
         return 0;
     case kMessageSysKeyUp:
-        if (wParam == kKeyF10 || (wParam == kKeyAlt && !m_OtherKeySinceAlt))
+        if (wParam == kVirtualKeyF10 || (wParam == kVirtualKeyAlt && !m_OtherKeySinceAlt))
             SendMessage(GetTopLevel(window), kMessageSysCommand, kSysCommandKeyMenu, 0);
         return 0;
     case kMessageActivate:
@@ -914,15 +914,15 @@ intptr_t Desktop::DefaultProcedure(WindowId window, uint32_t message, uintptr_t 
 uintptr_t Desktop::MouseKeyState() const
 {
     uintptr_t state = 0;
-    if (m_KeysDown[kKeyLeftButton])
+    if (m_KeysDown[kVirtualKeyLeftButton])
         state |= kMouseKeyLeft;
-    if (m_KeysDown[kKeyRightButton])
+    if (m_KeysDown[kVirtualKeyRightButton])
         state |= kMouseKeyRight;
-    if (m_KeysDown[kKeyMiddleButton])
+    if (m_KeysDown[kVirtualKeyMiddleButton])
         state |= kMouseKeyMiddle;
-    if (m_KeysDown[kKeyShift])
+    if (m_KeysDown[kVirtualKeyShift])
         state |= kMouseKeyShift;
-    if (m_KeysDown[kKeyControl])
+    if (m_KeysDown[kVirtualKeyControl])
         state |= kMouseKeyControl;
     return state;
 }
@@ -991,15 +991,15 @@ bool GetButtonMessages(uint32_t button, ButtonMessages& messages)
 {
     switch (button)
     {
-    case kKeyLeftButton:
+    case kVirtualKeyLeftButton:
         messages = {kMessageLButtonDown, kMessageLButtonUp, kMessageLButtonDoubleClick, kMessageNcLButtonDown,
                     kMessageNcLButtonUp};
         return true;
-    case kKeyRightButton:
+    case kVirtualKeyRightButton:
         messages = {kMessageRButtonDown, kMessageRButtonUp, kMessageRButtonDoubleClick, kMessageNcRButtonDown,
                     kMessageNcRButtonUp};
         return true;
-    case kKeyMiddleButton:
+    case kVirtualKeyMiddleButton:
         messages = {kMessageMButtonDown, kMessageMButtonUp, kMessageMButtonDoubleClick, kMessageNcMButtonDown,
                     kMessageNcMButtonUp};
         return true;
@@ -1070,9 +1070,9 @@ void Desktop::PressKey(uint32_t key)
         return;
     const bool wasDown = m_KeysDown[key];
     m_KeysDown[key] = true;
-    if (key == kKeyAlt && !wasDown)
+    if (key == kVirtualKeyAlt && !wasDown)
         m_OtherKeySinceAlt = false;
-    else if (key != kKeyAlt)
+    else if (key != kVirtualKeyAlt)
         m_OtherKeySinceAlt = true;
     PostKey(key, true, wasDown);
 }
@@ -1089,8 +1089,8 @@ void Desktop::PostKey(uint32_t key, bool down, bool wasDown)
 {
     if (!m_ApplicationActive)
         return;
-    const bool alt = m_KeysDown[kKeyAlt] || key == kKeyAlt;
-    bool system = alt || key == kKeyF10;
+    const bool alt = m_KeysDown[kVirtualKeyAlt] || key == kVirtualKeyAlt;
+    bool system = alt || key == kVirtualKeyF10;
     WindowId target = m_Focus;
     if (!IsWindow(target))
     {
@@ -1100,7 +1100,7 @@ void Desktop::PostKey(uint32_t key, bool down, bool wasDown)
     if (!IsWindow(target))
         return;
     uint32_t flags = 1;
-    if (alt && (down || key != kKeyAlt))
+    if (alt && (down || key != kVirtualKeyAlt))
         flags |= kKeyFlagAltDown;
     if (wasDown)
         flags |= kKeyFlagWasDown;

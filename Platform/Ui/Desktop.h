@@ -205,7 +205,7 @@ class Desktop
     // window (the system forms with Alt held, for F10 and for Alt itself, or to the active window when
     // nothing has the focus); none reach the program while it is not active.
     void SetCursorPosition(UiPoint point);
-    void PressMouseButton(uint32_t button); // kKeyLeftButton, kKeyRightButton, kKeyMiddleButton
+    void PressMouseButton(uint32_t button); // kVirtualKeyLeftButton, kVirtualKeyRightButton, kVirtualKeyMiddleButton
     void ReleaseMouseButton(uint32_t button);
     void TurnMouseWheel(int32_t delta);
     void PressKey(uint32_t key);

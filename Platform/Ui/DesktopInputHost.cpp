@@ -72,9 +72,9 @@ bool DesktopInputHost::IsMouseButtonDown(MouseButton button)
 {
     switch (button)
     {
-    case MouseButton::Left: return GetDesktop().IsKeyDown(kKeyLeftButton);
-    case MouseButton::Middle: return GetDesktop().IsKeyDown(kKeyMiddleButton);
-    case MouseButton::Right: return GetDesktop().IsKeyDown(kKeyRightButton);
+    case MouseButton::Left: return GetDesktop().IsKeyDown(kVirtualKeyLeftButton);
+    case MouseButton::Middle: return GetDesktop().IsKeyDown(kVirtualKeyMiddleButton);
+    case MouseButton::Right: return GetDesktop().IsKeyDown(kVirtualKeyRightButton);
     }
     return false;
 }

@@ -143,15 +143,15 @@ constexpr uint32_t kMouseKeyMiddle = 0x0010;
 constexpr int32_t kWheelDelta = 120;
 
 // Virtual-key codes.
-constexpr uint32_t kKeyLeftButton = 0x01;
-constexpr uint32_t kKeyRightButton = 0x02;
-constexpr uint32_t kKeyMiddleButton = 0x04;
-constexpr uint32_t kKeyShift = 0x10;
-constexpr uint32_t kKeyControl = 0x11;
-constexpr uint32_t kKeyAlt = 0x12; // "menu" key
-constexpr uint32_t kKeyEscape = 0x1B;
-constexpr uint32_t kKeyF4 = 0x73;
-constexpr uint32_t kKeyF10 = 0x79;
+constexpr uint32_t kVirtualKeyLeftButton = 0x01;
+constexpr uint32_t kVirtualKeyRightButton = 0x02;
+constexpr uint32_t kVirtualKeyMiddleButton = 0x04;
+constexpr uint32_t kVirtualKeyShift = 0x10;
+constexpr uint32_t kVirtualKeyControl = 0x11;
+constexpr uint32_t kVirtualKeyAlt = 0x12; // "menu" key
+constexpr uint32_t kVirtualKeyEscape = 0x1B;
+constexpr uint32_t kVirtualKeyF4 = 0x73;
+constexpr uint32_t kVirtualKeyF10 = 0x79;
 
 // Key-message lParam bits (the repeat count is the low word).
 constexpr uint32_t kKeyFlagAltDown = 1u << 29;

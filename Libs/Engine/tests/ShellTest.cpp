@@ -239,15 +239,15 @@ TEST_F(ShellTest, F10KeyMessagesAreSwallowedOtherKeysPass)
 {
     for (uint32_t message : {kMessageKeyDown, kMessageKeyUp, kMessageSysKeyDown, kMessageSysKeyUp})
     {
-        QueuedMessage f10{kNoWindow, message, kKeyF10, 0, 0, {}};
+        QueuedMessage f10{kNoWindow, message, kVirtualKeyF10, 0, 0, {}};
         EXPECT_TRUE(m_Mfc.PreTranslateMessage(f10)) << message;
-        for (uint32_t key : {Platform::kKeyAlt, kKeyF4, uint32_t('A')})
+        for (uint32_t key : {Platform::kVirtualKeyAlt, kVirtualKeyF4, uint32_t('A')})
         {
             QueuedMessage other{kNoWindow, message, key, 0, 0, {}};
             EXPECT_FALSE(m_Mfc.PreTranslateMessage(other)) << message << " " << key;
         }
     }
-    QueuedMessage character{kNoWindow, kMessageChar, kKeyF10, 0, 0, {}};
+    QueuedMessage character{kNoWindow, kMessageChar, kVirtualKeyF10, 0, 0, {}};
     EXPECT_FALSE(m_Mfc.PreTranslateMessage(character));
 }
 
@@ -509,18 +509,18 @@ TEST_F(InputTranslatorTest, IsAHiddenChildOfTheMainWindowListedWithTheRenderWind
 TEST_F(InputTranslatorTest, APressInsideAndAReleaseOutsideGiveDownAndUp)
 {
     GetDesktop().SetCursorPosition(ViewToScreen(100, 80));
-    GetDesktop().PressMouseButton(kKeyLeftButton);
+    GetDesktop().PressMouseButton(kVirtualKeyLeftButton);
     Pump();
-    EXPECT_TRUE(GetInputQuery()->IsKeyHeld(int32_t(kKeyLeftButton)));
+    EXPECT_TRUE(GetInputQuery()->IsKeyHeld(int32_t(kVirtualKeyLeftButton)));
     EXPECT_TRUE(cMFCInputTranslator::GetInstance()->IsLeftHeld());
     EXPECT_EQ(GetDesktop().GetCapture(), View());
 
     GetDesktop().SetCursorPosition({1020, 760});
-    GetDesktop().ReleaseMouseButton(kKeyLeftButton);
+    GetDesktop().ReleaseMouseButton(kVirtualKeyLeftButton);
     Pump();
-    EXPECT_EQ(m_Keys.downs, std::vector<int32_t>{int32_t(kKeyLeftButton)});
-    EXPECT_EQ(m_Keys.ups, std::vector<int32_t>{int32_t(kKeyLeftButton)});
-    EXPECT_FALSE(GetInputQuery()->IsKeyHeld(int32_t(kKeyLeftButton)));
+    EXPECT_EQ(m_Keys.downs, std::vector<int32_t>{int32_t(kVirtualKeyLeftButton)});
+    EXPECT_EQ(m_Keys.ups, std::vector<int32_t>{int32_t(kVirtualKeyLeftButton)});
+    EXPECT_FALSE(GetInputQuery()->IsKeyHeld(int32_t(kVirtualKeyLeftButton)));
     EXPECT_EQ(GetDesktop().GetCapture(), kNoWindow);
 }
 
@@ -530,10 +530,10 @@ TEST_F(InputTranslatorTest, AReleaseWithoutItsOwnPressIsIgnored)
     UiRect frame;
     m_Mfc.GetMainFrame()->GetWindowRect(frame);
     GetDesktop().SetCursorPosition({frame.left + 50, frame.top + 8});
-    GetDesktop().PressMouseButton(kKeyRightButton);
+    GetDesktop().PressMouseButton(kVirtualKeyRightButton);
     Pump();
     GetDesktop().SetCursorPosition(ViewToScreen(100, 80));
-    GetDesktop().ReleaseMouseButton(kKeyRightButton);
+    GetDesktop().ReleaseMouseButton(kVirtualKeyRightButton);
     Pump();
     // A release straight to the render window, as a driver might send it.
     Send(kMessageMButtonUp, 0, MakeLParam(10, 10));
@@ -552,15 +552,15 @@ TEST_F(InputTranslatorTest, TheWheelFeedsItsSignedDelta)
 
 TEST_F(InputTranslatorTest, SystemKeysFeedAltFirstAndAltAloneOnce)
 {
-    Send(kMessageSysKeyDown, Platform::kKeyAlt);
-    EXPECT_EQ(m_Keys.downs, std::vector<int32_t>{int32_t(Platform::kKeyAlt)});
-    Send(kMessageSysKeyUp, Platform::kKeyAlt);
-    EXPECT_EQ(m_Keys.ups, std::vector<int32_t>{int32_t(Platform::kKeyAlt)});
+    Send(kMessageSysKeyDown, Platform::kVirtualKeyAlt);
+    EXPECT_EQ(m_Keys.downs, std::vector<int32_t>{int32_t(Platform::kVirtualKeyAlt)});
+    Send(kMessageSysKeyUp, Platform::kVirtualKeyAlt);
+    EXPECT_EQ(m_Keys.ups, std::vector<int32_t>{int32_t(Platform::kVirtualKeyAlt)});
 
     m_Keys.downs.clear();
     // Alt's own press went elsewhere: it is still fed before the key.
-    Send(kMessageSysKeyDown, kKeyF4);
-    EXPECT_EQ(m_Keys.downs, (std::vector<int32_t>{int32_t(Platform::kKeyAlt), int32_t(kKeyF4)}));
+    Send(kMessageSysKeyDown, kVirtualKeyF4);
+    EXPECT_EQ(m_Keys.downs, (std::vector<int32_t>{int32_t(Platform::kVirtualKeyAlt), int32_t(kVirtualKeyF4)}));
     Send(kMessageKeyDown, 'A');
     Send(kMessageChar, 'a');
     EXPECT_EQ(m_Keys.downs.back(), 'A');
@@ -847,9 +847,9 @@ TEST_F(InputTranslatorTest, TheMainWindowsMessagesReachTheInputSystemsTranslator
     InputSystem::Get()->AddKeyListener(kKeyEventCharacter, &log, &cMouseLog::OnCharacter);
 
     GetDesktop().SetCursorPosition(ViewToScreen(100, 80));
-    GetDesktop().PressMouseButton(kKeyMiddleButton);
+    GetDesktop().PressMouseButton(kVirtualKeyMiddleButton);
     Pump();
-    GetDesktop().ReleaseMouseButton(kKeyMiddleButton);
+    GetDesktop().ReleaseMouseButton(kVirtualKeyMiddleButton);
     Pump();
     QueuedMessage wheel{View(), kMessageMouseWheel, MakeWParam(0, uint16_t(-120)), MakeLParam(5, 5), 0, {}};
     EXPECT_FALSE(m_Mfc.PreTranslateMessage(wheel));
@@ -857,8 +857,8 @@ TEST_F(InputTranslatorTest, TheMainWindowsMessagesReachTheInputSystemsTranslator
     EXPECT_FALSE(m_Mfc.PreTranslateMessage(character));
     EXPECT_EQ(log.types, (std::vector<int32_t>{kMouseMiddleDown, kMouseMiddleUp, kMouseWheel}));
     // The render window's translator took the press and its release too, and no capture is left.
-    EXPECT_FALSE(GetInputQuery()->IsKeyHeld(int32_t(kKeyMiddleButton)));
-    EXPECT_EQ(m_Keys.ups, std::vector<int32_t>{int32_t(kKeyMiddleButton)});
+    EXPECT_FALSE(GetInputQuery()->IsKeyHeld(int32_t(kVirtualKeyMiddleButton)));
+    EXPECT_EQ(m_Keys.ups, std::vector<int32_t>{int32_t(kVirtualKeyMiddleButton)});
     EXPECT_EQ(GetDesktop().GetCapture(), kNoWindow);
     EXPECT_EQ(log.wheels.back(), -120);
     EXPECT_EQ(log.characters, std::vector<int32_t>{'q'});

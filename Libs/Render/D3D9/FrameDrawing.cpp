@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "Libs/Render/D3D9/D3D9Render.h"
+#include "Libs/Render/D3D9/DeviceItemLookup.h"
 #include "Libs/Render/D3D9/DeviceItems.h"
 #include "Libs/Render/D3D9/DeviceValues.h"
 #include "Libs/Render/D3D9/RenderMaterial.h"
@@ -18,13 +19,6 @@ using namespace Platform;
 namespace
 {
 constexpr float kDegreesToRadians = 3.14159265358979323846f / 180.0f;
-
-GfxMatrix ToGfx(const tMatrix4& matrix)
-{
-    GfxMatrix result;
-    std::memcpy(result.m, matrix.m, sizeof(result.m));
-    return result;
-}
 
 uint32_t AmbientChannel(float value)
 {
@@ -38,12 +32,6 @@ uint32_t PixelsOf(float fraction, int32_t size, uint32_t limit)
     if (!(pixels > 0.0f))
         return 0;
     return std::min(limit, pixels >= float(limit) ? limit : uint32_t(pixels));
-}
-
-const cRenderMaterial* RenderMaterialOf(const cTMaterial* material)
-{
-    const auto* item = material != nullptr ? dynamic_cast<const cMaterialItem*>(material->GetRenderItem()) : nullptr;
-    return item != nullptr ? item->material : nullptr;
 }
 
 struct tSpriteVertex

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "Libs/Render/D3D9/D3D9Render.h"
+#include "Libs/Render/D3D9/DeviceItemLookup.h"
 #include "Libs/Render/D3D9/DeviceItems.h"
 #include "Libs/Render/D3D9/DeviceValues.h"
 #include "Libs/Render/D3D9/RenderMaterial.h"
@@ -19,30 +20,11 @@ namespace
 // A record whose streams, indices or generated vertices are missing: its items are not drawn.
 constexpr uint32_t kRecordUnbindable = 0x80000000u;
 
-GfxMatrix ToGfx(const tMatrix4& matrix)
-{
-    GfxMatrix result;
-    std::memcpy(result.m, matrix.m, sizeof(result.m));
-    return result;
-}
-
 void WriteTransposed(float* out, const tMatrix4& m)
 {
     for (int32_t row = 0; row < 4; ++row)
         for (int32_t column = 0; column < 4; ++column)
             out[row * 4 + column] = m.m[column * 4 + row];
-}
-
-cRenderMaterial* RenderMaterialOf(const cTMaterial* material)
-{
-    const auto* item = material != nullptr ? dynamic_cast<const cMaterialItem*>(material->GetRenderItem()) : nullptr;
-    return item != nullptr ? item->material : nullptr;
-}
-
-GfxTexture* DeviceTextureOf(const cTTexture* texture)
-{
-    const auto* item = texture != nullptr ? dynamic_cast<const cTextureItem*>(texture->GetRenderItem()) : nullptr;
-    return item != nullptr ? item->texture : nullptr;
 }
 
 const tTriangleSet* GroupOf(cTTrisetBuffer* sets, int32_t group)

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Libs/Render/D3D9/D3D9Render.h"
+#include "Libs/Render/D3D9/DeviceItemLookup.h"
 #include "Libs/Render/D3D9/DeviceItems.h"
 #include "Libs/Render/D3D9/DeviceValues.h"
 #include "Libs/Render/D3D9/RenderMaterial.h"
@@ -23,12 +24,6 @@ constexpr int32_t kBlurPasses = 12;
 constexpr uint32_t kFvfTex5 = 0x500;
 constexpr uint32_t kFvfTex7 = 0x700;
 constexpr float kTexel = 1.0f / float(kGlowSize);
-
-const cRenderMaterial* RenderMaterialOf(const cTMaterial* material)
-{
-    const auto* item = material != nullptr ? dynamic_cast<const cMaterialItem*>(material->GetRenderItem()) : nullptr;
-    return item != nullptr ? item->material : nullptr;
-}
 
 struct tGlowVertex5
 {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Libs/Render/D3D9/D3D9Render.h"
+#include "Libs/Render/D3D9/DeviceItemLookup.h"
 #include "Libs/Render/D3D9/DeviceItems.h"
 #include "Libs/Render/D3D9/DeviceValues.h"
 #include "Libs/Render/D3D9/RenderMaterial.h"
@@ -20,25 +21,6 @@ constexpr int32_t kShadowSize = 2048;
 constexpr int32_t kUltraShadowSize = 4096;
 constexpr float kCasterDepthBias = 0.0005f;
 constexpr float kCasterSlopeBias = 1.2f;
-
-GfxMatrix ToGfx(const tMatrix4& matrix)
-{
-    GfxMatrix result;
-    std::memcpy(result.m, matrix.m, sizeof(result.m));
-    return result;
-}
-
-const cRenderMaterial* RenderMaterialOf(const cTMaterial* material)
-{
-    const auto* item = material != nullptr ? dynamic_cast<const cMaterialItem*>(material->GetRenderItem()) : nullptr;
-    return item != nullptr ? item->material : nullptr;
-}
-
-GfxTexture* DeviceTextureOf(const cTTexture* texture)
-{
-    const auto* item = texture != nullptr ? dynamic_cast<const cTextureItem*>(texture->GetRenderItem()) : nullptr;
-    return item != nullptr ? item->texture : nullptr;
-}
 
 // Points the item at the first pass of the material's first technique; false when it has none.
 bool PointAt(tDrawItem& item, cTMaterial* material)

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Libs/Render/D3D9/D3D9Render.h"
+#include "Libs/Render/D3D9/DeviceItemLookup.h"
 #include "Libs/Render/D3D9/DeviceItems.h"
 #include "Libs/Scene/Engine.h"
 #include "Libs/Scene/ObjectManager.h"
@@ -17,13 +18,6 @@ namespace
 uint32_t FloatBits(float value)
 {
     return std::bit_cast<uint32_t>(value);
-}
-
-GfxMatrix ToGfxMatrix(const tMatrix4& matrix)
-{
-    GfxMatrix result;
-    std::memcpy(result.m, matrix.m, sizeof(result.m));
-    return result;
 }
 } // namespace
 
@@ -321,7 +315,7 @@ void cTD3D9Render::InitUnmanagedResources()
 
     for (uint32_t stage = 0; stage < kCachedStages; ++stage)
     {
-        m_Device->SetTransform(kGfxTransformTexture0 + stage, ToGfxMatrix(m_TextureMatrices[0]));
+        m_Device->SetTransform(kGfxTransformTexture0 + stage, ToGfx(m_TextureMatrices[0]));
         m_Cache.textureMatrix[stage] = 0;
         m_Device->SetTexture(stage, nullptr);
         m_Cache.textures[stage] = nullptr;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Platform/Gfx/Gl/GlConventions.h"
+#include "Platform/Gfx/Gl/GlslText.h"
 
 namespace Platform
 {
@@ -18,8 +19,6 @@ constexpr uint32_t kTssAlphaArg0 = 27;
 constexpr uint32_t kTssResultArg = 28;
 constexpr uint32_t kOpDisable = 1;
 constexpr uint32_t kArgTemp = 5;
-
-std::string Number(uint32_t value) { return std::to_string(value); }
 
 // One argument of a stage as a vec4 expression.
 std::string Argument(uint8_t code, uint32_t stage)

@@ -6,6 +6,7 @@
 
 #include "Platform/Gfx/GfxShaderTokens.h"
 #include "Platform/Gfx/Gl/GlConventions.h"
+#include "Platform/Gfx/Gl/GlslText.h"
 
 namespace Platform
 {
@@ -13,8 +14,6 @@ namespace
 {
 constexpr uint32_t kEndWord = 0x0000FFFFu;
 constexpr uint32_t kMaxTemps = 12;
-
-std::string Number(uint32_t value) { return std::to_string(value); }
 
 // Exact, and valid for infinities and NaNs too.
 std::string FloatLiteral(uint32_t bits)

@@ -204,9 +204,9 @@ void SdlDesktop::Handle(const void* raw)
     {
         const bool down = event.type == SDL_MOUSEBUTTONDOWN;
         const uint8_t which = event.button.button;
-        const uint32_t key = which == SDL_BUTTON_LEFT    ? kKeyLeftButton
-                             : which == SDL_BUTTON_RIGHT ? kKeyRightButton
-                             : which == SDL_BUTTON_MIDDLE ? kKeyMiddleButton
+        const uint32_t key = which == SDL_BUTTON_LEFT    ? kVirtualKeyLeftButton
+                             : which == SDL_BUTTON_RIGHT ? kVirtualKeyRightButton
+                             : which == SDL_BUTTON_MIDDLE ? kVirtualKeyMiddleButton
                                                           : 0;
         if (key == 0)
             break;
@@ -217,7 +217,7 @@ void SdlDesktop::Handle(const void* raw)
         else
             Owner->ReleaseMouseButton(key);
         if (Input)
-            Input->Mouse().SetMouseButton(key == kKeyLeftButton ? 0 : key == kKeyRightButton ? 1 : 2, down);
+            Input->Mouse().SetMouseButton(key == kVirtualKeyLeftButton ? 0 : key == kVirtualKeyRightButton ? 1 : 2, down);
         Tell("button " + std::to_string(which) + (down ? " down" : " up") + " at " + std::to_string(event.button.x) +
              "," + std::to_string(event.button.y));
         break;
@@ -251,17 +251,17 @@ uint32_t SdlDesktop::VirtualKey(int32_t keycode) noexcept
         return 0x0D;
     case SDLK_LSHIFT:
     case SDLK_RSHIFT:
-        return kKeyShift;
+        return kVirtualKeyShift;
     case SDLK_LCTRL:
     case SDLK_RCTRL:
-        return kKeyControl;
+        return kVirtualKeyControl;
     case SDLK_LALT:
     case SDLK_RALT:
-        return kKeyAlt;
+        return kVirtualKeyAlt;
     case SDLK_PAUSE:
         return 0x13;
     case SDLK_ESCAPE:
-        return kKeyEscape;
+        return kVirtualKeyEscape;
     case SDLK_SPACE:
         return 0x20;
     case SDLK_PAGEUP:

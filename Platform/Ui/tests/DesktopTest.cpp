@@ -279,10 +279,10 @@ TEST_F(Desktop_, PressInsideAndReleaseOutsideReachTheCapturingWindow)
     const UiPoint inside = desktop.ClientToScreen(child, {10, 20});
 
     desktop.SetCursorPosition(inside);
-    desktop.PressMouseButton(kKeyLeftButton);
+    desktop.PressMouseButton(kVirtualKeyLeftButton);
     desktop.SetCapture(child);
     desktop.SetCursorPosition({inside.x - 30, inside.y + 400});
-    desktop.ReleaseMouseButton(kKeyLeftButton);
+    desktop.ReleaseMouseButton(kVirtualKeyLeftButton);
     Pump();
     const auto buttons = pane.Only({kMessageLButtonDown, kMessageLButtonUp});
     ASSERT_EQ(buttons.size(), 2u);
@@ -297,8 +297,8 @@ TEST_F(Desktop_, PressInsideAndReleaseOutsideReachTheCapturingWindow)
     pane.received.clear();
     frame.received.clear();
     desktop.SetCursorPosition({50, 10});
-    desktop.PressMouseButton(kKeyRightButton);
-    desktop.ReleaseMouseButton(kKeyRightButton);
+    desktop.PressMouseButton(kVirtualKeyRightButton);
+    desktop.ReleaseMouseButton(kVirtualKeyRightButton);
     Pump();
     EXPECT_TRUE(pane.Only({kMessageRButtonDown, kMessageRButtonUp}).empty());
     ASSERT_EQ(frame.Only({kMessageNcRButtonDown}).size(), 1u);
@@ -316,8 +316,8 @@ TEST_F(Desktop_, DoubleClicksNeedTheClassStyleAndTheTimeLimit)
     auto click = [&](UiPoint at, int64_t afterMs) {
         clock.AdvanceMs(afterMs);
         desktop.SetCursorPosition(at);
-        desktop.PressMouseButton(kKeyLeftButton);
-        desktop.ReleaseMouseButton(kKeyLeftButton);
+        desktop.PressMouseButton(kVirtualKeyLeftButton);
+        desktop.ReleaseMouseButton(kVirtualKeyLeftButton);
     };
     click({250, 50}, 0);
     click({251, 51}, 100);  // double click
@@ -360,10 +360,10 @@ TEST_F(Desktop_, KeysComeAsSystemKeysWithAltAndForF10)
     modal.Expect({ModalKind::Menu, "", "", std::nullopt, {}});
     modal.Expect({ModalKind::Menu, "", "", std::nullopt, {}});
     frame.received.clear();
-    desktop.PressKey(kKeyF10);
-    desktop.ReleaseKey(kKeyF10);
-    desktop.PressKey(kKeyAlt);
-    desktop.ReleaseKey(kKeyAlt);
+    desktop.PressKey(kVirtualKeyF10);
+    desktop.ReleaseKey(kVirtualKeyF10);
+    desktop.PressKey(kVirtualKeyAlt);
+    desktop.ReleaseKey(kVirtualKeyAlt);
     Pump();
     const auto system = frame.Only({kMessageKeyDown, kMessageSysKeyDown, kMessageSysKeyUp});
     ASSERT_EQ(system.size(), 4u);
@@ -372,12 +372,12 @@ TEST_F(Desktop_, KeysComeAsSystemKeysWithAltAndForF10)
     EXPECT_EQ(modal.GetPendingCount(), 0u);
 
     // Alt+F4 closes the window; Alt released after another key opens no menu.
-    desktop.PressKey(kKeyAlt);
-    desktop.PressKey(kKeyF4);
+    desktop.PressKey(kVirtualKeyAlt);
+    desktop.PressKey(kVirtualKeyF4);
     Pump();
     EXPECT_FALSE(desktop.IsWindow(window));
-    desktop.ReleaseKey(kKeyF4);
-    desktop.ReleaseKey(kKeyAlt);
+    desktop.ReleaseKey(kVirtualKeyF4);
+    desktop.ReleaseKey(kVirtualKeyAlt);
     Pump();
     EXPECT_TRUE(modal.GetFailures().empty());
 }
@@ -388,21 +388,21 @@ TEST_F(Desktop_, InactiveProgramGetsNoKeysButKeepsTheirState)
     MakeWindow(frame, kFrameStyle, {0, 0, 400, 300});
     desktop.ActivateOtherApplication();
     frame.received.clear();
-    desktop.PressKey(kKeyAlt);
+    desktop.PressKey(kVirtualKeyAlt);
     desktop.TypeCharacter('x');
     desktop.TurnMouseWheel(kWheelDelta);
     Pump();
     EXPECT_TRUE(frame.Only({kMessageSysKeyDown, kMessageChar, kMessageMouseWheel}).empty());
-    EXPECT_TRUE(desktop.IsKeyDown(kKeyAlt));
+    EXPECT_TRUE(desktop.IsKeyDown(kVirtualKeyAlt));
 
     // Back in front, the F4 of a held Alt carries the Alt flag though the Alt press was not seen.
     desktop.ActivateApplication();
     frame.answers[kMessageSysKeyDown] = 0;
-    desktop.PressKey(kKeyF4);
+    desktop.PressKey(kVirtualKeyF4);
     Pump();
     const auto keys = frame.Only({kMessageSysKeyDown});
     ASSERT_EQ(keys.size(), 1u);
-    EXPECT_EQ(keys[0].wParam, uintptr_t(kKeyF4));
+    EXPECT_EQ(keys[0].wParam, uintptr_t(kVirtualKeyF4));
     EXPECT_NE(keys[0].lParam & intptr_t(kKeyFlagAltDown), 0);
 }
 

@@ -91,7 +91,7 @@ TEST(Process, DesktopServesTheInputWindowHost)
         EXPECT_EQ(desktop.GetCapture(), frame);
         host.ReleaseCapture();
         EXPECT_EQ(desktop.GetCapture(), kNoWindow);
-        desktop.PressMouseButton(kKeyRightButton);
+        desktop.PressMouseButton(kVirtualKeyRightButton);
         EXPECT_TRUE(host.IsMouseButtonDown(MouseButton::Right));
         EXPECT_FALSE(host.IsMouseButtonDown(MouseButton::Left));
         host.DestroyWindow(translator);

@@ -32,7 +32,6 @@ cQVGame* g_QVGame = nullptr;
 constexpr int32_t kFirstGameSoundGroup = 1;
 constexpr int32_t kLastGameSoundGroup = 7;
 // The in-game states: leaving them for any other stops the game's sounds.
-constexpr int32_t kGameStatePlaying = 1;
 constexpr int32_t kGameStateReserved = 4;
 constexpr int32_t kGameStateMenus = 0;
 constexpr int32_t kGameStateStartMenu = 2;

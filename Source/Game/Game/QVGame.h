@@ -39,6 +39,10 @@ enum eQVGameMessage : int32_t
     kQVGameMsgInterfaceDrawn = 4,
 };
 
+// Game states the shell and the game switch between.
+constexpr int32_t kGameStatePlaying = 1;
+constexpr int32_t kGameStateEditing = 5;
+
 class cQVGame : public cGame
 {
 public:

@@ -15,13 +15,13 @@
 #include "Source/Game/Terrain/EnvironmentWorld.h"
 #include "Source/Game/Terrain/MapVisualization.h"
 #include "Platform/System/LittleEndian.h"
+#include "Source/Game/Terrain/TerrainLoadRequests.h"
 #include "Source/Game/Terrain/TerrainMap.h"
 #include "Source/Game/Terrain/TileServer.h"
 
 namespace
 {
 constexpr uint32_t kBufferMask = 0xEF;
-constexpr uint32_t kRequestReload = 1;
 constexpr uint32_t kRequestUploadGeometry = 2;
 constexpr uint32_t kRequestSave = 8;
 constexpr uint32_t kRequestRelease = 16;

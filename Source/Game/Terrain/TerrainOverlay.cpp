@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Source/Game/Terrain/MapVisualization.h"
+#include "Source/Game/Terrain/TerrainLoadRequests.h"
 #include "Source/Game/Terrain/TerrainMap.h"
 
 namespace
@@ -10,7 +11,6 @@ namespace
 constexpr int32_t kCells = cMapVisualization::kPatchCells;
 constexpr int32_t kPoints = kCells + 1;
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
-constexpr uint32_t kRequestReload = 1;
 
 struct tRgb
 {

@@ -10,6 +10,7 @@
 #include "Libs/Scene/ObjectManager.h"
 #include "Source/Game/Terrain/EnvironmentWorld.h"
 #include "Source/Game/Terrain/OctaveNoise.h"
+#include "Source/Game/Terrain/TerrainLoadRequests.h"
 #include "Source/Game/Terrain/TerrainMap.h"
 
 namespace
@@ -18,7 +19,6 @@ constexpr char kTextureFilter[] = "DDS Files (*.dds)|*.dds||";
 constexpr uint32_t kWaterBuffers = kBufferPositions | kBufferNormals | kBufferColors | kBufferTexCoords0 |
                                    kBufferTexCoords1 | kBufferTriangles | kBufferTriangleSets;
 constexpr uint32_t kRequestLayout = 4096;
-constexpr uint32_t kRequestMaterialLoad = 1;
 constexpr int32_t kBuckets = 256;
 
 tRefPtr<cTGroup> MakeGroup(const cString& name)

@@ -9,14 +9,13 @@
 #include "Libs/Scene/TMaterial.h"
 #include "Source/Game/Terrain/EnvironmentWorld.h"
 #include "Source/Game/Terrain/FOWSectorMap.h"
+#include "Source/Game/Terrain/TerrainLoadRequests.h"
 #include "Source/Game/Terrain/TerrainMap.h"
 
 namespace
 {
 constexpr uint32_t kMarkBuffers = kBufferPositions | kBufferColors | kBufferTexCoords0 | kBufferTriangles |
                                   kBufferTriangleSets;
-constexpr uint32_t kRequestReload = 1;
-constexpr uint32_t kRequestMaterialLoad = 1;
 
 uint32_t MarkColour(uint32_t alpha) { return alpha << 24 | 0x00FFFFFFu; }
 

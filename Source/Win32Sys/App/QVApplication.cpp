@@ -37,7 +37,6 @@ constexpr const char* kSoundSettingsSection = "Sound";
 constexpr int32_t kEditorMenuResource = 128;
 // Frames per second of game time in an unattended level run.
 constexpr float kUnattendedFrameRate = 25.0f;
-constexpr int32_t kGameStatePlaying = 1;
 
 // The main menu's start of a single level: a scenario game mode, the level, the game state of play, the world
 // switched on. A level that cannot be loaded was shown to the person by the load.

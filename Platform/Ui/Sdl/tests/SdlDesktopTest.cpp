@@ -112,7 +112,7 @@ TEST_F(SdlDesktopTest, AClickLandsAtItsPlaceInTheClientArea)
     const auto buttons = frame.Only({kMessageLButtonDown});
     ASSERT_EQ(buttons.size(), 1u);
     EXPECT_EQ(buttons[0].lParam, MakeLParam(40, 30));
-    EXPECT_TRUE(desktop.IsKeyDown(kKeyLeftButton));
+    EXPECT_TRUE(desktop.IsKeyDown(kVirtualKeyLeftButton));
     (void)window;
 }
 
@@ -134,9 +134,9 @@ TEST(SdlKeys, LettersDigitsAndTheKeysTheGameUsesHaveTheirCodes)
 {
     EXPECT_EQ(SdlDesktop::VirtualKey(SDLK_z), uint32_t('Z'));
     EXPECT_EQ(SdlDesktop::VirtualKey(SDLK_7), uint32_t('7'));
-    EXPECT_EQ(SdlDesktop::VirtualKey(SDLK_F4), kKeyF4);
-    EXPECT_EQ(SdlDesktop::VirtualKey(SDLK_ESCAPE), kKeyEscape);
-    EXPECT_EQ(SdlDesktop::VirtualKey(SDLK_LCTRL), kKeyControl);
+    EXPECT_EQ(SdlDesktop::VirtualKey(SDLK_F4), kVirtualKeyF4);
+    EXPECT_EQ(SdlDesktop::VirtualKey(SDLK_ESCAPE), kVirtualKeyEscape);
+    EXPECT_EQ(SdlDesktop::VirtualKey(SDLK_LCTRL), kVirtualKeyControl);
     EXPECT_EQ(SdlDesktop::VirtualKey(SDLK_CAPSLOCK), 0u);
     EXPECT_EQ(SdlDesktop::ScanCode(SDL_SCANCODE_Q), 0x10);
     EXPECT_EQ(SdlDesktop::ScanCode(SDL_SCANCODE_M), 0x32);
