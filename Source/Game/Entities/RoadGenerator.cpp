@@ -267,6 +267,10 @@ void cRoadMeshGenerator::Build(const cRoadMesh& roadMesh, const std::string& tex
         sector->BuildSceneModel();
         Sectors.emplace(key, std::move(sector));
     }
+    // The group tests its box before drawing its members: without the road in it, the whole road
+    // goes whenever the node's marker is out of view.
+    if (parent != nullptr && !meshes.empty())
+        parent->UpdateBoundingBox();
     if (!m_Subscribed) {
         GetMessageManager()->AddListener(cMessageListener::Make<&cRoadMeshGenerator::OnFogOfWarMessage>(
             this, cMessageListener::kFilterType, nullptr, int32_t(cFOWSectorMap::GetClassDescriptor()->GetClassId()), 0));

@@ -361,6 +361,12 @@ TEST_F(EngineWorldTest, ALevelsChainsResolveTheirLinksAfterLoadingAndBuildFenceA
     EXPECT_FLOAT_EQ(p[0].z, cRoadSector::kHeightOffset);
     positions->Unlock();
     EXPECT_EQ(sector.SceneModel->GetVertexCount(), int32_t(sector.Model->Positions.size()));
+    // The node's group is tested by its box before its members are drawn: the box reaches along the road.
+    const tBoundingBox* groupBox = roadHead->GetModel()->GetWorldBoundingBox();
+    ASSERT_NE(groupBox, nullptr);
+    ASSERT_EQ(groupBox->valid, 1);
+    EXPECT_GE(groupBox->max.x, 36.0f);
+    EXPECT_LE(groupBox->min.x, 20.0f);
 
     // Moving a node regenerates: the old panels go, as many new ones stand.
     cLinearGenerator* fenceTail = fenceHead->NextNodeLink();
