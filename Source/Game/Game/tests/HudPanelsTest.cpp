@@ -7,6 +7,7 @@
 #include "Libs/Objects/ClassRegistry.h"
 #include "Libs/Objects/MessageParameter.h"
 #include "Libs/Objects/MessageRouter.h"
+#include "Libs/Objects/tests/MessageTestSupport.h"
 #include "Libs/Objects/Property.h"
 #include "Libs/Runtime/Exception.h"
 #include "Platform/System/DebugOutput.h"
@@ -34,20 +35,7 @@ void CollectPanelReport(const char* text, void*)
         g_PanelReports->push_back(text);
 }
 
-// Counts the panel messages of one number.
-struct cPanelListener : cReferencedObject
-{
-    void OnMessage(cRoutedMessage* message)
-    {
-        ++count;
-        float* value = GetParameterValue<float>(message->GetParameter());
-        lastValue = value != nullptr ? *value : 0.0f;
-        lastSender = message->GetSender();
-    }
-    int32_t count = 0;
-    float lastValue = 0.0f;
-    cReferencedObject* lastSender = nullptr;
-};
+using cPanelListener = MessageTest::cMessageCounter;
 
 class HudPanels : public GameTest::cGameTest
 {

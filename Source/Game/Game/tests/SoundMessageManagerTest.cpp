@@ -6,6 +6,7 @@
 #include "Libs/Objects/InfFile.h"
 #include "Libs/Objects/MessageParameter.h"
 #include "Libs/Objects/MessageRouter.h"
+#include "Libs/Objects/tests/MessageTestSupport.h"
 #include "Libs/Objects/Scheduler.h"
 #include "Source/Game/Game/QVGame.h"
 #include "Source/Game/Game/SoundMessageManager.h"
@@ -14,18 +15,7 @@
 
 namespace
 {
-class cEndListener : public cReferencedObject
-{
-public:
-    void OnMessage(cRoutedMessage* message)
-    {
-        ++ends;
-        const float* value = GetParameterValue<float>(message->GetParameter());
-        parameter = value != nullptr ? *value : 0.0f;
-    }
-    int32_t ends = 0;
-    float parameter = 0.0f;
-};
+using cEndListener = MessageTest::cMessageCounter;
 
 std::string Narrow(const cWString& text)
 {
@@ -86,12 +76,12 @@ TEST_F(SoundMessageManagerTest, MessagesPlayInQueueOrderWithTheirTextShownWhileT
     // The speech plays past its nominal length: the message stays while the voice plays.
     Run(13.0f);
     EXPECT_EQ(m_Manager.GetMessageCount(), 2);
-    EXPECT_EQ(m_Ends.ends, 0);
+    EXPECT_EQ(m_Ends.count, 0);
     EndVoice(first->GetVoice());
     m_Manager.Update(0.1f);
     // The second begins in the update that removes the first.
-    EXPECT_EQ(m_Ends.ends, 1);
-    EXPECT_EQ(m_Ends.parameter, 666.666f);
+    EXPECT_EQ(m_Ends.count, 1);
+    EXPECT_EQ(m_Ends.lastValue, 666.666f);
     ASSERT_EQ(m_Manager.GetMessageCount(), 1);
     EXPECT_TRUE(m_Manager.GetMessage(0)->IsStarted());
     EXPECT_EQ(Narrow(m_Screen.shownText), "\r\n\r\n\r\n\r\nsecond");
@@ -121,12 +111,12 @@ TEST_F(SoundMessageManagerTest, AShortOrSilentMessageStaysItsMinimumAndAnEmptySp
         EXPECT_FLOAT_EQ(message->GetDuration(), c.duration);
         if (message->GetVoice() != 0)
             EndVoice(message->GetVoice());
-        const int32_t endsBefore = m_Ends.ends;
+        const int32_t endsBefore = m_Ends.count;
         // The update that begins a message does not count its time.
         Run(c.duration - 0.2f);
-        EXPECT_EQ(m_Ends.ends, endsBefore);
+        EXPECT_EQ(m_Ends.count, endsBefore);
         Run(0.3f);
-        EXPECT_EQ(m_Ends.ends, endsBefore + 1);
+        EXPECT_EQ(m_Ends.count, endsBefore + 1);
         EXPECT_EQ(m_Manager.GetMessageCount(), 0);
         EXPECT_EQ(Narrow(m_Screen.shownText), "");
     }
@@ -187,7 +177,7 @@ TEST_F(SoundMessageManagerTest, ClearFadesTheSpeechOutAndAnnouncesNothing)
     EXPECT_EQ(m_Manager.GetMessageCount(), 0);
     ASSERT_EQ(m_SoundSystem.stopped.size(), 1u);
     EXPECT_EQ(m_SoundSystem.stopped[0], std::to_string(voice) + ":fade");
-    EXPECT_EQ(m_Ends.ends, 0);
+    EXPECT_EQ(m_Ends.count, 0);
     EXPECT_EQ(Narrow(m_Screen.shownText), "");
 }
 

@@ -5,6 +5,7 @@
 
 #include "Libs/Objects/MessageParameter.h"
 #include "Libs/Objects/MessageRouter.h"
+#include "Libs/Objects/tests/MessageTestSupport.h"
 #include "Libs/Objects/Scheduler.h"
 #include "Source/Game/Game/HudPanels.h"
 #include "Source/Game/Game/InterfaceScreens.h"
@@ -14,19 +15,7 @@
 
 namespace
 {
-struct cCountingListener : cReferencedObject
-{
-    void OnMessage(cRoutedMessage* message)
-    {
-        ++count;
-        float* value = GetParameterValue<float>(message->GetParameter());
-        lastValue = value != nullptr ? *value : 0.0f;
-        lastSender = message->GetSender();
-    }
-    int32_t count = 0;
-    float lastValue = 0.0f;
-    cReferencedObject* lastSender = nullptr;
-};
+using cCountingListener = MessageTest::cMessageCounter;
 
 class WorldCountDown : public WorldTest::cWorldTest
 {
