@@ -11,11 +11,13 @@ jobs=$(nproc)
 fuzz_seconds=${QV_FUZZ_SECONDS:-$([ "$jobs" -ge 4 ] && echo 30 || echo 15)}
 build=${QV_TEST_BUILD_DIR:-build/check}
 # clang compiles the sanitized tree in about a third of gcc's time; -O1 and line tables are what the
-# sanitizers need for speed and readable reports. GoogleTest's header is precompiled per test program.
+# sanitizers need for speed and readable reports. GoogleTest's header is precompiled per test program,
+# and each library compiles from a few combined sources (on two cores a clean run took 20.7 min so,
+# 22.6 min without).
 compiler=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
           "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -gline-tables-only -DNDEBUG"
           "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -gline-tables-only -DNDEBUG"
-          -DQV_WERROR=ON -DQV_BUILD_TESTS=ON -DQV_PCH=ON -DQV_UNITY="${QV_UNITY:-OFF}")
+          -DQV_WERROR=ON -DQV_BUILD_TESTS=ON -DQV_PCH=ON -DQV_UNITY="${QV_UNITY:-ON}")
 cmake -S . -B "$build" "${compiler[@]}" -DQV_FUZZ=ON -DQV_BUILD_BENCH=ON -DQV_FUZZ_SECONDS="$fuzz_seconds"
 cmake --build "$build" --parallel "$jobs"
 # The sanitizer build hands every block to the heap; the allocator's own program also runs once on the
