@@ -344,15 +344,15 @@ TEST_F(GlRenderSceneTest, BoxesFurtherAwaySinkDeeperIntoLinearFog)
     std::vector<tRefPtr<cTModel>> models;
     for (int32_t i = 0; i < 5; ++i)
     {
-        tRefPtr<cTModel> box = Box(0.6f, 1.2f, 0xFFE08040u);
-        box->SetLocalMatrix(Translation(float(i) * 1.5f - 2.5f, float(i) * 5.0f, 0.0f));
+        tRefPtr<cTModel> box = Box(1.0f, 2.0f, 0xFFE08040u);
+        box->SetLocalMatrix(Translation(float(i) * 2.2f - 4.4f, float(i) * 4.0f, 0.0f));
         models.push_back(box);
     }
     const std::vector<tRefPtr<cTLight>> lights = {Ambient(0xFF404040u), Sun(tVec3(-6.0f, -8.0f, 14.0f))};
-    LookUpZ(tVec3(0.0f, -6.0f, 2.0f), tVec3(0.0f, 10.0f, 0.5f));
+    LookUpZ(tVec3(0.0f, -7.0f, 2.5f), tVec3(0.0f, 8.0f, 0.0f));
     m_Viewport.m_BackgroundColor = 0xFFB0B0B0u;
-    m_Viewport.m_FurtherValues[0] = 6.0f;  // fog starts
-    m_Viewport.m_FurtherValues[1] = 28.0f; // and is whole
+    m_Viewport.m_FurtherValues[0] = 5.0f;  // fog starts
+    m_Viewport.m_FurtherValues[1] = 26.0f; // and is whole
     Frame(lights, models);
     Frame(lights, models);
     ExpectNothingSkipped();
