@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Libs/Render/D3D9/DeviceItems.h"
@@ -370,7 +371,8 @@ TEST_F(GlRenderSceneTest, ASkinnedModelTakesItsBonesPoseAtEachAnimationTime)
     AddRoot(sun.Get());
     LookUpZ(tVec3(0.0f, -3.5f, 1.2f), tVec3(0.0f, 0.0f, 1.2f));
     // At 0 the strip stands straight; at 1200 the arm has turned a quarter and the top lies sideways.
-    for (const auto& [time, name] : {std::pair{0.0f, "skinned-model-at-0"}, std::pair{1200.0f, "skinned-model-at-1200"}})
+    const std::pair<float, const char*> poses[] = {{0.0f, "skinned-model-at-0"}, {1200.0f, "skinned-model-at-1200"}};
+    for (const auto& [time, name] : poses)
     {
         SCOPED_TRACE(name);
         for (int32_t frame = 0; frame < 2; ++frame)
