@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "Libs/Render/D3D9/DeviceItems.h"
@@ -285,6 +285,34 @@ protected:
 };
 
 uint32_t Channel(uint32_t pixel, int shift) { return (pixel >> shift) & 0xFFu; }
+
+// The sum over the channels of the distance between two pixels.
+int32_t Distance(uint32_t a, uint32_t b)
+{
+    int32_t sum = 0;
+    for (const int shift : {0, 8, 16})
+        sum += std::abs(int32_t(Channel(a, shift)) - int32_t(Channel(b, shift)));
+    return sum;
+}
+
+// Half of each channel of both pixels: what a source alpha of one half gives.
+uint32_t HalfAndHalf(uint32_t a, uint32_t b)
+{
+    uint32_t out = 0;
+    for (const int shift : {0, 8, 16})
+        out |= ((Channel(a, shift) + Channel(b, shift)) / 2) << shift;
+    return out;
+}
+
+// The summed channels of every pixel that is not the background.
+uint64_t Brightness(const std::vector<uint32_t>& picture, uint32_t background)
+{
+    uint64_t sum = 0;
+    for (const uint32_t pixel : picture)
+        if ((pixel & 0xFFFFFFu) != (background & 0xFFFFFFu))
+            sum += Channel(pixel, 0) + Channel(pixel, 8) + Channel(pixel, 16);
+    return sum;
+}
 } // namespace
 
 TEST_F(GlRenderSceneTest, TheSampleBoxIsTexturedAndShadedByTheSun)
@@ -300,6 +328,12 @@ TEST_F(GlRenderSceneTest, TheSampleBoxIsTexturedAndShadedByTheSun)
     SceneFrame();
     ExpectNothingSkipped();
     Compare("lit-textured-box");
+    const uint64_t lit = Brightness(Picture(), m_Viewport.m_BackgroundColor);
+    // Without the sun only the ambient light is left.
+    m_Scene.RemoveRoot(tRefPtr<cTNode>(sun.Get()));
+    SceneFrame();
+    const uint64_t unlit = Brightness(Picture(), m_Viewport.m_BackgroundColor);
+    EXPECT_GT(lit, unlit * 2) << lit << " " << unlit;
 }
 
 TEST_F(GlRenderSceneTest, AModelShowsItsVertexColours)
@@ -337,6 +371,15 @@ TEST_F(GlRenderSceneTest, ATranslucentSpriteBlendsOverAModel)
     Frame(lights, models, {sprite});
     Frame(lights, models, {sprite});
     ExpectNothingSkipped();
+    const std::vector<uint32_t> picture = Picture();
+    // Half the sprite's colour over half of what lies behind it: the background, or the box's face.
+    const uint32_t spriteColour = 0x2060FFu;
+    const uint32_t overBackground = PixelAt(picture, 96, 60);
+    EXPECT_LE(Distance(overBackground, HalfAndHalf(spriteColour, m_Viewport.m_BackgroundColor)), 12)
+        << std::hex << overBackground;
+    const uint32_t face = PixelAt(picture, 54, 80);
+    const uint32_t overFace = PixelAt(picture, 54, 64);
+    EXPECT_LE(Distance(overFace, HalfAndHalf(spriteColour, face)), 12) << std::hex << overFace << " " << face;
     Compare("translucent-sprite-over-model");
 }
 
@@ -357,6 +400,16 @@ TEST_F(GlRenderSceneTest, BoxesFurtherAwaySinkDeeperIntoLinearFog)
     Frame(lights, models);
     Frame(lights, models);
     ExpectNothingSkipped();
+    const std::vector<uint32_t> picture = Picture();
+    // A point on each box, nearest first: each is nearer to the fog's colour than the one before.
+    const uint32_t points[5][2] = {{12, 78}, {48, 72}, {66, 62}, {74, 60}, {82, 59}};
+    int32_t previous = Distance(PixelAt(picture, points[0][0], points[0][1]), m_Viewport.m_BackgroundColor);
+    for (int32_t i = 1; i < 5; ++i)
+    {
+        const int32_t distance = Distance(PixelAt(picture, points[i][0], points[i][1]), m_Viewport.m_BackgroundColor);
+        EXPECT_LT(distance, previous) << "box " << i;
+        previous = distance;
+    }
     Compare("linear-fog");
 }
 
@@ -371,8 +424,17 @@ TEST_F(GlRenderSceneTest, ASkinnedModelTakesItsBonesPoseAtEachAnimationTime)
     AddRoot(sun.Get());
     LookUpZ(tVec3(0.0f, -3.5f, 1.2f), tVec3(0.0f, 0.0f, 1.2f));
     // At 0 the strip stands straight; at 1200 the arm has turned a quarter and the top lies sideways.
-    const std::pair<float, const char*> poses[] = {{0.0f, "skinned-model-at-0"}, {1200.0f, "skinned-model-at-1200"}};
-    for (const auto& [time, name] : poses)
+    // Beside the standing strip lies the turned top; above the turned top stands the straight one.
+    struct tPose
+    {
+        float time;
+        const char* name;
+        uint32_t covered[2];
+        uint32_t empty[2];
+    };
+    const tPose poses[] = {{0.0f, "skinned-model-at-0", {62, 50}, {46, 68}},
+                           {1200.0f, "skinned-model-at-1200", {46, 68}, {62, 50}}};
+    for (const auto& [time, name, covered, empty] : poses)
     {
         SCOPED_TRACE(name);
         for (int32_t frame = 0; frame < 2; ++frame)
@@ -384,6 +446,10 @@ TEST_F(GlRenderSceneTest, ASkinnedModelTakesItsBonesPoseAtEachAnimationTime)
         ASSERT_NE(item, nullptr);
         EXPECT_NE(item->shaderSet, nullptr) << "the skin is drawn by its shaders";
         ExpectNothingSkipped();
+        const std::vector<uint32_t> picture = Picture();
+        const uint32_t background = m_Viewport.m_BackgroundColor & 0xFFFFFFu;
+        EXPECT_NE(PixelAt(picture, covered[0], covered[1]), background);
+        EXPECT_EQ(PixelAt(picture, empty[0], empty[1]), background);
         Compare(name);
     }
 }
