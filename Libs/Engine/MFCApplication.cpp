@@ -14,6 +14,7 @@
 #include "Libs/Scene/Engine.h"
 #include "Libs/Scene/TRender.h"
 #include "Platform/System/DebugOutput.h"
+#include "Platform/System/FileSystem.h"
 #include "Platform/Ui/ModalHost.h"
 #include "Platform/Ui/Process.h"
 
@@ -202,7 +203,15 @@ bool cMFCApplication::SaveScreenshotFile()
     const cString name(m_ScreenshotFile.c_str());
     if (FileExists(name) && RemoveFile(name) != 0)
         return false;
-    return render->SaveScreenshot(name) && FileExists(name);
+    // The picture is written beside its name and takes the name only once whole, so a write that
+    // fails part way (a full disk) leaves no piece of a picture under it.
+    const std::string partial = m_ScreenshotFile + kPartialScreenshotSuffix;
+    const cString partialName(partial.c_str());
+    if (render->SaveScreenshot(partialName) && FileExists(partialName) &&
+        Platform::RenameFile(partial, m_ScreenshotFile))
+        return true;
+    Platform::RemoveFile(partial);
+    return false;
 }
 
 bool cMFCApplication::PreTranslateMessage(QueuedMessage& message)

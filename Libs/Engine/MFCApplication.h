@@ -6,8 +6,9 @@
 // hands on the screen-edge flags and runs one frame (the application object's Step). F10 never reaches a window.
 //
 // A headless run may end itself: after the frame limit the last frame's picture is saved (when a screenshot file
-// is set) and the main frame is asked to close. A screenshot that cannot be written is reported on standard error
-// and the run ends with kExitCodeScreenshotFailed. Main thread only.
+// is set) and the main frame is asked to close. The picture is written under a name of its own beside the file and
+// renamed once whole, so a failed write leaves nothing under either name. A screenshot that cannot be written is
+// reported on standard error and the run ends with kExitCodeScreenshotFailed. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +27,8 @@ inline constexpr const char* kProfileMaker = "Zelmor";
 inline constexpr const char* kQuitQuestion = "Are you sure you want to quit?";
 // The exit code of a headless run whose screenshot could not be written.
 constexpr int32_t kExitCodeScreenshotFailed = 4;
+// Appended to the screenshot's name while it is being written.
+inline constexpr const char* kPartialScreenshotSuffix = ".part";
 
 class cMFCApplication : public Platform::Application
 {

@@ -104,6 +104,27 @@ TEST_F(QvProcess, FailuresToWriteAreReportedAndAMissingScreenshotEndsTheRunWithI
     EXPECT_NE(Output().find("could not be written"), std::string::npos) << Output();
 }
 
+TEST_F(QvProcess, AScreenshotTheDiskCannotHoldLeavesNoPieceOfAPicture)
+{
+    // A limit on the size of a file stands in for a full disk: writes beyond 256 KiB fail (the signal
+    // such a write raises is ignored, so the program sees the failed write a full disk gives). The
+    // settings, the logs and the output stay far below it; the picture of 800 x 600 does not.
+    Platform::ChildProcessRun run;
+    run.program = "/bin/bash";
+    run.arguments = {"-c", "trap '' XFSZ; ulimit -f 256; exec \"$0\" -frames 1 -screenshot last.bmp", QV_PROGRAM};
+    run.folder = Folder().string();
+    run.outputFile = (Folder() / "full-disk-output.txt").string();
+    int32_t exitCode = -1;
+    std::string failure;
+    ASSERT_TRUE(Platform::RunChildProcess(run, exitCode, &failure)) << failure;
+    const std::string output = ReadAll(run.outputFile);
+    EXPECT_EQ(exitCode, kExitScreenshotFailed) << output;
+    EXPECT_NE(output.find("the screenshot \"last.bmp\" could not be written"), std::string::npos) << output;
+    EXPECT_FALSE(fs::exists(Folder() / "last.bmp"));
+    EXPECT_FALSE(fs::exists(Folder() / "last.bmp.part"));
+    EXPECT_TRUE(fs::exists(Folder() / "Settings.ini"));
+}
+
 TEST_F(QvProcess, EndsOnTheVideoErrorWithoutSavingSettingsWhenNoDeviceOpens)
 {
     // An adapter the machine does not have: the renderer cannot start.
@@ -147,7 +168,7 @@ TEST_F(QvProcess, WithoutADrawingDriverOpenGlTakesTheVideoErrorPath)
     EXPECT_EQ(recording, kExitOk) << Output();
 }
 
-TEST_F(QvProcess, AWindowUnderXvfbTakesKeysAndClicksAndAnEndRequestEndsTheRunWithTheSettingsSaved)
+TEST_F(QvProcess, AWindowUnderXvfbTakesKeysClicksAndAResizeAndAnEndRequestEndsTheRunWithTheSettingsSaved)
 {
     if (!fs::exists("/usr/bin/Xvfb") || !fs::exists("/usr/bin/xdotool"))
         GTEST_SKIP() << "Xvfb or xdotool is not installed";
@@ -167,6 +188,11 @@ TEST_F(QvProcess, AWindowUnderXvfbTakesKeysAndClicksAndAnEndRequestEndsTheRunWit
     EXPECT_NE(output.find("Qv: input: window "), std::string::npos) << output;
     EXPECT_NE(output.find("Qv: input: button 1 down at 30,40"), std::string::npos) << output;
     EXPECT_NE(output.find("Qv: input: key 0x42 scan 0x30 down"), std::string::npos) << output;
+    EXPECT_NE(output.find("Qv: input: size 500x300"), std::string::npos) << output;
+    // The window opened at the size it keeps unless someone resizes it: the one device reset is the
+    // person's resize.
+    const std::string log = ReadAll(Folder() / "logs" / "d3drender.log");
+    EXPECT_NE(log.find("- INFO: Openwindow OK\n\n- INFO: Resizewindow\n"), std::string::npos) << log;
     EXPECT_NE(output.find("Qv: input: close"), std::string::npos) << output;
     EXPECT_NE(output.find("exit 0\n"), std::string::npos) << output;
     EXPECT_TRUE(fs::exists(Folder() / "Settings.ini"));

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs the program in a real window on a private X server: a key and a click go in through the X
-# server, then an end request asks the program to stop (SIGTERM: a background job here ignores
-# SIGINT, which takes the same path when Ctrl+C is pressed in a terminal). Prints the program's
-# output and its exit code as the last line ("exit N"). Usage: window-under-xvfb.sh PROGRAM
+# server and the window is resized, then an end request asks the program to stop (SIGTERM: a
+# background job here ignores SIGINT, which takes the same path when Ctrl+C is pressed in a
+# terminal). Prints the program's output and its exit code as the last line ("exit N").
+# Usage: window-under-xvfb.sh PROGRAM
 set -u
 program=$1
 display=""
@@ -27,6 +28,8 @@ if [ -n "$window" ]; then
   sleep 1
   xdotool mousemove --window "$window" 30 40 click 1
   xdotool key --window "$window" b
+  # A person resizes the window: its client area becomes 500 x 300.
+  xdotool windowsize "$window" 500 300
   sleep 1
 fi
 kill -TERM $qv

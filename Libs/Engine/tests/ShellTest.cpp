@@ -56,12 +56,16 @@ public:
         screenshots.push_back(fileName.GetText());
         if (screenshotWorks)
             std::ofstream(fileName.GetText(), std::ios::binary) << "BM";
+        else if (screenshotBreaksOff)
+            std::ofstream(fileName.GetText(), std::ios::binary) << "BM6";
         return screenshotWorks;
     }
     void ResizeWindow(int32_t width, int32_t height) override { resizes.emplace_back(width, height); }
 
     bool opens = true;
     bool screenshotWorks = true;
+    // A failing save that leaves the first bytes of its picture behind, as a full disk does.
+    bool screenshotBreaksOff = false;
     std::vector<WindowHandle> openedWith;
     std::vector<std::string> screenshots;
     std::vector<std::pair<int32_t, int32_t>> resizes;
@@ -436,7 +440,10 @@ TEST_F(ShellTest, AHeadlessRunSavesThePictureAfterItsLastFrameAndCloses)
     Start();
     for (int32_t i = 0; i < 3; ++i)
         EXPECT_TRUE(m_Mfc.OnIdle(i));
-    EXPECT_EQ(m_Render.screenshots, (std::vector<std::string>{"last.bmp"}));
+    // Written beside its name, then renamed whole.
+    EXPECT_EQ(m_Render.screenshots, (std::vector<std::string>{"last.bmp.part"}));
+    EXPECT_EQ(WorkFolderTest::ReadBytes("last.bmp"), "BM");
+    EXPECT_FALSE(std::filesystem::exists("last.bmp.part"));
     Pump();
     EXPECT_EQ(m_Mfc.GetMainFrame(), nullptr);
     EXPECT_TRUE(m_QuitSeen);
@@ -466,6 +473,24 @@ TEST_F(ShellTest, AScreenshotThatIsNotWrittenIsReportedAndEndsTheRunWithItsCode)
     m_Mfc.OnIdle(0);
     Pump();
     EXPECT_EQ(reports.lines, (std::vector<std::string>{"the screenshot \"last.bmp\" could not be written"}));
+    EXPECT_EQ(m_Mfc.ExitInstance(), kExitCodeScreenshotFailed);
+    m_Initialised = false;
+}
+
+TEST_F(ShellTest, AScreenshotThatBreaksOffLeavesNoPieceOfAPicture)
+{
+    WriteSettings({{kSystemSection, "StartAppMode", 0.0f}});
+    m_Render.screenshotWorks = false;
+    m_Render.screenshotBreaksOff = true;
+    m_Mfc.SetFrameLimit(1);
+    m_Mfc.SetScreenshotFile("last.bmp");
+    cUserReports reports;
+    Start();
+    m_Mfc.OnIdle(0);
+    Pump();
+    EXPECT_EQ(reports.lines, (std::vector<std::string>{"the screenshot \"last.bmp\" could not be written"}));
+    EXPECT_FALSE(std::filesystem::exists("last.bmp"));
+    EXPECT_FALSE(std::filesystem::exists("last.bmp.part"));
     EXPECT_EQ(m_Mfc.ExitInstance(), kExitCodeScreenshotFailed);
     m_Initialised = false;
 }

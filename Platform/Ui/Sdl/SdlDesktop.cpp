@@ -63,10 +63,13 @@ void SdlDesktop::WindowChanged(WindowId window)
     const int width = std::max(1, client.right - client.left);
     const int height = std::max(1, client.bottom - client.top);
     const std::string title = Owner->GetWindowText(window);
+    // A window with a sizing frame can be resized by the person; a full-screen popup cannot.
+    const bool resizable = (Owner->GetStyle(window) & kStyleThickFrame) != 0;
     if (!Window)
     {
-        SDL_Window* made = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width,
-                                            height, SDL_WINDOW_SHOWN);
+        SDL_Window* made =
+            SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
+                             SDL_WINDOW_SHOWN | (resizable ? SDL_WINDOW_RESIZABLE : 0));
         if (!made)
             return;
         Window = made;
@@ -75,8 +78,52 @@ void SdlDesktop::WindowChanged(WindowId window)
         Tell("window " + std::to_string(width) + "x" + std::to_string(height));
         return;
     }
-    SDL_SetWindowTitle(static_cast<SDL_Window*>(Window), title.c_str());
-    SDL_SetWindowSize(static_cast<SDL_Window*>(Window), width, height);
+    auto* shown = static_cast<SDL_Window*>(Window);
+    SDL_SetWindowTitle(shown, title.c_str());
+    SDL_SetWindowResizable(shown, resizable ? SDL_TRUE : SDL_FALSE);
+    // The size the window reported itself is not asked for again: that would answer every step of a
+    // person's drag with a resize of its own.
+    int shownWidth = 0;
+    int shownHeight = 0;
+    SDL_GetWindowSize(shown, &shownWidth, &shownHeight);
+    if (shownWidth != width || shownHeight != height)
+        SDL_SetWindowSize(shown, width, height);
+}
+
+bool SdlDesktop::GetWindowSize(int32_t& width, int32_t& height, bool& resizable) const
+{
+    auto* shown = static_cast<SDL_Window*>(Window);
+    if (!shown)
+        return false;
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSize(shown, &w, &h);
+    width = w;
+    height = h;
+    resizable = (SDL_GetWindowFlags(shown) & SDL_WINDOW_RESIZABLE) != 0;
+    return true;
+}
+
+void SdlDesktop::ApplyPendingSize()
+{
+    const int32_t width = PendingWidth;
+    const int32_t height = PendingHeight;
+    PendingWidth = 0;
+    PendingHeight = 0;
+    if (width <= 0 || height <= 0 || Shown == kNoWindow)
+        return;
+    UiRect outer;
+    UiRect client;
+    if (!Owner->GetWindowRect(Shown, outer) || !Owner->GetClientRect(Shown, client))
+        return;
+    if (client.Width() == width && client.Height() == height)
+        return;
+    Tell("size " + std::to_string(width) + "x" + std::to_string(height));
+    // The window shows the client area: the frame keeps its borders and caption around the new size.
+    // The desktop sends the size message, so the frame lays out its panes and the picture follows.
+    Owner->SetWindowPosition(Shown, kPlaceTop, 0, 0, outer.Width() + (width - client.Width()),
+                             outer.Height() + (height - client.Height()),
+                             kPlaceNoMove | kPlaceNoZOrder | kPlaceNoActivate);
 }
 
 void SdlDesktop::WindowDestroyed(WindowId window)
@@ -124,6 +171,7 @@ void SdlDesktop::PollInput()
     SDL_Event event;
     while (SDL_PollEvent(&event))
         Handle(&event);
+    ApplyPendingSize();
 }
 
 bool SdlDesktop::WaitForInput()
@@ -132,7 +180,13 @@ bool SdlDesktop::WaitForInput()
         return false;
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, 100))
+    {
         Handle(&event);
+        // What came with it: a drag's sizes end as one.
+        while (SDL_PollEvent(&event))
+            Handle(&event);
+        ApplyPendingSize();
+    }
     return true;
 }
 
@@ -160,6 +214,11 @@ void SdlDesktop::Handle(const void* raw)
         {
             Tell("close");
             Owner->PostMessage(Shown, kMessageClose, 0, 0);
+        }
+        else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.window.event == SDL_WINDOWEVENT_RESIZED)
+        {
+            PendingWidth = event.window.data1;
+            PendingHeight = event.window.data2;
         }
         else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
             Owner->ActivateApplication();

@@ -1,8 +1,10 @@
 // The desktop on a real display: one SDL2 window shows the program's first visible top-level window,
 // and its events become the desktop's input (keys by virtual-key code, typed characters, the cursor,
 // buttons, the wheel, activation) and the input devices' states (keys by scan code, mouse motion and
-// buttons). Closing the window, or Ctrl+C in the terminal, asks that window to close, so the program
-// ends the way it ends when a person closes it. Pictures come in through Show.
+// buttons). A person (or the window manager) resizing the window resizes the shown window's client area
+// to match, so its size message runs the program's own resize path; the sizes of one poll come as one
+// change, the last. Closing the window, or Ctrl+C in the terminal, asks that window to close, so the
+// program ends the way it ends when a person closes it. Pictures come in through Show.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +30,8 @@ class SdlDesktop final : public DesktopBackEnd
     bool Open(std::string& error);
     bool HasWindow() const noexcept { return Window != nullptr; }
     uintptr_t ShownWindow() const noexcept { return Shown; }
+    // The SDL window's size and whether the person may resize it; false without a window.
+    bool GetWindowSize(int32_t& width, int32_t& height, bool& resizable) const;
 
     // A picture of 32-bit pixels (blue, green, red, alpha bytes), rows top first, pitch bytes apart.
     void Show(const uint8_t* pixels, uint32_t pitch, uint32_t width, uint32_t height);
@@ -45,6 +49,7 @@ class SdlDesktop final : public DesktopBackEnd
 
   private:
     void Handle(const void* event);
+    void ApplyPendingSize();
     void Tell(const std::string& text);
 
     Desktop* Owner;
@@ -56,6 +61,9 @@ class SdlDesktop final : public DesktopBackEnd
     uint32_t PictureWidth = 0;
     uint32_t PictureHeight = 0;
     WindowId Shown = kNoWindow;
+    // The last client size the window reported in this poll; 0 x 0 when none.
+    int32_t PendingWidth = 0;
+    int32_t PendingHeight = 0;
     std::function<void(const std::string&)> Report;
 };
 } // namespace Platform

@@ -235,5 +235,33 @@ TEST_F(GlDeviceTest, TheSameStateDrawsWithTheProgramItMadeFirst)
     EXPECT_GE(after.programHits - before.programHits, 4u);
     EXPECT_EQ(after.skippedDraws, before.skippedDraws);
 }
+TEST_F(GlDeviceTest, AfterAResetToALargerWindowTheWholeNewBackBufferIsDrawn)
+{
+    OpenDevice(16, 8);
+    device->Clear(0, nullptr, kGfxClearTarget | kGfxClearZBuffer, kBlue, 1.0f, 0);
+    ASSERT_EQ(Picture().size(), 16u * 8u);
+
+    // The window grew: a windowed reset takes its new client size.
+    host.SetWindowClientSize(kGlTestWindow, 32, 24);
+    GfxPresentParameters params;
+    params.windowed = true;
+    params.deviceWindow = kGlTestWindow;
+    params.enableAutoDepthStencil = true;
+    params.autoDepthStencilFormat = GfxFormat::D24S8;
+    ASSERT_EQ(device->Reset(&params), kGfxOk);
+    EXPECT_EQ(device->PresentParameters().backBufferWidth, 32u);
+    EXPECT_EQ(device->PresentParameters().backBufferHeight, 24u);
+    device->Clear(0, nullptr, kGfxClearTarget | kGfxClearZBuffer, kBlue, 1.0f, 0);
+    device->BeginScene();
+    device->SetRenderState(kGfxRsLighting, 0);
+    // Beyond the old picture's right and bottom edges.
+    DrawScreen(Rectangle(19.5f, 15.5f, 31.5f, 23.5f, kGreen), GfxPrimitiveType::TriangleList, 2);
+    device->EndScene();
+    const std::vector<uint32_t> picture = Picture();
+    ASSERT_EQ(picture.size(), 32u * 24u);
+    for (uint32_t y = 0; y < 24; ++y)
+        for (uint32_t x = 0; x < 32; ++x)
+            ASSERT_EQ(picture[y * 32 + x], x >= 20 && y >= 16 ? kGreen : kBlue) << x << ", " << y;
+}
 } // namespace
 } // namespace Platform

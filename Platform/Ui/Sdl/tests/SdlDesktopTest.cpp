@@ -130,6 +130,102 @@ TEST_F(SdlDesktopTest, QuittingAsksTheShownWindowToClose)
     EXPECT_EQ(frame.Only({kMessageClose}).size(), 1u);
 }
 
+SDL_Event WindowSize(uint8_t kind, int32_t width, int32_t height)
+{
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = kind;
+    event.window.data1 = width;
+    event.window.data2 = height;
+    return event;
+}
+
+TEST_F(SdlDesktopTest, AResizedWindowResizesTheShownWindowsClientAreaAndItHearsTheSize)
+{
+    Recorder frame;
+    const WindowId window = MakeWindow(frame, kFrameStyle, {0, 0, 320, 240});
+    ASSERT_TRUE(sdl.HasWindow());
+    UiRect before;
+    ASSERT_TRUE(desktop.GetWindowRect(window, before));
+    frame.received.clear();
+
+    Push(WindowSize(SDL_WINDOWEVENT_SIZE_CHANGED, 640, 480));
+    QueuedMessage message;
+    desktop.PeekMessage(message, false);
+    const auto sizes = frame.Only({kMessageSize});
+    ASSERT_EQ(sizes.size(), 1u);
+    EXPECT_EQ(sizes[0].wParam, kSizeRestored);
+    EXPECT_EQ(sizes[0].lParam, MakeLParam(640, 480));
+    UiRect client;
+    ASSERT_TRUE(desktop.GetClientRect(window, client));
+    EXPECT_EQ(client.Width(), 640);
+    EXPECT_EQ(client.Height(), 480);
+    // The frame keeps its place and its borders.
+    UiRect after;
+    ASSERT_TRUE(desktop.GetWindowRect(window, after));
+    EXPECT_EQ(after.left, before.left);
+    EXPECT_EQ(after.top, before.top);
+    EXPECT_EQ(after.Width() - client.Width(), 4 * desktop.GetSystemMetric(kMetricDialogFrameWidth));
+    EXPECT_NE(std::find(reported.begin(), reported.end(), "size 640x480"), reported.end());
+    int32_t width = 0;
+    int32_t height = 0;
+    bool resizable = false;
+    ASSERT_TRUE(sdl.GetWindowSize(width, height, resizable));
+    EXPECT_TRUE(resizable) << "a frame with a sizing border can be resized by the person";
+}
+
+TEST_F(SdlDesktopTest, TheSizesOfOneDragArriveAsTheLastOneAndAnUnchangedSizeSendsNothing)
+{
+    Recorder frame;
+    const WindowId window = MakeWindow(frame, kFrameStyle, {0, 0, 320, 240});
+    ASSERT_TRUE(sdl.HasWindow());
+    frame.received.clear();
+    Push(WindowSize(SDL_WINDOWEVENT_SIZE_CHANGED, 500, 400));
+    Push(WindowSize(SDL_WINDOWEVENT_SIZE_CHANGED, 520, 410));
+    Push(WindowSize(SDL_WINDOWEVENT_RESIZED, 520, 410));
+    QueuedMessage message;
+    desktop.PeekMessage(message, false);
+    auto sizes = frame.Only({kMessageSize});
+    ASSERT_EQ(sizes.size(), 1u);
+    EXPECT_EQ(sizes[0].lParam, MakeLParam(520, 410));
+
+    frame.received.clear();
+    Push(WindowSize(SDL_WINDOWEVENT_SIZE_CHANGED, 520, 410));
+    desktop.PeekMessage(message, false);
+    EXPECT_TRUE(frame.Only({kMessageSize}).empty());
+    (void)window;
+}
+
+TEST_F(SdlDesktopTest, TheProgramsOwnPlacementSizesTheWindowToTheClientArea)
+{
+    Recorder frame;
+    const WindowId window = MakeWindow(frame, kFrameStyle, {0, 0, 320, 240});
+    ASSERT_TRUE(sdl.HasWindow());
+    ASSERT_TRUE(desktop.SetWindowPosition(window, kPlaceTop, 0, 0, 412, 331, kPlaceNoMove | kPlaceNoZOrder));
+    UiRect client;
+    ASSERT_TRUE(desktop.GetClientRect(window, client));
+    int32_t width = 0;
+    int32_t height = 0;
+    bool resizable = false;
+    ASSERT_TRUE(sdl.GetWindowSize(width, height, resizable));
+    EXPECT_EQ(width, client.Width());
+    EXPECT_EQ(height, client.Height());
+
+    // The full-screen placement: a popup fills the screen.
+    desktop.SetStyle(window, kStylePopup | kStyleVisible);
+    ASSERT_TRUE(desktop.SetWindowPosition(window, kPlaceTop, 0, 0, 800, 600, kPlaceFrameChanged));
+    ASSERT_TRUE(sdl.GetWindowSize(width, height, resizable));
+    EXPECT_EQ(width, 800);
+    EXPECT_EQ(height, 600);
+    // SDL reports the sizes it was asked for; they are the desktop's already and change nothing.
+    frame.received.clear();
+    QueuedMessage message;
+    desktop.PeekMessage(message, false);
+    EXPECT_TRUE(frame.Only({kMessageSize}).empty());
+    ASSERT_TRUE(desktop.GetClientRect(window, client));
+    EXPECT_EQ(client.Width(), 800);
+}
+
 TEST(SdlKeys, LettersDigitsAndTheKeysTheGameUsesHaveTheirCodes)
 {
     EXPECT_EQ(SdlDesktop::VirtualKey(SDLK_z), uint32_t('Z'));
