@@ -486,7 +486,8 @@ TEST_F(GlPixelShaderTest, BemOfVersion14MovesARegisterByTheBumpMatrix)
 
 TEST_F(GlPixelShaderTest, TexkillDiscardsAPixelWhoseCoordinatesAreNegative)
 {
-    const std::vector<uint32_t> tokens = Stream(kPs11, Result({65, Dst(kT, 1), 66, Dst(kT, 0)}, 0));
+    // tex t0 / tex t1 / texkill t1 / mov r0, t0: the coordinates count, not the colour sampled into t1.
+    const std::vector<uint32_t> tokens = Stream(kPs11, Result({66, Dst(kT, 0), 66, Dst(kT, 1), 65, Dst(kT, 1)}, 0));
     const float inside[4][4] = {{}, {0.5f, 0, 0.1f, -1}, {}, {}};
     const float outside[4][4] = {{}, {0.5f, 0, -0.1f, 1}, {}, {}};
     // Only x, y and z count in version 1.
@@ -553,9 +554,9 @@ TEST_F(GlPixelShaderTest, ExtraColourOutputsAreTranslatedAndTheFirstIsDrawn)
     // The device binds one render target, so oC1 to oC3 draw nowhere.
     std::vector<uint32_t> body = {Op20(81, 5), Src(kC, 0), Bits(1.0f), 0, 0, Bits(1.0f),
                                   Op20(81, 5), Src(kC, 1), 0, Bits(1.0f), 0, Bits(1.0f)};
+    body.insert(body.end(), {Op20(1, 2), Dst(kOC, 0), Src(kC, 0)});
     for (uint32_t n = 1; n < 4; ++n)
         body.insert(body.end(), {Op20(1, 2), Dst(kOC, n), Src(kC, 1)});
-    body.insert(body.end(), {Op20(1, 2), Dst(kOC, 0), Src(kC, 0)});
     const float none[4][4] = {};
     EXPECT_TRUE(Near(Draw(Stream(kPs20, body), none), kRed));
     GlShaderTranslation translation;
