@@ -187,6 +187,7 @@ void RunFrames(benchmark::State& state, bool openGl, int items, bool shaders = f
         state.counters["glCallsPerDraw"] = draws > 0 ? double(after.glCalls - before.glCalls) / draws : 0.0;
         state.counters["programHitsPerFrame"] = double(after.programHits - before.programHits) / frames;
         state.counters["programMisses"] = double(after.programMisses - before.programMisses);
+        state.counters["skippedDraws"] = double(after.skippedDraws - before.skippedDraws);
         state.counters["shaderTranslations"] = double(after.shaderTranslations - before.shaderTranslations);
         state.counters["readBacksPerFrame"] = double(after.readBacks - before.readBacks) / double(state.iterations());
         state.counters["uploadsPerFrame"] =
