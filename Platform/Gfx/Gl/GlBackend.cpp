@@ -758,11 +758,13 @@ void GlBackend::SetShaderUniforms(const Program& p, const GfxDeviceState& state)
         QV_GL(glProgramUniform4fv)(p.name, p.pixelConstants, registers(state.pixelConstants, kGlPixelConstants),
                             state.pixelConstants.data());
     if (p.vertexInts >= 0)
-        QV_GL(glProgramUniform4iv)(p.name, p.vertexInts, GLsizei(kGfxShaderIntConstants), &state.vertexIntConstants[0][0]);
+        QV_GL(glProgramUniform4iv)(p.name, p.vertexInts, GLsizei(kGfxShaderIntConstants),
+                                   &state.vertexIntConstants[0][0]);
     if (p.vertexBools >= 0)
         QV_GL(glProgramUniform1iv)(p.name, p.vertexBools, GLsizei(kGfxShaderBoolConstants), state.vertexBoolConstants);
     if (p.pixelInts >= 0)
-        QV_GL(glProgramUniform4iv)(p.name, p.pixelInts, GLsizei(kGfxShaderIntConstants), &state.pixelIntConstants[0][0]);
+        QV_GL(glProgramUniform4iv)(p.name, p.pixelInts, GLsizei(kGfxShaderIntConstants),
+                                   &state.pixelIntConstants[0][0]);
     if (p.pixelBools >= 0)
         QV_GL(glProgramUniform1iv)(p.name, p.pixelBools, GLsizei(kGfxShaderBoolConstants), state.pixelBoolConstants);
     if (p.bumpMatrix >= 0 || p.bumpLuminance >= 0)

@@ -460,7 +460,9 @@ bool Translator::Instruction(uint32_t opcode, uint32_t controls, const uint32_t*
             value = TexCoord(destinationNumber);
         }
         else
-            value = Source((destination & ~(0xFFFu << kShaderSwizzleShift)) | (kShaderSwizzleIdentity << kShaderSwizzleShift), 0);
+            value = Source((destination & ~(0xFFFu << kShaderSwizzleShift)) |
+                               (kShaderSwizzleIdentity << kShaderSwizzleShift),
+                           0);
         if (Version.major >= 2)
             mask = (destination >> kShaderWriteMaskShift) & 0xF;
         std::string test;
@@ -592,8 +594,11 @@ bool Translator::TextureAddress(uint32_t opcode, uint32_t destination, const std
     case 86:
     {
         if (!rows(73, 2))
-            return Fail(std::string(opcode == 86 ? "texm3x3" : opcode == 74 ? "texm3x3tex" : opcode == 76 ? "texm3x3spec" : "texm3x3vspec") +
-                        " without its two texm3x3pad rows");
+        {
+            const char* name = opcode == 86 ? "texm3x3" : opcode == 74 ? "texm3x3tex"
+                             : opcode == 76 ? "texm3x3spec" : "texm3x3vspec";
+            return Fail(std::string(name) + " without its two texm3x3pad rows");
+        }
         const std::string normal = "vec3(" + pad(0) + ", " + pad(1) + ", " + row + ")";
         if (opcode == 86)
             return Write(destination, "vec4(" + normal + ", 1.0)");
@@ -694,7 +699,8 @@ bool Translator::Run(GlShaderTranslation& out)
             "vec4 qv_Normalize(vec4 v) { float l = dot(v.xyz, v.xyz); return l > 0.0 ? v * inversesqrt(l) : v; }\n"
             "vec4 qv_Expp(float x) { return vec4(exp2(floor(x)), fract(x), exp2(x), 1.0); }\n"
             "vec4 qv_Luminance(vec4 c, float l) { return vec4(c.rgb * l, c.a); }\n"
-            "vec3 qv_Reflect(vec3 n, vec3 e) { float l = dot(n, n); return l > 0.0 ? 2.0 * n * dot(n, e) / l - e : -e; }\n"
+            "vec3 qv_Reflect(vec3 n, vec3 e)\n"
+            "{ float l = dot(n, n); return l > 0.0 ? 2.0 * n * dot(n, e) / l - e : -e; }\n"
             "vec4 qv_Lit(vec4 s)\n{\n"
             "    float d = max(s.x, 0.0);\n"
             "    float p = clamp(s.w, -128.0, 128.0);\n"
@@ -713,7 +719,8 @@ bool Translator::Run(GlShaderTranslation& out)
         for (uint32_t n = 0; n < 8; ++n)
             text += "    vec4 t" + Number(n) + " = v_Tex[" + Number(n) + "];\n";
         text += "    vec4 oC0 = vec4(0.0), oC1 = oC0, oC2 = oC0, oC3 = oC0;\n    vec4 oDepth = vec4(gl_FragCoord.z);\n"
-                "    float pad0 = 0.0, pad1 = 0.0, pad2 = 0.0, pad3 = 0.0, pad4 = 0.0, pad5 = 0.0, pad6 = 0.0, pad7 = 0.0;\n";
+                "    float pad0 = 0.0, pad1 = 0.0, pad2 = 0.0, pad3 = 0.0;\n"
+                "    float pad4 = 0.0, pad5 = 0.0, pad6 = 0.0, pad7 = 0.0;\n";
     }
     text += Body;
     if (!Version.pixel)

@@ -235,5 +235,24 @@ TEST_F(GlDeviceTest, TheSameStateDrawsWithTheProgramItMadeFirst)
     EXPECT_GE(after.programHits - before.programHits, 4u);
     EXPECT_EQ(after.skippedDraws, before.skippedDraws);
 }
+TEST_F(GlDeviceTest, DrawsOfTheSameStateIssueTheSameCountedGlCalls)
+{
+    OpenDevice(4, 4);
+    device->BeginScene();
+    device->SetRenderState(kGfxRsLighting, 0);
+    std::vector<uint64_t> calls;
+    for (int i = 0; i < 4; ++i)
+    {
+        const uint64_t before = backend->Statistics().glCalls;
+        DrawScreen(Rectangle(-0.5f, -0.5f, 3.5f, 3.5f, kRed), GfxPrimitiveType::TriangleList, 2);
+        calls.push_back(backend->Statistics().glCalls - before);
+    }
+    device->EndScene();
+    // The first draw may also build its program; the later ones only bind and draw.
+    EXPECT_GE(calls[0], calls[1]);
+    EXPECT_GT(calls[1], 10u);
+    EXPECT_EQ(calls[2], calls[1]);
+    EXPECT_EQ(calls[3], calls[1]);
+}
 } // namespace
 } // namespace Platform

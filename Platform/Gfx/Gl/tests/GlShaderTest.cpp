@@ -289,7 +289,10 @@ constexpr uint32_t kPs11 = 0xFFFF0101u, kPs12 = 0xFFFF0102u, kPs13 = 0xFFFF0103u
 constexpr uint32_t kPs20 = 0xFFFF0200u;
 
 constexpr uint32_t Dst(uint32_t type, uint32_t number, uint32_t mask = 0xF) { return type | number | mask << 16; }
-constexpr uint32_t Src(uint32_t type, uint32_t number, uint32_t swizzle = 0xE4) { return type | number | swizzle << 16; }
+constexpr uint32_t Src(uint32_t type, uint32_t number, uint32_t swizzle = 0xE4)
+{
+    return type | number | swizzle << 16;
+}
 // Version 2.0 instruction words carry the count of the words that follow in bits 24-27.
 constexpr uint32_t Op20(uint32_t opcode, uint32_t words) { return opcode | words << 24; }
 uint32_t Bits(float value)
@@ -468,7 +471,8 @@ TEST_F(GlPixelShaderTest, TexbemMovesTheCoordinatesByTheStagesBumpMatrix)
     // texbeml scales the colour by blue x 0.6 - 0.2.
     SetBump(1, 1, 0, 0, 0, 0.6f, -0.2f);
     const std::vector<uint32_t> texbeml = Stream(kPs11, Result({66, Dst(kT, 0), 68, Dst(kT, 1), Src(kT, 0)}, 1));
-    EXPECT_TRUE(Near(Draw(texbeml, coordinates, 0xFF8000FFu), 0x006600u)) << std::hex << Draw(texbeml, coordinates, 0xFF8000FFu);
+    const uint32_t scaled = Draw(texbeml, coordinates, 0xFF8000FFu);
+    EXPECT_TRUE(Near(scaled, 0x006600u)) << std::hex << scaled;
 }
 
 TEST_F(GlPixelShaderTest, BemOfVersion14MovesARegisterByTheBumpMatrix)
