@@ -319,7 +319,7 @@ std::vector<uint32_t> CoordinateVertexShader()
     return words;
 }
 
-constexpr uint32_t kRed = 0xFFFF0000u, kGreen = 0xFF00FF00u, kBlack = 0xFF000000u;
+constexpr uint32_t kRed = 0xFFFF0000u, kGreen = 0xFF00FF00u;
 
 // Within one step per channel: the interpolated coordinates and colours round either way.
 bool Near(uint32_t a, uint32_t b)
