@@ -495,6 +495,10 @@ void GfxDevice::ResetState()
     Current.fvf = 0;
     Current.vertexConstants.assign(size_t(Caps.maxVertexShaderConstants) * 4, 0.0f);
     Current.pixelConstants.assign(size_t(kPixelShaderConstants) * 4, 0.0f);
+    std::memset(Current.vertexIntConstants, 0, sizeof Current.vertexIntConstants);
+    std::memset(Current.pixelIntConstants, 0, sizeof Current.pixelIntConstants);
+    std::memset(Current.vertexBoolConstants, 0, sizeof Current.vertexBoolConstants);
+    std::memset(Current.pixelBoolConstants, 0, sizeof Current.pixelBoolConstants);
     Current.transforms.clear();
     Current.material = GfxMaterial{};
     Current.lights.clear();
@@ -1302,6 +1306,41 @@ GfxResult GfxDevice::SetVertexShaderConstantF(uint32_t start, const float* value
 GfxResult GfxDevice::SetPixelShaderConstantF(uint32_t start, const float* values, uint32_t registers) noexcept
 {
     return SetShaderConstants(Current.pixelConstants, "SetPixelShaderConstantF", start, values, registers);
+}
+
+GfxResult GfxDevice::SetShaderConstants(int32_t* constants, uint32_t limit, uint32_t width, const char* call,
+                                        uint32_t start, const int32_t* values, uint32_t registers)
+{
+    const uint64_t end = uint64_t(start) + registers;
+    const GfxResult result = (values || registers == 0) && end <= limit ? kGfxOk : kGfxInvalidCall;
+    OwnerHost->Note(call, result, "start %u, registers %u", start, registers);
+    if (GfxSucceeded(result) && registers > 0)
+        std::copy(values, values + size_t(registers) * width, constants + size_t(start) * width);
+    return result;
+}
+
+GfxResult GfxDevice::SetVertexShaderConstantI(uint32_t start, const int32_t* values, uint32_t registers) noexcept
+{
+    return SetShaderConstants(&Current.vertexIntConstants[0][0], kGfxShaderIntConstants, 4,
+                              "SetVertexShaderConstantI", start, values, registers);
+}
+
+GfxResult GfxDevice::SetPixelShaderConstantI(uint32_t start, const int32_t* values, uint32_t registers) noexcept
+{
+    return SetShaderConstants(&Current.pixelIntConstants[0][0], kGfxShaderIntConstants, 4, "SetPixelShaderConstantI",
+                              start, values, registers);
+}
+
+GfxResult GfxDevice::SetVertexShaderConstantB(uint32_t start, const int32_t* values, uint32_t count) noexcept
+{
+    return SetShaderConstants(Current.vertexBoolConstants, kGfxShaderBoolConstants, 1, "SetVertexShaderConstantB",
+                              start, values, count);
+}
+
+GfxResult GfxDevice::SetPixelShaderConstantB(uint32_t start, const int32_t* values, uint32_t count) noexcept
+{
+    return SetShaderConstants(Current.pixelBoolConstants, kGfxShaderBoolConstants, 1, "SetPixelShaderConstantB",
+                              start, values, count);
 }
 
 GfxResult GfxDevice::SetTransform(uint32_t slot, const GfxMatrix& matrix) noexcept

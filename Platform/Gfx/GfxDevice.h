@@ -255,6 +255,9 @@ struct GfxStreamBinding
     uint32_t stride = 0;
 };
 
+constexpr uint32_t kGfxShaderIntConstants = 16;
+constexpr uint32_t kGfxShaderBoolConstants = 16;
+
 // Everything set on the device, as a back end needs it at a draw call. Pointers are held bindings.
 struct GfxDeviceState
 {
@@ -270,6 +273,11 @@ struct GfxDeviceState
     GfxShader* pixelShader = nullptr;
     std::vector<float> vertexConstants; // four floats per register
     std::vector<float> pixelConstants;
+    // The integer (four a register) and boolean constants of version 2.0 shaders; a boolean is true when not 0.
+    int32_t vertexIntConstants[kGfxShaderIntConstants][4] = {};
+    int32_t pixelIntConstants[kGfxShaderIntConstants][4] = {};
+    int32_t vertexBoolConstants[kGfxShaderBoolConstants] = {};
+    int32_t pixelBoolConstants[kGfxShaderBoolConstants] = {};
     std::map<uint32_t, GfxMatrix> transforms;
     GfxMaterial material;
     std::map<uint32_t, GfxLight> lights;
@@ -365,6 +373,10 @@ class GfxDevice final : public GfxObject
     GfxResult SetPixelShader(GfxShader* shader) noexcept;
     GfxResult SetVertexShaderConstantF(uint32_t start, const float* values, uint32_t registers) noexcept;
     GfxResult SetPixelShaderConstantF(uint32_t start, const float* values, uint32_t registers) noexcept;
+    GfxResult SetVertexShaderConstantI(uint32_t start, const int32_t* values, uint32_t registers) noexcept;
+    GfxResult SetPixelShaderConstantI(uint32_t start, const int32_t* values, uint32_t registers) noexcept;
+    GfxResult SetVertexShaderConstantB(uint32_t start, const int32_t* values, uint32_t count) noexcept;
+    GfxResult SetPixelShaderConstantB(uint32_t start, const int32_t* values, uint32_t count) noexcept;
     GfxResult SetTransform(uint32_t slot, const GfxMatrix& matrix) noexcept;
     GfxResult SetMaterial(const GfxMaterial& material) noexcept;
     GfxResult SetLight(uint32_t index, const GfxLight& light) noexcept;
@@ -419,6 +431,8 @@ class GfxDevice final : public GfxObject
     GfxResult SetShader(bool pixel, GfxShader* shader) noexcept;
     GfxResult SetShaderConstants(std::vector<float>& constants, const char* call, uint32_t start,
                                  const float* values, uint32_t registers);
+    GfxResult SetShaderConstants(int32_t* constants, uint32_t limit, uint32_t width, const char* call,
+                                 uint32_t start, const int32_t* values, uint32_t registers);
     void ResourceMade(GfxResource& resource);
     void ResourceGone(GfxResource& resource);
     void Hold() noexcept { ++InternalReferences; }

@@ -13,6 +13,9 @@
 #include "Platform/Gfx/Gl/GlShaderTranslate.h"
 #include "Platform/Gfx/Gl/GlVertexLayout.h"
 
+// Every OpenGL call of this back end goes through QV_GL, which counts it in the statistics (Stats in scope).
+#define QV_GL(function) (++Stats.glCalls, function)
+
 namespace Platform
 {
 struct GlBackend::Mirror
@@ -58,6 +61,12 @@ struct GlBackend::Program
     GLint pixelConstants = -1;
     GLint alphaFunc = -1;
     GLint fogOn = -1;
+    GLint vertexInts = -1;
+    GLint vertexBools = -1;
+    GLint pixelInts = -1;
+    GLint pixelBools = -1;
+    GLint bumpMatrix = -1;
+    GLint bumpLuminance = -1;
 };
 
 namespace
@@ -77,6 +86,8 @@ constexpr uint32_t kRsSeparateAlphaBlend = 206;
 constexpr uint32_t kRsSrcBlendAlpha = 207;
 constexpr uint32_t kRsDestBlendAlpha = 208;
 constexpr uint32_t kRsBlendOpAlpha = 209;
+constexpr uint32_t kTssBumpEnvLScale = 22;
+constexpr uint32_t kTssBumpEnvLOffset = 23;
 constexpr uint32_t kSampBorderColour = 4;
 constexpr uint32_t kSampMaxMipLevel = 9;
 
@@ -253,27 +264,27 @@ void TransformPoint(const GfxMatrix& m, const float* p, float w, float* out)
         out[j] = p[0] * m.m[0][j] + p[1] * m.m[1][j] + p[2] * m.m[2][j] + w * m.m[3][j];
 }
 
-std::string ShaderLog(GLuint shader)
+std::string ShaderLog(GLuint shader, GlStatistics& Stats)
 {
     GLint length = 0;
-    glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+    QV_GL(glGetShaderiv)(shader, GL_INFO_LOG_LENGTH, &length);
     std::string text(size_t(std::max(length, 1)), '\0');
-    glGetShaderInfoLog(shader, GLsizei(text.size()), nullptr, text.data());
+    QV_GL(glGetShaderInfoLog)(shader, GLsizei(text.size()), nullptr, text.data());
     return text;
 }
 
-GLuint Compile(GLenum type, const std::string& source, std::string& error)
+GLuint Compile(GLenum type, const std::string& source, std::string& error, GlStatistics& Stats)
 {
-    const GLuint shader = glCreateShader(type);
+    const GLuint shader = QV_GL(glCreateShader)(type);
     const char* text = source.c_str();
-    glShaderSource(shader, 1, &text, nullptr);
-    glCompileShader(shader);
+    QV_GL(glShaderSource)(shader, 1, &text, nullptr);
+    QV_GL(glCompileShader)(shader);
     GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    QV_GL(glGetShaderiv)(shader, GL_COMPILE_STATUS, &ok);
     if (!ok)
     {
-        error = ShaderLog(shader) + "\n" + source;
-        glDeleteShader(shader);
+        error = ShaderLog(shader, Stats) + "\n" + source;
+        QV_GL(glDeleteShader)(shader);
         return 0;
     }
     return shader;
@@ -291,21 +302,21 @@ GlBackend::~GlBackend()
         {
             if (mirror->resource->GetType() == GfxResourceType::VertexBuffer ||
                 mirror->resource->GetType() == GfxResourceType::IndexBuffer)
-                glDeleteBuffers(1, &mirror->name);
+                QV_GL(glDeleteBuffers)(1, &mirror->name);
             else
-                glDeleteTextures(1, &mirror->name);
+                QV_GL(glDeleteTextures)(1, &mirror->name);
         }
     }
     if (Context.IsOpen())
     {
         for (auto& [key, name] : Framebuffers)
-            glDeleteFramebuffers(1, &name);
+            QV_GL(glDeleteFramebuffers)(1, &name);
         for (auto& [key, name] : Samplers)
-            glDeleteSamplers(1, &name);
+            QV_GL(glDeleteSamplers)(1, &name);
         for (auto& [key, program] : Programs)
-            glDeleteProgram(program->name);
+            QV_GL(glDeleteProgram)(program->name);
         if (VertexArray)
-            glDeleteVertexArrays(1, &VertexArray);
+            QV_GL(glDeleteVertexArrays)(1, &VertexArray);
     }
     Context.Close();
 }
@@ -328,11 +339,11 @@ bool GlBackend::Open(std::string& error)
     }
     S3tc = epoxy_has_gl_extension("GL_EXT_texture_compression_s3tc");
     ApplyGlConventions();
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
-    glCreateVertexArrays(1, &VertexArray);
-    glBindVertexArray(VertexArray);
+    QV_GL(glPixelStorei)(GL_UNPACK_ALIGNMENT, 1);
+    QV_GL(glPixelStorei)(GL_PACK_ALIGNMENT, 1);
+    QV_GL(glProvokingVertex)(GL_FIRST_VERTEX_CONVENTION);
+    QV_GL(glCreateVertexArrays)(1, &VertexArray);
+    QV_GL(glBindVertexArray)(VertexArray);
     return true;
 }
 
@@ -393,12 +404,12 @@ bool GlBackend::EnsureTexture(Mirror& mirror, GfxResource& resource)
         return false;
     mirror.width = base->Width();
     mirror.height = base->Height();
-    glCreateTextures(GL_TEXTURE_2D, 1, &mirror.name);
-    glTextureStorage2D(mirror.name, GLsizei(std::max(1u, mirror.levels)), mirror.format.internal,
+    QV_GL(glCreateTextures)(GL_TEXTURE_2D, 1, &mirror.name);
+    QV_GL(glTextureStorage2D)(mirror.name, GLsizei(std::max(1u, mirror.levels)), mirror.format.internal,
                        GLsizei(mirror.width), GLsizei(mirror.height));
-    glTextureParameteri(mirror.name, GL_TEXTURE_MAX_LEVEL, GLint(std::max(1u, mirror.levels) - 1));
+    QV_GL(glTextureParameteri)(mirror.name, GL_TEXTURE_MAX_LEVEL, GLint(std::max(1u, mirror.levels) - 1));
     if (!mirror.format.depth)
-        glTextureParameteriv(mirror.name, GL_TEXTURE_SWIZZLE_RGBA, mirror.format.swizzle);
+        QV_GL(glTextureParameteriv)(mirror.name, GL_TEXTURE_SWIZZLE_RGBA, mirror.format.swizzle);
     mirror.upload = true;
     return true;
 }
@@ -420,18 +431,18 @@ void GlBackend::UploadTexture(Mirror& mirror, GfxResource& resource)
         const GLsizei h = GLsizei(surface->Height());
         const GfxFormat format = surface->Format();
         if (mirror.format.compressed)
-            glCompressedTextureSubImage2D(mirror.name, GLint(i), 0, 0, w, h, mirror.format.internal,
+            QV_GL(glCompressedTextureSubImage2D)(mirror.name, GLint(i), 0, 0, w, h, mirror.format.internal,
                                           GLsizei(surface->ByteCount()), bytes);
         else if (DescribeGfxFormat(format).compressed)
         {
             // No S3TC in this context: the codec decodes the blocks.
             std::vector<uint32_t> argb;
             if (DecodeLevelPixels(format, bytes, surface->Pitch(), surface->Width(), surface->Height(), argb))
-                glTextureSubImage2D(mirror.name, GLint(i), 0, 0, w, h, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+                QV_GL(glTextureSubImage2D)(mirror.name, GLint(i), 0, 0, w, h, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
                                     argb.data());
         }
         else
-            glTextureSubImage2D(mirror.name, GLint(i), 0, 0, w, h, mirror.format.format, mirror.format.type, bytes);
+            QV_GL(glTextureSubImage2D)(mirror.name, GLint(i), 0, 0, w, h, mirror.format.format, mirror.format.type, bytes);
     }
     mirror.upload = false;
     mirror.drawnLevels = 0;
@@ -453,15 +464,15 @@ bool GlBackend::PrepareBuffer(GfxBuffer& buffer, GLuint& name)
     Mirror* mirror = MirrorOf(buffer);
     if (!mirror->name)
     {
-        glCreateBuffers(1, &mirror->name);
-        glNamedBufferStorage(mirror->name, GLsizeiptr(buffer.Size()), nullptr, GL_DYNAMIC_STORAGE_BIT);
+        QV_GL(glCreateBuffers)(1, &mirror->name);
+        QV_GL(glNamedBufferStorage)(mirror->name, GLsizeiptr(buffer.Size()), nullptr, GL_DYNAMIC_STORAGE_BIT);
         mirror->dirtyBegin = 0;
         mirror->dirtyEnd = buffer.Size();
         mirror->upload = true;
     }
     if (mirror->upload && mirror->dirtyEnd > mirror->dirtyBegin)
     {
-        glNamedBufferSubData(mirror->name, GLintptr(mirror->dirtyBegin),
+        QV_GL(glNamedBufferSubData)(mirror->name, GLintptr(mirror->dirtyBegin),
                              GLsizeiptr(mirror->dirtyEnd - mirror->dirtyBegin), buffer.Bytes() + mirror->dirtyBegin);
         ++Stats.bufferUploads;
     }
@@ -479,7 +490,7 @@ void GlBackend::ReadBack(GfxSurface& surface)
     Mirror* mirror = SurfaceMirror(surface, level);
     if (!mirror->name || (mirror->drawnLevels & (1u << level)) == 0 || mirror->format.compressed)
         return;
-    glGetTextureImage(mirror->name, GLint(level), mirror->format.format, mirror->format.type,
+    QV_GL(glGetTextureImage)(mirror->name, GLint(level), mirror->format.format, mirror->format.type,
                       GLsizei(surface.ByteCount()), surface.Bytes());
     mirror->drawnLevels &= ~(1u << level);
     ++Stats.readBacks;
@@ -518,7 +529,7 @@ void GlBackend::ForgetFramebuffers(GLuint texture)
         if (std::get<0>(it->first) == texture || std::get<2>(it->first) == texture)
         {
             if (Context.IsOpen())
-                glDeleteFramebuffers(1, &it->second);
+                QV_GL(glDeleteFramebuffers)(1, &it->second);
             it = Framebuffers.erase(it);
         }
         else
@@ -535,11 +546,11 @@ void GlBackend::ResourceDestroyed(GfxResource& resource)
     if (mirror->name && Context.IsOpen())
     {
         if (resource.GetType() == GfxResourceType::VertexBuffer || resource.GetType() == GfxResourceType::IndexBuffer)
-            glDeleteBuffers(1, &mirror->name);
+            QV_GL(glDeleteBuffers)(1, &mirror->name);
         else
         {
             ForgetFramebuffers(mirror->name);
-            glDeleteTextures(1, &mirror->name);
+            QV_GL(glDeleteTextures)(1, &mirror->name);
         }
     }
     Mirrors.erase(mirror);
@@ -552,13 +563,13 @@ GLuint GlBackend::Framebuffer(GLuint colour, uint32_t colourLevel, GLuint depth,
     if (found != Framebuffers.end())
         return found->second;
     GLuint name = 0;
-    glCreateFramebuffers(1, &name);
+    QV_GL(glCreateFramebuffers)(1, &name);
     if (colour)
-        glNamedFramebufferTexture(name, GL_COLOR_ATTACHMENT0, colour, GLint(colourLevel));
+        QV_GL(glNamedFramebufferTexture)(name, GL_COLOR_ATTACHMENT0, colour, GLint(colourLevel));
     else
-        glNamedFramebufferDrawBuffer(name, GL_NONE);
+        QV_GL(glNamedFramebufferDrawBuffer)(name, GL_NONE);
     if (depth)
-        glNamedFramebufferTexture(name, stencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT, depth, 0);
+        QV_GL(glNamedFramebufferTexture)(name, stencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT, depth, 0);
     Framebuffers.emplace(key, name);
     return name;
 }
@@ -570,9 +581,9 @@ GLuint GlBackend::Sampler(const uint32_t* states)
     if (found != Samplers.end())
         return found->second;
     GLuint name = 0;
-    glCreateSamplers(1, &name);
-    glSamplerParameteri(name, GL_TEXTURE_WRAP_S, GLint(AddressMode(states[kGfxSampAddressU])));
-    glSamplerParameteri(name, GL_TEXTURE_WRAP_T, GLint(AddressMode(states[kGfxSampAddressV])));
+    QV_GL(glCreateSamplers)(1, &name);
+    QV_GL(glSamplerParameteri)(name, GL_TEXTURE_WRAP_S, GLint(AddressMode(states[kGfxSampAddressU])));
+    QV_GL(glSamplerParameteri)(name, GL_TEXTURE_WRAP_T, GLint(AddressMode(states[kGfxSampAddressV])));
     const bool magLinear = states[kGfxSampMagFilter] >= 2;
     const bool minLinear = states[kGfxSampMinFilter] >= 2;
     const uint32_t mip = states[kGfxSampMipFilter];
@@ -581,13 +592,13 @@ GLuint GlBackend::Sampler(const uint32_t* states)
         minFilter = minLinear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
     else if (mip >= 2)
         minFilter = minLinear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
-    glSamplerParameteri(name, GL_TEXTURE_MAG_FILTER, magLinear ? GL_LINEAR : GL_NEAREST);
-    glSamplerParameteri(name, GL_TEXTURE_MIN_FILTER, GLint(minFilter));
-    glSamplerParameterf(name, GL_TEXTURE_LOD_BIAS, FloatOf(states[kGfxSampMipMapLodBias]));
-    glSamplerParameterf(name, GL_TEXTURE_MIN_LOD, float(states[kSampMaxMipLevel]));
+    QV_GL(glSamplerParameteri)(name, GL_TEXTURE_MAG_FILTER, magLinear ? GL_LINEAR : GL_NEAREST);
+    QV_GL(glSamplerParameteri)(name, GL_TEXTURE_MIN_FILTER, GLint(minFilter));
+    QV_GL(glSamplerParameterf)(name, GL_TEXTURE_LOD_BIAS, FloatOf(states[kGfxSampMipMapLodBias]));
+    QV_GL(glSamplerParameterf)(name, GL_TEXTURE_MIN_LOD, float(states[kSampMaxMipLevel]));
     float border[4];
     Colour(states[kSampBorderColour], border);
-    glSamplerParameterfv(name, GL_TEXTURE_BORDER_COLOR, border);
+    QV_GL(glSamplerParameterfv)(name, GL_TEXTURE_BORDER_COLOR, border);
     Samplers.emplace(std::move(key), name);
     return name;
 }
@@ -612,37 +623,37 @@ GlBackend::Program* GlBackend::LinkProgram(const std::string& bytes, const std::
 {
     ++Stats.programMisses;
     auto program = std::make_unique<Program>();
-    const GLuint vs = Compile(GL_VERTEX_SHADER, vertex, Error);
-    const GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, fragment, Error) : 0;
+    const GLuint vs = Compile(GL_VERTEX_SHADER, vertex, Error, Stats);
+    const GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, fragment, Error, Stats) : 0;
     if (vs && fs)
     {
-        const GLuint name = glCreateProgram();
-        glAttachShader(name, vs);
-        glAttachShader(name, fs);
-        glLinkProgram(name);
+        const GLuint name = QV_GL(glCreateProgram)();
+        QV_GL(glAttachShader)(name, vs);
+        QV_GL(glAttachShader)(name, fs);
+        QV_GL(glLinkProgram)(name);
         GLint ok = 0;
-        glGetProgramiv(name, GL_LINK_STATUS, &ok);
+        QV_GL(glGetProgramiv)(name, GL_LINK_STATUS, &ok);
         if (ok)
             program->name = name;
         else
         {
             GLint length = 0;
-            glGetProgramiv(name, GL_INFO_LOG_LENGTH, &length);
+            QV_GL(glGetProgramiv)(name, GL_INFO_LOG_LENGTH, &length);
             std::string log(size_t(std::max(length, 1)), '\0');
-            glGetProgramInfoLog(name, GLsizei(log.size()), nullptr, log.data());
+            QV_GL(glGetProgramInfoLog)(name, GLsizei(log.size()), nullptr, log.data());
             Error = "link failed: " + log;
-            glDeleteProgram(name);
+            QV_GL(glDeleteProgram)(name);
         }
     }
     if (vs)
-        glDeleteShader(vs);
+        QV_GL(glDeleteShader)(vs);
     if (fs)
-        glDeleteShader(fs);
+        QV_GL(glDeleteShader)(fs);
     Program* result = program.get();
     if (result->name)
     {
         const GLuint p = result->name;
-        const auto at = [p](const char* name) { return glGetUniformLocation(p, name); };
+        const auto at = [this, p](const char* name) { return QV_GL(glGetUniformLocation)(p, name); };
         result->world = at("qv_World");
         result->view = at("qv_View");
         result->projection = at("qv_Projection");
@@ -669,20 +680,26 @@ GlBackend::Program* GlBackend::LinkProgram(const std::string& bytes, const std::
         result->pixelConstants = at("qv_PsConst");
         result->alphaFunc = at("qv_AlphaFunc");
         result->fogOn = at("qv_FogOn");
+        result->vertexInts = at("qv_VsConstI");
+        result->vertexBools = at("qv_VsConstB");
+        result->pixelInts = at("qv_PsConstI");
+        result->pixelBools = at("qv_PsConstB");
+        result->bumpMatrix = at("qv_BumpMatrix");
+        result->bumpLuminance = at("qv_BumpLuminance");
         // Each stage samples its own unit.
         for (uint32_t stage = 0; stage < kGfxStageCount; ++stage)
         {
             const std::string sampler = "qv_Texture" + std::to_string(stage);
             const GLint location = at(sampler.c_str());
             if (location >= 0)
-                glProgramUniform1i(p, location, GLint(stage));
+                QV_GL(glProgramUniform1i)(p, location, GLint(stage));
         }
         for (uint32_t unit = 0; unit < kGfxSamplerCount; ++unit)
         {
             const std::string sampler = "qv_Sampler" + std::to_string(unit);
             const GLint location = at(sampler.c_str());
             if (location >= 0)
-                glProgramUniform1i(p, location, GLint(unit));
+                QV_GL(glProgramUniform1i)(p, location, GLint(unit));
         }
     }
     Programs.emplace(bytes, std::move(program));
@@ -735,34 +752,61 @@ void GlBackend::SetShaderUniforms(const Program& p, const GfxDeviceState& state)
         return GLsizei(std::min<size_t>(constants.size() / 4, limit));
     };
     if (p.vertexConstants >= 0 && registers(state.vertexConstants, kGlVertexConstants) > 0)
-        glProgramUniform4fv(p.name, p.vertexConstants, registers(state.vertexConstants, kGlVertexConstants),
+        QV_GL(glProgramUniform4fv)(p.name, p.vertexConstants, registers(state.vertexConstants, kGlVertexConstants),
                             state.vertexConstants.data());
     if (p.pixelConstants >= 0 && registers(state.pixelConstants, kGlPixelConstants) > 0)
-        glProgramUniform4fv(p.name, p.pixelConstants, registers(state.pixelConstants, kGlPixelConstants),
+        QV_GL(glProgramUniform4fv)(p.name, p.pixelConstants, registers(state.pixelConstants, kGlPixelConstants),
                             state.pixelConstants.data());
+    if (p.vertexInts >= 0)
+        QV_GL(glProgramUniform4iv)(p.name, p.vertexInts, GLsizei(kGfxShaderIntConstants),
+                                   &state.vertexIntConstants[0][0]);
+    if (p.vertexBools >= 0)
+        QV_GL(glProgramUniform1iv)(p.name, p.vertexBools, GLsizei(kGfxShaderBoolConstants), state.vertexBoolConstants);
+    if (p.pixelInts >= 0)
+        QV_GL(glProgramUniform4iv)(p.name, p.pixelInts, GLsizei(kGfxShaderIntConstants),
+                                   &state.pixelIntConstants[0][0]);
+    if (p.pixelBools >= 0)
+        QV_GL(glProgramUniform1iv)(p.name, p.pixelBools, GLsizei(kGfxShaderBoolConstants), state.pixelBoolConstants);
+    if (p.bumpMatrix >= 0 || p.bumpLuminance >= 0)
+    {
+        // Each stage's bump matrix (00, 01, 10, 11) and luminance scale and offset, stored as float bits.
+        float matrix[kGfxStageCount][4];
+        float luminance[kGfxStageCount][4] = {};
+        for (uint32_t stage = 0; stage < kGfxStageCount; ++stage)
+        {
+            for (uint32_t i = 0; i < 4; ++i)
+                matrix[stage][i] = FloatOf(state.stageStates[stage][kGfxTssBumpEnvMat00 + i]);
+            luminance[stage][0] = FloatOf(state.stageStates[stage][kTssBumpEnvLScale]);
+            luminance[stage][1] = FloatOf(state.stageStates[stage][kTssBumpEnvLOffset]);
+        }
+        if (p.bumpMatrix >= 0)
+            QV_GL(glProgramUniform4fv)(p.name, p.bumpMatrix, GLsizei(kGfxStageCount), &matrix[0][0]);
+        if (p.bumpLuminance >= 0)
+            QV_GL(glProgramUniform4fv)(p.name, p.bumpLuminance, GLsizei(kGfxStageCount), &luminance[0][0]);
+    }
     const bool alphaTest = rs[kGfxRsAlphaTestEnable] != 0;
-    glProgramUniform1i(p.name, p.alphaFunc, alphaTest ? GLint(std::min<uint32_t>(rs[kGfxRsAlphaFunc], 8)) : 0);
+    QV_GL(glProgramUniform1i)(p.name, p.alphaFunc, alphaTest ? GLint(std::min<uint32_t>(rs[kGfxRsAlphaFunc], 8)) : 0);
     // Only a vertex shader's output is a fog factor.
-    glProgramUniform1i(p.name, p.fogOn, rs[kGfxRsFogEnable] != 0 && state.vertexShader ? 1 : 0);
+    QV_GL(glProgramUniform1i)(p.name, p.fogOn, rs[kGfxRsFogEnable] != 0 && state.vertexShader ? 1 : 0);
 }
 
 void GlBackend::ApplyRasterState(const GfxDeviceState& state, bool depth, bool stencil)
 {
     const uint32_t* rs = state.renderStates;
     const GfxViewport& vp = state.viewport;
-    glViewport(GLint(vp.x), GLint(vp.y), GLsizei(vp.width), GLsizei(vp.height));
-    glDepthRangef(vp.minZ, vp.maxZ);
+    QV_GL(glViewport)(GLint(vp.x), GLint(vp.y), GLsizei(vp.width), GLsizei(vp.height));
+    QV_GL(glDepthRangef)(vp.minZ, vp.maxZ);
     if (depth && rs[kGfxRsZEnable] != 0)
     {
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(CompareFunction(rs[kGfxRsZFunc]));
-        glDepthMask(rs[kGfxRsZWriteEnable] != 0 ? GL_TRUE : GL_FALSE);
+        QV_GL(glEnable)(GL_DEPTH_TEST);
+        QV_GL(glDepthFunc)(CompareFunction(rs[kGfxRsZFunc]));
+        QV_GL(glDepthMask)(rs[kGfxRsZWriteEnable] != 0 ? GL_TRUE : GL_FALSE);
     }
     else
-        glDisable(GL_DEPTH_TEST);
+        QV_GL(glDisable)(GL_DEPTH_TEST);
     if (rs[kGfxRsAlphaBlendEnable] != 0)
     {
-        glEnable(GL_BLEND);
+        QV_GL(glEnable)(GL_BLEND);
         GLenum s = GL_ONE;
         GLenum d = GL_ZERO;
         BlendFactors(rs[kGfxRsSrcBlend], rs[kGfxRsDestBlend], s, d);
@@ -774,61 +818,61 @@ void GlBackend::ApplyRasterState(const GfxDeviceState& state, bool depth, bool s
             BlendFactors(rs[kRsSrcBlendAlpha], rs[kRsDestBlendAlpha], sa, da);
             opAlpha = BlendEquation(rs[kRsBlendOpAlpha]);
         }
-        glBlendFuncSeparate(s, d, sa, da);
-        glBlendEquationSeparate(BlendEquation(rs[kGfxRsBlendOp]), opAlpha);
+        QV_GL(glBlendFuncSeparate)(s, d, sa, da);
+        QV_GL(glBlendEquationSeparate)(BlendEquation(rs[kGfxRsBlendOp]), opAlpha);
         float factor[4];
         Colour(rs[kRsBlendFactor], factor);
-        glBlendColor(factor[0], factor[1], factor[2], factor[3]);
+        QV_GL(glBlendColor)(factor[0], factor[1], factor[2], factor[3]);
     }
     else
-        glDisable(GL_BLEND);
+        QV_GL(glDisable)(GL_BLEND);
     switch (rs[kGfxRsCullMode])
     {
     case kGfxCullClockwise:
-        glEnable(GL_CULL_FACE);
-        glCullFace(GL_FRONT);
+        QV_GL(glEnable)(GL_CULL_FACE);
+        QV_GL(glCullFace)(GL_FRONT);
         break;
     case kGfxCullCounterClockwise:
-        glEnable(GL_CULL_FACE);
-        glCullFace(GL_BACK);
+        QV_GL(glEnable)(GL_CULL_FACE);
+        QV_GL(glCullFace)(GL_BACK);
         break;
     default:
-        glDisable(GL_CULL_FACE);
+        QV_GL(glDisable)(GL_CULL_FACE);
         break;
     }
     const uint32_t fill = rs[kGfxRsFillMode];
-    glPolygonMode(GL_FRONT_AND_BACK, fill == 1 ? GL_POINT : fill == 2 ? GL_LINE : GL_FILL);
+    QV_GL(glPolygonMode)(GL_FRONT_AND_BACK, fill == 1 ? GL_POINT : fill == 2 ? GL_LINE : GL_FILL);
     const uint32_t mask = rs[kGfxRsColorWriteEnable];
-    glColorMask((mask & 1) != 0, (mask & 2) != 0, (mask & 4) != 0, (mask & 8) != 0);
+    QV_GL(glColorMask)((mask & 1) != 0, (mask & 2) != 0, (mask & 4) != 0, (mask & 8) != 0);
     if (stencil && rs[kGfxRsStencilEnable] != 0)
     {
-        glEnable(GL_STENCIL_TEST);
+        QV_GL(glEnable)(GL_STENCIL_TEST);
         const GLint ref = GLint(rs[kRsStencilRef] & 0xFF);
-        glStencilFuncSeparate(GL_FRONT, CompareFunction(rs[kRsStencilFunc]), ref, rs[kRsStencilMask]);
-        glStencilOpSeparate(GL_FRONT, StencilOperation(rs[kRsStencilFail]), StencilOperation(rs[kRsStencilZFail]),
+        QV_GL(glStencilFuncSeparate)(GL_FRONT, CompareFunction(rs[kRsStencilFunc]), ref, rs[kRsStencilMask]);
+        QV_GL(glStencilOpSeparate)(GL_FRONT, StencilOperation(rs[kRsStencilFail]), StencilOperation(rs[kRsStencilZFail]),
                             StencilOperation(rs[kRsStencilPass]));
         const bool twoSided = rs[kRsTwoSidedStencil] != 0;
         const uint32_t back = twoSided ? kRsCcwStencilFail : kRsStencilFail;
-        glStencilFuncSeparate(GL_BACK, CompareFunction(rs[twoSided ? back + 3 : kRsStencilFunc]), ref,
+        QV_GL(glStencilFuncSeparate)(GL_BACK, CompareFunction(rs[twoSided ? back + 3 : kRsStencilFunc]), ref,
                               rs[kRsStencilMask]);
-        glStencilOpSeparate(GL_BACK, StencilOperation(rs[back]), StencilOperation(rs[back + 1]),
+        QV_GL(glStencilOpSeparate)(GL_BACK, StencilOperation(rs[back]), StencilOperation(rs[back + 1]),
                             StencilOperation(rs[back + 2]));
-        glStencilMask(rs[kRsStencilWriteMask]);
+        QV_GL(glStencilMask)(rs[kRsStencilWriteMask]);
     }
     else
-        glDisable(GL_STENCIL_TEST);
+        QV_GL(glDisable)(GL_STENCIL_TEST);
     const float slope = FloatOf(rs[kGfxRsSlopeScaleDepthBias]);
     const float bias = FloatOf(rs[kGfxRsDepthBias]);
     if (slope != 0.0f || bias != 0.0f)
     {
-        glEnable(GL_POLYGON_OFFSET_FILL);
+        QV_GL(glEnable)(GL_POLYGON_OFFSET_FILL);
         // The bias is in depth units of 0 to 1; OpenGL's in steps of the 24-bit buffer.
-        glPolygonOffset(slope, bias * float(1 << 24));
+        QV_GL(glPolygonOffset)(slope, bias * float(1 << 24));
     }
     else
-        glDisable(GL_POLYGON_OFFSET_FILL);
+        QV_GL(glDisable)(GL_POLYGON_OFFSET_FILL);
     const float pointSize = FloatOf(rs[kRsPointSize]);
-    glPointSize(pointSize > 0.0f && std::isfinite(pointSize) ? std::min(pointSize, 64.0f) : 1.0f);
+    QV_GL(glPointSize)(pointSize > 0.0f && std::isfinite(pointSize) ? std::min(pointSize, 64.0f) : 1.0f);
 }
 
 void GlBackend::SetUniforms(const Program& p, const GfxDeviceState& state, const GlFixedFunctionKey& key)
@@ -838,29 +882,29 @@ void GlBackend::SetUniforms(const Program& p, const GfxDeviceState& state, const
     for (uint32_t i = 0; i < 4; ++i)
         std::memcpy(world[i], TransformOf(state, kGfxTransformWorld + i).m, sizeof world[i]);
     const GfxMatrix& view = TransformOf(state, kGfxTransformView);
-    glProgramUniformMatrix4fv(p.name, p.world, 4, kGlTransposeRowVectors, &world[0][0]);
-    glProgramUniformMatrix4fv(p.name, p.view, 1, kGlTransposeRowVectors, &view.m[0][0]);
-    glProgramUniformMatrix4fv(p.name, p.projection, 1, kGlTransposeRowVectors,
+    QV_GL(glProgramUniformMatrix4fv)(p.name, p.world, 4, kGlTransposeRowVectors, &world[0][0]);
+    QV_GL(glProgramUniformMatrix4fv)(p.name, p.view, 1, kGlTransposeRowVectors, &view.m[0][0]);
+    QV_GL(glProgramUniformMatrix4fv)(p.name, p.projection, 1, kGlTransposeRowVectors,
                               &TransformOf(state, kGfxTransformProjection).m[0][0]);
     float normal[9];
     NormalMatrix(Multiply(TransformOf(state, kGfxTransformWorld), view), normal);
-    glProgramUniformMatrix3fv(p.name, p.normalMatrix, 1, kGlTransposeRowVectors, normal);
+    QV_GL(glProgramUniformMatrix3fv)(p.name, p.normalMatrix, 1, kGlTransposeRowVectors, normal);
     float textures[kGfxStageCount][16];
     for (uint32_t i = 0; i < kGfxStageCount; ++i)
         std::memcpy(textures[i], TransformOf(state, kGfxTransformTexture0 + i).m, sizeof textures[i]);
-    glProgramUniformMatrix4fv(p.name, p.textureMatrix, kGfxStageCount, kGlTransposeRowVectors, &textures[0][0]);
+    QV_GL(glProgramUniformMatrix4fv)(p.name, p.textureMatrix, kGfxStageCount, kGlTransposeRowVectors, &textures[0][0]);
     const GfxViewport& vp = state.viewport;
-    glProgramUniform2f(p.name, p.pixelShift, kHalfPixel * 2.0f / float(std::max(vp.width, 1u)),
+    QV_GL(glProgramUniform2f)(p.name, p.pixelShift, kHalfPixel * 2.0f / float(std::max(vp.width, 1u)),
                        kHalfPixel * 2.0f / float(std::max(vp.height, 1u)));
-    glProgramUniform4f(p.name, p.viewport, float(vp.x), float(vp.y), float(std::max(vp.width, 1u)),
+    QV_GL(glProgramUniform4f)(p.name, p.viewport, float(vp.x), float(vp.y), float(std::max(vp.width, 1u)),
                        float(std::max(vp.height, 1u)));
     const GfxMaterial& m = state.material;
     const GfxColourValue materials[4] = {m.diffuse, m.ambient, m.specular, m.emissive};
-    glProgramUniform4fv(p.name, p.material, 4, &materials[0].r);
-    glProgramUniform1f(p.name, p.power, m.power);
+    QV_GL(glProgramUniform4fv)(p.name, p.material, 4, &materials[0].r);
+    QV_GL(glProgramUniform1f)(p.name, p.power, m.power);
     float colour[4];
     Colour(rs[kGfxRsAmbient], colour);
-    glProgramUniform4fv(p.name, p.ambient, 1, colour);
+    QV_GL(glProgramUniform4fv)(p.name, p.ambient, 1, colour);
     if (key.lightCount > 0)
     {
         uint32_t indices[kGlMaxLights];
@@ -893,31 +937,31 @@ void GlBackend::SetUniforms(const Program& p, const GfxDeviceState& state, const
             spot[i][1] = std::cos(light.phi * 0.5f);
             spot[i][2] = light.falloff;
         }
-        glProgramUniform4fv(p.name, p.lightDiffuse, GLsizei(kGlMaxLights), &diffuse[0][0]);
-        glProgramUniform4fv(p.name, p.lightSpecular, GLsizei(kGlMaxLights), &specular[0][0]);
-        glProgramUniform4fv(p.name, p.lightAmbient, GLsizei(kGlMaxLights), &ambient[0][0]);
-        glProgramUniform4fv(p.name, p.lightPosition, GLsizei(kGlMaxLights), &position[0][0]);
-        glProgramUniform4fv(p.name, p.lightDirection, GLsizei(kGlMaxLights), &direction[0][0]);
-        glProgramUniform4fv(p.name, p.lightAttenuation, GLsizei(kGlMaxLights), &attenuation[0][0]);
-        glProgramUniform4fv(p.name, p.lightSpot, GLsizei(kGlMaxLights), &spot[0][0]);
+        QV_GL(glProgramUniform4fv)(p.name, p.lightDiffuse, GLsizei(kGlMaxLights), &diffuse[0][0]);
+        QV_GL(glProgramUniform4fv)(p.name, p.lightSpecular, GLsizei(kGlMaxLights), &specular[0][0]);
+        QV_GL(glProgramUniform4fv)(p.name, p.lightAmbient, GLsizei(kGlMaxLights), &ambient[0][0]);
+        QV_GL(glProgramUniform4fv)(p.name, p.lightPosition, GLsizei(kGlMaxLights), &position[0][0]);
+        QV_GL(glProgramUniform4fv)(p.name, p.lightDirection, GLsizei(kGlMaxLights), &direction[0][0]);
+        QV_GL(glProgramUniform4fv)(p.name, p.lightAttenuation, GLsizei(kGlMaxLights), &attenuation[0][0]);
+        QV_GL(glProgramUniform4fv)(p.name, p.lightSpot, GLsizei(kGlMaxLights), &spot[0][0]);
     }
     Colour(rs[kGfxRsTextureFactor], colour);
-    glProgramUniform4fv(p.name, p.textureFactor, 1, colour);
+    QV_GL(glProgramUniform4fv)(p.name, p.textureFactor, 1, colour);
     float constants[kGfxStageCount][4];
     for (uint32_t i = 0; i < kGfxStageCount; ++i)
         Colour(state.stageStates[i][32], constants[i]);
-    glProgramUniform4fv(p.name, p.stageConstant, kGfxStageCount, &constants[0][0]);
+    QV_GL(glProgramUniform4fv)(p.name, p.stageConstant, kGfxStageCount, &constants[0][0]);
     Colour(rs[kGfxRsFogColor], colour);
-    glProgramUniform4fv(p.name, p.fogColour, 1, colour);
-    glProgramUniform4f(p.name, p.fog, FloatOf(rs[kGfxRsFogStart]), FloatOf(rs[kGfxRsFogEnd]),
+    QV_GL(glProgramUniform4fv)(p.name, p.fogColour, 1, colour);
+    QV_GL(glProgramUniform4f)(p.name, p.fog, FloatOf(rs[kGfxRsFogStart]), FloatOf(rs[kGfxRsFogEnd]),
                        FloatOf(rs[kGfxRsFogDensity]), 0.0f);
-    glProgramUniform1f(p.name, p.alphaRef, float(rs[kGfxRsAlphaRef] & 0xFF));
+    QV_GL(glProgramUniform1f)(p.name, p.alphaRef, float(rs[kGfxRsAlphaRef] & 0xFF));
 }
 
 bool GlBackend::BindVertexInput(const GfxDeviceState& state, const GlVertexLayout& layout)
 {
     for (uint32_t location = 0; location < kGlShaderInputCount; ++location)
-        glDisableVertexArrayAttrib(VertexArray, location);
+        QV_GL(glDisableVertexArrayAttrib)(VertexArray, location);
     uint32_t boundStreams = 0;
     for (const GlVertexAttribute& attribute : layout.attributes)
     {
@@ -929,14 +973,14 @@ bool GlBackend::BindVertexInput(const GfxDeviceState& state, const GlVertexLayou
             GLuint buffer = 0;
             if (!PrepareBuffer(*binding.buffer, buffer))
                 return false;
-            glVertexArrayVertexBuffer(VertexArray, attribute.stream, buffer, GLintptr(binding.offset),
+            QV_GL(glVertexArrayVertexBuffer)(VertexArray, attribute.stream, buffer, GLintptr(binding.offset),
                                       GLsizei(binding.stride));
             boundStreams |= 1u << attribute.stream;
         }
-        glEnableVertexArrayAttrib(VertexArray, attribute.location);
-        glVertexArrayAttribFormat(VertexArray, attribute.location, attribute.size, attribute.type,
+        QV_GL(glEnableVertexArrayAttrib)(VertexArray, attribute.location);
+        QV_GL(glVertexArrayAttribFormat)(VertexArray, attribute.location, attribute.size, attribute.type,
                                   attribute.normalized, attribute.offset);
-        glVertexArrayAttribBinding(VertexArray, attribute.location, attribute.stream);
+        QV_GL(glVertexArrayAttribBinding)(VertexArray, attribute.location, attribute.stream);
     }
     return true;
 }
@@ -994,8 +1038,8 @@ void GlBackend::Draw(const GfxDeviceState& state, const GfxDrawCall& call)
         Mirror* texture = nullptr;
         if (PrepareTexture(*state.textures[stage], texture))
         {
-            glBindTextureUnit(stage, texture->name);
-            glBindSampler(stage, Sampler(state.samplerStates[stage]));
+            QV_GL(glBindTextureUnit)(stage, texture->name);
+            QV_GL(glBindSampler)(stage, Sampler(state.samplerStates[stage]));
         }
     }
     if (!BindVertexInput(state, layout))
@@ -1010,24 +1054,24 @@ void GlBackend::Draw(const GfxDeviceState& state, const GfxDrawCall& call)
         GLuint indices = 0;
         if (!state.indices || !PrepareBuffer(*state.indices, indices))
             return;
-        glVertexArrayElementBuffer(VertexArray, indices);
+        QV_GL(glVertexArrayElementBuffer)(VertexArray, indices);
         indexSize = state.indices->IndexSize();
         indexType = indexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
     }
     const bool stencil = depth && depth->format.stencil;
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, Framebuffer(colour->name, colourLevel, depth ? depth->name : 0, stencil));
+    QV_GL(glBindFramebuffer)(GL_DRAW_FRAMEBUFFER, Framebuffer(colour->name, colourLevel, depth ? depth->name : 0, stencil));
     ApplyRasterState(state, depth != nullptr, stencil);
-    glUseProgram(program->name);
+    QV_GL(glUseProgram)(program->name);
     SetUniforms(*program, state, key);
     if (shaders)
         SetShaderUniforms(*program, state);
     const GLenum mode = PrimitiveMode(call.type);
     const GLsizei count = VertexCount(call.type, call.primitiveCount);
     if (call.indexed)
-        glDrawElementsBaseVertex(mode, count, indexType,
+        QV_GL(glDrawElementsBaseVertex)(mode, count, indexType,
                                  reinterpret_cast<const void*>(uintptr_t(call.start) * indexSize), call.baseVertex);
     else
-        glDrawArrays(mode, GLint(call.start), count);
+        QV_GL(glDrawArrays)(mode, GLint(call.start), count);
     colour->drawnLevels |= 1u << colourLevel;
     if (depth && state.renderStates[kGfxRsZEnable] != 0)
         depth->drawnLevels |= 1u;

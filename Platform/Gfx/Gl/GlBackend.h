@@ -36,6 +36,7 @@ struct GlStatistics
     uint64_t bufferUploads = 0;
     uint64_t readBacks = 0;
     uint64_t presents = 0;
+    uint64_t glCalls = 0; // every OpenGL call this back end issued (the conventions set at opening aside)
 };
 
 class GlBackend final : public GfxBackend

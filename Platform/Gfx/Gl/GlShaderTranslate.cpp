@@ -52,6 +52,9 @@ class Translator
     bool Instruction(uint32_t opcode, uint32_t controls, const uint32_t* words, uint32_t count);
     bool Write(uint32_t destination, const std::string& value, uint32_t allowedMask = 0xF);
     std::string Sample(uint32_t sampler, const std::string& coordinates, uint32_t controls);
+    bool TextureAddress(uint32_t opcode, uint32_t destination, const std::string* s);
+    std::string TexCoord(uint32_t stage) { return "v_Tex[" + Number(stage) + "]"; }
+    std::string BumpOffset(uint32_t stage, const std::string& value);
 
     const std::vector<uint32_t>& Tokens;
     ShaderVersion Version;
@@ -62,6 +65,14 @@ class Translator
     uint32_t SamplerTypes[16] = {}; // 0 undeclared, 2 2D, 3 cube, 4 volume
     uint32_t Samplers = 0;
     bool DepthWritten = false;
+    bool BumpUsed = false;
+    // Integer and boolean constant registers read, one bit each.
+    uint32_t IntsRead = 0;
+    uint32_t BoolsRead = 0;
+    // The texture registers of the texm3x2pad / texm3x3pad rows met so far, each as a float "pad<n>".
+    uint32_t PadRows[2] = {};
+    uint32_t PadCount = 0;
+    uint32_t PadKind = 0;
     // Sources after the destination: the words, and the vs_2_0 address word of a relative one.
     struct Operand
     {
@@ -126,6 +137,19 @@ std::string Translator::Source(uint32_t word, uint32_t address, int rowOffset)
         }
         else
             base = "vec4(a0)";
+        break;
+    case ShaderRegister::ConstInt:
+        if (number >= kGlIntConstants)
+            { Fail("integer constant out of range"); return "vec4(0.0)"; }
+        IntsRead |= 1u << number;
+        base = std::string("vec4(") + (Version.pixel ? "qv_PsConstI[" : "qv_VsConstI[") + Number(number) + "])";
+        break;
+    case ShaderRegister::ConstBool:
+        if (number >= kGlBoolConstants)
+            { Fail("boolean constant out of range"); return "vec4(0.0)"; }
+        BoolsRead |= 1u << number;
+        base = std::string("vec4(float(") + (Version.pixel ? "qv_PsConstB[" : "qv_VsConstB[") + Number(number) +
+               "] != 0))";
         break;
     default:
         Fail("source register type " + Number(uint32_t(type)) + " is not drawn by this back end");
@@ -244,9 +268,10 @@ bool Translator::Write(uint32_t destination, const std::string& value, uint32_t 
         name = "oT" + Number(number);
         break;
     case ShaderRegister::ColourOut:
-        if (number != 0)
-            return Fail("only colour output 0 is drawn by this back end");
-        name = "oC0";
+        // The device binds one render target: what goes to oC1 to oC3 is dropped, as with a target unset.
+        if (number > 3)
+            return Fail("colour output out of range");
+        name = "oC" + Number(number);
         break;
     case ShaderRegister::DepthOut:
         name = "oDepth";
@@ -424,11 +449,28 @@ bool Translator::Instruction(uint32_t opcode, uint32_t controls, const uint32_t*
         return Write(destination, "vec4(dot((" + s[0] + ").xy, (" + s[1] + ").xy) + " + scalar(s[2]) + ")");
     case 65: // texkill
     {
-        const std::string value =
-            Source((destination & ~(0xFFFu << kShaderSwizzleShift)) | (kShaderSwizzleIdentity << kShaderSwizzleShift), 0);
-        const std::string components = Version.major >= 2 ? "" : ".xyz";
-        Body += "    if (any(lessThan((" + value + ")" + components + ", vec" + (Version.major >= 2 ? "4" : "3") +
-                "(0.0))))\n        discard;\n";
+        // Version 1 tests the first three texture coordinates of the stage, 2.0 the masked components.
+        const auto type = ShaderRegister(ShaderRegisterTypeOf(destination));
+        std::string value;
+        uint32_t mask = 7;
+        if (Version.major < 2 && type == kShaderTexture)
+        {
+            if (destinationNumber >= 8)
+                return Fail("texture register out of range");
+            value = TexCoord(destinationNumber);
+        }
+        else
+            value = Source((destination & ~(0xFFFu << kShaderSwizzleShift)) |
+                               (kShaderSwizzleIdentity << kShaderSwizzleShift),
+                           0);
+        if (Version.major >= 2)
+            mask = (destination >> kShaderWriteMaskShift) & 0xF;
+        std::string test;
+        for (uint32_t i = 0; i < 4; ++i)
+            if (mask & (1u << i))
+                test += std::string(test.empty() ? "" : " || ") + "(" + value + ")." + kComponents[i] + " < 0.0";
+        if (!test.empty())
+            Body += "    if (" + test + ")\n        discard;\n";
         return true;
     }
     case 64: // texcoord (1.1 to 1.3), texcrd (1.4)
@@ -449,8 +491,131 @@ bool Translator::Instruction(uint32_t opcode, uint32_t controls, const uint32_t*
         if (Version.major < 2)
             return Write(destination, Sample(destinationNumber, s[0], 0));
         return Write(destination, Sample(sources[1].word & kShaderRegisterNumberMask, s[0], controls));
+    case 67: // texbem
+    case 68: // texbeml
+    case 69: // texreg2ar
+    case 70: // texreg2gb
+    case 71: // texm3x2pad
+    case 72: // texm3x2tex
+    case 73: // texm3x3pad
+    case 74: // texm3x3tex
+    case 76: // texm3x3spec
+    case 77: // texm3x3vspec
+    case 82: // texreg2rgb
+    case 83: // texdp3tex
+    case 84: // texm3x2depth
+    case 85: // texdp3
+    case 86: // texm3x3
+        return TextureAddress(opcode, destination, s);
+    case 87: // texdepth: the depth is r5.x / r5.y, 1 where y is 0
+        if (ShaderRegister(ShaderRegisterTypeOf(destination)) != ShaderRegister::Temp || destinationNumber >= kMaxTemps)
+            return Fail("texdepth names a temporary register");
+        {
+            const std::string r = "r" + Number(destinationNumber);
+            Body += "    oDepth.x = " + r + ".y == 0.0 ? 1.0 : " + r + ".x / " + r + ".y;\n";
+        }
+        DepthWritten = true;
+        return true;
+    case 89: // bem: the first source moved by the bump matrix of the destination's stage times the second
+        if (destinationNumber >= 8)
+            return Fail("bem destination out of range");
+        return Write(destination, "vec4((" + s[0] + ").xy + " + BumpOffset(destinationNumber, s[1]) + ", 0.0, 0.0)", 3);
     default:
         return Fail("instruction " + std::string(instruction->name) + " is not drawn by this back end");
+    }
+}
+
+std::string Translator::BumpOffset(uint32_t stage, const std::string& value)
+{
+    // qv_BumpMatrix[stage] holds the stage's bump matrix as (00, 01, 10, 11).
+    BumpUsed = true;
+    const std::string m = "qv_BumpMatrix[" + Number(stage) + "]";
+    const std::string v = "(" + value + ")";
+    return "vec2(" + m + ".x * " + v + ".x + " + m + ".z * " + v + ".y, " + m + ".y * " + v + ".x + " + m + ".w * " +
+           v + ".y)";
+}
+
+// The texture-address instructions of pixel shaders 1.1 to 1.3: each samples (or computes) the stage its
+// destination names from that stage's texture coordinates and a register written before.
+bool Translator::TextureAddress(uint32_t opcode, uint32_t destination, const std::string* s)
+{
+    const uint32_t n = destination & kShaderRegisterNumberMask;
+    if (ShaderRegister(ShaderRegisterTypeOf(destination)) != kShaderTexture || n >= 8)
+        return Fail("texture-address instruction without a texture register");
+    const std::string tc = TexCoord(n);
+    const std::string row = "dot((" + tc + ").xyz, (" + s[0] + ").xyz)";
+    // The last row of a matrix: the pad rows must name the registers just before it.
+    const auto rows = [&](uint32_t kind, uint32_t count) {
+        const bool ok = PadKind == kind && PadCount == count && PadRows[0] + count == n &&
+                        (count == 1 || PadRows[1] + 1 == n);
+        PadCount = 0;
+        return ok;
+    };
+    const auto pad = [&](uint32_t i) { return "pad" + Number(PadRows[i]); };
+    switch (opcode)
+    {
+    case 67:
+        return Write(destination, Sample(n, "vec4((" + tc + ").xy + " + BumpOffset(n, s[0]) + ", 0.0, 1.0)", 0));
+    case 68:
+    {
+        BumpUsed = true;
+        const std::string l = "qv_BumpLuminance[" + Number(n) + "]";
+        return Write(destination, "qv_Luminance(" +
+                                      Sample(n, "vec4((" + tc + ").xy + " + BumpOffset(n, s[0]) + ", 0.0, 1.0)", 0) +
+                                      ", clamp((" + s[0] + ").z * " + l + ".x + " + l + ".y, 0.0, 1.0))");
+    }
+    case 69:
+        return Write(destination, Sample(n, "vec4((" + s[0] + ").w, (" + s[0] + ").x, 0.0, 1.0)", 0));
+    case 70:
+        return Write(destination, Sample(n, "vec4((" + s[0] + ").y, (" + s[0] + ").z, 0.0, 1.0)", 0));
+    case 82:
+        return Write(destination, Sample(n, "vec4((" + s[0] + ").xyz, 1.0)", 0));
+    case 71:
+    case 73:
+        if (PadCount >= (opcode == 71 ? 1u : 2u) || (PadCount > 0 && PadKind != opcode))
+            return Fail("matrix rows out of order");
+        PadKind = opcode;
+        PadRows[PadCount++] = n;
+        Body += "    pad" + Number(n) + " = " + row + ";\n";
+        return true;
+    case 72:
+        if (!rows(71, 1))
+            return Fail("texm3x2tex without its texm3x2pad row");
+        return Write(destination, Sample(n, "vec4(" + pad(0) + ", " + row + ", 0.0, 1.0)", 0));
+    case 84:
+        if (!rows(71, 1))
+            return Fail("texm3x2depth without its texm3x2pad row");
+        Body += "    { float w = " + row + ";\n      oDepth.x = w == 0.0 ? 1.0 : " + pad(0) + " / w; }\n";
+        DepthWritten = true;
+        return true;
+    case 74:
+    case 76:
+    case 77:
+    case 86:
+    {
+        if (!rows(73, 2))
+        {
+            const char* name = opcode == 86 ? "texm3x3" : opcode == 74 ? "texm3x3tex"
+                             : opcode == 76 ? "texm3x3spec" : "texm3x3vspec";
+            return Fail(std::string(name) + " without its two texm3x3pad rows");
+        }
+        const std::string normal = "vec3(" + pad(0) + ", " + pad(1) + ", " + row + ")";
+        if (opcode == 86)
+            return Write(destination, "vec4(" + normal + ", 1.0)");
+        if (opcode == 74)
+            return Write(destination, Sample(n, "vec4(" + normal + ", 1.0)", 0));
+        // The eye ray: a constant, or the w of the three rows' texture coordinates.
+        const std::string eye = opcode == 76 ? "(" + s[1] + ").xyz"
+                                             : "vec3(v_Tex[" + Number(PadRows[0]) + "].w, v_Tex[" +
+                                                   Number(PadRows[1]) + "].w, " + tc + ".w)";
+        return Write(destination, Sample(n, "vec4(qv_Reflect(" + normal + ", " + eye + "), 1.0)", 0));
+    }
+    case 83:
+        return Write(destination, Sample(n, "vec4(" + row + ", 0.0, 0.0, 1.0)", 0));
+    case 85:
+        return Write(destination, "vec4(" + row + ")");
+    default:
+        return Fail("unknown texture-address instruction");
     }
 }
 
@@ -517,15 +682,25 @@ bool Translator::Run(GlShaderTranslation& out)
                 "uniform int qv_AlphaFunc;\nuniform float qv_AlphaRef;\n"
                 "uniform int qv_FogOn;\nuniform vec4 qv_FogColour;\n"
                 "out vec4 o_Colour;\n";
+        if (BumpUsed)
+            text += "uniform vec4 qv_BumpMatrix[8];\nuniform vec4 qv_BumpLuminance[8];\n";
         for (uint32_t n = 0; n < 16; ++n)
             if (Samplers & (1u << n))
                 text += std::string("uniform ") +
                         (SamplerTypes[n] == 3 ? "samplerCube" : SamplerTypes[n] == 4 ? "sampler3D" : "sampler2D") +
                         " qv_Sampler" + Number(n) + ";\n";
     }
+    const std::string prefix = Version.pixel ? "qv_Ps" : "qv_Vs";
+    if (IntsRead)
+        text += "uniform ivec4 " + prefix + "ConstI[" + Number(kGlIntConstants) + "];\n";
+    if (BoolsRead)
+        text += "uniform int " + prefix + "ConstB[" + Number(kGlBoolConstants) + "];\n";
     text += "vec4 qv_Divide(vec4 v, float d) { return d != 0.0 ? v / d : v; }\n"
             "vec4 qv_Normalize(vec4 v) { float l = dot(v.xyz, v.xyz); return l > 0.0 ? v * inversesqrt(l) : v; }\n"
             "vec4 qv_Expp(float x) { return vec4(exp2(floor(x)), fract(x), exp2(x), 1.0); }\n"
+            "vec4 qv_Luminance(vec4 c, float l) { return vec4(c.rgb * l, c.a); }\n"
+            "vec3 qv_Reflect(vec3 n, vec3 e)\n"
+            "{ float l = dot(n, n); return l > 0.0 ? 2.0 * n * dot(n, e) / l - e : -e; }\n"
             "vec4 qv_Lit(vec4 s)\n{\n"
             "    float d = max(s.x, 0.0);\n"
             "    float p = clamp(s.w, -128.0, 128.0);\n"
@@ -543,7 +718,9 @@ bool Translator::Run(GlShaderTranslation& out)
     {
         for (uint32_t n = 0; n < 8; ++n)
             text += "    vec4 t" + Number(n) + " = v_Tex[" + Number(n) + "];\n";
-        text += "    vec4 oC0 = vec4(0.0);\n    vec4 oDepth = vec4(gl_FragCoord.z);\n";
+        text += "    vec4 oC0 = vec4(0.0), oC1 = oC0, oC2 = oC0, oC3 = oC0;\n    vec4 oDepth = vec4(gl_FragCoord.z);\n"
+                "    float pad0 = 0.0, pad1 = 0.0, pad2 = 0.0, pad3 = 0.0;\n"
+                "    float pad4 = 0.0, pad5 = 0.0, pad6 = 0.0, pad7 = 0.0;\n";
     }
     text += Body;
     if (!Version.pixel)
@@ -582,6 +759,7 @@ bool Translator::Run(GlShaderTranslation& out)
     out.source = std::move(text);
     std::memcpy(out.inputs, Inputs, sizeof Inputs);
     out.samplers = Samplers;
+    out.bump = BumpUsed;
     return true;
 }
 } // namespace

@@ -594,6 +594,53 @@ TEST_F(GfxDeviceTest, DrawsAreCheckedAgainstTheBoundBuffersAndReachTheBackend)
     device = nullptr;
     EXPECT_EQ(backend.destroyed, 4); // both buffers and the two swap-chain surfaces
 }
+TEST_F(GfxDeviceTest, IntegerAndBooleanShaderConstantsReachTheBackendInsideTheirSixteenRegisters)
+{
+    struct ConstantBackend final : public GfxBackend
+    {
+        GfxResult OpenSwapChain(const GfxPresentParameters&) override { return kGfxOk; }
+        void CloseSwapChain() override {}
+        void ReadBack(GfxSurface&) override {}
+        void ContentsChanged(GfxResource&) override {}
+        void ResourceDestroyed(GfxResource&) override {}
+        void Draw(const GfxDeviceState& state, const GfxDrawCall&) override
+        {
+            std::memcpy(vertexInts, state.vertexIntConstants[15], sizeof vertexInts);
+            pixelInt = state.pixelIntConstants[0][2];
+            vertexBool = state.vertexBoolConstants[3];
+            pixelBool = state.pixelBoolConstants[15];
+        }
+        void Present(GfxSurface&) override {}
+        int32_t vertexInts[4] = {};
+        int32_t pixelInt = 0, vertexBool = 0, pixelBool = 0;
+    } backend;
+    host.SetBackend(&backend);
+    ASSERT_EQ(Open(), kGfxOk);
+    const int32_t values[8] = {1, -2, 3, 4, 5, 6, 7, 8};
+    EXPECT_EQ(device->SetVertexShaderConstantI(15, values, 1), kGfxOk);
+    EXPECT_EQ(device->SetVertexShaderConstantI(15, values + 4, 2), kGfxInvalidCall); // past register 15
+    EXPECT_EQ(device->SetPixelShaderConstantI(0, values, 2), kGfxOk);
+    EXPECT_EQ(device->SetVertexShaderConstantB(3, values + 2, 1), kGfxOk);
+    EXPECT_EQ(device->SetPixelShaderConstantB(15, values + 4, 1), kGfxOk);
+    EXPECT_EQ(device->SetPixelShaderConstantB(16, values, 1), kGfxInvalidCall);
+    EXPECT_EQ(device->SetPixelShaderConstantB(0, nullptr, 1), kGfxInvalidCall);
+    EXPECT_EQ(host.LastCall("SetVertexShaderConstantI")->arguments, "start 15, registers 2");
+    GfxVertexBuffer* vertices = nullptr;
+    ASSERT_EQ(device->CreateVertexBuffer(3 * 16, kGfxUsageWriteOnly, 0, GfxPool::Managed, &vertices), kGfxOk);
+    ASSERT_EQ(device->SetStreamSource(0, vertices, 0, 16), kGfxOk);
+    ASSERT_EQ(device->SetFVF(0x142), kGfxOk);
+    ASSERT_EQ(device->BeginScene(), kGfxOk);
+    ASSERT_EQ(device->DrawPrimitive(GfxPrimitiveType::TriangleList, 0, 1), kGfxOk);
+    device->EndScene();
+    EXPECT_EQ(std::vector<int32_t>(backend.vertexInts, backend.vertexInts + 4), (std::vector<int32_t>{1, -2, 3, 4}));
+    EXPECT_EQ(backend.pixelInt, 3);
+    EXPECT_EQ(backend.vertexBool, 3);
+    EXPECT_EQ(backend.pixelBool, 5);
+    vertices->Release();
+    device->Release();
+    device = nullptr;
+}
+
 TEST_F(GfxDeviceTest, ShadersAreCheckedWordByWordBeforeTheyAreMade)
 {
     host.Profile().caps.maxVertexShaderConstants = 96;

@@ -263,5 +263,25 @@ TEST_F(GlDeviceTest, AfterAResetToALargerWindowTheWholeNewBackBufferIsDrawn)
         for (uint32_t x = 0; x < 32; ++x)
             ASSERT_EQ(picture[y * 32 + x], x >= 20 && y >= 16 ? kGreen : kBlue) << x << ", " << y;
 }
+
+TEST_F(GlDeviceTest, DrawsOfTheSameStateIssueTheSameCountedGlCalls)
+{
+    OpenDevice(4, 4);
+    device->BeginScene();
+    device->SetRenderState(kGfxRsLighting, 0);
+    std::vector<uint64_t> calls;
+    for (int i = 0; i < 4; ++i)
+    {
+        const uint64_t before = backend->Statistics().glCalls;
+        DrawScreen(Rectangle(-0.5f, -0.5f, 3.5f, 3.5f, kRed), GfxPrimitiveType::TriangleList, 2);
+        calls.push_back(backend->Statistics().glCalls - before);
+    }
+    device->EndScene();
+    // The first draw may also build its program; the later ones only bind and draw.
+    EXPECT_GE(calls[0], calls[1]);
+    EXPECT_GT(calls[1], 10u);
+    EXPECT_EQ(calls[2], calls[1]);
+    EXPECT_EQ(calls[3], calls[1]);
+}
 } // namespace
 } // namespace Platform

@@ -272,6 +272,337 @@ TEST_F(GlShaderTest, ASkinnedDrawMatchesTheFixedPipelinesBlendOfTheSameVertices)
     EXPECT_LE(different, 4u) << "of " << covered;
 }
 
+// Words of the token format written out: parameter words have bit 31, the register type in bits 28-30
+// (low three bits) and 11-12 (high two), the write mask or swizzle in 16-23.
+constexpr uint32_t kR = 0x80000000u;      // r: type 0
+constexpr uint32_t kV = 0x90000000u;      // v: type 1
+constexpr uint32_t kC = 0xA0000000u;      // c: type 2
+constexpr uint32_t kT = 0xB0000000u;      // t: type 3
+constexpr uint32_t kOPos = 0xC0000000u;   // type 4
+constexpr uint32_t kOT = 0xE0000000u;     // type 6
+constexpr uint32_t kI = 0xF0000000u;      // type 7
+constexpr uint32_t kOC = 0x80000800u;     // type 8
+constexpr uint32_t kODepth = 0x90000800u; // type 9
+constexpr uint32_t kB = 0xE0000800u;      // type 14
+constexpr uint32_t kEnd = 0x0000FFFFu;
+constexpr uint32_t kPs11 = 0xFFFF0101u, kPs12 = 0xFFFF0102u, kPs13 = 0xFFFF0103u, kPs14 = 0xFFFF0104u;
+constexpr uint32_t kPs20 = 0xFFFF0200u;
+
+constexpr uint32_t Dst(uint32_t type, uint32_t number, uint32_t mask = 0xF) { return type | number | mask << 16; }
+constexpr uint32_t Src(uint32_t type, uint32_t number, uint32_t swizzle = 0xE4)
+{
+    return type | number | swizzle << 16;
+}
+// Version 2.0 instruction words carry the count of the words that follow in bits 24-27.
+constexpr uint32_t Op20(uint32_t opcode, uint32_t words) { return opcode | words << 24; }
+uint32_t Bits(float value)
+{
+    uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+std::vector<uint32_t> Stream(uint32_t version, std::vector<uint32_t> body)
+{
+    body.insert(body.begin(), version);
+    body.push_back(kEnd);
+    return body;
+}
+
+// vs_1_1: dcl_position v0 / mov oPos, v0 / mov oT0..oT3, c0..c3: every pixel sees the same coordinates.
+std::vector<uint32_t> CoordinateVertexShader()
+{
+    std::vector<uint32_t> words = {0xFFFE0101u, 0x1Fu, 0x80000000u, Dst(kV, 0), 1, Dst(kOPos, 0), Src(kV, 0)};
+    for (uint32_t n = 0; n < 4; ++n)
+        words.insert(words.end(), {1u, Dst(kOT, n), Src(kC, n)});
+    words.push_back(kEnd);
+    return words;
+}
+
+constexpr uint32_t kRed = 0xFFFF0000u, kGreen = 0xFF00FF00u;
+
+// Within one step per channel: the interpolated coordinates and colours round either way.
+bool Near(uint32_t a, uint32_t b)
+{
+    for (uint32_t shift = 0; shift < 24; shift += 8)
+    {
+        const int d = int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF);
+        if (d > 2 || d < -2)
+            return false;
+    }
+    return true;
+}
+
+class GlPixelShaderTest : public GlShaderTest
+{
+  protected:
+    void SetUp() override
+    {
+        GlShaderTest::SetUp();
+        if (IsSkipped())
+            return;
+        OpenDevice(4, 4);
+        vertexShader = Shader(CoordinateVertexShader());
+        // Stage 0: one texel of the case's colour; stages 1 to 3: red, green / blue, white.
+        quarters = Texture(2, 2, {kRed, kGreen, kBlue, kWhite});
+        for (uint32_t stage = 1; stage < 4; ++stage)
+            device->SetTexture(stage, quarters);
+    }
+
+    // Draws the pixel shader over the whole target and answers the colour of pixel (1, 1), rgb only.
+    uint32_t Draw(const std::vector<uint32_t>& pixelTokens, const float (&coordinates)[4][4], uint32_t stage0 = kWhite,
+                  uint32_t background = kBlue)
+    {
+        GfxShader* pixelShader = Shader(pixelTokens);
+        if (!pixelShader)
+            return 0;
+        device->SetTexture(0, Texture(1, 1, {stage0}));
+        const uint64_t skipped = backend->Statistics().skippedDraws;
+        device->Clear(0, nullptr, kGfxClearTarget | kGfxClearZBuffer, background, 1.0f, 0);
+        device->BeginScene();
+        device->SetVertexShader(vertexShader);
+        device->SetPixelShader(pixelShader);
+        for (uint32_t n = 0; n < 4; ++n)
+            SetVertexConstant(n, coordinates[n][0], coordinates[n][1], coordinates[n][2], coordinates[n][3]);
+        DrawClip(ClipRectangle(-1.5f, 1.5f));
+        device->EndScene();
+        EXPECT_EQ(backend->Statistics().skippedDraws, skipped) << backend->LastError();
+        return Picture()[5] & 0x00FFFFFFu;
+    }
+
+    void SetBump(uint32_t stage, float m00, float m01, float m10, float m11, float scale = 0, float offset = 0)
+    {
+        const float values[4] = {m00, m01, m10, m11};
+        for (uint32_t i = 0; i < 4; ++i)
+            device->SetTextureStageState(stage, kGfxTssBumpEnvMat00 + i, Bits(values[i]));
+        device->SetTextureStageState(stage, 22, Bits(scale));
+        device->SetTextureStageState(stage, 23, Bits(offset));
+    }
+
+    GfxShader* vertexShader = nullptr;
+    GfxTexture* quarters = nullptr;
+};
+
+// "mov r0, tN", the last instruction of the version 1 cases.
+std::vector<uint32_t> Result(std::vector<uint32_t> body, uint32_t texture)
+{
+    body.insert(body.end(), {1u, Dst(kR, 0), Src(kT, texture)});
+    return body;
+}
+
+TEST_F(GlPixelShaderTest, TextureAddressInstructionsSampleWhereTheirRowsPoint)
+{
+    // Stage 1 to 3 hold red at (0.25, 0.25), green at (0.75, 0.25), blue at (0.25, 0.75), white at (0.75, 0.75).
+    struct Case
+    {
+        const char* name;
+        uint32_t version;
+        std::vector<uint32_t> body;
+        float coordinates[4][4];
+        uint32_t stage0;
+        uint32_t expected;
+    };
+    const uint32_t tex0[] = {66, Dst(kT, 0)};
+    const auto with = [&](std::vector<uint32_t> rest) {
+        rest.insert(rest.begin(), std::begin(tex0), std::end(tex0));
+        return rest;
+    };
+    const std::vector<Case> cases = {
+        // (a, r) of t0 = (0.75, 0.25).
+        {"texreg2ar", kPs11, Result(with({69, Dst(kT, 1), Src(kT, 0)}), 1), {}, 0xC0400000u, kGreen},
+        // (g, b) of t0 = (0, 0.75).
+        {"texreg2gb", kPs11, Result(with({70, Dst(kT, 1), Src(kT, 0)}), 1), {}, 0xFF0000C0u, kBlue},
+        {"texreg2rgb", kPs12, Result(with({82, Dst(kT, 1), Src(kT, 0)}), 1), {}, 0xFFC0C000u, kWhite},
+        // Rows of t1 and t2 against t0 = (1, 1, 0): u = 0.3 + 0.5, v = 0.1 + 0.1.
+        {"texm3x2tex", kPs11,
+         Result(with({71, Dst(kT, 1), Src(kT, 0), 72, Dst(kT, 2), Src(kT, 0)}), 2),
+         {{}, {0.3f, 0.5f, 0.9f, 1}, {0.1f, 0.1f, 0.9f, 1}, {}},
+         0xFFFFFF00u,
+         kGreen},
+        {"texm3x3tex", kPs11,
+         Result(with({73, Dst(kT, 1), Src(kT, 0), 73, Dst(kT, 2), Src(kT, 0), 74, Dst(kT, 3), Src(kT, 0)}), 3),
+         {{}, {0.3f, 0.5f, 0.9f, 1}, {0.1f, 0.1f, 0.9f, 1}, {0.2f, 0.2f, 0, 1}},
+         0xFFFFFF00u,
+         kGreen},
+        // The three rows themselves: (0.8, 0.2, 0.4).
+        {"texm3x3", kPs12,
+         Result(with({73, Dst(kT, 1), Src(kT, 0), 73, Dst(kT, 2), Src(kT, 0), 86, Dst(kT, 3), Src(kT, 0)}), 3),
+         {{}, {0.3f, 0.5f, 0.9f, 1}, {0.1f, 0.1f, 0.9f, 1}, {0.2f, 0.2f, 0, 1}},
+         0xFFFFFF00u,
+         0xFFCC3366u},
+        // The normal (0, 0, 1) reflects the eye (-0.8, -0.2, 1) of c0 to (0.8, 0.2, 1).
+        {"texm3x3spec", kPs11,
+         Result({81, Src(kC, 0), Bits(-0.8f), Bits(-0.2f), Bits(1.0f), 0, 66, Dst(kT, 0), 73, Dst(kT, 1), Src(kT, 0),
+                 73, Dst(kT, 2), Src(kT, 0), 76, Dst(kT, 3), Src(kT, 0), Src(kC, 0)},
+                3),
+         {{}, {0, 0.5f, 0.5f, 1}, {0, 0.5f, 0.5f, 1}, {1, 0.5f, 0.5f, 1}},
+         kRed,
+         kGreen},
+        // The same eye from the w of the three rows' coordinates.
+        {"texm3x3vspec", kPs11,
+         Result(with({73, Dst(kT, 1), Src(kT, 0), 73, Dst(kT, 2), Src(kT, 0), 77, Dst(kT, 3), Src(kT, 0)}), 3),
+         {{}, {0, 0.5f, 0.5f, -0.8f}, {0, 0.5f, 0.5f, -0.2f}, {1, 0.5f, 0.5f, 1}},
+         kRed,
+         kGreen},
+        {"texdp3tex", kPs12, Result(with({83, Dst(kT, 1), Src(kT, 0)}), 1), {{}, {0.8f, 0.5f, 0.5f, 1}, {}, {}}, kRed,
+         kGreen},
+        {"texdp3", kPs12, Result(with({85, Dst(kT, 1), Src(kT, 0)}), 1), {{}, {0.4f, 0.5f, 0.5f, 1}, {}, {}}, kRed,
+         0xFF666666u},
+    };
+    for (const Case& c : cases)
+    {
+        const uint32_t colour = Draw(Stream(c.version, c.body), c.coordinates, c.stage0);
+        EXPECT_TRUE(Near(colour, c.expected)) << c.name << ": " << std::hex << colour;
+    }
+}
+
+TEST_F(GlPixelShaderTest, TexbemMovesTheCoordinatesByTheStagesBumpMatrix)
+{
+    const float coordinates[4][4] = {{}, {0.25f, 0.25f, 0, 1}, {}, {}};
+    const std::vector<uint32_t> texbem = Stream(kPs11, Result({66, Dst(kT, 0), 67, Dst(kT, 1), Src(kT, 0)}, 1));
+    // t0 = (0.5, 1, 0): without a matrix the coordinates stay on red.
+    SetBump(1, 0, 0, 0, 0);
+    EXPECT_TRUE(Near(Draw(texbem, coordinates, 0xFF80FF00u), kRed));
+    // u moves by 00 x red, v by 11 x green.
+    SetBump(1, 1, 0, 0, 0);
+    EXPECT_TRUE(Near(Draw(texbem, coordinates, 0xFF80FF00u), kGreen));
+    SetBump(1, 0, 0, 0, 0.5f);
+    EXPECT_TRUE(Near(Draw(texbem, coordinates, 0xFF80FF00u), kBlue));
+    // texbeml scales the colour by blue x 0.6 - 0.2.
+    SetBump(1, 1, 0, 0, 0, 0.6f, -0.2f);
+    const std::vector<uint32_t> texbeml = Stream(kPs11, Result({66, Dst(kT, 0), 68, Dst(kT, 1), Src(kT, 0)}, 1));
+    const uint32_t scaled = Draw(texbeml, coordinates, 0xFF8000FFu);
+    EXPECT_TRUE(Near(scaled, 0x006600u)) << std::hex << scaled;
+}
+
+TEST_F(GlPixelShaderTest, BemOfVersion14MovesARegisterByTheBumpMatrix)
+{
+    // texcrd r0.rgb, t0 / def c0 (0.5, 0, 0, 0) / bem r1.rg, r0, c0 / phase / texld r1, r1 / mov r0, r1
+    const std::vector<uint32_t> tokens =
+        Stream(kPs14, {81, Src(kC, 0), Bits(0.5f), 0, 0, 0, 64, Dst(kR, 0, 7), Src(kT, 0), 89, Dst(kR, 1, 3),
+                       Src(kR, 0), Src(kC, 0), 0xFFFDu, 66, Dst(kR, 1), Src(kR, 1), 1, Dst(kR, 0), Src(kR, 1)});
+    const float coordinates[4][4] = {{0.25f, 0.25f, 0, 1}, {}, {}, {}};
+    SetBump(1, 0, 0, 0, 0);
+    EXPECT_TRUE(Near(Draw(tokens, coordinates), kRed));
+    SetBump(1, 1, 0, 0, 0);
+    EXPECT_TRUE(Near(Draw(tokens, coordinates), kGreen));
+}
+
+TEST_F(GlPixelShaderTest, TexkillDiscardsAPixelWhoseCoordinatesAreNegative)
+{
+    // tex t0 / tex t1 / texkill t1 / mov r0, t0: the coordinates count, not the colour sampled into t1.
+    const std::vector<uint32_t> tokens = Stream(kPs11, Result({66, Dst(kT, 0), 66, Dst(kT, 1), 65, Dst(kT, 1)}, 0));
+    const float inside[4][4] = {{}, {0.5f, 0, 0.1f, -1}, {}, {}};
+    const float outside[4][4] = {{}, {0.5f, 0, -0.1f, 1}, {}, {}};
+    // Only x, y and z count in version 1.
+    EXPECT_TRUE(Near(Draw(tokens, inside, kRed), kRed));
+    EXPECT_TRUE(Near(Draw(tokens, outside, kRed), kBlue));
+    // ps_2_0 tests the masked components of a register: texkill r0.w of (0, 0, 0, -1).
+    const std::vector<uint32_t> masked =
+        Stream(kPs20, {Op20(81, 5), Src(kC, 0), 0, 0, 0, Bits(-1.0f), Op20(1, 2), Dst(kR, 0), Src(kC, 0),
+                       Op20(65, 1), Dst(kR, 0, 8), Op20(1, 2), Dst(kOC, 0), Src(kC, 0, 0xFF)});
+    EXPECT_TRUE(Near(Draw(masked, inside), kBlue));
+    const std::vector<uint32_t> unmasked =
+        Stream(kPs20, {Op20(81, 5), Src(kC, 0), 0, 0, 0, Bits(-1.0f), Op20(1, 2), Dst(kR, 0), Src(kC, 0),
+                       Op20(65, 1), Dst(kR, 0, 7), Op20(1, 2), Dst(kOC, 0), Src(kC, 0, 0xAA)});
+    EXPECT_TRUE(Near(Draw(unmasked, inside), 0));
+}
+
+TEST_F(GlPixelShaderTest, DepthWrittenByAShaderDecidesTheNextDrawsDepthTest)
+{
+    // Each shader draws red at clip z 0.5 and writes a depth of 0.25; a green quad at 0.5 must then fail.
+    struct Case
+    {
+        const char* name;
+        std::vector<uint32_t> tokens;
+        float coordinates[4][4];
+    };
+    const std::vector<Case> cases = {
+        // ps_2_0: def c0 (0.25, 1, 0, 1) / mov oDepth, c0.x / mov oC0, c0.yzzw
+        {"oDepth",
+         Stream(kPs20, {Op20(81, 5), Src(kC, 0), Bits(0.25f), Bits(1.0f), 0, Bits(1.0f), Op20(1, 2), Dst(kODepth, 0, 1),
+                        Src(kC, 0, 0x00), Op20(1, 2), Dst(kOC, 0), Src(kC, 0, 0xE9)}),
+         {}},
+        // ps_1_4: texcrd r5.rgb, t0 (0.1, 0.4) / phase / texdepth r5 / mov r0, t-less red from c0
+        {"texdepth",
+         Stream(kPs14, {81, Src(kC, 0), Bits(1.0f), 0, 0, Bits(1.0f), 64, Dst(kR, 5, 7), Src(kT, 0), 0xFFFDu, 87,
+                        Dst(kR, 5), 1, Dst(kR, 0), Src(kC, 0)}),
+         {{0.1f, 0.4f, 0, 1}, {}, {}, {}}},
+        // ps_1_3: tex t0 / texm3x2pad t1, t0 / texm3x2depth t2, t0 / mov r0, c0: z / w = 0.1 / 0.4.
+        {"texm3x2depth",
+         Stream(kPs13, {81, Src(kC, 0), Bits(1.0f), 0, 0, Bits(1.0f), 66, Dst(kT, 0), 71, Dst(kT, 1), Src(kT, 0), 84,
+                        Dst(kT, 2), Src(kT, 0), 1, Dst(kR, 0), Src(kC, 0)}),
+         {{}, {0.1f, 0, 0, 1}, {0.4f, 0, 0, 1}, {}}},
+    };
+    GfxShader* green = Shader(Stream(kPs20, {Op20(81, 5), Src(kC, 0), 0, Bits(1.0f), 0, Bits(1.0f), Op20(1, 2),
+                                              Dst(kOC, 0), Src(kC, 0)}));
+    for (const Case& c : cases)
+    {
+        Draw(c.tokens, c.coordinates, kRed);
+        device->BeginScene();
+        device->SetPixelShader(green);
+        DrawClip(ClipRectangle(-1.5f, 1.5f));
+        device->EndScene();
+        EXPECT_TRUE(Near(Picture()[5], kRed)) << c.name << ": the depth was not written";
+        // Without the first draw's depth the green quad passes.
+        device->Clear(0, nullptr, kGfxClearTarget | kGfxClearZBuffer, kBlue, 1.0f, 0);
+        device->BeginScene();
+        DrawClip(ClipRectangle(-1.5f, 1.5f));
+        device->EndScene();
+        EXPECT_TRUE(Near(Picture()[5], kGreen)) << c.name;
+    }
+}
+
+TEST_F(GlPixelShaderTest, ExtraColourOutputsAreTranslatedAndTheFirstIsDrawn)
+{
+    // The device binds one render target, so oC1 to oC3 draw nowhere.
+    std::vector<uint32_t> body = {Op20(81, 5), Src(kC, 0), Bits(1.0f), 0, 0, Bits(1.0f),
+                                  Op20(81, 5), Src(kC, 1), 0, Bits(1.0f), 0, Bits(1.0f)};
+    body.insert(body.end(), {Op20(1, 2), Dst(kOC, 0), Src(kC, 0)});
+    for (uint32_t n = 1; n < 4; ++n)
+        body.insert(body.end(), {Op20(1, 2), Dst(kOC, n), Src(kC, 1)});
+    const float none[4][4] = {};
+    EXPECT_TRUE(Near(Draw(Stream(kPs20, body), none), kRed));
+    GlShaderTranslation translation;
+    body.insert(body.end(), {Op20(1, 2), Dst(kOC, 4), Src(kC, 1)});
+    EXPECT_FALSE(TranslateGlShader(Stream(kPs20, body), translation));
+}
+
+TEST_F(GlPixelShaderTest, IntegerAndBooleanConstantsComeFromTheDevice)
+{
+    // ps_2_0: mul r0, i2, b3.x / mov oC0, r0
+    const std::vector<uint32_t> tokens =
+        Stream(kPs20, {Op20(5, 3), Dst(kR, 0), Src(kI, 2), Src(kB, 3, 0x00), Op20(1, 2), Dst(kOC, 0), Src(kR, 0)});
+    const int32_t ints[4] = {0, 1, 0, 1};
+    ASSERT_EQ(device->SetPixelShaderConstantI(2, ints, 1), kGfxOk);
+    const int32_t yes = 7;
+    ASSERT_EQ(device->SetPixelShaderConstantB(3, &yes, 1), kGfxOk);
+    const float none[4][4] = {};
+    EXPECT_TRUE(Near(Draw(tokens, none), kGreen));
+    const int32_t no = 0;
+    ASSERT_EQ(device->SetPixelShaderConstantB(3, &no, 1), kGfxOk);
+    EXPECT_TRUE(Near(Draw(tokens, none), 0));
+}
+
+TEST_F(GlShaderTest, VertexShadersReadIntegerAndBooleanConstants)
+{
+    OpenDevice(4, 4);
+    // vs_2_0: dcl_position v0 / mov oPos, v0 / mul oD0, i0, b1.x
+    GfxShader* vs = Shader(Stream(0xFFFE0200u, {Op20(31, 2), 0x80000000u, Dst(kV, 0), Op20(1, 2), Dst(kOPos, 0),
+                                                 Src(kV, 0), Op20(5, 3), 0xD00F0000u, Src(kI, 0), Src(kB, 1, 0x00)}));
+    const int32_t ints[4] = {1, 0, 1, 1};
+    const int32_t yes = 1;
+    device->SetVertexShaderConstantI(0, ints, 1);
+    device->SetVertexShaderConstantB(1, &yes, 1);
+    device->Clear(0, nullptr, kGfxClearTarget | kGfxClearZBuffer, 0, 1.0f, 0);
+    device->BeginScene();
+    device->SetVertexShader(vs);
+    DrawClip(ClipRectangle(-1.5f, 1.5f));
+    device->EndScene();
+    EXPECT_EQ(Picture()[5] & 0xFFFFFFu, 0xFF00FFu);
+    device->SetVertexShader(nullptr);
+}
+
 TEST(GlShaderTranslateTest, StreamsItCannotExpressAreRefusedWithAReason)
 {
     GlShaderTranslation translation;
@@ -281,12 +612,12 @@ TEST(GlShaderTranslateTest, StreamsItCannotExpressAreRefusedWithAReason)
     EXPECT_FALSE(TranslateGlShader({0xFFFE0101u, 0x00000001u, 0x800F0000u, 0x90E40000u}, translation));
     // An instruction that runs past the end of the stream.
     EXPECT_FALSE(TranslateGlShader({0xFFFE0101u, 0x00000004u, 0x800F0000u}, translation));
-    // texbem is not drawn here.
-    std::vector<uint32_t> tokens;
-    std::string error;
-    ASSERT_TRUE(AssembleShader("ps_1_1\ntex t0\ntexbem t1, t0\nmov r0, t1\n", tokens, error)) << error;
-    EXPECT_FALSE(TranslateGlShader(tokens, translation));
-    EXPECT_NE(translation.error.find("texbem"), std::string::npos) << translation.error;
+    // The last row of a matrix without the rows before it.
+    EXPECT_FALSE(TranslateGlShader(Stream(kPs11, {66, Dst(kT, 0), 72, Dst(kT, 1), Src(kT, 0)}), translation));
+    EXPECT_NE(translation.error.find("texm3x2pad"), std::string::npos) << translation.error;
+    EXPECT_FALSE(TranslateGlShader(
+        Stream(kPs11, {66, Dst(kT, 0), 71, Dst(kT, 1), Src(kT, 0), 74, Dst(kT, 2), Src(kT, 0)}), translation));
+    EXPECT_NE(translation.error.find("texm3x3pad"), std::string::npos) << translation.error;
 }
 } // namespace
 } // namespace Platform
