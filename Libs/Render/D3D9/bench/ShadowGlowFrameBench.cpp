@@ -1,8 +1,10 @@
 // The sample scene (the sample models on a ground, lit by an ambient light and the sun) drawn by the
 // whole renderer on the OpenGL back end at 800 x 600, with shadows and glow off (the baseline) and
-// on, in the same run: the ratio of the two is what the shadow map and the glow cost a frame.
+// on, in the same run: the ratio of the two is what the shadow map and the glow cost a frame. The
+// allocations a frame makes (scene walk, renderer and back end together) are a counter.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -149,12 +151,15 @@ void SampleSceneFrames(benchmark::State& state, uint32_t features)
             viewport.Render();
             render->EndFrame();
         }
+        const uint64_t before = RenderBench::AllocationCount();
         for (auto _ : state)
         {
             render->BeginFrame();
             viewport.Render();
             render->EndFrame();
         }
+        state.counters["allocs_per_frame"] =
+            double(RenderBench::AllocationCount() - before) / double(std::max<int64_t>(state.iterations(), 1));
         state.counters["shadow_mode"] = double(render->GetShadowMode());
         state.counters["glow"] = double(render->GetActiveEffects());
         viewport.SetScene(nullptr);
