@@ -10,6 +10,7 @@
 #include <type_traits>
 
 #include "Libs/Runtime/CustomAllocPools.h"
+#include "Libs/Runtime/CustomAllocRequests.h"
 #include "Platform/System/DebugOutput.h"
 
 namespace

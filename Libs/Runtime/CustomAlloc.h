@@ -12,7 +12,5 @@
 void InitCustomAlloc(int32_t* counts, int32_t n);
 void* CustomAllocate(uint32_t size);
 void CustomFree(void* pointer);
-// Every request made so far, pooled or not; benchmarks count the allocations of a frame with it.
-uint64_t GetCustomAllocRequests();
 // Writes the per-class peaks and the heap fallback counters to the debugger output.
 void ReportCustomAlloc();

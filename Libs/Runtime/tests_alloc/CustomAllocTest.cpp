@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <new>
 
+#include "Libs/Runtime/CustomAllocRequests.h"
 #include "Libs/Runtime/tests_alloc/DebugCapture.h"
 
 namespace

@@ -9,7 +9,7 @@
 
 #include "Libs/Objects/ClassRegistration.h"
 #include "Libs/Render/D3D9/RenderDriverRegistration.h"
-#include "Libs/Runtime/CustomAlloc.h"
+#include "Libs/Runtime/CustomAllocRequests.h"
 #include "Libs/Scene/Engine.h"
 #include "Libs/Scene/SceneClassRegistration.h"
 #include "Libs/Scene/SceneDriverRegistration.h"
