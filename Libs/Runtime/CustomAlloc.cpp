@@ -1,6 +1,7 @@
 #include "Libs/Runtime/CustomAlloc.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstddef>
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include <type_traits>
 
 #include "Libs/Runtime/CustomAllocPools.h"
+#include "Libs/Runtime/CustomAllocRequests.h"
 #include "Platform/System/DebugOutput.h"
 
 namespace
@@ -342,6 +344,7 @@ constexpr bool kPassThrough = false;
 
 // Constant-initialised: the first static initialiser of the program may already allocate.
 constinit CustomAllocPools Pools(kPassThrough);
+constinit std::atomic<uint64_t> Requests{0};
 } // namespace
 
 void InitCustomAlloc(int32_t* counts, int32_t n)
@@ -351,7 +354,13 @@ void InitCustomAlloc(int32_t* counts, int32_t n)
 
 void* CustomAllocate(uint32_t size)
 {
+    Requests.fetch_add(1, std::memory_order_relaxed);
     return Pools.Allocate(size);
+}
+
+uint64_t GetCustomAllocRequests()
+{
+    return Requests.load(std::memory_order_relaxed);
 }
 
 void CustomFree(void* pointer)

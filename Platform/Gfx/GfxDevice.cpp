@@ -1411,24 +1411,25 @@ GfxResult GfxDevice::ValidateDraw(const GfxDrawCall& call) const
         if (first < 0 || call.vertexCount == 0)
             return kGfxInvalidCall;
     }
-    std::vector<uint32_t> used;
+    // Checked element by element, without a list of streams: a draw allocates nothing.
+    const auto streamHolds = [&](uint32_t stream) {
+        const GfxStreamBinding& binding = Current.streams[stream];
+        return binding.buffer && uint64_t(binding.offset) + uint64_t(end) * binding.stride <= binding.buffer->Size();
+    };
     if (Current.declaration)
+    {
         for (const GfxVertexElement& element : Current.declaration->Elements())
         {
-            used.push_back(element.stream);
             // An element reaching past its stream's vertex would read the next vertex.
             const uint32_t stride = Current.streams[element.stream].stride;
             if (stride != 0 && uint32_t(element.offset) + DeclarationTypeBytes(element.type) > stride)
                 return kGfxInvalidCall;
+            if (!streamHolds(element.stream))
+                return kGfxInvalidCall;
         }
-    else
-        used.push_back(0);
-    for (uint32_t stream : used)
-    {
-        const GfxStreamBinding& binding = Current.streams[stream];
-        if (!binding.buffer || uint64_t(binding.offset) + uint64_t(end) * binding.stride > binding.buffer->Size())
-            return kGfxInvalidCall;
     }
+    else if (!streamHolds(0))
+        return kGfxInvalidCall;
     return kGfxOk;
 }
 

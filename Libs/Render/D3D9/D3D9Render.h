@@ -148,6 +148,11 @@ public:
     void SubmitModel(const tRefPtr<cTModel>& model) override;
     void SubmitSprite(const tRefPtr<cTSprite>& sprite) override;
     void SubmitLight(const tRefPtr<cTLight>& light) override;
+    // A light node as a point entry of the open view: its kind is the entry's index (-1 gives none),
+    // a directional kind (1, 2 or 5) has no place of its own and takes the view camera's position,
+    // the two values are its attenuation and range and the flag word its mask. Recorded for the
+    // frame and dropped with it; drawing reads none of them.
+    void SubmitLightIndex(const tRefPtr<cTLight>& light) override;
     void SubmitGeometry(const tRefPtr<cTObject>& first, const tRefPtr<cTObject>& second,
                         const tRefPtr<cTObject>& third, const tRefPtr<cTObject>& fourth, const tMatrix4& matrix,
                         int32_t flags) override;
@@ -182,6 +187,10 @@ public:
     const tCasterDrawItem& GetCasterDrawItem() const { return m_CasterDrawItem; }
     const tCasterDrawItem& GetAlphaCasterDrawItem() const { return m_AlphaCasterDrawItem; }
     const tDeviceStateCache& GetStateCache() const { return m_Cache; }
+    // For measurement only: while on, every draw item binds its record and applies its pass afresh and
+    // every state goes to the device whatever the caches hold (they still learn each value), which is
+    // what drawing would cost without them. Off unless a benchmark turns it on.
+    void BypassStateCaches(bool on) { m_BypassCaches = on; }
     Platform::GfxIndexBuffer* GetQuadIndexBuffer() const { return m_QuadIndices; }
     int32_t GetPresentedFrames() const { return m_PresentedFrames; }
     const tMatrix4& GetTextureMatrix(int32_t index) const { return m_TextureMatrices[index]; }
@@ -423,6 +432,7 @@ private:
     Platform::GfxSurface* m_BackBufferSurface = nullptr;
     Platform::GfxSurface* m_DepthStencilSurface = nullptr;
     tDeviceStateCache m_Cache;
+    bool m_BypassCaches = false;
 
     tVertexShaderSet m_InterpolationShaders;
     tVertexShaderSet m_SkinShaders;

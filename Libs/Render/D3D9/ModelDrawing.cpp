@@ -38,7 +38,7 @@ const tTriangleSet* GroupOf(cTTrisetBuffer* sets, int32_t group)
 
 void cTD3D9Render::SetTextureCached(uint32_t stage, GfxTexture* texture)
 {
-    if (stage >= StageLimit() || m_Cache.textures[stage] == texture)
+    if (stage >= StageLimit() || (m_Cache.textures[stage] == texture && !m_BypassCaches))
         return;
     m_Device->SetTexture(stage, texture);
     m_Cache.textures[stage] = texture;
@@ -49,7 +49,7 @@ void cTD3D9Render::SetStreamCached(uint32_t stream, GfxVertexBuffer* buffer, uin
     if (stream >= StreamLimit())
         return;
     tCachedStream& cached = m_Cache.streams[stream];
-    if (cached.buffer == buffer && cached.offset == offset && cached.stride == stride)
+    if (cached.buffer == buffer && cached.offset == offset && cached.stride == stride && !m_BypassCaches)
         return;
     m_Device->SetStreamSource(stream, buffer, offset, stride);
     cached = tCachedStream{buffer, offset, stride};
@@ -57,7 +57,7 @@ void cTD3D9Render::SetStreamCached(uint32_t stream, GfxVertexBuffer* buffer, uin
 
 void cTD3D9Render::SetIndicesCached(GfxIndexBuffer* indices)
 {
-    if (m_Cache.indices == indices)
+    if (m_Cache.indices == indices && !m_BypassCaches)
         return;
     m_Device->SetIndices(indices);
     m_Cache.indices = indices;
@@ -65,7 +65,7 @@ void cTD3D9Render::SetIndicesCached(GfxIndexBuffer* indices)
 
 void cTD3D9Render::SetDeclarationCached(GfxVertexDeclaration* declaration)
 {
-    if (m_Cache.declaration == declaration)
+    if (m_Cache.declaration == declaration && !m_BypassCaches)
         return;
     m_Device->SetVertexDeclaration(declaration);
     m_Cache.declaration = declaration;
@@ -73,7 +73,8 @@ void cTD3D9Render::SetDeclarationCached(GfxVertexDeclaration* declaration)
 
 void cTD3D9Render::SetTextureMatrixCached(uint32_t stage, int32_t matrix)
 {
-    if (stage >= kCachedStages || matrix < 0 || matrix >= kTextureMatrixCount || m_Cache.textureMatrix[stage] == matrix)
+    if (stage >= kCachedStages || matrix < 0 || matrix >= kTextureMatrixCount ||
+        (m_Cache.textureMatrix[stage] == matrix && !m_BypassCaches))
         return;
     m_Device->SetTransform(kGfxTransformTexture0 + stage, ToGfx(m_TextureMatrices[matrix]));
     m_Cache.textureMatrix[stage] = matrix;
@@ -420,7 +421,7 @@ void cTD3D9Render::BindModelRecord(tModelRecord* record)
                                                                                : 0;
         item.variant = variant;
         GfxShader* shader = item.shaderSet->shaders[variant];
-        if (shader != m_Cache.vertexShader)
+        if (shader != m_Cache.vertexShader || m_BypassCaches)
         {
             const bool switching = (shader == nullptr) != (m_Cache.vertexShader == nullptr);
             m_Device->SetVertexShader(shader);
@@ -495,9 +496,9 @@ void cTD3D9Render::DrawItem(const tDrawItem& item)
     if (item.record < 0 || item.record >= m_ModelRecords.GetCount())
         return;
     tModelRecord& record = m_ModelRecords[item.record];
-    if (&record != m_CurrentRecord)
+    if (&record != m_CurrentRecord || m_BypassCaches)
         BindModelRecord(&record);
-    if (&item != m_CurrentItem)
+    if (&item != m_CurrentItem || m_BypassCaches)
         ApplyDrawItem(&item);
     if (record.modelItem == nullptr || (record.flags & kRecordUnbindable) != 0)
     {

@@ -1,5 +1,5 @@
-// Views and what they record: lights, sprites and matrix entries; the box test that scene nodes ask
-// before they submit themselves; the radix sort of the frame's draw items.
+// Views and what they record: lights, point entries, sprites and matrix entries; the box test that
+// scene nodes ask before they submit themselves; the radix sort of the frame's draw items.
 #include "Libs/Render/D3D9/RenderQueue.h"
 
 #include <bit>
@@ -161,6 +161,8 @@ void cTD3D9Render::BeginView(cTViewport* viewport)
     }
     view.viewProjection = tMatrix4::Multiply(view.projection, view.view);
 
+    view.points.SetCount(0);
+    view.pointFlags = 0;
     view.lights.SetCount(0);
     for (float& channel : view.ambient)
         channel = 0.0f;
@@ -279,6 +281,23 @@ void cTD3D9Render::SubmitLight(const tRefPtr<cTLight>& light)
     view.lightMasks |= record.mask;
     if (m_ShadowMode != kShadowMapNone && kind == kLightSun)
         UpdateShadowProjection(record);
+}
+
+void cTD3D9Render::SubmitLightIndex(const tRefPtr<cTLight>& light)
+{
+    if (!light || !IsQueueing() || m_CurrentView == nullptr || light->m_LightType == -1)
+        return;
+    tViewRecord& view = *m_CurrentView;
+    const int32_t kind = light->m_LightType;
+    const bool cameraRelative = kind == kLightDirectional || kind == kLightDirectional2 || kind == kLightSun;
+    tPointEntry& entry = *view.points.Add(tPointEntry());
+    entry.index = kind;
+    const tMatrix4& place = cameraRelative ? view.camera : light->GetWorldMatrix();
+    entry.position = tVec3(place.m[12], place.m[13], place.m[14]);
+    entry.values[0] = light->m_RangeInner;
+    entry.values[1] = light->m_RangeOuter;
+    entry.flags = uint32_t(light->m_GroupID);
+    view.pointFlags |= entry.flags;
 }
 
 void cTD3D9Render::SubmitSprite(const tRefPtr<cTSprite>& sprite)

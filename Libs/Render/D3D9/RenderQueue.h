@@ -102,6 +102,14 @@ struct tLightRecord
     tVec3 direction;
 };
 
+struct tPointEntry
+{
+    int32_t index = -1;
+    tVec3 position;
+    float values[2] = {};
+    uint32_t flags = 0;
+};
+
 struct tViewRecord
 {
     cTViewport* viewport = nullptr;
@@ -112,8 +120,10 @@ struct tViewRecord
     float aspect = 1.0f;
     uint32_t clearSuppression = 0;
     uint32_t clearColour = 0xFF000000u;
+    tArray<tPointEntry> points{kGrowBy32};
     tArray<tLightRecord> lights{kGrowBy32};
     float ambient[4] = {};
+    uint32_t pointFlags = 0; // all the point entries' flag words
     uint32_t lightMasks = 0;
     int32_t backgroundSprites = 0;
     int32_t foregroundSprites = 0;

@@ -90,7 +90,7 @@ void cTD3D9Render::ApplyDrawItem(const tDrawItem* item)
     const bool fogOn = m_Cache.renderStates[kGfxRsFogEnable] == 1;
     const uint32_t fogColour = m_CurrentView != nullptr ? m_CurrentView->clearColour : 0xFF000000u;
 
-    if (pass.pixelShader != m_Cache.pixelShader)
+    if (pass.pixelShader != m_Cache.pixelShader || m_BypassCaches)
     {
         m_Device->SetPixelShader(pass.pixelShader);
         m_Cache.pixelShader = pass.pixelShader;
@@ -244,7 +244,7 @@ void cTD3D9Render::ApplyDrawItem(const tDrawItem* item)
     SetRenderStateCached(kGfxRsCullMode, twoSided ? kGfxCullNone : kGfxCullClockwise);
     SetRenderStateCached(kGfxRsDepthBias, material != nullptr ? std::bit_cast<uint32_t>(material->m_DepthBias) : 0u);
     const float power = material != nullptr ? material->m_SpecularPower : 0.0f;
-    if (power != m_FixedMaterial.power)
+    if (power != m_FixedMaterial.power || m_BypassCaches)
     {
         m_FixedMaterial.power = power;
         m_Device->SetMaterial(m_FixedMaterial);

@@ -38,7 +38,7 @@ uint32_t cTD3D9Render::LightLimit() const
 
 void cTD3D9Render::SetRenderStateCached(uint32_t state, uint32_t value)
 {
-    if (state >= kGfxRenderStateLimit || m_Cache.renderStates[state] == value)
+    if (state >= kGfxRenderStateLimit || (m_Cache.renderStates[state] == value && !m_BypassCaches))
         return;
     m_Device->SetRenderState(state, value);
     m_Cache.renderStates[state] = value;
@@ -46,7 +46,8 @@ void cTD3D9Render::SetRenderStateCached(uint32_t state, uint32_t value)
 
 void cTD3D9Render::SetStageStateCached(uint32_t stage, uint32_t type, uint32_t value)
 {
-    if (stage >= kCachedStages || type >= kGfxTextureStageStateLimit || m_Cache.stageStates[stage][type] == value)
+    if (stage >= kCachedStages || type >= kGfxTextureStageStateLimit ||
+        (m_Cache.stageStates[stage][type] == value && !m_BypassCaches))
         return;
     m_Device->SetTextureStageState(stage, type, value);
     m_Cache.stageStates[stage][type] = value;
@@ -54,7 +55,8 @@ void cTD3D9Render::SetStageStateCached(uint32_t stage, uint32_t type, uint32_t v
 
 void cTD3D9Render::SetSamplerStateCached(uint32_t sampler, uint32_t type, uint32_t value)
 {
-    if (sampler >= kCachedStages || type > kGfxSamplerStateLast || m_Cache.samplerStates[sampler][type] == value)
+    if (sampler >= kCachedStages || type > kGfxSamplerStateLast ||
+        (m_Cache.samplerStates[sampler][type] == value && !m_BypassCaches))
         return;
     m_Device->SetSamplerState(sampler, type, value);
     m_Cache.samplerStates[sampler][type] = value;

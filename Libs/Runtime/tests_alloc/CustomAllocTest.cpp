@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <new>
 
+#include "Libs/Runtime/CustomAllocRequests.h"
 #include "Libs/Runtime/tests_alloc/DebugCapture.h"
 
 namespace
@@ -120,4 +121,19 @@ TEST(CustomAlloc, NewThrowsBadAllocWhenNoBlockCanBeHad)
     volatile size_t impossible = SIZE_MAX - 8;
     EXPECT_THROW((void)::operator new(impossible, std::align_val_t{64}), std::bad_alloc);
     EXPECT_EQ(::operator new(impossible, std::align_val_t{64}, std::nothrow), nullptr);
+}
+
+TEST(CustomAlloc, EveryRequestIsCountedWhereverItIsServed)
+{
+    const uint64_t before = GetCustomAllocRequests();
+    void* early = CustomAllocate(8); // on the heap: not initialised yet
+    auto table = StartUpTable();
+    InitCustomAlloc(table.data(), int32_t(table.size()));
+    void* pooled = CustomAllocate(8);
+    void* large = CustomAllocate(300);
+    EXPECT_EQ(GetCustomAllocRequests() - before, 3u);
+    CustomFree(large);
+    CustomFree(pooled);
+    CustomFree(early);
+    EXPECT_EQ(GetCustomAllocRequests() - before, 3u); // releases are not requests
 }

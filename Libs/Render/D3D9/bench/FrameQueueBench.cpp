@@ -1,75 +1,40 @@
 // A frame of 1k, 10k and 100k draw items through the whole queue (submission, both sorts, binding,
 // state application and the draw calls on the headless device), against std::stable_sort of the
 // same frame's keys, the part of the work an ordinary comparison sort would do alone. Counters: the
-// device calls per item, and whether any queue grew after the first frame (it should not).
+// device calls per item with the state caches and with them bypassed, and their ratio; the
+// allocations of a frame after the first; whether any queue grew after the first frame (it should not).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <filesystem>
 #include <vector>
 
-#include "Libs/Objects/ClassRegistration.h"
 #include "Libs/Render/D3D9/D3D9Render.h"
 #include "Libs/Render/D3D9/DeviceItems.h"
-#include "Libs/Render/D3D9/RenderDriverRegistration.h"
-#include "Libs/Scene/Engine.h"
-#include "Libs/Scene/SceneClassRegistration.h"
-#include "Libs/Scene/SceneDriverRegistration.h"
+#include "Libs/Render/D3D9/bench/RenderBenchSupport.h"
 #include "Libs/Scene/Viewport.h"
-#include "Platform/Gfx/GfxHost.h"
-#include "Platform/System/FileSystem.h"
-#include "Platform/System/TemporaryDirectory.h"
 
 namespace
 {
-constexpr uintptr_t kWindow = 0x1000;
 constexpr int32_t kGroupsPerModel = 100;
+constexpr int32_t kCountedFrames = 8;
 
 struct tBenchScene
 {
-    Platform::TemporaryDirectory folder;
-    std::string previous;
-    Platform::GfxHost gfx;
+    RenderBench::cRenderBench bench;
     cTD3D9Render* render = nullptr;
     std::vector<tRefPtr<cTModel>> models;
     tRefPtr<cTMaterial> material;
+    cTViewport viewport;
 
     explicit tBenchScene(int32_t items)
     {
-        previous = Platform::GetCurrentDirectory();
-        std::filesystem::create_directories(folder.GetPath() + "/inf");
-        std::filesystem::create_directories(folder.GetPath() + "/logs");
-        Platform::SetCurrentDirectory(folder.GetPath());
-        if (std::FILE* options = std::fopen("inf/td3doptions.inf", "wb"))
-            std::fclose(options);
-        if (std::FILE* materials = std::fopen("inf/td3dmats.inf", "wb"))
-        {
-            std::fputs("[MATERIALS]\r\n{\r\n\t[PLAIN.MAT]\r\n\t{\r\n\t\t[TECH]\r\n\t\t{\r\n\t\t\t[PASS]\r\n\t\t\t{\r\n"
-                       "\t\t\t\t[STAGE]\r\n\t\t\t\t{\r\n\t\t\t\t}\r\n\t\t\t}\r\n\t\t}\r\n\t}\r\n}\r\n",
-                       materials);
-            std::fclose(materials);
-        }
-        gfx.EnableCallLog(false);
-        gfx.SetWindowClientSize(kWindow, 800, 600);
-        static bool registered = false;
-        if (!registered)
-        {
-            RegisterObjectsClasses();
-            RegisterSceneClasses();
-            registered = true;
-        }
-        RegisterSceneDrivers();
-        RegisterRenderDrivers();
-        StartEngine("");
-        if (g_Engine->SetRenderer(cTD3D9Render::kTypeName) == 0)
+        RenderBench::WriteFile("inf/td3dmats.inf",
+                               "[MATERIALS]\r\n{\r\n\t[PLAIN.MAT]\r\n\t{\r\n\t\t[TECH]\r\n\t\t{\r\n\t\t\t[PASS]\r\n"
+                               "\t\t\t{\r\n\t\t\t\t[STAGE]\r\n\t\t\t\t{\r\n\t\t\t\t}\r\n\t\t\t}\r\n\t\t}\r\n\t}\r\n}\r\n");
+        bench.Gfx().EnableCallLog(false);
+        render = bench.Open();
+        if (render == nullptr)
             return;
-        render = static_cast<cTD3D9Render*>(FindDriver(kDriverRender, cTD3D9Render::kTypeName));
-        if (render->OpenWindow(kWindow, kWindow) == 0)
-        {
-            render = nullptr;
-            return;
-        }
         material = new cTMaterial();
         material->Register();
         material->SetName("PLAIN.MAT");
@@ -110,7 +75,6 @@ struct tBenchScene
 
     void Frame()
     {
-        static cTViewport viewport;
         render->BeginFrame();
         render->BeginView(&viewport);
         for (const tRefPtr<cTModel>& model : models)
@@ -119,21 +83,22 @@ struct tBenchScene
         render->EndFrame();
     }
 
-    ~tBenchScene()
+    // The device calls of one frame per draw item.
+    double CallsPerItem()
     {
-        models.clear();
-        material = nullptr;
-        if (render != nullptr)
-        {
-            render->CloseWindow();
-            render->Shutdown();
-        }
-        StopEngine();
-        Platform::SetCurrentDirectory(previous);
+        Platform::GfxHost& gfx = bench.Gfx();
+        gfx.EnableCallLog(true);
+        gfx.ClearCalls();
+        Frame();
+        const double calls = double(gfx.Calls().size());
+        gfx.EnableCallLog(false);
+        gfx.ClearCalls();
+        const int32_t items = render->GetDrawItems().GetCount();
+        return items > 0 ? calls / items : 0.0;
     }
 };
 
-void BM_QueueSubmitSortDraw(benchmark::State& state)
+void QueueFrames(benchmark::State& state, bool bypassCaches)
 {
     tBenchScene scene(int32_t(state.range(0)));
     if (scene.render == nullptr)
@@ -143,22 +108,41 @@ void BM_QueueSubmitSortDraw(benchmark::State& state)
     }
     scene.Frame(); // the queues reach their size
     const int32_t capacity = scene.render->GetDrawItems().GetCapacity();
-    scene.gfx.EnableCallLog(true);
-    scene.Frame();
-    const double calls = double(scene.gfx.Calls().size());
-    scene.gfx.EnableCallLog(false);
-    scene.gfx.ClearCalls();
+    const uint64_t before = RenderBench::AllocationCount();
+    for (int32_t f = 0; f < kCountedFrames; ++f)
+        scene.Frame();
+    const double allocations = double(RenderBench::AllocationCount() - before) / kCountedFrames;
+    const double cached = scene.CallsPerItem();
+    scene.render->BypassStateCaches(true);
+    const double uncached = scene.CallsPerItem();
+    scene.render->BypassStateCaches(bypassCaches);
     int32_t items = 0;
     for (auto _ : state)
     {
         scene.Frame();
         items = scene.render->GetDrawItems().GetCount();
     }
+    scene.render->BypassStateCaches(false);
     state.SetItemsProcessed(int64_t(state.iterations()) * items);
-    state.counters["calls_per_item"] = items > 0 ? calls / items : 0.0;
+    state.counters["calls_per_item_cached"] = cached;
+    state.counters["calls_per_item_uncached"] = uncached;
+    state.counters["uncached_over_cached"] = cached > 0.0 ? uncached / cached : 0.0;
+    state.counters["allocs_per_frame"] = allocations;
     state.counters["grown_after_first_frame"] = scene.render->GetDrawItems().GetCapacity() != capacity ? 1 : 0;
 }
+
+void BM_QueueSubmitSortDraw(benchmark::State& state)
+{
+    QueueFrames(state, false);
+}
 BENCHMARK(BM_QueueSubmitSortDraw)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// The same frames with every state sent past the caches: what the caches save in time.
+void BM_QueueSubmitSortDrawWithoutCaches(benchmark::State& state)
+{
+    QueueFrames(state, true);
+}
+BENCHMARK(BM_QueueSubmitSortDrawWithoutCaches)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 // The keys of one frame's draw items, as the queue makes them.
 std::vector<tSortEntry> FrameKeys(int32_t count)
@@ -168,8 +152,7 @@ std::vector<tSortEntry> FrameKeys(int32_t count)
     if (scene.render == nullptr)
         return keys;
     scene.render->BeginFrame();
-    cTViewport viewport;
-    scene.render->BeginView(&viewport);
+    scene.render->BeginView(&scene.viewport);
     for (const tRefPtr<cTModel>& model : scene.models)
         scene.render->SubmitModel(model);
     scene.render->EndView();

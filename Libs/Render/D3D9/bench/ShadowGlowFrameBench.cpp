@@ -1,20 +1,19 @@
 // The sample scene (the sample models on a ground, lit by an ambient light and the sun) drawn by the
 // whole renderer on the OpenGL back end at 800 x 600, with shadows and glow off (the baseline) and
-// on, in the same run: the ratio of the two is what the shadow map and the glow cost a frame.
+// on, in the same run: the ratio of the two is what the shadow map and the glow cost a frame. The
+// allocations a frame makes (scene walk, renderer and back end together) are a counter.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "Libs/Objects/ClassRegistration.h"
 #include "Libs/Render/D3D9/D3D9Render.h"
 #include "Libs/Render/D3D9/DeviceItems.h"
-#include "Libs/Render/D3D9/RenderDriverRegistration.h"
+#include "Libs/Render/D3D9/bench/RenderBenchSupport.h"
 #include "Libs/Scene/Engine.h"
 #include "Libs/Scene/FileLoader.h"
-#include "Libs/Scene/SceneClassRegistration.h"
-#include "Libs/Scene/SceneDriverRegistration.h"
 #include "Libs/Scene/TCamera.h"
 #include "Libs/Scene/TGroup.h"
 #include "Libs/Scene/TLight.h"
@@ -22,13 +21,9 @@
 #include "Libs/Scene/Viewport.h"
 #include "Platform/Gfx/GfxHost.h"
 #include "Platform/Gfx/Gl/GlBackend.h"
-#include "Platform/System/FileSystem.h"
-#include "Platform/System/TemporaryDirectory.h"
 
 namespace
 {
-constexpr uintptr_t kWindow = 0x1000;
-
 Platform::GlBackend* SharedBackend()
 {
     static Platform::GlBackend* backend = [] {
@@ -95,33 +90,18 @@ void SampleSceneFrames(benchmark::State& state, uint32_t features)
         state.SkipWithError("no OpenGL 4.5 context");
         return;
     }
-    Platform::TemporaryDirectory folder;
-    const std::string previous = Platform::GetCurrentDirectory();
+    RenderBench::cRenderBench bench;
     const auto options = std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing;
-    std::filesystem::copy(QV_SAMPLE_DATA "/inf", folder.GetPath() + "/inf", options);
-    std::filesystem::copy(QV_SAMPLE_DATA "/Models", folder.GetPath() + "/Models", options);
-    std::filesystem::create_directories(folder.GetPath() + "/logs");
-    Platform::SetCurrentDirectory(folder.GetPath());
-
-    Platform::GfxHost gfx;
+    std::filesystem::copy(QV_SAMPLE_DATA "/inf", bench.Folder() + "/inf", options);
+    std::filesystem::copy(QV_SAMPLE_DATA "/Models", bench.Folder() + "/Models", options);
+    Platform::GfxHost& gfx = bench.Gfx();
     gfx.SetBackend(backend);
     gfx.EnableCallLog(false);
-    gfx.SetWindowClientSize(kWindow, 800, 600);
     Platform::AdaptProfileToGl(gfx.Profile());
-    static bool registered = false;
-    if (!registered)
-    {
-        RegisterObjectsClasses();
-        RegisterSceneClasses();
-        registered = true;
-    }
-    RegisterSceneDrivers();
-    RegisterRenderDrivers();
-    StartEngine("");
-    g_Engine->SetRenderer(cTD3D9Render::kTypeName);
-    g_Engine->SetLoader(cTFileLoader::kTypeName);
-    auto* render = static_cast<cTD3D9Render*>(FindDriver(kDriverRender, cTD3D9Render::kTypeName));
-    if (render == nullptr || g_FileLoader == nullptr || render->OpenWindow(kWindow, kWindow) == 0)
+    cTD3D9Render* render = bench.Open();
+    if (render != nullptr)
+        g_Engine->SetLoader(cTFileLoader::kTypeName);
+    if (render == nullptr || g_FileLoader == nullptr)
         state.SkipWithError("no renderer");
     else
     {
@@ -171,24 +151,20 @@ void SampleSceneFrames(benchmark::State& state, uint32_t features)
             viewport.Render();
             render->EndFrame();
         }
+        const uint64_t before = RenderBench::AllocationCount();
         for (auto _ : state)
         {
             render->BeginFrame();
             viewport.Render();
             render->EndFrame();
         }
+        state.counters["allocs_per_frame"] =
+            double(RenderBench::AllocationCount() - before) / double(std::max<int64_t>(state.iterations(), 1));
         state.counters["shadow_mode"] = double(render->GetShadowMode());
         state.counters["glow"] = double(render->GetActiveEffects());
         viewport.SetScene(nullptr);
         scene.Clear();
     }
-    if (render != nullptr)
-    {
-        render->CloseWindow();
-        render->Shutdown();
-    }
-    StopEngine();
-    Platform::SetCurrentDirectory(previous);
 }
 
 void BM_SampleSceneBaseline(benchmark::State& state)

@@ -3,6 +3,7 @@
 // which the end of a frame draws.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include "Libs/Render/D3D9/DeviceValues.h"
 #include "Libs/Render/D3D9/tests/RenderTestSupport.h"
 #include "Libs/Scene/Engine.h"
+#include "Libs/Scene/TCamera.h"
 #include "Libs/Scene/TLight.h"
 #include "Libs/Scene/TModel.h"
 #include "Libs/Scene/TSprite.h"
@@ -280,6 +282,81 @@ TEST_F(FrameQueueTest, SixLightsSetFourAndTheNextViewDisablesWhatItDoesNotUse)
     EXPECT_EQ(lightCalls, expected);
 }
 
+TEST_F(FrameQueueTest, LightIndexEntriesAreRecordedInTheirViewAndChangeNoDeviceCall)
+{
+    tRefPtr<cTCamera> camera = new cTCamera();
+    camera->Register();
+    tMatrix4 eye = tMatrix4::Identity;
+    eye.m[12] = 4.0f;
+    eye.m[13] = 5.0f;
+    eye.m[14] = 6.0f;
+    camera->SetLocalMatrix(eye);
+    cTViewport viewport;
+    viewport.SetCamera(camera);
+    tRefPtr<cTModel> model = Triangle("PLAIN.MAT", 5.0f);
+    tRefPtr<cTLight> lit = Light(kLightDirectional, 0xFF808080u, 0);
+
+    tRefPtr<cTLight> point = Light(kLightPoint);
+    tMatrix4 place = tMatrix4::Identity;
+    place.m[12] = 1.0f;
+    place.m[13] = 2.0f;
+    place.m[14] = 3.0f;
+    point->SetLocalMatrix(place);
+    point->m_RangeInner = 0.5f;
+    point->m_RangeOuter = 7.0f;
+    point->m_GroupID = 6;
+    tRefPtr<cTLight> sun = Light(kLightSun);
+    sun->SetLocalMatrix(place); // a direction only: the entry stands where the camera is
+    tRefPtr<cTLight> none = Light(-1);
+    none->m_GroupID = 8;
+
+    const auto frame = [&](bool entries) {
+        m_Render->BeginFrame();
+        m_Render->BeginView(&viewport);
+        m_Render->SubmitLight(lit);
+        if (entries)
+            for (const tRefPtr<cTLight>& light : {point, sun, none})
+                m_Render->SubmitLightIndex(light);
+        m_Render->SubmitModel(model);
+        m_Render->EndView();
+        m_Gfx.ClearCalls();
+        m_Render->EndFrame();
+        std::vector<std::string> calls;
+        for (const GfxCall& call : m_Gfx.Calls())
+            if (call.name != "Present") // it counts the frames
+                calls.push_back(call.name + " " + call.arguments);
+        return calls;
+    };
+    frame(false); // the model's buffers reach the device
+    const std::vector<std::string> without = frame(false);
+    const std::vector<std::string> with = frame(true);
+
+    const tViewRecord& view = m_Render->GetView(0);
+    ASSERT_EQ(view.points.GetCount(), 2);
+    EXPECT_EQ(view.points[0].index, kLightPoint);
+    EXPECT_FLOAT_EQ(view.points[0].position.x, 1.0f);
+    EXPECT_FLOAT_EQ(view.points[0].position.z, 3.0f);
+    EXPECT_FLOAT_EQ(view.points[0].values[0], 0.5f);
+    EXPECT_FLOAT_EQ(view.points[0].values[1], 7.0f);
+    EXPECT_EQ(view.points[0].flags, 6u);
+    EXPECT_EQ(view.points[1].index, kLightSun);
+    EXPECT_FLOAT_EQ(view.points[1].position.x, 4.0f);
+    EXPECT_FLOAT_EQ(view.points[1].position.y, 5.0f);
+    EXPECT_FLOAT_EQ(view.points[1].position.z, 6.0f);
+    EXPECT_EQ(view.pointFlags, 7u); // the ignored entry's 8 is not in
+    EXPECT_EQ(view.lights.GetCount(), 1); // entries are not lights of the view
+    // The device gets the view's own light and nothing more for the items.
+    EXPECT_EQ(with, without);
+    EXPECT_EQ(std::count_if(with.begin(), with.end(), [](const std::string& call) { return call.rfind("SetLight", 0) == 0; }), 1);
+
+    m_Render->BeginFrame();
+    m_Render->BeginView(&viewport);
+    EXPECT_EQ(m_Render->GetView(0).points.GetCount(), 0);
+    EXPECT_EQ(m_Render->GetView(0).pointFlags, 0u);
+    m_Render->EndView();
+    m_Render->EndFrame();
+}
+
 TEST(DynamicVertexBuffers, LocksAppendBehindEachOtherAndDiscardWhenFull)
 {
     GfxHost host;
@@ -474,6 +551,29 @@ TEST_F(FrameQueueTest, TheSameItemAppliedTwiceCostsNoDeviceCall)
     m_Gfx.ClearCalls();
     m_Render->ApplyDrawItem(&item);
     EXPECT_TRUE(m_Gfx.Calls().empty()) << m_Gfx.Calls().front().name;
+    m_Render->EndFrame();
+}
+
+TEST_F(FrameQueueTest, BypassedCachesSendAnItemsStatesAgainAndStillLearnThem)
+{
+    tRefPtr<cTModel> model = Triangle("ATEST.MAT", 5.0f, 0x64FFFFFFu);
+    const tArray<tDrawItem>& items = QueueInOneView(model);
+    ASSERT_EQ(items.GetCount(), 2);
+    const tDrawItem& item = items[1];
+    m_Render->ApplyDrawItem(&item);
+    m_Render->BypassStateCaches(true);
+    m_Gfx.ClearCalls();
+    m_Render->ApplyDrawItem(&item);
+    int32_t alphaRefs = 0;
+    for (const GfxCall& call : m_Gfx.Calls())
+        alphaRefs += call.name == "SetRenderState" && call.arguments.rfind(std::to_string(kGfxRsAlphaRef) + ", ", 0) == 0;
+    EXPECT_EQ(alphaRefs, 1);
+    m_Render->BypassStateCaches(false);
+    m_Render->ApplyDrawItem(nullptr);
+    m_Gfx.ClearCalls();
+    m_Render->ApplyDrawItem(&item);
+    EXPECT_TRUE(m_Gfx.Calls().empty()) << m_Gfx.Calls().front().name;
+    EXPECT_EQ(m_Render->GetDevice()->State().renderStates[kGfxRsAlphaRef], 50u);
     m_Render->EndFrame();
 }
 
