@@ -393,41 +393,54 @@ tFile MakeSkinnedFigure(uint32_t version)
     arm.tag = "BONE";
     arm.name = "Bip01 Arm";
     arm.position[2] = 1.0f;
+    // The first section lifts the arm, stretching the top half to twice its height.
     tTrack track;
     track.positionKeys = {tKey{0, {0, 0, 1}}, tKey{100, {0, 0, 1.1f}}, tKey{400, {0, 0, 1.5f}}, tKey{500, {0, 0, 2}}};
     track.rotationKeys = {tKey{0, {0, 0, 0, 1}}};
     track.scaleKeys = {tKey{0, {1, 1, 1}}};
     arm.tracks.push_back(track);
-    // The second section turns the arm a quarter about z and back.
+    // The second turns the arm a quarter about y and back: the top bends sideways, still facing -y.
     tTrack idle;
-    idle.rotationKeys = {tKey{0, {0, 0, 0, 1}}, tKey{1200, {0, 0, 0.70710678f, 0.70710678f}}, tKey{2400, {0, 0, 0, 1}}};
+    idle.rotationKeys = {tKey{0, {0, 0, 0, 1}}, tKey{1200, {0, 0.70710678f, 0, 0.70710678f}}, tKey{2400, {0, 0, 0, 1}}};
     arm.tracks.push_back(idle);
     root.children.push_back(arm);
     file.nodes.push_back(root);
 
+    // A board standing on the ground, 1 wide and 2 high, facing -y (the game's camera looks from -y and
+    // above): rows at z 0, 1 and 2 of two vertices; the bottom row follows the root bone, the top row
+    // the arm, the middle row both halves and halves.
     tNode skin;
     skin.tag = "OBSK";
     skin.name = "Body";
     skin.hasMesh = true;
     tVertexBlock block;
-    block.format = 0x114C; // three weights and the index word, diffuse colour, one texture set
-    block.count = 4;
-    for (uint32_t i = 0; i < 4; ++i)
+    block.format = 0x1158; // one weight and the index word, normal, diffuse colour, one texture set
+    block.count = 6;
+    const float rootWeights[3] = {1.0f, 0.5f, 0.0f};
+    const uint32_t colors[3] = {0xFFFFFFFFu, 0xFFFFE0C0u, 0xFFFFC080u};
+    for (uint32_t i = 0; i < 6; ++i)
     {
-        for (float v : {float(i & 1), float(i >> 1), 0.0f, 0.5f, 0.25f, 0.0f})
+        const uint32_t row = i / 2, column = i % 2;
+        for (float v : {column != 0 ? 0.5f : -0.5f, 0.0f, float(row), rootWeights[row]})
             block.Float(v);
-        block.Word(0x00000100u); // bones 0, 1, 0, 0
-        block.Word(i == 3 ? 0x80FFFFFFu : 0xFFFFFFFFu);
-        block.Float(0.0f);
-        block.Float(0.0f);
+        block.Word(0x00000100u); // bones 0 and 1
+        for (float v : {0.0f, -1.0f, 0.0f})
+            block.Float(v);
+        block.Word(colors[row]);
+        block.Float(float(column));
+        block.Float(1.0f - 0.5f * float(row));
     }
     skin.mesh.blocks = {block};
-    skin.mesh.indices = {1, 0, 3, 3, 0, 2};
+    // Each triangle turns counter-clockwise seen from -y.
+    skin.mesh.indices = {0, 1, 3, 0, 3, 2, 2, 3, 5, 2, 5, 4};
     tLevel level;
-    level.sections.push_back(tSection{0, 0, 4, 0, 6});
+    level.sections.push_back(tSection{0, 0, 6, 0, 12});
     skin.mesh.levels = {level};
     file.nodes.push_back(skin);
-    file.bones = {tBoneEntry{0}, tBoneEntry{1}, tBoneEntry{2}};
+    // Each bone's entry undoes its rest place, so the board stands as written until the bones move.
+    tBoneEntry armEntry{1};
+    armEntry.matrix[14] = -1.0f;
+    file.bones = {tBoneEntry{0}, armEntry, tBoneEntry{2}};
     file.sections = {tSectionEntry{500.0f, "Walk"}, tSectionEntry{2400.0f, "Idle"}};
     return file;
 }

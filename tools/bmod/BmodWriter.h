@@ -155,8 +155,9 @@ uint32_t VertexStride(uint32_t format);
 tFile MakeTexturedBox(uint32_t version = 0x0001000D);
 // A grid mesh of about vertexCount vertices (format 0x0152), for load measurements.
 tFile MakeGrid(uint32_t vertexCount, uint32_t version = 0x0001000D);
-// Two bones and a skinned quad (format 0x114C); the second bone has a track in each of the two
-// animation sections "Walk" (500 ticks, position keys) and "Idle" (2400 ticks, rotation keys).
+// Two bones and a skinned board of 6 vertices facing -y (format 0x1158: two influences, normals,
+// colours, one texture set); the second bone has a track in each of the two animation sections
+// "Walk" (500 ticks, position keys) and "Idle" (2400 ticks, rotation keys).
 tFile MakeSkinnedFigure(uint32_t version = 0x0001000D);
 // A box with three levels of detail at 0, 100 and 400.
 tFile MakeLevelsOfDetail(uint32_t version = 0x0001000D);

@@ -233,22 +233,29 @@ TEST_F(BmodLoaderTest, SpecialModelNames)
 
 TEST_F(BmodLoaderTest, SkinnedFigureWithBonesInfluencesAndKeys)
 {
-    tRefPtr<cTGroup> group = Load(Save(BmodWriter::MakeSkinnedFigure()));
+    tFile figure = BmodWriter::MakeSkinnedFigure();
+    // The alpha byte of the last vertex's colour (offset 32 of 44) below 0xFF makes the colours translucent.
+    figure.nodes[1].mesh.blocks[0].vertices[5 * 44 + 35] = 0x80;
+    tRefPtr<cTGroup> group = Load(Save(figure));
     ASSERT_TRUE(group);
     ASSERT_EQ(m_Loader.skins.size(), 1u);
     // The third entry names the skinned model itself, no bone: dropped.
     ASSERT_EQ(m_Loader.skins[0].size(), 2u);
     EXPECT_EQ(m_Loader.skins[0][1].boneIndex, 1);
+    EXPECT_EQ(m_Loader.skins[0][1].matrix.m[14], -1.0f);
     ASSERT_TRUE(m_Loader.influences);
-    const tInfluence& influence = m_Loader.influences->GetElements()[0];
+    ASSERT_EQ(m_Loader.influences->GetCount(), 6);
+    // The middle row: half of each bone, no third.
+    const tInfluence& influence = m_Loader.influences->GetElements()[2];
     EXPECT_EQ(influence.weight[0], 0.5f);
-    EXPECT_EQ(influence.weight[1], 0.25f);
+    EXPECT_EQ(influence.weight[1], 0.5f);
     EXPECT_EQ(influence.weight[2], 0.0f);
-    EXPECT_EQ(influence.weight[3], 0.25f);
     EXPECT_EQ(influence.bone[0], 0);
     EXPECT_EQ(influence.bone[1], 1);
+    EXPECT_EQ(influence.bone[2], kUnusedBone);
     cTModel* body = FindModel(*group, "BODY");
     EXPECT_EQ(body->m_Streams.GetColors(0)->m_Translucent, 1u);
+    EXPECT_EQ(body->m_Streams.GetNormals(0)->GetElements()[4].y, -1.0f);
     // Keys 0, 400, 500 kept; 100 lies closer than 300 to 0.
     ASSERT_EQ(m_Loader.keyframes.size(), 1u);
     EXPECT_EQ(m_Loader.keyframes[0].first->GetName(), "BIP01 ARM");
@@ -798,6 +805,63 @@ TEST_F(BmodLoaderTest, HandWrittenVerticesOfNineTextureSets)
     EXPECT_EQ(model->m_Streams.GetPositions(0)->GetElements()[1].x, 1.0f);
     EXPECT_EQ(model->m_Streams.GetTexCoords(1)->GetElements()[1].x, 110.0f);
     EXPECT_EQ(model->m_Streams.GetTexCoords(1)->GetElements()[1].y, 111.0f);
+}
+
+// With c blend words a vertex has c influences: c - 1 stored weights, the last 1 minus their sum, and
+// c bone numbers from the low bytes of the index word up. Every one of the c keeps its bone, a weight
+// of 0 included; only the records past c are unused.
+TEST_F(BmodLoaderTest, HandWrittenInfluencesKeepEveryBoneTheirFormatCarries)
+{
+    struct tCase
+    {
+        const char* what;
+        uint32_t format;
+        std::vector<float> weights; // the stored ones
+        float weight[4];
+        uint16_t bone[4];
+    };
+    const tCase kCases[] = {
+        {"two", 0x1008, {0.75f}, {0.75f, 0.25f, 0.0f, 0.0f}, {1, 0, kUnusedBone, kUnusedBone}},
+        {"three", 0x100A, {0.25f, 0.75f}, {0.25f, 0.75f, 0.0f, 0.0f}, {1, 0, 0, kUnusedBone}},
+        {"four, the last two of weight 0", 0x100C, {0.75f, 0.25f, 0.0f}, {0.75f, 0.25f, 0.0f, 0.0f}, {1, 0, 0, 0}},
+    };
+    for (const tCase& c : kCases)
+    {
+        SCOPED_TRACE(c.what);
+        m_Loader.influences = nullptr;
+        const std::string path = SaveBytes(HandModelFile(kOldest, [&c](cHandFile& f) {
+            f.Node("BONE", kOldest, "Root", [](cHandFile&) {});
+            f.Node("BONE", kOldest, "Arm", [](cHandFile&) {});
+            f.Node("OBSK", kOldest, "Skin", [&c](cHandFile& n) {
+                n.Mesh("MESH", [&c](cHandFile& m) {
+                    m.Chunk("VERT", [&c](cHandFile& v) {
+                        v.U32(1).U32(c.format).U32(0).F32(1.0f).F32(2.0f).F32(3.0f);
+                        for (float weight : c.weights)
+                            v.F32(weight);
+                        v.U8(1).U8(0).U8(0).U8(0); // bones 1, 0, 0, 0 from the low byte up
+                    });
+                });
+            });
+            f.Chunk("BLST", [](cHandFile& b) {
+                b.U32(2);
+                for (uint32_t position : {0u, 1u})
+                {
+                    b.U32(position);
+                    for (int i = 0; i < 16; ++i)
+                        b.F32(i % 5 == 0 ? 1.0f : 0.0f);
+                }
+            });
+        }));
+        ASSERT_TRUE(Load(path));
+        ASSERT_TRUE(m_Loader.influences);
+        ASSERT_EQ(m_Loader.influences->GetCount(), 1);
+        const tInfluence& influence = m_Loader.influences->GetElements()[0];
+        for (int k = 0; k < 4; ++k)
+        {
+            EXPECT_EQ(influence.weight[k], c.weight[k]) << k;
+            EXPECT_EQ(influence.bone[k], c.bone[k]) << k;
+        }
+    }
 }
 
 // A mesh under a dummy or a bone is read and checked like any other, and leaves nothing behind.

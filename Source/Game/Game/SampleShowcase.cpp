@@ -7,7 +7,8 @@
 
 namespace
 {
-constexpr const char* kSampleFiles[] = {"Models/Box.bmod", "Models/Tower.bmod", "Models/Figure.bmod",
+// The figure stands between the boxes: the halo's largest box would hide half of it.
+constexpr const char* kSampleFiles[] = {"Models/Box.bmod", "Models/Figure.bmod", "Models/Tower.bmod",
                                         "Models/Halo.bmod"};
 constexpr float kSpacing = 3.0f;
 // The renderer's request that also binds a model's vertex animation.

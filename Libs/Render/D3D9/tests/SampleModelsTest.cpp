@@ -1,5 +1,6 @@
 // The program's own sample data through the whole queue: its render materials and shaders, and every
-// sample model, drawn for a hundred frames without a call the device refuses.
+// sample model, drawn for a hundred frames without a call the device refuses; the skinned figure by the
+// skin shaders.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -46,6 +47,13 @@ void RequestLayouts(cTGroup& group)
     for (const tNodeRef<cTGroup>& child : group.GetGroups())
         if (child)
             RequestLayouts(*child.Get());
+}
+cTModel* FindModel(cTGroup& group, const char* name)
+{
+    for (const tNodeRef<cTModel>& model : group.GetModels())
+        if (model && model->GetName() == name)
+            return model.Get();
+    return nullptr;
 }
 } // namespace
 
@@ -97,6 +105,13 @@ TEST_F(RenderTest, TheSampleModelsAreDrawnForAHundredFramesWithoutADeviceError)
         }
         for (const GfxCall& call : m_Gfx.Calls())
             ASSERT_TRUE(GfxSucceeded(call.result)) << call.name << " " << call.arguments;
+        // The figure's two influences a vertex fit the skin shaders: its body is drawn by them.
+        cTModel* body = FindModel(*dynamic_cast<cTGroup*>(roots[2].Get()), "BODY");
+        ASSERT_NE(body, nullptr);
+        auto* item = dynamic_cast<cModelItem*>(body->GetRenderItem());
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->shaderSet, &m_Render->GetSkinShaders());
+        EXPECT_NE(m_Render->GetSkinShaders().shaders[0], nullptr);
         EXPECT_GE(models, 100);
         EXPECT_GE(counter.draws, 100);
         EXPECT_EQ(m_Render->GetSkippedItemCount(), 0);
