@@ -10,6 +10,7 @@
 #include "Platform/Gfx/GfxFormats.h"
 #include "Platform/Gfx/GfxHost.h"
 #include "Platform/Gfx/GfxImageDds.h"
+#include "Platform/Gfx/GfxTga.h"
 #include "Platform/System/LittleEndian.h"
 #include "Platform/System/FileStream.h"
 
@@ -17,44 +18,21 @@ namespace Platform
 {
 namespace
 {
-constexpr uint32_t kTgaHeaderBytes = 18;
 constexpr uint32_t kBmpInfoHeaderMinBytes = 12;
-// A TGA run-length packet covers at most this many pixels.
-constexpr uint32_t kTgaPixelsPerPacket = 128;
 
 uint32_t Le(const uint8_t* at, size_t bytes) { return uint32_t(LoadLittleEndian(at, bytes)); }
 
 bool SideOk(uint64_t side) { return side > 0 && side <= kGfxMaxImageSide; }
 
-// TGA has no magic number: a header whose every field has a value the format allows is taken as one.
 GfxResult ReadTgaHeader(const uint8_t* data, size_t bytes, GfxImageInfo& info, uint64_t& minimumBytes)
 {
-    if (bytes < kTgaHeaderBytes)
+    TgaHeader header;
+    if (!LoadTgaHeader(data, bytes, header) || !IsReadableTga(header) || !SideOk(header.width) ||
+        !SideOk(header.height))
         return kGfxInvalidData;
-    const uint32_t idLength = data[0];
-    const uint32_t colourMapType = data[1];
-    const uint32_t imageType = data[2];
-    const uint32_t mapLength = Le(data + 5, 2);
-    const uint32_t mapEntryBits = data[7];
-    const uint32_t width = Le(data + 12, 2);
-    const uint32_t height = Le(data + 14, 2);
-    const uint32_t bits = data[16];
-    const bool rle = imageType >= 9;
-    const uint32_t baseType = rle ? imageType - 8 : imageType;
-    if (colourMapType > 1 || (baseType != 1 && baseType != 2 && baseType != 3) ||
-        (baseType == 1) != (colourMapType == 1) || !SideOk(width) || !SideOk(height) ||
-        (bits != 8 && bits != 15 && bits != 16 && bits != 24 && bits != 32) || (data[17] & 0xC0) != 0)
-        return kGfxInvalidData;
-    if (colourMapType == 1 && mapEntryBits != 15 && mapEntryBits != 16 && mapEntryBits != 24 && mapEntryBits != 32)
-        return kGfxInvalidData;
-    const uint64_t pixelBytes = (bits + 7) / 8;
-    const uint64_t pixels = uint64_t(width) * height;
-    const uint64_t body = rle ? (pixels + kTgaPixelsPerPacket - 1) / kTgaPixelsPerPacket * (1 + pixelBytes)
-                              : pixels * pixelBytes;
-    minimumBytes = kTgaHeaderBytes + idLength + uint64_t(colourMapType) * mapLength * ((mapEntryBits + 7) / 8) + body;
-    const bool alpha = bits == 32 || (bits == 16 && (data[17] & 0x0F) != 0) ||
-                       (colourMapType == 1 && mapEntryBits == 32);
-    info = {width, height, 1, alpha ? GfxFormat::A8R8G8B8 : GfxFormat::X8R8G8B8, GfxImageFileFormat::Tga};
+    minimumBytes = TgaMinimumBytes(header);
+    info = {header.width, header.height, 1, header.HasAlpha() ? GfxFormat::A8R8G8B8 : GfxFormat::X8R8G8B8,
+            GfxImageFileFormat::Tga};
     return kGfxOk;
 }
 
@@ -295,6 +273,17 @@ GfxResult DecodeImage(const uint8_t* data, size_t bytes, GfxImageData* image) no
             result = ReadDdsLevels(data, bytes, decoded);
             if (!GfxSucceeded(result))
                 return result;
+        }
+        else if (decoded.info.fileFormat == GfxImageFileFormat::Tga)
+        {
+            TgaImage tga;
+            if (!DecodeTga(data, bytes, TgaRowOrder::FromHeader, tga))
+                return kGfxInvalidData;
+            std::vector<uint8_t> level(tga.argb.size() * 4);
+            const uint32_t opaque = decoded.info.format == GfxFormat::X8R8G8B8 ? 0xFF000000u : 0u;
+            for (size_t i = 0; i < tga.argb.size(); ++i)
+                StoreLittleEndian(level.data() + 4 * i, tga.argb[i] | opaque, 4);
+            decoded.levels.push_back(std::move(level));
         }
         else
         {

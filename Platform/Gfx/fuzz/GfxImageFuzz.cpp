@@ -1,16 +1,42 @@
 // libFuzzer target of the image reader: any bytes go through the header reading, the decoding of every
 // level, the pixel conversion of each level and the DDS writing; a refusal is a result code, never a fault.
+// The same bytes go through the TGA codec in both row orders (the texture loader's and the terrain's), and
+// what it decodes is written again and must read back as it was.
 // Built with clang -fsanitize=fuzzer against PlatformGfx by the fuzzing set-up; seeds lie in corpus/GfxImageFuzz/.
 #include <cstddef>
+#include <cstdlib>
 #include <cstdint>
 #include <vector>
 
 #include "Platform/Gfx/GfxFormats.h"
 #include "Platform/Gfx/GfxImage.h"
 #include "Platform/Gfx/GfxImageDds.h"
+#include "Platform/Gfx/GfxTga.h"
+
+namespace
+{
+void FuzzTga(const uint8_t* data, size_t size)
+{
+    for (Platform::TgaRowOrder order : {Platform::TgaRowOrder::FromHeader, Platform::TgaRowOrder::BottomUp})
+    {
+        Platform::TgaImage image;
+        if (!Platform::DecodeTga(data, size, order, image))
+            continue;
+        if (image.argb.size() != size_t(image.width) * image.height)
+            std::abort();
+        const std::vector<uint8_t> file =
+            Platform::EncodeTga(image.argb.data(), uint16_t(image.width), uint16_t(image.height), 32);
+        Platform::TgaImage again;
+        if (!Platform::DecodeTga(file.data(), file.size(), Platform::TgaRowOrder::FromHeader, again) ||
+            again.argb != image.argb)
+            std::abort();
+    }
+}
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    FuzzTga(data, size);
     Platform::GfxImageInfo info;
     Platform::GetImageInfoFromMemory(data, size, &info);
     Platform::GfxImageData image;

@@ -59,13 +59,12 @@ TEST_F(GfxDamagedFilesTest, EveryTruncatedImageIsRefusedAndEveryBitFlipIsSurvive
     {
         const char* name;
         std::vector<uint8_t> bytes;
-        bool truncationAlwaysFails; // run-length data may end early and still give pixels
     } const cases[] = {
-        {"argb.dds", ArgbDds(16, 16, 5), true},
-        {"dxt1.dds", Dxt1Dds(), true},
-        {"plain.tga", Tga2x2(), true},
-        {"runs.tga", TgaRle2x2(), false},
-        {"plain.bmp", Bmp2x2(), true},
+        {"argb.dds", ArgbDds(16, 16, 5)},
+        {"dxt1.dds", Dxt1Dds()},
+        {"plain.tga", Tga2x2()},
+        {"runs.tga", TgaRle2x2()},
+        {"plain.bmp", Bmp2x2()},
     };
     for (const Case& c : cases)
     {
@@ -73,11 +72,7 @@ TEST_F(GfxDamagedFilesTest, EveryTruncatedImageIsRefusedAndEveryBitFlipIsSurvive
         for (size_t size = 0; size < c.bytes.size(); ++size)
         {
             const std::vector<uint8_t> cut(c.bytes.begin(), c.bytes.begin() + ptrdiff_t(size));
-            const GfxResult result = Create(cut);
-            if (c.truncationAlwaysFails)
-            {
-                EXPECT_FALSE(GfxSucceeded(result)) << c.name << " cut to " << size;
-            }
+            EXPECT_FALSE(GfxSucceeded(Create(cut))) << c.name << " cut to " << size;
         }
         for (size_t byte = 0; byte < std::min(c.bytes.size(), kFlippedBytes); ++byte)
             for (int bit = 0; bit < 8; ++bit)

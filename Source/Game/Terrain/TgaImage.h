@@ -1,7 +1,8 @@
 // Uncompressed true-colour TGA images: the tile images the terrain reads and the map images it
-// exports (docs/formats/TerrainTiles.md). Only image type 2 with 24 or 32 bits per pixel is read; a
-// run-length, colour-mapped or grey file, a size that is not positive, or fewer pixel bytes than the
-// header promises make the read fail and leave the image as it was.
+// exports (docs/formats/TerrainTiles.md), through the graphics layer's TGA codec (Platform/Gfx/GfxTga.h)
+// with the terrain's own rules. Only image type 2 with 24 or 32 bits per pixel is read; a run-length,
+// colour-mapped or grey file, a size that is not positive, or fewer pixel bytes than the header
+// promises make the read fail and leave the image as it was.
 #pragma once
 
 #include <cstdint>

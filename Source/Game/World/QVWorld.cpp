@@ -49,6 +49,7 @@
 #include "Libs/Objects/Property.h"
 #include "Libs/Objects/Setting.h"
 #include "Libs/Objects/Settings.h"
+#include "Source/Game/Game/ConquerOptions.h"
 #include "Source/Game/Game/GameSeams.h"
 #include "Source/Game/Game/HudPanels.h"
 #include "Source/Game/Game/QVGame.h"
@@ -177,6 +178,8 @@ void cQVWorld::DescribeClass(cClassDescriptor& descriptor)
     descriptor.AddProperty(cProperty::InitVec3<&W::GetShadowMapScale, &W::SetShadowMapScale>("ShadowMapScale"));
     descriptor.AddProperty(cProperty::InitVec3<&W::GetShadowMapSpeed, &W::SetShadowMapSpeed>("ShadowMapSpeed"));
     descriptor.AddProperty(cProperty::InitBool<&W::GetSunActiveInEditor, &W::SetSunActiveInEditor>("SunActiveInEditor"));
+    descriptor.AddProperty(cProperty::InitObjectPtr<&W::GetConquerOptions, &W::SetConquerOptions>("ConquerOptions"))
+        ->SetAttribute(kAttributeRequiredClass, new cClassAttribute("cConquerOptions"));
     // The base's message type with the world's own numbers.
     descriptor.AddProperty(cProperty::InitInt<&cWorld::GetMessageType, &cWorld::SetMessageType>("MessageType"))
         ->SetAttribute(kAttributeHidden, new cAttribute)
@@ -194,6 +197,7 @@ void cQVWorld::DescribeClass(cClassDescriptor& descriptor)
     descriptor.AddProperty(cProperty::InitBool<&W::GetMiniMapAxisFlip, &W::SetMiniMapAxisFlip>("MiniMapAxisFlip"));
     descriptor.AddProperty(cProperty::InitBool<&W::GetMiniMapAxisNegX, &W::SetMiniMapAxisNegX>("MiniMapAxisNegX"));
     descriptor.AddProperty(cProperty::InitBool<&W::GetMiniMapAxisNegY, &W::SetMiniMapAxisNegY>("MiniMapAxisNegY"));
+    descriptor.AddProperty(cProperty::InitObjectPtr<&W::GetSoundMessages, &W::SetSoundMessages>("SoundMessages"));
     descriptor.AddProperty(cProperty::InitFloat<&W::GetCountDownSecondsF, &W::SetCountDownSecondsF>("CountDownSecondsF"));
 }
 
@@ -404,10 +408,29 @@ cQVWorld* cQVWorld::GetCurrentQVWorld()
     return game != nullptr ? dynamic_cast<cQVWorld*>(game->GetWorld()) : nullptr;
 }
 
+bool cQVWorld::IsLevelSizeInRange(tVec2 size)
+{
+    const auto axis = [](float value) {
+        return std::isfinite(value) && value >= 0.0f && value <= float(cTerrainMap::kMaxCellsPerAxis);
+    };
+    return axis(size.x) && axis(size.y) &&
+           int64_t(std::trunc(size.x)) * int64_t(std::trunc(size.y)) <= cTerrainMap::kMaxCellCount;
+}
+
 void cQVWorld::SetSize(tVec2 size)
 {
     if (size.x == m_Size.x && size.y == m_Size.y)
         return;
+    // A size from a level or a save is outside input: one that no map could have is reported and the
+    // world keeps the size it has, so no layer or grid is ever asked for more than a map holds.
+    if (!IsLevelSizeInRange(size))
+    {
+        cString text;
+        text.Format("cQVWorld: the level size %g, %g is out of range and is not applied\n", double(size.x),
+                    double(size.y));
+        Platform::DebugOutput(text.GetText());
+        return;
+    }
     m_Size = size;
     DestroyMapLayers();
     CreateMapLayers();

@@ -238,7 +238,10 @@ public:
     void LoadResources(const cString& levelFileName) override;
 
     // A new size rebuilds the map layers (and reads the level's map-layer file while a level loads).
+    // Refuses (and reports) a size that is not finite, is negative, or has more cells on an axis or in
+    // all than a terrain map may hold.
     virtual void SetSize(tVec2 size);
+    static bool IsLevelSizeInRange(tVec2 size);
     virtual void SetPlayerTeam(int32_t team) { m_PlayerTeam = team; }
     virtual void SetShortMissionDescription(cString text) { m_ShortMissionDescription = text; }
     virtual void SetLongMissionDescription(cString text) { m_LongMissionDescription = text; }

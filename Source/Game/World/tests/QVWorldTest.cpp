@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -8,7 +9,10 @@
 #include "Libs/Objects/Scheduler.h"
 #include "Libs/Objects/Setting.h"
 #include "Libs/Objects/Settings.h"
+#include "Platform/System/DebugOutput.h"
+#include "Source/Game/Game/ConquerOptions.h"
 #include "Source/Game/Game/QVGame.h"
+#include "Source/Game/Game/SoundMessageManager.h"
 #include "Source/Game/Game/tests/GameTestSupport.h"
 #include "Source/Game/World/QVWorld.h"
 
@@ -82,6 +86,100 @@ TEST_F(QVWorldTest, ThePropertiesAreWrittenInTheirOrderWithTheirDefaultsAndReadB
     EXPECT_TRUE(read.GetMiniMapAxisNegY());
     EXPECT_FALSE(read.GetMiniMapAxisNegX());
     EXPECT_EQ(read.GetCountDownSecondsF(), 90.5f);
+}
+
+// Reads a world section's text into the world.
+void ReadWorld(const std::string& text, cQVWorld& world)
+{
+    cInfFile file("world.inf", cString(text.c_str()));
+    cInfArchive archive;
+    cInfArchiveContext context{&archive, file.GetRoot().GetSection(0), cInfArchiveContext::kReading};
+    archive.ReadObject(context, &world);
+}
+
+TEST_F(QVWorldTest, TheVictoryRulesAndTheSoundMessagesAreStoredWithTheWorld)
+{
+    cQVWorld plain;
+    const std::string defaults = WriteWorld(plain);
+    EXPECT_NE(defaults.find("[ConquerOptions : NULL]"), std::string::npos) << defaults;
+    EXPECT_NE(defaults.find("[SoundMessages : cSoundMessageManager]"), std::string::npos) << defaults;
+
+    cQVWorld changed;
+    auto* options = new cConquerOptions();
+    options->SetOption(2);
+    options->SetHQNum(3);
+    options->SetTime(600.0f);
+    changed.SetConquerOptions(options);
+    changed.GetSoundMessages()->AddMessage("Hold the bridge", "speech/hold.wav");
+    changed.GetSoundMessages()->GetMessage(0)->SetPassedTime(1.5f);
+    const std::string text = WriteWorld(changed);
+    // Object sections follow the keys, in the order of their properties.
+    const size_t conquer = text.find("[ConquerOptions : cConquerOptions]");
+    const size_t messages = text.find("[SoundMessages : cSoundMessageManager]");
+    ASSERT_NE(conquer, std::string::npos) << text;
+    ASSERT_NE(messages, std::string::npos) << text;
+    EXPECT_LT(text.find("\tCountDownSecondsF = "), conquer);
+    EXPECT_LT(conquer, messages);
+
+    cQVWorld read;
+    cSoundMessageManager* first = read.GetSoundMessages();
+    ASSERT_NE(first, nullptr);
+    ReadWorld(text, read);
+    ASSERT_NE(read.GetConquerOptions(), nullptr);
+    EXPECT_EQ(read.GetConquerOptions()->GetOption(), 2);
+    EXPECT_EQ(read.GetConquerOptions()->GetHQNum(), 3);
+    EXPECT_EQ(read.GetConquerOptions()->GetTime(), 600.0f);
+    ASSERT_NE(read.GetSoundMessages(), nullptr);
+    ASSERT_EQ(read.GetSoundMessages()->GetMessageCount(), 1);
+    const cSoundMessageManager::cSoundMessage* message = read.GetSoundMessages()->GetMessage(0);
+    EXPECT_EQ(message->GetText(), "Hold the bridge");
+    EXPECT_EQ(message->GetSoundFileName(), "speech/hold.wav");
+    EXPECT_EQ(message->GetPassedTime(), 1.5f);
+
+    // A level without victory rules leaves the world without them.
+    cQVWorld none;
+    ReadWorld(defaults, none);
+    EXPECT_EQ(none.GetConquerOptions(), nullptr);
+    EXPECT_NE(none.GetSoundMessages(), nullptr);
+}
+
+TEST_F(QVWorldTest, ALevelSizeNoMapCouldHaveIsReportedAndNotApplied)
+{
+    std::string output;
+    void* previous = nullptr;
+    const Platform::DebugOutputSink old = Platform::SetDebugOutputSink(
+        [](const char* text, void* context) { *static_cast<std::string*>(context) += text; }, &output, &previous);
+    const struct
+    {
+        const char* size;
+        bool applied;
+    } cases[] = {
+        {"33, 17", true},
+        {"16384, 2", true},
+        {"-3, 5", false},
+        {"5, 100000", false},
+        {"16385, 2", false},
+        {"8193, 8193", false}, // more cells in all than a map holds
+    };
+    for (const auto& c : cases)
+    {
+        output.clear();
+        cQVWorld world;
+        world.SetSize(tVec2(9.0f, 9.0f));
+        ReadWorld(std::string("[World : cQVWorld]\r\n{\r\n\tSize = ") + c.size + "\r\n}\r\n", world);
+        EXPECT_EQ(world.GetSize().x != 9.0f, c.applied) << c.size;
+        EXPECT_EQ(output.find("cQVWorld: the level size") != std::string::npos, !c.applied) << c.size << output;
+        if (!c.applied)
+        {
+            EXPECT_EQ(world.GetSize().y, 9.0f) << c.size;
+        }
+    }
+    cQVWorld world;
+    world.SetSize(tVec2(std::numeric_limits<float>::quiet_NaN(), 5.0f));
+    world.SetSize(tVec2(5.0f, std::numeric_limits<float>::infinity()));
+    EXPECT_EQ(world.GetSize().x, 0.0f);
+    EXPECT_EQ(world.GetSize().y, 0.0f);
+    Platform::SetDebugOutputSink(old, previous);
 }
 
 TEST_F(QVWorldTest, TheMessageTypesAreOfferedWithTheirNumbers)
