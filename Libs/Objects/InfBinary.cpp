@@ -1,7 +1,9 @@
 #include "Libs/Objects/InfBinary.h"
 
 #include <cstring>
+#include <memory>
 #include <utility>
+#include <vector>
 
 #include "Libs/Objects/InfFile.h"
 #include "Libs/Objects/InfLexer.h"
@@ -45,6 +47,7 @@ public:
 
     void Section(cInfBinaryWriter& out, const cInfSection& section)
     {
+        section.Fill();
         out.U32(uint32_t(section.GetEntryCount()));
         out.U32(uint32_t(section.GetSectionCount()));
         for (const cInfEntry* entry : section.Entries)
@@ -88,85 +91,149 @@ private:
     const cString& Target;
 };
 
-class cBinaryReading
+// Walks every section record once, checking every count, string number and nesting depth against
+// what the file holds, and notes where each record lies.
+class cBinaryCheck
 {
 public:
-    explicit cBinaryReading(cInfFile& file) : File(file), Arena(file.GetReadingArena()) {}
-
-    void Section(cInfBinaryReader& in, cInfSection& section, int32_t depth)
+    cBinaryCheck(const unsigned char* data, size_t end, uint32_t strings, cInfBinaryImage::cRecordList& records)
+        : Data(data), End(data + end), Strings(strings), Records(records)
     {
-        uint32_t entries = 0;
-        uint32_t sections = 0;
-        if (!in.U32(entries) || !in.U32(sections))
-            Damaged("Section counts cut off", in.GetPosition());
-        if (uint64_t(entries) * kMinEntryBytes + uint64_t(sections) * kMinSectionBytes > in.GetLeft())
+    }
+
+    // The record at p; gives the position after it.
+    const unsigned char* Section(const unsigned char* p, int32_t depth)
+    {
+        if (Left(p) < 8)
+            Damaged("Section counts cut off", Offset(Left(p) < 4 ? p : p + 4));
+        const uint32_t entries = Platform::LoadU32(p);
+        const uint32_t sections = Platform::LoadU32(p + 4);
+        const size_t record = Records.GetCount();
+        Records.Add({uint32_t(Offset(p)), 0});
+        p += 8;
+        if (uint64_t(entries) * kMinEntryBytes + uint64_t(sections) * kMinSectionBytes > Left(p))
             Damaged(cString("Counts of ") + cString::InitFromInt(int32_t(entries & 0x7FFFFFFF)) + " entries and " +
                         cString::InitFromInt(int32_t(sections & 0x7FFFFFFF)) + " sections exceed the bytes left",
-                    in.GetPosition());
-        // The counts fit the bytes left, so storage for them is sized once.
-        Reserve(section.Entries, section.Entries.GetCount() + int32_t(entries));
-        Reserve(section.Sections, section.Sections.GetCount() + int32_t(sections));
-        for (uint32_t i = 0; i < entries; ++i)
-        {
-            cInfEntry* const entry = section.AddEntry(String(in));
-            uint8_t count = 0;
-            if (!in.U8(count))
-                Damaged("Value count cut off", in.GetPosition());
-            // The capacity that AddValue's steps of four give.
-            if (count > 1)
-                Reserve(entry->More, (count - 1 + 3) / 4 * 4);
-            for (uint8_t v = 0; v < count; ++v)
-            {
-                uint8_t kind = 0;
-                if (!in.U8(kind))
-                    Damaged("Value kind cut off", in.GetPosition());
-                if (kind != 0)
-                {
-                    float number = 0.0f;
-                    if (!in.F32(number))
-                        Damaged("Number cut off", in.GetPosition());
-                    entry->AddValue(number);
-                }
-                else
-                    entry->AddValue(String(in));
-            }
-        }
+                    Offset(p));
+        p = Entries(p, entries);
         for (uint32_t i = 0; i < sections; ++i)
         {
-            const cString name = String(in);
+            p = String(p);
             if (depth + 1 > cInfFile::kMaxSectionDepth)
                 Damaged(cString("Sections nest deeper than ") + cString::InitFromInt(cInfFile::kMaxSectionDepth),
-                        in.GetPosition());
-            Section(in, *section.AddSection(name, &File), depth + 1);
+                        Offset(p));
+            p = Section(p, depth + 1);
         }
+        Records[record].Next = uint32_t(Records.GetCount());
+        return p;
     }
 
 private:
-    // A tree read in one go keeps its lists in the document's node storage.
-    template <typename T>
-    void Reserve(tArray<T>& array, int32_t capacity)
+    // The longest entry: key, count and 255 numbers.
+    static constexpr size_t kMaxEntryBytes = 3 + size_t(kMaxValues) * 5;
+
+    const unsigned char* Entries(const unsigned char* p, uint32_t entries) const
     {
-        if (array.IsEmpty() && Arena != nullptr)
-            Arena->ProvideStorage(array, capacity);
-        else
-            array.Reserve(capacity);
+        for (uint32_t i = 0; i < entries; ++i)
+        {
+            // Far from the end no field can be cut off, and the string numbers are checked together.
+            if (Left(p) < kMaxEntryBytes) [[unlikely]]
+            {
+                p = CheckedEntry(p);
+                continue;
+            }
+            const unsigned char* const entry = p;
+            uint32_t highest = Platform::LoadU16(p);
+            const uint32_t count = p[2];
+            p += 3;
+            for (uint32_t v = 0; v < count; ++v)
+            {
+                if (*p != 0)
+                    p += 5;
+                else
+                {
+                    const uint32_t number = Platform::LoadU16(p + 1);
+                    highest = number > highest ? number : highest;
+                    p += 3;
+                }
+            }
+            if (highest >= Strings) [[unlikely]]
+                CheckedEntry(entry);
+        }
+        return p;
     }
 
-    const cString& String(cInfBinaryReader& in)
+    // One entry with every field checked on its own, to say where a damaged one fails.
+    const unsigned char* CheckedEntry(const unsigned char* p) const
     {
-        uint16_t number = 0;
-        if (!in.U16(number))
-            Damaged("String number cut off", in.GetPosition());
-        if (!File.Strings.IsValidIndex(number))
-            Damaged(cString("String number ") + cString::InitFromInt(number) + " beyond the table of " +
-                        cString::InitFromInt(File.Strings.GetCount()) + " strings",
-                    in.GetPosition() - 2);
-        return File.Strings[number];
+        p = String(p);
+        if (Left(p) < 1)
+            Damaged("Value count cut off", Offset(p));
+        const uint32_t count = *p++;
+        for (uint32_t v = 0; v < count; ++v)
+        {
+            if (Left(p) < 1)
+                Damaged("Value kind cut off", Offset(p));
+            if (*p++ != 0)
+            {
+                if (Left(p) < 4)
+                    Damaged("Number cut off", Offset(p));
+                p += 4;
+            }
+            else
+                p = String(p);
+        }
+        return p;
     }
 
-    cInfFile& File;
-    cInfNodeArena* const Arena;
+    size_t Left(const unsigned char* p) const { return size_t(End - p); }
+    size_t Offset(const unsigned char* p) const { return size_t(p - Data); }
+
+    // A string number at p; gives the position after it.
+    const unsigned char* String(const unsigned char* p) const
+    {
+        if (Left(p) < 2)
+            Damaged("String number cut off", Offset(p));
+        const uint32_t number = Platform::LoadU16(p);
+        if (number >= Strings)
+            Damaged(cString("String number ") + cString::InitFromInt(int32_t(number)) + " beyond the table of " +
+                        cString::InitFromInt(int32_t(Strings)) + " strings",
+                    Offset(p));
+        return p + 2;
+    }
+
+    const unsigned char* const Data;
+    const unsigned char* const End;
+    const uint32_t Strings;
+    cInfBinaryImage::cRecordList& Records;
 };
+
+// The number of zero bytes in the range; counted in 32-bit lanes, which the compiler turns into wide
+// vector code.
+size_t CountZeros(const unsigned char* data, size_t size)
+{
+    size_t zeros = 0;
+    constexpr size_t kChunk = size_t(1) << 20;
+    for (size_t begin = 0; begin < size; begin += kChunk)
+    {
+        const size_t end = size - begin < kChunk ? size : begin + kChunk;
+        uint32_t chunk = 0;
+        for (size_t i = begin; i < end; ++i)
+            chunk += data[i] == 0 ? 1u : 0u;
+        zeros += chunk;
+    }
+    return zeros;
+}
+
+// A tree made from the binary form keeps its lists in the document's node storage.
+template <typename T>
+void Reserve(tArray<T>& array, int32_t capacity, cInfNodeArena* arena)
+{
+    if (array.IsEmpty() && arena != nullptr)
+        arena->ProvideStorage(array, capacity);
+    else
+        array.Reserve(capacity);
+}
 } // namespace
 
 // --- Little-endian helpers ---
@@ -204,6 +271,8 @@ int32_t cInfFile::GetStringIndex(const cString& text)
 {
     if (!StringIndexBuilt)
     {
+        if (Image && Strings.IsEmpty())
+            Image->CopyTable(Strings);
         StringIndex.Clear();
         for (int32_t i = 0; i < Strings.GetCount(); ++i)
             StringIndex.Insert(Strings[i], i + 1);
@@ -253,50 +322,163 @@ void cInfFile::ReadBinary(cFile& file) { ReadBinary(cInfTokenStream::ReadContent
 void cInfFile::ReadBinary(const cString& content)
 {
     Root.Clear();
+    Image.reset();
     Strings.SetCount(0);
     StringIndex.Clear();
     StringIndexBuilt = true;
+    Image = std::make_unique<cInfBinaryImage>(content, Name);
+    // Only a writer of this document asks for numbers: the table and its index wait for it.
+    StringIndexBuilt = Image->GetStringCount() == 0;
+    if (!Nodes)
+        Nodes = std::make_unique<cInfNodeArena>();
+    Root.PendingRecord = 0;
+}
+
+void cInfFile::FillSection(cInfSection& section)
+{
+    const int32_t record = section.PendingRecord;
+    section.PendingRecord = -1;
+    if (!Image)
+        return;
+    // The nodes made from the file's bytes go to the node storage, as those of a whole read do.
+    struct cRestore
+    {
+        cInfNodeArena*& Arena;
+        cInfNodeArena* const Before;
+        ~cRestore() { Arena = Before; }
+    } restore{ReadingArena, ReadingArena};
+    ReadingArena = Nodes.get();
+    Image->Fill(section, record, *this);
+}
+
+void cInfSection::FillFromBinary() const
+{
+    // Filling does not change what the section holds, only when its nodes are made.
+    auto* const self = const_cast<cInfSection*>(this);
+    if (File != nullptr)
+        File->FillSection(*self);
+    else
+        self->PendingRecord = -1;
+}
+
+int32_t cInfSection::GetPendingCount(int32_t field) const
+{
+    return File != nullptr && File->Image ? File->Image->GetCount(PendingRecord, field) : 0;
+}
+
+// --- Binary image ---
+
+cInfBinaryImage::cInfBinaryImage(const cString& content, const cString& name)
+    : Content(content), Data(reinterpret_cast<const unsigned char*>(Content.GetText()))
+{
     try
     {
-        const size_t size = size_t(content.GetLength());
-        cInfBinaryReader table(content.GetText(), size);
+        const size_t size = size_t(Content.GetLength());
+        cInfBinaryReader table(Content.GetText(), size);
         uint32_t magic = 0;
-        uint32_t tableOffset = 0;
-        if (!table.U32(magic) || !table.U32(tableOffset))
+        if (!table.U32(magic) || !table.U32(TableOffset))
             Damaged("Header cut off", table.GetPosition());
-        if (tableOffset < kHeaderBytes || !table.Seek(tableOffset))
-            Damaged(cString("String table offset ") + cString::InitFromInt(int32_t(tableOffset & 0x7FFFFFFF)) +
+        if (TableOffset < kHeaderBytes || !table.Seek(TableOffset))
+            Damaged(cString("String table offset ") + cString::InitFromInt(int32_t(TableOffset & 0x7FFFFFFF)) +
                         " outside the file",
                     4);
-        uint32_t count = 0;
-        if (!table.U32(count))
+        if (!table.U32(StringCount))
             Damaged("String count cut off", table.GetPosition());
         // Each string takes at least its terminating zero.
-        if (count > table.GetLeft())
-            Damaged(cString("String count ") + cString::InitFromInt(int32_t(count & 0x7FFFFFFF)) +
+        if (StringCount > table.GetLeft())
+            Damaged(cString("String count ") + cString::InitFromInt(int32_t(StringCount & 0x7FFFFFFF)) +
                         " exceeds the bytes left",
                     table.GetPosition() - 4);
-        Strings.Reserve(int32_t(count));
-        for (uint32_t i = 0; i < count; ++i)
+        // Every string has its zero when the table holds as many zeros as strings; only a damaged
+        // table is walked string by string, to say where.
+        const size_t strings = table.GetPosition();
+        if (CountZeros(Data + strings, size - strings) < StringCount)
         {
-            cString text;
-            if (!table.ZeroTerminated(text))
-                Damaged("String without its terminating zero", table.GetPosition());
-            Strings.Add(std::move(text));
+            for (uint32_t i = 0; i < StringCount; ++i)
+            {
+                cString text;
+                if (!table.ZeroTerminated(text))
+                    Damaged("String without its terminating zero", table.GetPosition());
+            }
         }
-        // Only a writer of this document asks for numbers: the index waits for it.
-        StringIndexBuilt = Strings.IsEmpty();
-        cInfBinaryReader records(content.GetText(), size);
-        records.SetEnd(tableOffset);
-        records.Seek(kHeaderBytes);
-        cBinaryReading(*this).Section(records, Root, 0);
+        cBinaryCheck(Data, TableOffset, StringCount, Records).Section(Data + kHeaderBytes, 0);
     }
     catch (cDamage& damage)
     {
-        Root.Clear();
-        Strings.SetCount(0);
-        StringIndex.Clear();
-        StringIndexBuilt = true;
-        throw new cFileException(Name, cString("Damaged binary inf file: ") + damage.What);
+        throw new cFileException(name, cString("Damaged binary inf file: ") + damage.What);
+    }
+}
+
+void cInfBinaryImage::MakeStringOffsets()
+{
+    StringOffsets.resize(size_t(StringCount) + 1);
+    Texts.resize(StringCount);
+    const unsigned char* p = Data + TableOffset + 4;
+    const unsigned char* const end = Data + Content.GetLength();
+    for (uint32_t i = 0; i < StringCount; ++i)
+    {
+        StringOffsets[i] = uint32_t(p - Data);
+        p = static_cast<const unsigned char*>(std::memchr(p, 0, size_t(end - p))) + 1;
+    }
+    StringOffsets[StringCount] = uint32_t(p - Data);
+}
+
+const cString& cInfBinaryImage::Text(uint32_t number)
+{
+    if (StringOffsets.empty())
+        MakeStringOffsets();
+    cString& text = Texts[number];
+    const uint32_t length = StringOffsets[number + 1] - StringOffsets[number] - 1;
+    if (length != 0 && text.IsEmpty())
+        text = cString(reinterpret_cast<const char*>(Data + StringOffsets[number]), int32_t(length));
+    return text;
+}
+
+void cInfBinaryImage::CopyTable(tArray<cString>& strings)
+{
+    strings.Reserve(strings.GetCount() + int32_t(StringCount));
+    for (uint32_t i = 0; i < StringCount; ++i)
+        strings.Add(Text(i));
+}
+
+void cInfBinaryImage::Fill(cInfSection& section, int32_t record, cInfFile& file)
+{
+    // Every field was checked when the document was read.
+    cInfNodeArena* const arena = file.GetReadingArena();
+    const unsigned char* p = Data + Records[size_t(record)].Offset;
+    const int32_t entries = int32_t(Platform::LoadU32(p));
+    const int32_t sections = int32_t(Platform::LoadU32(p + 4));
+    p += 8;
+    Reserve(section.Entries, section.Entries.GetCount() + entries, arena);
+    Reserve(section.Sections, section.Sections.GetCount() + sections, arena);
+    for (int32_t i = 0; i < entries; ++i)
+    {
+        cInfEntry* const entry = section.AddEntry(Text(Platform::LoadU16(p)));
+        const uint32_t count = p[2];
+        p += 3;
+        // The capacity that AddValue's steps of four give.
+        if (count > 1)
+            Reserve(entry->More, int32_t(count - 1 + 3) / 4 * 4, arena);
+        for (uint32_t v = 0; v < count; ++v)
+        {
+            if (*p++ != 0)
+            {
+                entry->AddValue(Platform::LoadF32(p));
+                p += 4;
+            }
+            else
+            {
+                entry->AddValue(Text(Platform::LoadU16(p)));
+                p += 2;
+            }
+        }
+    }
+    uint32_t child = uint32_t(record) + 1;
+    for (int32_t i = 0; i < sections; ++i)
+    {
+        const cRecord& at = Records[child];
+        cInfSection* const made = section.AddSection(Text(Platform::LoadU16(Data + at.Offset - 2)), &file);
+        made->PendingRecord = int32_t(child);
+        child = at.Next;
     }
 }

@@ -8,10 +8,16 @@
 
 #include <bit>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "Libs/Runtime/Array.h"
 #include "Libs/Runtime/String.h"
 #include "Platform/System/LittleEndian.h"
+
+class cInfFile;
+class cInfSection;
 
 // Appends little-endian fields to a byte buffer.
 class cInfBinaryWriter
@@ -80,4 +86,67 @@ private:
     const unsigned char* Data;
     size_t Size;
     size_t Position = 0;
+};
+
+// The bytes of a binary document after the reader checked all of them, and what is needed to make any
+// section's lists from them later: every section record's position, and the strings of the table,
+// each made once when first used and shared by every use.
+class cInfBinaryImage
+{
+public:
+    // Checks the whole content; throws cFileException* naming the file for a damaged one.
+    cInfBinaryImage(const cString& content, const cString& name);
+
+    // Makes the entries and (still pending) child sections of the section of this record.
+    void Fill(cInfSection& section, int32_t record, cInfFile& file);
+    // The count stored at the given byte of a record (0 entries, 4 sections); checked to fit the file.
+    int32_t GetCount(int32_t record, int32_t field) const
+    {
+        return int32_t(Platform::LoadU32(Data + Records[size_t(record)].Offset + uint32_t(field)));
+    }
+    // The whole string table, in order.
+    void CopyTable(tArray<cString>& strings);
+    uint32_t GetStringCount() const { return StringCount; }
+
+    // One section record: where its counts lie, and the number of the record after its sub-tree (its
+    // next sibling's, in the order the file holds them).
+    struct cRecord
+    {
+        uint32_t Offset;
+        uint32_t Next;
+    };
+    // The records in blocks that never move, so that noting one more costs no copying of the rest.
+    class cRecordList
+    {
+    public:
+        size_t GetCount() const { return Count; }
+        cRecord& operator[](size_t i) { return Blocks[i >> kBlockShift][i & (kBlockSize - 1)]; }
+        const cRecord& operator[](size_t i) const { return Blocks[i >> kBlockShift][i & (kBlockSize - 1)]; }
+        void Add(const cRecord& record)
+        {
+            if ((Count & (kBlockSize - 1)) == 0)
+                Blocks.push_back(std::make_unique_for_overwrite<cRecord[]>(kBlockSize));
+            Blocks.back()[Count & (kBlockSize - 1)] = record;
+            ++Count;
+        }
+
+    private:
+        static constexpr size_t kBlockShift = 12;
+        static constexpr size_t kBlockSize = size_t(1) << kBlockShift;
+        std::vector<std::unique_ptr<cRecord[]>> Blocks;
+        size_t Count = 0;
+    };
+
+private:
+    const cString& Text(uint32_t number);
+    void MakeStringOffsets();
+
+    cString Content; // keeps the bytes alive
+    const unsigned char* Data = nullptr;
+    uint32_t TableOffset = 0;
+    uint32_t StringCount = 0;
+    cRecordList Records;
+    // Where string n begins (n = 0 .. count); made on the first use of a string.
+    std::vector<uint32_t> StringOffsets;
+    std::vector<cString> Texts;
 };

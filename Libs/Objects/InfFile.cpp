@@ -5,6 +5,7 @@
 #include <new>
 #include <utility>
 
+#include "Libs/Objects/InfBinary.h"
 #include "Libs/Objects/InfLexer.h"
 #include "Libs/Runtime/Exception.h"
 #include "Libs/Runtime/File.h"
@@ -101,6 +102,7 @@ cInfSection::~cInfSection() { Clear(); }
 
 void cInfSection::Clear()
 {
+    PendingRecord = -1;
     // An index that was never built is empty.
     Indices.reset();
     DeleteNodes(Sections);
@@ -109,6 +111,7 @@ void cInfSection::Clear()
 
 cInfSection* cInfSection::AddSection(const cString& name, cInfFile* file)
 {
+    Fill();
     cInfSection* const child = NewInfSection(file);
     cString trimmed(name);
     trimmed.Trim();
@@ -121,6 +124,7 @@ cInfSection* cInfSection::AddSection(const cString& name, cInfFile* file)
 
 cInfEntry* cInfSection::AddEntry(const cString& key)
 {
+    Fill();
     cInfEntry* const entry = NewInfEntry(File, key);
     Entries.Add(entry);
     if (EntryIndexBuilt)
@@ -130,6 +134,7 @@ cInfEntry* cInfSection::AddEntry(const cString& key)
 
 cInfSection* cInfSection::FindSection(const cString& name)
 {
+    Fill();
     if (!SectionIndexBuilt)
     {
         for (cInfSection* child : Sections)
@@ -141,6 +146,7 @@ cInfSection* cInfSection::FindSection(const cString& name)
 
 cInfEntry* cInfSection::FindEntry(const cString& key)
 {
+    Fill();
     if (!EntryIndexBuilt)
     {
         for (cInfEntry* entry : Entries)
@@ -152,6 +158,7 @@ cInfEntry* cInfSection::FindEntry(const cString& key)
 
 cInfSection* cInfSection::GetNextSection()
 {
+    Fill();
     if (!Streaming)
     {
         ++Cursor;

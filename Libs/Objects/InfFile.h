@@ -17,6 +17,7 @@
 #include "Libs/Runtime/StringHashMap.h"
 
 class cFile;
+class cInfBinaryImage;
 class cInfFile;
 class cInfTokenStream;
 
@@ -87,10 +88,25 @@ public:
     // deleted first and the input is read up to in front of the following section header.
     cInfSection* GetNextSection();
 
-    int32_t GetSectionCount() const { return Sections.GetCount(); }
-    cInfSection* GetSection(int32_t i) const { return Sections.IsValidIndex(i) ? Sections[i] : nullptr; }
-    int32_t GetEntryCount() const { return Entries.GetCount(); }
-    cInfEntry* GetEntry(int32_t i) const { return Entries.IsValidIndex(i) ? Entries[i] : nullptr; }
+    int32_t GetSectionCount() const { return PendingRecord >= 0 ? GetPendingCount(4) : Sections.GetCount(); }
+    cInfSection* GetSection(int32_t i) const
+    {
+        Fill();
+        return Sections.IsValidIndex(i) ? Sections[i] : nullptr;
+    }
+    int32_t GetEntryCount() const { return PendingRecord >= 0 ? GetPendingCount(0) : Entries.GetCount(); }
+    cInfEntry* GetEntry(int32_t i) const
+    {
+        Fill();
+        return Entries.IsValidIndex(i) ? Entries[i] : nullptr;
+    }
+    // Makes the lists of a section read from the binary form that no member function has yet looked
+    // into (see PendingRecord); nothing for any other section.
+    void Fill() const
+    {
+        if (PendingRecord >= 0) [[unlikely]]
+            FillFromBinary();
+    }
 
     // Deletes every child section and entry.
     void Clear();
@@ -106,8 +122,14 @@ public:
     cString Name{"Root"};
     cInfSection* Parent = nullptr;
     cInfFile* File = nullptr;
+    // A section read from the binary form is made with its name only; its lists are made from the
+    // document's bytes by the first member function that looks into them (Fill), so that a big
+    // document is quick to open and only the parts visited cost anything. Code that walks these lists
+    // directly calls Fill on each section first.
     tArray<cInfSection*> Sections;
     tArray<cInfEntry*> Entries;
+    // The number of the binary record whose lists are still to be made, else -1.
+    int32_t PendingRecord = -1;
     // The case-insensitive indices (upper-cased name to node), made by the first lookup: most sections
     // of a big tree are never looked into, and a small node keeps a big tree quick to make and free.
     struct cIndices
@@ -126,6 +148,9 @@ public:
     bool InArena = false;
 
 private:
+    void FillFromBinary() const;
+    // The count stored at this byte of the pending record (0 entries, 4 sections).
+    int32_t GetPendingCount(int32_t field) const;
     cIndices& MakeIndices()
     {
         if (!Indices)
@@ -272,12 +297,13 @@ public:
     cString WriteBinary();
     void WriteBinaryFile(const cString& path);
     // Replaces the tree by the one of a binary file; throws cFileException* for a damaged file, leaving
-    // the tree empty.
+    // the tree empty. The whole file is checked here; the sections are made when first visited (see
+    // cInfSection::Sections), over the content, which the document keeps (shared, not copied).
     void ReadBinary(cFile& file);
     void ReadBinary(const cString& content);
 
     // The number of a text in the string table; appended when new. Exact comparison. After a binary
-    // read the index of the table is made on the first call.
+    // read the table (Strings) and its index are made on the first call.
     int32_t GetStringIndex(const cString& text);
 
     cInfTokenStream* GetTokens() const { return Tokens.get(); }
@@ -296,10 +322,16 @@ private:
     // Declared before Root: the nodes' storage outlives the tree.
     std::unique_ptr<cInfNodeArena> Nodes;
     cInfNodeArena* ReadingArena = nullptr;
+    // The checked bytes of a document read from the binary form, which its sections are made from.
+    std::unique_ptr<cInfBinaryImage> Image;
+    friend class cInfSection;
+    void FillSection(cInfSection& section);
 
 public:
     cInfSection Root{this};
     cString Name;
+    // The string table of the last binary form written, or of the one read once GetStringIndex was
+    // called.
     tArray<cString> Strings;
     tStringHashMap<int32_t> StringIndex{251};
 

@@ -467,6 +467,7 @@ void cInfEntry::Write(std::string& out, int32_t depth, const cString& target) co
 
 void cInfSection::Write(std::string& out, int32_t depth, const cString& target) const
 {
+    Fill();
     if (depth > 0)
     {
         AppendTabs(out, depth - 1);

@@ -93,6 +93,34 @@ void BinaryLoad(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * size);
 }
 BENCHMARK(BinaryLoad)->Unit(benchmark::kMillisecond);
+
+// Every section, entry and value through the member functions, as a reader of the whole tree does.
+int64_t Visit(const cInfSection& section)
+{
+    int64_t seen = section.Name.GetLength();
+    for (int32_t i = 0; i < section.GetEntryCount(); ++i)
+    {
+        const cInfEntry* entry = section.GetEntry(i);
+        for (int32_t v = 0; v < entry->GetValueCount(); ++v)
+            seen += entry->GetValue(v).IsNumber ? 1 : entry->GetValue(v).Text.GetLength();
+    }
+    for (int32_t i = 0; i < section.GetSectionCount(); ++i)
+        seen += Visit(*section.GetSection(i));
+    return seen;
+}
+
+// BinaryLoad with the whole tree visited: the binary form makes its sections when first visited.
+void BinaryLoadAndVisit(benchmark::State& state)
+{
+    const int64_t size = Prepare();
+    for (auto _ : state)
+    {
+        cInfFile file(kBinaryName);
+        benchmark::DoNotOptimize(Visit(file.GetRoot()));
+    }
+    state.SetBytesProcessed(state.iterations() * size);
+}
+BENCHMARK(BinaryLoadAndVisit)->Unit(benchmark::kMillisecond);
 // The 32 bytes whose macro doubles itself at each use: bounded by the expansion budget, which grows
 // with the file, beside the plain load of files of long value lists.
 void MacroDoubling(benchmark::State& state)
@@ -122,13 +150,15 @@ void LongEntry(benchmark::State& state)
 BENCHMARK(LongEntry)->Arg(cInfFile::kMaxEntryValues / 4)->Arg(cInfFile::kMaxEntryValues)->Unit(benchmark::kMillisecond);
 
 // Freeing a loaded tree alone, for comparison with TextLoad and BinaryLoad (which include it).
-void TreeDestroy(benchmark::State& state, const char* name)
+void TreeDestroy(benchmark::State& state, const char* name, bool visit = false)
 {
     const int64_t size = Prepare();
     for (auto _ : state)
     {
         state.PauseTiming();
         auto* file = new cInfFile(name);
+        if (visit)
+            benchmark::DoNotOptimize(Visit(file->GetRoot()));
         state.ResumeTiming();
         delete file;
     }
@@ -136,6 +166,8 @@ void TreeDestroy(benchmark::State& state, const char* name)
 }
 void TextTreeDestroy(benchmark::State& state) { TreeDestroy(state, kTextName); }
 void BinaryTreeDestroy(benchmark::State& state) { TreeDestroy(state, kBinaryName); }
+void BinaryVisitedTreeDestroy(benchmark::State& state) { TreeDestroy(state, kBinaryName, true); }
 BENCHMARK(TextTreeDestroy)->Unit(benchmark::kMillisecond);
 BENCHMARK(BinaryTreeDestroy)->Unit(benchmark::kMillisecond);
+BENCHMARK(BinaryVisitedTreeDestroy)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -172,6 +172,104 @@ TEST(InfBinary, EveryTruncationIsRejectedOrReadWhole)
     EXPECT_EQ(Std(whole.WriteText()), text);
 }
 
+TEST(InfBinary, DamageFarFromTheEndIsFoundWhereItLies)
+{
+    // 600 entries "K" = "V" (strings 0 and 1): far enough from the end that most are read in bulk.
+    std::string records = U32(600) + U32(0);
+    for (int i = 0; i < 600; ++i)
+        records += Bytes({0, 0, 1, 0, 1, 0});
+    const std::string table = U32(2) + "K" + Bytes({0}) + "V" + Bytes({0});
+    const std::string good = kMagic + U32(uint32_t(8 + records.size())) + records + table;
+    struct Case
+    {
+        size_t entry;
+        size_t field; // 0 the key, 4 the value's string number
+        int number;
+    };
+    const Case cases[] = {{10, 0, 2}, {10, 4, 9}, {0, 4, 0xFFFF}, {599, 4, 2}, {599, 0, 7}};
+    for (const Case& c : cases)
+    {
+        std::string bytes = good;
+        const size_t offset = 16 + c.entry * 6 + c.field;
+        bytes[offset] = char(c.number & 0xFF);
+        bytes[offset + 1] = char(c.number >> 8);
+        EXPECT_TRUE(Rejected(bytes, "String number " + std::to_string(c.number) + " beyond the table of 2 strings at offset " +
+                                        std::to_string(offset)))
+            << c.entry << " " << c.field;
+    }
+    cInfFile file("good.inf", Q(good));
+    ASSERT_EQ(file.GetRoot().GetEntryCount(), 600);
+    EXPECT_EQ(Std(file.GetRoot().GetEntry(599)->GetValue(0).Text), "V");
+}
+
+TEST(InfBinary, ReadTreeAnswersBeforeAndAfterItIsVisited)
+{
+    std::unique_ptr<cInfFile> file(Sample());
+    const cString binary = file->WriteBinary();
+    const std::string text = Std(file->WriteText());
+    cString content(binary.GetText(), binary.GetLength());
+    cInfFile reread("sample.inf", content);
+    // The document keeps the bytes it was read from, whatever the caller does to its copy.
+    content.SetAt(8, 'X');
+    cInfSection& root = reread.GetRoot();
+    EXPECT_EQ(root.GetEntryCount(), 3);
+    EXPECT_EQ(root.GetSectionCount(), 2);
+    cInfSection* unit = root.GetSection(0);
+    ASSERT_NE(unit, nullptr);
+    EXPECT_EQ(unit->GetEntryCount(), 1);
+    EXPECT_EQ(unit->GetSectionCount(), 1);
+    EXPECT_EQ(root.GetSection(1)->GetEntryCount(), 0);
+    // Written again before its sections were visited: the same bytes, the same text.
+    EXPECT_EQ(Std(reread.WriteBinary()), Std(binary));
+    EXPECT_EQ(Std(reread.WriteText()), text);
+}
+
+TEST(InfBinary, ReadTableNumbersStayUntilTheNextWrite)
+{
+    std::unique_ptr<cInfFile> file(Sample());
+    cInfFile reread("sample.inf", file->WriteBinary());
+    EXPECT_EQ(reread.GetStringIndex("Big Tank"), 2);
+    EXPECT_EQ(reread.Strings.GetCount(), 7);
+    // A new text takes the next number; the tree still reads its own strings.
+    EXPECT_EQ(reread.GetStringIndex("New"), 7);
+    EXPECT_EQ(Std(reread.GetRoot().GetSection(0)->GetSection(0)->GetEntry(0)->GetValue(0).Text), "Unit");
+}
+
+TEST(InfBinary, ClearingAnUnvisitedSectionEmptiesIt)
+{
+    std::unique_ptr<cInfFile> file(Sample());
+    cInfFile reread("sample.inf", file->WriteBinary());
+    cInfSection* unit = reread.GetRoot().GetSection(0);
+    unit->Clear();
+    EXPECT_EQ(unit->GetEntryCount(), 0);
+    EXPECT_EQ(unit->GetSectionCount(), 0);
+    EXPECT_EQ(unit->FindEntry("Speed"), nullptr);
+    reread.GetRoot().Clear();
+    EXPECT_EQ(reread.GetRoot().GetSectionCount(), 0);
+    EXPECT_EQ(reread.GetRoot().GetEntry(0), nullptr);
+}
+
+TEST(InfBinary, ChangingOneUseOfAStoredStringLeavesTheOthers)
+{
+    // "Tank" is an entry's key and another entry's value, "List" a key in two sections: one string
+    // each in the table.
+    std::unique_ptr<cInfFile> file(Sample());
+    cInfFile reread("sample.inf", file->WriteBinary());
+    cInfSection& root = reread.GetRoot();
+    cInfEntry* list = root.FindEntry("List");
+    cInfEntry* tank = root.FindEntry("Tank");
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(tank, nullptr);
+    tank->Name.MakeUpper();
+    EXPECT_EQ(Std(list->GetValue(1).Text), "Tank");
+    list->Name.MakeLower();
+    // Made after the change, from the same stored string.
+    cInfEntry* inner = root.GetSection(0)->GetSection(0)->GetEntry(0);
+    EXPECT_EQ(Std(inner->Name), "List");
+    EXPECT_EQ(Std(list->Name), "list");
+    EXPECT_EQ(Std(tank->Name), "TANK");
+}
+
 TEST(InfBinary, WriterRefusesWhatTheFormCannotHold)
 {
     cInfFile tooManyValues;
