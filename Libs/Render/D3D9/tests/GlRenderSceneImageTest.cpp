@@ -101,19 +101,6 @@ std::vector<uint8_t> CheckerDxt1Dds()
     return out;
 }
 
-// A loaded tree is handed out as a copy, whose models ask for their device layouts here.
-void RequestLayouts(cTGroup& group)
-{
-    for (const tNodeRef<cTModel>& model : group.GetModels())
-        if (model)
-        {
-            model->RequestLoad(kRequestModelBuilt);
-            model->RequestLoad(kLoadRequestLayoutVertexAnimation);
-        }
-    for (const tNodeRef<cTGroup>& child : group.GetGroups())
-        if (child)
-            RequestLayouts(*child.Get());
-}
 
 tMatrix4 Translation(float x, float y, float z)
 {
@@ -162,7 +149,7 @@ protected:
         EXPECT_NE(group, nullptr) << file;
         if (group == nullptr)
             return nullptr;
-        RequestLayouts(*group);
+        D3D9Test::RequestLayouts(*group);
         AddRoot(group);
         return group;
     }

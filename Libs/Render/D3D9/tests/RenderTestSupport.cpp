@@ -4,9 +4,12 @@
 #include <fstream>
 #include <iterator>
 
+#include "Libs/Render/D3D9/DeviceItems.h"
 #include "Libs/Render/D3D9/RenderDriverRegistration.h"
 #include "Libs/Scene/Engine.h"
 #include "Libs/Scene/SceneDriverRegistration.h"
+#include "Libs/Scene/TGroup.h"
+#include "Libs/Scene/TModel.h"
 #include "Platform/System/FileSystem.h"
 
 namespace D3D9Test
@@ -15,6 +18,19 @@ std::string ReadFile(const std::string& path)
 {
     std::ifstream file(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+void RequestLayouts(cTGroup& group)
+{
+    for (const tNodeRef<cTModel>& model : group.GetModels())
+        if (model)
+        {
+            model->RequestLoad(kRequestModelBuilt);
+            model->RequestLoad(kLoadRequestLayoutVertexAnimation);
+        }
+    for (const tNodeRef<cTGroup>& child : group.GetGroups())
+        if (child)
+            RequestLayouts(*child.Get());
 }
 
 void WriteFile(const std::string& path, const std::string& content)

@@ -12,6 +12,8 @@
 #include "Platform/System/TemporaryDirectory.h"
 #include "Platform/Ui/ModalHost.h"
 
+class cTGroup;
+
 namespace D3D9Test
 {
 constexpr Platform::WindowId kRenderWindow = 0x1000;
@@ -19,6 +21,8 @@ constexpr Platform::WindowId kMainWindow = 0x2000;
 
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& content);
+// A loaded tree is handed out as a copy, whose models ask for their device layouts here.
+void RequestLayouts(cTGroup& group);
 
 class RenderTest : public ::testing::Test
 {

@@ -35,19 +35,6 @@ public:
     int32_t draws = 0;
 };
 
-// A loaded tree is handed out as a copy: its models ask for their layouts here.
-void RequestLayouts(cTGroup& group)
-{
-    for (const tNodeRef<cTModel>& model : group.GetModels())
-        if (model)
-        {
-            model->RequestLoad(kRequestModelBuilt);
-            model->RequestLoad(kLoadRequestLayoutVertexAnimation);
-        }
-    for (const tNodeRef<cTGroup>& child : group.GetGroups())
-        if (child)
-            RequestLayouts(*child.Get());
-}
 cTModel* FindModel(cTGroup& group, const char* name)
 {
     for (const tNodeRef<cTModel>& model : group.GetModels())
@@ -77,7 +64,7 @@ TEST_F(RenderTest, TheSampleModelsAreDrawnForAHundredFramesWithoutADeviceError)
             auto* node = dynamic_cast<cTNode*>(roots.back().Get());
             ASSERT_NE(node, nullptr) << file;
             if (auto* group = dynamic_cast<cTGroup*>(node))
-                RequestLayouts(*group);
+                D3D9Test::RequestLayouts(*group);
             tMatrix4 place = tMatrix4::Identity;
             place.m[12] = 3.0f * float(roots.size() - 1);
             node->SetLocalMatrix(place);
