@@ -24,13 +24,26 @@ for _ in $(seq 200); do
   [ -n "$window" ] && break
   sleep 0.1
 done
+# Sends an input until the program reports what it saw (a slow machine may still be starting up when
+# the window shows, and X drops what reaches a window before it takes input), for up to a minute.
+send_until() {
+  local seen=$1; shift
+  for _ in $(seq 30); do
+    "$@"
+    for _ in $(seq 20); do
+      grep -q "$seen" program-output.txt 2>/dev/null && return 0
+      kill -0 $qv 2>/dev/null || return 1
+      sleep 0.1
+    done
+  done
+  return 1
+}
 if [ -n "$window" ]; then
-  sleep 1
-  xdotool mousemove --window "$window" 30 40 click 1
-  xdotool key --window "$window" b
+  for _ in $(seq 600); do grep -q "Qv: input: window " program-output.txt 2>/dev/null && break; sleep 0.1; done
+  send_until "button 1 down at 30,40" xdotool mousemove --window "$window" 30 40 click 1
+  send_until "key 0x42 scan 0x30 down" xdotool key --window "$window" b
   # A person resizes the window: its client area becomes 500 x 300.
-  xdotool windowsize "$window" 500 300
-  sleep 1
+  send_until "size 500x300" xdotool windowsize "$window" 500 300
 fi
 kill -TERM $qv
 for _ in $(seq 300); do kill -0 $qv 2>/dev/null || break; sleep 0.1; done
