@@ -189,15 +189,7 @@ void cTD3D9Render::BeginShadowPass()
     view.shadowPassUsed = 1;
     m_Device->SetTransform(kGfxTransformProjection, ToGfx(m_ShadowProjection));
     m_Device->SetTransform(kGfxTransformView, ToGfx(m_ShadowView));
-    ClearTextureStages();
-    m_CurrentRecord = nullptr;
-    m_CurrentItem = nullptr;
-    if (m_Cache.pixelShader != nullptr)
-    {
-        m_Device->SetPixelShader(nullptr);
-        m_Cache.pixelShader = nullptr;
-    }
-    UnbindVertexShader();
+    ResetViewState();
     m_Device->SetRenderTarget(0, m_ShadowColourSurface);
     m_Device->SetDepthStencilSurface(m_ShadowDepthSurface);
     if (m_ShadowMode == kShadowMapDepthTexture)

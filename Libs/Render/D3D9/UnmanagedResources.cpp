@@ -208,20 +208,7 @@ void cTD3D9Render::ReleaseUnmanagedResources()
 {
     LogText("INFO: Deinitializing unmanaged resources... ");
     m_ScreenDrawItem.material = nullptr;
-    ClearTextureStages();
-    m_CurrentRecord = nullptr;
-    m_CurrentItem = nullptr;
-    if (m_Cache.pixelShader != nullptr)
-    {
-        m_Device->SetPixelShader(nullptr);
-        m_Cache.pixelShader = nullptr;
-    }
-    if (m_Cache.vertexShader != nullptr)
-    {
-        m_Device->SetVertexShader(nullptr);
-        ResendFogStates();
-        m_Cache.vertexShader = nullptr;
-    }
+    ResetViewState();
     if (m_BackBufferSurface != nullptr)
         m_Device->SetRenderTarget(0, m_BackBufferSurface);
     if (m_DepthStencilSurface != nullptr)
