@@ -145,7 +145,16 @@ void cTerrainMap::SetBlockSize(float x, float y) { m_BlockSize = tVec2(x, y); }
 
 int64_t cTerrainMap::ToRaw(float value) const
 {
-    return m_Scale == 0.0f ? 0 : TruncateToRaw((double(value) - double(m_Translation)) / double(m_Scale));
+    if (m_Scale == 0.0f)
+        return 0;
+    // In float, as GetValueScaled computes the value. The truncated quotient of a value read from a
+    // cell can fall one below its raw value (3 x 0.01 / 0.01 is 2.9999998), so a value that reads back
+    // exactly as the nearest raw value takes that one: a read height written back changes nothing.
+    const float quotient = (value - m_Translation) / m_Scale;
+    const float nearest = std::round(quotient);
+    if (std::fabs(nearest) < 9.2e18f && nearest * m_Scale + m_Translation == value)
+        return int64_t(nearest);
+    return TruncateToRaw(double(quotient));
 }
 
 float cTerrainMap::SampleBilinear(float x, float y) const
@@ -435,7 +444,7 @@ uint16_t WordZero(cInfSection& section)
         scale = entry->GetNumber(0);
     if (cInfEntry* entry = section.FindEntry("Translation"))
         translation = entry->GetNumber(0);
-    return scale == 0.0f ? 0 : uint16_t(uint64_t(TruncateToRaw(-double(translation) / double(scale))));
+    return scale == 0.0f ? 0 : uint16_t(uint64_t(TruncateToRaw(double(-translation / scale))));
 }
 } // namespace
 

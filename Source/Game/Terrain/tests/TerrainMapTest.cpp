@@ -137,6 +137,31 @@ TEST(TerrainMap, WordMapWithScaleAndTranslationStartsAtTheRawValueOfZero)
     EXPECT_FLOAT_EQ(map.GetValueScaled(1, 1), 25.0f);
 }
 
+TEST(TerrainMap, AReadHeightWrittenBackKeepsEveryRawValue)
+{
+    // Scale 0.01 is the height map's: a value converted in another width than the read changes half
+    // of the raw values by one.
+    auto table = MakeTable({MapSpec{"HeightMap", "WordMap", "1, 1", {"Scale = 0.01", "Translation = 0"}}}, 256.0f,
+                           256.0f);
+    cTerrainMap& map = *table->FindMap("HeightMap");
+    for (uint32_t raw = 0; raw < 65536; ++raw)
+        map.SetValue(int32_t(raw % 256), int32_t(raw / 256), raw);
+    int changed = 0;
+    for (uint32_t raw = 0; raw < 65536; ++raw)
+    {
+        const int32_t x = int32_t(raw % 256);
+        const int32_t y = int32_t(raw / 256);
+        map.SetValueScaled(x, y, map.GetValueScaled(x, y));
+        changed += map.GetValue(x, y) != raw ? 1 : 0;
+    }
+    EXPECT_EQ(changed, 0);
+    // A value between two read values is still truncated.
+    map.SetValueScaled(0, 0, 0.0375f);
+    EXPECT_EQ(map.GetValue(0, 0), 3u);
+    map.SetValueScaled(0, 0, 0.0299f);
+    EXPECT_EQ(map.GetValue(0, 0), 2u);
+}
+
 TEST(TerrainMap, ScaleZeroNeverDividesByZero)
 {
     auto table = MakeTable({MapSpec{"Flat", "WordMap", "1, 1", {"Scale = 0", "Translation = 7"}}}, 2.0f, 2.0f);
