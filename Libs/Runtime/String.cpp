@@ -1,5 +1,6 @@
 #include "Libs/Runtime/String.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -147,7 +148,15 @@ void tSharedText<Char, Header>::AppendChars(const Char* chars, int32_t count)
         ForgetHash(header);
         return;
     }
-    Char* text = MakeBuffer(newLength, newLength);
+    // A text that keeps growing in its own buffer gets half again as much room, so a run of appends
+    // costs linear time; a shared or empty text gets an exact-size buffer as every other new one.
+    int32_t capacity = newLength;
+    if (header->count == 1 && length > 0) {
+        constexpr int64_t kLargestCapacity =
+            std::min<int64_t>(INT32_MAX, int64_t((UINT32_MAX - sizeof(Header)) / sizeof(Char)) - 1);
+        capacity = static_cast<int32_t>(std::max<int64_t>(newLength, std::min<int64_t>(int64_t{length} * 3 / 2, kLargestCapacity)));
+    }
+    Char* text = MakeBuffer(newLength, capacity);
     std::char_traits<Char>::copy(text, m_text, static_cast<size_t>(length));
     std::char_traits<Char>::copy(text + length, chars, static_cast<size_t>(count));
     TakeBuffer(text);

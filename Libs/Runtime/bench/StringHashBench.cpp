@@ -1,4 +1,6 @@
-// cString hash throughput beside std::hash<std::string_view> over the same keys.
+// cString hash throughput beside std::hash<std::string_view> over the same keys. Each iteration changes
+// one character of its key first (both sides alike), so every hash is of text not hashed before and
+// no stored hash word is read back.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -33,24 +35,35 @@ void SetThroughput(benchmark::State& state, int32_t length)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * length);
 }
 
+// The next key of the ring with one character changed in place: the key stays unshared, so the change
+// costs the same on both sides and clears the stored hash word.
+cString& ChangedKey(std::vector<cString>& keys, size_t& i)
+{
+    cString& key = keys[i & 255];
+    const int32_t at = static_cast<int32_t>((i >> 8) % static_cast<size_t>(key.GetLength()));
+    key.SetAt(at, static_cast<char>('a' + (i * 7 + (i >> 8)) % 26));
+    ++i;
+    return key;
+}
+
 void CStringGetHash(benchmark::State& state)
 {
     const auto length = static_cast<int32_t>(state.range(0));
-    const std::vector<cString> keys = MakeKeys(length);
+    std::vector<cString> keys = MakeKeys(length);
     size_t i = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(keys[i++ & 255].GetHash());
+        benchmark::DoNotOptimize(ChangedKey(keys, i).GetHash());
     SetThroughput(state, length);
 }
 
 void StdHashStringView(benchmark::State& state)
 {
     const auto length = static_cast<int32_t>(state.range(0));
-    const std::vector<cString> keys = MakeKeys(length);
+    std::vector<cString> keys = MakeKeys(length);
     const std::hash<std::string_view> hash;
     size_t i = 0;
     for (auto _ : state) {
-        const cString& key = keys[i++ & 255];
+        const cString& key = ChangedKey(keys, i);
         benchmark::DoNotOptimize(hash(std::string_view(key.GetText(), static_cast<size_t>(key.GetLength()))));
     }
     SetThroughput(state, length);

@@ -214,6 +214,32 @@ TEST(String, AppendsInPlaceOnlyWhenUnsharedWithRoom)
     EXPECT_EQ(View(s), "abcdefabcdef!");
 }
 
+TEST(String, AppendsToAnOwnTextGrowItsRoomGeometrically)
+{
+    // A million one-character appends change the buffer a few dozen times, not once per append.
+    cString s("x");
+    int buffers = 1;
+    const char* text = s.GetText();
+    for (int i = 0; i < 1000000; ++i) {
+        s.AppendChar(char('a' + i % 26));
+        if (s.GetText() != text) {
+            ++buffers;
+            text = s.GetText();
+        }
+    }
+    EXPECT_EQ(s.GetLength(), 1000001);
+    EXPECT_EQ(s.GetText()[1000000], 'a' + 999999 % 26);
+    EXPECT_LE(buffers, 40);
+    EXPECT_GE(Access::Capacity(s), s.GetLength());
+
+    // Growing a shared text leaves the other holder's exact-size buffer untouched.
+    const cString other(s);
+    s.AppendChar('!');
+    EXPECT_EQ(other.GetLength(), 1000001);
+    EXPECT_EQ(s.GetLength(), 1000002);
+    EXPECT_EQ(Access::Capacity(s), 1000002);
+}
+
 TEST(String, ConcatenationMakesExactSizeBuffers)
 {
     const cString a("ab");

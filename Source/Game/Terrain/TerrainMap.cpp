@@ -33,6 +33,16 @@ int64_t TruncateToRaw(double quotient)
     return raw > -9.2e18 && raw < 9.2e18 ? int64_t(raw) : 0;
 }
 
+// True when the file goes on with the name and its terminator; reads no further than those, so a
+// block without a terminator costs each map only its own name's length.
+bool ReadsName(cFile& file, const cString& name)
+{
+    const int32_t length = name.GetLength();
+    std::vector<char> bytes(size_t(length) + 1);
+    return file.Read(bytes.data(), length + 1) == length + 1 && bytes[size_t(length)] == 0 &&
+           std::equal(bytes.begin(), bytes.end() - 1, name.GetText());
+}
+
 bool IsUsableBlock(float value) { return std::isfinite(value) && value > 0.0f; }
 
 cString Reason(const char* format, const cString& name)
@@ -249,7 +259,7 @@ void cTerrainMap::Serialize(cFile& file, eMapFileDirection direction)
 
     Fire(kPhaseChanging, 0, 0, m_Width, m_Height);
     const int32_t start = file.GetPosition();
-    if (file.ReadString() != m_Name)
+    if (!ReadsName(file, m_Name))
     {
         // The block is another map's; it is left for that map.
         m_BlockMatched = false;

@@ -101,6 +101,32 @@ void PlainFileRead(benchmark::State& state)
 }
 BENCHMARK(PlainFileRead)->Unit(benchmark::kMillisecond);
 
+// A map file whose first name has no terminator, 1.5 to 6 MB long: every map looks for its name in
+// the block, so the read must stay linear in the file's length (the fitted complexity says so).
+void MapFileUnterminatedName(benchmark::State& state)
+{
+    Folder();
+    const std::string fileName = "Unterminated" + std::to_string(state.range(0)) + ".maps";
+    std::vector<uint8_t> bytes(size_t(state.range(0)), uint8_t('H'));
+    const std::string tag = "TerrainMaps";
+    bytes.insert(bytes.begin(), tag.begin(), tag.end());
+    WriteBytesToFile(fileName.c_str(), bytes);
+    auto table = MakeTable(65.0f);
+    for (auto _ : state)
+    {
+        tAllianceTable alliances;
+        ReadLevelMapFile(fileName.c_str(), *table, alliances);
+        benchmark::DoNotOptimize(table->FindMap("HeightMap")->GetCells());
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(MapFileUnterminatedName)
+    ->Arg(1536 << 10)
+    ->Arg(3 << 20)
+    ->Arg(6 << 20)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+
 // 256 x 256 cells: 64 patches, one tile everywhere.
 struct tPatchLevel
 {
