@@ -146,22 +146,37 @@ int32_t cFile::WriteString(const cString& text) { return Write(text.GetText(), t
 cString cFile::ReadString()
 {
     const int32_t start = m_Position;
-    cString result;
     char chunk[kStringChunk];
+    // The terminator is found first, so the text is made once at its own size and a string without
+    // one costs a read of the rest of the file and no text at all.
+    int64_t before = 0; // characters in the chunks before the one read last
     for (;;)
     {
         const int32_t count = Read(chunk, kStringChunk);
         if (const void* zero = std::memchr(chunk, 0, size_t(count)))
         {
-            result.AppendChars(chunk, int32_t(static_cast<const char*>(zero) - chunk));
-            Seek(ClampToInt32(int64_t(start) + result.GetLength() + 1), kSeekStart);
+            const auto inChunk = int32_t(static_cast<const char*>(zero) - chunk);
+            if (before == 0)
+            {
+                Seek(ClampToInt32(int64_t(start) + inChunk + 1), kSeekStart);
+                return cString(chunk, inChunk);
+            }
+            const int64_t length = before + inChunk;
+            Seek(start, kSeekStart);
+            cString result;
+            char* text = result.GetBuffer(int32_t(length));
+            // The file changed under the read: as if no terminator had come.
+            if (Read(text, int32_t(length)) != int32_t(length))
+                return cString();
+            result.ReleaseBuffer(int32_t(length));
+            Seek(ClampToInt32(int64_t(start) + length + 1), kSeekStart);
             return result;
         }
         // A string without its terminator before the end yields nothing. A read that stops short
         // of the size measured at opening (the file shrank, or failed) ends the search too.
         if (count == 0 || m_Position >= m_Size)
             return cString();
-        result.AppendChars(chunk, count);
+        before += count;
     }
 }
 
