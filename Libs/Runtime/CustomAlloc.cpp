@@ -108,7 +108,7 @@ void CustomAllocPools::Init(int32_t* counts, int32_t n) noexcept
         bitmapWords += size_t(sizeClass.WordCount);
         freeWordMapWords += size_t(FreeWordMapLength(sizeClass.WordCount));
     }
-    Greater = 0;
+    Greater.store(0, std::memory_order_relaxed);
     OutOfMem = 0;
 
     if (!PassThrough && regionBytes > 0)
@@ -156,50 +156,77 @@ int CustomAllocPools::ClassOf(uint32_t size) noexcept
     return size <= 1 ? 0 : std::bit_width(size - 1);
 }
 
-int CustomAllocPools::CountRequest(uint32_t size) noexcept
+int CustomAllocPools::ClassOfRequest(uint32_t size) noexcept
 {
-    if (!Initialised.load(std::memory_order_relaxed))
+    if (!Initialised.load(std::memory_order_acquire))
+    {
+        UnlockedRequests.fetch_add(1, std::memory_order_relaxed);
         return -1;
+    }
     if (size > kLargestBlock)
     {
-        ++Greater;
+        UnlockedRequests.fetch_add(1, std::memory_order_relaxed);
+        Greater.fetch_add(1, std::memory_order_relaxed);
         return -1;
     }
-    const int i = ClassOf(size);
+    return ClassOf(size);
+}
+
+bool CustomAllocPools::CountInClass(int i) noexcept
+{
+    ++LockedRequests;
+    SizeClass& sizeClass = Classes[i];
     // One block of each class stays unused, as it always has: at most count - 1 are handed out.
-    if (Classes[i].Used >= Classes[i].Count - 1)
+    if (sizeClass.Used >= sizeClass.Count - 1)
     {
         ++OutOfMem;
-        return -1;
+        return false;
     }
-    return i;
+    if (++sizeClass.Used > sizeClass.Peak)
+        sizeClass.Peak = sizeClass.Used;
+    return true;
 }
 
 void* CustomAllocPools::Allocate(uint32_t size) noexcept
 {
     if (PassThrough)
         return AllocatePassThrough(size);
+    const int i = ClassOfRequest(size);
+    if (i >= 0)
     {
-        Platform::MutexLock hold(Lock);
-        const int i = CountRequest(size);
-        if (i >= 0)
+        SizeClass& sizeClass = Classes[i];
+        size_t block = 0;
         {
-            SizeClass& sizeClass = Classes[i];
+            Platform::SpinLockHold hold(Lock);
+            if (!CountInClass(i))
+                return HeapAllocate(size);
             int32_t word = 0;
-            if (FindFreeWord(sizeClass, word))
+            if (!FindFreeWord(sizeClass, word))
             {
-                const int bit = std::countr_one(sizeClass.Bitmap[word]);
-                sizeClass.Bitmap[word] |= 1u << bit;
-                MarkWord(sizeClass, size_t(word));
-                sizeClass.SearchWord = word;
-                if (++sizeClass.Used > sizeClass.Peak)
-                    sizeClass.Peak = sizeClass.Used;
-                return sizeClass.FirstBlock + ((size_t(word) * 32 + size_t(bit)) << i);
+                // Unreachable while Used matches the set bits.
+                --sizeClass.Used;
+                ++OutOfMem;
+                return HeapAllocate(size);
             }
-            ++OutOfMem; // unreachable while Used matches the set bits
+            const int bit = std::countr_one(sizeClass.Bitmap[word]);
+            sizeClass.Bitmap[word] |= 1u << bit;
+            MarkWord(sizeClass, size_t(word));
+            sizeClass.SearchWord = word;
+            block = size_t(word) * 32 + size_t(bit);
         }
+        return sizeClass.FirstBlock + (block << i);
     }
     return HeapAllocate(size);
+}
+
+uint64_t CustomAllocPools::Requests() noexcept
+{
+    uint64_t locked = 0;
+    {
+        Platform::SpinLockHold hold(Lock);
+        locked = LockedRequests;
+    }
+    return locked + UnlockedRequests.load(std::memory_order_relaxed);
 }
 
 bool CustomAllocPools::InRegion(const void* pointer) const noexcept
@@ -224,12 +251,12 @@ void CustomAllocPools::Free(void* pointer) noexcept
     int i = 0;
     for (int k = 0; k < kClassCount; ++k)
         i += offset >= ClassEnd[k] ? 1 : 0;
-    Platform::MutexLock hold(Lock);
     if (i < kClassCount)
     {
         SizeClass& sizeClass = Classes[i];
         const uintptr_t block = uintptr_t(static_cast<uint8_t*>(pointer) - sizeClass.FirstBlock) >> i;
         const uint32_t mask = 1u << (block % 32);
+        Platform::SpinLockHold hold(Lock);
         uint32_t& word = sizeClass.Bitmap[block / 32];
         // A second release finds the bit clear and changes nothing.
         if (word & mask)
@@ -244,19 +271,19 @@ void CustomAllocPools::Free(void* pointer) noexcept
 
 void* CustomAllocPools::AllocatePassThrough(uint32_t size) noexcept
 {
-    int i = -1;
+    int i = ClassOfRequest(size);
+    if (i >= 0)
     {
-        Platform::MutexLock hold(Lock);
-        i = CountRequest(size);
-        if (i >= 0 && ++Classes[i].Used > Classes[i].Peak)
-            Classes[i].Peak = Classes[i].Used;
+        Platform::SpinLockHold hold(Lock);
+        if (!CountInClass(i))
+            i = -1;
     }
     auto* tag = static_cast<PassThroughTag*>(std::malloc(sizeof(PassThroughTag) + size));
     if (!tag)
     {
         if (i >= 0)
         {
-            Platform::MutexLock hold(Lock);
+            Platform::SpinLockHold hold(Lock);
             --Classes[i].Used;
         }
         return nullptr;
@@ -274,7 +301,7 @@ void CustomAllocPools::FreePassThrough(void* pointer) noexcept
     std::free(tag);
     if (i >= 0)
     {
-        Platform::MutexLock hold(Lock);
+        Platform::SpinLockHold hold(Lock);
         --Classes[i].Used;
     }
 }
@@ -292,13 +319,13 @@ void CustomAllocPools::Report() noexcept
     uint32_t greater = 0;
     uint32_t outOfMem = 0;
     {
-        Platform::MutexLock hold(Lock);
+        Platform::SpinLockHold hold(Lock);
         for (int i = 0; i < kClassCount; ++i)
         {
             peaks[i] = Classes[i].Peak;
             counts[i] = Classes[i].Count;
         }
-        greater = Greater;
+        greater = Greater.load(std::memory_order_relaxed);
         outOfMem = OutOfMem;
     }
     char text[96];
@@ -329,7 +356,7 @@ void CustomAllocPools::DropPools() noexcept
 void CustomAllocPools::Destroy() noexcept
 {
     DropPools();
-    Greater = 0;
+    Greater.store(0, std::memory_order_relaxed);
     OutOfMem = 0;
     Initialised.store(false, std::memory_order_release);
 }
@@ -344,7 +371,6 @@ constexpr bool kPassThrough = false;
 
 // Constant-initialised: the first static initialiser of the program may already allocate.
 constinit CustomAllocPools Pools(kPassThrough);
-constinit std::atomic<uint64_t> Requests{0};
 } // namespace
 
 void InitCustomAlloc(int32_t* counts, int32_t n)
@@ -354,13 +380,12 @@ void InitCustomAlloc(int32_t* counts, int32_t n)
 
 void* CustomAllocate(uint32_t size)
 {
-    Requests.fetch_add(1, std::memory_order_relaxed);
     return Pools.Allocate(size);
 }
 
 uint64_t GetCustomAllocRequests()
 {
-    return Requests.load(std::memory_order_relaxed);
+    return Pools.Requests();
 }
 
 void CustomFree(void* pointer)

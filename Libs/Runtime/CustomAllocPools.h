@@ -7,7 +7,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "Platform/System/Mutex.h"
+#include "Platform/System/SpinLock.h"
 
 struct CustomAllocPools
 {
@@ -41,6 +41,8 @@ struct CustomAllocPools
 
     // True for addresses inside [RegionStart, RegionStart + RegionSize).
     bool InRegion(const void* pointer) const noexcept;
+    // Every Allocate so far, pooled or not.
+    uint64_t Requests() noexcept;
     // Gives the region and bitmaps back. Only for short-lived instances: the program's instance keeps
     // them until the process ends, since blocks may be freed during the exit list.
     void Destroy() noexcept;
@@ -49,20 +51,30 @@ struct CustomAllocPools
     std::atomic<bool> Initialised{false};
     uint8_t* RegionStart = nullptr;
     uint32_t RegionSize = 0;
-    uint32_t Greater = 0;  // requests above 256 bytes that went to the heap
+    // Requests above 256 bytes that went to the heap; counted without the lock, on the heap's path only.
+    std::atomic<uint32_t> Greater{0};
     uint32_t OutOfMem = 0; // requests of 256 bytes or less that went to the heap because their class was full
+    // Requests decided without the lock (before Init, above 256 bytes) and requests that took it: their
+    // sum is every request, so that no pooled request pays an atomic counter of its own.
+    std::atomic<uint64_t> UnlockedRequests{0};
+    uint64_t LockedRequests = 0;
     SizeClass Classes[kClassCount]{};
     uint32_t* Bitmaps = nullptr; // one block holding the bitmaps of all classes
     uint64_t* FreeWordMaps = nullptr; // one block holding the FreeWords of all classes
     // Offset from RegionStart at which the blocks of class i end (classes lie in order, an empty one
     // ends where it begins), so that a release finds its class with nine comparisons and no branch.
     uint32_t ClassEnd[kClassCount]{};
-    Platform::Mutex Lock;
+    // The one lock: held only while a class's bitmap and its counts change.
+    Platform::SpinLock Lock;
 
   private:
     static int ClassOf(uint32_t size) noexcept;
-    // Counts a request of `size` bytes and picks its class; -1 sends it to the heap. Caller holds Lock.
-    int CountRequest(uint32_t size) noexcept;
+    // Picks the class of a request of `size` bytes, counting it when it goes to the heap without a
+    // class (-1). Needs no lock.
+    int ClassOfRequest(uint32_t size) noexcept;
+    // Counts a request of class i under the lock and takes a place in the class: false when it is
+    // full (the request goes to the heap). Caller holds Lock.
+    bool CountInClass(int i) noexcept;
     void* AllocatePassThrough(uint32_t size) noexcept;
     void FreePassThrough(void* pointer) noexcept;
     void DropPools() noexcept;

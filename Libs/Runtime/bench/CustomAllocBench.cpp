@@ -1,27 +1,27 @@
 // Small-block churn: each thread keeps a ring of live blocks of 1 to 256 bytes and replaces the oldest
-// one per iteration, once through real pools (the start-up table) and once through glibc malloc.
+// one per iteration, once through the program's own entry points (CustomAllocate and CustomFree over
+// the start-up table, request count included) and once through glibc malloc.
 #include <benchmark/benchmark.h>
 
 #include <array>
 #include <cstdint>
 #include <cstdlib>
 
-#include "Libs/Runtime/CustomAllocPools.h"
+#include "Libs/Runtime/CustomAlloc.h"
 
 namespace
 {
 constexpr int kLiveBlocks = 64;
 
-CustomAllocPools& StartUpPools()
+// This program links no global operator new of ours, so only the churn below uses the pools.
+void StartUpPools()
 {
-    static CustomAllocPools pools(false);
     static const bool initialised = [] {
         int32_t table[9] = {32, 32, 1200, 10000, 10000, 46000, 100000, 100000, 100000};
-        pools.Init(table, 9);
+        InitCustomAlloc(table, 9);
         return true;
     }();
     (void)initialised;
-    return pools;
 }
 
 // Deterministic sizes, mostly small as the program's are.
@@ -54,9 +54,9 @@ void Churn(benchmark::State& state, Allocate allocate, Free free)
 
 void PooledChurn(benchmark::State& state)
 {
-    CustomAllocPools& pools = StartUpPools();
+    StartUpPools();
     Churn(
-        state, [&pools](uint32_t size) { return pools.Allocate(size); }, [&pools](void* block) { pools.Free(block); });
+        state, [](uint32_t size) { return CustomAllocate(size); }, [](void* block) { CustomFree(block); });
 }
 
 void MallocChurn(benchmark::State& state)

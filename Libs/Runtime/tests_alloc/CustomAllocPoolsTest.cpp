@@ -101,11 +101,11 @@ TEST(CustomAllocPools, EachSizeTakesTheSmallestClassThatHoldsIt)
         EXPECT_EQ(pools.ClassOfBlock(block), c.Class) << "size " << c.Size;
         EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % std::min(1u << c.Class, 16u), 0u) << "size " << c.Size;
     }
-    EXPECT_EQ(pools.Greater, 0u);
+    EXPECT_EQ(pools.Greater.load(), 0u);
 
     void* large = pools.Allocate(257);
     EXPECT_FALSE(pools.InRegion(large));
-    EXPECT_EQ(pools.Greater, 1u);
+    EXPECT_EQ(pools.Greater.load(), 1u);
     EXPECT_EQ(pools.OutOfMem, 0u);
     pools.Free(large);
 }
@@ -333,6 +333,7 @@ TEST(CustomAllocPools, ThreadsNeverShareABlock)
     EXPECT_EQ(pools.Classes[4].Used, 0);
     EXPECT_EQ(pools.OutOfMem, 0u);
     EXPECT_GE(pools.Classes[4].Peak, 50);
+    EXPECT_EQ(pools.Requests(), 4u * 4000u) << "every request of every thread counted once";
 }
 
 TEST(CustomAllocPools, PassThroughCountsAsThePoolsWouldButUsesTheHeap)
@@ -354,7 +355,7 @@ TEST(CustomAllocPools, PassThroughCountsAsThePoolsWouldButUsesTheHeap)
     EXPECT_EQ(pools.Classes[0].Used, 31);
     EXPECT_EQ(pools.Classes[2].Used, 1);
     EXPECT_EQ(pools.OutOfMem, 1u);
-    EXPECT_EQ(pools.Greater, 1u);
+    EXPECT_EQ(pools.Greater.load(), 1u);
 
     for (void* block : blocks)
         pools.Free(block);
