@@ -124,17 +124,26 @@ public:
         const cRecord& operator[](size_t i) const { return Blocks[i >> kBlockShift][i & (kBlockSize - 1)]; }
         void Add(const cRecord& record)
         {
-            if ((Count & (kBlockSize - 1)) == 0)
-                Blocks.push_back(std::make_unique_for_overwrite<cRecord[]>(kBlockSize));
-            Blocks.back()[Count & (kBlockSize - 1)] = record;
+            if (Free == FreeEnd) [[unlikely]]
+                AddBlock();
+            *Free++ = record;
             ++Count;
         }
 
     private:
+        void AddBlock()
+        {
+            Blocks.push_back(std::make_unique_for_overwrite<cRecord[]>(kBlockSize));
+            Free = Blocks.back().get();
+            FreeEnd = Free + kBlockSize;
+        }
+
         static constexpr size_t kBlockShift = 12;
         static constexpr size_t kBlockSize = size_t(1) << kBlockShift;
         std::vector<std::unique_ptr<cRecord[]>> Blocks;
         size_t Count = 0;
+        cRecord* Free = nullptr; // the next place of the last block, up to FreeEnd
+        cRecord* FreeEnd = nullptr;
     };
 
 private:

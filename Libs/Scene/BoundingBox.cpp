@@ -2,27 +2,6 @@
 
 #include <cmath>
 
-void tBoundingBox::AddPoint(const tVec3& point)
-{
-    if (valid == 0)
-    {
-        min = point;
-        max = point;
-        valid = 1;
-        return;
-    }
-    const float* p = &point.x;
-    float* low = &min.x;
-    float* high = &max.x;
-    for (int axis = 0; axis < 3; ++axis)
-    {
-        if (p[axis] < low[axis])
-            low[axis] = p[axis];
-        else if (p[axis] > high[axis])
-            high[axis] = p[axis];
-    }
-}
-
 const tVec3& tBoundingBox::UpdateCentre()
 {
     if (valid != 0)

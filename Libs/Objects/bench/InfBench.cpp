@@ -168,6 +168,8 @@ void TextTreeDestroy(benchmark::State& state) { TreeDestroy(state, kTextName); }
 void BinaryTreeDestroy(benchmark::State& state) { TreeDestroy(state, kBinaryName); }
 void BinaryVisitedTreeDestroy(benchmark::State& state) { TreeDestroy(state, kBinaryName, true); }
 BENCHMARK(TextTreeDestroy)->Unit(benchmark::kMillisecond);
-BENCHMARK(BinaryTreeDestroy)->Unit(benchmark::kMillisecond);
+// An unvisited tree frees in microseconds while its paused load takes a millisecond: a fixed number of
+// rounds keeps the set-up bounded.
+BENCHMARK(BinaryTreeDestroy)->Iterations(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BinaryVisitedTreeDestroy)->Unit(benchmark::kMillisecond);
 } // namespace
