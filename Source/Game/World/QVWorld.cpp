@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <vector>
 
 #include "Libs/Engine/Application.h"
 #include "Libs/Engine/CameraController.h"
@@ -745,10 +746,26 @@ void cQVWorld::BuildPassability()
     const float maxDiff = GetSettings()->GetNumber(kGameLogicDomain, "MaxHeightDiff");
     if (heights != nullptr && passability != nullptr)
     {
-        const auto sample = [heights](int32_t x, int32_t y) {
-            return float(heights->GetValueClamped(x, y)) * heights->GetScale() + heights->GetTranslation();
+        // Each height is read and scaled once, into three columns that roll with x, instead of nine
+        // times through the map's clamped read.
+        const float scale = heights->GetScale();
+        const float translation = heights->GetTranslation();
+        const int32_t columnLength = h + 2;
+        std::vector<float> columns(size_t(columnLength) * 3);
+        const auto fillColumn = [&](int32_t sx) {
+            float* column = columns.data() + size_t(sx % 3) * size_t(columnLength);
+            for (int32_t sy = 0; sy < columnLength; ++sy)
+                column[sy] = float(heights->GetValueClamped(sx, sy)) * scale + translation;
         };
+        const auto sample = [&](int32_t sx, int32_t sy) { return columns[size_t(sx % 3) * size_t(columnLength) + size_t(sy)]; };
+        if (w > 0)
+        {
+            fillColumn(0);
+            fillColumn(1);
+        }
         for (int32_t x = 0; x < w; ++x)
+        {
+            fillColumn(x + 2);
             for (int32_t y = 0; y < h; ++y)
             {
                 const float c = sample(x + 1, y + 1);
@@ -764,6 +781,7 @@ void cQVWorld::BuildPassability()
                     cell = kBlocked;
                 grid->Set(x, y, cell);
             }
+        }
     }
     const float scale = m_MovementManager != nullptr ? m_MovementManager->GetGridScale() : 1.0f;
     const float b = scale * m_BorderWidth;

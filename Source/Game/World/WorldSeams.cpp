@@ -215,7 +215,14 @@ cTerrainPresentation* cWorldServices::CreateTerrainPresentation() { return new c
 
 void cWorldServices::ResetInterfaceForLevel() { LogWorldSeam("Interface.ResetForLevel"); }
 void cWorldServices::ClearSelection() { LogWorldSeam("Interface.ClearSelection"); }
-void cWorldServices::UpdateEntityOverlay(cEntity&) { LogWorldSeam("Entity.UpdateOverlay"); }
+namespace
+{
+uint64_t g_EntityOverlayCalls = 0;
+} // namespace
+
+void cWorldServices::UpdateEntityOverlay(cEntity&) { ++g_EntityOverlayCalls; }
+
+uint64_t GetEntityOverlayCalls() { return g_EntityOverlayCalls; }
 void cWorldServices::UpdateMarker(const char* name) { LogWorldSeam(std::string(name) + ".Update"); }
 void cWorldServices::UpdateEffects(float) { LogWorldSeam("Effects.Update"); }
 void cWorldServices::DrawEffects() { LogWorldSeam("Effects.Draw"); }

@@ -25,6 +25,8 @@ class cTerrainMapTable;
 // The calls the defaults saw, in order ("Weather.Update", "Movement.BeginGridUpdate", ...).
 std::vector<std::string>& GetWorldSeamLog();
 void LogWorldSeam(const std::string& call);
+// The default UpdateEntityOverlay calls so far.
+uint64_t GetEntityOverlayCalls();
 
 // One byte per cell, row by row (y selects the row).
 class cPassabilityGrid
@@ -150,7 +152,8 @@ public:
     // The in-game interface's reset for a new level and the player's selection.
     virtual void ResetInterfaceForLevel();
     virtual void ClearSelection();
-    // One entity's hit-point bar and debug text.
+    // One entity's hit-point bar and debug text. Asked for every shown entity in every frame, so the
+    // default counts the calls (GetEntityOverlayCalls) instead of writing a log line for each.
     virtual void UpdateEntityOverlay(cEntity& entity);
     // The range markers and command icons of the game, by name, in the frame's order.
     virtual void UpdateMarker(const char* name);

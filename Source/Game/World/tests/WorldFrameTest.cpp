@@ -388,6 +388,26 @@ TEST_F(WorldFrame, AnEntityHandedOverForReleaseGoesAtTheNextTickOnlyWhileItIsInT
 
 namespace
 {
+TEST_F(WorldFrame, EveryEntityWithoutAHiddenModelHasItsOverlayUpdatedEachFrame)
+{
+    cQVGame* game = cQVGame::GetInstance();
+    game->Start();
+    game->NewLevel();
+    auto* world = static_cast<cQVWorld*>(game->GetWorld());
+    for (int i = 0; i < 3; ++i)
+        (new cEntity())->AssignId();
+    auto overlaysOfOneFrame = [world] {
+        const uint64_t before = GetEntityOverlayCalls();
+        world->UpdateFrame();
+        return GetEntityOverlayCalls() - before;
+    };
+    const uint64_t first = overlaysOfOneFrame();
+    EXPECT_GE(first, 3u);
+    EXPECT_EQ(overlaysOfOneFrame(), first);
+    (new cEntity())->AssignId();
+    EXPECT_EQ(overlaysOfOneFrame(), first + 1);
+}
+
 TEST_F(WorldFrame, TheCompassHeadingIsTheFacingOfTheEntityNamedCompass)
 {
     cQVGame* game = cQVGame::GetInstance();
