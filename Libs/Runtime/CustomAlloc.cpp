@@ -119,8 +119,9 @@ void CustomAllocPools::Init(int32_t* counts, int32_t n) noexcept
             RegionStart = static_cast<uint8_t*>(std::aligned_alloc(kRegionAlignment, regionBytes));
             Bitmaps = static_cast<uint32_t*>(std::calloc(bitmapWords, sizeof(uint32_t)));
             FreeWordMaps = static_cast<uint64_t*>(std::calloc(freeWordMapWords, sizeof(uint64_t)));
+            GranuleClass = static_cast<uint8_t*>(std::calloc(size_t(((regionBytes - 1) >> kGranuleShift) + 1), 1));
         }
-        if (!RegionStart || !Bitmaps || !FreeWordMaps)
+        if (!RegionStart || !Bitmaps || !FreeWordMaps || !GranuleClass)
         {
             DropPools();
             Platform::DebugOutput("CustomAlloc: cannot reserve the pools, every request goes to the heap");
@@ -146,6 +147,13 @@ void CustomAllocPools::Init(int32_t* counts, int32_t n) noexcept
             for (int i = 0; i < kClassCount; ++i)
                 ClassEnd[i] = i < used ? uint32_t(Classes[i].FirstBlock + (size_t(Classes[i].Count) << i) - RegionStart)
                                        : RegionSize;
+            for (uint64_t granule = 0; granule <= (uint64_t{RegionSize} - 1) >> kGranuleShift; ++granule)
+            {
+                int i = 0;
+                while (i < kClassCount && (granule << kGranuleShift) >= ClassEnd[i])
+                    ++i;
+                GranuleClass[granule] = uint8_t(i);
+            }
         }
     }
     Initialised.store(true, std::memory_order_release);
@@ -200,17 +208,20 @@ void* CustomAllocPools::Allocate(uint32_t size) noexcept
             Platform::SpinLockHold hold(Lock);
             if (!CountInClass(i))
                 return HeapAllocate(size);
-            int32_t word = 0;
-            if (!FindFreeWord(sizeClass, word))
+            // The search starts at the search word: while that word has room, it is the one taken.
+            int32_t word = sizeClass.SearchWord;
+            if (sizeClass.Bitmap[word] == ~0u && !FindFreeWord(sizeClass, word))
             {
                 // Unreachable while Used matches the set bits.
                 --sizeClass.Used;
                 ++OutOfMem;
                 return HeapAllocate(size);
             }
-            const int bit = std::countr_one(sizeClass.Bitmap[word]);
-            sizeClass.Bitmap[word] |= 1u << bit;
-            MarkWord(sizeClass, size_t(word));
+            uint32_t& bits = sizeClass.Bitmap[word];
+            const int bit = std::countr_one(bits);
+            bits |= 1u << bit;
+            if (bits == ~0u)
+                MarkWord(sizeClass, size_t(word));
             sizeClass.SearchWord = word;
             block = size_t(word) * 32 + size_t(bit);
         }
@@ -247,10 +258,10 @@ void CustomAllocPools::Free(void* pointer) noexcept
         return;
     }
     const auto offset = uint32_t(static_cast<uint8_t*>(pointer) - RegionStart);
-    // The class is the number of classes that end at or before the offset.
-    int i = 0;
-    for (int k = 0; k < kClassCount; ++k)
-        i += offset >= ClassEnd[k] ? 1 : 0;
+    // The class is the first that ends after the offset; its granule's class is at most that one.
+    int i = GranuleClass[offset >> kGranuleShift];
+    while (i < kClassCount && offset >= ClassEnd[i])
+        ++i;
     if (i < kClassCount)
     {
         SizeClass& sizeClass = Classes[i];
@@ -261,8 +272,10 @@ void CustomAllocPools::Free(void* pointer) noexcept
         // A second release finds the bit clear and changes nothing.
         if (word & mask)
         {
+            const bool wasFull = word == ~0u;
             word &= ~mask;
-            MarkWord(sizeClass, block / 32);
+            if (wasFull)
+                MarkWord(sizeClass, block / 32);
             --sizeClass.Used;
         }
         return;
@@ -343,6 +356,8 @@ void CustomAllocPools::DropPools() noexcept
     std::free(RegionStart);
     std::free(Bitmaps);
     std::free(FreeWordMaps);
+    std::free(GranuleClass);
+    GranuleClass = nullptr;
     RegionStart = nullptr;
     Bitmaps = nullptr;
     FreeWordMaps = nullptr;
@@ -351,6 +366,7 @@ void CustomAllocPools::DropPools() noexcept
         sizeClass = SizeClass{};
     for (uint32_t& end : ClassEnd)
         end = 0;
+
 }
 
 void CustomAllocPools::Destroy() noexcept
