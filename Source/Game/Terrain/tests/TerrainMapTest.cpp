@@ -342,6 +342,25 @@ TEST_F(TerrainMapTest, BlockOfAnotherMapIsLeftInPlaceWithOneNotificationEach)
     EXPECT_EQ(table->FindMap("B")->GetValue(0, 0), 9u);
 }
 
+TEST_F(TerrainMapTest, ANameThatOnlyBeginsWithTheMapsOrLacksItsTerminatorIsAnotherBlock)
+{
+    const std::vector<std::vector<uint8_t>> files = {
+        MapFileBytes().Tag().Name("AB").Float(1).Float(1).Bytes({9}).bytes,
+        MapFileBytes().Tag().Bytes({'A'}).bytes,
+        MapFileBytes().Tag().Bytes({'A', 'A', 'A'}).bytes,
+    };
+    for (size_t i = 0; i < files.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        WriteFileBytes(Path("Near.maps"), files[i]);
+        auto table = MakeTable({Byte("A")}, 1.0f, 1.0f);
+        table->FindMap("A")->SetValue(0, 0, 4);
+        ReadTable(*table, Path("Near.maps"));
+        EXPECT_FALSE(table->FindMap("A")->IsBlockMatched());
+        EXPECT_EQ(table->FindMap("A")->GetValue(0, 0), 4u);
+    }
+}
+
 // A map whose last read met another map's block still writes its whole block afterwards.
 TEST_F(TerrainMapTest, WritingAfterAMismatchedReadWritesTheWholeBlock)
 {
