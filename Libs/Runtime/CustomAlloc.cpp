@@ -119,9 +119,8 @@ void CustomAllocPools::Init(int32_t* counts, int32_t n) noexcept
             RegionStart = static_cast<uint8_t*>(std::aligned_alloc(kRegionAlignment, regionBytes));
             Bitmaps = static_cast<uint32_t*>(std::calloc(bitmapWords, sizeof(uint32_t)));
             FreeWordMaps = static_cast<uint64_t*>(std::calloc(freeWordMapWords, sizeof(uint64_t)));
-            GranuleClass = static_cast<uint8_t*>(std::calloc(size_t(((regionBytes - 1) >> kGranuleShift) + 1), 1));
         }
-        if (!RegionStart || !Bitmaps || !FreeWordMaps || !GranuleClass)
+        if (!RegionStart || !Bitmaps || !FreeWordMaps)
         {
             DropPools();
             Platform::DebugOutput("CustomAlloc: cannot reserve the pools, every request goes to the heap");
@@ -147,13 +146,6 @@ void CustomAllocPools::Init(int32_t* counts, int32_t n) noexcept
             for (int i = 0; i < kClassCount; ++i)
                 ClassEnd[i] = i < used ? uint32_t(Classes[i].FirstBlock + (size_t(Classes[i].Count) << i) - RegionStart)
                                        : RegionSize;
-            for (uint64_t granule = 0; granule <= (uint64_t{RegionSize} - 1) >> kGranuleShift; ++granule)
-            {
-                int i = 0;
-                while (i < kClassCount && (granule << kGranuleShift) >= ClassEnd[i])
-                    ++i;
-                GranuleClass[granule] = uint8_t(i);
-            }
         }
     }
     Initialised.store(true, std::memory_order_release);
@@ -258,10 +250,10 @@ void CustomAllocPools::Free(void* pointer) noexcept
         return;
     }
     const auto offset = uint32_t(static_cast<uint8_t*>(pointer) - RegionStart);
-    // The class is the first that ends after the offset; its granule's class is at most that one.
-    int i = GranuleClass[offset >> kGranuleShift];
-    while (i < kClassCount && offset >= ClassEnd[i])
-        ++i;
+    // The class is the number of classes that end at or before the offset.
+    int i = 0;
+    for (int k = 0; k < kClassCount; ++k)
+        i += offset >= ClassEnd[k] ? 1 : 0;
     if (i < kClassCount)
     {
         SizeClass& sizeClass = Classes[i];
@@ -356,8 +348,6 @@ void CustomAllocPools::DropPools() noexcept
     std::free(RegionStart);
     std::free(Bitmaps);
     std::free(FreeWordMaps);
-    std::free(GranuleClass);
-    GranuleClass = nullptr;
     RegionStart = nullptr;
     Bitmaps = nullptr;
     FreeWordMaps = nullptr;

@@ -64,10 +64,6 @@ struct CustomAllocPools
     // Offset from RegionStart at which the blocks of class i end (classes lie in order, an empty one
     // ends where it begins), so that a release finds its class with nine comparisons and no branch.
     uint32_t ClassEnd[kClassCount]{};
-    // The class in which each 4 KiB of the region begins (one block with the region): a release
-    // starts its class search there and seldom needs a further step.
-    static constexpr int kGranuleShift = 12;
-    uint8_t* GranuleClass = nullptr;
     // The one lock: held only while a class's bitmap and its counts change.
     Platform::SpinLock Lock;
 
