@@ -154,7 +154,8 @@ void tSharedText<Char, Header>::AppendChars(const Char* chars, int32_t count)
     if (header->count == 1 && length > 0) {
         constexpr int64_t kLargestCapacity =
             std::min<int64_t>(INT32_MAX, int64_t((UINT32_MAX - sizeof(Header)) / sizeof(Char)) - 1);
-        capacity = static_cast<int32_t>(std::max<int64_t>(newLength, std::min<int64_t>(int64_t{length} * 3 / 2, kLargestCapacity)));
+        const int64_t grown = std::min<int64_t>(int64_t{length} * 3 / 2, kLargestCapacity);
+        capacity = static_cast<int32_t>(std::max<int64_t>(newLength, grown));
     }
     Char* text = MakeBuffer(newLength, capacity);
     std::char_traits<Char>::copy(text, m_text, static_cast<size_t>(length));

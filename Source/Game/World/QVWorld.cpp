@@ -757,7 +757,9 @@ void cQVWorld::BuildPassability()
             for (int32_t sy = 0; sy < columnLength; ++sy)
                 column[sy] = float(heights->GetValueClamped(sx, sy)) * scale + translation;
         };
-        const auto sample = [&](int32_t sx, int32_t sy) { return columns[size_t(sx % 3) * size_t(columnLength) + size_t(sy)]; };
+        const auto sample = [&](int32_t sx, int32_t sy) {
+            return columns[size_t(sx % 3) * size_t(columnLength) + size_t(sy)];
+        };
         if (w > 0)
         {
             fillColumn(0);
