@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 
@@ -88,10 +89,30 @@ bool RemoveFile(std::string_view path)
     return true;
 }
 
+namespace
+{
+std::atomic<int32_t> g_MovesBeforeFailureForTests{-1};
+
+// Whether this move is the one a test asked to fail.
+bool MoveFailsForTests() noexcept
+{
+    int32_t left = g_MovesBeforeFailureForTests.load();
+    while (left >= 0)
+        if (g_MovesBeforeFailureForTests.compare_exchange_weak(left, left - 1))
+            return left == 0;
+    return false;
+}
+} // namespace
+
+void FailRenameForTests(int32_t successfulMovesBefore) noexcept
+{
+    g_MovesBeforeFailureForTests.store(successfulMovesBefore < 0 ? -1 : successfulMovesBefore);
+}
+
 bool RenameFile(std::string_view from, std::string_view to)
 {
     PathResolver::Result source = PathResolver::Resolve(from);
-    if (!source.Exists || IsDirectory(from))
+    if (!source.Exists || IsDirectory(from) || MoveFailsForTests())
         return false;
     const std::string target = PathResolver::Resolve(to).Path;
     if (target.empty() || ::rename(source.Path.c_str(), target.c_str()) != 0)
