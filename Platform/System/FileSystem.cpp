@@ -91,22 +91,30 @@ bool RemoveFile(std::string_view path)
 
 namespace
 {
-std::atomic<int32_t> g_MovesBeforeFailureForTests{-1};
+std::atomic<int64_t> g_MoveFaultsForTests{-1}; // moves before the failures (high half), failures (low)
 
-// Whether this move is the one a test asked to fail.
+// Whether this move is one a test asked to fail.
 bool MoveFailsForTests() noexcept
 {
-    int32_t left = g_MovesBeforeFailureForTests.load();
-    while (left >= 0)
-        if (g_MovesBeforeFailureForTests.compare_exchange_weak(left, left - 1))
-            return left == 0;
-    return false;
+    int64_t state = g_MoveFaultsForTests.load();
+    for (;;)
+    {
+        if (state < 0)
+            return false;
+        const int64_t before = state >> 32;
+        const int64_t failing = state & 0xFFFFFFFF;
+        const int64_t next = before > 0 ? ((before - 1) << 32) | failing : failing > 1 ? failing - 1 : -1;
+        if (g_MoveFaultsForTests.compare_exchange_weak(state, next))
+            return before == 0;
+    }
 }
 } // namespace
 
-void FailRenameForTests(int32_t successfulMovesBefore) noexcept
+void FailRenameForTests(int32_t successfulMovesBefore, int32_t failingMoves) noexcept
 {
-    g_MovesBeforeFailureForTests.store(successfulMovesBefore < 0 ? -1 : successfulMovesBefore);
+    g_MoveFaultsForTests.store(successfulMovesBefore < 0 || failingMoves <= 0
+                                   ? -1
+                                   : (int64_t(successfulMovesBefore) << 32) | int64_t(failingMoves));
 }
 
 bool RenameFile(std::string_view from, std::string_view to)

@@ -332,4 +332,9 @@ TEST_F(FileSystemTest, AFailedMoveLeavesBothNames)
     EXPECT_EQ(Content("Data/Old.txt"), "old");
     EXPECT_TRUE(Platform::RenameFile(At("Data/B.tmp"), At("Data/Old.txt"))) << "only the one move fails";
     EXPECT_EQ(Content("Data/Old.txt"), "b");
+    Platform::FailRenameForTests(0, 2);
+    EXPECT_FALSE(Platform::RenameFile(At("Data/A.txt"), At("Data/C.txt")));
+    EXPECT_FALSE(Platform::RenameFile(At("Data/A.txt"), At("Data/C.txt")));
+    EXPECT_TRUE(Platform::RenameFile(At("Data/A.txt"), At("Data/C.txt")));
+    EXPECT_EQ(Content("Data/C.txt"), "a");
 }

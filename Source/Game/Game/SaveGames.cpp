@@ -268,6 +268,8 @@ bool ReplaceSlotFiles(const cString& staging, const cString& aside, const cStrin
         return true;
     if (!UndoMoves(moves))
         failure += "; the older save's files are left in " + aside;
+    else
+        Platform::RemoveDirectory(aside.GetText());
     return false;
 }
 
