@@ -242,11 +242,9 @@ bool ReplaceSlotFiles(const cString& staging, const cString& aside, const cStrin
             old[i] = first;
         }
     tArray<sSlotMove> moves{1};
+    // What an earlier failure left aside stays until this save has taken the slot.
     if (old.GetCount() > 0)
-    {
         Platform::CreateDirectory(aside.GetText());
-        EmptyFolder(aside);
-    }
     bool moved = true;
     for (const cString& name : old)
         if (!MoveRecorded(cString(kSaveFolder) + name, aside + name, moves))
