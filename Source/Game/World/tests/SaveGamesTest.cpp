@@ -49,7 +49,7 @@ void WriteBytes(const std::string& path, const std::string& bytes) { std::ofstre
 class cTestMode : public cGameMode
 {
 public:
-    explicit cTestMode(const cString& kind) : cGameMode(false, true), kind(kind) {}
+    explicit cTestMode(const cString& kindName) : cGameMode(false, true), kind(kindName) {}
     cString kind;
     cTestCampaignState state;
 };
