@@ -312,8 +312,7 @@ void cInfFile::WriteBinaryFile(const cString& path)
     const cString bytes = BuildBinary(path);
     cFile file(path, 2);
     const int32_t written = file.Write(bytes.GetText(), bytes.GetLength());
-    file.Close();
-    if (written != bytes.GetLength())
+    if (!file.Close() || written != bytes.GetLength())
         throw new cFileException(path, "Cannot write file");
 }
 

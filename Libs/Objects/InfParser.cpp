@@ -503,7 +503,7 @@ void cInfFile::WriteFile(const cString& path) const
     Root.Write(text, 0, path);
     cFile file(path, 2);
     const int32_t written = file.Write(text.data(), int32_t(text.size()));
-    file.Close();
-    if (written != int32_t(text.size()))
+    // The close reports the buffered bytes that never reached the disk.
+    if (!file.Close() || written != int32_t(text.size()))
         throw new cFileException(path, "Cannot write file");
 }

@@ -115,10 +115,11 @@ void cFile::Open(const cString& name, int32_t mode)
     m_Position = ClampToInt32(m_Stream.Tell());
 }
 
-void cFile::Close()
+bool cFile::Close()
 {
-    m_Stream.Close();
+    const bool closed = m_Stream.Close();
     m_Name.Empty();
+    return closed;
 }
 
 void cFile::Advance(int64_t count) noexcept { m_Position = ClampToInt32(int64_t(m_Position) + count); }

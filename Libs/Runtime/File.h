@@ -40,8 +40,9 @@ public:
 
     // Throws a pointer to a new cFileException when the file cannot be opened; the object stays closed.
     void Open(const cString& name, int32_t mode);
-    // Size, position and read-only flag keep their values.
-    void Close();
+    // Size, position and read-only flag keep their values. False when a write or the close failed (a
+    // full disk): only then may a writer take the file for whole.
+    bool Close();
 
     // Counts of bytes moved; the recorded position advances by them. Short at the end of the file,
     // 0 when closed. Nothing here throws.

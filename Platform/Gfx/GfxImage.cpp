@@ -441,7 +441,7 @@ GfxResult SaveTextureToFile(std::string_view path, GfxImageFileFormat format, Gf
             return encoded;
         FileStream stream;
         if (!stream.Open(path, FileAccess::Write) || stream.Write(file.data(), file.size()) != file.size() ||
-            !stream.Flush())
+            !stream.Close())
             return kGfxFailed;
         return kGfxOk;
     }

@@ -82,7 +82,7 @@ GfxResult SaveSurfaceToFile(std::string_view path, GfxImageFileFormat format, Gf
             const std::vector<uint8_t> file = EncodeBmp(*surface, area);
             FileStream stream;
             if (!stream.Open(path, FileAccess::Write) || stream.Write(file.data(), file.size()) != file.size() ||
-                !stream.Flush())
+                !stream.Close())
                 result = kGfxFailed;
         }
         catch (...)

@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <atomic>
 #include <utility>
 
 #include "Platform/System/PathResolver.h"
@@ -40,10 +42,29 @@ int Whence(SeekOrigin origin)
     }
     return SEEK_SET;
 }
+
+std::atomic<int64_t> g_DiskSpaceForTests{-1};
+
+// How many of count bytes the disk still takes (all of them without a limit).
+size_t TakeDiskSpace(size_t count) noexcept
+{
+    int64_t left = g_DiskSpaceForTests.load();
+    for (;;)
+    {
+        if (left < 0)
+            return count;
+        const int64_t taken = std::min<int64_t>(left, int64_t(count));
+        if (g_DiskSpaceForTests.compare_exchange_weak(left, left - taken))
+            return size_t(taken);
+    }
+}
 } // namespace
 
+void SetDiskSpaceForTests(int64_t bytes) noexcept { g_DiskSpaceForTests.store(bytes < 0 ? -1 : bytes); }
+
 FileStream::FileStream(FileStream&& other) noexcept
-    : Handle(std::exchange(other.Handle, nullptr)), Last(std::exchange(other.Last, LastOperation::None))
+    : Handle(std::exchange(other.Handle, nullptr)), Last(std::exchange(other.Last, LastOperation::None)),
+      Failed(std::exchange(other.Failed, false))
 {
 }
 
@@ -54,6 +75,7 @@ FileStream& FileStream::operator=(FileStream&& other) noexcept
         Close();
         Handle = std::exchange(other.Handle, nullptr);
         Last = std::exchange(other.Last, LastOperation::None);
+        Failed = std::exchange(other.Failed, false);
     }
     return *this;
 }
@@ -83,15 +105,19 @@ bool FileStream::Open(std::string_view path, FileAccess access)
         PathResolver::ForgetFolderOf(resolved.Path);
     Handle = file;
     Last = LastOperation::None;
+    Failed = false;
     return true;
 }
 
-void FileStream::Close() noexcept
+bool FileStream::Close() noexcept
 {
-    if (Handle)
-        std::fclose(Handle);
+    bool closed = !Failed;
+    if (Handle && std::fclose(Handle) != 0)
+        closed = false;
     Handle = nullptr;
     Last = LastOperation::None;
+    Failed = false;
+    return closed;
 }
 
 void FileStream::PrepareFor(LastOperation next) noexcept
@@ -114,7 +140,19 @@ size_t FileStream::Write(const void* buffer, size_t count) noexcept
     if (!Handle || !buffer || count == 0)
         return 0;
     PrepareFor(LastOperation::Write);
-    return std::fwrite(buffer, 1, count, Handle);
+    const size_t fits = TakeDiskSpace(count);
+    const size_t written = std::fwrite(buffer, 1, fits, Handle);
+    if (written != fits)
+    {
+        Failed = true;
+        return written;
+    }
+    if (fits != count)
+    {
+        Failed = true;
+        return count;
+    }
+    return written;
 }
 
 size_t FileStream::ReadLine(char* buffer, size_t capacity) noexcept
@@ -155,11 +193,18 @@ int64_t FileStream::Size() noexcept
 {
     if (!Handle)
         return -1;
-    if (Last == LastOperation::Write)
-        std::fflush(Handle);
+    if (Last == LastOperation::Write && std::fflush(Handle) != 0)
+        Failed = true;
     struct stat info;
     return ::fstat(fileno(Handle), &info) == 0 ? int64_t(info.st_size) : -1;
 }
 
-bool FileStream::Flush() noexcept { return Handle && std::fflush(Handle) == 0; }
+bool FileStream::Flush() noexcept
+{
+    if (!Handle)
+        return false;
+    if (std::fflush(Handle) != 0)
+        Failed = true;
+    return !Failed;
+}
 } // namespace Platform

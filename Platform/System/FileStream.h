@@ -2,6 +2,9 @@
 // Platform/System/FileSystem.h describes. Text and binary are the same on this platform.
 // A stream belongs to one thread at a time. Switching between reading and writing on a stream
 // opened for both is handled here (the C library requires a seek in between).
+// A write the C library takes into its buffer may still fail when the buffer goes to the disk (a full
+// disk): a stream remembers every failed write or flush, and Close reports it with the close's own result,
+// so a writer of a stored file learns whether the whole file reached the disk only from Close.
 #pragma once
 
 #include <cstddef>
@@ -38,7 +41,9 @@ class FileStream
 
     // Closes any stream this object held first. Folders never open.
     bool Open(std::string_view path, FileAccess access);
-    void Close() noexcept;
+    // False when a write or flush of this stream failed, or the close itself (the buffered bytes could
+    // not be written); true when nothing failed or nothing was open.
+    bool Close() noexcept;
     bool IsOpen() const noexcept { return Handle != nullptr; }
 
     // Counts of bytes moved; short at the end of the file or on an error, 0 when closed.
@@ -54,6 +59,8 @@ class FileStream
     // The file's current length, buffered writes included; -1 when closed.
     int64_t Size() noexcept;
     bool Flush() noexcept;
+    // A write or flush of this stream has failed since it was opened.
+    bool HasFailed() const noexcept { return Failed; }
 
   private:
     enum class LastOperation
@@ -66,5 +73,12 @@ class FileStream
 
     std::FILE* Handle = nullptr;
     LastOperation Last = LastOperation::None;
+    bool Failed = false;
 };
+
+// For tests, a full disk: from now on the disk takes only this many more bytes written through file
+// streams (all streams, every thread). A write past it behaves as a buffered write on a full disk: the
+// bytes that fit reach the file, the write still answers the whole count, and the stream's flush and
+// close fail. Negative: no limit (the default).
+void SetDiskSpaceForTests(int64_t bytes) noexcept;
 } // namespace Platform

@@ -27,6 +27,9 @@ bool RemoveFile(std::string_view path);
 // Moves a file to a new name in one step, replacing a file already there. False when the source is not
 // there or the move fails (both names then stay as they were).
 bool RenameFile(std::string_view from, std::string_view to);
+// For tests, moves that fail: after this many more moves succeed, the next failingMoves ones fail (nothing
+// moves) and the later ones succeed again. Negative: none fails (the default).
+void FailRenameForTests(int32_t successfulMovesBefore, int32_t failingMoves = 1) noexcept;
 
 // Makes one folder (its parent must exist); true when it exists afterwards.
 bool CreateDirectory(std::string_view path);

@@ -89,7 +89,9 @@ eTile TileAt(float height)
 void WriteText(const std::string& path, const std::string& text)
 {
     cFile file(path.c_str(), cFile::kAccessWrite);
-    file.Write(text.data(), int32_t(text.size()));
+    const int32_t written = file.Write(text.data(), int32_t(text.size()));
+    if (!file.Close() || written != int32_t(text.size()))
+        throw new cFileException(cString(path.c_str()), "the file could not be written");
 }
 
 // A tile of its base colour with a per-texel hash on top: no interpolation, so it repeats seamlessly.

@@ -205,43 +205,56 @@ TEST_F(SectorGridTest, SegmentPassesNearOnATable)
 
 TEST_F(SectorGridTest, SegmentQueryFindsTheMembersOfTheCellsThatTheSegmentPassesNear)
 {
-    // A flat grid (cells 8 x 8 x 1) so that the cell radius does not cover everything.
+    // A flat grid (cells 8 x 8 x 1, centres at 4 + 8 k, a cell radius of sqrt(4^2 + 4^2 + 0.5^2) = 5.68) so
+    // that the cell radius does not cover everything; one member per cell, numbered 10 y + x.
     m_Grid.Init(10, tVec3(0, 0, 0), tVec3(80, 80, 1), 10, 1);
     for (int32_t iy = 0; iy < 10; ++iy)
         for (int32_t ix = 0; ix < 10; ++ix)
             Member(ix, iy);
+    auto cellsOf = [](int32_t first, int32_t last, int32_t step) {
+        std::vector<int32_t> cells;
+        for (int32_t i = first; i <= last; i += step)
+            cells.push_back(i);
+        return cells;
+    };
+    // The diagonal with radius 1: the cells beside it have their centres 8 / sqrt(2) = 5.66 away, under
+    // 1 + 5.68; those two off are 11.3 away.
+    std::vector<int32_t> diagonal;
+    for (int32_t iy = 0; iy < 10; ++iy)
+        for (int32_t ix = std::max(0, iy - 1); ix <= std::min(9, iy + 1); ++ix)
+            diagonal.push_back(10 * iy + ix);
+    std::vector<int32_t> twoRows = cellsOf(0, 19, 1);
     struct Case
     {
         tVec3 from;
         tVec3 to;
         float radius;
+        std::vector<int32_t> cells;
     };
     const Case cases[] = {
-        {{4, 4, 0.5f}, {76, 4, 0.5f}, 0.0f}, {{4, 4, 0.5f}, {76, 76, 0.5f}, 1.0f}, {{20, 20, 0.5f}, {20, 20, 0.5f}, 0.0f},
-        {{-40, 4, 0.5f}, {200, 60, 0.5f}, 2.0f}, {{30, 10, 0.5f}, {35, 70, 0.5f}, 4.0f},
+        // Along row 0: row 1's centres are 8 away.
+        {{4, 4, 0.5f}, {76, 4, 0.5f}, 0.0f, cellsOf(0, 9, 1)},
+        {{4, 4, 0.5f}, {76, 76, 0.5f}, 1.0f, diagonal},
+        // A point: the one cell it is in.
+        {{20, 20, 0.5f}, {20, 20, 0.5f}, 0.0f, {22}},
+        // On the border of rows 0 and 1: only the range grown by the radius reaches row 0.
+        {{4, 8, 0.5f}, {76, 8, 0.5f}, 0.0f, cellsOf(10, 19, 1)},
+        {{4, 8, 0.5f}, {76, 8, 0.5f}, 0.5f, twoRows},
+        // Down column 3 from row 2 to row 5.
+        {{28, 20, 0.5f}, {28, 44, 0.5f}, 0.0f, cellsOf(23, 53, 10)},
     };
     for (const Case& c : cases)
     {
-        // What the grid should answer: each cell of the grown bounding range whose centre passes near.
-        const float length = (c.to - c.from).Length();
-        const tVec3 d = length > 0 ? (c.to - c.from) * (1.0f / length) : tVec3();
-        const float reach = c.radius + m_Grid.GetCellRadius();
-        int32_t expected = 0;
-        for (int32_t i = 0; i < m_Grid.GetCellCount(); ++i)
-        {
-            const cSectorCell* cell = m_Grid.GetCellByIndex(i);
-            const bool inRange = cell->GetMaximum().x > std::min(c.from.x, c.to.x) - c.radius &&
-                                 cell->GetMinimum().x <= std::max(c.from.x, c.to.x) + c.radius &&
-                                 cell->GetMaximum().y > std::min(c.from.y, c.to.y) - c.radius &&
-                                 cell->GetMinimum().y <= std::max(c.from.y, c.to.y) + c.radius;
-            if (inRange && cSectorGrid::SegmentPassesNear(cell->GetCentre(), c.from, d, length, reach))
-                ++expected;
-        }
         tPtrArray<cObject*> out{1};
         m_Grid.NewQuery();
         m_Grid.CollectAlongSegment(c.from, c.to, c.radius, out);
-        EXPECT_EQ(out.GetCount(), expected) << c.from.x << " " << c.to.x;
-        EXPECT_GT(out.GetCount(), 0);
+        std::vector<int32_t> cells;
+        for (int32_t i = 0; i < out.GetCount(); ++i)
+            for (size_t k = 0; k < m_Members.size(); ++k)
+                if (&m_Members[k]->owner == out[i])
+                    cells.push_back(int32_t(k));
+        std::sort(cells.begin(), cells.end());
+        EXPECT_EQ(cells, c.cells) << c.from.x << ", " << c.from.y << " to " << c.to.x << ", " << c.to.y;
     }
 }
 
@@ -431,6 +444,24 @@ TEST_F(SectorGridEntityTest, TheSphereMethodUsesTheWorldBoxAndARotatedLongBoxDif
     EXPECT_GE(precise, 6u);
     EXPECT_LT(precise, fast);
     beam->Release();
+}
+
+TEST_F(SectorGridEntityTest, AFlatDecalLandsPreciselyInTheCellsItCovers)
+{
+    // No height at all, 12 x 12 about (16, 16): x and y 10 to 22 cover the cells 1 and 2 of each row.
+    cSectorizedEntity* decal = Boxed("Tank", tVec3(16, 16, 0), tVec3(-6, -6, 0), tVec3(6, 6, 0));
+    ASSERT_NE(decal, nullptr);
+    SetMethod(decal, kSectorPrecise);
+    decal->SetPos(tVec3(16.5f, 16, 0));
+    EXPECT_EQ(Cells(decal), (std::vector<int32_t>{11, 12, 21, 22}));
+    // Flat in x instead: a wall 12 long in y and 2 high at x 20, in the cells of column 2.
+    cSectorizedEntity* wall = Boxed("Tank", tVec3(20, 16, 0), tVec3(0, -6, -1), tVec3(0, 6, 1));
+    ASSERT_NE(wall, nullptr);
+    SetMethod(wall, kSectorPrecise);
+    wall->SetPos(tVec3(20, 16.5f, 0));
+    EXPECT_EQ(Cells(wall), (std::vector<int32_t>{12, 22}));
+    decal->Release();
+    wall->Release();
 }
 
 TEST_F(SectorGridEntityTest, RadiusQueryIsStrictAndFiltersByClass)

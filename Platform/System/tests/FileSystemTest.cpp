@@ -292,3 +292,49 @@ TEST_F(FileSystemTest, RenameReplacesTheTargetAndFoldersComeAndGo)
     EXPECT_FALSE(fs::exists(At("Data/Fresh")));
     EXPECT_FALSE(Platform::RemoveDirectory(At("Data/Old.txt")));
 }
+
+TEST_F(FileSystemTest, FullDiskFailsTheCloseOfABufferedWrite)
+{
+    Platform::FileStream stream;
+    // The host's own full device: the bytes wait in the buffer, so only the close can tell.
+    if (fs::exists("/dev/full") && stream.Open("/dev/full", Platform::FileAccess::Write))
+    {
+        EXPECT_EQ(stream.Write("abcdef", 6), 6u);
+        EXPECT_FALSE(stream.Close());
+    }
+
+    Platform::SetDiskSpaceForTests(4);
+    ASSERT_TRUE(stream.Open(At("Data/Cut.bin"), Platform::FileAccess::Write));
+    EXPECT_EQ(stream.Write("abcdef", 6), 6u) << "a buffered write answers the whole count";
+    EXPECT_TRUE(stream.HasFailed());
+    EXPECT_FALSE(stream.Flush());
+    EXPECT_FALSE(stream.Close());
+    EXPECT_EQ(Content("Data/Cut.bin"), "abcd");
+    Platform::SetDiskSpaceForTests(-1);
+
+    ASSERT_TRUE(stream.Open(At("Data/Whole.bin"), Platform::FileAccess::Write));
+    EXPECT_FALSE(stream.HasFailed()) << "a new opening starts clean";
+    EXPECT_EQ(stream.Write("abcdef", 6), 6u);
+    EXPECT_TRUE(stream.Close());
+    EXPECT_TRUE(stream.Close()) << "closing a closed stream has nothing to fail";
+    EXPECT_EQ(Content("Data/Whole.bin"), "abcdef");
+}
+
+TEST_F(FileSystemTest, AFailedMoveLeavesBothNames)
+{
+    MakeFile("Data/A.tmp", "a");
+    MakeFile("Data/B.tmp", "b");
+    MakeFile("Data/Old.txt", "old");
+    Platform::FailRenameForTests(1);
+    EXPECT_TRUE(Platform::RenameFile(At("Data/A.tmp"), At("Data/A.txt")));
+    EXPECT_FALSE(Platform::RenameFile(At("Data/B.tmp"), At("Data/Old.txt")));
+    EXPECT_EQ(Content("Data/B.tmp"), "b");
+    EXPECT_EQ(Content("Data/Old.txt"), "old");
+    EXPECT_TRUE(Platform::RenameFile(At("Data/B.tmp"), At("Data/Old.txt"))) << "only the one move fails";
+    EXPECT_EQ(Content("Data/Old.txt"), "b");
+    Platform::FailRenameForTests(0, 2);
+    EXPECT_FALSE(Platform::RenameFile(At("Data/A.txt"), At("Data/C.txt")));
+    EXPECT_FALSE(Platform::RenameFile(At("Data/A.txt"), At("Data/C.txt")));
+    EXPECT_TRUE(Platform::RenameFile(At("Data/A.txt"), At("Data/C.txt")));
+    EXPECT_EQ(Content("Data/C.txt"), "a");
+}

@@ -1,6 +1,7 @@
 #include "Source/Game/Game/SaveGames.h"
 
 #include <cmath>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -200,6 +201,74 @@ void EmptyFolder(const cString& folder)
             names.Add(name);
     for (const cString& file : names)
         RemoveFile(folder + file);
+}
+
+// One file moved from one folder to another; the move is recorded so that it can be undone.
+struct sSlotMove
+{
+    cString from;
+    cString to;
+};
+
+bool MoveRecorded(const cString& from, const cString& to, tArray<sSlotMove>& moves)
+{
+    if (!Platform::RenameFile(from.GetText(), to.GetText()))
+        return false;
+    moves.Add(sSlotMove{from, to});
+    return true;
+}
+
+// Undoes the moves, the last first; false when one of them cannot be undone.
+bool UndoMoves(tArray<sSlotMove>& moves)
+{
+    bool undone = true;
+    for (int32_t i = moves.GetCount() - 1; i >= 0; --i)
+        undone = Platform::RenameFile(moves[i].to.GetText(), moves[i].from.GetText()) && undone;
+    moves.SetCount(0);
+    return undone;
+}
+
+// The new files of the slot from the staging folder into "Save/", the slot's old files (its description
+// first) into the folder aside. On failure every move is undone and false is answered with the reason.
+bool ReplaceSlotFiles(const cString& staging, const cString& aside, const cString& baseName, cString& failure)
+{
+    const cString descName = SaveFileName(baseName, "desc");
+    tArray<cString> old = FilesOfSlot(kSaveFolder, baseName);
+    for (int32_t i = 0; i < old.GetCount(); ++i)
+        if (old[i].CompareNoCase(descName) == 0 && i > 0)
+        {
+            const cString first = old[0];
+            old[0] = old[i];
+            old[i] = first;
+        }
+    tArray<sSlotMove> moves{1};
+    // What an earlier failure left aside stays until this save has taken the slot.
+    if (old.GetCount() > 0)
+        Platform::CreateDirectory(aside.GetText());
+    bool moved = true;
+    for (const cString& name : old)
+        if (!MoveRecorded(cString(kSaveFolder) + name, aside + name, moves))
+        {
+            failure = "the older files of the slot could not be put aside";
+            moved = false;
+            break;
+        }
+    for (int32_t i = 0; moved && i < int32_t(std::size(kSaveExtensions)); ++i)
+    {
+        const cString name = SaveFileName(baseName, kSaveExtensions[i]);
+        if (FileExists(staging + name) && !MoveRecorded(staging + name, cString(kSaveFolder) + name, moves))
+        {
+            failure = "the new " + name + " could not be moved in";
+            moved = false;
+        }
+    }
+    if (moved)
+        return true;
+    if (!UndoMoves(moves))
+        failure += "; the older save's files are left in " + aside;
+    else
+        Platform::RemoveDirectory(aside.GetText());
+    return false;
 }
 
 // Puts the world's own values back when a save fails.
@@ -459,35 +528,29 @@ bool cQVGame::SaveGame(const cString& saveName, int32_t type)
         ReportFailure("the game could not be saved to " + finalDesc + ": " + text);
         return false;
     }
-    if (worldState.world != nullptr)
-        worldState.world->SetLevelFileName(ChangeExtension(finalDesc, "save"));
-
-    // Everything is written: the replaced saves and what an older save left in the slot go, then the new
-    // files take their places, the description last.
-    for (const cString& gone : replaced)
-        DeleteSave(gone);
-    DeleteSave(descName);
-    bool moved = true;
-    for (const char* extension : kSaveExtensions)
+    // Everything is written whole. What the slot held goes aside first (its description first, so no
+    // description ever stands beside files of another save), then the new files move in, the description
+    // last; only then do the old files and the saves the new one replaces go. A move that fails puts the
+    // slot back as it was.
+    const cString aside = cString(kSaveFolder) + "~" + baseName + ".old/";
+    cString failure;
+    if (!ReplaceSlotFiles(staging, aside, baseName, failure))
     {
-        const cString written = staging + SaveFileName(baseName, extension);
-        if (!FileExists(written))
-            continue;
-        if (!Platform::RenameFile(written.GetText(), (cString(kSaveFolder) + SaveFileName(baseName, extension)).GetText()))
-        {
-            moved = false;
-            break;
-        }
-    }
-    EmptyFolder(staging);
-    Platform::RemoveDirectory(staging.GetText());
-    if (!moved)
-    {
-        // Without its description the slot is free again; nothing half-moved is taken for a save.
-        RemoveFile(finalDesc);
-        ReportFailure("the save's files could not be moved into " + finalDesc);
+        worldState.Restore();
+        EmptyFolder(staging);
+        Platform::RemoveDirectory(staging.GetText());
+        ReportFailure("the save's files could not be moved into " + finalDesc + ": " + failure);
         return false;
     }
+    if (worldState.world != nullptr)
+        worldState.world->SetLevelFileName(ChangeExtension(finalDesc, "save"));
+    EmptyFolder(staging);
+    Platform::RemoveDirectory(staging.GetText());
+    EmptyFolder(aside);
+    Platform::RemoveDirectory(aside.GetText());
+    for (const cString& gone : replaced)
+        if (gone.CompareNoCase(descName) != 0)
+            DeleteSave(gone);
     return true;
 }
 
@@ -499,6 +562,13 @@ bool cQVGame::LoadGame(const cString& descPath)
     std::unique_ptr<cGameMode> mode;
     try
     {
+        // Only a slot whose description a save wrote is one: an emptied or missing one is refused as the
+        // scan passes it over.
+        {
+            cInfFile desc(descPath);
+            if (desc.GetRoot().FindSection(kSaveInfoSection) == nullptr)
+                Refuse(desc, "the save's description holds no section Info");
+        }
         if (FileExists(gamePath))
         {
             cInfFile gameFile(gamePath);
@@ -509,6 +579,10 @@ bool cQVGame::LoadGame(const cString& descPath)
         {
             cInfFile levelFile(levelPath);
             CheckSavedLevelTree(levelFile);
+            // A save's level always holds its world first.
+            cInfSection* world = levelFile.GetRoot().GetSection(0);
+            if (world == nullptr || !BeginsWith(world->Name, "World"))
+                Refuse(levelFile, "the save's level holds no world");
         }
     }
     catch (cException* error)

@@ -5,12 +5,15 @@
 // (0 player, 1 automatic, 2 quick save), Year, Month, Day, Hour, Minute and the mission's Name, in this
 // order. A slot counts as taken only while its description exists.
 //
-// Writing is all or nothing: the files go to the folder "Save/~SaveNN/" first and are moved into "Save/"
-// only when every one was written, the description last; the saves a new one replaces are deleted only
-// then, so a save that fails leaves every slot as it was. Reading is strict: the files of a slot come from
-// outside, so a ".game" or ".save" that holds an unknown section, a class that is not an entity or a game
-// mode, an object of the wrong kind, or that was cut off, is refused before anything is made, and the game
-// goes on as it was. The level is loaded into a new world that replaces the running one only once it has
+// Writing is all or nothing: the files go to the folder "Save/~SaveNN/" first, each written, flushed and
+// closed whole (a full disk fails the close). Then what the slot held goes aside into "Save/~SaveNN.old/",
+// its description first, and the new files move into "Save/", the description last, so a description
+// never stands beside another save's files; the older files and the saves the new one replaces are deleted
+// only then. A move that fails moves everything back, so a save that fails leaves every slot as it was and
+// the older save loadable. Reading is strict: the files of a slot come from outside, so a description
+// without "Info" (an emptied slot), a ".game" or ".save" that holds an unknown section, a class that is not
+// an entity or a game mode, an object of the wrong kind, a ".save" without its world or with a size no
+// level has, or one that was cut off, is refused before the running game is touched. The level is loaded into a new world that replaces the running one only once it has
 // loaded. The cQVGame members SaveGame, LoadGame, DeleteSave and QuickLoad (QVGame.h) are built here.
 // Main thread only, between frames.
 #pragma once

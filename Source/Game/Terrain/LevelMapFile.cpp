@@ -24,6 +24,9 @@ void WriteLevelMapFile(const cString& fileName, cTerrainMapTable& table, const t
     for (int32_t i = 0; i < tAllianceTable::kTeamCount * tAllianceTable::kTeamCount; ++i)
         Platform::StoreU32(bytes + 4 * i, uint32_t(alliances.Relations[i]));
     file.Write(bytes, tAllianceTable::kByteSize);
+    // Every write of the maps is buffered: the close tells whether the whole file reached the disk.
+    if (!file.Close())
+        throw new cFileException(fileName, "the map file could not be written");
 }
 
 void ReadLevelMapFile(const cString& fileName, cTerrainMapTable& table, tAllianceTable& alliances)

@@ -126,13 +126,12 @@ bool WriteFileAtomically(const cString& fileName, const std::vector<uint8_t>& by
     try
     {
         cFile file(temporary, cFile::kAccessWrite);
-        if (!bytes.empty() && file.Write(bytes.data(), int32_t(bytes.size())) != int32_t(bytes.size()))
+        const bool written = bytes.empty() || file.Write(bytes.data(), int32_t(bytes.size())) == int32_t(bytes.size());
+        if (!file.Close() || !written)
         {
-            file.Close();
             RemoveFile(temporary);
             return false;
         }
-        file.Close();
     }
     catch (cException* error)
     {

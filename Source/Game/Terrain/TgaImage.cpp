@@ -47,5 +47,7 @@ std::vector<uint8_t> EncodeTgaImage(const tImageRecord& image, int32_t depth)
 void WriteBytesToFile(const cString& fileName, const std::vector<uint8_t>& bytes)
 {
     cFile file(fileName, cFile::kAccessWrite);
-    file.Write(bytes.data(), int32_t(bytes.size()));
+    const int32_t written = file.Write(bytes.data(), int32_t(bytes.size()));
+    if (!file.Close() || written != int32_t(bytes.size()))
+        throw new cFileException(fileName, "the image could not be written");
 }

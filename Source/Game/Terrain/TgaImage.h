@@ -21,5 +21,5 @@ bool ReadTgaImage(cFile& file, tImageRecord& image);
 // pixel blue, green, red (and alpha with depth 32).
 std::vector<uint8_t> EncodeTgaImage(const tImageRecord& image, int32_t depth);
 
-// Writes bytes to a new file; throws cFileException* when it cannot be opened.
+// Writes bytes to a new file; throws cFileException* when it cannot be opened or written whole.
 void WriteBytesToFile(const cString& fileName, const std::vector<uint8_t>& bytes);

@@ -17,7 +17,8 @@ void WriteInputRecordFile(const cString& fileName, const tArray<uint32_t>& entri
     for (int32_t i = 0; i < entries.GetCount(); ++i)
         Platform::StoreU32(bytes.data() + 4 + 4 * size_t(i), entries[i]);
     cFile file(fileName, cFile::kAccessWrite);
-    if (file.Write(bytes.data(), int32_t(bytes.size())) != int32_t(bytes.size()))
+    const int32_t written = file.Write(bytes.data(), int32_t(bytes.size()));
+    if (!file.Close() || written != int32_t(bytes.size()))
         throw new cFileException(fileName, "the input record could not be written");
 }
 

@@ -411,11 +411,8 @@ cQVWorld* cQVWorld::GetCurrentQVWorld()
 
 bool cQVWorld::IsLevelSizeInRange(tVec2 size)
 {
-    const auto axis = [](float value) {
-        return std::isfinite(value) && value >= 0.0f && value <= float(cTerrainMap::kMaxCellsPerAxis);
-    };
-    return axis(size.x) && axis(size.y) &&
-           int64_t(std::trunc(size.x)) * int64_t(std::trunc(size.y)) <= cTerrainMap::kMaxCellCount;
+    const auto axis = [](float value) { return std::isfinite(value) && value >= 0.0f && value <= kMaxLevelSide; };
+    return axis(size.x) && axis(size.y);
 }
 
 void cQVWorld::SetSize(tVec2 size)
@@ -430,6 +427,7 @@ void cQVWorld::SetSize(tVec2 size)
         text.Format("cQVWorld: the level size %g, %g is out of range and is not applied\n", double(size.x),
                     double(size.y));
         Platform::DebugOutput(text.GetText());
+        m_SizeRefused = true;
         return;
     }
     m_Size = size;
@@ -468,8 +466,7 @@ void cQVWorld::CreateMapLayers()
     // A size from a file may be anything: a table is made only for sizes a level can have.
     const float sizeX = std::trunc(m_Size.x);
     const float sizeY = std::trunc(m_Size.y);
-    const bool sane = sizeX >= 0.0f && sizeY >= 0.0f && sizeX <= float(cTerrainMap::kMaxCellsPerAxis) &&
-                      sizeY <= float(cTerrainMap::kMaxCellsPerAxis);
+    const bool sane = IsLevelSizeInRange(tVec2(sizeX, sizeY));
     if (m_TerrainMaps == nullptr && sane)
     {
         try
@@ -1221,10 +1218,9 @@ void cQVWorld::CaptureFrame(float)
     cTRender* renderer = g_Engine != nullptr ? g_Engine->GetRenderer() : nullptr;
     if (FileExists(file))
         RemoveFile(file);
-    if (renderer != nullptr)
-        renderer->SaveScreenshot(file);
-    // A full disk, a folder that cannot be written or no renderer ends the run: the frames would be lost.
-    if (!FileExists(file))
+    // A full disk, a folder that cannot be written or no renderer ends the run at the first frame lost:
+    // a screenshot cut short may still leave its file behind.
+    if (renderer == nullptr || !renderer->SaveScreenshot(file) || !FileExists(file))
     {
         cString line;
         line.Format("cQVWorld: the frame capture stops: %s could not be written\n", file.GetText());
@@ -1274,10 +1270,14 @@ void cQVWorld::LoadLevel(const cString& path)
 {
     GetWorldServices()->ResetInterfaceForLevel();
     m_LevelPath = path;
+    m_SizeRefused = false;
     cObjectGroups::GetInstance()->Clear(kEntitiesGroup);
     try
     {
         cWorld::LoadLevel(path);
+        // Without its maps the level cannot be played: it is refused as a damaged file is.
+        if (m_SizeRefused)
+            throw new cFileException(path, "the level's size is out of range");
     }
     catch (...)
     {

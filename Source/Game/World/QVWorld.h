@@ -237,9 +237,14 @@ public:
     // The base's preloading, then the sounds of the list's "Sounds" section.
     void LoadResources(const cString& levelFileName) override;
 
+    // The longest side a level can have, in world units. Levels are 64 n + 1 units a side (129 the
+    // sample's); the world's services reckon with at most 1024 cells to an edge, so 1025 is the largest.
+    // A level's maps, grids and terrain grow with the square of the side: a larger size in a level or a
+    // save is refused rather than built.
+    static constexpr float kMaxLevelSide = 1025.0f;
     // A new size rebuilds the map layers (and reads the level's map-layer file while a level loads).
-    // Refuses (and reports) a size that is not finite, is negative, or has more cells on an axis or in
-    // all than a terrain map may hold.
+    // Refuses (and reports) a size that is not finite, is negative or has a side above kMaxLevelSide; a
+    // level load that met such a size fails.
     virtual void SetSize(tVec2 size);
     static bool IsLevelSizeInRange(tVec2 size);
     virtual void SetPlayerTeam(int32_t team) { m_PlayerTeam = team; }
@@ -372,6 +377,7 @@ private:
     void DetachMainScene();
 
     tVec2 m_Size{0.0f, 0.0f};
+    bool m_SizeRefused = false; // since the level load began
     int32_t m_PlayerTeam = 1;
     cString m_ShortMissionDescription;
     cString m_LongMissionDescription;

@@ -216,14 +216,17 @@ TEST_F(FOWManagerTest, UnmeasurablePlacesAndRadiiRevealNothingAndBreakNothing)
     EXPECT_EQ(Explored(255, 255), 192);
 }
 
-TEST_F(FOWManagerTest, ADeadActorsRadiusFades)
+TEST_F(FOWManagerTest, ADeadOrInactiveActorsRadiusFades)
 {
     cFogThing& dead = Thing(true, 60.0f, 60.0f);
     cFogThing& living = Thing(true, 100.0f, 60.0f);
+    cFogThing& inactive = Thing(true, 140.0f, 60.0f);
     dead.alive = false;
+    inactive.active = false; // alive but switched off: it fades as a dead one does
     m_Fog->Start();
     m_Fog->OnDecayTimer(1.0f / 15.0f);
     EXPECT_FLOAT_EQ(dead.GetSightRadius(), 23.75f);
+    EXPECT_FLOAT_EQ(inactive.GetSightRadius(), 23.75f);
     EXPECT_FLOAT_EQ(living.GetSightRadius(), 25.0f);
     dead.SetSightRadius(0.9f);
     m_Fog->OnDecayTimer(1.0f / 15.0f);

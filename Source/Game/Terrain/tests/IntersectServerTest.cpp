@@ -11,6 +11,7 @@
 #include "Libs/Engine/SectorGrid.h"
 #include "Libs/Objects/ReferencedObject.h"
 #include "Libs/Scene/TGroup.h"
+#include "Libs/Scene/TModel.h"
 #include "Source/Game/Terrain/IntersectServer.h"
 #include "Source/Game/Terrain/Sight.h"
 #include "TerrainTestSupport.h"
@@ -152,6 +153,50 @@ TEST_F(IntersectServerTest, OnlyFloorTrianglesInsideTheSegmentCount)
     EXPECT_FALSE(m_Server.IntersectVertical(tVec3(-8, 8, 19.9f), 39.9f, hit, normal));
     EXPECT_FALSE(m_Server.IntersectVertical(tVec3(std::nanf(""), 8, 19.9f), 39.9f, hit, normal));
     EXPECT_FALSE(m_Server.IntersectVertical(tVec3(8, 8, 1e30f), 39.9f, hit, normal));
+}
+
+TEST_F(IntersectServerTest, ABuildingsBoxSkipsOnlySegmentsThatMissItWhole)
+{
+    // The floors at 3 and, outside the model's own box, at 25; the box is 0 to 16 across and 0 to 10 high.
+    cReferencedObject* owner = AddBuilding({{3.0f, kCollModeFloor}, {25.0f, kCollModeFloor}});
+    cTGroup& group = *m_Server.buildings[owner].model;
+    tRefPtr<cTModel> shell = new cTModel();
+    shell->Register();
+    shell->CreateBuffers(2, 0, 0, 0, kBufferPositions);
+    if (tVec3* corners = shell->m_Streams.GetPositions(0)->Lock())
+    {
+        corners[0] = tVec3(0, 0, 0);
+        corners[1] = tVec3(16, 16, 10);
+        shell->m_Streams.GetPositions(0)->Unlock();
+    }
+    shell->m_Streams.GetPositions(0)->SetBoundsFromElements();
+    group.AddChild(tRefPtr<cTNode>(shell.Get()));
+    group.UpdateBoundingBox();
+    ASSERT_NE(group.GetLocalBoundingBox(), nullptr);
+    ASSERT_NE(group.GetLocalBoundingBox()->valid, 0);
+
+    const struct
+    {
+        float top;
+        float length;
+        bool hits;
+        float z;
+    } cases[] = {
+        {19.9f, 39.9f, true, 3.0f}, // through the box from above to below
+        {5.0f, 10.0f, true, 3.0f},  // starts inside
+        {12.0f, 10.0f, true, 3.0f}, // ends inside
+        {30.0f, 10.0f, false, 0.0f}, // above the box: the floor at 25 is never tried
+    };
+    for (const auto& c : cases)
+    {
+        tVec3 hit;
+        tVec3 normal;
+        EXPECT_EQ(m_Server.IntersectVertical(tVec3(8, 8, c.top), c.length, hit, normal), c.hits) << c.top;
+        if (c.hits)
+        {
+            EXPECT_FLOAT_EQ(hit.z, c.z) << c.top;
+        }
+    }
 }
 
 TEST(SegmentTriangle, HitsInsideAndOnEdgesMissesParallelAndOutside)

@@ -176,7 +176,14 @@ TEST_F(LineOfFireTest, ObstaclesBlockOnlyInsideTheSphereOverTheSegment)
     EXPECT_EQ(ToPoint(tVec3(2, 2, 10), tVec3(20, 2, 10), &shooter), 0.0f);
     EXPECT_EQ(between.rayTests, tests + 1);
     EXPECT_EQ(m_Lof.GetLastTerrainSamples(), 0);
+    // A shorter line on the same ray ends before it: the blocker lies outside its sphere and is not tried,
+    // though its model is on the ray.
+    EXPECT_EQ(ToPoint(tVec3(2, 2, 10), tVec3(6, 2, 10), &shooter), 1.0f);
+    EXPECT_EQ(between.rayTests, tests + 1);
     // A free line forgets it.
+    EXPECT_EQ(shooter.GetLastLOFBlocker(), nullptr);
+    between.lastBlocker = nullptr;
+    shooter.lastBlocker = &between;
     EXPECT_EQ(ToPoint(tVec3(2, 2, 10), tVec3(2, 20, 10), &shooter), 1.0f);
     EXPECT_EQ(shooter.GetLastLOFBlocker(), nullptr);
 }

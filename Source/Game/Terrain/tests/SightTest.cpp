@@ -131,6 +131,14 @@ TEST_F(SightTest, CloseRangeDetectionUsesTheTargetsModifier)
     EXPECT_TRUE(m_Server.TryDetect(observer, target));
     EXPECT_EQ(target.DetectionState.Visible, 1);
     EXPECT_EQ(target.DetectionState.Spotter.Get(), &observer);
+    // The inner radius is strict: a target on it is not seen, one just inside is.
+    observer.FOWRangeInnerRadius = 30.0f;
+    target.DetectionState.Visible = 0;
+    EXPECT_FALSE(m_Server.TryDetect(observer, target)) << "900 is not below 900";
+    EXPECT_EQ(target.DetectionState.Visible, 0);
+    observer.FOWRangeInnerRadius = 30.01f;
+    EXPECT_TRUE(m_Server.TryDetect(observer, target));
+    observer.FOWRangeInnerRadius = 40.0f;
 
     struct Case
     {

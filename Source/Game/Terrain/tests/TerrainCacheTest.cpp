@@ -49,7 +49,8 @@ struct tCacheFields
     uint32_t rangeTriangles = 2;
     uint32_t lastEntry = (33 * 33 - 1) * 4;
     bool breakBlock = false;
-    int64_t cut = -1; // bytes kept, -1 for all
+    int32_t rawChange = 0; // bytes taken off (negative) or added to the block before it is packed
+    int64_t cut = -1;      // bytes kept, -1 for all
 };
 
 std::vector<uint8_t> WriteCache(const tCacheFields& fields)
@@ -67,6 +68,10 @@ std::vector<uint8_t> WriteCache(const tCacheFields& fields)
     const uint32_t p = (fields.patchWidth + 1) * (fields.patchHeight + 1);
     for (uint32_t i = 0; i < p; ++i)
         U32(raw, i + 1 == p ? fields.lastEntry : i * 4);
+    if (fields.rawChange < 0)
+        raw.resize(raw.size() - size_t(-fields.rawChange));
+    else
+        raw.insert(raw.end(), size_t(fields.rawChange), uint8_t(0));
     uLongf packedSize = compressBound(uLong(raw.size()));
     std::vector<uint8_t> packed(packedSize);
     EXPECT_EQ(compress(packed.data(), &packedSize, raw.data(), uLong(raw.size())), Z_OK);
@@ -184,6 +189,8 @@ TEST_F(CacheTest, DamagedCachesAreRefusedAndTheLevelStartRebuildsThem)
         {"truncated block", [](tCacheFields& s) { s.cut = 40; }},
         {"truncated names", [](tCacheFields& s) { s.cut = int64_t(WriteCache(tCacheFields()).size()) - 1; }},
         {"bad zlib", [](tCacheFields& s) { s.breakBlock = true; }},
+        {"block that inflates short", [](tCacheFields& s) { s.rawChange = -4; }},
+        {"block that inflates long", [](tCacheFields& s) { s.rawChange = 4; }},
         {"triangle index at n", [](tCacheFields& s) { s.triangles[4] = uint16_t(s.n); }},
         {"vertex map past n", [](tCacheFields& s) { s.lastEntry = (s.n - 1) * 4 + 1; }},
         {"ranges past the triangles", [](tCacheFields& s) { s.rangeTriangles = 3; }},

@@ -96,6 +96,19 @@ TEST(TerrainMap, SampleAtTheFarEdgeWeighsTheLastTwoColumnsAsGiven)
     EXPECT_FLOAT_EQ(map.SampleBilinear(1.5f, 0.0f), 75.0f);
     EXPECT_NEAR(map.SampleBilinear(100.0f, 0.0f), map.SampleBilinear(3.0f, 0.0f), 1e-6f);
     EXPECT_FLOAT_EQ(map.SampleBilinear(-5.0f, -5.0f), 0.0f);
+
+    // The same in y: the last row 0.99999, the row before it 0.00001, at the edge and beyond it.
+    auto tall = MakeTable({Byte("Ramp")}, 2.0f, 4.0f);
+    cTerrainMap& column = *tall->FindMap("Ramp");
+    ASSERT_EQ(column.GetHeight(), 4);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 2; ++x)
+            column.SetValue(x, y, uint32_t(y * 50));
+    for (const float y : {3.0f, 40.0f})
+    {
+        EXPECT_NEAR(column.SampleBilinear(0.0f, y), 0.99999f * 150.0f + 0.00001f * 100.0f, 1e-4f) << y;
+        EXPECT_NE(column.SampleBilinear(0.0f, y), 150.0f) << y;
+    }
     // Not a number lands on cell 0, never on an undefined index.
     EXPECT_FLOAT_EQ(map.SampleBilinear(std::nanf(""), std::numeric_limits<float>::infinity()), 0.0f);
 }

@@ -155,11 +155,13 @@ TEST_F(QVWorldTest, ALevelSizeNoMapCouldHaveIsReportedAndNotApplied)
         bool applied;
     } cases[] = {
         {"33, 17", true},
-        {"16384, 2", true},
-        {"-3, 5", false},
+        {"1025, 1025", true},
+        {"-3, 129", false},
         {"5, 100000", false},
-        {"16385, 2", false},
-        {"8193, 8193", false}, // more cells in all than a map holds
+        {"100000, 100000", false},
+        {"1026, 129", false},
+        {"129, 1025.5", false},
+        {"16384, 2", false},
     };
     for (const auto& c : cases)
     {

@@ -9,6 +9,8 @@
 
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/Property.h"
+#include "Platform/System/FileStream.h"
+#include "Platform/System/FileSystem.h"
 #include "Platform/System/LocalTime.h"
 #include "Source/Game/Game/GameSeams.h"
 #include "Source/Game/Game/SaveGames.h"
@@ -47,7 +49,7 @@ void WriteBytes(const std::string& path, const std::string& bytes) { std::ofstre
 class cTestMode : public cGameMode
 {
 public:
-    explicit cTestMode(const cString& kind) : cGameMode(false, true), kind(kind) {}
+    explicit cTestMode(const cString& kindName) : cGameMode(false, true), kind(kindName) {}
     cString kind;
     cTestCampaignState state;
 };
@@ -343,6 +345,10 @@ TEST_F(SaveGames, ADamagedSaveIsRefusedAndTheGameGoesOnAsItWas)
         {"a game mode of no known kind", "game", "[Multiplayer : cTestCampaignState]\r\n{\r\n}\r\n"},
         {"a game mode of the wrong class", "game", "[Campaign : cSettings]\r\n{\r\n}\r\n"},
         {"a cut-off game mode", "game", "[Campaign : cTestCampaignState]\r\n{\r\n\tStage = 4\r\n"},
+        {"a size no level has", "save", replaced("\tSize = 129, 129\r\n", "\tSize = 100000, 100000\r\n")},
+        {"a negative size", "save", replaced("\tSize = 129, 129\r\n", "\tSize = -3, 129\r\n")},
+        {"a level without its world", "save", level.substr(level.find(entity))},
+        {"an empty description", "desc", ""},
     };
     auto* mode = new cTestMode("Campaign");
     mode->state.SetStage(7);
@@ -363,6 +369,20 @@ TEST_F(SaveGames, ADamagedSaveIsRefusedAndTheGameGoesOnAsItWas)
         EXPECT_TRUE(world->IsActive());
         EXPECT_EQ(Game()->GetGameMode(), mode);
         EXPECT_EQ(mode->state.GetStage(), 7);
+    }
+    // Every file of the slot emptied, and a slot without its description.
+    for (const bool withDescription : {true, false})
+    {
+        SCOPED_TRACE(withDescription);
+        for (const auto& [name, bytes] : good)
+            WriteBytes("Save/" + name, "");
+        if (!withDescription)
+            fs::remove("Save/Save01.desc");
+        EXPECT_FALSE(Game()->LoadGame("Save/Save01.desc"));
+        EXPECT_FALSE(GetLastSaveGameError().IsEmpty());
+        EXPECT_EQ(World(), world);
+        EXPECT_EQ(world->ComputeChecksum(), checksum);
+        EXPECT_EQ(Game()->GetGameMode(), mode);
     }
     Run(3);
     // The good files still load.
@@ -388,6 +408,99 @@ TEST_F(SaveGames, ASaveThatFailsPartWayLeavesEverySlotAsItWas)
     ASSERT_TRUE(Game()->SaveGame("Dawn", kSavePlayer));
     EXPECT_NE(Bytes("Save/Save01.desc").find("\tNumber = 2\r\n"), std::string::npos);
     EXPECT_FALSE(fs::exists("Save/~Save01"));
+}
+
+// The files of slot 1 as one save: the description and each companion hold the same SaveCounter.
+std::string SlotOneSave(const std::map<std::string, std::string>& files)
+{
+    std::string all;
+    for (const char* name : {"Save01.desc", "Save01.game", "Save01.maps", "Save01.res", "Save01.save"})
+    {
+        const auto found = files.find(name);
+        all += std::string(name) + "=" + (found != files.end() ? found->second : "<none>") + "\n";
+    }
+    return all;
+}
+
+TEST_F(SaveGames, ASaveOverAnOlderOneOnAFullDiskFailsAndTheOlderOneStillLoads)
+{
+    PlaySample();
+    ASSERT_TRUE(Game()->SaveGame("Dawn", kSavePlayer));
+    const std::map<std::string, std::string> before = Snapshot();
+    size_t total = 0;
+    for (const auto& [name, bytes] : before)
+        total += bytes.size();
+    const int32_t counter = World()->GetSaveCounter();
+    // Nothing free, a few files' worth, all but the description's last byte.
+    for (const int64_t space : {int64_t(0), int64_t(48 * 1024), int64_t(total / 2), int64_t(total - 1)})
+    {
+        SCOPED_TRACE(space);
+        Platform::SetDiskSpaceForTests(space);
+        const bool saved = Game()->SaveGame("Dawn", kSavePlayer);
+        Platform::SetDiskSpaceForTests(-1);
+        EXPECT_FALSE(saved);
+        EXPECT_NE(QvTest::ToStdString(GetLastSaveGameError()).find("Save/Save01.desc"), std::string::npos)
+            << QvTest::ToStdString(GetLastSaveGameError());
+        EXPECT_EQ(Snapshot(), before);
+        EXPECT_EQ(World()->GetSaveCounter(), counter);
+    }
+    const uint32_t checksum = World()->ComputeChecksum();
+    ASSERT_TRUE(Game()->LoadGame("Save/Save01.desc"));
+    EXPECT_EQ(World()->ComputeChecksum(), checksum);
+}
+
+TEST_F(SaveGames, AFailedMoveLeavesTheOlderSaveWholeAndLoadable)
+{
+    PlaySample();
+    ASSERT_TRUE(Game()->SaveGame("Dawn", kSavePlayer));
+    const std::map<std::string, std::string> before = Snapshot();
+    const std::string older = SlotOneSave(before);
+    // Five files put aside, five moved in: each of the ten moves fails once in turn.
+    int failures = 0;
+    for (int32_t move = 0; move < 20; ++move)
+    {
+        SCOPED_TRACE(move);
+        Platform::FailRenameForTests(move);
+        const bool saved = Game()->SaveGame("Dawn", kSavePlayer);
+        Platform::FailRenameForTests(-1);
+        if (saved)
+            break;
+        ++failures;
+        EXPECT_NE(QvTest::ToStdString(GetLastSaveGameError()).find("could not be moved"), std::string::npos);
+        EXPECT_EQ(Snapshot(), before);
+        EXPECT_EQ(QvTest::ToStdString(World()->GetLevelFileName()), "Save/Save01.save");
+    }
+    EXPECT_EQ(failures, 10);
+    EXPECT_NE(SlotOneSave(Snapshot()), older);
+    EXPECT_NE(Bytes("Save/Save01.desc").find("\tNumber = 2\r\n"), std::string::npos);
+    EXPECT_EQ(SaveFolder(), (std::vector<std::string>{"Save01.desc", "Save01.game", "Save01.maps", "Save01.res",
+                                                       "Save01.save"}));
+
+    // When no move back succeeds either, the slot's description still stands only beside its own files:
+    // the older one goes aside first and the new one comes in last.
+    const std::string newer = SlotOneSave(Snapshot());
+    const std::map<std::string, std::string> whole = Snapshot();
+    for (int32_t move = 0; move < 10; ++move)
+    {
+        SCOPED_TRACE(move);
+        for (const auto& [name, bytes] : whole)
+            WriteBytes("Save/" + name, bytes);
+        fs::remove_all("Save/~Save01.old");
+        Platform::FailRenameForTests(move, 1000);
+        EXPECT_FALSE(Game()->SaveGame("Dawn", kSavePlayer));
+        Platform::FailRenameForTests(-1);
+        const std::map<std::string, std::string> after = Snapshot();
+        if (after.count("Save01.desc") != 0)
+        {
+            EXPECT_EQ(SlotOneSave(after), newer) << "a description beside files of another save";
+        }
+        else
+        {
+            EXPECT_NE(QvTest::ToStdString(GetLastSaveGameError()).find("~Save01.old"), std::string::npos)
+                << "where the older files are";
+        }
+    }
+    Platform::FailRenameForTests(-1);
 }
 
 TEST_F(SaveGames, TheSampleLevelSavedTornDownAndReloadedTwiceIsTheSameLevel)

@@ -14,6 +14,7 @@
 #include "Libs/Objects/MessageRouter.h"
 #include "Libs/Objects/Scheduler.h"
 #include "Libs/Objects/VirtualTimeManager.h"
+#include "Libs/Scene/TModel.h"
 #include "Platform/Ui/ModalHost.h"
 #include "Source/Game/Game/InterfaceScreens.h"
 #include "Source/Game/Game/QVGame.h"
@@ -133,6 +134,33 @@ TEST_F(WorldFrame, WithWaterTheSunIsNormalisedAndLightsTheWater)
     dry.SetDirLightDirection(tVec3(0.0f, 0.0f, -2.0f));
     dry.UpdateFrame();
     EXPECT_EQ(dry.GetDirLightDirection().z, -2.0f);
+
+    // The water's models take the sun's brightness, truncated to a byte, as their grey.
+    ASSERT_NE(world.GetWater(), nullptr);
+    tRefPtr<cTModel> probe = new cTModel();
+    world.GetWater()->GetGroup()->AddChild(probe);
+    const struct
+    {
+        tVec3 sun;
+        float intensity;
+        uint32_t colour;
+    } cases[] = {
+        {{0.0f, 0.0f, -2.0f}, 0.5f, 0xFF7F7F7Fu},  // 127.5
+        {{0.0f, 0.0f, -1.0f}, 0.999f, 0xFFFEFEFEu}, // 254.7
+        {{0.0f, 0.0f, -1.0f}, 3.0f, 0xFFFFFFFFu},
+        {{3.0f, 0.0f, -4.0f}, 1.0f, 0xFFCCCCCCu}, // z -0.8: 204
+        {{0.0f, 0.0f, 0.0f}, 1.0f, 0xFF000000u},
+        {{0.0f, 1.0f, 1.0f}, 1.0f, 0xFF000000u},
+        {{0.0f, 0.0f, -1.0f}, -1.0f, 0xFF000000u},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.colour);
+        world.SetDirLightDirection(c.sun);
+        world.SetDirLightIntensity(c.intensity);
+        world.UpdateFrame();
+        EXPECT_EQ(probe->GetColor(), c.colour);
+    }
 }
 
 TEST_F(WorldFrame, TheDebugLineAndTheRecordingTimerAreWrittenEveryFrame)
@@ -425,3 +453,4 @@ TEST_F(WorldFrame, TheCompassHeadingIsTheFacingOfTheEntityNamedCompass)
     EXPECT_NEAR(std::fabs(turned - float(kPi / 2.0)), float(kPi / 2.0), 1e-5f);
 }
 } // namespace
+

@@ -5,7 +5,12 @@
 
 #include "Libs/Engine/WorldViews.h"
 #include "Libs/Objects/Scheduler.h"
+#include "Libs/Scene/Engine.h"
+#include "Libs/Scene/SceneDriverRegistration.h"
 #include "Libs/Scene/TCamera.h"
+#include "Libs/Scene/TRender.h"
+#include "Platform/System/FileStream.h"
+#include "Platform/System/FileSystem.h"
 #include "Platform/System/DebugOutput.h"
 #include "Source/Game/Terrain/TerrainMap.h"
 #include "Source/Game/Terrain/TerrainMapTable.h"
@@ -186,6 +191,57 @@ TEST_F(WorldQueries, TheFrameCaptureStopsWithALogLineWhenAFrameCannotBeWritten)
     EXPECT_EQ(GetTimeManager()->GetFixedRate(), 0.0f);
     EXPECT_NE(output.find("the frame capture stops: Anim_000_000.bmp could not be written"), std::string::npos)
         << output;
+}
+
+// A renderer whose screenshots are 64 bytes written as a real one writes them: through a file stream,
+// whole only when its close succeeded.
+class cCaptureRender : public cTRender
+{
+public:
+    static constexpr const char* kName = "CAPTURERENDER";
+    cString GetTypeName() override { return kName; }
+    int32_t Init() override { return 1; }
+    bool SaveScreenshot(cString fileName) override
+    {
+        ++shots;
+        const std::string bytes(64, 'B');
+        Platform::FileStream stream;
+        return stream.Open(fileName.GetText(), Platform::FileAccess::Write) &&
+               stream.Write(bytes.data(), bytes.size()) == bytes.size() && stream.Close();
+    }
+    int shots = 0;
+};
+
+TEST_F(WorldQueries, TheFrameCaptureStopsAtTheFirstFrameAFullDiskCutsShort)
+{
+    cCaptureRender render;
+    RegisterSceneDrivers();
+    StartEngine("");
+    ASSERT_NE(g_Engine, nullptr);
+    ASSERT_EQ(g_Engine->SetRenderer(cCaptureRender::kName), 1);
+    std::string output;
+    void* previous = nullptr;
+    const Platform::DebugOutputSink old = Platform::SetDebugOutputSink(
+        [](const char* text, void* context) { *static_cast<std::string*>(context) += text; }, &output, &previous);
+    {
+        cQVWorld world;
+        world.ToggleFrameCapture();
+        world.CaptureFrame(0.0f);
+        // Two frames and a half fit: the third is cut and still leaves its file.
+        Platform::SetDiskSpaceForTests(64 + 32);
+        world.CaptureFrame(0.0f);
+        world.CaptureFrame(0.0f);
+        Platform::SetDiskSpaceForTests(-1);
+        EXPECT_FALSE(world.GetFrameCapture().Active);
+        EXPECT_EQ(world.GetFrameCapture().Sequence, 1u);
+        EXPECT_EQ(render.shots, 3);
+        EXPECT_TRUE(Platform::PathExists("Anim_000_002.bmp"));
+        EXPECT_NE(output.find("the frame capture stops: Anim_000_002.bmp could not be written"), std::string::npos)
+            << output;
+        EXPECT_EQ(output.find("Anim_000_001.bmp could not"), std::string::npos) << output;
+    }
+    Platform::SetDebugOutputSink(old, previous);
+    StopEngine();
 }
 
 TEST_F(WorldQueries, PendingReleasesWaitForTheNextTickAndTimeAdds)
