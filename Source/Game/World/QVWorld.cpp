@@ -319,6 +319,8 @@ void cQVWorld::Initialise()
         RegisterText(tuning);
 
     RegisterNumber({"GameLogic", "DefaultGameSpeed", 1.0f, kSettingDeveloper});
+    // Without it every sloped cell would be impassable.
+    RegisterNumber({"GameLogic", "MaxHeightDiff", kDefaultMaxHeightDiff, kSettingDeveloper});
     m_GlobalFOWHeightModifierLimit = RegisterNumber({"GameLogic", "GlobalFOWHeightModifierLimit", 10.0f, kSettingDeveloper});
 
     cQVGame* game = cQVGame::GetInstance();
@@ -1471,6 +1473,9 @@ uint32_t cQVWorld::ComputeChecksum()
                              size_t(map->GetWidth()) * size_t(map->GetHeight()) * size_t(map->GetCellSize()));
         }
     hash = HashBytes(hash, m_Alliances.Relations, sizeof(m_Alliances.Relations));
+    // Two peers or runs that agree on everything but the game clock have still parted.
+    const float gameTime = GetTimeManager()->GetTime(kGameLogicDomain);
+    hash = HashBytes(hash, &gameTime, sizeof(gameTime));
     for (const tObjectRef<cEntity>& reference : LevelEntities(*this))
         if (cEntity* entity = reference.Get())
         {

@@ -49,6 +49,8 @@ class cWheelTrackManager;
 inline constexpr uint8_t kPassable = 0x00;
 inline constexpr uint8_t kBlocked = 0x40;
 inline constexpr uint8_t kPassabilityOne = 0xC0;
+// The largest height step between neighbouring cells that a mover climbs ("GameLogic"/"MaxHeightDiff").
+inline constexpr float kDefaultMaxHeightDiff = 1.0f;
 // The terrain cache's first version that carries the tile checksum.
 inline constexpr uint8_t kTerrainCacheVersion = 6;
 // Light types of the two lights.
@@ -172,7 +174,8 @@ public:
     void Update() override;
     void UpdateFrame() { Update(); }
 
-    // A checksum over the stored world, its maps and its entities' places: equal levels give equal sums.
+    // A checksum over the stored world, its maps, the "GameLogic" time and its entities' places: equal levels at
+    // equal game times give equal sums.
     uint32_t ComputeChecksum();
 
     // cEnvironmentWorld and cSightWorld.
