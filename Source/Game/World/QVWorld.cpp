@@ -1215,6 +1215,12 @@ void cQVWorld::CaptureFrame(float)
     }
 }
 
+cZoomBlockModifier* cQVWorld::GetZoomBlock() const
+{
+    return GetCameraCtrl() != nullptr ? dynamic_cast<cZoomBlockModifier*>(GetCameraCtrl()->FindNamed("ZoomBlock"))
+                                      : nullptr;
+}
+
 void cQVWorld::CreateCameraModifiers()
 {
     cCameraController* controller = GetCameraCtrl();
@@ -1239,7 +1245,7 @@ void cQVWorld::CreateCameraModifiers()
     enter("KBScroll", new cKBScrollModifier());
     enter("PitchBlock", new cPitchBlockModifier());
     enter("ScrollBlock", new cScrollBlockModifier(this));
-    enter("ZoomBlock", new cPassCameraModifier());
+    enter("ZoomBlock", new cZoomBlockModifier());
     enter("LandscapeFollowing", new cLandscapeFollowingModifier(this));
     enter("Script", new cScriptCameraModifier());
     enter("ShakeCamera", new cShakeCamera());

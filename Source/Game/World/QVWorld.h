@@ -225,6 +225,8 @@ public:
     const tRefPtr<cTLight>& GetSunLight() const { return m_SunLight; }
     const tPtrArray<cAIPlayer*>& GetAIs() const { return m_AIs; }
     cTimedTarget& GetAlertTarget() { return m_AlertTarget; }
+    // The zoom limit the level start entered in the camera controller; null before it or without one.
+    cZoomBlockModifier* GetZoomBlock() const;
     tFrameCapture& GetFrameCapture() { return m_FrameCapture; }
     const cString& GetLevelPath() const { return m_LevelPath; }
     void SetLevelPath(const cString& path) { m_LevelPath = path; }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <initializer_list>
+#include <utility>
 
 #include "Libs/Engine/CameraController.h"
 #include "Libs/Objects/Scheduler.h"
@@ -90,6 +91,27 @@ TEST_F(WorldCamera, ThePitchStaysBetweenFiftyFiveAndEightyNineDegreesDown)
     }
 }
 
+TEST_F(WorldCamera, TheZoomStaysBetweenFifteenAndFiftyAndTheEditorReadsTheSameLimits)
+{
+    cZoomBlockModifier block;
+    const cCameraState actual;
+    for (const auto& [distance, expected] :
+         {std::pair{3.0f, 15.0f}, std::pair{15.0f, 15.0f}, std::pair{30.0f, 30.0f}, std::pair{50.0f, 50.0f},
+          std::pair{80.0f, 50.0f}, std::pair{std::nanf(""), 15.0f}, std::pair{-INFINITY, 15.0f},
+          std::pair{INFINITY, 50.0f}})
+    {
+        cCameraState target;
+        target.m_nDistance = distance;
+        target.m_nPitch = -1.0f;
+        EXPECT_TRUE(block.Apply(target, actual));
+        EXPECT_EQ(target.m_nDistance, expected) << distance;
+        EXPECT_EQ(target.m_nPitch, -1.0f);
+    }
+    std::pair<float, float> limits{0.0f, 0.0f};
+    EXPECT_EQ(&block.GetLimits(limits), &limits);
+    EXPECT_EQ(limits, (std::pair{15.0f, 50.0f}));
+}
+
 TEST_F(WorldCamera, TheTargetFollowsTheGroundAroundThePointBehindItOrTheWater)
 {
     cQVWorld world;
@@ -173,7 +195,10 @@ TEST_F(WorldCamera, TheLevelStartEntersTheModifiersInTheirOrder)
     EXPECT_FLOAT_EQ(roll->m_MaxPitch, 1.5533430f);
     EXPECT_NE(dynamic_cast<cKBScrollModifier*>(controller->FindNamed("KBScroll")), nullptr);
     EXPECT_NE(dynamic_cast<cLandscapeFollowingModifier*>(controller->FindNamed("LandscapeFollowing")), nullptr);
+    ASSERT_NE(world.GetZoomBlock(), nullptr);
+    EXPECT_EQ(world.GetZoomBlock(), controller->FindNamed("ZoomBlock"));
     world.DestroyContents();
+    EXPECT_EQ(world.GetZoomBlock(), nullptr);
 }
 
 TEST_F(WorldCamera, AnAlertIsValidUntilItsTimeRunsOut)
