@@ -384,6 +384,15 @@ tVec3 Normalised(const tVec3& v)
     return tVec3(v.x / length, v.y / length, v.z / length);
 }
 
+// The frame update's normalisation: times the reciprocal of the length, whose last bit can differ from a
+// division, and the stored direction is checksummed.
+tVec3 ScaledByInverseLength(const tVec3& v)
+{
+    const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+    const float factor = length == 0.0f ? 0.0f : 1.0f / length;
+    return tVec3(v.x * factor, v.y * factor, v.z * factor);
+}
+
 tVec3 Cross(const tVec3& a, const tVec3& b)
 {
     return tVec3(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
@@ -1394,7 +1403,7 @@ void cQVWorld::Update()
     }
     if (m_Water)
     {
-        m_DirLightDirection = Normalised(m_DirLightDirection);
+        m_DirLightDirection = ScaledByInverseLength(m_DirLightDirection);
         float brightness = m_DirLightDirection.z * -1.0f * m_DirLightIntensity;
         brightness = brightness <= 0.0f ? 0.0f : brightness >= 1.0f ? 1.0f : brightness;
         const uint32_t b = uint32_t(brightness * 255.0f);

@@ -134,6 +134,8 @@ public:
     void ApplyLights();
     void FitShadowLight();
     void UpdateShadowMapTexture();
+    // The camera starts over the entry "Camera<player team>", looking along its node's Y axis. An entry without
+    // a model has no node to give a place or an axis: the camera then stays where it was.
     void ApplyStartCamera();
     void AnimTick(float elapsed);
     void CaptureFrame(float elapsed);
