@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "Libs/Engine/CameraController.h"
+#include "Libs/Engine/WorldRegistry.h"
 #include "Libs/Objects/Scheduler.h"
 #include "Libs/Runtime/InputState.h"
 #include "Source/Game/Terrain/TerrainMap.h"
@@ -199,6 +200,27 @@ TEST_F(WorldCamera, TheLevelStartEntersTheModifiersInTheirOrder)
     EXPECT_EQ(world.GetZoomBlock(), controller->FindNamed("ZoomBlock"));
     world.DestroyContents();
     EXPECT_EQ(world.GetZoomBlock(), nullptr);
+}
+
+TEST_F(WorldCamera, AStartCameraEntryWithoutAModelLeavesTheCameraWhereItWas)
+{
+    cQVWorld world;
+    world.Initialise();
+    world.StartLevel();
+    auto* entry = new cEntity();
+    entry->SetStringID("Camera1");
+    entry->AssignId();
+    world.GetRegistry()->Add(entry);
+    world.GetRegistry()->AddToIdentifierIndex(entry);
+    ASSERT_EQ(world.GetRegistry()->FindByStringID("Camera1"), entry);
+    cCameraController* controller = world.GetCameraCtrl();
+    ASSERT_NE(controller, nullptr);
+    controller->GetActualState().m_nDistance = 33.0f;
+    controller->GetTargetState().m_nDistance = 34.0f;
+    world.ApplyStartCamera();
+    EXPECT_EQ(controller->GetActualState().m_nDistance, 33.0f);
+    EXPECT_EQ(controller->GetTargetState().m_nDistance, 34.0f);
+    world.DestroyContents();
 }
 
 TEST_F(WorldCamera, AnAlertIsValidUntilItsTimeRunsOut)
