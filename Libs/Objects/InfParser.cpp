@@ -53,13 +53,29 @@ void RenderToken(cString& report, const cInfToken& token)
     }
 }
 
+// What the tokens an error report passes over held: the reading goes on behind them.
+struct sSkippedTokens
+{
+    int32_t count = 0;
+    cString sectionStarts;
+    bool blockEnd = false;
+};
+
 // Renders up to ten tokens; like the original it takes one token more after the tenth.
-void RenderTokens(cString& report, cInfTokenStream& tokens)
+void RenderTokens(cString& report, cInfTokenStream& tokens, sSkippedTokens* skipped = nullptr)
 {
     int32_t rendered = 0;
-    for (cInfToken* token = tokens.NextToken(); token != nullptr && rendered < kReportContext;
-         token = tokens.NextToken())
+    for (cInfToken* token = tokens.NextToken(); token != nullptr; token = tokens.NextToken())
     {
+        if (skipped != nullptr)
+        {
+            ++skipped->count;
+            if (token->Type == eInfToken::SectionName)
+                skipped->sectionStarts += (skipped->sectionStarts.IsEmpty() ? "[" : ", [") + token->Text + "]";
+            skipped->blockEnd = skipped->blockEnd || token->Type == eInfToken::BlockEnd;
+        }
+        if (rendered >= kReportContext)
+            break;
         RenderToken(report, *token);
         ++rendered;
     }
@@ -427,8 +443,21 @@ void cInfSection::ReportError(const cString& message, cInfTokenStream& tokens)
         if (tokens.NextToken() == nullptr)
             break;
     }
-    RenderTokens(report, tokens);
+    sSkippedTokens skipped;
+    RenderTokens(report, tokens, &skipped);
     Platform::DebugOutput(report.GetText());
+
+    // The reading goes on behind the tokens shown: say what of the file that loses, and where.
+    cString dropped("InfAnalyzer: ");
+    dropped += tokens.GetFileName();
+    dropped += ": in section [" + Name + "] the " + cString::InitFromInt(skipped.count) +
+               " tokens from the offending one on are not read";
+    if (!skipped.sectionStarts.IsEmpty())
+        dropped += "; the sections they begin are lost: " + skipped.sectionStarts;
+    if (skipped.blockEnd)
+        dropped += "; they hold the end of a section, so what follows is read into [" + Name + "]";
+    dropped += "\n";
+    Platform::DebugOutput(dropped.GetText());
 }
 
 // --- Writing ---

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Libs/Objects/tests/WorkFolderTestSupport.h"
 #include "Source/tests/SampleDataRun.h"
 
 namespace fs = std::filesystem;
@@ -21,7 +22,8 @@ protected:
     static std::string ChecksumLine(const std::string& output)
     {
         std::smatch match;
-        static const std::regex line("Qv: world checksum [0-9A-F]{8} after [0-9]+ frames, [0-9]+ entities");
+        static const std::regex line(
+            "Qv: world checksum [0-9A-F]{8} after [0-9]+ frames, [0-9]+ entities, game time [0-9.]+ s");
         return std::regex_search(output, match, line) ? match.str() : std::string();
     }
 };
@@ -33,7 +35,8 @@ TEST_F(QvLevelProcess, PlaysTheSampleLevelForTwoHundredFramesAndMakesItsTerrainC
         << output;
     const std::string line = ChecksumLine(output);
     ASSERT_FALSE(line.empty()) << output;
-    EXPECT_NE(line.find("after 200 frames, 32 entities"), std::string::npos) << line;
+    // The game plays: 200 frames of 1/25 second of game time each.
+    EXPECT_NE(line.find("after 200 frames, 32 entities, game time 8.00 s"), std::string::npos) << line;
     EXPECT_EQ(output.find("Level load error"), std::string::npos) << output;
     EXPECT_TRUE(fs::exists(Folder() / "last.bmp"));
     // The cache holds the optimised terrain after its version and tile checksum.
@@ -41,7 +44,7 @@ TEST_F(QvLevelProcess, PlaysTheSampleLevelForTwoHundredFramesAndMakesItsTerrainC
     EXPECT_GT(fs::file_size(Folder() / "levels" / "Sample.opt"), 5u);
 }
 
-TEST_F(QvLevelProcess, TwoRunsOfFiveHundredFramesEndWithTheSameWorld)
+TEST_F(QvLevelProcess, TwoRunsOfFiveHundredFramesEndWithTheSameWorldAndARunWhoseClockWentOtherwiseDoesNot)
 {
     std::string first;
     std::string second;
@@ -49,7 +52,20 @@ TEST_F(QvLevelProcess, TwoRunsOfFiveHundredFramesEndWithTheSameWorld)
     // The second run finds the terrain cache the first one wrote.
     ASSERT_EQ(Run({"-level", "levels/Sample.lvl", "-frames", "500"}, second), 0) << second;
     ASSERT_FALSE(ChecksumLine(first).empty()) << first;
+    EXPECT_NE(ChecksumLine(first).find("game time 20.00 s"), std::string::npos) << first;
     EXPECT_EQ(ChecksumLine(first), ChecksumLine(second));
+
+    // The same level and frames with the game clock running a little faster: only the game time differs,
+    // and the checksum must tell.
+    WorkFolderTest::WriteCrLfFile((Folder() / "Settings.ini").string(),
+                                  "[: cNumberSetting]\n{\n\tStringID = \"DefaultGameSpeed\"\n"
+                                  "\tEditorHierarchyPath = \"GameLogic\"\n\tValue = 1.01\n}\n");
+    std::string perturbed;
+    ASSERT_EQ(Run({"-level", "levels/Sample.lvl", "-frames", "500"}, perturbed), 0) << perturbed;
+    const std::string line = ChecksumLine(perturbed);
+    ASSERT_FALSE(line.empty()) << perturbed;
+    EXPECT_NE(line.find("game time 20.20 s"), std::string::npos) << line;
+    EXPECT_NE(line.substr(0, 28), ChecksumLine(first).substr(0, 28)) << line;
 }
 
 TEST_F(QvLevelProcess, AMissingLevelIsShownAsTheLoadsErrorAndTheRunStillEnds)

@@ -56,6 +56,17 @@ TEST_F(QvProcess, StartsTheGameFromItsCommandLineAndRunsAHundredFrames)
     for (const char* key : {"Shadows=0", "DynamicDecals=0", "Fog=0", "TextureDetail=0", "ModelDetail=0",
                             "ParticleDetail=0"})
         EXPECT_NE(profile.find(key), std::string::npos) << key << "\n" << profile;
+    EXPECT_EQ(Output().find("command line"), std::string::npos) << Output();
+}
+
+TEST_F(QvProcess, AGameSwitchWithAValueItCannotUseIsToldAndTheRunGoesOn)
+{
+    EXPECT_EQ(Run({"-frames", "3", "/ip", "10.0.0", "/Difficulty", "5"}), kExitOk) << Output();
+    EXPECT_NE(Output().find("the command line's /ip needs an address of four numbers from 0 to 255, not \"10.0.0\""),
+              std::string::npos)
+        << Output();
+    EXPECT_NE(Output().find("the command line's /Difficulty needs 0, 1 or 2, not \"5\""), std::string::npos)
+        << Output();
 }
 
 // A setting that no code of the program makes: only the store's reading and writing carry it on.

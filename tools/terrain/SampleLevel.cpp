@@ -58,8 +58,8 @@ const char kDescription[] =
     "\t\t[Impassable]\r\n\t\t{\r\n\t\t\tValue = 1\r\n\t\t\tColor = 255, 0, 0\r\n\t\t}\r\n"
     "\t\t[Water]\r\n\t\t{\r\n\t\t\tValue = 2\r\n\t\t\tColor = 0, 0, 255\r\n\t\t}\r\n\t}\r\n}\r\n"
     "[PathfinderMap]\r\n{\r\n\ttype = ByteMap\r\n\tBlockSize = 1, 1\r\n\tTransfer = 0\r\n}\r\n"
-    "[FOWMap]\r\n{\r\n\ttype = ByteMap\r\n\tBlockSize = 2, 2\r\n\tTransfer = 0\r\n}\r\n"
-    "[StaticFOWMap]\r\n{\r\n\ttype = ByteMap\r\n\tBlockSize = 2, 2\r\n}\r\n";
+    "[FOWMap]\r\n{\r\n\ttype = ByteMap\r\n\tBlockSize = 1, 1\r\n\tTransfer = 0\r\n}\r\n"
+    "[StaticFOWMap]\r\n{\r\n\ttype = ByteMap\r\n\tBlockSize = 1, 1\r\n}\r\n";
 
 std::string TileData()
 {

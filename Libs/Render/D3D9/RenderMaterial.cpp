@@ -241,7 +241,8 @@ void LoadMaterialFile(const cString& path, tArray<cRenderMaterial*>& materials, 
     }
     catch (cFileException* exception)
     {
-        // A missing file leaves the list as it is; the log says so.
+        // A missing file leaves the list as it is; the log says so. Passed on, the exception would leave the
+        // window's opening uncaught and end the start-up without a word.
         if (context.log != nullptr)
             context.log->Print("ERROR: Cannot open \"%s\", no materials read from it\n", path.GetText());
         delete exception;

@@ -1,8 +1,7 @@
 // The least of the later subsystems that the game class calls, until they arrive: the running game mode
 // (campaign, story, scenario, tutorial or multiplayer), the in-game interface (the pause text, the speed text, the
-// minimap, the screens that stop taking the mouse, the interface screens shown or hidden, the world camera's
-// player modifiers, the message list, the movies), the game sound manager (its set-up, the sound-on flag, group
-// sounds stopped) and the units' movement lists. Each default keeps what it was asked, for tests to inspect;
+// minimap, the interface screens shown or hidden, the message list, the movies), the game sound manager (its
+// set-up, the sound-on flag, group sounds stopped) and the units' movement lists. Each default keeps what it was asked, for tests to inspect;
 // the subsystem that arrives later installs its own in place of the default. Main thread only.
 #pragma once
 
@@ -51,13 +50,6 @@ public:
     // The widget "PauseText" of the screen "InGameUI2".
     virtual void ShowPauseText(bool visible) { pauseTextVisible = visible; }
     virtual void RedrawMinimap() { ++minimapRedraws; }
-    // The screen's "DisableUserInput" flag.
-    virtual void SetScreenInputDisabled(const cString& screen, bool disabled)
-    {
-        disabledScreens.Add(screen + (disabled ? "=1" : "=0"));
-    }
-    // The camera modifiers "Zoom", "Roll" and "Scroll" of the world's camera controller.
-    virtual void SetCameraModifiersActive(bool active) { cameraModifiersActive = active; }
     virtual void ShowScreens(bool visible, bool withShortCuts, bool withPointer)
     {
         minimapScreensVisible = visible;
@@ -89,9 +81,6 @@ public:
     cString speedText{"unset"};
     int32_t speedTextWrites = 0;
     int32_t minimapRedraws = 0;
-    // "<screen>=<0|1>", in call order.
-    tStringArray disabledScreens{1};
-    bool cameraModifiersActive = true;
     bool minimapScreensVisible = true;
     bool shortCutsVisible = true;
     bool pointersVisible = true;

@@ -3,7 +3,9 @@
 #include "Source/Game/Game/SampleShowcase.h"
 
 #include "Libs/Engine/BaseHolder.h"
+#include "Libs/Engine/CameraController.h"
 #include "Libs/Engine/EffectServer.h"
+#include "Libs/Engine/World.h"
 #include "Libs/Objects/Attribute.h"
 #include "Libs/Objects/LogChannel.h"
 #include "Libs/Objects/ClassDescriptor.h"
@@ -21,6 +23,7 @@
 #include "Libs/Scene/TRender.h"
 #include "Source/Game/Game/GameSeams.h"
 #include "Source/Game/Game/GameStartOptions.h"
+#include "Source/Game/Game/InterfaceScreens.h"
 #include "Source/Game/Game/PlayerOptions.h"
 #include "Source/Game/Game/SoundSystemSeam.h"
 
@@ -288,11 +291,15 @@ void cQVGame::PauseForInterface(bool blocked)
         return;
     if (!m_Paused && !IsMultiplayer())
         ApplyPause(blocked);
-    cIngameInterfaceSeam* ingameInterface = GetIngameInterface();
-    for (const char* screen : {"InGameUI", "InGameUI2", "ShortCuts", "MainViewport"})
-        ingameInterface->SetScreenInputDisabled(screen, blocked);
-    if (m_GameMode != nullptr && m_GameMode->HasWorld())
-        ingameInterface->SetCameraModifiersActive(!blocked);
+    // The game view and its panels stop taking the mouse, and the player's camera stops moving.
+    for (const char* name : {"InGameUI", "InGameUI2", "ShortCuts", "MainViewport"})
+        if (cScreen* screen = GetInterfaceRoot()->FindScreen(name))
+            screen->SetInputDisabled(blocked);
+    cCameraController* camera = GetWorld() != nullptr ? GetWorld()->GetCameraCtrl() : nullptr;
+    if (m_GameMode != nullptr && m_GameMode->HasWorld() && camera != nullptr)
+        for (const char* name : {"Zoom", "Roll", "Scroll"})
+            if (cCameraModifier* modifier = camera->FindNamed(name))
+                modifier->SetActive(!blocked);
     m_GUIPaused = blocked;
 }
 

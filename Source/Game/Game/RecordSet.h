@@ -56,7 +56,8 @@ public:
     void PlayEffectAt(const cString& name, const tVec3& position, const tVec3& normal, bool lit);
     // Attached to a scene node, which it then follows.
     void PlayEffectOnNode(const cString& name, const tRefPtr<cTNode>& node, bool lit);
-    // Tints the controller with the world's current light.
+    // Tints the controller with the world's current light: per channel ambient x intensity + 0.7 x the sun's,
+    // at most 255 and never below 0 (a negative light would spill into the neighbouring channel's bits).
     void LightEffect(cECSimple& instance);
     // Destroys every controller and template and empties the map, buckets included.
     void Clear();

@@ -497,6 +497,7 @@ bool cQVGame::SaveGame(const cString& saveName, int32_t type)
         {
             cInfArchive archive;
             cInfArchiveContext context{&archive, &gameFile.GetRoot(), cInfArchiveContext::kWriting};
+            // The archive writes "<kind> : <class>"; the load goes by the kind at the name's start.
             archive.WriteNamed(context, modeObject, kind);
         }
         gameFile.WriteFile(ChangeExtension(staging + descName, "game"));

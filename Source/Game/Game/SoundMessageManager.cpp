@@ -1,6 +1,8 @@
 #include "Source/Game/Game/SoundMessageManager.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "Libs/Objects/Attribute.h"
 #include "Libs/Objects/ClassDescriptor.h"
@@ -78,6 +80,17 @@ void cSoundMessageManager::cSoundMessage::DescribeClass(cClassDescriptor& descri
     descriptor.AddProperty(cProperty::InitFloat<&M::GetPassedTime, &M::SetPassedTime>("PassedTime"));
 }
 
+namespace
+{
+// Whole seconds of the time reached as the voice's position, kept within the sample: a save may hold any
+// time, and the position is a 32-bit count of milliseconds.
+int32_t VoicePositionMs(float passed, float duration)
+{
+    const double seconds = passed > 0.0f ? std::min(std::trunc(double(passed)), double(duration)) : 0.0;
+    return int32_t(std::clamp(seconds * 1000.0, 0.0, double(INT32_MAX)));
+}
+} // namespace
+
 QV_DEFINE_DESCRIPTOR(cSoundMessageManager::cSoundMessage, cObject, Creatable,
                      &cSoundMessageManager::cSoundMessage::DescribeClass)
 
@@ -92,7 +105,7 @@ bool cSoundMessageManager::cSoundMessage::Update(float seconds)
         m_Voice = sound->Play(m_SoundFileName, kSpeechSoundGroup);
         // A restored message goes on speaking where it was.
         if (m_Voice != 0)
-            sound->SetVoicePosition(m_Voice, int32_t(std::trunc(m_PassedTime)) * 1000);
+            sound->SetVoicePosition(m_Voice, VoicePositionMs(m_PassedTime, m_Duration));
         m_SpeechStarted = true;
     }
     if (wasStarted)
@@ -134,7 +147,8 @@ void cSoundMessageManager::cSoundMessage::Scroll()
     }
     const int32_t extra = m_LineCount - m_VisibleLines;
     const float reached = float(extra) * m_PassedTime / m_Duration;
-    int32_t line = reached < float(extra) ? int32_t(reached) : extra;
+    // A time from a save may be far out or not a number.
+    int32_t line = reached < float(extra) ? (reached > 0.0f ? int32_t(reached) : 0) : extra;
     if (line < 0)
         line = 0;
     screen->ScrollTo(line);

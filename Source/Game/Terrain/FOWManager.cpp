@@ -7,6 +7,7 @@
 #include "Libs/Engine/SectorGrid.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/Scheduler.h"
+#include "Platform/System/DebugOutput.h"
 #include "Source/Game/Terrain/Sight.h"
 #include "Source/Game/Terrain/TerrainMap.h"
 
@@ -48,6 +49,18 @@ void cFOWManager::BindMaps()
     m_StaticMap = m_World != nullptr ? m_World->FindMap("StaticFOWMap") : nullptr;
     if (m_FOWMap == nullptr || m_StaticMap == nullptr)
         m_FOWMap = m_StaticMap = nullptr;
+    // The discs are written at world coordinates as cell indices: any other block size would light cells
+    // that the terrain and the visibility read elsewhere.
+    for (const cTerrainMap* map : {m_FOWMap, m_StaticMap})
+        if (map != nullptr && (map->GetBlockSize().x != 1.0f || map->GetBlockSize().y != 1.0f))
+        {
+            cString line;
+            line.Format("cFOWManager: the fog of war is off: \"%s\" has block size %g x %g, it needs 1 x 1\n",
+                        map->GetName().GetText(), double(map->GetBlockSize().x), double(map->GetBlockSize().y));
+            Platform::DebugOutput(line.GetText());
+            m_FOWMap = m_StaticMap = nullptr;
+            break;
+        }
     m_SectorMap = std::make_unique<cFOWSectorMap>();
     Reset();
 }

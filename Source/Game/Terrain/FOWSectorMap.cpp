@@ -6,6 +6,7 @@
 
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/MessageRouter.h"
+#include "Platform/System/DebugOutput.h"
 #include "Source/Game/Terrain/TerrainMap.h"
 
 namespace
@@ -76,8 +77,19 @@ void cFOWSectorMap::Init(cTerrainMap* current, cTerrainMap* explored, int32_t se
         return;
     const int32_t s = sectorSize;
     // A block size above one would give more sectors than cells; the border shade reads one cell past.
-    m_SectorsX = std::min(TruncCell(m_ExtentX / float(s)), (current->GetWidth() - 1) / s);
-    m_SectorsY = std::min(TruncCell(m_ExtentY / float(s)), (current->GetHeight() - 1) / s);
+    const int32_t extentSectorsX = TruncCell(m_ExtentX / float(s));
+    const int32_t extentSectorsY = TruncCell(m_ExtentY / float(s));
+    m_SectorsX = std::min(extentSectorsX, (current->GetWidth() - 1) / s);
+    m_SectorsY = std::min(extentSectorsY, (current->GetHeight() - 1) / s);
+    if (m_SectorsX != extentSectorsX || m_SectorsY != extentSectorsY)
+    {
+        cString line;
+        line.Format("cFOWSectorMap: \"%s\" covers %d x %d sectors of the level, its cells only %d x %d: the rest stays "
+                    "dark\n",
+                    current->GetName().GetText(), int(extentSectorsX), int(extentSectorsY), int(m_SectorsX),
+                    int(m_SectorsY));
+        Platform::DebugOutput(line.GetText());
+    }
     if (m_SectorsX <= 0 || m_SectorsY <= 0)
     {
         m_SectorsX = m_SectorsY = 0;

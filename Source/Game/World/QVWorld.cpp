@@ -320,6 +320,8 @@ void cQVWorld::Initialise()
         RegisterText(tuning);
 
     RegisterNumber({"GameLogic", "DefaultGameSpeed", 1.0f, kSettingDeveloper});
+    // Without it every sloped cell would be impassable.
+    RegisterNumber({"GameLogic", "MaxHeightDiff", kDefaultMaxHeightDiff, kSettingDeveloper});
     m_GlobalFOWHeightModifierLimit = RegisterNumber({"GameLogic", "GlobalFOWHeightModifierLimit", 10.0f, kSettingDeveloper});
 
     cQVGame* game = cQVGame::GetInstance();
@@ -381,6 +383,15 @@ tVec3 Normalised(const tVec3& v)
     if (length == 0.0f)
         return tVec3(0.0f, 0.0f, 0.0f);
     return tVec3(v.x / length, v.y / length, v.z / length);
+}
+
+// The frame update's normalisation: times the reciprocal of the length, whose last bit can differ from a
+// division, and the stored direction is checksummed.
+tVec3 ScaledByInverseLength(const tVec3& v)
+{
+    const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+    const float factor = length == 0.0f ? 0.0f : 1.0f / length;
+    return tVec3(v.x * factor, v.y * factor, v.z * factor);
 }
 
 tVec3 Cross(const tVec3& a, const tVec3& b)
@@ -1229,6 +1240,12 @@ void cQVWorld::CaptureFrame(float)
     }
 }
 
+cZoomBlockModifier* cQVWorld::GetZoomBlock() const
+{
+    return GetCameraCtrl() != nullptr ? dynamic_cast<cZoomBlockModifier*>(GetCameraCtrl()->FindNamed("ZoomBlock"))
+                                      : nullptr;
+}
+
 void cQVWorld::CreateCameraModifiers()
 {
     cCameraController* controller = GetCameraCtrl();
@@ -1253,7 +1270,7 @@ void cQVWorld::CreateCameraModifiers()
     enter("KBScroll", new cKBScrollModifier());
     enter("PitchBlock", new cPitchBlockModifier());
     enter("ScrollBlock", new cScrollBlockModifier(this));
-    enter("ZoomBlock", new cPassCameraModifier());
+    enter("ZoomBlock", new cZoomBlockModifier());
     enter("LandscapeFollowing", new cLandscapeFollowingModifier(this));
     enter("Script", new cScriptCameraModifier());
     enter("ShakeCamera", new cShakeCamera());
@@ -1406,7 +1423,7 @@ void cQVWorld::Update()
     }
     if (m_Water)
     {
-        m_DirLightDirection = Normalised(m_DirLightDirection);
+        m_DirLightDirection = ScaledByInverseLength(m_DirLightDirection);
         float brightness = m_DirLightDirection.z * -1.0f * m_DirLightIntensity;
         brightness = brightness <= 0.0f ? 0.0f : brightness >= 1.0f ? 1.0f : brightness;
         const uint32_t b = uint32_t(brightness * 255.0f);
@@ -1491,6 +1508,9 @@ uint32_t cQVWorld::ComputeChecksum()
                              size_t(map->GetWidth()) * size_t(map->GetHeight()) * size_t(map->GetCellSize()));
         }
     hash = HashBytes(hash, m_Alliances.Relations, sizeof(m_Alliances.Relations));
+    // Two peers or runs that agree on everything but the game clock have still parted.
+    const float gameTime = GetTimeManager()->GetTime(kGameLogicDomain);
+    hash = HashBytes(hash, &gameTime, sizeof(gameTime));
     for (const tObjectRef<cEntity>& reference : LevelEntities(*this))
         if (cEntity* entity = reference.Get())
         {

@@ -49,6 +49,8 @@ class cWheelTrackManager;
 inline constexpr uint8_t kPassable = 0x00;
 inline constexpr uint8_t kBlocked = 0x40;
 inline constexpr uint8_t kPassabilityOne = 0xC0;
+// The largest height step between neighbouring cells that a mover climbs ("GameLogic"/"MaxHeightDiff").
+inline constexpr float kDefaultMaxHeightDiff = 1.0f;
 // The terrain cache's first version that carries the tile checksum.
 inline constexpr uint8_t kTerrainCacheVersion = 6;
 // Light types of the two lights.
@@ -132,6 +134,8 @@ public:
     void ApplyLights();
     void FitShadowLight();
     void UpdateShadowMapTexture();
+    // The camera starts over the entry "Camera<player team>", looking along its node's Y axis. An entry without
+    // a model has no node to give a place or an axis: the camera then stays where it was.
     void ApplyStartCamera();
     void AnimTick(float elapsed);
     void CaptureFrame(float elapsed);
@@ -172,7 +176,8 @@ public:
     void Update() override;
     void UpdateFrame() { Update(); }
 
-    // A checksum over the stored world, its maps and its entities' places: equal levels give equal sums.
+    // A checksum over the stored world, its maps, the "GameLogic" time and its entities' places: equal levels at
+    // equal game times give equal sums.
     uint32_t ComputeChecksum();
 
     // cEnvironmentWorld and cSightWorld.
@@ -222,6 +227,8 @@ public:
     const tRefPtr<cTLight>& GetSunLight() const { return m_SunLight; }
     const tPtrArray<cAIPlayer*>& GetAIs() const { return m_AIs; }
     cTimedTarget& GetAlertTarget() { return m_AlertTarget; }
+    // The zoom limit the level start entered in the camera controller; null before it or without one.
+    cZoomBlockModifier* GetZoomBlock() const;
     tFrameCapture& GetFrameCapture() { return m_FrameCapture; }
     const cString& GetLevelPath() const { return m_LevelPath; }
     void SetLevelPath(const cString& path) { m_LevelPath = path; }

@@ -70,6 +70,21 @@ bool cPitchBlockModifier::Apply(cCameraState& target, const cCameraState&)
     return true;
 }
 
+bool cZoomBlockModifier::Apply(cCameraState& target, const cCameraState&)
+{
+    if (!(target.m_nDistance >= kMinDistance))
+        target.m_nDistance = kMinDistance;
+    if (target.m_nDistance > kMaxDistance)
+        target.m_nDistance = kMaxDistance;
+    return true;
+}
+
+std::pair<float, float>& cZoomBlockModifier::GetLimits(std::pair<float, float>& limits) const
+{
+    limits = {kMinDistance, kMaxDistance};
+    return limits;
+}
+
 bool cScrollBlockModifier::Apply(cCameraState& target, const cCameraState&)
 {
     const float margin = m_World->GetBorderWidth() + 3.0f;

@@ -1,12 +1,13 @@
 // The game camera's own modifiers, entered in the world's camera controller when a level starts: arrow-key
 // scrolling ("KBScroll"), the pitch limit ("PitchBlock") and the target's following of the ground or the
-// water ("LandscapeFollowing"); the scroll limit ("ScrollBlock"); the stand-ins for the zoom limit and the
-// script follow that their owners will bring ("ZoomBlock", "Script"); and the alert target, the unit last
+// water ("LandscapeFollowing"); the scroll limit ("ScrollBlock"), the zoom limit ("ZoomBlock"); the
+// stand-in for the script follow that its owner will bring ("Script"); and the alert target, the unit last
 // reported under attack that the player can jump to while the alert is fresh. None has reflected properties
 // of its own. Main thread only.
 #pragma once
 
 #include <cstdint>
+#include <utility>
 
 #include "Libs/Engine/CameraModifier.h"
 #include "Libs/Engine/Entity.h"
@@ -60,11 +61,17 @@ private:
     cQVWorld* m_World;
 };
 
-// A modifier that changes nothing: the place of one whose owner comes later.
-class cPassCameraModifier : public cCameraModifier
+// The zoom limit: the target's distance stays within [15, 50] (a distance that is not a number becomes 15).
+// The level editor's zoom switch reads the same limits.
+class cZoomBlockModifier : public cCameraModifier
 {
 public:
-    bool Apply(cCameraState&, const cCameraState&) override { return true; }
+    static constexpr float kMinDistance = 15.0f;
+    static constexpr float kMaxDistance = 50.0f;
+
+    bool Apply(cCameraState& target, const cCameraState& actual) override;
+    // Fills the pair with the minimum and the maximum and answers it.
+    std::pair<float, float>& GetLimits(std::pair<float, float>& limits) const;
 };
 
 // The scroll limit: the target stays BorderWidth + 3 from the level's low edges and BorderWidth + 7 from its

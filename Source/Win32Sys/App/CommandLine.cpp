@@ -6,6 +6,7 @@
 #include "Libs/Objects/Settings.h"
 #include "Libs/Runtime/Tokenizer.h"
 #include "Platform/Ui/Framework.h"
+#include "Platform/Ui/Process.h"
 #include "Source/Game/Game/GameStartOptions.h"
 #include "Source/Game/Game/PlayerOptions.h"
 #include "Source/Game/Game/QVGame.h"
@@ -29,6 +30,18 @@ void ReportBadDifficulty(ICommandLineActions& actions)
     text.Format("Error at line %d\nIn file %s\n\nInvalid command line parameter for /Difficulty",
                 kDifficultyReportLine, kReportSourceFile);
     actions.Report(text);
+}
+
+void WarnBadValue(ICommandLineActions& actions, const cString& keyword, bool hasValue, const cString& value,
+                  const char* wanted)
+{
+    cString text;
+    if (hasValue)
+        text.Format("the command line's %s needs %s, not \"%s\": it is ignored", keyword.GetText(), wanted,
+                    value.GetText());
+    else
+        text.Format("the command line's %s needs %s: it is ignored", keyword.GetText(), wanted);
+    actions.Warn(text);
 }
 
 void ApplySafeStart(ICommandLineActions& actions)
@@ -94,15 +107,22 @@ void ParseCommandLine(const cString& commandLine, cGameStartOptions& options, IC
             if (token == "/ip")
             {
                 // An address that is not four numbers of 0 to 255 leaves the one already given.
-                if (hasValue)
-                    ParseServerAddress(value, options.serverAddress);
+                if (!hasValue || !ParseServerAddress(value, options.serverAddress))
+                    WarnBadValue(actions, token, hasValue, value, "an address of four numbers from 0 to 255");
             }
             else if (token == "/name")
+            {
                 options.playerName = value;
+                if (!hasValue)
+                    WarnBadValue(actions, token, hasValue, value, "a player name");
+            }
             else if (hasValue && (value == "0" || value == "1" || value == "2"))
                 actions.SetDifficulty(value.GetText()[0] - '0');
             else
+            {
                 ReportBadDifficulty(actions);
+                WarnBadValue(actions, token, hasValue, value, "0, 1 or 2");
+            }
         }
     }
 }
@@ -131,6 +151,11 @@ void cGameCommandLineActions::WriteProfileInt(const char* section, const char* k
 {
     if (Platform::Application* framework = Platform::GetApplication())
         framework->WriteProfileInt(section, key, value);
+}
+
+void cGameCommandLineActions::Warn(const cString& text)
+{
+    Platform::ReportToUser(text.GetText());
 }
 
 void cGameCommandLineActions::SetNumberSettingIfPresent(const char* section, const char* key, float value)

@@ -2,7 +2,8 @@
 // "/Difficulty" with 0, 1 or 2, and "/Safe" for reduced graphics. Tokens are split at any of " =<>"; a token in
 // double quotes may hold blanks. A keyword's value token is never itself read as a keyword; the last value wins.
 // Parsed once, at the end of the program's start-up, before any mode runs. The command line is outside input:
-// anything it cannot use is passed over and nothing already set is lost.
+// anything it cannot use is passed over (a keyword's value that cannot be used is told to the person) and nothing
+// already set is lost.
 #pragma once
 
 #include <cstdint>
@@ -29,6 +30,8 @@ public:
     virtual void SetNumberSettingIfPresent(const char* section, const char* key, float value) = 0;
     // The system's error report, which discards the text.
     virtual void Report(const cString&) {}
+    // A switch whose value cannot be used, told to the person; the run goes on without it.
+    virtual void Warn(const cString&) {}
 };
 
 // The program's own actions: the game class, the application, the framework's profile and the settings store.
@@ -40,6 +43,8 @@ public:
     void PlaceMainWindow() override;
     void WriteProfileInt(const char* section, const char* key, int32_t value) override;
     void SetNumberSettingIfPresent(const char* section, const char* key, float value) override;
+    // On standard error.
+    void Warn(const cString& text) override;
 };
 
 // Resets the host and client flags, the player name and the server address, then follows the command line. The

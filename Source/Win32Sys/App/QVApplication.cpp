@@ -37,6 +37,8 @@ constexpr const char* kSoundSettingsSection = "Sound";
 constexpr int32_t kEditorMenuResource = 128;
 // Frames per second of game time in an unattended level run.
 constexpr float kUnattendedFrameRate = 25.0f;
+// The game's own mode, where the main menu starts a level.
+constexpr int32_t kGameAppMode = 0;
 
 // The main menu's start of a single level: a scenario game mode, the level, the game state of play, the world
 // switched on. A level that cannot be loaded was shown to the person by the load.
@@ -76,6 +78,7 @@ void cQVApplication::OnStart()
     m_InputState = std::make_unique<cInputState>();
     SetInputFeed(m_InputState.get());
     SetInputQuery(m_InputState.get());
+    cMFCInputTranslator::Install();
     // The input system owns a driver it took. One that could not open its devices is of no use: the input
     // system keeps its null driver and the window messages still feed the input state.
     auto* driver = new cDirectInputDriver;
@@ -84,7 +87,6 @@ void cQVApplication::OnStart()
         Platform::DebugOutput("cQVApplication: no input devices could be opened\n");
         delete driver;
     }
-    cMFCInputTranslator::Install();
     GetSoundSystem()->Init(kSoundSettingsSection);
     m_InputState->AddListener(kInputStateKeyDown, this, &cQVApplication::OnDebugKey);
     m_StartTimeMs = uint32_t(TimeSystem::GetTimeMs());
@@ -157,10 +159,15 @@ void cQVApplication::OnModesRegister()
     editor->SetMenuResource(kEditorMenuResource);
     application->AddAppMode(cEffectAppMode::GetInstance());
     game->LoadBaseData();
-    // A start mode beyond the list enters mode 0.
-    application->SetAppMode(application->GetStartAppMode(), cString());
-    if (!m_RunLevel.IsEmpty())
+    if (m_RunLevel.IsEmpty())
     {
+        // A start mode beyond the list enters mode 0.
+        application->SetAppMode(application->GetStartAppMode(), cString());
+    }
+    else
+    {
+        // A level run plays where the main menu would start it: in the game, whose entry lets "GameLogic" run.
+        application->SetAppMode(kGameAppMode, cString());
         if (m_RunFrameLimit > 0)
             GetTimeManager()->SetFixedRate(kUnattendedFrameRate);
         StartScenarioLevel(m_RunLevel);
@@ -173,7 +180,8 @@ void cQVApplication::OnFrame()
         return;
     auto* world = dynamic_cast<cQVWorld*>(cWorld::GetCurrent());
     const int32_t entities = world != nullptr && world->GetRegistry() != nullptr ? world->GetRegistry()->GetCount() : 0;
-    std::printf("Qv: world checksum %08X after %d frames, %d entities\n",
-                world != nullptr ? world->ComputeChecksum() : 0u, m_RunFrames, entities);
+    std::printf("Qv: world checksum %08X after %d frames, %d entities, game time %.2f s\n",
+                world != nullptr ? world->ComputeChecksum() : 0u, m_RunFrames, entities,
+                double(GetTimeManager()->GetTime(kGameLogicDomain)));
     std::fflush(stdout);
 }

@@ -3,10 +3,13 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "Libs/Engine/BaseHolder.h"
+#include "Libs/Engine/CameraController.h"
+#include "Libs/Engine/World.h"
 #include "Libs/Engine/EffectServer.h"
 #include "Libs/Objects/Attribute.h"
 #include "Libs/Objects/ClassDescriptor.h"
@@ -21,6 +24,7 @@
 #include "Libs/Objects/Setting.h"
 #include "Libs/Objects/Settings.h"
 #include "Source/Game/Game/GameStartOptions.h"
+#include "Source/Game/Game/InterfaceScreens.h"
 #include "Source/Game/Game/QVGame.h"
 #include "Source/Game/Game/tests/GameTestSupport.h"
 
@@ -182,11 +186,11 @@ TEST_F(QVGameTest, ThePausesCombineOverOneReasonOnBothDomains)
         EXPECT_FALSE(GetTimeManager()->IsPaused(kAnimLogicDomain));
         EXPECT_EQ(Game()->GetPaused(), s.paused);
         EXPECT_EQ(Game()->GetGUIPaused(), s.guiPaused);
+        // The interface's screens of the game view take no mouse while a dialog covers it.
+        for (const char* screen : {"InGameUI", "InGameUI2", "ShortCuts", "MainViewport"})
+            EXPECT_EQ(GetInterfaceRoot()->FindScreen(screen)->IsInputDisabled(), s.guiPaused) << screen;
+        EXPECT_FALSE(GetInterfaceRoot()->FindScreen("MiniMap")->IsInputDisabled());
     }
-    EXPECT_EQ(m_Interface.disabledScreens.GetCount(), 16);
-    EXPECT_EQ(m_Interface.disabledScreens[0], "InGameUI=1");
-    EXPECT_EQ(m_Interface.disabledScreens[3], "MainViewport=1");
-    EXPECT_EQ(m_Interface.disabledScreens[4], "InGameUI=0");
 }
 
 TEST_F(QVGameTest, AScriptPauseHoldsUntilTheScriptResumes)
@@ -206,16 +210,35 @@ TEST_F(QVGameTest, AScriptPauseHoldsUntilTheScriptResumes)
 
 TEST_F(QVGameTest, TheInterfacePauseNeverStopsAMultiplayerGame)
 {
+    // The world's player camera: the three modifiers the interface pause stops, and one it leaves alone.
+    Game()->NewLevel();
+    cCameraController* camera = Game()->GetWorld()->GetCameraCtrl();
+    ASSERT_NE(camera, nullptr);
+    const char* const names[] = {"Zoom", "Roll", "Scroll", "KBScroll"};
+    cCameraModifier* const modifiers[] = {new cZoomCamera(), new cRollCamera(), new cScrollCamera(),
+                                          new cScrollCamera()};
+    for (size_t i = 0; i < std::size(names); ++i)
+    {
+        modifiers[i]->SetActive(true);
+        camera->AddModifier(names[i], modifiers[i]);
+    }
+    const auto active = [&] {
+        std::vector<bool> flags;
+        for (cCameraModifier* modifier : modifiers)
+            flags.push_back(modifier->IsActive());
+        return flags;
+    };
+
     Game()->SetGameMode(new cGameMode(true, true));
     EXPECT_TRUE(Game()->IsMultiplayer());
     Game()->PauseForInterface(true);
     EXPECT_FALSE(ReasonPaused());
-    EXPECT_FALSE(m_Interface.cameraModifiersActive);
+    EXPECT_EQ(active(), (std::vector<bool>{false, false, false, true}));
     Game()->PauseGame(true, true);
     EXPECT_FALSE(ReasonPaused());
     Game()->PauseForInterface(false);
     EXPECT_FALSE(ReasonPaused());
-    EXPECT_TRUE(m_Interface.cameraModifiersActive);
+    EXPECT_EQ(active(), (std::vector<bool>{true, true, true, true}));
     Game()->PauseGame(false, true);
     Game()->PauseGame(true, true);
     EXPECT_TRUE(ReasonPaused());

@@ -155,7 +155,8 @@ TEST_F(RecordSetTest, TheWorldsLightTintsLitEffects)
         float dirIntensity;
         uint32_t red;
     };
-    for (const Case& c : {Case{1.0f, 255u}, Case{0.5f, 169u}})
+    // A negative light would give a channel below black, whose bits would spill into the others: it is black.
+    for (const Case& c : {Case{1.0f, 255u}, Case{0.5f, 169u}, Case{-1.0f, 0u}, Case{-0.2f, 44u}})
     {
         sEffectLighting lighting;
         lighting.ambientColor = 0xFF500000u;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <string>
 
 #include "Libs/Objects/InfArchive.h"
@@ -231,6 +233,28 @@ TEST_F(SoundMessageManagerTest, TheQueueIsSavedAndARestoredMessageResumesItsSpee
     restored.Update(0.1f);
     EXPECT_EQ(m_SoundSystem.positions[restored.GetMessage(0)->GetVoice()], 4000);
     restored.Stop();
+}
+
+TEST_F(SoundMessageManagerTest, ARestoredTimeFarOutResumesTheSpeechWithinTheSample)
+{
+    struct Case
+    {
+        float passed;
+        int32_t position;
+    };
+    // The long sample lasts 12 s.
+    const Case cases[] = {{3e6f, 12000}, {1e10f, 12000}, {-1e10f, 0}, {std::nanf(""), 0}, {7.9f, 7000}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.passed);
+        cSoundMessageManager restored;
+        restored.AddMessage("first", "speech/long.wav");
+        restored.GetMessage(0)->SetPassedTime(c.passed);
+        restored.Update(0.1f);
+        ASSERT_NE(restored.GetMessage(0)->GetVoice(), 0);
+        EXPECT_EQ(m_SoundSystem.positions[restored.GetMessage(0)->GetVoice()], c.position);
+        restored.Stop();
+    }
 }
 
 TEST_F(SoundMessageManagerTest, StartedTheManagerUpdatesEveryFrameUntilStopped)

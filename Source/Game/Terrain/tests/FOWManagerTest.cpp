@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Libs/Engine/SectorGrid.h"
+#include "Libs/Objects/tests/InfTestSupport.h"
 #include "Libs/Objects/ReferencedObject.h"
 #include "Source/Game/Terrain/FOWManager.h"
 #include "Source/Game/Terrain/Sight.h"
@@ -30,9 +31,9 @@ protected:
         m_World.things.clear();
         EngineFolderTest::TearDown();
     }
-    void Level(float size)
+    void Level(float size, const char* blockSize = "1, 1")
     {
-        m_Table = MakeFogTable(size);
+        m_Table = MakeFogTable(size, blockSize);
         m_World.table = m_Table.get();
         m_World.size = tVec2(size, size);
         m_World.grid.Init(8, tVec3(0, 0, -1000), tVec3(size, size, 1000), 8, 1);
@@ -90,6 +91,29 @@ TEST_F(FOWManagerTest, AFriendlyActorRevealsItsDisc)
     EXPECT_EQ(actor.FOWPrevRadius, 25.0f);
     EXPECT_EQ(m_World.overlay.displays, std::vector<bool>{true});
     EXPECT_EQ(m_World.overlay.lastCellsX, 256);
+}
+
+TEST_F(FOWManagerTest, ALayerOfAnotherBlockSizeIsRefusedWithAReportAndNothingIsWritten)
+{
+    for (const char* blockSize : {"2, 2", "1, 2"})
+    {
+        SCOPED_TRACE(blockSize);
+        InfTest::cReports reports;
+        Level(129.0f, blockSize);
+        EXPECT_EQ(*m_Fog->GetFOWMapAddress(), nullptr);
+        EXPECT_EQ(*m_Fog->GetStaticMapAddress(), nullptr);
+        ASSERT_EQ(reports.Records.size(), 1u);
+        EXPECT_NE(reports.Records[0].find("block size"), std::string::npos) << reports.Records[0];
+        Thing(true, 40.0f, 40.0f);
+        m_Fog->Start();
+        m_Fog->Update(1.0f, true);
+        cTerrainMap* seen = m_Table->FindMap("FOWMap");
+        for (int32_t y = 0; y < seen->GetHeight(); ++y)
+            for (int32_t x = 0; x < seen->GetWidth(); ++x)
+                ASSERT_EQ(Cell(seen, x, y), 0) << x << "," << y;
+        m_Fog->Stop();
+        m_World.things.clear();
+    }
 }
 
 TEST_F(FOWManagerTest, AStationaryActorCostsNothingInLaterPasses)

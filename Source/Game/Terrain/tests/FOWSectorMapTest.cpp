@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "Libs/Objects/tests/InfTestSupport.h"
 #include "Source/Game/Terrain/FOWSectorMap.h"
 #include "Source/Game/Terrain/tests/FOWTestSupport.h"
 
@@ -37,7 +38,9 @@ protected:
 
 TEST_F(FOWSectorMapTest, SectorsPerRowComeFromTheExtent)
 {
+    InfTest::cReports reports;
     Build(257.0f);
+    EXPECT_TRUE(reports.Records.empty());
     EXPECT_FLOAT_EQ(m_Map.GetExtentX(), 256.0f);
     EXPECT_EQ(m_Map.GetSectorsX(), 32);
     EXPECT_EQ(m_Map.GetSectorsY(), 32);
@@ -82,9 +85,13 @@ TEST_F(FOWSectorMapTest, MissingOrMismatchedMapsGiveNoSectors)
 TEST_F(FOWSectorMapTest, CoarseBlocksNeverGiveSectorsPastTheCells)
 {
     // 129 points of block size 2: 65 cells, an extent of 128 would ask for 16 sectors of 8 cells.
+    InfTest::cReports reports;
     Build(129.0f, "2, 2");
     ASSERT_EQ(m_Current->GetWidth(), 65);
     EXPECT_EQ(m_Map.GetSectorsX(), 8);
+    ASSERT_EQ(reports.Records.size(), 1u);
+    EXPECT_NE(reports.Records[0].find("16 x 16 sectors"), std::string::npos) << reports.Records[0];
+    EXPECT_NE(reports.Records[0].find("only 8 x 8"), std::string::npos) << reports.Records[0];
     m_Map.SetBorder(2);
     Disc(60.0f, 60.0f, 500.0f);
     m_Map.ProcessBorderSectors();

@@ -51,8 +51,9 @@ TEST_F(SampleLevelTest, CommittedLevelLoadsIntoMapsTilesAndPatches)
     EXPECT_TRUE(alliances == tAllianceTable());
     cTerrainMap& heights = *table.FindMap("HeightMap");
     ASSERT_EQ(heights.GetWidth(), 129);
-    EXPECT_EQ(table.FindMap("StaticFOWMap")->GetWidth(), 65);
-    EXPECT_EQ(table.FindMap("FOWMap")->GetWidth(), 65);
+    // One fog cell per world unit, as the fog of war writes them.
+    EXPECT_EQ(table.FindMap("StaticFOWMap")->GetWidth(), 129);
+    EXPECT_EQ(table.FindMap("FOWMap")->GetWidth(), 129);
     EXPECT_GT(heights.SampleBilinear(64.5f, 64.5f), 0.0f);
 
     cTileServer tiles;
@@ -120,7 +121,7 @@ TEST_F(SampleLevelTest, SampleTerrainIsCachedAndLoadedBack)
         ASSERT_TRUE(loaded->IsInScene());
 
         cTerrainMap& fog = *world.Maps->FindMap("FOWMap");
-        fog.SetValue(10, 10, 255);
+        fog.SetValue(20, 20, 255);
         loaded->MarkFogDirty(16, 16, 8, 8);
         cMapVisualization2::cPatch& patch = *loaded->GetPatch(0);
         patch.UpdateFog();

@@ -27,8 +27,8 @@ const char kDescription[] =
     "[HeightMap]\r\n{\r\n\ttype = WordMap\r\n\tBlockSize = 1, 1\r\n\tScale = 0.01\r\n}\r\n"
     "[TileMap]\r\n{\r\n\ttype = ByteMap\r\n\tBlockSize = 1, 1\r\n}\r\n"
     "[Passability]\r\n{\r\n\ttype = ByteMap\r\n\tBlockSize = 1, 1\r\n}\r\n"
-    "[StaticFOWMap]\r\n{\r\n\ttype = ByteMap\r\n\tBlockSize = 2, 2\r\n}\r\n"
-    "[FOWMap]\r\n{\r\n\ttype = ByteMap\r\n\tBlockSize = 2, 2\r\n\tTransfer = 0\r\n}\r\n";
+    "[StaticFOWMap]\r\n{\r\n\ttype = ByteMap\r\n\tBlockSize = 1, 1\r\n}\r\n"
+    "[FOWMap]\r\n{\r\n\ttype = ByteMap\r\n\tBlockSize = 1, 1\r\n\tTransfer = 0\r\n}\r\n";
 
 std::vector<uint8_t> Cells(const cTerrainMap& map)
 {

@@ -223,6 +223,7 @@ const NumberCase kNumbers[] = {
     {"GameLogic/Support", "NRecons", 1000.0f, kSettingDeveloper},
     {"GameLogic/Support", "NArtilleryAttacks", 1000.0f, kSettingDeveloper},
     {"GameLogic", "DefaultGameSpeed", 1.0f, kSettingDeveloper},
+    {"GameLogic", "MaxHeightDiff", 1.0f, kSettingDeveloper},
     {"GameLogic", "GlobalFOWHeightModifierLimit", 10.0f, kSettingDeveloper},
 };
 

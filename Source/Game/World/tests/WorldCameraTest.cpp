@@ -2,8 +2,10 @@
 
 #include <cmath>
 #include <initializer_list>
+#include <utility>
 
 #include "Libs/Engine/CameraController.h"
+#include "Libs/Engine/WorldRegistry.h"
 #include "Libs/Objects/Scheduler.h"
 #include "Libs/Runtime/InputState.h"
 #include "Source/Game/Terrain/TerrainMap.h"
@@ -90,6 +92,27 @@ TEST_F(WorldCamera, ThePitchStaysBetweenFiftyFiveAndEightyNineDegreesDown)
     }
 }
 
+TEST_F(WorldCamera, TheZoomStaysBetweenFifteenAndFiftyAndTheEditorReadsTheSameLimits)
+{
+    cZoomBlockModifier block;
+    const cCameraState actual;
+    for (const auto& [distance, expected] :
+         {std::pair{3.0f, 15.0f}, std::pair{15.0f, 15.0f}, std::pair{30.0f, 30.0f}, std::pair{50.0f, 50.0f},
+          std::pair{80.0f, 50.0f}, std::pair{std::nanf(""), 15.0f}, std::pair{-INFINITY, 15.0f},
+          std::pair{INFINITY, 50.0f}})
+    {
+        cCameraState target;
+        target.m_nDistance = distance;
+        target.m_nPitch = -1.0f;
+        EXPECT_TRUE(block.Apply(target, actual));
+        EXPECT_EQ(target.m_nDistance, expected) << distance;
+        EXPECT_EQ(target.m_nPitch, -1.0f);
+    }
+    std::pair<float, float> limits{0.0f, 0.0f};
+    EXPECT_EQ(&block.GetLimits(limits), &limits);
+    EXPECT_EQ(limits, (std::pair{15.0f, 50.0f}));
+}
+
 TEST_F(WorldCamera, TheTargetFollowsTheGroundAroundThePointBehindItOrTheWater)
 {
     cQVWorld world;
@@ -173,6 +196,30 @@ TEST_F(WorldCamera, TheLevelStartEntersTheModifiersInTheirOrder)
     EXPECT_FLOAT_EQ(roll->m_MaxPitch, 1.5533430f);
     EXPECT_NE(dynamic_cast<cKBScrollModifier*>(controller->FindNamed("KBScroll")), nullptr);
     EXPECT_NE(dynamic_cast<cLandscapeFollowingModifier*>(controller->FindNamed("LandscapeFollowing")), nullptr);
+    ASSERT_NE(world.GetZoomBlock(), nullptr);
+    EXPECT_EQ(world.GetZoomBlock(), controller->FindNamed("ZoomBlock"));
+    world.DestroyContents();
+    EXPECT_EQ(world.GetZoomBlock(), nullptr);
+}
+
+TEST_F(WorldCamera, AStartCameraEntryWithoutAModelLeavesTheCameraWhereItWas)
+{
+    cQVWorld world;
+    world.Initialise();
+    world.StartLevel();
+    auto* entry = new cEntity();
+    entry->SetStringID("Camera1");
+    entry->AssignId();
+    world.GetRegistry()->Add(entry);
+    world.GetRegistry()->AddToIdentifierIndex(entry);
+    ASSERT_EQ(world.GetRegistry()->FindByStringID("Camera1"), entry);
+    cCameraController* controller = world.GetCameraCtrl();
+    ASSERT_NE(controller, nullptr);
+    controller->GetActualState().m_nDistance = 33.0f;
+    controller->GetTargetState().m_nDistance = 34.0f;
+    world.ApplyStartCamera();
+    EXPECT_EQ(controller->GetActualState().m_nDistance, 33.0f);
+    EXPECT_EQ(controller->GetTargetState().m_nDistance, 34.0f);
     world.DestroyContents();
 }
 

@@ -3,9 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "Libs/Engine/Entity.h"
+#include "Libs/Engine/WorldRegistry.h"
 #include "Source/Game/Terrain/FOWManager.h"
 #include "Source/Game/Terrain/FOWSectorMap.h"
+#include "Source/Game/Terrain/Sight.h"
 #include "Source/Game/Terrain/TerrainMapTable.h"
+#include "Source/Game/World/tests/SampleLevelSupport.h"
 #include "Source/Game/World/tests/WorldTestSupport.h"
 
 namespace
@@ -86,5 +90,85 @@ TEST_F(WorldFog, TheFogStartsWhenPlayBeginsAndStopsWhenItEndsOverTheLevelsTerrai
         EXPECT_EQ(world.GetFOWManager(), nullptr);
     }
     SetWorldServices(nullptr);
+}
+
+// The least that the fog of war takes as a friendly sight source: an entity of the level that is an actor
+// of the player's team with a place in the scene (kept here, as it has no model of its own).
+class cScout : public cEntity, public cFOWEntity, public cSightActor
+{
+public:
+    // The sight service gives it the range of 25 that an actor starts with, whatever the ground.
+    explicit cScout(const tVec3& position) : m_Place(position)
+    {
+        FOWRangeRadius = 25.0f;
+        SetSightRadius(25.0f);
+    }
+
+    cReferencedObject* GetSightObject() override { return this; }
+    int32_t GetTeam() override { return 1; }
+    bool IsInvisible() override { return false; }
+    bool IsAlive() override { return true; }
+    bool IsActive() override { return true; }
+    tVec3 GetCurrentPosition() override { return m_Place; }
+    bool IsUnit() override { return false; }
+    bool HasModel() override { return false; }
+    void SetModelVisible(bool) override {}
+    void SetMountedVisible(bool) override {}
+
+    cSightActor* GetSightActor() override { return this; }
+    bool HasSceneNode() override { return true; }
+    tVec3 GetCachedPosition() override { return m_Place; }
+    bool GetLocalBox(tVec3&, tVec3&) override { return false; }
+    tVec3 LocalToWorld(const tVec3& point) override { return point; }
+    void SetVisible(bool) override {}
+    void SetColorLayer(int32_t, uint32_t) override {}
+
+private:
+    tVec3 m_Place;
+};
+
+using SampleLevelFog = WorldTest::cSampleLevelTest;
+
+TEST_F(SampleLevelFog, ScoutsLightTheCellsAroundThemWhereTheTerrainReadsThem)
+{
+    ASSERT_TRUE(Game()->LoadLevel(WorldTest::kSampleLevel, false));
+    cQVWorld* world = World();
+    ASSERT_NE(world, nullptr);
+    cTerrainMap* seen = world->GetTerrainMaps()->FindMap("FOWMap");
+    cTerrainMap* explored = world->GetTerrainMaps()->FindMap("StaticFOWMap");
+    ASSERT_NE(seen, nullptr);
+    ASSERT_NE(explored, nullptr);
+    // The level's own layers: one cell per world unit.
+    EXPECT_EQ(seen->GetWidth(), 129);
+    EXPECT_EQ(explored->GetWidth(), 129);
+    ASSERT_EQ(*world->GetFOWManager()->GetFOWMapAddress(), seen);
+
+    const tVec3 places[] = {{40.0f, 40.0f, 0.0f}, {100.0f, 100.0f, 0.0f}};
+    for (const tVec3& place : places)
+    {
+        auto* scout = new cScout(place);
+        scout->AssignId();
+        world->GetRegistry()->Add(scout);
+    }
+    world->Activate();
+    ASSERT_TRUE(world->GetFOWManager()->IsActive());
+    for (const tVec3& place : places)
+    {
+        SCOPED_TRACE(std::to_string(place.x));
+        const int32_t x = int32_t(place.x);
+        const int32_t y = int32_t(place.y);
+        // The disc of radius 25: full at the centre and 10 out, 0.9 x 225 at 20, nothing past 25.
+        EXPECT_EQ(seen->GetValue(x, y), 255);
+        EXPECT_EQ(seen->GetValue(x + 10, y), 255);
+        EXPECT_EQ(seen->GetValue(x, y - 20), 202);
+        EXPECT_EQ(seen->GetValue(x + 26, y), 0);
+        EXPECT_EQ(explored->GetValue(x - 20, y), 192);
+        // Read at the world point, as the terrain and the objects' visibility read it.
+        EXPECT_FLOAT_EQ(seen->SampleBilinear(place.x, place.y), 255.0f);
+        EXPECT_FLOAT_EQ(explored->SampleBilinear(place.x + 5.0f, place.y + 5.0f), 192.0f);
+    }
+    // Between the two discs nothing is seen.
+    EXPECT_EQ(seen->GetValue(70, 70), 0);
+    EXPECT_EQ(explored->GetValue(70, 70), 0);
 }
 } // namespace

@@ -130,6 +130,12 @@ TEST_F(WorldFrame, WithWaterTheSunIsNormalisedAndLightsTheWater)
     world.SetDirLightIntensity(0.5f);
     world.UpdateFrame();
     EXPECT_EQ(world.GetDirLightDirection().z, -1.0f);
+    // Times the reciprocal of the length, not divided by it: (1, 0, -6) gives z -0.986393929, not -0.986393869.
+    world.SetDirLightDirection(tVec3(1.0f, 0.0f, -6.0f));
+    world.UpdateFrame();
+    const float reciprocal = 1.0f / std::sqrt(37.0f);
+    EXPECT_EQ(world.GetDirLightDirection().z, -6.0f * reciprocal);
+    EXPECT_NE(world.GetDirLightDirection().z, -6.0f / std::sqrt(37.0f));
     cQVWorld dry;
     dry.SetDirLightDirection(tVec3(0.0f, 0.0f, -2.0f));
     dry.UpdateFrame();

@@ -73,8 +73,8 @@ TEST_F(WorldLevelFiles, SavingWritesTheLevelWithItsMapsInputAndResourceCompanion
     EXPECT_TRUE(fs::exists("levels/Test.res"));
     EXPECT_TRUE(world.GetLevelPath().IsEmpty());
     const std::string maps = Bytes("levels/Test.maps");
-    // Tag, HeightMap (5 x 5 words), TileMap and Passability (5 x 5 bytes), StaticFOWMap (3 x 3), alliances.
-    const size_t expected = 11 + (10 + 8 + 50) + (8 + 8 + 25) + (12 + 8 + 25) + (13 + 8 + 9) + 256;
+    // Tag, HeightMap (5 x 5 words), TileMap, Passability and StaticFOWMap (5 x 5 bytes), alliances.
+    const size_t expected = 11 + (10 + 8 + 50) + (8 + 8 + 25) + (12 + 8 + 25) + (13 + 8 + 25) + 256;
     EXPECT_EQ(maps.size(), expected);
     EXPECT_EQ(maps.substr(0, 11), "TerrainMaps");
     EXPECT_EQ(maps.substr(11, 10), std::string("HeightMap\0", 10));

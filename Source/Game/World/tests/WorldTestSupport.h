@@ -19,8 +19,8 @@ inline constexpr const char* kMapDescription =
     "[HeightMap]\n{\n\ttype = WordMap\n\tBlockSize = 1, 1\n\tScale = 0.01\n\tTranslation = 0\n}\n"
     "[TileMap]\n{\n\ttype = ByteMap\n\tBlockSize = 1, 1\n}\n"
     "[Passability]\n{\n\ttype = ByteMap\n\tBlockSize = 1, 1\n}\n"
-    "[StaticFOWMap]\n{\n\ttype = ByteMap\n\tBlockSize = 2, 2\n}\n"
-    "[FOWMap]\n{\n\ttype = ByteMap\n\tBlockSize = 2, 2\n\tTransfer = 0\n}\n";
+    "[StaticFOWMap]\n{\n\ttype = ByteMap\n\tBlockSize = 1, 1\n}\n"
+    "[FOWMap]\n{\n\ttype = ByteMap\n\tBlockSize = 1, 1\n\tTransfer = 0\n}\n";
 
 // A world whose collision geometry is one deck at DeckHeight over the whole level (none when it is NaN);
 // it keeps every probe it was asked.

@@ -27,9 +27,11 @@ public:
         journal.push_back(std::string("setting ") + section + "/" + key + "=" + std::to_string(int(value)));
     }
     void Report(const cString& text) override { reports.push_back(text.GetText()); }
+    void Warn(const cString& text) override { warnings.push_back(text.GetText()); }
 
     std::vector<std::string> journal;
     std::vector<std::string> reports;
+    std::vector<std::string> warnings;
 };
 
 constexpr const char* kProgram = "C:\\Games\\Qv\\Qv.exe";
@@ -116,6 +118,27 @@ TEST(CommandLine, AnAddressThatIsNotFourNumbersOfAByteLeavesTheAddressAlone)
     uint32_t address = 0;
     EXPECT_TRUE(ParseServerAddress("255.255.255.255", address));
     EXPECT_EQ(address, 0xFFFFFFFFu);
+}
+
+TEST(CommandLine, EveryValueThatCannotBeUsedIsToldToThePersonAndTheRestStillCounts)
+{
+    cGameStartOptions options;
+    cRecordingActions actions;
+    ParseCommandLine("Qv /ip 10.0.0.1 /ip 10.0.0.300 /host /Difficulty x /ip", options, actions);
+    EXPECT_TRUE(options.host);
+    EXPECT_EQ(options.serverAddress, 0x0A000001u);
+    EXPECT_EQ(actions.warnings,
+              (std::vector<std::string>{
+                  "the command line's /ip needs an address of four numbers from 0 to 255, not \"10.0.0.300\": it is "
+                  "ignored",
+                  "the command line's /Difficulty needs 0, 1 or 2, not \"x\": it is ignored",
+                  "the command line's /ip needs an address of four numbers from 0 to 255: it is ignored"}));
+    cRecordingActions good;
+    ParseCommandLine("Qv /ip 1.2.3.4 /name Red /Difficulty 2 /Safe", options, good);
+    EXPECT_TRUE(good.warnings.empty());
+    cRecordingActions nameless;
+    ParseCommandLine("Qv /name", options, nameless);
+    EXPECT_EQ(nameless.warnings, std::vector<std::string>{"the command line's /name needs a player name: it is ignored"});
 }
 
 TEST(CommandLine, SafeWritesTheScreenSizeTheSettingsAndTheProfileKeysInOrder)
