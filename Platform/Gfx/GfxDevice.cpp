@@ -668,14 +668,19 @@ GfxResult GfxDevice::Clear(uint32_t count, const GfxRect* rects, uint32_t flags,
                                 area.right == whole.right && area.bottom == whole.bottom;
         if (!everything)
             OwnerHost->Backend().ReadBack(surface);
+        bool mirrored = (mask & pixelMask) == pixelMask;
         for (uint32_t i = 0; i < std::max(count, 1u); ++i)
         {
             GfxRect piece = area;
             if (count == 0 || Intersect(area, rects[i], piece))
+            {
                 FillPixels(surface, piece, value, mask);
+                mirrored = mirrored && OwnerHost->Backend().Filled(surface, piece, value & pixelMask);
+            }
         }
         GfxTexture* container = surface.GetContainer();
-        OwnerHost->Backend().ContentsChanged(container ? static_cast<GfxResource&>(*container) : surface);
+        if (!mirrored)
+            OwnerHost->Backend().ContentsChanged(container ? static_cast<GfxResource&>(*container) : surface);
     };
     return Guarded([&] {
         if ((flags & kGfxClearTarget) && target)

@@ -264,24 +264,41 @@ TEST_F(GlDeviceTest, AfterAResetToALargerWindowTheWholeNewBackBufferIsDrawn)
             ASSERT_EQ(picture[y * 32 + x], x >= 20 && y >= 16 ? kGreen : kBlue) << x << ", " << y;
 }
 
-TEST_F(GlDeviceTest, DrawsOfTheSameStateIssueTheSameCountedGlCalls)
+TEST_F(GlDeviceTest, ADrawWhoseStateDidNotChangeSendsOnlyTheDraw)
 {
     OpenDevice(4, 4);
+    device->Clear(0, nullptr, kGfxClearTarget | kGfxClearZBuffer, kBlue, 1.0f, 0);
     device->BeginScene();
     device->SetRenderState(kGfxRsLighting, 0);
+    const std::vector<ScreenVertex> quad = Rectangle(-0.5f, -0.5f, 3.5f, 3.5f, kRed);
+    GfxVertexBuffer* buffer = Vertices(quad.data(), uint32_t(quad.size() * sizeof(ScreenVertex)));
+    device->SetFVF(kScreenVertexFvf);
+    device->SetStreamSource(0, buffer, 0, sizeof(ScreenVertex));
     std::vector<uint64_t> calls;
     for (int i = 0; i < 4; ++i)
     {
         const uint64_t before = backend->Statistics().glCalls;
-        DrawScreen(Rectangle(-0.5f, -0.5f, 3.5f, 3.5f, kRed), GfxPrimitiveType::TriangleList, 2);
+        ASSERT_EQ(device->DrawPrimitive(GfxPrimitiveType::TriangleList, 0, 2), kGfxOk);
         calls.push_back(backend->Statistics().glCalls - before);
     }
+    // A changed state is sent again: the colour write mask, then back.
+    device->SetRenderState(kGfxRsColorWriteEnable, 0);
+    uint64_t before = backend->Statistics().glCalls;
+    ASSERT_EQ(device->DrawPrimitive(GfxPrimitiveType::TriangleList, 0, 2), kGfxOk);
+    const uint64_t masked = backend->Statistics().glCalls - before;
+    device->SetRenderState(kGfxRsColorWriteEnable, 0xF);
+    before = backend->Statistics().glCalls;
+    ASSERT_EQ(device->DrawPrimitive(GfxPrimitiveType::TriangleList, 0, 2), kGfxOk);
+    const uint64_t unmasked = backend->Statistics().glCalls - before;
     device->EndScene();
-    // The first draw may also build its program; the later ones only bind and draw.
-    EXPECT_GE(calls[0], calls[1]);
-    EXPECT_GT(calls[1], 10u);
-    EXPECT_EQ(calls[2], calls[1]);
-    EXPECT_EQ(calls[3], calls[1]);
+    // The first draw builds its program and sets the state; the later ones only draw.
+    EXPECT_GT(calls[0], 20u);
+    EXPECT_EQ(calls[1], 1u);
+    EXPECT_EQ(calls[2], 1u);
+    EXPECT_EQ(calls[3], 1u);
+    EXPECT_EQ(masked, 2u);
+    EXPECT_EQ(unmasked, 2u);
+    EXPECT_EQ(Picture()[0], kRed);
 }
 } // namespace
 } // namespace Platform
