@@ -184,4 +184,17 @@ void BM_SampleSceneShadowsAndGlow(benchmark::State& state)
     SampleSceneFrames(state, kRenderShadowsInEffect | kRenderGlow);
 }
 BENCHMARK(BM_SampleSceneShadowsAndGlow)->Unit(benchmark::kMillisecond);
+
+// Each feature alone, to tell their shares apart.
+void BM_SampleSceneShadows(benchmark::State& state)
+{
+    SampleSceneFrames(state, kRenderShadowsInEffect);
+}
+BENCHMARK(BM_SampleSceneShadows)->Unit(benchmark::kMillisecond);
+
+void BM_SampleSceneGlow(benchmark::State& state)
+{
+    SampleSceneFrames(state, kRenderGlow);
+}
+BENCHMARK(BM_SampleSceneGlow)->Unit(benchmark::kMillisecond);
 } // namespace
