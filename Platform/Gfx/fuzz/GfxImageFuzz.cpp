@@ -20,25 +20,32 @@ namespace
 {
 constexpr uintptr_t kFuzzWindow = 0x1234;
 
-// One headless device for the process, kept to its end.
+// One headless device for the process, kept to its end with what made it.
+struct HeadlessGfx
+{
+    Platform::GfxHost host;
+    Platform::GfxSystem* system = nullptr;
+    Platform::GfxDevice* device = nullptr;
+};
+
 Platform::GfxDevice* HeadlessDevice()
 {
-    static Platform::GfxDevice* device = [] {
-        auto* host = new Platform::GfxHost;
-        host->EnableCallLog(false);
-        host->SetWindowClientSize(kFuzzWindow, 64, 64);
-        Platform::GfxSystem* system = Platform::CreateGfxSystem();
-        Platform::GfxDevice* made = nullptr;
+    static HeadlessGfx* gfx = [] {
+        auto* made = new HeadlessGfx;
+        made->host.EnableCallLog(false);
+        made->host.SetWindowClientSize(kFuzzWindow, 64, 64);
+        made->system = Platform::CreateGfxSystem();
         Platform::GfxPresentParameters params;
         params.backBufferFormat = Platform::GfxFormat::X8R8G8B8;
         params.windowed = true;
         params.deviceWindow = kFuzzWindow;
-        if (system == nullptr || !Platform::GfxSucceeded(system->CreateDevice(
-                                     0, kFuzzWindow, Platform::kGfxCreateHardwareVertexProcessing, &params, &made)))
-            return static_cast<Platform::GfxDevice*>(nullptr);
+        if (made->system != nullptr &&
+            !Platform::GfxSucceeded(made->system->CreateDevice(0, kFuzzWindow, Platform::kGfxCreateHardwareVertexProcessing,
+                                                               &params, &made->device)))
+            made->device = nullptr;
         return made;
     }();
-    return device;
+    return gfx->device;
 }
 
 void FuzzTexture(const uint8_t* data, size_t size)
