@@ -889,19 +889,14 @@ GlBackend::Program* GlBackend::ShaderProgram(const GlFixedFunctionKey& key, GfxS
     if ((vertex && (!vs || vs->pixel)) || (pixel && (!ps || !ps->pixel)))
         return nullptr;
     // The fixed pipeline's key matters only for the stage it supplies.
-    // A shader pair's key is longer than a fixed pipeline key, so the two never meet.
-    struct ShaderKey
-    {
-        uint64_t shaders[2];
-        GlFixedFunctionKey fixed;
-    } shaderKey;
-    static_assert(sizeof(ShaderKey) > sizeof(GlFixedFunctionKey));
-    std::memset(&shaderKey, 0, sizeof shaderKey);
-    shaderKey.shaders[0] = vertex ? vertex->backendData : 0;
-    shaderKey.shaders[1] = pixel ? pixel->backendData : 0;
+    // The shader pair's numbers, then the fixed key or zeros: longer than a fixed pipeline key, so the
+    // two never meet.
+    char shaderKey[2 * sizeof(uint64_t) + sizeof(GlFixedFunctionKey)] = {};
+    const uint64_t shaders[2] = {vertex ? uint64_t(vertex->backendData) : 0, pixel ? uint64_t(pixel->backendData) : 0};
+    std::memcpy(shaderKey, shaders, sizeof shaders);
     if (!vs || !ps)
-        shaderKey.fixed = key;
-    const std::string_view bytes(reinterpret_cast<const char*>(&shaderKey), sizeof shaderKey);
+        std::memcpy(shaderKey + sizeof shaders, &key, sizeof key);
+    const std::string_view bytes(shaderKey, sizeof shaderKey);
     const auto found = Programs.find(bytes);
     if (found != Programs.end())
     {
