@@ -21,9 +21,10 @@ class GfxBackend
     virtual void ReadBack(GfxSurface& surface) = 0;
     // The layer changed a resource's bytes (unlock, clear, copy).
     virtual void ContentsChanged(GfxResource& resource) = 0;
-    // The layer filled an area of a surface's bytes with one pixel value (little-endian, every bit of it:
-    // a clear). A back end that did the same to its mirror says so and is then not told ContentsChanged,
-    // so a cleared render target is not sent whole.
+    // The layer is to fill an area of a surface with one pixel value (little-endian, every bit of it: a
+    // clear). A back end that fills its mirror instead says so; its mirror then holds the newer pixels,
+    // brought back by ReadBack as after a draw, and the bytes are not written. Otherwise the layer fills
+    // the bytes and reports ContentsChanged.
     virtual bool Filled(GfxSurface&, const GfxRect&, uint64_t) { return false; }
     virtual void ResourceDestroyed(GfxResource& resource) = 0;
     virtual void Draw(const GfxDeviceState& state, const GfxDrawCall& call) = 0;

@@ -645,16 +645,17 @@ bool GlBackend::Filled(GfxSurface& surface, const GfxRect& area, uint64_t value)
     uint32_t level = 0;
     Mirror* mirror = SurfaceMirror(surface, level);
     if (!mirror->name || mirror->upload || mirror->format.compressed || DescribeGfxFormat(surface.Format()).compressed ||
-        mirror->format.pixelBytes == 0 || mirror->format.pixelBytes > 8 || area.right <= area.left ||
-        area.bottom <= area.top)
+        mirror->format.pixelBytes == 0 || mirror->format.pixelBytes > 8)
         return false;
+    if (area.right <= area.left || area.bottom <= area.top)
+        return true;
     // The pixel in the bytes' own form: OpenGL reads it as it reads an upload of those bytes.
     uint8_t pixel[8] = {};
     StoreLittleEndian(pixel, value, mirror->format.pixelBytes);
     QV_GL(glClearTexSubImage)(mirror->name, GLint(level), area.left, area.top, 0, area.right - area.left,
                               area.bottom - area.top, 1, mirror->format.format, mirror->format.type, pixel);
-    // A part filled was read back first, so the level now holds what the bytes hold.
-    mirror->drawnLevels &= ~(1u << level);
+    // The level is newer than the bytes now, as after a draw.
+    mirror->drawnLevels |= 1u << level;
     return true;
 }
 

@@ -264,6 +264,26 @@ TEST_F(GlDeviceTest, AfterAResetToALargerWindowTheWholeNewBackBufferIsDrawn)
             ASSERT_EQ(picture[y * 32 + x], x >= 20 && y >= 16 ? kGreen : kBlue) << x << ", " << y;
 }
 
+TEST_F(GlDeviceTest, ClearsAreMadeOnTheMirrorAndReadBackWithWhatWasDrawn)
+{
+    OpenDevice(8, 8);
+    device->Clear(0, nullptr, kGfxClearTarget | kGfxClearZBuffer, kBlue, 1.0f, 0);
+    device->BeginScene();
+    device->SetRenderState(kGfxRsLighting, 0);
+    DrawScreen(Rectangle(-0.5f, -0.5f, 3.5f, 7.5f, kRed), GfxPrimitiveType::TriangleList, 2); // the left half
+    const uint64_t uploads = backend->Statistics().textureUploads;
+    // A part of the target: the bottom right quarter, over what was drawn and what was cleared.
+    const GfxRect corner{2, 4, 8, 8};
+    device->Clear(1, &corner, kGfxClearTarget, kGreen, 1.0f, 0);
+    device->EndScene();
+    EXPECT_EQ(backend->Statistics().textureUploads, uploads);
+    const std::vector<uint32_t> picture = Picture();
+    ASSERT_EQ(picture.size(), 64u);
+    for (uint32_t y = 0; y < 8; ++y)
+        for (uint32_t x = 0; x < 8; ++x)
+            ASSERT_EQ(picture[y * 8 + x], x >= 2 && y >= 4 ? kGreen : x < 4 ? kRed : kBlue) << x << ", " << y;
+}
+
 TEST_F(GlDeviceTest, ADrawWhoseStateDidNotChangeSendsOnlyTheDraw)
 {
     OpenDevice(4, 4);
