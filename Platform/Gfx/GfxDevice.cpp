@@ -1108,6 +1108,8 @@ GfxResult GfxDevice::StretchRect(GfxSurface* source, const GfxRect* sourceRect, 
     if (!GfxSucceeded(result))
         return result;
     return Guarded([&] {
+        if (OwnerHost->Backend().Copied(*source, from, *target, to, filter))
+            return kGfxOk;
         OwnerHost->Backend().ReadBack(*source);
         OwnerHost->Backend().ReadBack(*target);
         const uint32_t size = DescribeGfxFormat(source->Format()).blockBytes;

@@ -200,6 +200,30 @@ float FloatOf(uint32_t bits)
     return value;
 }
 
+// Every half is a float exactly, so a clear to it stores the same half.
+float FloatOfHalf(uint16_t half)
+{
+    const uint32_t sign = uint32_t(half >> 15) << 31;
+    uint32_t exponent = (half >> 10) & 0x1F;
+    uint32_t mantissa = half & 0x3FF;
+    if (exponent == 0x1F)
+        return FloatOf(sign | 0x7F800000u | (mantissa << 13));
+    if (exponent == 0)
+    {
+        if (mantissa == 0)
+            return FloatOf(sign);
+        // Subnormal: normalise.
+        exponent = 1;
+        while ((mantissa & 0x400) == 0)
+        {
+            mantissa <<= 1;
+            --exponent;
+        }
+        mantissa &= 0x3FF;
+    }
+    return FloatOf(sign | ((exponent + 112) << 23) | (mantissa << 13));
+}
+
 void Colour(uint32_t argb, float* out)
 {
     out[0] = float((argb >> 16) & 0xFF) / 255.0f;
@@ -637,6 +661,40 @@ void GlBackend::ContentsChanged(GfxResource& resource)
     mirror->drawnLevels = 0;
 }
 
+bool GlBackend::ClearedWhole(Mirror& mirror, uint32_t level, GfxSurface& surface, const GfxRect& area, uint64_t value)
+{
+    // A whole level in a format whose clear value OpenGL stores bit for bit: a framebuffer clear, which the
+    // rasteriser makes in its own threads, where a texture clear is filled on this one.
+    if (area.left != 0 || area.top != 0 || uint32_t(area.right) != surface.Width() ||
+        uint32_t(area.bottom) != surface.Height())
+        return false;
+    const uint32_t bits = uint32_t(value);
+    Bound& bound = *Current;
+    switch (surface.Format())
+    {
+    case GfxFormat::A8R8G8B8:
+    case GfxFormat::X8R8G8B8:
+    case GfxFormat::R32F:
+    case GfxFormat::R16F:
+    {
+        float colour[4];
+        if (surface.Format() == GfxFormat::R32F)
+            colour[0] = colour[1] = colour[2] = colour[3] = FloatOf(bits);
+        else if (surface.Format() == GfxFormat::R16F)
+            colour[0] = colour[1] = colour[2] = colour[3] = FloatOfHalf(uint16_t(bits));
+        else
+            Colour(bits, colour);
+        const GLuint framebuffer = Framebuffer(mirror.name, level, 0, false);
+        if (Changes(bound.colourMask, 0xFu))
+            QV_GL(glColorMask)(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        QV_GL(glClearNamedFramebufferfv)(framebuffer, GL_COLOR, 0, colour);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
 bool GlBackend::Filled(GfxSurface& surface, const GfxRect& area, uint64_t value)
 {
     // Without a mirror that holds the bytes, the next upload carries the fill.
@@ -649,6 +707,8 @@ bool GlBackend::Filled(GfxSurface& surface, const GfxRect& area, uint64_t value)
         return false;
     if (area.right <= area.left || area.bottom <= area.top)
         return true;
+    if (ClearedWhole(*mirror, level, surface, area, value))
+        return true;
     // The pixel in the bytes' own form: OpenGL reads it as it reads an upload of those bytes.
     uint8_t pixel[8] = {};
     StoreLittleEndian(pixel, value, mirror->format.pixelBytes);
@@ -656,6 +716,88 @@ bool GlBackend::Filled(GfxSurface& surface, const GfxRect& area, uint64_t value)
                               area.bottom - area.top, 1, mirror->format.format, mirror->format.type, pixel);
     // The level is newer than the bytes now, as after a draw.
     mirror->drawnLevels |= 1u << level;
+    return true;
+}
+
+bool GlBackend::Copied(GfxSurface& source, const GfxRect& from, GfxSurface& target, const GfxRect& to,
+                       GfxTextureFilter filter)
+{
+    // Formats whose pixels survive a fetch and a write unchanged.
+    const auto copyable = [](GfxFormat format) {
+        return format == GfxFormat::A8R8G8B8 || format == GfxFormat::X8R8G8B8 || format == GfxFormat::R16F ||
+               format == GfxFormat::R32F;
+    };
+    const bool sameSize = from.right - from.left == to.right - to.left && from.bottom - from.top == to.bottom - to.top;
+    // An X8R8G8B8 source fetches opaque alpha, which only an A8R8G8B8 target takes from the layer too.
+    const bool opaque = source.Format() == GfxFormat::X8R8G8B8 && target.Format() == GfxFormat::A8R8G8B8;
+    const bool alphaKept = source.Format() == GfxFormat::A8R8G8B8 && target.Format() == GfxFormat::X8R8G8B8;
+    const bool formatsFit = source.Format() == GfxFormat::X8R8G8B8
+                                ? opaque
+                                : source.Format() == target.Format() || alphaKept;
+    if (!Context.IsOpen() || !copyable(source.Format()) || !copyable(target.Format()) || !formatsFit || (filter == GfxTextureFilter::Linear && !sameSize) ||
+        to.right <= to.left || to.bottom <= to.top || from.right <= from.left || from.bottom <= from.top)
+        return false;
+    uint32_t sourceLevel = 0;
+    uint32_t targetLevel = 0;
+    Mirror* in = SurfaceMirror(source, sourceLevel);
+    Mirror* out = SurfaceMirror(target, targetLevel);
+    if (in == out || !PrepareTexture(*in->resource, in) || !PrepareTexture(*out->resource, out))
+        return false;
+    if (!CopyProgram)
+    {
+        // Integer arithmetic as the layer's copy, so each target pixel takes the same source pixel; an
+        // X8R8G8B8 source fetches opaque alpha through its swizzle.
+        static const char* kVertex = "#version 450 core\n"
+                                     "void main() {\n"
+                                     "    vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));\n"
+                                     "    gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);\n"
+                                     "}\n";
+        static const char* kFragment = "#version 450 core\n"
+                                       "uniform sampler2D qv_Sampler0;\n"
+                                       "uniform ivec4 qv_CopyFrom;\n"
+                                       "uniform ivec4 qv_CopyTo;\n"
+                                       "uniform int qv_CopyLevel;\n"
+                                       "out vec4 qv_Colour;\n"
+                                       "void main() {\n"
+                                       "    ivec2 p = ivec2(gl_FragCoord.xy) - qv_CopyTo.xy;\n"
+                                       "    ivec2 s = qv_CopyFrom.xy + (p * qv_CopyFrom.zw) / qv_CopyTo.zw;\n"
+                                       "    qv_Colour = texelFetch(qv_Sampler0, s, qv_CopyLevel);\n"
+                                       "}\n";
+        CopyProgram = LinkProgram("copy", kVertex, kFragment);
+        if (!CopyProgram)
+            return false;
+        CopyFrom = QV_GL(glGetUniformLocation)(CopyProgram->name, "qv_CopyFrom");
+        CopyTo = QV_GL(glGetUniformLocation)(CopyProgram->name, "qv_CopyTo");
+        CopyLevel = QV_GL(glGetUniformLocation)(CopyProgram->name, "qv_CopyLevel");
+    }
+    Bound& bound = *Current;
+    const GLuint framebuffer = Framebuffer(out->name, targetLevel, 0, false);
+    if (Changes(bound.framebuffer, framebuffer))
+        QV_GL(glBindFramebuffer)(GL_DRAW_FRAMEBUFFER, framebuffer);
+    const std::array<GLint, 4> viewport = {to.left, to.top, to.right - to.left, to.bottom - to.top};
+    if (Changes(bound.viewport, viewport))
+        QV_GL(glViewport)(viewport[0], viewport[1], viewport[2], viewport[3]);
+    Enable(kGlCapDepthTest, false);
+    Enable(kGlCapBlend, false);
+    Enable(kGlCapCullFace, false);
+    Enable(kGlCapStencilTest, false);
+    Enable(kGlCapPolygonOffsetFill, false);
+    if (Changes(bound.polygonMode, GLenum(GL_FILL)))
+        QV_GL(glPolygonMode)(GL_FRONT_AND_BACK, GL_FILL);
+    if (Changes(bound.colourMask, 0xFu))
+        QV_GL(glColorMask)(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    if (Changes(bound.textures[0], in->name))
+        QV_GL(glBindTextureUnit)(0, in->name);
+    if (Changes(bound.samplers[0], 0u))
+        QV_GL(glBindSampler)(0, 0);
+    if (Changes(bound.program, CopyProgram->name))
+        QV_GL(glUseProgram)(CopyProgram->name);
+    QV_GL(glProgramUniform4i)(CopyProgram->name, CopyFrom, from.left, from.top, from.right - from.left,
+                              from.bottom - from.top);
+    QV_GL(glProgramUniform4i)(CopyProgram->name, CopyTo, to.left, to.top, to.right - to.left, to.bottom - to.top);
+    QV_GL(glProgramUniform1i)(CopyProgram->name, CopyLevel, GLint(sourceLevel));
+    QV_GL(glDrawArrays)(GL_TRIANGLES, 0, 3);
+    out->drawnLevels |= 1u << targetLevel;
     return true;
 }
 

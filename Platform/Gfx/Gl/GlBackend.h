@@ -70,6 +70,8 @@ class GlBackend final : public GfxBackend
     void ReadBack(GfxSurface& surface) override;
     void ContentsChanged(GfxResource& resource) override;
     bool Filled(GfxSurface& surface, const GfxRect& area, uint64_t value) override;
+    bool Copied(GfxSurface& source, const GfxRect& from, GfxSurface& target, const GfxRect& to,
+                GfxTextureFilter filter) override;
     void ResourceDestroyed(GfxResource& resource) override;
     void Draw(const GfxDeviceState& state, const GfxDrawCall& call) override;
     void Present(GfxSurface& backBuffer) override;
@@ -87,6 +89,7 @@ class GlBackend final : public GfxBackend
     bool PrepareBuffer(GfxBuffer& buffer, GLuint& name);
     GLuint Framebuffer(GLuint colour, uint32_t colourLevel, GLuint depth, bool stencil);
     void ForgetFramebuffers(GLuint texture);
+    bool ClearedWhole(Mirror& mirror, uint32_t level, GfxSurface& surface, const GfxRect& area, uint64_t value);
     GLuint Sampler(const uint32_t* states);
     Program* FixedFunctionProgram(const GlFixedFunctionKey& key);
     Program* LinkProgram(std::string_view cacheKey, const std::string& vertex, const std::string& fragment);
@@ -116,6 +119,11 @@ class GlBackend final : public GfxBackend
     std::map<std::string, std::unique_ptr<Program>, std::less<>> Programs;
     // The state last given to OpenGL, so that a draw sends only what changed.
     std::unique_ptr<Bound> Current;
+    // The program of copies between mirrors, made on first use.
+    Program* CopyProgram = nullptr;
+    GLint CopyFrom = -1;
+    GLint CopyTo = -1;
+    GLint CopyLevel = -1;
     std::vector<std::unique_ptr<GlShaderTranslation>> Translations;
 };
 

@@ -174,6 +174,64 @@ TEST_F(GlDeviceTest, AStretchedCopyOfADrawnTargetCarriesItsPixels)
     copy->UnlockRect();
 }
 
+TEST_F(GlDeviceTest, AScaledCopyIsMadeOnTheMirrorsWithTheLayersPixelChoice)
+{
+    OpenDevice(4, 4);
+    struct Case
+    {
+        GfxFormat from;
+        GfxRect source;
+        GfxRect target;
+    };
+    const Case kCases[] = {{GfxFormat::A8R8G8B8, {0, 0, 7, 5}, {0, 0, 3, 4}},
+                           {GfxFormat::X8R8G8B8, {1, 1, 6, 4}, {0, 1, 3, 3}},
+                           {GfxFormat::A8R8G8B8, {2, 0, 5, 4}, {0, 0, 3, 4}}};
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(int(c.from));
+        GfxSurface* source = nullptr;
+        GfxSurface* target = nullptr;
+        ASSERT_EQ(device->CreateRenderTarget(7, 5, c.from, GfxMultisample::None, 0, true, &source), kGfxOk);
+        ASSERT_EQ(device->CreateRenderTarget(3, 4, GfxFormat::A8R8G8B8, GfxMultisample::None, 0, true, &target),
+                  kGfxOk);
+        Own(source);
+        Own(target);
+        // Every pixel its own value, alpha (or the unused byte) included.
+        GfxLockedRect locked;
+        ASSERT_EQ(source->LockRect(&locked, nullptr, 0), kGfxOk);
+        for (uint32_t y = 0; y < 5; ++y)
+            for (uint32_t x = 0; x < 7; ++x)
+                static_cast<uint32_t*>(locked.bits)[y * uint32_t(locked.pitch) / 4 + x] = 0x10203040u + y * 16 + x;
+        source->UnlockRect();
+        ASSERT_EQ(target->LockRect(&locked, nullptr, 0), kGfxOk);
+        for (uint32_t i = 0; i < 4 * uint32_t(locked.pitch) / 4; ++i)
+            static_cast<uint32_t*>(locked.bits)[i] = 0x11111111u;
+        target->UnlockRect();
+        const uint64_t readBacks = backend->Statistics().readBacks;
+        ASSERT_EQ(device->StretchRect(source, &c.source, target, &c.target, GfxTextureFilter::None), kGfxOk);
+        ASSERT_EQ(target->LockRect(&locked, nullptr, kGfxLockReadOnly), kGfxOk);
+        EXPECT_GT(backend->Statistics().readBacks, readBacks); // drawn by OpenGL, brought back
+        for (int32_t y = 0; y < 4; ++y)
+            for (int32_t x = 0; x < 3; ++x)
+            {
+                const uint32_t got = static_cast<const uint32_t*>(locked.bits)[y * locked.pitch / 4 + x];
+                const bool inside = x >= c.target.left && x < c.target.right && y >= c.target.top && y < c.target.bottom;
+                uint32_t expected = 0x11111111u;
+                if (inside)
+                {
+                    const int32_t w = c.target.right - c.target.left, h = c.target.bottom - c.target.top;
+                    const int32_t sx = c.source.left + (x - c.target.left) * (c.source.right - c.source.left) / w;
+                    const int32_t sy = c.source.top + (y - c.target.top) * (c.source.bottom - c.source.top) / h;
+                    expected = 0x10203040u + uint32_t(sy) * 16 + uint32_t(sx);
+                    if (c.from == GfxFormat::X8R8G8B8)
+                        expected |= 0xFF000000u;
+                }
+                EXPECT_EQ(got, expected) << x << ", " << y;
+            }
+        target->UnlockRect();
+    }
+}
+
 TEST_F(GlDeviceTest, AnIndexedDrawReadsItsIndicesFromTheBaseVertex)
 {
     OpenDevice(4, 2);
