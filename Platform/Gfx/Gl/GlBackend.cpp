@@ -690,6 +690,17 @@ bool GlBackend::ClearedWhole(Mirror& mirror, uint32_t level, GfxSurface& surface
         QV_GL(glClearNamedFramebufferfv)(framebuffer, GL_COLOR, 0, colour);
         return true;
     }
+    case GfxFormat::D16:
+    case GfxFormat::D16Lockable:
+    {
+        // A quarter step above the value: OpenGL's conversion gives it back whether it rounds or cuts.
+        const float z = std::min(1.0f, (float(bits & 0xFFFFu) + 0.25f) / 65535.0f);
+        const GLuint framebuffer = Framebuffer(0, 0, mirror.name, false);
+        if (Changes(bound.depthMask, true))
+            QV_GL(glDepthMask)(GL_TRUE);
+        QV_GL(glClearNamedFramebufferfv)(framebuffer, GL_DEPTH, 0, &z);
+        return true;
+    }
     default:
         return false;
     }
@@ -707,13 +718,14 @@ bool GlBackend::Filled(GfxSurface& surface, const GfxRect& area, uint64_t value)
         return false;
     if (area.right <= area.left || area.bottom <= area.top)
         return true;
-    if (ClearedWhole(*mirror, level, surface, area, value))
-        return true;
-    // The pixel in the bytes' own form: OpenGL reads it as it reads an upload of those bytes.
-    uint8_t pixel[8] = {};
-    StoreLittleEndian(pixel, value, mirror->format.pixelBytes);
-    QV_GL(glClearTexSubImage)(mirror->name, GLint(level), area.left, area.top, 0, area.right - area.left,
-                              area.bottom - area.top, 1, mirror->format.format, mirror->format.type, pixel);
+    if (!ClearedWhole(*mirror, level, surface, area, value))
+    {
+        // The pixel in the bytes' own form: OpenGL reads it as it reads an upload of those bytes.
+        uint8_t pixel[8] = {};
+        StoreLittleEndian(pixel, value, mirror->format.pixelBytes);
+        QV_GL(glClearTexSubImage)(mirror->name, GLint(level), area.left, area.top, 0, area.right - area.left,
+                                  area.bottom - area.top, 1, mirror->format.format, mirror->format.type, pixel);
+    }
     // The level is newer than the bytes now, as after a draw.
     mirror->drawnLevels |= 1u << level;
     return true;

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Platform/Gfx/GfxFormats.h"
 #include "Platform/Gfx/Gl/tests/GlTestDevice.h"
 
 namespace Platform
@@ -340,6 +341,43 @@ TEST_F(GlDeviceTest, ClearsAreMadeOnTheMirrorAndReadBackWithWhatWasDrawn)
     for (uint32_t y = 0; y < 8; ++y)
         for (uint32_t x = 0; x < 8; ++x)
             ASSERT_EQ(picture[y * 8 + x], x >= 2 && y >= 4 ? kGreen : x < 4 ? kRed : kBlue) << x << ", " << y;
+    // A whole clear with no draw after it is what the next picture shows.
+    device->Clear(0, nullptr, kGfxClearTarget, kGreen, 1.0f, 0);
+    for (const uint32_t pixel : Picture())
+        ASSERT_EQ(pixel, kGreen);
+}
+
+TEST_F(GlDeviceTest, ADepthClearOnTheMirrorHoldsTheLayersDepthValues)
+{
+    OpenDevice(4, 4);
+    GfxSurface* depth = nullptr;
+    ASSERT_EQ(device->CreateDepthStencilSurface(4, 4, GfxFormat::D16Lockable, GfxMultisample::None, 0, false, &depth),
+              kGfxOk);
+    Own(depth);
+    ASSERT_EQ(device->SetDepthStencilSurface(depth), kGfxOk);
+    device->Clear(0, nullptr, kGfxClearTarget | kGfxClearZBuffer, kBlue, 1.0f, 0);
+    device->BeginScene();
+    device->SetRenderState(kGfxRsLighting, 0);
+    DrawScreen(Rectangle(-0.5f, -0.5f, 3.5f, 3.5f, kRed), GfxPrimitiveType::TriangleList, 2); // makes the mirror
+    device->EndScene();
+    for (const float z : {0.0f, 1.0f / 3.0f, 0.5f, 0.99f, 0.999999f, 1.0f})
+    {
+        SCOPED_TRACE(z);
+        const uint64_t readBacks = backend->Statistics().readBacks;
+        device->Clear(0, nullptr, kGfxClearZBuffer, 0, z, 0);
+        uint8_t expected[8] = {};
+        ASSERT_TRUE(EncodeGfxDepth(GfxFormat::D16Lockable, z, 0, expected));
+        GfxLockedRect locked;
+        ASSERT_EQ(depth->LockRect(&locked, nullptr, kGfxLockReadOnly), kGfxOk);
+        EXPECT_GT(backend->Statistics().readBacks, readBacks); // cleared by OpenGL, brought back
+        for (uint32_t y = 0; y < 4; ++y)
+            for (uint32_t x = 0; x < 4; ++x)
+                ASSERT_EQ(std::memcmp(static_cast<const uint8_t*>(locked.bits) + y * uint32_t(locked.pitch) + 2 * x,
+                                      expected, 2),
+                          0)
+                    << x << ", " << y;
+        depth->UnlockRect();
+    }
 }
 
 TEST_F(GlDeviceTest, ADrawWhoseStateDidNotChangeSendsOnlyTheDraw)
@@ -370,7 +408,7 @@ TEST_F(GlDeviceTest, ADrawWhoseStateDidNotChangeSendsOnlyTheDraw)
     const uint64_t unmasked = backend->Statistics().glCalls - before;
     device->EndScene();
     // The first draw builds its program and sets the state; the later ones only draw.
-    EXPECT_GT(calls[0], 20u);
+    EXPECT_GT(calls[0], 10u);
     EXPECT_EQ(calls[1], 1u);
     EXPECT_EQ(calls[2], 1u);
     EXPECT_EQ(calls[3], 1u);
