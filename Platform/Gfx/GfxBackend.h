@@ -21,6 +21,15 @@ class GfxBackend
     virtual void ReadBack(GfxSurface& surface) = 0;
     // The layer changed a resource's bytes (unlock, clear, copy).
     virtual void ContentsChanged(GfxResource& resource) = 0;
+    // The layer is to fill an area of a surface with one pixel value (little-endian, every bit of it: a
+    // clear). A back end that fills its mirror instead says so; its mirror then holds the newer pixels,
+    // brought back by ReadBack as after a draw, and the bytes are not written. Otherwise the layer fills
+    // the bytes and reports ContentsChanged.
+    virtual bool Filled(GfxSurface&, const GfxRect&, uint64_t) { return false; }
+    // The layer is to copy a rectangle of one surface into one of another (StretchRect, already checked;
+    // a scaled copy without filtering takes source pixel left + x * width / target width). A back end
+    // that copies its mirrors pixel for pixel the same says so; the target's mirror is then the newer side.
+    virtual bool Copied(GfxSurface&, const GfxRect&, GfxSurface&, const GfxRect&, GfxTextureFilter) { return false; }
     virtual void ResourceDestroyed(GfxResource& resource) = 0;
     virtual void Draw(const GfxDeviceState& state, const GfxDrawCall& call) = 0;
     virtual void Present(GfxSurface& backBuffer) = 0;

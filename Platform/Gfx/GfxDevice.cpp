@@ -666,6 +666,18 @@ GfxResult GfxDevice::Clear(uint32_t count, const GfxRect* rects, uint32_t flags,
         const uint64_t pixelMask = bytes >= 8 ? ~0ull : (1ull << (8 * bytes)) - 1;
         const bool everything = count == 0 && (mask & pixelMask) == pixelMask && area.left == 0 && area.top == 0 &&
                                 area.right == whole.right && area.bottom == whole.bottom;
+        // A back end that fills its mirror itself holds the newer pixels, as after a draw: the bytes wait
+        // for a read back.
+        bool mirrored = (mask & pixelMask) == pixelMask;
+        for (uint32_t i = 0; mirrored && i < std::max(count, 1u); ++i)
+        {
+            GfxRect piece = area;
+            if (count == 0 || Intersect(area, rects[i], piece))
+                mirrored = OwnerHost->Backend().Filled(surface, piece, value & pixelMask);
+        }
+        if (mirrored)
+            return;
+        // What a back end drew there must be in the bytes before a part of them is overwritten.
         if (!everything)
             OwnerHost->Backend().ReadBack(surface);
         for (uint32_t i = 0; i < std::max(count, 1u); ++i)
@@ -1096,6 +1108,8 @@ GfxResult GfxDevice::StretchRect(GfxSurface* source, const GfxRect* sourceRect, 
     if (!GfxSucceeded(result))
         return result;
     return Guarded([&] {
+        if (OwnerHost->Backend().Copied(*source, from, *target, to, filter))
+            return kGfxOk;
         OwnerHost->Backend().ReadBack(*source);
         OwnerHost->Backend().ReadBack(*target);
         const uint32_t size = DescribeGfxFormat(source->Format()).blockBytes;

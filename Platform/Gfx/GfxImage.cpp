@@ -240,13 +240,26 @@ GfxResult GetImageInfoFromMemory(const uint8_t* data, size_t bytes, GfxImageInfo
     return result;
 }
 
+GfxResult ReadImageFile(std::string_view path, std::vector<uint8_t>& bytes) noexcept
+{
+    try
+    {
+        return ReadWholeFile(path, bytes) ? kGfxOk : kGfxNotFound;
+    }
+    catch (...)
+    {
+        return kGfxOutOfMemory;
+    }
+}
+
 GfxResult GetImageInfoFromFile(std::string_view path, GfxImageInfo* info) noexcept
 {
     try
     {
         std::vector<uint8_t> bytes;
-        if (!ReadWholeFile(path, bytes))
-            return kGfxNotFound;
+        const GfxResult read = ReadImageFile(path, bytes);
+        if (!GfxSucceeded(read))
+            return read;
         return GetImageInfoFromMemory(bytes.data(), bytes.size(), info);
     }
     catch (...)
@@ -322,8 +335,19 @@ GfxResult CreateTextureFromMemory(GfxDevice& device, const uint8_t* data, size_t
     *texture = nullptr;
     try
     {
+        // A size the device refuses is refused from the header: a large image costs no decoding.
+        GfxImageInfo header;
+        uint64_t minimum = 0;
+        GfxResult result = ReadHeader(data, bytes, header, minimum);
+        if (!GfxSucceeded(result))
+            return result;
+        GfxCaps caps;
+        if (GfxSucceeded(device.GetDeviceCaps(&caps)) &&
+            ((width ? width : header.width) > caps.maxTextureWidth ||
+             (height ? height : header.height) > caps.maxTextureHeight))
+            return kGfxInvalidCall;
         GfxImageData image;
-        GfxResult result = DecodeImage(data, bytes, &image);
+        result = DecodeImage(data, bytes, &image);
         if (!GfxSucceeded(result))
             return result;
         if (info)
@@ -370,8 +394,9 @@ GfxResult CreateTextureFromFile(GfxDevice& device, std::string_view path, uint32
     try
     {
         std::vector<uint8_t> bytes;
-        if (!ReadWholeFile(path, bytes))
-            return kGfxNotFound;
+        const GfxResult read = ReadImageFile(path, bytes);
+        if (!GfxSucceeded(read))
+            return read;
         return CreateTextureFromMemory(device, bytes.data(), bytes.size(), width, height, levels, usage, format, pool,
                                        mipFilter, info, texture);
     }

@@ -34,6 +34,9 @@ struct GfxImageInfo
 GfxResult GetImageInfoFromMemory(const uint8_t* data, size_t bytes, GfxImageInfo* info) noexcept;
 // kGfxNotFound when the file cannot be opened.
 GfxResult GetImageInfoFromFile(std::string_view path, GfxImageInfo* info) noexcept;
+// The whole of an image file, so that one read serves its information and its texture: kGfxNotFound when
+// it cannot be opened or read.
+GfxResult ReadImageFile(std::string_view path, std::vector<uint8_t>& bytes) noexcept;
 
 // A decoded image: every level of the file in the image's format, rows (of blocks) packed without gaps.
 struct GfxImageData
@@ -55,7 +58,8 @@ enum class GfxImageFilter : uint32_t
 // Makes a texture from an image file. width and height 0 take the image's, levels 0 a full chain down to
 // 1 x 1, format Unknown the image's; levels the file lacks are made from the ones above with the mip
 // filter. info (may be null) receives the file's information. kGfxNotFound for a missing file,
-// kGfxInvalidData for a damaged one, kGfxNotAvailable for a conversion this layer cannot make.
+// kGfxInvalidData for a damaged one, kGfxNotAvailable for a conversion this layer cannot make, and
+// kGfxInvalidCall, before any pixel is decoded, for a size beyond the device's texture limits.
 GfxResult CreateTextureFromFile(GfxDevice& device, std::string_view path, uint32_t width, uint32_t height,
                                 uint32_t levels, uint32_t usage, GfxFormat format, GfxPool pool,
                                 GfxImageFilter mipFilter, GfxImageInfo* info, GfxTexture** texture) noexcept;

@@ -89,7 +89,8 @@ GfxResult GfxSurface::LockRect(GfxLockedRect* locked, const GfxRect* rect, uint3
         return result;
     try
     {
-        if (SurfaceRole == Role::RenderTarget || SurfaceRole == Role::SwapChain)
+        // Whatever a back end drew or cleared there, depth included.
+        if (SurfaceRole == Role::RenderTarget || SurfaceRole == Role::SwapChain || SurfaceRole == Role::DepthStencil)
             host.Backend().ReadBack(*this);
         uint8_t* bytes = Bytes();
         const size_t row = info.compressed ? size_t(area.top / 4) : size_t(area.top);

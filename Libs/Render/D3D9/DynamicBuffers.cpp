@@ -21,7 +21,7 @@ struct tLayoutGroup
 constexpr tLayoutGroup kLayoutGroups[] = {
     {kLayoutPositions, 4, kDeclFloat3, kUsagePosition, 0, 12}, {kLayoutNormals, 4, kDeclFloat3, kUsageNormal, 0, 12},
     {kLayoutColours, 2, kDeclColour, kUsageColour, 0, 4},      {kLayoutTexCoords, 4, kDeclFloat2, kUsageTexCoord, 0, 8},
-    {kLayoutVectors, 2, kDeclFloat4, kUsageTexCoord, 4, 16},
+    {kLayoutVectors, kLayoutVectorCount, kDeclFloat4, kUsageTexCoord, 4, 16},
 };
 
 // Calls element(group, index) for every present element; a group ends at its first clear bit.

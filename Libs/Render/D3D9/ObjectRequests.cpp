@@ -284,6 +284,13 @@ void cTD3D9Render::BuildModelLayout(cTModel& model, cModelItem& item)
                     MaskBits(kMaskFirstTexCoord, t) | MaskBits(kMaskFirstVector4, f);
     if (item.shaderSet == nullptr)
         mask &= kFixedFunctionMask;
+    else if (f > kLayoutVectorCount)
+    {
+        // No declaration holds the further streams: the layout names none, so the model is not drawn.
+        Log("ERROR: Model \"%s\" has %d four-float streams, a vertex declaration holds %d: not drawn\n",
+            model.GetName().GetText(), f, kLayoutVectorCount);
+        mask = 0;
+    }
     item.elementMask = mask;
     item.fullMask = mask;
     // The declaration cache comes with the dynamic buffers; until then a layout names none.

@@ -228,6 +228,7 @@ constexpr uint32_t kLayoutNormals = 4;     // bits 4 to 7
 constexpr uint32_t kLayoutColours = 8;     // bits 8 and 9
 constexpr uint32_t kLayoutTexCoords = 10;  // bits 10 to 13
 constexpr uint32_t kLayoutVectors = 14;    // bits 14 and 15
+constexpr int32_t kLayoutVectorCount = 2;  // the four-float streams a declaration holds
 constexpr int32_t kMaxDeclarationStreams = 16;
 
 struct tVertexDeclarationEntry

@@ -157,11 +157,16 @@ void cTD3D9Render::LoadTextureFromFile(cTTexture& texture, cTextureItem& item)
 
     GfxImageInfo info;
     cString file;
+    // Read once: the same bytes give the information and the texture.
+    std::vector<uint8_t> bytes;
     size_t kind = 0;
     for (; kind < std::size(kTextureFiles); ++kind)
     {
         file = name + kTextureFiles[kind].extension;
-        if (GfxSucceeded(Check(kTextureFiles[kind].step, GetImageInfoFromFile(file.GetText(), &info))))
+        GfxResult read = ReadImageFile(file.GetText(), bytes);
+        if (GfxSucceeded(read))
+            read = GetImageInfoFromMemory(bytes.data(), bytes.size(), &info);
+        if (GfxSucceeded(Check(kTextureFiles[kind].step, read)))
             break;
     }
     if (kind == std::size(kTextureFiles))
@@ -184,8 +189,9 @@ void cTD3D9Render::LoadTextureFromFile(cTTexture& texture, cTextureItem& item)
     // The file's own format; one the device has no textures of comes in the nearest 32-bit format.
     const GfxResult created =
         Check("Creating texture from file...",
-              CreateTextureFromFile(*m_Device, file.GetText(), info.width, info.height, LevelsToLoad(info), 0,
-                                    GfxFormat::Unknown, GfxPool::Managed, GfxImageFilter::Default, nullptr, &loaded));
+              CreateTextureFromMemory(*m_Device, bytes.data(), bytes.size(), info.width, info.height, LevelsToLoad(info),
+                                      0, GfxFormat::Unknown, GfxPool::Managed, GfxImageFilter::Default, nullptr,
+                                      &loaded));
     if (!GfxSucceeded(created) || loaded == nullptr)
     {
         if (m_ResultLog)

@@ -12,12 +12,85 @@
 #include "Platform/Gfx/Gl/GlFormats.h"
 #include "Platform/Gfx/Gl/GlShaderTranslate.h"
 #include "Platform/Gfx/Gl/GlVertexLayout.h"
+#include "Platform/System/LittleEndian.h"
 
 // Every OpenGL call of this back end goes through QV_GL, which counts it in the statistics (Stats in scope).
 #define QV_GL(function) (++Stats.glCalls, function)
 
 namespace Platform
 {
+namespace
+{
+template <class T>
+struct Known
+{
+    T value{};
+    bool known = false;
+};
+
+// Sets known to wanted and says whether OpenGL must be told.
+template <class T>
+bool Changes(Known<T>& known, const T& wanted)
+{
+    if (known.known && known.value == wanted)
+        return false;
+    known.value = wanted;
+    known.known = true;
+    return true;
+}
+
+// The capabilities the raster state switches.
+enum GlCapability : uint32_t
+{
+    kGlCapDepthTest,
+    kGlCapBlend,
+    kGlCapCullFace,
+    kGlCapStencilTest,
+    kGlCapPolygonOffsetFill,
+    kGlCapabilities
+};
+constexpr GLenum kGlCapabilityNames[kGlCapabilities] = {GL_DEPTH_TEST, GL_BLEND, GL_CULL_FACE, GL_STENCIL_TEST,
+                                                        GL_POLYGON_OFFSET_FILL};
+
+// One slot per uniform a program is given, for the record of what it was last sent.
+enum GlUniformSlot : uint32_t
+{
+    kUniformWorld,
+    kUniformView,
+    kUniformProjection,
+    kUniformNormalMatrix,
+    kUniformTextureMatrix,
+    kUniformPixelShift,
+    kUniformViewport,
+    kUniformMaterial,
+    kUniformPower,
+    kUniformAmbient,
+    kUniformLightDiffuse,
+    kUniformLightSpecular,
+    kUniformLightAmbient,
+    kUniformLightPosition,
+    kUniformLightDirection,
+    kUniformLightAttenuation,
+    kUniformLightSpot,
+    kUniformTextureFactor,
+    kUniformStageConstant,
+    kUniformFogColour,
+    kUniformFog,
+    kUniformAlphaRef,
+    kUniformVertexConstants,
+    kUniformPixelConstants,
+    kUniformAlphaFunc,
+    kUniformFogOn,
+    kUniformVertexInts,
+    kUniformVertexBools,
+    kUniformPixelInts,
+    kUniformPixelBools,
+    kUniformBumpMatrix,
+    kUniformBumpLuminance,
+    kGlUniformSlots
+};
+} // namespace
+
 struct GlBackend::Mirror
 {
     GfxResource* resource = nullptr;
@@ -67,6 +140,35 @@ struct GlBackend::Program
     GLint pixelBools = -1;
     GLint bumpMatrix = -1;
     GLint bumpLuminance = -1;
+    // The bytes each uniform was last given (a program keeps its uniforms), so an unchanged one is not sent.
+    std::vector<uint8_t> sent[kGlUniformSlots];
+};
+
+// OpenGL's state as this back end last set it. A value not yet set is unknown and matches nothing.
+struct GlBackend::Bound
+{
+    Known<GLuint> framebuffer;
+    Known<GLuint> program;
+    Known<std::array<GLint, 4>> viewport;
+    Known<std::array<float, 2>> depthRange;
+    Known<bool> enabled[kGlCapabilities];
+    Known<GLenum> depthFunc;
+    Known<bool> depthMask;
+    Known<std::array<GLenum, 6>> blend; // four factors, two equations
+    Known<std::array<float, 4>> blendColour;
+    Known<GLenum> cullFace;
+    Known<GLenum> polygonMode;
+    Known<uint32_t> colourMask;
+    Known<std::array<uint32_t, 12>> stencil; // front and back: function, reference, mask, three operations
+    Known<uint32_t> stencilWriteMask;
+    Known<std::array<float, 2>> polygonOffset;
+    Known<float> pointSize;
+    Known<GLuint> textures[kGfxSamplerCount];
+    Known<GLuint> samplers[kGfxSamplerCount];
+    uint32_t enabledAttributes = 0; // a new vertex array has every attribute disabled
+    Known<std::array<uint32_t, 5>> attributeFormats[kGlShaderInputCount]; // size, type, normalised, offset, stream
+    Known<std::array<uint32_t, 3>> streams[kGlShaderInputCount];         // buffer, offset, stride
+    Known<GLuint> elements;
 };
 
 namespace
@@ -96,6 +198,30 @@ float FloatOf(uint32_t bits)
     float value = 0;
     std::memcpy(&value, &bits, sizeof value);
     return value;
+}
+
+// Every half is a float exactly, so a clear to it stores the same half.
+float FloatOfHalf(uint16_t half)
+{
+    const uint32_t sign = uint32_t(half >> 15) << 31;
+    uint32_t exponent = (half >> 10) & 0x1F;
+    uint32_t mantissa = half & 0x3FF;
+    if (exponent == 0x1F)
+        return FloatOf(sign | 0x7F800000u | (mantissa << 13));
+    if (exponent == 0)
+    {
+        if (mantissa == 0)
+            return FloatOf(sign);
+        // Subnormal: normalise.
+        exponent = 1;
+        while ((mantissa & 0x400) == 0)
+        {
+            mantissa <<= 1;
+            --exponent;
+        }
+        mantissa &= 0x3FF;
+    }
+    return FloatOf(sign | ((exponent + 112) << 23) | (mantissa << 13));
 }
 
 void Colour(uint32_t argb, float* out)
@@ -258,6 +384,18 @@ void NormalMatrix(const GfxMatrix& m, float (&out)[9])
     out[8] = (a * e - b * d) * s;
 }
 
+// Whether a program's uniform must be sent these bytes; it is then recorded as holding them.
+bool UniformChanges(std::vector<uint8_t>& sent, GLint location, const void* data, size_t bytes)
+{
+    if (location < 0)
+        return false;
+    const auto* begin = static_cast<const uint8_t*>(data);
+    if (sent.size() == bytes && std::memcmp(sent.data(), begin, bytes) == 0)
+        return false;
+    sent.assign(begin, begin + bytes);
+    return true;
+}
+
 void TransformPoint(const GfxMatrix& m, const float* p, float w, float* out)
 {
     for (int j = 0; j < 3; ++j)
@@ -291,7 +429,7 @@ GLuint Compile(GLenum type, const std::string& source, std::string& error, GlSta
 }
 } // namespace
 
-GlBackend::GlBackend() = default;
+GlBackend::GlBackend() : Current(std::make_unique<Bound>()) {}
 
 GlBackend::~GlBackend()
 {
@@ -344,6 +482,7 @@ bool GlBackend::Open(std::string& error)
     QV_GL(glProvokingVertex)(GL_FIRST_VERTEX_CONVENTION);
     QV_GL(glCreateVertexArrays)(1, &VertexArray);
     QV_GL(glBindVertexArray)(VertexArray);
+    *Current = Bound{};
     return true;
 }
 
@@ -522,12 +661,167 @@ void GlBackend::ContentsChanged(GfxResource& resource)
     mirror->drawnLevels = 0;
 }
 
+bool GlBackend::ClearedWhole(Mirror& mirror, uint32_t level, GfxSurface& surface, const GfxRect& area, uint64_t value)
+{
+    // A whole level in a format whose clear value OpenGL stores bit for bit: a framebuffer clear, which the
+    // rasteriser makes in its own threads, where a texture clear is filled on this one.
+    if (area.left != 0 || area.top != 0 || uint32_t(area.right) != surface.Width() ||
+        uint32_t(area.bottom) != surface.Height())
+        return false;
+    const uint32_t bits = uint32_t(value);
+    Bound& bound = *Current;
+    switch (surface.Format())
+    {
+    case GfxFormat::A8R8G8B8:
+    case GfxFormat::X8R8G8B8:
+    case GfxFormat::R32F:
+    case GfxFormat::R16F:
+    {
+        float colour[4];
+        if (surface.Format() == GfxFormat::R32F)
+            colour[0] = colour[1] = colour[2] = colour[3] = FloatOf(bits);
+        else if (surface.Format() == GfxFormat::R16F)
+            colour[0] = colour[1] = colour[2] = colour[3] = FloatOfHalf(uint16_t(bits));
+        else
+            Colour(bits, colour);
+        const GLuint framebuffer = Framebuffer(mirror.name, level, 0, false);
+        if (Changes(bound.colourMask, 0xFu))
+            QV_GL(glColorMask)(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        QV_GL(glClearNamedFramebufferfv)(framebuffer, GL_COLOR, 0, colour);
+        return true;
+    }
+    case GfxFormat::D16:
+    case GfxFormat::D16Lockable:
+    {
+        // A quarter step above the value: OpenGL's conversion gives it back whether it rounds or cuts.
+        const float z = std::min(1.0f, (float(bits & 0xFFFFu) + 0.25f) / 65535.0f);
+        const GLuint framebuffer = Framebuffer(0, 0, mirror.name, false);
+        if (Changes(bound.depthMask, true))
+            QV_GL(glDepthMask)(GL_TRUE);
+        QV_GL(glClearNamedFramebufferfv)(framebuffer, GL_DEPTH, 0, &z);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+bool GlBackend::Filled(GfxSurface& surface, const GfxRect& area, uint64_t value)
+{
+    // Without a mirror that holds the bytes, the next upload carries the fill.
+    if (!Context.IsOpen() || (!surface.backendData && !(surface.GetContainer() && surface.GetContainer()->backendData)))
+        return false;
+    uint32_t level = 0;
+    Mirror* mirror = SurfaceMirror(surface, level);
+    if (!mirror->name || mirror->upload || mirror->format.compressed || DescribeGfxFormat(surface.Format()).compressed ||
+        mirror->format.pixelBytes == 0 || mirror->format.pixelBytes > 8)
+        return false;
+    if (area.right <= area.left || area.bottom <= area.top)
+        return true;
+    if (!ClearedWhole(*mirror, level, surface, area, value))
+    {
+        // The pixel in the bytes' own form: OpenGL reads it as it reads an upload of those bytes.
+        uint8_t pixel[8] = {};
+        StoreLittleEndian(pixel, value, mirror->format.pixelBytes);
+        QV_GL(glClearTexSubImage)(mirror->name, GLint(level), area.left, area.top, 0, area.right - area.left,
+                                  area.bottom - area.top, 1, mirror->format.format, mirror->format.type, pixel);
+    }
+    // The level is newer than the bytes now, as after a draw.
+    mirror->drawnLevels |= 1u << level;
+    return true;
+}
+
+bool GlBackend::Copied(GfxSurface& source, const GfxRect& from, GfxSurface& target, const GfxRect& to,
+                       GfxTextureFilter filter)
+{
+    // Formats whose pixels survive a fetch and a write unchanged.
+    const auto copyable = [](GfxFormat format) {
+        return format == GfxFormat::A8R8G8B8 || format == GfxFormat::X8R8G8B8 || format == GfxFormat::R16F ||
+               format == GfxFormat::R32F;
+    };
+    const bool sameSize = from.right - from.left == to.right - to.left && from.bottom - from.top == to.bottom - to.top;
+    // An X8R8G8B8 source fetches opaque alpha, which only an A8R8G8B8 target takes from the layer too.
+    const bool opaque = source.Format() == GfxFormat::X8R8G8B8 && target.Format() == GfxFormat::A8R8G8B8;
+    const bool alphaKept = source.Format() == GfxFormat::A8R8G8B8 && target.Format() == GfxFormat::X8R8G8B8;
+    const bool formatsFit = source.Format() == GfxFormat::X8R8G8B8
+                                ? opaque
+                                : source.Format() == target.Format() || alphaKept;
+    if (!Context.IsOpen() || !copyable(source.Format()) || !copyable(target.Format()) || !formatsFit || (filter == GfxTextureFilter::Linear && !sameSize) ||
+        to.right <= to.left || to.bottom <= to.top || from.right <= from.left || from.bottom <= from.top)
+        return false;
+    uint32_t sourceLevel = 0;
+    uint32_t targetLevel = 0;
+    Mirror* in = SurfaceMirror(source, sourceLevel);
+    Mirror* out = SurfaceMirror(target, targetLevel);
+    if (in == out || !PrepareTexture(*in->resource, in) || !PrepareTexture(*out->resource, out))
+        return false;
+    if (!CopyProgram)
+    {
+        // Integer arithmetic as the layer's copy, so each target pixel takes the same source pixel; an
+        // X8R8G8B8 source fetches opaque alpha through its swizzle.
+        static const char* kVertex = "#version 450 core\n"
+                                     "void main() {\n"
+                                     "    vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));\n"
+                                     "    gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);\n"
+                                     "}\n";
+        static const char* kFragment = "#version 450 core\n"
+                                       "uniform sampler2D qv_Sampler0;\n"
+                                       "uniform ivec4 qv_CopyFrom;\n"
+                                       "uniform ivec4 qv_CopyTo;\n"
+                                       "uniform int qv_CopyLevel;\n"
+                                       "out vec4 qv_Colour;\n"
+                                       "void main() {\n"
+                                       "    ivec2 p = ivec2(gl_FragCoord.xy) - qv_CopyTo.xy;\n"
+                                       "    ivec2 s = qv_CopyFrom.xy + (p * qv_CopyFrom.zw) / qv_CopyTo.zw;\n"
+                                       "    qv_Colour = texelFetch(qv_Sampler0, s, qv_CopyLevel);\n"
+                                       "}\n";
+        CopyProgram = LinkProgram("copy", kVertex, kFragment);
+        if (!CopyProgram)
+            return false;
+        CopyFrom = QV_GL(glGetUniformLocation)(CopyProgram->name, "qv_CopyFrom");
+        CopyTo = QV_GL(glGetUniformLocation)(CopyProgram->name, "qv_CopyTo");
+        CopyLevel = QV_GL(glGetUniformLocation)(CopyProgram->name, "qv_CopyLevel");
+    }
+    Bound& bound = *Current;
+    const GLuint framebuffer = Framebuffer(out->name, targetLevel, 0, false);
+    if (Changes(bound.framebuffer, framebuffer))
+        QV_GL(glBindFramebuffer)(GL_DRAW_FRAMEBUFFER, framebuffer);
+    const std::array<GLint, 4> viewport = {to.left, to.top, to.right - to.left, to.bottom - to.top};
+    if (Changes(bound.viewport, viewport))
+        QV_GL(glViewport)(viewport[0], viewport[1], viewport[2], viewport[3]);
+    Enable(kGlCapDepthTest, false);
+    Enable(kGlCapBlend, false);
+    Enable(kGlCapCullFace, false);
+    Enable(kGlCapStencilTest, false);
+    Enable(kGlCapPolygonOffsetFill, false);
+    if (Changes(bound.polygonMode, GLenum(GL_FILL)))
+        QV_GL(glPolygonMode)(GL_FRONT_AND_BACK, GL_FILL);
+    if (Changes(bound.colourMask, 0xFu))
+        QV_GL(glColorMask)(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    if (Changes(bound.textures[0], in->name))
+        QV_GL(glBindTextureUnit)(0, in->name);
+    if (Changes(bound.samplers[0], 0u))
+        QV_GL(glBindSampler)(0, 0);
+    if (Changes(bound.program, CopyProgram->name))
+        QV_GL(glUseProgram)(CopyProgram->name);
+    QV_GL(glProgramUniform4i)(CopyProgram->name, CopyFrom, from.left, from.top, from.right - from.left,
+                              from.bottom - from.top);
+    QV_GL(glProgramUniform4i)(CopyProgram->name, CopyTo, to.left, to.top, to.right - to.left, to.bottom - to.top);
+    QV_GL(glProgramUniform1i)(CopyProgram->name, CopyLevel, GLint(sourceLevel));
+    QV_GL(glDrawArrays)(GL_TRIANGLES, 0, 3);
+    out->drawnLevels |= 1u << targetLevel;
+    return true;
+}
+
 void GlBackend::ForgetFramebuffers(GLuint texture)
 {
     for (auto it = Framebuffers.begin(); it != Framebuffers.end();)
     {
         if (std::get<0>(it->first) == texture || std::get<2>(it->first) == texture)
         {
+            // A deleted framebuffer that was bound leaves the default one bound.
+            if (Current->framebuffer.known && Current->framebuffer.value == it->second)
+                Current->framebuffer = {};
             if (Context.IsOpen())
                 QV_GL(glDeleteFramebuffers)(1, &it->second);
             it = Framebuffers.erase(it);
@@ -546,14 +840,35 @@ void GlBackend::ResourceDestroyed(GfxResource& resource)
     if (mirror->name && Context.IsOpen())
     {
         if (resource.GetType() == GfxResourceType::VertexBuffer || resource.GetType() == GfxResourceType::IndexBuffer)
+        {
+            ForgetBoundBuffer(mirror->name);
             QV_GL(glDeleteBuffers)(1, &mirror->name);
+        }
         else
         {
             ForgetFramebuffers(mirror->name);
+            ForgetBoundTexture(mirror->name);
             QV_GL(glDeleteTextures)(1, &mirror->name);
         }
     }
     Mirrors.erase(mirror);
+}
+
+void GlBackend::ForgetBoundTexture(GLuint name)
+{
+    for (Known<GLuint>& unit : Current->textures)
+        if (unit.known && unit.value == name)
+            unit = {};
+}
+
+void GlBackend::ForgetBoundBuffer(GLuint name)
+{
+    // The vertex array lets go of a deleted buffer; a new buffer may then get its name.
+    for (Known<std::array<uint32_t, 3>>& stream : Current->streams)
+        if (stream.known && stream.value[0] == name)
+            stream = {};
+    if (Current->elements.known && Current->elements.value == name)
+        Current->elements = {};
 }
 
 GLuint GlBackend::Framebuffer(GLuint colour, uint32_t colourLevel, GLuint depth, bool stencil)
@@ -576,7 +891,8 @@ GLuint GlBackend::Framebuffer(GLuint colour, uint32_t colourLevel, GLuint depth,
 
 GLuint GlBackend::Sampler(const uint32_t* states)
 {
-    std::vector<uint32_t> key(states, states + kGfxSamplerStateLast + 1);
+    std::array<uint32_t, kGfxSamplerStateLast + 1> key;
+    std::copy(states, states + key.size(), key.begin());
     const auto found = Samplers.find(key);
     if (found != Samplers.end())
         return found->second;
@@ -599,13 +915,13 @@ GLuint GlBackend::Sampler(const uint32_t* states)
     float border[4];
     Colour(states[kSampBorderColour], border);
     QV_GL(glSamplerParameterfv)(name, GL_TEXTURE_BORDER_COLOR, border);
-    Samplers.emplace(std::move(key), name);
+    Samplers.emplace(key, name);
     return name;
 }
 
 GlBackend::Program* GlBackend::FixedFunctionProgram(const GlFixedFunctionKey& key)
 {
-    const std::string bytes = key.Bytes();
+    const std::string_view bytes(reinterpret_cast<const char*>(&key), sizeof key);
     const auto found = Programs.find(bytes);
     if (found != Programs.end())
     {
@@ -618,7 +934,7 @@ GlBackend::Program* GlBackend::FixedFunctionProgram(const GlFixedFunctionKey& ke
     return LinkProgram(bytes, vertex, fragment);
 }
 
-GlBackend::Program* GlBackend::LinkProgram(const std::string& bytes, const std::string& vertex,
+GlBackend::Program* GlBackend::LinkProgram(std::string_view bytes, const std::string& vertex,
                                            const std::string& fragment)
 {
     ++Stats.programMisses;
@@ -702,7 +1018,7 @@ GlBackend::Program* GlBackend::LinkProgram(const std::string& bytes, const std::
                 QV_GL(glProgramUniform1i)(p, location, GLint(unit));
         }
     }
-    Programs.emplace(bytes, std::move(program));
+    Programs.emplace(std::string(bytes), std::move(program));
     return result->name ? result : nullptr;
 }
 
@@ -728,10 +1044,14 @@ GlBackend::Program* GlBackend::ShaderProgram(const GlFixedFunctionKey& key, GfxS
     if ((vertex && (!vs || vs->pixel)) || (pixel && (!ps || !ps->pixel)))
         return nullptr;
     // The fixed pipeline's key matters only for the stage it supplies.
-    std::string bytes = "shader " + std::to_string(vertex ? vertex->backendData : 0) + " " +
-                        std::to_string(pixel ? pixel->backendData : 0) + " ";
+    // The shader pair's numbers, then the fixed key or zeros: longer than a fixed pipeline key, so the
+    // two never meet.
+    char shaderKey[2 * sizeof(uint64_t) + sizeof(GlFixedFunctionKey)] = {};
+    const uint64_t shaders[2] = {vertex ? uint64_t(vertex->backendData) : 0, pixel ? uint64_t(pixel->backendData) : 0};
+    std::memcpy(shaderKey, shaders, sizeof shaders);
     if (!vs || !ps)
-        bytes += key.Bytes();
+        std::memcpy(shaderKey + sizeof shaders, &key, sizeof key);
+    const std::string_view bytes(shaderKey, sizeof shaderKey);
     const auto found = Programs.find(bytes);
     if (found != Programs.end())
     {
@@ -745,27 +1065,32 @@ GlBackend::Program* GlBackend::ShaderProgram(const GlFixedFunctionKey& key, GfxS
     return LinkProgram(bytes, vs ? vs->source : fixedVertex, ps ? ps->source : fixedFragment);
 }
 
-void GlBackend::SetShaderUniforms(const Program& p, const GfxDeviceState& state)
+void GlBackend::SetShaderUniforms(Program& p, const GfxDeviceState& state)
 {
     const uint32_t* rs = state.renderStates;
     const auto registers = [](const std::vector<float>& constants, uint32_t limit) {
         return GLsizei(std::min<size_t>(constants.size() / 4, limit));
     };
-    if (p.vertexConstants >= 0 && registers(state.vertexConstants, kGlVertexConstants) > 0)
-        QV_GL(glProgramUniform4fv)(p.name, p.vertexConstants, registers(state.vertexConstants, kGlVertexConstants),
-                            state.vertexConstants.data());
-    if (p.pixelConstants >= 0 && registers(state.pixelConstants, kGlPixelConstants) > 0)
-        QV_GL(glProgramUniform4fv)(p.name, p.pixelConstants, registers(state.pixelConstants, kGlPixelConstants),
-                            state.pixelConstants.data());
-    if (p.vertexInts >= 0)
+    const GLsizei vertexRegisters = registers(state.vertexConstants, kGlVertexConstants);
+    if (vertexRegisters > 0 && UniformChanges(p.sent[kUniformVertexConstants], p.vertexConstants,
+                                              state.vertexConstants.data(), size_t(vertexRegisters) * 16))
+        QV_GL(glProgramUniform4fv)(p.name, p.vertexConstants, vertexRegisters, state.vertexConstants.data());
+    const GLsizei pixelRegisters = registers(state.pixelConstants, kGlPixelConstants);
+    if (pixelRegisters > 0 && UniformChanges(p.sent[kUniformPixelConstants], p.pixelConstants,
+                                             state.pixelConstants.data(), size_t(pixelRegisters) * 16))
+        QV_GL(glProgramUniform4fv)(p.name, p.pixelConstants, pixelRegisters, state.pixelConstants.data());
+    if (UniformChanges(p.sent[kUniformVertexInts], p.vertexInts, state.vertexIntConstants,
+                       sizeof state.vertexIntConstants))
         QV_GL(glProgramUniform4iv)(p.name, p.vertexInts, GLsizei(kGfxShaderIntConstants),
                                    &state.vertexIntConstants[0][0]);
-    if (p.vertexBools >= 0)
+    if (UniformChanges(p.sent[kUniformVertexBools], p.vertexBools, state.vertexBoolConstants,
+                       sizeof state.vertexBoolConstants))
         QV_GL(glProgramUniform1iv)(p.name, p.vertexBools, GLsizei(kGfxShaderBoolConstants), state.vertexBoolConstants);
-    if (p.pixelInts >= 0)
+    if (UniformChanges(p.sent[kUniformPixelInts], p.pixelInts, state.pixelIntConstants, sizeof state.pixelIntConstants))
         QV_GL(glProgramUniform4iv)(p.name, p.pixelInts, GLsizei(kGfxShaderIntConstants),
                                    &state.pixelIntConstants[0][0]);
-    if (p.pixelBools >= 0)
+    if (UniformChanges(p.sent[kUniformPixelBools], p.pixelBools, state.pixelBoolConstants,
+                       sizeof state.pixelBoolConstants))
         QV_GL(glProgramUniform1iv)(p.name, p.pixelBools, GLsizei(kGfxShaderBoolConstants), state.pixelBoolConstants);
     if (p.bumpMatrix >= 0 || p.bumpLuminance >= 0)
     {
@@ -779,34 +1104,53 @@ void GlBackend::SetShaderUniforms(const Program& p, const GfxDeviceState& state)
             luminance[stage][0] = FloatOf(state.stageStates[stage][kTssBumpEnvLScale]);
             luminance[stage][1] = FloatOf(state.stageStates[stage][kTssBumpEnvLOffset]);
         }
-        if (p.bumpMatrix >= 0)
+        if (UniformChanges(p.sent[kUniformBumpMatrix], p.bumpMatrix, matrix, sizeof matrix))
             QV_GL(glProgramUniform4fv)(p.name, p.bumpMatrix, GLsizei(kGfxStageCount), &matrix[0][0]);
-        if (p.bumpLuminance >= 0)
+        if (UniformChanges(p.sent[kUniformBumpLuminance], p.bumpLuminance, luminance, sizeof luminance))
             QV_GL(glProgramUniform4fv)(p.name, p.bumpLuminance, GLsizei(kGfxStageCount), &luminance[0][0]);
     }
     const bool alphaTest = rs[kGfxRsAlphaTestEnable] != 0;
-    QV_GL(glProgramUniform1i)(p.name, p.alphaFunc, alphaTest ? GLint(std::min<uint32_t>(rs[kGfxRsAlphaFunc], 8)) : 0);
+    const GLint alphaFunc = alphaTest ? GLint(std::min<uint32_t>(rs[kGfxRsAlphaFunc], 8)) : 0;
+    if (UniformChanges(p.sent[kUniformAlphaFunc], p.alphaFunc, &alphaFunc, sizeof alphaFunc))
+        QV_GL(glProgramUniform1i)(p.name, p.alphaFunc, alphaFunc);
     // Only a vertex shader's output is a fog factor.
-    QV_GL(glProgramUniform1i)(p.name, p.fogOn, rs[kGfxRsFogEnable] != 0 && state.vertexShader ? 1 : 0);
+    const GLint fogOn = rs[kGfxRsFogEnable] != 0 && state.vertexShader ? 1 : 0;
+    if (UniformChanges(p.sent[kUniformFogOn], p.fogOn, &fogOn, sizeof fogOn))
+        QV_GL(glProgramUniform1i)(p.name, p.fogOn, fogOn);
+}
+
+void GlBackend::Enable(uint32_t capability, bool on)
+{
+    if (!Changes(Current->enabled[capability], on))
+        return;
+    if (on)
+        QV_GL(glEnable)(kGlCapabilityNames[capability]);
+    else
+        QV_GL(glDisable)(kGlCapabilityNames[capability]);
 }
 
 void GlBackend::ApplyRasterState(const GfxDeviceState& state, bool depth, bool stencil)
 {
+    Bound& bound = *Current;
     const uint32_t* rs = state.renderStates;
     const GfxViewport& vp = state.viewport;
-    QV_GL(glViewport)(GLint(vp.x), GLint(vp.y), GLsizei(vp.width), GLsizei(vp.height));
-    QV_GL(glDepthRangef)(vp.minZ, vp.maxZ);
-    if (depth && rs[kGfxRsZEnable] != 0)
+    if (Changes(bound.viewport, {GLint(vp.x), GLint(vp.y), GLint(vp.width), GLint(vp.height)}))
+        QV_GL(glViewport)(GLint(vp.x), GLint(vp.y), GLsizei(vp.width), GLsizei(vp.height));
+    if (Changes(bound.depthRange, {vp.minZ, vp.maxZ}))
+        QV_GL(glDepthRangef)(vp.minZ, vp.maxZ);
+    const bool depthTest = depth && rs[kGfxRsZEnable] != 0;
+    Enable(kGlCapDepthTest, depthTest);
+    if (depthTest)
     {
-        QV_GL(glEnable)(GL_DEPTH_TEST);
-        QV_GL(glDepthFunc)(CompareFunction(rs[kGfxRsZFunc]));
-        QV_GL(glDepthMask)(rs[kGfxRsZWriteEnable] != 0 ? GL_TRUE : GL_FALSE);
+        if (Changes(bound.depthFunc, CompareFunction(rs[kGfxRsZFunc])))
+            QV_GL(glDepthFunc)(bound.depthFunc.value);
+        if (Changes(bound.depthMask, rs[kGfxRsZWriteEnable] != 0))
+            QV_GL(glDepthMask)(bound.depthMask.value ? GL_TRUE : GL_FALSE);
     }
-    else
-        QV_GL(glDisable)(GL_DEPTH_TEST);
-    if (rs[kGfxRsAlphaBlendEnable] != 0)
+    const bool blend = rs[kGfxRsAlphaBlendEnable] != 0;
+    Enable(kGlCapBlend, blend);
+    if (blend)
     {
-        QV_GL(glEnable)(GL_BLEND);
         GLenum s = GL_ONE;
         GLenum d = GL_ZERO;
         BlendFactors(rs[kGfxRsSrcBlend], rs[kGfxRsDestBlend], s, d);
@@ -818,93 +1162,119 @@ void GlBackend::ApplyRasterState(const GfxDeviceState& state, bool depth, bool s
             BlendFactors(rs[kRsSrcBlendAlpha], rs[kRsDestBlendAlpha], sa, da);
             opAlpha = BlendEquation(rs[kRsBlendOpAlpha]);
         }
-        QV_GL(glBlendFuncSeparate)(s, d, sa, da);
-        QV_GL(glBlendEquationSeparate)(BlendEquation(rs[kGfxRsBlendOp]), opAlpha);
-        float factor[4];
-        Colour(rs[kRsBlendFactor], factor);
-        QV_GL(glBlendColor)(factor[0], factor[1], factor[2], factor[3]);
+        const std::array<GLenum, 6> wanted = {s, d, sa, da, BlendEquation(rs[kGfxRsBlendOp]), opAlpha};
+        if (Changes(bound.blend, wanted))
+        {
+            QV_GL(glBlendFuncSeparate)(s, d, sa, da);
+            QV_GL(glBlendEquationSeparate)(wanted[4], opAlpha);
+        }
+        std::array<float, 4> factor;
+        Colour(rs[kRsBlendFactor], factor.data());
+        if (Changes(bound.blendColour, factor))
+            QV_GL(glBlendColor)(factor[0], factor[1], factor[2], factor[3]);
     }
-    else
-        QV_GL(glDisable)(GL_BLEND);
-    switch (rs[kGfxRsCullMode])
-    {
-    case kGfxCullClockwise:
-        QV_GL(glEnable)(GL_CULL_FACE);
-        QV_GL(glCullFace)(GL_FRONT);
-        break;
-    case kGfxCullCounterClockwise:
-        QV_GL(glEnable)(GL_CULL_FACE);
-        QV_GL(glCullFace)(GL_BACK);
-        break;
-    default:
-        QV_GL(glDisable)(GL_CULL_FACE);
-        break;
-    }
+    const uint32_t cull = rs[kGfxRsCullMode];
+    const bool culled = cull == kGfxCullClockwise || cull == kGfxCullCounterClockwise;
+    Enable(kGlCapCullFace, culled);
+    if (culled && Changes(bound.cullFace, cull == kGfxCullClockwise ? GLenum(GL_FRONT) : GLenum(GL_BACK)))
+        QV_GL(glCullFace)(bound.cullFace.value);
     const uint32_t fill = rs[kGfxRsFillMode];
-    QV_GL(glPolygonMode)(GL_FRONT_AND_BACK, fill == 1 ? GL_POINT : fill == 2 ? GL_LINE : GL_FILL);
-    const uint32_t mask = rs[kGfxRsColorWriteEnable];
-    QV_GL(glColorMask)((mask & 1) != 0, (mask & 2) != 0, (mask & 4) != 0, (mask & 8) != 0);
-    if (stencil && rs[kGfxRsStencilEnable] != 0)
+    if (Changes(bound.polygonMode, fill == 1 ? GLenum(GL_POINT) : fill == 2 ? GLenum(GL_LINE) : GLenum(GL_FILL)))
+        QV_GL(glPolygonMode)(GL_FRONT_AND_BACK, bound.polygonMode.value);
+    const uint32_t mask = rs[kGfxRsColorWriteEnable] & 0xF;
+    if (Changes(bound.colourMask, mask))
+        QV_GL(glColorMask)((mask & 1) != 0, (mask & 2) != 0, (mask & 4) != 0, (mask & 8) != 0);
+    const bool stencilTest = stencil && rs[kGfxRsStencilEnable] != 0;
+    Enable(kGlCapStencilTest, stencilTest);
+    if (stencilTest)
     {
-        QV_GL(glEnable)(GL_STENCIL_TEST);
         const GLint ref = GLint(rs[kRsStencilRef] & 0xFF);
-        QV_GL(glStencilFuncSeparate)(GL_FRONT, CompareFunction(rs[kRsStencilFunc]), ref, rs[kRsStencilMask]);
-        QV_GL(glStencilOpSeparate)(GL_FRONT, StencilOperation(rs[kRsStencilFail]), StencilOperation(rs[kRsStencilZFail]),
-                            StencilOperation(rs[kRsStencilPass]));
         const bool twoSided = rs[kRsTwoSidedStencil] != 0;
         const uint32_t back = twoSided ? kRsCcwStencilFail : kRsStencilFail;
-        QV_GL(glStencilFuncSeparate)(GL_BACK, CompareFunction(rs[twoSided ? back + 3 : kRsStencilFunc]), ref,
-                              rs[kRsStencilMask]);
-        QV_GL(glStencilOpSeparate)(GL_BACK, StencilOperation(rs[back]), StencilOperation(rs[back + 1]),
-                            StencilOperation(rs[back + 2]));
-        QV_GL(glStencilMask)(rs[kRsStencilWriteMask]);
+        const std::array<uint32_t, 12> wanted = {CompareFunction(rs[kRsStencilFunc]),
+                                                 uint32_t(ref),
+                                                 rs[kRsStencilMask],
+                                                 StencilOperation(rs[kRsStencilFail]),
+                                                 StencilOperation(rs[kRsStencilZFail]),
+                                                 StencilOperation(rs[kRsStencilPass]),
+                                                 CompareFunction(rs[twoSided ? back + 3 : kRsStencilFunc]),
+                                                 uint32_t(ref),
+                                                 rs[kRsStencilMask],
+                                                 StencilOperation(rs[back]),
+                                                 StencilOperation(rs[back + 1]),
+                                                 StencilOperation(rs[back + 2])};
+        if (Changes(bound.stencil, wanted))
+        {
+            QV_GL(glStencilFuncSeparate)(GL_FRONT, wanted[0], ref, wanted[2]);
+            QV_GL(glStencilOpSeparate)(GL_FRONT, wanted[3], wanted[4], wanted[5]);
+            QV_GL(glStencilFuncSeparate)(GL_BACK, wanted[6], ref, wanted[8]);
+            QV_GL(glStencilOpSeparate)(GL_BACK, wanted[9], wanted[10], wanted[11]);
+        }
+        if (Changes(bound.stencilWriteMask, rs[kRsStencilWriteMask]))
+            QV_GL(glStencilMask)(rs[kRsStencilWriteMask]);
     }
-    else
-        QV_GL(glDisable)(GL_STENCIL_TEST);
     const float slope = FloatOf(rs[kGfxRsSlopeScaleDepthBias]);
     const float bias = FloatOf(rs[kGfxRsDepthBias]);
-    if (slope != 0.0f || bias != 0.0f)
-    {
-        QV_GL(glEnable)(GL_POLYGON_OFFSET_FILL);
-        // The bias is in depth units of 0 to 1; OpenGL's in steps of the 24-bit buffer.
+    const bool offset = slope != 0.0f || bias != 0.0f;
+    Enable(kGlCapPolygonOffsetFill, offset);
+    // The bias is in depth units of 0 to 1; OpenGL's in steps of the 24-bit buffer.
+    if (offset && Changes(bound.polygonOffset, {slope, bias * float(1 << 24)}))
         QV_GL(glPolygonOffset)(slope, bias * float(1 << 24));
-    }
-    else
-        QV_GL(glDisable)(GL_POLYGON_OFFSET_FILL);
     const float pointSize = FloatOf(rs[kRsPointSize]);
-    QV_GL(glPointSize)(pointSize > 0.0f && std::isfinite(pointSize) ? std::min(pointSize, 64.0f) : 1.0f);
+    const float size = pointSize > 0.0f && std::isfinite(pointSize) ? std::min(pointSize, 64.0f) : 1.0f;
+    if (Changes(bound.pointSize, size))
+        QV_GL(glPointSize)(size);
 }
 
-void GlBackend::SetUniforms(const Program& p, const GfxDeviceState& state, const GlFixedFunctionKey& key)
+void GlBackend::SetUniforms(Program& p, const GfxDeviceState& state, const GlFixedFunctionKey& key)
 {
     const uint32_t* rs = state.renderStates;
+    // Sends a uniform when it holds other bytes than the program was last given.
+    const auto sendIf = [&p](GlUniformSlot slot, GLint location, const void* data, size_t bytes) {
+        return UniformChanges(p.sent[slot], location, data, bytes);
+    };
     float world[4][16];
     for (uint32_t i = 0; i < 4; ++i)
         std::memcpy(world[i], TransformOf(state, kGfxTransformWorld + i).m, sizeof world[i]);
     const GfxMatrix& view = TransformOf(state, kGfxTransformView);
-    QV_GL(glProgramUniformMatrix4fv)(p.name, p.world, 4, kGlTransposeRowVectors, &world[0][0]);
-    QV_GL(glProgramUniformMatrix4fv)(p.name, p.view, 1, kGlTransposeRowVectors, &view.m[0][0]);
-    QV_GL(glProgramUniformMatrix4fv)(p.name, p.projection, 1, kGlTransposeRowVectors,
-                              &TransformOf(state, kGfxTransformProjection).m[0][0]);
-    float normal[9];
-    NormalMatrix(Multiply(TransformOf(state, kGfxTransformWorld), view), normal);
-    QV_GL(glProgramUniformMatrix3fv)(p.name, p.normalMatrix, 1, kGlTransposeRowVectors, normal);
+    const GfxMatrix& projection = TransformOf(state, kGfxTransformProjection);
+    if (sendIf(kUniformWorld, p.world, world, sizeof world))
+        QV_GL(glProgramUniformMatrix4fv)(p.name, p.world, 4, kGlTransposeRowVectors, &world[0][0]);
+    if (sendIf(kUniformView, p.view, view.m, sizeof view.m))
+        QV_GL(glProgramUniformMatrix4fv)(p.name, p.view, 1, kGlTransposeRowVectors, &view.m[0][0]);
+    if (sendIf(kUniformProjection, p.projection, projection.m, sizeof projection.m))
+        QV_GL(glProgramUniformMatrix4fv)(p.name, p.projection, 1, kGlTransposeRowVectors, &projection.m[0][0]);
+    if (p.normalMatrix >= 0)
+    {
+        float normal[9];
+        NormalMatrix(Multiply(TransformOf(state, kGfxTransformWorld), view), normal);
+        if (sendIf(kUniformNormalMatrix, p.normalMatrix, normal, sizeof normal))
+            QV_GL(glProgramUniformMatrix3fv)(p.name, p.normalMatrix, 1, kGlTransposeRowVectors, normal);
+    }
     float textures[kGfxStageCount][16];
     for (uint32_t i = 0; i < kGfxStageCount; ++i)
         std::memcpy(textures[i], TransformOf(state, kGfxTransformTexture0 + i).m, sizeof textures[i]);
-    QV_GL(glProgramUniformMatrix4fv)(p.name, p.textureMatrix, kGfxStageCount, kGlTransposeRowVectors, &textures[0][0]);
+    if (sendIf(kUniformTextureMatrix, p.textureMatrix, textures, sizeof textures))
+        QV_GL(glProgramUniformMatrix4fv)(p.name, p.textureMatrix, kGfxStageCount, kGlTransposeRowVectors,
+                                         &textures[0][0]);
     const GfxViewport& vp = state.viewport;
-    QV_GL(glProgramUniform2f)(p.name, p.pixelShift, kHalfPixel * 2.0f / float(std::max(vp.width, 1u)),
-                       kHalfPixel * 2.0f / float(std::max(vp.height, 1u)));
-    QV_GL(glProgramUniform4f)(p.name, p.viewport, float(vp.x), float(vp.y), float(std::max(vp.width, 1u)),
-                       float(std::max(vp.height, 1u)));
+    const float shift[2] = {kHalfPixel * 2.0f / float(std::max(vp.width, 1u)),
+                            kHalfPixel * 2.0f / float(std::max(vp.height, 1u))};
+    if (sendIf(kUniformPixelShift, p.pixelShift, shift, sizeof shift))
+        QV_GL(glProgramUniform2f)(p.name, p.pixelShift, shift[0], shift[1]);
+    const float place[4] = {float(vp.x), float(vp.y), float(std::max(vp.width, 1u)), float(std::max(vp.height, 1u))};
+    if (sendIf(kUniformViewport, p.viewport, place, sizeof place))
+        QV_GL(glProgramUniform4f)(p.name, p.viewport, place[0], place[1], place[2], place[3]);
     const GfxMaterial& m = state.material;
     const GfxColourValue materials[4] = {m.diffuse, m.ambient, m.specular, m.emissive};
-    QV_GL(glProgramUniform4fv)(p.name, p.material, 4, &materials[0].r);
-    QV_GL(glProgramUniform1f)(p.name, p.power, m.power);
+    if (sendIf(kUniformMaterial, p.material, materials, sizeof materials))
+        QV_GL(glProgramUniform4fv)(p.name, p.material, 4, &materials[0].r);
+    if (sendIf(kUniformPower, p.power, &m.power, sizeof m.power))
+        QV_GL(glProgramUniform1f)(p.name, p.power, m.power);
     float colour[4];
     Colour(rs[kGfxRsAmbient], colour);
-    QV_GL(glProgramUniform4fv)(p.name, p.ambient, 1, colour);
+    if (sendIf(kUniformAmbient, p.ambient, colour, sizeof colour))
+        QV_GL(glProgramUniform4fv)(p.name, p.ambient, 1, colour);
     if (key.lightCount > 0)
     {
         uint32_t indices[kGlMaxLights];
@@ -937,35 +1307,49 @@ void GlBackend::SetUniforms(const Program& p, const GfxDeviceState& state, const
             spot[i][1] = std::cos(light.phi * 0.5f);
             spot[i][2] = light.falloff;
         }
-        QV_GL(glProgramUniform4fv)(p.name, p.lightDiffuse, GLsizei(kGlMaxLights), &diffuse[0][0]);
-        QV_GL(glProgramUniform4fv)(p.name, p.lightSpecular, GLsizei(kGlMaxLights), &specular[0][0]);
-        QV_GL(glProgramUniform4fv)(p.name, p.lightAmbient, GLsizei(kGlMaxLights), &ambient[0][0]);
-        QV_GL(glProgramUniform4fv)(p.name, p.lightPosition, GLsizei(kGlMaxLights), &position[0][0]);
-        QV_GL(glProgramUniform4fv)(p.name, p.lightDirection, GLsizei(kGlMaxLights), &direction[0][0]);
-        QV_GL(glProgramUniform4fv)(p.name, p.lightAttenuation, GLsizei(kGlMaxLights), &attenuation[0][0]);
-        QV_GL(glProgramUniform4fv)(p.name, p.lightSpot, GLsizei(kGlMaxLights), &spot[0][0]);
+        if (sendIf(kUniformLightDiffuse, p.lightDiffuse, diffuse, sizeof diffuse))
+            QV_GL(glProgramUniform4fv)(p.name, p.lightDiffuse, GLsizei(kGlMaxLights), &diffuse[0][0]);
+        if (sendIf(kUniformLightSpecular, p.lightSpecular, specular, sizeof specular))
+            QV_GL(glProgramUniform4fv)(p.name, p.lightSpecular, GLsizei(kGlMaxLights), &specular[0][0]);
+        if (sendIf(kUniformLightAmbient, p.lightAmbient, ambient, sizeof ambient))
+            QV_GL(glProgramUniform4fv)(p.name, p.lightAmbient, GLsizei(kGlMaxLights), &ambient[0][0]);
+        if (sendIf(kUniformLightPosition, p.lightPosition, position, sizeof position))
+            QV_GL(glProgramUniform4fv)(p.name, p.lightPosition, GLsizei(kGlMaxLights), &position[0][0]);
+        if (sendIf(kUniformLightDirection, p.lightDirection, direction, sizeof direction))
+            QV_GL(glProgramUniform4fv)(p.name, p.lightDirection, GLsizei(kGlMaxLights), &direction[0][0]);
+        if (sendIf(kUniformLightAttenuation, p.lightAttenuation, attenuation, sizeof attenuation))
+            QV_GL(glProgramUniform4fv)(p.name, p.lightAttenuation, GLsizei(kGlMaxLights), &attenuation[0][0]);
+        if (sendIf(kUniformLightSpot, p.lightSpot, spot, sizeof spot))
+            QV_GL(glProgramUniform4fv)(p.name, p.lightSpot, GLsizei(kGlMaxLights), &spot[0][0]);
     }
     Colour(rs[kGfxRsTextureFactor], colour);
-    QV_GL(glProgramUniform4fv)(p.name, p.textureFactor, 1, colour);
+    if (sendIf(kUniformTextureFactor, p.textureFactor, colour, sizeof colour))
+        QV_GL(glProgramUniform4fv)(p.name, p.textureFactor, 1, colour);
     float constants[kGfxStageCount][4];
     for (uint32_t i = 0; i < kGfxStageCount; ++i)
         Colour(state.stageStates[i][32], constants[i]);
-    QV_GL(glProgramUniform4fv)(p.name, p.stageConstant, kGfxStageCount, &constants[0][0]);
+    if (sendIf(kUniformStageConstant, p.stageConstant, constants, sizeof constants))
+        QV_GL(glProgramUniform4fv)(p.name, p.stageConstant, kGfxStageCount, &constants[0][0]);
     Colour(rs[kGfxRsFogColor], colour);
-    QV_GL(glProgramUniform4fv)(p.name, p.fogColour, 1, colour);
-    QV_GL(glProgramUniform4f)(p.name, p.fog, FloatOf(rs[kGfxRsFogStart]), FloatOf(rs[kGfxRsFogEnd]),
-                       FloatOf(rs[kGfxRsFogDensity]), 0.0f);
-    QV_GL(glProgramUniform1f)(p.name, p.alphaRef, float(rs[kGfxRsAlphaRef] & 0xFF));
+    if (sendIf(kUniformFogColour, p.fogColour, colour, sizeof colour))
+        QV_GL(glProgramUniform4fv)(p.name, p.fogColour, 1, colour);
+    const float fog[4] = {FloatOf(rs[kGfxRsFogStart]), FloatOf(rs[kGfxRsFogEnd]), FloatOf(rs[kGfxRsFogDensity]), 0.0f};
+    if (sendIf(kUniformFog, p.fog, fog, sizeof fog))
+        QV_GL(glProgramUniform4f)(p.name, p.fog, fog[0], fog[1], fog[2], fog[3]);
+    const float alphaRef = float(rs[kGfxRsAlphaRef] & 0xFF);
+    if (sendIf(kUniformAlphaRef, p.alphaRef, &alphaRef, sizeof alphaRef))
+        QV_GL(glProgramUniform1f)(p.name, p.alphaRef, alphaRef);
 }
 
 bool GlBackend::BindVertexInput(const GfxDeviceState& state, const GlVertexLayout& layout)
 {
-    for (uint32_t location = 0; location < kGlShaderInputCount; ++location)
-        QV_GL(glDisableVertexArrayAttrib)(VertexArray, location);
+    Bound& bound = *Current;
+    uint32_t wantedAttributes = 0;
     uint32_t boundStreams = 0;
     for (const GlVertexAttribute& attribute : layout.attributes)
     {
-        if (attribute.stream >= state.streams.size() || !state.streams[attribute.stream].buffer)
+        if (attribute.stream >= state.streams.size() || !state.streams[attribute.stream].buffer ||
+            attribute.stream >= kGlShaderInputCount || attribute.location >= kGlShaderInputCount)
             return false;
         if ((boundStreams & (1u << attribute.stream)) == 0)
         {
@@ -973,15 +1357,30 @@ bool GlBackend::BindVertexInput(const GfxDeviceState& state, const GlVertexLayou
             GLuint buffer = 0;
             if (!PrepareBuffer(*binding.buffer, buffer))
                 return false;
-            QV_GL(glVertexArrayVertexBuffer)(VertexArray, attribute.stream, buffer, GLintptr(binding.offset),
-                                      GLsizei(binding.stride));
+            if (Changes(bound.streams[attribute.stream], {buffer, binding.offset, binding.stride}))
+                QV_GL(glVertexArrayVertexBuffer)(VertexArray, attribute.stream, buffer, GLintptr(binding.offset),
+                                                 GLsizei(binding.stride));
             boundStreams |= 1u << attribute.stream;
         }
-        QV_GL(glEnableVertexArrayAttrib)(VertexArray, attribute.location);
-        QV_GL(glVertexArrayAttribFormat)(VertexArray, attribute.location, attribute.size, attribute.type,
-                                  attribute.normalized, attribute.offset);
-        QV_GL(glVertexArrayAttribBinding)(VertexArray, attribute.location, attribute.stream);
+        wantedAttributes |= 1u << attribute.location;
+        const std::array<uint32_t, 5> format = {uint32_t(attribute.size), attribute.type,
+                                                uint32_t(attribute.normalized), attribute.offset, attribute.stream};
+        if (Changes(bound.attributeFormats[attribute.location], format))
+        {
+            QV_GL(glVertexArrayAttribFormat)(VertexArray, attribute.location, attribute.size, attribute.type,
+                                             attribute.normalized, attribute.offset);
+            QV_GL(glVertexArrayAttribBinding)(VertexArray, attribute.location, attribute.stream);
+        }
     }
+    for (uint32_t location = 0; location < kGlShaderInputCount; ++location)
+    {
+        const uint32_t bit = 1u << location;
+        if ((wantedAttributes & bit) != 0 && (bound.enabledAttributes & bit) == 0)
+            QV_GL(glEnableVertexArrayAttrib)(VertexArray, location);
+        else if ((wantedAttributes & bit) == 0 && (bound.enabledAttributes & bit) != 0)
+            QV_GL(glDisableVertexArrayAttrib)(VertexArray, location);
+    }
+    bound.enabledAttributes = wantedAttributes;
     return true;
 }
 
@@ -989,6 +1388,7 @@ void GlBackend::Draw(const GfxDeviceState& state, const GfxDrawCall& call)
 {
     if (!Context.IsOpen() || !state.renderTarget)
         return;
+    Bound& bound = *Current;
     const bool shaders = state.vertexShader || state.pixelShader;
     const GlShaderTranslation* vertexShader = state.vertexShader ? Translation(*state.vertexShader) : nullptr;
     GlVertexLayout layout;
@@ -1038,8 +1438,11 @@ void GlBackend::Draw(const GfxDeviceState& state, const GfxDrawCall& call)
         Mirror* texture = nullptr;
         if (PrepareTexture(*state.textures[stage], texture))
         {
-            QV_GL(glBindTextureUnit)(stage, texture->name);
-            QV_GL(glBindSampler)(stage, Sampler(state.samplerStates[stage]));
+            if (Changes(bound.textures[stage], texture->name))
+                QV_GL(glBindTextureUnit)(stage, texture->name);
+            const GLuint sampler = Sampler(state.samplerStates[stage]);
+            if (Changes(bound.samplers[stage], sampler))
+                QV_GL(glBindSampler)(stage, sampler);
         }
     }
     if (!BindVertexInput(state, layout))
@@ -1054,14 +1457,18 @@ void GlBackend::Draw(const GfxDeviceState& state, const GfxDrawCall& call)
         GLuint indices = 0;
         if (!state.indices || !PrepareBuffer(*state.indices, indices))
             return;
-        QV_GL(glVertexArrayElementBuffer)(VertexArray, indices);
+        if (Changes(bound.elements, indices))
+            QV_GL(glVertexArrayElementBuffer)(VertexArray, indices);
         indexSize = state.indices->IndexSize();
         indexType = indexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
     }
     const bool stencil = depth && depth->format.stencil;
-    QV_GL(glBindFramebuffer)(GL_DRAW_FRAMEBUFFER, Framebuffer(colour->name, colourLevel, depth ? depth->name : 0, stencil));
+    const GLuint framebuffer = Framebuffer(colour->name, colourLevel, depth ? depth->name : 0, stencil);
+    if (Changes(bound.framebuffer, framebuffer))
+        QV_GL(glBindFramebuffer)(GL_DRAW_FRAMEBUFFER, framebuffer);
     ApplyRasterState(state, depth != nullptr, stencil);
-    QV_GL(glUseProgram)(program->name);
+    if (Changes(bound.program, program->name))
+        QV_GL(glUseProgram)(program->name);
     SetUniforms(*program, state, key);
     if (shaders)
         SetShaderUniforms(*program, state);

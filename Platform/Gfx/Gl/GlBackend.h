@@ -7,11 +7,13 @@
 
 #include <epoxy/gl.h>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -67,6 +69,9 @@ class GlBackend final : public GfxBackend
     void CloseSwapChain() override;
     void ReadBack(GfxSurface& surface) override;
     void ContentsChanged(GfxResource& resource) override;
+    bool Filled(GfxSurface& surface, const GfxRect& area, uint64_t value) override;
+    bool Copied(GfxSurface& source, const GfxRect& from, GfxSurface& target, const GfxRect& to,
+                GfxTextureFilter filter) override;
     void ResourceDestroyed(GfxResource& resource) override;
     void Draw(const GfxDeviceState& state, const GfxDrawCall& call) override;
     void Present(GfxSurface& backBuffer) override;
@@ -74,6 +79,7 @@ class GlBackend final : public GfxBackend
   private:
     struct Mirror;
     struct Program;
+    struct Bound;
 
     Mirror* MirrorOf(GfxResource& resource);
     Mirror* SurfaceMirror(GfxSurface& surface, uint32_t& level);
@@ -83,17 +89,22 @@ class GlBackend final : public GfxBackend
     bool PrepareBuffer(GfxBuffer& buffer, GLuint& name);
     GLuint Framebuffer(GLuint colour, uint32_t colourLevel, GLuint depth, bool stencil);
     void ForgetFramebuffers(GLuint texture);
+    bool ClearedWhole(Mirror& mirror, uint32_t level, GfxSurface& surface, const GfxRect& area, uint64_t value);
     GLuint Sampler(const uint32_t* states);
     Program* FixedFunctionProgram(const GlFixedFunctionKey& key);
-    Program* LinkProgram(const std::string& cacheKey, const std::string& vertex, const std::string& fragment);
+    Program* LinkProgram(std::string_view cacheKey, const std::string& vertex, const std::string& fragment);
     // Shader draws: each shader translated once; programs by the shader pair and, where the fixed
     // pipeline supplies a stage, its key.
     const GlShaderTranslation* Translation(GfxShader& shader);
     Program* ShaderProgram(const GlFixedFunctionKey& key, GfxShader* vertex, GfxShader* pixel);
-    void SetShaderUniforms(const Program& program, const GfxDeviceState& state);
+    void SetShaderUniforms(Program& program, const GfxDeviceState& state);
     void ApplyRasterState(const GfxDeviceState& state, bool depth, bool stencil);
-    void SetUniforms(const Program& program, const GfxDeviceState& state, const GlFixedFunctionKey& key);
+    void SetUniforms(Program& program, const GfxDeviceState& state, const GlFixedFunctionKey& key);
     bool BindVertexInput(const GfxDeviceState& state, const GlVertexLayout& layout);
+    void Enable(uint32_t capability, bool on);
+    // What OpenGL no longer holds once a name is deleted.
+    void ForgetBoundTexture(GLuint name);
+    void ForgetBoundBuffer(GLuint name);
 
     GlContext Context;
     std::string Error;
@@ -104,8 +115,15 @@ class GlBackend final : public GfxBackend
     GLuint VertexArray = 0;
     std::map<const Mirror*, std::unique_ptr<Mirror>> Mirrors;
     std::map<std::tuple<GLuint, uint32_t, GLuint>, GLuint> Framebuffers;
-    std::map<std::vector<uint32_t>, GLuint> Samplers;
-    std::map<std::string, std::unique_ptr<Program>> Programs;
+    std::map<std::array<uint32_t, kGfxSamplerStateLast + 1>, GLuint> Samplers;
+    std::map<std::string, std::unique_ptr<Program>, std::less<>> Programs;
+    // The state last given to OpenGL, so that a draw sends only what changed.
+    std::unique_ptr<Bound> Current;
+    // The program of copies between mirrors, made on first use.
+    Program* CopyProgram = nullptr;
+    GLint CopyFrom = -1;
+    GLint CopyTo = -1;
+    GLint CopyLevel = -1;
     std::vector<std::unique_ptr<GlShaderTranslation>> Translations;
 };
 

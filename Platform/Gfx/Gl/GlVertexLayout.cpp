@@ -1,5 +1,7 @@
 #include "Platform/Gfx/Gl/GlVertexLayout.h"
 
+#include <utility>
+
 namespace Platform
 {
 namespace
@@ -227,7 +229,8 @@ bool BuildGlVertexLayout(const GfxDeviceState& state, GlVertexLayout& layout)
 bool BuildGlShaderVertexLayout(const GfxDeviceState& state, const uint16_t (&inputs)[16], GlVertexLayout& layout)
 {
     layout = GlVertexLayout{};
-    std::vector<std::pair<uint16_t, GlVertexAttribute>> found; // by usage | index << 8
+    std::pair<uint16_t, GlVertexAttribute> found[GlVertexAttributes::kCapacity]; // by usage | index << 8
+    uint32_t foundCount = 0;
     if (state.declaration)
     {
         for (const GfxVertexElement& element : state.declaration->Elements())
@@ -243,7 +246,8 @@ bool BuildGlShaderVertexLayout(const GfxDeviceState& state, const uint16_t (&inp
             attribute.normalized = form.normalized;
             attribute.stream = element.stream;
             attribute.offset = element.offset;
-            found.emplace_back(uint16_t(element.usage | (element.usageIndex << 8)), attribute);
+            if (foundCount < GlVertexAttributes::kCapacity)
+                found[foundCount++] = {uint16_t(element.usage | (element.usageIndex << 8)), attribute};
         }
     }
     else
@@ -262,14 +266,14 @@ bool BuildGlShaderVertexLayout(const GfxDeviceState& state, const uint16_t (&inp
                                    : l == kGlLocationColour0      ? kUsageColour
                                    : l == kGlLocationColour1      ? uint16_t(kUsageColour | 1 << 8)
                                                                   : uint16_t(kUsageTexCoord | (l - kGlLocationTexCoord0) << 8);
-            found.emplace_back(usage, attribute);
+            found[foundCount++] = {usage, attribute};
         }
     }
     for (uint32_t k = 0; k < 16; ++k)
-        for (const auto& [usage, attribute] : found)
-            if (inputs[k] != 0xFFFF && usage == inputs[k])
+        for (uint32_t i = 0; i < foundCount; ++i)
+            if (inputs[k] != 0xFFFF && found[i].first == inputs[k])
             {
-                GlVertexAttribute placed = attribute;
+                GlVertexAttribute placed = found[i].second;
                 placed.location = k;
                 layout.attributes.push_back(placed);
                 break;

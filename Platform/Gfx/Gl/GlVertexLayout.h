@@ -6,7 +6,6 @@
 #include <epoxy/gl.h>
 
 #include <cstdint>
-#include <vector>
 
 #include "Platform/Gfx/GfxDevice.h"
 
@@ -33,9 +32,30 @@ struct GlVertexAttribute
     uint32_t offset = 0;
 };
 
+// Inline, so that laying out a draw call allocates nothing: a declaration has at most 64 elements.
+class GlVertexAttributes
+{
+  public:
+    static constexpr uint32_t kCapacity = 64;
+    void push_back(const GlVertexAttribute& attribute)
+    {
+        if (Count < kCapacity)
+            Items[Count++] = attribute;
+    }
+    const GlVertexAttribute* begin() const noexcept { return Items; }
+    const GlVertexAttribute* end() const noexcept { return Items + Count; }
+    uint32_t size() const noexcept { return Count; }
+    bool empty() const noexcept { return Count == 0; }
+    const GlVertexAttribute& operator[](uint32_t i) const noexcept { return Items[i]; }
+
+  private:
+    GlVertexAttribute Items[kCapacity];
+    uint32_t Count = 0;
+};
+
 struct GlVertexLayout
 {
-    std::vector<GlVertexAttribute> attributes;
+    GlVertexAttributes attributes;
     bool transformed = false; // positions are already in screen space (x, y, z, 1 / w)
     uint32_t blendWeights = 0;
     bool blendIndices = false;

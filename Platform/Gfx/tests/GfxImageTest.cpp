@@ -280,6 +280,33 @@ TEST_F(GfxImageTest, ASavedDdsReloadsEqual)
     }
 }
 
+TEST_F(GfxImageTest, AnImageBeyondTheDevicesTextureSizeIsRefusedFromItsHeader)
+{
+    // A whole run-length TGA of 8192 x 8192 (runs of 128 pixels): sound, but wider than the device's 4096.
+    std::vector<uint8_t> tga = TgaRle2x2();
+    tga.resize(18);
+    tga[12] = tga[14] = 0x00;
+    tga[13] = tga[15] = 0x20;
+    for (uint32_t run = 0; run < 8192u * 8192u / 128u; ++run)
+    {
+        tga.push_back(0xFF);
+        for (int i = 0; i < 4; ++i)
+            tga.push_back(0x80);
+    }
+    GfxImageInfo info;
+    ASSERT_EQ(GetImageInfoFromMemory(tga.data(), tga.size(), &info), kGfxOk);
+    EXPECT_EQ(info.width, 8192u);
+    GfxTexture* texture = nullptr;
+    // Refused as a size, so nothing is decoded: a header alone gives the same answer.
+    EXPECT_EQ(CreateTextureFromMemory(*device, tga.data(), tga.size(), 0, 0, 1, 0, GfxFormat::Unknown,
+                                      GfxPool::Managed, GfxImageFilter::Default, nullptr, &texture),
+              kGfxInvalidCall);
+    EXPECT_EQ(CreateTextureFromMemory(*device, tga.data(), 18, 0, 0, 1, 0, GfxFormat::Unknown, GfxPool::Managed,
+                                      GfxImageFilter::Default, nullptr, &texture),
+              kGfxInvalidCall);
+    EXPECT_EQ(texture, nullptr);
+}
+
 TEST_F(GfxImageTest, RefusesDamagedFilesBeforeReadingTheirData)
 {
     std::vector<uint8_t> truncated = ArgbDds(256, 256, 9);

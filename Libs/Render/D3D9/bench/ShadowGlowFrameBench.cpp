@@ -152,14 +152,20 @@ void SampleSceneFrames(benchmark::State& state, uint32_t features)
             render->EndFrame();
         }
         const uint64_t before = RenderBench::AllocationCount();
+        const Platform::GlStatistics glBefore = backend->Statistics();
         for (auto _ : state)
         {
             render->BeginFrame();
             viewport.Render();
             render->EndFrame();
         }
-        state.counters["allocs_per_frame"] =
-            double(RenderBench::AllocationCount() - before) / double(std::max<int64_t>(state.iterations(), 1));
+        const double frames = double(std::max<int64_t>(state.iterations(), 1));
+        state.counters["allocs_per_frame"] = double(RenderBench::AllocationCount() - before) / frames;
+        const Platform::GlStatistics& glAfter = backend->Statistics();
+        state.counters["gl_calls_per_frame"] = double(glAfter.glCalls - glBefore.glCalls) / frames;
+        state.counters["draws_per_frame"] = double(glAfter.draws - glBefore.draws) / frames;
+        state.counters["texture_uploads_per_frame"] = double(glAfter.textureUploads - glBefore.textureUploads) / frames;
+        state.counters["read_backs_per_frame"] = double(glAfter.readBacks - glBefore.readBacks) / frames;
         state.counters["shadow_mode"] = double(render->GetShadowMode());
         state.counters["glow"] = double(render->GetActiveEffects());
         viewport.SetScene(nullptr);
@@ -178,4 +184,17 @@ void BM_SampleSceneShadowsAndGlow(benchmark::State& state)
     SampleSceneFrames(state, kRenderShadowsInEffect | kRenderGlow);
 }
 BENCHMARK(BM_SampleSceneShadowsAndGlow)->Unit(benchmark::kMillisecond);
+
+// Each feature alone, to tell their shares apart.
+void BM_SampleSceneShadows(benchmark::State& state)
+{
+    SampleSceneFrames(state, kRenderShadowsInEffect);
+}
+BENCHMARK(BM_SampleSceneShadows)->Unit(benchmark::kMillisecond);
+
+void BM_SampleSceneGlow(benchmark::State& state)
+{
+    SampleSceneFrames(state, kRenderGlow);
+}
+BENCHMARK(BM_SampleSceneGlow)->Unit(benchmark::kMillisecond);
 } // namespace

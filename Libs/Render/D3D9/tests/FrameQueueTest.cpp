@@ -258,6 +258,36 @@ TEST_F(FrameQueueTest, LightsBecomeDeviceLightsAndAmbientsAddUp)
     EXPECT_EQ(m_Render->GetStateCache().renderStates[kGfxRsAmbient], 0x00FF0000u);
 }
 
+TEST_F(FrameQueueTest, AmbientChannelsAreTruncatedAndASpotLightFallsOffLinearlyInsideItsCones)
+{
+    m_Render->BeginFrame();
+    m_Render->BeginView(&m_Viewport);
+    // Half of red and green: 127.5 of 255 is 127, not 128.
+    tRefPtr<cTLight> ambient = Light(kLightAmbient, 0xFFFFFF00u);
+    ambient->m_Intensity = 0.5f;
+    m_Render->SubmitLight(ambient);
+    tRefPtr<cTLight> spot = Light(kLightSpot, 0xFFFFFFFFu, 0);
+    spot->m_RangeInner = 7.0f; // a point light's attenuation; a spot light does not take it
+    spot->m_RangeOuter = 20.0f;
+    spot->m_LightValue = 0.25f;
+    spot->m_LightAngle = 0.75f;
+    m_Render->SubmitLight(spot);
+    m_Render->EndView();
+    const tViewRecord& view = m_Render->GetView(0);
+    ASSERT_EQ(view.lights.GetCount(), 1);
+    const GfxLight& lit = view.lights[0].lit;
+    EXPECT_EQ(lit.type, kLightTypeSpot);
+    EXPECT_EQ(lit.attenuation0, 0.0f);
+    EXPECT_EQ(lit.attenuation1, 1.0f);
+    EXPECT_EQ(lit.attenuation2, 0.0f);
+    EXPECT_EQ(lit.falloff, 1.0f);
+    EXPECT_EQ(lit.range, 20.0f);
+    EXPECT_EQ(lit.theta, 0.25f);
+    EXPECT_EQ(lit.phi, 0.75f);
+    m_Render->EndFrame();
+    EXPECT_EQ(m_Render->GetDevice()->State().renderStates[kGfxRsAmbient], 0x007F7F00u);
+}
+
 TEST_F(FrameQueueTest, SixLightsSetFourAndTheNextViewDisablesWhatItDoesNotUse)
 {
     m_Render->BeginFrame();
@@ -454,7 +484,8 @@ TEST_F(FrameQueueTest, HalfAlphaGivesTranslucentItemsAndADepthItemJustAboveThem)
     const tArray<tDrawItem>& items = QueueInOneView(model);
     ASSERT_EQ(items.GetCount(), 2);
     const uint32_t base = std::bit_cast<uint32_t>(5.0f + 100000.0f);
-    EXPECT_EQ(items[0].flags, kDepthItemFlags);
+    // The value itself, so that a changed constant shows.
+    EXPECT_EQ(items[0].flags, 0x465u);
     EXPECT_EQ(items[0].sortKey, base + 1);
     EXPECT_EQ(items[1].sortKey, base);
     EXPECT_EQ(items[1].flags & (kItemTranslucent | kItemVertexAlpha | kItemBlendingPass), kItemTranslucent);
@@ -679,7 +710,7 @@ TEST_F(FrameQueueTest, CameraFacingQuadsAreRemadeAfterTheBufferWasDiscarded)
     tRefPtr<cTModel> sprites = Triangle("PLAIN.MAT", 5.0f, 0xFFFFFFFFu, kPrimitiveSprites);
     tVec3* sizes = sprites->m_Streams.normals[0]->Lock(); // width, height, rotation
     for (int32_t i = 0; i < 3; ++i)
-        sizes[i] = tVec3(1.0f, 1.0f, 0.0f);
+        sizes[i] = tVec3(1.0f, 0.5f, 0.0f);
     sprites->m_Streams.normals[0]->Unlock();
     m_Render->BeginFrame();
     m_Render->BeginView(&m_Viewport);
@@ -700,13 +731,13 @@ TEST_F(FrameQueueTest, CameraFacingQuadsAreRemadeAfterTheBufferWasDiscarded)
     EXPECT_EQ(buffer->generation, generation + 1);
     EXPECT_EQ(buffer->start, 0);
     EXPECT_EQ(Errors(), 0);
-    // The quads of the three sprites face the camera: each is 1 x 1, centred on its vertex.
+    // The quads of the three sprites face the camera: each 1 wide and 0.5 high, centred on its vertex.
     float v[4][6];
     std::memcpy(v, buffer->buffer->Bytes() + 65000 * 24, sizeof(v));
     EXPECT_FLOAT_EQ(v[0][0], -0.5f);
-    EXPECT_FLOAT_EQ(v[0][1], 0.5f);
+    EXPECT_FLOAT_EQ(v[0][1], 0.25f);
     EXPECT_FLOAT_EQ(v[3][0], 0.5f);
-    EXPECT_FLOAT_EQ(v[3][1], -0.5f);
+    EXPECT_FLOAT_EQ(v[3][1], -0.25f);
 }
 
 TEST_F(FrameQueueTest, AModelWhoseDeviceBufferCannotBeMadeIsReportedAndSkipped)

@@ -426,6 +426,43 @@ TEST_F(ObjectRequestTest, SkinAttachesItsPackedInfluencesAndTransposedBoneMatric
     EXPECT_EQ(item.streams[4], packed->GetRenderItem());
 }
 
+TEST_F(ObjectRequestTest, ASkinnedModelWithMoreFourFloatStreamsThanADeclarationHoldsIsRefusedWithALogLine)
+{
+    const char* kLine = "four-float streams, a vertex declaration holds 2: not drawn";
+    for (const int32_t further : {2, 3})
+    {
+        SCOPED_TRACE(further);
+        tRefPtr<cTModel> model = ShaderModel();
+        model->SetName(further == 2 ? "two" : "three");
+        // The skin puts its influences in front; the rest are the model's own four-float streams.
+        for (int32_t i = 0; i < further; ++i)
+            model->m_Streams.further.Add(Filled<cTVector4Buffer>({{1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12}}).Get());
+        tRefPtr<cTInfluenceBuffer> influences =
+            Filled<cTInfluenceBuffer>({Influence(1.0f, 0), Influence(1.0f, 1), Influence(1.0f, 1)});
+        influences->RequestLoad(kLoadRequest);
+        tRefPtr<cTSkinExtension> skin = Registered<cTSkinExtension>();
+        skin->SetInfluences(influences);
+        model->AddExtension(skin.Get());
+        skin->m_SkinMatrices.SetCount(2);
+        ASSERT_EQ(skin->RequestLoad(kLoadRequestAttach), 1);
+        const cModelItem& item = ItemOf(model);
+        const std::string log = RenderLog();
+        if (further == 2)
+        {
+            EXPECT_EQ(item.elementMask, 0x511u | (3u << 14));
+            EXPECT_EQ(item.streamCount, 6);
+            EXPECT_EQ(log.find(kLine), std::string::npos) << log;
+        }
+        else
+        {
+            // Without position stream 0 the model is never submitted.
+            EXPECT_EQ(item.elementMask, 0u);
+            EXPECT_EQ(item.streamCount, 0);
+            EXPECT_NE(log.find("ERROR: Model \"three\" has 3 four-float streams"), std::string::npos) << log;
+        }
+    }
+}
+
 TEST_F(ObjectRequestTest, SkinIsRefusedWhenItsBonesOrInfluencesDoNotFitTheConstantsAndVertices)
 {
     struct Case

@@ -120,6 +120,21 @@ TEST_F(TextureRequestTest, FileLevelsStopAtFourByFourAndTheDetailDropsTopLevels)
         ASSERT_NE(loaded, nullptr);
         EXPECT_EQ(loaded->Level(0)->Width(), c.keptSide);
         EXPECT_EQ(loaded->GetLevelCount(), c.keptLevels);
+        // Level i of what is kept is level i + skip of the file, pixel for pixel (the fixture's pixels hold
+        // their level and index).
+        uint32_t fileLevel = 0;
+        while ((c.side >> fileLevel) > c.keptSide)
+            ++fileLevel;
+        for (uint32_t i = 0; i < c.keptLevels && fileLevel + i < c.storedLevels; ++i)
+        {
+            GfxSurface& level = *loaded->Level(i);
+            const uint32_t last = level.Width() * level.Height() - 1;
+            uint32_t pixels[2] = {};
+            std::memcpy(&pixels[0], level.Bytes() + 4, 4);
+            std::memcpy(&pixels[1], level.Bytes() + size_t(last) * 4, 4);
+            EXPECT_EQ(pixels[0], ((fileLevel + i) << 24) | 1u) << "level " << i;
+            EXPECT_EQ(pixels[1], ((fileLevel + i) << 24) | last) << "level " << i;
+        }
         EXPECT_EQ(texture->GetWidth(), int32_t(c.side)); // the loaded size, before the reduction
         EXPECT_EQ(texture->GetHeight(), int32_t(c.side));
         EXPECT_EQ(ItemOf(texture).loaded, 1u);
@@ -277,12 +292,19 @@ TEST_F(TextureRequestTest, AcquireReadsLevelZeroBackOnlyForPowerOfTwoSizes)
     for (uint32_t i = 0; i < 32; ++i)
         ASSERT_EQ(texture->GetPixels()[i], i) << i; // level 0 of the fixture: the pixel's index
 
-    WriteBytes("inf/ODD.TGA", FlatTga(300, 200, 24, 0x123456));
-    tRefPtr<cTTexture> odd = Load("inf/ODD.");
-    ASSERT_NE(DeviceTexture(odd), nullptr);
-    odd->RequestLoad(kLoadRequestAcquire);
-    EXPECT_EQ(odd->GetPixels(), nullptr);
-    EXPECT_EQ(odd->GetWidth(), 300);
+    // Either side alone not a power of two is enough to refuse.
+    const std::pair<uint16_t, uint16_t> kOdd[] = {{300, 200}, {256, 200}, {200, 256}};
+    for (const auto& [width, height] : kOdd)
+    {
+        SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+        const std::string name = "inf/ODD" + std::to_string(width) + "X" + std::to_string(height) + ".";
+        WriteBytes(name + "TGA", FlatTga(width, height, 24, 0x123456));
+        tRefPtr<cTTexture> odd = Load(name.c_str());
+        ASSERT_NE(DeviceTexture(odd), nullptr);
+        odd->RequestLoad(kLoadRequestAcquire);
+        EXPECT_EQ(odd->GetPixels(), nullptr);
+        EXPECT_EQ(odd->GetWidth(), width);
+    }
 }
 
 TEST_F(TextureRequestTest, CompressionTakesDxt5OnlyForAlphaBelowOpaque)

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Platform/Gfx/GfxFormats.h"
 #include "Platform/Gfx/Gl/tests/GlTestDevice.h"
 
 namespace Platform
@@ -174,6 +175,64 @@ TEST_F(GlDeviceTest, AStretchedCopyOfADrawnTargetCarriesItsPixels)
     copy->UnlockRect();
 }
 
+TEST_F(GlDeviceTest, AScaledCopyIsMadeOnTheMirrorsWithTheLayersPixelChoice)
+{
+    OpenDevice(4, 4);
+    struct Case
+    {
+        GfxFormat from;
+        GfxRect source;
+        GfxRect target;
+    };
+    const Case kCases[] = {{GfxFormat::A8R8G8B8, {0, 0, 7, 5}, {0, 0, 3, 4}},
+                           {GfxFormat::X8R8G8B8, {1, 1, 6, 4}, {0, 1, 3, 3}},
+                           {GfxFormat::A8R8G8B8, {2, 0, 5, 4}, {0, 0, 3, 4}}};
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(int(c.from));
+        GfxSurface* source = nullptr;
+        GfxSurface* target = nullptr;
+        ASSERT_EQ(device->CreateRenderTarget(7, 5, c.from, GfxMultisample::None, 0, true, &source), kGfxOk);
+        ASSERT_EQ(device->CreateRenderTarget(3, 4, GfxFormat::A8R8G8B8, GfxMultisample::None, 0, true, &target),
+                  kGfxOk);
+        Own(source);
+        Own(target);
+        // Every pixel its own value, alpha (or the unused byte) included.
+        GfxLockedRect locked;
+        ASSERT_EQ(source->LockRect(&locked, nullptr, 0), kGfxOk);
+        for (uint32_t y = 0; y < 5; ++y)
+            for (uint32_t x = 0; x < 7; ++x)
+                static_cast<uint32_t*>(locked.bits)[y * uint32_t(locked.pitch) / 4 + x] = 0x10203040u + y * 16 + x;
+        source->UnlockRect();
+        ASSERT_EQ(target->LockRect(&locked, nullptr, 0), kGfxOk);
+        for (uint32_t i = 0; i < 4 * uint32_t(locked.pitch) / 4; ++i)
+            static_cast<uint32_t*>(locked.bits)[i] = 0x11111111u;
+        target->UnlockRect();
+        const uint64_t readBacks = backend->Statistics().readBacks;
+        ASSERT_EQ(device->StretchRect(source, &c.source, target, &c.target, GfxTextureFilter::None), kGfxOk);
+        ASSERT_EQ(target->LockRect(&locked, nullptr, kGfxLockReadOnly), kGfxOk);
+        EXPECT_GT(backend->Statistics().readBacks, readBacks); // drawn by OpenGL, brought back
+        for (int32_t y = 0; y < 4; ++y)
+            for (int32_t x = 0; x < 3; ++x)
+            {
+                const uint32_t got = static_cast<const uint32_t*>(locked.bits)[y * locked.pitch / 4 + x];
+                const bool inside = x >= c.target.left && x < c.target.right && y >= c.target.top && y < c.target.bottom;
+                uint32_t expected = 0x11111111u;
+                if (inside)
+                {
+                    const int32_t w = c.target.right - c.target.left, h = c.target.bottom - c.target.top;
+                    const int32_t sx = c.source.left + (x - c.target.left) * (c.source.right - c.source.left) / w;
+                    const int32_t sy = c.source.top + (y - c.target.top) * (c.source.bottom - c.source.top) / h;
+                    expected = 0x10203040u + uint32_t(sy) * 16 + uint32_t(sx);
+                    if (c.from == GfxFormat::X8R8G8B8)
+                        expected |= 0xFF000000u;
+                }
+                EXPECT_EQ(got, expected) << x << ", " << y;
+            }
+        target->UnlockRect();
+    }
+}
+
 TEST_F(GlDeviceTest, AnIndexedDrawReadsItsIndicesFromTheBaseVertex)
 {
     OpenDevice(4, 2);
@@ -264,24 +323,98 @@ TEST_F(GlDeviceTest, AfterAResetToALargerWindowTheWholeNewBackBufferIsDrawn)
             ASSERT_EQ(picture[y * 32 + x], x >= 20 && y >= 16 ? kGreen : kBlue) << x << ", " << y;
 }
 
-TEST_F(GlDeviceTest, DrawsOfTheSameStateIssueTheSameCountedGlCalls)
+TEST_F(GlDeviceTest, ClearsAreMadeOnTheMirrorAndReadBackWithWhatWasDrawn)
 {
-    OpenDevice(4, 4);
+    OpenDevice(8, 8);
+    device->Clear(0, nullptr, kGfxClearTarget | kGfxClearZBuffer, kBlue, 1.0f, 0);
     device->BeginScene();
     device->SetRenderState(kGfxRsLighting, 0);
+    DrawScreen(Rectangle(-0.5f, -0.5f, 3.5f, 7.5f, kRed), GfxPrimitiveType::TriangleList, 2); // the left half
+    const uint64_t uploads = backend->Statistics().textureUploads;
+    // A part of the target: the bottom right quarter, over what was drawn and what was cleared.
+    const GfxRect corner{2, 4, 8, 8};
+    device->Clear(1, &corner, kGfxClearTarget, kGreen, 1.0f, 0);
+    device->EndScene();
+    EXPECT_EQ(backend->Statistics().textureUploads, uploads);
+    const std::vector<uint32_t> picture = Picture();
+    ASSERT_EQ(picture.size(), 64u);
+    for (uint32_t y = 0; y < 8; ++y)
+        for (uint32_t x = 0; x < 8; ++x)
+            ASSERT_EQ(picture[y * 8 + x], x >= 2 && y >= 4 ? kGreen : x < 4 ? kRed : kBlue) << x << ", " << y;
+    // A whole clear with no draw after it is what the next picture shows.
+    device->Clear(0, nullptr, kGfxClearTarget, kGreen, 1.0f, 0);
+    for (const uint32_t pixel : Picture())
+        ASSERT_EQ(pixel, kGreen);
+}
+
+TEST_F(GlDeviceTest, ADepthClearOnTheMirrorHoldsTheLayersDepthValues)
+{
+    OpenDevice(4, 4);
+    GfxSurface* depth = nullptr;
+    ASSERT_EQ(device->CreateDepthStencilSurface(4, 4, GfxFormat::D16Lockable, GfxMultisample::None, 0, false, &depth),
+              kGfxOk);
+    Own(depth);
+    ASSERT_EQ(device->SetDepthStencilSurface(depth), kGfxOk);
+    device->Clear(0, nullptr, kGfxClearTarget | kGfxClearZBuffer, kBlue, 1.0f, 0);
+    device->BeginScene();
+    device->SetRenderState(kGfxRsLighting, 0);
+    DrawScreen(Rectangle(-0.5f, -0.5f, 3.5f, 3.5f, kRed), GfxPrimitiveType::TriangleList, 2); // makes the mirror
+    device->EndScene();
+    for (const float z : {0.0f, 1.0f / 3.0f, 0.5f, 0.99f, 0.999999f, 1.0f})
+    {
+        SCOPED_TRACE(z);
+        const uint64_t readBacks = backend->Statistics().readBacks;
+        device->Clear(0, nullptr, kGfxClearZBuffer, 0, z, 0);
+        uint8_t expected[8] = {};
+        ASSERT_TRUE(EncodeGfxDepth(GfxFormat::D16Lockable, z, 0, expected));
+        GfxLockedRect locked;
+        ASSERT_EQ(depth->LockRect(&locked, nullptr, kGfxLockReadOnly), kGfxOk);
+        EXPECT_GT(backend->Statistics().readBacks, readBacks); // cleared by OpenGL, brought back
+        for (uint32_t y = 0; y < 4; ++y)
+            for (uint32_t x = 0; x < 4; ++x)
+                ASSERT_EQ(std::memcmp(static_cast<const uint8_t*>(locked.bits) + y * uint32_t(locked.pitch) + 2 * x,
+                                      expected, 2),
+                          0)
+                    << x << ", " << y;
+        depth->UnlockRect();
+    }
+}
+
+TEST_F(GlDeviceTest, ADrawWhoseStateDidNotChangeSendsOnlyTheDraw)
+{
+    OpenDevice(4, 4);
+    device->Clear(0, nullptr, kGfxClearTarget | kGfxClearZBuffer, kBlue, 1.0f, 0);
+    device->BeginScene();
+    device->SetRenderState(kGfxRsLighting, 0);
+    const std::vector<ScreenVertex> quad = Rectangle(-0.5f, -0.5f, 3.5f, 3.5f, kRed);
+    GfxVertexBuffer* buffer = Vertices(quad.data(), uint32_t(quad.size() * sizeof(ScreenVertex)));
+    device->SetFVF(kScreenVertexFvf);
+    device->SetStreamSource(0, buffer, 0, sizeof(ScreenVertex));
     std::vector<uint64_t> calls;
     for (int i = 0; i < 4; ++i)
     {
         const uint64_t before = backend->Statistics().glCalls;
-        DrawScreen(Rectangle(-0.5f, -0.5f, 3.5f, 3.5f, kRed), GfxPrimitiveType::TriangleList, 2);
+        ASSERT_EQ(device->DrawPrimitive(GfxPrimitiveType::TriangleList, 0, 2), kGfxOk);
         calls.push_back(backend->Statistics().glCalls - before);
     }
+    // A changed state is sent again: the colour write mask, then back.
+    device->SetRenderState(kGfxRsColorWriteEnable, 0);
+    uint64_t before = backend->Statistics().glCalls;
+    ASSERT_EQ(device->DrawPrimitive(GfxPrimitiveType::TriangleList, 0, 2), kGfxOk);
+    const uint64_t masked = backend->Statistics().glCalls - before;
+    device->SetRenderState(kGfxRsColorWriteEnable, 0xF);
+    before = backend->Statistics().glCalls;
+    ASSERT_EQ(device->DrawPrimitive(GfxPrimitiveType::TriangleList, 0, 2), kGfxOk);
+    const uint64_t unmasked = backend->Statistics().glCalls - before;
     device->EndScene();
-    // The first draw may also build its program; the later ones only bind and draw.
-    EXPECT_GE(calls[0], calls[1]);
-    EXPECT_GT(calls[1], 10u);
-    EXPECT_EQ(calls[2], calls[1]);
-    EXPECT_EQ(calls[3], calls[1]);
+    // The first draw builds its program and sets the state; the later ones only draw.
+    EXPECT_GT(calls[0], 10u);
+    EXPECT_EQ(calls[1], 1u);
+    EXPECT_EQ(calls[2], 1u);
+    EXPECT_EQ(calls[3], 1u);
+    EXPECT_EQ(masked, 2u);
+    EXPECT_EQ(unmasked, 2u);
+    EXPECT_EQ(Picture()[0], kRed);
 }
 } // namespace
 } // namespace Platform
