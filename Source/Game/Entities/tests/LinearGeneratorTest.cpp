@@ -241,21 +241,42 @@ TEST_F(ChainTest, FenceAlongThreeNodesIsReplacedWhenANodeMoves)
     EXPECT_EQ(m_World.Owned.size(), f->ConstructedEntities.size());
 }
 
-TEST_F(ChainTest, FenceClearAfterReloadRemovesStoredAndStackedElements)
+TEST_F(ChainTest, FenceClearAfterReloadRemovesOnlyItsStoredAndStackedElements)
 {
-    cGeneratorFence fence;
-    cQVEntity* a = m_World.CreateEntity("Wall");
-    a->SetStringID("Wall1");
-    cQVEntity* copy = m_World.CreateEntity("Wall");
-    copy->SetStringID("Wall7");
-    copy->SetPosition({0.1f, 0.1f, 0.0f});
+    Node({0.0f, 0.0f});
+    Node({10.0f, 0.0f});
+    Node({20.0f, 0.0f});
+    auto action = std::make_unique<cGeneratorFence>();
+    action->EntityDescriptors.push_back({"Wall", {2.0f, 0.5f, 1.0f}});
+    cGeneratorFence& fence = *action;
+    m_Nodes[0]->AddAction(std::move(action));
+    Link();
+    cQVEntity* wall = m_World.CreateEntity("Wall");
+    wall->SetStringID("Wall1");
+    wall->SetPosition({30.0f, 30.0f, 0.0f});
+    // Same template on the spot (0.2 away) goes with it; 0.25 away it is another element and stays.
+    cQVEntity* stacked = m_World.CreateEntity("Wall");
+    stacked->SetStringID("Wall7");
+    stacked->SetPosition({30.2f, 30.0f, 0.0f});
+    cQVEntity* beside = m_World.CreateEntity("Wall");
+    beside->SetStringID("Wall8");
+    beside->SetPosition({30.0f, 30.25f, 0.0f});
     cQVEntity* other = m_World.CreateEntity("Hedge");
     other->SetStringID("Hedge1");
-    fence.ConstructedEntitiesString = "Wall1|Gone3";
+    other->SetPosition({30.0f, 30.0f, 0.0f});
+    const int32_t regenerations = m_Nodes[0]->Regenerations();
+    // A damaged level names the fence's own head, a node of its chain and a unit beside its element.
+    fence.ConstructedEntitiesString = "Node1|Wall1|Node2|Hedge1|Gone3";
     fence.Clear();
-    ASSERT_EQ(m_World.Entities.size(), 1u);
-    EXPECT_EQ(m_World.Entities[0], other);
+    EXPECT_EQ(m_World.Entities.size(), 5u); // three nodes, the wall beside and the hedge
+    EXPECT_NE(m_World.FindByName("wall8"), nullptr);
+    EXPECT_NE(m_World.FindByName("hedge1"), nullptr);
+    EXPECT_EQ(m_World.FindByName("wall1"), nullptr);
+    EXPECT_EQ(m_World.FindByName("wall7"), nullptr);
+    EXPECT_EQ(m_Nodes[0]->NextNodeLink(), m_Nodes[1].get());
+    EXPECT_EQ(m_Nodes[0]->Regenerations(), regenerations);
     EXPECT_TRUE(fence.ConstructedEntitiesString.empty());
+    EXPECT_TRUE(fence.ConstructedEntities.empty());
 }
 
 TEST_F(ChainTest, FencePlacementOnASteepSlopeIsBounded)
