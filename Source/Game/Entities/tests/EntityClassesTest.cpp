@@ -439,3 +439,26 @@ TEST_F(EngineWorldTest, AFogOfWarChangeMessageReachesTheRoadSectorsUnderItUntilT
     generator.reset();
     notify(); // nobody listens any more
 }
+
+TEST_F(EngineWorldTest, ALongChainLoadsLinksAndEndsWithItsWorld)
+{
+    // Twenty thousand nodes: a load or an end that walks the chain once per node does not finish.
+    constexpr int kNodes = 20000;
+    WriteFile("EntityBases/Post.base", "[: cLinearGeneratorBase]\n{\n\tStringID = \"Post\"\n}\n");
+    std::string level = "[World : cWorld]\n{\n\t_RefID = 1\n}\n";
+    for (int i = 1; i <= kNodes; ++i) {
+        const std::string next = i < kNodes ? "n" + std::to_string(i + 1) : "-Empty-";
+        const std::string prev = i > 1 ? "n" + std::to_string(i - 1) : "-Empty-";
+        level += Node(i + 1, "n" + std::to_string(i), "Post", std::to_string(i) + ", 0, 0", next, prev);
+    }
+    WriteFile("Long.lvl", level);
+    m_World->LoadLevel(cString(Path("Long.lvl").c_str()));
+    auto* head = dynamic_cast<cLinearGenerator*>(m_World->GetRegistry()->FindByStringID("n1"));
+    auto* tail = dynamic_cast<cLinearGenerator*>(m_World->GetRegistry()->FindByStringID(cString(("n" + std::to_string(kNodes)).c_str())));
+    ASSERT_NE(head, nullptr);
+    ASSERT_NE(tail, nullptr);
+    EXPECT_EQ(head->Regenerations(), 1);
+    EXPECT_EQ(tail->GetHeadNode(), head);
+    cGame::GetInstance()->DestroyWorld();
+    EXPECT_EQ(cWorld::GetCurrent(), nullptr);
+}

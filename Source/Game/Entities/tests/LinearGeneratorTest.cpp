@@ -93,6 +93,20 @@ TEST_F(ChainTest, TwoNodesGiveOnePieceWithKeysAtTheirDistance)
     EXPECT_EQ(path.AlphaCurves[0]->Key(1).Value, 128.0f);
 }
 
+TEST_F(ChainTest, AlphaKeysAreStraightWhateverTheNodesTension)
+{
+    Node({0.0f, 0.0f}).Tension = 0.3f;
+    Node({10.0f, 0.0f}).Tension = -0.5f;
+    Link();
+    m_Nodes[0]->BuildPath();
+    const cGeneratorPath& path = *m_Nodes[0]->Path();
+    for (int32_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(path.PositionCurves[0]->Key(i).Tension, m_Nodes[size_t(i)]->Tension);
+        EXPECT_EQ(path.WidthCurves[0]->Key(i).Tension, m_Nodes[size_t(i)]->Tension);
+        EXPECT_EQ(path.AlphaCurves[0]->Key(i).Tension, 1.0f);
+    }
+}
+
 TEST_F(ChainTest, ClosedSquareWrapsAroundTheHead)
 {
     Node({0.0f, 0.0f}).Closed = true;
@@ -135,6 +149,26 @@ TEST_F(ChainTest, EveryChangeRunsTheHeadsActionsInOrder)
     m_World.Clearing = true;
     m_Nodes[1]->SetBias(0.2f);
     EXPECT_EQ(log.size(), 4u);
+}
+
+TEST_F(ChainTest, DeletingTheTailRegeneratesTheShorterChainInsideOneGridUpdate)
+{
+    std::vector<std::string> log;
+    SetMovementGridHook({[&] { log.push_back("Begin"); }, [&] { log.push_back("End"); }});
+    for (int i = 0; i < 4; ++i)
+        Node({static_cast<float>(i) * 10.0f, 0.0f});
+    auto action = std::make_unique<RecordingAction>(log, "A");
+    RecordingAction& a = *action;
+    m_Nodes[0]->AddAction(std::move(action));
+    Link();
+    log.clear();
+    std::erase(m_World.Entities, m_Nodes[3].get());
+    m_Nodes.pop_back();
+    SetMovementGridHook({});
+    EXPECT_EQ(log, (std::vector<std::string>{"Begin", "A Clear", "A Generate", "End"}));
+    EXPECT_EQ(a.LastEnd, 20.0f);
+    EXPECT_EQ(m_Nodes[2]->NextNode, cLinearGenerator::kEmpty);
+    EXPECT_EQ(m_Nodes[2]->NextNodeLink(), nullptr);
 }
 
 TEST_F(ChainTest, RingOfLinksEndsWithAReport)
