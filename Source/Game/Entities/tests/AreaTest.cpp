@@ -157,6 +157,23 @@ TEST_F(AreaWorldTest, UnitsEnteringAndLeavingPostDirtyAndClear)
     EXPECT_EQ(cObjectGroups::GetInstance()->GetCount(cString("Base")), 0);
 }
 
+TEST_F(AreaWorldTest, AUnitThatDiesInsideLeavesTheCompositesGroupByItself)
+{
+    cCircleArea a;
+    a.SetCompositeID("Depot");
+    AddUnit(0, {1.0f, 0.0f, 0.0f});
+    AddUnit(0, {2.0f, 0.0f, 0.0f});
+    cCompositeAreaRegistry& reg = GetCompositeAreaRegistry();
+    reg.UpdateAll();
+    EXPECT_EQ(cObjectGroups::GetInstance()->GetCount(cString("Depot")), 2);
+    std::erase(m_World.Entities, m_Units[0].get());
+    m_Units.erase(m_Units.begin());
+    EXPECT_EQ(cObjectGroups::GetInstance()->GetCount(cString("Depot")), 1);
+    reg.UpdateAll();
+    EXPECT_EQ(reg.GetAreaUnitCount("Depot"), 1);
+    EXPECT_EQ(cObjectGroups::GetInstance()->GetCount(cString("Depot")), 1);
+}
+
 TEST_F(AreaWorldTest, OtherTeamsDeadAndMountedUnitsPostNothingAndPassengersCount)
 {
     cCircleArea a;

@@ -331,6 +331,24 @@ TEST_F(ChainTest, FencePlacementOnASteepSlopeIsBounded)
     EXPECT_NEAR(next * std::sqrt(1.25f), 2.0f, 0.011f);
 }
 
+TEST_F(ChainTest, FencePlacementStepsAThirdOfTheShortfallUntilWithinOneHundredth)
+{
+    cSplineCurveVec2 curve;
+    cSplineKeyVec2 a;
+    cSplineKeyVec2 b;
+    b.Time = 20.0f;
+    b.Value = {20.0f, 0.0f};
+    curve.AddKey(a);
+    curve.AddKey(b);
+    cGeneratorFence fence;
+    fence.Height = [](float, float) { return 0.0f; };
+    // Flat and straight: the shortfall starts at half the size and keeps two thirds of itself per step,
+    // so the search stops below the size, at the first shortfall of at most 0.01: 1.5 (2/3)^13.
+    float next = 0.0f;
+    ASSERT_TRUE(fence.FindNextPlacement(curve, 4.0f, 3.0f, next));
+    EXPECT_NEAR(next, 4.0f + 3.0f - 1.5f * std::pow(2.0f / 3.0f, 13.0f), 2e-5f);
+}
+
 TEST_F(ChainTest, ANodeThatDiesLeavesNoLinkToItBehindEvenWhenTheLinksDisagree)
 {
     Node({0.0f, 0.0f});
