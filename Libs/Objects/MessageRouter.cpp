@@ -79,8 +79,10 @@ public:
         if (m_Buckets.IsEmpty())
         {
             m_Buckets.SetCount(int32_t(m_BucketCount));
+            // By a quarter: a bucket that grew by four entries copied itself once per four listeners,
+            // so the nodes of a long chain registering for one message took time in their square.
             for (Bucket& bucket : m_Buckets)
-                bucket.SetGrowMode(2);
+                bucket.SetGrowMode(1);
         }
         m_Buckets[BucketOf(hash)].Add(listener);
         ++m_Count;
