@@ -313,15 +313,25 @@ TEST_F(ChainTest, FenceClearAfterReloadRemovesOnlyItsStoredAndStackedElements)
     EXPECT_TRUE(fence.ConstructedEntities.empty());
 }
 
-TEST_F(ChainTest, FencePlacementOnASteepSlopeIsBounded)
+namespace
+{
+// A straight path along x from the origin, its parameter the distance.
+cSplineCurveVec2 StraightCurve(float length)
 {
     cSplineCurveVec2 curve;
     cSplineKeyVec2 a;
     cSplineKeyVec2 b;
-    b.Time = 50.0f;
-    b.Value = {50.0f, 0.0f};
+    b.Time = length;
+    b.Value = {length, 0.0f};
     curve.AddKey(a);
     curve.AddKey(b);
+    return curve;
+}
+} // namespace
+
+TEST_F(ChainTest, FencePlacementOnASteepSlopeIsBounded)
+{
+    cSplineCurveVec2 curve = StraightCurve(50.0f);
     cGeneratorFence fence;
     fence.Height = [](float x, float) { return 100.0f * x; };
     float next = 0.0f;
@@ -333,13 +343,7 @@ TEST_F(ChainTest, FencePlacementOnASteepSlopeIsBounded)
 
 TEST_F(ChainTest, FencePlacementStepsAThirdOfTheShortfallUntilWithinOneHundredth)
 {
-    cSplineCurveVec2 curve;
-    cSplineKeyVec2 a;
-    cSplineKeyVec2 b;
-    b.Time = 20.0f;
-    b.Value = {20.0f, 0.0f};
-    curve.AddKey(a);
-    curve.AddKey(b);
+    cSplineCurveVec2 curve = StraightCurve(20.0f);
     cGeneratorFence fence;
     fence.Height = [](float, float) { return 0.0f; };
     // Flat and straight: the shortfall starts at half the size and keeps two thirds of itself per step,
