@@ -2,6 +2,8 @@
 
 #include "Libs/Objects/ClassDescriptor.h"
 
+#include <algorithm>
+
 void cBucketRef::OnTargetDying()
 {
     if (m_Owner != nullptr)
@@ -27,6 +29,7 @@ void cClassBucket::Append(cReferencedObject* object)
     m_Members.Add(cBucketRef(object, this));
     if (m_Holes > 0)
         Compact();
+    m_LiveEnd = m_Members.GetCount();
 }
 
 void cClassBucket::Compact()
@@ -39,17 +42,20 @@ void cClassBucket::Compact()
             ++i;
     }
     m_Holes = 0;
+    m_LiveEnd = m_Members.GetCount();
 }
 
 bool cClassBucket::RemoveObject(const cReferencedObject* object)
 {
-    for (cBucketRef& member : m_Members)
+    m_LiveEnd = std::min(m_LiveEnd, m_Members.GetCount());
+    for (int32_t i = m_LiveEnd - 1; i >= 0; --i)
     {
-        if (member.Get() == object)
-        {
-            member.GiveUp();
-            return true;
-        }
+        if (m_Members[i].Get() != object)
+            continue;
+        m_Members[i].GiveUp();
+        while (m_LiveEnd > 0 && m_Members[m_LiveEnd - 1].Get() == nullptr)
+            --m_LiveEnd;
+        return true;
     }
     return false;
 }
@@ -71,6 +77,7 @@ void cClassBucket::RemoveMemberAt(int32_t index)
     if (m_Members[index].Get() == nullptr && m_Holes > 0)
         --m_Holes; // the hole itself goes
     m_Members.RemoveAt(index);
+    m_LiveEnd = m_Members.GetCount();
 }
 
 cClassObjectSet::cClassObjectSet(const cClassDescriptor* rootClass) : m_RootClass(rootClass) {}

@@ -68,7 +68,8 @@ public:
 
     // Appends a member, then drops the holes (the last member fills each gap).
     void Append(cReferencedObject* object);
-    // The first member of the object becomes a hole; false when the object is not a member.
+    // The last member of the object becomes a hole; false when the object is not a member. The search
+    // starts at the last live member, so a world that ends its newest entities first pays one step each.
     bool RemoveObject(const cReferencedObject* object);
     bool ContainsObject(const cReferencedObject* object) const;
     // Removes the member at the index, the later ones shifting down (the bucket iterator's remove).
@@ -84,6 +85,8 @@ private:
     const cClassDescriptor* m_Class;
     cClassObjectSet* m_Set;
     int32_t m_Holes = 0;
+    // Every member at or after this index is a hole.
+    int32_t m_LiveEnd = 0;
 };
 
 class cClassObjectSet

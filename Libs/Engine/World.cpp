@@ -1,7 +1,11 @@
 #include "Libs/Engine/World.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
+#include <utility>
+#include <vector>
 
 #include "Libs/Engine/Application.h"
 #include "Libs/Engine/CameraController.h"
@@ -329,17 +333,27 @@ void cWorld::DestroyAllEntities()
 {
     if (m_Registry == nullptr)
         return;
-    // One round releases a snapshot, in registry order; entities made while others die are taken by the
-    // next round. An entity still registered after its release is dropped from the registry, so no round
-    // meets it again.
+    // One round releases a snapshot, newest first (by falling id): each entity is then the last of what
+    // it is listed in (its template's referrers, its class's registry bucket), so a level of any size
+    // ends in time linear in its entities. Entities made while others die are taken by the next round.
+    // An entity still registered after its release is dropped from the registry, so no round meets it
+    // again.
     constexpr int32_t kMaxRounds = 64;
     for (int32_t round = 0; round < kMaxRounds && !m_Registry->IsEmpty(); ++round)
     {
         const tObjectRefArray<cEntity> entities = m_Registry->GetEntities();
-        for (const tObjectRef<cEntity>& entity : entities)
+        std::vector<std::pair<uint32_t, int32_t>> newestFirst;
+        newestFirst.reserve(size_t(entities.GetCount()));
+        for (int32_t i = 0; i < entities.GetCount(); ++i)
         {
-            if (entity.Get() != nullptr)
-                entity->Release();
+            if (entities[i].Get() != nullptr)
+                newestFirst.emplace_back(entities[i]->GetId(), i);
+        }
+        std::sort(newestFirst.begin(), newestFirst.end(), std::greater<>());
+        for (const auto& [id, i] : newestFirst)
+        {
+            if (entities[i].Get() != nullptr)
+                entities[i]->Release();
         }
         for (const tObjectRef<cEntity>& entity : entities)
         {

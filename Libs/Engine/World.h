@@ -163,8 +163,8 @@ public:
     void PostMessage(int32_t number, int32_t value);
 
 protected:
-    // Releases every registered entity; an entity that stays registered after its release is taken out of
-    // the registry, so the walk always ends, and each entity is visited once per round.
+    // Releases every registered entity, newest first; an entity that stays registered after its release is
+    // taken out of the registry, so the walk always ends, and each entity is visited once per round.
     void DestroyAllEntities();
     void ReleaseInvalidEntities();
     bool IsInvalidEntity(const cEntity* entity) const;

@@ -23,11 +23,18 @@ uintptr_t AddressKey(const cReferencedObject* object)
     return reinterpret_cast<uintptr_t>(object);
 }
 
-// Only chooses a bucket: listeners are matched on the full class id and number, so types that share a
-// key (a message number of 251 or more runs into the next class id) never reach each other's listeners.
+// Only chooses a bucket: listeners are matched on the full class id and number. Both halves are mixed
+// into every bit, so the classes that share a message number spread over the buckets (a key that
+// multiplied the class id by the bucket count put every class into its message number's bucket, and
+// each post then walked the listeners of every class).
 uint64_t TypeHash(int32_t classId, int32_t messageNumber)
 {
-    return uint32_t((uint32_t(classId) * 251u + uint32_t(messageNumber)) * 461u);
+    uint64_t key = uint64_t(uint32_t(classId)) << 32 | uint32_t(messageNumber);
+    key ^= key >> 30;
+    key *= 0xBF58476D1CE4E5B9ull;
+    key ^= key >> 27;
+    key *= 0x94D049BB133111EBull;
+    return key ^ (key >> 31);
 }
 
 uint64_t SenderAndTypeHash(uintptr_t senderKey, int32_t classId, int32_t messageNumber)
@@ -72,8 +79,10 @@ public:
         if (m_Buckets.IsEmpty())
         {
             m_Buckets.SetCount(int32_t(m_BucketCount));
+            // By a quarter: a bucket that grew by four entries copied itself once per four listeners,
+            // so the nodes of a long chain registering for one message took time in their square.
             for (Bucket& bucket : m_Buckets)
-                bucket.SetGrowMode(2);
+                bucket.SetGrowMode(1);
         }
         m_Buckets[BucketOf(hash)].Add(listener);
         ++m_Count;
@@ -82,10 +91,20 @@ public:
     // Null when the table has no buckets yet.
     Bucket* FindBucket(uint64_t hash) { return m_Buckets.IsEmpty() ? nullptr : &m_Buckets[BucketOf(hash)]; }
 
-    void RemoveAt(Bucket& bucket, int32_t index)
+    // Frees the bucket's dead records in one pass, keeping the order of the others.
+    void RemoveDead(Bucket& bucket)
     {
-        bucket.RemoveAt(index);
-        --m_Count;
+        int32_t kept = 0;
+        for (int32_t i = 0; i < bucket.GetCount(); ++i)
+        {
+            cMessageListener* listener = bucket[i];
+            if (listener->IsDead())
+                delete listener;
+            else
+                bucket[kept++] = listener;
+        }
+        m_Count -= bucket.GetCount() - kept;
+        bucket.SetCount(kept);
     }
 
     // Frees the dead records (every record when all is set), then shrinks each bucket to its count and
@@ -189,6 +208,11 @@ int32_t cMessageRouter::GetRecordCount() const
            m_TypeTable->GetCount();
 }
 
+int32_t cMessageRouter::TypeBucketOf(int32_t classId, int32_t messageNumber)
+{
+    return int32_t(TypeHash(classId, messageNumber) % kTypeBuckets);
+}
+
 void cMessageRouter::AddListener(cMessageListener* listener)
 {
     if (listener == nullptr)
@@ -253,25 +277,19 @@ void cMessageRouter::Walk(cTable& table, uint64_t hash, const TMatch& matches, u
     if (bucket == nullptr)
         return;
     // The bucket is read again at every step: callbacks may append to it. Only the outermost dispatch
-    // removes entries, so no walk of an enclosing dispatch finds its entries moved, and a record whose
-    // callback is running (which is always inside an enclosing dispatch) is never freed under it.
-    for (int32_t i = 0; i < bucket->GetCount();)
+    // removes entries, once its walk is over and in one pass (a bucket of many dead records costs one
+    // walk, not one shift per record), so no walk of an enclosing dispatch finds its entries moved, and
+    // a record whose callback is running (which is always inside an enclosing dispatch) is never freed
+    // under it.
+    bool metDead = false;
+    for (int32_t i = 0; i < bucket->GetCount(); ++i)
     {
         cMessageListener* listener = (*bucket)[i];
         if (!matches(*listener))
-        {
-            ++i;
             continue;
-        }
         if (listener->IsDead())
         {
-            if (m_DispatchDepth == 1)
-            {
-                table.RemoveAt(*bucket, i);
-                delete listener;
-            }
-            else
-                ++i;
+            metDead = true;
             continue;
         }
         if (!listener->m_Busy && listener->m_Stamp < dispatchNumber)
@@ -280,8 +298,9 @@ void cMessageRouter::Walk(cTable& table, uint64_t hash, const TMatch& matches, u
             listener->m_Callback.Call(*listener->m_Receiver.Get(), message);
             listener->m_Busy = false;
         }
-        ++i;
     }
+    if (metDead && m_DispatchDepth == 1)
+        table.RemoveDead(*bucket);
 }
 
 void cMessageRouter::Dispatch(cReferencedObject* sender, int32_t classId, int32_t messageNumber, const cString& name,

@@ -232,6 +232,8 @@ public:
     uint64_t GetDispatchCount() const { return m_DispatchCount; }
     // Records held, dead or alive.
     int32_t GetRecordCount() const;
+    // The bucket of the type table that holds the listeners of a message type.
+    static int32_t TypeBucketOf(int32_t classId, int32_t messageNumber);
 
 private:
     class cTable;

@@ -36,6 +36,26 @@ void BM_RouterDispatch(benchmark::State& state)
 }
 BENCHMARK(BM_RouterDispatch)->Arg(1)->Arg(10)->Arg(1000);
 
+// One listener of the posted type among 10,000 of the same message number from other classes (a level's
+// chain nodes waiting for the end of its reading): against BM_RouterDispatch/1 the ratio stays near 1.
+void BM_RouterDispatchBesideOtherClasses(benchmark::State& state)
+{
+    cMessageRouter router;
+    cReferencedObject sender;
+    std::vector<std::unique_ptr<cCounter>> receivers;
+    for (int32_t classId = 0; classId <= 10000; ++classId)
+    {
+        receivers.push_back(std::make_unique<cCounter>());
+        router.AddListener(cMessageListener::Make<&cCounter::OnMessage>(
+            receivers.back().get(), cMessageListener::kFilterType, nullptr, classId == 0 ? 7 : 100 + classId, 1));
+    }
+    for (auto _ : state)
+        router.Dispatch(&sender, 7, 1);
+    benchmark::DoNotOptimize(receivers.front()->Count);
+    receivers.clear();
+}
+BENCHMARK(BM_RouterDispatchBesideOtherClasses);
+
 void BM_StdFunctionLoop(benchmark::State& state)
 {
     std::vector<std::unique_ptr<cCounter>> receivers;

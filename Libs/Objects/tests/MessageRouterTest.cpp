@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -147,6 +148,40 @@ TEST_F(MessageRouter, MatchesExactlyWhatTheFilterNames)
         EXPECT_EQ(Calls.size(), c.called ? 1u : 0u) << c.what;
         delete receiver;
     }
+}
+
+TEST_F(MessageRouter, ClassesOfOneMessageNumberSpreadOverTheTypeBuckets)
+{
+    // Every class posts its message 0 and 2: the classes must not share one bucket per number.
+    for (int32_t number : {0, 2})
+    {
+        std::vector<int32_t> buckets;
+        for (int32_t classId = 0; classId < 251; ++classId)
+            buckets.push_back(cMessageRouter::TypeBucketOf(classId, number));
+        std::sort(buckets.begin(), buckets.end());
+        buckets.erase(std::unique(buckets.begin(), buckets.end()), buckets.end());
+        EXPECT_GT(buckets.size(), 100u) << number;
+    }
+}
+
+TEST_F(MessageRouter, ManyListenersThatKilledThemselvesAreFreedByTheNextDispatch)
+{
+    // A chain of a level's nodes: each hears the level's end of reading once and withdraws.
+    std::vector<std::unique_ptr<cTestReceiver>> nodes;
+    for (int i = 0; i < 20000; ++i)
+    {
+        nodes.push_back(std::make_unique<cTestReceiver>(Calls, ""));
+        cTestReceiver* node = nodes.back().get();
+        node->Action = [node](cRoutedMessage*) {
+            GetMessageManager()->RemoveListeners(node, MessageCallback<&cTestReceiver::OnMessage>());
+        };
+        Listen(node, kType, nullptr, kUnitClass, 2);
+    }
+    GetMessageManager()->Dispatch(nullptr, kUnitClass, 2);
+    EXPECT_EQ(Calls.size(), 20000u);
+    GetMessageManager()->Dispatch(nullptr, kUnitClass, 2);
+    EXPECT_EQ(Calls.size(), 20000u);
+    EXPECT_EQ(GetMessageManager()->GetRecordCount(), 0);
 }
 
 TEST_F(MessageRouter, NestedDispatchSkipsTheRunningListenerAndCallsTheOthers)

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "Libs/Objects/Property.h"
+#include "Libs/Scene/TGroup.h"
+#include "Libs/Scene/TModel.h"
 #include "Source/Game/Entities/CompositeArea.h"
 
 QV_DEFINE_DESCRIPTOR(cAreaBase, cQVEntityBase, Creatable)
@@ -52,6 +54,30 @@ void cRectArea::SetEntityBaseName(cString name)
         SetSizeX(base->GetSizeX());
         SetSizeY(base->GetSizeY());
     }
+}
+
+void SetSceneModelsHidden(const cEntity& entity, bool hidden, bool firstOnly)
+{
+    if (!entity.GetModel())
+        return;
+    for (cTNode* child : entity.GetModel()->GetChildren())
+        if (auto* model = dynamic_cast<cTModel*>(child)) {
+            model->SetRenderFlags(hidden ? model->GetRenderFlags() | kModelHidden : model->GetRenderFlags() & ~kModelHidden);
+            if (firstOnly)
+                return;
+        }
+}
+
+void cArea::Activate()
+{
+    cQVEntity::Activate();
+    SetSceneModelsHidden(*this, true, false);
+}
+
+void cArea::Deactivate()
+{
+    cQVEntity::Deactivate();
+    SetSceneModelsHidden(*this, false, false);
 }
 
 cArea::~cArea() { GetCompositeAreaRegistry().RemoveArea(this); }

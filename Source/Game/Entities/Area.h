@@ -57,6 +57,9 @@ public:
     virtual void CollectUnits(std::vector<cQVEntity*>&) const {}
     // Taking its id (a level read, a start by the world) is the area's start.
     void AssignNewId() override;
+    // An active area hides the models of its scene group; an inactive one shows them.
+    void Activate() override;
+    void Deactivate() override;
 
 private:
     static void DescribeClass(cClassDescriptor& descriptor);
@@ -118,6 +121,10 @@ private:
     float m_SizeX = 10.0f;
     float m_SizeY = 10.0f;
 };
+
+// Sets or clears the hidden flag of the models among the children of the entity's scene group (only the
+// first one with firstOnly).
+void SetSceneModelsHidden(const cEntity& entity, bool hidden, bool firstOnly);
 
 // Squared distance between the segment from p with direction d and the triangle (a, b, c).
 float SegmentTriangleDistanceSquared(const tVec3& p, const tVec3& d, const tVec3& a, const tVec3& b, const tVec3& c);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <unordered_set>
 
+#include "Libs/Engine/ObjectGroups.h"
 #include "Libs/Objects/Attribute.h"
 #include "Libs/Objects/Property.h"
 #include "Source/Game/Entities/Area.h"
@@ -111,11 +112,18 @@ void cCompositeArea::Evaluate(std::array<int32_t, kTeamCount>& presence)
                 count(passenger);
         }
     }
-    std::vector<cQVEntity*>& group = world->Group(DisplayName());
-    std::erase_if(group, [&](cQVEntity* m) { return m->IsUnit && !counted.contains(m); });
+    // The game's group of the composite's name holds its members by tracked references: a unit that
+    // dies leaves it by itself.
+    cSelectorItem* group = cObjectGroups::GetInstance()->GetGroup(cString(DisplayName().c_str()));
+    std::vector<cQVEntity*> leaving;
+    for (tClassSetIterator<cQVEntity> it(group->GetMembers(), cQVEntity::GetClassDescriptor()); cQVEntity* m = it.Next();)
+        if (m->IsUnit && !counted.contains(m))
+            leaving.push_back(m);
+    for (cQVEntity* m : leaving)
+        group->Remove(m);
     for (cQVEntity* u : countedOrder)
-        if (std::find(group.begin(), group.end(), u) == group.end())
-            group.push_back(u);
+        if (!group->GetMembers().Contains(u))
+            group->Add(u);
 }
 
 void cCompositeArea::Update()

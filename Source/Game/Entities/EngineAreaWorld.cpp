@@ -129,6 +129,31 @@ float cEngineAreaWorld::GroundHeight(float x, float y) const
     return heights != nullptr ? heights->SampleBilinear(x, y) : 0.0f;
 }
 
+// Hears the world's message that the level's entities are destroyed.
+class cEngineAreaWorld::cNameReset : public cReferencedObject
+{
+public:
+    explicit cNameReset(std::unordered_map<std::string, int32_t>& hints) : m_Hints(hints)
+    {
+        GetMessageManager()->AddListener(cMessageListener::Make<&cNameReset::OnEntitiesDestroyed>(
+            this, cMessageListener::kFilterType, nullptr, int32_t(cWorld::GetClassDescriptor()->GetClassId()),
+            kWorldMsgEntitiesDestroyed));
+    }
+    void OnEntitiesDestroyed(cRoutedMessage*) { m_Hints.clear(); }
+
+private:
+    std::unordered_map<std::string, int32_t>& m_Hints;
+};
+
+std::string cEngineAreaWorld::NextFreeName(const std::string& baseName)
+{
+    if (m_NameReset == nullptr)
+        m_NameReset = new cNameReset(m_NameHints);
+    return cAreaWorld::NextFreeName(baseName);
+}
+
+cEngineAreaWorld::~cEngineAreaWorld() { delete m_NameReset; }
+
 cEngineAreaWorld& cEngineAreaWorld::Get()
 {
     static cEngineAreaWorld* s_World = nullptr;

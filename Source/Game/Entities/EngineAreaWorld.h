@@ -9,6 +9,11 @@
 class cEngineAreaWorld : public cAreaWorld
 {
 public:
+    cEngineAreaWorld() = default;
+    cEngineAreaWorld(const cEngineAreaWorld&) = delete;
+    cEngineAreaWorld& operator=(const cEngineAreaWorld&) = delete;
+    ~cEngineAreaWorld() override;
+
     void QueryUnitsInRadius(const tVec3& centre, float radius, std::vector<cQVEntity*>& out) const override;
     void QueryBox(const tVec3& lo, const tVec3& hi, std::vector<cQVEntity*>& out) const override;
     tVec3 GetCameraPosition() const override;
@@ -22,7 +27,13 @@ public:
     void StartEntity(cQVEntity* entity, const std::string& id) override;
     bool DestroyEntity(cQVEntity* entity) override;
     float GroundHeight(float x, float y) const override;
+    // A level's names start afresh once the world has destroyed its entities.
+    std::string NextFreeName(const std::string& baseName) override;
 
     // The one engine-backed world; made on first use.
     static cEngineAreaWorld& Get();
+
+private:
+    class cNameReset;
+    cNameReset* m_NameReset = nullptr;
 };

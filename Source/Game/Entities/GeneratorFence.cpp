@@ -1,6 +1,7 @@
 #include "Source/Game/Entities/GeneratorFence.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 
@@ -142,6 +143,7 @@ void cGeneratorFence::TakeTemplateDescriptors()
 void cGeneratorFence::Generate()
 {
     TakeTemplateDescriptors();
+    const cMovementGridUpdate gridUpdate;
     if (!ConstructedEntities.empty() || !ConstructedEntitiesString.empty())
         Clear();
     if (!Owner || !Owner->Path())
@@ -234,50 +236,87 @@ cQVEntity* cGeneratorFence::CreateElement(const tFenceDescriptor& descriptor, tV
     e->SetTransform(transform);
     e->SetRot(q);
     world->StartEntity(e, world->NextFreeName(descriptor.Name));
-    ConstructedEntities.push_back(e);
+    ConstructedEntities.emplace_back(e);
     if (!ConstructedEntitiesString.empty())
         ConstructedEntitiesString += "|";
     ConstructedEntitiesString += e->GetStringID();
     return e;
 }
 
-void cGeneratorFence::CollectStackedCopies(std::vector<cQVEntity*>& list, const cQVEntity& entity) const
+namespace
+{
+bool Holds(const std::vector<tObjectRef<cQVEntity>>& list, const cQVEntity* entity)
+{
+    return std::any_of(list.begin(), list.end(), [&](const tObjectRef<cQVEntity>& r) { return r.Get() == entity; });
+}
+
+bool SameTemplateName(const std::string& a, const std::string& b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+} // namespace
+
+bool cGeneratorFence::IsElement(const cQVEntity& entity) const
+{
+    if (dynamic_cast<const cLinearGenerator*>(&entity) != nullptr)
+        return false;
+    const std::string base = entity.GetEntityBaseNameText();
+    return std::any_of(EntityDescriptors.begin(), EntityDescriptors.end(),
+                       [&](const tFenceDescriptor& d) { return SameTemplateName(d.Name, base); });
+}
+
+void cGeneratorFence::CollectStackedCopies(std::vector<tObjectRef<cQVEntity>>& list, const cQVEntity& entity) const
 {
     cAreaWorld* world = cAreaWorld::Current();
     if (!world)
         return;
-    std::vector<cQVEntity*> all;
-    world->AllEntities(all);
-    for (cQVEntity* other : all) {
+    const float reach = std::sqrt(kStackedCopyDistanceSquared);
+    const tVec3& p = entity.GetPosition();
+    std::vector<cQVEntity*> near;
+    world->QueryBox({p.x - reach, p.y - reach, p.z - reach}, {p.x + reach, p.y + reach, p.z + reach}, near);
+    for (cQVEntity* other : near) {
         if (other == &entity || other->GetEntityBaseName() != entity.GetEntityBaseName())
             continue;
-        if ((other->GetPosition() - entity.GetPosition()).LengthSquared() < 0.05f &&
-            std::find(list.begin(), list.end(), other) == list.end())
-            list.push_back(other);
+        if ((other->GetPosition() - p).LengthSquared() < kStackedCopyDistanceSquared && !Holds(list, other))
+            list.emplace_back(other);
     }
 }
 
 void cGeneratorFence::Clear()
 {
+    TakeTemplateDescriptors();
     cAreaWorld* world = cAreaWorld::Current();
     if (ConstructedEntities.empty() && !ConstructedEntitiesString.empty() && world) {
+        // A stored list names what a saved fence built; whatever else it names (a chain node, the head
+        // itself, a unit) stays.
         size_t from = 0;
         while (from <= ConstructedEntitiesString.size()) {
             size_t bar = ConstructedEntitiesString.find('|', from);
             if (bar == std::string::npos)
                 bar = ConstructedEntitiesString.size();
             const std::string id = ConstructedEntitiesString.substr(from, bar - from);
-            if (cQVEntity* e = id.empty() ? nullptr : world->FindByName(id)) {
-                if (std::find(ConstructedEntities.begin(), ConstructedEntities.end(), e) == ConstructedEntities.end())
-                    ConstructedEntities.push_back(e);
+            cQVEntity* e = id.empty() ? nullptr : world->FindByName(id);
+            if (e != nullptr && IsElement(*e)) {
+                if (!Holds(ConstructedEntities, e))
+                    ConstructedEntities.emplace_back(e);
                 CollectStackedCopies(ConstructedEntities, *e);
             }
             from = bar + 1;
         }
     }
-    if (world)
-        for (cQVEntity* e : ConstructedEntities)
-            world->DestroyEntity(e);
-    ConstructedEntities.clear();
+    // The list is taken first: the destruction of one element may come back to this fence.
+    std::vector<tObjectRef<cQVEntity>> doomed;
+    doomed.swap(ConstructedEntities);
     ConstructedEntitiesString.clear();
+    if (world)
+        for (const tObjectRef<cQVEntity>& ref : doomed) {
+            cQVEntity* e = ref.Get();
+            if (e == nullptr || e == Owner || dynamic_cast<cLinearGenerator*>(e) != nullptr)
+                continue;
+            const std::string id = e->GetStringID();
+            if (world->DestroyEntity(e))
+                world->ForgetName(id);
+        }
 }

@@ -84,7 +84,8 @@ public:
     std::vector<tFenceDescriptor> EntityDescriptors;
     tHeightSampler Height;
 
-    std::vector<cQVEntity*> ConstructedEntities;
+    // Tracked: an element that dies another way (the editor, the world) leaves null behind.
+    std::vector<tObjectRef<cQVEntity>> ConstructedEntities;
     std::string ConstructedEntitiesString;
     virtual void SetConstructedEntitiesString(cString v) { ConstructedEntitiesString = v.GetText(); }
 
@@ -94,7 +95,9 @@ public:
     // The parameter g > d at which the next element of this size begins; false when the piece ends first.
     bool FindNextPlacement(cSplineCurveVec2& curve, float d, float size, float& next) const;
     cQVEntity* CreateElement(const tFenceDescriptor& descriptor, tVec3 a, tVec3 b);
-    void CollectStackedCopies(std::vector<cQVEntity*>& list, const cQVEntity& entity) const;
+    void CollectStackedCopies(std::vector<tObjectRef<cQVEntity>>& list, const cQVEntity& entity) const;
+    // Squared ground distance within which an entity of an element's template stands on its spot.
+    static constexpr float kStackedCopyDistanceSquared = 0.05f;
 
 private:
     static void DescribeClass(cClassDescriptor& descriptor);
@@ -102,4 +105,7 @@ private:
     float HeightAt(float x, float y) const;
     // The template's descriptors replace the list when the fence has a template.
     void TakeTemplateDescriptors();
+    // What the fence may have built: an entity of one of its element templates, never a chain node
+    // (its own head included).
+    bool IsElement(const cQVEntity& entity) const;
 };

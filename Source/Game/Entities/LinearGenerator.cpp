@@ -10,6 +10,7 @@
 #include "Libs/Objects/Random.h"
 #include "Libs/Scene/TGroup.h"
 #include "Libs/Scene/TModel.h"
+#include "Source/Game/Entities/Area.h"
 
 namespace
 {
@@ -35,7 +36,29 @@ cLinearGenerator* FindNode(const std::string& id)
 }
 
 float GroundDistance(const tVec2& a, const tVec2& b) { return (b - a).Length(); }
+
+bool WorldIsClearing()
+{
+    const cAreaWorld* world = cAreaWorld::Current();
+    return world != nullptr && world->IsClearing();
+}
+
+tMovementGridHook g_MovementGridHook;
 } // namespace
+
+void SetMovementGridHook(tMovementGridHook hook) { g_MovementGridHook = std::move(hook); }
+
+cMovementGridUpdate::cMovementGridUpdate()
+{
+    if (g_MovementGridHook.Begin)
+        g_MovementGridHook.Begin();
+}
+
+cMovementGridUpdate::~cMovementGridUpdate()
+{
+    if (g_MovementGridHook.End)
+        g_MovementGridHook.End();
+}
 
 QV_DEFINE_DESCRIPTOR(cGeneratorActionBase, cComponentBase, Creatable)
 QV_DEFINE_DESCRIPTOR(cGeneratorAction, cComponent, Creatable)
@@ -89,8 +112,10 @@ cLinearGenerator::~cLinearGenerator()
         GetMessageManager()->RemoveListeners(this, MessageCallback<&cLinearGenerator::OnLevelLoaded>());
     if (FINALIZE)
         return;
-    cLinearGenerator* prev = static_cast<cLinearGenerator*>(m_PrevNodeLink.Get());
-    cLinearGenerator* next = static_cast<cLinearGenerator*>(m_NextNodeLink.Get());
+    cLinearGenerator* prev = PrevNodeLink();
+    cLinearGenerator* next = NextNodeLink();
+    // A world clearing its contents regenerates nothing: each node's end then costs the same, whatever
+    // the chain's length.
     if (prev && next) {
         prev->NextNode = next->GetStringID();
         prev->m_NextNodeLink = next;
@@ -100,12 +125,14 @@ cLinearGenerator::~cLinearGenerator()
     } else if (next) {
         next->m_PrevNodeLink = nullptr;
         next->PrevNode = kEmpty;
-        if (next->m_Started)
+        if (next->m_Started && !WorldIsClearing())
             next->Regenerate();
     } else if (prev) {
-        prev->NextNode = kEmpty;
-        prev->m_NextNodeLink = nullptr;
+        // The chain shortened by its tail builds anew.
+        prev->SetNextNode(kEmpty);
     }
+    m_PrevNodeLink = nullptr;
+    PrevNode = kEmpty;
 }
 
 void cLinearGenerator::SetPosition(const tVec3& p)
@@ -164,30 +191,16 @@ void cLinearGenerator::Start()
     m_Started = true;
 }
 
-namespace
-{
-void SetMarkerHidden(const cEntity& node, bool hidden)
-{
-    if (!node.GetModel())
-        return;
-    for (cTNode* child : node.GetModel()->GetChildren())
-        if (auto* model = dynamic_cast<cTModel*>(child)) {
-            model->SetRenderFlags(hidden ? model->GetRenderFlags() | kModelHidden : model->GetRenderFlags() & ~kModelHidden);
-            return;
-        }
-}
-} // namespace
-
 void cLinearGenerator::Activate()
 {
     cQVEntity::Activate();
-    SetMarkerHidden(*this, true);
+    SetSceneModelsHidden(*this, true, true);
 }
 
 void cLinearGenerator::Deactivate()
 {
     cQVEntity::Deactivate();
-    SetMarkerHidden(*this, false);
+    SetSceneModelsHidden(*this, false, true);
 }
 
 void cLinearGenerator::AssignNewId()
@@ -247,7 +260,8 @@ std::string cLinearGenerator::EnumerateNodes()
 
 void cLinearGenerator::Changed()
 {
-    if (!m_Started)
+    // Before the walk to the head: a clearing world ends its nodes one by one.
+    if (!m_Started || WorldIsClearing())
         return;
     if (cLinearGenerator* head = GetHeadNode())
         head->Regenerate();
@@ -370,10 +384,10 @@ void cLinearGenerator::Regenerate()
 {
     if (m_Started && !static_cast<cLinearGenerator*>(m_NextNodeLink.Get()) && (NextNode.empty() || NextNode == kEmpty || !FindNode(NextNode)))
         return;
-    cAreaWorld* world = cAreaWorld::Current();
-    if (world && world->IsClearing())
+    if (WorldIsClearing())
         return;
     ++m_Regenerations;
+    const cMovementGridUpdate gridUpdate;
     BuildPath();
     for (cGeneratorAction* action : Actions()) {
         action->Clear();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,26 @@
 
 class cLinearGenerator;
 class cRoutedMessage;
+
+// The movement map's update around a regeneration: obstacles the actions add or remove enter the map
+// once, when the outermost update ends. The movement service installs its begin and end; until then
+// there is none.
+struct tMovementGridHook
+{
+    std::function<void()> Begin;
+    std::function<void()> End;
+};
+void SetMovementGridHook(tMovementGridHook hook);
+
+// Begins the movement map's update for its scope.
+class cMovementGridUpdate
+{
+public:
+    cMovementGridUpdate();
+    ~cMovementGridUpdate();
+    cMovementGridUpdate(const cMovementGridUpdate&) = delete;
+    cMovementGridUpdate& operator=(const cMovementGridUpdate&) = delete;
+};
 
 // The template of a generator action: it suits only the templates of chain nodes.
 class cGeneratorActionBase : public cComponentBase

@@ -1,6 +1,8 @@
 #include "Source/Game/Entities/QVEntitySeam.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
 
 #include "Libs/Engine/World.h"
 #include "Libs/Objects/Property.h"
@@ -92,15 +94,6 @@ void cAreaWorld::QueryBox(const tVec3& lo, const tVec3& hi, std::vector<cQVEntit
     }
 }
 
-std::vector<cQVEntity*>& cAreaWorld::Group(const std::string& name)
-{
-    for (auto& [groupName, members] : Groups)
-        if (groupName == name)
-            return members;
-    Groups.emplace_back(name, std::vector<cQVEntity*>{});
-    return Groups.back().second;
-}
-
 cQVEntity* cAreaWorld::FindByName(const std::string& name) const
 {
     const std::string key = Lower(name);
@@ -137,11 +130,27 @@ bool cAreaWorld::DestroyEntity(cQVEntity* entity)
     return true;
 }
 
-std::string cAreaWorld::NextFreeName(const std::string& baseName) const
+std::string cAreaWorld::NextFreeName(const std::string& baseName)
 {
-    for (int32_t n = 1;; ++n) {
-        std::string name = baseName + std::to_string(n);
-        if (!FindByName(name))
-            return name;
-    }
+    int32_t& hint = m_NameHints[Lower(baseName)];
+    int32_t n = std::max(hint, 1);
+    std::string name = baseName + std::to_string(n);
+    while (FindByName(name) != nullptr && n < INT32_MAX)
+        name = baseName + std::to_string(++n);
+    hint = n < INT32_MAX ? n + 1 : n;
+    return name;
+}
+
+void cAreaWorld::ForgetName(const std::string& id)
+{
+    const std::string key = Lower(id);
+    size_t digits = key.size();
+    while (digits > 0 && key[digits - 1] >= '0' && key[digits - 1] <= '9')
+        --digits;
+    if (digits == 0 || digits == key.size() || key.size() - digits > 9)
+        return;
+    auto it = m_NameHints.find(key.substr(0, digits));
+    const int32_t n = std::atoi(key.c_str() + digits);
+    if (it != m_NameHints.end() && n >= 1 && n < it->second)
+        it->second = n;
 }

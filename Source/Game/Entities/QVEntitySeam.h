@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "Libs/Engine/SectorizedEntity.h"
@@ -95,8 +96,6 @@ public:
     std::function<void(const std::string&)> Report;
     // The world is clearing its contents: nothing regenerates.
     bool Clearing = false;
-    // Named object groups: the members of the group of a name.
-    std::vector<std::pair<std::string, std::vector<cQVEntity*>>> Groups;
 
     // Entities within radius of centre, widened by each one's bounding radius (units only).
     virtual void QueryUnitsInRadius(const tVec3& centre, float radius, std::vector<cQVEntity*>& out) const;
@@ -114,7 +113,6 @@ public:
         if (Report)
             Report(text);
     }
-    std::vector<cQVEntity*>& Group(const std::string& name);
     // Identifiers compare as the engine keeps them, in small letters.
     virtual cQVEntity* FindByName(const std::string& name) const;
     // Every game entity of the world.
@@ -124,11 +122,21 @@ public:
     // Gives the entity its identifier and starts it in the world.
     virtual void StartEntity(cQVEntity* entity, const std::string& id) { entity->SetStringID(id); }
     virtual bool DestroyEntity(cQVEntity* entity);
-    // The template name followed by the first number that names no entity.
-    std::string NextFreeName(const std::string& baseName) const;
+    // The template name followed by a number that names no entity: the first free one from where the
+    // last name of that template was taken (or given back by ForgetName), so each name costs about one
+    // look-up however many the template already has.
+    virtual std::string NextFreeName(const std::string& baseName);
+    // An entity of that identifier is gone: its number may be taken again.
+    void ForgetName(const std::string& id);
     // The ground height of the level's height map at a point of the plane; 0 without one.
     virtual float GroundHeight(float, float) const { return 0.0f; }
     std::vector<std::unique_ptr<cQVEntity>> Owned;
+
+protected:
+    // Per lower-case template name, the number to try first.
+    std::unordered_map<std::string, int32_t> m_NameHints;
+
+public:
 
     static cAreaWorld* Current();
     static void SetCurrent(cAreaWorld* world);

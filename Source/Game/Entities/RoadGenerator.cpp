@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "Libs/Objects/EditorAttributes.h"
 #include "Libs/Objects/MessageRouter.h"
@@ -77,8 +78,7 @@ void cRoadSector::BuildSceneModel()
         positions->Unlock();
     }
     if (tVec3* out = normals != nullptr ? normals->Lock() : nullptr) {
-        // The road lies on the ground: its normals point up.
-        std::fill(out, out + vertexCount, tVec3(0.0f, 0.0f, 1.0f));
+        std::copy(Model->Normals.begin(), Model->Normals.end(), out);
         normals->Unlock();
     }
     if (tColor* out = colors != nullptr ? colors->Lock() : nullptr) {
@@ -146,6 +146,18 @@ bool cRoadSector::BuildModel(const cRoadMesh& mesh, const std::string& textureNa
         for (uint32_t index : {i[0], i[1], i[3], i[1], i[2], i[3]})
             model->Indices.push_back(static_cast<uint16_t>(index));
     }
+    model->Normals.assign(model->Positions.size(), tVec3{});
+    for (size_t t = 0; t + 2 < model->Indices.size(); t += 3) {
+        const uint16_t a = model->Indices[t];
+        const uint16_t b = model->Indices[t + 1];
+        const uint16_t c = model->Indices[t + 2];
+        const tVec3& pa = model->Positions[a];
+        const tVec3 n = (model->Positions[b] - pa).Cross(model->Positions[c] - pa);
+        for (uint16_t v : {a, b, c})
+            model->Normals[v] = model->Normals[v] + n;
+    }
+    for (tVec3& n : model->Normals)
+        n = n.IsZero() ? tVec3{0.0f, 0.0f, 1.0f} : n.Normalized();
     Model = std::move(model);
     return true;
 }
@@ -333,6 +345,9 @@ void cGeneratorRoad::Generate(const cGeneratorPath& path)
         TextureLoop = base->GetTextureLoop();
     }
     MeshGenerator = std::make_unique<cRoadMeshGenerator>();
+    // The road draws no random numbers; later users of the runtime's generator see the chain's seed.
+    if (Owner != nullptr)
+        std::srand(static_cast<unsigned>(Owner->RandSeed));
     const int32_t n = path.PieceCount();
     for (int32_t i = 0; i < n; ++i) {
         cSplineCurveVec2& position = *path.PositionCurves[static_cast<size_t>(i)];

@@ -25,6 +25,8 @@ using tHeightSampler = std::function<float(float x, float y)>;
 struct tRoadSectorModel
 {
     std::vector<tVec3> Positions;
+    // Per vertex, the mean of its triangles' normals weighted by their area: the road follows the ground.
+    std::vector<tVec3> Normals;
     std::vector<tVec2> TexCoords;
     // Four bytes, all the road's alpha.
     std::vector<uint32_t> Colors;

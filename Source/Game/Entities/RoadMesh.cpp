@@ -70,6 +70,11 @@ float TriangleArea(const tVec2& a, const tVec2& b, const tVec2& c)
 void cRoadQuad::Rasterise()
 {
     Cells.clear();
+    for (int i = 0; i < 4; ++i) {
+        const tVec2 p = Corner(i);
+        if (!(std::fabs(p.x) <= kMaxGridCoordinate) || !(std::fabs(p.y) <= kMaxGridCoordinate))
+            return;
+    }
     tVec2 c;
     for (int i = 0; i < 4; ++i)
         c = c + Corner(i);

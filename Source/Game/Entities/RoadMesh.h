@@ -37,6 +37,9 @@ class cRoadQuad
 public:
     // A quad too big for the grid (a width gone wild) stops filling at this many cells.
     static constexpr size_t kMaxCells = 1u << 18;
+    // The largest grid coordinate the grid holds: beyond it a float no longer tells a cell from its
+    // neighbour. A quad with a corner farther out (or not a number) covers no cells.
+    static constexpr float kMaxGridCoordinate = 16777216.0f;
 
     std::array<tRoadCorner, 4> Corners;
     std::vector<tVec2> Cells;

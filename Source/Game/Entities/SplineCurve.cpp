@@ -107,16 +107,19 @@ int32_t cSplineCurve<T>::FindSegment(float t, int32_t first, int32_t last) const
         return last;
     if (first == last)
         return -1;
-    // Each pass halves the range, so the search ends after at most log2(n) + 1 steps.
+    // Every pass narrows the range or ends the search: a parameter or key time that compares with
+    // nothing (NaN) or keys out of order give -1 instead of a search that never moves.
     while (true) {
         const int32_t mid = (first + last) / 2;
         if (Key(mid).Time <= t && t <= Key(mid + 1).Time)
             return mid;
         if (t < Key(mid).Time)
             last = mid;
-        else if (t > Key(mid).Time)
+        else if (t > Key(mid).Time && mid != first)
             first = mid;
-        if (first == last || (last == first + 1 && !(Key(first).Time <= t && t <= Key(last).Time)))
+        else
+            return -1;
+        if (first == last)
             return -1;
     }
 }

@@ -9,6 +9,7 @@
 #include "Libs/Objects/MessageParameter.h"
 #include "Libs/Objects/MessageRouter.h"
 #include "Libs/Objects/Scheduler.h"
+#include "Source/Game/Entities/CompositeArea.h"
 #include "Source/Game/Game/PlayerOptions.h"
 #include "Source/Game/Game/QVGame.h"
 #include "Source/Game/Game/Recycler.h"
@@ -153,7 +154,8 @@ void cQVWorld::BeginPlay()
         ApplyStartCamera();
     if (m_ConquerOptions != nullptr)
         m_ConquerOptions->StartChecking(&m_ConquerView);
-    LogWorldSeam("CompositeAreas.RefreshAll");
+    // The areas' states at the start are the baseline: the first update posts only what changed since.
+    GetCompositeAreaRegistry().RefreshAll();
     LogWorldSeam("LevelBehaviours.Start");
     {
         cPlayEnvironmentScope scope(*this);
@@ -179,7 +181,7 @@ void cQVWorld::EndPlay()
     if (m_SoundMessages != nullptr)
         m_SoundMessages->Stop();
     LogWorldSeam("LevelBehaviours.Stop");
-    LogWorldSeam("CompositeAreas.RefreshAll");
+    GetCompositeAreaRegistry().RefreshAll();
 
     cScheduler* scheduler = GetTimeManager();
     scheduler->RemoveTimer(this, &cQVWorld::AnimTick);

@@ -1,10 +1,29 @@
 // Road regeneration of a 500-unit road against sampling its path alone (the curve walk every road
-// step needs anyway), and composite-area updates with 200 units inside the level against a plain walk
-// that tests the same units against the same circle.
+// step needs anyway), composite-area updates with 200 units inside the level against a plain walk
+// that tests the same units against the same circle, and a level of one chain of 10,000 and 100,000
+// nodes loaded (links resolved, the head regenerated) and ended, against parsing the same file: the
+// ratio stays the same at both sizes when load and end are linear in the nodes.
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <string>
 #include <vector>
+
+#include "Libs/Engine/BaseHolder.h"
+#include "Libs/Engine/EngineClassRegistration.h"
+#include "Libs/Engine/Game.h"
+#include "Libs/Engine/World.h"
+#include "Libs/Objects/ClassRegistration.h"
+#include "Libs/Objects/InfFile.h"
+#include "Libs/Scene/Engine.h"
+#include "Libs/Scene/ObjectManager.h"
+#include "Libs/Scene/SceneClassRegistration.h"
+#include "Libs/Scene/SceneDriverRegistration.h"
+#include "Platform/System/TemporaryDirectory.h"
+#include "Source/Game/Entities/EntitiesClassRegistration.h"
+#include "Source/Game/Terrain/TerrainClassRegistration.h"
 
 #include "Source/Game/Entities/Area.h"
 #include "Source/Game/Entities/CompositeArea.h"
@@ -112,4 +131,59 @@ void BM_AreaPlainWalkBaseline(benchmark::State& state)
     }
 }
 BENCHMARK(BM_AreaPlainWalkBaseline);
+
+// A level file of one chain of the given length in a folder of the run's own, with the node template.
+struct tChainLevel
+{
+    explicit tChainLevel(int64_t nodes)
+    {
+        static const bool registered = [] {
+            RegisterObjectsClasses();
+            RegisterSceneClasses();
+            RegisterEngineClasses();
+            RegisterTerrainClasses();
+            RegisterEntitiesClasses();
+            RegisterSceneDrivers();
+            return true;
+        }();
+        (void)registered;
+        std::filesystem::create_directories(folder.GetPath() + "/EntityBases");
+        std::ofstream(folder.GetPath() + "/EntityBases/Post.base", std::ios::binary)
+            << "[: cLinearGeneratorBase]\r\n{\r\n\tStringID = \"Post\"\r\n}\r\n";
+        std::ofstream level(path, std::ios::binary);
+        level << "[World : cWorld]\r\n{\r\n}\r\n";
+        for (int64_t i = 1; i <= nodes; ++i) {
+            const std::string next = i < nodes ? "n" + std::to_string(i + 1) : "-Empty-";
+            const std::string prev = i > 1 ? "n" + std::to_string(i - 1) : "-Empty-";
+            level << "[: cLinearGenerator]\r\n{\r\n\tStringID = \"n" << i << "\"\r\n\tEntityBaseName = Post\r\n\tPos = " << i
+                  << ", 0, 0\r\n\tNextNode = \"" << next << "\"\r\n\tPrevNode = \"" << prev << "\"\r\n\tFINALIZE = 0\r\n}\r\n";
+        }
+    }
+    Platform::TemporaryDirectory folder;
+    std::string path = folder.GetPath() + "/Chain.lvl";
+};
+
+void BM_ChainLevelParseBaseline(benchmark::State& state)
+{
+    const tChainLevel chain(state.range(0));
+    for (auto _ : state) {
+        cInfFile file{cString(chain.path.c_str())};
+        benchmark::DoNotOptimize(file.GetRoot().GetSectionCount());
+    }
+}
+BENCHMARK(BM_ChainLevelParseBaseline)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_ChainLevelLoadAndEnd(benchmark::State& state)
+{
+    const tChainLevel chain(state.range(0));
+    StartEngine("");
+    g_Engine->GetObjectManager()->SetEngineClasses(tEngineClasses::FindRegistered());
+    cGame::GetInstance()->GetBaseHolder()->SetEntityBasePath(cString((chain.folder.GetPath() + "/EntityBases/").c_str()));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(cGame::GetInstance()->LoadLevel(cString(chain.path.c_str()), false));
+        cGame::GetInstance()->DestroyWorld();
+    }
+    StopEngine();
+}
+BENCHMARK(BM_ChainLevelLoadAndEnd)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 } // namespace

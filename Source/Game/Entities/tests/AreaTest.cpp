@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Libs/Engine/ObjectGroups.h"
 #include "Source/Game/Entities/Area.h"
 #include "Source/Game/Entities/CompositeArea.h"
 
@@ -145,7 +146,7 @@ TEST_F(AreaWorldTest, UnitsEnteringAndLeavingPostDirtyAndClear)
     EXPECT_EQ(reg.GetAreaUnitCount("Base"), 1);
     EXPECT_EQ(reg.IsAreaClear("Base", 0), 0);
     EXPECT_EQ(reg.IsAreaClear("North", 0), 0); // by a member's name
-    EXPECT_EQ(m_World.Group("Base").size(), 1u);
+    EXPECT_EQ(cObjectGroups::GetInstance()->GetCount(cString("Base")), 1);
     u.SetPosition({21.0f, 0.0f, 0.0f}); // still inside the union
     reg.UpdateAll();
     EXPECT_EQ(m_Posted.size(), 1u);
@@ -153,7 +154,24 @@ TEST_F(AreaWorldTest, UnitsEnteringAndLeavingPostDirtyAndClear)
     reg.UpdateAll();
     EXPECT_EQ(PostedTypes(), (std::vector<int32_t>{cCompositeArea::kDirty, cCompositeArea::kClear}));
     EXPECT_EQ(reg.IsAreaClear("Base", 0), 1);
-    EXPECT_TRUE(m_World.Group("Base").empty());
+    EXPECT_EQ(cObjectGroups::GetInstance()->GetCount(cString("Base")), 0);
+}
+
+TEST_F(AreaWorldTest, AUnitThatDiesInsideLeavesTheCompositesGroupByItself)
+{
+    cCircleArea a;
+    a.SetCompositeID("Depot");
+    AddUnit(0, {1.0f, 0.0f, 0.0f});
+    AddUnit(0, {2.0f, 0.0f, 0.0f});
+    cCompositeAreaRegistry& reg = GetCompositeAreaRegistry();
+    reg.UpdateAll();
+    EXPECT_EQ(cObjectGroups::GetInstance()->GetCount(cString("Depot")), 2);
+    std::erase(m_World.Entities, m_Units[0].get());
+    m_Units.erase(m_Units.begin());
+    EXPECT_EQ(cObjectGroups::GetInstance()->GetCount(cString("Depot")), 1);
+    reg.UpdateAll();
+    EXPECT_EQ(reg.GetAreaUnitCount("Depot"), 1);
+    EXPECT_EQ(cObjectGroups::GetInstance()->GetCount(cString("Depot")), 1);
 }
 
 TEST_F(AreaWorldTest, OtherTeamsDeadAndMountedUnitsPostNothingAndPassengersCount)

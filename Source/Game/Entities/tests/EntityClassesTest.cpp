@@ -439,3 +439,69 @@ TEST_F(EngineWorldTest, AFogOfWarChangeMessageReachesTheRoadSectorsUnderItUntilT
     generator.reset();
     notify(); // nobody listens any more
 }
+
+TEST_F(EngineWorldTest, ALongChainLoadsLinksAndEndsWithItsWorld)
+{
+    // Twenty thousand nodes: a load or an end that walks the chain once per node does not finish.
+    constexpr int kNodes = 20000;
+    WriteFile("EntityBases/Post.base", "[: cLinearGeneratorBase]\n{\n\tStringID = \"Post\"\n}\n");
+    std::string level = "[World : cWorld]\n{\n\t_RefID = 1\n}\n";
+    for (int i = 1; i <= kNodes; ++i) {
+        const std::string next = i < kNodes ? "n" + std::to_string(i + 1) : "-Empty-";
+        const std::string prev = i > 1 ? "n" + std::to_string(i - 1) : "-Empty-";
+        level += Node(i + 1, "n" + std::to_string(i), "Post", std::to_string(i) + ", 0, 0", next, prev);
+    }
+    WriteFile("Long.lvl", level);
+    m_World->LoadLevel(cString(Path("Long.lvl").c_str()));
+    auto* head = dynamic_cast<cLinearGenerator*>(m_World->GetRegistry()->FindByStringID("n1"));
+    auto* tail = dynamic_cast<cLinearGenerator*>(m_World->GetRegistry()->FindByStringID(cString(("n" + std::to_string(kNodes)).c_str())));
+    ASSERT_NE(head, nullptr);
+    ASSERT_NE(tail, nullptr);
+    EXPECT_EQ(head->Regenerations(), 1);
+    EXPECT_EQ(tail->GetHeadNode(), head);
+    cGame::GetInstance()->DestroyWorld();
+    EXPECT_EQ(cWorld::GetCurrent(), nullptr);
+}
+
+TEST_F(EngineWorldTest, AnActiveAreaHidesItsModelsAndAnInactiveOneShowsThem)
+{
+    WriteFile("EntityBases/Zone.base", "[: cCircleAreaBase]\n{\n\tStringID = \"Zone\"\n\tModelName = \"" QV_SAMPLE_DATA
+                                       "/Models/Halo.bmod\"\n}\n");
+    auto* area = dynamic_cast<cCircleArea*>(cAreaWorld::Current()->CreateEntity("Zone"));
+    ASSERT_NE(area, nullptr);
+    ASSERT_TRUE(area->GetModel());
+    std::vector<cTModel*> models;
+    for (cTNode* child : area->GetModel()->GetChildren())
+        if (auto* model = dynamic_cast<cTModel*>(child))
+            models.push_back(model);
+    ASSERT_FALSE(models.empty());
+    area->Activate();
+    for (cTModel* model : models)
+        EXPECT_NE(model->GetRenderFlags() & kModelHidden, 0u);
+    area->Deactivate();
+    for (cTModel* model : models)
+        EXPECT_EQ(model->GetRenderFlags() & kModelHidden, 0u);
+    area->Release();
+}
+
+TEST_F(EngineWorldTest, FenceElementNamesGoOnFromTheLastAndComeBackWhenTheFenceClears)
+{
+    WriteFile("EntityBases/Panel.base", "[: cQVEntityBase]\n{\n\tStringID = \"Panel\"\n}\n");
+    cAreaWorld& world = *cAreaWorld::Current();
+    std::vector<cQVEntity*> panels;
+    for (int i = 0; i < 3; ++i) {
+        panels.push_back(world.CreateEntity("Panel"));
+        ASSERT_NE(panels.back(), nullptr);
+        world.StartEntity(panels.back(), world.NextFreeName("Panel"));
+    }
+    EXPECT_EQ(panels[2]->GetStringID(), "panel3");
+    // Another entity took the next number: it is passed over.
+    cQVEntity* squatter = world.CreateEntity("Panel");
+    ASSERT_NE(squatter, nullptr);
+    world.StartEntity(squatter, "Panel4");
+    EXPECT_EQ(world.NextFreeName("Panel"), "Panel5");
+    // What a clear gives back is taken again, from the lowest.
+    world.DestroyEntity(panels[1]);
+    world.ForgetName("panel2");
+    EXPECT_EQ(world.NextFreeName("Panel"), "Panel2");
+}

@@ -93,6 +93,20 @@ TEST_F(ChainTest, TwoNodesGiveOnePieceWithKeysAtTheirDistance)
     EXPECT_EQ(path.AlphaCurves[0]->Key(1).Value, 128.0f);
 }
 
+TEST_F(ChainTest, AlphaKeysAreStraightWhateverTheNodesTension)
+{
+    Node({0.0f, 0.0f}).Tension = 0.3f;
+    Node({10.0f, 0.0f}).Tension = -0.5f;
+    Link();
+    m_Nodes[0]->BuildPath();
+    const cGeneratorPath& path = *m_Nodes[0]->Path();
+    for (int32_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(path.PositionCurves[0]->Key(i).Tension, m_Nodes[size_t(i)]->Tension);
+        EXPECT_EQ(path.WidthCurves[0]->Key(i).Tension, m_Nodes[size_t(i)]->Tension);
+        EXPECT_EQ(path.AlphaCurves[0]->Key(i).Tension, 1.0f);
+    }
+}
+
 TEST_F(ChainTest, ClosedSquareWrapsAroundTheHead)
 {
     Node({0.0f, 0.0f}).Closed = true;
@@ -135,6 +149,26 @@ TEST_F(ChainTest, EveryChangeRunsTheHeadsActionsInOrder)
     m_World.Clearing = true;
     m_Nodes[1]->SetBias(0.2f);
     EXPECT_EQ(log.size(), 4u);
+}
+
+TEST_F(ChainTest, DeletingTheTailRegeneratesTheShorterChainInsideOneGridUpdate)
+{
+    std::vector<std::string> log;
+    SetMovementGridHook({[&] { log.push_back("Begin"); }, [&] { log.push_back("End"); }});
+    for (int i = 0; i < 4; ++i)
+        Node({static_cast<float>(i) * 10.0f, 0.0f});
+    auto action = std::make_unique<RecordingAction>(log, "A");
+    RecordingAction& a = *action;
+    m_Nodes[0]->AddAction(std::move(action));
+    Link();
+    log.clear();
+    std::erase(m_World.Entities, m_Nodes[3].get());
+    m_Nodes.pop_back();
+    SetMovementGridHook({});
+    EXPECT_EQ(log, (std::vector<std::string>{"Begin", "A Clear", "A Generate", "End"}));
+    EXPECT_EQ(a.LastEnd, 20.0f);
+    EXPECT_EQ(m_Nodes[2]->NextNode, cLinearGenerator::kEmpty);
+    EXPECT_EQ(m_Nodes[2]->NextNodeLink(), nullptr);
 }
 
 TEST_F(ChainTest, RingOfLinksEndsWithAReport)
@@ -241,32 +275,63 @@ TEST_F(ChainTest, FenceAlongThreeNodesIsReplacedWhenANodeMoves)
     EXPECT_EQ(m_World.Owned.size(), f->ConstructedEntities.size());
 }
 
-TEST_F(ChainTest, FenceClearAfterReloadRemovesStoredAndStackedElements)
+TEST_F(ChainTest, FenceClearAfterReloadRemovesOnlyItsStoredAndStackedElements)
 {
-    cGeneratorFence fence;
-    cQVEntity* a = m_World.CreateEntity("Wall");
-    a->SetStringID("Wall1");
-    cQVEntity* copy = m_World.CreateEntity("Wall");
-    copy->SetStringID("Wall7");
-    copy->SetPosition({0.1f, 0.1f, 0.0f});
+    Node({0.0f, 0.0f});
+    Node({10.0f, 0.0f});
+    Node({20.0f, 0.0f});
+    auto action = std::make_unique<cGeneratorFence>();
+    action->EntityDescriptors.push_back({"Wall", {2.0f, 0.5f, 1.0f}});
+    cGeneratorFence& fence = *action;
+    m_Nodes[0]->AddAction(std::move(action));
+    Link();
+    cQVEntity* wall = m_World.CreateEntity("Wall");
+    wall->SetStringID("Wall1");
+    wall->SetPosition({30.0f, 30.0f, 0.0f});
+    // Same template on the spot (0.2 away) goes with it; 0.25 away it is another element and stays.
+    cQVEntity* stacked = m_World.CreateEntity("Wall");
+    stacked->SetStringID("Wall7");
+    stacked->SetPosition({30.2f, 30.0f, 0.0f});
+    cQVEntity* beside = m_World.CreateEntity("Wall");
+    beside->SetStringID("Wall8");
+    beside->SetPosition({30.0f, 30.25f, 0.0f});
     cQVEntity* other = m_World.CreateEntity("Hedge");
     other->SetStringID("Hedge1");
-    fence.ConstructedEntitiesString = "Wall1|Gone3";
+    other->SetPosition({30.0f, 30.0f, 0.0f});
+    const int32_t regenerations = m_Nodes[0]->Regenerations();
+    // A damaged level names the fence's own head, a node of its chain and a unit beside its element.
+    fence.ConstructedEntitiesString = "Node1|Wall1|Node2|Hedge1|Gone3";
     fence.Clear();
-    ASSERT_EQ(m_World.Entities.size(), 1u);
-    EXPECT_EQ(m_World.Entities[0], other);
+    EXPECT_EQ(m_World.Entities.size(), 5u); // three nodes, the wall beside and the hedge
+    EXPECT_NE(m_World.FindByName("wall8"), nullptr);
+    EXPECT_NE(m_World.FindByName("hedge1"), nullptr);
+    EXPECT_EQ(m_World.FindByName("wall1"), nullptr);
+    EXPECT_EQ(m_World.FindByName("wall7"), nullptr);
+    EXPECT_EQ(m_Nodes[0]->NextNodeLink(), m_Nodes[1].get());
+    EXPECT_EQ(m_Nodes[0]->Regenerations(), regenerations);
     EXPECT_TRUE(fence.ConstructedEntitiesString.empty());
+    EXPECT_TRUE(fence.ConstructedEntities.empty());
 }
 
-TEST_F(ChainTest, FencePlacementOnASteepSlopeIsBounded)
+namespace
+{
+// A straight path along x from the origin, its parameter the distance.
+cSplineCurveVec2 StraightCurve(float length)
 {
     cSplineCurveVec2 curve;
     cSplineKeyVec2 a;
     cSplineKeyVec2 b;
-    b.Time = 50.0f;
-    b.Value = {50.0f, 0.0f};
+    b.Time = length;
+    b.Value = {length, 0.0f};
     curve.AddKey(a);
     curve.AddKey(b);
+    return curve;
+}
+} // namespace
+
+TEST_F(ChainTest, FencePlacementOnASteepSlopeIsBounded)
+{
+    cSplineCurveVec2 curve = StraightCurve(50.0f);
     cGeneratorFence fence;
     fence.Height = [](float x, float) { return 100.0f * x; };
     float next = 0.0f;
@@ -274,6 +339,18 @@ TEST_F(ChainTest, FencePlacementOnASteepSlopeIsBounded)
     fence.Height = [](float x, float) { return 0.5f * x; };
     ASSERT_TRUE(fence.FindNextPlacement(curve, 0.0f, 2.0f, next));
     EXPECT_NEAR(next * std::sqrt(1.25f), 2.0f, 0.011f);
+}
+
+TEST_F(ChainTest, FencePlacementStepsAThirdOfTheShortfallUntilWithinOneHundredth)
+{
+    cSplineCurveVec2 curve = StraightCurve(20.0f);
+    cGeneratorFence fence;
+    fence.Height = [](float, float) { return 0.0f; };
+    // Flat and straight: the shortfall starts at half the size and keeps two thirds of itself per step,
+    // so the search stops below the size, at the first shortfall of at most 0.01: 1.5 (2/3)^13.
+    float next = 0.0f;
+    ASSERT_TRUE(fence.FindNextPlacement(curve, 4.0f, 3.0f, next));
+    EXPECT_NEAR(next, 4.0f + 3.0f - 1.5f * std::pow(2.0f / 3.0f, 13.0f), 2e-5f);
 }
 
 TEST_F(ChainTest, ANodeThatDiesLeavesNoLinkToItBehindEvenWhenTheLinksDisagree)

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
+#include <limits>
 #include <set>
 #include <utility>
 
@@ -297,4 +300,65 @@ TEST(RoadGenerator, FogOfWarScalesTheRoadAlphaOncePerNotification)
         road.MeshGenerator->OnFogOfWarChanged({{40, 40}}, staticFow, fow);
         EXPECT_EQ(samples, 2 * static_cast<int32_t>(m.Positions.size()));
     }
+}
+
+TEST(RoadQuad, FillGoesNorthBeforeItComesBackSouth)
+{
+    // A strip inside the column x = 10 from y = 20 to 30: from the centre's cell the fill runs north to
+    // the touching cell at 30, then south from the centre to the one touching 20.
+    cRoadQuad q;
+    q.Corners[0].Position = {10.8f, 20.0f, 0.0f};
+    q.Corners[1].Position = {10.2f, 20.0f, 0.0f};
+    q.Corners[2].Position = {10.2f, 30.0f, 0.0f};
+    q.Corners[3].Position = {10.8f, 30.0f, 0.0f};
+    q.Rasterise();
+    std::vector<float> ys;
+    for (const tVec2& c : q.Cells) {
+        EXPECT_EQ(c.x, 10.0f);
+        ys.push_back(c.y);
+    }
+    EXPECT_EQ(ys, (std::vector<float>{25, 26, 27, 28, 29, 30, 24, 23, 22, 21, 20, 19}));
+}
+
+TEST(RoadQuad, CornersBeyondWhatTheGridHoldsCoverNoCells)
+{
+    for (float far : {3.0e9f, -3.0e9f, std::numeric_limits<float>::infinity(), std::nanf("")}) {
+        cRoadQuad q = AxisQuad();
+        q.Corners[2].Position.x = far;
+        q.Rasterise();
+        EXPECT_TRUE(q.Cells.empty()) << far;
+    }
+    cRoadQuad near = AxisQuad();
+    for (tRoadCorner& c : near.Corners)
+        c.Position.x += 1.0e6f;
+    near.Rasterise();
+    EXPECT_EQ(near.Cells.size(), 40u);
+}
+
+TEST(RoadGenerator, NormalsFollowTheGroundAndTheChainSeedsTheRuntimeGenerator)
+{
+    cGeneratorPath path;
+    AddPiece(path, {4.0f, 8.0f}, {12.0f, 8.0f});
+    cLinearGenerator head;
+    head.RandSeed = 77;
+    cGeneratorRoad road;
+    road.SetOwner(&head);
+    road.Height = [](float x, float) { return 0.5f * x; };
+    std::srand(1);
+    road.Generate(path);
+    const int drawn = std::rand();
+    std::srand(77);
+    EXPECT_EQ(drawn, std::rand());
+    const tVec3 expected = tVec3{-0.5f, 0.0f, 1.0f}.Normalized();
+    for (const auto& [key, sector] : road.MeshGenerator->Sectors) {
+        ASSERT_EQ(sector->Model->Normals.size(), sector->Model->Positions.size());
+        for (const tVec3& n : sector->Model->Normals) {
+            EXPECT_NEAR(n.x, expected.x, 1e-5f);
+            EXPECT_NEAR(n.y, expected.y, 1e-5f);
+            EXPECT_NEAR(n.z, expected.z, 1e-5f);
+        }
+    }
+    road.Clear();
+    road.SetOwner(nullptr);
+    head.FINALIZE = true;
 }

@@ -138,3 +138,30 @@ TEST(SplineCurve, ZeroLengthSegmentsStayFinite)
     cSplineCurveFloat same = Curve({{1.0f, 2.0f}, {1.0f, 3.0f}, {1.0f, 4.0f}});
     EXPECT_TRUE(std::isfinite(same.Sample(1.0f)));
 }
+
+TEST(SplineCurve, UnequalSpacingContinuityAndBiasShapeTheTangents)
+{
+    cSplineCurveFloat c = Curve({{0.0f, 0.0f}, {1.0f, 2.0f}, {4.0f, 3.0f}});
+    c.Key(1).Tension = 0.2f;
+    c.Key(1).Continuity = 0.3f;
+    c.Key(1).Bias = -0.4f;
+    c.Prepare();
+    // h = 0.4, spacing 1 then 3 over a span of 4: sIn = 0.5, sOut = 1.5, so adjIn = 0.65, adjOut = 1.35.
+    EXPECT_NEAR(c.Key(1).InTangent, 0.65f * (0.4f * 0.7f * 0.6f * 2.0f + 0.4f * 1.3f * 1.4f * 1.0f), 1e-6f);
+    EXPECT_NEAR(c.Key(1).OutTangent, 1.35f * (0.4f * 1.3f * 0.6f * 2.0f + 0.4f * 0.7f * 1.4f * 1.0f), 1e-6f);
+    // The end tangents weigh the far key by the spacing: 1.5 D1 - dt1 / (2 dt2) D2.
+    EXPECT_NEAR(c.Key(0).OutTangent, 1.5f * 2.0f - (1.0f / 8.0f) * 3.0f, 1e-6f);
+    EXPECT_NEAR(c.Key(2).InTangent, 1.5f * 1.0f - (3.0f / 8.0f) * 3.0f, 1e-6f);
+}
+
+TEST(SplineCurve, SearchEndsForParametersAndKeysThatAreNotNumbers)
+{
+    const float nan = std::nanf("");
+    cSplineCurveFloat c = Curve({{0.0f, 0.0f}, {1.0f, 1.0f}, {2.0f, 4.0f}, {3.0f, 2.0f}, {4.0f, 0.0f}});
+    EXPECT_EQ(c.FindSegment(nan, 0, 4), -1);
+    cSplineCurveFloat broken = Curve({{0.0f, 0.0f}, {nan, 1.0f}, {nan, 4.0f}, {nan, 2.0f}, {4.0f, 0.0f}});
+    for (float t : {0.5f, 2.0f, 3.5f, nan})
+        EXPECT_EQ(broken.FindSegment(t, 0, 4), -1) << t;
+    broken.Sample(2.0f);
+    broken.Sample(nan);
+}

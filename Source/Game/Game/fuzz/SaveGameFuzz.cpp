@@ -1,21 +1,21 @@
 // The reading of a save slot: the first byte of an input says which of the slot's files the rest is (0 the
 // description, 1 the game mode, 2 the level), which goes through the checks a load makes before anything is
 // made: the scan of the descriptions, the game mode's reading into a new mode, the level tree's check. A
-// refusal must come as the program's own exception and leave no game mode behind.
+// refusal must come as the program's own exception and leave no game mode behind. A level that passes its
+// check is then loaded as the game loads a slot: into a new world over a running engine.
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 
-#include "Libs/Engine/EngineClassRegistration.h"
+#include "Libs/Engine/fuzz/EngineFuzzSupport.h"
 #include "Libs/Objects/ClassDescriptor.h"
-#include "Libs/Objects/ClassRegistration.h"
 #include "Libs/Objects/InfFile.h"
 #include "Libs/Objects/Property.h"
 #include "Libs/Runtime/ExitList.h"
-#include "Libs/Scene/SceneClassRegistration.h"
 #include "Source/Game/Game/GameClassRegistration.h"
 #include "Source/Game/Game/GameSeams.h"
+#include "Source/Game/Game/QVGame.h"
 #include "Source/Game/Game/SaveGames.h"
 #include "TestSupport/FuzzSupport.h"
 
@@ -77,9 +77,7 @@ cFuzzModes g_Modes;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    RegisterObjectsClasses();
-    RegisterSceneClasses();
-    RegisterEngineClasses();
+    QvFuzz::RegisterEngineLists();
     RegisterGameClasses();
     cFuzzCampaign::GetClassDescriptor();
     std::filesystem::current_path(QvFuzz::Folder());
@@ -106,9 +104,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         cInfFile file{cString(kFiles[which])};
         if (which == 1)
+        {
             std::unique_ptr<cGameMode>(ReadSavedGameMode(file));
-        else
-            CheckSavedLevelTree(file);
+            return;
+        }
+        CheckSavedLevelTree(file);
+        // The program's game is the one the engine session sets up.
+        cQVGame* game = cQVGame::GetInstance();
+        QvFuzz::cEngineSession session(QV_FUZZ_DATA_DIR "/EntityBases/");
+        game->LoadGame("Save/Save01.desc");
+        game->DestroyWorld();
     });
     std::filesystem::remove(kFiles[which]);
     RunAtExitFunctions();

@@ -11,6 +11,8 @@
 #include "Libs/Engine/LevelScript.h"
 #include "Libs/Objects/MessageRouter.h"
 #include "Libs/Objects/Scheduler.h"
+#include "Source/Game/Entities/Area.h"
+#include "Source/Game/Entities/CompositeArea.h"
 #include "Source/Game/Game/ConquerOptions.h"
 #include "Source/Game/Game/PlayerOptions.h"
 #include "Source/Game/Game/QVGame.h"
@@ -247,12 +249,32 @@ TEST_F(WorldPlay, TheLaterSubsystemsAreAskedInTheirOrderAtStartAndStop)
     const std::vector<std::string> prefixes{"Sight.SetUp", "Reinforcements.", "CompositeAreas.", "LevelBehaviours.",
                                             "Death.", "MessagePanel.", "CutScene."};
     EXPECT_EQ(Calls(prefixes),
-              (std::vector<std::string>{"Sight.SetUp 1", "Reinforcements.Start", "CompositeAreas.RefreshAll",
-                                        "LevelBehaviours.Start", "Death.Listen", "MessagePanel.Show Hold the bridge"}));
+              (std::vector<std::string>{"Sight.SetUp 1", "Reinforcements.Start", "LevelBehaviours.Start",
+                                        "Death.Listen", "MessagePanel.Show Hold the bridge"}));
     GetWorldSeamLog().clear();
     m_Game->Leave();
-    EXPECT_EQ(Calls(prefixes), (std::vector<std::string>{"LevelBehaviours.Stop", "CompositeAreas.RefreshAll",
-                                                         "Reinforcements.Stop", "Death.Unlisten"}));
+    EXPECT_EQ(Calls(prefixes), (std::vector<std::string>{"LevelBehaviours.Stop", "Reinforcements.Stop", "Death.Unlisten"}));
+}
+
+TEST_F(WorldPlay, TheStartOfPlayTakesTheAreasStatesAsTheirBaseline)
+{
+    cAreaWorld areas;
+    std::vector<int32_t> posted;
+    areas.PostMessage = [&](const tAreaMessage& m) { posted.push_back(m.Type); };
+    areas.CameraPosition = {1.0f, 1.0f, 0.0f};
+    cAreaWorld::SetCurrent(&areas);
+    {
+        cCircleArea watch;
+        watch.SetCompositeID("Watch");
+        m_Game->Enter(cString());
+        GetCompositeAreaRegistry().UpdateAll();
+        EXPECT_TRUE(posted.empty());
+        areas.CameraPosition = {50.0f, 0.0f, 0.0f};
+        GetCompositeAreaRegistry().UpdateAll();
+        EXPECT_EQ(posted, std::vector<int32_t>{cCompositeArea::kCameraLeft});
+        m_Game->Leave();
+    }
+    cAreaWorld::SetCurrent(nullptr);
 }
 
 TEST_F(WorldPlay, TheLevelScriptGoesOnWithTheGameViewAndStopsWhenItIsLeft)
