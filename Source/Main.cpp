@@ -22,6 +22,7 @@
 #include "Platform/Ui/Framework.h"
 #include "Source/Game/Game/GameClassRegistration.h"
 #include "Source/Game/Entities/EntitiesClassRegistration.h"
+#include "Source/Game/Controllers/ControllersClassRegistration.h"
 #include "Source/Game/World/WorldClassRegistration.h"
 #include "Source/UI/UIClassRegistration.h"
 #include "Source/Win32Sys/App/QVApplication.h"
@@ -55,6 +56,7 @@ int main(int argc, char** argv)
     RegisterGameClasses();
     RegisterQVWorldClasses();
     RegisterEntitiesClasses();
+    RegisterControllersClasses();
     RegisterUIClasses();
     RegisterSceneDrivers();
     RegisterRenderDrivers();
