@@ -1,9 +1,46 @@
 #include "Source/Game/Controllers/ControllersClassRegistration.h"
 
 #include "Source/Game/Controllers/Controller.h"
+#include "Source/Game/Controllers/DestructionManager.h"
+#include "Source/Game/Controllers/DiginController.h"
+#include "Source/Game/Controllers/EntityDynamics.h"
+#include "Source/Game/Controllers/EntityEffectController.h"
+#include "Source/Game/Controllers/FloatingText.h"
+#include "Source/Game/Controllers/HealRepairControllers.h"
+#include "Source/Game/Controllers/MineDetector.h"
+#include "Source/Game/Controllers/RunoverControllers.h"
+#include "Source/Game/Controllers/TowingControllers.h"
 
 void RegisterControllersClasses()
 {
     cControllerBase::GetClassDescriptor();
     cController::GetClassDescriptor();
+    cEffectControllerBase::GetClassDescriptor();
+    cEffectController::GetClassDescriptor();
+    cEntityDynamicsBase::GetClassDescriptor();
+    cEntityDynamics::GetClassDescriptor();
+    cRunoverControllerBase::GetClassDescriptor();
+    cRunoverDestructControllerBase::GetClassDescriptor();
+    cRunoverSoldierControllerBase::GetClassDescriptor();
+    cRunoverTreeControllerBase::GetClassDescriptor();
+    cRunoverController::GetClassDescriptor();
+    cRunoverDestructController::GetClassDescriptor();
+    cRunoverSoldierController::GetClassDescriptor();
+    cRunoverTreeController::GetClassDescriptor();
+    cDiginControllerBase::GetClassDescriptor();
+    cDiginController::GetClassDescriptor();
+    cDestructionManagerBase::GetClassDescriptor();
+    cDestructionManager::GetClassDescriptor();
+    cHaulerControllerBase::GetClassDescriptor();
+    cHaulerController::GetClassDescriptor();
+    cHauledControllerBase::GetClassDescriptor();
+    cHauledController::GetClassDescriptor();
+    cHealControllerBase::GetClassDescriptor();
+    cHealController::GetClassDescriptor();
+    cRepairControllerBase::GetClassDescriptor();
+    cRepairController::GetClassDescriptor();
+    cMineDetectorBase::GetClassDescriptor();
+    cMineDetector::GetClassDescriptor();
+    cFloatingTextBase::GetClassDescriptor();
+    cFloatingText::GetClassDescriptor();
 }
