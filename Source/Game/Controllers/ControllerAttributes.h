@@ -5,7 +5,9 @@
 #include <initializer_list>
 #include <utility>
 
+#include "Libs/Engine/OwnedObjectList.h"
 #include "Libs/Objects/Attribute.h"
+#include "Libs/Objects/Object.h"
 #include "Libs/Runtime/String.h"
 
 class cProperty;
@@ -45,6 +47,21 @@ void ReplaceOwned(T*& slot, T* value)
     slot = value;
     if (old != nullptr)
         old->Delete();
+}
+
+// A list's insert from the property system: an element of another class than the list's is deleted,
+// so that a damaged file cannot put a foreign object where the list's users expect its own.
+template <typename T>
+void InsertTyped(tPtrArray<T*>& list, cObject* element, int32_t index)
+{
+    T* typed = dynamic_cast<T*>(element);
+    if (typed == nullptr)
+    {
+        if (element != nullptr)
+            element->Delete();
+        return;
+    }
+    OwnedObjectList::Insert(list, typed, index);
 }
 
 // The float that controllers post when a message carries nothing.

@@ -4,12 +4,20 @@
 #include "Source/Game/Controllers/DestructionManager.h"
 #include "Source/Game/Controllers/DiginController.h"
 #include "Source/Game/Controllers/EntityDynamics.h"
+#include "Source/Game/Controllers/EntityAnimator.h"
 #include "Source/Game/Controllers/EntityEffectController.h"
 #include "Source/Game/Controllers/FloatingText.h"
 #include "Source/Game/Controllers/HealRepairControllers.h"
+#include "Source/Game/Controllers/HumanAnimator.h"
+#include "Source/Game/Controllers/HumanController.h"
 #include "Source/Game/Controllers/MineDetector.h"
+#include "Source/Game/Controllers/MountPoint.h"
+#include "Source/Game/Controllers/PlaneController.h"
 #include "Source/Game/Controllers/RunoverControllers.h"
 #include "Source/Game/Controllers/TowingControllers.h"
+#include "Source/Game/Controllers/TurretController.h"
+#include "Source/Game/Controllers/UnitDamageController.h"
+#include "Source/Game/Controllers/UnitController.h"
 
 void RegisterControllersClasses()
 {
@@ -43,4 +51,25 @@ void RegisterControllersClasses()
     cMineDetector::GetClassDescriptor();
     cFloatingTextBase::GetClassDescriptor();
     cFloatingText::GetClassDescriptor();
+    cUnitControllerBase::GetClassDescriptor();
+    cUnitController::GetClassDescriptor();
+    cCommandEntry::GetClassDescriptor();
+    cAnimatorThread::GetClassDescriptor();
+    cAnimatorStatus::GetClassDescriptor();
+    cHumanAnimator::GetClassDescriptor();
+    cHumanControllerBase::GetClassDescriptor();
+    cHumanController::GetClassDescriptor();
+    cPlaneControllerBase::GetClassDescriptor();
+    cPlaneController::GetClassDescriptor();
+    cTurretControllerBase::GetClassDescriptor();
+    cTurretController::GetClassDescriptor();
+    cEntityAnimatorBase::GetClassDescriptor();
+    cEntityAnimator::GetClassDescriptor();
+    cUnitDamageControllerBase::GetClassDescriptor();
+    cUnitDamageController::GetClassDescriptor();
+    cMountPointBase::GetClassDescriptor();
+    cMountPosition::GetClassDescriptor();
+    cMountPoint::cMounted::GetClassDescriptor();
+    cMountPoint::cMountedAttacker::GetClassDescriptor();
+    cMountPoint::GetClassDescriptor();
 }
