@@ -19,7 +19,7 @@ struct tPropertyRow
 {
     std::string name;
     int32_t kind;
-    // The value of a new object as GetValueAsText gives it; lists give "".
+    // The value of a new object as GetValueAsText gives it (lists ""), for an owned object its class.
     std::string initial;
     std::vector<int32_t> keys;
 };
@@ -69,7 +69,16 @@ inline void ExpectClassRow(const tClassRow& row)
         ASSERT_NE(property, nullptr);
         EXPECT_EQ(property->GetKind(), expected.kind);
         EXPECT_EQ(AttributeKeys(*property), expected.keys);
-        if (object != nullptr)
+        if (object == nullptr)
+            continue;
+        if (property->GetKind() == kPropertyObjectPtr)
+        {
+            // Its text carries an address; the class says what the new object holds.
+            cObject* owned = property->GetObjectPtr(object);
+            EXPECT_EQ(owned != nullptr ? std::string(owned->GetDescriptor()->GetName().GetText()) : std::string("NULL"),
+                      expected.initial);
+        }
+        else
             EXPECT_EQ(std::string(property->GetValueAsText(object).GetText()), expected.initial);
     }
     if (object != nullptr)

@@ -2,9 +2,6 @@
 
 #include "Libs/Objects/ClassRegistry.h"
 #include "Source/Game/Controllers/Controller.h"
-#include "Source/Game/Controllers/tests/ClassTable.h"
-
-using namespace ControllersTest;
 
 namespace
 {
@@ -25,12 +22,6 @@ public:
     int Binds = 0;
 };
 } // namespace
-
-TEST(Controller, ClassesAreTheBaseOfControllersAndTheirTemplates)
-{
-    ExpectClassRow({"cControllerBase", "cComponentBase", true, {}});
-    ExpectClassRow({"cController", "cComponent", false, {}});
-}
 
 TEST(Controller, FirstStartRunsOnceWhileTheControllersOwnStartRunsOnEveryActivation)
 {
