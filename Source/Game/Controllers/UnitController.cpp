@@ -201,26 +201,17 @@ void cUnitController::BindToOwner()
 
 void cUnitController::SetSpeedMultiplier(float value)
 {
-    if (value == m_SpeedMultiplier)
-        return;
     m_SpeedMultiplier = value;
-    UpdateMaxSpeed();
 }
 
 void cUnitController::SetSpeedOverride(float value)
 {
-    if (value == m_SpeedOverride)
-        return;
     m_SpeedOverride = value;
-    UpdateMaxSpeed();
 }
 
 void cUnitController::SetGroupSpeedOverride(float value)
 {
-    if (value == m_GroupSpeedOverride)
-        return;
     m_GroupSpeedOverride = value;
-    UpdateMaxSpeed();
 }
 
 void cUnitController::SetTargetHeading(float value)
@@ -234,7 +225,6 @@ void cUnitController::SetMovementStyle(int32_t value)
 {
     m_MovementStyle = value;
     m_RealMovementStyle = value;
-    UpdateMaxSpeed();
 }
 
 void cUnitController::InsertWheelMark(cObject* mark, int32_t index)

@@ -137,7 +137,8 @@ public:
     // Pose interpolator, speed limits, wheel marks, track textures.
     void BindToOwner() override;
 
-    // 1. The published motion and the speed limits (the limit setters recompute them on a change).
+    // 1. The published motion and the speed limits. The limit setters only store: files and saved games
+    // set them before the owner exists; the recomputation (UpdateMaxSpeed) comes with the movement.
     virtual void SetDirection(float value) { m_Direction = value; }
     virtual void SetSpeed(float value) { m_Speed = value; }
     virtual void SetRotationSpeed(float value) { m_RotationSpeed = value; }
@@ -153,7 +154,7 @@ public:
     virtual void SetAlpha(float value) { m_Alpha = value; }
     virtual void SetActMaxSpeed(float value) { m_ActMaxSpeed = value; }
     virtual void SetTargetSpeed(float value) { m_TargetSpeed = value; }
-    // Sets the style ordered and the style in force, then the speed limits.
+    // Sets the style ordered and the style in force.
     virtual void SetMovementStyle(int32_t value);
     virtual void SetLastCheckedPos(tVec3 value) { m_LastCheckedPos = value; }
     // 4.
