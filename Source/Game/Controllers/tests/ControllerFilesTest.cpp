@@ -22,7 +22,6 @@
 #include "Source/Game/Controllers/HumanController.h"
 #include "Source/Game/Controllers/MountPoint.h"
 #include "Source/Game/Controllers/UnitController.h"
-#include "Source/Game/Entities/QVEntitySeam.h"
 
 namespace
 {
