@@ -12,6 +12,7 @@
 #include "Source/Game/Entities/Mine.h"
 #include "Source/Game/Entities/RoadGenerator.h"
 #include "Source/Game/Entities/Soldier.h"
+#include "Source/Game/Entities/StartLocation.h"
 #include "Source/Game/Entities/Sun.h"
 #include "Source/Game/Entities/Vehicle.h"
 
@@ -64,4 +65,6 @@ void RegisterEntitiesClasses()
     cDecal::GetClassDescriptor();
     cSunBase::GetClassDescriptor();
     cSun::GetClassDescriptor();
+    cStartLocationBase::GetClassDescriptor();
+    cStartLocation::GetClassDescriptor();
 }

@@ -16,6 +16,7 @@
 #include "Source/Game/Entities/HQ.h"
 #include "Source/Game/Entities/Mine.h"
 #include "Source/Game/Entities/Soldier.h"
+#include "Source/Game/Entities/StartLocation.h"
 #include "Source/Game/Entities/Sun.h"
 #include "Source/Game/Entities/Vehicle.h"
 
@@ -247,6 +248,8 @@ const std::vector<ClassRow>& ClassTable()
           {"Priority", I, "1", {}},
           {"StopInMinutes", F, "-1.0000", {}},
           {"PassedTime", F, "0.0000", {H}}}},
+        {"cStartLocationBase", "cEntityBase", true, {{"Categories", S, "", {}}, {"Team", I, "0", {}}}},
+        {"cStartLocation", "cEntity", true, {{"Team", I, "-1", {}}}},
     };
     return rows;
 }
@@ -422,6 +425,8 @@ QV_COUNTING_SETTER(cHQBase, SetFlagMiniMapIcon, cString)
 QV_COUNTING_SETTER(cHQ, SetVisibleOnMiniMap, bool)
 QV_COUNTING_SETTER(cDecalBase, SetRandomRot, bool)
 QV_COUNTING_SETTER(cSun, SetPriority, int32_t)
+QV_COUNTING_SETTER(cStartLocationBase, SetCategories, cString)
+QV_COUNTING_SETTER(cStartLocation, SetTeam, int32_t)
 #undef QV_COUNTING_SETTER
 
 template <typename T>
@@ -464,6 +469,8 @@ TEST(GameEntityClasses, TheFamiliesSettersAreReachedThroughTheProperties)
     ExpectSetterReached<cCountingcHQ>("VisibleOnMiniMap", "true");
     ExpectSetterReached<cCountingcDecalBase>("RandomRot", "false");
     ExpectSetterReached<cCountingcSun>("Priority", "5");
+    ExpectSetterReached<cCountingcStartLocationBase>("Categories", "Tank|Recon");
+    ExpectSetterReached<cCountingcStartLocation>("Team", "2");
 }
 
 TEST(GameEntityClasses, TeamChangesKeepTheSideBefore)
@@ -579,4 +586,25 @@ TEST(GameEntityClasses, AHandWrittenSoldierIsReadAndAnUnknownClassRefused)
     EXPECT_TRUE(s->IsUnit);
 
     EXPECT_EQ(ReadObject("[: cNoSuchSoldier]\r\n{\r\n\tTeam = 2\r\n}\r\n"), nullptr);
+}
+
+// The game entities take their class ids in one fixed order after the game entity's template; identifiers and
+// the network's class numbers rely on it.
+TEST(GameEntityClasses, ClassIdsFollowTheRegistrationOrder)
+{
+    const char* const order[] = {"cQVEntityBase", "cQVEntity", "cAreaBase", "cCircleAreaBase", "cRectAreaBase", "cArea", "cCircleArea",
+                                 "cRectArea", "cCompositeArea", "cLinearGeneratorBase", "cLinearGenerator", "cGeneratorActionBase",
+                                 "cGeneratorAction", "cGeneratorFenceBase::cEntityDescriptor", "cGeneratorFenceBase", "cGeneratorFence",
+                                 "cGeneratorRoadBase", "cGeneratorRoad", "cRoadMeshGenerator", "cThreeDIcon", "cDamageableEntityBase",
+                                 "cDamageableEntity", "cActorEntityBase", "cMountModifier", "cDetectionState", "cActorEntity",
+                                 "cBuildingBase", "cBuilding", "cUnitBase", "cUnit", "cSoldierBase", "cSoldier", "cLevelModifier",
+                                 "cVehicleBase", "cVehicle", "cAirplaneBase", "cAirplane", "cMineBase", "cMine", "cReinforcement",
+                                 "cHQBase", "cHQ", "cDecalBase", "cDecal", "cSunBase", "cSun", "cStartLocationBase", "cStartLocation"};
+    const uint32_t first = cQVEntityBase::GetClassDescriptor()->GetClassId();
+    uint32_t expected = first;
+    for (const char* name : order) {
+        const cClassDescriptor* descriptor = cClassRegistry::FindClass(cString(name));
+        ASSERT_NE(descriptor, nullptr) << name;
+        EXPECT_EQ(descriptor->GetClassId(), expected++) << name;
+    }
 }
