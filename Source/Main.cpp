@@ -23,6 +23,7 @@
 #include "Source/Game/Game/GameClassRegistration.h"
 #include "Source/Game/Entities/EntitiesClassRegistration.h"
 #include "Source/Game/World/WorldClassRegistration.h"
+#include "Source/UI/ActorOverlays.h"
 #include "Source/UI/UIClassRegistration.h"
 #include "Source/Win32Sys/App/QVApplication.h"
 #include "Source/Win32Sys/App/RunOptions.h"
@@ -56,6 +57,7 @@ int main(int argc, char** argv)
     RegisterQVWorldClasses();
     RegisterEntitiesClasses();
     RegisterUIClasses();
+    InstallActorOverlays();
     RegisterSceneDrivers();
     RegisterRenderDrivers();
     RegisterLevelScriptNatives();

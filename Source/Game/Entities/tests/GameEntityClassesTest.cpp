@@ -295,8 +295,9 @@ TEST(GameEntityClasses, NameParentPathCreationAndOwnPropertiesInOrder)
             const cProperty* property = descriptor->FindProperty(cString(p.Name));
             ASSERT_NE(property, nullptr);
             EXPECT_EQ(property->GetKind(), p.Kind);
-            if (*p.Default != '\0')
+            if (*p.Default != '\0') {
                 EXPECT_EQ(DefaultText(*property, object.get()), p.Default);
+            }
             const std::set<int32_t> keys(p.Keys.begin(), p.Keys.end());
             for (int32_t key : kCheckedKeys)
                 EXPECT_EQ(property->GetAttribute(key) != nullptr, keys.contains(key)) << "key " << key;
@@ -555,8 +556,9 @@ TEST(GameEntityClasses, EveryClassIsWrittenBackByteForByte)
         EXPECT_EQ(WriteText(read.get()), first);
         for (const PropertyRow& p : row.Own) {
             const cProperty* property = descriptor->FindProperty(cString(p.Name));
-            if (p.Kind != L && p.Kind != P && p.Kind != R)
+            if (p.Kind != L && p.Kind != P && p.Kind != R) {
                 EXPECT_EQ(DefaultText(*property, read.get()), DefaultText(*property, object.get())) << p.Name;
+            }
         }
         EXPECT_EQ(changed == 0, row.Own.empty());
     }
