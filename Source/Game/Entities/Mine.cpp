@@ -1,5 +1,6 @@
 #include "Source/Game/Entities/Mine.h"
 
+#include "Libs/Engine/EffectServer.h"
 #include "Libs/Objects/Property.h"
 
 void cMineBase::DescribeClass(cClassDescriptor& descriptor)
@@ -8,7 +9,8 @@ void cMineBase::DescribeClass(cClassDescriptor& descriptor)
     descriptor.AddProperty(cProperty::InitFloat<&B::GetActivationRange, &B::SetActivationRange>("ActivationRange"));
     descriptor.AddProperty(cProperty::InitObjectPtr<&B::GetDamage, &B::SetDamage>("Damage"))
         ->SetAttribute(kAttributeRequiredClass, new cClassAttribute("cPointDamage"));
-    descriptor.AddProperty(cProperty::InitString<&B::GetExplosionEffect, &B::SetExplosionEffect>("ExplosionEffect"));
+    descriptor.AddProperty(cProperty::InitString<&B::GetExplosionEffect, &B::SetExplosionEffect>("ExplosionEffect"))
+        ->SetAttribute(kAttributeEnumeration, new cEffectNameEnumAttribute);
     descriptor.AddProperty(cProperty::InitString<&B::GetExplosionDecal, &B::SetExplosionDecal>("ExplosionDecal"));
     descriptor.AddProperty(cProperty::InitBool<&B::GetDetectsSoldiers, &B::SetDetectsSoldiers>("DetectsSoldiers"));
     descriptor.AddProperty(cProperty::InitBool<&B::GetDetectsVehicles, &B::SetDetectsVehicles>("DetectsVehicles"));

@@ -19,6 +19,7 @@
 #include "Source/Game/Entities/StartLocation.h"
 #include "Source/Game/Entities/Sun.h"
 #include "Source/Game/Entities/Vehicle.h"
+#include "Source/Game/Game/GameTables.h"
 
 namespace
 {
@@ -218,7 +219,7 @@ const std::vector<ClassRow>& ClassTable()
          true,
          {{"ActivationRange", F, "5.0000", {}},
           {"Damage", P, "NULL", {K}},
-          {"ExplosionEffect", S, "", {}},
+          {"ExplosionEffect", S, "", {E}},
           {"ExplosionDecal", S, "", {}},
           {"DetectsSoldiers", B, "true", {}},
           {"DetectsVehicles", B, "true", {}}}},
@@ -379,6 +380,13 @@ TEST(GameEntityClasses, EnumerationTexts)
     };
     for (const Case& c : cases)
         EXPECT_EQ(EnumText(c.Class, c.Property), c.Text) << c.Class->GetName().GetText() << "." << c.Property;
+    // The nationalities of the game's table, each name twice, without the last "|"; none give an empty text.
+    EXPECT_EQ(EnumText(cQVEntity::GetClassDescriptor(), "Nationality"), "");
+    cInfFile table("NationalityTable.inf", cString("[A]\r\n{\r\n\tName = German\r\n}\r\n[B]\r\n{\r\n\tName = British\r\n}\r\n"));
+    GetNationalityTable().Read(table.GetRoot());
+    EXPECT_EQ(EnumText(cQVEntityBase::GetClassDescriptor(), "Nationality"), "#German;German|#British;British");
+    cInfFile empty("NationalityTable.inf", cString(""));
+    GetNationalityTable().Read(empty.GetRoot());
     // The template and the actor share the behaviour texts.
     for (const char* behaviour : {"FiringBehavior", "MovementBehavior", "SyncTargetsBehavior", "DestroyEmptyBehavior", "UnmountBehavior"})
         EXPECT_EQ(EnumText(cActorEntityBase::GetClassDescriptor(), behaviour), EnumText(cActorEntity::GetClassDescriptor(), behaviour));
