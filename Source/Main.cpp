@@ -24,6 +24,7 @@
 #include "Source/Game/Entities/EntitiesClassRegistration.h"
 #include "Source/Game/Controllers/ControllersClassRegistration.h"
 #include "Source/Game/World/WorldClassRegistration.h"
+#include "Source/UI/ActorOverlays.h"
 #include "Source/UI/UIClassRegistration.h"
 #include "Source/Win32Sys/App/QVApplication.h"
 #include "Source/Win32Sys/App/RunOptions.h"
@@ -58,6 +59,7 @@ int main(int argc, char** argv)
     RegisterEntitiesClasses();
     RegisterControllersClasses();
     RegisterUIClasses();
+    InstallActorOverlays();
     RegisterSceneDrivers();
     RegisterRenderDrivers();
     RegisterLevelScriptNatives();
