@@ -14,6 +14,7 @@
 #include "Libs/Objects/ClassRegistry.h"
 #include "Libs/Objects/InfArchive.h"
 #include "Libs/Objects/InfFile.h"
+#include "Libs/Objects/MessageRouter.h"
 #include "Libs/Scene/Engine.h"
 #include "Libs/Scene/ObjectManager.h"
 #include "Libs/Scene/SceneDriverRegistration.h"
@@ -184,4 +185,48 @@ TEST_F(ControllerFilesTest, AClassOutsideTheRegistryIsStillRefused)
     auto* heal = dynamic_cast<cHealControllerBase*>(base->GetComponentBaseAt(0));
     ASSERT_NE(heal, nullptr);
     EXPECT_EQ(heal->GetTime(), 4.0f);
+}
+
+TEST_F(ControllerFilesTest, TheSpeedLimitsOfAPlacedUnitFollowItsStyleMultiplierAndOverrides)
+{
+    WriteTemplateFile();
+    cEntityBase* base = m_Holder->GetBase("AllControllers");
+    ASSERT_NE(base, nullptr);
+    cEntity* entity = base->CreateEntity(true);
+    ASSERT_NE(entity, nullptr);
+    auto* unit = entity->GetComponent<cUnitController>();
+    ASSERT_NE(unit, nullptr);
+    ASSERT_EQ(unit->GetDescriptor(), cUnitController::GetClassDescriptor());
+
+    struct tCase
+    {
+        float multiplier;
+        float group;
+        float override;
+        float actual;
+        float possible;
+    };
+    const tCase cases[] = {
+        {1.5f, 0.0f, 0.0f, 7.5f, 7.5f}, // Run: 5 km/h times the multiplier
+        {1.5f, 3.0f, 0.0f, 3.0f, 7.5f}, // the group drives slower
+        {1.5f, 3.0f, 4.0f, 4.0f, 4.0f}, // an override is both, unscaled
+    };
+    unit->SetMovementStyle(kMovementRun);
+    for (const tCase& c : cases)
+    {
+        unit->SetSpeedMultiplier(c.multiplier);
+        unit->SetGroupSpeedOverride(c.group);
+        unit->SetSpeedOverride(c.override);
+        const uint64_t dispatched = GetMessageManager()->GetDispatchCount();
+        unit->UpdateMaxSpeed();
+        EXPECT_EQ(unit->GetActMaxSpeed(), c.actual);
+        EXPECT_EQ(unit->GetPossibleMaxSpeed(), c.possible);
+        // Message 7 carries the new possible speed.
+        EXPECT_EQ(GetMessageManager()->GetDispatchCount(), dispatched + 1);
+    }
+
+    unit->SetMovementStyle(kMovementWalk);
+    EXPECT_FLOAT_EQ(unit->GetMaxRotationSpeed(), 0.034906585f);
+    unit->SetMovementStyle(kMovementNone);
+    EXPECT_EQ(unit->GetMaxRotationSpeed(), 0.0f);
 }
