@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
+
+#include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/ClassRegistry.h"
 #include "Source/Game/Controllers/Controller.h"
 
@@ -43,4 +46,32 @@ TEST(Controller, ResetClearsTheUserWord)
     EXPECT_EQ(controller.GetUserData(), 0xDEADBEEFu);
     controller.Reset();
     EXPECT_EQ(controller.GetUserData(), 0u);
+}
+
+TEST(ControllersClassRegistration, GivesItsClassesConsecutiveIdsInListOrder)
+{
+    // The ids that saved identifiers and the network's class numbers rely on: the library's list runs right
+    // after the game entities' and gives its classes one id each, in its order.
+    const char* const order[] = {
+        "cControllerBase", "cController", "cEffectControllerBase", "cEffectController", "cEntityDynamicsBase",
+        "cEntityDynamics", "cRunoverControllerBase", "cRunoverDestructControllerBase", "cRunoverSoldierControllerBase",
+        "cRunoverTreeControllerBase", "cRunoverController", "cRunoverDestructController", "cRunoverSoldierController",
+        "cRunoverTreeController", "cDiginControllerBase", "cDiginController", "cDestructionManagerBase",
+        "cDestructionManager", "cHaulerControllerBase", "cHaulerController", "cHauledControllerBase", "cHauledController",
+        "cHealControllerBase", "cHealController", "cRepairControllerBase", "cRepairController", "cMineDetectorBase",
+        "cMineDetector", "cFloatingTextBase", "cFloatingText", "cUnitControllerBase", "cUnitController", "cCommandEntry",
+        "cAnimatorThread", "cAnimatorStatus", "cHumanAnimator", "cHumanControllerBase", "cHumanController",
+        "cPlaneControllerBase", "cPlaneController", "cTurretControllerBase", "cTurretController", "cEntityAnimatorBase",
+        "cEntityAnimator", "cUnitDamageControllerBase", "cUnitDamageController", "cMountPointBase", "cMountPosition",
+        "cMountPoint::cMounted", "cMountPoint::cMountedAttacker", "cMountPoint",
+    };
+    cClassDescriptor* first = cClassRegistry::FindClass(order[0]);
+    ASSERT_NE(first, nullptr);
+    for (uint32_t i = 0; i < std::size(order); ++i)
+    {
+        SCOPED_TRACE(order[i]);
+        cClassDescriptor* descriptor = cClassRegistry::FindClass(order[i]);
+        ASSERT_NE(descriptor, nullptr);
+        EXPECT_EQ(descriptor->GetClassId(), first->GetClassId() + i);
+    }
 }
