@@ -92,8 +92,9 @@ void cEntityDynamics::Reset()
 {
     cController::Reset();
     SetShowGizmo(false);
+    // The system is the controller's: a reset frees it rather than losing it.
+    ReleaseSystem();
     SetSystem(nullptr);
-    m_BodyNode = nullptr;
     for (tVec3& anchor : m_Anchors)
         anchor = tVec3();
     m_PreviousRootPosition = tVec3();

@@ -188,9 +188,9 @@ void cEffectController::Reset()
     m_Speed = m_LastSpeed = m_RotationSpeed = m_LastRotationSpeed = 0.0f;
     m_MaxRotationSpeed = m_MaxSpeed = m_SmokeTime = m_DestructionTimer = 0.0f;
     m_LastVisible = m_TimerRegistered = m_DestructionDecalCreated = false;
-    // Forgotten, not released: whoever resets owns what was there.
-    m_SmokeEffect = nullptr;
-    m_PermanentEffect = nullptr;
+    // The controller owns them: forgetting them without a release would lose them.
+    ReplaceOwned(m_SmokeEffect, static_cast<cECSimple*>(nullptr));
+    ReplaceOwned(m_PermanentEffect, static_cast<cECSimple*>(nullptr));
     m_PermanentEffectEnabled = true;
 }
 

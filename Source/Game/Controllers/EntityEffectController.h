@@ -102,7 +102,7 @@ public:
     void Start() override;
     void Stop() override;
     void OnEntityNotify() override {}
-    // Fields back to construction, releasing nothing.
+    // Fields back to construction; the smoke and permanent effects are released (the lists are kept).
     void Reset() override;
 
     // The three lists: insert at an index (-1 appends), remove (releases the handle).

@@ -6,6 +6,7 @@
 #include "Libs/Objects/BoxedValue.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/Property.h"
+#include "Source/Game/Controllers/EntityDynamics.h"
 #include "Source/Game/Controllers/EntityEffectController.h"
 #include "Source/Game/Controllers/HealRepairControllers.h"
 #include "Source/Game/Controllers/HumanController.h"
@@ -173,4 +174,27 @@ TEST(ControllerMessages, TheEditorListsTheMessageTypesInTheirOrder)
     EXPECT_EQ(kUnitMsgMaxSpeed, 7);
     EXPECT_EQ(kMountMsgLastSeatTaken, 6);
     EXPECT_EQ(kSupportMsgWithMoveChanged, 6);
+}
+
+TEST(ControllerSetters, AResetReleasesTheEffectsAndTheBodySystemItHeld)
+{
+    // Under the sanitizer a handle or system that Reset forgot shows as a leak.
+    cECSimpleBase smokeBase;
+    cEffectController effects;
+    effects.SetSmokeEffect(new cECSimple(&smokeBase));
+    effects.SetPermanentEffect(new cECSimple(&smokeBase));
+    effects.SetSpeed(3.0f);
+    effects.SetPermanentEffectEnabled(false);
+    effects.Reset();
+    EXPECT_EQ(effects.GetSmokeEffect(), nullptr);
+    EXPECT_EQ(effects.GetPermanentEffect(), nullptr);
+    EXPECT_EQ(effects.GetSpeed(), 0.0f);
+    EXPECT_TRUE(effects.GetPermanentEffectEnabled());
+
+    cEntityDynamics dynamics;
+    dynamics.SetSystem(new cMassSpringSystem);
+    dynamics.SetShowGizmo(true);
+    dynamics.Reset();
+    EXPECT_EQ(dynamics.GetSystem(), nullptr);
+    EXPECT_FALSE(dynamics.GetShowGizmo());
 }
