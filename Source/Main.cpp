@@ -22,7 +22,9 @@
 #include "Platform/Ui/Framework.h"
 #include "Source/Game/Game/GameClassRegistration.h"
 #include "Source/Game/Entities/EntitiesClassRegistration.h"
+#include "Source/Game/Controllers/ControllersClassRegistration.h"
 #include "Source/Game/World/WorldClassRegistration.h"
+#include "Source/UI/ActorOverlays.h"
 #include "Source/UI/UIClassRegistration.h"
 #include "Source/Win32Sys/App/QVApplication.h"
 #include "Source/Win32Sys/App/RunOptions.h"
@@ -55,7 +57,9 @@ int main(int argc, char** argv)
     RegisterGameClasses();
     RegisterQVWorldClasses();
     RegisterEntitiesClasses();
+    RegisterControllersClasses();
     RegisterUIClasses();
+    InstallActorOverlays();
     RegisterSceneDrivers();
     RegisterRenderDrivers();
     RegisterLevelScriptNatives();

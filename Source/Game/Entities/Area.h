@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Source/Game/Entities/QVEntitySeam.h"
+#include "Source/Game/Entities/AreaWorld.h"
 
 // The templates: the rectangle's carries its half extents, the others only a class of their own.
 class cAreaBase : public cQVEntityBase

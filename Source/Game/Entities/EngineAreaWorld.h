@@ -4,7 +4,7 @@
 // cAreaWorld::Current() answers with it while an engine world exists and no other world was installed.
 #pragma once
 
-#include "Source/Game/Entities/QVEntitySeam.h"
+#include "Source/Game/Entities/AreaWorld.h"
 
 class cEngineAreaWorld : public cAreaWorld
 {

@@ -12,7 +12,7 @@
 
 #include "Libs/Engine/Component.h"
 #include "Libs/Objects/ObjectRef.h"
-#include "Source/Game/Entities/QVEntitySeam.h"
+#include "Source/Game/Entities/AreaWorld.h"
 #include "Source/Game/Entities/SplineCurve.h"
 
 class cLinearGenerator;

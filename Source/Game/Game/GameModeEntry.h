@@ -48,7 +48,25 @@ public:
     virtual ~cMultiplayerManagerSeam() = default;
     virtual void Start(const cString& playerName) { startedNames.Add(playerName); }
 
+    // The per-team maxima of headquarters and of units seen; a team outside 0 to 7 is ignored.
+    static constexpr int32_t kTeamCount = 8;
+    virtual void RaiseMaxHQs(int32_t team, int32_t count)
+    {
+        if (team >= 0 && team < kTeamCount && count > maxHQs[team])
+            maxHQs[team] = count;
+    }
+    virtual void RaiseMaxUnits(int32_t team, int32_t count)
+    {
+        if (team >= 0 && team < kTeamCount && count > maxUnits[team])
+            maxUnits[team] = count;
+    }
+    // Nonzero: only soldiers capture headquarters.
+    virtual uint32_t GetCaptureRestriction() const { return captureRestriction; }
+
     tStringArray startedNames{1};
+    int32_t maxHQs[kTeamCount] = {};
+    int32_t maxUnits[kTeamCount] = {};
+    uint32_t captureRestriction = 0;
 };
 
 // The installed seams; a default that keeps what it was asked when none is installed (made on first use, its

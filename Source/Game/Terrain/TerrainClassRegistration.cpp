@@ -6,7 +6,6 @@
 #include "Source/Game/Terrain/MapVisualization.h"
 #include "Source/Game/Terrain/MapVisualization2.h"
 #include "Source/Game/Terrain/Sight.h"
-#include "Source/Game/Terrain/Sun.h"
 #include "Source/Game/Terrain/TerrainMap.h"
 #include "Source/Game/Terrain/TileServer.h"
 #include "Source/Game/Terrain/Water.h"
@@ -19,7 +18,6 @@ void RegisterTerrainClasses()
     cColorTerrainMap::GetClassDescriptor();
     cTileServer::GetClassDescriptor();
     cTileHolder::GetClassDescriptor();
-    cSun::GetClassDescriptor();
     cWeather::GetClassDescriptor();
     cWater::GetClassDescriptor();
     cWheelTrackManager::GetClassDescriptor();

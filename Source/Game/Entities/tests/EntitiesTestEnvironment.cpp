@@ -1,9 +1,12 @@
-// The classes of the object, scene, engine, terrain and entities libraries get their fixed ids before any test runs.
+// The classes of the object, scene, engine, terrain, game, world and entities libraries get their fixed ids
+// before any test runs, in the program's order.
 #include "Libs/Engine/EngineClassRegistration.h"
 #include "Libs/Objects/ClassRegistration.h"
 #include "Libs/Scene/SceneClassRegistration.h"
 #include "Source/Game/Entities/EntitiesClassRegistration.h"
+#include "Source/Game/Game/GameClassRegistration.h"
 #include "Source/Game/Terrain/TerrainClassRegistration.h"
+#include "Source/Game/World/WorldClassRegistration.h"
 #include "TestSupport/RegisteredClasses.h"
 
 namespace
@@ -14,6 +17,8 @@ namespace
         RegisterSceneClasses,
         RegisterEngineClasses,
         RegisterTerrainClasses,
+        RegisterGameClasses,
+        RegisterQVWorldClasses,
         RegisterEntitiesClasses,
     });
 } // namespace

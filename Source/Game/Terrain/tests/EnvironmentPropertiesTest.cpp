@@ -6,7 +6,6 @@
 
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/Property.h"
-#include "Source/Game/Terrain/Sun.h"
 #include "Source/Game/Terrain/Water.h"
 #include "Source/Game/Terrain/Weather.h"
 #include "Source/Game/Terrain/WheelTrackManager.h"
@@ -32,16 +31,6 @@ void ExpectTail(cClassDescriptor* descriptor, const std::vector<Expected>& expec
         ASSERT_NE(property, nullptr) << expected[i].name;
         EXPECT_EQ(property->GetKind(), expected[i].kind) << expected[i].name;
     }
-}
-
-TEST(EnvironmentProperties, SunSettings)
-{
-    ExpectTail(cSun::GetClassDescriptor(),
-               {{"DurationInMinutes", kPropertyFloat}, {"NightWarp", kPropertyFloat},
-                {"AmbientColor", kPropertyKeyedArgbF}, {"AmbientIntensity", kPropertyKeyedFloat},
-                {"LightColor", kPropertyKeyedArgbF}, {"LightIntensity", kPropertyKeyedFloat},
-                {"FOWMultiplier", kPropertyKeyedFloat}, {"Priority", kPropertyInt},
-                {"StopInMinutes", kPropertyFloat}, {"PassedTime", kPropertyFloat}});
 }
 
 TEST(EnvironmentProperties, WeatherSettings)

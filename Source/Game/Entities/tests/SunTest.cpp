@@ -6,7 +6,7 @@
 #include "Libs/Objects/Scheduler.h"
 #include "Libs/Runtime/Clock.h"
 #include "Platform/System/Clock.h"
-#include "Source/Game/Terrain/Sun.h"
+#include "Source/Game/Entities/Sun.h"
 #include "Source/Game/Terrain/tests/EnvironmentTestWorld.h"
 
 namespace

@@ -4,20 +4,20 @@
 // sun casts shadows, all read from curves keyed by the sun angle (0 to 180 degrees across the day).
 // At night suns defer to a sun of strictly higher Priority.
 //
-// The sun calls itself through a "GameLogic" timer of the scheduler, ten times per real second. The
-// entity framework (entities with scene nodes, object groups) lives above this library, so the sun
-// keeps its own orientation and position as its node's world matrix, and its own list of live suns
-// as the "Suns" group. Main thread only.
+// The sun is a game entity (its template cSunBase adds nothing): its orientation is the entity's rotation
+// and its world matrix the one the game entity keeps. It calls itself through a "GameLogic" timer of the
+// scheduler, ten times per real second, and keeps its own list of live suns as the "Suns" group. Main
+// thread only.
 #pragma once
 
 #include <cstdint>
 
 #include "Libs/Objects/KeyedValue.h"
-#include "Libs/Objects/Object.h"
 #include "Libs/Runtime/Array.h"
 #include "Libs/Runtime/Matrix.h"
 #include "Libs/Runtime/Quat.h"
 #include "Libs/Runtime/Vector.h"
+#include "Source/Game/Entities/QVEntity.h"
 
 // A colour curve at t, each of its four components by the float curve rule; no keys give 255 in
 // every component.
@@ -25,7 +25,13 @@ tColorF EvaluateColorCurve(const tArray<tKeyFrame<tColorF>>& keys, float t);
 // Each component x 255, truncated toward zero and clamped to 0..255; b in the lowest byte, a highest.
 uint32_t ColorToArgb(const tColorF& color);
 
-class cSun : public cObject
+class cSunBase : public cQVEntityBase
+{
+public:
+    QV_DECLARE_DESCRIPTOR(cSunBase)
+};
+
+class cSun : public cQVEntity
 {
 public:
     QV_DECLARE_DESCRIPTOR(cSun)
@@ -55,11 +61,9 @@ public:
     cKeyedFloat* GetLightIntensity() { return &m_LightIntensity; }
     cKeyedFloat* GetFOWMultiplier() { return &m_FOWMultiplier; }
 
-    // The entity's placement: the scene node's world matrix is built from these.
-    void SetOrientation(const tQuat& orientation) { m_Orientation = orientation; }
-    const tQuat& GetOrientation() const { return m_Orientation; }
-    void SetPosition(const tVec3& position) { m_Position = position; }
-    tMatrix4 GetWorldMatrix() const;
+    // The entity's rotation.
+    void SetOrientation(const tQuat& orientation) { SetRot(orientation); }
+    const tQuat& GetOrientation() const { return GetRot(); }
 
     void OnTimer(float elapsed);
     void Advance(float elapsed);
@@ -84,6 +88,4 @@ private:
     float m_StopInMinutes = -1.0f;
     float m_PassedTime = 0.0f;
     float m_LastAngle = 0.0f;
-    tQuat m_Orientation;
-    tVec3 m_Position;
 };

@@ -1,9 +1,6 @@
-// The least form of the game entity that areas, composite areas and generator nodes need until the game
-// entity itself exists: a sectorized engine entity (so level files hold it and the world registers it)
-// with a team, a position with a world matrix that it keeps itself (an entity without a model has one
-// too), the unit flags the area queries filter on and the passengers a vehicle carries; and its template
-// cQVEntityBase. The world's sector grid, camera, names and message router are reached through
-// cAreaWorld: tests fill the plain one by hand, the engine world answers through cEngineAreaWorld.
+// What areas and generators ask of the current world: unit queries, the camera, messages, object groups,
+// names, the entities generators make, the ground height and reports of faulty level data. Tests fill the
+// plain one by hand; the engine world answers through cEngineAreaWorld (EngineAreaWorld.h).
 #pragma once
 
 #include <cstdint>
@@ -13,67 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "Libs/Engine/SectorizedEntity.h"
-#include "Libs/Runtime/Matrix.h"
-#include "Libs/Runtime/Vector.h"
-
-class cQVEntityBase : public cSectorizedEntityBase
-{
-public:
-    QV_DECLARE_DESCRIPTOR(cQVEntityBase)
-};
-
-class cQVEntity : public cSectorizedEntity
-{
-public:
-    QV_DECLARE_DESCRIPTOR(cQVEntity)
-
-    cQVEntity() = default;
-    cQVEntity(const cQVEntity&) = delete;
-    cQVEntity& operator=(const cQVEntity&) = delete;
-
-    // The identifier as the entity code compares it (lower case, as the engine keeps it).
-    std::string GetStringID() const { return cIdentifiedObject::GetStringID().GetText(); }
-    using cSectorizedEntity::SetStringID;
-    void SetStringID(const std::string& id) { SetStringID(cString(id.c_str())); }
-    void SetStringID(const char* id) { SetStringID(cString(id)); }
-    std::string GetEntityBaseNameText() const { return GetEntityBaseName().GetText(); }
-
-    int32_t GetTeam() const { return m_Team; }
-    virtual void SetTeam(int32_t team) { m_Team = team; }
-
-    const tVec3& GetPosition() const { return m_Position; }
-    virtual void SetPosition(const tVec3& p);
-    // The world matrix of the entity: rotation and scale in rows 0 to 2, the position in row 3.
-    const tMatrix4& GetWorldMatrix() const { return m_World; }
-    using cSectorizedEntity::SetTransform;
-    virtual void SetTransform(const tMatrix4& world);
-
-    // The engine's position and rotation setters keep the entity's own copy in step.
-    void SetPos(tVec3 position) override;
-    tVec3 GetPos() override { return m_Position; }
-    void SetRot(tQuat rotation) override;
-    void SetScale(tVec3 scale) override;
-    // A model loaded after the entity was placed takes the entity's place.
-    void OnModelLoaded() override;
-
-    float BoundingRadius = 0.0f;
-    // Unit flags: an entity counts as a unit only when IsUnit is set.
-    bool IsUnit = false;
-    bool Alive = true;
-    bool IsMountedSoldier = false;
-    // Units carried by this one (a vehicle's mount points); not owned.
-    std::vector<cQVEntity*> Passengers;
-
-private:
-    static void DescribeClass(cClassDescriptor& descriptor);
-    int32_t GetTeamValue() const { return m_Team; }
-    void WriteRotationRows();
-
-    int32_t m_Team = 0;
-    tVec3 m_Position;
-    tMatrix4 m_World = tMatrix4::Identity;
-};
+#include "Source/Game/Entities/QVEntity.h"
 
 // A message a composite area posts: the sender, its type and the string parameter.
 struct tAreaMessage

@@ -1,4 +1,4 @@
-#include "Source/Game/Terrain/Sun.h"
+#include "Source/Game/Entities/Sun.h"
 
 #include <cmath>
 
@@ -90,7 +90,8 @@ void cSun::DescribeClass(cClassDescriptor& descriptor)
         ->SetAttribute(kAttributeHidden, new cAttribute);
 }
 
-QV_DEFINE_DESCRIPTOR(cSun, cObject, Creatable, &cSun::DescribeClass)
+QV_DEFINE_DESCRIPTOR(cSunBase, cQVEntityBase, Creatable)
+QV_DEFINE_ENTITY_DESCRIPTOR(cSun, cQVEntity, &cSun::DescribeClass)
 
 cSun::cSun()
 {
@@ -117,15 +118,6 @@ cSun::~cSun()
 
 const tArray<cSun*>& cSun::GetSuns() { return Suns(); }
 
-tMatrix4 cSun::GetWorldMatrix() const
-{
-    tMatrix4 m = tMatrix4::FromQuat(m_Orientation);
-    m[12] = m_Position.x;
-    m[13] = m_Position.y;
-    m[14] = m_Position.z;
-    return m;
-}
-
 void cSun::OnTimer(float elapsed)
 {
     m_PassedTime += elapsed;
@@ -141,11 +133,11 @@ void cSun::Advance(float elapsed)
         return;
     const tMatrix4 m = GetWorldMatrix();
     float rate = elapsed;
-    if (-m_Position.z >= 0.5f * m[6])
+    if (-GetPosition().z >= 0.5f * m[6])
         rate = elapsed * m_NightWarp;
     const tVec3 axis = tVec3(m[0], m[1], m[2]).Normalized();
     const float angle = float(-kTwoPi * double(rate) / (60.0 * double(m_DurationInMinutes)));
-    SetOrientation(m_Orientation * tQuat::FromAxisAngle(axis.x, axis.y, axis.z, angle));
+    SetOrientation(GetOrientation() * tQuat::FromAxisAngle(axis.x, axis.y, axis.z, angle));
 }
 
 void cSun::Apply()

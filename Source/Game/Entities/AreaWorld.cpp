@@ -1,19 +1,17 @@
-#include "Source/Game/Entities/QVEntitySeam.h"
+#include "Source/Game/Entities/AreaWorld.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
 
 #include "Libs/Engine/World.h"
-#include "Libs/Objects/Property.h"
 #include "Source/Game/Entities/EngineAreaWorld.h"
-#include "Libs/Scene/TGroup.h"
 
 namespace
 {
 cAreaWorld* g_CurrentWorld = nullptr;
 
-std::string Lower(const std::string& text)
+std::string LowerAreaName(const std::string& text)
 {
     std::string out = text;
     for (char& c : out)
@@ -22,57 +20,6 @@ std::string Lower(const std::string& text)
     return out;
 }
 } // namespace
-
-QV_DEFINE_DESCRIPTOR(cQVEntityBase, cSectorizedEntityBase, Creatable)
-
-void cQVEntity::DescribeClass(cClassDescriptor& descriptor)
-{
-    descriptor.AddProperty(cProperty::InitInt<&cQVEntity::GetTeamValue, &cQVEntity::SetTeam>("Team"));
-}
-
-QV_DEFINE_ENTITY_DESCRIPTOR(cQVEntity, cSectorizedEntity, &cQVEntity::DescribeClass)
-
-void cQVEntity::SetPosition(const tVec3& p)
-{
-    m_Position = p;
-    m_World.m[12] = p.x;
-    m_World.m[13] = p.y;
-    m_World.m[14] = p.z;
-    cSectorizedEntity::SetPos(p);
-}
-
-void cQVEntity::SetTransform(const tMatrix4& world)
-{
-    m_World = world;
-    m_Position = {world.m[12], world.m[13], world.m[14]};
-    cSectorizedEntity::SetPos(m_Position);
-}
-
-void cQVEntity::SetPos(tVec3 position) { SetPosition(position); }
-
-void cQVEntity::WriteRotationRows()
-{
-    const tMatrix4 rotation = tMatrix4::FromQuat(GetRot());
-    const tVec3& scale = GetScale();
-    const float factors[3] = {scale.x, scale.y, scale.z};
-    for (int row = 0; row < 3; ++row)
-        for (int column = 0; column < 3; ++column)
-            m_World.m[row * 4 + column] = rotation.m[row * 4 + column] * factors[row];
-}
-
-void cQVEntity::SetRot(tQuat rotation)
-{
-    cSectorizedEntity::SetRot(rotation);
-    WriteRotationRows();
-}
-
-void cQVEntity::SetScale(tVec3 scale)
-{
-    cSectorizedEntity::SetScale(scale);
-    WriteRotationRows();
-}
-
-void cQVEntity::OnModelLoaded() { cSectorizedEntity::SetTransform(m_Position, GetRot()); }
 
 void cAreaWorld::QueryUnitsInRadius(const tVec3& centre, float radius, std::vector<cQVEntity*>& out) const
 {
@@ -96,7 +43,7 @@ void cAreaWorld::QueryBox(const tVec3& lo, const tVec3& hi, std::vector<cQVEntit
 
 cQVEntity* cAreaWorld::FindByName(const std::string& name) const
 {
-    const std::string key = Lower(name);
+    const std::string key = LowerAreaName(name);
     for (cQVEntity* e : Entities)
         if (e->GetStringID() == key)
             return e;

@@ -1,0 +1,83 @@
+// A building that crumbles piece by piece as it loses hit points. Its model has an intact child
+// "normal", a ruin "destroyed" and floor pieces "floor...": the first damage step swaps the intact model
+// for the ruin and every floor piece, and later steps take floor pieces away, the one nearest the hit
+// first, so that the share still standing follows the share of hit points left. The fallen pieces are
+// saved as a bit mask. Main thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "Libs/Runtime/Array.h"
+#include "Libs/Runtime/String.h"
+#include "Libs/Runtime/Vector.h"
+#include "Libs/Scene/TNode.h"
+#include "Source/Game/Controllers/Controller.h"
+
+class cDestructionManagerBase : public cControllerBase
+{
+public:
+    QV_DECLARE_DESCRIPTOR(cDestructionManagerBase)
+
+    virtual void SetMinLevelToDamage(int32_t value) { m_MinLevelToDamage = value; }
+    virtual void SetPartDestructionEffect(cString value) { m_PartDestructionEffect = value; }
+    int32_t GetMinLevelToDamage() const { return m_MinLevelToDamage; }
+    cString GetPartDestructionEffect() const { return m_PartDestructionEffect; }
+
+private:
+    static void DescribeClass(cClassDescriptor& descriptor);
+
+    int32_t m_MinLevelToDamage = 1;
+    cString m_PartDestructionEffect;
+};
+
+// One piece of the building's model; copied by value.
+struct cDestructionPart
+{
+    tRefPtr<cTNode> Node;
+    cString Name;
+    // Floor pieces whose lower-cased name has "b" as eighth character.
+    bool BasePiece = false;
+    bool Standing = false;
+    int32_t HitsToFall = 1;
+};
+
+class cDestructionManager : public cController
+{
+public:
+    QV_DECLARE_DESCRIPTOR(cDestructionManager)
+
+    cDestructionManager() = default;
+    ~cDestructionManager() override;
+    cDestructionManager(const cDestructionManager&) = delete;
+    cDestructionManager& operator=(const cDestructionManager&) = delete;
+
+    // The controller's start, then BindToOwner, which sets the parts up.
+    void Start() override;
+    void BindToOwner() override;
+
+    virtual void SetDefaultDamagePos(tVec3 value) { m_DefaultDamagePos = value; }
+    virtual void SetDestructedParts(int32_t value) { m_DestructedParts = value; }
+
+    // (Re)builds the pieces from the owner's model.
+    void SetupParts();
+    // One damage step; index -1 takes the piece nearest the position.
+    void DamagePart(const tVec3& position, bool byHit, int32_t index);
+    int32_t GetStandingPartCount() const;
+    int32_t GetFloorPartCount() const { return m_FloorParts.GetCount(); }
+    void DestroyAllParts();
+    void SyncPartsWithHitPoints();
+
+    tVec3 GetDefaultDamagePos() const { return m_DefaultDamagePos; }
+    int32_t GetDestructedParts() const { return m_DestructedParts; }
+
+private:
+    static void DescribeClass(cClassDescriptor& descriptor);
+
+    tVec3 m_DefaultDamagePos;
+    int32_t m_DestructedParts = 0;
+    tRefPtr<cTNode> m_Model;
+    bool m_Damaged = false;
+    tArray<cDestructionPart> m_FloorParts{1};
+    cDestructionPart m_IntactPart;
+    cDestructionPart m_RuinPart;
+};

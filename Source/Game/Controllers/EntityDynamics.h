@@ -1,0 +1,155 @@
+// The body of a vehicle rocking on its suspension: a mass-spring system of five anchors that follow the
+// chassis and one body point, stepped 50 times a second while the vehicle is in view, drives the model
+// node "BODY_". cEntityDynamicsBase holds the suspension settings. Main thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "Libs/Objects/Object.h"
+#include "Libs/Runtime/Array.h"
+#include "Libs/Runtime/Vector.h"
+#include "Libs/Scene/TNode.h"
+#include "Source/Game/Controllers/Controller.h"
+
+class cEntityDynamicsBase : public cControllerBase
+{
+public:
+    QV_DECLARE_DESCRIPTOR(cEntityDynamicsBase)
+
+    virtual void SetSuspensionMass(float value) { m_SuspensionMass = value; }
+    virtual void SetSuspensionPosX(float value) { m_SuspensionPosX = value; }
+    virtual void SetSuspensionPosY(float value) { m_SuspensionPosY = value; }
+    virtual void SetSuspensionHardnessX(float value) { m_SuspensionHardnessX = value; }
+    virtual void SetSuspensionHardnessY(float value) { m_SuspensionHardnessY = value; }
+    virtual void SetSuspensionDamping(float value) { m_SuspensionDamping = value; }
+    virtual void SetSuspensionHeightMultiplier(float value) { m_SuspensionHeightMultiplier = value; }
+
+    float GetSuspensionMass() const { return m_SuspensionMass; }
+    float GetSuspensionPosX() const { return m_SuspensionPosX; }
+    float GetSuspensionPosY() const { return m_SuspensionPosY; }
+    float GetSuspensionHardnessX() const { return m_SuspensionHardnessX; }
+    float GetSuspensionHardnessY() const { return m_SuspensionHardnessY; }
+    float GetSuspensionDamping() const { return m_SuspensionDamping; }
+    float GetSuspensionHeightMultiplier() const { return m_SuspensionHeightMultiplier; }
+
+private:
+    static void DescribeClass(cClassDescriptor& descriptor);
+
+    float m_SuspensionMass = 9.0f;
+    float m_SuspensionPosX = 2.0f;
+    float m_SuspensionPosY = 2.0f;
+    float m_SuspensionHardnessX = 0.2f;
+    float m_SuspensionHardnessY = 0.4f;
+    float m_SuspensionDamping = 0.7f;
+    float m_SuspensionHeightMultiplier = 1.0f;
+};
+
+// One point of the system; a mass of 0 makes it immovable.
+class cMassPoint : public cObject
+{
+public:
+    cMassPoint() = default;
+    cMassPoint(const tVec3& position, uint32_t userWord, float mass);
+    cClassDescriptor* GetDescriptor() const override;
+
+    virtual void SetPosition(const tVec3& value) { m_Position = value; }
+    virtual const tVec3& GetPosition() const { return m_Position; }
+    virtual void SetVelocity(const tVec3& value) { m_Velocity = value; }
+    virtual const tVec3& GetVelocity() const { return m_Velocity; }
+    virtual void SetForce(const tVec3& value) { m_Force = value; }
+    virtual const tVec3& GetForce() const { return m_Force; }
+    virtual void SetUserWord(uint32_t value) { m_UserWord = value; }
+    virtual uint32_t GetUserWord() const { return m_UserWord; }
+    virtual void Integrate() {}
+
+    float GetMass() const { return m_Mass; }
+    float GetInverseMass() const { return m_InverseMass; }
+
+private:
+    tVec3 m_Position;
+    tVec3 m_Velocity;
+    tVec3 m_Force;
+    uint32_t m_UserWord = 0;
+    float m_Mass = 0.0f;
+    float m_InverseMass = 0.0f;
+};
+
+// A spring between two points; the rest lengths are set when it is added to a system.
+class cMassSpring : public cObject
+{
+public:
+    cMassSpring() = default;
+    cMassSpring(int32_t first, int32_t second, float stiffness, float damping);
+    cClassDescriptor* GetDescriptor() const override;
+
+    int32_t First = 0;
+    int32_t Second = 0;
+    float Stiffness = 1.0f;
+    float Damping = 0.5f;
+    float RestLength = 0.0f;
+    float RestLengthSquared = 0.0f;
+    tVec3 SpringForce;
+};
+
+class cMassSpringSystem : public cObject
+{
+public:
+    cClassDescriptor* GetDescriptor() const override;
+
+    virtual void SetVelocityFactor(float value) { m_VelocityFactor = value; }
+    virtual float GetVelocityFactor() const { return m_VelocityFactor; }
+    virtual void Step() {}
+    virtual void DrawGizmo() {}
+    virtual void SetSpare(uint32_t /*value*/) {}
+
+    void AddPoint(const cMassPoint& point);
+    // Sets the spring's rest lengths from the distance of its two points, then keeps a copy.
+    void AddSpring(const cMassSpring& spring);
+    int32_t GetPointCount() const { return m_Points.GetCount(); }
+    int32_t GetSpringCount() const { return m_Springs.GetCount(); }
+
+private:
+    float m_VelocityFactor = 1.0f;
+    tArray<cMassPoint> m_Points{1};
+    tArray<cMassSpring> m_Springs{1};
+};
+
+class cEntityDynamics : public cController
+{
+public:
+    QV_DECLARE_DESCRIPTOR(cEntityDynamics)
+
+    cEntityDynamics() = default;
+    ~cEntityDynamics() override;
+    cEntityDynamics(const cEntityDynamics&) = delete;
+    cEntityDynamics& operator=(const cEntityDynamics&) = delete;
+
+    // The unit's debug drawing: the springs when ShowGizmo is set.
+    virtual void DrawDebugGizmo() {}
+    void Start() override;
+    void Stop() override;
+    void Reset() override;
+    void BindToOwner() override {}
+
+    // Weapons push the firing vehicle and hits the hit one, from a point with a strength.
+    virtual void ApplyImpulse(const tVec3& from, float strength);
+    virtual void ReleaseSystem();
+    // The "GameLogic" timer callback.
+    virtual void UpdateDynamics(float elapsed);
+    virtual void SetShowGizmo(bool value) { m_ShowGizmo = value; }
+    // Forgets the system without destroying it.
+    virtual void SetSystem(cMassSpringSystem* system) { m_System = system; }
+    virtual cMassSpringSystem* GetSystem() const { return m_System; }
+
+    bool GetShowGizmo() const { return m_ShowGizmo; }
+
+private:
+    static void DescribeClass(cClassDescriptor& descriptor);
+
+    bool m_ShowGizmo = false;
+    cMassSpringSystem* m_System = nullptr;
+    tRefPtr<cTNode> m_BodyNode;
+    tVec3 m_PreviousRootPosition;
+    float m_Accumulator = 0.0f;
+    tVec3 m_Anchors[5];
+};

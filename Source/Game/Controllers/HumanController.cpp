@@ -1,0 +1,192 @@
+#include "Source/Game/Controllers/HumanController.h"
+
+#include "Libs/Objects/Attribute.h"
+#include "Libs/Objects/ClassDescriptor.h"
+#include "Libs/Objects/Property.h"
+#include "Libs/Objects/Scheduler.h"
+#include "Source/Game/Controllers/ControllerAttributes.h"
+
+void cHumanControllerBase::DescribeClass(cClassDescriptor& descriptor)
+{
+    using C = cHumanControllerBase;
+    descriptor.AddProperty(cProperty::InitString<&C::GetMovementList, &C::SetMovementList>("MovementList"))
+        ->SetAttribute(kAttributeHidden, new cAttribute);
+    descriptor.AddProperty(cProperty::InitInt<&C::GetMovementListType, &C::SetMovementListType>("MovementListType"))
+        ->SetAttribute(kAttributeEnumeration, new cNumberedEnumAttribute({{kMovementListRifleman, "Rifleman"},
+                                                                         {kMovementListPistol, "Pistol"},
+                                                                         {kMovementListCivilianMan, "CivilianMan"},
+                                                                         {kMovementListCivilianWoman, "CivilianWoman"},
+                                                                         {kMovementListAnimal, "Animal"},
+                                                                         {kMovementListMachinegunner, "Machinegunner"},
+                                                                         {kMovementListFlamethrower, "Flamethrower"}}));
+    descriptor.AddProperty(cProperty::InitFloat<&C::GetAimSustainTime, &C::SetAimSustainTime>("AimSustainTime"));
+    descriptor.AddProperty(cProperty::InitVec3<&C::GetMuzzlePosStand, &C::SetMuzzlePosStand>("MuzzlePosStand"));
+    descriptor.AddProperty(cProperty::InitVec3<&C::GetMuzzlePosCrawl, &C::SetMuzzlePosCrawl>("MuzzlePosCrawl"));
+}
+
+QV_DEFINE_DESCRIPTOR(cHumanControllerBase, cUnitControllerBase, Creatable, &cHumanControllerBase::DescribeClass)
+
+void cHumanController::DescribeClass(cClassDescriptor& descriptor)
+{
+    using C = cHumanController;
+    descriptor.AddProperty(cProperty::InitObjectPtr<&C::GetAnimator, &C::SetAnimator>("Animator"));
+    descriptor.AddProperty(cProperty::InitFloat<&C::GetSustainTimer, &C::SetSustainTimer>("SustainTimer"));
+    descriptor.AddProperty(cProperty::InitInt<&C::GetMountPosition, &C::SetMountPosition>("MountPosition"));
+    descriptor.AddProperty(cProperty::InitString<&C::GetMountNodeName, &C::SetMountNodeName>("MountNodeName"));
+    descriptor.AddProperty(cProperty::InitBool<&C::GetAnimating, &C::SetAnimating>("Animating"));
+    descriptor.AddProperty(cProperty::InitBool<&C::GetStopping, &C::SetStopping>("Stopping"));
+    descriptor.AddProperty(cProperty::InitString<&C::GetMountCommand, &C::SetMountCommand>("MountCommand"));
+    descriptor.AddProperty(
+        cProperty::InitBool<&C::GetWalkingMountPosition, &C::SetWalkingMountPosition>("WalkingMountPosition"));
+    descriptor.AddProperty(cProperty::InitBool<&C::GetRotationAllowed, &C::SetRotationAllowed>("RotationAllowed"));
+    descriptor.AddProperty(cProperty::InitBool<&C::GetMovementAllowed, &C::SetMovementAllowed>("MovementAllowed"));
+    descriptor.AddProperty(cProperty::InitBool<&C::GetHidden, &C::SetHidden>("Hidden"));
+    descriptor.AddProperty(cProperty::InitInt<&C::GetTextureStatus, &C::SetTextureStatus>("TextureStatus"));
+}
+
+QV_DEFINE_DESCRIPTOR(cHumanController, cUnitController, Creatable, &cHumanController::DescribeClass)
+
+cHumanController::cHumanController()
+{
+    ResetHumanState();
+}
+
+cHumanController::~cHumanController()
+{
+    ReplaceOwned(m_Animator, static_cast<cHumanAnimator*>(nullptr));
+}
+
+void cHumanController::ResetHumanState()
+{
+    m_SustainTimer = -1.0f;
+    m_MountPosition = -1;
+    m_MountNodeName = cString();
+    m_Animating = m_Stopping = false;
+    m_MountCommand = cString();
+    m_WalkingMountPosition = m_RotationAllowed = false;
+    m_MovementAllowed = true;
+    m_Hidden = false;
+    m_TextureStatus = 0;
+    m_DefaultNode = m_RunLoopNode = m_WalkLoopNode = m_CrawlLoopNode = -1;
+    m_CrawlNode = m_CrawlAimNode = m_AimNode = m_DeadNode = -1;
+    m_LastCurrentNode = m_LastNextNode = -1;
+    m_MountPostureApplied = false;
+    // A controller always has an animator.
+    if (m_Animator == nullptr)
+        m_Animator = new cHumanAnimator;
+}
+
+void cHumanController::Start()
+{
+    cUnitController::Start();
+}
+
+void cHumanController::Stop()
+{
+    cUnitController::Stop();
+}
+
+void cHumanController::Reset()
+{
+    cUnitController::Reset();
+    ResetHumanState();
+}
+
+void cHumanController::BindToOwner()
+{
+    cUnitController::BindToOwner();
+    LoadMovementList();
+}
+
+void cHumanController::SetMovementStyle(int32_t value)
+{
+    cUnitController::SetMovementStyle(value);
+}
+
+void cHumanController::CheckTurnInPlace(float& targetSpeed)
+{
+    if (m_MovementAllowed)
+        cUnitController::CheckTurnInPlace(targetSpeed);
+    else
+        targetSpeed = 0.0f;
+}
+
+void cHumanController::UpdateRotation(float elapsed)
+{
+    if (!GetMounted() || m_RotationAllowed)
+        cUnitController::UpdateRotation(elapsed);
+}
+
+void cHumanController::FollowPath()
+{
+    if (m_MovementAllowed)
+        cUnitController::FollowPath();
+}
+
+void cHumanController::RotateBy(float angle)
+{
+    cUnitController::RotateBy(angle);
+}
+
+void cHumanController::Accelerate(float elapsed, float target, float& speed)
+{
+    cUnitController::Accelerate(elapsed, target, speed);
+}
+
+void cHumanController::Decelerate(float elapsed, float target, float& speed)
+{
+    cUnitController::Decelerate(elapsed, target, speed);
+}
+
+void cHumanController::Unpause()
+{
+    cUnitController::Unpause();
+    m_MovementAllowed = true;
+}
+
+void cHumanController::SetPath(tArray<tVec3>* points, bool flag)
+{
+    cUnitController::SetPath(points, flag);
+    m_MovementAllowed = true;
+}
+
+void cHumanController::StopMovement()
+{
+    cUnitController::StopMovement();
+}
+
+void cHumanController::UpdateMovement(float elapsed)
+{
+    cUnitController::UpdateMovement(elapsed);
+}
+
+void cHumanController::FrameUpdate(float elapsed)
+{
+    if (GetMounted() && !m_RotationAllowed)
+        SetTargetTime(GetTargetTime() + elapsed);
+    else
+        cUnitController::FrameUpdate(elapsed);
+}
+
+void cHumanController::SetAnimator(cHumanAnimator* animator)
+{
+    // None is refused: the controller keeps the one it has.
+    if (animator == nullptr)
+        return;
+    ReplaceOwned(m_Animator, animator);
+}
+
+void cHumanController::SetTextureStatus(int32_t value)
+{
+    if (value == m_TextureStatus)
+        return;
+    m_TextureStatus = value;
+    ApplyTextureStatus(value);
+}
+
+void cHumanController::PlayCommand(const cString& name)
+{
+    if (m_Animator != nullptr)
+        m_Animator->QueueCommand(cString(" ") + name + " ", 1.0f, true, true, false, true, false);
+    m_Animating = false;
+}

@@ -1,0 +1,185 @@
+// The movement and animation controller of soldiers, civilians and animals: a unit controller whose
+// motion drives a human animator (movements chosen from the movement list of its type), with aiming,
+// seat postures, death and run-over. It owns its animator and always has one. Its owner is a soldier.
+// Main thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "Libs/Runtime/String.h"
+#include "Libs/Runtime/Vector.h"
+#include "Source/Game/Controllers/HumanAnimator.h"
+#include "Source/Game/Controllers/UnitController.h"
+
+class cEntity;
+
+// Movement-list types.
+enum eMovementListType : int32_t
+{
+    kMovementListRifleman = 0,
+    kMovementListPistol = 1,
+    kMovementListCivilianMan = 2,
+    kMovementListCivilianWoman = 3,
+    kMovementListAnimal = 4,
+    kMovementListMachinegunner = 5,
+    kMovementListFlamethrower = 6,
+};
+
+class cHumanControllerBase : public cUnitControllerBase
+{
+public:
+    QV_DECLARE_DESCRIPTOR(cHumanControllerBase)
+
+    virtual void SetMovementList(cString value) { m_MovementList = value; }
+    virtual void SetMovementListType(int32_t value) { m_MovementListType = value; }
+    virtual void SetAimSustainTime(float value) { m_AimSustainTime = value; }
+    virtual void SetMuzzlePosStand(tVec3 value) { m_MuzzlePosStand = value; }
+    virtual void SetMuzzlePosCrawl(tVec3 value) { m_MuzzlePosCrawl = value; }
+
+    cString GetMovementList() const { return m_MovementList; }
+    int32_t GetMovementListType() const { return m_MovementListType; }
+    float GetAimSustainTime() const { return m_AimSustainTime; }
+    tVec3 GetMuzzlePosStand() const { return m_MuzzlePosStand; }
+    tVec3 GetMuzzlePosCrawl() const { return m_MuzzlePosCrawl; }
+
+private:
+    static void DescribeClass(cClassDescriptor& descriptor);
+
+    cString m_MovementList;
+    int32_t m_MovementListType = kMovementListRifleman;
+    float m_AimSustainTime = 3.0f;
+    tVec3 m_MuzzlePosStand{-0.2f, -1.5f, 1.6f};
+    tVec3 m_MuzzlePosCrawl{-0.2f, -2.0f, 0.2f};
+};
+
+class cHumanController : public cUnitController
+{
+public:
+    QV_DECLARE_DESCRIPTOR(cHumanController)
+
+    cHumanController();
+    ~cHumanController() override;
+    cHumanController(const cHumanController&) = delete;
+    cHumanController& operator=(const cHumanController&) = delete;
+
+    // Overrides of the component and the unit controller.
+    void OnEntityInit() override {}
+    void OnStart() override {}
+    void Start() override;
+    void Stop() override;
+    void OnEntityNotify() override {}
+    void Reset() override;
+    void BindToOwner() override;
+    void SetMovementStyle(int32_t value) override;
+    void CheckTurnInPlace(float& targetSpeed) override;
+    void UpdateRotation(float elapsed) override;
+    void FollowPath() override;
+    void RotateBy(float angle) override;
+    void BlastDeath(float value, bool lethal) override {}
+    void PlayCrewShoot() override {}
+    void AimAt(const tVec3& target) override {}
+    void Accelerate(float elapsed, float target, float& speed) override;
+    void Decelerate(float elapsed, float target, float& speed) override;
+    // A human never drives backwards.
+    void UpdateReversing() override {}
+    void Unpause() override;
+    void SetPath(tArray<tVec3>* points, bool flag) override;
+    void StopMovement() override;
+    void StopMoving() override {}
+    void SyncFromEntity() override {}
+    void UpdateMovement(float elapsed) override;
+    void FrameUpdate(float elapsed) override;
+    void FollowGround() override {}
+
+    // Setting another animator destroys the one held.
+    virtual void SetAnimator(cHumanAnimator* animator);
+    virtual void SetMountPosition(int32_t value) { m_MountPosition = value; }
+    virtual void SetMountNodeName(cString value) { m_MountNodeName = value; }
+    virtual void SetAnimating(bool value) { m_Animating = value; }
+    virtual void SetStopping(bool value) { m_Stopping = value; }
+    virtual void SetMountCommand(cString value) { m_MountCommand = value; }
+    virtual void SetWalkingMountPosition(bool value) { m_WalkingMountPosition = value; }
+    virtual void SetRotationAllowed(bool value) { m_RotationAllowed = value; }
+    virtual void SetMovementAllowed(bool value) { m_MovementAllowed = value; }
+    virtual void SetHidden(bool value) { m_Hidden = value; }
+    virtual void SetDefaultNode(int32_t value) { m_DefaultNode = value; }
+    virtual void SetRunLoopNode(int32_t value) { m_RunLoopNode = value; }
+    virtual void SetWalkLoopNode(int32_t value) { m_WalkLoopNode = value; }
+    virtual void SetCrawlLoopNode(int32_t value) { m_CrawlLoopNode = value; }
+    virtual void SetCrawlNode(int32_t value) { m_CrawlNode = value; }
+    virtual void SetCrawlAimNode(int32_t value) { m_CrawlAimNode = value; }
+    virtual void SetAimNode(int32_t value) { m_AimNode = value; }
+    virtual void SetDeadNode(int32_t value) { m_DeadNode = value; }
+    virtual void SetLastCurrentNode(int32_t value) { m_LastCurrentNode = value; }
+    virtual void SetLastNextNode(int32_t value) { m_LastNextNode = value; }
+    virtual void SetSustainTimer(float value) { m_SustainTimer = value; }
+    virtual void SetMountPostureApplied(bool value) { m_MountPostureApplied = value; }
+    // A different value is applied to the model at once.
+    virtual void SetTextureStatus(int32_t value);
+    virtual void ResolveMovementList() {}
+    virtual void UpdateAnimating(float elapsed) {}
+    virtual void ApplyTextureStatus(int32_t status) {}
+    virtual void AttachToMountNode(cTNode* node) {}
+    virtual void DetachFromMountNode(cTNode* node) {}
+    virtual void OnCarrierStarted() {}
+    virtual void OnCarrierStopped() {}
+    virtual void LoadMovementList() {}
+    virtual void AnimationTick(float elapsed) {}
+    virtual void ApplyDeferredMount() {}
+    virtual void UpdateStance() {}
+    virtual void Die(float blast, const tVec3& origin) {}
+    virtual void PlayCrewStop() {}
+    // The run-over death: turns toward the vehicle, then " RUNOVER " and " DEATH ".
+    virtual void RunOver(const tVec3& origin) {}
+    virtual void DieInSeat(cEntity* carrier, bool scatter) {}
+    virtual void TakeSeat(int32_t seat, cEntity* carrier, cTNode* seatNode) {}
+    virtual void LeaveSeat(cEntity* carrier, cTNode* exitNode, bool force, bool scatter) {}
+    virtual bool IsRestingInStance() { return false; }
+    virtual bool IsAiming() { return false; }
+    virtual bool IsRestingAiming() { return false; }
+    virtual void GetMuzzleOffset(tVec3& offset) { offset = tVec3(); }
+
+    // Queues an outside command (" " + name + " ") that cuts in.
+    void PlayCommand(const cString& name);
+
+    cHumanAnimator* GetAnimator() const { return m_Animator; }
+    float GetSustainTimer() const { return m_SustainTimer; }
+    int32_t GetMountPosition() const { return m_MountPosition; }
+    cString GetMountNodeName() const { return m_MountNodeName; }
+    bool GetAnimating() const { return m_Animating; }
+    bool GetStopping() const { return m_Stopping; }
+    cString GetMountCommand() const { return m_MountCommand; }
+    bool GetWalkingMountPosition() const { return m_WalkingMountPosition; }
+    bool GetRotationAllowed() const { return m_RotationAllowed; }
+    bool GetMovementAllowed() const { return m_MovementAllowed; }
+    bool GetHidden() const { return m_Hidden; }
+    int32_t GetTextureStatus() const { return m_TextureStatus; }
+
+private:
+    static void DescribeClass(cClassDescriptor& descriptor);
+    void ResetHumanState();
+
+    cHumanAnimator* m_Animator = nullptr;
+    float m_SustainTimer = -1.0f;
+    int32_t m_MountPosition = -1;
+    cString m_MountNodeName;
+    bool m_Animating = false;
+    bool m_Stopping = false;
+    cString m_MountCommand;
+    bool m_WalkingMountPosition = false;
+    bool m_RotationAllowed = false;
+    bool m_MovementAllowed = true;
+    bool m_Hidden = false;
+    int32_t m_TextureStatus = 0;
+    int32_t m_DefaultNode = -1;
+    int32_t m_RunLoopNode = -1;
+    int32_t m_WalkLoopNode = -1;
+    int32_t m_CrawlLoopNode = -1;
+    int32_t m_CrawlNode = -1;
+    int32_t m_CrawlAimNode = -1;
+    int32_t m_AimNode = -1;
+    int32_t m_DeadNode = -1;
+    int32_t m_LastCurrentNode = -1;
+    int32_t m_LastNextNode = -1;
+    bool m_MountPostureApplied = false;
+};

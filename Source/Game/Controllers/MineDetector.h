@@ -1,0 +1,101 @@
+// The mine detector of a soldier (its unit controller is a human controller): every detection interval it
+// shows the mines within DetectionDistance to the soldier's team, and it defuses its Target over
+// DefuseTime (SupportTargets.h). A component, not a controller. Main thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "Libs/Engine/Component.h"
+#include "Libs/Engine/Entity.h"
+#include "Libs/Objects/ObjectRef.h"
+#include "Libs/Runtime/String.h"
+#include "Source/Game/Controllers/SupportTargets.h"
+
+// The evaluation's own bit: the mine is not armed.
+inline constexpr uint32_t kMineNotArmed = 32;
+
+class cMineDetectorBase : public cComponentBase
+{
+public:
+    QV_DECLARE_DESCRIPTOR(cMineDetectorBase)
+
+    virtual void SetDetectionDistance(float value) { m_DetectionDistance = value; }
+    virtual void SetDefuseTime(float value) { m_DefuseTime = value; }
+    virtual void SetDefuseIcon(cString value) { m_DefuseIcon = value; }
+    virtual void SetDefuseIconSpeed(float value) { m_DefuseIconSpeed = value; }
+    // Keeps the square with it.
+    virtual void SetMaxDefuseDistance(float value);
+    virtual void SetOptDefuseDistance(float value) { m_OptDefuseDistance = value; }
+    virtual void SetAutoDefuseDistance(float value) { m_AutoDefuseDistance = value; }
+    virtual void SetMaxDirDistance(float value) { m_MaxDirDistance = value; }
+    virtual void SetMaxDefuseDistanceSquared(float value) { m_MaxDefuseDistanceSquared = value; }
+
+    float GetDetectionDistance() const { return m_DetectionDistance; }
+    float GetDefuseTime() const { return m_DefuseTime; }
+    cString GetDefuseIcon() const { return m_DefuseIcon; }
+    float GetDefuseIconSpeed() const { return m_DefuseIconSpeed; }
+    float GetMaxDefuseDistance() const { return m_MaxDefuseDistance; }
+    float GetOptDefuseDistance() const { return m_OptDefuseDistance; }
+    float GetAutoDefuseDistance() const { return m_AutoDefuseDistance; }
+    float GetMaxDirDistance() const { return m_MaxDirDistance; }
+    float GetMaxDefuseDistanceSquared() const { return m_MaxDefuseDistanceSquared; }
+
+private:
+    static void DescribeClass(cClassDescriptor& descriptor);
+
+    float m_DetectionDistance = 10.0f;
+    float m_DefuseTime = 10.0f;
+    cString m_DefuseIcon{"gfx/gui/3d_icons/tank_mine.bmod"};
+    float m_DefuseIconSpeed = 3.0f;
+    float m_MaxDefuseDistance = 2.0f;
+    float m_OptDefuseDistance = 1.0f;
+    float m_AutoDefuseDistance = 20.0f;
+    float m_MaxDirDistance = 0.7853982f;
+    float m_MaxDefuseDistanceSquared = 4.0f;
+};
+
+class cMineDetector : public cComponent
+{
+public:
+    QV_DECLARE_DESCRIPTOR(cMineDetector)
+
+    // Takes the detection interval from the setting "minedetectioninterval" of "gamelogic/".
+    cMineDetector();
+
+    // The detection tick and the defusing step, both "GameLogic", 2 a second, mode 2.
+    void Start() override;
+    void Stop() override;
+
+    virtual void SetAutoDefuse(bool value) { m_AutoDefuse = value; }
+    virtual void SetDesignatedTarget(cEntity* mine) { m_DesignatedTarget = mine; }
+    // Begins and ends defusing.
+    virtual void SetTarget(cEntity* mine);
+    virtual void SetTargetWithTurn(cEntity* mine) { m_TargetWithTurn = mine; }
+    virtual void SetTargetWithMove(cEntity* mine) { m_TargetWithMove = mine; }
+    virtual void SetDefuseTime(float value) { m_DefuseTime = value; }
+    virtual void DetectionTick(float elapsed);
+    virtual void DefuseStep(float elapsed);
+
+    bool GetAutoDefuse() const { return m_AutoDefuse; }
+    tObjectRef<>& GetDesignatedTargetRef() { return m_DesignatedTarget; }
+    tObjectRef<>& GetTargetRef() { return m_Target; }
+    tObjectRef<>& GetTargetWithTurnRef() { return m_TargetWithTurn; }
+    tObjectRef<>& GetTargetWithMoveRef() { return m_TargetWithMove; }
+    float GetDefuseTime() const { return m_DefuseTime; }
+
+    // Shared by every detector: detection ticks between two searches.
+    static int32_t GetDetectionInterval() { return s_DetectionInterval; }
+
+private:
+    static void DescribeClass(cClassDescriptor& descriptor);
+
+    static inline int32_t s_DetectionInterval = 10;
+
+    bool m_AutoDefuse = true;
+    tObjectRef<> m_DesignatedTarget;
+    tObjectRef<> m_Target;
+    tObjectRef<> m_TargetWithTurn;
+    tObjectRef<> m_TargetWithMove;
+    float m_DefuseTime = 0.0f;
+    int32_t m_DetectionCounter = 0;
+};

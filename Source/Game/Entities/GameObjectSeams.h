@@ -1,0 +1,166 @@
+// The least of the later subsystems that the game entities, controllers, orders, movement and weapons call
+// until those subsystems arrive: the unit AI and its squad, the sound components of an entity, the
+// reinforcement system (the multiplayer game manager is the game's seam, GameModeEntry.h). Each is an interface with a default that does
+// nothing or keeps what it was told, for tests to inspect; the subsystem that arrives installs its own (the
+// AI's and the sound's components derive from these and from cComponent, and are found among an entity's
+// components). Main thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "Libs/Objects/Object.h"
+#include "Libs/Runtime/String.h"
+#include "Libs/Runtime/Vector.h"
+
+class cEntity;
+class cQVEntity;
+class cAttackTarget;
+class cHQ;
+class cTeamDescriptor;
+class cHPBar3d;
+class cUnitStateIcons;
+
+// A behaviour value that holds no opinion: firing and movement use 3, the other three 0.
+inline constexpr int32_t kBehaviorUnsetFiring = 3;
+inline constexpr int32_t kBehaviorUnsetMovement = 3;
+inline constexpr int32_t kBehaviorUnsetOther = 0;
+
+// What a squad's parameters, a task's plan and a unit state answer for the five behaviours.
+struct tBehaviorOpinion
+{
+    int32_t Firing = kBehaviorUnsetFiring;
+    int32_t Movement = kBehaviorUnsetMovement;
+    int32_t SyncTargets = kBehaviorUnsetOther;
+    int32_t DestroyEmpty = kBehaviorUnsetOther;
+    int32_t Unmount = kBehaviorUnsetOther;
+};
+
+// A computer player's squad.
+class cAISquad
+{
+public:
+    virtual ~cAISquad() = default;
+
+    // The squad's parameters: the five behaviours.
+    virtual tBehaviorOpinion GetParams() const { return {}; }
+    virtual int32_t GetParamsMountBehavior() const { return 0; }
+    // The second settings object's mount behaviour; 0 when not set.
+    virtual int32_t GetSettingsMountBehavior() const { return 0; }
+    // Whether the squad's current task has a plan, and what it answers.
+    virtual bool HasTaskPlan() const { return false; }
+    virtual tBehaviorOpinion GetTaskPlan() const { return {}; }
+};
+
+// The unit AI component of an entity.
+class cUnitAI
+{
+public:
+    virtual ~cUnitAI() = default;
+
+    virtual cAISquad* GetSquad() const { return nullptr; }
+    virtual void SetSquad(cAISquad*) {}
+    virtual void Suspend() {}
+    virtual void Resume() {}
+    virtual void SetAnchorPosition(const tVec3&) {}
+    virtual void SetAnchorHeading(float) {}
+    // The unit was turned to this direction angle.
+    virtual void OnDirectionChanged(float) {}
+    // The per-update evaluation; the caller discards the result.
+    virtual void Evaluate(int32_t) {}
+    virtual void SetAttackTarget(const cAttackTarget*) {}
+    // A change of movement behaviour.
+    virtual void Refresh() {}
+    // Whether it is an active AI (the heal and repair searches ask).
+    virtual bool IsActive() const { return true; }
+};
+
+// The squad of a name among the computer players' squads; the default knows none.
+class cAISquadFinder
+{
+public:
+    virtual ~cAISquadFinder() = default;
+    virtual cAISquad* FindSquad(const cString&) { return nullptr; }
+};
+cAISquadFinder& GetAISquadFinder();
+// The AI subsystem installs its own; null restores the default.
+void SetAISquadFinder(cAISquadFinder* finder);
+
+// The five sound components the game entity caches by class.
+enum eSoundComponent : int32_t
+{
+    kSoundEffectSet = 0,
+    kCpSoundEffectSet = 1,
+    kCpAmbientSound = 2,
+    kQVLocalAmbientSound = 3,
+    kSpeechSet = 4,
+    kSoundComponentCount = 5,
+};
+
+// Event slots of a sound-effect set.
+inline constexpr int32_t kSoundEventStand = 0;
+inline constexpr int32_t kSoundEventMove = 1;
+inline constexpr int32_t kSoundEventRunOver = 6;
+inline constexpr int32_t kSoundEventCouple = 7;
+inline constexpr int32_t kSoundEventUncouple = 8;
+inline constexpr int32_t kSoundEventDigging = 9;
+inline constexpr int32_t kSoundEventDeath = 18;
+
+// A sound component of an entity: the sound subsystem's sets derive from this and from cComponent.
+class cSoundComponent
+{
+public:
+    virtual ~cSoundComponent() = default;
+    virtual eSoundComponent GetSoundKind() const = 0;
+    // Plays the sound of one event slot.
+    virtual void PlayEvent(int32_t, int32_t, float) {}
+    virtual void StopEvent(int32_t) {}
+};
+
+// The first component of the entity that is a sound component of that kind, or null.
+cSoundComponent* FindSoundComponent(const cEntity& entity, eSoundComponent kind);
+
+// One reinforcement a headquarters can send; the reinforcement system reads the rest of it.
+class cReinforcement : public cObject
+{
+public:
+    QV_DECLARE_DESCRIPTOR(cReinforcement)
+
+    virtual void SetSide(int32_t v) { m_Side = v; }
+    virtual void SetLevel(int32_t v) { m_Level = v; }
+    int32_t GetSide() const { return m_Side; }
+    int32_t GetLevel() const { return m_Level; }
+
+private:
+    static void DescribeClass(cClassDescriptor& descriptor);
+    int32_t m_Side = 0;
+    int32_t m_Level = 0;
+};
+
+// The reinforcement system of the game modes: team descriptors with their supports.
+class cReinforcementSystem
+{
+public:
+    virtual ~cReinforcementSystem() = default;
+    // The team descriptor of a team, or null; the default has none.
+    virtual cTeamDescriptor* GetTeamDescriptor(int32_t) { return nullptr; }
+};
+cReinforcementSystem& GetReinforcementSystem();
+void SetReinforcementSystem(cReinforcementSystem* system);
+
+// The multiplayer game manager is the game's seam (GetMultiplayerManager, Source/Game/Game/GameModeEntry.h):
+// its per-team maxima of headquarters and units and its capture restriction.
+
+// The in-game interface's overlays an actor owns: its hit-point bar and its row of state icons. The
+// interface library installs the maker; the default makes none, and the actor then goes without.
+class cActorOverlayMaker
+{
+public:
+    virtual ~cActorOverlayMaker() = default;
+    virtual cHPBar3d* NewHPBar() { return nullptr; }
+    virtual void DeleteHPBar(cHPBar3d*) {}
+    // Opacity 255, shown, icon scale 3.0.
+    virtual cUnitStateIcons* NewStateIcons() { return nullptr; }
+    virtual void DeleteStateIcons(cUnitStateIcons*) {}
+};
+cActorOverlayMaker& GetActorOverlayMaker();
+void SetActorOverlayMaker(cActorOverlayMaker* maker);

@@ -1,0 +1,307 @@
+// The game entity cQVEntity and its template cQVEntityBase: what every object a level places in the game
+// world shares (its side, object groups, selectability, the model's lift, hiding, shadows and tint, filing in
+// the line-of-fire and height grids, the obstacle footprint, the heading, 3D icons, the message types) and the
+// hooks its descendants override. Descendants append their virtual operations after GetMotionState (the
+// entity) and GetPictureTexture (the template); the property setters are virtual so a subclass's override is
+// reached through the base's property.
+//
+// The entity keeps its own position and world matrix (an entity without a model has one too), so areas and
+// generator nodes work before a model is loaded. Until the unit, the damage receiver and the mount point
+// exist, it also carries the facts the area queries filter on (IsUnit, Alive, IsMountedSoldier, Passengers,
+// BoundingRadius); the unit classes and the damageable entity keep them in step. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Libs/Engine/SectorizedEntity.h"
+#include "Libs/Objects/Attribute.h"
+#include "Libs/Objects/ObjectRef.h"
+#include "Libs/Runtime/Array.h"
+#include "Libs/Runtime/Matrix.h"
+#include "Libs/Runtime/Vector.h"
+#include "Source/Game/Entities/OwnedObjectList.h"
+
+class cTTexture;
+class cTModel;
+class cMessageParameter;
+
+// An enumeration of fixed values: "#%d;%d - %s|" per value, in the order given.
+class cValueEnumAttribute : public cEnumAttribute
+{
+public:
+    cValueEnumAttribute(std::initializer_list<std::pair<int32_t, const char*>> items);
+    cString GetEnumText(cObject*) override { return m_Text; }
+
+private:
+    cString m_Text;
+};
+
+// The "Category" values of templates.
+inline constexpr int32_t kCategoryOther = 0;
+inline constexpr int32_t kCategoryBuilding = 80;
+inline constexpr int32_t kCategoryHero = 90;
+
+// Messages of the class cQVEntity (the entity as sender, an empty name). 0 is the visibility change, outside
+// the "MessageType" list.
+enum eQVEntityMessage : int32_t
+{
+    kQVEntityMsgVisibility = 0,
+    kQVEntityMsgSelected = 1,
+    kQVEntityMsgDeselected = 2,
+    kQVEntityMsgCreate = 3,
+    kQVEntityMsgActivate = 4,
+    kQVEntityMsgDeActive = 5,
+    kQVEntityMsgAddToGroup = 6,
+    kQVEntityMsgRemoveFromGroup = 7,
+    kQVEntityMsgChangeTeam = 8,
+};
+
+// The parameter that several messages carry when they carry nothing.
+inline constexpr float kEmptyMessageFloat = 666.666f;
+
+class cQVEntityBase : public cSectorizedEntityBase
+{
+public:
+    QV_DECLARE_DESCRIPTOR(cQVEntityBase)
+
+    cQVEntityBase();
+    ~cQVEntityBase() override;
+    cQVEntityBase(const cQVEntityBase&) = delete;
+    cQVEntityBase& operator=(const cQVEntityBase&) = delete;
+
+    virtual void SetNationality(cString v) { m_Nationality = v; }
+    virtual void SetTeam(int32_t v) { m_Team = v; }
+    virtual void SetLOFObstacle(bool v) { m_LOFObstacle = v; }
+    virtual void SetObstacle(bool v) { m_Obstacle = v; }
+    virtual void SetSelectable(bool v) { m_Selectable = v; }
+    virtual void SetCastShadow(bool v) { m_CastShadow = v; }
+    virtual void SetReceiveShadow(bool v) { m_ReceiveShadow = v; }
+    virtual void SetZSortShift(float v) { m_ZSortShift = v; }
+    virtual void SetCategory(int32_t v) { m_Category = v; }
+    virtual void SetGroup(cString v) { m_Group = v; }
+    // The army management screens' picture; the texture is named after it.
+    virtual void SetPicture(cString name) { m_Picture = name; }
+    virtual void SetTargetMaterialType(int32_t v) { m_TargetMaterialType = v; }
+    virtual void SetHideModel(bool v) { m_HideModel = v; }
+    virtual void SetTransparentForPointer(bool v) { m_TransparentForPointer = v; }
+    virtual cTTexture*& GetPictureTexture() { return m_PictureTexture; }
+
+    const cString& GetNationality() const { return m_Nationality; }
+    int32_t GetTeam() const { return m_Team; }
+    bool GetLOFObstacle() const { return m_LOFObstacle; }
+    bool GetObstacle() const { return m_Obstacle; }
+    int32_t GetCategory() const { return m_Category; }
+    bool GetSelectable() const { return m_Selectable; }
+    bool GetCastShadow() const { return m_CastShadow; }
+    bool GetReceiveShadow() const { return m_ReceiveShadow; }
+    float GetZSortShift() const { return m_ZSortShift; }
+    bool GetHideModel() const { return m_HideModel; }
+    int32_t GetTargetMaterialType() const { return m_TargetMaterialType; }
+    const cString& GetGroup() const { return m_Group; }
+    bool GetTransparentForPointer() const { return m_TransparentForPointer; }
+    const cString& GetPicture() const { return m_Picture; }
+    // Positions in the "Axis" (0) and "Allied" (1) lists of the management order; 1000 until named.
+    const tArray<int32_t>& GetManagementOrder() const { return m_ManagementOrder; }
+
+private:
+    static void DescribeClass(cClassDescriptor& descriptor);
+    cString GetNationalityValue() const { return m_Nationality; }
+    cString GetGroupValue() const { return m_Group; }
+
+    cString m_Nationality;
+    int32_t m_Team = 0;
+    bool m_LOFObstacle = true;
+    bool m_Obstacle = false;
+    int32_t m_Category = kCategoryOther;
+    bool m_Selectable = true;
+    bool m_CastShadow = true;
+    bool m_ReceiveShadow = true;
+    float m_ZSortShift = 0.0f;
+    bool m_HideModel = false;
+    int32_t m_TargetMaterialType = 0;
+    cString m_Group;
+    bool m_TransparentForPointer = false;
+    cString m_Picture;
+    cTTexture* m_PictureTexture = nullptr;
+    tArray<int32_t> m_ManagementOrder{1};
+};
+
+// A small model shown above a game entity, optionally spinning or facing the camera, with an effect.
+class cThreeDIcon : public cObject
+{
+public:
+    QV_DECLARE_DESCRIPTOR(cThreeDIcon)
+
+    cThreeDIcon() = default;
+    cThreeDIcon(const cThreeDIcon& other) = default;
+    cThreeDIcon& operator=(const cThreeDIcon&) = delete;
+
+    virtual void SetIconName(cString v) { m_IconName = v; }
+    virtual void SetEffectName(cString v) { m_EffectName = v; }
+    virtual void SetFront(bool v) { m_Front = v; }
+    virtual void SetStartAngle(float v) { m_StartAngle = v; }
+    virtual void SetRotationSpeed(float v) { m_RotationSpeed = v; }
+    virtual void SetStartTime(float v) { m_StartTime = v; }
+
+    cString GetIconName() const { return m_IconName; }
+    cString GetEffectName() const { return m_EffectName; }
+    float GetRotationSpeed() const { return m_RotationSpeed; }
+    bool GetFront() const { return m_Front; }
+    float GetStartAngle() const { return m_StartAngle; }
+    float GetStartTime() const { return m_StartTime; }
+
+private:
+    static void DescribeClass(cClassDescriptor& descriptor);
+
+    cString m_IconName;
+    cString m_EffectName;
+    float m_RotationSpeed = 1.0f;
+    bool m_Front = false;
+    float m_StartAngle = 0.0f;
+    float m_StartTime = 0.0f;
+};
+
+class cQVEntity : public cSectorizedEntity
+{
+public:
+    QV_DECLARE_DESCRIPTOR(cQVEntity)
+
+    cQVEntity();
+    ~cQVEntity() override;
+    cQVEntity(const cQVEntity&) = delete;
+    cQVEntity& operator=(const cQVEntity&) = delete;
+
+    // The identifier as the entity code compares it (lower case, as the engine keeps it).
+    std::string GetStringID() const { return cIdentifiedObject::GetStringID().GetText(); }
+    using cSectorizedEntity::SetStringID;
+    void SetStringID(const std::string& id) { SetStringID(cString(id.c_str())); }
+    void SetStringID(const char* id) { SetStringID(cString(id)); }
+    std::string GetEntityBaseNameText() const { return GetEntityBaseName().GetText(); }
+
+    // The position of the entity and its world matrix: rotation and scale in rows 0 to 2, the position in
+    // row 3. The engine's position and rotation setters keep them in step.
+    const tVec3& GetPosition() const { return m_Position; }
+    virtual void SetPosition(const tVec3& p);
+    const tMatrix4& GetWorldMatrix() const { return m_World; }
+    using cSectorizedEntity::SetTransform;
+    virtual void SetTransform(const tMatrix4& world);
+    void SetPos(tVec3 position) override;
+    tVec3 GetPos() override { return m_Position; }
+    void SetRot(tQuat rotation) override;
+    void SetScale(tVec3 scale) override;
+    // A model loaded after the entity was placed takes the entity's place.
+    void OnModelLoaded() override;
+
+    // The entity's own operations, in slot order.
+    virtual void SetMessageType(int32_t v) { m_MessageType = v; }
+    virtual void SetNationality(cString v) { m_Nationality = v; }
+    // LastTeam takes the old side; the same side changes nothing.
+    virtual void SetTeam(int32_t team);
+    virtual void SetLastTeam(int32_t v) { m_LastTeam = v; }
+    virtual void SetLOFObstacle(bool v) { m_LOFObstacle = v; }
+    virtual void SetObstacleObject(cObject* obstacle) { m_Obstacle = obstacle; }
+    virtual cObject*& GetObstacleObjectRef() { return m_Obstacle; }
+    virtual void SetGroup(cString v) { m_Group = v; }
+    virtual void SetHideModel(bool v) { m_HideModel = v; }
+    virtual void SetSelectable(bool v) { m_Selectable = v; }
+    virtual void SetCastShadow(bool v) { m_CastShadow = v; }
+    virtual void SetReceiveShadow(bool v) { m_ReceiveShadow = v; }
+    virtual void SetRelativeZ(float v) { m_RelativeZ = v; }
+    virtual void SetDororizireMode(int32_t v) { m_DororizireMode = v; }
+    virtual void SetMaxColor(uint32_t v) { m_MaxColor = v; }
+    virtual void SetInvisible(bool v) { m_Invisible = v; }
+    virtual void SetSectorizedHeight(bool v) { m_SectorizedHeight = v; }
+    virtual void SetDiedAt(float v) { m_DiedAt = v; }
+    virtual void SetTransparentForPointer(bool v) { m_TransparentForPointer = v; }
+    virtual void SetSurvivor(bool v) { m_Survivor = v; }
+    virtual bool& GetStartedFlag() { return m_Started; }
+    // -1 appends; the entity owns the icon.
+    virtual void AddThreeDIcon(cThreeDIcon* icon, int32_t index) { m_ThreeDIcons.Insert(icon, index); }
+    virtual void RemoveThreeDIcon(int32_t index) { m_ThreeDIcons.RemoveAt(index); }
+    virtual void UpdateHeading() {}
+    virtual void SetLinkedObject(const tObjectRef<>& reference) { m_LinkedObject = reference.Get(); }
+    virtual void UpdateObstacle() {}
+    virtual int32_t GetVisibleTeam(int32_t) { return m_Team; }
+    virtual void DrawDebugText() {}
+    virtual void SetTintColor(int32_t index, uint32_t colour);
+    virtual tVec3 GetDirection() { return {m_World.m[4], m_World.m[5], m_World.m[6]}; }
+    // Empty hook after Start and every position or transform change (the engine's OnTransformChanged
+    // re-files the entity in the sector grid).
+    virtual void OnEntityTransformChanged() {}
+    virtual void OnBecameNeutral() {}
+    virtual void TurnToDirection(const tVec3&) {}
+    virtual tVec3& GetCachedPosition() { return m_CachedPosition; }
+    // 0: not a mover; buildings and standing units 1, moving units 2 or 3.
+    virtual int32_t GetMotionState() { return 0; }
+
+    int32_t GetTeam() const { return m_Team; }
+    int32_t GetMessageType() const { return m_MessageType; }
+    const cString& GetNationality() const { return m_Nationality; }
+    int32_t GetLastTeam() const { return m_LastTeam; }
+    bool GetLOFObstacle() const { return m_LOFObstacle; }
+    bool GetSelectable() const { return m_Selectable; }
+    const cString& GetGroup() const { return m_Group; }
+    float GetRelativeZ() const { return m_RelativeZ; }
+    bool GetHideModel() const { return m_HideModel; }
+    int32_t GetDororizireMode() const { return m_DororizireMode; }
+    uint32_t GetMaxColor() const { return m_MaxColor; }
+    bool GetInvisible() const { return m_Invisible; }
+    bool GetSectorizedHeight() const { return m_SectorizedHeight; }
+    float GetDiedAt() const { return m_DiedAt; }
+    bool GetTransparentForPointer() const { return m_TransparentForPointer; }
+    bool GetSurvivor() const { return m_Survivor; }
+    bool GetCastShadow() const { return m_CastShadow; }
+    bool GetReceiveShadow() const { return m_ReceiveShadow; }
+    uint32_t GetTintColor(int32_t index) const;
+    cReferencedObject* GetLinkedObject() const { return m_LinkedObject.Get(); }
+    int32_t GetThreeDIconCount() const { return m_ThreeDIcons.Count(); }
+    cThreeDIcon* GetThreeDIcon(int32_t index) const { return m_ThreeDIcons.At(index); }
+    void SwapThreeDIcons(int32_t i, int32_t j) { m_ThreeDIcons.Swap(i, j); }
+
+    // What the area queries filter on: an entity counts as a unit only when IsUnit is set (the units set it).
+    float BoundingRadius = 0.0f;
+    bool IsUnit = false;
+    bool Alive = true;
+    bool IsMountedSoldier = false;
+    // Units carried by this one (a vehicle's seats); not owned.
+    std::vector<cQVEntity*> Passengers;
+
+private:
+    static void DescribeClass(cClassDescriptor& descriptor);
+    cString GetNationalityValue() const { return m_Nationality; }
+    cString GetGroupValue() const { return m_Group; }
+    void WriteRotationRows();
+
+    int32_t m_MessageType = 0;
+    cString m_Nationality;
+    int32_t m_Team = 0;
+    int32_t m_LastTeam = 0;
+    bool m_LOFObstacle = false;
+    bool m_Selectable = true;
+    cString m_Group;
+    float m_RelativeZ = 0.0f;
+    bool m_HideModel = false;
+    int32_t m_DororizireMode = 0;
+    uint32_t m_MaxColor = 0xFFFFFFFFu;
+    bool m_Invisible = false;
+    bool m_SectorizedHeight = false;
+    float m_DiedAt = 0.0f;
+    bool m_TransparentForPointer = false;
+    bool m_Survivor = false;
+    tOwnedObjectList<cThreeDIcon> m_ThreeDIcons;
+
+    bool m_CastShadow = true;
+    bool m_ReceiveShadow = true;
+    uint32_t m_TintColors[3] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
+    cObject* m_Obstacle = nullptr;
+    bool m_Started = false;
+    tVec3 m_CachedPosition;
+    tObjectRef<> m_LinkedObject;
+
+    tVec3 m_Position;
+    tMatrix4 m_World = tMatrix4::Identity;
+};

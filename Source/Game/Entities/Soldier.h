@@ -1,0 +1,151 @@
+// The infantry unit (cSoldier) and its template: a unit that moves and animates through its human controller
+// and can sit in a vehicle, a building or another actor. The template carries the skin, the melee damage, the
+// mount modifier the soldier brings into a vehicle and the hero settings; the soldier keeps its seat, its
+// mount behaviour, its healer and the shot it is about to fire. A soldier of template category 90 is a hero.
+// Main thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "Libs/Objects/ObjectRef.h"
+#include "Libs/Runtime/Quat.h"
+#include "Source/Game/Entities/Unit.h"
+
+class cTNode;
+
+// Messages of the class cSoldier (the soldier as sender and parameter).
+inline constexpr int32_t kSoldierMsgDeadNode = 2;
+
+// Shooting handshake states.
+enum eShootRequestState : int32_t
+{
+    kShootNone = 0,
+    kShootRequested = 1,
+    kShootReadyToAim = 2,
+    kShootAiming = 3,
+};
+
+class cSoldierBase : public cUnitBase
+{
+public:
+    QV_DECLARE_DESCRIPTOR(cSoldierBase)
+
+    // The melee damage is the weapons' damage value (10.0 at level 1), made by class name once registered.
+    cSoldierBase();
+    ~cSoldierBase() override;
+    cSoldierBase(const cSoldierBase&) = delete;
+    cSoldierBase& operator=(const cSoldierBase&) = delete;
+
+    virtual void SetTextureName(cString v) { m_TextureName = v; }
+    // A member no property exposes and nothing reads.
+    virtual void SetUnexposedValue(int32_t v) { m_UnexposedValue = v; }
+    // Part of the template: nothing replaces it.
+    virtual void SetMeleeDamage(cObject*) {}
+    // Deletes the old modifier when another is set.
+    virtual void SetMountModifier(cMountModifier* modifier);
+    virtual void SetHeroWoundWarning(bool v) { m_HeroWoundWarning = v; }
+    virtual void SetHeroMiniMapIcon(cString v) { m_HeroMiniMapIcon = v; }
+    virtual void SetHero3DIcon(cString v) { m_Hero3DIcon = v; }
+    virtual void SetHeroEffect(cString v) { m_HeroEffect = v; }
+    virtual void SetHero3DIconSpeed(float v) { m_Hero3DIconSpeed = v; }
+
+    cString GetTextureName() const { return m_TextureName; }
+    int32_t GetUnexposedValue() const { return m_UnexposedValue; }
+    cObject* GetMeleeDamage() const { return m_MeleeDamage; }
+    cMountModifier* GetMountModifier() const { return m_MountModifier; }
+    bool GetHeroWoundWarning() const { return m_HeroWoundWarning; }
+    cString GetHeroMiniMapIcon() const { return m_HeroMiniMapIcon; }
+    cString GetHero3DIcon() const { return m_Hero3DIcon; }
+    cString GetHeroEffect() const { return m_HeroEffect; }
+    float GetHero3DIconSpeed() const { return m_Hero3DIconSpeed; }
+
+private:
+    static void DescribeClass(cClassDescriptor& descriptor);
+
+    cString m_TextureName;
+    int32_t m_UnexposedValue = 0;
+    cObject* m_MeleeDamage = nullptr;
+    cMountModifier* m_MountModifier;
+    bool m_HeroWoundWarning = true;
+    cString m_HeroMiniMapIcon;
+    cString m_Hero3DIcon;
+    cString m_HeroEffect;
+    float m_Hero3DIconSpeed = 3.0f;
+};
+
+class cSoldier : public cUnit
+{
+public:
+    QV_DECLARE_DESCRIPTOR(cSoldier)
+
+    cSoldier() = default;
+    ~cSoldier() override;
+    cSoldier(const cSoldier&) = delete;
+    cSoldier& operator=(const cSoldier&) = delete;
+
+    // Always true.
+    bool CanTurn() override { return true; }
+    // The handshake starts again when a path is ready or the soldier faces a new way.
+    void OnPathReady() override { m_ShootRequestState = kShootNone; }
+    void OnFaceTowards(const tVec3&) override { m_ShootRequestState = kShootNone; }
+    void CancelShot(int32_t) override { m_ShootRequestState = kShootNone; }
+    void RequestShot(const tObjectRef<>& weapon) override { m_Weapon = weapon.Get(); }
+    float GetBoundingRadius() override { return 1.0f; }
+
+    // The soldier's own operations, in slot order: the twelve setters.
+    virtual void SetMount(const tObjectRef<>& mount) { m_Mount = mount.Get(); }
+    virtual void SetMountRot(tQuat v) { m_MountRot = v; }
+    virtual void SetWeapon(const tObjectRef<>& weapon) { m_Weapon = weapon.Get(); }
+    virtual void SetMountPosIndex(int32_t v) { m_MountPosIndex = v; }
+    virtual void SetShootRequestState(int32_t v) { m_ShootRequestState = v; }
+    virtual void SetSavedFiringBehavior(int32_t v) { m_SavedFiringBehavior = v; }
+    virtual void SetSavedMovementBehavior(int32_t v) { m_SavedMovementBehavior = v; }
+    virtual void SetMountedStateWritten(bool v) { m_MountedStateWritten = v; }
+    virtual void SetMountBehavior(int32_t v) { m_MountBehavior = v; }
+    virtual void SetShotRequestCounter(int32_t v) { m_ShotRequestCounter = v; }
+    virtual void SetMountTargetPreference(int32_t v) { m_MountTargetPreference = v; }
+    virtual void SetTextureName(cString v) { m_TextureName = v; }
+    // Then the medic that heals the soldier (empty when none), and the handshake with the human controller.
+    virtual void SetHealer(const tObjectRef<>& healer) { m_Healer = healer.Get(); }
+    virtual void FireWeapon() {}
+    virtual void StopAnimation() {}
+    // The human controller's animator reached new nodes (the aim and dead nodes matter).
+    virtual void OnAnimationEvent(int32_t, int32_t) {}
+    // Each update while the soldier rests in a stance: the request advances towards aiming.
+    virtual void UpdateShotRequest() {}
+
+    tObjectRef<>& GetMount() { return m_Mount; }
+    tQuat GetMountRot() const { return m_MountRot; }
+    tObjectRef<>& GetWeapon() { return m_Weapon; }
+    int32_t GetMountPosIndex() const { return m_MountPosIndex; }
+    int32_t GetShootRequestState() const { return m_ShootRequestState; }
+    int32_t GetMountBehavior() const { return m_MountBehavior; }
+    int32_t GetMountTargetPreference() const { return m_MountTargetPreference; }
+    int32_t GetSavedFiringBehavior() const { return m_SavedFiringBehavior; }
+    int32_t GetSavedMovementBehavior() const { return m_SavedMovementBehavior; }
+    bool GetMountedStateWritten() const { return m_MountedStateWritten; }
+    cString GetTextureName() const { return m_TextureName; }
+    int32_t GetShotRequestCounter() const { return m_ShotRequestCounter; }
+    cReferencedObject* GetHealer() const { return m_Healer.Get(); }
+    cTNode* GetSeatNode() const { return m_SeatNode; }
+
+private:
+    static void DescribeClass(cClassDescriptor& descriptor);
+    void SetMountValue(cReferencedObject* mount) { m_Mount = mount; }
+    void SetWeaponValue(cReferencedObject* weapon) { m_Weapon = weapon; }
+
+    tObjectRef<> m_Mount;
+    tQuat m_MountRot{0.0f, 0.0f, 0.0f, 1.0f};
+    tObjectRef<> m_Weapon;
+    int32_t m_MountPosIndex = -1;
+    int32_t m_ShootRequestState = kShootNone;
+    int32_t m_MountBehavior = 1;
+    int32_t m_MountTargetPreference = 1;
+    int32_t m_SavedFiringBehavior = 2;
+    int32_t m_SavedMovementBehavior = 0;
+    bool m_MountedStateWritten = true;
+    cString m_TextureName;
+    int32_t m_ShotRequestCounter = 0;
+    tObjectRef<> m_Healer;
+    cTNode* m_SeatNode = nullptr;
+};
