@@ -22,7 +22,10 @@
 #include "Platform/Ui/Framework.h"
 #include "Source/Game/Game/GameClassRegistration.h"
 #include "Source/Game/Entities/EntitiesClassRegistration.h"
+#include "Source/Game/Commands/CommandsClassRegistration.h"
 #include "Source/Game/Controllers/ControllersClassRegistration.h"
+#include "Source/Game/Movement/MovementClassRegistration.h"
+#include "Source/Game/Weapons/WeaponsClassRegistration.h"
 #include "Source/Game/World/WorldClassRegistration.h"
 #include "Source/UI/UIClassRegistration.h"
 #include "Source/Win32Sys/App/QVApplication.h"
@@ -57,6 +60,9 @@ int main(int argc, char** argv)
     RegisterQVWorldClasses();
     RegisterEntitiesClasses();
     RegisterControllersClasses();
+    RegisterCommandsClasses();
+    RegisterMovementClasses();
+    RegisterWeaponsClasses();
     RegisterUIClasses();
     RegisterSceneDrivers();
     RegisterRenderDrivers();
