@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "Libs/Engine/World.h"
 #include "Libs/Engine/WorldRegistry.h"
 #include "Libs/Engine/fuzz/EngineFuzzSupport.h"
 #include "Source/Game/Commands/CommandExecutor.h"
