@@ -13,10 +13,6 @@ int32_t GridCellsFor(float worldSize)
     return cells > 0.0f ? int32_t(cells) : 0;
 }
 
-int8_t SaturateToCell(int32_t sum)
-{
-    return int8_t(std::clamp(sum, -128, 127));
-}
 } // namespace
 
 cMovementGrid::cMovementGrid(int32_t index, float worldWidth, float worldHeight, cMovementManager* owner)
@@ -33,25 +29,11 @@ void cMovementGrid::SetCell(int32_t x, int32_t y, int8_t value)
     m_Sums[Index(x, y)] = value;
 }
 
-int8_t cMovementGrid::GetCell(int32_t x, int32_t y) const
-{
-    if (m_Sums.empty())
-        return 0;
-    return SaturateToCell(m_Sums[Index(Clamp(x, m_Width), Clamp(y, m_Height))]);
-}
-
 void cMovementGrid::AddToCell(int32_t x, int32_t y, int32_t delta)
 {
     if (x < 0 || y < 0 || x >= m_Width || y >= m_Height)
         return;
     m_Sums[Index(x, y)] += delta;
-}
-
-uint16_t cMovementGrid::GetCounterWord(int32_t x, int32_t y) const
-{
-    if (m_Counters.empty())
-        return 0;
-    return m_Counters[Index(Clamp(x, m_Width), Clamp(y, m_Height))];
 }
 
 int32_t cMovementGrid::GetCounter(int32_t k, int32_t x, int32_t y) const
@@ -72,16 +54,6 @@ int32_t cMovementGrid::GetCounterSum(int32_t x, int32_t y) const
 {
     const uint16_t word = GetCounterWord(x, y);
     return GetNibble(word, 0) + GetNibble(word, 1) + GetNibble(word, 2) + GetNibble(word, 3);
-}
-
-bool cMovementGrid::IsCellFree(int32_t side, int32_t x, int32_t y, bool canRunOver) const
-{
-    const int32_t b = GetCell(x, y);
-    if (!canRunOver)
-        return b <= 0;
-    if (b > kMovementRunOverLimit)
-        return false;
-    return GetCounterSum(x, y) >= b && GetCounter(side, x, y) == 0;
 }
 
 void cMovementGrid::AddByteMap(const cMovementByteMap& map, int32_t factor)

@@ -70,18 +70,39 @@ public:
     void SetCell(int32_t x, int32_t y, int8_t value);
     // The cell's value as the free tests read it: the stamps' sum saturated to -128..127, coordinates
     // clamped into the grid.
-    int8_t GetCell(int32_t x, int32_t y) const;
+    int8_t GetCell(int32_t x, int32_t y) const
+    {
+        if (m_Sums.empty())
+            return 0;
+        const int32_t sum = m_Sums[Index(Clamp(x, m_Width), Clamp(y, m_Height))];
+        return int8_t(sum < -128 ? -128 : (sum > 127 ? 127 : sum));
+    }
     // Adds a stamp to one cell (x, y inside the grid). The sum is kept wide, so many stamps on one cell
     // never wrap round to free; removing them restores it exactly.
     void AddToCell(int32_t x, int32_t y, int32_t delta);
 
-    uint16_t GetCounterWord(int32_t x, int32_t y) const;
+    uint16_t GetCounterWord(int32_t x, int32_t y) const
+    {
+        return m_Counters.empty() ? uint16_t(0) : m_Counters[Index(Clamp(x, m_Width), Clamp(y, m_Height))];
+    }
     int32_t GetCounter(int32_t k, int32_t x, int32_t y) const;
     // Side counter k plus delta, saturated to 0..15; coordinates clamped. Gives the new counter word.
     uint16_t AddToCounter(int32_t k, int32_t x, int32_t y, int32_t delta);
     int32_t GetCounterSum(int32_t x, int32_t y) const;
 
-    bool IsCellFree(int32_t side, int32_t x, int32_t y, bool canRunOver) const;
+    // Free: 0 or less. A mover able to run over others also passes up to 32 when the side counters
+    // account for all of it and its own side's is 0.
+    bool IsCellFree(int32_t side, int32_t x, int32_t y, bool canRunOver) const
+    {
+        const int32_t b = GetCell(x, y);
+        if (!canRunOver)
+            return b <= 0;
+        if (b > kMovementRunOverLimit)
+            return false;
+        const uint16_t word = GetCounterWord(x, y);
+        const int32_t sum = (word & 15) + ((word >> 4) & 15) + ((word >> 8) & 15) + ((word >> 12) & 15);
+        return sum >= b && ((word >> (4 * (side & 3))) & 15) == 0;
+    }
 
     // Every cell plus the map's cell (scaled to this grid) times factor.
     void AddByteMap(const cMovementByteMap& map, int32_t factor);

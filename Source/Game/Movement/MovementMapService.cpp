@@ -25,6 +25,8 @@ cMovementService* MakeMovementMapService(const tVec2& size, int32_t moverSizes)
 cMovementMapService::cMovementMapService(const tVec2& size, int32_t moverSizes)
     : cMovementService(size, moverSizes), m_Map(moverSizes, size.x, size.y, nullptr)
 {
+    GetSettings()->AddNumberSetting("GameLogic", "MaxZoneTileCount", kDefaultMaxZoneTileCount, kSettingDeveloper,
+                                    kSettingGlobal);
 }
 
 void cMovementMapService::BeginGridUpdate()
@@ -67,7 +69,5 @@ void cMovementMapService::UnregisterGrid(cPassabilityGrid* grid)
 
 void InstallMovementService()
 {
-    GetSettings()->AddNumberSetting("GameLogic", "MaxZoneTileCount", kDefaultMaxZoneTileCount, kSettingDeveloper,
-                                    kSettingGlobal);
     SetMovementServiceMaker(MakeMovementMapService);
 }

@@ -34,6 +34,6 @@ private:
     std::unique_ptr<cZoneMap> m_Zones;
 };
 
-// Registers the "MaxZoneTileCount" default and makes every later world's movement service a
-// cMovementMapService.
+// Makes every later world's movement service a cMovementMapService (which registers the
+// "MaxZoneTileCount" default when made).
 void InstallMovementService();

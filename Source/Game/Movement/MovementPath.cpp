@@ -168,3 +168,69 @@ int32_t cMovementPath::FindNearestCell(int32_t start, float x, float y) const
     }
     return result;
 }
+
+bool PathFollower::UpdateNearest(const cPathFollowerView& view)
+{
+    if (view.Path == nullptr || view.Path->GetPointCount() == 0)
+        return false;
+    m_Remembered = view.Path->FindNearestCell(m_Remembered, view.Position.x, view.Position.y);
+    return m_Remembered >= 0 && view.Grid != nullptr;
+}
+
+bool PathFollower::IsAheadFree(const cPathFollowerView& view)
+{
+    if (!UpdateNearest(view))
+        return true;
+    const auto& cells = view.Path->GetCells();
+    const int32_t s = view.SizeClass;
+    for (int32_t j = m_Remembered + s; j < int32_t(cells.size()); ++j)
+    {
+        if (!view.Grid->IsCellFree(view.Side, cells[size_t(j)].first, cells[size_t(j)].second, view.CanRunOver))
+            return false;
+        if (j - s - m_Remembered > 15 * s)
+            return true;
+    }
+    return true;
+}
+
+bool PathFollower::IsNearAheadFree(const cPathFollowerView& view)
+{
+    if (!UpdateNearest(view))
+        return true;
+    if (view.StartsAtRealPosition)
+        return true;
+    const auto& cells = view.Path->GetCells();
+    const int32_t count = int32_t(cells.size());
+    const int32_t s = view.SizeClass;
+    const int32_t ahead = int32_t(double(s) * 1.5);
+    const auto isFree = [&](int32_t j) {
+        return view.Grid->IsCellFree(view.Side, cells[size_t(j)].first, cells[size_t(j)].second, view.CanRunOver);
+    };
+    if (s != 1)
+    {
+        const int32_t j = m_Remembered + ahead;
+        return j >= count || isFree(j);
+    }
+    const int32_t cx = cells[size_t(m_Remembered)].first, cy = cells[size_t(m_Remembered)].second;
+    if (view.ExpectedMembers == 1 || view.Speed > 12.0f)
+    {
+        for (int32_t j = m_Remembered; j < count; ++j)
+        {
+            if (!isFree(j))
+                return false;
+            const int64_t dx = int64_t(cx) - cells[size_t(j)].first, dy = int64_t(cy) - cells[size_t(j)].second;
+            if (int64_t(std::sqrt(double(dx * dx + dy * dy))) > 2)
+                return true;
+        }
+        return true;
+    }
+    for (int32_t j = m_Remembered + ahead; j < count; ++j)
+    {
+        const int32_t dx = cx - cells[size_t(j)].first, dy = cy - cells[size_t(j)].second;
+        if (dx > 1 && dy > 1 && !isFree(j))
+            return false;
+        if (float(dx) > 2.1f || float(dy) > 2.1f)
+            return true;
+    }
+    return true;
+}

@@ -53,3 +53,34 @@ private:
     bool m_Flag = false;
     std::vector<std::pair<int32_t, int32_t>> m_Cells;
 };
+
+// What the path follower reads of its agent and actor at one test.
+struct cPathFollowerView
+{
+    const cMovementPath* Path = nullptr; // the agent's result path
+    const cMovementGrid* Grid = nullptr; // the actor's size-class grid
+    tVec2 Position;                      // the actor's, world units
+    int32_t SizeClass = 0;
+    int32_t Side = 0;
+    bool CanRunOver = false;
+    bool StartsAtRealPosition = false;
+    int32_t ExpectedMembers = 1; // of the group's request
+    float Speed = 0.0f;
+};
+
+// The follower's tests of the cells just ahead of its unit, from the path cell nearest to the unit
+// (remembered between tests).
+class PathFollower
+{
+public:
+    // The cells from s to 16 s + 1 places beyond the nearest one (s the size class).
+    bool IsAheadFree(const cPathFollowerView& view);
+    bool IsNearAheadFree(const cPathFollowerView& view);
+    int32_t GetRememberedIndex() const { return m_Remembered; }
+    void Forget() { m_Remembered = -1; }
+
+private:
+    bool UpdateNearest(const cPathFollowerView& view);
+
+    int32_t m_Remembered = -1;
+};

@@ -103,13 +103,6 @@ void cSearchWorkspace::Release(SearchMarks* marks)
     m_Free.push_back(marks);
 }
 
-cPathNode* cPathNodeFactory::MakeNode()
-{
-    auto* node = new cPathNode;
-    node->Serial = m_Counter++;
-    return node;
-}
-
 int32_t cPathSearch::Heuristic(int32_t ax, int32_t ay, int32_t bx, int32_t by)
 {
     const int64_t dx = int64_t(bx) - ax, dy = int64_t(by) - ay;
@@ -138,41 +131,86 @@ cPathSearch::cPathSearch(int32_t goalX, int32_t goalY, const cPathSearchSetup& s
     const double byDistance = double(kExpansionsPerDistanceCell) * (std::sqrt(dx * dx + dy * dy) + kExpansionMarginCells);
     m_ExpansionLimit = int32_t(std::max(1.0, std::min({cells, byDistance, 2.0e9})));
 
-    cPathNode* start = m_Factory != nullptr ? m_Factory->MakeNode() : new cPathNode;
+    cPathNode* start = MakeNode();
     start->x = m_Start.first;
     start->y = m_Start.second;
     start->h = Heuristic(start->x, start->y, goalX, goalY);
     start->f = start->h;
-    m_Table.resize(kNodeBuckets);
     AddNewNode(start);
 }
 
 cPathSearch::~cPathSearch()
 {
-    for (cPathNode* node : m_Open)
-        delete node;
-    for (cPathNode* node : m_Closed)
-        delete node;
     if (m_Workspace != nullptr)
         m_Workspace->Release(m_Marks);
     else
         delete m_Marks;
 }
 
+namespace
+{
+size_t CellHash(int32_t x, int32_t y)
+{
+    uint64_t h = (uint64_t(uint32_t(x)) << 32) | uint32_t(y);
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdull;
+    h ^= h >> 33;
+    return size_t(h);
+}
+} // namespace
+
+cPathNode* cPathSearch::MakeNode()
+{
+    if (m_NodesInLastBlock == kNodeBlock)
+    {
+        m_NodeBlocks.push_back(std::make_unique<cPathNode[]>(kNodeBlock));
+        m_NodesInLastBlock = 0;
+    }
+    cPathNode* node = &m_NodeBlocks.back()[m_NodesInLastBlock++];
+    if (m_Factory != nullptr)
+        node->Serial = m_Factory->TakeSerial();
+    return node;
+}
+
 cPathNode* cPathSearch::FindNode(int32_t x, int32_t y) const
 {
-    const uint32_t key = NodeKey(x, y);
-    for (const auto& [k, node] : m_Table[key % kNodeBuckets])
-        if (k == key && node->x == x && node->y == y)
+    if (m_Table.empty())
+        return nullptr;
+    const size_t mask = m_Table.size() - 1;
+    for (size_t i = CellHash(x, y) & mask;; i = (i + 1) & mask)
+    {
+        cPathNode* node = m_Table[i];
+        if (node == nullptr)
+            return nullptr;
+        if (node->x == x && node->y == y)
             return node;
-    return nullptr;
+    }
+}
+
+void cPathSearch::EnterNode(cPathNode* node)
+{
+    if (2 * (m_TableCount + 1) > m_Table.size())
+    {
+        std::vector<cPathNode*> old;
+        old.swap(m_Table);
+        m_Table.assign(old.empty() ? 1024 : old.size() * 2, nullptr);
+        m_TableCount = 0;
+        for (cPathNode* entry : old)
+            if (entry != nullptr)
+                EnterNode(entry);
+    }
+    const size_t mask = m_Table.size() - 1;
+    size_t i = CellHash(node->x, node->y) & mask;
+    while (m_Table[i] != nullptr)
+        i = (i + 1) & mask;
+    m_Table[i] = node;
+    ++m_TableCount;
 }
 
 void cPathSearch::AddNewNode(cPathNode* node)
 {
     m_Marks->Set(node->x, node->y, m_Marks->Marker(1));
-    const uint32_t key = NodeKey(node->x, node->y);
-    m_Table[key % kNodeBuckets].emplace_back(key, node);
+    EnterNode(node);
     Push(node);
 }
 
@@ -311,7 +349,7 @@ int32_t cPathSearch::Step(int32_t budget)
                     SiftUp(existing->Slot);
                 continue;
             }
-            cPathNode* child = m_Factory != nullptr ? m_Factory->MakeNode() : new cPathNode;
+            cPathNode* child = MakeNode();
             child->x = nx;
             child->y = ny;
             child->g = newG;

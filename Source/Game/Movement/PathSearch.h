@@ -70,10 +70,11 @@ private:
     std::vector<SearchMarks*> m_Free;
 };
 
+// Numbers the nodes of every search of one movement service in the order they are made.
 class cPathNodeFactory
 {
 public:
-    cPathNode* MakeNode();
+    uint32_t TakeSerial() { return m_Counter++; }
     uint32_t GetCounter() const { return m_Counter; }
 
 private:
@@ -99,7 +100,7 @@ public:
     // The heuristic's 15 x trunc(distance) overestimates the 10/14 step costs, so an unreachable goal
     // would flood the whole reachable region: a search ends failed after this many expansions per cell
     // of the straight distance (plus the margin), never more than the grid has cells.
-    static constexpr int32_t kExpansionsPerDistanceCell = 64;
+    static constexpr int32_t kExpansionsPerDistanceCell = 256;
     static constexpr int32_t kExpansionMarginCells = 64;
 
     cPathSearch(int32_t goalX, int32_t goalY, const cPathSearchSetup& setup);
@@ -127,10 +128,12 @@ public:
     static int32_t Heuristic(int32_t ax, int32_t ay, int32_t bx, int32_t by);
 
 private:
-    static constexpr uint32_t kNodeBuckets = 1009;
+    // Nodes live in blocks of the search's own, so a node keeps its place while its children point at it.
+    static constexpr size_t kNodeBlock = 1024;
 
-    static uint32_t NodeKey(int32_t x, int32_t y) { return (uint32_t(x) << 16) + 23u * uint32_t(y); }
+    cPathNode* MakeNode();
     cPathNode* FindNode(int32_t x, int32_t y) const;
+    void EnterNode(cPathNode* node);
     void AddNewNode(cPathNode* node);
     void Close(cPathNode* node);
     void Reopen(cPathNode* node);
@@ -154,7 +157,11 @@ private:
     tVec2 m_StartPosition;
     std::vector<cPathNode*> m_Open;
     std::vector<cPathNode*> m_Closed;
-    std::vector<std::vector<std::pair<uint32_t, cPathNode*>>> m_Table;
+    std::vector<std::unique_ptr<cPathNode[]>> m_NodeBlocks;
+    size_t m_NodesInLastBlock = kNodeBlock;
+    // The nodes by cell: open addressing over a power-of-two table, at most half full.
+    std::vector<cPathNode*> m_Table;
+    size_t m_TableCount = 0;
     cPathNode* m_Current = nullptr;
     int32_t m_ExpansionLimit = 0;
 };

@@ -127,7 +127,7 @@ TEST(PathSearch, EnclosedGoalFailsToTheClosedNodeOfLeastF)
 
 TEST(PathSearch, UnreachableGoalOnALargeMapStopsAtTheExpansionCap)
 {
-    std::vector<std::string> rows(256, std::string(256, '.'));
+    std::vector<std::string> rows(512, std::string(512, '.'));
     for (int32_t y = 99; y <= 101; ++y)
         for (int32_t x = 199; x <= 201; ++x)
             rows[size_t(y)][size_t(x)] = (x == 200 && y == 100) ? '.' : '#';
@@ -136,12 +136,26 @@ TEST(PathSearch, UnreachableGoalOnALargeMapStopsAtTheExpansionCap)
     auto search = s.Search(tVec2(10.5f, 10.5f), 200, 100);
     RunToEnd(*search);
     EXPECT_FALSE(search->IsFound());
-    EXPECT_LE(search->GetExpansionCount(), search->GetExpansionLimit());
-    EXPECT_LT(search->GetExpansionLimit(), 256 * 256);
+    EXPECT_EQ(search->GetExpansionCount(), search->GetExpansionLimit());
+    EXPECT_LT(search->GetExpansionLimit(), 512 * 512 / 2);
     // The fallback path still leads towards the goal.
     const auto cells = PathCells(*search);
     ASSERT_GT(cells.size(), 1u);
     EXPECT_GT(cells.back().first, 150);
+}
+
+TEST(PathSearch, FindsItsWayThroughASerpentine)
+{
+    std::vector<std::string> rows(48, std::string(48, '.'));
+    for (int32_t x = 6, k = 0; x < 47; x += 6, ++k)
+        for (int32_t y = 0; y < 48; ++y)
+            if (k % 2 == 0 ? y < 44 : y > 3)
+                rows[size_t(y)][size_t(x)] = '#';
+    auto grid = GridFrom(rows);
+    Searcher s(*grid);
+    auto search = s.Search(tVec2(1.5f, 1.5f), 46, 46);
+    RunToEnd(*search);
+    EXPECT_TRUE(search->IsFound()) << search->GetExpansionCount() << " of " << search->GetExpansionLimit();
 }
 
 TEST(PathSearch, MarkGridsStayCorrectAcrossTheMarkerWrap)
@@ -278,4 +292,71 @@ TEST(MovementPath, NearestCellWalksToTheLocalMinimum)
     std::unique_ptr<cMovementPath> copy(path.Clone());
     EXPECT_EQ(copy->GetPointCount(), 2);
     EXPECT_TRUE(copy->GetCells().empty());
+}
+
+TEST(PathFollower, TestsTheCellsAheadOfTheNearestOne)
+{
+    // A straight path along row 2; one blocked cell at x = 5.
+    auto grid = GridFrom({"............", "............", ".....#......", "............"});
+    cMovementPath path;
+    path.Append(tVec2(0, 2));
+    path.Append(tVec2(11, 2));
+    path.BuildCellList();
+    struct Case
+    {
+        const char* name;
+        float x;
+        int32_t sizeClass;
+        bool aheadFree;
+    };
+    const Case cases[] = {
+        {"size 0 tests its cell and the next: blocked next", 4.5f, 0, false},
+        {"size 0 two cells before the block", 2.5f, 0, true},
+        {"size 1 looks 1 to 17 places on", 0.5f, 1, false},
+        {"size 1 past the block", 6.5f, 1, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        PathFollower follower;
+        cPathFollowerView view;
+        view.Path = &path;
+        view.Grid = grid.get();
+        view.Position = tVec2(c.x, 2.5f);
+        view.SizeClass = c.sizeClass;
+        EXPECT_EQ(follower.IsAheadFree(view), c.aheadFree);
+        EXPECT_EQ(follower.GetRememberedIndex(), int32_t(c.x));
+    }
+    PathFollower follower;
+    cPathFollowerView empty;
+    EXPECT_TRUE(follower.IsAheadFree(empty));
+    EXPECT_TRUE(follower.IsNearAheadFree(empty));
+}
+
+TEST(PathFollower, NearAheadLooksAShortWayForLoneOrFastMovers)
+{
+    auto grid = GridFrom({"............", "............", "....#.......", "............"});
+    cMovementPath path;
+    path.Append(tVec2(0, 2));
+    path.Append(tVec2(11, 2));
+    path.BuildCellList();
+    cPathFollowerView view;
+    view.Path = &path;
+    view.Grid = grid.get();
+    view.SizeClass = 1;
+    view.Position = tVec2(2.5f, 2.5f);
+    PathFollower lone;
+    EXPECT_FALSE(lone.IsNearAheadFree(view)); // cells 2, 3, 4: the block at distance 2
+    view.Position = tVec2(0.5f, 2.5f);
+    PathFollower early;
+    EXPECT_TRUE(early.IsNearAheadFree(view)); // cells 0 to 3 free; 3 is more than 2 away
+    view.ExpectedMembers = 4;
+    PathFollower grouped; // in a group only cells more than one cell behind in x and y count
+    view.Position = tVec2(2.5f, 2.5f);
+    EXPECT_TRUE(grouped.IsNearAheadFree(view));
+    view.ExpectedMembers = 1;
+    view.StartsAtRealPosition = true;
+    PathFollower real;
+    view.Position = tVec2(2.5f, 2.5f);
+    EXPECT_TRUE(real.IsNearAheadFree(view));
 }
