@@ -126,9 +126,10 @@ private:
     cMovementManager* m_Owner = nullptr;
 };
 
-inline int32_t GetNibble(uint16_t word, int32_t k) { return (word >> (4 * k)) & 15; }
+inline int32_t GetNibble(uint16_t word, int32_t k) { return (word >> (4 * (k & 3))) & 15; }
 inline uint16_t SetNibble(uint16_t word, int32_t k, int32_t value)
 {
+    k &= 3;
     const uint16_t mask = uint16_t(15u << (4 * k));
     return uint16_t((word & ~mask) | ((uint32_t(value) & 15u) << (4 * k)));
 }
