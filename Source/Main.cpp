@@ -22,7 +22,11 @@
 #include "Platform/Ui/Framework.h"
 #include "Source/Game/Game/GameClassRegistration.h"
 #include "Source/Game/Entities/EntitiesClassRegistration.h"
+#include "Source/Game/Commands/CommandsClassRegistration.h"
+#include "Source/Game/Controllers/ControllersClassRegistration.h"
+#include "Source/Game/Movement/MovementClassRegistration.h"
 #include "Source/Game/Movement/MovementMapService.h"
+#include "Source/Game/Weapons/WeaponsClassRegistration.h"
 #include "Source/Game/World/WorldClassRegistration.h"
 #include "Source/UI/UIClassRegistration.h"
 #include "Source/Win32Sys/App/QVApplication.h"
@@ -56,6 +60,10 @@ int main(int argc, char** argv)
     RegisterGameClasses();
     RegisterQVWorldClasses();
     RegisterEntitiesClasses();
+    RegisterControllersClasses();
+    RegisterCommandsClasses();
+    RegisterMovementClasses();
+    RegisterWeaponsClasses();
     RegisterUIClasses();
     RegisterSceneDrivers();
     RegisterRenderDrivers();

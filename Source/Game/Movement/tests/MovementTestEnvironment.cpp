@@ -1,9 +1,11 @@
-// The classes of the object, scene, engine, terrain, game and world libraries get their fixed ids before any test runs.
+// The classes of the libraries below the movement library and of the movement library get their
+// fixed ids before any test runs, in the program's order.
 #include "Libs/Engine/EngineClassRegistration.h"
-#include "Source/Game/Terrain/TerrainClassRegistration.h"
 #include "Libs/Objects/ClassRegistration.h"
 #include "Libs/Scene/SceneClassRegistration.h"
 #include "Source/Game/Game/GameClassRegistration.h"
+#include "Source/Game/Movement/MovementClassRegistration.h"
+#include "Source/Game/Terrain/TerrainClassRegistration.h"
 #include "Source/Game/World/WorldClassRegistration.h"
 #include "TestSupport/RegisteredClasses.h"
 
@@ -17,5 +19,6 @@ namespace
         RegisterTerrainClasses,
         RegisterGameClasses,
         RegisterQVWorldClasses,
+        RegisterMovementClasses,
     });
 } // namespace

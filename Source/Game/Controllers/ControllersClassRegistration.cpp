@@ -1,0 +1,9 @@
+#include "Source/Game/Controllers/ControllersClassRegistration.h"
+
+#include "Source/Game/Controllers/Controller.h"
+
+void RegisterControllersClasses()
+{
+    cControllerBase::GetClassDescriptor();
+    cController::GetClassDescriptor();
+}
