@@ -61,7 +61,9 @@ inline void ExpectReflectedClass(const tReflectedClass& row)
     cObject* object = descriptor->CreateInstance();
     EXPECT_EQ(object != nullptr, row.creatable);
     if (object != nullptr)
+    {
         EXPECT_EQ(object->GetDescriptor(), descriptor);
+    }
 
     const tArray<cString>& all = descriptor->GetAllPropertyNames();
     const int32_t inherited = base->GetAllPropertyNames().GetCount();
@@ -76,7 +78,9 @@ inline void ExpectReflectedClass(const tReflectedClass& row)
         EXPECT_EQ(property->GetKind(), expected.kind);
         EXPECT_EQ(PropertyAttributeKeys(*property), expected.keys);
         if (object != nullptr)
+        {
             EXPECT_EQ(InitialText(*property, object), expected.initial);
+        }
     }
     if (object != nullptr)
         object->Delete();

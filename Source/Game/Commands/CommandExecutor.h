@@ -174,8 +174,22 @@ public:
     cUnitCommandExecutor();
     ~cUnitCommandExecutor() override;
 
+    // Activation: the base's, then the entity's messages.
+    void Start() override;
+    void Stop() override;
+    // Hears the unit's own components; empty until the game entity and its controllers exist.
+    virtual void SubscribeToEntityMessages() {}
+    virtual void UnsubscribeFromEntityMessages() {}
+    void ChangeState() override;
     // Mounted when the state is mounted, dug in when it is dug in, else standing by.
     tStateBase* MakeIdleState() override;
+    // The unit controller's end of path, "Arrive" and "Stopped", a second end-of-path listener, and the
+    // mount point's stop of a mounting unit.
+    virtual void OnPathEnd(cRoutedMessage*) {}
+    virtual void OnArrive(cRoutedMessage*) {}
+    virtual void OnStopped(cRoutedMessage*) {}
+    virtual void OnPathEndSecond(cRoutedMessage*) {}
+    virtual void StopAndStandBy(cRoutedMessage*) {}
     // The unit's order handlers, each refusing until its order family is built.
     int32_t OnUnitOrder(tMessageBase* command);
     float UpdateStandBy(tStateBase& state, float seconds);

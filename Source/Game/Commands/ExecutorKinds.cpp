@@ -29,6 +29,21 @@ cUnitCommandExecutor::cUnitCommandExecutor()
 
 cUnitCommandExecutor::~cUnitCommandExecutor() { cStateHandlerTable::Release(g_UnitTable); }
 
+void cUnitCommandExecutor::Start()
+{
+    cCommandExecutor::Start();
+    SubscribeToEntityMessages();
+}
+
+void cUnitCommandExecutor::Stop()
+{
+    cCommandExecutor::Stop();
+    UnsubscribeFromEntityMessages();
+}
+
+// The dug-in trace arrives with the dig-in controller; the switch is the machine's.
+void cUnitCommandExecutor::ChangeState() { cCommandExecutor::ChangeState(); }
+
 tStateBase* cUnitCommandExecutor::MakeIdleState()
 {
     const tStateBase* state = GetState();

@@ -14,8 +14,27 @@ void tStateMachine::DescribeClass(cClassDescriptor& descriptor)
 
 QV_DEFINE_DESCRIPTOR(tStateMachine, cController, Creatable, &tStateMachine::DescribeClass)
 
+bool tStateMachine::IsLeaving(const tStateBase* state) const
+{
+    for (const tStateBase* leaving : m_Leaving)
+        if (leaving == state)
+            return true;
+    return false;
+}
+
 tStateMachine::~tStateMachine()
 {
+    // Destroyed inside a switch: the states being left are freed here, each once.
+    for (int32_t i = 0; i < m_Leaving.GetCount(); ++i)
+    {
+        tStateBase* leaving = m_Leaving[i];
+        bool seen = leaving == m_State || leaving == m_NextState;
+        for (int32_t j = 0; j < i && !seen; ++j)
+            seen = m_Leaving[j] == leaving;
+        if (!seen)
+            delete leaving;
+    }
+    m_Leaving.SetCount(0);
     if (m_NextState != m_State)
         delete m_NextState;
     delete m_State;
@@ -32,7 +51,7 @@ void tStateMachine::SetState_(tStateBase* state)
     // A pending state that was the old current one goes with it.
     if (m_NextState == previous)
         m_NextState = nullptr;
-    if (previous != m_LeavingState)
+    if (!IsLeaving(previous))
         delete previous;
 }
 
@@ -40,7 +59,7 @@ void tStateMachine::SetNextState(tStateBase* state)
 {
     tStateBase* previous = m_NextState;
     m_NextState = state;
-    if (previous != nullptr && previous != state && previous != m_State && previous != m_LeavingState)
+    if (previous != nullptr && previous != state && previous != m_State && !IsLeaving(previous))
         delete previous;
 }
 
@@ -58,8 +77,7 @@ void tStateMachine::ChangeState()
     while (m_NextState != nullptr)
     {
         tStateBase* leaving = m_State;
-        tStateBase* outerLeaving = m_LeavingState;
-        m_LeavingState = leaving;
+        m_Leaving.Add(leaving);
         if (m_Table != nullptr && leaving != nullptr)
             m_Table->CallLeave(*this, *leaving);
         if (!alive)
@@ -68,7 +86,7 @@ void tStateMachine::ChangeState()
         if (m_NextState == nullptr || m_NextState == m_State)
         {
             m_NextState = nullptr;
-            m_LeavingState = outerLeaving;
+            m_Leaving.SetCount(m_Leaving.GetCount() - 1);
             break;
         }
         m_State = m_NextState;
@@ -77,9 +95,9 @@ void tStateMachine::ChangeState()
             m_Table->CallEnter(*this, *m_State);
         if (!alive)
             return;
-        m_LeavingState = outerLeaving;
+        m_Leaving.SetCount(m_Leaving.GetCount() - 1);
         // Freed once, after the enter handler, unless a handler made it current or pending again.
-        if (leaving != m_State && leaving != m_NextState && leaving != outerLeaving)
+        if (leaving != m_State && leaving != m_NextState && !IsLeaving(leaving))
             delete leaving;
         if (m_NextState == m_State)
             m_NextState = nullptr;

@@ -56,7 +56,7 @@ public:
     tStateBase* GetState() const { return m_State; }
     tStateBase* GetNextState() const { return m_NextState; }
     // The state being left while ChangeState runs, else null.
-    tStateBase* GetLeavingState() const { return m_LeavingState; }
+    tStateBase* GetLeavingState() const { return m_Leaving.IsEmpty() ? nullptr : m_Leaving[m_Leaving.GetCount() - 1]; }
     cStateHandlerTable* GetTable() const { return m_Table; }
     bool IsSwitching() const { return m_Switching; }
     // The coming state: the pending one, or the current one.
@@ -81,10 +81,12 @@ protected:
 
 private:
     static void DescribeClass(cClassDescriptor& descriptor);
+    bool IsLeaving(const tStateBase* state) const;
 
     tStateBase* m_State = nullptr;
     tStateBase* m_NextState = nullptr;
-    tStateBase* m_LeavingState = nullptr;
+    // The states being left, innermost switch last; freed with the machine when it dies mid-switch.
+    tArray<tStateBase*> m_Leaving{1};
     cStateHandlerTable* m_Table = nullptr;
     bool m_Switching = false;
 };

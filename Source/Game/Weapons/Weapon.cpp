@@ -120,6 +120,12 @@ cWeapon::~cWeapon()
     delete m_ShotEffect;
 }
 
+void cWeapon::SetTargetPos(tVec3 position)
+{
+    const bool inside = position.x > -1000.0f && position.x < 1000.0f && position.y > -1000.0f && position.y < 1000.0f;
+    m_TargetPos = inside ? position : tVec3();
+}
+
 void cWeapon::InsertShot(cShot* shot, int32_t index)
 {
     if (shot == nullptr)

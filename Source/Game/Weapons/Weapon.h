@@ -19,6 +19,7 @@ class cEffectCtrl;
 class cEffectCtrlBase;
 class cShot;
 class cShotBase;
+class cRoutedMessage;
 class cWeaponManager;
 
 enum eWeaponType : int32_t
@@ -161,21 +162,50 @@ public:
     bool GetTargetIsEntity() const { return m_TargetIsEntity; }
     int32_t GetTargetLocation() const { return m_TargetLocation; }
 
-    // The reflected setters store; aiming and firing arrive with the weapon's behaviour.
+    // The weapon's operations in their slot order; the setters store, aiming and firing arrive with the
+    // weapon's behaviour.
     virtual void SetTargetEntityRef(cEntity* entity) { m_TargetEntity = entity; }
-    virtual void SetTargetPos(tVec3 position) { m_TargetPos = position; }
+    // A point outside the world's range (x or y not strictly within +-1000) is the zero vector.
+    virtual void SetTargetPos(tVec3 position);
     // -1 appends; the list owns its shots.
     virtual void InsertShot(cShot* shot, int32_t index);
     virtual void RemoveShot(int32_t index);
     virtual void SetReloadingCounter(float seconds) { m_ReloadingCounter = seconds; }
+    virtual void SetEnabled(bool value) { m_Enabled = value; }
+    virtual void SetLineOfFire(float value) { m_LineOfFire = value; }
+    virtual float* GetLineOfFireAddress() { return &m_LineOfFire; }
+    virtual void SetTurretRef(cReferencedObject* turret) { m_TurretRef = turret; }
+    virtual void SetTargetIsEntity(bool value) { m_TargetIsEntity = value; }
+    virtual void SetWeaponIndex(int32_t index) { m_WeaponIndex = index; }
+    virtual void GetTargetPosition(tVec3& out) { out = m_TargetPos; }
+    virtual bool HasValidTarget() const { return !m_TargetIsEntity || m_TargetEntity.Get() != nullptr; }
+    virtual void SetMessageTypes(int32_t, int32_t) {}
     // Deletes the effect it replaces.
     virtual void SetShotEffect(cEffectCtrl* effect);
     virtual void SetShotEffectEnabled(bool value) { m_ShotEffectEnabled = value; }
-    virtual void SetEnabled(bool value) { m_Enabled = value; }
+    virtual void Shoot(cRoutedMessage*) {}
+    virtual void Activate() {}
+    virtual void Deactivate() {}
+    virtual void SetTargetPosition(const tVec3&) {}
+    virtual void SetTargetEntity(cEntity*, int32_t) {}
+    virtual void AimTurret() {}
+    virtual bool CanFire() { return false; }
+    virtual bool IsAvailable() const { return true; }
+    virtual void SetBase(cWeaponBase* base) { m_Template = base; }
+    virtual void Start() {}
+    virtual void ClearTarget() {}
+    virtual bool IsEntityInFiringArc(cEntity*, int32_t, float, float, float, float, float, float) { return false; }
+    virtual bool IsInFiringArc(const tVec3&, int32_t, const tVec3&, float, float, float) { return false; }
+    virtual bool IsAngleInArc(float, int32_t, float, float, float) { return false; }
+    virtual float GetShootAngle() const { return m_Template != nullptr ? m_Template->GetShootAngle() : 0.0f; }
+    virtual void DecideShotEffect() {}
+    virtual void UpdateShotEffect(const tVec3&) {}
+    virtual void GetFirePosition(tVec3& out) { out = tVec3(); }
+    virtual void GetOriginAt(tVec3& out, const tVec3&, float) { out = tVec3(); }
+    virtual float GetAimAngle() { return 0.0f; }
 
     void SetTemplate(cWeaponBase* base) { m_Template = base; }
     void SetOwnerManager(cWeaponManager* manager) { m_OwnerManager = manager; }
-    void SetWeaponIndex(int32_t index) { m_WeaponIndex = index; }
 
 private:
     static void DescribeClass(cClassDescriptor& descriptor);

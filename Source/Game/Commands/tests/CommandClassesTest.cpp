@@ -13,7 +13,7 @@ namespace
 {
 using QvTest::tReflectedClass;
 
-const tReflectedClass kCommandClasses[] = {
+const tReflectedClass kCommandClassRows[] = {
     {"tMessageBase", "cObject", true, {
         {"Message", 3, "0", {}},}},
     {"tQMessageBase", "tMessageBase", true, {
@@ -235,7 +235,7 @@ const tReflectedClass kCommandClasses[] = {
 
 TEST(CommandClasses, EachClassHasItsBaseCreationAndStoredProperties)
 {
-    for (const tReflectedClass& row : kCommandClasses)
+    for (const tReflectedClass& row : kCommandClassRows)
         QvTest::ExpectReflectedClass(row);
 }
 

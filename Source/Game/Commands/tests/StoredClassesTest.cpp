@@ -15,6 +15,7 @@
 #include "Libs/Engine/BaseHolder.h"
 #include "Libs/Engine/Game.h"
 #include "Libs/Engine/World.h"
+#include "Libs/Engine/WorldRegistry.h"
 #include "Libs/Objects/Settings.h"
 #include "Libs/Scene/Engine.h"
 #include "Libs/Scene/ObjectManager.h"
@@ -249,6 +250,18 @@ TEST_F(StoredClasses, ALevelWithEveryRunTimeClassIsReadAndWrittenBackByteForByte
         ASSERT_TRUE(cGame::GetInstance()->LoadLevel(first.c_str(), false));
         cWorld::GetCurrent()->SaveLevel(second.c_str());
         EXPECT_EQ(ReadBytes(second), ReadBytes(first)) << "binary " << binary;
+        // The executors came back with their states and orders.
+        int32_t queued = 0;
+        int32_t states = 0;
+        for (const tObjectRef<cEntity>& entity : cWorld::GetCurrent()->GetRegistry()->GetEntities())
+            for (int32_t i = 0; entity && i < entity->GetComponentCount(); ++i)
+                if (auto* executor = dynamic_cast<cCommandExecutor*>(entity->GetComponentAt(i)))
+                {
+                    queued += executor->GetQueueCount();
+                    states += (executor->GetState() != nullptr) + (executor->GetNextState() != nullptr);
+                }
+        EXPECT_EQ(queued, int32_t(std::size(kCommandClasses)) - 1);
+        EXPECT_EQ(states, int32_t(std::size(kStateClasses)));
     }
     GetSettings()->SetNumber(kGameEngineSection, kBinaryInfFilesKey, 0.0f, kSettingDeveloper, kSettingLocal);
     cWorld::GetCurrent()->SaveLevel(Path("check.lvl").c_str());
@@ -273,4 +286,27 @@ TEST_F(StoredClasses, AClassOutsideTheRegistryIsStillRefused)
     EXPECT_EQ(cClassRegistry::FindClass("cCmdNoSuchOrder"), nullptr);
     cGame::GetInstance()->LoadLevel(level.c_str(), false);
     EXPECT_EQ(cClassRegistry::FindClass("cCmdNoSuchOrder"), nullptr);
+}
+
+TEST_F(StoredClasses, StoredOrdersAndStatesAreUntrusted)
+{
+    // Its template from the test data, the level with a foreign class as state, an unknown state class,
+    // an unknown mode and message numbers outside the table.
+    cGame::GetInstance()->GetBaseHolder()->SetEntityBasePath(QV_TEST_DATA_DIR "/EntityBases/");
+    ASSERT_TRUE(cGame::GetInstance()->LoadLevel(QV_TEST_DATA_DIR "/levels/hostile.lvl", false));
+    cCommandExecutor* executor = nullptr;
+    for (const tObjectRef<cEntity>& entity : cWorld::GetCurrent()->GetRegistry()->GetEntities())
+        for (int32_t i = 0; entity && i < entity->GetComponentCount() && executor == nullptr; ++i)
+            executor = dynamic_cast<cCommandExecutor*>(entity->GetComponentAt(i));
+    ASSERT_NE(executor, nullptr);
+    ASSERT_NE(executor->GetState(), nullptr);
+    EXPECT_EQ(executor->GetState()->GetStateNumber(), 0) << "the foreign object is not a state";
+    EXPECT_EQ(executor->GetNextState(), nullptr);
+    // The wait with mode 9 was dropped; the stop numbered 99 meets an empty column.
+    ASSERT_EQ(executor->GetQueueCount(), 2);
+    EXPECT_EQ(executor->GetQueuedAt(0)->GetMessage(), 99);
+    for (int32_t refresh = 0; refresh < 3; ++refresh)
+        executor->UpdateState(0.1f);
+    EXPECT_EQ(executor->GetQueueCount(), 0);
+    EXPECT_EQ(executor->GetState()->GetStateNumber(), 0);
 }

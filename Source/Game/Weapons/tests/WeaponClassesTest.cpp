@@ -300,3 +300,26 @@ TEST(AttackTarget, TheCommandTargetListOwnsItsMembers)
     ClearCommandTargetList();
     EXPECT_EQ(GetCommandTargetList().GetCount(), 0);
 }
+
+TEST(WeaponClasses, AStoredTargetPointOutsideTheWorldsRangeIsTheOrigin)
+{
+    struct Case
+    {
+        tVec3 stored;
+        tVec3 kept;
+    };
+    const Case cases[] = {
+        {{10, -20, 5}, {10, -20, 5}},
+        {{1000, 0, 5}, {0, 0, 0}},
+        {{0, -1000, 5}, {0, 0, 0}},
+        {{999.9f, -999.9f, 5000}, {999.9f, -999.9f, 5000}},
+    };
+    for (const Case& c : cases)
+    {
+        cWeapon weapon;
+        cWeapon::GetClassDescriptor()->FindProperty("TargetPos")->SetVec3(&weapon, c.stored);
+        EXPECT_EQ(weapon.GetTargetPos().x, c.kept.x);
+        EXPECT_EQ(weapon.GetTargetPos().y, c.kept.y);
+        EXPECT_EQ(weapon.GetTargetPos().z, c.kept.z);
+    }
+}
