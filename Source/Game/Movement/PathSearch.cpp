@@ -45,24 +45,6 @@ void SearchMarks::NextGeneration()
         std::fill(m_Bytes.begin(), m_Bytes.end(), uint8_t(0));
 }
 
-size_t SearchMarks::Index(int32_t x, int32_t y) const
-{
-    return size_t(int64_t(y) * int64_t(m_Width) + int64_t(x));
-}
-
-uint8_t SearchMarks::Get(int32_t x, int32_t y) const
-{
-    const size_t i = Index(x, y);
-    return i < m_Bytes.size() ? m_Bytes[i] : 0;
-}
-
-void SearchMarks::Set(int32_t x, int32_t y, uint8_t value)
-{
-    const size_t i = Index(x, y);
-    if (i < m_Bytes.size())
-        m_Bytes[i] = value;
-}
-
 cSearchWorkspace::cSearchWorkspace(float width, float height, int32_t initialCount) : m_Width(width), m_Height(height)
 {
     for (int32_t i = 0; i < initialCount; ++i)
@@ -149,13 +131,10 @@ cPathSearch::~cPathSearch()
 
 namespace
 {
-size_t CellHash(int32_t x, int32_t y)
+// Fibonacci hashing of the cell: the table takes the product's top bits.
+uint64_t CellHash(int32_t x, int32_t y)
 {
-    uint64_t h = (uint64_t(uint32_t(x)) << 32) | uint32_t(y);
-    h ^= h >> 33;
-    h *= 0xff51afd7ed558ccdull;
-    h ^= h >> 33;
-    return size_t(h);
+    return (uint64_t(uint32_t(x)) * 0x9E3779B97F4A7C15ull) ^ (uint64_t(uint32_t(y)) * 0xC2B2AE3D27D4EB4Full);
 }
 } // namespace
 
@@ -177,7 +156,7 @@ cPathNode* cPathSearch::FindNode(int32_t x, int32_t y) const
     if (m_Table.empty())
         return nullptr;
     const size_t mask = m_Table.size() - 1;
-    for (size_t i = CellHash(x, y) & mask;; i = (i + 1) & mask)
+    for (size_t i = size_t(CellHash(x, y) >> m_TableShift);; i = (i + 1) & mask)
     {
         cPathNode* node = m_Table[i];
         if (node == nullptr)
@@ -194,13 +173,16 @@ void cPathSearch::EnterNode(cPathNode* node)
         std::vector<cPathNode*> old;
         old.swap(m_Table);
         m_Table.assign(old.empty() ? 1024 : old.size() * 2, nullptr);
+        m_TableShift = 64;
+        for (size_t size = m_Table.size(); size > 1; size >>= 1)
+            --m_TableShift;
         m_TableCount = 0;
         for (cPathNode* entry : old)
             if (entry != nullptr)
                 EnterNode(entry);
     }
     const size_t mask = m_Table.size() - 1;
-    size_t i = CellHash(node->x, node->y) & mask;
+    size_t i = size_t(CellHash(node->x, node->y) >> m_TableShift);
     while (m_Table[i] != nullptr)
         i = (i + 1) & mask;
     m_Table[i] = node;

@@ -38,12 +38,21 @@ public:
     // Every marker up by 4; the bytes are cleared again when the first one wraps to 0.
     void NextGeneration();
 
-    uint8_t Get(int32_t x, int32_t y) const;
-    void Set(int32_t x, int32_t y, uint8_t value);
+    uint8_t Get(int32_t x, int32_t y) const
+    {
+        const size_t i = Index(x, y);
+        return i < m_Bytes.size() ? m_Bytes[i] : uint8_t(0);
+    }
+    void Set(int32_t x, int32_t y, uint8_t value)
+    {
+        const size_t i = Index(x, y);
+        if (i < m_Bytes.size())
+            m_Bytes[i] = value;
+    }
     uint8_t Marker(int32_t i) const { return m_Markers[i]; }
 
 private:
-    size_t Index(int32_t x, int32_t y) const;
+    size_t Index(int32_t x, int32_t y) const { return size_t(int64_t(y) * int64_t(m_Width) + int64_t(x)); }
 
     std::vector<uint8_t> m_Bytes;
     int32_t m_Width = 0;
@@ -162,6 +171,7 @@ private:
     // The nodes by cell: open addressing over a power-of-two table, at most half full.
     std::vector<cPathNode*> m_Table;
     size_t m_TableCount = 0;
+    int32_t m_TableShift = 64;
     cPathNode* m_Current = nullptr;
     int32_t m_ExpansionLimit = 0;
 };
