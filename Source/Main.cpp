@@ -25,6 +25,7 @@
 #include "Source/Game/Commands/CommandsClassRegistration.h"
 #include "Source/Game/Controllers/ControllersClassRegistration.h"
 #include "Source/Game/Movement/MovementClassRegistration.h"
+#include "Source/Game/Movement/MovementMapService.h"
 #include "Source/Game/Weapons/WeaponsClassRegistration.h"
 #include "Source/Game/World/WorldClassRegistration.h"
 #include "Source/UI/ActorOverlays.h"
@@ -69,6 +70,7 @@ int main(int argc, char** argv)
     RegisterSceneDrivers();
     RegisterRenderDrivers();
     RegisterLevelScriptNatives();
+    InstallMovementService();
 
     // Made once and kept to the end of the process: devices and windows may outlive main's frame, and
     // the drivers stay loaded until exit.

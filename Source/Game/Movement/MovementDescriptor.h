@@ -51,6 +51,16 @@ public:
     virtual int32_t& GetExpectedMemberCount() { return m_ExpectedMemberCount; }
 
     void AddActor(cUnitActor* actor);
+    // Takes the actor out (the last one takes its place) and waits for one member less; nothing when
+    // the actor is not in the request.
+    void RemoveActor(cUnitActor* actor);
+    bool HoldsActor(const cUnitActor* actor) const;
+    // Equal point counts, and: this request holds actors; the other holds none or an emptied first
+    // reference, or both targets are exactly equal. A request whose first actor died takes only
+    // requests without actors.
+    bool CanMerge(cMovementDescriptor& other);
+    // Waiting for members: fewer or more actors than expected, for 1.0 "GameLogic" second at most.
+    bool IsCollecting() const;
     int32_t GetActorCount() const { return m_Actors.GetCount(); }
     cUnitActor* GetActor(int32_t index) const { return m_Actors[index].Get(); }
     tArray<tVec3>& GetPoints() { return m_Points; }

@@ -215,6 +215,15 @@ cQVWorld::cQVWorld()
         this, cMessageListener::kFilterType, nullptr, panelClass, kHUDPanelMsgOkPressed));
     GetMessageManager()->AddListener(cMessageListener::Make<&cQVWorld::OnMessagePanelSpeechFinished>(
         this, cMessageListener::kFilterType, nullptr, panelClass, kHUDPanelMsgSpeechFinished));
+    // Only this world's own messages: a level loading into a new world beside the running one must not
+    // end or begin the running one's grid updates.
+    const int32_t worldClass = int32_t(cWorld::GetClassDescriptor()->GetClassId());
+    GetMessageManager()->AddListener(cMessageListener::Make<&cQVWorld::OnLevelObjectsRead>(
+        this, cMessageListener::kFilterSenderAndType, this, worldClass, kWorldMsgObjectsRead));
+    GetMessageManager()->AddListener(cMessageListener::Make<&cQVWorld::OnDestroyingEntities>(
+        this, cMessageListener::kFilterSenderAndType, this, worldClass, kWorldMsgDestroyingEntities));
+    GetMessageManager()->AddListener(cMessageListener::Make<&cQVWorld::OnEntitiesDestroyed>(
+        this, cMessageListener::kFilterSenderAndType, this, worldClass, kWorldMsgEntitiesDestroyed));
     m_SoundMessages = new cSoundMessageManager();
     m_Recycler = new cRecycler();
 }
@@ -1589,6 +1598,27 @@ void cQVWorld::SetCountDown(float seconds, bool refresh)
         return;
     if (cCountDown* countDown = GetIngameInterface()->GetCountDown())
         countDown->Refresh();
+}
+
+void cQVWorld::OnLevelObjectsRead(cRoutedMessage*)
+{
+    if (m_MovementManager != nullptr)
+        m_MovementManager->EndGridUpdate();
+}
+
+void cQVWorld::OnDestroyingEntities(cRoutedMessage*)
+{
+    if (m_MovementManager != nullptr)
+        m_MovementManager->BeginGridUpdate();
+}
+
+void cQVWorld::OnEntitiesDestroyed(cRoutedMessage*)
+{
+    if (m_MovementManager == nullptr)
+        return;
+    if (m_PassabilityGrid != nullptr)
+        m_MovementManager->UnregisterGrid(m_PassabilityGrid);
+    DeleteMember(m_MovementManager);
 }
 
 void cQVWorld::OnMessagePanelOk(cRoutedMessage*)

@@ -322,6 +322,11 @@ public:
     // The message panel's "OK pressed" and "speech finished" become the world's messages 4 and 5.
     void OnMessagePanelOk(cRoutedMessage* message);
     void OnMessagePanelSpeechFinished(cRoutedMessage* message);
+    // The base world's "objects read" ends the movement grids' update the map-layer load began; its
+    // "destroying entities" begins one, which ends with the movement service when the entities are gone.
+    void OnLevelObjectsRead(cRoutedMessage* message);
+    void OnDestroyingEntities(cRoutedMessage* message);
+    void OnEntitiesDestroyed(cRoutedMessage* message);
 
     const tVec2& GetSize() const { return m_Size; }
     int32_t GetPlayerTeam() const { return m_PlayerTeam; }

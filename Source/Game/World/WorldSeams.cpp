@@ -197,9 +197,21 @@ cFOWOverlayTarget* cTerrainPresentation::GetFogOverlay()
     return m_Visualization;
 }
 
+namespace
+{
+MovementServiceMaker g_MovementServiceMaker = nullptr;
+} // namespace
+
+void SetMovementServiceMaker(MovementServiceMaker maker)
+{
+    g_MovementServiceMaker = maker;
+}
+
 cMovementService* cWorldServices::CreateMovementService(const tVec2& size, int32_t moverSizes)
 {
     LogWorldSeam("Create Movement");
+    if (g_MovementServiceMaker != nullptr)
+        return g_MovementServiceMaker(size, moverSizes);
     return new cMovementService(size, moverSizes);
 }
 

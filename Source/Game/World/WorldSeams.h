@@ -164,6 +164,11 @@ public:
     virtual int32_t GetDrawnObjectCount() { return 0; }
 };
 
+// The movement library's maker of a level's movement service, used by the services' default
+// CreateMovementService once installed (null: the logging default).
+using MovementServiceMaker = cMovementService* (*)(const tVec2& size, int32_t moverSizes);
+void SetMovementServiceMaker(MovementServiceMaker maker);
+
 // The installed services; a default that logs when none was installed.
 cWorldServices* GetWorldServices();
 // Not owned; null goes back to the default.

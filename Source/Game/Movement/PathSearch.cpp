@@ -1,0 +1,359 @@
+#include "Source/Game/Movement/PathSearch.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Source/Game/Movement/MovementGrid.h"
+#include "Source/Game/Movement/MovementPath.h"
+
+namespace
+{
+struct SearchDirection
+{
+    int32_t dx;
+    int32_t dy;
+    float cost;
+};
+
+constexpr SearchDirection kSearchDirections[8] = {
+    {1, 0, 10.0f}, {1, 1, 14.1f}, {0, 1, 10.0f}, {-1, 1, 14.1f},
+    {-1, 0, 10.0f}, {-1, -1, 14.1f}, {0, -1, 10.0f}, {1, -1, 14.1f},
+};
+} // namespace
+
+void SearchMarks::Init(float width, float height)
+{
+    m_Width = std::max(0, int32_t(width));
+    m_Height = std::max(0, int32_t(height));
+    const float cells = std::trunc(width * height);
+    m_Bytes.assign(cells > 0.0f ? size_t(cells) : 0, 0);
+    for (int32_t i = 0; i < 5; ++i)
+        m_Markers[i] = uint8_t(i);
+}
+
+void SearchMarks::Free()
+{
+    m_Bytes.clear();
+    m_Bytes.shrink_to_fit();
+}
+
+void SearchMarks::NextGeneration()
+{
+    for (uint8_t& marker : m_Markers)
+        marker = uint8_t(marker + 4);
+    if (m_Markers[0] == 0)
+        std::fill(m_Bytes.begin(), m_Bytes.end(), uint8_t(0));
+}
+
+cSearchWorkspace::cSearchWorkspace(float width, float height, int32_t initialCount) : m_Width(width), m_Height(height)
+{
+    for (int32_t i = 0; i < initialCount; ++i)
+    {
+        auto* marks = new SearchMarks;
+        marks->Init(width, height);
+        m_Free.push_back(marks);
+    }
+}
+
+cSearchWorkspace::~cSearchWorkspace()
+{
+    for (SearchMarks* marks : m_Free)
+    {
+        marks->Free();
+        delete marks;
+    }
+}
+
+SearchMarks* cSearchWorkspace::Acquire()
+{
+    if (m_Free.empty())
+    {
+        auto* marks = new SearchMarks;
+        marks->Init(m_Width, m_Height);
+        return marks;
+    }
+    SearchMarks* marks = m_Free.front();
+    m_Free.erase(m_Free.begin());
+    return marks;
+}
+
+void cSearchWorkspace::Release(SearchMarks* marks)
+{
+    if (marks == nullptr)
+        return;
+    marks->NextGeneration();
+    m_Free.push_back(marks);
+}
+
+int32_t cPathSearch::Heuristic(int32_t ax, int32_t ay, int32_t bx, int32_t by)
+{
+    const int64_t dx = int64_t(bx) - ax, dy = int64_t(by) - ay;
+    return 15 * int32_t(std::sqrt(double(dx * dx + dy * dy)));
+}
+
+cPathSearch::cPathSearch(int32_t goalX, int32_t goalY, const cPathSearchSetup& setup)
+    : m_Goal(goalX, goalY), m_Grid(setup.Grid), m_Side(setup.Side), m_CanRunOver(setup.CanRunOver),
+      m_Marks(setup.Workspace != nullptr ? setup.Workspace->Acquire() : nullptr), m_Workspace(setup.Workspace),
+      m_Factory(setup.Factory), m_StartPosition(setup.Start)
+{
+    const auto cell = [](float v) {
+        const float c = v * kMovementGridScale;
+        return std::isfinite(c) ? int32_t(std::clamp(c, -1.0e9f, 1.0e9f)) : 0;
+    };
+    m_Start = {cell(setup.Start.x), cell(setup.Start.y)};
+    if (m_Marks == nullptr)
+    {
+        // A search without the service's pool keeps marks of its own.
+        m_Marks = new SearchMarks;
+        if (m_Grid != nullptr)
+            m_Marks->Init(float(m_Grid->GetWidth()), float(m_Grid->GetHeight()));
+    }
+    const double dx = double(goalX) - m_Start.first, dy = double(goalY) - m_Start.second;
+    const double cells = m_Grid != nullptr ? double(m_Grid->GetWidth()) * double(m_Grid->GetHeight()) : 0.0;
+    const double byDistance = double(kExpansionsPerDistanceCell) * (std::sqrt(dx * dx + dy * dy) + kExpansionMarginCells);
+    m_ExpansionLimit = int32_t(std::max(1.0, std::min({cells, byDistance, 2.0e9})));
+
+    cPathNode* start = MakeNode();
+    start->x = m_Start.first;
+    start->y = m_Start.second;
+    start->h = Heuristic(start->x, start->y, goalX, goalY);
+    start->f = start->h;
+    AddNewNode(start);
+}
+
+cPathSearch::~cPathSearch()
+{
+    if (m_Workspace != nullptr)
+        m_Workspace->Release(m_Marks);
+    else
+        delete m_Marks;
+}
+
+namespace
+{
+// Fibonacci hashing of the cell: the table takes the product's top bits.
+uint64_t CellHash(int32_t x, int32_t y)
+{
+    return (uint64_t(uint32_t(x)) * 0x9E3779B97F4A7C15ull) ^ (uint64_t(uint32_t(y)) * 0xC2B2AE3D27D4EB4Full);
+}
+} // namespace
+
+cPathNode* cPathSearch::MakeNode()
+{
+    if (m_NodesInLastBlock == kNodeBlock)
+    {
+        m_NodeBlocks.push_back(std::make_unique<cPathNode[]>(kNodeBlock));
+        m_NodesInLastBlock = 0;
+    }
+    cPathNode* node = &m_NodeBlocks.back()[m_NodesInLastBlock++];
+    if (m_Factory != nullptr)
+        node->Serial = m_Factory->TakeSerial();
+    return node;
+}
+
+cPathNode* cPathSearch::FindNode(int32_t x, int32_t y) const
+{
+    if (m_Table.empty())
+        return nullptr;
+    const size_t mask = m_Table.size() - 1;
+    for (size_t i = size_t(CellHash(x, y) >> m_TableShift);; i = (i + 1) & mask)
+    {
+        cPathNode* node = m_Table[i];
+        if (node == nullptr)
+            return nullptr;
+        if (node->x == x && node->y == y)
+            return node;
+    }
+}
+
+void cPathSearch::EnterNode(cPathNode* node)
+{
+    if (2 * (m_TableCount + 1) > m_Table.size())
+    {
+        std::vector<cPathNode*> old;
+        old.swap(m_Table);
+        m_Table.assign(old.empty() ? 1024 : old.size() * 2, nullptr);
+        m_TableShift = 64;
+        for (size_t size = m_Table.size(); size > 1; size >>= 1)
+            --m_TableShift;
+        m_TableCount = 0;
+        for (cPathNode* entry : old)
+            if (entry != nullptr)
+                EnterNode(entry);
+    }
+    const size_t mask = m_Table.size() - 1;
+    size_t i = size_t(CellHash(node->x, node->y) >> m_TableShift);
+    while (m_Table[i] != nullptr)
+        i = (i + 1) & mask;
+    m_Table[i] = node;
+    ++m_TableCount;
+}
+
+void cPathSearch::AddNewNode(cPathNode* node)
+{
+    m_Marks->Set(node->x, node->y, m_Marks->Marker(1));
+    EnterNode(node);
+    Push(node);
+}
+
+void cPathSearch::Close(cPathNode* node)
+{
+    m_Marks->Set(node->x, node->y, m_Marks->Marker(2));
+    node->Slot = int32_t(m_Closed.size());
+    m_Closed.push_back(node);
+}
+
+void cPathSearch::Reopen(cPathNode* node)
+{
+    m_Marks->Set(node->x, node->y, m_Marks->Marker(1));
+    const size_t i = size_t(node->Slot);
+    m_Closed[i] = m_Closed.back();
+    m_Closed[i]->Slot = int32_t(i);
+    m_Closed.pop_back();
+    Push(node);
+}
+
+void cPathSearch::Push(cPathNode* node)
+{
+    node->Slot = int32_t(m_Open.size());
+    m_Open.push_back(node);
+    SiftUp(node->Slot);
+}
+
+void cPathSearch::SiftUp(int32_t i)
+{
+    while (i > 0)
+    {
+        const int32_t p = (i - 1) / 2;
+        if (m_Open[size_t(i)]->f >= m_Open[size_t(p)]->f)
+            return;
+        std::swap(m_Open[size_t(i)], m_Open[size_t(p)]);
+        m_Open[size_t(i)]->Slot = i;
+        m_Open[size_t(p)]->Slot = p;
+        i = p;
+    }
+}
+
+void cPathSearch::RemoveFromHeap(cPathNode* node)
+{
+    int32_t i = node->Slot;
+    m_Open[size_t(i)] = m_Open.back();
+    m_Open.pop_back();
+    const int32_t n = int32_t(m_Open.size());
+    if (i >= n)
+        return;
+    m_Open[size_t(i)]->Slot = i;
+    for (;;)
+    {
+        const int32_t l = 2 * i + 1, r = 2 * i + 2;
+        if (l >= n)
+            return;
+        const int32_t f = m_Open[size_t(i)]->f;
+        int32_t child = l;
+        if (r >= n)
+        {
+            if (f < m_Open[size_t(l)]->f)
+                return;
+        }
+        else
+        {
+            const int32_t fl = m_Open[size_t(l)]->f, fr = m_Open[size_t(r)]->f;
+            if (f < fl && f < fr)
+                return;
+            child = fr <= fl ? r : l;
+        }
+        std::swap(m_Open[size_t(i)], m_Open[size_t(child)]);
+        m_Open[size_t(i)]->Slot = i;
+        m_Open[size_t(child)]->Slot = child;
+        i = child;
+    }
+}
+
+cPathNode* cPathSearch::Pop()
+{
+    if (m_Open.empty())
+        return nullptr;
+    cPathNode* root = m_Open.front();
+    RemoveFromHeap(root);
+    return root;
+}
+
+void cPathSearch::Fail()
+{
+    m_Found = false;
+    m_Finished = true;
+    m_Current = nullptr;
+    for (cPathNode* node : m_Closed)
+        if (m_Current == nullptr || node->f < m_Current->f)
+            m_Current = node;
+}
+
+int32_t cPathSearch::Step(int32_t budget)
+{
+    if (m_Finished)
+        return budget;
+    int32_t remaining = budget;
+    while (remaining > 0)
+    {
+        if (m_Open.empty() || m_ExpansionCount >= m_ExpansionLimit)
+            break;
+        --remaining;
+        ++m_ExpansionCount;
+        cPathNode* node = Pop();
+        m_Current = node;
+        if (node->x == m_Goal.first && node->y == m_Goal.second)
+        {
+            Close(node);
+            m_Found = true;
+            m_Finished = true;
+            return budget - remaining;
+        }
+        for (const SearchDirection& d : kSearchDirections)
+        {
+            const int32_t nx = node->x + d.dx, ny = node->y + d.dy;
+            if (m_Grid == nullptr || nx < 0 || ny < 0 || nx >= m_Grid->GetWidth() || ny >= m_Grid->GetHeight())
+                continue;
+            if (!m_Grid->IsCellFree(m_Side, nx, ny, m_CanRunOver))
+                continue;
+            const int32_t newG = int32_t(float(node->g) + d.cost);
+            const uint8_t mark = m_Marks->Get(nx, ny);
+            cPathNode* existing = mark > m_Marks->Marker(0) ? FindNode(nx, ny) : nullptr;
+            if (existing != nullptr)
+            {
+                if (existing->g <= newG)
+                    continue;
+                existing->g = newG;
+                existing->f = existing->h + newG;
+                existing->Parent = node;
+                if (mark == m_Marks->Marker(2))
+                    Reopen(existing);
+                else
+                    SiftUp(existing->Slot);
+                continue;
+            }
+            cPathNode* child = MakeNode();
+            child->x = nx;
+            child->y = ny;
+            child->g = newG;
+            child->h = Heuristic(nx, ny, m_Goal.first, m_Goal.second);
+            child->f = child->g + child->h;
+            child->Parent = node;
+            AddNewNode(child);
+        }
+        Close(node);
+    }
+    if (m_Open.empty() || m_ExpansionCount >= m_ExpansionLimit)
+        Fail();
+    return budget - remaining;
+}
+
+cMovementPath* cPathSearch::BuildPath() const
+{
+    auto* path = new cMovementPath;
+    std::vector<tVec2> cells;
+    for (const cPathNode* node = m_Current; node != nullptr; node = node->Parent)
+        cells.emplace_back(float(node->x), float(node->y));
+    for (auto it = cells.rbegin(); it != cells.rend(); ++it)
+        path->Append(*it);
+    return path;
+}

@@ -1,0 +1,177 @@
+// The grid path search: an A* over the eight neighbours of a cell of the mover's size-class grid,
+// advanced a budget of node expansions at a time so many movers can search at once. When it has
+// finished it hands out the cells from the start to the goal, or, when the goal cannot be reached, to
+// the closed node of least f. Open and closed membership is one byte of a pooled mark grid whose markers
+// move on between searches, so starting a search never clears a level-sized array.
+// Main thread only; the grid is read live on every expansion.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "Libs/Runtime/Vector.h"
+
+class cMovementGrid;
+class cMovementPath;
+
+struct cPathNode
+{
+    cPathNode* Parent = nullptr;
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t g = 0;
+    int32_t h = 0;
+    int32_t f = 0;
+    uint32_t Serial = 0;
+    // Index in the open heap while open, in the closed list while closed.
+    int32_t Slot = 0;
+};
+
+// The scratch of one search: a byte per cell of the level and the five markers of its generation.
+class SearchMarks
+{
+public:
+    void Init(float width, float height);
+    void Free();
+    // Every marker up by 4; the bytes are cleared again when the first one wraps to 0.
+    void NextGeneration();
+
+    uint8_t Get(int32_t x, int32_t y) const
+    {
+        const size_t i = Index(x, y);
+        return i < m_Bytes.size() ? m_Bytes[i] : uint8_t(0);
+    }
+    void Set(int32_t x, int32_t y, uint8_t value)
+    {
+        const size_t i = Index(x, y);
+        if (i < m_Bytes.size())
+            m_Bytes[i] = value;
+    }
+    uint8_t Marker(int32_t i) const { return m_Markers[i]; }
+
+private:
+    size_t Index(int32_t x, int32_t y) const { return size_t(int64_t(y) * int64_t(m_Width) + int64_t(x)); }
+
+    std::vector<uint8_t> m_Bytes;
+    int32_t m_Width = 0;
+    int32_t m_Height = 0;
+    uint8_t m_Markers[5] = {0, 1, 2, 3, 4};
+};
+
+// The pool of mark grids of the movement service: ten at start, more made when all are in use.
+class cSearchWorkspace
+{
+public:
+    cSearchWorkspace(float width, float height, int32_t initialCount);
+    ~cSearchWorkspace();
+    cSearchWorkspace(const cSearchWorkspace&) = delete;
+    cSearchWorkspace& operator=(const cSearchWorkspace&) = delete;
+
+    SearchMarks* Acquire();
+    void Release(SearchMarks* marks);
+    int32_t GetFreeCount() const { return int32_t(m_Free.size()); }
+
+private:
+    float m_Width;
+    float m_Height;
+    std::vector<SearchMarks*> m_Free;
+};
+
+// Numbers the nodes of every search of one movement service in the order they are made.
+class cPathNodeFactory
+{
+public:
+    uint32_t TakeSerial() { return m_Counter++; }
+    uint32_t GetCounter() const { return m_Counter; }
+
+private:
+    uint32_t m_Counter = 0;
+};
+
+// What a search is made from: the agent movement hands these over.
+struct cPathSearchSetup
+{
+    cMovementGrid* Grid = nullptr;
+    cSearchWorkspace* Workspace = nullptr;
+    cPathNodeFactory* Factory = nullptr;
+    // The actor's side and whether it may run over others (the grid's free test).
+    int32_t Side = 0;
+    bool CanRunOver = false;
+    // The search start in world units.
+    tVec2 Start;
+};
+
+class cPathSearch
+{
+public:
+    // The heuristic's 15 x trunc(distance) overestimates the 10/14 step costs, so an unreachable goal
+    // would flood the whole reachable region: a search ends failed after this many expansions per cell
+    // of the straight distance (plus the margin), never more than the grid has cells.
+    static constexpr int32_t kExpansionsPerDistanceCell = 256;
+    static constexpr int32_t kExpansionMarginCells = 64;
+
+    cPathSearch(int32_t goalX, int32_t goalY, const cPathSearchSetup& setup);
+    virtual ~cPathSearch();
+    cPathSearch(const cPathSearch&) = delete;
+    cPathSearch& operator=(const cPathSearch&) = delete;
+
+    virtual bool& IsFinished() { return m_Finished; }
+    virtual bool& IsFound() { return m_Found; }
+    virtual void SetGoal(int32_t x, int32_t y) { m_Goal = {x, y}; }
+    virtual std::pair<int32_t, int32_t>& GetGoal() { return m_Goal; }
+
+    // Expands at most budget nodes; gives how many it expanded. A finished search gives the budget back
+    // and does nothing.
+    int32_t Step(int32_t budget);
+    // The cells from the start to the goal (or the fallback node, or the last expanded one while
+    // unfinished), in cell units. The caller owns the path.
+    cMovementPath* BuildPath() const;
+
+    int32_t GetExpansionCount() const { return m_ExpansionCount; }
+    int32_t GetExpansionLimit() const { return m_ExpansionLimit; }
+    const cPathNode* GetCurrentNode() const { return m_Current; }
+    const std::pair<int32_t, int32_t>& GetStart() const { return m_Start; }
+
+    static int32_t Heuristic(int32_t ax, int32_t ay, int32_t bx, int32_t by);
+
+private:
+    // Nodes live in blocks of the search's own, so a node keeps its place while its children point at it.
+    static constexpr size_t kNodeBlock = 1024;
+
+    cPathNode* MakeNode();
+    cPathNode* FindNode(int32_t x, int32_t y) const;
+    void EnterNode(cPathNode* node);
+    void AddNewNode(cPathNode* node);
+    void Close(cPathNode* node);
+    void Reopen(cPathNode* node);
+    void Push(cPathNode* node);
+    void SiftUp(int32_t i);
+    void RemoveFromHeap(cPathNode* node);
+    cPathNode* Pop();
+    void Fail();
+
+    int32_t m_ExpansionCount = 0;
+    bool m_Finished = false;
+    bool m_Found = false;
+    std::pair<int32_t, int32_t> m_Goal;
+    std::pair<int32_t, int32_t> m_Start;
+    cMovementGrid* m_Grid;
+    int32_t m_Side;
+    bool m_CanRunOver;
+    SearchMarks* m_Marks;
+    cSearchWorkspace* m_Workspace;
+    cPathNodeFactory* m_Factory;
+    tVec2 m_StartPosition;
+    std::vector<cPathNode*> m_Open;
+    std::vector<cPathNode*> m_Closed;
+    std::vector<std::unique_ptr<cPathNode[]>> m_NodeBlocks;
+    size_t m_NodesInLastBlock = kNodeBlock;
+    // The nodes by cell: open addressing over a power-of-two table, at most half full.
+    std::vector<cPathNode*> m_Table;
+    size_t m_TableCount = 0;
+    int32_t m_TableShift = 64;
+    cPathNode* m_Current = nullptr;
+    int32_t m_ExpansionLimit = 0;
+};

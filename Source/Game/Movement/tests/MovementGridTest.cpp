@@ -1,0 +1,324 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "Source/Game/Movement/Footprint.h"
+#include "Source/Game/Movement/MovementGrid.h"
+
+namespace
+{
+// A static obstacle that stamps its footprint with +1 and lifts it with -1.
+class TestObstacle : public cMovementMapObstacle, public cFootprintOwner
+{
+public:
+    TestObstacle(uint32_t id, float x0, float y0, float x1, float y1) : m_Id(id), m_Shape(this)
+    {
+        m_Shape.AddTriangle(tVec2(x0, y0), tVec2(x1, y0), tVec2(x1, y1));
+        m_Shape.AddTriangle(tVec2(x0, y0), tVec2(x1, y1), tVec2(x0, y1));
+    }
+    uint32_t GetObstacleId() const override { return m_Id; }
+    void GetFootprintBounds(float bounds[4]) const override
+    {
+        for (int i = 0; i < 4; ++i)
+            bounds[i] = m_Shape.GetBounds()[i];
+    }
+    void SetMovementManager(cMovementManager*) override {}
+    void StampInto(cMovementGrid& grid) override { m_Shape.Stamp(grid, 1); }
+    void UnstampFrom(cMovementGrid& grid) override { m_Shape.Stamp(grid, -1); }
+    bool CanBeRunOver() const override { return false; }
+    int32_t GetSide() const override { return 0; }
+
+private:
+    uint32_t m_Id;
+    cFootprintShape m_Shape;
+};
+
+class TestMover : public cMovementMapMover
+{
+public:
+    TestMover(int32_t x, int32_t y) : X(x), Y(y) {}
+    void SetMovementManager(cMovementManager*) override {}
+    void StampInto(cMovementGrid& grid) override { grid.AddToCell(X, Y, 1); }
+    void UnstampFrom(cMovementGrid& grid) override { grid.AddToCell(X, Y, -1); }
+    void SetStamped(bool stamped) override { Stamped = stamped; }
+    bool IsStamped() const override { return Stamped; }
+
+    int32_t X, Y;
+    bool Stamped = false;
+};
+
+class TestZoneActors : public cZoneActors
+{
+public:
+    void PurgeActors() override { ++Purges; }
+    std::vector<tVec2> GetActorPositions() const override { return Positions; }
+
+    std::vector<tVec2> Positions;
+    int Purges = 0;
+};
+
+std::vector<int8_t> Cells(const cMovementGrid& grid)
+{
+    std::vector<int8_t> cells;
+    for (int32_t y = 0; y < grid.GetHeight(); ++y)
+        for (int32_t x = 0; x < grid.GetWidth(); ++x)
+            cells.push_back(grid.GetCell(x, y));
+    return cells;
+}
+} // namespace
+
+TEST(MovementGrid, SizesCountCellsFromTheLevelSize)
+{
+    const cMovementGrid grid(0, 129.0f, 65.5f, nullptr);
+    EXPECT_EQ(grid.GetWidth(), 129);
+    EXPECT_EQ(grid.GetHeight(), 65);
+}
+
+TEST(MovementGrid, DilationSpreadsCrossesOfTheBlockValue)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::pair<int32_t, uint8_t>> base; // x on row 5
+        std::vector<std::pair<int32_t, int8_t>> expectRow5;
+        int8_t expectAbove; // at (first x, 6)
+    };
+    const Case cases[] = {
+        {"40 spreads as 40", {{5, 40}}, {{4, 40}, {5, 40}, {6, 40}, {7, 0}}, 40},
+        {"5 spreads as 1", {{5, 5}}, {{4, 1}, {5, 1}, {6, 1}}, 1},
+        {"200 reads -56 and spreads nothing", {{5, 200}}, {{4, 0}, {5, 0}, {6, 0}}, 0},
+        {"a later cross overwrites an earlier one", {{5, 64}, {6, 3}}, {{4, 64}, {5, 1}, {6, 1}, {7, 1}}, 64},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        cMovementMap map(3, 12.0f, 12.0f, nullptr);
+        std::vector<uint8_t> bytes(144, 0);
+        for (const auto& [x, v] : c.base)
+            bytes[size_t(5 * 12 + x)] = v;
+        map.AddTerrainMap({12, 12, bytes.data()});
+        cMovementGrid* second = map.GetGridForSizeClass(2);
+        for (const auto& [x, v] : c.expectRow5)
+            EXPECT_EQ(second->GetCell(x, 5), v) << "x " << x;
+        EXPECT_EQ(second->GetCell(c.base[0].first, 6), c.expectAbove);
+        // The first derived grid is a plain copy of what is above 0.
+        EXPECT_EQ(map.GetGridForSizeClass(1)->GetCell(5, 5), c.base[0].second <= 127 ? int8_t(c.base[0].second) : 0);
+        EXPECT_EQ(map.GetGridForSizeClass(0), map.GetGridForSizeClass(1));
+    }
+}
+
+TEST(MovementGrid, FreeTestsCountersOfRunOverFootprints)
+{
+    struct Case
+    {
+        const char* name;
+        int32_t value;
+        std::vector<std::pair<int32_t, int32_t>> counters; // side, count
+        int32_t side;
+        bool canRunOver;
+        bool free;
+    };
+    const Case cases[] = {
+        {"two run-over stamps of side 2, side-0 runner", 2, {{2, 2}}, 0, true, true},
+        {"same cell, runner of side 2", 2, {{2, 2}}, 2, true, false},
+        {"same cell, mover that cannot run over", 2, {{2, 2}}, 0, false, false},
+        {"counters short of the value", 3, {{2, 2}}, 0, true, false},
+        {"33 blocks whatever the counters", 33, {{1, 15}, {2, 15}, {3, 3}}, 0, true, false},
+        {"terrain 192 plus one stamp, plain mover", -63, {}, 0, false, true},
+        {"terrain 192 plus one stamp of side 1, runner of side 1", -63, {{1, 1}}, 1, true, false},
+        {"terrain 192 plus one stamp of side 1, runner of side 0", -63, {{1, 1}}, 0, true, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        cMovementGrid grid(1, 8.0f, 8.0f, nullptr);
+        grid.AddToCell(3, 3, c.value);
+        for (const auto& [side, count] : c.counters)
+            grid.AddToCounter(side, 3, 3, count);
+        EXPECT_EQ(grid.IsCellFree(c.side, 3, 3, c.canRunOver), c.free);
+    }
+}
+
+TEST(MovementGrid, ManyStampsOnOneCellStayBlockedAndLiftExactly)
+{
+    // The original kept the sum in one byte: 128 stamps of +1 (or two of 64) read as free again.
+    cMovementGrid grid(1, 8.0f, 8.0f, nullptr);
+    for (int i = 0; i < 130; ++i)
+        grid.AddToCell(2, 2, 1);
+    EXPECT_FALSE(grid.IsCellFree(0, 2, 2, false));
+    EXPECT_EQ(grid.GetCell(2, 2), 127);
+    for (int i = 0; i < 130; ++i)
+        grid.AddToCell(2, 2, -1);
+    EXPECT_EQ(grid.GetSums()[2 * 8 + 2], 0);
+    EXPECT_TRUE(grid.IsCellFree(0, 2, 2, false));
+}
+
+TEST(MovementGrid, CountersSaturateAndReadsClamp)
+{
+    cMovementGrid grid(1, 4.0f, 4.0f, nullptr);
+    grid.AddToCounter(3, 1, 1, 20);
+    EXPECT_EQ(grid.GetCounter(3, 1, 1), 15);
+    grid.AddToCounter(3, 1, 1, -40);
+    EXPECT_EQ(grid.GetCounter(3, 1, 1), 0);
+    grid.SetCell(10, 10, 64); // outside: ignored
+    grid.SetCell(3, 3, 64);
+    EXPECT_EQ(grid.GetCell(10, 10), 64); // read clamps to the corner
+    EXPECT_EQ(grid.GetCell(-5, 0), 0);
+}
+
+TEST(MovementMap, RemovingOneObstacleRebuildsItsRectangleOnly)
+{
+    struct Case
+    {
+        const char* name;
+        bool batch;
+        bool removeSecond;
+        bool addAfter;
+        bool rectangle;
+    };
+    const Case cases[] = {
+        {"one removal outside a batch", false, false, false, true},
+        {"two removals in one batch", true, true, false, false},
+        {"a removal then an addition in one batch", true, false, true, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        cMovementMap map(3, 32.0f, 32.0f, nullptr);
+        TestObstacle a(1, 4, 4, 8, 8), b(32, 20, 20, 24, 24), extra(63, 12, 12, 14, 14);
+        map.AddPathfinderObject(&a);
+        map.AddPathfinderObject(&b);
+        EXPECT_FALSE(map.LastRebuildUsedRectangle());
+        const int32_t rebuilds = map.GetRebuildCount();
+        if (c.batch)
+            map.BeginGridUpdate();
+        map.RemovePathfinderObject(&a);
+        if (c.removeSecond)
+            map.RemovePathfinderObject(&b);
+        if (c.addAfter)
+            map.AddPathfinderObject(&extra);
+        if (c.batch)
+        {
+            EXPECT_EQ(map.GetRebuildCount(), rebuilds);
+            map.EndGridUpdate();
+        }
+        EXPECT_EQ(map.GetRebuildCount(), rebuilds + 1);
+        EXPECT_EQ(map.LastRebuildUsedRectangle(), c.rectangle);
+        EXPECT_TRUE(map.GetGridForSizeClass(3)->IsCellFree(0, 6, 6, false));
+        EXPECT_EQ(map.GetGridForSizeClass(3)->IsCellFree(0, 22, 22, false), c.removeSecond);
+    }
+}
+
+TEST(MovementMap, RectangleRebuildGivesTheSameGridsAsAWholeOne)
+{
+    cMovementMap partial(3, 40.0f, 40.0f, nullptr), whole(3, 40.0f, 40.0f, nullptr);
+    TestObstacle a(1, 5, 5, 11, 9), b(2, 9, 8, 15, 16), a2(1, 5, 5, 11, 9), b2(2, 9, 8, 15, 16);
+    TestMover mover(10, 12);
+    partial.AddPathfinderObject(&a);
+    partial.AddPathfinderObject(&b);
+    partial.AddMover(&mover);
+    partial.RemovePathfinderObject(&a);
+    ASSERT_TRUE(partial.LastRebuildUsedRectangle());
+
+    TestMover mover2(10, 12);
+    whole.AddPathfinderObject(&b2);
+    whole.AddMover(&mover2);
+    for (int32_t k = 1; k <= 3; ++k)
+    {
+        const auto p = Cells(*partial.GetGridForSizeClass(k)), w = Cells(*whole.GetGridForSizeClass(k));
+        for (size_t i = 0; i < p.size(); ++i)
+            if (p[i] != w[i])
+                ADD_FAILURE() << "k " << k << " at " << i % 40 << "," << i / 40 << " partial " << int(p[i]) << " whole " << int(w[i]);
+    }
+    EXPECT_TRUE(mover.Stamped);
+}
+
+TEST(MovementMap, UnmatchedEndAndUnknownRemovalsChangeNothing)
+{
+    cMovementMap map(3, 16.0f, 16.0f, nullptr);
+    TestObstacle never(7, 2, 2, 4, 4);
+    map.RemovePathfinderObject(&never);
+    EXPECT_EQ(map.GetRebuildCount(), 0);
+    map.EndGridUpdate();
+    EXPECT_EQ(map.GetUpdateNesting(), 0);
+    TestMover mover(3, 3);
+    map.AddMover(&mover);
+    map.AddMover(&mover);
+    EXPECT_EQ(map.GetGridForSizeClass(1)->GetCell(3, 3), 1);
+    map.RemoveMover(&mover);
+    map.RemoveMover(&mover);
+    EXPECT_EQ(map.GetGridForSizeClass(1)->GetCell(3, 3), 0);
+}
+
+TEST(MovementMap, NearestFreeCellSearchesRings)
+{
+    cMovementMap map(3, 20.0f, 20.0f, nullptr);
+    const tVec2 start = map.FindNearestFreeCell(10.7f, 3.2f, 1);
+    EXPECT_FLOAT_EQ(start.x, 10.5f);
+    EXPECT_FLOAT_EQ(start.y, 3.5f);
+
+    std::vector<uint8_t> bytes(400, 0);
+    for (int32_t y = 8; y <= 12; ++y)
+        for (int32_t x = 8; x <= 12; ++x)
+            bytes[size_t(y * 20 + x)] = 64;
+    map.AddTerrainMap({20, 20, bytes.data()});
+    const tVec2 ring = map.FindNearestFreeCell(10.5f, 10.5f, 1);
+    // Ring 3 at angle 0 is the first free candidate: (10 + trunc(sin 0 x 3), 10 + trunc(cos 0 x 3)).
+    EXPECT_FLOAT_EQ(ring.x, 10.5f);
+    EXPECT_FLOAT_EQ(ring.y, 13.5f);
+
+    std::vector<uint8_t> full(400, 64);
+    cMovementMap blocked(3, 20.0f, 20.0f, nullptr);
+    blocked.AddTerrainMap({20, 20, full.data()});
+    const tVec2 none = blocked.FindNearestFreeCell(5.0f, 5.0f, 1);
+    EXPECT_FLOAT_EQ(none.x, 1.0f);
+    EXPECT_FLOAT_EQ(none.y, 1.0f);
+}
+
+TEST(ZoneMap, SmallEnclosedPocketsAreFilled)
+{
+    // A ring wall around a pocket of 3 x 3 = 9 cells, in open ground.
+    const auto makePocket = [](cZoneMap& zones, int32_t inner) {
+        for (int32_t y = 4; y <= 5 + inner; ++y)
+            for (int32_t x = 4; x <= 5 + inner; ++x)
+                zones.SetCell(x, y, (x == 4 || y == 4 || x == 5 + inner || y == 5 + inner) ? 64 : 0);
+    };
+    struct Case
+    {
+        const char* name;
+        int32_t maxCells;
+        bool actorInside;
+        bool filled;
+    };
+    const Case cases[] = {
+        {"pocket of the limit", 9, false, true},
+        {"pocket one cell over the limit", 8, false, false},
+        {"pocket with an actor", 9, true, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TestZoneActors actors;
+        if (c.actorInside)
+            actors.Positions.push_back(tVec2(6.5f, 6.5f));
+        cZoneMap zones(20, 20, &actors);
+        makePocket(zones, 3);
+        zones.BuildZones(c.maxCells);
+        EXPECT_EQ(actors.Purges, 1);
+        EXPECT_EQ(zones.GetCell(6, 6), c.filled ? 64 : 0);
+        EXPECT_EQ(zones.GetCell(15, 15), 0);
+    }
+}
+
+TEST(ZoneMap, RowAndColumnZeroNeverBelongToAZone)
+{
+    cZoneMap zones(6, 6, nullptr);
+    // Column 1 walls off column 0; row 0 is open but never labelled, so never filled.
+    for (int32_t y = 0; y < 6; ++y)
+        zones.SetCell(1, y, 64);
+    zones.BuildZones(1000);
+    EXPECT_EQ(zones.GetCell(0, 3), 0);
+    EXPECT_EQ(zones.GetCell(3, 0), 0);
+    // The open region right of the wall is a zone under the limit, so it is filled except row 0.
+    EXPECT_EQ(zones.GetCell(3, 3), 64);
+}

@@ -1,0 +1,362 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Source/Game/Movement/GridLineWalker.h"
+#include "Source/Game/Movement/MovementGrid.h"
+#include "Source/Game/Movement/MovementPath.h"
+#include "Source/Game/Movement/PathSearch.h"
+
+namespace
+{
+// A grid drawn as text rows, row 0 first: '#' blocked, anything else free.
+std::unique_ptr<cMovementGrid> GridFrom(const std::vector<std::string>& rows)
+{
+    auto grid = std::make_unique<cMovementGrid>(1, float(rows[0].size()), float(rows.size()), nullptr);
+    for (size_t y = 0; y < rows.size(); ++y)
+        for (size_t x = 0; x < rows[y].size(); ++x)
+            if (rows[y][x] == '#')
+                grid->SetCell(int32_t(x), int32_t(y), 64);
+    return grid;
+}
+
+struct Searcher
+{
+    explicit Searcher(cMovementGrid& grid, int32_t markGrids = 10)
+        : Workspace(float(grid.GetWidth()), float(grid.GetHeight()), markGrids)
+    {
+        Setup.Grid = &grid;
+        Setup.Workspace = &Workspace;
+        Setup.Factory = &Factory;
+    }
+    std::unique_ptr<cPathSearch> Search(tVec2 start, int32_t gx, int32_t gy)
+    {
+        Setup.Start = start;
+        return std::make_unique<cPathSearch>(gx, gy, Setup);
+    }
+    cSearchWorkspace Workspace;
+    cPathNodeFactory Factory;
+    cPathSearchSetup Setup;
+};
+
+std::vector<std::pair<int32_t, int32_t>> PathCells(const cPathSearch& search)
+{
+    std::unique_ptr<cMovementPath> path(search.BuildPath());
+    std::vector<std::pair<int32_t, int32_t>> cells;
+    for (const tVec2& p : path->GetPoints())
+        cells.emplace_back(int32_t(p.x), int32_t(p.y));
+    return cells;
+}
+
+int32_t RunToEnd(cPathSearch& search, int32_t budget = 250)
+{
+    int32_t ticks = 0;
+    while (!search.IsFinished() && ticks < 100000)
+    {
+        search.Step(budget);
+        ++ticks;
+    }
+    return ticks;
+}
+} // namespace
+
+TEST(PathSearch, HeuristicTruncatesTheDistanceBeforeScaling)
+{
+    EXPECT_EQ(cPathSearch::Heuristic(0, 0, 3, 4), 75);
+    EXPECT_EQ(cPathSearch::Heuristic(0, 0, 1, 1), 15);
+    EXPECT_EQ(cPathSearch::Heuristic(0, 0, 1, 2), 30);
+}
+
+TEST(PathSearch, ReachesFreeGoalsWithIntegerCosts)
+{
+    auto grid = GridFrom(std::vector<std::string>(16, std::string(16, '.')));
+    Searcher s(*grid);
+    struct Case
+    {
+        const char* name;
+        int32_t gx, gy;
+        int32_t g;
+        size_t cells;
+    };
+    const Case cases[] = {
+        {"start is the goal", 2, 2, 0, 1},
+        {"five along x", 7, 2, 50, 6},
+        {"five diagonal steps", 7, 7, 70, 6},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto search = s.Search(tVec2(2.5f, 2.5f), c.gx, c.gy);
+        RunToEnd(*search);
+        EXPECT_TRUE(search->IsFound());
+        ASSERT_NE(search->GetCurrentNode(), nullptr);
+        EXPECT_EQ(search->GetCurrentNode()->g, c.g);
+        const auto cells = PathCells(*search);
+        ASSERT_EQ(cells.size(), c.cells);
+        EXPECT_EQ(cells.front(), std::make_pair(2, 2));
+        EXPECT_EQ(cells.back(), std::make_pair(c.gx, c.gy));
+    }
+    auto same = s.Search(tVec2(2.5f, 2.5f), 2, 2);
+    EXPECT_EQ(same->Step(250), 1);
+    EXPECT_EQ(same->Step(250), 250); // finished: the budget comes back unused
+}
+
+TEST(PathSearch, EnclosedGoalFailsToTheClosedNodeOfLeastF)
+{
+    auto grid = GridFrom({
+        "..........",
+        "..........",
+        "......###.",
+        "......#.#.",
+        "......###.",
+        "..........",
+    });
+    Searcher s(*grid);
+    auto search = s.Search(tVec2(1.5f, 3.5f), 7, 3);
+    RunToEnd(*search);
+    EXPECT_TRUE(search->IsFinished());
+    EXPECT_FALSE(search->IsFound());
+    const auto cells = PathCells(*search);
+    ASSERT_FALSE(cells.empty());
+    EXPECT_EQ(cells.front(), std::make_pair(1, 3));
+    // The closed cell of least f is beside the wall, in front of the goal.
+    EXPECT_EQ(cells.back(), std::make_pair(5, 3));
+}
+
+TEST(PathSearch, UnreachableGoalOnALargeMapStopsAtTheExpansionCap)
+{
+    std::vector<std::string> rows(512, std::string(512, '.'));
+    for (int32_t y = 99; y <= 101; ++y)
+        for (int32_t x = 199; x <= 201; ++x)
+            rows[size_t(y)][size_t(x)] = (x == 200 && y == 100) ? '.' : '#';
+    auto grid = GridFrom(rows);
+    Searcher s(*grid);
+    auto search = s.Search(tVec2(10.5f, 10.5f), 200, 100);
+    RunToEnd(*search);
+    EXPECT_FALSE(search->IsFound());
+    EXPECT_EQ(search->GetExpansionCount(), search->GetExpansionLimit());
+    EXPECT_LT(search->GetExpansionLimit(), 512 * 512 / 2);
+    // The fallback path still leads towards the goal.
+    const auto cells = PathCells(*search);
+    ASSERT_GT(cells.size(), 1u);
+    EXPECT_GT(cells.back().first, 150);
+}
+
+TEST(PathSearch, FindsItsWayThroughASerpentine)
+{
+    std::vector<std::string> rows(48, std::string(48, '.'));
+    for (int32_t x = 6, k = 0; x < 47; x += 6, ++k)
+        for (int32_t y = 0; y < 48; ++y)
+            if (k % 2 == 0 ? y < 44 : y > 3)
+                rows[size_t(y)][size_t(x)] = '#';
+    auto grid = GridFrom(rows);
+    Searcher s(*grid);
+    auto search = s.Search(tVec2(1.5f, 1.5f), 46, 46);
+    RunToEnd(*search);
+    EXPECT_TRUE(search->IsFound()) << search->GetExpansionCount() << " of " << search->GetExpansionLimit();
+}
+
+TEST(PathSearch, MarkGridsStayCorrectAcrossTheMarkerWrap)
+{
+    auto grid = GridFrom({
+        "........",
+        "..####..",
+        "..#.....",
+        "..####..",
+        "........",
+    });
+    // One mark grid, reused by every search: its markers wrap after 64 uses.
+    Searcher s(*grid, 1);
+    std::vector<std::pair<int32_t, int32_t>> first;
+    for (int use = 0; use < 140; ++use)
+    {
+        auto search = s.Search(tVec2(0.5f, 2.5f), 3, 2);
+        RunToEnd(*search, 3);
+        ASSERT_TRUE(search->IsFound()) << "use " << use;
+        const auto cells = PathCells(*search);
+        if (use == 0)
+            first = cells;
+        ASSERT_EQ(cells, first) << "use " << use;
+    }
+    EXPECT_EQ(s.Workspace.GetFreeCount(), 1);
+}
+
+TEST(PathSearch, ABetterRouteReopensAClosedNode)
+{
+    // The overestimating heuristic closes cells along the wall first; a cheaper route found later
+    // must replace their parents, and the path must be the cheap one.
+    auto grid = GridFrom({
+        "............",
+        ".##########.",
+        "............",
+        "............",
+    });
+    Searcher s(*grid);
+    auto search = s.Search(tVec2(0.5f, 3.5f), 11, 0);
+    RunToEnd(*search, 1);
+    ASSERT_TRUE(search->IsFound());
+    const cPathNode* goal = search->GetCurrentNode();
+    int32_t g = 0;
+    for (const cPathNode* n = goal; n->Parent != nullptr; n = n->Parent)
+    {
+        const int32_t dx = std::abs(n->x - n->Parent->x), dy = std::abs(n->y - n->Parent->y);
+        g += dx + dy == 2 ? 14 : 10;
+    }
+    EXPECT_EQ(goal->g, g);
+}
+
+TEST(GridLineWalker, CellsTruncateOffsetsAndPointsRound)
+{
+    const cGridLineWalker walker(0, 0, 3, 1);
+    ASSERT_EQ(walker.GetCount(), 4);
+    const std::pair<int32_t, int32_t> cells[] = {{0, 0}, {1, 0}, {2, 0}, {3, 1}};
+    const std::pair<int32_t, int32_t> centred[] = {{0, 0}, {1, 0}, {2, 1}, {3, 1}};
+    for (int32_t i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ(walker.GetCell(i), cells[i]) << i;
+        EXPECT_EQ(walker.GetCentredCell(i), centred[i]) << i;
+    }
+    const cGridLineWalker point(0, 0, 0, 0);
+    EXPECT_EQ(point.GetCount(), 1);
+    EXPECT_EQ(point.GetCell(0), std::make_pair(0, 0));
+}
+
+TEST(MovementPath, SmoothingDropsStraightRunsAndSkippableCorners)
+{
+    auto open = GridFrom(std::vector<std::string>(8, std::string(8, '.')));
+    cMovementPath path;
+    for (const auto& [x, y] : {std::pair{0, 0}, {1, 0}, {2, 0}, {3, 1}, {4, 2}})
+        path.Append(tVec2(float(x), float(y)));
+    path.Smooth(*open, 0, false);
+    ASSERT_EQ(path.GetPointCount(), 2);
+    EXPECT_EQ(path.GetPoint(1).x, 4.0f);
+    EXPECT_EQ(path.GetPoint(1).y, 2.0f);
+
+    // With the shortcut blocked the corner stays.
+    auto walled = GridFrom({"........", "..#.....", "........"});
+    cMovementPath kept;
+    for (const auto& [x, y] : {std::pair{0, 0}, {1, 0}, {2, 0}, {3, 1}, {4, 2}})
+        kept.Append(tVec2(float(x), float(y)));
+    kept.Smooth(*walled, 0, false);
+    EXPECT_EQ(kept.GetPointCount(), 3);
+
+    cMovementPath two;
+    two.Append(tVec2(0, 0));
+    two.Append(tVec2(3, 1));
+    two.Smooth(*open, 0, false);
+    EXPECT_EQ(two.GetPointCount(), 2);
+    const std::vector<std::pair<int32_t, int32_t>> cells = {{0, 0}, {1, 0}, {2, 1}, {3, 1}};
+    EXPECT_EQ(two.GetCells(), cells);
+}
+
+TEST(MovementPath, LongSegmentsAreCutIntoPiecesOfTheSegmentLength)
+{
+    struct Case
+    {
+        float length;
+        std::vector<float> xs;
+    };
+    const Case cases[] = {
+        {26.0f, {0.5f, 10.5f, 20.5f, 26.5f}},
+        {25.0f, {0.5f, 10.5f, 25.5f}},
+        {14.0f, {0.5f, 14.5f}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.length);
+        cMovementPath path;
+        path.Append(tVec2(0.0f, 3.0f));
+        path.Append(tVec2(c.length, 3.0f));
+        path.ToWorldAndSplit();
+        ASSERT_EQ(size_t(path.GetPointCount()), c.xs.size());
+        for (size_t i = 0; i < c.xs.size(); ++i)
+        {
+            EXPECT_FLOAT_EQ(path.GetPoint(int32_t(i)).x, c.xs[i]);
+            EXPECT_FLOAT_EQ(path.GetPoint(int32_t(i)).y, 3.5f);
+        }
+    }
+}
+
+TEST(MovementPath, NearestCellWalksToTheLocalMinimum)
+{
+    cMovementPath path;
+    EXPECT_EQ(path.FindNearestCell(-1, 0.0f, 0.0f), -1);
+    path.Append(tVec2(0, 0));
+    path.Append(tVec2(2, 0));
+    path.BuildCellList();
+    ASSERT_EQ(path.GetCells().size(), 3u);
+    EXPECT_EQ(path.FindNearestCell(-1, 2.5f, 0.5f), 2);
+    EXPECT_EQ(path.FindNearestCell(2, 0.2f, 0.5f), 0);
+    std::unique_ptr<cMovementPath> copy(path.Clone());
+    EXPECT_EQ(copy->GetPointCount(), 2);
+    EXPECT_TRUE(copy->GetCells().empty());
+}
+
+TEST(PathFollower, TestsTheCellsAheadOfTheNearestOne)
+{
+    // A straight path along row 2; one blocked cell at x = 5.
+    auto grid = GridFrom({"............", "............", ".....#......", "............"});
+    cMovementPath path;
+    path.Append(tVec2(0, 2));
+    path.Append(tVec2(11, 2));
+    path.BuildCellList();
+    struct Case
+    {
+        const char* name;
+        float x;
+        int32_t sizeClass;
+        bool aheadFree;
+    };
+    const Case cases[] = {
+        {"size 0 tests its cell and the next: blocked next", 4.5f, 0, false},
+        {"size 0 two cells before the block", 2.5f, 0, true},
+        {"size 1 looks 1 to 17 places on", 0.5f, 1, false},
+        {"size 1 past the block", 6.5f, 1, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        PathFollower follower;
+        cPathFollowerView view;
+        view.Path = &path;
+        view.Grid = grid.get();
+        view.Position = tVec2(c.x, 2.5f);
+        view.SizeClass = c.sizeClass;
+        EXPECT_EQ(follower.IsAheadFree(view), c.aheadFree);
+        EXPECT_EQ(follower.GetRememberedIndex(), int32_t(c.x));
+    }
+    PathFollower follower;
+    cPathFollowerView empty;
+    EXPECT_TRUE(follower.IsAheadFree(empty));
+    EXPECT_TRUE(follower.IsNearAheadFree(empty));
+}
+
+TEST(PathFollower, NearAheadLooksAShortWayForLoneOrFastMovers)
+{
+    auto grid = GridFrom({"............", "............", "....#.......", "............"});
+    cMovementPath path;
+    path.Append(tVec2(0, 2));
+    path.Append(tVec2(11, 2));
+    path.BuildCellList();
+    cPathFollowerView view;
+    view.Path = &path;
+    view.Grid = grid.get();
+    view.SizeClass = 1;
+    view.Position = tVec2(2.5f, 2.5f);
+    PathFollower lone;
+    EXPECT_FALSE(lone.IsNearAheadFree(view)); // cells 2, 3, 4: the block at distance 2
+    view.Position = tVec2(0.5f, 2.5f);
+    PathFollower early;
+    EXPECT_TRUE(early.IsNearAheadFree(view)); // cells 0 to 3 free; 3 is more than 2 away
+    view.ExpectedMembers = 4;
+    PathFollower grouped; // in a group only cells more than one cell behind in x and y count
+    view.Position = tVec2(2.5f, 2.5f);
+    EXPECT_TRUE(grouped.IsNearAheadFree(view));
+    view.ExpectedMembers = 1;
+    view.StartsAtRealPosition = true;
+    PathFollower real;
+    view.Position = tVec2(2.5f, 2.5f);
+    EXPECT_TRUE(real.IsNearAheadFree(view));
+}
