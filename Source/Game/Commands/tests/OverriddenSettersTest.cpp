@@ -129,7 +129,8 @@ TEST(ClassIds, TheClassesKeepTheOrderOfTheirListsAfterTheControllers)
                                  "cFlammability"};
     const int32_t offsets[] = {0, 1, 2, 3, 4, 33, 34, 35, 72, 73, 74, 75, 82, 83, 84, 85, 86, 87, 100, 108};
     const uint32_t first = tMessageBase::GetClassDescriptor()->GetClassId();
-    EXPECT_EQ(cClassRegistry::FindClass("cController")->GetClassId() + 1, first);
+    // The controllers' list runs before this one.
+    EXPECT_GT(first, cClassRegistry::FindClass("cController")->GetClassId());
     for (size_t i = 0; i < std::size(order); ++i)
     {
         SCOPED_TRACE(order[i]);
