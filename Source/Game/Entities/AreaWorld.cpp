@@ -79,7 +79,7 @@ bool cAreaWorld::DestroyEntity(cQVEntity* entity)
 
 std::string cAreaWorld::NextFreeName(const std::string& baseName)
 {
-    int32_t& hint = m_NameHints[Lower(baseName)];
+    int32_t& hint = m_NameHints[LowerAreaName(baseName)];
     int32_t n = std::max(hint, 1);
     std::string name = baseName + std::to_string(n);
     while (FindByName(name) != nullptr && n < INT32_MAX)
@@ -90,7 +90,7 @@ std::string cAreaWorld::NextFreeName(const std::string& baseName)
 
 void cAreaWorld::ForgetName(const std::string& id)
 {
-    const std::string key = Lower(id);
+    const std::string key = LowerAreaName(id);
     size_t digits = key.size();
     while (digits > 0 && key[digits - 1] >= '0' && key[digits - 1] <= '9')
         --digits;
