@@ -22,7 +22,10 @@
 #include "Platform/Ui/Framework.h"
 #include "Source/Game/Game/GameClassRegistration.h"
 #include "Source/Game/Entities/EntitiesClassRegistration.h"
+#include "Source/Game/Commands/CommandsClassRegistration.h"
 #include "Source/Game/Controllers/ControllersClassRegistration.h"
+#include "Source/Game/Movement/MovementClassRegistration.h"
+#include "Source/Game/Weapons/WeaponsClassRegistration.h"
 #include "Source/Game/World/WorldClassRegistration.h"
 #include "Source/UI/ActorOverlays.h"
 #include "Source/UI/UIClassRegistration.h"
@@ -58,6 +61,9 @@ int main(int argc, char** argv)
     RegisterQVWorldClasses();
     RegisterEntitiesClasses();
     RegisterControllersClasses();
+    RegisterCommandsClasses();
+    RegisterMovementClasses();
+    RegisterWeaponsClasses();
     RegisterUIClasses();
     InstallActorOverlays();
     RegisterSceneDrivers();

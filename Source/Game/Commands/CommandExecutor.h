@@ -1,0 +1,212 @@
+// The command executor: the component through which a unit, building or aircraft receives orders.
+// Its template (cCommandExecutorBase) says which kinds of order the entity can carry out at all and how
+// often the executor is refreshed; the component is the state machine with its command queue, run by a
+// "GameLogic" timer, and announces, with the class id of cCommandExecutor as message type, 0 "Command
+// Queue Empty" and 1 "CmdThrowEvent". Everything that gives orders ends in PostCommand, which owns the
+// command from then on. Each executor class shares one state-handler table among its instances.
+#pragma once
+
+#include <cstdint>
+
+#include "Libs/Objects/MessageRouter.h"
+#include "Source/Game/Commands/CommandSeams.h"
+#include "Source/Game/Commands/StateMachine.h"
+#include "Source/Game/Controllers/Controller.h"
+
+class cStateHandlerTable;
+
+class cCommandExecutorBase : public cControllerBase
+{
+public:
+    QV_DECLARE_DESCRIPTOR(cCommandExecutorBase)
+
+    bool GetAbleToMove() const { return m_AbleToMove; }
+    bool GetAbleToAttack() const { return m_AbleToAttack; }
+    bool GetAbleToMount() const { return m_AbleToMount; }
+    bool GetAbleToMountOrUnmount() const { return m_AbleToMountOrUnmount; }
+    bool GetAbleToTurnWeapon() const { return m_AbleToTurnWeapon; }
+    bool GetAbleToDefuseMine() const { return m_AbleToDefuseMine; }
+    bool GetAbleToDigin() const { return m_AbleToDigin; }
+    bool GetAbleToRepair() const { return m_AbleToRepair; }
+    bool GetAbleToHeal() const { return m_AbleToHeal; }
+    bool GetAbleToUmbrella() const { return m_AbleToUmbrella; }
+    bool GetAbleToHaul() const { return m_AbleToHaul; }
+    bool GetAbleToTurn() const { return m_AbleToTurn; }
+    bool GetAbleToCrawl() const { return m_AbleToCrawl; }
+    bool GetUnable() const { return m_Unable; }
+    float GetRefreshFrequency() const { return m_RefreshFrequency; }
+
+    virtual void SetAbleToMove(bool value) { m_AbleToMove = value; }
+    virtual void SetAbleToAttack(bool value) { m_AbleToAttack = value; }
+    virtual void SetAbleToMount(bool value) { m_AbleToMount = value; }
+    virtual void SetAbleToMountOrUnmount(bool value) { m_AbleToMountOrUnmount = value; }
+    virtual void SetAbleToTurnWeapon(bool value) { m_AbleToTurnWeapon = value; }
+    virtual void SetAbleToDefuseMine(bool value) { m_AbleToDefuseMine = value; }
+    virtual void SetAbleToDigin(bool value) { m_AbleToDigin = value; }
+    virtual void SetAbleToRepair(bool value) { m_AbleToRepair = value; }
+    virtual void SetAbleToHeal(bool value) { m_AbleToHeal = value; }
+    virtual void SetAbleToUmbrella(bool value) { m_AbleToUmbrella = value; }
+    virtual void SetAbleToHaul(bool value) { m_AbleToHaul = value; }
+    virtual void SetAbleToTurn(bool value) { m_AbleToTurn = value; }
+    virtual void SetAbleToCrawl(bool value) { m_AbleToCrawl = value; }
+    virtual void SetUnable(bool value) { m_Unable = value; }
+    virtual void SetRefreshFrequency(float frequency) { m_RefreshFrequency = frequency; }
+
+private:
+    static void DescribeClass(cClassDescriptor& descriptor);
+
+    bool m_AbleToMove = false;
+    bool m_AbleToAttack = false;
+    bool m_AbleToMount = false;
+    bool m_AbleToMountOrUnmount = false;
+    bool m_AbleToTurnWeapon = false;
+    bool m_AbleToDefuseMine = false;
+    bool m_AbleToDigin = false;
+    bool m_AbleToRepair = false;
+    bool m_AbleToHeal = false;
+    bool m_AbleToUmbrella = false;
+    bool m_AbleToHaul = false;
+    bool m_AbleToTurn = false;
+    bool m_AbleToCrawl = false;
+    bool m_Unable = false;
+    float m_RefreshFrequency = 10.0f;
+};
+
+class cUnitCommandExecutorBase : public cCommandExecutorBase
+{
+public:
+    QV_DECLARE_DESCRIPTOR(cUnitCommandExecutorBase)
+};
+
+class cAirPlaneCommandExecutorBase : public cUnitCommandExecutorBase
+{
+public:
+    QV_DECLARE_DESCRIPTOR(cAirPlaneCommandExecutorBase)
+};
+
+class cBuildingCommandExecutorBase : public cCommandExecutorBase
+{
+public:
+    QV_DECLARE_DESCRIPTOR(cBuildingCommandExecutorBase)
+};
+
+enum eCommandExecutorMessage : int32_t
+{
+    kExecutorQueueEmpty = 0,
+    kExecutorThrowEvent = 1,
+};
+
+// Requests of the wait state to the unit AI: all reactions, or all but those of bits 0, 4, 8 and 12.
+constexpr int32_t kWaitReactionsDugIn = 0xFFFF;
+constexpr int32_t kWaitReactions = 0xFEEE;
+
+class cCommandExecutor : public tStateMachineQ
+{
+public:
+    QV_DECLARE_DESCRIPTOR(cCommandExecutor)
+
+    // In cSTATE_StandBy with an empty queue, on the class's table.
+    cCommandExecutor();
+    // Removes its timers and listeners and lets go of the class's table.
+    ~cCommandExecutor() override;
+
+    // Activation: the controller's, then the refresh subscription and the first timer.
+    void Start() override;
+    // Removes every timer of the component.
+    void Stop() override;
+    bool AcceptsMessage(tMessageBase* message) override;
+    void OnQueueEmpty() override;
+    void OnCommandTaken(tQMessageBase* command) override;
+
+    float GetRefreshFrequency() const { return m_RefreshFrequency; }
+    int32_t GetMessageType() const { return m_MessageType; }
+    virtual void SetRefreshFrequency(float frequency) { m_RefreshFrequency = frequency; }
+    // The periodic update: the queue first, then the current state's share of the time.
+    virtual void UpdateState(float seconds);
+    virtual void SetMessageType(int32_t type) { m_MessageType = type; }
+    // Queues the command when the template allows its kind, else destroys it; takes it in both cases.
+    virtual void PostCommand(tQMessageBase* command, int32_t run);
+    virtual tStateBase* MakeIdleState();
+
+    // Whether the template lets the entity carry out orders of that number at all.
+    bool AbilityAllows(int32_t message) const;
+    // Gives each occupant of the entity's mount point an unmount order and then a copy of the command.
+    void PassToOccupants(tQMessageBase* command);
+    // Recomputes the refresh rate: the template's, times the unit AI's multiplier.
+    void UpdateRefreshTimer();
+    // The frequency of the running refresh timer, 0 when there is none.
+    float GetTimerFrequency() const { return m_TimerFrequency; }
+    cCommandExecutorBase* GetExecutorBase() const { return GetBaseAs<cCommandExecutorBase>(); }
+
+    // The base handlers that every executor's table holds.
+    int32_t OnThrowEventCommand(cCmdThrowEvent* command);
+    float UpdateThrowEvent(tStateBase& state, float seconds);
+    int32_t OnResetCommand(tQMessageBase* command);
+    int32_t OnWaitCommand(cCmdWait* command);
+    float UpdateWait(tStateBase& state, float seconds);
+    // The first four steps of every unit table and the whole table of this class.
+    static void FillBaseHandlers(cStateHandlerTable& table);
+
+protected:
+    // Stores a new pending idle state.
+    void GoIdleLater() { SetNextState(MakeIdleState()); }
+    // The executor's message, with its class id, from the owning entity.
+    void Announce(int32_t number, float value);
+    void OnRefreshTimer(float seconds);
+    void OnUnitAIMessage(cRoutedMessage* message);
+    cUnitAISeam* GetUnitAI() const;
+
+private:
+    static void DescribeClass(cClassDescriptor& descriptor);
+
+    float m_RefreshFrequency = 10.0f;
+    int32_t m_MessageType = 0;
+    float m_TimerFrequency = 0.0f;
+    bool m_Subscribed = false;
+};
+
+// Soldiers, vehicles and guns.
+class cUnitCommandExecutor : public cCommandExecutor
+{
+public:
+    QV_DECLARE_DESCRIPTOR(cUnitCommandExecutor)
+
+    cUnitCommandExecutor();
+    ~cUnitCommandExecutor() override;
+
+    // Mounted when the state is mounted, dug in when it is dug in, else standing by.
+    tStateBase* MakeIdleState() override;
+    // The unit's order handlers, each refusing until its order family is built.
+    int32_t OnUnitOrder(tMessageBase* command);
+    float UpdateStandBy(tStateBase& state, float seconds);
+    float UpdateUnitState(tStateBase& state, float seconds);
+    static void FillUnitHandlers(cStateHandlerTable& table);
+};
+
+// Aircraft: the unit table with its own attack, bombing and wait.
+class cAirPlaneCommandExecutor : public cUnitCommandExecutor
+{
+public:
+    QV_DECLARE_DESCRIPTOR(cAirPlaneCommandExecutor)
+
+    cAirPlaneCommandExecutor();
+    ~cAirPlaneCommandExecutor() override;
+
+    int32_t OnAirAttack(tMessageBase* command);
+    float UpdateBomb(tStateBase& state, float seconds);
+    float UpdateAirWait(tStateBase& state, float seconds);
+    static void FillAirPlaneHandlers(cStateHandlerTable& table);
+};
+
+class cBuildingCommandExecutor : public cCommandExecutor
+{
+public:
+    QV_DECLARE_DESCRIPTOR(cBuildingCommandExecutor)
+
+    cBuildingCommandExecutor();
+    ~cBuildingCommandExecutor() override;
+
+    int32_t OnBuildingOrder(tMessageBase* command);
+    float UpdateBuildingStandBy(tStateBase& state, float seconds);
+    static void FillBuildingHandlers(cStateHandlerTable& table);
+};

@@ -1,0 +1,24 @@
+#include "Source/Game/Commands/CommandSeams.h"
+
+#include "Libs/Objects/ClassDescriptor.h"
+#include "Libs/Objects/Property.h"
+#include "Source/Game/Commands/Messages.h"
+
+void cFlags::DescribeClass(cClassDescriptor& descriptor)
+{
+    descriptor.AddProperty(cProperty::InitInt<&cFlags::GetFlags, &cFlags::SetFlags>("Flags"));
+}
+
+QV_DEFINE_DESCRIPTOR(cFlags, cReferencedObject, Creatable, &cFlags::DescribeClass)
+
+void cCommandOwnerSeam::ReceiveCommand(cEntity*, tQMessageBase* command, int32_t) { delete command; }
+
+namespace
+{
+cCommandOwnerSeam g_DefaultOwnerSeam;
+cCommandOwnerSeam* g_OwnerSeam = nullptr;
+} // namespace
+
+cCommandOwnerSeam& GetCommandOwnerSeam() { return g_OwnerSeam != nullptr ? *g_OwnerSeam : g_DefaultOwnerSeam; }
+
+void SetCommandOwnerSeam(cCommandOwnerSeam* seam) { g_OwnerSeam = seam; }

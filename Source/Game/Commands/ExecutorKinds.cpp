@@ -1,0 +1,231 @@
+// The unit, aircraft and building executors: their tables and idle states. Their order handlers are
+// bound under their names and refuse (3) until each order family is built.
+#include <cstring>
+
+#include "Libs/Objects/ClassDescriptor.h"
+#include "Source/Game/Commands/CommandExecutor.h"
+#include "Source/Game/Commands/StateHandlerTable.h"
+
+QV_DEFINE_DESCRIPTOR(cUnitCommandExecutor, cCommandExecutor, Creatable)
+QV_DEFINE_DESCRIPTOR(cAirPlaneCommandExecutor, cUnitCommandExecutor, Creatable)
+QV_DEFINE_DESCRIPTOR(cBuildingCommandExecutor, cCommandExecutor, Creatable)
+
+namespace
+{
+cStateHandlerTable* g_UnitTable = nullptr;
+cStateHandlerTable* g_AirPlaneTable = nullptr;
+cStateHandlerTable* g_BuildingTable = nullptr;
+
+using U = cUnitCommandExecutor;
+
+tStateHandler UnitOrder(const char* name) { return BindStateHandler<&U::OnUnitOrder>(name); }
+tStateUpdateHandler UnitUpdate(const char* name) { return BindStateUpdate<&U::UpdateUnitState>(name); }
+} // namespace
+
+cUnitCommandExecutor::cUnitCommandExecutor()
+{
+    SetTable(cStateHandlerTable::Acquire(g_UnitTable, &cUnitCommandExecutor::FillUnitHandlers));
+}
+
+cUnitCommandExecutor::~cUnitCommandExecutor() { cStateHandlerTable::Release(g_UnitTable); }
+
+tStateBase* cUnitCommandExecutor::MakeIdleState()
+{
+    const tStateBase* state = GetState();
+    if (state != nullptr && state->IsMounted())
+        return new cSTATE_Mounted;
+    if (state != nullptr && state->IsDugIn())
+        return new cSTATE_Digin;
+    return new cSTATE_StandBy;
+}
+
+int32_t cUnitCommandExecutor::OnUnitOrder(tMessageBase*) { return kResultDone; }
+
+float cUnitCommandExecutor::UpdateStandBy(tStateBase&, float)
+{
+    cEntity* owner = GetOwner();
+    if (owner == nullptr || GetCommandOwnerSeam().GetTeam(owner) == 0)
+        return 0.0f;
+    if (cUnitAISeam* ai = GetUnitAI())
+    {
+        cFlags request(0xFFFF);
+        ai->ExecuteActions(request);
+    }
+    return 0.0f;
+}
+
+float cUnitCommandExecutor::UpdateUnitState(tStateBase&, float) { return 0.0f; }
+
+void cUnitCommandExecutor::FillUnitHandlers(cStateHandlerTable& table)
+{
+    FillBaseHandlers(table);
+    struct Column
+    {
+        int32_t Message;
+        const char* Name;
+    };
+    static const Column kColumns[] = {
+        {kCmdStop, "unit stop handler"},
+        {kCmdMove, "unit move handler"},
+        {kCmdFollow, "unit follow handler"},
+        {kCmdAttack, "unit attack handler"},
+        {kCmdMount, "unit mount handler"},
+        {kCmdUnmount, "unit unmount handler"},
+        {kCmdTurn, "unit turn handler"},
+        {kCmdTurnWeapons, "unit turn-weapons handler"},
+        {kCmdDefuseMine, "unit defuse handler"},
+        {kCmdRepair, "unit repair handler"},
+        {kCmdHeal, "unit heal handler"},
+        {kCmdHaul, "unit haul handler"},
+        {kCmdEndHaul, "unit end-haul handler"},
+        {kCmdLink, "unit link handler"},
+        {kCmdDigin, "unit dig-in handler"},
+        {kCmdSetWeaponMode, "unit weapon-mode handler"},
+        {kCmdSetMovementStyle, "unit movement-style handler"},
+        {kCmdSetFiringBehavior, "unit firing-behaviour handler"},
+        {kCmdSetMovementBehavior, "unit movement-behaviour handler"},
+        {kCmdApproachEntity, "unit approach-entity handler"},
+        {kCmdApproachPos, "unit approach-position handler"},
+        {kCmdWaitForMe, "unit wait-for-me handler"},
+        {kCmdICantWaitForYou, "unit can't-wait handler"},
+        {kCmdClearArea, "unit clear-area handler"},
+    };
+    for (const Column& column : kColumns)
+        table.FillColumn(column.Message, UnitOrder(column.Name));
+    table.SetCell(15, kCmdStop, UnitOrder("stop while dug in"));
+    table.SetCell(17, kCmdStop, UnitOrder("stop while dug in"));
+    table.SetCell(3, kCmdAttack, UnitOrder("attack while moving"));
+    table.SetCell(15, kCmdDigout, UnitOrder("dig out"));
+    table.SetCell(17, kCmdDigout, UnitOrder("dig out"));
+
+    struct Row
+    {
+        int32_t State;
+        const char* Enter;
+        const char* Update;
+        const char* Leave;
+    };
+    // "nothing" binds a function that does nothing; null leaves the entry empty.
+    static const Row kRows[] = {
+        {0, nullptr, nullptr, "nothing"},
+        {1, nullptr, "attack update", "attack leave"},
+        {3, "nothing", "move update", "move leave"},
+        {4, "nothing", "move-attack update", "move-attack leave"},
+        {7, nullptr, "follow update", nullptr},
+        {8, "mounting enter", "mounting update", "mounting leave"},
+        {9, "mounted enter", "mounted update", "mounted leave"},
+        {10, "melee enter", nullptr, "melee leave"},
+        {11, nullptr, "mounted-attack update", "mounted-attack leave"},
+        {12, "approach-hauled enter", "approach-hauled update", "approach-hauled leave"},
+        {13, nullptr, nullptr, "hauled leave"},
+        {15, nullptr, "dug-in update", nullptr},
+        {17, nullptr, "dug-in attack update", "attack leave"},
+        {19, "nothing", "heal update", "heal leave"},
+        {22, "nothing", "repair update", "repair leave"},
+        {24, "nothing", "defuse update", "defuse leave"},
+        {27, nullptr, "turning update", "turning leave"},
+        {28, nullptr, "approach-entity update", nullptr},
+        {30, "stopping enter", nullptr, "stopping leave"},
+        {32, nullptr, "clearing-area update", nullptr},
+        {33, nullptr, nullptr, "nothing"},
+        {35, nullptr, "alter-style update", nullptr},
+        {37, "defender enter", nullptr, "defender leave"},
+        {38, "waiting-for-melee enter", "waiting-for-melee update", "waiting-for-melee leave"},
+        {40, nullptr, "turning-weapons update", nullptr},
+    };
+    const auto entry = [](const char* name) {
+        if (name == nullptr)
+            return tStateHandler{};
+        return std::strcmp(name, "nothing") == 0 ? NothingHandler() : UnitOrder(name);
+    };
+    for (const Row& row : kRows)
+    {
+        table.SetEnter(row.State, entry(row.Enter));
+        if (row.Update != nullptr)
+            table.SetUpdate(row.State, UnitUpdate(row.Update));
+        table.SetLeave(row.State, entry(row.Leave));
+    }
+    table.SetUpdate(0, BindStateUpdate<&U::UpdateStandBy>("stand-by update"));
+
+    table.ClearRow(13);
+    table.SetCell(13, kCmdUnlink, UnitOrder("unlink while hauled"));
+    table.ClearRow(31);
+    table.SetUpdate(31, UnitUpdate("waiting update"));
+    table.SetLeave(31, UnitOrder("waiting leave"));
+    table.SetCell(31, kCmdDontWaitForMe, UnitOrder("remove the sender from the wait list"));
+    table.SetCell(31, kCmdWaitForMe, UnitOrder("add the sender to the wait list"));
+    table.ClearRow(9);
+    table.ClearRow(11);
+    table.SetCell(9, kCmdUnmount, UnitOrder("unit unmount handler"));
+    table.SetCell(9, kCmdAttack, UnitOrder("unit attack handler"));
+    table.SetCell(9, kCmdStop, UnitOrder("stop while mounted"));
+    table.SetCell(11, kCmdUnmount, UnitOrder("unmount during a mounted attack"));
+    table.SetCell(11, kCmdStop, UnitOrder("stop while mounted"));
+    table.SetCell(11, kCmdAttack, UnitOrder("unit attack handler"));
+    static const int32_t kClearedCells[][2] = {
+        {15, kCmdDigin}, {15, kCmdMove}, {14, kCmdDigin}, {14, kCmdMove}, {14, kCmdTurn},
+        {16, kCmdDigin}, {16, kCmdMove}, {16, kCmdTurn}, {17, kCmdDigin}, {17, kCmdMove},
+    };
+    for (const auto& cell : kClearedCells)
+        table.ClearCell(cell[0], cell[1]);
+    table.ClearRow(25);
+    table.SetEnter(25, UnitOrder("dead enter"));
+    table.FillColumn(kCmdReset, BindStateHandler<&cCommandExecutor::OnResetCommand>("base reset handler"));
+}
+
+cAirPlaneCommandExecutor::cAirPlaneCommandExecutor()
+{
+    SetTable(cStateHandlerTable::Acquire(g_AirPlaneTable, &cAirPlaneCommandExecutor::FillAirPlaneHandlers));
+}
+
+cAirPlaneCommandExecutor::~cAirPlaneCommandExecutor() { cStateHandlerTable::Release(g_AirPlaneTable); }
+
+int32_t cAirPlaneCommandExecutor::OnAirAttack(tMessageBase*) { return kResultDone; }
+
+float cAirPlaneCommandExecutor::UpdateBomb(tStateBase&, float) { return 0.0f; }
+
+float cAirPlaneCommandExecutor::UpdateAirWait(tStateBase& state, float seconds) { return UpdateWait(state, seconds); }
+
+void cAirPlaneCommandExecutor::FillAirPlaneHandlers(cStateHandlerTable& table)
+{
+    FillUnitHandlers(table);
+    table.FillColumn(kCmdAttack, BindStateHandler<&cAirPlaneCommandExecutor::OnAirAttack>("aircraft attack handler"));
+    table.SetUpdate(6, BindStateUpdate<&cAirPlaneCommandExecutor::UpdateBomb>("bombing update"));
+    table.SetUpdate(26, BindStateUpdate<&cAirPlaneCommandExecutor::UpdateAirWait>("aircraft wait update"));
+}
+
+cBuildingCommandExecutor::cBuildingCommandExecutor()
+{
+    SetTable(cStateHandlerTable::Acquire(g_BuildingTable, &cBuildingCommandExecutor::FillBuildingHandlers));
+}
+
+cBuildingCommandExecutor::~cBuildingCommandExecutor() { cStateHandlerTable::Release(g_BuildingTable); }
+
+int32_t cBuildingCommandExecutor::OnBuildingOrder(tMessageBase*) { return kResultDone; }
+
+float cBuildingCommandExecutor::UpdateBuildingStandBy(tStateBase&, float) { return 0.0f; }
+
+void cBuildingCommandExecutor::FillBuildingHandlers(cStateHandlerTable& table)
+{
+    using B = cBuildingCommandExecutor;
+    const auto order = [](const char* name) { return BindStateHandler<&B::OnBuildingOrder>(name); };
+    table.FillColumn(kCmdStop, order("building stop handler"));
+    table.FillColumn(kCmdAttack, order("building attack handler"));
+    table.FillColumn(kCmdMove, order("building move handler"));
+    table.ClearRow(25);
+    table.SetUpdate(0, BindStateUpdate<&B::UpdateBuildingStandBy>("building stand-by update"));
+    table.SetLeave(0, NothingHandler());
+    table.SetLeave(1, order("building attack leave"));
+    table.FillColumn(kCmdSetFiringBehavior, order("building firing-behaviour handler"));
+    table.FillColumn(kCmdMelee, order("building melee handler"));
+    table.ClearRow(10);
+    table.SetCell(10, kCmdStop, order("building stop handler"));
+    table.SetEnter(36, order("building-melee enter"));
+    table.SetLeave(36, order("building-melee leave"));
+    table.FillColumn(kCmdThrowEvent,
+                     BindStateHandler<&cCommandExecutor::OnThrowEventCommand>("base throw-event handler"));
+    table.FillColumn(kCmdUnmount, order("building unmount handler"));
+    table.ClearRow(25);
+    table.SetEnter(25, order("building dead enter"));
+    table.FillColumn(kCmdReset, BindStateHandler<&cCommandExecutor::OnResetCommand>("base reset handler"));
+}

@@ -1,0 +1,197 @@
+// Damage receivers: the components through which a shot's damage reaches an entity. cDRSimple keeps the
+// body (hit points and armour level) and announces, with its class id as message type, 0 "Death",
+// 1 "Damage", 2 "Hit" and 3 to 5; cDRVehicle adds armour sides, a wreck, the turret and the caterpillar
+// and announces 0 to 4 with its own class id. Templates end in "Base".
+#pragma once
+
+#include <cstdint>
+
+#include "Libs/Engine/Component.h"
+#include "Libs/Objects/OwnedPtrList.h"
+#include "Libs/Runtime/Vector.h"
+#include "Source/Game/Weapons/Damage.h"
+
+class cDRSimpleBase : public cComponentBase
+{
+public:
+    QV_DECLARE_DESCRIPTOR(cDRSimpleBase)
+
+    cDRSimpleBase();
+
+    cDamageValue* GetBody() { return &m_Body; }
+    cDamageValue* GetActBody() { return &m_ActBody; }
+    cCompoundDamage* GetOnDeathDamage() { return &m_OnDeathDamage; }
+    int32_t GetAccuracyModifierIfMoving() const { return m_AccuracyModifierIfMoving; }
+    float GetOnDeathMinRangeHeat() const { return m_OnDeathMinRangeHeat; }
+    float GetOnDeathMaxRangeHeat() const { return m_OnDeathMaxRangeHeat; }
+
+    // The three held objects are read in place.
+    virtual void SetBody(cDamageValue*) {}
+    virtual void SetActBody(cDamageValue*) {}
+    virtual void SetOnDeathDamage(cCompoundDamage*) {}
+    virtual void SetAccuracyModifierIfMoving(int32_t value) { m_AccuracyModifierIfMoving = value; }
+    virtual void SetOnDeathMinRangeHeat(float heat) { m_OnDeathMinRangeHeat = heat; }
+    virtual void SetOnDeathMaxRangeHeat(float heat) { m_OnDeathMaxRangeHeat = heat; }
+    virtual float GetArmourLevel() { return static_cast<float>(m_Body.GetLevel()); }
+
+private:
+    static void DescribeClass(cClassDescriptor& descriptor);
+
+    cDamageValue m_Body;
+    cDamageValue m_ActBody;
+    cCompoundDamage m_OnDeathDamage;
+    int32_t m_AccuracyModifierIfMoving = -80;
+    float m_OnDeathMinRangeHeat = 0.0f;
+    float m_OnDeathMaxRangeHeat = 0.0f;
+};
+
+enum eDRSimpleMessage : int32_t
+{
+    kDRSimpleDeath = 0,
+    kDRSimpleDamage = 1,
+    kDRSimpleHit = 2,
+};
+
+class cDRSimple : public cComponent
+{
+public:
+    QV_DECLARE_DESCRIPTOR(cDRSimple)
+
+    float GetHealthValue() const { return m_Health; }
+    cDamageValue* GetBody() { return &m_Body; }
+    bool GetInvulnerable() const { return m_Invulnerable; }
+    int32_t GetMessageType() const { return m_MessageType; }
+    float GetLastHitTime() const { return m_LastHitTime; }
+
+    virtual void SetHealth(float health) { m_Health = health; }
+    virtual void SetBody(cDamageValue*) {}
+    virtual void SetInvulnerable(bool value) { m_Invulnerable = value; }
+    virtual void SetMessageType(int32_t type) { m_MessageType = type; }
+    virtual void SetLastHitTime(float time) { m_LastHitTime = time; }
+    virtual void SetLastHitFrom(float x, float y, float z) { m_LastHitFrom = tVec3{x, y, z}; }
+    virtual tVec3* GetLastHitFrom() { return &m_LastHitFrom; }
+    virtual void SetSideHit(bool value) { m_SideHit = value; }
+    virtual bool* GetSideHit() { return &m_SideHit; }
+    virtual void SetTargetLocation(int32_t location) { m_TargetLocation = location; }
+    virtual int32_t* GetTargetLocation() { return &m_TargetLocation; }
+    // The behaviour of these arrives with the damage model.
+    virtual void ReceiveDamage() {}
+    virtual void Heal() {}
+    virtual void OnDeath() {}
+    virtual bool IsAlive() { return m_Body.GetHP() > 0.0f; }
+    virtual float GetHealth() { return m_Health; }
+    virtual void OnDeathDamageTimer(float) {}
+    virtual void OnDeathHeatTimer(float) {}
+    virtual void ScheduleOnDeathEffects() {}
+    virtual float GetArmourLevel() { return static_cast<float>(m_Body.GetLevel()); }
+
+private:
+    static void DescribeClass(cClassDescriptor& descriptor);
+
+    float m_Health = 1.0f;
+    cDamageValue m_Body;
+    bool m_Invulnerable = false;
+    int32_t m_MessageType = 0;
+    float m_LastHitTime = -1000.0f;
+    tVec3 m_LastHitFrom;
+    bool m_SideHit = false;
+    int32_t m_TargetLocation = 3;
+};
+
+// One armour side: 0 front, 1 side, 2 rear.
+class cSideDesc : public cObject
+{
+public:
+    QV_DECLARE_DESCRIPTOR(cSideDesc)
+
+    cSideDesc() = default;
+    explicit cSideDesc(int32_t side) : m_Side(side) {}
+
+    int32_t GetSide() const { return m_Side; }
+    float GetPermeability() const { return m_Permeability; }
+    int32_t GetLevel() const { return m_Level; }
+    virtual void SetSide(int32_t side) { m_Side = side; }
+    virtual void SetPermeability(float value) { m_Permeability = value; }
+    virtual void SetLevel(int32_t level) { m_Level = level; }
+
+private:
+    static void DescribeClass(cClassDescriptor& descriptor);
+
+    int32_t m_Side = 0;
+    float m_Permeability = 1.0f;
+    int32_t m_Level = 1;
+};
+
+class cDRVehicleBase : public cDRSimpleBase
+{
+public:
+    QV_DECLARE_DESCRIPTOR(cDRVehicleBase)
+
+    // Three sides, front, side and rear; the knock-out dice bounds from the settings.
+    cDRVehicleBase();
+    cDRVehicleBase(const cDRVehicleBase&) = delete;
+    cDRVehicleBase& operator=(const cDRVehicleBase&) = delete;
+
+    int32_t GetSideCount() const { return m_Sides.Elements.GetCount(); }
+    cSideDesc* GetSideAt(int32_t index) const { return m_Sides.Elements[index]; }
+    cDamageValue* GetWreck() { return &m_Wreck; }
+    bool GetHasTurret() const { return m_HasTurret; }
+    bool GetHasCaterpillar() const { return m_HasCaterpillar; }
+    float GetCaterpillarRepairTime() const { return m_CaterpillarRepairTime; }
+    float GetTurretRepairTime() const { return m_TurretRepairTime; }
+    bool GetWreckDestructable() const { return m_WreckDestructable; }
+    int32_t GetRndMin() const { return m_RndMin; }
+    int32_t GetRndMax() const { return m_RndMax; }
+
+    // The mean level of the sides.
+    float GetArmourLevel() override;
+    // -1 appends.
+    virtual void InsertSide(cSideDesc* side, int32_t index);
+    virtual void RemoveSide(int32_t index);
+    virtual void SetHasTurret(bool value) { m_HasTurret = value; }
+    virtual void SetHasCaterpillar(bool value) { m_HasCaterpillar = value; }
+    virtual void SetCaterpillarRepairTime(float seconds) { m_CaterpillarRepairTime = seconds; }
+    virtual void SetTurretRepairTime(float seconds) { m_TurretRepairTime = seconds; }
+    virtual void SetWreck(cDamageValue*) {}
+    virtual void SetWreckDestructable(bool value) { m_WreckDestructable = value; }
+    // The level of side 0 to 2; the mean for any other number.
+    virtual float GetSideLevel(int32_t side);
+
+private:
+    static void DescribeClass(cClassDescriptor& descriptor);
+    void SwapSides(int32_t i, int32_t j) { m_Sides.Elements.Swap(i, j); }
+
+    tOwnedPtrList<cSideDesc> m_Sides;
+    cDamageValue m_Wreck{100.0f, 5};
+    bool m_HasTurret = true;
+    bool m_HasCaterpillar = true;
+    float m_CaterpillarRepairTime = 5.0f;
+    float m_TurretRepairTime = 5.0f;
+    bool m_WreckDestructable = true;
+    int32_t m_RndMin = 0;
+    int32_t m_RndMax = 0;
+};
+
+class cDRVehicle : public cDRSimple
+{
+public:
+    QV_DECLARE_DESCRIPTOR(cDRVehicle)
+
+    cDamageValue* GetActWreck() { return &m_ActWreck; }
+    float GetWreckHealth() const { return m_WreckHealth; }
+    float GetTurretPercent() const { return m_TurretPercent; }
+    float GetCaterpillarPercent() const { return m_CaterpillarPercent; }
+
+    virtual void SetActWreck(cDamageValue*) {}
+    virtual void SetWreckHealth(float health) { m_WreckHealth = health; }
+    virtual void SetTurretPercent(float percent) { m_TurretPercent = percent; }
+    virtual void SetCaterpillarPercent(float percent) { m_CaterpillarPercent = percent; }
+
+private:
+    static void DescribeClass(cClassDescriptor& descriptor);
+
+    cDamageValue m_ActWreck;
+    float m_WreckHealth = 1.0f;
+    float m_TurretPercent = 1.0f;
+    float m_CaterpillarPercent = 1.0f;
+};

@@ -1,0 +1,161 @@
+// Shots: the templates a weapon template holds (cShotBase with its direct-shot and flame kinds) and the
+// run-time shots a weapon fires and keeps in its `Shots` list until they hit.
+#pragma once
+
+#include <cstdint>
+
+#include "Libs/Objects/ReferencedObject.h"
+#include "Libs/Runtime/Array.h"
+#include "Libs/Runtime/String.h"
+#include "Libs/Runtime/Vector.h"
+
+class cEntity;
+class cPointDamage;
+class cWeapon;
+
+class cShotBase : public cObject
+{
+public:
+    QV_DECLARE_DESCRIPTOR(cShotBase)
+
+    cShotBase() = default;
+    cShotBase(const cShotBase&) = delete;
+    cShotBase& operator=(const cShotBase&) = delete;
+    ~cShotBase() override;
+
+    cPointDamage* GetDamage() const { return m_Damage; }
+    float GetScareRange() const { return m_ScareRange; }
+    float GetScareValue() const { return m_ScareValue; }
+    const cString& GetHitDecal() const { return m_HitDecal; }
+
+    // Deletes the damage it replaces.
+    virtual void SetDamage(cPointDamage* damage);
+    virtual void SetScareRange(float range) { m_ScareRange = range; }
+    virtual void SetScareValue(float value) { m_ScareValue = value; }
+    virtual void SetHitDecal(const cString& name) { m_HitDecal = name; }
+
+private:
+    static void DescribeClass(cClassDescriptor& descriptor);
+
+    cPointDamage* m_Damage = nullptr;
+    float m_ScareRange = 0.0f;
+    float m_ScareValue = 1.0f;
+    cString m_HitDecal;
+};
+
+class cDirectShotBase : public cShotBase
+{
+public:
+    QV_DECLARE_DESCRIPTOR(cDirectShotBase)
+
+    const cString& GetModelName() const { return m_ModelName; }
+    float GetVelocity() const { return m_Velocity; }
+    virtual void SetModelName(const cString& name) { m_ModelName = name; }
+    virtual void SetVelocity(float velocity) { m_Velocity = velocity; }
+
+private:
+    static void DescribeClass(cClassDescriptor& descriptor);
+
+    cString m_ModelName;
+    float m_Velocity = 2.0f;
+};
+
+class cFlameBase : public cShotBase
+{
+public:
+    QV_DECLARE_DESCRIPTOR(cFlameBase)
+
+    float GetVelocity() const { return m_Velocity; }
+    float GetStartRadius() const { return m_StartRadius; }
+    float GetEndRadius() const { return m_EndRadius; }
+    float GetStartHeatEnergy() const { return m_StartHeatEnergy; }
+    float GetEndHeatEnergy() const { return m_EndHeatEnergy; }
+    virtual void SetVelocity(float velocity) { m_Velocity = velocity; }
+    virtual void SetStartRadius(float radius) { m_StartRadius = radius; }
+    virtual void SetEndRadius(float radius) { m_EndRadius = radius; }
+    virtual void SetStartHeatEnergy(float energy) { m_StartHeatEnergy = energy; }
+    virtual void SetEndHeatEnergy(float energy) { m_EndHeatEnergy = energy; }
+
+private:
+    static void DescribeClass(cClassDescriptor& descriptor);
+
+    float m_Velocity = 2.0f;
+    float m_StartRadius = 1.0f;
+    float m_EndRadius = 2.0f;
+    float m_StartHeatEnergy = 140.0f;
+    float m_EndHeatEnergy = 60.0f;
+};
+
+// A shot in flight; its descriptor names cObject as parent although it is a referenced object.
+class cShot : public cReferencedObject
+{
+public:
+    QV_DECLARE_DESCRIPTOR(cShot)
+
+    cShot() = default;
+    cShot(const cShot&) = delete;
+    cShot& operator=(const cShot&) = delete;
+    ~cShot() override;
+
+    cShotBase* GetBase() const { return m_Base; }
+    const tVec3& GetTargetPosValue() const { return m_TargetPos; }
+    cPointDamage* GetDamage() const { return m_Damage; }
+    cEntity* GetTargetEntity() const { return m_TargetEntity; }
+
+    virtual void GetTargetPos(tVec3& out) const { out = m_TargetPos; }
+    virtual void SetTargetPos(tVec3 position) { m_TargetPos = position; }
+    virtual void SetWeapon(cWeapon* weapon) { m_Weapon = weapon; }
+    virtual cWeapon** GetWeapon() { return &m_Weapon; }
+    // Deletes the damage it replaces.
+    virtual void SetDamage(cPointDamage* damage);
+    virtual void Update(float) {}
+    virtual bool HasArrived() { return true; }
+    virtual void AdjustAimHeight(cEntity*) {}
+    virtual void SetTargetEntity(cEntity* entity) { m_TargetEntity = entity; }
+    virtual void GetDirection(tVec3& out) const { out = tVec3(); }
+    virtual void SetBase(cShotBase* base) { m_Base = base; }
+    virtual void Scare() {}
+
+private:
+    static void DescribeClass(cClassDescriptor& descriptor);
+
+    cShotBase* m_Base = nullptr;
+    cEntity* m_TargetEntity = nullptr;
+    tVec3 m_TargetPos;
+    cWeapon* m_Weapon = nullptr;
+    cPointDamage* m_Damage = nullptr;
+    tArray<cEntity*> m_Scared{1};
+};
+
+class cDirectShot : public cShot
+{
+public:
+    QV_DECLARE_DESCRIPTOR(cDirectShot)
+
+    const tVec3& GetPosition() const { return m_Position; }
+    const tVec3& GetInitPosition() const { return m_InitPosition; }
+    virtual void SetPosition(tVec3 position) { m_Position = position; }
+    virtual void SetInitPosition(tVec3 position) { m_InitPosition = position; }
+
+private:
+    static void DescribeClass(cClassDescriptor& descriptor);
+
+    tVec3 m_Position;
+    tVec3 m_InitPosition;
+};
+
+class cFlame : public cShot
+{
+public:
+    QV_DECLARE_DESCRIPTOR(cFlame)
+
+    const tVec3& GetPosition() const { return m_Position; }
+    const tVec3& GetStartPosition() const { return m_StartPosition; }
+    virtual void SetPosition(tVec3 position) { m_Position = position; }
+    virtual void SetStartPosition(tVec3 position) { m_StartPosition = position; }
+
+private:
+    tArray<cEntity*> m_InReach{1};
+    tVec3 m_Position;
+    tVec3 m_StartPosition;
+};

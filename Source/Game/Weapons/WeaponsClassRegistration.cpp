@@ -1,0 +1,35 @@
+#include "Source/Game/Weapons/WeaponsClassRegistration.h"
+
+#include "Source/Game/Weapons/AttackTarget.h"
+#include "Source/Game/Weapons/Damage.h"
+#include "Source/Game/Weapons/DamageReceiver.h"
+#include "Source/Game/Weapons/Flammability.h"
+#include "Source/Game/Weapons/Shot.h"
+#include "Source/Game/Weapons/Weapon.h"
+#include "Source/Game/Weapons/WeaponManager.h"
+
+void RegisterWeaponsClasses()
+{
+    cDamageValue::GetClassDescriptor();
+    cPointDamage::GetClassDescriptor();
+    cCompoundDamage::GetClassDescriptor();
+    cIgnitionDamage::GetClassDescriptor();
+    cDRSimpleBase::GetClassDescriptor();
+    cDRSimple::GetClassDescriptor();
+    cSideDesc::GetClassDescriptor();
+    cDRVehicleBase::GetClassDescriptor();
+    cDRVehicle::GetClassDescriptor();
+    cWeaponBase::GetClassDescriptor();
+    cWeapon::GetClassDescriptor();
+    cWeaponManagerBase::GetClassDescriptor();
+    cWeaponManager::GetClassDescriptor();
+    cAttackTarget::GetClassDescriptor();
+    cShotBase::GetClassDescriptor();
+    cDirectShotBase::GetClassDescriptor();
+    cFlameBase::GetClassDescriptor();
+    cShot::GetClassDescriptor();
+    cDirectShot::GetClassDescriptor();
+    cFlame::GetClassDescriptor();
+    cFlammabilityBase::GetClassDescriptor();
+    cFlammability::GetClassDescriptor();
+}

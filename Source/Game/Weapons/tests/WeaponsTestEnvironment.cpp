@@ -1,0 +1,26 @@
+// The classes of the libraries below the weapons and of the movement and weapons libraries get their
+// fixed ids before any test runs, in the program's order.
+#include "Libs/Engine/EngineClassRegistration.h"
+#include "Libs/Objects/ClassRegistration.h"
+#include "Libs/Scene/SceneClassRegistration.h"
+#include "Source/Game/Game/GameClassRegistration.h"
+#include "Source/Game/Movement/MovementClassRegistration.h"
+#include "Source/Game/Terrain/TerrainClassRegistration.h"
+#include "Source/Game/Weapons/WeaponsClassRegistration.h"
+#include "Source/Game/World/WorldClassRegistration.h"
+#include "TestSupport/RegisteredClasses.h"
+
+namespace
+{
+[[maybe_unused]] ::testing::Environment* const g_RegisteredClasses =
+    QvTest::RegisterClassListsBeforeTests({
+        RegisterObjectsClasses,
+        RegisterSceneClasses,
+        RegisterEngineClasses,
+        RegisterTerrainClasses,
+        RegisterGameClasses,
+        RegisterQVWorldClasses,
+        RegisterMovementClasses,
+        RegisterWeaponsClasses,
+    });
+} // namespace
