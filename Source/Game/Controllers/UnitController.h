@@ -21,6 +21,8 @@
 
 class cObject;
 class cTerrainMap;
+class cUnitMark;
+class cVirtualTimeManager;
 class cWeapon;
 
 // Movement styles.
@@ -214,7 +216,8 @@ public:
     virtual void UpdateWheelTracks();
     virtual void InsertPathPoint(cObject* point, int32_t index);
     virtual void RemovePathPoint(int32_t index);
-    virtual void SetPathIndex(int32_t value) { m_PathIndex = value; }
+    // A stored index outside the stored path is brought into it.
+    virtual void SetPathIndex(int32_t value);
     virtual void Accelerate(float elapsed, float target, float& speed);
     virtual void Decelerate(float elapsed, float target, float& speed);
     // False while path points are left; else, unless silent, posts "Arrive".
@@ -254,6 +257,12 @@ public:
 
     // The style of the unit's artificial intelligence when it orders one, else the own.
     int32_t GetMovementStyle() const;
+    // Posts "Enter Area" and "Exit Area" for every active area whose border lies between the positions.
+    void CheckAreaTransitions(const tVec3& from, const tVec3& to);
+    // The area check of a working position that moved more than 0.5 from the last checked one.
+    void CheckAreasAfterMove(const tVec3& position);
+    // The world's "HeightMap", looked up once.
+    cTerrainMap* EnsureHeightMap();
 
     float GetDirection() const { return m_Direction; }
     float GetSpeed() const { return m_Speed; }
@@ -289,6 +298,18 @@ public:
     int32_t GetPathIndex() const { return m_PathIndex; }
     tVec3 GetLastCheckedPos() const { return m_LastCheckedPos; }
     int32_t GetWheelMarkCount() const { return m_WheelMarks.GetCount(); }
+    cUnitMark* GetWheelMarkAt(int32_t index) const;
+    bool GetGroundPoseValid() const { return m_GroundPoseValid; }
+    float GetFrontHeight() const { return m_FrontHeight; }
+    float GetSideHeight() const { return m_SideHeight; }
+    int32_t GetTrackAnimFrame() const { return m_TrackAnimFrame; }
+    const tVec3& GetTrackAnimPos() const { return m_TrackAnimPos; }
+    float GetTrackAnimHeading() const { return m_TrackAnimHeading; }
+    int32_t GetTrackModelCount() const { return m_TrackModels.GetCount(); }
+    int32_t GetTrackTextureCount() const { return m_TrackTextures.GetCount(); }
+    cTObject* GetTrackTextureAt(int32_t index) const { return m_TrackTextures[index].Get(); }
+    cVirtualTimeManager* GetGameLogicDomain() const { return m_GameLogicDomain; }
+    float GetTimeOffset() const { return m_TimeOffset; }
     const tVec3& GetHeadingVector() const { return m_HeadingVector; }
     float GetHeadingAngle() const { return m_HeadingAngle; }
     float GetStoredTargetHeading() const { return m_TargetHeading; }
@@ -303,6 +324,11 @@ private:
     static void DescribeClass(cClassDescriptor& descriptor);
     // Reset's body, which the constructor runs without the virtual call.
     void ResetUnitState();
+    bool HasPointLeft() const { return m_PathIndex >= 0 && m_PathIndex < m_Path.GetCount(); }
+    tVec3 GetPathPoint(int32_t index) const;
+    void DeletePath();
+    void Post(int32_t number);
+    bool IsOwnerAlive() const;
 
     float m_Direction = 0.0f;
     float m_Speed = 0.0f;
@@ -359,7 +385,7 @@ private:
     tPtrArray<cObject*> m_WheelMarks{1};
     bool m_ArrivalReported = false;
     cTerrainMap* m_HeightMap = nullptr;
-    void* m_GameLogicDomain = nullptr;
+    cVirtualTimeManager* m_GameLogicDomain = nullptr;
     float m_TimeOffset = 0.0f;
     cPoseInterpolator m_Pose;
 };
