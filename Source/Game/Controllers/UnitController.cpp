@@ -269,8 +269,8 @@ void cUnitController::Start()
     m_ActTime = m_TargetTime;
     if (m_GameLogicDomain != nullptr)
         m_TimeOffset = m_TargetTime - m_GameLogicDomain->GetNow();
-    // A saved index is checked again now that the whole path is read.
-    SetPathIndex(m_PathIndex);
+    // A saved index is checked now that the whole path is read.
+    ClampPathIndex();
     SyncFromEntity();
     m_Pose.CapturePose();
     UpdateHeadingVector();
@@ -300,6 +300,8 @@ void cUnitController::Reset()
 void cUnitController::BindToOwner()
 {
     cController::BindToOwner();
+    // The record is this controller's own, whatever the owner's component table says.
+    m_Pose.Controller = this;
     m_Pose.Attach(GetOwner());
     UpdateMaxSpeed();
     BuildWheelMarks();
@@ -310,7 +312,7 @@ void cUnitController::SetSpeedMultiplier(float value)
 {
     const bool changed = value != m_SpeedMultiplier;
     m_SpeedMultiplier = value;
-    if (changed)
+    if (changed && GetStarted())
         UpdateMaxSpeed();
 }
 
@@ -318,7 +320,7 @@ void cUnitController::SetSpeedOverride(float value)
 {
     const bool changed = value != m_SpeedOverride;
     m_SpeedOverride = value;
-    if (changed)
+    if (changed && GetStarted())
         UpdateMaxSpeed();
 }
 
@@ -326,7 +328,7 @@ void cUnitController::SetGroupSpeedOverride(float value)
 {
     const bool changed = value != m_GroupSpeedOverride;
     m_GroupSpeedOverride = value;
-    if (changed)
+    if (changed && GetStarted())
         UpdateMaxSpeed();
 }
 
@@ -341,7 +343,8 @@ void cUnitController::SetMovementStyle(int32_t value)
 {
     m_MovementStyle = value;
     m_RealMovementStyle = value;
-    UpdateMaxSpeed();
+    if (GetStarted())
+        UpdateMaxSpeed();
 }
 
 void cUnitController::InsertWheelMark(cObject* mark, int32_t index)
@@ -709,16 +712,14 @@ void cUnitController::SwapPathPoints(int32_t i, int32_t j)
     OwnedObjectList::Swap(m_Path, i, j);
 }
 
-void cUnitController::SetPathIndex(int32_t value)
+void cUnitController::ClampPathIndex()
 {
     const int32_t count = m_Path.GetCount();
-    if (value < 0 || value > count)
-    {
-        LogPrintf(ProgLogChannel, "Unit controller: path index %d outside the path of %d points, clamped",
-                  int(value), int(count));
-        value = value < 0 ? 0 : count;
-    }
-    m_PathIndex = value;
+    if (m_PathIndex >= 0 && m_PathIndex <= count)
+        return;
+    LogPrintf(ProgLogChannel, "Unit controller: path index %d outside the path of %d points, clamped",
+              int(m_PathIndex), int(count));
+    m_PathIndex = m_PathIndex < 0 ? 0 : count;
 }
 
 bool cUnitController::CheckArrived(bool silent)

@@ -139,8 +139,8 @@ public:
     // Pose interpolator, speed limits, wheel marks, track textures.
     void BindToOwner() override;
 
-    // 1. The published motion and the speed limits. The limit setters only store: files and saved games
-    // set them before the owner exists; the recomputation (UpdateMaxSpeed) comes with the movement.
+    // 1. The published motion and the speed limits. Once started, a limit setter given a new value
+    // recomputes the limits; before, files and saved games only store them and the activation recomputes.
     virtual void SetDirection(float value) { m_Direction = value; }
     virtual void SetSpeed(float value) { m_Speed = value; }
     virtual void SetRotationSpeed(float value) { m_RotationSpeed = value; }
@@ -216,8 +216,7 @@ public:
     virtual void UpdateWheelTracks();
     virtual void InsertPathPoint(cObject* point, int32_t index);
     virtual void RemovePathPoint(int32_t index);
-    // A stored index outside the stored path is brought into it.
-    virtual void SetPathIndex(int32_t value);
+    virtual void SetPathIndex(int32_t value) { m_PathIndex = value; }
     virtual void Accelerate(float elapsed, float target, float& speed);
     virtual void Decelerate(float elapsed, float target, float& speed);
     // False while path points are left; else, unless silent, posts "Arrive".
@@ -328,6 +327,8 @@ private:
     tVec3 GetPathPoint(int32_t index) const;
     void DeletePath();
     void Post(int32_t number);
+    // A stored index outside the stored path is brought into it and reported.
+    void ClampPathIndex();
     bool IsOwnerAlive() const;
 
     float m_Direction = 0.0f;
