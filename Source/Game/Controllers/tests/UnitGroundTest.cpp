@@ -9,6 +9,8 @@
 #include <functional>
 
 #include "Libs/Engine/Game.h"
+#include "Libs/Engine/World.h"
+#include "Libs/Engine/WorldRegistry.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Runtime/Matrix.h"
 #include "Libs/Scene/Engine.h"
@@ -19,6 +21,9 @@
 #include "Libs/Scene/TModel.h"
 #include "Source/Game/Controllers/UnitController.h"
 #include "Source/Game/Controllers/UnitMark.h"
+#include "Libs/Objects/MessageParameter.h"
+#include "Libs/Objects/MessageRouter.h"
+#include "Source/Game/Entities/Area.h"
 #include "Source/Game/Entities/QVEntity.h"
 #include "Source/Game/Terrain/EnvironmentWorld.h"
 #include "Source/Game/Terrain/TerrainMap.h"
@@ -93,6 +98,7 @@ protected:
         m_Game = cGame::GetInstance();
         m_SavedWorld = m_Game->GetWorld();
         m_World = new cQVWorld();
+        m_World->CreateContents();
         cGameWorldAccess::Set(m_Game, m_World);
         m_World->SetSize(tVec2(40.0f, 40.0f));
         SetEnvironmentWorld(m_World);
@@ -282,4 +288,69 @@ TEST_F(UnitGroundTest, TrackTexturesRollThroughTheFramesFoundBesideThem)
         m_Unit->ComponentHook();
         EXPECT_EQ(m_Unit->GetTrackAnimFrame() != frame, c.advances) << c.move << " " << c.turn;
     }
+}
+
+namespace
+{
+class cAreaHeard : public cReferencedObject
+{
+public:
+    void OnMessage(cRoutedMessage* message)
+    {
+        auto* area = GetParameterValue<cArea*>(message->GetParameter());
+        heard.push_back({message->GetSender(), message->GetMessageNumber(), area != nullptr ? *area : nullptr});
+    }
+    struct tHeard
+    {
+        cReferencedObject* sender;
+        int32_t number;
+        cArea* area;
+    };
+    std::vector<tHeard> heard;
+};
+} // namespace
+
+TEST_F(UnitGroundTest, CrossingOverlappingAreasTellsTheUnitAndItsPassengers)
+{
+    MakeUnit();
+    cCircleArea first;
+    cCircleArea second;
+    cCircleArea inactive;
+    first.SetPosition(tVec3(10.0f, 10.0f, 0.0f));
+    first.SetRadius(5.0f);
+    second.SetPosition(tVec3(14.0f, 10.0f, 0.0f));
+    second.SetRadius(5.0f);
+    inactive.SetPosition(tVec3(10.0f, 10.0f, 0.0f));
+    inactive.SetRadius(5.0f);
+    inactive.SetActive(false);
+    for (cCircleArea* area : {&first, &second, &inactive})
+        area->AssignNewId();
+    cFixtureEntity passenger;
+    m_Entity->Passengers.push_back(&passenger);
+
+    cAreaHeard listener;
+    const int32_t family = int32_t(cUnitController::GetClassDescriptor()->GetClassId());
+    for (int32_t number : {kUnitMsgEnterArea, kUnitMsgExitArea})
+        GetMessageManager()->AddListener(
+            cMessageListener::Make<&cAreaHeard::OnMessage>(&listener, cMessageListener::kFilterType, nullptr, family, number));
+
+    m_Unit->CheckAreaTransitions(tVec3(2.0f, 10.0f, 0.0f), tVec3(7.0f, 10.0f, 0.0f));
+    ASSERT_EQ(listener.heard.size(), 2u);
+    EXPECT_EQ(listener.heard[0].number, kUnitMsgEnterArea);
+    EXPECT_EQ(listener.heard[0].area, &first);
+    EXPECT_EQ(listener.heard[0].sender, m_Entity);
+    EXPECT_EQ(listener.heard[1].sender, &passenger);
+
+    listener.heard.clear();
+    m_Unit->CheckAreaTransitions(tVec3(7.0f, 10.0f, 0.0f), tVec3(12.0f, 10.0f, 0.0f));
+    ASSERT_EQ(listener.heard.size(), 2u);
+    EXPECT_EQ(listener.heard[0].area, &second);
+
+    listener.heard.clear();
+    m_Unit->CheckAreaTransitions(tVec3(12.0f, 10.0f, 0.0f), tVec3(30.0f, 30.0f, 0.0f));
+    ASSERT_EQ(listener.heard.size(), 4u);
+    EXPECT_EQ(listener.heard[0].number, kUnitMsgExitArea);
+    EXPECT_NE(listener.heard[0].area, listener.heard[2].area);
+    GetMessageManager()->RemoveListeners(&listener, MessageCallback<&cAreaHeard::OnMessage>());
+    m_Entity->Passengers.clear();
 }
