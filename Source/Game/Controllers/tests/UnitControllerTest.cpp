@@ -397,3 +397,33 @@ TEST_F(UnitControllerTest, PoseIsInterpolatedOneIntervalBehindAndExtrapolated)
     Pose().SetTargetPosition(tVec3(0.6f, 0.0f, 0.0f));
     EXPECT_EQ(m_Unit->GetLastCheckedPos(), tVec3(0.6f, 0.0f, 0.0f));
 }
+
+TEST_F(UnitControllerTest, ALogicTickWithNoRefreshMakesBothSamplesTheWorkingPose)
+{
+    m_Unit->SetNoRefresh(true);
+    m_Unit->SetPath(Points({tVec3(20.0f, 0.0f, 0.0f)}), false);
+    for (int i = 0; i < 3; ++i)
+        m_Unit->LogicUpdate(0.1f);
+    EXPECT_GT(Pose().TargetPos.x, 0.0f);
+    EXPECT_EQ(Pose().PrevPos, Pose().TargetPos);
+    EXPECT_EQ(Pose().CurPos, Pose().TargetPos);
+    // The published motion is the working one.
+    EXPECT_EQ(m_Unit->GetSpeed(), Pose().CurSpeed);
+    EXPECT_EQ(m_Unit->GetDirection(), Pose().Heading);
+}
+
+TEST_F(UnitControllerTest, AMountedUnitKeepsStillOnItsPathButTurnsWithoutOne)
+{
+    m_Unit->SetMounted(true);
+    m_Unit->SetPath(Points({tVec3(0.0f, 20.0f, 0.0f)}), false);
+    for (int i = 0; i < 5; ++i)
+        m_Unit->UpdateMovement(0.1f);
+    EXPECT_EQ(Pose().TargetPos, tVec3());
+    EXPECT_EQ(Pose().Heading, 0.0f);
+    m_Unit->StopMovement();
+    m_Unit->TurnTo(1.0f, true);
+    for (int i = 0; i < 5; ++i)
+        m_Unit->UpdateMovement(0.1f);
+    EXPECT_GT(Pose().Heading, 0.0f);
+    EXPECT_EQ(Pose().TargetPos, tVec3());
+}

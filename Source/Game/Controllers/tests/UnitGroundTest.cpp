@@ -71,7 +71,7 @@ struct cGameWorldAccess : cGame
     static void Set(cGame* game, cWorld* world) { (game->*(&cGameWorldAccess::SetWorld))(world); }
 };
 
-class cFixtureEntity : public cQVEntity
+class cGroundFixtureEntity : public cQVEntity
 {
 public:
     void SetTransform(const tVec3& position, const tQuat& rotation) override
@@ -104,7 +104,7 @@ protected:
         SetEnvironmentWorld(m_World);
         m_World->GetWheelTrackManager()->Init();
         FillHeights([](float, float) { return 0.0f; });
-        m_Entity = new cFixtureEntity();
+        m_Entity = new cGroundFixtureEntity();
         m_Entity->LoadModel("unit.tunit");
         ASSERT_NE(m_Entity->GetModel(), nullptr);
     }
@@ -156,7 +156,7 @@ protected:
     cGame* m_Game = nullptr;
     cWorld* m_SavedWorld = nullptr;
     cQVWorld* m_World = nullptr;
-    cFixtureEntity* m_Entity = nullptr;
+    cGroundFixtureEntity* m_Entity = nullptr;
     cUnitControllerBase m_Base;
     cUnitController* m_Unit = nullptr;
 };
@@ -325,7 +325,7 @@ TEST_F(UnitGroundTest, CrossingOverlappingAreasTellsTheUnitAndItsPassengers)
     inactive.SetActive(false);
     for (cCircleArea* area : {&first, &second, &inactive})
         area->AssignNewId();
-    cFixtureEntity passenger;
+    cGroundFixtureEntity passenger;
     m_Entity->Passengers.push_back(&passenger);
 
     cAreaHeard listener;
