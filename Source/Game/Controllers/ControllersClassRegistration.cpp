@@ -18,6 +18,7 @@
 #include "Source/Game/Controllers/TurretController.h"
 #include "Source/Game/Controllers/UnitDamageController.h"
 #include "Source/Game/Controllers/UnitController.h"
+#include "Source/Game/Controllers/UnitMark.h"
 
 void RegisterControllersClasses()
 {
@@ -72,4 +73,6 @@ void RegisterControllersClasses()
     cMountPoint::cMounted::GetClassDescriptor();
     cMountPoint::cMountedAttacker::GetClassDescriptor();
     cMountPoint::GetClassDescriptor();
+    cUnitMarkBase::GetClassDescriptor();
+    cUnitMark::GetClassDescriptor();
 }

@@ -20,12 +20,20 @@ public:
     virtual void SetEntity(cEntity* entity) { Entity = entity; }
     virtual cEntity*& GetEntity() { return Entity; }
 
-    // Takes the entity's pose as both samples and as the working pose.
+    // Sets the entity and takes its pose as the working pose.
     void Attach(cEntity* entity);
-    void SetTargetPosition(const tVec3& position) { TargetPos = position; }
+    // The entity's position and rotation, and its unit controller's published heading and speeds.
+    void CapturePose();
+    // A new working position; a move of more than 0.5 from the controller's last checked position runs its
+    // area check.
+    void SetTargetPosition(const tVec3& position);
+    // Publishes the working heading and speeds and takes the working pose as the newer sample.
     void AdvanceSample(float time);
-    void Reset();
-    void Interpolate(float time);
+    // Both samples become the working pose at the time (0: the controller's "GameLogic" time).
+    void Reset(float time);
+    // Places the entity between the samples, one interval behind (extrapolated past the newer one); does
+    // nothing for an entity already at the newer sample unless forced.
+    void Interpolate(float time, bool force);
     bool IsAttached() const { return Entity != nullptr; }
 
     cEntity* Entity = nullptr;

@@ -4,6 +4,8 @@
 
 #include "Libs/Engine/Entity.h"
 #include "Libs/Engine/OwnedObjectList.h"
+#include "Libs/Engine/World.h"
+#include "Libs/Engine/WorldRegistry.h"
 #include "Libs/Objects/Attribute.h"
 #include "Libs/Objects/BoxedValue.h"
 #include "Libs/Objects/ClassDescriptor.h"
@@ -11,13 +13,94 @@
 #include "Libs/Objects/MessageRouter.h"
 #include "Libs/Objects/Property.h"
 #include "Libs/Objects/Scheduler.h"
+#include "Libs/Objects/LogChannel.h"
+#include "Libs/Objects/VirtualTimeManager.h"
+#include "Libs/Runtime/File.h"
 #include "Libs/Runtime/Matrix.h"
+#include "Libs/Scene/TExtension.h"
+#include "Libs/Scene/TModel.h"
+#include "Libs/Scene/TTexture.h"
+#include "Source/Game/Commands/CommandExecutor.h"
+#include "Source/Game/Commands/States.h"
 #include "Source/Game/Controllers/ControllerAttributes.h"
+#include "Source/Game/Controllers/UnitMark.h"
+#include "Source/Game/Entities/ActorEntity.h"
+#include "Source/Game/Entities/Area.h"
+#include "Source/Game/Entities/CompositeArea.h"
+#include "Source/Game/Entities/HQ.h"
+#include "Source/Game/Game/QVGame.h"
+#include "Source/Game/Terrain/WheelTrackManager.h"
+#include "Source/Game/Weapons/Weapon.h"
+#include "Source/Game/World/QVWorld.h"
 
 namespace
 {
-constexpr float kPi = 3.14159265358979323846f;
-constexpr float kDegreesToRadians = kPi / 180.0f;
+constexpr float kUnitPi = 3.14159265358979323846f;
+constexpr float kUnitTwoPi = 2.0f * kUnitPi;
+constexpr float kUnitDegreesToRadians = kUnitPi / 180.0f;
+// km/h to metres per second: the position step's single-precision factor and the one used elsewhere.
+constexpr float kKmhStep = 0.27777779f;
+constexpr double kKmh = 0.2777777777777778;
+// The parameter of the messages that carry no value of their own.
+constexpr float kNoValue = 666.666f;
+// The state of approaching a unit to tow, which is driven backwards.
+constexpr int32_t kStateApproachHauled = 12;
+// Further than this a unit jumped: no marks across the gap.
+constexpr float kWheelTrackJumpSquared = 100.0f;
+constexpr int32_t kMaxTrackFrames = 1000;
+
+float DistanceSquaredXY(const tVec3& a, const tVec3& b)
+{
+    const float dx = a.x - b.x;
+    const float dy = a.y - b.y;
+    return dx * dx + dy * dy;
+}
+
+float DistanceSquared(const tVec3& a, const tVec3& b)
+{
+    const tVec3 d = a - b;
+    return d.x * d.x + d.y * d.y + d.z * d.z;
+}
+
+// The heading of a ground-plane direction; 0 for none.
+float HeadingOfXY(float x, float y)
+{
+    const float length = std::sqrt(x * x + y * y);
+    if (length == 0.0f)
+        return 0.0f;
+    const float c = std::fmax(-1.0f, std::fmin(1.0f, x / length));
+    const float angle = std::acos(c);
+    return y < 0.0f ? -angle : angle;
+}
+
+// The entity's heading from the first row of its rotation.
+float HeadingOfRotation(const tQuat& rotation, bool& valid)
+{
+    const tMatrix4 matrix = tMatrix4::FromQuat(rotation);
+    const float a = matrix[0];
+    const float b = matrix[1];
+    valid = a * a + b * b != 0.0f;
+    if (!valid)
+        return 0.0f;
+    float heading = HeadingOfXY(a, b) + kUnitPi / 2.0f;
+    while (heading > kUnitPi)
+        heading -= kUnitTwoPi;
+    return heading;
+}
+
+// Headings read from files may be anything: bring far ones near before the step-wise wrap.
+float WrapHeading(float heading)
+{
+    if (!std::isfinite(heading))
+        return 0.0f;
+    if (std::fabs(heading) > 64.0f)
+        heading = std::remainder(heading, kUnitTwoPi);
+    while (heading > kUnitPi)
+        heading -= kUnitTwoPi;
+    while (heading <= -kUnitPi)
+        heading += kUnitTwoPi;
+    return heading;
+}
 
 const std::initializer_list<std::pair<int32_t, const char*>> kUnitMessageTypes = {
     {kUnitMsgArrive, "Arrive"}, {kUnitMsgEnterArea, "Enter Area"}, {kUnitMsgExitArea, "Exit Area"},
@@ -173,7 +256,27 @@ void cUnitController::ResetUnitState()
 void cUnitController::Start()
 {
     cController::Start();
+    const cQVGame* game = cQVGame::FindInstance();
+    m_MultiplayerGame = game != nullptr && game->IsMultiplayer();
+    // The in-game screen's pause display has no object here yet; without it the pose is not refreshed
+    // on a weapon's demand.
+    m_PauseDisplayState = nullptr;
     BindToOwner();
+    cScheduler* scheduler = GetTimeManager();
+    scheduler->AddTimer("GameLogic", 10.0f, 2, this, &cUnitController::LogicUpdate);
+    scheduler->AddTimer("GameLogic", 50.0f, 0, this, &cUnitController::FrameUpdate);
+    m_GameLogicDomain = scheduler->FindDomain("GameLogic");
+    m_ActTime = m_TargetTime;
+    if (m_GameLogicDomain != nullptr)
+        m_TimeOffset = m_TargetTime - m_GameLogicDomain->GetNow();
+    // A saved index is checked now that the whole path is read.
+    ClampPathIndex();
+    SyncFromEntity();
+    m_Pose.CapturePose();
+    UpdateHeadingVector();
+    UpdateMaxSpeed();
+    if (!IsOwnerAlive())
+        m_Speed = m_RotationSpeed = 0.0f;
 }
 
 void cUnitController::Stop()
@@ -197,21 +300,36 @@ void cUnitController::Reset()
 void cUnitController::BindToOwner()
 {
     cController::BindToOwner();
+    // The record is this controller's own, whatever the owner's component table says.
+    m_Pose.Controller = this;
+    m_Pose.Attach(GetOwner());
+    UpdateMaxSpeed();
+    BuildWheelMarks();
+    SetupTrackTextureAnim();
 }
 
 void cUnitController::SetSpeedMultiplier(float value)
 {
+    const bool changed = value != m_SpeedMultiplier;
     m_SpeedMultiplier = value;
+    if (changed && GetStarted())
+        UpdateMaxSpeed();
 }
 
 void cUnitController::SetSpeedOverride(float value)
 {
+    const bool changed = value != m_SpeedOverride;
     m_SpeedOverride = value;
+    if (changed && GetStarted())
+        UpdateMaxSpeed();
 }
 
 void cUnitController::SetGroupSpeedOverride(float value)
 {
+    const bool changed = value != m_GroupSpeedOverride;
     m_GroupSpeedOverride = value;
+    if (changed && GetStarted())
+        UpdateMaxSpeed();
 }
 
 void cUnitController::SetTargetHeading(float value)
@@ -225,6 +343,8 @@ void cUnitController::SetMovementStyle(int32_t value)
 {
     m_MovementStyle = value;
     m_RealMovementStyle = value;
+    if (GetStarted())
+        UpdateMaxSpeed();
 }
 
 void cUnitController::InsertWheelMark(cObject* mark, int32_t index)
@@ -237,13 +357,296 @@ void cUnitController::RemoveWheelMark(int32_t index)
     OwnedObjectList::RemoveAt(m_WheelMarks, index);
 }
 
-void cUnitController::CheckTurnInPlace(float& /*targetSpeed*/) {}
-void cUnitController::UpdateHeadingVector() {}
-void cUnitController::UpdateSpeed(float /*elapsed*/) {}
-void cUnitController::MoveStep(float /*elapsed*/) {}
-void cUnitController::UpdateRotation(float /*elapsed*/) {}
-void cUnitController::FollowPath() {}
-void cUnitController::RotateBy(float /*angle*/) {}
+cUnitMark* cUnitController::GetWheelMarkAt(int32_t index) const
+{
+    return dynamic_cast<cUnitMark*>(m_WheelMarks[index]);
+}
+
+bool cUnitController::IsOwnerAlive() const
+{
+    const auto* entity = dynamic_cast<const cQVEntity*>(GetOwner());
+    return entity == nullptr || entity->Alive;
+}
+
+void cUnitController::Post(int32_t number)
+{
+    tMessageParameter<float> parameter(kNoValue);
+    GetMessageManager()->Dispatch(GetOwner(), int32_t(GetClassDescriptor()->GetClassId()), number, cString(), &parameter);
+}
+
+tVec3 cUnitController::GetPathPoint(int32_t index) const
+{
+    const auto* point = dynamic_cast<const cVec3o*>(m_Path[index]);
+    return point != nullptr ? point->GetValue() : tVec3();
+}
+
+void cUnitController::DeletePath()
+{
+    OwnedObjectList::DeleteAll(m_Path);
+}
+
+// ---- The movement step
+
+void cUnitController::UpdateMovement(float elapsed)
+{
+    const bool alive = IsOwnerAlive();
+    if (!alive)
+        DeletePath();
+    if (!m_Mounted)
+        MoveStep(elapsed);
+    if (!(m_Mounted && HasPointLeft()))
+        UpdateRotation(elapsed);
+    if (!m_Mounted && alive)
+        FollowPath();
+    FollowGround();
+}
+
+void cUnitController::UpdateHeadingVector()
+{
+    m_HeadingAngle = m_Pose.Heading;
+    m_HeadingVector = tVec3{std::cos(m_Pose.Heading), std::sin(m_Pose.Heading), 0.0f};
+}
+
+void cUnitController::MoveStep(float elapsed)
+{
+    const tVec3 position = m_Pose.TargetPos;
+    UpdateHeadingVector();
+    UpdateSpeed(elapsed);
+    const float speed = m_Pose.CurSpeed;
+    const tVec3 next{position.x + m_HeadingVector.x * speed * elapsed * kKmhStep,
+                     position.y + m_HeadingVector.y * speed * elapsed * kKmhStep,
+                     position.z + m_HeadingVector.z * speed * elapsed * kKmhStep};
+    if (next == m_Pose.TargetPos)
+        return;
+    m_Pose.TargetPos = next;
+    CheckAreasAfterMove(next);
+}
+
+void cUnitController::UpdateSpeed(float elapsed)
+{
+    const float before = m_Pose.CurSpeed;
+    float speed = before;
+    m_TargetSpeed = 0.0f;
+    if (!IsOwnerAlive())
+        m_Brake = true;
+    if (HasPointLeft())
+    {
+        if (!m_Brake && !m_Paused)
+            m_TargetSpeed = m_ActMaxSpeed;
+        CheckTurnInPlace(m_TargetSpeed);
+    }
+    if (m_ReversingApproach != m_Reversing)
+        m_TargetSpeed = -m_TargetSpeed;
+    if (speed < m_TargetSpeed)
+        Accelerate(elapsed, m_TargetSpeed, speed);
+    else if (speed > m_TargetSpeed)
+        Decelerate(elapsed, m_TargetSpeed, speed);
+    // Through zero: one tick standing before the other direction.
+    m_Pose.CurSpeed = before * speed < 0.0f ? 0.0f : speed;
+}
+
+void cUnitController::Accelerate(float elapsed, float target, float& speed)
+{
+    const auto* base = GetBaseAs<cUnitControllerBase>();
+    if (base == nullptr)
+        return;
+    const float rate = target != 0.0f ? base->GetAcceleration() : base->GetDeceleration();
+    speed += rate * elapsed;
+    if (speed > target)
+        speed = target;
+}
+
+void cUnitController::Decelerate(float elapsed, float target, float& speed)
+{
+    const auto* base = GetBaseAs<cUnitControllerBase>();
+    if (base == nullptr)
+        return;
+    const float rate = target != 0.0f ? base->GetAcceleration() : base->GetDeceleration();
+    speed -= rate * elapsed;
+    if (speed < target)
+        speed = target;
+}
+
+void cUnitController::CheckTurnInPlace(float& targetSpeed)
+{
+    const auto* base = GetBaseAs<cUnitControllerBase>();
+    if (base == nullptr || !HasPointLeft())
+        return;
+    const tVec3 target = GetPathPoint(m_PathIndex);
+    const tVec3 position = m_Pose.TargetPos;
+    if (DistanceSquaredXY(position, target) == 0.0f)
+        return;
+    tVec3 travel = m_HeadingVector;
+    const float speed = m_Pose.CurSpeed;
+    if (speed < 0.0f || (speed == 0.0f && m_ReversingApproach != m_Reversing))
+        travel = tVec3{-travel.x, -travel.y, -travel.z};
+    float dx = target.x - position.x;
+    float dy = target.y - position.y;
+    const float length = std::sqrt(dx * dx + dy * dy);
+    dx /= length;
+    dy /= length;
+    const float c = travel.x * dx + travel.y * dy;
+    m_Alpha = c >= 1.0f ? 0.0f : (c <= -1.0f ? kUnitPi : std::acos(c));
+
+    const float w = GetMaxRotationSpeed();
+    const float radius = w != 0.0f ? float(std::fabs(speed) * kKmh / w) : 0.0f;
+    const tVec3& h = m_HeadingVector;
+    const tVec3 right{position.x + h.y * radius, position.y - h.x * radius, 0.0f};
+    const tVec3 left{position.x - h.y * radius, position.y + h.x * radius, 0.0f};
+    const float radiusSquared = radius * radius;
+    if (DistanceSquaredXY(target, right) < radiusSquared || DistanceSquaredXY(target, left) < radiusSquared)
+    {
+        targetSpeed = 0.0f;
+        m_Turning = true;
+    }
+    const float minAngle = base->GetMinTurningAngle() * kUnitPi * 0.005555555555555556f;
+    const float maxAngle = base->GetMaxTurningAngle() * kUnitPi * 0.005555555555555556f;
+    if (!m_Turning)
+    {
+        if (m_Alpha > maxAngle)
+        {
+            targetSpeed = 0.0f;
+            m_Turning = true;
+        }
+    }
+    else if (m_Alpha > minAngle)
+        targetSpeed = 0.0f;
+    else
+        m_Turning = false;
+}
+
+float cUnitController::GetTargetHeading()
+{
+    if (!HasPointLeft())
+        return m_TargetHeading;
+    const tVec3 d = GetPathPoint(m_PathIndex) - m_Pose.TargetPos;
+    if (d.x * d.x + d.y * d.y + d.z * d.z < 0.01f)
+        return m_TargetHeading;
+    float heading = HeadingOfXY(d.x, d.y);
+    if (m_ReversingApproach != m_Reversing)
+    {
+        heading += kUnitPi;
+        if (heading > kUnitPi)
+            heading -= kUnitTwoPi;
+    }
+    return heading;
+}
+
+void cUnitController::UpdateRotation(float elapsed)
+{
+    if (!IsOwnerAlive() && !m_QuickRotationMode)
+        return;
+    const float goal = GetTargetHeading();
+    SetTargetHeading(goal);
+    float limit = GetMaxRotationSpeed();
+    float acceleration = 0.0f;
+    if (const auto* base = GetBaseAs<cUnitControllerBase>())
+        acceleration = base->GetRotationAcceleration() * kUnitPi * 0.005555555555555556f;
+    if (m_QuickRotationMode)
+    {
+        limit = 150.0f;
+        acceleration = 1000.0f;
+    }
+    AdjustMaxRotationSpeed(limit);
+
+    float delta = goal - m_Pose.Heading;
+    if (delta < -kUnitPi)
+        delta += kUnitTwoPi;
+    if (delta > kUnitPi)
+        delta -= kUnitTwoPi;
+
+    if (!m_ReversingApproach && acceleration * elapsed * elapsed > std::fabs(delta))
+    {
+        m_Pose.CurRotSpeed = delta / elapsed;
+        RotateBy(delta);
+        return;
+    }
+
+    const float w = m_Pose.CurRotSpeed;
+    // No acceleration from data: no braking angle (and no division by it).
+    const float braking = acceleration > 0.0f ? w * w / (2.0f * acceleration) : 0.0f;
+    const float change = acceleration * elapsed;
+    float next = w;
+    if (m_BrakeRotation)
+    {
+        if (w < 0.0f)
+        {
+            next = w + change;
+            if (next > 0.0f)
+            {
+                next = 0.0f;
+                m_BrakeRotation = false;
+            }
+        }
+        else
+        {
+            next = w - change;
+            if (next < 0.0f)
+            {
+                next = 0.0f;
+                m_BrakeRotation = false;
+            }
+        }
+    }
+    else if (delta < 0.0f)
+    {
+        next = (std::fabs(delta) > braking || w >= 0.0f) ? w - change : w + change;
+        if (elapsed > 0.0f && next * elapsed < delta)
+            next = delta / elapsed;
+    }
+    else
+    {
+        next = (std::fabs(delta) > braking || w <= 0.0f) ? w + change : w - change;
+        if (elapsed > 0.0f && next * elapsed > delta)
+            next = delta / elapsed;
+    }
+    next = std::fmax(-limit, std::fmin(limit, next));
+    if (m_ReversingApproach && next != 0.0f)
+        next = next > 0.0f ? limit : -limit;
+    m_Pose.CurRotSpeed = next;
+    RotateBy(next * elapsed);
+}
+
+void cUnitController::RotateBy(float angle)
+{
+    if (angle == 0.0f)
+        return;
+    m_Pose.Heading = WrapHeading(m_Pose.Heading + angle);
+}
+
+void cUnitController::UpdateReversing()
+{
+    m_Reversing = false;
+    if (auto* actor = dynamic_cast<cActorEntity*>(GetOwner()))
+        if (auto* executor = actor->GetUnitCommandExecutor())
+            if (const tStateBase* state = executor->GetState(); state != nullptr && state->GetStateNumber() == kStateApproachHauled)
+            {
+                m_Reversing = true;
+                return;
+            }
+    const auto* base = GetBaseAs<cUnitControllerBase>();
+    if (base == nullptr)
+        return;
+    const int32_t count = m_Path.GetCount();
+    // Subclasses drive backwards only to a single near goal.
+    const bool plain = GetDescriptor() == cUnitController::GetClassDescriptor();
+    if (plain ? !HasPointLeft() : (count != 1 || m_PathIndex != 0))
+        return;
+    const float reach = base->GetReversingDistance();
+    auto isBehind = [&](const tVec3& point) {
+        const float dx = point.x - m_Pose.TargetPos.x;
+        const float dy = point.y - m_Pose.TargetPos.y;
+        const float lengthSquared = dx * dx + dy * dy;
+        if (!(lengthSquared < reach * reach) || lengthSquared == 0.0f)
+            return false;
+        const float length = std::sqrt(lengthSquared);
+        return (dx / length) * m_HeadingVector.x + (dy / length) * m_HeadingVector.y < -0.3f;
+    };
+    if (isBehind(GetPathPoint(m_PathIndex)) && isBehind(GetPathPoint(count - 1)))
+        m_Reversing = true;
+}
+
+// ---- Speed limits
 
 void cUnitController::UpdateMaxSpeed()
 {
@@ -273,8 +676,21 @@ void cUnitController::UpdateMaxSpeed()
                                   &parameter);
 }
 
-void cUnitController::BuildWheelMarks() {}
-void cUnitController::UpdateWheelTracks() {}
+float cUnitController::GetMaxRotationSpeed()
+{
+    auto* base = GetBaseAs<cUnitControllerBase>();
+    if (base == nullptr)
+        return 0.0f;
+    switch (m_RealMovementStyle)
+    {
+    case kMovementRun: return base->GetMaxRotationSpeedRun() * kUnitDegreesToRadians;
+    case kMovementCrawl: return base->GetMaxRotationSpeedCrawl() * kUnitDegreesToRadians;
+    case kMovementWalk: return base->GetMaxRotationSpeedWalk() * kUnitDegreesToRadians;
+    default: return 0.0f;
+    }
+}
+
+// ---- The path
 
 void cUnitController::InsertPathPoint(cObject* point, int32_t index)
 {
@@ -296,28 +712,106 @@ void cUnitController::SwapPathPoints(int32_t i, int32_t j)
     OwnedObjectList::Swap(m_Path, i, j);
 }
 
-void cUnitController::Accelerate(float /*elapsed*/, float /*target*/, float& /*speed*/) {}
-void cUnitController::Decelerate(float /*elapsed*/, float /*target*/, float& /*speed*/) {}
-
-bool cUnitController::CheckArrived(bool /*silent*/)
+void cUnitController::ClampPathIndex()
 {
-    return false;
+    const int32_t count = m_Path.GetCount();
+    if (m_PathIndex >= 0 && m_PathIndex <= count)
+        return;
+    LogPrintf(ProgLogChannel, "Unit controller: path index %d outside the path of %d points, clamped",
+              int(m_PathIndex), int(count));
+    m_PathIndex = m_PathIndex < 0 ? 0 : count;
 }
 
-void cUnitController::UpdateReversing() {}
-
-float cUnitController::GetTargetHeading()
+bool cUnitController::CheckArrived(bool silent)
 {
-    return m_TargetHeading;
+    if (HasPointLeft())
+        return false;
+    if (!silent)
+    {
+        m_ArrivalReported = true;
+        Post(kUnitMsgArrive);
+    }
+    return true;
 }
 
 float cUnitController::GetPassRadius()
 {
-    return 0.0f;
+    const float speed = std::fabs(m_Pose.CurSpeed);
+    float turning = 0.0f;
+    if (m_PathIndex != m_Path.GetCount() - 1)
+    {
+        const float w = GetMaxRotationSpeed();
+        if (w != 0.0f)
+            turning = float(speed * kKmh / w);
+    }
+    float radius = std::fmax(0.2f, turning / 2.0f);
+    return std::fmax(radius, float(speed * 0.02777777777777778));
 }
 
-void cUnitController::SetupTrackTextureAnim() {}
-void cUnitController::AnimateTrackTexture() {}
+void cUnitController::FollowPath()
+{
+    if (!m_Paused && HasPointLeft())
+    {
+        float route = 0.0f;
+        const float radius = GetPassRadius();
+        const tVec3 position = m_Pose.TargetPos;
+        tVec3 previous{position.x, position.y, 0.0f};
+        int32_t end = m_Path.GetCount();
+        if (m_ReversingApproach)
+            end = std::min(m_PathIndex + 1, end);
+        bool arrived = false;
+        for (int32_t i = m_PathIndex; i < end && i < m_Path.GetCount(); ++i)
+        {
+            tVec3 point = GetPathPoint(i);
+            point.z = 0.0f;
+            const bool passed = DistanceSquaredXY(point, position) < radius * radius ||
+                                (std::fabs(m_Alpha) < 0.01f && m_Pose.CurSpeed == 0.0f && m_TargetSpeed == 0.0f);
+            if (passed)
+            {
+                ++m_PathIndex;
+                m_ReversingApproach = false;
+                m_Brake = false;
+                if (CheckArrived(false))
+                {
+                    arrived = true;
+                    break;
+                }
+                UpdateReversing();
+            }
+            else
+            {
+                route += std::sqrt(DistanceSquaredXY(previous, point));
+                previous = point;
+            }
+        }
+        if (arrived)
+            return;
+        const auto* base = GetBaseAs<cUnitControllerBase>();
+        const double v = m_Pose.CurSpeed * kKmh;
+        const double a = base != nullptr ? base->GetDeceleration() * kKmh : 0.0;
+        // Without a deceleration there is no braking distance to keep.
+        const double stopping = a > 0.0 ? v * v / (2.0 * a) : 0.0;
+        if (stopping > route && (!m_Overrun || m_ReversingApproach))
+            m_Brake = true;
+    }
+    const bool motion = m_Pose.CurRotSpeed != 0.0f || m_Pose.CurSpeed != 0.0f;
+    if (motion && !m_Moving)
+    {
+        m_Moving = true;
+        Post(kUnitMsgStart);
+    }
+    else if (!motion && m_Moving)
+    {
+        m_Moving = false;
+        Post(kUnitMsgStop);
+        if (!HasPointLeft())
+        {
+            Post(kUnitMsgStopped);
+            if (m_ArrivalReported)
+                Post(kUnitMsgArrivedStopped);
+        }
+    }
+}
 
 void cUnitController::Pause()
 {
@@ -329,55 +823,428 @@ void cUnitController::Unpause()
     m_Paused = false;
 }
 
-void cUnitController::SetPathToPoint(const tVec3& /*point*/) {}
+void cUnitController::SetPathToPoint(const tVec3& point)
+{
+    DeletePath();
+    m_Path.Add(new cVec3o(point));
+    m_PathIndex = 0;
+    m_Brake = false;
+    CheckArrived(false);
+    UpdateReversing();
+    m_ArrivalReported = false;
+}
 
 void cUnitController::SetPath(tArray<tVec3>* points, bool /*flag*/)
 {
-    // The array is the controller's to free, whatever becomes of its points.
-    delete points;
-}
-
-void cUnitController::StopMovement() {}
-void cUnitController::ForceStopped(bool /*arrived*/) {}
-
-float cUnitController::HeadingTo(const tVec3& /*point*/)
-{
-    return 0.0f;
-}
-
-void cUnitController::TurnToPoint(const tVec3& /*point*/) {}
-void cUnitController::TurnTo(float /*angle*/, bool /*absolute*/) {}
-
-bool cUnitController::IsInShootAngle(const tVec3& /*point*/, cWeapon* /*weapon*/)
-{
-    return false;
-}
-
-float cUnitController::GetMaxRotationSpeed()
-{
-    auto* base = GetBaseAs<cUnitControllerBase>();
-    if (base == nullptr)
-        return 0.0f;
-    switch (m_RealMovementStyle)
+    if (points == nullptr)
     {
-    case kMovementRun: return base->GetMaxRotationSpeedRun() * kDegreesToRadians;
-    case kMovementCrawl: return base->GetMaxRotationSpeedCrawl() * kDegreesToRadians;
-    case kMovementWalk: return base->GetMaxRotationSpeedWalk() * kDegreesToRadians;
-    default: return 0.0f;
+        LogPrintf(ProgLogChannel, "Unit controller: a path without points refused");
+        return;
+    }
+    DeletePath();
+    for (int32_t i = 0; i < points->GetCount(); ++i)
+        m_Path.Add(new cVec3o((*points)[i]));
+    delete points;
+    m_PathIndex = 0;
+    Unpause();
+    m_Brake = false;
+    m_ReversingApproach = false;
+    CheckArrived(false);
+    UpdateReversing();
+    m_ArrivalReported = false;
+}
+
+void cUnitController::StopMovement()
+{
+    m_BrakeRotation = true;
+    const bool hadPoint = HasPointLeft();
+    DeletePath();
+    m_PathIndex = 0;
+    if (hadPoint)
+        CheckArrived(true);
+}
+
+void cUnitController::ForceStopped(bool arrived)
+{
+    DeletePath();
+    m_PathIndex = 0;
+    m_ArrivalReported = arrived;
+    Post(kUnitMsgStopped);
+    if (arrived)
+    {
+        Post(kUnitMsgArrive);
+        Post(kUnitMsgArrivedStopped);
     }
 }
 
-void cUnitController::SyncFromEntity() {}
-void cUnitController::UpdateMovement(float /*elapsed*/) {}
-void cUnitController::LogicUpdate(float /*elapsed*/) {}
-void cUnitController::FrameUpdate(float /*elapsed*/) {}
-void cUnitController::RefreshPoseNow() {}
-void cUnitController::FollowGround() {}
+// ---- Orders and queries
+
+float cUnitController::HeadingTo(const tVec3& point)
+{
+    return HeadingOfXY(point.x - m_Pose.TargetPos.x, point.y - m_Pose.TargetPos.y);
+}
+
+void cUnitController::TurnToPoint(const tVec3& point)
+{
+    TurnTo(HeadingTo(point), true);
+}
+
+void cUnitController::TurnTo(float angle, bool absolute)
+{
+    if (!absolute && m_Mounted && GetOwner() != nullptr)
+    {
+        bool valid = false;
+        const float ownerHeading = HeadingOfRotation(GetOwner()->GetRot(), valid);
+        SetTargetHeading(WrapAngle(m_Direction + angle - ownerHeading));
+        return;
+    }
+    SetTargetHeading(angle);
+}
+
+bool cUnitController::IsInShootAngle(const tVec3& point, cWeapon* weapon)
+{
+    if (weapon == nullptr || weapon->GetTemplate() == nullptr)
+        return false;
+    float delta = HeadingTo(point) - m_Pose.Heading;
+    if (delta < -kUnitPi)
+        delta += kUnitTwoPi;
+    else if (delta > kUnitPi)
+        delta -= kUnitTwoPi;
+    return std::fabs(delta) < weapon->GetTemplate()->GetShootAngle();
+}
 
 int32_t cUnitController::GetMovementStyle() const
 {
+    // The unit's artificial intelligence orders no style of its own yet.
     return m_MovementStyle;
 }
+
+// ---- The clock and the pose
+
+void cUnitController::SyncFromEntity()
+{
+    m_Pose.CapturePose();
+    bool valid = false;
+    const float heading = HeadingOfRotation(m_Pose.TargetRot, valid);
+    if (valid)
+    {
+        m_Pose.Heading = heading;
+        SetTargetHeading(heading);
+    }
+    m_Pose.AdvanceSample(m_TargetTime);
+    m_Pose.Interpolate(m_TargetTime, false);
+}
+
+void cUnitController::LogicUpdate(float elapsed)
+{
+    if (m_GameLogicDomain != nullptr)
+        m_ActTime = m_GameLogicDomain->GetNow() + m_TimeOffset;
+    UpdateMovement(elapsed);
+    m_Pose.AdvanceSample(m_ActTime);
+    if (m_NoRefresh)
+        m_Pose.AdvanceSample(m_ActTime);
+    UpdateWheelTracks();
+}
+
+void cUnitController::FrameUpdate(float /*elapsed*/)
+{
+    if (m_GameLogicDomain != nullptr)
+        m_TargetTime = m_GameLogicDomain->GetNow() + m_TimeOffset;
+    if (!m_NoRefresh)
+        m_Pose.Interpolate(m_TargetTime, false);
+}
+
+void cUnitController::RefreshPoseNow()
+{
+    if (m_NoRefresh || m_MultiplayerGame || m_PauseDisplayState == nullptr)
+        return;
+    const float time = m_GameLogicDomain != nullptr ? m_GameLogicDomain->GetNow() + m_TimeOffset : m_TargetTime;
+    m_Pose.Interpolate(time, false);
+}
+
+// ---- Areas
+
+void cUnitController::CheckAreasAfterMove(const tVec3& position)
+{
+    if (DistanceSquared(m_LastCheckedPos, position) <= 0.25f)
+        return;
+    const tVec3 from = m_LastCheckedPos;
+    m_LastCheckedPos = position;
+    CheckAreaTransitions(from, position);
+}
+
+void cUnitController::CheckAreaTransitions(const tVec3& from, const tVec3& to)
+{
+    if (m_Pose.Entity == nullptr)
+        return;
+    cWorld* world = cWorld::GetCurrent();
+    if (world == nullptr || world->GetRegistry() == nullptr)
+        return;
+    for (tClassSetIterator<cArea> it(world->GetRegistry()->GetAll(), cArea::GetClassDescriptor()); cArea* area = it.Next();)
+    {
+        if (!area->IsActive())
+            continue;
+        const bool wasIn = area->IsPointInside(from);
+        const bool isIn = area->IsPointInside(to);
+        if (wasIn == isIn)
+            continue;
+        const int32_t number = isIn ? kUnitMsgEnterArea : kUnitMsgExitArea;
+        GetCompositeAreaRegistry().UpdateAll();
+        tMessageParameter<cArea*> parameter(area);
+        const int32_t family = int32_t(GetClassDescriptor()->GetClassId());
+        GetMessageManager()->Dispatch(GetOwner(), family, number, cString(), &parameter);
+        if (auto* hq = dynamic_cast<cHQ*>(area))
+            hq->UpdateCapture();
+        if (auto* owner = dynamic_cast<cQVEntity*>(GetOwner()))
+            for (size_t i = 0; i < owner->Passengers.size(); ++i)
+                GetMessageManager()->Dispatch(owner->Passengers[i], family, number, cString(), &parameter);
+    }
+}
+
+// ---- Ground
+
+cTerrainMap* cUnitController::EnsureHeightMap()
+{
+    if (m_HeightMap == nullptr)
+        if (cQVWorld* world = cQVWorld::GetCurrentQVWorld())
+            m_HeightMap = world->FindMap("HeightMap");
+    return m_HeightMap;
+}
+
+void cUnitController::FollowGround()
+{
+    if (GetOwner() == nullptr || GetOwner()->GetModel() == nullptr)
+        return;
+    tVec3 position = m_Pose.TargetPos;
+    const float heading = m_Pose.Heading;
+    const float c = std::cos(heading);
+    const float s = std::sin(heading);
+    tVec3 front{position.x + 3.0f * c, position.y + 3.0f * s, 0.0f};
+    tVec3 side{position.x + s, position.y - c, 0.0f};
+    const bool sample = !(position == m_GroundSamplePos && heading == m_GroundSampleHeading);
+    float frontChange = 0.0f;
+    float sideChange = 0.0f;
+    if (sample)
+    {
+        EnsureHeightMap();
+        cQVWorld* world = cQVWorld::GetCurrentQVWorld();
+        const bool inside = world != nullptr && world->IsInsideLevel(tVec2(position.x, position.y)) &&
+                            world->IsInsideLevel(tVec2(front.x, front.y)) && world->IsInsideLevel(tVec2(side.x, side.y));
+        if (inside)
+        {
+            position.z = world->GetHeightAt(tVec2(position.x, position.y), false);
+            frontChange = world->GetHeightAt(tVec2(front.x, front.y), false) - m_FrontHeight;
+            sideChange = world->GetHeightAt(tVec2(side.x, side.y), false) - m_SideHeight;
+        }
+        else
+        {
+            position.z = 0.0f;
+        }
+        m_GroundSamplePos = position;
+        m_GroundSampleHeading = heading;
+    }
+    else if (m_GroundPoseValid)
+    {
+        return;
+    }
+    auto follow = [this](float change) {
+        if (std::fabs(change) > 0.5f && m_GroundPoseValid)
+            return change > 0.0f ? 0.5f : -0.5f;
+        return change;
+    };
+    m_FrontHeight += follow(frontChange);
+    m_SideHeight += follow(sideChange);
+    front.z = m_FrontHeight;
+    side.z = m_SideHeight;
+    const tVec3 normal = (front - position).Cross(side - position);
+    const tQuat rotation = RotationBetweenDirections(normal, heading + kUnitPi / 2.0f, tVec3{0.0f, 0.0f, 1.0f}, true);
+    if (position != m_Pose.TargetPos)
+    {
+        m_Pose.TargetPos = position;
+        CheckAreasAfterMove(position);
+    }
+    m_Pose.TargetRot = rotation;
+    m_GroundPoseValid = true;
+}
+
+// ---- Wheel tracks
+
+void cUnitController::BuildWheelMarks()
+{
+    const auto* base = GetBaseAs<cUnitControllerBase>();
+    if (base == nullptr || GetOwner() == nullptr || GetOwner()->GetModel() == nullptr || !m_WheelMarks.IsEmpty())
+        return;
+    const tRefPtr<cTNode> model(GetOwner()->GetModel().Get());
+    for (int32_t i = 0; i < base->GetWheelTrackMarkBaseCount(); ++i)
+    {
+        auto* markBase = dynamic_cast<cUnitMarkBase*>(base->GetWheelTrackMarkBaseAt(i));
+        if (markBase == nullptr)
+            continue;
+        tRefPtr<cTTexture> texture;
+        if (!markBase->GetTextureName().IsEmpty())
+            texture = cTTexture::FindOrLoad(RemoveExtension(markBase->GetTextureName()) + ".");
+        auto addMark = [&](cTNode* dummy) {
+            auto* mark = new cUnitMark();
+            mark->Base = markBase;
+            mark->Dummy = dummy;
+            mark->Texture = texture;
+            m_WheelMarks.Add(mark);
+        };
+        if (markBase->GetDummyName().IsEmpty())
+        {
+            addMark(nullptr);
+            continue;
+        }
+        tArray<tNodeRef<cTNode>> nodes{1};
+        CollectNamedNodes(markBase->GetDummyName(), model, nodes, false);
+        for (int32_t n = 0; n < nodes.GetCount(); ++n)
+            addMark(nodes[n].Get());
+    }
+}
+
+void cUnitController::UpdateWheelTracks()
+{
+    if (m_Pose.CurSpeed == 0.0f && m_Pose.CurRotSpeed == 0.0f)
+        return;
+    const tVec3 position = m_Pose.TargetPos;
+    const bool turnsOnly = m_LastWheelTrackPos == position;
+    const bool jumped = DistanceSquared(m_LastWheelTrackPos, position) > kWheelTrackJumpSquared;
+    if (turnsOnly || jumped)
+    {
+        // Marks start afresh where the unit drives off, never across a gap.
+        for (int32_t i = 0; i < m_WheelMarks.GetCount(); ++i)
+            if (cUnitMark* mark = GetWheelMarkAt(i))
+                mark->LastMark = tVec3();
+        m_LastWheelTrackPos = position;
+        return;
+    }
+    m_LastWheelTrackPos = position;
+    if (GetOwner() == nullptr || !GetOwner()->IsVisible())
+        return;
+    cQVWorld* world = cQVWorld::GetCurrentQVWorld();
+    cWheelTrackManager* tracks = world != nullptr ? world->GetWheelTrackManager() : nullptr;
+    for (int32_t i = 0; i < m_WheelMarks.GetCount(); ++i)
+    {
+        cUnitMark* mark = GetWheelMarkAt(i);
+        if (mark == nullptr || mark->Base == nullptr || mark->Base->GetSize() == 0.0f)
+            continue;
+        const cUnitMarkBase& base = *mark->Base;
+        const float spacing = base.GetSpacing();
+        tVec3 emitter = position;
+        tVec3 axis = m_HeadingVector;
+        if (mark->Dummy != nullptr)
+        {
+            const tMatrix4& matrix = mark->Dummy->GetWorldMatrix();
+            const int32_t row = std::clamp(base.GetAxis(), 0, 2);
+            emitter = tVec3{matrix[12], matrix[13], matrix[14]};
+            axis = tVec3{matrix[4 * row], matrix[4 * row + 1], matrix[4 * row + 2]};
+        }
+        if (mark->LastMark == tVec3())
+        {
+            mark->LastMark = emitter;
+            continue;
+        }
+        axis = axis * base.GetSize();
+        const tVec3 gap = emitter - mark->LastMark;
+        const float gapSquared = gap.x * gap.x + gap.y * gap.y + gap.z * gap.z;
+        if (gapSquared <= 0.0001f || gapSquared <= spacing * spacing)
+            continue;
+        const float gapLength = std::sqrt(gapSquared);
+        const tVec3 step = gap * (spacing / gapLength);
+        // At most one mark per spacing of the gap, whatever the rounding.
+        const int32_t limit = int32_t(gapLength / spacing) + 1;
+        for (int32_t n = 0; n < limit; ++n)
+        {
+            if (tracks != nullptr)
+                tracks->AddMark(mark->LastMark, axis, mark->Texture);
+            mark->LastMark = mark->LastMark + step;
+            if (DistanceSquared(mark->LastMark, emitter) <= spacing * spacing)
+                break;
+        }
+    }
+}
+
+// ---- Track textures
+
+void cUnitController::SetupTrackTextureAnim()
+{
+    const auto* base = GetBaseAs<cUnitControllerBase>();
+    if (base == nullptr || GetOwner() == nullptr || GetOwner()->GetModel() == nullptr ||
+        base->GetTextureAnimNode().IsEmpty() || !m_TrackModels.IsEmpty() || !m_TrackTextures.IsEmpty())
+        return;
+    const tRefPtr<cTNode> root(GetOwner()->GetModel().Get());
+    tArray<tNodeRef<cTNode>> nodes{1};
+    CollectNamedNodes(base->GetTextureAnimNode(), root, nodes, false);
+    tRefPtr<cTTexture> texture;
+    cString name;
+    for (int32_t n = 0; n < nodes.GetCount(); ++n)
+    {
+        auto* model = dynamic_cast<cTModel*>(nodes[n].Get());
+        if (model == nullptr)
+            continue;
+        m_TrackModels.Add(tRefPtr<cTNode>(model));
+        for (int32_t i = 0; i < model->m_Materials.GetCount(); ++i)
+        {
+            cTMaterial* material = model->m_Materials[i];
+            if (material == nullptr)
+                continue;
+            // A copy of its own, so that this unit's tracks roll apart from others with the same model.
+            tRefPtr<cTObject> copy = material->Clone();
+            auto* own = dynamic_cast<cTMaterial*>(copy.Get());
+            if (own == nullptr)
+                continue;
+            model->m_Materials.SetAt(i, own);
+            texture = own->m_Textures[0];
+            name = texture != nullptr ? texture->GetName() : cString();
+        }
+        model->RequestLoad(4096);
+    }
+    if (name.GetLength() > 0 && name[name.GetLength() - 1] == '.')
+        name = name.Left(name.GetLength() - 1);
+    if (name.IsEmpty())
+        return;
+    m_TrackTextures.Add(tRefPtr<cTObject>(texture.Get()));
+    for (int32_t i = 1; i <= kMaxTrackFrames; ++i)
+    {
+        cString frame;
+        frame.Format("%s_T%d.", name.GetText(), int(i));
+        if (!FileExists(frame + "TGA") && !FileExists(frame + "DDS"))
+            break;
+        m_TrackTextures.Add(tRefPtr<cTObject>(cTTexture::FindOrLoad(frame).Get()));
+    }
+}
+
+void cUnitController::AnimateTrackTexture()
+{
+    const auto* base = GetBaseAs<cUnitControllerBase>();
+    if (m_TrackTextures.GetCount() < 2 || base == nullptr || GetOwner() == nullptr)
+        return;
+    const tVec3 position = GetOwner()->GetPos();
+    float travel = DistanceSquared(position, m_TrackAnimPos);
+    const float turn = WrapAngle(m_Pose.Heading - m_TrackAnimHeading);
+    travel = std::fmax(travel, 10.0f * turn * turn);
+    const float factor = base->GetTextureAnimFactor();
+    if (!(travel > factor * factor))
+        return;
+    m_TrackAnimFrame = (m_TrackAnimFrame + 1) % m_TrackTextures.GetCount();
+    cTTexture* texture = dynamic_cast<cTTexture*>(m_TrackTextures[m_TrackAnimFrame].Get());
+    for (int32_t n = 0; n < m_TrackModels.GetCount(); ++n)
+    {
+        auto* model = dynamic_cast<cTModel*>(m_TrackModels[n].Get());
+        if (model == nullptr)
+            continue;
+        for (int32_t i = 0; i < model->m_Materials.GetCount(); ++i)
+            if (cTMaterial* material = model->m_Materials[i])
+            {
+                material->m_Textures[0] = texture;
+                material->RequestLoad(1);
+            }
+    }
+    m_TrackAnimPos = position;
+    m_TrackAnimHeading = m_Pose.Heading;
+}
+
+// ---- Free functions
 
 float SignedAngleXY(const tVec3& a, const tVec3& b)
 {
@@ -394,7 +1261,8 @@ float SignedAngleXY(const tVec3& a, const tVec3& b)
     return b.x * y - b.y * x < 0.0f ? -angle : angle;
 }
 
-float HeadingOfRotatedVector(const tQuat& /*rotation*/, const tVec3& /*v*/)
+float HeadingOfRotatedVector(const tQuat& rotation, const tVec3& v)
 {
-    return 0.0f;
+    const tVec3 turned = tMatrix4::FromQuat(rotation).TransformVector(v);
+    return HeadingOfXY(turned.x, turned.y);
 }

@@ -21,6 +21,8 @@
 
 class cObject;
 class cTerrainMap;
+class cUnitMark;
+class cVirtualTimeManager;
 class cWeapon;
 
 // Movement styles.
@@ -137,8 +139,8 @@ public:
     // Pose interpolator, speed limits, wheel marks, track textures.
     void BindToOwner() override;
 
-    // 1. The published motion and the speed limits. The limit setters only store: files and saved games
-    // set them before the owner exists; the recomputation (UpdateMaxSpeed) comes with the movement.
+    // 1. The published motion and the speed limits. Once started, a limit setter given a new value
+    // recomputes the limits; before, files and saved games only store them and the activation recomputes.
     virtual void SetDirection(float value) { m_Direction = value; }
     virtual void SetSpeed(float value) { m_Speed = value; }
     virtual void SetRotationSpeed(float value) { m_RotationSpeed = value; }
@@ -254,6 +256,12 @@ public:
 
     // The style of the unit's artificial intelligence when it orders one, else the own.
     int32_t GetMovementStyle() const;
+    // Posts "Enter Area" and "Exit Area" for every active area whose border lies between the positions.
+    void CheckAreaTransitions(const tVec3& from, const tVec3& to);
+    // The area check of a working position that moved more than 0.5 from the last checked one.
+    void CheckAreasAfterMove(const tVec3& position);
+    // The world's "HeightMap", looked up once.
+    cTerrainMap* EnsureHeightMap();
 
     float GetDirection() const { return m_Direction; }
     float GetSpeed() const { return m_Speed; }
@@ -289,6 +297,18 @@ public:
     int32_t GetPathIndex() const { return m_PathIndex; }
     tVec3 GetLastCheckedPos() const { return m_LastCheckedPos; }
     int32_t GetWheelMarkCount() const { return m_WheelMarks.GetCount(); }
+    cUnitMark* GetWheelMarkAt(int32_t index) const;
+    bool GetGroundPoseValid() const { return m_GroundPoseValid; }
+    float GetFrontHeight() const { return m_FrontHeight; }
+    float GetSideHeight() const { return m_SideHeight; }
+    int32_t GetTrackAnimFrame() const { return m_TrackAnimFrame; }
+    const tVec3& GetTrackAnimPos() const { return m_TrackAnimPos; }
+    float GetTrackAnimHeading() const { return m_TrackAnimHeading; }
+    int32_t GetTrackModelCount() const { return m_TrackModels.GetCount(); }
+    int32_t GetTrackTextureCount() const { return m_TrackTextures.GetCount(); }
+    cTObject* GetTrackTextureAt(int32_t index) const { return m_TrackTextures[index].Get(); }
+    cVirtualTimeManager* GetGameLogicDomain() const { return m_GameLogicDomain; }
+    float GetTimeOffset() const { return m_TimeOffset; }
     const tVec3& GetHeadingVector() const { return m_HeadingVector; }
     float GetHeadingAngle() const { return m_HeadingAngle; }
     float GetStoredTargetHeading() const { return m_TargetHeading; }
@@ -303,6 +323,13 @@ private:
     static void DescribeClass(cClassDescriptor& descriptor);
     // Reset's body, which the constructor runs without the virtual call.
     void ResetUnitState();
+    bool HasPointLeft() const { return m_PathIndex >= 0 && m_PathIndex < m_Path.GetCount(); }
+    tVec3 GetPathPoint(int32_t index) const;
+    void DeletePath();
+    void Post(int32_t number);
+    // A stored index outside the stored path is brought into it and reported.
+    void ClampPathIndex();
+    bool IsOwnerAlive() const;
 
     float m_Direction = 0.0f;
     float m_Speed = 0.0f;
@@ -359,7 +386,7 @@ private:
     tPtrArray<cObject*> m_WheelMarks{1};
     bool m_ArrivalReported = false;
     cTerrainMap* m_HeightMap = nullptr;
-    void* m_GameLogicDomain = nullptr;
+    cVirtualTimeManager* m_GameLogicDomain = nullptr;
     float m_TimeOffset = 0.0f;
     cPoseInterpolator m_Pose;
 };
