@@ -1,5 +1,8 @@
 #include "Source/Game/Weapons/Weapon.h"
 
+#include "Source/Game/Entities/QVEntity.h"
+#include "Source/Game/Weapons/Damage.h"
+
 #include "Libs/Engine/EffectController.h"
 #include "Libs/Objects/Attribute.h"
 #include "Libs/Objects/ClassDescriptor.h"
@@ -144,4 +147,14 @@ void cWeapon::SetShotEffect(cEffectCtrl* effect)
         return;
     delete m_ShotEffect;
     m_ShotEffect = effect;
+}
+
+tVec3& cWeapon::GetFirePosition(tVec3& out)
+{
+    cEntity* owner = GetWeaponOwner(this);
+    if (auto* entity = dynamic_cast<cQVEntity*>(owner))
+        out = entity->GetPosition();
+    else
+        out = owner != nullptr ? owner->GetPosition() : tVec3();
+    return out;
 }

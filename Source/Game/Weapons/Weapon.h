@@ -172,6 +172,13 @@ public:
     virtual void SetShotEffect(cEffectCtrl* effect);
     virtual void SetShotEffectEnabled(bool value) { m_ShotEffectEnabled = value; }
     virtual void SetEnabled(bool value) { m_Enabled = value; }
+    // Where the shots leave: the entity's kept position until the muzzle node is looked up.
+    virtual tVec3& GetFirePosition(tVec3& out);
+    tVec3 GetFirePosition()
+    {
+        tVec3 out;
+        return GetFirePosition(out);
+    }
 
     void SetTemplate(cWeaponBase* base) { m_Template = base; }
     void SetOwnerManager(cWeaponManager* manager) { m_OwnerManager = manager; }
