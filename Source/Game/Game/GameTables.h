@@ -24,6 +24,7 @@ public:
     cDamageTable();
     virtual void SetModified(bool value) { m_Modified = value; }
     virtual bool* GetModified() { return &m_Modified; }
+    using cObject::Serialize;
     // Reads the 10 000 bytes of a file open for reading, else writes them; clears the modified flag.
     virtual void Serialize(cFile& file);
     // Both levels in 0 to 49 (the callers clamp).
@@ -51,6 +52,7 @@ public:
     cHitEffectTable();
     virtual void SetModified(bool value) { m_Modified = value; }
     virtual bool* GetModified() { return &m_Modified; }
+    using cObject::Serialize;
     // Reads the cells in order from a file open for reading (a missing cell reads empty), else writes them;
     // clears the modified flag.
     virtual void Serialize(cFile& file);
