@@ -93,7 +93,14 @@ void cWeaponManager::SetBase(cComponentBase* base)
         m_Weapons.Add(weapon);
         weapon->SetManager(this);
     }
-    DispatchPlainMessage(GetOwner(), cWeaponManager::GetClassDescriptor()->GetClassId(), 0);
+}
+
+void cWeaponManager::SetOwner(cEntity* owner)
+{
+    const bool announce = GetOwner() == nullptr && owner != nullptr;
+    cComponent::SetOwner(owner);
+    if (announce)
+        DispatchPlainMessage(owner, cWeaponManager::GetClassDescriptor()->GetClassId(), 0);
 }
 
 void cWeaponManager::OnStart()

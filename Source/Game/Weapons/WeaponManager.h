@@ -61,8 +61,10 @@ public:
     virtual void SetActive(bool value) { m_Active = value; }
     virtual void SetLastFireRequestTime(float time) { m_LastFireRequestTime = time; }
 
-    // Copies Active, makes one weapon per template in order and announces itself (666.666).
+    // Copies Active and makes one weapon per template in order.
     void SetBase(cComponentBase* base) override;
+    // The set-up from the template ends here: the manager announces itself from its entity (666.666).
+    void SetOwner(cEntity* owner) override;
     // Once: every weapon listens for its fire message; then the weapons count and aim.
     void OnStart() override;
     void Start() override;

@@ -17,7 +17,11 @@
 #include "Source/Game/Entities/Vehicle.h"
 #include "Source/Game/Game/GameTables.h"
 #include "Source/Game/Game/QVGame.h"
+#include "Libs/Objects/VirtualTimeManager.h"
 #include "Source/Game/Weapons/DamageReceiver.h"
+#include "Source/Game/Weapons/Shot.h"
+#include "Source/Game/Weapons/Weapon.h"
+#include "Source/Game/Weapons/WeaponManager.h"
 #include "Source/Game/Weapons/WeaponSettings.h"
 #include "Source/Game/World/tests/WorldTestSupport.h"
 
@@ -93,6 +97,42 @@ protected:
         m_Bases.push_back(base);
         return base;
     }
+    // A soldier template with a receiver and one weapon per template given, firing direct shots of the
+    // damage, at the velocity and range.
+    cSoldierBase* ArmedBase(float hp, float damageHP, float velocity = 2.0f, float range = 60.0f,
+                            int32_t weapons = 1)
+    {
+        cSoldierBase* base = SoldierBase(hp);
+        auto* manager = new cWeaponManagerBase;
+        manager->SetActive(true);
+        for (int32_t i = 0; i < weapons; ++i)
+        {
+            auto* weapon = new cWeaponBase;
+            weapon->SetMaxRange(range);
+            auto* shot = new cDirectShotBase;
+            shot->SetVelocity(velocity);
+            auto* damage = new cPointDamage;
+            damage->SetPointMinRangeHP(damageHP);
+            damage->SetPointMaxRangeHP(damageHP);
+            shot->SetDamage(damage);
+            weapon->SetShotBase(shot);
+            manager->AddWeaponBase(weapon, -1);
+        }
+        base->AddComponentBase(manager);
+        return base;
+    }
+    static cWeapon* WeaponOf(cEntity* entity, int32_t index = 0)
+    {
+        cWeaponManager* manager = entity->GetComponent<cWeaponManager>();
+        return manager != nullptr && index < manager->GetWeaponCount() ? manager->GetWeaponAt(index) : nullptr;
+    }
+    // Game-logic time in steps of a thirtieth of a second.
+    static void Run(float seconds)
+    {
+        cVirtualTimeManager* domain = GetTimeManager()->FindOrCreateDomain(kGameLogicDomain);
+        for (int32_t i = 0, steps = int32_t(seconds * 30.0f + 0.5f); i < steps; ++i)
+            domain->Update(1.0f / 30.0f);
+    }
     template <typename TEntity = cSoldier>
     TEntity* Place(cEntityBase* base, tVec3 position, int32_t team)
     {
@@ -101,6 +141,7 @@ protected:
         entity->SetPosition(position);
         entity->SetTeam(team);
         entity->NotifyComponents();
+        entity->Activate();
         // Entities without a model are filed in the grid's cell of their position by hand.
         if (cSectorGrid* grid = m_World->GetEntityGrid())
             if (cSectorCell* cell = grid->GetCellAt(position))
