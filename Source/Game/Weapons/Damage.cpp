@@ -191,8 +191,11 @@ void cCompoundDamage::Apply(cEntity* target, float x, float y, float z, cWeapon*
                             float nearRange, float farRange, float distance)
 {
     const tVec3 hit{x, y, z};
-    cEntity* owner = GetWeaponOwner(weapon);
-    cEntity* blamed = weapon != nullptr ? owner : attacker;
+    // A "Death" handler of one delivery may end the firer, its weapon or the attacker before the next.
+    const bool armed = weapon != nullptr;
+    tObjectRef<cWeapon> heldWeapon(weapon);
+    tObjectRef<cEntity> heldOwner(GetWeaponOwner(weapon));
+    tObjectRef<cEntity> heldAttacker(attacker);
     cQVWorld* world = cQVWorld::GetCurrentQVWorld();
     cSectorGrid* grid = world != nullptr ? world->GetEntityGrid() : nullptr;
     if (grid != nullptr)
@@ -212,11 +215,14 @@ void cCompoundDamage::Apply(cEntity* target, float x, float y, float z, cWeapon*
             cEntity* entity = held.Get();
             if (entity == nullptr)
                 continue;
+            weapon = heldWeapon.Get();
+            cEntity* owner = heldOwner.Get();
+            cEntity* blamed = armed ? owner : heldAttacker.Get();
             auto* qv = dynamic_cast<cQVEntity*>(entity);
             if (qv != nullptr && qv->IsMountedSoldier)
                 continue;
             cDRSimple* receiver = entity->GetComponent<cDRSimple>();
-            if (receiver == nullptr || (weapon != nullptr && entity == owner))
+            if (receiver == nullptr || (armed && entity == owner))
                 continue;
             const float d = (KeptPosition(entity) - hit).Length();
             if (target != nullptr && entity == target && d < EntityHeight(entity) && GetPointMinRangeHP() > 0.0f)
@@ -224,8 +230,8 @@ void cCompoundDamage::Apply(cEntity* target, float x, float y, float z, cWeapon*
                 cDamageValue value(GetRangeHP(nearRange, farRange, distance), GetPointLevel());
                 receiver->SetTargetLocation(m_TargetLocation);
                 receiver->SetSideHit(m_SideHit);
-                receiver->ReceiveDamage(value, false, weapon != nullptr ? owner : nullptr, weapon,
-                                        weapon != nullptr ? KeptPosition(owner) : tVec3(), true);
+                receiver->ReceiveDamage(value, false, armed ? owner : nullptr, weapon,
+                                        owner != nullptr ? KeptPosition(owner) : tVec3(), true);
                 continue;
             }
             if (!receiver->IsAlive() && !receiver->IsIntactWreck())

@@ -220,8 +220,9 @@ void cDRSimple::ReceiveDamage(cDamageValue& value, bool, cEntity* attacker, cWea
         m_LastHitFrom = KeptPositionOf(own);
     else
         m_LastHitFrom = position;
-    // Held by reference: a listener may end the entity or this receiver.
+    // Held by reference: a listener may end the entity, this receiver or the attacker.
     tObjectRef<cDRSimple> self(this);
+    tObjectRef<cEntity> heldAttacker(attacker);
     if (GetDescriptor() == cDRSimple::GetClassDescriptor())
         DispatchWithAttacker(kDRSimpleHit, attacker);
     if (self.Get() == nullptr || IsDamageGateClosed(own) || m_Invulnerable)
@@ -243,15 +244,16 @@ void cDRSimple::ReceiveDamage(cDamageValue& value, bool, cEntity* attacker, cWea
         DispatchWithAttacker(kDRSimpleDeath, attacker, "DamageableEntity Death");
         if (self.Get() == nullptr)
             return;
+        attacker = heldAttacker.Get();
         OnDeath(healthBefore - GetHealth() > 0.3f && compound, &position, attacker);
         if (self.Get() == nullptr)
             return;
     }
     m_LastHitTime = GameLogicTime();
-    DispatchWithAttacker(kDRSimpleHitDelivered, attacker);
+    DispatchWithAttacker(kDRSimpleHitDelivered, heldAttacker.Get());
     if (self.Get() == nullptr)
         return;
-    DispatchWithAttacker(kDRSimpleHealthChanged, attacker);
+    DispatchWithAttacker(kDRSimpleHealthChanged, heldAttacker.Get());
     if (self.Get() == nullptr)
         return;
     int32_t parts = 0;

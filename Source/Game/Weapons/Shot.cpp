@@ -219,6 +219,8 @@ void cShot::Hit(const tVec3& point, bool intoTarget)
     m_Hitting = true;
     GetTimeManager()->RemoveTimers(this);
     cEntity* owner = m_Weapon != nullptr ? m_Weapon->GetOwnerEntity() : nullptr;
+    // A "Death" handler of the delivery may end the firer and its weapon.
+    tObjectRef<cEntity> heldOwner(owner);
     tVec3 aim;
     GetTargetPos(aim);
     const float d = (aim - ShotKeptPosition(owner)).Length();
@@ -244,7 +246,7 @@ void cShot::Hit(const tVec3& point, bool intoTarget)
         m_Damage->Apply(target, point.x, point.y, point.z, m_Weapon, owner, nearRange, farRange, d);
     }
     tMessageParameter<cShot*> parameter(this);
-    GetMessageManager()->Dispatch(owner, static_cast<int32_t>(cShot::GetClassDescriptor()->GetClassId()), 0, cString(),
+    GetMessageManager()->Dispatch(heldOwner.Get(), static_cast<int32_t>(cShot::GetClassDescriptor()->GetClassId()), 0, cString(),
                                   &parameter);
     Scare();
     delete this;
