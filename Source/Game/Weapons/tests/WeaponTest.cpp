@@ -2,8 +2,24 @@
 // that follow, land and expire, and a weapon that fires on request until its target dies.
 #include <gtest/gtest.h>
 
+#include "Source/Game/Entities/GameObjectSeams.h"
 #include "Source/Game/Weapons/Damage.h"
 #include "Source/Game/Weapons/tests/WeaponsTestSupport.h"
+
+namespace
+{
+// A sound-effect set that keeps the events it was asked to play.
+class cHeardSounds : public cComponent, public cSoundComponent
+{
+public:
+    QV_DECLARE_DESCRIPTOR(cHeardSounds)
+    eSoundComponent GetSoundKind() const override { return kSoundEffectSet; }
+    void PlayEvent(int32_t event, int32_t, float) override { events.push_back(event); }
+    std::vector<int32_t> events;
+};
+} // namespace
+
+QV_DEFINE_DESCRIPTOR(cHeardSounds, cComponent, Creatable)
 
 namespace
 {
@@ -221,6 +237,43 @@ TEST_F(cWeaponTest, AShotThatCannotCatchItsTargetLandsWhereItIsWhenItsTimeRunsOu
     EXPECT_EQ(weapon->GetShotCount(), 0);
     EXPECT_EQ(hits.senders, (std::vector<cReferencedObject*>{unit}));
     EXPECT_FLOAT_EQ(HP(victim), 10.0f);
+}
+
+TEST_F(cWeaponTest, TheFirstWeaponSoundsEventFourAndTheOthersFive)
+{
+    cSoldier* unit = Place(ArmedBase(10.0f, 1.0f, 2.0f, 60.0f, 2), {5.0f, 5.0f, 0.0f}, 1);
+    auto* sounds = new cHeardSounds;
+    unit->InsertComponent(sounds, -1);
+    WeaponOf(unit, 0)->SetTargetPosition(tVec3(9.0f, 5.0f, 0.0f));
+    WeaponOf(unit, 1)->SetTargetPosition(tVec3(9.0f, 5.0f, 0.0f));
+    SendFire(unit, WeaponOf(unit, 1));
+    SendFire(unit, WeaponOf(unit, 0));
+    EXPECT_EQ(sounds->events, (std::vector<int32_t>{5, 4}));
+}
+
+TEST_F(cWeaponTest, AVehicleOfALevelWithPointDamageHPHitsHarder)
+{
+    auto* base = new cVehicleBase;
+    base->SetSectorMethod(kSectorByPosition);
+    auto* level = new cLevelModifier;
+    level->SetPointDamageHP(2.0f);
+    base->InsertLevelModifier(new cLevelModifier, 0);
+    base->InsertLevelModifier(level, 1);
+    base->AddComponentBase(MakeManager(3.0f));
+    m_Bases.push_back(base);
+    cVehicle* tank = Place<cVehicle>(base, {0.0f, 0.0f, 0.0f}, 1);
+    cSoldier* victim = Place(SoldierBase(10.0f), {4.0f, 0.0f, 0.0f}, 2);
+    cWeapon* weapon = WeaponOf(tank);
+    ASSERT_NE(weapon, nullptr);
+    weapon->SetLineOfFire(1.0f);
+    weapon->SetTargetEntity(victim, 3);
+    SendFire(tank, weapon);
+    Run(1.0f);
+    EXPECT_FLOAT_EQ(HP(victim), 7.0f);
+    tank->SetLevel(1);
+    SendFire(tank, weapon);
+    Run(1.0f);
+    EXPECT_FLOAT_EQ(HP(victim), 1.0f);
 }
 
 // A "Death" listener that destroys the firing entity while the shot is inside its hit.

@@ -103,6 +103,12 @@ protected:
                             int32_t weapons = 1)
     {
         cSoldierBase* base = SoldierBase(hp);
+        base->AddComponentBase(MakeManager(damageHP, velocity, range, weapons));
+        return base;
+    }
+    static cWeaponManagerBase* MakeManager(float damageHP, float velocity = 2.0f, float range = 60.0f,
+                                           int32_t weapons = 1)
+    {
         auto* manager = new cWeaponManagerBase;
         manager->SetActive(true);
         for (int32_t i = 0; i < weapons; ++i)
@@ -118,8 +124,7 @@ protected:
             weapon->SetShotBase(shot);
             manager->AddWeaponBase(weapon, -1);
         }
-        base->AddComponentBase(manager);
-        return base;
+        return manager;
     }
     static cWeapon* WeaponOf(cEntity* entity, int32_t index = 0)
     {
