@@ -1,7 +1,9 @@
 #include "Source/Game/Weapons/DamageReceiver.h"
 
 #include <algorithm>
+#include <vector>
 
+#include "Libs/Engine/SectorGrid.h"
 #include "Libs/Objects/Attribute.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/MessageRouter.h"
@@ -12,6 +14,7 @@
 #include "Source/Game/Entities/DamageableEntity.h"
 #include "Source/Game/Entities/Soldier.h"
 #include "Source/Game/Game/QVGame.h"
+#include "Source/Game/Weapons/Flammability.h"
 #include "Source/Game/Weapons/PlainMessage.h"
 #include "Source/Game/Weapons/Weapon.h"
 #include "Source/Game/Weapons/WeaponSettings.h"
@@ -326,7 +329,36 @@ void cDRSimple::OnDeathDamageTimer(float)
 void cDRSimple::OnDeathHeatTimer(float)
 {
     GetTimeManager()->RemoveTimer(this, &cDRSimple::OnDeathHeatTimer);
-    // The heat reaches the entities around once flammability burns.
+    cDRSimpleBase* base = GetReceiverBase();
+    cQVWorld* world = cQVWorld::GetCurrentQVWorld();
+    cSectorGrid* grid = world != nullptr ? world->GetEntityGrid() : nullptr;
+    if (base == nullptr || base->GetOnDeathMinRangeHeat() == 0.0f || grid == nullptr)
+        return;
+    cCompoundDamage* explosion = base->GetOnDeathDamage();
+    const float range = explosion->GetBlastMaxRange();
+    const tVec3 centre = KeptPositionOf(GetOwner());
+    // The cells around, then the kept positions: an entity's bounding sphere needs its model.
+    tPtrArray<cObject*> found(8);
+    const tVec3 reach{range, range, range};
+    grid->NewQuery();
+    grid->CollectInBox(centre - reach, centre + reach, found);
+    std::vector<tObjectRef<cEntity>> entities;
+    for (cObject* object : found)
+        if (auto* damageable = dynamic_cast<cDamageableEntity*>(object))
+            entities.emplace_back(damageable);
+    for (tObjectRef<cEntity>& held : entities)
+    {
+        cEntity* entity = held.Get();
+        if (entity == nullptr || IsMountedSoldier(entity))
+            continue;
+        const float distance = (KeptPositionOf(entity) - centre).Length();
+        if (distance > range)
+            continue;
+        const float heat = LinearRamp(explosion->GetBlastMinRange(), range, base->GetOnDeathMinRangeHeat(),
+                                      base->GetOnDeathMaxRangeHeat(), distance);
+        if (auto* flammability = entity->GetComponent<cFlammability>())
+            flammability->AddHeat(heat, true);
+    }
 }
 
 void cDRSimple::Heal(float amount)

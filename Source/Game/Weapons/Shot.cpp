@@ -12,10 +12,14 @@
 #include "Libs/Objects/Property.h"
 #include "Libs/Objects/Scheduler.h"
 #include "Libs/Scene/TGroup.h"
+#include "Source/Game/Entities/DamageableEntity.h"
 #include "Source/Game/Entities/QVEntity.h"
 #include "Source/Game/Entities/Vehicle.h"
 #include "Source/Game/Weapons/Damage.h"
 #include "Source/Game/Weapons/DamageReceiver.h"
+#include "Source/Game/Weapons/Flammability.h"
+#include "Libs/Engine/SectorGrid.h"
+#include "Source/Game/World/QVWorld.h"
 #include "Source/Game/Weapons/Weapon.h"
 
 void cShotBase::DescribeClass(cClassDescriptor& descriptor)
@@ -252,6 +256,22 @@ void cShot::Hit(const tVec3& point, bool intoTarget)
     delete this;
 }
 
+namespace
+{
+int32_t StepsToLive(float range, float velocity)
+{
+    return velocity > 0.0f && range > 0.0f ? static_cast<int32_t>(std::ceil(2.0f * range / velocity)) : -1;
+}
+
+// One step of at most the length towards the target, or onto it.
+tVec3 StepTowards(const tVec3& from, const tVec3& target, float length)
+{
+    const tVec3 way = target - from;
+    const float d = way.Length();
+    return d < length ? target : from + way * (length / d);
+}
+} // namespace
+
 void cDirectShot::SetWeapon(cWeapon* weapon)
 {
     cShot::SetWeapon(weapon);
@@ -264,8 +284,7 @@ void cDirectShot::SetWeapon(cWeapon* weapon)
     auto* base = dynamic_cast<cDirectShotBase*>(GetBase());
     const float velocity = base != nullptr ? base->GetVelocity() : 0.0f;
     const float range = weapon->GetTemplate() != nullptr ? weapon->GetTemplate()->GetMaxRange() : 0.0f;
-    if (velocity > 0.0f && range > 0.0f)
-        SetStepsLeft(static_cast<int32_t>(std::ceil(2.0f * range / velocity)));
+    SetStepsLeft(StepsToLive(range, velocity));
 }
 
 void cDirectShot::Update(float)
@@ -274,12 +293,7 @@ void cDirectShot::Update(float)
     const float velocity = base != nullptr ? base->GetVelocity() : 0.0f;
     tVec3 target;
     GetTargetPos(target);
-    const tVec3 way = target - m_Position;
-    const float d = way.Length();
-    if (d < velocity)
-        SetPosition(target);
-    else
-        SetPosition(m_Position + way * (velocity / d));
+    SetPosition(StepTowards(m_Position, target, velocity));
 }
 
 bool cDirectShot::HasArrived()
@@ -289,4 +303,95 @@ bool cDirectShot::HasArrived()
     tVec3 target;
     GetTargetPos(target);
     return (target - m_Position).Length() < velocity * 0.01f;
+}
+
+float cFlame::GetStepLength() const
+{
+    auto* base = dynamic_cast<cFlameBase*>(GetBase());
+    return base != nullptr ? base->GetVelocity() : 0.0f;
+}
+
+void cFlame::SetTargetPos(tVec3 position)
+{
+    cWeapon* weapon = *GetWeapon();
+    cEntity* owner = weapon != nullptr ? weapon->GetOwnerEntity() : nullptr;
+    if (owner == nullptr || weapon->GetTemplate() == nullptr)
+    {
+        cShot::SetTargetPos(position);
+        return;
+    }
+    const tVec3 from = ShotKeptPosition(owner);
+    const tVec3 way = position - from;
+    const float length = way.Length();
+    cShot::SetTargetPos(length > 0.0f ? from + way * (weapon->GetTemplate()->GetMaxRange() / length) : from);
+}
+
+void cFlame::SetWeapon(cWeapon* weapon)
+{
+    cShot::SetWeapon(weapon);
+    cEntity* owner = weapon != nullptr ? weapon->GetOwnerEntity() : nullptr;
+    if (owner == nullptr)
+        return;
+    m_Position = ShotKeptPosition(owner);
+    m_StartPosition = m_Position;
+    const float range = weapon->GetTemplate() != nullptr ? weapon->GetTemplate()->GetMaxRange() : 0.0f;
+    SetStepsLeft(StepsToLive(range, GetStepLength()));
+}
+
+void cFlame::Update(float)
+{
+    tVec3 target;
+    GetTargetPos(target);
+    m_Position = StepTowards(m_Position, target, GetStepLength());
+}
+
+bool cFlame::HasArrived()
+{
+    tVec3 target;
+    GetTargetPos(target);
+    return (target - m_Position).Length() < GetStepLength() * 0.01f;
+}
+
+void cFlame::Launch()
+{
+    cShot::Launch();
+    GetTimeManager()->AddTimer(kGameLogicDomain, 5.0f, kShotTimerMode, this, &cFlame::Scorch);
+}
+
+void cFlame::Scorch(float elapsed)
+{
+    cWeapon* weapon = *GetWeapon();
+    auto* base = dynamic_cast<cFlameBase*>(GetBase());
+    cQVWorld* world = cQVWorld::GetCurrentQVWorld();
+    cSectorGrid* grid = world != nullptr ? world->GetEntityGrid() : nullptr;
+    if (weapon == nullptr || weapon->GetTemplate() == nullptr || base == nullptr || grid == nullptr)
+        return;
+    const cWeaponBase* weaponBase = weapon->GetTemplate();
+    const float travelled = (m_StartPosition - m_Position).Length();
+    const float radius = LinearRamp(weaponBase->GetMinRange(), weaponBase->GetMaxRange(), base->GetStartRadius(),
+                                    base->GetEndRadius(), travelled);
+    const float heat = LinearRamp(weaponBase->GetMinRange(), weaponBase->GetMaxRange(), base->GetStartHeatEnergy(),
+                                  base->GetEndHeatEnergy(), travelled) /
+                       3.0f;
+    auto* owner = dynamic_cast<cQVEntity*>(weapon->GetOwnerEntity());
+    // The cells around, then the kept positions: an entity's bounding sphere needs its model.
+    tPtrArray<cObject*> found(8);
+    const tVec3 reach{radius, radius, radius};
+    grid->NewQuery();
+    grid->CollectInBox(m_Position - reach, m_Position + reach, found);
+    m_InReach.SetCount(0);
+    for (cObject* object : found)
+        if (auto* damageable = dynamic_cast<cDamageableEntity*>(object))
+            m_InReach.Add(damageable);
+    for (cEntity* entity : m_InReach)
+    {
+        auto* qv = dynamic_cast<cQVEntity*>(entity);
+        if (qv == nullptr || (qv->GetPosition() - m_Position).Length() >= radius || qv->IsMountedSoldier)
+            continue;
+        if (owner != nullptr && qv->GetTeam() == owner->GetTeam())
+            continue;
+        if (auto* flammability = entity->GetComponent<cFlammability>())
+            flammability->AddHeat(heat * elapsed, false);
+    }
+    m_InReach.SetCount(0);
 }

@@ -127,7 +127,7 @@ public:
     virtual void Scare() {}
 
     // Starts the 30 Hz flight; the shot deletes itself after its hit.
-    void Launch();
+    virtual void Launch();
     // One 1/30-second step, then the hit once arrived or once its time to live ran out.
     void Fly(float elapsed);
     // Delivers the damage at the point, announces the hit (type the class id of cShot) and scares.
@@ -189,7 +189,23 @@ public:
     virtual void SetPosition(tVec3 position) { m_Position = position; }
     virtual void SetStartPosition(tVec3 position) { m_StartPosition = position; }
 
+    // The point at the weapon's MaxRange from its owner in the direction of the position.
+    void SetTargetPos(tVec3 position) override;
+    // Starts at the owner's position and lives 2 x MaxRange / Velocity steps.
+    void SetWeapon(cWeapon* weapon) override;
+    void Update(float elapsed) override;
+    bool HasArrived() override;
+    // Also scorches at 5 Hz.
+    void Launch() override;
+    // Heats the flammable entities in reach, neither of the firer's team nor mounted.
+    void Scorch(float elapsed);
+
+protected:
+    tVec3 GetHitPoint() override { return m_Position; }
+
 private:
+    float GetStepLength() const;
+
     tArray<cEntity*> m_InReach{1};
     tVec3 m_Position;
     tVec3 m_StartPosition;

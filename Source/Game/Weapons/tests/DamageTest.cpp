@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "Source/Game/Weapons/Damage.h"
+#include "Source/Game/Weapons/Flammability.h"
 #include "Source/Game/Weapons/tests/WeaponsTestSupport.h"
 
 namespace
@@ -223,6 +224,33 @@ TEST_F(cDamageTest, ABlastFallsOffWithDistanceAndSparesTheDeadAndResetsItsAim)
     EXPECT_EQ(*damage.GetTargetLocation(), 3);
     EXPECT_FALSE(*damage.GetSideHit());
     EXPECT_EQ(*Receiver(near)->GetTargetLocation(), 1);
+}
+
+TEST_F(cDamageTest, ADeathReleasesItsExplosionAndHeatOnlyWhenTheTemplateHasThem)
+{
+    m_World->BuildSectorGrids(64.0f, 64.0f);
+    cSoldierBase* plain = SoldierBase(10.0f);
+    cSoldierBase* charged = SoldierBase(10.0f);
+    auto* receiverBase = dynamic_cast<cDRSimpleBase*>(charged->FindComponentBase(cDRSimpleBase::GetClassDescriptor()));
+    receiverBase->GetOnDeathDamage()->GetBlast()->SetHP(50.0f);
+    receiverBase->SetOnDeathMinRangeHeat(40.0f);
+    receiverBase->SetOnDeathMaxRangeHeat(10.0f);
+    cSoldierBase* burnable = SoldierBase(1000.0f);
+    burnable->AddComponentBase(new cFlammabilityBase);
+    cSoldier* quiet = Place(plain, {10.0f, 10.0f, 0.0f}, 2);
+    cSoldier* bomb = Place(charged, {30.0f, 30.0f, 0.0f}, 2);
+    cSoldier* nearQuiet = Place(burnable, {11.0f, 10.0f, 0.0f}, 3);
+    cSoldier* nearBomb = Place(burnable, {31.0f, 30.0f, 0.0f}, 3);
+    for (cSoldier* victim : {quiet, bomb})
+    {
+        cDamageValue value(20.0f, 1);
+        Receiver(victim)->ReceiveDamage(value, false, nullptr, nullptr, tVec3(), false);
+    }
+    // Delays of 0: at once.
+    EXPECT_FLOAT_EQ(HP(nearQuiet), 1000.0f);
+    EXPECT_EQ(nearQuiet->GetComponent<cFlammability>()->GetAccumulatedHeatEnergy(), 0.0f);
+    EXPECT_FLOAT_EQ(HP(nearBomb), 950.0f);
+    EXPECT_FLOAT_EQ(nearBomb->GetComponent<cFlammability>()->GetAccumulatedHeatEnergy(), 40.0f);
 }
 
 TEST_F(cDamageTest, LineOfFireScalesEveryHitPointValueOfADamage)

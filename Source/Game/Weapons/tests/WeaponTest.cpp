@@ -4,6 +4,7 @@
 
 #include "Source/Game/Entities/GameObjectSeams.h"
 #include "Source/Game/Weapons/Damage.h"
+#include "Source/Game/Weapons/Flammability.h"
 #include "Source/Game/Weapons/tests/WeaponsTestSupport.h"
 
 namespace
@@ -274,6 +275,46 @@ TEST_F(cWeaponTest, AVehicleOfALevelWithPointDamageHPHitsHarder)
     SendFire(tank, weapon);
     Run(1.0f);
     EXPECT_FLOAT_EQ(HP(victim), 1.0f);
+}
+
+TEST_F(cWeaponTest, AFlameHeatsTheEnemiesInReachButNotItsTeamNorMountedSoldiers)
+{
+    m_World->BuildSectorGrids(64.0f, 64.0f);
+    cSoldierBase* thrower = SoldierBase(10.0f);
+    auto* manager = new cWeaponManagerBase;
+    manager->SetActive(true);
+    auto* weaponBase = new cWeaponBase;
+    weaponBase->SetMaxRange(10.0f);
+    auto* flameBase = new cFlameBase;
+    flameBase->SetVelocity(0.5f);
+    flameBase->SetDamage(new cIgnitionDamage);
+    weaponBase->SetShotBase(flameBase);
+    manager->AddWeaponBase(weaponBase, -1);
+    thrower->AddComponentBase(manager);
+    cSoldierBase* burnable = SoldierBase(1000.0f);
+    burnable->AddComponentBase(new cFlammabilityBase);
+    cSoldier* unit = Place(thrower, {10.0f, 10.0f, 0.0f}, 1);
+    cSoldier* enemy = Place(burnable, {16.0f, 10.0f, 0.0f}, 2);
+    cSoldier* friendly = Place(burnable, {16.0f, 10.5f, 0.0f}, 1);
+    cSoldier* mounted = Place(burnable, {16.0f, 9.5f, 0.0f}, 2);
+    mounted->IsMountedSoldier = true;
+    cWeapon* weapon = WeaponOf(unit);
+    weapon->SetLineOfFire(1.0f);
+    weapon->SetTargetPosition(tVec3(13.0f, 10.0f, 0.0f));
+    SendFire(unit, weapon);
+    ASSERT_EQ(weapon->GetShotCount(), 1);
+    auto* flame = dynamic_cast<cFlame*>(weapon->GetShotAt(0));
+    ASSERT_NE(flame, nullptr);
+    // Aimed short, it still flies to the weapon's full range.
+    tVec3 aim;
+    flame->GetTargetPos(aim);
+    EXPECT_EQ(aim, tVec3(20.0f, 10.0f, 0.0f));
+    Run(1.0f);
+    EXPECT_EQ(weapon->GetShotCount(), 0);
+    const auto heat = [](cEntity* e) { return e->GetComponent<cFlammability>()->GetAccumulatedHeatEnergy(); };
+    EXPECT_GT(heat(enemy), 0.0f);
+    EXPECT_EQ(heat(friendly), 0.0f);
+    EXPECT_EQ(heat(mounted), 0.0f);
 }
 
 // A "Death" listener that destroys the firing entity while the shot is inside its hit.
