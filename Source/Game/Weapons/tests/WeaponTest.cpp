@@ -2,6 +2,8 @@
 // that follow, land and expire, and a weapon that fires on request until its target dies.
 #include <gtest/gtest.h>
 
+#include "Libs/Engine/BaseHolder.h"
+#include "Libs/Runtime/File.h"
 #include "Source/Game/Entities/GameObjectSeams.h"
 #include "Source/Game/Weapons/Damage.h"
 #include "Source/Game/Weapons/Flammability.h"
@@ -348,5 +350,46 @@ TEST_F(cWeaponTest, AShotWhoseWeaponGoesDuringItsHitStillFinishesItsHit)
     EXPECT_EQ(killer.shooter, nullptr);
     EXPECT_EQ(hits.senders.size(), 1u);
     GetMessageManager()->RemoveListeners(&killer, MessageCallback<&cKillerOnDeath::OnMessage>());
+}
+} // namespace
+
+namespace
+{
+// The shipped "Rifleman" template, read from the sample data with the sample damage table: one rifleman
+// fires on request at another until it dies.
+TEST_F(cWeaponTest, TheSampleRiflemanFiresOnRequestUntilTheOtherDies)
+{
+    {
+        cFile table(QV_SAMPLE_DATA "/inf/damagetable.dat", cFile::kAccessRead);
+        GetDamageTable().Serialize(table);
+    }
+    cBaseHolder* holder = m_Game->GetBaseHolder();
+    holder->SetEntityBasePath(QV_SAMPLE_DATA "/inf/bases/");
+    cEntityBase* base = holder->GetBase("Rifleman");
+    ASSERT_NE(base, nullptr);
+    auto* soldierBase = dynamic_cast<cSoldierBase*>(base);
+    ASSERT_NE(soldierBase, nullptr);
+    soldierBase->SetSectorMethod(kSectorByPosition);
+    cSoldier* shooter = Place(base, {10.0f, 10.0f, 0.0f}, 1);
+    cSoldier* target = Place(base, {30.0f, 10.0f, 0.0f}, 2);
+    EXPECT_FLOAT_EQ(HP(target), 30.0f);
+    cWeapon* rifle = WeaponOf(shooter);
+    ASSERT_NE(rifle, nullptr);
+    EXPECT_EQ(rifle->GetTemplate()->GetName(), cString("Rifle"));
+    rifle->SetTargetEntity(target, 3);
+    int32_t shots = 0;
+    for (int32_t tick = 0; tick < 30 * 30 && target->GetAlive(); ++tick)
+    {
+        if (rifle->CanFire())
+        {
+            rifle->RequestFire();
+            ++shots;
+        }
+        Run(1.0f / 30.0f);
+    }
+    EXPECT_FALSE(target->GetAlive());
+    // 20 away: 12 - 6 x (20 - 10) / 30 = 10 a hit, at a table factor of 1.
+    EXPECT_EQ(shots, 3);
+    EXPECT_TRUE(shooter->GetAlive());
 }
 } // namespace
