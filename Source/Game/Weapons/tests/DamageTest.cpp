@@ -149,7 +149,9 @@ struct cFakeReceiverSeam : cDamageReceiverSeam
         --intact;
         breaks.push_back(at);
     }
+    void OnHumanDeath(cEntity*, bool violent, const tVec3*) override { deaths.push_back(violent); }
     bool lying = false;
+    std::vector<bool> deaths;
     int32_t parts = 0;
     int32_t intact = 0;
     std::vector<tVec3> breaks;
@@ -169,6 +171,25 @@ TEST_F(cDamageTest, ALyingUnitTakesTheLyingFactor)
     Receiver(victim)->ReceiveDamage(again, false, nullptr, nullptr, tVec3(), false);
     EXPECT_FLOAT_EQ(again.GetHP(), 1.0f);
     EXPECT_FLOAT_EQ(HP(victim), 5.0f);
+}
+
+TEST_F(cDamageTest, OnlyACompoundHitTakingMoreThanAThirdOfTheHealthKillsViolently)
+{
+    cFakeReceiverSeam seam;
+    InstallDamageReceiverSeam(&seam);
+    struct
+    {
+        float hpBefore, hit;
+        bool compound, violent;
+    } const cases[] = {{5.0f, 5.0f, true, true}, {2.0f, 2.5f, true, false}, {5.0f, 5.0f, false, false}};
+    for (const auto& c : cases)
+    {
+        cSoldier* victim = Place(SoldierBase(10.0f), {5.0f, 5.0f, 0.0f}, 3);
+        Receiver(victim)->GetBody()->SetHP(c.hpBefore);
+        cDamageValue value(c.hit, 1);
+        Receiver(victim)->ReceiveDamage(value, false, nullptr, nullptr, tVec3(), c.compound);
+    }
+    EXPECT_EQ(seam.deaths, (std::vector<bool>{true, false, false}));
 }
 
 TEST_F(cDamageTest, SixPartsAtHalfHealthBreakWhileTheIntactShareIsAtLeastTheHealth)
