@@ -2,6 +2,7 @@
 
 #include "Source/Game/Game/AutoHints.h"
 #include "Source/Game/Game/ConquerOptions.h"
+#include "Source/Game/Game/GameTables.h"
 #include "Source/Game/Game/HudPanels.h"
 #include "Source/Game/Game/QVGame.h"
 #include "Source/Game/Game/Recycler.h"
@@ -20,4 +21,6 @@ void RegisterGameClasses()
     cAutoHints::GetClassDescriptor();
     cSupport::GetClassDescriptor();
     cSupport::cSupportMessages::GetClassDescriptor();
+    cDamageTable::GetClassDescriptor();
+    cHitEffectTable::GetClassDescriptor();
 }

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/InfFile.h"
 #include "Libs/Runtime/Exception.h"
 #include "Libs/Runtime/ExitList.h"
@@ -36,6 +37,9 @@ uint32_t LoadU32(const uint8_t* in)
 }
 } // namespace
 
+QV_DEFINE_DESCRIPTOR(cDamageTable, cObject, Creatable)
+QV_DEFINE_DESCRIPTOR(cHitEffectTable, cObject, Creatable)
+
 cDamageTable::cDamageTable() : m_Cells(size_t(kLevels) * kLevels, 0.0f) {}
 
 void cDamageTable::Serialize(cFile& file)
@@ -54,9 +58,9 @@ void cDamageTable::Serialize(cFile& file)
         m_Modified = false;
         return;
     }
-    // Read whole before any cell changes.
-    if (file.Read(bytes, kByteSize) != kByteSize)
-        throw new cFileException(file.GetName(), "the damage table needs 2500 values");
+    // Read whole before any cell changes; a longer file is no table of ours either.
+    if (file.GetSize() - file.GetPosition() != kByteSize || file.Read(bytes, kByteSize) != kByteSize)
+        throw new cFileException(file.GetName(), "the damage table needs exactly 2500 values");
     for (size_t i = 0; i < m_Cells.size(); ++i)
     {
         const uint32_t bits = LoadU32(bytes + 4 * i);
@@ -84,10 +88,12 @@ void cHitEffectTable::Serialize(cFile& file)
     {
         for (const cString& cell : m_Cells)
             file.WriteString(cell);
+        m_Modified = false;
         return;
     }
     for (cString& cell : m_Cells)
         cell = file.IsEof() ? cString() : file.ReadString();
+    m_Modified = false;
 }
 
 void cNationalityTable::Read(cInfSection& root)

@@ -7,22 +7,34 @@
 #include <cstdint>
 #include <vector>
 
+#include "Libs/Objects/Object.h"
 #include "Libs/Runtime/String.h"
 
 class cFile;
 class cInfSection;
 
-class cDamageTable
+class cDamageTable : public cObject
 {
 public:
+    QV_DECLARE_DESCRIPTOR(cDamageTable)
+
     static constexpr int32_t kLevels = 50;
     static constexpr int32_t kByteSize = kLevels * kLevels * 4;
 
     cDamageTable();
+    virtual void SetModified(bool value) { m_Modified = value; }
+    virtual bool* GetModified() { return &m_Modified; }
+    using cObject::Serialize;
     // Reads the 10 000 bytes of a file open for reading, else writes them; clears the modified flag.
-    void Serialize(cFile& file);
+    virtual void Serialize(cFile& file);
+    // Both levels in 0 to 49 (the callers clamp).
     float GetValue(int32_t damageLevel, int32_t armourLevel) const;
     void SetValue(int32_t damageLevel, int32_t armourLevel, float value);
+    void GetSize(int32_t& rows, int32_t& columns) const
+    {
+        rows = kLevels;
+        columns = kLevels;
+    }
     bool IsModified() const { return m_Modified; }
 
 private:
@@ -30,19 +42,30 @@ private:
     bool m_Modified = false;
 };
 
-class cHitEffectTable
+class cHitEffectTable : public cObject
 {
 public:
+    QV_DECLARE_DESCRIPTOR(cHitEffectTable)
+
     static constexpr int32_t kCells = 100;
 
     cHitEffectTable();
-    // Reads the cells in order from a file open for reading (a missing cell reads empty), else writes them.
-    void Serialize(cFile& file);
+    virtual void SetModified(bool value) { m_Modified = value; }
+    virtual bool* GetModified() { return &m_Modified; }
+    using cObject::Serialize;
+    // Reads the cells in order from a file open for reading (a missing cell reads empty), else writes them;
+    // clears the modified flag.
+    virtual void Serialize(cFile& file);
     const cString& GetCell(int32_t index) const { return m_Cells[size_t(index)]; }
-    void SetCell(int32_t index, const cString& name) { m_Cells[size_t(index)] = name; }
+    void SetCell(int32_t index, const cString& name)
+    {
+        m_Cells[size_t(index)] = name;
+        m_Modified = true;
+    }
 
 private:
     std::vector<cString> m_Cells;
+    bool m_Modified = false;
 };
 
 struct tNationalityItem

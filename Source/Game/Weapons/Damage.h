@@ -1,12 +1,28 @@
 // Damage kinds: the hit points and level of one hit (cDamageValue, also the body of a damage receiver),
 // damage to one target that depends on the range (cPointDamage), point damage with a blast
 // (cCompoundDamage), point damage that also heats (cIgnitionDamage). The table of damage
-// factors is the game's (Source/Game/Game/GameTables.h).
+// factors is the game's (Source/Game/Game/GameTables.h). A delivery reaches an entity only through its
+// damage receiver (DamageReceiver.h). Main thread only.
 #pragma once
 
 #include <cstdint>
 
 #include "Libs/Objects/Object.h"
+#include "Libs/Runtime/Vector.h"
+
+class cEntity;
+class cReferencedObject;
+class cWeapon;
+
+// y0 for x at most x0, y1 for x beyond x1, linear between.
+float LinearRamp(float x0, float x1, float y0, float y1, float x);
+
+// True when the game drops every hit on the entity: the no-damage mode, or the god mode for an entity
+// whose team the player's team counts as allied.
+bool IsDamageGateClosed(cEntity* target);
+
+// The entity that owns the weapon's manager, or null.
+cEntity* GetWeaponOwner(cWeapon* weapon);
 
 class cDamageValue : public cObject
 {
@@ -20,6 +36,10 @@ public:
     int32_t GetLevel() const { return m_Level; }
     virtual void SetHP(float hp) { m_HP = hp; }
     virtual void SetLevel(int32_t level) { m_Level = level; }
+
+    // This is a body: it loses the hit's points scaled by the settings, the world and the damage table,
+    // and posts "Damage" from the sender first; a hit worth nothing (or not a number) changes nothing.
+    void TakePointDamage(const cDamageValue& hit, cReferencedObject* sender);
 
 private:
     static void DescribeClass(cClassDescriptor& descriptor);
@@ -42,9 +62,15 @@ public:
     virtual void SetPointMaxRangeHP(float hp) { m_PointMaxRangeHP = hp; }
     virtual void SetDamageScale(float scale) { m_DamageScale = scale; }
     virtual float* GetDamageScale() { return &m_DamageScale; }
-    virtual void ScaleHitPoints(float) {}
-    // Delivers the damage to a target; the delivery arrives with the damage receivers' behaviour.
-    virtual void Apply() {}
+    // The weapon scales by its line of fire before a shot.
+    virtual void ScaleHitPoints(float factor);
+    // Delivers the damage hitting the target (or nothing) at the point; ranges and distance choose the
+    // amount between PointMinRangeHP and PointMaxRangeHP. The attacker counts when there is no weapon.
+    virtual void Apply(cEntity* target, float x, float y, float z, cWeapon* weapon, cEntity* attacker,
+                       float nearRange, float farRange, float distance);
+
+protected:
+    float GetRangeHP(float nearRange, float farRange, float distance) const;
 
 private:
     static void DescribeClass(cClassDescriptor& descriptor);
@@ -76,6 +102,14 @@ public:
     virtual int32_t* GetTargetLocation() { return &m_TargetLocation; }
     virtual void SetSideHit(bool value) { m_SideHit = value; }
     virtual bool* GetSideHit() { return &m_SideHit; }
+
+    void ScaleHitPoints(float factor) override;
+    // The target inside its height takes the point part; every other receiver in the blast's box takes
+    // the blast by its distance.
+    void Apply(cEntity* target, float x, float y, float z, cWeapon* weapon, cEntity* attacker, float nearRange,
+               float farRange, float distance) override;
+    // The blast's share at a distance from the hit point: none beyond BlastMaxRange.
+    float GetBlastHP(float distance) const;
 
 private:
     static void DescribeClass(cClassDescriptor& descriptor);

@@ -1,10 +1,24 @@
 #include "Source/Game/Weapons/DamageReceiver.h"
 
+#include <algorithm>
+#include <vector>
+
+#include "Libs/Engine/SectorGrid.h"
 #include "Libs/Objects/Attribute.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/MessageRouter.h"
 #include "Libs/Objects/Property.h"
+#include "Libs/Objects/MessageParameter.h"
+#include "Libs/Objects/Scheduler.h"
 #include "Libs/Objects/Settings.h"
+#include "Source/Game/Entities/DamageableEntity.h"
+#include "Source/Game/Entities/Soldier.h"
+#include "Source/Game/Game/QVGame.h"
+#include "Source/Game/Weapons/Flammability.h"
+#include "Source/Game/Weapons/PlainMessage.h"
+#include "Source/Game/Weapons/Weapon.h"
+#include "Source/Game/Weapons/WeaponSettings.h"
+#include "Source/Game/World/QVWorld.h"
 
 namespace
 {
@@ -53,6 +67,307 @@ void cDRSimple::DescribeClass(cClassDescriptor& descriptor)
 }
 
 QV_DEFINE_DESCRIPTOR(cDRSimple, cComponent, Creatable, &cDRSimple::DescribeClass)
+
+namespace
+{
+cDamageReceiverSeam g_DefaultReceiverSeam;
+cDamageReceiverSeam* g_ReceiverSeam = &g_DefaultReceiverSeam;
+
+constexpr int32_t kOnceTimerMode = 3;
+
+float GameLogicTime() { return GetTimeManager()->GetTime(kGameLogicDomain); }
+
+int32_t TeamOf(cEntity* entity)
+{
+    auto* qv = dynamic_cast<cQVEntity*>(entity);
+    return qv != nullptr ? qv->GetTeam() : 0;
+}
+
+bool IsMountedSoldier(cEntity* entity)
+{
+    auto* qv = dynamic_cast<cQVEntity*>(entity);
+    return qv != nullptr && qv->IsMountedSoldier && dynamic_cast<cSoldier*>(entity) != nullptr;
+}
+
+tVec3 KeptPositionOf(cEntity* entity)
+{
+    if (auto* qv = dynamic_cast<cQVEntity*>(entity))
+        return qv->GetPosition();
+    return entity != nullptr ? entity->GetPosition() : tVec3();
+}
+
+bool IsMultiplayerGame()
+{
+    const cQVGame* game = cQVGame::FindInstance();
+    return game != nullptr && game->IsMultiplayer();
+}
+} // namespace
+
+cDamageReceiverSeam* GetDamageReceiverSeam() { return g_ReceiverSeam; }
+
+void InstallDamageReceiverSeam(cDamageReceiverSeam* seam)
+{
+    g_ReceiverSeam = seam != nullptr ? seam : &g_DefaultReceiverSeam;
+}
+
+cDRSimple::~cDRSimple()
+{
+    if (m_Listening)
+        GetMessageManager()->RemoveListeners(this, MessageCallback<&cDRSimple::OnUnderFire>());
+}
+
+cDRSimpleBase* cDRSimple::GetReceiverBase() const { return dynamic_cast<cDRSimpleBase*>(GetBase()); }
+
+void cDRSimple::SetBase(cComponentBase* base)
+{
+    cComponent::SetBase(base);
+    if (cDRSimpleBase* receiverBase = GetReceiverBase())
+    {
+        m_Body.SetHP(receiverBase->GetActBody()->GetHP());
+        m_Body.SetLevel(receiverBase->GetActBody()->GetLevel());
+    }
+}
+
+void cDRSimple::RestoreBody()
+{
+    cDRSimpleBase* base = GetReceiverBase();
+    if (base == nullptr)
+        return;
+    m_Body.SetHP(base->GetBody()->GetHP() * m_Health);
+    m_Body.SetLevel(base->GetBody()->GetLevel());
+}
+
+void cDRSimple::OnStart()
+{
+    if (GetOwner() == nullptr || m_Listening)
+        return;
+    GetMessageManager()->AddListener(cMessageListener::Make<&cDRSimple::OnUnderFire>(
+        this, cMessageListener::kFilterSenderAndType, GetOwner(), static_cast<int32_t>(cWeapon::GetClassDescriptor()->GetClassId()),
+        kWeaponUnderFire));
+    m_Listening = true;
+}
+
+void cDRSimple::Stop()
+{
+    GetTimeManager()->RemoveTimers(this);
+    if (m_Listening)
+        GetMessageManager()->RemoveListeners(this, MessageCallback<&cDRSimple::OnUnderFire>());
+    m_Listening = false;
+}
+
+void cDRSimple::OnUnderFire(cRoutedMessage*) { m_LastHitTime = GameLogicTime(); }
+
+void cDRSimple::Serialize(cInfArchiveContext& context)
+{
+    if (context.Direction != cInfArchiveContext::kReading)
+        m_Health = GetHealth();
+    cComponent::Serialize(context);
+}
+
+float cDRSimple::GetHealth()
+{
+    cDRSimpleBase* base = GetReceiverBase();
+    const float full = base != nullptr ? base->GetBody()->GetHP() : 0.0f;
+    // A template of no hit points has no health to speak of, and never divides.
+    if (!(full > 0.0f))
+        return 0.0f;
+    return m_Body.GetHP() / full;
+}
+
+float cDRSimple::GetArmourLevel(const tVec3*)
+{
+    cDRSimpleBase* base = GetReceiverBase();
+    return base != nullptr ? base->GetArmourLevel() : static_cast<float>(m_Body.GetLevel());
+}
+
+void cDRSimple::DispatchWithAttacker(int32_t number, cEntity* attacker, const cString& name)
+{
+    tMessageParameter<cEntity*> parameter(attacker);
+    GetMessageManager()->Dispatch(GetOwner(), static_cast<int32_t>(cDRSimple::GetClassDescriptor()->GetClassId()),
+                                  number, name, &parameter);
+}
+
+float cDRSimple::GetDifficultyMultiplier(cEntity* attacker)
+{
+    cEntity* own = GetOwner();
+    if (IsMultiplayerGame() || attacker == nullptr || IsMountedSoldier(own))
+        return 1.0f;
+    const cQVGame* game = cQVGame::FindInstance();
+    const cQVWorld* world = cQVWorld::GetCurrentQVWorld();
+    if (game == nullptr || world == nullptr)
+        return 1.0f;
+    const char* section = GetDifficultySection(game->GetDifficulty());
+    if (section == nullptr)
+        return 1.0f;
+    const int32_t player = world->GetPlayerTeam();
+    if (TeamOf(own) != player)
+    {
+        if (TeamOf(attacker) != player)
+            return 1.0f;
+        const float enemyHP = GetWeaponSetting(section, "EnemyHPMult", 1.0f);
+        // A factor of 0 would make the enemy unkillable by division; it keeps hits unscaled instead.
+        return enemyHP > 0.0f ? 1.0f / enemyHP : 1.0f;
+    }
+    if (TeamOf(attacker) == TeamOf(own))
+        return 1.0f;
+    return GetWeaponSetting(section, "EnemyDamageMult", 1.0f);
+}
+
+void cDRSimple::ReceiveDamage(cDamageValue& value, bool, cEntity* attacker, cWeapon* weapon, tVec3 position,
+                              bool compound)
+{
+    cEntity* own = GetOwner();
+    if (weapon != nullptr)
+        m_LastHitFrom = weapon->GetFirePosition();
+    else if (attacker != nullptr)
+        m_LastHitFrom = KeptPositionOf(own);
+    else
+        m_LastHitFrom = position;
+    // Held by reference: a listener may end the entity, this receiver or the attacker.
+    tObjectRef<cDRSimple> self(this);
+    tObjectRef<cEntity> heldAttacker(attacker);
+    if (GetDescriptor() == cDRSimple::GetClassDescriptor())
+        DispatchWithAttacker(kDRSimpleHit, attacker);
+    if (self.Get() == nullptr || IsDamageGateClosed(own) || m_Invulnerable)
+        return;
+    value.SetHP(GetDifficultyMultiplier(attacker) * value.GetHP());
+    if (g_ReceiverSeam->IsLying(own))
+        value.SetHP(GetWeaponSetting(kWeaponSettingsSection, "LyingDamageMult", 1.0f) * value.GetHP());
+    const bool wasAlive = IsAlive();
+    const float healthBefore = GetHealth();
+    m_Body.TakePointDamage(value, own);
+    if (self.Get() == nullptr)
+        return;
+    if (wasAlive && !IsAlive())
+    {
+        if (dynamic_cast<cSoldier*>(own) != nullptr)
+            g_ReceiverSeam->OnSoldierDied(own, GameLogicTime());
+        if (auto* damageable = dynamic_cast<cDamageableEntity*>(own))
+            damageable->SetAlive(false);
+        DispatchWithAttacker(kDRSimpleDeath, attacker, "DamageableEntity Death");
+        if (self.Get() == nullptr)
+            return;
+        attacker = heldAttacker.Get();
+        OnDeath(healthBefore - GetHealth() > 0.3f && compound, &position, attacker);
+        if (self.Get() == nullptr)
+            return;
+    }
+    m_LastHitTime = GameLogicTime();
+    DispatchWithAttacker(kDRSimpleHitDelivered, heldAttacker.Get());
+    if (self.Get() == nullptr)
+        return;
+    DispatchWithAttacker(kDRSimpleHealthChanged, heldAttacker.Get());
+    if (self.Get() == nullptr)
+        return;
+    int32_t parts = 0;
+    int32_t intact = 0;
+    g_ReceiverSeam->GetPartCounts(own, parts, intact);
+    const float health = std::max(0.0f, GetHealth());
+    while (intact >= 1 && static_cast<float>(intact - 1) / static_cast<float>(parts + 1) >= health)
+    {
+        const int32_t before = intact;
+        g_ReceiverSeam->BreakPartNear(own, position);
+        g_ReceiverSeam->GetPartCounts(own, parts, intact);
+        // A manager that breaks nothing would keep this loop going for ever.
+        if (intact >= before)
+            break;
+    }
+    m_SideHit = false;
+}
+
+void cDRSimple::OnDeath(bool violent, const tVec3* position, cEntity* attacker)
+{
+    cEntity* own = GetOwner();
+    if (IsMultiplayerGame())
+    {
+        const auto teamOf = [](cEntity* entity) {
+            auto* qv = dynamic_cast<cQVEntity*>(entity);
+            if (qv == nullptr)
+                return 0;
+            return qv->GetTeam() != 0 ? qv->GetTeam() : qv->GetLastTeam();
+        };
+        g_ReceiverSeam->CountDeath(teamOf(own), attacker != nullptr ? teamOf(attacker) : -1);
+    }
+    g_ReceiverSeam->OnHumanDeath(own, violent, position);
+    ScheduleOnDeathEffects();
+}
+
+void cDRSimple::ScheduleOnDeathEffects()
+{
+    const float damageDelay = GetWeaponSetting(kWeaponSettingsSection, "OnDeathDamageDelay", 0.0f);
+    const float heatDelay = GetWeaponSetting(kWeaponSettingsSection, "OnDeathHeatDelay", 0.0f);
+    // No delay means at once, not a timer of endless frequency.
+    if (damageDelay > 0.0f)
+        GetTimeManager()->AddTimer(kGameLogicDomain, 1.0f / damageDelay, kOnceTimerMode, this,
+                                   &cDRSimple::OnDeathDamageTimer);
+    else
+        OnDeathDamageTimer(0.0f);
+    if (heatDelay > 0.0f)
+        GetTimeManager()->AddTimer(kGameLogicDomain, 1.0f / heatDelay, kOnceTimerMode, this,
+                                   &cDRSimple::OnDeathHeatTimer);
+    else
+        OnDeathHeatTimer(0.0f);
+}
+
+void cDRSimple::OnDeathDamageTimer(float)
+{
+    GetTimeManager()->RemoveTimer(this, &cDRSimple::OnDeathDamageTimer);
+    cDRSimpleBase* base = GetReceiverBase();
+    if (base == nullptr || base->GetOnDeathDamage()->GetBlast()->GetHP() == 0.0f)
+        return;
+    cCompoundDamage* explosion = base->GetOnDeathDamage();
+    cEntity* own = GetOwner();
+    const tVec3 centre = KeptPositionOf(own);
+    cCompoundDamage copy;
+    explosion->CopyPropertiesTo(0, &copy);
+    copy.SetPointMinRangeHP(0.0f);
+    copy.SetTargetLocation(2);
+    copy.SetSideHit(true);
+    copy.Apply(nullptr, centre.x, centre.y, centre.z, nullptr, own, 0.0f, 1.0f, 0.0f);
+}
+
+void cDRSimple::OnDeathHeatTimer(float)
+{
+    GetTimeManager()->RemoveTimer(this, &cDRSimple::OnDeathHeatTimer);
+    cDRSimpleBase* base = GetReceiverBase();
+    cQVWorld* world = cQVWorld::GetCurrentQVWorld();
+    cSectorGrid* grid = world != nullptr ? world->GetEntityGrid() : nullptr;
+    if (base == nullptr || base->GetOnDeathMinRangeHeat() == 0.0f || grid == nullptr)
+        return;
+    cCompoundDamage* explosion = base->GetOnDeathDamage();
+    const float range = explosion->GetBlastMaxRange();
+    const tVec3 centre = KeptPositionOf(GetOwner());
+    // The cells around, then the kept positions: an entity's bounding sphere needs its model.
+    tPtrArray<cObject*> found(8);
+    const tVec3 reach{range, range, range};
+    grid->NewQuery();
+    grid->CollectInBox(centre - reach, centre + reach, found);
+    std::vector<tObjectRef<cEntity>> entities;
+    for (cObject* object : found)
+        if (auto* damageable = dynamic_cast<cDamageableEntity*>(object))
+            entities.emplace_back(damageable);
+    for (tObjectRef<cEntity>& held : entities)
+    {
+        cEntity* entity = held.Get();
+        if (entity == nullptr || IsMountedSoldier(entity))
+            continue;
+        const float distance = (KeptPositionOf(entity) - centre).Length();
+        if (distance > range)
+            continue;
+        const float heat = LinearRamp(explosion->GetBlastMinRange(), range, base->GetOnDeathMinRangeHeat(),
+                                      base->GetOnDeathMaxRangeHeat(), distance);
+        if (auto* flammability = entity->GetComponent<cFlammability>())
+            flammability->AddHeat(heat, true);
+    }
+}
+
+void cDRSimple::Heal(float amount)
+{
+    const float full = GetReceiverBase() != nullptr ? GetReceiverBase()->GetBody()->GetHP() : m_Body.GetHP();
+    const float healed = m_Body.GetHP() + amount;
+    m_Body.SetHP(healed >= full ? full : healed);
+    DispatchPlainMessage(GetOwner(), cDRSimple::GetClassDescriptor()->GetClassId(), kDRSimpleHealthChanged);
+}
 
 void cSideDesc::DescribeClass(cClassDescriptor& descriptor)
 {

@@ -7,6 +7,8 @@
 #include <cstdint>
 
 #include "Libs/Engine/Component.h"
+#include "Libs/Objects/InfArchive.h"
+#include "Libs/Objects/MessageRouter.h"
 #include "Libs/Objects/OwnedPtrList.h"
 #include "Libs/Runtime/Vector.h"
 #include "Source/Game/Weapons/Damage.h"
@@ -50,12 +52,47 @@ enum eDRSimpleMessage : int32_t
     kDRSimpleDeath = 0,
     kDRSimpleDamage = 1,
     kDRSimpleHit = 2,
+    kDRSimpleHitDelivered = 3,
+    kDRSimpleHealthChanged = 4,
+    kDRSimpleOccupantKilled = 5,
 };
+
+class cWeapon;
+
+// What a receiver needs of the entity controllers and of the multiplayer game until those answer it
+// themselves: the posture, the breakable parts, a soldier's corpse and death reaction, the team counts.
+// The default answers as an entity without any of them; the program or a test installs another.
+class cDamageReceiverSeam
+{
+public:
+    virtual ~cDamageReceiverSeam() = default;
+    virtual bool IsLying(cEntity*) { return false; }
+    // N and I of the entity's destruction manager (I counts the whole model as one more part); 0 and 0 without.
+    virtual void GetPartCounts(cEntity*, int32_t& parts, int32_t& intact)
+    {
+        parts = 0;
+        intact = 0;
+    }
+    virtual void BreakPartNear(cEntity*, const tVec3&) {}
+    // A soldier died: its time of death and the corpse group.
+    virtual void OnSoldierDied(cEntity*, float) {}
+    virtual void OnHumanDeath(cEntity*, bool, const tVec3*) {}
+    // A multiplayer death: the loss of one team and, for a team 0 or more, the kill of the other.
+    virtual void CountDeath(int32_t, int32_t) {}
+};
+cDamageReceiverSeam* GetDamageReceiverSeam();
+// Null restores the default; the caller keeps ownership.
+void InstallDamageReceiverSeam(cDamageReceiverSeam* seam);
 
 class cDRSimple : public cComponent
 {
 public:
     QV_DECLARE_DESCRIPTOR(cDRSimple)
+
+    cDRSimple() = default;
+    cDRSimple(const cDRSimple&) = delete;
+    cDRSimple& operator=(const cDRSimple&) = delete;
+    ~cDRSimple() override;
 
     float GetHealthValue() const { return m_Health; }
     cDamageValue* GetBody() { return &m_Body; }
@@ -74,19 +111,41 @@ public:
     virtual bool* GetSideHit() { return &m_SideHit; }
     virtual void SetTargetLocation(int32_t location) { m_TargetLocation = location; }
     virtual int32_t* GetTargetLocation() { return &m_TargetLocation; }
-    // The behaviour of these arrives with the damage model.
-    virtual void ReceiveDamage() {}
-    virtual void Heal() {}
-    virtual void OnDeath() {}
+    // One hit: blast for a compound's blast and on-death damage, compound for any hit of a compound
+    // damage. The value's HP takes the difficulty and posture factors in place.
+    virtual void ReceiveDamage(cDamageValue& value, bool blast, cEntity* attacker, cWeapon* weapon, tVec3 position,
+                               bool compound);
+    // Never above the template's Body.HP.
+    virtual void Heal(float amount);
+    virtual void OnDeath(bool violent, const tVec3* position, cEntity* attacker);
     virtual bool IsAlive() { return m_Body.GetHP() > 0.0f; }
-    virtual float GetHealth() { return m_Health; }
-    virtual void OnDeathDamageTimer(float) {}
-    virtual void OnDeathHeatTimer(float) {}
-    virtual void ScheduleOnDeathEffects() {}
-    virtual float GetArmourLevel() { return static_cast<float>(m_Body.GetLevel()); }
+    // Body.HP over the template's; 0 without a template or with a template of no hit points.
+    virtual float GetHealth();
+    virtual void OnDeathDamageTimer(float elapsed);
+    virtual void OnDeathHeatTimer(float elapsed);
+    virtual void ScheduleOnDeathEffects();
+    // The template's armour level; a vehicle chooses by the point it is seen from.
+    virtual float GetArmourLevel(const tVec3* point);
+
+    // 1.0, or the difficulty's factor for hits between the player's side and the computer's.
+    float GetDifficultyMultiplier(cEntity* attacker);
+    // A wreck that still takes blasts although the entity is dead (vehicles).
+    virtual bool IsIntactWreck() { return false; }
+    // Body from the template's Body.HP times Health and its level.
+    void RestoreBody();
+    cDRSimpleBase* GetReceiverBase() const;
+
+    void SetBase(cComponentBase* base) override;
+    void OnStart() override;
+    void Stop() override;
+    void OnEntityNotify() override { RestoreBody(); }
+    // A written receiver stores its current health.
+    void Serialize(cInfArchiveContext& context) override;
 
 private:
     static void DescribeClass(cClassDescriptor& descriptor);
+    void OnUnderFire(cRoutedMessage* message);
+    void DispatchWithAttacker(int32_t number, cEntity* attacker, const cString& name = cString());
 
     float m_Health = 1.0f;
     cDamageValue m_Body;
@@ -96,6 +155,7 @@ private:
     tVec3 m_LastHitFrom;
     bool m_SideHit = false;
     int32_t m_TargetLocation = 3;
+    bool m_Listening = false;
 };
 
 // One armour side: 0 front, 1 side, 2 rear.

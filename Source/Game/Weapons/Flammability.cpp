@@ -42,3 +42,15 @@ void cFlammability::DescribeClass(cClassDescriptor& descriptor)
 }
 
 QV_DEFINE_DESCRIPTOR(cFlammability, cComponent, Creatable, &cFlammability::DescribeClass)
+
+void cFlammability::AddHeat(float energy, bool force)
+{
+    if (energy < 0.0001f)
+        return;
+    auto* base = dynamic_cast<cFlammabilityBase*>(GetBase());
+    const float mult = base != nullptr ? base->GetHeatingMult() : 1.0f;
+    m_AccumulatedHeatEnergy += mult * energy;
+    const float limit = base != nullptr ? base->GetMaxInputHeat() * 0.05f : m_AccumulatedHeatEnergy;
+    if (!force && m_AccumulatedHeatEnergy > limit)
+        m_AccumulatedHeatEnergy = limit;
+}

@@ -86,6 +86,10 @@ public:
     virtual void SetTemperature(float temperature) { m_Temperature = temperature; }
     virtual void SetAccumulatedHeatEnergy(float energy) { m_AccumulatedHeatEnergy = energy; }
 
+    // Takes the heat, scaled by the template's HeatingMult; unless forced, no more than MaxInputHeat x 0.05
+    // stays accumulated. The burning that follows arrives with flammability's own behaviour.
+    void AddHeat(float energy, bool force);
+
 private:
     static void DescribeClass(cClassDescriptor& descriptor);
 

@@ -1,10 +1,26 @@
 #include "Source/Game/Weapons/Shot.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "Libs/Objects/Attribute.h"
 #include "Libs/Objects/ClassDescriptor.h"
+#include "Libs/Objects/ClassRegistry.h"
 #include "Libs/Objects/EditorAttributes.h"
+#include "Libs/Objects/MessageParameter.h"
+#include "Libs/Objects/MessageRouter.h"
 #include "Libs/Objects/Property.h"
+#include "Libs/Objects/Scheduler.h"
+#include "Libs/Scene/TGroup.h"
+#include "Source/Game/Entities/DamageableEntity.h"
+#include "Source/Game/Entities/QVEntity.h"
+#include "Source/Game/Entities/Vehicle.h"
 #include "Source/Game/Weapons/Damage.h"
+#include "Source/Game/Weapons/DamageReceiver.h"
+#include "Source/Game/Weapons/Flammability.h"
+#include "Libs/Engine/SectorGrid.h"
+#include "Source/Game/World/QVWorld.h"
+#include "Source/Game/Weapons/Weapon.h"
 
 void cShotBase::DescribeClass(cClassDescriptor& descriptor)
 {
@@ -59,7 +75,13 @@ void cShot::DescribeClass(cClassDescriptor& descriptor)
 
 QV_DEFINE_DESCRIPTOR(cShot, cObject, Creatable, &cShot::DescribeClass)
 
-cShot::~cShot() { delete m_Damage; }
+cShot::~cShot()
+{
+    GetTimeManager()->RemoveTimers(this);
+    if (m_Weapon != nullptr)
+        m_Weapon->ForgetShot(this);
+    delete m_Damage;
+}
 
 void cShot::SetDamage(cPointDamage* damage)
 {
@@ -79,3 +101,297 @@ void cDirectShot::DescribeClass(cClassDescriptor& descriptor)
 QV_DEFINE_DESCRIPTOR(cDirectShot, cShot, Creatable, &cDirectShot::DescribeClass)
 
 QV_DEFINE_DESCRIPTOR(cFlame, cShot, Creatable)
+
+namespace
+{
+constexpr float kShotStepFrequency = 30.0f;
+constexpr int32_t kShotTimerMode = 2;
+
+tVec3 ShotKeptPosition(cEntity* entity)
+{
+    if (auto* qv = dynamic_cast<cQVEntity*>(entity))
+        return qv->GetPosition();
+    return entity != nullptr ? entity->GetPosition() : tVec3();
+}
+} // namespace
+
+cShot* cShotBase::CreateShot()
+{
+    const cString name = GetDescriptor()->GetName();
+    if (name.GetLength() <= 4)
+        return nullptr;
+    const cClassDescriptor* descriptor = cClassRegistry::FindClass(name.Left(name.GetLength() - 4));
+    cObject* object = descriptor != nullptr ? descriptor->CreateInstance() : nullptr;
+    auto* shot = dynamic_cast<cShot*>(object);
+    if (shot == nullptr)
+    {
+        delete object;
+        return nullptr;
+    }
+    shot->SetBase(this);
+    return shot;
+}
+
+void cShot::SetBase(cShotBase* base)
+{
+    m_Base = base;
+    cPointDamage* copy = nullptr;
+    if (base != nullptr && base->GetDamage() != nullptr)
+    {
+        cObject* made = base->GetDamage()->GetDescriptor()->CreateInstance();
+        copy = dynamic_cast<cPointDamage*>(made);
+        if (copy != nullptr)
+            base->GetDamage()->CopyPropertiesTo(0, copy);
+        else
+            delete made;
+    }
+    SetDamage(copy);
+}
+
+void cShot::SetTargetEntity(cEntity* entity)
+{
+    m_TargetEntity = entity;
+    if (entity != nullptr)
+        SetTargetPos(ShotKeptPosition(entity));
+    AdjustAimHeight(entity);
+}
+
+void cShot::AdjustAimHeight(cEntity* entity)
+{
+    if (entity == nullptr)
+        return;
+    const cTGroup* model = entity->GetModel().Get();
+    const tBoundingBox* box = model != nullptr ? model->GetLocalBoundingBox() : nullptr;
+    if (box == nullptr)
+        return;
+    const tVec3 scale = entity->GetScale();
+    const float s = std::max(scale.x, std::max(scale.y, scale.z));
+    m_TargetPos.z = ShotKeptPosition(entity).z + 0.5f * (s * box->min.z + s * box->max.z);
+}
+
+void cShot::GetTargetPos(tVec3& out)
+{
+    if (cEntity* entity = m_TargetEntity.Get())
+    {
+        m_TargetPos = ShotKeptPosition(entity);
+        AdjustAimHeight(entity);
+    }
+    out = m_TargetPos;
+}
+
+void cShot::GetDirection(tVec3& out)
+{
+    tVec3 from;
+    if (m_Weapon != nullptr)
+        m_Weapon->GetFirePosition(from);
+    tVec3 to;
+    GetTargetPos(to);
+    const tVec3 d = to - from;
+    const float length = d.Length();
+    out = length > 0.0f ? d * (1.0f / length) : tVec3();
+}
+
+tVec3 cShot::GetHitPoint()
+{
+    tVec3 point;
+    GetTargetPos(point);
+    return point;
+}
+
+void cShot::Launch()
+{
+    GetTimeManager()->AddTimer(kGameLogicDomain, kShotStepFrequency, kShotTimerMode, this, &cShot::Fly);
+}
+
+void cShot::Fly(float elapsed)
+{
+    if (m_Hitting)
+        return;
+    Update(elapsed);
+    if (HasArrived())
+    {
+        Hit(GetHitPoint(), true);
+        return;
+    }
+    // A shot chasing a faster target would fly for ever: at the end of its time it lands where it is.
+    if (m_StepsLeft > 0 && --m_StepsLeft == 0)
+        Hit(GetHitPoint(), false);
+}
+
+void cShot::Hit(const tVec3& point, bool intoTarget)
+{
+    m_Hitting = true;
+    GetTimeManager()->RemoveTimers(this);
+    cEntity* owner = m_Weapon != nullptr ? m_Weapon->GetOwnerEntity() : nullptr;
+    // A "Death" handler of the delivery may end the firer and its weapon.
+    tObjectRef<cEntity> heldOwner(owner);
+    tVec3 aim;
+    GetTargetPos(aim);
+    const float d = (aim - ShotKeptPosition(owner)).Length();
+    cWeaponBase* weaponBase = m_Weapon != nullptr ? m_Weapon->GetTemplate() : nullptr;
+    const float nearRange = weaponBase != nullptr ? weaponBase->GetOptimalRange() : 0.0f;
+    const float farRange = weaponBase != nullptr ? weaponBase->GetMaxRange() : 0.0f;
+    if (m_Damage != nullptr)
+    {
+        float scale = 1.0f;
+        if (auto* vehicle = dynamic_cast<cVehicle*>(owner))
+            if (const cLevelModifier* level = vehicle->GetLevelModifier())
+                scale = level->GetPointDamageHP();
+        m_Damage->SetDamageScale(scale);
+        cEntity* target = intoTarget ? m_TargetEntity.Get() : nullptr;
+        const int32_t location = m_Weapon != nullptr ? m_Weapon->GetTargetLocation() : 3;
+        if (target != nullptr)
+        {
+            if (cDRSimple* receiver = target->GetComponent<cDRSimple>())
+                receiver->SetTargetLocation(location);
+            if (auto* compound = dynamic_cast<cCompoundDamage*>(m_Damage))
+                compound->SetTargetLocation(location);
+        }
+        m_Damage->Apply(target, point.x, point.y, point.z, m_Weapon, owner, nearRange, farRange, d);
+    }
+    tMessageParameter<cShot*> parameter(this);
+    GetMessageManager()->Dispatch(heldOwner.Get(), static_cast<int32_t>(cShot::GetClassDescriptor()->GetClassId()), 0, cString(),
+                                  &parameter);
+    Scare();
+    delete this;
+}
+
+namespace
+{
+int32_t StepsToLive(float range, float velocity)
+{
+    return velocity > 0.0f && range > 0.0f ? static_cast<int32_t>(std::ceil(2.0f * range / velocity)) : -1;
+}
+
+// One step of at most the length towards the target, or onto it.
+tVec3 StepTowards(const tVec3& from, const tVec3& target, float length)
+{
+    const tVec3 way = target - from;
+    const float d = way.Length();
+    return d < length ? target : from + way * (length / d);
+}
+} // namespace
+
+void cDirectShot::SetWeapon(cWeapon* weapon)
+{
+    cShot::SetWeapon(weapon);
+    if (weapon == nullptr)
+        return;
+    tVec3 from;
+    weapon->GetFirePosition(from);
+    SetPosition(from);
+    SetInitPosition(from);
+    auto* base = dynamic_cast<cDirectShotBase*>(GetBase());
+    const float velocity = base != nullptr ? base->GetVelocity() : 0.0f;
+    const float range = weapon->GetTemplate() != nullptr ? weapon->GetTemplate()->GetMaxRange() : 0.0f;
+    SetStepsLeft(StepsToLive(range, velocity));
+}
+
+void cDirectShot::Update(float)
+{
+    auto* base = dynamic_cast<cDirectShotBase*>(GetBase());
+    const float velocity = base != nullptr ? base->GetVelocity() : 0.0f;
+    tVec3 target;
+    GetTargetPos(target);
+    SetPosition(StepTowards(m_Position, target, velocity));
+}
+
+bool cDirectShot::HasArrived()
+{
+    auto* base = dynamic_cast<cDirectShotBase*>(GetBase());
+    const float velocity = base != nullptr ? base->GetVelocity() : 0.0f;
+    tVec3 target;
+    GetTargetPos(target);
+    return (target - m_Position).Length() < velocity * 0.01f;
+}
+
+float cFlame::GetStepLength() const
+{
+    auto* base = dynamic_cast<cFlameBase*>(GetBase());
+    return base != nullptr ? base->GetVelocity() : 0.0f;
+}
+
+void cFlame::SetTargetPos(tVec3 position)
+{
+    cWeapon* weapon = *GetWeapon();
+    cEntity* owner = weapon != nullptr ? weapon->GetOwnerEntity() : nullptr;
+    if (owner == nullptr || weapon->GetTemplate() == nullptr)
+    {
+        cShot::SetTargetPos(position);
+        return;
+    }
+    const tVec3 from = ShotKeptPosition(owner);
+    const tVec3 way = position - from;
+    const float length = way.Length();
+    cShot::SetTargetPos(length > 0.0f ? from + way * (weapon->GetTemplate()->GetMaxRange() / length) : from);
+}
+
+void cFlame::SetWeapon(cWeapon* weapon)
+{
+    cShot::SetWeapon(weapon);
+    cEntity* owner = weapon != nullptr ? weapon->GetOwnerEntity() : nullptr;
+    if (owner == nullptr)
+        return;
+    m_Position = ShotKeptPosition(owner);
+    m_StartPosition = m_Position;
+    const float range = weapon->GetTemplate() != nullptr ? weapon->GetTemplate()->GetMaxRange() : 0.0f;
+    SetStepsLeft(StepsToLive(range, GetStepLength()));
+}
+
+void cFlame::Update(float)
+{
+    tVec3 target;
+    GetTargetPos(target);
+    m_Position = StepTowards(m_Position, target, GetStepLength());
+}
+
+bool cFlame::HasArrived()
+{
+    tVec3 target;
+    GetTargetPos(target);
+    return (target - m_Position).Length() < GetStepLength() * 0.01f;
+}
+
+void cFlame::Launch()
+{
+    cShot::Launch();
+    GetTimeManager()->AddTimer(kGameLogicDomain, 5.0f, kShotTimerMode, this, &cFlame::Scorch);
+}
+
+void cFlame::Scorch(float elapsed)
+{
+    cWeapon* weapon = *GetWeapon();
+    auto* base = dynamic_cast<cFlameBase*>(GetBase());
+    cQVWorld* world = cQVWorld::GetCurrentQVWorld();
+    cSectorGrid* grid = world != nullptr ? world->GetEntityGrid() : nullptr;
+    if (weapon == nullptr || weapon->GetTemplate() == nullptr || base == nullptr || grid == nullptr)
+        return;
+    const cWeaponBase* weaponBase = weapon->GetTemplate();
+    const float travelled = (m_StartPosition - m_Position).Length();
+    const float radius = LinearRamp(weaponBase->GetMinRange(), weaponBase->GetMaxRange(), base->GetStartRadius(),
+                                    base->GetEndRadius(), travelled);
+    const float heat = LinearRamp(weaponBase->GetMinRange(), weaponBase->GetMaxRange(), base->GetStartHeatEnergy(),
+                                  base->GetEndHeatEnergy(), travelled) /
+                       3.0f;
+    auto* owner = dynamic_cast<cQVEntity*>(weapon->GetOwnerEntity());
+    // The cells around, then the kept positions: an entity's bounding sphere needs its model.
+    tPtrArray<cObject*> found(8);
+    const tVec3 reach{radius, radius, radius};
+    grid->NewQuery();
+    grid->CollectInBox(m_Position - reach, m_Position + reach, found);
+    m_InReach.SetCount(0);
+    for (cObject* object : found)
+        if (auto* damageable = dynamic_cast<cDamageableEntity*>(object))
+            m_InReach.Add(damageable);
+    for (cEntity* entity : m_InReach)
+    {
+        auto* qv = dynamic_cast<cQVEntity*>(entity);
+        if (qv == nullptr || (qv->GetPosition() - m_Position).Length() >= radius || qv->IsMountedSoldier)
+            continue;
+        if (owner != nullptr && qv->GetTeam() == owner->GetTeam())
+            continue;
+        if (auto* flammability = entity->GetComponent<cFlammability>())
+            flammability->AddHeat(heat * elapsed, false);
+    }
+    m_InReach.SetCount(0);
+}

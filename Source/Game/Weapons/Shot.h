@@ -4,13 +4,16 @@
 
 #include <cstdint>
 
+#include "Libs/Objects/ObjectRef.h"
 #include "Libs/Objects/ReferencedObject.h"
 #include "Libs/Runtime/Array.h"
 #include "Libs/Runtime/String.h"
 #include "Libs/Runtime/Vector.h"
 
-class cEntity;
+#include "Libs/Engine/Entity.h"
+
 class cPointDamage;
+class cShot;
 class cWeapon;
 
 class cShotBase : public cObject
@@ -33,6 +36,9 @@ public:
     virtual void SetScareRange(float range) { m_ScareRange = range; }
     virtual void SetScareValue(float value) { m_ScareValue = value; }
     virtual void SetHitDecal(const cString& name) { m_HitDecal = name; }
+
+    // The run-time shot of the class named by this template's class less "Base"; null when there is none.
+    cShot* CreateShot();
 
 private:
     static void DescribeClass(cClassDescriptor& descriptor);
@@ -100,9 +106,10 @@ public:
     cShotBase* GetBase() const { return m_Base; }
     const tVec3& GetTargetPosValue() const { return m_TargetPos; }
     cPointDamage* GetDamage() const { return m_Damage; }
-    cEntity* GetTargetEntity() const { return m_TargetEntity; }
+    cEntity* GetTargetEntity() const { return m_TargetEntity.Get(); }
 
-    virtual void GetTargetPos(tVec3& out) const { out = m_TargetPos; }
+    // Refreshed from the target entity while it lives, so the shot follows it; once it is gone, its last point.
+    virtual void GetTargetPos(tVec3& out);
     virtual void SetTargetPos(tVec3 position) { m_TargetPos = position; }
     virtual void SetWeapon(cWeapon* weapon) { m_Weapon = weapon; }
     virtual cWeapon** GetWeapon() { return &m_Weapon; }
@@ -110,21 +117,40 @@ public:
     virtual void SetDamage(cPointDamage* damage);
     virtual void Update(float) {}
     virtual bool HasArrived() { return true; }
-    virtual void AdjustAimHeight(cEntity*) {}
-    virtual void SetTargetEntity(cEntity* entity) { m_TargetEntity = entity; }
-    virtual void GetDirection(tVec3& out) const { out = tVec3(); }
-    virtual void SetBase(cShotBase* base) { m_Base = base; }
+    // The aim height: the middle of the entity's model box above its kept position.
+    virtual void AdjustAimHeight(cEntity* entity);
+    virtual void SetTargetEntity(cEntity* entity);
+    virtual void GetDirection(tVec3& out);
+    // Takes a copy of the template's damage.
+    virtual void SetBase(cShotBase* base);
+    // Frightening soldiers arrives with the unit AI's reaction; a ScareRange of 0 frightens nobody.
     virtual void Scare() {}
+
+    // Starts the 30 Hz flight; the shot deletes itself after its hit.
+    virtual void Launch();
+    // One 1/30-second step, then the hit once arrived or once its time to live ran out.
+    void Fly(float elapsed);
+    // Delivers the damage at the point, announces the hit (type the class id of cShot) and scares.
+    void Hit(const tVec3& point, bool intoTarget);
+    bool IsHitting() const { return m_Hitting; }
+    int32_t GetStepsLeft() const { return m_StepsLeft; }
+
+protected:
+    // The point the hit lands on: the shot's own position for the moving kinds.
+    virtual tVec3 GetHitPoint();
+    void SetStepsLeft(int32_t steps) { m_StepsLeft = steps; }
 
 private:
     static void DescribeClass(cClassDescriptor& descriptor);
 
     cShotBase* m_Base = nullptr;
-    cEntity* m_TargetEntity = nullptr;
+    tObjectRef<cEntity> m_TargetEntity;
     tVec3 m_TargetPos;
     cWeapon* m_Weapon = nullptr;
     cPointDamage* m_Damage = nullptr;
     tArray<cEntity*> m_Scared{1};
+    int32_t m_StepsLeft = -1;
+    bool m_Hitting = false;
 };
 
 class cDirectShot : public cShot
@@ -136,6 +162,15 @@ public:
     const tVec3& GetInitPosition() const { return m_InitPosition; }
     virtual void SetPosition(tVec3 position) { m_Position = position; }
     virtual void SetInitPosition(tVec3 position) { m_InitPosition = position; }
+
+    // Leaves from the weapon's fire position and lives 2 x MaxRange / Velocity steps.
+    void SetWeapon(cWeapon* weapon) override;
+    // Moves Velocity towards the target per step, or onto it when closer.
+    void Update(float elapsed) override;
+    bool HasArrived() override;
+
+protected:
+    tVec3 GetHitPoint() override { return m_Position; }
 
 private:
     static void DescribeClass(cClassDescriptor& descriptor);
@@ -154,7 +189,23 @@ public:
     virtual void SetPosition(tVec3 position) { m_Position = position; }
     virtual void SetStartPosition(tVec3 position) { m_StartPosition = position; }
 
+    // The point at the weapon's MaxRange from its owner in the direction of the position.
+    void SetTargetPos(tVec3 position) override;
+    // Starts at the owner's position and lives 2 x MaxRange / Velocity steps.
+    void SetWeapon(cWeapon* weapon) override;
+    void Update(float elapsed) override;
+    bool HasArrived() override;
+    // Also scorches at 5 Hz.
+    void Launch() override;
+    // Heats the flammable entities in reach, neither of the firer's team nor mounted.
+    void Scorch(float elapsed);
+
+protected:
+    tVec3 GetHitPoint() override { return m_Position; }
+
 private:
+    float GetStepLength() const;
+
     tArray<cEntity*> m_InReach{1};
     tVec3 m_Position;
     tVec3 m_StartPosition;

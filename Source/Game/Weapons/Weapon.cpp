@@ -1,11 +1,27 @@
 #include "Source/Game/Weapons/Weapon.h"
 
+#include <vector>
+
 #include "Libs/Engine/EffectController.h"
 #include "Libs/Objects/Attribute.h"
 #include "Libs/Objects/ClassDescriptor.h"
+#include "Libs/Objects/ClassRegistry.h"
+#include "Libs/Objects/MessageParameter.h"
 #include "Libs/Objects/MessageRouter.h"
 #include "Libs/Objects/Property.h"
+#include "Libs/Objects/Random.h"
+#include "Libs/Objects/Scheduler.h"
+#include "Source/Game/Controllers/TurretController.h"
+#include "Source/Game/Entities/GameObjectSeams.h"
+#include "Source/Game/Entities/Soldier.h"
+#include "Source/Game/Entities/Unit.h"
+#include "Source/Game/Entities/Vehicle.h"
+#include "Source/Game/Terrain/LineOfFire.h"
+#include "Source/Game/Weapons/Damage.h"
 #include "Source/Game/Weapons/Shot.h"
+#include "Source/Game/Weapons/WeaponManager.h"
+#include "Source/Game/Weapons/WeaponSettings.h"
+#include "Source/Game/World/QVWorld.h"
 
 namespace
 {
@@ -114,16 +130,20 @@ QV_DEFINE_DESCRIPTOR(cWeapon, cReferencedObject, Creatable, &cWeapon::DescribeCl
 
 cWeapon::~cWeapon()
 {
-    for (cShot* shot : m_Shots)
-        delete shot;
+    GetTimeManager()->RemoveTimers(this);
+    GetMessageManager()->RemoveListeners(this, MessageCallback<&cWeapon::Shoot>());
+    GetMessageManager()->RemoveListeners(this, MessageCallback<&cWeapon::OnSynchronizedShot>());
+    // Each shot forgets its weapon first so that it does not take itself out of the list being walked; a
+    // shot inside its hit deletes itself once the hit returns.
+    std::vector<cShot*> shots(m_Shots.begin(), m_Shots.end());
     m_Shots.SetCount(0);
+    for (cShot* shot : shots)
+    {
+        *shot->GetWeapon() = nullptr;
+        if (!shot->IsHitting())
+            delete shot;
+    }
     delete m_ShotEffect;
-}
-
-void cWeapon::SetTargetPos(tVec3 position)
-{
-    const bool inside = position.x > -1000.0f && position.x < 1000.0f && position.y > -1000.0f && position.y < 1000.0f;
-    m_TargetPos = inside ? position : tVec3();
 }
 
 void cWeapon::InsertShot(cShot* shot, int32_t index)
@@ -141,7 +161,19 @@ void cWeapon::RemoveShot(int32_t index)
         return;
     cShot* shot = m_Shots[index];
     m_Shots.RemoveAt(index);
-    delete shot;
+    *shot->GetWeapon() = nullptr;
+    if (!shot->IsHitting())
+        delete shot;
+}
+
+void cWeapon::ForgetShot(cShot* shot)
+{
+    for (int32_t i = 0; i < m_Shots.GetCount(); ++i)
+        if (m_Shots[i] == shot)
+        {
+            m_Shots.RemoveAtSwap(i);
+            return;
+        }
 }
 
 void cWeapon::SetShotEffect(cEffectCtrl* effect)
@@ -150,4 +182,322 @@ void cWeapon::SetShotEffect(cEffectCtrl* effect)
         return;
     delete m_ShotEffect;
     m_ShotEffect = effect;
+}
+
+tVec3& cWeapon::GetFirePosition(tVec3& out)
+{
+    cEntity* owner = GetWeaponOwner(this);
+    if (auto* entity = dynamic_cast<cQVEntity*>(owner))
+        out = entity->GetPosition();
+    else
+        out = owner != nullptr ? owner->GetPosition() : tVec3();
+    return out;
+}
+
+namespace
+{
+constexpr float kWeaponUpdateFrequency = 10.0f;
+constexpr int32_t kPerDomainSecond = 2;
+constexpr int32_t kDecisionStream = 1;
+constexpr float kTargetLimit = 1000.0f;
+
+int32_t ClassIdOf(const cClassDescriptor* descriptor) { return static_cast<int32_t>(descriptor->GetClassId()); }
+
+void DispatchWeapon(cReferencedObject* sender, int32_t number, cReferencedObject* value)
+{
+    tMessageParameter<cReferencedObject*> parameter(value);
+    GetMessageManager()->Dispatch(sender, ClassIdOf(cWeapon::GetClassDescriptor()), number, cString(), &parameter);
+}
+
+cReferencedObject* ParameterObject(cRoutedMessage* message)
+{
+    if (message == nullptr)
+        return nullptr;
+    if (auto* held = dynamic_cast<tMessageParameter<cReferencedObject*>*>(message->GetParameter()))
+        return held->GetValue();
+    if (auto* weapon = dynamic_cast<tMessageParameter<cWeapon*>*>(message->GetParameter()))
+        return weapon->GetValue();
+    return nullptr;
+}
+} // namespace
+
+cWeapon* CreateWeapon(cWeaponBase* base)
+{
+    if (base == nullptr)
+        return nullptr;
+    const cString name = base->GetDescriptor()->GetName();
+    if (name.GetLength() <= 4)
+        return nullptr;
+    const cClassDescriptor* descriptor = cClassRegistry::FindClass(name.Left(name.GetLength() - 4));
+    cObject* object = descriptor != nullptr ? descriptor->CreateInstance() : nullptr;
+    auto* weapon = dynamic_cast<cWeapon*>(object);
+    if (weapon == nullptr)
+    {
+        delete object;
+        return nullptr;
+    }
+    weapon->SetBase(base);
+    return weapon;
+}
+
+cEntity* cWeapon::GetOwnerEntity() const { return m_OwnerManager != nullptr ? m_OwnerManager->GetOwner() : nullptr; }
+
+void cWeapon::SetManager(cWeaponManager* manager)
+{
+    m_OwnerManager = manager;
+    m_WeaponIndex = manager != nullptr ? manager->IndexOf(this) : 0;
+    if (manager != nullptr && m_WeaponIndex < 0)
+        m_WeaponIndex = manager->GetWeaponCount();
+}
+
+void cWeapon::SetTargetPos(tVec3 position)
+{
+    const bool inside = position.x > -kTargetLimit && position.x < kTargetLimit && position.y > -kTargetLimit &&
+                        position.y < kTargetLimit;
+    m_TargetPos = inside ? position : tVec3();
+}
+
+void cWeapon::SetEnabled(bool value)
+{
+    m_Enabled = value;
+    if (!value && m_Template != nullptr)
+        ClearTarget();
+}
+
+tVec3& cWeapon::GetTargetPosition(tVec3& out)
+{
+    if (m_TargetIsEntity)
+        if (auto* entity = dynamic_cast<cQVEntity*>(m_TargetEntity.Get()); entity != nullptr && entity->Alive)
+            m_TargetPos = entity->GetPosition();
+    out = m_TargetPos;
+    return out;
+}
+
+cTurretController* cWeapon::FindTurret() const
+{
+    cEntity* owner = GetOwnerEntity();
+    if (owner == nullptr || m_Template == nullptr)
+        return nullptr;
+    int32_t seen = 0;
+    for (int32_t i = 0; i < owner->GetComponentCount(); ++i)
+        if (auto* turret = dynamic_cast<cTurretController*>(owner->GetComponentAt(i)))
+            if (seen++ == m_Template->GetTurretID())
+                return turret;
+    return nullptr;
+}
+
+void cWeapon::SetTargetEntity(cEntity* entity, int32_t location)
+{
+    m_TargetEntity = entity;
+    m_TargetIsEntity = true;
+    m_TargetLocation = location;
+    DispatchWeapon(GetOwnerEntity(), kWeaponTargetChanged, this);
+    AimTurret();
+}
+
+void cWeapon::SetTargetPosition(tVec3 point)
+{
+    const bool changed = !(point == m_TargetPos);
+    m_TargetPos = point;
+    m_TargetIsEntity = false;
+    m_TargetEntity = nullptr;
+    DispatchWeapon(GetOwnerEntity(), kWeaponTargetChanged, this);
+    if (changed)
+        AimTurret();
+}
+
+void cWeapon::ClearTarget()
+{
+    if (m_TargetIsEntity && m_TargetEntity.Get() == nullptr)
+        return;
+    m_TargetIsEntity = true;
+    m_TargetEntity = nullptr;
+    m_TargetPos = tVec3(-1.0f, -1.0f, -1.0f);
+    DispatchWeapon(GetOwnerEntity(), kWeaponTargetChanged, this);
+    if (m_Template != nullptr && m_Template->GetOnTurret())
+        if (cTurretController* turret = FindTurret())
+            turret->ClearTarget();
+}
+
+void cWeapon::AimTurret()
+{
+    if (m_Template == nullptr || !m_Template->GetOnTurret() || !HasValidTarget())
+        return;
+    cTurretController* turret = FindTurret();
+    if (turret == nullptr)
+        return;
+    tVec3 target;
+    // The firing arc arrives with the weapon's aiming; until then every target lies in it.
+    turret->SetTarget(GetTargetPosition(target), true);
+}
+
+bool cWeapon::CanFire()
+{
+    if (m_OwnerManager == nullptr || !m_OwnerManager->GetActive())
+        return false;
+    if (m_ReloadingCounter > 0.0f)
+        return false;
+    cEntity* owner = GetOwnerEntity();
+    cQVWorld* world = cQVWorld::GetCurrentQVWorld();
+    cLOFManager* lof = world != nullptr ? world->GetLOFManager() : nullptr;
+    auto* shooter = dynamic_cast<cLOFEntity*>(owner);
+    if (lof != nullptr && shooter != nullptr)
+    {
+        tPtrArray<cObject*> ignore(1);
+        tVec3 from;
+        GetFirePosition(from);
+        if (m_TargetIsEntity)
+        {
+            auto* target = dynamic_cast<cLOFEntity*>(m_TargetEntity.Get());
+            m_LineOfFire = target != nullptr ? lof->GetLineOfFireToEntity(from, shooter, target, &ignore, false) : 0.0f;
+        }
+        else
+        {
+            const tVec3 to = m_TargetPos + tVec3(0.0f, 0.0f, 1.0f);
+            m_LineOfFire = lof->GetLineOfFireToPoint(from, shooter, to, &ignore);
+        }
+    }
+    else
+    {
+        // A level without the line-of-fire service blocks nothing.
+        m_LineOfFire = 1.0f;
+    }
+    if (m_LineOfFire == 0.0f)
+        return false;
+    if (m_Template != nullptr && m_Template->GetOnTurret())
+    {
+        cTurretController* turret = FindTurret();
+        // Ready: aimed and through its delay.
+        if (turret == nullptr || !turret->IsAimed() || !turret->IsDelayIdle())
+            return false;
+    }
+    return true;
+}
+
+void cWeapon::RequestFire()
+{
+    if (m_OwnerManager == nullptr || !m_OwnerManager->GetActive() || !HasValidTarget())
+        return;
+    m_OwnerManager->SetLastFireRequestTime(GetTimeManager()->GetTime(kGameLogicDomain));
+    if (m_Template != nullptr && m_Template->GetOnTurret())
+    {
+        if (m_TurretRef.Get() == nullptr)
+            m_TurretRef = FindTurret();
+        if (auto* turret = dynamic_cast<cTurretController*>(m_TurretRef.Get()))
+            turret->RequestShoot(this);
+        return;
+    }
+    // A unit's own firing behaviour (the soldier's delay) arrives with the unit; until then it fires at once.
+    tMessageParameter<cWeapon*> parameter(this);
+    GetMessageManager()->Dispatch(GetOwnerEntity(), ClassIdOf(cUnit::GetClassDescriptor()), kUnitMsgFire, cString(),
+                                  &parameter);
+}
+
+void cWeapon::StartReload()
+{
+    if (m_Template == nullptr)
+        return;
+    const int32_t most = static_cast<int32_t>(m_Template->GetReloadingDelayRandom() * 100.0f);
+    const int32_t n = most > 0 ? GetRandomInt(kDecisionStream, 0, most) : 0;
+    float counter = m_Template->GetReloadingDelay() + static_cast<float>(n) * 0.01f;
+    if (m_TargetLocation != 3)
+        counter += GetWeaponSetting(kWeaponSettingsSection, "ReloadingAdderIfTargeted", 0.0f);
+    if (auto* vehicle = dynamic_cast<cVehicle*>(GetOwnerEntity()))
+    {
+        const cMountModifier& rates = vehicle->GetCombinedModifier();
+        const float rate = m_Template->GetType() == kWeaponPrimary     ? rates.GetFiringRate1()
+                           : m_Template->GetType() == kWeaponSecondary ? rates.GetFiringRate2()
+                                                                       : 1.0f;
+        // A rate of 0 would make the reload endless; it leaves the reload as it is.
+        if (rate > 0.0f)
+            counter /= rate;
+    }
+    m_ReloadingCounter = counter;
+}
+
+void cWeapon::Shoot(cRoutedMessage* message)
+{
+    if (ParameterObject(message) != this)
+        return;
+    cEntity* owner = GetOwnerEntity();
+    tObjectRef<cWeapon> self(this);
+    DispatchWeapon(owner, kWeaponShoot, this);
+    if (self.Get() == nullptr)
+        return;
+    if (m_TargetIsEntity)
+    {
+        if (m_TargetEntity.Get() == nullptr)
+            return;
+        DispatchWeapon(m_TargetEntity.Get(), kWeaponUnderFire, owner);
+        if (self.Get() == nullptr)
+            return;
+    }
+    cShotBase* shotBase = m_Template != nullptr ? m_Template->GetShotBase() : nullptr;
+    if (cShot* shot = shotBase != nullptr ? shotBase->CreateShot() : nullptr)
+    {
+        m_Shots.Add(shot);
+        shot->SetWeapon(this);
+        if (m_TargetIsEntity)
+            shot->SetTargetEntity(m_TargetEntity.Get());
+        else
+            shot->SetTargetPos(m_TargetPos);
+        if (cPointDamage* damage = shot->GetDamage())
+            damage->ScaleHitPoints(m_LineOfFire);
+        shot->Launch();
+    }
+    StartReload();
+    if (owner != nullptr)
+        if (cSoundComponent* sound = FindSoundComponent(*owner, kSoundEffectSet))
+            sound->PlayEvent(m_WeaponIndex == 0 ? 4 : 5, 0, 1.0f);
+}
+
+void cWeapon::OnSynchronizedShot(cRoutedMessage* message)
+{
+    auto* other = dynamic_cast<cWeapon*>(ParameterObject(message));
+    if (other != nullptr && m_Template != nullptr && other->GetWeaponIndex() == m_Template->GetSynchronizeTo())
+        StartReload();
+}
+
+void cWeapon::Update(float elapsed)
+{
+    if (!m_Enabled)
+        return;
+    if (m_ReloadingCounter > 0.0f)
+    {
+        m_ReloadingCounter -= elapsed;
+        if (m_ReloadingCounter < 0.0f)
+            m_ReloadingCounter = 0.0f;
+    }
+    AimTurret();
+}
+
+void cWeapon::Start()
+{
+    cEntity* owner = GetOwnerEntity();
+    if (m_Started || owner == nullptr)
+        return;
+    m_Started = true;
+    GetMessageManager()->AddListener(cMessageListener::Make<&cWeapon::Shoot>(
+        this, cMessageListener::kFilterSenderAndType, owner, ClassIdOf(cUnit::GetClassDescriptor()), kUnitMsgFire));
+}
+
+void cWeapon::Activate()
+{
+    if (m_Active)
+        return;
+    m_Active = true;
+    GetTimeManager()->AddTimer(kGameLogicDomain, kWeaponUpdateFrequency, kPerDomainSecond, this, &cWeapon::Update);
+    cEntity* owner = GetOwnerEntity();
+    if (m_Template != nullptr && m_Template->GetSynchronizeTo() >= 0 && owner != nullptr)
+        GetMessageManager()->AddListener(cMessageListener::Make<&cWeapon::OnSynchronizedShot>(
+            this, cMessageListener::kFilterSenderAndType, owner, ClassIdOf(cWeapon::GetClassDescriptor()),
+            kWeaponShoot));
+}
+
+void cWeapon::Deactivate()
+{
+    m_Active = false;
+    GetTimeManager()->RemoveTimers(this);
+    SetShotEffect(nullptr);
+    GetMessageManager()->RemoveListeners(this, MessageCallback<&cWeapon::OnSynchronizedShot>());
 }

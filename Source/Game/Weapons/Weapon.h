@@ -15,11 +15,12 @@
 #include "Libs/Runtime/Vector.h"
 
 class cECSimpleBase;
+class cRoutedMessage;
+class cTurretController;
 class cEffectCtrl;
 class cEffectCtrlBase;
 class cShot;
 class cShotBase;
-class cRoutedMessage;
 class cWeaponManager;
 
 enum eWeaponType : int32_t
@@ -162,50 +163,64 @@ public:
     bool GetTargetIsEntity() const { return m_TargetIsEntity; }
     int32_t GetTargetLocation() const { return m_TargetLocation; }
 
-    // The weapon's operations in their slot order; the setters store, aiming and firing arrive with the
-    // weapon's behaviour.
+    // The reflected setters store, without announcing; a point with x or y outside (-1000, 1000) is the
+    // zero vector.
     virtual void SetTargetEntityRef(cEntity* entity) { m_TargetEntity = entity; }
-    // A point outside the world's range (x or y not strictly within +-1000) is the zero vector.
     virtual void SetTargetPos(tVec3 position);
     // -1 appends; the list owns its shots.
     virtual void InsertShot(cShot* shot, int32_t index);
     virtual void RemoveShot(int32_t index);
     virtual void SetReloadingCounter(float seconds) { m_ReloadingCounter = seconds; }
-    virtual void SetEnabled(bool value) { m_Enabled = value; }
-    virtual void SetLineOfFire(float value) { m_LineOfFire = value; }
-    virtual float* GetLineOfFireAddress() { return &m_LineOfFire; }
-    virtual void SetTurretRef(cReferencedObject* turret) { m_TurretRef = turret; }
-    virtual void SetTargetIsEntity(bool value) { m_TargetIsEntity = value; }
-    virtual void SetWeaponIndex(int32_t index) { m_WeaponIndex = index; }
-    virtual void GetTargetPosition(tVec3& out) { out = m_TargetPos; }
-    virtual bool HasValidTarget() const { return !m_TargetIsEntity || m_TargetEntity.Get() != nullptr; }
-    virtual void SetMessageTypes(int32_t, int32_t) {}
     // Deletes the effect it replaces.
     virtual void SetShotEffect(cEffectCtrl* effect);
     virtual void SetShotEffectEnabled(bool value) { m_ShotEffectEnabled = value; }
-    virtual void Shoot(cRoutedMessage*) {}
-    virtual void Activate() {}
-    virtual void Deactivate() {}
-    virtual void SetTargetPosition(const tVec3&) {}
-    virtual void SetTargetEntity(cEntity*, int32_t) {}
-    virtual void AimTurret() {}
-    virtual bool CanFire() { return false; }
-    virtual bool IsAvailable() const { return true; }
+    // Disabling a weapon made from its template also clears its target.
+    virtual void SetEnabled(bool value);
+    // The target point, refreshed from a living target entity's kept position.
+    virtual tVec3& GetTargetPosition(tVec3& out);
+    // False only for an entity target that is gone.
+    virtual bool HasValidTarget() { return !(m_TargetIsEntity && m_TargetEntity.Get() == nullptr); }
+    // The fire message of the unit: only the weapon it names fires.
+    virtual void Shoot(cRoutedMessage* message);
+    // The reload countdown and, with a later-numbered partner, the shared reload.
+    virtual void Activate();
+    virtual void Deactivate();
+    virtual void SetTargetPosition(tVec3 point);
+    virtual void SetTargetEntity(cEntity* entity, int32_t location);
+    virtual void AimTurret();
+    // Active manager, loaded, line of fire, ready turret, target in the firing arc; in that order.
+    virtual bool CanFire();
     virtual void SetBase(cWeaponBase* base) { m_Template = base; }
-    virtual void Start() {}
-    virtual void ClearTarget() {}
-    virtual bool IsEntityInFiringArc(cEntity*, int32_t, float, float, float, float, float, float) { return false; }
-    virtual bool IsInFiringArc(const tVec3&, int32_t, const tVec3&, float, float, float) { return false; }
-    virtual bool IsAngleInArc(float, int32_t, float, float, float) { return false; }
-    virtual float GetShootAngle() const { return m_Template != nullptr ? m_Template->GetShootAngle() : 0.0f; }
-    virtual void DecideShotEffect() {}
-    virtual void UpdateShotEffect(const tVec3&) {}
-    virtual void GetFirePosition(tVec3& out) { out = tVec3(); }
-    virtual void GetOriginAt(tVec3& out, const tVec3&, float) { out = tVec3(); }
-    virtual float GetAimAngle() { return 0.0f; }
+    // Listens for the fire message of its entity.
+    virtual void Start();
+    virtual void ClearTarget();
+    // Where the shots leave: the entity's kept position until the muzzle node is looked up.
+    virtual tVec3& GetFirePosition(tVec3& out);
+    tVec3 GetFirePosition()
+    {
+        tVec3 out;
+        return GetFirePosition(out);
+    }
 
     void SetTemplate(cWeaponBase* base) { m_Template = base; }
     void SetOwnerManager(cWeaponManager* manager) { m_OwnerManager = manager; }
+    void SetWeaponIndex(int32_t index) { m_WeaponIndex = index; }
+    // The manager and the weapon's place in its list (the list's length when it is not in it).
+    void SetManager(cWeaponManager* manager);
+    void SetLineOfFire(float value) { m_LineOfFire = value; }
+    // Asks the carrier to fire: the turret, else the weapon sends the fire message itself.
+    void RequestFire();
+    void OnSynchronizedShot(cRoutedMessage* message);
+    // The 10 Hz countdown and aim.
+    void Update(float elapsed);
+    // A shot leaving the list without being deleted by it; the last one takes its place.
+    void ForgetShot(cShot* shot);
+    // ReloadingDelay, a random hundredths part, the adder for an aimed part and a vehicle's firing rate.
+    void StartReload();
+    // The entity that carries the weapon, or null.
+    cEntity* GetOwnerEntity() const;
+    // The TurretID-th turret controller of the entity, or null.
+    cTurretController* FindTurret() const;
 
 private:
     static void DescribeClass(cClassDescriptor& descriptor);
@@ -225,4 +240,9 @@ private:
     int32_t m_TargetLocation = 3;
     cEffectCtrl* m_ShotEffect = nullptr;
     bool m_ShotEffectEnabled = true;
+    bool m_Started = false;
+    bool m_Active = false;
 };
+
+// The run-time weapon of a template: the class named by the template's class name less "Base".
+cWeapon* CreateWeapon(cWeaponBase* base);

@@ -1,5 +1,8 @@
 #include "Source/Game/Weapons/WeaponManager.h"
 
+#include "Source/Game/Controllers/TurretController.h"
+#include "Source/Game/Weapons/PlainMessage.h"
+
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/Property.h"
 #include "Source/Game/Weapons/Weapon.h"
@@ -74,4 +77,79 @@ void cWeaponManager::RemoveWeapon(int32_t index)
     cWeapon* weapon = m_Weapons[index];
     m_Weapons.RemoveAt(index);
     delete weapon;
+}
+
+void cWeaponManager::SetBase(cComponentBase* base)
+{
+    cComponent::SetBase(base);
+    auto* managerBase = dynamic_cast<cWeaponManagerBase*>(base);
+    if (managerBase == nullptr)
+        return;
+    for (int32_t i = 0; i < managerBase->GetWeaponBaseCount(); ++i)
+    {
+        cWeapon* weapon = CreateWeapon(managerBase->GetWeaponBaseAt(i));
+        if (weapon == nullptr)
+            continue;
+        m_Weapons.Add(weapon);
+        weapon->SetManager(this);
+    }
+}
+
+void cWeaponManager::SetOwner(cEntity* owner)
+{
+    const bool announce = GetOwner() == nullptr && owner != nullptr;
+    cComponent::SetOwner(owner);
+    if (announce)
+        DispatchPlainMessage(owner, cWeaponManager::GetClassDescriptor()->GetClassId(), 0);
+}
+
+void cWeaponManager::OnStart()
+{
+    for (cWeapon* weapon : m_Weapons)
+        weapon->Start();
+}
+
+void cWeaponManager::Start()
+{
+    cComponent::Start();
+    Activate();
+}
+
+void cWeaponManager::Stop() { Deactivate(); }
+
+void cWeaponManager::Activate()
+{
+    for (cWeapon* weapon : m_Weapons)
+        weapon->Activate();
+}
+
+void cWeaponManager::Deactivate()
+{
+    for (cWeapon* weapon : m_Weapons)
+        weapon->Deactivate();
+}
+
+void cWeaponManager::NotifyWeapons()
+{
+    for (cWeapon* weapon : m_Weapons)
+        weapon->ClearTarget();
+    if (GetOwner() != nullptr)
+        if (auto* turret = GetOwner()->GetComponent<cTurretController>())
+            turret->ClearTarget();
+}
+
+int32_t cWeaponManager::IndexOf(const cWeapon* weapon) const
+{
+    for (int32_t i = 0; i < m_Weapons.GetCount(); ++i)
+        if (m_Weapons[i] == weapon)
+            return i;
+    return -1;
+}
+
+cWeapon* cWeaponManager::GetWeaponByType(int32_t type) const
+{
+    for (cWeapon* weapon : m_Weapons)
+        if (weapon->GetTemplate() != nullptr && weapon->GetTemplate()->GetType() == type)
+            return weapon;
+    return nullptr;
 }

@@ -61,6 +61,21 @@ public:
     virtual void SetActive(bool value) { m_Active = value; }
     virtual void SetLastFireRequestTime(float time) { m_LastFireRequestTime = time; }
 
+    // Copies Active and makes one weapon per template in order.
+    void SetBase(cComponentBase* base) override;
+    // The set-up from the template ends here: the manager announces itself from its entity (666.666).
+    void SetOwner(cEntity* owner) override;
+    // Once: every weapon listens for its fire message; then the weapons count and aim.
+    void OnStart() override;
+    void Start() override;
+    void Stop() override;
+    void Activate();
+    void Deactivate();
+    // Clears every weapon's target, then the first turret's.
+    void NotifyWeapons();
+    int32_t IndexOf(const cWeapon* weapon) const;
+    cWeapon* GetWeaponByType(int32_t type) const;
+
 private:
     static void DescribeClass(cClassDescriptor& descriptor);
     void SwapWeapons(int32_t i, int32_t j) { m_Weapons.Swap(i, j); }

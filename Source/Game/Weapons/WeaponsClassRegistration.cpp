@@ -7,6 +7,7 @@
 #include "Source/Game/Weapons/Shot.h"
 #include "Source/Game/Weapons/Weapon.h"
 #include "Source/Game/Weapons/WeaponManager.h"
+#include "Source/Game/Weapons/WeaponSettings.h"
 
 void RegisterWeaponsClasses()
 {
@@ -32,4 +33,5 @@ void RegisterWeaponsClasses()
     cFlame::GetClassDescriptor();
     cFlammabilityBase::GetClassDescriptor();
     cFlammability::GetClassDescriptor();
+    RegisterWeaponSettings();
 }

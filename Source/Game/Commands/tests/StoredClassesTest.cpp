@@ -200,7 +200,8 @@ protected:
                         }
                     first = false;
                 }
-                if (auto* weapons = dynamic_cast<cWeaponManager*>(component); weapons != nullptr && weapons->GetWeaponCount() == 0)
+                // The manager holds its template's weapons already; one more carries a shot of each kind.
+                if (auto* weapons = dynamic_cast<cWeaponManager*>(component))
                 {
                     auto* weapon = new cWeapon;
                     const std::pair<const char*, const char*> shots[] = {

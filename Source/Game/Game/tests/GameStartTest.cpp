@@ -90,20 +90,24 @@ TEST_F(GameStart, WithoutDataFilesTheTablesStayAsMadeAndAShortDamageTableIsRefus
     EXPECT_EQ(GetNationalityTable().GetCount(), 0);
     EXPECT_EQ(game->GetMeleeIcon(), kDefaultMeleeIcon);
 
-    std::ofstream("short.dat", std::ios::binary) << std::string(9999, '\x01');
-    cFile file("short.dat", cFile::kAccessRead);
-    cFileException* refused = nullptr;
-    try
+    // One byte short or one too many: neither is a table, and no cell changes.
+    for (const size_t size : {size_t(9999), size_t(10001)})
     {
-        GetDamageTable().Serialize(file);
+        std::ofstream("wrong.dat", std::ios::binary | std::ios::trunc) << std::string(size, '\x01');
+        cFile file("wrong.dat", cFile::kAccessRead);
+        cFileException* refused = nullptr;
+        try
+        {
+            GetDamageTable().Serialize(file);
+        }
+        catch (cFileException* error)
+        {
+            refused = error;
+        }
+        ASSERT_NE(refused, nullptr) << size;
+        delete refused;
+        EXPECT_EQ(GetDamageTable().GetValue(0, 0), 0.0f) << size;
     }
-    catch (cFileException* error)
-    {
-        refused = error;
-    }
-    ASSERT_NE(refused, nullptr);
-    delete refused;
-    EXPECT_EQ(GetDamageTable().GetValue(0, 0), 0.0f);
 }
 
 TEST_F(GameStart, EveryFrameDrawsTheScreensAndAnnouncesItAlsoWithoutALevel)

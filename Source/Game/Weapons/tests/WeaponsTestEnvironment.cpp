@@ -3,6 +3,8 @@
 #include "Libs/Engine/EngineClassRegistration.h"
 #include "Libs/Objects/ClassRegistration.h"
 #include "Libs/Scene/SceneClassRegistration.h"
+#include "Source/Game/Controllers/ControllersClassRegistration.h"
+#include "Source/Game/Entities/EntitiesClassRegistration.h"
 #include "Source/Game/Game/GameClassRegistration.h"
 #include "Source/Game/Movement/MovementClassRegistration.h"
 #include "Source/Game/Terrain/TerrainClassRegistration.h"
@@ -20,6 +22,8 @@ namespace
         RegisterTerrainClasses,
         RegisterGameClasses,
         RegisterQVWorldClasses,
+        RegisterEntitiesClasses,
+        RegisterControllersClasses,
         RegisterMovementClasses,
         RegisterWeaponsClasses,
     });

@@ -1,0 +1,45 @@
+#include "Source/Game/Weapons/WeaponSettings.h"
+
+#include "Libs/Objects/Setting.h"
+#include "Libs/Objects/Settings.h"
+
+const char* GetDifficultySection(int difficulty)
+{
+    switch (difficulty)
+    {
+    case 0:
+        return "GameLogic/Difficulty/Easy";
+    case 1:
+        return "GameLogic/Difficulty/Normal";
+    case 2:
+        return "GameLogic/Difficulty/Hard";
+    default:
+        return nullptr;
+    }
+}
+
+float GetWeaponSetting(const char* section, const char* key, float fallback)
+{
+    cSettings* settings = GetSettings();
+    return settings->FindSetting(section, key) != nullptr ? settings->GetNumber(section, key) : fallback;
+}
+
+void RegisterWeaponSettings()
+{
+    cSettings* settings = GetSettings();
+    const auto add = [settings](const char* section, const char* key, float value) {
+        settings->AddNumberSetting(section, key, value, kSettingDeveloper, kSettingGlobal);
+    };
+    add(kDamageSettingsSection, "GlobalDamageModifier", 1.0f);
+    add(kWeaponSettingsSection, "LyingDamageMult", 1.0f);
+    add(kWeaponSettingsSection, "OnDeathDamageDelay", 0.0f);
+    add(kWeaponSettingsSection, "OnDeathHeatDelay", 0.0f);
+    add(kWeaponSettingsSection, "ReloadingAdderIfTargeted", 0.0f);
+    add(kWeaponSettingsSection, "FiringRate1", 1.0f);
+    add(kWeaponSettingsSection, "FiringRate2", 1.0f);
+    for (int difficulty = 0; difficulty < 3; ++difficulty)
+    {
+        add(GetDifficultySection(difficulty), "EnemyHPMult", 1.0f);
+        add(GetDifficultySection(difficulty), "EnemyDamageMult", 1.0f);
+    }
+}
