@@ -1,0 +1,62 @@
+// Models built in memory for the controllers' tests: a started engine whose file loader reads ".fixt"
+// files from builders the test registers by name, and plain entities that load them.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Libs/Engine/Entity.h"
+#include "Libs/Scene/FileLoader.h"
+#include "Libs/Scene/TGroup.h"
+#include "Libs/Scene/TModel.h"
+
+namespace ControllerTest
+{
+// Reads "FIXT" files: the group that the builder of that (upper-case) path makes.
+class cFixtureModelLoader : public cTLoader
+{
+public:
+    QV_DECLARE_DESCRIPTOR(cFixtureModelLoader)
+    bool CanLoad(const cString& extension) override;
+    tRefPtr<cTObject> Load(const cString& path, uint32_t flags) override;
+
+    static std::map<std::string, std::function<tRefPtr<cTGroup>()>>& Builders();
+};
+
+void SetTranslation(cTNode& node, const tVec3& translation);
+// A registered group named name.
+tRefPtr<cTGroup> MakeGroup(const char* name);
+// A registered model below parent, at the translation given, with a local box from low to high.
+tRefPtr<cTModel> AddModel(cTNode& parent, const char* name, const tVec3& translation = tVec3(),
+                          const tVec3& low = tVec3(-0.5f, -0.5f, -0.5f), const tVec3& high = tVec3(0.5f, 0.5f, 0.5f));
+// A registered plain node (a dummy) below parent.
+tRefPtr<cTNode> AddNode(cTNode& parent, const char* name, const tVec3& translation = tVec3());
+
+class ModelFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Registers the builder under "<name>.fixt".
+    static std::string DefineModel(const std::string& name, std::function<tRefPtr<cTGroup>()> builder);
+    // A plain entity with the model loaded; released by the fixture.
+    cEntity* MakeEntity(const std::string& modelPath);
+    // Adds the component to the entity (owner set) and returns it.
+    template <typename T>
+    T* Attach(cEntity& entity)
+    {
+        T* component = new T;
+        entity.InsertComponent(component, -1);
+        component->SetOwner(&entity);
+        return component;
+    }
+
+private:
+    std::vector<cEntity*> m_Entities;
+};
+} // namespace ControllerTest
