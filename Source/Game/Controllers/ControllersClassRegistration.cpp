@@ -18,6 +18,7 @@
 #include "Source/Game/Controllers/TurretController.h"
 #include "Source/Game/Controllers/UnitDamageController.h"
 #include "Source/Game/Controllers/UnitController.h"
+#include "Source/Game/Controllers/WheelController.h"
 
 void RegisterControllersClasses()
 {
@@ -72,4 +73,6 @@ void RegisterControllersClasses()
     cMountPoint::cMounted::GetClassDescriptor();
     cMountPoint::cMountedAttacker::GetClassDescriptor();
     cMountPoint::GetClassDescriptor();
+    cWheelControllerBase::GetClassDescriptor();
+    cWheelController::GetClassDescriptor();
 }

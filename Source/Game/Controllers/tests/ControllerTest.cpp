@@ -63,7 +63,7 @@ TEST(ControllersClassRegistration, GivesItsClassesConsecutiveIdsInListOrder)
         "cAnimatorThread", "cAnimatorStatus", "cHumanAnimator", "cHumanControllerBase", "cHumanController",
         "cPlaneControllerBase", "cPlaneController", "cTurretControllerBase", "cTurretController", "cEntityAnimatorBase",
         "cEntityAnimator", "cUnitDamageControllerBase", "cUnitDamageController", "cMountPointBase", "cMountPosition",
-        "cMountPoint::cMounted", "cMountPoint::cMountedAttacker", "cMountPoint",
+        "cMountPoint::cMounted", "cMountPoint::cMountedAttacker", "cMountPoint", "cWheelControllerBase", "cWheelController",
     };
     cClassDescriptor* first = cClassRegistry::FindClass(order[0]);
     ASSERT_NE(first, nullptr);

@@ -27,9 +27,10 @@ protected:
             }
             return group;
         });
-        m_Entity = MakeEntity(path);
+        m_Entity = MakeEntity(path, {new cEntityAnimatorBase});
         ASSERT_TRUE(m_Entity->GetModel());
-        m_Animator = Attach<cEntityAnimator>(*m_Entity);
+        m_Animator = Find<cEntityAnimator>(*m_Entity);
+        ASSERT_NE(m_Animator, nullptr);
         m_Animator->Start();
         m_Body = m_Entity->GetModel()->GetMembers()[0].Get();
         ASSERT_NE(m_Body, nullptr);

@@ -96,6 +96,9 @@ void ModelFixture::TearDown()
     for (cEntity* entity : m_Entities)
         entity->Delete();
     m_Entities.clear();
+    for (cEntityBase* base : m_Bases)
+        base->Delete();
+    m_Bases.clear();
     cFixtureModelLoader::Builders().clear();
     StopEngine();
 }
@@ -107,10 +110,16 @@ std::string ModelFixture::DefineModel(const std::string& name, std::function<tRe
     return path;
 }
 
-cEntity* ModelFixture::MakeEntity(const std::string& modelPath)
+cEntity* ModelFixture::MakeEntity(const std::string& modelPath, std::initializer_list<cComponentBase*> componentBases)
 {
+    auto* base = new cEntityBase;
+    m_Bases.push_back(base);
+    base->SetModelName(cString(modelPath.c_str()));
+    for (cComponentBase* componentBase : componentBases)
+        base->AddComponentBase(componentBase);
     auto* entity = new cEntity;
     m_Entities.push_back(entity);
+    entity->SetEntityBase(base);
     entity->LoadModel(cString(modelPath.c_str()));
     return entity;
 }

@@ -3,13 +3,16 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "Libs/Engine/Component.h"
 #include "Libs/Engine/Entity.h"
+#include "Libs/Engine/EntityBase.h"
 #include "Libs/Scene/FileLoader.h"
 #include "Libs/Scene/TGroup.h"
 #include "Libs/Scene/TModel.h"
@@ -44,19 +47,20 @@ protected:
 
     // Registers the builder under "<name>.fixt".
     static std::string DefineModel(const std::string& name, std::function<tRefPtr<cTGroup>()> builder);
-    // A plain entity with the model loaded; released by the fixture.
-    cEntity* MakeEntity(const std::string& modelPath);
-    // Adds the component to the entity (owner set) and returns it.
+    // A plain entity with the model loaded, made from a template holding the component templates given
+    // (taken over); both are released by the fixture.
+    cEntity* MakeEntity(const std::string& modelPath, std::initializer_list<cComponentBase*> componentBases = {});
+    // The entity's component of that class; fails the test when there is none.
     template <typename T>
-    T* Attach(cEntity& entity)
+    T* Find(cEntity& entity)
     {
-        T* component = new T;
-        entity.InsertComponent(component, -1);
-        component->SetOwner(&entity);
+        T* component = entity.GetComponent<T>();
+        EXPECT_NE(component, nullptr);
         return component;
     }
 
 private:
     std::vector<cEntity*> m_Entities;
+    std::vector<cEntityBase*> m_Bases;
 };
 } // namespace ControllerTest
