@@ -19,6 +19,9 @@
 
 class cMountPoint;
 
+// The heading of a seat without a node: outside every heading.
+inline constexpr float kNoSeatHeading = 10.0f;
+
 enum eMountPointMessage : int32_t
 {
     kMountMsgMount = 0,
@@ -93,8 +96,13 @@ public:
     virtual void SetEntryDummyName(cString value) { m_EntryDummyName = value; }
 
     bool IsFree() const { return m_Active && (!m_Mounted || m_Dead); }
+    // The seat node's world position, else the carrier's.
     void GetPosition(tVec3& point) const;
+    // The ground-plane angle of the seat node's forward axis; kNoSeatHeading without a node.
     float GetHeading() const;
+    // The nodes are the model's and are never saved: the carrier's start takes them again.
+    void BindNodes(const tRefPtr<cTNode>& seatNode, const tRefPtr<cTNode>& entryNode);
+    const tRefPtr<cTNode>& GetEntryNode() const { return m_EntryNode; }
 
     bool GetActive() const { return m_Active; }
     // The seat type (eSeatType).
@@ -166,8 +174,9 @@ public:
     void SetOwner(cEntity* owner) override;
     void Start() override;
     void Stop() override;
-    // The owner's start, once its model exists: the seats are built.
-    void OnEntityNotify() override {}
+    // The owner's start, once its model exists: the seats are built from the model's "POS_" dummies with
+    // their nearest "_ENTRY" dummy (or re-bound after loading) and extra seats added up to the template's Room.
+    void OnEntityNotify() override;
 
     virtual void SetMessageType(int32_t value) { m_MessageType = value; }
     virtual void SetMeleeDelay(int32_t value) { m_MeleeDelay = value; }
@@ -191,7 +200,8 @@ public:
     int32_t CountActivePositions() const;
     int32_t CountPositionsWithNode() const;
     cMounted* GetMountedAt(int32_t seat) const;
-    void RemovePositionAt(int32_t seat) { RemoveMountPosition(seat); }
+    // The last seat moves into the place of the one removed; the records keep their indices.
+    void RemovePositionAt(int32_t seat);
     void SnapSeatedSoldiers(cEntity* soldier) {}
     void CrewShoot() {}
     void CrewStop() {}
@@ -218,6 +228,13 @@ public:
 
 private:
     static void DescribeClass(cClassDescriptor& descriptor);
+    void BuildSeatsFromModel();
+    void CreatePositionsOfType(int32_t type, const char* tag, tArray<tNodeRef<cTNode>>& dummies,
+                               const tArray<tNodeRef<cTNode>>& entries);
+    void RebindSeats();
+    void AddExtraSeats();
+    // Where a soldier goes when the seat has no entry to walk to.
+    tVec3 ReferencePosition() const;
 
     int32_t m_MessageType = 0;
     int32_t m_MeleeDelay = 0;
