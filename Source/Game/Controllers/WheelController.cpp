@@ -16,8 +16,8 @@
 
 namespace
 {
-constexpr float kWheelPi = 3.14159265358979323846f;
-constexpr float kWheelTwoPi = 2.0f * kWheelPi;
+constexpr float kWheelPi = float(kPi);
+constexpr float kWheelTwoPi = float(kTwoPi);
 // The steering turns at most this many radians a second.
 constexpr float kSteerSpeed = 3.0f;
 // A wheel that only rolls rolls while it moves at least this much along the facing direction.
