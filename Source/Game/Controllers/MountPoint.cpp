@@ -9,10 +9,12 @@
 #include "Libs/Scene/TGroup.h"
 #include "Libs/Scene/TModel.h"
 #include "Libs/Objects/ClassDescriptor.h"
+#include "Libs/Objects/MessageRouter.h"
 #include "Libs/Objects/Property.h"
 #include "Libs/Objects/Scheduler.h"
 #include "Source/Game/Controllers/ControllerAttributes.h"
 #include "Source/Game/Entities/QVEntity.h"
+#include "Source/Game/Weapons/DamageReceiver.h"
 
 void cMountPointBase::DescribeClass(cClassDescriptor& descriptor)
 {
@@ -43,6 +45,9 @@ QV_DEFINE_DESCRIPTOR(cMountPosition, cObject, Creatable, &cMountPosition::Descri
 
 namespace
 {
+// The damage receiver's "Death".
+constexpr int32_t kOwnerDeathMessage = 0;
+
 // The seat tags in the order seats are built: drivers first, then shooters, passengers, gun crews, buildings.
 const std::pair<int32_t, const char*> kSeatBuildOrder[] = {
     {kSeatMotorDriver, "POS_MOTOR_DRIVER"},
@@ -162,11 +167,16 @@ void cMountPoint::SetOwner(cEntity* owner)
 void cMountPoint::Start()
 {
     cComponent::Start();
+    if (cEntity* owner = GetOwner())
+        GetMessageManager()->AddListener(cMessageListener::Make<&cMountPoint::OnOwnerDeath>(
+            this, cMessageListener::kFilterSenderAndType, owner,
+            int32_t(cDRSimple::GetClassDescriptor()->GetClassId()), kOwnerDeathMessage));
 }
 
 void cMountPoint::Stop()
 {
     GetTimeManager()->RemoveTimers(this);
+    GetMessageManager()->RemoveListeners(this, MessageCallback<&cMountPoint::OnOwnerDeath>());
 }
 
 void cMountPoint::InsertMounted(cObject* record, int32_t index)

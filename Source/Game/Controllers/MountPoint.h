@@ -18,6 +18,7 @@
 #include "Libs/Scene/TNode.h"
 
 class cMountPoint;
+class cRoutedMessage;
 
 // The heading of a seat without a node: outside every heading.
 inline constexpr float kNoSeatHeading = 10.0f;
@@ -206,6 +207,21 @@ public:
     void CrewShoot() {}
     void CrewStop() {}
 
+    // Seats the soldier (-1: the first free seat; a body there is replaced). Quiet moves only the seat, the
+    // record, the soldier's place and posture: no team, nationality, messages or reseating.
+    void MountUnit(cEntity* soldier, int32_t seat, bool quiet);
+    // A dead soldier keeps his seat as a body unless removeBody, or unless he sat at a gun.
+    void UnmountUnit(cEntity* soldier, bool quiet, bool removeBody);
+    // 1 a player's order out, 2 an unmount command object, 3 at once (quiet with includeDead).
+    void UnmountAll(int32_t mode, bool includeDead);
+    // Orders out the living soldiers of the records after the drivers (and the crew unless includeCrew);
+    // keepOnlyFirst keeps the first record only. Answers how many were ordered out.
+    int32_t UnmountPassengers(bool includeCrew, bool keepOnlyFirst);
+    // A computer team's carrier takes its crew's most common saved behaviours.
+    void AdoptCrewBehaviours();
+    // The carrier died: the living leave, the bodies die in their seats, the records go.
+    void OnOwnerDeath(cRoutedMessage* message);
+
     int32_t GetMeleeDelay() const { return m_MeleeDelay; }
     bool GetMeleeInProgress() const { return m_MeleeInProgress; }
     int32_t GetRoom() const { return m_Room; }
@@ -235,6 +251,16 @@ private:
     void AddExtraSeats();
     // Where a soldier goes when the seat has no entry to walk to.
     tVec3 ReferencePosition() const;
+    static cEntity* SoldierOf(const cMounted* record);
+    // The soldier's record, searched from the last; -1 when he has none.
+    int32_t FindRecordOf(const cEntity* soldier) const;
+    // The last record moves into its place.
+    void RemoveRecordAt(int32_t index);
+    void RemoveDeadBodies();
+    // Closes the gaps in the seat order and puts heroes first.
+    void Reseat();
+    // The last living soldier left: team 0, the template's nationality, and a vehicle stops.
+    void CheckCrewLeft();
 
     int32_t m_MessageType = 0;
     int32_t m_MeleeDelay = 0;
