@@ -112,15 +112,20 @@ std::string ModelFixture::DefineModel(const std::string& name, std::function<tRe
 
 cEntity* ModelFixture::MakeEntity(const std::string& modelPath, std::initializer_list<cComponentBase*> componentBases)
 {
-    auto* base = new cEntityBase;
+    auto* entity = new cEntity;
+    Keep(entity, new cEntityBase, modelPath, componentBases);
+    return entity;
+}
+
+void ModelFixture::Keep(cEntity* entity, cEntityBase* base, const std::string& modelPath,
+                        std::initializer_list<cComponentBase*> componentBases)
+{
     m_Bases.push_back(base);
     base->SetModelName(cString(modelPath.c_str()));
     for (cComponentBase* componentBase : componentBases)
         base->AddComponentBase(componentBase);
-    auto* entity = new cEntity;
     m_Entities.push_back(entity);
     entity->SetEntityBase(base);
     entity->LoadModel(cString(modelPath.c_str()));
-    return entity;
 }
 } // namespace ControllerTest

@@ -50,6 +50,18 @@ protected:
     // A plain entity with the model loaded, made from a template holding the component templates given
     // (taken over); both are released by the fixture.
     cEntity* MakeEntity(const std::string& modelPath, std::initializer_list<cComponentBase*> componentBases = {});
+    // As MakeEntity, with an entity and a template of the classes given; the template is handed to setup first.
+    template <typename TEntity, typename TBase>
+    TEntity* MakeEntityOf(const std::string& modelPath, std::initializer_list<cComponentBase*> componentBases,
+                          const std::function<void(TBase&)>& setup = {})
+    {
+        auto* base = new TBase;
+        if (setup)
+            setup(*base);
+        auto* entity = new TEntity;
+        Keep(entity, base, modelPath, componentBases);
+        return entity;
+    }
     // The entity's component of that class; fails the test when there is none.
     template <typename T>
     T* Find(cEntity& entity)
@@ -60,6 +72,9 @@ protected:
     }
 
 private:
+    void Keep(cEntity* entity, cEntityBase* base, const std::string& modelPath,
+              std::initializer_list<cComponentBase*> componentBases);
+
     std::vector<cEntity*> m_Entities;
     std::vector<cEntityBase*> m_Bases;
 };
