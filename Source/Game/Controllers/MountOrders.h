@@ -28,6 +28,10 @@ public:
     virtual void ReceiveCommand(cEntity* unit, tQMessageBase* command, bool queue);
     // Any team in a multiplayer game, else the player's team of the current world.
     virtual bool IsHumanTeam(int32_t team);
+    // A melee blow: the victim's damage receiver applies the damage (no shot, no source, at the origin).
+    virtual void ApplyMeleeDamage(cEntity* /*victim*/, float /*hp*/, int32_t /*level*/) {}
+    // The in-game interface refreshes its "GameLogic" view.
+    virtual void ScheduleInterfaceTick() {}
 };
 
 // Never null: the installed seam, else one that gives no orders.

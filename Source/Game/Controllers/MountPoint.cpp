@@ -167,7 +167,16 @@ void cMountPoint::SetOwner(cEntity* owner)
 void cMountPoint::Start()
 {
     cComponent::Start();
-    if (cEntity* owner = GetOwner())
+    GetTimeManager()->AddTimer(kGameLogicDomain, 1.0f / ReadMeleeInterval(), 2, this, &cMountPoint::MeleeTick);
+    auto* base = dynamic_cast<cMountPointBase*>(GetBase());
+    cEntity* owner = GetOwner();
+    if (!m_BodyModel && base != nullptr && !base->GetBodyNode().IsEmpty() && owner != nullptr && owner->GetModel())
+    {
+        const tRefPtr<cTNode> body = FirstNodeNamed(tRefPtr<cTNode>(owner->GetModel().Get()), base->GetBodyNode());
+        if (dynamic_cast<cTModel*>(body.Get()) != nullptr)
+            m_BodyModel = body;
+    }
+    if (owner != nullptr)
         GetMessageManager()->AddListener(cMessageListener::Make<&cMountPoint::OnOwnerDeath>(
             this, cMessageListener::kFilterSenderAndType, owner,
             int32_t(cDRSimple::GetClassDescriptor()->GetClassId()), kOwnerDeathMessage));

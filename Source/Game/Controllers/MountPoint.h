@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "Libs/Engine/Component.h"
 #include "Libs/Engine/Entity.h"
@@ -51,10 +52,25 @@ enum eSeatType : int32_t
     kSeatExtra = 11,            // no dummy, added up to Room
 };
 
+// The melee settings of section "gamelogic/weaponsystem/Melee" that every template reads when it is made
+// (one value for the process); a release time of 0 or less reads as 10 seconds.
+struct tMeleeSettings
+{
+    float SurpriseReleaseTime = 10.0f;
+    float MaxSurpriseFactor = 0.0f;
+    int32_t FirstMeleeDelay = 0;
+};
+const tMeleeSettings& GetMeleeSettings();
+void ReadMeleeSettings();
+// "Interval" in seconds; 0 or less reads as 1 second.
+float ReadMeleeInterval();
+
 class cMountPointBase : public cComponentBase
 {
 public:
     QV_DECLARE_DESCRIPTOR(cMountPointBase)
+
+    cMountPointBase() { ReadMeleeSettings(); }
 
     virtual void SetRoom(int32_t value) { m_Room = value; }
     virtual void SetShootAngle(float value) { m_ShootAngle = value; }
@@ -222,6 +238,20 @@ public:
     // The carrier died: the living leave, the bodies die in their seats, the records go.
     void OnOwnerDeath(cRoutedMessage* message);
 
+    // Melee. An enemy takes one of the attacker places and goes to the carrier (0), or finds none (-1); a
+    // friend may come while a seat is free.
+    int32_t ReserveAttackerPoint(cEntity* soldier, tVec3& point);
+    void ReleaseAttackerPoint(cEntity* soldier, int32_t value);
+    // Within the body's box grown by 1 on every side.
+    bool IsInsideMeleeArea(cEntity* soldier);
+    // The attacker goes inside: hidden, and the first one makes the carrier fight.
+    void AddAttacker(cEntity* soldier);
+    void RemoveAttacker(cEntity* soldier);
+    // The defenders' share of all fighters; 0.5 without any.
+    void UpdateMeleeWeight();
+    // Every "Interval" seconds of "GameLogic" time: after the grace ticks, one exchange of blows.
+    void MeleeTick(float elapsed);
+
     int32_t GetMeleeDelay() const { return m_MeleeDelay; }
     bool GetMeleeInProgress() const { return m_MeleeInProgress; }
     int32_t GetRoom() const { return m_Room; }
@@ -261,6 +291,12 @@ private:
     void Reseat();
     // The last living soldier left: team 0, the template's nationality, and a vehicle stops.
     void CheckCrewLeft();
+    bool IsEnemy(cEntity* soldier) const;
+    // The living, active defenders and attackers, in record order.
+    void CollectFighters(std::vector<cEntity*>& defenders, std::vector<cEntity*>& attackers) const;
+    void ResolveMelee();
+    void BeginMelee();
+    void EndMelee();
 
     int32_t m_MessageType = 0;
     int32_t m_MeleeDelay = 0;
