@@ -2,6 +2,7 @@
 #include "Libs/Objects/MessageParameter.h"
 #include "Libs/Objects/MessageRouter.h"
 #include "Libs/Runtime/Quat.h"
+#include "Libs/Scene/TGroup.h"
 #include "Source/Game/Controllers/HumanAnimator.h"
 #include "Source/Game/Controllers/HumanController.h"
 #include "Source/Game/Controllers/MountPoint.h"
@@ -70,6 +71,21 @@ void cHumanController::TakeSeat(int32_t seat, cEntity* carrier, cTNode* seatNode
         soldier->SetMovementBehavior(0);
     }
     SetMountPostureApplied(true);
+}
+
+void cHumanController::DieInSeat(cEntity* carrier, bool scatter)
+{
+    if (cHumanAnimator* animator = GetAnimator())
+    {
+        // A frozen animator plays again.
+        animator->GetAnimatorStatus()->SetStopped(false);
+        animator->QueueCommand(" DEATHNORMAL ", 1.0f, true, true, true, false, true);
+    }
+    if (!GetMounted() || carrier == nullptr)
+        return;
+    cEntity* owner = GetOwner();
+    const tRefPtr<cTNode> exitNode(owner != nullptr && owner->GetModel() ? owner->GetModel()->GetParent() : nullptr);
+    LeaveSeat(carrier, exitNode.Get(), true, scatter);
 }
 
 void cHumanController::LeaveSeat(cEntity* carrier, cTNode* /*exitNode*/, bool force, bool /*scatter*/)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Source/Game/Controllers/HumanAnimator.h"
 #include "Source/Game/Controllers/HumanController.h"
 #include "Source/Game/Controllers/MountPoint.h"
 #include "Source/Game/Controllers/tests/ModelFixture.h"
@@ -92,4 +93,15 @@ TEST_F(SeatPostureTest, TheDeadLeaveOnlyWhenForcedOrFromABuilding)
     cEntity* plain = MakeEntity("");
     m_Controller->TakeSeat(3, plain, nullptr);
     EXPECT_FALSE(m_Controller->GetMounted());
+}
+
+TEST_F(SeatPostureTest, ABodyTakenOutShowsTheEndOfItsDeathAndLeavesForced)
+{
+    m_Controller->TakeSeat(3, m_Carrier, nullptr);
+    m_Soldier->Alive = false;
+    m_Controller->DieInSeat(m_Carrier, false);
+    EXPECT_FALSE(m_Controller->GetMounted());
+    cAnimatorStatus* status = m_Controller->GetAnimator()->GetAnimatorStatus();
+    ASSERT_GT(status->GetCommandCount(), 0);
+    EXPECT_EQ(status->GetCommandAt(status->GetCommandCount() - 1)->GetCommand(), cString(" DEATHNORMAL "));
 }
