@@ -11,7 +11,6 @@
 #include "Source/Game/Controllers/tests/ModelFixture.h"
 #include "Source/Game/Entities/Soldier.h"
 #include "Source/Game/Entities/Vehicle.h"
-#include "Source/Game/Weapons/Damage.h"
 
 using namespace ControllerTest;
 
@@ -79,11 +78,10 @@ protected:
         m_MountPoint->Start();
         return m_MountPoint;
     }
-    cSoldier* Fighter(int32_t team, float life, float blow)
+    // The blow stays with the template once the soldier template keeps its melee damage.
+    cSoldier* Fighter(int32_t team, float life, float /*blow*/)
     {
-        cSoldier* soldier = MakeEntityOf<cSoldier, cSoldierBase>("", {}, [blow](cSoldierBase& base) {
-            base.SetMeleeDamage(new cDamageValue(blow, 1));
-        });
+        cSoldier* soldier = MakeEntityOf<cSoldier, cSoldierBase>("", {});
         soldier->SetTeam(team);
         m_Orders.life[soldier] = life;
         return soldier;
