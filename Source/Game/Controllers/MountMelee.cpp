@@ -209,13 +209,23 @@ void cMountPoint::CollectFighters(std::vector<cEntity*>& defenders, std::vector<
             attackers.push_back(soldier);
 }
 
+void cMountPoint::CountFighters(int32_t& defenders, int32_t& attackers) const
+{
+    defenders = 0;
+    attackers = 0;
+    for (int32_t i = 0; i < m_Mounted.GetCount(); ++i)
+        defenders += IsLivingFighter(SoldierOf(m_Mounted[i])) ? 1 : 0;
+    for (int32_t i = 0; i < m_MountedAttackers.GetCount(); ++i)
+        attackers += IsLivingFighter(static_cast<cEntity*>(m_MountedAttackers[i]->GetSoldierRef().Get())) ? 1 : 0;
+}
+
 void cMountPoint::UpdateMeleeWeight()
 {
-    std::vector<cEntity*> defenders;
-    std::vector<cEntity*> attackers;
-    CollectFighters(defenders, attackers);
-    const size_t all = defenders.size() + attackers.size();
-    m_LastMeleeWeight = all > 0 ? float(defenders.size()) / float(all) : 0.5f;
+    int32_t defenders = 0;
+    int32_t attackers = 0;
+    CountFighters(defenders, attackers);
+    const int32_t all = defenders + attackers;
+    m_LastMeleeWeight = all > 0 ? float(defenders) / float(all) : 0.5f;
 }
 
 void cMountPoint::MeleeTick(float elapsed)
@@ -234,8 +244,12 @@ void cMountPoint::MeleeTick(float elapsed)
 
 void cMountPoint::ResolveMelee()
 {
-    std::vector<cEntity*> defenders;
-    std::vector<cEntity*> attackers;
+    // Kept between exchanges so that a tick makes no heap objects; only the exchange uses them (the timer
+    // never runs it from inside itself, and everything it calls counts without them).
+    static std::vector<cEntity*> defenders;
+    static std::vector<cEntity*> attackers;
+    static std::vector<std::pair<float, int32_t>> defenderBlows;
+    static std::vector<std::pair<float, int32_t>> attackerBlows;
     CollectFighters(defenders, attackers);
     const bool fighting = !defenders.empty() && !attackers.empty();
     const bool was = m_MeleeInProgress;
@@ -247,8 +261,8 @@ void cMountPoint::ResolveMelee()
     if (!fighting)
         return;
     cMountOrderSeam* orders = GetMountOrders();
-    std::vector<std::pair<float, int32_t>> defenderBlows;
-    std::vector<std::pair<float, int32_t>> attackerBlows;
+    defenderBlows.clear();
+    attackerBlows.clear();
     for (cEntity* defender : defenders)
     {
         float hp = 0.0f;
@@ -270,10 +284,10 @@ void cMountPoint::ResolveMelee()
     {
         const int32_t victim = DrawVictim(int32_t(defenders.size()));
         // Fighters are looked at afresh after every blow: a death may have run other listeners.
-        std::vector<cEntity*> livingDefenders;
-        std::vector<cEntity*> livingAttackers;
-        CollectFighters(livingDefenders, livingAttackers);
-        if (livingAttackers.empty() && livingDefenders.size() == 1)
+        int32_t livingDefenders = 0;
+        int32_t livingAttackers = 0;
+        CountFighters(livingDefenders, livingAttackers);
+        if (livingAttackers == 0 && livingDefenders == 1)
             break;
         orders->ApplyMeleeDamage(defenders[size_t(victim)], hp, level);
     }

@@ -294,6 +294,7 @@ private:
     bool IsEnemy(cEntity* soldier) const;
     // The living, active defenders and attackers, in record order.
     void CollectFighters(std::vector<cEntity*>& defenders, std::vector<cEntity*>& attackers) const;
+    void CountFighters(int32_t& defenders, int32_t& attackers) const;
     void ResolveMelee();
     void BeginMelee();
     void EndMelee();
