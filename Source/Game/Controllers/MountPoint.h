@@ -220,8 +220,10 @@ public:
     // The last seat moves into the place of the one removed; the records keep their indices.
     void RemovePositionAt(int32_t seat);
     void SnapSeatedSoldiers(cEntity* soldier) {}
-    void CrewShoot() {}
-    void CrewStop() {}
+    // Every seated soldier, the dead too: the shot request starts again and the crew plays its shot.
+    void CrewShoot();
+    // Every seated soldier, the dead too, plays his crew stop.
+    void CrewStop();
 
     // Seats the soldier (-1: the first free seat; a body there is replaced). Quiet moves only the seat, the
     // record, the soldier's place and posture: no team, nationality, messages or reseating.

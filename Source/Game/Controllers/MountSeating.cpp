@@ -95,6 +95,28 @@ void cMountPoint::RemoveRecordAt(int32_t index)
     record->Delete();
 }
 
+void cMountPoint::CrewShoot()
+{
+    for (int32_t i = 0; i < m_Mounted.GetCount(); ++i)
+    {
+        auto* soldier = dynamic_cast<cSoldier*>(SoldierOf(m_Mounted[i]));
+        if (soldier == nullptr)
+            continue;
+        soldier->SetShootRequestState(kShootNone);
+        if (cHumanController* controller = HumanControllerOf(soldier))
+            controller->PlayCrewShoot();
+    }
+}
+
+void cMountPoint::CrewStop()
+{
+    for (int32_t i = 0; i < m_Mounted.GetCount(); ++i)
+    {
+        if (auto* soldier = dynamic_cast<cSoldier*>(SoldierOf(m_Mounted[i])))
+            soldier->StopAnimation();
+    }
+}
+
 void cMountPoint::MountUnit(cEntity* soldier, int32_t seat, bool quiet)
 {
     if (soldier == nullptr)

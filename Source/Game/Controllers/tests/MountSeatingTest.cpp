@@ -306,3 +306,18 @@ TEST_F(MountSeatingTest, TheCarriersDeathPutsItsCrewDown)
     EXPECT_EQ(mountPoint->GetMountedCount(), 0);
     mountPoint->Stop();
 }
+
+TEST_F(MountSeatingTest, TheCrewsShotStartsEverySeatedSoldiersShotRequestAgain)
+{
+    cMountPoint* mountPoint = MakeTruck();
+    cSoldier* living = MakeSoldier(2, "allied");
+    cSoldier* dead = MakeSoldier(2, "allied");
+    mountPoint->MountUnit(living, -1, true);
+    mountPoint->MountUnit(dead, -1, true);
+    dead->Alive = false;
+    for (cSoldier* soldier : {living, dead})
+        soldier->SetShootRequestState(2);
+    mountPoint->CrewShoot();
+    EXPECT_EQ(living->GetShootRequestState(), 0);
+    EXPECT_EQ(dead->GetShootRequestState(), 0);
+}
