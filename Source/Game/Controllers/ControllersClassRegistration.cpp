@@ -19,6 +19,7 @@
 #include "Source/Game/Controllers/UnitDamageController.h"
 #include "Source/Game/Controllers/UnitController.h"
 #include "Source/Game/Controllers/UnitMark.h"
+#include "Source/Game/Controllers/WheelController.h"
 
 void RegisterControllersClasses()
 {
@@ -75,4 +76,6 @@ void RegisterControllersClasses()
     cMountPoint::GetClassDescriptor();
     cUnitMarkBase::GetClassDescriptor();
     cUnitMark::GetClassDescriptor();
+    cWheelControllerBase::GetClassDescriptor();
+    cWheelController::GetClassDescriptor();
 }

@@ -54,7 +54,14 @@ public:
     bool GetTimerRegistered() const { return m_TimerRegistered; }
     float GetClock() const { return m_Clock; }
 
+    const tArray<tSectionPlay>& GetPlays() const { return m_Plays; }
+
 private:
+    // Binds the owner's group when none is bound; false without one.
+    bool EnsureGroup();
+    // The timer runs exactly while a section plays.
+    void UpdateTimer();
+
     tRefPtr<cTGroup> m_Group;
     bool m_TimerRegistered = false;
     float m_Clock = 0.0f;

@@ -131,9 +131,12 @@ public:
     virtual void PlayCrewStop() {}
     // The run-over death: turns toward the vehicle, then " RUNOVER " and " DEATH ".
     virtual void RunOver(const tVec3& origin) {}
-    virtual void DieInSeat(cEntity* carrier, bool scatter) {}
-    virtual void TakeSeat(int32_t seat, cEntity* carrier, cTNode* seatNode) {}
-    virtual void LeaveSeat(cEntity* carrier, cTNode* exitNode, bool force, bool scatter) {}
+    // The body shows the last frame of " DEATHNORMAL " at once and leaves the seat, forced.
+    virtual void DieInSeat(cEntity* carrier, bool scatter);
+    // The seat's posture (" CAR_DRIVER " ... " STOP "; other seats hide the soldier), queued to show at once.
+    virtual void TakeSeat(int32_t seat, cEntity* carrier, cTNode* seatNode);
+    // Back on foot (" IDLE " unless forced); a dead soldier leaves only when forced or from a building.
+    virtual void LeaveSeat(cEntity* carrier, cTNode* exitNode, bool force, bool scatter);
     virtual bool IsRestingInStance() { return false; }
     virtual bool IsAiming() { return false; }
     virtual bool IsRestingAiming() { return false; }

@@ -1,10 +1,20 @@
 #include "Source/Game/Controllers/MountPoint.h"
 
+#include <cmath>
+#include <utility>
+
 #include "Libs/Engine/OwnedObjectList.h"
+#include "Libs/Runtime/Matrix.h"
+#include "Libs/Scene/TExtension.h"
+#include "Libs/Scene/TGroup.h"
+#include "Libs/Scene/TModel.h"
 #include "Libs/Objects/ClassDescriptor.h"
+#include "Libs/Objects/MessageRouter.h"
 #include "Libs/Objects/Property.h"
 #include "Libs/Objects/Scheduler.h"
 #include "Source/Game/Controllers/ControllerAttributes.h"
+#include "Source/Game/Entities/QVEntity.h"
+#include "Source/Game/Weapons/DamageReceiver.h"
 
 void cMountPointBase::DescribeClass(cClassDescriptor& descriptor)
 {
@@ -33,14 +43,66 @@ void cMountPosition::DescribeClass(cClassDescriptor& descriptor)
 
 QV_DEFINE_DESCRIPTOR(cMountPosition, cObject, Creatable, &cMountPosition::DescribeClass)
 
+namespace
+{
+// The damage receiver's "Death".
+constexpr int32_t kOwnerDeathMessage = 0;
+
+// The seat tags in the order seats are built: drivers first, then shooters, passengers, gun crews, buildings.
+const std::pair<int32_t, const char*> kSeatBuildOrder[] = {
+    {kSeatMotorDriver, "POS_MOTOR_DRIVER"},
+    {kSeatMotorPassenger, "POS_MOTOR_PASSENGER"},
+    {kSeatCarDriver, "POS_CAR_DRIVER"},
+    {kSeatVehicleShoot, "POS_VEHICLE_SHOOT"},
+    {kSeatVehicleSitShoot, "POS_VEHICLE_SIT_SHOOT"},
+    {kSeatCarPassenger, "POS_CAR_PASSENGER"},
+    {kSeatCannonRight, "POS_CANNON_SHOOTER_RIGHT"},
+    {kSeatCannonLeft, "POS_CANNON_SHOOTER_LEFT"},
+    {kSeatCannonAddon, "POS_CANNON_ADDON"},
+    {kSeatBuilding, "POS_BUILDING"},
+};
+
+tVec3 NodeWorldPosition(cTNode& node)
+{
+    const tMatrix4& world = node.GetWorldMatrix();
+    return {world[12], world[13], world[14]};
+}
+
+// The first node, in pre-order from root, whose name contains the text.
+tRefPtr<cTNode> FirstNodeNamed(const tRefPtr<cTNode>& root, const cString& text)
+{
+    tArray<tNodeRef<cTNode>> found;
+    CollectNamedNodes(text, root, found, false);
+    return found.GetCount() > 0 ? tRefPtr<cTNode>(found[0].Get()) : tRefPtr<cTNode>();
+}
+
+tVec3 OwnerPosition(cEntity* owner)
+{
+    return owner != nullptr ? owner->GetPosition() : tVec3();
+}
+} // namespace
+
 void cMountPosition::GetPosition(tVec3& point) const
 {
-    point = tVec3();
+    if (m_SeatNode)
+        point = NodeWorldPosition(*m_SeatNode);
+    else
+        point = OwnerPosition(m_MountPoint != nullptr ? m_MountPoint->GetOwner() : nullptr);
 }
 
 float cMountPosition::GetHeading() const
 {
-    return 0.0f;
+    // Outside every heading: the seat gives none.
+    if (!m_SeatNode)
+        return kNoSeatHeading;
+    const tMatrix4& world = m_SeatNode->GetWorldMatrix();
+    return WrapAngle(std::atan2(world[5], world[4]));
+}
+
+void cMountPosition::BindNodes(const tRefPtr<cTNode>& seatNode, const tRefPtr<cTNode>& entryNode)
+{
+    m_SeatNode = seatNode;
+    m_EntryNode = entryNode;
 }
 
 void cMountPoint::cMounted::DescribeClass(cClassDescriptor& descriptor)
@@ -105,11 +167,25 @@ void cMountPoint::SetOwner(cEntity* owner)
 void cMountPoint::Start()
 {
     cComponent::Start();
+    GetTimeManager()->AddTimer(kGameLogicDomain, 1.0f / ReadMeleeInterval(), 2, this, &cMountPoint::MeleeTick);
+    auto* base = dynamic_cast<cMountPointBase*>(GetBase());
+    cEntity* owner = GetOwner();
+    if (!m_BodyModel && base != nullptr && !base->GetBodyNode().IsEmpty() && owner != nullptr && owner->GetModel())
+    {
+        const tRefPtr<cTNode> body = FirstNodeNamed(tRefPtr<cTNode>(owner->GetModel().Get()), base->GetBodyNode());
+        if (dynamic_cast<cTModel*>(body.Get()) != nullptr)
+            m_BodyModel = body;
+    }
+    if (owner != nullptr)
+        GetMessageManager()->AddListener(cMessageListener::Make<&cMountPoint::OnOwnerDeath>(
+            this, cMessageListener::kFilterSenderAndType, owner,
+            int32_t(cDRSimple::GetClassDescriptor()->GetClassId()), kOwnerDeathMessage));
 }
 
 void cMountPoint::Stop()
 {
     GetTimeManager()->RemoveTimers(this);
+    GetMessageManager()->RemoveListeners(this, MessageCallback<&cMountPoint::OnOwnerDeath>());
 }
 
 void cMountPoint::InsertMounted(cObject* record, int32_t index)
@@ -163,14 +239,143 @@ int32_t cMountPoint::FindFreePosition(tVec3* point)
 {
     for (int32_t i = 0; i < m_MountPositions.GetCount(); ++i)
     {
-        if (m_MountPositions[i] != nullptr && m_MountPositions[i]->IsFree())
+        cMountPosition* seat = m_MountPositions[i];
+        if (seat == nullptr || !seat->IsFree())
+            continue;
+        if (point != nullptr)
         {
-            if (point != nullptr)
-                m_MountPositions[i]->GetPosition(*point);
-            return i;
+            auto* base = dynamic_cast<cMountPointBase*>(GetBase());
+            const bool useEntry = base == nullptr || base->GetUseEntrypoints();
+            if (seat->GetEntryNode() && useEntry)
+                *point = NodeWorldPosition(*seat->GetEntryNode());
+            else
+                *point = ReferencePosition();
         }
+        return i;
     }
     return -1;
+}
+
+tVec3 cMountPoint::ReferencePosition() const
+{
+    if (auto* entity = dynamic_cast<cQVEntity*>(GetOwner()))
+        return entity->GetCachedPosition();
+    return OwnerPosition(GetOwner());
+}
+
+void cMountPoint::OnEntityNotify()
+{
+    cEntity* owner = GetOwner();
+    m_OwnerModel = owner != nullptr && owner->GetModel() ? tRefPtr<cTNode>(owner->GetModel().Get()) : tRefPtr<cTNode>();
+    if (m_OwnerModel)
+    {
+        if (m_MountPositions.GetCount() == 0)
+            BuildSeatsFromModel();
+        else
+            RebindSeats();
+    }
+    m_Room = m_MountPositions.GetCount();
+    AddExtraSeats();
+    m_FreeAttackerPoints = m_Room;
+    for (cMountPosition* seat : m_MountPositions)
+        seat->SetMountPoint(this);
+    SnapSeatedSoldiers(nullptr);
+}
+
+void cMountPoint::BuildSeatsFromModel()
+{
+    tArray<tNodeRef<cTNode>> dummies;
+    tArray<tNodeRef<cTNode>> entries;
+    CollectNamedNodes("POS_", m_OwnerModel, dummies, true);
+    CollectNamedNodes("_ENTRY", m_OwnerModel, entries, true);
+    for (const auto& [type, tag] : kSeatBuildOrder)
+        CreatePositionsOfType(type, tag, dummies, entries);
+}
+
+void cMountPoint::CreatePositionsOfType(int32_t type, const char* tag, tArray<tNodeRef<cTNode>>& dummies,
+                                        const tArray<tNodeRef<cTNode>>& entries)
+{
+    int32_t i = 0;
+    while (i < dummies.GetCount())
+    {
+        cTNode* node = dummies[i].Get();
+        if (node == nullptr || node->GetName().Find(tag) < 0)
+        {
+            ++i;
+            continue;
+        }
+        // Each dummy makes one seat, of the first type whose tag it holds.
+        const tRefPtr<cTNode> seatNode(node);
+        dummies.RemoveAt(i);
+        tRefPtr<cTNode> entry;
+        float nearest = 0.0f;
+        const tVec3 at = NodeWorldPosition(*seatNode);
+        for (int32_t e = 0; e < entries.GetCount(); ++e)
+        {
+            cTNode* candidate = entries[e].Get();
+            if (candidate == nullptr)
+                continue;
+            const float distance = (NodeWorldPosition(*candidate) - at).LengthSquared();
+            if (!entry || distance < nearest)
+            {
+                entry = tRefPtr<cTNode>(candidate);
+                nearest = distance;
+            }
+        }
+        auto* seat = new cMountPosition;
+        seat->SetMountPoint(this);
+        seat->SetPosition(type);
+        seat->BindNodes(seatNode, entry);
+        seat->SetDummyName(seatNode->GetName());
+        if (entry)
+            seat->SetEntryDummyName(entry->GetName());
+        m_MountPositions.Add(seat);
+    }
+}
+
+void cMountPoint::RebindSeats()
+{
+    for (int32_t i = m_MountPositions.GetCount() - 1; i >= 0; --i)
+    {
+        cMountPosition* seat = m_MountPositions[i];
+        const cString dummy = seat->GetDummyName();
+        const cString entryName = seat->GetEntryDummyName();
+        const tRefPtr<cTNode> seatNode = dummy.IsEmpty() ? tRefPtr<cTNode>() : FirstNodeNamed(m_OwnerModel, dummy);
+        const tRefPtr<cTNode> entry = entryName.IsEmpty() ? tRefPtr<cTNode>() : FirstNodeNamed(m_OwnerModel, entryName);
+        seat->BindNodes(seatNode, entry);
+        // The model lost the seat's dummy: the seat goes with it.
+        if (!seatNode && !dummy.IsEmpty())
+            RemovePositionAt(i);
+    }
+}
+
+void cMountPoint::AddExtraSeats()
+{
+    auto* base = dynamic_cast<cMountPointBase*>(GetBase());
+    const int32_t room = base != nullptr ? base->GetRoom() : 0;
+    if (m_Room >= room)
+        return;
+    const tRefPtr<cTNode> entry = m_OwnerModel ? FirstNodeNamed(m_OwnerModel, "_ENTRY") : tRefPtr<cTNode>();
+    for (int32_t i = m_Room; i < room; ++i)
+    {
+        auto* seat = new cMountPosition;
+        seat->SetMountPoint(this);
+        seat->SetPosition(kSeatExtra);
+        seat->BindNodes(tRefPtr<cTNode>(), entry);
+        m_MountPositions.Add(seat);
+    }
+    m_Room = room;
+}
+
+void cMountPoint::RemovePositionAt(int32_t seat)
+{
+    if (!m_MountPositions.IsValidIndex(seat))
+        return;
+    cMountPosition* removed = m_MountPositions[seat];
+    m_MountPositions.RemoveAtSwap(seat);
+    m_MountPositions.Reserve(m_MountPositions.GetCount());
+    if (removed != nullptr)
+        removed->Delete();
 }
 
 int32_t cMountPoint::CountFreePositions() const

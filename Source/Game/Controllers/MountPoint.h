@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "Libs/Engine/Component.h"
 #include "Libs/Engine/Entity.h"
@@ -18,6 +19,10 @@
 #include "Libs/Scene/TNode.h"
 
 class cMountPoint;
+class cRoutedMessage;
+
+// The heading of a seat without a node: outside every heading.
+inline constexpr float kNoSeatHeading = 10.0f;
 
 enum eMountPointMessage : int32_t
 {
@@ -47,10 +52,25 @@ enum eSeatType : int32_t
     kSeatExtra = 11,            // no dummy, added up to Room
 };
 
+// The melee settings of section "gamelogic/weaponsystem/Melee" that every template reads when it is made
+// (one value for the process); a release time of 0 or less reads as 10 seconds.
+struct tMeleeSettings
+{
+    float SurpriseReleaseTime = 10.0f;
+    float MaxSurpriseFactor = 0.0f;
+    int32_t FirstMeleeDelay = 0;
+};
+const tMeleeSettings& GetMeleeSettings();
+void ReadMeleeSettings();
+// "Interval" in seconds; 0 or less reads as 1 second.
+float ReadMeleeInterval();
+
 class cMountPointBase : public cComponentBase
 {
 public:
     QV_DECLARE_DESCRIPTOR(cMountPointBase)
+
+    cMountPointBase() { ReadMeleeSettings(); }
 
     virtual void SetRoom(int32_t value) { m_Room = value; }
     virtual void SetShootAngle(float value) { m_ShootAngle = value; }
@@ -93,8 +113,13 @@ public:
     virtual void SetEntryDummyName(cString value) { m_EntryDummyName = value; }
 
     bool IsFree() const { return m_Active && (!m_Mounted || m_Dead); }
+    // The seat node's world position, else the carrier's.
     void GetPosition(tVec3& point) const;
+    // The ground-plane angle of the seat node's forward axis; kNoSeatHeading without a node.
     float GetHeading() const;
+    // The nodes are the model's and are never saved: the carrier's start takes them again.
+    void BindNodes(const tRefPtr<cTNode>& seatNode, const tRefPtr<cTNode>& entryNode);
+    const tRefPtr<cTNode>& GetEntryNode() const { return m_EntryNode; }
 
     bool GetActive() const { return m_Active; }
     // The seat type (eSeatType).
@@ -166,8 +191,9 @@ public:
     void SetOwner(cEntity* owner) override;
     void Start() override;
     void Stop() override;
-    // The owner's start, once its model exists: the seats are built.
-    void OnEntityNotify() override {}
+    // The owner's start, once its model exists: the seats are built from the model's "POS_" dummies with
+    // their nearest "_ENTRY" dummy (or re-bound after loading) and extra seats added up to the template's Room.
+    void OnEntityNotify() override;
 
     virtual void SetMessageType(int32_t value) { m_MessageType = value; }
     virtual void SetMeleeDelay(int32_t value) { m_MeleeDelay = value; }
@@ -191,10 +217,42 @@ public:
     int32_t CountActivePositions() const;
     int32_t CountPositionsWithNode() const;
     cMounted* GetMountedAt(int32_t seat) const;
-    void RemovePositionAt(int32_t seat) { RemoveMountPosition(seat); }
+    // The last seat moves into the place of the one removed; the records keep their indices.
+    void RemovePositionAt(int32_t seat);
     void SnapSeatedSoldiers(cEntity* soldier) {}
-    void CrewShoot() {}
-    void CrewStop() {}
+    // Every seated soldier, the dead too: the shot request starts again and the crew plays its shot.
+    void CrewShoot();
+    // Every seated soldier, the dead too, plays his crew stop.
+    void CrewStop();
+
+    // Seats the soldier (-1: the first free seat; a body there is replaced). Quiet moves only the seat, the
+    // record, the soldier's place and posture: no team, nationality, messages or reseating.
+    void MountUnit(cEntity* soldier, int32_t seat, bool quiet);
+    // A dead soldier keeps his seat as a body unless removeBody, or unless he sat at a gun.
+    void UnmountUnit(cEntity* soldier, bool quiet, bool removeBody);
+    // 1 a player's order out, 2 an unmount command object, 3 at once (quiet with includeDead).
+    void UnmountAll(int32_t mode, bool includeDead);
+    // Orders out the living soldiers of the records after the drivers (and the crew unless includeCrew);
+    // keepOnlyFirst keeps the first record only. Answers how many were ordered out.
+    int32_t UnmountPassengers(bool includeCrew, bool keepOnlyFirst);
+    // A computer team's carrier takes its crew's most common saved behaviours.
+    void AdoptCrewBehaviours();
+    // The carrier died: the living leave, the bodies die in their seats, the records go.
+    void OnOwnerDeath(cRoutedMessage* message);
+
+    // Melee. An enemy takes one of the attacker places and goes to the carrier (0), or finds none (-1); a
+    // friend may come while a seat is free.
+    int32_t ReserveAttackerPoint(cEntity* soldier, tVec3& point);
+    void ReleaseAttackerPoint(cEntity* soldier, int32_t value);
+    // Within the body's box grown by 1 on every side.
+    bool IsInsideMeleeArea(cEntity* soldier);
+    // The attacker goes inside: hidden, and the first one makes the carrier fight.
+    void AddAttacker(cEntity* soldier);
+    void RemoveAttacker(cEntity* soldier);
+    // The defenders' share of all fighters; 0.5 without any.
+    void UpdateMeleeWeight();
+    // Every "Interval" seconds of "GameLogic" time: after the grace ticks, one exchange of blows.
+    void MeleeTick(float elapsed);
 
     int32_t GetMeleeDelay() const { return m_MeleeDelay; }
     bool GetMeleeInProgress() const { return m_MeleeInProgress; }
@@ -218,6 +276,30 @@ public:
 
 private:
     static void DescribeClass(cClassDescriptor& descriptor);
+    void BuildSeatsFromModel();
+    void CreatePositionsOfType(int32_t type, const char* tag, tArray<tNodeRef<cTNode>>& dummies,
+                               const tArray<tNodeRef<cTNode>>& entries);
+    void RebindSeats();
+    void AddExtraSeats();
+    // Where a soldier goes when the seat has no entry to walk to.
+    tVec3 ReferencePosition() const;
+    static cEntity* SoldierOf(const cMounted* record);
+    // The soldier's record, searched from the last; -1 when he has none.
+    int32_t FindRecordOf(const cEntity* soldier) const;
+    // The last record moves into its place.
+    void RemoveRecordAt(int32_t index);
+    void RemoveDeadBodies();
+    // Closes the gaps in the seat order and puts heroes first.
+    void Reseat();
+    // The last living soldier left: team 0, the template's nationality, and a vehicle stops.
+    void CheckCrewLeft();
+    bool IsEnemy(cEntity* soldier) const;
+    // The living, active defenders and attackers, in record order.
+    void CollectFighters(std::vector<cEntity*>& defenders, std::vector<cEntity*>& attackers) const;
+    void CountFighters(int32_t& defenders, int32_t& attackers) const;
+    void ResolveMelee();
+    void BeginMelee();
+    void EndMelee();
 
     int32_t m_MessageType = 0;
     int32_t m_MeleeDelay = 0;

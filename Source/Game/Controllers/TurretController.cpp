@@ -1,13 +1,46 @@
 #include "Source/Game/Controllers/TurretController.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/Property.h"
 #include "Libs/Objects/Scheduler.h"
 #include "Libs/Runtime/Vector.h"
+#include "Libs/Objects/MessageParameter.h"
+#include "Libs/Objects/MessageRouter.h"
+#include "Libs/Runtime/Matrix.h"
+#include "Libs/Runtime/Quat.h"
+#include "Libs/Scene/TExtension.h"
+#include "Libs/Scene/TGroup.h"
+#include "Source/Game/Controllers/EntityAnimator.h"
+#include "Source/Game/Controllers/MountPoint.h"
+#include "Source/Game/Controllers/UnitController.h"
+#include "Source/Game/Entities/QVEntity.h"
+#include "Source/Game/Entities/Unit.h"
 
 namespace
 {
+constexpr float kTurretPi = float(kPi);
+constexpr float kTurretTwoPi = float(kTwoPi);
 constexpr float kHalfPi = 1.57079632679489661923f;
+
+// The ground-plane part of v, of length 1 (zero when it has none).
+tVec3 GroundDirection(const tVec3& v)
+{
+    const float length = std::sqrt(v.x * v.x + v.y * v.y);
+    return length > 0.0f ? tVec3(v.x / length, v.y / length, 0.0f) : tVec3();
+}
+
+// One turn at most, into [-pi, pi].
+float WrapOnce(float a)
+{
+    if (a < -kTurretPi)
+        a += kTurretTwoPi;
+    if (a > kTurretPi)
+        a -= kTurretTwoPi;
+    return a;
+}
 } // namespace
 
 void cTurretControllerBase::DescribeClass(cClassDescriptor& descriptor)
@@ -87,6 +120,7 @@ void cTurretController::Start()
 {
     cController::Start();
     BindToOwner();
+    GetTimeManager()->AddTimer(kGameLogicDomain, 50.0f, 2, this, &cTurretController::Update);
 }
 
 void cTurretController::Stop()
@@ -106,15 +140,141 @@ void cTurretController::Reset()
     ResetTurretState();
 }
 
-void cTurretController::BindToOwner() {}
-void cTurretController::RequestShoot(cReferencedObject* /*weapon*/) {}
-void cTurretController::SetTarget(const tVec3& /*point*/, bool /*inRange*/) {}
-void cTurretController::ClearTarget() {}
-void cTurretController::AimStep() {}
+void cTurretController::BindToOwner()
+{
+    const auto* base = GetBaseAs<cTurretControllerBase>();
+    cString turretName = base != nullptr ? base->GetTurretName() : cString();
+    cString muzzleName = base != nullptr ? base->GetMuzzleFireObjectName() : cString();
+    turretName.MakeUpper();
+    muzzleName.MakeUpper();
+    cEntity* owner = GetOwner();
+    SetModel(owner != nullptr && owner->GetModel() ? static_cast<cTNode*>(owner->GetModel().Get()) : nullptr);
+    m_TurretNode = nullptr;
+    m_MuzzleNode = nullptr;
+    tArray<tNodeRef<cTNode>> found;
+    if (!turretName.IsEmpty() && m_Model)
+    {
+        CollectNamedNodes(turretName, m_Model, found, false);
+        if (found.GetCount() > 0)
+            m_TurretNode = tRefPtr<cTNode>(found[0].Get());
+    }
+    if (!muzzleName.IsEmpty() && m_Model)
+    {
+        found.SetCount(0);
+        CollectNamedNodes(muzzleName, m_Model, found, false);
+        if (found.GetCount() > 0)
+            m_MuzzleNode = tRefPtr<cTNode>(found[0].Get());
+    }
+}
+
+cMountPoint* cTurretController::FindMountPoint() const
+{
+    cEntity* owner = GetOwner();
+    return owner != nullptr ? owner->GetComponent<cMountPoint>() : nullptr;
+}
+
+void cTurretController::PlayOnOwner(const cString& animation)
+{
+    cEntity* owner = GetOwner();
+    if (animation.IsEmpty() || owner == nullptr)
+        return;
+    if (auto* animator = owner->GetComponent<cEntityAnimator>())
+        animator->PlayAnimation(animation, 1.0f, 0, false);
+}
+
+void cTurretController::RequestShoot(cReferencedObject* weapon)
+{
+    if (m_ShootRequest || m_DelayCounter != 0.0f || m_EmptyTarget)
+        return;
+    SetWeapon(weapon);
+    m_ShootRequest = true;
+    m_DelayCounter = 0.0f;
+    FireStep(0.0f);
+    if (cMountPoint* mountPoint = FindMountPoint())
+        mountPoint->CrewShoot();
+    if (const auto* base = GetBaseAs<cTurretControllerBase>())
+        PlayOnOwner(base->GetPrepareAnim());
+}
+
+void cTurretController::SetTarget(const tVec3& point, bool inRange)
+{
+    if (point == m_TargetPos && !m_EmptyTarget)
+        return;
+    m_InRange = inRange;
+    m_TargetPos = point;
+    m_Follow = true;
+    m_EmptyTarget = false;
+    AimStep();
+}
+
+void cTurretController::ClearTarget()
+{
+    // The weapons of the owner do not yet tell which turret they fire through, so no weapon holds the
+    // target here: the turret always lets go.
+    if (!m_EmptyTarget)
+    {
+        const auto* base = GetBaseAs<cTurretControllerBase>();
+        m_RestoreTimer = base != nullptr ? base->GetRestoreTime() : 5.0f;
+    }
+    m_EmptyTarget = true;
+    m_Follow = true;
+    SetWeapon(nullptr);
+    m_ShootRequest = false;
+    m_DelayCounter = 0.0f;
+    if (cMountPoint* mountPoint = FindMountPoint())
+        mountPoint->CrewStop();
+}
+
+void cTurretController::AimStep()
+{
+    auto* entity = dynamic_cast<cQVEntity*>(GetOwner());
+    if ((entity != nullptr && entity->GetTeam() == 0) || !m_TurretNode || (m_EmptyTarget && m_RestoreTimer >= 0.0f))
+    {
+        m_TurretDiff = 0.0f;
+        return;
+    }
+    const tMatrix4& parent = m_TurretNode->GetParent() != nullptr ? m_TurretNode->GetParent()->GetWorldMatrix()
+                                                                  : tMatrix4::Identity;
+    const tVec3 axis = GroundDirection(tVec3(parent[0], parent[1], parent[2]));
+    const tMatrix4& world = m_TurretNode->GetWorldMatrix();
+    tVec3 toTarget = m_TargetPos - tVec3(world[12], world[13], world[14]);
+    if (toTarget.Length() == 0.0f)
+        toTarget = tVec3(1.0f, 0.0f, 0.0f);
+    const tVec3 target = GroundDirection(toTarget);
+    m_TargetDirection = std::acos(std::clamp(target.x, -1.0f, 1.0f));
+    if (target.y < 0.0f)
+        m_TargetDirection = -m_TargetDirection;
+    float desired = std::acos(0.99999f * target.Dot(axis));
+    if (target.y * axis.x - target.x * axis.y < 0.0f)
+        desired = -desired;
+    if (m_EmptyTarget)
+        desired = WrapAngle(m_RestAngle + kHalfPi);
+    const float speed = GetBaseAs<cTurretControllerBase>() != nullptr ? GetBaseAs<cTurretControllerBase>()->GetTurretSpeed()
+                                                                       : 0.05f;
+    const float error = WrapOnce(desired - m_TurretAngle);
+    const float step = std::fabs(error) <= speed ? error : std::copysign(speed, error);
+    float next = m_TurretAngle + step;
+    while (next > kTurretPi)
+        next -= kTurretTwoPi;
+    while (next <= -kTurretPi)
+        next += kTurretTwoPi;
+    float yaw = WrapAngle(next - kHalfPi);
+    if (const auto* base = GetBaseAs<cTurretControllerBase>())
+        yaw = std::min(std::max(yaw, base->GetMinTurretAngle()), base->GetMaxTurretAngle());
+    const float limited = WrapAngle(yaw + kHalfPi);
+    m_TurretDiff = WrapOnce(WrapAngle(limited - m_TurretAngle));
+    if (std::fabs(m_TurretDiff) < 0.0001f)
+        m_TurretDiff = 0.0f;
+    m_TurretAngle = limited;
+}
 
 bool cTurretController::IsAimed()
 {
-    return m_InRange || m_TurretDiff == 0.0f;
+    if (m_InRange || m_TurretDiff == 0.0f)
+        return true;
+    cEntity* owner = GetOwner();
+    auto* unit = owner != nullptr ? owner->GetComponent<cUnitController>() : nullptr;
+    return unit != nullptr && unit->GetRotationSpeed() != 0.0f;
 }
 
 int32_t cTurretController::ClearShootEvent(int32_t /*parameter*/)
@@ -124,16 +284,73 @@ int32_t cTurretController::ClearShootEvent(int32_t /*parameter*/)
     return 0;
 }
 
-void cTurretController::PlayFireAnimation() {}
+void cTurretController::PlayFireAnimation()
+{
+    if (const auto* base = GetBaseAs<cTurretControllerBase>())
+        PlayOnOwner(base->GetFireAnim());
+}
 
 void cTurretController::GetTurretPosition(tVec3& point)
 {
-    point = tVec3();
+    if (m_TurretNode)
+    {
+        const tMatrix4& world = m_TurretNode->GetWorldMatrix();
+        point = tVec3(world[12], world[13], world[14]);
+        return;
+    }
+    cEntity* owner = GetOwner();
+    point = owner != nullptr ? owner->GetPosition() : tVec3();
 }
 
 float cTurretController::GetTurretHeading()
 {
-    return WrapAngle(m_TurretAngle - kHalfPi);
+    float heading = 0.0f;
+    if (auto* entity = dynamic_cast<cQVEntity*>(GetOwner()))
+    {
+        const tVec3 facing = entity->GetDirection();
+        heading = std::atan2(facing.y, facing.x);
+    }
+    return WrapAngle(m_TurretAngle - kHalfPi + heading);
 }
 
-void cTurretController::Update(float /*elapsed*/) {}
+void cTurretController::Update(float elapsed)
+{
+    m_RestoreTimer -= elapsed;
+    cEntity* owner = GetOwner();
+    if (m_Follow && owner != nullptr && owner->IsActive())
+    {
+        AimStep();
+        if (m_TurretNode && !(m_EmptyTarget && m_RestoreTimer >= 0.0f) && m_TurretAngle != m_AppliedAngle)
+        {
+            m_AppliedAngle = m_TurretAngle;
+            const tMatrix4 turned = tMatrix4::FromQuat(tQuat::FromAxisAngle(0.0f, 0.0f, 1.0f, kHalfPi - m_TurretAngle));
+            tMatrix4& local = m_TurretNode->GetLocalMatrixForWriting();
+            for (int32_t k = 0; k < 12; ++k)
+                local[k] = turned[k];
+            m_TurretNode->InvalidateTransforms();
+            if (cMountPoint* mountPoint = FindMountPoint())
+                mountPoint->SnapSeatedSoldiers(nullptr);
+        }
+    }
+    else
+    {
+        m_TurretDiff = 0.0f;
+    }
+    FireStep(elapsed);
+}
+
+void cTurretController::FireStep(float elapsed)
+{
+    if (m_EmptyTarget || !m_ShootRequest)
+        return;
+    m_DelayCounter += elapsed;
+    const auto* base = GetBaseAs<cTurretControllerBase>();
+    if (m_DelayCounter < (base != nullptr ? base->GetShootDelay() : 0.0f))
+        return;
+    tMessageParameter<cReferencedObject*> weapon(m_Weapon.Get());
+    GetMessageManager()->Dispatch(GetOwner(), int32_t(cUnit::GetClassDescriptor()->GetClassId()), kUnitMsgFire,
+                                  cString(), &weapon);
+    m_ShootRequest = false;
+    m_DelayCounter = 0.0f;
+    PlayFireAnimation();
+}

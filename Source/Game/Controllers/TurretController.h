@@ -13,6 +13,7 @@
 #include "Libs/Scene/TNode.h"
 #include "Source/Game/Controllers/Controller.h"
 
+class cMountPoint;
 class cReferencedObject;
 
 // The turret angle before it was ever set.
@@ -142,6 +143,11 @@ public:
 private:
     static void DescribeClass(cClassDescriptor& descriptor);
     void ResetTurretState();
+    // Counts the delay of a pending shot and releases it when the delay is over.
+    void FireStep(float elapsed);
+    cMountPoint* FindMountPoint() const;
+    // Plays the animation once on the owner's entity animator, when it has one and the name is set.
+    void PlayOnOwner(const cString& animation);
 
     tVec3 m_TargetPos;
     bool m_Follow = false;

@@ -365,6 +365,10 @@ TEST(ControllerClassTables, PartsAndSeats)
         {"MeleeDelay", kPropertyInt, "0", {}},
         {"MeleeInProgress", kPropertyBool, "false", {}},
         {"LastMeleeWeight", kPropertyFloat, "0.5000", {}}}},
+    {"cWheelControllerBase", "cControllerBase", true, {
+        {"SteerableWheels", kPropertyString, "WHEEL_FRONT", {}},
+        {"RotateableWheels", kPropertyString, "WHEEL", {}}}},
+    {"cWheelController", "cController", true, {}},
     };
     for (const tClassRow& row : rows)
         ExpectClassRow(row);

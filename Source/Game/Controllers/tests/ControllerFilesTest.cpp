@@ -35,7 +35,7 @@ const char* const kTemplateClasses[] = {
     "cRepairControllerBase",    "cMineDetectorBase",             "cFloatingTextBase",
     "cUnitControllerBase",      "cHumanControllerBase",          "cPlaneControllerBase",
     "cTurretControllerBase",    "cEntityAnimatorBase",           "cUnitDamageControllerBase",
-    "cMountPointBase",
+    "cMountPointBase",          "cWheelControllerBase",
 };
 
 // The component classes that the templates make, and the records they hold.
@@ -46,7 +46,7 @@ const char* const kSavedClasses[] = {
     "cMineDetector",     "cFloatingText",     "cUnitController",    "cHumanController",
     "cHumanAnimator",    "cAnimatorStatus",   "cCommandEntry",      "cPlaneController",
     "cTurretController", "cEntityAnimator",   "cUnitDamageController", "cMountPoint",
-    "cMountPosition",    "cMountPoint::cMounted", "cMountPoint::cMountedAttacker",
+    "cMountPosition",    "cMountPoint::cMounted", "cMountPoint::cMountedAttacker", "cWheelController",
 };
 
 std::string Crlf(const std::string& text)

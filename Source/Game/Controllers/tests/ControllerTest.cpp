@@ -64,6 +64,7 @@ TEST(ControllersClassRegistration, GivesItsClassesConsecutiveIdsInListOrder)
         "cPlaneControllerBase", "cPlaneController", "cTurretControllerBase", "cTurretController", "cEntityAnimatorBase",
         "cEntityAnimator", "cUnitDamageControllerBase", "cUnitDamageController", "cMountPointBase", "cMountPosition",
         "cMountPoint::cMounted", "cMountPoint::cMountedAttacker", "cMountPoint", "cUnitMarkBase", "cUnitMark",
+        "cWheelControllerBase", "cWheelController",
     };
     cClassDescriptor* first = cClassRegistry::FindClass(order[0]);
     ASSERT_NE(first, nullptr);

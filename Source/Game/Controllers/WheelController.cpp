@@ -1,0 +1,209 @@
+#include "Source/Game/Controllers/WheelController.h"
+
+#include <cmath>
+
+#include "Libs/Engine/Entity.h"
+#include "Libs/Objects/ClassDescriptor.h"
+#include "Libs/Objects/Property.h"
+#include "Libs/Objects/Scheduler.h"
+#include "Libs/Runtime/Matrix.h"
+#include "Libs/Runtime/Quat.h"
+#include "Libs/Scene/TExtension.h"
+#include "Libs/Scene/TGroup.h"
+#include "Libs/Scene/TModel.h"
+#include "Source/Game/Controllers/UnitController.h"
+#include "Source/Game/Entities/QVEntity.h"
+
+namespace
+{
+constexpr float kWheelPi = float(kPi);
+constexpr float kWheelTwoPi = float(kTwoPi);
+// The steering turns at most this many radians a second.
+constexpr float kSteerSpeed = 3.0f;
+// A wheel that only rolls rolls while it moves at least this much along the facing direction.
+constexpr float kRollAlongThreshold = 0.7f;
+constexpr float kMoving = 0.00001f;
+
+tVec3 WorldPosition(cTNode& node)
+{
+    const tMatrix4& world = node.GetWorldMatrix();
+    return {world[12], world[13], world[14]};
+}
+
+tVec3 FacingOf(cEntity& owner)
+{
+    if (auto* entity = dynamic_cast<cQVEntity*>(&owner))
+        return entity->GetDirection();
+    const tMatrix4& world = owner.GetModel()->GetWorldMatrix();
+    return {world[4], world[5], world[6]};
+}
+} // namespace
+
+void cWheelControllerBase::DescribeClass(cClassDescriptor& descriptor)
+{
+    using C = cWheelControllerBase;
+    descriptor.AddProperty(cProperty::InitString<&C::GetSteerableWheels, &C::SetSteerableWheels>("SteerableWheels"));
+    descriptor.AddProperty(cProperty::InitString<&C::GetRotateableWheels, &C::SetRotateableWheels>("RotateableWheels"));
+}
+
+QV_DEFINE_DESCRIPTOR(cWheelControllerBase, cControllerBase, Creatable, &cWheelControllerBase::DescribeClass)
+QV_DEFINE_DESCRIPTOR(cWheelController, cController, Creatable)
+
+void cWheelController::Start()
+{
+    cController::Start();
+    BindToOwner();
+    GetTimeManager()->AddTimer(kGameLogicDomain, 50.0f, 0, this, &cWheelController::Update);
+}
+
+void cWheelController::Stop()
+{
+    cController::Stop();
+    GetTimeManager()->RemoveTimers(this);
+}
+
+void cWheelController::BindToOwner()
+{
+    cController::BindToOwner();
+    m_Wheels.SetCount(0);
+    cEntity* owner = GetOwner();
+    if (owner == nullptr || !owner->GetModel())
+        return;
+    const tRefPtr<cTNode> root(owner->GetModel().Get());
+    auto* base = GetBaseAs<cWheelControllerBase>();
+    const cString steerable = base != nullptr ? base->GetSteerableWheels() : cString("WHEEL_FRONT");
+    const cString rotateable = base != nullptr ? base->GetRotateableWheels() : cString("WHEEL");
+    tArray<tNodeRef<cTNode>> found;
+    if (!steerable.IsEmpty())
+    {
+        CollectNamedNodes(steerable, root, found, true);
+        for (int32_t i = 0; i < found.GetCount(); ++i)
+            AddWheel(found[i].Get(), true, true);
+    }
+    if (!rotateable.IsEmpty())
+    {
+        found.SetCount(0);
+        CollectNamedNodes(rotateable, root, found, true);
+        for (int32_t i = 0; i < found.GetCount(); ++i)
+            AddWheel(found[i].Get(), false, true);
+    }
+}
+
+void cWheelController::AddWheel(cTNode* node, bool steers, bool rotates)
+{
+    if (node == nullptr)
+        return;
+    for (int32_t i = 0; i < m_Wheels.GetCount(); ++i)
+    {
+        tWheelRecord& wheel = m_Wheels[i];
+        if (wheel.Node.Get() == node)
+        {
+            wheel.Steers = wheel.Steers || steers;
+            wheel.Rotates = wheel.Rotates || rotates;
+            return;
+        }
+    }
+    tWheelRecord wheel;
+    wheel.Node = tRefPtr<cTNode>(node);
+    const float height = WheelHeight(node);
+    if (height != 0.0f)
+        wheel.Circumference = height * kWheelPi;
+    wheel.Steers = steers;
+    wheel.Rotates = rotates;
+    wheel.LastPosition = WorldPosition(*node);
+    if (cEntity* owner = GetOwner(); owner != nullptr && owner->GetModel())
+        wheel.Distance = (WorldPosition(*owner->GetModel()) - wheel.LastPosition).Length();
+    m_Wheels.Add(std::move(wheel));
+}
+
+float cWheelController::WheelHeight(cTNode* node)
+{
+    if (node == nullptr)
+        return 0.0f;
+    if (auto* model = dynamic_cast<cTModel*>(node))
+    {
+        const tBoundingBox* box = model->GetLocalBoundingBox();
+        return box != nullptr ? std::fabs(box->max.z - box->min.z) : 0.0f;
+    }
+    for (int32_t i = 0; i < node->GetChildren().GetCount(); ++i)
+    {
+        const float height = WheelHeight(node->GetChildren()[i]);
+        if (height != 0.0f)
+            return height;
+    }
+    return 0.0f;
+}
+
+void cWheelController::Update(float elapsed)
+{
+    cEntity* owner = GetOwner();
+    if (owner == nullptr || !owner->GetModel())
+        return;
+    if (m_UnitControllerRef.Get() == nullptr)
+        m_UnitControllerRef = owner->GetComponent<cUnitController>();
+    auto* unit = static_cast<cUnitController*>(m_UnitControllerRef.Get());
+    // Wheels follow a unit controller; without one there is nothing to follow.
+    if (unit == nullptr)
+        return;
+    const float rotation = unit->GetRotationSpeed();
+    const float speed = unit->GetSpeed();
+    const float direction = speed < 0.0f ? -1.0f : 1.0f;
+    const float side = rotation > 0.0f ? -direction : direction;
+    const tVec3 facing = FacingOf(*owner);
+    for (int32_t i = 0; i < m_Wheels.GetCount(); ++i)
+    {
+        tWheelRecord& wheel = m_Wheels[i];
+        cTNode* node = wheel.Node.Get();
+        if (node == nullptr)
+            continue;
+        const tVec3 position = WorldPosition(*node);
+        const tVec3 moved = position - wheel.LastPosition;
+        // A wheel that has not moved is not rewritten.
+        if (moved.x == 0.0f && moved.y == 0.0f && moved.z == 0.0f)
+            continue;
+        if (wheel.Steers && (std::fabs(speed) > kMoving || std::fabs(rotation) > kMoving))
+        {
+            float target = 0.0f;
+            if (std::fabs(rotation) > 0.001f && std::fabs(speed) > kMoving)
+            {
+                const float radius = (std::fabs(speed) / 3.6f) / std::fabs(rotation);
+                const float x = wheel.Distance / (2.0f * radius);
+                if (x >= 0.9f)
+                    target = wheel.SteerAngle;
+                else if (radius <= kMoving)
+                    target = wheel.SteerAngle * side;
+                else
+                    target = WrapAngle(std::acos(x) - kWheelPi / 2.0f) * side;
+            }
+            float delta = target - wheel.SteerAngle;
+            if (delta < -kWheelPi)
+                delta += kWheelTwoPi;
+            if (delta > kWheelPi)
+                delta -= kWheelTwoPi;
+            const float step = kSteerSpeed * elapsed;
+            if (std::fabs(delta) > 0.001f && std::fabs(delta) > step)
+                wheel.SteerAngle += delta > 0.0f ? step : -step;
+            else
+                wheel.SteerAngle = target;
+        }
+        const tVec3 up(0.0f, 0.0f, 1.0f);
+        tQuat rotationOfWheel = RotationBetweenDirections(up, -wheel.SteerAngle, up, true);
+        if (wheel.Rotates)
+        {
+            const float length = moved.Length();
+            const float increment = (length / wheel.Circumference) * kWheelTwoPi;
+            const float along = (moved * (1.0f / length)).Dot(facing);
+            const float threshold = wheel.Steers ? 0.0f : kRollAlongThreshold;
+            if (std::fabs(along) >= threshold)
+                wheel.RollAngle += along < 0.0f ? -increment : increment;
+            wheel.RollAngle = std::fmod(wheel.RollAngle, kWheelTwoPi);
+            rotationOfWheel = tQuat::FromAxisAngle(1.0f, 0.0f, 0.0f, wheel.RollAngle) * rotationOfWheel;
+            wheel.LastPosition = position;
+        }
+        tMatrix4& local = node->GetLocalMatrixForWriting();
+        const tMatrix4 turned = tMatrix4::FromQuat(rotationOfWheel);
+        for (int32_t k = 0; k < 12; ++k)
+            local[k] = turned[k];
+        node->InvalidateTransforms();
+    }
+}
