@@ -10,7 +10,7 @@ QV_DEFINE_DESCRIPTOR(cMovementManager, cObject, NotCreatable)
 
 cMovementManager::cMovementManager(float mapWidth, float mapHeight, int32_t sizeClassCount)
     : m_SizeClassCount(sizeClassCount), m_LastReportTime(GetTimeManager()->GetTime(kGameLogicDomain)),
-      m_MapWidth(mapWidth), m_MapHeight(mapHeight)
+      m_MapWidth(mapWidth), m_MapHeight(mapHeight), m_Map(sizeClassCount, mapWidth, mapHeight, this)
 {
 }
 

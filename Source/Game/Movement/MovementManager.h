@@ -12,6 +12,7 @@
 #include "Libs/Runtime/Vector.h"
 
 #include "Source/Game/Movement/Actor.h"
+#include "Source/Game/Movement/MovementGrid.h"
 
 class cMovementDescriptor;
 
@@ -35,6 +36,11 @@ public:
     void SetStopOnRelease(bool value) { m_StopOnRelease = value; }
     bool GetStopOnRelease() const { return m_StopOnRelease; }
 
+    cMovementMap& GetMovementMap() { return m_Map; }
+    int32_t GetSizeClassCount() const { return m_SizeClassCount; }
+    tVec2 GetMapSize() const { return tVec2{m_MapWidth, m_MapHeight}; }
+    // Requests taken since the last count went to the log.
+    int32_t GetRequestCount() const { return m_RequestCount; }
     int32_t GetActorCount() const { return m_Actors.GetCount(); }
     int32_t GetPendingRequestCount() const { return m_PendingRequests.GetCount(); }
 
@@ -47,4 +53,5 @@ private:
     float m_MapHeight = 0.0f;
     tArray<cMovementDescriptor*> m_PendingRequests{1};
     bool m_StopOnRelease = true;
+    cMovementMap m_Map;
 };
