@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "Libs/Objects/ClassDescriptor.h"
+#include "Libs/Scene/TGeometryBuffer.h"
+#include "Libs/Scene/TModel.h"
 #include "Source/Game/Movement/MovementManager.h"
 
 QV_DEFINE_DESCRIPTOR(cActor, cIdentifiedObject, Creatable)
@@ -154,6 +156,70 @@ void cUnitActor::SetSizeClass(int32_t sizeClass)
     map->RemoveMover(this);
     m_SizeClass = sizeClass;
     map->AddMover(this);
+}
+
+namespace
+{
+// The horizontal part of a model point placed by the node's world matrix (rows: x, y, z, translation).
+tVec2 PlanePoint(const tMatrix4& m, const tVec3& v)
+{
+    return tVec2{m.m[0] * v.x + m.m[4] * v.y + m.m[8] * v.z + m.m[12],
+                 m.m[1] * v.x + m.m[5] * v.y + m.m[9] * v.z + m.m[13]};
+}
+} // namespace
+
+cPathfinderObject::cPathfinderObject(cTNode* root) : cPathfinderObject()
+{
+    if (root == nullptr)
+        return;
+    for (const tRefPtr<cTNode>& child : root->GetChildren())
+    {
+        auto* model = dynamic_cast<cTModel*>(child.Get());
+        if (model != nullptr && model->GetName() == "PF_OBJECT")
+        {
+            AddModelTriangles(*model);
+            return;
+        }
+    }
+    AddRootBox(*root);
+}
+
+void cPathfinderObject::AddModelTriangles(cTModel& model)
+{
+    cTPositionBuffer* positions = model.m_Streams.GetPositions(0);
+    cTTriBuffer* triangles = model.m_Triangles.Get();
+    if (positions == nullptr || triangles == nullptr)
+        return;
+    const tVec3* vertices = positions->GetElements();
+    const tTriangleIndices* faces = triangles->GetElements();
+    if (vertices == nullptr || faces == nullptr)
+        return;
+    const int32_t vertexCount = positions->GetCount();
+    const tMatrix4& world = model.GetWorldMatrix();
+    for (int32_t i = 0; i < triangles->GetCount(); ++i)
+    {
+        const tTriangleIndices& face = faces[i];
+        // Model files are outside input: a triangle naming a vertex the model lacks is left out.
+        if (face.vertex[0] >= vertexCount || face.vertex[1] >= vertexCount || face.vertex[2] >= vertexCount)
+            continue;
+        m_Shape->AddTriangle(PlanePoint(world, vertices[face.vertex[0]]), PlanePoint(world, vertices[face.vertex[1]]),
+                             PlanePoint(world, vertices[face.vertex[2]]));
+    }
+}
+
+void cPathfinderObject::AddRootBox(cTNode& root)
+{
+    auto* model = dynamic_cast<cTModel*>(&root);
+    const tBoundingBox* box = model != nullptr ? model->GetLocalBoundingBox() : nullptr;
+    if (box == nullptr || !(box->min.x <= box->max.x))
+        return;
+    const tMatrix4& world = root.GetWorldMatrix();
+    const tVec2 a = PlanePoint(world, tVec3{box->min.x, box->min.y, 0.0f});
+    const tVec2 b = PlanePoint(world, tVec3{box->max.x, box->min.y, 0.0f});
+    const tVec2 c = PlanePoint(world, tVec3{box->max.x, box->max.y, 0.0f});
+    const tVec2 d = PlanePoint(world, tVec3{box->min.x, box->max.y, 0.0f});
+    m_Shape->AddTriangle(a, b, c);
+    m_Shape->AddTriangle(a, c, d);
 }
 
 void cPathfinderObject::ComputeExtents()

@@ -16,6 +16,8 @@
 
 class cEntity;
 class cMovementGrid;
+class cTModel;
+class cTNode;
 class cMovementManager;
 
 // Listener kinds of an actor.
@@ -154,6 +156,9 @@ class cPathfinderObject : public cActor, public cMovementMapObstacle, public cFo
 {
 public:
     cPathfinderObject() : m_Shape(std::make_unique<cFootprintShape>(this)) {}
+    // The footprint of the entity's model: the triangles of its first "PF_OBJECT" child, else its
+    // root's box. A "PF_OBJECT" without usable geometry gives no footprint.
+    explicit cPathfinderObject(cTNode* root);
 
     void Stamp(cMovementGrid* grid) override;
     void Unstamp(cMovementGrid* grid) override;
@@ -177,6 +182,8 @@ public:
 
 private:
     void ComputeExtents();
+    void AddModelTriangles(cTModel& model);
+    void AddRootBox(cTNode& root);
 
     std::unique_ptr<cFootprintShape> m_Shape;
     uint8_t m_FlagByte = 0;
