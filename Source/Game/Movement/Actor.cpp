@@ -172,9 +172,9 @@ cPathfinderObject::cPathfinderObject(cTNode* root) : cPathfinderObject()
 {
     if (root == nullptr)
         return;
-    for (const tRefPtr<cTNode>& child : root->GetChildren())
+    for (cTNode* const& child : root->GetChildren())
     {
-        auto* model = dynamic_cast<cTModel*>(child.Get());
+        auto* model = dynamic_cast<cTModel*>(child);
         if (model != nullptr && model->GetName() == "PF_OBJECT")
         {
             AddModelTriangles(*model);

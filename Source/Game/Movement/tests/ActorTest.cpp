@@ -58,7 +58,9 @@ TEST(UnitActor, StampsAStrictDiscOfSizeClassPlusGridIndex)
         actor.Stamp(&grid);
         EXPECT_EQ(StampedCells(grid), c.Cells);
         if (c.Cells > 0)
+        {
             EXPECT_EQ(grid.GetCell(10, 12), 1);
+        }
         actor.Unstamp(&grid);
         EXPECT_EQ(StampedCells(grid), 0);
     }
