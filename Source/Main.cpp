@@ -25,7 +25,7 @@
 #include "Source/Game/Commands/CommandsClassRegistration.h"
 #include "Source/Game/Controllers/ControllersClassRegistration.h"
 #include "Source/Game/Movement/MovementClassRegistration.h"
-#include "Source/Game/Movement/MovementMapService.h"
+#include "Source/Game/Movement/MovementManager.h"
 #include "Source/Game/Weapons/WeaponsClassRegistration.h"
 #include "Source/Game/World/WorldClassRegistration.h"
 #include "Source/UI/ActorOverlays.h"

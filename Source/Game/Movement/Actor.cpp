@@ -1,5 +1,264 @@
 #include "Source/Game/Movement/Actor.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "Libs/Objects/ClassDescriptor.h"
+#include "Libs/Scene/TGeometryBuffer.h"
+#include "Libs/Scene/TModel.h"
+#include "Source/Game/Movement/MovementManager.h"
 
 QV_DEFINE_DESCRIPTOR(cActor, cIdentifiedObject, Creatable)
+
+cActor::cActor() : m_Listeners(std::make_unique<cEventListenerList>())
+{
+    AssignNewId();
+}
+
+// A list destroyed by one of its own reports leaves its entries to that report, which ends safely.
+cActor::~cActor() = default;
+
+cEventListener* cActor::AddListener(eActorListenerKind kind, cEvent::cCallBack* callback)
+{
+    return m_Listeners->AddListener(kind, cEventListener::kAnySubId, callback);
+}
+
+void cActor::RemoveListener(cEventListener* listener)
+{
+    if (listener == nullptr)
+        return;
+    listener->Remove();
+    m_Listeners->PurgeRemovedEntries();
+}
+
+void cActor::NotifyRunOver(const tVec3& position, tObjectRef<cActor> by)
+{
+    m_RunOverPosition = position;
+    m_RunOverNotified = true;
+    m_RunOverBy = tObjectRef<cIdentifiedObject>(by.Get());
+    // The list is kept by the report until it ends, even when a listener destroys this actor.
+    Report(kActorRunOver);
+}
+
+namespace
+{
+int32_t ActorCell(float v) { return int32_t(v * kMovementGridScale); }
+} // namespace
+
+cUnitActor::~cUnitActor()
+{
+    cMovementManager* manager = m_UnitManager;
+    if (manager == nullptr)
+        return;
+    manager->SetStopOnRelease(false);
+    manager->ReleaseActorMovement(this, true);
+    manager->SetStopOnRelease(true);
+    if (m_Stamped)
+        manager->GetMovementMap().RemoveMover(this);
+    manager->RemoveActor(this);
+}
+
+cMovementMap* cUnitActor::GetMap() const
+{
+    return m_UnitManager != nullptr ? &m_UnitManager->GetMovementMap() : nullptr;
+}
+
+void cUnitActor::SetPosition(float x, float y)
+{
+    m_RealPosition = tVec2{x, y};
+    cActor::SetPosition(x, y);
+}
+
+void cUnitActor::StampDisc(cMovementGrid& grid, int32_t delta)
+{
+    if (m_SizeClass <= 0)
+        return;
+    // A radius wider than the grid covers no more cells; the bound keeps R x R in range.
+    const int32_t R = std::min(m_SizeClass + grid.GetIndex(), std::max(grid.GetWidth(), grid.GetHeight()) + 1);
+    const int32_t cx = ActorCell(m_LastStampPosition.x);
+    const int32_t cy = ActorCell(m_LastStampPosition.y);
+    const bool countSide = GetCanBeRunOver();
+    const int32_t side = GetSide();
+    for (int32_t dy = -R; dy <= R; ++dy)
+        for (int32_t dx = -R; dx <= R; ++dx)
+        {
+            if (dx * dx + dy * dy >= R * R)
+                continue;
+            const int32_t x = cx + dx;
+            const int32_t y = cy + dy;
+            if (x >= 0 && y >= 0 && x < grid.GetWidth() && y < grid.GetHeight())
+                grid.AddToCell(x, y, delta);
+            // Counters clamp: a disc over the border counts on the border cells.
+            if (countSide)
+                grid.AddToCounter(side, x, y, delta);
+        }
+}
+
+void cUnitActor::Stamp(cMovementGrid* grid)
+{
+    if (grid == nullptr)
+        return;
+    if (m_LastStampPosition.x == -1.0f && m_LastStampPosition.y == -1.0f)
+        m_LastStampPosition = GetPosition();
+    StampDisc(*grid, 1);
+}
+
+void cUnitActor::Unstamp(cMovementGrid* grid)
+{
+    if (grid != nullptr)
+        StampDisc(*grid, -1);
+}
+
+void cUnitActor::StampAt(const tVec2& position)
+{
+    cMovementMap* map = GetMap();
+    if (map == nullptr)
+        return;
+    if (m_Stamped && m_LastStampPosition.x == position.x && m_LastStampPosition.y == position.y)
+        return;
+    map->RemoveMover(this);
+    m_LastStampPosition = position;
+    map->AddMover(this);
+}
+
+void cUnitActor::UpdateFootprint()
+{
+    // The goal of a moving actor is not known without its agent; it keeps its place until then.
+    StampAt(GetPosition());
+}
+
+void cUnitActor::StampAtPosition() { StampAt(GetPosition()); }
+
+void cUnitActor::StampAtGoal() {}
+
+void cUnitActor::LiftFootprint()
+{
+    if (m_Stamped && GetMap() != nullptr)
+        GetMap()->RemoveMover(this);
+}
+
+void cUnitActor::StampIfManaged()
+{
+    if (!m_Stamped && GetMap() != nullptr)
+        GetMap()->AddMover(this);
+}
+
+void cUnitActor::SetSizeClass(int32_t sizeClass)
+{
+    if (m_UnitManager != nullptr && sizeClass > m_UnitManager->GetSizeClassCount())
+        sizeClass = m_UnitManager->GetSizeClassCount();
+    if (!m_Stamped || GetMap() == nullptr)
+    {
+        m_SizeClass = sizeClass;
+        return;
+    }
+    cMovementMap* map = GetMap();
+    map->RemoveMover(this);
+    m_SizeClass = sizeClass;
+    map->AddMover(this);
+}
+
+namespace
+{
+// The horizontal part of a model point placed by the node's world matrix (rows: x, y, z, translation).
+tVec2 PlanePoint(const tMatrix4& m, const tVec3& v)
+{
+    return tVec2{m.m[0] * v.x + m.m[4] * v.y + m.m[8] * v.z + m.m[12],
+                 m.m[1] * v.x + m.m[5] * v.y + m.m[9] * v.z + m.m[13]};
+}
+} // namespace
+
+cPathfinderObject::cPathfinderObject(cTNode* root) : cPathfinderObject()
+{
+    if (root == nullptr)
+        return;
+    for (cTNode* const& child : root->GetChildren())
+    {
+        auto* model = dynamic_cast<cTModel*>(child);
+        if (model != nullptr && model->GetName() == "PF_OBJECT")
+        {
+            AddModelTriangles(*model);
+            return;
+        }
+    }
+    AddRootBox(*root);
+}
+
+void cPathfinderObject::AddModelTriangles(cTModel& model)
+{
+    cTPositionBuffer* positions = model.m_Streams.GetPositions(0);
+    cTTriBuffer* triangles = model.m_Triangles.Get();
+    if (positions == nullptr || triangles == nullptr)
+        return;
+    const tVec3* vertices = positions->GetElements();
+    const tTriangleIndices* faces = triangles->GetElements();
+    if (vertices == nullptr || faces == nullptr)
+        return;
+    const int32_t vertexCount = positions->GetCount();
+    const tMatrix4& world = model.GetWorldMatrix();
+    for (int32_t i = 0; i < triangles->GetCount(); ++i)
+    {
+        const tTriangleIndices& face = faces[i];
+        // Model files are outside input: a triangle naming a vertex the model lacks is left out.
+        if (face.vertex[0] >= vertexCount || face.vertex[1] >= vertexCount || face.vertex[2] >= vertexCount)
+            continue;
+        m_Shape->AddTriangle(PlanePoint(world, vertices[face.vertex[0]]), PlanePoint(world, vertices[face.vertex[1]]),
+                             PlanePoint(world, vertices[face.vertex[2]]));
+    }
+}
+
+void cPathfinderObject::AddRootBox(cTNode& root)
+{
+    auto* model = dynamic_cast<cTModel*>(&root);
+    const tBoundingBox* box = model != nullptr ? model->GetLocalBoundingBox() : nullptr;
+    if (box == nullptr || !(box->min.x <= box->max.x))
+        return;
+    const tMatrix4& world = root.GetWorldMatrix();
+    const tVec2 a = PlanePoint(world, tVec3{box->min.x, box->min.y, 0.0f});
+    const tVec2 b = PlanePoint(world, tVec3{box->max.x, box->min.y, 0.0f});
+    const tVec2 c = PlanePoint(world, tVec3{box->max.x, box->max.y, 0.0f});
+    const tVec2 d = PlanePoint(world, tVec3{box->min.x, box->max.y, 0.0f});
+    m_Shape->AddTriangle(a, b, c);
+    m_Shape->AddTriangle(a, c, d);
+}
+
+void cPathfinderObject::ComputeExtents()
+{
+    m_Extents = tVec2{0.0f, 0.0f};
+    const tVec2 position = GetPosition();
+    for (int32_t i = 0; i < m_Shape->GetPointCount(); ++i)
+    {
+        const tVec2& point = m_Shape->GetPoint(i);
+        m_Extents.x = std::max(m_Extents.x, std::fabs(point.x - position.x));
+        m_Extents.y = std::max(m_Extents.y, std::fabs(point.y - position.y));
+    }
+    m_ExtentsKnown = true;
+}
+
+void cPathfinderObject::Stamp(cMovementGrid* grid)
+{
+    if (!m_ExtentsKnown)
+        ComputeExtents();
+    if (grid != nullptr)
+        m_Shape->Stamp(*grid, 1);
+}
+
+void cPathfinderObject::Unstamp(cMovementGrid* grid)
+{
+    if (!m_ExtentsKnown)
+        ComputeExtents();
+    if (grid != nullptr)
+        m_Shape->Stamp(*grid, -1);
+}
+
+bool cPathfinderObject::IsNear(float x, float y, int32_t margin) const
+{
+    const tVec2 position = GetPosition();
+    return std::fabs(x - position.x) < float(margin) + m_Extents.x &&
+           std::fabs(y - position.y) < float(margin) + m_Extents.y;
+}
+
+void cPathfinderObject::GetFootprintBounds(float bounds[4]) const
+{
+    std::copy(m_Shape->GetBounds(), m_Shape->GetBounds() + 4, bounds);
+}

@@ -7,7 +7,7 @@
 #include <iterator>
 #include <vector>
 
-#include "Source/Game/Movement/MovementMapService.h"
+#include "Source/Game/Movement/MovementManager.h"
 #include "Source/Game/World/tests/SampleLevelSupport.h"
 
 namespace
@@ -44,7 +44,7 @@ std::vector<char> GridBytes(cMovementMap& map)
 TEST_F(SampleLevelGrids, HoldTheTerrainAsCommitted)
 {
     ASSERT_TRUE(Game()->LoadLevel(WorldTest::kSampleLevel, false));
-    auto* service = dynamic_cast<cMovementMapService*>(World()->GetMovementManager());
+    auto* service = dynamic_cast<cMovementManager*>(World()->GetMovementManager());
     ASSERT_NE(service, nullptr);
     ASSERT_NE(service->GetZoneMap(), nullptr);
     cMovementMap& map = service->GetMovementMap();
