@@ -134,33 +134,18 @@ private:
 
     const unsigned char* Entries(const unsigned char* p, uint32_t entries) const
     {
-        // Far from the end no field can be cut off, and the string numbers of the entries there are
-        // checked together at the end.
-        const unsigned char* const first = p;
-        uint32_t highest = 0;
-        uint32_t i = 0;
-        for (; i < entries && Left(p) >= kMaxEntryBytes; ++i)
+        for (uint32_t i = 0; i < entries; ++i)
         {
-            // Key, count, the first kind and two bytes after it in one word: most entries hold one value.
-            const uint64_t word = Platform::LoadLittleEndian(p, 6);
-            const uint32_t key = uint32_t(word & 0xFFFF);
-            highest = key > highest ? key : highest;
-            const uint32_t count = uint32_t(word >> 16) & 0xFF;
-            if (count == 1)
+            // Far from the end no field can be cut off, and the string numbers are checked together.
+            if (Left(p) < kMaxEntryBytes) [[unlikely]]
             {
-                if ((word >> 24 & 0xFF) != 0)
-                    p += 8;
-                else
-                {
-                    const uint32_t number = uint32_t(word >> 32);
-                    highest = number > highest ? number : highest;
-                    p += 6;
-                }
+                p = CheckedEntry(p);
                 continue;
             }
+            const unsigned char* const entry = p;
+            uint32_t highest = Platform::LoadU16(p);
+            const uint32_t count = p[2];
             p += 3;
-            // The kinds of one entry mostly repeat those of the entries before, so a branch per value
-            // is cheaper than a chain of computed steps.
             for (uint32_t v = 0; v < count; ++v)
             {
                 if (*p != 0)
@@ -172,16 +157,9 @@ private:
                     p += 3;
                 }
             }
+            if (highest >= Strings) [[unlikely]]
+                CheckedEntry(entry);
         }
-        // A bad number is reported where the one-by-one check finds it first.
-        if (highest >= Strings) [[unlikely]]
-        {
-            p = first;
-            for (uint32_t j = 0; j < i; ++j)
-                p = CheckedEntry(p);
-        }
-        for (; i < entries; ++i)
-            p = CheckedEntry(p);
         return p;
     }
 
