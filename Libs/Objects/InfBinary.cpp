@@ -452,7 +452,9 @@ void cInfBinaryImage::Fill(cInfSection& section, int32_t record, cInfFile& file)
     Reserve(section.Sections, section.Sections.GetCount() + sections, arena);
     for (int32_t i = 0; i < entries; ++i)
     {
-        cInfEntry* const entry = section.AddEntry(Text(Platform::LoadU16(p)));
+        // A section still to be filled has no index to keep up.
+        cInfEntry* const entry = NewInfEntry(section.File, Text(Platform::LoadU16(p)));
+        section.Entries.Add(entry);
         const uint32_t count = p[2];
         p += 3;
         // The capacity that AddValue's steps of four give.
