@@ -1,9 +1,22 @@
 #include "Source/Game/Entities/ActorEntity.h"
 
+#include <cmath>
+
 #include "Libs/Engine/Component.h"
 #include "Libs/Engine/EntityBase.h"
+#include "Libs/Engine/ObjectGroups.h"
 #include "Libs/Objects/ClassRegistry.h"
+#include "Libs/Objects/MessageParameter.h"
+#include "Libs/Objects/MessageRouter.h"
 #include "Libs/Objects/Property.h"
+#include "Libs/Scene/TGroup.h"
+#include "Source/Game/Commands/CommandExecutor.h"
+#include "Source/Game/Commands/Messages.h"
+#include "Source/Game/Commands/States.h"
+#include "Source/Game/Game/QVGame.h"
+#include "Source/Game/Terrain/LevelMapFile.h"
+#include "Source/Game/Weapons/Weapon.h"
+#include "Source/Game/World/QVWorld.h"
 
 namespace
 {
@@ -158,16 +171,28 @@ cActorEntity::cActorEntity()
 {
     m_DetectionState.SetOwner(this);
     m_StateIcons = GetActorOverlayMaker().NewStateIcons();
+    const int32_t entityClass = int32_t(cQVEntity::GetClassDescriptor()->GetClassId());
+    GetMessageManager()->AddListener(cMessageListener::Make<&cActorEntity::OnSelectedMessage>(
+        this, cMessageListener::kFilterSenderAndType, this, entityClass, kQVEntityMsgSelected));
+    GetMessageManager()->AddListener(cMessageListener::Make<&cActorEntity::OnDeselectedMessage>(
+        this, cMessageListener::kFilterSenderAndType, this, entityClass, kQVEntityMsgDeselected));
 }
 
 cActorEntity::~cActorEntity()
 {
     GetActorOverlayMaker().DeleteHPBar(m_HPBar);
     GetActorOverlayMaker().DeleteStateIcons(m_StateIcons);
+    GetMessageManager()->RemoveListeners(this, MessageCallback<&cActorEntity::OnSelectedMessage>());
+    GetMessageManager()->RemoveListeners(this, MessageCallback<&cActorEntity::OnDeselectedMessage>());
+    GetMessageManager()->RemoveListeners(this, MessageCallback<&cActorEntity::OnWeaponFiredMessage>());
     for (tObjectRef<>* reference : m_References)
         delete reference;
     for (tObjectRef<>* marker : m_MoveMarkers)
         delete marker;
+    tArray<cActorEntity*>& queue = GetSightRecomputeQueue();
+    for (int32_t i = queue.GetCount() - 1; i >= 0; --i)
+        if (queue[i] == this)
+            queue.RemoveAt(i);
 }
 
 void cActorEntity::InsertReference(const tObjectRef<>& reference, int32_t index)
@@ -236,4 +261,529 @@ void cActorEntity::RemoveComponentAt(int32_t position)
     for (cObject*& cached : m_Cache)
         cached = nullptr;
     cDamageableEntity::RemoveComponentAt(position);
+}
+
+namespace
+{
+constexpr float kSightInnerFactor = 0.9f;
+constexpr float kSightInnerOffset = 192.0f;
+// Sight keeps at least this much above the model's bounding sphere.
+constexpr float kSightHeightMargin = 4.5f;
+// The fog of war's "seen" level of a tint's red channel.
+constexpr uint32_t kSeenLevel = 192;
+constexpr int32_t kSelectionGroupCount = 10;
+
+cQVWorld* CurrentQVWorld() { return cQVWorld::GetCurrentQVWorld(); }
+
+bool IsHumanTeam(int32_t team)
+{
+    const cQVWorld* world = CurrentQVWorld();
+    return world != nullptr && world->IsHumanTeam(team);
+}
+
+int32_t LocalPlayer()
+{
+    const cQVWorld* world = CurrentQVWorld();
+    return world != nullptr ? world->GetPlayerTeam() : 1;
+}
+
+// The relation of team t to team p: 1 friendly, 0 neutral, -1 enemy; a team outside the table is neutral.
+int32_t Relation(int32_t t, int32_t p)
+{
+    static const tAllianceTable kDefaults;
+    if (t < 0 || p < 0 || t >= tAllianceTable::kTeamCount || p >= tAllianceTable::kTeamCount)
+        return 0;
+    const cQVWorld* world = CurrentQVWorld();
+    return (world != nullptr ? world->GetAlliances() : kDefaults).Get(t, p);
+}
+
+bool IsMultiplayerGame()
+{
+    const cQVGame* game = cQVGame::FindInstance();
+    return game != nullptr && game->IsMultiplayer();
+}
+
+cString TeamGroupName(int32_t team)
+{
+    cString name;
+    name.Format("SelectorTeam%d", int(team));
+    return name;
+}
+
+const char* RelationGroupName(int32_t relation)
+{
+    return relation == 1 ? "SelectorFriendly" : relation == -1 ? "SelectorEnemy" : "SelectorNeutral";
+}
+
+float SignedGroundAngle(const tVec3& v)
+{
+    return std::atan2(v.y, v.x);
+}
+} // namespace
+
+tArray<cActorEntity*>& GetSightRecomputeQueue()
+{
+    static tArray<cActorEntity*> queue{1};
+    return queue;
+}
+
+// ---- detection state
+
+void cDetectionState::MarkSightDirty()
+{
+    if (m_InvalidSightPos)
+        return;
+    m_AlreadySeen = false;
+    m_InvalidSightPos = true;
+    if (m_Owner != nullptr)
+        GetSightRecomputeQueue().Add(m_Owner);
+}
+
+bool cDetectionState::CountDownFireModifier() { return m_FireModifierCounter-- == 1; }
+
+int32_t cDetectionState::AdvanceSpotState()
+{
+    m_LastSpotState = m_SpotState;
+    if (m_SpotState != 0)
+        --m_SpotState;
+    return m_SpotState;
+}
+
+float cDetectionState::GetDetectionFactor() const
+{
+    const float factor = m_Visible != 0 ? m_FireModifier : m_HiddenModifier * m_FireModifier;
+    return factor * factor;
+}
+
+void cDetectionState::SendDetectionFactor()
+{
+    if (m_Owner != nullptr)
+        m_Owner->SetActDetectionModifier(GetDetectionFactor());
+}
+
+void cDetectionState::SetHiddenModifier(float v)
+{
+    if (v == m_HiddenModifier)
+        return;
+    m_HiddenModifier = v;
+    MarkSightDirty();
+    SendDetectionFactor();
+}
+
+void cDetectionState::SetFireModifier(float v)
+{
+    if (v == m_FireModifier)
+        return;
+    m_FireModifier = v;
+    MarkSightDirty();
+    SendDetectionFactor();
+}
+
+void cDetectionState::SetVisible(int32_t v)
+{
+    if (v == m_Visible)
+        return;
+    m_Visible = v;
+    if (v > 0)
+        m_AlreadySeen = true;
+    if (m_Owner != nullptr) {
+        m_Owner->PropagateVisibilityToMounted();
+        SendDetectionFactor();
+    }
+}
+
+void cDetectionState::SetCanLook(bool v)
+{
+    if (v == m_CanLook)
+        return;
+    m_CanLook = v;
+    if (m_Owner != nullptr) {
+        m_Owner->UpdateOverlayVisibility(true);
+        m_Owner->UpdateSightRegistration();
+    }
+}
+
+// ---- actor
+
+void cActorEntity::SetEntityBaseName(cString name)
+{
+    cDamageableEntity::SetEntityBaseName(name);
+    if (const auto* base = dynamic_cast<const cActorEntityBase*>(GetEntityBase())) {
+        SetFiringBehavior(base->GetFiringBehavior());
+        SetMovementBehavior(base->GetMovementBehavior());
+    }
+}
+
+void cActorEntity::SetEntityBase(cEntityBase* entityBase)
+{
+    cDamageableEntity::SetEntityBase(entityBase);
+    if (const auto* base = dynamic_cast<const cActorEntityBase*>(entityBase))
+        m_Static = base->GetStaticBehavior();
+}
+
+void cActorEntity::NotifyComponents()
+{
+    for (int32_t slot = 0; slot < kActorComponentCount; ++slot)
+        if (slot != kActorHealControllerBase && slot != kActorRepairControllerBase)
+            GetCachedComponent(eActorComponent(slot));
+    cDamageableEntity::NotifyComponents();
+    const auto* base = dynamic_cast<const cActorEntityBase*>(GetEntityBase());
+    if (base != nullptr)
+        m_Static = base->GetStaticBehavior();
+    if (cTGroup* model = GetModel().Get())
+        if (const tBoundingBox* box = model->GetWorldBoundingBox(); box != nullptr && box->valid != 0)
+            m_SightHeight = std::max(m_SightHeight, box->radius + kSightHeightMargin);
+    if (base != nullptr && base->GetShowHPBar()) {
+        m_HPBar = GetActorOverlayMaker().NewHPBar();
+        if (GetDamageReceiver() == nullptr) {
+            GetActorOverlayMaker().DeleteHPBar(m_HPBar);
+            m_HPBar = nullptr;
+        }
+    }
+    m_DetectionState.MarkSightDirty();
+    UpdateSightRegistration();
+    if (IsHumanTeam(GetTeam()))
+        m_LockBehaviors = true;
+    UpdateOverlayVisibility(true);
+    SetTearDown(true);
+    if (base != nullptr)
+        m_FOWRangeRadius = base->GetFOWRangeRadius();
+    if (!Alive) {
+        m_FOWRangeRadius = 0.0f;
+        m_SightRadius = 0.0f;
+        m_FOWRangeInnerRadius = 0.0f;
+    }
+    GetMessageManager()->AddListener(cMessageListener::Make<&cActorEntity::OnWeaponFiredMessage>(
+        this, cMessageListener::kFilterSenderAndType, this, int32_t(cWeapon::GetClassDescriptor()->GetClassId()), 0));
+    LayoutThreeDIcons();
+    if (m_DestroyEmptyBehavior == 0)
+        m_DestroyEmptyBehavior = 3;
+}
+
+void cActorEntity::SetActive(bool active)
+{
+    cDamageableEntity::SetActive(active);
+    UpdateSightRegistration();
+    if (cUnitAI* ai = GetUnitAI()) {
+        if (active)
+            ai->Resume();
+        else
+            ai->Suspend();
+    }
+}
+
+void cActorEntity::Activate()
+{
+    cDamageableEntity::Activate();
+    UpdateSightRegistration();
+}
+
+void cActorEntity::OnGameStarted()
+{
+    cDamageableEntity::OnGameStarted();
+    UpdateOverlayVisibility(true);
+}
+
+void cActorEntity::SetVisible(bool visible)
+{
+    if (visible == IsVisible())
+        return;
+    cDamageableEntity::SetVisible(visible);
+    UpdateOverlayVisibility(true);
+    if (!IsVisible())
+        DeselectActor();
+}
+
+void cActorEntity::SetInvisible(bool invisible)
+{
+    cDamageableEntity::SetInvisible(invisible);
+    m_DetectionState.MarkSightDirty();
+    UpdateSightRegistration();
+}
+
+void cActorEntity::PlaceOverlays(const tVec3& position) { GetActorOverlayMaker().PlaceOverlays(m_HPBar, m_StateIcons, position); }
+
+void cActorEntity::SetPosition(const tVec3& p)
+{
+    cDamageableEntity::SetPosition(p);
+    PlaceOverlays({p.x, p.y, p.z + m_HpBarZOffset});
+}
+
+void cActorEntity::SetTransform(const tMatrix4& world)
+{
+    cDamageableEntity::SetTransform(world);
+    const tVec3& p = GetPosition();
+    PlaceOverlays({p.x, p.y, p.z + m_HpBarZOffset});
+}
+
+void cActorEntity::SetHpBarZOffset(float v)
+{
+    m_HpBarZOffset = v;
+    const tVec3& p = GetPosition();
+    PlaceOverlays({p.x, p.y, p.z + v});
+}
+
+void cActorEntity::SetNationality(cString name)
+{
+    cDamageableEntity::SetNationality(name);
+    GetActorOverlayMaker().RemoveStateIcons(m_StateIcons, cString("Nationality"));
+    // A single-player game knows its two sides without an icon.
+    if (!IsMultiplayerGame() && (GetNationality() == cString("German") || GetNationality() == cString("British")))
+        return;
+    if (!GetNationality().IsEmpty())
+        GetActorOverlayMaker().AddStateIcon(m_StateIcons, cString("Nationality_") + GetNationality());
+}
+
+void cActorEntity::SetTeam(int32_t team)
+{
+    const int32_t old = GetTeam();
+    if (team == old)
+        return;
+    const int32_t older = GetLastTeam();
+    m_DetectionState.MarkSightDirty();
+    m_DetectionState.SetVisible(-1);
+    m_DetectionState.SetSpotState(0);
+    cDamageableEntity::SetTeam(team);
+    if (cCommandExecutor* executor = GetCommandExecutor()) {
+        if (team == 0)
+            executor->PostCommand(new cCmdStop, 0);
+        else if (old == 0 && older != 0 && !(older == team && !IsHumanTeam(team)))
+            executor->PostCommand(new cCmdReset, 0);
+    }
+    cObjectGroups* groups = cObjectGroups::GetInstance();
+    const int32_t player = LocalPlayer();
+    groups->Remove(TeamGroupName(old), this);
+    groups->Remove(cString(RelationGroupName(Relation(old, player))), this);
+    groups->Add(TeamGroupName(GetTeam()), this);
+    groups->Add(cString(RelationGroupName(Relation(GetTeam(), player))), this);
+    tMessageParameter<int32_t> previous(old);
+    PostEntityMessage(kQVEntityMsgChangeTeam, &previous);
+    UpdateSightRegistration();
+    if (cUnitAI* ai = GetUnitAI()) {
+        if (GetTeam() == 0)
+            ai->Suspend();
+        else
+            ai->Resume();
+    }
+    // Without a fog of war everything shows.
+    if (Relation(GetTeam(), player) == 1 || CurrentQVWorld() == nullptr || CurrentQVWorld()->GetFOWManager() == nullptr) {
+        m_DetectionState.MarkSightDirty();
+        m_DetectionState.SetVisible(-1);
+        m_DetectionState.SetSpotState(0);
+        SetVisible(true);
+    }
+}
+
+void cActorEntity::SetTintColor(int32_t index, uint32_t colour)
+{
+    if (colour == GetTintColor(index))
+        return;
+    cDamageableEntity::SetTintColor(index, colour);
+    if (index == 0)
+        UpdateOverlayVisibility(((colour >> 16) & 0xFFu) > kSeenLevel);
+}
+
+void cActorEntity::DrawDebugText()
+{
+    if (!IsVisible())
+        return;
+    cDamageableEntity::DrawDebugText();
+}
+
+void cActorEntity::LeaveSelectionGroups()
+{
+    cObjectGroups* groups = cObjectGroups::GetInstance();
+    for (int32_t i = 0; i < kSelectionGroupCount; ++i) {
+        cString name;
+        name.Format("SelectionGroup%d", int(i));
+        groups->Remove(name, this);
+    }
+}
+
+void cActorEntity::OnDeath(cMessageParameter* parameter)
+{
+    cDamageableEntity::OnDeath(parameter);
+    GetActorOverlayMaker().RemoveStateIcons(m_StateIcons, cString());
+    UpdateOverlayVisibility(true);
+    UpdateSightRegistration();
+    DeselectActor();
+    LeaveSelectionGroups();
+}
+
+void cActorEntity::SetControlDisabled(bool v)
+{
+    if (v == m_ControlDisabled)
+        return;
+    m_ControlDisabled = v;
+    if (v) {
+        DeselectActor();
+        LeaveSelectionGroups();
+    }
+}
+
+void cActorEntity::SetLockBehaviors(bool v) { m_LockBehaviors = v; }
+
+void cActorEntity::SetSquadName(cString v)
+{
+    m_SquadName = v;
+    if (cUnitAI* ai = GetUnitAI())
+        ai->SetSquad(GetAISquadFinder().FindSquad(v));
+}
+
+void cActorEntity::SetFOWRangeRadius(float v)
+{
+    if (v == m_FOWRangeRadius)
+        return;
+    m_FOWRangeRadius = v;
+    m_DetectionState.MarkSightDirty();
+}
+
+void cActorEntity::SetSightRadius(float v)
+{
+    if (v != m_SightRadius) {
+        m_SightRadius = v;
+        m_DetectionState.MarkSightDirty();
+    }
+    const float quotient = (kSightInnerFactor * v * v - kSightInnerOffset) / kSightInnerFactor;
+    m_FOWRangeInnerRadius = quotient > 0.0f ? std::sqrt(quotient) : 0.0f;
+}
+
+void cActorEntity::UpdateSightRegistration() {}
+
+bool cActorEntity::IsSelected() const
+{
+    const cSelectorItem* selection = cObjectGroups::GetInstance()->FindGroup(cString("Selection"));
+    return selection != nullptr && selection->GetMembers().Contains(this);
+}
+
+void cActorEntity::DeselectActor() { cObjectGroups::GetInstance()->Remove(cString("Selection"), this); }
+
+void cActorEntity::UpdateOverlayVisibility(bool requested)
+{
+    bool show = requested && IsVisible() && m_DetectionState.GetCanLook();
+    if (((GetTintColor(0) >> 16) & 0xFFu) > kSeenLevel) {
+        // The damage receiver's own shown-bar test comes with its behaviour.
+    } else
+        show = false;
+    m_OverlaysShown = show;
+    GetActorOverlayMaker().ShowOverlays(m_HPBar, m_StateIcons, show);
+}
+
+void cActorEntity::OnSelected(cRoutedMessage&) { m_Selected = true; }
+void cActorEntity::OnDeselected(cRoutedMessage&) { m_Selected = false; }
+
+void cActorEntity::ReceiveCommand(tQMessageBase* command, bool queue)
+{
+    if (command == nullptr)
+        return;
+    cCommandExecutor* executor = GetCommandExecutor();
+    if (executor == nullptr) {
+        // The actor took the order; nobody else will free it.
+        delete command;
+        return;
+    }
+    executor->PostCommand(command, queue ? 1 : 0);
+}
+
+bool cActorEntity::IsAngleInTurnRange(float angle)
+{
+    const float a = WrapAngle(angle);
+    if (m_MaxTurnAngle - m_MinTurnAngle >= 2.0f * kPi)
+        return true;
+    const float low = WrapAngle(m_MinTurnAngle);
+    const float high = WrapAngle(m_MaxTurnAngle);
+    return low <= high ? (a >= low && a <= high) : (a >= low || a <= high);
+}
+
+bool cActorEntity::IsPointInTurnRange(const tVec3& point)
+{
+    const tVec3& p = GetPosition();
+    return IsAngleInTurnRange(SignedGroundAngle({point.x - p.x, point.y - p.y, 0.0f}));
+}
+
+bool cActorEntity::IsEntityInTurnRange(cQVEntity* entity)
+{
+    if (entity == nullptr)
+        return false;
+    const tVec3& p = GetCachedPosition();
+    const tVec3& q = entity->GetPosition();
+    return IsAngleInTurnRange(SignedGroundAngle({q.x - p.x, q.y - p.y, 0.0f}));
+}
+
+void cActorEntity::PropagateVisibilityToMounted() {}
+
+void cActorEntity::OnWeaponFired(cRoutedMessage& message)
+{
+    cWeapon** weapon = GetParameterValue<cWeapon*>(message.GetParameter());
+    if (weapon == nullptr || *weapon == nullptr || (*weapon)->GetTemplate() == nullptr)
+        return;
+    m_DetectionState.SetFireModifier(std::max(m_DetectionState.GetFireModifier(), (*weapon)->GetTemplate()->GetSightingModifier()));
+    if (const auto* base = dynamic_cast<const cActorEntityBase*>(GetEntityBase()))
+        m_DetectionState.SetFireModifierCounter(base->GetDetectionDuration());
+}
+
+template <typename TPick>
+int32_t cActorEntity::ResolveBehavior(int32_t own, int32_t unset, const TPick& pick)
+{
+    if (cCommandExecutor* executor = GetCommandExecutor())
+        if (const tStateBase* state = executor->GetState()) {
+            const int32_t answer = pick(*state);
+            if (answer != unset)
+                return answer;
+        }
+    if (cUnitAI* ai = GetUnitAI())
+        if (cAISquad* squad = ai->GetSquad()) {
+            if (squad->HasTaskPlan()) {
+                const int32_t answer = pick(squad->GetTaskPlan());
+                if (answer != unset)
+                    return answer;
+            }
+            const int32_t answer = pick(squad->GetParams());
+            if (answer != unset)
+                return answer;
+        }
+    return own;
+}
+
+namespace
+{
+// One behaviour as a state or a squad's opinion answers it.
+template <int32_t (tStateBase::*StateAnswer)() const, int32_t tBehaviorOpinion::*OpinionField>
+struct tBehaviorPick
+{
+    int32_t operator()(const tStateBase& state) const { return (state.*StateAnswer)(); }
+    int32_t operator()(const tBehaviorOpinion& opinion) const { return opinion.*OpinionField; }
+};
+} // namespace
+
+int32_t cActorEntity::GetEffectiveFiringBehavior()
+{
+    return ResolveBehavior(m_FiringBehavior, kBehaviorUnsetFiring,
+                           tBehaviorPick<&tStateBase::GetFiringBehaviorOverride, &tBehaviorOpinion::Firing>());
+}
+
+int32_t cActorEntity::GetEffectiveMovementBehavior()
+{
+    return ResolveBehavior(m_MovementBehavior, kBehaviorUnsetMovement,
+                           tBehaviorPick<&tStateBase::GetMovementBehaviorOverride, &tBehaviorOpinion::Movement>());
+}
+
+int32_t cActorEntity::GetEffectiveSyncTargetsBehavior()
+{
+    return ResolveBehavior(m_SyncTargetsBehavior, kBehaviorUnsetOther,
+                           tBehaviorPick<&tStateBase::GetSyncTargetsBehaviorOverride, &tBehaviorOpinion::SyncTargets>());
+}
+
+int32_t cActorEntity::GetEffectiveDestroyEmptyBehavior()
+{
+    if (IsHumanTeam(GetTeam()))
+        return 1;
+    return ResolveBehavior(m_DestroyEmptyBehavior, kBehaviorUnsetOther,
+                           tBehaviorPick<&tStateBase::GetDestroyEmptyBehaviorOverride, &tBehaviorOpinion::DestroyEmpty>());
+}
+
+int32_t cActorEntity::GetEffectiveUnmountBehavior()
+{
+    return ResolveBehavior(m_UnmountBehavior, kBehaviorUnsetOther,
+                           tBehaviorPick<&tStateBase::GetUnmountBehaviorOverride, &tBehaviorOpinion::Unmount>());
 }

@@ -161,6 +161,13 @@ public:
     // Opacity 255, shown, icon scale 3.0.
     virtual cUnitStateIcons* NewStateIcons() { return nullptr; }
     virtual void DeleteStateIcons(cUnitStateIcons*) {}
+
+    // What the actor tells its overlays (either may be null); the interface passes it on to its classes.
+    virtual void PlaceOverlays(cHPBar3d*, cUnitStateIcons*, const tVec3&) {}
+    virtual void ShowOverlays(cHPBar3d*, cUnitStateIcons*, bool) {}
+    virtual void AddStateIcon(cUnitStateIcons*, const cString&) {}
+    // Every icon whose name begins with the prefix; an empty prefix removes all.
+    virtual void RemoveStateIcons(cUnitStateIcons*, const cString&) {}
 };
 cActorOverlayMaker& GetActorOverlayMaker();
 void SetActorOverlayMaker(cActorOverlayMaker* maker);
