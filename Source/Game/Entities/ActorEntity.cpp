@@ -1,5 +1,6 @@
 #include "Source/Game/Entities/ActorEntity.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Libs/Engine/Component.h"
@@ -242,8 +243,13 @@ cObject* cActorEntity::GetCachedComponent(eActorComponent slot)
     if (kind.Template) {
         if (const cEntityBase* base = GetEntityBase())
             cached = base->FindComponentBase(descriptor);
-    } else
+    } else {
         cached = GetComponent(descriptor);
+        // Components given to the entity one by one are in its list but not in its class table.
+        for (int32_t i = 0; i < GetComponentCount() && cached == nullptr; ++i)
+            if (cComponent* component = GetComponentAt(i); component != nullptr && component->GetDescriptor()->IsKindOf(descriptor))
+                cached = component;
+    }
     return cached;
 }
 

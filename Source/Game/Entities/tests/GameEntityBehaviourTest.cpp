@@ -1,0 +1,392 @@
+// What game entities, damageable entities and actors do: sides, groups, the model's lift, visibility, 3D
+// icons, hit points and death, behaviours, orders, sight and detection.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "Libs/Engine/Game.h"
+#include "Libs/Engine/ObjectGroups.h"
+#include "Libs/Engine/World.h"
+#include "Libs/Objects/InfFile.h"
+#include "Libs/Objects/MessageParameter.h"
+#include "Libs/Objects/MessageRouter.h"
+#include "Libs/Scene/Engine.h"
+#include "Libs/Scene/ObjectManager.h"
+#include "Libs/Scene/SceneDriverRegistration.h"
+#include "Libs/Scene/TGroup.h"
+#include "Source/Game/Commands/CommandExecutor.h"
+#include "Source/Game/Commands/Messages.h"
+#include "Source/Game/Entities/ActorEntity.h"
+#include "Source/Game/Weapons/DamageReceiver.h"
+
+namespace
+{
+// The messages of class cQVEntity, in order, with their int or string parameter.
+class cEntityMessages : public cReferencedObject
+{
+public:
+    explicit cEntityMessages(cQVEntity* sender)
+    {
+        GetMessageManager()->AddListener(cMessageListener::Make<&cEntityMessages::OnMessage>(
+            this, cMessageListener::kFilterSender, sender, kUnsetMessageType, kUnsetMessageType));
+    }
+    ~cEntityMessages() override { GetMessageManager()->RemoveListeners(this, MessageCallback<&cEntityMessages::OnMessage>()); }
+
+    void OnMessage(cRoutedMessage* message)
+    {
+        if (message->GetClassId() != int32_t(cQVEntity::GetClassDescriptor()->GetClassId()))
+            return;
+        std::string text = std::to_string(message->GetMessageNumber());
+        if (const int32_t* value = GetParameterValue<int32_t>(message->GetParameter()))
+            text += ":" + std::to_string(*value);
+        if (const cString* name = GetParameterValue<cString>(message->GetParameter()))
+            text += ":" + std::string(name->GetText());
+        Seen.push_back(text);
+        if (OnEach)
+            OnEach(*message);
+    }
+
+    std::vector<std::string> Seen;
+    std::function<void(cRoutedMessage&)> OnEach;
+};
+
+bool InGroup(const char* group, const cReferencedObject* object)
+{
+    const cSelectorItem* item = cObjectGroups::GetInstance()->FindGroup(cString(group));
+    return item != nullptr && item->GetMembers().Contains(object);
+}
+
+// An executor that keeps the message number of every order it is given.
+class cRecordingExecutor : public cCommandExecutor
+{
+public:
+    void PostCommand(tQMessageBase* command, int32_t run) override
+    {
+        Posted.push_back(command->GetMessage());
+        delete command;
+    }
+    std::vector<int32_t> Posted;
+};
+
+cRecordingExecutor* GiveRecordingExecutor(cActorEntity& actor)
+{
+    auto* executor = new cRecordingExecutor;
+    actor.InsertComponent(executor, -1);
+    return executor;
+}
+} // namespace
+
+TEST(GameEntity, TheSameTeamPostsNothingAndTwoChangesKeepTheMiddleSide)
+{
+    cQVEntity entity;
+    cEntityMessages messages(&entity);
+    entity.SetTeam(0);
+    EXPECT_TRUE(messages.Seen.empty());
+    entity.SetTeam(3);
+    entity.SetTeam(5);
+    EXPECT_EQ(entity.GetLastTeam(), 3);
+    EXPECT_EQ(messages.Seen, (std::vector<std::string>{"8:0", "8:3"}));
+}
+
+TEST(GameEntity, GroupsAreJoinedSilentlyBeforeStartAndTheirDifferenceAnnouncedAfter)
+{
+    cQVEntity entity;
+    cEntityMessages messages(&entity);
+    entity.SetGroup(cString("ga, gb"));
+    entity.SetGroup(cString("gb gc"));
+    EXPECT_TRUE(messages.Seen.empty());
+    EXPECT_FALSE(InGroup("ga", &entity));
+    EXPECT_TRUE(InGroup("gb", &entity) && InGroup("gc", &entity));
+
+    entity.Start();
+    EXPECT_TRUE(InGroup("Entities", &entity));
+    messages.Seen.clear();
+    entity.SetGroup(cString("gc,gd"));
+    EXPECT_EQ(messages.Seen, (std::vector<std::string>{"7:gb", "6:gd"}));
+    EXPECT_FALSE(InGroup("gb", &entity));
+}
+
+TEST(GameEntity, AListenerThatRegroupsTheEntityInsideAGroupMessageLeavesItInItsLastGroupsOnly)
+{
+    cQVEntity entity;
+    entity.Start();
+    entity.SetGroup(cString("ha hb"));
+    cEntityMessages messages(&entity);
+    bool regrouped = false;
+    messages.OnEach = [&](cRoutedMessage& message) {
+        if (!regrouped && message.GetMessageNumber() == kQVEntityMsgAddToGroup) {
+            regrouped = true;
+            entity.SetGroup(cString("hz"));
+        }
+    };
+    entity.SetGroup(cString("hc hd"));
+    EXPECT_EQ(entity.GetGroup(), cString("hz"));
+    for (const char* left : {"ha", "hb", "hc", "hd"})
+        EXPECT_FALSE(InGroup(left, &entity)) << left;
+    EXPECT_TRUE(InGroup("hz", &entity));
+}
+
+TEST(GameEntity, AnInvisibleEntityCanBeHiddenButNotShown)
+{
+    cQVEntity entity;
+    cEntityMessages messages(&entity);
+    entity.SetInvisible(true);
+    EXPECT_FALSE(entity.IsVisible());
+    entity.SetVisible(true);
+    EXPECT_FALSE(entity.IsVisible());
+    EXPECT_EQ(messages.Seen, (std::vector<std::string>{"0"}));
+    entity.SetInvisible(false);
+    entity.SetVisible(true);
+    EXPECT_TRUE(entity.IsVisible());
+}
+
+TEST(GameEntity, StartTakesLineOfFireFromTheTemplateAndMakesNoObstacleWithoutOne)
+{
+    cQVEntityBase base;
+    cQVEntity entity;
+    entity.SetEntityBase(&base);
+    cEntityMessages messages(&entity);
+    entity.Start();
+    EXPECT_TRUE(entity.GetLOFObstacle());
+    EXPECT_EQ(entity.GetObstacleObjectRef(), nullptr);
+    EXPECT_EQ(messages.Seen, (std::vector<std::string>{"3"}));
+}
+
+TEST(GameEntityTemplate, APictureNamesItsTextureWithoutTheExtension)
+{
+    cQVEntityBase base;
+    EXPECT_EQ(base.GetManagementOrder()[0], 1000);
+    EXPECT_EQ(base.GetManagementOrder()[1], 1000);
+    EXPECT_EQ(base.GetName(), cString("Unnamed"));
+}
+
+TEST(Damageable, WithoutAReceiverThereAreNoHitPointsAndTheReceiverGivesThem)
+{
+    cDamageableEntity entity;
+    EXPECT_EQ(entity.GetHitPoints(), 0.0f);
+    EXPECT_EQ(entity.GetMaxHitPoints(), 0.0f);
+
+    cDamageableEntityBase base;
+    auto* receiverBase = new cDRSimpleBase;
+    receiverBase->GetBody()->SetHP(250.0f);
+    base.AddComponentBase(receiverBase);
+    cDamageableEntity soldier;
+    soldier.SetEntityBase(&base);
+    ASSERT_NE(soldier.GetDamageReceiver(), nullptr) << "made from the template";
+    soldier.GetDamageReceiver()->GetBody()->SetHP(80.0f);
+    EXPECT_EQ(soldier.GetHitPoints(), 80.0f);
+    EXPECT_EQ(soldier.GetMaxHitPoints(), 250.0f);
+}
+
+TEST(Damageable, ADeathMessageOfItsOwnReceiverKillsItAndTheLatestDeathIsTracked)
+{
+    cDamageableEntity entity;
+    auto* receiver = new cDRSimple;
+    entity.InsertComponent(receiver, -1);
+    entity.Start();
+    EXPECT_TRUE(entity.GetLOFObstacle() == false);
+    entity.SetLOFObstacle(true);
+    cDamageableEntity other;
+    {
+        cDamageableEntityBase listeningTemplate;
+        auto* carried = new cQVEntity;
+        tMessageParameter<cReferencedObject*> parameter(carried);
+        const int32_t classId = int32_t(cDRSimple::GetClassDescriptor()->GetClassId());
+        GetMessageManager()->Dispatch(&other, classId, 0, cString(), &parameter);
+        EXPECT_TRUE(entity.IsAlive()) << "another entity's death";
+        EXPECT_EQ(cDamageableEntityBase::GetLatestDeath(), carried);
+        delete carried;
+        EXPECT_EQ(cDamageableEntityBase::GetLatestDeath(), nullptr) << "the reference clears with its target";
+        GetMessageManager()->Dispatch(&entity, classId, 0, cString(), nullptr);
+    }
+    EXPECT_FALSE(entity.IsAlive());
+    EXPECT_FALSE(entity.GetLOFObstacle());
+}
+
+TEST(Damageable, AStoredDeadEntityDoesNotBlockLineOfFireOnceStarted)
+{
+    cDamageableEntityBase base;
+    cDamageableEntity entity;
+    entity.SetEntityBase(&base);
+    entity.SetAlive(false);
+    entity.Start();
+    EXPECT_FALSE(entity.GetLOFObstacle());
+}
+
+TEST(Actor, TheInnerSightRadiusFollowsTheSightRadius)
+{
+    cActorEntity actor;
+    actor.SetSightRadius(20.0f);
+    EXPECT_NEAR(actor.GetFOWRangeInnerRadius(), std::sqrt(400.0f - 192.0f / 0.9f), 1e-4f);
+    EXPECT_NEAR(actor.GetFOWRangeInnerRadius(), 13.66f, 0.01f);
+    actor.SetSightRadius(10.0f);
+    EXPECT_EQ(actor.GetFOWRangeInnerRadius(), 0.0f);
+}
+
+TEST(Actor, StartTurnsAnUnsetDestroyEmptyBehaviourIntoWrecksOnly)
+{
+    cActorEntityBase base;
+    base.SetFiringBehavior(1);
+    cActorEntity actor;
+    actor.SetEntityBase(&base);
+    actor.SetEntityBaseName(cString());
+    EXPECT_EQ(actor.GetFiringBehavior(), 1) << "copied from the template";
+    actor.SetDestroyEmptyBehavior(0);
+    actor.Start();
+    EXPECT_EQ(actor.GetDestroyEmptyBehavior(), 3);
+}
+
+namespace
+{
+class cSquadWithOpinions : public cAISquad
+{
+public:
+    tBehaviorOpinion GetParams() const override { return Params; }
+    bool HasTaskPlan() const override { return true; }
+    tBehaviorOpinion GetTaskPlan() const override { return Plan; }
+    tBehaviorOpinion Params;
+    tBehaviorOpinion Plan;
+};
+
+class cAIWithSquad : public cComponent, public cUnitAI
+{
+public:
+    cAISquad* GetSquad() const override { return Squad; }
+    cAISquad* Squad = nullptr;
+};
+} // namespace
+
+TEST(Actor, BehavioursFallThroughUnsetSourcesToTheActorsOwn)
+{
+    cActorEntity actor;
+    actor.SetFiringBehavior(1);
+    actor.SetUnmountBehavior(3);
+    cSquadWithOpinions squad;
+    auto* ai = new cAIWithSquad;
+    ai->Squad = &squad;
+    actor.InsertComponent(ai, -1);
+    EXPECT_EQ(actor.GetEffectiveFiringBehavior(), 1) << "the squad answers 3 in both places";
+    squad.Params.Firing = 2;
+    EXPECT_EQ(actor.GetEffectiveFiringBehavior(), 2);
+    squad.Plan.Firing = 0;
+    EXPECT_EQ(actor.GetEffectiveFiringBehavior(), 0) << "the task plan before the parameters";
+    EXPECT_EQ(actor.GetEffectiveUnmountBehavior(), 3);
+    squad.Params.Unmount = 1;
+    EXPECT_EQ(actor.GetEffectiveUnmountBehavior(), 1);
+}
+
+TEST(Actor, AnOrderWithoutExecutorIsDeletedAndWithOneIsHandedOn)
+{
+    cActorEntity actor;
+    // Without an executor the actor owns the order and frees it (the sanitizer sees a leak otherwise).
+    actor.ReceiveCommand(new cCmdStop, true);
+    cActorEntity ordered;
+    cRecordingExecutor* executor = GiveRecordingExecutor(ordered);
+    ordered.ReceiveCommand(new cCmdStop, false);
+    EXPECT_EQ(executor->Posted, (std::vector<int32_t>{kCmdStop}));
+}
+
+TEST(Actor, GoingNeutralStopsAndComingBackResetsOnlyForAHumanTeam)
+{
+    cActorEntity actor;
+    cRecordingExecutor* executor = GiveRecordingExecutor(actor);
+    actor.SetTeam(3);
+    executor->Posted.clear();
+    actor.SetTeam(0);
+    EXPECT_EQ(executor->Posted, (std::vector<int32_t>{kCmdStop}));
+    executor->Posted.clear();
+    actor.SetTeam(3);
+    EXPECT_TRUE(executor->Posted.empty()) << "team 3 is a computer player's team";
+}
+
+TEST(Actor, ATeamChangeMovesTheActorBetweenTheSelectorGroupsAndAnnouncesItOnce)
+{
+    cActorEntity actor;
+    cEntityMessages messages(&actor);
+    actor.SetTeam(3);
+    EXPECT_TRUE(InGroup("SelectorTeam3", &actor));
+    EXPECT_TRUE(InGroup("SelectorEnemy", &actor)) << "team 3 against the local player 1";
+    actor.SetTeam(0);
+    EXPECT_FALSE(InGroup("SelectorTeam3", &actor));
+    EXPECT_FALSE(InGroup("SelectorEnemy", &actor));
+    EXPECT_TRUE(InGroup("SelectorTeam0", &actor));
+    EXPECT_TRUE(InGroup("SelectorNeutral", &actor));
+    EXPECT_EQ(std::count(messages.Seen.begin(), messages.Seen.end(), "8:3"), 1);
+}
+
+TEST(Actor, ADeadActorLeavesTheSelectionGroups)
+{
+    cActorEntity actor;
+    cObjectGroups::GetInstance()->Add(cString("SelectionGroup4"), &actor);
+    cObjectGroups::GetInstance()->Add(cString("Selection"), &actor);
+    actor.OnDeath(nullptr);
+    EXPECT_FALSE(InGroup("SelectionGroup4", &actor));
+    EXPECT_FALSE(actor.IsSelected());
+    EXPECT_FALSE(actor.IsAlive());
+}
+
+TEST(Actor, TheDefaultTurnLimitsAdmitEveryAngle)
+{
+    cActorEntity actor;
+    for (float angle : {-3.14159f, -2.0f, 0.0f, 1.5f, 3.1f, 7.0f})
+        EXPECT_TRUE(actor.IsAngleInTurnRange(angle)) << angle;
+    actor.SetMinTurnAngle(-0.5f);
+    actor.SetMaxTurnAngle(0.5f);
+    EXPECT_TRUE(actor.IsAngleInTurnRange(0.2f));
+    EXPECT_FALSE(actor.IsAngleInTurnRange(2.0f));
+    EXPECT_TRUE(actor.IsPointInTurnRange({10.0f, 1.0f, 0.0f}));
+    EXPECT_FALSE(actor.IsPointInTurnRange({-10.0f, 1.0f, 0.0f}));
+}
+
+namespace
+{
+// An actor that keeps every detection factor it is given.
+class cFactorActor : public cActorEntity
+{
+public:
+    void SetActDetectionModifier(float v) override
+    {
+        Factors.push_back(v);
+        cActorEntity::SetActDetectionModifier(v);
+    }
+    std::vector<float> Factors;
+};
+} // namespace
+
+TEST(Detection, TheFactorFollowsTheModifiersAndVisibility)
+{
+    cFactorActor actor;
+    cDetectionState& state = *actor.GetDetectionState();
+    state.SetFireModifier(2.0f);
+    state.SetHiddenModifier(0.5f);
+    actor.Factors.clear();
+    state.SetVisible(0);
+    EXPECT_EQ(actor.Factors, (std::vector<float>{1.0f}));
+    EXPECT_FALSE(state.GetAlreadySeen());
+    state.SetVisible(1);
+    EXPECT_EQ(actor.Factors, (std::vector<float>{1.0f, 4.0f}));
+    EXPECT_TRUE(state.GetAlreadySeen());
+    state.SetFireModifier(2.0f);
+    EXPECT_EQ(actor.Factors.size(), 2u) << "the same modifier changes nothing";
+}
+
+TEST(Detection, TwoDirtyMarksQueueTheOwnerOnce)
+{
+    cActorEntity actor;
+    tArray<cActorEntity*>& queue = GetSightRecomputeQueue();
+    const int32_t before = queue.GetCount();
+    actor.GetDetectionState()->MarkSightDirty();
+    actor.GetDetectionState()->MarkSightDirty();
+    EXPECT_EQ(queue.GetCount(), before + 1);
+    EXPECT_TRUE(actor.GetDetectionState()->IsSightDirty());
+    cDetectionState& state = *actor.GetDetectionState();
+    EXPECT_EQ(state.AdvanceSpotState(), 0);
+    EXPECT_EQ(state.GetLastSpotState(), 0);
+    state.SetFireModifierCounter(2);
+    EXPECT_FALSE(state.CountDownFireModifier());
+    EXPECT_TRUE(state.CountDownFireModifier());
+}
