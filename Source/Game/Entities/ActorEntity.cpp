@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Libs/Engine/Application.h"
 #include "Libs/Engine/Component.h"
 #include "Libs/Engine/EntityBase.h"
 #include "Libs/Engine/ObjectGroups.h"
@@ -303,6 +304,13 @@ int32_t Relation(int32_t t, int32_t p)
     return (world != nullptr ? world->GetAlliances() : kDefaults).Get(t, p);
 }
 
+bool InLevelEditor()
+{
+    const cApplication* application = GetApplication();
+    // Mode 1 is the level editor.
+    return application != nullptr && application->GetCurrentModeIndex() == 1;
+}
+
 bool IsMultiplayerGame()
 {
     const cQVGame* game = cQVGame::FindInstance();
@@ -439,13 +447,8 @@ void cActorEntity::NotifyComponents()
     if (cTGroup* model = GetModel().Get())
         if (const tBoundingBox* box = model->GetWorldBoundingBox(); box != nullptr && box->valid != 0)
             m_SightHeight = std::max(m_SightHeight, box->radius + kSightHeightMargin);
-    if (base != nullptr && base->GetShowHPBar()) {
-        m_HPBar = GetActorOverlayMaker().NewHPBar();
-        if (GetDamageReceiver() == nullptr) {
-            GetActorOverlayMaker().DeleteHPBar(m_HPBar);
-            m_HPBar = nullptr;
-        }
-    }
+    if (base != nullptr && base->GetShowHPBar())
+        SetUpOverlays(*base);
     m_DetectionState.MarkSightDirty();
     UpdateSightRegistration();
     if (IsHumanTeam(GetTeam()))
@@ -505,6 +508,76 @@ void cActorEntity::SetInvisible(bool invisible)
     cDamageableEntity::SetInvisible(invisible);
     m_DetectionState.MarkSightDirty();
     UpdateSightRegistration();
+}
+
+namespace
+{
+// The "Interface/Ingame" tuning of the world; a world's own defaults without one.
+struct tOverlayTuning
+{
+    float BarWidth = 0.5f;
+    float BarHeight = 0.1f;
+    float ZOffsetMultiplier = 1.05f;
+    float ZOffset = 0.1f;
+    float IconSize = 0.1f;
+    float IconGap = 0.04f;
+    float IconZOffsetMultiplier = 1.1f;
+};
+
+tOverlayTuning OverlayTuning()
+{
+    tOverlayTuning tuning;
+    if (const cQVWorld* world = CurrentQVWorld()) {
+        tuning.BarWidth = world->GetRelativeHPBarWidth();
+        tuning.BarHeight = world->GetRelativeHPBarHeight();
+        tuning.ZOffsetMultiplier = world->GetHPBarZOffsetMultiplier();
+        tuning.ZOffset = world->GetHPBarZOffset();
+        tuning.IconSize = world->GetRelativeStateIconSize();
+        tuning.IconGap = world->GetRelativeStateIconGap();
+        tuning.IconZOffsetMultiplier = world->GetStateIconZOffsetMultiplier();
+    }
+    return tuning;
+}
+} // namespace
+
+void cActorEntity::SetUpOverlays(const cActorEntityBase& base)
+{
+    cActorOverlayMaker& maker = GetActorOverlayMaker();
+    m_HPBar = maker.NewHPBar();
+    const float r = GetBoundingRadius();
+    float h = r;
+    if (cTGroup* model = GetModel().Get())
+        if (const tBoundingBox* box = model->GetLocalBoundingBox(); box != nullptr && box->valid != 0)
+            h = (box->max.z - box->min.z) * model->GetMaxScale();
+    if (GetDamageReceiver() == nullptr) {
+        maker.DeleteHPBar(m_HPBar);
+        m_HPBar = nullptr;
+    }
+    const tOverlayTuning tuning = OverlayTuning();
+    // A stored offset is the level designer's.
+    if (m_HpBarZOffset == 0.0f)
+        m_HpBarZOffset = (h * tuning.ZOffsetMultiplier + tuning.ZOffset) * base.GetHPBarZOffsetFactor();
+    const tVec3& p = GetPosition();
+    const tVec3 place{p.x, p.y, p.z + m_HpBarZOffset};
+    const tVec2 factor = base.GetHPBarSizeFactor();
+    if (m_HPBar != nullptr) {
+        tHPBarSetup bar;
+        bar.Size = {factor.x * tuning.BarWidth * r, factor.y * tuning.BarHeight * h};
+        bar.Position = place;
+        bar.Side = InLevelEditor() ? GetTeam() : GetVisibleTeam(LocalPlayer());
+        bar.HasValues = true;
+        bar.Maximum = GetMaxHitPoints();
+        bar.Value = GetHitPoints();
+        m_HPBarHeight = bar.Size.y;
+        maker.SetUpHPBar(m_HPBar, bar);
+    }
+    tStateIconsSetup icons;
+    icons.RowWidth = factor.x * tuning.BarWidth * r;
+    icons.IconSize = h * tuning.IconSize;
+    icons.Gap = h * tuning.IconGap;
+    icons.Offsets = {h * tuning.IconZOffsetMultiplier, -(h * tuning.IconZOffsetMultiplier)};
+    icons.Position = place;
+    maker.SetUpStateIcons(m_StateIcons, icons);
 }
 
 void cActorEntity::PlaceOverlays(const tVec3& position) { GetActorOverlayMaker().PlaceOverlays(m_HPBar, m_StateIcons, position); }
@@ -672,11 +745,24 @@ void cActorEntity::UpdateOverlayVisibility(bool requested)
     } else
         show = false;
     m_OverlaysShown = show;
+    if (m_HPBar != nullptr)
+        GetActorOverlayMaker().SetHPBarSide(m_HPBar, GetVisibleTeam(LocalPlayer()));
     GetActorOverlayMaker().ShowOverlays(m_HPBar, m_StateIcons, show);
 }
 
-void cActorEntity::OnSelected(cRoutedMessage&) { m_Selected = true; }
-void cActorEntity::OnDeselected(cRoutedMessage&) { m_Selected = false; }
+void cActorEntity::OnSelected(cRoutedMessage&)
+{
+    if (m_HPBar != nullptr)
+        GetActorOverlayMaker().SelectHPBar(m_HPBar, true);
+    m_Selected = true;
+}
+
+void cActorEntity::OnDeselected(cRoutedMessage&)
+{
+    if (m_HPBar != nullptr)
+        GetActorOverlayMaker().SelectHPBar(m_HPBar, false);
+    m_Selected = false;
+}
 
 void cActorEntity::ReceiveCommand(tQMessageBase* command, bool queue)
 {

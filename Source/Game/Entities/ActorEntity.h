@@ -422,6 +422,7 @@ private:
     int32_t ResolveBehavior(int32_t own, int32_t unset, const TPick& pick);
     void LeaveSelectionGroups();
     void PlaceOverlays(const tVec3& position);
+    void SetUpOverlays(const cActorEntityBase& base);
     template <typename T>
     T* ComponentAs(eActorComponent slot)
     {

@@ -390,3 +390,141 @@ TEST(Detection, TwoDirtyMarksQueueTheOwnerOnce)
     EXPECT_FALSE(state.CountDownFireModifier());
     EXPECT_TRUE(state.CountDownFireModifier());
 }
+
+namespace
+{
+// A running engine and level, so that models load from the sample data.
+class EntityModels : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        RegisterSceneDrivers();
+        StartEngine("");
+        ASSERT_NE(g_Engine, nullptr);
+        g_Engine->GetObjectManager()->SetEngineClasses(tEngineClasses::FindRegistered());
+        g_Engine->SetLoader("PCLOADER");
+        cGame::GetInstance()->NewLevel();
+    }
+    void TearDown() override
+    {
+        if (cGame* game = cGame::FindInstance())
+            game->DestroyWorld();
+        StopEngine();
+    }
+    static cString Model(const char* name) { return cString((std::string(QV_SAMPLE_DATA) + "/Models/" + name).c_str()); }
+};
+} // namespace
+
+TEST_F(EntityModels, TheModelStandsRelativeZAboveThePosition)
+{
+    cQVEntity entity;
+    entity.LoadModel(Model("Box.bmod"));
+    ASSERT_NE(entity.GetModel().Get(), nullptr);
+    entity.SetRelativeZ(2.0f);
+    entity.SetPosition({1.0f, 2.0f, 3.0f});
+    EXPECT_EQ(entity.GetPosition(), tVec3(1.0f, 2.0f, 3.0f));
+    EXPECT_EQ(entity.cEntity::GetPos(), tVec3(1.0f, 2.0f, 5.0f));
+}
+
+TEST_F(EntityModels, IconsAreMadeOnceFoundByEitherPathFormAndHiddenOneOrAll)
+{
+    cQVEntity entity;
+    entity.LoadModel(Model("Box.bmod"));
+    entity.ShowThreeDIcon(Model("Marker.bmod"), 1.0f, cString(), false);
+    entity.ShowThreeDIcon(Model("Marker.bmod"), 2.5f, cString(), false);
+    ASSERT_EQ(entity.GetThreeDIconCount(), 1);
+    EXPECT_EQ(entity.GetThreeDIcon(0)->GetRotationSpeed(), 2.5f);
+    std::string written = Model("Marker.bmod").GetText();
+    for (char& c : written)
+        c = c == '/' ? '\\' : char(std::tolower(static_cast<unsigned char>(c)));
+    EXPECT_EQ(entity.FindThreeDIcon(cString(written.c_str())), 0) << written;
+    EXPECT_EQ(entity.FindThreeDIcon(cString("Models/Other.bmod")), -1);
+
+    entity.ShowThreeDIcon(Model("NoSuchIcon.bmod"), 1.0f, cString(), false);
+    EXPECT_EQ(entity.GetThreeDIconCount(), 1) << "an icon without a model is not added";
+
+    entity.ShowThreeDIcon(Model("Halo.bmod"), 1.0f, cString(), false);
+    entity.ShowThreeDIcon(Model("Figure.bmod"), 1.0f, cString(), false);
+    ASSERT_EQ(entity.GetThreeDIconCount(), 3);
+    cThreeDIcon* third = entity.GetThreeDIcon(2);
+    entity.RemoveThreeDIcon(0);
+    EXPECT_EQ(entity.GetThreeDIcon(0), third);
+
+    EXPECT_TRUE(entity.HideThreeDIcon(cString("all")));
+    EXPECT_EQ(entity.GetThreeDIconCount(), 0);
+    EXPECT_FALSE(entity.HideThreeDIcon(cString("ALL")));
+}
+
+namespace
+{
+// Overlays that exist only as addresses; the maker keeps what the actor told them.
+class cRecordingOverlays : public cActorOverlayMaker
+{
+public:
+    cRecordingOverlays() { SetActorOverlayMaker(this); }
+    ~cRecordingOverlays() override { SetActorOverlayMaker(nullptr); }
+    cHPBar3d* NewHPBar() override
+    {
+        ++BarsMade;
+        return reinterpret_cast<cHPBar3d*>(&m_Bar);
+    }
+    void DeleteHPBar(cHPBar3d* bar) override { BarsDeleted += bar != nullptr ? 1 : 0; }
+    cUnitStateIcons* NewStateIcons() override { return reinterpret_cast<cUnitStateIcons*>(&m_Icons); }
+    void SetUpHPBar(cHPBar3d*, const tHPBarSetup& setup) override { Bar = setup; }
+    void SetUpStateIcons(cUnitStateIcons*, const tStateIconsSetup& setup) override { Icons = setup; }
+    void AddStateIcon(cUnitStateIcons*, const cString& name) override { IconNames.push_back(name.GetText()); }
+    void RemoveStateIcons(cUnitStateIcons*, const cString& prefix) override
+    {
+        std::erase_if(IconNames, [&](const std::string& n) { return n.rfind(prefix.GetText(), 0) == 0; });
+    }
+
+    int32_t BarsMade = 0;
+    int32_t BarsDeleted = 0;
+    tHPBarSetup Bar;
+    tStateIconsSetup Icons;
+    std::vector<std::string> IconNames;
+
+private:
+    char m_Bar = 0;
+    char m_Icons = 0;
+};
+} // namespace
+
+TEST(ActorOverlays, NoBarWithoutAReceiverAndAStoredOffsetIsKept)
+{
+    cRecordingOverlays overlays;
+    cActorEntityBase base;
+    cActorEntity bare;
+    bare.SetEntityBase(&base);
+    bare.Start();
+    EXPECT_EQ(bare.GetHPBar(), nullptr);
+    EXPECT_EQ(overlays.BarsDeleted, 1);
+    EXPECT_NE(bare.GetHpBarZOffset(), 0.0f) << "computed at Start";
+
+    auto* receiverBase = new cDRSimpleBase;
+    receiverBase->GetBody()->SetHP(120.0f);
+    base.AddComponentBase(receiverBase);
+    cActorEntity stored;
+    stored.SetEntityBase(&base);
+    stored.SetHpBarZOffset(7.5f);
+    stored.Start();
+    ASSERT_NE(stored.GetHPBar(), nullptr);
+    EXPECT_EQ(stored.GetHpBarZOffset(), 7.5f);
+    EXPECT_EQ(overlays.Bar.Maximum, 120.0f);
+    EXPECT_EQ(overlays.Bar.Opacity, 96);
+    EXPECT_FALSE(overlays.Bar.Shown);
+    EXPECT_EQ(overlays.Icons.IconScale, 3.0f);
+}
+
+TEST(ActorOverlays, TheTwoHomeNationalitiesGoWithoutIconInASinglePlayerGame)
+{
+    cRecordingOverlays overlays;
+    cActorEntity actor;
+    actor.SetNationality(cString("German"));
+    EXPECT_TRUE(overlays.IconNames.empty());
+    actor.SetNationality(cString("Polish"));
+    EXPECT_EQ(overlays.IconNames, (std::vector<std::string>{"Nationality_Polish"}));
+    actor.SetNationality(cString("British"));
+    EXPECT_TRUE(overlays.IconNames.empty()) << "the old nationality's icon goes";
+}
