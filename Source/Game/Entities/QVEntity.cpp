@@ -191,9 +191,9 @@ cString TextureNameOf(const cString& picture)
 }
 } // namespace
 
-void cQVEntityBase::SetName(cString name)
+void cQVEntityBase::SetStringID(const cString& name)
 {
-    cSectorizedEntityBase::SetName(name);
+    cSectorizedEntityBase::SetStringID(name);
     m_ManagementOrder[0] = ManagementOrder().Find(0, name);
     m_ManagementOrder[1] = ManagementOrder().Find(1, name);
 }

@@ -77,7 +77,7 @@ public:
     cQVEntityBase& operator=(const cQVEntityBase&) = delete;
 
     // The name under which the holder files the template; it fixes the management order.
-    void SetName(cString name) override;
+    void SetStringID(const cString& name) override;
 
     virtual void SetNationality(cString v) { m_Nationality = v; }
     virtual void SetTeam(int32_t v) { m_Team = v; }
