@@ -22,6 +22,7 @@
 #include "Source/Game/Commands/Messages.h"
 #include "Source/Game/Entities/ActorEntity.h"
 #include "Source/Game/Weapons/DamageReceiver.h"
+#include "Source/Game/World/QVWorld.h"
 
 namespace
 {
@@ -527,4 +528,51 @@ TEST(ActorOverlays, TheTwoHomeNationalitiesGoWithoutIconInASinglePlayerGame)
     EXPECT_EQ(overlays.IconNames, (std::vector<std::string>{"Nationality_Polish"}));
     actor.SetNationality(cString("British"));
     EXPECT_TRUE(overlays.IconNames.empty()) << "the old nationality's icon goes";
+}
+
+namespace
+{
+class cGameOfOneWorld : public cGame
+{
+public:
+    using cGame::SetWorld;
+};
+
+// A game world whose player plays team 3; the process's game comes back afterwards.
+class HumanTeamWorld : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_Previous = cGame::FindInstance();
+        m_World.SetPlayerTeam(3);
+        m_Game.SetWorld(&m_World);
+        cGame::SetInstance(&m_Game);
+    }
+    void TearDown() override
+    {
+        m_Game.SetWorld(nullptr);
+        cGame::SetInstance(m_Previous);
+    }
+
+    cGame* m_Previous = nullptr;
+    cQVWorld m_World;
+    cGameOfOneWorld m_Game;
+};
+} // namespace
+
+TEST_F(HumanTeamWorld, AHumanTeamResetsWhenItComesBackAndNeverDestroysEmptyVehicles)
+{
+    cActorEntity actor;
+    cRecordingExecutor* executor = GiveRecordingExecutor(actor);
+    actor.SetTeam(3);
+    actor.SetTeam(0);
+    executor->Posted.clear();
+    actor.SetTeam(3);
+    EXPECT_EQ(executor->Posted, (std::vector<int32_t>{kCmdReset}));
+    actor.SetDestroyEmptyBehavior(2);
+    EXPECT_EQ(actor.GetEffectiveDestroyEmptyBehavior(), 1);
+    EXPECT_TRUE(InGroup("SelectorFriendly", &actor));
+    actor.Start();
+    EXPECT_TRUE(actor.GetLockBehaviors());
 }
