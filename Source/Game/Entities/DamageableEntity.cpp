@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "Libs/Objects/ClassRegistry.h"
 #include "Libs/Objects/MessageParameter.h"
 #include "Libs/Objects/MessageRouter.h"
 #include "Libs/Objects/Property.h"
@@ -48,8 +49,13 @@ QV_DEFINE_DESCRIPTOR(cDamageableEntityBase, cQVEntityBase, Creatable, &cDamageab
 
 cDamageableEntityBase::cDamageableEntityBase()
 {
+    // Looked up by name: a template made while the class lists run must not give the damage receiver its
+    // class id ahead of its list.
+    const cClassDescriptor* receiver = cClassRegistry::FindClass(cString("cDRSimple"));
+    if (receiver == nullptr)
+        return;
     GetMessageManager()->AddListener(cMessageListener::Make<&cDamageableEntityBase::OnAnyDeath>(
-        this, cMessageListener::kFilterType, nullptr, DamageReceiverClassId(), kDamageReceiverMsgDeath));
+        this, cMessageListener::kFilterType, nullptr, int32_t(receiver->GetClassId()), kDamageReceiverMsgDeath));
 }
 
 cDamageableEntityBase::~cDamageableEntityBase()
