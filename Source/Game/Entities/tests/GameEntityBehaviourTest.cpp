@@ -157,7 +157,7 @@ TEST(GameEntity, StartTakesLineOfFireFromTheTemplateAndMakesNoObstacleWithoutOne
     EXPECT_EQ(messages.Seen, (std::vector<std::string>{"3"}));
 }
 
-TEST(GameEntityTemplate, APictureNamesItsTextureWithoutTheExtension)
+TEST(GameEntityTemplate, AnUnnamedTemplateIsCalledUnnamedAndStandsLastInBothLists)
 {
     cQVEntityBase base;
     EXPECT_EQ(base.GetManagementOrder()[0], 1000);
@@ -575,4 +575,24 @@ TEST_F(HumanTeamWorld, AHumanTeamResetsWhenItComesBackAndNeverDestroysEmptyVehic
     EXPECT_TRUE(InGroup("SelectorFriendly", &actor));
     actor.Start();
     EXPECT_TRUE(actor.GetLockBehaviors());
+}
+
+TEST(GameEntityTemplate, WithoutAManagementOrderFileANamedTemplateIsInNeitherList)
+{
+    // The tests run where there is no "Inf/ManagementOrder.inf".
+    ASSERT_FALSE(std::filesystem::exists("Inf/ManagementOrder.inf"));
+    cQVEntityBase base;
+    base.SetStringID(cString("ax_Rifleman"));
+    EXPECT_EQ(base.GetManagementOrder()[0], 0);
+    EXPECT_EQ(base.GetManagementOrder()[1], 0);
+}
+
+TEST_F(EntityModels, APictureNamesItsTextureWithoutTheExtension)
+{
+    cQVEntityBase base;
+    base.SetPicture(cString("Gfx\\Units\\tiger.tga"));
+    ASSERT_NE(base.GetPictureTexture(), nullptr);
+    EXPECT_EQ(std::string(base.GetPictureTexture()->GetName().GetText()), "Gfx\\Units\\tiger.");
+    base.SetPicture(cString("plain"));
+    EXPECT_EQ(std::string(base.GetPictureTexture()->GetName().GetText()), "plain.");
 }
