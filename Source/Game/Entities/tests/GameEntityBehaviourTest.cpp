@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "Libs/Engine/Game.h"
+#include "Platform/System/TemporaryDirectory.h"
+#include "tools/bmod/BmodWriter.h"
 #include "Libs/Engine/ObjectGroups.h"
 #include "Libs/Engine/World.h"
 #include "Libs/Objects/InfFile.h"
@@ -21,6 +23,7 @@
 #include "Source/Game/Commands/CommandExecutor.h"
 #include "Source/Game/Commands/Messages.h"
 #include "Source/Game/Entities/ActorEntity.h"
+#include "Source/Game/Game/GameTables.h"
 #include "Source/Game/Weapons/DamageReceiver.h"
 #include "Source/Game/World/QVWorld.h"
 
@@ -595,4 +598,39 @@ TEST_F(EntityModels, APictureNamesItsTextureWithoutTheExtension)
     EXPECT_EQ(std::string(base.GetPictureTexture()->GetName().GetText()), "Gfx\\Units\\tiger.");
     base.SetPicture(cString("plain"));
     EXPECT_EQ(std::string(base.GetPictureTexture()->GetName().GetText()), "plain.");
+}
+
+TEST_F(EntityModels, TheFlagNodeIsHiddenForTheTemplatesNationalityAndTheTargetNodesCount)
+{
+    // A box with a flag part and three target dummies, one of them deeper down.
+    BmodWriter::tFile file = BmodWriter::MakeTexturedBox();
+    BmodWriter::tNode flag = file.nodes[0];
+    flag.name = "POLE_FLAG";
+    BmodWriter::tNode target;
+    target.name = "_TARGET_A";
+    BmodWriter::tNode deep = target;
+    deep.name = "TOP_TARGET";
+    BmodWriter::tNode second = target;
+    second.name = "B_TARGET";
+    second.children.push_back(deep);
+    file.nodes[0].children = {flag, target, second};
+    Platform::TemporaryDirectory folder;
+    const std::string path = folder.GetPath() + "/Tagged.bmod";
+    ASSERT_TRUE(BmodWriter::SaveFile(path, BmodWriter::Write(file)));
+
+    cInfFile table("NationalityTable.inf", cString("[A]\r\n{\r\n\tName = German\r\n\tFlag = Flags/german.tga\r\n}\r\n"));
+    GetNationalityTable().Read(table.GetRoot());
+    cDamageableEntityBase base;
+    base.SetNationality(cString("British"));
+    cDamageableEntity entity;
+    entity.SetEntityBase(&base);
+    entity.LoadModel(cString(path.c_str()));
+    ASSERT_NE(entity.GetFlagNode(), nullptr);
+    EXPECT_TRUE(entity.GetFlagNode()->IsHidden());
+    EXPECT_EQ(entity.GetTargetPointCount(), 3);
+
+    entity.SetNationality(cString("German"));
+    EXPECT_FALSE(entity.GetFlagNode()->IsHidden()) << "a nationality of the table";
+    entity.SetNationality(cString("British"));
+    EXPECT_TRUE(entity.GetFlagNode()->IsHidden()) << "the template's own nationality";
 }
