@@ -15,6 +15,7 @@
 #include "Source/Game/Commands/CommandExecutor.h"
 #include "Source/Game/Commands/Messages.h"
 #include "Source/Game/Commands/States.h"
+#include "Source/Game/Controllers/MountPoint.h"
 #include "Source/Game/Game/QVGame.h"
 #include "Source/Game/Terrain/LevelMapFile.h"
 #include "Source/Game/Weapons/Weapon.h"
@@ -662,11 +663,53 @@ void cActorEntity::SetTintColor(int32_t index, uint32_t colour)
         UpdateOverlayVisibility(((colour >> 16) & 0xFFu) > kSeenLevel);
 }
 
+namespace
+{
+// The balance of a melee fight drawn on the melee icon: green 2 x f long, red 2 x (1 - f).
+void ScaleBalanceBar(cTNode& node, float length)
+{
+    tMatrix4& local = node.GetLocalMatrixForWriting();
+    const float norm = std::sqrt(local.m[0] * local.m[0] + local.m[1] * local.m[1] + local.m[2] * local.m[2]);
+    const float scale = norm > 0.0f ? length / norm : 0.0f;
+    for (int i = 0; i < 3; ++i)
+        local.m[i] *= scale;
+    node.InvalidateTransforms();
+}
+
+void DrawMeleeBalance(cTNode* node, float f)
+{
+    if (node == nullptr)
+        return;
+    if (node->GetName() == cString("HP_GREEN"))
+        ScaleBalanceBar(*node, 2.0f * f);
+    else if (node->GetName() == cString("HP_RED"))
+        ScaleBalanceBar(*node, 2.0f * (1.0f - f));
+    for (cTNode* child : node->GetChildren())
+        DrawMeleeBalance(child, f);
+}
+
+cString MeleeIconName()
+{
+    const cQVGame* game = cQVGame::FindInstance();
+    return game != nullptr ? game->GetMeleeIcon() : cString(kDefaultMeleeIcon);
+}
+} // namespace
+
 void cActorEntity::DrawDebugText()
 {
     if (!IsVisible())
         return;
     cDamageableEntity::DrawDebugText();
+    cMountPoint* mount = GetMountPoint();
+    if (mount == nullptr)
+        return;
+    const int32_t found = FindThreeDIcon(MeleeIconName());
+    if (found < 0)
+        return;
+    float f = std::clamp(mount->GetLastMeleeWeight(), 0.01f, 0.99f);
+    if (Relation(GetTeam(), LocalPlayer()) == -1)
+        f = 1.0f - f;
+    DrawMeleeBalance(GetThreeDIcon(found)->GetModel(), f);
 }
 
 void cActorEntity::LeaveSelectionGroups()

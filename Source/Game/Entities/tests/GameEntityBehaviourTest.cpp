@@ -22,8 +22,10 @@
 #include "Libs/Scene/TGroup.h"
 #include "Source/Game/Commands/CommandExecutor.h"
 #include "Source/Game/Commands/Messages.h"
+#include "Source/Game/Controllers/MountPoint.h"
 #include "Source/Game/Entities/ActorEntity.h"
 #include "Source/Game/Game/GameTables.h"
+#include "Source/Game/Game/QVGame.h"
 #include "Source/Game/Weapons/DamageReceiver.h"
 #include "Source/Game/World/QVWorld.h"
 
@@ -633,4 +635,55 @@ TEST_F(EntityModels, TheFlagNodeIsHiddenForTheTemplatesNationalityAndTheTargetNo
     EXPECT_FALSE(entity.GetFlagNode()->IsHidden()) << "a nationality of the table";
     entity.SetNationality(cString("British"));
     EXPECT_TRUE(entity.GetFlagNode()->IsHidden()) << "the template's own nationality";
+}
+
+TEST_F(EntityModels, TheMeleeIconShowsTheBalanceGreenForFriendsAndReversedForEnemies)
+{
+    // The melee icon's bars: a green and a red part along their x axes, first at length 1.
+    BmodWriter::tFile file = BmodWriter::MakeTexturedBox();
+    BmodWriter::tNode green = file.nodes[0];
+    green.name = "HP_GREEN";
+    green.children.clear();
+    BmodWriter::tNode red = green;
+    red.name = "HP_RED";
+    file.nodes[0].children = {green, red};
+    Platform::TemporaryDirectory folder;
+    std::filesystem::create_directories(folder.GetPath() + "/gfx/gui/3d_icons");
+    ASSERT_TRUE(BmodWriter::SaveFile(folder.GetPath() + "/gfx/gui/3d_icons/melee.bmod", BmodWriter::Write(file)));
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(folder.GetPath());
+
+    struct tCase
+    {
+        int32_t team;
+        float weight;
+        float green;
+        float red;
+    };
+    // The local player is team 1; team 2 is its enemy.
+    for (const tCase& c : {tCase{1, 0.0f, 0.02f, 1.98f}, tCase{2, 0.0f, 1.98f, 0.02f}, tCase{1, 0.5f, 1.0f, 1.0f}}) {
+        cActorEntity actor;
+        actor.SetTeam(c.team);
+        auto* mount = new cMountPoint;
+        mount->SetLastMeleeWeight(c.weight);
+        actor.InsertComponent(mount, -1);
+        actor.ShowThreeDIcon(cString(kDefaultMeleeIcon), 1.0f, cString(), false);
+        ASSERT_EQ(actor.GetThreeDIconCount(), 1);
+        actor.DrawDebugText();
+        float lengths[2] = {-1.0f, -1.0f};
+        std::function<void(cTNode*)> read = [&](cTNode* node) {
+            const tMatrix4& m = node->GetLocalMatrix();
+            const float length = std::sqrt(m.m[0] * m.m[0] + m.m[1] * m.m[1] + m.m[2] * m.m[2]);
+            if (node->GetName() == cString("HP_GREEN"))
+                lengths[0] = length;
+            if (node->GetName() == cString("HP_RED"))
+                lengths[1] = length;
+            for (cTNode* child : node->GetChildren())
+                read(child);
+        };
+        read(actor.GetThreeDIcon(0)->GetModel());
+        EXPECT_NEAR(lengths[0], c.green, 1e-5f) << c.team << " " << c.weight;
+        EXPECT_NEAR(lengths[1], c.red, 1e-5f) << c.team << " " << c.weight;
+    }
+    std::filesystem::current_path(before);
 }
