@@ -15,10 +15,13 @@
 #include "Source/Game/Commands/CommandExecutor.h"
 #include "Source/Game/Commands/Messages.h"
 #include "Source/Game/Commands/States.h"
+#include "Source/Game/Controllers/HealRepairControllers.h"
+#include "Source/Game/Controllers/MineDetector.h"
 #include "Source/Game/Controllers/MountPoint.h"
 #include "Source/Game/Game/QVGame.h"
 #include "Source/Game/Terrain/LevelMapFile.h"
 #include "Source/Game/Weapons/Weapon.h"
+#include "Source/Game/Weapons/WeaponManager.h"
 #include "Source/Game/World/QVWorld.h"
 
 namespace
@@ -921,4 +924,40 @@ int32_t cActorEntity::GetEffectiveUnmountBehavior()
 {
     return ResolveBehavior(m_UnmountBehavior, kBehaviorUnsetOther,
                            tBehaviorPick<&tStateBase::GetUnmountBehaviorOverride, &tBehaviorOpinion::Unmount>());
+}
+
+namespace
+{
+// Wider circles would cover the screen.
+constexpr float kMaxRangeCircle = 200.0f;
+constexpr int32_t kOwnCircleColour = -1;
+
+void ShowWeaponRange(const char* range, const cWeapon* weapon, const tVec3& centre)
+{
+    const cWeaponBase* base = weapon != nullptr ? weapon->GetTemplate() : nullptr;
+    if (base != nullptr && base->GetAttackGround() && base->GetMaxRange() <= kMaxRangeCircle)
+        GetActorOverlayMaker().ShowRangeCircle(range, centre, base->GetMaxRange(), kOwnCircleColour);
+}
+} // namespace
+
+void cActorEntity::ShowRanges()
+{
+    cActorOverlayMaker& maker = GetActorOverlayMaker();
+    const tVec3 centre = GetPosition();
+    maker.ShowRangeCircle("RangeSight", centre, m_FOWRangeInnerRadius, GetVisibleTeam(LocalPlayer()));
+    if (const cWeaponManager* weapons = GetWeaponManager(); weapons != nullptr && weapons->GetWeaponCount() > 0) {
+        ShowWeaponRange("RangePrimary", weapons->GetWeaponAt(0), centre);
+        if (weapons->GetWeaponCount() > 1)
+            ShowWeaponRange("RangeSecondary", weapons->GetWeaponAt(1), centre);
+    }
+    float helpDistance = -1.0f;
+    if (const cHealControllerBase* heal = GetHealControllerBase())
+        helpDistance = heal->GetMaxDistance();
+    else if (const cRepairControllerBase* repair = GetRepairControllerBase())
+        helpDistance = repair->GetMaxDistance();
+    if (helpDistance >= 0.0f && helpDistance <= kMaxRangeCircle)
+        maker.ShowRangeCircle("RangeHealRepair", centre, helpDistance, kOwnCircleColour);
+    if (GetMineDetector() != nullptr)
+        if (const cMineDetectorBase* detector = GetMineDetectorBase())
+            maker.ShowRangeCircle("RangeSapper", centre, 0.5f * detector->GetAutoDefuseDistance(), kOwnCircleColour);
 }

@@ -316,7 +316,8 @@ public:
     virtual bool CanTurn() { return false; }
     virtual bool CanAttack() { return false; }
     virtual void PropagateVisibilityToMounted();
-    virtual void ShowRanges() {}
+    // The sight, weapon, heal or repair and sapper circles; none wider than 200.
+    virtual void ShowRanges();
     // The actor's own weapon posted "Shoot".
     virtual void OnWeaponFired(cRoutedMessage& message);
 

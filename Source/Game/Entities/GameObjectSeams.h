@@ -197,6 +197,10 @@ public:
     virtual void PlaceOverlays(cHPBar3d*, cUnitStateIcons*, const tVec3&) {}
     virtual void ShowOverlays(cHPBar3d*, cUnitStateIcons*, bool) {}
     virtual void AddStateIcon(cUnitStateIcons*, const cString&) {}
+    // One of the game's range circles ("RangeSight", "RangePrimary", "RangeSecondary", "RangeHealRepair",
+    // "RangeSapper") at a place; side -1 keeps the circle's colour, another side takes that side's colour with
+    // alpha 0x80.
+    virtual void ShowRangeCircle(const char*, const tVec3&, float, int32_t) {}
     // Every icon whose name begins with the prefix; an empty prefix removes all.
     virtual void RemoveStateIcons(cUnitStateIcons*, const cString&) {}
 };

@@ -27,6 +27,8 @@
 #include "Source/Game/Game/GameTables.h"
 #include "Source/Game/Game/QVGame.h"
 #include "Source/Game/Weapons/DamageReceiver.h"
+#include "Source/Game/Weapons/Weapon.h"
+#include "Source/Game/Weapons/WeaponManager.h"
 #include "Source/Game/World/QVWorld.h"
 
 namespace
@@ -480,6 +482,10 @@ public:
     void SetUpHPBar(cHPBar3d*, const tHPBarSetup& setup) override { Bar = setup; }
     void SetUpStateIcons(cUnitStateIcons*, const tStateIconsSetup& setup) override { Icons = setup; }
     void AddStateIcon(cUnitStateIcons*, const cString& name) override { IconNames.push_back(name.GetText()); }
+    void ShowRangeCircle(const char* range, const tVec3&, float radius, int32_t) override
+    {
+        Circles.push_back(std::string(range) + " " + std::to_string(int(radius)));
+    }
     void RemoveStateIcons(cUnitStateIcons*, const cString& prefix) override
     {
         std::erase_if(IconNames, [&](const std::string& n) { return n.rfind(prefix.GetText(), 0) == 0; });
@@ -490,6 +496,7 @@ public:
     tHPBarSetup Bar;
     tStateIconsSetup Icons;
     std::vector<std::string> IconNames;
+    std::vector<std::string> Circles;
 
 private:
     char m_Bar = 0;
@@ -686,4 +693,24 @@ TEST_F(EntityModels, TheMeleeIconShowsTheBalanceGreenForFriendsAndReversedForEne
         EXPECT_NEAR(lengths[1], c.red, 1e-5f) << c.team << " " << c.weight;
     }
     std::filesystem::current_path(before);
+}
+
+TEST(ActorOverlays, RangeCirclesWiderThan200AreLeftOut)
+{
+    cRecordingOverlays overlays;
+    cActorEntity actor;
+    actor.SetSightRadius(30.0f);
+    auto* weapons = new cWeaponManager;
+    cWeaponBase near;
+    near.SetMaxRange(150.0f);
+    cWeaponBase far;
+    far.SetMaxRange(250.0f);
+    for (cWeaponBase* base : {&near, &far}) {
+        auto* weapon = new cWeapon;
+        weapon->SetTemplate(base);
+        weapons->InsertWeapon(weapon, -1);
+    }
+    actor.InsertComponent(weapons, -1);
+    actor.ShowRanges();
+    EXPECT_EQ(overlays.Circles, (std::vector<std::string>{"RangeSight 26", "RangePrimary 150"}));
 }
