@@ -698,11 +698,46 @@ cString MeleeIconName()
 }
 } // namespace
 
+// A marker on the target of every queued move order while selected, as many as the pool gives.
+void cActorEntity::DrawMoveMarkers()
+{
+    cCommandExecutor* executor = GetCommandExecutor();
+    if (!m_Selected || executor == nullptr)
+        return;
+    cActorOverlayMaker& maker = GetActorOverlayMaker();
+    int32_t m = 0;
+    for (int32_t i = 0; i < executor->GetQueueCount(); ++i) {
+        const auto* move = dynamic_cast<const cCmdMove*>(executor->GetQueuedAt(i));
+        if (move == nullptr)
+            continue;
+        if (m < m_MoveMarkers.GetCount()) {
+            if (m_MoveMarkers[m]->Get() == nullptr) {
+                if (cReferencedObject* marker = maker.NewMoveMarker())
+                    *m_MoveMarkers[m] = marker;
+                else {
+                    while (m < m_MoveMarkers.GetCount() && m_MoveMarkers[m]->Get() == nullptr)
+                        ++m;
+                    if (m == m_MoveMarkers.GetCount())
+                        return;
+                }
+            }
+        } else {
+            cReferencedObject* marker = maker.NewMoveMarker();
+            if (marker == nullptr)
+                return;
+            m_MoveMarkers.Add(new tObjectRef<>(marker));
+        }
+        maker.PlaceMoveMarker(m_MoveMarkers[m]->Get(), move->GetPos());
+        ++m;
+    }
+}
+
 void cActorEntity::DrawDebugText()
 {
     if (!IsVisible())
         return;
     cDamageableEntity::DrawDebugText();
+    DrawMoveMarkers();
     cMountPoint* mount = GetMountPoint();
     if (mount == nullptr)
         return;

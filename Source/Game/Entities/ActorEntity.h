@@ -424,6 +424,7 @@ private:
     void LeaveSelectionGroups();
     void PlaceOverlays(const tVec3& position);
     void SetUpOverlays(const cActorEntityBase& base);
+    void DrawMoveMarkers();
     template <typename T>
     T* ComponentAs(eActorComponent slot)
     {

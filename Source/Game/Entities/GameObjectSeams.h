@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "Libs/Objects/Object.h"
+#include "Libs/Objects/ReferencedObject.h"
 #include "Libs/Runtime/String.h"
 #include "Libs/Runtime/Vector.h"
 
@@ -201,6 +202,9 @@ public:
     // "RangeSapper") at a place; side -1 keeps the circle's colour, another side takes that side's colour with
     // alpha 0x80.
     virtual void ShowRangeCircle(const char*, const tVec3&, float, int32_t) {}
+    // A marker made from the game's "MoveTarget" through the world's pool; null when the pool is full.
+    virtual cReferencedObject* NewMoveMarker() { return nullptr; }
+    virtual void PlaceMoveMarker(cReferencedObject*, const tVec3&) {}
     // Every icon whose name begins with the prefix; an empty prefix removes all.
     virtual void RemoveStateIcons(cUnitStateIcons*, const cString&) {}
 };

@@ -486,6 +486,14 @@ public:
     {
         Circles.push_back(std::string(range) + " " + std::to_string(int(radius)));
     }
+    cReferencedObject* NewMoveMarker() override
+    {
+        if (Markers.size() >= PoolSize)
+            return nullptr;
+        Markers.push_back(std::make_unique<cReferencedObject>());
+        return Markers.back().get();
+    }
+    void PlaceMoveMarker(cReferencedObject*, const tVec3& at) override { Placed.push_back(int(at.x)); }
     void RemoveStateIcons(cUnitStateIcons*, const cString& prefix) override
     {
         std::erase_if(IconNames, [&](const std::string& n) { return n.rfind(prefix.GetText(), 0) == 0; });
@@ -497,6 +505,9 @@ public:
     tStateIconsSetup Icons;
     std::vector<std::string> IconNames;
     std::vector<std::string> Circles;
+    size_t PoolSize = 0;
+    std::vector<std::unique_ptr<cReferencedObject>> Markers;
+    std::vector<int> Placed;
 
 private:
     char m_Bar = 0;
@@ -713,4 +724,25 @@ TEST(ActorOverlays, RangeCirclesWiderThan200AreLeftOut)
     actor.InsertComponent(weapons, -1);
     actor.ShowRanges();
     EXPECT_EQ(overlays.Circles, (std::vector<std::string>{"RangeSight 26", "RangePrimary 150"}));
+}
+
+TEST(ActorOverlays, ASelectedActorMarksItsFirstMoveOrdersAsFarAsThePoolGoes)
+{
+    cRecordingOverlays overlays;
+    overlays.PoolSize = 2;
+    cActorEntity actor;
+    auto* executor = new cCommandExecutor;
+    actor.InsertComponent(executor, -1);
+    for (float x : {10.0f, 20.0f, 30.0f}) {
+        auto* move = new cCmdMove;
+        move->SetPos({x, 0.0f, 0.0f});
+        executor->InsertQueued(move, -1);
+        executor->InsertQueued(new cCmdStop, -1);
+    }
+    actor.DrawDebugText();
+    EXPECT_TRUE(overlays.Placed.empty()) << "not selected";
+    GetMessageManager()->Dispatch(&actor, int32_t(cQVEntity::GetClassDescriptor()->GetClassId()), kQVEntityMsgSelected);
+    actor.DrawDebugText();
+    EXPECT_EQ(overlays.Placed, (std::vector<int>{10, 20}));
+    EXPECT_EQ(overlays.Markers.size(), 2u);
 }
