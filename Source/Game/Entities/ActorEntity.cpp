@@ -292,21 +292,9 @@ bool IsHumanTeam(int32_t team)
     return world != nullptr && world->IsHumanTeam(team);
 }
 
-int32_t LocalPlayer()
-{
-    const cQVWorld* world = CurrentQVWorld();
-    return world != nullptr ? world->GetPlayerTeam() : 1;
-}
+int32_t LocalPlayer() { return LocalPlayerTeam(); }
 
-// The relation of team t to team p: 1 friendly, 0 neutral, -1 enemy; a team outside the table is neutral.
-int32_t Relation(int32_t t, int32_t p)
-{
-    static const tAllianceTable kDefaults;
-    if (t < 0 || p < 0 || t >= tAllianceTable::kTeamCount || p >= tAllianceTable::kTeamCount)
-        return 0;
-    const cQVWorld* world = CurrentQVWorld();
-    return (world != nullptr ? world->GetAlliances() : kDefaults).Get(t, p);
-}
+int32_t Relation(int32_t t, int32_t p) { return TeamRelation(t, p); }
 
 bool InLevelEditor()
 {

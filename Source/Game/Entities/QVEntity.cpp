@@ -21,6 +21,8 @@
 #include "Source/Game/Controllers/Controller.h"
 #include "Source/Game/Entities/ActorEntity.h"
 #include "Source/Game/Game/GameTables.h"
+#include "Source/Game/Terrain/LevelMapFile.h"
+#include "Source/Game/World/QVWorld.h"
 
 namespace
 {
@@ -285,6 +287,21 @@ QV_DEFINE_ENTITY_DESCRIPTOR(cQVEntity, cSectorizedEntity, &cQVEntity::DescribeCl
 cQVEntity::cQVEntity() = default;
 cQVEntity::~cQVEntity() = default;
 
+int32_t TeamRelation(int32_t t, int32_t p)
+{
+    static const tAllianceTable kDefaults;
+    if (t < 0 || p < 0 || t >= tAllianceTable::kTeamCount || p >= tAllianceTable::kTeamCount)
+        return 0;
+    const cQVWorld* world = cQVWorld::GetCurrentQVWorld();
+    return (world != nullptr ? world->GetAlliances() : kDefaults).Get(t, p);
+}
+
+int32_t LocalPlayerTeam()
+{
+    const cQVWorld* world = cQVWorld::GetCurrentQVWorld();
+    return world != nullptr ? world->GetPlayerTeam() : 1;
+}
+
 cQVEntityBase* cQVEntity::GetQVEntityBase() const { return dynamic_cast<cQVEntityBase*>(GetEntityBase()); }
 
 void cQVEntity::PostEntityMessage(int32_t number, cMessageParameter* parameter)
@@ -303,6 +320,8 @@ void cQVEntity::SetTeam(int32_t team)
         tMessageParameter<int32_t> previous(m_LastTeam);
         PostEntityMessage(kQVEntityMsgChangeTeam, &previous);
     }
+    if (TeamRelation(team, LocalPlayerTeam()) == 1)
+        SetVisible(true);
     if (team == 0)
         OnBecameNeutral();
 }

@@ -63,6 +63,11 @@ enum eQVEntityMessage : int32_t
     kQVEntityMsgChangeTeam = 8,
 };
 
+// The relation of team t to team p in the running world's alliance table (1 friendly, 0 neutral, -1 enemy;
+// the table's defaults without a world), and the local player's team.
+int32_t TeamRelation(int32_t t, int32_t p);
+int32_t LocalPlayerTeam();
+
 // The parameter that several messages carry when they carry nothing.
 inline constexpr float kEmptyMessageFloat = 666.666f;
 

@@ -746,3 +746,13 @@ TEST(ActorOverlays, ASelectedActorMarksItsFirstMoveOrdersAsFarAsThePoolGoes)
     EXPECT_EQ(overlays.Placed, (std::vector<int>{10, 20}));
     EXPECT_EQ(overlays.Markers.size(), 2u);
 }
+
+TEST(GameEntity, JoiningThePlayersSideShowsTheEntity)
+{
+    cQVEntity entity;
+    entity.SetVisible(false);
+    entity.SetTeam(2);
+    EXPECT_FALSE(entity.IsVisible()) << "team 2 is the local player's enemy";
+    entity.SetTeam(1);
+    EXPECT_TRUE(entity.IsVisible());
+}
