@@ -573,8 +573,21 @@ uint32_t cQVEntity::GetTintColor(int32_t index) const { return index >= 0 && ind
 
 void cQVEntity::SetTintColor(int32_t index, uint32_t colour)
 {
-    if (index >= 0 && index < 3)
-        m_TintColors[index] = colour;
+    if (index < 0 || index >= 3 || m_TintColors[index] == colour)
+        return;
+    m_TintColors[index] = colour;
+    cTGroup* model = GetModel().Get();
+    if (model == nullptr)
+        return;
+    // Each channel of MaxColor scaled by the three tints, each taken as 0..1.
+    uint32_t product = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        float channel = float((m_MaxColor >> shift) & 0xFFu);
+        for (uint32_t tint : m_TintColors)
+            channel *= float((tint >> shift) & 0xFFu) / 255.0f;
+        product |= uint32_t(channel + 0.5f) << shift;
+    }
+    model->SetModelColor(product);
 }
 
 // The model stands RelativeZ above the entity's position.

@@ -20,6 +20,7 @@
 #include "Libs/Scene/ObjectManager.h"
 #include "Libs/Scene/SceneDriverRegistration.h"
 #include "Libs/Scene/TGroup.h"
+#include "Libs/Scene/TModel.h"
 #include "Source/Game/Commands/CommandExecutor.h"
 #include "Source/Game/Commands/Messages.h"
 #include "Source/Game/Controllers/MountPoint.h"
@@ -755,4 +756,18 @@ TEST(GameEntity, JoiningThePlayersSideShowsTheEntity)
     EXPECT_FALSE(entity.IsVisible()) << "team 2 is the local player's enemy";
     entity.SetTeam(1);
     EXPECT_TRUE(entity.IsVisible());
+}
+
+TEST_F(EntityModels, TheModelTakesTheMaxColourScaledByTheThreeTints)
+{
+    cQVEntity entity;
+    entity.LoadModel(Model("Box.bmod"));
+    ASSERT_FALSE(entity.GetModel()->GetModels().IsEmpty());
+    cTModel* part = entity.GetModel()->GetModels()[0].Get();
+    entity.SetMaxColor(0xFF80FF40u);
+    entity.SetTintColor(0, 0xFF808080u);
+    EXPECT_EQ(part->GetColor(), 0xFF408020u);
+    part->SetColor(0x12345678u);
+    entity.SetTintColor(0, 0xFF808080u);
+    EXPECT_EQ(part->GetColor(), 0x12345678u) << "the same tint leaves the model alone";
 }
