@@ -35,7 +35,7 @@ class cHaulerController;
 class cHPBar3d;
 class cUnitStateIcons;
 class cRoutedMessage;
-class cCommand;
+class tQMessageBase;
 
 // The enumerations of the five behaviours, shared by actors, templates and squad parameters.
 cAttribute* NewFiringBehaviorEnum();
@@ -148,14 +148,16 @@ public:
     cDetectionState& operator=(const cDetectionState&) = delete;
 
     virtual void SetMessageType(int32_t v) { m_MessageType = v; }
-    virtual void SetHiddenModifier(float v) { m_HiddenModifier = v; }
-    virtual void SetFireModifier(float v) { m_FireModifier = v; }
+    // A change marks the sight dirty and gives the owner its new detection factor.
+    virtual void SetHiddenModifier(float v);
+    virtual void SetFireModifier(float v);
     virtual void SetFireModifierCounter(int32_t v) { m_FireModifierCounter = v; }
     virtual void SetSpotState(int32_t v) { m_SpotState = v; }
     virtual void SetLastSpotState(int32_t v) { m_LastSpotState = v; }
-    virtual void SetVisible(int32_t v) { m_Visible = v; }
+    // Above 0: seen; the owner passes it to its occupants and takes the new detection factor.
+    virtual void SetVisible(int32_t v);
     virtual void SetInvalidSightPos(bool v) { m_InvalidSightPos = v; }
-    virtual void SetCanLook(bool v) { m_CanLook = v; }
+    virtual void SetCanLook(bool v);
     virtual void SetPrevCanLook(bool v) { m_PrevCanLook = v; }
     virtual void SetAlreadySeen(bool v) { m_AlreadySeen = v; }
 
@@ -174,8 +176,19 @@ public:
     cActorEntity* GetOwner() const { return m_Owner; }
     void SetOwner(cActorEntity* owner) { m_Owner = owner; }
 
+    // Queues the owner for a sight recomputation once until the flag is cleared.
+    void MarkSightDirty();
+    void ClearSightDirty() { m_InvalidSightPos = false; }
+    bool IsSightDirty() const { return m_InvalidSightPos; }
+    // True when the fire modifier lapses now.
+    bool CountDownFireModifier();
+    int32_t AdvanceSpotState();
+    // FireModifier squared while seen, (hidden modifier times FireModifier) squared while not.
+    float GetDetectionFactor() const;
+
 private:
     static void DescribeClass(cClassDescriptor& descriptor);
+    void SendDetectionFactor();
 
     int32_t m_MessageType = 0;
     float m_HiddenModifier = 1.0f;
@@ -191,6 +204,9 @@ private:
     tObjectRef<> m_Reference;
     cActorEntity* m_Owner = nullptr;
 };
+
+// The actors whose sight is to be recomputed, in the order they asked; the fog of war drains it.
+tArray<cActorEntity*>& GetSightRecomputeQueue();
 
 // The twenty components an actor caches, in the order Start fills them.
 enum eActorComponent : int32_t
@@ -232,16 +248,38 @@ public:
     void InsertComponent(cComponent* component, int32_t position) override;
     void RemoveComponentAt(int32_t position) override;
 
+    // Fills the cache, starts, sizes the bar, registers its sight; the cache is final afterwards.
+    void NotifyComponents() override;
+    // Takes the template's firing and movement behaviour.
+    void SetEntityBaseName(cString name) override;
+    void SetEntityBase(cEntityBase* entityBase) override;
+    void SetActive(bool active) override;
+    void SetVisible(bool visible) override;
+    void SetPosition(const tVec3& p) override;
+    using cQVEntity::SetTransform;
+    void SetTransform(const tMatrix4& world) override;
+    void Activate() override;
+    void OnGameStarted() override;
+    void SetNationality(cString name) override;
+    // Stops or resets its orders, moves between the selector groups, then announces the change.
+    void SetTeam(int32_t team) override;
+    void SetInvisible(bool invisible) override;
+    void DrawDebugText() override;
+    void SetTintColor(int32_t index, uint32_t colour) override;
+    void OnBecameNeutral() override {}
+    void OnDeath(cMessageParameter* parameter) override;
+
     // The actor's own operations, in slot order.
     virtual void SetFOWAppliedPosition(tVec2 v) { m_FOWAppliedPosition = v; }
     virtual void SetFOWAppliedRadius(float v) { m_FOWAppliedRadius = v; }
     virtual void SetFOWAppliedTeam(int32_t v) { m_FOWAppliedTeam = v; }
-    virtual void SetFOWRangeRadius(float v) { m_FOWRangeRadius = v; }
-    virtual void SetSightRadius(float v) { m_SightRadius = v; }
+    virtual void SetFOWRangeRadius(float v);
+    // Also derives the inner radius: what the fog of war reveals fully.
+    virtual void SetSightRadius(float v);
     virtual void SetFOWRangeInnerRadius(float v) { m_FOWRangeInnerRadius = v; }
     virtual void SetFOWRangeModifier(float v) { m_FOWRangeModifier = v; }
     virtual void SetActDetectionModifier(float v) { m_ActDetectionModifier = v; }
-    virtual void SetLockBehaviors(bool v) { m_LockBehaviors = v; }
+    virtual void SetLockBehaviors(bool v);
     virtual void SetFiringBehavior(int32_t v) { m_FiringBehavior = v; }
     virtual void SetMovementBehavior(int32_t v) { m_MovementBehavior = v; }
     virtual void SetSyncTargetsBehavior(int32_t v) { m_SyncTargetsBehavior = v; }
@@ -252,31 +290,36 @@ public:
     virtual void SetMinTurnAngle(float v) { m_MinTurnAngle = v; }
     virtual void SetMaxTurnAngle(float v) { m_MaxTurnAngle = v; }
     virtual void SetSelectionGroup(int32_t v) { m_SelectionGroup = v; }
-    virtual void SetSquadName(cString v) { m_SquadName = v; }
+    // Gives the unit AI the squad of that name.
+    virtual void SetSquadName(cString v);
     virtual void SetAITarget(bool v) { m_AITarget = v; }
     virtual void SetAIMountTarget(bool v) { m_AIMountTarget = v; }
-    virtual void SetControlDisabled(bool v) { m_ControlDisabled = v; }
-    virtual void SetHpBarZOffset(float v) { m_HpBarZOffset = v; }
+    // Once disabled the actor leaves the selection and the selection groups.
+    virtual void SetControlDisabled(bool v);
+    virtual void SetHpBarZOffset(float v);
     virtual void SetSightHeight(float v) { m_SightHeight = v; }
     // -1 appends a copy of the reference.
     virtual void InsertReference(const tObjectRef<>& reference, int32_t index);
     virtual void RemoveReferenceAt(int32_t index);
     virtual void SetStatic(bool v) { m_Static = v; }
-    virtual void UpdateSightRegistration() {}
-    virtual void OnSelected(cRoutedMessage&) {}
-    virtual void OnDeselected(cRoutedMessage&) {}
-    // Hands the order to the command executor; an actor without one ignores it.
-    virtual void ReceiveCommand(cCommand*, bool) {}
-    virtual bool IsPointInTurnRange(const tVec3&) { return true; }
-    virtual bool IsEntityInTurnRange(cQVEntity*) { return true; }
-    virtual bool IsAngleInTurnRange(float) { return true; }
+    // A looker while it has a side, can look, is active, alive and not Invisible.
+    virtual void UpdateSightRegistration();
+    virtual void OnSelected(cRoutedMessage& message);
+    virtual void OnDeselected(cRoutedMessage& message);
+    // Hands the order to the command executor, which owns it from then on; an actor without one deletes it.
+    virtual void ReceiveCommand(tQMessageBase* command, bool queue);
+    virtual bool IsPointInTurnRange(const tVec3& point);
+    virtual bool IsEntityInTurnRange(cQVEntity* entity);
+    // World headings between MinTurnAngle and MaxTurnAngle, wrapping round.
+    virtual bool IsAngleInTurnRange(float angle);
     virtual bool CanMove() { return false; }
     virtual bool CanTurn() { return false; }
     virtual bool CanAttack() { return false; }
-    virtual void PropagateVisibilityToMounted() {}
-    virtual void ShowRanges() {}
+    virtual void PropagateVisibilityToMounted();
+    // The sight, weapon, heal or repair and sapper circles; none wider than 200.
+    virtual void ShowRanges();
     // The actor's own weapon posted "Shoot".
-    virtual void OnWeaponFired(cRoutedMessage&) {}
+    virtual void OnWeaponFired(cRoutedMessage& message);
 
     tVec2 GetFOWAppliedPosition() const { return m_FOWAppliedPosition; }
     float GetFOWAppliedRadius() const { return m_FOWAppliedRadius; }
@@ -307,7 +350,22 @@ public:
     int32_t GetReferenceCount() const { return m_References.GetCount(); }
     cReferencedObject* GetReferenceAt(int32_t index) const;
     cHPBar3d* GetHPBar() const { return m_HPBar; }
+    // The bar's height as the interface sizes it; 0 without a bar.
+    float GetHPBarSize() const { return m_HPBar != nullptr ? m_HPBarHeight : 0.0f; }
     cUnitStateIcons* GetStateIcons() const { return m_StateIcons; }
+
+    // The behaviour in force: the executor's state, the squad's task plan, the squad's parameters, then the
+    // actor's own; a human side never destroys empty vehicles.
+    int32_t GetEffectiveFiringBehavior();
+    int32_t GetEffectiveMovementBehavior();
+    int32_t GetEffectiveSyncTargetsBehavior();
+    int32_t GetEffectiveDestroyEmptyBehavior();
+    int32_t GetEffectiveUnmountBehavior();
+    bool IsSelected() const;
+    void DeselectActor();
+    // Whether the bar and the state icons are shown.
+    void UpdateOverlayVisibility(bool requested);
+    bool GetOverlaysShown() const { return m_OverlaysShown; }
 
     // The component cache: the cached object, looked up first while the cache is not final (the heal and
     // repair templates are looked up whenever their slot is empty). Null when the entity has none or the
@@ -358,6 +416,15 @@ public:
 
 private:
     static void DescribeClass(cClassDescriptor& descriptor);
+    void OnSelectedMessage(cRoutedMessage* message) { OnSelected(*message); }
+    void OnDeselectedMessage(cRoutedMessage* message) { OnDeselected(*message); }
+    void OnWeaponFiredMessage(cRoutedMessage* message) { OnWeaponFired(*message); }
+    template <typename TPick>
+    int32_t ResolveBehavior(int32_t own, int32_t unset, const TPick& pick);
+    void LeaveSelectionGroups();
+    void PlaceOverlays(const tVec3& position);
+    void SetUpOverlays(const cActorEntityBase& base);
+    void DrawMoveMarkers();
     template <typename T>
     T* ComponentAs(eActorComponent slot)
     {
@@ -396,8 +463,10 @@ private:
     tArray<tObjectRef<>*> m_References{1};
     bool m_Static = false;
     cHPBar3d* m_HPBar = nullptr;
+    float m_HPBarHeight = 0.0f;
     cUnitStateIcons* m_StateIcons = nullptr;
     cObject* m_Cache[kActorComponentCount] = {};
     tArray<tObjectRef<>*> m_MoveMarkers{1};
     bool m_Selected = false;
+    bool m_OverlaysShown = false;
 };

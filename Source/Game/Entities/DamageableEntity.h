@@ -5,21 +5,38 @@
 
 #include <cstdint>
 
+#include <vector>
+
 #include "Source/Game/Entities/QVEntity.h"
 
 class cComponent;
 class cComponentBase;
+class cDRSimple;
+class cDRSimpleBase;
+class cFlammability;
+class cRoutedMessage;
+class cTNode;
 
 class cDamageableEntityBase : public cQVEntityBase
 {
 public:
     QV_DECLARE_DESCRIPTOR(cDamageableEntityBase)
 
+    // Every template follows the "Death" messages of all damage receivers (see GetLatestDeath).
+    cDamageableEntityBase();
+    ~cDamageableEntityBase() override;
+    cDamageableEntityBase(const cDamageableEntityBase&) = delete;
+    cDamageableEntityBase& operator=(const cDamageableEntityBase&) = delete;
+
+    // What the latest "Death" message carried; empty once that object is gone.
+    static cReferencedObject* GetLatestDeath();
+
     virtual void SetRemoveObstacleOnDeath(bool v) { m_RemoveObstacleOnDeath = v; }
     bool GetRemoveObstacleOnDeath() const { return m_RemoveObstacleOnDeath; }
 
 private:
     static void DescribeClass(cClassDescriptor& descriptor);
+    void OnAnyDeath(cRoutedMessage* message);
     bool m_RemoveObstacleOnDeath = true;
 };
 
@@ -28,17 +45,39 @@ class cDamageableEntity : public cQVEntity
 public:
     QV_DECLARE_DESCRIPTOR(cDamageableEntity)
 
-    cDamageableEntity() = default;
+    cDamageableEntity();
+    ~cDamageableEntity() override;
+    cDamageableEntity(const cDamageableEntity&) = delete;
+    cDamageableEntity& operator=(const cDamageableEntity&) = delete;
+
+    // Caches the flammability and the damage receiver, starts, follows the receiver's "Death"; a level that
+    // stores a dead entity does not block line of fire.
+    void NotifyComponents() override;
+    // The flag node "_FLAG" (hidden) and the "_TARGET" nodes in search order.
+    void OnModelLoaded() override;
+    void SetNationality(cString name) override;
+    // A dead entity whose template removes the obstacle on death gets none back.
+    void UpdateObstacle() override;
 
     // The alive flag is the one the area queries read.
     virtual void SetAlive(bool v) { Alive = v; }
-    virtual void UpdateFlag() {}
+    // Shows the flag of the nationality on the flag node; hidden for the template's own nationality.
+    virtual void UpdateFlag();
     virtual void OnDamageHook(float) {}
     // The damage receiver posted "Death"; the parameter is its message's.
-    virtual void OnDeath(cMessageParameter*) {}
-    virtual int32_t GetTargetPointCount() { return 0; }
-    virtual tVec3 GetTargetPoint(int32_t) { return GetPosition(); }
-    virtual float GetMaxHitPoints() { return 0.0f; }
+    virtual void OnDeath(cMessageParameter* parameter);
+    virtual int32_t GetTargetPointCount() { return int32_t(m_TargetPoints.size()); }
+    // The centre of the target node's box, else the model's place.
+    virtual tVec3 GetTargetPoint(int32_t index);
+    // The damage receiver template's Body; 0 without a receiver.
+    virtual float GetMaxHitPoints();
+
+    // The damage receiver's Body; 0 without one.
+    float GetHitPoints();
+    cDRSimple* GetDamageReceiver();
+    cDRSimpleBase* GetDamageReceiverBase();
+    cFlammability* GetFlammability();
+    cTNode* GetFlagNode() const { return m_FlagNode.Get(); }
 
     bool GetAlive() const { return Alive; }
     bool IsAlive() const { return Alive; }
@@ -48,5 +87,12 @@ public:
 
 private:
     static void DescribeClass(cClassDescriptor& descriptor);
+    void OnDeathMessage(cRoutedMessage* message);
+
     bool m_TearDown = false;
+    std::vector<tRefPtr<cTNode>> m_TargetPoints;
+    tRefPtr<cTNode> m_FlagNode;
+    cFlammability* m_Flammability = nullptr;
+    cDRSimple* m_DamageReceiver = nullptr;
+    cDRSimpleBase* m_DamageReceiverBase = nullptr;
 };

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "Libs/Objects/Object.h"
+#include "Libs/Objects/ReferencedObject.h"
 #include "Libs/Runtime/String.h"
 #include "Libs/Runtime/Vector.h"
 
@@ -150,6 +151,32 @@ void SetReinforcementSystem(cReinforcementSystem* system);
 // The multiplayer game manager is the game's seam (GetMultiplayerManager, Source/Game/Game/GameModeEntry.h):
 // its per-team maxima of headquarters and units and its capture restriction.
 
+// How an actor sets up its hit-point bar and its state icons at Start.
+struct tHPBarSetup
+{
+    tVec2 Size;
+    tVec3 Position;
+    int32_t Opacity = 96;
+    bool Shown = false;
+    int32_t Side = 0;
+    // Only with a damage receiver.
+    bool HasValues = false;
+    float Maximum = 0.0f;
+    float Value = 0.0f;
+};
+
+struct tStateIconsSetup
+{
+    float RowWidth = 0.0f;
+    float IconSize = 0.0f;
+    float Gap = 0.0f;
+    tVec2 Offsets;
+    tVec3 Position;
+    int32_t Opacity = 255;
+    bool Shown = true;
+    float IconScale = 3.0f;
+};
+
 // The in-game interface's overlays an actor owns: its hit-point bar and its row of state icons. The
 // interface library installs the maker; the default makes none, and the actor then goes without.
 class cActorOverlayMaker
@@ -161,6 +188,25 @@ public:
     // Opacity 255, shown, icon scale 3.0.
     virtual cUnitStateIcons* NewStateIcons() { return nullptr; }
     virtual void DeleteStateIcons(cUnitStateIcons*) {}
+
+    // What the actor tells its overlays (either may be null); the interface passes it on to its classes.
+    virtual void SetUpHPBar(cHPBar3d*, const tHPBarSetup&) {}
+    virtual void SetUpStateIcons(cUnitStateIcons*, const tStateIconsSetup&) {}
+    // Selected: opacity 255, shown, the bar's display fields 3.0, -1 and -1; deselected: opacity 96, hidden.
+    virtual void SelectHPBar(cHPBar3d*, bool) {}
+    virtual void SetHPBarSide(cHPBar3d*, int32_t) {}
+    virtual void PlaceOverlays(cHPBar3d*, cUnitStateIcons*, const tVec3&) {}
+    virtual void ShowOverlays(cHPBar3d*, cUnitStateIcons*, bool) {}
+    virtual void AddStateIcon(cUnitStateIcons*, const cString&) {}
+    // One of the game's range circles ("RangeSight", "RangePrimary", "RangeSecondary", "RangeHealRepair",
+    // "RangeSapper") at a place; side -1 keeps the circle's colour, another side takes that side's colour with
+    // alpha 0x80.
+    virtual void ShowRangeCircle(const char*, const tVec3&, float, int32_t) {}
+    // A marker made from the game's "MoveTarget" through the world's pool; null when the pool is full.
+    virtual cReferencedObject* NewMoveMarker() { return nullptr; }
+    virtual void PlaceMoveMarker(cReferencedObject*, const tVec3&) {}
+    // Every icon whose name begins with the prefix; an empty prefix removes all.
+    virtual void RemoveStateIcons(cUnitStateIcons*, const cString&) {}
 };
 cActorOverlayMaker& GetActorOverlayMaker();
 void SetActorOverlayMaker(cActorOverlayMaker* maker);

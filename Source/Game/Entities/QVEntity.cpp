@@ -1,8 +1,28 @@
 #include "Source/Game/Entities/QVEntity.h"
 
+#include <cmath>
+#include <set>
+
+#include "Libs/Engine/ObjectGroups.h"
 #include "Libs/Objects/EditorAttributes.h"
+#include "Libs/Objects/InfFile.h"
+#include "Libs/Objects/MessageParameter.h"
+#include "Libs/Objects/MessageRouter.h"
 #include "Libs/Objects/Property.h"
+#include "Libs/Objects/Scheduler.h"
+#include "Libs/Runtime/Exception.h"
+#include "Libs/Runtime/StringHashMap.h"
+#include "Libs/Scene/Engine.h"
+#include "Libs/Scene/FileLoader.h"
+#include "Libs/Scene/TGroup.h"
+#include "Libs/Scene/TTexture.h"
+#include "Platform/System/DebugOutput.h"
+#include "Libs/Scene/TModel.h"
+#include "Source/Game/Controllers/Controller.h"
+#include "Source/Game/Entities/ActorEntity.h"
 #include "Source/Game/Game/GameTables.h"
+#include "Source/Game/Terrain/LevelMapFile.h"
+#include "Source/Game/World/QVWorld.h"
 
 namespace
 {
@@ -102,6 +122,91 @@ cQVEntityBase::cQVEntityBase()
 
 cQVEntityBase::~cQVEntityBase() = default;
 
+namespace
+{
+constexpr const char* kManagementOrderFile = "Inf/ManagementOrder.inf";
+constexpr float kThreeDIconStackFactor = 1.2f;
+// Render flags of a model that casts and receives shadows.
+constexpr uint32_t kModelCastShadowFlag = 16;
+constexpr uint32_t kModelReceiveShadowFlag = 32;
+
+// The positions of template names in the "Axis" and "Allied" lists, counted from 1; read once per process.
+class cManagementOrder
+{
+public:
+    int32_t Find(int32_t side, const cString& name)
+    {
+        if (!m_Read)
+            Read();
+        return m_Sides[side].Find(Lowered(name));
+    }
+
+private:
+    static cString Lowered(cString text)
+    {
+        text.MakeLower();
+        return text;
+    }
+
+    void Read()
+    {
+        m_Read = true;
+        static const char* const kSides[2] = {"Axis", "Allied"};
+        try {
+            cInfFile file((cString(kManagementOrderFile)));
+            for (int32_t side = 0; side < 2; ++side) {
+                cInfSection* section = file.GetRoot().FindSection(cString(kSides[side]));
+                if (section == nullptr) {
+                    Report(cString("the section ") + kSides[side] + " is missing");
+                    continue;
+                }
+                for (int32_t i = 0; i < section->GetEntryCount(); ++i)
+                    m_Sides[side].Insert(Lowered(section->GetEntry(i)->Name), i + 1);
+            }
+        } catch (cException* error) {
+            Report(error->GetText());
+            delete error;
+        }
+    }
+
+    // A missing file or section is an empty list; said once, since the file is read once.
+    static void Report(const cString& why)
+    {
+        Platform::DebugOutput((cString(kManagementOrderFile) + ": " + why + "; the list is empty\n").GetText());
+    }
+
+    bool m_Read = false;
+    tStringHashMap<int32_t> m_Sides[2] = {tStringHashMap<int32_t>(31), tStringHashMap<int32_t>(31)};
+};
+
+cManagementOrder& ManagementOrder()
+{
+    static cManagementOrder order;
+    return order;
+}
+
+// The name without its extension, then a lone dot: the renderer appends the extension it finds.
+cString TextureNameOf(const cString& picture)
+{
+    const int32_t dot = picture.ReverseFind('.');
+    return (dot >= 0 ? picture.Left(dot) : picture) + ".";
+}
+} // namespace
+
+void cQVEntityBase::SetStringID(const cString& name)
+{
+    cSectorizedEntityBase::SetStringID(name);
+    m_ManagementOrder[0] = ManagementOrder().Find(0, name);
+    m_ManagementOrder[1] = ManagementOrder().Find(1, name);
+}
+
+void cQVEntityBase::SetPicture(cString name)
+{
+    m_Picture = name;
+    m_PictureTextureHold = cTTexture::FindOrLoad(TextureNameOf(name));
+    m_PictureTexture = m_PictureTextureHold.Get();
+}
+
 void cThreeDIcon::DescribeClass(cClassDescriptor& descriptor)
 {
     using I = cThreeDIcon;
@@ -112,6 +217,39 @@ void cThreeDIcon::DescribeClass(cClassDescriptor& descriptor)
 }
 
 QV_DEFINE_DESCRIPTOR(cThreeDIcon, cObject, Creatable, &cThreeDIcon::DescribeClass)
+
+namespace
+{
+tRefPtr<cTGroup> LoadIconModel(const cString& name)
+{
+    if (g_FileLoader == nullptr || name.IsEmpty())
+        return nullptr;
+    try {
+        tRefPtr<cTObject> loaded = g_FileLoader->LoadFile(name, 0);
+        return tRefPtr<cTGroup>(dynamic_cast<cTGroup*>(loaded.Get()));
+    } catch (cException* error) {
+        delete error;
+    }
+    return nullptr;
+}
+
+float GetAnimLogicTime() { return GetTimeManager()->GetTime(cString(kAnimLogicDomain)); }
+
+float BoxHeight(cTGroup* model)
+{
+    if (model == nullptr)
+        return 0.0f;
+    const tBoundingBox* box = model->GetWorldBoundingBox();
+    return box != nullptr && box->valid != 0 ? box->max.z - box->min.z : 0.0f;
+}
+} // namespace
+
+void cThreeDIcon::SetIconName(cString name)
+{
+    m_IconName = name;
+    // The scene sorts by depth alone here, so the icon's z-sort shift has nowhere to go.
+    m_Model = LoadIconModel(name);
+}
 
 void cQVEntity::DescribeClass(cClassDescriptor& descriptor)
 {
@@ -149,21 +287,311 @@ QV_DEFINE_ENTITY_DESCRIPTOR(cQVEntity, cSectorizedEntity, &cQVEntity::DescribeCl
 cQVEntity::cQVEntity() = default;
 cQVEntity::~cQVEntity() = default;
 
+int32_t TeamRelation(int32_t t, int32_t p)
+{
+    static const tAllianceTable kDefaults;
+    if (t < 0 || p < 0 || t >= tAllianceTable::kTeamCount || p >= tAllianceTable::kTeamCount)
+        return 0;
+    const cQVWorld* world = cQVWorld::GetCurrentQVWorld();
+    return (world != nullptr ? world->GetAlliances() : kDefaults).Get(t, p);
+}
+
+int32_t LocalPlayerTeam()
+{
+    const cQVWorld* world = cQVWorld::GetCurrentQVWorld();
+    return world != nullptr ? world->GetPlayerTeam() : 1;
+}
+
+cQVEntityBase* cQVEntity::GetQVEntityBase() const { return dynamic_cast<cQVEntityBase*>(GetEntityBase()); }
+
+void cQVEntity::PostEntityMessage(int32_t number, cMessageParameter* parameter)
+{
+    GetMessageManager()->Dispatch(this, int32_t(cQVEntity::GetClassDescriptor()->GetClassId()), number, cString(), parameter);
+}
+
 void cQVEntity::SetTeam(int32_t team)
 {
     if (team == m_Team)
         return;
     m_LastTeam = m_Team;
     m_Team = team;
+    // Actors announce the change themselves, once their own bookkeeping is done.
+    if (dynamic_cast<cActorEntity*>(this) == nullptr) {
+        tMessageParameter<int32_t> previous(m_LastTeam);
+        PostEntityMessage(kQVEntityMsgChangeTeam, &previous);
+    }
+    if (TeamRelation(team, LocalPlayerTeam()) == 1)
+        SetVisible(true);
+    if (team == 0)
+        OnBecameNeutral();
+}
+
+namespace
+{
+// The group names of a Group text: split at "," and " ", empty names skipped, each once.
+std::vector<cString> GroupNames(const cString& text)
+{
+    std::vector<cString> names;
+    const std::string whole = text.GetText();
+    size_t start = 0;
+    while (start <= whole.size()) {
+        const size_t end = whole.find_first_of(", ", start);
+        const std::string token = whole.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (!token.empty()) {
+            const cString name(token.c_str());
+            bool seen = false;
+            for (const cString& other : names)
+                seen = seen || other == name;
+            if (!seen)
+                names.push_back(name);
+        }
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+    return names;
+}
+
+bool Holds(const std::vector<cString>& names, const cString& name)
+{
+    for (const cString& other : names)
+        if (other == name)
+            return true;
+    return false;
+}
+} // namespace
+
+void cQVEntity::SetGroup(cString groups)
+{
+    cObjectGroups* table = cObjectGroups::GetInstance();
+    const std::vector<cString> oldNames = GroupNames(m_Group);
+    for (const cString& name : oldNames)
+        table->Remove(name, this);
+    m_Group = groups;
+    const std::vector<cString> newNames = GroupNames(m_Group);
+    for (const cString& name : newNames)
+        table->Add(name, this);
+    if (!m_Started)
+        return;
+    // The names are copies: a listener that changes the groups again does not pull them from under the walk.
+    for (const cString& name : oldNames)
+        if (!Holds(newNames, name)) {
+            cMessageStringParameter parameter(name);
+            PostEntityMessage(kQVEntityMsgRemoveFromGroup, &parameter);
+        }
+    for (const cString& name : newNames)
+        if (!Holds(oldNames, name)) {
+            cMessageStringParameter parameter(name);
+            PostEntityMessage(kQVEntityMsgAddToGroup, &parameter);
+        }
+}
+
+void cQVEntity::SetEntityBaseName(cString name)
+{
+    cSectorizedEntity::SetEntityBaseName(name);
+    if (const cQVEntityBase* base = GetQVEntityBase())
+        SetGroup(base->GetGroup());
+}
+
+void cQVEntity::SetVisible(bool visible)
+{
+    if ((m_Invisible && visible) || visible == IsVisible())
+        return;
+    cSectorizedEntity::SetVisible(visible);
+    PostEntityMessage(kQVEntityMsgVisibility);
+}
+
+void cQVEntity::SetInvisible(bool invisible)
+{
+    m_Invisible = invisible;
+    if (invisible)
+        SetVisible(false);
+}
+
+void cQVEntity::NotifyComponents()
+{
+    PlaceModel();
+    m_Started = true;
+    cSectorizedEntity::NotifyComponents();
+    cObjectGroups::GetInstance()->Add(cString("Entities"), this);
+    UpdateObstacle();
+    if (cTGroup* model = GetModel().Get()) {
+        if (m_CastShadow)
+            model->SetModelFlags(kModelCastShadowFlag);
+        if (m_ReceiveShadow)
+            model->SetModelFlags(kModelReceiveShadowFlag);
+    }
+    OnEntityTransformChanged();
+    if (const cQVEntityBase* base = GetQVEntityBase())
+        m_LOFObstacle = base->GetLOFObstacle();
+    PostEntityMessage(kQVEntityMsgCreate);
+}
+
+void cQVEntity::Activate()
+{
+    cSectorizedEntity::Activate();
+    if (cTGroup* model = GetModel().Get(); model != nullptr && m_HideModel)
+        model->SetModelFlags(kModelHidden);
+    m_CachedPosition = m_Position;
+    PostEntityMessage(kQVEntityMsgActivate);
+    m_Survivor = false;
+}
+
+void cQVEntity::Deactivate()
+{
+    cSectorizedEntity::Deactivate();
+    if (cTGroup* model = GetModel().Get(); model != nullptr && m_HideModel)
+        model->ClearModelFlags(kModelHidden);
+    PostEntityMessage(kQVEntityMsgDeActive);
+}
+
+void cQVEntity::OnBecameNeutral()
+{
+    for (int32_t i = 0; i < GetComponentCount(); ++i)
+        if (auto* controller = dynamic_cast<cController*>(GetComponentAt(i)))
+            controller->ControllerHookB();
+}
+
+float cQVEntity::GetThreeDIconBaseHeight() const
+{
+    if (const auto* actor = dynamic_cast<const cActorEntity*>(this))
+        return 4.0f * actor->GetHPBarSize() + actor->GetHpBarZOffset();
+    return kThreeDIconStackFactor * BoxHeight(GetModel().Get());
+}
+
+void cQVEntity::AddThreeDIcon(cThreeDIcon* icon, int32_t index)
+{
+    if (icon == nullptr)
+        return;
+    if (icon->GetModel() == nullptr) {
+        delete icon;
+        return;
+    }
+    m_ThreeDIcons.Insert(icon, index);
+    LayoutThreeDIcons();
+}
+
+void cQVEntity::RemoveThreeDIcon(int32_t index)
+{
+    if (index < 0 || index >= m_ThreeDIcons.Count())
+        return;
+    const int32_t last = m_ThreeDIcons.Count() - 1;
+    if (index != last)
+        m_ThreeDIcons.Swap(index, last);
+    m_ThreeDIcons.RemoveAt(last);
+    LayoutThreeDIcons();
+}
+
+void cQVEntity::ShowThreeDIcon(const cString& iconName, float rotationSpeed, const cString& effectName, bool front)
+{
+    if (iconName.IsEmpty())
+        return;
+    const int32_t found = FindThreeDIcon(iconName);
+    if (found >= 0) {
+        m_ThreeDIcons.At(found)->SetRotationSpeed(rotationSpeed);
+        return;
+    }
+    auto* icon = new cThreeDIcon;
+    icon->SetIconName(iconName);
+    icon->SetRotationSpeed(rotationSpeed);
+    icon->SetEffectName(effectName);
+    icon->SetFront(front);
+    AddThreeDIcon(icon, -1);
+}
+
+int32_t cQVEntity::FindThreeDIcon(const cString& iconName) const
+{
+    cString upper = iconName;
+    upper.MakeUpper();
+    cString slashed = upper;
+    slashed.ReplaceChar('\\', '/');
+    for (int32_t i = 0; i < m_ThreeDIcons.Count(); ++i) {
+        const cTGroup* model = m_ThreeDIcons.At(i)->GetModel();
+        if (model != nullptr && (model->GetName() == upper || model->GetName() == slashed))
+            return i;
+    }
+    return -1;
+}
+
+bool cQVEntity::HideThreeDIcon(const cString& iconName)
+{
+    cString upper = iconName;
+    upper.MakeUpper();
+    if (upper == cString("ALL")) {
+        if (m_ThreeDIcons.Count() == 0)
+            return false;
+        while (m_ThreeDIcons.Count() > 0)
+            RemoveThreeDIcon(m_ThreeDIcons.Count() - 1);
+        return true;
+    }
+    const int32_t found = FindThreeDIcon(iconName);
+    if (found < 0)
+        return false;
+    RemoveThreeDIcon(found);
+    return true;
+}
+
+void cQVEntity::LayoutThreeDIcons()
+{
+    float height = GetThreeDIconBaseHeight();
+    for (int32_t i = 0; i < m_ThreeDIcons.Count(); ++i) {
+        cTGroup* model = m_ThreeDIcons.At(i)->GetModel();
+        if (model == nullptr)
+            continue;
+        tMatrix4& local = model->GetLocalMatrixForWriting();
+        local.m[12] = m_Position.x;
+        local.m[13] = m_Position.y;
+        local.m[14] = m_Position.z + m_RelativeZ + height;
+        model->InvalidateTransforms();
+        height += kThreeDIconStackFactor * BoxHeight(model);
+    }
+}
+
+void cQVEntity::DrawDebugText()
+{
+    const float now = GetAnimLogicTime();
+    for (int32_t i = 0; i < m_ThreeDIcons.Count(); ++i) {
+        cThreeDIcon* icon = m_ThreeDIcons.At(i);
+        cTGroup* model = icon->GetModel();
+        if (model == nullptr || icon->GetFront())
+            continue;
+        const float elapsed = icon->GetStartTime() == 0.0f ? 0.0f : now - icon->GetStartTime();
+        const float angle = WrapAngle(icon->GetRotationSpeed() * elapsed + icon->GetStartAngle());
+        tMatrix4& local = model->GetLocalMatrixForWriting();
+        const float c = std::cos(angle);
+        const float s = std::sin(angle);
+        const float rows[3][3] = {{c, s, 0.0f}, {-s, c, 0.0f}, {0.0f, 0.0f, 1.0f}};
+        for (int row = 0; row < 3; ++row)
+            for (int column = 0; column < 3; ++column)
+                local.m[row * 4 + column] = rows[row][column];
+        model->InvalidateTransforms();
+        model->SetModelColor(0xFFFFFFFFu);
+    }
 }
 
 uint32_t cQVEntity::GetTintColor(int32_t index) const { return index >= 0 && index < 3 ? m_TintColors[index] : 0xFFFFFFFFu; }
 
 void cQVEntity::SetTintColor(int32_t index, uint32_t colour)
 {
-    if (index >= 0 && index < 3)
-        m_TintColors[index] = colour;
+    if (index < 0 || index >= 3 || m_TintColors[index] == colour)
+        return;
+    m_TintColors[index] = colour;
+    cTGroup* model = GetModel().Get();
+    if (model == nullptr)
+        return;
+    // Each channel of MaxColor scaled by the three tints, each taken as 0..1.
+    uint32_t product = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        float channel = float((m_MaxColor >> shift) & 0xFFu);
+        for (uint32_t tint : m_TintColors)
+            channel *= float((tint >> shift) & 0xFFu) / 255.0f;
+        product |= uint32_t(channel + 0.5f) << shift;
+    }
+    model->SetModelColor(product);
 }
+
+// The model stands RelativeZ above the entity's position.
+void cQVEntity::PlaceModel() { cSectorizedEntity::SetPos({m_Position.x, m_Position.y, m_Position.z + m_RelativeZ}); }
 
 void cQVEntity::SetPosition(const tVec3& p)
 {
@@ -171,14 +599,20 @@ void cQVEntity::SetPosition(const tVec3& p)
     m_World.m[12] = p.x;
     m_World.m[13] = p.y;
     m_World.m[14] = p.z;
-    cSectorizedEntity::SetPos(p);
+    PlaceModel();
+    if (m_Started)
+        UpdateObstacle();
+    OnEntityTransformChanged();
 }
 
 void cQVEntity::SetTransform(const tMatrix4& world)
 {
     m_World = world;
     m_Position = {world.m[12], world.m[13], world.m[14]};
-    cSectorizedEntity::SetPos(m_Position);
+    PlaceModel();
+    if (m_Started)
+        UpdateObstacle();
+    OnEntityTransformChanged();
 }
 
 void cQVEntity::SetPos(tVec3 position) { SetPosition(position); }
@@ -205,4 +639,7 @@ void cQVEntity::SetScale(tVec3 scale)
     WriteRotationRows();
 }
 
-void cQVEntity::OnModelLoaded() { cSectorizedEntity::SetTransform(m_Position, GetRot()); }
+void cQVEntity::OnModelLoaded()
+{
+    cSectorizedEntity::SetTransform({m_Position.x, m_Position.y, m_Position.z + m_RelativeZ}, GetRot());
+}

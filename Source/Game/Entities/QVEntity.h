@@ -23,10 +23,13 @@
 #include "Libs/Runtime/Array.h"
 #include "Libs/Runtime/Matrix.h"
 #include "Libs/Runtime/Vector.h"
+#include "Libs/Scene/TGroup.h"
+#include "Libs/Scene/TTexture.h"
 #include "Source/Game/Entities/OwnedObjectList.h"
 
 class cTTexture;
 class cTModel;
+class cTGroup;
 class cMessageParameter;
 
 // An enumeration of fixed values: "#%d;%d - %s|" per value, in the order given.
@@ -60,6 +63,11 @@ enum eQVEntityMessage : int32_t
     kQVEntityMsgChangeTeam = 8,
 };
 
+// The relation of team t to team p in the running world's alliance table (1 friendly, 0 neutral, -1 enemy;
+// the table's defaults without a world), and the local player's team.
+int32_t TeamRelation(int32_t t, int32_t p);
+int32_t LocalPlayerTeam();
+
 // The parameter that several messages carry when they carry nothing.
 inline constexpr float kEmptyMessageFloat = 666.666f;
 
@@ -73,6 +81,9 @@ public:
     cQVEntityBase(const cQVEntityBase&) = delete;
     cQVEntityBase& operator=(const cQVEntityBase&) = delete;
 
+    // The name under which the holder files the template; it fixes the management order.
+    void SetStringID(const cString& name) override;
+
     virtual void SetNationality(cString v) { m_Nationality = v; }
     virtual void SetTeam(int32_t v) { m_Team = v; }
     virtual void SetLOFObstacle(bool v) { m_LOFObstacle = v; }
@@ -83,8 +94,8 @@ public:
     virtual void SetZSortShift(float v) { m_ZSortShift = v; }
     virtual void SetCategory(int32_t v) { m_Category = v; }
     virtual void SetGroup(cString v) { m_Group = v; }
-    // The army management screens' picture; the texture is named after it.
-    virtual void SetPicture(cString name) { m_Picture = name; }
+    // The army management screens' picture; the texture takes its name without the extension.
+    virtual void SetPicture(cString name);
     virtual void SetTargetMaterialType(int32_t v) { m_TargetMaterialType = v; }
     virtual void SetHideModel(bool v) { m_HideModel = v; }
     virtual void SetTransparentForPointer(bool v) { m_TransparentForPointer = v; }
@@ -127,6 +138,7 @@ private:
     bool m_TransparentForPointer = false;
     cString m_Picture;
     cTTexture* m_PictureTexture = nullptr;
+    tRefPtr<cTTexture> m_PictureTextureHold;
     tArray<int32_t> m_ManagementOrder{1};
 };
 
@@ -140,7 +152,8 @@ public:
     cThreeDIcon(const cThreeDIcon& other) = default;
     cThreeDIcon& operator=(const cThreeDIcon&) = delete;
 
-    virtual void SetIconName(cString v) { m_IconName = v; }
+    // Loads the model of that name; its nodes sort in front of the scene.
+    virtual void SetIconName(cString name);
     virtual void SetEffectName(cString v) { m_EffectName = v; }
     virtual void SetFront(bool v) { m_Front = v; }
     virtual void SetStartAngle(float v) { m_StartAngle = v; }
@@ -153,6 +166,8 @@ public:
     bool GetFront() const { return m_Front; }
     float GetStartAngle() const { return m_StartAngle; }
     float GetStartTime() const { return m_StartTime; }
+    // Null until IconName names a model.
+    cTGroup* GetModel() const { return m_Model.Get(); }
 
 private:
     static void DescribeClass(cClassDescriptor& descriptor);
@@ -163,6 +178,7 @@ private:
     bool m_Front = false;
     float m_StartAngle = 0.0f;
     float m_StartTime = 0.0f;
+    tRefPtr<cTGroup> m_Model;
 };
 
 class cQVEntity : public cSectorizedEntity
@@ -196,6 +212,17 @@ public:
     // A model loaded after the entity was placed takes the entity's place.
     void OnModelLoaded() override;
 
+    // Starting in the world (the engine's component notification): caches, lifts the model by RelativeZ,
+    // joins "Entities", applies shadows and z-sort shift, posts "Create".
+    void NotifyComponents() override;
+    void Start() { NotifyComponents(); }
+    void Activate() override;
+    void Deactivate() override;
+    // An Invisible entity can be hidden but not shown.
+    void SetVisible(bool visible) override;
+    // Joins the template's groups.
+    void SetEntityBaseName(cString name) override;
+
     // The entity's own operations, in slot order.
     virtual void SetMessageType(int32_t v) { m_MessageType = v; }
     virtual void SetNationality(cString v) { m_Nationality = v; }
@@ -205,7 +232,8 @@ public:
     virtual void SetLOFObstacle(bool v) { m_LOFObstacle = v; }
     virtual void SetObstacleObject(cObject* obstacle) { m_Obstacle = obstacle; }
     virtual cObject*& GetObstacleObjectRef() { return m_Obstacle; }
-    virtual void SetGroup(cString v) { m_Group = v; }
+    // Leaves the groups of the old text, joins those of the new; once started, announces the difference.
+    virtual void SetGroup(cString groups);
     virtual void SetHideModel(bool v) { m_HideModel = v; }
     virtual void SetSelectable(bool v) { m_Selectable = v; }
     virtual void SetCastShadow(bool v) { m_CastShadow = v; }
@@ -213,26 +241,30 @@ public:
     virtual void SetRelativeZ(float v) { m_RelativeZ = v; }
     virtual void SetDororizireMode(int32_t v) { m_DororizireMode = v; }
     virtual void SetMaxColor(uint32_t v) { m_MaxColor = v; }
-    virtual void SetInvisible(bool v) { m_Invisible = v; }
+    virtual void SetInvisible(bool invisible);
     virtual void SetSectorizedHeight(bool v) { m_SectorizedHeight = v; }
     virtual void SetDiedAt(float v) { m_DiedAt = v; }
     virtual void SetTransparentForPointer(bool v) { m_TransparentForPointer = v; }
     virtual void SetSurvivor(bool v) { m_Survivor = v; }
     virtual bool& GetStartedFlag() { return m_Started; }
     // -1 appends; the entity owns the icon.
-    virtual void AddThreeDIcon(cThreeDIcon* icon, int32_t index) { m_ThreeDIcons.Insert(icon, index); }
-    virtual void RemoveThreeDIcon(int32_t index) { m_ThreeDIcons.RemoveAt(index); }
+    // An icon without a model is not taken (it is deleted).
+    virtual void AddThreeDIcon(cThreeDIcon* icon, int32_t index);
+    // The last icon takes the freed place.
+    virtual void RemoveThreeDIcon(int32_t index);
     virtual void UpdateHeading() {}
     virtual void SetLinkedObject(const tObjectRef<>& reference) { m_LinkedObject = reference.Get(); }
     virtual void UpdateObstacle() {}
     virtual int32_t GetVisibleTeam(int32_t) { return m_Team; }
-    virtual void DrawDebugText() {}
+    // Every frame: the icons turn by the "AnimLogic" time.
+    virtual void DrawDebugText();
     virtual void SetTintColor(int32_t index, uint32_t colour);
     virtual tVec3 GetDirection() { return {m_World.m[4], m_World.m[5], m_World.m[6]}; }
     // Empty hook after Start and every position or transform change (the engine's OnTransformChanged
     // re-files the entity in the sector grid).
     virtual void OnEntityTransformChanged() {}
-    virtual void OnBecameNeutral() {}
+    // ControllerHookB of every controller; actors do nothing.
+    virtual void OnBecameNeutral();
     virtual void TurnToDirection(const tVec3&) {}
     virtual tVec3& GetCachedPosition() { return m_CachedPosition; }
     // 0: not a mover; buildings and standing units 1, moving units 2 or 3.
@@ -261,6 +293,19 @@ public:
     int32_t GetThreeDIconCount() const { return m_ThreeDIcons.Count(); }
     cThreeDIcon* GetThreeDIcon(int32_t index) const { return m_ThreeDIcons.At(index); }
     void SwapThreeDIcons(int32_t i, int32_t j) { m_ThreeDIcons.Swap(i, j); }
+    // Makes the icon of that model once; a second call only sets its rotation speed.
+    void ShowThreeDIcon(const cString& iconName, float rotationSpeed, const cString& effectName, bool front);
+    // The first icon whose model name is the name in capitals, with "\\" or "/"; -1 when none.
+    int32_t FindThreeDIcon(const cString& iconName) const;
+    // "ALL" removes every icon; false when nothing was removed.
+    bool HideThreeDIcon(const cString& iconName);
+    // Stacks the icons above the model, each 1.2 times its own height above the one below.
+    void LayoutThreeDIcons();
+    // Where the stack starts above the entity; actors start above their hit-point bar.
+    float GetThreeDIconBaseHeight() const;
+    cQVEntityBase* GetQVEntityBase() const;
+    // Posts one of the entity's messages (class cQVEntity, an empty name).
+    void PostEntityMessage(int32_t number, cMessageParameter* parameter = nullptr);
 
     // What the area queries filter on: an entity counts as a unit only when IsUnit is set (the units set it).
     float BoundingRadius = 0.0f;
@@ -275,6 +320,7 @@ private:
     cString GetNationalityValue() const { return m_Nationality; }
     cString GetGroupValue() const { return m_Group; }
     void WriteRotationRows();
+    void PlaceModel();
 
     int32_t m_MessageType = 0;
     cString m_Nationality;

@@ -1,11 +1,15 @@
-// The classes of the object, scene, engine, terrain, game, world and entities libraries get their fixed ids
+// The classes of the object, scene, engine, terrain, game, world, entities, controllers, commands, movement and weapons libraries get their fixed ids
 // before any test runs, in the program's order.
 #include "Libs/Engine/EngineClassRegistration.h"
 #include "Libs/Objects/ClassRegistration.h"
 #include "Libs/Scene/SceneClassRegistration.h"
+#include "Source/Game/Commands/CommandsClassRegistration.h"
+#include "Source/Game/Controllers/ControllersClassRegistration.h"
 #include "Source/Game/Entities/EntitiesClassRegistration.h"
 #include "Source/Game/Game/GameClassRegistration.h"
+#include "Source/Game/Movement/MovementClassRegistration.h"
 #include "Source/Game/Terrain/TerrainClassRegistration.h"
+#include "Source/Game/Weapons/WeaponsClassRegistration.h"
 #include "Source/Game/World/WorldClassRegistration.h"
 #include "TestSupport/RegisteredClasses.h"
 
@@ -20,5 +24,9 @@ namespace
         RegisterGameClasses,
         RegisterQVWorldClasses,
         RegisterEntitiesClasses,
+        RegisterControllersClasses,
+        RegisterCommandsClasses,
+        RegisterMovementClasses,
+        RegisterWeaponsClasses,
     });
 } // namespace

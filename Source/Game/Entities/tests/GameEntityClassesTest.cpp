@@ -50,6 +50,11 @@ std::string DefaultText(const cProperty& property, cObject* object)
     case kPropertyInt: return std::to_string(property.GetInt(object));
     case kPropertyObjectPtrList:
     case kPropertyObjectRefList: return "n=" + std::to_string(property.GetCount(object));
+    case kPropertyObjectPtr: {
+        // The class of the owned object, without its address.
+        const std::string text = property.GetValueAsText(object).GetText();
+        return text.substr(0, text.find(" ("));
+    }
     default: return property.GetValueAsText(object).GetText();
     }
 }
@@ -185,7 +190,7 @@ const std::vector<ClassRow>& ClassTable()
          "cUnitBase",
          true,
          {{"TextureName", S, "", {ED}},
-          {"MeleeDamage", P, "NULL", {FP}},
+          {"MeleeDamage", P, "cDamageValue", {FP}},
           {"MountModifier", P, "", {}},
           {"HeroWoundWarning", B, "true", {}},
           {"HeroMiniMapIcon", S, "", {ED}},

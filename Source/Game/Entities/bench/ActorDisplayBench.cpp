@@ -1,0 +1,140 @@
+// The per-frame display update of 1000 actors that carry a hit-point bar, state icons and a spinning 3D icon,
+// against a plain walk over the same actors; and the heap blocks the update takes per frame after the first
+// (the goal is none).
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "Libs/Engine/EngineClassRegistration.h"
+#include "Libs/Engine/Game.h"
+#include "Libs/Objects/ClassRegistration.h"
+#include "Libs/Objects/Scheduler.h"
+#include "Libs/Scene/Engine.h"
+#include "Libs/Scene/ObjectManager.h"
+#include "Libs/Scene/SceneClassRegistration.h"
+#include "Libs/Scene/SceneDriverRegistration.h"
+#include "Source/Game/Commands/CommandsClassRegistration.h"
+#include "Source/Game/Controllers/ControllersClassRegistration.h"
+#include "Source/Game/Entities/ActorEntity.h"
+#include "Source/Game/Entities/EntitiesClassRegistration.h"
+#include "Source/Game/Game/GameClassRegistration.h"
+#include "Source/Game/Movement/MovementClassRegistration.h"
+#include "Source/Game/Terrain/TerrainClassRegistration.h"
+#include "Source/Game/Weapons/DamageReceiver.h"
+#include "Source/Game/Weapons/WeaponsClassRegistration.h"
+#include "Source/Game/World/WorldClassRegistration.h"
+
+namespace
+{
+std::atomic<int64_t> g_ActorBenchNews{0};
+} // namespace
+
+void* operator new(std::size_t size)
+{
+    ++g_ActorBenchNews;
+    if (void* p = std::malloc(size == 0 ? 1 : size))
+        return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace
+{
+constexpr int kActorCount = 1000;
+
+// Bars and icons that only count what they are told, as the interface's would take it.
+class cCountingOverlays : public cActorOverlayMaker
+{
+public:
+    cHPBar3d* NewHPBar() override { return reinterpret_cast<cHPBar3d*>(&m_Bar); }
+    cUnitStateIcons* NewStateIcons() override { return reinterpret_cast<cUnitStateIcons*>(&m_Icons); }
+    void PlaceOverlays(cHPBar3d*, cUnitStateIcons*, const tVec3&) override { ++Calls; }
+    void ShowOverlays(cHPBar3d*, cUnitStateIcons*, bool) override { ++Calls; }
+    int64_t Calls = 0;
+
+private:
+    char m_Bar = 0;
+    char m_Icons = 0;
+};
+
+cCountingOverlays g_Overlays;
+
+void SetUpOnce()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    for (void (*registration)() : {RegisterObjectsClasses, RegisterSceneClasses, RegisterEngineClasses, RegisterTerrainClasses,
+                                   RegisterGameClasses, RegisterQVWorldClasses, RegisterEntitiesClasses, RegisterControllersClasses,
+                                   RegisterCommandsClasses, RegisterMovementClasses, RegisterWeaponsClasses})
+        registration();
+    RegisterSceneDrivers();
+    StartEngine("");
+    g_Engine->GetObjectManager()->SetEngineClasses(tEngineClasses::FindRegistered());
+    g_Engine->SetLoader("PCLOADER");
+    cGame::GetInstance()->NewLevel();
+    SetActorOverlayMaker(&g_Overlays);
+}
+
+struct tActors
+{
+    cActorEntityBase Base;
+    std::vector<std::unique_ptr<cActorEntity>> Actors;
+
+    tActors()
+    {
+        Base.AddComponentBase(new cDRSimpleBase);
+        const cString icon((std::string(QV_SAMPLE_DATA) + "/Models/Marker.bmod").c_str());
+        const cString model((std::string(QV_SAMPLE_DATA) + "/Models/Box.bmod").c_str());
+        for (int i = 0; i < kActorCount; ++i) {
+            auto actor = std::make_unique<cActorEntity>();
+            actor->SetEntityBase(&Base);
+            actor->LoadModel(model);
+            actor->SetPosition({float(i % 40) * 4.0f, float(i / 40) * 4.0f, 0.0f});
+            actor->Start();
+            actor->ShowThreeDIcon(icon, 1.5f, cString(), false);
+            Actors.push_back(std::move(actor));
+        }
+    }
+};
+
+void BM_ActorDisplayFrame1000(benchmark::State& state)
+{
+    SetUpOnce();
+    tActors actors;
+    for (auto& actor : actors.Actors)
+        actor->DrawDebugText();
+    int64_t news = 0;
+    int64_t frames = 0;
+    for (auto _ : state) {
+        const int64_t before = g_ActorBenchNews;
+        for (auto& actor : actors.Actors)
+            actor->DrawDebugText();
+        news += g_ActorBenchNews - before;
+        ++frames;
+    }
+    state.counters["heap blocks per frame"] = double(news) / double(frames);
+}
+BENCHMARK(BM_ActorDisplayFrame1000)->Unit(benchmark::kMillisecond);
+
+// The same actors touched once each: the cost of the walk itself.
+void BM_ActorWalkBaseline1000(benchmark::State& state)
+{
+    SetUpOnce();
+    tActors actors;
+    for (auto _ : state) {
+        float sum = 0.0f;
+        for (auto& actor : actors.Actors)
+            sum += actor->GetHpBarZOffset();
+        benchmark::DoNotOptimize(sum);
+    }
+}
+BENCHMARK(BM_ActorWalkBaseline1000)->Unit(benchmark::kMillisecond);
+} // namespace
