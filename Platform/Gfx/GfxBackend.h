@@ -33,6 +33,14 @@ class GfxBackend
     virtual void ResourceDestroyed(GfxResource& resource) = 0;
     virtual void Draw(const GfxDeviceState& state, const GfxDrawCall& call) = 0;
     virtual void Present(GfxSurface& backBuffer) = 0;
+    // The layer is about to present the back buffer and keep it as the front buffer. A back end whose
+    // mirror holds the newer pixels may keep a copy of them itself and say so: the pixels then come back
+    // only through ReadFront, when something reads the front buffer. Otherwise the layer reads the back
+    // buffer back and copies its bytes.
+    virtual bool KeptFront(GfxSurface&) { return false; }
+    // The front buffer kept at the last present into bytes laid out as the back buffer's; false when it
+    // is gone.
+    virtual bool ReadFront(GfxSurface&, uint8_t*) { return false; }
 };
 
 class HeadlessGfxBackend final : public GfxBackend

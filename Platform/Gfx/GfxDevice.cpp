@@ -441,6 +441,7 @@ GfxResult GfxDevice::CreateSwapChain(GfxPresentParameters& params)
     FrontWidth = used.backBufferWidth;
     FrontHeight = used.backBufferHeight;
     FrontBuffer.clear();
+    FrontKept = false;
     Params = used;
     params = used;
     ResetState();
@@ -449,6 +450,7 @@ GfxResult GfxDevice::CreateSwapChain(GfxPresentParameters& params)
 
 void GfxDevice::ReleaseSwapChain()
 {
+    FrontKept = false;
     for (GfxSurface** surface : {&BackBuffer, &AutoDepthStencil})
     {
         if (!*surface)
@@ -603,20 +605,30 @@ GfxResult GfxDevice::Present() noexcept
         result = kGfxInvalidCall;
     if (GfxSucceeded(result))
         result = Guarded([&] {
-            OwnerHost->Backend().ReadBack(*BackBuffer);
-            const uint8_t* source = BackBuffer->Bytes();
-            // The storage is kept from frame to frame: one copy, no allocation.
-            FrontBuffer.resize(BackBuffer->ByteCount());
-            if (BackBuffer->Format() == GfxFormat::X8R8G8B8)
-                CopyOpaque(FrontBuffer.data(), source, FrontBuffer.size());
-            else
-                std::memcpy(FrontBuffer.data(), source, FrontBuffer.size());
+            // Most frames are never read: a back end that keeps the picture itself brings it back only
+            // for a screenshot.
+            FrontKept = OwnerHost->Backend().KeptFront(*BackBuffer);
+            if (!FrontKept)
+            {
+                OwnerHost->Backend().ReadBack(*BackBuffer);
+                // The storage is kept from frame to frame: one copy, no allocation.
+                FrontBuffer.resize(BackBuffer->ByteCount());
+                CopyFront(BackBuffer->Bytes());
+            }
             OwnerHost->Backend().Present(*BackBuffer);
             ++Presents;
             return kGfxOk;
         });
     OwnerHost->Note("Present", result, "frame %d", Presents);
     return result;
+}
+
+void GfxDevice::CopyFront(const uint8_t* source)
+{
+    if (BackBuffer->Format() == GfxFormat::X8R8G8B8)
+        CopyOpaque(FrontBuffer.data(), source, FrontBuffer.size());
+    else if (source != FrontBuffer.data())
+        std::memcpy(FrontBuffer.data(), source, FrontBuffer.size());
 }
 
 GfxResult GfxDevice::BeginScene() noexcept
@@ -1067,6 +1079,15 @@ GfxResult GfxDevice::GetFrontBufferData(uint32_t swapChain, GfxSurface* surface)
         return result;
     return Guarded([&] {
         uint8_t* bytes = surface->Bytes();
+        if (FrontKept && BackBuffer)
+        {
+            FrontBuffer.resize(BackBuffer->ByteCount());
+            if (OwnerHost->Backend().ReadFront(*BackBuffer, FrontBuffer.data()))
+                CopyFront(FrontBuffer.data());
+            else
+                FrontBuffer.clear();
+        }
+        FrontKept = false;
         // Nothing presented yet: the screen is black.
         if (FrontBuffer.size() == surface->ByteCount())
             std::memcpy(bytes, FrontBuffer.data(), FrontBuffer.size());

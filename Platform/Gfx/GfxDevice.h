@@ -414,6 +414,7 @@ class GfxDevice final : public GfxObject
 
     GfxResult CreateSwapChain(GfxPresentParameters& params);
     void ReleaseSwapChain();
+    void CopyFront(const uint8_t* source); // into FrontBuffer, opaque for an X8R8G8B8 back buffer
     void ResetState();
     void UnbindAll();
     template <typename T>
@@ -446,6 +447,7 @@ class GfxDevice final : public GfxObject
     GfxSurface* BackBuffer = nullptr;
     GfxSurface* AutoDepthStencil = nullptr;
     std::vector<uint8_t> FrontBuffer; // A8R8G8B8, the size of the back buffer
+    bool FrontKept = false;           // the back end holds the newer front buffer (KeptFront)
     uint32_t FrontWidth = 0;
     uint32_t FrontHeight = 0;
     GfxResult Status = kGfxOk; // kGfxOk, kGfxDeviceLost or kGfxDeviceNotReset

@@ -101,6 +101,7 @@ struct GlBackend::Mirror
     uint32_t height = 0;
     bool upload = true;       // the bytes are newer than the OpenGL object
     uint32_t drawnLevels = 0; // one bit per level that OpenGL drew into since the bytes last came back
+    GLuint front = 0;         // a back buffer: its picture at the last present, while only OpenGL has it
     uint32_t dirtyBegin = 0;  // buffers: the changed byte range
     uint32_t dirtyEnd = 0;
 };
@@ -851,6 +852,8 @@ void GlBackend::ResourceDestroyed(GfxResource& resource)
             QV_GL(glDeleteTextures)(1, &mirror->name);
         }
     }
+    if (mirror->front && Context.IsOpen())
+        QV_GL(glDeleteTextures)(1, &mirror->front);
     Mirrors.erase(mirror);
 }
 
@@ -1483,6 +1486,39 @@ void GlBackend::Draw(const GfxDeviceState& state, const GfxDrawCall& call)
     if (depth && state.renderStates[kGfxRsZEnable] != 0)
         depth->drawnLevels |= 1u;
     ++Stats.draws;
+}
+
+bool GlBackend::KeptFront(GfxSurface& backBuffer)
+{
+    // A window shows the bytes, and bytes newer than the mirror are the picture already.
+    if (Show || !KeepFronts || !Context.IsOpen() || !backBuffer.backendData || backBuffer.GetContainer())
+        return false;
+    Mirror* mirror = MirrorOf(backBuffer);
+    if (!mirror->name || (mirror->drawnLevels & 1u) == 0 || mirror->format.compressed || mirror->format.depth)
+        return false;
+    if (!mirror->front)
+    {
+        QV_GL(glCreateTextures)(GL_TEXTURE_2D, 1, &mirror->front);
+        QV_GL(glTextureStorage2D)(mirror->front, 1, mirror->format.internal, GLsizei(mirror->width),
+                                  GLsizei(mirror->height));
+    }
+    // Copied inside OpenGL: nothing waits for the frame to be drawn.
+    QV_GL(glCopyImageSubData)(mirror->name, GL_TEXTURE_2D, 0, 0, 0, 0, mirror->front, GL_TEXTURE_2D, 0, 0, 0, 0,
+                              GLsizei(mirror->width), GLsizei(mirror->height), 1);
+    return true;
+}
+
+bool GlBackend::ReadFront(GfxSurface& backBuffer, uint8_t* bytes)
+{
+    if (!Context.IsOpen() || !backBuffer.backendData)
+        return false;
+    Mirror* mirror = MirrorOf(backBuffer);
+    if (!mirror->front)
+        return false;
+    QV_GL(glGetTextureImage)(mirror->front, 0, mirror->format.format, mirror->format.type,
+                             GLsizei(backBuffer.ByteCount()), bytes);
+    ++Stats.readBacks;
+    return true;
 }
 
 void GlBackend::Present(GfxSurface& backBuffer)

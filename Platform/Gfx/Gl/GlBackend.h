@@ -75,6 +75,10 @@ class GlBackend final : public GfxBackend
     void ResourceDestroyed(GfxResource& resource) override;
     void Draw(const GfxDeviceState& state, const GfxDrawCall& call) override;
     void Present(GfxSurface& backBuffer) override;
+    bool KeptFront(GfxSurface& backBuffer) override;
+    bool ReadFront(GfxSurface& backBuffer, uint8_t* bytes) override;
+    // Off: every present reads the picture back as it is drawn, as with a window (the benches' baseline).
+    void KeepFrontsInOpenGl(bool on) { KeepFronts = on; }
 
   private:
     struct Mirror;
@@ -111,6 +115,7 @@ class GlBackend final : public GfxBackend
     bool S3tc = false;
     GlStatistics Stats;
     Presenter Show;
+    bool KeepFronts = true;
     std::function<void(const std::string&)> Report;
     GLuint VertexArray = 0;
     std::map<const Mirror*, std::unique_ptr<Mirror>> Mirrors;

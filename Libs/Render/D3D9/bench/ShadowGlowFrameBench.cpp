@@ -82,7 +82,7 @@ tRefPtr<cTModel> Ground()
     return model;
 }
 
-void SampleSceneFrames(benchmark::State& state, uint32_t features)
+void SampleSceneFrames(benchmark::State& state, uint32_t features, bool keepFronts = true)
 {
     Platform::GlBackend* backend = SharedBackend();
     if (backend == nullptr)
@@ -90,6 +90,7 @@ void SampleSceneFrames(benchmark::State& state, uint32_t features)
         state.SkipWithError("no OpenGL 4.5 context");
         return;
     }
+    backend->KeepFrontsInOpenGl(keepFronts);
     RenderBench::cRenderBench bench;
     const auto options = std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing;
     std::filesystem::copy(QV_SAMPLE_DATA "/inf", bench.Folder() + "/inf", options);
@@ -184,6 +185,20 @@ void BM_SampleSceneShadowsAndGlow(benchmark::State& state)
     SampleSceneFrames(state, kRenderShadowsInEffect | kRenderGlow);
 }
 BENCHMARK(BM_SampleSceneShadowsAndGlow)->Unit(benchmark::kMillisecond);
+
+// The same frames with the picture read back at every present, as a window needs it: what the front
+// buffer kept in OpenGL saves.
+void BM_SampleSceneBaselineReadBackEachPresent(benchmark::State& state)
+{
+    SampleSceneFrames(state, 0, false);
+}
+BENCHMARK(BM_SampleSceneBaselineReadBackEachPresent)->Unit(benchmark::kMillisecond);
+
+void BM_SampleSceneShadowsAndGlowReadBackEachPresent(benchmark::State& state)
+{
+    SampleSceneFrames(state, kRenderShadowsInEffect | kRenderGlow, false);
+}
+BENCHMARK(BM_SampleSceneShadowsAndGlowReadBackEachPresent)->Unit(benchmark::kMillisecond);
 
 // Each feature alone, to tell their shares apart.
 void BM_SampleSceneShadows(benchmark::State& state)

@@ -38,6 +38,45 @@ TEST_F(GlDeviceTest, ClearedPixelsAndAScreenRectangleReachThePicture)
     EXPECT_GE(backend->Statistics().draws, 1u);
 }
 
+// Without a window a present reads nothing back; a screenshot taken after the next frame was drawn
+// still shows the presented picture, and a window gets the bytes of every frame.
+TEST_F(GlDeviceTest, TheFrontBufferIsThePresentedPictureReadOnlyWhenAsked)
+{
+    OpenDevice(16, 8);
+    const auto frame = [&](uint32_t colour) {
+        device->Clear(0, nullptr, kGfxClearTarget | kGfxClearZBuffer, kBlue, 1.0f, 0);
+        device->BeginScene();
+        device->SetRenderState(kGfxRsLighting, 0);
+        DrawScreen(Rectangle(-0.5f, -0.5f, 7.5f, 7.5f, colour), GfxPrimitiveType::TriangleList, 2);
+        device->EndScene();
+    };
+    frame(kRed);
+    const uint64_t before = backend->Statistics().readBacks;
+    ASSERT_EQ(device->Present(), kGfxOk);
+    EXPECT_EQ(backend->Statistics().readBacks, before);
+    frame(kGreen);
+    GfxSurface* surface = nullptr;
+    ASSERT_EQ(device->CreateOffscreenPlainSurface(16, 8, GfxFormat::A8R8G8B8, GfxPool::SystemMemory, &surface), kGfxOk);
+    ASSERT_EQ(device->GetFrontBufferData(0, surface), kGfxOk);
+    std::vector<uint32_t> shot(16 * 8);
+    std::memcpy(shot.data(), surface->Bytes(), shot.size() * 4);
+    surface->Release();
+    for (uint32_t i = 0; i < shot.size(); ++i)
+        ASSERT_EQ(shot[i], i % 16 < 8 ? kRed : kBlue) << i;
+
+    std::vector<uint32_t> shown;
+    backend->SetPresenter([&](const uint8_t* pixels, uint32_t pitch, uint32_t width, uint32_t height) {
+        shown.assign(size_t(width) * height, 0);
+        for (uint32_t y = 0; y < height; ++y)
+            std::memcpy(&shown[size_t(y) * width], pixels + size_t(y) * pitch, width * 4);
+    });
+    ASSERT_EQ(device->Present(), kGfxOk);
+    backend->SetPresenter(nullptr);
+    ASSERT_EQ(shown.size(), 16u * 8u);
+    for (uint32_t i = 0; i < shown.size(); ++i)
+        ASSERT_EQ(shown[i] | 0xFF000000u, i % 16 < 8 ? kGreen : kBlue) << i;
+}
+
 TEST_F(GlDeviceTest, TexelsLandOnPixelsOneToOneWithRowZeroAtTheTop)
 {
     OpenDevice(4, 4);
