@@ -3,6 +3,8 @@
 // and the table's dispatch of one order beside a direct virtual call.
 #include <benchmark/benchmark.h>
 
+#include "TestSupport/BenchHeapCount.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <new>
@@ -18,22 +20,6 @@
 #include "Source/Game/Controllers/ControllersClassRegistration.h"
 #include "Source/Game/Movement/MovementClassRegistration.h"
 #include "Source/Game/Weapons/WeaponsClassRegistration.h"
-
-namespace
-{
-uint64_t g_NewCalls = 0;
-} // namespace
-
-// Counts the heap objects the executors make (states are heap objects, one per order taken).
-void* operator new(std::size_t size)
-{
-    ++g_NewCalls;
-    if (void* p = std::malloc(size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace
 {
@@ -92,12 +78,12 @@ void BM_ExecutorsForOneGameLogicSecond(benchmark::State& state)
     uint64_t pooled = 0;
     for (auto _ : state)
     {
-        const uint64_t newsBefore = g_NewCalls;
+        const uint64_t newsBefore = GetBenchHeapObjects();
         const uint64_t pooledBefore = GetCustomAllocRequests();
         for (int32_t refresh = 0; refresh < 10; ++refresh)
             for (cUnitCommandExecutor* executor : executors)
                 executor->UpdateState(kRefresh);
-        news += g_NewCalls - newsBefore;
+        news += GetBenchHeapObjects() - newsBefore;
         pooled += GetCustomAllocRequests() - pooledBefore;
         rounds += 10;
     }

@@ -3,6 +3,8 @@
 // two attackers (one exchange a second). Reports ms per second and heap objects per step.
 #include <benchmark/benchmark.h>
 
+#include "TestSupport/BenchHeapCount.h"
+
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
@@ -31,21 +33,6 @@
 #include "Source/Game/Entities/EntitiesClassRegistration.h"
 #include "Source/Game/Entities/Soldier.h"
 #include "Source/Game/Entities/Vehicle.h"
-
-namespace
-{
-uint64_t g_NewCalls = 0;
-} // namespace
-
-void* operator new(std::size_t size)
-{
-    ++g_NewCalls;
-    if (void* p = std::malloc(size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace
 {
@@ -182,7 +169,7 @@ void BM_VehiclesWithWheelsAndTurretsForOneGameLogicSecond(benchmark::State& stat
     float clock = 0.0f;
     for (auto _ : state)
     {
-        const uint64_t before = g_NewCalls;
+        const uint64_t before = GetBenchHeapObjects();
         for (int32_t step = 0; step < 50; ++step)
         {
             clock += kStep;
@@ -196,7 +183,7 @@ void BM_VehiclesWithWheelsAndTurretsForOneGameLogicSecond(benchmark::State& stat
                 vehicle.turret->Update(kStep);
             }
         }
-        news += g_NewCalls - before;
+        news += GetBenchHeapObjects() - before;
         steps += 50;
     }
     state.counters["heap objects per step"] = double(news) / double(steps);
@@ -235,10 +222,10 @@ void BM_MeleesForOneGameLogicSecond(benchmark::State& state)
     uint64_t news = 0;
     for (auto _ : state)
     {
-        const uint64_t before = g_NewCalls;
+        const uint64_t before = GetBenchHeapObjects();
         for (cMountPoint* mountPoint : carriers)
             mountPoint->MeleeTick(1.0f);
-        news += g_NewCalls - before;
+        news += GetBenchHeapObjects() - before;
         ++ticks;
     }
     state.counters["heap objects per melee tick"] = double(news) / double(ticks) / double(kMelees);

@@ -3,6 +3,8 @@
 // the allocations per tick after the first second, and a hash of the final state that two runs must share.
 #include <benchmark/benchmark.h>
 
+#include "TestSupport/BenchHeapCount.h"
+
 #include <atomic>
 #include <cmath>
 #include <cstdint>
@@ -15,21 +17,6 @@
 #include "Libs/Objects/BoxedValue.h"
 #include "Source/Game/Controllers/UnitController.h"
 #include "Source/Game/Entities/QVEntity.h"
-
-namespace
-{
-std::atomic<int64_t> g_Allocations{0};
-} // namespace
-
-void* operator new(std::size_t size)
-{
-    ++g_Allocations;
-    if (void* p = std::malloc(size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace
 {
@@ -146,11 +133,11 @@ void BM_UnitControllers1000OneGameLogicSecond(benchmark::State& state)
         state.PauseTiming();
         auto fleet = std::make_unique<tFleet>();
         fleet->RunSecond();
-        const int64_t before = g_Allocations.load();
+        const int64_t before = GetBenchHeapObjects();
         state.ResumeTiming();
         fleet->RunSecond();
         state.PauseTiming();
-        allocations += g_Allocations.load() - before;
+        allocations += GetBenchHeapObjects() - before;
         const uint64_t hash = fleet->Hash();
         if (runs++ == 0)
             firstHash = hash;

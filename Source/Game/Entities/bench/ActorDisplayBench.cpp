@@ -3,6 +3,8 @@
 // (the goal is none).
 #include <benchmark/benchmark.h>
 
+#include "TestSupport/BenchHeapCount.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <memory>
@@ -28,21 +30,6 @@
 #include "Source/Game/Weapons/DamageReceiver.h"
 #include "Source/Game/Weapons/WeaponsClassRegistration.h"
 #include "Source/Game/World/WorldClassRegistration.h"
-
-namespace
-{
-std::atomic<int64_t> g_ActorBenchNews{0};
-} // namespace
-
-void* operator new(std::size_t size)
-{
-    ++g_ActorBenchNews;
-    if (void* p = std::malloc(size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace
 {
@@ -114,10 +101,10 @@ void BM_ActorDisplayFrame1000(benchmark::State& state)
     int64_t news = 0;
     int64_t frames = 0;
     for (auto _ : state) {
-        const int64_t before = g_ActorBenchNews;
+        const int64_t before = GetBenchHeapObjects();
         for (auto& actor : actors.Actors)
             actor->DrawDebugText();
-        news += g_ActorBenchNews - before;
+        news += GetBenchHeapObjects() - before;
         ++frames;
     }
     state.counters["heap blocks per frame"] = double(news) / double(frames);

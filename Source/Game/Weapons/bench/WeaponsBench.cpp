@@ -4,6 +4,8 @@
 // tick; beside it the same units only asking whether they can fire, the cost of the reload countdown.
 #include <benchmark/benchmark.h>
 
+#include "TestSupport/BenchHeapCount.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -31,21 +33,6 @@
 #include "Source/Game/Weapons/WeaponManager.h"
 #include "Source/Game/Weapons/WeaponsClassRegistration.h"
 #include "Source/Game/World/WorldClassRegistration.h"
-
-namespace
-{
-uint64_t g_WeaponNewCalls = 0;
-} // namespace
-
-void* operator new(std::size_t size)
-{
-    ++g_WeaponNewCalls;
-    if (void* p = std::malloc(size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace
 {
@@ -146,7 +133,7 @@ void RunSecond(benchmark::State& state, bool fire)
         tick();
     std::vector<double> ticks;
     ticks.reserve(size_t(kTicks) * 64);
-    const uint64_t before = g_WeaponNewCalls;
+    const uint64_t before = GetBenchHeapObjects();
     int64_t seconds = 0;
     for (auto _ : state)
     {
@@ -160,7 +147,7 @@ void RunSecond(benchmark::State& state, bool fire)
     }
     std::sort(ticks.begin(), ticks.end());
     state.counters["p99 tick ms"] = ticks.empty() ? 0.0 : ticks[size_t(double(ticks.size() - 1) * 0.99)];
-    state.counters["allocs/tick"] = double(g_WeaponNewCalls - before) / double(seconds * kTicks);
+    state.counters["allocs/tick"] = double(GetBenchHeapObjects() - before) / double(seconds * kTicks);
 }
 
 void BM_FiveHundredUnitsFireForOneSecond(benchmark::State& state) { RunSecond(state, true); }
