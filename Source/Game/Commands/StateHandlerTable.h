@@ -104,7 +104,12 @@ tStateHandler BindStateHandler(const char* name)
     tStateHandler handler;
     handler.Name = name;
     handler.Function = [](tStateMachine& machine, cObject* argument) -> int32_t {
-        return (static_cast<TClass&>(machine).*Member)(static_cast<TArgument>(argument));
+        // A stored order names its own column: one whose class is not the handler's is refused, not
+        // handed on as what it is not.
+        auto* typed = dynamic_cast<TArgument>(argument);
+        if (typed == nullptr && argument != nullptr)
+            return 3;
+        return (static_cast<TClass&>(machine).*Member)(typed);
     };
     return handler;
 }
