@@ -292,7 +292,7 @@ TEST_F(StoredClasses, AClassOutsideTheRegistryIsStillRefused)
 TEST_F(StoredClasses, StoredOrdersAndStatesAreUntrusted)
 {
     // Its template from the test data, the level with a foreign class as state, an unknown state class,
-    // an unknown mode and message numbers outside the table.
+    // an unknown mode, message numbers outside the table and a plain order naming the throw-event column.
     cGame::GetInstance()->GetBaseHolder()->SetEntityBasePath(QV_TEST_DATA_DIR "/EntityBases/");
     ASSERT_TRUE(cGame::GetInstance()->LoadLevel(QV_TEST_DATA_DIR "/levels/hostile.lvl", false));
     cCommandExecutor* executor = nullptr;
@@ -303,9 +303,11 @@ TEST_F(StoredClasses, StoredOrdersAndStatesAreUntrusted)
     ASSERT_NE(executor->GetState(), nullptr);
     EXPECT_EQ(executor->GetState()->GetStateNumber(), 0) << "the foreign object is not a state";
     EXPECT_EQ(executor->GetNextState(), nullptr);
-    // The wait with mode 9 was dropped; the stop numbered 99 meets an empty column.
-    ASSERT_EQ(executor->GetQueueCount(), 2);
+    // The wait with mode 9 was dropped; the stop numbered 99 meets an empty column; the plain order is
+    // refused by the throw-event handler, which takes only throw events.
+    ASSERT_EQ(executor->GetQueueCount(), 3);
     EXPECT_EQ(executor->GetQueuedAt(0)->GetMessage(), 99);
+    EXPECT_EQ(executor->GetQueuedAt(2)->GetMessage(), 0);
     for (int32_t refresh = 0; refresh < 3; ++refresh)
         executor->UpdateState(0.1f);
     EXPECT_EQ(executor->GetQueueCount(), 0);
