@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "Source/Game/Controllers/tests/ClassTable.h"
+#include "TestSupport/ReflectedClassTable.h"
 
-using namespace ControllersTest;
+using QvTest::ExpectReflectedClass;
+using tClassRow = QvTest::tReflectedClass;
 
 // Each class of the library as files, the editor and the encoders see it: base, creation and the
 // properties it adds, in descriptor order, with kind, the value of a new object and attribute keys.
@@ -57,7 +58,7 @@ TEST(ControllerClassTables, ControllerBaseAndEffects)
         {"ShowGizmo", kPropertyBool, "false", {}}}},
     };
     for (const tClassRow& row : rows)
-        ExpectClassRow(row);
+        ExpectReflectedClass(row);
 }
 
 TEST(ControllerClassTables, RunoverDiginDestruction)
@@ -98,7 +99,7 @@ TEST(ControllerClassTables, RunoverDiginDestruction)
         {"DestructedParts", kPropertyInt, "0", {}}}},
     };
     for (const tClassRow& row : rows)
-        ExpectClassRow(row);
+        ExpectReflectedClass(row);
 }
 
 TEST(ControllerClassTables, SupportControllers)
@@ -164,7 +165,7 @@ TEST(ControllerClassTables, SupportControllers)
     {"cFloatingText", "cComponent", true, {}},
     };
     for (const tClassRow& row : rows)
-        ExpectClassRow(row);
+        ExpectReflectedClass(row);
 }
 
 TEST(ControllerClassTables, MovementControllers)
@@ -284,7 +285,7 @@ TEST(ControllerClassTables, MovementControllers)
         {"Crashed", kPropertyBool, "false", {}}}},
     };
     for (const tClassRow& row : rows)
-        ExpectClassRow(row);
+        ExpectReflectedClass(row);
 }
 
 TEST(ControllerClassTables, PartsAndSeats)
@@ -371,5 +372,5 @@ TEST(ControllerClassTables, PartsAndSeats)
     {"cWheelController", "cController", true, {}},
     };
     for (const tClassRow& row : rows)
-        ExpectClassRow(row);
+        ExpectReflectedClass(row);
 }
