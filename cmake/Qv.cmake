@@ -43,12 +43,35 @@ function(qv_library_tests target)
   target_link_libraries(${target}_tests PRIVATE ${target} QvTestMain ${ARGN})
   # The folder's test data is found even when the program is started by hand.
   target_compile_definitions(${target}_tests PRIVATE QV_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
-  gtest_discover_tests(${target}_tests
-    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    DISCOVERY_TIMEOUT 60
-    # Case values can hold pointers; their printed bytes would change the test names from run to run.
-    NO_PRETTY_VALUES
-    PROPERTIES ENVIRONMENT "QV_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
+  qv_add_test_program(${target}_tests WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+                      ENVIRONMENT "QV_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
+endfunction()
+
+# Registers a test program with CTest: one test per case (the default, for picking cases by name), or
+# with QV_TEST_PER_PROGRAM one test per program. Every case is a process of its own in the first form; on
+# two cores the processes' start and leak scan under the sanitizers came to about a third of the tests' time.
+function(qv_add_test_program program)
+  cmake_parse_arguments(ARG "" "WORKING_DIRECTORY" "ENVIRONMENT" ${ARGN})
+  if(NOT ARG_WORKING_DIRECTORY)
+    set(ARG_WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  endif()
+  if(QV_TEST_PER_PROGRAM)
+    add_test(NAME ${program} COMMAND ${program} --gtest_brief=1 WORKING_DIRECTORY ${ARG_WORKING_DIRECTORY})
+    if(ARG_ENVIRONMENT)
+      set_tests_properties(${program} PROPERTIES ENVIRONMENT "${ARG_ENVIRONMENT}")
+    endif()
+  else()
+    set(properties)
+    if(ARG_ENVIRONMENT)
+      set(properties PROPERTIES ENVIRONMENT "${ARG_ENVIRONMENT}")
+    endif()
+    gtest_discover_tests(${program}
+      WORKING_DIRECTORY ${ARG_WORKING_DIRECTORY}
+      DISCOVERY_TIMEOUT 60
+      # Case values can hold pointers; their printed bytes would change the test names from run to run.
+      NO_PRETTY_VALUES
+      ${properties})
+  endif()
 endfunction()
 
 # With QV_PCH, GoogleTest's header is parsed once per test program instead of once per test file (about

@@ -2,13 +2,14 @@
 # Installs, builds and runs all tests: one clang build with AddressSanitizer, UndefinedBehaviorSanitizer
 # and libFuzzer's coverage in every library, which gives the test programs, the fuzz targets and the
 # benchmarks (built, not run). CTest runs the tests and every fuzz target for QV_FUZZ_SECONDS on its
-# corpus, all in parallel: 30 seconds each, 15 on a machine of fewer than 4 cores (which runs them two at
-# a time, and must finish the whole run within half an hour).
+# corpus, all in parallel: 30 seconds each, 10 on a machine of fewer than 4 cores (which runs them two at
+# a time, and must finish the whole run within half an hour). Each test program is one CTest test there:
+# a process per case spent a third of the tests' time starting and scanning for leaks.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 jobs=$(nproc)
-fuzz_seconds=${QV_FUZZ_SECONDS:-$([ "$jobs" -ge 4 ] && echo 30 || echo 15)}
+fuzz_seconds=${QV_FUZZ_SECONDS:-$([ "$jobs" -ge 4 ] && echo 30 || echo 10)}
 build=${QV_TEST_BUILD_DIR:-build/check}
 # clang compiles the sanitized tree in about a third of gcc's time; -O1 and line tables are what the
 # sanitizers need for speed and readable reports. GoogleTest's header is precompiled per test program,
@@ -18,7 +19,8 @@ compiler=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -D
           "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -gline-tables-only -DNDEBUG"
           "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -gline-tables-only -DNDEBUG"
           -DQV_WERROR=ON -DQV_BUILD_TESTS=ON -DQV_PCH=ON -DQV_UNITY="${QV_UNITY:-ON}")
-cmake -S . -B "$build" "${compiler[@]}" -DQV_FUZZ=ON -DQV_BUILD_BENCH=ON -DQV_FUZZ_SECONDS="$fuzz_seconds"
+cmake -S . -B "$build" "${compiler[@]}" -DQV_FUZZ=ON -DQV_BUILD_BENCH=ON -DQV_FUZZ_SECONDS="$fuzz_seconds" \
+  -DQV_TEST_PER_PROGRAM=ON
 cmake --build "$build" --parallel "$jobs"
 # The sanitizer build hands every block to the heap; the allocator's own program also runs once on the
 # real pools (a small build: the runtime and its platform layers).
@@ -27,6 +29,8 @@ cmake -S . -B "$pools" "${compiler[@]}"
 cmake --build "$pools" --parallel "$jobs" --target RuntimeAlloc_tests
 "$pools/Libs/Runtime/RuntimeAlloc_tests" --gtest_brief=1
 
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
+# Without intercept_tls_get_addr=0 the leak scan of a short run of the program on two cores read a
+# stale thread-local block of the unloaded software GL driver and crashed (clang 14's sanitizers).
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:intercept_tls_get_addr=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir "$build" --output-on-failure --parallel "$jobs" --timeout 300
