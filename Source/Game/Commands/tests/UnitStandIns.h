@@ -63,7 +63,7 @@ public:
     }
     void ReceiveCommand(cEntity*, tQMessageBase* command, int32_t) override
     {
-        received.push_back(command->GetClassDescriptor()->GetName().GetText());
+        received.push_back(command->GetDescriptor()->GetName().GetText());
         delete command;
     }
 
