@@ -225,6 +225,18 @@ public:
     int32_t LeaveTurning(tStateBase* state);
     float UpdateTurningWeapons(tStateBase& state, float seconds);
 
+    // Attack and clear-area orders and their states.
+    int32_t OnAttackOrder(cCmdAttack* command);
+    int32_t OnAttackWhileMoving(cCmdAttack* command);
+    int32_t OnClearAreaOrder(cCmdClearArea* command);
+    float UpdateAttack(tStateBase& state, float seconds);
+    float UpdateMoveAttack(tStateBase& state, float seconds);
+    float UpdateClearingArea(tStateBase& state, float seconds);
+    int32_t LeaveAttack(tStateBase* state);
+    int32_t LeaveMoveAttack(tStateBase* state);
+    // Whether the attack on the target is over; also asked by the mounted attack.
+    bool IsAttackOver(cAttackTarget* target, int32_t flags);
+
     static void FillUnitHandlers(cStateHandlerTable& table);
 
 protected:
@@ -237,6 +249,12 @@ protected:
 private:
     // The unit's move to a point with the movement bits of a move order's flags.
     void IssueMove(const tVec3& goal, int32_t groupSize, int32_t flags);
+    // The order's flags, with the wreck bit when the target is a vehicle whose wreck still has health.
+    int32_t AttackFlags(cAttackTarget* target, int32_t flags);
+    // Standing still it goes idle; moving it is told to stop first. Then the queue goes on.
+    void EndAttack();
+    // The unit AI's requests while attacking: first, the target, then 8; answers the last request's flags.
+    int32_t RequestAttack(int32_t first, cAttackTarget* target, int32_t flags);
 };
 
 // Aircraft: the unit table with its own attack, bombing and wait.

@@ -10,6 +10,7 @@
 #include "Libs/Runtime/Array.h"
 #include "Libs/Runtime/Vector.h"
 
+class cAttackTarget;
 class cEntity;
 class cMovementDescriptor;
 class tQMessageBase;
@@ -52,6 +53,24 @@ public:
     // Whether one of its target entries still has a live attack target.
     virtual bool HasLiveTarget() const { return false; }
     virtual void ReleaseTargets() {}
+    // Sets no target of its entries; the entries stay.
+    virtual void ResetTargets() {}
+    virtual void SetAttackTarget(cAttackTarget*, bool /*force*/) {}
+    // The enemies it knows, in its order.
+    virtual void GetKnownEnemies(tArray<cEntity*>&) const {}
+};
+
+// What an attack asks of a vehicle's damage receiver; `HasReceiver` false for a vehicle without one.
+struct tVehicleDamageFacts
+{
+    bool HasReceiver = false;
+    bool HasCaterpillar = false;
+    float Caterpillar = 0.0f;
+    bool HasTurret = false;
+    float Turret = 0.0f;
+    // Health left in the body, and health left in the wreck.
+    bool HealthLeft = false;
+    bool WreckHealth = false;
 };
 
 class cCommandOwnerSeam
@@ -105,6 +124,13 @@ public:
     virtual bool IsTurnAngleAllowed(cEntity*, float) { return true; }
     virtual bool IsUnit(cEntity*) { return true; }
     virtual bool IsAirplane(cEntity*) { return false; }
+    virtual bool IsSoldier(cEntity*) { return false; }
+    // False for an entity that is no vehicle; the facts of its damage receiver otherwise.
+    virtual bool GetVehicleDamage(cEntity*, tVehicleDamageFacts&) { return false; }
+    // The alliance table's relation of the team `other` shows to `self`'s team and that team: -1 hostile.
+    virtual int32_t GetRelation(cEntity* /*self*/, cEntity* /*other*/) { return 0; }
+    // The half-width of the arc behind a vehicle that clearing the area keeps free; 0 without one.
+    virtual float GetUnmountTargetAngle(cEntity*) { return 0.0f; }
 
     // Movement: the unit's move to a point (`cUnit::MoveTo` with the group size, the exact-goal, keep-offsets
     // and unit flags, the no-reissue flag and the straight flag), its move along a prepared request, and the
@@ -143,6 +169,12 @@ public:
     virtual bool IsInFirstWeaponArc(cEntity*, const tVec3&) { return true; }
     // The first weapon's position; the entity's without a weapon.
     virtual tVec3 GetFirstWeaponPosition(cEntity* entity) { return GetPosition(entity); }
+    // The weapon manager: whether there is one, the first weapon's target, the end of an attack.
+    virtual bool HasWeaponManager(cEntity*) { return false; }
+    // An entity target (none when it is gone), aimed at whole.
+    virtual void SetFirstWeaponTarget(cEntity*, cEntity* /*target*/) {}
+    virtual void SetFirstWeaponTargetPosition(cEntity*, const tVec3&) {}
+    virtual void NotifyWeaponsAttackEnded(cEntity*) {}
 
     // The towing controller: whether the towed unit is in range, and the release when the tower dies.
     virtual bool IsHauledInRange(cEntity*) { return false; }

@@ -43,6 +43,11 @@ tStateHandler UnitOrder(const char* name)
         {"stopping leave", BindStateHandler<&U::LeaveStopping>("stopping leave")},
         {"turning leave", BindStateHandler<&U::LeaveTurning>("turning leave")},
         {"dead enter", BindStateHandler<&U::EnterDead>("dead enter")},
+        {"unit attack handler", BindStateHandler<&U::OnAttackOrder>("unit attack handler")},
+        {"attack while moving", BindStateHandler<&U::OnAttackWhileMoving>("attack while moving")},
+        {"unit clear-area handler", BindStateHandler<&U::OnClearAreaOrder>("unit clear-area handler")},
+        {"attack leave", BindStateHandler<&U::LeaveAttack>("attack leave")},
+        {"move-attack leave", BindStateHandler<&U::LeaveMoveAttack>("move-attack leave")},
     };
     for (const tBuiltHandler& built : kBuilt)
         if (std::strcmp(built.Name, name) == 0)
@@ -57,6 +62,9 @@ tStateUpdateHandler UnitUpdate(const char* name)
         {"follow update", BindStateUpdate<&U::UpdateFollow>("follow update")},
         {"turning update", BindStateUpdate<&U::UpdateTurning>("turning update")},
         {"turning-weapons update", BindStateUpdate<&U::UpdateTurningWeapons>("turning-weapons update")},
+        {"attack update", BindStateUpdate<&U::UpdateAttack>("attack update")},
+        {"move-attack update", BindStateUpdate<&U::UpdateMoveAttack>("move-attack update")},
+        {"clearing-area update", BindStateUpdate<&U::UpdateClearingArea>("clearing-area update")},
     };
     for (const tBuiltUpdate& built : kBuilt)
         if (std::strcmp(built.Name, name) == 0)
