@@ -177,6 +177,10 @@ void cUnitCommandExecutor::EndAttack()
         GoIdleLater();
     else
     {
+        // The attack's own order is over: marked so, the interrupting Stop does not put it back behind
+        // itself to be taken again at once.
+        if (GetQueueCount() > 0 && GetQueuedAt(0)->GetQueuing() != kQueuingPlaceholder)
+            GetQueuedAt(0)->SetProcessed(true);
         auto* stop = new cCmdStop;
         stop->SetCmdFlags(0);
         stop->SetQueuing(kQueuingInterrupt);

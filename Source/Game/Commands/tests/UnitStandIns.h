@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "Source/Game/Commands/CommandExecutor.h"
 #include "Source/Game/Controllers/UnitController.h"
 #include "Source/Game/Entities/Unit.h"
+#include "Source/Game/Weapons/AttackTarget.h"
 #include "Source/Game/Weapons/DamageReceiver.h"
 
 namespace UnitStandIns
@@ -40,12 +43,27 @@ public:
     bool KnowsEnemies() const override { return knowsEnemies; }
     bool HasLiveTarget() const override { return liveTarget; }
     void ReleaseTargets() override { ++releases; }
+    void ResetTargets() override { ++resets; }
+    void SetAttackTarget(cAttackTarget* target, bool force) override
+    {
+        attackTarget = target;
+        forced = force;
+        ++targetsSet;
+    }
+    void GetKnownEnemies(tArray<cEntity*>& out) const override
+    {
+        for (cEntity* e : enemies)
+            out.Add(e);
+    }
 
     std::vector<int32_t> requests;
     std::function<void(cFlags&)> onRequest;
     tVec3 anchor{-1, -1, -1};
     float dirAnchor = -100.0f;
-    int anchorCount = 0, dirAnchorCount = 0, releases = 0;
+    int anchorCount = 0, dirAnchorCount = 0, releases = 0, resets = 0, targetsSet = 0;
+    cAttackTarget* attackTarget = nullptr;
+    bool forced = false;
+    std::vector<cEntity*> enemies;
     bool knowsEnemies = false, liveTarget = false;
 };
 
@@ -53,7 +71,10 @@ class cRecordingOwner : public cCommandOwnerSeam
 {
 public:
     int32_t GetTeam(cEntity*) override { return team; }
-    bool IsAlive(cEntity*) override { return alive; }
+    bool IsAlive(cEntity* e) override
+    {
+        return std::find(dead.begin(), dead.end(), e) == dead.end() && alive;
+    }
     bool HasHaulerController(cEntity*) override { return hauler; }
     cUnitAISeam* GetUnitAI(cEntity*) override { return withAI ? &ai : nullptr; }
     void GetOccupants(cEntity*, tArray<cEntity*>& out) override
@@ -70,7 +91,7 @@ public:
     int32_t team = 1;
     bool alive = true, hauler = false, withAI = true;
     cRecordingAI ai;
-    std::vector<cEntity*> occupants;
+    std::vector<cEntity*> occupants, dead;
     std::vector<std::string> received;
 };
 
@@ -99,6 +120,21 @@ public:
     bool IsTurnAngleAllowed(cEntity*, float a) override { return a >= minTurn && a <= maxTurn; }
     bool IsUnit(cEntity* e) override { return e != notAUnit; }
     bool IsAirplane(cEntity*) override { return airplane; }
+    bool IsSoldier(cEntity* e) override { return std::find(soldiers.begin(), soldiers.end(), e) != soldiers.end(); }
+    bool GetVehicleDamage(cEntity* e, tVehicleDamageFacts& out) override
+    {
+        auto found = vehicles.find(e);
+        if (found == vehicles.end())
+            return false;
+        out = found->second;
+        return true;
+    }
+    int32_t GetRelation(cEntity*, cEntity* other) override
+    {
+        auto found = relations.find(other);
+        return found != relations.end() ? found->second : -1;
+    }
+    float GetUnmountTargetAngle(cEntity*) override { return unmountAngle; }
 
     void MoveTo(cEntity*, float x, float y, int32_t group, bool exact, bool keep, bool unitFlag, bool noReissue,
                 bool straight) override
@@ -153,6 +189,16 @@ public:
     float GetTurretHeading(cEntity*) override { return turretHeading; }
     bool IsInFirstWeaponArc(cEntity*, const tVec3&) override { return inArc; }
     tVec3 GetFirstWeaponPosition(cEntity*) override { return position; }
+    bool HasWeaponManager(cEntity*) override { return weaponManager; }
+    void SetFirstWeaponTarget(cEntity*, cEntity* target) override
+    {
+        calls.push_back(target != nullptr ? "weapon at entity" : "weapon at nothing");
+    }
+    void SetFirstWeaponTargetPosition(cEntity*, const tVec3& p) override
+    {
+        calls.push_back(Text("weapon at %g,%g", p.x, p.y));
+    }
+    void NotifyWeaponsAttackEnded(cEntity*) override { calls.push_back("attack ended"); }
     bool IsHauledInRange(cEntity*) override { return hauledInRange; }
     void ReleaseTowing(cEntity*) override { calls.push_back("release towing"); }
 
@@ -162,7 +208,12 @@ public:
     float heading = 0.0f, currentDirection = 0.0f, targetDirection = 0.0f, turretHeading = 0.0f;
     float minTurn = -10.0f, maxTurn = 10.0f;
     bool immobilised = false, canMove = true, canTurn = true, canAttack = true, airplane = false;
-    bool controller = true, turret = true, inArc = true, hauledInRange = false;
+    bool controller = true, turret = true, inArc = true, hauledInRange = false, weaponManager = true;
+    std::vector<cEntity*> soldiers;
+    std::map<cEntity*, tVehicleDamageFacts> vehicles;
+    // Hostile (-1) unless set.
+    std::map<cEntity*, int32_t> relations;
+    float unmountAngle = 0.0f;
     bool serviceActor = false, hasAgentTarget = false, hasRequestTarget = false;
     tVec2 agentTarget, requestTarget;
     int32_t movementState = 1;
