@@ -31,9 +31,9 @@ constexpr int32_t kReactionsMoveAttack = 4;
 constexpr int32_t kReactionsEngage = 8;
 constexpr int32_t kReactionsClearing = 0xFFFF & ~0xB0;
 
-constexpr int32_t kMovementStill = 1;
+constexpr int32_t kAttackerStill = 1;
 
-const tVec3 kXAxis{1.0f, 0.0f, 0.0f};
+const tVec3 kBearingAxis{1.0f, 0.0f, 0.0f};
 
 bool IsWorkingVehicle(const tVehicleDamageFacts& facts) { return facts.HasReceiver && facts.WreckHealth; }
 } // namespace
@@ -173,7 +173,7 @@ void cUnitCommandExecutor::EndAttack()
 {
     cEntity* owner = GetOwner();
     tObjectRef<tStateMachine> alive(this);
-    if (owner == nullptr || GetUnitOrderSeam().GetMovementState(owner) == kMovementStill)
+    if (owner == nullptr || GetUnitOrderSeam().GetMovementState(owner) == kAttackerStill)
         GoIdleLater();
     else
     {
@@ -313,7 +313,7 @@ float cUnitCommandExecutor::UpdateClearingArea(tStateBase& state, float)
                 const float centre = WrapAngle(unit.GetHeading(mount) + static_cast<float>(kPi));
                 const tVec3 from = unit.GetPosition(mount);
                 const tVec3 to = unit.GetPosition(enemy);
-                const float bearing = GetSignedAngle2D(tVec3{to.x - from.x, to.y - from.y, 0.0f}, kXAxis);
+                const float bearing = GetSignedAngle2D(tVec3{to.x - from.x, to.y - from.y, 0.0f}, kBearingAxis);
                 if (!IsAngleBetween(bearing, centre - half, centre + half))
                     continue;
             }

@@ -49,21 +49,21 @@ void cUnitCommandExecutor::SubscribeToEntityMessages()
     // Listeners already there are not doubled by a second activation.
     UnsubscribeFromEntityMessages();
     cMessageRouter* router = GetMessageManager();
-    using U = cUnitCommandExecutor;
+    using Unit = cUnitCommandExecutor;
     const int32_t filter = cMessageListener::kFilterSenderAndType;
     const int32_t controller = ClassIdOf(cUnitController::GetClassDescriptor());
     const int32_t unit = ClassIdOf(cUnit::GetClassDescriptor());
-    router->AddListener(cMessageListener::Make<&U::OnPathEnd>(this, filter, owner, controller, kControllerPathEnd));
-    router->AddListener(cMessageListener::Make<&U::OnArrive>(this, filter, owner, controller, kControllerArrive));
-    router->AddListener(cMessageListener::Make<&U::OnStopped>(this, filter, owner, controller, kControllerStopped));
-    router->AddListener(cMessageListener::Make<&U::OnPathEndSecond>(this, filter, owner, controller, kControllerPathEnd));
-    router->AddListener(cMessageListener::Make<&U::OnDeath>(this, filter, owner, ClassIdOf(cDRSimple::GetClassDescriptor()),
+    router->AddListener(cMessageListener::Make<&Unit::OnPathEnd>(this, filter, owner, controller, kControllerPathEnd));
+    router->AddListener(cMessageListener::Make<&Unit::OnArrive>(this, filter, owner, controller, kControllerArrive));
+    router->AddListener(cMessageListener::Make<&Unit::OnStopped>(this, filter, owner, controller, kControllerStopped));
+    router->AddListener(cMessageListener::Make<&Unit::OnPathEndSecond>(this, filter, owner, controller, kControllerPathEnd));
+    router->AddListener(cMessageListener::Make<&Unit::OnDeath>(this, filter, owner, ClassIdOf(cDRSimple::GetClassDescriptor()),
                                                             kDamageReceiverDeath));
-    router->AddListener(cMessageListener::Make<&U::OnDugIn>(this, filter, owner, unit, kUnitMsgDugIn));
-    router->AddListener(cMessageListener::Make<&U::OnDugOut>(this, filter, owner, unit, kUnitMsgDugOut));
-    router->AddListener(cMessageListener::Make<&U::OnHealMessage>(
+    router->AddListener(cMessageListener::Make<&Unit::OnDugIn>(this, filter, owner, unit, kUnitMsgDugIn));
+    router->AddListener(cMessageListener::Make<&Unit::OnDugOut>(this, filter, owner, unit, kUnitMsgDugOut));
+    router->AddListener(cMessageListener::Make<&Unit::OnHealMessage>(
         this, filter, owner, ClassIdOf(cHealController::GetClassDescriptor()), kControllerMessage2));
-    router->AddListener(cMessageListener::Make<&U::OnRepairMessage>(
+    router->AddListener(cMessageListener::Make<&Unit::OnRepairMessage>(
         this, filter, owner, ClassIdOf(cRepairController::GetClassDescriptor()), kControllerMessage2));
     if (!GetCommandOwnerSeam().IsAlive(owner) && (GetState() == nullptr || GetState()->GetStateNumber() != kStateDead))
         GoToState(new cSTATE_Dead);
@@ -72,17 +72,17 @@ void cUnitCommandExecutor::SubscribeToEntityMessages()
 void cUnitCommandExecutor::UnsubscribeFromEntityMessages()
 {
     cMessageRouter* router = GetMessageManager();
-    using U = cUnitCommandExecutor;
-    router->RemoveListeners(this, MessageCallback<&U::OnPathEnd>());
-    router->RemoveListeners(this, MessageCallback<&U::OnArrive>());
-    router->RemoveListeners(this, MessageCallback<&U::OnStopped>());
-    router->RemoveListeners(this, MessageCallback<&U::OnPathEndSecond>());
-    router->RemoveListeners(this, MessageCallback<&U::OnDeath>());
-    router->RemoveListeners(this, MessageCallback<&U::OnDugIn>());
-    router->RemoveListeners(this, MessageCallback<&U::OnDugOut>());
-    router->RemoveListeners(this, MessageCallback<&U::OnHealMessage>());
-    router->RemoveListeners(this, MessageCallback<&U::OnRepairMessage>());
-    router->RemoveListeners(this, MessageCallback<&U::StopAndStandBy>());
+    using Unit = cUnitCommandExecutor;
+    router->RemoveListeners(this, MessageCallback<&Unit::OnPathEnd>());
+    router->RemoveListeners(this, MessageCallback<&Unit::OnArrive>());
+    router->RemoveListeners(this, MessageCallback<&Unit::OnStopped>());
+    router->RemoveListeners(this, MessageCallback<&Unit::OnPathEndSecond>());
+    router->RemoveListeners(this, MessageCallback<&Unit::OnDeath>());
+    router->RemoveListeners(this, MessageCallback<&Unit::OnDugIn>());
+    router->RemoveListeners(this, MessageCallback<&Unit::OnDugOut>());
+    router->RemoveListeners(this, MessageCallback<&Unit::OnHealMessage>());
+    router->RemoveListeners(this, MessageCallback<&Unit::OnRepairMessage>());
+    router->RemoveListeners(this, MessageCallback<&Unit::StopAndStandBy>());
 }
 
 void cUnitCommandExecutor::ChangeState()
