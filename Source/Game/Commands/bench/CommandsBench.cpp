@@ -178,16 +178,20 @@ void BM_UnitOrdersForOneGameLogicSecond(benchmark::State& state)
         executor->UpdateState(kRefresh);
     uint64_t rounds = 0;
     uint64_t news = 0;
+    uint64_t pooled = 0;
     for (auto _ : state)
     {
         const uint64_t newsBefore = GetBenchHeapObjects();
+        const uint64_t pooledBefore = GetCustomAllocRequests();
         for (int32_t refresh = 0; refresh < 10; ++refresh)
             for (cUnitCommandExecutor* executor : executors)
                 executor->UpdateState(kRefresh);
         news += GetBenchHeapObjects() - newsBefore;
+        pooled += GetCustomAllocRequests() - pooledBefore;
         rounds += 10;
     }
     state.counters["heap objects per refresh round"] = double(news) / double(rounds);
+    state.counters["pooled blocks per refresh round"] = double(pooled) / double(rounds);
     benchmark::DoNotOptimize(unit.moves + owner.ai.requests);
     for (cUnitCommandExecutor* executor : executors)
         delete executor;
