@@ -105,6 +105,22 @@ TEST_F(UnitExecutor, ItsComponentsMessagesMoveTheStateOn)
     EXPECT_EQ(ComingNumber(), 3);
 }
 
+TEST_F(UnitExecutor, ActivationAddsNineListenersOnceAndDeactivationRemovesThemAll)
+{
+    cMessageRouter* router = GetMessageManager();
+    Executor()->Stop();
+    router->PurgeDeadListeners();
+    const int32_t without = router->GetRecordCount();
+    Executor()->Start();
+    Executor()->Start();
+    router->PurgeDeadListeners();
+    // The unit AI's refresh listener stays for the component's life; the nine are the entity's.
+    EXPECT_EQ(router->GetRecordCount(), without + 9);
+    Executor()->Stop();
+    router->PurgeDeadListeners();
+    EXPECT_EQ(router->GetRecordCount(), without);
+}
+
 TEST_F(UnitExecutor, AMoveAttackAtThePathEndAttacksTheSameTargetAtTheNextUpdate)
 {
     cAttackTarget target;
