@@ -172,29 +172,89 @@ public:
     QV_DECLARE_DESCRIPTOR(cUnitCommandExecutor)
 
     cUnitCommandExecutor();
+    // Removes its death listener first, then lets go of the unit table.
     ~cUnitCommandExecutor() override;
 
     // Activation: the base's, then the entity's messages.
     void Start() override;
     void Stop() override;
-    // Hears the unit's own components; empty until the game entity and its controllers exist.
-    virtual void SubscribeToEntityMessages() {}
-    virtual void UnsubscribeFromEntityMessages() {}
+    // The nine listeners on the unit's own components, in order; an entity already dead goes to
+    // cSTATE_Dead at once.
+    virtual void SubscribeToEntityMessages();
+    // Every listener of this executor's reactions, the mount point's stop included.
+    virtual void UnsubscribeFromEntityMessages();
+    // Writes the dug-in trace when a dug-in state is left without digging out, then switches.
     void ChangeState() override;
     // Mounted when the state is mounted, dug in when it is dug in, else standing by.
     tStateBase* MakeIdleState() override;
     // The unit controller's end of path, "Arrive" and "Stopped", a second end-of-path listener, and the
     // mount point's stop of a mounting unit.
-    virtual void OnPathEnd(cRoutedMessage*) {}
-    virtual void OnArrive(cRoutedMessage*) {}
-    virtual void OnStopped(cRoutedMessage*) {}
+    virtual void OnPathEnd(cRoutedMessage* message);
+    virtual void OnArrive(cRoutedMessage* message);
+    virtual void OnStopped(cRoutedMessage* message);
     virtual void OnPathEndSecond(cRoutedMessage*) {}
-    virtual void StopAndStandBy(cRoutedMessage*) {}
-    // The unit's order handlers, each refusing until its order family is built.
+    virtual void StopAndStandBy(cRoutedMessage* message);
+    // The damage receiver's "Death", the dig-in controller's dug in and dug out, the heal and repair
+    // controllers' message 2.
+    void OnDeath(cRoutedMessage* message);
+    void OnDugIn(cRoutedMessage* message);
+    void OnDugOut(cRoutedMessage* message);
+    void OnHealMessage(cRoutedMessage*) {}
+    void OnRepairMessage(cRoutedMessage*) {}
+    // Ends the unit's movement unless the coming state keeps moving or winds down.
+    void StopUnitMovement();
+
+    // The order handlers that are still to be built refuse (3).
     int32_t OnUnitOrder(tMessageBase* command);
     float UpdateStandBy(tStateBase& state, float seconds);
     float UpdateUnitState(tStateBase& state, float seconds);
+    int32_t EnterDead(tStateBase* state);
+
+    // Movement and turning orders and their states.
+    int32_t OnMoveOrder(cCmdMove* command);
+    int32_t OnFollowOrder(cCmdFollow* command);
+    int32_t OnStopOrder(cCmdStop* command);
+    int32_t OnTurnOrder(cCmdTurn* command);
+    int32_t OnTurnWeaponsOrder(cCmdTurnWeapons* command);
+    float UpdateMove(tStateBase& state, float seconds);
+    int32_t LeaveMove(tStateBase* state);
+    float UpdateFollow(tStateBase& state, float seconds);
+    int32_t EnterStopping(tStateBase* state);
+    int32_t LeaveStopping(tStateBase* state);
+    float UpdateTurning(tStateBase& state, float seconds);
+    int32_t LeaveTurning(tStateBase* state);
+    float UpdateTurningWeapons(tStateBase& state, float seconds);
+
+    // Attack and clear-area orders and their states.
+    int32_t OnAttackOrder(cCmdAttack* command);
+    int32_t OnAttackWhileMoving(cCmdAttack* command);
+    int32_t OnClearAreaOrder(cCmdClearArea* command);
+    float UpdateAttack(tStateBase& state, float seconds);
+    float UpdateMoveAttack(tStateBase& state, float seconds);
+    float UpdateClearingArea(tStateBase& state, float seconds);
+    int32_t LeaveAttack(tStateBase* state);
+    int32_t LeaveMoveAttack(tStateBase* state);
+    // Whether the attack on the target is over; also asked by the mounted attack.
+    bool IsAttackOver(cAttackTarget* target, int32_t flags);
+
     static void FillUnitHandlers(cStateHandlerTable& table);
+
+protected:
+    // The queue run of a reaction that ends the current command (mode 2). Inside a queue run or a
+    // switch it is left to the run or switch in progress, which goes on with the pending state.
+    bool RunQueueAfterReaction();
+    // Sets the AI's anchors to the entity's position and heading.
+    void AnchorAIHere();
+
+private:
+    // The unit's move to a point with the movement bits of a move order's flags.
+    void IssueMove(const tVec3& goal, int32_t groupSize, int32_t flags);
+    // The order's flags, with the wreck bit when the target is a vehicle whose wreck still has health.
+    int32_t AttackFlags(cAttackTarget* target, int32_t flags);
+    // Standing still it goes idle; moving it is told to stop first. Then the queue goes on.
+    void EndAttack();
+    // The unit AI's requests while attacking: first, the target, then 8; answers the last request's flags.
+    int32_t RequestAttack(int32_t first, cAttackTarget* target, int32_t flags);
 };
 
 // Aircraft: the unit table with its own attack, bombing and wait.

@@ -22,3 +22,13 @@ cCommandOwnerSeam* g_OwnerSeam = nullptr;
 cCommandOwnerSeam& GetCommandOwnerSeam() { return g_OwnerSeam != nullptr ? *g_OwnerSeam : g_DefaultOwnerSeam; }
 
 void SetCommandOwnerSeam(cCommandOwnerSeam* seam) { g_OwnerSeam = seam; }
+
+namespace
+{
+cUnitOrderSeam g_DefaultUnitOrderSeam;
+cUnitOrderSeam* g_UnitOrderSeam = nullptr;
+} // namespace
+
+cUnitOrderSeam& GetUnitOrderSeam() { return g_UnitOrderSeam != nullptr ? *g_UnitOrderSeam : g_DefaultUnitOrderSeam; }
+
+void SetUnitOrderSeam(cUnitOrderSeam* seam) { g_UnitOrderSeam = seam; }

@@ -10,7 +10,9 @@
 #include "Libs/Runtime/Array.h"
 #include "Libs/Runtime/Vector.h"
 
+class cAttackTarget;
 class cEntity;
+class cMovementDescriptor;
 class tQMessageBase;
 
 class cFlags : public cReferencedObject
@@ -46,6 +48,29 @@ public:
     virtual void ExecuteActions(cFlags&) {}
     virtual void SetAnchor(const tVec3&) {}
     virtual void SetDirAnchor(float) {}
+    // Whether the AI knows at least one enemy.
+    virtual bool KnowsEnemies() const { return false; }
+    // Whether one of its target entries still has a live attack target.
+    virtual bool HasLiveTarget() const { return false; }
+    virtual void ReleaseTargets() {}
+    // Sets no target of its entries; the entries stay.
+    virtual void ResetTargets() {}
+    virtual void SetAttackTarget(cAttackTarget*, bool /*force*/) {}
+    // The enemies it knows, in its order.
+    virtual void GetKnownEnemies(tArray<cEntity*>&) const {}
+};
+
+// What an attack asks of a vehicle's damage receiver; `HasReceiver` false for a vehicle without one.
+struct tVehicleDamageFacts
+{
+    bool HasReceiver = false;
+    bool HasCaterpillar = false;
+    float Caterpillar = 0.0f;
+    bool HasTurret = false;
+    float Turret = 0.0f;
+    // Health left in the body, and health left in the wreck.
+    bool HealthLeft = false;
+    bool WreckHealth = false;
 };
 
 class cCommandOwnerSeam
@@ -71,3 +96,91 @@ public:
 cCommandOwnerSeam& GetCommandOwnerSeam();
 // Null restores the default. The caller keeps the seam alive while installed.
 void SetCommandOwnerSeam(cCommandOwnerSeam* seam);
+
+// What the unit handlers ask of the unit, its unit controller, its turret and first weapon, and the movement
+// service, keyed by the executor's entity. The default answers "a unit standing still at the origin with
+// nothing to drive": no controller, no turret, no mover in the movement service; moves and stops do
+// nothing. The game installs the real unit; tests install recording stand-ins.
+class cUnitOrderSeam
+{
+public:
+    virtual ~cUnitOrderSeam() = default;
+
+    // The entity itself.
+    virtual tVec3 GetPosition(cEntity*) { return tVec3{}; }
+    // Places the entity at once.
+    virtual void PlaceAt(cEntity*, const tVec3&) {}
+    virtual float GetHeading(cEntity*) { return 0.0f; }
+    // Turns the entity to the heading at once.
+    virtual void SetHeadingNow(cEntity*, float) {}
+    // A vehicle that cannot drive; its move orders go to its occupants.
+    virtual bool IsImmobilised(cEntity*) { return false; }
+    virtual bool CanMove(cEntity*) { return true; }
+    virtual bool CanTurn(cEntity*) { return true; }
+    virtual bool CanAttack(cEntity*) { return false; }
+    // 1 standing still, 2 turning in place, 3 moving.
+    virtual int32_t GetMovementState(cEntity*) { return 1; }
+    // The wrapped heading lies within the entity's turn limits.
+    virtual bool IsTurnAngleAllowed(cEntity*, float) { return true; }
+    virtual bool IsUnit(cEntity*) { return true; }
+    virtual bool IsAirplane(cEntity*) { return false; }
+    virtual bool IsSoldier(cEntity*) { return false; }
+    // False for an entity that is no vehicle; the facts of its damage receiver otherwise.
+    virtual bool GetVehicleDamage(cEntity*, tVehicleDamageFacts&) { return false; }
+    // The alliance table's relation of the team `other` shows to `self`'s team and that team: -1 hostile.
+    virtual int32_t GetRelation(cEntity* /*self*/, cEntity* /*other*/) { return 0; }
+    // The half-width of the arc behind a vehicle that clearing the area keeps free; 0 without one.
+    virtual float GetUnmountTargetAngle(cEntity*) { return 0.0f; }
+
+    // Movement: the unit's move to a point (`cUnit::MoveTo` with the group size, the exact-goal, keep-offsets
+    // and unit flags, the no-reissue flag and the straight flag), its move along a prepared request, and the
+    // release of its mover from the movement service.
+    virtual void MoveTo(cEntity*, float /*x*/, float /*y*/, int32_t /*groupSize*/, bool /*exactGoal*/,
+                        bool /*keepOffsets*/, bool /*unitFlag*/, bool /*noReissue*/, bool /*straight*/)
+    {
+    }
+    virtual void MoveWithDescriptor(cEntity*, cMovementDescriptor*) {}
+    virtual void ReleaseMovement(cEntity*) {}
+    // Whether the unit has a mover registered with the movement service; the target of its agent movement
+    // and of its pending request, each false when there is none.
+    virtual bool HasServiceActor(cEntity*) { return false; }
+    virtual bool GetAgentTarget(cEntity*, tVec2&) { return false; }
+    virtual bool GetPendingRequestTarget(cEntity*, tVec2&) { return false; }
+
+    // The unit controller.
+    virtual bool HasUnitController(cEntity*) { return false; }
+    virtual void StopController(cEntity*) {}
+    // An absolute world heading.
+    virtual void SetTargetDirection(cEntity*, float) {}
+    virtual float GetCurrentDirection(cEntity*) { return 0.0f; }
+    virtual float GetTargetDirection(cEntity*) { return 0.0f; }
+    // Points the pose interpolator at the position and restarts it from there.
+    virtual void RestartPose(cEntity*, const tVec3&) {}
+
+    // The turret controller and the first weapon.
+    virtual bool HasTurretController(cEntity*) { return false; }
+    // Lets the turret follow the point; the flag says whether the first weapon has it in its arc.
+    virtual void AimTurret(cEntity*, const tVec3&, bool) {}
+    // Drops the turret's target and sets its directions to the angle.
+    virtual void TurnTurretTo(cEntity*, float) {}
+    // The turret's current heading.
+    virtual float GetTurretHeading(cEntity*) { return 0.0f; }
+    // True when the unit has no weapon.
+    virtual bool IsInFirstWeaponArc(cEntity*, const tVec3&) { return true; }
+    // The first weapon's position; the entity's without a weapon.
+    virtual tVec3 GetFirstWeaponPosition(cEntity* entity) { return GetPosition(entity); }
+    // The weapon manager: whether there is one, the first weapon's target, the end of an attack.
+    virtual bool HasWeaponManager(cEntity*) { return false; }
+    // An entity target (none when it is gone), aimed at whole.
+    virtual void SetFirstWeaponTarget(cEntity*, cEntity* /*target*/) {}
+    virtual void SetFirstWeaponTargetPosition(cEntity*, const tVec3&) {}
+    virtual void NotifyWeaponsAttackEnded(cEntity*) {}
+
+    // The towing controller: whether the towed unit is in range, and the release when the tower dies.
+    virtual bool IsHauledInRange(cEntity*) { return false; }
+    virtual void ReleaseTowing(cEntity*) {}
+};
+
+cUnitOrderSeam& GetUnitOrderSeam();
+// Null restores the default. The caller keeps the seam alive while installed.
+void SetUnitOrderSeam(cUnitOrderSeam* seam);

@@ -18,8 +18,59 @@ cStateHandlerTable* g_BuildingTable = nullptr;
 
 using U = cUnitCommandExecutor;
 
-tStateHandler UnitOrder(const char* name) { return BindStateHandler<&U::OnUnitOrder>(name); }
-tStateUpdateHandler UnitUpdate(const char* name) { return BindStateUpdate<&U::UpdateUnitState>(name); }
+// The handlers built so far, under the names of their cells and row entries; the others refuse.
+struct tBuiltHandler
+{
+    const char* Name;
+    tStateHandler Handler;
+};
+struct tBuiltUpdate
+{
+    const char* Name;
+    tStateUpdateHandler Update;
+};
+
+tStateHandler UnitOrder(const char* name)
+{
+    static const tBuiltHandler kBuilt[] = {
+        {"unit stop handler", BindStateHandler<&U::OnStopOrder>("unit stop handler")},
+        {"unit move handler", BindStateHandler<&U::OnMoveOrder>("unit move handler")},
+        {"unit follow handler", BindStateHandler<&U::OnFollowOrder>("unit follow handler")},
+        {"unit turn handler", BindStateHandler<&U::OnTurnOrder>("unit turn handler")},
+        {"unit turn-weapons handler", BindStateHandler<&U::OnTurnWeaponsOrder>("unit turn-weapons handler")},
+        {"move leave", BindStateHandler<&U::LeaveMove>("move leave")},
+        {"stopping enter", BindStateHandler<&U::EnterStopping>("stopping enter")},
+        {"stopping leave", BindStateHandler<&U::LeaveStopping>("stopping leave")},
+        {"turning leave", BindStateHandler<&U::LeaveTurning>("turning leave")},
+        {"dead enter", BindStateHandler<&U::EnterDead>("dead enter")},
+        {"unit attack handler", BindStateHandler<&U::OnAttackOrder>("unit attack handler")},
+        {"attack while moving", BindStateHandler<&U::OnAttackWhileMoving>("attack while moving")},
+        {"unit clear-area handler", BindStateHandler<&U::OnClearAreaOrder>("unit clear-area handler")},
+        {"attack leave", BindStateHandler<&U::LeaveAttack>("attack leave")},
+        {"move-attack leave", BindStateHandler<&U::LeaveMoveAttack>("move-attack leave")},
+    };
+    for (const tBuiltHandler& built : kBuilt)
+        if (std::strcmp(built.Name, name) == 0)
+            return built.Handler;
+    return BindStateHandler<&U::OnUnitOrder>(name);
+}
+
+tStateUpdateHandler UnitUpdate(const char* name)
+{
+    static const tBuiltUpdate kBuilt[] = {
+        {"move update", BindStateUpdate<&U::UpdateMove>("move update")},
+        {"follow update", BindStateUpdate<&U::UpdateFollow>("follow update")},
+        {"turning update", BindStateUpdate<&U::UpdateTurning>("turning update")},
+        {"turning-weapons update", BindStateUpdate<&U::UpdateTurningWeapons>("turning-weapons update")},
+        {"attack update", BindStateUpdate<&U::UpdateAttack>("attack update")},
+        {"move-attack update", BindStateUpdate<&U::UpdateMoveAttack>("move-attack update")},
+        {"clearing-area update", BindStateUpdate<&U::UpdateClearingArea>("clearing-area update")},
+    };
+    for (const tBuiltUpdate& built : kBuilt)
+        if (std::strcmp(built.Name, name) == 0)
+            return built.Update;
+    return BindStateUpdate<&U::UpdateUnitState>(name);
+}
 } // namespace
 
 cUnitCommandExecutor::cUnitCommandExecutor()
@@ -27,47 +78,13 @@ cUnitCommandExecutor::cUnitCommandExecutor()
     SetTable(cStateHandlerTable::Acquire(g_UnitTable, &cUnitCommandExecutor::FillUnitHandlers));
 }
 
-cUnitCommandExecutor::~cUnitCommandExecutor() { cStateHandlerTable::Release(g_UnitTable); }
-
-void cUnitCommandExecutor::Start()
+cUnitCommandExecutor::~cUnitCommandExecutor()
 {
-    cCommandExecutor::Start();
-    SubscribeToEntityMessages();
-}
-
-void cUnitCommandExecutor::Stop()
-{
-    cCommandExecutor::Stop();
-    UnsubscribeFromEntityMessages();
-}
-
-// The dug-in trace arrives with the dig-in controller; the switch is the machine's.
-void cUnitCommandExecutor::ChangeState() { cCommandExecutor::ChangeState(); }
-
-tStateBase* cUnitCommandExecutor::MakeIdleState()
-{
-    const tStateBase* state = GetState();
-    if (state != nullptr && state->IsMounted())
-        return new cSTATE_Mounted;
-    if (state != nullptr && state->IsDugIn())
-        return new cSTATE_Digin;
-    return new cSTATE_StandBy;
+    GetMessageManager()->RemoveListeners(this, MessageCallback<&cUnitCommandExecutor::OnDeath>());
+    cStateHandlerTable::Release(g_UnitTable);
 }
 
 int32_t cUnitCommandExecutor::OnUnitOrder(tMessageBase*) { return kResultDone; }
-
-float cUnitCommandExecutor::UpdateStandBy(tStateBase&, float)
-{
-    cEntity* owner = GetOwner();
-    if (owner == nullptr || GetCommandOwnerSeam().GetTeam(owner) == 0)
-        return 0.0f;
-    if (cUnitAISeam* ai = GetUnitAI())
-    {
-        cFlags request(0xFFFF);
-        ai->ExecuteActions(request);
-    }
-    return 0.0f;
-}
 
 float cUnitCommandExecutor::UpdateUnitState(tStateBase&, float) { return 0.0f; }
 

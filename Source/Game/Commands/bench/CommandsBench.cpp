@@ -1,6 +1,7 @@
 // Command executors at a realistic unit count: 2,000 executors refreshed at 10 Hz for one "GameLogic"
 // second, each cycling through waits and script events (ms per second, allocations per refresh round);
-// and the table's dispatch of one order beside a direct virtual call.
+// 50 and 200 units moving, following and turning for one "GameLogic" second against the same number
+// standing by; and the table's dispatch of one order beside a direct virtual call.
 #include <benchmark/benchmark.h>
 
 #include "TestSupport/BenchHeapCount.h"
@@ -14,6 +15,7 @@
 #include "Libs/Runtime/CustomAllocRequests.h"
 #include "Libs/Scene/SceneClassRegistration.h"
 #include "Libs/Engine/EngineClassRegistration.h"
+#include "Libs/Engine/Entity.h"
 #include "Source/Game/Commands/CommandExecutor.h"
 #include "Source/Game/Commands/CommandsClassRegistration.h"
 #include "Source/Game/Commands/StateHandlerTable.h"
@@ -93,6 +95,113 @@ void BM_ExecutorsForOneGameLogicSecond(benchmark::State& state)
         delete executor;
 }
 BENCHMARK(BM_ExecutorsForOneGameLogicSecond)->Unit(benchmark::kMillisecond);
+
+// A unit that moves and turns slowly, without a mover in the movement service, so its move is issued again
+// at each update: the dearest case of the move update.
+class cBenchUnit : public cUnitOrderSeam
+{
+public:
+    tVec3 GetPosition(cEntity*) override { return tVec3{1, 2, 0}; }
+    bool HasUnitController(cEntity*) override { return true; }
+    int32_t GetMovementState(cEntity*) override { return 3; }
+    void MoveTo(cEntity*, float x, float, int32_t, bool, bool, bool, bool, bool) override { moves += x > 0.0f ? 1 : 0; }
+    float GetCurrentDirection(cEntity*) override { return 0.0f; }
+    uint64_t moves = 0;
+};
+
+class cBenchAI : public cUnitAISeam
+{
+public:
+    void ExecuteActions(cFlags& flags) override { requests += uint64_t(flags.GetFlags() & 1); }
+    uint64_t requests = 0;
+};
+
+class cBenchOwner : public cCommandOwnerSeam
+{
+public:
+    cUnitAISeam* GetUnitAI(cEntity*) override { return &ai; }
+    cBenchAI ai;
+};
+
+// Kind 0: a move to (50, 60); 1: a follow of the unit before; 2: a turn it never finishes.
+void BM_UnitOrdersForOneGameLogicSecond(benchmark::State& state)
+{
+    RegisterOnce();
+    const auto units = int32_t(state.range(0));
+    const bool standingBy = state.range(1) != 0;
+    cBenchUnit unit;
+    cBenchOwner owner;
+    SetUnitOrderSeam(&unit);
+    SetCommandOwnerSeam(&owner);
+    cUnitCommandExecutorBase base;
+    for (auto set : {&cCommandExecutorBase::SetAbleToMove, &cCommandExecutorBase::SetAbleToTurn})
+        (base.*set)(true);
+    std::vector<cEntity*> entities;
+    std::vector<cUnitCommandExecutor*> executors;
+    for (int32_t i = 0; i < units; ++i)
+    {
+        auto* entity = new cEntity;
+        auto* executor = new cUnitCommandExecutor;
+        executor->SetOwner(entity);
+        executor->SetBase(&base);
+        tQMessageBase* order = nullptr;
+        if (standingBy)
+        {
+            auto* wait = new cCmdWait;
+            wait->SetTime(1e9f);
+            order = wait;
+        }
+        else if (i % 3 == 0)
+        {
+            auto* move = new cCmdMove;
+            move->SetPos(tVec3{50, 60, 0});
+            order = move;
+        }
+        else if (i % 3 == 1)
+        {
+            auto* follow = new cCmdFollow;
+            follow->SetTarget(entities.back());
+            follow->SetDistance(1.0f);
+            order = follow;
+        }
+        else
+        {
+            auto* turn = new cCmdTurn;
+            turn->SetTarget(tVec3{2.0f, -600000.0f, 0});
+            order = turn;
+        }
+        executor->PostCommand(order, kAddAndRun);
+        entities.push_back(entity);
+        executors.push_back(executor);
+    }
+    for (cUnitCommandExecutor* executor : executors)
+        executor->UpdateState(kRefresh);
+    uint64_t rounds = 0;
+    uint64_t news = 0;
+    uint64_t pooled = 0;
+    for (auto _ : state)
+    {
+        const uint64_t newsBefore = GetBenchHeapObjects();
+        const uint64_t pooledBefore = GetCustomAllocRequests();
+        for (int32_t refresh = 0; refresh < 10; ++refresh)
+            for (cUnitCommandExecutor* executor : executors)
+                executor->UpdateState(kRefresh);
+        news += GetBenchHeapObjects() - newsBefore;
+        pooled += GetCustomAllocRequests() - pooledBefore;
+        rounds += 10;
+    }
+    state.counters["heap objects per refresh round"] = double(news) / double(rounds);
+    state.counters["pooled blocks per refresh round"] = double(pooled) / double(rounds);
+    benchmark::DoNotOptimize(unit.moves + owner.ai.requests);
+    for (cUnitCommandExecutor* executor : executors)
+        delete executor;
+    for (cEntity* entity : entities)
+        delete entity;
+    SetUnitOrderSeam(nullptr);
+    SetCommandOwnerSeam(nullptr);
+}
+// The second argument 1 is the baseline: the same executors in a long wait.
+BENCHMARK(BM_UnitOrdersForOneGameLogicSecond)->Args({50, 0})->Args({50, 1})->Args({200, 0})->Args({200, 1})->Unit(benchmark::kMicrosecond);
 
 void BM_TableDispatch(benchmark::State& state)
 {
