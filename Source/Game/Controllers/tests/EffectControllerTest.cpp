@@ -351,10 +351,14 @@ TEST_F(EffectControllerTest, DeathPlaysTheDestructionEffectStopsMovementEffectsA
         {
             effects->Update(0.1f);
             if (c.updatesToHide > 0)
+            {
                 EXPECT_EQ(root.IsHidden(), i >= c.updatesToHide) << i;
+            }
         }
         if (c.delay < 0.0f)
+        {
             EXPECT_FALSE(root.IsHidden());
+        }
     }
 }
 
