@@ -66,7 +66,8 @@ void cCarController::Reset()
 void cCarController::AdjustMaxRotationSpeed(float& limit)
 {
     const float radius = GetTurningRadius();
-    if (radius == 0.0f)
+    // 0 switches the limit off; a negative or broken radius from a file limits nothing either.
+    if (!(radius > 0.0f) || !std::isfinite(radius))
         return;
     const float circle = std::fabs(GetPoseInterpolator().CurSpeed) / radius * kCarKmh;
     if (circle < limit)

@@ -363,8 +363,10 @@ void cEntityDynamics::UpdateDynamics(float elapsed)
         m_Accumulator -= kStepSeconds;
         if (!IsFiniteVector(*m_System->GetPointPosition(5)))
         {
-            // Settings that blow the system up: start again from the body as it stands.
-            LogPrintf(ProgLogChannel, "Entity dynamics: the body left the finite numbers, bound again");
+            // Settings that blow the system up: start again from the body as it stands, said once.
+            if (!m_ReportedBlowUp)
+                LogPrintf(ProgLogChannel, "Entity dynamics: the body left the finite numbers, bound again");
+            m_ReportedBlowUp = true;
             ReleaseSystem();
             BindToOwner();
             m_Accumulator = 0.0f;

@@ -183,4 +183,5 @@ private:
     // The multiplier the system was built with: the template's, 1 for one that would divide by zero.
     float m_HeightMultiplier = 1.0f;
     uint32_t m_StepsTaken = 0;
+    bool m_ReportedBlowUp = false;
 };

@@ -74,7 +74,7 @@ TEST_F(CarControllerTest, TheTurningCircleCapsTheRotationSpeedUnlessItsRadiusIsZ
     const struct
     {
         float radius, limit, expected;
-    } cases[] = {{5.0f, 2.0f, 1.0f}, {5.0f, 0.5f, 0.5f}, {0.0f, 2.0f, 2.0f}};
+    } cases[] = {{5.0f, 2.0f, 1.0f}, {5.0f, 0.5f, 0.5f}, {0.0f, 2.0f, 2.0f}, {-5.0f, 2.0f, 2.0f}};
     for (const auto& c : cases)
     {
         m_Base.SetTurningRadius(c.radius);

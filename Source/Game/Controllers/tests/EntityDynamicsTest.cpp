@@ -163,6 +163,18 @@ TEST_F(EntityDynamicsTest, AnImpulseRocksTheBodyAwayFromItsSourceAndItSettles)
     EXPECT_EQ(*system->GetPointPosition(5), tVec3(0.0f, 0.0f, 1.5f));
     EXPECT_EQ(*system->GetPointVelocity(5), tVec3());
 
+    // Unturned, a push from behind leans the upright body forward along x.
+    dynamics->ApplyImpulse(tVec3(-10.0f, 0.0f, 1.5f), 0.01f);
+    dynamics->UpdateDynamics(0.02f);
+    {
+        const tMatrix4& upright = dynamics->GetBodyNode()->GetWorldMatrix();
+        EXPECT_NEAR(upright[0], 1.0f, 0.01f);
+        EXPECT_NEAR(upright[10], 1.0f, 0.01f);
+        EXPECT_GT(upright[8], 0.0f);
+    }
+    for (int i = 0; i < 500; ++i)
+        dynamics->UpdateDynamics(0.02f);
+
     // Turned a quarter to the left, hit from its right side.
     tMatrix4 turned = tMatrix4::FromAxisAngle(0.0f, 0.0f, 1.0f, 1.5707964f);
     ASSERT_NEAR(turned.TransformVector(tVec3(1.0f, 0.0f, 0.0f)).y, 1.0f, 1e-5f);
