@@ -18,6 +18,7 @@
 #include "Source/Game/Entities/Soldier.h"
 #include "Source/Game/Entities/Vehicle.h"
 #include "Source/Game/Game/QVGame.h"
+#include "Source/Game/Game/RecordSet.h"
 #include "Source/Game/Weapons/DamageReceiver.h"
 #include "Source/Game/World/tests/WorldTestSupport.h"
 
@@ -54,6 +55,7 @@ protected:
     }
     void TearDown() override
     {
+        SetEffectPoolWorld(nullptr);
         for (cEntity* entity : m_Entities)
             entity->Delete();
         for (cEntityBase* base : m_Bases)
@@ -148,4 +150,30 @@ TEST_F(DestructionDecalTest, ADecalNamingNoTemplateIsSkipped)
     EXPECT_TRUE(effects->GetDestructionDecalCreated());
     effects->CreateDestructionDecal();
     EXPECT_TRUE(Decals().empty());
+}
+
+TEST_F(DestructionDecalTest, InvisibleOwnersAndSoldiersDyingOutOfViewLeaveNone)
+{
+    class cOutOfView : public cEffectPoolWorld
+    {
+    public:
+        bool IsInView(float, float, float, bool, float) override { return false; }
+        sEffectLighting GetLighting() override { return {}; }
+    } outOfView;
+    Make<cVehicle, cVehicleBase>("Scorch");
+    dynamic_cast<cQVEntity*>(m_Owner)->SetInvisible(true);
+    Announce(cDRSimple::GetClassDescriptor(), kDRSimpleDeath);
+    EXPECT_TRUE(Decals().empty());
+
+    SetEffectPoolWorld(&outOfView);
+    cEffectController* soldier = Make<cSoldier, cSoldierBase>("Scorch");
+    Announce(cDRSimple::GetClassDescriptor(), kDRSimpleDeath);
+    Announce(cSoldier::GetClassDescriptor(), kSoldierMsgDeadNode);
+    EXPECT_TRUE(Decals().empty());
+    EXPECT_TRUE(soldier->GetDestructionDecalCreated());
+    // A vehicle out of view still leaves its decal.
+    Make<cVehicle, cVehicleBase>("Scorch");
+    Announce(cDRSimple::GetClassDescriptor(), kDRSimpleDeath);
+    SetEffectPoolWorld(nullptr);
+    EXPECT_EQ(Decals().size(), 1u);
 }
