@@ -2,12 +2,30 @@
 
 #include "Libs/Engine/Component.h"
 #include "Libs/Engine/EntityBase.h"
+#include "Libs/Objects/LogChannel.h"
 #include "Libs/Objects/Property.h"
 #include "Libs/Runtime/Exception.h"
 #include "Libs/Scene/Engine.h"
 #include "Libs/Scene/FileLoader.h"
 #include "Libs/Scene/TGroup.h"
 #include "Libs/Scene/TModel.h"
+
+tRefPtr<cTGroup> LoadModelGroup(const cString& path)
+{
+    if (g_FileLoader == nullptr || path.IsEmpty())
+        return tRefPtr<cTGroup>();
+    try
+    {
+        tRefPtr<cTObject> loaded = g_FileLoader->LoadFile(path, 0);
+        return tRefPtr<cTGroup>(dynamic_cast<cTGroup*>(loaded.Get()));
+    }
+    catch (cException* exception)
+    {
+        LogPrintf(ProgLogChannel, "Controllers: cannot load the model %s: %s", path.GetText(), exception->GetText().GetText());
+        delete exception;
+    }
+    return tRefPtr<cTGroup>();
+}
 
 cNumberedEnumAttribute::cNumberedEnumAttribute(std::initializer_list<std::pair<int32_t, const char*>> entries)
     : m_Text(BuildText(entries))
@@ -37,18 +55,8 @@ cString cModelNodeAttribute::GetEnumText(cObject* object)
     cEntityBase* entityBase = componentBase != nullptr ? componentBase->GetEntityBase() : nullptr;
     if (entityBase == nullptr || entityBase->GetModelName().IsEmpty() || g_FileLoader == nullptr)
         return cString();
-    tRefPtr<cTGroup> group;
-    try
-    {
-        tRefPtr<cTObject> loaded = g_FileLoader->LoadFile(entityBase->GetModelName(), 0);
-        group = tRefPtr<cTGroup>(dynamic_cast<cTGroup*>(loaded.Get()));
-    }
-    catch (cException* exception)
-    {
-        // A model that cannot be read offers no names.
-        delete exception;
-        return cString();
-    }
+    // A model that cannot be read offers no names.
+    const tRefPtr<cTGroup> group = LoadModelGroup(entityBase->GetModelName());
     cString text;
     if (!group)
         return text;

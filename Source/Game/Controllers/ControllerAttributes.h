@@ -9,6 +9,7 @@
 #include "Libs/Objects/Attribute.h"
 #include "Libs/Objects/Object.h"
 #include "Libs/Runtime/String.h"
+#include "Libs/Scene/TGroup.h"
 
 class cProperty;
 
@@ -33,6 +34,10 @@ class cModelNodeAttribute : public cEnumAttribute
 public:
     cString GetEnumText(cObject* object) override;
 };
+
+// The node tree of a model file through the engine's file loader; empty (and reported) when it cannot be
+// read or is no node tree.
+tRefPtr<cTGroup> LoadModelGroup(const cString& path);
 
 // Gives the property a plain mark attribute under each key.
 cProperty* MarkProperty(cProperty* property, std::initializer_list<int32_t> keys);

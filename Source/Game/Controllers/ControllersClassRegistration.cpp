@@ -1,5 +1,6 @@
 #include "Source/Game/Controllers/ControllersClassRegistration.h"
 
+#include "Source/Game/Controllers/CarController.h"
 #include "Source/Game/Controllers/Controller.h"
 #include "Source/Game/Controllers/DestructionManager.h"
 #include "Source/Game/Controllers/DiginController.h"
@@ -78,4 +79,6 @@ void RegisterControllersClasses()
     cUnitMark::GetClassDescriptor();
     cWheelControllerBase::GetClassDescriptor();
     cWheelController::GetClassDescriptor();
+    cCarControllerBase::GetClassDescriptor();
+    cCarController::GetClassDescriptor();
 }

@@ -2,9 +2,54 @@
 
 #include <cmath>
 
+#include "Libs/Engine/Entity.h"
+#include "Libs/Engine/Game.h"
+#include "Libs/Engine/LineBatch.h"
 #include "Libs/Objects/ClassDescriptor.h"
+#include "Libs/Objects/LogChannel.h"
 #include "Libs/Objects/Property.h"
 #include "Libs/Objects/Scheduler.h"
+#include "Libs/Runtime/Quat.h"
+#include "Libs/Scene/TGroup.h"
+#include "Source/Game/Controllers/MountPoint.h"
+#include "Source/Game/Game/QVGame.h"
+#include "Source/Game/Game/RecordSet.h"
+
+namespace
+{
+// Seen from the camera with this share of the screen to spare.
+constexpr float kDynamicsViewMargin = 0.1f;
+// A vehicle that moved farther than this (squared) between steps was placed, not driven.
+constexpr float kJumpSquared = 0.25f;
+constexpr float kBodyRestSquared = 1e-6f;
+constexpr float kCentreSpringStiffness = 0.7f;
+
+float LengthSquared(const tVec3& v)
+{
+    return v.x * v.x + v.y * v.y + v.z * v.z;
+}
+
+bool IsFiniteVector(const tVec3& v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+tVec3 TranslationOf(const tMatrix4& m)
+{
+    return {m[12], m[13], m[14]};
+}
+
+tVec3 FirstNamedNodePosition(const tRefPtr<cTNode>& root, const char* tag, tRefPtr<cTNode>* found)
+{
+    tArray<tNodeRef<cTNode>> nodes;
+    CollectNamedNodes(tag, root, nodes, false);
+    if (nodes.GetCount() == 0)
+        return tVec3();
+    if (found != nullptr)
+        *found = tRefPtr<cTNode>(nodes[0].Get());
+    return TranslationOf(nodes[0]->GetWorldMatrix());
+}
+} // namespace
 
 void cEntityDynamicsBase::DescribeClass(cClassDescriptor& descriptor)
 {
@@ -47,6 +92,14 @@ cClassDescriptor* cMassSpringSystem::GetDescriptor() const
     return cObject::GetClassDescriptor();
 }
 
+void cMassPoint::Integrate()
+{
+    if (m_InverseMass == 0.0f)
+        return;
+    m_Velocity = m_Velocity + m_Force * m_InverseMass;
+    m_Position = m_Position + m_Velocity;
+}
+
 void cMassSpringSystem::AddPoint(const cMassPoint& point)
 {
     m_Points.Add(point);
@@ -54,14 +107,69 @@ void cMassSpringSystem::AddPoint(const cMassPoint& point)
 
 void cMassSpringSystem::AddSpring(const cMassSpring& spring)
 {
+    if (!m_Points.IsValidIndex(spring.First) || !m_Points.IsValidIndex(spring.Second))
+        return;
     cMassSpring added = spring;
-    if (m_Points.IsValidIndex(spring.First) && m_Points.IsValidIndex(spring.Second))
-    {
-        const tVec3 d = m_Points[spring.Second].GetPosition() - m_Points[spring.First].GetPosition();
-        added.RestLengthSquared = d.x * d.x + d.y * d.y + d.z * d.z;
-        added.RestLength = std::sqrt(added.RestLengthSquared);
-    }
+    added.RestLengthSquared = LengthSquared(m_Points[spring.Second].GetPosition() - m_Points[spring.First].GetPosition());
+    added.RestLength = std::sqrt(added.RestLengthSquared);
     m_Springs.Add(added);
+}
+
+void cMassSpringSystem::Step()
+{
+    for (int32_t i = 0; i < m_Points.GetCount(); ++i)
+        m_Points[i].SetForce(tVec3());
+    for (int32_t i = 0; i < m_Springs.GetCount(); ++i)
+    {
+        cMassSpring& spring = m_Springs[i];
+        cMassPoint& a = m_Points[spring.First];
+        cMassPoint& b = m_Points[spring.Second];
+        const tVec3 d = b.GetPosition() - a.GetPosition();
+        const float q = LengthSquared(d);
+        tVec3 force;
+        if (q != 0.0f)
+        {
+            const float length = std::sqrt(q);
+            const tVec3 v = b.GetVelocity() - a.GetVelocity();
+            const float along = (v.x * d.x + v.y * d.y + v.z * d.z) / length;
+            force = d * (-spring.Stiffness * (q - spring.RestLengthSquared) / q) - d * (spring.Damping * along / length);
+        }
+        spring.SpringForce = force;
+        a.SetForce(a.GetForce() - force);
+        b.SetForce(b.GetForce() + force);
+    }
+    for (int32_t i = 0; i < m_Points.GetCount(); ++i)
+    {
+        m_Points[i].Integrate();
+        m_Points[i].SetVelocity(m_Points[i].GetVelocity() * m_VelocityFactor);
+    }
+}
+
+uint32_t cMassSpringSystem::SpringColor(float restLengthSquared, float q)
+{
+    // A spring of no rest length is stretched by any length at all.
+    const float e = restLengthSquared != 0.0f ? (restLengthSquared - q) / restLengthSquared : (q > 0.0f ? -1.0f : 0.0f);
+    const float shade = 255.0f - std::fabs(e) * 2550.0f;
+    const uint32_t c = shade > 0.0f ? uint32_t(shade) : 0u;
+    if (e < 0.0f)
+        return 0xFF000000u | (c << 16) | (0xFFu << 8) | c;
+    return 0xFF000000u | (0xFFu << 16) | (c << 8) | c;
+}
+
+void cMassSpringSystem::DrawGizmo()
+{
+    cGame* game = cGame::FindInstance();
+    cLineBatch* lines = game != nullptr ? game->GetLineBatch() : nullptr;
+    if (lines == nullptr)
+        return;
+    for (int32_t i = 0; i < m_Springs.GetCount(); ++i)
+    {
+        const cMassSpring& spring = m_Springs[i];
+        const tVec3& a = m_Points[spring.First].GetPosition();
+        const tVec3& b = m_Points[spring.Second].GetPosition();
+        const uint32_t color = SpringColor(spring.RestLengthSquared, LengthSquared(b - a));
+        lines->AddWorldLine(a, b, color, color);
+    }
 }
 
 void cEntityDynamics::DescribeClass(cClassDescriptor& descriptor)
@@ -80,6 +188,7 @@ void cEntityDynamics::Start()
 {
     cController::Start();
     BindToOwner();
+    GetTimeManager()->AddTimer("GameLogic", 50.0f, 0, this, &cEntityDynamics::UpdateDynamics);
 }
 
 void cEntityDynamics::Stop()
@@ -101,7 +210,84 @@ void cEntityDynamics::Reset()
     m_Accumulator = 0.0f;
 }
 
-void cEntityDynamics::ApplyImpulse(const tVec3& /*from*/, float /*strength*/) {}
+cTNode* cEntityDynamics::GetRootNode() const
+{
+    cEntity* owner = GetOwner();
+    return owner != nullptr ? owner->GetModel().Get() : nullptr;
+}
+
+void cEntityDynamics::BindToOwner()
+{
+    if (m_System != nullptr)
+        return;
+    const auto* base = GetBaseAs<cEntityDynamicsBase>();
+    cTNode* rootNode = GetRootNode();
+    if (base == nullptr || rootNode == nullptr)
+        return;
+    const tRefPtr<cTNode> root(rootNode);
+    const tMatrix4 m = root->GetWorldMatrix();
+    tRefPtr<cTNode> body;
+    const tVec3 bodyPosition = FirstNamedNodePosition(root, "BODY_", &body);
+    tRefPtr<cTNode> chassis;
+    tVec3 offset = FirstNamedNodePosition(root, "CHASSIS_", &chassis);
+    offset = chassis ? offset - TranslationOf(m) : tVec3();
+    if (!body)
+        return;
+    m_BodyNode = body;
+
+    m_HeightMultiplier = base->GetSuspensionHeightMultiplier();
+    if (m_HeightMultiplier == 0.0f || !std::isfinite(m_HeightMultiplier))
+    {
+        LogPrintf(ProgLogChannel, "Entity dynamics: SuspensionHeightMultiplier %g cannot place the body, 1 used",
+                  double(m_HeightMultiplier));
+        m_HeightMultiplier = 1.0f;
+    }
+    m_System = new cMassSpringSystem;
+    m_PreviousRootPosition = TranslationOf(m);
+    const tVec3 x{base->GetSuspensionPosX(), 0.0f, 0.0f};
+    const tVec3 y{0.0f, base->GetSuspensionPosY(), 0.0f};
+    m_Anchors[0] = offset - x;
+    m_Anchors[1] = offset - y;
+    m_Anchors[2] = offset + x;
+    m_Anchors[3] = offset + y;
+    m_Anchors[4] = offset;
+    for (uint32_t i = 0; i < 5; ++i)
+        m_System->AddPoint(cMassPoint(m.TransformPoint(m_Anchors[i]), i, 0.0f));
+    const tVec3 w = m.TransformPoint(m_Anchors[4]);
+    m_System->AddPoint(cMassPoint(w + (bodyPosition - w) * m_HeightMultiplier, 5, base->GetSuspensionMass()));
+    const float damping = base->GetSuspensionDamping();
+    m_System->AddSpring(cMassSpring(0, 5, base->GetSuspensionHardnessX(), damping));
+    m_System->AddSpring(cMassSpring(2, 5, base->GetSuspensionHardnessX(), damping));
+    m_System->AddSpring(cMassSpring(1, 5, base->GetSuspensionHardnessY(), damping));
+    m_System->AddSpring(cMassSpring(3, 5, base->GetSuspensionHardnessY(), damping));
+    m_System->AddSpring(cMassSpring(4, 5, kCentreSpringStiffness, damping));
+}
+
+bool cEntityDynamics::IsOwnerInView() const
+{
+    const cQVGame* game = cQVGame::FindInstance();
+    if (game != nullptr && game->IsMultiplayer())
+        return true;
+    cEffectPoolWorld* world = GetEffectPoolWorld();
+    if (world == nullptr || GetOwner() == nullptr)
+        return true;
+    const tVec3 p = GetOwner()->GetPosition();
+    return world->IsInView(p.x, p.y, p.z, false, kDynamicsViewMargin);
+}
+
+void cEntityDynamics::ApplyImpulse(const tVec3& from, float strength)
+{
+    if (m_System == nullptr || !IsOwnerInView())
+        return;
+    const tVec3 body = *m_System->GetPointPosition(5);
+    const tVec3 d = body - from;
+    const float length = std::sqrt(LengthSquared(d));
+    if (length == 0.0f)
+        return;
+    const tVec3 unit = d * (1.0f / length);
+    m_System->SetPointPosition(5, body + unit * (4.0f * strength));
+    m_System->SetPointVelocity(5, *m_System->GetPointVelocity(5) + unit * strength);
+}
 
 void cEntityDynamics::ReleaseSystem()
 {
@@ -111,4 +297,97 @@ void cEntityDynamics::ReleaseSystem()
     m_BodyNode = nullptr;
 }
 
-void cEntityDynamics::UpdateDynamics(float /*elapsed*/) {}
+void cEntityDynamics::DrawDebugGizmo()
+{
+    if (m_System != nullptr && m_ShowGizmo)
+        m_System->DrawGizmo();
+}
+
+void cEntityDynamics::UpdateDynamics(float elapsed)
+{
+    if (m_System == nullptr || !IsOwnerInView())
+        return;
+    cTNode* root = GetRootNode();
+    if (root == nullptr)
+        return;
+    const tMatrix4 m = root->GetWorldMatrix();
+    m_Accumulator += elapsed;
+    if (!(m_Accumulator >= kStepSeconds))
+    {
+        // A time that is not a number would never be stepped off.
+        if (!std::isfinite(m_Accumulator))
+            m_Accumulator = 0.0f;
+        return;
+    }
+    bool bodyMoved = false;
+    int32_t steps = 0;
+    while (m_Accumulator >= kStepSeconds)
+    {
+        if (steps == kMaxStepsPerFrame)
+        {
+            m_Accumulator = std::fmod(m_Accumulator, kStepSeconds);
+            break;
+        }
+        const tVec3 position = TranslationOf(m);
+        const tVec3 delta = position - m_PreviousRootPosition;
+        m_PreviousRootPosition = position;
+        if (LengthSquared(delta) > kJumpSquared)
+        {
+            m_System->SetPointPosition(5, *m_System->GetPointPosition(5) + delta);
+            for (int32_t i = 0; i < 5; ++i)
+            {
+                m_System->SetPointPosition(i, m.TransformPoint(m_Anchors[i]));
+                m_System->SetPointVelocity(i, tVec3());
+            }
+        }
+        else
+        {
+            for (int32_t i = 0; i < 5; ++i)
+            {
+                const tVec3 anchor = m.TransformPoint(m_Anchors[i]);
+                tVec3 v = anchor - *m_System->GetPointPosition(i);
+                if (LengthSquared(v) > kJumpSquared)
+                    v = tVec3();
+                m_System->SetPointVelocity(i, v);
+                m_System->SetPointPosition(i, anchor);
+            }
+        }
+        if (!bodyMoved && m_BodyNode && LengthSquared(*m_System->GetPointVelocity(5)) > kBodyRestSquared)
+        {
+            PlaceBodyNode(m);
+            bodyMoved = true;
+        }
+        m_System->Step();
+        ++m_StepsTaken;
+        ++steps;
+        m_Accumulator -= kStepSeconds;
+        if (!IsFiniteVector(*m_System->GetPointPosition(5)))
+        {
+            // Settings that blow the system up: start again from the body as it stands, said once.
+            if (!m_ReportedBlowUp)
+                LogPrintf(ProgLogChannel, "Entity dynamics: the body left the finite numbers, bound again");
+            m_ReportedBlowUp = true;
+            ReleaseSystem();
+            BindToOwner();
+            m_Accumulator = 0.0f;
+            break;
+        }
+    }
+    if (bodyMoved && GetOwner() != nullptr)
+        if (auto* mountPoint = GetOwner()->GetComponent<cMountPoint>())
+            mountPoint->SnapSeatedSoldiers(nullptr);
+}
+
+void cEntityDynamics::PlaceBodyNode(const tMatrix4& rootWorld)
+{
+    const tVec3 anchor = *m_System->GetPointPosition(4);
+    const tVec3 dir = anchor - *m_System->GetPointPosition(5);
+    const float heading = WrapAngle(GetSignedAngle2D(tVec3{-rootWorld[0], -rootWorld[1], -rootWorld[2]}, tVec3{1.0f, 0.0f, 0.0f}));
+    const tQuat rotation = LengthSquared(dir) > 0.0f ? RotationBetweenDirections(dir, heading, tVec3{0.0f, 0.0f, 1.0f}, true)
+                                                     : tQuat::Identity;
+    const tVec3 position = anchor - dir * (1.0f / m_HeightMultiplier);
+    tMatrix4 world = tMatrix4::FromTranslationRotationScale(position, rotation, tVec3{1.0f, 1.0f, 1.0f});
+    if (cTNode* parent = m_BodyNode->GetParent())
+        world = tMatrix4::Multiply(parent->GetInverseWorldMatrix(), world);
+    m_BodyNode->SetLocalMatrix(world);
+}

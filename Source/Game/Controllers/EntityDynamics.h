@@ -7,6 +7,7 @@
 
 #include "Libs/Objects/Object.h"
 #include "Libs/Runtime/Array.h"
+#include "Libs/Runtime/Matrix.h"
 #include "Libs/Runtime/Vector.h"
 #include "Libs/Scene/TNode.h"
 #include "Source/Game/Controllers/Controller.h"
@@ -60,7 +61,8 @@ public:
     virtual const tVec3& GetForce() const { return m_Force; }
     virtual void SetUserWord(uint32_t value) { m_UserWord = value; }
     virtual uint32_t GetUserWord() const { return m_UserWord; }
-    virtual void Integrate() {}
+    // velocity += force / mass, then position += velocity: one fixed step; an immovable point stays.
+    virtual void Integrate();
 
     float GetMass() const { return m_Mass; }
     float GetInverseMass() const { return m_InverseMass; }
@@ -98,15 +100,27 @@ public:
 
     virtual void SetVelocityFactor(float value) { m_VelocityFactor = value; }
     virtual float GetVelocityFactor() const { return m_VelocityFactor; }
-    virtual void Step() {}
-    virtual void DrawGizmo() {}
+    // One fixed 0.02 s step: spring forces (the elastic part on squared lengths), integration, damping
+    // of every velocity by VelocityFactor. No allocation.
+    virtual void Step();
+    // Each spring as a world line in the game's line batch: green when stretched, red when compressed.
+    virtual void DrawGizmo();
     virtual void SetSpare(uint32_t /*value*/) {}
 
     void AddPoint(const cMassPoint& point);
-    // Sets the spring's rest lengths from the distance of its two points, then keeps a copy.
+    // Sets the spring's rest lengths from the distance of its two points, then keeps a copy. A spring
+    // naming a point the system lacks is refused.
     void AddSpring(const cMassSpring& spring);
     int32_t GetPointCount() const { return m_Points.GetCount(); }
     int32_t GetSpringCount() const { return m_Springs.GetCount(); }
+    const tVec3* GetPointPosition(int32_t index) const { return &m_Points[index].GetPosition(); }
+    const tVec3* GetPointVelocity(int32_t index) const { return &m_Points[index].GetVelocity(); }
+    void SetPointPosition(int32_t index, const tVec3& value) { m_Points[index].SetPosition(value); }
+    void SetPointVelocity(int32_t index, const tVec3& value) { m_Points[index].SetVelocity(value); }
+    const cMassSpring& GetSpringAt(int32_t index) const { return m_Springs[index]; }
+
+    // The gizmo colour of a spring of that rest length squared at the squared length q.
+    static uint32_t SpringColor(float restLengthSquared, float q);
 
 private:
     float m_VelocityFactor = 1.0f;
@@ -125,11 +139,13 @@ public:
     cEntityDynamics& operator=(const cEntityDynamics&) = delete;
 
     // The unit's debug drawing: the springs when ShowGizmo is set.
-    virtual void DrawDebugGizmo() {}
+    virtual void DrawDebugGizmo();
+    // The base Start, the binding, then UpdateDynamics ("GameLogic", 50, mode 0).
     void Start() override;
     void Stop() override;
     void Reset() override;
-    void BindToOwner() override {}
+    // Builds the system once, from the model's "BODY_" and "CHASSIS_" nodes; none without a body node.
+    void BindToOwner() override;
 
     // Weapons push the firing vehicle and hits the hit one, from a point with a strength.
     virtual void ApplyImpulse(const tVec3& from, float strength);
@@ -142,9 +158,21 @@ public:
     virtual cMassSpringSystem* GetSystem() const { return m_System; }
 
     bool GetShowGizmo() const { return m_ShowGizmo; }
+    const tRefPtr<cTNode>& GetBodyNode() const { return m_BodyNode; }
+    const tVec3& GetAnchorOffset(int32_t index) const { return m_Anchors[index]; }
+    float GetAccumulator() const { return m_Accumulator; }
+    // Steps run since construction; for tests and benchmarks.
+    uint32_t GetStepsTaken() const { return m_StepsTaken; }
+
+    static constexpr float kStepSeconds = 0.02f;
+    // After a stall no more than this many steps run in one frame; the rest of the time is dropped.
+    static constexpr int32_t kMaxStepsPerFrame = 10;
 
 private:
     static void DescribeClass(cClassDescriptor& descriptor);
+    bool IsOwnerInView() const;
+    cTNode* GetRootNode() const;
+    void PlaceBodyNode(const tMatrix4& rootWorld);
 
     bool m_ShowGizmo = false;
     cMassSpringSystem* m_System = nullptr;
@@ -152,4 +180,8 @@ private:
     tVec3 m_PreviousRootPosition;
     float m_Accumulator = 0.0f;
     tVec3 m_Anchors[5];
+    // The multiplier the system was built with: the template's, 1 for one that would divide by zero.
+    float m_HeightMultiplier = 1.0f;
+    uint32_t m_StepsTaken = 0;
+    bool m_ReportedBlowUp = false;
 };

@@ -14,6 +14,7 @@
 #include "Libs/Scene/TNode.h"
 #include "Source/Game/Controllers/Controller.h"
 
+class cRoutedMessage;
 class cUnitController;
 
 
@@ -98,10 +99,15 @@ public:
     cEffectController(const cEffectController&) = delete;
     cEffectController& operator=(const cEffectController&) = delete;
 
-    void OnStart() override {}
+    // Once: the listeners on the owner's weapons, damage receivers, visibility and flammability.
+    void OnStart() override;
+    // Every activation rebuilds the effects from the template: flame and smoke nodes, the permanent
+    // effect, dust, exhaust, the update timer, the flames.
     void Start() override;
+    // The timer goes and the dust falls quiet; the other effects stay as they are.
     void Stop() override;
-    void OnEntityNotify() override {}
+    // A vehicle placed as a destroyed wreck shows its wreck at once, without the wreck effect.
+    void OnEntityNotify() override;
     // Fields back to construction; the smoke and permanent effects are released (the lists are kept).
     void Reset() override;
 
@@ -114,7 +120,8 @@ public:
     virtual void RemoveFlameEffect(int32_t index);
     virtual void SetSmokeEffect(cECSimple* effect);
     virtual void SetPermanentEffect(cECSimple* effect);
-    virtual void SetPermanentEffectEnabled(bool value) { m_PermanentEffectEnabled = value; }
+    // A change starts or stops the permanent effect.
+    virtual void SetPermanentEffectEnabled(bool value);
     virtual void SetSpeed(float value) { m_Speed = value; }
     virtual void SetLastVisible(bool value) { m_LastVisible = value; }
     virtual void SetLastSpeed(float value) { m_LastSpeed = value; }
@@ -131,8 +138,32 @@ public:
 
     // Called by the destruction manager after a damage step, and before a floor part is hidden.
     void RemoveFlamesAtEmptyMountPositions();
-    void CreateDestructionDecal(int32_t unused = 0);
+    void CreateDestructionDecal(cRoutedMessage* message = nullptr);
     void ClearFlameEffects();
+
+    // The message handlers.
+    void OnWeaponShoot(cRoutedMessage* message);
+    void OnOwnerDeath(cRoutedMessage* message);
+    void OnOwnerDamaged(cRoutedMessage* message);
+    void OnWreckDestroyed(cRoutedMessage* message);
+    void OnOwnerVisibilityChanged(cRoutedMessage* message);
+    void UpdateFlames(cRoutedMessage* message = nullptr);
+
+    void UpdateExhaust();
+    void UpdateDust();
+    // The decal now, or for a soldier when its death animation says so.
+    void RequestDestructionDecal();
+    // The model hidden and replaced by the wreck model on the ground; the movement actor goes.
+    void ApplyWreck(bool playEffect);
+
+    const tRefPtr<cTNode>& GetFlameNode() const { return m_FlameNode; }
+    const tRefPtr<cTNode>& GetSmokeNode() const { return m_SmokeNode; }
+    const tRefPtr<cTNode>& GetWreckNode() const { return m_WreckNode; }
+    const tRefPtr<cTNode>& GetPrimaryMuzzleNode() const { return m_PrimaryMuzzleNode; }
+    const tRefPtr<cTNode>& GetSecondaryMuzzleNode() const { return m_SecondaryMuzzleNode; }
+
+    // The dust's colour in the current level's light.
+    static uint32_t DustColor();
 
     int32_t GetExhaustEffectCount() const { return m_ExhaustEffects.GetCount(); }
     cECSimple* GetExhaustEffectAt(int32_t index) const { return m_ExhaustEffects[index]; }
@@ -161,6 +192,15 @@ public:
 private:
     static void DescribeClass(cClassDescriptor& descriptor);
     void ReleaseEffects();
+    void RegisterUpdateTimer();
+    void ApplyPermanentEffectRule();
+    // The change test of the movement effects: speed, turning rate or visibility since the last update.
+    bool MovementChanged() const;
+    bool IsOwnerAlive() const;
+    bool IsOwnerVisible() const;
+    cTNode* GetModelRoot() const;
+    void HideModelRoot();
+    void RemoveListeners();
 
     tPtrArray<cECSimple*> m_ExhaustEffects{1};
     tPtrArray<cECSimple*> m_DustEffects{1};

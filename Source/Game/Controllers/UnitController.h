@@ -319,14 +319,18 @@ public:
     // The editor's list of the message types, in its order.
     static cString MessageTypeText();
 
+protected:
+    bool HasPointLeft() const { return m_PathIndex >= 0 && m_PathIndex < m_Path.GetCount(); }
+    // The point at the index, as stored (0 for an entry that holds no point).
+    tVec3 GetPathPoint(int32_t index) const;
+    // The message with the owner as sender, the class id and 666.666.
+    void Post(int32_t number);
+
 private:
     static void DescribeClass(cClassDescriptor& descriptor);
     // Reset's body, which the constructor runs without the virtual call.
     void ResetUnitState();
-    bool HasPointLeft() const { return m_PathIndex >= 0 && m_PathIndex < m_Path.GetCount(); }
-    tVec3 GetPathPoint(int32_t index) const;
     void DeletePath();
-    void Post(int32_t number);
     // A stored index outside the stored path is brought into it and reported.
     void ClampPathIndex();
     bool IsOwnerAlive() const;

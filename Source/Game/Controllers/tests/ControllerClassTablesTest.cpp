@@ -283,6 +283,9 @@ TEST(ControllerClassTables, MovementControllers)
         {"ZAcceleration", kPropertyFloat, "3.0000", {}},
         {"AttackZAcceleration", kPropertyFloat, "10.0000", {}},
         {"Crashed", kPropertyBool, "false", {}}}},
+    {"cCarControllerBase", "cUnitControllerBase", true, {
+        {"TurningRadius", kPropertyFloat, "5.0000", {}}}},
+    {"cCarController", "cUnitController", true, {}},
     };
     for (const tClassRow& row : rows)
         ExpectReflectedClass(row);
