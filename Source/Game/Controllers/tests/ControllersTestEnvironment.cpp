@@ -1,12 +1,15 @@
-// The classes of the libraries below the controllers and of the controllers get their fixed ids before
-// any test runs, in the program's order.
+// The classes of the libraries below the controllers, of the controllers and of the game-object libraries
+// whose components the tests make get their fixed ids before any test runs, in the program's order.
 #include "Libs/Engine/EngineClassRegistration.h"
 #include "Libs/Objects/ClassRegistration.h"
 #include "Libs/Scene/SceneClassRegistration.h"
+#include "Source/Game/Commands/CommandsClassRegistration.h"
 #include "Source/Game/Controllers/ControllersClassRegistration.h"
 #include "Source/Game/Entities/EntitiesClassRegistration.h"
 #include "Source/Game/Game/GameClassRegistration.h"
+#include "Source/Game/Movement/MovementClassRegistration.h"
 #include "Source/Game/Terrain/TerrainClassRegistration.h"
+#include "Source/Game/Weapons/WeaponsClassRegistration.h"
 #include "Source/Game/World/WorldClassRegistration.h"
 #include "TestSupport/RegisteredClasses.h"
 
@@ -22,5 +25,8 @@ namespace
         RegisterQVWorldClasses,
         RegisterEntitiesClasses,
         RegisterControllersClasses,
+        RegisterCommandsClasses,
+        RegisterMovementClasses,
+        RegisterWeaponsClasses,
     });
 } // namespace
