@@ -294,6 +294,8 @@ void cDirectShot::Update(float)
     tVec3 target;
     GetTargetPos(target);
     SetPosition(StepTowards(m_Position, target, velocity));
+    if (cWeapon* weapon = *GetWeapon())
+        weapon->UpdateShotEffect(m_Position);
 }
 
 bool cDirectShot::HasArrived()

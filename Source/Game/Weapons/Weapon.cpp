@@ -11,6 +11,7 @@
 #include "Libs/Objects/Property.h"
 #include "Libs/Objects/Random.h"
 #include "Libs/Objects/Scheduler.h"
+#include "Source/Game/Controllers/EntityDynamics.h"
 #include "Source/Game/Controllers/TurretController.h"
 #include "Source/Game/Entities/GameObjectSeams.h"
 #include "Source/Game/Entities/Soldier.h"
@@ -184,16 +185,6 @@ void cWeapon::SetShotEffect(cEffectCtrl* effect)
     m_ShotEffect = effect;
 }
 
-tVec3& cWeapon::GetFirePosition(tVec3& out)
-{
-    cEntity* owner = GetWeaponOwner(this);
-    if (auto* entity = dynamic_cast<cQVEntity*>(owner))
-        out = entity->GetPosition();
-    else
-        out = owner != nullptr ? owner->GetPosition() : tVec3();
-    return out;
-}
-
 namespace
 {
 constexpr float kWeaponUpdateFrequency = 10.0f;
@@ -327,8 +318,9 @@ void cWeapon::AimTurret()
     if (turret == nullptr)
         return;
     tVec3 target;
-    // The firing arc arrives with the weapon's aiming; until then every target lies in it.
-    turret->SetTarget(GetTargetPosition(target), true);
+    GetTargetPosition(target);
+    turret->SetTarget(target, IsInFiringArc(target, 0, tVec3(-1.0f, -1.0f, -1.0f), kCurrentAngle, kCurrentAngle,
+                                            kCurrentAngle));
 }
 
 bool cWeapon::CanFire()
@@ -371,7 +363,9 @@ bool cWeapon::CanFire()
         if (turret == nullptr || !turret->IsAimed() || !turret->IsDelayIdle())
             return false;
     }
-    return true;
+    tVec3 target;
+    GetTargetPosition(target);
+    return IsInFiringArc(target, 0, tVec3(-1.0f, -1.0f, -1.0f), kCurrentAngle, kCurrentAngle, kCurrentAngle);
 }
 
 void cWeapon::RequestFire()
@@ -415,6 +409,47 @@ void cWeapon::StartReload()
     m_ReloadingCounter = counter;
 }
 
+cShot* cWeapon::MakeShot()
+{
+    cShotBase* shotBase = m_Template != nullptr ? m_Template->GetShotBase() : nullptr;
+    cShot* shot = shotBase != nullptr ? shotBase->CreateShot() : nullptr;
+    if (shot == nullptr)
+        return nullptr;
+    m_Shots.Add(shot);
+    shot->SetWeapon(this);
+    return shot;
+}
+
+void cWeapon::ApplyRecoil()
+{
+    cEntity* owner = GetOwnerEntity();
+    cTurretController* turret = m_Template != nullptr && m_Template->GetOnTurret() ? FindTurret() : nullptr;
+    if (owner == nullptr || turret == nullptr)
+        return;
+    auto* dynamics = owner->GetComponent<cEntityDynamics>();
+    const auto* turretBase = dynamic_cast<const cTurretControllerBase*>(turret->GetBase());
+    if (dynamics == nullptr || turretBase == nullptr)
+        return;
+    const bool primary = m_WeaponIndex == 0 || m_Template->GetForcePrimaryMuzzleEffect();
+    tVec3 target;
+    dynamics->ApplyImpulse(GetTargetPosition(target),
+                           primary ? turretBase->GetRecoilForce() : turretBase->GetSecondaryRecoilForce());
+}
+
+void cWeapon::PlayFireSound()
+{
+    if (cEntity* owner = GetOwnerEntity())
+        if (cSoundComponent* sound = FindSoundComponent(*owner, kSoundEffectSet))
+            sound->PlayEvent(m_WeaponIndex == 0 ? 4 : 5, 0, 1.0f);
+}
+
+void cWeapon::FinishShot()
+{
+    ApplyRecoil();
+    StartReload();
+    PlayFireSound();
+}
+
 void cWeapon::Shoot(cRoutedMessage* message)
 {
     if (ParameterObject(message) != this)
@@ -432,11 +467,8 @@ void cWeapon::Shoot(cRoutedMessage* message)
         if (self.Get() == nullptr)
             return;
     }
-    cShotBase* shotBase = m_Template != nullptr ? m_Template->GetShotBase() : nullptr;
-    if (cShot* shot = shotBase != nullptr ? shotBase->CreateShot() : nullptr)
+    if (cShot* shot = MakeShot())
     {
-        m_Shots.Add(shot);
-        shot->SetWeapon(this);
         if (m_TargetIsEntity)
             shot->SetTargetEntity(m_TargetEntity.Get());
         else
@@ -445,10 +477,8 @@ void cWeapon::Shoot(cRoutedMessage* message)
             damage->ScaleHitPoints(m_LineOfFire);
         shot->Launch();
     }
-    StartReload();
-    if (owner != nullptr)
-        if (cSoundComponent* sound = FindSoundComponent(*owner, kSoundEffectSet))
-            sound->PlayEvent(m_WeaponIndex == 0 ? 4 : 5, 0, 1.0f);
+    DecideShotEffect();
+    FinishShot();
 }
 
 void cWeapon::OnSynchronizedShot(cRoutedMessage* message)
@@ -479,6 +509,8 @@ void cWeapon::Start()
     m_Started = true;
     GetMessageManager()->AddListener(cMessageListener::Make<&cWeapon::Shoot>(
         this, cMessageListener::kFilterSenderAndType, owner, ClassIdOf(cUnit::GetClassDescriptor()), kUnitMsgFire));
+    if (m_Template != nullptr && !m_Template->GetMuzzleDummy().IsEmpty())
+        m_MuzzleNode = tRefPtr<cTNode>(FindModelNodeNamed(owner, m_Template->GetMuzzleDummy()));
 }
 
 void cWeapon::Activate()

@@ -166,6 +166,10 @@ TEST_F(cWeaponTest, AWeaponFiringOnRequestKillsItsTarget)
     cSoldier* victim = Place(SoldierBase(10.0f), {15.0f, 5.0f, 0.0f}, 2);
     cWeapon* weapon = WeaponOf(unit);
     weapon->SetTargetEntity(victim, 3);
+    // Facing away, the target is outside the firing arc.
+    Face(unit, {-5.0f, 5.0f, 0.0f});
+    EXPECT_FALSE(weapon->CanFire());
+    Face(unit, victim->GetPosition());
     int32_t requests = 0;
     for (int32_t tick = 0; tick < 30 * 20 && victim->GetAlive(); ++tick)
     {
@@ -377,6 +381,7 @@ TEST_F(cWeaponTest, TheSampleRiflemanFiresOnRequestUntilTheOtherDies)
     ASSERT_NE(rifle, nullptr);
     EXPECT_EQ(rifle->GetTemplate()->GetName(), cString("Rifle"));
     rifle->SetTargetEntity(target, 3);
+    Face(shooter, target->GetPosition());
     int32_t shots = 0;
     for (int32_t tick = 0; tick < 30 * 30 && target->GetAlive(); ++tick)
     {
