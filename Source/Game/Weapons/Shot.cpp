@@ -229,16 +229,23 @@ void cShot::Hit(const tVec3& point, bool intoTarget)
     GetTargetPos(aim);
     const float d = (aim - ShotKeptPosition(owner)).Length();
     cWeaponBase* weaponBase = m_Weapon != nullptr ? m_Weapon->GetTemplate() : nullptr;
-    const float nearRange = weaponBase != nullptr ? weaponBase->GetOptimalRange() : 0.0f;
+    cEntity* target = intoTarget ? m_TargetEntity.Get() : nullptr;
+    // Shells and bombs hit their target by the weapon's whole range, and take no level's factor.
+    const bool fixedFlight = IsFixedFlight();
+    const float nearRange = weaponBase == nullptr              ? 0.0f
+                            : fixedFlight && target != nullptr ? weaponBase->GetMinRange()
+                                                               : weaponBase->GetOptimalRange();
     const float farRange = weaponBase != nullptr ? weaponBase->GetMaxRange() : 0.0f;
     if (m_Damage != nullptr)
     {
-        float scale = 1.0f;
-        if (auto* vehicle = dynamic_cast<cVehicle*>(owner))
-            if (const cLevelModifier* level = vehicle->GetLevelModifier())
-                scale = level->GetPointDamageHP();
-        m_Damage->SetDamageScale(scale);
-        cEntity* target = intoTarget ? m_TargetEntity.Get() : nullptr;
+        if (!fixedFlight)
+        {
+            float scale = 1.0f;
+            if (auto* vehicle = dynamic_cast<cVehicle*>(owner))
+                if (const cLevelModifier* level = vehicle->GetLevelModifier())
+                    scale = level->GetPointDamageHP();
+            m_Damage->SetDamageScale(scale);
+        }
         const int32_t location = m_Weapon != nullptr ? m_Weapon->GetTargetLocation() : 3;
         if (target != nullptr)
         {

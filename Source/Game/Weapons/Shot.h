@@ -133,6 +133,8 @@ public:
     // Delivers the damage at the point, announces the hit (type the class id of cShot) and scares.
     void Hit(const tVec3& point, bool intoTarget);
     bool IsHitting() const { return m_Hitting; }
+    // Shells and bombs: a flight fixed at launch.
+    virtual bool IsFixedFlight() const { return false; }
     int32_t GetStepsLeft() const { return m_StepsLeft; }
 
 protected:

@@ -194,13 +194,15 @@ constexpr float kTargetLimit = 1000.0f;
 
 int32_t ClassIdOf(const cClassDescriptor* descriptor) { return static_cast<int32_t>(descriptor->GetClassId()); }
 
-void DispatchWeapon(cReferencedObject* sender, int32_t number, cReferencedObject* value)
+} // namespace
+
+void DispatchWeaponMessage(cReferencedObject* sender, int32_t number, cReferencedObject* value)
 {
     tMessageParameter<cReferencedObject*> parameter(value);
     GetMessageManager()->Dispatch(sender, ClassIdOf(cWeapon::GetClassDescriptor()), number, cString(), &parameter);
 }
 
-cReferencedObject* ParameterObject(cRoutedMessage* message)
+cReferencedObject* GetMessageObject(cRoutedMessage* message)
 {
     if (message == nullptr)
         return nullptr;
@@ -210,7 +212,6 @@ cReferencedObject* ParameterObject(cRoutedMessage* message)
         return weapon->GetValue();
     return nullptr;
 }
-} // namespace
 
 cWeapon* CreateWeapon(cWeaponBase* base)
 {
@@ -282,7 +283,7 @@ void cWeapon::SetTargetEntity(cEntity* entity, int32_t location)
     m_TargetEntity = entity;
     m_TargetIsEntity = true;
     m_TargetLocation = location;
-    DispatchWeapon(GetOwnerEntity(), kWeaponTargetChanged, this);
+    DispatchWeaponMessage(GetOwnerEntity(), kWeaponTargetChanged, this);
     AimTurret();
 }
 
@@ -292,7 +293,7 @@ void cWeapon::SetTargetPosition(tVec3 point)
     m_TargetPos = point;
     m_TargetIsEntity = false;
     m_TargetEntity = nullptr;
-    DispatchWeapon(GetOwnerEntity(), kWeaponTargetChanged, this);
+    DispatchWeaponMessage(GetOwnerEntity(), kWeaponTargetChanged, this);
     if (changed)
         AimTurret();
 }
@@ -304,7 +305,7 @@ void cWeapon::ClearTarget()
     m_TargetIsEntity = true;
     m_TargetEntity = nullptr;
     m_TargetPos = tVec3(-1.0f, -1.0f, -1.0f);
-    DispatchWeapon(GetOwnerEntity(), kWeaponTargetChanged, this);
+    DispatchWeaponMessage(GetOwnerEntity(), kWeaponTargetChanged, this);
     if (m_Template != nullptr && m_Template->GetOnTurret())
         if (cTurretController* turret = FindTurret())
             turret->ClearTarget();
@@ -452,18 +453,18 @@ void cWeapon::FinishShot()
 
 void cWeapon::Shoot(cRoutedMessage* message)
 {
-    if (ParameterObject(message) != this)
+    if (GetMessageObject(message) != this)
         return;
     cEntity* owner = GetOwnerEntity();
     tObjectRef<cWeapon> self(this);
-    DispatchWeapon(owner, kWeaponShoot, this);
+    DispatchWeaponMessage(owner, kWeaponShoot, this);
     if (self.Get() == nullptr)
         return;
     if (m_TargetIsEntity)
     {
         if (m_TargetEntity.Get() == nullptr)
             return;
-        DispatchWeapon(m_TargetEntity.Get(), kWeaponUnderFire, owner);
+        DispatchWeaponMessage(m_TargetEntity.Get(), kWeaponUnderFire, owner);
         if (self.Get() == nullptr)
             return;
     }
@@ -483,7 +484,7 @@ void cWeapon::Shoot(cRoutedMessage* message)
 
 void cWeapon::OnSynchronizedShot(cRoutedMessage* message)
 {
-    auto* other = dynamic_cast<cWeapon*>(ParameterObject(message));
+    auto* other = dynamic_cast<cWeapon*>(GetMessageObject(message));
     if (other != nullptr && m_Template != nullptr && other->GetWeaponIndex() == m_Template->GetSynchronizeTo())
         StartReload();
 }

@@ -253,6 +253,9 @@ public:
     void ApplyRecoil();
     // A shot made from the template, in the list and given this weapon; null without a shot template.
     cShot* MakeShot();
+    // The start of a kind's firing: false for a message naming another weapon, a gone entity target, or a
+    // weapon that a listener ended. Sends "Shoot" and, with announceTarget, "Under Fire" at the target.
+    bool OpenFire(cRoutedMessage* message, bool announceTarget);
 
 private:
     static void DescribeClass(cClassDescriptor& descriptor);
@@ -276,6 +279,11 @@ private:
     bool m_Active = false;
     tRefPtr<cTNode> m_MuzzleNode;
 };
+
+// A weapon's announcement: the class id of cWeapon, the number and a parameter holding the object.
+void DispatchWeaponMessage(cReferencedObject* sender, int32_t number, cReferencedObject* value);
+// The object a message's parameter holds (a weapon of a fire message, the firer of "Under Fire"), or null.
+cReferencedObject* GetMessageObject(cRoutedMessage* message);
 
 // The heading of an entity: the angle of its facing (the second row of its rotation) from the x axis.
 float GetEntityHeading(cEntity* entity);
