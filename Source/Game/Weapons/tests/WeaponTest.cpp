@@ -317,7 +317,10 @@ TEST_F(cWeaponTest, AFlameHeatsTheEnemiesInReachButNotItsTeamNorMountedSoldiers)
     EXPECT_EQ(aim, tVec3(20.0f, 10.0f, 0.0f));
     Run(1.0f);
     EXPECT_EQ(weapon->GetShotCount(), 0);
-    const auto heat = [](cEntity* e) { return e->GetComponent<cFlammability>()->GetAccumulatedHeatEnergy(); };
+    const auto heat = [](cEntity* e) {
+        const cFlammability* f = e->GetComponent<cFlammability>();
+        return f->GetAccumulatedHeatEnergy() + f->GetTemperature();
+    };
     EXPECT_GT(heat(enemy), 0.0f);
     EXPECT_EQ(heat(friendly), 0.0f);
     EXPECT_EQ(heat(mounted), 0.0f);
