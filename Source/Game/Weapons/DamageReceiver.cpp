@@ -217,12 +217,7 @@ void cDRSimple::ReceiveDamage(cDamageValue& value, bool, cEntity* attacker, cWea
                               bool compound)
 {
     cEntity* own = GetOwner();
-    if (weapon != nullptr)
-        m_LastHitFrom = weapon->GetFirePosition();
-    else if (attacker != nullptr)
-        m_LastHitFrom = KeptPositionOf(own);
-    else
-        m_LastHitFrom = position;
+    NoteHitFrom(weapon, attacker, position);
     // Held by reference: a listener may end the entity, this receiver or the attacker.
     tObjectRef<cDRSimple> self(this);
     tObjectRef<cEntity> heldAttacker(attacker);
@@ -273,6 +268,16 @@ void cDRSimple::ReceiveDamage(cDamageValue& value, bool, cEntity* attacker, cWea
             break;
     }
     m_SideHit = false;
+}
+
+void cDRSimple::NoteHitFrom(cWeapon* weapon, cEntity* attacker, const tVec3& position)
+{
+    if (weapon != nullptr)
+        m_LastHitFrom = weapon->GetFirePosition();
+    else if (attacker != nullptr)
+        m_LastHitFrom = KeptPositionOf(GetOwner());
+    else
+        m_LastHitFrom = position;
 }
 
 void cDRSimple::OnDeath(bool violent, const tVec3* position, cEntity* attacker)

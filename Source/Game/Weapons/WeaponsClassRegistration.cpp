@@ -51,5 +51,7 @@ void RegisterWeaponsClasses()
     cBombShotBase::GetClassDescriptor();
     cBallisticShot::GetClassDescriptor();
     cBombShot::GetClassDescriptor();
+    cDRBuildingBase::GetClassDescriptor();
+    cDRBuilding::GetClassDescriptor();
     RegisterWeaponSettings();
 }
