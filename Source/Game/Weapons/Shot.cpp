@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "Libs/Objects/Attribute.h"
 #include "Libs/Objects/ClassDescriptor.h"
@@ -14,10 +15,12 @@
 #include "Libs/Scene/TGroup.h"
 #include "Source/Game/Entities/DamageableEntity.h"
 #include "Source/Game/Entities/QVEntity.h"
+#include "Source/Game/Entities/Soldier.h"
 #include "Source/Game/Entities/Vehicle.h"
 #include "Source/Game/Weapons/Damage.h"
 #include "Source/Game/Weapons/DamageReceiver.h"
 #include "Source/Game/Weapons/Flammability.h"
+#include "Source/Game/Weapons/HitManager.h"
 #include "Libs/Engine/SectorGrid.h"
 #include "Source/Game/World/QVWorld.h"
 #include "Source/Game/Weapons/Weapon.h"
@@ -261,6 +264,31 @@ void cShot::Hit(const tVec3& point, bool intoTarget)
                                   &parameter);
     Scare();
     delete this;
+}
+
+void cShot::Scare()
+{
+    const float range = m_Base != nullptr ? m_Base->GetScareRange() : 0.0f;
+    cQVWorld* world = cQVWorld::GetCurrentQVWorld();
+    cSectorGrid* grid = world != nullptr ? world->GetEntityGrid() : nullptr;
+    if (!(range > 0.0f) || grid == nullptr)
+        return;
+    tVec3 point;
+    GetTargetPos(point);
+    tPtrArray<cObject*> found(8);
+    grid->NewQuery();
+    grid->CollectInBox(point - tVec3(range, range, range), point + tVec3(range, range, range), found);
+    m_Scared.SetCount(0);
+    for (cObject* object : found)
+        if (auto* soldier = dynamic_cast<cSoldier*>(object))
+            if ((soldier->GetPosition() - point).Length() <= range)
+                m_Scared.Add(soldier);
+    // Held by reference: a fright may end a soldier the walk has not reached yet.
+    std::vector<tObjectRef<cEntity>> scared(m_Scared.begin(), m_Scared.end());
+    m_Scared.SetCount(0);
+    for (tObjectRef<cEntity>& held : scared)
+        if (cEntity* soldier = held.Get())
+            GetShotScareSeam()->ReactToShot(soldier, this);
 }
 
 namespace

@@ -123,8 +123,8 @@ public:
     virtual void GetDirection(tVec3& out);
     // Takes a copy of the template's damage.
     virtual void SetBase(cShotBase* base);
-    // Frightening soldiers arrives with the unit AI's reaction; a ScareRange of 0 frightens nobody.
-    virtual void Scare() {}
+    // Hands the shot to the unit AI of every soldier within ScareRange of its point; 0 frightens nobody.
+    virtual void Scare();
 
     // Starts the 30 Hz flight; the shot deletes itself after its hit.
     virtual void Launch();

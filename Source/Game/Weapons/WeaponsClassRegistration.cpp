@@ -5,6 +5,7 @@
 #include "Source/Game/Weapons/Damage.h"
 #include "Source/Game/Weapons/DamageReceiver.h"
 #include "Source/Game/Weapons/Flammability.h"
+#include "Source/Game/Weapons/HitManager.h"
 #include "Source/Game/Weapons/Shot.h"
 #include "Source/Game/Weapons/Weapon.h"
 #include "Source/Game/Weapons/WeaponKinds.h"
@@ -53,5 +54,6 @@ void RegisterWeaponsClasses()
     cBombShot::GetClassDescriptor();
     cDRBuildingBase::GetClassDescriptor();
     cDRBuilding::GetClassDescriptor();
+    cHitManager::GetClassDescriptor();
     RegisterWeaponSettings();
 }
