@@ -5,6 +5,8 @@
 // damage receiver (DamageReceiver.h). Main thread only.
 #pragma once
 
+#include "Source/Game/Weapons/RecycledBlocks.h"
+
 #include <cstdint>
 
 #include "Libs/Objects/Object.h"
@@ -52,6 +54,7 @@ class cPointDamage : public cObject
 {
 public:
     QV_DECLARE_DESCRIPTOR(cPointDamage)
+    QV_RECYCLED_BLOCKS
 
     int32_t GetPointLevel() const { return m_PointLevel; }
     float GetPointMinRangeHP() const { return m_PointMinRangeHP; }

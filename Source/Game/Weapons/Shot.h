@@ -2,6 +2,8 @@
 // run-time shots a weapon fires and keeps in its `Shots` list until they hit.
 #pragma once
 
+#include "Source/Game/Weapons/RecycledBlocks.h"
+
 #include <cstdint>
 
 #include "Libs/Objects/ObjectRef.h"
@@ -97,6 +99,7 @@ class cShot : public cReferencedObject
 {
 public:
     QV_DECLARE_DESCRIPTOR(cShot)
+    QV_RECYCLED_BLOCKS
 
     cShot() = default;
     cShot(const cShot&) = delete;
