@@ -71,28 +71,6 @@ namespace
 constexpr float kFlammabilityFrequency = 20.0f;
 constexpr float kGoOutShare = 0.7f;
 
-tVec3 FlammableKeptPosition(cEntity* entity)
-{
-    if (auto* qv = dynamic_cast<cQVEntity*>(entity))
-        return qv->GetPosition();
-    return entity != nullptr ? entity->GetPosition() : tVec3();
-}
-
-bool IsMountedSoldierEntity(cEntity* entity)
-{
-    auto* qv = dynamic_cast<cQVEntity*>(entity);
-    return qv != nullptr && qv->IsMountedSoldier && dynamic_cast<cSoldier*>(entity) != nullptr;
-}
-
-cDRSimple* ReceiverOf(cEntity* entity)
-{
-    if (entity == nullptr)
-        return nullptr;
-    for (int32_t i = 0; i < entity->GetComponentCount(); ++i)
-        if (auto* receiver = dynamic_cast<cDRSimple*>(entity->GetComponentAt(i)))
-            return receiver;
-    return nullptr;
-}
 
 cFlammability* FlammabilityOf(cEntity* entity) { return entity != nullptr ? entity->GetComponent<cFlammability>() : nullptr; }
 } // namespace
@@ -115,7 +93,7 @@ void cFlammability::Stop()
 
 void cFlammability::UpdateTimer()
 {
-    cDRSimple* receiver = ReceiverOf(GetOwner());
+    cDRSimple* receiver = FindComponentKind<cDRSimple>(GetOwner());
     if (receiver == nullptr || !receiver->IsAlive())
         return;
     const bool warm = m_AccumulatedHeatEnergy > 0.0f || m_Temperature > 0.0f;
@@ -138,7 +116,7 @@ void cFlammability::Announce(int32_t value)
 
 void cFlammability::Tick(float elapsed)
 {
-    cDRSimple* receiver = ReceiverOf(GetOwner());
+    cDRSimple* receiver = FindComponentKind<cDRSimple>(GetOwner());
     cFlammabilityBase* base = GetFlammabilityBase();
     if (receiver == nullptr || base == nullptr)
         return;
@@ -174,7 +152,7 @@ void cFlammability::Tick(float elapsed)
         FireDamage(elapsed);
     if (self.Get() == nullptr)
         return;
-    receiver = ReceiverOf(GetOwner());
+    receiver = FindComponentKind<cDRSimple>(GetOwner());
     if (receiver != nullptr && !receiver->IsAlive() && m_State != kFlammabilityBurnt)
     {
         m_State = kFlammabilityBurnt;
@@ -197,12 +175,12 @@ void cFlammability::Tick(float elapsed)
 void cFlammability::FireDamage(float elapsed)
 {
     cFlammabilityBase* base = GetFlammabilityBase();
-    cDRSimple* receiver = ReceiverOf(GetOwner());
+    cDRSimple* receiver = FindComponentKind<cDRSimple>(GetOwner());
     if (base == nullptr || receiver == nullptr)
         return;
     cDamageValue value((m_Temperature - base->GetDamageTempLimit()) * base->GetFireDamageMult() * elapsed,
                        base->GetFireDamageLevel());
-    receiver->ReceiveDamage(value, true, GetOwner(), nullptr, FlammableKeptPosition(GetOwner()), false);
+    receiver->ReceiveDamage(value, true, GetOwner(), nullptr, GetKeptPosition(GetOwner()), false);
 }
 
 void cFlammability::HeatSurroundings(float elapsed)
@@ -211,7 +189,7 @@ void cFlammability::HeatSurroundings(float elapsed)
     cFlammabilityBase* base = GetFlammabilityBase();
     if (own == nullptr || base == nullptr || IsMountedSoldierEntity(own))
         return;
-    const tVec3 centre = FlammableKeptPosition(own);
+    const tVec3 centre = GetKeptPosition(own);
     cQVWorld* world = cQVWorld::GetCurrentQVWorld();
     if (cSectorGrid* grid = world != nullptr ? world->GetEntityGrid() : nullptr)
     {
@@ -222,7 +200,7 @@ void cFlammability::HeatSurroundings(float elapsed)
         m_Neighbours.SetCount(0);
         for (cObject* object : found)
             if (auto* damageable = dynamic_cast<cDamageableEntity*>(object))
-                if ((FlammableKeptPosition(damageable) - centre).Length() <= range)
+                if ((GetKeptPosition(damageable) - centre).Length() <= range)
                     m_Neighbours.Add(damageable);
         for (cEntity* neighbour : m_Neighbours)
         {
@@ -231,7 +209,7 @@ void cFlammability::HeatSurroundings(float elapsed)
             cFlammability* other = FlammabilityOf(neighbour);
             if (other == nullptr)
                 continue;
-            const float distance = (FlammableKeptPosition(neighbour) - centre).Length();
+            const float distance = (GetKeptPosition(neighbour) - centre).Length();
             const float heat = LinearRamp(base->GetHeatingRangeMin(), base->GetHeatingRangeMax(),
                                           base->GetHeatingPowerAtRangeMin(), base->GetHeatingPowerAtRangeMax(), distance) *
                                elapsed;
@@ -256,7 +234,7 @@ void cFlammability::HeatSurroundings(float elapsed)
             continue;
         if (cFlammability* other = FlammabilityOf(member))
             other->AddHeat(base->GetHeatEnergyTransferToCrew(), false);
-        const tVec3 at = FlammableKeptPosition(member);
+        const tVec3 at = GetKeptPosition(member);
         base->GetDamageTransferToCrew()->Apply(member, at.x, at.y, at.z, nullptr, own, 0.0f, 1.0f, 0.0f);
     }
 }

@@ -18,6 +18,7 @@
 #include "Source/Game/Game/QVGame.h"
 #include "Source/Game/Game/RecordSet.h"
 #include "Source/Game/Weapons/BallisticShot.h"
+#include "Source/Game/Weapons/Damage.h"
 #include "Source/Game/Weapons/Weapon.h"
 #include "Source/Game/World/QVWorld.h"
 
@@ -33,16 +34,6 @@ cShotScareSeam* g_ScareSeam = &g_DefaultScareSeam;
 constexpr float kDecalViewMargin = 0.1f;
 constexpr float kDefaultPush = 0.1f;
 
-template <typename T>
-T* HitComponent(cEntity* entity)
-{
-    if (entity == nullptr)
-        return nullptr;
-    for (int32_t i = 0; i < entity->GetComponentCount(); ++i)
-        if (auto* component = dynamic_cast<T*>(entity->GetComponentAt(i)))
-            return component;
-    return nullptr;
-}
 
 cLevelService* MakeHitManagerService(const char*) { return new cHitManagerService(); }
 
@@ -216,11 +207,11 @@ void cHitManager::OnShotHit(cRoutedMessage* message)
         material = targetBase != nullptr ? targetBase->GetTargetMaterialType() : material;
         const bool blast = kind == kHitSmallBlast || kind == kHitBigBlast;
         if (blast && dynamic_cast<cActorEntity*>(target) != nullptr)
-            if (auto* dynamics = HitComponent<cEntityDynamics>(target))
+            if (auto* dynamics = FindComponentKind<cEntityDynamics>(target))
             {
                 float strength = kDefaultPush;
                 if (cEntity* shooter = weapon != nullptr ? weapon->GetOwnerEntity() : nullptr)
-                    if (const cTurretController* turret = HitComponent<cTurretController>(shooter))
+                    if (const cTurretController* turret = FindComponentKind<cTurretController>(shooter))
                         if (const auto* turretBase = dynamic_cast<const cTurretControllerBase*>(turret->GetBase()))
                             strength = turretBase->GetRecoilForce();
                 tVec3 from;

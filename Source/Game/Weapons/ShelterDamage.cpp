@@ -45,26 +45,6 @@ constexpr float kOccupantBlow = 1000.0f;
 constexpr float kSideLimit = 0.7853982f;
 constexpr float kHalfTurnAngle = 3.14159265f;
 
-cDRSimple* ShelterReceiverOf(cEntity* entity)
-{
-    if (entity == nullptr)
-        return nullptr;
-    for (int32_t i = 0; i < entity->GetComponentCount(); ++i)
-        if (auto* receiver = dynamic_cast<cDRSimple*>(entity->GetComponentAt(i)))
-            return receiver;
-    return nullptr;
-}
-
-template <typename T>
-T* ShelterComponent(cEntity* entity)
-{
-    if (entity == nullptr)
-        return nullptr;
-    for (int32_t i = 0; i < entity->GetComponentCount(); ++i)
-        if (auto* component = dynamic_cast<T*>(entity->GetComponentAt(i)))
-            return component;
-    return nullptr;
-}
 
 float PermeabilityOf(cWeapon* weapon)
 {
@@ -78,7 +58,7 @@ float VehicleSetting(const char* key, float fallback) { return GetWeaponSetting(
 
 bool IsDugIn(cEntity* entity)
 {
-    const cDiginController* digin = ShelterComponent<cDiginController>(entity);
+    const cDiginController* digin = FindComponentKind<cDiginController>(entity);
     return digin != nullptr && digin->GetDiginState() == kDiginDone;
 }
 
@@ -117,7 +97,7 @@ tQMessageBase* MakeUnmountOrder()
 
 cEntity* cDRSimple::PickOccupant(tVec3)
 {
-    cMountPoint* mount = ShelterComponent<cMountPoint>(GetOwner());
+    cMountPoint* mount = FindComponentKind<cMountPoint>(GetOwner());
     if (mount == nullptr)
         return nullptr;
     cEntity* candidate = nullptr;
@@ -127,7 +107,7 @@ cEntity* cDRSimple::PickOccupant(tVec3)
     {
         cMountPoint::cMounted* record = mount->GetMountedAt(seat);
         auto* unit = record != nullptr ? dynamic_cast<cEntity*>(record->GetSoldierRef().Get()) : nullptr;
-        cDRSimple* receiver = ShelterReceiverOf(unit);
+        cDRSimple* receiver = FindComponentKind<cDRSimple>(unit);
         if (receiver == nullptr || !receiver->IsAlive())
             continue;
         ++k;
@@ -152,7 +132,7 @@ void cDRSimple::PassToOccupants(const cDamageValue& value, bool blast, cEntity* 
         if (occupant == nullptr)
             break;
         tObjectRef<cEntity> heldOccupant(occupant);
-        cDRSimple* receiver = ShelterReceiverOf(occupant);
+        cDRSimple* receiver = FindComponentKind<cDRSimple>(occupant);
         if (receiver == nullptr)
             return;
         const float h = receiver->GetBody()->GetHP();
@@ -161,7 +141,7 @@ void cDRSimple::PassToOccupants(const cDamageValue& value, bool blast, cEntity* 
         receiver->ReceiveDamage(hit, blast, heldAttacker.Get(), heldWeapon.Get(), position, false);
         if (self.Get() == nullptr)
             return;
-        cDRSimple* after = ShelterReceiverOf(heldOccupant.Get());
+        cDRSimple* after = FindComponentKind<cDRSimple>(heldOccupant.Get());
         if (IsAlive() && (after == nullptr || !after->IsAlive()))
         {
             DispatchWithAttacker(kDRSimpleOccupantKilled, heldAttacker.Get());
@@ -249,7 +229,7 @@ void cDRVehicle::Serialize(cInfArchiveContext& context)
 void cDRVehicle::SetTurretPercent(float percent)
 {
     m_TurretPercent = percent;
-    if (auto* manager = ShelterComponent<cWeaponManager>(GetOwner()))
+    if (auto* manager = FindComponentKind<cWeaponManager>(GetOwner()))
         manager->SetActive(percent > 0.0f);
     DispatchVehicle(GetOwner(), percent > 0.0f ? 2 : 1, nullptr, true);
 }
@@ -300,7 +280,7 @@ void cDRVehicle::DamageTurret(cEntity* attacker, float amount)
         base->GetHasTurret() && m_TurretPercent != 0.0f)
     {
         m_TurretPercent = 0.0f;
-        if (auto* manager = ShelterComponent<cWeaponManager>(GetOwner()))
+        if (auto* manager = FindComponentKind<cWeaponManager>(GetOwner()))
             manager->SetActive(false);
         DispatchVehicle(GetOwner(), 1, attacker, false);
     }
@@ -324,7 +304,7 @@ void cDRVehicle::DamageWreck(const cDamageValue& value, bool, tVec3)
     cDRVehicleBase* base = GetVehicleBase();
     if (base == nullptr || !base->GetWreckDestructable())
         return;
-    if (const cPlaneController* plane = ShelterComponent<cPlaneController>(GetOwner()); plane != nullptr && !plane->GetCrashed())
+    if (const cPlaneController* plane = FindComponentKind<cPlaneController>(GetOwner()); plane != nullptr && !plane->GetCrashed())
         return;
     m_ActWreck.TakePointDamage(value, GetOwner());
     if (m_ActWreck.GetHP() > 0.0f)
@@ -341,7 +321,7 @@ void cDRVehicle::DamageWreck(const cDamageValue& value, bool, tVec3)
 
 void cDRVehicle::EjectCrew()
 {
-    cMountPoint* mount = ShelterComponent<cMountPoint>(GetOwner());
+    cMountPoint* mount = FindComponentKind<cMountPoint>(GetOwner());
     if (mount == nullptr)
         return;
     // The crew as it sits now, each once: a unit that does not leave at once keeps its seat and must not
@@ -494,7 +474,7 @@ void cDRVehicle::ReceiveDamage(cDamageValue& value, bool blast, cEntity* attacke
     if (self.Get() == nullptr)
         return;
     SetSideHit(false);
-    if (auto* looks = ShelterComponent<cUnitDamageController>(GetOwner()))
+    if (auto* looks = FindComponentKind<cUnitDamageController>(GetOwner()))
         looks->OnDamaged();
     AnnounceWithAttacker(kDRSimpleHitDelivered, heldAttacker.Get());
     if (self.Get() == nullptr)

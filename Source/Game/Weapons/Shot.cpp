@@ -110,12 +110,6 @@ namespace
 constexpr float kShotStepFrequency = 30.0f;
 constexpr int32_t kShotTimerMode = 2;
 
-tVec3 ShotKeptPosition(cEntity* entity)
-{
-    if (auto* qv = dynamic_cast<cQVEntity*>(entity))
-        return qv->GetPosition();
-    return entity != nullptr ? entity->GetPosition() : tVec3();
-}
 } // namespace
 
 cShot* cShotBase::CreateShot()
@@ -155,7 +149,7 @@ void cShot::SetTargetEntity(cEntity* entity)
 {
     m_TargetEntity = entity;
     if (entity != nullptr)
-        SetTargetPos(ShotKeptPosition(entity));
+        SetTargetPos(GetKeptPosition(entity));
     AdjustAimHeight(entity);
 }
 
@@ -169,14 +163,14 @@ void cShot::AdjustAimHeight(cEntity* entity)
         return;
     const tVec3 scale = entity->GetScale();
     const float s = std::max(scale.x, std::max(scale.y, scale.z));
-    m_TargetPos.z = ShotKeptPosition(entity).z + 0.5f * (s * box->min.z + s * box->max.z);
+    m_TargetPos.z = GetKeptPosition(entity).z + 0.5f * (s * box->min.z + s * box->max.z);
 }
 
 void cShot::GetTargetPos(tVec3& out)
 {
     if (cEntity* entity = m_TargetEntity.Get())
     {
-        m_TargetPos = ShotKeptPosition(entity);
+        m_TargetPos = GetKeptPosition(entity);
         AdjustAimHeight(entity);
     }
     out = m_TargetPos;
@@ -230,7 +224,7 @@ void cShot::Hit(const tVec3& point, bool intoTarget)
     tObjectRef<cEntity> heldOwner(owner);
     tVec3 aim;
     GetTargetPos(aim);
-    const float d = (aim - ShotKeptPosition(owner)).Length();
+    const float d = (aim - GetKeptPosition(owner)).Length();
     cWeaponBase* weaponBase = m_Weapon != nullptr ? m_Weapon->GetTemplate() : nullptr;
     cEntity* target = intoTarget ? m_TargetEntity.Get() : nullptr;
     // Shells and bombs hit their target by the weapon's whole range, and take no level's factor.
@@ -357,7 +351,7 @@ void cFlame::SetTargetPos(tVec3 position)
         cShot::SetTargetPos(position);
         return;
     }
-    const tVec3 from = ShotKeptPosition(owner);
+    const tVec3 from = GetKeptPosition(owner);
     const tVec3 way = position - from;
     const float length = way.Length();
     cShot::SetTargetPos(length > 0.0f ? from + way * (weapon->GetTemplate()->GetMaxRange() / length) : from);
@@ -369,7 +363,7 @@ void cFlame::SetWeapon(cWeapon* weapon)
     cEntity* owner = weapon != nullptr ? weapon->GetOwnerEntity() : nullptr;
     if (owner == nullptr)
         return;
-    m_Position = ShotKeptPosition(owner);
+    m_Position = GetKeptPosition(owner);
     m_StartPosition = m_Position;
     const float range = weapon->GetTemplate() != nullptr ? weapon->GetTemplate()->GetMaxRange() : 0.0f;
     SetStepsLeft(StepsToLive(range, GetStepLength()));

@@ -12,6 +12,7 @@
 #include "Source/Game/Entities/ActorEntity.h"
 #include "Source/Game/Entities/Unit.h"
 #include "Source/Game/Entities/Vehicle.h"
+#include "Source/Game/Weapons/Damage.h"
 #include "Source/Game/Weapons/Weapon.h"
 
 namespace
@@ -47,13 +48,7 @@ cTNode* FindModelNodeNamed(cEntity* entity, const cString& text)
     return found.GetCount() > 0 ? found[0].Get() : nullptr;
 }
 
-tVec3 cWeapon::GetShooterPosition() const
-{
-    cEntity* owner = GetOwnerEntity();
-    if (auto* qv = dynamic_cast<cQVEntity*>(owner))
-        return qv->GetPosition();
-    return owner != nullptr ? owner->GetPosition() : tVec3();
-}
+tVec3 cWeapon::GetShooterPosition() const { return GetKeptPosition(GetOwnerEntity()); }
 
 float cWeapon::GetVehicleAccuracy() const
 {

@@ -92,26 +92,9 @@ constexpr float kKindPi = 3.14159265f;
 constexpr float kGravity = 9.81f;
 constexpr float kKmhPerMs = 3.6f;
 
-tVec3 KindKeptPosition(cEntity* entity)
-{
-    if (auto* qv = dynamic_cast<cQVEntity*>(entity))
-        return qv->GetPosition();
-    return entity != nullptr ? entity->GetPosition() : tVec3();
-}
-
-template <typename T>
-T* FindKindComponent(cEntity* entity)
-{
-    if (entity == nullptr)
-        return nullptr;
-    for (int32_t i = 0; i < entity->GetComponentCount(); ++i)
-        if (auto* component = dynamic_cast<T*>(entity->GetComponentAt(i)))
-            return component;
-    return nullptr;
-}
 
 // The unit controller of a unit (planes included), or null.
-cUnitController* UnitControllerOf(cEntity* entity) { return FindKindComponent<cUnitController>(entity); }
+cUnitController* UnitControllerOf(cEntity* entity) { return FindComponentKind<cUnitController>(entity); }
 
 float KindSetting(const char* key, float fallback) { return GetWeaponSetting(kWeaponSettingsSection, key, fallback); }
 
@@ -143,7 +126,7 @@ void cArtillery::SetTargetEntity(cEntity* entity, int32_t location)
 {
     cWeapon::SetTargetEntity(entity, location);
     if (entity != nullptr)
-        cWeapon::SetTargetPos(KindKeptPosition(entity));
+        cWeapon::SetTargetPos(GetKeptPosition(entity));
 }
 
 tVec3& cArtillery::GetTargetPosition(tVec3& out)
@@ -185,7 +168,7 @@ void cArtillery::Shoot(cRoutedMessage* message)
     tVec3 centre = aim;
     if (GetTargetIsEntity())
         if (cEntity* target = GetTargetEntity().Get())
-            centre = KindKeptPosition(target);
+            centre = GetKeptPosition(target);
     shot->SetTargetPos(centre + tVec3(r * std::sin(a), r * std::cos(a), 0.0f));
     shot->SetTargetEntity(nullptr);
     PlayFireSound();
@@ -207,7 +190,7 @@ bool cBombWeapon::CanFire()
     tVec3 aim;
     GetTargetPosition(aim);
     const float range = GetTemplate() != nullptr ? GetTemplate()->GetMaxRange() : 0.0f;
-    auto* plane = FindKindComponent<cPlaneController>(owner);
+    auto* plane = FindComponentKind<cPlaneController>(owner);
     if (plane == nullptr)
     {
         tVec3 flat = aim - GetShooterPosition();
@@ -246,7 +229,7 @@ void cBombWeapon::Shoot(cRoutedMessage* message)
         return;
     --m_Ammo;
     const tVec3 start = GetShooterPosition();
-    auto* plane = FindKindComponent<cPlaneController>(owner);
+    auto* plane = FindComponentKind<cPlaneController>(owner);
     if (plane != nullptr)
     {
         const auto* base = dynamic_cast<const cBombWeaponBase*>(GetTemplate());
@@ -314,7 +297,7 @@ void cFlamethrower::ClearTarget()
 void cFlamethrower::StreamTick(float)
 {
     if (auto* target = dynamic_cast<cQVEntity*>(GetTargetEntity().Get()))
-        if (cDRSimple* receiver = FindKindComponent<cDRSimple>(target); receiver != nullptr && !receiver->IsAlive())
+        if (cDRSimple* receiver = FindComponentKind<cDRSimple>(target); receiver != nullptr && !receiver->IsAlive())
             StopStream();
     if (cShot* shot = MakeShot())
     {
@@ -360,12 +343,12 @@ void cMachineGun::Shoot(cRoutedMessage* message)
             auto* entity = dynamic_cast<cQVEntity*>(held.Get());
             if (entity == nullptr || entity == owner)
                 continue;
-            cDRSimple* receiver = FindKindComponent<cDRSimple>(entity);
+            cDRSimple* receiver = FindComponentKind<cDRSimple>(entity);
             if (receiver == nullptr || !receiver->IsAlive())
                 continue;
             if (entity->GetTeam() == ownTeam && entity != GetTargetEntity().Get())
                 continue;
-            if (entity->IsMountedSoldier && dynamic_cast<cSoldier*>(entity) != nullptr)
+            if (IsMountedSoldierEntity(entity))
                 continue;
             if ((entity->GetPosition() - shooter).Length() > base->GetMaxRange() ||
                 (entity->GetPosition() - q).Length() >= r)
@@ -442,7 +425,7 @@ int32_t cTankGun::GetPositionLockAccuracy(const tVec3& point)
 
 int32_t cTankGun::GetHitAccuracy(cEntity* entity)
 {
-    int32_t sum = GetDistanceAccuracy(KindKeptPosition(entity)) + GetSourceMovementAccuracy() +
+    int32_t sum = GetDistanceAccuracy(GetKeptPosition(entity)) + GetSourceMovementAccuracy() +
                   GetTargetMovementAccuracy(entity) + GetEntityLockAccuracy(entity) +
                   GetRandomInt(kKindStream, 0, static_cast<int32_t>(KindSetting("RandomPeakAccuracyModifier", 0.0f)));
     if (dynamic_cast<cSoldier*>(entity) != nullptr)
