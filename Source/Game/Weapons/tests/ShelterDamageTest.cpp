@@ -86,7 +86,9 @@ TEST_F(cShelterTest, ABuildingPassesItsPermeatingShareToItsOccupantsOneAfterTheO
         EXPECT_EQ(dead, c.dead) << c.hit;
         EXPECT_EQ(std::count(m_Log.entries.begin(), m_Log.entries.end(), "5"), c.dead) << c.hit;
         if (c.dead == 0)
+        {
             EXPECT_FLOAT_EQ(20.0f - HP(first) - HP(second), c.survivorLoss) << c.hit;
+        }
     }
 }
 
