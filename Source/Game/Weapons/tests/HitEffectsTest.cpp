@@ -261,4 +261,32 @@ TEST_F(cFlammabilityTest, AnEntityIgnitesAtTheLimitGoesOutBelowSevenTenthsAndBur
     EXPECT_EQ(log.numbers.back(), 3);
     EXPECT_FALSE(fire->GetTimerRegistered());
 }
+// A "Death" listener that ends the dying entity at once.
+struct cEndOnDeath : cReferencedObject
+{
+    void OnMessage(cRoutedMessage* message)
+    {
+        if (auto* entity = dynamic_cast<cEntity*>(message->GetSender()))
+            entity->Delete();
+    }
+};
+
+TEST_F(cFlammabilityTest, AnEntityEndedByItsOwnFiresDeathStopsItsFireAtOnce)
+{
+    cSoldierBase* base = SoldierBase(1.0f);
+    auto* flammable = new cFlammabilityBase;
+    flammable->SetDamageTempLimit(0.0f);
+    flammable->SetFireDamageMult(100.0f);
+    base->AddComponentBase(flammable);
+    cSoldier* unit = Place(base, {10.0f, 10.0f, 0.0f}, 1);
+    tObjectRef<cEntity> held(unit);
+    cEndOnDeath ender;
+    GetMessageManager()->AddListener(cMessageListener::Make<&cEndOnDeath::OnMessage>(
+        &ender, cMessageListener::kFilterType, nullptr, int32_t(cDRSimple::GetClassDescriptor()->GetClassId()),
+        kDRSimpleDeath));
+    unit->GetComponent<cFlammability>()->AddHeat(80.0f, true);
+    Run(0.5f);
+    GetMessageManager()->RemoveListeners(&ender, MessageCallback<&cEndOnDeath::OnMessage>());
+    EXPECT_EQ(held.Get(), nullptr);
+}
 } // namespace

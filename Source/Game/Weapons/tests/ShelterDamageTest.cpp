@@ -92,6 +92,19 @@ TEST_F(cShelterTest, ABuildingPassesItsPermeatingShareToItsOccupantsOneAfterTheO
     }
 }
 
+TEST_F(cShelterTest, AnOccupantTooSlightToLowerTheValueEndsThePassingOn)
+{
+    cBuildingBase* base = ShelterBase<cBuildingBase>(new cDRBuildingBase, 100.0f, 1);
+    auto* building = Place<cBuilding>(base, {20.0f, 20.0f, 0.0f}, 2);
+    // Armour that the table lets nothing through, and hit points that 25 minus them leaves at 25.
+    GetDamageTable().SetValue(1, 7, 0.0f);
+    cSoldier* inside = Place(SoldierBase(1e-30f, 7), {20.0f, 20.0f, 0.0f}, 2);
+    Seat(building, inside);
+    Hit(building, 25.0f);
+    EXPECT_TRUE(inside->GetAlive());
+    EXPECT_FLOAT_EQ(HP(building), 75.0f);
+}
+
 TEST_F(cShelterTest, TheCrewOfAKilledVehicleTakesTwentyRoundsWithoutMessageFive)
 {
     auto* receiverBase = new cDRVehicleBase;
