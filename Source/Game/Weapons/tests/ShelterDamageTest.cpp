@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "Libs/Engine/ObjectGroups.h"
+#include "Source/Game/Controllers/DiginController.h"
 #include "Source/Game/Controllers/MountPoint.h"
 #include "Source/Game/Entities/Building.h"
 #include "Source/Game/Weapons/Damage.h"
@@ -167,6 +168,20 @@ TEST_F(cShelterTest, ArmourIsThatOfTheSideStruckAndASideHitAlwaysStrikesTheSide)
     Hit(tank, 5.0f, {30.0f, 20.0f, 0.0f});
     EXPECT_FLOAT_EQ(HP(tank), 85.0f);
     EXPECT_FALSE(*Receiver(tank)->GetSideHit());
+}
+
+TEST_F(cShelterTest, DugInTheFrontAndSidesTakeTheDigInFactorAndTheRearDoesNot)
+{
+    cVehicleBase* base = ShelterBase<cVehicleBase>(new cDRVehicleBase, 100.0f, 0);
+    base->AddComponentBase(new cDiginControllerBase);
+    auto* tank = Place<cVehicle>(base, {20.0f, 20.0f, 0.0f}, 2);
+    Face(tank, {30.0f, 20.0f, 0.0f});
+    tank->GetComponent<cDiginController>()->SetDiginState(kDiginDone);
+    Set(kDiginSettingsSection, "digindamagemodifier", 0.5f);
+    Hit(tank, 10.0f, {30.0f, 20.0f, 0.0f});
+    EXPECT_FLOAT_EQ(HP(tank), 95.0f);
+    Hit(tank, 10.0f, {10.0f, 20.0f, 0.0f});
+    EXPECT_FLOAT_EQ(HP(tank), 85.0f);
 }
 
 TEST_F(cShelterTest, CrossingTheWearLimitRollsBothKnockOuts)

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "Source/Game/Controllers/TurretController.h"
+#include "Source/Game/Controllers/UnitController.h"
 #include "Source/Game/Weapons/BallisticShot.h"
 #include "Source/Game/Weapons/Damage.h"
 #include "Source/Game/Weapons/WeaponKinds.h"
@@ -281,6 +282,35 @@ TEST_F(cKindsTest, ATankGunsAccuracyFallsWithRangeAndALockAddsItsBonus)
     EXPECT_EQ(gun->GetEntityLockAccuracy(a), 0);
     EXPECT_EQ(gun->GetPositionLockAccuracy({1.0f, 2.0f, 3.0f}), 0);
     EXPECT_EQ(gun->GetPositionLockAccuracy({1.0f, 2.0f, 3.0f}), 12);
+}
+
+TEST_F(cKindsTest, AMovingTankGunLosesItsMovementModifier)
+{
+    cSoldierBase* base = CarrierOf(new cTankGunBase, Bullet());
+    base->AddComponentBase(new cUnitControllerBase);
+    cSoldier* unit = Place(base, {100.0f, 100.0f, 0.0f}, 1);
+    auto* gun = dynamic_cast<cTankGun*>(WeaponOf(unit));
+    auto* controller = unit->GetComponent<cUnitController>();
+    ASSERT_NE(controller, nullptr);
+    EXPECT_EQ(gun->GetSourceMovementAccuracy(), 0);
+    controller->SetMoving(true);
+    EXPECT_EQ(gun->GetSourceMovementAccuracy(), -50);
+}
+
+TEST_F(cKindsTest, TheOriginAtTheEntitysOwnPlaceAndHeadingIsItsFirePosition)
+{
+    cSoldier* unit = Place(CarrierOf(new cWeaponBase, Bullet()), {100.0f, 100.0f, 0.0f}, 1);
+    Face(unit, {100.0f, 130.0f, 0.0f});
+    cWeapon* weapon = WeaponOf(unit);
+    tVec3 fire;
+    weapon->GetFirePosition(fire);
+    tVec3 origin;
+    weapon->GetOriginAt(origin, unit->GetPosition(), GetEntityHeading(unit));
+    EXPECT_NEAR((origin - fire).Length(), 0.0f, 1e-4f);
+    // Elsewhere it moves with the place.
+    weapon->GetOriginAt(origin, unit->GetPosition() + tVec3(5.0f, 0.0f, 0.0f), GetEntityHeading(unit));
+    EXPECT_NEAR((origin - fire - tVec3(5.0f, 0.0f, 0.0f)).Length(), 0.0f, 1e-4f);
+    EXPECT_NEAR(GetEntityHeading(unit), 3.14159265f / 2.0f, 1e-5f);
 }
 
 TEST_F(cKindsTest, ATankGunMissesByAWholeNumberOfMetresWithinItsMissRange)
