@@ -26,6 +26,7 @@
 #include "Source/Game/Controllers/ControllersClassRegistration.h"
 #include "Source/Game/Movement/MovementClassRegistration.h"
 #include "Source/Game/Movement/MovementManager.h"
+#include "Source/Game/Weapons/HitManager.h"
 #include "Source/Game/Weapons/WeaponsClassRegistration.h"
 #include "Source/Game/World/WorldClassRegistration.h"
 #include "Source/UI/ActorOverlays.h"
@@ -71,6 +72,7 @@ int main(int argc, char** argv)
     RegisterRenderDrivers();
     RegisterLevelScriptNatives();
     InstallMovementService();
+    InstallHitManager();
 
     // Made once and kept to the end of the process: devices and windows may outlive main's frame, and
     // the drivers stay loaded until exit.

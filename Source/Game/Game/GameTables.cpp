@@ -1,12 +1,14 @@
 #include "Source/Game/Game/GameTables.h"
 
 #include <cstring>
+#include <string>
 
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/InfFile.h"
 #include "Libs/Runtime/Exception.h"
 #include "Libs/Runtime/ExitList.h"
 #include "Libs/Runtime/File.h"
+#include "Platform/System/DebugOutput.h"
 
 namespace
 {
@@ -91,10 +93,102 @@ void cHitEffectTable::Serialize(cFile& file)
         m_Modified = false;
         return;
     }
-    for (cString& cell : m_Cells)
-        cell = file.IsEof() ? cString() : file.ReadString();
+    // Read by bytes, so that a name without its zero or longer than a cell keeps is cut, not lost with
+    // the names after it.
+    std::vector<cString> cells(kCells);
+    std::string current;
+    int32_t filled = 0;
+    int32_t cut = 0;
+    bool overlong = false;
+    char chunk[4096];
+    while (filled < kCells)
+    {
+        const int32_t count = file.Read(chunk, int32_t(sizeof(chunk)));
+        if (count <= 0)
+            break;
+        for (int32_t i = 0; i < count && filled < kCells; ++i)
+        {
+            if (chunk[i] == 0)
+            {
+                cells[size_t(filled++)] = cString(current.c_str());
+                current.clear();
+                cut += overlong ? 1 : 0;
+                overlong = false;
+            }
+            else if (int32_t(current.size()) < kMaxNameLength)
+                current.push_back(chunk[i]);
+            else
+                overlong = true;
+        }
+    }
+    if (filled < kCells && (!current.empty() || overlong))
+    {
+        cells[size_t(filled)] = cString(current.c_str());
+        ++cut;
+    }
+    if (cut > 0)
+        Platform::DebugOutput((std::string(file.GetName().GetText()) + ": " + std::to_string(cut) +
+                               " hit-effect names were too long or unterminated and are cut\n")
+                                  .c_str());
+    m_Cells = std::move(cells);
+    m_CutNames = cut;
     m_Modified = false;
 }
+
+namespace
+{
+const char* const kHitWeaponKinds[] = {"SmallBlast", "BigBlast", "Bullet", "Flame", "Anti-aircraft"};
+const char* const kHitMaterials[] = {"Human", "Metal", "Building", "Plant", "Air", "Sand", "Stone", "Water", "Wood"};
+
+template <size_t N>
+cString EnumTextOf(const char* const (&names)[N])
+{
+    std::string text;
+    for (size_t i = 0; i < N; ++i)
+        text += "#" + std::to_string(i) + ";" + std::to_string(i) + " - " + names[i] + "|";
+    return cString(text.c_str());
+}
+
+// What follows " - " in the n-th "|"-separated item of the text.
+cString EnumItemName(const cString& enumText, int32_t index)
+{
+    const std::string text = enumText.GetText();
+    size_t start = 0;
+    for (int32_t i = 0; i < index; ++i)
+    {
+        start = text.find('|', start);
+        if (start == std::string::npos)
+            return cString();
+        ++start;
+    }
+    const size_t end = text.find('|', start);
+    if (end == std::string::npos)
+        return cString();
+    const std::string item = text.substr(start, end - start);
+    const size_t dash = item.find(" - ");
+    return dash == std::string::npos ? cString() : cString(item.substr(dash + 3).c_str());
+}
+
+int32_t HitCellIndex(int32_t kind, int32_t material) { return kind + material * cHitEffectTable::kKinds; }
+} // namespace
+
+cString cHitEffectTable::GetEffect(int32_t kind, int32_t material) const
+{
+    const int32_t index = HitCellIndex(kind, material);
+    return index >= 0 && index < kCells ? m_Cells[size_t(index)] : cString();
+}
+
+void cHitEffectTable::SetEffect(int32_t kind, int32_t material, const cString& name)
+{
+    const int32_t index = HitCellIndex(kind, material);
+    if (index >= 0 && index < kCells)
+        SetCell(index, name);
+}
+
+cString cHitEffectTable::GetWeaponKindEnumText() { return EnumTextOf(kHitWeaponKinds); }
+cString cHitEffectTable::GetMaterialEnumText() { return EnumTextOf(kHitMaterials); }
+cString cHitEffectTable::GetWeaponKindName(int32_t index) const { return EnumItemName(GetWeaponKindEnumText(), index); }
+cString cHitEffectTable::GetMaterialName(int32_t index) const { return EnumItemName(GetMaterialEnumText(), index); }
 
 void cNationalityTable::Read(cInfSection& root)
 {

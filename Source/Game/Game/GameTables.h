@@ -48,6 +48,9 @@ public:
     QV_DECLARE_DESCRIPTOR(cHitEffectTable)
 
     static constexpr int32_t kCells = 100;
+    // The longest effect name a cell keeps; a longer one in a file is cut with a report.
+    static constexpr int32_t kMaxNameLength = 255;
+    static constexpr int32_t kKinds = 10;
 
     cHitEffectTable();
     virtual void SetModified(bool value) { m_Modified = value; }
@@ -62,10 +65,23 @@ public:
         m_Cells[size_t(index)] = name;
         m_Modified = true;
     }
+    // The cell of weapon kind + 10 x material; empty outside 0..99.
+    cString GetEffect(int32_t kind, int32_t material) const;
+    // Nothing outside 0..99.
+    void SetEffect(int32_t kind, int32_t material, const cString& name);
+    // The n-th weapon kind ("SmallBlast" ...) or material ("Human" ...) name; empty past the end.
+    cString GetWeaponKindName(int32_t index) const;
+    cString GetMaterialName(int32_t index) const;
+    // The editor's enumerations, "#%d;%d - %s|" per value.
+    static cString GetWeaponKindEnumText();
+    static cString GetMaterialEnumText();
+    // The reports of the last read: names cut because they were too long or ran to the end of the file.
+    int32_t GetCutNameCount() const { return m_CutNames; }
 
 private:
     std::vector<cString> m_Cells;
     bool m_Modified = false;
+    int32_t m_CutNames = 0;
 };
 
 struct tNationalityItem

@@ -10,6 +10,7 @@
 #include "Libs/Scene/TGroup.h"
 #include "Platform/System/DebugOutput.h"
 #include "Source/Game/Entities/QVEntity.h"
+#include "Source/Game/Entities/Soldier.h"
 #include "Source/Game/Game/GameTables.h"
 #include "Source/Game/Game/QVGame.h"
 #include "Source/Game/Weapons/DamageReceiver.h"
@@ -86,6 +87,19 @@ bool IsDamageGateClosed(cEntity* target)
     return (world->GetAlliance()->Get(world->GetPlayerTeam(), entity->GetTeam()) & 0xff) == 1;
 }
 
+tVec3 GetKeptPosition(cEntity* entity)
+{
+    if (auto* qv = dynamic_cast<cQVEntity*>(entity))
+        return qv->GetPosition();
+    return entity != nullptr ? entity->GetPosition() : tVec3();
+}
+
+bool IsMountedSoldierEntity(cEntity* entity)
+{
+    auto* qv = dynamic_cast<cQVEntity*>(entity);
+    return qv != nullptr && qv->IsMountedSoldier && dynamic_cast<cSoldier*>(entity) != nullptr;
+}
+
 cEntity* GetWeaponOwner(cWeapon* weapon)
 {
     if (weapon == nullptr || weapon->GetOwnerManager() == nullptr)
@@ -110,12 +124,6 @@ int32_t ClampedTableLevel(int32_t level)
 
 float GetGlobalDamageModifier() { return GetWeaponSetting(kDamageSettingsSection, "GlobalDamageModifier", 1.0f); }
 
-tVec3 KeptPosition(cEntity* entity)
-{
-    if (auto* qv = dynamic_cast<cQVEntity*>(entity))
-        return qv->GetPosition();
-    return entity != nullptr ? entity->GetPosition() : tVec3();
-}
 
 float EntityHeight(cEntity* entity)
 {
@@ -165,7 +173,7 @@ void cPointDamage::Apply(cEntity* target, float, float, float, cWeapon* weapon, 
         return;
     cDamageValue value(GetRangeHP(nearRange, farRange, distance), m_PointLevel);
     if (weapon != nullptr)
-        receiver->ReceiveDamage(value, false, owner, weapon, KeptPosition(owner), false);
+        receiver->ReceiveDamage(value, false, owner, weapon, GetKeptPosition(owner), false);
     else
         receiver->ReceiveDamage(value, false, attacker, nullptr, tVec3(), false);
 }
@@ -224,14 +232,14 @@ void cCompoundDamage::Apply(cEntity* target, float x, float y, float z, cWeapon*
             cDRSimple* receiver = entity->GetComponent<cDRSimple>();
             if (receiver == nullptr || (armed && entity == owner))
                 continue;
-            const float d = (KeptPosition(entity) - hit).Length();
+            const float d = (GetKeptPosition(entity) - hit).Length();
             if (target != nullptr && entity == target && d < EntityHeight(entity) && GetPointMinRangeHP() > 0.0f)
             {
                 cDamageValue value(GetRangeHP(nearRange, farRange, distance), GetPointLevel());
                 receiver->SetTargetLocation(m_TargetLocation);
                 receiver->SetSideHit(m_SideHit);
                 receiver->ReceiveDamage(value, false, armed ? owner : nullptr, weapon,
-                                        owner != nullptr ? KeptPosition(owner) : tVec3(), true);
+                                        owner != nullptr ? GetKeptPosition(owner) : tVec3(), true);
                 continue;
             }
             if (!receiver->IsAlive() && !receiver->IsIntactWreck())

@@ -5,8 +5,11 @@
 // damage receiver (DamageReceiver.h). Main thread only.
 #pragma once
 
+#include "Source/Game/Weapons/RecycledBlocks.h"
+
 #include <cstdint>
 
+#include "Libs/Engine/Entity.h"
 #include "Libs/Objects/Object.h"
 #include "Libs/Runtime/Vector.h"
 
@@ -23,6 +26,23 @@ bool IsDamageGateClosed(cEntity* target);
 
 // The entity that owns the weapon's manager, or null.
 cEntity* GetWeaponOwner(cWeapon* weapon);
+
+// A game entity's kept position, else its scene position; the origin without an entity.
+tVec3 GetKeptPosition(cEntity* entity);
+// A soldier that sits in a mount.
+bool IsMountedSoldierEntity(cEntity* entity);
+
+// The first component of the entity that is a T, subclasses included, or null.
+template <typename T>
+T* FindComponentKind(cEntity* entity)
+{
+    if (entity == nullptr)
+        return nullptr;
+    for (int32_t i = 0; i < entity->GetComponentCount(); ++i)
+        if (auto* component = dynamic_cast<T*>(entity->GetComponentAt(i)))
+            return component;
+    return nullptr;
+}
 
 class cDamageValue : public cObject
 {
@@ -52,6 +72,7 @@ class cPointDamage : public cObject
 {
 public:
     QV_DECLARE_DESCRIPTOR(cPointDamage)
+    QV_RECYCLED_BLOCKS
 
     int32_t GetPointLevel() const { return m_PointLevel; }
     float GetPointMinRangeHP() const { return m_PointMinRangeHP; }

@@ -83,18 +83,6 @@ int32_t TeamOf(cEntity* entity)
     return qv != nullptr ? qv->GetTeam() : 0;
 }
 
-bool IsMountedSoldier(cEntity* entity)
-{
-    auto* qv = dynamic_cast<cQVEntity*>(entity);
-    return qv != nullptr && qv->IsMountedSoldier && dynamic_cast<cSoldier*>(entity) != nullptr;
-}
-
-tVec3 KeptPositionOf(cEntity* entity)
-{
-    if (auto* qv = dynamic_cast<cQVEntity*>(entity))
-        return qv->GetPosition();
-    return entity != nullptr ? entity->GetPosition() : tVec3();
-}
 
 bool IsMultiplayerGame()
 {
@@ -190,7 +178,7 @@ void cDRSimple::DispatchWithAttacker(int32_t number, cEntity* attacker, const cS
 float cDRSimple::GetDifficultyMultiplier(cEntity* attacker)
 {
     cEntity* own = GetOwner();
-    if (IsMultiplayerGame() || attacker == nullptr || IsMountedSoldier(own))
+    if (IsMultiplayerGame() || attacker == nullptr || IsMountedSoldierEntity(own))
         return 1.0f;
     const cQVGame* game = cQVGame::FindInstance();
     const cQVWorld* world = cQVWorld::GetCurrentQVWorld();
@@ -217,12 +205,7 @@ void cDRSimple::ReceiveDamage(cDamageValue& value, bool, cEntity* attacker, cWea
                               bool compound)
 {
     cEntity* own = GetOwner();
-    if (weapon != nullptr)
-        m_LastHitFrom = weapon->GetFirePosition();
-    else if (attacker != nullptr)
-        m_LastHitFrom = KeptPositionOf(own);
-    else
-        m_LastHitFrom = position;
+    NoteHitFrom(weapon, attacker, position);
     // Held by reference: a listener may end the entity, this receiver or the attacker.
     tObjectRef<cDRSimple> self(this);
     tObjectRef<cEntity> heldAttacker(attacker);
@@ -275,6 +258,16 @@ void cDRSimple::ReceiveDamage(cDamageValue& value, bool, cEntity* attacker, cWea
     m_SideHit = false;
 }
 
+void cDRSimple::NoteHitFrom(cWeapon* weapon, cEntity* attacker, const tVec3& position)
+{
+    if (weapon != nullptr)
+        m_LastHitFrom = weapon->GetFirePosition();
+    else if (attacker != nullptr)
+        m_LastHitFrom = GetKeptPosition(GetOwner());
+    else
+        m_LastHitFrom = position;
+}
+
 void cDRSimple::OnDeath(bool violent, const tVec3* position, cEntity* attacker)
 {
     cEntity* own = GetOwner();
@@ -317,7 +310,7 @@ void cDRSimple::OnDeathDamageTimer(float)
         return;
     cCompoundDamage* explosion = base->GetOnDeathDamage();
     cEntity* own = GetOwner();
-    const tVec3 centre = KeptPositionOf(own);
+    const tVec3 centre = GetKeptPosition(own);
     cCompoundDamage copy;
     explosion->CopyPropertiesTo(0, &copy);
     copy.SetPointMinRangeHP(0.0f);
@@ -336,7 +329,7 @@ void cDRSimple::OnDeathHeatTimer(float)
         return;
     cCompoundDamage* explosion = base->GetOnDeathDamage();
     const float range = explosion->GetBlastMaxRange();
-    const tVec3 centre = KeptPositionOf(GetOwner());
+    const tVec3 centre = GetKeptPosition(GetOwner());
     // The cells around, then the kept positions: an entity's bounding sphere needs its model.
     tPtrArray<cObject*> found(8);
     const tVec3 reach{range, range, range};
@@ -349,9 +342,9 @@ void cDRSimple::OnDeathHeatTimer(float)
     for (tObjectRef<cEntity>& held : entities)
     {
         cEntity* entity = held.Get();
-        if (entity == nullptr || IsMountedSoldier(entity))
+        if (entity == nullptr || IsMountedSoldierEntity(entity))
             continue;
-        const float distance = (KeptPositionOf(entity) - centre).Length();
+        const float distance = (GetKeptPosition(entity) - centre).Length();
         if (distance > range)
             continue;
         const float heat = LinearRamp(explosion->GetBlastMinRange(), range, base->GetOnDeathMinRangeHeat(),

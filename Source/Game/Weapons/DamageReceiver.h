@@ -131,6 +131,18 @@ public:
     float GetDifficultyMultiplier(cEntity* attacker);
     // A wreck that still takes blasts although the entity is dead (vehicles).
     virtual bool IsIntactWreck() { return false; }
+    // The share of a hit that passes through a shelter: the value goes to the occupants picked one after the
+    // other, each taking a 1000-point hit while the value is larger than its hit points; message 5 for each
+    // killed while the shelter lives. A shelter left without living occupants stops moving.
+    void PassToOccupants(const cDamageValue& value, bool blast, cEntity* attacker, cWeapon* weapon, tVec3 position);
+    // A living seated unit with a receiver, later seats weighted k(k + 1)(k + 2); null without one.
+    cEntity* PickOccupant(tVec3 position);
+    // The common start of every hit: where it came from.
+    void NoteHitFrom(cWeapon* weapon, cEntity* attacker, const tVec3& position);
+    void AnnounceWithAttacker(int32_t number, cEntity* attacker, const cString& name = cString())
+    {
+        DispatchWithAttacker(number, attacker, name);
+    }
     // Body from the template's Body.HP times Health and its level.
     void RestoreBody();
     cDRSimpleBase* GetReceiverBase() const;
@@ -156,6 +168,31 @@ private:
     bool m_SideHit = false;
     int32_t m_TargetLocation = 3;
     bool m_Listening = false;
+};
+
+class cDRBuildingBase : public cDRSimpleBase
+{
+public:
+    QV_DECLARE_DESCRIPTOR(cDRBuildingBase)
+
+    float GetPermeability() const { return m_Permeability; }
+    virtual void SetPermeability(float value) { m_Permeability = value; }
+
+private:
+    static void DescribeClass(cClassDescriptor& descriptor);
+
+    float m_Permeability = 1.0f;
+};
+
+// A building's receiver: its own body takes the hit as a simple receiver's does, then the permeating share
+// goes to the units inside.
+class cDRBuilding : public cDRSimple
+{
+public:
+    QV_DECLARE_DESCRIPTOR(cDRBuilding)
+
+    void ReceiveDamage(cDamageValue& value, bool blast, cEntity* attacker, cWeapon* weapon, tVec3 position,
+                       bool compound) override;
 };
 
 // One armour side: 0 front, 1 side, 2 rear.
@@ -244,8 +281,30 @@ public:
 
     virtual void SetActWreck(cDamageValue*) {}
     virtual void SetWreckHealth(float health) { m_WreckHealth = health; }
-    virtual void SetTurretPercent(float percent) { m_TurretPercent = percent; }
-    virtual void SetCaterpillarPercent(float percent) { m_CaterpillarPercent = percent; }
+    // Repairs and editors: the weapons follow the turret, and each change is announced (1 to 4).
+    virtual void SetTurretPercent(float percent);
+    virtual void SetCaterpillarPercent(float percent);
+
+    ~cDRVehicle() override;
+    // The side a hit from the point strikes, by the angle to the vehicle's facing: 0 front, 1 side, 2 rear.
+    int32_t SelectSide(float x, float y, float z);
+    // The side's armour level as seen from the point; the mean without one.
+    float GetArmourLevel(const tVec3* point) override;
+    // By the side struck, dug in or not; the crew takes the permeating share; the dead vehicle is a wreck.
+    void ReceiveDamage(cDamageValue& value, bool blast, cEntity* attacker, cWeapon* weapon, tVec3 position,
+                       bool compound) override;
+    // The random knock-outs (stream 1 between RndMin and RndMax).
+    void DamageTurret(cEntity* attacker, float amount);
+    void DamageCaterpillar(cEntity* attacker);
+    void DamageWreck(const cDamageValue& value, bool blast, tVec3 position);
+    // Every living occupant of a seat is ordered out, each once.
+    void EjectCrew();
+    bool IsIntactWreck() override { return !IsAlive() && m_ActWreck.GetHP() > 0.0f; }
+    cDRVehicleBase* GetVehicleBase() const;
+
+    void SetBase(cComponentBase* base) override;
+    void OnEntityNotify() override;
+    void Serialize(cInfArchiveContext& context) override;
 
 private:
     static void DescribeClass(cClassDescriptor& descriptor);

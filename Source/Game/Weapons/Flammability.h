@@ -87,10 +87,25 @@ public:
     virtual void SetAccumulatedHeatEnergy(float energy) { m_AccumulatedHeatEnergy = energy; }
 
     // Takes the heat, scaled by the template's HeatingMult; unless forced, no more than MaxInputHeat x 0.05
-    // stays accumulated. The burning that follows arrives with flammability's own behaviour.
+    // stays accumulated; then the 20 Hz update runs while the entity is warm and alive.
     void AddHeat(float energy, bool force);
+    // Temperature / 100: how strongly the flames show.
+    float GetFireIntensity() const { return m_Temperature * 0.01f; }
+    // The 20 Hz timer only while there is heat and the entity has hit points left.
+    void UpdateTimer();
+    // Cools or warms, ignites or goes out, heats the surroundings, burns the entity.
+    void Tick(float elapsed);
+    // Activation: the component's start, then the timer as the heat asks; stopping ends the timer.
+    void Start() override;
+    void Stop() override;
+    ~cFlammability() override;
 
 private:
+    void Announce(int32_t value);
+    void HeatSurroundings(float elapsed);
+    void FireDamage(float elapsed);
+    cFlammabilityBase* GetFlammabilityBase() const;
+
     static void DescribeClass(cClassDescriptor& descriptor);
 
     tArray<cEntity*> m_Neighbours{1};

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "Libs/Objects/Attribute.h"
 #include "Libs/Objects/ClassDescriptor.h"
@@ -14,10 +15,12 @@
 #include "Libs/Scene/TGroup.h"
 #include "Source/Game/Entities/DamageableEntity.h"
 #include "Source/Game/Entities/QVEntity.h"
+#include "Source/Game/Entities/Soldier.h"
 #include "Source/Game/Entities/Vehicle.h"
 #include "Source/Game/Weapons/Damage.h"
 #include "Source/Game/Weapons/DamageReceiver.h"
 #include "Source/Game/Weapons/Flammability.h"
+#include "Source/Game/Weapons/HitManager.h"
 #include "Libs/Engine/SectorGrid.h"
 #include "Source/Game/World/QVWorld.h"
 #include "Source/Game/Weapons/Weapon.h"
@@ -107,12 +110,6 @@ namespace
 constexpr float kShotStepFrequency = 30.0f;
 constexpr int32_t kShotTimerMode = 2;
 
-tVec3 ShotKeptPosition(cEntity* entity)
-{
-    if (auto* qv = dynamic_cast<cQVEntity*>(entity))
-        return qv->GetPosition();
-    return entity != nullptr ? entity->GetPosition() : tVec3();
-}
 } // namespace
 
 cShot* cShotBase::CreateShot()
@@ -152,7 +149,7 @@ void cShot::SetTargetEntity(cEntity* entity)
 {
     m_TargetEntity = entity;
     if (entity != nullptr)
-        SetTargetPos(ShotKeptPosition(entity));
+        SetTargetPos(GetKeptPosition(entity));
     AdjustAimHeight(entity);
 }
 
@@ -166,14 +163,14 @@ void cShot::AdjustAimHeight(cEntity* entity)
         return;
     const tVec3 scale = entity->GetScale();
     const float s = std::max(scale.x, std::max(scale.y, scale.z));
-    m_TargetPos.z = ShotKeptPosition(entity).z + 0.5f * (s * box->min.z + s * box->max.z);
+    m_TargetPos.z = GetKeptPosition(entity).z + 0.5f * (s * box->min.z + s * box->max.z);
 }
 
 void cShot::GetTargetPos(tVec3& out)
 {
     if (cEntity* entity = m_TargetEntity.Get())
     {
-        m_TargetPos = ShotKeptPosition(entity);
+        m_TargetPos = GetKeptPosition(entity);
         AdjustAimHeight(entity);
     }
     out = m_TargetPos;
@@ -227,18 +224,25 @@ void cShot::Hit(const tVec3& point, bool intoTarget)
     tObjectRef<cEntity> heldOwner(owner);
     tVec3 aim;
     GetTargetPos(aim);
-    const float d = (aim - ShotKeptPosition(owner)).Length();
+    const float d = (aim - GetKeptPosition(owner)).Length();
     cWeaponBase* weaponBase = m_Weapon != nullptr ? m_Weapon->GetTemplate() : nullptr;
-    const float nearRange = weaponBase != nullptr ? weaponBase->GetOptimalRange() : 0.0f;
+    cEntity* target = intoTarget ? m_TargetEntity.Get() : nullptr;
+    // Shells and bombs hit their target by the weapon's whole range, and take no level's factor.
+    const bool fixedFlight = IsFixedFlight();
+    const float nearRange = weaponBase == nullptr              ? 0.0f
+                            : fixedFlight && target != nullptr ? weaponBase->GetMinRange()
+                                                               : weaponBase->GetOptimalRange();
     const float farRange = weaponBase != nullptr ? weaponBase->GetMaxRange() : 0.0f;
     if (m_Damage != nullptr)
     {
-        float scale = 1.0f;
-        if (auto* vehicle = dynamic_cast<cVehicle*>(owner))
-            if (const cLevelModifier* level = vehicle->GetLevelModifier())
-                scale = level->GetPointDamageHP();
-        m_Damage->SetDamageScale(scale);
-        cEntity* target = intoTarget ? m_TargetEntity.Get() : nullptr;
+        if (!fixedFlight)
+        {
+            float scale = 1.0f;
+            if (auto* vehicle = dynamic_cast<cVehicle*>(owner))
+                if (const cLevelModifier* level = vehicle->GetLevelModifier())
+                    scale = level->GetPointDamageHP();
+            m_Damage->SetDamageScale(scale);
+        }
         const int32_t location = m_Weapon != nullptr ? m_Weapon->GetTargetLocation() : 3;
         if (target != nullptr)
         {
@@ -254,6 +258,31 @@ void cShot::Hit(const tVec3& point, bool intoTarget)
                                   &parameter);
     Scare();
     delete this;
+}
+
+void cShot::Scare()
+{
+    const float range = m_Base != nullptr ? m_Base->GetScareRange() : 0.0f;
+    cQVWorld* world = cQVWorld::GetCurrentQVWorld();
+    cSectorGrid* grid = world != nullptr ? world->GetEntityGrid() : nullptr;
+    if (!(range > 0.0f) || grid == nullptr)
+        return;
+    tVec3 point;
+    GetTargetPos(point);
+    tPtrArray<cObject*> found(8);
+    grid->NewQuery();
+    grid->CollectInBox(point - tVec3(range, range, range), point + tVec3(range, range, range), found);
+    m_Scared.SetCount(0);
+    for (cObject* object : found)
+        if (auto* soldier = dynamic_cast<cSoldier*>(object))
+            if ((soldier->GetPosition() - point).Length() <= range)
+                m_Scared.Add(soldier);
+    // Held by reference: a fright may end a soldier the walk has not reached yet.
+    std::vector<tObjectRef<cEntity>> scared(m_Scared.begin(), m_Scared.end());
+    m_Scared.SetCount(0);
+    for (tObjectRef<cEntity>& held : scared)
+        if (cEntity* soldier = held.Get())
+            GetShotScareSeam()->ReactToShot(soldier, this);
 }
 
 namespace
@@ -294,6 +323,8 @@ void cDirectShot::Update(float)
     tVec3 target;
     GetTargetPos(target);
     SetPosition(StepTowards(m_Position, target, velocity));
+    if (cWeapon* weapon = *GetWeapon())
+        weapon->UpdateShotEffect(m_Position);
 }
 
 bool cDirectShot::HasArrived()
@@ -320,7 +351,7 @@ void cFlame::SetTargetPos(tVec3 position)
         cShot::SetTargetPos(position);
         return;
     }
-    const tVec3 from = ShotKeptPosition(owner);
+    const tVec3 from = GetKeptPosition(owner);
     const tVec3 way = position - from;
     const float length = way.Length();
     cShot::SetTargetPos(length > 0.0f ? from + way * (weapon->GetTemplate()->GetMaxRange() / length) : from);
@@ -332,7 +363,7 @@ void cFlame::SetWeapon(cWeapon* weapon)
     cEntity* owner = weapon != nullptr ? weapon->GetOwnerEntity() : nullptr;
     if (owner == nullptr)
         return;
-    m_Position = ShotKeptPosition(owner);
+    m_Position = GetKeptPosition(owner);
     m_StartPosition = m_Position;
     const float range = weapon->GetTemplate() != nullptr ? weapon->GetTemplate()->GetMaxRange() : 0.0f;
     SetStepsLeft(StepsToLive(range, GetStepLength()));

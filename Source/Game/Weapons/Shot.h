@@ -2,6 +2,8 @@
 // run-time shots a weapon fires and keeps in its `Shots` list until they hit.
 #pragma once
 
+#include "Source/Game/Weapons/RecycledBlocks.h"
+
 #include <cstdint>
 
 #include "Libs/Objects/ObjectRef.h"
@@ -97,6 +99,7 @@ class cShot : public cReferencedObject
 {
 public:
     QV_DECLARE_DESCRIPTOR(cShot)
+    QV_RECYCLED_BLOCKS
 
     cShot() = default;
     cShot(const cShot&) = delete;
@@ -123,8 +126,8 @@ public:
     virtual void GetDirection(tVec3& out);
     // Takes a copy of the template's damage.
     virtual void SetBase(cShotBase* base);
-    // Frightening soldiers arrives with the unit AI's reaction; a ScareRange of 0 frightens nobody.
-    virtual void Scare() {}
+    // Hands the shot to the unit AI of every soldier within ScareRange of its point; 0 frightens nobody.
+    virtual void Scare();
 
     // Starts the 30 Hz flight; the shot deletes itself after its hit.
     virtual void Launch();
@@ -133,6 +136,8 @@ public:
     // Delivers the damage at the point, announces the hit (type the class id of cShot) and scares.
     void Hit(const tVec3& point, bool intoTarget);
     bool IsHitting() const { return m_Hitting; }
+    // Shells and bombs: a flight fixed at launch.
+    virtual bool IsFixedFlight() const { return false; }
     int32_t GetStepsLeft() const { return m_StepsLeft; }
 
 protected:

@@ -11,6 +11,7 @@
 #include "Libs/Objects/Property.h"
 #include "Libs/Objects/Random.h"
 #include "Libs/Objects/Scheduler.h"
+#include "Source/Game/Controllers/EntityDynamics.h"
 #include "Source/Game/Controllers/TurretController.h"
 #include "Source/Game/Entities/GameObjectSeams.h"
 #include "Source/Game/Entities/Soldier.h"
@@ -184,16 +185,6 @@ void cWeapon::SetShotEffect(cEffectCtrl* effect)
     m_ShotEffect = effect;
 }
 
-tVec3& cWeapon::GetFirePosition(tVec3& out)
-{
-    cEntity* owner = GetWeaponOwner(this);
-    if (auto* entity = dynamic_cast<cQVEntity*>(owner))
-        out = entity->GetPosition();
-    else
-        out = owner != nullptr ? owner->GetPosition() : tVec3();
-    return out;
-}
-
 namespace
 {
 constexpr float kWeaponUpdateFrequency = 10.0f;
@@ -203,13 +194,15 @@ constexpr float kTargetLimit = 1000.0f;
 
 int32_t ClassIdOf(const cClassDescriptor* descriptor) { return static_cast<int32_t>(descriptor->GetClassId()); }
 
-void DispatchWeapon(cReferencedObject* sender, int32_t number, cReferencedObject* value)
+} // namespace
+
+void DispatchWeaponMessage(cReferencedObject* sender, int32_t number, cReferencedObject* value)
 {
     tMessageParameter<cReferencedObject*> parameter(value);
     GetMessageManager()->Dispatch(sender, ClassIdOf(cWeapon::GetClassDescriptor()), number, cString(), &parameter);
 }
 
-cReferencedObject* ParameterObject(cRoutedMessage* message)
+cReferencedObject* GetMessageObject(cRoutedMessage* message)
 {
     if (message == nullptr)
         return nullptr;
@@ -219,7 +212,6 @@ cReferencedObject* ParameterObject(cRoutedMessage* message)
         return weapon->GetValue();
     return nullptr;
 }
-} // namespace
 
 cWeapon* CreateWeapon(cWeaponBase* base)
 {
@@ -291,7 +283,7 @@ void cWeapon::SetTargetEntity(cEntity* entity, int32_t location)
     m_TargetEntity = entity;
     m_TargetIsEntity = true;
     m_TargetLocation = location;
-    DispatchWeapon(GetOwnerEntity(), kWeaponTargetChanged, this);
+    DispatchWeaponMessage(GetOwnerEntity(), kWeaponTargetChanged, this);
     AimTurret();
 }
 
@@ -301,7 +293,7 @@ void cWeapon::SetTargetPosition(tVec3 point)
     m_TargetPos = point;
     m_TargetIsEntity = false;
     m_TargetEntity = nullptr;
-    DispatchWeapon(GetOwnerEntity(), kWeaponTargetChanged, this);
+    DispatchWeaponMessage(GetOwnerEntity(), kWeaponTargetChanged, this);
     if (changed)
         AimTurret();
 }
@@ -313,7 +305,7 @@ void cWeapon::ClearTarget()
     m_TargetIsEntity = true;
     m_TargetEntity = nullptr;
     m_TargetPos = tVec3(-1.0f, -1.0f, -1.0f);
-    DispatchWeapon(GetOwnerEntity(), kWeaponTargetChanged, this);
+    DispatchWeaponMessage(GetOwnerEntity(), kWeaponTargetChanged, this);
     if (m_Template != nullptr && m_Template->GetOnTurret())
         if (cTurretController* turret = FindTurret())
             turret->ClearTarget();
@@ -327,8 +319,9 @@ void cWeapon::AimTurret()
     if (turret == nullptr)
         return;
     tVec3 target;
-    // The firing arc arrives with the weapon's aiming; until then every target lies in it.
-    turret->SetTarget(GetTargetPosition(target), true);
+    GetTargetPosition(target);
+    turret->SetTarget(target, IsInFiringArc(target, 0, tVec3(-1.0f, -1.0f, -1.0f), kCurrentAngle, kCurrentAngle,
+                                            kCurrentAngle));
 }
 
 bool cWeapon::CanFire()
@@ -371,7 +364,9 @@ bool cWeapon::CanFire()
         if (turret == nullptr || !turret->IsAimed() || !turret->IsDelayIdle())
             return false;
     }
-    return true;
+    tVec3 target;
+    GetTargetPosition(target);
+    return IsInFiringArc(target, 0, tVec3(-1.0f, -1.0f, -1.0f), kCurrentAngle, kCurrentAngle, kCurrentAngle);
 }
 
 void cWeapon::RequestFire()
@@ -415,28 +410,66 @@ void cWeapon::StartReload()
     m_ReloadingCounter = counter;
 }
 
+cShot* cWeapon::MakeShot()
+{
+    cShotBase* shotBase = m_Template != nullptr ? m_Template->GetShotBase() : nullptr;
+    cShot* shot = shotBase != nullptr ? shotBase->CreateShot() : nullptr;
+    if (shot == nullptr)
+        return nullptr;
+    m_Shots.Add(shot);
+    shot->SetWeapon(this);
+    return shot;
+}
+
+void cWeapon::ApplyRecoil()
+{
+    cEntity* owner = GetOwnerEntity();
+    cTurretController* turret = m_Template != nullptr && m_Template->GetOnTurret() ? FindTurret() : nullptr;
+    if (owner == nullptr || turret == nullptr)
+        return;
+    auto* dynamics = owner->GetComponent<cEntityDynamics>();
+    const auto* turretBase = dynamic_cast<const cTurretControllerBase*>(turret->GetBase());
+    if (dynamics == nullptr || turretBase == nullptr)
+        return;
+    const bool primary = m_WeaponIndex == 0 || m_Template->GetForcePrimaryMuzzleEffect();
+    tVec3 target;
+    dynamics->ApplyImpulse(GetTargetPosition(target),
+                           primary ? turretBase->GetRecoilForce() : turretBase->GetSecondaryRecoilForce());
+}
+
+void cWeapon::PlayFireSound()
+{
+    if (cEntity* owner = GetOwnerEntity())
+        if (cSoundComponent* sound = FindSoundComponent(*owner, kSoundEffectSet))
+            sound->PlayEvent(m_WeaponIndex == 0 ? 4 : 5, 0, 1.0f);
+}
+
+void cWeapon::FinishShot()
+{
+    ApplyRecoil();
+    StartReload();
+    PlayFireSound();
+}
+
 void cWeapon::Shoot(cRoutedMessage* message)
 {
-    if (ParameterObject(message) != this)
+    if (GetMessageObject(message) != this)
         return;
     cEntity* owner = GetOwnerEntity();
     tObjectRef<cWeapon> self(this);
-    DispatchWeapon(owner, kWeaponShoot, this);
+    DispatchWeaponMessage(owner, kWeaponShoot, this);
     if (self.Get() == nullptr)
         return;
     if (m_TargetIsEntity)
     {
         if (m_TargetEntity.Get() == nullptr)
             return;
-        DispatchWeapon(m_TargetEntity.Get(), kWeaponUnderFire, owner);
+        DispatchWeaponMessage(m_TargetEntity.Get(), kWeaponUnderFire, owner);
         if (self.Get() == nullptr)
             return;
     }
-    cShotBase* shotBase = m_Template != nullptr ? m_Template->GetShotBase() : nullptr;
-    if (cShot* shot = shotBase != nullptr ? shotBase->CreateShot() : nullptr)
+    if (cShot* shot = MakeShot())
     {
-        m_Shots.Add(shot);
-        shot->SetWeapon(this);
         if (m_TargetIsEntity)
             shot->SetTargetEntity(m_TargetEntity.Get());
         else
@@ -445,15 +478,13 @@ void cWeapon::Shoot(cRoutedMessage* message)
             damage->ScaleHitPoints(m_LineOfFire);
         shot->Launch();
     }
-    StartReload();
-    if (owner != nullptr)
-        if (cSoundComponent* sound = FindSoundComponent(*owner, kSoundEffectSet))
-            sound->PlayEvent(m_WeaponIndex == 0 ? 4 : 5, 0, 1.0f);
+    DecideShotEffect();
+    FinishShot();
 }
 
 void cWeapon::OnSynchronizedShot(cRoutedMessage* message)
 {
-    auto* other = dynamic_cast<cWeapon*>(ParameterObject(message));
+    auto* other = dynamic_cast<cWeapon*>(GetMessageObject(message));
     if (other != nullptr && m_Template != nullptr && other->GetWeaponIndex() == m_Template->GetSynchronizeTo())
         StartReload();
 }
@@ -479,6 +510,8 @@ void cWeapon::Start()
     m_Started = true;
     GetMessageManager()->AddListener(cMessageListener::Make<&cWeapon::Shoot>(
         this, cMessageListener::kFilterSenderAndType, owner, ClassIdOf(cUnit::GetClassDescriptor()), kUnitMsgFire));
+    if (m_Template != nullptr && !m_Template->GetMuzzleDummy().IsEmpty())
+        m_MuzzleNode = tRefPtr<cTNode>(FindModelNodeNamed(owner, m_Template->GetMuzzleDummy()));
 }
 
 void cWeapon::Activate()

@@ -13,6 +13,7 @@
 #include "Libs/Runtime/Array.h"
 #include "Libs/Runtime/String.h"
 #include "Libs/Runtime/Vector.h"
+#include "Libs/Scene/TNode.h"
 
 class cECSimpleBase;
 class cRoutedMessage;
@@ -30,6 +31,9 @@ enum eWeaponType : int32_t
     kWeaponOther = 2,
     kWeaponTypeUnset = 3,
 };
+
+// The angle that stands for the current one in the arc tests (valid angles lie within -pi..pi).
+inline constexpr float kCurrentAngle = 10.0f;
 
 enum eWeaponMessage : int32_t
 {
@@ -194,8 +198,25 @@ public:
     // Listens for the fire message of its entity.
     virtual void Start();
     virtual void ClearTarget();
-    // Where the shots leave: the entity's kept position until the muzzle node is looked up.
+    // Arc tests: 10.0 for an angle and a negative source x stand for the current value. Bit 0 of the flags
+    // widens a turret weapon's arc by the turret's turn, bits 0 and 1 together take the actor's turn limits.
+    virtual bool IsEntityInFiringArc(cEntity* entity, int32_t flags, float sourceX, float sourceY, float sourceZ,
+                                     float heading, float arcMin, float arcMax);
+    virtual bool IsInFiringArc(const tVec3& target, int32_t flags, const tVec3& source, float heading, float arcMin,
+                               float arcMax);
+    virtual bool IsAngleInArc(float angle, int32_t flags, float heading, float arcMin, float arcMax);
+    // ShootAngle, widened on a turret by the smaller whole turn limit of the entity's first turret.
+    virtual float GetShootAngle();
+    // Draws (look stream) whether this shot shows the tracer.
+    virtual void DecideShotEffect();
+    // The tracer along the line from the fire position towards the point.
+    virtual void UpdateShotEffect(const tVec3& target);
+    // Where the shots leave: the muzzle node, a unit's reference point, else the kept position.
     virtual tVec3& GetFirePosition(tVec3& out);
+    // The fire position the weapon would have with its entity at the position and heading.
+    virtual tVec3& GetOriginAt(tVec3& out, const tVec3& position, float heading);
+    // The turret's world angle, else the entity's heading.
+    virtual float GetAimAngle();
     tVec3 GetFirePosition()
     {
         tVec3 out;
@@ -221,6 +242,20 @@ public:
     cEntity* GetOwnerEntity() const;
     // The TurretID-th turret controller of the entity, or null.
     cTurretController* FindTurret() const;
+    cTNode* GetMuzzleNode() const { return m_MuzzleNode.Get(); }
+    // The shooter's place: a game entity's kept position, else its scene position.
+    tVec3 GetShooterPosition() const;
+    // The vehicle's accuracy factor for this weapon's type (1.0 off a vehicle and for Type 2).
+    float GetVehicleAccuracy() const;
+    // Recoil, reload and sound after a shot, as every kind ends its firing.
+    void FinishShot();
+    void PlayFireSound();
+    void ApplyRecoil();
+    // A shot made from the template, in the list and given this weapon; null without a shot template.
+    cShot* MakeShot();
+    // The start of a kind's firing: false for a message naming another weapon, a gone entity target, or a
+    // weapon that a listener ended. Sends "Shoot" and, with announceTarget, "Under Fire" at the target.
+    bool OpenFire(cRoutedMessage* message, bool announceTarget);
 
 private:
     static void DescribeClass(cClassDescriptor& descriptor);
@@ -242,7 +277,18 @@ private:
     bool m_ShotEffectEnabled = true;
     bool m_Started = false;
     bool m_Active = false;
+    tRefPtr<cTNode> m_MuzzleNode;
 };
+
+// A weapon's announcement: the class id of cWeapon, the number and a parameter holding the object.
+void DispatchWeaponMessage(cReferencedObject* sender, int32_t number, cReferencedObject* value);
+// The object a message's parameter holds (a weapon of a fire message, the firer of "Under Fire"), or null.
+cReferencedObject* GetMessageObject(cRoutedMessage* message);
+
+// The heading of an entity: the angle of its facing (the second row of its rotation) from the x axis.
+float GetEntityHeading(cEntity* entity);
+// Finds the first node of the model whose name holds the text (upper-cased both), or null.
+cTNode* FindModelNodeNamed(cEntity* entity, const cString& text);
 
 // The run-time weapon of a template: the class named by the template's class name less "Base".
 cWeapon* CreateWeapon(cWeaponBase* base);

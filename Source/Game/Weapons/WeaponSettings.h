@@ -4,6 +4,9 @@
 
 inline constexpr const char* kDamageSettingsSection = "gamelogic/weaponsystem/";
 inline constexpr const char* kWeaponSettingsSection = "GameLogic/WeaponSystem";
+inline constexpr const char* kVehicleSettingsSection = "GameLogic/WeaponSystem/drvehicle";
+// Read by the vehicle receiver without the trailing slash of the damage section.
+inline constexpr const char* kDiginSettingsSection = "gamelogic/weaponsystem";
 
 // The section of the game's difficulty 0 to 2; null for any other.
 const char* GetDifficultySection(int difficulty);

@@ -1,11 +1,14 @@
 #include "Source/Game/Weapons/WeaponsClassRegistration.h"
 
 #include "Source/Game/Weapons/AttackTarget.h"
+#include "Source/Game/Weapons/BallisticShot.h"
 #include "Source/Game/Weapons/Damage.h"
 #include "Source/Game/Weapons/DamageReceiver.h"
 #include "Source/Game/Weapons/Flammability.h"
+#include "Source/Game/Weapons/HitManager.h"
 #include "Source/Game/Weapons/Shot.h"
 #include "Source/Game/Weapons/Weapon.h"
+#include "Source/Game/Weapons/WeaponKinds.h"
 #include "Source/Game/Weapons/WeaponManager.h"
 #include "Source/Game/Weapons/WeaponSettings.h"
 
@@ -33,5 +36,24 @@ void RegisterWeaponsClasses()
     cFlame::GetClassDescriptor();
     cFlammabilityBase::GetClassDescriptor();
     cFlammability::GetClassDescriptor();
+    cArtilleryBase::GetClassDescriptor();
+    cArtillery::GetClassDescriptor();
+    cBombWeaponBase::GetClassDescriptor();
+    cBombWeapon::GetClassDescriptor();
+    cFlamethrowerBase::GetClassDescriptor();
+    cFlamethrower::GetClassDescriptor();
+    cHandGunBase::GetClassDescriptor();
+    cHandGun::GetClassDescriptor();
+    cMachineGunBase::GetClassDescriptor();
+    cMachineGun::GetClassDescriptor();
+    cTankGunBase::GetClassDescriptor();
+    cTankGun::GetClassDescriptor();
+    cBallisticShotBase::GetClassDescriptor();
+    cBombShotBase::GetClassDescriptor();
+    cBallisticShot::GetClassDescriptor();
+    cBombShot::GetClassDescriptor();
+    cDRBuildingBase::GetClassDescriptor();
+    cDRBuilding::GetClassDescriptor();
+    cHitManager::GetClassDescriptor();
     RegisterWeaponSettings();
 }

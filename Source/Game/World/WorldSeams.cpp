@@ -215,9 +215,34 @@ cMovementService* cWorldServices::CreateMovementService(const tVec2& size, int32
     return new cMovementService(size, moverSizes);
 }
 
+namespace
+{
+std::vector<std::pair<std::string, LevelServiceMaker>>& LevelServiceMakers()
+{
+    static std::vector<std::pair<std::string, LevelServiceMaker>> makers;
+    return makers;
+}
+} // namespace
+
+void SetLevelServiceMaker(const char* name, LevelServiceMaker maker)
+{
+    auto& makers = LevelServiceMakers();
+    for (auto& entry : makers)
+        if (entry.first == name)
+        {
+            entry.second = maker;
+            return;
+        }
+    makers.emplace_back(name, maker);
+}
+
 cLevelService* cWorldServices::CreateLevelService(const char* name)
 {
     LogWorldSeam(std::string("Create ") + name);
+    for (const auto& entry : LevelServiceMakers())
+        if (entry.first == name && entry.second != nullptr)
+            if (cLevelService* made = entry.second(name))
+                return made;
     return new cLevelService(name);
 }
 

@@ -169,6 +169,11 @@ public:
 using MovementServiceMaker = cMovementService* (*)(const tVec2& size, int32_t moverSizes);
 void SetMovementServiceMaker(MovementServiceMaker maker);
 
+// The maker of one named level service ("HitManager", ...) that a library provides, used by the services'
+// default CreateLevelService once installed (null: the logging default for that name).
+using LevelServiceMaker = cLevelService* (*)(const char* name);
+void SetLevelServiceMaker(const char* name, LevelServiceMaker maker);
+
 // The installed services; a default that logs when none was installed.
 cWorldServices* GetWorldServices();
 // Not owned; null goes back to the default.

@@ -1,5 +1,5 @@
 // The damage table and the hit-effect table: every input is read as each of the two files, then written
-// back and read again, which must give the same cells.
+// back and read again, which must give the same cells; no effect name is longer than a cell keeps.
 #include <cstdint>
 
 #include "Libs/Objects/ClassRegistration.h"
@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     });
     ReadWriteRead<cHitEffectTable>(path, [](const cHitEffectTable& a, const cHitEffectTable& b) {
         for (int32_t i = 0; i < cHitEffectTable::kCells; ++i)
-            if (!(a.GetCell(i) == b.GetCell(i)))
+            if (!(a.GetCell(i) == b.GetCell(i)) || a.GetCell(i).GetLength() > cHitEffectTable::kMaxNameLength)
                 return false;
         return true;
     });

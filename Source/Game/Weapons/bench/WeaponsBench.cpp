@@ -18,6 +18,7 @@
 #include "Libs/Objects/Scheduler.h"
 #include "Libs/Objects/VirtualTimeManager.h"
 #include "Libs/Runtime/Clock.h"
+#include "Libs/Runtime/Quat.h"
 #include "Libs/Scene/SceneClassRegistration.h"
 #include "Source/Game/Controllers/ControllersClassRegistration.h"
 #include "Source/Game/Entities/EntitiesClassRegistration.h"
@@ -71,12 +72,15 @@ cSoldierBase* MakeTemplate(bool armed)
     return base;
 }
 
-// Made once and kept for the whole program.
-tBattle& GetBattle()
+} // namespace
+
+// The classes, the table and the fixed rate, once for every benchmark of the program.
+void EnsureWeaponsBenchClasses()
 {
-    static tBattle* battle = nullptr;
-    if (battle != nullptr)
-        return *battle;
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
     TimeSystem::Get()->Init();
     RegisterObjectsClasses();
     RegisterSceneClasses();
@@ -91,7 +95,18 @@ tBattle& GetBattle()
     for (int32_t d = 0; d < cDamageTable::kLevels; ++d)
         for (int32_t a = 0; a < cDamageTable::kLevels; ++a)
             GetDamageTable().SetValue(d, a, 1.0f);
-    GetTimeManager()->SetFixedRate(float(kTicks));
+    GetTimeManager()->SetFixedRate(30.0f);
+}
+
+namespace
+{
+// Made once and kept for the whole program.
+tBattle& GetBattle()
+{
+    static tBattle* battle = nullptr;
+    if (battle != nullptr)
+        return *battle;
+    EnsureWeaponsBenchClasses();
     cSoldierBase* armed = MakeTemplate(true);
     cSoldierBase* target = MakeTemplate(false);
     battle = new tBattle;
@@ -105,6 +120,8 @@ tBattle& GetBattle()
         victim->SetPosition({x + 20.0f, y, 0.0f});
         shooter->SetTeam(1);
         victim->SetTeam(2);
+        // Facing the target along +x: its second axis turned onto the x axis.
+        shooter->SetRot(RotationBetweenDirections(tVec3(0.0f, -1.0f, 0.0f), 0.0f, tVec3(1.0f, 0.0f, 0.0f), true));
         shooter->NotifyComponents();
         victim->NotifyComponents();
         shooter->Activate();
@@ -122,10 +139,14 @@ void RunSecond(benchmark::State& state, bool fire)
 {
     tBattle& battle = GetBattle();
     cVirtualTimeManager* domain = GetTimeManager()->FindOrCreateDomain(kGameLogicDomain);
+    int64_t requests = 0;
     const auto tick = [&] {
         for (cWeapon* weapon : battle.weapons)
             if (weapon->CanFire() && fire)
+            {
                 weapon->RequestFire();
+                ++requests;
+            }
         domain->Update(1.0f / float(kTicks));
     };
     // A first second so that every pool, list and group has its size.
@@ -134,6 +155,7 @@ void RunSecond(benchmark::State& state, bool fire)
     std::vector<double> ticks;
     ticks.reserve(size_t(kTicks) * 64);
     const uint64_t before = GetBenchHeapObjects();
+    requests = 0;
     int64_t seconds = 0;
     for (auto _ : state)
     {
@@ -148,6 +170,11 @@ void RunSecond(benchmark::State& state, bool fire)
     std::sort(ticks.begin(), ticks.end());
     state.counters["p99 tick ms"] = ticks.empty() ? 0.0 : ticks[size_t(double(ticks.size() - 1) * 0.99)];
     state.counters["allocs/tick"] = double(GetBenchHeapObjects() - before) / double(seconds * kTicks);
+    state.counters["shots/tick"] = double(requests) / double(seconds * kTicks);
+    // The battle's units stop after its baseline, so that later benchmarks time only their own.
+    if (!fire)
+        for (cEntity* shooter : battle.shooters)
+            shooter->Deactivate();
 }
 
 void BM_FiveHundredUnitsFireForOneSecond(benchmark::State& state) { RunSecond(state, true); }

@@ -6,9 +6,11 @@
 #include "Libs/Objects/MessageParameter.h"
 #include "Libs/Objects/MessageRouter.h"
 #include "Source/Game/Weapons/AttackTarget.h"
+#include "Source/Game/Weapons/BallisticShot.h"
 #include "Source/Game/Weapons/DamageReceiver.h"
 #include "Source/Game/Weapons/PlainMessage.h"
 #include "Source/Game/Weapons/Weapon.h"
+#include "Source/Game/Weapons/WeaponKinds.h"
 #include "Source/Game/Weapons/WeaponManager.h"
 #include "TestSupport/ReflectedClassTable.h"
 
@@ -149,6 +151,50 @@ const tReflectedClass kWeaponClasses[] = {
         {"State", 3, "0", {}},
         {"Temperature", 4, "0.0000", {}},
         {"AccumulatedHeatEnergy", 4, "0.0000", {}},}},
+    {"cArtilleryBase", "cWeaponBase", true, {
+        {"OptimalImpactRange", 4, "5.0000", {}},
+        {"MaxImpactRange", 4, "20.0000", {}},
+        {"TurretDestChanceMult", 4, "1.0000", {}},}},
+    {"cBombWeaponBase", "cWeaponBase", true, {
+        {"Inaccuracy", 4, "0.0000", {}},
+        {"AccuracyRange", 4, "0.0000", {}},
+        {"Ammo", 3, "300", {}},}},
+    {"cFlamethrowerBase", "cWeaponBase", true, {}},
+    {"cHandGunBase", "cWeaponBase", true, {}},
+    {"cMachineGunBase", "cWeaponBase", true, {
+        {"ScytheRange", 4, "5.0000", {}},
+        {"MaxScytheEntityCount", 3, "5", {}},
+        {"ScytheDamageMultiplier", 4, "0.7000", {}},}},
+    {"cTankGunBase", "cWeaponBase", true, {
+        {"MaxRangeAccuracy", 4, "0.0000", {}},
+        {"MinRangeAccuracy", 4, "60.0000", {}},
+        {"MaxRangeMissRange", 4, "10.0000", {}},
+        {"MinRangeMissRange", 4, "0.0000", {}},
+        {"SourceMovementAccuracyModifier", 4, "-50.0000", {}},}},
+    {"cArtillery", "cWeapon", true, {}},
+    {"cBombWeapon", "cWeapon", true, {
+        {"Ammo", 3, "-1", {}},}},
+    {"cFlamethrower", "cWeapon", true, {
+        {"Counter", 3, "0", {}},}},
+    {"cHandGun", "cWeapon", true, {}},
+    {"cMachineGun", "cWeapon", true, {}},
+    {"cTankGun", "cWeapon", true, {}},
+    {"cBallisticShotBase", "cShotBase", true, {
+        {"ModelName", 1, "", {100}},
+        {"Velocity", 4, "2.0000", {}},}},
+    {"cBombShotBase", "cBallisticShotBase", true, {
+        {"Gravity", 4, "-9.8100", {}},}},
+    {"cBallisticShot", "cShot", true, {
+        {"TimeFrame", 4, "0.0000", {}},
+        {"Position", 6, "0,0,0", {}},
+        {"Velocity", 4, "-1.0000", {}},}},
+    {"cBombShot", "cBallisticShot", true, {
+        {"StartPos", 6, "0,0,0", {}},
+        {"StartingVelocity", 6, "0,0,0", {}},
+        {"FlyTime", 4, "-0.0000", {}},}},
+    {"cDRBuildingBase", "cDRSimpleBase", true, {
+        {"Permeability", 4, "1.0000", {}},}},
+    {"cDRBuilding", "cDRSimple", true, {}},
 };
 
 cString EnumText(cClassDescriptor* descriptor, const char* property)

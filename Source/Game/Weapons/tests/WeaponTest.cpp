@@ -166,6 +166,10 @@ TEST_F(cWeaponTest, AWeaponFiringOnRequestKillsItsTarget)
     cSoldier* victim = Place(SoldierBase(10.0f), {15.0f, 5.0f, 0.0f}, 2);
     cWeapon* weapon = WeaponOf(unit);
     weapon->SetTargetEntity(victim, 3);
+    // Facing away, the target is outside the firing arc.
+    Face(unit, {-5.0f, 5.0f, 0.0f});
+    EXPECT_FALSE(weapon->CanFire());
+    Face(unit, victim->GetPosition());
     int32_t requests = 0;
     for (int32_t tick = 0; tick < 30 * 20 && victim->GetAlive(); ++tick)
     {
@@ -313,7 +317,10 @@ TEST_F(cWeaponTest, AFlameHeatsTheEnemiesInReachButNotItsTeamNorMountedSoldiers)
     EXPECT_EQ(aim, tVec3(20.0f, 10.0f, 0.0f));
     Run(1.0f);
     EXPECT_EQ(weapon->GetShotCount(), 0);
-    const auto heat = [](cEntity* e) { return e->GetComponent<cFlammability>()->GetAccumulatedHeatEnergy(); };
+    const auto heat = [](cEntity* e) {
+        const cFlammability* f = e->GetComponent<cFlammability>();
+        return f->GetAccumulatedHeatEnergy() + f->GetTemperature();
+    };
     EXPECT_GT(heat(enemy), 0.0f);
     EXPECT_EQ(heat(friendly), 0.0f);
     EXPECT_EQ(heat(mounted), 0.0f);
@@ -377,6 +384,7 @@ TEST_F(cWeaponTest, TheSampleRiflemanFiresOnRequestUntilTheOtherDies)
     ASSERT_NE(rifle, nullptr);
     EXPECT_EQ(rifle->GetTemplate()->GetName(), cString("Rifle"));
     rifle->SetTargetEntity(target, 3);
+    Face(shooter, target->GetPosition());
     int32_t shots = 0;
     for (int32_t tick = 0; tick < 30 * 30 && target->GetAlive(); ++tick)
     {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "Libs/Objects/MessageRouter.h"
 #include "Libs/Objects/Scheduler.h"
 #include "Libs/Objects/Settings.h"
+#include "Libs/Runtime/Quat.h"
 #include "Source/Game/Entities/Soldier.h"
 #include "Source/Game/Entities/Vehicle.h"
 #include "Source/Game/Game/GameTables.h"
@@ -152,6 +154,14 @@ protected:
             if (cSectorCell* cell = grid->GetCellAt(position))
                 grid->LinkMember(entity->GetSectorRecord(), *cell);
         return entity;
+    }
+    // Turns the entity so that it faces the point (its heading is the angle of its second axis).
+    static void Face(cQVEntity* entity, const tVec3& point)
+    {
+        const tVec3 way = point - entity->GetPosition();
+        const float heading = std::atan2(way.y, way.x);
+        entity->SetRot(RotationBetweenDirections(tVec3(std::cos(heading - 1.5707964f), std::sin(heading - 1.5707964f), 0.0f),
+                                                 0.0f, tVec3(1.0f, 0.0f, 0.0f), true));
     }
     static cDRSimple* Receiver(cEntity* entity) { return entity->GetComponent<cDRSimple>(); }
     static float HP(cEntity* entity) { return Receiver(entity)->GetBody()->GetHP(); }

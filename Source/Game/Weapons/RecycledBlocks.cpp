@@ -1,0 +1,75 @@
+#include "Source/Game/Weapons/RecycledBlocks.h"
+
+#include <new>
+#include <vector>
+
+namespace
+{
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kRecycle = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kRecycle = false;
+#else
+constexpr bool kRecycle = true;
+#endif
+#else
+constexpr bool kRecycle = true;
+#endif
+
+constexpr std::size_t kGrain = 16;
+constexpr std::size_t kLargestRecycled = 1024;
+
+std::vector<std::vector<void*>>& FreeBlocks()
+{
+    static std::vector<std::vector<void*>> lists(kLargestRecycled / kGrain + 1);
+    return lists;
+}
+
+std::size_t BucketOf(std::size_t size) { return (size + kGrain - 1) / kGrain; }
+} // namespace
+
+void* TakeRecycledBlock(std::size_t size)
+{
+    if (kRecycle && size <= kLargestRecycled)
+    {
+        std::vector<void*>& list = FreeBlocks()[BucketOf(size)];
+        if (!list.empty())
+        {
+            void* block = list.back();
+            list.pop_back();
+            return block;
+        }
+        return ::operator new(BucketOf(size) * kGrain);
+    }
+    return ::operator new(size);
+}
+
+void GiveRecycledBlock(void* block, std::size_t size) noexcept
+{
+    if (block == nullptr)
+        return;
+    if (kRecycle && size <= kLargestRecycled)
+    {
+        try
+        {
+            FreeBlocks()[BucketOf(size)].push_back(block);
+            return;
+        }
+        catch (const std::bad_alloc&)
+        {
+            // The list could not grow: the block goes back to the heap.
+        }
+        ::operator delete(block);
+        return;
+    }
+    ::operator delete(block);
+}
+
+std::size_t GetRecycledBlockCount() noexcept
+{
+    std::size_t count = 0;
+    for (const std::vector<void*>& list : FreeBlocks())
+        count += list.size();
+    return count;
+}

@@ -1,0 +1,17 @@
+// The memory of shots and their damage copies, kept for the next shots: a firing level makes and ends
+// dozens of them in every tick, and their blocks come back by size instead of going to the heap each time.
+// Addresses never reach the game's decisions. Under the address sanitizer every block is the heap's own, so
+// that a use after the end is still caught. Main thread only.
+#pragma once
+
+#include <cstddef>
+
+void* TakeRecycledBlock(std::size_t size);
+void GiveRecycledBlock(void* block, std::size_t size) noexcept;
+// Blocks on hand now (the benchmarks and tests look).
+std::size_t GetRecycledBlockCount() noexcept;
+
+// The class operators that route a class's objects (and its subclasses') through the recycled blocks.
+#define QV_RECYCLED_BLOCKS                                                                                             \
+    static void* operator new(std::size_t size) { return TakeRecycledBlock(size); }                                  \
+    static void operator delete(void* block, std::size_t size) noexcept { GiveRecycledBlock(block, size); }
