@@ -156,6 +156,14 @@ public:
     void AddPathfinderObject(cMovementMapObstacle* object);
     void RemovePathfinderObject(cMovementMapObstacle* object);
     int32_t GetPathfinderObjectCount() const { return m_ObjectCount; }
+    // Calls visit for every obstacle in table order.
+    template <typename TVisit>
+    void ForEachPathfinderObject(TVisit&& visit) const
+    {
+        for (const auto& bucket : m_ObjectTable)
+            for (const auto& entry : bucket)
+                visit(entry.second);
+    }
 
     void AddMover(cMovementMapMover* mover);
     void RemoveMover(cMovementMapMover* mover);
