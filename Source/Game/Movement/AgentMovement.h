@@ -60,6 +60,10 @@ public:
     // The manager frees the agent later.
     void Retire();
     bool IsRetired() const { return m_Retired; }
+    // Set while its release tells the unit to wait: a unit that answers that by releasing again is not
+    // told a second time.
+    void SetReleasing() { m_Releasing = true; }
+    bool IsReleasing() const { return m_Releasing; }
 
     void ClearPath();
     // The planning step: a new search gets its first steps here. Gives the steps used.
@@ -127,4 +131,5 @@ private:
     tVec3 m_Waypoint;
     cMovementManager* m_Manager = nullptr;
     bool m_Retired = false;
+    bool m_Releasing = false;
 };

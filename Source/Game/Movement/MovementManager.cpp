@@ -268,8 +268,9 @@ void cMovementManager::ReleaseActorMovement(cActor* actor, bool withdraw)
     cAgentMovement* agent = unit->GetAgent();
     if (agent == nullptr)
         return;
-    if (m_StopOnRelease)
+    if (m_StopOnRelease && !agent->IsReleasing())
     {
+        agent->SetReleasing();
         agent->StopPath();
         // The unit's answer may have ended the movement or destroyed the actor already.
         if (agent->IsRetired())
