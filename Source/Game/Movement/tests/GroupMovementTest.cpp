@@ -79,7 +79,9 @@ TEST_F(GroupMovement, ARequestCollectsItsMembersForOneSecond)
         EXPECT_EQ(m_Manager->GetGroupCount(), c.grouped ? 1 : 0);
         EXPECT_EQ(m_Manager->GetPendingRequestCount(), c.grouped ? 0 : 1);
         if (c.grouped)
+        {
             EXPECT_EQ(m_Manager->GetGroup(0)->GetMemberCount(), c.submitted);
+        }
     }
 }
 

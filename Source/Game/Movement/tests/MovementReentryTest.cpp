@@ -103,7 +103,9 @@ TEST_F(MovementReentry, AMemberAnsweringItsPathOrSpeedReportLeavesTheServiceSoun
                 // The others still got their paths.
                 const int32_t other = (who + 2) % 3;
                 if (answer != Answer::KillOther)
+                {
                     EXPECT_GE(units[size_t(other)]->Count(kActorPathChanged), 1);
+                }
                 ExpectCleanAfterAllLeave();
             }
 }
@@ -129,7 +131,9 @@ TEST_F(MovementReentry, AWaitingUnitKilledOrReleasedInItsWaypointReportLeavesNot
             m_Manager->Tick(0.0f);
         EXPECT_EQ(walker.Count(kActorWaypoint), 1);
         if (answer != Answer::KillOther)
+        {
             EXPECT_EQ(walker.Agent(), nullptr);
+        }
         m_Units.clear();
         EXPECT_EQ(DerivedStampTotal(*m_Manager), 0);
         EXPECT_EQ(m_Manager->GetGroupCount(), 0);
