@@ -44,11 +44,6 @@ void cActor::NotifyRunOver(const tVec3& position, tObjectRef<cActor> by)
     Report(kActorRunOver);
 }
 
-namespace
-{
-int32_t ActorCell(float v) { return int32_t(v * kMovementGridScale); }
-} // namespace
-
 cUnitActor::~cUnitActor()
 {
     cMovementManager* manager = m_UnitManager;
@@ -90,7 +85,7 @@ void cUnitActor::SetPosition(float x, float y)
         {
             const auto& cells = path->GetCells();
             const auto [cx, cy] = cells[size_t(nearest)];
-            const tVec2 p{(float(cx) + 0.5f) / kMovementGridScale, (float(cy) + 0.5f) / kMovementGridScale};
+            const tVec2 p = MovementCellCentre(cx, cy);
             const float dx = p.x - x, dy = p.y - y;
             // Near the end of its path a unit that stands off the last cell keeps its own place.
             if (size_t(nearest) + 1 != cells.size() || std::sqrt(dx * dx + dy * dy) <= float(m_SizeClass) * 1.5f)
@@ -149,8 +144,8 @@ void cUnitActor::StampDisc(cMovementGrid& grid, int32_t delta)
         return;
     // A radius wider than the grid covers no more cells; the bound keeps R x R in range.
     const int32_t R = std::min(m_SizeClass + grid.GetIndex(), std::max(grid.GetWidth(), grid.GetHeight()) + 1);
-    const int32_t cx = ActorCell(m_LastStampPosition.x);
-    const int32_t cy = ActorCell(m_LastStampPosition.y);
+    const int32_t cx = MovementCellOf(m_LastStampPosition.x);
+    const int32_t cy = MovementCellOf(m_LastStampPosition.y);
     const bool countSide = GetCanBeRunOver();
     const int32_t side = GetSide();
     for (int32_t dy = -R; dy <= R; ++dy)

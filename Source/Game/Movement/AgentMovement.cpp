@@ -18,11 +18,9 @@ QV_DEFINE_DESCRIPTOR(cAgentMovement, cObject, NotCreatable)
 
 namespace
 {
-int32_t AgentCell(float v) { return int32_t(v * kMovementGridScale); }
-
 bool SameCell(const tVec2& a, const tVec2& b)
 {
-    return AgentCell(a.x) == AgentCell(b.x) && AgentCell(a.y) == AgentCell(b.y);
+    return MovementCellOf(a.x) == MovementCellOf(b.x) && MovementCellOf(a.y) == MovementCellOf(b.y);
 }
 
 bool SamePoint(const tVec2& a, const tVec2& b) { return a.x == b.x && a.y == b.y; }
@@ -151,13 +149,13 @@ int32_t cAgentMovement::PlanStep(int32_t)
         setup.Side = m_Actor->GetSide();
         setup.CanRunOver = m_Actor->GetCanRunOver();
         setup.Start = m_SearchStart;
-        m_Search = std::make_unique<cPathSearch>(AgentCell(m_SearchGoal.x), AgentCell(m_SearchGoal.y), setup);
+        m_Search = std::make_unique<cPathSearch>(MovementCellOf(m_SearchGoal.x), MovementCellOf(m_SearchGoal.y), setup);
     }
     if (m_Search != nullptr && m_ResultPath == nullptr)
     {
         const tVec2 freeGoal = FindFreeGoal();
         m_SearchGoal = m_AssignedGoal = freeGoal;
-        m_Search->SetGoal(AgentCell(freeGoal.x), AgentCell(freeGoal.y));
+        m_Search->SetGoal(MovementCellOf(freeGoal.x), MovementCellOf(freeGoal.y));
         const int32_t used = m_Search->Step(kFirstSearchSteps);
         m_ResultPath.reset(m_Search->BuildPath());
         m_ResultPath->SetSegmentLength(m_Actor->GetSegmentLength());
@@ -314,7 +312,8 @@ void cAgentMovement::Follow()
     if (resultCount > 0)
     {
         const tVec2& p = m_ResultPath->GetPoint(i);
-        m_Waypoint = tVec3{(p.x + 0.5f) / kMovementGridScale, (p.y + 0.5f) / kMovementGridScale, 0.0f};
+        const tVec2 centre = MovementCellCentre(MovementCellOf(p.x), MovementCellOf(p.y));
+        m_Waypoint = tVec3{centre.x, centre.y, 0.0f};
     }
     StopPath();
     if (!m_Retired)
@@ -327,7 +326,7 @@ void cAgentMovement::CheckRunOver()
         return;
     const cMovementGrid* grid = GetGrid();
     const tVec2 here = m_Actor->GetRealPosition();
-    if (grid == nullptr || grid->GetCounterSum(AgentCell(here.x), AgentCell(here.y)) == 0)
+    if (grid == nullptr || grid->GetCounterSum(MovementCellOf(here.x), MovementCellOf(here.y)) == 0)
         return;
     const int32_t side = m_Actor->GetSide();
     const float reach = float(m_Actor->GetSizeClass()) * 1.5f;

@@ -16,13 +16,6 @@ QV_DEFINE_DESCRIPTOR(cGroupMovement, cObject, NotCreatable)
 
 namespace
 {
-int32_t GroupCell(float v) { return int32_t(v * kMovementGridScale); }
-
-tVec2 GroupCellCentre(int32_t x, int32_t y)
-{
-    return tVec2{(float(x) + 0.5f) / kMovementGridScale, (float(y) + 0.5f) / kMovementGridScale};
-}
-
 // Orders come from outside: a target far off the grid must not make the ray walk as long as it is far.
 constexpr float kFarthestGoal = 65536.0f;
 
@@ -190,13 +183,13 @@ void cGroupMovement::AssignGoals(float)
             bool found = false;
             if (!keepOffsets && grid != nullptr)
             {
-                const cGridLineWalker ray(GroupCell(t.x), GroupCell(t.y), GroupCell(far.x), GroupCell(far.y));
+                const cGridLineWalker ray(MovementCellOf(t.x), MovementCellOf(t.y), MovementCellOf(far.x), MovementCellOf(far.y));
                 for (int32_t i = 0; i < ray.GetCount() && !found; ++i)
                 {
                     const auto [x, y] = ray.GetCell(i);
                     if (grid->GetCell(x, y) <= 0)
                     {
-                        candidate = GroupCellCentre(x, y);
+                        candidate = MovementCellCentre(x, y);
                         found = true;
                     }
                 }
@@ -205,12 +198,12 @@ void cGroupMovement::AssignGoals(float)
                 candidate = map.FindNearestFreeCell(place.x, place.y, actor->GetSizeClass());
         }
         tVec2 destination;
-        const int32_t cx = GroupCell(candidate.x), cy = GroupCell(candidate.y);
-        if (n == 1 && cx == GroupCell(place.x) && cy == GroupCell(place.y))
+        const int32_t cx = MovementCellOf(candidate.x), cy = MovementCellOf(candidate.y);
+        if (n == 1 && cx == MovementCellOf(place.x) && cy == MovementCellOf(place.y))
             destination = place;
         else
         {
-            const tVec2 centre = GroupCellCentre(cx, cy);
+            const tVec2 centre = MovementCellCentre(cx, cy);
             const float rx = GetRandomFloat(1, 0.0f, 1.0f);
             const float ry = GetRandomFloat(1, 0.0f, 1.0f);
             destination = tVec2{centre.x + 0.5f * (rx - 0.5f) / kMovementGridScale,
