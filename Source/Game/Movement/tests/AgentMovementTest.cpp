@@ -164,3 +164,31 @@ TEST_F(AgentMovement, OnlyAMoverThatRunsOverReportsVictimsOfOtherSidesWithinReac
         }
     }
 }
+
+TEST_F(AgentMovement, FarOrNonNumericPlacesAndTargetsStayOffTheCellsAndLeaveNothingBehind)
+{
+    const float nan = std::nanf("");
+    const tVec2 places[] = {{nan, 10.5f}, {1.0e30f, -1.0e30f}, {-3.0f, 70.0f}};
+    const tVec2 targets[] = {{nan, nan}, {1.0e30f, 5.0f}, {-1.0e9f, 1.0e9f}};
+    for (size_t i = 0; i < std::size(places); ++i)
+    {
+        SCOPED_TRACE(i);
+        m_Units.clear();
+        MakeManager();
+        cRecordingUnit& stray = AddUnit(places[i]);
+        stray.Actor()->SetCanBeRunOver(true);
+        cRecordingUnit& unit = AddUnit(tVec2{10.5f, 10.5f});
+        Order({&unit}, targets[i]);
+        Order({&stray}, tVec2{20.5f, 20.5f});
+        Run(1.0f);
+        // Every goal lies on the grid.
+        for (cRecordingUnit* u : {&unit, &stray})
+            if (u->Agent() != nullptr && u->Agent()->HasGoal())
+            {
+                EXPECT_GE(u->Agent()->GetSearchGoal().x, 0.0f);
+                EXPECT_LE(u->Agent()->GetSearchGoal().x, 64.0f);
+            }
+        m_Units.clear();
+        EXPECT_EQ(MovementTest::DerivedStampTotal(*m_Manager), 0);
+    }
+}
