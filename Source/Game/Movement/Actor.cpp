@@ -6,7 +6,11 @@
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Scene/TGeometryBuffer.h"
 #include "Libs/Scene/TModel.h"
+#include "Source/Game/Movement/AgentMovement.h"
+#include "Source/Game/Movement/GroupMovement.h"
+#include "Source/Game/Movement/MovementDescriptor.h"
 #include "Source/Game/Movement/MovementManager.h"
+#include "Source/Game/Movement/MovementPath.h"
 
 QV_DEFINE_DESCRIPTOR(cActor, cIdentifiedObject, Creatable)
 
@@ -40,22 +44,29 @@ void cActor::NotifyRunOver(const tVec3& position, tObjectRef<cActor> by)
     Report(kActorRunOver);
 }
 
-namespace
-{
-int32_t ActorCell(float v) { return int32_t(v * kMovementGridScale); }
-} // namespace
-
 cUnitActor::~cUnitActor()
 {
     cMovementManager* manager = m_UnitManager;
-    if (manager == nullptr)
-        return;
-    manager->SetStopOnRelease(false);
-    manager->ReleaseActorMovement(this, true);
-    manager->SetStopOnRelease(true);
-    if (m_Stamped)
-        manager->GetMovementMap().RemoveMover(this);
-    manager->RemoveActor(this);
+    if (manager != nullptr)
+    {
+        // Inside a report of the service the agent is only retired here; the manager frees it later.
+        const cMovementPassGuard guard(*manager);
+        manager->SetStopOnRelease(false);
+        manager->ReleaseActorMovement(this, true);
+        manager->SetStopOnRelease(true);
+    }
+    if (m_Agent != nullptr)
+    {
+        cMovementManager* owner = m_Agent->GetManager();
+        const cMovementPassGuard guard(*owner);
+        owner->RetireAgent(m_Agent);
+    }
+    if (manager != nullptr)
+    {
+        if (m_Stamped)
+            manager->GetMovementMap().RemoveMover(this);
+        manager->RemoveActor(this);
+    }
 }
 
 cMovementMap* cUnitActor::GetMap() const
@@ -66,7 +77,65 @@ cMovementMap* cUnitActor::GetMap() const
 void cUnitActor::SetPosition(float x, float y)
 {
     m_RealPosition = tVec2{x, y};
+    const cMovementPath* path = m_Agent != nullptr ? m_Agent->GetResultPath() : nullptr;
+    if (path != nullptr && !m_Agent->GetBlocked() && m_Agent->GetFollower() != nullptr)
+    {
+        const int32_t nearest = path->FindNearestCell(m_Agent->GetFollower()->GetRememberedIndex(), x, y);
+        if (nearest >= 0)
+        {
+            const auto& cells = path->GetCells();
+            const auto [cx, cy] = cells[size_t(nearest)];
+            const tVec2 p = MovementCellCentre(cx, cy);
+            const float dx = p.x - x, dy = p.y - y;
+            // Near the end of its path a unit that stands off the last cell keeps its own place.
+            if (size_t(nearest) + 1 != cells.size() || std::sqrt(dx * dx + dy * dy) <= float(m_SizeClass) * 1.5f)
+            {
+                cActor::SetPosition(p.x, p.y);
+                return;
+            }
+        }
+    }
     cActor::SetPosition(x, y);
+}
+
+void cUnitActor::SetAgent(cAgentMovement* agent)
+{
+    m_Agent = agent;
+    if (agent == nullptr)
+        cActor::SetPosition(m_RealPosition.x, m_RealPosition.y);
+}
+
+float cUnitActor::GetSpeed() const
+{
+    const cGroupMovement* group = m_Agent != nullptr ? m_Agent->GetGroup() : nullptr;
+    if (group != nullptr && group->GetRequest().GetKeepOffsets())
+        return group->GetCommonSpeed();
+    return m_Speed;
+}
+
+void cUnitActor::SetSpeed(float speed)
+{
+    if (speed == m_Speed)
+        return;
+    m_Speed = speed;
+    cGroupMovement* group = m_Agent != nullptr ? m_Agent->GetGroup() : nullptr;
+    if (group == nullptr)
+        return;
+    const cMovementPassGuard guard(*group->GetManager());
+    group->RecomputeSpeed();
+}
+
+void cUnitActor::NotifyPathChanged()
+{
+    m_PublishedPath = m_Agent != nullptr ? m_Agent->GetPublishedPath() : nullptr;
+    Report(kActorPathChanged);
+}
+
+void cUnitActor::NotifyWaypoint()
+{
+    if (m_Agent != nullptr)
+        m_Waypoint = m_Agent->GetWaypoint();
+    Report(kActorWaypoint);
 }
 
 void cUnitActor::StampDisc(cMovementGrid& grid, int32_t delta)
@@ -75,8 +144,8 @@ void cUnitActor::StampDisc(cMovementGrid& grid, int32_t delta)
         return;
     // A radius wider than the grid covers no more cells; the bound keeps R x R in range.
     const int32_t R = std::min(m_SizeClass + grid.GetIndex(), std::max(grid.GetWidth(), grid.GetHeight()) + 1);
-    const int32_t cx = ActorCell(m_LastStampPosition.x);
-    const int32_t cy = ActorCell(m_LastStampPosition.y);
+    const int32_t cx = MovementCellOf(m_LastStampPosition.x);
+    const int32_t cy = MovementCellOf(m_LastStampPosition.y);
     const bool countSide = GetCanBeRunOver();
     const int32_t side = GetSide();
     for (int32_t dy = -R; dy <= R; ++dy)
@@ -123,13 +192,20 @@ void cUnitActor::StampAt(const tVec2& position)
 
 void cUnitActor::UpdateFootprint()
 {
-    // The goal of a moving actor is not known without its agent; it keeps its place until then.
-    StampAt(GetPosition());
+    // A moving actor reserves its destination; without an agent yet it keeps its place.
+    if (m_State == 0 && m_Agent != nullptr)
+        StampAt(m_Agent->GetAssignedGoal());
+    else
+        StampAt(GetPosition());
 }
 
 void cUnitActor::StampAtPosition() { StampAt(GetPosition()); }
 
-void cUnitActor::StampAtGoal() {}
+void cUnitActor::StampAtGoal()
+{
+    if (m_Agent != nullptr)
+        StampAt(m_Agent->GetAssignedGoal());
+}
 
 void cUnitActor::LiftFootprint()
 {

@@ -19,6 +19,8 @@ class cMovementGrid;
 class cTModel;
 class cTNode;
 class cMovementManager;
+class cMovementPath;
+class cAgentMovement;
 
 // Listener kinds of an actor.
 enum eActorListenerKind : int32_t
@@ -93,6 +95,9 @@ public:
     // Withdraws its movement without stopping the unit, lifts its footprint and leaves the manager.
     ~cUnitActor() override;
 
+    // Unit to movement service, each time the unit has moved. While the actor follows a path it is
+    // placed on the centre of the path cell it passes.
+
     void SetManagerLink(cMovementManager* manager) override { m_UnitManager = manager; }
     cMovementManager* GetManagerLink() const override { return m_UnitManager; }
     void SetPosition(float x, float y) override;
@@ -122,14 +127,29 @@ public:
     int32_t GetSizeClass() const { return m_SizeClass; }
     // At most the manager's size-class count; a stamped footprint is stamped again in the new size.
     void SetSizeClass(int32_t sizeClass);
-    float GetSpeed() const { return m_Speed; }
-    void SetSpeed(float speed) { m_Speed = speed; }
+    // The group's common speed when the group keeps its members' offsets, else the actor's own.
+    float GetSpeed() const;
+    float GetOwnSpeed() const { return m_Speed; }
+    // A changed speed makes the actor's group find its common speed again.
+    void SetSpeed(float speed);
     // 1 idle, 0 moving.
     int32_t GetState() const { return m_State; }
     void SetState(int32_t state) { m_State = state; }
     const tVec2& GetLastStampPosition() const { return m_LastStampPosition; }
     const tVec2& GetRealPosition() const { return m_RealPosition; }
 
+    // The agent movement while the actor moves (owned by the movement manager). Clearing it puts the
+    // actor back on its real position.
+    cAgentMovement* GetAgent() const { return m_Agent; }
+    void SetAgent(cAgentMovement* agent);
+    // What the reports carry: the path last published (kind 0; empty: wait) and the point to face while
+    // blocked (kind 1). The path lives until the next report of kind 0 or the movement's end.
+    const cMovementPath* GetPublishedPath() const { return m_PublishedPath; }
+    void SetPublishedPath(const cMovementPath* path) { m_PublishedPath = path; }
+    const tVec3& GetWaypoint() const { return m_Waypoint; }
+
+    void NotifyPathChanged();
+    void NotifyWaypoint();
     void NotifySpeedChanged() { Report(kActorSpeedChanged); }
     void NotifyResumed() { Report(kActorResumed); }
 
@@ -148,6 +168,9 @@ private:
     bool m_Stamped = false;
     tVec2 m_LastStampPosition{-1.0f, -1.0f};
     tVec2 m_RealPosition;
+    const cMovementPath* m_PublishedPath = nullptr;
+    tVec3 m_Waypoint;
+    cAgentMovement* m_Agent = nullptr;
     bool m_CanRunOver = true;
 };
 

@@ -16,8 +16,6 @@ float Bounded(float v)
     return std::isfinite(v) ? std::clamp(v, -kFarthestPoint, kFarthestPoint) : 0.0f;
 }
 
-int32_t FreeCellOf(float v) { return int32_t(v * kMovementGridScale); }
-
 bool IsInside(const cMovementGrid& grid, int32_t x, int32_t y)
 {
     return x >= 0 && y >= 0 && x <= grid.GetWidth() - 1 && y <= grid.GetHeight() - 1;
@@ -30,18 +28,14 @@ bool IsInside(const cMovementGrid& grid, const tVec2& p)
 
 bool IsFree(const cMovementGrid& grid, int32_t x, int32_t y) { return grid.GetCell(x, y) <= 0; }
 
-tVec2 CellCentre(int32_t x, int32_t y)
-{
-    return tVec2{(float(x) + 0.5f) / kMovementGridScale, (float(y) + 0.5f) / kMovementGridScale};
-}
-
 // A point outside the grid becomes the first cell of the line toward the other end that is inside
 // (and free, when asked); unchanged when none is.
 tVec2 PullOntoGrid(const cMovementGrid& grid, const tVec2& p, const tVec2& toward, bool needFree)
 {
     if (IsInside(grid, p))
         return p;
-    const cGridLineWalker line(FreeCellOf(p.x), FreeCellOf(p.y), FreeCellOf(toward.x), FreeCellOf(toward.y));
+    const cGridLineWalker line(MovementCellOf(p.x), MovementCellOf(p.y), MovementCellOf(toward.x),
+                               MovementCellOf(toward.y));
     for (int32_t i = 0; i < line.GetCount(); ++i)
     {
         const auto [x, y] = line.GetCell(i);
@@ -72,7 +66,7 @@ tVec2 NearestFreeInRings(const cMovementGrid& grid, int32_t cx, int32_t cy)
             const int32_t x = std::clamp(cx + int32_t(radius * std::sin(float(k) / radius)), 0, w - 1);
             const int32_t y = std::clamp(cy + int32_t(radius * std::cos(float(k) / radius)), 0, h - 1);
             if (IsFree(grid, x, y))
-                return CellCentre(x, y);
+                return MovementCellCentre(x, y);
         }
     }
     return tVec2{kNoFreeCellCoordinate, kNoFreeCellCoordinate};
@@ -84,10 +78,10 @@ tVec2 FindFreeGoalPoint(const cMovementGrid& grid, const tVec2& goal, const tVec
     const tVec2 wanted{Bounded(goal.x), Bounded(goal.y)};
     const tVec2 toward{Bounded(searchStart.x), Bounded(searchStart.y)};
     const tVec2 p = ClampOntoGrid(grid, PullOntoGrid(grid, wanted, toward, false));
-    const int32_t cx = FreeCellOf(p.x);
-    const int32_t cy = FreeCellOf(p.y);
+    const int32_t cx = MovementCellOf(p.x);
+    const int32_t cy = MovementCellOf(p.y);
     if (IsFree(grid, cx, cy))
-        return CellCentre(cx, cy);
+        return MovementCellCentre(cx, cy);
     return NearestFreeInRings(grid, cx, cy);
 }
 
@@ -96,8 +90,8 @@ tVec2 FindFreeStartPoint(const cMovementGrid& grid, const tVec2& start, const tV
     const tVec2 wanted{Bounded(start.x), Bounded(start.y)};
     const tVec2 toward{Bounded(goal.x), Bounded(goal.y)};
     const tVec2 p = ClampOntoGrid(grid, PullOntoGrid(grid, wanted, toward, true));
-    const int32_t cx = FreeCellOf(p.x);
-    const int32_t cy = FreeCellOf(p.y);
+    const int32_t cx = MovementCellOf(p.x);
+    const int32_t cy = MovementCellOf(p.y);
     if (IsFree(grid, cx, cy))
         return p;
     return NearestFreeInRings(grid, cx, cy);

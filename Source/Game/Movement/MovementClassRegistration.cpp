@@ -1,6 +1,8 @@
 #include "Source/Game/Movement/MovementClassRegistration.h"
 
 #include "Source/Game/Movement/Actor.h"
+#include "Source/Game/Movement/AgentMovement.h"
+#include "Source/Game/Movement/GroupMovement.h"
 #include "Source/Game/Movement/MovementDescriptor.h"
 #include "Source/Game/Movement/MovementManager.h"
 
@@ -9,4 +11,6 @@ void RegisterMovementClasses()
     cMovementDescriptor::GetClassDescriptor();
     cMovementManager::GetClassDescriptor();
     cActor::GetClassDescriptor();
+    cAgentMovement::GetClassDescriptor();
+    cGroupMovement::GetClassDescriptor();
 }

@@ -18,6 +18,21 @@ class cMovementManager;
 // Movement cells per world unit.
 inline constexpr float kMovementGridScale = 1.0f;
 
+// The cell of a world coordinate: scaled and truncated toward zero. A coordinate too far to be a cell
+// (or not a number) gives a cell far outside every grid instead of an undefined conversion.
+inline int32_t MovementCellOf(float v)
+{
+    const float c = v * kMovementGridScale;
+    if (!(c > -1.0e9f))
+        return -1000000000;
+    return c < 1.0e9f ? int32_t(c) : 1000000000;
+}
+// The centre of a cell in world units.
+inline tVec2 MovementCellCentre(int32_t x, int32_t y)
+{
+    return tVec2{(float(x) + 0.5f) / kMovementGridScale, (float(y) + 0.5f) / kMovementGridScale};
+}
+
 // Cell values: 0 or less is free, 1 to 32 a block that movers able to run over others may pass when the
 // side counters account for all of it, above that always blocked.
 inline constexpr int32_t kMovementRunOverLimit = 32;
@@ -156,6 +171,14 @@ public:
     void AddPathfinderObject(cMovementMapObstacle* object);
     void RemovePathfinderObject(cMovementMapObstacle* object);
     int32_t GetPathfinderObjectCount() const { return m_ObjectCount; }
+    // Calls visit for every obstacle in table order.
+    template <typename TVisit>
+    void ForEachPathfinderObject(TVisit&& visit) const
+    {
+        for (const auto& bucket : m_ObjectTable)
+            for (const auto& entry : bucket)
+                visit(entry.second);
+    }
 
     void AddMover(cMovementMapMover* mover);
     void RemoveMover(cMovementMapMover* mover);

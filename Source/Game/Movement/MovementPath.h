@@ -77,10 +77,15 @@ public:
     bool IsAheadFree(const cPathFollowerView& view);
     bool IsNearAheadFree(const cPathFollowerView& view);
     int32_t GetRememberedIndex() const { return m_Remembered; }
+    void SetRememberedIndex(int32_t index) { m_Remembered = index; }
     void Forget() { m_Remembered = -1; }
+    // The point of the published path the unit steers to, as the path told it last.
+    int32_t GetCurrentIndex() const { return m_Current; }
+    void SetCurrentIndex(int32_t index) { m_Current = index; }
 
 private:
     bool UpdateNearest(const cPathFollowerView& view);
 
+    int32_t m_Current = 0;
     int32_t m_Remembered = -1;
 };

@@ -35,6 +35,8 @@ void SearchMarks::Free()
 {
     m_Bytes.clear();
     m_Bytes.shrink_to_fit();
+    m_Nodes.clear();
+    m_Nodes.shrink_to_fit();
 }
 
 void SearchMarks::NextGeneration()
@@ -72,8 +74,10 @@ SearchMarks* cSearchWorkspace::Acquire()
         marks->Init(m_Width, m_Height);
         return marks;
     }
-    SearchMarks* marks = m_Free.front();
-    m_Free.erase(m_Free.begin());
+    // The grid released last is taken first: only as many grids as searches run at once ever get
+    // their node numbers made, and those stay warm.
+    SearchMarks* marks = m_Free.back();
+    m_Free.pop_back();
     return marks;
 }
 
@@ -129,15 +133,6 @@ cPathSearch::~cPathSearch()
         delete m_Marks;
 }
 
-namespace
-{
-// Fibonacci hashing of the cell: the table takes the product's top bits.
-uint64_t CellHash(int32_t x, int32_t y)
-{
-    return (uint64_t(uint32_t(x)) * 0x9E3779B97F4A7C15ull) ^ (uint64_t(uint32_t(y)) * 0xC2B2AE3D27D4EB4Full);
-}
-} // namespace
-
 cPathNode* cPathSearch::MakeNode()
 {
     if (m_NodesInLastBlock == kNodeBlock)
@@ -146,6 +141,7 @@ cPathNode* cPathSearch::MakeNode()
         m_NodesInLastBlock = 0;
     }
     cPathNode* node = &m_NodeBlocks.back()[m_NodesInLastBlock++];
+    ++m_NodeCount;
     if (m_Factory != nullptr)
         node->Serial = m_Factory->TakeSerial();
     return node;
@@ -153,40 +149,18 @@ cPathNode* cPathSearch::MakeNode()
 
 cPathNode* cPathSearch::FindNode(int32_t x, int32_t y) const
 {
-    if (m_Table.empty())
+    const uint32_t number = m_Marks->GetNode(x, y);
+    if (number >= m_NodeCount)
         return nullptr;
-    const size_t mask = m_Table.size() - 1;
-    for (size_t i = size_t(CellHash(x, y) >> m_TableShift);; i = (i + 1) & mask)
-    {
-        cPathNode* node = m_Table[i];
-        if (node == nullptr)
-            return nullptr;
-        if (node->x == x && node->y == y)
-            return node;
-    }
+    cPathNode* node = &m_NodeBlocks[number / kNodeBlock][number % kNodeBlock];
+    // A cell beyond the grid's width shares its index with one of the next row.
+    return node->x == x && node->y == y ? node : nullptr;
 }
 
+// A node is entered right after it is made, so its number is the last one given.
 void cPathSearch::EnterNode(cPathNode* node)
 {
-    if (2 * (m_TableCount + 1) > m_Table.size())
-    {
-        std::vector<cPathNode*> old;
-        old.swap(m_Table);
-        m_Table.assign(old.empty() ? 1024 : old.size() * 2, nullptr);
-        m_TableShift = 64;
-        for (size_t size = m_Table.size(); size > 1; size >>= 1)
-            --m_TableShift;
-        m_TableCount = 0;
-        for (cPathNode* entry : old)
-            if (entry != nullptr)
-                EnterNode(entry);
-    }
-    const size_t mask = m_Table.size() - 1;
-    size_t i = size_t(CellHash(node->x, node->y) >> m_TableShift);
-    while (m_Table[i] != nullptr)
-        i = (i + 1) & mask;
-    m_Table[i] = node;
-    ++m_TableCount;
+    m_Marks->SetNode(node->x, node->y, m_NodeCount - 1);
 }
 
 void cPathSearch::AddNewNode(cPathNode* node)

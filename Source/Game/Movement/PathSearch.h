@@ -29,7 +29,8 @@ struct cPathNode
     int32_t Slot = 0;
 };
 
-// The scratch of one search: a byte per cell of the level and the five markers of its generation.
+// The scratch of one search: a byte per cell of the level and the five markers of its generation, and
+// the node made at each cell, which the search finds its nodes by.
 class SearchMarks
 {
 public:
@@ -51,10 +52,29 @@ public:
     }
     uint8_t Marker(int32_t i) const { return m_Markers[i]; }
 
+    // The number of the node a search made at the cell, read only where the cell's mark is current, so
+    // the numbers are never cleared; made at the first search that uses this grid.
+    uint32_t GetNode(int32_t x, int32_t y) const
+    {
+        const size_t i = Index(x, y);
+        return i < m_Nodes.size() ? m_Nodes[i] : kNoNode;
+    }
+    void SetNode(int32_t x, int32_t y, uint32_t node)
+    {
+        const size_t i = Index(x, y);
+        if (i >= m_Bytes.size())
+            return;
+        if (m_Nodes.size() != m_Bytes.size())
+            m_Nodes.resize(m_Bytes.size(), kNoNode);
+        m_Nodes[i] = node;
+    }
+    static constexpr uint32_t kNoNode = 0xFFFFFFFFu;
+
 private:
     size_t Index(int32_t x, int32_t y) const { return size_t(int64_t(y) * int64_t(m_Width) + int64_t(x)); }
 
     std::vector<uint8_t> m_Bytes;
+    std::vector<uint32_t> m_Nodes;
     int32_t m_Width = 0;
     int32_t m_Height = 0;
     uint8_t m_Markers[5] = {0, 1, 2, 3, 4};
@@ -168,10 +188,8 @@ private:
     std::vector<cPathNode*> m_Closed;
     std::vector<std::unique_ptr<cPathNode[]>> m_NodeBlocks;
     size_t m_NodesInLastBlock = kNodeBlock;
-    // The nodes by cell: open addressing over a power-of-two table, at most half full.
-    std::vector<cPathNode*> m_Table;
-    size_t m_TableCount = 0;
-    int32_t m_TableShift = 64;
+    // Nodes made so far; a node's number indexes the blocks and is kept per cell in the mark grid.
+    uint32_t m_NodeCount = 0;
     cPathNode* m_Current = nullptr;
     int32_t m_ExpansionLimit = 0;
 };

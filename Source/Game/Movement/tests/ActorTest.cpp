@@ -90,9 +90,9 @@ TEST(UnitActor, SizeClassIsBoundByTheManagerAndRestamped)
 {
     cMovementManager manager(32.0f, 32.0f, 3);
     cUnitActor actor;
-    manager.AddActor(&actor);
     actor.SetPosition(16.5f, 16.5f);
-    actor.StampIfManaged();
+    // An idle actor is stamped where it stands when it is registered.
+    manager.AddActor(&actor);
     ASSERT_TRUE(actor.GetStamped());
     cMovementGrid& first = manager.GetMovementMap().GetDerivedGrid(0);
     EXPECT_EQ(StampedCells(first), 9);

@@ -15,6 +15,8 @@ const tReflectedClass kMovementClasses[] = {
     {"cMovementDescriptor", "cReferencedObject", true, {}},
     {"cMovementManager", "cObject", false, {}},
     {"cActor", "cIdentifiedObject", true, {}},
+    {"cAgentMovement", "cObject", false, {}},
+    {"cGroupMovement", "cObject", false, {}},
 };
 } // namespace
 
@@ -46,8 +48,16 @@ TEST(MovementClasses, TheManagerOwnsItsPendingRequestsAndKnowsItsActorsOnce)
     manager.AddActor(&actor);
     EXPECT_EQ(manager.GetActorCount(), 1);
     EXPECT_EQ(actor.GetManagerLink(), &manager);
+    // A request without actors moves no one and is not kept.
     manager.SubmitRequest(new cMovementDescriptor);
+    EXPECT_EQ(manager.GetPendingRequestCount(), 0);
+    auto* request = new cMovementDescriptor;
+    request->AddActor(&actor);
+    manager.SubmitRequest(request);
     EXPECT_EQ(manager.GetPendingRequestCount(), 1);
     manager.RemoveActor(&actor);
     EXPECT_EQ(manager.GetActorCount(), 0);
+    EXPECT_EQ(manager.GetPendingRequestCount(), 1);
+    EXPECT_EQ(manager.GetPendingRequest(0)->GetActorCount(), 0);
+    EXPECT_EQ(actor.GetManagerLink(), nullptr);
 }

@@ -32,8 +32,9 @@ TEST(MovementManagerService, APocketStaysOpenOnlyWhileAnActorStandsInIt)
         manager.RegisterGrid(&passability);
         ASSERT_NE(manager.GetZoneMap(), nullptr);
         const cMovementGrid& grid = manager.GetMovementMap().GetDerivedGrid(0);
-        EXPECT_EQ(grid.GetCell(5, 5) <= 0, withActor);
-        EXPECT_EQ(grid.GetCell(4, 5), kMovementBlocked);
+        // The derived grids also hold the registered actor's own disc.
+        EXPECT_EQ(manager.GetMovementMap().GetBaseGrid().GetCell(5, 5) <= 0, withActor);
+        EXPECT_GE(grid.GetCell(4, 5), kMovementBlocked);
         EXPECT_LE(grid.GetCell(12, 12), 0);
         manager.UnregisterGrid(&passability);
         EXPECT_EQ(manager.GetZoneMap(), nullptr);
