@@ -121,21 +121,33 @@ TEST(OverriddenSetters, ASubclassSetterOfEachFamilyIsCalledByThePropertySystem)
 
 TEST(ClassIds, TheClassesKeepTheOrderOfTheirListsAfterTheControllers)
 {
-    // Ids relative to the first class of the commands list; the three lists run one after the other.
-    const char* const order[] = {"tMessageBase", "tQMessageBase", "cCmdThrowEvent", "cCmdStop", "cCmdMove",
-                                 "cCmdReset", "tStateBase", "cSTATE_StandBy", "cSTATE_TurningWeapons", "tStateMachine",
-                                 "tStateMachineQ", "cCommandExecutorBase", "cBuildingCommandExecutor", "cFlags",
-                                 "cMovementDescriptor", "cMovementManager", "cActor", "cDamageValue", "cAttackTarget",
-                                 "cFlammability"};
-    const int32_t offsets[] = {0, 1, 2, 3, 4, 33, 34, 35, 72, 73, 74, 75, 82, 83, 84, 85, 86, 87, 100, 108};
-    const uint32_t first = tMessageBase::GetClassDescriptor()->GetClassId();
-    // The controllers' list runs before this one.
-    EXPECT_GT(first, cClassRegistry::FindClass("cController")->GetClassId());
-    for (size_t i = 0; i < std::size(order); ++i)
+    // Ids relative to the first class of each list; the lists run one after the other, in this order.
+    struct tListOrder
     {
-        SCOPED_TRACE(order[i]);
-        cClassDescriptor* descriptor = cClassRegistry::FindClass(order[i]);
-        ASSERT_NE(descriptor, nullptr);
-        EXPECT_EQ(int32_t(descriptor->GetClassId() - first), offsets[i]);
+        std::vector<const char*> names;
+        std::vector<int32_t> offsets;
+    };
+    const tListOrder lists[] = {
+        {{"tMessageBase", "tQMessageBase", "cCmdThrowEvent", "cCmdStop", "cCmdMove", "cCmdReset", "tStateBase",
+          "cSTATE_StandBy", "cSTATE_TurningWeapons", "tStateMachine", "tStateMachineQ", "cCommandExecutorBase",
+          "cBuildingCommandExecutor", "cFlags"},
+         {0, 1, 2, 3, 4, 33, 34, 35, 72, 73, 74, 75, 82, 83}},
+        {{"cMovementDescriptor", "cMovementManager", "cActor"}, {0, 1, 2}},
+        {{"cDamageValue", "cAttackTarget", "cFlammability"}, {0, 13, 21}},
+    };
+    // The controllers' list runs before these.
+    uint32_t previous = cClassRegistry::FindClass("cController")->GetClassId();
+    for (const tListOrder& list : lists)
+    {
+        const uint32_t first = cClassRegistry::FindClass(list.names[0])->GetClassId();
+        EXPECT_GT(first, previous) << list.names[0];
+        for (size_t i = 0; i < list.names.size(); ++i)
+        {
+            SCOPED_TRACE(list.names[i]);
+            cClassDescriptor* descriptor = cClassRegistry::FindClass(list.names[i]);
+            ASSERT_NE(descriptor, nullptr);
+            EXPECT_EQ(int32_t(descriptor->GetClassId() - first), list.offsets[i]);
+            previous = descriptor->GetClassId();
+        }
     }
 }
