@@ -10,6 +10,7 @@
 #include "Source/Game/Controllers/HealRepairControllers.h"
 #include "Source/Game/Controllers/HumanAnimator.h"
 #include "Source/Game/Controllers/HumanController.h"
+#include "Source/Game/Controllers/HumanMovement.h"
 #include "Source/Game/Controllers/MineDetector.h"
 #include "Source/Game/Controllers/MountPoint.h"
 #include "Source/Game/Controllers/PlaneController.h"
@@ -78,4 +79,6 @@ void RegisterControllersClasses()
     cUnitMark::GetClassDescriptor();
     cWheelControllerBase::GetClassDescriptor();
     cWheelController::GetClassDescriptor();
+    cBaseHumanMovement::GetClassDescriptor();
+    cHumanMovement::GetClassDescriptor();
 }

@@ -79,6 +79,7 @@ void cHumanController::ResetHumanState()
 void cHumanController::Start()
 {
     cUnitController::Start();
+    GetTimeManager()->AddTimer("GameLogic", 50.0f, 0, this, &cHumanController::AnimationTick);
 }
 
 void cHumanController::Stop()
@@ -96,12 +97,9 @@ void cHumanController::BindToOwner()
 {
     cUnitController::BindToOwner();
     LoadMovementList();
+    Initialize();
 }
 
-void cHumanController::SetMovementStyle(int32_t value)
-{
-    cUnitController::SetMovementStyle(value);
-}
 
 void cHumanController::CheckTurnInPlace(float& targetSpeed)
 {
@@ -123,15 +121,7 @@ void cHumanController::FollowPath()
         cUnitController::FollowPath();
 }
 
-void cHumanController::RotateBy(float angle)
-{
-    cUnitController::RotateBy(angle);
-}
 
-void cHumanController::Accelerate(float elapsed, float target, float& speed)
-{
-    cUnitController::Accelerate(elapsed, target, speed);
-}
 
 void cHumanController::Decelerate(float elapsed, float target, float& speed)
 {
@@ -158,6 +148,11 @@ void cHumanController::StopMovement()
 void cHumanController::UpdateMovement(float elapsed)
 {
     cUnitController::UpdateMovement(elapsed);
+    if (IsOwnerAlive())
+    {
+        UpdateAnimating(elapsed);
+        UpdateStance();
+    }
 }
 
 void cHumanController::FrameUpdate(float elapsed)
