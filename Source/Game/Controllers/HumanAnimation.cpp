@@ -15,7 +15,6 @@
 
 namespace
 {
-constexpr float kHumanPi = 3.14159265358979323846f;
 constexpr float kSpotTurn = 0.0001f;
 constexpr const char* kHumanAnimatorSection = "GameLogic/HumanAnimator";
 
@@ -183,9 +182,9 @@ void cHumanController::SyncFromEntity()
     pose.CapturePose();
     const tMatrix4 rotation = tMatrix4::FromQuat(pose.TargetRot);
     // The human models face the other way along their local axes: a quarter turn less than a vehicle.
-    float heading = std::atan2(rotation[1], rotation[0]) - kHumanPi / 2.0f;
-    if (heading <= -kHumanPi)
-        heading += 2.0f * kHumanPi;
+    float heading = std::atan2(rotation[1], rotation[0]) - kPi / 2.0f;
+    if (heading <= -kPi)
+        heading += 2.0f * kPi;
     pose.Heading = heading;
     SetTargetHeading(heading);
     pose.AdvanceSample(GetTargetTime());
@@ -214,7 +213,9 @@ void cHumanController::FollowGround()
     SetGroundSampleHeading(heading);
     SetGroundPoseValid(true);
     pose.TargetPos = position;
-    pose.TargetRot = tQuat::FromAxisAngle(0.0f, 0.0f, 1.0f, heading - kHumanPi / 2.0f);
+    // Upright, the model's X axis a quarter turn ahead of the heading, so that it faces the heading
+    // (the engine's turn about Z by a takes X to -a).
+    pose.TargetRot = tQuat::FromAxisAngle(0.0f, 0.0f, 1.0f, -(heading + kPi / 2.0f));
 }
 
 // ---- Movement, stance and combat

@@ -60,8 +60,8 @@ const std::initializer_list<std::pair<int32_t, const char*>> kMovementListTypes 
 // The lists of the sample data, the settings' defaults.
 constexpr const char* kHumanAnimatorSection = "GameLogic/HumanAnimator";
 constexpr const char* kRiflemanList =
-    "Idle0|StandIdle|Idle|Walk|WalkStart|WalkStop|Run|RunStart|RunStop|CrawlDown|CrawlIdle|Crawl|CrawlUp|Aim|Shoot|"
-    "Death";
+    "Idle0|StandIdle|WalkStart|Walk|RunStart|Run|WalkStop|CrawlDown|CrawlIdle|Crawl|CrawlStop|CrawlUp|Aim|AimHold|"
+    "AimStop|Shoot|Death";
 } // namespace
 
 // ---- cBaseHumanMovement
