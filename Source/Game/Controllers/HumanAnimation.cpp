@@ -16,7 +16,7 @@
 namespace
 {
 constexpr float kSpotTurn = 0.0001f;
-constexpr const char* kHumanAnimatorSection = "GameLogic/HumanAnimator";
+constexpr const char* kAnimatorListSection = "GameLogic/HumanAnimator";
 
 // A missing list of a type is said once per process.
 void ReportMissingList(int32_t type)
@@ -26,7 +26,7 @@ void ReportMissingList(int32_t type)
     if (reported[slot])
         return;
     reported[slot] = true;
-    Platform::DebugOutput((cString("cHumanController: no setting ") + kHumanAnimatorSection + " \"" +
+    Platform::DebugOutput((cString("cHumanController: no setting ") + kAnimatorListSection + " \"" +
                            MovementListTypeName(type) + "\"; the template's movement list stays\n")
                               .GetText());
 }
@@ -69,7 +69,7 @@ void cHumanController::LoadMovementList()
     if (auto* base = GetBaseAs<cHumanControllerBase>())
     {
         const int32_t type = base->GetMovementListType();
-        if (const cSetting* setting = GetSettings()->FindSetting(kHumanAnimatorSection, MovementListTypeName(type)))
+        if (const cSetting* setting = GetSettings()->FindSetting(kAnimatorListSection, MovementListTypeName(type)))
             base->SetMovementList(setting->GetValueText());
         else
             ReportMissingList(type);
@@ -180,11 +180,10 @@ void cHumanController::SyncFromEntity()
         return;
     cPoseInterpolator& pose = GetPoseInterpolator();
     pose.CapturePose();
-    const tMatrix4 rotation = tMatrix4::FromQuat(pose.TargetRot);
     // The human models face the other way along their local axes: a quarter turn less than a vehicle.
-    float heading = std::atan2(rotation[1], rotation[0]) - kPi / 2.0f;
-    if (heading <= -kPi)
-        heading += 2.0f * kPi;
+    float heading = HeadingOfRotatedVector(pose.TargetRot, tVec3(1.0f, 0.0f, 0.0f)) - float(kPi) / 2.0f;
+    if (heading <= -float(kPi))
+        heading += 2.0f * float(kPi);
     pose.Heading = heading;
     SetTargetHeading(heading);
     pose.AdvanceSample(GetTargetTime());
@@ -215,7 +214,7 @@ void cHumanController::FollowGround()
     pose.TargetPos = position;
     // Upright, the model's X axis a quarter turn ahead of the heading, so that it faces the heading
     // (the engine's turn about Z by a takes X to -a).
-    pose.TargetRot = tQuat::FromAxisAngle(0.0f, 0.0f, 1.0f, -(heading + kPi / 2.0f));
+    pose.TargetRot = tQuat::FromAxisAngle(0.0f, 0.0f, 1.0f, -(heading + float(kPi) / 2.0f));
 }
 
 // ---- Movement, stance and combat

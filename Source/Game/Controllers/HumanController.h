@@ -78,7 +78,8 @@ public:
     void UpdateRotation(float elapsed) override;
     void FollowPath() override;
     void RotateBy(float angle) override;
-    void BlastDeath(float value, bool lethal) override {}
+    // A lethal blast: " BLASTDEATH ", once.
+    void BlastDeath(float value, bool lethal) override;
     void PlayCrewShoot() override;
     void AimAt(const tVec3& target) override;
     void Accelerate(float elapsed, float target, float& speed) override;
@@ -136,10 +137,11 @@ public:
     virtual void ApplyDeferredMount() {}
     // A stance change waits until the soldier rests or aims.
     virtual void UpdateStance();
-    virtual void Die(float blast, const tVec3& origin) {}
+    // Once: " DEATH ", thrown away from a blast's origin (" BLASTDEATH1 ") or burning (" BURNDEATH ").
+    virtual void Die(float blast, const tVec3& origin);
     virtual void PlayCrewStop();
     // The run-over death: turns toward the vehicle, then " RUNOVER " and " DEATH ".
-    virtual void RunOver(const tVec3& origin) {}
+    virtual void RunOver(const tVec3& origin);
     // The body shows the last frame of " DEATHNORMAL " at once and leaves the seat, forced.
     virtual void DieInSeat(cEntity* carrier, bool scatter);
     // The seat's posture (" CAR_DRIVER " ... " STOP "; other seats hide the soldier), queued to show at once.

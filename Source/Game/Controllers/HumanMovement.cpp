@@ -46,7 +46,7 @@ public:
     tStringHashMap<cBaseHumanMovement*> Table{kMovementBuckets};
 };
 
-cMovementRegistry& Registry()
+cMovementRegistry& MovementRegistryTable()
 {
     static cMovementRegistry registry;
     return registry;
@@ -161,7 +161,7 @@ bool ClearMovementDefinitions()
         ReportMovements("the definitions are in use; they stay");
         return false;
     }
-    Registry().DeleteAll();
+    MovementRegistryTable().DeleteAll();
     return true;
 }
 
@@ -169,7 +169,7 @@ bool LoadMovementDefinitions(const cString& folder)
 {
     if (!ClearMovementDefinitions())
         return false;
-    cMovementRegistry& registry = Registry();
+    cMovementRegistry& registry = MovementRegistryTable();
     cDirIterator files(folder, "*.inf");
     cString fileName;
     while (files.Next(fileName))
@@ -220,12 +220,12 @@ bool LoadMovementDefinitions(const cString& folder)
 
 cBaseHumanMovement* FindMovementDefinition(const cString& lowerName)
 {
-    return Registry().Table.Find(lowerName);
+    return MovementRegistryTable().Table.Find(lowerName);
 }
 
 int32_t GetMovementDefinitionCount()
 {
-    return Registry().Table.GetCount();
+    return MovementRegistryTable().Table.GetCount();
 }
 
 cString MovementListTypeText()

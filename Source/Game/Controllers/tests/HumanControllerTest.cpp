@@ -377,3 +377,78 @@ TEST_F(HumanControllerTest, AnAnimatorOfNoneReadFromAFileKeepsTheControllersOwn)
     property->SetObjectPtr(controller, nullptr);
     EXPECT_EQ(controller->GetAnimator(), own);
 }
+
+TEST_F(HumanControllerTest, EachDeathPlaysOnceAndTurnsTheBodyWhereItMust)
+{
+    const struct
+    {
+        const char* name;
+        bool blast;
+        tVec3 origin;
+        float heading;
+    } blasts[] = {{"blast from behind", true, tVec3(0.0f, 0.0f, 0.0f), 0.0f},
+                  {"blast from below", true, tVec3(10.0f, -5.0f, 0.0f), float(kPi) / 2.0f}};
+    for (const auto& c : blasts)
+    {
+        SCOPED_TRACE(c.name);
+        cHumanController* controller = MakeSoldier();
+        controller->GetPoseInterpolator().TargetPos = tVec3(10.0f, 0.0f, 0.0f);
+        controller->Die(c.blast ? 1.0f : 0.0f, c.origin);
+        EXPECT_TRUE(controller->GetDead());
+        EXPECT_EQ(LastQueued(), " BLASTDEATH1 ");
+        EXPECT_FALSE(Status().GetCommandAt(0)->GetInterruptable());
+        EXPECT_NEAR(controller->GetPoseInterpolator().Heading, c.heading, 1e-5f);
+        EXPECT_NEAR(controller->GetStoredTargetHeading(), c.heading, 1e-5f);
+        Forget();
+        controller->Die(0.0f, tVec3());
+        controller->RunOver(tVec3());
+        controller->BlastDeath(0.0f, true);
+        EXPECT_EQ(Status().GetCommandCount(), 0);
+    }
+
+    cHumanController* controller = MakeSoldier();
+    controller->GetPoseInterpolator().TargetPos = tVec3(10.0f, 0.0f, 0.0f);
+    controller->RunOver(tVec3(4.0f, 0.0f, 0.0f));
+    EXPECT_NEAR(controller->GetStoredTargetHeading(), float(kPi), 1e-5f);
+    EXPECT_TRUE(controller->GetQuickRotationMode());
+    // No movement of the list carries " RUNOVER ".
+    EXPECT_EQ(LastQueued(), " DEATH ");
+
+    controller = MakeSoldier();
+    controller->BlastDeath(0.0f, false);
+    EXPECT_FALSE(controller->GetDead());
+    controller->BlastDeath(0.0f, true);
+    EXPECT_EQ(LastQueued(), " BLASTDEATH ");
+
+    // Run to the end, the death leaves him in "DEAD", frozen.
+    controller = MakeSoldier();
+    Run(20);
+    controller->Die(0.0f, tVec3());
+    Run(100);
+    EXPECT_EQ(Status().GetCurrentNode(), controller->GetDeadNode());
+    EXPECT_TRUE(Status().GetStopped());
+}
+
+TEST_F(HumanControllerTest, SeatedSoldiersDieAsTheirSeatWants)
+{
+    // A gun crew's " IDLE " goes first, and the death that cuts in empties the queue of it again.
+    const struct
+    {
+        int32_t seat;
+        const char* first;
+        bool visible;
+    } cases[] = {{6, " DEATH ", true}, {3, " DEATH ", true}, {10, " DEATH ", false}};
+    for (const auto& c : cases)
+    {
+        cHumanController* controller = MakeSoldier();
+        Forget();
+        controller->SetMounted(true);
+        controller->SetMountPosition(c.seat);
+        controller->GetPoseInterpolator().TargetPos = tVec3(10.0f, 0.0f, 0.0f);
+        controller->Die(1.0f, tVec3());
+        ASSERT_EQ(Status().GetCommandCount(), 1) << c.seat;
+        EXPECT_EQ(Status().GetCommandAt(0)->GetCommand(), cString(c.first)) << c.seat;
+        EXPECT_EQ(LastQueued(), " DEATH ") << c.seat;
+        EXPECT_EQ(m_Soldier->IsVisible(), c.visible) << c.seat;
+    }
+}
