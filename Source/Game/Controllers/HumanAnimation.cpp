@@ -3,6 +3,7 @@
 // animation holds the soldier on his path.
 #include <cmath>
 
+#include "Libs/Objects/MessageRouter.h"
 #include "Libs/Objects/Setting.h"
 #include "Libs/Objects/Settings.h"
 #include "Libs/Runtime/Quat.h"
@@ -109,6 +110,10 @@ void cHumanController::OnStart()
 
 void cHumanController::OnEntityNotify()
 {
+    GetMessageManager()->RemoveListeners(this, MessageCallback<&cHumanController::OnLevelStartedMessage>());
+    GetMessageManager()->AddListener(cMessageListener::Make<&cHumanController::OnLevelStartedMessage>(
+        this, cMessageListener::kFilterType, nullptr, int32_t(cQVWorld::GetClassDescriptor()->GetClassId()),
+        kQVWorldMsgLevelStarted));
     if (IsOwnerAlive())
         return;
     m_Animator->GetAnimatorStatus()->SetNoMoreSetFrame(true);

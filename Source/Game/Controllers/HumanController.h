@@ -12,6 +12,7 @@
 #include "Source/Game/Controllers/UnitController.h"
 
 class cEntity;
+class cRoutedMessage;
 
 // Movement-list types.
 enum eMovementListType : int32_t
@@ -125,16 +126,19 @@ public:
     virtual void ResolveMovementList();
     // The aim hold and the rest check.
     virtual void UpdateAnimating(float elapsed);
-    virtual void ApplyTextureStatus(int32_t status) {}
+    // The texture variant of the model's first material: "<base>." for 0, "<base>_<n>." for n.
+    virtual void ApplyTextureStatus(int32_t status);
     virtual void AttachToMountNode(cTNode* node) {}
     virtual void DetachFromMountNode(cTNode* node) {}
-    virtual void OnCarrierStarted() {}
-    virtual void OnCarrierStopped() {}
+    // A walking gun crew starts and stops with its carrier.
+    virtual void OnCarrierStarted();
+    virtual void OnCarrierStopped();
     // Once per animator, once the owner has a model: the type's list from the settings, then Init.
     virtual void LoadMovementList();
     // Every frame: the animator to TargetTime, the soldier told of new nodes, the movement gate.
     virtual void AnimationTick(float elapsed);
-    virtual void ApplyDeferredMount() {}
+    // Once, when the level has started: a soldier stored seated takes his seat's posture again.
+    virtual void ApplyDeferredMount();
     // A stance change waits until the soldier rests or aims.
     virtual void UpdateStance();
     // Once: " DEATH ", thrown away from a blast's origin (" BLASTDEATH1 ") or burning (" BURNDEATH ").
@@ -181,6 +185,14 @@ public:
 private:
     static void DescribeClass(cClassDescriptor& descriptor);
     void ResetHumanState();
+    // The carrier's "Start" and "Stop", listened to while seated (never twice), and the level's start.
+    void ListenToCarrier(cEntity* carrier);
+    void StopListeningToCarrier();
+    void OnCarrierStartMessage(cRoutedMessage* message);
+    void OnCarrierStopMessage(cRoutedMessage* message);
+    void OnLevelStartedMessage(cRoutedMessage* message);
+    // The soldier's heading as the human controller reads it from his rotation.
+    float HeadingOfOwner() const;
     // The command of RealMovementStyle (" RUN ", " CRAWL ", " WALK "), queued to cut in; none for style 0.
     void QueueStyleCommand();
     void Queue(const char* command, bool force, bool interruptMovement, bool instantMovement, bool interruptable);
