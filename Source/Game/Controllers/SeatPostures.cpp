@@ -141,6 +141,15 @@ void cHumanController::LeaveSeat(cEntity* carrier, cTNode* /*exitNode*/, bool fo
     }
     if (GetHidden() && !force && !diedInBuilding)
         SetHidden(false);
+    // A soldier who died in a building disappears with it.
+    if (diedInBuilding && soldier != nullptr)
+    {
+        soldier->SetVisible(false);
+        soldier->SetInvisible(true);
+    }
+    if (soldier != nullptr)
+        soldier->SetRelativeZ(0.0f);
+    DropPath();
 }
 
 void cHumanController::ListenToCarrier(cEntity* carrier)

@@ -166,3 +166,13 @@ TEST_F(SeatCrewTest, ASoldierStoredSeatedTakesHisPostureOnceTheLevelHasStarted)
     LevelStarts();
     EXPECT_EQ(LastQueued(), "");
 }
+
+TEST_F(SeatCrewTest, ASoldierWhoDiedInABuildingDisappearsWhenTakenOut)
+{
+    m_Controller->TakeSeat(10, m_Carrier, nullptr);
+    m_Soldier->Alive = false;
+    m_Controller->LeaveSeat(m_Carrier, nullptr, false, false);
+    EXPECT_FALSE(m_Controller->GetMounted());
+    EXPECT_FALSE(m_Soldier->IsVisible());
+    EXPECT_TRUE(m_Soldier->GetInvisible());
+}
