@@ -113,5 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     }
     ClearMovementDefinitions();
+    // Every run starts with nothing loaded.
+    g_FileLoader->ClearCache();
     return 0;
 }
