@@ -55,6 +55,7 @@ protected:
         m_Animator.reset();
         m_Definitions.clear();
         m_Figure = nullptr;
+        m_Body = nullptr;
         ControllerTest::ModelFixture::TearDown();
     }
 
