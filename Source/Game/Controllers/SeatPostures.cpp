@@ -1,6 +1,9 @@
 // The seat postures of the human controller: what a soldier looks like and may do in each seat.
+#include <cmath>
+
 #include "Libs/Objects/MessageParameter.h"
 #include "Libs/Objects/MessageRouter.h"
+#include "Libs/Objects/Random.h"
 #include "Libs/Runtime/Quat.h"
 #include "Libs/Scene/TExtension.h"
 #include "Libs/Scene/TGroup.h"
@@ -11,6 +14,9 @@
 #include "Source/Game/Controllers/HumanController.h"
 #include "Source/Game/Controllers/MountPoint.h"
 #include "Source/Game/Entities/Soldier.h"
+#include "Source/Game/Movement/MovementGrid.h"
+#include "Source/Game/Movement/MovementManager.h"
+#include "Source/Game/World/QVWorld.h"
 
 namespace
 {
@@ -34,6 +40,8 @@ constexpr float kSeatPi = 3.14159265358979323846f;
 // 200 degrees each way: turning is free.
 constexpr float kFreeTurn = 3.4906585f;
 constexpr int32_t kCarrierStartMessage = 3;
+constexpr int32_t kSeatDecisionStream = 1;
+constexpr int32_t kScatterSteps = 32;
 constexpr int32_t kCarrierStopMessage = 4;
 
 void DispatchSoldier(cEntity* soldier, int32_t number, cEntity* carrier)
@@ -116,7 +124,47 @@ void cHumanController::DieInSeat(cEntity* carrier, bool scatter)
     LeaveSeat(carrier, exitNode.Get(), true, scatter);
 }
 
-void cHumanController::LeaveSeat(cEntity* carrier, cTNode* /*exitNode*/, bool force, bool /*scatter*/)
+namespace
+{
+// Free ground around the carrier: from a random start on the game stream, 32 steps of a sixteenth
+// turn on a circle just outside the carrier's sphere; the last one tried when none is free.
+tVec3 ScatterPlace(cEntity& carrier)
+{
+    cTGroup& model = *carrier.GetModel();
+    model.UpdateBoundingBox();
+    tVec3 centre;
+    float radius = 0.0f;
+    if (const tBoundingBox* box = model.GetLocalBoundingBox(); box != nullptr && box->valid != 0)
+    {
+        centre = (box->min + box->max) * 0.5f;
+        const tVec3 half = box->max - centre;
+        radius = std::sqrt(half.x * half.x + half.y * half.y + half.z * half.z);
+    }
+    const tMatrix4& world = model.GetWorldMatrix();
+    const tVec3 at(centre.x * world[0] + centre.y * world[4] + centre.z * world[8] + world[12],
+                   centre.x * world[1] + centre.y * world[5] + centre.z * world[9] + world[13],
+                   centre.x * world[2] + centre.y * world[6] + centre.z * world[10] + world[14]);
+    const float r = model.GetMaxScale() * radius + 1.0f;
+    float angle = float(GetRandomInt(kSeatDecisionStream, 0, 100)) * kSeatPi * 0.02f;
+    cMovementGrid* grid = nullptr;
+    if (cQVWorld* qvWorld = cQVWorld::GetCurrentQVWorld())
+        if (auto* manager = dynamic_cast<cMovementManager*>(qvWorld->GetMovementManager()))
+            grid = manager->GetMovementMap().GetGridForSizeClass(1);
+    tVec3 place = at;
+    for (int32_t i = 0; i < kScatterSteps; ++i)
+    {
+        if (i > 0)
+            angle += kSeatPi / 16.0f;
+        place = tVec3(at.x + r * std::cos(angle), at.y + r * std::sin(angle), at.z);
+        // One cell per world unit.
+        if (grid == nullptr || grid->GetCell(int32_t(place.x), int32_t(place.y)) <= 0)
+            break;
+    }
+    return place;
+}
+} // namespace
+
+void cHumanController::LeaveSeat(cEntity* carrier, cTNode* /*exitNode*/, bool force, bool scatter)
 {
     auto* soldier = dynamic_cast<cSoldier*>(GetOwner());
     const bool alive = soldier == nullptr || soldier->Alive;
@@ -149,6 +197,14 @@ void cHumanController::LeaveSeat(cEntity* carrier, cTNode* /*exitNode*/, bool fo
     }
     if (soldier != nullptr)
         soldier->SetRelativeZ(0.0f);
+    cPoseInterpolator& pose = GetPoseInterpolator();
+    tVec3 place = GetOwner() != nullptr ? GetOwner()->GetPos() : pose.TargetPos;
+    if (scatter && carrier != nullptr && carrier->GetModel())
+        place = ScatterPlace(*carrier);
+    if (cQVWorld* qvWorld = cQVWorld::GetCurrentQVWorld(); qvWorld != nullptr && qvWorld->IsInsideLevel(tVec2(place.x, place.y)))
+        place.z = qvWorld->GetHeightAt(tVec2(place.x, place.y), false);
+    pose.TargetPos = place;
+    FollowGround();
     DropPath();
 }
 

@@ -2,7 +2,10 @@
 // limits, the texture variant of a seated soldier, and the posture taken again once a level has started.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "Libs/Objects/MessageParameter.h"
+#include "Libs/Objects/Random.h"
 #include "Libs/Objects/MessageRouter.h"
 #include "Libs/Scene/TMaterial.h"
 #include "Libs/Scene/TTexture.h"
@@ -175,4 +178,30 @@ TEST_F(SeatCrewTest, ASoldierWhoDiedInABuildingDisappearsWhenTakenOut)
     EXPECT_FALSE(m_Controller->GetMounted());
     EXPECT_FALSE(m_Soldier->IsVisible());
     EXPECT_TRUE(m_Soldier->GetInvisible());
+}
+
+TEST_F(SeatCrewTest, ScatteredOutOfASeatHeLandsJustOutsideTheCarriersSphere)
+{
+    const std::string truckModel = DefineModel("wagon", [] {
+        tRefPtr<cTGroup> group = MakeGroup("Wagon");
+        AddModel(*group, "Chassis", tVec3(), tVec3(-1.0f, -2.0f, 0.0f), tVec3(1.0f, 2.0f, 2.0f));
+        return group;
+    });
+    cVehicle* wagon = MakeEntityOf<cVehicle, cVehicleBase>(truckModel, {new cMountPointBase});
+    m_Soldier->SetMount(tObjectRef<>(wagon));
+    for (int32_t seed : {3, 77, 1234})
+    {
+        SeedRandom(1, seed);
+        const int32_t k = GetRandomInt(1, 0, 100);
+        SeedRandom(1, seed);
+        m_Controller->TakeSeat(3, wagon, nullptr);
+        m_Controller->LeaveSeat(wagon, nullptr, false, true);
+        // No movement grid: the first candidate, at the sphere's radius (half the box's diagonal, the
+        // square root of 6) and 1 more from the centre (0, 0, 1).
+        const float angle = float(k) * 3.14159265f * 0.02f;
+        const float r = std::sqrt(6.0f) + 1.0f;
+        const tVec3 place = m_Controller->GetPoseInterpolator().TargetPos;
+        EXPECT_NEAR(place.x, r * std::cos(angle), 1e-4f) << k;
+        EXPECT_NEAR(place.y, r * std::sin(angle), 1e-4f) << k;
+    }
 }
