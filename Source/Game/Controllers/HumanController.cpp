@@ -1,6 +1,7 @@
 #include "Source/Game/Controllers/HumanController.h"
 
 #include "Libs/Objects/Attribute.h"
+#include "Libs/Objects/MessageRouter.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/Property.h"
 #include "Libs/Objects/Scheduler.h"
@@ -53,6 +54,9 @@ cHumanController::cHumanController()
 
 cHumanController::~cHumanController()
 {
+    StopListeningToCarrier();
+    GetMessageManager()->RemoveListeners(this, MessageCallback<&cHumanController::OnLevelStartedMessage>());
+    GetTimeManager()->RemoveTimers(this);
     ReplaceOwned(m_Animator, static_cast<cHumanAnimator*>(nullptr));
 }
 
