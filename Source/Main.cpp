@@ -24,6 +24,7 @@
 #include "Source/Game/Entities/EntitiesClassRegistration.h"
 #include "Source/Game/Commands/CommandsClassRegistration.h"
 #include "Source/Game/Controllers/ControllersClassRegistration.h"
+#include "Source/Game/Controllers/HumanMovement.h"
 #include "Source/Game/Movement/MovementClassRegistration.h"
 #include "Source/Game/Movement/MovementManager.h"
 #include "Source/Game/Weapons/HitManager.h"
@@ -73,6 +74,7 @@ int main(int argc, char** argv)
     RegisterLevelScriptNatives();
     InstallMovementService();
     InstallHitManager();
+    InstallHumanMovements();
 
     // Made once and kept to the end of the process: devices and windows may outlive main's frame, and
     // the drivers stay loaded until exit.

@@ -16,4 +16,8 @@ mkdir -p "$out"
 "$bmodwrite" lod "$out/Tower.bmod"
 "$bmodwrite" glow "$out/Halo.bmod"
 "$bmodwrite" marker "$out/Marker.bmod"
+"$bmodwrite" rifleman "$out/Rifleman.bmod"
+for movement in Idle Walk Run Stop CrawlDown Prone Crawl CrawlUp Aim Shoot Death; do
+  "$bmodwrite" "rifleman:Rifleman_$movement" "$out/Rifleman_$movement.bmod"
+done
 echo "Sample models written to $out."

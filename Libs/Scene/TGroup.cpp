@@ -1,8 +1,11 @@
 #include "Libs/Scene/TGroup.h"
 
+#include <algorithm>
+
 #include "Libs/Scene/Engine.h"
 #include "Libs/Scene/TModel.h"
 #include "Libs/Scene/TRender.h"
+#include "Libs/Scene/TVertexAnimation.h"
 
 QV_DEFINE_DESCRIPTOR(cTGroup, cTNode, NotCreatable)
 
@@ -181,6 +184,32 @@ void cTGroup::QueueAnimationRequestOnMembers(uint32_t unused, int32_t trackIndex
     {
         if (cTNode* member = m_Members[i].Get())
             member->QueueAnimationRequest(unused, trackIndex, time, weight, mode);
+    }
+}
+
+void cTGroup::AppendAnimationTracks(const cTGroup& source)
+{
+    const int32_t count = std::min(m_Models.GetCount(), source.m_Models.GetCount());
+    for (int32_t i = 0; i < count; ++i)
+    {
+        cTModel* target = m_Models[i].Get();
+        cTModel* from = source.m_Models[i].Get();
+        if (target == nullptr || from == nullptr || target == from || target->GetName() != from->GetName())
+            continue;
+        const tRefPtr<cTExtension> found = from->GetExtension(cTVertexanimExtension::GetClassDescriptor());
+        const auto* tracks = dynamic_cast<const cTVertexanimExtension*>(found.Get());
+        if (tracks == nullptr || tracks->m_Tracks.IsEmpty())
+            continue;
+        tRefPtr<cTExtension> own = target->GetExtension(cTVertexanimExtension::GetClassDescriptor());
+        if (!own)
+        {
+            own = tRefPtr<cTExtension>(new cTVertexanimExtension());
+            own->Register();
+            target->AddExtension(own);
+        }
+        auto* animation = static_cast<cTVertexanimExtension*>(own.Get());
+        for (int32_t t = 0; t < tracks->m_Tracks.GetCount(); ++t)
+            animation->AddTrack(tRefPtr<cTVertexTrack>(tracks->m_Tracks[t]));
     }
 }
 

@@ -72,6 +72,10 @@ public:
     void SetModelFlags(uint32_t bits);
     void ClearModelFlags(uint32_t bits);
     void QueueAnimationRequestOnMembers(uint32_t unused, int32_t trackIndex, float time, float weight, int32_t mode);
+    // For each position of the model list where the source's model has the same name, that model's
+    // vertex tracks are appended (shared, in order) to the vertex animation of this group's model, which
+    // gets one when it has none.
+    void AppendAnimationTracks(const cTGroup& source);
     // Members first, then the listed groups (recursively), then the group itself.
     void RemoveExtensionOfClassEverywhere(const cClassDescriptor* descriptor);
 

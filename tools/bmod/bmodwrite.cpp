@@ -1,16 +1,17 @@
 // bmodwrite: writes one of the sample models as a ".bmod" file.
-//   bmodwrite box|skinned|lod|glow|marker|grid:<vertices> <output> [version, e.g. 0x0001000A]
+//   bmodwrite box|skinned|lod|glow|marker|grid:<vertices>|rifleman|rifleman:<movement> <output> [version, e.g. 0x0001000A]
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "tools/bmod/BmodWriter.h"
+#include "tools/bmod/RiflemanModel.h"
 
 int main(int argc, char** argv)
 {
     if (argc < 3)
     {
-        std::fprintf(stderr, "usage: bmodwrite box|skinned|lod|glow|marker|grid:<vertices> <output> [version]\n");
+        std::fprintf(stderr, "usage: bmodwrite box|skinned|lod|glow|marker|grid:<vertices>|rifleman|rifleman:<movement> <output> [version]\n");
         return 2;
     }
     const std::string kind = argv[1];
@@ -26,6 +27,17 @@ int main(int argc, char** argv)
         file = BmodWriter::MakeGlow(version);
     else if (kind == "marker")
         file = BmodWriter::MakeHiddenMarker(version);
+    else if (kind == "rifleman")
+        file = BmodWriter::MakeRifleman(version);
+    else if (kind.rfind("rifleman:", 0) == 0)
+    {
+        file = BmodWriter::MakeRiflemanMovement(kind.substr(9), version);
+        if (file.nodes.empty())
+        {
+            std::fprintf(stderr, "bmodwrite: unknown rifleman movement %s\n", kind.c_str() + 9);
+            return 2;
+        }
+    }
     else if (kind.rfind("grid:", 0) == 0)
         file = BmodWriter::MakeGrid(uint32_t(std::strtoul(kind.c_str() + 5, nullptr, 10)), version);
     else

@@ -11,6 +11,7 @@
 #include "Source/Game/Controllers/HealRepairControllers.h"
 #include "Source/Game/Controllers/HumanAnimator.h"
 #include "Source/Game/Controllers/HumanController.h"
+#include "Source/Game/Controllers/HumanMovement.h"
 #include "Source/Game/Controllers/MineDetector.h"
 #include "Source/Game/Controllers/MountPoint.h"
 #include "Source/Game/Controllers/PlaneController.h"
@@ -81,4 +82,6 @@ void RegisterControllersClasses()
     cWheelController::GetClassDescriptor();
     cCarControllerBase::GetClassDescriptor();
     cCarController::GetClassDescriptor();
+    cBaseHumanMovement::GetClassDescriptor();
+    cHumanMovement::GetClassDescriptor();
 }

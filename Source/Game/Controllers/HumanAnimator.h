@@ -11,8 +11,10 @@
 #include "Libs/Objects/Object.h"
 #include "Libs/Runtime/Array.h"
 #include "Libs/Runtime/String.h"
+#include "Libs/Runtime/StringHashMap.h"
 #include "Libs/Scene/TGroup.h"
 
+class cBaseHumanMovement;
 class cHumanMovement;
 
 class cCommandEntry : public cObject
@@ -123,13 +125,47 @@ private:
     cString m_LastCommand;
 };
 
+// A node of the movement graph: the movements that start there (not owned) and the cached choices per
+// command (owned).
+struct tMovementPath
+{
+    cHumanMovement* first = nullptr;
+    cHumanMovement* final = nullptr;
+    // In a search result the time at which the final movement begins; in a choice list the running sum
+    // of the first movements' weights.
+    float value = 0.0f;
+};
+
+struct tMovementChoices
+{
+    tArray<tMovementPath> paths{1};
+    float totalWeight = 0.0f;
+};
+
+struct tMovementNode
+{
+    tMovementNode() = default;
+    ~tMovementNode();
+    tMovementNode(const tMovementNode&) = delete;
+    tMovementNode& operator=(const tMovementNode&) = delete;
+
+    tArray<cHumanMovement*> movements{1};
+    tStringHashMap<tMovementChoices*> choices{31};
+    int32_t visitStamp = 0;
+};
+
 class cHumanAnimator : public cObject
 {
 public:
     QV_DECLARE_DESCRIPTOR(cHumanAnimator)
 
+    // One animation frame: 320 ticks of 1/4800 second.
+    static constexpr float kFrameTime = 1.0f / 15.0f;
+    // A Step ends after so many passes, whatever the data: the clock then jumps to the time asked.
+    static constexpr int32_t kMaxStepPasses = 64;
+
     cHumanAnimator();
-    // The movements of the list are not destroyed here yet: nothing makes them so far.
+    // Destroys the movements and the nodes with their cached choices.
     ~cHumanAnimator() override;
     cHumanAnimator(const cHumanAnimator&) = delete;
     cHumanAnimator& operator=(const cHumanAnimator&) = delete;
@@ -150,18 +186,57 @@ public:
                       bool interruptable, bool setLastFrame);
     // The clock, nodes, flags and threads back to the start; the group released.
     void Reset();
-    // Forgets the movements without destroying them.
-    void ClearMovements() { m_Movements.Reserve(0); }
+    // Destroys the movements; the threads and the graph that pointed at them are emptied.
+    void ClearMovements();
+    // A new movement of the definition, appended.
+    void AddMovementFromDefinition(cBaseHumanMovement* definition);
+    // Binds the group (when given), loads the tracks, computes the durations, builds the graph, restores
+    // a loaded status's movement and shows the pose of the clock. Without a group it only keeps time.
+    void Init(cTGroup* group);
+    // Advances to the time and, when visible is not 0, hands the group its samples.
+    void Update(float time, float visible);
+
+    // The movement graph.
+    void AssignNodeIds();
+    void BuildNodeGraph();
+    // -1 for an unknown name.
+    int32_t GetNodeId(const cString& name) const;
+    // A movement answering the command, drawn on the game stream; null when none answers.
+    cHumanMovement* GetRandomMovement(const cString& command);
+    // The quickest way from the node to the command: its first movement, or with wantFinal the movement
+    // that answers. Null when none leads there (with wantFinal, any movement answering).
+    cHumanMovement* ChooseMovement(const cString& command, int32_t node, bool wantFinal);
+
+    // The movement state machine and the samples; the owner calls Update.
+    void Step(float time);
+    void Apply(float time);
+    void PlayMovement(cHumanMovement* movement, bool interruptable);
 
     cAnimatorStatus* GetAnimatorStatus() { return &m_Status; }
     int32_t GetMovementCount() const { return m_Movements.GetCount(); }
+    cHumanMovement* GetMovementAt(int32_t index) const { return m_Movements[index]; }
     int32_t GetSearchStamp() const { return m_SearchStamp; }
+    int32_t GetNodeCount() const { return m_Nodes.GetCount(); }
+    const tMovementNode* GetNode(int32_t id) const { return m_Nodes.IsValidIndex(id) ? m_Nodes[id] : nullptr; }
+    // How many animation files Init loaded so far.
+    int32_t GetLoadedTrackCount() const { return m_TrackNames.GetCount(); }
 
 private:
     static void DescribeClass(cClassDescriptor& descriptor);
 
+    int32_t NodeIdOf(const cString& name, int32_t& counter);
+    void DeleteNodes();
+    void FindPaths(const cString& command, int32_t node, tArray<tMovementPath>& out, float time, int32_t depth);
+    // The track of the movement's file, loaded on first use; -1 when it cannot be.
+    int32_t LoadTrack(const cString& name);
+    int32_t FindTrack(const cString& name) const;
+    void ApplyThread(float time, cAnimatorThread& thread, bool useFadeIn, float& remaining);
+
     tPtrArray<cHumanMovement*> m_Movements{1};
     int32_t m_SearchStamp = 0;
     tRefPtr<cTGroup> m_Group;
+    tStringHashMap<int32_t> m_NodeNames{31};
+    tStringHashMap<int32_t> m_TrackNames{31};
     cAnimatorStatus m_Status;
+    tPtrArray<tMovementNode*> m_Nodes{1};
 };

@@ -1,6 +1,7 @@
 #include "Source/Game/Controllers/HumanController.h"
 
 #include "Libs/Objects/Attribute.h"
+#include "Libs/Objects/MessageRouter.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/Property.h"
 #include "Libs/Objects/Scheduler.h"
@@ -53,6 +54,9 @@ cHumanController::cHumanController()
 
 cHumanController::~cHumanController()
 {
+    StopListeningToCarrier();
+    GetMessageManager()->RemoveListeners(this, MessageCallback<&cHumanController::OnLevelStartedMessage>());
+    GetTimeManager()->RemoveTimers(this);
     ReplaceOwned(m_Animator, static_cast<cHumanAnimator*>(nullptr));
 }
 
@@ -79,6 +83,7 @@ void cHumanController::ResetHumanState()
 void cHumanController::Start()
 {
     cUnitController::Start();
+    GetTimeManager()->AddTimer("GameLogic", 50.0f, 0, this, &cHumanController::AnimationTick);
 }
 
 void cHumanController::Stop()
@@ -96,12 +101,9 @@ void cHumanController::BindToOwner()
 {
     cUnitController::BindToOwner();
     LoadMovementList();
+    Initialize();
 }
 
-void cHumanController::SetMovementStyle(int32_t value)
-{
-    cUnitController::SetMovementStyle(value);
-}
 
 void cHumanController::CheckTurnInPlace(float& targetSpeed)
 {
@@ -123,15 +125,7 @@ void cHumanController::FollowPath()
         cUnitController::FollowPath();
 }
 
-void cHumanController::RotateBy(float angle)
-{
-    cUnitController::RotateBy(angle);
-}
 
-void cHumanController::Accelerate(float elapsed, float target, float& speed)
-{
-    cUnitController::Accelerate(elapsed, target, speed);
-}
 
 void cHumanController::Decelerate(float elapsed, float target, float& speed)
 {
@@ -158,6 +152,11 @@ void cHumanController::StopMovement()
 void cHumanController::UpdateMovement(float elapsed)
 {
     cUnitController::UpdateMovement(elapsed);
+    if (IsOwnerAlive())
+    {
+        UpdateAnimating(elapsed);
+        UpdateStance();
+    }
 }
 
 void cHumanController::FrameUpdate(float elapsed)

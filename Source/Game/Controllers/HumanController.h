@@ -12,6 +12,7 @@
 #include "Source/Game/Controllers/UnitController.h"
 
 class cEntity;
+class cRoutedMessage;
 
 // Movement-list types.
 enum eMovementListType : int32_t
@@ -63,11 +64,14 @@ public:
     cHumanController& operator=(const cHumanController&) = delete;
 
     // Overrides of the component and the unit controller.
-    void OnEntityInit() override {}
-    void OnStart() override {}
+    // Initialize: the movement list and the node ids.
+    void OnEntityInit() override;
+    // A new soldier (no last command) takes its first idle posture at once.
+    void OnStart() override;
     void Start() override;
     void Stop() override;
-    void OnEntityNotify() override {}
+    // A dead owner keeps the pose it shows.
+    void OnEntityNotify() override;
     void Reset() override;
     void BindToOwner() override;
     void SetMovementStyle(int32_t value) override;
@@ -75,9 +79,10 @@ public:
     void UpdateRotation(float elapsed) override;
     void FollowPath() override;
     void RotateBy(float angle) override;
-    void BlastDeath(float value, bool lethal) override {}
-    void PlayCrewShoot() override {}
-    void AimAt(const tVec3& target) override {}
+    // A lethal blast: " BLASTDEATH ", once.
+    void BlastDeath(float value, bool lethal) override;
+    void PlayCrewShoot() override;
+    void AimAt(const tVec3& target) override;
     void Accelerate(float elapsed, float target, float& speed) override;
     void Decelerate(float elapsed, float target, float& speed) override;
     // A human never drives backwards.
@@ -85,11 +90,12 @@ public:
     void Unpause() override;
     void SetPath(tArray<tVec3>* points, bool flag) override;
     void StopMovement() override;
-    void StopMoving() override {}
-    void SyncFromEntity() override {}
+    void StopMoving() override;
+    void SyncFromEntity() override;
     void UpdateMovement(float elapsed) override;
     void FrameUpdate(float elapsed) override;
-    void FollowGround() override {}
+    // Upright on the ground, no tilt.
+    void FollowGround() override;
 
     // Setting another animator destroys the one held.
     virtual void SetAnimator(cHumanAnimator* animator);
@@ -116,34 +122,44 @@ public:
     virtual void SetMountPostureApplied(bool value) { m_MountPostureApplied = value; }
     // A different value is applied to the model at once.
     virtual void SetTextureStatus(int32_t value);
-    virtual void ResolveMovementList() {}
-    virtual void UpdateAnimating(float elapsed) {}
-    virtual void ApplyTextureStatus(int32_t status) {}
+    // The template's list, its names looked up lower-cased in the movement registry.
+    virtual void ResolveMovementList();
+    // The aim hold and the rest check.
+    virtual void UpdateAnimating(float elapsed);
+    // The texture variant of the model's first material: "<base>." for 0, "<base>_<n>." for n.
+    virtual void ApplyTextureStatus(int32_t status);
     virtual void AttachToMountNode(cTNode* node) {}
     virtual void DetachFromMountNode(cTNode* node) {}
-    virtual void OnCarrierStarted() {}
-    virtual void OnCarrierStopped() {}
-    virtual void LoadMovementList() {}
-    virtual void AnimationTick(float elapsed) {}
-    virtual void ApplyDeferredMount() {}
-    virtual void UpdateStance() {}
-    virtual void Die(float blast, const tVec3& origin) {}
-    virtual void PlayCrewStop() {}
+    // A walking gun crew starts and stops with its carrier.
+    virtual void OnCarrierStarted();
+    virtual void OnCarrierStopped();
+    // Once per animator, once the owner has a model: the type's list from the settings, then Init.
+    virtual void LoadMovementList();
+    // Every frame: the animator to TargetTime, the soldier told of new nodes, the movement gate.
+    virtual void AnimationTick(float elapsed);
+    // Once, when the level has started: a soldier stored seated takes his seat's posture again.
+    virtual void ApplyDeferredMount();
+    // A stance change waits until the soldier rests or aims.
+    virtual void UpdateStance();
+    // Once: " DEATH ", thrown away from a blast's origin (" BLASTDEATH1 ") or burning (" BURNDEATH ").
+    virtual void Die(float blast, const tVec3& origin);
+    virtual void PlayCrewStop();
     // The run-over death: turns toward the vehicle, then " RUNOVER " and " DEATH ".
-    virtual void RunOver(const tVec3& origin) {}
+    virtual void RunOver(const tVec3& origin);
     // The body shows the last frame of " DEATHNORMAL " at once and leaves the seat, forced.
     virtual void DieInSeat(cEntity* carrier, bool scatter);
     // The seat's posture (" CAR_DRIVER " ... " STOP "; other seats hide the soldier), queued to show at once.
     virtual void TakeSeat(int32_t seat, cEntity* carrier, cTNode* seatNode);
     // Back on foot (" IDLE " unless forced); a dead soldier leaves only when forced or from a building.
     virtual void LeaveSeat(cEntity* carrier, cTNode* exitNode, bool force, bool scatter);
-    virtual bool IsRestingInStance() { return false; }
-    virtual bool IsAiming() { return false; }
-    virtual bool IsRestingAiming() { return false; }
-    virtual void GetMuzzleOffset(tVec3& offset) { offset = tVec3(); }
+    virtual bool IsRestingInStance();
+    virtual bool IsAiming();
+    virtual bool IsRestingAiming();
+    virtual void GetMuzzleOffset(tVec3& offset);
 
     // Queues an outside command (" " + name + " ") that cuts in.
     void PlayCommand(const cString& name);
+    void Initialize();
 
     cHumanAnimator* GetAnimator() const { return m_Animator; }
     float GetSustainTimer() const { return m_SustainTimer; }
@@ -156,11 +172,33 @@ public:
     bool GetRotationAllowed() const { return m_RotationAllowed; }
     bool GetMovementAllowed() const { return m_MovementAllowed; }
     bool GetHidden() const { return m_Hidden; }
+    int32_t GetDefaultNode() const { return m_DefaultNode; }
+    int32_t GetRunLoopNode() const { return m_RunLoopNode; }
+    int32_t GetWalkLoopNode() const { return m_WalkLoopNode; }
+    int32_t GetCrawlLoopNode() const { return m_CrawlLoopNode; }
+    int32_t GetCrawlNode() const { return m_CrawlNode; }
+    int32_t GetCrawlAimNode() const { return m_CrawlAimNode; }
+    int32_t GetAimNode() const { return m_AimNode; }
+    int32_t GetDeadNode() const { return m_DeadNode; }
     int32_t GetTextureStatus() const { return m_TextureStatus; }
 
 private:
     static void DescribeClass(cClassDescriptor& descriptor);
     void ResetHumanState();
+    // The carrier's "Start" and "Stop", listened to while seated (never twice), and the level's start.
+    void ListenToCarrier(cEntity* carrier);
+    void StopListeningToCarrier();
+    void OnCarrierStartMessage(cRoutedMessage* message);
+    void OnCarrierStopMessage(cRoutedMessage* message);
+    void OnLevelStartedMessage(cRoutedMessage* message);
+    // The soldier's heading as the human controller reads it from his rotation.
+    float HeadingOfOwner() const;
+    // The command of RealMovementStyle (" RUN ", " CRAWL ", " WALK "), queued to cut in; none for style 0.
+    void QueueStyleCommand();
+    void Queue(const char* command, bool force, bool interruptMovement, bool instantMovement, bool interruptable);
+    void DropPath();
+    bool IsOwnerAlive() const;
+    bool BothNodesAre(int32_t node) const;
 
     cHumanAnimator* m_Animator = nullptr;
     float m_SustainTimer = -1.0f;

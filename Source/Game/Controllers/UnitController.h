@@ -299,6 +299,8 @@ public:
     int32_t GetWheelMarkCount() const { return m_WheelMarks.GetCount(); }
     cUnitMark* GetWheelMarkAt(int32_t index) const;
     bool GetGroundPoseValid() const { return m_GroundPoseValid; }
+    const tVec3& GetGroundSamplePos() const { return m_GroundSamplePos; }
+    float GetGroundSampleHeading() const { return m_GroundSampleHeading; }
     float GetFrontHeight() const { return m_FrontHeight; }
     float GetSideHeight() const { return m_SideHeight; }
     int32_t GetTrackAnimFrame() const { return m_TrackAnimFrame; }
