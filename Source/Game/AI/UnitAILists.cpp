@@ -426,9 +426,16 @@ void cUnitAIComponent::RefreshCloseUnits(float, cFlags, cEntity* source)
     cSectorGrid* grid = qvWorld != nullptr ? qvWorld->GetSectorGrid() : nullptr;
     if (grid == nullptr)
         return;
+    // The cells within the radius; the candidate test then measures from each entity's own position (an
+    // entity without a model has no bounding sphere of its own for the grid to measure).
+    const float radius = GetCloseUnitsRadius();
+    const tVec3 centre = GetUnitPosition();
+    tPtrArray<cObject*> inCells{1};
     grid->NewQuery();
-    grid->CollectInRadius(GetUnitPosition(), GetCloseUnitsRadius(), m_CloseUnitsScratch,
-                          cActorEntity::GetClassDescriptor());
+    grid->CollectInBox(centre - tVec3{radius, radius, radius}, centre + tVec3{radius, radius, radius}, inCells);
+    for (cObject* object : inCells)
+        if (auto* actor = dynamic_cast<cActorEntity*>(object))
+            m_CloseUnitsScratch.Add(actor);
     // Tracked while classifying: nothing here deletes entities, but a list may outlive a collected one.
     tObjectRefArray<cEntity> found{1};
     for (cEntity* entity : m_CloseUnitsScratch)

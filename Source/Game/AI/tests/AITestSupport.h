@@ -69,6 +69,9 @@ protected:
     {
         cDamageTest::SetUp();
         m_World->SetGameStarted(true);
+        // The close-unit search goes through the entity grid of a level of 129 x 129.
+        if (m_World->GetSectorGrid() == nullptr)
+            m_World->BuildSectorGrids(129.0f, 129.0f);
         SetUnitAIWorldSeam(&m_Screen);
         for (int32_t number = kUAIMsgEnemyVisible; number <= kUAIMsgEnemyDropped; ++number)
             GetMessageManager()->AddListener(cMessageListener::Make<&cAnnouncementLog::OnMessage>(
