@@ -313,6 +313,8 @@ private:
     tObjectRef<cEntity> m_TransparentUnit;
 
     tPtrArray<cEntity*> m_CloseUnitsScratch{1};
+    // The grid's answer before it is narrowed to actors; kept between searches like the entity list.
+    tPtrArray<cObject*> m_CellsScratch{1};
     tPtrArray<cUAIWeapon*> m_WeaponAIs{1};
     // Not tracked: the squads arrive with the squad AI.
     cAISquad* m_Squad = nullptr;

@@ -430,19 +430,15 @@ void cUnitAIComponent::RefreshCloseUnits(float, cFlags, cEntity* source)
     // entity without a model has no bounding sphere of its own for the grid to measure).
     const float radius = GetCloseUnitsRadius();
     const tVec3 centre = GetUnitPosition();
-    tPtrArray<cObject*> inCells{1};
+    m_CellsScratch.SetCount(0);
     grid->NewQuery();
-    grid->CollectInBox(centre - tVec3{radius, radius, radius}, centre + tVec3{radius, radius, radius}, inCells);
-    for (cObject* object : inCells)
+    grid->CollectInBox(centre - tVec3{radius, radius, radius}, centre + tVec3{radius, radius, radius}, m_CellsScratch);
+    for (cObject* object : m_CellsScratch)
         if (auto* actor = dynamic_cast<cActorEntity*>(object))
             m_CloseUnitsScratch.Add(actor);
-    // Tracked while classifying: nothing here deletes entities, but a list may outlive a collected one.
-    tObjectRefArray<cEntity> found{1};
-    for (cEntity* entity : m_CloseUnitsScratch)
-        found.Add(tObjectRef<cEntity>(entity));
-    for (const tObjectRef<cEntity>& entity : found)
-        if (entity.Get() != nullptr)
-            ClassifyUnit(entity.Get(), cFlags(0));
+    // Classifying registers records and sends nothing, so no entity of the scratch list goes meanwhile.
+    for (int32_t i = 0; i < m_CloseUnitsScratch.GetCount(); ++i)
+        ClassifyUnit(m_CloseUnitsScratch[i], cFlags(0));
 }
 
 void cUnitAIComponent::RefreshLists(float dt, int32_t flags, cEntity* source)
