@@ -231,11 +231,12 @@ TEST_F(cAwarenessTest, AShotNearbyLowersMoraleByItsScareLessTheDistanceShareAndM
 
 TEST_F(cAwarenessTest, AnEnemySoldierInABuildingIsKnownThroughTheBuilding)
 {
+    cSoldier* self = Place(AISoldierBase(10.0f), {20.0f, 20.0f, 0.0f}, 2);
     auto* building = Place<cBuilding>(AIBuildingBase(1), {40.0f, 20.0f, 0.0f}, 3);
     cSoldier* inside = Place(WalkingBase(), {40.0f, 20.0f, 0.0f}, 3);
     Seat(inside, building);
-    cSoldier* self = Place(AISoldierBase(10.0f), {20.0f, 20.0f, 0.0f}, 2);
     Detect(inside, true);
+    ASSERT_EQ(AI(self)->GetEnemyCount(), 0);
     EXPECT_EQ(AI(self)->RegisterEnemy(inside, cFlags(0)), -1);
     bool buildingKnown = false;
     bool soldierKnown = false;
