@@ -406,7 +406,7 @@ void cUnitAIComponent::RefreshCloseUnits(float, cFlags, cEntity* source)
             const int32_t flags = theirs->GetAttacker() ? kUAINoRadiusTest : 0;
             ClassifyUnit(theirs->GetUnit(), cFlags(flags));
             const int32_t own = RegisterEnemy(theirs->GetUnit(), cFlags(flags + kUAILookUpOnly));
-            // The radius itself is compared with the squared distance.
+            // The share radius itself, not its square, is compared with the squared distance.
             if (own >= 0 && sourceDistanceSquared < settings.GetShareAttackerRadius()) {
                 m_Enemies[own]->SetAttacker(theirs->GetAttacker());
                 m_Enemies[own]->SetTimeSinceLastAttack(theirs->GetTimeSinceLastAttack());
