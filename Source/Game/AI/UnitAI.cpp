@@ -9,6 +9,7 @@
 #include "Libs/Objects/Property.h"
 #include "Libs/Objects/Scheduler.h"
 #include "Libs/Objects/Settings.h"
+#include "Source/Game/AI/ListEditing.h"
 #include "Source/Game/AI/UnitAIQueries.h"
 #include "Source/Game/Controllers/HealRepairControllers.h"
 #include "Source/Game/Controllers/MineDetector.h"
@@ -23,6 +24,7 @@
 #include "Source/Game/World/WorldSeams.h"
 
 using namespace UnitAIQueries;
+using namespace AIListEditing;
 
 const tVec3 kInvalidPosition{-1.0f, -1.0f, -1.0f};
 
@@ -243,49 +245,17 @@ void cUnitAIComponent::SetTimeSinceLastCommand(float seconds)
 
 // ---- The property lists (the records themselves are made and deleted by the list operations)
 
-namespace
-{
-template <typename TArray, typename TRecord>
-void InsertRecordRef(TArray& list, TRecord* record, int32_t index)
-{
-    if (index < 0 || index >= list.GetCount())
-        list.Add(tObjectRef<TRecord>(record));
-    else
-        list.Insert(tObjectRef<TRecord>(record), index);
-}
-} // namespace
-
-void cUnitAIComponent::AddEnemy(cEnemyUnit* record, int32_t index) { InsertRecordRef(m_Enemies, record, index); }
-void cUnitAIComponent::AddFriendly(cFriendlyUnit* record, int32_t index) { InsertRecordRef(m_Friendlies, record, index); }
-void cUnitAIComponent::AddMountTarget(cMountTarget* record, int32_t index)
-{
-    InsertRecordRef(m_MountTargets, record, index);
-}
+void cUnitAIComponent::AddEnemy(cEnemyUnit* record, int32_t index) { InsertRefAt(m_Enemies, record, index); }
+void cUnitAIComponent::AddFriendly(cFriendlyUnit* record, int32_t index) { InsertRefAt(m_Friendlies, record, index); }
+void cUnitAIComponent::AddMountTarget(cMountTarget* record, int32_t index) { InsertRefAt(m_MountTargets, record, index); }
 void cUnitAIComponent::AddDisabledMountTarget(cEntity* entity, int32_t index)
 {
-    InsertRecordRef(m_DisabledMountTargets, entity, index);
+    InsertRefAt(m_DisabledMountTargets, entity, index);
 }
-
-void cUnitAIComponent::RemoveEnemy(int32_t index)
-{
-    if (m_Enemies.IsValidIndex(index))
-        m_Enemies.RemoveAt(index);
-}
-void cUnitAIComponent::RemoveFriendly(int32_t index)
-{
-    if (m_Friendlies.IsValidIndex(index))
-        m_Friendlies.RemoveAt(index);
-}
-void cUnitAIComponent::RemoveMountTarget(int32_t index)
-{
-    if (m_MountTargets.IsValidIndex(index))
-        m_MountTargets.RemoveAt(index);
-}
-void cUnitAIComponent::RemoveDisabledMountTarget(int32_t index)
-{
-    if (m_DisabledMountTargets.IsValidIndex(index))
-        m_DisabledMountTargets.RemoveAt(index);
-}
+void cUnitAIComponent::RemoveEnemy(int32_t index) { RemoveRefAt(m_Enemies, index); }
+void cUnitAIComponent::RemoveFriendly(int32_t index) { RemoveRefAt(m_Friendlies, index); }
+void cUnitAIComponent::RemoveMountTarget(int32_t index) { RemoveRefAt(m_MountTargets, index); }
+void cUnitAIComponent::RemoveDisabledMountTarget(int32_t index) { RemoveRefAt(m_DisabledMountTargets, index); }
 
 // ---- Scheduling
 
@@ -531,21 +501,7 @@ void cSoldierAI::SetUnit(cEntity* unit)
 
 void cSoldierAI::InsertMountPosScore(cFloato* score, int32_t index)
 {
-    if (score == nullptr)
-        return;
-    tArray<cFloato*>& scores = m_MountPosScores.Elements;
-    if (index < 0 || index >= scores.GetCount())
-        scores.Add(score);
-    else
-        scores.Insert(score, index);
+    InsertOwnedAt(m_MountPosScores.Elements, score, index);
 }
 
-void cSoldierAI::RemoveMountPosScore(int32_t index)
-{
-    tArray<cFloato*>& scores = m_MountPosScores.Elements;
-    if (!scores.IsValidIndex(index))
-        return;
-    cFloato* score = scores[index];
-    scores.RemoveAt(index);
-    delete score;
-}
+void cSoldierAI::RemoveMountPosScore(int32_t index) { RemoveOwnedAt(m_MountPosScores.Elements, index); }

@@ -47,6 +47,33 @@ int32_t FindRecordByUnit(const TList& list, const cEntity* entity)
     return -1;
 }
 
+// Appends a new record of the entity that the keeper made; its index.
+template <typename TRecord, typename TList>
+int32_t AppendRecord(TList& list, cEntity* entity, const void* keeper)
+{
+    auto* record = new TRecord;
+    record->SetKeeper(keeper);
+    list.Add(tObjectRef<TRecord>(record));
+    record->SetUnit(entity);
+    return list.GetCount() - 1;
+}
+
+// Drops, without a word, every record whose unit is gone or fails the test; the last record takes the place.
+template <typename TList, typename TValid, typename TDrop>
+void PurgeQuietly(TList& list, const TValid& valid, const TDrop& drop)
+{
+    for (int32_t i = 0; i < list.GetCount();) {
+        auto* record = list[i].Get();
+        cEntity* unit = record != nullptr ? record->GetUnit() : nullptr;
+        if (unit != nullptr && valid(unit)) {
+            ++i;
+            continue;
+        }
+        list.RemoveAtSwap(i);
+        drop(record);
+    }
+}
+
 template <typename TList>
 int32_t FindRecord(const TList& list, const cReferencedObject* record)
 {
@@ -294,11 +321,7 @@ int32_t cUnitAIComponent::RegisterFriend(cEntity* entity, cFlags flags)
         return -1;
     if (const int32_t index = FindFriendIndex(entity); index >= 0)
         return index;
-    auto* record = new cFriendlyUnit;
-    record->SetKeeper(this);
-    m_Friendlies.Add(tObjectRef<cFriendlyUnit>(record));
-    record->SetUnit(entity);
-    return m_Friendlies.GetCount() - 1;
+    return AppendRecord<cFriendlyUnit>(m_Friendlies, entity, this);
 }
 
 int32_t cUnitAIComponent::RegisterMountTarget(cEntity* entity, cFlags flags)
@@ -307,11 +330,7 @@ int32_t cUnitAIComponent::RegisterMountTarget(cEntity* entity, cFlags flags)
         return -1;
     if (const int32_t index = FindMountTargetIndex(entity); index >= 0)
         return index;
-    auto* record = new cMountTarget;
-    record->SetKeeper(this);
-    m_MountTargets.Add(tObjectRef<cMountTarget>(record));
-    record->SetUnit(entity);
-    return m_MountTargets.GetCount() - 1;
+    return AppendRecord<cMountTarget>(m_MountTargets, entity, this);
 }
 
 void cUnitAIComponent::UpdateFriends(float)
@@ -322,30 +341,14 @@ void cUnitAIComponent::UpdateFriends(float)
 
 void cUnitAIComponent::PurgeFriends()
 {
-    for (int32_t i = 0; i < m_Friendlies.GetCount();) {
-        cFriendlyUnit* record = m_Friendlies[i].Get();
-        cEntity* unit = record != nullptr ? record->GetUnit() : nullptr;
-        if (unit != nullptr && IsValidFriend(unit, cFlags(0))) {
-            ++i;
-            continue;
-        }
-        m_Friendlies.RemoveAtSwap(i);
-        DeleteOwnRecord(record);
-    }
+    PurgeQuietly(m_Friendlies, [this](cEntity* unit) { return IsValidFriend(unit, cFlags(0)); },
+                 [this](cUnitAIRecord* record) { DeleteOwnRecord(record); });
 }
 
 void cUnitAIComponent::PurgeMountTargets()
 {
-    for (int32_t i = 0; i < m_MountTargets.GetCount();) {
-        cMountTarget* record = m_MountTargets[i].Get();
-        cEntity* unit = record != nullptr ? record->GetUnit() : nullptr;
-        if (unit != nullptr && IsValidMountTarget(unit, cFlags(0))) {
-            ++i;
-            continue;
-        }
-        m_MountTargets.RemoveAtSwap(i);
-        DeleteOwnRecord(record);
-    }
+    PurgeQuietly(m_MountTargets, [this](cEntity* unit) { return IsValidMountTarget(unit, cFlags(0)); },
+                 [this](cUnitAIRecord* record) { DeleteOwnRecord(record); });
 }
 
 // ---- The close-unit refresh

@@ -2,6 +2,7 @@
 
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/Property.h"
+#include "Source/Game/AI/ListEditing.h"
 #include "Source/Game/AI/UnitAI.h"
 #include "Source/Game/Entities/ActorEntity.h"
 #include "Source/Game/Weapons/WeaponManager.h"
@@ -51,24 +52,10 @@ void cEnemyUnit::SetOwner(cReferencedObject* owner)
 
 void cEnemyUnit::InsertTargetState(cInt* state, int32_t index)
 {
-    if (state == nullptr)
-        return;
-    tArray<cInt*>& states = m_TargetStates.Elements;
-    if (index < 0 || index >= states.GetCount())
-        states.Add(state);
-    else
-        states.Insert(state, index);
+    AIListEditing::InsertOwnedAt(m_TargetStates.Elements, state, index);
 }
 
-void cEnemyUnit::RemoveTargetState(int32_t index)
-{
-    tArray<cInt*>& states = m_TargetStates.Elements;
-    if (!states.IsValidIndex(index))
-        return;
-    cInt* state = states[index];
-    states.RemoveAt(index);
-    delete state;
-}
+void cEnemyUnit::RemoveTargetState(int32_t index) { AIListEditing::RemoveOwnedAt(m_TargetStates.Elements, index); }
 
 void cFriendlyUnit::DescribeClass(cClassDescriptor& descriptor)
 {
