@@ -411,3 +411,36 @@ TEST_F(cAwarenessTest, UnderFireMarksTheAttackerBeginsCombatOnceAndSharesWithNea
     EXPECT_EQ(m_Said.Count(kUAIMsgCombatEnds), 1);
 }
 } // namespace
+
+namespace
+{
+TEST_F(cAwarenessTest, ASoldierInAVehicleNeitherStartsNorRatesItselfAndTakesItsListsFromTheVehicle)
+{
+    auto* vehicle = Place<cVehicle>(AIVehicleBase(50.0f), {20.0f, 20.0f, 0.0f}, 2);
+    cSoldier* enemy = Place(AISoldierBase(10.0f), {40.0f, 20.0f, 0.0f}, 3);
+    Detect(enemy, true);
+    AI(vehicle)->RefreshLists(0.0f, 0, nullptr);
+    ASSERT_EQ(AI(vehicle)->GetEnemyCount(), 1);
+
+    cSoldier* crew = Place(WalkingBase(), {20.0f, 20.0f, 0.0f}, 2);
+    ASSERT_TRUE(AI(crew)->IsRunning());
+    const float multiplier = AI(crew)->GetRefreshFrequencyMultiplier();
+    Seat(crew, vehicle);
+    AI(crew)->SetTimeSinceLastCommand(0.0f);
+    EXPECT_EQ(AI(crew)->GetRefreshFrequencyMultiplier(), multiplier);
+    AI(crew)->StopAI();
+    AI(crew)->StartAI(0);
+    EXPECT_FALSE(AI(crew)->IsRunning());
+    // Not a candidate for anyone, and its own refresh is skipped unless forced.
+    EXPECT_FALSE(AI(enemy)->IsCandidateUnit(crew, cFlags(kUAINoRadiusTest)));
+    const int32_t known = AI(crew)->GetEnemyCount();
+    AI(crew)->RefreshLists(0.0f, 0, nullptr);
+    EXPECT_EQ(AI(crew)->GetEnemyCount(), known);
+    m_Screen.display = true;
+    m_Screen.shown.clear();
+    AI(crew)->RefreshLists(0.0f, 2, nullptr);
+    EXPECT_EQ(m_Screen.shown, ".");
+    ASSERT_EQ(AI(crew)->GetEnemyCount(), 1);
+    EXPECT_EQ(AI(crew)->GetEnemyAt(0)->GetUnit(), enemy);
+}
+} // namespace
