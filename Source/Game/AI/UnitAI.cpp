@@ -127,7 +127,11 @@ cUnitAIComponent::cUnitAIComponent()
 
 cUnitAIComponent::~cUnitAIComponent()
 {
-    StopAI();
+    // Not StopAI: the unit may be taking its components down, so only what this AI holds is let go.
+    m_Running = false;
+    RemoveTimers();
+    for (cUAIWeapon* weapon : m_WeaponAIs)
+        weapon->SetFireTarget(cTargetChoice());
     GetMessageManager()->RemoveListeners(this, MessageCallback<&cUnitAIComponent::ClearPositionMemory>());
     GetMessageManager()->RemoveListeners(this, MessageCallback<&cUnitAIComponent::OnWorldStartedGame>());
     RemoveUnitListeners();

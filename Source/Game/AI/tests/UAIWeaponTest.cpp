@@ -4,6 +4,7 @@
 
 #include "Source/Game/AI/tests/AITestSupport.h"
 #include "Source/Game/Commands/States.h"
+#include "Source/Game/Controllers/MineDetector.h"
 
 namespace
 {
@@ -139,7 +140,12 @@ TEST_F(cWeaponAITest, AnAIDeletedWithItsUnitLeavesNoListenerOrRecordBehind)
 {
     cSoldier* enemy = Place(AISoldierBase(10.0f), {30.0f, 20.0f, 0.0f}, 3);
     Detect(enemy, true);
-    cSoldier* unit = Place(AISoldierBase(10.0f, {1, 1}), {20.0f, 20.0f, 0.0f}, 2);
+    // Its components go with it, the mine detector among them, while its AI still runs.
+    cSoldierBase* base = AISoldierBase(10.0f, {1, 1});
+    base->AddComponentBase(new cMineDetectorBase);
+    cSoldier* unit = Place(base, {20.0f, 20.0f, 0.0f}, 2);
+    ASSERT_TRUE(AI(unit)->IsRunning());
+    ASSERT_NE(unit->GetMineDetector(), nullptr);
     ASSERT_GE(AI(unit)->GetEnemyCount(), 1);
     tObjectRef<cEnemyUnit> record(AI(unit)->GetEnemyAt(0));
     tObjectRef<cUAIWeapon> weaponAI(AI(unit)->GetWeaponAI(1));
