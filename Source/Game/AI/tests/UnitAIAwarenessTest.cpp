@@ -444,3 +444,34 @@ TEST_F(cAwarenessTest, ASoldierInAVehicleNeitherStartsNorRatesItselfAndTakesItsL
     EXPECT_EQ(AI(crew)->GetEnemyAt(0)->GetUnit(), enemy);
 }
 } // namespace
+
+namespace
+{
+TEST_F(cAwarenessTest, TheCopyChanceFallsWithBothClocksAndTheDistanceAndEachFriendDrawsOnTheGameStream)
+{
+    m_Screen.display = true;
+    cSoldier* self = Place(AISoldierBase(10.0f), {20.0f, 20.0f, 0.0f}, 2);
+    cSoldier* mate = Place(AISoldierBase(10.0f), {35.0f, 20.0f, 0.0f}, 2);
+    AI(self)->RefreshLists(0.0f, 0, nullptr);
+    ASSERT_EQ(AI(self)->GetFriendlyCount(), 1);
+    struct Case
+    {
+        float own;
+        float friends;
+        float chance;
+    };
+    // 15 away: (1 + 15 / 15) = 2 in every case.
+    const Case kCases[] = {{0.0f, 0.0f, 0.5f}, {5.0f, 0.0f, 0.25f}, {5.0f, 10.0f, 0.125f}, {45.0f, 90.0f, 0.005f}};
+    for (const Case& c : kCases)
+        for (int32_t seed = 1; seed <= 40; ++seed) {
+            SetRandomSeed(1, seed);
+            const bool expected = GetRandomFloat(1, 0.0f, 1.0f) < c.chance;
+            SetRandomSeed(1, seed);
+            AI(self)->SetTimeSinceLastLookAround(c.own);
+            AI(mate)->SetTimeSinceLastLookAround(c.friends);
+            m_Screen.shown.clear();
+            AI(self)->RefreshLists(0.0f, 0, nullptr);
+            EXPECT_EQ(m_Screen.shown, expected ? "." : "*") << c.chance << " seed " << seed;
+        }
+}
+} // namespace
