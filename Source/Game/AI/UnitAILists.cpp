@@ -74,14 +74,6 @@ void PurgeQuietly(TList& list, const TValid& valid, const TDrop& drop)
     }
 }
 
-template <typename TList>
-int32_t FindRecord(const TList& list, const cReferencedObject* record)
-{
-    for (int32_t i = 0; i < list.GetCount(); ++i)
-        if (list[i].Get() == record)
-            return i;
-    return -1;
-}
 } // namespace
 
 int32_t cUnitAIComponent::FindEnemyIndex(const cEntity* entity) const { return FindRecordByUnit(m_Enemies, entity); }
@@ -251,7 +243,6 @@ void cUnitAIComponent::UpdateEnemies(float dt)
 
 void cUnitAIComponent::PurgeEnemies()
 {
-    tObjectRef<> self(this);
     for (int32_t i = 0; i < m_Enemies.GetCount();) {
         cEnemyUnit* record = m_Enemies[i].Get();
         cEntity* unit = record != nullptr ? record->GetUnit() : nullptr;
@@ -264,17 +255,16 @@ void cUnitAIComponent::PurgeEnemies()
             m_Enemies.RemoveAtSwap(i);
             continue;
         }
-        tObjectRef<cEnemyUnit> held(record);
+        // Out of the list before the announcement, so that it outlives every listener of it even when one
+        // of them takes this AI down; the last record takes its place and is examined next.
+        m_Enemies.RemoveAtSwap(i);
+        const bool own = record->GetKeeper() == this;
         tMessageParameter<cEnemyUnit*> parameter(record);
-        if (!Announce(kUAIMsgEnemyDropped, &parameter))
+        const bool alive = Announce(kUAIMsgEnemyDropped, &parameter);
+        if (own)
+            delete record;
+        if (!alive)
             return;
-        // The listeners may have changed the list: the record is looked up again.
-        const int32_t index = FindRecord(m_Enemies, held.Get());
-        if (index >= 0)
-            m_Enemies.RemoveAtSwap(index);
-        DeleteOwnRecord(held.Get());
-        if (index < 0 || index > i)
-            ++i;
     }
 }
 

@@ -158,3 +158,49 @@ TEST_F(cWeaponAITest, AnAIDeletedWithItsUnitLeavesNoListenerOrRecordBehind)
         EXPECT_NE(AI(enemy)->GetEnemyAt(i)->GetUnit(), nullptr);
 }
 } // namespace
+
+namespace
+{
+// Listeners of the dropped-enemy message: the first takes the announcing unit down, the second reads the
+// record it is handed.
+struct cDropListeners : cReferencedObject
+{
+    void TakeDown(cRoutedMessage* message)
+    {
+        if (auto* unit = dynamic_cast<cEntity*>(message->GetSender()); unit != nullptr && unit == victim)
+        {
+            victim = nullptr;
+            unit->Delete();
+        }
+    }
+    void Read(cRoutedMessage* message)
+    {
+        if (auto* p = dynamic_cast<tMessageParameter<cEnemyUnit*>*>(message->GetParameter()))
+            seen.push_back(p->GetValue()->GetUnit());
+    }
+    cEntity* victim = nullptr;
+    std::vector<cEntity*> seen;
+};
+
+TEST_F(cWeaponAITest, AListenerThatTakesTheUnitDownWhileAnEnemyIsDroppedLeavesTheRecordWholeForTheNext)
+{
+    cSoldier* enemy = Place(AISoldierBase(10.0f), {120.0f, 20.0f, 0.0f}, 3);
+    Detect(enemy, true);
+    cSoldier* unit = Place(AISoldierBase(10.0f, {1, 1}), {20.0f, 20.0f, 0.0f}, 2);
+    AI(unit)->OnAttackedBy(enemy, false);
+    ASSERT_EQ(AI(unit)->GetEnemyCount(), 1);
+    AI(unit)->GetEnemyAt(0)->SetAttacker(false);
+    cDropListeners listeners;
+    listeners.victim = unit;
+    const int32_t classId = cUnitAIComponent::GetMessageClassId();
+    GetMessageManager()->AddListener(cMessageListener::Make<&cDropListeners::TakeDown>(
+        &listeners, cMessageListener::kFilterType, nullptr, classId, kUAIMsgEnemyDropped));
+    GetMessageManager()->AddListener(cMessageListener::Make<&cDropListeners::Read>(
+        &listeners, cMessageListener::kFilterType, nullptr, classId, kUAIMsgEnemyDropped));
+    AI(unit)->UpdateEnemies(0.0f);
+    EXPECT_EQ(listeners.victim, nullptr);
+    EXPECT_EQ(listeners.seen, (std::vector<cEntity*>{enemy}));
+    GetMessageManager()->RemoveListeners(&listeners, MessageCallback<&cDropListeners::TakeDown>());
+    GetMessageManager()->RemoveListeners(&listeners, MessageCallback<&cDropListeners::Read>());
+}
+} // namespace
