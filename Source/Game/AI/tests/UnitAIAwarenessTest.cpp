@@ -475,3 +475,45 @@ TEST_F(cAwarenessTest, TheCopyChanceFallsWithBothClocksAndTheDistanceAndEachFrie
         }
 }
 } // namespace
+
+namespace
+{
+TEST_F(cAwarenessTest, AVehicleIsAMountTargetWithAFreeSeatUnlessBothItsTracksAndItsTurretAreGone)
+{
+    cVehicleBase* base = AIVehicleBase(50.0f);
+    auto* mountBase = new cMountPointBase;
+    mountBase->SetRoom(0);
+    base->AddComponentBase(mountBase);
+    auto* vehicle = Place<cVehicle>(base, {24.0f, 20.0f, 0.0f}, 2);
+    cSoldier* soldier = Place(AISoldierBase(10.0f), {20.0f, 20.0f, 0.0f}, 2);
+    cUnitAIComponent* ai = AI(soldier);
+    cMountPoint* seats = vehicle->GetMountPoint();
+    ASSERT_NE(seats, nullptr);
+    EXPECT_FALSE(ai->IsValidMountTarget(vehicle, cFlags(0)));
+    auto* seat = new cMountPosition;
+    seat->SetActive(true);
+    seats->InsertMountPosition(seat, -1);
+    EXPECT_TRUE(ai->IsValidMountTarget(vehicle, cFlags(0)));
+    // An allied vehicle is both a friend and a mount target.
+    ai->ClassifyUnit(vehicle, cFlags(0));
+    EXPECT_EQ(ai->GetFriendlyCount(), 1);
+    ASSERT_EQ(ai->GetMountTargetCount(), 1);
+    cDRVehicle* receiver = vehicle->GetVehicleDamageReceiver();
+    struct Case
+    {
+        float tracks;
+        float turret;
+        bool target;
+    };
+    for (const Case& c : {Case{0.0f, 1.0f, true}, Case{1.0f, 0.0f, true}, Case{0.0f, 0.0f, false}}) {
+        receiver->SetCaterpillarPercent(c.tracks);
+        receiver->SetTurretPercent(c.turret);
+        EXPECT_EQ(ai->IsValidMountTarget(vehicle, cFlags(0)), c.target) << c.tracks << " " << c.turret;
+    }
+    ai->PurgeMountTargets();
+    EXPECT_EQ(ai->GetMountTargetCount(), 0);
+    receiver->SetCaterpillarPercent(1.0f);
+    ai->AddDisabledMountTarget(vehicle, -1);
+    EXPECT_FALSE(ai->IsValidMountTarget(vehicle, cFlags(0)));
+}
+} // namespace
