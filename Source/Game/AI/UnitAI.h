@@ -277,8 +277,6 @@ private:
     // Deletes a record that this AI made; a record it did not make is only let go.
     void DeleteOwnRecord(cUnitAIRecord* record);
     int32_t FindEnemyIndex(const cEntity* entity) const;
-    int32_t FindFriendIndex(const cEntity* entity) const;
-    int32_t FindMountTargetIndex(const cEntity* entity) const;
     cActorEntity* GetActor() const;
     int32_t GetTeam() const;
     bool IsOwnTeamHuman() const;

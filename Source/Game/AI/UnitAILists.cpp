@@ -47,10 +47,12 @@ int32_t FindRecordByUnit(const TList& list, const cEntity* entity)
     return -1;
 }
 
-// Appends a new record of the entity that the keeper made; its index.
+// The index of the entity's record, appended (made by the keeper) when it has none.
 template <typename TRecord, typename TList>
-int32_t AppendRecord(TList& list, cEntity* entity, const void* keeper)
+int32_t FindOrAppendRecord(TList& list, cEntity* entity, const void* keeper)
 {
+    if (const int32_t index = FindRecordByUnit(list, entity); index >= 0)
+        return index;
     auto* record = new TRecord;
     record->SetKeeper(keeper);
     list.Add(tObjectRef<TRecord>(record));
@@ -77,11 +79,6 @@ void PurgeQuietly(TList& list, const TValid& valid, const TDrop& drop)
 } // namespace
 
 int32_t cUnitAIComponent::FindEnemyIndex(const cEntity* entity) const { return FindRecordByUnit(m_Enemies, entity); }
-int32_t cUnitAIComponent::FindFriendIndex(const cEntity* entity) const { return FindRecordByUnit(m_Friendlies, entity); }
-int32_t cUnitAIComponent::FindMountTargetIndex(const cEntity* entity) const
-{
-    return FindRecordByUnit(m_MountTargets, entity);
-}
 
 float cUnitAIComponent::GetCloseUnitsRadius()
 {
@@ -307,20 +304,12 @@ bool cUnitAIComponent::IsValidMountTarget(cEntity* entity, cFlags flags)
 
 int32_t cUnitAIComponent::RegisterFriend(cEntity* entity, cFlags flags)
 {
-    if (!IsValidFriend(entity, flags))
-        return -1;
-    if (const int32_t index = FindFriendIndex(entity); index >= 0)
-        return index;
-    return AppendRecord<cFriendlyUnit>(m_Friendlies, entity, this);
+    return IsValidFriend(entity, flags) ? FindOrAppendRecord<cFriendlyUnit>(m_Friendlies, entity, this) : -1;
 }
 
 int32_t cUnitAIComponent::RegisterMountTarget(cEntity* entity, cFlags flags)
 {
-    if (!IsValidMountTarget(entity, flags))
-        return -1;
-    if (const int32_t index = FindMountTargetIndex(entity); index >= 0)
-        return index;
-    return AppendRecord<cMountTarget>(m_MountTargets, entity, this);
+    return IsValidMountTarget(entity, flags) ? FindOrAppendRecord<cMountTarget>(m_MountTargets, entity, this) : -1;
 }
 
 void cUnitAIComponent::UpdateFriends(float)
