@@ -22,6 +22,7 @@
 #include "Platform/Ui/Framework.h"
 #include "Source/Game/Game/GameClassRegistration.h"
 #include "Source/Game/Entities/EntitiesClassRegistration.h"
+#include "Source/Game/AI/AIClassRegistration.h"
 #include "Source/Game/Commands/CommandsClassRegistration.h"
 #include "Source/Game/Controllers/ControllersClassRegistration.h"
 #include "Source/Game/Controllers/HumanMovement.h"
@@ -67,6 +68,7 @@ int main(int argc, char** argv)
     RegisterCommandsClasses();
     RegisterMovementClasses();
     RegisterWeaponsClasses();
+    RegisterAIClasses();
     RegisterUIClasses();
     InstallActorOverlays();
     RegisterSceneDrivers();

@@ -1,6 +1,9 @@
 #include "Source/Game/Commands/CommandSeams.h"
 
+#include "Libs/Engine/Component.h"
+#include "Libs/Engine/Entity.h"
 #include "Libs/Objects/ClassDescriptor.h"
+#include "Libs/Objects/ClassRegistry.h"
 #include "Libs/Objects/Property.h"
 #include "Source/Game/Commands/Messages.h"
 
@@ -12,6 +15,22 @@ void cFlags::DescribeClass(cClassDescriptor& descriptor)
 QV_DEFINE_DESCRIPTOR(cFlags, cReferencedObject, Creatable, &cFlags::DescribeClass)
 
 void cCommandOwnerSeam::ReceiveCommand(cEntity*, tQMessageBase* command, int32_t) { delete command; }
+
+cUnitAISeam* cCommandOwnerSeam::GetUnitAI(cEntity* entity)
+{
+    if (entity == nullptr)
+        return nullptr;
+    for (int32_t i = 0; i < entity->GetComponentCount(); ++i)
+        if (auto* ai = dynamic_cast<cUnitAISeam*>(entity->GetComponentAt(i)))
+            return ai;
+    return nullptr;
+}
+
+int32_t cCommandOwnerSeam::GetUnitAIClassId()
+{
+    const cClassDescriptor* descriptor = cClassRegistry::FindClass(cString("cUnitAI"));
+    return descriptor != nullptr ? int32_t(descriptor->GetClassId()) : -1;
+}
 
 namespace
 {

@@ -1,6 +1,7 @@
-// What the command executors ask of their entity and its unit AI before the game entity and the unit
-// AI exist: one seam, installed by whoever knows the entity (the game entity library, tests). The
-// default answers "no team check, no AI, no building, no towing controller, no mount point".
+// What the command executors ask of their entity and its unit AI: one seam, installed by whoever knows
+// the entity (the game entity library, tests). The default answers "no team check, no building, no
+// towing controller, no mount point"; its unit AI is the entity's first component that is one, and the
+// class id is that of the registered class "cUnitAI".
 // cFlags is the reflected flag set of the unit AI's reaction requests.
 #pragma once
 
@@ -83,10 +84,10 @@ public:
     virtual bool HasHaulerController(cEntity*) { return false; }
     virtual bool IsAlive(cEntity*) { return true; }
     // The entity's unit AI, or null.
-    virtual cUnitAISeam* GetUnitAI(cEntity*) { return nullptr; }
+    virtual cUnitAISeam* GetUnitAI(cEntity* entity);
     // The class id the unit AI announces its messages with (number 4: its refresh multiplier changed);
     // -1 while there is no unit AI class.
-    virtual int32_t GetUnitAIClassId() { return -1; }
+    virtual int32_t GetUnitAIClassId();
     // The units seated in the entity's mount point, in slot order; none without a mount point.
     virtual void GetOccupants(cEntity*, tArray<cEntity*>&) {}
     // Hands an order to another entity's command intake; the default destroys it.

@@ -1,0 +1,511 @@
+#include "Source/Game/AI/UnitAI.h"
+
+#include <cmath>
+
+#include "Libs/Engine/Entity.h"
+#include "Libs/Objects/ClassDescriptor.h"
+#include "Libs/Objects/MessageParameter.h"
+#include "Libs/Objects/MessageRouter.h"
+#include "Libs/Objects/Property.h"
+#include "Libs/Objects/Scheduler.h"
+#include "Libs/Objects/Settings.h"
+#include "Source/Game/AI/ListEditing.h"
+#include "Source/Game/AI/UnitAIQueries.h"
+#include "Source/Game/Controllers/HealRepairControllers.h"
+#include "Source/Game/Controllers/MineDetector.h"
+#include "Source/Game/Controllers/MountPoint.h"
+#include "Source/Game/Entities/ActorEntity.h"
+#include "Source/Game/Entities/QVEntity.h"
+#include "Source/Game/Entities/Soldier.h"
+#include "Source/Game/Weapons/DamageReceiver.h"
+#include "Source/Game/Weapons/Weapon.h"
+#include "Source/Game/Weapons/WeaponManager.h"
+#include "Source/Game/World/QVWorld.h"
+#include "Source/Game/World/WorldSeams.h"
+
+using namespace UnitAIQueries;
+using namespace AIListEditing;
+
+const tVec3 kInvalidPosition{-1.0f, -1.0f, -1.0f};
+
+namespace
+{
+constexpr const char* kRefreshSection = "GameLogic/AI";
+// The message that says an announcement carries nothing.
+constexpr float kNothingCarried = 666.666f;
+// Seconds without a combat event and without an order after which the unit counts as calm.
+constexpr float kCalmAfter = 15.0f;
+// The main refresh's end of combat.
+constexpr float kCombatEndsAfter = 5.0f;
+
+tUnitAIRefreshSettings g_RefreshSettings;
+cUnitAIWorldSeam g_DefaultWorldSeam;
+cUnitAIWorldSeam* g_WorldSeam = nullptr;
+
+void ReadRefreshSetting(const char* key, float& value)
+{
+    cSettings* settings = GetSettings();
+    if (settings != nullptr && settings->FindSetting(kRefreshSection, key) != nullptr)
+        value = settings->GetNumber(kRefreshSection, key);
+}
+
+int32_t ClassIdOf(const cClassDescriptor* descriptor) { return int32_t(descriptor->GetClassId()); }
+} // namespace
+
+cUnitAIWorldSeam& GetUnitAIWorldSeam() { return g_WorldSeam != nullptr ? *g_WorldSeam : g_DefaultWorldSeam; }
+void SetUnitAIWorldSeam(cUnitAIWorldSeam* seam) { g_WorldSeam = seam; }
+const tUnitAIRefreshSettings& GetUnitAIRefreshSettings() { return g_RefreshSettings; }
+
+cClassDescriptor* cUnitAIComponent::GetClassDescriptor()
+{
+    // Reflected under the name levels, templates and messages know.
+    return tClassDescriptor<cUnitAIComponent, cComponent, eClassCreation::Creatable>::Get(
+        "cUnitAI", &cUnitAIComponent::DescribeClass);
+}
+
+void cUnitAIComponent::DescribeClass(cClassDescriptor& descriptor)
+{
+    using C = cUnitAIComponent;
+    descriptor.AddProperty(cProperty::InitObjectRef<&C::GetAIRef, &C::SetAI>("AI"));
+    descriptor.AddProperty(cProperty::InitObjectRef<&C::GetUnmounterRef, &C::SetUnmounter>("Unmounter"));
+    descriptor.AddProperty(cProperty::InitObjectRef<&C::GetRoleRef, &C::SetRole>("Role"));
+    descriptor.AddProperty(cProperty::InitObjectRef<&C::GetUnitRef, &C::SetUnit>("Unit"));
+    descriptor.AddProperty(cProperty::InitFloat<&C::GetProjectedDamage, &C::SetProjectedDamage>("ProjectedDamage"));
+    descriptor.AddProperty(cProperty::InitVec3<&C::GetAnchor, &C::SetAnchorValue>("Anchor"));
+    descriptor.AddProperty(cProperty::InitFloat<&C::GetDirAnchor, &C::SetDirAnchorValue>("DirAnchor"));
+    descriptor.AddProperty(cProperty::InitObjectRefList<&C::GetEnemyCount, &C::GetEnemyRefAt, &C::AddEnemy,
+                                                        &C::RemoveEnemy, &C::SwapEnemies>("Enemies"));
+    descriptor.AddProperty(cProperty::InitObjectRefList<&C::GetFriendlyCount, &C::GetFriendlyRefAt, &C::AddFriendly,
+                                                        &C::RemoveFriendly, &C::SwapFriendlies>("Friendlies"));
+    descriptor.AddProperty(cProperty::InitObjectRefList<&C::GetMountTargetCount, &C::GetMountTargetRefAt,
+                                                        &C::AddMountTarget, &C::RemoveMountTarget,
+                                                        &C::SwapMountTargets>("MountTargets"));
+    descriptor.AddProperty(cProperty::InitFloat<&C::GetEnemyPower, &C::SetEnemyPower>("EnemyPower"));
+    descriptor.AddProperty(cProperty::InitFloat<&C::GetFriendlyPower, &C::SetFriendlyPower>("FriendlyPower"));
+    descriptor.AddProperty(cProperty::InitVec3<&C::GetBestPos, &C::SetBestPos>("BestPos"));
+    descriptor.AddProperty(cProperty::InitFloat<&C::GetBestDir, &C::SetBestDir>("BestDir"));
+    descriptor.AddProperty(cProperty::InitObjectRef<&C::GetBestMountTargetRef, &C::SetBestMountTarget>("BestMountTarget"));
+    descriptor.AddProperty(
+        cProperty::InitObjectRef<&C::GetBestSpecialTargetRef, &C::SetBestSpecialTarget>("BestSpecialTarget"));
+    descriptor.AddProperty(cProperty::InitFloat<&C::GetMoral, &C::SetMoral>("Moral"));
+    descriptor.AddProperty(cProperty::InitInt<&C::GetMovementStyle, &C::SetMovementStyle>("MovementStyle"));
+    descriptor.AddProperty(cProperty::InitObjectRefList<&C::GetDisabledMountTargetCount, &C::GetDisabledMountTargetRefAt,
+                                                        &C::AddDisabledMountTarget, &C::RemoveDisabledMountTarget,
+                                                        &C::SwapDisabledMountTargets>("DisabledMountTargets"));
+    descriptor.AddProperty(cProperty::InitFloat<&C::GetRefreshFrequencyMultiplier, &C::SetRefreshFrequencyMultiplier>(
+        "RefreshFrequencyMultiplier"));
+    descriptor.AddProperty(cProperty::InitFloat<&C::GetTimeSinceLastCombatEvent, &C::SetTimeSinceLastCombatEvent>(
+        "TimeSinceLastCombatEvent"));
+    descriptor.AddProperty(
+        cProperty::InitFloat<&C::GetTimeSinceLastCommand, &C::SetTimeSinceLastCommand>("TimeSinceLastCommand"));
+    descriptor.AddProperty(cProperty::InitFloat<&C::GetTimeSinceLastLookAround, &C::SetTimeSinceLastLookAround>(
+        "TimeSinceLastLookAround"));
+    descriptor.AddProperty(cProperty::InitVec3<&C::GetLastPathRequest, &C::SetLastPathRequest>("LastPathRequest"));
+    descriptor.AddProperty(
+        cProperty::InitFloat<&C::GetLastPathRequestTime, &C::SetLastPathRequestTime>("LastPathRequestTime"));
+    descriptor.AddProperty(cProperty::InitObjectRef<&C::GetTransparentUnitRef, &C::SetTransparentUnit>("TransparentUnit"));
+}
+
+int32_t cUnitAIComponent::GetMessageClassId() { return ClassIdOf(GetClassDescriptor()); }
+
+cUnitAIComponent* cUnitAIComponent::Of(cEntity* entity)
+{
+    cActorEntity* actor = AsActor(entity);
+    return actor != nullptr ? dynamic_cast<cUnitAIComponent*>(actor->GetUnitAI()) : nullptr;
+}
+
+cUnitAIComponent::cUnitAIComponent()
+    : m_BestPos(kInvalidPosition), m_LastPathRequest(kInvalidPosition)
+{
+    GetMessageManager()->AddListener(cMessageListener::Make<&cUnitAIComponent::OnWorldStartedGame>(
+        this, cMessageListener::kFilterType, nullptr, ClassIdOf(cQVWorld::GetClassDescriptor()), kQVWorldMsgPlayStarted));
+    ReadRefreshSetting("OutOfScreenRefreshFrequencyMultiplier", g_RefreshSettings.OutOfScreenRefreshFrequencyMultiplier);
+    ReadRefreshSetting("RefreshCommandBoostTime", g_RefreshSettings.RefreshCommandBoostTime);
+    ReadRefreshSetting("RefreshCommandBoostFrequencyMultiplier", g_RefreshSettings.RefreshCommandBoostFrequencyMultiplier);
+    ReadRefreshSetting("PlayerUnitMinRFM", g_RefreshSettings.PlayerUnitMinRFM);
+}
+
+cUnitAIComponent::~cUnitAIComponent()
+{
+    // Not StopAI: the unit may be taking its components down, so only what this AI holds is let go.
+    m_Running = false;
+    RemoveTimers();
+    for (cUAIWeapon* weapon : m_WeaponAIs)
+        weapon->SetFireTarget(cTargetChoice());
+    GetMessageManager()->RemoveListeners(this, MessageCallback<&cUnitAIComponent::ClearPositionMemory>());
+    GetMessageManager()->RemoveListeners(this, MessageCallback<&cUnitAIComponent::OnWorldStartedGame>());
+    RemoveUnitListeners();
+    DeleteWeaponAIs();
+    while (!m_Enemies.IsEmpty()) {
+        cEnemyUnit* record = m_Enemies[m_Enemies.GetCount() - 1].Get();
+        m_Enemies.RemoveAt(m_Enemies.GetCount() - 1);
+        DeleteOwnRecord(record);
+    }
+    while (!m_Friendlies.IsEmpty()) {
+        cFriendlyUnit* record = m_Friendlies[m_Friendlies.GetCount() - 1].Get();
+        m_Friendlies.RemoveAt(m_Friendlies.GetCount() - 1);
+        DeleteOwnRecord(record);
+    }
+    while (!m_MountTargets.IsEmpty()) {
+        cMountTarget* record = m_MountTargets[m_MountTargets.GetCount() - 1].Get();
+        m_MountTargets.RemoveAt(m_MountTargets.GetCount() - 1);
+        DeleteOwnRecord(record);
+    }
+    GetTimeManager()->RemoveTimers(this);
+}
+
+cUnitAIBase* cUnitAIComponent::GetTemplate() const { return dynamic_cast<cUnitAIBase*>(GetBase()); }
+
+void cUnitAIComponent::Start()
+{
+    SetUnit(GetOwner());
+    cComponent::Start();
+    StartAI(0);
+}
+
+void cUnitAIComponent::Stop() { StopAI(); }
+
+void cUnitAIComponent::SetOwner(cEntity* owner)
+{
+    cComponent::SetOwner(owner);
+    SetUnit(owner);
+}
+
+cActorEntity* cUnitAIComponent::GetActor() const { return AsActor(m_Unit.Get()); }
+int32_t cUnitAIComponent::GetTeam() const { return TeamOf(m_Unit.Get()); }
+bool cUnitAIComponent::IsOwnTeamHuman() const { return IsHumanTeam(GetTeam()); }
+tVec3 cUnitAIComponent::GetUnitPosition() const { return PositionOf(m_Unit.Get()); }
+float cUnitAIComponent::DistanceSquaredTo(cEntity* entity) const
+{
+    return DistanceSquared(PositionOf(entity), GetUnitPosition());
+}
+
+void cUnitAIComponent::DeleteOwnRecord(cUnitAIRecord* record)
+{
+    // A record that came in through the property lists belongs to whoever made it.
+    if (record != nullptr && record->GetKeeper() == this)
+        delete record;
+}
+
+bool cUnitAIComponent::Announce(int32_t number, cMessageParameter* parameter)
+{
+    tObjectRef<> self(this);
+    GetMessageManager()->Dispatch(m_Unit.Get(), GetMessageClassId(), number, cString(), parameter);
+    return self.Get() != nullptr;
+}
+
+// ---- Binding
+
+void cUnitAIComponent::RemoveUnitListeners()
+{
+    cMessageRouter* router = GetMessageManager();
+    router->RemoveListeners(this, MessageCallback<&cUnitAIComponent::OnWeaponsChanged>());
+    router->RemoveListeners(this, MessageCallback<&cUnitAIComponent::OnUnitDeath>());
+    router->RemoveListeners(this, MessageCallback<&cUnitAIComponent::OnTeamChanged>());
+    router->RemoveListeners(this, MessageCallback<&cUnitAIComponent::OnUnderFire>());
+}
+
+void cUnitAIComponent::RegisterUnitListeners()
+{
+    cEntity* unit = m_Unit.Get();
+    if (unit == nullptr)
+        return;
+    cMessageRouter* router = GetMessageManager();
+    constexpr int32_t kFilter = cMessageListener::kFilterSenderAndType;
+    router->AddListener(cMessageListener::Make<&cUnitAIComponent::OnWeaponsChanged>(
+        this, kFilter, unit, ClassIdOf(cWeaponManager::GetClassDescriptor()), 0));
+    router->AddListener(cMessageListener::Make<&cUnitAIComponent::OnUnitDeath>(
+        this, kFilter, unit, ClassIdOf(cDRSimple::GetClassDescriptor()), kDRSimpleDeath));
+    router->AddListener(cMessageListener::Make<&cUnitAIComponent::OnTeamChanged>(
+        this, kFilter, unit, ClassIdOf(cQVEntity::GetClassDescriptor()), kQVEntityMsgChangeTeam));
+    router->AddListener(cMessageListener::Make<&cUnitAIComponent::OnUnderFire>(
+        this, kFilter, unit, ClassIdOf(cWeapon::GetClassDescriptor()), kWeaponUnderFire));
+}
+
+void cUnitAIComponent::SetUnit(cEntity* unit)
+{
+    m_Unit = unit;
+    cReferencedObject* ai = nullptr;
+    if (cQVWorld* world = cQVWorld::GetCurrentQVWorld(); world != nullptr && unit != nullptr)
+        ai = dynamic_cast<cReferencedObject*>(world->FindAIOfTeam(GetTeam()));
+    SetAI(ai);
+    RebuildWeapons();
+    // The unmounter arrives with the vehicles' dismounting; without a mount point there is none.
+    cActorEntity* actor = GetActor();
+    if (actor == nullptr || actor->GetMountPoint() == nullptr)
+        SetUnmounter(nullptr);
+    RemoveUnitListeners();
+    RegisterUnitListeners();
+}
+
+void cUnitAIComponent::SetSquad(cAISquad* squad) { m_Squad = squad; }
+
+void cUnitAIComponent::SetTimeSinceLastCommand(float seconds)
+{
+    m_TimeSinceLastCommand = seconds;
+    if (seconds == 0.0f)
+        UpdateRefreshMultiplier(0.0f);
+}
+
+// ---- The property lists (the records themselves are made and deleted by the list operations)
+
+void cUnitAIComponent::AddEnemy(cEnemyUnit* record, int32_t index) { InsertRefAt(m_Enemies, record, index); }
+void cUnitAIComponent::AddFriendly(cFriendlyUnit* record, int32_t index) { InsertRefAt(m_Friendlies, record, index); }
+void cUnitAIComponent::AddMountTarget(cMountTarget* record, int32_t index) { InsertRefAt(m_MountTargets, record, index); }
+void cUnitAIComponent::AddDisabledMountTarget(cEntity* entity, int32_t index)
+{
+    InsertRefAt(m_DisabledMountTargets, entity, index);
+}
+void cUnitAIComponent::RemoveEnemy(int32_t index) { RemoveRefAt(m_Enemies, index); }
+void cUnitAIComponent::RemoveFriendly(int32_t index) { RemoveRefAt(m_Friendlies, index); }
+void cUnitAIComponent::RemoveMountTarget(int32_t index) { RemoveRefAt(m_MountTargets, index); }
+void cUnitAIComponent::RemoveDisabledMountTarget(int32_t index) { RemoveRefAt(m_DisabledMountTargets, index); }
+
+// ---- Scheduling
+
+void cUnitAIComponent::RemoveTimers()
+{
+    cScheduler* scheduler = GetTimeManager();
+    scheduler->RemoveTimer(this, &cUnitAIComponent::OnRefreshTimer);
+    scheduler->RemoveTimer(this, &cUnitAIComponent::OnCloseUnitsTimer);
+    scheduler->RemoveTimer(this, &cUnitAIComponent::UpdateRefreshMultiplier);
+}
+
+void cUnitAIComponent::RegisterTimers()
+{
+    const cUnitAIBase* base = GetTemplate();
+    const cUnitAIBase defaults;
+    if (base == nullptr)
+        base = &defaults;
+    const float m = m_RefreshFrequencyMultiplier;
+    cScheduler* scheduler = GetTimeManager();
+    scheduler->RemoveTimer(this, &cUnitAIComponent::OnRefreshTimer);
+    scheduler->AddTimer(kGameLogicDomain, base->GetRefreshFrequency() * m, 2, this, &cUnitAIComponent::OnRefreshTimer);
+    scheduler->RemoveTimer(this, &cUnitAIComponent::OnCloseUnitsTimer);
+    scheduler->AddTimer(kGameLogicDomain, base->GetRefreshCloseUnitsFrequency() * m, 2, this,
+                        &cUnitAIComponent::OnCloseUnitsTimer);
+    scheduler->RemoveTimer(this, &cUnitAIComponent::UpdateRefreshMultiplier);
+    scheduler->AddTimer(kGameLogicDomain, base->GetUpdateRFFrequency() * m, 2, this,
+                        &cUnitAIComponent::UpdateRefreshMultiplier);
+}
+
+void cUnitAIComponent::OnRefreshTimer(float dt)
+{
+    ForEachPassengerAI(&cUnitAIComponent::OnRefreshTimer, dt);
+    Refresh(dt, 0);
+}
+
+void cUnitAIComponent::OnCloseUnitsTimer(float dt)
+{
+    RefreshLists(dt, 0, nullptr);
+    ForEachPassengerAI(&cUnitAIComponent::OnCloseUnitsTimer, dt);
+}
+
+void cUnitAIComponent::ForEachPassengerAI(void (cUnitAIComponent::*operation)(float), float argument)
+{
+    cActorEntity* actor = GetActor();
+    cMountPoint* mountPoint = actor != nullptr ? actor->GetMountPoint() : nullptr;
+    if (mountPoint == nullptr)
+        return;
+    // The passengers, gathered first: an operation may seat or unseat units.
+    tObjectRefArray<cUnitAIComponent> passengers{1};
+    for (int32_t i = 0; i < mountPoint->GetMountedCount(); ++i)
+        if (cUnitAIComponent* ai = Of(SeatedUnitAt(*mountPoint, i)))
+            passengers.Add(tObjectRef<cUnitAIComponent>(ai));
+    for (const tObjectRef<cUnitAIComponent>& passenger : passengers)
+        if (cUnitAIComponent* ai = passenger.Get(); ai != nullptr && ai != this && ai->IsRunning())
+            (ai->*operation)(argument);
+}
+
+void cUnitAIComponent::UpdateRefreshMultiplier(float dt)
+{
+    if (!m_Running || IsSoldierInVehicle(m_Unit.Get()))
+        return;
+    const float old = m_RefreshFrequencyMultiplier;
+    const cUnitAIBase* base = GetTemplate();
+    const cUnitAIBase defaults;
+    if (base == nullptr)
+        base = &defaults;
+    const tUnitAIRefreshSettings& settings = g_RefreshSettings;
+    const bool inView = IsMultiplayerGame() || GetUnitAIWorldSeam().IsInView(GetUnitPosition(), 0.1f);
+    const float n = float(m_Enemies.GetCount() + m_Friendlies.GetCount());
+    const cQVWorld* world = cQVWorld::GetCurrentQVWorld();
+    float m = world != nullptr ? world->GetAIRefreshFrequencyMultiplier() : 1.0f;
+    if (!inView)
+        m *= settings.OutOfScreenRefreshFrequencyMultiplier;
+    if (m_TimeSinceLastCommand < settings.RefreshCommandBoostTime)
+        m *= settings.RefreshCommandBoostFrequencyMultiplier;
+    if (m_TimeSinceLastCombatEvent > kCalmAfter && m_TimeSinceLastCommand > kCalmAfter)
+        m *= 0.5f / std::sqrt(m_TimeSinceLastCombatEvent - 14.0f) + 0.5f;
+    if (n > base->GetRFMaxRefreshUnitNumber())
+        m *= 1.0f + base->GetRefreshCurveSlope() *
+                        (std::fmin(n, base->GetRFMinRefreshUnitNumber()) - base->GetRFMaxRefreshUnitNumber());
+    if (IsOwnTeamHuman())
+        m += settings.PlayerUnitMinRFM / (5.0f * m + 1.0f);
+    m = float(int32_t(10.0f * m + 1.0f)) * 0.1f;
+    if (std::fabs(double(old) - double(m)) <= 0.1 && old != 0.0f) {
+        m_RefreshFrequencyMultiplier = old;
+    } else {
+        m_RefreshFrequencyMultiplier = m;
+        tMessageParameter<float> nothing(kNothingCarried);
+        if (!Announce(kUAIMsgRefreshRateChanged, &nothing))
+            return;
+        RegisterTimers();
+    }
+    ForEachPassengerAI(&cUnitAIComponent::UpdateRefreshMultiplier, dt);
+}
+
+// ---- Starting, stopping and the think step
+
+void cUnitAIComponent::StartAI(int32_t)
+{
+    cActorEntity* actor = GetActor();
+    const cQVWorld* world = cQVWorld::GetCurrentQVWorld();
+    if (m_Running || actor == nullptr || world == nullptr || !world->IsGameStarted() || !actor->IsActive() ||
+        actor->GetTeam() == 0 || !actor->IsAlive() || IsSoldierInVehicle(actor))
+        return;
+    m_Running = true;
+    m_BestPos = actor->GetPosition();
+    m_Anchor = actor->GetPosition();
+    const tVec3 forward = actor->GetDirection();
+    const float heading = GetSignedAngle2D(forward, tVec3{1.0f, 0.0f, 0.0f});
+    m_BestDir = heading;
+    m_DirAnchor = WrapAngle(heading);
+    constexpr int32_t kFilter = cMessageListener::kFilterSenderAndType;
+    if (actor->GetRepairController() != nullptr)
+        GetMessageManager()->AddListener(cMessageListener::Make<&cUnitAIComponent::ClearPositionMemory>(
+            this, kFilter, actor, ClassIdOf(cRepairController::GetClassDescriptor()), 6));
+    if (actor->GetHealController() != nullptr)
+        GetMessageManager()->AddListener(cMessageListener::Make<&cUnitAIComponent::ClearPositionMemory>(
+            this, kFilter, actor, ClassIdOf(cHealController::GetClassDescriptor()), 6));
+    if (actor->GetMineDetector() != nullptr)
+        GetMessageManager()->AddListener(cMessageListener::Make<&cUnitAIComponent::ClearPositionMemory>(
+            this, kFilter, actor, ClassIdOf(cMineDetector::GetClassDescriptor()), 6));
+    tObjectRef<> self(this);
+    m_RefreshFrequencyMultiplier = 0.0f;
+    UpdateRefreshMultiplier(0.0f);
+    if (self.Get() == nullptr || !m_Running)
+        return;
+    RefreshLists(0.0f, 0, nullptr);
+    if (self.Get() == nullptr || !m_Running)
+        return;
+    Refresh(0.0f, 0);
+}
+
+void cUnitAIComponent::StopAI()
+{
+    if (!m_Running)
+        return;
+    m_Running = false;
+    RemoveTimers();
+    if (cActorEntity* actor = GetActor()) {
+        if (cMineDetector* detector = actor->GetMineDetector())
+            detector->SetTarget(nullptr);
+        if (cHealController* heal = actor->GetHealController())
+            heal->SetTarget(nullptr);
+        if (cRepairController* repair = actor->GetRepairController())
+            repair->SetTarget(nullptr, 0);
+    }
+    ClearWeaponTargets();
+}
+
+void cUnitAIComponent::Refresh(float dt, int32_t)
+{
+    m_TimeSinceLastCombatEvent += dt;
+    m_TimeSinceLastCommand += dt;
+    m_TimeSinceLastLookAround += dt;
+    // Target choice, position and heading arrive with the weapon orders and the position choice.
+    if ((m_StateFlags.GetFlags() & kUAIStateInCombat) != 0 && m_TimeSinceLastCombatEvent > kCombatEndsAfter) {
+        m_StateFlags.SetFlags(m_StateFlags.GetFlags() & ~kUAIStateInCombat);
+        tMessageParameter<float> nothing(kNothingCarried);
+        if (!Announce(kUAIMsgCombatEnds, &nothing))
+            return;
+    }
+    RecoverMoral();
+}
+
+void cUnitAIComponent::ClearPositionMemory(cRoutedMessage*) {}
+
+// ---- Weapons
+
+void cUnitAIComponent::DeleteWeaponAIs()
+{
+    // Emptied before the deletions: a weapon AI's destructor may reach back here.
+    tPtrArray<cUAIWeapon*> old = m_WeaponAIs;
+    m_WeaponAIs.SetCount(0);
+    for (cUAIWeapon* weapon : old)
+        delete weapon;
+}
+
+void cUnitAIComponent::RebuildWeapons()
+{
+    DeleteWeaponAIs();
+    GetMessageManager()->RemoveListeners(this, MessageCallback<&cUnitAIComponent::ClearPositionMemory>());
+    cActorEntity* actor = GetActor();
+    cWeaponManager* manager = actor != nullptr ? actor->GetWeaponManager() : nullptr;
+    if (manager == nullptr)
+        return;
+    for (int32_t i = 0; i < manager->GetWeaponCount(); ++i) {
+        m_WeaponAIs.Add(MakeWeaponAI(actor, manager->GetWeaponAt(i)));
+        GetMessageManager()->AddListener(cMessageListener::Make<&cUnitAIComponent::ClearPositionMemory>(
+            this, cMessageListener::kFilterSenderAndType, actor, ClassIdOf(cUAIWeapon::GetClassDescriptor()),
+            kUAIWeaponMsgBestTargetChanged));
+    }
+}
+
+void cUnitAIComponent::OnWeaponsChanged(cRoutedMessage*)
+{
+    RebuildWeapons();
+    Refresh(0.0f, 0);
+}
+
+cUAIWeapon* cUnitAIComponent::FindWeaponAI(const cWeapon* weapon) const
+{
+    for (cUAIWeapon* ai : m_WeaponAIs)
+        if (ai->GetWeapon() == weapon)
+            return ai;
+    return nullptr;
+}
+
+void cUnitAIComponent::ClearWeaponFlags()
+{
+    for (cUAIWeapon* ai : m_WeaponAIs)
+        ai->ClearFlags();
+}
+
+void cUnitAIComponent::ClearWeaponTargets()
+{
+    // Aiming arrives with the target selection; until then the fire target is emptied and the weapon let go.
+    for (cUAIWeapon* ai : m_WeaponAIs) {
+        ai->SetFireTarget(cTargetChoice());
+        if (cWeapon* weapon = ai->GetWeapon())
+            weapon->ClearTarget();
+        ai->ClearFlags();
+    }
+}
+
+// ---- The soldier
+
+void cSoldierAI::DescribeClass(cClassDescriptor& descriptor)
+{
+    using C = cSoldierAI;
+    descriptor.AddProperty(cProperty::InitInt<&C::GetBestMountPosIndex, &C::SetBestMountPosIndex>("BestMountPosIndex"));
+    descriptor.AddProperty(cProperty::InitObjectPtrList<&C::GetMountPosScoreCount, &C::GetMountPosScoreAt,
+                                                        &C::InsertMountPosScore, &C::RemoveMountPosScore,
+                                                        &C::SwapMountPosScores>("MountPosScores"));
+}
+
+QV_DEFINE_DESCRIPTOR(cSoldierAI, cUnitAIComponent, Creatable, &cSoldierAI::DescribeClass)
+
+void cSoldierAI::SetUnit(cEntity* unit)
+{
+    m_Soldier = dynamic_cast<cSoldier*>(unit);
+    cUnitAIComponent::SetUnit(unit);
+}
+
+void cSoldierAI::InsertMountPosScore(cFloato* score, int32_t index)
+{
+    InsertOwnedAt(m_MountPosScores.Elements, score, index);
+}
+
+void cSoldierAI::RemoveMountPosScore(int32_t index) { RemoveOwnedAt(m_MountPosScores.Elements, index); }

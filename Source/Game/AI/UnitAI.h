@@ -1,0 +1,346 @@
+// The unit AI: the component (reflected as "cUnitAI", for soldiers "cSoldierAI") that every unit whose
+// template carries a unit-AI template has, the player's own units included. It binds to its unit, starts
+// when the component starts or the world starts its game, and thinks on three "GameLogic" timers whose
+// rates one multiplier scales (on screen, orders, calm, crowding, human players). It keeps what it knows
+// of enemies, friends and mount targets in records it owns, rates threat, power and morale, and keeps one
+// weapon AI per weapon. It announces itself under the class id of "cUnitAI" with its unit as sender.
+// The C++ name differs from the reflected one because the entities' least seam of the unit AI already
+// holds that name; the component derives from that seam and from the orders' cUnitAISeam.
+// Everything runs on the main thread, in timer callbacks and message dispatches; handlers may re-register
+// timers and listeners of the same AI while the scheduler or the router walks them.
+#pragma once
+
+#include <cstdint>
+
+#include "Libs/Engine/Component.h"
+#include "Libs/Objects/ObjectRef.h"
+#include "Libs/Objects/ObjectRefArray.h"
+#include "Libs/Objects/OwnedPtrList.h"
+#include "Libs/Runtime/Array.h"
+#include "Libs/Runtime/Vector.h"
+#include "Source/Game/AI/UAIWeapon.h"
+#include "Source/Game/AI/UnitAIBase.h"
+#include "Source/Game/AI/UnitAIRecords.h"
+#include "Source/Game/Commands/CommandSeams.h"
+#include "Source/Game/Entities/GameObjectSeams.h"
+
+class cActorEntity;
+class cRoutedMessage;
+class cShot;
+class cMessageParameter;
+
+// No position: a position whose x is below 0 counts as none.
+extern const tVec3 kInvalidPosition;
+// No heading: outside -pi .. pi.
+inline constexpr float kNoDirection = 10.0f;
+
+// The unit AI's messages (class id of "cUnitAI", sender the unit, empty name).
+enum eUnitAIMessage : int32_t
+{
+    kUAIMsgEnemyVisible = 0,
+    kUAIMsgSeenByEnemy = 1,
+    kUAIMsgCombatBegins = 2,
+    kUAIMsgCombatEnds = 3,
+    kUAIMsgRefreshRateChanged = 4,
+    kUAIMsgEnemyDropped = 5,
+};
+
+// Bits of StateFlags.
+inline constexpr int32_t kUAIStateEnemyVisible = 1;
+inline constexpr int32_t kUAIStateSeenByEnemy = 2;
+inline constexpr int32_t kUAIStateInCombat = 4;
+
+// Lookup flags of the registration and test operations.
+inline constexpr int32_t kUAILookUpOnly = 1;
+inline constexpr int32_t kUAINoRadiusTest = 2;
+inline constexpr int32_t kUAINoSeenTest = 4;
+inline constexpr int32_t kUAINoValidityTest = 8;
+
+// What the unit AI asks of the running game that the world does not answer yet: the screen test and the
+// game object's refresh-display switch. The default counts every point as on screen and the switch as off.
+class cUnitAIWorldSeam
+{
+public:
+    virtual ~cUnitAIWorldSeam() = default;
+    virtual bool IsInView(const tVec3&, float /*margin*/) { return true; }
+    virtual bool GetRefreshDisplay() { return false; }
+    // Shows a short text over the unit (the floating text).
+    virtual void ShowText(cEntity*, const char*) {}
+};
+cUnitAIWorldSeam& GetUnitAIWorldSeam();
+// Null restores the default; the caller keeps the seam alive while installed.
+void SetUnitAIWorldSeam(cUnitAIWorldSeam* seam);
+
+// The four refresh settings shared by all unit AIs ("GameLogic/AI"); every unit-AI constructor reads them.
+struct tUnitAIRefreshSettings
+{
+    float OutOfScreenRefreshFrequencyMultiplier = 0.5f;
+    float RefreshCommandBoostTime = 1.0f;
+    float RefreshCommandBoostFrequencyMultiplier = 2.0f;
+    float PlayerUnitMinRFM = 0.5f;
+};
+const tUnitAIRefreshSettings& GetUnitAIRefreshSettings();
+
+class cUnitAIComponent : public cComponent, public cUnitAI, public cUnitAISeam
+{
+public:
+    QV_DECLARE_DESCRIPTOR(cUnitAIComponent)
+
+    // Registers the world listener (any sender, world type 2 -> StartAI) and reads the refresh settings.
+    cUnitAIComponent();
+    cUnitAIComponent(const cUnitAIComponent&) = delete;
+    cUnitAIComponent& operator=(const cUnitAIComponent&) = delete;
+    // Stops, deletes its weapon AIs and the records it made, and leaves its squad.
+    ~cUnitAIComponent() override;
+
+    // The component's activation, deactivation and binding to its owner.
+    void Start() override;
+    void Stop() override;
+    void SetOwner(cEntity* owner) override;
+
+    // The template, or null when the component has none of the unit-AI kind.
+    cUnitAIBase* GetTemplate() const;
+
+    // Property setters, in slot order.
+    virtual void SetAI(cReferencedObject* ai) { m_AI = ai; }
+    // Binds to a unit: its computer player, squad, weapon AIs, unmounter and the four unit listeners.
+    virtual void SetUnit(cEntity* unit);
+    virtual void SetRole(cReferencedObject* role) { m_Role = role; }
+    void SetSquad(cAISquad* squad) override;
+    virtual void SetUnmounter(cReferencedObject* unmounter) { m_Unmounter = unmounter; }
+    virtual void SetProjectedDamage(float v) { m_ProjectedDamage = v; }
+    void SetAnchor(const tVec3& v) override { m_Anchor = v; }
+    void SetDirAnchor(float v) override { m_DirAnchor = v; }
+    void SetAnchorValue(tVec3 v) { SetAnchor(v); }
+    void SetDirAnchorValue(float v) { SetDirAnchor(v); }
+    virtual void AddEnemy(cEnemyUnit* record, int32_t index);
+    virtual void RemoveEnemy(int32_t index);
+    virtual void AddFriendly(cFriendlyUnit* record, int32_t index);
+    virtual void RemoveFriendly(int32_t index);
+    virtual void AddMountTarget(cMountTarget* record, int32_t index);
+    virtual void RemoveMountTarget(int32_t index);
+    virtual void SetEnemyPower(float v) { m_EnemyPower = v; }
+    virtual void SetFriendlyPower(float v) { m_FriendlyPower = v; }
+    virtual void SetBestPos(tVec3 v) { m_BestPos = v; }
+    virtual void SetBestDir(float v) { m_BestDir = v; }
+    virtual void SetBestMountTarget(cEntity* v) { m_BestMountTarget = v; }
+    virtual void SetBestSpecialTarget(cEntity* v) { m_BestSpecialTarget = v; }
+    virtual void SetMoral(float v) { m_Moral = v; }
+    virtual void SetMovementStyle(int32_t v) { m_MovementStyle = v; }
+    virtual void AddDisabledMountTarget(cEntity* entity, int32_t index);
+    virtual void RemoveDisabledMountTarget(int32_t index);
+    virtual void SetRefreshFrequencyMultiplier(float v) { m_RefreshFrequencyMultiplier = v; }
+    // 0 (an order has just begun) updates the refresh multiplier at once.
+    void SetTimeSinceLastCommand(float seconds) override;
+    virtual void SetTimeSinceLastLookAround(float v) { m_TimeSinceLastLookAround = v; }
+    virtual void SetTimeSinceLastCombatEvent(float v) { m_TimeSinceLastCombatEvent = v; }
+    virtual void SetLastPathRequest(tVec3 v) { m_LastPathRequest = v; }
+    virtual void SetLastPathRequestTime(float v) { m_LastPathRequestTime = v; }
+    virtual void SetTransparentUnit(cEntity* v) { m_TransparentUnit = v; }
+
+    // Starting and stopping.
+    virtual void StartAI(int32_t ignored);
+    virtual void StopAI();
+    virtual bool IsRunning() const { return m_Running; }
+    // One think step of what exists so far: the clocks, the end of combat, morale.
+    virtual void Refresh(float dt, int32_t ignored);
+    using cUnitAI::Refresh;
+    virtual void OnRefreshTimer(float dt);
+    virtual void OnCloseUnitsTimer(float dt);
+    virtual void RefreshLists(float dt, int32_t flags, cEntity* source);
+
+    // Assessments and morale.
+    virtual float GetThreat(cEntity* entity);
+    virtual float GetPower();
+    virtual float GetDefence();
+    virtual float GetStrength() { return 2.0f * GetPower() + GetDefence(); }
+    virtual bool CanSee(cEntity* entity);
+    virtual bool IsHostile(cEntity* entity);
+    virtual void OnShotNearby(cShot* shot);
+    virtual void UpdateMovementStyle();
+    virtual void RecoverMoral();
+
+    // Weapons.
+    virtual void ClearWeaponFlags();
+    virtual void ClearWeaponTargets();
+    virtual void RebuildWeapons();
+    virtual void OnWeaponsChanged(cRoutedMessage* message);
+    cUAIWeapon* FindWeaponAI(const cWeapon* weapon) const;
+
+    cFlags GetStateFlags() const { return m_StateFlags; }
+    virtual bool IsValidEnemy(cEntity* entity, cFlags flags);
+    virtual float GetCloseUnitsRadius();
+    // Runs the operation on the running unit AIs of the units mounted in this one, in seat-list order.
+    virtual void ForEachPassengerAI(void (cUnitAIComponent::*operation)(float), float argument);
+    virtual void RemoveTimers();
+    virtual void RegisterTimers();
+
+    // The awareness lists.
+    virtual int32_t RegisterEnemy(cEntity* entity, cFlags flags);
+    virtual void UpdateEnemyRecord(cEnemyUnit* record, float dt);
+    virtual void UpdateEnemies(float dt);
+    virtual bool IsValidMountTarget(cEntity* entity, cFlags flags);
+    virtual int32_t RegisterMountTarget(cEntity* entity, cFlags flags);
+    // The mount-target choice arrives with automatic mounting.
+    virtual void ChooseBestMountTarget(float) {}
+    virtual bool IsValidFriend(cEntity* entity, cFlags flags);
+    virtual int32_t RegisterFriend(cEntity* entity, cFlags flags);
+    virtual void UpdateFriends(float dt);
+    virtual bool IsCandidateUnit(cEntity* entity, cFlags flags);
+    virtual void ClassifyUnit(cEntity* entity, cFlags flags);
+    virtual void RefreshCloseUnits(float dt, cFlags flags, cEntity* source);
+    virtual void PurgeEnemies();
+    virtual void PurgeFriends();
+    virtual void PurgeMountTargets();
+
+    // Events.
+    virtual void OnUnitDeath(cRoutedMessage* message);
+    virtual void OnTeamChanged(cRoutedMessage* message);
+    virtual void OnAttackedBy(cEntity* attacker, bool share);
+    virtual void OnUnderFire(cRoutedMessage* message);
+    virtual void OnCombatEvent(bool share);
+    virtual void UpdateRefreshMultiplier(float dt);
+    // The handler of the weapon AIs' and the special-work components' messages; the position memory
+    // arrives with the position choice.
+    virtual void ClearPositionMemory(cRoutedMessage* message);
+    void OnWorldStartedGame(cRoutedMessage* message) { StartAI(0); }
+
+    // The entities' least seam.
+    cAISquad* GetSquad() const override { return m_Squad; }
+    void Suspend() override { StopAI(); }
+    void Resume() override { StartAI(0); }
+    void SetAnchorPosition(const tVec3& p) override { SetAnchor(p); }
+    void SetAnchorHeading(float h) override { SetDirAnchor(h); }
+    bool IsActive() const override { return m_Running; }
+    // The orders' least seam.
+    float GetRefreshFrequencyMultiplier() const override { return m_RefreshFrequencyMultiplier; }
+
+    // Property getters.
+    tObjectRef<>& GetAIRef() { return m_AI; }
+    tObjectRef<>& GetUnmounterRef() { return m_Unmounter; }
+    tObjectRef<>& GetRoleRef() { return m_Role; }
+    tObjectRef<cEntity>& GetUnitRef() { return m_Unit; }
+    cEntity* GetUnit() const { return m_Unit.Get(); }
+    float GetProjectedDamage() const { return m_ProjectedDamage; }
+    tVec3 GetAnchor() const { return m_Anchor; }
+    float GetDirAnchor() const { return m_DirAnchor; }
+    int32_t GetEnemyCount() const { return m_Enemies.GetCount(); }
+    tObjectRef<cEnemyUnit>& GetEnemyRefAt(int32_t i) { return m_Enemies[i]; }
+    cEnemyUnit* GetEnemyAt(int32_t i) const { return m_Enemies[i].Get(); }
+    int32_t GetFriendlyCount() const { return m_Friendlies.GetCount(); }
+    tObjectRef<cFriendlyUnit>& GetFriendlyRefAt(int32_t i) { return m_Friendlies[i]; }
+    cFriendlyUnit* GetFriendlyAt(int32_t i) const { return m_Friendlies[i].Get(); }
+    int32_t GetMountTargetCount() const { return m_MountTargets.GetCount(); }
+    tObjectRef<cMountTarget>& GetMountTargetRefAt(int32_t i) { return m_MountTargets[i]; }
+    cMountTarget* GetMountTargetAt(int32_t i) const { return m_MountTargets[i].Get(); }
+    float GetEnemyPower() const { return m_EnemyPower; }
+    float GetFriendlyPower() const { return m_FriendlyPower; }
+    tVec3 GetBestPos() const { return m_BestPos; }
+    float GetBestDir() const { return m_BestDir; }
+    tObjectRef<cEntity>& GetBestMountTargetRef() { return m_BestMountTarget; }
+    tObjectRef<cEntity>& GetBestSpecialTargetRef() { return m_BestSpecialTarget; }
+    float GetMoral() const { return m_Moral; }
+    int32_t GetMovementStyle() const { return m_MovementStyle; }
+    int32_t GetDisabledMountTargetCount() const { return m_DisabledMountTargets.GetCount(); }
+    tObjectRef<cEntity>& GetDisabledMountTargetRefAt(int32_t i) { return m_DisabledMountTargets[i]; }
+    float GetTimeSinceLastCombatEvent() const { return m_TimeSinceLastCombatEvent; }
+    float GetTimeSinceLastCommand() const { return m_TimeSinceLastCommand; }
+    float GetTimeSinceLastLookAround() const { return m_TimeSinceLastLookAround; }
+    tVec3 GetLastPathRequest() const { return m_LastPathRequest; }
+    float GetLastPathRequestTime() const { return m_LastPathRequestTime; }
+    tObjectRef<cEntity>& GetTransparentUnitRef() { return m_TransparentUnit; }
+
+    int32_t GetWeaponAICount() const { return m_WeaponAIs.GetCount(); }
+    cUAIWeapon* GetWeaponAI(int32_t i) const { return m_WeaponAIs[i]; }
+    int32_t GetCloseUnitsScratchCount() const { return m_CloseUnitsScratch.GetCount(); }
+
+    // The class id the unit AI announces with.
+    static int32_t GetMessageClassId();
+    // The unit AI of an entity, or null.
+    static cUnitAIComponent* Of(cEntity* entity);
+
+protected:
+    // Sends one of the unit AI's messages with the unit as sender; false when this AI died meanwhile.
+    bool Announce(int32_t number, cMessageParameter* parameter);
+    // Makes the weapon AI of one weapon; soldiers make theirs.
+    virtual cUAIWeapon* MakeWeaponAI(cEntity* unit, cWeapon* weapon) { return new cUAIWeapon(unit, weapon); }
+
+private:
+    static void DescribeClass(cClassDescriptor& descriptor);
+    void SwapEnemies(int32_t i, int32_t j) { m_Enemies.Swap(i, j); }
+    void SwapFriendlies(int32_t i, int32_t j) { m_Friendlies.Swap(i, j); }
+    void SwapMountTargets(int32_t i, int32_t j) { m_MountTargets.Swap(i, j); }
+    void SwapDisabledMountTargets(int32_t i, int32_t j) { m_DisabledMountTargets.Swap(i, j); }
+    void RegisterUnitListeners();
+    void RemoveUnitListeners();
+    void DeleteWeaponAIs();
+    // Deletes a record that this AI made; a record it did not make is only let go.
+    void DeleteOwnRecord(cUnitAIRecord* record);
+    int32_t FindEnemyIndex(const cEntity* entity) const;
+    cActorEntity* GetActor() const;
+    int32_t GetTeam() const;
+    bool IsOwnTeamHuman() const;
+    float DistanceSquaredTo(cEntity* entity) const;
+    tVec3 GetUnitPosition() const;
+
+    tObjectRef<> m_AI;
+    tObjectRef<> m_Unmounter;
+    tObjectRef<> m_Role;
+    tObjectRef<cEntity> m_Unit;
+    float m_ProjectedDamage = 0.0f;
+    tVec3 m_Anchor;
+    float m_DirAnchor = 0.0f;
+    tObjectRefArray<cEnemyUnit> m_Enemies{1};
+    tObjectRefArray<cFriendlyUnit> m_Friendlies{1};
+    tObjectRefArray<cMountTarget> m_MountTargets{1};
+    float m_EnemyPower = 0.0f;
+    float m_FriendlyPower = 0.0f;
+    tVec3 m_BestPos;
+    float m_BestDir = kNoDirection;
+    tObjectRef<cEntity> m_BestMountTarget;
+    tObjectRef<cEntity> m_BestSpecialTarget;
+    float m_Moral = 1.0f;
+    int32_t m_MovementStyle = 0;
+    tObjectRefArray<cEntity> m_DisabledMountTargets{1};
+    float m_RefreshFrequencyMultiplier = 1.0f;
+    float m_TimeSinceLastCombatEvent = 1000.0f;
+    float m_TimeSinceLastCommand = 1000.0f;
+    float m_TimeSinceLastLookAround = 1000.0f;
+    tVec3 m_LastPathRequest;
+    float m_LastPathRequestTime = -1000.0f;
+    tObjectRef<cEntity> m_TransparentUnit;
+
+    tPtrArray<cEntity*> m_CloseUnitsScratch{1};
+    // The grid's answer before it is narrowed to actors; kept between searches like the entity list.
+    tPtrArray<cObject*> m_CellsScratch{1};
+    tPtrArray<cUAIWeapon*> m_WeaponAIs{1};
+    // Not tracked: the squads arrive with the squad AI.
+    cAISquad* m_Squad = nullptr;
+    bool m_Running = false;
+    cFlags m_StateFlags;
+};
+
+// The soldier's unit AI (reflected as "cSoldierAI").
+class cSoldierAI : public cUnitAIComponent
+{
+public:
+    QV_DECLARE_DESCRIPTOR(cSoldierAI)
+
+    void SetUnit(cEntity* unit) override;
+    virtual void SetBestMountPosIndex(int32_t v) { m_BestMountPosIndex = v; }
+    virtual void InsertMountPosScore(cFloato* score, int32_t index);
+    virtual void RemoveMountPosScore(int32_t index);
+
+    int32_t GetBestMountPosIndex() const { return m_BestMountPosIndex; }
+    int32_t GetMountPosScoreCount() const { return m_MountPosScores.Elements.GetCount(); }
+    cFloato* GetMountPosScoreAt(int32_t i) const { return m_MountPosScores.Elements[i]; }
+    cEntity* GetSoldier() const { return m_Soldier.Get(); }
+
+private:
+    static void DescribeClass(cClassDescriptor& descriptor);
+    void SwapMountPosScores(int32_t i, int32_t j) { m_MountPosScores.Elements.Swap(i, j); }
+
+    int32_t m_BestMountPosIndex = -1;
+    tOwnedPtrList<cFloato> m_MountPosScores;
+    tObjectRef<cEntity> m_Soldier;
+};

@@ -1,0 +1,77 @@
+#include "Source/Game/AI/UnitAIRecords.h"
+
+#include "Libs/Objects/ClassDescriptor.h"
+#include "Libs/Objects/Property.h"
+#include "Source/Game/AI/ListEditing.h"
+#include "Source/Game/AI/UnitAI.h"
+#include "Source/Game/Entities/ActorEntity.h"
+#include "Source/Game/Weapons/WeaponManager.h"
+
+void cEnemyUnit::DescribeClass(cClassDescriptor& descriptor)
+{
+    using C = cEnemyUnit;
+    descriptor.AddProperty(cProperty::InitObjectRef<&C::GetOwnerRef, &C::SetOwner>("Owner"));
+    descriptor.AddProperty(cProperty::InitObjectRef<&C::GetUnitRef, &C::SetUnit>("Unit"));
+    descriptor.AddProperty(cProperty::InitFloat<&C::GetPenalty, &C::SetPenalty>("Penalty"));
+    descriptor.AddProperty(cProperty::InitFloat<&C::GetThreat, &C::SetThreat>("Threat"));
+    descriptor.AddProperty(cProperty::InitFloat<&C::GetPower, &C::SetPower>("Power"));
+    descriptor.AddProperty(cProperty::InitBool<&C::GetAttacker, &C::SetAttacker>("Attacker"));
+    descriptor.AddProperty(cProperty::InitFloat<&C::GetTimeSinceLastAttack, &C::SetTimeSinceLastAttack>("TimeSinceLastAttack"));
+    descriptor.AddProperty(cProperty::InitBool<&C::GetVisible, &C::SetVisible>("Visible"));
+    descriptor.AddProperty(cProperty::InitBool<&C::GetVisibleByMe, &C::SetVisibleByMe>("VisibleByMe"));
+    descriptor.AddProperty(cProperty::InitBool<&C::GetSeesMe, &C::SetSeesMe>("SeesMe"));
+    descriptor.AddProperty(cProperty::InitFloat<&C::GetDirection, &C::SetDirection>("Direction"));
+    descriptor.AddProperty(cProperty::InitFloat<&C::GetDistance, &C::SetDistance>("Distance"));
+    descriptor.AddProperty(cProperty::InitFloat<&C::GetTimeSinceLastSeen, &C::SetTimeSinceLastSeen>("TimeSinceLastSeen"));
+    descriptor.AddProperty(cProperty::InitVec3<&C::GetLastSeenPos, &C::SetLastSeenPos>("LastSeenPos"));
+    descriptor.AddProperty(cProperty::InitObjectPtrList<&C::GetTargetStateCount, &C::GetTargetStateAt,
+                                                        &C::InsertTargetState, &C::RemoveTargetState,
+                                                        &C::SwapTargetStates>("TargetStates"));
+}
+
+QV_DEFINE_DESCRIPTOR(cEnemyUnit, cObject, Creatable, &cEnemyUnit::DescribeClass)
+
+cUnitAIComponent* cEnemyUnit::GetOwner() const { return dynamic_cast<cUnitAIComponent*>(m_Owner.Get()); }
+
+void cEnemyUnit::ClearTargetStates()
+{
+    for (int32_t i = m_TargetStates.Elements.GetCount() - 1; i >= 0; --i)
+        RemoveTargetState(i);
+}
+
+void cEnemyUnit::SetOwner(cReferencedObject* owner)
+{
+    m_Owner = owner;
+    ClearTargetStates();
+    const cUnitAIComponent* ai = GetOwner();
+    auto* unit = ai != nullptr ? dynamic_cast<cActorEntity*>(ai->GetUnit()) : nullptr;
+    const cWeaponManager* manager = unit != nullptr ? unit->GetWeaponManager() : nullptr;
+    for (int32_t i = 0, n = manager != nullptr ? manager->GetWeaponCount() : 0; i < n; ++i)
+        InsertTargetState(new cInt(0), -1);
+}
+
+void cEnemyUnit::InsertTargetState(cInt* state, int32_t index)
+{
+    AIListEditing::InsertOwnedAt(m_TargetStates.Elements, state, index);
+}
+
+void cEnemyUnit::RemoveTargetState(int32_t index) { AIListEditing::RemoveOwnedAt(m_TargetStates.Elements, index); }
+
+void cFriendlyUnit::DescribeClass(cClassDescriptor& descriptor)
+{
+    using C = cFriendlyUnit;
+    descriptor.AddProperty(cProperty::InitObjectRef<&C::GetUnitRef, &C::SetUnit>("Unit"));
+    descriptor.AddProperty(cProperty::InitFloat<&C::GetPower, &C::SetPower>("Power"));
+    descriptor.AddProperty(cProperty::InitFloat<&C::GetHealScore, &C::SetHealScore>("HealScore"));
+}
+
+QV_DEFINE_DESCRIPTOR(cFriendlyUnit, cObject, Creatable, &cFriendlyUnit::DescribeClass)
+
+void cMountTarget::DescribeClass(cClassDescriptor& descriptor)
+{
+    using C = cMountTarget;
+    descriptor.AddProperty(cProperty::InitObjectRef<&C::GetUnitRef, &C::SetUnit>("Unit"));
+    descriptor.AddProperty(cProperty::InitFloat<&C::GetScore, &C::SetScore>("Score"));
+}
+
+QV_DEFINE_DESCRIPTOR(cMountTarget, cObject, Creatable, &cMountTarget::DescribeClass)

@@ -1,0 +1,173 @@
+// The unit AIs' list refresh at a realistic unit count: two armies of 100 and 300 soldiers in contact, each
+// unit refreshing its enemy, friend and mount-target lists once per "GameLogic" second (the close-units
+// refresh at its template's frequency and a multiplier of 1), with ms per second and allocations per
+// second; beside it the brute-force scan that classifies every unit of both armies for every unit.
+#include <benchmark/benchmark.h>
+
+#include "TestSupport/BenchHeapCount.h"
+
+#include <cstdint>
+#include <vector>
+
+#include "Libs/Engine/EngineClassRegistration.h"
+#include "Libs/Engine/SectorGrid.h"
+#include "Libs/Objects/ClassRegistration.h"
+#include "Libs/Objects/Random.h"
+#include "Libs/Objects/Scheduler.h"
+#include "Libs/Runtime/Clock.h"
+#include "Libs/Scene/SceneClassRegistration.h"
+#include "Platform/System/FileSystem.h"
+#include "Platform/System/TemporaryDirectory.h"
+#include "Source/Game/AI/AIClassRegistration.h"
+#include "Source/Game/AI/UnitAI.h"
+#include "Source/Game/AI/UnitAIBase.h"
+#include "Source/Game/Commands/CommandsClassRegistration.h"
+#include "Source/Game/Controllers/ControllersClassRegistration.h"
+#include "Source/Game/Entities/EntitiesClassRegistration.h"
+#include "Source/Game/Entities/Soldier.h"
+#include "Source/Game/Game/GameClassRegistration.h"
+#include "Source/Game/Game/GameTables.h"
+#include "Source/Game/Game/QVGame.h"
+#include "Source/Game/Movement/MovementClassRegistration.h"
+#include "Source/Game/Terrain/TerrainClassRegistration.h"
+#include "Source/Game/Weapons/Damage.h"
+#include "Source/Game/Weapons/DamageReceiver.h"
+#include "Source/Game/Weapons/Shot.h"
+#include "Source/Game/Weapons/Weapon.h"
+#include "Source/Game/Weapons/WeaponManager.h"
+#include "Source/Game/Weapons/WeaponsClassRegistration.h"
+#include "Source/Game/World/QVWorld.h"
+#include "Source/Game/World/WorldClassRegistration.h"
+
+namespace
+{
+constexpr int32_t kBlue = 100;
+constexpr int32_t kRed = 300;
+constexpr float kSpacing = 4.0f;
+
+struct tArmies
+{
+    Platform::TemporaryDirectory folder;
+    std::vector<cSoldier*> units;
+    std::vector<cUnitAIComponent*> minds;
+};
+
+cSoldierBase* MakeTemplate()
+{
+    auto* base = new cSoldierBase;
+    base->SetSectorMethod(kSectorByPosition);
+    auto* receiver = new cDRSimpleBase;
+    receiver->GetBody()->SetHP(100.0f);
+    receiver->GetActBody()->SetHP(100.0f);
+    base->AddComponentBase(receiver);
+    auto* manager = new cWeaponManagerBase;
+    manager->SetActive(true);
+    auto* weapon = new cWeaponBase;
+    weapon->SetMaxRange(60.0f);
+    auto* shot = new cDirectShotBase;
+    shot->SetDamage(new cPointDamage);
+    weapon->SetShotBase(shot);
+    manager->AddWeaponBase(weapon, -1);
+    base->AddComponentBase(manager);
+    base->AddComponentBase(new cUnitAIBase);
+    return base;
+}
+
+// Made once and kept for the whole program: blue in a 10 x 10 block, red in a 20 x 15 block in front of it,
+// the front ranks 12 units apart.
+tArmies& GetArmies()
+{
+    static tArmies* armies = nullptr;
+    if (armies != nullptr)
+        return *armies;
+    TimeSystem::Get()->Init();
+    RegisterObjectsClasses();
+    RegisterSceneClasses();
+    RegisterEngineClasses();
+    RegisterTerrainClasses();
+    RegisterGameClasses();
+    RegisterQVWorldClasses();
+    RegisterEntitiesClasses();
+    RegisterControllersClasses();
+    RegisterCommandsClasses();
+    RegisterMovementClasses();
+    RegisterWeaponsClasses();
+    RegisterAIClasses();
+    armies = new tArmies;
+    Platform::SetCurrentDirectory(armies->folder.GetPath());
+    cQVGame* game = cQVGame::GetInstance();
+    game->Start();
+    game->NewLevel();
+    cQVWorld* world = cQVWorld::GetCurrentQVWorld();
+    world->BuildSectorGrids(257.0f, 257.0f);
+    world->SetGameStarted(true);
+    for (int32_t d = 0; d < cDamageTable::kLevels; ++d)
+        for (int32_t a = 0; a < cDamageTable::kLevels; ++a)
+            GetDamageTable().SetValue(d, a, 1.0f);
+    cSoldierBase* base = MakeTemplate();
+    cSectorGrid* grid = world->GetSectorGrid();
+    for (int32_t i = 0; i < kBlue + kRed; ++i) {
+        const bool blue = i < kBlue;
+        const int32_t k = blue ? i : i - kBlue;
+        const int32_t columns = blue ? 10 : 20;
+        const float x = (blue ? 40.0f : 88.0f) + float(k / columns) * kSpacing;
+        const float y = 40.0f + float(k % columns) * kSpacing;
+        auto* unit = dynamic_cast<cSoldier*>(base->CreateEntity(true));
+        unit->SetPosition({x, y, 0.0f});
+        unit->SetTeam(blue ? 2 : 3);
+        unit->GetDetectionState()->SetVisible(1);
+        unit->SetFOWRangeInnerRadius(40.0f);
+        unit->NotifyComponents();
+        unit->Activate();
+        if (cSectorCell* cell = grid->GetCellAt(unit->GetPosition()))
+            grid->LinkMember(unit->GetSectorRecord(), *cell);
+        armies->units.push_back(unit);
+        armies->minds.push_back(cUnitAIComponent::Of(unit));
+    }
+    // The timers stay out of the measurement: each list refresh is called once per second below.
+    for (cUnitAIComponent* mind : armies->minds)
+        mind->RemoveTimers();
+    return *armies;
+}
+
+void Measure(benchmark::State& state, void (*second)(tArmies&))
+{
+    tArmies& armies = GetArmies();
+    SeedRandom(1, 42);
+    // A first second so that every list has its records and every scratch list its size.
+    second(armies);
+    const int64_t before = GetBenchHeapObjects();
+    int64_t seconds = 0;
+    for (auto _ : state) {
+        second(armies);
+        ++seconds;
+    }
+    state.counters["allocs/second"] = double(GetBenchHeapObjects() - before) / double(seconds);
+    int64_t enemies = 0;
+    for (cUnitAIComponent* mind : armies.minds)
+        enemies += mind->GetEnemyCount();
+    state.counters["enemy records"] = double(enemies);
+}
+
+void RefreshSecond(tArmies& armies)
+{
+    for (cUnitAIComponent* mind : armies.minds)
+        mind->RefreshLists(1.0f, 0, nullptr);
+}
+
+void BruteForceSecond(tArmies& armies)
+{
+    for (cUnitAIComponent* mind : armies.minds) {
+        for (cSoldier* unit : armies.units)
+            mind->ClassifyUnit(unit, cFlags(0));
+        mind->UpdateFriends(1.0f);
+        mind->UpdateEnemies(1.0f);
+    }
+}
+
+void BM_TwoArmiesInContactRefreshTheirListsForOneSecond(benchmark::State& state) { Measure(state, &RefreshSecond); }
+BENCHMARK(BM_TwoArmiesInContactRefreshTheirListsForOneSecond)->Unit(benchmark::kMillisecond);
+
+void BM_TwoArmiesInContactBruteForceScanBaseline(benchmark::State& state) { Measure(state, &BruteForceSecond); }
+BENCHMARK(BM_TwoArmiesInContactBruteForceScanBaseline)->Unit(benchmark::kMillisecond);
+} // namespace
