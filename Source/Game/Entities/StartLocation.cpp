@@ -326,6 +326,17 @@ tVec2 cStartLocation::GetPlace()
     return tVec2{p.x, p.y};
 }
 
+void cStartLocation::SetPos(tVec3 position)
+{
+    m_Place = position;
+    cEntity::SetPos(position);
+}
+
+void cStartLocation::OnModelLoaded()
+{
+    cEntity::SetTransform(m_Place, GetRot());
+}
+
 void cStartLocation::NotifyComponents()
 {
     cEntity::NotifyComponents();

@@ -63,6 +63,10 @@ class cStartLocation : public cEntity
 public:
     QV_DECLARE_DESCRIPTOR(cStartLocation)
 
+    // The marker keeps its own place, so a location without a model still has one.
+    void SetPos(tVec3 position) override;
+    tVec3 GetPos() override { return m_Place; }
+    void OnModelLoaded() override;
     // Start: joins "Entities".
     void NotifyComponents() override;
     // The marker shows only while the location is inactive.
@@ -87,4 +91,5 @@ public:
 private:
     static void DescribeClass(cClassDescriptor& descriptor);
     int32_t m_Team = -1;
+    tVec3 m_Place;
 };
