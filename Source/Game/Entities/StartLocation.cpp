@@ -337,15 +337,25 @@ void cStartLocation::OnModelLoaded()
     cEntity::SetTransform(m_Place, GetRot());
 }
 
+void cStartLocation::JoinEntities()
+{
+    if (m_InEntities)
+        return;
+    cObjectGroups::GetInstance()->Add(cString("Entities"), this);
+    m_InEntities = true;
+}
+
 void cStartLocation::NotifyComponents()
 {
     cEntity::NotifyComponents();
-    cObjectGroups::GetInstance()->Add(cString("Entities"), this);
+    JoinEntities();
 }
 
 void cStartLocation::Activate()
 {
     cEntity::Activate();
+    // A level's locations are activated when play begins without being started first.
+    JoinEntities();
     if (cTGroup* model = GetModel().Get())
         model->SetModelFlags(kModelHidden);
 }

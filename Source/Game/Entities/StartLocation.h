@@ -90,6 +90,8 @@ public:
 
 private:
     static void DescribeClass(cClassDescriptor& descriptor);
+    void JoinEntities();
     int32_t m_Team = -1;
     tVec3 m_Place;
+    bool m_InEntities = false;
 };
