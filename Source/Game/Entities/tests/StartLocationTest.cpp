@@ -12,6 +12,7 @@
 #include "Source/Game/Entities/Vehicle.h"
 #include "Source/Game/Entities/tests/UnitWorld.h"
 #include "Source/Game/Game/SupportParameters.h"
+#include "Libs/Objects/Property.h"
 #include "Source/Game/Movement/MovementGrid.h"
 
 using UnitTest::cUnitWorldTest;
@@ -211,4 +212,45 @@ TEST(StartLocationNames, TheCategoryNamesComeFromTheTemplatesEnumeration)
     EXPECT_TRUE(FindCategoryValue(cString("AT Gun"), value));
     EXPECT_EQ(value, 20);
     EXPECT_FALSE(FindCategoryValue(cString("at gun"), value));
+}
+
+namespace
+{
+class cChoosingDialog : public cSelectionDialogSeam
+{
+public:
+    bool Select(const cString& all, const cString& current, cString& result) override
+    {
+        Offered = all;
+        Current = current;
+        result = Choice;
+        return Confirm;
+    }
+    cString Offered;
+    cString Current;
+    cString Choice;
+    bool Confirm = true;
+};
+} // namespace
+
+TEST(StartLocationNames, TheCategoriesAreChosenFromAllNamesAndACancelChangesNothing)
+{
+    cChoosingDialog dialog;
+    SetSelectionDialog(&dialog);
+    cStartLocationBase base;
+    base.SetCategories(cString("Infantry"));
+    const cProperty* categories = cStartLocationBase::GetClassDescriptor()->FindProperty(cString("Categories"));
+    ASSERT_NE(categories, nullptr);
+    auto* editor = dynamic_cast<cEditorAttribute*>(categories->GetAttribute(kAttributeEditor));
+    ASSERT_NE(editor, nullptr);
+    dialog.Choice = cString("Tank|Hero");
+    EXPECT_TRUE(editor->Edit(&base, categories));
+    EXPECT_EQ(base.GetCategories(), cString("Tank|Hero"));
+    EXPECT_EQ(dialog.Current, cString("Infantry"));
+    EXPECT_EQ(std::string(dialog.Offered.GetText()).rfind("Other|Building|Hero|", 0), 0u);
+    dialog.Confirm = false;
+    dialog.Choice = cString("Recon");
+    EXPECT_FALSE(editor->Edit(&base, categories));
+    EXPECT_EQ(base.GetCategories(), cString("Tank|Hero"));
+    SetSelectionDialog(nullptr);
 }
