@@ -11,6 +11,8 @@
 #include "Libs/Objects/MessageParameter.h"
 #include "Libs/Objects/MessageRouter.h"
 #include "Libs/Scene/TGroup.h"
+#include "Source/Game/Commands/CommandExecutor.h"
+#include "Source/Game/Commands/States.h"
 #include "Source/Game/Controllers/HumanController.h"
 #include "Source/Game/Controllers/MountPoint.h"
 #include "Source/Game/Controllers/TowingControllers.h"
@@ -138,6 +140,44 @@ bool cSoldier::IsMountedInVehicle() { return IsMounted() && dynamic_cast<cVehicl
 cMountPoint* cSoldier::GetMountPointOfMount() const
 {
     return FindEntityComponent<cMountPoint>(dynamic_cast<cEntity*>(m_Mount.Get()));
+}
+
+int32_t cSoldier::GetEffectiveMountBehavior()
+{
+    if (auto* executor = GetCommandExecutor(); executor != nullptr && executor->GetState() != nullptr)
+        if (const int32_t behavior = executor->GetState()->GetMountBehaviorOverride(); behavior != 0)
+            return behavior;
+    if (cUnitAI* ai = GetUnitAI())
+        if (const cAISquad* squad = ai->GetSquad()) {
+            if (const int32_t behavior = squad->GetParamsMountBehavior(); behavior != 0)
+                return behavior;
+            if (const int32_t behavior = squad->GetSettingsMountBehavior(); behavior != 0)
+                return behavior;
+        }
+    return m_MountBehavior;
+}
+
+namespace
+{
+const cMountPointBase* MountPointBaseOf(cReferencedObject* mount)
+{
+    auto* entity = dynamic_cast<cEntity*>(mount);
+    const cEntityBase* base = entity != nullptr ? entity->GetEntityBase() : nullptr;
+    return base != nullptr ? dynamic_cast<const cMountPointBase*>(base->FindComponentBase(cMountPointBase::GetClassDescriptor())) : nullptr;
+}
+} // namespace
+
+bool cSoldier::IsDriver()
+{
+    const cMountPointBase* seats = MountPointBaseOf(m_Mount.Get());
+    return seats != nullptr && m_MountPosIndex >= 0 && m_MountPosIndex < seats->GetNDrivers();
+}
+
+bool cSoldier::IsCrewMember()
+{
+    const cMountPointBase* seats = MountPointBaseOf(m_Mount.Get());
+    return seats != nullptr && m_MountPosIndex >= seats->GetNDrivers() &&
+           m_MountPosIndex < seats->GetNDrivers() + seats->GetNCrewMembers();
 }
 
 void cSoldier::SetSeatNode(cTNode* node) { m_SeatNode = node; }

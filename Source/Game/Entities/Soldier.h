@@ -153,6 +153,11 @@ public:
     // The mount's mount point, or null.
     cMountPoint* GetMountPointOfMount() const;
     bool IsHero() const;
+    // The first mount behaviour set: the executor's state, the squad's parameters, the squad's settings, the own.
+    int32_t GetEffectiveMountBehavior();
+    // Seated in one of the mount's driver seats, or in one of its crew seats after them.
+    bool IsDriver();
+    bool IsCrewMember();
     // The hero icon goes onto the mount (toMount) or the soldier while seated, else onto the soldier.
     void UpdateHeroIcon(bool toMount);
     // A seated soldier takes his seat node's place with MountRot.

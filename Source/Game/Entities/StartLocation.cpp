@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 #include <string>
+#include <vector>
 
 #include "Libs/Engine/ObjectGroups.h"
 #include "Libs/Objects/ClassDescriptor.h"
@@ -136,6 +137,51 @@ struct tStartGroups
                     group->Members.RemoveAt(i);
     }
 };
+
+// The probes of ring r in their order: j = 0, 1, ... while j <= 2 pi r, at the angle j / r, truncated.
+struct tRingOffset
+{
+    int32_t x;
+    int32_t y;
+};
+struct tRingOffsets
+{
+    const tRingOffset* First = nullptr;
+    int32_t Count = 0;
+};
+
+void AppendRing(std::vector<tRingOffset>& out, int32_t r)
+{
+    const double limit = 2.0 * std::numbers::pi * double(r);
+    for (int32_t j = 0; double(j) <= limit; ++j) {
+        const double a = double(j) / double(r);
+        const tRingOffset offset{int32_t(std::trunc(std::sin(a) * double(r))), int32_t(std::trunc(std::cos(a) * double(r)))};
+        // A probe of the cell just probed answers the same.
+        if (!out.empty() && out.back().x == offset.x && out.back().y == offset.y && j > 0)
+            continue;
+        out.push_back(offset);
+    }
+}
+
+// The rings up to kCachedRings are computed once; farther ones each time.
+constexpr int32_t kCachedRings = 256;
+
+tRingOffsets RingOffsets(int32_t r)
+{
+    static std::vector<tRingOffset> cached;
+    static std::vector<size_t> starts{0};
+    if (r <= kCachedRings) {
+        while (int32_t(starts.size()) <= r) {
+            AppendRing(cached, int32_t(starts.size()));
+            starts.push_back(cached.size());
+        }
+        return {cached.data() + starts[size_t(r - 1)], int32_t(starts[size_t(r)] - starts[size_t(r - 1)])};
+    }
+    static std::vector<tRingOffset> far;
+    far.clear();
+    AppendRing(far, r);
+    return {far.data(), int32_t(far.size())};
+}
 
 void BuildStartLocationGroups(tStartGroups& groups)
 {
@@ -386,11 +432,10 @@ tVec2 cStartLocation::FindFreeCell(const cMovementGrid& grid, float x, float y)
     if (grid.GetCell(cx, cy) <= 0)
         return centre(cx, cy);
     for (int32_t r = 1; r < width && r < height; ++r) {
-        const double limit = 2.0 * std::numbers::pi * double(r);
-        for (int32_t j = 0; double(j) <= limit; ++j) {
-            const double a = double(j) / double(r);
-            const int32_t gx = std::clamp(cx + int32_t(std::trunc(std::sin(a) * double(r))), 0, width - 1);
-            const int32_t gy = std::clamp(cy + int32_t(std::trunc(std::cos(a) * double(r))), 0, height - 1);
+        const tRingOffsets ring = RingOffsets(r);
+        for (int32_t i = 0; i < ring.Count; ++i) {
+            const int32_t gx = std::clamp(cx + ring.First[i].x, 0, width - 1);
+            const int32_t gy = std::clamp(cy + ring.First[i].y, 0, height - 1);
             if (grid.GetCell(gx, gy) <= 0)
                 return centre(gx, gy);
         }

@@ -394,3 +394,29 @@ TEST(VehicleTracks, ALostCaterpillarStopsTheVehicleAndLetsItNeitherMoveNorTurn)
                                   nullptr);
     EXPECT_EQ(orders->Posted.size(), 1u) << "a dead vehicle takes no order";
 }
+
+TEST(SoldierSeats, DriversSitInTheFirstSeatsAndTheCrewAfterThem)
+{
+    cVehicleBase carrierBase;
+    auto* seatsBase = new cMountPointBase;
+    seatsBase->SetNDrivers(1);
+    seatsBase->SetNCrewMembers(2);
+    carrierBase.AddComponentBase(seatsBase);
+    cVehicle carrier;
+    carrier.SetEntityBase(&carrierBase);
+    cSoldier soldier;
+    soldier.SetMount(tObjectRef<>(&carrier));
+    struct tCase
+    {
+        int32_t seat;
+        bool driver;
+        bool crew;
+    };
+    for (const tCase& c : {tCase{-1, false, false}, tCase{0, true, false}, tCase{1, false, true}, tCase{2, false, true},
+                           tCase{3, false, false}}) {
+        soldier.SetMountPosIndex(c.seat);
+        EXPECT_EQ(soldier.IsDriver(), c.driver) << c.seat;
+        EXPECT_EQ(soldier.IsCrewMember(), c.crew) << c.seat;
+    }
+    EXPECT_EQ(soldier.GetEffectiveMountBehavior(), 1) << "its own, with no executor or squad";
+}
