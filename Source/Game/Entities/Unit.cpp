@@ -522,9 +522,8 @@ void cUnit::MoveWithDescriptor(cMovementDescriptor* descriptor)
     auto* actor = AsUnitActor(m_MovementActor);
     cMovementManager* manager = GetWorldMovementManager();
     if (actor == nullptr || manager == nullptr) {
+        // Not submitted: the request stays the caller's, who may hand it to other units as well.
         GiveDirectPath(descriptor->GetTarget().x, descriptor->GetTarget().y, descriptor->GetUnitFlag());
-        // Nobody else holds the request.
-        delete descriptor;
         return;
     }
     if (controller != nullptr)

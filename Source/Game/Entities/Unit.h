@@ -134,6 +134,7 @@ public:
     virtual void SyncMovementActor();
     // Makes, configures and registers the movement actor.
     virtual void CreateMovementActor();
+    // Submits the caller's request (the manager owns it then); without a movement actor the caller keeps it.
     virtual void MoveWithDescriptor(cMovementDescriptor* descriptor);
     // A path request to (x, y), or a one-point path straight there when direct or without a movement actor.
     virtual void MoveTo(float x, float y, int32_t groupSize, bool flagA, bool flagB, bool overrun, bool direct,

@@ -403,9 +403,9 @@ TEST_F(cUnitWorldTest, AnAircraftHasNoMovementActorAndKeepsItsModelAtItsHeight)
 {
     cAirplaneBase base;
     EXPECT_EQ(base.GetAirStrikeTime(), 120.0f);
+    cUnitControllerBase controllerBase;
     cAirplane plane;
     plane.SetEntityBase(&base);
-    cUnitControllerBase controllerBase;
     auto* controller = new cUnitController;
     controller->SetBase(&controllerBase);
     plane.InsertComponent(controller, -1);
@@ -420,4 +420,29 @@ TEST_F(cUnitWorldTest, AnAircraftHasNoMovementActorAndKeepsItsModelAtItsHeight)
     plane.MoveTo(7.0f, 8.0f, 1, false, false, false, false, nullptr);
     EXPECT_EQ(controller->GetPathCount(), 1) << "straight there";
     EXPECT_EQ(Manager()->GetPendingRequestCount(), 0);
+}
+
+TEST_F(cUnitWorldTest, ARequestOfTheCallerIsSubmittedWithTheUnitOrKeptByTheCallerWithoutAnActor)
+{
+    tMovingUnit f;
+    auto* request = new cMovementDescriptor;
+    request->SetTarget(5.0f, 6.0f);
+    f.unit.MoveWithDescriptor(request);
+    EXPECT_TRUE(request->HoldsActor(dynamic_cast<cUnitActor*>(f.unit.GetMovementActor())));
+    EXPECT_EQ(f.unit.GetLastPathRequest().Get(), request);
+    EXPECT_EQ(Manager()->GetPendingRequestCount(), 1);
+
+    cUnitControllerBase controllerBase;
+    cAirplane plane;
+    auto* controller = new cUnitController;
+    controller->SetBase(&controllerBase);
+    plane.InsertComponent(controller, -1);
+    plane.Start();
+    cMovementDescriptor kept;
+    kept.SetTarget(9.0f, 4.0f);
+    kept.SetUnitFlag(true);
+    plane.MoveWithDescriptor(&kept);
+    EXPECT_EQ(Manager()->GetPendingRequestCount(), 1);
+    ASSERT_EQ(controller->GetPathCount(), 1);
+    EXPECT_TRUE(controller->GetOverrun());
 }
