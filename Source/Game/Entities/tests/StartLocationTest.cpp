@@ -133,11 +133,14 @@ TEST_F(Placement, ALocationWithoutATeamBelongsToItsTemplatesAndAnUnknownCategory
 {
     AddLocation("Infantry", -1, tVec3{40.0f, 40.0f, 0.0f}, 0.0f, 2);
     AddLocation("Nobody|Infantry", 2, tVec3{44.0f, 40.0f, 0.0f}, 0.0f);
+    cSoldierBase otherBase;
     cSoldier* a = Soldier(m_InfantryBase, 2);
     cSoldier* b = Soldier(m_InfantryBase, 2);
-    Place({a, b});
+    cSoldier* other = Soldier(otherBase, 2);
+    Place({a, b, other});
     EXPECT_EQ(At(a).x, 40.0f);
     EXPECT_EQ(At(b).x, 44.0f) << "the unknown name does not stop the known one";
+    EXPECT_EQ(At(other).x, 42.5f) << "the unknown name is no category: an \"Other\" unit goes to the team's centre";
 }
 
 TEST_F(Placement, SupportUnitsBecomeSupportCallsOfTheirTeamAndOnlyThePlayersCountsStartAgain)
