@@ -197,6 +197,9 @@ void cSoldier::NotifyComponents()
         m_InHeroGroup = true;
     }
     const int32_t mountPoint = SoldierClassId(cMountPoint::GetClassDescriptor());
+    GetMessageManager()->RemoveListeners(this, MessageCallback<&cSoldier::OnMounted>());
+    GetMessageManager()->RemoveListeners(this, MessageCallback<&cSoldier::OnUnmounted>());
+    GetMessageManager()->RemoveListeners(this, MessageCallback<&cSoldier::OnWeaponStopped>());
     GetMessageManager()->AddListener(cMessageListener::Make<&cSoldier::OnMounted>(
         this, cMessageListener::kFilterSenderAndType, this, mountPoint, kMountMsgMount));
     GetMessageManager()->AddListener(cMessageListener::Make<&cSoldier::OnUnmounted>(

@@ -133,6 +133,7 @@ void cUnit::NotifyComponents()
 {
     cActorEntity::NotifyComponents();
     CreateMovementActor();
+    GetMessageManager()->RemoveListeners(this, MessageCallback<&cUnit::OnPossibleMaxSpeedMessage>());
     GetMessageManager()->AddListener(cMessageListener::Make<&cUnit::OnPossibleMaxSpeedMessage>(
         this, cMessageListener::kFilterSenderAndType, this, UnitClassId(cUnitController::GetClassDescriptor()),
         kUnitMsgMaxSpeed));
@@ -185,6 +186,8 @@ void cUnit::Activate()
 {
     cActorEntity::Activate();
     m_LastHeroWarningTime = kNoHeroWarningYet;
+    // Heard once however often the unit is activated.
+    GetMessageManager()->RemoveListeners(this, MessageCallback<&cUnit::CheckHeroUnderAttack>());
     GetMessageManager()->AddListener(cMessageListener::Make<&cUnit::CheckHeroUnderAttack>(
         this, cMessageListener::kFilterSenderAndType, this, UnitClassId(cDRSimple::GetClassDescriptor()), kDRSimpleHit));
 }

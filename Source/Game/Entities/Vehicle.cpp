@@ -86,7 +86,7 @@ cString WithoutExtension(const cString& name)
 }
 } // namespace
 
-cVehicle::~cVehicle()
+void cVehicle::RemoveVehicleListeners()
 {
     cMessageRouter* router = GetMessageManager();
     router->RemoveListeners(this, MessageCallback<&cVehicle::OnWorldObjectsRead>());
@@ -94,6 +94,11 @@ cVehicle::~cVehicle()
     router->RemoveListeners(this, MessageCallback<&cVehicle::OnCaterpillarRepairedMessage>());
     router->RemoveListeners(this, MessageCallback<&cVehicle::OnTurretDisabledMessage>());
     router->RemoveListeners(this, MessageCallback<&cVehicle::OnTurretRepairedMessage>());
+}
+
+cVehicle::~cVehicle()
+{
+    RemoveVehicleListeners();
     m_Repairer = nullptr;
 }
 
@@ -102,6 +107,7 @@ void cVehicle::NotifyComponents()
     cUnit::NotifyComponents();
     ApplyLevel();
     cMessageRouter* router = GetMessageManager();
+    RemoveVehicleListeners();
     // The world announces it; the first modifier update follows once.
     router->AddListener(cMessageListener::Make<&cVehicle::OnWorldObjectsRead>(
         this, cMessageListener::kFilterType, nullptr, VehicleClassId(cWorld::GetClassDescriptor()), kWorldMsgObjectsRead));

@@ -111,6 +111,7 @@ public:
 private:
     static void DescribeClass(cClassDescriptor& descriptor);
     void OnWorldObjectsRead(cRoutedMessage* message);
+    void RemoveVehicleListeners();
     void OnCaterpillarDisabledMessage(cRoutedMessage* message) { OnCaterpillarDisabled(*message); }
     void OnCaterpillarRepairedMessage(cRoutedMessage* message) { OnCaterpillarRepaired(*message); }
     void OnTurretDisabledMessage(cRoutedMessage* message) { OnTurretDisabled(*message); }

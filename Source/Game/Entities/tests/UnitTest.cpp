@@ -223,6 +223,7 @@ TEST_F(cUnitWorldTest, AHeroHitTwiceWithinAMinuteIsAnnouncedOnceAndThenGivesTheG
     hero.SetName(cString("Sgt. Baker"));
     hero.SetTeam(m_World->GetPlayerTeam());
     hero.Activate();
+    hero.Activate();
     const int32_t linesBefore = GetIngameInterface()->messageLines.GetCount();
 
     AdvanceAnimLogic(5.0f);
