@@ -295,6 +295,15 @@ TEST_F(cUnitWorldTest, StartMakesAMovementActorOfTheTemplateAndRegistersIt)
     EXPECT_EQ(actor->GetSide(), 2);
     EXPECT_EQ(actor->GetPosition().x, 10.0f);
     EXPECT_EQ(Manager()->GetActorCount(), 1);
+    std::vector<int32_t> events;
+    for (int32_t i = 0; i < actor->GetListeners().GetCount(); ++i)
+        events.push_back(actor->GetListeners().GetAt(i)->GetEventId());
+    EXPECT_EQ(events, (std::vector<int32_t>{3, 0, 1, 4, 2}));
+    // The controller's new possible maximum speed becomes the actor's.
+    tMessageParameter<float> speed(33.0f);
+    GetMessageManager()->Dispatch(&f.unit, int32_t(cUnitController::GetClassDescriptor()->GetClassId()), kUnitMsgMaxSpeed,
+                                  cString(), &speed);
+    EXPECT_EQ(actor->GetSpeed(), 33.0f);
     // Moving it moves the actor.
     f.unit.SetPosition(tVec3{20.0f, 12.0f, 0.0f});
     EXPECT_EQ(actor->GetPosition().x, 20.0f);
