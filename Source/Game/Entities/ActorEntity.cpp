@@ -156,7 +156,7 @@ void cActorEntity::DescribeClass(cClassDescriptor& descriptor)
     descriptor.AddProperty(cProperty::InitFloat<&A::GetFOWRangeRadius, &A::SetFOWRangeRadius>("FOWRangeRadius"));
     descriptor.AddProperty(cProperty::InitFloat<&A::GetFOWRangeInnerRadius, &A::SetFOWRangeInnerRadius>("FOWRangeInnerRadius"));
     descriptor.AddProperty(cProperty::InitFloat<&A::GetFOWRangeModifier, &A::SetFOWRangeModifier>("FOWRangeModifier"));
-    descriptor.AddProperty(cProperty::InitFloat<&A::GetActDetectionModifier, &A::SetActDetectionModifier>("ActDetectionModifier"))
+    descriptor.AddProperty(cProperty::InitFloat<&A::GetActDetectionModifier, &A::StoreActDetectionModifier>("ActDetectionModifier"))
         ->SetAttribute(kAttributeHidden, new cAttribute);
     descriptor.AddProperty(cProperty::InitInt<&A::GetSelectionGroup, &A::SetSelectionGroup>("SelectionGroup"));
     descriptor.AddProperty(cProperty::InitString<&A::GetSquadName, &A::SetSquadName>("SquadName"));

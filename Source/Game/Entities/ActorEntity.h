@@ -419,6 +419,8 @@ private:
     void OnSelectedMessage(cRoutedMessage* message) { OnSelected(*message); }
     void OnDeselectedMessage(cRoutedMessage* message) { OnDeselected(*message); }
     void OnWeaponFiredMessage(cRoutedMessage* message) { OnWeaponFired(*message); }
+    // Files hold the value in force: read back as it is, not scaled again.
+    void StoreActDetectionModifier(float v) { m_ActDetectionModifier = v; }
     template <typename TPick>
     int32_t ResolveBehavior(int32_t own, int32_t unset, const TPick& pick);
     void LeaveSelectionGroups();

@@ -67,4 +67,5 @@ void RegisterEntitiesClasses()
     cSun::GetClassDescriptor();
     cStartLocationBase::GetClassDescriptor();
     cStartLocation::GetClassDescriptor();
+    cCategoryListAttribute::GetClassDescriptor();
 }

@@ -12,6 +12,9 @@ cReinforcementSystem g_DefaultReinforcements;
 cReinforcementSystem* g_Reinforcements = &g_DefaultReinforcements;
 cActorOverlayMaker g_DefaultOverlays;
 cActorOverlayMaker* g_Overlays = &g_DefaultOverlays;
+cUnitWarningSeam g_DefaultWarnings;
+cUnitWarningSeam* g_Warnings = &g_DefaultWarnings;
+uint32_t g_EnabledMessages = 0xffu;
 } // namespace
 
 cAISquadFinder& GetAISquadFinder() { return *g_SquadFinder; }
@@ -41,3 +44,22 @@ void cReinforcement::DescribeClass(cClassDescriptor& descriptor)
 }
 
 QV_DEFINE_DESCRIPTOR(cReinforcement, cObject, Creatable, &cReinforcement::DescribeClass)
+
+cManagementComponent* FindManagementComponent(const cEntity& entity)
+{
+    for (int32_t i = 0; i < entity.GetComponentCount(); ++i)
+        if (auto* management = dynamic_cast<cManagementComponent*>(entity.GetComponentAt(i)))
+            return management;
+    return nullptr;
+}
+
+cWString cUnitWarningSeam::FormatText(const cString& key, const cWString& argument)
+{
+    return cWString(key.GetText()) + cWString(" ") + argument;
+}
+
+cUnitWarningSeam& GetUnitWarningSeam() { return *g_Warnings; }
+void SetUnitWarningSeam(cUnitWarningSeam* seam) { g_Warnings = seam != nullptr ? seam : &g_DefaultWarnings; }
+
+uint32_t GetEnabledMessages() { return g_EnabledMessages; }
+void SetEnabledMessages(uint32_t mask) { g_EnabledMessages = mask; }

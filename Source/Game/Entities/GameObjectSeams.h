@@ -10,7 +10,9 @@
 
 #include "Libs/Objects/Object.h"
 #include "Libs/Objects/ReferencedObject.h"
+#include "Libs/Runtime/Array.h"
 #include "Libs/Runtime/String.h"
+#include "Libs/Runtime/WString.h"
 #include "Libs/Runtime/Vector.h"
 
 class cEntity;
@@ -20,6 +22,7 @@ class cHQ;
 class cTeamDescriptor;
 class cHPBar3d;
 class cUnitStateIcons;
+class cSupport;
 
 // A behaviour value that holds no opinion: firing and movement use 3, the other three 0.
 inline constexpr int32_t kBehaviorUnsetFiring = 3;
@@ -144,6 +147,11 @@ public:
     virtual ~cReinforcementSystem() = default;
     // The team descriptor of a team, or null; the default has none.
     virtual cTeamDescriptor* GetTeamDescriptor(int32_t) { return nullptr; }
+    // The support of the team descriptor at a list position, and of a team (the lookup also fills in the
+    // team's default soldier); null when there is none.
+    virtual int32_t GetTeamDescriptorCount() { return 0; }
+    virtual cSupport* GetSupportAt(int32_t) { return nullptr; }
+    virtual cSupport* GetSupportOfTeam(int32_t) { return nullptr; }
 };
 cReinforcementSystem& GetReinforcementSystem();
 void SetReinforcementSystem(cReinforcementSystem* system);
@@ -210,3 +218,45 @@ public:
 };
 cActorOverlayMaker& GetActorOverlayMaker();
 void SetActorOverlayMaker(cActorOverlayMaker* maker);
+
+// An entity's management component (the army screens' record): its template's Type, 0 "Normal",
+// 1 "AirStrike", 2 "Artillery", 3 "Recon". The missions' component derives from this and from cComponent.
+class cManagementComponent
+{
+public:
+    virtual ~cManagementComponent() = default;
+    virtual int32_t GetManagementType() const { return 0; }
+};
+// The entity's management component, or null.
+cManagementComponent* FindManagementComponent(const cEntity& entity);
+
+// The game sound manager's warnings and speech, the in-game texts and the scripts' enabled-messages word
+// that units use. The default keeps what it was asked.
+class cUnitWarningSeam
+{
+public:
+    virtual ~cUnitWarningSeam() = default;
+    // The general unit-under-attack warning; null only restarts its interval.
+    virtual void OnUnitUnderAttack(cQVEntity* unit)
+    {
+        ++underAttackCalls;
+        lastUnderAttack = unit;
+    }
+    virtual void PlaySample(const cString& fileName) { samples.Add(fileName); }
+    virtual void PlaySpeech(cQVEntity*, int32_t event) { speechEvents.Add(event); }
+    // The localised text of a "#i...#" key with one argument; the default keeps the key and appends it.
+    virtual cWString FormatText(const cString& key, const cWString& argument);
+
+    int32_t underAttackCalls = 0;
+    cQVEntity* lastUnderAttack = nullptr;
+    tStringArray samples{1};
+    tArray<int32_t> speechEvents{1};
+};
+cUnitWarningSeam& GetUnitWarningSeam();
+void SetUnitWarningSeam(cUnitWarningSeam* seam);
+
+// "SetEnabledMessages" of the scripts: bit 1 the general unit warning, 2 the hero warning, 4 the
+// headquarters' capture messages; 0xff at start.
+uint32_t GetEnabledMessages();
+void SetEnabledMessages(uint32_t mask);
+inline constexpr uint32_t kEnabledHeroWarning = 2u;

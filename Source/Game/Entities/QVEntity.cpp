@@ -302,6 +302,13 @@ int32_t LocalPlayerTeam()
     return world != nullptr ? world->GetPlayerTeam() : 1;
 }
 
+void cQVEntity::UpdateHeading()
+{
+    const tVec3 d = GetDirection();
+    m_Heading = d.x == 0.0f && d.y == 0.0f ? 0.0f : std::atan2(d.y, d.x);
+    m_HeadingValid = true;
+}
+
 cQVEntityBase* cQVEntity::GetQVEntityBase() const { return dynamic_cast<cQVEntityBase*>(GetEntityBase()); }
 
 void cQVEntity::PostEntityMessage(int32_t number, cMessageParameter* parameter)
@@ -433,6 +440,7 @@ void cQVEntity::Activate()
     if (cTGroup* model = GetModel().Get(); model != nullptr && m_HideModel)
         model->SetModelFlags(kModelHidden);
     m_CachedPosition = m_Position;
+    m_CachedPositionValid = true;
     PostEntityMessage(kQVEntityMsgActivate);
     m_Survivor = false;
 }
@@ -593,9 +601,19 @@ void cQVEntity::SetTintColor(int32_t index, uint32_t colour)
 // The model stands RelativeZ above the entity's position.
 void cQVEntity::PlaceModel() { cSectorizedEntity::SetPos({m_Position.x, m_Position.y, m_Position.z + m_RelativeZ}); }
 
+tVec3& cQVEntity::GetCachedPosition()
+{
+    if (!m_CachedPositionValid) {
+        m_CachedPosition = m_Position;
+        m_CachedPositionValid = true;
+    }
+    return m_CachedPosition;
+}
+
 void cQVEntity::SetPosition(const tVec3& p)
 {
     m_Position = p;
+    m_CachedPositionValid = false;
     m_World.m[12] = p.x;
     m_World.m[13] = p.y;
     m_World.m[14] = p.z;
@@ -609,6 +627,7 @@ void cQVEntity::SetTransform(const tMatrix4& world)
 {
     m_World = world;
     m_Position = {world.m[12], world.m[13], world.m[14]};
+    m_CachedPositionValid = false;
     PlaceModel();
     if (m_Started)
         UpdateObstacle();

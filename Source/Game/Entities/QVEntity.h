@@ -252,7 +252,8 @@ public:
     virtual void AddThreeDIcon(cThreeDIcon* icon, int32_t index);
     // The last icon takes the freed place.
     virtual void RemoveThreeDIcon(int32_t index);
-    virtual void UpdateHeading() {}
+    // The signed ground-plane angle from (1, 0, 0) to GetDirection(); marks the heading valid.
+    virtual void UpdateHeading();
     virtual void SetLinkedObject(const tObjectRef<>& reference) { m_LinkedObject = reference.Get(); }
     virtual void UpdateObstacle() {}
     virtual int32_t GetVisibleTeam(int32_t) { return m_Team; }
@@ -266,10 +267,17 @@ public:
     // ControllerHookB of every controller; actors do nothing.
     virtual void OnBecameNeutral();
     virtual void TurnToDirection(const tVec3&) {}
-    virtual tVec3& GetCachedPosition() { return m_CachedPosition; }
+    // Refreshed from the position after every change of place.
+    virtual tVec3& GetCachedPosition();
     // 0: not a mover; buildings and standing units 1, moving units 2 or 3.
     virtual int32_t GetMotionState() { return 0; }
 
+    // UpdateHeading first, then the heading.
+    float GetHeading()
+    {
+        UpdateHeading();
+        return m_Heading;
+    }
     int32_t GetTeam() const { return m_Team; }
     int32_t GetMessageType() const { return m_MessageType; }
     const cString& GetNationality() const { return m_Nationality; }
@@ -315,6 +323,12 @@ public:
     // Units carried by this one (a vehicle's seats); not owned.
     std::vector<cQVEntity*> Passengers;
 
+protected:
+    void SetHeadingValue(float heading) { m_Heading = heading; }
+    float GetHeadingValue() const { return m_Heading; }
+    bool IsHeadingValid() const { return m_HeadingValid; }
+    void InvalidateCachedPosition() { m_CachedPositionValid = false; }
+
 private:
     static void DescribeClass(cClassDescriptor& descriptor);
     cString GetNationalityValue() const { return m_Nationality; }
@@ -346,8 +360,11 @@ private:
     cObject* m_Obstacle = nullptr;
     bool m_Started = false;
     tVec3 m_CachedPosition;
+    bool m_CachedPositionValid = false;
     tObjectRef<> m_LinkedObject;
 
     tVec3 m_Position;
     tMatrix4 m_World = tMatrix4::Identity;
+    float m_Heading = 0.0f;
+    bool m_HeadingValid = false;
 };

@@ -12,6 +12,7 @@
 #include "Source/Game/Entities/Unit.h"
 
 class cTNode;
+class cMountPoint;
 
 // Messages of the class cSoldier (the soldier as sender and parameter).
 inline constexpr int32_t kSoldierMsgDeadNode = 2;
@@ -73,23 +74,54 @@ private:
     float m_Hero3DIconSpeed = 3.0f;
 };
 
+// The listed animations whose events the human controller hands to OnAnimationEvent, by their place in
+// its list: the two firing animations (standing and crawling), then the dead animation.
+enum eSoldierAnimationEvent : int32_t
+{
+    kSoldierAnimFire = 0,
+    kSoldierAnimCrawlFire = 1,
+    kSoldierAnimDead = 2,
+};
+
 class cSoldier : public cUnit
 {
 public:
     QV_DECLARE_DESCRIPTOR(cSoldier)
 
     cSoldier() = default;
+    // Leaves "Hero", drops its listeners, the seat node and its references.
     ~cSoldier() override;
     cSoldier(const cSoldier&) = delete;
     cSoldier& operator=(const cSoldier&) = delete;
 
+    // Start: a hero joins "Hero"; the seat messages and the weapons' stop are followed; the hero icon shown.
+    void NotifyComponents() override;
+    void Activate() override;
+    // A seated soldier is shown as his mount allows.
+    void SetVisible(bool visible) override;
+    // The seated soldier's mount changes side with him.
+    void SetTeam(int32_t team) override;
+    // The soldier's model faces the other way: the heading turns by half a turn.
+    void UpdateHeading() override;
+    using cUnit::TurnToDirection;
+    void TurnToDirection(float angle) override;
+    // Also off the movement manager for good, and transparent for the pointer.
+    void OnDeath(cMessageParameter* parameter) override;
+    int32_t GetTargetPointCount() override { return 2; }
+    tVec3 GetTargetPoint(int32_t index) override;
+    bool CanMove() override;
     // Always true.
     bool CanTurn() override { return true; }
+    bool CanAttack() override;
+    void OnWeaponFired(cRoutedMessage& message) override;
     // The handshake starts again when a path is ready or the soldier faces a new way.
-    void OnPathReady() override { m_ShootRequestState = kShootNone; }
-    void OnFaceTowards(const tVec3&) override { m_ShootRequestState = kShootNone; }
-    void CancelShot(int32_t) override { m_ShootRequestState = kShootNone; }
-    void RequestShot(const tObjectRef<>& weapon) override { m_Weapon = weapon.Get(); }
+    void OnPathReady() override;
+    void OnFaceTowards() override;
+    void CancelShot(int32_t) override;
+    // The shooting handshake: the soldier fires once he stands in a firing pose facing the target.
+    void RequestShot(const tObjectRef<>& weapon) override;
+    // The human controller's fire point, else the unit's.
+    void GetFirePoint(tVec3& out) override;
     float GetBoundingRadius() override { return 1.0f; }
 
     // The soldier's own operations, in slot order: the twelve setters.
@@ -107,12 +139,30 @@ public:
     virtual void SetTextureName(cString v) { m_TextureName = v; }
     // Then the medic that heals the soldier (empty when none), and the handshake with the human controller.
     virtual void SetHealer(const tObjectRef<>& healer) { m_Healer = healer.Get(); }
-    virtual void FireWeapon() {}
-    virtual void StopAnimation() {}
-    // The human controller's animator reached new nodes (the aim and dead nodes matter).
-    virtual void OnAnimationEvent(int32_t, int32_t) {}
-    // Each update while the soldier rests in a stance: the request advances towards aiming.
-    virtual void UpdateShotRequest() {}
+    // Posts the unit's fire message with the weapon of the request.
+    virtual void FireWeapon();
+    virtual void StopAnimation();
+    // An event of one of the human controller's listed animations (eSoldierAnimationEvent).
+    virtual void OnAnimationEvent(int32_t id, int32_t value);
+    // Each update of the human controller: the request advances towards aiming.
+    virtual void UpdateShotRequest();
+
+    // A unit controller with Mounted set (any actor may ask).
+    bool IsMounted();
+    bool IsMountedInVehicle();
+    // The mount's mount point, or null.
+    cMountPoint* GetMountPointOfMount() const;
+    bool IsHero() const;
+    // The first mount behaviour set: the executor's state, the squad's parameters, the squad's settings, the own.
+    int32_t GetEffectiveMountBehavior();
+    // Seated in one of the mount's driver seats, or in one of its crew seats after them.
+    bool IsDriver();
+    bool IsCrewMember();
+    // The hero icon goes onto the mount (toMount) or the soldier while seated, else onto the soldier.
+    void UpdateHeroIcon(bool toMount);
+    // A seated soldier takes his seat node's place with MountRot.
+    void FollowSeatNode();
+    void SetSeatNode(cTNode* node);
 
     tObjectRef<>& GetMount() { return m_Mount; }
     tQuat GetMountRot() const { return m_MountRot; }
@@ -127,12 +177,16 @@ public:
     cString GetTextureName() const { return m_TextureName; }
     int32_t GetShotRequestCounter() const { return m_ShotRequestCounter; }
     cReferencedObject* GetHealer() const { return m_Healer.Get(); }
-    cTNode* GetSeatNode() const { return m_SeatNode; }
+    cTNode* GetSeatNode() const { return m_SeatNode.Get(); }
 
 private:
     static void DescribeClass(cClassDescriptor& descriptor);
     void SetMountValue(cReferencedObject* mount) { m_Mount = mount; }
     void SetWeaponValue(cReferencedObject* weapon) { m_Weapon = weapon; }
+    void OnMounted(cRoutedMessage* message);
+    void OnUnmounted(cRoutedMessage* message);
+    void OnWeaponStopped(cRoutedMessage* message);
+    void LeaveMovementManager();
 
     tObjectRef<> m_Mount;
     tQuat m_MountRot{0.0f, 0.0f, 0.0f, 1.0f};
@@ -147,5 +201,6 @@ private:
     cString m_TextureName;
     int32_t m_ShotRequestCounter = 0;
     tObjectRef<> m_Healer;
-    cTNode* m_SeatNode = nullptr;
+    tRefPtr<cTNode> m_SeatNode;
+    bool m_InHeroGroup = false;
 };

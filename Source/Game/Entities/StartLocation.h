@@ -1,12 +1,44 @@
 // Where the armies of a team begin: a plain entity (not a game entity) made from its template, which lists the
-// unit categories that may start there and the team; the placed marker may override the team. Main thread only.
+// unit categories that may start there and the team; the placed marker may override the team. PlaceEntities
+// puts a new army on the map: support units become support calls, units take the start locations of their
+// team and category one by one, the rest gather round their category's or team's locations, and a team without
+// locations stands on a fixed point of the map. Main thread only.
 #pragma once
 
 #include <cstdint>
 
 #include "Libs/Engine/Entity.h"
 #include "Libs/Engine/EntityBase.h"
+#include "Libs/Objects/EditorAttributes.h"
 #include "Libs/Runtime/Array.h"
+#include "Libs/Runtime/Quat.h"
+#include "Libs/Runtime/Vector.h"
+
+class cMovementGrid;
+
+// The category names of templates ("Other", "Building", ...), in the order of their enumeration.
+const tStringArray& GetCategoryNames();
+// The category value of a name, false when no category has that name.
+bool FindCategoryValue(const cString& name, int32_t& value);
+
+// The editor's selection dialog over a list of names joined by "|"; the default picks nothing.
+class cSelectionDialogSeam
+{
+public:
+    virtual ~cSelectionDialogSeam() = default;
+    // True with the new value in result when the person confirmed.
+    virtual bool Select(const cString&, const cString&, cString&) { return false; }
+};
+cSelectionDialogSeam& GetSelectionDialog();
+void SetSelectionDialog(cSelectionDialogSeam* dialog);
+
+// A string property picked from the category names with the selection dialog.
+class cCategoryListAttribute : public cEditorAttribute
+{
+public:
+    QV_DECLARE_DESCRIPTOR(cCategoryListAttribute)
+    bool Edit(cObject* object, const cProperty* property) override;
+};
 
 class cStartLocationBase : public cEntityBase
 {
@@ -31,14 +63,35 @@ class cStartLocation : public cEntity
 public:
     QV_DECLARE_DESCRIPTOR(cStartLocation)
 
+    // The marker keeps its own place, so a location without a model still has one.
+    void SetPos(tVec3 position) override;
+    tVec3 GetPos() override { return m_Place; }
+    void OnModelLoaded() override;
+    // Start: joins "Entities".
+    void NotifyComponents() override;
+    // The marker shows only while the location is inactive.
+    void Activate() override;
+    void Deactivate() override;
+
     // Negative: the template's team applies.
     virtual void SetTeam(int32_t v) { m_Team = v; }
     int32_t GetTeam() const { return m_Team; }
+    // The location's team, else its template's.
+    int32_t GetEffectiveTeam() const;
+    tVec2 GetPlace();
 
-    // Puts a new army on the map; the list is empty afterwards (not yet built: the entities stay the caller's).
-    static void PlaceEntities(tArray<cEntity*>& entities) { entities.SetCount(0); }
+    // Puts a new army on the map; the list is empty afterwards and its support units are destroyed.
+    static void PlaceEntities(tArray<cEntity*>& entities);
+    // At the free cell nearest (x, y) of the entity's size class, turned by the rotation.
+    static void PlaceEntityAt(cEntity* entity, float x, float y, const tQuat& rotation);
+    // The centre of a passable cell near (x, y), always inside the grid; (1.0, 1.0) when none is.
+    static tVec2 FindFreeCell(const cMovementGrid& grid, float x, float y);
+    static tVec2 FindFreeCell(float x, float y, int32_t sizeClass);
 
 private:
     static void DescribeClass(cClassDescriptor& descriptor);
+    void JoinEntities();
     int32_t m_Team = -1;
+    tVec3 m_Place;
+    bool m_InEntities = false;
 };

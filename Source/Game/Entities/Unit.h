@@ -56,55 +56,134 @@ private:
     cString m_AntiAirModeAnim;
 };
 
+// The first component of the entity of class T or derived from it: its class table first, then its list
+// (components given one by one are only in the list). Null for a null entity.
+template <typename T>
+T* FindEntityComponent(const cEntity* entity)
+{
+    if (entity == nullptr)
+        return nullptr;
+    if (T* found = entity->template GetComponent<T>())
+        return found;
+    for (int32_t i = 0; i < entity->GetComponentCount(); ++i)
+        if (auto* typed = dynamic_cast<T*>(entity->GetComponentAt(i)))
+            return typed;
+    return nullptr;
+}
+
+class cMovementManager;
+class cRoutedMessage;
+
+// The entity of the mount point's record at the index (in record order, the dead too), or null.
+cEntity* SeatedEntityAt(cMountPoint* seats, int32_t index);
+
 class cUnit : public cActorEntity
 {
 public:
     QV_DECLARE_DESCRIPTOR(cUnit)
 
     cUnit();
+    // Takes the movement actor out of the movement manager and deletes it.
     ~cUnit() override;
     cUnit(const cUnit&) = delete;
     cUnit& operator=(const cUnit&) = delete;
 
+    // Start: the movement actor, the speed listener, the weapon mode re-applied.
+    void NotifyComponents() override;
+    // An unchanged place changes nothing; otherwise the sight, the movement actor and the seated units follow.
+    void SetPosition(const tVec3& p) override;
+    using cActorEntity::SetTransform;
+    void SetTransform(const tMatrix4& world) override;
+    // Listens for the damage receiver's "Hit" until Deactivate; the hero warning starts afresh.
+    void Activate() override;
+    void Deactivate() override;
+    // The movement actor takes the new side; a unit that becomes neutral keeps its heading.
+    void SetTeam(int32_t team) override;
+    // A standing wreck is not synchronised.
+    bool IsSynchronised() override;
+    // The movement actor leaves the manager while the unit is invisible.
+    void SetInvisible(bool invisible) override;
+    tVec3& GetCachedPosition() override;
+    // 3 moving, 2 turning, 1 standing.
+    int32_t GetMotionState() override;
+    // The movement is released (the actor stays registered); the death sounds play.
+    void OnDeath(cMessageParameter* parameter) override;
+    // SightingModifier squared times the value; without a template nothing is stored.
+    void SetActDetectionModifier(float value) override;
     // True when the unit has no command executor; the executor's template and state decide otherwise.
     bool CanMove() override;
     bool CanTurn() override;
     bool CanAttack() override;
 
+    // The heading is the angle plus a quarter turn (the unit's model looks along its y axis).
+    using cActorEntity::TurnToDirection;
+    virtual void TurnToDirection(float angle);
+
     // The unit's own operations, in slot order.
     virtual void SetMovementActor(cActor* actor) { m_MovementActor = actor; }
     virtual cActor*& GetMovementActorRef() { return m_MovementActor; }
-    virtual void SetWeaponMode(int32_t mode) { m_WeaponMode = mode; }
+    // Plays the mode's animation on a change; mode 0 enables the ground weapons, 1 the anti-air ones.
+    virtual void SetWeaponMode(int32_t mode);
     virtual void SetLastPathRequest(const tObjectRef<>& request) { m_LastPathRequest = request.Get(); }
-    virtual void OnMovementResumed() {}
-    virtual void OnPathReady() {}
-    virtual void OnFaceTowards(const tVec3&) {}
-    virtual void OnRunOver(cQVEntity*) {}
-    virtual void SyncMovementActor() {}
-    virtual void CreateMovementActor() {}
-    virtual void MoveWithDescriptor(cMovementDescriptor*) {}
-    virtual void MoveTo(const tVec3&, float) {}
+    // The handlers of the movement actor's events.
+    virtual void OnMovementResumed();
+    virtual void OnPathReady();
+    virtual void OnFaceTowards();
+    virtual void OnRunOver();
+    // The movement actor takes the unit's place and the controller's path index.
+    virtual void SyncMovementActor();
+    // Makes, configures and registers the movement actor.
+    virtual void CreateMovementActor();
+    // Submits the caller's request (the manager owns it then); without a movement actor the caller keeps it.
+    virtual void MoveWithDescriptor(cMovementDescriptor* descriptor);
+    // A path request to (x, y), or a one-point path straight there when direct or without a movement actor.
+    virtual void MoveTo(float x, float y, int32_t groupSize, bool flagA, bool flagB, bool overrun, bool direct,
+                        cEntity* target);
     virtual void CancelShot(int32_t) {}
-    // A weapon of the unit is about to fire; the reference names it.
-    virtual void RequestShot(const tObjectRef<>&) {}
-    virtual void GetFirePoint(tVec3& out) { out = GetPosition(); }
+    // A weapon of the unit is about to fire; the reference names it. A unit lets it fire at once.
+    virtual void RequestShot(const tObjectRef<>& weapon);
+    // The centre of the model's box in the world, else the position.
+    virtual void GetFirePoint(tVec3& out);
 
     int32_t GetWeaponMode() const { return m_WeaponMode; }
     tObjectRef<>& GetLastPathRequest() { return m_LastPathRequest; }
     cActor* GetMovementActor() const { return m_MovementActor; }
     cReferencedObject* GetRunOverBy() const { return m_RunOverBy.Get(); }
     float GetLastHeroWarningTime() const { return m_LastHeroWarningTime; }
+    // 0 to 3, from the team and the alliance table.
+    int32_t GetMovementSide() const;
+    const cUnitBase* GetUnitBase() const;
+    // The running world's movement manager, or null.
+    static cMovementManager* GetWorldMovementManager();
+    // A movement actor the run-over event retired: deleted once that event has returned.
+    cActor* GetRetiredMovementActor() const { return m_RetiredActor; }
+
+protected:
+    // Seated units recompute their cached position.
+    void InvalidateSeatedPositions();
+    // The direct one-point path (x, y, 0.0) to the controller.
+    void GiveDirectPath(float x, float y, bool overrun);
+    void DeleteRetiredMovementActor();
 
 private:
     static void DescribeClass(cClassDescriptor& descriptor);
     void SetLastPathRequestValue(cReferencedObject* request) { m_LastPathRequest = request; }
+    void CheckHeroUnderAttack(cRoutedMessage* message);
+    void OnPossibleMaxSpeedMessage(cRoutedMessage* message);
+    void OnFaceTowardsEvent() { OnFaceTowards(); }
+    void OnGroupSpeedEvent();
+    void OnRunOverEvent() { OnRunOver(); }
 
     int32_t m_WeaponMode = kWeaponModeGround;
     tObjectRef<> m_LastPathRequest;
     cActor* m_MovementActor = nullptr;
     tObjectRef<> m_RunOverBy;
+    // The points last handed to the controller, which owns them: never deleted here.
     tArray<tVec3>* m_PathPoints = nullptr;
+    tVec3 m_CachedUnitPosition;
     float m_LastHeroWarningTime = -1000.0f;
+    cActor* m_RetiredActor = nullptr;
+    bool m_ReportingRunOver = false;
 };
 
 class cAirplaneBase : public cUnitBase
@@ -127,6 +206,9 @@ public:
 
     // An aircraft has no mover in the movement service.
     void CreateMovementActor() override {}
+    // The model stays at the position's height.
+    void NotifyComponents() override;
+    void Activate() override;
 
     virtual void SetAirStrikeTime(float v) { m_AirStrikeTime = v; }
     float GetAirStrikeTime() const { return m_AirStrikeTime; }

@@ -62,18 +62,42 @@ class cVehicle : public cUnit
 public:
     QV_DECLARE_DESCRIPTOR(cVehicle)
 
+    cVehicle() = default;
+    ~cVehicle() override;
+    cVehicle(const cVehicle&) = delete;
+    cVehicle& operator=(const cVehicle&) = delete;
+
+    // Start: the level applied, the modifier update on the world's message, the track and turret reports.
+    void NotifyComponents() override;
+    // The damageable entity's value times the level's BodyHP.
+    float GetMaxHitPoints() override;
+    // Not while static or while a disableable caterpillar is lost.
+    bool CanMove() override;
+    bool CanTurn() override;
+    // Not while a disableable turret is lost.
+    bool CanAttack() override;
+
     // The vehicle's own operations, in slot order.
-    virtual void SetLevel(int32_t v) { m_Level = v; }
+    // Once started the level is applied at once.
+    virtual void SetLevel(int32_t v);
     // The unit that repairs the vehicle (empty when none).
     virtual void SetRepairer(const tObjectRef<>& repairer) { m_Repairer = repairer.Get(); }
-    virtual bool IsCaterpillarDisableable() { return false; }
-    virtual bool IsTurretDisableable() { return false; }
-    virtual void OnCaterpillarDisabled(cRoutedMessage&) {}
+    virtual bool IsCaterpillarDisableable();
+    virtual bool IsTurretDisableable();
+    virtual void OnCaterpillarDisabled(cRoutedMessage& message);
     virtual void OnCaterpillarRepaired(cRoutedMessage&) {}
-    virtual void OnTurretDisabled(cRoutedMessage&) {}
+    virtual void OnTurretDisabled(cRoutedMessage& message);
     virtual void OnTurretRepaired(cRoutedMessage&) {}
-    virtual void BecomeTransparentForPointer() {}
-    virtual bool IsTurretWorking() { return true; }
+    virtual void BecomeTransparentForPointer() { SetTransparentForPointer(true); }
+    virtual bool IsTurretWorking();
+
+    // The crew modifier by the living occupants, the occupants' best values, and their product.
+    void UpdateMountModifiers();
+    // The level's hit points (an undamaged vehicle only) and skin.
+    void ApplyLevel();
+    // The skin the level chose: the model's name with ".dds", "_l2.dds" or "_l3.dds" (".dds" when that file
+    // is missing); empty before the level is applied or without a model name.
+    const cString& GetLevelSkin() const { return m_LevelSkin; }
 
     int32_t GetLevel() const { return m_Level; }
     cReferencedObject* GetRepairer() const { return m_Repairer.Get(); }
@@ -86,6 +110,16 @@ public:
 
 private:
     static void DescribeClass(cClassDescriptor& descriptor);
+    void OnWorldObjectsRead(cRoutedMessage* message);
+    void RemoveVehicleListeners();
+    void OnCaterpillarDisabledMessage(cRoutedMessage* message) { OnCaterpillarDisabled(*message); }
+    void OnCaterpillarRepairedMessage(cRoutedMessage* message) { OnCaterpillarRepaired(*message); }
+    void OnTurretDisabledMessage(cRoutedMessage* message) { OnTurretDisabled(*message); }
+    void OnTurretRepairedMessage(cRoutedMessage* message) { OnTurretRepaired(*message); }
+    // Floating texts for the factors that changed by 0.001 or more, each followed by the suffix.
+    void ShowModifierChanges(const cMountModifier& before, const cMountModifier& after, const cString& suffix);
+    bool CaterpillarLost();
+    bool ShowsModifierTexts();
 
     int32_t m_Level = 0;
     tObjectRef<> m_Repairer;
@@ -93,4 +127,5 @@ private:
     cMountModifier m_Crew;
     cMountModifier m_Occupant;
     int32_t m_LivingOccupants = 0;
+    cString m_LevelSkin;
 };

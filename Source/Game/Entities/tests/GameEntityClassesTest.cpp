@@ -254,7 +254,7 @@ const std::vector<ClassRow>& ClassTable()
           {"Priority", I, "1", {}},
           {"StopInMinutes", F, "-1.0000", {}},
           {"PassedTime", F, "0.0000", {H}}}},
-        {"cStartLocationBase", "cEntityBase", true, {{"Categories", S, "", {}}, {"Team", I, "0", {}}}},
+        {"cStartLocationBase", "cEntityBase", true, {{"Categories", S, "", {ED}}, {"Team", I, "0", {}}}},
         {"cStartLocation", "cEntity", true, {{"Team", I, "-1", {}}}},
     };
     return rows;
