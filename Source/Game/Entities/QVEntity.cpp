@@ -19,8 +19,11 @@
 #include "Platform/System/DebugOutput.h"
 #include "Libs/Scene/TModel.h"
 #include "Source/Game/Controllers/Controller.h"
+#include "Source/Game/Controllers/RunoverControllers.h"
 #include "Source/Game/Entities/ActorEntity.h"
 #include "Source/Game/Game/GameTables.h"
+#include "Source/Game/Movement/Actor.h"
+#include "Source/Game/Movement/MovementManager.h"
 #include "Source/Game/Terrain/LevelMapFile.h"
 #include "Source/Game/World/QVWorld.h"
 
@@ -285,7 +288,71 @@ void cQVEntity::DescribeClass(cClassDescriptor& descriptor)
 QV_DEFINE_ENTITY_DESCRIPTOR(cQVEntity, cSectorizedEntity, &cQVEntity::DescribeClass)
 
 cQVEntity::cQVEntity() = default;
-cQVEntity::~cQVEntity() = default;
+
+cQVEntity::~cQVEntity() { RemoveObstacle(); }
+
+namespace
+{
+// The movement map of the running world; none without a world or its movement service.
+cMovementMap* WorldMovementMap()
+{
+    cQVWorld* world = cQVWorld::GetCurrentQVWorld();
+    auto* manager = world != nullptr ? dynamic_cast<cMovementManager*>(world->GetMovementManager()) : nullptr;
+    return manager != nullptr ? &manager->GetMovementMap() : nullptr;
+}
+} // namespace
+
+void cQVEntity::RemoveObstacle()
+{
+    auto* obstacle = dynamic_cast<cPathfinderObject*>(m_Obstacle);
+    if (obstacle != nullptr)
+        if (cMovementMap* map = WorldMovementMap())
+            map->RemovePathfinderObject(obstacle);
+    delete m_Obstacle;
+    m_Obstacle = nullptr;
+}
+
+int32_t cQVEntity::GetObstacleTeamClass() const
+{
+    int32_t teamClass = m_Team;
+    if (TeamRelation(teamClass, 1) == 1)
+        teamClass = 1;
+    if (TeamRelation(teamClass, 2) == 1)
+        teamClass = 2;
+    else if (teamClass > 3)
+        teamClass = 3;
+    return teamClass;
+}
+
+void cQVEntity::UpdateObstacle()
+{
+    RemoveObstacle();
+    const cQVEntityBase* base = GetQVEntityBase();
+    if (base == nullptr || !base->GetObstacle())
+        return;
+    // The footprint is taken from the model where it stands now.
+    if (cTGroup* model = GetModel().Get())
+        model->InvalidateTransforms();
+    auto* obstacle = new cPathfinderObject(GetModel().Get());
+    SetObstacleObject(obstacle);
+    obstacle->SetPosition(m_Position.x, m_Position.y);
+    obstacle->SetCanBeRunOver(GetComponent<cRunoverController>() != nullptr);
+    obstacle->SetSide(GetObstacleTeamClass());
+    if (cMovementMap* map = WorldMovementMap())
+        map->AddPathfinderObject(obstacle);
+    obstacle->AddListener(kActorRunOver, new cEvent::cCallBackVoid(this, cEvent::Function<&cQVEntity::OnObstacleRunOver>()));
+}
+
+void cQVEntity::OnObstacleRunOver()
+{
+    auto* obstacle = dynamic_cast<cPathfinderObject*>(m_Obstacle);
+    if (obstacle == nullptr)
+        return;
+    if (auto* runover = GetComponent<cRunoverController>())
+        runover->ReactToRunOver(&obstacle->GetRunOverPosition(), 1.0f, true);
+    // Still inside the obstacle's own report: it lets go of its listeners itself.
+    RemoveObstacle();
+}
 
 int32_t TeamRelation(int32_t t, int32_t p)
 {
@@ -322,6 +389,15 @@ void cQVEntity::SetTeam(int32_t team)
     }
     if (TeamRelation(team, LocalPlayerTeam()) == 1)
         SetVisible(true);
+    if (auto* obstacle = dynamic_cast<cPathfinderObject*>(m_Obstacle)) {
+        // The grids count the footprint under its side: out and in again around the change.
+        cMovementMap* map = WorldMovementMap();
+        if (map != nullptr)
+            map->RemovePathfinderObject(obstacle);
+        obstacle->SetSide(GetObstacleTeamClass());
+        if (map != nullptr)
+            map->AddPathfinderObject(obstacle);
+    }
     if (team == 0)
         OnBecameNeutral();
 }
@@ -425,6 +501,13 @@ void cQVEntity::NotifyComponents()
     if (const cQVEntityBase* base = GetQVEntityBase())
         m_LOFObstacle = base->GetLOFObstacle();
     PostEntityMessage(kQVEntityMsgCreate);
+}
+
+void cQVEntity::OnGameStarted()
+{
+    if (!m_Started)
+        NotifyComponents();
+    cSectorizedEntity::OnGameStarted();
 }
 
 void cQVEntity::Activate()
@@ -642,4 +725,7 @@ void cQVEntity::SetScale(tVec3 scale)
 void cQVEntity::OnModelLoaded()
 {
     cSectorizedEntity::SetTransform({m_Position.x, m_Position.y, m_Position.z + m_RelativeZ}, GetRot());
+    // A footprint built before the model came had no geometry to take.
+    if (m_Started)
+        UpdateObstacle();
 }

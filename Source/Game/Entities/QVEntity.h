@@ -216,6 +216,9 @@ public:
     // joins "Entities", applies shadows and z-sort shift, posts "Create".
     void NotifyComponents() override;
     void Start() { NotifyComponents(); }
+    // A placed entity starts when the world's game begins, or when it enters a world whose game has
+    // begun; one started already is not started again.
+    void OnGameStarted() override;
     void Activate() override;
     void Deactivate() override;
     // An Invisible entity can be hidden but not shown.
@@ -254,7 +257,9 @@ public:
     virtual void RemoveThreeDIcon(int32_t index);
     virtual void UpdateHeading() {}
     virtual void SetLinkedObject(const tObjectRef<>& reference) { m_LinkedObject = reference.Get(); }
-    virtual void UpdateObstacle() {}
+    // Builds the obstacle footprint again when the template asks for one, registered in the world's
+    // movement grids under the entity's team class.
+    virtual void UpdateObstacle();
     virtual int32_t GetVisibleTeam(int32_t) { return m_Team; }
     // Every frame: the icons turn by the "AnimLogic" time.
     virtual void DrawDebugText();
@@ -306,6 +311,11 @@ public:
     cQVEntityBase* GetQVEntityBase() const;
     // Posts one of the entity's messages (class cQVEntity, an empty name).
     void PostEntityMessage(int32_t number, cMessageParameter* parameter = nullptr);
+    // Takes the obstacle out of the world's movement grids and deletes it.
+    void RemoveObstacle();
+    // The side under which the obstacle counts: allies of team 1 count as 1, then allies of team 2 as 2,
+    // and any other team above 3 as 3.
+    int32_t GetObstacleTeamClass() const;
 
     // What the area queries filter on: an entity counts as a unit only when IsUnit is set (the units set it).
     float BoundingRadius = 0.0f;
@@ -321,6 +331,8 @@ private:
     cString GetGroupValue() const { return m_Group; }
     void WriteRotationRows();
     void PlaceModel();
+    // The obstacle was run over: the run-over controller reacts and the obstacle goes.
+    void OnObstacleRunOver();
 
     int32_t m_MessageType = 0;
     cString m_Nationality;

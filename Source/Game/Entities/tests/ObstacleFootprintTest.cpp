@@ -1,0 +1,108 @@
+// The obstacle footprint of a placed entity in the running world's movement grids: registered once the
+// entity starts, under its team class, and out of the grids whenever the entity lets it go (death,
+// rebuild, destruction), so the grids never keep a footprint nobody owns.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "Libs/Engine/Game.h"
+#include "Source/Game/Entities/DamageableEntity.h"
+#include "Source/Game/Movement/Actor.h"
+#include "Source/Game/Movement/MovementManager.h"
+#include "Source/Game/World/QVWorld.h"
+#include "Source/Game/World/tests/WorldTestSupport.h"
+
+namespace
+{
+class cGameOfOneWorld : public cGame
+{
+public:
+    using cGame::SetWorld;
+};
+
+class ObstacleFootprint : public WorldTest::cWorldTest
+{
+protected:
+    void SetUp() override
+    {
+        WorldTest::cWorldTest::SetUp();
+        InstallMovementService();
+        m_World = std::make_unique<cQVWorld>();
+        m_World->CreateDefaultMapLayers();
+        ASSERT_NE(dynamic_cast<cMovementManager*>(m_World->GetMovementManager()), nullptr);
+        m_Previous = cGame::FindInstance();
+        m_Game.SetWorld(m_World.get());
+        cGame::SetInstance(&m_Game);
+        m_Base.SetObstacle(true);
+    }
+    void TearDown() override
+    {
+        m_Game.SetWorld(nullptr);
+        cGame::SetInstance(m_Previous);
+        m_World.reset();
+        SetMovementServiceMaker(nullptr);
+        WorldTest::cWorldTest::TearDown();
+    }
+
+    cMovementMap& Map() { return dynamic_cast<cMovementManager*>(m_World->GetMovementManager())->GetMovementMap(); }
+    static cPathfinderObject* Obstacle(cQVEntity& entity) { return dynamic_cast<cPathfinderObject*>(entity.GetObstacleObjectRef()); }
+
+    cGame* m_Previous = nullptr;
+    std::unique_ptr<cQVWorld> m_World;
+    cGameOfOneWorld m_Game;
+    cDamageableEntityBase m_Base;
+};
+} // namespace
+
+TEST_F(ObstacleFootprint, DeathTakesItOutOfTheGridsForGoodOnlyWhenTheTemplateSaysSo)
+{
+    for (const bool removeOnDeath : {true, false}) {
+        SCOPED_TRACE(removeOnDeath);
+        m_Base.SetRemoveObstacleOnDeath(removeOnDeath);
+        auto* entity = new cDamageableEntity;
+        entity->SetEntityBase(&m_Base);
+        entity->Start();
+        ASSERT_NE(Obstacle(*entity), nullptr);
+        EXPECT_EQ(Map().GetPathfinderObjectCount(), 1);
+
+        entity->OnDeath(nullptr);
+        EXPECT_EQ(Obstacle(*entity) != nullptr, !removeOnDeath);
+        EXPECT_EQ(Map().GetPathfinderObjectCount(), removeOnDeath ? 0 : 1);
+        // Moving the wreck builds the footprint again, unless it went with the death.
+        entity->SetPosition(tVec3(5.0f, 6.0f, 0.0f));
+        EXPECT_EQ(Obstacle(*entity) != nullptr, !removeOnDeath);
+        EXPECT_EQ(Map().GetPathfinderObjectCount(), removeOnDeath ? 0 : 1);
+
+        delete entity;
+        EXPECT_EQ(Map().GetPathfinderObjectCount(), 0);
+    }
+}
+
+TEST_F(ObstacleFootprint, CountsUnderTheTeamClassAndFollowsATeamChange)
+{
+    // The default alliances: every team its own ally only, 0 and 7 neutral to all.
+    struct tCase
+    {
+        int32_t team;
+        int32_t side;
+    };
+    cQVEntity entity;
+    entity.SetEntityBase(&m_Base);
+    entity.Start();
+    for (const tCase& c : {tCase{1, 1}, tCase{2, 2}, tCase{3, 3}, tCase{5, 3}, tCase{0, 0}}) {
+        entity.SetTeam(c.team);
+        ASSERT_NE(Obstacle(entity), nullptr);
+        EXPECT_EQ(Obstacle(entity)->GetSide(), c.side) << c.team;
+        EXPECT_EQ(Map().GetPathfinderObjectCount(), 1) << c.team;
+    }
+}
+
+TEST_F(ObstacleFootprint, ATemplateWithoutObstacleGivesNone)
+{
+    m_Base.SetObstacle(false);
+    cQVEntity entity;
+    entity.SetEntityBase(&m_Base);
+    entity.Start();
+    EXPECT_EQ(entity.GetObstacleObjectRef(), nullptr);
+    EXPECT_EQ(Map().GetPathfinderObjectCount(), 0);
+}
