@@ -587,6 +587,12 @@ void cActorEntity::SetTransform(const tMatrix4& world)
     PlaceOverlays({p.x, p.y, p.z + m_HpBarZOffset});
 }
 
+void cActorEntity::SetTransform(const tVec3& position, const tQuat& rotation)
+{
+    cDamageableEntity::SetTransform(position, rotation);
+    PlaceOverlays({position.x, position.y, position.z + m_HpBarZOffset});
+}
+
 void cActorEntity::SetHpBarZOffset(float v)
 {
     m_HpBarZOffset = v;

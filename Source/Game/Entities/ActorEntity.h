@@ -256,8 +256,8 @@ public:
     void SetActive(bool active) override;
     void SetVisible(bool visible) override;
     void SetPosition(const tVec3& p) override;
-    using cQVEntity::SetTransform;
     void SetTransform(const tMatrix4& world) override;
+    void SetTransform(const tVec3& position, const tQuat& rotation) override;
     void Activate() override;
     void OnGameStarted() override;
     void SetNationality(cString name) override;

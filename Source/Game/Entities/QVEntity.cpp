@@ -698,6 +698,19 @@ void cQVEntity::SetTransform(const tMatrix4& world)
     OnEntityTransformChanged();
 }
 
+void cQVEntity::SetTransform(const tVec3& position, const tQuat& rotation)
+{
+    m_Position = position;
+    cSectorizedEntity::SetTransform({position.x, position.y, position.z + m_RelativeZ}, rotation);
+    WriteRotationRows();
+    m_World.m[12] = position.x;
+    m_World.m[13] = position.y;
+    m_World.m[14] = position.z;
+    if (m_Started)
+        UpdateObstacle();
+    OnEntityTransformChanged();
+}
+
 void cQVEntity::SetPos(tVec3 position) { SetPosition(position); }
 
 void cQVEntity::WriteRotationRows()

@@ -203,8 +203,9 @@ public:
     const tVec3& GetPosition() const { return m_Position; }
     virtual void SetPosition(const tVec3& p);
     const tMatrix4& GetWorldMatrix() const { return m_World; }
-    using cSectorizedEntity::SetTransform;
     virtual void SetTransform(const tMatrix4& world);
+    // The engine's place and turn at once (the unit controller's pose): the model stands RelativeZ above.
+    void SetTransform(const tVec3& position, const tQuat& rotation) override;
     void SetPos(tVec3 position) override;
     tVec3 GetPos() override { return m_Position; }
     void SetRot(tQuat rotation) override;
