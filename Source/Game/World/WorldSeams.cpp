@@ -202,6 +202,14 @@ namespace
 MovementServiceMaker g_MovementServiceMaker = nullptr;
 } // namespace
 
+namespace
+{
+cWorldSightSource* g_WorldSightSource = nullptr;
+} // namespace
+
+void SetWorldSightSource(cWorldSightSource* source) { g_WorldSightSource = source; }
+cWorldSightSource* GetWorldSightSource() { return g_WorldSightSource; }
+
 void SetMovementServiceMaker(MovementServiceMaker maker)
 {
     g_MovementServiceMaker = maker;

@@ -16,6 +16,7 @@
 #include "Libs/Runtime/Vector.h"
 
 class cEntity;
+class cFOWEntity;
 class cFOWOverlayTarget;
 class cMapVisualization;
 class cMapVisualization2;
@@ -168,6 +169,21 @@ public:
 // CreateMovementService once installed (null: the logging default).
 using MovementServiceMaker = cMovementService* (*)(const tVec2& size, int32_t moverSizes);
 void SetMovementServiceMaker(MovementServiceMaker maker);
+
+// How the fog of war and sight see the level's entities: the game entities install theirs, whose actors
+// answer through a sight record of their own. Without one an entity is seen when it is a cFOWEntity.
+class cWorldSightSource
+{
+public:
+    virtual ~cWorldSightSource() = default;
+    // Once before every walk of the entities: actors whose sight changed bring their records up to date.
+    virtual void BeginWalk() {}
+    // The entity as the fog of war sees it; null: not at all.
+    virtual cFOWEntity* GetFOWEntity(cEntity& entity) = 0;
+};
+// Not owned; null goes back to the plain view.
+void SetWorldSightSource(cWorldSightSource* source);
+cWorldSightSource* GetWorldSightSource();
 
 // The installed services; a default that logs when none was installed.
 cWorldServices* GetWorldServices();
