@@ -3,6 +3,7 @@
 #include <cmath>
 #include <set>
 
+#include "Libs/Engine/Component.h"
 #include "Libs/Engine/ObjectGroups.h"
 #include "Libs/Objects/EditorAttributes.h"
 #include "Libs/Objects/InfFile.h"
@@ -26,6 +27,7 @@
 #include "Source/Game/Movement/MovementManager.h"
 #include "Source/Game/Terrain/LevelMapFile.h"
 #include "Source/Game/World/QVWorld.h"
+#include "Source/Game/World/WorldSeams.h"
 
 namespace
 {
@@ -287,9 +289,28 @@ void cQVEntity::DescribeClass(cClassDescriptor& descriptor)
 
 QV_DEFINE_ENTITY_DESCRIPTOR(cQVEntity, cSectorizedEntity, &cQVEntity::DescribeClass)
 
-cQVEntity::cQVEntity() = default;
+namespace
+{
+// The world's per-frame entity update reaches the game entities' display update.
+void UpdateGameEntityDisplay(cEntity& entity)
+{
+    if (auto* game = dynamic_cast<cQVEntity*>(&entity))
+        game->DrawDebugText();
+}
+} // namespace
 
-cQVEntity::~cQVEntity() { RemoveObstacle(); }
+cQVEntity::cQVEntity()
+{
+    static const bool installed = (SetEntityDisplayUpdater(&UpdateGameEntityDisplay), true);
+    (void)installed;
+}
+
+cQVEntity::~cQVEntity()
+{
+    RemoveObstacle();
+    for (int32_t i = 0; i < m_ThreeDIcons.Count(); ++i)
+        DetachThreeDIcon(*m_ThreeDIcons.At(i));
+}
 
 namespace
 {
@@ -500,6 +521,8 @@ void cQVEntity::NotifyComponents()
     OnEntityTransformChanged();
     if (const cQVEntityBase* base = GetQVEntityBase())
         m_LOFObstacle = base->GetLOFObstacle();
+    // Icons a level gave the entity hang where its line-of-fire filing puts them.
+    LayoutThreeDIcons();
     PostEntityMessage(kQVEntityMsgCreate);
 }
 
@@ -558,6 +581,7 @@ void cQVEntity::RemoveThreeDIcon(int32_t index)
 {
     if (index < 0 || index >= m_ThreeDIcons.Count())
         return;
+    DetachThreeDIcon(*m_ThreeDIcons.At(index));
     const int32_t last = m_ThreeDIcons.Count() - 1;
     if (index != last)
         m_ThreeDIcons.Swap(index, last);
@@ -614,17 +638,59 @@ bool cQVEntity::HideThreeDIcon(const cString& iconName)
     return true;
 }
 
+bool cQVEntity::AttachThreeDIcon(cThreeDIcon& icon)
+{
+    cTGroup* model = icon.GetModel();
+    cTGroup* host = GetModel().Get();
+    if (model == nullptr)
+        return false;
+    if (m_LOFObstacle || host == nullptr) {
+        if (host != nullptr && model->GetParent() == host)
+            host->RemoveChild(tRefPtr<cTNode>(model));
+        if (!icon.IsInWorldScene())
+            if (cQVWorld* world = cQVWorld::GetCurrentQVWorld())
+                icon.SetInWorldScene(world->AddToScene(model));
+        return icon.IsInWorldScene();
+    }
+    if (icon.IsInWorldScene()) {
+        if (cQVWorld* world = cQVWorld::GetCurrentQVWorld())
+            world->RemoveFromScene(model);
+        icon.SetInWorldScene(false);
+    }
+    if (model->GetParent() != host)
+        host->AddChild(tRefPtr<cTNode>(model));
+    return true;
+}
+
+void cQVEntity::DetachThreeDIcon(cThreeDIcon& icon)
+{
+    cTGroup* model = icon.GetModel();
+    if (model == nullptr)
+        return;
+    if (icon.IsInWorldScene()) {
+        if (cQVWorld* world = cQVWorld::GetCurrentQVWorld())
+            world->RemoveFromScene(model);
+        icon.SetInWorldScene(false);
+    }
+    if (cTNode* parent = model->GetParent())
+        if (auto* group = dynamic_cast<cTGroup*>(parent))
+            group->RemoveChild(tRefPtr<cTNode>(model));
+}
+
 void cQVEntity::LayoutThreeDIcons()
 {
     float height = GetThreeDIconBaseHeight();
     for (int32_t i = 0; i < m_ThreeDIcons.Count(); ++i) {
-        cTGroup* model = m_ThreeDIcons.At(i)->GetModel();
+        cThreeDIcon& icon = *m_ThreeDIcons.At(i);
+        cTGroup* model = icon.GetModel();
         if (model == nullptr)
             continue;
+        const bool underModel = AttachThreeDIcon(icon) && !icon.IsInWorldScene();
         tMatrix4& local = model->GetLocalMatrixForWriting();
-        local.m[12] = m_Position.x;
-        local.m[13] = m_Position.y;
-        local.m[14] = m_Position.z + m_RelativeZ + height;
+        // Under the model the place is the model's own; in the scene it is the entity's.
+        local.m[12] = underModel ? 0.0f : m_Position.x;
+        local.m[13] = underModel ? 0.0f : m_Position.y;
+        local.m[14] = underModel ? height : m_Position.z + m_RelativeZ + height;
         model->InvalidateTransforms();
         height += kThreeDIconStackFactor * BoxHeight(model);
     }
@@ -632,12 +698,18 @@ void cQVEntity::LayoutThreeDIcons()
 
 void cQVEntity::DrawDebugText()
 {
+    for (int32_t i = 0; i < GetComponentCount(); ++i)
+        if (cComponent* component = GetComponentAt(i))
+            component->ComponentHook();
     const float now = GetAnimLogicTime();
     for (int32_t i = 0; i < m_ThreeDIcons.Count(); ++i) {
         cThreeDIcon* icon = m_ThreeDIcons.At(i);
         cTGroup* model = icon->GetModel();
         if (model == nullptr || icon->GetFront())
             continue;
+        // An icon turns from the first frame that shows it.
+        if (icon->GetStartTime() == 0.0f && now > 0.0f)
+            icon->SetStartTime(now);
         const float elapsed = icon->GetStartTime() == 0.0f ? 0.0f : now - icon->GetStartTime();
         const float angle = WrapAngle(icon->GetRotationSpeed() * elapsed + icon->GetStartAngle());
         tMatrix4& local = model->GetLocalMatrixForWriting();

@@ -168,6 +168,9 @@ public:
     float GetStartTime() const { return m_StartTime; }
     // Null until IconName names a model.
     cTGroup* GetModel() const { return m_Model.Get(); }
+    // The icon model is a root of the world's scene (else a child of its entity's model, or nowhere).
+    bool IsInWorldScene() const { return m_InWorldScene; }
+    void SetInWorldScene(bool v) { m_InWorldScene = v; }
 
 private:
     static void DescribeClass(cClassDescriptor& descriptor);
@@ -179,6 +182,7 @@ private:
     float m_StartAngle = 0.0f;
     float m_StartTime = 0.0f;
     tRefPtr<cTGroup> m_Model;
+    bool m_InWorldScene = false;
 };
 
 class cQVEntity : public cSectorizedEntity
@@ -305,7 +309,8 @@ public:
     int32_t FindThreeDIcon(const cString& iconName) const;
     // "ALL" removes every icon; false when nothing was removed.
     bool HideThreeDIcon(const cString& iconName);
-    // Stacks the icons above the model, each 1.2 times its own height above the one below.
+    // Stacks the icons above the model, each 1.2 times its own height above the one below; each hangs
+    // under the entity's model, or in the world's scene for an entity filed as a line-of-fire obstacle.
     void LayoutThreeDIcons();
     // Where the stack starts above the entity; actors start above their hit-point bar.
     float GetThreeDIconBaseHeight() const;
@@ -334,6 +339,9 @@ private:
     void PlaceModel();
     // The obstacle was run over: the run-over controller reacts and the obstacle goes.
     void OnObstacleRunOver();
+    // Where the icon's model hangs; false when it hangs nowhere yet (no model to hang it under).
+    bool AttachThreeDIcon(cThreeDIcon& icon);
+    void DetachThreeDIcon(cThreeDIcon& icon);
 
     int32_t m_MessageType = 0;
     cString m_Nationality;

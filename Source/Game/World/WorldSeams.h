@@ -185,6 +185,11 @@ public:
 void SetWorldSightSource(cWorldSightSource* source);
 cWorldSightSource* GetWorldSightSource();
 
+// The game entities' per-frame display update, run by the default UpdateEntityOverlay for every shown
+// entity once installed (null: counted only).
+using EntityDisplayUpdater = void (*)(cEntity& entity);
+void SetEntityDisplayUpdater(EntityDisplayUpdater updater);
+
 // The installed services; a default that logs when none was installed.
 cWorldServices* GetWorldServices();
 // Not owned; null goes back to the default.

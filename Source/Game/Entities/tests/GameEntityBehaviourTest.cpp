@@ -465,6 +465,21 @@ TEST_F(EntityModels, IconsAreMadeOnceFoundByEitherPathFormAndHiddenOneOrAll)
     EXPECT_FALSE(entity.HideThreeDIcon(cString("ALL")));
 }
 
+TEST_F(EntityModels, AnIconHangsUnderTheModelOfAnEntityOffTheLineOfFireAndLetsGoWhenHidden)
+{
+    cQVEntity entity;
+    entity.LoadModel(Model("Box.bmod"));
+    ASSERT_FALSE(entity.GetLOFObstacle());
+    entity.ShowThreeDIcon(Model("Icon.bmod"), 1.0f, cString(), false);
+    ASSERT_EQ(entity.GetThreeDIconCount(), 1);
+    tRefPtr<cTGroup> icon(entity.GetThreeDIcon(0)->GetModel());
+    EXPECT_EQ(icon->GetParent(), entity.GetModel().Get());
+    // Stacked 1.2 box heights above the model's own place.
+    EXPECT_FLOAT_EQ(icon->GetLocalMatrix().m[14], 1.2f * 2.0f);
+    EXPECT_TRUE(entity.HideThreeDIcon(cString("all")));
+    EXPECT_EQ(icon->GetParent(), nullptr);
+}
+
 namespace
 {
 // Overlays that exist only as addresses; the maker keeps what the actor told them.
