@@ -19,7 +19,7 @@
 
 namespace
 {
-class cGameOfOneWorld : public cGame
+class cGameOfTheRunningWorld : public cGame
 {
 public:
     using cGame::SetWorld;
@@ -55,7 +55,7 @@ protected:
 
     cGame* m_Previous = nullptr;
     std::unique_ptr<cQVWorld> m_World;
-    cGameOfOneWorld m_Game;
+    cGameOfTheRunningWorld m_Game;
     cDamageableEntityBase m_Base;
 };
 } // namespace
