@@ -67,14 +67,16 @@ class cActorSightSource final : public cWorldSightSource
 public:
     void BeginWalk() override
     {
-        // A copy: a refresh may mark another actor dirty, which then waits for the next walk.
+        // Taken out first: a refresh may mark another actor dirty, which then waits for the next walk.
+        // The list keeps its storage, so a walk allocates nothing once the level has played a while.
         tArray<cActorEntity*>& queue = GetSightRecomputeQueue();
-        tArray<cActorEntity*> dirty{1};
+        m_Dirty.SetCount(0);
         for (cActorEntity* actor : queue)
-            dirty.Add(actor);
+            m_Dirty.Add(actor);
         queue.SetCount(0);
-        for (cActorEntity* actor : dirty)
+        for (cActorEntity* actor : m_Dirty)
             actor->RefreshSight();
+        m_Dirty.SetCount(0);
     }
 
     cFOWEntity* GetFOWEntity(cEntity& entity) override
@@ -83,6 +85,9 @@ public:
             return actor->GetSight().IsEntered() ? &actor->GetSight() : nullptr;
         return dynamic_cast<cFOWEntity*>(&entity);
     }
+
+private:
+    tArray<cActorEntity*> m_Dirty{1};
 };
 } // namespace
 
