@@ -26,20 +26,35 @@ constexpr int kExitCodeNoVideo = 3;
 
 class QvLevelImage : public SampleDataRun
 {
+public:
+    using SampleDataRun::Folder;
+    using SampleDataRun::Run;
 };
 
-TEST_F(QvLevelImage, TheSampleLevelsTerrainAndEntitiesAreDrawnOnOpenGlFromTheStartCamera)
+void DrawsAsItsReferenceAfter(QvLevelImage& run, const char* frames, const char* reference)
 {
     std::string output;
     const int32_t exitCode =
-        Run({"-gfx", "gl", "-level", "levels/Sample.lvl", "-frames", "10", "-screenshot", "level.bmp"}, output);
+        run.Run({"-gfx", "gl", "-level", "levels/Sample.lvl", "-frames", frames, "-screenshot", "level.bmp"}, output);
     if (exitCode == kExitCodeNoVideo && output.find("OpenGL cannot start") != std::string::npos)
         GTEST_SKIP() << "no OpenGL 4.5 context on this machine";
     ASSERT_EQ(exitCode, 0) << output;
     TestSupport::tPicture actual;
-    ASSERT_TRUE(TestSupport::ReadPicture((Folder() / "level.bmp").string(), actual)) << output;
+    ASSERT_TRUE(TestSupport::ReadPicture((run.Folder() / "level.bmp").string(), actual)) << output;
 
-    TestSupport::CompareWithReference(actual, std::string(QV_SOURCE_TESTS) + "/references", "sample-level",
+    TestSupport::CompareWithReference(actual, std::string(QV_SOURCE_TESTS) + "/references", reference,
                                       "QV_LEVEL_WRITE_REFERENCE", {kChannelTolerance, kShareAllowed});
+}
+
+TEST_F(QvLevelImage, TheSampleLevelsTerrainAndEntitiesAreDrawnOnOpenGlFromTheStartCamera)
+{
+    DrawsAsItsReferenceAfter(*this, "10", "sample-level");
+}
+
+// Four seconds of play later the tank has driven on along its stored round, tilted by the ground it
+// stands on, with the marks of its tracks behind it.
+TEST_F(QvLevelImage, AfterAHundredFramesTheTankHasDrivenOnWithItsMarksBehind)
+{
+    DrawsAsItsReferenceAfter(*this, "100", "sample-level-100");
 }
 } // namespace

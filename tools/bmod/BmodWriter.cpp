@@ -296,7 +296,7 @@ bool SaveFile(const std::string& path, const std::vector<uint8_t>& bytes)
 
 namespace
 {
-tNode BoxModel(const std::string& name, float size)
+tNode BoxPart(const std::string& name, const float half[3])
 {
     tNode node;
     node.tag = "OBJA";
@@ -307,7 +307,7 @@ tNode BoxModel(const std::string& name, float size)
     block.count = 8;
     for (uint32_t i = 0; i < 8; ++i)
     {
-        const float x = (i & 1) ? size : -size, y = (i & 2) ? size : -size, z = (i & 4) ? size : -size;
+        const float x = (i & 1) ? half[0] : -half[0], y = (i & 2) ? half[1] : -half[1], z = (i & 4) ? half[2] : -half[2];
         for (float v : {x, y, z, x, y, z, float(i & 1), float((i >> 1) & 1)})
             block.Float(v);
     }
@@ -322,6 +322,12 @@ tNode BoxModel(const std::string& name, float size)
     level.edges.push_back(tEdge{{0, 1}, {0, 0xFFFFFFFFu}});
     node.mesh.levels.push_back(level);
     return node;
+}
+
+tNode BoxModel(const std::string& name, float size)
+{
+    const float half[3] = {size, size, size};
+    return BoxPart(name, half);
 }
 
 tMaterial SkinMaterial()
@@ -478,6 +484,94 @@ tFile MakeHiddenMarker(uint32_t version)
     tFile file = MakeTexturedBox(version);
     file.nodes[0].name = "Marker";
     file.nodes[0].visibility = 0;
+    return file;
+}
+
+tNode TaggedDummy(const std::string& name, float x, float y, float z)
+{
+    tNode node;
+    node.name = name;
+    node.position[0] = x;
+    node.position[1] = y;
+    node.position[2] = z;
+    return node;
+}
+
+tNode TaggedPart(const std::string& name, const float place[3], const float half[3], uint8_t material, uint32_t visibility)
+{
+    tNode node = BoxPart(name, half);
+    for (int i = 0; i < 3; ++i)
+        node.position[i] = place[i];
+    node.visibility = visibility;
+    node.mesh.levels[0].sections[0].material = material;
+    for (tLevel& level : node.mesh.levels)
+        for (tSection& section : level.sections)
+            section.material = material;
+    return node;
+}
+
+namespace
+{
+// A second material of its own texture, for the parts the game retextures (flags, tracks).
+void AddTexturedMaterial(tFile& file, const char* materialName, const char* texture)
+{
+    file.textures.push_back(texture);
+    tMaterial material;
+    material.name = materialName;
+    material.maps.push_back(tMap{uint32_t(file.textures.size() - 1), 0});
+    file.materials.push_back(material);
+}
+} // namespace
+
+tFile MakeTower(uint32_t version)
+{
+    tFile file = MakeLevelsOfDetail(version);
+    AddTexturedMaterial(file, "BoxSkin[flag]", "flag.tga");
+    tNode& tower = file.nodes[0];
+    // A banner on a short pole above the roof, wide along x so the start camera sees its face.
+    const float flagPlace[3] = {0.0f, 0.0f, 1.9f};
+    const float flagHalf[3] = {0.6f, 0.04f, 0.35f};
+    tower.children.push_back(TaggedPart("TOWER_FLAG", flagPlace, flagHalf, 1));
+    tower.children.push_back(TaggedDummy("_TARGET1", 0.0f, 0.0f, 0.5f));
+    tower.children.push_back(TaggedDummy("_TARGET2", 0.0f, 0.0f, 1.2f));
+    tower.children.push_back(TaggedDummy("_TARGET3", 0.0f, 0.0f, 2.0f));
+    // Wider than the tower itself: the ground round its foot is not to be driven through.
+    const float footPlace[3] = {0.0f, 0.0f, 0.0f};
+    const float footHalf[3] = {1.5f, 1.5f, 0.1f};
+    file.nodes.push_back(TaggedPart("PF_OBJECT", footPlace, footHalf, 0, 0));
+    return file;
+}
+
+tFile MakeTank(uint32_t version)
+{
+    tFile file = MakeTexturedBox(version);
+    AddTexturedMaterial(file, "BoxSkin[tracks]", "tracks.tga");
+    file.nodes.clear();
+    const float hullPlace[3] = {0.0f, 0.0f, 0.9f};
+    const float hullHalf[3] = {1.0f, 1.8f, 0.45f};
+    tNode hull = TaggedPart("Hull", hullPlace, hullHalf);
+    const float turretPlace[3] = {0.0f, -0.2f, 0.75f};
+    const float turretHalf[3] = {0.6f, 0.7f, 0.3f};
+    hull.children.push_back(TaggedPart("Turret", turretPlace, turretHalf));
+    file.nodes.push_back(hull);
+    for (const float side : {-1.0f, 1.0f})
+    {
+        const float trackPlace[3] = {1.25f * side, 0.0f, 0.45f};
+        const float trackHalf[3] = {0.3f, 2.0f, 0.45f};
+        file.nodes.push_back(TaggedPart(side < 0.0f ? "TRACK_LEFT" : "TRACK_RIGHT", trackPlace, trackHalf, 1));
+        file.nodes.push_back(TaggedDummy(side < 0.0f ? "WHEEL_LEFT" : "WHEEL_RIGHT", 1.25f * side, -1.8f, 0.0f));
+    }
+    return file;
+}
+
+tFile MakeIcon(uint32_t version)
+{
+    tFile file = MakeTexturedBox(version);
+    const float half[3] = {0.35f, 0.1f, 0.35f};
+    file.nodes[0] = BoxPart("Icon", half);
+    // On its tip: a quarter turn about y.
+    file.nodes[0].rotation[1] = 0.38268343f;
+    file.nodes[0].rotation[3] = 0.92387953f;
     return file;
 }
 } // namespace BmodWriter

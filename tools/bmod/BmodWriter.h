@@ -165,4 +165,19 @@ tFile MakeLevelsOfDetail(uint32_t version = 0x0001000D);
 tFile MakeGlow(uint32_t version = 0x0001000D);
 // The unit box "Marker", hidden (visibility 0): a place holder that editors show and a running level does not.
 tFile MakeHiddenMarker(uint32_t version = 0x0001000D);
+
+// Tagged nodes: nodes whose names carry the tags the game looks for ("_FLAG", "_TARGET", "PF_OBJECT",
+// "TRACK_", "WHEEL"). A dummy is a bare place; a part is a box of the given half extents around its
+// place, drawn with the file's material of that index.
+tNode TaggedDummy(const std::string& name, float x, float y, float z);
+tNode TaggedPart(const std::string& name, const float place[3], const float half[3], uint8_t material = 0,
+                 uint32_t visibility = 1);
+// The tower of levels of detail with a flag part "TOWER_FLAG" on its top (material 1 of "flag.tga", drawn as the box skin), three
+// target dummies "_TARGET1".."_TARGET3" and a hidden footprint "PF_OBJECT" of 3 x 3.
+tFile MakeTower(uint32_t version = 0x0001000D);
+// A tank: a hull, a turret, two track parts "TRACK_LEFT" and "TRACK_RIGHT" (material 1 of "tracks.tga")
+// and the mark dummies "WHEEL_LEFT" and "WHEEL_RIGHT" at the rear of the tracks; it faces +y.
+tFile MakeTank(uint32_t version = 0x0001000D);
+// A small flat diamond standing on its tip, for the 3D icons over entities.
+tFile MakeIcon(uint32_t version = 0x0001000D);
 } // namespace BmodWriter

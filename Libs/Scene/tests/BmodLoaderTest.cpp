@@ -454,9 +454,11 @@ TEST_F(BmodLoaderTest, SampleModelsOfTheDataMatchTheWriter)
     const std::pair<const char*, tFile> kSamples[] = {
         {"Box.bmod", BmodWriter::MakeTexturedBox()},
         {"Figure.bmod", BmodWriter::MakeSkinnedFigure()},
-        {"Tower.bmod", BmodWriter::MakeLevelsOfDetail()},
+        {"Tower.bmod", BmodWriter::MakeTower()},
         {"Halo.bmod", BmodWriter::MakeGlow()},
         {"Marker.bmod", BmodWriter::MakeHiddenMarker()},
+        {"Tank.bmod", BmodWriter::MakeTank()},
+        {"Icon.bmod", BmodWriter::MakeIcon()},
     };
     cBMODLoader real;
     for (const auto& [name, file] : kSamples)

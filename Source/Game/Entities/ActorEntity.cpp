@@ -18,6 +18,8 @@
 #include "Source/Game/Controllers/HealRepairControllers.h"
 #include "Source/Game/Controllers/MineDetector.h"
 #include "Source/Game/Controllers/MountPoint.h"
+#include "Source/Game/Entities/ActorSight.h"
+#include "Source/Game/Entities/Unit.h"
 #include "Source/Game/Game/QVGame.h"
 #include "Source/Game/Terrain/LevelMapFile.h"
 #include "Source/Game/Weapons/Weapon.h"
@@ -173,8 +175,9 @@ void cActorEntity::DescribeClass(cClassDescriptor& descriptor)
 
 QV_DEFINE_ENTITY_DESCRIPTOR(cActorEntity, cDamageableEntity, &cActorEntity::DescribeClass)
 
-cActorEntity::cActorEntity()
+cActorEntity::cActorEntity() : m_Sight(std::make_unique<cActorSight>(*this))
 {
+    InstallActorSightSource();
     m_DetectionState.SetOwner(this);
     m_StateIcons = GetActorOverlayMaker().NewStateIcons();
     const int32_t entityClass = int32_t(cQVEntity::GetClassDescriptor()->GetClassId());
@@ -442,6 +445,8 @@ void cActorEntity::NotifyComponents()
     if (base != nullptr && base->GetShowHPBar())
         SetUpOverlays(*base);
     m_DetectionState.MarkSightDirty();
+    if (GetTeam() != 0 || dynamic_cast<cUnit*>(this) != nullptr)
+        m_Sight->SetEntered(true);
     UpdateSightRegistration();
     if (IsHumanTeam(GetTeam()))
         m_LockBehaviors = true;
@@ -453,6 +458,7 @@ void cActorEntity::NotifyComponents()
         m_FOWRangeRadius = 0.0f;
         m_SightRadius = 0.0f;
         m_FOWRangeInnerRadius = 0.0f;
+        m_Sight->SetEntered(false);
     }
     GetMessageManager()->AddListener(cMessageListener::Make<&cActorEntity::OnWeaponFiredMessage>(
         this, cMessageListener::kFilterSenderAndType, this, int32_t(cWeapon::GetClassDescriptor()->GetClassId()), 0));
@@ -587,6 +593,12 @@ void cActorEntity::SetTransform(const tMatrix4& world)
     PlaceOverlays({p.x, p.y, p.z + m_HpBarZOffset});
 }
 
+void cActorEntity::SetTransform(const tVec3& position, const tQuat& rotation)
+{
+    cDamageableEntity::SetTransform(position, rotation);
+    PlaceOverlays({position.x, position.y, position.z + m_HpBarZOffset});
+}
+
 void cActorEntity::SetHpBarZOffset(float v)
 {
     m_HpBarZOffset = v;
@@ -611,6 +623,10 @@ void cActorEntity::SetTeam(int32_t team)
     if (team == old)
         return;
     const int32_t older = GetLastTeam();
+    if (old == 0)
+        m_Sight->SetEntered(true);
+    else if (team == 0 && dynamic_cast<cUnit*>(this) == nullptr)
+        m_Sight->SetEntered(false);
     m_DetectionState.MarkSightDirty();
     m_DetectionState.SetVisible(-1);
     m_DetectionState.SetSpotState(0);
@@ -754,6 +770,7 @@ void cActorEntity::OnDeath(cMessageParameter* parameter)
     GetActorOverlayMaker().RemoveStateIcons(m_StateIcons, cString());
     UpdateOverlayVisibility(true);
     UpdateSightRegistration();
+    m_Sight->SetEntered(false);
     DeselectActor();
     LeaveSelectionGroups();
 }
@@ -796,7 +813,23 @@ void cActorEntity::SetSightRadius(float v)
     m_FOWRangeInnerRadius = quotient > 0.0f ? std::sqrt(quotient) : 0.0f;
 }
 
-void cActorEntity::UpdateSightRegistration() {}
+void cActorEntity::UpdateSightRegistration()
+{
+    const cQVWorld* world = CurrentQVWorld();
+    if (world == nullptr || world->GetFOWManager() == nullptr)
+        return;
+    // The lookers: the fog of war reveals only round an actor whose record looks.
+    m_Sight->DetectionState.CanLook =
+        GetTeam() != 0 && m_DetectionState.GetCanLook() && IsActive() && Alive && !GetInvisible();
+}
+
+void cActorEntity::RefreshSight()
+{
+    m_DetectionState.ClearSightDirty();
+    m_Sight->Refresh();
+    if (const cQVWorld* world = CurrentQVWorld(); world != nullptr && world->GetSightServer() != nullptr && m_Sight->IsEntered())
+        world->GetSightServer()->AddMoved(*m_Sight);
+}
 
 bool cActorEntity::IsSelected() const
 {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "Libs/Objects/ObjectRef.h"
 #include "Libs/Runtime/Array.h"
@@ -32,6 +33,7 @@ class cTurretController;
 class cTurretControllerBase;
 class cHauledController;
 class cHaulerController;
+class cActorSight;
 class cHPBar3d;
 class cUnitStateIcons;
 class cRoutedMessage;
@@ -256,8 +258,8 @@ public:
     void SetActive(bool active) override;
     void SetVisible(bool visible) override;
     void SetPosition(const tVec3& p) override;
-    using cQVEntity::SetTransform;
     void SetTransform(const tMatrix4& world) override;
+    void SetTransform(const tVec3& position, const tQuat& rotation) override;
     void Activate() override;
     void OnGameStarted() override;
     void SetNationality(cString name) override;
@@ -336,6 +338,10 @@ public:
     int32_t GetDestroyEmptyBehavior() const { return m_DestroyEmptyBehavior; }
     int32_t GetUnmountBehavior() const { return m_UnmountBehavior; }
     cDetectionState* GetDetectionState() { return &m_DetectionState; }
+    // The record through which the fog of war and the sight server see this actor.
+    cActorSight& GetSight() { return *m_Sight; }
+    // The dirty sight made good: the record takes the actor's range, the sight server hears of it.
+    void RefreshSight();
     float GetMinTurnAngle() const { return m_MinTurnAngle; }
     float GetMaxTurnAngle() const { return m_MaxTurnAngle; }
     int32_t GetSelectionGroup() const { return m_SelectionGroup; }
@@ -462,6 +468,7 @@ private:
     bool m_ControlDisabled = false;
     float m_HpBarZOffset = 0.0f;
     float m_SightHeight = 4.5f;
+    std::unique_ptr<cActorSight> m_Sight;
     tArray<tObjectRef<>*> m_References{1};
     bool m_Static = false;
     cHPBar3d* m_HPBar = nullptr;

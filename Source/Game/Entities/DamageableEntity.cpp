@@ -7,6 +7,8 @@
 #include "Libs/Objects/MessageRouter.h"
 #include "Libs/Objects/Property.h"
 #include "Libs/Scene/TGroup.h"
+#include "Libs/Scene/TMaterial.h"
+#include "Libs/Scene/TTexture.h"
 #include "Libs/Scene/TModel.h"
 #include "Source/Game/Game/GameTables.h"
 #include "Source/Game/Weapons/DamageReceiver.h"
@@ -15,6 +17,8 @@
 namespace
 {
 constexpr int32_t kDamageReceiverMsgDeath = 0;
+// The renderer's request that lays out a model's materials again.
+constexpr uint32_t kFlagMaterialLayout = 0x1000;
 
 int32_t DamageReceiverClassId() { return int32_t(cDRSimple::GetClassDescriptor()->GetClassId()); }
 
@@ -140,11 +144,9 @@ void cDamageableEntity::OnDeath(cMessageParameter*)
 {
     Alive = false;
     const auto* base = dynamic_cast<const cDamageableEntityBase*>(GetEntityBase());
-    cObject*& obstacle = GetObstacleObjectRef();
-    if (obstacle != nullptr && base != nullptr && base->GetRemoveObstacleOnDeath()) {
-        delete obstacle;
-        obstacle = nullptr;
-    }
+    // Out of the movement grids before it goes, so no grid keeps a footprint nobody owns.
+    if (GetObstacleObjectRef() != nullptr && base != nullptr && base->GetRemoveObstacleOnDeath())
+        RemoveObstacle();
     SetLOFObstacle(false);
     OnBecameNeutral();
     // The run-over reaction from the last hit comes with the run-over controllers.
@@ -152,9 +154,13 @@ void cDamageableEntity::OnDeath(cMessageParameter*)
 
 void cDamageableEntity::UpdateObstacle()
 {
+    // A wreck whose template removes the obstacle on death keeps none, also when it has none left to
+    // keep: otherwise the next move of the wreck would build the footprint again.
     const auto* base = dynamic_cast<const cDamageableEntityBase*>(GetEntityBase());
-    if (GetObstacleObjectRef() != nullptr && base != nullptr && base->GetRemoveObstacleOnDeath() && !Alive)
+    if (base != nullptr && base->GetRemoveObstacleOnDeath() && !Alive) {
+        RemoveObstacle();
         return;
+    }
     cQVEntity::UpdateObstacle();
 }
 
@@ -204,8 +210,36 @@ void cDamageableEntity::UpdateFlag()
         m_FlagNode->SetHidden(true);
         return;
     }
-    if (GetNationalityTable().FindItem(GetNationality()) == nullptr)
+    const tNationalityItem* item = GetNationalityTable().FindItem(GetNationality());
+    if (item == nullptr)
         return;
+    if (!item->Flag.IsEmpty())
+        ShowFlagPicture(item->Flag);
     m_FlagNode->SetHidden(false);
     m_FlagNode->InvalidateTransforms();
+}
+
+void cDamageableEntity::ShowFlagPicture(const cString& picture)
+{
+    auto* flag = dynamic_cast<cTModel*>(m_FlagNode.Get());
+    if (flag == nullptr)
+        return;
+    // Named without the extension: the renderer finds the file it has.
+    const int32_t dot = picture.ReverseFind('.');
+    tRefPtr<cTTexture> texture = cTTexture::FindOrLoad((dot >= 0 ? picture.Left(dot) : picture) + ".");
+    for (int32_t i = 0; i < flag->m_Materials.GetCount(); ++i) {
+        cTMaterial* shared = flag->m_Materials[i];
+        if (shared == nullptr)
+            continue;
+        // Models of one file share their materials: this entity's flag gets a material of its own.
+        tRefPtr<cTObject> copy = shared->Clone();
+        auto* own = dynamic_cast<cTMaterial*>(copy.Get());
+        if (own == nullptr)
+            continue;
+        flag->m_Materials.SetAt(i, own);
+        for (tRefPtr<cTTexture>& slot : own->m_Textures)
+            slot = texture;
+        own->RequestLoad(1);
+    }
+    flag->RequestLoad(kFlagMaterialLayout);
 }

@@ -88,6 +88,8 @@ public:
 private:
     static void DescribeClass(cClassDescriptor& descriptor);
     void OnDeathMessage(cRoutedMessage* message);
+    // The picture in every texture slot of the flag part's own materials.
+    void ShowFlagPicture(const cString& picture);
 
     bool m_TearDown = false;
     std::vector<tRefPtr<cTNode>> m_TargetPoints;

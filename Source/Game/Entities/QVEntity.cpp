@@ -3,6 +3,7 @@
 #include <cmath>
 #include <set>
 
+#include "Libs/Engine/Component.h"
 #include "Libs/Engine/ObjectGroups.h"
 #include "Libs/Objects/EditorAttributes.h"
 #include "Libs/Objects/InfFile.h"
@@ -19,10 +20,14 @@
 #include "Platform/System/DebugOutput.h"
 #include "Libs/Scene/TModel.h"
 #include "Source/Game/Controllers/Controller.h"
+#include "Source/Game/Controllers/RunoverControllers.h"
 #include "Source/Game/Entities/ActorEntity.h"
 #include "Source/Game/Game/GameTables.h"
+#include "Source/Game/Movement/Actor.h"
+#include "Source/Game/Movement/MovementManager.h"
 #include "Source/Game/Terrain/LevelMapFile.h"
 #include "Source/Game/World/QVWorld.h"
+#include "Source/Game/World/WorldSeams.h"
 
 namespace
 {
@@ -284,8 +289,91 @@ void cQVEntity::DescribeClass(cClassDescriptor& descriptor)
 
 QV_DEFINE_ENTITY_DESCRIPTOR(cQVEntity, cSectorizedEntity, &cQVEntity::DescribeClass)
 
-cQVEntity::cQVEntity() = default;
-cQVEntity::~cQVEntity() = default;
+namespace
+{
+// The world's per-frame entity update reaches the game entities' display update.
+void UpdateGameEntityDisplay(cEntity& entity)
+{
+    if (auto* game = dynamic_cast<cQVEntity*>(&entity))
+        game->DrawDebugText();
+}
+} // namespace
+
+cQVEntity::cQVEntity()
+{
+    static const bool installed = (SetEntityDisplayUpdater(&UpdateGameEntityDisplay), true);
+    (void)installed;
+}
+
+cQVEntity::~cQVEntity()
+{
+    RemoveObstacle();
+    for (int32_t i = 0; i < m_ThreeDIcons.Count(); ++i)
+        DetachThreeDIcon(*m_ThreeDIcons.At(i));
+}
+
+namespace
+{
+// The movement map of the running world; none without a world or its movement service.
+cMovementMap* WorldMovementMap()
+{
+    cQVWorld* world = cQVWorld::GetCurrentQVWorld();
+    auto* manager = world != nullptr ? dynamic_cast<cMovementManager*>(world->GetMovementManager()) : nullptr;
+    return manager != nullptr ? &manager->GetMovementMap() : nullptr;
+}
+} // namespace
+
+void cQVEntity::RemoveObstacle()
+{
+    auto* obstacle = dynamic_cast<cPathfinderObject*>(m_Obstacle);
+    if (obstacle != nullptr)
+        if (cMovementMap* map = WorldMovementMap())
+            map->RemovePathfinderObject(obstacle);
+    delete m_Obstacle;
+    m_Obstacle = nullptr;
+}
+
+int32_t cQVEntity::GetObstacleTeamClass() const
+{
+    int32_t teamClass = m_Team;
+    if (TeamRelation(teamClass, 1) == 1)
+        teamClass = 1;
+    if (TeamRelation(teamClass, 2) == 1)
+        teamClass = 2;
+    else if (teamClass > 3)
+        teamClass = 3;
+    return teamClass;
+}
+
+void cQVEntity::UpdateObstacle()
+{
+    RemoveObstacle();
+    const cQVEntityBase* base = GetQVEntityBase();
+    if (base == nullptr || !base->GetObstacle())
+        return;
+    // The footprint is taken from the model where it stands now.
+    if (cTGroup* model = GetModel().Get())
+        model->InvalidateTransforms();
+    auto* obstacle = new cPathfinderObject(GetModel().Get());
+    SetObstacleObject(obstacle);
+    obstacle->SetPosition(m_Position.x, m_Position.y);
+    obstacle->SetCanBeRunOver(GetComponent<cRunoverController>() != nullptr);
+    obstacle->SetSide(GetObstacleTeamClass());
+    if (cMovementMap* map = WorldMovementMap())
+        map->AddPathfinderObject(obstacle);
+    obstacle->AddListener(kActorRunOver, new cEvent::cCallBackVoid(this, cEvent::Function<&cQVEntity::OnObstacleRunOver>()));
+}
+
+void cQVEntity::OnObstacleRunOver()
+{
+    auto* obstacle = dynamic_cast<cPathfinderObject*>(m_Obstacle);
+    if (obstacle == nullptr)
+        return;
+    if (auto* runover = GetComponent<cRunoverController>())
+        runover->ReactToRunOver(&obstacle->GetRunOverPosition(), 1.0f, true);
+    // Still inside the obstacle's own report: it lets go of its listeners itself.
+    RemoveObstacle();
+}
 
 int32_t TeamRelation(int32_t t, int32_t p)
 {
@@ -329,6 +417,15 @@ void cQVEntity::SetTeam(int32_t team)
     }
     if (TeamRelation(team, LocalPlayerTeam()) == 1)
         SetVisible(true);
+    if (auto* obstacle = dynamic_cast<cPathfinderObject*>(m_Obstacle)) {
+        // The grids count the footprint under its side: out and in again around the change.
+        cMovementMap* map = WorldMovementMap();
+        if (map != nullptr)
+            map->RemovePathfinderObject(obstacle);
+        obstacle->SetSide(GetObstacleTeamClass());
+        if (map != nullptr)
+            map->AddPathfinderObject(obstacle);
+    }
     if (team == 0)
         OnBecameNeutral();
 }
@@ -431,7 +528,16 @@ void cQVEntity::NotifyComponents()
     OnEntityTransformChanged();
     if (const cQVEntityBase* base = GetQVEntityBase())
         m_LOFObstacle = base->GetLOFObstacle();
+    // Icons a level gave the entity hang where its line-of-fire filing puts them.
+    LayoutThreeDIcons();
     PostEntityMessage(kQVEntityMsgCreate);
+}
+
+void cQVEntity::OnGameStarted()
+{
+    if (!m_Started)
+        NotifyComponents();
+    cSectorizedEntity::OnGameStarted();
 }
 
 void cQVEntity::Activate()
@@ -483,6 +589,7 @@ void cQVEntity::RemoveThreeDIcon(int32_t index)
 {
     if (index < 0 || index >= m_ThreeDIcons.Count())
         return;
+    DetachThreeDIcon(*m_ThreeDIcons.At(index));
     const int32_t last = m_ThreeDIcons.Count() - 1;
     if (index != last)
         m_ThreeDIcons.Swap(index, last);
@@ -539,17 +646,59 @@ bool cQVEntity::HideThreeDIcon(const cString& iconName)
     return true;
 }
 
+bool cQVEntity::AttachThreeDIcon(cThreeDIcon& icon)
+{
+    cTGroup* model = icon.GetModel();
+    cTGroup* host = GetModel().Get();
+    if (model == nullptr)
+        return false;
+    if (m_LOFObstacle || host == nullptr) {
+        if (host != nullptr && model->GetParent() == host)
+            host->RemoveChild(tRefPtr<cTNode>(model));
+        if (!icon.IsInWorldScene())
+            if (cQVWorld* world = cQVWorld::GetCurrentQVWorld())
+                icon.SetInWorldScene(world->AddToScene(model));
+        return icon.IsInWorldScene();
+    }
+    if (icon.IsInWorldScene()) {
+        if (cQVWorld* world = cQVWorld::GetCurrentQVWorld())
+            world->RemoveFromScene(model);
+        icon.SetInWorldScene(false);
+    }
+    if (model->GetParent() != host)
+        host->AddChild(tRefPtr<cTNode>(model));
+    return true;
+}
+
+void cQVEntity::DetachThreeDIcon(cThreeDIcon& icon)
+{
+    cTGroup* model = icon.GetModel();
+    if (model == nullptr)
+        return;
+    if (icon.IsInWorldScene()) {
+        if (cQVWorld* world = cQVWorld::GetCurrentQVWorld())
+            world->RemoveFromScene(model);
+        icon.SetInWorldScene(false);
+    }
+    if (cTNode* parent = model->GetParent())
+        if (auto* group = dynamic_cast<cTGroup*>(parent))
+            group->RemoveChild(tRefPtr<cTNode>(model));
+}
+
 void cQVEntity::LayoutThreeDIcons()
 {
     float height = GetThreeDIconBaseHeight();
     for (int32_t i = 0; i < m_ThreeDIcons.Count(); ++i) {
-        cTGroup* model = m_ThreeDIcons.At(i)->GetModel();
+        cThreeDIcon& icon = *m_ThreeDIcons.At(i);
+        cTGroup* model = icon.GetModel();
         if (model == nullptr)
             continue;
+        const bool underModel = AttachThreeDIcon(icon) && !icon.IsInWorldScene();
         tMatrix4& local = model->GetLocalMatrixForWriting();
-        local.m[12] = m_Position.x;
-        local.m[13] = m_Position.y;
-        local.m[14] = m_Position.z + m_RelativeZ + height;
+        // Under the model the place is the model's own; in the scene it is the entity's.
+        local.m[12] = underModel ? 0.0f : m_Position.x;
+        local.m[13] = underModel ? 0.0f : m_Position.y;
+        local.m[14] = underModel ? height : m_Position.z + m_RelativeZ + height;
         model->InvalidateTransforms();
         height += kThreeDIconStackFactor * BoxHeight(model);
     }
@@ -557,12 +706,18 @@ void cQVEntity::LayoutThreeDIcons()
 
 void cQVEntity::DrawDebugText()
 {
+    for (int32_t i = 0; i < GetComponentCount(); ++i)
+        if (cComponent* component = GetComponentAt(i))
+            component->ComponentHook();
     const float now = GetAnimLogicTime();
     for (int32_t i = 0; i < m_ThreeDIcons.Count(); ++i) {
         cThreeDIcon* icon = m_ThreeDIcons.At(i);
         cTGroup* model = icon->GetModel();
         if (model == nullptr || icon->GetFront())
             continue;
+        // An icon turns from the first frame that shows it.
+        if (icon->GetStartTime() == 0.0f && now > 0.0f)
+            icon->SetStartTime(now);
         const float elapsed = icon->GetStartTime() == 0.0f ? 0.0f : now - icon->GetStartTime();
         const float angle = WrapAngle(icon->GetRotationSpeed() * elapsed + icon->GetStartAngle());
         tMatrix4& local = model->GetLocalMatrixForWriting();
@@ -634,6 +789,19 @@ void cQVEntity::SetTransform(const tMatrix4& world)
     OnEntityTransformChanged();
 }
 
+void cQVEntity::SetTransform(const tVec3& position, const tQuat& rotation)
+{
+    m_Position = position;
+    cSectorizedEntity::SetTransform({position.x, position.y, position.z + m_RelativeZ}, rotation);
+    WriteRotationRows();
+    m_World.m[12] = position.x;
+    m_World.m[13] = position.y;
+    m_World.m[14] = position.z;
+    if (m_Started)
+        UpdateObstacle();
+    OnEntityTransformChanged();
+}
+
 void cQVEntity::SetPos(tVec3 position) { SetPosition(position); }
 
 void cQVEntity::WriteRotationRows()
@@ -661,4 +829,7 @@ void cQVEntity::SetScale(tVec3 scale)
 void cQVEntity::OnModelLoaded()
 {
     cSectorizedEntity::SetTransform({m_Position.x, m_Position.y, m_Position.z + m_RelativeZ}, GetRot());
+    // A footprint built before the model came had no geometry to take.
+    if (m_Started)
+        UpdateObstacle();
 }

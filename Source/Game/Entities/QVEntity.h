@@ -168,6 +168,9 @@ public:
     float GetStartTime() const { return m_StartTime; }
     // Null until IconName names a model.
     cTGroup* GetModel() const { return m_Model.Get(); }
+    // The icon model is a root of the world's scene (else a child of its entity's model, or nowhere).
+    bool IsInWorldScene() const { return m_InWorldScene; }
+    void SetInWorldScene(bool v) { m_InWorldScene = v; }
 
 private:
     static void DescribeClass(cClassDescriptor& descriptor);
@@ -179,6 +182,7 @@ private:
     float m_StartAngle = 0.0f;
     float m_StartTime = 0.0f;
     tRefPtr<cTGroup> m_Model;
+    bool m_InWorldScene = false;
 };
 
 class cQVEntity : public cSectorizedEntity
@@ -203,8 +207,9 @@ public:
     const tVec3& GetPosition() const { return m_Position; }
     virtual void SetPosition(const tVec3& p);
     const tMatrix4& GetWorldMatrix() const { return m_World; }
-    using cSectorizedEntity::SetTransform;
     virtual void SetTransform(const tMatrix4& world);
+    // The engine's place and turn at once (the unit controller's pose): the model stands RelativeZ above.
+    void SetTransform(const tVec3& position, const tQuat& rotation) override;
     void SetPos(tVec3 position) override;
     tVec3 GetPos() override { return m_Position; }
     void SetRot(tQuat rotation) override;
@@ -216,6 +221,9 @@ public:
     // joins "Entities", applies shadows and z-sort shift, posts "Create".
     void NotifyComponents() override;
     void Start() { NotifyComponents(); }
+    // A placed entity starts when the world's game begins, or when it enters a world whose game has
+    // begun; one started already is not started again.
+    void OnGameStarted() override;
     void Activate() override;
     void Deactivate() override;
     // An Invisible entity can be hidden but not shown.
@@ -255,7 +263,9 @@ public:
     // The signed ground-plane angle from (1, 0, 0) to GetDirection(); marks the heading valid.
     virtual void UpdateHeading();
     virtual void SetLinkedObject(const tObjectRef<>& reference) { m_LinkedObject = reference.Get(); }
-    virtual void UpdateObstacle() {}
+    // Builds the obstacle footprint again when the template asks for one, registered in the world's
+    // movement grids under the entity's team class.
+    virtual void UpdateObstacle();
     virtual int32_t GetVisibleTeam(int32_t) { return m_Team; }
     // Every frame: the icons turn by the "AnimLogic" time.
     virtual void DrawDebugText();
@@ -307,13 +317,19 @@ public:
     int32_t FindThreeDIcon(const cString& iconName) const;
     // "ALL" removes every icon; false when nothing was removed.
     bool HideThreeDIcon(const cString& iconName);
-    // Stacks the icons above the model, each 1.2 times its own height above the one below.
+    // Stacks the icons above the model, each 1.2 times its own height above the one below; each hangs
+    // under the entity's model, or in the world's scene for an entity filed as a line-of-fire obstacle.
     void LayoutThreeDIcons();
     // Where the stack starts above the entity; actors start above their hit-point bar.
     float GetThreeDIconBaseHeight() const;
     cQVEntityBase* GetQVEntityBase() const;
     // Posts one of the entity's messages (class cQVEntity, an empty name).
     void PostEntityMessage(int32_t number, cMessageParameter* parameter = nullptr);
+    // Takes the obstacle out of the world's movement grids and deletes it.
+    void RemoveObstacle();
+    // The side under which the obstacle counts: allies of team 1 count as 1, then allies of team 2 as 2,
+    // and any other team above 3 as 3.
+    int32_t GetObstacleTeamClass() const;
 
     // What the area queries filter on: an entity counts as a unit only when IsUnit is set (the units set it).
     float BoundingRadius = 0.0f;
@@ -335,6 +351,11 @@ private:
     cString GetGroupValue() const { return m_Group; }
     void WriteRotationRows();
     void PlaceModel();
+    // The obstacle was run over: the run-over controller reacts and the obstacle goes.
+    void OnObstacleRunOver();
+    // Where the icon's model hangs; false when it hangs nowhere yet (no model to hang it under).
+    bool AttachThreeDIcon(cThreeDIcon& icon);
+    void DetachThreeDIcon(cThreeDIcon& icon);
 
     int32_t m_MessageType = 0;
     cString m_Nationality;

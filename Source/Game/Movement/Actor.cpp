@@ -5,6 +5,7 @@
 
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Scene/TGeometryBuffer.h"
+#include "Libs/Scene/TGroup.h"
 #include "Libs/Scene/TModel.h"
 #include "Source/Game/Movement/AgentMovement.h"
 #include "Source/Game/Movement/GroupMovement.h"
@@ -285,8 +286,12 @@ void cPathfinderObject::AddModelTriangles(cTModel& model)
 
 void cPathfinderObject::AddRootBox(cTNode& root)
 {
-    auto* model = dynamic_cast<cTModel*>(&root);
-    const tBoundingBox* box = model != nullptr ? model->GetLocalBoundingBox() : nullptr;
+    // A loaded model's root is the file's group, whose box holds its visible models (none: empty).
+    const tBoundingBox* box = nullptr;
+    if (auto* model = dynamic_cast<cTModel*>(&root))
+        box = model->GetLocalBoundingBox();
+    else if (auto* group = dynamic_cast<cTGroup*>(&root))
+        box = group->GetLocalBoundingBox() != nullptr && group->GetLocalBoundingBox()->valid != 0 ? group->GetLocalBoundingBox() : nullptr;
     if (box == nullptr || !(box->min.x <= box->max.x))
         return;
     const tMatrix4& world = root.GetWorldMatrix();

@@ -1546,12 +1546,24 @@ void cQVWorld::RemoveFromScene(cTNode* node)
         GetScene().RemoveRoot(tRefPtr<cTNode>(node));
 }
 
+namespace
+{
+cFOWEntity* FOWEntityOf(cWorldSightSource* source, cEntity& entity)
+{
+    return source != nullptr ? source->GetFOWEntity(entity) : dynamic_cast<cFOWEntity*>(&entity);
+}
+} // namespace
+
 void cQVWorld::GetEntities(tPtrArray<cFOWEntity*>& out)
 {
     out.SetCount(0);
+    cWorldSightSource* source = GetWorldSightSource();
+    if (source != nullptr)
+        source->BeginWalk();
     for (const tObjectRef<cEntity>& reference : LevelEntities(*this))
-        if (auto* entity = dynamic_cast<cFOWEntity*>(reference.Get()))
-            out.Add(entity);
+        if (cEntity* entity = reference.Get())
+            if (cFOWEntity* seen = FOWEntityOf(source, *entity))
+                out.Add(seen);
 }
 
 cFOWOverlayTarget* cQVWorld::GetFogOverlay() { return m_Terrain != nullptr ? m_Terrain->GetFogOverlay() : nullptr; }
@@ -1572,8 +1584,13 @@ bool cQVWorld::IsEmperorMode()
 
 void cQVWorld::GetActors(tPtrArray<cSightActor*>& out)
 {
-    // The actors come with the game's entities.
     out.SetCount(0);
+    cWorldSightSource* source = GetWorldSightSource();
+    for (const tObjectRef<cEntity>& reference : LevelEntities(*this))
+        if (cEntity* entity = reference.Get())
+            if (cFOWEntity* seen = FOWEntityOf(source, *entity))
+                if (cSightActor* actor = seen->GetSightActor())
+                    out.Add(actor);
 }
 
 void cQVWorld::PostVisibilityChange(cSightActor&) {}

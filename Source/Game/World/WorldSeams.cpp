@@ -202,6 +202,17 @@ namespace
 MovementServiceMaker g_MovementServiceMaker = nullptr;
 } // namespace
 
+namespace
+{
+cWorldSightSource* g_WorldSightSource = nullptr;
+EntityDisplayUpdater g_EntityDisplayUpdater = nullptr;
+} // namespace
+
+void SetEntityDisplayUpdater(EntityDisplayUpdater updater) { g_EntityDisplayUpdater = updater; }
+
+void SetWorldSightSource(cWorldSightSource* source) { g_WorldSightSource = source; }
+cWorldSightSource* GetWorldSightSource() { return g_WorldSightSource; }
+
 void SetMovementServiceMaker(MovementServiceMaker maker)
 {
     g_MovementServiceMaker = maker;
@@ -257,7 +268,12 @@ namespace
 uint64_t g_EntityOverlayCalls = 0;
 } // namespace
 
-void cWorldServices::UpdateEntityOverlay(cEntity&) { ++g_EntityOverlayCalls; }
+void cWorldServices::UpdateEntityOverlay(cEntity& entity)
+{
+    ++g_EntityOverlayCalls;
+    if (g_EntityDisplayUpdater != nullptr)
+        g_EntityDisplayUpdater(entity);
+}
 
 uint64_t GetEntityOverlayCalls() { return g_EntityOverlayCalls; }
 void cWorldServices::UpdateMarker(const char* name) { LogWorldSeam(std::string(name) + ".Update"); }

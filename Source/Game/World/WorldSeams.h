@@ -16,6 +16,7 @@
 #include "Libs/Runtime/Vector.h"
 
 class cEntity;
+class cFOWEntity;
 class cFOWOverlayTarget;
 class cMapVisualization;
 class cMapVisualization2;
@@ -173,6 +174,25 @@ void SetMovementServiceMaker(MovementServiceMaker maker);
 // default CreateLevelService once installed (null: the logging default for that name).
 using LevelServiceMaker = cLevelService* (*)(const char* name);
 void SetLevelServiceMaker(const char* name, LevelServiceMaker maker);
+// How the fog of war and sight see the level's entities: the game entities install theirs, whose actors
+// answer through a sight record of their own. Without one an entity is seen when it is a cFOWEntity.
+class cWorldSightSource
+{
+public:
+    virtual ~cWorldSightSource() = default;
+    // Once before every walk of the entities: actors whose sight changed bring their records up to date.
+    virtual void BeginWalk() {}
+    // The entity as the fog of war sees it; null: not at all.
+    virtual cFOWEntity* GetFOWEntity(cEntity& entity) = 0;
+};
+// Not owned; null goes back to the plain view.
+void SetWorldSightSource(cWorldSightSource* source);
+cWorldSightSource* GetWorldSightSource();
+
+// The game entities' per-frame display update, run by the default UpdateEntityOverlay for every shown
+// entity once installed (null: counted only).
+using EntityDisplayUpdater = void (*)(cEntity& entity);
+void SetEntityDisplayUpdater(EntityDisplayUpdater updater);
 
 // The installed services; a default that logs when none was installed.
 cWorldServices* GetWorldServices();

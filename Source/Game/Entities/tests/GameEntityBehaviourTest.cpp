@@ -20,7 +20,9 @@
 #include "Libs/Scene/ObjectManager.h"
 #include "Libs/Scene/SceneDriverRegistration.h"
 #include "Libs/Scene/TGroup.h"
+#include "Libs/Scene/TMaterial.h"
 #include "Libs/Scene/TModel.h"
+#include "Libs/Scene/TTexture.h"
 #include "Source/Game/Commands/CommandExecutor.h"
 #include "Source/Game/Commands/Messages.h"
 #include "Source/Game/Controllers/MountPoint.h"
@@ -465,6 +467,21 @@ TEST_F(EntityModels, IconsAreMadeOnceFoundByEitherPathFormAndHiddenOneOrAll)
     EXPECT_FALSE(entity.HideThreeDIcon(cString("ALL")));
 }
 
+TEST_F(EntityModels, AnIconHangsUnderTheModelOfAnEntityOffTheLineOfFireAndLetsGoWhenHidden)
+{
+    cQVEntity entity;
+    entity.LoadModel(Model("Box.bmod"));
+    ASSERT_FALSE(entity.GetLOFObstacle());
+    entity.ShowThreeDIcon(Model("Icon.bmod"), 1.0f, cString(), false);
+    ASSERT_EQ(entity.GetThreeDIconCount(), 1);
+    tRefPtr<cTGroup> icon(entity.GetThreeDIcon(0)->GetModel());
+    EXPECT_EQ(icon->GetParent(), entity.GetModel().Get());
+    // Stacked 1.2 box heights above the model's own place.
+    EXPECT_FLOAT_EQ(icon->GetLocalMatrix().m[14], 1.2f * 2.0f);
+    EXPECT_TRUE(entity.HideThreeDIcon(cString("all")));
+    EXPECT_EQ(icon->GetParent(), nullptr);
+}
+
 namespace
 {
 // Overlays that exist only as addresses; the maker keeps what the actor told them.
@@ -652,6 +669,12 @@ TEST_F(EntityModels, TheFlagNodeIsHiddenForTheTemplatesNationalityAndTheTargetNo
 
     entity.SetNationality(cString("German"));
     EXPECT_FALSE(entity.GetFlagNode()->IsHidden()) << "a nationality of the table";
+    // Its flag picture, named without the extension, in the flag part's own material.
+    auto* flagPart = dynamic_cast<cTModel*>(entity.GetFlagNode());
+    ASSERT_NE(flagPart, nullptr);
+    ASSERT_GT(flagPart->m_Materials.GetCount(), 0);
+    ASSERT_NE(flagPart->m_Materials[0]->m_Textures[0], nullptr);
+    EXPECT_EQ(std::string(flagPart->m_Materials[0]->m_Textures[0]->GetName().GetText()), "Flags/german.");
     entity.SetNationality(cString("British"));
     EXPECT_TRUE(entity.GetFlagNode()->IsHidden()) << "the template's own nationality";
 }

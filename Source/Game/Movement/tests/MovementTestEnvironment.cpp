@@ -1,11 +1,16 @@
-// The classes of the libraries below the movement library and of the movement library get their
-// fixed ids before any test runs, in the program's order.
+// The classes of the libraries below the movement library, of the movement library and of the rest of
+// the game-object group (the sample level's entities) get their fixed ids before any test runs, in the
+// program's order.
 #include "Libs/Engine/EngineClassRegistration.h"
 #include "Libs/Objects/ClassRegistration.h"
 #include "Libs/Scene/SceneClassRegistration.h"
+#include "Source/Game/Commands/CommandsClassRegistration.h"
+#include "Source/Game/Controllers/ControllersClassRegistration.h"
+#include "Source/Game/Entities/EntitiesClassRegistration.h"
 #include "Source/Game/Game/GameClassRegistration.h"
 #include "Source/Game/Movement/MovementClassRegistration.h"
 #include "Source/Game/Terrain/TerrainClassRegistration.h"
+#include "Source/Game/Weapons/WeaponsClassRegistration.h"
 #include "Source/Game/World/WorldClassRegistration.h"
 #include "TestSupport/RegisteredClasses.h"
 
@@ -19,6 +24,10 @@ namespace
         RegisterTerrainClasses,
         RegisterGameClasses,
         RegisterQVWorldClasses,
+        RegisterEntitiesClasses,
+        RegisterControllersClasses,
+        RegisterCommandsClasses,
         RegisterMovementClasses,
+        RegisterWeaponsClasses,
     });
 } // namespace

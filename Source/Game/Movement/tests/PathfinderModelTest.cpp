@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Libs/Scene/TGeometryBuffer.h"
+#include "Libs/Scene/TGroup.h"
 #include "Libs/Scene/TModel.h"
 #include "Source/Game/Movement/Actor.h"
 #include "Source/Game/World/tests/WorldTestSupport.h"
@@ -110,4 +111,30 @@ TEST_F(PathfinderModel, AnEmptyBoxGivesNoFootprint)
     EXPECT_EQ(fromInverted.GetShape().GetPointCount(), 0);
     cPathfinderObject none(nullptr);
     EXPECT_EQ(none.GetShape().GetPointCount(), 0);
+}
+
+// A loaded model's root is the file's group: its box of the visible models is the footprint, and a group
+// of hidden models only gives none.
+TEST_F(PathfinderModel, TheRootGroupsBoxIsTheFootprintOfALoadedModel)
+{
+    tRefPtr<cTGroup> group = new cTGroup();
+    group->Register();
+    tMatrix4 place = tMatrix4::Identity;
+    place.m[12] = 10.0f;
+    place.m[13] = 20.0f;
+    group->SetLocalMatrix(place);
+    group->AddChild(tRefPtr<cTNode>(Model("body", {{-2.0f, -1.0f, 0.0f}, {2.0f, 1.0f, 3.0f}}, {}).Get()));
+    group->UpdateBoundingBox();
+    cPathfinderObject object(group.Get());
+    ASSERT_EQ(object.GetShape().GetPointCount(), 6);
+    const float* bounds = object.GetShape().GetBounds();
+    EXPECT_EQ(bounds[0], 8.0f);
+    EXPECT_EQ(bounds[1], 19.0f);
+    EXPECT_EQ(bounds[2], 12.0f);
+    EXPECT_EQ(bounds[3], 21.0f);
+
+    tRefPtr<cTGroup> empty = new cTGroup();
+    empty->Register();
+    empty->UpdateBoundingBox();
+    EXPECT_EQ(cPathfinderObject(empty.Get()).GetShape().GetPointCount(), 0);
 }

@@ -1,5 +1,6 @@
-// The sample level as movers see it: its terrain's passability in the movement grids, pockets filled,
-// compared with the committed bytes of the three derived grids.
+// The sample level as movers see it: its terrain's passability and the footprints of its towers and
+// crates in the movement grids, pockets filled, compared with the committed bytes of the three derived
+// grids.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -7,6 +8,11 @@
 #include <iterator>
 #include <vector>
 
+#include "Libs/Engine/Game.h"
+#include "Libs/Scene/Engine.h"
+#include "Libs/Scene/FileLoader.h"
+#include "Libs/Scene/ObjectManager.h"
+#include "Libs/Scene/SceneDriverRegistration.h"
 #include "Source/Game/Movement/MovementManager.h"
 #include "Source/Game/World/tests/SampleLevelSupport.h"
 
@@ -19,9 +25,19 @@ protected:
     {
         InstallMovementService();
         WorldTest::cSampleLevelTest::SetUp();
+        // The footprints come from the entities' models: an engine with the model loader, no renderer.
+        RegisterSceneDrivers();
+        StartEngine("");
+        ASSERT_NE(g_Engine, nullptr);
+        g_Engine->GetObjectManager()->SetEngineClasses(tEngineClasses::FindRegistered());
+        g_Engine->SetLoader("PCLOADER");
+        ASSERT_NE(g_FileLoader, nullptr);
     }
     void TearDown() override
     {
+        if (cGame* game = cGame::FindInstance())
+            game->DestroyWorld();
+        StopEngine();
         SetMovementServiceMaker(nullptr);
         WorldTest::cSampleLevelTest::TearDown();
     }
@@ -44,6 +60,8 @@ std::vector<char> GridBytes(cMovementMap& map)
 TEST_F(SampleLevelGrids, HoldTheTerrainAsCommitted)
 {
     ASSERT_TRUE(Game()->LoadLevel(WorldTest::kSampleLevel, false));
+    // Play starts the placed entities, which register their footprints.
+    World()->Activate();
     auto* service = dynamic_cast<cMovementManager*>(World()->GetMovementManager());
     ASSERT_NE(service, nullptr);
     ASSERT_NE(service->GetZoneMap(), nullptr);
@@ -58,6 +76,23 @@ TEST_F(SampleLevelGrids, HoldTheTerrainAsCommitted)
         EXPECT_FALSE(map.GetGridForSizeClass(k)->IsCellFree(0, 128, 64, false)) << k;
     }
 
+    // The placed obstacles block the cells under them in every grid; the tower's footprint reaches
+    // beyond the tower itself, and the grids of the larger movers grow it by a cell each.
+    struct tObstacleCell
+    {
+        const char* what;
+        int32_t x, y;
+        int32_t firstGrid; // blocked from this size class on
+    };
+    const tObstacleCell cells[] = {
+        {"tower1", 64, 60, 1}, {"tower1 footprint edge", 65, 61, 1}, {"tower2", 50, 70, 1},
+        {"crate1", 78, 70, 1}, {"crate2", 66, 62, 1},          {"a cell south of tower1", 64, 57, 2},
+        {"two cells south of tower1", 64, 56, 3},
+    };
+    for (const tObstacleCell& c : cells)
+        for (int32_t k = 1; k <= 3; ++k)
+            EXPECT_EQ(map.GetGridForSizeClass(k)->IsCellFree(0, c.x, c.y, false), k < c.firstGrid) << c.what << " grid " << k;
+    EXPECT_EQ(map.GetPathfinderObjectCount(), 4);
     const std::vector<char> actual = GridBytes(map);
     const std::string reference = std::string(QV_TEST_DATA_DIR) + "/SampleLevelGrids.bin";
     if (std::getenv("QV_UPDATE_REFERENCES") != nullptr)
