@@ -91,6 +91,7 @@ TEST_F(SampleArmy, RiflemenAndATruckOfTheSampleTemplatesStandOnTheirTeamsStartLo
     }
     auto* manager = dynamic_cast<cMovementManager*>(World()->GetMovementManager());
     ASSERT_NE(manager, nullptr);
-    EXPECT_EQ(manager->GetActorCount(), 4);
+    // The four placed here and the level's own tank.
+    EXPECT_EQ(manager->GetActorCount(), 5);
     Run(5);
 }
