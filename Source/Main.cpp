@@ -22,6 +22,7 @@
 #include "Platform/Ui/Framework.h"
 #include "Source/Game/Game/GameClassRegistration.h"
 #include "Source/Game/Entities/EntitiesClassRegistration.h"
+#include "Source/Game/Entities/UnitOrders.h"
 #include "Source/Game/AI/AIClassRegistration.h"
 #include "Source/Game/Commands/CommandsClassRegistration.h"
 #include "Source/Game/Controllers/ControllersClassRegistration.h"
@@ -75,6 +76,7 @@ int main(int argc, char** argv)
     RegisterRenderDrivers();
     RegisterLevelScriptNatives();
     InstallMovementService();
+    InstallUnitOrders();
     InstallHitManager();
     InstallHumanMovements();
 

@@ -83,6 +83,7 @@ public:
     // The unit that repairs the vehicle (empty when none).
     virtual void SetRepairer(const tObjectRef<>& repairer) { m_Repairer = repairer.Get(); }
     virtual bool IsCaterpillarDisableable();
+    bool CaterpillarLost();
     virtual bool IsTurretDisableable();
     virtual void OnCaterpillarDisabled(cRoutedMessage& message);
     virtual void OnCaterpillarRepaired(cRoutedMessage&) {}
@@ -118,7 +119,6 @@ private:
     void OnTurretRepairedMessage(cRoutedMessage* message) { OnTurretRepaired(*message); }
     // Floating texts for the factors that changed by 0.001 or more, each followed by the suffix.
     void ShowModifierChanges(const cMountModifier& before, const cMountModifier& after, const cString& suffix);
-    bool CaterpillarLost();
     bool ShowsModifierTexts();
 
     int32_t m_Level = 0;

@@ -106,6 +106,7 @@ std::vector<tVec2> cMovementManager::GetActorPositions() const
 void InstallMovementService()
 {
     SetMovementServiceMaker(MakeMovementManager);
+    InstallAgentMovementAnswers();
 }
 
 cMovementManager::~cMovementManager()

@@ -169,3 +169,6 @@ private:
 // Makes every later world's movement service a cMovementManager (which registers the
 // "MaxZoneTileCount" default when made).
 void InstallMovementService();
+// What units read of the agent movement their actors follow (`AgentMovementSeam.h`), answered by the
+// manager's agents; InstallMovementService installs it too.
+void InstallAgentMovementAnswers();
