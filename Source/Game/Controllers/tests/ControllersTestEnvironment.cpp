@@ -1,12 +1,16 @@
-// The classes of the libraries below the controllers and of the controllers get their fixed ids before
-// any test runs, in the program's order.
+// The classes of the libraries below the controllers, of the controllers and of the libraries whose
+// components they work with (orders, movement, damage receivers) get their fixed ids before any test
+// runs, in the program's order.
 #include "Libs/Engine/EngineClassRegistration.h"
 #include "Libs/Objects/ClassRegistration.h"
 #include "Libs/Scene/SceneClassRegistration.h"
+#include "Source/Game/Commands/CommandsClassRegistration.h"
 #include "Source/Game/Controllers/ControllersClassRegistration.h"
 #include "Source/Game/Entities/EntitiesClassRegistration.h"
 #include "Source/Game/Game/GameClassRegistration.h"
+#include "Source/Game/Movement/MovementClassRegistration.h"
 #include "Source/Game/Terrain/TerrainClassRegistration.h"
+#include "Source/Game/Weapons/WeaponsClassRegistration.h"
 #include "Source/Game/World/WorldClassRegistration.h"
 #include "TestSupport/RegisteredClasses.h"
 
@@ -22,5 +26,8 @@ namespace
         RegisterQVWorldClasses,
         RegisterEntitiesClasses,
         RegisterControllersClasses,
+        RegisterCommandsClasses,
+        RegisterMovementClasses,
+        RegisterWeaponsClasses,
     });
 } // namespace
