@@ -191,6 +191,12 @@ public:
     virtual void SetMovementStyle(cEntity*, int32_t) {}
     virtual bool IsMovementStyleChanged(cEntity*) { return true; }
     virtual void PlaySoundEvent(cEntity*, int32_t /*event*/) {}
+
+    // Towing: the sphere around the world box of the entity's model (false without a model), whether
+    // the unit controller has come to rest at the end of its path, and the clearing of that path.
+    virtual bool GetModelSphere(cEntity*, tVec3& /*centre*/, float& /*radius*/) { return false; }
+    virtual bool IsAtRestAtPathEnd(cEntity*) { return true; }
+    virtual void ClearPath(cEntity*) {}
 };
 
 cUnitOrderSeam& GetUnitOrderSeam();

@@ -406,7 +406,7 @@ tStateHandler FindSupportOrderHandler(const char* name)
     for (const tSupportHandler& entry : kSupportHandlers)
         if (std::strcmp(entry.Name, name) == 0)
             return tStateHandler{entry.Function, entry.Name};
-    return tStateHandler{};
+    return FindTowingOrderHandler(name);
 }
 
 tStateUpdateHandler FindSupportOrderUpdate(const char* name)
@@ -414,5 +414,5 @@ tStateUpdateHandler FindSupportOrderUpdate(const char* name)
     for (const tSupportUpdate& entry : kSupportUpdates)
         if (std::strcmp(entry.Name, name) == 0)
             return tStateUpdateHandler{entry.Function, entry.Name};
-    return tStateUpdateHandler{};
+    return FindTowingOrderUpdate(name);
 }

@@ -9,3 +9,6 @@
 // The handler of that name, or an unset one.
 tStateHandler FindSupportOrderHandler(const char* name);
 tStateUpdateHandler FindSupportOrderUpdate(const char* name);
+// The towing protocol's handlers (TowingOrders.cpp), found the same way.
+tStateHandler FindTowingOrderHandler(const char* name);
+tStateUpdateHandler FindTowingOrderUpdate(const char* name);

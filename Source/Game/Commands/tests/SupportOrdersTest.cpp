@@ -6,6 +6,7 @@
 #include "Source/Game/Commands/StateHandlerTable.h"
 #include "Source/Game/Controllers/DiginController.h"
 #include "Source/Game/Controllers/HealRepairControllers.h"
+#include "Source/Game/Controllers/TowingControllers.h"
 #include "UnitStandIns.h"
 
 using namespace UnitStandIns;
@@ -295,4 +296,115 @@ TEST_F(SupportOrders, AWeaponModeOrderPlaysTheSoundOfModesZeroAndOneOnly)
     }
     EXPECT_EQ(m_Unit.calls, (std::vector<std::string>{"weapon mode 0", "sound 14", "weapon mode 1", "sound 13",
                                                       "weapon mode 2"}));
+}
+
+namespace
+{
+// A vehicle with a hauler controller and a gun with a hauled controller, each with its executor.
+class TowingOrders : public SupportOrders
+{
+protected:
+    void SetUp() override
+    {
+        SupportOrders::SetUp();
+        m_Owner.hauler = true;
+        auto* vehicleBase = new cEntityBase;
+        m_EntityBases.push_back(vehicleBase);
+        vehicleBase->AddComponentBase(new cHaulerControllerBase);
+        m_Entity.SetEntityBase(vehicleBase);
+        m_Hauler = m_Entity.GetComponent<cHaulerController>();
+        auto* gunBase = new cEntityBase;
+        m_EntityBases.push_back(gunBase);
+        gunBase->AddComponentBase(new cHauledControllerBase);
+        m_Gun.SetEntityBase(gunBase);
+        m_Hauled = m_Gun.GetComponent<cHauledController>();
+        m_Unit.spheres[&m_Entity] = {tVec3{0, 0, 0}, 2.0f};
+        m_Unit.spheres[&m_Gun] = {tVec3{10, 0, 0}, 1.0f};
+    }
+    void TearDown() override
+    {
+        m_Gun.SetEntityBase(nullptr);
+        SupportOrders::TearDown();
+    }
+    void Haul()
+    {
+        auto* haul = new cCmdHaul;
+        haul->SetHauled(&m_Gun);
+        Order(haul);
+    }
+
+    cEntity m_Gun;
+    cHaulerController* m_Hauler = nullptr;
+    cHauledController* m_Hauled = nullptr;
+};
+} // namespace
+
+TEST_F(TowingOrders, TheVehicleDrivesToTheGunAndCouplesOnlyWhenTouchingAndAtRest)
+{
+    Haul();
+    ASSERT_EQ(StateNumber(), 12);
+    EXPECT_EQ(m_Hauler->GetHaulTarget(), &m_Gun);
+    EXPECT_EQ(m_Owner.received, std::vector<std::string>{"cCmdWaitForMe"});
+    EXPECT_EQ(m_Unit.calls, std::vector<std::string>{"move 10,0 g1 10000"});
+
+    // Exactly touching is not in range.
+    m_Unit.spheres[&m_Gun] = {tVec3{3, 0, 0}, 1.0f};
+    Tick();
+    EXPECT_FALSE(m_Hauler->GetHauledInRange());
+    // Touching while rolling: in range, the path cleared, still approaching.
+    m_Unit.spheres[&m_Gun] = {tVec3{2.5f, 0, 0}, 1.0f};
+    m_Unit.calls.clear();
+    Tick();
+    EXPECT_TRUE(m_Hauler->GetHauledInRange());
+    EXPECT_EQ(StateNumber(), 12);
+    EXPECT_EQ(m_Unit.calls.front(), "clear path");
+
+    m_Unit.atRest = true;
+    m_Owner.received.clear();
+    Tick();
+    EXPECT_EQ(StateNumber(), 33);
+    EXPECT_EQ(m_Hauler->GetHauledUnit(), &m_Gun);
+    EXPECT_EQ(m_Owner.received, (std::vector<std::string>{"cCmdDontWaitForMe", "cCmdLink"}));
+}
+
+TEST_F(TowingOrders, AnApproachWhoseGunIsGoneGoesIdle)
+{
+    auto* gun = new cEntity;
+    auto* gunBase = new cEntityBase;
+    m_EntityBases.push_back(gunBase);
+    gunBase->AddComponentBase(new cHauledControllerBase);
+    gun->SetEntityBase(gunBase);
+    auto* haul = new cCmdHaul;
+    haul->SetHauled(gun);
+    Order(haul);
+    ASSERT_EQ(StateNumber(), 12);
+    gun->SetEntityBase(nullptr);
+    delete gun;
+    Tick();
+    EXPECT_EQ(StateNumber(), 0);
+    EXPECT_EQ(m_Hauler->GetHaulTarget(), nullptr);
+}
+
+TEST_F(TowingOrders, ALinkedGunObeysOnlyUnlinkAndTellsItsVehicleWhenItLetsGo)
+{
+    // The gun's side, on this executor's entity: give it the hauled controller.
+    auto* gunBase = new cEntityBase;
+    m_EntityBases.push_back(gunBase);
+    gunBase->AddComponentBase(new cHauledControllerBase);
+    m_Entity.SetEntityBase(gunBase);
+    cHauledController* hauled = m_Entity.GetComponent<cHauledController>();
+    auto* link = new cCmdLink;
+    link->SetHauler(&m_Gun);
+    Order(link);
+    ASSERT_EQ(StateNumber(), 13);
+    EXPECT_EQ(hauled->GetHaulerUnit(), &m_Gun);
+
+    cCmdMove move;
+    EXPECT_EQ(Answer(move), kResultDone);
+    EXPECT_EQ(StateNumber(), 13);
+    m_Owner.received.clear();
+    Order(new cCmdUnlink);
+    EXPECT_EQ(StateNumber(), 0);
+    EXPECT_EQ(m_Owner.received, std::vector<std::string>{"cCmdEndHaul"});
+    EXPECT_EQ(hauled->GetHaulerUnit(), nullptr);
 }

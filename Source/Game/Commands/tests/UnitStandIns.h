@@ -208,6 +208,17 @@ public:
     void SetMovementStyle(cEntity*, int32_t v) override { calls.push_back("style " + std::to_string(v)); }
     bool IsMovementStyleChanged(cEntity*) override { return styleChanged; }
     void PlaySoundEvent(cEntity*, int32_t e) override { calls.push_back("sound " + std::to_string(e)); }
+    bool GetModelSphere(cEntity* e, tVec3& centre, float& radius) override
+    {
+        auto found = spheres.find(e);
+        if (found == spheres.end())
+            return false;
+        centre = found->second.first;
+        radius = found->second.second;
+        return true;
+    }
+    bool IsAtRestAtPathEnd(cEntity*) override { return atRest; }
+    void ClearPath(cEntity*) override { calls.push_back("clear path"); }
 
     cEntity* self = nullptr;
     cEntity* notAUnit = nullptr;
@@ -224,7 +235,8 @@ public:
     bool serviceActor = false, hasAgentTarget = false, hasRequestTarget = false;
     tVec2 agentTarget, requestTarget;
     int32_t movementState = 1;
-    bool styleChanged = false;
+    bool styleChanged = false, atRest = false;
+    std::map<cEntity*, std::pair<tVec3, float>> spheres;
     std::vector<std::string> calls;
     std::function<void()> onMove, onRelease, onStopController;
 };
