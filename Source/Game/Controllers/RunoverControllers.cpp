@@ -333,6 +333,9 @@ void cRunoverTreeController::TickRunOver(float /*elapsed*/)
         SetMatrixRow(local, i, rows[i]);
     SetMatrixRow(local, 3, m_ModelTranslation);
     node->SetLocalMatrix(local);
+    // Re-filed in the sector grid with its new extent.
+    if (cEntity* owner = GetOwner())
+        owner->OnTransformChanged();
 }
 
 void cRunoverTreeController::ReactToRunOver(const tVec3* from, float strength, bool forced)

@@ -160,10 +160,7 @@ int32_t LeaveApproachHauled(tStateMachine& machine, cObject* argument)
     if (!alive || !gun)
         return 0;
     if (keptHauler)
-    {
-        keptHauler->SetHauledUnit(gun.Get());
-        keptHauler->SetHaulTarget(nullptr);
-    }
+        keptHauler->HookUnit(gun.Get());
     TowPostFrom<cCmdDontWaitForMe>(gun.Get(), vehicle, kQueuingInterrupt);
     if (gun)
     {
@@ -181,7 +178,7 @@ void EndHaul(cEntity* vehicle)
     if (hauler == nullptr)
         return;
     tObjectRef<cEntity> gun(hauler->GetHauledUnit());
-    hauler->SetHauledUnit(nullptr);
+    hauler->ReleaseHauled();
     if (gun)
         TowPost(gun.Get(), new cCmdUnlink, kQueuingInterrupt);
 }
@@ -204,7 +201,7 @@ int32_t OnLinkOrder(tStateMachine& machine, cObject* argument)
     auto* hauled = TowComponent<cHauledController>(gun);
     if (order == nullptr || hauled == nullptr)
         return kResultDone;
-    hauled->SetHaulerUnit(order->GetHauler().Get());
+    hauled->Attach(order->GetHauler().Get());
     TowAnimate(gun, kTowAnimationCouple);
     executor.SetNextState(new cSTATE_Hauled);
     GetUnitOrderSeam().ClearPath(gun);
@@ -225,7 +222,9 @@ int32_t LeaveHauled(tStateMachine& machine, cObject*)
     cEntity* gun = executor.GetOwner();
     if (auto* hauled = TowComponent<cHauledController>(gun))
     {
-        // While the coupling is still recorded, the vehicle is told; then it is over on this side.
+        // While the coupling is still recorded, the vehicle is told; then it is over on this side too,
+        // or the gun could never be coupled again.
+        hauled->Detach();
         tObjectRef<cEntity> vehicle(hauled->GetHaulerUnit());
         hauled->SetHaulerUnit(nullptr);
         if (vehicle)
