@@ -87,7 +87,7 @@ bool CountDownHit(cDestructionPart& part)
     return part.HitsToFall == 0;
 }
 
-float DistanceSquared(const tVec3& a, const tVec3& b)
+float PieceDistanceSquared(const tVec3& a, const tVec3& b)
 {
     const float x = a.x - b.x, y = a.y - b.y, z = a.z - b.z;
     return x * x + y * y + z * z;
@@ -165,8 +165,9 @@ void cDestructionManager::SetupParts()
         return;
     m_Damaged = false;
     m_FloorParts.SetCount(0);
-    for (const tRefPtr<cTNode>& child : m_Model->GetChildren())
+    for (cTNode* childNode : m_Model->GetChildren())
     {
+        const tRefPtr<cTNode> child(childNode);
         if (dynamic_cast<cTModel*>(child.Get()) == nullptr)
             continue;
         std::string name = child->GetName().GetText();
@@ -244,7 +245,7 @@ void cDestructionManager::DamagePart(const tVec3& position, bool byHit, int32_t 
             tVec3 centre;
             if (part.BasePiece != basePieces || !part.Standing || !PieceCentre(part, world, centre))
                 continue;
-            const float distance = std::sqrt(DistanceSquared(centre, position));
+            const float distance = std::sqrt(PieceDistanceSquared(centre, position));
             if (distance < bestDistance)
             {
                 bestDistance = distance;

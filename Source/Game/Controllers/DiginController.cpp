@@ -263,8 +263,8 @@ void cDiginController::PlaceSandbags()
         if (auto* model = dynamic_cast<cTModel*>(body))
             y = LargestY(model->GetLocalBoundingBox());
         else if (body != nullptr)
-            for (const tRefPtr<cTNode>& child : body->GetChildren())
-                if (auto* part = dynamic_cast<cTModel*>(child.Get()))
+            for (cTNode* child : body->GetChildren())
+                if (auto* part = dynamic_cast<cTModel*>(child))
                     y = std::max(y, LargestY(part->GetLocalBoundingBox()));
     }
     if (y < 0.0f)
