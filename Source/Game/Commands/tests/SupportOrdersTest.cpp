@@ -408,3 +408,26 @@ TEST_F(TowingOrders, ALinkedGunObeysOnlyUnlinkAndTellsItsVehicleWhenItLetsGo)
     EXPECT_EQ(m_Owner.received, std::vector<std::string>{"cCmdEndHaul"});
     EXPECT_EQ(hauled->GetHaulerUnit(), nullptr);
 }
+
+TEST_F(SupportOrders, TheControllersDoneMessageEndsHealingAndRepairingOnly)
+{
+    AddHealer();
+    m_Unit.soldiers = {&m_Patient};
+    auto* heal = new cCmdHeal;
+    heal->SetHealed(&m_Patient);
+    Order(heal);
+    ASSERT_EQ(StateNumber(), 19);
+    Hear(cRepairController::GetClassDescriptor(), 2);
+    EXPECT_EQ(StateNumber(), 19);
+    Hear(cHealController::GetClassDescriptor(), 2);
+    EXPECT_EQ(StateNumber(), 0);
+
+    AddRepairer();
+    m_Unit.vehicles[&m_Other] = tVehicleDamageFacts{};
+    auto* repair = new cCmdRepair;
+    repair->SetRepaired(&m_Other);
+    Order(repair);
+    ASSERT_EQ(StateNumber(), 22);
+    Hear(cRepairController::GetClassDescriptor(), 2);
+    EXPECT_EQ(StateNumber(), 0);
+}
