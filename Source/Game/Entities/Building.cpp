@@ -79,6 +79,12 @@ void cBuilding::RemoveBuildingListeners()
     router->RemoveListeners(this, MessageCallback<&cBuilding::OnVisibilityChange>());
 }
 
+void cBuilding::Serialize(cInfArchiveContext& context)
+{
+    cActorEntity::Serialize(context);
+    BuildFloorCollision();
+}
+
 void cBuilding::NotifyComponents()
 {
     cActorEntity::NotifyComponents();

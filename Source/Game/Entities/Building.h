@@ -49,6 +49,8 @@ public:
     // Its listeners and the re-masking timer go first.
     ~cBuilding() override;
 
+    // The entity's serialisation, then the floor, so that a loaded building has it.
+    void Serialize(cInfArchiveContext& context) override;
     // The actor's start, the floor, then the world's "objects read" and the visibility change listeners.
     void NotifyComponents() override;
     // The actor's activation, then the bar's side as the local player sees it.
