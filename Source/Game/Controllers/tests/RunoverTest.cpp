@@ -13,6 +13,7 @@
 #include "Source/Game/Entities/Building.h"
 #include "Source/Game/Entities/DamageableEntity.h"
 #include "Source/Game/Weapons/DamageReceiver.h"
+#include "Source/Game/Weapons/Flammability.h"
 
 using namespace ControllerTest;
 
@@ -258,4 +259,24 @@ TEST_F(TreeFallTest, ATreeRunOverFromItselfStandsAndAMasslessOneStillFalls)
     light->ReactToRunOver(&from, 1.0f, false);
     EXPECT_TRUE(std::isfinite(light->GetFallAcceleration()));
     EXPECT_EQ(Fall(*light, calls).size(), 13u);
+}
+
+TEST_F(TreeFallTest, ATreeThatBurnsDownFallsOfItselfSlowlyAndOnce)
+{
+    cRunoverTreeController* tree = MakeTree();
+    const int32_t flammability = int32_t(cFlammability::GetClassDescriptor()->GetClassId());
+    GetMessageManager()->Dispatch(m_Entity, flammability, 3);
+    EXPECT_TRUE(tree->GetAlreadyDestroyed());
+    EXPECT_FLOAT_EQ(tree->GetFallSpeed(), 0.006f);
+    const tVec3 fall = tree->GetFallDirection();
+    EXPECT_NEAR(fall.Length(), 1.0f, 1e-5f);
+    EXPECT_GT(fall.z, 0.0f);
+    GetMessageManager()->Dispatch(m_Entity, flammability, 3);
+    EXPECT_EQ(tree->GetFallDirection(), fall);
+
+    // Deactivated, it no longer listens.
+    cRunoverTreeController* other = MakeTree();
+    other->Stop();
+    GetMessageManager()->Dispatch(m_Entity, flammability, 3);
+    EXPECT_FALSE(other->GetAlreadyDestroyed());
 }
