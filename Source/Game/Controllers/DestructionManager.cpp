@@ -352,3 +352,16 @@ void cDestructionManager::DestroyAllParts()
             m_DestructedParts |= 1 << (i % kDestructionMaskBits);
         }
 }
+
+void GetDestructionPartCounts(cEntity* entity, int32_t& parts, int32_t& intact)
+{
+    auto* manager = entity != nullptr ? entity->GetComponent<cDestructionManager>() : nullptr;
+    parts = manager != nullptr ? manager->GetFloorPartCount() : 0;
+    intact = manager != nullptr ? manager->GetStandingPartCount() : 0;
+}
+
+void BreakDestructionPartNear(cEntity* entity, const tVec3& position)
+{
+    if (auto* manager = entity != nullptr ? entity->GetComponent<cDestructionManager>() : nullptr)
+        manager->DamagePart(position, true, -1);
+}

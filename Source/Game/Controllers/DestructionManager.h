@@ -13,6 +13,8 @@
 #include "Libs/Scene/TNode.h"
 #include "Source/Game/Controllers/Controller.h"
 
+class cEntity;
+
 class cDestructionManagerBase : public cControllerBase
 {
 public:
@@ -99,3 +101,8 @@ private:
     cDestructionPart m_RuinPart;
     int32_t m_PartEffectsPlayed = 0;
 };
+
+// What the damage receiver's seam answers for an entity after a hit: its floor pieces and standing
+// pieces (0 and 0 without a destruction manager), and one damage step at the hit.
+void GetDestructionPartCounts(cEntity* entity, int32_t& parts, int32_t& intact);
+void BreakDestructionPartNear(cEntity* entity, const tVec3& position);

@@ -67,12 +67,17 @@ protected:
         manager->Start();
         return manager;
     }
-    // The receiver's loop after a hit at the point.
+    // The damage receiver's loop after a hit at the point, through what its seam answers.
     void HitTo(cDestructionManager& manager, float hitPoints, const tVec3& at)
     {
         m_Receiver->GetBody()->SetHP(hitPoints);
-        while (manager.ShareAtLeast(manager.GetHitPointRatio()))
-            manager.DamagePart(at, true, -1);
+        int32_t parts = 0, intact = 0;
+        GetDestructionPartCounts(m_Entity, parts, intact);
+        while (intact >= 1 && float(intact - 1) / float(parts + 1) >= manager.GetHitPointRatio())
+        {
+            BreakDestructionPartNear(m_Entity, at);
+            GetDestructionPartCounts(m_Entity, parts, intact);
+        }
     }
     static std::string Standing(const cDestructionManager& manager)
     {
