@@ -199,8 +199,9 @@ public:
     void OnDeath(cRoutedMessage* message);
     void OnDugIn(cRoutedMessage* message);
     void OnDugOut(cRoutedMessage* message);
-    void OnHealMessage(cRoutedMessage*) {}
-    void OnRepairMessage(cRoutedMessage*) {}
+    // The patient or vehicle is done: a healing medic stands by, a repairing unit goes idle.
+    void OnHealMessage(cRoutedMessage* message);
+    void OnRepairMessage(cRoutedMessage* message);
     // Ends the unit's movement unless the coming state keeps moving or winds down.
     void StopUnitMovement();
 

@@ -59,6 +59,8 @@ public:
     virtual void SetAttackTarget(cAttackTarget*, bool /*force*/) {}
     // The enemies it knows, in its order.
     virtual void GetKnownEnemies(tArray<cEntity*>&) const {}
+    // Re-reads the unit's behaviours after one changed.
+    virtual void Refresh() {}
 };
 
 // What an attack asks of a vehicle's damage receiver; `HasReceiver` false for a vehicle without one.
@@ -180,6 +182,22 @@ public:
     // The towing controller: whether the towed unit is in range, and the release when the tower dies.
     virtual bool IsHauledInRange(cEntity*) { return false; }
     virtual void ReleaseTowing(cEntity*) {}
+
+    // The settings orders: the actor's firing and movement behaviours, the unit's weapon mode, a
+    // soldier's movement style through its unit controller and whether that change has finished, and
+    // an event of the unit's sound-effect set (offset 0, volume 1).
+    virtual void SetFiringBehavior(cEntity*, int32_t) {}
+    virtual void SetMovementBehavior(cEntity*, int32_t) {}
+    virtual void SetWeaponMode(cEntity*, int32_t) {}
+    virtual void SetMovementStyle(cEntity*, int32_t) {}
+    virtual bool IsMovementStyleChanged(cEntity*) { return true; }
+    virtual void PlaySoundEvent(cEntity*, int32_t /*event*/) {}
+
+    // Towing: the sphere around the world box of the entity's model (false without a model), whether
+    // the unit controller has come to rest at the end of its path, and the clearing of that path.
+    virtual bool GetModelSphere(cEntity*, tVec3& /*centre*/, float& /*radius*/) { return false; }
+    virtual bool IsAtRestAtPathEnd(cEntity*) { return true; }
+    virtual void ClearPath(cEntity*) {}
 };
 
 cUnitOrderSeam& GetUnitOrderSeam();

@@ -5,6 +5,7 @@
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Source/Game/Commands/CommandExecutor.h"
 #include "Source/Game/Commands/StateHandlerTable.h"
+#include "Source/Game/Controllers/UnitSupportOrders.h"
 
 QV_DEFINE_DESCRIPTOR(cUnitCommandExecutor, cCommandExecutor, Creatable)
 QV_DEFINE_DESCRIPTOR(cAirPlaneCommandExecutor, cUnitCommandExecutor, Creatable)
@@ -32,6 +33,9 @@ struct tBuiltUpdate
 
 tStateHandler UnitOrder(const char* name)
 {
+    // The orders that controllers carry out come first: the attack column is theirs for a dug-in unit.
+    if (const tStateHandler support = FindSupportOrderHandler(name); support.IsSet())
+        return support;
     static const tBuiltHandler kBuilt[] = {
         {"unit stop handler", BindStateHandler<&U::OnStopOrder>("unit stop handler")},
         {"unit move handler", BindStateHandler<&U::OnMoveOrder>("unit move handler")},
@@ -57,6 +61,8 @@ tStateHandler UnitOrder(const char* name)
 
 tStateUpdateHandler UnitUpdate(const char* name)
 {
+    if (const tStateUpdateHandler support = FindSupportOrderUpdate(name); support.IsSet())
+        return support;
     static const tBuiltUpdate kBuilt[] = {
         {"move update", BindStateUpdate<&U::UpdateMove>("move update")},
         {"follow update", BindStateUpdate<&U::UpdateFollow>("follow update")},

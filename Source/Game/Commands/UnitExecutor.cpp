@@ -192,6 +192,22 @@ void cUnitCommandExecutor::OnDugIn(cRoutedMessage*)
     RunQueueAfterReaction();
 }
 
+void cUnitCommandExecutor::OnHealMessage(cRoutedMessage*)
+{
+    if (dynamic_cast<cSTATE_Heal*>(GetState()) == nullptr)
+        return;
+    SetNextState(new cSTATE_StandBy);
+    RunQueueAfterReaction();
+}
+
+void cUnitCommandExecutor::OnRepairMessage(cRoutedMessage*)
+{
+    if (dynamic_cast<cSTATE_Repair*>(GetState()) == nullptr)
+        return;
+    SetNextState(MakeIdleState());
+    RunQueueAfterReaction();
+}
+
 void cUnitCommandExecutor::OnDugOut(cRoutedMessage*)
 {
     SetNextState(new cSTATE_StandBy);

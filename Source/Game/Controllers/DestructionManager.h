@@ -13,6 +13,8 @@
 #include "Libs/Scene/TNode.h"
 #include "Source/Game/Controllers/Controller.h"
 
+class cEntity;
+
 class cDestructionManagerBase : public cControllerBase
 {
 public:
@@ -69,9 +71,26 @@ public:
 
     tVec3 GetDefaultDamagePos() const { return m_DefaultDamagePos; }
     int32_t GetDestructedParts() const { return m_DestructedParts; }
+    bool GetDamaged() const { return m_Damaged; }
+    const cDestructionPart& GetFloorPart(int32_t index) const { return m_FloorParts[index]; }
+    const cDestructionPart& GetIntactPart() const { return m_IntactPart; }
+    const cDestructionPart& GetRuinPart() const { return m_RuinPart; }
+    // The part effects a hit has played so far.
+    int32_t GetPartEffectsPlayed() const { return m_PartEffectsPlayed; }
+    // Hit points over the template's, at least 0; 1 without a receiver. Without template hit points the
+    // building stands (1) while it has any and is down (0) once it has none.
+    float GetHitPointRatio() const;
+    // Whether the share still standing, (standing - 1) / (floors + 1), is at least the ratio: another
+    // piece must fall.
+    bool ShareAtLeast(float ratio) const;
 
 private:
     static void DescribeClass(cClassDescriptor& descriptor);
+    // Lethal damage to every occupant, and every seat closed.
+    void KillOccupants();
+    // The occupants of the piece's "POS_BUILDING" seats; all of them for a base piece.
+    void KillOccupantsOfPart(int32_t index);
+    void PlayPartEffect(cDestructionPart& part);
 
     tVec3 m_DefaultDamagePos;
     int32_t m_DestructedParts = 0;
@@ -80,4 +99,10 @@ private:
     tArray<cDestructionPart> m_FloorParts{1};
     cDestructionPart m_IntactPart;
     cDestructionPart m_RuinPart;
+    int32_t m_PartEffectsPlayed = 0;
 };
+
+// What the damage receiver's seam answers for an entity after a hit: its floor pieces and standing
+// pieces (0 and 0 without a destruction manager), and one damage step at the hit.
+void GetDestructionPartCounts(cEntity* entity, int32_t& parts, int32_t& intact);
+void BreakDestructionPartNear(cEntity* entity, const tVec3& position);

@@ -60,15 +60,17 @@ public:
     cDiginController& operator=(const cDiginController&) = delete;
 
     // Sets the sandbags up.
-    void OnStart() override {}
+    void OnStart() override;
     // The controller's start, BindToOwner, then the listeners for the owner's death, hits and visibility.
     void Start() override;
-    // Removes the listeners; a digging under way goes on to its end.
+    // Removes the listeners; a digging under way ends where a stored one would be restored (digging in:
+    // dug in; digging out: not dug in), without its message.
     void Stop() override;
-    // A unit stored while digging is restored dug in, or not dug in.
-    void OnEntityNotify() override {}
+    // A unit stored while digging is restored dug in, or not dug in, and its executor told so.
+    void OnEntityNotify() override;
     void Reset() override;
-    void BindToOwner() override {}
+    // The sandbags shown or hidden with the owner.
+    void BindToOwner() override;
 
     virtual void SetDiginState(int32_t value) { m_DiginState = value; }
     virtual void SetDigCounter(int32_t value) { m_DigCounter = value; }
@@ -82,6 +84,13 @@ public:
     int32_t GetDiginState() const { return m_DiginState; }
     int32_t GetDigCounter() const { return m_DigCounter; }
     bool GetVerticesInitialized() const { return m_VerticesInitialized; }
+    const tRefPtr<cTNode>& GetSandbagModel() const { return m_SandbagModel; }
+    int32_t GetStageCount() const { return m_SandbagStages.GetCount(); }
+    const tRefPtr<cTNode>& GetStage(int32_t index) const { return m_SandbagStages[index]; }
+    // The hits that dented the emplacement.
+    int32_t GetDents() const { return m_Dents; }
+    // The time of one digging step last started.
+    float GetStepSeconds() const { return m_StepSeconds; }
 
     void OnOwnerDeath(cRoutedMessage* message);
     void OnOwnerUnitDamage(cRoutedMessage* message);
@@ -90,6 +99,19 @@ public:
 private:
     static void DescribeClass(cClassDescriptor& descriptor);
     void RemoveOwnerListeners();
+    // Loads the emplacement and sorts its stages, once.
+    void SetupSandbags();
+    // At the front edge of the owner's body, turned like the unit.
+    void PlaceSandbags();
+    void ShowCompleteEmplacement();
+    // Hidden with an unseen or dead owner; shown while dug in or digging.
+    void ApplySandbagVisibility();
+    // Heading +- TurnAngle.
+    void RestrictFacing();
+    void AnnounceDigging(int32_t number);
+    // One stage per step over the duration, no step shorter than a millisecond.
+    void StartStepTimer(float duration);
+    void PlayDiggingSound();
 
     int32_t m_DiginState = kDiginNone;
     int32_t m_DigCounter = 0;
@@ -97,4 +119,6 @@ private:
     tRefPtr<cTNode> m_SandbagModel;
     tArray<tRefPtr<cTNode>> m_SandbagStages{1};
     bool m_SandbagsSetUp = false;
+    int32_t m_Dents = 0;
+    float m_StepSeconds = 0.0f;
 };

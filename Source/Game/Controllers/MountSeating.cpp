@@ -13,6 +13,7 @@
 #include "Source/Game/Controllers/MountOrders.h"
 #include "Source/Game/Controllers/MountPoint.h"
 #include "Source/Game/Entities/ActorEntity.h"
+#include "Source/Game/Entities/Building.h"
 #include "Source/Game/Entities/Soldier.h"
 #include "Source/Game/Entities/Vehicle.h"
 
@@ -71,6 +72,21 @@ void DispatchEntity(cEntity* sender, int32_t number, cEntity* value)
                                   &parameter);
 }
 
+// A building gives itself away when it takes in a unit that enemies see, or lets one out while it is
+// seen itself; its sight follows its occupants either way.
+void UpdateBuildingAfterSeating(cEntity* owner, cEntity* unit, bool mounting)
+{
+    auto* building = dynamic_cast<cBuilding*>(owner);
+    if (building == nullptr)
+        return;
+    auto* seen = dynamic_cast<cActorEntity*>(mounting ? unit : owner);
+    if (seen != nullptr && seen->GetDetectionState()->GetVisible() > 0)
+    {
+        building->SetMasquaraded(false);
+        building->SetMasquaradingTimer(false);
+    }
+    building->UpdateSightRadius();
+}
 } // namespace
 
 cEntity* cMountPoint::SoldierOf(const cMounted* record)
@@ -181,6 +197,7 @@ void cMountPoint::MountUnit(cEntity* soldier, int32_t seat, bool quiet)
                     carrier->SetNationality(typed->GetNationality());
         }
         SetMountedStateWrittenOf(soldier, false);
+        UpdateBuildingAfterSeating(owner, soldier, true);
         DispatchEntity(soldier, kMountMsgMount, owner);
         DispatchEntity(owner, kMountMsgSoldierMounted, soldier);
         Reseat();
@@ -249,6 +266,7 @@ void cMountPoint::UnmountUnit(cEntity* soldier, bool quiet, bool removeBody)
     if (alive || gunSeat || removeBody)
         SetMountOf(soldier, nullptr);
     CheckCrewLeft();
+    UpdateBuildingAfterSeating(owner, soldier, false);
     DispatchEntity(soldier, kMountMsgUnmount, owner);
     DispatchEntity(owner, kMountMsgSoldierUnmounted, soldier);
     if (!removeBody)

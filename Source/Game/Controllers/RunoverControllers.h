@@ -104,14 +104,20 @@ public:
     virtual void StopRunOverTimer();
 
     bool GetAlreadyDestroyed() const { return m_AlreadyDestroyed; }
+    // The template's effects this controller has played.
+    int32_t GetEffectsPlayed() const { return m_EffectsPlayed; }
 
 protected:
     const tRefPtr<cTNode>& GetModelNode() const { return m_ModelNode; }
+    // Every reaction's start: not for a dead entity unless forced, at most once, with the run-over
+    // sound. False when nothing may happen.
+    bool PassRunOverGuard(bool forced);
 
 private:
     static void DescribeClass(cClassDescriptor& descriptor);
 
     bool m_AlreadyDestroyed = false;
+    int32_t m_EffectsPlayed = 0;
     tRefPtr<cTNode> m_ModelNode;
 };
 
@@ -150,6 +156,9 @@ class cRunoverTreeController : public cRunoverController
 public:
     QV_DECLARE_DESCRIPTOR(cRunoverTreeController)
 
+    cRunoverTreeController() = default;
+    ~cRunoverTreeController() override;
+
     // The base start, then a listener for the owner burning down.
     void Start() override;
     // Removes the timers and the listener; a fall stops where it stands.
@@ -173,6 +182,7 @@ public:
     const tVec3& GetTrunkAxis() const { return m_TrunkAxis; }
     const tVec3& GetFallDirection() const { return m_FallDirection; }
     float GetFallSpeed() const { return m_FallSpeed; }
+    float GetFallAcceleration() const { return m_FallAcceleration; }
 
 private:
     tVec3 m_TrunkAxis;

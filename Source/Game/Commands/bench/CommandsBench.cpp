@@ -201,6 +201,76 @@ void BM_UnitOrdersForOneGameLogicSecond(benchmark::State& state)
     SetCommandOwnerSeam(nullptr);
 }
 // The second argument 1 is the baseline: the same executors in a long wait.
+// Guns dug in and medics healing, refreshed at 10 Hz for one "GameLogic" second, against as many units
+// standing by: the support states' updates and their unit AI requests. Counts the heap objects of a
+// refresh round.
+class cBenchPatients : public cUnitOrderSeam
+{
+public:
+    bool IsSoldier(cEntity*) override { return true; }
+};
+
+void BM_SupportStatesForOneGameLogicSecond(benchmark::State& state)
+{
+    RegisterOnce();
+    const auto units = int32_t(state.range(0));
+    const bool standingBy = state.range(1) != 0;
+    cBenchPatients unit;
+    cBenchOwner owner;
+    SetUnitOrderSeam(&unit);
+    SetCommandOwnerSeam(&owner);
+    cUnitCommandExecutorBase base;
+    cEntity patient;
+    std::vector<cEntity*> entities;
+    std::vector<cUnitCommandExecutor*> executors;
+    for (int32_t i = 0; i < units; ++i)
+    {
+        auto* entity = new cEntity;
+        auto* executor = new cUnitCommandExecutor;
+        executor->SetOwner(entity);
+        executor->SetBase(&base);
+        if (standingBy)
+            executor->SetState_(new cSTATE_StandBy);
+        else if (i % 2 == 0)
+            executor->SetState_(new cSTATE_Digin);
+        else
+        {
+            auto* heal = new cSTATE_Heal;
+            heal->SetHealed(&patient);
+            executor->SetState_(heal);
+        }
+        entities.push_back(entity);
+        executors.push_back(executor);
+    }
+    for (cUnitCommandExecutor* executor : executors)
+        executor->UpdateState(kRefresh);
+    uint64_t rounds = 0;
+    uint64_t news = 0;
+    for (auto _ : state)
+    {
+        const uint64_t before = GetBenchHeapObjects();
+        for (int32_t refresh = 0; refresh < 10; ++refresh)
+            for (cUnitCommandExecutor* executor : executors)
+                executor->UpdateState(kRefresh);
+        news += GetBenchHeapObjects() - before;
+        rounds += 10;
+    }
+    state.counters["heap objects per refresh round"] = double(news) / double(rounds);
+    benchmark::DoNotOptimize(owner.ai.requests);
+    for (cUnitCommandExecutor* executor : executors)
+        delete executor;
+    for (cEntity* entity : entities)
+        delete entity;
+    SetUnitOrderSeam(nullptr);
+    SetCommandOwnerSeam(nullptr);
+}
+BENCHMARK(BM_SupportStatesForOneGameLogicSecond)
+    ->Args({50, 0})
+    ->Args({50, 1})
+    ->Args({200, 0})
+    ->Args({200, 1})
+    ->Unit(benchmark::kMicrosecond);
+
 BENCHMARK(BM_UnitOrdersForOneGameLogicSecond)->Args({50, 0})->Args({50, 1})->Args({200, 0})->Args({200, 1})->Unit(benchmark::kMicrosecond);
 
 void BM_TableDispatch(benchmark::State& state)

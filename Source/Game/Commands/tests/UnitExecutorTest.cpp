@@ -83,7 +83,7 @@ TEST_F(UnitExecutor, ItsComponentsMessagesMoveTheStateOn)
         {"path end while approaching the gun", [] { return new cSTATE_ApproachHauled; }, controller, 6, 33},
         {"dug in", [] { return new cSTATE_DigingIn; }, unit, 1, 15},
         {"dug out", [] { return new cSTATE_DigingOut; }, unit, 2, 0},
-        {"heal controller's message", [] { return new cSTATE_Heal; }, cHealController::GetClassDescriptor(), 2, 19},
+        {"heal controller's message", [] { return new cSTATE_Heal; }, cHealController::GetClassDescriptor(), 2, 0},
         {"death", [] { return MovingState(1); }, cDRSimple::GetClassDescriptor(), 0, 25},
     };
     for (const Case& c : cases)

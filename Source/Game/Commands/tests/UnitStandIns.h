@@ -55,12 +55,13 @@ public:
         for (cEntity* e : enemies)
             out.Add(e);
     }
+    void Refresh() override { ++refreshes; }
 
     std::vector<int32_t> requests;
     std::function<void(cFlags&)> onRequest;
     tVec3 anchor{-1, -1, -1};
     float dirAnchor = -100.0f;
-    int anchorCount = 0, dirAnchorCount = 0, releases = 0, resets = 0, targetsSet = 0;
+    int anchorCount = 0, dirAnchorCount = 0, releases = 0, resets = 0, targetsSet = 0, refreshes = 0;
     cAttackTarget* attackTarget = nullptr;
     bool forced = false;
     std::vector<cEntity*> enemies;
@@ -201,6 +202,23 @@ public:
     void NotifyWeaponsAttackEnded(cEntity*) override { calls.push_back("attack ended"); }
     bool IsHauledInRange(cEntity*) override { return hauledInRange; }
     void ReleaseTowing(cEntity*) override { calls.push_back("release towing"); }
+    void SetFiringBehavior(cEntity*, int32_t v) override { calls.push_back("firing " + std::to_string(v)); }
+    void SetMovementBehavior(cEntity*, int32_t v) override { calls.push_back("movement " + std::to_string(v)); }
+    void SetWeaponMode(cEntity*, int32_t v) override { calls.push_back("weapon mode " + std::to_string(v)); }
+    void SetMovementStyle(cEntity*, int32_t v) override { calls.push_back("style " + std::to_string(v)); }
+    bool IsMovementStyleChanged(cEntity*) override { return styleChanged; }
+    void PlaySoundEvent(cEntity*, int32_t e) override { calls.push_back("sound " + std::to_string(e)); }
+    bool GetModelSphere(cEntity* e, tVec3& centre, float& radius) override
+    {
+        auto found = spheres.find(e);
+        if (found == spheres.end())
+            return false;
+        centre = found->second.first;
+        radius = found->second.second;
+        return true;
+    }
+    bool IsAtRestAtPathEnd(cEntity*) override { return atRest; }
+    void ClearPath(cEntity*) override { calls.push_back("clear path"); }
 
     cEntity* self = nullptr;
     cEntity* notAUnit = nullptr;
@@ -217,6 +235,8 @@ public:
     bool serviceActor = false, hasAgentTarget = false, hasRequestTarget = false;
     tVec2 agentTarget, requestTarget;
     int32_t movementState = 1;
+    bool styleChanged = false, atRest = false;
+    std::map<cEntity*, std::pair<tVec3, float>> spheres;
     std::vector<std::string> calls;
     std::function<void()> onMove, onRelease, onStopController;
 };

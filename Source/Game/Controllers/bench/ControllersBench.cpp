@@ -27,6 +27,7 @@
 #include "Libs/Scene/TModel.h"
 #include "Source/Game/Controllers/ControllersClassRegistration.h"
 #include "Source/Game/Controllers/MountPoint.h"
+#include "Source/Game/Controllers/RunoverControllers.h"
 #include "Source/Game/Controllers/TurretController.h"
 #include "Source/Game/Controllers/UnitController.h"
 #include "Source/Game/Controllers/WheelController.h"
@@ -189,6 +190,54 @@ void BM_VehiclesWithWheelsAndTurretsForOneGameLogicSecond(benchmark::State& stat
     state.counters["heap objects per step"] = double(news) / double(steps);
 }
 BENCHMARK(BM_VehiclesWithWheelsAndTurretsForOneGameLogicSecond)->Unit(benchmark::kMillisecond);
+
+// Trees run over and falling for one "GameLogic" second (50 steps each; a fall takes 13), against as
+// many trees standing, whose steps find nothing to do. Counts the heap objects of a step.
+void BM_TreesFallingForOneGameLogicSecond(benchmark::State& state)
+{
+    StartOnce();
+    const auto trees = int32_t(state.range(0));
+    const bool standing = state.range(1) != 0;
+    tBenchWorld world;
+    std::vector<cRunoverTreeController*> controllers;
+    for (int32_t i = 0; i < trees; ++i)
+    {
+        cEntity* entity = world.Make<cEntity, cEntityBase>("benchcar.bench", {new cRunoverTreeControllerBase});
+        auto* tree = entity->GetComponent<cRunoverTreeController>();
+        tree->BindToOwner();
+        controllers.push_back(tree);
+    }
+    uint64_t steps = 0;
+    uint64_t news = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        for (int32_t i = 0; i < trees; ++i)
+        {
+            cRunoverTreeController* tree = controllers[size_t(i)];
+            tree->GetOwner()->GetModel()->SetLocalMatrix(tMatrix4::Identity);
+            tree->SetAlreadyDestroyed(false);
+            const tVec3 from{float(i % 7) - 3.0f, -5.0f, 0.0f};
+            if (!standing)
+                tree->ReactToRunOver(&from, 1.0f, true);
+            tree->StopRunOverTimer();
+        }
+        state.ResumeTiming();
+        const uint64_t before = GetBenchHeapObjects();
+        for (int32_t step = 0; step < 50; ++step)
+            for (cRunoverTreeController* tree : controllers)
+                tree->TickRunOver(kStep);
+        news += GetBenchHeapObjects() - before;
+        steps += 50;
+    }
+    state.counters["heap objects per step"] = double(news) / double(steps);
+}
+BENCHMARK(BM_TreesFallingForOneGameLogicSecond)
+    ->Args({50, 0})
+    ->Args({50, 1})
+    ->Args({200, 0})
+    ->Args({200, 1})
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_MeleesForOneGameLogicSecond(benchmark::State& state)
 {
