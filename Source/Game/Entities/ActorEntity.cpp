@@ -18,6 +18,8 @@
 #include "Source/Game/Controllers/HealRepairControllers.h"
 #include "Source/Game/Controllers/MineDetector.h"
 #include "Source/Game/Controllers/MountPoint.h"
+#include "Source/Game/Entities/AreaWorld.h"
+#include "Source/Game/Entities/HQ.h"
 #include "Source/Game/Game/QVGame.h"
 #include "Source/Game/Terrain/LevelMapFile.h"
 #include "Source/Game/Weapons/Weapon.h"
@@ -756,6 +758,19 @@ void cActorEntity::OnDeath(cMessageParameter* parameter)
     UpdateSightRegistration();
     DeselectActor();
     LeaveSelectionGroups();
+    ReevaluateHeadquartersAround();
+}
+
+void cActorEntity::ReevaluateHeadquartersAround()
+{
+    cAreaWorld* world = cAreaWorld::Current();
+    if (world == nullptr)
+        return;
+    std::vector<cQVEntity*> entities;
+    world->AllEntities(entities);
+    for (cQVEntity* entity : entities)
+        if (auto* hq = dynamic_cast<cHQ*>(entity); hq != nullptr && hq->IsPointInside(GetCachedPosition()))
+            hq->UpdateCapture();
 }
 
 void cActorEntity::SetControlDisabled(bool v)

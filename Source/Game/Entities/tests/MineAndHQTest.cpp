@@ -351,3 +351,20 @@ TEST(HQReinforcements, TheAskedLevelIsPreferredAndItsReinforcementsTakeTurnsInLi
     EXPECT_EQ(hq.GetNextReinforcement(5, 0), nullptr);
     EXPECT_EQ(hq.GetNextReinforcementIndex(), 0);
 }
+
+TEST_F(MinesAndHQs, TheDeathOfTheLastDefenderInsideHandsTheHeadquartersToTheAttacker)
+{
+    auto* hq = new cHQ;
+    hq->SetPosition({0, 0, 0});
+    hq->SetTeam(1);
+    m_Entities.Entities.push_back(hq);
+    cSoldier attacker, defender;
+    Place(attacker, 2, {1, 0, 0});
+    Place(defender, 1, {-1, 0, 0});
+    hq->UpdateCapture();
+    EXPECT_EQ(hq->GetTeam(), 1);
+    defender.OnDeath(nullptr);
+    EXPECT_EQ(hq->GetTeam(), 2);
+    m_Entities.Entities.clear();
+    hq->Release();
+}
