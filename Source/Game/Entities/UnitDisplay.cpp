@@ -27,13 +27,13 @@ constexpr uint32_t kDirectionColour = 0x8000FFFFu;
 constexpr uint32_t kMoverColour = 0xFFFFC080u;
 constexpr float kHeadingLength = 5.0f;
 
-void Cross(cUnitDisplayWorld& world, const tVec3& c, float half, uint32_t colour)
+void DebugCross(cUnitDisplayWorld& world, const tVec3& c, float half, uint32_t colour)
 {
     world.AddDebugLine({c.x - half, c.y, c.z}, colour, {c.x + half, c.y, c.z}, colour);
     world.AddDebugLine({c.x, c.y - half, c.z}, colour, {c.x, c.y + half, c.z}, colour);
 }
 
-void HeadingLine(cUnitDisplayWorld& world, const tVec3& p, float angle, uint32_t colour)
+void DebugHeadingLine(cUnitDisplayWorld& world, const tVec3& p, float angle, uint32_t colour)
 {
     const tVec3 from{p.x, p.y, p.z + 0.1f};
     world.AddDebugLine(from, colour, {p.x + std::cos(angle) * kHeadingLength, p.y + std::sin(angle) * kHeadingLength, p.z}, colour);
@@ -138,15 +138,15 @@ void DrawControllerPath(const tVec3& unitPosition, const cUnitController& contro
     for (int32_t i = 1; i < count; ++i)
         world.AddDebugLine(lifted(i - 1, 0.2f), kPathColour, lifted(i, 0.2f), kPathColour);
     for (int32_t i = 0; i < count; ++i)
-        Cross(world, lifted(i, 0.1f), 0.3f, i == controller.GetPathIndex() ? kCurrentWaypointColour : kWaypointColour);
-    Cross(world, {cachedPosition.x, cachedPosition.y, world.GroundHeight(cachedPosition.x, cachedPosition.y) + 0.1f}, 1.0f,
+        DebugCross(world, lifted(i, 0.1f), 0.3f, i == controller.GetPathIndex() ? kCurrentWaypointColour : kWaypointColour);
+    DebugCross(world, {cachedPosition.x, cachedPosition.y, world.GroundHeight(cachedPosition.x, cachedPosition.y) + 0.1f}, 1.0f,
           kPlaceColour);
 }
 
 void DrawHeadings(const tVec3& unitPosition, const cUnitController& controller, cUnitDisplayWorld& world)
 {
-    HeadingLine(world, unitPosition, const_cast<cUnitController&>(controller).GetTargetHeading(), kTargetHeadingColour);
-    HeadingLine(world, unitPosition, controller.GetDirection(), kDirectionColour);
+    DebugHeadingLine(world, unitPosition, const_cast<cUnitController&>(controller).GetTargetHeading(), kTargetHeadingColour);
+    DebugHeadingLine(world, unitPosition, controller.GetDirection(), kDirectionColour);
 }
 
 void DrawUnitDisplay(cUnit& unit, tUnitTintCache& cache)

@@ -7,6 +7,7 @@
 
 #include "Libs/Engine/Game.h"
 #include "Libs/Objects/MessageRouter.h"
+#include "Libs/Objects/Scheduler.h"
 #include "Libs/Scene/Engine.h"
 #include "Libs/Scene/ObjectManager.h"
 #include "Libs/Scene/SceneDriverRegistration.h"
@@ -367,4 +368,114 @@ TEST_F(MinesAndHQs, TheDeathOfTheLastDefenderInsideHandsTheHeadquartersToTheAtta
     EXPECT_EQ(hq->GetTeam(), 2);
     m_Entities.Entities.clear();
     hq->Release();
+}
+
+namespace
+{
+// A world whose template holder knows only "Crater", which makes a plain game entity.
+class cCraterWorld : public cAreaWorld
+{
+public:
+    cQVEntity* CreateEntity(const std::string& baseName) override
+    {
+        return baseName == "Crater" ? cAreaWorld::CreateEntity(baseName) : nullptr;
+    }
+    void StartEntity(cQVEntity* entity, const std::string& id) override
+    {
+        started.push_back(id);
+        cAreaWorld::StartEntity(entity, id);
+    }
+    std::vector<std::string> started;
+};
+
+// A running engine, so that the mine has a model whose meshes it hides and shows.
+class MineModels : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        RegisterSceneDrivers();
+        StartEngine("");
+        ASSERT_NE(g_Engine, nullptr);
+        g_Engine->GetObjectManager()->SetEngineClasses(tEngineClasses::FindRegistered());
+        g_Engine->SetLoader("PCLOADER");
+        cGame::GetInstance()->NewLevel();
+        cAreaWorld::SetCurrent(&m_World);
+        m_World.Report = [this](const std::string& text) { reports.push_back(text); };
+        SetMineExplosionSeam(&m_Explosion);
+        m_Mine = new cMine;
+        m_Mine->SetEntityBase(&m_Base);
+        m_Mine->LoadModel(cString((std::string(QV_SAMPLE_DATA) + "/Models/Box.bmod").c_str()));
+        m_Mine->SetTeam(LocalPlayerTeam());
+        m_Mine->SetPosition({4, 5, 0});
+    }
+    void TearDown() override
+    {
+        GetTimeManager()->RemoveTimers(m_Mine);
+        m_Mine->Release();
+        SetMineExplosionSeam(nullptr);
+        cAreaWorld::SetCurrent(nullptr);
+        if (cGame* game = cGame::FindInstance())
+            game->DestroyWorld();
+        StopEngine();
+    }
+    // Whether every mesh of the model is hidden; false without one.
+    bool Hidden() const
+    {
+        bool any = false;
+        for (cTNode* child : m_Mine->GetModel()->GetChildren())
+            if (auto* model = dynamic_cast<cTModel*>(child))
+            {
+                any = true;
+                if ((model->GetRenderFlags() & 1u) == 0)
+                    return false;
+            }
+        return any;
+    }
+
+    cCraterWorld m_World;
+    cRecordingExplosion m_Explosion;
+    cMineBase m_Base;
+    cMine* m_Mine = nullptr;
+    std::vector<std::string> reports;
+};
+} // namespace
+
+TEST_F(MineModels, TheLayersSeeTheirMineWhileArmedAndNobodyOnceInactiveOrExploded)
+{
+    ASSERT_TRUE(m_Mine->GetModel());
+    m_Mine->Activate();
+    EXPECT_TRUE(m_Mine->IsKnownTo(LocalPlayerTeam()));
+    EXPECT_FALSE(Hidden());
+    m_Mine->SetMineActive(false);
+    m_Mine->UpdateTrigger(0.2f);
+    EXPECT_TRUE(Hidden()) << "an inactive mine is hidden even from its own side";
+    m_Mine->SetMineActive(true);
+    m_Mine->UpdateTrigger(0.2f);
+    EXPECT_FALSE(Hidden());
+    m_Mine->Explode();
+    m_Mine->UpdateTrigger(0.2f);
+    EXPECT_TRUE(Hidden());
+    m_Mine->Deactivate();
+    EXPECT_FALSE(Hidden());
+}
+
+TEST_F(MineModels, TheExplosionLeavesItsDecalAtTheMineOnlyWhenTheTemplateExistsAndTheOptionIsOn)
+{
+    m_Base.SetExplosionDecal("Crater");
+    m_Explosion.decals = false;
+    m_Mine->Explode();
+    EXPECT_TRUE(m_World.Owned.empty());
+
+    m_Explosion.decals = true;
+    m_Mine->Explode();
+    ASSERT_EQ(m_World.Owned.size(), 1u);
+    EXPECT_EQ(m_World.Owned[0]->GetPosition(), tVec3(4, 5, 0));
+    EXPECT_EQ(m_World.started.size(), 1u);
+
+    m_Base.SetExplosionDecal("NoSuchCrater");
+    m_Mine->Explode();
+    EXPECT_EQ(m_World.Owned.size(), 1u);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NE(reports[0].find("NoSuchCrater"), std::string::npos);
 }
