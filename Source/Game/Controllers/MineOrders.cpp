@@ -72,7 +72,7 @@ float cUnitCommandExecutor::UpdateDefuseMine(tStateBase& state, float)
     if (mine == nullptr || mine->GetStatus() == kMineInactive)
     {
         if (!RunQueue(kRunCommandEnded) && alive)
-            GoIdleLater();
+            SetNextState(new cSTATE_StandBy);
         if (!alive)
             return 0.0f;
         ClearDetectorTarget(owner);
