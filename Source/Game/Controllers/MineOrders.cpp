@@ -8,8 +8,7 @@
 #include "Libs/Objects/ObjectRef.h"
 #include "Source/Game/Commands/CommandExecutor.h"
 #include "Source/Game/Controllers/MineDetector.h"
-#include "Source/Game/Entities/Mine.h"
-#include "Source/Game/Entities/Unit.h"
+#include "Source/Game/Entities/QVEntity.h"
 
 namespace
 {
@@ -17,6 +16,7 @@ namespace
 constexpr float kApproachReorderSquared = 1.0f;
 constexpr int32_t kDefuseEvaluation = 3;
 constexpr int32_t kMoveStateMoving = 1;
+constexpr int32_t kMineStatusInactive = 0;
 
 cMineDetectorBase* MineDetectorBaseOf(const cEntity* entity)
 {
@@ -68,8 +68,8 @@ float cUnitCommandExecutor::UpdateDefuseMine(tStateBase& state, float)
         return 0.0f;
     tObjectRef<tStateMachine> alive(this);
     // A mine that is gone counts as defused.
-    const auto* mine = dynamic_cast<const cMine*>(defuse->GetMine().Get());
-    if (mine == nullptr || mine->GetStatus() == kMineInactive)
+    const auto* mine = dynamic_cast<const cMineStatusSource*>(defuse->GetMine().Get());
+    if (mine == nullptr || mine->GetMineStatusValue() == kMineStatusInactive)
     {
         if (!RunQueue(kRunCommandEnded) && alive)
             SetNextState(new cSTATE_StandBy);
@@ -136,7 +136,7 @@ float cUnitCommandExecutor::UpdateApproachEntity(tStateBase& state, float)
         return 0.0f;
     approach->SetGoal(goal);
     tObjectRef<tStateMachine> alive(this);
-    unit.MoveToward(owner, goal.x, goal.y, dynamic_cast<cUnit*>(target));
+    unit.MoveToward(owner, goal.x, goal.y, unit.IsUnit(target) ? target : nullptr);
     if (!alive)
         return 0.0f;
     if (cUnitAISeam* ai = GetUnitAI())

@@ -8,6 +8,7 @@
 
 #include "Libs/Objects/BoxedValue.h"
 #include "Libs/Objects/ObjectRef.h"
+#include "Source/Game/Controllers/MineDetector.h"
 #include "Source/Game/Entities/OwnedObjectList.h"
 #include "Source/Game/Entities/QVEntity.h"
 
@@ -72,7 +73,7 @@ cMineExplosionSeam& GetMineExplosionSeam();
 // Null restores the default; the caller keeps the seam alive while installed.
 void SetMineExplosionSeam(cMineExplosionSeam* seam);
 
-class cMine : public cQVEntity
+class cMine : public cQVEntity, public cMineStatusSource
 {
 public:
     QV_DECLARE_DESCRIPTOR(cMine)
@@ -111,6 +112,7 @@ public:
     cBoolo* GetVisibilityAt(int32_t index) const { return m_Visibility.At(index); }
     void SwapVisibility(int32_t i, int32_t j) { m_Visibility.Swap(i, j); }
     int32_t GetStatus() const { return m_Status; }
+    int32_t GetMineStatusValue() const override { return m_Status; }
     cReferencedObject* GetDefuser() const { return m_Defuser.Get(); }
 
 private:

@@ -10,6 +10,9 @@
 #include "Source/Game/Entities/Unit.h"
 #include "Source/Game/Game/QVGame.h"
 #include "Source/Game/Terrain/FOWManager.h"
+#include "Source/Game/Weapons/Shot.h"
+#include "Source/Game/Weapons/Weapon.h"
+#include "Source/Game/Weapons/WeaponManager.h"
 #include "Source/Game/Terrain/TerrainMap.h"
 #include "Source/Game/World/QVWorld.h"
 
@@ -26,6 +29,7 @@ constexpr uint32_t kTargetHeadingColour = 0x80FFFF00u;
 constexpr uint32_t kDirectionColour = 0x8000FFFFu;
 constexpr uint32_t kMoverColour = 0xFFFFC080u;
 constexpr float kHeadingLength = 5.0f;
+constexpr uint32_t kFlameColour = 0xFF00FF00u;
 
 void DebugCross(cUnitDisplayWorld& world, const tVec3& c, float half, uint32_t colour)
 {
@@ -97,6 +101,35 @@ uint32_t SightingPulseColour(float guiTime)
 
 float SearchNodeLift(uint32_t serial) { return 0.025f * float(serial / 11u % 10u); }
 
+float FlameCircleRadius(float distance, float minRange, float maxRange, float startRadius, float endRadius)
+{
+    if (distance <= minRange)
+        return startRadius;
+    if (distance > maxRange || !(maxRange > minRange))
+        return endRadius;
+    return endRadius - (maxRange - distance) * (endRadius - startRadius) / (maxRange - minRange);
+}
+
+void DrawFlames(cUnit& unit, cUnitDisplayWorld& world)
+{
+    const auto* manager = unit.GetComponent<cWeaponManager>();
+    cWeapon* weapon = manager != nullptr && manager->GetWeaponCount() > 0 ? manager->GetWeaponAt(0) : nullptr;
+    const cWeaponBase* base = weapon != nullptr ? weapon->GetTemplate() : nullptr;
+    const auto* flameBase = base != nullptr ? dynamic_cast<const cFlameBase*>(base->GetShotBase()) : nullptr;
+    if (flameBase == nullptr)
+        return;
+    for (int32_t i = 0; i < weapon->GetShotCount(); ++i)
+        if (const auto* flame = dynamic_cast<const cFlame*>(weapon->GetShotAt(i)))
+        {
+            const tVec3& first = flame->GetPosition();
+            const float d = std::sqrt((first - flame->GetStartPosition()).LengthSquared());
+            world.DrawCircle({first.x, first.y, first.z + 0.2f},
+                             FlameCircleRadius(d, base->GetMinRange(), base->GetMaxRange(), flameBase->GetStartRadius(),
+                                               flameBase->GetEndRadius()),
+                             kFlameColour);
+        }
+}
+
 bool UpdateFogTint(cQVEntity& unit, tUnitTintCache& cache, cUnitDisplayWorld& world)
 {
     const tVec3 p = unit.GetPosition();
@@ -157,6 +190,7 @@ void DrawUnitDisplay(cUnit& unit, tUnitTintCache& cache)
     {
         const tVec3 p = unit.GetPosition();
         const auto* controller = unit.GetComponent<cUnitController>();
+        DrawFlames(unit, world);
         if (unit.GetMovementActor() != nullptr)
         {
             const float h = p.z + unit.GetScale().z;

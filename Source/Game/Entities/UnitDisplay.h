@@ -43,6 +43,8 @@ public:
     virtual float FogBrightness(float x, float y);
     virtual float GuiTime();
     virtual float GroundHeight(float x, float y);
+    // An editor circle made, drawn and destroyed within the call.
+    virtual void DrawCircle(const tVec3&, float, uint32_t) {}
     // Lines past the frame's limit are dropped.
     virtual void AddDebugLine(const tVec3& from, uint32_t fromColour, const tVec3& to, uint32_t toColour);
     // Starts a new frame's line list.
@@ -61,6 +63,12 @@ uint32_t SightingPulseColour(float guiTime);
 // The lift (0 to 0.225) that keeps the path-search nodes of different movers apart: from the mover's serial
 // number, so the same level draws the same picture on every run.
 float SearchNodeLift(uint32_t serial);
+
+// A flame's circle: its start radius up to the weapon's MinRange, its end radius past MaxRange, in between
+// by distance; a weapon whose two ranges are equal switches at that range.
+float FlameCircleRadius(float distance, float minRange, float maxRange, float startRadius, float endRadius);
+// The circles of the live flames of the unit's first weapon.
+void DrawFlames(cUnit& unit, cUnitDisplayWorld& world);
 
 // Tint 1: computed only when the unit moved or became visible again; true when it was.
 bool UpdateFogTint(cQVEntity& unit, tUnitTintCache& cache, cUnitDisplayWorld& world);

@@ -136,3 +136,14 @@ TEST(UnitDisplayLimits, DebugLinesStopAtTheFramesLimitAndSearchLiftsRepeatBySeri
     EXPECT_EQ(SearchNodeLift(110), 0.0f);
     EXPECT_EQ(FogTintColour(std::nanf("")), 0xFFFFFFFFu);
 }
+
+TEST(UnitDisplayLimits, AFlamesCircleGrowsFromItsStartRadiusToItsEndRadiusBetweenTheRanges)
+{
+    struct Case
+    {
+        float d, minRange, maxRange, radius;
+    };
+    const Case cases[] = {{0, 2, 10, 1}, {2, 2, 10, 1}, {6, 2, 10, 2}, {10, 2, 10, 3}, {11, 2, 10, 3}, {5, 5, 5, 1}, {6, 5, 5, 3}};
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(FlameCircleRadius(c.d, c.minRange, c.maxRange, 1.0f, 3.0f), c.radius) << c.d;
+}
