@@ -2,6 +2,7 @@
 // indices, and when a decal rebuilds its mesh.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -172,9 +173,14 @@ TEST_F(Decals, ARandomTurnIsAHundredthStepOfAFifteenthRadianAndDecalsOfPlayJoinT
     m_Base.SetRandomRot(true);
     m_Decal.SetDiedAt(12.0f);
     m_Decal.Start();
-    const tVec4 turn = tQuat::ToAxisAngle(m_Decal.GetRot());
-    const float steps = turn.w * 15.0f;
-    EXPECT_NEAR(steps, std::round(steps), 1e-3f);
+    const tQuat q = m_Decal.GetRot();
+    bool onAStep = false;
+    for (int k = 0; k <= 100; ++k)
+    {
+        const tQuat step = tQuat::FromAxisAngle(0.0f, 0.0f, 1.0f, float(k) / 15.0f);
+        onAStep = onAStep || std::fabs(std::fabs(step.Dot(q)) - 1.0f) < 1e-5f;
+    }
+    EXPECT_TRUE(onAStep);
     const cSelectorItem* group = cObjectGroups::GetInstance()->FindGroup(cString("REC_Decals"));
     ASSERT_NE(group, nullptr);
     EXPECT_TRUE(group->GetMembers().Contains(&m_Decal));
