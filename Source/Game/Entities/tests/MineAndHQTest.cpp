@@ -13,7 +13,13 @@
 #include "Libs/Scene/SceneDriverRegistration.h"
 #include "Libs/Scene/TGroup.h"
 #include "Libs/Scene/TModel.h"
+#include "Libs/Objects/InfFile.h"
+#include "Libs/Scene/TMaterial.h"
+#include "Libs/Scene/TTexture.h"
+#include "Platform/System/TemporaryDirectory.h"
 #include "Source/Game/Entities/AreaWorld.h"
+#include "Source/Game/Game/GameTables.h"
+#include "tools/bmod/BmodWriter.h"
 #include "Source/Game/Entities/HQ.h"
 #include "Source/Game/Entities/Mine.h"
 #include "Source/Game/Entities/Soldier.h"
@@ -389,7 +395,7 @@ public:
 };
 
 // A running engine, so that the mine has a model whose meshes it hides and shows.
-class MineModels : public ::testing::Test
+class ModelledMinesAndHQs : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -441,7 +447,7 @@ protected:
 };
 } // namespace
 
-TEST_F(MineModels, TheLayersSeeTheirMineWhileArmedAndNobodyOnceInactiveOrExploded)
+TEST_F(ModelledMinesAndHQs, TheLayersSeeTheirMineWhileArmedAndNobodyOnceInactiveOrExploded)
 {
     ASSERT_TRUE(m_Mine->GetModel());
     m_Mine->Activate();
@@ -460,7 +466,7 @@ TEST_F(MineModels, TheLayersSeeTheirMineWhileArmedAndNobodyOnceInactiveOrExplode
     EXPECT_FALSE(Hidden());
 }
 
-TEST_F(MineModels, TheExplosionLeavesItsDecalAtTheMineOnlyWhenTheTemplateExistsAndTheOptionIsOn)
+TEST_F(ModelledMinesAndHQs, TheExplosionLeavesItsDecalAtTheMineOnlyWhenTheTemplateExistsAndTheOptionIsOn)
 {
     m_Base.SetExplosionDecal("Crater");
     m_Explosion.decals = false;
@@ -478,4 +484,43 @@ TEST_F(MineModels, TheExplosionLeavesItsDecalAtTheMineOnlyWhenTheTemplateExistsA
     EXPECT_EQ(m_World.Owned.size(), 1u);
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_NE(reports[0].find("NoSuchCrater"), std::string::npos);
+}
+
+TEST_F(ModelledMinesAndHQs, ACaptureShowsTheNewOwnersFlagOnACopyOfTheFlagsSecondMaterial)
+{
+    BmodWriter::tFile file = BmodWriter::MakeTexturedBox();
+    BmodWriter::tNode flag = file.nodes[0];
+    flag.name = "POLE_FLAG";
+    file.nodes[0].children = {flag};
+    Platform::TemporaryDirectory folder;
+    const std::string path = folder.GetPath() + "/Headquarters.bmod";
+    ASSERT_TRUE(BmodWriter::SaveFile(path, BmodWriter::Write(file)));
+    cInfFile table("NationalityTable.inf", cString("[A]\r\n{\r\n\tName = German\r\n\tFlag = Flags/german.tga\r\n}\r\n"));
+    GetNationalityTable().Read(table.GetRoot());
+
+    cHQ hq;
+    hq.LoadModel(cString(path.c_str()));
+    cTModel* pole = nullptr;
+    for (cTNode* child : hq.GetModel()->GetChildren())
+        for (cTNode* node : child->GetChildren())
+            if (std::string(node->GetName().GetText()).find("_FLAG") != std::string::npos)
+                pole = dynamic_cast<cTModel*>(node);
+    if (pole == nullptr)
+        for (cTNode* node : hq.GetModel()->GetChildren())
+            if (std::string(node->GetName().GetText()).find("_FLAG") != std::string::npos)
+                pole = dynamic_cast<cTModel*>(node);
+    ASSERT_NE(pole, nullptr);
+    tRefPtr<cTMaterial> cloth = new cTMaterial();
+    cloth->Register();
+    pole->m_Materials.SetCount(2);
+    pole->m_Materials.SetAt(1, cloth.Get());
+
+    hq.SetNationality(cString("Unknown"));
+    EXPECT_EQ(pole->m_Materials[1], cloth.Get()) << "a nationality the table does not know leaves the flag";
+    hq.SetNationality(cString("German"));
+    ASSERT_NE(pole->m_Materials[1], nullptr);
+    EXPECT_NE(pole->m_Materials[1], cloth.Get()) << "a copy takes the flag";
+    ASSERT_TRUE(pole->m_Materials[1]->m_Textures[0]);
+    EXPECT_EQ(std::string(pole->m_Materials[1]->m_Textures[0]->GetName().GetText()), "Flags/german.");
+    EXPECT_FALSE(cloth->m_Textures[0]) << "the shared material stays as it was";
 }
