@@ -238,6 +238,14 @@ public:
     // Whether the attack on the target is over; also asked by the mounted attack.
     bool IsAttackOver(cAttackTarget* target, int32_t flags);
 
+    // Mine defusing and the approach orders and their states (Source/Game/Controllers/MineOrders.cpp).
+    int32_t OnDefuseMine(cCmdDefuseMine* command);
+    float UpdateDefuseMine(tStateBase& state, float seconds);
+    int32_t LeaveDefuseMine(tStateBase* state);
+    int32_t OnApproachEntity(cCmdApproachEntity* command);
+    float UpdateApproachEntity(tStateBase& state, float seconds);
+    int32_t OnApproachPos(cCmdApproachPos* command);
+
     static void FillUnitHandlers(cStateHandlerTable& table);
 
 protected:

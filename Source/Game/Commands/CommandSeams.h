@@ -142,6 +142,12 @@ public:
                         bool /*keepOffsets*/, bool /*unitFlag*/, bool /*noReissue*/, bool /*straight*/)
     {
     }
+    // A plain move (group size 1, no flags, not straight) whose target entity the movement keeps away
+    // from, or none.
+    virtual void MoveToward(cEntity* entity, float x, float y, cEntity* /*target*/)
+    {
+        MoveTo(entity, x, y, 1, false, false, false, false, false);
+    }
     virtual void MoveWithDescriptor(cEntity*, cMovementDescriptor*) {}
     virtual void ReleaseMovement(cEntity*) {}
     // Whether the unit has a mover registered with the movement service; the target of its agent movement

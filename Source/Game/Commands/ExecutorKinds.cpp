@@ -52,6 +52,10 @@ tStateHandler UnitOrder(const char* name)
         {"unit clear-area handler", BindStateHandler<&U::OnClearAreaOrder>("unit clear-area handler")},
         {"attack leave", BindStateHandler<&U::LeaveAttack>("attack leave")},
         {"move-attack leave", BindStateHandler<&U::LeaveMoveAttack>("move-attack leave")},
+        {"unit defuse handler", BindStateHandler<&U::OnDefuseMine>("unit defuse handler")},
+        {"defuse leave", BindStateHandler<&U::LeaveDefuseMine>("defuse leave")},
+        {"unit approach-entity handler", BindStateHandler<&U::OnApproachEntity>("unit approach-entity handler")},
+        {"unit approach-position handler", BindStateHandler<&U::OnApproachPos>("unit approach-position handler")},
     };
     for (const tBuiltHandler& built : kBuilt)
         if (std::strcmp(built.Name, name) == 0)
@@ -71,6 +75,8 @@ tStateUpdateHandler UnitUpdate(const char* name)
         {"attack update", BindStateUpdate<&U::UpdateAttack>("attack update")},
         {"move-attack update", BindStateUpdate<&U::UpdateMoveAttack>("move-attack update")},
         {"clearing-area update", BindStateUpdate<&U::UpdateClearingArea>("clearing-area update")},
+        {"defuse update", BindStateUpdate<&U::UpdateDefuseMine>("defuse update")},
+        {"approach-entity update", BindStateUpdate<&U::UpdateApproachEntity>("approach-entity update")},
     };
     for (const tBuiltUpdate& built : kBuilt)
         if (std::strcmp(built.Name, name) == 0)

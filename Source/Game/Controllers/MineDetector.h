@@ -11,6 +11,16 @@
 #include "Libs/Runtime/String.h"
 #include "Source/Game/Controllers/SupportTargets.h"
 
+// What detectors and the defusing order read of a mine; the mine entity implements it, so this library
+// needs no mine class of its own.
+class cMineStatusSource
+{
+public:
+    virtual ~cMineStatusSource() = default;
+    // 0 inactive (defused), 1 armed, 2 exploded.
+    virtual int32_t GetMineStatusValue() const = 0;
+};
+
 // The evaluation's own bit: the mine is not armed.
 inline constexpr uint32_t kMineNotArmed = 32;
 

@@ -20,6 +20,8 @@
 #include "Source/Game/Controllers/MountPoint.h"
 #include "Source/Game/Entities/ActorSight.h"
 #include "Source/Game/Entities/Unit.h"
+#include "Source/Game/Entities/AreaWorld.h"
+#include "Source/Game/Entities/HQ.h"
 #include "Source/Game/Game/QVGame.h"
 #include "Source/Game/Terrain/LevelMapFile.h"
 #include "Source/Game/Weapons/Weapon.h"
@@ -773,6 +775,19 @@ void cActorEntity::OnDeath(cMessageParameter* parameter)
     m_Sight->SetEntered(false);
     DeselectActor();
     LeaveSelectionGroups();
+    ReevaluateHeadquartersAround();
+}
+
+void cActorEntity::ReevaluateHeadquartersAround()
+{
+    cAreaWorld* world = cAreaWorld::Current();
+    if (world == nullptr)
+        return;
+    std::vector<cQVEntity*> entities;
+    world->AllEntities(entities);
+    for (cQVEntity* entity : entities)
+        if (auto* hq = dynamic_cast<cHQ*>(entity); hq != nullptr && hq->IsPointInside(GetCachedPosition()))
+            hq->UpdateCapture();
 }
 
 void cActorEntity::SetControlDisabled(bool v)

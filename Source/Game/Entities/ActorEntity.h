@@ -269,6 +269,7 @@ public:
     void DrawDebugText() override;
     void SetTintColor(int32_t index, uint32_t colour) override;
     void OnBecameNeutral() override {}
+    // Also lets every headquarters whose circle holds the actor look at its holders again.
     void OnDeath(cMessageParameter* parameter) override;
 
     // The actor's own operations, in slot order.
@@ -421,6 +422,7 @@ public:
     T* GetHaulerController() { return ComponentAs<T>(kActorHaulerController); }
 
 private:
+    void ReevaluateHeadquartersAround();
     static void DescribeClass(cClassDescriptor& descriptor);
     void OnSelectedMessage(cRoutedMessage* message) { OnSelected(*message); }
     void OnDeselectedMessage(cRoutedMessage* message) { OnDeselected(*message); }

@@ -3,7 +3,15 @@
 // Main thread only.
 #pragma once
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "Source/Game/Entities/QVEntity.h"
+
+class cTerrainMap;
+class cTModel;
+class cTGroup;
 
 class cDecalBase : public cQVEntityBase
 {
@@ -28,9 +36,71 @@ private:
     bool m_RandomRot = true;
 };
 
-// Appends no operations of its own.
+// The ground mesh of a decal: one vertex per height-map grid point under the square from the centre minus
+// to plus the half size, in world units, 5 cm above the ground; two triangles per grid cell.
+struct tDecalGrid
+{
+    int32_t I0 = 0, J0 = 0;
+    int32_t Columns = 0, Rows = 0;
+    float Fx = 0.0f, Fy = 0.0f;
+    std::vector<tVec3> Positions;
+    std::vector<tVec2> TexCoords;
+    std::vector<uint16_t> Indices;
+};
+
+// The most vertices a ground mesh may have: its triangles index them with 16 bits.
+inline constexpr int64_t kMaxDecalVertices = 65535;
+
+// Fills the grid for a decal at centre turned by angle about the vertical; false with the reason when the
+// decal would need more vertices than 16-bit indices reach, or the height map has no usable cells.
+bool BuildDecalGrid(const tVec3& centre, float halfSize, float angle, const cTerrainMap& heights, tDecalGrid& out,
+                    std::string* reason);
+
+// Rebuilds its ground mesh on every move, turn, scale and height change under it once started.
 class cDecal : public cQVEntity
 {
 public:
     QV_DECLARE_DESCRIPTOR(cDecal)
+
+    cDecal();
+    // Leaves the height map's change event and releases the mesh.
+    ~cDecal() override;
+    cDecal(const cDecal&) = delete;
+    cDecal& operator=(const cDecal&) = delete;
+
+    // The start: a random turn when the template asks for one, the mesh, listening to height changes, and
+    // the recycler's "REC_Decals" for decals made during play.
+    void NotifyComponents() override;
+    void SetRot(tQuat rotation) override;
+    void SetScale(tVec3 scale) override;
+    void SetPosition(const tVec3& p) override;
+    void SetTransform(const tMatrix4& world) override;
+    using cQVEntity::SetTransform;
+
+    void BuildGroundMesh();
+    void ReleaseGroundMesh();
+    // The height map announced a change of a rectangle of its cells.
+    void OnHeightMapChanged();
+
+    bool IsStarted() const { return m_DecalStarted; }
+    cTModel* GetGroundMesh() const { return m_GroundMesh.Get(); }
+    const tDecalGrid& GetGrid() const { return m_Grid; }
+    // Ground meshes built by every decal of the process.
+    static int64_t GetBuiltMeshCount() { return s_BuiltMeshes; }
+
+protected:
+    // The rebuild after a change of place, turn or scale, once started.
+    void RebuildIfStarted();
+
+private:
+    cDecalBase* GetDecalBase() const { return dynamic_cast<cDecalBase*>(GetEntityBase()); }
+    void StopListening();
+
+    bool m_DecalStarted = false;
+    tRefPtr<cTModel> m_GroundMesh;
+    // The node the mesh hangs under when the decal has no model of its own.
+    tRefPtr<cTGroup> m_OwnNode;
+    tDecalGrid m_Grid;
+    cTerrainMap* m_ListenedMap = nullptr;
+    static inline int64_t s_BuiltMeshes = 0;
 };

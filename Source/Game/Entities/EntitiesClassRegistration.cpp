@@ -1,6 +1,8 @@
 #include "Source/Game/Entities/EntitiesClassRegistration.h"
 
 #include "Source/Game/Entities/ActorEntity.h"
+#include "Source/Game/Entities/AmbientSoundEntity.h"
+#include "Source/Game/Entities/AnimatedDecal.h"
 #include "Source/Game/Entities/Area.h"
 #include "Source/Game/Entities/Building.h"
 #include "Source/Game/Entities/CompositeArea.h"
@@ -68,4 +70,8 @@ void RegisterEntitiesClasses()
     cStartLocationBase::GetClassDescriptor();
     cStartLocation::GetClassDescriptor();
     cCategoryListAttribute::GetClassDescriptor();
+    cAnimatedDecalBase::GetClassDescriptor();
+    cAnimatedDecal::GetClassDescriptor();
+    cAmbientSoundEntityBase::GetClassDescriptor();
+    cAmbientSoundEntity::GetClassDescriptor();
 }

@@ -4,9 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "Libs/Objects/BoxedValue.h"
 #include "Libs/Objects/ObjectRef.h"
+#include "Source/Game/Controllers/MineDetector.h"
 #include "Source/Game/Entities/OwnedObjectList.h"
 #include "Source/Game/Entities/QVEntity.h"
 
@@ -52,7 +54,26 @@ private:
     bool m_DetectsVehicles = true;
 };
 
-class cMine : public cQVEntity
+class cMine;
+
+// What an explosion asks of the weapons, the effects and the player's options, until those are reachable
+// from here; tests install a recording one.
+class cMineExplosionSeam
+{
+public:
+    virtual ~cMineExplosionSeam() = default;
+    // The template's point damage at the point, the mine as source, factor 1.0.
+    virtual void ApplyDamage(cObject* damage, cMine& mine, const tVec3& at);
+    // The positional one-shot effect, turned along the direction about world up.
+    virtual void PlayEffectAt(const cString&, const tVec3&, const tVec3&) {}
+    // The player option "DynamicDecals" of the game.
+    virtual bool DynamicDecals();
+};
+cMineExplosionSeam& GetMineExplosionSeam();
+// Null restores the default; the caller keeps the seam alive while installed.
+void SetMineExplosionSeam(cMineExplosionSeam* seam);
+
+class cMine : public cQVEntity, public cMineStatusSource
 {
 public:
     QV_DECLARE_DESCRIPTOR(cMine)
@@ -61,6 +82,15 @@ public:
 
     // One unknowing element per team.
     cMine();
+    // Removes its timers first.
+    ~cMine() override;
+    cMine(const cMine&) = delete;
+    cMine& operator=(const cMine&) = delete;
+
+    // The laying side knows its mine; the trigger check runs 5 times a second of "GameLogic".
+    void Activate() override;
+    // Stops the checks and shows the mine.
+    void Deactivate() override;
 
     // The mine's own operations, in slot order.
     virtual void InsertVisibility(cBoolo* known, int32_t index) { m_Visibility.Insert(known, index); }
@@ -69,13 +99,20 @@ public:
     virtual void SetDefuser(const tObjectRef<>& defuser) { m_Defuser = defuser.Get(); }
     virtual void SetMineActive(bool on) { m_Status = on ? kMineActive : kMineInactive; }
     virtual bool IsMineActive() { return m_Status == kMineActive; }
-    virtual void Explode() {}
-    virtual void UpdateTrigger(float) {}
+    virtual void Explode();
+    virtual void UpdateTrigger(float elapsed);
+
+    // The team now knows the mine; teams outside the list are ignored.
+    void RevealToTeam(int32_t team);
+    bool IsKnownTo(int32_t team) const;
+    cMineBase* GetMineBase() const { return dynamic_cast<cMineBase*>(GetEntityBase()); }
+    int32_t GetCandidateCount() const { return static_cast<int32_t>(m_Candidates.size()); }
 
     int32_t GetVisibilityCount() const { return m_Visibility.Count(); }
     cBoolo* GetVisibilityAt(int32_t index) const { return m_Visibility.At(index); }
     void SwapVisibility(int32_t i, int32_t j) { m_Visibility.Swap(i, j); }
     int32_t GetStatus() const { return m_Status; }
+    int32_t GetMineStatusValue() const override { return m_Status; }
     cReferencedObject* GetDefuser() const { return m_Defuser.Get(); }
 
 private:
@@ -83,4 +120,20 @@ private:
     tOwnedObjectList<cBoolo> m_Visibility;
     int32_t m_Status = kMineActive;
     tObjectRef<> m_Defuser;
+
+    // Hostile units that came inside, with the closest squared distance seen; tracked, since a unit may
+    // be destroyed between two checks.
+    struct tCandidate
+    {
+        tObjectRef<cQVEntity> Unit;
+        float DistanceSquared = 0.0f;
+    };
+    std::vector<tCandidate> m_Candidates;
+    std::vector<cQVEntity*> m_Collected;
+
+    void ShowModel();
+    // Whether the unit kind sets this mine off.
+    bool Detects(const cQVEntity& unit, const cMineBase* base) const;
+    void CollectCandidates(const cMineBase* base);
+    void PlaceExplosionDecal(const cMineBase* base);
 };

@@ -189,14 +189,13 @@ cManagementOrder& ManagementOrder()
     static cManagementOrder order;
     return order;
 }
+} // namespace
 
-// The name without its extension, then a lone dot: the renderer appends the extension it finds.
 cString TextureNameOf(const cString& picture)
 {
     const int32_t dot = picture.ReverseFind('.');
     return (dot >= 0 ? picture.Left(dot) : picture) + ".";
 }
-} // namespace
 
 void cQVEntityBase::SetStringID(const cString& name)
 {

@@ -68,6 +68,9 @@ enum eQVEntityMessage : int32_t
 int32_t TeamRelation(int32_t t, int32_t p);
 int32_t LocalPlayerTeam();
 
+// The name without its extension, then a lone dot: the renderer appends the extension it finds.
+cString TextureNameOf(const cString& picture);
+
 // The parameter that several messages carry when they carry nothing.
 inline constexpr float kEmptyMessageFloat = 666.666f;
 

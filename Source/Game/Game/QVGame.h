@@ -182,6 +182,9 @@ public:
     virtual bool GetDynamicDecals() const { return m_DynamicDecals; }
     virtual void SetShowDebugInfo(bool show) { m_ShowDebugInfo = show; }
     virtual bool GetShowDebugInfo() const { return m_ShowDebugInfo; }
+    // The designers' debug mode: units draw their movement state.
+    void SetDebugMode(bool on) { m_DebugMode = on; }
+    bool GetDebugMode() const { return m_DebugMode; }
     virtual bool GetBlood() const { return m_Blood; }
 
     virtual void SetMaxHP(float value) { m_MaxHP = value; }
@@ -226,6 +229,7 @@ private:
     int32_t m_GameState = 0;
     cGameMode* m_GameMode = nullptr;
     bool m_ShowDebugInfo = false;
+    bool m_DebugMode = false;
     float m_MaxHP = 300.0f;
     float m_MaxSpeed = 20.0f;
     float m_MaxDetection = 100.0f;
