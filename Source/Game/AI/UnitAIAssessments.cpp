@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Libs/Objects/ClassRegistry.h"
 #include "Source/Game/AI/UnitAI.h"
 #include "Source/Game/AI/UnitAIQueries.h"
 #include "Source/Game/Controllers/MountPoint.h"
@@ -14,6 +13,7 @@
 #include "Source/Game/Weapons/DamageReceiver.h"
 #include "Source/Game/Weapons/Shot.h"
 #include "Source/Game/Weapons/Weapon.h"
+#include "Source/Game/Weapons/WeaponKinds.h"
 #include "Source/Game/Weapons/WeaponManager.h"
 #include "Source/Game/World/QVWorld.h"
 
@@ -22,12 +22,6 @@ using namespace UnitAIQueries;
 namespace
 {
 constexpr int32_t kCrawl = 2;
-
-bool IsOfClassNamed(const cObject* object, const char* name)
-{
-    const cClassDescriptor* descriptor = cClassRegistry::FindClass(cString(name));
-    return object != nullptr && descriptor != nullptr && object->GetDescriptor()->IsKindOf(descriptor);
-}
 
 // A vehicle's wreck that still stands: the body is gone, the wreck value is above 0.
 bool IsStandingWreck(cEntity* entity)
@@ -56,7 +50,7 @@ float cUnitAIComponent::GetThreat(cEntity* entity)
     if (enemyAI == nullptr)
         return 0.0f;
     if (const cWeaponManager* manager = enemy->GetWeaponManager();
-        manager != nullptr && manager->GetWeaponCount() > 0 && IsOfClassNamed(manager->GetWeaponAt(0), "cFlamethrower"))
+        manager != nullptr && manager->GetWeaponCount() > 0 && dynamic_cast<const cFlamethrower*>(manager->GetWeaponAt(0)) != nullptr)
         return GetTemplate() != nullptr ? GetTemplate()->GetFlameThrowerThreat() : cUnitAIBase().GetFlameThrowerThreat();
     float damage = 0.0f;
     for (int32_t i = 0; i < enemyAI->GetWeaponAICount(); ++i)

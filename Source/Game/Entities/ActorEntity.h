@@ -378,6 +378,11 @@ public:
     // repair templates are looked up whenever their slot is empty). Null when the entity has none or the
     // class is not registered.
     cObject* GetCachedComponent(eActorComponent slot);
+    // The slot as it stands, without looking anything up: null until a lookup found the component.
+    cObject* GetLookedUpComponent(eActorComponent slot) const
+    {
+        return slot >= 0 && slot < kActorComponentCount ? m_Cache[slot] : nullptr;
+    }
     // The registered class name of a slot.
     static const char* GetCachedComponentClassName(eActorComponent slot);
     cUnitAI* GetUnitAI();

@@ -50,6 +50,7 @@ QV_DEFINE_ENTITY_DESCRIPTOR(cUnit, cActorEntity, &cUnit::DescribeClass)
 namespace
 {
 constexpr double kUnitQuarterTurn = 3.14159265358979323846 * 0.5;
+constexpr float kUnitHalfTurn = float(kUnitQuarterTurn * 2.0);
 constexpr float kHeroWarningInterval = 60.0f;
 constexpr float kHeroAlertSeconds = 20.0f;
 constexpr float kNoHeroWarningYet = -1000.0f;
@@ -203,9 +204,15 @@ void cUnit::SetTeam(int32_t team)
     cActorEntity::SetTeam(team);
     if (m_MovementActor != nullptr)
         m_MovementActor->SetSide(GetMovementSide());
+    // Only a controller found before: the template's team, copied while the unit is made, looks nothing
+    // up. A controller that has not moved yet holds no heading of its own (its reset value lies outside
+    // a turn) and keeps the one of its pose, so that a neutral unit does not turn for ever.
     if (GetTeam() == 0)
-        if (cUnitController* controller = GetUnitController())
-            controller->TurnTo(controller->GetHeadingAngle(), true);
+        if (auto* controller = dynamic_cast<cUnitController*>(GetLookedUpComponent(kActorUnitController))) {
+            const float heading = controller->GetHeadingAngle();
+            const bool held = heading >= -kUnitHalfTurn && heading <= kUnitHalfTurn;
+            controller->TurnTo(held ? heading : controller->GetPoseInterpolator().Heading, true);
+        }
 }
 
 bool cUnit::IsSynchronised()

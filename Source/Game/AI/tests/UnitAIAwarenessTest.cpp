@@ -8,24 +8,7 @@
 #include "Libs/Objects/Random.h"
 #include "Source/Game/AI/tests/AITestSupport.h"
 #include "Source/Game/Weapons/Shot.h"
-
-namespace
-{
-// A flame thrower as the unit AI recognises it: by class.
-class cFlamethrowerBase : public cWeaponBase
-{
-public:
-    QV_DECLARE_DESCRIPTOR(cFlamethrowerBase)
-};
-class cFlamethrower : public cWeapon
-{
-public:
-    QV_DECLARE_DESCRIPTOR(cFlamethrower)
-};
-} // namespace
-
-QV_DEFINE_DESCRIPTOR(cFlamethrowerBase, cWeaponBase, Creatable)
-QV_DEFINE_DESCRIPTOR(cFlamethrower, cWeapon, Creatable)
+#include "Source/Game/Weapons/WeaponKinds.h"
 
 namespace
 {
@@ -113,13 +96,11 @@ TEST_F(cAwarenessTest, ThreatIsTheArcTangentOfTheFourfoldDamageAgainstTheHitPoin
     EXPECT_EQ(AI(self)->GetThreat(unarmed), 0.0f);
 
     // A flame thrower first makes the threat the template's, whatever the other weapons.
-    cFlamethrowerBase::GetClassDescriptor();
-    cFlamethrower::GetClassDescriptor();
     cSoldierBase* flamerBase = SoldierBase(10.0f);
     auto* manager = new cWeaponManagerBase;
     manager->SetActive(true);
     auto* flame = new cFlamethrowerBase;
-    flame->SetShotBase(new cDirectShotBase);
+    flame->SetShotBase(new cFlameBase);
     manager->AddWeaponBase(flame, -1);
     auto* heavy = new cWeaponBase;
     auto* heavyShot = new cDirectShotBase;

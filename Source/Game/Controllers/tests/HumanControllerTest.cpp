@@ -20,6 +20,7 @@
 #include "Source/Game/Controllers/HumanController.h"
 #include "Source/Game/Controllers/HumanMovement.h"
 #include "Source/Game/Controllers/tests/ModelFixture.h"
+#include "Source/Game/Entities/Building.h"
 #include "Source/Game/Entities/Soldier.h"
 #include "Source/Game/Entities/Vehicle.h"
 #include "tools/bmod/RiflemanModel.h"
@@ -431,17 +432,24 @@ TEST_F(HumanControllerTest, EachDeathPlaysOnceAndTurnsTheBodyWhereItMust)
 
 TEST_F(HumanControllerTest, SeatedSoldiersDieAsTheirSeatWants)
 {
-    // A gun crew's " IDLE " goes first, and the death that cuts in empties the queue of it again.
+    // A gun crew's " IDLE " goes first, and the death that cuts in empties the queue of it again. One who
+    // dies in a building's seat is no longer shown; a seated soldier's visibility follows his carrier, so
+    // each sits in a shown one: a vehicle, or a building not masked.
+    cVehicle* vehicle = MakeEntityOf<cVehicle, cVehicleBase>("", {});
+    cBuilding* building = MakeEntityOf<cBuilding, cBuildingBase>("", {});
+    building->SetMasquaraded(false);
     const struct
     {
         int32_t seat;
+        cEntity* carrier;
         const char* first;
         bool visible;
-    } cases[] = {{6, " DEATH ", true}, {3, " DEATH ", true}, {10, " DEATH ", false}};
+    } cases[] = {{6, vehicle, " DEATH ", true}, {3, vehicle, " DEATH ", true}, {10, building, " DEATH ", false}};
     for (const auto& c : cases)
     {
         cHumanController* controller = MakeSoldier();
         Forget();
+        m_Soldier->SetMount(tObjectRef<>(c.carrier));
         controller->SetMounted(true);
         controller->SetMountPosition(c.seat);
         controller->GetPoseInterpolator().TargetPos = tVec3(10.0f, 0.0f, 0.0f);

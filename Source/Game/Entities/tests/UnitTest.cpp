@@ -164,6 +164,27 @@ TEST(UnitHeading, TurningToAnAngleGivesTheControllerAQuarterTurnMoreAndANeutralU
     EXPECT_FLOAT_EQ(f.controller->GetStoredTargetHeading(), 1.25f);
 }
 
+TEST(UnitHeading, ANeutralUnitWhoseControllerHasNotMovedYetKeepsThePosesHeading)
+{
+    // Made from its template: the team is copied before anyone looked for the controller.
+    cUnitBase base;
+    base.AddComponentBase(new cUnitControllerBase);
+    cUnit made;
+    made.SetEntityBase(&base);
+    auto* controller = made.GetComponent<cUnitController>();
+    ASSERT_NE(controller, nullptr);
+    EXPECT_EQ(made.GetTeam(), 0);
+    EXPECT_FLOAT_EQ(controller->GetStoredTargetHeading(), 0.0f);
+
+    // Found but never moved: no heading of its own yet, so the pose's.
+    tUnitFixture f;
+    ASSERT_EQ(f.unit.GetUnitController(), f.controller);
+    f.controller->GetPoseInterpolator().Heading = 0.75f;
+    f.unit.SetTeam(2);
+    f.unit.SetTeam(0);
+    EXPECT_FLOAT_EQ(f.controller->GetStoredTargetHeading(), 0.75f);
+}
+
 TEST(UnitMotion, MovingTurningAndStandingFollowTheControllerAndTheAgentMovement)
 {
     tUnitFixture f;

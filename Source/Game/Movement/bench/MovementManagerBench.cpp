@@ -52,7 +52,8 @@ enum BenchLevel : int64_t
     kRooms512 = 1,
 };
 
-// The sample level's first derived grid as committed by the grid test: blocked where it is above 0.
+// The sample level's first derived grid as committed by the grid test (the standing tank's disc
+// included): blocked where it is above 0.
 std::unique_ptr<cPassabilityGrid> SampleLevelPassability()
 {
     std::ifstream in(QV_MOVEMENT_TEST_DATA "/SampleLevelGrids.bin", std::ios::binary);

@@ -1,6 +1,6 @@
-// The sample level as movers see it: its terrain's passability and the footprints of its towers and
-// crates in the movement grids, pockets filled, compared with the committed bytes of the three derived
-// grids.
+// The sample level as movers see it once play starts: its terrain's passability, the footprints of its
+// towers and crates and the disc of its tank, which stands where it was placed, in the movement grids,
+// pockets filled, compared with the committed bytes of the three derived grids.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -88,11 +88,15 @@ TEST_F(SampleLevelGrids, HoldTheTerrainAsCommitted)
         {"tower1", 64, 60, 1}, {"tower1 footprint edge", 65, 61, 1}, {"tower2", 50, 70, 1},
         {"crate1", 78, 70, 1}, {"crate2", 66, 62, 1},          {"a cell south of tower1", 64, 57, 2},
         {"two cells south of tower1", 64, 56, 3},
+        // The tank's disc, stamped where it stands; larger movers keep further off.
+        {"tank1", 54, 50, 1}, {"tank1 disc edge", 56, 52, 1}, {"a cell east of tank1's disc", 57, 50, 2},
+        {"two cells east of tank1's disc", 58, 50, 3},
     };
     for (const tObstacleCell& c : cells)
         for (int32_t k = 1; k <= 3; ++k)
             EXPECT_EQ(map.GetGridForSizeClass(k)->IsCellFree(0, c.x, c.y, false), k < c.firstGrid) << c.what << " grid " << k;
     EXPECT_EQ(map.GetPathfinderObjectCount(), 4);
+    EXPECT_EQ(service->GetActorCount(), 1);
     const std::vector<char> actual = GridBytes(map);
     const std::string reference = std::string(QV_TEST_DATA_DIR) + "/SampleLevelGrids.bin";
     if (std::getenv("QV_UPDATE_REFERENCES") != nullptr)
