@@ -133,6 +133,11 @@ public:
         if (cUnit* unit = AsUnit(entity))
             unit->MoveTo(x, y, groupSize, exactGoal, keepOffsets, unitFlag, noReissue, nullptr);
     }
+    void MoveToward(cEntity* entity, float x, float y, cEntity* target) override
+    {
+        if (cUnit* unit = AsUnit(entity))
+            unit->MoveTo(x, y, 1, false, false, false, false, target);
+    }
     void MoveWithDescriptor(cEntity* entity, cMovementDescriptor* descriptor) override
     {
         if (cUnit* unit = AsUnit(entity))
@@ -171,6 +176,32 @@ public:
                 return true;
             }
         return false;
+    }
+
+    void SetFiringBehavior(cEntity* entity, int32_t value) override
+    {
+        if (cActorEntity* actor = AsActor(entity))
+            actor->SetFiringBehavior(value);
+    }
+    void SetMovementBehavior(cEntity* entity, int32_t value) override
+    {
+        if (cActorEntity* actor = AsActor(entity))
+            actor->SetMovementBehavior(value);
+    }
+    void SetWeaponMode(cEntity* entity, int32_t mode) override
+    {
+        if (cUnit* unit = AsUnit(entity))
+            unit->SetWeaponMode(mode);
+    }
+    void SetMovementStyle(cEntity* entity, int32_t style) override
+    {
+        if (cUnitController* controller = ControllerOf(entity))
+            controller->SetMovementStyle(style);
+    }
+    bool IsMovementStyleChanged(cEntity* entity) override
+    {
+        cUnitController* controller = ControllerOf(entity);
+        return controller == nullptr || controller->GetRealMovementStyle() == controller->GetMovementStyle();
     }
 
     bool HasUnitController(cEntity* entity) override { return ControllerOf(entity) != nullptr; }
