@@ -1,6 +1,6 @@
 // The sample level drawn by the built program on OpenGL, from its start camera, against a committed PNG
 // reference: within a tolerance per channel and a small share of pixels that may differ (rasterisers round
-// differently). The share is below what the level's four entities cover, so a level without them fails as
+// differently). The share is below what the level's entities cover, so a level without them fails as
 // one without its terrain does. On a mismatch the test writes the actual picture and a difference picture
 // into the current folder. The reference is made by this test: run it with
 // QV_LEVEL_WRITE_REFERENCE=<folder> and look at the picture before committing it.
@@ -56,5 +56,12 @@ TEST_F(QvLevelImage, TheSampleLevelsTerrainAndEntitiesAreDrawnOnOpenGlFromTheSta
 TEST_F(QvLevelImage, AfterAHundredFramesTheTankHasDrivenOnWithItsMarksBehind)
 {
     DrawsAsItsReferenceAfter(*this, "100", "sample-level-100");
+}
+
+// Twelve seconds in, the two trucks have driven the moves queued in their executors round the towers and
+// crates, each on the path the movement manager found for it.
+TEST_F(QvLevelImage, AfterTwelveSecondsTheTrucksHaveDrivenTheirQueuedMoves)
+{
+    DrawsAsItsReferenceAfter(*this, "300", "sample-level-300");
 }
 } // namespace

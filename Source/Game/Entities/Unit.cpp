@@ -100,6 +100,9 @@ cUnit::~cUnit()
     GetMessageManager()->RemoveListeners(this, MessageCallback<&cUnit::OnPossibleMaxSpeedMessage>());
     GetMessageManager()->RemoveListeners(this, MessageCallback<&cUnit::CheckHeroUnderAttack>());
     if (m_MovementActor != nullptr) {
+        // The manager's release of the actor reports to its listeners: a unit being destroyed hears none.
+        for (int32_t kind = kActorPathChanged; kind <= kActorRunOver; ++kind)
+            m_MovementActor->GetListeners().RemoveListeners(kind);
         if (cMovementManager* manager = GetWorldMovementManager())
             manager->RemoveActor(m_MovementActor);
         delete m_MovementActor;

@@ -213,10 +213,14 @@ TEST_F(cAwarenessTest, AShotNearbyLowersMoraleByItsScareLessTheDistanceShareAndM
 TEST_F(cAwarenessTest, AnEnemySoldierInABuildingIsKnownThroughTheBuilding)
 {
     cSoldier* self = Place(AISoldierBase(10.0f), {20.0f, 20.0f, 0.0f}, 2);
-    auto* building = Place<cBuilding>(AIBuildingBase(1), {40.0f, 20.0f, 0.0f}, 3);
+    // A building that does not mask its side and is seen, so it shows its team to the enemy.
+    cBuildingBase* unmasked = AIBuildingBase(1);
+    unmasked->SetDisableMasquerading(true);
+    auto* building = Place<cBuilding>(unmasked, {40.0f, 20.0f, 0.0f}, 3);
     cSoldier* inside = Place(WalkingBase(), {40.0f, 20.0f, 0.0f}, 3);
     Seat(inside, building);
     Detect(inside, true);
+    Detect(building, true);
     ASSERT_EQ(AI(self)->GetEnemyCount(), 0);
     EXPECT_EQ(AI(self)->RegisterEnemy(inside, cFlags(0)), -1);
     bool buildingKnown = false;

@@ -91,12 +91,14 @@ TEST_F(SampleLevelGrids, HoldTheTerrainAsCommitted)
         // The tank's disc, stamped where it stands; larger movers keep further off.
         {"tank1", 54, 50, 1}, {"tank1 disc edge", 56, 52, 1}, {"a cell east of tank1's disc", 57, 50, 2},
         {"two cells east of tank1's disc", 58, 50, 3},
+        // The two trucks' discs, where they stand before their orders run.
+        {"truck1", 58, 36, 1}, {"truck2", 70, 104, 1},
     };
     for (const tObstacleCell& c : cells)
         for (int32_t k = 1; k <= 3; ++k)
             EXPECT_EQ(map.GetGridForSizeClass(k)->IsCellFree(0, c.x, c.y, false), k < c.firstGrid) << c.what << " grid " << k;
     EXPECT_EQ(map.GetPathfinderObjectCount(), 4);
-    EXPECT_EQ(service->GetActorCount(), 1);
+    EXPECT_EQ(service->GetActorCount(), 3);
     const std::vector<char> actual = GridBytes(map);
     const std::string reference = std::string(QV_TEST_DATA_DIR) + "/SampleLevelGrids.bin";
     if (std::getenv("QV_UPDATE_REFERENCES") != nullptr)
