@@ -51,6 +51,13 @@ TEST_F(QvLevelImage, TheSampleLevelsTerrainAndEntitiesAreDrawnOnOpenGlFromTheSta
     DrawsAsItsReferenceAfter(*this, "10", "sample-level");
 }
 
+// Two and a half seconds in the tank has set off on its round: it swings wide on its turning circle, and its
+// body rocks on its springs as it speeds up and turns.
+TEST_F(QvLevelImage, AfterSixtyFramesTheTankSwingsWideAndItsBodyRocks)
+{
+    DrawsAsItsReferenceAfter(*this, "60", "sample-level-60");
+}
+
 // Four seconds of play later the tank has driven on along its stored round, tilted by the ground it
 // stands on, with the marks of its tracks behind it.
 TEST_F(QvLevelImage, AfterAHundredFramesTheTankHasDrivenOnWithItsMarksBehind)

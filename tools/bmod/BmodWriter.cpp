@@ -553,13 +553,22 @@ tFile MakeTank(uint32_t version)
     const float turretPlace[3] = {0.0f, -0.2f, 0.75f};
     const float turretHalf[3] = {0.6f, 0.7f, 0.3f};
     hull.children.push_back(TaggedPart("Turret", turretPlace, turretHalf));
-    file.nodes.push_back(hull);
+    // The body rocks on its springs about its own origin, carrying hull, turret and the effect dummies;
+    // the tracks and the chassis point stay below it on the ground.
+    tNode body = TaggedDummy("BODY_MAIN", 0.0f, 0.0f, 0.0f);
+    body.children.push_back(hull);
+    body.children.push_back(TaggedDummy("REAR_EXHAUST", 0.5f, -1.8f, 1.4f));
+    body.children.push_back(TaggedDummy("ENGINE_SMOKE", 0.0f, -1.2f, 1.4f));
+    body.children.push_back(TaggedDummy("HULL_FLAME", 0.0f, 0.0f, 1.4f));
+    file.nodes.push_back(body);
+    file.nodes.push_back(TaggedDummy("CHASSIS_MAIN", 0.0f, 0.0f, 0.5f));
     for (const float side : {-1.0f, 1.0f})
     {
         const float trackPlace[3] = {1.25f * side, 0.0f, 0.45f};
         const float trackHalf[3] = {0.3f, 2.0f, 0.45f};
         file.nodes.push_back(TaggedPart(side < 0.0f ? "TRACK_LEFT" : "TRACK_RIGHT", trackPlace, trackHalf, 1));
         file.nodes.push_back(TaggedDummy(side < 0.0f ? "WHEEL_LEFT" : "WHEEL_RIGHT", 1.25f * side, -1.8f, 0.0f));
+        file.nodes.push_back(TaggedDummy(side < 0.0f ? "DUST_LEFT" : "DUST_RIGHT", 1.25f * side, -2.0f, 0.0f));
     }
     return file;
 }
