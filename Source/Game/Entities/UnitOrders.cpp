@@ -15,7 +15,6 @@
 #include "Source/Game/Weapons/DamageReceiver.h"
 #include "Source/Game/Weapons/Weapon.h"
 #include "Source/Game/Weapons/WeaponManager.h"
-#include "Source/Game/World/QVWorld.h"
 
 namespace
 {
@@ -44,12 +43,6 @@ cWeapon* FirstWeaponOf(cEntity* entity)
 {
     cWeaponManager* weapons = WeaponsOf(entity);
     return weapons != nullptr && weapons->GetWeaponCount() > 0 ? weapons->GetWeaponAt(0) : nullptr;
-}
-
-cMovementManager* MovementManager()
-{
-    cQVWorld* world = cQVWorld::GetCurrentQVWorld();
-    return world != nullptr ? dynamic_cast<cMovementManager*>(world->GetMovementManager()) : nullptr;
 }
 
 cUnitActor* ActorOf(cEntity* entity)
@@ -146,7 +139,7 @@ public:
     void ReleaseMovement(cEntity* entity) override
     {
         cUnitActor* actor = ActorOf(entity);
-        cMovementManager* manager = MovementManager();
+        cMovementManager* manager = cUnit::GetWorldMovementManager();
         if (actor != nullptr && manager != nullptr)
             manager->ReleaseActorMovement(actor, true);
     }
@@ -165,17 +158,8 @@ public:
     }
     bool GetPendingRequestTarget(cEntity* entity, tVec2& out) override
     {
-        cUnitActor* actor = ActorOf(entity);
-        cMovementManager* manager = MovementManager();
-        if (actor == nullptr || manager == nullptr)
-            return false;
-        for (int32_t i = 0; i < manager->GetPendingRequestCount(); ++i)
-            if (manager->GetPendingRequest(i)->HoldsActor(actor))
-            {
-                out = manager->GetPendingRequest(i)->GetTarget();
-                return true;
-            }
-        return false;
+        cMovementManager* manager = cUnit::GetWorldMovementManager();
+        return manager != nullptr && manager->GetPendingTarget(ActorOf(entity), out);
     }
 
     void SetFiringBehavior(cEntity* entity, int32_t value) override

@@ -34,7 +34,7 @@ public:
             return false;
         for (const tVec2& point : path->GetPoints())
             out.Add(tVec3{point.x, point.y, 0.0f});
-        flag = const_cast<cMovementPath*>(path)->GetFlag();
+        flag = path->IsFlagSet();
         return true;
     }
 

@@ -294,7 +294,7 @@ void cMovementManager::RemoveGroupMovement(cGroupMovement* group)
         m_Groups.erase(found);
 }
 
-bool cMovementManager::GetRequestedTarget(cActor* actor, tVec2& out) const
+bool cMovementManager::GetPendingTarget(cActor* actor, tVec2& out) const
 {
     const auto* unit = dynamic_cast<const cUnitActor*>(actor);
     if (unit == nullptr)
@@ -305,7 +305,15 @@ bool cMovementManager::GetRequestedTarget(cActor* actor, tVec2& out) const
             out = request->GetTarget();
             return true;
         }
-    if (unit->GetAgent() == nullptr)
+    return false;
+}
+
+bool cMovementManager::GetRequestedTarget(cActor* actor, tVec2& out) const
+{
+    if (GetPendingTarget(actor, out))
+        return true;
+    const auto* unit = dynamic_cast<const cUnitActor*>(actor);
+    if (unit == nullptr || unit->GetAgent() == nullptr)
         return false;
     out = unit->GetAgent()->GetTarget();
     return true;

@@ -69,6 +69,8 @@ public:
     void ReleaseRequestActors(cMovementDescriptor& request, bool withdraw);
     // Takes the group out of the list, keeping the others' order.
     void RemoveGroupMovement(cGroupMovement* group);
+    // The target of the actor's first pending request.
+    bool GetPendingTarget(cActor* actor, tVec2& out) const;
     // The target the actor heads for: its first pending request's, else its movement's.
     bool GetRequestedTarget(cActor* actor, tVec2& out) const;
     // The same question as the unit AI and the entity controllers ask it.

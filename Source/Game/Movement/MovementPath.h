@@ -23,6 +23,7 @@ public:
     virtual int32_t& GetSegmentLength() { return m_SegmentLength; }
     virtual void SetFlag(bool flag) { m_Flag = flag; }
     virtual bool& GetFlag() { return m_Flag; }
+    bool IsFlagSet() const { return m_Flag; }
 
     void InsertFront(const tVec2& point) { m_Points.insert(m_Points.begin(), point); }
     void Append(const tVec2& point) { m_Points.push_back(point); }

@@ -58,21 +58,10 @@ tQMessageBase* CycleOrder(int32_t i, int32_t k)
     return wait;
 }
 
-void BM_ExecutorsForOneGameLogicSecond(benchmark::State& state)
+// One untimed round first (it takes the orders), then ten refreshes of every executor per iteration, with
+// the heap objects and pooled blocks each round costs.
+void TimeRefreshRounds(benchmark::State& state, const std::vector<cUnitCommandExecutor*>& executors)
 {
-    RegisterOnce();
-    cUnitCommandExecutorBase base;
-    base.SetRefreshFrequency(10.0f);
-    std::vector<cUnitCommandExecutor*> executors;
-    for (int32_t i = 0; i < kExecutors; ++i)
-    {
-        auto* executor = new cUnitCommandExecutor;
-        executor->SetBase(&base);
-        for (int32_t k = 0; k < 3; ++k)
-            executor->PostCommand(CycleOrder(i, k), kAddQueueOnly);
-        executors.push_back(executor);
-    }
-    // The first round takes the orders.
     for (cUnitCommandExecutor* executor : executors)
         executor->UpdateState(kRefresh);
     uint64_t rounds = 0;
@@ -91,6 +80,23 @@ void BM_ExecutorsForOneGameLogicSecond(benchmark::State& state)
     }
     state.counters["heap objects per refresh round"] = double(news) / double(rounds);
     state.counters["pooled blocks per refresh round"] = double(pooled) / double(rounds);
+}
+
+void BM_ExecutorsForOneGameLogicSecond(benchmark::State& state)
+{
+    RegisterOnce();
+    cUnitCommandExecutorBase base;
+    base.SetRefreshFrequency(10.0f);
+    std::vector<cUnitCommandExecutor*> executors;
+    for (int32_t i = 0; i < kExecutors; ++i)
+    {
+        auto* executor = new cUnitCommandExecutor;
+        executor->SetBase(&base);
+        for (int32_t k = 0; k < 3; ++k)
+            executor->PostCommand(CycleOrder(i, k), kAddQueueOnly);
+        executors.push_back(executor);
+    }
+    TimeRefreshRounds(state, executors);
     for (cUnitCommandExecutor* executor : executors)
         delete executor;
 }
@@ -174,24 +180,7 @@ void BM_UnitOrdersForOneGameLogicSecond(benchmark::State& state)
         entities.push_back(entity);
         executors.push_back(executor);
     }
-    for (cUnitCommandExecutor* executor : executors)
-        executor->UpdateState(kRefresh);
-    uint64_t rounds = 0;
-    uint64_t news = 0;
-    uint64_t pooled = 0;
-    for (auto _ : state)
-    {
-        const uint64_t newsBefore = GetBenchHeapObjects();
-        const uint64_t pooledBefore = GetCustomAllocRequests();
-        for (int32_t refresh = 0; refresh < 10; ++refresh)
-            for (cUnitCommandExecutor* executor : executors)
-                executor->UpdateState(kRefresh);
-        news += GetBenchHeapObjects() - newsBefore;
-        pooled += GetCustomAllocRequests() - pooledBefore;
-        rounds += 10;
-    }
-    state.counters["heap objects per refresh round"] = double(news) / double(rounds);
-    state.counters["pooled blocks per refresh round"] = double(pooled) / double(rounds);
+    TimeRefreshRounds(state, executors);
     benchmark::DoNotOptimize(unit.moves + owner.ai.requests);
     for (cUnitCommandExecutor* executor : executors)
         delete executor;
@@ -242,20 +231,7 @@ void BM_SupportStatesForOneGameLogicSecond(benchmark::State& state)
         entities.push_back(entity);
         executors.push_back(executor);
     }
-    for (cUnitCommandExecutor* executor : executors)
-        executor->UpdateState(kRefresh);
-    uint64_t rounds = 0;
-    uint64_t news = 0;
-    for (auto _ : state)
-    {
-        const uint64_t before = GetBenchHeapObjects();
-        for (int32_t refresh = 0; refresh < 10; ++refresh)
-            for (cUnitCommandExecutor* executor : executors)
-                executor->UpdateState(kRefresh);
-        news += GetBenchHeapObjects() - before;
-        rounds += 10;
-    }
-    state.counters["heap objects per refresh round"] = double(news) / double(rounds);
+    TimeRefreshRounds(state, executors);
     benchmark::DoNotOptimize(owner.ai.requests);
     for (cUnitCommandExecutor* executor : executors)
         delete executor;

@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include "TestSupport/BenchHeapCount.h"
+#include "TestSupport/BenchSecondRuns.h"
 
 #include <cmath>
 #include <cstdint>
@@ -191,29 +192,7 @@ struct tSquad
 
 void BM_HumanAnimators500WalkOneGameLogicSecond(benchmark::State& state)
 {
-    uint64_t firstHash = 0;
-    int64_t allocations = 0;
-    int runs = 0;
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        auto squad = std::make_unique<tSquad>();
-        squad->RunSecond(" WALK ");
-        const int64_t before = GetBenchHeapObjects();
-        state.ResumeTiming();
-        squad->RunSecond(" WALK ");
-        state.PauseTiming();
-        allocations += GetBenchHeapObjects() - before;
-        const uint64_t hash = squad->Hash();
-        if (runs++ == 0)
-            firstHash = hash;
-        else if (hash != firstHash)
-            state.SkipWithError("two runs ended in different states");
-        squad.reset();
-        state.ResumeTiming();
-    }
-    state.counters["allocations_per_frame"] = double(allocations) / double(runs * kFrames);
-    state.counters["state_hash_low"] = double(firstHash & 0xFFFFFFu);
+    TimeSecondRuns<tSquad>(state, [](tSquad& squad) { squad.RunSecond(" WALK "); }, "allocations_per_frame", kFrames);
 }
 BENCHMARK(BM_HumanAnimators500WalkOneGameLogicSecond)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 

@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "TestSupport/BenchHeapCount.h"
+#include "TestSupport/BenchSecondRuns.h"
 
 #include <atomic>
 #include <cmath>
@@ -125,29 +126,7 @@ struct tFleet
 // the mix a level has.
 void BM_UnitControllers1000OneGameLogicSecond(benchmark::State& state)
 {
-    uint64_t firstHash = 0;
-    int64_t allocations = 0;
-    int runs = 0;
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        auto fleet = std::make_unique<tFleet>();
-        fleet->RunSecond();
-        const int64_t before = GetBenchHeapObjects();
-        state.ResumeTiming();
-        fleet->RunSecond();
-        state.PauseTiming();
-        allocations += GetBenchHeapObjects() - before;
-        const uint64_t hash = fleet->Hash();
-        if (runs++ == 0)
-            firstHash = hash;
-        else if (hash != firstHash)
-            state.SkipWithError("two runs ended in different states");
-        fleet.reset();
-        state.ResumeTiming();
-    }
-    state.counters["allocations_per_tick"] = double(allocations) / double(runs * kTicksPerSecond);
-    state.counters["state_hash_low"] = double(firstHash & 0xFFFFFFu);
+    TimeSecondRuns<tFleet>(state, [](tFleet& fleet) { fleet.RunSecond(); }, "allocations_per_tick", kTicksPerSecond);
 }
 BENCHMARK(BM_UnitControllers1000OneGameLogicSecond)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 

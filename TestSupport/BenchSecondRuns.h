@@ -1,0 +1,41 @@
+// The shape of the game benchmarks that time one "GameLogic" second of a whole population: each iteration
+// makes a fresh world of it, runs one untimed second to warm it up, then times the next second, counts its
+// heap objects per step and checks that every run ends in the same state (equal hashes).
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <memory>
+
+#include "TestSupport/BenchHeapCount.h"
+
+// TWorld has RunSecond() (through runSecond) and Hash(); the counters are "<perStepCounter>" (heap objects
+// per step of the timed second) and "state_hash_low".
+template <class TWorld, class TRunSecond>
+void TimeSecondRuns(benchmark::State& state, TRunSecond runSecond, const char* perStepCounter, int64_t stepsPerSecond)
+{
+    uint64_t firstHash = 0;
+    int64_t allocations = 0;
+    int64_t runs = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        auto world = std::make_unique<TWorld>();
+        runSecond(*world);
+        const int64_t before = GetBenchHeapObjects();
+        state.ResumeTiming();
+        runSecond(*world);
+        state.PauseTiming();
+        allocations += GetBenchHeapObjects() - before;
+        const uint64_t hash = world->Hash();
+        if (runs++ == 0)
+            firstHash = hash;
+        else if (hash != firstHash)
+            state.SkipWithError("two runs ended in different states");
+        world.reset();
+        state.ResumeTiming();
+    }
+    state.counters[perStepCounter] = double(allocations) / double(runs * stepsPerSecond);
+    state.counters["state_hash_low"] = double(firstHash & 0xFFFFFFu);
+}
