@@ -83,7 +83,8 @@ public:
     void MoveStep(float elapsed) override;
     void UpdateRotation(float elapsed) override;
     void FollowPath() override;
-    void StartFalling() override {}
+    // The "FALLING" loop on the entity animator; nothing in the game calls it, the fall is the height control's.
+    void StartFalling() override;
     void UpdateMaxSpeed() override;
     void Accelerate(float elapsed, float target, float& speed) override;
     // An aircraft never slows down through the speed control.
@@ -94,7 +95,7 @@ public:
     float GetPassRadius() override;
     void SetPath(tArray<tVec3>* points, bool flag) override;
     // The bank; an aircraft never samples the ground.
-    void FollowGround() override {}
+    void FollowGround() override;
 
     // Setters in member order, which is not the descriptor's.
     virtual void SetMinHeight(float value) { m_MinHeight = value; }
@@ -109,11 +110,15 @@ public:
     virtual void SetZBrake(bool value) { m_ZBrake = value; }
     virtual void SetCrashed(bool value) { m_Crashed = value; }
     virtual void SetBombOffset(const tVec3& value) { m_BombOffset = value; }
-    virtual void UpdateHeight(float elapsed) {}
-    virtual void AttackDive(float& acceleration, float& goal) {}
-    virtual void UpdateFOWModifier() {}
-    // The bomb weapon asks with gravity -9.81; the second argument is not used.
-    virtual bool CanReleaseBomb(const tVec3& target, float spare, float gravity) { return false; }
+    // Drives ZSpeed towards the cruise height (or, once the owner is dead, the fall) and crashes on the ground.
+    virtual void UpdateHeight(float elapsed);
+    // The attack run: may change the vertical acceleration and the height goal of this step.
+    virtual void AttackDive(float& acceleration, float& goal);
+    // The owner's fog-of-war range by height between the template's MinHeight and MaxHeight.
+    virtual void UpdateFOWModifier();
+    // True in the one test in which the predicted impact passes the target, when the aircraft is then within
+    // 1.2 times the throw of the target. The bomb weapon asks with gravity -9.81; the second argument is not used.
+    virtual bool CanReleaseBomb(const tVec3& target, float spare, float gravity);
 
     float GetMinHeight() const { return m_MinHeight; }
     float GetMaxHeight() const { return m_MaxHeight; }
@@ -126,10 +131,14 @@ public:
     int32_t GetAttackMode() const { return m_AttackMode; }
     bool GetZBrake() const { return m_ZBrake; }
     bool GetCrashed() const { return m_Crashed; }
+    const tVec3& GetBombOffset() const { return m_BombOffset; }
 
 private:
     static void DescribeClass(cClassDescriptor& descriptor);
     void ResetPlaneState();
+    // The impact: effect, damage, wreck and destruction effects, once.
+    void Crash();
+    bool IsAlive() const;
 
     float m_MinHeight = 5.0f;
     float m_MaxHeight = 15.0f;
