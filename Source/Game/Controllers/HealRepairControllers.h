@@ -1,8 +1,9 @@
 // Medics heal soldiers and repair units repair vehicles: each carries a controller made from its template,
 // which works on its DesignatedTarget (set by the Heal and Repair orders) or on the best candidate of its
-// own search (SupportTargets.h). The heal controller gives back (maximum hit points / Time) per second in
-// steps of 10 a second; the repair controller mends the hull, the caterpillar and the turret. Both post
-// message 2 when the current patient or vehicle is done. Main thread only.
+// own search (SupportTargets.h), twice a "GameLogic" second among the friends its unit AI knows and itself.
+// The heal controller gives back (maximum hit points / Time) per second in steps of 10 a second; the repair
+// controller restores a disabled turret, then a disabled caterpillar, then the hull. Both post message 2
+// when the current patient or vehicle is done, and release it when its owner dies. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +13,8 @@
 #include "Libs/Runtime/String.h"
 #include "Source/Game/Controllers/Controller.h"
 #include "Source/Game/Controllers/SupportTargets.h"
+
+class cRoutedMessage;
 
 // Bits of the repair evaluation beyond the shared ones.
 inline constexpr uint32_t kRepairTurretDisabled = 32;
@@ -102,9 +105,15 @@ class cHealController : public cController
 public:
     QV_DECLARE_DESCRIPTOR(cHealController)
 
+    ~cHealController() override;
+
     // The heal step (10 a second) and the search (2 a second), both "GameLogic", mode 2.
     void Start() override;
     void Stop() override;
+    // The owner's death (or its side becoming neutral): the soldier is released.
+    void ControllerHookB() override;
+    // The owner's damage receiver announced its death: actors pass no hook to their controllers.
+    void OnOwnerDeath(cRoutedMessage* message);
 
     virtual void SetAutoHeal(bool value) { m_AutoHeal = value; }
     virtual void SetDesignatedTarget(cEntity* target) { m_DesignatedTarget = target; }
@@ -118,6 +127,15 @@ public:
     tObjectRef<>& GetTargetRef() { return m_Target; }
     tObjectRef<>& GetTargetWithTurnRef() { return m_TargetWithTurn; }
     tObjectRef<>& GetTargetWithMoveRef() { return m_TargetWithMove; }
+    cEntity* GetTarget() const;
+    cEntity* GetTargetWithTurn() const;
+    cEntity* GetTargetWithMove() const;
+
+    // The status bits of a candidate; forced lifts the AutoHealDistance limit.
+    uint32_t Evaluate(cEntity* candidate, bool forced);
+    // The timers' callbacks.
+    void HealStep(float elapsed);
+    void Search(float elapsed);
 
 private:
     static void DescribeClass(cClassDescriptor& descriptor);
@@ -134,10 +152,15 @@ class cRepairController : public cController
 public:
     QV_DECLARE_DESCRIPTOR(cRepairController)
 
+    ~cRepairController() override;
+
+    // The repair step (10 a second) and the search (2 a second), both "GameLogic", mode 2.
     void Start() override;
     void Stop() override;
     // The owner's death: the target is released.
     void ControllerHookB() override;
+    // The owner's damage receiver announced its death: actors pass no hook to their controllers.
+    void OnOwnerDeath(cRoutedMessage* message);
 
     virtual void SetAutoRepair(bool value) { m_AutoRepair = value; }
     virtual void SetDesignatedTarget(cEntity* target) { m_DesignatedTarget = target; }
@@ -157,6 +180,15 @@ public:
     tObjectRef<>& GetTargetWithMoveRef() { return m_TargetWithMove; }
     float GetCaterpillarRepairTime() const { return m_CaterpillarRepairTime; }
     float GetTurretRepairTime() const { return m_TurretRepairTime; }
+    cEntity* GetTarget() const;
+    cEntity* GetTargetWithTurn() const;
+    cEntity* GetTargetWithMove() const;
+
+    // The status bits of a candidate; forced lifts the AutoRepairDistance limit.
+    uint32_t Evaluate(cEntity* candidate, bool forced);
+    // The timers' callbacks; the step repairs one thing: the turret, else the caterpillar, else the hull.
+    void RepairStep(float elapsed);
+    void Search(float elapsed);
 
 private:
     static void DescribeClass(cClassDescriptor& descriptor);

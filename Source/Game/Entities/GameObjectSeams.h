@@ -76,6 +76,9 @@ public:
     virtual void Refresh() {}
     // Whether it is an active AI (the heal and repair searches ask).
     virtual bool IsActive() const { return true; }
+    // The units of its friend records, in its order (the heal and repair searches walk them).
+    virtual int32_t GetFriendlyUnitCount() const { return 0; }
+    virtual cEntity* GetFriendlyUnitAt(int32_t) const { return nullptr; }
 };
 
 // The squad of a name among the computer players' squads; the default knows none.
@@ -215,6 +218,8 @@ public:
     virtual void PlaceMoveMarker(cReferencedObject*, const tVec3&) {}
     // Every icon whose name begins with the prefix; an empty prefix removes all.
     virtual void RemoveStateIcons(cUnitStateIcons*, const cString&) {}
+    // The icon of that name pulses while blinking; either way it is built anew. Nothing without such an icon.
+    virtual void BlinkStateIcon(cUnitStateIcons*, const cString&, bool) {}
 };
 cActorOverlayMaker& GetActorOverlayMaker();
 void SetActorOverlayMaker(cActorOverlayMaker* maker);
