@@ -1,7 +1,8 @@
 // Towing of guns: the towing vehicle carries a cHaulerController, the gun a cHauledController. The haul
 // order handling of the command executors couples and uncouples them; the gun then follows the vehicle's
-// "_HOOK" node with its "_BAR" node, 50 times a frame-rate second while coupled. The references are
-// tracked, so a destroyed partner clears them. Main thread only.
+// "_HOOK" node with its "_BAR" node once a frame while coupled, never swinging more than 85 degrees off the
+// vehicle's axis, its crew hidden. The references are tracked; a gun whose vehicle is gone or destroyed
+// lets go by itself. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -77,20 +78,26 @@ public:
     // The following of the towing vehicle's hook, once a frame while coupled.
     virtual void UpdateHaul(float elapsed);
 
-    // False while a vehicle is set.
+    // False while a vehicle is set, and (the vehicle kept) when it has no towing controller.
     bool Attach(cEntity* hauler);
+    // Ends both halves of the coupling; nothing without a vehicle.
     void Detach();
 
     tObjectRef<>& GetHaulerUnitRef() { return m_HaulerUnit; }
     cEntity* GetHaulerUnit() const;
     const tVec3& GetBarPosition() const { return m_BarPosition; }
     float GetBarLength() const { return m_BarLength; }
+    bool IsFollowing() const { return m_Following; }
 
 private:
     static void DescribeClass(cClassDescriptor& descriptor);
+    // The timer goes, the vehicle's side is released, the crew shows, the unit moves by itself again.
+    void Uncouple();
 
     tObjectRef<> m_HaulerUnit;
     tVec3 m_BarPosition;
     float m_BarLength = 0.0f;
     tRefPtr<cTNode> m_HaulerHookNode;
+    // The follow timer is registered.
+    bool m_Following = false;
 };

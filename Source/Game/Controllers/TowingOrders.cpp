@@ -222,10 +222,10 @@ int32_t LeaveHauled(tStateMachine& machine, cObject*)
     cEntity* gun = executor.GetOwner();
     if (auto* hauled = TowComponent<cHauledController>(gun))
     {
-        // While the coupling is still recorded, the vehicle is told; then it is over on this side too,
-        // or the gun could never be coupled again.
-        hauled->Detach();
+        // The vehicle is taken before the coupling ends on both sides, and is told; then it is over on
+        // this side too, or the gun could never be coupled again.
         tObjectRef<cEntity> vehicle(hauled->GetHaulerUnit());
+        hauled->Detach();
         hauled->SetHaulerUnit(nullptr);
         if (vehicle)
             TowPost(vehicle.Get(), new cCmdEndHaul, kQueuingInterrupt);
