@@ -36,10 +36,24 @@ cEntity* CareEntity(const tObjectRef<>& reference)
     return dynamic_cast<cEntity*>(reference.Get());
 }
 
-float CareDistanceSquared(cQVEntity& a, cQVEntity& b)
+float CareDistanceSquared(cQVEntity& candidate, const tCareWorker& worker)
 {
-    const tVec3 d = a.GetCachedPosition() - b.GetCachedPosition();
+    const tVec3 d = candidate.GetCachedPosition() - worker.Position;
     return d.x * d.x + d.y * d.y + d.z * d.z;
+}
+
+tCareWorker TakeCareWorker(cEntity* owner)
+{
+    tCareWorker worker;
+    worker.Self = dynamic_cast<cActorEntity*>(owner);
+    if (worker.Self == nullptr)
+        return worker;
+    worker.Position = worker.Self->GetCachedPosition();
+    worker.Heading = worker.Self->GetHeading();
+    worker.MotionState = worker.Self->GetMotionState();
+    const cUnitController* unit = worker.Self->GetUnitController();
+    worker.Mounted = unit != nullptr && unit->GetMounted();
+    return worker;
 }
 
 // 0 for a rejected candidate, else the nearer the better (infinity on the spot).
@@ -93,7 +107,7 @@ float CareStepAmount(float time, float maximum)
 // The three candidates of a search: ready, in reach, wanted; a strictly better score replaces one.
 struct tCareChoice
 {
-    tObjectRef<> Chosen[3];
+    cEntity* Chosen[3] = {nullptr, nullptr, nullptr};
     float Score[3] = {0.0f, 0.0f, 0.0f};
 
     void Consider(cEntity* candidate, uint32_t status, float score)
@@ -121,12 +135,13 @@ void RunCareSearch(TController& controller, const tObjectRef<>& designated, tObj
     if (ai == nullptr || !ai->IsActive())
         return;
     tCareChoice choice;
+    const tCareWorker worker = controller.TakeWorker();
     auto consider = [&](cEntity* candidate, bool forced) {
-        const uint32_t status = controller.Evaluate(candidate, forced);
+        const uint32_t status = controller.EvaluateFor(worker, candidate, forced);
         if ((status & kTargetRejected) != 0)
             return;
-        auto* unit = static_cast<cQVEntity*>(candidate);
-        choice.Consider(candidate, status, CareScore(status, CareDistanceSquared(*unit, *owner)));
+        const tVec3 d = static_cast<cQVEntity*>(candidate)->GetCachedPosition() - worker.Position;
+        choice.Consider(candidate, status, CareScore(status, d.x * d.x + d.y * d.y + d.z * d.z));
     };
     if (cEntity* ordered = CareEntity(designated))
         consider(ordered, true);
@@ -138,27 +153,32 @@ void RunCareSearch(TController& controller, const tObjectRef<>& designated, tObj
                 consider(friendly, false);
         consider(owner, false);
     }
+    if (choice.Chosen[0] == controller.GetTarget() && choice.Chosen[1] == withTurn.Get() &&
+        choice.Chosen[2] == withMove.Get())
+        return;
+    // The announcements may end any of them.
     tObjectRef<> self(&controller);
-    cEntity* ready = CareEntity(choice.Chosen[0]);
-    if (ready != controller.GetTarget())
+    tObjectRef<> inReach(choice.Chosen[1]);
+    tObjectRef<> wanted(choice.Chosen[2]);
+    if (choice.Chosen[0] != controller.GetTarget())
     {
-        setTarget(ready);
+        setTarget(choice.Chosen[0]);
         if (!self)
             return;
         CarePost(controller, kSupportMsgTargetChanged, nullptr);
         if (!self)
             return;
     }
-    if (choice.Chosen[1].Get() != withTurn.Get())
+    if (inReach.Get() != withTurn.Get())
     {
-        withTurn = choice.Chosen[1].Get();
+        withTurn = inReach.Get();
         CarePost(controller, kSupportMsgWithTurnChanged, nullptr);
         if (!self)
             return;
     }
-    if (choice.Chosen[2].Get() != withMove.Get())
+    if (wanted.Get() != withMove.Get())
     {
-        withMove = choice.Chosen[2].Get();
+        withMove = wanted.Get();
         CarePost(controller, kSupportMsgWithMoveChanged, nullptr);
     }
 }
@@ -256,18 +276,18 @@ cEntity* cHealController::GetTarget() const { return CareEntity(m_Target); }
 cEntity* cHealController::GetTargetWithTurn() const { return CareEntity(m_TargetWithTurn); }
 cEntity* cHealController::GetTargetWithMove() const { return CareEntity(m_TargetWithMove); }
 
-uint32_t cHealController::Evaluate(cEntity* candidate, bool forced)
+tCareWorker cHealController::TakeWorker() { return TakeCareWorker(GetOwner()); }
+
+uint32_t cHealController::EvaluateFor(const tCareWorker& worker, cEntity* candidate, bool forced)
 {
-    auto* medic = dynamic_cast<cActorEntity*>(GetOwner());
+    cActorEntity* medic = worker.Self;
     const auto* base = GetBaseAs<cHealControllerBase>();
-    if (medic == nullptr || base == nullptr)
-        return kTargetRejected;
-    if (const cUnitController* unit = medic->GetUnitController(); unit != nullptr && unit->GetMounted())
+    if (medic == nullptr || base == nullptr || worker.Mounted)
         return kTargetRejected;
     auto* soldier = dynamic_cast<cSoldier*>(candidate);
     if (soldier == nullptr || !soldier->Alive)
         return kTargetRejected;
-    const float distanceSquared = CareDistanceSquared(*soldier, *medic);
+    const float distanceSquared = CareDistanceSquared(*soldier, worker);
     const float reach = base->GetAutoHealDistance();
     if (distanceSquared > reach * reach && !forced)
         return kTargetRejected;
@@ -281,13 +301,13 @@ uint32_t cHealController::Evaluate(cEntity* candidate, bool forced)
         return kTargetWanted | kTargetNotYet;
     if (distanceSquared != 0.0f)
     {
-        const tVec3 offset = soldier->GetCachedPosition() - medic->GetCachedPosition();
+        const tVec3 offset = soldier->GetCachedPosition() - worker.Position;
         const float bearing = SignedAngleXY(offset, tVec3{1.0f, 0.0f, 0.0f});
         // Compared as it comes: a bearing just across the half turn counts as far off.
-        if (std::fabs(bearing - medic->GetHeading()) > base->GetMaxDirDistance())
+        if (std::fabs(bearing - worker.Heading) > base->GetMaxDirDistance())
             return kTargetWanted | kTargetInReach | kTargetNotYet;
     }
-    if (medic->GetMotionState() == kCareStanding)
+    if (worker.MotionState == kCareStanding)
         return kTargetWanted | kTargetInReach | kTargetReady;
     return kTargetWanted | kTargetInReach | kTargetNotYet;
 }
@@ -433,9 +453,11 @@ cEntity* cRepairController::GetTarget() const { return CareEntity(m_Target); }
 cEntity* cRepairController::GetTargetWithTurn() const { return CareEntity(m_TargetWithTurn); }
 cEntity* cRepairController::GetTargetWithMove() const { return CareEntity(m_TargetWithMove); }
 
-uint32_t cRepairController::Evaluate(cEntity* candidate, bool forced)
+tCareWorker cRepairController::TakeWorker() { return TakeCareWorker(GetOwner()); }
+
+uint32_t cRepairController::EvaluateFor(const tCareWorker& worker, cEntity* candidate, bool forced)
 {
-    auto* repairer = dynamic_cast<cActorEntity*>(GetOwner());
+    cActorEntity* repairer = worker.Self;
     const auto* base = GetBaseAs<cRepairControllerBase>();
     auto* vehicle = dynamic_cast<cVehicle*>(candidate);
     if (repairer == nullptr || base == nullptr || vehicle == nullptr)
@@ -448,7 +470,7 @@ uint32_t cRepairController::Evaluate(cEntity* candidate, bool forced)
         return kTargetRejected;
     if (cReferencedObject* other = vehicle->GetRepairer(); other != nullptr && other != repairer)
         return kTargetRejected;
-    const float distanceSquared = CareDistanceSquared(*vehicle, *repairer);
+    const float distanceSquared = CareDistanceSquared(*vehicle, worker);
     const float reach = base->GetAutoRepairDistance();
     if (distanceSquared > reach * reach && !forced)
         return kTargetRejected;
@@ -468,7 +490,7 @@ uint32_t cRepairController::Evaluate(cEntity* candidate, bool forced)
         return kTargetRejected | kRepairNothingToDo;
     if (distanceSquared > base->GetMaxDistanceSquared())
         return kTargetWanted | kTargetNotYet | parts;
-    if (repairer->GetMotionState() == kCareStanding)
+    if (worker.MotionState == kCareStanding)
         return kTargetWanted | kTargetInReach | kTargetReady | parts;
     return kTargetWanted | kTargetInReach | kTargetNotYet | parts;
 }

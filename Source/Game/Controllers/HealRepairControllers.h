@@ -11,10 +11,22 @@
 #include "Libs/Engine/Entity.h"
 #include "Libs/Objects/ObjectRef.h"
 #include "Libs/Runtime/String.h"
+#include "Libs/Runtime/Vector.h"
 #include "Source/Game/Controllers/Controller.h"
 #include "Source/Game/Controllers/SupportTargets.h"
 
+class cActorEntity;
 class cRoutedMessage;
+
+// What an evaluation reads of the medic or repairer, taken once for a whole search.
+struct tCareWorker
+{
+    cActorEntity* Self = nullptr;
+    tVec3 Position;
+    float Heading = 0.0f;
+    int32_t MotionState = 0;
+    bool Mounted = false;
+};
 
 // Bits of the repair evaluation beyond the shared ones.
 inline constexpr uint32_t kRepairTurretDisabled = 32;
@@ -132,7 +144,9 @@ public:
     cEntity* GetTargetWithMove() const;
 
     // The status bits of a candidate; forced lifts the AutoHealDistance limit.
-    uint32_t Evaluate(cEntity* candidate, bool forced);
+    uint32_t Evaluate(cEntity* candidate, bool forced) { return EvaluateFor(TakeWorker(), candidate, forced); }
+    uint32_t EvaluateFor(const tCareWorker& worker, cEntity* candidate, bool forced);
+    tCareWorker TakeWorker();
     // The timers' callbacks.
     void HealStep(float elapsed);
     void Search(float elapsed);
@@ -185,7 +199,9 @@ public:
     cEntity* GetTargetWithMove() const;
 
     // The status bits of a candidate; forced lifts the AutoRepairDistance limit.
-    uint32_t Evaluate(cEntity* candidate, bool forced);
+    uint32_t Evaluate(cEntity* candidate, bool forced) { return EvaluateFor(TakeWorker(), candidate, forced); }
+    uint32_t EvaluateFor(const tCareWorker& worker, cEntity* candidate, bool forced);
+    tCareWorker TakeWorker();
     // The timers' callbacks; the step repairs one thing: the turret, else the caterpillar, else the hull.
     void RepairStep(float elapsed);
     void Search(float elapsed);
