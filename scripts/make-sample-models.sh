@@ -22,4 +22,7 @@ mkdir -p "$out"
 for movement in Idle Walk Run Stop CrawlDown Prone Crawl CrawlUp Aim Shoot Death; do
   "$bmodwrite" "rifleman:Rifleman_$movement" "$out/Rifleman_$movement.bmod"
 done
+"$bmodwrite" plane "$out/Plane.bmod"
+"$bmodwrite" towtruck "$out/TowTruck.bmod"
+"$bmodwrite" fieldgun "$out/FieldGun.bmod"
 echo "Sample models written to $out."

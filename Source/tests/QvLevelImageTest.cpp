@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +32,21 @@ public:
     using SampleDataRun::Folder;
     using SampleDataRun::Run;
 };
+
+// Moves the start camera of the run's copy of the level; false when the level has no such camera place.
+bool MoveStartCamera(QvLevelImage& run, const std::string& from, const std::string& to)
+{
+    const fs::path level = run.Folder() / "levels" / "Sample.lvl";
+    std::stringstream text;
+    text << std::ifstream(level).rdbuf();
+    std::string content = text.str();
+    const size_t at = content.find(from);
+    if (at == std::string::npos)
+        return false;
+    content.replace(at, from.size(), to);
+    std::ofstream(level, std::ios::trunc) << content;
+    return true;
+}
 
 void DrawsAsItsReferenceAfter(QvLevelImage& run, const char* frames, const char* reference)
 {
@@ -70,5 +87,12 @@ TEST_F(QvLevelImage, AfterAHundredFramesTheTankHasDrivenOnWithItsMarksBehind)
 TEST_F(QvLevelImage, AfterTwelveSecondsTheTrucksHaveDrivenTheirQueuedMoves)
 {
     DrawsAsItsReferenceAfter(*this, "300", "sample-level-300");
+}
+// Four seconds in, seen from above the south-west corner: the aircraft banks round its stored circle, and
+// the tractor has set off along its stored path with the field gun in tow behind it.
+TEST_F(QvLevelImage, AfterAHundredFramesTheAircraftBanksAndTheGunFollowsItsTractor)
+{
+    ASSERT_TRUE(MoveStartCamera(*this, "Pos = 64, 44, 14", "Pos = 27, 2, 24"));
+    DrawsAsItsReferenceAfter(*this, "100", "sample-level-air-100");
 }
 } // namespace

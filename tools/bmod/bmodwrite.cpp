@@ -1,17 +1,18 @@
 // bmodwrite: writes one of the sample models as a ".bmod" file.
-//   bmodwrite box|skinned|lod|glow|marker|tower|tank|icon|grid:<vertices>|rifleman|rifleman:<movement> <output> [version, e.g. 0x0001000A]
+//   bmodwrite box|skinned|lod|glow|marker|tower|tank|icon|grid:<vertices>|rifleman|rifleman:<movement>|plane|towtruck|fieldgun <output> [version, e.g. 0x0001000A]
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "tools/bmod/BmodWriter.h"
 #include "tools/bmod/RiflemanModel.h"
+#include "tools/bmod/AirModels.h"
 
 int main(int argc, char** argv)
 {
     if (argc < 3)
     {
-        std::fprintf(stderr, "usage: bmodwrite box|skinned|lod|glow|marker|tower|tank|icon|grid:<vertices>|rifleman|rifleman:<movement> <output> [version]\n");
+        std::fprintf(stderr, "usage: bmodwrite box|skinned|lod|glow|marker|tower|tank|icon|grid:<vertices>|rifleman|rifleman:<movement>|plane|towtruck|fieldgun <output> [version]\n");
         return 2;
     }
     const std::string kind = argv[1];
@@ -46,6 +47,12 @@ int main(int argc, char** argv)
         file = BmodWriter::MakeIcon(version);
     else if (kind.rfind("grid:", 0) == 0)
         file = BmodWriter::MakeGrid(uint32_t(std::strtoul(kind.c_str() + 5, nullptr, 10)), version);
+    else if (kind == "plane")
+        file = BmodWriter::MakePlane(version);
+    else if (kind == "towtruck")
+        file = BmodWriter::MakeTowTruck(version);
+    else if (kind == "fieldgun")
+        file = BmodWriter::MakeFieldGun(version);
     else
     {
         std::fprintf(stderr, "bmodwrite: unknown model kind %s\n", kind.c_str());

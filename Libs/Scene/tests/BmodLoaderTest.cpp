@@ -18,6 +18,7 @@
 #include "Libs/Scene/tests/SceneGraphTest.h"
 #include "Platform/System/TemporaryDirectory.h"
 #include "TestSupport/ExceptionTest.h"
+#include "tools/bmod/AirModels.h"
 #include "tools/bmod/BmodWriter.h"
 
 using namespace SceneTest;
@@ -459,6 +460,9 @@ TEST_F(BmodLoaderTest, SampleModelsOfTheDataMatchTheWriter)
         {"Marker.bmod", BmodWriter::MakeHiddenMarker()},
         {"Tank.bmod", BmodWriter::MakeTank()},
         {"Icon.bmod", BmodWriter::MakeIcon()},
+        {"Plane.bmod", BmodWriter::MakePlane()},
+        {"TowTruck.bmod", BmodWriter::MakeTowTruck()},
+        {"FieldGun.bmod", BmodWriter::MakeFieldGun()},
     };
     cBMODLoader real;
     for (const auto& [name, file] : kSamples)

@@ -91,7 +91,7 @@ TEST_F(SampleArmy, RiflemenAndATruckOfTheSampleTemplatesStandOnTheirTeamsStartLo
     }
     auto* manager = dynamic_cast<cMovementManager*>(World()->GetMovementManager());
     ASSERT_NE(manager, nullptr);
-    // The four placed here and the level's own tank and two trucks.
-    EXPECT_EQ(manager->GetActorCount(), 7);
+    // The four placed here, the level's own tank and two trucks, its tractor and field gun, rifleman and medic.
+    EXPECT_EQ(manager->GetActorCount(), 11);
     Run(5);
 }

@@ -98,7 +98,8 @@ TEST_F(SampleLevelGrids, HoldTheTerrainAsCommitted)
         for (int32_t k = 1; k <= 3; ++k)
             EXPECT_EQ(map.GetGridForSizeClass(k)->IsCellFree(0, c.x, c.y, false), k < c.firstGrid) << c.what << " grid " << k;
     EXPECT_EQ(map.GetPathfinderObjectCount(), 4);
-    EXPECT_EQ(service->GetActorCount(), 3);
+    // The tank, the two trucks, the tractor with its gun, the rifleman and the medic; the aircraft has none.
+    EXPECT_EQ(service->GetActorCount(), 7);
     const std::vector<char> actual = GridBytes(map);
     const std::string reference = std::string(QV_TEST_DATA_DIR) + "/SampleLevelGrids.bin";
     if (std::getenv("QV_UPDATE_REFERENCES") != nullptr)

@@ -1,0 +1,119 @@
+// The sample level's aircraft, tractor with its field gun, and medic: the aircraft flies its stored circle
+// banked at its cruise height, the gun follows the tractor's hook along the tractor's stored path, and the
+// medic takes the heal order stored in his executor for the wounded rifleman beside him.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "Source/Game/Commands/CommandExecutor.h"
+
+#include "Libs/Engine/ObjectGroups.h"
+#include "Libs/Scene/Engine.h"
+#include "Libs/Scene/ObjectManager.h"
+#include "Libs/Scene/SceneDriverRegistration.h"
+#include "Libs/Runtime/Matrix.h"
+#include "Source/Game/Commands/CommandSeams.h"
+#include "Source/Game/Controllers/HealRepairControllers.h"
+#include "Source/Game/Controllers/PlaneController.h"
+#include "Source/Game/Controllers/TowingControllers.h"
+#include "Source/Game/Entities/Soldier.h"
+#include "Source/Game/Entities/UnitOrders.h"
+#include "Source/Game/Entities/Vehicle.h"
+#include "Source/Game/Movement/MovementManager.h"
+#include "Source/Game/World/tests/SampleLevelSupport.h"
+
+namespace
+{
+class SampleSupportUnits : public WorldTest::cSampleLevelTest
+{
+protected:
+    void SetUp() override
+    {
+        InstallMovementService();
+        InstallUnitOrders();
+        WorldTest::cSampleLevelTest::SetUp();
+        // The hook and the bar are nodes of the models: an engine with the model loader, no renderer.
+        RegisterSceneDrivers();
+        StartEngine("");
+        ASSERT_NE(g_Engine, nullptr);
+        g_Engine->GetObjectManager()->SetEngineClasses(tEngineClasses::FindRegistered());
+        g_Engine->SetLoader("PCLOADER");
+        ASSERT_TRUE(Game()->LoadLevel(WorldTest::kSampleLevel, false));
+        World()->Activate();
+    }
+    void TearDown() override
+    {
+        if (cGame* game = cGame::FindInstance())
+            game->DestroyWorld();
+        StopEngine();
+        SetUnitOrderSeam(nullptr);
+        SetMovementServiceMaker(nullptr);
+        WorldTest::cSampleLevelTest::TearDown();
+    }
+    template <typename T>
+    static T* Placed(const char* id)
+    {
+        const cSelectorItem* group = cObjectGroups::GetInstance()->FindGroup(cString("Entities"));
+        if (group == nullptr)
+            return nullptr;
+        for (tClassSetIterator<T> it(group->GetMembers(), T::GetClassDescriptor()); T* entity = it.Next();)
+            if (entity->GetStringID() == id)
+                return entity;
+        return nullptr;
+    }
+};
+} // namespace
+
+TEST_F(SampleSupportUnits, TheAircraftCirclesBankedAndTheGunFollowsTheTractor)
+{
+    auto* plane = Placed<cAirplane>("plane1");
+    auto* tractor = Placed<cVehicle>("towtruck1");
+    auto* gun = Placed<cVehicle>("fieldgun1");
+    ASSERT_NE(plane, nullptr);
+    ASSERT_NE(tractor, nullptr);
+    ASSERT_NE(gun, nullptr);
+    auto* hauled = gun->GetHauledController();
+    ASSERT_NE(hauled, nullptr);
+    EXPECT_EQ(hauled->GetHaulerUnit(), tractor);
+    EXPECT_NEAR(hauled->GetBarLength(), 2.0f, 0.05f);
+    const tVec3 tractorStart = tractor->GetPos();
+
+    Run(100);
+    // The tractor is under way; the gun's trail end keeps to the hook behind it.
+    EXPECT_GT(std::hypot(tractor->GetPos().x - tractorStart.x, tractor->GetPos().y - tractorStart.y), 5.0f);
+    const tRefPtr<cTNode>& hook = tractor->GetHaulerController()->GetHookNode();
+    ASSERT_TRUE(hook);
+    const tMatrix4& at = hook->GetWorldMatrix();
+    EXPECT_NEAR(std::hypot(gun->GetPos().x - at[12], gun->GetPos().y - at[13]), hauled->GetBarLength(), 0.05f);
+
+    // The aircraft flies its circle round (28, 26) at its cruise height, leaning into the turn.
+    auto* flight = plane->GetUnitController<cPlaneController>();
+    ASSERT_NE(flight, nullptr);
+    const tVec3 position = plane->GetPos();
+    EXPECT_NEAR(std::hypot(position.x - 28.0f, position.y - 26.0f), 8.0f, 3.0f);
+    EXPECT_GE(flight->GetNextHeight(), 12.0f);
+    EXPECT_LE(flight->GetNextHeight(), 16.0f);
+    EXPECT_GT(position.z, 10.0f);
+    const tMatrix4 rotation = tMatrix4::FromQuat(plane->GetRot());
+    // The wings (the model's x axis) lean out of the level.
+    EXPECT_GT(std::fabs(rotation[2]), 0.2f) << "no bank";
+}
+
+TEST_F(SampleSupportUnits, TheMedicTakesTheStoredHealOrderForTheWoundedRifleman)
+{
+    auto* rifleman = Placed<cSoldier>("rifleman1");
+    auto* medic = Placed<cSoldier>("medic1");
+    ASSERT_NE(rifleman, nullptr);
+    ASSERT_NE(medic, nullptr);
+    EXPECT_NEAR(rifleman->GetHitPoints(), 12.0f, 1e-3f);
+    Run(10);
+    auto* executor = medic->GetUnitCommandExecutor();
+    ASSERT_NE(executor, nullptr);
+    ASSERT_NE(executor->GetState(), nullptr);
+    EXPECT_EQ(executor->GetState()->GetStateNumber(), 19) << "healing";
+    cHealController* heal = medic->GetHealController();
+    ASSERT_NE(heal, nullptr);
+    EXPECT_EQ(heal->GetDesignatedTargetRef().Get(), rifleman);
+    // Beside him and facing him: ready as soon as the medic stands.
+    EXPECT_EQ(heal->Evaluate(rifleman, true), kTargetWanted | kTargetInReach | kTargetReady);
+}
