@@ -137,9 +137,13 @@ TEST_F(PlaneControllerTest, AClimbSpeedsUpByTheAccelerationBrakesInTimeAndSettle
             EXPECT_GE(previous * previous / 6.0f + 1e-4f, 10.0f - z - previous * 0.1f);
         }
         if (!braked)
+        {
             EXPECT_NEAR(speed - previous, 0.3f, 1e-5f) << i;
+        }
         else if (speed != 0.0f)
+        {
             EXPECT_NEAR(previous - speed, 0.3f, 1e-5f) << i;
+        }
         previous = speed;
     }
     ASSERT_TRUE(braked);
@@ -170,7 +174,9 @@ TEST_F(PlaneControllerTest, ADeadAircraftFallsWithTheAttackAccelerationAndCrashe
             lastSpeed = m_Plane.GetZSpeed();
         }
         else
+        {
             EXPECT_GE(above, 0.0f) << "crashed in the first step that ends below the ground";
+        }
     }
     ASSERT_TRUE(m_Plane.GetCrashed());
     EXPECT_LT(Pose().TargetPos.z, 0.0f);
@@ -375,11 +381,15 @@ TEST_F(PlaneControllerTest, ABombIsReleasedOnlyWhenThePredictedImpactPassesTheTa
                 at = x;
             }
             if (i == 0)
+            {
                 EXPECT_NEAR(m_Plane.GetBombOffset().x, 20.19f - 40.0f, 0.01f);
+            }
         }
         EXPECT_EQ(releases, c.releases) << c.target.y;
         if (c.releases == 1)
+        {
             EXPECT_NEAR(at, std::ceil(c.at), 1e-6f);
+        }
     }
     // A target the bomb cannot reach in free fall leaves the offset as it was.
     const tVec3 kept = m_Plane.GetBombOffset();
