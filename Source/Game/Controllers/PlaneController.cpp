@@ -39,7 +39,7 @@ int32_t TruncatedHeight(float height)
     return int32_t(std::fmax(-1.0e6f, std::fmin(1.0e6f, height)));
 }
 
-tVec3 GroundDirection(float x, float y)
+tVec3 PlaneGroundDirection(float x, float y)
 {
     const float length = std::sqrt(x * x + y * y);
     return length > 0.0f ? tVec3{x / length, y / length, 0.0f} : tVec3();
@@ -451,8 +451,8 @@ float cPlaneController::GetPassRadius()
     const tVec3& heading = GetHeadingVector();
     const tVec3 point = GetPathPoint(GetPathIndex());
     const tVec3& position = GetPoseInterpolator().TargetPos;
-    const tVec3 along = GroundDirection(heading.x, heading.y);
-    const tVec3 toward = GroundDirection(point.x - position.x, point.y - position.y);
+    const tVec3 along = PlaneGroundDirection(heading.x, heading.y);
+    const tVec3 toward = PlaneGroundDirection(point.x - position.x, point.y - position.y);
     const float c = along.x * toward.x + along.y * toward.y;
     const float angle = c >= 1.0f ? 0.0f : (c <= -1.0f ? kPlanePi : std::acos(c));
     // A point far to the side is passed within the turning circle's diameter.
