@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +31,18 @@ public:
     using SampleDataRun::Folder;
     using SampleDataRun::Run;
 };
+
+// The copied level's start camera moved to the place given (its "Pos" line), still looking along +y.
+void MoveStartCamera(QvLevelImage& run, const std::string& position)
+{
+    const fs::path level = run.Folder() / "levels" / "Sample.lvl";
+    std::string text = WorkFolderTest::ReadBytes(level.string());
+    const std::string camera = "Pos = 64, 44, 14";
+    const size_t at = text.find(camera);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, camera.size(), "Pos = " + position);
+    std::ofstream(level, std::ios::binary) << text;
+}
 
 void DrawsAsItsReferenceAfter(QvLevelImage& run, const char* frames, const char* reference)
 {
@@ -70,5 +83,12 @@ TEST_F(QvLevelImage, AfterAHundredFramesTheTankHasDrivenOnWithItsMarksBehind)
 TEST_F(QvLevelImage, AfterTwelveSecondsTheTrucksHaveDrivenTheirQueuedMoves)
 {
     DrawsAsItsReferenceAfter(*this, "300", "sample-level-300");
+}
+// Four seconds in, from a camera moved over the pines by the level's south-east edge: the wind of the
+// level's weather leans their crowns, each pine at a phase of its own X, while their stumps stay.
+TEST_F(QvLevelImage, AfterAHundredFramesThePinesLeanInTheWind)
+{
+    MoveStartCamera(*this, "104, 8, 14");
+    DrawsAsItsReferenceAfter(*this, "100", "sample-level-pines-100");
 }
 } // namespace

@@ -459,6 +459,7 @@ TEST_F(BmodLoaderTest, SampleModelsOfTheDataMatchTheWriter)
         {"Marker.bmod", BmodWriter::MakeHiddenMarker()},
         {"Tank.bmod", BmodWriter::MakeTank()},
         {"Icon.bmod", BmodWriter::MakeIcon()},
+        {"Pine.bmod", BmodWriter::MakePine()},
     };
     cBMODLoader real;
     for (const auto& [name, file] : kSamples)
