@@ -153,7 +153,12 @@ void cMineDetector::DetectionTick(float elapsed)
 
 uint32_t cMineDetector::Evaluate(cEntity* entity, uint32_t options)
 {
-    cMine* mine = AsMine(entity);
+    float distanceSquared = 0.0f;
+    return EvaluateMine(AsMine(entity), options, distanceSquared);
+}
+
+uint32_t cMineDetector::EvaluateMine(cMine* mine, uint32_t options, float& distanceSquared)
+{
     auto* owner = dynamic_cast<cQVEntity*>(GetOwner());
     const cMineDetectorBase* base = GetDetectorBase();
     if (mine == nullptr || owner == nullptr || base == nullptr)
@@ -168,7 +173,7 @@ uint32_t cMineDetector::Evaluate(cEntity* entity, uint32_t options)
     if (mine->GetDefuser() != nullptr && mine->GetDefuser() != owner)
         return kTargetRejected;
     const tVec3 d = mine->GetPosition() - owner->GetPosition();
-    const float distanceSquared = d.LengthSquared();
+    distanceSquared = d.LengthSquared();
     const float autoDistance = base->GetAutoDefuseDistance();
     if (distanceSquared > autoDistance * autoDistance && (options & kIgnoreAutoDefuseDistance) == 0)
         return kTargetRejected;
@@ -183,23 +188,31 @@ uint32_t cMineDetector::Evaluate(cEntity* entity, uint32_t options)
     return kTargetNotYet | kTargetInReach | kTargetWanted;
 }
 
+namespace
+{
+// The nearest mine scores highest; one under the soldier's feet is the nearest there can be.
+float ScoreOfDistance(float distanceSquared)
+{
+    return distanceSquared > 0.0f ? 1.0f / distanceSquared : std::numeric_limits<float>::max();
+}
+} // namespace
+
 float cMineDetector::Score(cEntity* mine, uint32_t options)
 {
-    if ((Evaluate(mine, options) & kTargetRejected) != 0)
+    float distanceSquared = 0.0f;
+    if ((EvaluateMine(AsMine(mine), options, distanceSquared) & kTargetRejected) != 0)
         return 0.0f;
-    // The game entities' own places (the engine entity's is its model's).
-    const tVec3 d = AsMine(mine)->GetPosition() - static_cast<cQVEntity*>(GetOwner())->GetPosition();
-    const float distanceSquared = d.LengthSquared();
-    // A mine under the soldier's feet is the nearest there can be.
-    return distanceSquared > 0.0f ? 1.0f / distanceSquared : std::numeric_limits<float>::max();
+    return ScoreOfDistance(distanceSquared);
 }
 
 void cMineDetector::Consider(cEntity* mine, uint32_t options)
 {
-    const uint32_t evaluation = Evaluate(mine, options);
+    // One evaluation gives both the bits and the distance the score is made of.
+    float distanceSquared = 0.0f;
+    const uint32_t evaluation = EvaluateMine(AsMine(mine), options, distanceSquared);
     if ((evaluation & kTargetRejected) != 0)
         return;
-    const float score = Score(mine, options);
+    const float score = ScoreOfDistance(distanceSquared);
     for (int32_t i = 0; i < 3; ++i)
     {
         if ((evaluation & kCandidateBits[i]) != 0 && score > m_CandidateScores[i])

@@ -67,6 +67,7 @@ private:
 };
 
 class cQVEntity;
+class cMine;
 
 class cMineDetector : public cComponent
 {
@@ -116,6 +117,8 @@ private:
     // Sends one of the detector's messages from the owner.
     void Announce(int32_t number, cEntity* mine);
     const cMineDetectorBase* GetDetectorBase() const;
+    // Evaluate, giving the squared distance too when the mine got as far as the distance rules.
+    uint32_t EvaluateMine(cMine* mine, uint32_t options, float& distanceSquared);
 
     static inline int32_t s_DetectionInterval = 10;
 
