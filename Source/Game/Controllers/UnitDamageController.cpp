@@ -282,6 +282,9 @@ void cUnitDamageController::Die()
         return;
     m_Dying = true;
     tObjectRef<> self(this);
+    // The owner may die before it has started (a hit in the level's first update).
+    if (!m_ModelRoot)
+        BindToOwner();
     ShowWreck();
     PlayDestroyedAnimation(kAnimatorPlayOnce);
     if (!self)
@@ -314,6 +317,9 @@ void cUnitDamageController::RestoreWreck()
     cDRSimple* receiver = BindDamageReceiver();
     if (receiver == nullptr)
         return;
+    // Activation may come before the owner's start has bound the model.
+    if (!m_ModelRoot)
+        BindToOwner();
     if (auto* vehicle = dynamic_cast<cDRVehicle*>(receiver); vehicle != nullptr && vehicle->GetActWreck()->GetHP() <= 0.0f)
         return;
     ShowWreck();
