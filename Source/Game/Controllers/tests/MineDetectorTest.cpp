@@ -294,6 +294,22 @@ TEST_F(MineDetectorTest, ANearerMineThatBecomesDefusableTakesOverFromZero)
     EXPECT_EQ(m_Ear.numbers, (std::vector<int32_t>{3, 0, 4, 5, 6}));
 }
 
+TEST_F(MineDetectorTest, AMineDestroyedWhileBeingDefusedIsDroppedWithoutAWord)
+{
+    MakeSapper();
+    cMine* mine = MakeMine({0, -1.5f, 0});
+    Run(0.5f);
+    ASSERT_EQ(m_Detector->GetTargetRef().Get(), mine);
+    m_Mines.pop_back();
+    mine->Delete();
+    m_Ear.numbers.clear();
+    Run(2.0f);
+    EXPECT_EQ(m_Detector->GetTargetRef().Get(), nullptr);
+    EXPECT_EQ(m_Detector->GetDefuseTime(), 0.0f);
+    for (int32_t number : m_Ear.numbers)
+        EXPECT_NE(number, 3) << "no release is announced for a mine that is gone";
+}
+
 TEST_F(MineDetectorTest, ASapperWithoutHumanControllerOrExecutorTemplateDefusesNothing)
 {
     for (const bool human : {false, true})
