@@ -50,7 +50,7 @@ cScreen* InGameScreen()
     return root != nullptr ? root->FindScreen(kInGameScreen) : nullptr;
 }
 
-int32_t ClassIdOfDescriptor(const cClassDescriptor* descriptor) { return int32_t(descriptor->GetClassId()); }
+int32_t FloatingTextClassId(const cClassDescriptor* descriptor) { return int32_t(descriptor->GetClassId()); }
 } // namespace
 
 tVec2 cFloatingTextView::ProjectToScreen(const tVec3& point)
@@ -82,8 +82,8 @@ void cFloatingText::Start()
         screen->AddHandler(kScreenEventBeforeDraw, this, [this] { Draw(); });
     cEntity* owner = GetOwner();
     cMessageRouter* router = GetMessageManager();
-    const int32_t vehicle = ClassIdOfDescriptor(cDRVehicle::GetClassDescriptor());
-    const int32_t simple = ClassIdOfDescriptor(cDRSimple::GetClassDescriptor());
+    const int32_t vehicle = FloatingTextClassId(cDRVehicle::GetClassDescriptor());
+    const int32_t simple = FloatingTextClassId(cDRSimple::GetClassDescriptor());
     constexpr int32_t kFilter = cMessageListener::kFilterSenderAndType;
     router->AddListener(cMessageListener::Make<&cFloatingText::OnTrackLost>(this, kFilter, owner, vehicle, kVehicleMsgTrackLost));
     router->AddListener(cMessageListener::Make<&cFloatingText::OnTurretLost>(this, kFilter, owner, vehicle, kVehicleMsgTurretLost));

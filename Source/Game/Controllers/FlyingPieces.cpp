@@ -25,7 +25,7 @@ constexpr float kPieceBounceHorizontal = 0.5f;
 constexpr float kPieceBounceSpin = 0.5f;
 constexpr float kPieceRestSpeedSquared = 0.05f;
 
-tVec3 TranslationOf(const tMatrix4& m) { return {m.m[12], m.m[13], m.m[14]}; }
+tVec3 PieceTranslation(const tMatrix4& m) { return {m.m[12], m.m[13], m.m[14]}; }
 
 tVec3 NormalisedOrZero(const tVec3& v)
 {
@@ -63,7 +63,7 @@ int32_t cUnitDamageController::LaunchPieces()
         if (GetRandomFloat(kPieceStream, 0.0f, 1.0f) > base->GetPieceProbability())
             continue;
         const tMatrix4 world = piece.Node->GetWorldMatrix();
-        const tVec3 d = TranslationOf(world) - owner->GetPosition();
+        const tVec3 d = PieceTranslation(world) - owner->GetPosition();
         if (d.LengthSquared() == 0.0f)
             continue;
         const tVec2 speeds = base->GetPieceSpeedRange();
@@ -133,12 +133,12 @@ void cUnitDamageController::UpdatePieces(float /*elapsed*/)
                 const tMatrix4 turn = tMatrix4::FromQuat(tQuat::FromAxisAngle(axis.x, axis.y, axis.z, spin * kPieceStep));
                 next = tMatrix4::Multiply(turn, piece.Current);
             }
-            const tVec3 moved = TranslationOf(piece.Current) + piece.Velocity * kPieceStep;
+            const tVec3 moved = PieceTranslation(piece.Current) + piece.Velocity * kPieceStep;
             next.m[12] = moved.x;
             next.m[13] = moved.y;
             next.m[14] = moved.z;
             piece.Velocity.z -= kPieceGravityPerStep;
-            const tVec3 shown = TranslationOf(piece.Node->GetWorldMatrix());
+            const tVec3 shown = PieceTranslation(piece.Node->GetWorldMatrix());
             const float ground = level != nullptr ? level->GetHeightAt(tVec2(shown.x, shown.y), false) : 0.0f;
             if (ground < shown.z || piece.Velocity.z >= 0.0f)
                 ++moving;

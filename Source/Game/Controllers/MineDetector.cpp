@@ -33,7 +33,7 @@ constexpr uint32_t kCandidateBits[3] = {kTargetReady, kTargetInReach, kTargetWan
 
 cMine* AsMine(cEntity* entity) { return dynamic_cast<cMine*>(entity); }
 
-bool IsDeadDamageable(cEntity* entity)
+bool IsDeadDetectorOwner(cEntity* entity)
 {
     auto* damageable = dynamic_cast<cDamageableEntity*>(entity);
     return damageable != nullptr && !damageable->IsAlive();
@@ -130,7 +130,7 @@ void cMineDetector::DetectionTick(float elapsed)
         return;
     auto* owner = dynamic_cast<cQVEntity*>(GetOwner());
     const cMineDetectorBase* base = GetDetectorBase();
-    if (owner == nullptr || base == nullptr || IsDeadDamageable(owner))
+    if (owner == nullptr || base == nullptr || IsDeadDetectorOwner(owner))
         return;
     if (auto* soldier = dynamic_cast<cSoldier*>(owner); soldier != nullptr && soldier->IsMounted())
         return;
