@@ -85,11 +85,11 @@ protected:
         SetEffectPoolWorld(nullptr);
         ModelFixture::TearDown();
     }
-    cUnitDamageController* MakeTank(float hp = 100.0f, float pieceProbability = 1.0f)
+    cUnitDamageController* MakeTank(float hp = 100.0f, float pieceProbability = 1.0f, cDRSimpleBase* receiver = nullptr)
     {
         auto* looks = new cUnitDamageControllerBase;
         looks->SetPieceProbability(pieceProbability);
-        m_Entity = MakeEntity(m_Tank, {looks, new cDRSimpleBase});
+        m_Entity = MakeEntity(m_Tank, {looks, receiver != nullptr ? receiver : new cDRSimpleBase});
         m_Receiver = m_Entity->GetComponent<cDRSimple>();
         m_Receiver->GetBody()->SetHP(hp);
         auto* controller = Find<cUnitDamageController>(*m_Entity);
@@ -224,6 +224,19 @@ TEST_F(UnitDamageLooksTest, AVehicleDeadAtActivationIsAWreckAtOnceWithoutFlyingP
         EXPECT_FALSE(piece.Flying);
     looks->Die();
     EXPECT_FALSE(looks->GetTimerActive()) << "a second death does nothing";
+}
+
+TEST_F(UnitDamageLooksTest, AVehicleReceiverWithoutAWreckToShowIsLeftAsItIsAtActivation)
+{
+    for (const float wreck : {0.0f, 10.0f})
+    {
+        auto* receiver = new cDRVehicleBase;
+        receiver->GetWreck()->SetHP(wreck);
+        cUnitDamageController* looks = MakeTank(0.0f, 1.0f, receiver);
+        ASSERT_NE(m_Entity->GetComponent<cDRVehicle>(), nullptr);
+        EXPECT_EQ(looks->GetDead(), wreck > 0.0f) << wreck;
+        EXPECT_EQ(looks->GetWreckNode()->IsHidden(), wreck <= 0.0f) << wreck;
+    }
 }
 
 TEST_F(UnitDamageLooksTest, PiecesTakeFiveStepsInATenthOfASecondThenBounceAndRest)
