@@ -25,4 +25,5 @@ done
 "$bmodwrite" plane "$out/Plane.bmod"
 "$bmodwrite" towtruck "$out/TowTruck.bmod"
 "$bmodwrite" fieldgun "$out/FieldGun.bmod"
+"$bmodwrite" pine "$out/Pine.bmod"
 echo "Sample models written to $out."

@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,19 +32,16 @@ public:
     using SampleDataRun::Run;
 };
 
-// Moves the start camera of the run's copy of the level; false when the level has no such camera place.
-bool MoveStartCamera(QvLevelImage& run, const std::string& from, const std::string& to)
+// The copied level's start camera moved to the place given (its "Pos" line), still looking along +y.
+void MoveStartCamera(QvLevelImage& run, const std::string& position)
 {
     const fs::path level = run.Folder() / "levels" / "Sample.lvl";
-    std::stringstream text;
-    text << std::ifstream(level).rdbuf();
-    std::string content = text.str();
-    const size_t at = content.find(from);
-    if (at == std::string::npos)
-        return false;
-    content.replace(at, from.size(), to);
-    std::ofstream(level, std::ios::trunc) << content;
-    return true;
+    std::string text = WorkFolderTest::ReadBytes(level.string());
+    const std::string camera = "Pos = 64, 44, 14";
+    const size_t at = text.find(camera);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, camera.size(), "Pos = " + position);
+    std::ofstream(level, std::ios::binary) << text;
 }
 
 void DrawsAsItsReferenceAfter(QvLevelImage& run, const char* frames, const char* reference)
@@ -92,7 +88,14 @@ TEST_F(QvLevelImage, AfterTwelveSecondsTheTrucksHaveDrivenTheirQueuedMoves)
 // the tractor has set off along its stored path with the field gun in tow behind it.
 TEST_F(QvLevelImage, AfterAHundredFramesTheAircraftBanksAndTheGunFollowsItsTractor)
 {
-    ASSERT_TRUE(MoveStartCamera(*this, "Pos = 64, 44, 14", "Pos = 27, 2, 24"));
+    MoveStartCamera(*this, "27, 2, 24");
     DrawsAsItsReferenceAfter(*this, "100", "sample-level-air-100");
+}
+// Four seconds in, from a camera moved over the pines by the level's south-east edge: the wind of the
+// level's weather leans their crowns, each pine at a phase of its own X, while their stumps stay.
+TEST_F(QvLevelImage, AfterAHundredFramesThePinesLeanInTheWind)
+{
+    MoveStartCamera(*this, "104, 8, 14");
+    DrawsAsItsReferenceAfter(*this, "100", "sample-level-pines-100");
 }
 } // namespace

@@ -583,4 +583,30 @@ tFile MakeIcon(uint32_t version)
     file.nodes[0].rotation[3] = 0.92387953f;
     return file;
 }
+tFile MakePine(uint32_t version)
+{
+    tFile file = MakeTexturedBox(version);
+    file.textures = {"bark.tga", "pine.tga"};
+    file.materials.clear();
+    for (const char* name : {"BoxSkin[bark]", "BoxSkin[needles]"})
+    {
+        tMaterial material = SkinMaterial();
+        material.name = name;
+        material.maps = {tMap{uint32_t(file.materials.size()), 0}};
+        file.materials.push_back(material);
+    }
+    file.nodes.clear();
+    // A thin trunk under a tall crown: the plant bender leans what is high, so the crown sways most.
+    const float trunkPlace[3] = {0.0f, 0.0f, 1.0f};
+    const float trunkHalf[3] = {0.15f, 0.15f, 1.0f};
+    file.nodes.push_back(TaggedPart("Trunk", trunkPlace, trunkHalf, 0));
+    const float crownPlace[3] = {0.0f, 0.0f, 3.6f};
+    const float crownHalf[3] = {0.9f, 0.9f, 1.8f};
+    file.nodes.push_back(TaggedPart("Crown", crownPlace, crownHalf, 1));
+    // The stump stays rigid.
+    const float stumpPlace[3] = {0.0f, 0.0f, 0.1f};
+    const float stumpHalf[3] = {0.3f, 0.3f, 0.1f};
+    file.nodes.push_back(TaggedPart("PF_STUMP", stumpPlace, stumpHalf, 0));
+    return file;
+}
 } // namespace BmodWriter

@@ -180,4 +180,6 @@ tFile MakeTower(uint32_t version = 0x0001000D);
 tFile MakeTank(uint32_t version = 0x0001000D);
 // A small flat diamond standing on its tip, for the 3D icons over entities.
 tFile MakeIcon(uint32_t version = 0x0001000D);
+// A pine of the sample level: a trunk and a crown that the plant bender skins, and a rigid "PF_STUMP".
+tFile MakePine(uint32_t version = 0x0001000D);
 } // namespace BmodWriter

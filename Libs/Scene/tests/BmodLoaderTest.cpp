@@ -463,6 +463,7 @@ TEST_F(BmodLoaderTest, SampleModelsOfTheDataMatchTheWriter)
         {"Plane.bmod", BmodWriter::MakePlane()},
         {"TowTruck.bmod", BmodWriter::MakeTowTruck()},
         {"FieldGun.bmod", BmodWriter::MakeFieldGun()},
+        {"Pine.bmod", BmodWriter::MakePine()},
     };
     cBMODLoader real;
     for (const auto& [name, file] : kSamples)

@@ -14,6 +14,7 @@
 #include "Source/Game/Controllers/HumanMovement.h"
 #include "Source/Game/Controllers/MineDetector.h"
 #include "Source/Game/Controllers/MountPoint.h"
+#include "Source/Game/Controllers/PlantBender.h"
 #include "Source/Game/Controllers/PlaneController.h"
 #include "Source/Game/Controllers/RunoverControllers.h"
 #include "Source/Game/Controllers/TowingControllers.h"
@@ -84,4 +85,6 @@ void RegisterControllersClasses()
     cCarController::GetClassDescriptor();
     cBaseHumanMovement::GetClassDescriptor();
     cHumanMovement::GetClassDescriptor();
+    cPlantBenderBase::GetClassDescriptor();
+    cPlantBender::GetClassDescriptor();
 }

@@ -1,6 +1,9 @@
-// Texts that rise over a unit and fade within 4 seconds ("#iFOW_INC#" when the crew raises the vehicle's
-// sight, a track or turret lost, a crew member dead), drawn by the in-game screen "InGameUI" in
-// "menu_8_white". A component, not a controller. Main thread only.
+// Texts that rise over a unit of the player's team and fade within 4 seconds ("#iFOW_INC#" when the crew
+// raises the vehicle's sight, a track or turret lost, a crew member dead), newest first, their start times
+// at least 0.5 s apart. Drawn by the handler of event 23 on the in-game screen "InGameUI" through the text
+// object of "MainViewport" in "menu_8_white" (cFloatingTextView until the interface library draws text).
+// Expired texts go at every drawing and whenever a text is added, so a unit that is never drawn keeps no
+// more than 4 s of them. A component, not a controller. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +11,28 @@
 #include "Libs/Engine/Component.h"
 #include "Libs/Runtime/Array.h"
 #include "Libs/Runtime/String.h"
+#include "Libs/Runtime/Vector.h"
+#include "Libs/Runtime/WString.h"
+
+class cRoutedMessage;
+
+// What the floating text asks of the view and the text services: the projection of the world's view to
+// normalised screen coordinates (0 to 1, y up) and the text object of "MainViewport". The default projects
+// through the running world's main view and draws nothing; tests install a recording one.
+class cFloatingTextView
+{
+public:
+    virtual ~cFloatingTextView() = default;
+    virtual tVec2 ProjectToScreen(const tVec3& point);
+    virtual void SetAlignment(int32_t) {}
+    virtual void SetWidth(float) {}
+    virtual void SelectFont(const cString&) {}
+    virtual void SetColor(uint8_t, uint8_t, uint8_t, uint8_t) {}
+    virtual void LayoutMarkedUpText(const cWString&, float /*x*/, float /*y*/, float, float, float, float /*width*/) {}
+};
+cFloatingTextView& GetFloatingTextView();
+// Null restores the default; the caller keeps the view alive while installed.
+void SetFloatingTextView(cFloatingTextView* view);
 
 class cFloatingTextBase : public cComponentBase
 {
@@ -27,6 +52,11 @@ public:
         float StartTime = 0.0f;
     };
 
+    static constexpr float kLifeTime = 4.0f;
+    static constexpr float kSpacing = 0.5f;
+
+    ~cFloatingText() override;
+
     // Hooks the drawing into "InGameUI" and listens for the owner's track, turret and crew losses.
     void Start() override;
     void Stop() override;
@@ -36,12 +66,23 @@ public:
     virtual bool* GetEnabledAddress() { return &m_Enabled; }
     virtual void Draw();
 
-    // The newest first; dropped while disabled.
+    // The newest first; dropped while disabled, for a unit of another team, dead or not activated.
     void AddText(const cString& text);
+    void DrawEntry(int32_t index, float x, float y);
     bool IsEnabled() const { return m_Enabled; }
     int32_t GetEntryCount() const { return m_Entries.GetCount(); }
+    const cEntry& GetEntry(int32_t index) const { return m_Entries[index]; }
+
+    void OnTrackLost(cRoutedMessage* message);
+    void OnTurretLost(cRoutedMessage* message);
+    void OnCrewMemberDied(cRoutedMessage* message);
 
 private:
+    // Cuts the first entry older than the life time and all after it.
+    void DropExpired(float now);
+    void RemoveDrawHandler();
+    void RemoveListeners();
+
     tArray<cEntry> m_Entries{1};
     bool m_Enabled = true;
 };

@@ -1,6 +1,8 @@
 // The mine detector of a soldier (its unit controller is a human controller): every detection interval it
 // shows the mines within DetectionDistance to the soldier's team, and it defuses its Target over
-// DefuseTime (SupportTargets.h). A component, not a controller. Main thread only.
+// DefuseTime (SupportTargets.h). Twice a second it searches the world's mines (or only the one an order
+// designated) for the three candidates: defusable now (it becomes Target), after turning, after moving.
+// Announces its messages 0 to 6 with its own class id. A component, not a controller. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -64,6 +66,9 @@ private:
     float m_MaxDefuseDistanceSquared = 4.0f;
 };
 
+class cQVEntity;
+class cMine;
+
 class cMineDetector : public cComponent
 {
 public:
@@ -85,6 +90,16 @@ public:
     virtual void SetDefuseTime(float value) { m_DefuseTime = value; }
     virtual void DetectionTick(float elapsed);
     virtual void DefuseStep(float elapsed);
+    // The candidate search; elapsed is not read.
+    void SearchTick(float elapsed);
+
+    // Status bits (SupportTargets.h, kMineNotArmed) of the mine for this soldier; option bit 1 ignores
+    // AutoDefuseDistance. Results: 8, 40, 20, 22 or 7.
+    uint32_t Evaluate(cEntity* mine, uint32_t options);
+    // 1 / squared distance, 0 for a rejected mine.
+    float Score(cEntity* mine, uint32_t options);
+    // Makes the mine the candidate of each bit 1, 2, 4 it earns when it scores strictly better.
+    void Consider(cEntity* mine, uint32_t options);
 
     bool GetAutoDefuse() const { return m_AutoDefuse; }
     tObjectRef<>& GetDesignatedTargetRef() { return m_DesignatedTarget; }
@@ -99,6 +114,12 @@ public:
 private:
     static void DescribeClass(cClassDescriptor& descriptor);
 
+    // Sends one of the detector's messages from the owner.
+    void Announce(int32_t number, cEntity* mine);
+    const cMineDetectorBase* GetDetectorBase() const;
+    // Evaluate, giving the squared distance too when the mine got as far as the distance rules.
+    uint32_t EvaluateMine(cMine* mine, uint32_t options, float& distanceSquared);
+
     static inline int32_t s_DetectionInterval = 10;
 
     bool m_AutoDefuse = true;
@@ -108,4 +129,6 @@ private:
     tObjectRef<> m_TargetWithMove;
     float m_DefuseTime = 0.0f;
     int32_t m_DetectionCounter = 0;
+    cEntity* m_Candidates[3] = {nullptr, nullptr, nullptr};
+    float m_CandidateScores[3] = {0.0f, 0.0f, 0.0f};
 };

@@ -25,10 +25,11 @@ cMineDetectorBase* MineDetectorBaseOf(const cEntity* entity)
                            : nullptr;
 }
 
+// The order names its mine to the detector, whose own search then takes it up when it can.
 void ClearDetectorTarget(cEntity* owner)
 {
     if (auto* detector = owner != nullptr ? owner->GetComponent<cMineDetector>() : nullptr)
-        detector->SetTarget(nullptr);
+        detector->SetDesignatedTarget(nullptr);
 }
 
 // The point at distance d from p on the side of u; p itself when u stands on p.
@@ -50,7 +51,7 @@ int32_t cUnitCommandExecutor::OnDefuseMine(cCmdDefuseMine* command)
     const float defuseTime = detectorBase->GetDefuseTime();
     tObjectRef<tStateMachine> alive(this);
     if (auto* detector = owner->GetComponent<cMineDetector>())
-        detector->SetTarget(mine);
+        detector->SetDesignatedTarget(mine);
     if (!alive)
         return kResultDone;
     auto* defuse = new cSTATE_DefuseMine;

@@ -1,18 +1,26 @@
-// The looks of a damaged vehicle: dirt spots on the model's vertex colours where it is hit, the wreck
-// part ("_DEST") in place of the intact body at death, and loose pieces that fly off. It posts its message
-// 0 (its own class, the hit unit as sender, the dirt spot) when the unit is hit. Main thread only.
+// The looks of a damaged vehicle: dirt spots on the model's vertex colours where it is hit (never below
+// MinimumDirtyLevel x 255, and only while the vehicle is on screen), the wreck part ("_DEST") in place of
+// the intact body at death with the "DEST" animation, and the loose "PIECE_" parts that fly off, bounce
+// and come to rest (50 fixed steps a second of "GameLogic" time on an "AnimLogic" timer, drawn between the
+// last two). A vehicle already dead when it is activated is put straight into its wreck look. After every
+// dirt spot it posts its message 0 (its own class id, the owner as sender, the cDirtSpot by pointer).
+// Looks draw on random stream 0 only. Main thread only.
 #pragma once
 
 #include <cstdint>
 
 #include "Libs/Objects/ObjectRef.h"
 #include "Libs/Runtime/Array.h"
+#include "Libs/Runtime/Matrix.h"
 #include "Libs/Runtime/String.h"
 #include "Libs/Runtime/Vector.h"
 #include "Libs/Scene/TNode.h"
 #include "Source/Game/Controllers/Controller.h"
 
 class cDRSimple;
+class cTModel;
+class cTGroup;
+class cTColorBuffer;
 
 class cUnitDamageControllerBase : public cControllerBase
 {
@@ -56,6 +64,24 @@ struct cDirtSpot
     float Strength = 0.0f;
 };
 
+// One loose part of the model. Node: the part before launch, the group carrying it after.
+struct cFlyingPiece
+{
+    bool Flying = false;
+    tRefPtr<cTNode> Node;
+    tVec3 AngularVelocity{0.0f, 0.0f, 1.0f};
+    tVec3 Velocity;
+    tMatrix4 Previous = tMatrix4::Identity;
+    tMatrix4 Current = tMatrix4::Identity;
+};
+
+// The free dirt operations, shared with the dig-in controller's own model. InitDirtVertices gives every
+// model of the root a white colour buffer and keeps a copy of its positions; ApplyDirtSpot darkens the
+// vertices near the spot, no channel below floor.
+void InitDirtVertices(cTGroup* modelRoot, tPtrArray<tArray<tVec3>*>& positions, tArray<tRefPtr<cTNode>>& models);
+void ApplyDirtSpot(const cDirtSpot& spot, const tArray<tRefPtr<cTNode>>& models,
+                   const tPtrArray<tArray<tVec3>*>& positions, int32_t floor);
+
 class cUnitDamageController : public cController
 {
 public:
@@ -66,9 +92,12 @@ public:
     cUnitDamageController(const cUnitDamageController&) = delete;
     cUnitDamageController& operator=(const cUnitDamageController&) = delete;
 
+    // Puts a vehicle that is already dead into its wreck look.
     void Start() override;
-    void OnEntityNotify() override {}
-    void BindToOwner() override {}
+    // Binds the model when the owner starts.
+    void OnEntityNotify() override;
+    // Finds the wreck and intact children, hides the wreck and collects the pieces.
+    void BindToOwner() override;
 
     virtual void SetTimerActive(bool value) { m_TimerActive = value; }
     virtual void SetSimTime(float value) { m_SimTime = value; }
@@ -78,18 +107,43 @@ public:
     virtual void SetVerticesInitialized(bool value) { m_VerticesInitialized = value; }
     virtual void SetDead(bool value) { m_Dead = value; }
     virtual void SetDying(bool value) { m_Dying = value; }
-    virtual void ShowWreck() {}
-    virtual void OnDamaged() {}
-    virtual void Die() {}
-    virtual void AddDirtSpot(const cDirtSpot& spot) {}
+    // The wreck in place of the intact body once the receiver is dead (an aircraft only after its crash).
+    virtual void ShowWreck();
+    // After a hit: death when the receiver is no longer alive.
+    virtual void OnDamaged();
+    virtual void Die();
+    virtual void AddDirtSpot(const tVec3& position, float radius, float variation, float strength);
+
+    // The flying pieces.
+    void CollectPieces();
+    // The number launched.
+    int32_t LaunchPieces();
+    // The "AnimLogic" callback; reads the "GameLogic" clock itself.
+    void UpdatePieces(float elapsed);
 
     bool GetCreateDefaultDecal() const { return m_CreateDefaultDecal; }
     int32_t GetDefaultDirtyLevel() const { return m_DefaultDirtyLevel; }
     bool GetVerticesInitialized() const { return m_VerticesInitialized; }
     bool GetDead() const { return m_Dead; }
+    bool GetDying() const { return m_Dying; }
+    bool GetTimerActive() const { return m_TimerActive; }
+    float GetSimTime() const { return m_SimTime; }
+    const tRefPtr<cTNode>& GetWreckNode() const { return m_WreckNode; }
+    const tRefPtr<cTNode>& GetIntactNode() const { return m_IntactNode; }
+    const tArray<cFlyingPiece>& GetPieces() const { return m_Pieces; }
+    const tArray<tRefPtr<cTNode>>& GetDirtModels() const { return m_DirtModels; }
+
+    // Piece steps one update may take; a longer stall is dropped, not caught up.
+    static constexpr int32_t kMaxPieceStepsPerUpdate = 50;
+    static constexpr float kPieceStepsPerSecond = 50.0f;
+    static constexpr float kPieceStep = 0.02f;
 
 private:
     static void DescribeClass(cClassDescriptor& descriptor);
+    cDRSimple* BindDamageReceiver();
+    void PlayDestroyedAnimation(int32_t mode);
+    void RestoreWreck();
+    void CloneWornMetal();
 
     tObjectRef<> m_AnimatorRef;
     tObjectRef<> m_DamageReceiverRef;
@@ -106,4 +160,5 @@ private:
     tRefPtr<cTNode> m_WreckNode;
     tRefPtr<cTNode> m_IntactNode;
     tArray<tRefPtr<cTNode>> m_DirtModels{1};
+    tArray<cFlyingPiece> m_Pieces{1};
 };

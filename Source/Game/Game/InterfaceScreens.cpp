@@ -50,9 +50,60 @@ cWidget* cScreen::FindWidget(const cString& name) const
 
 void cScreen::Draw()
 {
+    CallHandlers(kScreenEventBeforeDraw);
     for (size_t i = 0; i < m_Widgets.size(); ++i)
         if (m_Widgets[i]->IsShown())
             m_Widgets[i]->Draw();
+    CallHandlers(kScreenEventAfterDraw);
+    if (m_Dispatching == 0)
+        DeleteRemovedHandlers();
+}
+
+void cScreen::CallHandlers(int32_t event)
+{
+    ++m_Dispatching;
+    // By index over a copy of each call: a handler may add or remove handlers while it runs.
+    for (size_t i = 0; i < m_Handlers.size(); ++i)
+    {
+        if (m_Handlers[i].Event != event || (m_Handlers[i].Flags & tScreenHandler::kRemoved) != 0)
+            continue;
+        const std::function<void()> call = m_Handlers[i].Call;
+        if (call)
+            call();
+    }
+    --m_Dispatching;
+}
+
+void cScreen::DeleteRemovedHandlers()
+{
+    std::erase_if(m_Handlers, [](const tScreenHandler& h) { return (h.Flags & tScreenHandler::kRemoved) != 0; });
+}
+
+void cScreen::AddHandler(int32_t event, const void* target, std::function<void()> call)
+{
+    tScreenHandler handler;
+    handler.Event = event;
+    handler.Target = target;
+    handler.Call = std::move(call);
+    m_Handlers.push_back(std::move(handler));
+}
+
+void cScreen::RemoveHandlers(int32_t event, const void* target)
+{
+    for (tScreenHandler& handler : m_Handlers)
+        if (handler.Event == event && handler.Target == target)
+            handler.Flags |= tScreenHandler::kRemoved;
+    if (m_Dispatching == 0)
+        DeleteRemovedHandlers();
+}
+
+int32_t cScreen::GetHandlerCount() const
+{
+    int32_t count = 0;
+    for (const tScreenHandler& handler : m_Handlers)
+        if ((handler.Flags & tScreenHandler::kRemoved) == 0)
+            ++count;
+    return count;
 }
 
 cInterfaceRoot::cInterfaceRoot()

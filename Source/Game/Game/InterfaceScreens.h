@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -88,6 +89,24 @@ private:
     cTViewport* m_Viewport = nullptr;
 };
 
+// The events a screen raises while it draws: before its own drawing and after it.
+enum eScreenDrawEvent : int32_t
+{
+    kScreenEventBeforeDraw = 23,
+    kScreenEventAfterDraw = 24,
+};
+
+// One handler of a screen's list: {flags, id -1, event code, delegate}; Target says whose it is.
+struct tScreenHandler
+{
+    static constexpr uint32_t kRemoved = 1;
+    uint32_t Flags = 0;
+    int32_t Id = -1;
+    int32_t Event = 0;
+    const void* Target = nullptr;
+    std::function<void()> Call;
+};
+
 class cScreen
 {
 public:
@@ -99,8 +118,14 @@ public:
     cWidget* AddWidget(std::unique_ptr<cWidget> widget);
     // The first widget of the name, or null.
     cWidget* FindWidget(const cString& name) const;
-    // Shown widgets in order.
+    // Handlers of event 23, the shown widgets in order, handlers of event 24; handlers removed meanwhile
+    // are deleted afterwards.
     void Draw();
+    void AddHandler(int32_t event, const void* target, std::function<void()> call);
+    // Marks the target's handlers of the event removed, and deletes them unless the list is being called.
+    void RemoveHandlers(int32_t event, const void* target);
+    // Handlers not marked removed.
+    int32_t GetHandlerCount() const;
 
     const cString& GetName() const { return m_Name; }
     bool IsActive() const { return m_Active; }
@@ -114,6 +139,11 @@ private:
     bool m_Active = true;
     bool m_InputDisabled = false;
     std::vector<std::unique_ptr<cWidget>> m_Widgets;
+    std::vector<tScreenHandler> m_Handlers;
+    int32_t m_Dispatching = 0;
+
+    void CallHandlers(int32_t event);
+    void DeleteRemovedHandlers();
 };
 
 class cInterfaceRoot

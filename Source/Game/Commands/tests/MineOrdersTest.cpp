@@ -69,7 +69,7 @@ TEST_F(MineOrders, ADefuseOrderNeedsADetectorAndDefusesWithItsTime)
     auto* defuse = dynamic_cast<cSTATE_DefuseMine*>(Executor()->GetState());
     ASSERT_NE(defuse, nullptr);
     EXPECT_EQ(defuse->GetRemainingTime(), 7.5f);
-    EXPECT_EQ(m_Detector->GetTargetRef().Get(), &mine);
+    EXPECT_EQ(m_Detector->GetDesignatedTargetRef().Get(), &mine);
 
     // An armed mine keeps the unit at it, asking its AI for the evaluation each update.
     m_Owner.ai.requests.clear();
@@ -81,7 +81,7 @@ TEST_F(MineOrders, ADefuseOrderNeedsADetectorAndDefusesWithItsTime)
     Tick();
     Tick();
     EXPECT_EQ(StateNumber(), 0);
-    EXPECT_EQ(m_Detector->GetTargetRef().Get(), nullptr);
+    EXPECT_EQ(m_Detector->GetDesignatedTargetRef().Get(), nullptr);
     EXPECT_GE(m_Owner.ai.anchorCount, 1);
 }
 
@@ -97,7 +97,7 @@ TEST_F(MineOrders, AMineDestroyedWhileBeingDefusedEndsTheDefusingAsDefused)
     Tick();
     Tick();
     EXPECT_EQ(StateNumber(), 0);
-    EXPECT_EQ(m_Detector->GetTargetRef().Get(), nullptr);
+    EXPECT_EQ(m_Detector->GetDesignatedTargetRef().Get(), nullptr);
 }
 
 TEST_F(MineOrders, AnApproachWithinItsDistanceMovesNotAndRenewsOnlyWhenTheGoalMovedFar)
