@@ -14,6 +14,7 @@
 #include "Source/Game/Entities/Unit.h"
 #include "Source/Game/Game/QVGame.h"
 #include "Source/Game/Weapons/DamageReceiver.h"
+#include "Source/Game/Weapons/Weapon.h"
 #include "Source/Game/Weapons/WeaponManager.h"
 #include "Source/Game/World/QVWorld.h"
 
@@ -91,11 +92,9 @@ float DistanceSquared(const tVec3& a, const tVec3& b)
     return d.Dot(d);
 }
 
-float HeadingOf(cEntity* entity)
-{
-    auto* qv = dynamic_cast<cQVEntity*>(entity);
-    return qv != nullptr ? qv->GetHeading() : 0.0f;
-}
+// The facing that the weapons' arcs and the unit controller's turns go by (a soldier's own heading is
+// turned by half a turn against it).
+float HeadingOf(cEntity* entity) { return GetEntityHeading(entity); }
 
 float HeadingTowards(const tVec3& from, const tVec3& to)
 {

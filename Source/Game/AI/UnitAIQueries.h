@@ -36,7 +36,7 @@ bool IsHumanTeam(int32_t team);
 bool IsMultiplayerGame();
 tVec3 PositionOf(cEntity* entity);
 float DistanceSquared(const tVec3& a, const tVec3& b);
-// The entity's heading in the ground plane (0 for an entity that is no game entity).
+// The entity's facing in the ground plane (0 for an entity that is no game entity).
 float HeadingOf(cEntity* entity);
 // The heading of the way from one point to another, from the x axis.
 float HeadingTowards(const tVec3& from, const tVec3& to);
