@@ -269,11 +269,12 @@ void cUnitAIComponent::ChooseMineToDefuse()
         const float reach = detectorBase->GetAutoDefuseDistance();
         const cString icon = detectorBase->GetDefuseIcon();
         float best = 0.0f;
-        tClassSetIterator<cMine> mines(registry->GetAll(), cMine::GetClassDescriptor());
-        while (cMine* mine = mines.Next()) {
-            if (mine->GetStatus() != 1 || team < 0 || team >= mine->GetVisibilityCount() ||
-                mine->GetVisibilityAt(team) == nullptr || !mine->GetVisibilityAt(team)->GetValue() ||
-                Relation(mine->GetTeam(), team) == kAllied)
+        tClassSetIterator<> mines(registry->GetAll(), cMine::GetClassDescriptor());
+        while (cReferencedObject* member = mines.Next()) {
+            cMine* mine = dynamic_cast<cMine*>(member);
+            if (mine == nullptr)
+                continue;
+            if (mine->GetStatus() != 1 || !mine->IsKnownTo(team) || Relation(mine->GetTeam(), team) == kAllied)
                 continue;
             const float d2 = DistanceSquared(mine->GetPosition(), own);
             if (d2 > reach * reach)

@@ -7,63 +7,13 @@
 #include <set>
 
 #include "Libs/Objects/Random.h"
-#include "Source/Game/AI/tests/AITestSupport.h"
-#include "Source/Game/Commands/CommandExecutor.h"
-#include "Source/Game/Controllers/HumanController.h"
+#include "Source/Game/AI/tests/AIFightSupport.h"
 
 namespace
 {
-class cWeaponTargetsTest : public AITest::cUnitAITest
+class cWeaponTargetsTest : public AITest::cArmedAITest
 {
 protected:
-    static cUnitCommandExecutorBase* AbleExecutor()
-    {
-        auto* executor = new cUnitCommandExecutorBase;
-        executor->SetAbleToMove(true);
-        executor->SetAbleToTurn(true);
-        executor->SetAbleToAttack(true);
-        return executor;
-    }
-    // A soldier with a unit AI, one weapon of range 60, legs (without them a soldier can neither walk
-    // nor shoot) and an executor.
-    cSoldierBase* ShooterBase(bool legs = true)
-    {
-        cSoldierBase* base = AISoldierBase(10.0f, {1}, 2.0f);
-        base->AddComponentBase(AbleExecutor());
-        if (legs)
-            base->AddComponentBase(new cHumanControllerBase);
-        return base;
-    }
-    // A vehicle with a unit AI, one weapon of range 60 and an executor whose turning the test chooses.
-    cVehicleBase* GunCarrierBase(bool canTurn)
-    {
-        auto* base = new cVehicleBase;
-        base->SetSectorMethod(kSectorByPosition);
-        auto* receiver = new cDRVehicleBase;
-        receiver->GetBody()->SetHP(50.0f);
-        receiver->GetActBody()->SetHP(50.0f);
-        base->AddComponentBase(receiver);
-        base->AddComponentBase(MakeManager(2.0f));
-        cUnitCommandExecutorBase* executor = AbleExecutor();
-        executor->SetAbleToTurn(canTurn);
-        base->AddComponentBase(executor);
-        WithAI(base);
-        m_Bases.push_back(base);
-        return base;
-    }
-    template <typename TEntity = cSoldier>
-    TEntity* PlaceShooter(cEntityBase* base, const tVec3& facing = {40.0f, 20.0f, 0.0f})
-    {
-        auto* unit = Place<TEntity>(base, {20.0f, 20.0f, 0.0f}, 2);
-        Face(unit, facing);
-        return unit;
-    }
-    cSoldier* PlaceEnemy(const tVec3& position, int32_t team = 3)
-    {
-        cSoldier* enemy = Place(AISoldierBase(10.0f, {}), position, team);
-        Detect(enemy, true);
-        return enemy;
-    }
     static int32_t Check(cEntity* unit, cEntity* target, int32_t options)
     {
         return AI(unit)->GetWeaponAI(0)->CheckEntityTarget(target, options, kInvalidPosition, kNoDirection,
