@@ -278,6 +278,8 @@ public:
 
     cEntity* GetUnit() const { return m_Unit.Get(); }
     cWeapon* GetWeapon() const { return m_Weapon.Get(); }
+    // The unit AI that made and owns this weapon AI (it deletes its weapon AIs before it dies).
+    void SetOwnerAI(cUnitAIComponent* ai) { m_OwnerAI = ai; }
     bool IsPrimary() const { return m_IsPrimary; }
     cAttackTarget& GetOrderTarget() { return m_OrderTarget; }
     // The best target's own target object: setting it sends the weapon message.
@@ -316,6 +318,9 @@ private:
     cTargetChoice m_BestTarget;
     cTargetChoice m_BestCandidate;
     bool m_IsPrimary = false;
+    cUnitAIComponent* m_OwnerAI = nullptr;
+    // The record of the candidate being evaluated, so that its checks need not look it up again.
+    tObjectRef<cEnemyUnit> m_RecordAtHand;
 };
 
 // The soldier's weapon AI: a soldier mounted in a building may also fire after taking another seat.

@@ -43,7 +43,10 @@ const cWeaponBase* TemplateOf(const cWeapon* weapon) { return weapon != nullptr 
 float Length(const tVec3& v) { return std::sqrt(v.Dot(v)); }
 } // namespace
 
-cUnitAIComponent* cUAIWeapon::GetUnitAI() const { return cUnitAIComponent::Of(m_Unit.Get()); }
+cUnitAIComponent* cUAIWeapon::GetUnitAI() const
+{
+    return m_OwnerAI != nullptr ? m_OwnerAI : cUnitAIComponent::Of(m_Unit.Get());
+}
 
 bool cUAIWeapon::UnitCanMove() const
 {
@@ -72,6 +75,9 @@ bool cUAIWeapon::IsEntityInShootAngle(cEntity* target, int32_t mode, const tVec3
 
 tVec3 cUAIWeapon::KnownPositionOf(cEntity* entity)
 {
+    // The record at hand is the one a look-up would find.
+    if (const cEnemyUnit* record = m_RecordAtHand.Get(); record != nullptr && record->GetUnit() == entity)
+        return record->GetLastSeenPos();
     if (AsActor(entity) != nullptr)
         if (cUnitAIComponent* ai = GetUnitAI()) {
             const int32_t index = ai->RegisterEnemy(entity, cFlags(kUAILookUpOnly));
@@ -173,13 +179,13 @@ cWeightedScore cUAIWeapon::ScoreEntity(cEntity* target, cEnemyUnit* record, int3
         heading = HeadingOf(unit);
     cUnitAIComponent* ai = GetUnitAI();
     cActorEntity* actorTarget = AsActor(target);
-    const tVec3 p = KnownPositionOf(target);
     float distance = 0.0f;
     float angle = 0.0f;
     if (record != nullptr && currentPlace && currentHeading) {
         distance = record->GetDistance();
         angle = record->GetDirection();
     } else {
+        const tVec3 p = record != nullptr && record->GetUnit() == target ? record->GetLastSeenPos() : KnownPositionOf(target);
         const tVec3 way = p - from;
         angle = HeadingTowards(from, p);
         distance = Length(way);
@@ -506,14 +512,18 @@ void cUAIWeapon::EvaluateCandidate(cEntity* candidate, cEnemyUnit* record, int32
     const float p = candidates <= 5 ? 1.0f : 1.0f / float(candidates / 5);
     if (!IsAirplane(m_Unit.Get()) && GetRandomFloat(kDecisionStream, 0.0f, 1.0f) > p)
         return;
+    m_RecordAtHand = record;
     const int32_t code = CheckEntityTarget(candidate, kCheckEveryButLineOfFire, kCurrentPlace, kCurrentAngle,
                                            kCurrentAngle, kCurrentAngle, kCurrentPlace);
     StoreTargetState(record, code);
-    if (Has(code, kCheckCannotAttack | kCheckNotHostile))
+    if (Has(code, kCheckCannotAttack | kCheckNotHostile)) {
+        m_RecordAtHand = nullptr;
         return;
+    }
     const float s = ScoreEntity(candidate, record, kScoreEveryButLineOfFire, kCurrentPlace, kCurrentAngle,
                                 kCurrentAngle, kCurrentAngle)
                         .Normalised();
+    m_RecordAtHand = nullptr;
     if (s > m_FireCandidate.Score && Has(code, kCheckCanFireNow))
         KeepCandidate(m_FireCandidate, candidate, s, record);
     if (s > m_TurnCandidate.Score && Has(code, kCheckCanFireAfterTurning))

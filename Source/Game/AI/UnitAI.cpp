@@ -467,7 +467,9 @@ void cUnitAIComponent::RebuildWeapons()
     if (manager == nullptr)
         return;
     for (int32_t i = 0; i < manager->GetWeaponCount(); ++i) {
-        m_WeaponAIs.Add(MakeWeaponAI(actor, manager->GetWeaponAt(i)));
+        cUAIWeapon* weapon = MakeWeaponAI(actor, manager->GetWeaponAt(i));
+        weapon->SetOwnerAI(this);
+        m_WeaponAIs.Add(weapon);
         GetMessageManager()->AddListener(cMessageListener::Make<&cUnitAIComponent::ClearPositionMemory>(
             this, cMessageListener::kFilterSenderAndType, actor, ClassIdOf(cUAIWeapon::GetClassDescriptor()),
             kUAIWeaponMsgBestTargetChanged));

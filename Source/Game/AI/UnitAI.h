@@ -355,6 +355,9 @@ private:
     float DistanceSquaredTo(cEntity* entity) const;
     tVec3 GetUnitPosition() const;
     void RememberPosition(const tVec3& position, float score);
+    // The visible enemies' weapons that could hurt this unit, with what stands in their way apart from
+    // the range: gathered once for all the positions one choice rates.
+    void GatherSafetyThreats();
     // The special-work component templates' distances: (optimal, work) for the target's class.
     bool GetSpecialTargetDistances(cEntity* target, float& optimal, float& work);
 
@@ -392,6 +395,17 @@ private:
     tArray<tVec3> m_PositionHints{1};
     tArray<tPositionMemory> m_PositionMemory{1};
     tArray<float> m_DirectionHints{1};
+    struct tSafetyThreat
+    {
+        float Damage = 0.0f;
+        tVec3 From;
+        float MinRange = 0.0f;
+        float MaxRange = 0.0f;
+        bool Engages = false;
+        bool EngagesWithLineOfFire = false;
+    };
+    tArray<tSafetyThreat> m_SafetyThreats{1};
+    bool m_SafetyThreatsGathered = false;
     // Not tracked: the squads arrive with the squad AI.
     cAISquad* m_Squad = nullptr;
     bool m_Running = false;

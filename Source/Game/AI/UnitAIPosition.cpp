@@ -211,13 +211,10 @@ cWeightedScore cUnitAIComponent::GetSpecialTargetScore(const tVec3& p)
     return score;
 }
 
-cWeightedScore cUnitAIComponent::GetSafetyScore(const tVec3& p, bool strict)
+void cUnitAIComponent::GatherSafetyThreats()
 {
-    cWeightedScore score;
-    if (GetSettings().GetPSWSafety() == 0.0f)
-        return score;
+    m_SafetyThreats.SetCount(0);
     cEntity* unit = m_Unit.Get();
-    float danger = 0.0f;
     for (int32_t i = 0; i < m_Enemies.GetCount(); ++i) {
         const cEnemyUnit* record = m_Enemies[i].Get();
         if (record == nullptr || !record->GetVisible())
@@ -228,16 +225,48 @@ cWeightedScore cUnitAIComponent::GetSafetyScore(const tVec3& p, bool strict)
         for (int32_t w = 0; w < enemy->GetWeaponAICount(); ++w) {
             cUAIWeapon* weapon = enemy->GetWeaponAI(w);
             const float e = weapon->GetExpectedDamage(unit);
-            if (e == 0.0f)
+            const cWeapon* gun = weapon->GetWeapon();
+            const cWeaponBase* gunBase = gun != nullptr ? gun->GetTemplate() : nullptr;
+            if (e == 0.0f || gunBase == nullptr)
                 continue;
-            const int32_t options = strict ? kCheckOptRange | kCheckOptLineOfFire : kCheckOptRange;
-            const int32_t code = weapon->CheckEntityTarget(unit, options, kInvalidPosition, kNoDirection,
-                                                           kNoDirection, kNoDirection, p);
-            if ((code & kCheckCanFireAfterTurning) != 0)
-                danger += e;
+            // Whether the weapon could engage the unit wherever it stood is all but the range: the line of
+            // fire runs to the unit itself, and nothing else in the check depends on the place.
+            tSafetyThreat threat;
+            threat.Damage = e;
+            threat.From = PositionOf(enemy->GetUnit());
+            threat.MinRange = gunBase->GetMinRange();
+            threat.MaxRange = gunBase->GetMaxRange();
+            threat.Engages = (weapon->CheckEntityTarget(unit, 0, kInvalidPosition, kNoDirection, kNoDirection,
+                                                        kNoDirection, GetUnitPosition()) &
+                              kCheckCanFireAfterTurning) != 0;
+            threat.EngagesWithLineOfFire =
+                threat.Engages && (weapon->CheckEntityTarget(unit, kCheckOptLineOfFire, kInvalidPosition, kNoDirection,
+                                                             kNoDirection, kNoDirection, GetUnitPosition()) &
+                                   kCheckCanFireAfterTurning) != 0;
+            m_SafetyThreats.Add(threat);
         }
     }
-    auto* damageable = dynamic_cast<cDamageableEntity*>(unit);
+}
+
+cWeightedScore cUnitAIComponent::GetSafetyScore(const tVec3& p, bool strict)
+{
+    cWeightedScore score;
+    if (GetSettings().GetPSWSafety() == 0.0f)
+        return score;
+    const bool gatheredHere = !m_SafetyThreatsGathered;
+    if (gatheredHere)
+        GatherSafetyThreats();
+    float danger = 0.0f;
+    for (const tSafetyThreat& threat : m_SafetyThreats) {
+        if (!(strict ? threat.EngagesWithLineOfFire : threat.Engages))
+            continue;
+        const float d = PlaceLength(threat.From - p);
+        if (d >= threat.MinRange && d <= threat.MaxRange)
+            danger += threat.Damage;
+    }
+    if (gatheredHere)
+        m_SafetyThreats.SetCount(0);
+    auto* damageable = dynamic_cast<cDamageableEntity*>(m_Unit.Get());
     const float most = damageable != nullptr ? damageable->GetMaxHitPoints() : 0.0f;
     // A unit without hit points to lose is safe only where nothing can hit it.
     const float value = most > 0.0f ? 1.0f - danger / most : (danger > 0.0f ? 0.0f : 1.0f);
@@ -330,6 +359,14 @@ void cUnitAIComponent::ChooseBestPosition()
     }
     const tVec3 own = GetUnitPosition();
     const tVec3 old = m_BestPos;
+    // The enemies' weapons are looked at once for every position rated below.
+    GatherSafetyThreats();
+    m_SafetyThreatsGathered = true;
+    struct tUngather
+    {
+        cUnitAIComponent& ai;
+        ~tUngather() { ai.m_SafetyThreatsGathered = false; }
+    } ungather{*this};
     float s0 = EvaluatePosition(IsValidPlace(old) ? old : own, true, true) + kChoiceBias;
     m_PositionHints.SetCount(0);
     // The hints' owners may register enemies: walk a snapshot of the weapon AIs by tracked reference.
