@@ -111,6 +111,36 @@ TEST_F(cThinkTest, FiringTakesTheWeaponsOwnReadinessTestSoTheShotCarriesItsLineO
     EXPECT_EQ(begun, 1);
 }
 
+// An "Under Fire" listener that takes the firing unit down while its first weapon fires.
+struct cTakeDownOnUnderFire : cReferencedObject
+{
+    void OnMessage(cRoutedMessage*)
+    {
+        if (shooter != nullptr)
+            shooter->Delete();
+        shooter = nullptr;
+    }
+    cEntity* shooter = nullptr;
+};
+
+TEST_F(cThinkTest, AShooterTakenDownByTheUnderFireItCausesStopsFiringAndActingAtOnce)
+{
+    auto* tank = PlaceShooter<cVehicle>(GunCarrierBase(true, {{1.0f, 60.0f}, {1.0f, 60.0f}}));
+    cSoldier* enemy = PlaceEnemy({40.0f, 20.0f, 0.0f});
+    tObjectRef<cUnitAIComponent> ai(AI(tank));
+    ai->OrderAttack(cAttackTarget(enemy, kTargetLocationWhole), true);
+    cTakeDownOnUnderFire killer;
+    killer.shooter = tank;
+    GetMessageManager()->AddListener(cMessageListener::Make<&cTakeDownOnUnderFire::OnMessage>(
+        &killer, cMessageListener::kFilterSenderAndType, enemy, int32_t(cWeapon::GetClassDescriptor()->GetClassId()),
+        kWeaponUnderFire));
+    // Fire is the last action asked for: the call returns once the unit is gone.
+    ai->ExecuteActions(cFlags(0xFFFF), cFlags(0));
+    EXPECT_EQ(killer.shooter, nullptr);
+    EXPECT_EQ(ai.Get(), nullptr);
+    GetMessageManager()->RemoveListeners(&killer, MessageCallback<&cTakeDownOnUnderFire::OnMessage>());
+}
+
 TEST_F(cThinkTest, PositionScoresFollowTheAnchorTheUnitsDistanceAndTheMemory)
 {
     cSoldier* unit = AnchorOnlyUnit(10.0f);
