@@ -30,7 +30,7 @@ constexpr int32_t kArcShootAngle = 1;
 constexpr int32_t kArcTurnRange = 3;
 const tVec3 kCurrentPlace{-1.0f, -1.0f, -1.0f};
 
-bool Has(int32_t bits, int32_t bit) { return (bits & bit) != 0; }
+bool HasBits(int32_t bits, int32_t bit) { return (bits & bit) != 0; }
 
 cDRSimple* ReceiverOf(cEntity* entity)
 {
@@ -191,15 +191,15 @@ cWeightedScore cUAIWeapon::ScoreEntity(cEntity* target, cEnemyUnit* record, int3
         distance = Length(way);
     }
     cDRSimple* receiver = ReceiverOf(target);
-    if (Has(options, kScoreDamageability)) {
+    if (HasBits(options, kScoreDamageability)) {
         const float f = GetDamageFactor(target);
         score.Add(w->GetTSWDamageability(), f != 0.0f ? std::pow(f, 0.2f / f) : 0.0f);
     }
-    if (Has(options, kScoreRange)) {
+    if (HasBits(options, kScoreRange)) {
         const bool seen = actorTarget == nullptr || (ai != nullptr && ai->CanSee(target));
         score.Add(w->GetTSWDistance(), GetRangeFactor(distance, seen, target));
     }
-    if (Has(options, kScoreDamage)) {
+    if (HasBits(options, kScoreDamage)) {
         float value = 0.0f;
         auto* damageable = dynamic_cast<cDamageableEntity*>(target);
         if (receiver != nullptr && damageable != nullptr) {
@@ -211,37 +211,37 @@ cWeightedScore cUAIWeapon::ScoreEntity(cEntity* target, cEnemyUnit* record, int3
         }
         score.Add(w->GetTSWDamage(), value);
     }
-    if (Has(options, kScoreAlive))
+    if (HasBits(options, kScoreAlive))
         score.Add(w->GetTSWAlive(), receiver != nullptr && receiver->IsAlive() ? 1.0f : 0.0f);
-    if (Has(options, kScoreEnemy)) {
+    if (HasBits(options, kScoreEnemy)) {
         const int32_t team = TeamOf(unit);
         score.Add(w->GetTSWEnemy(), Relation(TeamSeenBy(target, team), team) == kHostile ? 1.0f : 0.0f);
     }
-    if (Has(options, kScoreShootAngle)) {
+    if (HasBits(options, kScoreShootAngle)) {
         const bool inside = IsEntityInShootAngle(target, kArcShootAngle, from, heading, kCurrentAngle, kCurrentAngle);
         score.Add(w->GetTSWInShootAngle(), inside ? 1.0f : 0.0f);
-        score.Add(w->GetTSWDirection(), GetDirectionFactor(heading, angle, !Has(options, kScoreIgnoreTurret)));
+        score.Add(w->GetTSWDirection(), GetDirectionFactor(heading, angle, !HasBits(options, kScoreIgnoreTurret)));
     }
-    if (Has(options, kScoreTurnRange))
+    if (HasBits(options, kScoreTurnRange))
         score.Add(w->GetTSWTurnRange(),
                   IsEntityInShootAngle(target, kArcTurnRange, from, heading, turnA, turnB) ? 1.0f : 0.0f);
-    if (Has(options, kScoreThreat)) {
+    if (HasBits(options, kScoreThreat)) {
         float threat = 0.0f;
         if (actorTarget != nullptr)
             threat = record != nullptr ? record->GetThreat() : ai != nullptr ? ai->GetThreat(target) : 0.0f;
         score.Add(w->GetTSWThreat(), threat);
     }
-    if (Has(options, kScoreLineOfFire))
+    if (HasBits(options, kScoreLineOfFire))
         score.Add(w->GetTSWLOF(),
-                  HasLineOfFire(target, tVec3{}, from, !Has(options, kScoreWholeLineOfFire)) ? 1.0f : 0.0f);
-    if (Has(options, kScoreCurrent)) {
+                  HasLineOfFire(target, tVec3{}, from, !HasBits(options, kScoreWholeLineOfFire)) ? 1.0f : 0.0f);
+    if (HasBits(options, kScoreCurrent)) {
         cWeapon* weapon = m_Weapon.Get();
         const bool aimed = weapon != nullptr && weapon->GetTargetIsEntity() && weapon->GetTargetEntity().Get() == target;
         score.Add(w->GetTSWCurrent(), aimed ? 1.0f : 0.0f);
     }
-    if (Has(options, kScoreAttacker))
+    if (HasBits(options, kScoreAttacker))
         score.Add(w->GetTSWAttacker(), record != nullptr && record->GetAttacker() ? 1.0f : 0.0f);
-    if (Has(options, kScoreSynchronize)) {
+    if (HasBits(options, kScoreSynchronize)) {
         cActorEntity* actor = AsActor(unit);
         if (actor != nullptr && actor->GetEffectiveSyncTargetsBehavior() == 2) {
             float value = 0.0f;
@@ -258,7 +258,7 @@ cWeightedScore cUAIWeapon::ScoreEntity(cEntity* target, cEnemyUnit* record, int3
             score.Add(w->GetTSWSynchronize(), value);
         }
     }
-    if (Has(options, kScorePenalty))
+    if (HasBits(options, kScorePenalty))
         score.Add(w->GetTSWPenalty(), record == nullptr || record->GetPenalty() <= 0.0f ? 1.0f : 0.0f);
     return score;
 }
@@ -277,16 +277,16 @@ cWeightedScore cUAIWeapon::ScorePosition(const tVec3& target, int32_t options, t
         heading = HeadingOf(unit);
     const float distance = Length(target - from);
     const float angle = HeadingTowards(from, target);
-    if (Has(options, kScoreRange))
+    if (HasBits(options, kScoreRange))
         score.Add(w->GetTSWDistance(), GetRangeFactor(distance, true, nullptr));
-    if (Has(options, kScoreShootAngle)) {
+    if (HasBits(options, kScoreShootAngle)) {
         score.Add(w->GetTSWInShootAngle(),
                   IsInShootAngle(target, kArcShootAngle, from, heading, turnA, turnB) ? 1.0f : 0.0f);
-        score.Add(w->GetTSWDirection(), GetDirectionFactor(heading, angle, !Has(options, kScoreIgnoreTurret)));
+        score.Add(w->GetTSWDirection(), GetDirectionFactor(heading, angle, !HasBits(options, kScoreIgnoreTurret)));
     }
-    if (Has(options, kScoreLineOfFire))
+    if (HasBits(options, kScoreLineOfFire))
         score.Add(w->GetTSWLOF(),
-                  HasLineOfFire(nullptr, target, from, !Has(options, kScoreWholeLineOfFire)) ? 1.0f : 0.0f);
+                  HasLineOfFire(nullptr, target, from, !HasBits(options, kScoreWholeLineOfFire)) ? 1.0f : 0.0f);
     return score;
 }
 
@@ -378,7 +378,7 @@ int32_t cUAIWeapon::CheckEntityTarget(cEntity* target, int32_t options, tVec3 fr
     if (!receiver->IsAlive()) {
         auto* vehicleReceiver = dynamic_cast<cDRVehicle*>(receiver);
         const cDRVehicleBase* vehicleBase = vehicleReceiver != nullptr ? vehicleReceiver->GetVehicleBase() : nullptr;
-        const bool wreck = Has(options, kCheckOptAcceptWreck) && vehicleReceiver != nullptr &&
+        const bool wreck = HasBits(options, kCheckOptAcceptWreck) && vehicleReceiver != nullptr &&
                            vehicleReceiver->IsIntactWreck() && vehicleBase != nullptr &&
                            vehicleBase->GetWreckDestructable();
         if (!wreck)
@@ -388,37 +388,37 @@ int32_t cUAIWeapon::CheckEntityTarget(cEntity* target, int32_t options, tVec3 fr
     const bool kindAttacked = base != nullptr && (IsAirplane(target) ? base->GetAttackPlanes() : base->GetAttackGround());
     if (!kindAttacked)
         return kCheckCannotAttack | kCheckWrongTargetKind;
-    if ((Has(options, kCheckOptLineOfFire) || Has(options, kCheckOptRange)) && from.x < 0.0f)
+    if ((HasBits(options, kCheckOptLineOfFire) || HasBits(options, kCheckOptRange)) && from.x < 0.0f)
         from = PositionOf(unit);
-    if (Has(options, kCheckOptAngles) && heading > kAboveHalfTurn)
+    if (HasBits(options, kCheckOptAngles) && heading > kAboveHalfTurn)
         heading = HeadingOf(unit);
-    if ((Has(options, kCheckOptAngles) || Has(options, kCheckOptRange)) && p.x < 0.0f)
+    if ((HasBits(options, kCheckOptAngles) || HasBits(options, kCheckOptRange)) && p.x < 0.0f)
         p = KnownPositionOf(target);
     const int32_t base4 = UnitCanMove() ? kCheckCanFireAfterMoving : kCheckCannotAttack;
-    if (Has(options, kCheckOptAngles) && !IsInShootAngle(p, kArcTurnRange, from, heading, turnA, turnB))
+    if (HasBits(options, kCheckOptAngles) && !IsInShootAngle(p, kArcTurnRange, from, heading, turnA, turnB))
         return base4 | kCheckBeyondTurnRange;
     int32_t extra = 0;
     cActorEntity* actorTarget = AsActor(target);
     if (actorTarget != nullptr && !ai->IsHostile(target))
-        extra = Has(options, kCheckOptHostileOnly) ? kCheckNotHostile | kCheckCannotAttack : kCheckNotHostile;
-    if (Has(options, kCheckOptRange)) {
+        extra = HasBits(options, kCheckOptHostileOnly) ? kCheckNotHostile | kCheckCannotAttack : kCheckNotHostile;
+    if (HasBits(options, kCheckOptRange)) {
         const float d = Length(from - p);
         if (d < base->GetMinRange() || d > base->GetMaxRange())
             return base4 | extra | kCheckOutOfRange;
     }
-    if (Has(options, kCheckOptLineOfFire) &&
-        !HasLineOfFire(target, tVec3{}, from, !Has(options, kCheckOptWholeLineOfFire)))
+    if (HasBits(options, kCheckOptLineOfFire) &&
+        !HasLineOfFire(target, tVec3{}, from, !HasBits(options, kCheckOptWholeLineOfFire)))
         return base4 | extra | kCheckNoLineOfFire;
     if (actorTarget != nullptr) {
         const int32_t shown = TeamSeenBy(unit, TeamOf(target));
         if (Relation(TeamOf(target), shown) != kAllied && !ai->CanSee(target))
             return base4 | extra | kCheckNotSeen;
     }
-    if (Has(options, kCheckOptAngles) &&
+    if (HasBits(options, kCheckOptAngles) &&
         !IsInShootAngle(p, kArcShootAngle, from, heading, kCurrentAngle, kCurrentAngle))
         return (UnitCanTurn() ? kCheckCanFireAfterTurning | kCheckCanFireAfterMoving : kCheckCannotAttack) | extra |
                kCheckOutsideShootAngle;
-    return Has(extra, kCheckCannotAttack) ? extra : extra | kCheckAll;
+    return HasBits(extra, kCheckCannotAttack) ? extra : extra | kCheckAll;
 }
 
 int32_t cUAIWeapon::CheckPositionTarget(const tVec3& p, int32_t options, tVec3 from, float heading, float turnA,
@@ -431,24 +431,24 @@ int32_t cUAIWeapon::CheckPositionTarget(const tVec3& p, int32_t options, tVec3 f
     if (ai == nullptr || !ai->IsRunning() || weapon == nullptr || !weapon->GetEnabled() || unit == nullptr ||
         !unit->IsActive() || base == nullptr || !base->GetAttackGround())
         return kCheckCannotAttack;
-    if ((Has(options, kCheckOptLineOfFire) || Has(options, kCheckOptRange)) && from.x < 0.0f)
+    if ((HasBits(options, kCheckOptLineOfFire) || HasBits(options, kCheckOptRange)) && from.x < 0.0f)
         from = PositionOf(unit);
-    if (Has(options, kCheckOptAngles) && heading > kAboveHalfTurn)
+    if (HasBits(options, kCheckOptAngles) && heading > kAboveHalfTurn)
         heading = HeadingOf(unit);
     const int32_t base4 = UnitCanMove() ? kCheckCanFireAfterMoving : kCheckCannotAttack;
-    if (Has(options, kCheckOptAngles) && !IsInShootAngle(p, kArcTurnRange, from, heading, turnA, turnB))
+    if (HasBits(options, kCheckOptAngles) && !IsInShootAngle(p, kArcTurnRange, from, heading, turnA, turnB))
         return base4 | kCheckBeyondTurnRange;
-    if (Has(options, kCheckOptRange)) {
+    if (HasBits(options, kCheckOptRange)) {
         const float d = Length(from - p);
         if (d < base->GetMinRange() || d > base->GetMaxRange())
             return base4 | kCheckOutOfRange;
     }
-    if (Has(options, kCheckOptAngles) &&
+    if (HasBits(options, kCheckOptAngles) &&
         !IsInShootAngle(p, kArcShootAngle, from, heading, kCurrentAngle, kCurrentAngle))
         return (UnitCanTurn() ? kCheckCanFireAfterTurning | kCheckCanFireAfterMoving : kCheckCannotAttack) |
                kCheckOutsideShootAngle;
-    if (Has(options, kCheckOptLineOfFire) &&
-        !HasLineOfFire(nullptr, p, from, !Has(options, kCheckOptWholeLineOfFire)))
+    if (HasBits(options, kCheckOptLineOfFire) &&
+        !HasLineOfFire(nullptr, p, from, !HasBits(options, kCheckOptWholeLineOfFire)))
         return base4 | kCheckNoLineOfFire;
     return kCheckAll;
 }
@@ -457,9 +457,9 @@ int32_t cSoldierUAIWeapon::CheckPositionTarget(const tVec3& p, int32_t options, 
                                                float turnA, float turnB)
 {
     int32_t result = cUAIWeapon::CheckPositionTarget(p, options, from, heading, turnA, turnB);
-    const bool blocked = Has(result, kCheckCannotAttack) && Has(result, kCheckOutOfRange | kCheckBeyondTurnRange);
+    const bool blocked = HasBits(result, kCheckCannotAttack) && HasBits(result, kCheckOutOfRange | kCheckBeyondTurnRange);
     cEntity* unit = GetUnit();
-    if (!blocked || !Has(options, kCheckOptMountRetry) || !IsMountedSoldier(unit))
+    if (!blocked || !HasBits(options, kCheckOptMountRetry) || !IsMountedSoldier(unit))
         return result;
     cActorEntity* mount = AsActor(MountOf(unit));
     cMountPoint* seats = mount != nullptr ? mount->GetMountPoint() : nullptr;
@@ -474,7 +474,7 @@ int32_t cSoldierUAIWeapon::CheckPositionTarget(const tVec3& p, int32_t options, 
         const float h = seat->GetHeading();
         const int32_t again =
             cUAIWeapon::CheckPositionTarget(p, options & ~kCheckOptMountRetry, place, h, h - shoot, h + shoot);
-        if (Has(again, kCheckCanFireNow))
+        if (HasBits(again, kCheckCanFireNow))
             result = (result & ~kCheckCannotAttack) | kCheckCanFireAfterMoving;
     }
     return result;
@@ -516,7 +516,7 @@ void cUAIWeapon::EvaluateCandidate(cEntity* candidate, cEnemyUnit* record, int32
     const int32_t code = CheckEntityTarget(candidate, kCheckEveryButLineOfFire, kCurrentPlace, kCurrentAngle,
                                            kCurrentAngle, kCurrentAngle, kCurrentPlace);
     StoreTargetState(record, code);
-    if (Has(code, kCheckCannotAttack | kCheckNotHostile)) {
+    if (HasBits(code, kCheckCannotAttack | kCheckNotHostile)) {
         m_RecordAtHand = nullptr;
         return;
     }
@@ -524,11 +524,11 @@ void cUAIWeapon::EvaluateCandidate(cEntity* candidate, cEnemyUnit* record, int32
                                 kCurrentAngle, kCurrentAngle)
                         .Normalised();
     m_RecordAtHand = nullptr;
-    if (s > m_FireCandidate.Score && Has(code, kCheckCanFireNow))
+    if (s > m_FireCandidate.Score && HasBits(code, kCheckCanFireNow))
         KeepCandidate(m_FireCandidate, candidate, s, record);
-    if (s > m_TurnCandidate.Score && Has(code, kCheckCanFireAfterTurning))
+    if (s > m_TurnCandidate.Score && HasBits(code, kCheckCanFireAfterTurning))
         KeepCandidate(m_TurnCandidate, candidate, s, record);
-    if (s > m_BestCandidate.Score && Has(code, kCheckCanFireAfterMoving))
+    if (s > m_BestCandidate.Score && HasBits(code, kCheckCanFireAfterMoving))
         KeepCandidate(m_BestCandidate, candidate, s, record);
 }
 
@@ -550,7 +550,7 @@ void cUAIWeapon::SelectTargets(const tPtrArray<cEntity*>* candidates)
         candidate->Target.SetType(0);
         candidate->Score = 0.0f;
     }
-    if (Has(m_Flags->GetFlags(), kUAIWeaponLocked))
+    if (HasBits(m_Flags->GetFlags(), kUAIWeaponLocked))
         return;
     cActorEntity* actor = AsActor(m_Unit.Get());
     const cCommandExecutorBase* executorBase = actor != nullptr ? actor->GetCommandExecutorBase() : nullptr;
@@ -586,7 +586,7 @@ void cUAIWeapon::SelectTargets(const tPtrArray<cEntity*>* candidates)
     RevalidateTarget(m_TurnTarget);
     RevalidateTarget(m_BestTarget);
     const float penalty = GetDefaultWeaponSettings()->GetCantAttackPenalty();
-    if (Has(CheckTarget(m_FireCandidate.Target, kCheckEvery, kCurrentPlace, kCurrentAngle), kCheckCanFireNow)) {
+    if (HasBits(CheckTarget(m_FireCandidate.Target, kCheckEvery, kCurrentPlace, kCurrentAngle), kCheckCanFireNow)) {
         SetFireTarget(m_FireCandidate);
     } else {
         SetFireTarget(cTargetChoice());
@@ -595,7 +595,7 @@ void cUAIWeapon::SelectTargets(const tPtrArray<cEntity*>* candidates)
     }
     if (self.Get() == nullptr)
         return;
-    if (Has(CheckTarget(m_TurnCandidate.Target, kCheckEvery, kCurrentPlace, kCurrentAngle),
+    if (HasBits(CheckTarget(m_TurnCandidate.Target, kCheckEvery, kCurrentPlace, kCurrentAngle),
             kCheckCanFireAfterTurning)) {
         m_TurnTarget = m_TurnCandidate;
     } else {

@@ -38,7 +38,7 @@ constexpr float kTurnTolerance = 0.05f;
 // A stored check code with this bit is out of date.
 constexpr int32_t kCodeStale = 0x40;
 
-bool Has(int32_t bits, int32_t bit) { return (bits & bit) != 0; }
+bool HasAction(int32_t bits, int32_t bit) { return (bits & bit) != 0; }
 
 // The weapon AIs, held so that one deleted by a handler is skipped.
 tObjectRefArray<cUAIWeapon> SnapshotOf(const tPtrArray<cUAIWeapon*>& weapons)
@@ -66,7 +66,7 @@ int32_t cUnitAIComponent::ChooseWeaponFor(const cAttackTarget& target)
     for (int32_t i = 0; i < m_WeaponAIs.GetCount(); ++i) {
         cUAIWeapon* weapon = m_WeaponAIs[i];
         const int32_t code = weapon->CheckTarget(target, ~kCheckOptHostileOnly, kInvalidPosition, kNoDirection);
-        if (Has(code, kCheckCannotAttack))
+        if (HasAction(code, kCheckCannotAttack))
             continue;
         // Only entity and position targets reach here; any other kind scores nothing.
         float score = 0.0f;
@@ -107,7 +107,7 @@ void cUnitAIComponent::OrderAttack(const cAttackTarget& target, bool all)
         cUAIWeapon* weapon = weapons[j].Get();
         if (j == b || weapon == nullptr)
             continue;
-        if (all || !Has(weapon->CheckTarget(t, kCheckEvery, kInvalidPosition, kNoDirection), kCheckCannotAttack)) {
+        if (all || !HasAction(weapon->CheckTarget(t, kCheckEvery, kInvalidPosition, kNoDirection), kCheckCannotAttack)) {
             weapon->AimAt(t, true);
             if ((weapon = weapons[j].Get()) != nullptr)
                 weapon->AddFlagBits(kUAIWeaponSupporting);
@@ -120,7 +120,7 @@ void cUnitAIComponent::ReapplyTargets()
     const tObjectRefArray<cUAIWeapon> weapons = SnapshotOf(m_WeaponAIs);
     for (const tObjectRef<cUAIWeapon>& held : weapons) {
         cUAIWeapon* weapon = held.Get();
-        if (weapon == nullptr || Has(weapon->GetFlagBits(), kUAIWeaponLocked))
+        if (weapon == nullptr || HasAction(weapon->GetFlagBits(), kUAIWeaponLocked))
             continue;
         if (weapon->GetFireTarget().Target.GetType() == kAttackTargetNone)
             continue;
@@ -150,19 +150,19 @@ bool cUnitAIComponent::FireWeapons()
         if (record != nullptr && index >= 0 && index < record->GetTargetStateCount())
             code = record->GetTargetStateAt(index)->GetValue();
         // A stored code that is missing or stale is worked out again.
-        if (record == nullptr || Has(code, kCodeStale) || code == 0)
+        if (record == nullptr || HasAction(code, kCodeStale) || code == 0)
             code = ai->CheckTarget(f.Target, ~kCheckOptHostileOnly, kInvalidPosition, kNoDirection);
         const bool targetless = f.Target.GetType() == kAttackTargetNone;
-        const bool locked = Has(ai->GetFlagBits(), kUAIWeaponLocked);
+        const bool locked = HasAction(ai->GetFlagBits(), kUAIWeaponLocked);
         // The readiness test works out the line of fire that the shot's damage is scaled by.
-        if (Has(code, kCheckCanFireNow) && !targetless && weapon->CanFire()) {
+        if (HasAction(code, kCheckCanFireNow) && !targetless && weapon->CanFire()) {
             weapon->RequestFire();
             fired = true;
             lockedFired = lockedFired || locked;
         }
         if (held.Get() == nullptr || self.Get() == nullptr)
             continue;
-        if (Has(code, kCheckCannotAttack) || held->GetFireTarget().Target.GetType() == kAttackTargetNone)
+        if (HasAction(code, kCheckCannotAttack) || held->GetFireTarget().Target.GetType() == kAttackTargetNone)
             if (cWeapon* still = held->GetWeapon())
                 still->ClearTarget();
     }
@@ -185,11 +185,11 @@ cFlags cUnitAIComponent::ExecuteActions(cFlags request, cFlags done)
     cActorEntity* actor = GetActor();
     const int32_t motion = unit != nullptr ? unit->GetMotionState() : 0;
     const cCommandExecutorBase* executorBase = actor != nullptr ? actor->GetCommandExecutorBase() : nullptr;
-    if (d == 0 && Has(r, kActMount) && dynamic_cast<cSoldier*>(actor) != nullptr && AutoMount(0))
+    if (d == 0 && HasAction(r, kActMount) && dynamic_cast<cSoldier*>(actor) != nullptr && AutoMount(0))
         d |= kActMount;
     if (self.Get() == nullptr || !m_Running)
         return cFlags(d);
-    if (Has(r, kActMove) && d == 0 && unit != nullptr && executorBase != nullptr && executorBase->GetAbleToMove() &&
+    if (HasAction(r, kActMove) && d == 0 && unit != nullptr && executorBase != nullptr && executorBase->GetAbleToMove() &&
         CanAIReposition(unit)) {
         cMovementManager* manager = cUnit::GetWorldMovementManager();
         if (!(m_BestPos.x >= 0.0f)) {
@@ -224,19 +224,19 @@ cFlags cUnitAIComponent::ExecuteActions(cFlags request, cFlags done)
         }
     }
     if (cUnitController* controller = actor != nullptr ? actor->GetUnitController() : nullptr;
-        controller != nullptr && d == 0 && Has(r, kActTurn) && m_BestDir != kNoDirection &&
+        controller != nullptr && d == 0 && HasAction(r, kActTurn) && m_BestDir != kNoDirection &&
         std::fabs(m_BestDir - controller->GetTargetHeading()) > kTurnTolerance && motion != kMotionMoving) {
         controller->TurnTo(m_BestDir, false);
         d |= kActTurn;
     }
-    if (Has(r, kActClearFlags))
+    if (HasAction(r, kActClearFlags))
         ClearWeaponFlags();
     actor = GetActor();
     executorBase = actor != nullptr ? actor->GetCommandExecutorBase() : nullptr;
     const auto* actorBase = actor != nullptr ? dynamic_cast<const cActorEntityBase*>(actor->GetEntityBase()) : nullptr;
     const bool whileTurning = actorBase != nullptr && actorBase->GetCanAttackWhileTurning();
     if ((whileTurning || motion == kMotionStill) && executorBase != nullptr && executorBase->GetAbleToAttack() &&
-        CanAIUseWeapons(actor) && Has(r, kActFire)) {
+        CanAIUseWeapons(actor) && HasAction(r, kActFire)) {
         ReapplyTargets();
         if (self.Get() == nullptr)
             return cFlags(d);
@@ -245,7 +245,7 @@ cFlags cUnitAIComponent::ExecuteActions(cFlags request, cFlags done)
         if (self.Get() == nullptr)
             return cFlags(d);
     }
-    if (Has(r, kActUnmounter) && m_Unmounter.Get() != nullptr)
+    if (HasAction(r, kActUnmounter) && m_Unmounter.Get() != nullptr)
         UpdateUnmounter();
     return cFlags(d);
 }
