@@ -9,6 +9,9 @@
 #include "Source/Game/AI/tests/AIFightSupport.h"
 #include "Source/Game/Controllers/MineDetector.h"
 #include "Source/Game/Entities/Mine.h"
+#include "Source/Game/Movement/Actor.h"
+#include "Source/Game/Movement/MovementGrid.h"
+#include "Source/Game/Movement/MovementManager.h"
 
 namespace
 {
@@ -322,5 +325,38 @@ TEST_F(cThinkTest, TheNearestKnownHostileActiveMineWithinReachIsTheOneToDefuse)
     ai->ChooseMineToDefuse();
     EXPECT_EQ(ai->GetBestSpecialTargetRef().Get(), nearer);
     EXPECT_EQ(ai->GetPositionMemoryCount(), 0);
+}
+} // namespace
+
+namespace
+{
+// With the movement service a unit has a mover, and the grid says where it may stand.
+class cGroundedThinkTest : public AITest::cArmedAITest
+{
+protected:
+    void SetUp() override
+    {
+        InstallMovementService();
+        cArmedAITest::SetUp();
+        m_World->SetSize(tVec2(129.0f, 129.0f));
+        m_World->CreateMapLayers();
+    }
+};
+
+TEST_F(cGroundedThinkTest, APlaceOnABlockedCellScoresNothingWhateverItsOtherTerms)
+{
+    cSoldier* unit = PlaceShooter(ShooterBase());
+    cUnitAIComponent* ai = AI(unit);
+    auto* manager = dynamic_cast<cMovementManager*>(m_World->GetMovementManager());
+    ASSERT_NE(manager, nullptr);
+    auto* mover = dynamic_cast<cUnitActor*>(unit->GetMovementActor());
+    ASSERT_NE(mover, nullptr);
+    const tVec3 place{25.5f, 20.5f, 0.0f};
+    EXPECT_GT(ai->EvaluatePosition(place, true, true), 0.0f);
+    cMovementGrid* grid = manager->GetMovementMap().GetGridForSizeClass(mover->GetSizeClass());
+    grid->SetCell(25, 20, 1);
+    EXPECT_EQ(ai->EvaluatePosition(place, true, true), 0.0f);
+    // Unchecked, or the unit's own place, it scores as before.
+    EXPECT_GT(ai->EvaluatePosition(place, true, false), 0.0f);
 }
 } // namespace
