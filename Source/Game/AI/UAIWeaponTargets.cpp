@@ -543,7 +543,6 @@ void cUAIWeapon::RevalidateTarget(const cTargetChoice& choice)
 
 void cUAIWeapon::SelectTargets(const tPtrArray<cEntity*>* candidates)
 {
-    tObjectRef<> self(this);
     for (cTargetChoice* choice : {&m_FireTarget, &m_TurnTarget, &m_BestTarget})
         StoreTargetState(choice->Enemy.Get(), 0);
     for (cTargetChoice* candidate : {&m_FireCandidate, &m_TurnCandidate, &m_BestCandidate}) {
@@ -593,8 +592,6 @@ void cUAIWeapon::SelectTargets(const tPtrArray<cEntity*>* candidates)
         if (cEnemyUnit* record = m_FireCandidate.Enemy.Get())
             record->SetPenalty(penalty);
     }
-    if (self.Get() == nullptr)
-        return;
     if (HasBits(CheckTarget(m_TurnCandidate.Target, kCheckEvery, kCurrentPlace, kCurrentAngle),
             kCheckCanFireAfterTurning)) {
         m_TurnTarget = m_TurnCandidate;
@@ -604,6 +601,7 @@ void cUAIWeapon::SelectTargets(const tPtrArray<cEntity*>* candidates)
         if (cEnemyUnit* record = m_TurnCandidate.Enemy.Get())
             record->SetPenalty(penalty);
     }
+    // Last: the best target's announcement reaches the unit's listeners.
     m_BestTarget = m_BestCandidate;
 }
 
@@ -615,15 +613,21 @@ void cUAIWeapon::RefreshTargets()
 
 void cUAIWeapon::AimAt(const cAttackTarget& target, bool commit)
 {
-    tObjectRef<> self(this);
+    // Held only while the weapon announces a new aim, whose listeners may end this weapon AI.
+    tObjectRef<> self;
+    bool announced = false;
     cWeapon* weapon = m_Weapon.Get();
     float s = 0.0f;
     cEnemyUnit* record = nullptr;
     const int32_t type = target.GetType();
     if (type == kAttackTargetNone) {
+        self = this;
+        announced = true;
         if (weapon != nullptr)
             weapon->ClearTarget();
     } else if (type == kAttackTargetPosition) {
+        self = this;
+        announced = true;
         if (weapon != nullptr)
             weapon->SetTargetPosition(target.GetPosition());
         s = ScorePosition(target.GetPosition(), kScoreEvery, kCurrentPlace, kCurrentAngle, kCurrentAngle,
@@ -631,9 +635,13 @@ void cUAIWeapon::AimAt(const cAttackTarget& target, bool commit)
                 .Normalised();
     } else if (type == kAttackTargetEntity) {
         cEntity* entity = target.GetEntity();
-        if (weapon != nullptr && !(weapon->GetTargetIsEntity() && weapon->GetTargetEntity().Get() == entity))
+        if (weapon != nullptr && !(weapon->GetTargetIsEntity() && weapon->GetTargetEntity().Get() == entity)) {
+            self = this;
             weapon->SetTargetEntity(entity, target.GetLocation());
-        if (self.Get() == nullptr || target.GetEntity() == nullptr)
+            if (self.Get() == nullptr)
+                return;
+        }
+        if (target.GetEntity() == nullptr)
             return;
         s = ScoreEntity(entity, nullptr, kScoreEvery, kCurrentPlace, kCurrentAngle, kCurrentAngle, kCurrentAngle)
                 .Normalised();
@@ -642,7 +650,7 @@ void cUAIWeapon::AimAt(const cAttackTarget& target, bool commit)
             record = index >= 0 && index < ai->GetEnemyCount() ? ai->GetEnemyAt(index) : nullptr;
         }
     }
-    if (self.Get() == nullptr || !commit)
+    if ((announced && self.Get() == nullptr) || !commit)
         return;
     m_OrderTarget = target;
     if (type == 4 || target.GetStoredType() == 4)

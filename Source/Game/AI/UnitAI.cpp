@@ -417,15 +417,13 @@ void cUnitAIComponent::Refresh(float dt, int32_t)
     m_TimeSinceLastLookAround += dt;
     cEntity* unit = m_Unit.Get();
     if (CanAIUseWeapons(unit)) {
-        // Held by reference: a selection may reach handlers that rebuild or end the weapon AIs.
-        tObjectRefArray<cUAIWeapon> weapons{1};
-        for (cUAIWeapon* weapon : m_WeaponAIs)
-            weapons.Add(tObjectRef<cUAIWeapon>(weapon));
-        for (const tObjectRef<cUAIWeapon>& weapon : weapons)
-            if (weapon.Get() != nullptr && self.Get() != nullptr)
-                weapon->RefreshTargets();
-        if (self.Get() == nullptr)
-            return;
+        // By index: a selection may reach handlers that rebuild the weapon AIs (the walk goes on over the
+        // new set) or end this AI.
+        for (int32_t i = 0; i < m_WeaponAIs.GetCount(); ++i) {
+            m_WeaponAIs[i]->RefreshTargets();
+            if (self.Get() == nullptr)
+                return;
+        }
     }
     if (CanAIReposition(m_Unit.Get()))
         ChooseBestPosition();
@@ -454,6 +452,7 @@ void cUnitAIComponent::DeleteWeaponAIs()
     // Emptied before the deletions: a weapon AI's destructor may reach back here.
     tPtrArray<cUAIWeapon*> old = m_WeaponAIs;
     m_WeaponAIs.SetCount(0);
+    ++m_WeaponGeneration;
     for (cUAIWeapon* weapon : old)
         delete weapon;
 }

@@ -392,6 +392,8 @@ private:
     // The grid's answer before it is narrowed to actors; kept between searches like the entity list.
     tPtrArray<cObject*> m_CellsScratch{1};
     tPtrArray<cUAIWeapon*> m_WeaponAIs{1};
+    // Counts the weapon AIs' deletions, so that a walk over them notices a handler's rebuild.
+    uint32_t m_WeaponGeneration = 0;
     tArray<tVec3> m_PositionHints{1};
     tArray<tPositionMemory> m_PositionMemory{1};
     tArray<float> m_DirectionHints{1};

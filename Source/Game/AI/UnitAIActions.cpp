@@ -117,12 +117,12 @@ void cUnitAIComponent::OrderAttack(const cAttackTarget& target, bool all)
 
 void cUnitAIComponent::ReapplyTargets()
 {
-    const tObjectRefArray<cUAIWeapon> weapons = SnapshotOf(m_WeaponAIs);
-    for (const tObjectRef<cUAIWeapon>& held : weapons) {
-        cUAIWeapon* weapon = held.Get();
-        if (weapon == nullptr || HasAction(weapon->GetFlagBits(), kUAIWeaponLocked))
-            continue;
-        if (weapon->GetFireTarget().Target.GetType() == kAttackTargetNone)
+    tObjectRef<> self(this);
+    // By index: aiming may reach handlers that rebuild the weapon AIs or end this AI.
+    for (int32_t i = 0; i < m_WeaponAIs.GetCount() && self.Get() != nullptr; ++i) {
+        cUAIWeapon* weapon = m_WeaponAIs[i];
+        if (HasAction(weapon->GetFlagBits(), kUAIWeaponLocked) ||
+            weapon->GetFireTarget().Target.GetType() == kAttackTargetNone)
             continue;
         cAttackTarget t;
         t = weapon->GetFireTarget().Target;
@@ -135,15 +135,13 @@ bool cUnitAIComponent::FireWeapons()
     tObjectRef<> self(this);
     bool fired = false;
     bool lockedFired = false;
-    const tObjectRefArray<cUAIWeapon> weapons = SnapshotOf(m_WeaponAIs);
-    for (const tObjectRef<cUAIWeapon>& held : weapons) {
-        if (self.Get() == nullptr)
-            return lockedFired;
-        cUAIWeapon* ai = held.Get();
-        cWeapon* weapon = ai != nullptr ? ai->GetWeapon() : nullptr;
+    for (int32_t i = 0; i < m_WeaponAIs.GetCount(); ++i) {
+        cUAIWeapon* held = m_WeaponAIs[i];
+        const uint32_t generation = m_WeaponGeneration;
+        cWeapon* weapon = held->GetWeapon();
         if (weapon == nullptr)
             continue;
-        const cTargetChoice& f = ai->GetFireTarget();
+        const cTargetChoice& f = held->GetFireTarget();
         int32_t code = 0;
         const cEnemyUnit* record = f.Enemy.Get();
         const int32_t index = weapon->GetWeaponIndex();
@@ -151,22 +149,28 @@ bool cUnitAIComponent::FireWeapons()
             code = record->GetTargetStateAt(index)->GetValue();
         // A stored code that is missing or stale is worked out again.
         if (record == nullptr || HasAction(code, kCodeStale) || code == 0)
-            code = ai->CheckTarget(f.Target, ~kCheckOptHostileOnly, kInvalidPosition, kNoDirection);
+            code = held->CheckTarget(f.Target, ~kCheckOptHostileOnly, kInvalidPosition, kNoDirection);
         const bool targetless = f.Target.GetType() == kAttackTargetNone;
-        const bool locked = HasAction(ai->GetFlagBits(), kUAIWeaponLocked);
+        const bool locked = HasAction(held->GetFlagBits(), kUAIWeaponLocked);
         // The readiness test works out the line of fire that the shot's damage is scaled by.
         if (HasAction(code, kCheckCanFireNow) && !targetless && weapon->CanFire()) {
             weapon->RequestFire();
             fired = true;
             lockedFired = lockedFired || locked;
         }
-        if (held.Get() == nullptr || self.Get() == nullptr)
+        // The shot may have reached handlers that ended this AI or rebuilt its weapon AIs; the walk goes on
+        // over a new set.
+        if (self.Get() == nullptr)
+            return lockedFired;
+        if (generation != m_WeaponGeneration)
             continue;
         if (HasAction(code, kCheckCannotAttack) || held->GetFireTarget().Target.GetType() == kAttackTargetNone)
             if (cWeapon* still = held->GetWeapon())
                 still->ClearTarget();
+        if (self.Get() == nullptr)
+            return lockedFired;
     }
-    if (fired && self.Get() != nullptr)
+    if (fired)
         OnCombatEvent(true);
     return lockedFired;
 }

@@ -20,6 +20,7 @@
 #include "Libs/Objects/Random.h"
 #include "Libs/Objects/Scheduler.h"
 #include "Libs/Runtime/Clock.h"
+#include "Libs/Runtime/CustomAllocRequests.h"
 #include "Libs/Scene/SceneClassRegistration.h"
 #include "Platform/System/FileSystem.h"
 #include "Platform/System/TemporaryDirectory.h"
@@ -201,6 +202,7 @@ void BM_TwoArmiesInContactThinkForOneSecond(benchmark::State& state)
     std::vector<double> steps;
     steps.reserve(size_t(kThinkSteps) * 256);
     const int64_t before = GetBenchHeapObjects();
+    const uint64_t poolBefore = GetCustomAllocRequests();
     int64_t seconds = 0;
     for (auto _ : state) {
         for (int32_t t = 0; t < kThinkSteps; ++t) {
@@ -211,9 +213,11 @@ void BM_TwoArmiesInContactThinkForOneSecond(benchmark::State& state)
         ++seconds;
     }
     const int64_t made = GetBenchHeapObjects() - before;
+    const uint64_t pooled = GetCustomAllocRequests() - poolBefore;
     std::sort(steps.begin(), steps.end());
     state.counters["p99 step ms"] = steps.empty() ? 0.0 : steps[size_t(double(steps.size() - 1) * 0.99)];
     state.counters["allocs/step"] = double(made) / double(seconds * kThinkSteps);
+    state.counters["pool blocks/step"] = double(pooled) / double(seconds * kThinkSteps);
     int64_t aiming = 0;
     for (cUnitAIComponent* mind : armies.minds)
         aiming += mind->GetWeaponAICount() > 0 && mind->GetWeaponAI(0)->GetBestTarget().Target.GetType() != 0 ? 1 : 0;
