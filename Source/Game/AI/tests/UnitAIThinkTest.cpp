@@ -254,6 +254,34 @@ TEST_F(cThinkTest, AnchorHeadingHintsCountTheTurnInTensOfDegreesOnlyOneWay)
     }
 }
 
+TEST_F(cThinkTest, TheHeadingChoiceTurnsToTheAnchorOnlyWhenItBeatsThePresentHeadingByTheBias)
+{
+    cSoldier* unit = AnchorOnlyUnit(10.0f);
+    cUnitAIComponent* ai = AI(unit);
+    Face(unit, {40.0f, 20.0f, 0.0f});
+    cUnitAIBase* base = ai->GetTemplate();
+    base->SetDSWDistance(0.0f);
+    base->SetDSWNotTooClose(0.0f);
+    base->SetNAnchorDirHints(0);
+    base->SetHoldPositionTurnRange(2.0f);
+    ai->StopAI();
+    const float h = GetEntityHeading(unit);
+    ai->SetDirAnchor(h + 1.0f);
+    ai->SetBestDir(kNoDirection);
+    ai->ChooseBestDirection();
+    EXPECT_FLOAT_EQ(ai->GetBestDir(), h + 1.0f);
+    EXPECT_EQ(ai->GetDirectionHintCount(), 0);
+    // An anchor so close to the present heading that it gains less than the bias: keep facing as now.
+    ai->SetDirAnchor(h + 0.002f);
+    ai->SetBestDir(kNoDirection);
+    ai->ChooseBestDirection();
+    EXPECT_EQ(ai->GetBestDir(), kNoDirection);
+    // A unit that cannot turn has no heading to choose.
+    auto* fixed = PlaceShooter<cVehicle>(GunCarrierBase(false));
+    AI(fixed)->ChooseBestDirection();
+    EXPECT_EQ(AI(fixed)->GetBestDir(), kNoDirection);
+}
+
 TEST_F(cThinkTest, OneActionACallAndOnePathRequestASecondToTheSamePlace)
 {
     cSoldier* unit = PlaceShooter(ShooterBase());
@@ -358,5 +386,25 @@ TEST_F(cGroundedThinkTest, APlaceOnABlockedCellScoresNothingWhateverItsOtherTerm
     EXPECT_EQ(ai->EvaluatePosition(place, true, true), 0.0f);
     // Unchecked, or the unit's own place, it scores as before.
     EXPECT_GT(ai->EvaluatePosition(place, true, false), 0.0f);
+}
+} // namespace
+
+namespace
+{
+TEST_F(cGroundedThinkTest, APlaceNearTheMoversGoalAsksForNoNewPathEvenFarFromTheUnit)
+{
+    cSoldier* unit = PlaceShooter(ShooterBase());
+    cUnitAIComponent* ai = AI(unit);
+    auto* manager = dynamic_cast<cMovementManager*>(m_World->GetMovementManager());
+    ASSERT_NE(manager, nullptr);
+    ai->SetBestPos({60.0f, 20.0f, 0.0f});
+    ASSERT_EQ(ai->ExecuteActions(cFlags(1), cFlags(0)).GetFlags(), 1);
+    tVec2 goal;
+    ASSERT_TRUE(manager->GetActorGoal(unit->GetMovementActor(), goal));
+    ai->SetLastPathRequestTime(-1000.0f);
+    ai->SetBestPos({goal.x + 0.5f, goal.y, 0.0f});
+    EXPECT_EQ(ai->ExecuteActions(cFlags(1), cFlags(0)).GetFlags(), 0);
+    ai->SetBestPos({goal.x + 2.0f, goal.y, 0.0f});
+    EXPECT_EQ(ai->ExecuteActions(cFlags(1), cFlags(0)).GetFlags(), 1);
 }
 } // namespace
