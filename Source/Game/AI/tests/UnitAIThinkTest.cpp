@@ -174,6 +174,30 @@ TEST_F(cThinkTest, PositionScoresFollowTheAnchorTheUnitsDistanceAndTheMemory)
     EXPECT_EQ(ai->GetBestPos().x, -1.0f);
 }
 
+TEST_F(cThinkTest, AUnitWithoutHitPointsToLoseIsSafeOnlyWhereNoEnemyWeaponReaches)
+{
+    cSoldierBase* base = ShooterBase();
+    auto* receiver = dynamic_cast<cDRSimpleBase*>(base->FindComponentBase(cDRSimpleBase::GetClassDescriptor()));
+    ASSERT_NE(receiver, nullptr);
+    receiver->GetBody()->SetHP(0.0f);
+    cSoldier* unit = PlaceShooter(base);
+    Receiver(unit)->GetBody()->SetHP(10.0f);
+    ASSERT_EQ(unit->GetMaxHitPoints(), 0.0f);
+    ASSERT_TRUE(unit->IsAlive());
+    Detect(unit, true);
+    cSoldier* enemy = Place(ShooterBase(), {40.0f, 20.0f, 0.0f}, 3);
+    Detect(enemy, true);
+    cUnitAIComponent* ai = AI(unit);
+    ai->OnAttackedBy(enemy, false);
+    ASSERT_EQ(ai->GetEnemyCount(), 1);
+    ai->GetEnemyAt(0)->SetVisible(true);
+    EXPECT_EQ(ai->GetSafetyScore({20.0f, 20.0f, 0.0f}, false).Normalised(), 0.0f);
+    EXPECT_EQ(ai->GetSafetyScore({120.0f, 20.0f, 0.0f}, false).Normalised(), 1.0f);
+    // With hit points the danger is a share of them: one rifle's 2 of 10.
+    receiver->GetBody()->SetHP(10.0f);
+    EXPECT_FLOAT_EQ(ai->GetSafetyScore({20.0f, 20.0f, 0.0f}, false).Normalised(), 0.8f);
+}
+
 TEST_F(cThinkTest, AUnitAtItsAnchorStaysAndRemembersTheRatingsOfItsChoice)
 {
     cSoldier* unit = AnchorOnlyUnit(10.0f);
