@@ -411,20 +411,39 @@ void cUnitAIComponent::StopAI()
 
 void cUnitAIComponent::Refresh(float dt, int32_t)
 {
+    tObjectRef<> self(this);
     m_TimeSinceLastCombatEvent += dt;
     m_TimeSinceLastCommand += dt;
     m_TimeSinceLastLookAround += dt;
-    // Target choice, position and heading arrive with the weapon orders and the position choice.
+    cEntity* unit = m_Unit.Get();
+    if (CanAIUseWeapons(unit)) {
+        // By index: a selection may reach handlers that rebuild the weapon AIs (the walk goes on over the
+        // new set) or end this AI.
+        for (int32_t i = 0; i < m_WeaponAIs.GetCount(); ++i) {
+            m_WeaponAIs[i]->RefreshTargets();
+            if (self.Get() == nullptr)
+                return;
+        }
+    }
+    if (CanAIReposition(m_Unit.Get()))
+        ChooseBestPosition();
+    if (self.Get() == nullptr)
+        return;
+    if (CanAITurn(m_Unit.Get()))
+        ChooseBestDirection();
+    if (self.Get() == nullptr)
+        return;
     if ((m_StateFlags.GetFlags() & kUAIStateInCombat) != 0 && m_TimeSinceLastCombatEvent > kCombatEndsAfter) {
         m_StateFlags.SetFlags(m_StateFlags.GetFlags() & ~kUAIStateInCombat);
         tMessageParameter<float> nothing(kNothingCarried);
         if (!Announce(kUAIMsgCombatEnds, &nothing))
             return;
     }
+    ChooseMineToDefuse();
     RecoverMoral();
+    if (self.Get() != nullptr && m_Unmounter.Get() != nullptr)
+        EvaluateUnmounter(dt);
 }
-
-void cUnitAIComponent::ClearPositionMemory(cRoutedMessage*) {}
 
 // ---- Weapons
 
@@ -433,6 +452,7 @@ void cUnitAIComponent::DeleteWeaponAIs()
     // Emptied before the deletions: a weapon AI's destructor may reach back here.
     tPtrArray<cUAIWeapon*> old = m_WeaponAIs;
     m_WeaponAIs.SetCount(0);
+    ++m_WeaponGeneration;
     for (cUAIWeapon* weapon : old)
         delete weapon;
 }
@@ -446,7 +466,9 @@ void cUnitAIComponent::RebuildWeapons()
     if (manager == nullptr)
         return;
     for (int32_t i = 0; i < manager->GetWeaponCount(); ++i) {
-        m_WeaponAIs.Add(MakeWeaponAI(actor, manager->GetWeaponAt(i)));
+        cUAIWeapon* weapon = MakeWeaponAI(actor, manager->GetWeaponAt(i));
+        weapon->SetOwnerAI(this);
+        m_WeaponAIs.Add(weapon);
         GetMessageManager()->AddListener(cMessageListener::Make<&cUnitAIComponent::ClearPositionMemory>(
             this, cMessageListener::kFilterSenderAndType, actor, ClassIdOf(cUAIWeapon::GetClassDescriptor()),
             kUAIWeaponMsgBestTargetChanged));
@@ -475,12 +497,17 @@ void cUnitAIComponent::ClearWeaponFlags()
 
 void cUnitAIComponent::ClearWeaponTargets()
 {
-    // Aiming arrives with the target selection; until then the fire target is emptied and the weapon let go.
-    for (cUAIWeapon* ai : m_WeaponAIs) {
-        ai->SetFireTarget(cTargetChoice());
-        if (cWeapon* weapon = ai->GetWeapon())
-            weapon->ClearTarget();
-        ai->ClearFlags();
+    tObjectRefArray<cUAIWeapon> weapons{1};
+    for (cUAIWeapon* weapon : m_WeaponAIs)
+        weapons.Add(tObjectRef<cUAIWeapon>(weapon));
+    for (const tObjectRef<cUAIWeapon>& weapon : weapons) {
+        if (weapon.Get() == nullptr)
+            continue;
+        cAttackTarget none;
+        none.SetLocation(kTargetLocationWhole);
+        weapon->AimAt(none, true);
+        if (weapon.Get() != nullptr)
+            weapon->ClearFlags();
     }
 }
 

@@ -1,11 +1,16 @@
 // The unit AIs' list refresh at a realistic unit count: two armies of 100 and 300 soldiers in contact, each
 // unit refreshing its enemy, friend and mount-target lists once per "GameLogic" second (the close-units
 // refresh at its template's frequency and a multiplier of 1), with ms per second and allocations per
-// second; beside it the brute-force scan that classifies every unit of both armies for every unit.
+// second; beside it the brute-force scan that classifies every unit of both armies for every unit. The same
+// armies think: five think steps a second for every unit (targets, position, heading, the end of combat,
+// morale) each followed by the executor's request of every action, with ms per second, the p99 step and
+// allocations per step; the list refresh above is its baseline.
 #include <benchmark/benchmark.h>
 
 #include "TestSupport/BenchHeapCount.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <vector>
 
@@ -15,13 +20,16 @@
 #include "Libs/Objects/Random.h"
 #include "Libs/Objects/Scheduler.h"
 #include "Libs/Runtime/Clock.h"
+#include "Libs/Runtime/CustomAllocRequests.h"
 #include "Libs/Scene/SceneClassRegistration.h"
 #include "Platform/System/FileSystem.h"
 #include "Platform/System/TemporaryDirectory.h"
 #include "Source/Game/AI/AIClassRegistration.h"
 #include "Source/Game/AI/UnitAI.h"
 #include "Source/Game/AI/UnitAIBase.h"
+#include "Source/Game/Commands/CommandExecutor.h"
 #include "Source/Game/Commands/CommandsClassRegistration.h"
+#include "Source/Game/Controllers/HumanController.h"
 #include "Source/Game/Controllers/ControllersClassRegistration.h"
 #include "Source/Game/Entities/EntitiesClassRegistration.h"
 #include "Source/Game/Entities/Soldier.h"
@@ -69,6 +77,13 @@ cSoldierBase* MakeTemplate()
     weapon->SetShotBase(shot);
     manager->AddWeaponBase(weapon, -1);
     base->AddComponentBase(manager);
+    // Legs and an executor able to move, turn and attack: what a unit needs to choose targets and places.
+    auto* executor = new cUnitCommandExecutorBase;
+    executor->SetAbleToMove(true);
+    executor->SetAbleToTurn(true);
+    executor->SetAbleToAttack(true);
+    base->AddComponentBase(executor);
+    base->AddComponentBase(new cHumanControllerBase);
     base->AddComponentBase(new cUnitAIBase);
     return base;
 }
@@ -164,6 +179,51 @@ void BruteForceSecond(tArmies& armies)
         mind->UpdateEnemies(1.0f);
     }
 }
+
+// The main refresh runs 5 times a "GameLogic" second at a multiplier of 1.
+constexpr int32_t kThinkSteps = 5;
+
+void ThinkStep(tArmies& armies)
+{
+    for (cUnitAIComponent* mind : armies.minds)
+        mind->Refresh(1.0f / float(kThinkSteps), 0);
+    for (cUnitAIComponent* mind : armies.minds)
+        mind->ExecuteActions(cFlags(0xFFFF), cFlags(0));
+}
+
+void BM_TwoArmiesInContactThinkForOneSecond(benchmark::State& state)
+{
+    tArmies& armies = GetArmies();
+    SeedRandom(1, 42);
+    // The lists filled and a first second thought, so that every list and scratch list has its size.
+    RefreshSecond(armies);
+    for (int32_t t = 0; t < kThinkSteps; ++t)
+        ThinkStep(armies);
+    std::vector<double> steps;
+    steps.reserve(size_t(kThinkSteps) * 256);
+    const int64_t before = GetBenchHeapObjects();
+    const uint64_t poolBefore = GetCustomAllocRequests();
+    int64_t seconds = 0;
+    for (auto _ : state) {
+        for (int32_t t = 0; t < kThinkSteps; ++t) {
+            const auto start = std::chrono::steady_clock::now();
+            ThinkStep(armies);
+            steps.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        }
+        ++seconds;
+    }
+    const int64_t made = GetBenchHeapObjects() - before;
+    const uint64_t pooled = GetCustomAllocRequests() - poolBefore;
+    std::sort(steps.begin(), steps.end());
+    state.counters["p99 step ms"] = steps.empty() ? 0.0 : steps[size_t(double(steps.size() - 1) * 0.99)];
+    state.counters["allocs/step"] = double(made) / double(seconds * kThinkSteps);
+    state.counters["pool blocks/step"] = double(pooled) / double(seconds * kThinkSteps);
+    int64_t aiming = 0;
+    for (cUnitAIComponent* mind : armies.minds)
+        aiming += mind->GetWeaponAICount() > 0 && mind->GetWeaponAI(0)->GetBestTarget().Target.GetType() != 0 ? 1 : 0;
+    state.counters["units with a target"] = double(aiming);
+}
+BENCHMARK(BM_TwoArmiesInContactThinkForOneSecond)->Unit(benchmark::kMillisecond);
 
 void BM_TwoArmiesInContactRefreshTheirListsForOneSecond(benchmark::State& state) { Measure(state, &RefreshSecond); }
 BENCHMARK(BM_TwoArmiesInContactRefreshTheirListsForOneSecond)->Unit(benchmark::kMillisecond);
