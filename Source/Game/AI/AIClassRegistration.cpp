@@ -7,6 +7,7 @@
 #include "Source/Game/AI/UnitAI.h"
 #include "Source/Game/AI/UnitAIBase.h"
 #include "Source/Game/AI/UnitAIRecords.h"
+#include "Source/Game/AI/Unmounter.h"
 
 void RegisterAIClasses()
 {
@@ -23,4 +24,6 @@ void RegisterAIClasses()
     cAISquadObject::GetClassDescriptor();
     cSquadParamsBase::GetClassDescriptor();
     cSquadParams::GetClassDescriptor();
+    cUAIUnmounterBase::GetClassDescriptor();
+    cUAIUnmounter::GetClassDescriptor();
 }

@@ -61,7 +61,7 @@ void cUAIUnmounterBase::DescribeClass(cClassDescriptor& descriptor)
     descriptor.AddProperty(cProperty::InitFloat<&C::GetCriticalHit, &C::SetCriticalHit>("CriticalHit"));
 }
 
-QV_DEFINE_DESCRIPTOR(cUAIUnmounterBase, cObject, Creatable, &cUAIUnmounterBase::DescribeClass)
+QV_DEFINE_DESCRIPTOR(cUAIUnmounterBase, cReferencedObject, Creatable, &cUAIUnmounterBase::DescribeClass)
 
 void cUAIUnmounter::DescribeClass(cClassDescriptor& descriptor)
 {
@@ -70,7 +70,7 @@ void cUAIUnmounter::DescribeClass(cClassDescriptor& descriptor)
     descriptor.AddProperty(cProperty::InitFloat<&C::GetOldHP, &C::SetOldHP>("OldHP"));
 }
 
-QV_DEFINE_DESCRIPTOR(cUAIUnmounter, cObject, Creatable, &cUAIUnmounter::DescribeClass)
+QV_DEFINE_DESCRIPTOR(cUAIUnmounter, cReferencedObject, Creatable, &cUAIUnmounter::DescribeClass)
 
 cUAIUnmounter::~cUAIUnmounter()
 {
