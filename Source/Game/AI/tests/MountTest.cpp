@@ -52,9 +52,15 @@ public:
         }
         Orders.push_back({command->GetMessage(), command->GetStoredQueuing(), flags, target});
         delete command;
+        // As a unit executor may: out of the seat at once.
+        if (UnmountAtOnce && Orders.back().message == kCmdUnmount)
+            if (auto* soldier = dynamic_cast<cSoldier*>(GetOwner()))
+                if (auto* mount = dynamic_cast<cActorEntity*>(soldier->GetMount().Get()); mount != nullptr && mount->GetMountPoint())
+                    mount->GetMountPoint()->UnmountUnit(soldier, true, false);
     }
 
     std::vector<tQueued> Orders;
+    bool UnmountAtOnce = false;
 };
 
 QV_DEFINE_DESCRIPTOR(cOrderLogBase, cCommandExecutorBase, Creatable)
@@ -511,5 +517,66 @@ TEST_F(cUnmounterTest, ALostCarrierIsLeftForGoodAndAPassengersDeathIsToldOnlyToA
     carrier->SetAlive(false);
     GetMessageManager()->Dispatch(dead, death, kDRSimpleDeath, cString(), &nobody);
     EXPECT_EQ(Queued(carrier).size(), 1u);
+}
+
+// The think step's actions (automatic mounting, the carrier's unmounter) are called here as it will call
+// them; the log executor's mount and unmount orders are carried out by seating and unseating.
+TEST_F(cUnmounterTest, ComputerSoldiersBoardOnSeeingTheEnemyAndLeaveABurningVehicleForGood)
+{
+    cVehicle* truck = Carrier();
+    cSoldier* soldier = Place(MountingBase(), {56.0f, 60.0f, 0.0f}, 2);
+    soldier->SetMountBehavior(2);
+    cSoldier* enemy = Place(AISoldierBase(10.0f), {56.0f, 90.0f, 0.0f}, 3);
+    cUnitAIComponent* ai = AI(soldier);
+    Run(2.0f);
+    EXPECT_EQ(ai->GetEnemyCount(), 0);
+    EXPECT_EQ(ai->GetBestMountTargetRef().Get(), truck);
+    EXPECT_FALSE(ai->AutoMount(0)) << "no enemy seen yet";
+
+    Detect(enemy, true);
+    Run(2.0f);
+    ASSERT_GT(ai->GetEnemyCount(), 0);
+    ASSERT_TRUE(ai->AutoMount(0));
+    ASSERT_EQ(Queued(soldier).back(), (tQueued{kCmdMount, kQueuingClassDefault, 0, truck}));
+    soldier->GetUnitController()->SetMounted(true);
+    truck->GetMountPoint()->MountUnit(soldier, -1, false);
+    ASSERT_EQ(soldier->GetMount().Get(), truck);
+    EXPECT_FALSE(ai->IsRunning()) << "a soldier in a vehicle does not think";
+
+    truck->GetFlammability()->SetState(1);
+    Run(1.0f);
+    cUAIUnmounter* unmounter = UnmounterOf(truck);
+    ASSERT_EQ(unmounter->GetUnmountMode(), kUnmountCritical);
+    unmounter->Update();
+    ASSERT_EQ(Queued(soldier).back(), (tQueued{kCmdUnmount, kQueuingClassDefault, 0, nullptr}));
+    soldier->GetUnitController()->SetMounted(false);
+    truck->GetMountPoint()->UnmountUnit(soldier, false, false);
+    EXPECT_TRUE(ai->IsRunning());
+    // The burnt-out truck is never chosen again.
+    Run(2.0f);
+    EXPECT_EQ(ai->GetBestMountTargetRef().Get(), nullptr);
+    EXPECT_FALSE(ai->AutoMount(0));
+}
+
+TEST_F(cUnmounterTest, EachPassengerIsOrderedOutOnceWhenTheOrderTakesHimOutAtOnce)
+{
+    cVehicle* carrier = Carrier();
+    std::vector<cSoldier*> passengers;
+    for (int32_t i = 0; i < 3; ++i) {
+        cSoldier* passenger = Place(MountingBase(), {60.0f, 60.0f, 0.0f}, 2);
+        Seat(passenger, carrier, i);
+        dynamic_cast<cOrderLog*>(passenger->GetCommandExecutor())->UnmountAtOnce = true;
+        passengers.push_back(passenger);
+    }
+    UnmounterOf(carrier)->SetUnmountMode(1);
+    UnmounterOf(carrier)->Update();
+    EXPECT_EQ(carrier->GetMountPoint()->GetMountedCount(), 0);
+    for (cSoldier* passenger : passengers) {
+        int32_t unmounts = 0;
+        for (const tQueued& order : Queued(passenger))
+            unmounts += order.message == kCmdUnmount ? 1 : 0;
+        EXPECT_EQ(unmounts, 1);
+    }
+    EXPECT_EQ(Queued(carrier).size(), 3u);
 }
 } // namespace
