@@ -140,6 +140,8 @@ protected:
     {
         auto* record = new cMountTarget;
         record->SetUnit(target);
+        // The unit AI deletes the records it keeps.
+        record->SetKeeper(ai);
         ai->AddMountTarget(record, -1);
         return record;
     }
