@@ -14,6 +14,8 @@
 
 namespace
 {
+// The action bit that asks for the switch of places.
+constexpr int32_t kActSwitchMountPosition = 1 << 12;
 // Every soldier AI's template runs at these rates, whatever its file says.
 constexpr float kSoldierRefreshFrequency = 2.5f;
 constexpr float kSoldierCloseUnitsFrequency = 0.7f;
@@ -209,4 +211,13 @@ bool cSoldierAI::TrySwitchMountPosition()
             otherAI->SetBestMountPosIndex(-1);
     }
     return true;
+}
+
+cFlags cSoldierAI::ExecuteActions(cFlags request, cFlags done)
+{
+    tObjectRef<> self(this);
+    cFlags result = cUnitAIComponent::ExecuteActions(request, done);
+    if (self.Get() != nullptr && (request.GetFlags() & kActSwitchMountPosition) != 0 && TrySwitchMountPosition())
+        result.SetFlags(result.GetFlags() | kActSwitchMountPosition);
+    return result;
 }

@@ -298,3 +298,15 @@ void cUnitAIComponent::RebindUnmounter()
 }
 
 cUAIUnmounter* cUnitAIComponent::GetUnmounterObject() const { return dynamic_cast<cUAIUnmounter*>(m_Unmounter.Get()); }
+
+void cUnitAIComponent::EvaluateUnmounter(float dt)
+{
+    if (cUAIUnmounter* unmounter = GetUnmounterObject())
+        unmounter->Evaluate(dt);
+}
+
+void cUnitAIComponent::UpdateUnmounter()
+{
+    if (cUAIUnmounter* unmounter = GetUnmounterObject())
+        unmounter->Update();
+}

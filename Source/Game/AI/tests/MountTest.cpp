@@ -353,7 +353,9 @@ TEST_F(cPlacesTest, SwitchingIntoAHeldPlaceSwapsTheTwoSoldiers)
     b->SetBestMountPosIndex(1);
     a->ChooseBestMountPosition();
     ASSERT_EQ(a->GetBestMountPosIndex(), 2);
-    EXPECT_TRUE(a->TrySwitchMountPosition());
+    // The actions' bit 12 asks for the switch and reports it done.
+    constexpr int32_t kSwitchAction = 1 << 12;
+    EXPECT_EQ(a->ExecuteActions(cFlags(kSwitchAction), cFlags(0)).GetFlags() & kSwitchAction, kSwitchAction);
     EXPECT_EQ(m_A->GetMountPosIndex(), 2);
     EXPECT_EQ(m_B->GetMountPosIndex(), 0);
     EXPECT_EQ(b->GetBestMountPosIndex(), -1);
@@ -521,8 +523,8 @@ TEST_F(cUnmounterTest, ALostCarrierIsLeftForGoodAndAPassengersDeathIsToldOnlyToA
     EXPECT_EQ(Queued(carrier).size(), 1u);
 }
 
-// The think step's actions (automatic mounting, the carrier's unmounter) are called here as it will call
-// them; the log executor's mount and unmount orders are carried out by seating and unseating.
+// The executors' requests for the units' actions (mounting, the carrier's unmounter) are made here; the log
+// executor's mount and unmount orders are carried out by seating and unseating.
 TEST_F(cUnmounterTest, ComputerSoldiersBoardOnSeeingTheEnemyAndLeaveABurningVehicleForGood)
 {
     cVehicle* truck = Carrier();
@@ -533,12 +535,14 @@ TEST_F(cUnmounterTest, ComputerSoldiersBoardOnSeeingTheEnemyAndLeaveABurningVehi
     Run(2.0f);
     EXPECT_EQ(ai->GetEnemyCount(), 0);
     EXPECT_EQ(ai->GetBestMountTargetRef().Get(), truck);
-    EXPECT_FALSE(ai->AutoMount(0)) << "no enemy seen yet";
+    constexpr int32_t kMountAction = 16;
+    constexpr int32_t kUnmounterAction = 256;
+    EXPECT_EQ(ai->ExecuteActions(cFlags(kMountAction), cFlags(0)).GetFlags(), 0) << "no enemy seen yet";
 
     Detect(enemy, true);
     Run(2.0f);
     ASSERT_GT(ai->GetEnemyCount(), 0);
-    ASSERT_TRUE(ai->AutoMount(0));
+    ASSERT_EQ(ai->ExecuteActions(cFlags(kMountAction), cFlags(0)).GetFlags(), kMountAction);
     ASSERT_EQ(Queued(soldier).back(), (tQueued{kCmdMount, kQueuingClassDefault, 0, truck}));
     soldier->GetUnitController()->SetMounted(true);
     truck->GetMountPoint()->MountUnit(soldier, -1, false);
@@ -549,7 +553,8 @@ TEST_F(cUnmounterTest, ComputerSoldiersBoardOnSeeingTheEnemyAndLeaveABurningVehi
     Run(1.0f);
     cUAIUnmounter* unmounter = UnmounterOf(truck);
     ASSERT_EQ(unmounter->GetUnmountMode(), kUnmountCritical);
-    unmounter->Update();
+    AI(truck)->ExecuteActions(cFlags(kUnmounterAction), cFlags(0));
+    EXPECT_EQ(unmounter->GetUnmountMode(), 0);
     ASSERT_EQ(Queued(soldier).back(), (tQueued{kCmdUnmount, kQueuingClassDefault, 0, nullptr}));
     soldier->GetUnitController()->SetMounted(false);
     truck->GetMountPoint()->UnmountUnit(soldier, false, false);
@@ -557,7 +562,7 @@ TEST_F(cUnmounterTest, ComputerSoldiersBoardOnSeeingTheEnemyAndLeaveABurningVehi
     // The burnt-out truck is never chosen again.
     Run(2.0f);
     EXPECT_EQ(ai->GetBestMountTargetRef().Get(), nullptr);
-    EXPECT_FALSE(ai->AutoMount(0));
+    EXPECT_EQ(ai->ExecuteActions(cFlags(kMountAction), cFlags(0)).GetFlags(), 0);
 }
 
 TEST_F(cUnmounterTest, EachPassengerIsOrderedOutOnceWhenTheOrderTakesHimOutAtOnce)
