@@ -268,12 +268,9 @@ TEST_F(cMountTest, AHumanPlayersSoldierNeverChoosesNorMounts)
 // Each place's score, for every weapon alike.
 std::vector<float> g_PlaceScores;
 
-float ScorePlace(cUAIWeapon&, cMountPoint& mountPoint, cMountPosition& position)
+float ScorePlace(cUAIWeapon&, cMountPoint&, int32_t index)
 {
-    for (int32_t i = 0; i < mountPoint.GetMountPositionCount(); ++i)
-        if (mountPoint.GetMountPosition(i) == &position && size_t(i) < g_PlaceScores.size())
-            return g_PlaceScores[size_t(i)];
-    return 0.0f;
+    return size_t(index) < g_PlaceScores.size() ? g_PlaceScores[size_t(index)] : 0.0f;
 }
 
 class cPlacesTest : public cMountTest
