@@ -340,6 +340,16 @@ TEST_F(cPlacesTest, TheBestPlaceWinsByMoreThanTheHoldersOwnScoreAndTiesKeepTheLo
     // Out of the list: 0, never a read past it.
     EXPECT_EQ(a->RateMountPosition(m_Seats, 3), 0.0f);
     EXPECT_EQ(a->RateMountPosition(m_Seats, -1), 0.0f);
+    // A holder whose scores were never sized has no score to compete with.
+    cSoldierAI* b = SoldierAI(m_B);
+    while (b->GetMountPosScoreCount() > 0)
+        b->RemoveMountPosScore(0);
+    EXPECT_FLOAT_EQ(a->RateMountPosition(m_Seats, 2), 0.5f);
+    // Nor are more places than scores stored past the list.
+    while (a->GetMountPosScoreCount() > 1)
+        a->RemoveMountPosScore(a->GetMountPosScoreCount() - 1);
+    a->ChooseBestMountPosition();
+    EXPECT_EQ(a->GetMountPosScoreCount(), 1);
 }
 
 TEST_F(cPlacesTest, SwitchingIntoAHeldPlaceSwapsTheTwoSoldiers)
