@@ -1,5 +1,8 @@
 #include "Source/Game/AI/AIClassRegistration.h"
 
+#include "Source/Game/AI/AISquad.h"
+#include "Source/Game/AI/Squad.h"
+#include "Source/Game/AI/SquadParams.h"
 #include "Source/Game/AI/UAIWeapon.h"
 #include "Source/Game/AI/UnitAI.h"
 #include "Source/Game/AI/UnitAIBase.h"
@@ -16,4 +19,8 @@ void RegisterAIClasses()
     cMountTarget::GetClassDescriptor();
     cUAIWeaponBase::GetClassDescriptor();
     cUAIWeapon::GetClassDescriptor();
+    cSquad::GetClassDescriptor();
+    cAISquadObject::GetClassDescriptor();
+    cSquadParamsBase::GetClassDescriptor();
+    cSquadParams::GetClassDescriptor();
 }

@@ -238,8 +238,6 @@ void cUnitAIComponent::SetUnit(cEntity* unit)
     RegisterUnitListeners();
 }
 
-void cUnitAIComponent::SetSquad(cAISquad* squad) { m_Squad = squad; }
-
 void cUnitAIComponent::SetTimeSinceLastCommand(float seconds)
 {
     m_TimeSinceLastCommand = seconds;

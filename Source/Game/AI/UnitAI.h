@@ -18,6 +18,7 @@
 #include "Libs/Objects/OwnedPtrList.h"
 #include "Libs/Runtime/Array.h"
 #include "Libs/Runtime/Vector.h"
+#include "Source/Game/AI/Squad.h"
 #include "Source/Game/AI/UAIWeapon.h"
 #include "Source/Game/AI/UnitAIBase.h"
 #include "Source/Game/AI/UnitAIRecords.h"
@@ -106,6 +107,7 @@ public:
     // Binds to a unit: its computer player, squad, weapon AIs, unmounter and the four unit listeners.
     virtual void SetUnit(cEntity* unit);
     virtual void SetRole(cReferencedObject* role) { m_Role = role; }
+    // Leaves the old squad (RemoveUnit) and joins the new one (AddUnit); null leaves only.
     void SetSquad(cAISquad* squad) override;
     virtual void SetUnmounter(cReferencedObject* unmounter) { m_Unmounter = unmounter; }
     virtual void SetProjectedDamage(float v) { m_ProjectedDamage = v; }
@@ -206,7 +208,8 @@ public:
     void OnWorldStartedGame(cRoutedMessage* message) { StartAI(0); }
 
     // The entities' least seam.
-    cAISquad* GetSquad() const override { return m_Squad; }
+    cAISquad* GetSquad() const override { return m_Squad.Get(); }
+    cSquad* GetSquadObject() const { return m_Squad.Get(); }
     void Suspend() override { StopAI(); }
     void Resume() override { StartAI(0); }
     void SetAnchorPosition(const tVec3& p) override { SetAnchor(p); }
@@ -314,8 +317,7 @@ private:
     // The grid's answer before it is narrowed to actors; kept between searches like the entity list.
     tPtrArray<cObject*> m_CellsScratch{1};
     tPtrArray<cUAIWeapon*> m_WeaponAIs{1};
-    // Not tracked: the squads arrive with the squad AI.
-    cAISquad* m_Squad = nullptr;
+    tObjectRef<cSquad> m_Squad;
     bool m_Running = false;
     cFlags m_StateFlags;
 };
