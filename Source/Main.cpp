@@ -24,6 +24,7 @@
 #include "Source/Game/Entities/EntitiesClassRegistration.h"
 #include "Source/Game/Entities/UnitOrders.h"
 #include "Source/Game/AI/AIClassRegistration.h"
+#include "Source/Game/AI/ComputerPlayer.h"
 #include "Source/Game/Commands/CommandsClassRegistration.h"
 #include "Source/Game/Controllers/ControllersClassRegistration.h"
 #include "Source/Game/Controllers/HumanMovement.h"
@@ -77,6 +78,7 @@ int main(int argc, char** argv)
     RegisterLevelScriptNatives();
     InstallMovementService();
     InstallUnitOrders();
+    InstallComputerPlayers();
     InstallHitManager();
     InstallHumanMovements();
 

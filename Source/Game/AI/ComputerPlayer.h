@@ -39,14 +39,14 @@ public:
     virtual void Start();
     void Stop() override;
     bool IsRunning() const override { return m_Running; }
-    virtual void OnDeath(cRoutedMessage& message);
+    virtual void OnDeath(cRoutedMessage* message);
 
     int32_t GetTeam() const { return Team; }
     cTacticalAI* GetTacticalAI() const { return m_TacticalAI; }
 
 private:
     static void DescribeClass(cClassDescriptor& descriptor);
-    void OnGameState(cRoutedMessage& message);
+    void OnGameState(cRoutedMessage* message);
     void Tick(float dt);
 
     cTacticalAI* m_TacticalAI = nullptr;

@@ -262,8 +262,9 @@ cQVWorld::~cQVWorld()
     delete m_MovementManager;
     m_MovementManager = nullptr;
     m_Water.reset();
+    // A running player is stopped first: its timer and listeners must not outlive it.
     for (cAIPlayer* ai : m_AIs)
-        ai->ShutDown();
+        ai->Stop();
     for (cAIPlayer* ai : m_AIs)
         delete ai;
     m_AIs.SetCount(0);
@@ -1353,7 +1354,7 @@ void cQVWorld::LoadLevel(const cString& path)
                 ai = GetWorldServices()->CreateAIPlayer(team);
                 m_AIs.Add(ai);
             }
-            ai->Start();
+            ai->ListenToGame();
         }
     StartLevel();
 }
