@@ -208,8 +208,8 @@ private:
     tVec3 m_OldTargetPos;
 };
 
-// The one instance of each tactic class, registered in its task kind's default template; made once, deleted
-// through the exit list.
+// The one instance of each tactic class, registered in its task kind's default template; made when missing
+// (at start-up and again by the first task after the exit list ran), deleted through the exit list.
 void MakeSquadTactics();
 
 // Gives every living unit of the squad its own copy of the order; the order itself is deleted.

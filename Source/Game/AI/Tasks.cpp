@@ -4,6 +4,7 @@
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/Property.h"
 #include "Source/Game/AI/SquadLink.h"
+#include "Source/Game/AI/Tactics.h"
 
 QV_DEFINE_DESCRIPTOR(cMoveTaskBase, cTaskBase, Creatable)
 QV_DEFINE_DESCRIPTOR(cAttackTaskBase, cTaskBase, NotCreatable)
@@ -27,6 +28,7 @@ cMoveTask::cMoveTask() : cMoveTask(nullptr, tVec3{}, 0, nullptr, nullptr) {}
 cMoveTask::cMoveTask(cTacticalAI* tacticalAI, const tVec3& targetPos, int32_t flags, cAISquad* squad, cTactic* tactic)
     : cTask(tacticalAI, squad, tactic), m_TargetPos(targetPos), m_Flags(flags)
 {
+    MakeSquadTactics();
     SetBase(DefaultTaskTemplate<cMoveTaskBase>());
 }
 
@@ -47,6 +49,7 @@ cAttackPosTask::cAttackPosTask() : cAttackPosTask(nullptr, nullptr, nullptr) {}
 cAttackPosTask::cAttackPosTask(cTacticalAI* tacticalAI, cAISquad* squad, cTactic* tactic)
     : cAttackTask(tacticalAI, squad, tactic)
 {
+    MakeSquadTactics();
     SetBase(DefaultTaskTemplate<cAttackPosTaskBase>());
 }
 
@@ -68,6 +71,7 @@ cHelpTask::cHelpTask(cTacticalAI* tacticalAI, cAISquad* callerSquad, int32_t hel
     : cTask(tacticalAI, squad, tactic), m_HelpTarget(helpTarget)
 {
     m_CallerSquad = SquadLink::AsObject(callerSquad);
+    MakeSquadTactics();
     SetBase(DefaultTaskTemplate<cHelpTaskBase>());
 }
 
@@ -82,5 +86,6 @@ cRetreatTask::cRetreatTask() : cRetreatTask(nullptr, nullptr, nullptr) {}
 
 cRetreatTask::cRetreatTask(cTacticalAI* tacticalAI, cAISquad* squad, cTactic* tactic) : cTask(tacticalAI, squad, tactic)
 {
+    MakeSquadTactics();
     SetBase(DefaultTaskTemplate<cRetreatTaskBase>());
 }

@@ -878,6 +878,25 @@ bool cQVWorld::IsHumanTeam(int32_t team) const
     return team == m_PlayerTeam;
 }
 
+void cQVWorld::CreateAIPlayers()
+{
+    const cQVGame* game = cQVGame::FindInstance();
+    if (game != nullptr && game->IsMultiplayer())
+        return;
+    for (int32_t team = 0; team < tAllianceTable::kTeamCount; ++team)
+    {
+        if (team == m_PlayerTeam)
+            continue;
+        cAIPlayer* ai = FindAIOfTeam(team);
+        if (ai == nullptr)
+        {
+            ai = GetWorldServices()->CreateAIPlayer(team);
+            m_AIs.Add(ai);
+        }
+        ai->ListenToGame();
+    }
+}
+
 cAIPlayer* cQVWorld::FindAIOfTeam(int32_t team)
 {
     for (cAIPlayer* ai : m_AIs)
@@ -1343,19 +1362,7 @@ void cQVWorld::LoadLevel(const cString& path)
         if (cScreen* found = GetInterfaceRoot()->FindScreen(screen))
             found->SetInputDisabled(false);
     m_LevelPath = cString();
-    if (!game->IsMultiplayer())
-        for (int32_t team = 0; team < tAllianceTable::kTeamCount; ++team)
-        {
-            if (team == m_PlayerTeam)
-                continue;
-            cAIPlayer* ai = FindAIOfTeam(team);
-            if (ai == nullptr)
-            {
-                ai = GetWorldServices()->CreateAIPlayer(team);
-                m_AIs.Add(ai);
-            }
-            ai->ListenToGame();
-        }
+    CreateAIPlayers();
     StartLevel();
 }
 

@@ -120,6 +120,9 @@ public:
     virtual void SetShadowsEnabled(bool on);
     bool IsHumanTeam(int32_t team) const;
     virtual cAIPlayer* FindAIOfTeam(int32_t team);
+    // The post-load step: in a single-player game one computer player per team but the player's, made
+    // when missing, each then following the game's state.
+    virtual void CreateAIPlayers();
     void AddPendingRelease(cEntity* entity);
     void UpdateGameLogic(float dt);
     bool IsGroupAlive(const cString& groupName);
