@@ -25,6 +25,7 @@
 #include "Source/Game/Entities/UnitOrders.h"
 #include "Source/Game/AI/AIClassRegistration.h"
 #include "Source/Game/AI/ComputerPlayer.h"
+#include "Source/Game/AI/UnitChecksum.h"
 #include "Source/Game/Commands/CommandsClassRegistration.h"
 #include "Source/Game/Controllers/ControllersClassRegistration.h"
 #include "Source/Game/Controllers/HumanMovement.h"
@@ -79,6 +80,7 @@ int main(int argc, char** argv)
     InstallMovementService();
     InstallUnitOrders();
     InstallComputerPlayers();
+    InstallUnitChecksum();
     InstallHitManager();
     InstallHumanMovements();
 

@@ -1528,6 +1528,7 @@ uint32_t cQVWorld::ComputeChecksum()
     // Two peers or runs that agree on everything but the game clock have still parted.
     const float gameTime = GetTimeManager()->GetTime(kGameLogicDomain);
     hash = HashBytes(hash, &gameTime, sizeof(gameTime));
+    const EntityChecksumReader reader = GetEntityChecksumReader();
     for (const tObjectRef<cEntity>& reference : LevelEntities(*this))
         if (cEntity* entity = reference.Get())
         {
@@ -1536,6 +1537,14 @@ uint32_t cQVWorld::ComputeChecksum()
             const tVec3 position = entity->GetPos();
             const float values[3] = {position.x, position.y, position.z};
             hash = HashBytes(hash, values, sizeof(values));
+            // Units also count with what a fight changes: hit points, life and their orders' state.
+            tEntityChecksumFacts facts;
+            if (reader != nullptr && reader(*entity, facts))
+            {
+                const int32_t words[2] = {facts.Alive, facts.StateNumber};
+                hash = HashBytes(hash, &facts.HitPoints, sizeof(facts.HitPoints));
+                hash = HashBytes(hash, words, sizeof(words));
+            }
         }
     return hash;
 }

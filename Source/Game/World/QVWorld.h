@@ -179,8 +179,9 @@ public:
     void Update() override;
     void UpdateFrame() { Update(); }
 
-    // A checksum over the stored world, its maps, the "GameLogic" time and its entities' places: equal levels at
-    // equal game times give equal sums.
+    // A checksum over the stored world, its maps, the "GameLogic" time and its entities' places, and for units
+    // their hit points, life and orders' state numbers (EntityChecksumReader): equal levels at equal game
+    // times give equal sums.
     uint32_t ComputeChecksum();
 
     // cEnvironmentWorld and cSightWorld.

@@ -207,6 +207,14 @@ void SetAIPlayerMaker(AIPlayerMaker maker) { g_AIPlayerMaker = maker; }
 
 namespace
 {
+EntityChecksumReader g_EntityChecksumReader = nullptr;
+} // namespace
+
+void SetEntityChecksumReader(EntityChecksumReader reader) { g_EntityChecksumReader = reader; }
+EntityChecksumReader GetEntityChecksumReader() { return g_EntityChecksumReader; }
+
+namespace
+{
 cWorldSightSource* g_WorldSightSource = nullptr;
 EntityDisplayUpdater g_EntityDisplayUpdater = nullptr;
 } // namespace

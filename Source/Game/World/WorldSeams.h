@@ -202,6 +202,18 @@ cWorldSightSource* GetWorldSightSource();
 using EntityDisplayUpdater = void (*)(cEntity& entity);
 void SetEntityDisplayUpdater(EntityDisplayUpdater updater);
 
+// What the world checksum takes of a unit beside its place: hit points, life and its orders' state number.
+struct tEntityChecksumFacts
+{
+    float HitPoints = 0.0f;
+    int32_t Alive = 0;
+    int32_t StateNumber = -1;
+};
+// The game's reader of those facts (null: places only); false for an entity that is no unit.
+using EntityChecksumReader = bool (*)(cEntity& entity, tEntityChecksumFacts& facts);
+void SetEntityChecksumReader(EntityChecksumReader reader);
+EntityChecksumReader GetEntityChecksumReader();
+
 // The installed services; a default that logs when none was installed.
 cWorldServices* GetWorldServices();
 // Not owned; null goes back to the default.
