@@ -11,6 +11,7 @@
 #include "Source/Game/AI/UnitAI.h"
 #include "Source/Game/AI/UnitAIBase.h"
 #include "Source/Game/AI/UnitAIRecords.h"
+#include "Source/Game/AI/Unmounter.h"
 
 void RegisterAIClasses()
 {
@@ -27,6 +28,8 @@ void RegisterAIClasses()
     cAISquadObject::GetClassDescriptor();
     cSquadParamsBase::GetClassDescriptor();
     cSquadParams::GetClassDescriptor();
+    cUAIUnmounterBase::GetClassDescriptor();
+    cUAIUnmounter::GetClassDescriptor();
     cTaskBase::GetClassDescriptor();
     cTacticalAI::GetClassDescriptor();
     cTask::GetClassDescriptor();

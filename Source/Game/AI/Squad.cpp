@@ -6,7 +6,6 @@
 #include "Libs/Objects/Scheduler.h"
 #include "Source/Game/AI/ListEditing.h"
 #include "Source/Game/AI/UnitAI.h"
-#include "Source/Game/AI/UnitAIQueries.h"
 #include "Source/Game/Entities/ActorEntity.h"
 #include "Source/Game/Entities/DamageableEntity.h"
 #include "Source/Game/Weapons/DamageReceiver.h"
@@ -140,7 +139,7 @@ void cSquad::Update(float)
         maxHitPoints += unit->GetMaxHitPoints();
         if (!unit->Alive)
             continue;
-        centre = centre + UnitAIQueries::PositionOf(unit);
+        centre = centre + unit->GetPosition();
         hitPoints += unit->GetHitPoints();
         ++living;
     }

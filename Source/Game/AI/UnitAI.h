@@ -26,6 +26,8 @@
 #include "Source/Game/Entities/GameObjectSeams.h"
 
 class cActorEntity;
+class cMountPoint;
+class cUAIUnmounter;
 class cRoutedMessage;
 class cShot;
 class cMessageParameter;
@@ -110,6 +112,9 @@ public:
     // Leaves the old squad (RemoveUnit) and joins the new one (AddUnit); null leaves only.
     void SetSquad(cAISquad* squad) override;
     virtual void SetUnmounter(cReferencedObject* unmounter) { m_Unmounter = unmounter; }
+    // Makes the unmounter while the unit has a mount point, deletes it otherwise (Unmounter.cpp).
+    virtual void RebindUnmounter();
+    cUAIUnmounter* GetUnmounterObject() const;
     virtual void SetProjectedDamage(float v) { m_ProjectedDamage = v; }
     void SetAnchor(const tVec3& v) override { m_Anchor = v; }
     void SetDirAnchor(float v) override { m_DirAnchor = v; }
@@ -183,8 +188,11 @@ public:
     virtual void UpdateEnemies(float dt);
     virtual bool IsValidMountTarget(cEntity* entity, cFlags flags);
     virtual int32_t RegisterMountTarget(cEntity* entity, cFlags flags);
-    // The mount-target choice arrives with automatic mounting.
-    virtual void ChooseBestMountTarget(float) {}
+    // Mount targets (MountChoice.cpp): the record's score, the best above 0, and the order to mount it.
+    virtual void ScoreMountTarget(cMountTarget* record);
+    virtual void ChooseBestMountTarget(float dt);
+    // 0 asks the soldier's effective mount behaviour; true when a mount order was posted.
+    virtual bool AutoMount(int32_t behavior);
     virtual bool IsValidFriend(cEntity* entity, cFlags flags);
     virtual int32_t RegisterFriend(cEntity* entity, cFlags flags);
     virtual void UpdateFriends(float dt);
@@ -328,7 +336,27 @@ class cSoldierAI : public cUnitAIComponent
 public:
     QV_DECLARE_DESCRIPTOR(cSoldierAI)
 
+    // Mounting and mount positions (SoldierUnitAI.cpp).
+    // Also listens once for the world's message 1.
+    cSoldierAI();
+    ~cSoldierAI() override;
+    // Listens to the soldier's "Mount" and "Unmount"; a soldier's template runs at 2.5, 0.7 and 5.0.
     void SetUnit(cEntity* unit) override;
+    // A mounted soldier keeps no timers of its own.
+    void RegisterTimers() override;
+    void Refresh(float dt, int32_t ignored) override;
+    using cUnitAIComponent::Refresh;
+    virtual void OnMounted(cRoutedMessage* message);
+    virtual void OnUnmounted(cRoutedMessage* message);
+    virtual void OnWorldMessage1(cRoutedMessage* message);
+    // One score of 0 per mount position of the soldier's mount.
+    virtual void RebuildMountPosScores();
+    virtual float RateMountPosition(cMountPoint* mountPoint, int32_t index);
+    // In a building: the best position when it beats the one held.
+    virtual void ChooseBestMountPosition();
+    // Moves to BestMountPosIndex, swapping with whoever holds it; true when it moved. Asked by the
+    // actions' bit 12.
+    virtual bool TrySwitchMountPosition();
     virtual void SetBestMountPosIndex(int32_t v) { m_BestMountPosIndex = v; }
     virtual void InsertMountPosScore(cFloato* score, int32_t index);
     virtual void RemoveMountPosScore(int32_t index);
