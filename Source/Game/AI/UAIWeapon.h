@@ -16,6 +16,7 @@
 #include "Source/Game/Weapons/Weapon.h"
 
 class cRoutedMessage;
+class cUnitAIComponent;
 
 // The weapon AI's message: its best target was set.
 inline constexpr int32_t kUAIWeaponMsgBestTargetChanged = 2;
@@ -128,6 +129,65 @@ private:
 // The one settings object of every weapon AI, made with the defaults on first use; the exit list deletes it.
 cUAIWeaponBase* GetDefaultWeaponSettings();
 
+// A score as a weighted sum: a term of weight w and value v adds w x v and w.
+struct cWeightedScore
+{
+    void Add(float weight, float value)
+    {
+        Sum += weight * value;
+        Weight += weight;
+    }
+    float Normalised() const { return Weight != 0.0f ? Sum / Weight : 0.0f; }
+
+    float Sum = 0.0f;
+    float Weight = 0.0f;
+};
+
+// Check codes: whether and when a weapon can attack a target, and what stands in the way.
+inline constexpr int32_t kCheckCanFireNow = 0x1;
+inline constexpr int32_t kCheckCanFireAfterTurning = 0x2;
+inline constexpr int32_t kCheckCanFireAfterMoving = 0x4;
+inline constexpr int32_t kCheckCannotAttack = 0x8;
+inline constexpr int32_t kCheckTargetDead = 0x10;
+inline constexpr int32_t kCheckWrongTargetKind = 0x20;
+inline constexpr int32_t kCheckNotHostile = 0x40;
+inline constexpr int32_t kCheckOutOfRange = 0x80;
+inline constexpr int32_t kCheckBeyondTurnRange = 0x100;
+inline constexpr int32_t kCheckOutsideShootAngle = 0x200;
+inline constexpr int32_t kCheckNotSeen = 0x400;
+inline constexpr int32_t kCheckNoLineOfFire = 0x800;
+inline constexpr int32_t kCheckAll = kCheckCanFireNow | kCheckCanFireAfterTurning | kCheckCanFireAfterMoving;
+
+// Check options.
+inline constexpr int32_t kCheckOptLineOfFire = 0x1;
+inline constexpr int32_t kCheckOptHostileOnly = 0x2;
+inline constexpr int32_t kCheckOptAcceptWreck = 0x4;
+inline constexpr int32_t kCheckOptAngles = 0x8;
+inline constexpr int32_t kCheckOptWholeLineOfFire = 0x10;
+inline constexpr int32_t kCheckOptRange = 0x20;
+inline constexpr int32_t kCheckOptMountRetry = 0x10000;
+inline constexpr int32_t kCheckEvery = -1;
+inline constexpr int32_t kCheckEveryButLineOfFire = ~kCheckOptLineOfFire;
+
+// Score options: the terms taken into a target's score.
+inline constexpr int32_t kScoreLineOfFire = 0x1;
+inline constexpr int32_t kScoreShootAngle = 0x2;
+inline constexpr int32_t kScoreSynchronize = 0x4;
+inline constexpr int32_t kScoreDamageability = 0x8;
+inline constexpr int32_t kScoreDamage = 0x10;
+inline constexpr int32_t kScoreRange = 0x20;
+inline constexpr int32_t kScoreThreat = 0x80;
+inline constexpr int32_t kScoreCurrent = 0x100;
+inline constexpr int32_t kScoreAttacker = 0x200;
+inline constexpr int32_t kScoreAlive = 0x800;
+inline constexpr int32_t kScoreEnemy = 0x1000;
+inline constexpr int32_t kScorePenalty = 0x2000;
+inline constexpr int32_t kScoreWholeLineOfFire = 0x4000;
+inline constexpr int32_t kScoreIgnoreTurret = 0x8000;
+inline constexpr int32_t kScoreTurnRange = 0x10000;
+inline constexpr int32_t kScoreEvery = -1;
+inline constexpr int32_t kScoreEveryButLineOfFire = ~kScoreLineOfFire;
+
 // A chosen target with its normalised score and the unit AI's record of it. Empty while Target's Type is 0.
 struct cTargetChoice
 {
@@ -176,6 +236,40 @@ public:
     // Moves the projected damage of the old fire target's unit AI to the new one's.
     virtual void SetFireTarget(const cTargetChoice& choice);
 
+    // Scoring: weighted terms chosen by the score options. A from-position with x below 0 and a heading
+    // above pi stand for the unit's own; the turn arguments go to the turn-range test (10.0: the current).
+    virtual float ScorePositionForBestTarget(const tVec3& position, bool withLineOfFire);
+    virtual float ScoreFacing(float heading);
+    virtual cWeightedScore ScorePosition(const tVec3& target, int32_t options, tVec3 from, float heading, float turnA,
+                                         float turnB);
+    virtual cWeightedScore ScoreEntity(cEntity* target, cEnemyUnit* record, int32_t options, tVec3 from, float heading,
+                                       float turnA, float turnB);
+    float ScoreMountPosition(cEntity* mount, int32_t positionIndex);
+    float GetRangeFactor(float distance, bool useWeaponRange, cEntity* target);
+    float GetDirectionFactor(float heading, float angle, bool useTurret);
+    bool HasLineOfFire(cEntity* target, const tVec3& position, tVec3 from, bool stopAtFirstClearPoint);
+
+    // Checks: a check code for one target (see the kCheck values).
+    virtual int32_t CheckTarget(const cAttackTarget& target, int32_t options, tVec3 from, float heading);
+    virtual int32_t CheckPositionTarget(const tVec3& position, int32_t options, tVec3 from, float heading, float turnA,
+                                        float turnB);
+    virtual int32_t CheckEntityTarget(cEntity* target, int32_t options, tVec3 from, float heading, float turnA,
+                                      float turnB, tVec3 targetPosition);
+
+    // Selection.
+    virtual void RevalidateTarget(const cTargetChoice& choice);
+    virtual void EvaluateCandidate(cEntity* candidate, cEnemyUnit* record, int32_t candidates);
+    // Candidates from the order's list, the given list, or the unit AI's enemies.
+    virtual void SelectTargets(const tPtrArray<cEntity*>* candidates);
+    // Selects when the weapon is enabled.
+    void RefreshTargets();
+    // Aims the weapon; with commit the target also becomes the order target and all three choices.
+    void AimAt(const cAttackTarget& target, bool commit);
+
+    // Hints for the unit AI's position and heading choice.
+    void AddFiringPositionHints();
+    void AddDirectionHints();
+
     float GetPositionWeight();
     float GetDirectionWeight();
     void ClearFlags() { m_Flags->SetFlags(0); }
@@ -197,6 +291,17 @@ public:
 private:
     static void DescribeClass(cClassDescriptor& descriptor);
     bool ComputeIsPrimary() const;
+    cUnitAIComponent* GetUnitAI() const;
+    // Whether the unit can move or turn now (the entity's own ability queries).
+    bool UnitCanMove() const;
+    bool UnitCanTurn() const;
+    bool IsInShootAngle(const tVec3& target, int32_t mode, const tVec3& from, float heading, float a, float b);
+    bool IsEntityInShootAngle(cEntity* target, int32_t mode, const tVec3& from, float heading, float a, float b);
+    // The record's stored check code of this weapon.
+    void StoreTargetState(cEnemyUnit* record, int32_t code) const;
+    void KeepCandidate(cTargetChoice& place, cEntity* entity, float score, cEnemyUnit* record);
+    // The position a check or score uses for an entity: its record's last sighting, else where it is.
+    tVec3 KnownPositionOf(cEntity* entity);
     bool IsUnitInAttackState() const;
     bool MayFireFreely() const;
 
@@ -211,4 +316,13 @@ private:
     cTargetChoice m_BestTarget;
     cTargetChoice m_BestCandidate;
     bool m_IsPrimary = false;
+};
+
+// The soldier's weapon AI: a soldier mounted in a building may also fire after taking another seat.
+class cSoldierUAIWeapon : public cUAIWeapon
+{
+public:
+    using cUAIWeapon::cUAIWeapon;
+    int32_t CheckPositionTarget(const tVec3& position, int32_t options, tVec3 from, float heading, float turnA,
+                                float turnB) override;
 };

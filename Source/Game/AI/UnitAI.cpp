@@ -408,22 +408,42 @@ void cUnitAIComponent::StopAI()
 
 void cUnitAIComponent::Refresh(float dt, int32_t)
 {
+    tObjectRef<> self(this);
     m_TimeSinceLastCombatEvent += dt;
     m_TimeSinceLastCommand += dt;
     m_TimeSinceLastLookAround += dt;
-    // Target choice, position and heading arrive with the weapon orders and the position choice.
+    cEntity* unit = m_Unit.Get();
+    if (CanAIUseWeapons(unit)) {
+        // Held by reference: a selection may reach handlers that rebuild or end the weapon AIs.
+        tObjectRefArray<cUAIWeapon> weapons{1};
+        for (cUAIWeapon* weapon : m_WeaponAIs)
+            weapons.Add(tObjectRef<cUAIWeapon>(weapon));
+        for (const tObjectRef<cUAIWeapon>& weapon : weapons)
+            if (weapon.Get() != nullptr && self.Get() != nullptr)
+                weapon->RefreshTargets();
+        if (self.Get() == nullptr)
+            return;
+    }
+    if (CanAIReposition(m_Unit.Get()))
+        ChooseBestPosition();
+    if (self.Get() == nullptr)
+        return;
+    if (CanAITurn(m_Unit.Get()))
+        ChooseBestDirection();
+    if (self.Get() == nullptr)
+        return;
     if ((m_StateFlags.GetFlags() & kUAIStateInCombat) != 0 && m_TimeSinceLastCombatEvent > kCombatEndsAfter) {
         m_StateFlags.SetFlags(m_StateFlags.GetFlags() & ~kUAIStateInCombat);
         tMessageParameter<float> nothing(kNothingCarried);
         if (!Announce(kUAIMsgCombatEnds, &nothing))
             return;
     }
+    ChooseMineToDefuse();
     RecoverMoral();
-    if (cUAIUnmounter* unmounter = GetUnmounterObject())
-        unmounter->Evaluate(dt);
+    if (self.Get() != nullptr)
+        if (cUAIUnmounter* unmounter = GetUnmounterObject())
+            unmounter->Evaluate(dt);
 }
-
-void cUnitAIComponent::ClearPositionMemory(cRoutedMessage*) {}
 
 // ---- Weapons
 
@@ -474,12 +494,17 @@ void cUnitAIComponent::ClearWeaponFlags()
 
 void cUnitAIComponent::ClearWeaponTargets()
 {
-    // Aiming arrives with the target selection; until then the fire target is emptied and the weapon let go.
-    for (cUAIWeapon* ai : m_WeaponAIs) {
-        ai->SetFireTarget(cTargetChoice());
-        if (cWeapon* weapon = ai->GetWeapon())
-            weapon->ClearTarget();
-        ai->ClearFlags();
+    tObjectRefArray<cUAIWeapon> weapons{1};
+    for (cUAIWeapon* weapon : m_WeaponAIs)
+        weapons.Add(tObjectRef<cUAIWeapon>(weapon));
+    for (const tObjectRef<cUAIWeapon>& weapon : weapons) {
+        if (weapon.Get() == nullptr)
+            continue;
+        cAttackTarget none;
+        none.SetLocation(kTargetLocationWhole);
+        weapon->AimAt(none, true);
+        if (weapon.Get() != nullptr)
+            weapon->ClearFlags();
     }
 }
 

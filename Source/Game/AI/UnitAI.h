@@ -116,8 +116,10 @@ public:
     virtual void RebindUnmounter();
     cUAIUnmounter* GetUnmounterObject() const;
     virtual void SetProjectedDamage(float v) { m_ProjectedDamage = v; }
-    void SetAnchor(const tVec3& v) override { m_Anchor = v; }
-    void SetDirAnchor(float v) override { m_DirAnchor = v; }
+    // Stores the anchor; a running AI chooses its position at once; the position memory starts afresh.
+    void SetAnchor(const tVec3& v) override;
+    // Beyond +-1000 the heading is 0; a running AI chooses its heading at once.
+    void SetDirAnchor(float v) override;
     void SetAnchorValue(tVec3 v) { SetAnchor(v); }
     void SetDirAnchorValue(float v) { SetDirAnchor(v); }
     virtual void AddEnemy(cEnemyUnit* record, int32_t index);
@@ -149,7 +151,8 @@ public:
     virtual void StartAI(int32_t ignored);
     virtual void StopAI();
     virtual bool IsRunning() const { return m_Running; }
-    // One think step of what exists so far: the clocks, the end of combat, morale.
+    // One think step: the clocks, the weapons' targets, position and heading, the end of combat, the mine,
+    // morale and the unmounter.
     virtual void Refresh(float dt, int32_t ignored);
     using cUnitAI::Refresh;
     virtual void OnRefreshTimer(float dt);
@@ -168,6 +171,16 @@ public:
     virtual void RecoverMoral();
 
     // Weapons.
+    const cTargetChoice& GetWeaponFireTarget(int32_t i) const { return m_WeaponAIs[i]->GetFireTarget(); }
+    // Null when no weapon AI has the weapon.
+    const cTargetChoice* GetFireTargetOfWeapon(const cWeapon* weapon) const;
+    // Gives an ordered target to the best weapon (Locked, Best) and lets the others join (Supporting).
+    virtual void OrderAttack(const cAttackTarget& target, bool all);
+    virtual void ReapplyTargets();
+    // The weapon AI with the greatest expected damage that can attack the target; -1 when none.
+    virtual int32_t ChooseWeaponFor(const cAttackTarget& target);
+    // Fires the ready weapons at their fire targets; true when a Locked one fired.
+    virtual bool FireWeapons();
     virtual void ClearWeaponFlags();
     virtual void ClearWeaponTargets();
     virtual void RebuildWeapons();
@@ -210,9 +223,42 @@ public:
     virtual void OnUnderFire(cRoutedMessage* message);
     virtual void OnCombatEvent(bool share);
     virtual void UpdateRefreshMultiplier(float dt);
-    // The handler of the weapon AIs' and the special-work components' messages; the position memory
-    // arrives with the position choice.
+    // The handler of the weapon AIs' and the special-work components' messages.
     virtual void ClearPositionMemory(cRoutedMessage* message);
+
+    // Position choice: BestPos from the hints of the weapons, the anchor and the special target.
+    virtual void ChooseBestPosition();
+    virtual void AddPositionHint(const tVec3& position);
+    virtual void AddRandomPositionHints(int32_t count, int32_t rings);
+    virtual float GetMovementRange();
+    virtual float GetMovementBehaviorFactor();
+    virtual void AddSpecialTargetPositionHints();
+    virtual void AddAnchorPositionHints();
+    virtual cWeightedScore GetSafetyScore(const tVec3& position, bool strict);
+    virtual cWeightedScore GetSpecialTargetScore(const tVec3& position);
+    virtual float EvaluatePosition(const tVec3& position, bool noMemory, bool checkFree);
+    // BestSpecialTarget from the mine detector, heal and repair controllers (later ones win).
+    void RefreshSpecialTarget();
+
+    // Heading choice: BestDir from the weapons' hints, the heading anchor and the special target.
+    virtual void ChooseBestDirection();
+    virtual void AddDirectionHint(float heading);
+    virtual float GetTurnRange();
+    virtual void AddSpecialTargetDirectionHints();
+    virtual void AddAnchorDirectionHints();
+    virtual float GetSpecialTargetDirectionScore(float heading);
+    virtual float EvaluateDirection(float heading);
+
+    // Acting on the choices: the request's action bits (move, turn, clear flags, fire, mount, unmounter);
+    // the result is `done` with the bits of the actions started here.
+    virtual cFlags ExecuteActions(cFlags request, cFlags done);
+    // The nearest visible active hostile mine within the detector's reach becomes the special target.
+    virtual void ChooseMineToDefuse();
+
+    // The hooks of the automatic mounting and the unmounter: mounting posts its order and answers true
+    // when it did; the unmounter evaluates on every refresh and acts when asked. None until they exist.
+    virtual void EvaluateUnmounter(float) {}
+    virtual void UpdateUnmounter() {}
     void OnWorldStartedGame(cRoutedMessage* message) { StartAI(0); }
 
     // The entities' least seam.
@@ -225,6 +271,15 @@ public:
     bool IsActive() const override { return m_Running; }
     // The orders' least seam.
     float GetRefreshFrequencyMultiplier() const override { return m_RefreshFrequencyMultiplier; }
+    void ExecuteActions(cFlags& request) override;
+    bool KnowsEnemies() const override { return !m_Enemies.IsEmpty(); }
+    bool HasLiveTarget() const override;
+    void ReleaseTargets() override { ClearWeaponFlags(); }
+    void ResetTargets() override { ClearWeaponTargets(); }
+    void SetAttackTarget(cAttackTarget* target, bool force) override;
+    void GetKnownEnemies(tArray<cEntity*>& out) const override;
+    // A change of movement behaviour: the position is chosen again.
+    void Refresh() override { ChooseBestPosition(); }
 
     // Property getters.
     tObjectRef<>& GetAIRef() { return m_AI; }
@@ -264,6 +319,20 @@ public:
     int32_t GetWeaponAICount() const { return m_WeaponAIs.GetCount(); }
     cUAIWeapon* GetWeaponAI(int32_t i) const { return m_WeaponAIs[i]; }
     int32_t GetCloseUnitsScratchCount() const { return m_CloseUnitsScratch.GetCount(); }
+    int32_t GetPositionHintCount() const { return m_PositionHints.GetCount(); }
+    const tVec3& GetPositionHintAt(int32_t i) const { return m_PositionHints[i]; }
+    int32_t GetDirectionHintCount() const { return m_DirectionHints.GetCount(); }
+    float GetDirectionHintAt(int32_t i) const { return m_DirectionHints[i]; }
+
+    // A rated position of the recent choices.
+    struct tPositionMemory
+    {
+        tVec3 Position;
+        float Score = 0.0f;
+        float Weight = 1.0f;
+    };
+    int32_t GetPositionMemoryCount() const { return m_PositionMemory.GetCount(); }
+    const tPositionMemory& GetPositionMemoryAt(int32_t i) const { return m_PositionMemory[i]; }
 
     // The class id the unit AI announces with.
     static int32_t GetMessageClassId();
@@ -275,6 +344,8 @@ protected:
     bool Announce(int32_t number, cMessageParameter* parameter);
     // Makes the weapon AI of one weapon; soldiers make theirs.
     virtual cUAIWeapon* MakeWeaponAI(cEntity* unit, cWeapon* weapon) { return new cUAIWeapon(unit, weapon); }
+    // The template, or a defaults object when the component has none.
+    const cUnitAIBase& GetSettings() const;
 
 private:
     static void DescribeClass(cClassDescriptor& descriptor);
@@ -293,6 +364,9 @@ private:
     bool IsOwnTeamHuman() const;
     float DistanceSquaredTo(cEntity* entity) const;
     tVec3 GetUnitPosition() const;
+    void RememberPosition(const tVec3& position, float score);
+    // The special-work component templates' distances: (optimal, work) for the target's class.
+    bool GetSpecialTargetDistances(cEntity* target, float& optimal, float& work);
 
     tObjectRef<> m_AI;
     tObjectRef<> m_Unmounter;
@@ -325,6 +399,9 @@ private:
     // The grid's answer before it is narrowed to actors; kept between searches like the entity list.
     tPtrArray<cObject*> m_CellsScratch{1};
     tPtrArray<cUAIWeapon*> m_WeaponAIs{1};
+    tArray<tVec3> m_PositionHints{1};
+    tArray<tPositionMemory> m_PositionMemory{1};
+    tArray<float> m_DirectionHints{1};
     tObjectRef<cSquad> m_Squad;
     bool m_Running = false;
     cFlags m_StateFlags;
@@ -365,6 +442,9 @@ public:
     int32_t GetMountPosScoreCount() const { return m_MountPosScores.Elements.GetCount(); }
     cFloato* GetMountPosScoreAt(int32_t i) const { return m_MountPosScores.Elements[i]; }
     cEntity* GetSoldier() const { return m_Soldier.Get(); }
+
+protected:
+    cUAIWeapon* MakeWeaponAI(cEntity* unit, cWeapon* weapon) override { return new cSoldierUAIWeapon(unit, weapon); }
 
 private:
     static void DescribeClass(cClassDescriptor& descriptor);

@@ -15,6 +15,8 @@ namespace UnitAIQueries
 // The relation values of the alliance table.
 inline constexpr int32_t kAllied = 1;
 inline constexpr int32_t kHostile = -1;
+// Every decision of the unit AI draws on the game's stream.
+inline constexpr int32_t kDecisionStream = 1;
 
 cActorEntity* AsActor(cEntity* entity);
 // A soldier whose unit controller is mounted and whose mount is a vehicle (building).
@@ -34,4 +36,16 @@ bool IsHumanTeam(int32_t team);
 bool IsMultiplayerGame();
 tVec3 PositionOf(cEntity* entity);
 float DistanceSquared(const tVec3& a, const tVec3& b);
+// The entity's facing in the ground plane (0 for an entity that is no game entity).
+float HeadingOf(cEntity* entity);
+// The heading of the way from one point to another, from the x axis.
+float HeadingTowards(const tVec3& from, const tVec3& to);
+bool IsAirplane(const cEntity* entity);
+// What the unit AI may do of itself now: move to a chosen place, turn, use its weapons. Plain actors may
+// do none; a unit needs its executor's ability and a state that allows it.
+bool CanAIReposition(cEntity* entity);
+bool CanAITurn(cEntity* entity);
+bool CanAIUseWeapons(cEntity* entity);
+// The number of the executor's current state, -1 without executor or state.
+int32_t ExecutorStateNumber(cEntity* entity);
 } // namespace UnitAIQueries

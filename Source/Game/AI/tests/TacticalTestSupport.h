@@ -75,6 +75,9 @@ protected:
         delete m_AI;
         m_AI = nullptr;
         cUnitAITest::TearDown();
+        // Other suites see the squads' and the world's own defaults.
+        SetSquadTaskSeam(nullptr);
+        SetAIPlayerMaker(nullptr);
     }
 
     cTacticalAI* Tactical() const { return m_AI->GetTacticalAI(); }
