@@ -25,6 +25,7 @@
 #include "Source/Game/Entities/UnitOrders.h"
 #include "Source/Game/AI/AIClassRegistration.h"
 #include "Source/Game/Commands/CommandsClassRegistration.h"
+#include "Source/Game/Controllers/DestructionManager.h"
 #include "Source/Game/Controllers/ControllersClassRegistration.h"
 #include "Source/Game/Controllers/HumanMovement.h"
 #include "Source/Game/Movement/MovementClassRegistration.h"
@@ -79,6 +80,7 @@ int main(int argc, char** argv)
     InstallUnitOrders();
     InstallHitManager();
     InstallHumanMovements();
+    InstallDestructionReceiverSeam();
 
     // Made once and kept to the end of the process: devices and windows may outlive main's frame, and
     // the drivers stay loaded until exit.
