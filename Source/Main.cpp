@@ -27,6 +27,7 @@
 #include "Source/Game/AI/ComputerPlayer.h"
 #include "Source/Game/AI/UnitChecksum.h"
 #include "Source/Game/Commands/CommandsClassRegistration.h"
+#include "Source/Game/Controllers/DestructionManager.h"
 #include "Source/Game/Controllers/ControllersClassRegistration.h"
 #include "Source/Game/Controllers/HumanMovement.h"
 #include "Source/Game/Movement/MovementClassRegistration.h"
@@ -83,6 +84,7 @@ int main(int argc, char** argv)
     InstallUnitChecksum();
     InstallHitManager();
     InstallHumanMovements();
+    InstallDestructionReceiverSeam();
 
     // Made once and kept to the end of the process: devices and windows may outlive main's frame, and
     // the drivers stay loaded until exit.

@@ -91,7 +91,7 @@ TEST_F(SampleArmy, RiflemenAndATruckOfTheSampleTemplatesStandOnTheirTeamsStartLo
     }
     auto* manager = dynamic_cast<cMovementManager*>(World()->GetMovementManager());
     ASSERT_NE(manager, nullptr);
-    // The four placed here and the level's own tank and two trucks.
-    EXPECT_EQ(manager->GetActorCount(), 7);
+    // The four placed here and the level's own three tanks and two trucks.
+    EXPECT_EQ(manager->GetActorCount(), 9);
     Run(5);
 }
