@@ -510,9 +510,6 @@ tNode TaggedPart(const std::string& name, const float place[3], const float half
     return node;
 }
 
-namespace
-{
-// A second material of its own texture, for the parts the game retextures (flags, tracks).
 void AddTexturedMaterial(tFile& file, const char* materialName, const char* texture)
 {
     file.textures.push_back(texture);
@@ -521,7 +518,6 @@ void AddTexturedMaterial(tFile& file, const char* materialName, const char* text
     material.maps.push_back(tMap{uint32_t(file.textures.size() - 1), 0});
     file.materials.push_back(material);
 }
-} // namespace
 
 tFile MakeTower(uint32_t version)
 {
