@@ -22,4 +22,11 @@ mkdir -p "$out"
 for movement in Idle Walk Run Stop CrawlDown Prone Crawl CrawlUp Aim Shoot Death; do
   "$bmodwrite" "rifleman:Rifleman_$movement" "$out/Rifleman_$movement.bmod"
 done
+"$bmodwrite" truck "$out/Truck.bmod"
+"$bmodwrite" truck-skin:0 "$out/Truck.dds"
+"$bmodwrite" truck-skin:1 "$out/Truck_l2.dds"
+"$bmodwrite" truck-skin:2 "$out/Truck_l3.dds"
+"$bmodwrite" gun "$out/Gun.bmod"
+"$bmodwrite" sandbags "$out/Sandbags.bmod"
+"$bmodwrite" house "$out/House.bmod"
 echo "Sample models written to $out."

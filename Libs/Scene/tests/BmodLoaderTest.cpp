@@ -19,6 +19,7 @@
 #include "Platform/System/TemporaryDirectory.h"
 #include "TestSupport/ExceptionTest.h"
 #include "tools/bmod/BmodWriter.h"
+#include "tools/bmod/CrewModels.h"
 
 using namespace SceneTest;
 using BmodWriter::tFile;
@@ -459,6 +460,10 @@ TEST_F(BmodLoaderTest, SampleModelsOfTheDataMatchTheWriter)
         {"Marker.bmod", BmodWriter::MakeHiddenMarker()},
         {"Tank.bmod", BmodWriter::MakeTank()},
         {"Icon.bmod", BmodWriter::MakeIcon()},
+        {"Truck.bmod", BmodWriter::MakeTruck()},
+        {"Gun.bmod", BmodWriter::MakeGun()},
+        {"Sandbags.bmod", BmodWriter::MakeSandbags()},
+        {"House.bmod", BmodWriter::MakeHouse()},
     };
     cBMODLoader real;
     for (const auto& [name, file] : kSamples)
