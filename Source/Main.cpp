@@ -24,7 +24,10 @@
 #include "Source/Game/Entities/EntitiesClassRegistration.h"
 #include "Source/Game/Entities/UnitOrders.h"
 #include "Source/Game/AI/AIClassRegistration.h"
+#include "Source/Game/AI/ComputerPlayer.h"
+#include "Source/Game/AI/UnitChecksum.h"
 #include "Source/Game/Commands/CommandsClassRegistration.h"
+#include "Source/Game/Controllers/DestructionManager.h"
 #include "Source/Game/Controllers/ControllersClassRegistration.h"
 #include "Source/Game/Controllers/HumanMovement.h"
 #include "Source/Game/Movement/MovementClassRegistration.h"
@@ -77,8 +80,11 @@ int main(int argc, char** argv)
     RegisterLevelScriptNatives();
     InstallMovementService();
     InstallUnitOrders();
+    InstallComputerPlayers();
+    InstallUnitChecksum();
     InstallHitManager();
     InstallHumanMovements();
+    InstallDestructionReceiverSeam();
 
     // Made once and kept to the end of the process: devices and windows may outlive main's frame, and
     // the drivers stay loaded until exit.

@@ -1,7 +1,14 @@
 #include "Libs/Engine/EffectServer.h"
 
+#include "Libs/Objects/ClassDescriptor.h"
+#include "Libs/Objects/InfArchive.h"
+#include "Libs/Objects/InfFile.h"
+#include "Libs/Objects/Property.h"
 #include "Libs/Objects/Random.h"
+#include "Libs/Runtime/Exception.h"
 #include "Libs/Runtime/ExitList.h"
+#include "Libs/Runtime/File.h"
+#include "Platform/System/DebugOutput.h"
 
 namespace
 {
@@ -33,6 +40,24 @@ void EnsureDestroyAtExit()
 } // namespace
 
 // Templates
+
+void cEffectBase::DescribeClass(cClassDescriptor& descriptor)
+{
+    using C = cEffectBase;
+    descriptor.SetClassData(kClassDataDisplayName, new cNameAttribute("Effect"));
+    descriptor.SetClassData(kClassDataPrincipalProperty, new cNameAttribute("Name"));
+    descriptor.AddProperty(cProperty::InitString<&C::GetName, &C::SetName>("Name"));
+    descriptor.AddProperty(cProperty::InitString<&C::GetRefTime, &C::SetRefTime>("RefTime"));
+    descriptor.AddProperty(cProperty::InitBool<&C::GetUseOwnerModel, &C::SetUseOwnerModel>("UseOwnerModel"));
+    descriptor.AddProperty(cProperty::InitInt<&C::GetPriority, &C::SetPriority>("Priority"));
+    descriptor.AddProperty(cProperty::InitInt<&C::GetMaxNum, &C::SetMaxNum>("MaxNum"));
+    descriptor.AddProperty(
+        cProperty::InitFloat<&C::GetBoundingSphereRadius, &C::SetBoundingSphereRadius>("BoundingSphereRadius"));
+    descriptor.AddProperty(cProperty::InitVec2<&C::GetDuration, &C::SetDuration>("Duration"));
+    descriptor.AddProperty(cProperty::InitVec2<&C::GetLoop, &C::SetLoop>("Loop"));
+}
+
+QV_DEFINE_DESCRIPTOR(cEffectBase, cObject, Creatable, &cEffectBase::DescribeClass)
 
 cEffect* cEffectBase::CreateEffect()
 {
@@ -120,6 +145,55 @@ void cEffectServer::AddEffectBase(cEffectBase* effectBase)
 {
     if (effectBase != nullptr)
         m_Templates.Add(effectBase);
+}
+
+void cEffectServer::ClearEffectBases()
+{
+    RemoveAllEffects();
+    for (int32_t i = 0; i < m_Templates.GetCount(); ++i)
+        m_Templates[i]->Destroy();
+    m_Templates.SetCount(0);
+}
+
+void cEffectServer::LoadEffectFile(const cString& fileName)
+{
+    if (fileName.GetLength() == m_EffectFile.GetLength() && fileName == m_EffectFile)
+        return;
+    ClearEffectBases();
+    m_EffectFile = fileName;
+    ++m_EffectFileLoads;
+    if (fileName.IsEmpty() || !FileExists(fileName))
+        return;
+    try
+    {
+        cInfFile file(fileName, true);
+        cInfArchive archive;
+        for (cInfSection* section = file.GetRoot().GetNextSection(); section != nullptr;
+             section = file.GetRoot().GetNextSection())
+        {
+            cInfArchiveContext context{&archive, section, cInfArchiveContext::kReading};
+            cObject* object = archive.ReadRoot(context);
+            auto* effectBase = dynamic_cast<cEffectBase*>(object);
+            if (effectBase != nullptr)
+            {
+                m_Templates.Add(effectBase);
+                continue;
+            }
+            Platform::DebugOutput((cString("cEffectServer: ") + fileName + ": the section \"" + section->Name +
+                                   "\" holds no effect template\n")
+                                      .GetText());
+            if (object != nullptr)
+                object->Delete();
+        }
+        archive.DeleteUnclaimedObjects();
+    }
+    catch (cException* exception)
+    {
+        // The templates read before the fault are kept.
+        Platform::DebugOutput((cString("cEffectServer: cannot read ") + fileName + ": " + exception->GetText() + "\n")
+                                  .GetText());
+        delete exception;
+    }
 }
 
 cEffectBase* cEffectServer::GetEffectBaseAt(int32_t index) const

@@ -27,6 +27,8 @@ class cEffect;
 class cEffectBase : public cReferencedObject
 {
 public:
+    QV_DECLARE_DESCRIPTOR(cEffectBase)
+
     cEffectBase() = default;
     explicit cEffectBase(const cString& name) : m_Name(name) {}
 
@@ -47,13 +49,27 @@ public:
     // The live effects of this template that the server runs now.
     int32_t GetLiveCount() const { return m_LiveCount; }
 
+    // The scheduler's time domain its live effects run on; "EffectSystem" is the server's clock.
+    const cString& GetRefTime() const { return m_RefTime; }
+    void SetRefTime(const cString& refTime) { m_RefTime = refTime; }
+    bool GetUseOwnerModel() const { return m_UseOwnerModel; }
+    void SetUseOwnerModel(bool value) { m_UseOwnerModel = value; }
+    // Negative: never culled.
+    float GetBoundingSphereRadius() const { return m_BoundingSphereRadius; }
+    void SetBoundingSphereRadius(float radius) { m_BoundingSphereRadius = radius; }
+
     // A new live effect of this template: inactive and not in the server; the caller owns it.
     virtual cEffect* CreateEffect();
+
+    static void DescribeClass(cClassDescriptor& descriptor);
 
 private:
     friend class cEffectServer;
 
     cString m_Name;
+    cString m_RefTime{"EffectSystem"};
+    bool m_UseOwnerModel = false;
+    float m_BoundingSphereRadius = -1.0f;
     tVec2 m_Duration{1.0f, 1.0f};
     tVec2 m_Loop{0.0f, 0.0f};
     int32_t m_Priority = 0;
@@ -183,15 +199,16 @@ public:
     bool GetEffectVisibility() const { return m_EffectVisibility; }
     virtual void SetEffectVisibility(bool visible) { m_EffectVisibility = visible; }
 
-    // Reads the effect file's templates (the framework's server does; this one counts the loads) and keeps
-    // its text tree and name until ForgetEffectFile, so that loading the same name again reads it again.
-    virtual void LoadEffectFile(const cString& fileName)
-    {
-        m_EffectFile = fileName;
-        ++m_EffectFileLoads;
-    }
+    // Replaces every template by the effect file's (each top-level section "name : cEffectBase" is one; a
+    // section that gives no effect template is skipped with a report, a missing file leaves none) and
+    // remembers the name until ForgetEffectFile; the name remembered already reads nothing. The
+    // templates' parts are the effect framework's: this server reads only the templates' own settings.
+    virtual void LoadEffectFile(const cString& fileName);
     virtual void ForgetEffectFile() { m_EffectFile = cString(); }
+    // Every live effect leaves the list (their makers own them) and every template is destroyed.
+    virtual void ClearEffectBases();
     const cString& GetEffectFile() const { return m_EffectFile; }
+    // The loads that read (or looked for) a file.
     int32_t GetEffectFileLoads() const { return m_EffectFileLoads; }
 
 private:

@@ -1,6 +1,7 @@
 #include "Libs/Engine/EngineClassRegistration.h"
 
 #include "Libs/Engine/AppMode.h"
+#include "Libs/Engine/EffectServer.h"
 #include "Libs/Objects/ClassDescriptor.h"
 
 void RegisterEngineClasses()
@@ -13,4 +14,6 @@ void RegisterEngineClasses()
     RegisterCollisionClasses();
     RegisterControllerClasses();
     RegisterLevelScriptClasses();
+    // The effect templates of the effect file.
+    cEffectBase::GetClassDescriptor();
 }

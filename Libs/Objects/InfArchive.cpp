@@ -544,11 +544,13 @@ cObject* cInfListHandler::Read(cInfArchiveContext& context, cObject* owner, cons
 
     if (HasMark(*property, kAttributeFillInPlace))
     {
+        // Any held element may take a section: a list may name only some of them.
         const int32_t count = property->GetCount(owner);
-        const int32_t n = section->GetSectionCount() < count ? section->GetSectionCount() : count;
         tArray<uint8_t> taken;
-        taken.SetCount(n);
-        for (int32_t i = 0; i < n; ++i)
+        taken.SetCount(count);
+        for (int32_t j = 0; j < count; ++j)
+            taken[j] = 0;
+        for (int32_t i = 0; i < section->GetSectionCount(); ++i)
         {
             cInfSection* child = section->GetSection(i);
             const int32_t colon = child->Name.FindChar(':');
@@ -557,7 +559,7 @@ cObject* cInfListHandler::Read(cInfArchiveContext& context, cObject* owner, cons
             const cClassDescriptor* descriptor = cClassRegistry::FindClass(TrimBlanks(child->Name.Mid(colon + 1)));
             if (descriptor == nullptr)
                 continue;
-            for (int32_t j = 0; j < n && j < property->GetCount(owner); ++j)
+            for (int32_t j = 0; j < count && j < property->GetCount(owner); ++j)
             {
                 cObject* element = taken[j] ? nullptr : elementAt(j);
                 if (element == nullptr || !element->GetDescriptor()->IsKindOf(descriptor))

@@ -510,9 +510,6 @@ tNode TaggedPart(const std::string& name, const float place[3], const float half
     return node;
 }
 
-namespace
-{
-// A second material of its own texture, for the parts the game retextures (flags, tracks).
 void AddTexturedMaterial(tFile& file, const char* materialName, const char* texture)
 {
     file.textures.push_back(texture);
@@ -521,7 +518,6 @@ void AddTexturedMaterial(tFile& file, const char* materialName, const char* text
     material.maps.push_back(tMap{uint32_t(file.textures.size() - 1), 0});
     file.materials.push_back(material);
 }
-} // namespace
 
 tFile MakeTower(uint32_t version)
 {
@@ -552,7 +548,14 @@ tFile MakeTank(uint32_t version)
     tNode hull = TaggedPart("Hull", hullPlace, hullHalf);
     const float turretPlace[3] = {0.0f, -0.2f, 0.75f};
     const float turretHalf[3] = {0.6f, 0.7f, 0.3f};
-    hull.children.push_back(TaggedPart("Turret", turretPlace, turretHalf));
+    // The turret controller finds its node by the upper-case name; the gun's muzzle is a dummy at the
+    // barrel's end, both turning with the turret.
+    tNode turret = TaggedPart("TURRET", turretPlace, turretHalf);
+    const float barrelPlace[3] = {0.0f, 1.1f, 0.05f};
+    const float barrelHalf[3] = {0.1f, 0.6f, 0.1f};
+    turret.children.push_back(TaggedPart("GUN_BARREL", barrelPlace, barrelHalf));
+    turret.children.push_back(TaggedDummy("GUN_MUZZLE", 0.0f, 1.75f, 0.05f));
+    hull.children.push_back(turret);
     // The body rocks on its springs about its own origin, carrying hull, turret and the effect dummies;
     // the tracks and the chassis point stay below it on the ground.
     tNode body = TaggedDummy("BODY_MAIN", 0.0f, 0.0f, 0.0f);

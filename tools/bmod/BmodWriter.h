@@ -172,6 +172,8 @@ tFile MakeHiddenMarker(uint32_t version = 0x0001000D);
 tNode TaggedDummy(const std::string& name, float x, float y, float z);
 tNode TaggedPart(const std::string& name, const float place[3], const float half[3], uint8_t material = 0,
                  uint32_t visibility = 1);
+// A second material of its own texture, for the parts the game retextures (flags, tracks, skins).
+void AddTexturedMaterial(tFile& file, const char* materialName, const char* texture);
 // The tower of levels of detail with a flag part "TOWER_FLAG" on its top (material 1 of "flag.tga", drawn as the box skin), three
 // target dummies "_TARGET1".."_TARGET3" and a hidden footprint "PF_OBJECT" of 3 x 3.
 tFile MakeTower(uint32_t version = 0x0001000D);

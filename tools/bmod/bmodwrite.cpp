@@ -1,10 +1,11 @@
 // bmodwrite: writes one of the sample models as a ".bmod" file.
-//   bmodwrite box|skinned|lod|glow|marker|tower|tank|icon|grid:<vertices>|rifleman|rifleman:<movement>|plane|towtruck|fieldgun|pine <output> [version, e.g. 0x0001000A]
+//   bmodwrite box|skinned|lod|glow|marker|tower|tank|icon|grid:<vertices>|rifleman|rifleman:<movement>|plane|towtruck|fieldgun|pine|truck|gun|sandbags|house|truck-skin:<level> <output> [version, e.g. 0x0001000A]
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "tools/bmod/BmodWriter.h"
+#include "tools/bmod/CrewModels.h"
 #include "tools/bmod/RiflemanModel.h"
 #include "tools/bmod/AirModels.h"
 
@@ -12,7 +13,7 @@ int main(int argc, char** argv)
 {
     if (argc < 3)
     {
-        std::fprintf(stderr, "usage: bmodwrite box|skinned|lod|glow|marker|tower|tank|icon|grid:<vertices>|rifleman|rifleman:<movement>|plane|towtruck|fieldgun|pine <output> [version]\n");
+        std::fprintf(stderr, "usage: bmodwrite box|skinned|lod|glow|marker|tower|tank|icon|grid:<vertices>|rifleman|rifleman:<movement>|plane|towtruck|fieldgun|pine|truck|gun|sandbags|house|truck-skin:<level> <output> [version]\n");
         return 2;
     }
     const std::string kind = argv[1];
@@ -47,6 +48,24 @@ int main(int argc, char** argv)
         file = BmodWriter::MakeIcon(version);
     else if (kind == "pine")
         file = BmodWriter::MakePine(version);
+    else if (kind == "truck")
+        file = BmodWriter::MakeTruck(version);
+    else if (kind == "gun")
+        file = BmodWriter::MakeGun(version);
+    else if (kind == "sandbags")
+        file = BmodWriter::MakeSandbags(version);
+    else if (kind == "house")
+        file = BmodWriter::MakeHouse(version);
+    else if (kind.rfind("truck-skin:", 0) == 0)
+    {
+        const int32_t level = int32_t(std::strtol(kind.c_str() + 11, nullptr, 10));
+        if (!BmodWriter::SaveFile(argv[2], BmodWriter::MakeTruckSkin(level)))
+        {
+            std::fprintf(stderr, "bmodwrite: cannot write %s\n", argv[2]);
+            return 1;
+        }
+        return 0;
+    }
     else if (kind.rfind("grid:", 0) == 0)
         file = BmodWriter::MakeGrid(uint32_t(std::strtoul(kind.c_str() + 5, nullptr, 10)), version);
     else if (kind == "plane")

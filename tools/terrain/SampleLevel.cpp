@@ -134,9 +134,17 @@ void WriteMaps(const std::string& folder)
             passability.SetValue(x, y, tile == kWater ? 2 : tile == kRock ? 1 : 0);
         }
     // The explored ground starts unseen: the fog-of-war maps keep 0.
-    WriteLevelMapFile((folder + "/" + kMapsFile).c_str(), table, tAllianceTable());
+    WriteLevelMapFile((folder + "/" + kMapsFile).c_str(), table, GetAlliances());
 }
 } // namespace
+
+tAllianceTable GetAlliances()
+{
+    tAllianceTable alliances;
+    alliances.Relations[1 * tAllianceTable::kTeamCount + 2] = 1;
+    alliances.Relations[2 * tAllianceTable::kTeamCount + 1] = 1;
+    return alliances;
+}
 
 const std::vector<std::string>& GetTileFiles()
 {

@@ -579,12 +579,21 @@ TEST_F(InfArchive, FillInPlaceReadsIntoTheObjectsAlreadyHeld)
     archive.DeleteUnclaimedObjects();
     EXPECT_EQ(cArcPart::s_Alive, alive + 2);
 
+    // A list naming only a later element reads into it.
+    auto* second = new cArcPart;
+    cArcUnit partial;
+    partial.m_Slots.Add(new cArcPlain);
+    partial.m_Slots.Add(second);
+    cInfArchive third;
+    ReadInto(third, "[: cArcUnit]\n{\n[Slots *] { [: cArcPart] { Name = Later\n} }\n}\n", &partial);
+    EXPECT_EQ(Std(second->m_Name), "Later");
+
     // A fill-in-place property that holds nothing reads nothing.
     cArcUnit empty;
     cInfArchive again;
     ReadInto(again, "[: cArcUnit]\n{\n[Fixed : cArcPart] { Name = X\n}\n}\n", &empty);
     EXPECT_EQ(empty.m_Fixed, nullptr);
-    EXPECT_EQ(cArcPart::s_Alive, alive + 2);
+    EXPECT_EQ(cArcPart::s_Alive, alive + 3);
 }
 
 TEST_F(InfArchive, OwnershipCycleOfPlainObjectsIsCutInsteadOfOverflowing)

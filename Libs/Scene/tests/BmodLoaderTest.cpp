@@ -20,6 +20,7 @@
 #include "TestSupport/ExceptionTest.h"
 #include "tools/bmod/AirModels.h"
 #include "tools/bmod/BmodWriter.h"
+#include "tools/bmod/CrewModels.h"
 
 using namespace SceneTest;
 using BmodWriter::tFile;
@@ -464,6 +465,10 @@ TEST_F(BmodLoaderTest, SampleModelsOfTheDataMatchTheWriter)
         {"TowTruck.bmod", BmodWriter::MakeTowTruck()},
         {"FieldGun.bmod", BmodWriter::MakeFieldGun()},
         {"Pine.bmod", BmodWriter::MakePine()},
+        {"Truck.bmod", BmodWriter::MakeTruck()},
+        {"Gun.bmod", BmodWriter::MakeGun()},
+        {"Sandbags.bmod", BmodWriter::MakeSandbags()},
+        {"House.bmod", BmodWriter::MakeHouse()},
     };
     cBMODLoader real;
     for (const auto& [name, file] : kSamples)

@@ -11,6 +11,7 @@
 #include "Libs/Objects/Settings.h"
 #include "Source/Game/AI/ListEditing.h"
 #include "Source/Game/AI/UnitAIQueries.h"
+#include "Source/Game/AI/Unmounter.h"
 #include "Source/Game/Controllers/HealRepairControllers.h"
 #include "Source/Game/Controllers/MineDetector.h"
 #include "Source/Game/Controllers/MountPoint.h"
@@ -136,6 +137,7 @@ cUnitAIComponent::~cUnitAIComponent()
     GetMessageManager()->RemoveListeners(this, MessageCallback<&cUnitAIComponent::OnWorldStartedGame>());
     RemoveUnitListeners();
     DeleteWeaponAIs();
+    delete GetUnmounterObject();
     while (!m_Enemies.IsEmpty()) {
         cEnemyUnit* record = m_Enemies[m_Enemies.GetCount() - 1].Get();
         m_Enemies.RemoveAt(m_Enemies.GetCount() - 1);
@@ -230,15 +232,10 @@ void cUnitAIComponent::SetUnit(cEntity* unit)
         ai = dynamic_cast<cReferencedObject*>(world->FindAIOfTeam(GetTeam()));
     SetAI(ai);
     RebuildWeapons();
-    // The unmounter arrives with the vehicles' dismounting; without a mount point there is none.
-    cActorEntity* actor = GetActor();
-    if (actor == nullptr || actor->GetMountPoint() == nullptr)
-        SetUnmounter(nullptr);
+    RebindUnmounter();
     RemoveUnitListeners();
     RegisterUnitListeners();
 }
-
-void cUnitAIComponent::SetSquad(cAISquad* squad) { m_Squad = squad; }
 
 void cUnitAIComponent::SetTimeSinceLastCommand(float seconds)
 {
@@ -523,12 +520,6 @@ void cSoldierAI::DescribeClass(cClassDescriptor& descriptor)
 }
 
 QV_DEFINE_DESCRIPTOR(cSoldierAI, cUnitAIComponent, Creatable, &cSoldierAI::DescribeClass)
-
-void cSoldierAI::SetUnit(cEntity* unit)
-{
-    m_Soldier = dynamic_cast<cSoldier*>(unit);
-    cUnitAIComponent::SetUnit(unit);
-}
 
 void cSoldierAI::InsertMountPosScore(cFloato* score, int32_t index)
 {

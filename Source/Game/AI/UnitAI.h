@@ -18,6 +18,7 @@
 #include "Libs/Objects/OwnedPtrList.h"
 #include "Libs/Runtime/Array.h"
 #include "Libs/Runtime/Vector.h"
+#include "Source/Game/AI/Squad.h"
 #include "Source/Game/AI/UAIWeapon.h"
 #include "Source/Game/AI/UnitAIBase.h"
 #include "Source/Game/AI/UnitAIRecords.h"
@@ -25,6 +26,8 @@
 #include "Source/Game/Entities/GameObjectSeams.h"
 
 class cActorEntity;
+class cMountPoint;
+class cUAIUnmounter;
 class cRoutedMessage;
 class cShot;
 class cMessageParameter;
@@ -106,8 +109,12 @@ public:
     // Binds to a unit: its computer player, squad, weapon AIs, unmounter and the four unit listeners.
     virtual void SetUnit(cEntity* unit);
     virtual void SetRole(cReferencedObject* role) { m_Role = role; }
+    // Leaves the old squad (RemoveUnit) and joins the new one (AddUnit); null leaves only.
     void SetSquad(cAISquad* squad) override;
     virtual void SetUnmounter(cReferencedObject* unmounter) { m_Unmounter = unmounter; }
+    // Makes the unmounter while the unit has a mount point, deletes it otherwise (Unmounter.cpp).
+    virtual void RebindUnmounter();
+    cUAIUnmounter* GetUnmounterObject() const;
     virtual void SetProjectedDamage(float v) { m_ProjectedDamage = v; }
     // Stores the anchor; a running AI chooses its position at once; the position memory starts afresh.
     void SetAnchor(const tVec3& v) override;
@@ -194,8 +201,11 @@ public:
     virtual void UpdateEnemies(float dt);
     virtual bool IsValidMountTarget(cEntity* entity, cFlags flags);
     virtual int32_t RegisterMountTarget(cEntity* entity, cFlags flags);
-    // The mount-target choice arrives with automatic mounting.
-    virtual void ChooseBestMountTarget(float) {}
+    // Mount targets (MountChoice.cpp): the record's score, the best above 0, and the order to mount it.
+    virtual void ScoreMountTarget(cMountTarget* record);
+    virtual void ChooseBestMountTarget(float dt);
+    // 0 asks the soldier's effective mount behaviour; true when a mount order was posted.
+    virtual bool AutoMount(int32_t behavior);
     virtual bool IsValidFriend(cEntity* entity, cFlags flags);
     virtual int32_t RegisterFriend(cEntity* entity, cFlags flags);
     virtual void UpdateFriends(float dt);
@@ -245,15 +255,14 @@ public:
     // The nearest visible active hostile mine within the detector's reach becomes the special target.
     virtual void ChooseMineToDefuse();
 
-    // The hooks of the automatic mounting and the unmounter: mounting posts its order and answers true
-    // when it did; the unmounter evaluates on every refresh and acts when asked. None until they exist.
-    virtual bool AutoMount(int32_t) { return false; }
-    virtual void EvaluateUnmounter(float) {}
-    virtual void UpdateUnmounter() {}
+    // The unmounter evaluates on every refresh and acts when asked (Unmounter.cpp).
+    virtual void EvaluateUnmounter(float dt);
+    virtual void UpdateUnmounter();
     void OnWorldStartedGame(cRoutedMessage* message) { StartAI(0); }
 
     // The entities' least seam.
-    cAISquad* GetSquad() const override { return m_Squad; }
+    cAISquad* GetSquad() const override { return m_Squad.Get(); }
+    cSquad* GetSquadObject() const { return m_Squad.Get(); }
     void Suspend() override { StopAI(); }
     void Resume() override { StartAI(0); }
     void SetAnchorPosition(const tVec3& p) override { SetAnchor(p); }
@@ -408,8 +417,7 @@ private:
     };
     tArray<tSafetyThreat> m_SafetyThreats{1};
     bool m_SafetyThreatsGathered = false;
-    // Not tracked: the squads arrive with the squad AI.
-    cAISquad* m_Squad = nullptr;
+    tObjectRef<cSquad> m_Squad;
     bool m_Running = false;
     cFlags m_StateFlags;
 };
@@ -420,7 +428,30 @@ class cSoldierAI : public cUnitAIComponent
 public:
     QV_DECLARE_DESCRIPTOR(cSoldierAI)
 
+    // Mounting and mount positions (SoldierUnitAI.cpp).
+    // Also listens once for the world's message 1.
+    cSoldierAI();
+    ~cSoldierAI() override;
+    // Listens to the soldier's "Mount" and "Unmount"; a soldier's template runs at 2.5, 0.7 and 5.0.
     void SetUnit(cEntity* unit) override;
+    // A mounted soldier keeps no timers of its own.
+    void RegisterTimers() override;
+    void Refresh(float dt, int32_t ignored) override;
+    using cUnitAIComponent::Refresh;
+    virtual void OnMounted(cRoutedMessage* message);
+    virtual void OnUnmounted(cRoutedMessage* message);
+    virtual void OnWorldMessage1(cRoutedMessage* message);
+    // One score of 0 per mount position of the soldier's mount.
+    virtual void RebuildMountPosScores();
+    virtual float RateMountPosition(cMountPoint* mountPoint, int32_t index);
+    // In a building: the best position when it beats the one held.
+    virtual void ChooseBestMountPosition();
+    // Moves to BestMountPosIndex, swapping with whoever holds it; true when it moved. Asked by the
+    // actions' bit 12.
+    virtual bool TrySwitchMountPosition();
+    // The unit AI's actions, and the switch of places when bit 12 is asked.
+    cFlags ExecuteActions(cFlags request, cFlags done) override;
+    using cUnitAIComponent::ExecuteActions;
     virtual void SetBestMountPosIndex(int32_t v) { m_BestMountPosIndex = v; }
     virtual void InsertMountPosScore(cFloato* score, int32_t index);
     virtual void RemoveMountPosScore(int32_t index);

@@ -365,3 +365,22 @@ void BreakDestructionPartNear(cEntity* entity, const tVec3& position)
     if (auto* manager = entity != nullptr ? entity->GetComponent<cDestructionManager>() : nullptr)
         manager->DamagePart(position, true, -1);
 }
+
+namespace
+{
+// The damage receivers' seam as the running game answers it: the pieces of a building come from its
+// destruction manager; the rest keeps the seam's defaults until their controllers answer them.
+class cDestructionReceiverSeam final : public cDamageReceiverSeam
+{
+public:
+    void GetPartCounts(cEntity* entity, int32_t& parts, int32_t& intact) override
+    {
+        GetDestructionPartCounts(entity, parts, intact);
+    }
+    void BreakPartNear(cEntity* entity, const tVec3& position) override { BreakDestructionPartNear(entity, position); }
+};
+
+cDestructionReceiverSeam g_DestructionReceiverSeam;
+} // namespace
+
+void InstallDestructionReceiverSeam() { InstallDamageReceiverSeam(&g_DestructionReceiverSeam); }

@@ -106,3 +106,5 @@ private:
 // pieces (0 and 0 without a destruction manager), and one damage step at the hit.
 void GetDestructionPartCounts(cEntity* entity, int32_t& parts, int32_t& intact);
 void BreakDestructionPartNear(cEntity* entity, const tVec3& position);
+// Installs those two answers as the damage receivers' seam, so that buildings crumble as they are hit.
+void InstallDestructionReceiverSeam();

@@ -114,6 +114,10 @@ void cHumanController::OnEntityNotify()
     GetMessageManager()->AddListener(cMessageListener::Make<&cHumanController::OnLevelStartedMessage>(
         this, cMessageListener::kFilterType, nullptr, int32_t(cQVWorld::GetClassDescriptor()->GetClassId()),
         kQVWorldMsgLevelStarted));
+    // Placed entities start once play has begun, after the level's start was announced: a soldier
+    // stored seated takes his seat now.
+    if (const cWorld* world = cWorld::GetCurrent(); world != nullptr && world->IsGameStarted())
+        ApplyDeferredMount();
     if (IsOwnerAlive())
         return;
     m_Animator->GetAnimatorStatus()->SetNoMoreSetFrame(true);

@@ -128,8 +128,9 @@ public:
     virtual void UpdateAnimating(float elapsed);
     // The texture variant of the model's first material: "<base>." for 0, "<base>_<n>." for n.
     virtual void ApplyTextureStatus(int32_t status);
-    virtual void AttachToMountNode(cTNode* node) {}
-    virtual void DetachFromMountNode(cTNode* node) {}
+    // The soldier follows the node, or the first "BODY_" node under it; detached he follows none.
+    virtual void AttachToMountNode(cTNode* node);
+    virtual void DetachFromMountNode(cTNode* node);
     // A walking gun crew starts and stops with its carrier.
     virtual void OnCarrierStarted();
     virtual void OnCarrierStopped();
@@ -198,6 +199,10 @@ private:
     void Queue(const char* command, bool force, bool interruptMovement, bool instantMovement, bool interruptable);
     void DropPath();
     bool IsOwnerAlive() const;
+    // The pose samples start again from the working pose (advanced first when asked).
+    void RestartPose(bool advance);
+    // The animator hands its samples at once, so that a seat's posture shows in the same frame.
+    void UpdateSeatedLooks();
     bool BothNodesAre(int32_t node) const;
 
     cHumanAnimator* m_Animator = nullptr;

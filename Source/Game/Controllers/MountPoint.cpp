@@ -13,7 +13,10 @@
 #include "Libs/Objects/Property.h"
 #include "Libs/Objects/Scheduler.h"
 #include "Source/Game/Controllers/ControllerAttributes.h"
+#include "Libs/Engine/World.h"
+#include "Source/Game/Controllers/HumanController.h"
 #include "Source/Game/Entities/QVEntity.h"
+#include "Source/Game/Entities/Soldier.h"
 #include "Source/Game/Weapons/DamageReceiver.h"
 
 void cMountPointBase::DescribeClass(cClassDescriptor& descriptor)
@@ -279,6 +282,29 @@ void cMountPoint::OnEntityNotify()
     m_FreeAttackerPoints = m_Room;
     for (cMountPosition* seat : m_MountPositions)
         seat->SetMountPoint(this);
+    for (cMounted* record : m_Mounted)
+    {
+        auto* soldier = dynamic_cast<cSoldier*>(SoldierOf(record));
+        if (soldier == nullptr)
+            continue;
+        // A soldier stored in a seat whose mount the file could not name back takes it from his record,
+        // and, once play has begun, his seat's posture.
+        if (soldier->GetMount().Get() == nullptr)
+        {
+            soldier->SetMount(tObjectRef<>(owner));
+            const cWorld* world = cWorld::GetCurrent();
+            if (auto* human = dynamic_cast<cHumanController*>(soldier->GetUnitController());
+                human != nullptr && world != nullptr && world->IsGameStarted())
+                human->ApplyDeferredMount();
+        }
+        // Seats made from the model now are taken by the soldiers recorded in them.
+        const int32_t index = record->GetIndex();
+        if (index >= 0 && index < m_MountPositions.GetCount() && !m_MountPositions[index]->GetMounted())
+        {
+            m_MountPositions[index]->SetMounted(true);
+            m_MountPositions[index]->SetDead(!soldier->Alive);
+        }
+    }
     SnapSeatedSoldiers(nullptr);
 }
 

@@ -219,7 +219,8 @@ public:
     cMounted* GetMountedAt(int32_t seat) const;
     // The last seat moves into the place of the one removed; the records keep their indices.
     void RemovePositionAt(int32_t seat);
-    void SnapSeatedSoldiers(cEntity* soldier) {}
+    // Every seated soldier (or only the one given) takes his seat node's place again.
+    void SnapSeatedSoldiers(cEntity* soldier);
     // Every seated soldier, the dead too: the shot request starts again and the crew plays its shot.
     void CrewShoot();
     // Every seated soldier, the dead too, plays his crew stop.

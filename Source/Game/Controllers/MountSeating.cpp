@@ -111,6 +111,16 @@ void cMountPoint::RemoveRecordAt(int32_t index)
     record->Delete();
 }
 
+void cMountPoint::SnapSeatedSoldiers(cEntity* soldier)
+{
+    for (int32_t i = 0; i < m_Mounted.GetCount(); ++i)
+    {
+        auto* seated = dynamic_cast<cSoldier*>(SoldierOf(m_Mounted[i]));
+        if (seated != nullptr && (soldier == nullptr || seated == soldier))
+            seated->FollowSeatNode();
+    }
+}
+
 void cMountPoint::CrewShoot()
 {
     for (int32_t i = 0; i < m_Mounted.GetCount(); ++i)

@@ -10,10 +10,13 @@
 #include "Libs/Scene/TMaterial.h"
 #include "Libs/Scene/TModel.h"
 #include "Libs/Scene/TTexture.h"
+#include "Libs/Scene/TVertexAnimation.h"
 #include "Source/Game/Controllers/HumanAnimator.h"
 #include "Source/Game/Controllers/HumanController.h"
 #include "Source/Game/Controllers/MountPoint.h"
+#include "Source/Game/Entities/Building.h"
 #include "Source/Game/Entities/Soldier.h"
+#include "Source/Game/Terrain/Sight.h"
 #include "Source/Game/Movement/MovementGrid.h"
 #include "Source/Game/Movement/MovementManager.h"
 #include "Source/Game/World/QVWorld.h"
@@ -43,6 +46,22 @@ constexpr int32_t kCarrierStartMessage = 3;
 constexpr int32_t kSeatDecisionStream = 1;
 constexpr int32_t kScatterSteps = 32;
 constexpr int32_t kCarrierStopMessage = 4;
+
+bool IsSightServerRunning()
+{
+    const cQVWorld* world = cQVWorld::GetCurrentQVWorld();
+    cSightServer* server = world != nullptr ? world->GetSightServer() : nullptr;
+    return server != nullptr && server->GetActive();
+}
+
+// A soldier in a building shows to the local player when he is on the player's side, or when the
+// building is seen and not camouflaged.
+bool IsShownInBuilding(cSoldier& soldier, cBuilding& building)
+{
+    if (TeamRelation(soldier.GetTeam(), LocalPlayerTeam()) == 1)
+        return true;
+    return building.IsVisible() && !building.GetMasquaraded() && building.GetDetectionState()->GetVisible() > 0;
+}
 
 void DispatchSoldier(cEntity* soldier, int32_t number, cEntity* carrier)
 {
@@ -83,10 +102,20 @@ void cHumanController::TakeSeat(int32_t seat, cEntity* carrier, cTNode* seatNode
     SetMounted(true);
     if (seat != kBuildingSeat)
         ApplyTextureStatus(1);
+    AttachToMountNode(seatNode);
+    FollowGround();
+    RestartPose(true);
     if (soldier != nullptr)
     {
         DispatchSoldier(soldier, kSoldierMsgSeated, carrier);
         soldier->SetSelectable(false);
+        soldier->SetMountRot(tQuat::FromAxisAngle(0.0f, 0.0f, 1.0f, kSeatPi));
+        soldier->FollowSeatNode();
+        const float seatedHeading = soldier->GetHeading();
+        SetTargetHeading(seatedHeading);
+        SetDirection(seatedHeading);
+        GetPoseInterpolator().Heading = seatedHeading;
+        RestartPose(false);
         // Within the building's shooting angle; in a vehicle's seat no heading lies within the limits.
         const cMountPoint* mountPoint = carrier->GetComponent<cMountPoint>();
         const auto* mountBase = dynamic_cast<const cMountPointBase*>(mountPoint->GetBase());
@@ -97,12 +126,17 @@ void cHumanController::TakeSeat(int32_t seat, cEntity* carrier, cTNode* seatNode
         const float heading = HeadingOfOwner();
         soldier->SetMinTurnAngle(hasSeatNode ? heading - limit : kSeatPi);
         soldier->SetMaxTurnAngle(hasSeatNode ? heading + limit : -kSeatPi);
-        soldier->SetMountRot(tQuat::FromAxisAngle(0.0f, 0.0f, 1.0f, kSeatPi));
         soldier->SetSavedFiringBehavior(soldier->GetFiringBehavior());
         soldier->SetSavedMovementBehavior(soldier->GetMovementBehavior());
         if (auto* actor = dynamic_cast<cActorEntity*>(carrier))
             soldier->SetFiringBehavior(actor->GetFiringBehavior());
         soldier->SetMovementBehavior(0);
+        // A seated soldier does not look out himself.
+        soldier->GetDetectionState()->SetCanLook(false);
+        if (auto* building = dynamic_cast<cBuilding*>(carrier))
+            soldier->cUnit::SetVisible(!GetHidden() && IsShownInBuilding(*soldier, *building));
+        else if (GetHidden())
+            soldier->cUnit::SetVisible(false);
     }
     cUnitController::SetMovementStyle(kMovementRun);
     UpdateMaxSpeed();
@@ -164,7 +198,7 @@ tVec3 ScatterPlace(cEntity& carrier)
 }
 } // namespace
 
-void cHumanController::LeaveSeat(cEntity* carrier, cTNode* /*exitNode*/, bool force, bool scatter)
+void cHumanController::LeaveSeat(cEntity* carrier, cTNode* exitNode, bool force, bool scatter)
 {
     auto* soldier = dynamic_cast<cSoldier*>(GetOwner());
     const bool alive = soldier == nullptr || soldier->Alive;
@@ -187,8 +221,20 @@ void cHumanController::LeaveSeat(cEntity* carrier, cTNode* /*exitNode*/, bool fo
         soldier->SetFiringBehavior(soldier->GetSavedFiringBehavior());
         soldier->SetMovementBehavior(soldier->GetSavedMovementBehavior());
     }
-    if (GetHidden() && !force && !diedInBuilding)
+    const auto* building = dynamic_cast<const cBuilding*>(carrier);
+    const bool masked = building != nullptr && building->GetMasquaraded();
+    if ((GetHidden() || masked) && !force && !diedInBuilding)
+    {
         SetHidden(false);
+        if (soldier != nullptr)
+        {
+            if (TeamRelation(soldier->GetTeam(), LocalPlayerTeam()) == 1 || !IsSightServerRunning())
+                soldier->cUnit::SetVisible(true);
+            // His detection starts afresh.
+            soldier->GetDetectionState()->SetVisible(-1);
+            soldier->GetDetectionState()->SetSpotState(0);
+        }
+    }
     // A soldier who died in a building disappears with it.
     if (diedInBuilding && soldier != nullptr)
     {
@@ -196,7 +242,12 @@ void cHumanController::LeaveSeat(cEntity* carrier, cTNode* /*exitNode*/, bool fo
         soldier->SetInvisible(true);
     }
     if (soldier != nullptr)
+    {
         soldier->SetRelativeZ(0.0f);
+        if (!force)
+            soldier->GetDetectionState()->SetCanLook(true);
+    }
+    DetachFromMountNode(exitNode);
     cPoseInterpolator& pose = GetPoseInterpolator();
     tVec3 place = GetOwner() != nullptr ? GetOwner()->GetPos() : pose.TargetPos;
     if (scatter && carrier != nullptr && carrier->GetModel())
@@ -205,7 +256,47 @@ void cHumanController::LeaveSeat(cEntity* carrier, cTNode* /*exitNode*/, bool fo
         place.z = qvWorld->GetHeightAt(tVec2(place.x, place.y), false);
     pose.TargetPos = place;
     FollowGround();
+    RestartPose(true);
     DropPath();
+}
+
+void cHumanController::RestartPose(bool advance)
+{
+    cPoseInterpolator& pose = GetPoseInterpolator();
+    if (advance)
+        pose.AdvanceSample(GetTargetTime());
+    pose.Reset(GetTargetTime());
+    pose.Interpolate(GetTargetTime(), true);
+}
+
+void cHumanController::UpdateSeatedLooks()
+{
+    cEntity* owner = GetOwner();
+    if (owner == nullptr || !owner->GetModel())
+        return;
+    owner->GetModel()->UpdateExtensionsOfClass(cTVertexanimExtension::GetClassDescriptor());
+    if (GetAnimator() != nullptr)
+        GetAnimator()->Update(GetTargetTime(), owner->IsVisible() ? 1.0f : 0.0f);
+    owner->GetModel()->UpdateExtensionsOfClass(cTVertexanimExtension::GetClassDescriptor());
+}
+
+void cHumanController::AttachToMountNode(cTNode* node)
+{
+    auto* soldier = dynamic_cast<cSoldier*>(GetOwner());
+    if (soldier == nullptr || !soldier->GetModel() || node == nullptr)
+        return;
+    // The seat follows the carrier's rocking body when it has one under the seat.
+    tArray<tNodeRef<cTNode>> bodies;
+    CollectNamedNodes(cString("BODY_"), tRefPtr<cTNode>(node), bodies, false);
+    soldier->SetSeatNode(bodies.IsEmpty() ? node : bodies[0].Get());
+    UpdateSeatedLooks();
+}
+
+void cHumanController::DetachFromMountNode(cTNode* /*node*/)
+{
+    if (auto* soldier = dynamic_cast<cSoldier*>(GetOwner()))
+        soldier->SetSeatNode(nullptr);
+    UpdateSeatedLooks();
 }
 
 void cHumanController::ListenToCarrier(cEntity* carrier)

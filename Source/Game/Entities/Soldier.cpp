@@ -397,10 +397,17 @@ void cSoldier::RequestShot(const tObjectRef<>& weapon)
     m_Weapon = weapon.Get();
     auto* typed = dynamic_cast<cWeapon*>(m_Weapon.Get());
     auto* human = dynamic_cast<cHumanController*>(GetUnitController());
-    if (typed == nullptr || human == nullptr)
+    if (typed == nullptr)
         return;
+    // Without a human controller, or without movements to take aim with, there is no pose to take: he
+    // fires as any unit does.
+    if (human == nullptr || human->GetAnimator()->GetNodeCount() == 0) {
+        cUnit::RequestShot(weapon);
+        return;
+    }
     const bool facing = human->IsInShootAngle(typed->GetTargetPos(), typed);
-    const bool ready = human->IsRestingInStance();
+    // The firing pose: standing or lying in aim with nothing more queued.
+    const bool ready = human->IsRestingAiming();
     if (ready && facing) {
         FireWeapon();
         m_ShootRequestState = kShootNone;
@@ -436,16 +443,17 @@ void cSoldier::UpdateShotRequest()
     }
 }
 
-void cSoldier::OnAnimationEvent(int32_t id, int32_t)
+void cSoldier::OnAnimationEvent(int32_t current, int32_t next)
 {
     auto* human = dynamic_cast<cHumanController*>(GetUnitController());
-    if (human == nullptr)
+    if (human == nullptr || current != next || current < 0)
         return;
-    if ((id == kSoldierAnimFire || id == kSoldierAnimCrawlFire) && human->IsRestingInStance() &&
-        m_ShootRequestState != kShootNone) {
+    // The animator has reached a node: the two aims (standing, lying) release a pending shot.
+    const bool aimed = current == human->GetAimNode() || current == human->GetCrawlAimNode();
+    if (aimed && human->IsRestingAiming() && m_ShootRequestState != kShootNone) {
         FireWeapon();
         m_ShootRequestState = kShootNone;
-    } else if (id == kSoldierAnimDead) {
+    } else if (current == human->GetDeadNode()) {
         tMessageParameter<cSoldier*> parameter(this);
         GetMessageManager()->Dispatch(this, SoldierClassId(cSoldier::GetClassDescriptor()), kSoldierMsgDeadNode, cString(),
                                       &parameter);

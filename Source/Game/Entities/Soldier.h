@@ -74,15 +74,6 @@ private:
     float m_Hero3DIconSpeed = 3.0f;
 };
 
-// The listed animations whose events the human controller hands to OnAnimationEvent, by their place in
-// its list: the two firing animations (standing and crawling), then the dead animation.
-enum eSoldierAnimationEvent : int32_t
-{
-    kSoldierAnimFire = 0,
-    kSoldierAnimCrawlFire = 1,
-    kSoldierAnimDead = 2,
-};
-
 class cSoldier : public cUnit
 {
 public:
@@ -142,8 +133,9 @@ public:
     // Posts the unit's fire message with the weapon of the request.
     virtual void FireWeapon();
     virtual void StopAnimation();
-    // An event of one of the human controller's listed animations (eSoldierAnimationEvent).
-    virtual void OnAnimationEvent(int32_t id, int32_t value);
+    // The human controller's animator reached new nodes: an aim node fires a pending shot, the dead
+    // node posts kSoldierMsgDeadNode.
+    virtual void OnAnimationEvent(int32_t current, int32_t next);
     // Each update of the human controller: the request advances towards aiming.
     virtual void UpdateShotRequest();
 

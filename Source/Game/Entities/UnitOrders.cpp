@@ -262,6 +262,25 @@ public:
         if (cWeapon* weapon = FirstWeaponOf(entity))
             weapon->SetTargetPosition(at);
     }
+    bool GetVehicleDamage(cEntity* entity, tVehicleDamageFacts& facts) override
+    {
+        auto* vehicle = dynamic_cast<cVehicle*>(entity);
+        if (vehicle == nullptr)
+            return false;
+        facts = tVehicleDamageFacts();
+        auto* receiver = vehicle->GetComponent<cDRVehicle>();
+        cDRVehicleBase* base = receiver != nullptr ? receiver->GetVehicleBase() : nullptr;
+        if (base == nullptr)
+            return true;
+        facts.HasReceiver = true;
+        facts.HasCaterpillar = base->GetHasCaterpillar();
+        facts.Caterpillar = receiver->GetCaterpillarPercent();
+        facts.HasTurret = base->GetHasTurret();
+        facts.Turret = receiver->GetTurretPercent();
+        facts.HealthLeft = receiver->IsAlive();
+        facts.WreckHealth = receiver->GetActWreck()->GetHP() > 0.0f;
+        return true;
+    }
     void NotifyWeaponsAttackEnded(cEntity* entity) override
     {
         if (cWeaponManager* weapons = WeaponsOf(entity))

@@ -382,7 +382,11 @@ void cWeapon::RequestFire()
             turret->RequestShoot(this);
         return;
     }
-    // A unit's own firing behaviour (the soldier's delay) arrives with the unit; until then it fires at once.
+    // A unit decides when its weapon fires: a soldier first takes aim and faces the target.
+    if (auto* unit = dynamic_cast<cUnit*>(GetOwnerEntity())) {
+        unit->RequestShot(tObjectRef<>(this));
+        return;
+    }
     tMessageParameter<cWeapon*> parameter(this);
     GetMessageManager()->Dispatch(GetOwnerEntity(), ClassIdOf(cUnit::GetClassDescriptor()), kUnitMsgFire, cString(),
                                   &parameter);

@@ -262,8 +262,9 @@ cQVWorld::~cQVWorld()
     delete m_MovementManager;
     m_MovementManager = nullptr;
     m_Water.reset();
+    // A running player is stopped first: its timer and listeners must not outlive it.
     for (cAIPlayer* ai : m_AIs)
-        ai->ShutDown();
+        ai->Stop();
     for (cAIPlayer* ai : m_AIs)
         delete ai;
     m_AIs.SetCount(0);
@@ -877,6 +878,25 @@ bool cQVWorld::IsHumanTeam(int32_t team) const
     return team == m_PlayerTeam;
 }
 
+void cQVWorld::CreateAIPlayers()
+{
+    const cQVGame* game = cQVGame::FindInstance();
+    if (game != nullptr && game->IsMultiplayer())
+        return;
+    for (int32_t team = 0; team < tAllianceTable::kTeamCount; ++team)
+    {
+        if (team == m_PlayerTeam)
+            continue;
+        cAIPlayer* ai = FindAIOfTeam(team);
+        if (ai == nullptr)
+        {
+            ai = GetWorldServices()->CreateAIPlayer(team);
+            m_AIs.Add(ai);
+        }
+        ai->ListenToGame();
+    }
+}
+
 cAIPlayer* cQVWorld::FindAIOfTeam(int32_t team)
 {
     for (cAIPlayer* ai : m_AIs)
@@ -1342,19 +1362,7 @@ void cQVWorld::LoadLevel(const cString& path)
         if (cScreen* found = GetInterfaceRoot()->FindScreen(screen))
             found->SetInputDisabled(false);
     m_LevelPath = cString();
-    if (!game->IsMultiplayer())
-        for (int32_t team = 0; team < tAllianceTable::kTeamCount; ++team)
-        {
-            if (team == m_PlayerTeam)
-                continue;
-            cAIPlayer* ai = FindAIOfTeam(team);
-            if (ai == nullptr)
-            {
-                ai = GetWorldServices()->CreateAIPlayer(team);
-                m_AIs.Add(ai);
-            }
-            ai->Start();
-        }
+    CreateAIPlayers();
     StartLevel();
 }
 
@@ -1520,6 +1528,7 @@ uint32_t cQVWorld::ComputeChecksum()
     // Two peers or runs that agree on everything but the game clock have still parted.
     const float gameTime = GetTimeManager()->GetTime(kGameLogicDomain);
     hash = HashBytes(hash, &gameTime, sizeof(gameTime));
+    const EntityChecksumReader reader = GetEntityChecksumReader();
     for (const tObjectRef<cEntity>& reference : LevelEntities(*this))
         if (cEntity* entity = reference.Get())
         {
@@ -1528,6 +1537,14 @@ uint32_t cQVWorld::ComputeChecksum()
             const tVec3 position = entity->GetPos();
             const float values[3] = {position.x, position.y, position.z};
             hash = HashBytes(hash, values, sizeof(values));
+            // Units also count with what a fight changes: hit points, life and their orders' state.
+            tEntityChecksumFacts facts;
+            if (reader != nullptr && reader(*entity, facts))
+            {
+                const int32_t words[2] = {facts.Alive, facts.StateNumber};
+                hash = HashBytes(hash, &facts.HitPoints, sizeof(facts.HitPoints));
+                hash = HashBytes(hash, words, sizeof(words));
+            }
         }
     return hash;
 }

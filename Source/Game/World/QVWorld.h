@@ -120,6 +120,9 @@ public:
     virtual void SetShadowsEnabled(bool on);
     bool IsHumanTeam(int32_t team) const;
     virtual cAIPlayer* FindAIOfTeam(int32_t team);
+    // The post-load step: in a single-player game one computer player per team but the player's, made
+    // when missing, each then following the game's state.
+    virtual void CreateAIPlayers();
     void AddPendingRelease(cEntity* entity);
     void UpdateGameLogic(float dt);
     bool IsGroupAlive(const cString& groupName);
@@ -176,8 +179,9 @@ public:
     void Update() override;
     void UpdateFrame() { Update(); }
 
-    // A checksum over the stored world, its maps, the "GameLogic" time and its entities' places: equal levels at
-    // equal game times give equal sums.
+    // A checksum over the stored world, its maps, the "GameLogic" time and its entities' places, and for units
+    // their hit points, life and orders' state numbers (EntityChecksumReader): equal levels at equal game
+    // times give equal sums.
     uint32_t ComputeChecksum();
 
     // cEnvironmentWorld and cSightWorld.

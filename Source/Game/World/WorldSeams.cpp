@@ -115,16 +115,16 @@ void cLevelService::Update() { LogWorldSeam(Name + ".Update"); }
 void cLevelService::ClearMarkers() { LogWorldSeam(Name + ".ClearMarkers"); }
 void cLevelService::BindMaps() { LogWorldSeam(Name + ".BindMaps"); }
 
-void cAIPlayer::Start()
+void cAIPlayer::ListenToGame()
 {
-    Started = true;
-    LogWorldSeam("AI.Start " + std::to_string(Team));
+    Listening = true;
+    LogWorldSeam("AI.ListenToGame " + std::to_string(Team));
 }
 
-void cAIPlayer::ShutDown()
+void cAIPlayer::Stop()
 {
-    Started = false;
-    LogWorldSeam("AI.ShutDown " + std::to_string(Team));
+    Listening = false;
+    LogWorldSeam("AI.Stop " + std::to_string(Team));
 }
 
 cTerrainPresentation::~cTerrainPresentation()
@@ -200,7 +200,18 @@ cFOWOverlayTarget* cTerrainPresentation::GetFogOverlay()
 namespace
 {
 MovementServiceMaker g_MovementServiceMaker = nullptr;
+AIPlayerMaker g_AIPlayerMaker = nullptr;
 } // namespace
+
+void SetAIPlayerMaker(AIPlayerMaker maker) { g_AIPlayerMaker = maker; }
+
+namespace
+{
+EntityChecksumReader g_EntityChecksumReader = nullptr;
+} // namespace
+
+void SetEntityChecksumReader(EntityChecksumReader reader) { g_EntityChecksumReader = reader; }
+EntityChecksumReader GetEntityChecksumReader() { return g_EntityChecksumReader; }
 
 namespace
 {
@@ -257,7 +268,10 @@ cLevelService* cWorldServices::CreateLevelService(const char* name)
     return new cLevelService(name);
 }
 
-cAIPlayer* cWorldServices::CreateAIPlayer(int32_t team) { return new cAIPlayer(team); }
+cAIPlayer* cWorldServices::CreateAIPlayer(int32_t team)
+{
+    return g_AIPlayerMaker != nullptr ? g_AIPlayerMaker(team) : new cAIPlayer(team);
+}
 
 cTerrainPresentation* cWorldServices::CreateTerrainPresentation() { return new cTerrainPresentation(); }
 

@@ -87,19 +87,27 @@ public:
     std::string Name;
 };
 
-// The computer player of one team.
+// The computer player of one team as the world sees it (the AI library's cAI derives from it). The world
+// makes one per computer team after a level has loaded and deletes it with the level.
 class cAIPlayer
 {
 public:
     explicit cAIPlayer(int32_t team) : Team(team) {}
     virtual ~cAIPlayer() = default;
-    virtual void Start();
-    // Before the world deletes it: the player lets go of its units and tasks.
-    virtual void ShutDown();
+    // After creation and at every later load: the player follows the game's state from now on (it runs
+    // while the game plays). Calling it again registers nothing twice.
+    virtual void ListenToGame();
+    // Before the world deletes it: a running player stops, letting go of its timer and listeners.
+    virtual void Stop();
+    virtual bool IsRunning() const { return Listening; }
 
     int32_t Team;
-    bool Started = false;
+    bool Listening = false;
 };
+// The AI library's maker of computer players, used by the services' default CreateAIPlayer once installed
+// (null: the logging default).
+using AIPlayerMaker = cAIPlayer* (*)(int32_t team);
+void SetAIPlayerMaker(AIPlayerMaker maker);
 
 // The terrain of a running level: the editable renderer over the world's maps, or the optimised terrain
 // from the level's cache. The presentation owns whichever exists; its group is in the world's scene while
@@ -193,6 +201,18 @@ cWorldSightSource* GetWorldSightSource();
 // entity once installed (null: counted only).
 using EntityDisplayUpdater = void (*)(cEntity& entity);
 void SetEntityDisplayUpdater(EntityDisplayUpdater updater);
+
+// What the world checksum takes of a unit beside its place: hit points, life and its orders' state number.
+struct tEntityChecksumFacts
+{
+    float HitPoints = 0.0f;
+    int32_t Alive = 0;
+    int32_t StateNumber = -1;
+};
+// The game's reader of those facts (null: places only); false for an entity that is no unit.
+using EntityChecksumReader = bool (*)(cEntity& entity, tEntityChecksumFacts& facts);
+void SetEntityChecksumReader(EntityChecksumReader reader);
+EntityChecksumReader GetEntityChecksumReader();
 
 // The installed services; a default that logs when none was installed.
 cWorldServices* GetWorldServices();

@@ -125,6 +125,29 @@ TEST_F(DestructionManagerTest, ThreeFloorsFallOneByOneAsTheHitPointsFall)
     EXPECT_EQ(manager->GetPartEffectsPlayed(), 3);
 }
 
+// In the game the receiver asks its seam after each hit; the installed answers bring the pieces down.
+TEST_F(DestructionManagerTest, OnceTheGameInstallsItsSeamAHitOnTheHouseBringsItsPiecesDown)
+{
+    cDamageTable& table = GetDamageTable();
+    for (int32_t d = 0; d < cDamageTable::kLevels; ++d)
+        for (int32_t a = 0; a < cDamageTable::kLevels; ++a)
+            table.SetValue(d, a, 1.0f);
+    cDestructionManager* manager = MakeHouse(m_House);
+    InstallDestructionReceiverSeam();
+    for (const float hit : {20.0f, 10.0f})
+    {
+        cDamageValue value(hit, 1);
+        m_Receiver->ReceiveDamage(value, false, nullptr, nullptr, tVec3(5, 0, 0), false);
+    }
+    InstallDamageReceiverSeam(nullptr);
+    EXPECT_EQ(m_Receiver->GetBody()->GetHP(), 70.0f);
+    EXPECT_EQ(Standing(*manager), "-R110");
+    // Without the answers a hit leaves the pieces as they are.
+    cDamageValue value(45.0f, 1);
+    m_Receiver->ReceiveDamage(value, false, nullptr, nullptr, tVec3(5, 0, 0), false);
+    EXPECT_EQ(Standing(*manager), "-R110");
+}
+
 TEST_F(DestructionManagerTest, OfTwoPiecesAsNearTheOneFoundFirstFalls)
 {
     cDestructionManager* manager = MakeHouse(m_Twins);

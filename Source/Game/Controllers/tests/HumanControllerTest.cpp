@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Libs/Objects/DirectoryIterator.h"
+#include "Libs/Objects/MessageRouter.h"
 #include "Libs/Objects/Property.h"
 #include "Libs/Objects/Setting.h"
 #include "Libs/Objects/Settings.h"
@@ -23,6 +24,7 @@
 #include "Source/Game/Entities/Building.h"
 #include "Source/Game/Entities/Soldier.h"
 #include "Source/Game/Entities/Vehicle.h"
+#include "Source/Game/Weapons/Weapon.h"
 #include "tools/bmod/RiflemanModel.h"
 
 using namespace ControllerTest;
@@ -321,6 +323,56 @@ TEST_F(HumanControllerTest, TheAimIsHeldItsTimeAfterTheLastAimAndThenStopped)
     controller->SetSustainTimer(0.0f);
     controller->UpdateAnimating(0.1f);
     EXPECT_EQ(LastQueued(), "");
+}
+
+// Counts the unit's fire messages, the weapon's cue to shoot.
+class cShotLog : public cReferencedObject
+{
+public:
+    explicit cShotLog(cEntity* sender)
+    {
+        GetMessageManager()->AddListener(cMessageListener::Make<&cShotLog::OnFire>(
+            this, cMessageListener::kFilterSenderAndType, sender, int32_t(cUnit::GetClassDescriptor()->GetClassId()),
+            kUnitMsgFire));
+    }
+    ~cShotLog() override { GetMessageManager()->RemoveListeners(this, MessageCallback<&cShotLog::OnFire>()); }
+    void OnFire(cRoutedMessage*) { ++Count; }
+    int32_t Count = 0;
+};
+
+TEST_F(HumanControllerTest, ARiflemanAskedTwiceStopsAimsAndFiresAsHeReachesHisAim)
+{
+    cHumanController* controller = MakeSoldier();
+    Run(50);
+    ASSERT_TRUE(controller->IsRestingInStance());
+    controller->SetPath(Points({tVec3(20.0f, 0.0f, 0.0f)}), false);
+    Run(10);
+    cShotLog shots(m_Soldier);
+    cWeapon weapon;
+    weapon.SetTargetPos(tVec3(0.0f, 30.0f, 0.0f));
+    m_Soldier->RequestShot(tObjectRef<>(&weapon));
+    EXPECT_EQ(m_Soldier->GetShootRequestState(), kShootNone) << "the first request only counts";
+    m_Soldier->RequestShot(tObjectRef<>(&weapon));
+    EXPECT_EQ(m_Soldier->GetShootRequestState(), kShootRequested);
+    EXPECT_EQ(controller->GetPathCount(), 0) << "he stops for the shot";
+    int32_t firedAt = -1;
+    std::vector<int32_t> states;
+    Run(100, [&](int32_t frame) {
+        if (states.empty() || states.back() != m_Soldier->GetShootRequestState())
+            states.push_back(m_Soldier->GetShootRequestState());
+        if (firedAt < 0 && shots.Count > 0)
+            firedAt = frame;
+    });
+    EXPECT_EQ(states, (std::vector<int32_t>{kShootRequested, kShootReadyToAim, kShootAiming, kShootNone}));
+    ASSERT_EQ(shots.Count, 1) << "one shot, as the aim is reached";
+    EXPECT_TRUE(controller->IsRestingAiming());
+    // Aimed, another request fires at once.
+    m_Soldier->RequestShot(tObjectRef<>(&weapon));
+    EXPECT_EQ(shots.Count, controller->IsInShootAngle(weapon.GetTargetPos(), &weapon) ? 2 : 1);
+    // The hold runs out and he stands at rest again.
+    Run(400);
+    EXPECT_TRUE(controller->IsRestingInStance());
+    EXPECT_FALSE(controller->IsAiming());
 }
 
 TEST_F(HumanControllerTest, OnlyGunCrewsOfAVehicleAnimateAShot)

@@ -13,6 +13,7 @@
 #include "Source/Game/Controllers/HumanController.h"
 #include "Source/Game/Controllers/MountPoint.h"
 #include "Source/Game/Controllers/tests/ModelFixture.h"
+#include "Source/Game/Entities/Building.h"
 #include "Source/Game/Entities/Soldier.h"
 #include "Source/Game/Entities/Vehicle.h"
 #include "Source/Game/World/QVWorld.h"
@@ -204,4 +205,79 @@ TEST_F(SeatCrewTest, ScatteredOutOfASeatHeLandsJustOutsideTheCarriersSphere)
         EXPECT_NEAR(place.x, r * std::cos(angle), 1e-4f) << k;
         EXPECT_NEAR(place.y, r * std::sin(angle), 1e-4f) << k;
     }
+}
+
+TEST_F(SeatCrewTest, ASeatedSoldierRidesOnTheBodyUnderHisSeatAndFollowsItAsTheCarrierMoves)
+{
+    const std::string carModel = DefineModel("car", [] {
+        tRefPtr<cTGroup> group = MakeGroup("Car");
+        tRefPtr<cTNode> seat = AddNode(*group, "POS_CAR_DRIVER", tVec3(1.0f, 2.0f, 0.5f));
+        AddNode(*seat, "BODY_SEAT", tVec3(0.0f, 0.0f, 0.25f));
+        return group;
+    });
+    auto* car = MakeEntityOf<cVehicle, cVehicleBase>(carModel, {new cMountPointBase});
+    cMountPoint* seats = Find<cMountPoint>(*car);
+    seats->OnEntityNotify();
+    seats->Start();
+    seats->MountUnit(m_Soldier, 0, false);
+    ASSERT_NE(m_Soldier->GetSeatNode(), nullptr);
+    EXPECT_EQ(m_Soldier->GetSeatNode()->GetName(), cString("BODY_SEAT"));
+    const auto expectAtSeat = [&](const char* when) {
+        const tMatrix4& node = m_Soldier->GetSeatNode()->GetWorldMatrix();
+        const tVec3 at = m_Soldier->GetPos();
+        EXPECT_NEAR(at.x, node.m[12], 1e-4f) << when;
+        EXPECT_NEAR(at.y, node.m[13], 1e-4f) << when;
+        EXPECT_NEAR(at.z, node.m[14], 1e-4f) << when;
+        // He sits facing along the seat, turned by half a turn against the model's axes.
+        const tMatrix4 own = tMatrix4::FromQuat(m_Soldier->GetRot());
+        EXPECT_NEAR(own.m[0], -node.m[0], 1e-4f) << when;
+        EXPECT_NEAR(own.m[1], -node.m[1], 1e-4f) << when;
+    };
+    expectAtSeat("seated");
+    EXPECT_NEAR(m_Soldier->GetPos().x, 1.0f, 1e-4f);
+    EXPECT_NEAR(m_Soldier->GetPos().z, 0.75f, 1e-4f);
+
+    // The car drives on and turns a quarter: the carrier's pose takes his seat with it.
+    car->SetTransform(tVec3(10.0f, 5.0f, 0.0f), tQuat::FromAxisAngle(0.0f, 0.0f, 1.0f, 1.5707963f));
+    seats->SnapSeatedSoldiers(nullptr);
+    expectAtSeat("moved");
+    // The engine's quarter turn about Z takes the seat's (1, 2) to (2, -1).
+    EXPECT_NEAR(m_Soldier->GetPos().x, 10.0f + 2.0f, 1e-3f);
+    EXPECT_NEAR(m_Soldier->GetPos().y, 5.0f - 1.0f, 1e-3f);
+
+    seats->UnmountUnit(m_Soldier, false, false);
+    EXPECT_EQ(m_Soldier->GetSeatNode(), nullptr);
+    EXPECT_TRUE(m_Soldier->GetDetectionState()->GetCanLook());
+}
+
+TEST_F(SeatCrewTest, InABuildingOnlyTheLocalPlayersSideOrAnUnmaskedSeenBuildingShowsHim)
+{
+    auto* house = MakeEntityOf<cBuilding, cBuildingBase>("", {new cMountPointBase});
+    m_Soldier->SetMount(tObjectRef<>(house));
+    const struct
+    {
+        int32_t team;
+        bool masked;
+        int32_t seen;
+        bool shown;
+    } cases[] = {{1, true, 0, true}, {2, true, 1, false}, {2, false, 0, false}, {2, false, 1, true}};
+    for (const auto& c : cases)
+    {
+        m_Soldier->cUnit::SetVisible(!c.shown);
+        m_Soldier->SetTeam(c.team);
+        house->SetMasquaraded(c.masked);
+        house->GetDetectionState()->SetVisible(c.seen);
+        m_Controller->TakeSeat(10, house, nullptr);
+        EXPECT_EQ(m_Soldier->IsVisible(), c.shown) << c.team << c.masked << c.seen;
+        EXPECT_FALSE(m_Soldier->GetDetectionState()->GetCanLook());
+        m_Controller->LeaveSeat(house, nullptr, false, false);
+    }
+    // Out of a masked building, the local player's man shows at once and is looked for afresh.
+    m_Soldier->SetTeam(1);
+    house->SetMasquaraded(true);
+    m_Controller->TakeSeat(10, house, nullptr);
+    m_Soldier->cUnit::SetVisible(false);
+    m_Controller->LeaveSeat(house, nullptr, false, false);
+    EXPECT_TRUE(m_Soldier->IsVisible());
+    EXPECT_EQ(m_Soldier->GetDetectionState()->GetVisible(), -1);
 }

@@ -36,7 +36,7 @@ constexpr float kHalfTurn = std::numbers::pi_v<float>;
 class cRecordingHuman : public cHumanController
 {
 public:
-    bool IsRestingInStance() override { return Ready; }
+    bool IsRestingAiming() override { return Ready; }
     bool IsInShootAngle(const tVec3&, cWeapon*) override { return Facing; }
     void StopMovement() override { Calls.push_back("stop moving"); }
     void TurnTo(float, bool) override { Calls.push_back("stop turning"); }
@@ -200,9 +200,13 @@ TEST(SoldierShots, TheSoldierCountsStopsAimsTwoUpdatesLaterAndFiresOnHisFiringAn
     EXPECT_EQ(f.human->Calls.back(), "aim 7");
     EXPECT_EQ(fired.Count, 0);
 
-    f.soldier.OnAnimationEvent(kSoldierAnimDead, 0);
-    EXPECT_EQ(fired.Count, 0) << "not a firing animation";
-    f.soldier.OnAnimationEvent(kSoldierAnimFire, 0);
+    f.human->SetAimNode(4);
+    f.human->SetCrawlAimNode(5);
+    f.human->SetDeadNode(7);
+    f.soldier.OnAnimationEvent(7, 7);
+    f.soldier.OnAnimationEvent(4, 5);
+    EXPECT_EQ(fired.Count, 0) << "not an aim node, or still between two";
+    f.soldier.OnAnimationEvent(4, 4);
     EXPECT_EQ(fired.Count, 1);
     EXPECT_EQ(f.soldier.GetShootRequestState(), kShootNone);
 

@@ -93,6 +93,8 @@ TEST_F(SampleLevelGrids, HoldTheTerrainAsCommitted)
         {"two cells east of tank1's disc", 58, 50, 3},
         // The two trucks' discs, where they stand before their orders run.
         {"truck1", 58, 36, 1}, {"truck2", 70, 104, 1},
+        // The house's floor, and the crewed truck and gun where they stand.
+        {"house1", 96, 119, 1}, {"truck3", 98, 104, 1}, {"gun1", 102, 112, 1},
     };
     for (const tObstacleCell& c : cells)
         for (int32_t k = 1; k <= 3; ++k)

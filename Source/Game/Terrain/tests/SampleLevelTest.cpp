@@ -48,7 +48,9 @@ TEST_F(SampleLevelTest, CommittedLevelLoadsIntoMapsTilesAndPatches)
     tAllianceTable alliances;
     alliances.Relations[0] = 5;
     ReadLevelMapFile(GetLevelMapFileName("levels/Sample.level"), table, alliances);
-    EXPECT_TRUE(alliances == tAllianceTable());
+    EXPECT_TRUE(alliances == SampleLevel::GetAlliances());
+    EXPECT_EQ(alliances.Get(1, 2), 1);
+    EXPECT_EQ(alliances.Get(2, 3), -1);
     cTerrainMap& heights = *table.FindMap("HeightMap");
     ASSERT_EQ(heights.GetWidth(), 129);
     // One fog cell per world unit, as the fog of war writes them.

@@ -15,6 +15,7 @@
 #include "Libs/Objects/Scheduler.h"
 #include "Libs/Objects/Settings.h"
 #include "Libs/Runtime/Quat.h"
+#include "Source/Game/Controllers/UnitController.h"
 #include "Source/Game/Entities/Soldier.h"
 #include "Source/Game/Entities/Vehicle.h"
 #include "Source/Game/Game/GameTables.h"
@@ -162,6 +163,9 @@ protected:
         const float heading = std::atan2(way.y, way.x);
         entity->SetRot(RotationBetweenDirections(tVec3(std::cos(heading - 1.5707964f), std::sin(heading - 1.5707964f), 0.0f),
                                                  0.0f, tVec3(1.0f, 0.0f, 0.0f), true));
+        // A unit's controller takes the new pose, or it would turn the unit back.
+        if (auto* unit = dynamic_cast<cUnit*>(entity); unit != nullptr && unit->GetUnitController() != nullptr)
+            unit->GetUnitController()->SyncFromEntity();
     }
     static cDRSimple* Receiver(cEntity* entity) { return entity->GetComponent<cDRSimple>(); }
     static float HP(cEntity* entity) { return Receiver(entity)->GetBody()->GetHP(); }

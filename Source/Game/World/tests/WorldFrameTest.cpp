@@ -264,7 +264,7 @@ TEST_F(WorldFrame, SavingAndLoadingALevelGivesTheSameChecksumAndStartsIt)
     EXPECT_EQ(loaded->GetAIs().GetCount(), 7);
     EXPECT_EQ(loaded->FindAIOfTeam(1), nullptr);
     ASSERT_NE(loaded->FindAIOfTeam(0), nullptr);
-    EXPECT_TRUE(loaded->FindAIOfTeam(0)->Started);
+    EXPECT_TRUE(loaded->FindAIOfTeam(0)->Listening);
     EXPECT_TRUE(loaded->GetVisualsEnabled());
     EXPECT_NE(loaded->GetCameraCtrl()->FindNamed("KBScroll"), nullptr);
     EXPECT_NE(loaded->GetPassabilityGrid(), nullptr);

@@ -75,9 +75,9 @@ TEST_F(WorldTearDown, ThePlayingSampleLevelTornDownTwiceLeavesNothingPointingInt
         Game()->DestroyWorld();
         EXPECT_EQ(Game()->GetWorld(), nullptr);
         // Every computer player (the seven teams besides the player's) shuts down before it goes.
-        EXPECT_EQ(Calls({"AI."}), (std::vector<std::string>{"AI.ShutDown 0", "AI.ShutDown 2", "AI.ShutDown 3",
-                                                            "AI.ShutDown 4", "AI.ShutDown 5", "AI.ShutDown 6",
-                                                            "AI.ShutDown 7"}));
+        EXPECT_EQ(Calls({"AI."}), (std::vector<std::string>{"AI.Stop 0", "AI.Stop 2", "AI.Stop 3",
+                                                            "AI.Stop 4", "AI.Stop 5", "AI.Stop 6",
+                                                            "AI.Stop 7"}));
         EXPECT_EQ(GetTimeManager()->GetTimerCount(), timers);
         EXPECT_EQ(LiveListeners(), listeners);
         EXPECT_TRUE(cEffectServer::GetInstance()->GetLiveEffects().IsEmpty());

@@ -1,0 +1,158 @@
+// The sample level's crews: a rifleman walks his stored path, and the soldiers stored in the seats of a
+// truck, a dug-in field gun and a house at half its hit points take their seats' postures once play begins.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "Libs/Engine/ObjectGroups.h"
+#include "Libs/Scene/Engine.h"
+#include "Libs/Scene/ObjectManager.h"
+#include "Libs/Scene/SceneDriverRegistration.h"
+#include "Libs/Scene/TModel.h"
+#include "Source/Game/Controllers/DestructionManager.h"
+#include "Source/Game/Controllers/DiginController.h"
+#include "Source/Game/Controllers/HumanController.h"
+#include "Source/Game/Controllers/HumanMovement.h"
+#include "Source/Game/Controllers/MountPoint.h"
+#include "Source/Game/Entities/Building.h"
+#include "Source/Game/Entities/Soldier.h"
+#include "Source/Game/Entities/Vehicle.h"
+#include "Source/Game/Game/GameSeams.h"
+#include "Source/Game/Movement/MovementManager.h"
+#include "Source/Game/World/tests/SampleLevelSupport.h"
+
+namespace
+{
+class SampleCrew : public WorldTest::cSampleLevelTest
+{
+protected:
+    void SetUp() override
+    {
+        InstallMovementService();
+        InstallHumanMovements();
+        WorldTest::cSampleLevelTest::SetUp();
+        // The seats and postures live on the models.
+        RegisterSceneDrivers();
+        StartEngine("");
+        ASSERT_NE(g_Engine, nullptr);
+        g_Engine->GetObjectManager()->SetEngineClasses(tEngineClasses::FindRegistered());
+        g_Engine->SetLoader("PCLOADER");
+    }
+    void TearDown() override
+    {
+        StopEngine();
+        SetMovementServiceMaker(nullptr);
+        WorldTest::cSampleLevelTest::TearDown();
+        SetMovementLists(nullptr);
+    }
+    template <class T>
+    static T* Find(const char* id)
+    {
+        const cSelectorItem* group = cObjectGroups::GetInstance()->FindGroup(cString("Entities"));
+        if (group == nullptr)
+            return nullptr;
+        for (tClassSetIterator<T> it(group->GetMembers(), T::GetClassDescriptor()); T* entity = it.Next();)
+            if (entity->GetStringID() == id)
+                return entity;
+        return nullptr;
+    }
+    static cHumanController* HumanOf(cSoldier* soldier)
+    {
+        return soldier != nullptr ? dynamic_cast<cHumanController*>(soldier->GetUnitController()) : nullptr;
+    }
+};
+} // namespace
+
+TEST_F(SampleCrew, TheRiflemanWalksHisStoredPathOnTheGroundToItsEnd)
+{
+    ASSERT_TRUE(Game()->LoadLevel(WorldTest::kSampleLevel, false));
+    World()->Activate();
+    cSoldier* walker = Find<cSoldier>("rifleman1");
+    ASSERT_NE(walker, nullptr);
+    cHumanController* human = HumanOf(walker);
+    ASSERT_NE(human, nullptr);
+    EXPECT_GT(human->GetAnimator()->GetMovementCount(), 10) << "the Rifleman list is bound";
+    bool walked = false;
+    for (int32_t second = 0; second < 20; ++second)
+    {
+        Run(25);
+        walked |= human->GetAnimator()->GetAnimatorStatus()->GetCurrentNode() == human->GetWalkLoopNode();
+        const tVec3 at = walker->GetPos();
+        EXPECT_NEAR(at.z, World()->GetHeightAt(tVec2(at.x, at.y), false), 0.05f) << second;
+    }
+    EXPECT_TRUE(walked);
+    EXPECT_LT(std::hypot(walker->GetPos().x - 91.0f, walker->GetPos().y - 114.0f), 1.0f)
+        << walker->GetPos().x << ", " << walker->GetPos().y;
+    EXPECT_TRUE(human->IsRestingInStance()) << "he stands at the end";
+}
+
+TEST_F(SampleCrew, SoldiersStoredInTheirSeatsTakeThemWhenPlayBeginsAndStayOnThem)
+{
+    ASSERT_TRUE(Game()->LoadLevel(WorldTest::kSampleLevel, false));
+    World()->Activate();
+    Run(50);
+    const struct
+    {
+        const char* soldier;
+        const char* carrier;
+        const char* posture;
+        const char* seat;
+    } seated[] = {
+        {"driver3", "truck3", " CAR_DRIVER ", "POS_CAR_DRIVER01"},
+        {"passenger3", "truck3", " CAR_PASSENGER ", "POS_CAR_PASSENGER02"},
+        {"gunner1", "gun1", " CANNONSHOOTERRIGHT ", "POS_CANNON_SHOOTER_RIGHT"},
+        {"gunner2", "gun1", " CANNONSHOOTERLEFT ", "POS_CANNON_SHOOTER_LEFT"},
+        {"sentry1", "house1", " STOP ", "POS_BUILDING01"},
+    };
+    for (const auto& c : seated)
+    {
+        SCOPED_TRACE(c.soldier);
+        cSoldier* soldier = Find<cSoldier>(c.soldier);
+        auto* carrier = Find<cQVEntity>(c.carrier);
+        ASSERT_NE(soldier, nullptr);
+        ASSERT_NE(carrier, nullptr);
+        EXPECT_EQ(soldier->GetMount().Get(), carrier);
+        cHumanController* human = HumanOf(soldier);
+        EXPECT_TRUE(human->GetMounted());
+        EXPECT_EQ(human->GetMountCommand(), cString(c.posture));
+        ASSERT_NE(soldier->GetSeatNode(), nullptr);
+        EXPECT_EQ(soldier->GetSeatNode()->GetName(), cString(c.seat));
+        const tMatrix4& node = soldier->GetSeatNode()->GetWorldMatrix();
+        EXPECT_NEAR(soldier->GetPos().x, node.m[12], 1e-3f);
+        EXPECT_NEAR(soldier->GetPos().y, node.m[13], 1e-3f);
+        EXPECT_NEAR(soldier->GetPos().z, node.m[14], 1e-3f);
+        EXPECT_TRUE(soldier->IsVisible()) << "the local player's own men";
+        cMountPoint* seats = carrier->GetComponent<cMountPoint>();
+        ASSERT_NE(seats, nullptr);
+        EXPECT_EQ(seats->GetMountPosition(soldier->GetMountPosIndex())->GetMounted(), true);
+        EXPECT_EQ(carrier->GetTeam(), 1);
+    }
+    EXPECT_EQ(Find<cVehicle>("truck3")->GetComponent<cMountPoint>()->CountFreePositions(), 2);
+}
+
+TEST_F(SampleCrew, TheGunIsStoredDugInAndTheHouseAtHalfItsHitPoints)
+{
+    ASSERT_TRUE(Game()->LoadLevel(WorldTest::kSampleLevel, false));
+    World()->Activate();
+    Run(5);
+    auto* dig = Find<cVehicle>("gun1")->GetComponent<cDiginController>();
+    ASSERT_NE(dig, nullptr);
+    EXPECT_EQ(dig->GetDiginState(), kDiginDone);
+    ASSERT_TRUE(dig->GetSandbagModel());
+    EXPECT_FALSE(dig->GetSandbagModel()->IsHidden());
+    ASSERT_EQ(dig->GetStageCount(), 2);
+    EXPECT_FALSE(dig->GetStage(1)->IsHidden()) << "the last stage stands";
+
+    auto* ruins = Find<cBuilding>("house1")->GetComponent<cDestructionManager>();
+    ASSERT_NE(ruins, nullptr);
+    ASSERT_EQ(ruins->GetFloorPartCount(), 3);
+    // Half the hit points: the ruin shows with two of the three floor pieces.
+    const auto shown = [](const cDestructionPart& part) {
+        const auto* model = dynamic_cast<const cTModel*>(part.Node.Get());
+        return model != nullptr && (model->GetRenderFlags() & kModelHidden) == 0;
+    };
+    EXPECT_FLOAT_EQ(ruins->GetHitPointRatio(), 0.5f);
+    EXPECT_TRUE(shown(ruins->GetRuinPart()));
+    EXPECT_FALSE(shown(ruins->GetIntactPart()));
+    EXPECT_EQ(ruins->GetStandingPartCount(), 2);
+}

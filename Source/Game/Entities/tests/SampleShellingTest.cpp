@@ -1,0 +1,213 @@
+// The sample level's tanks in a fight: the effect file gives the tank's effect controller its templates, so
+// a moving tank raises dust; tank3 carries a queued attack on tank2, and shells it to a burning wreck. The
+// unit AI that drives the weapons in the game is stood in for by the least AI an attack needs: it takes
+// the order's target and fires whenever the gun can.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "Libs/Engine/EffectServer.h"
+#include "Libs/Engine/ObjectGroups.h"
+#include "Libs/Scene/Engine.h"
+#include "Libs/Scene/ObjectManager.h"
+#include "Libs/Scene/SceneDriverRegistration.h"
+#include "Source/Game/Commands/CommandExecutor.h"
+#include "Source/Game/Commands/CommandSeams.h"
+#include "Source/Game/Controllers/EntityEffectController.h"
+#include "Source/Game/Controllers/TurretController.h"
+#include "Source/Game/Entities/UnitOrders.h"
+#include "Source/Game/Game/GameModeEntry.h"
+#include "Source/Game/Entities/Vehicle.h"
+#include "Source/Game/Movement/MovementManager.h"
+#include "Source/Game/Weapons/AttackTarget.h"
+#include "Source/Game/Weapons/DamageReceiver.h"
+#include "Source/Game/Weapons/Flammability.h"
+#include "Source/Game/Weapons/Weapon.h"
+#include "Source/Game/Weapons/WeaponManager.h"
+#include "Source/Game/World/tests/SampleLevelSupport.h"
+
+namespace
+{
+constexpr const char* kEffectFile = "Gfx/Effects/QV_effects.fx";
+
+// Fires the first weapon at the attack's target whenever it can.
+class cGunnerAI : public cUnitAISeam
+{
+public:
+    explicit cGunnerAI(cEntity* owner) : m_Owner(owner) {}
+
+    void SetAttackTarget(cAttackTarget* target, bool) override
+    {
+        m_Target = target != nullptr ? target->GetEntity() : nullptr;
+        ++m_Orders;
+    }
+    // The attack's end lets go of the target.
+    void ResetTargets() override { m_Target = nullptr; }
+    void ReleaseTargets() override { m_Target = nullptr; }
+    void ExecuteActions(cFlags&) override
+    {
+        cWeaponManager* manager = m_Owner.Get() != nullptr ? m_Owner->GetComponent<cWeaponManager>() : nullptr;
+        cWeapon* gun = manager != nullptr && manager->GetWeaponCount() > 0 ? manager->GetWeaponAt(0) : nullptr;
+        if (gun == nullptr || m_Target.Get() == nullptr)
+            return;
+        gun->SetTargetEntity(m_Target.Get(), kTargetLocationWhole);
+        if (gun->CanFire())
+        {
+            gun->RequestFire();
+            ++m_Shots;
+        }
+    }
+
+    int32_t m_Orders = 0;
+    int32_t m_Shots = 0;
+
+private:
+    tObjectRef<cEntity> m_Owner;
+    tObjectRef<cEntity> m_Target;
+};
+
+class cGunnerOwners : public cCommandOwnerSeam
+{
+public:
+    cUnitAISeam* GetUnitAI(cEntity* entity) override
+    {
+        if (entity == nullptr || entity->GetStringID() != "tank3")
+            return cCommandOwnerSeam::GetUnitAI(entity);
+        if (m_AI == nullptr)
+            m_AI = std::make_unique<cGunnerAI>(entity);
+        return m_AI.get();
+    }
+    bool IsAlive(cEntity* entity) override
+    {
+        auto* damageable = dynamic_cast<cDamageableEntity*>(entity);
+        return damageable == nullptr || damageable->GetAlive();
+    }
+
+    std::unique_ptr<cGunnerAI> m_AI;
+};
+
+class SampleShelling : public WorldTest::cSampleLevelTest
+{
+protected:
+    void SetUp() override
+    {
+        InstallMovementService();
+        InstallUnitOrders();
+        SetCommandOwnerSeam(&m_Owners);
+        WorldTest::cSampleLevelTest::SetUp();
+        // The tanks' models: the turret, muzzle and effect nodes are found on them.
+        RegisterSceneDrivers();
+        StartEngine("");
+        ASSERT_NE(g_Engine, nullptr);
+        g_Engine->GetObjectManager()->SetEngineClasses(tEngineClasses::FindRegistered());
+        g_Engine->SetLoader("PCLOADER");
+        Game()->SetEffectDataBase(kEffectFile);
+        // As in the game view: the sample's templates are of priority 1.
+        cEffectServer::GetInstance()->SetEffectPriority(kInGameEffectPriority);
+    }
+    void TearDown() override
+    {
+        SetCommandOwnerSeam(nullptr);
+        SetUnitOrderSeam(nullptr);
+        SetMovementServiceMaker(nullptr);
+        WorldTest::cSampleLevelTest::TearDown();
+        StopEngine();
+    }
+    static cVehicle* Tank(const char* id)
+    {
+        const cSelectorItem* group = cObjectGroups::GetInstance()->FindGroup(cString("Entities"));
+        if (group == nullptr)
+            return nullptr;
+        for (tClassSetIterator<cVehicle> it(group->GetMembers(), cVehicle::GetClassDescriptor()); cVehicle* v = it.Next();)
+            if (v->GetStringID() == id)
+                return v;
+        return nullptr;
+    }
+    static int32_t LiveEffectsNamed(const char* name)
+    {
+        int32_t count = 0;
+        const tPtrArray<cEffect*>& live = cEffectServer::GetInstance()->GetLiveEffects();
+        for (int32_t i = 0; i < live.GetCount(); ++i)
+            if (live[i]->GetTemplate() != nullptr && live[i]->GetTemplate()->GetName() == name)
+                ++count;
+        return count;
+    }
+    static bool Playing(cECSimple* effect) { return effect != nullptr && effect->IsActive(); }
+
+    cGunnerOwners m_Owners;
+};
+} // namespace
+
+TEST_F(SampleShelling, TheEffectFileGivesTheTanksEffectsTheirTemplatesAndAMovingTankRaisesDust)
+{
+    cEffectServer* server = cEffectServer::GetInstance();
+    ASSERT_NE(server->FindEffectBase(cString("TankDust")), nullptr);
+    EXPECT_NE(server->FindEffectBase(cString("hit_23")), nullptr);
+    EXPECT_TRUE(server->FindEffectBase(cString("TankDust"))->IsLooping());
+    EXPECT_FALSE(server->FindEffectBase(cString("TankMuzzle"))->IsLooping());
+    ASSERT_TRUE(Game()->LoadLevel(WorldTest::kSampleLevel, false));
+    World()->Activate();
+    cVehicle* tank = Tank("tank1");
+    ASSERT_NE(tank, nullptr);
+    auto* effects = tank->GetComponent<cEffectController>();
+    ASSERT_NE(effects, nullptr);
+    // One dust effect per "DUST_" node of the model, playing once the tank is under way.
+    EXPECT_EQ(effects->GetDustEffectCount(), 2);
+    Run(60);
+    EXPECT_TRUE(Playing(effects->GetDustEffectAt(0)));
+    EXPECT_TRUE(Playing(effects->GetDustEffectAt(1)));
+    EXPECT_FALSE(Playing(effects->GetSmokeEffect()));
+    // The server lists them under the file's template: the two standing tanks' dust runs quiet.
+    EXPECT_EQ(LiveEffectsNamed("TankDust"), 6);
+}
+
+TEST_F(SampleShelling, TheQueuedAttackShellsTheEnemyTankToAWreckAndTheWreckToPieces)
+{
+    ASSERT_TRUE(Game()->LoadLevel(WorldTest::kSampleLevel, false));
+    World()->Activate();
+    cVehicle* gunner = Tank("tank3");
+    cVehicle* target = Tank("tank2");
+    ASSERT_NE(gunner, nullptr);
+    ASSERT_NE(target, nullptr);
+    auto* receiver = target->GetComponent<cDRVehicle>();
+    auto* executor = gunner->GetComponent<cUnitCommandExecutor>();
+    ASSERT_NE(receiver, nullptr);
+    ASSERT_NE(executor, nullptr);
+    const float full = receiver->GetBody()->GetHP();
+    ASSERT_GT(full, 0.0f);
+
+    // The turret swings round to the enemy behind the gunner before the first round.
+    Run(25);
+    ASSERT_NE(m_Owners.m_AI, nullptr);
+    cGunnerAI& ai = *m_Owners.m_AI;
+    EXPECT_GE(ai.m_Orders, 1);
+    EXPECT_NE(dynamic_cast<const cSTATE_Attack*>(executor->GetState()), nullptr);
+    EXPECT_EQ(ai.m_Shots, 1);
+    EXPECT_GE(GetRecordSet()->GetInstanceCount(cString("TankMuzzle")), 1);
+    const cSelectorItem* wrecks = nullptr;
+    float hp = receiver->GetBody()->GetHP();
+    bool smoked = false;
+    for (int32_t frame = 0; frame < 2500 && (wrecks == nullptr || !wrecks->GetMembers().Contains(target)); ++frame)
+    {
+        Run(1);
+        EXPECT_LE(receiver->GetBody()->GetHP(), hp);
+        hp = receiver->GetBody()->GetHP();
+        // Hit hard but still alive, it smokes.
+        if (target->GetAlive() && hp <= 0.4f * full)
+            smoked = smoked || Playing(target->GetComponent<cEffectController>()->GetSmokeEffect());
+        wrecks = cObjectGroups::GetInstance()->FindGroup(cString("REC_Wrecks"));
+    }
+    EXPECT_TRUE(smoked);
+    // A working wreck is worth shelling too: the attack goes on until it is in pieces.
+    EXPECT_FALSE(target->GetAlive());
+    ASSERT_NE(wrecks, nullptr) << ai.m_Shots << " rounds";
+    EXPECT_TRUE(wrecks->GetMembers().Contains(target));
+    EXPECT_LE(receiver->GetActWreck()->GetHP(), 0.0f);
+    EXPECT_GE(GetRecordSet()->GetInstanceCount(cString("TankExplosion")), 1);
+    EXPECT_GE(GetRecordSet()->GetInstanceCount(cString("WreckBurn")), 1);
+    const int32_t shots = ai.m_Shots;
+    EXPECT_GE(shots, 4);
+    Run(100);
+    EXPECT_EQ(ai.m_Shots, shots);
+    EXPECT_EQ(dynamic_cast<const cSTATE_Attack*>(executor->GetState()), nullptr);
+}
