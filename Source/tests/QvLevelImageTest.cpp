@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +31,18 @@ public:
     using SampleDataRun::Folder;
     using SampleDataRun::Run;
 };
+
+// The start camera moved over the crews' corner of the level (south-east, west of the water).
+void MoveStartCameraOverTheCrews(QvLevelImage& run)
+{
+    const fs::path level = run.Folder() / "levels" / "Sample.lvl";
+    std::string text = WorkFolderTest::ReadBytes(level.string());
+    const std::string from = "Pos = 64, 44, 14";
+    const size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, from.size(), "Pos = 97, 97, 11");
+    std::ofstream(level, std::ios::binary) << text;
+}
 
 void DrawsAsItsReferenceAfter(QvLevelImage& run, const char* frames, const char* reference)
 {
@@ -70,5 +83,19 @@ TEST_F(QvLevelImage, AfterAHundredFramesTheTankHasDrivenOnWithItsMarksBehind)
 TEST_F(QvLevelImage, AfterTwelveSecondsTheTrucksHaveDrivenTheirQueuedMoves)
 {
     DrawsAsItsReferenceAfter(*this, "300", "sample-level-300");
+}
+// The crews take their seats as play begins: a driver and a passenger in the truck, the two gunners behind
+// the dug-in gun's sandbags, and the house at half its hit points, its ruin with two of its floors.
+TEST_F(QvLevelImage, TheCrewsSitInTheTruckAtTheGunAndInTheHalfRuinedHouse)
+{
+    MoveStartCameraOverTheCrews(*this);
+    DrawsAsItsReferenceAfter(*this, "10", "sample-crews");
+}
+
+// Six seconds in, the rifleman has walked along his stored path past the truck.
+TEST_F(QvLevelImage, AfterSixSecondsTheRiflemanHasWalkedUpHisPath)
+{
+    MoveStartCameraOverTheCrews(*this);
+    DrawsAsItsReferenceAfter(*this, "150", "sample-crews-150");
 }
 } // namespace
