@@ -14,13 +14,18 @@
 
 namespace
 {
+// The action bit that asks for the switch of places.
+constexpr int32_t kActSwitchMountPosition = 1 << 12;
 // Every soldier AI's template runs at these rates, whatever its file says.
 constexpr float kSoldierRefreshFrequency = 2.5f;
 constexpr float kSoldierCloseUnitsFrequency = 0.7f;
 constexpr float kSoldierUpdateRFFrequency = 5.0f;
 
-float ScoreNothing(cUAIWeapon&, cMountPoint&, cMountPosition&) { return 0.0f; }
-tMountPositionScore g_MountPositionScore = &ScoreNothing;
+float ScoreByWeapon(cUAIWeapon& weapon, cMountPoint& mountPoint, int32_t positionIndex)
+{
+    return weapon.ScoreMountPosition(mountPoint.GetOwner(), positionIndex);
+}
+tMountPositionScore g_MountPositionScore = &ScoreByWeapon;
 
 int32_t SoldierClassIdOf(const cClassDescriptor* descriptor) { return int32_t(descriptor->GetClassId()); }
 
@@ -47,7 +52,7 @@ cEntity* HolderOf(cMountPoint& mountPoint, int32_t index)
 } // namespace
 
 tMountPositionScore GetMountPositionScore() { return g_MountPositionScore; }
-void SetMountPositionScore(tMountPositionScore score) { g_MountPositionScore = score != nullptr ? score : &ScoreNothing; }
+void SetMountPositionScore(tMountPositionScore score) { g_MountPositionScore = score != nullptr ? score : &ScoreByWeapon; }
 
 cSoldierAI::cSoldierAI()
 {
@@ -144,7 +149,7 @@ float cSoldierAI::RateMountPosition(cMountPoint* mountPoint, int32_t index)
     float weight = 0.0f;
     for (int32_t i = 0; i < GetWeaponAICount(); ++i) {
         cUAIWeapon* weapon = GetWeaponAI(i);
-        const float score = g_MountPositionScore(*weapon, *mountPoint, *position);
+        const float score = g_MountPositionScore(*weapon, *mountPoint, index);
         const float g = weapon->GetPositionWeight() * factor;
         sum += g * score;
         weight += g;
@@ -209,4 +214,13 @@ bool cSoldierAI::TrySwitchMountPosition()
             otherAI->SetBestMountPosIndex(-1);
     }
     return true;
+}
+
+cFlags cSoldierAI::ExecuteActions(cFlags request, cFlags done)
+{
+    tObjectRef<> self(this);
+    cFlags result = cUnitAIComponent::ExecuteActions(request, done);
+    if (self.Get() != nullptr && (request.GetFlags() & kActSwitchMountPosition) != 0 && TrySwitchMountPosition())
+        result.SetFlags(result.GetFlags() | kActSwitchMountPosition);
+    return result;
 }

@@ -440,9 +440,8 @@ void cUnitAIComponent::Refresh(float dt, int32_t)
     }
     ChooseMineToDefuse();
     RecoverMoral();
-    if (self.Get() != nullptr)
-        if (cUAIUnmounter* unmounter = GetUnmounterObject())
-            unmounter->Evaluate(dt);
+    if (self.Get() != nullptr && m_Unmounter.Get() != nullptr)
+        EvaluateUnmounter(dt);
 }
 
 // ---- Weapons

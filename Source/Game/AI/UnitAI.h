@@ -255,10 +255,9 @@ public:
     // The nearest visible active hostile mine within the detector's reach becomes the special target.
     virtual void ChooseMineToDefuse();
 
-    // The hooks of the automatic mounting and the unmounter: mounting posts its order and answers true
-    // when it did; the unmounter evaluates on every refresh and acts when asked. None until they exist.
-    virtual void EvaluateUnmounter(float) {}
-    virtual void UpdateUnmounter() {}
+    // The unmounter evaluates on every refresh and acts when asked (Unmounter.cpp).
+    virtual void EvaluateUnmounter(float dt);
+    virtual void UpdateUnmounter();
     void OnWorldStartedGame(cRoutedMessage* message) { StartAI(0); }
 
     // The entities' least seam.
@@ -434,6 +433,9 @@ public:
     // Moves to BestMountPosIndex, swapping with whoever holds it; true when it moved. Asked by the
     // actions' bit 12.
     virtual bool TrySwitchMountPosition();
+    // The unit AI's actions, and the switch of places when bit 12 is asked.
+    cFlags ExecuteActions(cFlags request, cFlags done) override;
+    using cUnitAIComponent::ExecuteActions;
     virtual void SetBestMountPosIndex(int32_t v) { m_BestMountPosIndex = v; }
     virtual void InsertMountPosScore(cFloato* score, int32_t index);
     virtual void RemoveMountPosScore(int32_t index);

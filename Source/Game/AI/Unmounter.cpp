@@ -35,7 +35,7 @@ constexpr int32_t kUnmountAtWill = 2;
 constexpr int32_t kFireAtWill = 2;
 constexpr int32_t kReturnFire = 1;
 // The flammability state of a burning entity.
-constexpr int32_t kBurning = 1;
+constexpr int32_t kCarrierBurning = 1;
 
 int32_t DamageClassId() { return int32_t(cDRSimple::GetClassDescriptor()->GetClassId()); }
 
@@ -199,7 +199,7 @@ void cUAIUnmounter::Evaluate(float)
             receiver->GetTurretPercent() <= 0.0f)
             Raise(kUnmountCritical);
     }
-    if (const cFlammability* fire = carrier->GetFlammability(); fire != nullptr && fire->GetState() == kBurning)
+    if (const cFlammability* fire = carrier->GetFlammability(); fire != nullptr && fire->GetState() == kCarrierBurning)
         m_UnmountMode = kUnmountCritical;
 }
 
@@ -298,3 +298,15 @@ void cUnitAIComponent::RebindUnmounter()
 }
 
 cUAIUnmounter* cUnitAIComponent::GetUnmounterObject() const { return dynamic_cast<cUAIUnmounter*>(m_Unmounter.Get()); }
+
+void cUnitAIComponent::EvaluateUnmounter(float dt)
+{
+    if (cUAIUnmounter* unmounter = GetUnmounterObject())
+        unmounter->Evaluate(dt);
+}
+
+void cUnitAIComponent::UpdateUnmounter()
+{
+    if (cUAIUnmounter* unmounter = GetUnmounterObject())
+        unmounter->Update();
+}

@@ -140,6 +140,8 @@ protected:
     {
         auto* record = new cMountTarget;
         record->SetUnit(target);
+        // The unit AI deletes the records it keeps.
+        record->SetKeeper(ai);
         ai->AddMountTarget(record, -1);
         return record;
     }
@@ -266,12 +268,9 @@ TEST_F(cMountTest, AHumanPlayersSoldierNeverChoosesNorMounts)
 // Each place's score, for every weapon alike.
 std::vector<float> g_PlaceScores;
 
-float ScorePlace(cUAIWeapon&, cMountPoint& mountPoint, cMountPosition& position)
+float ScorePlace(cUAIWeapon&, cMountPoint&, int32_t index)
 {
-    for (int32_t i = 0; i < mountPoint.GetMountPositionCount(); ++i)
-        if (mountPoint.GetMountPosition(i) == &position && size_t(i) < g_PlaceScores.size())
-            return g_PlaceScores[size_t(i)];
-    return 0.0f;
+    return size_t(index) < g_PlaceScores.size() ? g_PlaceScores[size_t(index)] : 0.0f;
 }
 
 class cPlacesTest : public cMountTest
@@ -341,6 +340,16 @@ TEST_F(cPlacesTest, TheBestPlaceWinsByMoreThanTheHoldersOwnScoreAndTiesKeepTheLo
     // Out of the list: 0, never a read past it.
     EXPECT_EQ(a->RateMountPosition(m_Seats, 3), 0.0f);
     EXPECT_EQ(a->RateMountPosition(m_Seats, -1), 0.0f);
+    // A holder whose scores were never sized has no score to compete with.
+    cSoldierAI* b = SoldierAI(m_B);
+    while (b->GetMountPosScoreCount() > 0)
+        b->RemoveMountPosScore(0);
+    EXPECT_FLOAT_EQ(a->RateMountPosition(m_Seats, 2), 0.5f);
+    // Nor are more places than scores stored past the list.
+    while (a->GetMountPosScoreCount() > 1)
+        a->RemoveMountPosScore(a->GetMountPosScoreCount() - 1);
+    a->ChooseBestMountPosition();
+    EXPECT_EQ(a->GetMountPosScoreCount(), 1);
 }
 
 TEST_F(cPlacesTest, SwitchingIntoAHeldPlaceSwapsTheTwoSoldiers)
@@ -351,7 +360,9 @@ TEST_F(cPlacesTest, SwitchingIntoAHeldPlaceSwapsTheTwoSoldiers)
     b->SetBestMountPosIndex(1);
     a->ChooseBestMountPosition();
     ASSERT_EQ(a->GetBestMountPosIndex(), 2);
-    EXPECT_TRUE(a->TrySwitchMountPosition());
+    // The actions' bit 12 asks for the switch and reports it done.
+    constexpr int32_t kSwitchAction = 1 << 12;
+    EXPECT_EQ(a->ExecuteActions(cFlags(kSwitchAction), cFlags(0)).GetFlags() & kSwitchAction, kSwitchAction);
     EXPECT_EQ(m_A->GetMountPosIndex(), 2);
     EXPECT_EQ(m_B->GetMountPosIndex(), 0);
     EXPECT_EQ(b->GetBestMountPosIndex(), -1);
@@ -519,8 +530,8 @@ TEST_F(cUnmounterTest, ALostCarrierIsLeftForGoodAndAPassengersDeathIsToldOnlyToA
     EXPECT_EQ(Queued(carrier).size(), 1u);
 }
 
-// The think step's actions (automatic mounting, the carrier's unmounter) are called here as it will call
-// them; the log executor's mount and unmount orders are carried out by seating and unseating.
+// The executors' requests for the units' actions (mounting, the carrier's unmounter) are made here; the log
+// executor's mount and unmount orders are carried out by seating and unseating.
 TEST_F(cUnmounterTest, ComputerSoldiersBoardOnSeeingTheEnemyAndLeaveABurningVehicleForGood)
 {
     cVehicle* truck = Carrier();
@@ -531,12 +542,14 @@ TEST_F(cUnmounterTest, ComputerSoldiersBoardOnSeeingTheEnemyAndLeaveABurningVehi
     Run(2.0f);
     EXPECT_EQ(ai->GetEnemyCount(), 0);
     EXPECT_EQ(ai->GetBestMountTargetRef().Get(), truck);
-    EXPECT_FALSE(ai->AutoMount(0)) << "no enemy seen yet";
+    constexpr int32_t kMountAction = 16;
+    constexpr int32_t kUnmounterAction = 256;
+    EXPECT_EQ(ai->ExecuteActions(cFlags(kMountAction), cFlags(0)).GetFlags(), 0) << "no enemy seen yet";
 
     Detect(enemy, true);
     Run(2.0f);
     ASSERT_GT(ai->GetEnemyCount(), 0);
-    ASSERT_TRUE(ai->AutoMount(0));
+    ASSERT_EQ(ai->ExecuteActions(cFlags(kMountAction), cFlags(0)).GetFlags(), kMountAction);
     ASSERT_EQ(Queued(soldier).back(), (tQueued{kCmdMount, kQueuingClassDefault, 0, truck}));
     soldier->GetUnitController()->SetMounted(true);
     truck->GetMountPoint()->MountUnit(soldier, -1, false);
@@ -547,7 +560,8 @@ TEST_F(cUnmounterTest, ComputerSoldiersBoardOnSeeingTheEnemyAndLeaveABurningVehi
     Run(1.0f);
     cUAIUnmounter* unmounter = UnmounterOf(truck);
     ASSERT_EQ(unmounter->GetUnmountMode(), kUnmountCritical);
-    unmounter->Update();
+    AI(truck)->ExecuteActions(cFlags(kUnmounterAction), cFlags(0));
+    EXPECT_EQ(unmounter->GetUnmountMode(), 0);
     ASSERT_EQ(Queued(soldier).back(), (tQueued{kCmdUnmount, kQueuingClassDefault, 0, nullptr}));
     soldier->GetUnitController()->SetMounted(false);
     truck->GetMountPoint()->UnmountUnit(soldier, false, false);
@@ -555,7 +569,7 @@ TEST_F(cUnmounterTest, ComputerSoldiersBoardOnSeeingTheEnemyAndLeaveABurningVehi
     // The burnt-out truck is never chosen again.
     Run(2.0f);
     EXPECT_EQ(ai->GetBestMountTargetRef().Get(), nullptr);
-    EXPECT_FALSE(ai->AutoMount(0));
+    EXPECT_EQ(ai->ExecuteActions(cFlags(kMountAction), cFlags(0)).GetFlags(), 0);
 }
 
 TEST_F(cUnmounterTest, EachPassengerIsOrderedOutOnceWhenTheOrderTakesHimOutAtOnce)
