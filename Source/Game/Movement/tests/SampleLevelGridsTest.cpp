@@ -100,8 +100,9 @@ TEST_F(SampleLevelGrids, HoldTheTerrainAsCommitted)
         for (int32_t k = 1; k <= 3; ++k)
             EXPECT_EQ(map.GetGridForSizeClass(k)->IsCellFree(0, c.x, c.y, false), k < c.firstGrid) << c.what << " grid " << k;
     EXPECT_EQ(map.GetPathfinderObjectCount(), 5);
-    // The tank, three trucks, the gun and the walking rifleman; seated soldiers stand on no grid.
-    EXPECT_EQ(service->GetActorCount(), 6);
+    // The three tanks, three trucks, the gun and the walking rifleman, and the two armies' eight riflemen
+    // and two tanks; seated soldiers stand on no grid.
+    EXPECT_EQ(service->GetActorCount(), 18);
     const std::vector<char> actual = GridBytes(map);
     const std::string reference = std::string(QV_TEST_DATA_DIR) + "/SampleLevelGrids.bin";
     if (std::getenv("QV_UPDATE_REFERENCES") != nullptr)
