@@ -98,4 +98,19 @@ TEST_F(QvLevelImage, AfterAHundredFramesThePinesLeanInTheWind)
     MoveStartCamera(*this, "104, 8, 14");
     DrawsAsItsReferenceAfter(*this, "100", "sample-level-pines-100");
 }
+
+// The crews take their seats as play begins: a driver and a passenger in the truck, the two gunners behind
+// the dug-in gun's sandbags, and the house at half its hit points, its ruin with two of its floors.
+TEST_F(QvLevelImage, TheCrewsSitInTheTruckAtTheGunAndInTheHalfRuinedHouse)
+{
+    MoveStartCamera(*this, "97, 97, 11");
+    DrawsAsItsReferenceAfter(*this, "10", "sample-crews");
+}
+
+// Six seconds in, the rifleman has walked along his stored path past the truck.
+TEST_F(QvLevelImage, AfterSixSecondsTheRiflemanHasWalkedUpHisPath)
+{
+    MoveStartCamera(*this, "97, 97, 11");
+    DrawsAsItsReferenceAfter(*this, "150", "sample-crews-150");
+}
 } // namespace

@@ -8,6 +8,9 @@
 #include "Libs/Runtime/ExitList.h"
 #include "Source/Game/AI/AISquad.h"
 #include "Source/Game/AI/SquadLink.h"
+#include "Source/Game/AI/SquadParams.h"
+#include "Libs/Engine/ObjectGroups.h"
+#include "Libs/Objects/ObjectRefArray.h"
 #include "Source/Game/AI/TacticalAI.h"
 #include "Source/Game/AI/Tasks.h"
 #include "Source/Game/Game/QVGame.h"
@@ -49,6 +52,23 @@ public:
             // A damaged log settings file costs the log, not the game.
             m_Channel = nullptr;
         }
+    }
+
+    // A level made while another world was current has squad parameters listening to that world, and its
+    // units join groups only when play starts: parameters whose squad holds nobody bind again then.
+    void OnLevelStarted(cRoutedMessage* message)
+    {
+        const cSelectorItem* entities = cObjectGroups::GetInstance()->FindGroup(cString("Entities"));
+        if (entities == nullptr)
+            return;
+        tObjectRefArray<cSquadParams> unbound{1};
+        for (tClassSetIterator<cSquadParams> it(entities->GetMembers(), cSquadParams::GetClassDescriptor());
+             cSquadParams* params = it.Next();)
+            if (params->GetSquad() == nullptr || params->GetSquad()->GetUnitEntryCount() == 0)
+                unbound.Add(tObjectRef<cSquadParams>(params));
+        for (const tObjectRef<cSquadParams>& params : unbound)
+            if (params.Get() != nullptr)
+                params->BindUnits(message);
     }
 
 private:
@@ -95,6 +115,14 @@ public:
     }
 };
 cTacticalSquadTasks g_SquadTasks;
+
+// The actors' squad names find their squads among the computer players' squads.
+class cComputerSquadFinder : public cAISquadFinder
+{
+public:
+    cAISquad* FindSquad(const cString& name) override { return FindSquadByNameInAnyTeam(name); }
+};
+cComputerSquadFinder g_SquadFinder;
 } // namespace
 
 void cAI::DescribeClass(cClassDescriptor& descriptor)
@@ -235,12 +263,19 @@ void InstallComputerPlayers()
 {
     SetAIPlayerMaker(&MakeComputerPlayer);
     SetSquadTaskSeam(&g_SquadTasks);
+    SetAISquadFinder(&g_SquadFinder);
     if (g_AILogKeeper != nullptr)
         return;
     g_AILogKeeper = new cAILogKeeper();
     GetMessageManager()->AddListener(cMessageListener::Make<&cAILogKeeper::OnGameInit>(
         g_AILogKeeper, cMessageListener::kFilterType, nullptr, PlayerClassId(cQVGame::GetClassDescriptor()),
         kQVGameMsgInitDone));
+    GetMessageManager()->AddListener(cMessageListener::Make<&cAILogKeeper::OnLevelStarted>(
+        g_AILogKeeper, cMessageListener::kFilterType, nullptr, PlayerClassId(cQVWorld::GetClassDescriptor()),
+        kQVWorldMsgLevelStarted));
+    GetMessageManager()->AddListener(cMessageListener::Make<&cAILogKeeper::OnLevelStarted>(
+        g_AILogKeeper, cMessageListener::kFilterType, nullptr, PlayerClassId(cQVWorld::GetClassDescriptor()),
+        kQVWorldMsgPlayStarted));
     RegisterAtExit([] {
         delete g_AILogKeeper;
         g_AILogKeeper = nullptr;

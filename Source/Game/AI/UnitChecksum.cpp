@@ -14,6 +14,7 @@ bool ReadUnitFacts(cEntity& entity, tEntityChecksumFacts& facts)
         return false;
     facts.HitPoints = unit->GetHitPoints();
     facts.Alive = unit->IsAlive() ? 1 : 0;
+    facts.Team = unit->GetTeam();
     const cCommandExecutor* executor = unit->GetCommandExecutor<cCommandExecutor>();
     const tStateBase* state = executor != nullptr ? executor->GetState() : nullptr;
     facts.StateNumber = state != nullptr ? state->GetStateNumber() : -1;

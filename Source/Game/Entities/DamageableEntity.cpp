@@ -221,25 +221,29 @@ void cDamageableEntity::UpdateFlag()
 
 void cDamageableEntity::ShowFlagPicture(const cString& picture)
 {
-    auto* flag = dynamic_cast<cTModel*>(m_FlagNode.Get());
-    if (flag == nullptr)
+    RetextureOwnMaterials(dynamic_cast<cTModel*>(m_FlagNode.Get()), picture);
+}
+
+void cDamageableEntity::RetextureOwnMaterials(cTModel* part, const cString& picture)
+{
+    if (part == nullptr)
         return;
     // Named without the extension: the renderer finds the file it has.
     const int32_t dot = picture.ReverseFind('.');
     tRefPtr<cTTexture> texture = cTTexture::FindOrLoad((dot >= 0 ? picture.Left(dot) : picture) + ".");
-    for (int32_t i = 0; i < flag->m_Materials.GetCount(); ++i) {
-        cTMaterial* shared = flag->m_Materials[i];
+    for (int32_t i = 0; i < part->m_Materials.GetCount(); ++i) {
+        cTMaterial* shared = part->m_Materials[i];
         if (shared == nullptr)
             continue;
-        // Models of one file share their materials: this entity's flag gets a material of its own.
+        // Models of one file share their materials: this entity's part gets a material of its own.
         tRefPtr<cTObject> copy = shared->Clone();
         auto* own = dynamic_cast<cTMaterial*>(copy.Get());
         if (own == nullptr)
             continue;
-        flag->m_Materials.SetAt(i, own);
+        part->m_Materials.SetAt(i, own);
         for (tRefPtr<cTTexture>& slot : own->m_Textures)
             slot = texture;
         own->RequestLoad(1);
     }
-    flag->RequestLoad(kFlagMaterialLayout);
+    part->RequestLoad(kFlagMaterialLayout);
 }

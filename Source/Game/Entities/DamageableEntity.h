@@ -3,6 +3,8 @@
 // model's target points and the nationality flag node. Actors derive from it. Main thread only.
 #pragma once
 
+class cTModel;
+
 #include <cstdint>
 
 #include <vector>
@@ -84,6 +86,10 @@ public:
     // While set the component lookups answer from their caches only.
     bool IsTearingDown() const { return m_TearDown; }
     void SetTearDown(bool v) { m_TearDown = v; }
+
+protected:
+    // The part's materials become the entity's own, drawn with the picture (named with any extension).
+    static void RetextureOwnMaterials(cTModel* part, const cString& picture);
 
 private:
     static void DescribeClass(cClassDescriptor& descriptor);

@@ -399,9 +399,9 @@ void cSoldier::RequestShot(const tObjectRef<>& weapon)
     auto* human = dynamic_cast<cHumanController*>(GetUnitController());
     if (typed == nullptr)
         return;
-    // Without a human controller, or without movements to take aim with, there is no pose to take: he
+    // Without a human controller, or without an aim among his movements, there is no pose to take: he
     // fires as any unit does.
-    if (human == nullptr || human->GetAnimator()->GetNodeCount() == 0) {
+    if (human == nullptr || (human->GetAimNode() < 0 && human->GetCrawlAimNode() < 0)) {
         cUnit::RequestShot(weapon);
         return;
     }

@@ -11,6 +11,8 @@
 #include "Libs/Objects/MessageParameter.h"
 #include "Libs/Objects/MessageRouter.h"
 #include "Libs/Runtime/File.h"
+#include "Libs/Scene/TGroup.h"
+#include "Libs/Scene/TModel.h"
 #include "Source/Game/Commands/CommandExecutor.h"
 #include "Source/Game/Commands/Messages.h"
 #include "Source/Game/Controllers/FloatingText.h"
@@ -160,6 +162,14 @@ void cVehicle::ApplyLevel()
             const cString chosen = stem + cString(kLevelSkinSuffixes[m_Level]);
             if (FileExists(chosen))
                 m_LevelSkin = chosen;
+        }
+        // The level's skin goes on the parts made to show it.
+        if (GetModel()) {
+            tArray<tNodeRef<cTNode>> parts;
+            CollectNamedNodes(cString("VANIM_"), tRefPtr<cTNode>(GetModel().Get()), parts, false);
+            for (int32_t i = 0; i < parts.GetCount(); ++i)
+                if (parts[i].Get()->GetName().Left(6) == cString("VANIM_"))
+                    RetextureOwnMaterials(dynamic_cast<cTModel*>(parts[i].Get()), m_LevelSkin);
         }
     }
     tMessageParameter<float> empty(kEmptyMessageFloat);

@@ -1549,6 +1549,24 @@ uint32_t cQVWorld::ComputeChecksum()
     return hash;
 }
 
+void cQVWorld::CountUnits(int32_t (&all)[8], int32_t (&alive)[8])
+{
+    for (int32_t team = 0; team < 8; ++team)
+        all[team] = alive[team] = 0;
+    const EntityChecksumReader reader = GetEntityChecksumReader();
+    if (reader == nullptr)
+        return;
+    for (const tObjectRef<cEntity>& reference : LevelEntities(*this))
+        if (cEntity* entity = reference.Get())
+        {
+            tEntityChecksumFacts facts;
+            if (!reader(*entity, facts) || facts.Team < 0 || facts.Team >= 8)
+                continue;
+            ++all[facts.Team];
+            alive[facts.Team] += facts.Alive != 0 ? 1 : 0;
+        }
+}
+
 bool cQVWorld::AddToScene(cTNode* node)
 {
     if (node == nullptr)

@@ -183,6 +183,8 @@ public:
     // their hit points, life and orders' state numbers (EntityChecksumReader): equal levels at equal game
     // times give equal sums.
     uint32_t ComputeChecksum();
+    // The units of each team and how many of them live (EntityChecksumReader; none without it).
+    void CountUnits(int32_t (&all)[8], int32_t (&alive)[8]);
 
     // cEnvironmentWorld and cSightWorld.
     cTerrainMap* FindMap(const cString& name) const override;

@@ -208,6 +208,8 @@ struct tEntityChecksumFacts
     float HitPoints = 0.0f;
     int32_t Alive = 0;
     int32_t StateNumber = -1;
+    // Not summed: the team, for the run's tally of living units.
+    int32_t Team = 0;
 };
 // The game's reader of those facts (null: places only); false for an entity that is no unit.
 using EntityChecksumReader = bool (*)(cEntity& entity, tEntityChecksumFacts& facts);

@@ -183,5 +183,17 @@ void cQVApplication::OnFrame()
     std::printf("Qv: world checksum %08X after %d frames, %d entities, game time %.2f s\n",
                 world != nullptr ? world->ComputeChecksum() : 0u, m_RunFrames, entities,
                 double(GetTimeManager()->GetTime(kGameLogicDomain)));
+    if (world != nullptr)
+    {
+        int32_t all[8];
+        int32_t alive[8];
+        world->CountUnits(all, alive);
+        std::string tally;
+        for (int32_t team = 0; team < 8; ++team)
+            if (all[team] > 0)
+                tally += " team " + std::to_string(team) + " " + std::to_string(alive[team]) + "/" + std::to_string(all[team]);
+        if (!tally.empty())
+            std::printf("Qv: units alive:%s\n", tally.c_str());
+    }
     std::fflush(stdout);
 }

@@ -78,6 +78,7 @@ protected:
         // Other suites see the squads' and the world's own defaults.
         SetSquadTaskSeam(nullptr);
         SetAIPlayerMaker(nullptr);
+        SetAISquadFinder(nullptr);
     }
 
     cTacticalAI* Tactical() const { return m_AI->GetTacticalAI(); }

@@ -91,7 +91,8 @@ TEST_F(SampleArmy, RiflemenAndATruckOfTheSampleTemplatesStandOnTheirTeamsStartLo
     }
     auto* manager = dynamic_cast<cMovementManager*>(World()->GetMovementManager());
     ASSERT_NE(manager, nullptr);
-    // The four placed here, the level's own tank and two trucks, its tractor and field gun, rifleman and medic.
-    EXPECT_EQ(manager->GetActorCount(), 11);
+    // The four placed here and the level's own three tanks, three trucks, gun and walking rifleman, and the
+    // two armies' eight riflemen and two tanks; the seated soldiers stand on no grid.
+    EXPECT_EQ(manager->GetActorCount(), 22);
     Run(5);
 }

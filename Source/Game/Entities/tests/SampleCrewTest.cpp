@@ -2,13 +2,18 @@
 // truck, a dug-in field gun and a house at half its hit points take their seats' postures once play begins.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
+#include <string>
 
 #include "Libs/Engine/ObjectGroups.h"
 #include "Libs/Scene/Engine.h"
 #include "Libs/Scene/ObjectManager.h"
 #include "Libs/Scene/SceneDriverRegistration.h"
+#include "Libs/Scene/TExtension.h"
+#include "Libs/Scene/TMaterial.h"
 #include "Libs/Scene/TModel.h"
+#include "Libs/Scene/TTexture.h"
 #include "Source/Game/Controllers/DestructionManager.h"
 #include "Source/Game/Controllers/DiginController.h"
 #include "Source/Game/Controllers/HumanController.h"
@@ -155,4 +160,38 @@ TEST_F(SampleCrew, TheGunIsStoredDugInAndTheHouseAtHalfItsHitPoints)
     EXPECT_TRUE(shown(ruins->GetRuinPart()));
     EXPECT_FALSE(shown(ruins->GetIntactPart()));
     EXPECT_EQ(ruins->GetStandingPartCount(), 2);
+}
+
+// The truck's level shows on its "VANIM_" part only, and on that truck only.
+TEST_F(SampleCrew, AnUpgradedTruckWearsItsLevelsSkinOnItsOwnBed)
+{
+    ASSERT_TRUE(Game()->LoadLevel(WorldTest::kSampleLevel, false));
+    World()->Activate();
+    cVehicle* upgraded = Find<cVehicle>("truck3");
+    cVehicle* plain = Find<cVehicle>("truck1");
+    ASSERT_NE(upgraded, nullptr);
+    ASSERT_NE(plain, nullptr);
+    const auto skinOf = [](cVehicle* truck, const char* part) {
+        tArray<tNodeRef<cTNode>> found;
+        CollectNamedNodes(cString(part), tRefPtr<cTNode>(truck->GetModel().Get()), found, false);
+        auto* model = found.IsEmpty() ? nullptr : dynamic_cast<cTModel*>(found[0].Get());
+        if (model == nullptr || model->m_Materials.IsEmpty() || model->m_Materials[0] == nullptr ||
+            !model->m_Materials[0]->m_Textures[0])
+            return std::string();
+        // The name as the file resolver reads it: either slash, any case.
+        std::string name = model->m_Materials[0]->m_Textures[0]->GetName().GetText();
+        for (char& c : name)
+            c = c == '\\' ? '/' : char(std::toupper(static_cast<unsigned char>(c)));
+        return name;
+    };
+    // Stored at the second level.
+    EXPECT_EQ(skinOf(upgraded, "VANIM_BED"), "MODELS/TRUCK_L2.");
+    EXPECT_EQ(skinOf(plain, "VANIM_BED"), "MODELS/TRUCK.");
+    EXPECT_EQ(skinOf(upgraded, "Cab"), skinOf(plain, "Cab"));
+    upgraded->SetLevel(2);
+    EXPECT_EQ(skinOf(upgraded, "VANIM_BED"), "MODELS/TRUCK_L3.");
+    EXPECT_EQ(skinOf(plain, "VANIM_BED"), "MODELS/TRUCK.");
+    // A level without its own skin file shows the plain one.
+    upgraded->SetLevel(5);
+    EXPECT_EQ(skinOf(upgraded, "VANIM_BED"), "MODELS/TRUCK.");
 }

@@ -186,6 +186,9 @@ TEST(SoldierShots, TheSoldierCountsStopsAimsTwoUpdatesLaterAndFiresOnHisFiringAn
     weapon.SetTargetPos(tVec3{7.0f, 3.0f, 0.0f});
     f.human->Ready = true;
     f.human->Facing = false;
+    f.human->SetAimNode(4);
+    f.human->SetCrawlAimNode(5);
+    f.human->SetDeadNode(7);
 
     f.soldier.RequestShot(tObjectRef<>(&weapon));
     EXPECT_EQ(f.soldier.GetShootRequestState(), kShootNone) << "the first call only counts";
@@ -200,9 +203,6 @@ TEST(SoldierShots, TheSoldierCountsStopsAimsTwoUpdatesLaterAndFiresOnHisFiringAn
     EXPECT_EQ(f.human->Calls.back(), "aim 7");
     EXPECT_EQ(fired.Count, 0);
 
-    f.human->SetAimNode(4);
-    f.human->SetCrawlAimNode(5);
-    f.human->SetDeadNode(7);
     f.soldier.OnAnimationEvent(7, 7);
     f.soldier.OnAnimationEvent(4, 5);
     EXPECT_EQ(fired.Count, 0) << "not an aim node, or still between two";

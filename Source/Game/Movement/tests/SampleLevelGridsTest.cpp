@@ -99,9 +99,10 @@ TEST_F(SampleLevelGrids, HoldTheTerrainAsCommitted)
     for (const tObstacleCell& c : cells)
         for (int32_t k = 1; k <= 3; ++k)
             EXPECT_EQ(map.GetGridForSizeClass(k)->IsCellFree(0, c.x, c.y, false), k < c.firstGrid) << c.what << " grid " << k;
-    EXPECT_EQ(map.GetPathfinderObjectCount(), 4);
-    // The tank, the two trucks, the tractor with its gun, the rifleman and the medic; the aircraft has none.
-    EXPECT_EQ(service->GetActorCount(), 7);
+    EXPECT_EQ(map.GetPathfinderObjectCount(), 5);
+    // The three tanks, three trucks, the gun and the walking rifleman, and the two armies' eight riflemen
+    // and two tanks; seated soldiers stand on no grid.
+    EXPECT_EQ(service->GetActorCount(), 18);
     const std::vector<char> actual = GridBytes(map);
     const std::string reference = std::string(QV_TEST_DATA_DIR) + "/SampleLevelGrids.bin";
     if (std::getenv("QV_UPDATE_REFERENCES") != nullptr)

@@ -1,0 +1,49 @@
+// The sample level's two armies drawn by the built program on OpenGL after they have met, from the start
+// camera moved over the field between them, against a committed PNG reference (the reference is made by
+// this test: run it with QV_LEVEL_WRITE_REFERENCE=<folder> and look at the picture before committing it).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "Source/tests/SampleDataRun.h"
+#include "TestSupport/ImageReference.h"
+
+namespace fs = std::filesystem;
+
+namespace
+{
+constexpr int kBattleChannelTolerance = 16;
+constexpr double kBattleShareAllowed = 0.002;
+constexpr int kBattleExitCodeNoVideo = 3;
+
+class QvLevelBattleImage : public SampleDataRun
+{
+};
+
+// Fourteen seconds in, teams 2 and 3 have marched their queued moves at each other and stand in contact
+// in the free ground west of the rocks.
+TEST_F(QvLevelBattleImage, AfterFourteenSecondsTheTwoArmiesStandInContact)
+{
+    const fs::path level = Folder() / "levels" / "Sample.lvl";
+    std::string text = WorkFolderTest::ReadBytes(level.string());
+    const std::string from = "Pos = 64, 44, 14";
+    const size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, from.size(), "Pos = 48, 80, 16");
+    std::ofstream(level, std::ios::binary) << text;
+
+    std::string output;
+    const int32_t exitCode =
+        Run({"-gfx", "gl", "-level", "levels/Sample.lvl", "-frames", "350", "-screenshot", "battle.bmp"}, output);
+    if (exitCode == kBattleExitCodeNoVideo && output.find("OpenGL cannot start") != std::string::npos)
+        GTEST_SKIP() << "no OpenGL 4.5 context on this machine";
+    ASSERT_EQ(exitCode, 0) << output;
+    EXPECT_NE(output.find("Qv: units alive:"), std::string::npos) << output;
+    TestSupport::tPicture actual;
+    ASSERT_TRUE(TestSupport::ReadPicture((Folder() / "battle.bmp").string(), actual)) << output;
+    TestSupport::CompareWithReference(actual, std::string(QV_SOURCE_TESTS) + "/references", "sample-battle-350",
+                                      "QV_LEVEL_WRITE_REFERENCE", {kBattleChannelTolerance, kBattleShareAllowed});
+}
+} // namespace
