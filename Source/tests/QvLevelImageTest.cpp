@@ -32,17 +32,20 @@ public:
     using SampleDataRun::Run;
 };
 
-// The start camera moved over the crews' corner of the level (south-east, west of the water).
-void MoveStartCameraOverTheCrews(QvLevelImage& run)
+// The start camera moved elsewhere over the level, e.g. "97, 97, 11".
+void MoveStartCamera(QvLevelImage& run, const char* place)
 {
     const fs::path level = run.Folder() / "levels" / "Sample.lvl";
     std::string text = WorkFolderTest::ReadBytes(level.string());
     const std::string from = "Pos = 64, 44, 14";
     const size_t at = text.find(from);
     ASSERT_NE(at, std::string::npos);
-    text.replace(at, from.size(), "Pos = 97, 97, 11");
+    text.replace(at, from.size(), std::string("Pos = ") + place);
     std::ofstream(level, std::ios::binary) << text;
 }
+
+// Over the crews' corner of the level (south-east, west of the water).
+void MoveStartCameraOverTheCrews(QvLevelImage& run) { MoveStartCamera(run, "97, 97, 11"); }
 
 void DrawsAsItsReferenceAfter(QvLevelImage& run, const char* frames, const char* reference)
 {
@@ -97,5 +100,12 @@ TEST_F(QvLevelImage, AfterSixSecondsTheRiflemanHasWalkedUpHisPath)
 {
     MoveStartCameraOverTheCrews(*this);
     DrawsAsItsReferenceAfter(*this, "150", "sample-crews-150");
+}
+// The level's default army, read from its description, stands on the player's start locations as play begins:
+// a rifleman and the upgraded truck on the two markers, the second rifleman at their centre.
+TEST_F(QvLevelImage, TheDefaultArmyStandsOnThePlayersStartLocations)
+{
+    MoveStartCamera(*this, "64, 28, 11");
+    DrawsAsItsReferenceAfter(*this, "10", "sample-army");
 }
 } // namespace
