@@ -83,8 +83,9 @@ int32_t PlaceDefaultArmy(const cString& levelFileName, int32_t team)
     for (int32_t i = 0; i < units->GetSectionCount(); ++i)
     {
         cInfSection* kind = units->GetSection(i);
+        // Only game entities make an army; anything else the holder knows is passed over.
         cEntityBase* base = holder->GetBase(kind->Name);
-        if (base == nullptr)
+        if (dynamic_cast<cQVEntityBase*>(base) == nullptr)
             continue;
         // Only vehicles come in upgrade levels.
         const int32_t levels = dynamic_cast<cVehicleBase*>(base) != nullptr ? 3 : 1;

@@ -147,6 +147,7 @@ TEST_F(SampleArmy, TheLevelsDefaultArmyComesFromItsDescriptionOntoThePlayersStar
         {"[Info]\n{\n[DefaultUnits]\n{\n[NoSuchUnit]\n{\nLevel1Amount = 4\n}\n[Rifleman]\n{\nLevel1Amount = -3\n}\n}\n}\n", 0},
         {"[Info]\n{\n[DefaultUnits]\n{\n[Truck]\n{\n[Instance]\n{\nLevel = 9\n}\nLevel3Amount = 1\n}\n}\n}\n", 2},
         {"[Other]\n{\n}\n", 0},
+        {"[Info]\n{\n[DefaultUnits]\n{\n[StartLocation]\n{\nLevel1Amount = 2\n}\n}\n}\n", 0},
         {"[Info]\n{\n[DefaultUnits]\n{\n[Rifleman]\n{\nLevel1Amount = 1000000000\nLevel2Amount = 5\n}\n}\n}\n", 200},
         {"\x01\x02 not [ a { file", 0},
     };
