@@ -133,7 +133,9 @@ TEST_F(SampleArmy, TheLevelsDefaultArmyComesFromItsDescriptionOntoThePlayersStar
             {
                 ++onMarkers;
                 if (auto* truck = dynamic_cast<cVehicle*>(unit))
+                {
                     EXPECT_EQ(truck->GetLevel(), 1);
+                }
             }
     EXPECT_EQ(onMarkers, 2);
 
