@@ -44,6 +44,9 @@ void MoveStartCamera(QvLevelImage& run, const std::string& position)
     std::ofstream(level, std::ios::binary) << text;
 }
 
+// Over the crews' corner of the level (south-east, west of the water).
+void MoveStartCameraOverTheCrews(QvLevelImage& run) { MoveStartCamera(run, "97, 97, 11"); }
+
 void DrawsAsItsReferenceAfter(QvLevelImage& run, const char* frames, const char* reference)
 {
     std::string output;
@@ -112,5 +115,12 @@ TEST_F(QvLevelImage, AfterSixSecondsTheRiflemanHasWalkedUpHisPath)
 {
     MoveStartCamera(*this, "97, 97, 11");
     DrawsAsItsReferenceAfter(*this, "150", "sample-crews-150");
+}
+// The level's default army, read from its description, stands on the player's start locations as play begins:
+// a rifleman and the upgraded truck on the two markers, the second rifleman at their centre.
+TEST_F(QvLevelImage, TheDefaultArmyStandsOnThePlayersStartLocations)
+{
+    MoveStartCamera(*this, "64, 28, 11");
+    DrawsAsItsReferenceAfter(*this, "10", "sample-army");
 }
 } // namespace

@@ -16,6 +16,7 @@
 #include "Source/Game/Controllers/MountPoint.h"
 #include "Source/Game/Entities/Building.h"
 #include "Source/Game/Entities/Soldier.h"
+#include "Source/Game/Game/QVGame.h"
 #include "Source/Game/Terrain/Sight.h"
 #include "Source/Game/Movement/MovementGrid.h"
 #include "Source/Game/Movement/MovementManager.h"
@@ -54,11 +55,18 @@ bool IsSightServerRunning()
     return server != nullptr && server->GetActive();
 }
 
-// A soldier in a building shows to the local player when he is on the player's side, or when the
-// building is seen and not camouflaged.
+// A soldier in a building shows to the local player when his side is shown, or when the building is seen
+// and not camouflaged.
+// The local player's side sees him, or every side does in the reveal-all mode.
+bool IsSideShown(const cSoldier& soldier)
+{
+    const cQVGame* game = cQVGame::FindInstance();
+    return TeamRelation(soldier.GetTeam(), LocalPlayerTeam()) == 1 || (game != nullptr && game->GetEmperorMode());
+}
+
 bool IsShownInBuilding(cSoldier& soldier, cBuilding& building)
 {
-    if (TeamRelation(soldier.GetTeam(), LocalPlayerTeam()) == 1)
+    if (IsSideShown(soldier))
         return true;
     return building.IsVisible() && !building.GetMasquaraded() && building.GetDetectionState()->GetVisible() > 0;
 }
@@ -228,7 +236,7 @@ void cHumanController::LeaveSeat(cEntity* carrier, cTNode* exitNode, bool force,
         SetHidden(false);
         if (soldier != nullptr)
         {
-            if (TeamRelation(soldier->GetTeam(), LocalPlayerTeam()) == 1 || !IsSightServerRunning())
+            if (IsSideShown(*soldier) || !IsSightServerRunning())
                 soldier->cUnit::SetVisible(true);
             // His detection starts afresh.
             soldier->GetDetectionState()->SetVisible(-1);

@@ -21,6 +21,7 @@
 #include "Libs/Runtime/Random.h"
 #include "Platform/System/DebugOutput.h"
 #include "Platform/Ui/Process.h"
+#include "Source/Game/Entities/DefaultArmy.h"
 #include "Source/Game/Game/GameSeams.h"
 #include "Source/Game/Game/QVGame.h"
 #include "Source/Game/Game/SoundSystemSeam.h"
@@ -51,6 +52,12 @@ void StartScenarioLevel(const cString& level)
     game->SetGameState(kGameStatePlaying);
     if (cWorld* world = game->GetWorld())
         world->Activate();
+    // Once the level's start locations have started, the mission's own army joins the player's side on them.
+    if (auto* world = dynamic_cast<cQVWorld*>(game->GetWorld()); world != nullptr && !world->GetDefaultArmyPlaced())
+    {
+        PlaceDefaultArmy(world->GetLevelFileName(), world->GetPlayerTeam());
+        world->SetDefaultArmyPlaced(true);
+    }
 }
 } // namespace
 

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <vector>
 
 #include "Libs/Engine/BaseHolder.h"
+#include "Source/Game/Entities/DefaultArmy.h"
 #include "Libs/Engine/ObjectGroups.h"
 #include "Source/Game/Entities/Soldier.h"
 #include "Source/Game/Entities/StartLocation.h"
@@ -95,4 +97,67 @@ TEST_F(SampleArmy, RiflemenAndATruckOfTheSampleTemplatesStandOnTheirTeamsStartLo
     // two armies' eight riflemen and two tanks; the seated soldiers stand on no grid.
     EXPECT_EQ(manager->GetActorCount(), 22);
     Run(5);
+}
+
+namespace
+{
+int32_t SoldiersOfTeam(int32_t team)
+{
+    int32_t count = 0;
+    const cSelectorItem* group = cObjectGroups::GetInstance()->FindGroup(cString("Entities"));
+    if (group != nullptr)
+        for (tClassSetIterator<cSoldier> it(group->GetMembers(), cSoldier::GetClassDescriptor()); cSoldier* s = it.Next();)
+            count += s->GetTeam() == team ? 1 : 0;
+    return count;
+}
+
+void WriteText(const char* path, const char* text) { std::ofstream(path, std::ios::binary) << text; }
+} // namespace
+
+TEST_F(SampleArmy, TheLevelsDefaultArmyComesFromItsDescriptionOntoThePlayersStartLocations)
+{
+    EXPECT_EQ(LevelDescriptionFileName(cString("levels/Sample.lvl")), cString("levels/Sample.desc"));
+    EXPECT_EQ(LevelDescriptionFileName(cString("a.b/level")), cString("a.b/level.desc"));
+    ASSERT_TRUE(Game()->LoadLevel(WorldTest::kSampleLevel, false));
+    World()->Activate();
+    const int32_t before = SoldiersOfTeam(1);
+    // Two riflemen and a truck at its second level.
+    EXPECT_EQ(PlaceDefaultArmy(cString(WorldTest::kSampleLevel), 1), 3);
+    EXPECT_EQ(SoldiersOfTeam(1), before + 2);
+    std::vector<cStartLocation*> locations = Locations();
+    int32_t onMarkers = 0;
+    const cSelectorItem* group = cObjectGroups::GetInstance()->FindGroup(cString("Entities"));
+    for (tClassSetIterator<cUnit> it(group->GetMembers(), cUnit::GetClassDescriptor()); cUnit* unit = it.Next();)
+        for (cStartLocation* location : locations)
+            if (location->GetEffectiveTeam() == 1 && unit->GetPos() == location->GetPos())
+            {
+                ++onMarkers;
+                if (auto* truck = dynamic_cast<cVehicle*>(unit))
+                {
+                    EXPECT_EQ(truck->GetLevel(), 1);
+                }
+            }
+    EXPECT_EQ(onMarkers, 2);
+
+    // What a description may hold wrongly: no such unit, no amounts, a level out of range, a file that is
+    // no description, too many units.
+    const struct
+    {
+        const char* text;
+        int32_t placed;
+    } cases[] = {
+        {"[Info]\n{\n[DefaultUnits]\n{\n[NoSuchUnit]\n{\nLevel1Amount = 4\n}\n[Rifleman]\n{\nLevel1Amount = -3\n}\n}\n}\n", 0},
+        {"[Info]\n{\n[DefaultUnits]\n{\n[Truck]\n{\n[Instance]\n{\nLevel = 9\n}\nLevel3Amount = 1\n}\n}\n}\n", 2},
+        {"[Other]\n{\n}\n", 0},
+        {"[Info]\n{\n[DefaultUnits]\n{\n[StartLocation]\n{\nLevel1Amount = 2\n}\n}\n}\n", 0},
+        {"[Info]\n{\n[DefaultUnits]\n{\n[Rifleman]\n{\nLevel1Amount = 1000000000\nLevel2Amount = 5\n}\n}\n}\n", 200},
+        {"\x01\x02 not [ a { file", 0},
+    };
+    for (const auto& c : cases)
+    {
+        WriteText("levels/Other.desc", c.text);
+        EXPECT_EQ(PlaceDefaultArmy(cString("levels/Other.lvl"), 2), c.placed) << c.text;
+    }
+    EXPECT_EQ(PlaceDefaultArmy(cString("levels/Missing.lvl"), 2), 0);
+    Run(2);
 }

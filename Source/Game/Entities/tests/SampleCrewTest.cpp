@@ -45,6 +45,8 @@ protected:
     }
     void TearDown() override
     {
+        // The level's models go before the engine that holds them.
+        Game()->DestroyWorld();
         StopEngine();
         SetMovementServiceMaker(nullptr);
         WorldTest::cSampleLevelTest::TearDown();

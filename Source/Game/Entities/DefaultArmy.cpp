@@ -1,0 +1,114 @@
+#include "Source/Game/Entities/DefaultArmy.h"
+
+#include <cmath>
+#include <memory>
+
+#include "Libs/Engine/BaseHolder.h"
+#include "Libs/Objects/InfFile.h"
+#include "Libs/Objects/LogChannel.h"
+#include "Libs/Runtime/Exception.h"
+#include "Libs/Runtime/File.h"
+#include "Source/Game/Entities/StartLocation.h"
+#include "Source/Game/Entities/Vehicle.h"
+
+namespace
+{
+// A description that asks for more units than this of one kind and level is cut to it.
+constexpr int32_t kMostDefaultUnits = 200;
+const char* const kAmountKeys[] = {"Level1Amount", "Level2Amount", "Level3Amount"};
+
+int32_t AmountOf(cInfSection& section, const char* key, const cString& templateName)
+{
+    cInfEntry* entry = section.FindEntry(cString(key));
+    if (entry == nullptr || entry->GetValueCount() == 0)
+        return 0;
+    const float number = entry->GetNumber(0);
+    if (!(number >= 1.0f))
+        return 0;
+    if (number > float(kMostDefaultUnits))
+    {
+        LogPrintf(ProgLogChannel, "Default army: %s of \"%s\" is more than %d; %d are made", key,
+                  templateName.GetText(), kMostDefaultUnits, kMostDefaultUnits);
+        return kMostDefaultUnits;
+    }
+    return int32_t(std::trunc(number));
+}
+
+cEntity* MakeUnit(cEntityBase& base, int32_t team, int32_t level)
+{
+    auto* unit = dynamic_cast<cQVEntity*>(base.CreateEntity(true));
+    if (unit == nullptr)
+        return nullptr;
+    unit->SetTeam(team);
+    if (auto* vehicle = dynamic_cast<cVehicle*>(unit); vehicle != nullptr && level > 0)
+        vehicle->SetLevel(level);
+    return unit;
+}
+} // namespace
+
+cString LevelDescriptionFileName(const cString& levelFileName)
+{
+    const int32_t dot = levelFileName.ReverseFind('.');
+    const int32_t slash = levelFileName.ReverseFind('/');
+    const int32_t backslash = levelFileName.ReverseFind('\\');
+    const int32_t separator = slash > backslash ? slash : backslash;
+    // A dot in a folder's name is no extension.
+    if (dot < 0 || dot < separator)
+        return levelFileName + ".desc";
+    return levelFileName.Left(dot) + ".desc";
+}
+
+int32_t PlaceDefaultArmy(const cString& levelFileName, int32_t team)
+{
+    const cString name = LevelDescriptionFileName(levelFileName);
+    cBaseHolder* holder = cBaseHolder::GetCurrent();
+    if (holder == nullptr || !FileExists(name))
+        return 0;
+    std::unique_ptr<cInfFile> file;
+    try
+    {
+        file = std::make_unique<cInfFile>(name);
+    }
+    catch (cException* error)
+    {
+        LogPrintf(ProgLogChannel, "Default army: %s cannot be read: %s", name.GetText(), error->GetText().GetText());
+        delete error;
+        return 0;
+    }
+    cInfSection* info = file->GetRoot().FindSection(cString("Info"));
+    cInfSection* units = info != nullptr ? info->FindSection(cString("DefaultUnits")) : nullptr;
+    if (units == nullptr)
+        return 0;
+    tArray<cEntity*> army(1);
+    for (int32_t i = 0; i < units->GetSectionCount(); ++i)
+    {
+        cInfSection* kind = units->GetSection(i);
+        // Only game entities make an army; anything else the holder knows is passed over.
+        cEntityBase* base = holder->GetBase(kind->Name);
+        if (dynamic_cast<cQVEntityBase*>(base) == nullptr)
+            continue;
+        // Only vehicles come in upgrade levels.
+        const int32_t levels = dynamic_cast<cVehicleBase*>(base) != nullptr ? 3 : 1;
+        for (int32_t level = 0; level < levels; ++level)
+            for (int32_t n = AmountOf(*kind, kAmountKeys[level], kind->Name); n > 0; --n)
+                if (cEntity* unit = MakeUnit(*base, team, level))
+                    army.Add(unit);
+        for (int32_t j = 0; j < kind->GetSectionCount(); ++j)
+        {
+            cInfSection* instance = kind->GetSection(j);
+            if (instance->Name != cString("Instance"))
+                continue;
+            int32_t level = 0;
+            if (cInfEntry* stated = instance->FindEntry(cString("Level")); stated != nullptr && stated->GetValueCount() > 0)
+            {
+                const int32_t value = stated->GetValueAsInt(0);
+                level = value >= 1 && value <= 3 ? value - 1 : 0;
+            }
+            if (cEntity* unit = MakeUnit(*base, team, level))
+                army.Add(unit);
+        }
+    }
+    const int32_t placed = army.GetCount();
+    cStartLocation::PlaceEntities(army);
+    return placed;
+}

@@ -1,0 +1,15 @@
+// The mission's default army: the units its level's description file (the level's name with the extension
+// "desc") lists in "Info"/"DefaultUnits", made for one side and placed on the level's start locations.
+// Main thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "Libs/Runtime/String.h"
+
+// The description file of a level: its name with the extension replaced by "desc" (or added).
+cString LevelDescriptionFileName(const cString& levelFileName);
+
+// Makes the default units of the level's description for the team and places them (cStartLocation); the
+// count of units placed. A missing file or section places none; a file that cannot be read is reported.
+int32_t PlaceDefaultArmy(const cString& levelFileName, int32_t team);
