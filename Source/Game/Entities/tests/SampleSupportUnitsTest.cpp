@@ -101,7 +101,7 @@ TEST_F(SampleSupportUnits, TheAircraftCirclesBankedAndTheGunFollowsTheTractor)
 
 TEST_F(SampleSupportUnits, TheMedicTakesTheStoredHealOrderForTheWoundedRifleman)
 {
-    auto* rifleman = Placed<cSoldier>("rifleman1");
+    auto* rifleman = Placed<cSoldier>("wounded1");
     auto* medic = Placed<cSoldier>("medic1");
     ASSERT_NE(rifleman, nullptr);
     ASSERT_NE(medic, nullptr);
