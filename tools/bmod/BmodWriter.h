@@ -180,4 +180,7 @@ tFile MakeTower(uint32_t version = 0x0001000D);
 tFile MakeTank(uint32_t version = 0x0001000D);
 // A small flat diamond standing on its tip, for the 3D icons over entities.
 tFile MakeIcon(uint32_t version = 0x0001000D);
+// A tree standing on its origin: the trunk "Trunk" (the box skin) under the crown "Crown" (material 1 of
+// "leaves.tga"), with a hidden footprint "PF_OBJECT" of 1 x 1 that a vehicle may drive over.
+tFile MakeTree(uint32_t version = 0x0001000D);
 } // namespace BmodWriter

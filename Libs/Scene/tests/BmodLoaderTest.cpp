@@ -459,6 +459,7 @@ TEST_F(BmodLoaderTest, SampleModelsOfTheDataMatchTheWriter)
         {"Marker.bmod", BmodWriter::MakeHiddenMarker()},
         {"Tank.bmod", BmodWriter::MakeTank()},
         {"Icon.bmod", BmodWriter::MakeIcon()},
+        {"Tree.bmod", BmodWriter::MakeTree()},
     };
     cBMODLoader real;
     for (const auto& [name, file] : kSamples)

@@ -91,7 +91,7 @@ TEST_F(SampleArmy, RiflemenAndATruckOfTheSampleTemplatesStandOnTheirTeamsStartLo
     }
     auto* manager = dynamic_cast<cMovementManager*>(World()->GetMovementManager());
     ASSERT_NE(manager, nullptr);
-    // The four placed here and the level's own tank and two trucks.
-    EXPECT_EQ(manager->GetActorCount(), 7);
+    // The four placed here and the level's own tank, two trucks and heavy tank.
+    EXPECT_EQ(manager->GetActorCount(), 8);
     Run(5);
 }
