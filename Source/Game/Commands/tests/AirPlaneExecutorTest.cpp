@@ -194,7 +194,9 @@ TEST_F(AirPlaneExecutor, ADeadTargetEndsTheRunUnlessItsWreckHoldsOrTheAIHasAnoth
         Fly(0.1f);
         EXPECT_EQ(PlaneState(), c.goesOn ? 6 : 0) << c.name;
         if (c.goesOn && c.next != nullptr)
+        {
             EXPECT_EQ(target.GetEntity(), c.next) << c.name;
+        }
         m_Executor->GoToState(new cSTATE_StandBy);
     }
 }
