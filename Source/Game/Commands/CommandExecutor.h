@@ -252,7 +252,6 @@ public:
     int32_t OnMountOrder(cCmdMount* command);
     int32_t OnUnmountOrder(cCmdUnmount* command);
     int32_t OnStopWhileMounted(cCmdStop* command);
-    int32_t OnUnmountDuringMountedAttack(cCmdUnmount* command);
     int32_t EnterMounting(tStateBase* state);
     float UpdateMounting(tStateBase& state, float seconds);
     int32_t LeaveMounting(tStateBase* state);

@@ -313,24 +313,6 @@ int32_t cUnitCommandExecutor::OnStopWhileMounted(cCmdStop*)
     return kResultDone;
 }
 
-int32_t cUnitCommandExecutor::OnUnmountDuringMountedAttack(cCmdUnmount*)
-{
-    cEntity* owner = GetOwner();
-    const tStateBase* coming = GetComingState();
-    if (owner != nullptr && (coming == nullptr || !coming->IsMounted()))
-    {
-        cUnitOrderSeam& unit = GetUnitOrderSeam();
-        tObjectRef<tStateMachine> alive(this);
-        if (cEntity* mount = unit.GetMount(owner); mount != nullptr && unit.HasMountPoint(mount))
-            unit.UnmountUnit(mount, owner);
-        if (!alive)
-            return kResultDone;
-        AnchorAIHere();
-    }
-    SetNextState(new cSTATE_StandBy);
-    return kResultDone;
-}
-
 int32_t cUnitCommandExecutor::OnUnmountOrder(cCmdUnmount* command)
 {
     cEntity* owner = GetOwner();
@@ -507,8 +489,6 @@ const tMountingHandler* MountingHandlers(int32_t& count)
         {"unit mount handler", BindStateHandler<&MountingUnit::OnMountOrder>("unit mount handler")},
         {"unit unmount handler", BindStateHandler<&MountingUnit::OnUnmountOrder>("unit unmount handler")},
         {"stop while mounted", BindStateHandler<&MountingUnit::OnStopWhileMounted>("stop while mounted")},
-        {"unmount during a mounted attack",
-         BindStateHandler<&MountingUnit::OnUnmountDuringMountedAttack>("unmount during a mounted attack")},
         {"mounting enter", BindStateHandler<&MountingUnit::EnterMounting>("mounting enter")},
         {"mounting leave", BindStateHandler<&MountingUnit::LeaveMounting>("mounting leave")},
         {"mounted enter", BindStateHandler<&MountingUnit::EnterMounted>("mounted enter")},
