@@ -537,6 +537,8 @@ public:
     void DropEmptyEntries();
     // One "Death" listener per listed unit, none else.
     void Resubscribe();
+    // A state read back from stored data has not listened yet.
+    bool IsSubscribed() const { return m_Subscribed; }
     // A listed unit died: it is dropped.
     void OnWaiterMessage(cRoutedMessage* message);
     // Keeps every order it has no handler for until the wait ends.
@@ -555,6 +557,7 @@ private:
 
     tObjectRefArray<cEntity> m_WaitList{1};
     int32_t m_Flags = 0;
+    bool m_Subscribed = false;
 };
 
 class cSTATE_ClearingArea : public tStateBase

@@ -61,6 +61,7 @@ void cSTATE_WaitingForUnits::Resubscribe()
 {
     cMessageRouter* router = GetMessageManager();
     router->RemoveListeners(this, MessageCallback<&cSTATE_WaitingForUnits::OnWaiterMessage>());
+    m_Subscribed = true;
     const int32_t death = static_cast<int32_t>(cDRSimple::GetClassDescriptor()->GetClassId());
     for (int32_t i = 0; i < m_WaitList.GetCount(); ++i)
     {
@@ -113,6 +114,8 @@ float cUnitCommandExecutor::UpdateWaitingForUnits(tStateBase& state, float)
         return 0.0f;
     // A unit taken out of the world without dying leaves an empty entry: it will not come either.
     waiting->DropEmptyEntries();
+    if (!waiting->IsSubscribed())
+        waiting->Resubscribe();
     tObjectRef<tStateMachine> alive(this);
     if (waiting->GetWaitListCount() == 0)
     {

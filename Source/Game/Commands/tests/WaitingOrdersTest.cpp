@@ -93,11 +93,21 @@ TEST_F(WaitingOrders, ADugInUnitReturnsToItsHoleAndOneNotWaitingRefusesDontWaitF
     EXPECT_EQ(VehicleState(), 15);
 }
 
-TEST_F(WaitingOrders, AUnitTakenOutOfTheWorldWithoutDyingIsNotAwaitedForEver)
+TEST_F(WaitingOrders, AUnitGoneOrDyingIsNotAwaitedForEverAlsoByAWaitReadBackFromStoredData)
 {
     auto gone = std::make_unique<cEntity>();
     Tell(From<cCmdWaitForMe>(*gone));
     gone.reset();
+    m_Vehicle->UpdateState(0.1f);
+    EXPECT_EQ(VehicleState(), 0);
+
+    // Re-created by name with its list, as a loaded level gives it: it hears the deaths from its first update.
+    auto* stored = new cSTATE_WaitingForUnits;
+    stored->InsertWaitList(&m_Other, -1);
+    m_Vehicle->SetState_(stored);
+    m_Vehicle->UpdateState(0.1f);
+    EXPECT_EQ(VehicleState(), 31);
+    Dies(m_Other);
     m_Vehicle->UpdateState(0.1f);
     EXPECT_EQ(VehicleState(), 0);
 }
