@@ -34,6 +34,7 @@
 #include "Source/Game/Movement/MovementManager.h"
 #include "Source/Game/Weapons/HitManager.h"
 #include "Source/Game/Weapons/WeaponsClassRegistration.h"
+#include "Source/Game/World/QVWorld.h"
 #include "Source/Game/World/WorldClassRegistration.h"
 #include "Source/UI/ActorOverlays.h"
 #include "Source/UI/UIClassRegistration.h"
@@ -129,6 +130,8 @@ int main(int argc, char** argv)
     g_MFCApplication.SetScreenshotFile(options.screenshot);
     if (!options.level.empty())
         g_QVApplication.SetRunLevel(cString(options.level.c_str()), options.frames);
+    if (!options.camera.empty())
+        cQVWorld::SetStartCameraName(cString(options.camera.c_str()));
     // The settings file is read by the application object's Init, before any setting is read.
     return Platform::RunCurrentApplication();
 }

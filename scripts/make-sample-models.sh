@@ -33,4 +33,5 @@ done
 "$bmodwrite" gun "$out/Gun.bmod"
 "$bmodwrite" sandbags "$out/Sandbags.bmod"
 "$bmodwrite" house "$out/House.bmod"
+"$bmodwrite" tree "$out/Tree.bmod"
 echo "Sample models written to $out."

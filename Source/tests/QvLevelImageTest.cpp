@@ -47,11 +47,13 @@ void MoveStartCamera(QvLevelImage& run, const std::string& position)
 // Over the crews' corner of the level (south-east, west of the water).
 void MoveStartCameraOverTheCrews(QvLevelImage& run) { MoveStartCamera(run, "97, 97, 11"); }
 
-void DrawsAsItsReferenceAfter(QvLevelImage& run, const char* frames, const char* reference)
+void DrawsAsItsReferenceAfter(QvLevelImage& run, const char* frames, const char* reference, const char* camera = nullptr)
 {
     std::string output;
-    const int32_t exitCode =
-        run.Run({"-gfx", "gl", "-level", "levels/Sample.lvl", "-frames", frames, "-screenshot", "level.bmp"}, output);
+    std::vector<std::string> arguments{"-gfx", "gl", "-level", "levels/Sample.lvl", "-frames", frames, "-screenshot", "level.bmp"};
+    if (camera != nullptr)
+        arguments.insert(arguments.end(), {"-camera", camera});
+    const int32_t exitCode = run.Run(arguments, output);
     if (exitCode == kExitCodeNoVideo && output.find("OpenGL cannot start") != std::string::npos)
         GTEST_SKIP() << "no OpenGL 4.5 context on this machine";
     ASSERT_EQ(exitCode, 0) << output;
@@ -122,5 +124,12 @@ TEST_F(QvLevelImage, TheDefaultArmyStandsOnThePlayersStartLocations)
 {
     MoveStartCamera(*this, "64, 28, 11");
     DrawsAsItsReferenceAfter(*this, "10", "sample-army");
+}
+
+// Eight seconds in, seen from beside the trees: the heavy tank has driven over the tree in its way, which
+// lies squashed behind it, fallen away from it; the tree beside its way still stands.
+TEST_F(QvLevelImage, AfterEightSecondsTheHeavyTankHasFlattenedTheTreeInItsWay)
+{
+    DrawsAsItsReferenceAfter(*this, "200", "sample-level-trees", "CameraTrees");
 }
 } // namespace

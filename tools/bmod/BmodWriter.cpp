@@ -538,6 +538,24 @@ tFile MakeTower(uint32_t version)
     return file;
 }
 
+tFile MakeTree(uint32_t version)
+{
+    tFile file = MakeTexturedBox(version);
+    AddTexturedMaterial(file, "BoxSkin[leaves]", "leaves.tga");
+    file.nodes.clear();
+    const float trunkPlace[3] = {0.0f, 0.0f, 1.0f};
+    const float trunkHalf[3] = {0.18f, 0.18f, 1.0f};
+    tNode trunk = TaggedPart("Trunk", trunkPlace, trunkHalf);
+    const float crownPlace[3] = {0.0f, 0.0f, 1.6f};
+    const float crownHalf[3] = {0.9f, 0.9f, 1.1f};
+    trunk.children.push_back(TaggedPart("Crown", crownPlace, crownHalf, 1));
+    file.nodes.push_back(trunk);
+    const float footPlace[3] = {0.0f, 0.0f, 0.0f};
+    const float footHalf[3] = {0.5f, 0.5f, 0.1f};
+    file.nodes.push_back(TaggedPart("PF_OBJECT", footPlace, footHalf, 0, 0));
+    return file;
+}
+
 tFile MakeTank(uint32_t version)
 {
     tFile file = MakeTexturedBox(version);

@@ -184,4 +184,7 @@ tFile MakeTank(uint32_t version = 0x0001000D);
 tFile MakeIcon(uint32_t version = 0x0001000D);
 // A pine of the sample level: a trunk and a crown that the plant bender skins, and a rigid "PF_STUMP".
 tFile MakePine(uint32_t version = 0x0001000D);
+// A tree standing on its origin: the trunk "Trunk" (the box skin) under the crown "Crown" (material 1 of
+// "leaves.tga"), with a hidden footprint "PF_OBJECT" of 1 x 1 that a vehicle may drive over.
+tFile MakeTree(uint32_t version = 0x0001000D);
 } // namespace BmodWriter

@@ -469,6 +469,7 @@ TEST_F(BmodLoaderTest, SampleModelsOfTheDataMatchTheWriter)
         {"Gun.bmod", BmodWriter::MakeGun()},
         {"Sandbags.bmod", BmodWriter::MakeSandbags()},
         {"House.bmod", BmodWriter::MakeHouse()},
+        {"Tree.bmod", BmodWriter::MakeTree()},
     };
     cBMODLoader real;
     for (const auto& [name, file] : kSamples)

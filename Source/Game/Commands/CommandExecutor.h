@@ -14,6 +14,8 @@
 #include "Source/Game/Controllers/Controller.h"
 
 class cStateHandlerTable;
+struct tStateHandler;
+struct tStateUpdateHandler;
 
 class cCommandExecutorBase : public cControllerBase
 {
@@ -246,7 +248,42 @@ public:
     float UpdateApproachEntity(tStateBase& state, float seconds);
     int32_t OnApproachPos(cCmdApproachPos* command);
 
+    // Mounting, unmounting and the melee of an assault and their states (MountingOrders.cpp).
+    int32_t OnMountOrder(cCmdMount* command);
+    int32_t OnUnmountOrder(cCmdUnmount* command);
+    int32_t OnStopWhileMounted(cCmdStop* command);
+    int32_t EnterMounting(tStateBase* state);
+    float UpdateMounting(tStateBase& state, float seconds);
+    int32_t LeaveMounting(tStateBase* state);
+    int32_t EnterMounted(tStateBase* state);
+    float UpdateMounted(tStateBase& state, float seconds);
+    int32_t LeaveMounted(tStateBase* state);
+    int32_t EnterMelee(tStateBase* state);
+    int32_t LeaveMelee(tStateBase* state);
+    int32_t EnterMeleeDefender(tStateBase* state);
+    int32_t LeaveMeleeDefender(tStateBase* state);
+    int32_t EnterWaitingForMelee(tStateBase* state);
+    float UpdateWaitingForMelee(tStateBase& state, float seconds);
+    int32_t LeaveWaitingForMelee(tStateBase* state);
+    // The assaulted mount point's "Melee End", heard in each of the three melee states.
+    void OnMeleeEnd(cRoutedMessage* message);
+    void OnDefenderMeleeEnd(cRoutedMessage* message);
+    void OnWaitingMeleeEnd(cRoutedMessage* message);
+    // The point the unit walks to while mounting; zero once seated.
+    const tVec3& GetMountingGoal() const { return m_MountingGoal; }
+
+    // Waiting for units (WaitingOrders.cpp).
+    int32_t OnWaitForMe(cCmdWaitForMe* command);
+    int32_t OnWaitForMeWhileWaiting(cCmdWaitForMe* command);
+    int32_t OnDontWaitForMe(cCmdDontWaitForMe* command);
+    int32_t OnCantWaitForYou(cCmdICantWaitForYou* command);
+    float UpdateWaitingForUnits(tStateBase& state, float seconds);
+    int32_t LeaveWaitingForUnits(tStateBase* state);
+
     static void FillUnitHandlers(cStateHandlerTable& table);
+    // The mounting and waiting handlers under the names of their cells and row entries; unset for others.
+    static tStateHandler FindMountingHandler(const char* name);
+    static tStateUpdateHandler FindMountingUpdate(const char* name);
 
 protected:
     // The queue run of a reaction that ends the current command (mode 2). Inside a queue run or a
@@ -264,6 +301,10 @@ private:
     void EndAttack();
     // The unit AI's requests while attacking: first, the target, then 8; answers the last request's flags.
     int32_t RequestAttack(int32_t first, cAttackTarget* target, int32_t flags);
+    // The mounting is given up: the queue goes on, else the unit stands by.
+    void GiveUpMounting();
+
+    tVec3 m_MountingGoal;
 };
 
 // Aircraft: the unit table with its own attack, bombing and wait.
@@ -275,10 +316,19 @@ public:
     cAirPlaneCommandExecutor();
     ~cAirPlaneCommandExecutor() override;
 
-    int32_t OnAirAttack(tMessageBase* command);
+    // Every attack is a bombing run; a pass ends on "Arrive", and a finished move does not stop first.
+    int32_t OnAirAttack(cCmdAttack* command);
     float UpdateBomb(tStateBase& state, float seconds);
+    // The wait without reaction requests.
     float UpdateAirWait(tStateBase& state, float seconds);
+    void OnArrive(cRoutedMessage* message) override;
     static void FillAirPlaneHandlers(cStateHandlerTable& table);
+
+private:
+    bool IsBombRunOver(cSTATE_Bomb& run);
+    // The queue goes on, else the aircraft stands by.
+    void EndRun();
+    void FlyTo(cSTATE_Bomb& run, const tVec3& goal);
 };
 
 class cBuildingCommandExecutor : public cCommandExecutor
@@ -287,9 +337,28 @@ public:
     QV_DECLARE_DESCRIPTOR(cBuildingCommandExecutor)
 
     cBuildingCommandExecutor();
+    // Removes its death listener first, then lets go of the building table.
     ~cBuildingCommandExecutor() override;
 
-    int32_t OnBuildingOrder(tMessageBase* command);
+    // Activation: the base's, then the death listener; a building already dead goes to cSTATE_Dead.
+    void Start() override;
+    void Stop() override;
+    void OnDeath(cRoutedMessage* message);
+    // The building's mount point ends its melee.
+    void OnMeleeEnd(cRoutedMessage* message);
+
+    int32_t OnStopOrder(cCmdStop* command);
+    int32_t OnMoveOrder(cCmdMove* command);
+    int32_t OnAttackOrder(cCmdAttack* command);
+    int32_t OnUnmountOrder(cCmdUnmount* command);
+    int32_t OnMeleeOrder(cCmdMelee* command);
+    int32_t OnSetFiringBehaviorOrder(cCmdSetFiringBehavior* command);
     float UpdateBuildingStandBy(tStateBase& state, float seconds);
+    int32_t LeaveAttack(tStateBase* state);
+    int32_t EnterDead(tStateBase* state);
+    int32_t EnterMelee(tStateBase* state);
+    int32_t LeaveMelee(tStateBase* state);
+    // Seats the living occupants that reach the point, best `Priority` first, nearest the point.
+    void ReseatOccupants(const tVec3& target);
     static void FillBuildingHandlers(cStateHandlerTable& table);
 };

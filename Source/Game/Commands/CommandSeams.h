@@ -61,6 +61,11 @@ public:
     virtual void GetKnownEnemies(tArray<cEntity*>&) const {}
     // Re-reads the unit's behaviours after one changed.
     virtual void Refresh() {}
+    // Chooses the targets of its weapon entries and lets them fire.
+    virtual void UpdateWeapons() {}
+    // Releases its targets and refreshes its first weapon entry; answers the actor entity that entry
+    // aims at, or null.
+    virtual cEntity* RefreshFirstEntryTarget() { return nullptr; }
 };
 
 // What an attack asks of a vehicle's damage receiver; `HasReceiver` false for a vehicle without one.
@@ -204,6 +209,64 @@ public:
     virtual bool GetModelSphere(cEntity*, tVec3& /*centre*/, float& /*radius*/) { return false; }
     virtual bool IsAtRestAtPathEnd(cEntity*) { return true; }
     virtual void ClearPath(cEntity*) {}
+
+    // Mounting. The kinds of a mount target; the alliance table's relation of `self`'s team to the own
+    // team of `other`; and, when `other` shows `self`'s team another team than `self`'s own, the relation
+    // of `self`'s team to the team shown (false otherwise).
+    virtual bool IsVehicle(cEntity*) { return false; }
+    virtual bool HasMountPoint(cEntity*) { return false; }
+    virtual int32_t GetTeamRelation(cEntity* /*self*/, cEntity* /*other*/) { return 0; }
+    virtual bool GetShownTeamRelation(cEntity* /*self*/, cEntity* /*other*/, int32_t& /*relation*/) { return false; }
+    // The soldier's `Mount` and `MountPosIndex`; whether its unit controller reports `Mounted`; whether it
+    // sits in a vehicle; whether its towed-unit controller is linked to a unit.
+    virtual cEntity* GetMount(cEntity*) { return nullptr; }
+    virtual void SetMount(cEntity*, cEntity*) {}
+    virtual int32_t GetMountPosIndex(cEntity*) { return -1; }
+    virtual void SetMountPosIndex(cEntity*, int32_t) {}
+    virtual bool IsControllerMounted(cEntity*) { return false; }
+    virtual bool IsMountedInVehicle(cEntity*) { return false; }
+    virtual bool IsHauledLinked(cEntity*) { return false; }
+    // The carrier's mount point; each does nothing (answers none) without one. TryEnter: the unit has
+    // reached it and is taken in. Index -1 seats at any free position. A melee place is free while the
+    // melee count is below the number of positions.
+    virtual bool TryEnter(cEntity* /*carrier*/, cEntity* /*unit*/) { return false; }
+    virtual void CancelIncoming(cEntity* /*carrier*/, cEntity* /*unit*/, int32_t /*index*/) {}
+    virtual void MountUnit(cEntity* /*carrier*/, cEntity* /*unit*/, int32_t /*index*/) {}
+    virtual void UnmountUnit(cEntity* /*carrier*/, cEntity* /*unit*/) {}
+    virtual void UnmountAll(cEntity* /*carrier*/, int32_t /*mode*/, bool /*includeDead*/) {}
+    // Orders out the living passengers behind the drivers and crew; answers how many.
+    virtual int32_t OrderPassengersOut(cEntity* /*carrier*/) { return 0; }
+    virtual void BeginMelee(cEntity* /*carrier*/, cEntity* /*unit*/) {}
+    virtual void EndMelee(cEntity* /*carrier*/, cEntity* /*unit*/) {}
+    virtual int32_t GetMeleeCount(cEntity*) { return 0; }
+    virtual int32_t GetPositionCount(cEntity*) { return 0; }
+    virtual int32_t CountOccupiedPositions(cEntity*) { return 0; }
+    // The unit's position index there, negative when it has none.
+    virtual int32_t FindUnitPosition(cEntity* /*carrier*/, cEntity* /*unit*/) { return -1; }
+    virtual void UpdateMeleeShare(cEntity*) {}
+    // A position of the carrier's mount point: its world point (the carrier's without a node), whether
+    // it has a node, whether it is `Active`; false past the last.
+    virtual bool GetMountPosition(cEntity* /*carrier*/, int32_t /*index*/, tVec3& /*point*/, bool& /*hasNode*/,
+                                  bool& /*active*/)
+    {
+        return false;
+    }
+    // The unit template's `Priority`; the `MaxRange` of its first weapon, false without one.
+    virtual int32_t GetPriority(cEntity*) { return 0; }
+    virtual bool GetFirstWeaponRange(cEntity*, float& /*range*/) { return false; }
+
+    // The in-game interface: the entity handed to it, its unmount feedback, the 3D icons over an entity.
+    virtual void NotifyIngameUI(cEntity*) {}
+    virtual void UnmountFeedback(float) {}
+    virtual void ShowThreeDIcon(cEntity*, const char* /*model*/, float /*speed*/, bool /*front*/) {}
+    virtual void HideThreeDIcon(cEntity*, const char* /*model*/) {}
+
+    // Aircraft: `AirStrikeTime`; whether the first weapon has ammunition left (false without one); the
+    // plane controller's direction of flight; the position the entity keeps for itself.
+    virtual float GetAirStrikeTime(cEntity*) { return 0.0f; }
+    virtual bool HasFirstWeaponAmmo(cEntity*) { return false; }
+    virtual tVec3 GetFlightDirection(cEntity*) { return tVec3{}; }
+    virtual tVec3 GetKeptPosition(cEntity* entity) { return GetPosition(entity); }
 };
 
 cUnitOrderSeam& GetUnitOrderSeam();

@@ -1,5 +1,5 @@
-// The unit, aircraft and building executors: their tables and idle states. Their order handlers are
-// bound under their names and refuse (3) until each order family is built.
+// The unit, aircraft and building executors: their tables and idle states. The unit's order handlers
+// are bound under their names; a name without a built handler refuses (3).
 #include <cstring>
 
 #include "Libs/Objects/ClassDescriptor.h"
@@ -36,6 +36,8 @@ tStateHandler UnitOrder(const char* name)
     // The orders that controllers carry out come first: the attack column is theirs for a dug-in unit.
     if (const tStateHandler support = FindSupportOrderHandler(name); support.IsSet())
         return support;
+    if (const tStateHandler mounting = U::FindMountingHandler(name); mounting.IsSet())
+        return mounting;
     static const tBuiltHandler kBuilt[] = {
         {"unit stop handler", BindStateHandler<&U::OnStopOrder>("unit stop handler")},
         {"unit move handler", BindStateHandler<&U::OnMoveOrder>("unit move handler")},
@@ -67,6 +69,8 @@ tStateUpdateHandler UnitUpdate(const char* name)
 {
     if (const tStateUpdateHandler support = FindSupportOrderUpdate(name); support.IsSet())
         return support;
+    if (const tStateUpdateHandler mounting = U::FindMountingUpdate(name); mounting.IsSet())
+        return mounting;
     static const tBuiltUpdate kBuilt[] = {
         {"move update", BindStateUpdate<&U::UpdateMove>("move update")},
         {"follow update", BindStateUpdate<&U::UpdateFollow>("follow update")},
@@ -224,12 +228,6 @@ cAirPlaneCommandExecutor::cAirPlaneCommandExecutor()
 
 cAirPlaneCommandExecutor::~cAirPlaneCommandExecutor() { cStateHandlerTable::Release(g_AirPlaneTable); }
 
-int32_t cAirPlaneCommandExecutor::OnAirAttack(tMessageBase*) { return kResultDone; }
-
-float cAirPlaneCommandExecutor::UpdateBomb(tStateBase&, float) { return 0.0f; }
-
-float cAirPlaneCommandExecutor::UpdateAirWait(tStateBase& state, float seconds) { return UpdateWait(state, seconds); }
-
 void cAirPlaneCommandExecutor::FillAirPlaneHandlers(cStateHandlerTable& table)
 {
     FillUnitHandlers(table);
@@ -243,33 +241,35 @@ cBuildingCommandExecutor::cBuildingCommandExecutor()
     SetTable(cStateHandlerTable::Acquire(g_BuildingTable, &cBuildingCommandExecutor::FillBuildingHandlers));
 }
 
-cBuildingCommandExecutor::~cBuildingCommandExecutor() { cStateHandlerTable::Release(g_BuildingTable); }
-
-int32_t cBuildingCommandExecutor::OnBuildingOrder(tMessageBase*) { return kResultDone; }
-
-float cBuildingCommandExecutor::UpdateBuildingStandBy(tStateBase&, float) { return 0.0f; }
+cBuildingCommandExecutor::~cBuildingCommandExecutor()
+{
+    GetMessageManager()->RemoveListeners(this, MessageCallback<&cBuildingCommandExecutor::OnDeath>());
+    GetMessageManager()->RemoveListeners(this, MessageCallback<&cBuildingCommandExecutor::OnMeleeEnd>());
+    cStateHandlerTable::Release(g_BuildingTable);
+}
 
 void cBuildingCommandExecutor::FillBuildingHandlers(cStateHandlerTable& table)
 {
     using B = cBuildingCommandExecutor;
-    const auto order = [](const char* name) { return BindStateHandler<&B::OnBuildingOrder>(name); };
-    table.FillColumn(kCmdStop, order("building stop handler"));
-    table.FillColumn(kCmdAttack, order("building attack handler"));
-    table.FillColumn(kCmdMove, order("building move handler"));
+    const tStateHandler stop = BindStateHandler<&B::OnStopOrder>("building stop handler");
+    table.FillColumn(kCmdStop, stop);
+    table.FillColumn(kCmdAttack, BindStateHandler<&B::OnAttackOrder>("building attack handler"));
+    table.FillColumn(kCmdMove, BindStateHandler<&B::OnMoveOrder>("building move handler"));
     table.ClearRow(25);
     table.SetUpdate(0, BindStateUpdate<&B::UpdateBuildingStandBy>("building stand-by update"));
     table.SetLeave(0, NothingHandler());
-    table.SetLeave(1, order("building attack leave"));
-    table.FillColumn(kCmdSetFiringBehavior, order("building firing-behaviour handler"));
-    table.FillColumn(kCmdMelee, order("building melee handler"));
+    table.SetLeave(1, BindStateHandler<&B::LeaveAttack>("building attack leave"));
+    table.FillColumn(kCmdSetFiringBehavior,
+                     BindStateHandler<&B::OnSetFiringBehaviorOrder>("building firing-behaviour handler"));
+    table.FillColumn(kCmdMelee, BindStateHandler<&B::OnMeleeOrder>("building melee handler"));
     table.ClearRow(10);
-    table.SetCell(10, kCmdStop, order("building stop handler"));
-    table.SetEnter(36, order("building-melee enter"));
-    table.SetLeave(36, order("building-melee leave"));
+    table.SetCell(10, kCmdStop, stop);
+    table.SetEnter(36, BindStateHandler<&B::EnterMelee>("building-melee enter"));
+    table.SetLeave(36, BindStateHandler<&B::LeaveMelee>("building-melee leave"));
     table.FillColumn(kCmdThrowEvent,
                      BindStateHandler<&cCommandExecutor::OnThrowEventCommand>("base throw-event handler"));
-    table.FillColumn(kCmdUnmount, order("building unmount handler"));
+    table.FillColumn(kCmdUnmount, BindStateHandler<&B::OnUnmountOrder>("building unmount handler"));
     table.ClearRow(25);
-    table.SetEnter(25, order("building dead enter"));
+    table.SetEnter(25, BindStateHandler<&B::EnterDead>("building dead enter"));
     table.FillColumn(kCmdReset, BindStateHandler<&cCommandExecutor::OnResetCommand>("base reset handler"));
 }

@@ -14,6 +14,8 @@
 #include "Source/Game/Movement/MovementDescriptor.h"
 #include "Source/Game/Weapons/AttackTarget.h"
 
+class cRoutedMessage;
+
 constexpr int32_t kStateRowCount = 41;
 
 // Bit 0 of `Flags` of the turning, turning-weapons, throw-event and waiting-for-units states, bit 8 of
@@ -524,7 +526,21 @@ class cSTATE_WaitingForUnits : public tStateBase
 public:
     QV_DECLARE_DESCRIPTOR(cSTATE_WaitingForUnits)
     cSTATE_WaitingForUnits() : tStateBase(31) {}
+    // Stops listening for the deaths of its units.
+    ~cSTATE_WaitingForUnits() override;
     bool IsDugIn() const override { return (m_Flags & kStateFlagFromDugIn) != 0; }
+    // Lists the unit unless it is listed already, then listens again.
+    void AddWaiter(cEntity* unit);
+    // The last entry takes the place of the unit's; false when it was not listed.
+    bool RemoveWaiter(cEntity* unit);
+    // Drops the entries whose unit is gone.
+    void DropEmptyEntries();
+    // One "Death" listener per listed unit, none else.
+    void Resubscribe();
+    // A state read back from stored data has not listened yet.
+    bool IsSubscribed() const { return m_Subscribed; }
+    // A listed unit died: it is dropped.
+    void OnWaiterMessage(cRoutedMessage* message);
     // Keeps every order it has no handler for until the wait ends.
     int32_t GetStateClassValue() const override { return kStateClassKeep; }
     int32_t GetWaitListCount() const { return m_WaitList.GetCount(); }
@@ -541,6 +557,7 @@ private:
 
     tObjectRefArray<cEntity> m_WaitList{1};
     int32_t m_Flags = 0;
+    bool m_Subscribed = false;
 };
 
 class cSTATE_ClearingArea : public tStateBase

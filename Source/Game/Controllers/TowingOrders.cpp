@@ -62,7 +62,9 @@ int32_t OnHaulOrder(tStateMachine& machine, cObject* argument)
     auto* order = dynamic_cast<cCmdHaul*>(argument);
     auto* hauler = TowComponent<cHaulerController>(executor.GetOwner());
     cEntity* gun = order != nullptr ? order->GetHauled().Get() : nullptr;
-    if (hauler == nullptr || hauler->GetHauledUnit() != nullptr || TowComponent<cHauledController>(gun) == nullptr)
+    // A vehicle that cannot drive now does not set off to tow.
+    if (hauler == nullptr || hauler->GetHauledUnit() != nullptr || TowComponent<cHauledController>(gun) == nullptr ||
+        !GetUnitOrderSeam().CanMove(executor.GetOwner()))
         return kResultDone;
     auto* approach = new cSTATE_ApproachHauled;
     approach->SetHauled(gun);

@@ -791,6 +791,7 @@ void cQVEntity::SetTransform(const tMatrix4& world)
 void cQVEntity::SetTransform(const tVec3& position, const tQuat& rotation)
 {
     m_Position = position;
+    m_CachedPositionValid = false;
     cSectorizedEntity::SetTransform({position.x, position.y, position.z + m_RelativeZ}, rotation);
     WriteRotationRows();
     m_World.m[12] = position.x;

@@ -4,9 +4,12 @@
 
 #include "Libs/Runtime/Vector.h"
 #include "Source/Game/Commands/CommandSeams.h"
+#include "Source/Game/Commands/Messages.h"
+#include "Source/Game/Controllers/MountPoint.h"
 #include "Source/Game/Controllers/TowingControllers.h"
 #include "Source/Game/Controllers/TurretController.h"
 #include "Source/Game/Controllers/UnitController.h"
+#include "Source/Game/Entities/Building.h"
 #include "Source/Game/Entities/Soldier.h"
 #include "Source/Game/Entities/Unit.h"
 #include "Source/Game/Entities/Vehicle.h"
@@ -14,6 +17,7 @@
 #include "Source/Game/Movement/MovementManager.h"
 #include "Source/Game/Weapons/DamageReceiver.h"
 #include "Source/Game/Weapons/Weapon.h"
+#include "Source/Game/Weapons/WeaponKinds.h"
 #include "Source/Game/Weapons/WeaponManager.h"
 
 namespace
@@ -44,6 +48,28 @@ cWeapon* FirstWeaponOf(cEntity* entity)
     cWeaponManager* weapons = WeaponsOf(entity);
     return weapons != nullptr && weapons->GetWeaponCount() > 0 ? weapons->GetWeaponAt(0) : nullptr;
 }
+
+cMountPoint* MountPointOf(cEntity* entity)
+{
+    cActorEntity* actor = AsActor(entity);
+    return actor != nullptr ? actor->GetMountPoint() : nullptr;
+}
+
+bool IsAliveEntity(cEntity* entity)
+{
+    auto* damageable = dynamic_cast<cDamageableEntity*>(entity);
+    return damageable == nullptr || damageable->GetAlive();
+}
+
+int32_t TeamOf(cEntity* entity)
+{
+    auto* game = dynamic_cast<cQVEntity*>(entity);
+    return game != nullptr ? game->GetTeam() : 0;
+}
+
+// Close enough to board: inside the carrier's body grown by its margin, or a step from its origin when
+// the carrier has no body to measure.
+constexpr float kBoardingReach = 2.0f;
 
 cUnitActor* ActorOf(cEntity* entity)
 {
@@ -299,9 +325,220 @@ public:
         if (auto* hauler = actor != nullptr ? actor->GetComponent<cHaulerController>() : nullptr)
             hauler->ReleaseHauled();
     }
+
+    bool IsVehicle(cEntity* entity) override { return dynamic_cast<cVehicle*>(entity) != nullptr; }
+    bool HasMountPoint(cEntity* entity) override { return MountPointOf(entity) != nullptr; }
+    int32_t GetTeamRelation(cEntity* self, cEntity* other) override
+    {
+        return TeamRelation(TeamOf(self), TeamOf(other));
+    }
+    // Every entity shows its own team.
+    bool GetShownTeamRelation(cEntity*, cEntity*, int32_t&) override { return false; }
+    cEntity* GetMount(cEntity* entity) override
+    {
+        auto* soldier = dynamic_cast<cSoldier*>(entity);
+        return soldier != nullptr ? dynamic_cast<cEntity*>(soldier->GetMount().Get()) : nullptr;
+    }
+    void SetMount(cEntity* entity, cEntity* mount) override
+    {
+        if (auto* soldier = dynamic_cast<cSoldier*>(entity))
+            soldier->SetMount(tObjectRef<>(mount));
+    }
+    int32_t GetMountPosIndex(cEntity* entity) override
+    {
+        auto* soldier = dynamic_cast<cSoldier*>(entity);
+        return soldier != nullptr ? soldier->GetMountPosIndex() : -1;
+    }
+    void SetMountPosIndex(cEntity* entity, int32_t index) override
+    {
+        if (auto* soldier = dynamic_cast<cSoldier*>(entity))
+            soldier->SetMountPosIndex(index);
+    }
+    bool IsControllerMounted(cEntity* entity) override
+    {
+        cUnitController* controller = ControllerOf(entity);
+        return controller != nullptr && controller->GetMounted();
+    }
+    bool IsMountedInVehicle(cEntity* entity) override
+    {
+        auto* soldier = dynamic_cast<cSoldier*>(entity);
+        return soldier != nullptr && soldier->IsMountedInVehicle();
+    }
+    bool IsHauledLinked(cEntity* entity) override
+    {
+        cActorEntity* actor = AsActor(entity);
+        auto* hauled = actor != nullptr ? actor->GetComponent<cHauledController>() : nullptr;
+        return hauled != nullptr && hauled->GetHaulerUnit() != nullptr;
+    }
+    bool TryEnter(cEntity* carrier, cEntity* unit) override
+    {
+        cMountPoint* point = MountPointOf(carrier);
+        if (point == nullptr || unit == nullptr)
+            return false;
+        const tVec3 from = unit->GetPos();
+        const tVec3 to = carrier->GetPos();
+        const float dx = from.x - to.x;
+        const float dy = from.y - to.y;
+        const bool near = point->IsInsideMeleeArea(unit) || dx * dx + dy * dy <= kBoardingReach * kBoardingReach;
+        const bool hostile = TeamRelation(TeamOf(carrier), TeamOf(unit)) == -1;
+        return near && (hostile || point->CountFreePositions() > 0);
+    }
+    void CancelIncoming(cEntity* carrier, cEntity* unit, int32_t index) override
+    {
+        if (cMountPoint* point = MountPointOf(carrier))
+            point->ReleaseAttackerPoint(unit, index);
+    }
+    void MountUnit(cEntity* carrier, cEntity* unit, int32_t index) override
+    {
+        if (cMountPoint* point = MountPointOf(carrier))
+            point->MountUnit(unit, index, false);
+    }
+    void UnmountUnit(cEntity* carrier, cEntity* unit) override
+    {
+        if (cMountPoint* point = MountPointOf(carrier))
+            point->UnmountUnit(unit, false, false);
+    }
+    void UnmountAll(cEntity* carrier, int32_t mode, bool includeDead) override
+    {
+        if (cMountPoint* point = MountPointOf(carrier))
+            point->UnmountAll(mode, includeDead);
+    }
+    int32_t OrderPassengersOut(cEntity* carrier) override
+    {
+        cMountPoint* point = MountPointOf(carrier);
+        return point != nullptr ? point->UnmountPassengers(false, false) : 0;
+    }
+    void BeginMelee(cEntity* carrier, cEntity* unit) override
+    {
+        if (cMountPoint* point = MountPointOf(carrier))
+            point->AddAttacker(unit);
+    }
+    void EndMelee(cEntity* carrier, cEntity* unit) override
+    {
+        if (cMountPoint* point = MountPointOf(carrier))
+            point->RemoveAttacker(unit);
+    }
+    int32_t GetMeleeCount(cEntity* carrier) override
+    {
+        cMountPoint* point = MountPointOf(carrier);
+        return point != nullptr ? point->GetMountedAttackerCount() : 0;
+    }
+    int32_t GetPositionCount(cEntity* carrier) override
+    {
+        cMountPoint* point = MountPointOf(carrier);
+        return point != nullptr ? point->GetMountPositionCount() : 0;
+    }
+    int32_t CountOccupiedPositions(cEntity* carrier) override
+    {
+        cMountPoint* point = MountPointOf(carrier);
+        return point != nullptr ? point->GetMountPositionCount() - point->CountFreePositions() : 0;
+    }
+    int32_t FindUnitPosition(cEntity* carrier, cEntity* unit) override
+    {
+        cMountPoint* point = MountPointOf(carrier);
+        for (int32_t i = 0; point != nullptr && i < point->GetMountedCount(); ++i)
+            if (point->GetMountedRecord(i)->GetSoldierRef().Get() == unit)
+                return point->GetMountedRecord(i)->GetIndex();
+        return -1;
+    }
+    void UpdateMeleeShare(cEntity* carrier) override
+    {
+        if (cMountPoint* point = MountPointOf(carrier))
+            point->UpdateMeleeWeight();
+    }
+    bool GetMountPosition(cEntity* carrier, int32_t index, tVec3& point, bool& hasNode, bool& active) override
+    {
+        cMountPoint* mount = MountPointOf(carrier);
+        if (mount == nullptr || index < 0 || index >= mount->GetMountPositionCount())
+            return false;
+        const cMountPosition* position = mount->GetMountPosition(index);
+        position->GetPosition(point);
+        hasNode = static_cast<bool>(position->GetSeatNode());
+        active = position->GetActive();
+        return true;
+    }
+    int32_t GetPriority(cEntity* entity) override
+    {
+        auto* base = dynamic_cast<cActorEntityBase*>(entity->GetEntityBase());
+        return base != nullptr ? base->GetPriority() : 0;
+    }
+    bool GetFirstWeaponRange(cEntity* entity, float& range) override
+    {
+        cWeapon* weapon = FirstWeaponOf(entity);
+        if (weapon == nullptr || weapon->GetTemplate() == nullptr)
+            return false;
+        range = weapon->GetTemplate()->GetMaxRange();
+        return true;
+    }
+    void ShowThreeDIcon(cEntity* entity, const char* model, float speed, bool front) override
+    {
+        if (auto* game = dynamic_cast<cQVEntity*>(entity))
+            game->ShowThreeDIcon(cString(model), speed, cString(), front);
+    }
+    void HideThreeDIcon(cEntity* entity, const char* model) override
+    {
+        if (auto* game = dynamic_cast<cQVEntity*>(entity))
+            game->HideThreeDIcon(cString(model));
+    }
+    float GetAirStrikeTime(cEntity* entity) override
+    {
+        auto* base = dynamic_cast<cAirplaneBase*>(entity->GetEntityBase());
+        return base != nullptr ? base->GetAirStrikeTime() : 0.0f;
+    }
+    bool HasFirstWeaponAmmo(cEntity* entity) override
+    {
+        cWeapon* weapon = FirstWeaponOf(entity);
+        if (weapon == nullptr)
+            return false;
+        auto* bomb = dynamic_cast<cBombWeapon*>(weapon);
+        return bomb == nullptr || bomb->GetAmmo() > 0;
+    }
+    tVec3 GetFlightDirection(cEntity* entity) override
+    {
+        cUnitController* controller = ControllerOf(entity);
+        return controller != nullptr ? controller->GetHeadingVector() : tVec3{};
+    }
+    tVec3 GetKeptPosition(cEntity* entity) override
+    {
+        auto* game = dynamic_cast<cQVEntity*>(entity);
+        return game != nullptr ? game->GetCachedPosition() : entity->GetPos();
+    }
+};
+
+// The game's entities as the executors see them: teams, kinds, life, the seated and their order intake.
+class cGameCommandOwners final : public cCommandOwnerSeam
+{
+public:
+    int32_t GetTeam(cEntity* entity) override { return TeamOf(entity); }
+    bool IsBuilding(cEntity* entity) override { return dynamic_cast<cBuilding*>(entity) != nullptr; }
+    bool HasHaulerController(cEntity* entity) override
+    {
+        cActorEntity* actor = AsActor(entity);
+        return actor != nullptr && actor->GetComponent<cHaulerController>() != nullptr;
+    }
+    bool IsAlive(cEntity* entity) override { return IsAliveEntity(entity); }
+    void GetOccupants(cEntity* entity, tArray<cEntity*>& occupants) override
+    {
+        cMountPoint* point = MountPointOf(entity);
+        for (int32_t i = 0; point != nullptr && i < point->GetMountedCount(); ++i)
+            if (auto* unit = dynamic_cast<cEntity*>(point->GetMountedRecord(i)->GetSoldierRef().Get()))
+                occupants.Add(unit);
+    }
+    void ReceiveCommand(cEntity* entity, tQMessageBase* command, int32_t run) override
+    {
+        if (cActorEntity* actor = AsActor(entity))
+            actor->ReceiveCommand(command, run == 1);
+        else
+            delete command;
+    }
 };
 
 cGameUnitOrders g_GameUnitOrders;
+cGameCommandOwners g_GameCommandOwners;
 } // namespace
 
-void InstallUnitOrders() { SetUnitOrderSeam(&g_GameUnitOrders); }
+void InstallUnitOrders()
+{
+    SetUnitOrderSeam(&g_GameUnitOrders);
+    SetCommandOwnerSeam(&g_GameCommandOwners);
+}

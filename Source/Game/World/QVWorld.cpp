@@ -1127,10 +1127,22 @@ void cQVWorld::UpdateShadowMapTexture()
         g_Engine->GetRenderer()->SetOverlayTexture(m_ShadowMapTextureObject, matrix);
 }
 
+namespace
+{
+cString& StartCameraName()
+{
+    static cString name;
+    return name;
+}
+} // namespace
+
+void cQVWorld::SetStartCameraName(const cString& name) { StartCameraName() = name; }
+
 void cQVWorld::ApplyStartCamera()
 {
-    cString name;
-    name.Format("Camera%d", m_PlayerTeam);
+    cString name = StartCameraName();
+    if (name.IsEmpty())
+        name.Format("Camera%d", m_PlayerTeam);
     cEntity* entry = GetRegistry() != nullptr ? GetRegistry()->FindByStringID(name) : nullptr;
     cCameraController* controller = GetCameraCtrl();
     if (entry == nullptr || controller == nullptr || !entry->GetModel())

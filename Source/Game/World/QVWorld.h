@@ -137,9 +137,12 @@ public:
     void ApplyLights();
     void FitShadowLight();
     void UpdateShadowMapTexture();
-    // The camera starts over the entry "Camera<player team>", looking along its node's Y axis. An entry without
-    // a model has no node to give a place or an axis: the camera then stays where it was.
+    // The camera starts over the entry "Camera<player team>" (or the entry named by SetStartCameraName),
+    // looking along its node's Y axis. An entry without a model has no node to give a place or an axis:
+    // the camera then stays where it was.
     void ApplyStartCamera();
+    // For every world of the run; empty goes back to "Camera<player team>".
+    static void SetStartCameraName(const cString& name);
     void AnimTick(float elapsed);
     void CaptureFrame(float elapsed);
     void CreateCameraModifiers();

@@ -28,7 +28,8 @@ bool ParseRunOptions(const std::vector<std::string>& arguments, cRunOptions& opt
             (argument == "-window" ? options.window : options.reportInput) = true;
             continue;
         }
-        if (argument != "-frames" && argument != "-screenshot" && argument != "-gfx" && argument != "-level")
+        if (argument != "-frames" && argument != "-screenshot" && argument != "-gfx" && argument != "-level" &&
+            argument != "-camera")
             continue;
         if (i + 1 >= arguments.size())
         {
@@ -60,6 +61,8 @@ bool ParseRunOptions(const std::vector<std::string>& arguments, cRunOptions& opt
         }
         else if (argument == "-level")
             options.level = value;
+        else if (argument == "-camera")
+            options.camera = value;
         else
             options.screenshot = value;
     }

@@ -5,6 +5,7 @@
 //   -gfx gl|null       draw with OpenGL (the default) or with the recording device that draws nothing
 //   -level FILE        start the game on the level file FILE as a scenario, as the main menu would; with -frames
 //                      every frame is 1/25 second of game time and the last one reports the world's checksum
+//   -camera NAME       start the camera over the level's entry NAME in place of "Camera<player team>"
 //   -window            show the picture in a window on the display and take its keys and mouse
 //   -report-input      print each key and button the window hands on (standard error)
 #pragma once
@@ -19,6 +20,7 @@ struct cRunOptions
     std::string screenshot;
     bool openGl = true;
     std::string level;
+    std::string camera;
     bool window = false;
     bool reportInput = false;
 };

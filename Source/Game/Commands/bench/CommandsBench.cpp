@@ -1,7 +1,8 @@
 // Command executors at a realistic unit count: 2,000 executors refreshed at 10 Hz for one "GameLogic"
 // second, each cycling through waits and script events (ms per second, allocations per refresh round);
 // 50 and 200 units moving, following and turning for one "GameLogic" second against the same number
-// standing by; and the table's dispatch of one order beside a direct virtual call.
+// standing by; 40 and 160 soldiers walking to vehicles that wait for them against as many standing by;
+// and the table's dispatch of one order beside a direct virtual call.
 #include <benchmark/benchmark.h>
 
 #include "TestSupport/BenchHeapCount.h"
@@ -277,4 +278,89 @@ void BM_DirectVirtualCall(benchmark::State& state)
         benchmark::DoNotOptimize(through->Handle(&unlink));
 }
 BENCHMARK(BM_DirectVirtualCall);
+// Soldiers walking to vehicles that wait for them, refreshed at 10 Hz for one "GameLogic" second, against
+// as many units standing by: the mounting update (its path renewal test and reaction request) and the
+// waiting update of one vehicle for every eight soldiers. Counts the heap objects of a refresh round.
+class cBenchBoarding : public cUnitOrderSeam
+{
+public:
+    bool IsSoldier(cEntity* entity) override { return entity->GetComponentCount() == 0 && !IsCarrier(entity); }
+    bool HasMountPoint(cEntity* entity) override { return IsCarrier(entity); }
+    tVec3 GetPosition(cEntity* entity) override { return IsCarrier(entity) ? tVec3{40, 40, 0} : tVec3{1, 2, 0}; }
+    void MoveTo(cEntity*, float x, float, int32_t, bool, bool, bool, bool, bool) override { moves += x > 0.0f ? 1 : 0; }
+    bool IsCarrier(cEntity* entity) const
+    {
+        for (cEntity* carrier : carriers)
+            if (carrier == entity)
+                return true;
+        return false;
+    }
+    std::vector<cEntity*> carriers;
+    uint64_t moves = 0;
+};
+
+class cBenchIntake : public cBenchOwner
+{
+public:
+    void ReceiveCommand(cEntity* entity, tQMessageBase* command, int32_t run) override
+    {
+        for (size_t i = 0; i < entities->size(); ++i)
+            if ((*entities)[i] == entity)
+            {
+                (*executors)[i]->PostCommand(command, run);
+                return;
+            }
+        delete command;
+    }
+    std::vector<cEntity*>* entities = nullptr;
+    std::vector<cUnitCommandExecutor*>* executors = nullptr;
+};
+
+void BM_BoardingForOneGameLogicSecond(benchmark::State& state)
+{
+    RegisterOnce();
+    const auto soldiers = int32_t(state.range(0));
+    const bool standingBy = state.range(1) != 0;
+    cBenchBoarding unit;
+    cBenchIntake owner;
+    std::vector<cEntity*> entities;
+    std::vector<cUnitCommandExecutor*> executors;
+    owner.entities = &entities;
+    owner.executors = &executors;
+    SetUnitOrderSeam(&unit);
+    SetCommandOwnerSeam(&owner);
+    cUnitCommandExecutorBase base;
+    base.SetAbleToMount(true);
+    base.SetAbleToMove(true);
+    const int32_t vehicles = soldiers / 8;
+    for (int32_t i = 0; i < vehicles + soldiers; ++i)
+    {
+        auto* entity = new cEntity;
+        auto* executor = new cUnitCommandExecutor;
+        executor->SetOwner(entity);
+        executor->SetBase(&base);
+        entities.push_back(entity);
+        executors.push_back(executor);
+        if (i < vehicles)
+            unit.carriers.push_back(entity);
+    }
+    for (int32_t i = vehicles; i < vehicles + soldiers && !standingBy; ++i)
+    {
+        auto* mount = new cCmdMount;
+        mount->SetTarget(entities[size_t((i - vehicles) % vehicles)]);
+        mount->SetCmdFlags(4);
+        mount->SetMovementGroupSize(8);
+        executors[size_t(i)]->PostCommand(mount, kAddAndRun);
+    }
+    TimeRefreshRounds(state, executors);
+    benchmark::DoNotOptimize(unit.moves + owner.ai.requests);
+    for (cUnitCommandExecutor* executor : executors)
+        delete executor;
+    for (cEntity* entity : entities)
+        delete entity;
+    SetUnitOrderSeam(nullptr);
+    SetCommandOwnerSeam(nullptr);
+}
+// The second argument 1 is the baseline: the same units standing by.
+BENCHMARK(BM_BoardingForOneGameLogicSecond)->Args({40, 0})->Args({40, 1})->Args({160, 0})->Args({160, 1})->Unit(benchmark::kMicrosecond);
 } // namespace

@@ -341,6 +341,13 @@ protected:
 
 TEST_F(TowingOrders, TheVehicleDrivesToTheGunAndCouplesOnlyWhenTouchingAndAtRest)
 {
+    // One that cannot drive now does not set off.
+    m_Unit.canMove = false;
+    Haul();
+    EXPECT_EQ(StateNumber(), 0);
+    m_Unit.canMove = true;
+    m_Owner.received.clear();
+    m_Unit.calls.clear();
     Haul();
     ASSERT_EQ(StateNumber(), 12);
     EXPECT_EQ(m_Hauler->GetHaulTarget(), &m_Gun);

@@ -280,3 +280,101 @@ TEST_F(TreeFallTest, ATreeThatBurnsDownFallsOfItselfSlowlyAndOnce)
     GetMessageManager()->Dispatch(m_Entity, flammability, 3);
     EXPECT_FALSE(other->GetAlreadyDestroyed());
 }
+
+TEST_F(TreeFallTest, TheCrownIsSquashedByTheDistanceLeftDownToTheFlattenFactorAndNeverBelowOne)
+{
+    for (const float flatten : {0.3f, 1.0f})
+    {
+        cRunoverTreeController* tree = MakeTree();
+        m_Base->SetFlattenFactor(flatten);
+        const tVec3 from{-5, 0, 0};
+        tree->ReactToRunOver(&from, 1.0f, false);
+        std::vector<float> factors;
+        for (int32_t step = 0; step < 13; ++step)
+        {
+            const float left = (tree->GetFallDirection() - tree->GetTrunkAxis()).Length();
+            tree->TickRunOver(0.02f);
+            // The rest x axis turns into (b, 0, -a) for the trunk (a, 0, b); squashing scales its height.
+            const tVec3 up = tree->GetTrunkAxis().Normalized();
+            const tMatrix4& local = m_Entity->GetModel()->GetLocalMatrix();
+            const tVec3 x{local.m[0], local.m[1], local.m[2]};
+            float expected = left < 1.0f ? left : 1.0f;
+            if (expected < flatten)
+                expected = flatten;
+            if (expected > 1.0f)
+                expected = 1.0f;
+            EXPECT_NEAR(x.Length(), std::sqrt(up.z * up.z + up.x * up.x * expected * expected), 1e-4f)
+                << flatten << " step " << step;
+            factors.push_back(expected);
+        }
+        if (flatten < 1.0f)
+        {
+            EXPECT_EQ(factors[0], 1.0f);
+            EXPECT_EQ(factors[1], 1.0f);
+            EXPECT_LT(factors[2], 1.0f);
+            EXPECT_EQ(factors[11], 0.3f);
+            EXPECT_EQ(factors[12], 0.3f);
+        }
+    }
+}
+
+TEST_F(TreeFallTest, AStepAsLongAsTheDistanceLeftLandsOnTheTarget)
+{
+    cRunoverTreeController* tree = MakeTree();
+    const tVec3 from{-5, 0, 0};
+    tree->ReactToRunOver(&from, 1.0f, false);
+    tree->SetTrunkAxis(tVec3{0, 0, 1});
+    tree->SetFallDirection(tVec3{0, 0, 0.5f});
+    tree->SetFallSpeed(0.5f);
+    tree->TickRunOver(0.02f);
+    EXPECT_EQ(tree->GetTrunkAxis(), (tVec3{0, 0, 0.5f}));
+    const int32_t timers = GetTimeManager()->GetTimerCount();
+    tree->TickRunOver(0.02f);
+    EXPECT_EQ(GetTimeManager()->GetTimerCount(), timers - 1);
+}
+
+TEST_F(TreeFallTest, ADeactivatedTreeFreezesMidFallAndOnlyItsOwnBurningDownFellsIt)
+{
+    cRunoverTreeController* tree = MakeTree();
+    const int32_t timers = GetTimeManager()->GetTimerCount();
+    const tVec3 from{-5, 0, 0};
+    tree->ReactToRunOver(&from, 1.0f, false);
+    for (int i = 0; i < 5; ++i)
+        tree->TickRunOver(0.02f);
+    const tVec3 trunk = tree->GetTrunkAxis();
+    tree->Stop();
+    EXPECT_EQ(GetTimeManager()->GetTimerCount(), timers);
+    // Activated again, it does not take the fall up.
+    tree->Start();
+    EXPECT_EQ(GetTimeManager()->GetTimerCount(), timers);
+    EXPECT_EQ(tree->GetTrunkAxis(), trunk);
+    EXPECT_LT(trunk.z, 1.0f);
+
+    cRunoverTreeController* standing = MakeTree();
+    const int32_t flammability = int32_t(cFlammability::GetClassDescriptor()->GetClassId());
+    cEntity stranger;
+    GetMessageManager()->Dispatch(&stranger, flammability, 3);
+    for (const int32_t number : {0, 1, 2})
+        GetMessageManager()->Dispatch(m_Entity, flammability, number);
+    EXPECT_FALSE(standing->GetAlreadyDestroyed());
+}
+
+TEST_F(TreeFallTest, ATreeWithoutAModelNeitherFallsNorBurnsDown)
+{
+    cRunoverTreeControllerBase base;
+    cDamageableEntity bare;
+    auto* tree = new cRunoverTreeController;
+    tree->SetBase(&base);
+    tree->SetOwner(&bare);
+    tree->Start();
+    const int32_t timers = GetTimeManager()->GetTimerCount();
+    const tVec3 from{-5, 0, 0};
+    tree->ReactToRunOver(&from, 1.0f, false);
+    EXPECT_EQ(GetTimeManager()->GetTimerCount(), timers);
+    tree->TickRunOver(0.02f);
+    EXPECT_EQ(tree->GetTrunkAxis(), tVec3{});
+    GetMessageManager()->Dispatch(&bare, int32_t(cFlammability::GetClassDescriptor()->GetClassId()), 3);
+    EXPECT_EQ(tree->GetFallSpeed(), 0.0f);
+    tree->Stop();
+    delete tree;
+}

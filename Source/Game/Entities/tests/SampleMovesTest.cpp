@@ -25,6 +25,7 @@ protected:
     void TearDown() override
     {
         SetUnitOrderSeam(nullptr);
+        SetCommandOwnerSeam(nullptr);
         SetMovementServiceMaker(nullptr);
         WorldTest::cSampleLevelTest::TearDown();
     }

@@ -27,6 +27,9 @@ TEST(RunOptions, ReadsItsSwitchesAndLeavesTheGamesCommandLineAlone)
     ASSERT_TRUE(ParseRunOptions({"-window", "-report-input"}, shown, error)) << error;
     EXPECT_TRUE(shown.window);
     EXPECT_TRUE(shown.reportInput);
+    cRunOptions placed;
+    ASSERT_TRUE(ParseRunOptions({"-camera", "Camera400"}, placed, error)) << error;
+    EXPECT_EQ(placed.camera, "Camera400");
 
     cRunOptions none;
     ASSERT_TRUE(ParseRunOptions({}, none, error));
@@ -41,6 +44,7 @@ TEST(RunOptions, RefusesWhatItCannotFollow)
         {"-frames"},       {"-frames", "0"},          {"-frames", "-1"},  {"-frames", "1e3"},
         {"-frames", ""},   {"-frames", "2000000000"}, {"-screenshot"},    {"-screenshot", "a.bmp"},
         {"-frames", "5", "-screenshot", ""}, {"-gfx"}, {"-gfx", "GL"}, {"-gfx", "d3d"}, {"-level"}, {"-level", ""},
+        {"-camera"}, {"-camera", ""},
     };
     for (const std::vector<std::string>& arguments : bad)
     {
