@@ -93,12 +93,14 @@ TEST_F(SampleLevelGrids, HoldTheTerrainAsCommitted)
         {"two cells east of tank1's disc", 58, 50, 3},
         // The two trucks' discs, where they stand before their orders run.
         {"truck1", 58, 36, 1}, {"truck2", 70, 104, 1},
+        // The two tanks of the fight in the west.
+        {"tank2", 20, 74, 1}, {"tank3", 20, 54, 1},
     };
     for (const tObstacleCell& c : cells)
         for (int32_t k = 1; k <= 3; ++k)
             EXPECT_EQ(map.GetGridForSizeClass(k)->IsCellFree(0, c.x, c.y, false), k < c.firstGrid) << c.what << " grid " << k;
     EXPECT_EQ(map.GetPathfinderObjectCount(), 4);
-    EXPECT_EQ(service->GetActorCount(), 3);
+    EXPECT_EQ(service->GetActorCount(), 5);
     const std::vector<char> actual = GridBytes(map);
     const std::string reference = std::string(QV_TEST_DATA_DIR) + "/SampleLevelGrids.bin";
     if (std::getenv("QV_UPDATE_REFERENCES") != nullptr)
