@@ -22,4 +22,5 @@ mkdir -p "$out"
 for movement in Idle Walk Run Stop CrawlDown Prone Crawl CrawlUp Aim Shoot Death; do
   "$bmodwrite" "rifleman:Rifleman_$movement" "$out/Rifleman_$movement.bmod"
 done
+"$bmodwrite" flag "$out/Flag.bmod"
 echo "Sample models written to $out."

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +31,18 @@ public:
     using SampleDataRun::Folder;
     using SampleDataRun::Run;
 };
+
+// The copied level's start camera moved to another place, looking the same way.
+void MoveStartCamera(QvLevelImage& run, const char* place)
+{
+    const fs::path level = run.Folder() / "levels" / "Sample.lvl";
+    std::string text = WorkFolderTest::ReadBytes(level.string());
+    const std::string from = "Pos = 64, 44, 14";
+    const size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, from.size(), std::string("Pos = ") + place);
+    std::ofstream(level, std::ios::binary) << text;
+}
 
 void DrawsAsItsReferenceAfter(QvLevelImage& run, const char* frames, const char* reference)
 {
@@ -70,5 +83,13 @@ TEST_F(QvLevelImage, AfterAHundredFramesTheTankHasDrivenOnWithItsMarksBehind)
 TEST_F(QvLevelImage, AfterTwelveSecondsTheTrucksHaveDrivenTheirQueuedMoves)
 {
     DrawsAsItsReferenceAfter(*this, "300", "sample-level-300");
+}
+// Twenty-five seconds in, in the west: tank1's round has set off the enemy's mine behind it, which left a
+// crater beside the one on the slope; the headquarters' flag, the friendly mine and the two tanks of the
+// fight stand round them.
+TEST_F(QvLevelImage, InTheWestTheEnemysMineHasGoneOffBesideTheCraterOnTheSlopeAndTheFlag)
+{
+    MoveStartCamera(*this, "25, 45, 26");
+    DrawsAsItsReferenceAfter(*this, "640", "sample-level-west-640");
 }
 } // namespace

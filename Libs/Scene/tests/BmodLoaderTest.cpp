@@ -458,6 +458,7 @@ TEST_F(BmodLoaderTest, SampleModelsOfTheDataMatchTheWriter)
         {"Halo.bmod", BmodWriter::MakeGlow()},
         {"Marker.bmod", BmodWriter::MakeHiddenMarker()},
         {"Tank.bmod", BmodWriter::MakeTank()},
+        {"Flag.bmod", BmodWriter::MakeFlag()},
         {"Icon.bmod", BmodWriter::MakeIcon()},
     };
     cBMODLoader real;
