@@ -4,6 +4,7 @@
 
 #include "Libs/Runtime/Vector.h"
 #include "Source/Game/Commands/CommandSeams.h"
+#include "Source/Game/Controllers/MountPoint.h"
 #include "Source/Game/Controllers/TowingControllers.h"
 #include "Source/Game/Controllers/TurretController.h"
 #include "Source/Game/Controllers/UnitController.h"
@@ -285,6 +286,14 @@ public:
     {
         if (cWeaponManager* weapons = WeaponsOf(entity))
             weapons->NotifyWeapons();
+    }
+
+    void LeaveSeatNow(cEntity* entity) override
+    {
+        auto* soldier = dynamic_cast<cSoldier*>(entity);
+        cEntity* mount = soldier != nullptr ? dynamic_cast<cEntity*>(soldier->GetMount().Get()) : nullptr;
+        if (cMountPoint* seats = mount != nullptr ? mount->GetComponent<cMountPoint>() : nullptr)
+            seats->UnmountUnit(soldier, false, false);
     }
 
     bool IsHauledInRange(cEntity* entity) override
