@@ -248,6 +248,15 @@ TEST_F(SampleShelling, TheCraterMinesAndHeadquartersStandInTheWestAndTheRoundSet
     const tDecalGrid& grid = crater->GetGrid();
     ASSERT_FALSE(grid.Positions.empty());
     EXPECT_GT(std::fabs(grid.Positions.front().z - grid.Positions.back().z), 0.5f);
+    // With the level's fog of war on, the crater registered with it, which tints it by what team 1 has seen.
+    ASSERT_NE(World()->GetFOWManager(), nullptr);
+    ASSERT_TRUE(World()->GetFOWManager()->IsActive());
+    ASSERT_NE(crater->GetFogEntry(), nullptr);
+    EXPECT_TRUE(crater->GetFogEntry()->IsDecal());
+    crater->SetTintColor(0, 0x12345678u);
+    Run(10);
+    EXPECT_NE(crater->GetTintColor(0), 0x12345678u);
+    EXPECT_TRUE(crater->IsVisible());
     EXPECT_TRUE(enemyMine->IsKnownTo(2));
     EXPECT_FALSE(enemyMine->IsKnownTo(1));
     EXPECT_TRUE(ownMine->IsKnownTo(1));
