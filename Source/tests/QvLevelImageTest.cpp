@@ -84,10 +84,9 @@ TEST_F(QvLevelImage, AfterTwelveSecondsTheTrucksHaveDrivenTheirQueuedMoves)
 {
     DrawsAsItsReferenceAfter(*this, "300", "sample-level-300");
 }
-// Twenty-five seconds in, in the west: tank1's round has set off the enemy's mine behind it, which left a
-// crater beside the one on the slope; the headquarters' flag, the friendly mine and the two tanks of the
-// fight stand round them.
-TEST_F(QvLevelImage, InTheWestTheEnemysMineHasGoneOffBesideTheCraterOnTheSlopeAndTheFlag)
+// Twenty-five seconds in, in the west, from above: the crater on the slope, the headquarters' flag, the
+// friendly mine and the gunner tank, with tank1's tracks from its round across the enemy's hidden mine.
+TEST_F(QvLevelImage, InTheWestTheCraterTheFlagAndTheGunnerStandBesideTank1sTracks)
 {
     MoveStartCamera(*this, "25, 45, 26");
     DrawsAsItsReferenceAfter(*this, "640", "sample-level-west-640");
