@@ -84,6 +84,7 @@ TEST_F(QvLevelImage, AfterTwelveSecondsTheTrucksHaveDrivenTheirQueuedMoves)
 {
     DrawsAsItsReferenceAfter(*this, "300", "sample-level-300");
 }
+
 // Twenty-five seconds in, in the west, from above: the crater on the slope, the headquarters' flag, the
 // friendly mine and the gunner tank, with tank1's tracks from its round across the enemy's hidden mine.
 TEST_F(QvLevelImage, InTheWestTheCraterTheFlagAndTheGunnerStandBesideTank1sTracks)
