@@ -388,3 +388,21 @@ TEST_F(AttackOrders, ASeatedUnitAttacksFromItsSeatAndAnUnmountTakesItOut)
     Order(Attack(&target));
     EXPECT_EQ(StateNumber(), 9);
 }
+
+// An order that must delete its target (one read with a stored order, which nothing else owns) does so when
+// it goes; one that need not leaves the target alone.
+TEST(AttackOrderTarget, AnOrderThatMustDeleteItsTargetDeletesItAndNoOther)
+{
+    for (const bool must : {true, false})
+    {
+        auto* target = new cAttackTarget;
+        tObjectRef<cAttackTarget> watch(target);
+        auto* attack = new cCmdAttack;
+        attack->SetTarget(target);
+        attack->SetMustDeleteTarget(must);
+        attack->Delete();
+        EXPECT_EQ(watch.Get() == nullptr, must);
+        if (!must)
+            target->Delete();
+    }
+}
