@@ -34,4 +34,5 @@ done
 "$bmodwrite" sandbags "$out/Sandbags.bmod"
 "$bmodwrite" house "$out/House.bmod"
 "$bmodwrite" tree "$out/Tree.bmod"
+"$bmodwrite" flag "$out/Flag.bmod"
 echo "Sample models written to $out."

@@ -4,8 +4,9 @@
 // switch that shows or hides effects. The framework proper (sub-effects, the effect file, per-frame
 // update and drawing) lives in a later library: it derives its templates, effects and server from
 // these classes and installs its server with cEffectServer::SetInstance before the first effect is
-// asked for. Until then the server here keeps templates handed to it, lists live effects, keeps the
-// camera, the shake offered to it and the switch, and runs nothing.
+// asked for. Until then the server here reads the effect file's templates (their own settings, not their
+// sub-effects) or keeps templates handed to it, lists live effects, keeps the camera, the shake offered
+// to it and the switch, and runs nothing.
 // Ownership: the server owns its templates; whoever made a live effect owns it (the server only lists
 // it while it is active) and ends it with Destroy. Main thread only.
 #pragma once

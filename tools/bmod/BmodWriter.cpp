@@ -594,6 +594,22 @@ tFile MakeTank(uint32_t version)
     return file;
 }
 
+tFile MakeFlag(uint32_t version)
+{
+    tFile file = MakeTexturedBox(version);
+    AddTexturedMaterial(file, "BoxSkin[flag]", "flag.tga");
+    file.nodes.clear();
+    // A pole 4 units high with the banner at its top, wide along x so the start camera sees its face.
+    const float polePlace[3] = {0.0f, 0.0f, 2.0f};
+    const float poleHalf[3] = {0.06f, 0.06f, 2.0f};
+    tNode pole = TaggedPart("HQ_POLE", polePlace, poleHalf);
+    const float flagPlace[3] = {0.7f, 0.0f, 1.6f};
+    const float flagHalf[3] = {0.65f, 0.03f, 0.4f};
+    pole.children.push_back(TaggedPart("HQ_FLAG", flagPlace, flagHalf, 1));
+    file.nodes.push_back(pole);
+    return file;
+}
+
 tFile MakeIcon(uint32_t version)
 {
     tFile file = MakeTexturedBox(version);

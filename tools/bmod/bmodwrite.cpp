@@ -1,5 +1,5 @@
 // bmodwrite: writes one of the sample models as a ".bmod" file.
-//   bmodwrite box|skinned|lod|glow|marker|tower|tank|tree|icon|grid:<vertices>|rifleman|rifleman:<movement>|plane|towtruck|fieldgun|pine|truck|gun|sandbags|house|truck-skin:<level> <output> [version, e.g. 0x0001000A]
+//   bmodwrite box|skinned|lod|glow|marker|tower|tank|tree|icon|flag|grid:<vertices>|rifleman|rifleman:<movement>|plane|towtruck|fieldgun|pine|truck|gun|sandbags|house|truck-skin:<level> <output> [version, e.g. 0x0001000A]
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -13,7 +13,7 @@ int main(int argc, char** argv)
 {
     if (argc < 3)
     {
-        std::fprintf(stderr, "usage: bmodwrite box|skinned|lod|glow|marker|tower|tank|tree|icon|grid:<vertices>|rifleman|rifleman:<movement>|plane|towtruck|fieldgun|pine|truck|gun|sandbags|house|truck-skin:<level> <output> [version]\n");
+        std::fprintf(stderr, "usage: bmodwrite box|skinned|lod|glow|marker|tower|tank|tree|icon|flag|grid:<vertices>|rifleman|rifleman:<movement>|plane|towtruck|fieldgun|pine|truck|gun|sandbags|house|truck-skin:<level> <output> [version]\n");
         return 2;
     }
     const std::string kind = argv[1];
@@ -68,6 +68,8 @@ int main(int argc, char** argv)
         }
         return 0;
     }
+    else if (kind == "flag")
+        file = BmodWriter::MakeFlag(version);
     else if (kind.rfind("grid:", 0) == 0)
         file = BmodWriter::MakeGrid(uint32_t(std::strtoul(kind.c_str() + 5, nullptr, 10)), version);
     else if (kind == "plane")

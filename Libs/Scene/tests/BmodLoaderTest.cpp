@@ -460,6 +460,7 @@ TEST_F(BmodLoaderTest, SampleModelsOfTheDataMatchTheWriter)
         {"Halo.bmod", BmodWriter::MakeGlow()},
         {"Marker.bmod", BmodWriter::MakeHiddenMarker()},
         {"Tank.bmod", BmodWriter::MakeTank()},
+        {"Flag.bmod", BmodWriter::MakeFlag()},
         {"Icon.bmod", BmodWriter::MakeIcon()},
         {"Plane.bmod", BmodWriter::MakePlane()},
         {"TowTruck.bmod", BmodWriter::MakeTowTruck()},

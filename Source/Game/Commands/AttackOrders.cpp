@@ -27,6 +27,7 @@ constexpr int32_t kRelationHostile = -1;
 constexpr int32_t kAnswerCannotEngage = 8;
 
 constexpr int32_t kReactionsAttack = 7;
+constexpr int32_t kReactionsMountedAttack = 6;
 constexpr int32_t kReactionsMoveAttack = 4;
 constexpr int32_t kReactionsEngage = 8;
 constexpr int32_t kReactionsClearing = 0xFFFF & ~0xB0;
@@ -54,10 +55,12 @@ int32_t cUnitCommandExecutor::OnAttackOrder(cCmdAttack* command)
     if (command == nullptr || owner == nullptr)
         return kResultDone;
     const tStateBase* state = GetState();
-    // The mounted attack and the dug-in attack are the mount point's and the dig-in controller's orders.
-    if (state != nullptr && (state->IsMounted() || state->IsDugIn()))
+    // The dug-in attack is the dig-in controller's order.
+    if (state != nullptr && state->IsDugIn())
         return kResultDone;
     cUnitOrderSeam& unit = GetUnitOrderSeam();
+    if (state != nullptr && state->IsMounted())
+        return OnMountedAttackOrder(command);
     if (!unit.CanAttack(owner))
         return kResultDone;
     cAttackTarget* target = command->GetTarget().Get();
@@ -81,6 +84,82 @@ int32_t cUnitCommandExecutor::OnAttackOrder(cCmdAttack* command)
     attack->SetFlags(flags);
     SetNextState(attack);
     return kResultNewState;
+}
+
+int32_t cUnitCommandExecutor::OnMountedAttackOrder(cCmdAttack* command)
+{
+    cEntity* owner = GetOwner();
+    cUnitOrderSeam& unit = GetUnitOrderSeam();
+    if (!unit.CanAttack(owner))
+        return kResultDone;
+    cUnitAISeam* ai = GetUnitAI();
+    if (!unit.HasWeaponManager(owner) || ai == nullptr)
+    {
+        SetNextState(new cSTATE_Mounted);
+        return kResultDone;
+    }
+    cAttackTarget* target = command->GetTarget().Get();
+    const int32_t flags = AttackFlags(target, command->GetCmdFlags());
+    tObjectRef<tStateMachine> alive(this);
+    tObjectRef<cAttackTarget> kept(target);
+    ai->SetAttackTarget(target, false);
+    if (!alive)
+        return kResultDone;
+    auto* attack = new cSTATE_MountedAttack;
+    attack->SetTarget(kept.Get());
+    attack->SetFlags(flags);
+    SetNextState(attack);
+    return kResultNewState;
+}
+
+float cUnitCommandExecutor::UpdateMountedAttack(tStateBase& state, float)
+{
+    auto* attack = dynamic_cast<cSTATE_MountedAttack*>(&state);
+    if (attack == nullptr)
+        return 0.0f;
+    const int32_t flags = attack->GetFlags();
+    cAttackTarget* target = attack->GetTarget().Get();
+    if (IsAttackOver(target, flags))
+    {
+        tObjectRef<tStateMachine> alive(this);
+        if (!RunQueue(kRunCommandEnded) && alive)
+            SetNextState(new cSTATE_Mounted);
+        return 0.0f;
+    }
+    RequestAttack(kReactionsMountedAttack, target, flags);
+    return 0.0f;
+}
+
+int32_t cUnitCommandExecutor::LeaveMountedAttack(tStateBase* state)
+{
+    cEntity* owner = GetOwner();
+    tObjectRef<tStateMachine> alive(this);
+    LeaveAttack(state);
+    const tStateBase* coming = GetComingState();
+    if (!alive || owner == nullptr || (coming != nullptr && coming->IsMounted()))
+        return 0;
+    // Leaving the attack for a state that is not seated takes the soldier out of his seat.
+    GetUnitOrderSeam().LeaveSeatNow(owner);
+    if (alive)
+        AnchorAIHere();
+    return 0;
+}
+
+int32_t cUnitCommandExecutor::OnUnmountDuringMountedAttack(cCmdUnmount*)
+{
+    cEntity* owner = GetOwner();
+    const tStateBase* coming = GetComingState();
+    tObjectRef<tStateMachine> alive(this);
+    if (owner != nullptr && (coming == nullptr || !coming->IsMounted()))
+    {
+        GetUnitOrderSeam().LeaveSeatNow(owner);
+        if (!alive)
+            return kResultDone;
+        AnchorAIHere();
+    }
+    if (alive)
+        SetNextState(new cSTATE_StandBy);
+    return kResultDone;
 }
 
 int32_t cUnitCommandExecutor::OnAttackWhileMoving(cCmdAttack* command)

@@ -237,6 +237,10 @@ public:
     float UpdateClearingArea(tStateBase& state, float seconds);
     int32_t LeaveAttack(tStateBase* state);
     int32_t LeaveMoveAttack(tStateBase* state);
+    // The attack of a unit seated in a vehicle, gun or building.
+    float UpdateMountedAttack(tStateBase& state, float seconds);
+    int32_t LeaveMountedAttack(tStateBase* state);
+    int32_t OnUnmountDuringMountedAttack(cCmdUnmount* command);
     // Whether the attack on the target is over; also asked by the mounted attack.
     bool IsAttackOver(cAttackTarget* target, int32_t flags);
 
@@ -293,6 +297,8 @@ protected:
     void AnchorAIHere();
 
 private:
+    // The attack order of a seated unit.
+    int32_t OnMountedAttackOrder(cCmdAttack* command);
     // The unit's move to a point with the movement bits of a move order's flags.
     void IssueMove(const tVec3& goal, int32_t groupSize, int32_t flags);
     // The order's flags, with the wreck bit when the target is a vehicle whose wreck still has health.

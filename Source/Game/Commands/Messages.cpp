@@ -272,6 +272,12 @@ QV_DEFINE_DESCRIPTOR(cCmdClearArea, tQMessageBase, Creatable, &cCmdClearArea::De
 
 QV_DEFINE_DESCRIPTOR(cCmdReset, tQMessageBase, Creatable)
 
+cCmdAttack::~cCmdAttack()
+{
+    if (m_MustDeleteTarget && m_Target.Get() != nullptr)
+        m_Target.Get()->Delete();
+}
+
 cObject* cCmdAttack::Clone(uint32_t flags)
 {
     auto* copy = dynamic_cast<cCmdAttack*>(tCommandBase::Clone(flags));

@@ -212,6 +212,10 @@ class cCmdAttack : public tCommandBase
 public:
     QV_DECLARE_DESCRIPTOR(cCmdAttack)
     cCmdAttack() : tCommandBase(kCmdAttack) {}
+    // A command that must delete its target does so: a target read with a stored order has no other owner.
+    ~cCmdAttack() override;
+    cCmdAttack(const cCmdAttack&) = delete;
+    cCmdAttack& operator=(const cCmdAttack&) = delete;
 
     tObjectRef<cAttackTarget>& GetTarget() { return m_Target; }
     int32_t GetMovementGroupSize() const { return m_MovementGroupSize; }

@@ -2,6 +2,7 @@
 
 #include "Libs/Scene/TGroup.h"
 #include "Source/Game/Entities/ActorEntity.h"
+#include "Source/Game/Entities/Decal.h"
 #include "Source/Game/World/QVWorld.h"
 #include "Source/Game/World/WorldSeams.h"
 
@@ -83,6 +84,8 @@ public:
     {
         if (auto* actor = dynamic_cast<cActorEntity*>(&entity))
             return actor->GetSight().IsEntered() ? &actor->GetSight() : nullptr;
+        if (auto* decal = dynamic_cast<cDecal*>(&entity))
+            return decal->GetFogEntry();
         return dynamic_cast<cFOWEntity*>(&entity);
     }
 

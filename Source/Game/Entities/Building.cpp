@@ -3,17 +3,21 @@
 #include <string>
 
 #include "Libs/Engine/CollisionInfo.h"
+#include "Libs/Engine/ObjectGroups.h"
 #include "Libs/Engine/World.h"
 #include "Libs/Objects/MessageRouter.h"
 #include "Libs/Objects/Property.h"
 #include "Libs/Objects/Scheduler.h"
 #include "Libs/Objects/Settings.h"
 #include "Libs/Scene/TGroup.h"
+#include "Libs/Scene/Viewport.h"
 #include "Platform/System/DebugOutput.h"
 #include "Source/Game/Controllers/MountPoint.h"
 #include "Source/Game/Entities/GameObjectSeams.h"
 #include "Source/Game/Entities/Soldier.h"
+#include "Source/Game/Game/InterfaceScreens.h"
 #include "Source/Game/Game/QVGame.h"
+#include "Source/Game/Weapons/DamageReceiver.h"
 
 void cBuildingBase::DescribeClass(cClassDescriptor& descriptor)
 {
@@ -264,4 +268,50 @@ void cBuilding::BuildFloorCollision()
         return;
     model->AddExtension(tRefPtr<cTExtension>(floor.Get()));
     SetSectorizedHeight(true);
+}
+
+cString cBuilding::BuildOccupantsText()
+{
+    cMountPoint* mount = GetMountPoint();
+    if (mount == nullptr)
+        return cString();
+    cString text;
+    int32_t defenders = 0;
+    for (int32_t i = 0; i < mount->GetMountedCount(); ++i)
+    {
+        auto* unit = dynamic_cast<cDamageableEntity*>(mount->GetMountedRecord(i)->GetSoldierRef().Get());
+        if (unit == nullptr || !unit->GetAlive())
+            continue;
+        cDRSimple* receiver = FindComponentKind<cDRSimple>(unit);
+        cString line;
+        line.Format("%d.: %.2f HP#b#", int(i), double(receiver != nullptr ? receiver->GetBody()->GetHP() : 0.0f));
+        text += line;
+        ++defenders;
+    }
+    int32_t attackers = 0;
+    for (int32_t i = 0; i < mount->GetMountedAttackerCount(); ++i)
+        if (auto* unit = dynamic_cast<cDamageableEntity*>(mount->GetMountedAttacker(i)->GetSoldierRef().Get()))
+            attackers += unit->GetAlive() ? 1 : 0;
+    cString counts;
+    counts.Format("Defenders: %d, Attackers: %d", int(defenders), int(attackers));
+    return text + counts;
+}
+
+void cBuilding::DrawDebugText()
+{
+    cActorEntity::DrawDebugText();
+    cQVGame* game = cQVGame::GetInstance();
+    const cSelectorItem* selection = cObjectGroups::GetInstance()->FindGroup(cString("Selection"));
+    if (game == nullptr || !game->GetShowDebugInfo() || GetMountPoint() == nullptr || selection == nullptr ||
+        !selection->GetMembers().Contains(this))
+        return;
+    cInterfaceRoot* root = GetInterfaceRoot();
+    auto* scene = dynamic_cast<cSceneWidget*>(root->FindWidget(cString("MainViewport"), cString("MainScene")));
+    cWidget* widget = root->FindWidget(cString("MainViewport"), cString("Text"));
+    if (scene == nullptr || scene->GetViewport() == nullptr || widget == nullptr)
+        return;
+    // Laid out in a 1024 x 768 frame, centred 500 to the left of the building and 20 above it.
+    const tVec2 at = scene->GetViewport()->ProjectToScreen(GetPos());
+    widget->SetRect(at.x * 1024.0f - 500.0f, (1.0f - at.y) * 768.0f - 20.0f, 1000.0f, 0.0f);
+    widget->SetText(cWString(BuildOccupantsText().GetText()));
 }

@@ -65,6 +65,12 @@ public:
     int32_t GetMotionState() override { return 1; }
     // True when one occupant can attack.
     bool CanAttack() override;
+    // The actor's, then, with the game's debug information shown, the occupants' overlay of a selected
+    // building over it in the main view's text.
+    void DrawDebugText() override;
+    // "%d.: %.2f HP#b#" for each living occupant by entry, then "Defenders: %d, Attackers: %d" (the living
+    // melee attackers); empty without a mount point.
+    cString BuildOccupantsText();
 
     // The building's own operations, in slot order (not the property order).
     virtual void SetDisableMasquerading(bool v);

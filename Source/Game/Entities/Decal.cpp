@@ -17,6 +17,7 @@
 #include "Source/Game/Entities/AreaWorld.h"
 #include "Source/Game/Terrain/EnvironmentWorld.h"
 #include "Source/Game/Terrain/TerrainMap.h"
+#include "Source/Game/World/QVWorld.h"
 
 namespace
 {
@@ -166,9 +167,17 @@ void cDecal::NotifyComponents()
         m_ListenedMap = heights;
     }
     cQVEntity::NotifyComponents();
+    const cQVWorld* world = cQVWorld::GetCurrentQVWorld();
+    // The placed entities start before the world's fog does: a level with fog of war has its manager.
+    m_FogRegistered = world != nullptr && world->GetFOWManager() != nullptr;
     if (GetDiedAt() != 0.0f)
         cObjectGroups::GetInstance()->Add(cString("REC_Decals"), this);
 }
+
+bool cDecalFogEntry::HasSceneNode() { return m_Decal.GetGroundMesh() != nullptr; }
+tVec3 cDecalFogEntry::GetCachedPosition() { return m_Decal.GetPos(); }
+void cDecalFogEntry::SetVisible(bool visible) { m_Decal.SetVisible(visible); }
+void cDecalFogEntry::SetColorLayer(int32_t layer, uint32_t argb) { m_Decal.SetTintColor(layer, argb); }
 
 void cDecal::RebuildIfStarted()
 {

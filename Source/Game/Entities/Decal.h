@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Source/Game/Entities/QVEntity.h"
+#include "Source/Game/Terrain/FOWManager.h"
 
 class cTerrainMap;
 class cTModel;
@@ -56,6 +57,27 @@ inline constexpr int64_t kMaxDecalVertices = 65535;
 bool BuildDecalGrid(const tVec3& centre, float halfSize, float angle, const cTerrainMap& heights, tDecalGrid& out,
                     std::string* reason);
 
+class cDecal;
+
+// How the fog of war sees a decal that registered with it: shown once its place is explored and tinted by
+// the two fog maps at every pass, as decals are.
+class cDecalFogEntry final : public cFOWEntity
+{
+public:
+    explicit cDecalFogEntry(cDecal& decal) : m_Decal(decal) {}
+    bool IsDecal() override { return true; }
+    bool HasSceneNode() override;
+    tVec3 GetCachedPosition() override;
+    // The decal is flat: its place alone.
+    bool GetLocalBox(tVec3&, tVec3&) override { return false; }
+    tVec3 LocalToWorld(const tVec3& point) override { return point; }
+    void SetVisible(bool visible) override;
+    void SetColorLayer(int32_t layer, uint32_t argb) override;
+
+private:
+    cDecal& m_Decal;
+};
+
 // Rebuilds its ground mesh on every move, turn, scale and height change under it once started.
 class cDecal : public cQVEntity
 {
@@ -83,6 +105,8 @@ public:
     void OnHeightMapChanged();
 
     bool IsStarted() const { return m_DecalStarted; }
+    // The decal's entry in the fog of war: null unless the world had its fog of war when the decal started.
+    cFOWEntity* GetFogEntry() { return m_FogRegistered ? &m_FogEntry : nullptr; }
     cTModel* GetGroundMesh() const { return m_GroundMesh.Get(); }
     const tDecalGrid& GetGrid() const { return m_Grid; }
     // Ground meshes built by every decal of the process.
@@ -102,5 +126,7 @@ private:
     tRefPtr<cTGroup> m_OwnNode;
     tDecalGrid m_Grid;
     cTerrainMap* m_ListenedMap = nullptr;
+    cDecalFogEntry m_FogEntry{*this};
+    bool m_FogRegistered = false;
     static inline int64_t s_BuiltMeshes = 0;
 };

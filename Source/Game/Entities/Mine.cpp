@@ -11,6 +11,7 @@
 #include "Source/Game/Entities/Soldier.h"
 #include "Source/Game/Entities/Vehicle.h"
 #include "Source/Game/Game/QVGame.h"
+#include "Source/Game/Game/RecordSet.h"
 #include "Source/Game/Weapons/Damage.h"
 
 namespace
@@ -26,6 +27,12 @@ void cMineExplosionSeam::ApplyDamage(cObject* damage, cMine& mine, const tVec3& 
 {
     if (auto* point = dynamic_cast<cPointDamage*>(damage))
         point->Apply(nullptr, at.x, at.y, at.z, nullptr, &mine, 0.0f, 0.0f, 0.0f);
+}
+
+void cMineExplosionSeam::PlayEffectAt(const cString& name, const tVec3& at, const tVec3& direction)
+{
+    if (!name.IsEmpty())
+        GetRecordSet()->PlayEffectAt(name, at, direction, true);
 }
 
 bool cMineExplosionSeam::DynamicDecals()

@@ -64,8 +64,8 @@ public:
     virtual ~cMineExplosionSeam() = default;
     // The template's point damage at the point, the mine as source, factor 1.0.
     virtual void ApplyDamage(cObject* damage, cMine& mine, const tVec3& at);
-    // The positional one-shot effect, turned along the direction about world up.
-    virtual void PlayEffectAt(const cString&, const tVec3&, const tVec3&) {}
+    // The positional one-shot effect, turned along the direction about world up, from the game's shared pool.
+    virtual void PlayEffectAt(const cString& name, const tVec3& at, const tVec3& direction);
     // The player option "DynamicDecals" of the game.
     virtual bool DynamicDecals();
 };

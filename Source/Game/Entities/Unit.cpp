@@ -349,6 +349,12 @@ bool cUnit::CanAttack()
                        [](const tStateBase& s) { return s.AllowsFiring(); });
 }
 
+void cUnit::DrawDebugText()
+{
+    cActorEntity::DrawDebugText();
+    DrawUnitDisplay(*this, m_TintCache);
+}
+
 void cUnit::SetWeaponMode(int32_t mode)
 {
     if (mode != m_WeaponMode) {

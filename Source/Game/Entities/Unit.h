@@ -8,6 +8,7 @@
 
 #include "Libs/Objects/ObjectRef.h"
 #include "Source/Game/Entities/ActorEntity.h"
+#include "Source/Game/Entities/UnitDisplay.h"
 
 class cActor;
 class cMovementDescriptor;
@@ -116,6 +117,8 @@ public:
     bool CanMove() override;
     bool CanTurn() override;
     bool CanAttack() override;
+    // The actor's, then the unit's display: debug lines in debug mode and the fog and sighting tints.
+    void DrawDebugText() override;
 
     // The heading is the angle plus a quarter turn (the unit's model looks along its y axis).
     using cActorEntity::TurnToDirection;
@@ -186,6 +189,7 @@ private:
     float m_LastHeroWarningTime = -1000.0f;
     cActor* m_RetiredActor = nullptr;
     bool m_ReportingRunOver = false;
+    tUnitTintCache m_TintCache;
 };
 
 class cAirplaneBase : public cUnitBase

@@ -6,6 +6,7 @@
 #include "Libs/Engine/Application.h"
 #include "Libs/Objects/BoxedValue.h"
 #include "Libs/Objects/Scheduler.h"
+#include "Source/Game/Controllers/CarController.h"
 #include "Source/Game/Controllers/UnitController.h"
 #include "Source/Game/Entities/Unit.h"
 #include "Source/Game/Game/QVGame.h"
@@ -30,6 +31,9 @@ constexpr uint32_t kDirectionColour = 0x8000FFFFu;
 constexpr uint32_t kMoverColour = 0xFFFFC080u;
 constexpr float kHeadingLength = 5.0f;
 constexpr uint32_t kFlameColour = 0xFF00FF00u;
+constexpr uint32_t kTurningCircleColour = 0xFF00FF00u;
+constexpr uint32_t kSecondCircleColour = 0xFFFF0000u;
+constexpr float kCircleLift = 0.2f;
 
 void DebugCross(cUnitDisplayWorld& world, const tVec3& c, float half, uint32_t colour)
 {
@@ -130,6 +134,16 @@ void DrawFlames(cUnit& unit, cUnitDisplayWorld& world)
         }
 }
 
+void DrawCarCircles(const tVec3& p, const cCarController& car, cUnitDisplayWorld& world)
+{
+    const float r = car.GetTurningRadius();
+    const tVec3& h = car.GetHeadingVector();
+    world.DrawCircle({p.x + h.y * r, p.y - h.x * r, p.z + kCircleLift}, r, kTurningCircleColour);
+    world.DrawCircle({p.x - h.y * r, p.y + h.x * r, p.z + kCircleLift}, r, kTurningCircleColour);
+    const tVec3& second = car.GetSecondCircleCentre();
+    world.DrawCircle({second.x, second.y, second.z + kCircleLift}, r, kSecondCircleColour);
+}
+
 bool UpdateFogTint(cQVEntity& unit, tUnitTintCache& cache, cUnitDisplayWorld& world)
 {
     const tVec3 p = unit.GetPosition();
@@ -186,11 +200,16 @@ void DrawUnitDisplay(cUnit& unit, tUnitTintCache& cache)
 {
     cUnitDisplayWorld& world = GetUnitDisplayWorld();
     const bool debug = world.DebugMode();
+    const auto* controller = debug ? unit.GetComponent<cUnitController>() : nullptr;
+    if (debug)
+    {
+        if (const auto* car = dynamic_cast<const cCarController*>(controller))
+            DrawCarCircles(unit.GetPosition(), *car, world);
+        DrawFlames(unit, world);
+    }
     if (debug && world.GameMode())
     {
         const tVec3 p = unit.GetPosition();
-        const auto* controller = unit.GetComponent<cUnitController>();
-        DrawFlames(unit, world);
         if (unit.GetMovementActor() != nullptr)
         {
             const float h = p.z + unit.GetScale().z;

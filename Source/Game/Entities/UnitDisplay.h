@@ -12,6 +12,7 @@
 
 class cQVEntity;
 class cUnit;
+class cCarController;
 class cUnitController;
 
 // Where tint 1 was last computed, and whether the unit was visible then; zero after construction.
@@ -69,6 +70,9 @@ float SearchNodeLift(uint32_t serial);
 float FlameCircleRadius(float distance, float minRange, float maxRange, float startRadius, float endRadius);
 // The circles of the live flames of the unit's first weapon.
 void DrawFlames(cUnit& unit, cUnitDisplayWorld& world);
+
+// The car's two turning circles beside it and its second circle.
+void DrawCarCircles(const tVec3& unitPosition, const cCarController& car, cUnitDisplayWorld& world);
 
 // Tint 1: computed only when the unit moved or became visible again; true when it was.
 bool UpdateFogTint(cQVEntity& unit, tUnitTintCache& cache, cUnitDisplayWorld& world);

@@ -343,3 +343,66 @@ TEST_F(AttackOrders, AUnitKilledByItsOwnAttackRequestEndsTheUpdateUntouched)
     Tick();
     EXPECT_EQ(Executor(), nullptr);
 }
+
+// A seated soldier fights from his seat: the attack hands the target to the AI and keeps him seated, the
+// update asks the AI with 6 and 8 while the target lasts, and the attack over takes him back to his seat's
+// state; an unmount meanwhile takes him out of the seat at once and stands him by.
+TEST_F(AttackOrders, ASeatedUnitAttacksFromItsSeatAndAnUnmountTakesItOut)
+{
+    cEntity tank;
+    Tank(tank);
+    cAttackTarget target(&tank, kTargetLocationWhole);
+    Executor()->SetState_(new cSTATE_Mounted);
+    Order(Attack(&target, 128));
+    ASSERT_EQ(StateNumber(), 11);
+    auto* attack = dynamic_cast<cSTATE_MountedAttack*>(Executor()->GetState());
+    ASSERT_NE(attack, nullptr);
+    EXPECT_EQ(attack->GetFlags(), 128 | 2);
+    EXPECT_EQ(m_Owner.ai.attackTarget, &target);
+    m_Owner.ai.requests.clear();
+    Tick();
+    EXPECT_EQ(m_Owner.ai.requests, (std::vector<int32_t>{6, 8}));
+    EXPECT_TRUE(m_Owner.ai.forced);
+
+    // Over: back in the seat, the weapons told, nobody unseated.
+    Wreck(tank);
+    m_Unit.calls.clear();
+    Tick();
+    EXPECT_EQ(StateNumber(), 9);
+    EXPECT_EQ(m_Unit.calls, (std::vector<std::string>{"attack ended"}));
+
+    Tank(tank);
+    Order(Attack(&target));
+    ASSERT_EQ(StateNumber(), 11);
+    m_Unit.calls.clear();
+    cCmdUnmount unmount;
+    EXPECT_EQ(Answer(unmount), kResultDone);
+    EXPECT_EQ(ComingNumber(), 0);
+    Tick();
+    EXPECT_EQ(StateNumber(), 0);
+    EXPECT_EQ(std::count(m_Unit.calls.begin(), m_Unit.calls.end(), "leave seat"), 1);
+
+    // Without the AI a seated unit stays seated.
+    Executor()->SetState_(new cSTATE_Mounted);
+    m_Owner.withAI = false;
+    Order(Attack(&target));
+    EXPECT_EQ(StateNumber(), 9);
+}
+
+// An order that must delete its target (one read with a stored order, which nothing else owns) does so when
+// it goes; one that need not leaves the target alone.
+TEST(AttackOrderTarget, AnOrderThatMustDeleteItsTargetDeletesItAndNoOther)
+{
+    for (const bool must : {true, false})
+    {
+        auto* target = new cAttackTarget;
+        tObjectRef<cAttackTarget> watch(target);
+        auto* attack = new cCmdAttack;
+        attack->SetTarget(target);
+        attack->SetMustDeleteTarget(must);
+        attack->Delete();
+        EXPECT_EQ(watch.Get() == nullptr, must);
+        if (!must)
+            target->Delete();
+    }
+}

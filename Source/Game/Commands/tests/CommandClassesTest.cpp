@@ -316,20 +316,22 @@ TEST(CommandClasses, NumbersWithoutAClassHaveNone)
 
 TEST(CommandClasses, AnAttackCopyThatMustDeleteItsTargetGetsAnEqualTargetOfItsOwn)
 {
-    cAttackTarget target(tVec3(1, 2, 3));
+    const cAttackTarget target(tVec3(1, 2, 3));
     for (const bool mustDelete : {false, true})
     {
+        // An order that must delete its target owns it: each of the two deletes its own.
+        auto* own = new cAttackTarget(tVec3(1, 2, 3));
         cCmdAttack attack;
-        attack.SetTarget(&target);
+        attack.SetTarget(own);
         attack.SetMustDeleteTarget(mustDelete);
         auto* copy = dynamic_cast<cCmdAttack*>(attack.Clone(0));
         ASSERT_NE(copy, nullptr);
         ASSERT_NE(copy->GetTarget().Get(), nullptr);
-        EXPECT_EQ(copy->GetTarget().Get() == &target, !mustDelete);
+        EXPECT_EQ(copy->GetTarget().Get() == own, !mustDelete);
         EXPECT_TRUE(*copy->GetTarget().Get() == target);
-        if (mustDelete)
-            delete copy->GetTarget().Get();
         delete copy;
+        if (!mustDelete)
+            delete own;
     }
 }
 

@@ -1,9 +1,10 @@
-// The sample level's tanks in a fight: the effect file gives the tank's effect controller its templates, so
+// The sample level's west: its tanks in a fight, the effect file gives the tank's effect controller its templates, so
 // a moving tank raises dust; tank3 carries a queued attack on tank2, and shells it to a burning wreck. The
 // unit AI that drives the weapons in the game is stood in for by the least AI an attack needs: it takes
 // the order's target and fires whenever the gun can.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 #include "Libs/Engine/EffectServer.h"
@@ -15,6 +16,9 @@
 #include "Source/Game/Commands/CommandSeams.h"
 #include "Source/Game/Controllers/EntityEffectController.h"
 #include "Source/Game/Controllers/TurretController.h"
+#include "Source/Game/Entities/Decal.h"
+#include "Source/Game/Entities/HQ.h"
+#include "Source/Game/Entities/Mine.h"
 #include "Source/Game/Entities/UnitOrders.h"
 #include "Source/Game/Game/GameModeEntry.h"
 #include "Source/Game/Entities/Vehicle.h"
@@ -210,4 +214,70 @@ TEST_F(SampleShelling, TheQueuedAttackShellsTheEnemyTankToAWreckAndTheWreckToPie
     Run(100);
     EXPECT_EQ(ai.m_Shots, shots);
     EXPECT_EQ(dynamic_cast<const cSTATE_Attack*>(executor->GetState()), nullptr);
+}
+
+// The west of the sample: a crater on the slope, two mines (the enemy's own known only to its team) and a
+// headquarters under its flag; tank1's round crosses the enemy's mine, which goes off behind the tank and
+// leaves a crater of its own.
+TEST_F(SampleShelling, TheCraterMinesAndHeadquartersStandInTheWestAndTheRoundSetsOffTheEnemysMine)
+{
+    // The player's option of decals made in play.
+    Game()->SetDynamicDecals(true);
+    ASSERT_TRUE(Game()->LoadLevel(WorldTest::kSampleLevel, false));
+    World()->Activate();
+    const cSelectorItem* entities = cObjectGroups::GetInstance()->FindGroup(cString("Entities"));
+    ASSERT_NE(entities, nullptr);
+    cDecal* crater = nullptr;
+    cMine* enemyMine = nullptr;
+    cMine* ownMine = nullptr;
+    cHQ* hq = nullptr;
+    for (tClassSetIterator<cEntity> it(entities->GetMembers(), cEntity::GetClassDescriptor()); cEntity* e = it.Next();)
+    {
+        const cString& id = e->GetStringID();
+        crater = id == "crater1" ? dynamic_cast<cDecal*>(e) : crater;
+        enemyMine = id == "mine1" ? dynamic_cast<cMine*>(e) : enemyMine;
+        ownMine = id == "mine2" ? dynamic_cast<cMine*>(e) : ownMine;
+        hq = id == "hq1" ? dynamic_cast<cHQ*>(e) : hq;
+    }
+    ASSERT_NE(crater, nullptr);
+    ASSERT_NE(enemyMine, nullptr);
+    ASSERT_NE(ownMine, nullptr);
+    ASSERT_NE(hq, nullptr);
+    // The crater's mesh follows the slope: its corners lie at different heights.
+    ASSERT_NE(crater->GetGroundMesh(), nullptr);
+    const tDecalGrid& grid = crater->GetGrid();
+    ASSERT_FALSE(grid.Positions.empty());
+    EXPECT_GT(std::fabs(grid.Positions.front().z - grid.Positions.back().z), 0.5f);
+    // With the level's fog of war on, the crater registered with it, which tints it by what team 1 has seen.
+    ASSERT_NE(World()->GetFOWManager(), nullptr);
+    ASSERT_TRUE(World()->GetFOWManager()->IsActive());
+    ASSERT_NE(crater->GetFogEntry(), nullptr);
+    EXPECT_TRUE(crater->GetFogEntry()->IsDecal());
+    crater->SetTintColor(0, 0x12345678u);
+    Run(10);
+    EXPECT_NE(crater->GetTintColor(0), 0x12345678u);
+    EXPECT_TRUE(crater->IsVisible());
+    EXPECT_TRUE(enemyMine->IsKnownTo(3));
+    EXPECT_FALSE(enemyMine->IsKnownTo(1));
+    EXPECT_TRUE(ownMine->IsKnownTo(1));
+    EXPECT_TRUE(ownMine->IsKnownTo(2));
+    ASSERT_TRUE(hq->GetModel());
+    EXPECT_EQ(hq->GetRadius(), 6.0f);
+
+    cVehicle* tank = Tank("tank1");
+    ASSERT_NE(tank, nullptr);
+    const float full = tank->GetComponent<cDRVehicle>()->GetBody()->GetHP();
+    const cSelectorItem* decals = nullptr;
+    for (int32_t frame = 0; frame < 1500 && enemyMine->GetStatus() == kMineActive; ++frame)
+        Run(1);
+    EXPECT_EQ(enemyMine->GetStatus(), kMineExploded);
+    EXPECT_EQ(ownMine->GetStatus(), kMineActive);
+    EXPECT_LT(tank->GetComponent<cDRVehicle>()->GetBody()->GetHP(), full);
+    EXPECT_GE(GetRecordSet()->GetInstanceCount(cString("MineExplosion")), 1);
+    decals = cObjectGroups::GetInstance()->FindGroup(cString("REC_Decals"));
+    ASSERT_NE(decals, nullptr);
+    int32_t craters = 0;
+    for (tClassSetIterator<cDecal> it(decals->GetMembers(), cDecal::GetClassDescriptor()); cDecal* d = it.Next();)
+        craters += (d->GetPos() - enemyMine->GetPos()).Length() < 0.5f ? 1 : 0;
+    EXPECT_EQ(craters, 1);
 }

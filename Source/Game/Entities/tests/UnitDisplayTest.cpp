@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "Libs/Engine/Game.h"
 #include "Libs/Objects/BoxedValue.h"
+#include "Source/Game/Controllers/CarController.h"
 #include "Source/Game/Controllers/UnitController.h"
 #include "Source/Game/Entities/UnitDisplay.h"
 #include "Source/Game/Entities/Unit.h"
@@ -20,6 +22,17 @@ public:
     float FogBrightness(float, float) override { return brightness; }
     float GuiTime() override { return time; }
     float GroundHeight(float, float) override { return 0.0f; }
+    void DrawCircle(const tVec3& centre, float radius, uint32_t colour) override
+    {
+        circles.push_back({centre, radius, colour});
+    }
+    struct tCircle
+    {
+        tVec3 centre;
+        float radius;
+        uint32_t colour;
+    };
+    std::vector<tCircle> circles;
     bool debug = false;
     float brightness = 100.0f;
     float time = 0.0f;
@@ -146,4 +159,36 @@ TEST(UnitDisplayLimits, AFlamesCircleGrowsFromItsStartRadiusToItsEndRadiusBetwee
     const Case cases[] = {{0, 2, 10, 1}, {2, 2, 10, 1}, {6, 2, 10, 2}, {10, 2, 10, 3}, {11, 2, 10, 3}, {5, 5, 5, 1}, {6, 5, 5, 3}};
     for (const Case& c : cases)
         EXPECT_FLOAT_EQ(FlameCircleRadius(c.d, c.minRange, c.maxRange, 1.0f, 3.0f), c.radius) << c.d;
+}
+
+// The unit's own per-frame drawing reaches its display: a car in debug mode shows its turning circles on
+// either side of its heading and its second circle, each raised 0.2; out of debug mode only the tints.
+TEST_F(UnitDisplay, ACarInDebugModeDrawsItsTurningCirclesFromTheUnitsOwnDrawing)
+{
+    cUnitBase base;
+    auto* carBase = new cCarControllerBase;
+    carBase->SetTurningRadius(5.0f);
+    base.AddComponentBase(carBase);
+    cUnit unit;
+    unit.SetEntityBase(&base);
+    unit.SetPosition({3, 4, 0});
+    auto* car = unit.GetComponent<cCarController>();
+    ASSERT_NE(car, nullptr);
+    car->SetHeadingVector({0.0f, 1.0f, 0.0f});
+    car->SetSecondCircleCentre({8.0f, 4.0f, 1.0f});
+    unit.DrawDebugText();
+    EXPECT_TRUE(m_World.circles.empty());
+    EXPECT_EQ(unit.GetTintColor(1), 0xFF646464u);
+
+    m_World.debug = true;
+    unit.DrawDebugText();
+    ASSERT_EQ(m_World.circles.size(), 3u);
+    EXPECT_EQ(m_World.circles[0].centre, tVec3(8.0f, 4.0f, 0.2f));
+    EXPECT_EQ(m_World.circles[1].centre, tVec3(-2.0f, 4.0f, 0.2f));
+    EXPECT_EQ(m_World.circles[2].centre, tVec3(8.0f, 4.0f, 1.2f));
+    for (int32_t i = 0; i < 3; ++i)
+        EXPECT_EQ(m_World.circles[size_t(i)].radius, 5.0f);
+    EXPECT_EQ(m_World.circles[0].colour, 0xFF00FF00u);
+    EXPECT_EQ(m_World.circles[1].colour, 0xFF00FF00u);
+    EXPECT_EQ(m_World.circles[2].colour, 0xFFFF0000u);
 }

@@ -97,6 +97,8 @@ TEST_F(SampleLevelGrids, HoldTheTerrainAsCommitted)
         {"house1", 96, 119, 1}, {"truck3", 98, 104, 1}, {"gun1", 102, 112, 1},
         // The heavy tank's disc; the trees' footprints hold movers that may not drive over them.
         {"crusher1", 14, 110, 1}, {"tree1", 24, 110, 1}, {"tree2", 22, 115, 1},
+        // The two tanks of the fight in the west.
+        {"tank2", 20, 74, 1}, {"tank3", 20, 54, 1},
     };
     for (const tObstacleCell& c : cells)
         for (int32_t k = 1; k <= 3; ++k)
