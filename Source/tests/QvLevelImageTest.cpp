@@ -108,14 +108,14 @@ TEST_F(QvLevelImage, AfterAHundredFramesThePinesLeanInTheWind)
 // the dug-in gun's sandbags, and the house at half its hit points, its ruin with two of its floors.
 TEST_F(QvLevelImage, TheCrewsSitInTheTruckAtTheGunAndInTheHalfRuinedHouse)
 {
-    MoveStartCamera(*this, "97, 97, 11");
+    MoveStartCameraOverTheCrews(*this);
     DrawsAsItsReferenceAfter(*this, "10", "sample-crews");
 }
 
 // Six seconds in, the rifleman has walked along his stored path past the truck.
 TEST_F(QvLevelImage, AfterSixSecondsTheRiflemanHasWalkedUpHisPath)
 {
-    MoveStartCamera(*this, "97, 97, 11");
+    MoveStartCameraOverTheCrews(*this);
     DrawsAsItsReferenceAfter(*this, "150", "sample-crews-150");
 }
 // The level's default army, read from its description, stands on the player's start locations as play begins:

@@ -93,9 +93,10 @@ TEST_F(SampleArmy, RiflemenAndATruckOfTheSampleTemplatesStandOnTheirTeamsStartLo
     }
     auto* manager = dynamic_cast<cMovementManager*>(World()->GetMovementManager());
     ASSERT_NE(manager, nullptr);
-    // The four placed here and the level's own three tanks, three trucks, gun and walking rifleman, and the
-    // two armies' eight riflemen and two tanks; the seated soldiers stand on no grid.
-    EXPECT_EQ(manager->GetActorCount(), 22);
+    // The four placed here and the level's own three tanks, three trucks, gun and walking rifleman, the
+    // tractor with its field gun, the wounded rifleman and his medic, the heavy tank, and the two armies'
+    // eight riflemen and two tanks; the seated soldiers stand on no grid, the aircraft has no actor.
+    EXPECT_EQ(manager->GetActorCount(), 27);
     Run(5);
 }
 

@@ -161,8 +161,9 @@ TEST_F(SampleShelling, TheEffectFileGivesTheTanksEffectsTheirTemplatesAndAMoving
     EXPECT_TRUE(Playing(effects->GetDustEffectAt(0)));
     EXPECT_TRUE(Playing(effects->GetDustEffectAt(1)));
     EXPECT_FALSE(Playing(effects->GetSmokeEffect()));
-    // The server lists them under the file's template: the two standing tanks' dust runs quiet.
-    EXPECT_EQ(LiveEffectsNamed("TankDust"), 6);
+    // The server lists them under the file's template, two for each of the level's five tanks (the
+    // standing ones' dust runs quiet).
+    EXPECT_EQ(LiveEffectsNamed("TankDust"), 10);
 }
 
 TEST_F(SampleShelling, TheQueuedAttackShellsTheEnemyTankToAWreckAndTheWreckToPieces)

@@ -103,10 +103,12 @@ TEST_F(SampleLevelGrids, HoldTheTerrainAsCommitted)
     for (const tObstacleCell& c : cells)
         for (int32_t k = 1; k <= 3; ++k)
             EXPECT_EQ(map.GetGridForSizeClass(k)->IsCellFree(0, c.x, c.y, false), k < c.firstGrid) << c.what << " grid " << k;
-    EXPECT_EQ(map.GetPathfinderObjectCount(), 5);
-    // The three tanks, three trucks, the gun and the walking rifleman, and the two armies' eight riflemen
-    // and two tanks; seated soldiers stand on no grid.
-    EXPECT_EQ(service->GetActorCount(), 18);
+    // The towers, the crates, the house and the two trees.
+    EXPECT_EQ(map.GetPathfinderObjectCount(), 7);
+    // The three tanks, three trucks, the gun and the walking rifleman, the tractor with its field gun, the
+    // wounded rifleman and his medic, the heavy tank, and the two armies' eight riflemen and two tanks;
+    // seated soldiers stand on no grid and the aircraft has no actor.
+    EXPECT_EQ(service->GetActorCount(), 23);
     const std::vector<char> actual = GridBytes(map);
     const std::string reference = std::string(QV_TEST_DATA_DIR) + "/SampleLevelGrids.bin";
     if (std::getenv("QV_UPDATE_REFERENCES") != nullptr)
