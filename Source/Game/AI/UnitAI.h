@@ -295,6 +295,13 @@ public:
     int32_t GetFriendlyCount() const { return m_Friendlies.GetCount(); }
     tObjectRef<cFriendlyUnit>& GetFriendlyRefAt(int32_t i) { return m_Friendlies[i]; }
     cFriendlyUnit* GetFriendlyAt(int32_t i) const { return m_Friendlies[i].Get(); }
+    // The friends it knows, for the medics' and repairers' search.
+    int32_t GetFriendlyUnitCount() const override { return m_Friendlies.GetCount(); }
+    cEntity* GetFriendlyUnitAt(int32_t i) const override
+    {
+        const cFriendlyUnit* record = m_Friendlies[i].Get();
+        return record != nullptr ? record->GetUnit() : nullptr;
+    }
     int32_t GetMountTargetCount() const { return m_MountTargets.GetCount(); }
     tObjectRef<cMountTarget>& GetMountTargetRefAt(int32_t i) { return m_MountTargets[i]; }
     cMountTarget* GetMountTargetAt(int32_t i) const { return m_MountTargets[i].Get(); }

@@ -30,6 +30,10 @@ TEST_F(cUnitAITest, SampleRiflemenKnowTheirEnemiesAndFriendsFromTheShippedTempla
     EXPECT_EQ(AI(blue)->GetEnemyAt(0)->GetTargetStateCount(), 1);
     ASSERT_EQ(AI(blue)->GetFriendlyCount(), 1);
     EXPECT_EQ(AI(blue)->GetFriendlyAt(0)->GetUnit(), mate);
+    // The medics' and repairers' search reads the same friends through the entities' view of the AI.
+    const cUnitAI& seen = *AI(blue);
+    ASSERT_EQ(seen.GetFriendlyUnitCount(), 1);
+    EXPECT_EQ(seen.GetFriendlyUnitAt(0), mate);
     ASSERT_EQ(AI(red)->GetEnemyCount(), 2);
     EXPECT_EQ(AI(red)->GetFriendlyCount(), 0);
     // The rifle reaches 40: the search radius is the template's 50.
