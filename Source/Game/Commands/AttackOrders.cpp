@@ -139,9 +139,7 @@ int32_t cUnitCommandExecutor::LeaveMountedAttack(tStateBase* state)
     if (!alive || owner == nullptr || (coming != nullptr && coming->IsMounted()))
         return 0;
     // Leaving the attack for a state that is not seated takes the soldier out of his seat.
-    GetUnitOrderSeam().LeaveSeatNow(owner);
-    if (alive)
-        AnchorAIHere();
+    TakeOffMountNow();
     return 0;
 }
 
@@ -151,12 +149,7 @@ int32_t cUnitCommandExecutor::OnUnmountDuringMountedAttack(cCmdUnmount*)
     const tStateBase* coming = GetComingState();
     tObjectRef<tStateMachine> alive(this);
     if (owner != nullptr && (coming == nullptr || !coming->IsMounted()))
-    {
-        GetUnitOrderSeam().LeaveSeatNow(owner);
-        if (!alive)
-            return kResultDone;
-        AnchorAIHere();
-    }
+        TakeOffMountNow();
     if (alive)
         SetNextState(new cSTATE_StandBy);
     return kResultDone;

@@ -262,6 +262,8 @@ public:
     int32_t EnterMounted(tStateBase* state);
     float UpdateMounted(tStateBase& state, float seconds);
     int32_t LeaveMounted(tStateBase* state);
+    // Takes the soldier off his mount's seat at once and anchors the unit AI where he is.
+    void TakeOffMountNow();
     int32_t EnterMelee(tStateBase* state);
     int32_t LeaveMelee(tStateBase* state);
     int32_t EnterMeleeDefender(tStateBase* state);

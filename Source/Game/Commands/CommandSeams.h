@@ -189,8 +189,6 @@ public:
     virtual void SetFirstWeaponTarget(cEntity*, cEntity* /*target*/) {}
     virtual void SetFirstWeaponTargetPosition(cEntity*, const tVec3&) {}
     virtual void NotifyWeaponsAttackEnded(cEntity*) {}
-    // A seated unit leaves its seat at once.
-    virtual void LeaveSeatNow(cEntity*) {}
 
     // The towing controller: whether the towed unit is in range, and the release when the tower dies.
     virtual bool IsHauledInRange(cEntity*) { return false; }

@@ -298,13 +298,21 @@ int32_t cUnitCommandExecutor::LeaveMounted(tStateBase*)
     const tStateBase* coming = GetComingState();
     if (owner == nullptr || (coming != nullptr && coming->IsMounted()))
         return 0;
+    TakeOffMountNow();
+    return 0;
+}
+
+void cUnitCommandExecutor::TakeOffMountNow()
+{
+    cEntity* owner = GetOwner();
+    if (owner == nullptr)
+        return;
     cUnitOrderSeam& unit = GetUnitOrderSeam();
     tObjectRef<tStateMachine> alive(this);
     if (cEntity* mount = unit.GetMount(owner); mount != nullptr && unit.HasMountPoint(mount))
         unit.UnmountUnit(mount, owner);
     if (alive)
         AnchorAIHere();
-    return 0;
 }
 
 int32_t cUnitCommandExecutor::OnStopWhileMounted(cCmdStop*)

@@ -313,14 +313,6 @@ public:
             weapons->NotifyWeapons();
     }
 
-    void LeaveSeatNow(cEntity* entity) override
-    {
-        auto* soldier = dynamic_cast<cSoldier*>(entity);
-        cEntity* mount = soldier != nullptr ? dynamic_cast<cEntity*>(soldier->GetMount().Get()) : nullptr;
-        if (cMountPoint* seats = mount != nullptr ? mount->GetComponent<cMountPoint>() : nullptr)
-            seats->UnmountUnit(soldier, false, false);
-    }
-
     bool IsHauledInRange(cEntity* entity) override
     {
         cActorEntity* actor = AsActor(entity);

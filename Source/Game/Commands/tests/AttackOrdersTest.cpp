@@ -4,37 +4,45 @@
 
 #include <memory>
 
+#include "MountStandIns.h"
 #include "UnitStandIns.h"
 
 using namespace UnitStandIns;
 
 namespace
 {
+cCmdAttack* Attack(cAttackTarget* target, int32_t flags = 0)
+{
+    auto* attack = new cCmdAttack;
+    attack->SetTarget(target);
+    attack->SetCmdFlags(flags);
+    return attack;
+}
+// A tank whose receiver still has health in its body and wreck.
+tVehicleDamageFacts& TankFacts(cRecordingUnit& unit, cEntity& e)
+{
+    tVehicleDamageFacts& facts = unit.vehicles[&e];
+    facts.HasReceiver = facts.HasCaterpillar = facts.HasTurret = true;
+    facts.Caterpillar = facts.Turret = 1.0f;
+    facts.HealthLeft = facts.WreckHealth = true;
+    return facts;
+}
+// Destroyed, and its wreck too.
+void WreckFacts(cRecordingUnit& unit, cEntity& e)
+{
+    tVehicleDamageFacts& facts = TankFacts(unit, e);
+    facts.HealthLeft = facts.WreckHealth = false;
+}
+
+class SeatedAttackOrders : public MountStandIns::cMountFixture
+{
+};
+
 class AttackOrders : public cUnitExecutorTest
 {
 protected:
-    cCmdAttack* Attack(cAttackTarget* target, int32_t flags = 0)
-    {
-        auto* attack = new cCmdAttack;
-        attack->SetTarget(target);
-        attack->SetCmdFlags(flags);
-        return attack;
-    }
-    // A tank whose receiver still has health in its body and wreck.
-    tVehicleDamageFacts& Tank(cEntity& e)
-    {
-        tVehicleDamageFacts& facts = m_Unit.vehicles[&e];
-        facts.HasReceiver = facts.HasCaterpillar = facts.HasTurret = true;
-        facts.Caterpillar = facts.Turret = 1.0f;
-        facts.HealthLeft = facts.WreckHealth = true;
-        return facts;
-    }
-    // Destroyed, and its wreck too.
-    void Wreck(cEntity& e)
-    {
-        tVehicleDamageFacts& facts = Tank(e);
-        facts.HealthLeft = facts.WreckHealth = false;
-    }
+    tVehicleDamageFacts& Tank(cEntity& e) { return TankFacts(m_Unit, e); }
+    void Wreck(cEntity& e) { WreckFacts(m_Unit, e); }
     cSTATE_Attack* AttackState() { return dynamic_cast<cSTATE_Attack*>(Executor()->GetState()); }
     void Drive(float x)
     {
@@ -347,46 +355,54 @@ TEST_F(AttackOrders, AUnitKilledByItsOwnAttackRequestEndsTheUpdateUntouched)
 // A seated soldier fights from his seat: the attack hands the target to the AI and keeps him seated, the
 // update asks the AI with 6 and 8 while the target lasts, and the attack over takes him back to his seat's
 // state; an unmount meanwhile takes him out of the seat at once and stands him by.
-TEST_F(AttackOrders, ASeatedUnitAttacksFromItsSeatAndAnUnmountTakesItOut)
+// A soldier seated by the mounting orders: the attack is fought from his seat, its end seats him back
+// without taking him out, and an unmount during it takes him off the carrier once.
+TEST_F(SeatedAttackOrders, ASeatedUnitAttacksFromItsSeatAndAnUnmountTakesItOut)
 {
     cEntity tank;
-    Tank(tank);
+    TankFacts(m_Mount, tank);
     cAttackTarget target(&tank, kTargetLocationWhole);
-    Executor()->SetState_(new cSTATE_Mounted);
+    Order(Mount(m_Carrier, 2));
+    ASSERT_EQ(StateNumber(), 9);
     Order(Attack(&target, 128));
     ASSERT_EQ(StateNumber(), 11);
     auto* attack = dynamic_cast<cSTATE_MountedAttack*>(Executor()->GetState());
     ASSERT_NE(attack, nullptr);
     EXPECT_EQ(attack->GetFlags(), 128 | 2);
-    EXPECT_EQ(m_Owner.ai.attackTarget, &target);
-    m_Owner.ai.requests.clear();
+    EXPECT_EQ(m_Routing.ai.attackTarget, &target);
+    m_Routing.ai.requests.clear();
     Tick();
-    EXPECT_EQ(m_Owner.ai.requests, (std::vector<int32_t>{6, 8}));
-    EXPECT_TRUE(m_Owner.ai.forced);
+    EXPECT_EQ(m_Routing.ai.requests, (std::vector<int32_t>{6, 8}));
+    EXPECT_TRUE(m_Routing.ai.forced);
 
-    // Over: back in the seat, the weapons told, nobody unseated.
-    Wreck(tank);
-    m_Unit.calls.clear();
+    // Over: back in the seat, the weapons told, nobody unseated or seated again.
+    WreckFacts(m_Mount, tank);
+    m_Mount.calls.clear();
     Tick();
     EXPECT_EQ(StateNumber(), 9);
-    EXPECT_EQ(m_Unit.calls, (std::vector<std::string>{"attack ended"}));
+    EXPECT_EQ(m_Mount.calls, (std::vector<std::string>{"attack ended", "interface"}));
+    EXPECT_EQ(m_Mount.seatings.size(), 1u);
+    EXPECT_TRUE(m_Mount.seated.count(&m_Entity));
 
-    Tank(tank);
+    TankFacts(m_Mount, tank);
     Order(Attack(&target));
     ASSERT_EQ(StateNumber(), 11);
-    m_Unit.calls.clear();
+    m_Mount.calls.clear();
     cCmdUnmount unmount;
     EXPECT_EQ(Answer(unmount), kResultDone);
     EXPECT_EQ(ComingNumber(), 0);
     Tick();
     EXPECT_EQ(StateNumber(), 0);
-    EXPECT_EQ(std::count(m_Unit.calls.begin(), m_Unit.calls.end(), "leave seat"), 1);
+    EXPECT_EQ(std::count(m_Mount.calls.begin(), m_Mount.calls.end(), "unmount"), 1);
+    EXPECT_FALSE(m_Mount.seated.count(&m_Entity));
 
     // Without the AI a seated unit stays seated.
-    Executor()->SetState_(new cSTATE_Mounted);
-    m_Owner.withAI = false;
+    Order(Mount(m_Carrier, 2));
+    ASSERT_EQ(StateNumber(), 9);
+    m_Routing.withAI = false;
     Order(Attack(&target));
     EXPECT_EQ(StateNumber(), 9);
+    EXPECT_TRUE(m_Mount.seated.count(&m_Entity));
 }
 
 // An order that must delete its target (one read with a stored order, which nothing else owns) does so when

@@ -200,7 +200,6 @@ public:
         calls.push_back(Text("weapon at %g,%g", p.x, p.y));
     }
     void NotifyWeaponsAttackEnded(cEntity*) override { calls.push_back("attack ended"); }
-    void LeaveSeatNow(cEntity*) override { calls.push_back("leave seat"); }
     bool IsHauledInRange(cEntity*) override { return hauledInRange; }
     void ReleaseTowing(cEntity*) override { calls.push_back("release towing"); }
     void SetFiringBehavior(cEntity*, int32_t v) override { calls.push_back("firing " + std::to_string(v)); }
