@@ -9,15 +9,13 @@
 #include "Source/Game/AI/ComputerPlayer.h"
 #include "Source/Game/AI/ListEditing.h"
 #include "Source/Game/AI/SquadLink.h"
+#include "Source/Game/AI/UnitAIQueries.h"
 #include "Source/Game/Entities/Unit.h"
 
 using namespace AIListEditing;
 
 namespace
 {
-// Decisions draw on the game's stream.
-constexpr int32_t kDecisionStream = 1;
-
 template <typename T>
 void RemovePointer(tPtrArray<T*>& list, const T* item)
 {
@@ -369,7 +367,7 @@ cTactic* cTask::ChooseTactic()
     cTactic* chosen = nullptr;
     for (cTactic* tactic : base->GetTactics()) {
         const float f = tactic->GetFitness(this);
-        const int32_t n = GetRandomInt(kDecisionStream, 0, 1000);
+        const int32_t n = GetRandomInt(UnitAIQueries::kDecisionStream, 0, 1000);
         const float score = (1.0f - w) * f + w * (float(n) * 0.001f);
         if (score > best) {
             best = score;
