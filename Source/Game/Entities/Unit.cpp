@@ -186,6 +186,16 @@ void cUnit::SetTransform(const tMatrix4& world)
     InvalidateSeatedPositions();
 }
 
+void cUnit::SetTransform(const tVec3& position, const tQuat& rotation)
+{
+    const tVec3& old = GetPosition();
+    if (GetDetectionState()->GetCanLook() && (position.x != old.x || position.y != old.y || position.z != old.z))
+        GetDetectionState()->MarkSightDirty();
+    cActorEntity::SetTransform(position, rotation);
+    SyncMovementActor();
+    InvalidateSeatedPositions();
+}
+
 void cUnit::Activate()
 {
     cActorEntity::Activate();

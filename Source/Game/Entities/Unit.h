@@ -94,6 +94,8 @@ public:
     void SetPosition(const tVec3& p) override;
     using cActorEntity::SetTransform;
     void SetTransform(const tMatrix4& world) override;
+    // The movement's pose: a new place marks the sight dirty as the other setters do.
+    void SetTransform(const tVec3& position, const tQuat& rotation) override;
     // Listens for the damage receiver's "Hit" until Deactivate; the hero warning starts afresh.
     void Activate() override;
     void Deactivate() override;
