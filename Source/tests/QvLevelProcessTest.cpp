@@ -36,7 +36,7 @@ TEST_F(QvLevelProcess, PlaysTheSampleLevelForTwoHundredFramesAndMakesItsTerrainC
     const std::string line = ChecksumLine(output);
     ASSERT_FALSE(line.empty()) << output;
     // The game plays: 200 frames of 1/25 second of game time each.
-    EXPECT_NE(line.find("after 200 frames, 64 entities, game time 8.00 s"), std::string::npos) << line;
+    EXPECT_NE(line.find("after 200 frames, 76 entities, game time 8.00 s"), std::string::npos) << line;
     EXPECT_EQ(output.find("Level load error"), std::string::npos) << output;
     EXPECT_TRUE(fs::exists(Folder() / "last.bmp"));
     // The cache holds the optimised terrain after its version and tile checksum.
@@ -68,19 +68,22 @@ TEST_F(QvLevelProcess, TwoRunsOfFiveHundredFramesEndWithTheSameWorldAndARunWhose
     EXPECT_NE(line.substr(0, 28), ChecksumLine(first).substr(0, 28)) << line;
 }
 
-// What the game decides does not depend on how it is drawn: driving trucks and tank end where they end
-// with or without OpenGL.
+// What the game decides does not depend on how it is drawn: driving trucks and tank end where they end, and
+// the two armies' fight (whom each side sees, hits and kills) ends as it ends, with or without OpenGL.
 TEST_F(QvLevelProcess, TheWorldEndsTheSameDrawnOnOpenGlAndOnNothing)
 {
     std::string drawn;
     std::string undrawn;
-    const int32_t exitCode = Run({"-gfx", "gl", "-level", "levels/Sample.lvl", "-frames", "300"}, drawn);
+    const int32_t exitCode = Run({"-gfx", "gl", "-level", "levels/Sample.lvl", "-frames", "500"}, drawn);
     if (exitCode == 3 && drawn.find("OpenGL cannot start") != std::string::npos)
         GTEST_SKIP() << "no OpenGL 4.5 context on this machine";
     ASSERT_EQ(exitCode, 0) << drawn;
-    ASSERT_EQ(Run({"-gfx", "null", "-level", "levels/Sample.lvl", "-frames", "300"}, undrawn), 0) << undrawn;
+    ASSERT_EQ(Run({"-gfx", "null", "-level", "levels/Sample.lvl", "-frames", "500"}, undrawn), 0) << undrawn;
     ASSERT_FALSE(ChecksumLine(drawn).empty()) << drawn;
     EXPECT_EQ(ChecksumLine(drawn), ChecksumLine(undrawn));
+    const size_t tally = undrawn.find("Qv: units alive:");
+    ASSERT_NE(tally, std::string::npos) << undrawn;
+    EXPECT_NE(drawn.find(undrawn.substr(tally, undrawn.find('\n', tally) - tally)), std::string::npos) << drawn;
 }
 
 TEST_F(QvLevelProcess, AMissingLevelIsShownAsTheLoadsErrorAndTheRunStillEnds)
