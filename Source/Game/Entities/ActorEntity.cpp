@@ -632,6 +632,8 @@ void cActorEntity::SetTeam(int32_t team)
     m_DetectionState.MarkSightDirty();
     m_DetectionState.SetVisible(-1);
     m_DetectionState.SetSpotState(0);
+    // The sight server starts afresh too, so its next verdict differs and reaches the detection state.
+    m_Sight->DetectionState.Visible = -1;
     cDamageableEntity::SetTeam(team);
     if (cCommandExecutor* executor = GetCommandExecutor()) {
         if (team == 0)

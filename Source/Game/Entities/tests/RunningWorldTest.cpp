@@ -261,3 +261,25 @@ TEST_F(RunningWorld, TheSightServersVerdictReachesTheDetectionStateAndIsAnnounce
     target->Delete();
     observer->Delete();
 }
+
+TEST_F(RunningWorld, ATeamChangeHearsTheSightServersNextVerdict)
+{
+    cActorEntityBase base;
+    base.SetFOWRangeRadius(30.0f);
+    cActorEntity* observer = NewLooker(base, 2, tVec3(10.0f, 10.0f, 0.0f));
+    cActorEntity* target = NewLooker(base, 3, tVec3(20.0f, 10.0f, 0.0f));
+    cSightServer* server = m_World->GetSightServer();
+    FogWalk(*m_World);
+    server->Start();
+    server->OnTimer(0.2f);
+    ASSERT_EQ(target->GetDetectionState()->GetVisible(), 1);
+    // A new hostile side: the actor is not yet computed, and the next tick sees it again.
+    target->SetTeam(4);
+    EXPECT_EQ(target->GetDetectionState()->GetVisible(), -1);
+    FogWalk(*m_World);
+    server->OnTimer(0.2f);
+    EXPECT_EQ(target->GetDetectionState()->GetVisible(), 1);
+    server->Stop();
+    target->Delete();
+    observer->Delete();
+}
