@@ -22,9 +22,9 @@ class QvLevelBattleImage : public SampleDataRun
 {
 };
 
-// Fourteen seconds in, teams 2 and 3 have marched their queued moves at each other and stand in contact
-// in the free ground west of the rocks.
-TEST_F(QvLevelBattleImage, AfterFourteenSecondsTheTwoArmiesStandInContact)
+// Sixteen seconds in, teams 2 and 3 have marched their queued moves at each other, seen each other in the
+// free ground west of the rocks and fought: each side has lost a rifleman.
+TEST_F(QvLevelBattleImage, AfterSixteenSecondsTheTwoArmiesHaveMetAndEachLostAMan)
 {
     const fs::path level = Folder() / "levels" / "Sample.lvl";
     std::string text = WorkFolderTest::ReadBytes(level.string());
@@ -36,14 +36,16 @@ TEST_F(QvLevelBattleImage, AfterFourteenSecondsTheTwoArmiesStandInContact)
 
     std::string output;
     const int32_t exitCode =
-        Run({"-gfx", "gl", "-level", "levels/Sample.lvl", "-frames", "350", "-screenshot", "battle.bmp"}, output);
+        Run({"-gfx", "gl", "-level", "levels/Sample.lvl", "-frames", "400", "-screenshot", "battle.bmp"}, output);
     if (exitCode == kBattleExitCodeNoVideo && output.find("OpenGL cannot start") != std::string::npos)
         GTEST_SKIP() << "no OpenGL 4.5 context on this machine";
     ASSERT_EQ(exitCode, 0) << output;
     EXPECT_NE(output.find("Qv: units alive:"), std::string::npos) << output;
+    EXPECT_EQ(output.find("team 2 7/7"), std::string::npos) << output;
+    EXPECT_EQ(output.find("team 3 5/5"), std::string::npos) << output;
     TestSupport::tPicture actual;
     ASSERT_TRUE(TestSupport::ReadPicture((Folder() / "battle.bmp").string(), actual)) << output;
-    TestSupport::CompareWithReference(actual, std::string(QV_SOURCE_TESTS) + "/references", "sample-battle-350",
+    TestSupport::CompareWithReference(actual, std::string(QV_SOURCE_TESTS) + "/references", "sample-battle-400",
                                       "QV_LEVEL_WRITE_REFERENCE", {kBattleChannelTolerance, kBattleShareAllowed});
 }
 } // namespace

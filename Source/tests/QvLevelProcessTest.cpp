@@ -68,19 +68,22 @@ TEST_F(QvLevelProcess, TwoRunsOfFiveHundredFramesEndWithTheSameWorldAndARunWhose
     EXPECT_NE(line.substr(0, 28), ChecksumLine(first).substr(0, 28)) << line;
 }
 
-// What the game decides does not depend on how it is drawn: driving trucks and tank end where they end
-// with or without OpenGL.
+// What the game decides does not depend on how it is drawn: driving trucks and tank end where they end, and
+// the two armies' fight (whom each side sees, hits and kills) ends as it ends, with or without OpenGL.
 TEST_F(QvLevelProcess, TheWorldEndsTheSameDrawnOnOpenGlAndOnNothing)
 {
     std::string drawn;
     std::string undrawn;
-    const int32_t exitCode = Run({"-gfx", "gl", "-level", "levels/Sample.lvl", "-frames", "300"}, drawn);
+    const int32_t exitCode = Run({"-gfx", "gl", "-level", "levels/Sample.lvl", "-frames", "500"}, drawn);
     if (exitCode == 3 && drawn.find("OpenGL cannot start") != std::string::npos)
         GTEST_SKIP() << "no OpenGL 4.5 context on this machine";
     ASSERT_EQ(exitCode, 0) << drawn;
-    ASSERT_EQ(Run({"-gfx", "null", "-level", "levels/Sample.lvl", "-frames", "300"}, undrawn), 0) << undrawn;
+    ASSERT_EQ(Run({"-gfx", "null", "-level", "levels/Sample.lvl", "-frames", "500"}, undrawn), 0) << undrawn;
     ASSERT_FALSE(ChecksumLine(drawn).empty()) << drawn;
     EXPECT_EQ(ChecksumLine(drawn), ChecksumLine(undrawn));
+    const size_t tally = undrawn.find("Qv: units alive:");
+    ASSERT_NE(tally, std::string::npos) << undrawn;
+    EXPECT_NE(drawn.find(undrawn.substr(tally, undrawn.find('\n', tally) - tally)), std::string::npos) << drawn;
 }
 
 TEST_F(QvLevelProcess, AMissingLevelIsShownAsTheLoadsErrorAndTheRunStillEnds)

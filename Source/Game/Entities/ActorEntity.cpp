@@ -632,6 +632,8 @@ void cActorEntity::SetTeam(int32_t team)
     m_DetectionState.MarkSightDirty();
     m_DetectionState.SetVisible(-1);
     m_DetectionState.SetSpotState(0);
+    // The sight server starts afresh too, so its next verdict differs and reaches the detection state.
+    m_Sight->DetectionState.Visible = -1;
     cDamageableEntity::SetTeam(team);
     if (cCommandExecutor* executor = GetCommandExecutor()) {
         if (team == 0)
@@ -831,19 +833,46 @@ void cActorEntity::SetSightRadius(float v)
 void cActorEntity::UpdateSightRegistration()
 {
     const cQVWorld* world = CurrentQVWorld();
-    if (world == nullptr || world->GetFOWManager() == nullptr)
+    if (world == nullptr)
+        return;
+    const bool looks = GetTeam() != 0 && m_DetectionState.GetCanLook() && IsActive() && Alive && !GetInvisible();
+    // The sight server recomputes whoever stands in the level and tries the lookers as observers.
+    if (cSightServer* server = world->GetSightServer()) {
+        if (m_Sight->IsEntered() && Alive)
+            server->AddWatched(*m_Sight);
+        else
+            server->RemoveWatched(*m_Sight);
+        if (looks)
+            server->AddSpotter(*m_Sight);
+        else
+            server->RemoveSpotter(*m_Sight);
+    }
+    if (world->GetFOWManager() == nullptr)
         return;
     // The lookers: the fog of war reveals only round an actor whose record looks.
-    m_Sight->DetectionState.CanLook =
-        GetTeam() != 0 && m_DetectionState.GetCanLook() && IsActive() && Alive && !GetInvisible();
+    m_Sight->DetectionState.CanLook = looks;
 }
 
 void cActorEntity::RefreshSight()
 {
     m_DetectionState.ClearSightDirty();
     m_Sight->Refresh();
-    if (const cQVWorld* world = CurrentQVWorld(); world != nullptr && world->GetSightServer() != nullptr && m_Sight->IsEntered())
-        world->GetSightServer()->AddMoved(*m_Sight);
+    const cQVWorld* world = CurrentQVWorld();
+    if (world == nullptr || world->GetSightServer() == nullptr || !m_Sight->IsEntered())
+        return;
+    // Moved or changed: tried against every looker on the next tick, not only those that moved too.
+    if (!m_Sight->DetectionState.InvalidSightPos) {
+        m_Sight->DetectionState.InvalidSightPos = true;
+        m_Sight->DetectionState.AlreadySeen = false;
+    }
+    world->GetSightServer()->AddMoved(*m_Sight);
+}
+
+void cActorEntity::TakeSightVisibility()
+{
+    m_DetectionState.SetVisible(m_Sight->DetectionState.Visible);
+    constexpr int32_t kVisibilityChange = 0;
+    GetMessageManager()->Dispatch(this, int32_t(cDetectionState::GetClassDescriptor()->GetClassId()), kVisibilityChange);
 }
 
 bool cActorEntity::IsSelected() const

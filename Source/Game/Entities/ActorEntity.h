@@ -343,6 +343,8 @@ public:
     cActorSight& GetSight() { return *m_Sight; }
     // The dirty sight made good: the record takes the actor's range, the sight server hears of it.
     void RefreshSight();
+    // The sight server's verdict reaches the detection state, then "Visibility Change" goes out.
+    void TakeSightVisibility();
     float GetMinTurnAngle() const { return m_MinTurnAngle; }
     float GetMaxTurnAngle() const { return m_MaxTurnAngle; }
     int32_t GetSelectionGroup() const { return m_SelectionGroup; }

@@ -89,6 +89,12 @@ public:
         return dynamic_cast<cFOWEntity*>(&entity);
     }
 
+    void OnVisibilityChange(cSightActor& actor) override
+    {
+        if (auto* sight = dynamic_cast<cActorSight*>(&actor))
+            sight->GetOwner().TakeSightVisibility();
+    }
+
 private:
     tArray<cActorEntity*> m_Dirty{1};
 };

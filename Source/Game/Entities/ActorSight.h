@@ -15,6 +15,7 @@ class cActorSight final : public cSightActor, public cFOWEntity
 {
 public:
     explicit cActorSight(cActorEntity& owner) : m_Owner(owner) {}
+    cActorEntity& GetOwner() { return m_Owner; }
     cActorSight(const cActorSight&) = delete;
     cActorSight& operator=(const cActorSight&) = delete;
 

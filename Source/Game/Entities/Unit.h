@@ -95,7 +95,8 @@ public:
     void SetPosition(const tVec3& p) override;
     using cActorEntity::SetTransform;
     void SetTransform(const tMatrix4& world) override;
-    // The pose interpolator's placement: the movement actor follows it as it follows the others.
+    // The pose interpolator's placement: the movement actor follows it, and a new place marks the sight
+    // dirty, as with the other setters.
     void SetTransform(const tVec3& position, const tQuat& rotation) override;
     // Listens for the damage receiver's "Hit" until Deactivate; the hero warning starts afresh.
     void Activate() override;

@@ -147,6 +147,12 @@ void cSightServer::Start()
         UpdateSightRadius(*actor);
         actor->DetectionState.Visible = -1;
         AddMoved(*actor);
+        // Actors made while no world was current could not enter themselves.
+        if (actor->IsAlive())
+            AddWatched(*actor);
+        if (actor->GetTeam() != 0 && actor->DetectionState.CanLook && actor->IsActive() && actor->IsAlive() &&
+            !actor->IsInvisible())
+            AddSpotter(*actor);
     }
     for (cSightActor* actor : actors)
     {

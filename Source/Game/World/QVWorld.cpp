@@ -1640,7 +1640,11 @@ void cQVWorld::GetActors(tPtrArray<cSightActor*>& out)
                     out.Add(actor);
 }
 
-void cQVWorld::PostVisibilityChange(cSightActor&) {}
+void cQVWorld::PostVisibilityChange(cSightActor& actor)
+{
+    if (cWorldSightSource* source = GetWorldSightSource())
+        source->OnVisibilityChange(actor);
+}
 
 void cQVWorld::TakeLayerMaps()
 {

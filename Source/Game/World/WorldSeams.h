@@ -21,6 +21,7 @@ class cFOWOverlayTarget;
 class cMapVisualization;
 class cMapVisualization2;
 class cQVWorld;
+class cSightActor;
 class cTerrainMapTable;
 
 // The calls the defaults saw, in order ("Weather.Update", "Movement.BeginGridUpdate", ...).
@@ -192,6 +193,8 @@ public:
     virtual void BeginWalk() {}
     // The entity as the fog of war sees it; null: not at all.
     virtual cFOWEntity* GetFOWEntity(cEntity& entity) = 0;
+    // The sight server changed the actor's detection: the entity takes it and announces it.
+    virtual void OnVisibilityChange(cSightActor&) {}
 };
 // Not owned; null goes back to the plain view.
 void SetWorldSightSource(cWorldSightSource* source);

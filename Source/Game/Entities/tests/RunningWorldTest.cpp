@@ -1,18 +1,22 @@
 // Game entities in a running world: the obstacle footprint in the movement grids (registered once the
 // entity starts, under its team class, and out of the grids whenever the entity lets it go: death,
 // rebuild, destruction, so the grids never keep a footprint nobody owns), and the actors as the fog of war
-// sees them (sight sources, lookers, the dirty sight made good once before a walk).
+// sees them (sight sources, lookers, the dirty sight made good once before a walk), and the sight server's
+// verdict reaching their detection states.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "Libs/Engine/Game.h"
+#include "Libs/Objects/MessageRouter.h"
 #include "Source/Game/Entities/ActorEntity.h"
 #include "Source/Game/Entities/ActorSight.h"
 #include "Source/Game/Entities/DamageableEntity.h"
 #include "Source/Game/Movement/Actor.h"
 #include "Source/Game/Movement/MovementManager.h"
+#include "Source/Game/Terrain/Sight.h"
 #include "Source/Game/World/QVWorld.h"
 #include "Source/Game/World/WorldSeams.h"
 #include "Source/Game/World/tests/WorldTestSupport.h"
@@ -181,4 +185,101 @@ TEST_F(RunningWorld, TwoDirtyMarksAreMadeGoodOnceAtTheNextWalk)
     EXPECT_FALSE(actor->GetDetectionState()->IsSightDirty());
     EXPECT_FLOAT_EQ(actor->GetSight().GetSightRadius(), 40.0f);
     actor->Delete();
+}
+
+namespace
+{
+// Hears the "Visibility Change" of one actor and notes the detection it then reads.
+class cVisibilityEar : public cReferencedObject
+{
+public:
+    void Heard(cRoutedMessage* message)
+    {
+        if (auto* actor = dynamic_cast<cActorEntity*>(message->GetSender()))
+            seen.push_back(actor->GetDetectionState()->GetVisible());
+    }
+    std::vector<int32_t> seen;
+};
+
+cActorEntity* NewLooker(cActorEntityBase& base, int32_t team, const tVec3& place)
+{
+    auto* actor = new cActorEntity;
+    actor->SetEntityBase(&base);
+    actor->AssignNewId();
+    actor->SetTeam(team);
+    actor->SetPosition(place);
+    actor->Activate();
+    actor->Start();
+    return actor;
+}
+} // namespace
+
+TEST_F(RunningWorld, TheSightServersVerdictReachesTheDetectionStateAndIsAnnounced)
+{
+    // Inner radius sqrt((0.9 x 30^2 - 192) / 0.9), about 26: 10 apart is seen, 60 apart is not.
+    cActorEntityBase base;
+    base.SetFOWRangeRadius(30.0f);
+    cActorEntity* observer = NewLooker(base, 2, tVec3(10.0f, 10.0f, 0.0f));
+    cActorEntity* target = NewLooker(base, 3, tVec3(20.0f, 10.0f, 0.0f));
+    cSightServer* server = m_World->GetSightServer();
+    ASSERT_NE(server, nullptr);
+    EXPECT_EQ(server->GetWatchedCount(), 2);
+    EXPECT_EQ(server->GetSpotterCount(), 2);
+
+    cVisibilityEar ear;
+    GetMessageManager()->AddListener(cMessageListener::Make<&cVisibilityEar::Heard>(
+        &ear, cMessageListener::kFilterSenderAndType, target, int32_t(cDetectionState::GetClassDescriptor()->GetClassId()), 0));
+    FogWalk(*m_World);
+    server->Start();
+    server->OnTimer(0.2f);
+    EXPECT_EQ(target->GetDetectionState()->GetVisible(), 1);
+    EXPECT_EQ(observer->GetDetectionState()->GetVisible(), 1);
+    ASSERT_FALSE(ear.seen.empty());
+    EXPECT_EQ(ear.seen.back(), 1) << "the message goes out once the detection state holds the verdict";
+
+    // Unchanged: no further message.
+    const size_t heard = ear.seen.size();
+    FogWalk(*m_World);
+    server->OnTimer(0.2f);
+    EXPECT_EQ(ear.seen.size(), heard);
+
+    // Out of reach: lost, and announced again.
+    target->SetPosition(tVec3(80.0f, 10.0f, 0.0f));
+    target->GetDetectionState()->MarkSightDirty();
+    FogWalk(*m_World);
+    server->OnTimer(0.2f);
+    EXPECT_EQ(target->GetDetectionState()->GetVisible(), 0);
+    EXPECT_EQ(ear.seen.size(), heard + 1);
+    EXPECT_EQ(ear.seen.back(), 0);
+
+    // The dead neither look nor are watched.
+    target->OnDeath(nullptr);
+    EXPECT_EQ(server->GetWatchedCount(), 1);
+    EXPECT_EQ(server->GetSpotterCount(), 1);
+    server->Stop();
+    GetMessageManager()->RemoveListeners(&ear, MessageCallback<&cVisibilityEar::Heard>());
+    target->Delete();
+    observer->Delete();
+}
+
+TEST_F(RunningWorld, ATeamChangeHearsTheSightServersNextVerdict)
+{
+    cActorEntityBase base;
+    base.SetFOWRangeRadius(30.0f);
+    cActorEntity* observer = NewLooker(base, 2, tVec3(10.0f, 10.0f, 0.0f));
+    cActorEntity* target = NewLooker(base, 3, tVec3(20.0f, 10.0f, 0.0f));
+    cSightServer* server = m_World->GetSightServer();
+    FogWalk(*m_World);
+    server->Start();
+    server->OnTimer(0.2f);
+    ASSERT_EQ(target->GetDetectionState()->GetVisible(), 1);
+    // A new hostile side: the actor is not yet computed, and the next tick sees it again.
+    target->SetTeam(4);
+    EXPECT_EQ(target->GetDetectionState()->GetVisible(), -1);
+    FogWalk(*m_World);
+    server->OnTimer(0.2f);
+    EXPECT_EQ(target->GetDetectionState()->GetVisible(), 1);
+    server->Stop();
+    target->Delete();
+    observer->Delete();
 }
