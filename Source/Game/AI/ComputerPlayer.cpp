@@ -114,7 +114,7 @@ public:
         return ai != nullptr ? ai->GetTacticalAI() : nullptr;
     }
 };
-cTacticalSquadTasks g_SquadTasks;
+cTacticalSquadTasks g_TacticalSquadTasks;
 
 // The actors' squad names find their squads among the computer players' squads.
 class cComputerSquadFinder : public cAISquadFinder
@@ -262,7 +262,7 @@ int32_t SqCmdAttackPos(const cString& squadName, const tVec3& position, int32_t 
 void InstallComputerPlayers()
 {
     SetAIPlayerMaker(&MakeComputerPlayer);
-    SetSquadTaskSeam(&g_SquadTasks);
+    SetSquadTaskSeam(&g_TacticalSquadTasks);
     SetAISquadFinder(&g_SquadFinder);
     if (g_AILogKeeper != nullptr)
         return;
