@@ -126,6 +126,14 @@ TEST_F(QvLevelImage, TheDefaultArmyStandsOnThePlayersStartLocations)
     DrawsAsItsReferenceAfter(*this, "10", "sample-army");
 }
 
+// Eight seconds in, from behind the truck north of the start: the three riflemen who were sent to it have
+// walked up and sit in its seats.
+TEST_F(QvLevelImage, AfterEightSecondsTheRiflemenSentToTheTruckSitInIt)
+{
+    MoveStartCamera(*this, "52, 14, 6");
+    DrawsAsItsReferenceAfter(*this, "200", "sample-boarding");
+}
+
 // Eight seconds in, seen from beside the trees: the heavy tank has driven over the tree in its way, which
 // lies squashed behind it, fallen away from it; the tree beside its way still stands.
 TEST_F(QvLevelImage, AfterEightSecondsTheHeavyTankHasFlattenedTheTreeInItsWay)
