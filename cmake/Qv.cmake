@@ -57,6 +57,9 @@ function(qv_add_test_program program)
   endif()
   if(QV_TEST_PER_PROGRAM)
     add_test(NAME ${program} COMMAND ${program} --gtest_brief=1 WORKING_DIRECTORY ${ARG_WORKING_DIRECTORY})
+    # A whole program's cases (the program's own pictures play hundreds of frames each) outlast the
+    # per-case limit the test command gives.
+    set_tests_properties(${program} PROPERTIES TIMEOUT 1800)
     if(ARG_ENVIRONMENT)
       set_tests_properties(${program} PROPERTIES ENVIRONMENT "${ARG_ENVIRONMENT}")
     endif()
