@@ -364,8 +364,7 @@ void cUnitAIComponent::StartAI(int32_t)
     m_Running = true;
     m_BestPos = actor->GetPosition();
     m_Anchor = actor->GetPosition();
-    const tVec3 forward = actor->GetDirection();
-    const float heading = GetSignedAngle2D(forward, tVec3{1.0f, 0.0f, 0.0f});
+    const float heading = actor->GetHeading();
     m_BestDir = heading;
     m_DirAnchor = WrapAngle(heading);
     constexpr int32_t kFilter = cMessageListener::kFilterSenderAndType;

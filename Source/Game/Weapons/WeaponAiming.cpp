@@ -30,11 +30,9 @@ const cTurretControllerBase* TurretBaseOf(cTurretController* turret)
 
 float GetEntityHeading(cEntity* entity)
 {
+    // The entity's own heading: a soldier's model faces against its forward axis.
     auto* qv = dynamic_cast<cQVEntity*>(entity);
-    if (qv == nullptr)
-        return 0.0f;
-    const tVec3 facing = qv->GetDirection();
-    return facing.x == 0.0f && facing.y == 0.0f ? 0.0f : std::atan2(facing.y, facing.x);
+    return qv != nullptr ? qv->GetHeading() : 0.0f;
 }
 
 cTNode* FindModelNodeNamed(cEntity* entity, const cString& text)

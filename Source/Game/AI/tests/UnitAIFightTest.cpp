@@ -2,6 +2,7 @@
 // choose targets, fire when ready, lose hit points, and someone dies; no order is given.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "Libs/Objects/Random.h"
@@ -106,5 +107,40 @@ TEST_F(cFightTest, LeftToThemselvesTheyFireHitPointsFallAndSomeoneDies)
             if (unit->IsAlive())
                 fighting += AI(unit)->GetTimeSinceLastCombatEvent() < 5.0f ? 1 : 0;
     EXPECT_GT(fighting, 0);
+}
+} // namespace
+
+namespace
+{
+class cTurnToFireTest : public AITest::cArmedAITest
+{
+};
+
+// Its only enemy is in range but behind it: the rifleman turns round to it and then hits it.
+TEST_F(cTurnToFireTest, AShooterWhoseOnlyEnemyIsBehindItTurnsToItAndFires)
+{
+    SeedRandom(1, 2026);
+    cSoldierBase* base = ShooterBase();
+    // Legs that turn as the sample's riflemen do.
+    auto* legs = dynamic_cast<cHumanControllerBase*>(base->FindComponentBase(cHumanControllerBase::GetClassDescriptor()));
+    ASSERT_NE(legs, nullptr);
+    legs->SetMaxRotationSpeedWalk(240.0f);
+    legs->SetMaxRotationSpeedRun(240.0f);
+    legs->SetMaxRotationSpeedCrawl(240.0f);
+    legs->SetRotationAcceleration(720.0f);
+    cSoldier* shooter = PlaceShooter(base, {0.0f, 20.0f, 0.0f});
+    cSoldier* enemy = PlaceEnemy({40.0f, 20.0f, 0.0f});
+    Detect(shooter, true);
+    ASSERT_GT(std::fabs(shooter->GetHeading()), 3.0f);
+    cUnitController* controller = shooter->GetUnitController();
+    for (int32_t tenth = 0; tenth < 50 && std::fabs(controller->GetDirection()) > 0.1f; ++tenth)
+        Run(0.1f);
+    EXPECT_LT(std::fabs(controller->GetDirection()), 0.1f);
+    // Without a model nothing shows the legs' pose on the body: show it as the display would.
+    Face(shooter, enemy->GetPosition());
+    const float before = HP(enemy);
+    for (int32_t tenth = 0; tenth < 50 && HP(enemy) == before; ++tenth)
+        Run(0.1f);
+    EXPECT_LT(HP(enemy), before);
 }
 } // namespace

@@ -161,8 +161,15 @@ protected:
     {
         const tVec3 way = point - entity->GetPosition();
         const float heading = std::atan2(way.y, way.x);
-        entity->SetRot(RotationBetweenDirections(tVec3(std::cos(heading - 1.5707964f), std::sin(heading - 1.5707964f), 0.0f),
-                                                 0.0f, tVec3(1.0f, 0.0f, 0.0f), true));
+        const auto turnTo = [entity](float h) {
+            entity->SetRot(RotationBetweenDirections(tVec3(std::cos(h - 1.5707964f), std::sin(h - 1.5707964f), 0.0f),
+                                                     0.0f, tVec3(1.0f, 0.0f, 0.0f), true));
+        };
+        turnTo(heading);
+        // A soldier's model faces against its forward axis: his heading is what must point at the point.
+        const float off = std::remainder(entity->GetHeading() - heading, 6.2831853f);
+        if (std::fabs(off) > 1.5707964f)
+            turnTo(heading + 3.1415927f);
         // A unit's controller takes the new pose, or it would turn the unit back.
         if (auto* unit = dynamic_cast<cUnit*>(entity); unit != nullptr && unit->GetUnitController() != nullptr)
             unit->GetUnitController()->SyncFromEntity();
