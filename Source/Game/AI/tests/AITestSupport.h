@@ -30,8 +30,9 @@ struct cTestScreen : cUnitAIWorldSeam
     std::string shown;
 };
 
-// Every announcement of the unit AIs: number, sender and the entity or record it carries.
-struct cAnnouncementLog : cReferencedObject
+// Every message heard: number, sender and the entity or the TCarried it carries.
+template <typename TCarried>
+struct tMessageLog : cReferencedObject
 {
     void OnMessage(cRoutedMessage* message)
     {
@@ -40,8 +41,8 @@ struct cAnnouncementLog : cReferencedObject
         cReferencedObject* carried = nullptr;
         if (auto* entity = dynamic_cast<tMessageParameter<cEntity*>*>(message->GetParameter()))
             carried = entity->GetValue();
-        if (auto* record = dynamic_cast<tMessageParameter<cEnemyUnit*>*>(message->GetParameter()))
-            carried = record->GetValue();
+        if (auto* other = dynamic_cast<tMessageParameter<TCarried*>*>(message->GetParameter()))
+            carried = other->GetValue();
         values.push_back(carried);
     }
     int32_t Count(int32_t number) const
@@ -61,6 +62,9 @@ struct cAnnouncementLog : cReferencedObject
     std::vector<cReferencedObject*> senders;
     std::vector<cReferencedObject*> values;
 };
+
+// The unit AIs' announcements carry an entity or an enemy record.
+using cAnnouncementLog = tMessageLog<cEnemyUnit>;
 
 class cUnitAITest : public WeaponsTest::cDamageTest
 {

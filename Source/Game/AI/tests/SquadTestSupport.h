@@ -18,37 +18,8 @@ struct cTestPlayer : cAIPlayer, cReferencedObject
     explicit cTestPlayer(int32_t team) : cAIPlayer(team) {}
 };
 
-// Every message of the squads: number, sender and what it carried.
-struct cSquadLog : cReferencedObject
-{
-    void OnMessage(cRoutedMessage* message)
-    {
-        numbers.push_back(message->GetMessageNumber());
-        senders.push_back(message->GetSender());
-        cReferencedObject* carried = nullptr;
-        if (auto* entity = dynamic_cast<tMessageParameter<cEntity*>*>(message->GetParameter()))
-            carried = entity->GetValue();
-        if (auto* params = dynamic_cast<tMessageParameter<cSquadParams*>*>(message->GetParameter()))
-            carried = params->GetValue();
-        values.push_back(carried);
-    }
-    int32_t Count(int32_t number) const
-    {
-        int32_t n = 0;
-        for (int32_t each : numbers)
-            n += each == number ? 1 : 0;
-        return n;
-    }
-    void Clear()
-    {
-        numbers.clear();
-        senders.clear();
-        values.clear();
-    }
-    std::vector<int32_t> numbers;
-    std::vector<cReferencedObject*> senders;
-    std::vector<cReferencedObject*> values;
-};
+// Every message of the squads: number, sender and the entity or parameters it carried.
+using cSquadLog = AITest::tMessageLog<cSquadParams>;
 
 class cSquadTest : public AITest::cUnitAITest
 {
