@@ -111,6 +111,9 @@ protected:
     }
     void TearDown() override
     {
+        // The entities let go of their models while the engine that holds them still runs.
+        if (cGame* game = cGame::FindInstance())
+            game->DestroyWorld();
         SetCommandOwnerSeam(nullptr);
         SetUnitOrderSeam(nullptr);
         SetMovementServiceMaker(nullptr);
