@@ -47,7 +47,8 @@ void MoveStartCamera(QvLevelImage& run, const std::string& position)
 // Over the crews' corner of the level (south-east, west of the water).
 void MoveStartCameraOverTheCrews(QvLevelImage& run) { MoveStartCamera(run, "97, 97, 11"); }
 
-void DrawsAsItsReferenceAfter(QvLevelImage& run, const char* frames, const char* reference, const char* camera = nullptr)
+void DrawsAsItsReferenceAfter(QvLevelImage& run, const char* frames, const char* reference, const char* camera = nullptr,
+                              double share = kShareAllowed)
 {
     std::string output;
     std::vector<std::string> arguments{"-gfx", "gl", "-level", "levels/Sample.lvl", "-frames", frames, "-screenshot", "level.bmp"};
@@ -61,7 +62,7 @@ void DrawsAsItsReferenceAfter(QvLevelImage& run, const char* frames, const char*
     ASSERT_TRUE(TestSupport::ReadPicture((run.Folder() / "level.bmp").string(), actual)) << output;
 
     TestSupport::CompareWithReference(actual, std::string(QV_SOURCE_TESTS) + "/references", reference,
-                                      "QV_LEVEL_WRITE_REFERENCE", {kChannelTolerance, kShareAllowed});
+                                      "QV_LEVEL_WRITE_REFERENCE", {kChannelTolerance, share});
 }
 
 TEST_F(QvLevelImage, TheSampleLevelsTerrainAndEntitiesAreDrawnOnOpenGlFromTheStartCamera)
@@ -146,6 +147,8 @@ TEST_F(QvLevelImage, AfterEightSecondsTheHeavyTankHasFlattenedTheTreeInItsWay)
 TEST_F(QvLevelImage, InTheWestTheCraterTheFlagAndTheGunnerStandBesideTank1sTracks)
 {
     MoveStartCamera(*this, "25, 45, 26");
-    DrawsAsItsReferenceAfter(*this, "640", "sample-level-west-640");
+    // The crater's soft rim, blended over the ground at its fog tint, lands up to a pixel apart between the
+    // debug and the optimised builds: about 0.2 per cent of the picture.
+    DrawsAsItsReferenceAfter(*this, "640", "sample-level-west-640", nullptr, 0.004);
 }
 } // namespace
