@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "Source/Game/AI/bench/AIBenchClasses.h"
 #include "Libs/Engine/EngineClassRegistration.h"
 #include "Libs/Engine/SectorGrid.h"
 #include "Libs/Objects/ClassRegistration.h"
@@ -57,19 +58,7 @@ tSquadArmies& GetSquadArmies()
         return *armies;
     armies = new tSquadArmies;
     if (cQVWorld::GetCurrentQVWorld() == nullptr) {
-        TimeSystem::Get()->Init();
-        RegisterObjectsClasses();
-        RegisterSceneClasses();
-        RegisterEngineClasses();
-        RegisterTerrainClasses();
-        RegisterGameClasses();
-        RegisterQVWorldClasses();
-        RegisterEntitiesClasses();
-        RegisterControllersClasses();
-        RegisterCommandsClasses();
-        RegisterMovementClasses();
-        RegisterWeaponsClasses();
-        RegisterAIClasses();
+        RegisterAIBenchClasses();
         Platform::SetCurrentDirectory(armies->folder.GetPath());
         cQVGame* game = cQVGame::GetInstance();
         game->Start();

@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "Source/Game/AI/bench/AIBenchClasses.h"
 #include "Libs/Engine/EngineClassRegistration.h"
 #include "Libs/Engine/SectorGrid.h"
 #include "Libs/Objects/ClassRegistration.h"
@@ -67,19 +68,7 @@ void RegisterBattleClasses()
     if (registered)
         return;
     registered = true;
-    TimeSystem::Get()->Init();
-    RegisterObjectsClasses();
-    RegisterSceneClasses();
-    RegisterEngineClasses();
-    RegisterTerrainClasses();
-    RegisterGameClasses();
-    RegisterQVWorldClasses();
-    RegisterEntitiesClasses();
-    RegisterControllersClasses();
-    RegisterCommandsClasses();
-    RegisterMovementClasses();
-    RegisterWeaponsClasses();
-    RegisterAIClasses();
+    RegisterAIBenchClasses();
     InstallComputerPlayers();
 }
 

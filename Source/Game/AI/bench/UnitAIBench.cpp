@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "Source/Game/AI/bench/AIBenchClasses.h"
 #include "Libs/Engine/EngineClassRegistration.h"
 #include "Libs/Engine/SectorGrid.h"
 #include "Libs/Objects/ClassRegistration.h"
@@ -95,19 +96,7 @@ tArmies& GetArmies()
     static tArmies* armies = nullptr;
     if (armies != nullptr)
         return *armies;
-    TimeSystem::Get()->Init();
-    RegisterObjectsClasses();
-    RegisterSceneClasses();
-    RegisterEngineClasses();
-    RegisterTerrainClasses();
-    RegisterGameClasses();
-    RegisterQVWorldClasses();
-    RegisterEntitiesClasses();
-    RegisterControllersClasses();
-    RegisterCommandsClasses();
-    RegisterMovementClasses();
-    RegisterWeaponsClasses();
-    RegisterAIClasses();
+    RegisterAIBenchClasses();
     armies = new tArmies;
     Platform::SetCurrentDirectory(armies->folder.GetPath());
     cQVGame* game = cQVGame::GetInstance();
