@@ -7,6 +7,7 @@
 #include "Libs/Objects/MessageRouter.h"
 #include "Libs/Objects/Property.h"
 #include "Libs/Objects/Scheduler.h"
+#include "Source/Game/AI/TacticalAI.h"
 #include "Source/Game/AI/UnitAI.h"
 #include "Source/Game/Commands/Messages.h"
 #include "Source/Game/Entities/ActorEntity.h"
@@ -438,4 +439,26 @@ int32_t cAISquadObject::GetParamsMountBehavior() const
 {
     const cSquadParams* params = m_Params.Get();
     return params != nullptr ? params->GetMountBehavior() : 0;
+}
+
+namespace
+{
+cPlan* PlanOfTask(cReferencedObject* task)
+{
+    const auto* running = dynamic_cast<const cTask*>(task);
+    return running != nullptr ? running->GetPlan() : nullptr;
+}
+} // namespace
+
+bool cAISquadObject::HasTaskPlan() const { return PlanOfTask(m_Task.Get()) != nullptr; }
+
+tBehaviorOpinion cAISquadObject::GetTaskPlan() const
+{
+    tBehaviorOpinion opinion;
+    // Only firing and movement come from the plan; the other three stay unset and pass on.
+    if (cPlan* plan = PlanOfTask(m_Task.Get())) {
+        opinion.Firing = plan->GetFiringBehavior();
+        opinion.Movement = plan->GetMovementBehavior();
+    }
+    return opinion;
 }

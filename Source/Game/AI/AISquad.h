@@ -161,6 +161,9 @@ public:
     // The entities' seam: what the parameters say of the behaviours.
     tBehaviorOpinion GetParams() const override;
     int32_t GetParamsMountBehavior() const override;
+    // The plan of the squad's current task: its firing and movement behaviours come before the parameters.
+    bool HasTaskPlan() const override;
+    tBehaviorOpinion GetTaskPlan() const override;
 
     int32_t GetMessageType() const { return m_MessageType; }
     bool GetLocked() const { return m_Locked; }

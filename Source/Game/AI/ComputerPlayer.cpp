@@ -8,9 +8,6 @@
 #include "Libs/Runtime/ExitList.h"
 #include "Source/Game/AI/AISquad.h"
 #include "Source/Game/AI/SquadLink.h"
-#include "Source/Game/AI/SquadParams.h"
-#include "Libs/Engine/ObjectGroups.h"
-#include "Libs/Objects/ObjectRefArray.h"
 #include "Source/Game/AI/TacticalAI.h"
 #include "Source/Game/AI/Tasks.h"
 #include "Source/Game/Game/QVGame.h"
@@ -52,23 +49,6 @@ public:
             // A damaged log settings file costs the log, not the game.
             m_Channel = nullptr;
         }
-    }
-
-    // A level made while another world was current has squad parameters listening to that world, and its
-    // units join groups only when play starts: parameters whose squad holds nobody bind again then.
-    void OnLevelStarted(cRoutedMessage* message)
-    {
-        const cSelectorItem* entities = cObjectGroups::GetInstance()->FindGroup(cString("Entities"));
-        if (entities == nullptr)
-            return;
-        tObjectRefArray<cSquadParams> unbound{1};
-        for (tClassSetIterator<cSquadParams> it(entities->GetMembers(), cSquadParams::GetClassDescriptor());
-             cSquadParams* params = it.Next();)
-            if (params->GetSquad() == nullptr || params->GetSquad()->GetUnitEntryCount() == 0)
-                unbound.Add(tObjectRef<cSquadParams>(params));
-        for (const tObjectRef<cSquadParams>& params : unbound)
-            if (params.Get() != nullptr)
-                params->BindUnits(message);
     }
 
 private:
@@ -270,12 +250,6 @@ void InstallComputerPlayers()
     GetMessageManager()->AddListener(cMessageListener::Make<&cAILogKeeper::OnGameInit>(
         g_AILogKeeper, cMessageListener::kFilterType, nullptr, PlayerClassId(cQVGame::GetClassDescriptor()),
         kQVGameMsgInitDone));
-    GetMessageManager()->AddListener(cMessageListener::Make<&cAILogKeeper::OnLevelStarted>(
-        g_AILogKeeper, cMessageListener::kFilterType, nullptr, PlayerClassId(cQVWorld::GetClassDescriptor()),
-        kQVWorldMsgLevelStarted));
-    GetMessageManager()->AddListener(cMessageListener::Make<&cAILogKeeper::OnLevelStarted>(
-        g_AILogKeeper, cMessageListener::kFilterType, nullptr, PlayerClassId(cQVWorld::GetClassDescriptor()),
-        kQVWorldMsgPlayStarted));
     RegisterAtExit([] {
         delete g_AILogKeeper;
         g_AILogKeeper = nullptr;

@@ -516,7 +516,7 @@ void cQVEntity::NotifyComponents()
     PlaceModel();
     m_Started = true;
     cSectorizedEntity::NotifyComponents();
-    cObjectGroups::GetInstance()->Add(cString("Entities"), this);
+    JoinEntities();
     UpdateObstacle();
     if (cTGroup* model = GetModel().Get()) {
         if (m_CastShadow)
@@ -530,6 +530,20 @@ void cQVEntity::NotifyComponents()
     // Icons a level gave the entity hang where its line-of-fire filing puts them.
     LayoutThreeDIcons();
     PostEntityMessage(kQVEntityMsgCreate);
+}
+
+void cQVEntity::AssignNewId()
+{
+    cSectorizedEntity::AssignNewId();
+    JoinEntities();
+}
+
+void cQVEntity::JoinEntities()
+{
+    if (m_InEntities)
+        return;
+    cObjectGroups::GetInstance()->Add(cString("Entities"), this);
+    m_InEntities = true;
 }
 
 void cQVEntity::OnGameStarted()

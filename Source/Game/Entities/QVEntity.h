@@ -223,6 +223,9 @@ public:
     // Starting in the world (the engine's component notification): caches, lifts the model by RelativeZ,
     // joins "Entities", applies shadows and z-sort shift, posts "Create".
     void NotifyComponents() override;
+    // A placed entity is in "Entities" from the moment it has its identifier: a level's units are there
+    // while the level is set up, before play starts.
+    void AssignNewId() override;
     void Start() { NotifyComponents(); }
     // A placed entity starts when the world's game begins, or when it enters a world whose game has
     // begun; one started already is not started again.
@@ -350,6 +353,7 @@ protected:
 
 private:
     static void DescribeClass(cClassDescriptor& descriptor);
+    void JoinEntities();
     cString GetNationalityValue() const { return m_Nationality; }
     cString GetGroupValue() const { return m_Group; }
     void WriteRotationRows();
@@ -383,6 +387,7 @@ private:
     uint32_t m_TintColors[3] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
     cObject* m_Obstacle = nullptr;
     bool m_Started = false;
+    bool m_InEntities = false;
     tVec3 m_CachedPosition;
     bool m_CachedPositionValid = false;
     tObjectRef<> m_LinkedObject;

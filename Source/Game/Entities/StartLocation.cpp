@@ -391,6 +391,12 @@ void cStartLocation::JoinEntities()
     m_InEntities = true;
 }
 
+void cStartLocation::AssignNewId()
+{
+    cEntity::AssignNewId();
+    JoinEntities();
+}
+
 void cStartLocation::NotifyComponents()
 {
     cEntity::NotifyComponents();

@@ -69,6 +69,7 @@ public:
     void OnModelLoaded() override;
     // Start: joins "Entities".
     void NotifyComponents() override;
+    void AssignNewId() override;
     // The marker shows only while the location is inactive.
     void Activate() override;
     void Deactivate() override;

@@ -54,6 +54,31 @@ TEST_F(cSquadPlansTest, TheMarchCarriesTheMoveFlagsOfThePlansOptions)
     }
 }
 
+TEST_F(cSquadPlansTest, TheTasksPlanDecidesFiringAndMovementBeforeTheParametersAndTheUnit)
+{
+    cAISquadObject* squad = Squad(1, true);
+    cSquadParams* params = Params(squad, "Golf");
+    params->SetFiringBehavior(1);
+    params->SetMovementBehavior(1);
+    auto* unit = dynamic_cast<cActorEntity*>(squad->GetUnitAt(0));
+    ASSERT_NE(unit, nullptr);
+    EXPECT_EQ(unit->GetEffectiveFiringBehavior(), 1);
+    EXPECT_EQ(unit->GetEffectiveMovementBehavior(), 1);
+    // The march's plan fires at will and moves freely.
+    tObjectRef<cTask> task(March(squad, 6));
+    ASSERT_NE(task->GetPlan(), nullptr);
+    EXPECT_EQ(unit->GetEffectiveFiringBehavior(), 2);
+    EXPECT_EQ(unit->GetEffectiveMovementBehavior(), 2);
+    // A retreat that flees without firing holds fire and position; the three others stay the parameters'.
+    params->SetRetreatStyle(1);
+    params->SetUnmountBehavior(2);
+    tObjectRef<cTask> retreat(new cRetreatTask(Tactical(), squad, nullptr));
+    Tactical()->AddTask(retreat.Get());
+    EXPECT_EQ(unit->GetEffectiveFiringBehavior(), 0);
+    EXPECT_EQ(unit->GetEffectiveMovementBehavior(), 0);
+    EXPECT_EQ(unit->GetEffectiveUnmountBehavior(), 2);
+}
+
 TEST_F(cSquadPlansTest, BeginCombatEngagesTheStrongestKnownEnemyOrOnlyHalts)
 {
     cAISquadObject* squad = Squad(2, true);
