@@ -25,6 +25,7 @@
 #include "Source/Game/Entities/UnitOrders.h"
 #include "Source/Game/AI/AIClassRegistration.h"
 #include "Source/Game/AI/ComputerPlayer.h"
+#include "Source/Game/AI/ShotFright.h"
 #include "Source/Game/AI/UnitChecksum.h"
 #include "Source/Game/Commands/CommandsClassRegistration.h"
 #include "Source/Game/Controllers/DestructionManager.h"
@@ -83,6 +84,7 @@ int main(int argc, char** argv)
     InstallUnitOrders();
     InstallComputerPlayers();
     InstallUnitChecksum();
+    InstallShotFright();
     InstallHitManager();
     InstallHumanMovements();
     InstallDestructionReceiverSeam();

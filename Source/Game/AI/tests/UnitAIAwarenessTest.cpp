@@ -6,7 +6,9 @@
 
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/Random.h"
+#include "Source/Game/AI/ShotFright.h"
 #include "Source/Game/AI/tests/AITestSupport.h"
+#include "Source/Game/Weapons/HitManager.h"
 #include "Source/Game/Weapons/Shot.h"
 #include "Source/Game/Weapons/WeaponKinds.h"
 
@@ -208,6 +210,28 @@ TEST_F(cAwarenessTest, AShotNearbyLowersMoraleByItsScareLessTheDistanceShareAndM
     shotBase.SetScareRange(0.0f);
     shoot(shooter, {20.0f, 20.0f, 0.0f}, soldier);
     EXPECT_TRUE(std::isfinite(AI(soldier)->GetMoral()));
+}
+
+TEST_F(cAwarenessTest, AShotsOwnScareReachesTheUnitAIsOfTheSoldiersWithinItsRangeOnly)
+{
+    cSoldier* near = Place(WalkingBase(), {20.0f, 20.0f, 0.0f}, 2);
+    cSoldier* far = Place(WalkingBase(), {20.0f, 32.0f, 0.0f}, 2);
+    cSoldier* shooter = Place(AISoldierBase(10.0f), {40.0f, 20.0f, 0.0f}, 3);
+    cDirectShotBase shotBase;
+    shotBase.SetScareRange(10.0f);
+    shotBase.SetScareValue(0.3f);
+    InstallShotFright();
+    cShot* shot = shotBase.CreateShot();
+    shot->SetBase(&shotBase);
+    shot->SetWeapon(WeaponOf(shooter));
+    // It lands where it was sent.
+    shot->SetTargetPos({20.0f, 20.0f, 0.0f});
+    dynamic_cast<cDirectShot*>(shot)->SetPosition({20.0f, 20.0f, 0.0f});
+    shot->Scare();
+    delete shot;
+    InstallShotScareSeam(nullptr);
+    EXPECT_NEAR(AI(near)->GetMoral(), 0.7f, 1e-5f);
+    EXPECT_EQ(AI(far)->GetMoral(), 1.0f);
 }
 
 TEST_F(cAwarenessTest, AnEnemySoldierInABuildingIsKnownThroughTheBuilding)
