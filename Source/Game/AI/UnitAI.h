@@ -312,7 +312,7 @@ public:
     tObjectRef<cEntity>& GetBestMountTargetRef() { return m_BestMountTarget; }
     tObjectRef<cEntity>& GetBestSpecialTargetRef() { return m_BestSpecialTarget; }
     float GetMoral() const { return m_Moral; }
-    int32_t GetMovementStyle() const { return m_MovementStyle; }
+    int32_t GetMovementStyle() const override { return m_MovementStyle; }
     int32_t GetDisabledMountTargetCount() const { return m_DisabledMountTargets.GetCount(); }
     tObjectRef<cEntity>& GetDisabledMountTargetRefAt(int32_t i) { return m_DisabledMountTargets[i]; }
     float GetTimeSinceLastCombatEvent() const { return m_TimeSinceLastCombatEvent; }

@@ -915,7 +915,10 @@ bool cUnitController::IsInShootAngle(const tVec3& point, cWeapon* weapon)
 
 int32_t cUnitController::GetMovementStyle() const
 {
-    // The unit's artificial intelligence orders no style of its own yet.
+    if (auto* actor = dynamic_cast<cActorEntity*>(GetOwner()))
+        if (const cUnitAI* ai = actor->GetUnitAI())
+            if (const int32_t ordered = ai->GetMovementStyle(); ordered != 0)
+                return ordered;
     return m_MovementStyle;
 }
 

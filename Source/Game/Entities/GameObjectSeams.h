@@ -78,6 +78,8 @@ public:
     virtual bool IsActive() const { return true; }
     // The units of its friend records, in its order (the heal and repair searches walk them).
     virtual int32_t GetFriendlyUnitCount() const { return 0; }
+    // The movement style it orders its unit (2 crawling when frightened); 0 leaves the controller's own.
+    virtual int32_t GetMovementStyle() const { return 0; }
     virtual cEntity* GetFriendlyUnitAt(int32_t) const { return nullptr; }
 };
 

@@ -197,6 +197,10 @@ TEST_F(cAwarenessTest, AShotNearbyLowersMoraleByItsScareLessTheDistanceShareAndM
     shoot(shooter, {20.0f, 20.0f, 0.0f}, soldier);
     EXPECT_NEAR(AI(soldier)->GetMoral(), 0.5f, 1e-5f);
     EXPECT_EQ(AI(soldier)->GetMovementStyle(), 2);
+    // The unit's controller takes the crawl the AI orders over its own style.
+    ASSERT_NE(soldier->GetUnitController(), nullptr);
+    const int32_t ownStyle = soldier->GetUnitController()->GetOwnMovementStyle();
+    EXPECT_EQ(soldier->GetUnitController()->GetMovementStyle(), 2);
     int32_t refreshes = 0;
     while (AI(soldier)->GetMoral() <= 0.8f && refreshes < 100) {
         EXPECT_EQ(AI(soldier)->GetMovementStyle(), 2);
@@ -204,6 +208,7 @@ TEST_F(cAwarenessTest, AShotNearbyLowersMoraleByItsScareLessTheDistanceShareAndM
         ++refreshes;
     }
     EXPECT_EQ(AI(soldier)->GetMovementStyle(), 0);
+    EXPECT_EQ(soldier->GetUnitController()->GetMovementStyle(), ownStyle);
     // 0.2 a second at 5 x 0.6 refreshes a second: 1/15 a refresh, 5 refreshes from 0.5 to above 0.8.
     EXPECT_EQ(refreshes, 5);
     // A shot whose template frightens nobody divides by nothing.
