@@ -1,9 +1,5 @@
 #include "Source/Game/Entities/tests/SampleLevelFixture.h"
 
-#include "Libs/Engine/Game.h"
-#include "Libs/Scene/Engine.h"
-#include "Libs/Scene/ObjectManager.h"
-#include "Libs/Scene/SceneDriverRegistration.h"
 #include "Source/Game/Commands/CommandSeams.h"
 #include "Source/Game/Controllers/HumanMovement.h"
 #include "Source/Game/Entities/UnitOrders.h"
@@ -21,19 +17,12 @@ void cSampleLevelFixture::SetUp()
         InstallUnitOrders();
     WorldTest::cSampleLevelTest::SetUp();
     // Seats, footprints, hooks, turrets and effect nodes live on the models.
-    RegisterSceneDrivers();
-    StartEngine("");
-    ASSERT_NE(g_Engine, nullptr);
-    g_Engine->GetObjectManager()->SetEngineClasses(tEngineClasses::FindRegistered());
-    g_Engine->SetLoader("PCLOADER");
+    StartModelEngine();
 }
 
 void cSampleLevelFixture::TearDown()
 {
-    // The level's models go before the engine that holds them.
-    if (cGame* game = cGame::FindInstance())
-        game->DestroyWorld();
-    StopEngine();
+    StopModelEngine();
     if ((m_Seams & kSampleUnitOrders) != 0)
     {
         SetUnitOrderSeam(nullptr);

@@ -5,7 +5,6 @@
 
 #include <cstdint>
 
-#include "Libs/Engine/ObjectGroups.h"
 #include "Source/Game/World/tests/SampleLevelSupport.h"
 
 namespace EntitiesTest
@@ -30,19 +29,6 @@ protected:
 
     // Reads the sample level and begins play: its entities start.
     bool LoadSampleLevel();
-
-    // The level's entity of that StringID and class, or null.
-    template <class T>
-    static T* Find(const char* id)
-    {
-        const cSelectorItem* group = cObjectGroups::GetInstance()->FindGroup(cString("Entities"));
-        if (group == nullptr)
-            return nullptr;
-        for (tClassSetIterator<T> it(group->GetMembers(), T::GetClassDescriptor()); T* entity = it.Next();)
-            if (entity->GetStringID() == id)
-                return entity;
-        return nullptr;
-    }
 
 private:
     uint32_t m_Seams;
