@@ -12,7 +12,6 @@ namespace EntitiesTest
 // The services besides the movement service that a sample test plays with, as the program installs them.
 enum : uint32_t
 {
-    kSampleMovementOnly = 0,
     // The soldiers' movement lists.
     kSampleHumanMovements = 1u << 0,
     // The executors' orders reach the game's units.
