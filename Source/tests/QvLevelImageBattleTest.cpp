@@ -1,16 +1,12 @@
-// The sample level's two armies drawn by the built program on OpenGL after they have met, from the start
-// camera moved over the field between them, against a committed PNG reference (the reference is made by
+// The sample level's two armies drawn by the built program on OpenGL after they have met, from a
+// camera placed over the field between them, against a committed PNG reference (the reference is made by
 // this test: run it with QV_LEVEL_WRITE_REFERENCE=<folder> and look at the picture before committing it).
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "Source/tests/SampleDataRun.h"
 #include "TestSupport/ImageReference.h"
-
-namespace fs = std::filesystem;
 
 namespace
 {
@@ -26,17 +22,11 @@ class QvLevelBattleImage : public SampleDataRun
 // free ground west of the rocks and fought: each side has lost a rifleman.
 TEST_F(QvLevelBattleImage, AfterSixteenSecondsTheTwoArmiesHaveMetAndEachLostAMan)
 {
-    const fs::path level = Folder() / "levels" / "Sample.lvl";
-    std::string text = WorkFolderTest::ReadBytes(level.string());
-    const std::string from = "Pos = 64, 44, 14";
-    const size_t at = text.find(from);
-    ASSERT_NE(at, std::string::npos);
-    text.replace(at, from.size(), "Pos = 48, 80, 16");
-    std::ofstream(level, std::ios::binary) << text;
-
+    AddCamera("CameraBattle", "48, 80, 16");
     std::string output;
-    const int32_t exitCode =
-        Run({"-gfx", "gl", "-level", "levels/Sample.lvl", "-frames", "400", "-screenshot", "battle.bmp"}, output);
+    const int32_t exitCode = Run({"-gfx", "gl", "-level", "levels/Sample.lvl", "-frames", "400", "-camera", "CameraBattle",
+                                  "-screenshot", "battle.bmp"},
+                                 output);
     if (exitCode == kBattleExitCodeNoVideo && output.find("OpenGL cannot start") != std::string::npos)
         GTEST_SKIP() << "no OpenGL 4.5 context on this machine";
     ASSERT_EQ(exitCode, 0) << output;

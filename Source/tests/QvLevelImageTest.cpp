@@ -1,23 +1,21 @@
-// The sample level drawn by the built program on OpenGL, from its start camera, against a committed PNG
-// reference: within a tolerance per channel and a small share of pixels that may differ (rasterisers round
-// differently). The share is below what the level's entities cover, so a level without them fails as
-// one without its terrain does. On a mismatch the test writes the actual picture and a difference picture
-// into the current folder. The reference is made by this test: run it with
-// QV_LEVEL_WRITE_REFERENCE=<folder> and look at the picture before committing it.
+// The sample level drawn by the built program on OpenGL, from its start camera or from a camera entry the
+// test adds to the copied level (`-camera NAME`), against a committed PNG reference: within a tolerance per
+// channel and a small share of pixels that may differ (rasterisers round differently). The share is below
+// what the level's entities cover, so a level without them fails as one without its terrain does. On a
+// mismatch the test writes the actual picture and a difference picture into the current folder. The
+// reference is made by this test: run it with QV_LEVEL_WRITE_REFERENCE=<folder> and look at the picture
+// before committing it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "Source/tests/SampleDataRun.h"
 #include "TestSupport/ImageReference.h"
-
-namespace fs = std::filesystem;
 
 namespace
 {
@@ -32,20 +30,9 @@ public:
     using SampleDataRun::Run;
 };
 
-// The copied level's start camera moved to the place given (its "Pos" line), still looking along +y.
-void MoveStartCamera(QvLevelImage& run, const std::string& position)
-{
-    const fs::path level = run.Folder() / "levels" / "Sample.lvl";
-    std::string text = WorkFolderTest::ReadBytes(level.string());
-    const std::string camera = "Pos = 64, 44, 14";
-    const size_t at = text.find(camera);
-    ASSERT_NE(at, std::string::npos);
-    text.replace(at, camera.size(), "Pos = " + position);
-    std::ofstream(level, std::ios::binary) << text;
-}
-
 // Over the crews' corner of the level (south-east, west of the water).
-void MoveStartCameraOverTheCrews(QvLevelImage& run) { MoveStartCamera(run, "97, 97, 11"); }
+constexpr const char* kCrewsCamera = "CameraCrews";
+constexpr const char* kOverTheCrews = "97, 97, 11";
 
 void DrawsAsItsReferenceAfter(QvLevelImage& run, const char* frames, const char* reference, const char* camera = nullptr,
                               double share = kShareAllowed)
@@ -94,45 +81,45 @@ TEST_F(QvLevelImage, AfterTwelveSecondsTheTrucksHaveDrivenTheirQueuedMoves)
 // the tractor has set off along its stored path with the field gun in tow behind it.
 TEST_F(QvLevelImage, AfterAHundredFramesTheAircraftBanksAndTheGunFollowsItsTractor)
 {
-    MoveStartCamera(*this, "27, 2, 24");
-    DrawsAsItsReferenceAfter(*this, "100", "sample-level-air-100");
+    AddCamera("CameraAir", "27, 2, 24");
+    DrawsAsItsReferenceAfter(*this, "100", "sample-level-air-100", "CameraAir");
 }
-// Four seconds in, from a camera moved over the pines by the level's south-east edge: the wind of the
+// Four seconds in, from a camera placed over the pines by the level's south-east edge: the wind of the
 // level's weather leans their crowns, each pine at a phase of its own X, while their stumps stay.
 TEST_F(QvLevelImage, AfterAHundredFramesThePinesLeanInTheWind)
 {
-    MoveStartCamera(*this, "104, 8, 14");
-    DrawsAsItsReferenceAfter(*this, "100", "sample-level-pines-100");
+    AddCamera("CameraPines", "104, 8, 14");
+    DrawsAsItsReferenceAfter(*this, "100", "sample-level-pines-100", "CameraPines");
 }
 
 // The crews take their seats as play begins: a driver and a passenger in the truck, the two gunners behind
 // the dug-in gun's sandbags, and the house at half its hit points, its ruin with two of its floors.
 TEST_F(QvLevelImage, TheCrewsSitInTheTruckAtTheGunAndInTheHalfRuinedHouse)
 {
-    MoveStartCameraOverTheCrews(*this);
-    DrawsAsItsReferenceAfter(*this, "10", "sample-crews");
+    AddCamera(kCrewsCamera, kOverTheCrews);
+    DrawsAsItsReferenceAfter(*this, "10", "sample-crews", kCrewsCamera);
 }
 
 // Six seconds in, the rifleman has walked along his stored path past the truck.
 TEST_F(QvLevelImage, AfterSixSecondsTheRiflemanHasWalkedUpHisPath)
 {
-    MoveStartCameraOverTheCrews(*this);
-    DrawsAsItsReferenceAfter(*this, "150", "sample-crews-150");
+    AddCamera(kCrewsCamera, kOverTheCrews);
+    DrawsAsItsReferenceAfter(*this, "150", "sample-crews-150", kCrewsCamera);
 }
 // The level's default army, read from its description, stands on the player's start locations as play begins:
 // a rifleman and the upgraded truck on the two markers, the second rifleman at their centre.
 TEST_F(QvLevelImage, TheDefaultArmyStandsOnThePlayersStartLocations)
 {
-    MoveStartCamera(*this, "64, 28, 11");
-    DrawsAsItsReferenceAfter(*this, "10", "sample-army");
+    AddCamera("CameraArmy", "64, 28, 11");
+    DrawsAsItsReferenceAfter(*this, "10", "sample-army", "CameraArmy");
 }
 
 // Eight seconds in, from behind the truck north of the start: the three riflemen who were sent to it have
 // walked up and sit in its seats.
 TEST_F(QvLevelImage, AfterEightSecondsTheRiflemenSentToTheTruckSitInIt)
 {
-    MoveStartCamera(*this, "52, 14, 6");
-    DrawsAsItsReferenceAfter(*this, "200", "sample-boarding");
+    AddCamera("CameraBoarding", "52, 14, 6");
+    DrawsAsItsReferenceAfter(*this, "200", "sample-boarding", "CameraBoarding");
 }
 
 // Eight seconds in, seen from beside the trees: the heavy tank has driven over the tree in its way, which
@@ -146,9 +133,9 @@ TEST_F(QvLevelImage, AfterEightSecondsTheHeavyTankHasFlattenedTheTreeInItsWay)
 // friendly mine and the gunner tank, with tank1's tracks from its round across the enemy's hidden mine.
 TEST_F(QvLevelImage, InTheWestTheCraterTheFlagAndTheGunnerStandBesideTank1sTracks)
 {
-    MoveStartCamera(*this, "25, 45, 26");
+    AddCamera("CameraWest", "25, 45, 26");
     // The crater's soft rim, blended over the ground at its fog tint, lands up to a pixel apart between the
     // debug and the optimised builds: about 0.2 per cent of the picture.
-    DrawsAsItsReferenceAfter(*this, "640", "sample-level-west-640", nullptr, 0.004);
+    DrawsAsItsReferenceAfter(*this, "640", "sample-level-west-640", "CameraWest", 0.004);
 }
 } // namespace

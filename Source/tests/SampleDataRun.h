@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,20 @@ protected:
 
     std::filesystem::path Folder() const { return m_Folder.GetPath(); }
 
+    // A start camera entry named `name` appended to the copied sample level at `position` ("x, y, z"),
+    // looking along +y: the program starts over it when run with `-camera name`.
+    void AddCamera(const std::string& name, const std::string& position)
+    {
+        std::ofstream level(Folder() / "levels" / "Sample.lvl", std::ios::binary | std::ios::app);
+        level << "[: cEntity]\n{\n\t_RefID = " << m_NextCameraId++ << "\n\tStringID = \"" << name << "\"\n"
+              << "\tEntityBaseName = StartCamera\n\tName = StartCamera\n\tOverrideModelName = \"\"\n\tActive = 1\n"
+              << "\tPos = " << position << "\n\tRot = 0, 0, 0, 1\n\tScale = 1, 1, 1\n\tEditorHierarchyPath = \"\"\n"
+              << "\n\t[ComponentArray *]\n\t{\n\t}\n}\n";
+        ASSERT_TRUE(level.good()) << name;
+    }
+
 private:
     Platform::TemporaryDirectory m_Folder;
+    // Clear of the ids the level's own objects take.
+    int32_t m_NextCameraId = 990;
 };

@@ -12,26 +12,21 @@
 #include <new>
 #include <vector>
 
-#include "Libs/Engine/EngineClassRegistration.h"
 #include "Libs/Engine/Entity.h"
 #include "Libs/Engine/EntityBase.h"
 #include "Libs/Objects/ClassDescriptor.h"
-#include "Libs/Objects/ClassRegistration.h"
 #include "Libs/Scene/Engine.h"
 #include "Libs/Scene/FileLoader.h"
 #include "Libs/Scene/ObjectManager.h"
-#include "Libs/Scene/SceneClassRegistration.h"
-#include "Libs/Scene/SceneDriverRegistration.h"
 #include "Libs/Scene/TGeometryBuffer.h"
 #include "Libs/Scene/TGroup.h"
 #include "Libs/Scene/TModel.h"
-#include "Source/Game/Controllers/ControllersClassRegistration.h"
 #include "Source/Game/Controllers/MountPoint.h"
 #include "Source/Game/Controllers/RunoverControllers.h"
 #include "Source/Game/Controllers/TurretController.h"
 #include "Source/Game/Controllers/UnitController.h"
 #include "Source/Game/Controllers/WheelController.h"
-#include "Source/Game/Entities/EntitiesClassRegistration.h"
+#include "Source/Game/Controllers/bench/ControllersBenchStart.h"
 #include "Source/Game/Entities/Soldier.h"
 #include "Source/Game/Entities/Vehicle.h"
 
@@ -98,16 +93,8 @@ void StartOnce()
     if (done)
         return;
     done = true;
-    RegisterObjectsClasses();
-    RegisterSceneClasses();
-    RegisterEngineClasses();
-    RegisterEntitiesClasses();
-    RegisterControllersClasses();
     cBenchModelLoader::GetClassDescriptor();
-    RegisterSceneDrivers();
-    StartEngine("");
-    g_Engine->GetObjectManager()->SetEngineClasses(tEngineClasses::FindRegistered());
-    g_Engine->SetLoader("PCLOADER");
+    StartControllersBenchEngine();
 }
 
 struct tBenchWorld

@@ -14,23 +14,19 @@
 #include <memory>
 #include <vector>
 
-#include "Libs/Engine/EngineClassRegistration.h"
 #include "Libs/Objects/ClassDescriptor.h"
-#include "Libs/Objects/ClassRegistration.h"
 #include "Libs/Objects/Random.h"
 #include "Libs/Runtime/StringHashMap.h"
 #include "Libs/Scene/Engine.h"
 #include "Libs/Scene/FileLoader.h"
 #include "Libs/Scene/ObjectManager.h"
-#include "Libs/Scene/SceneClassRegistration.h"
-#include "Libs/Scene/SceneDriverRegistration.h"
 #include "Libs/Scene/TAnimation.h"
 #include "Libs/Scene/TGroup.h"
 #include "Libs/Scene/TModel.h"
 #include "Libs/Scene/TVertexAnimation.h"
-#include "Source/Game/Controllers/ControllersClassRegistration.h"
 #include "Source/Game/Controllers/HumanAnimator.h"
 #include "Source/Game/Controllers/HumanMovement.h"
+#include "Source/Game/Controllers/bench/ControllersBenchStart.h"
 
 namespace
 {
@@ -78,20 +74,8 @@ void StartHumanBench()
     if (done)
         return;
     done = true;
-    RegisterObjectsClasses();
-    RegisterSceneClasses();
-    RegisterEngineClasses();
-    RegisterControllersClasses();
     cHumanBenchLoader::GetClassDescriptor();
-    if (g_Engine == nullptr)
-    {
-        RegisterSceneDrivers();
-        StartEngine("");
-        g_Engine->GetObjectManager()->SetEngineClasses(tEngineClasses::FindRegistered());
-        g_Engine->SetLoader("PCLOADER");
-    }
-    // The loaders again, this one among them.
-    g_FileLoader->Init();
+    StartControllersBenchEngine();
 }
 
 struct tMovementRow

@@ -11,24 +11,18 @@
 #include <cstring>
 #include <vector>
 
-#include "Libs/Engine/EngineClassRegistration.h"
 #include "Libs/Engine/EntityBase.h"
 #include "Libs/Engine/Game.h"
-#include "Libs/Objects/ClassRegistration.h"
 #include "Libs/Scene/Engine.h"
 #include "Libs/Scene/ObjectManager.h"
-#include "Libs/Scene/SceneClassRegistration.h"
-#include "Libs/Scene/SceneDriverRegistration.h"
 #include "Source/Game/Commands/CommandExecutor.h"
-#include "Source/Game/Controllers/ControllersClassRegistration.h"
 #include "Source/Game/Controllers/HumanController.h"
 #include "Source/Game/Controllers/MineDetector.h"
-#include "Source/Game/Entities/EntitiesClassRegistration.h"
+#include "Source/Game/Controllers/bench/ControllersBenchStart.h"
 #include "Source/Game/Entities/GameObjectSeams.h"
 #include "Source/Game/Entities/Mine.h"
 #include "Source/Game/Entities/Soldier.h"
 #include "Source/Game/World/QVWorld.h"
-#include "Source/Game/World/WorldClassRegistration.h"
 
 namespace
 {
@@ -53,19 +47,7 @@ void StartMinefieldBench()
     if (done)
         return;
     done = true;
-    RegisterObjectsClasses();
-    RegisterSceneClasses();
-    RegisterEngineClasses();
-    RegisterQVWorldClasses();
-    RegisterEntitiesClasses();
-    RegisterControllersClasses();
-    if (g_Engine == nullptr)
-    {
-        RegisterSceneDrivers();
-        StartEngine("");
-        g_Engine->GetObjectManager()->SetEngineClasses(tEngineClasses::FindRegistered());
-        g_Engine->SetLoader("PCLOADER");
-    }
+    StartControllersBenchEngine();
 }
 
 // A spread of places that is the same in every run.

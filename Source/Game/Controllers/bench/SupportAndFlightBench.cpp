@@ -15,18 +15,13 @@
 #include <type_traits>
 #include <vector>
 
-#include "Libs/Engine/EngineClassRegistration.h"
 #include "Libs/Engine/EntityBase.h"
-#include "Libs/Objects/ClassRegistration.h"
 #include "Libs/Objects/Random.h"
-#include "Libs/Scene/SceneClassRegistration.h"
-#include "Source/Game/Controllers/ControllersClassRegistration.h"
 #include "Source/Game/Controllers/HealRepairControllers.h"
 #include "Source/Game/Controllers/PlaneController.h"
-#include "Source/Game/Entities/EntitiesClassRegistration.h"
+#include "Source/Game/Controllers/bench/ControllersBenchStart.h"
 #include "Source/Game/Entities/Soldier.h"
 #include "Source/Game/Weapons/DamageReceiver.h"
-#include "Source/Game/Weapons/WeaponsClassRegistration.h"
 
 namespace
 {
@@ -35,20 +30,6 @@ constexpr int32_t kPlanes = 100;
 constexpr int32_t kCareTicksPerSecond = 10;
 constexpr int32_t kFlightTicksPerSecond = 10;
 constexpr int32_t kFlightFramesPerSecond = 50;
-
-void RegisterSupportBenchClassesOnce()
-{
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    RegisterObjectsClasses();
-    RegisterSceneClasses();
-    RegisterEngineClasses();
-    RegisterEntitiesClasses();
-    RegisterControllersClasses();
-    RegisterWeaponsClasses();
-}
 
 uint64_t MixBits(uint64_t hash, float value)
 {
@@ -78,7 +59,7 @@ struct tWard
 
     explicit tWard(int32_t medicCount)
     {
-        RegisterSupportBenchClassesOnce();
+        RegisterControllersBenchClasses();
         for (int32_t i = 0; i < kFriends; ++i)
         {
             cSoldier* soldier = Make(false);
@@ -210,7 +191,7 @@ struct tSquadron
 
     tSquadron()
     {
-        RegisterSupportBenchClassesOnce();
+        RegisterControllersBenchClasses();
         SeedRandom(1, 2024);
         base.SetMaxSpeedRun(200.0f);
         base.SetAcceleration(50.0f);

@@ -11,23 +11,18 @@
 #include <vector>
 
 #include "Libs/Engine/EffectServer.h"
-#include "Libs/Engine/EngineClassRegistration.h"
 #include "Libs/Engine/Entity.h"
 #include "Libs/Engine/EntityBase.h"
 #include "Libs/Objects/ClassDescriptor.h"
-#include "Libs/Objects/ClassRegistration.h"
 #include "Libs/Scene/Engine.h"
 #include "Libs/Scene/FileLoader.h"
 #include "Libs/Scene/ObjectManager.h"
-#include "Libs/Scene/SceneClassRegistration.h"
-#include "Libs/Scene/SceneDriverRegistration.h"
 #include "Libs/Scene/TGroup.h"
 #include "Libs/Scene/TModel.h"
-#include "Source/Game/Controllers/ControllersClassRegistration.h"
 #include "Source/Game/Controllers/EntityDynamics.h"
 #include "Source/Game/Controllers/EntityEffectController.h"
 #include "Source/Game/Controllers/UnitController.h"
-#include "Source/Game/Entities/EntitiesClassRegistration.h"
+#include "Source/Game/Controllers/bench/ControllersBenchStart.h"
 
 namespace
 {
@@ -81,17 +76,12 @@ QV_DEFINE_DESCRIPTOR(cEffectTankLoader, cTLoader, Creatable)
 
 void StartEffectBench()
 {
-    if (g_Engine != nullptr)
+    // The effect templates go in once, whichever benchmark started the engine.
+    static bool done = false;
+    if (done)
         return;
-    RegisterObjectsClasses();
-    RegisterSceneClasses();
-    RegisterEngineClasses();
-    RegisterEntitiesClasses();
-    RegisterControllersClasses();
-    RegisterSceneDrivers();
-    StartEngine("");
-    g_Engine->GetObjectManager()->SetEngineClasses(tEngineClasses::FindRegistered());
-    g_Engine->SetLoader("PCLOADER");
+    done = true;
+    StartControllersBenchEngine();
     cEffectServer* server = cEffectServer::GetInstance();
     auto* dust = new cEffectBase("BenchDust");
     dust->SetLoop(tVec2(1.0f, 0.0f));

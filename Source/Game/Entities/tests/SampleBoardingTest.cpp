@@ -4,68 +4,24 @@
 
 #include <cmath>
 
-#include "Libs/Engine/Game.h"
-#include "Libs/Engine/ObjectGroups.h"
-#include "Libs/Scene/Engine.h"
-#include "Libs/Scene/ObjectManager.h"
-#include "Libs/Scene/SceneDriverRegistration.h"
-#include "Source/Game/Commands/CommandSeams.h"
 #include "Source/Game/Controllers/HumanController.h"
-#include "Source/Game/Controllers/HumanMovement.h"
 #include "Source/Game/Controllers/MountPoint.h"
 #include "Source/Game/Entities/Soldier.h"
-#include "Source/Game/Entities/UnitOrders.h"
 #include "Source/Game/Entities/Vehicle.h"
-#include "Source/Game/Movement/MovementManager.h"
-#include "Source/Game/World/tests/SampleLevelSupport.h"
+#include "Source/Game/Entities/tests/SampleLevelFixture.h"
 
 namespace
 {
-class SampleBoarding : public WorldTest::cSampleLevelTest
+class SampleBoarding : public EntitiesTest::cSampleLevelFixture
 {
 protected:
-    void SetUp() override
-    {
-        InstallMovementService();
-        InstallHumanMovements();
-        InstallUnitOrders();
-        WorldTest::cSampleLevelTest::SetUp();
-        // The truck's seats live on its model.
-        RegisterSceneDrivers();
-        StartEngine("");
-        ASSERT_NE(g_Engine, nullptr);
-        g_Engine->GetObjectManager()->SetEngineClasses(tEngineClasses::FindRegistered());
-        g_Engine->SetLoader("PCLOADER");
-    }
-    void TearDown() override
-    {
-        if (cGame* game = cGame::FindInstance())
-            game->DestroyWorld();
-        StopEngine();
-        SetUnitOrderSeam(nullptr);
-        SetCommandOwnerSeam(nullptr);
-        SetMovementServiceMaker(nullptr);
-        WorldTest::cSampleLevelTest::TearDown();
-        SetMovementLists(nullptr);
-    }
-    template <class T>
-    static T* Find(const char* id)
-    {
-        const cSelectorItem* group = cObjectGroups::GetInstance()->FindGroup(cString("Entities"));
-        if (group == nullptr)
-            return nullptr;
-        for (tClassSetIterator<T> it(group->GetMembers(), T::GetClassDescriptor()); T* entity = it.Next();)
-            if (entity->GetStringID() == id)
-                return entity;
-        return nullptr;
-    }
+    SampleBoarding() : cSampleLevelFixture(EntitiesTest::kSampleHumanMovements | EntitiesTest::kSampleUnitOrders) {}
 };
 } // namespace
 
 TEST_F(SampleBoarding, TheRiflemenWalkUpToTheTruckAndTakeItsSeats)
 {
-    ASSERT_TRUE(Game()->LoadLevel(WorldTest::kSampleLevel, false));
-    World()->Activate();
+    ASSERT_TRUE(LoadSampleLevel());
     cVehicle* truck = Find<cVehicle>("truck4");
     ASSERT_NE(truck, nullptr);
     cMountPoint* seats = truck->GetComponent<cMountPoint>();

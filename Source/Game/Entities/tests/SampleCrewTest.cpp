@@ -6,10 +6,6 @@
 #include <cmath>
 #include <string>
 
-#include "Libs/Engine/ObjectGroups.h"
-#include "Libs/Scene/Engine.h"
-#include "Libs/Scene/ObjectManager.h"
-#include "Libs/Scene/SceneDriverRegistration.h"
 #include "Libs/Scene/TExtension.h"
 #include "Libs/Scene/TMaterial.h"
 #include "Libs/Scene/TModel.h"
@@ -22,47 +18,14 @@
 #include "Source/Game/Entities/Building.h"
 #include "Source/Game/Entities/Soldier.h"
 #include "Source/Game/Entities/Vehicle.h"
-#include "Source/Game/Game/GameSeams.h"
-#include "Source/Game/Movement/MovementManager.h"
-#include "Source/Game/World/tests/SampleLevelSupport.h"
+#include "Source/Game/Entities/tests/SampleLevelFixture.h"
 
 namespace
 {
-class SampleCrew : public WorldTest::cSampleLevelTest
+class SampleCrew : public EntitiesTest::cSampleLevelFixture
 {
 protected:
-    void SetUp() override
-    {
-        InstallMovementService();
-        InstallHumanMovements();
-        WorldTest::cSampleLevelTest::SetUp();
-        // The seats and postures live on the models.
-        RegisterSceneDrivers();
-        StartEngine("");
-        ASSERT_NE(g_Engine, nullptr);
-        g_Engine->GetObjectManager()->SetEngineClasses(tEngineClasses::FindRegistered());
-        g_Engine->SetLoader("PCLOADER");
-    }
-    void TearDown() override
-    {
-        // The level's models go before the engine that holds them.
-        Game()->DestroyWorld();
-        StopEngine();
-        SetMovementServiceMaker(nullptr);
-        WorldTest::cSampleLevelTest::TearDown();
-        SetMovementLists(nullptr);
-    }
-    template <class T>
-    static T* Find(const char* id)
-    {
-        const cSelectorItem* group = cObjectGroups::GetInstance()->FindGroup(cString("Entities"));
-        if (group == nullptr)
-            return nullptr;
-        for (tClassSetIterator<T> it(group->GetMembers(), T::GetClassDescriptor()); T* entity = it.Next();)
-            if (entity->GetStringID() == id)
-                return entity;
-        return nullptr;
-    }
+    SampleCrew() : cSampleLevelFixture(EntitiesTest::kSampleHumanMovements) {}
     static cHumanController* HumanOf(cSoldier* soldier)
     {
         return soldier != nullptr ? dynamic_cast<cHumanController*>(soldier->GetUnitController()) : nullptr;
@@ -72,8 +35,7 @@ protected:
 
 TEST_F(SampleCrew, TheRiflemanWalksHisStoredPathOnTheGroundToItsEnd)
 {
-    ASSERT_TRUE(Game()->LoadLevel(WorldTest::kSampleLevel, false));
-    World()->Activate();
+    ASSERT_TRUE(LoadSampleLevel());
     cSoldier* walker = Find<cSoldier>("rifleman1");
     ASSERT_NE(walker, nullptr);
     cHumanController* human = HumanOf(walker);
@@ -95,8 +57,7 @@ TEST_F(SampleCrew, TheRiflemanWalksHisStoredPathOnTheGroundToItsEnd)
 
 TEST_F(SampleCrew, SoldiersStoredInTheirSeatsTakeThemWhenPlayBeginsAndStayOnThem)
 {
-    ASSERT_TRUE(Game()->LoadLevel(WorldTest::kSampleLevel, false));
-    World()->Activate();
+    ASSERT_TRUE(LoadSampleLevel());
     Run(50);
     const struct
     {
@@ -139,8 +100,7 @@ TEST_F(SampleCrew, SoldiersStoredInTheirSeatsTakeThemWhenPlayBeginsAndStayOnThem
 
 TEST_F(SampleCrew, TheGunIsStoredDugInAndTheHouseAtHalfItsHitPoints)
 {
-    ASSERT_TRUE(Game()->LoadLevel(WorldTest::kSampleLevel, false));
-    World()->Activate();
+    ASSERT_TRUE(LoadSampleLevel());
     Run(5);
     auto* dig = Find<cVehicle>("gun1")->GetComponent<cDiginController>();
     ASSERT_NE(dig, nullptr);
@@ -167,8 +127,7 @@ TEST_F(SampleCrew, TheGunIsStoredDugInAndTheHouseAtHalfItsHitPoints)
 // The truck's level shows on its "VANIM_" part only, and on that truck only.
 TEST_F(SampleCrew, AnUpgradedTruckWearsItsLevelsSkinOnItsOwnBed)
 {
-    ASSERT_TRUE(Game()->LoadLevel(WorldTest::kSampleLevel, false));
-    World()->Activate();
+    ASSERT_TRUE(LoadSampleLevel());
     cVehicle* upgraded = Find<cVehicle>("truck3");
     cVehicle* plain = Find<cVehicle>("truck1");
     ASSERT_NE(upgraded, nullptr);

@@ -4,7 +4,6 @@
 
 #include <cmath>
 
-#include "Libs/Engine/ObjectGroups.h"
 #include "Source/Game/Commands/CommandSeams.h"
 #include "Source/Game/Entities/UnitOrders.h"
 #include "Source/Game/Entities/Vehicle.h"
@@ -29,16 +28,6 @@ protected:
         SetMovementServiceMaker(nullptr);
         WorldTest::cSampleLevelTest::TearDown();
     }
-    static cVehicle* Truck(const char* id)
-    {
-        const cSelectorItem* group = cObjectGroups::GetInstance()->FindGroup(cString("Entities"));
-        if (group == nullptr)
-            return nullptr;
-        for (tClassSetIterator<cVehicle> it(group->GetMembers(), cVehicle::GetClassDescriptor()); cVehicle* v = it.Next();)
-            if (v->GetStringID() == id)
-                return v;
-        return nullptr;
-    }
 };
 
 float Distance2D(const tVec3& a, float x, float y) { return std::hypot(a.x - x, a.y - y); }
@@ -48,8 +37,8 @@ TEST_F(SampleMoves, TheTrucksDriveTheirQueuedMovesToTheirGoals)
 {
     ASSERT_TRUE(Game()->LoadLevel(WorldTest::kSampleLevel, false));
     World()->Activate();
-    cVehicle* first = Truck("truck1");
-    cVehicle* second = Truck("truck2");
+    cVehicle* first = Find<cVehicle>("truck1");
+    cVehicle* second = Find<cVehicle>("truck2");
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
     const float before1 = Distance2D(first->GetPos(), 66.0f, 88.0f);

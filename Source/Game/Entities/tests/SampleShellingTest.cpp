@@ -8,10 +8,6 @@
 #include <memory>
 
 #include "Libs/Engine/EffectServer.h"
-#include "Libs/Engine/ObjectGroups.h"
-#include "Libs/Scene/Engine.h"
-#include "Libs/Scene/ObjectManager.h"
-#include "Libs/Scene/SceneDriverRegistration.h"
 #include "Source/Game/Commands/CommandExecutor.h"
 #include "Source/Game/Commands/CommandSeams.h"
 #include "Source/Game/Controllers/EntityEffectController.h"
@@ -19,16 +15,14 @@
 #include "Source/Game/Entities/Decal.h"
 #include "Source/Game/Entities/HQ.h"
 #include "Source/Game/Entities/Mine.h"
-#include "Source/Game/Entities/UnitOrders.h"
 #include "Source/Game/Game/GameModeEntry.h"
 #include "Source/Game/Entities/Vehicle.h"
-#include "Source/Game/Movement/MovementManager.h"
+#include "Source/Game/Entities/tests/SampleLevelFixture.h"
 #include "Source/Game/Weapons/AttackTarget.h"
 #include "Source/Game/Weapons/DamageReceiver.h"
 #include "Source/Game/Weapons/Flammability.h"
 #include "Source/Game/Weapons/Weapon.h"
 #include "Source/Game/Weapons/WeaponManager.h"
-#include "Source/Game/World/tests/SampleLevelSupport.h"
 
 namespace
 {
@@ -90,45 +84,19 @@ public:
     std::unique_ptr<cGunnerAI> m_AI;
 };
 
-class SampleShelling : public WorldTest::cSampleLevelTest
+class SampleShelling : public EntitiesTest::cSampleLevelFixture
 {
 protected:
+    SampleShelling() : cSampleLevelFixture(EntitiesTest::kSampleUnitOrders) {}
     void SetUp() override
     {
-        InstallMovementService();
-        InstallUnitOrders();
+        cSampleLevelFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         SetCommandOwnerSeam(&m_Owners);
-        WorldTest::cSampleLevelTest::SetUp();
-        // The tanks' models: the turret, muzzle and effect nodes are found on them.
-        RegisterSceneDrivers();
-        StartEngine("");
-        ASSERT_NE(g_Engine, nullptr);
-        g_Engine->GetObjectManager()->SetEngineClasses(tEngineClasses::FindRegistered());
-        g_Engine->SetLoader("PCLOADER");
         Game()->SetEffectDataBase(kEffectFile);
         // As in the game view: the sample's templates are of priority 1.
         cEffectServer::GetInstance()->SetEffectPriority(kInGameEffectPriority);
-    }
-    void TearDown() override
-    {
-        // The entities let go of their models while the engine that holds them still runs.
-        if (cGame* game = cGame::FindInstance())
-            game->DestroyWorld();
-        SetCommandOwnerSeam(nullptr);
-        SetUnitOrderSeam(nullptr);
-        SetMovementServiceMaker(nullptr);
-        WorldTest::cSampleLevelTest::TearDown();
-        StopEngine();
-    }
-    static cVehicle* Tank(const char* id)
-    {
-        const cSelectorItem* group = cObjectGroups::GetInstance()->FindGroup(cString("Entities"));
-        if (group == nullptr)
-            return nullptr;
-        for (tClassSetIterator<cVehicle> it(group->GetMembers(), cVehicle::GetClassDescriptor()); cVehicle* v = it.Next();)
-            if (v->GetStringID() == id)
-                return v;
-        return nullptr;
     }
     static int32_t LiveEffectsNamed(const char* name)
     {
@@ -152,9 +120,8 @@ TEST_F(SampleShelling, TheEffectFileGivesTheTanksEffectsTheirTemplatesAndAMoving
     EXPECT_NE(server->FindEffectBase(cString("hit_23")), nullptr);
     EXPECT_TRUE(server->FindEffectBase(cString("TankDust"))->IsLooping());
     EXPECT_FALSE(server->FindEffectBase(cString("TankMuzzle"))->IsLooping());
-    ASSERT_TRUE(Game()->LoadLevel(WorldTest::kSampleLevel, false));
-    World()->Activate();
-    cVehicle* tank = Tank("tank1");
+    ASSERT_TRUE(LoadSampleLevel());
+    cVehicle* tank = Find<cVehicle>("tank1");
     ASSERT_NE(tank, nullptr);
     auto* effects = tank->GetComponent<cEffectController>();
     ASSERT_NE(effects, nullptr);
@@ -171,10 +138,9 @@ TEST_F(SampleShelling, TheEffectFileGivesTheTanksEffectsTheirTemplatesAndAMoving
 
 TEST_F(SampleShelling, TheQueuedAttackShellsTheEnemyTankToAWreckAndTheWreckToPieces)
 {
-    ASSERT_TRUE(Game()->LoadLevel(WorldTest::kSampleLevel, false));
-    World()->Activate();
-    cVehicle* gunner = Tank("tank3");
-    cVehicle* target = Tank("tank2");
+    ASSERT_TRUE(LoadSampleLevel());
+    cVehicle* gunner = Find<cVehicle>("tank3");
+    cVehicle* target = Find<cVehicle>("tank2");
     ASSERT_NE(gunner, nullptr);
     ASSERT_NE(target, nullptr);
     auto* receiver = target->GetComponent<cDRVehicle>();
@@ -227,22 +193,12 @@ TEST_F(SampleShelling, TheCraterMinesAndHeadquartersStandInTheWestAndTheRoundSet
 {
     // The player's option of decals made in play.
     Game()->SetDynamicDecals(true);
-    ASSERT_TRUE(Game()->LoadLevel(WorldTest::kSampleLevel, false));
-    World()->Activate();
-    const cSelectorItem* entities = cObjectGroups::GetInstance()->FindGroup(cString("Entities"));
-    ASSERT_NE(entities, nullptr);
-    cDecal* crater = nullptr;
-    cMine* enemyMine = nullptr;
-    cMine* ownMine = nullptr;
-    cHQ* hq = nullptr;
-    for (tClassSetIterator<cEntity> it(entities->GetMembers(), cEntity::GetClassDescriptor()); cEntity* e = it.Next();)
-    {
-        const cString& id = e->GetStringID();
-        crater = id == "crater1" ? dynamic_cast<cDecal*>(e) : crater;
-        enemyMine = id == "mine1" ? dynamic_cast<cMine*>(e) : enemyMine;
-        ownMine = id == "mine2" ? dynamic_cast<cMine*>(e) : ownMine;
-        hq = id == "hq1" ? dynamic_cast<cHQ*>(e) : hq;
-    }
+    ASSERT_TRUE(LoadSampleLevel());
+    ASSERT_NE(cObjectGroups::GetInstance()->FindGroup(cString("Entities")), nullptr);
+    cDecal* crater = Find<cDecal>("crater1");
+    cMine* enemyMine = Find<cMine>("mine1");
+    cMine* ownMine = Find<cMine>("mine2");
+    cHQ* hq = Find<cHQ>("hq1");
     ASSERT_NE(crater, nullptr);
     ASSERT_NE(enemyMine, nullptr);
     ASSERT_NE(ownMine, nullptr);
@@ -268,7 +224,7 @@ TEST_F(SampleShelling, TheCraterMinesAndHeadquartersStandInTheWestAndTheRoundSet
     ASSERT_TRUE(hq->GetModel());
     EXPECT_EQ(hq->GetRadius(), 6.0f);
 
-    cVehicle* tank = Tank("tank1");
+    cVehicle* tank = Find<cVehicle>("tank1");
     ASSERT_NE(tank, nullptr);
     const float full = tank->GetComponent<cDRVehicle>()->GetBody()->GetHP();
     const cSelectorItem* decals = nullptr;

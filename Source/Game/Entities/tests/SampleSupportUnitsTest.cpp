@@ -7,68 +7,35 @@
 
 #include "Source/Game/Commands/CommandExecutor.h"
 
-#include "Libs/Engine/ObjectGroups.h"
-#include "Libs/Scene/Engine.h"
-#include "Libs/Scene/ObjectManager.h"
-#include "Libs/Scene/SceneDriverRegistration.h"
 #include "Libs/Runtime/Matrix.h"
-#include "Source/Game/Commands/CommandSeams.h"
 #include "Source/Game/Controllers/HealRepairControllers.h"
 #include "Source/Game/Controllers/PlaneController.h"
 #include "Source/Game/Controllers/TowingControllers.h"
 #include "Source/Game/Entities/Soldier.h"
-#include "Source/Game/Entities/UnitOrders.h"
 #include "Source/Game/Entities/Vehicle.h"
-#include "Source/Game/Movement/MovementManager.h"
-#include "Source/Game/World/tests/SampleLevelSupport.h"
+#include "Source/Game/Entities/tests/SampleLevelFixture.h"
 
 namespace
 {
-class SampleSupportUnits : public WorldTest::cSampleLevelTest
+class SampleSupportUnits : public EntitiesTest::cSampleLevelFixture
 {
 protected:
+    SampleSupportUnits() : cSampleLevelFixture(EntitiesTest::kSampleUnitOrders) {}
     void SetUp() override
     {
-        InstallMovementService();
-        InstallUnitOrders();
-        WorldTest::cSampleLevelTest::SetUp();
-        // The hook and the bar are nodes of the models: an engine with the model loader, no renderer.
-        RegisterSceneDrivers();
-        StartEngine("");
-        ASSERT_NE(g_Engine, nullptr);
-        g_Engine->GetObjectManager()->SetEngineClasses(tEngineClasses::FindRegistered());
-        g_Engine->SetLoader("PCLOADER");
-        ASSERT_TRUE(Game()->LoadLevel(WorldTest::kSampleLevel, false));
-        World()->Activate();
-    }
-    void TearDown() override
-    {
-        if (cGame* game = cGame::FindInstance())
-            game->DestroyWorld();
-        StopEngine();
-        SetUnitOrderSeam(nullptr);
-        SetMovementServiceMaker(nullptr);
-        WorldTest::cSampleLevelTest::TearDown();
-    }
-    template <typename T>
-    static T* Placed(const char* id)
-    {
-        const cSelectorItem* group = cObjectGroups::GetInstance()->FindGroup(cString("Entities"));
-        if (group == nullptr)
-            return nullptr;
-        for (tClassSetIterator<T> it(group->GetMembers(), T::GetClassDescriptor()); T* entity = it.Next();)
-            if (entity->GetStringID() == id)
-                return entity;
-        return nullptr;
+        cSampleLevelFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(LoadSampleLevel());
     }
 };
 } // namespace
 
 TEST_F(SampleSupportUnits, TheAircraftCirclesBankedAndTheGunFollowsTheTractor)
 {
-    auto* plane = Placed<cAirplane>("plane1");
-    auto* tractor = Placed<cVehicle>("towtruck1");
-    auto* gun = Placed<cVehicle>("fieldgun1");
+    auto* plane = Find<cAirplane>("plane1");
+    auto* tractor = Find<cVehicle>("towtruck1");
+    auto* gun = Find<cVehicle>("fieldgun1");
     ASSERT_NE(plane, nullptr);
     ASSERT_NE(tractor, nullptr);
     ASSERT_NE(gun, nullptr);
@@ -101,8 +68,8 @@ TEST_F(SampleSupportUnits, TheAircraftCirclesBankedAndTheGunFollowsTheTractor)
 
 TEST_F(SampleSupportUnits, TheMedicTakesTheStoredHealOrderForTheWoundedRifleman)
 {
-    auto* rifleman = Placed<cSoldier>("wounded1");
-    auto* medic = Placed<cSoldier>("medic1");
+    auto* rifleman = Find<cSoldier>("wounded1");
+    auto* medic = Find<cSoldier>("medic1");
     ASSERT_NE(rifleman, nullptr);
     ASSERT_NE(medic, nullptr);
     EXPECT_NEAR(rifleman->GetHitPoints(), 12.0f, 1e-3f);

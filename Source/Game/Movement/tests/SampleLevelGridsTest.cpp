@@ -8,11 +8,7 @@
 #include <iterator>
 #include <vector>
 
-#include "Libs/Engine/Game.h"
-#include "Libs/Scene/Engine.h"
 #include "Libs/Scene/FileLoader.h"
-#include "Libs/Scene/ObjectManager.h"
-#include "Libs/Scene/SceneDriverRegistration.h"
 #include "Source/Game/Movement/MovementManager.h"
 #include "Source/Game/World/tests/SampleLevelSupport.h"
 
@@ -25,19 +21,13 @@ protected:
     {
         InstallMovementService();
         WorldTest::cSampleLevelTest::SetUp();
-        // The footprints come from the entities' models: an engine with the model loader, no renderer.
-        RegisterSceneDrivers();
-        StartEngine("");
-        ASSERT_NE(g_Engine, nullptr);
-        g_Engine->GetObjectManager()->SetEngineClasses(tEngineClasses::FindRegistered());
-        g_Engine->SetLoader("PCLOADER");
+        // The footprints come from the entities' models.
+        StartModelEngine();
         ASSERT_NE(g_FileLoader, nullptr);
     }
     void TearDown() override
     {
-        if (cGame* game = cGame::FindInstance())
-            game->DestroyWorld();
-        StopEngine();
+        StopModelEngine();
         SetMovementServiceMaker(nullptr);
         WorldTest::cSampleLevelTest::TearDown();
     }

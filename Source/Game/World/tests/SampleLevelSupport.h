@@ -1,12 +1,18 @@
 // The world fixture with the sample level's data (data/ of the source tree) copied into the work folder, the
-// game started with its templates, and a few frames of play.
+// game started with its templates, frames of play, an engine for the entities' models and a look-up of the
+// level's entities by StringID.
 #pragma once
 
 #include <filesystem>
 
 #include "Libs/Engine/EffectServer.h"
+#include "Libs/Engine/Game.h"
+#include "Libs/Engine/ObjectGroups.h"
 #include "Libs/Objects/MessageRouter.h"
 #include "Libs/Objects/Scheduler.h"
+#include "Libs/Scene/Engine.h"
+#include "Libs/Scene/ObjectManager.h"
+#include "Libs/Scene/SceneDriverRegistration.h"
 #include "Source/Game/Game/QVGame.h"
 #include "Source/Game/Game/RecordSet.h"
 #include "Source/Game/World/tests/WorldTestSupport.h"
@@ -41,6 +47,37 @@ protected:
             if (cQVWorld* world = World())
                 world->UpdateFrame();
         }
+    }
+
+    // An engine with the model loader and no renderer: the level's entities get their models, with the
+    // nodes and footprints on them.
+    static void StartModelEngine()
+    {
+        RegisterSceneDrivers();
+        StartEngine("");
+        ASSERT_NE(g_Engine, nullptr);
+        g_Engine->GetObjectManager()->SetEngineClasses(tEngineClasses::FindRegistered());
+        g_Engine->SetLoader("PCLOADER");
+    }
+    // The level's models go before the engine that holds them.
+    static void StopModelEngine()
+    {
+        if (cGame* game = cGame::FindInstance())
+            game->DestroyWorld();
+        StopEngine();
+    }
+
+    // The level's entity of that StringID and class, or null.
+    template <class T>
+    static T* Find(const char* id)
+    {
+        const cSelectorItem* group = cObjectGroups::GetInstance()->FindGroup(cString("Entities"));
+        if (group == nullptr)
+            return nullptr;
+        for (tClassSetIterator<T> it(group->GetMembers(), T::GetClassDescriptor()); T* entity = it.Next();)
+            if (entity->GetStringID() == id)
+                return entity;
+        return nullptr;
     }
 
     // Listener records that still have a receiver.
