@@ -9,6 +9,7 @@
 #include "Libs/Scene/ObjectManager.h"
 #include "Libs/Scene/SceneDriverRegistration.h"
 #include "Source/Game/AI/ComputerPlayer.h"
+#include "Source/Game/AI/UnitAI.h"
 #include "Source/Game/Commands/CommandSeams.h"
 #include "Source/Game/Controllers/DestructionManager.h"
 #include "Source/Game/Controllers/HumanMovement.h"
@@ -136,8 +137,17 @@ TEST_F(SampleBoardingOnSight, TheRidersGetInWhenTheFlamethrowerComesIntoSightAnd
                 return false;
         return true;
     }));
-    // They got out, not burnt out: alive as they leave (what the fight does to them later is its own).
+    // They got out, not burnt out: alive as they leave (what the fight does to them later is its own), and
+    // for good: none of them will choose the burning transport again.
     for (cSoldier* rider : riders)
+    {
         EXPECT_TRUE(rider->GetAlive()) << rider->GetStringID();
+        cUnitAIComponent* ai = cUnitAIComponent::Of(rider);
+        ASSERT_NE(ai, nullptr);
+        bool disabled = false;
+        for (int32_t i = 0; i < ai->GetDisabledMountTargetCount(); ++i)
+            disabled = disabled || ai->GetDisabledMountTargetRefAt(i).Get() == transport;
+        EXPECT_TRUE(disabled) << rider->GetStringID();
+    }
     EXPECT_EQ(transport->GetComponent<cMountPoint>()->GetMountedCount(), 0);
 }
