@@ -95,9 +95,9 @@ TEST_F(SampleArmy, RiflemenAndATruckOfTheSampleTemplatesStandOnTheirTeamsStartLo
     ASSERT_NE(manager, nullptr);
     // The four placed here and the level's own three tanks, three trucks, gun and walking rifleman, the
     // tractor with its field gun, the wounded rifleman and his medic, the heavy tank, and the two armies'
-    // eight riflemen and two tanks, and the boarders' truck and its three riflemen; the seated soldiers stand
-    // on no grid, the aircraft has no actor.
-    EXPECT_EQ(manager->GetActorCount(), 31);
+    // eight riflemen and two tanks, the boarders' truck and its three riflemen, and the riders' transport, the
+    // three riders and the flamethrower; the seated soldiers stand on no grid, the aircraft has no actor.
+    EXPECT_EQ(manager->GetActorCount(), 36);
     Run(5);
 }
 

@@ -97,8 +97,9 @@ TEST_F(SampleLevelGrids, HoldTheTerrainAsCommitted)
     EXPECT_EQ(map.GetPathfinderObjectCount(), 7);
     // The three tanks, three trucks, the gun and the walking rifleman, the tractor with its field gun, the
     // wounded rifleman and his medic, the heavy tank, the two armies' eight riflemen and two tanks, and the
-    // boarders' truck and its three riflemen; seated soldiers stand on no grid and the aircraft has no actor.
-    EXPECT_EQ(service->GetActorCount(), 27);
+    // boarders' truck and its three riflemen, and the riders' transport, the three riders and the flamethrower;
+    // seated soldiers stand on no grid and the aircraft has no actor.
+    EXPECT_EQ(service->GetActorCount(), 32);
     const std::vector<char> actual = GridBytes(map);
     const std::string reference = std::string(QV_TEST_DATA_DIR) + "/SampleLevelGrids.bin";
     if (std::getenv("QV_UPDATE_REFERENCES") != nullptr)

@@ -1,0 +1,153 @@
+// The sample level's east played with the game's own services and computer players: the riders of team 3
+// stand by their empty transport until the flamethrower of team 2 walks into sight, get in on their own,
+// and get out again once his flames have set the transport burning.
+#include <gtest/gtest.h>
+
+#include "Libs/Engine/Game.h"
+#include "Libs/Engine/ObjectGroups.h"
+#include "Libs/Scene/Engine.h"
+#include "Libs/Scene/ObjectManager.h"
+#include "Libs/Scene/SceneDriverRegistration.h"
+#include "Source/Game/AI/ComputerPlayer.h"
+#include "Source/Game/AI/UnitAI.h"
+#include "Source/Game/Commands/CommandSeams.h"
+#include "Source/Game/Controllers/DestructionManager.h"
+#include "Source/Game/Controllers/HumanMovement.h"
+#include "Source/Game/Controllers/MountPoint.h"
+#include "Source/Game/Entities/Soldier.h"
+#include "Source/Game/Entities/UnitOrders.h"
+#include "Source/Game/Entities/Vehicle.h"
+#include "Source/Game/Game/GameSeams.h"
+#include "Source/Game/Movement/MovementManager.h"
+#include "Source/Game/Weapons/Flammability.h"
+#include "Source/Game/Weapons/HitManager.h"
+#include "Source/Game/World/tests/SampleLevelSupport.h"
+
+namespace
+{
+constexpr int32_t kFramesPerSecond = 25;
+const char* const kRiders[] = {"rider1", "rider2", "rider3"};
+
+class SampleBoardingOnSight : public WorldTest::cSampleLevelTest
+{
+protected:
+    void SetUp() override
+    {
+        InstallMovementService();
+        InstallUnitOrders();
+        InstallComputerPlayers();
+        InstallHitManager();
+        InstallHumanMovements();
+        InstallDestructionReceiverSeam();
+        WorldTest::cSampleLevelTest::SetUp();
+        // The transport's seats live on its model.
+        RegisterSceneDrivers();
+        StartEngine("");
+        ASSERT_NE(g_Engine, nullptr);
+        g_Engine->GetObjectManager()->SetEngineClasses(tEngineClasses::FindRegistered());
+        g_Engine->SetLoader("PCLOADER");
+        // As the program starts a level of its own: a scenario, played.
+        Game()->SetGameMode(new cGameMode(false, true));
+        ASSERT_TRUE(Game()->LoadLevel(WorldTest::kSampleLevel, false));
+        Game()->SetGameState(kGameStatePlaying);
+        World()->Activate();
+    }
+    void TearDown() override
+    {
+        // The entities let go of their models while the engine that holds them still runs.
+        if (cGame* game = cGame::FindInstance())
+            game->DestroyWorld();
+        StopEngine();
+        SetUnitOrderSeam(nullptr);
+        SetCommandOwnerSeam(nullptr);
+        SetMovementServiceMaker(nullptr);
+        WorldTest::cSampleLevelTest::TearDown();
+        SetMovementLists(nullptr);
+    }
+    template <class T>
+    static T* Find(const char* id)
+    {
+        const cSelectorItem* group = cObjectGroups::GetInstance()->FindGroup(cString("Entities"));
+        if (group == nullptr)
+            return nullptr;
+        for (tClassSetIterator<T> it(group->GetMembers(), T::GetClassDescriptor()); T* entity = it.Next();)
+            if (entity->GetStringID() == id)
+                return entity;
+        return nullptr;
+    }
+    // Plays on, a frame at a time, until the test holds or the seconds are up; whether it held.
+    template <class F>
+    bool PlayUntil(float seconds, F holds)
+    {
+        for (int32_t frame = 0; frame < int32_t(seconds * kFramesPerSecond); ++frame)
+        {
+            if (holds())
+                return true;
+            Run(1);
+        }
+        return holds();
+    }
+    static bool Seated(cSoldier* soldier, cVehicle* transport)
+    {
+        return soldier != nullptr && soldier->GetMount().Get() == transport;
+    }
+};
+} // namespace
+
+TEST_F(SampleBoardingOnSight, TheRidersGetInWhenTheFlamethrowerComesIntoSightAndOutWhenTheTransportBurns)
+{
+    cVehicle* transport = Find<cVehicle>("transport1");
+    ASSERT_NE(transport, nullptr);
+    cFlammability* fire = transport->GetFlammability();
+    ASSERT_NE(fire, nullptr);
+    cSoldier* riders[3];
+    for (int32_t k = 0; k < 3; ++k)
+    {
+        riders[k] = Find<cSoldier>(kRiders[k]);
+        ASSERT_NE(riders[k], nullptr) << kRiders[k];
+    }
+    auto allSeated = [&] {
+        for (cSoldier* rider : riders)
+            if (!Seated(rider, transport))
+                return false;
+        return true;
+    };
+
+    // While the flamethrower is still far off up the east bank, nobody gets in.
+    Run(4 * kFramesPerSecond);
+    for (cSoldier* rider : riders)
+        EXPECT_EQ(rider->GetMount().Get(), nullptr) << rider->GetStringID();
+    // He comes into sight: all three take seats, the transport not yet alight.
+    ASSERT_TRUE(PlayUntil(20.0f, allSeated));
+    EXPECT_EQ(transport->GetComponent<cMountPoint>()->CountFreePositions(), 1);
+    EXPECT_NE(fire->GetState(), kFlammabilityBurning);
+
+    // His flames set it burning with all three still inside; within seconds nobody is left in it.
+    bool seatedUntilAlight = true;
+    ASSERT_TRUE(PlayUntil(30.0f, [&] {
+        if (fire->GetState() == kFlammabilityBurning)
+            return true;
+        seatedUntilAlight = seatedUntilAlight && allSeated();
+        return false;
+    }));
+    EXPECT_TRUE(seatedUntilAlight);
+    ASSERT_TRUE(PlayUntil(5.0f, [&] {
+        for (cSoldier* rider : riders)
+            if (rider->GetMount().Get() != nullptr)
+                return false;
+        return true;
+    }));
+    // They got out, not burnt out: alive as they leave (what the fight does to them later is its own), and
+    // for good: none of them will choose the burning transport again.
+    for (cSoldier* rider : riders)
+    {
+        EXPECT_TRUE(rider->GetAlive()) << rider->GetStringID();
+        cUnitAIComponent* ai = cUnitAIComponent::Of(rider);
+        ASSERT_NE(ai, nullptr);
+        bool disabled = false;
+        for (int32_t i = 0; i < ai->GetDisabledMountTargetCount(); ++i)
+            disabled = disabled || ai->GetDisabledMountTargetRefAt(i).Get() == transport;
+        EXPECT_TRUE(disabled) << rider->GetStringID();
+    }
+    EXPECT_EQ(transport->GetComponent<cMountPoint>()->GetMountedCount(), 0);
+}
