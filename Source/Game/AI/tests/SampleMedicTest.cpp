@@ -103,6 +103,8 @@ TEST_F(SampleMedic, TheMedicWalksUpToTheWoundedRiflemanAndHealsHimToFullHealth)
     EXPECT_LT(Apart(*medic, *wounded), startApart - 3.0f) << "he walked";
     EXPECT_LE(Apart(*medic, *wounded), base->GetMaxDistance() + 1e-3f);
     EXPECT_EQ(wounded->GetHealer(), medic);
+    // The red cross of the data stands over him while he is healed.
+    EXPECT_GE(wounded->FindThreeDIcon(base->GetIcon()), 0) << "no model at " << base->GetIcon().GetText();
     const float before = wounded->GetHitPoints();
     Run(50);
     EXPECT_GT(wounded->GetHitPoints(), before + 4.0f) << "3 hit points a second at a Time of 10";
@@ -112,4 +114,5 @@ TEST_F(SampleMedic, TheMedicWalksUpToTheWoundedRiflemanAndHealsHimToFullHealth)
     EXPECT_NEAR(wounded->GetHitPoints(), wounded->GetMaxHitPoints(), 1e-3f);
     EXPECT_EQ(heal->GetTarget(), nullptr);
     EXPECT_EQ(wounded->GetHealer(), nullptr);
+    EXPECT_LT(wounded->FindThreeDIcon(base->GetIcon()), 0);
 }
