@@ -232,23 +232,18 @@ void cUnitStateIcons::Relayout()
     const float w = m_IconWidth;
     const float s = m_IconSpacing;
     const float b = m_PanelWidth;
+    // Looked up twice rather than kept: a unit's move lays its icons out, and makes no heap object for it.
     int32_t counts[2][3] = {};
-    std::vector<const tStateIconDefinition*> definitions;
-    definitions.reserve(m_Icons.size());
     for (const std::unique_ptr<tIcon>& icon : m_Icons)
-    {
-        const tStateIconDefinition* definition = Definition(icon->Name);
-        definitions.push_back(definition);
-        if (definition != nullptr)
+        if (const tStateIconDefinition* definition = Definition(icon->Name))
             ++counts[definition->VerticalAlignment][definition->HorizontalAlignment];
-    }
     float centredWidth[2];
     for (int32_t row = 0; row < 2; ++row)
         centredWidth[row] = float(counts[row][1]) * w + float(counts[row][1] - 1) * s;
     int32_t placed[2][3] = {};
     for (size_t i = 0; i < m_Icons.size(); ++i)
     {
-        const tStateIconDefinition* definition = definitions[i];
+        const tStateIconDefinition* definition = Definition(m_Icons[i]->Name);
         if (definition == nullptr)
             continue;
         const int32_t row = definition->VerticalAlignment;
