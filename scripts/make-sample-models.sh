@@ -35,4 +35,8 @@ done
 "$bmodwrite" house "$out/House.bmod"
 "$bmodwrite" tree "$out/Tree.bmod"
 "$bmodwrite" flag "$out/Flag.bmod"
-echo "Sample models written to $out."
+icons=data/gfx/objects/system
+mkdir -p "$icons"
+"$bmodwrite" redcross "$icons/red_cross.bmod"
+"$bmodwrite" wrench "$icons/wrench.bmod"
+echo "Sample models written to $out and $icons."

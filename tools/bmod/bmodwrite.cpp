@@ -1,5 +1,5 @@
 // bmodwrite: writes one of the sample models as a ".bmod" file.
-//   bmodwrite box|skinned|lod|glow|marker|tower|tank|tree|icon|flag|grid:<vertices>|rifleman|rifleman:<movement>|plane|towtruck|fieldgun|pine|truck|gun|sandbags|house|truck-skin:<level> <output> [version, e.g. 0x0001000A]
+//   bmodwrite box|skinned|lod|glow|marker|tower|tank|tree|icon|flag|grid:<vertices>|rifleman|rifleman:<movement>|plane|towtruck|fieldgun|pine|truck|gun|sandbags|house|truck-skin:<level>|redcross|wrench <output> [version, e.g. 0x0001000A]
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -8,12 +8,13 @@
 #include "tools/bmod/CrewModels.h"
 #include "tools/bmod/RiflemanModel.h"
 #include "tools/bmod/AirModels.h"
+#include "tools/bmod/IconModels.h"
 
 int main(int argc, char** argv)
 {
     if (argc < 3)
     {
-        std::fprintf(stderr, "usage: bmodwrite box|skinned|lod|glow|marker|tower|tank|tree|icon|flag|grid:<vertices>|rifleman|rifleman:<movement>|plane|towtruck|fieldgun|pine|truck|gun|sandbags|house|truck-skin:<level> <output> [version]\n");
+        std::fprintf(stderr, "usage: bmodwrite box|skinned|lod|glow|marker|tower|tank|tree|icon|flag|grid:<vertices>|rifleman|rifleman:<movement>|plane|towtruck|fieldgun|pine|truck|gun|sandbags|house|truck-skin:<level>|redcross|wrench <output> [version]\n");
         return 2;
     }
     const std::string kind = argv[1];
@@ -78,6 +79,10 @@ int main(int argc, char** argv)
         file = BmodWriter::MakeTowTruck(version);
     else if (kind == "fieldgun")
         file = BmodWriter::MakeFieldGun(version);
+    else if (kind == "redcross")
+        file = BmodWriter::MakeRedCross(version);
+    else if (kind == "wrench")
+        file = BmodWriter::MakeWrench(version);
     else
     {
         std::fprintf(stderr, "bmodwrite: unknown model kind %s\n", kind.c_str());

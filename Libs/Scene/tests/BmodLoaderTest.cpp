@@ -21,6 +21,7 @@
 #include "tools/bmod/AirModels.h"
 #include "tools/bmod/BmodWriter.h"
 #include "tools/bmod/CrewModels.h"
+#include "tools/bmod/IconModels.h"
 
 using namespace SceneTest;
 using BmodWriter::tFile;
@@ -481,6 +482,30 @@ TEST_F(BmodLoaderTest, SampleModelsOfTheDataMatchTheWriter)
         ASSERT_EQ(stored.Read(bytes.data(), int32_t(bytes.size())), int32_t(bytes.size()));
         EXPECT_EQ(bytes, BmodWriter::Write(file)) << "run scripts/make-sample-models.sh";
         EXPECT_TRUE(real.Load((folder + name).c_str(), 0));
+    }
+}
+
+// The support icons over healed soldiers and repaired vehicles, where the heal and repair templates look for
+// them, are what the writer makes, and they load with their own textures beside them.
+TEST_F(BmodLoaderTest, SupportIconModelsOfTheDataMatchTheWriter)
+{
+    const std::string testData = QV_TEST_DATA_DIR;
+    const std::string folder = testData.substr(0, testData.rfind("Libs/Scene/tests/data")) + "data/gfx/objects/system/";
+    const std::pair<const char*, tFile> kIcons[] = {
+        {"red_cross.bmod", BmodWriter::MakeRedCross()},
+        {"wrench.bmod", BmodWriter::MakeWrench()},
+    };
+    cBMODLoader real;
+    for (const auto& [name, file] : kIcons)
+    {
+        SCOPED_TRACE(name);
+        cFile stored((folder + name).c_str(), cFile::kAccessRead);
+        std::vector<uint8_t> bytes(size_t(std::max(stored.GetSize(), 0)));
+        ASSERT_EQ(stored.Read(bytes.data(), int32_t(bytes.size())), int32_t(bytes.size()));
+        EXPECT_EQ(bytes, BmodWriter::Write(file)) << "run scripts/make-sample-models.sh";
+        EXPECT_TRUE(real.Load((folder + name).c_str(), 0));
+        for (const std::string& texture : file.textures)
+            EXPECT_TRUE(cFile((folder + texture).c_str(), cFile::kAccessRead).GetSize() > 18) << texture;
     }
 }
 

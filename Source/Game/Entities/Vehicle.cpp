@@ -70,6 +70,9 @@ constexpr int32_t kDRVehicleTurretDisabled = 1;
 constexpr int32_t kDRVehicleTurretRepaired = 2;
 constexpr int32_t kDRVehicleCaterpillarDisabled = 3;
 constexpr int32_t kDRVehicleCaterpillarRepaired = 4;
+// The state icons of the lost parts.
+constexpr const char* kCaterpillarIcon = "CaterpillarDisabled";
+constexpr const char* kTurretIcon = "TurretDisabled";
 // The receivers refresh their looks after a level's hit points (6), then their health (4).
 constexpr int32_t kDRSimpleHealthChangedByLevel = 6;
 
@@ -122,6 +125,14 @@ void cVehicle::NotifyComponents()
         this, cMessageListener::kFilterSenderAndType, this, receiver, kDRVehicleTurretDisabled));
     router->AddListener(cMessageListener::Make<&cVehicle::OnTurretRepairedMessage>(
         this, cMessageListener::kFilterSenderAndType, this, receiver, kDRVehicleTurretRepaired));
+    // A part lost before the start (a stored level) shows its icon from the start.
+    if (const cDRVehicle* parts = GetVehicleDamageReceiver(); parts != nullptr && IsAlive())
+    {
+        if (CaterpillarLost())
+            ShowPartIcon(kCaterpillarIcon, true);
+        if (IsTurretDisableable() && parts->GetTurretPercent() == 0.0f)
+            ShowPartIcon(kTurretIcon, true);
+    }
 }
 
 void cVehicle::OnWorldObjectsRead(cRoutedMessage*)
@@ -305,15 +316,30 @@ bool cVehicle::IsTurretWorking()
     return receiver != nullptr && receiver->GetTurretPercent() > 0.0f;
 }
 
+void cVehicle::ShowPartIcon(const char* name, bool shown)
+{
+    cActorOverlayMaker& overlays = GetActorOverlayMaker();
+    const cString icon(name);
+    overlays.RemoveStateIcons(GetStateIcons(), icon);
+    if (shown)
+        overlays.AddStateIcon(GetStateIcons(), icon);
+}
+
 void cVehicle::OnCaterpillarDisabled(cRoutedMessage&)
 {
-    if (IsAlive())
-        ReceiveCommand(new cCmdStop, true);
+    if (!IsAlive())
+        return;
+    ShowPartIcon(kCaterpillarIcon, true);
+    ReceiveCommand(new cCmdStop, true);
 }
+
+void cVehicle::OnCaterpillarRepaired(cRoutedMessage&) { ShowPartIcon(kCaterpillarIcon, false); }
 
 void cVehicle::OnTurretDisabled(cRoutedMessage&)
 {
     // The turret's stop and the weapons' notice arrive with the turret's damage handling.
-    if (!IsAlive())
-        return;
+    if (IsAlive())
+        ShowPartIcon(kTurretIcon, true);
 }
+
+void cVehicle::OnTurretRepaired(cRoutedMessage&) { ShowPartIcon(kTurretIcon, false); }

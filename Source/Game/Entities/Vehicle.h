@@ -86,9 +86,10 @@ public:
     bool CaterpillarLost();
     virtual bool IsTurretDisableable();
     virtual void OnCaterpillarDisabled(cRoutedMessage& message);
-    virtual void OnCaterpillarRepaired(cRoutedMessage&) {}
+    // A lost part shows its state icon ("CaterpillarDisabled", "TurretDisabled") until it works again.
+    virtual void OnCaterpillarRepaired(cRoutedMessage& message);
     virtual void OnTurretDisabled(cRoutedMessage& message);
-    virtual void OnTurretRepaired(cRoutedMessage&) {}
+    virtual void OnTurretRepaired(cRoutedMessage& message);
     virtual void BecomeTransparentForPointer() { SetTransparentForPointer(true); }
     virtual bool IsTurretWorking();
 
@@ -120,6 +121,8 @@ private:
     // Floating texts for the factors that changed by 0.001 or more, each followed by the suffix.
     void ShowModifierChanges(const cMountModifier& before, const cMountModifier& after, const cString& suffix);
     bool ShowsModifierTexts();
+    // One icon of the name, or none.
+    void ShowPartIcon(const char* name, bool shown);
 
     int32_t m_Level = 0;
     tObjectRef<> m_Repairer;

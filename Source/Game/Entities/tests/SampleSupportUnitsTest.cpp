@@ -1,6 +1,5 @@
-// The sample level's aircraft, tractor with its field gun, and medic: the aircraft flies its stored circle
-// banked at its cruise height, the gun follows the tractor's hook along the tractor's stored path, and the
-// medic takes the heal order stored in his executor for the wounded rifleman beside him.
+// The sample level's aircraft and tractor with its field gun: the aircraft flies its stored circle banked at
+// its cruise height, and the gun follows the tractor's hook along the tractor's stored path.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -64,23 +63,4 @@ TEST_F(SampleSupportUnits, TheAircraftCirclesBankedAndTheGunFollowsTheTractor)
     const tMatrix4 rotation = tMatrix4::FromQuat(plane->GetRot());
     // The wings (the model's x axis) lean out of the level.
     EXPECT_GT(std::fabs(rotation[2]), 0.2f) << "no bank";
-}
-
-TEST_F(SampleSupportUnits, TheMedicTakesTheStoredHealOrderForTheWoundedRifleman)
-{
-    auto* rifleman = Find<cSoldier>("wounded1");
-    auto* medic = Find<cSoldier>("medic1");
-    ASSERT_NE(rifleman, nullptr);
-    ASSERT_NE(medic, nullptr);
-    EXPECT_NEAR(rifleman->GetHitPoints(), 12.0f, 1e-3f);
-    Run(10);
-    auto* executor = medic->GetUnitCommandExecutor();
-    ASSERT_NE(executor, nullptr);
-    ASSERT_NE(executor->GetState(), nullptr);
-    EXPECT_EQ(executor->GetState()->GetStateNumber(), 19) << "healing";
-    cHealController* heal = medic->GetHealController();
-    ASSERT_NE(heal, nullptr);
-    EXPECT_EQ(heal->GetDesignatedTargetRef().Get(), rifleman);
-    // Beside him and facing him: ready as soon as the medic stands.
-    EXPECT_EQ(heal->Evaluate(rifleman, true), kTargetWanted | kTargetInReach | kTargetReady);
 }

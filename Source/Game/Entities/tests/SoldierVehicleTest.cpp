@@ -3,6 +3,7 @@
 // with their hit points and skins, and its tracks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <numbers>
@@ -423,4 +424,58 @@ TEST(SoldierSeats, DriversSitInTheFirstSeatsAndTheCrewAfterThem)
         EXPECT_EQ(soldier.IsCrewMember(), c.crew) << c.seat;
     }
     EXPECT_EQ(soldier.GetEffectiveMountBehavior(), 1) << "its own, with no executor or squad";
+}
+
+namespace
+{
+// The interface's side of a vehicle's state icons: every icon added ("+") and every prefix removed ("-").
+class cStateIconLog : public cActorOverlayMaker
+{
+public:
+    void AddStateIcon(cUnitStateIcons*, const cString& name) override { calls.push_back("+" + std::string(name.GetText())); }
+    void RemoveStateIcons(cUnitStateIcons*, const cString& prefix) override
+    {
+        calls.push_back("-" + std::string(prefix.GetText()));
+    }
+    std::vector<std::string> calls;
+};
+
+void SendPartMessage(cVehicle& vehicle, int32_t number)
+{
+    GetMessageManager()->Dispatch(&vehicle, int32_t(cDRVehicle::GetClassDescriptor()->GetClassId()), number, cString(),
+                                  nullptr);
+}
+} // namespace
+
+TEST(VehicleTracks, ALostPartShowsItsStateIconUntilItWorksAgain)
+{
+    cStateIconLog icons;
+    SetActorOverlayMaker(&icons);
+    {
+        tLevelledVehicle v(1);
+        v.vehicle.Start();
+        icons.calls.clear();
+        SendPartMessage(v.vehicle, 3);
+        SendPartMessage(v.vehicle, 1);
+        EXPECT_EQ(icons.calls, (std::vector<std::string>{"-CaterpillarDisabled", "+CaterpillarDisabled", "-TurretDisabled",
+                                                         "+TurretDisabled"}));
+        icons.calls.clear();
+        SendPartMessage(v.vehicle, 4);
+        SendPartMessage(v.vehicle, 2);
+        EXPECT_EQ(icons.calls, (std::vector<std::string>{"-CaterpillarDisabled", "-TurretDisabled"}));
+        icons.calls.clear();
+        v.vehicle.SetAlive(false);
+        SendPartMessage(v.vehicle, 1);
+        EXPECT_TRUE(icons.calls.empty()) << "a wreck shows no lost part";
+    }
+    {
+        // Stored with its tracks lost: the icon is there from the start.
+        tLevelledVehicle stored(1);
+        dynamic_cast<cDRVehicle*>(stored.vehicle.GetDamageReceiver())->SetCaterpillarPercent(0.0f);
+        icons.calls.clear();
+        stored.vehicle.Start();
+        EXPECT_NE(std::find(icons.calls.begin(), icons.calls.end(), "+CaterpillarDisabled"), icons.calls.end());
+        EXPECT_EQ(std::find(icons.calls.begin(), icons.calls.end(), "+TurretDisabled"), icons.calls.end());
+    }
+    SetActorOverlayMaker(nullptr);
 }
