@@ -235,11 +235,27 @@ int32_t TeamOf(cEntity* entity)
     return qv != nullptr ? qv->GetTeam() : 0;
 }
 
-void UpdateFootprintOf(cEntity* entity)
+int32_t SizeClassOf(cEntity* entity)
 {
-    if (auto* unit = dynamic_cast<cUnit*>(entity))
-        if (cActor* actor = unit->GetMovementActorRef())
-            actor->UpdateFootprint();
+    const auto* base = dynamic_cast<const cUnitBase*>(entity->GetEntityBase());
+    return base != nullptr ? base->GetSize() : 1;
+}
+
+// A unit set down stamps its footprint; one without a registered movement actor yet (before play begins)
+// is remembered instead, so the later searches of the pass keep off its cells all the same.
+void StampOrRemember(cEntity* entity, cStartLocation::tUnstampedPlaces& unstamped)
+{
+    auto* unit = dynamic_cast<cUnit*>(entity);
+    if (unit == nullptr)
+        return;
+    if (cActor* actor = unit->GetMovementActorRef()) {
+        actor->UpdateFootprint();
+        const auto* mover = dynamic_cast<const cUnitActor*>(actor);
+        if (mover == nullptr || mover->GetStamped())
+            return;
+    }
+    const tVec3 at = entity->GetPos();
+    unstamped.push_back({MovementCellOf(at.x), MovementCellOf(at.y), SizeClassOf(entity)});
 }
 
 void TakeOutAt(tArray<cEntity*>& entities, int32_t index)
@@ -413,7 +429,7 @@ void cStartLocation::Deactivate()
         model->ClearModelFlags(kModelHidden);
 }
 
-tVec2 cStartLocation::FindFreeCell(const cMovementGrid& grid, float x, float y)
+tVec2 cStartLocation::FindFreeCell(const cMovementGrid& grid, float x, float y, const tUnstampedPlaces& unstamped)
 {
     const int32_t width = grid.GetWidth();
     const int32_t height = grid.GetHeight();
@@ -429,40 +445,57 @@ tVec2 cStartLocation::FindFreeCell(const cMovementGrid& grid, float x, float y)
     const int32_t cx = std::clamp(cellOf(k * x, width), 0, width - 1);
     const int32_t cy = std::clamp(cellOf(k * y, height), 0, height - 1);
     auto centre = [k](int32_t gx, int32_t gy) { return tVec2{float(gx) / k + 0.5f / k, float(gy) / k + 0.5f / k}; };
-    if (grid.GetCell(cx, cy) <= 0)
+    // As the grid would read with the unstamped units' discs in it (a unit's disc in this grid is the one
+    // its movement actor stamps).
+    auto isFree = [&grid, &unstamped](int32_t gx, int32_t gy) {
+        int32_t value = grid.GetCell(gx, gy);
+        for (const tUnstampedPlace& place : unstamped) {
+            const int32_t radius = place.SizeClass > 0 ? place.SizeClass + grid.GetIndex() : 0;
+            const int64_t dx = int64_t(gx) - place.X;
+            const int64_t dy = int64_t(gy) - place.Y;
+            value += dx * dx + dy * dy < int64_t(radius) * radius ? 1 : 0;
+        }
+        return value <= 0;
+    };
+    if (isFree(cx, cy))
         return centre(cx, cy);
     for (int32_t r = 1; r < width && r < height; ++r) {
         const tRingOffsets ring = RingOffsets(r);
         for (int32_t i = 0; i < ring.Count; ++i) {
             const int32_t gx = std::clamp(cx + ring.First[i].x, 0, width - 1);
             const int32_t gy = std::clamp(cy + ring.First[i].y, 0, height - 1);
-            if (grid.GetCell(gx, gy) <= 0)
+            if (isFree(gx, gy))
                 return centre(gx, gy);
         }
     }
     return tVec2{kNoFreeCellPlace, kNoFreeCellPlace};
 }
 
-tVec2 cStartLocation::FindFreeCell(float x, float y, int32_t sizeClass)
+tVec2 cStartLocation::FindFreeCell(float x, float y, int32_t sizeClass, const tUnstampedPlaces& unstamped)
 {
     cMovementManager* manager = cUnit::GetWorldMovementManager();
     const cMovementGrid* grid = manager != nullptr ? manager->GetMovementMap().GetGridForSizeClass(sizeClass) : nullptr;
     if (grid == nullptr)
         return tVec2{x, y};
-    return FindFreeCell(*grid, x, y);
+    return FindFreeCell(*grid, x, y, unstamped);
 }
 
 void cStartLocation::PlaceEntityAt(cEntity* entity, float x, float y, const tQuat& rotation)
 {
+    tUnstampedPlaces none;
+    PlaceAt(entity, x, y, rotation, none);
+}
+
+void cStartLocation::PlaceAt(cEntity* entity, float x, float y, const tQuat& rotation, tUnstampedPlaces& unstamped)
+{
     if (entity == nullptr)
         return;
-    const auto* base = dynamic_cast<const cUnitBase*>(entity->GetEntityBase());
-    const tVec2 cell = FindFreeCell(x, y, base != nullptr ? base->GetSize() : 1);
+    const tVec2 cell = FindFreeCell(x, y, SizeClassOf(entity), unstamped);
     cQVWorld* world = cQVWorld::GetCurrentQVWorld();
     const float z = world != nullptr ? world->GetHeightAt(cell, false) : 0.0f;
     entity->SetPos(tVec3{cell.x, cell.y, z});
     TurnEntityTo(entity, rotation);
-    UpdateFootprintOf(entity);
+    StampOrRemember(entity, unstamped);
 }
 
 void cStartLocation::PlaceEntities(tArray<cEntity*>& entities)
@@ -472,6 +505,7 @@ void cStartLocation::PlaceEntities(tArray<cEntity*>& entities)
     cReinforcementSystem& reinforcements = GetReinforcementSystem();
     ResetSupportCounts(reinforcements);
     TakeSupportUnits(entities, reinforcements);
+    tUnstampedPlaces unstamped;
     // Exact places, one location to an entity.
     for (int32_t i = 0; i < entities.GetCount();) {
         cEntity* entity = entities[i];
@@ -484,7 +518,7 @@ void cStartLocation::PlaceEntities(tArray<cEntity*>& entities)
         entity->SetPos(location->GetPos());
         TurnEntityTo(entity, location->GetRot());
         TakeOutAt(entities, i);
-        UpdateFootprintOf(entity);
+        StampOrRemember(entity, unstamped);
         groups.Retire(location);
     }
     // The centres of their category's locations, then of their team's.
@@ -497,7 +531,7 @@ void cStartLocation::PlaceEntities(tArray<cEntity*>& entities)
                 ++i;
                 continue;
             }
-            PlaceEntityAt(entity, group->Mean.x, group->Mean.y, group->Rotation);
+            PlaceAt(entity, group->Mean.x, group->Mean.y, group->Rotation, unstamped);
             TakeOutAt(entities, i);
         }
     // A team without locations stands on the map's diagonal.
@@ -506,7 +540,8 @@ void cStartLocation::PlaceEntities(tArray<cEntity*>& entities)
     while (entities.GetCount() > 0) {
         cEntity* entity = entities[0];
         const float team = float(TeamOf(entity));
-        PlaceEntityAt(entity, size.x * kFallbackShare * team, size.y * kFallbackShare * team, tQuat::FromAxisAngle(0.0f, 0.0f, 1.0f, 0.0f));
+        PlaceAt(entity, size.x * kFallbackShare * team, size.y * kFallbackShare * team, tQuat::FromAxisAngle(0.0f, 0.0f, 1.0f, 0.0f),
+                unstamped);
         TakeOutAt(entities, 0);
     }
 }

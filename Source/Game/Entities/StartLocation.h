@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "Libs/Engine/Entity.h"
 #include "Libs/Engine/EntityBase.h"
@@ -84,12 +85,24 @@ public:
     static void PlaceEntities(tArray<cEntity*>& entities);
     // At the free cell nearest (x, y) of the entity's size class, turned by the rotation.
     static void PlaceEntityAt(cEntity* entity, float x, float y, const tQuat& rotation);
-    // The centre of a passable cell near (x, y), always inside the grid; (1.0, 1.0) when none is.
-    static tVec2 FindFreeCell(const cMovementGrid& grid, float x, float y);
-    static tVec2 FindFreeCell(float x, float y, int32_t sizeClass);
+    // A unit set down earlier in the same pass whose footprint is not in the grids (it has no registered
+    // movement actor yet, as before play begins): its cell and size class.
+    struct tUnstampedPlace
+    {
+        int32_t X = 0;
+        int32_t Y = 0;
+        int32_t SizeClass = 0;
+    };
+    using tUnstampedPlaces = std::vector<tUnstampedPlace>;
+
+    // The centre of a passable cell near (x, y), always inside the grid; (1.0, 1.0) when none is. A cell
+    // that the disc of an unstamped place would cover counts as its stamp would make it.
+    static tVec2 FindFreeCell(const cMovementGrid& grid, float x, float y, const tUnstampedPlaces& unstamped = {});
+    static tVec2 FindFreeCell(float x, float y, int32_t sizeClass, const tUnstampedPlaces& unstamped = {});
 
 private:
     static void DescribeClass(cClassDescriptor& descriptor);
+    static void PlaceAt(cEntity* entity, float x, float y, const tQuat& rotation, tUnstampedPlaces& unstamped);
     void JoinEntities();
     int32_t m_Team = -1;
     tVec3 m_Place;

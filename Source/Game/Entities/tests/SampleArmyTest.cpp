@@ -163,3 +163,35 @@ TEST_F(SampleArmy, TheLevelsDefaultArmyComesFromItsDescriptionOntoThePlayersStar
     EXPECT_EQ(PlaceDefaultArmy(cString("levels/Missing.lvl"), 2), 0);
     Run(2);
 }
+
+// Before play begins the new units have no movement actor, so nothing of them is stamped in the grids: the
+// placement itself keeps them apart.
+TEST_F(SampleArmy, UnitsPlacedBeforePlayBeginsTakeCellsOfTheirOwn)
+{
+    ASSERT_TRUE(Game()->LoadLevel(WorldTest::kSampleLevel, false));
+    cEntityBase* rifleman = cBaseHolder::GetCurrent()->GetBase(cString("Rifleman"));
+    cEntityBase* truck = cBaseHolder::GetCurrent()->GetBase(cString("Truck"));
+    ASSERT_NE(rifleman, nullptr);
+    ASSERT_NE(truck, nullptr);
+    std::vector<cEntity*> army{truck->CreateEntity(true), rifleman->CreateEntity(true), rifleman->CreateEntity(true)};
+    tArray<cEntity*> list(1);
+    for (cEntity* unit : army)
+    {
+        auto* typed = dynamic_cast<cUnit*>(unit);
+        ASSERT_NE(typed, nullptr);
+        EXPECT_EQ(typed->GetMovementActorRef(), nullptr);
+        // A team without start locations: all three are set down at one point of the map's diagonal.
+        typed->SetTeam(3);
+        list.Add(unit);
+    }
+    cStartLocation::PlaceEntities(list);
+    const auto cell = [](cEntity* unit) { return std::pair{MovementCellOf(unit->GetPos().x), MovementCellOf(unit->GetPos().y)}; };
+    EXPECT_NE(cell(army[1]), cell(army[2]));
+    // The truck (size 2) would stamp a disc of radius 2 into the riflemen's grid; they stand outside it.
+    for (cEntity* soldier : {army[1], army[2]})
+    {
+        const int32_t dx = cell(soldier).first - cell(army[0]).first;
+        const int32_t dy = cell(soldier).second - cell(army[0]).second;
+        EXPECT_GE(dx * dx + dy * dy, 4);
+    }
+}
