@@ -243,7 +243,7 @@ int32_t SizeClassOf(cEntity* entity)
 
 // A unit set down stamps its footprint; one without a registered movement actor yet (before play begins)
 // is remembered instead, so the later searches of the pass keep off its cells all the same.
-void StampOrRemember(cEntity* entity, cStartLocation::tUnstampedPlaces& unstamped)
+void StampOrRemember(cEntity* entity, cStartLocation::cUnstampedPlaces& unstamped)
 {
     auto* unit = dynamic_cast<cUnit*>(entity);
     if (unit == nullptr)
@@ -254,8 +254,11 @@ void StampOrRemember(cEntity* entity, cStartLocation::tUnstampedPlaces& unstampe
         if (mover == nullptr || mover->GetStamped())
             return;
     }
+    // The actor's own clamp of the size class.
+    cMovementManager* manager = cUnit::GetWorldMovementManager();
+    const int32_t sizeClass = std::min(SizeClassOf(entity), manager != nullptr ? manager->GetSizeClassCount() : 0);
     const tVec3 at = entity->GetPos();
-    unstamped.push_back({MovementCellOf(at.x), MovementCellOf(at.y), SizeClassOf(entity)});
+    unstamped.Add(MovementCellOf(at.x), MovementCellOf(at.y), sizeClass);
 }
 
 void TakeOutAt(tArray<cEntity*>& entities, int32_t index)
@@ -429,7 +432,46 @@ void cStartLocation::Deactivate()
         model->ClearModelFlags(kModelHidden);
 }
 
-tVec2 cStartLocation::FindFreeCell(const cMovementGrid& grid, float x, float y, const tUnstampedPlaces& unstamped)
+void cStartLocation::cUnstampedPlaces::Add(int32_t x, int32_t y, int32_t sizeClass)
+{
+    // A size class of 0 stamps nothing.
+    if (sizeClass > 0)
+        m_Places.push_back({x, y, sizeClass});
+}
+
+const uint16_t* cStartLocation::cUnstampedPlaces::CountsFor(const cMovementGrid& grid)
+{
+    if (m_Places.empty())
+        return nullptr;
+    const int32_t width = grid.GetWidth();
+    const int32_t height = grid.GetHeight();
+    tLayer* layer = nullptr;
+    for (tLayer& candidate : m_Layers)
+        if (candidate.Grid == &grid)
+            layer = &candidate;
+    if (layer == nullptr) {
+        m_Layers.push_back(tLayer{&grid, 0, std::vector<uint16_t>(size_t(width) * size_t(height), 0)});
+        layer = &m_Layers.back();
+    }
+    // The discs are those the actors stamp (cUnitActor::StampDisc), counted in as they are asked for.
+    for (; layer->Applied < m_Places.size(); ++layer->Applied) {
+        const tPlace& place = m_Places[layer->Applied];
+        const int32_t radius = std::min(place.SizeClass + grid.GetIndex(), std::max(width, height) + 1);
+        for (int32_t dy = -radius; dy <= radius; ++dy)
+            for (int32_t dx = -radius; dx <= radius; ++dx) {
+                const int64_t cx = int64_t(place.X) + dx;
+                const int64_t cy = int64_t(place.Y) + dy;
+                if (int64_t(dx) * dx + int64_t(dy) * dy >= int64_t(radius) * radius || cx < 0 || cy < 0 || cx >= width ||
+                    cy >= height)
+                    continue;
+                uint16_t& count = layer->Counts[size_t(cy) * size_t(width) + size_t(cx)];
+                count = count < UINT16_MAX ? uint16_t(count + 1) : count;
+            }
+    }
+    return layer->Counts.data();
+}
+
+tVec2 cStartLocation::FindFreeCell(const cMovementGrid& grid, float x, float y, cUnstampedPlaces* unstamped)
 {
     const int32_t width = grid.GetWidth();
     const int32_t height = grid.GetHeight();
@@ -445,17 +487,10 @@ tVec2 cStartLocation::FindFreeCell(const cMovementGrid& grid, float x, float y, 
     const int32_t cx = std::clamp(cellOf(k * x, width), 0, width - 1);
     const int32_t cy = std::clamp(cellOf(k * y, height), 0, height - 1);
     auto centre = [k](int32_t gx, int32_t gy) { return tVec2{float(gx) / k + 0.5f / k, float(gy) / k + 0.5f / k}; };
-    // As the grid would read with the unstamped units' discs in it (a unit's disc in this grid is the one
-    // its movement actor stamps).
-    auto isFree = [&grid, &unstamped](int32_t gx, int32_t gy) {
-        int32_t value = grid.GetCell(gx, gy);
-        for (const tUnstampedPlace& place : unstamped) {
-            const int32_t radius = place.SizeClass > 0 ? place.SizeClass + grid.GetIndex() : 0;
-            const int64_t dx = int64_t(gx) - place.X;
-            const int64_t dy = int64_t(gy) - place.Y;
-            value += dx * dx + dy * dy < int64_t(radius) * radius ? 1 : 0;
-        }
-        return value <= 0;
+    const uint16_t* counts = unstamped != nullptr ? unstamped->CountsFor(grid) : nullptr;
+    auto isFree = [&grid, counts, width](int32_t gx, int32_t gy) {
+        const int32_t value = grid.GetCell(gx, gy);
+        return (counts != nullptr ? value + counts[size_t(gy) * size_t(width) + size_t(gx)] : value) <= 0;
     };
     if (isFree(cx, cy))
         return centre(cx, cy);
@@ -471,7 +506,7 @@ tVec2 cStartLocation::FindFreeCell(const cMovementGrid& grid, float x, float y, 
     return tVec2{kNoFreeCellPlace, kNoFreeCellPlace};
 }
 
-tVec2 cStartLocation::FindFreeCell(float x, float y, int32_t sizeClass, const tUnstampedPlaces& unstamped)
+tVec2 cStartLocation::FindFreeCell(float x, float y, int32_t sizeClass, cUnstampedPlaces* unstamped)
 {
     cMovementManager* manager = cUnit::GetWorldMovementManager();
     const cMovementGrid* grid = manager != nullptr ? manager->GetMovementMap().GetGridForSizeClass(sizeClass) : nullptr;
@@ -482,15 +517,15 @@ tVec2 cStartLocation::FindFreeCell(float x, float y, int32_t sizeClass, const tU
 
 void cStartLocation::PlaceEntityAt(cEntity* entity, float x, float y, const tQuat& rotation)
 {
-    tUnstampedPlaces none;
+    cUnstampedPlaces none;
     PlaceAt(entity, x, y, rotation, none);
 }
 
-void cStartLocation::PlaceAt(cEntity* entity, float x, float y, const tQuat& rotation, tUnstampedPlaces& unstamped)
+void cStartLocation::PlaceAt(cEntity* entity, float x, float y, const tQuat& rotation, cUnstampedPlaces& unstamped)
 {
     if (entity == nullptr)
         return;
-    const tVec2 cell = FindFreeCell(x, y, SizeClassOf(entity), unstamped);
+    const tVec2 cell = FindFreeCell(x, y, SizeClassOf(entity), &unstamped);
     cQVWorld* world = cQVWorld::GetCurrentQVWorld();
     const float z = world != nullptr ? world->GetHeightAt(cell, false) : 0.0f;
     entity->SetPos(tVec3{cell.x, cell.y, z});
@@ -505,7 +540,7 @@ void cStartLocation::PlaceEntities(tArray<cEntity*>& entities)
     cReinforcementSystem& reinforcements = GetReinforcementSystem();
     ResetSupportCounts(reinforcements);
     TakeSupportUnits(entities, reinforcements);
-    tUnstampedPlaces unstamped;
+    cUnstampedPlaces unstamped;
     // Exact places, one location to an entity.
     for (int32_t i = 0; i < entities.GetCount();) {
         cEntity* entity = entities[i];
