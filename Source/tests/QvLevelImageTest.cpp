@@ -120,7 +120,8 @@ TEST_F(QvLevelImage, AfterSixSecondsTheRiflemanHasWalkedUpHisPath)
     DrawsAsItsReferenceAfter(*this, "150", "sample-crews-150");
 }
 // The level's default army, read from its description, stands on the player's start locations as play begins:
-// a rifleman and the upgraded truck on the two markers, the second rifleman at their centre.
+// a rifleman and the upgraded truck with its two crewmen on the two markers, the second rifleman at their
+// centre.
 TEST_F(QvLevelImage, TheDefaultArmyStandsOnThePlayersStartLocations)
 {
     MoveStartCamera(*this, "64, 28, 11");
