@@ -107,7 +107,8 @@ TEST_F(QvLevelImage, AfterSixSecondsTheRiflemanHasWalkedUpHisPath)
     DrawsAsItsReferenceAfter(*this, "150", "sample-crews-150", kCrewsCamera);
 }
 // The level's default army, read from its description, stands on the player's start locations as play begins:
-// a rifleman and the upgraded truck on the two markers, the second rifleman at their centre.
+// a rifleman and the upgraded truck with its two crewmen on the two markers, the second rifleman at their
+// centre.
 TEST_F(QvLevelImage, TheDefaultArmyStandsOnThePlayersStartLocations)
 {
     AddCamera("CameraArmy", "64, 28, 11");

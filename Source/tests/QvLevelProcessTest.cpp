@@ -36,7 +36,7 @@ TEST_F(QvLevelProcess, PlaysTheSampleLevelForTwoHundredFramesAndMakesItsTerrainC
     const std::string line = ChecksumLine(output);
     ASSERT_FALSE(line.empty()) << output;
     // The game plays: 200 frames of 1/25 second of game time each.
-    EXPECT_NE(line.find("after 200 frames, 98 entities, game time 8.00 s"), std::string::npos) << line;
+    EXPECT_NE(line.find("after 200 frames, 100 entities, game time 8.00 s"), std::string::npos) << line;
     EXPECT_EQ(output.find("Level load error"), std::string::npos) << output;
     EXPECT_TRUE(fs::exists(Folder() / "last.bmp"));
     // The cache holds the optimised terrain after its version and tile checksum.

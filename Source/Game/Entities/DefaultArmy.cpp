@@ -8,6 +8,10 @@
 #include "Libs/Objects/LogChannel.h"
 #include "Libs/Runtime/Exception.h"
 #include "Libs/Runtime/File.h"
+#include "Source/Game/Commands/Messages.h"
+#include "Source/Game/Controllers/MountPoint.h"
+#include "Source/Game/Entities/ActorEntity.h"
+#include "Source/Game/Entities/Soldier.h"
 #include "Source/Game/Entities/StartLocation.h"
 #include "Source/Game/Entities/Vehicle.h"
 
@@ -16,6 +20,8 @@ namespace
 // A description that asks for more units than this of one kind and level is cut to it.
 constexpr int32_t kMostDefaultUnits = 200;
 const char* const kAmountKeys[] = {"Level1Amount", "Level2Amount", "Level3Amount"};
+// Seats the soldier at once, without the walk.
+constexpr int32_t kMountAtOnce = 2;
 
 int32_t AmountOf(cInfSection& section, const char* key, const cString& templateName)
 {
@@ -43,6 +49,64 @@ cEntity* MakeUnit(cEntityBase& base, int32_t team, int32_t level)
     if (auto* vehicle = dynamic_cast<cVehicle*>(unit); vehicle != nullptr && level > 0)
         vehicle->SetLevel(level);
     return unit;
+}
+
+bool IsSeatedIn(cEntity* soldier, cEntity* carrier)
+{
+    cMountPoint* seats = carrier != nullptr ? FindEntityComponent<cMountPoint>(carrier) : nullptr;
+    for (int32_t i = 0; seats != nullptr && i < seats->GetMountedCount(); ++i)
+        if (seats->GetMountedRecord(i)->GetSoldierRef().Get() == soldier)
+            return true;
+    return false;
+}
+
+// The instance's crew, each "Mounted" entry one soldier of that template, ordered into his seat at once.
+// One who finds no seat (or no unit to sit in) joins the army on foot rather than being left where he
+// was made. Answers how many were seated.
+int32_t MakeCrew(cInfSection& instance, cEntity* unit, int32_t team, tArray<cEntity*>& army)
+{
+    int32_t seated = 0;
+    int32_t made = 0;
+    cBaseHolder* holder = cBaseHolder::GetCurrent();
+    for (int32_t i = 0; i < instance.GetEntryCount(); ++i)
+    {
+        const cInfEntry* entry = instance.GetEntry(i);
+        if (entry == nullptr || entry->Name != cString("Mounted") || entry->GetValueCount() == 0)
+            continue;
+        if (made == kMostDefaultUnits)
+        {
+            LogPrintf(ProgLogChannel, "Default army: an instance's crew is more than %d; %d are made", kMostDefaultUnits,
+                      kMostDefaultUnits);
+            break;
+        }
+        cEntityBase* base = holder->GetBase(entry->GetValue(0).Text);
+        if (dynamic_cast<cActorEntityBase*>(base) == nullptr)
+            continue;
+        cEntity* soldier = MakeUnit(*base, team, 0);
+        if (soldier == nullptr)
+            continue;
+        ++made;
+        if (unit != nullptr)
+        {
+            auto* mount = new cCmdMount;
+            mount->SetQueuing(kQueuingClassDefault);
+            mount->SetTarget(unit);
+            mount->SetMovementGroupSize(1);
+            mount->SetCmdFlags(kMountAtOnce);
+            if (auto* actor = dynamic_cast<cActorEntity*>(soldier))
+                actor->ReceiveCommand(mount, true);
+            else
+                delete mount;
+            soldier->SetVisible(unit->IsVisible());
+            if (IsSeatedIn(soldier, unit))
+            {
+                ++seated;
+                continue;
+            }
+        }
+        army.Add(soldier);
+    }
+    return seated;
 }
 } // namespace
 
@@ -80,16 +144,18 @@ int32_t PlaceDefaultArmy(const cString& levelFileName, int32_t team)
     if (units == nullptr)
         return 0;
     tArray<cEntity*> army(1);
+    int32_t seated = 0;
     for (int32_t i = 0; i < units->GetSectionCount(); ++i)
     {
         cInfSection* kind = units->GetSection(i);
-        // Only game entities make an army; anything else the holder knows is passed over.
+        // Only game entities make an army; anything else the holder knows stands for no unit, though the
+        // crews of its instances are still made.
         cEntityBase* base = holder->GetBase(kind->Name);
         if (dynamic_cast<cQVEntityBase*>(base) == nullptr)
-            continue;
+            base = nullptr;
         // Only vehicles come in upgrade levels.
         const int32_t levels = dynamic_cast<cVehicleBase*>(base) != nullptr ? 3 : 1;
-        for (int32_t level = 0; level < levels; ++level)
+        for (int32_t level = 0; base != nullptr && level < levels; ++level)
             for (int32_t n = AmountOf(*kind, kAmountKeys[level], kind->Name); n > 0; --n)
                 if (cEntity* unit = MakeUnit(*base, team, level))
                     army.Add(unit);
@@ -104,11 +170,15 @@ int32_t PlaceDefaultArmy(const cString& levelFileName, int32_t team)
                 const int32_t value = stated->GetValueAsInt(0);
                 level = value >= 1 && value <= 3 ? value - 1 : 0;
             }
-            if (cEntity* unit = MakeUnit(*base, team, level))
+            cEntity* unit = base != nullptr ? MakeUnit(*base, team, level) : nullptr;
+            // The crew is seated before the army is placed: a carrier with a hero aboard takes the hero's
+            // start locations.
+            seated += MakeCrew(*instance, unit, team, army);
+            if (unit != nullptr)
                 army.Add(unit);
         }
     }
-    const int32_t placed = army.GetCount();
+    const int32_t placed = army.GetCount() + seated;
     cStartLocation::PlaceEntities(army);
     return placed;
 }

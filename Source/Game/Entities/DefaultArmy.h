@@ -10,6 +10,7 @@
 // The description file of a level: its name with the extension replaced by "desc" (or added).
 cString LevelDescriptionFileName(const cString& levelFileName);
 
-// Makes the default units of the level's description for the team and places them (cStartLocation); the
-// count of units placed. A missing file or section places none; a file that cannot be read is reported.
+// Makes the default units of the level's description for the team and places them (cStartLocation): the
+// amounts of each template, and each "Instance" with its "Mounted" crew seated in it. The count of units
+// made, crews included. A missing file or section places none; a file that cannot be read is reported.
 int32_t PlaceDefaultArmy(const cString& levelFileName, int32_t team);

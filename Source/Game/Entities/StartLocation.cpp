@@ -235,11 +235,30 @@ int32_t TeamOf(cEntity* entity)
     return qv != nullptr ? qv->GetTeam() : 0;
 }
 
-void UpdateFootprintOf(cEntity* entity)
+int32_t SizeClassOf(cEntity* entity)
 {
-    if (auto* unit = dynamic_cast<cUnit*>(entity))
-        if (cActor* actor = unit->GetMovementActorRef())
-            actor->UpdateFootprint();
+    const auto* base = dynamic_cast<const cUnitBase*>(entity->GetEntityBase());
+    return base != nullptr ? base->GetSize() : 1;
+}
+
+// A unit set down stamps its footprint; one without a registered movement actor yet (before play begins)
+// is remembered instead, so the later searches of the pass keep off its cells all the same.
+void StampOrRemember(cEntity* entity, cStartLocation::cUnstampedPlaces& unstamped)
+{
+    auto* unit = dynamic_cast<cUnit*>(entity);
+    if (unit == nullptr)
+        return;
+    if (cActor* actor = unit->GetMovementActorRef()) {
+        actor->UpdateFootprint();
+        const auto* mover = dynamic_cast<const cUnitActor*>(actor);
+        if (mover == nullptr || mover->GetStamped())
+            return;
+    }
+    // The actor's own clamp of the size class.
+    cMovementManager* manager = cUnit::GetWorldMovementManager();
+    const int32_t sizeClass = std::min(SizeClassOf(entity), manager != nullptr ? manager->GetSizeClassCount() : 0);
+    const tVec3 at = entity->GetPos();
+    unstamped.Add(MovementCellOf(at.x), MovementCellOf(at.y), sizeClass);
 }
 
 void TakeOutAt(tArray<cEntity*>& entities, int32_t index)
@@ -419,7 +438,46 @@ void cStartLocation::Deactivate()
         model->ClearModelFlags(kModelHidden);
 }
 
-tVec2 cStartLocation::FindFreeCell(const cMovementGrid& grid, float x, float y)
+void cStartLocation::cUnstampedPlaces::Add(int32_t x, int32_t y, int32_t sizeClass)
+{
+    // A size class of 0 stamps nothing.
+    if (sizeClass > 0)
+        m_Places.push_back({x, y, sizeClass});
+}
+
+const uint16_t* cStartLocation::cUnstampedPlaces::CountsFor(const cMovementGrid& grid)
+{
+    if (m_Places.empty())
+        return nullptr;
+    const int32_t width = grid.GetWidth();
+    const int32_t height = grid.GetHeight();
+    tLayer* layer = nullptr;
+    for (tLayer& candidate : m_Layers)
+        if (candidate.Grid == &grid)
+            layer = &candidate;
+    if (layer == nullptr) {
+        m_Layers.push_back(tLayer{&grid, 0, std::vector<uint16_t>(size_t(width) * size_t(height), 0)});
+        layer = &m_Layers.back();
+    }
+    // The discs are those the actors stamp (cUnitActor::StampDisc), counted in as they are asked for.
+    for (; layer->Applied < m_Places.size(); ++layer->Applied) {
+        const tPlace& place = m_Places[layer->Applied];
+        const int32_t radius = std::min(place.SizeClass + grid.GetIndex(), std::max(width, height) + 1);
+        for (int32_t dy = -radius; dy <= radius; ++dy)
+            for (int32_t dx = -radius; dx <= radius; ++dx) {
+                const int64_t cx = int64_t(place.X) + dx;
+                const int64_t cy = int64_t(place.Y) + dy;
+                if (int64_t(dx) * dx + int64_t(dy) * dy >= int64_t(radius) * radius || cx < 0 || cy < 0 || cx >= width ||
+                    cy >= height)
+                    continue;
+                uint16_t& count = layer->Counts[size_t(cy) * size_t(width) + size_t(cx)];
+                count = count < UINT16_MAX ? uint16_t(count + 1) : count;
+            }
+    }
+    return layer->Counts.data();
+}
+
+tVec2 cStartLocation::FindFreeCell(const cMovementGrid& grid, float x, float y, cUnstampedPlaces* unstamped)
 {
     const int32_t width = grid.GetWidth();
     const int32_t height = grid.GetHeight();
@@ -435,40 +493,50 @@ tVec2 cStartLocation::FindFreeCell(const cMovementGrid& grid, float x, float y)
     const int32_t cx = std::clamp(cellOf(k * x, width), 0, width - 1);
     const int32_t cy = std::clamp(cellOf(k * y, height), 0, height - 1);
     auto centre = [k](int32_t gx, int32_t gy) { return tVec2{float(gx) / k + 0.5f / k, float(gy) / k + 0.5f / k}; };
-    if (grid.GetCell(cx, cy) <= 0)
+    const uint16_t* counts = unstamped != nullptr ? unstamped->CountsFor(grid) : nullptr;
+    auto isFree = [&grid, counts, width](int32_t gx, int32_t gy) {
+        const int32_t value = grid.GetCell(gx, gy);
+        return (counts != nullptr ? value + counts[size_t(gy) * size_t(width) + size_t(gx)] : value) <= 0;
+    };
+    if (isFree(cx, cy))
         return centre(cx, cy);
     for (int32_t r = 1; r < width && r < height; ++r) {
         const tRingOffsets ring = RingOffsets(r);
         for (int32_t i = 0; i < ring.Count; ++i) {
             const int32_t gx = std::clamp(cx + ring.First[i].x, 0, width - 1);
             const int32_t gy = std::clamp(cy + ring.First[i].y, 0, height - 1);
-            if (grid.GetCell(gx, gy) <= 0)
+            if (isFree(gx, gy))
                 return centre(gx, gy);
         }
     }
     return tVec2{kNoFreeCellPlace, kNoFreeCellPlace};
 }
 
-tVec2 cStartLocation::FindFreeCell(float x, float y, int32_t sizeClass)
+tVec2 cStartLocation::FindFreeCell(float x, float y, int32_t sizeClass, cUnstampedPlaces* unstamped)
 {
     cMovementManager* manager = cUnit::GetWorldMovementManager();
     const cMovementGrid* grid = manager != nullptr ? manager->GetMovementMap().GetGridForSizeClass(sizeClass) : nullptr;
     if (grid == nullptr)
         return tVec2{x, y};
-    return FindFreeCell(*grid, x, y);
+    return FindFreeCell(*grid, x, y, unstamped);
 }
 
 void cStartLocation::PlaceEntityAt(cEntity* entity, float x, float y, const tQuat& rotation)
 {
+    cUnstampedPlaces none;
+    PlaceAt(entity, x, y, rotation, none);
+}
+
+void cStartLocation::PlaceAt(cEntity* entity, float x, float y, const tQuat& rotation, cUnstampedPlaces& unstamped)
+{
     if (entity == nullptr)
         return;
-    const auto* base = dynamic_cast<const cUnitBase*>(entity->GetEntityBase());
-    const tVec2 cell = FindFreeCell(x, y, base != nullptr ? base->GetSize() : 1);
+    const tVec2 cell = FindFreeCell(x, y, SizeClassOf(entity), &unstamped);
     cQVWorld* world = cQVWorld::GetCurrentQVWorld();
     const float z = world != nullptr ? world->GetHeightAt(cell, false) : 0.0f;
     entity->SetPos(tVec3{cell.x, cell.y, z});
     TurnEntityTo(entity, rotation);
-    UpdateFootprintOf(entity);
+    StampOrRemember(entity, unstamped);
 }
 
 void cStartLocation::PlaceEntities(tArray<cEntity*>& entities)
@@ -478,6 +546,7 @@ void cStartLocation::PlaceEntities(tArray<cEntity*>& entities)
     cReinforcementSystem& reinforcements = GetReinforcementSystem();
     ResetSupportCounts(reinforcements);
     TakeSupportUnits(entities, reinforcements);
+    cUnstampedPlaces unstamped;
     // Exact places, one location to an entity.
     for (int32_t i = 0; i < entities.GetCount();) {
         cEntity* entity = entities[i];
@@ -490,7 +559,7 @@ void cStartLocation::PlaceEntities(tArray<cEntity*>& entities)
         entity->SetPos(location->GetPos());
         TurnEntityTo(entity, location->GetRot());
         TakeOutAt(entities, i);
-        UpdateFootprintOf(entity);
+        StampOrRemember(entity, unstamped);
         groups.Retire(location);
     }
     // The centres of their category's locations, then of their team's.
@@ -503,7 +572,7 @@ void cStartLocation::PlaceEntities(tArray<cEntity*>& entities)
                 ++i;
                 continue;
             }
-            PlaceEntityAt(entity, group->Mean.x, group->Mean.y, group->Rotation);
+            PlaceAt(entity, group->Mean.x, group->Mean.y, group->Rotation, unstamped);
             TakeOutAt(entities, i);
         }
     // A team without locations stands on the map's diagonal.
@@ -512,7 +581,8 @@ void cStartLocation::PlaceEntities(tArray<cEntity*>& entities)
     while (entities.GetCount() > 0) {
         cEntity* entity = entities[0];
         const float team = float(TeamOf(entity));
-        PlaceEntityAt(entity, size.x * kFallbackShare * team, size.y * kFallbackShare * team, tQuat::FromAxisAngle(0.0f, 0.0f, 1.0f, 0.0f));
+        PlaceAt(entity, size.x * kFallbackShare * team, size.y * kFallbackShare * team, tQuat::FromAxisAngle(0.0f, 0.0f, 1.0f, 0.0f),
+                unstamped);
         TakeOutAt(entities, 0);
     }
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "Libs/Engine/Entity.h"
 #include "Libs/Engine/EntityBase.h"
@@ -85,12 +86,41 @@ public:
     static void PlaceEntities(tArray<cEntity*>& entities);
     // At the free cell nearest (x, y) of the entity's size class, turned by the rotation.
     static void PlaceEntityAt(cEntity* entity, float x, float y, const tQuat& rotation);
-    // The centre of a passable cell near (x, y), always inside the grid; (1.0, 1.0) when none is.
-    static tVec2 FindFreeCell(const cMovementGrid& grid, float x, float y);
-    static tVec2 FindFreeCell(float x, float y, int32_t sizeClass);
+    // The units set down earlier in one pass whose footprints are not in the grids (they have no registered
+    // movement actor yet, as before play begins): the discs their stamps would make, counted per cell of
+    // each grid asked about.
+    class cUnstampedPlaces
+    {
+    public:
+        void Add(int32_t x, int32_t y, int32_t sizeClass);
+        // How many of the discs cover each cell of the grid (row by row); null while there are none.
+        const uint16_t* CountsFor(const cMovementGrid& grid);
+
+    private:
+        struct tPlace
+        {
+            int32_t X = 0;
+            int32_t Y = 0;
+            int32_t SizeClass = 0;
+        };
+        struct tLayer
+        {
+            const cMovementGrid* Grid = nullptr;
+            size_t Applied = 0; // places already counted in
+            std::vector<uint16_t> Counts;
+        };
+        std::vector<tPlace> m_Places;
+        std::vector<tLayer> m_Layers;
+    };
+
+    // The centre of a passable cell near (x, y), always inside the grid; (1.0, 1.0) when none is. With
+    // unstamped places a cell counts as their stamps would make it.
+    static tVec2 FindFreeCell(const cMovementGrid& grid, float x, float y, cUnstampedPlaces* unstamped = nullptr);
+    static tVec2 FindFreeCell(float x, float y, int32_t sizeClass, cUnstampedPlaces* unstamped = nullptr);
 
 private:
     static void DescribeClass(cClassDescriptor& descriptor);
+    static void PlaceAt(cEntity* entity, float x, float y, const tQuat& rotation, cUnstampedPlaces& unstamped);
     void JoinEntities();
     int32_t m_Team = -1;
     tVec3 m_Place;

@@ -2,15 +2,23 @@
 // has loaded.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <vector>
 
 #include "Libs/Engine/BaseHolder.h"
+#include "Libs/Engine/Game.h"
+#include "Libs/Scene/Engine.h"
+#include "Libs/Scene/ObjectManager.h"
+#include "Libs/Scene/SceneDriverRegistration.h"
 #include "Source/Game/Entities/DefaultArmy.h"
 #include "Libs/Engine/ObjectGroups.h"
+#include "Source/Game/Commands/CommandSeams.h"
+#include "Source/Game/Controllers/MountPoint.h"
 #include "Source/Game/Entities/Soldier.h"
 #include "Source/Game/Entities/StartLocation.h"
+#include "Source/Game/Entities/UnitOrders.h"
 #include "Source/Game/Entities/Vehicle.h"
 #include "Source/Game/Movement/MovementManager.h"
 #include "Source/Game/World/tests/SampleLevelSupport.h"
@@ -23,10 +31,14 @@ protected:
     void SetUp() override
     {
         InstallMovementService();
+        // The crews are ordered into their seats.
+        InstallUnitOrders();
         WorldTest::cSampleLevelTest::SetUp();
     }
     void TearDown() override
     {
+        SetUnitOrderSeam(nullptr);
+        SetCommandOwnerSeam(nullptr);
         SetMovementServiceMaker(nullptr);
         WorldTest::cSampleLevelTest::TearDown();
     }
@@ -123,9 +135,9 @@ TEST_F(SampleArmy, TheLevelsDefaultArmyComesFromItsDescriptionOntoThePlayersStar
     ASSERT_TRUE(Game()->LoadLevel(WorldTest::kSampleLevel, false));
     World()->Activate();
     const int32_t before = SoldiersOfTeam(1);
-    // Two riflemen and a truck at its second level.
-    EXPECT_EQ(PlaceDefaultArmy(cString(WorldTest::kSampleLevel), 1), 3);
-    EXPECT_EQ(SoldiersOfTeam(1), before + 2);
+    // Two riflemen and a truck at its second level with two crewmen in it.
+    EXPECT_EQ(PlaceDefaultArmy(cString(WorldTest::kSampleLevel), 1), 5);
+    EXPECT_EQ(SoldiersOfTeam(1), before + 4);
     std::vector<cStartLocation*> locations = Locations();
     int32_t onMarkers = 0;
     const cSelectorItem* group = cObjectGroups::GetInstance()->FindGroup(cString("Entities"));
@@ -137,6 +149,9 @@ TEST_F(SampleArmy, TheLevelsDefaultArmyComesFromItsDescriptionOntoThePlayersStar
                 if (auto* truck = dynamic_cast<cVehicle*>(unit))
                 {
                     EXPECT_EQ(truck->GetLevel(), 1);
+                    auto* seats = FindEntityComponent<cMountPoint>(truck);
+                    ASSERT_NE(seats, nullptr);
+                    EXPECT_EQ(seats->GetMountedCount(), 2);
                 }
             }
     EXPECT_EQ(onMarkers, 2);
@@ -162,4 +177,108 @@ TEST_F(SampleArmy, TheLevelsDefaultArmyComesFromItsDescriptionOntoThePlayersStar
     }
     EXPECT_EQ(PlaceDefaultArmy(cString("levels/Missing.lvl"), 2), 0);
     Run(2);
+}
+
+// Before play begins the new units have no movement actor, so nothing of them is stamped in the grids: the
+// placement itself keeps them apart.
+TEST_F(SampleArmy, UnitsPlacedBeforePlayBeginsTakeCellsOfTheirOwn)
+{
+    ASSERT_TRUE(Game()->LoadLevel(WorldTest::kSampleLevel, false));
+    cEntityBase* rifleman = cBaseHolder::GetCurrent()->GetBase(cString("Rifleman"));
+    cEntityBase* truck = cBaseHolder::GetCurrent()->GetBase(cString("Truck"));
+    ASSERT_NE(rifleman, nullptr);
+    ASSERT_NE(truck, nullptr);
+    std::vector<cEntity*> army{truck->CreateEntity(true), rifleman->CreateEntity(true), rifleman->CreateEntity(true)};
+    tArray<cEntity*> list(1);
+    for (cEntity* unit : army)
+    {
+        auto* typed = dynamic_cast<cUnit*>(unit);
+        ASSERT_NE(typed, nullptr);
+        EXPECT_EQ(typed->GetMovementActorRef(), nullptr);
+        // A team without start locations: all three are set down at one point of the map's diagonal.
+        typed->SetTeam(3);
+        list.Add(unit);
+    }
+    cStartLocation::PlaceEntities(list);
+    const auto cell = [](cEntity* unit) { return std::pair{MovementCellOf(unit->GetPos().x), MovementCellOf(unit->GetPos().y)}; };
+    EXPECT_NE(cell(army[1]), cell(army[2]));
+    // The truck (size 2) would stamp a disc of radius 2 into the riflemen's grid; they stand outside it.
+    for (cEntity* soldier : {army[1], army[2]})
+    {
+        const int32_t dx = cell(soldier).first - cell(army[0]).first;
+        const int32_t dy = cell(soldier).second - cell(army[0]).second;
+        EXPECT_GE(dx * dx + dy * dy, 4);
+    }
+}
+
+namespace
+{
+// The seats and the soldiers' places in them live on the models.
+class SampleArmyCrews : public SampleArmy
+{
+protected:
+    void SetUp() override
+    {
+        SampleArmy::SetUp();
+        RegisterSceneDrivers();
+        StartEngine("");
+        ASSERT_NE(g_Engine, nullptr);
+        g_Engine->GetObjectManager()->SetEngineClasses(tEngineClasses::FindRegistered());
+        g_Engine->SetLoader("PCLOADER");
+    }
+    void TearDown() override
+    {
+        if (cGame* game = cGame::FindInstance())
+            game->DestroyWorld();
+        StopEngine();
+        SampleArmy::TearDown();
+    }
+};
+} // namespace
+
+TEST_F(SampleArmyCrews, AnInstancesMountedCrewSitsInItsTruckAndWhoFindsNoSeatStandsBeside)
+{
+    ASSERT_TRUE(Game()->LoadLevel(WorldTest::kSampleLevel, false));
+    World()->Activate();
+    std::vector<cSoldier*> earlier;
+    const cSelectorItem* group = cObjectGroups::GetInstance()->FindGroup(cString("Entities"));
+    for (tClassSetIterator<cSoldier> it(group->GetMembers(), cSoldier::GetClassDescriptor()); cSoldier* s = it.Next();)
+        earlier.push_back(s);
+    // The truck has four seats. Entries that name no actor's template make nobody; a rifleman cannot
+    // mount, the fifth crewman finds no seat, and a crew whose instance names no unit comes along: these
+    // three walk.
+    WriteText("levels/Other.desc", "[Info]\r\n{\r\n[DefaultUnits]\r\n{\r\n[Truck]\r\n{\r\n[Instance]\r\n{\r\nLevel = 3\r\n"
+                                   "Mounted = Crewman\r\nMounted = NoSuchUnit\r\nMounted = Crewman\r\n"
+                                   "Mounted = StartLocation\r\nMounted = Rifleman\r\nMounted = Crewman\r\n"
+                                   "Mounted = Crewman\r\nMounted = Crewman\r\nmounted = Crewman\r\n}\r\n}\r\n"
+                                   "[NoSuchUnit]\r\n{\r\n[Instance]\r\n{\r\nMounted = Crewman\r\n}\r\n}\r\n}\r\n}\r\n");
+    const int32_t before = SoldiersOfTeam(2);
+    EXPECT_EQ(PlaceDefaultArmy(cString("levels/Other.lvl"), 2), 8);
+    EXPECT_EQ(SoldiersOfTeam(2), before + 7);
+    cVehicle* truck = nullptr;
+    for (tClassSetIterator<cVehicle> it(group->GetMembers(), cVehicle::GetClassDescriptor()); cVehicle* v = it.Next();)
+        if (v->GetTeam() == 2 && v->GetLevel() == 2)
+            truck = v;
+    ASSERT_NE(truck, nullptr);
+    EXPECT_EQ(truck->GetLevel(), 2);
+    auto* seats = FindEntityComponent<cMountPoint>(truck);
+    ASSERT_NE(seats, nullptr);
+    ASSERT_EQ(seats->GetMountedCount(), 4);
+    Run(2);
+    int32_t onFoot = 0;
+    for (tClassSetIterator<cSoldier> it(group->GetMembers(), cSoldier::GetClassDescriptor()); cSoldier* s = it.Next();)
+    {
+        if (s->GetTeam() != 2 || std::find(earlier.begin(), earlier.end(), s) != earlier.end())
+            continue;
+        const float dx = s->GetPos().x - truck->GetPos().x;
+        const float dy = s->GetPos().y - truck->GetPos().y;
+        if (s->GetMount().Get() == truck && s->IsMounted())
+        {
+            EXPECT_LT(dx * dx + dy * dy, 4.0f * 4.0f) << "seated in the truck where it stands";
+            continue;
+        }
+        ++onFoot;
+        EXPECT_NEAR(s->GetPos().z, World()->GetHeightAt(tVec2(s->GetPos().x, s->GetPos().y), false), 0.05f);
+    }
+    EXPECT_EQ(onFoot, 3);
 }
