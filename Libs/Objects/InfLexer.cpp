@@ -1,5 +1,6 @@
 #include "Libs/Objects/InfLexer.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -7,7 +8,6 @@
 
 #include "Libs/Runtime/Exception.h"
 #include "Libs/Runtime/File.h"
-#include "Libs/Runtime/Tokenizer.h"
 #include "Platform/System/DebugOutput.h"
 
 // Byte tables for the runs that the lexer takes in one piece.
@@ -82,7 +82,7 @@ cString Excerpt(const std::string& text)
 
 float ParseInfNumber(const char* text, int32_t length)
 {
-    // As atof over the lexer's number text: the longest prefix of the form -ddd.ddde-dd counts.
+    // As atof over the lexer's number text: the longest prefix of the form -ddd.ddd counts.
     const char* const end = text + length;
     const char* p = text;
     const bool negative = p < end && *p == '-';
@@ -90,11 +90,16 @@ float ParseInfNumber(const char* text, int32_t length)
         ++p;
     const char* const digits = p;
     bool seenPoint = false;
+    bool nonZeroInteger = false;
     bool anyDigit = false;
     for (; p < end; ++p)
     {
         if (IsDigit(*p))
+        {
             anyDigit = true;
+            if (!seenPoint && *p != '0')
+                nonZeroInteger = true;
+        }
         else if (*p == '.' && !seenPoint)
             seenPoint = true;
         else
@@ -102,19 +107,8 @@ float ParseInfNumber(const char* text, int32_t length)
     }
     if (!anyDigit)
         return negative ? -0.0f : 0.0f;
-    // An exponent counts only with a digit after its mark and sign, as a float reader takes it.
-    const char* exponentEnd = p;
-    if (p < end && (*p == 'e' || *p == 'E'))
-    {
-        const char* q = p + 1;
-        if (q < end && (*q == '+' || *q == '-'))
-            ++q;
-        for (; q < end && IsDigit(*q); ++q)
-            exponentEnd = q + 1;
-    }
     // Up to 15 digits make an integer that a double holds exactly, and a power of ten up to 22 is
     // exact too: one division then rounds as the full conversion does.
-    if (exponentEnd == p)
     {
         static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
@@ -139,12 +133,17 @@ float ParseInfNumber(const char* text, int32_t length)
             return static_cast<float>(negative ? -exact : exact);
         }
     }
-    double value = UnsignedTextToFloat(digits, exponentEnd);
+    double value = 0.0;
+    const auto result = std::from_chars(digits, p, value, std::chars_format::fixed);
+    if (result.ec == std::errc::result_out_of_range)
+        value = nonZeroInteger ? std::numeric_limits<double>::infinity() : 0.0;
+    else if (result.ec != std::errc())
+        value = 0.0;
     if (negative)
         value = -value;
     // Converting a double beyond the float range is not defined in C++; the hardware gives infinity.
     constexpr double kFloatOverflow = 0x1.ffffffp127;
-    if (!(std::fabs(value) < kFloatOverflow))
+    if (std::isfinite(value) && std::fabs(value) >= kFloatOverflow)
         return value < 0 ? -std::numeric_limits<float>::infinity() : std::numeric_limits<float>::infinity();
     return static_cast<float>(value);
 }
@@ -414,7 +413,7 @@ void cInfTokenStream::LexSectionName()
 
 void cInfTokenStream::LexNumber(int first)
 {
-    // A number that ends within the current piece of the input, without an exponent, is read where it lies.
+    // A number that ends within the current piece of the input is read where it lies.
     if (Top != nullptr)
     {
         const char* const data = Top->Data.GetText();
@@ -423,7 +422,7 @@ void cInfTokenStream::LexNumber(int first)
         int32_t pos = Top->Next;
         while (pos < size && (IsDigit(data[pos]) || data[pos] == '.'))
             ++pos;
-        if (pos < size && data[pos] != 'e' && data[pos] != 'E')
+        if (pos < size)
         {
             Top->Next = pos;
             NewToken(eInfToken::Number)->Number = ParseInfNumber(data + start, pos - start);
@@ -436,38 +435,7 @@ void cInfTokenStream::LexNumber(int first)
         Scratch += char(c);
         Skip();
     }
-    // The exponent's mark and sign belong to the number only when digits stand before and after them:
-    // "7east" stays the number 7 and a word, "-e5" the number 0 and a word.
-    const int mark = Peek();
-    const bool anyDigit = Scratch.find_first_of("0123456789") != std::string::npos;
-    if (anyDigit && (mark == 'e' || mark == 'E'))
-    {
-        const int sign = PeekAhead(1);
-        const int32_t digitAt = sign == '+' || sign == '-' ? 2 : 1;
-        if (IsDigit(PeekAhead(digitAt)))
-        {
-            for (int32_t i = 0; i < digitAt; ++i)
-                Scratch += char(Get());
-            for (int c = Peek(); IsDigit(c); c = Peek())
-            {
-                Scratch += char(c);
-                Skip();
-            }
-        }
-    }
     NewToken(eInfToken::Number)->Number = ParseInfNumber(Scratch.data(), int32_t(Scratch.size()));
-}
-
-int cInfTokenStream::PeekAhead(int32_t ahead) const
-{
-    for (auto segment = Segments.rbegin(); segment != Segments.rend(); ++segment)
-    {
-        const int32_t left = segment->Data.GetLength() - segment->Next;
-        if (left > ahead)
-            return static_cast<unsigned char>(segment->Data.GetText()[segment->Next + ahead]);
-        ahead -= left > 0 ? left : 0;
-    }
-    return -1;
 }
 
 void cInfTokenStream::LexWord(int first)

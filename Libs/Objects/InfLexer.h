@@ -146,8 +146,6 @@ private:
         return c;
     }
     bool AtEnd() { return Peek() < 0; }
-    // The byte that many bytes after the next one, across pieces of the input; -1 past the end.
-    int PeekAhead(int32_t ahead) const;
 
     // Takes the bytes from start (in the current piece of the input) up to the first of ends. True
     // when that byte lies in this piece: run points at the bytes, which stay in the input. Else the
@@ -197,6 +195,6 @@ private:
     std::unique_ptr<uint64_t[]> TextCacheTags; // the quick hash of each slot's text
 };
 
-// The number of a number token: an optional '-', digits, at most one '.' and an exponent ('e' or 'E', an
-// optional sign and digits) honoured, the rest of the text ignored. Independent of the process locale.
+// The number of a number token: an optional '-', digits and at most one '.' honoured, the rest of
+// the text ignored; no exponent. Independent of the process locale.
 float ParseInfNumber(const char* text, int32_t length);

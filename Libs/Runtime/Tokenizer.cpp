@@ -34,20 +34,20 @@ const char* SkipSpaceAndSign(const char* text, bool& negative) {
 
 // For a number that from_chars found out of range: whether it overflows (else it underflows), from the
 // decimal position of its first non-zero digit plus its exponent.
-bool Overflows(const char* p, const char* end) {
+bool Overflows(const char* p) {
     bool found = false;
     int64_t magnitude = 0;
     int64_t digits = 0;
-    for (; p < end && IsDigit(*p); ++p, ++digits) {
+    for (; IsDigit(*p); ++p, ++digits) {
         if (!found && *p != '0') {
             found = true;
             magnitude = -digits;
         }
     }
     magnitude += digits;
-    if (p < end && *p == '.') {
+    if (*p == '.') {
         ++p;
-        for (int64_t place = 0; p < end && IsDigit(*p); ++p) {
+        for (int64_t place = 0; IsDigit(*p); ++p) {
             ++place;
             if (!found && *p != '0') {
                 found = true;
@@ -55,14 +55,14 @@ bool Overflows(const char* p, const char* end) {
             }
         }
     }
-    if (p < end && (*p == 'e' || *p == 'E')) {
+    if (*p == 'e' || *p == 'E') {
         ++p;
-        const bool negative = p < end && *p == '-';
-        if (p < end && (*p == '+' || *p == '-')) {
+        const bool negative = *p == '-';
+        if (*p == '+' || *p == '-') {
             ++p;
         }
         int64_t exponent = 0;
-        for (; p < end && IsDigit(*p); ++p) {
+        for (; IsDigit(*p); ++p) {
             if (exponent < 1000000) {
                 exponent = exponent * 10 + (*p - '0');
             }
@@ -142,34 +142,20 @@ int32_t cDelimiterTokenizer::NextToken(cString& token) {
     return kWord;
 }
 
-namespace {
-// from_chars would take a sign and "inf" or "nan"; atof's numbers start with a digit or '.'.
-bool StartsNumber(const char* begin, const char* end) {
-    return begin != nullptr && begin < end &&
-           (IsDigit(*begin) || (*begin == '.' && end - begin > 1 && IsDigit(begin[1])));
-}
-}  // namespace
-
-double UnsignedTextToFloat(const char* begin, const char* end) {
-    if (!StartsNumber(begin, end)) {
-        return 0.0;
-    }
-    double value = 0.0;
-    const auto result = std::from_chars(begin, end, value, std::chars_format::general);
-    if (result.ec == std::errc::result_out_of_range) {
-        return Overflows(begin, end) ? HUGE_VAL : 0.0;
-    }
-    return result.ec == std::errc() ? value : 0.0;
-}
-
 double TextToFloat(const char* text) {
     bool negative = false;
     const char* p = SkipSpaceAndSign(text, negative);
-    const char* const end = p != nullptr ? p + std::strlen(p) : nullptr;
-    if (!StartsNumber(p, end)) {
+    // from_chars would take a second sign and "inf" or "nan"; atof's numbers start with a digit or '.'.
+    if (p == nullptr || !(IsDigit(*p) || (*p == '.' && IsDigit(p[1])))) {
         return 0.0;
     }
-    const double value = UnsignedTextToFloat(p, end);
+    double value = 0.0;
+    const auto result = std::from_chars(p, p + std::strlen(p), value, std::chars_format::general);
+    if (result.ec == std::errc::result_out_of_range) {
+        value = Overflows(p) ? HUGE_VAL : 0.0;
+    } else if (result.ec != std::errc()) {
+        return 0.0;
+    }
     return negative ? -value : value;
 }
 

@@ -46,9 +46,6 @@ private:
 // (digits, '.', exponent); 0 when there is none. Infinities and NaN are not read (0), as the
 // program's data never held them. Out of range: +-HUGE_VAL or 0.
 double TextToFloat(const char* text);
-// The same number read from the bytes begin..end without white space or sign: the longest decimal number
-// at begin (digits, '.', exponent); 0 when there is none.
-double UnsignedTextToFloat(const char* begin, const char* end);
 // atoi of the C locale: leading white space, an optional sign, decimal digits; 0 when there are none.
 // Values beyond 32 bits saturate at INT32_MIN / INT32_MAX.
 int32_t TextToInt(const char* text);

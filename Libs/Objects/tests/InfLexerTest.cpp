@@ -66,12 +66,7 @@ TEST(InfLexer, TokenTable)
         {"second point ends the number", "1.2.3", {"N:1.2"}},
         {"minus point", "-.5", {"N:-0.5"}},
         {"digits then word", "7abc", {"N:7", "T:abc"}},
-        {"exponent", "A = 1e9, 2.5E-3, 4e+2", {"T:A", "=", "N:1e+09", ",", "N:0.0025", ",", "N:400"}},
-        {"exponent at the input's end", "1e5", {"N:1e+05"}},
-        {"mark without digits is a word", "7east, 3e, 2e-x", {"N:7", "T:east", ",", "N:3", "T:e", ",", "N:2", "T:e-x"}},
-        {"no mantissa, no exponent", "-e5, .e5", {"N:-0", "T:e5", ",", "N:0", "T:e5"}},
-        {"exponent in a macro's value", "#define BIG 1e9\r\nA = BIG, 2", {"T:A", "=", "N:1e+09", ",", "N:2"}},
-        {"mark at a macro's end", "#define M 3e\r\nA = M, 1", {"T:A", "=", "N:3", "T:e", ",", "N:1"}},
+        {"no exponent", "1e5", {"N:1", "T:e5"}},
         {"plus is a word", "+5", {"T:+5"}},
         {"lone minus and point", "- .", {"N:-0", "N:0"}},
         {"comment after value", "A = 5 ; comment\r\nB = 1", {"T:A", "=", "N:5", "T:B", "=", "N:1"}},
@@ -209,7 +204,6 @@ TEST(InfLexer, NumbersIgnoreTheProcessLocale)
                           std::setlocale(LC_NUMERIC, "de_DE");
     EXPECT_EQ(Lex("A = 2.75"), (Tokens{"T:A", "=", "N:2.75"}));
     EXPECT_FLOAT_EQ(ParseInfNumber("-3.5", 4), -3.5f);
-    EXPECT_FLOAT_EQ(ParseInfNumber("2.5e1", 5), 25.0f);
     EXPECT_EQ(Std(FormatInfNumber(2.75f)), "2.75");
     InfTest::cReports reports;
     cInfFile file("locale.inf", Q("1.5"));
@@ -231,11 +225,6 @@ TEST(InfLexer, NumberConversionMatchesAtof)
         {"0", 0.0f}, {"12.5", 12.5f}, {"-.5", -0.5f}, {".", 0.0f}, {"-", 0.0f}, {"1.", 1.0f}, {"1.2.3", 1.2f},
         {"0.1", 0.1f}, {"16777217", 16777216.0f}, {"3000000000", 3e9f},
         {"99999999999999999999999999999999999999999", std::numeric_limits<float>::infinity()},
-        {"1e9", 1e9f}, {"1E9", 1e9f}, {"-2.5e-3", float(-2.5e-3)}, {"4e+2", 400.0f}, {"16777217e0", 16777216.0f},
-        {"0.000000000000000000001e21", 1.0f}, {"123456789012345678e-10", float(12345678.9012345678)},
-        {"1e", 1.0f}, {"1e+", 1.0f}, {"1.5e2.5", 150.0f}, {"1.2.3e5", 1.2f}, {"-e5", 0.0f},
-        {"1e39", std::numeric_limits<float>::infinity()}, {"-1e400", -std::numeric_limits<float>::infinity()},
-        {"1e99999999999", std::numeric_limits<float>::infinity()}, {"1e-400", 0.0f}, {"1e-50", 0.0f},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ParseInfNumber(c.text, int32_t(std::strlen(c.text))), c.expected) << c.text;

@@ -89,12 +89,12 @@ TEST(InfParser, ReportShowsTenTokensEachSideAndSkipsTheFollowingTen)
                                    "\n\n Following 10 tokens:\n= 6.00 'B' = 7.00 'C' = 8.00 'D' = ");
 }
 
-TEST(InfParser, ANumberRunningIntoAWordIsReportedWithWhatItsRecoveryDropsAndWhere)
+TEST(InfParser, ANumberWithAnExponentIsReportedWithWhatItsRecoveryDropsAndWhere)
 {
-    // "2x3" reads as 2 and a word; the recovery passes over the section's end and the next section's start,
+    // "2e3" reads as 2 and a word; the recovery passes over the section's end and the next section's start,
     // so the entity is read into the world, where nothing takes it.
     InfTest::cReports reports;
-    const std::string input = "[World]\r\n{\r\nBorderWidth = 2x3\r\n}\r\n[: cEntity]\r\n{\r\nStringID = \"Camera1\"\r\n"
+    const std::string input = "[World]\r\n{\r\nBorderWidth = 2e3\r\n}\r\n[: cEntity]\r\n{\r\nStringID = \"Camera1\"\r\n"
                               "Pos = 1, 2, 3\r\n}\r\n[: cEntity]\r\n{\r\nStringID = \"tower1\"\r\n}\r\n";
     cInfFile file("parse.inf", Q(input));
     ASSERT_GE(reports.Records.size(), 2u);
@@ -104,7 +104,7 @@ TEST(InfParser, ANumberRunningIntoAWordIsReportedWithWhatItsRecoveryDropsAndWher
 
     // Within one section only the tokens are named.
     InfTest::cReports inner;
-    Text("[Unit]\r\n{\r\nScale = 1x10\r\nName = Tower\r\nA = 1\r\nB = 2\r\nC = 3\r\n}\r\n");
+    Text("[Unit]\r\n{\r\nScale = 1e10\r\nName = Tower\r\nA = 1\r\nB = 2\r\nC = 3\r\n}\r\n");
     ASSERT_EQ(inner.Records.size(), 2u);
     EXPECT_EQ(inner.Records[1], "InfAnalyzer: parse.inf: in section [Unit] the 11 tokens from the offending one on "
                                 "are not read\n");
