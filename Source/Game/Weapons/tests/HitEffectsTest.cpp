@@ -1,5 +1,5 @@
-// The hit-effect table's file and cells, the hit manager's choice of material, effect and decal, and
-// flammability: the heat cap, ignition and going out, and the death of a burning entity.
+// The hit-effect table's file and cells, the hit manager's choice of material, effect, decal and a blast's
+// dirt spot, and flammability: the heat cap, ignition and going out, and the death of a burning entity.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +8,7 @@
 #include "Libs/Engine/EffectServer.h"
 #include "Libs/Runtime/File.h"
 #include "Platform/System/TemporaryDirectory.h"
+#include "Source/Game/Controllers/UnitDamageController.h"
 #include "Source/Game/Entities/Decal.h"
 #include "Source/Game/Game/RecordSet.h"
 #include "Source/Game/Weapons/Damage.h"
@@ -185,6 +186,55 @@ TEST_F(cHitManagerTest, BloodlessHumansShowNothingMetalNoDecalAndUnseenHitsNoDec
     FireAt(unit, {20.0f, 10.0f, 0.0f});
     EXPECT_TRUE(m_Manager->GetLastHit().EffectShown);
     EXPECT_FALSE(m_Manager->GetLastHit().DecalPlaced);
+}
+
+// The vehicle looks' dirt spots as the hit manager lays them.
+class cDirtSpotLog : public cUnitDamageController
+{
+public:
+    void AddDirtSpot(const tVec3& position, float radius, float variation, float strength) override
+    {
+        spots.push_back({position, radius, variation, strength});
+    }
+    std::vector<cDirtSpot> spots;
+};
+
+TEST_F(cHitManagerTest, ABlastLaysADirtSpotWhereItStrikesAnythingButASoldier)
+{
+    cSoldier* unit = Rifleman();
+    struct tCase
+    {
+        int32_t kind;
+        int32_t material;
+        bool dirt;
+    };
+    const tCase cases[] = {{kHitSmallBlast, kMaterialMetal, true}, {kHitBigBlast, kMaterialBuilding, true},
+                           {kHitBigBlast, kMaterialHuman, false}, {kHitBullet, kMaterialMetal, false}};
+    float y = 6.0f;
+    for (const tCase& c : cases)
+    {
+        WeaponOf(unit)->GetTemplate()->SetEffectType(c.kind);
+        cSoldierBase* base = SoldierBase(1000.0f);
+        base->SetTargetMaterialType(c.material);
+        y += 2.0f;
+        cSoldier* target = Place(base, {20.0f, y, 0.0f}, 2);
+        auto* log = new cDirtSpotLog;
+        target->InsertComponent(log, -1);
+        WeaponOf(unit)->SetTargetEntity(target, 3);
+        tMessageParameter<cWeapon*> parameter(WeaponOf(unit));
+        GetMessageManager()->Dispatch(unit, int32_t(cUnit::GetClassDescriptor()->GetClassId()), kUnitMsgFire,
+                                      cString(), &parameter);
+        Run(1.0f);
+        ASSERT_EQ(m_Manager->GetLastHit().Material, c.material) << c.kind;
+        ASSERT_EQ(log->spots.size(), size_t(c.dirt ? 1 : 0)) << c.kind << " on " << c.material;
+        if (!c.dirt)
+            continue;
+        const cDirtSpot& spot = log->spots.front();
+        EXPECT_LT((spot.Position - m_Manager->GetLastHit().Point).Length(), 1e-4f);
+        EXPECT_FLOAT_EQ(spot.Radius, 1.3f);
+        EXPECT_FLOAT_EQ(spot.Variation, 0.3f);
+        EXPECT_FLOAT_EQ(spot.Strength, 1.0f);
+    }
 }
 
 // Every announcement of flammability, in order.
