@@ -311,6 +311,47 @@ TEST_F(cFlammabilityTest, AnEntityIgnitesAtTheLimitGoesOutBelowSevenTenthsAndBur
     EXPECT_EQ(log.numbers.back(), 3);
     EXPECT_FALSE(fire->GetTimerRegistered());
 }
+TEST_F(cFlammabilityTest, AVehiclesWreckCatchesFireFromItsDeathAndBurnsUntilTheFireHasDestroyedIt)
+{
+    m_World->BuildSectorGrids(64.0f, 64.0f);
+    auto* receiverBase = new cDRVehicleBase;
+    receiverBase->GetBody()->SetHP(50.0f);
+    receiverBase->GetActBody()->SetHP(50.0f);
+    receiverBase->GetWreck()->SetHP(10.0f);
+    receiverBase->GetOnDeathDamage()->SetBlastMaxRange(6.0f);
+    receiverBase->SetOnDeathMinRangeHeat(80.0f);
+    auto* flammable = new cFlammabilityBase;
+    flammable->SetFireDamageMult(0.2f);
+    auto* base = new cVehicleBase;
+    base->SetSectorMethod(kSectorByPosition);
+    base->AddComponentBase(receiverBase);
+    base->AddComponentBase(flammable);
+    m_Bases.push_back(base);
+    auto* tank = Place<cVehicle>(base, {20.0f, 20.0f, 0.0f}, 2);
+    auto* receiver = dynamic_cast<cDRVehicle*>(Receiver(tank));
+    cFlammability* fire = tank->GetComponent<cFlammability>();
+    cFlameLog log;
+    cDamageValue shell(60.0f, 1);
+    receiver->ReceiveDamage(shell, true, nullptr, nullptr, tank->GetPosition(), false);
+    ASSERT_FALSE(tank->GetAlive());
+    // The heat of its own death, at distance 0, sets the wreck alight; its fire eats the wreck's hit points.
+    Run(0.5f);
+    EXPECT_EQ(fire->GetState(), kFlammabilityBurning);
+    EXPECT_EQ(log.numbers, (std::vector<int32_t>{0, 2}));
+    EXPECT_TRUE(fire->GetTimerRegistered());
+    EXPECT_LT(receiver->GetActWreck()->GetHP(), 10.0f);
+    EXPECT_GT(receiver->GetActWreck()->GetHP(), 0.0f);
+    // The fire has destroyed the wreck: burnt, and the updates stop.
+    Run(2.0f);
+    EXPECT_LE(receiver->GetActWreck()->GetHP(), 0.0f);
+    EXPECT_EQ(fire->GetState(), kFlammabilityBurnt);
+    EXPECT_EQ(log.numbers, (std::vector<int32_t>{0, 2, 0, 3}));
+    EXPECT_FALSE(fire->GetTimerRegistered());
+    // A burnt wreck takes no more heat.
+    fire->AddHeat(50.0f, true);
+    EXPECT_FALSE(fire->GetTimerRegistered());
+}
+
 // A "Death" listener that ends the dying entity at once.
 struct cEndOnDeath : cReferencedObject
 {
