@@ -86,6 +86,26 @@ TEST_F(QvLevelProcess, TheWorldEndsTheSameDrawnOnOpenGlAndOnNothing)
     EXPECT_NE(drawn.find(undrawn.substr(tally, undrawn.find('\n', tally) - tally)), std::string::npos) << drawn;
 }
 
+// The tanks destroyed by frame 600 leave craters, which join the world's entities, only while the player's
+// "DynamicDecals" option is on; with no value in the profile it is on.
+TEST_F(QvLevelProcess, DestroyedTanksLeaveCratersOnlyWhileThePlayersDecalsOptionIsOn)
+{
+    const auto entities = [](const std::string& line) {
+        std::smatch match;
+        static const std::regex count("([0-9]+) entities");
+        return std::regex_search(line, match, count) ? std::stoi(match[1].str()) : -1;
+    };
+    std::string on;
+    ASSERT_EQ(Run({"-level", "levels/Sample.lvl", "-frames", "600"}, on), 0) << on;
+    fs::create_directories(Folder() / "config" / "Zelmor");
+    WorkFolderTest::WriteCrLfFile((Folder() / "config" / "Zelmor" / "Qv.profile").string(),
+                                  "[Options]\nDynamicDecals=0\n");
+    std::string off;
+    ASSERT_EQ(Run({"-level", "levels/Sample.lvl", "-frames", "600"}, off), 0) << off;
+    ASSERT_GT(entities(ChecksumLine(off)), 0) << off;
+    EXPECT_GE(entities(ChecksumLine(on)), entities(ChecksumLine(off)) + 1) << on << off;
+}
+
 TEST_F(QvLevelProcess, AMissingLevelIsShownAsTheLoadsErrorAndTheRunStillEnds)
 {
     std::string output;

@@ -417,6 +417,18 @@ void cEffectController::ApplyPermanentEffectRule()
 void cEffectController::OnOwnerVisibilityChanged(cRoutedMessage* /*message*/)
 {
     ApplyPermanentEffectRule();
+    // A fire that started unseen (a wreck burning out of sight) shows once its owner comes into view;
+    // the flammability announces only changes of state, so no later burning notice would build them.
+    if (!IsOwnerVisible())
+        return;
+    cFlammability* flammability = GetOwner() != nullptr ? GetOwner()->GetComponent<cFlammability>() : nullptr;
+    if (flammability == nullptr || flammability->GetState() != kFlammabilityBurning)
+        return;
+    for (int32_t i = 0; i < m_FlameEffects.GetCount(); ++i)
+        if (cECSimple* flame = m_FlameEffects[i];
+            flame != nullptr && flame->IsActive() && !flame->GetEffect()->IsStopRequested())
+            return;
+    UpdateFlames();
 }
 
 uint32_t cEffectController::DustColor()

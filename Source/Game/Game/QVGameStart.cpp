@@ -17,6 +17,7 @@
 #include "Source/Game/Game/GameSeams.h"
 #include "Source/Game/Game/GameTables.h"
 #include "Source/Game/Game/InterfaceScreens.h"
+#include "Source/Game/Game/PlayerOptions.h"
 #include "Source/Game/Game/QVGame.h"
 
 #include "Source/Game/Game/SampleShowcase.h"
@@ -112,6 +113,9 @@ void cQVGame::Init()
 {
     m_Initialised = true;
     SetEffectDataBase(kEffectFile);
+    // The graphics options screen sets this when the screens are made; until there is one, the profile's
+    // value is taken here, so decals made in play (craters, hit marks) follow the player's option.
+    SetDynamicDecals(ReadProfileInt(ProfileKeys::kDynamicDecals) != 0);
     for (int32_t row = 0; row < 3; ++row)
         for (int32_t column = 0; column < 6; ++column)
             AddLayout(kSelectionSlotLayout, "InGameUI", 6 * row + column + 1);

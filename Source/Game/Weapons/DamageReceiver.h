@@ -119,6 +119,8 @@ public:
     virtual void Heal(float amount);
     virtual void OnDeath(bool violent, const tVec3* position, cEntity* attacker);
     virtual bool IsAlive() { return m_Body.GetHP() > 0.0f; }
+    // Hit points left to lose: the body's, and a vehicle's wreck's after it.
+    virtual bool HasPositiveHealthValue() { return IsAlive(); }
     // Body.HP over the template's; 0 without a template or with a template of no hit points.
     virtual float GetHealth();
     virtual void OnDeathDamageTimer(float elapsed);
@@ -300,6 +302,8 @@ public:
     // Every living occupant of a seat is ordered out, each once.
     void EjectCrew();
     bool IsIntactWreck() override { return !IsAlive() && m_ActWreck.GetHP() > 0.0f; }
+    // A wreck still has the hit points of its wreck, so its fire burns on until the wreck is destroyed.
+    bool HasPositiveHealthValue() override { return IsAlive() || m_ActWreck.GetHP() > 0.0f; }
     cDRVehicleBase* GetVehicleBase() const;
 
     void SetBase(cComponentBase* base) override;

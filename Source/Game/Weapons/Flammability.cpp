@@ -94,7 +94,7 @@ void cFlammability::Stop()
 void cFlammability::UpdateTimer()
 {
     cDRSimple* receiver = FindComponentKind<cDRSimple>(GetOwner());
-    if (receiver == nullptr || !receiver->IsAlive())
+    if (receiver == nullptr || !receiver->HasPositiveHealthValue())
         return;
     const bool warm = m_AccumulatedHeatEnergy > 0.0f || m_Temperature > 0.0f;
     if (warm && !m_TimerRegistered)
@@ -120,7 +120,7 @@ void cFlammability::Tick(float elapsed)
     cFlammabilityBase* base = GetFlammabilityBase();
     if (receiver == nullptr || base == nullptr)
         return;
-    if (!receiver->IsAlive() && m_State == kFlammabilityBurnt)
+    if (!receiver->HasPositiveHealthValue() && m_State == kFlammabilityBurnt)
         return;
     // Held by reference: a listener or the fire's own damage may end the entity and this component.
     tObjectRef<cFlammability> self(this);
@@ -153,7 +153,7 @@ void cFlammability::Tick(float elapsed)
     if (self.Get() == nullptr)
         return;
     receiver = FindComponentKind<cDRSimple>(GetOwner());
-    if (receiver != nullptr && !receiver->IsAlive() && m_State != kFlammabilityBurnt)
+    if (receiver != nullptr && !receiver->HasPositiveHealthValue() && m_State != kFlammabilityBurnt)
     {
         m_State = kFlammabilityBurnt;
         Announce(0);
@@ -162,9 +162,9 @@ void cFlammability::Tick(float elapsed)
             return;
     }
     m_AccumulatedHeatEnergy = 0.0f;
-    if (receiver != nullptr && !receiver->IsAlive())
+    if (receiver != nullptr && !receiver->HasPositiveHealthValue())
     {
-        // A burnt entity stops updating.
+        // A burnt entity (a vehicle once its wreck is destroyed) stops updating.
         GetTimeManager()->RemoveTimer(this, &cFlammability::Tick);
         m_TimerRegistered = false;
         return;

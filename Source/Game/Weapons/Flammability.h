@@ -91,7 +91,7 @@ public:
     void AddHeat(float energy, bool force);
     // Temperature / 100: how strongly the flames show.
     float GetFireIntensity() const { return m_Temperature * 0.01f; }
-    // The 20 Hz timer only while there is heat and the entity has hit points left.
+    // The 20 Hz timer only while there is heat and the entity has hit points left (a vehicle: its wreck's too).
     void UpdateTimer();
     // Cools or warms, ignites or goes out, heats the surroundings, burns the entity.
     void Tick(float elapsed);

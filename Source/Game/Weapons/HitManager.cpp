@@ -13,6 +13,7 @@
 #include "Libs/Scene/TGroup.h"
 #include "Source/Game/Controllers/EntityDynamics.h"
 #include "Source/Game/Controllers/TurretController.h"
+#include "Source/Game/Controllers/UnitDamageController.h"
 #include "Source/Game/Entities/ActorEntity.h"
 #include "Source/Game/Game/GameTables.h"
 #include "Source/Game/Game/QVGame.h"
@@ -33,6 +34,9 @@ cShotScareSeam* g_ScareSeam = &g_DefaultScareSeam;
 
 constexpr float kDecalViewMargin = 0.1f;
 constexpr float kDefaultPush = 0.1f;
+constexpr float kBlastDirtRadius = 1.3f;
+constexpr float kBlastDirtVariation = 0.3f;
+constexpr float kBlastDirtStrength = 1.0f;
 
 
 cLevelService* MakeHitManagerService(const char*) { return new cHitManagerService(); }
@@ -206,6 +210,10 @@ void cHitManager::OnShotHit(cRoutedMessage* message)
         const auto* targetBase = qv != nullptr ? dynamic_cast<const cQVEntityBase*>(qv->GetEntityBase()) : nullptr;
         material = targetBase != nullptr ? targetBase->GetTargetMaterialType() : material;
         const bool blast = kind == kHitSmallBlast || kind == kHitBigBlast;
+        // A blast blackens what it strikes, a soldier excepted.
+        if (blast && material != kMaterialHuman)
+            if (auto* looks = FindComponentKind<cUnitDamageController>(target))
+                looks->AddDirtSpot(point, kBlastDirtRadius, kBlastDirtVariation, kBlastDirtStrength);
         if (blast && dynamic_cast<cActorEntity*>(target) != nullptr)
             if (auto* dynamics = FindComponentKind<cEntityDynamics>(target))
             {

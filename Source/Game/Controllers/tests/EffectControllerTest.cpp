@@ -326,6 +326,31 @@ TEST_F(EffectControllerTest, FlamesBurnAtTheirNodesOrOnceAtTheRootAndWaitWhileHi
     EXPECT_EQ(tank->GetFlameEffectAt(0)->GetNode()->GetName(), cString("HULL_FLAME"));
 }
 
+TEST_F(EffectControllerTest, AFireThatStartedUnseenShowsItsFlamesWhenTheOwnerComesIntoView)
+{
+    cEffectController* effects = Make(m_Crate, {Effects(), new cFlammabilityBase});
+    auto* owner = dynamic_cast<cQVEntity*>(m_Owner);
+    auto* flammability = m_Owner->GetComponent<cFlammability>();
+    owner->SetVisible(false);
+    flammability->SetState(kFlammabilityBurning);
+    Announce(m_Owner, cFlammability::GetClassDescriptor(), 0);
+    EXPECT_EQ(effects->GetFlameEffectCount(), 0);
+    owner->SetVisible(true);
+    ASSERT_EQ(effects->GetFlameEffectCount(), 1);
+    cECSimple* flame = effects->GetFlameEffectAt(0);
+    EXPECT_TRUE(Running(flame));
+    // Flames already burning are kept as they are; a fire that is out shows nothing.
+    owner->SetVisible(false);
+    owner->SetVisible(true);
+    ASSERT_EQ(effects->GetFlameEffectCount(), 1);
+    EXPECT_EQ(effects->GetFlameEffectAt(0), flame);
+    flammability->SetState(kFlammabilityBurnt);
+    Announce(m_Owner, cFlammability::GetClassDescriptor(), 0);
+    owner->SetVisible(false);
+    owner->SetVisible(true);
+    EXPECT_FALSE(Running(effects->GetFlameEffectAt(0)));
+}
+
 TEST_F(EffectControllerTest, DeathPlaysTheDestructionEffectStopsMovementEffectsAndHidesAfterTheDelay)
 {
     const struct

@@ -241,3 +241,57 @@ TEST_F(SampleShelling, TheCraterMinesAndHeadquartersStandInTheWestAndTheRoundSet
         craters += (d->GetPos() - enemyMine->GetPos()).Length() < 0.5f ? 1 : 0;
     EXPECT_EQ(craters, 1);
 }
+
+// The heat of tank2's own death sets its wreck alight out of the player's sight; once the wreck is in view
+// its flames play on the hull's flame point while it stands, and stop when the next round destroys it.
+TEST_F(SampleShelling, TheShelledTanksWreckBurnsUntilTheWreckIsDestroyed)
+{
+    ASSERT_TRUE(Game()->LoadLevel(WorldTest::kSampleLevel, false));
+    World()->Activate();
+    cVehicle* target = Tank("tank2");
+    ASSERT_NE(target, nullptr);
+    auto* receiver = target->GetComponent<cDRVehicle>();
+    auto* fire = target->GetComponent<cFlammability>();
+    auto* effects = target->GetComponent<cEffectController>();
+    ASSERT_NE(receiver, nullptr);
+    ASSERT_NE(fire, nullptr);
+    ASSERT_NE(effects, nullptr);
+    const auto flamesPlaying = [effects] {
+        int32_t playing = 0;
+        for (int32_t i = 0; i < effects->GetFlameEffectCount(); ++i)
+            playing += Playing(effects->GetFlameEffectAt(i)) &&
+                               !effects->GetFlameEffectAt(i)->GetEffect()->IsStopRequested()
+                           ? 1
+                           : 0;
+        return playing;
+    };
+    int32_t frame = 0;
+    for (; frame < 2500 && target->GetAlive(); ++frame)
+    {
+        EXPECT_NE(fire->GetState(), kFlammabilityBurning);
+        Run(1);
+    }
+    ASSERT_FALSE(target->GetAlive());
+    Run(1);
+    EXPECT_EQ(fire->GetState(), kFlammabilityBurning);
+    EXPECT_FALSE(target->IsVisible());
+    EXPECT_EQ(flamesPlaying(), 0);
+    target->SetVisible(true);
+    ASSERT_GT(receiver->GetActWreck()->GetHP(), 0.0f);
+    int32_t burning = 0;
+    for (; frame < 2500 && receiver->GetActWreck()->GetHP() > 0.0f; ++frame)
+    {
+        EXPECT_EQ(flamesPlaying(), 1);
+        EXPECT_EQ(fire->GetState(), kFlammabilityBurning);
+        EXPECT_EQ(LiveEffectsNamed("TankFlame"), 1);
+        ++burning;
+        Run(1);
+    }
+    // It burns until tank3's next round, the reload's 3 seconds or so.
+    EXPECT_GT(burning, 25);
+    ASSERT_LE(receiver->GetActWreck()->GetHP(), 0.0f);
+    Run(5);
+    EXPECT_EQ(fire->GetState(), kFlammabilityBurnt);
+    EXPECT_EQ(flamesPlaying(), 0);
+    EXPECT_FALSE(fire->GetTimerRegistered());
+}

@@ -110,6 +110,24 @@ TEST_F(GameStart, WithoutDataFilesTheTablesStayAsMadeAndAShortDamageTableIsRefus
     }
 }
 
+TEST_F(GameStart, DynamicDecalsComeFromThePlayersProfileAndAreOnWithoutAStoredValue)
+{
+    struct Case
+    {
+        int32_t stored; // -1: no value in the profile
+        bool on;
+    };
+    for (const Case& c : {Case{-1, true}, Case{0, false}, Case{1, true}})
+    {
+        if (c.stored >= 0)
+            Profile().WriteInt("Options", "DynamicDecals", c.stored);
+        cQVGame* game = cQVGame::GetInstance();
+        game->SetDynamicDecals(!c.on);
+        game->Init();
+        EXPECT_EQ(game->GetDynamicDecals(), c.on) << c.stored;
+    }
+}
+
 TEST_F(GameStart, EveryFrameDrawsTheScreensAndAnnouncesItAlsoWithoutALevel)
 {
     cQVGame* game = cQVGame::GetInstance();

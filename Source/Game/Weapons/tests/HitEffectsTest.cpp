@@ -1,5 +1,5 @@
-// The hit-effect table's file and cells, the hit manager's choice of material, effect and decal, and
-// flammability: the heat cap, ignition and going out, and the death of a burning entity.
+// The hit-effect table's file and cells, the hit manager's choice of material, effect, decal and a blast's
+// dirt spot, and flammability: the heat cap, ignition and going out, and the death of a burning entity.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +8,7 @@
 #include "Libs/Engine/EffectServer.h"
 #include "Libs/Runtime/File.h"
 #include "Platform/System/TemporaryDirectory.h"
+#include "Source/Game/Controllers/UnitDamageController.h"
 #include "Source/Game/Entities/Decal.h"
 #include "Source/Game/Game/RecordSet.h"
 #include "Source/Game/Weapons/Damage.h"
@@ -187,6 +188,55 @@ TEST_F(cHitManagerTest, BloodlessHumansShowNothingMetalNoDecalAndUnseenHitsNoDec
     EXPECT_FALSE(m_Manager->GetLastHit().DecalPlaced);
 }
 
+// The vehicle looks' dirt spots as the hit manager lays them.
+class cDirtSpotLog : public cUnitDamageController
+{
+public:
+    void AddDirtSpot(const tVec3& position, float radius, float variation, float strength) override
+    {
+        spots.push_back({position, radius, variation, strength});
+    }
+    std::vector<cDirtSpot> spots;
+};
+
+TEST_F(cHitManagerTest, ABlastLaysADirtSpotWhereItStrikesAnythingButASoldier)
+{
+    cSoldier* unit = Rifleman();
+    struct tCase
+    {
+        int32_t kind;
+        int32_t material;
+        bool dirt;
+    };
+    const tCase cases[] = {{kHitSmallBlast, kMaterialMetal, true}, {kHitBigBlast, kMaterialBuilding, true},
+                           {kHitBigBlast, kMaterialHuman, false}, {kHitBullet, kMaterialMetal, false}};
+    float y = 6.0f;
+    for (const tCase& c : cases)
+    {
+        WeaponOf(unit)->GetTemplate()->SetEffectType(c.kind);
+        cSoldierBase* base = SoldierBase(1000.0f);
+        base->SetTargetMaterialType(c.material);
+        y += 2.0f;
+        cSoldier* target = Place(base, {20.0f, y, 0.0f}, 2);
+        auto* log = new cDirtSpotLog;
+        target->InsertComponent(log, -1);
+        WeaponOf(unit)->SetTargetEntity(target, 3);
+        tMessageParameter<cWeapon*> parameter(WeaponOf(unit));
+        GetMessageManager()->Dispatch(unit, int32_t(cUnit::GetClassDescriptor()->GetClassId()), kUnitMsgFire,
+                                      cString(), &parameter);
+        Run(1.0f);
+        ASSERT_EQ(m_Manager->GetLastHit().Material, c.material) << c.kind;
+        ASSERT_EQ(log->spots.size(), size_t(c.dirt ? 1 : 0)) << c.kind << " on " << c.material;
+        if (!c.dirt)
+            continue;
+        const cDirtSpot& spot = log->spots.front();
+        EXPECT_LT((spot.Position - m_Manager->GetLastHit().Point).Length(), 1e-4f);
+        EXPECT_FLOAT_EQ(spot.Radius, 1.3f);
+        EXPECT_FLOAT_EQ(spot.Variation, 0.3f);
+        EXPECT_FLOAT_EQ(spot.Strength, 1.0f);
+    }
+}
+
 // Every announcement of flammability, in order.
 struct cFlameLog : cReferencedObject
 {
@@ -261,6 +311,47 @@ TEST_F(cFlammabilityTest, AnEntityIgnitesAtTheLimitGoesOutBelowSevenTenthsAndBur
     EXPECT_EQ(log.numbers.back(), 3);
     EXPECT_FALSE(fire->GetTimerRegistered());
 }
+TEST_F(cFlammabilityTest, AVehiclesWreckCatchesFireFromItsDeathAndBurnsUntilTheFireHasDestroyedIt)
+{
+    m_World->BuildSectorGrids(64.0f, 64.0f);
+    auto* receiverBase = new cDRVehicleBase;
+    receiverBase->GetBody()->SetHP(50.0f);
+    receiverBase->GetActBody()->SetHP(50.0f);
+    receiverBase->GetWreck()->SetHP(10.0f);
+    receiverBase->GetOnDeathDamage()->SetBlastMaxRange(6.0f);
+    receiverBase->SetOnDeathMinRangeHeat(80.0f);
+    auto* flammable = new cFlammabilityBase;
+    flammable->SetFireDamageMult(0.2f);
+    auto* base = new cVehicleBase;
+    base->SetSectorMethod(kSectorByPosition);
+    base->AddComponentBase(receiverBase);
+    base->AddComponentBase(flammable);
+    m_Bases.push_back(base);
+    auto* tank = Place<cVehicle>(base, {20.0f, 20.0f, 0.0f}, 2);
+    auto* receiver = dynamic_cast<cDRVehicle*>(Receiver(tank));
+    cFlammability* fire = tank->GetComponent<cFlammability>();
+    cFlameLog log;
+    cDamageValue shell(60.0f, 1);
+    receiver->ReceiveDamage(shell, true, nullptr, nullptr, tank->GetPosition(), false);
+    ASSERT_FALSE(tank->GetAlive());
+    // The heat of its own death, at distance 0, sets the wreck alight; its fire eats the wreck's hit points.
+    Run(0.5f);
+    EXPECT_EQ(fire->GetState(), kFlammabilityBurning);
+    EXPECT_EQ(log.numbers, (std::vector<int32_t>{0, 2}));
+    EXPECT_TRUE(fire->GetTimerRegistered());
+    EXPECT_LT(receiver->GetActWreck()->GetHP(), 10.0f);
+    EXPECT_GT(receiver->GetActWreck()->GetHP(), 0.0f);
+    // The fire has destroyed the wreck: burnt, and the updates stop.
+    Run(2.0f);
+    EXPECT_LE(receiver->GetActWreck()->GetHP(), 0.0f);
+    EXPECT_EQ(fire->GetState(), kFlammabilityBurnt);
+    EXPECT_EQ(log.numbers, (std::vector<int32_t>{0, 2, 0, 3}));
+    EXPECT_FALSE(fire->GetTimerRegistered());
+    // A burnt wreck takes no more heat.
+    fire->AddHeat(50.0f, true);
+    EXPECT_FALSE(fire->GetTimerRegistered());
+}
+
 // A "Death" listener that ends the dying entity at once.
 struct cEndOnDeath : cReferencedObject
 {
