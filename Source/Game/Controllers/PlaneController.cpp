@@ -113,7 +113,7 @@ void cPlaneController::ResetPlaneState()
     m_NextHeight = m_ZSpeed = 0.0f;
     m_LastTargetPos = tVec3();
     m_AttackMode = kAttackNone;
-    m_ZBrake = m_Crashed = m_FallStarted = false;
+    m_ZBrake = m_Crashed = false;
     m_BombOffset = tVec3();
 }
 
@@ -191,11 +191,6 @@ void cPlaneController::UpdateHeight(float elapsed)
     const bool alive = IsAlive();
     if (!alive)
     {
-        if (!m_FallStarted)
-        {
-            m_FallStarted = true;
-            StartFalling();
-        }
         if (PlaneGroundHeight(pose.TargetPos) > z)
         {
             Crash();

@@ -83,8 +83,7 @@ public:
     void MoveStep(float elapsed) override;
     void UpdateRotation(float elapsed) override;
     void FollowPath() override;
-    // The "FALLING" loop on the entity animator, once, at the first height step after the aircraft is destroyed;
-    // the fall itself is the height control's.
+    // The "FALLING" loop on the entity animator; nothing in the game calls it, the fall is the height control's.
     void StartFalling() override;
     void UpdateMaxSpeed() override;
     void Accelerate(float elapsed, float target, float& speed) override;
@@ -152,7 +151,5 @@ private:
     int32_t m_AttackMode = kAttackNone;
     bool m_ZBrake = false;
     bool m_Crashed = false;
-    // Not stored: a dead aircraft read back starts its fall's look again.
-    bool m_FallStarted = false;
     tVec3 m_BombOffset;
 };

@@ -199,39 +199,6 @@ TEST_F(PlaneControllerTest, ADeadAircraftFallsWithTheAttackAccelerationAndCrashe
     EXPECT_EQ(calls.size(), 1u);
 }
 
-// Counts the starts of the fall's look.
-class cFallCountingPlane : public cPlaneController
-{
-public:
-    void StartFalling() override { ++falls; }
-    int falls = 0;
-};
-
-TEST_F(PlaneControllerTest, ADestroyedAircraftStartsItsFallOnceAndALivingOneNever)
-{
-    cFallCountingPlane plane;
-    plane.SetOwner(&m_Entity);
-    plane.SetBase(&m_Base);
-    plane.BindToOwner();
-    plane.SetStarted(true);
-    plane.GetPoseInterpolator().TargetPos = tVec3(0.0f, 0.0f, 12.0f);
-    for (int i = 0; i < 5; ++i)
-        plane.UpdateMovement(0.1f);
-    EXPECT_EQ(plane.falls, 0);
-    m_Entity.Alive = false;
-    for (int i = 0; i < 100 && !plane.GetCrashed(); ++i)
-        plane.UpdateMovement(0.1f);
-    EXPECT_TRUE(plane.GetCrashed());
-    EXPECT_EQ(plane.falls, 1);
-    // Brought back to its start, it falls anew once it is destroyed again.
-    plane.Reset();
-    m_Entity.Alive = true;
-    plane.UpdateMovement(0.1f);
-    m_Entity.Alive = false;
-    plane.UpdateMovement(0.1f);
-    EXPECT_EQ(plane.falls, 2);
-}
-
 TEST_F(PlaneControllerTest, AFallThatCannotGoOnEndsInACrashWhereTheAircraftIs)
 {
     // Without an attack acceleration from the data a dead aircraft could never come down.
