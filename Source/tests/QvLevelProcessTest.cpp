@@ -104,6 +104,9 @@ TEST_F(QvLevelProcess, DestroyedTanksLeaveCratersOnlyWhileThePlayersDecalsOption
     ASSERT_EQ(Run({"-level", "levels/Sample.lvl", "-frames", "600"}, off), 0) << off;
     ASSERT_GT(entities(ChecksumLine(off)), 0) << off;
     EXPECT_GE(entities(ChecksumLine(on)), entities(ChecksumLine(off)) + 1) << on << off;
+    // The craters are looks: two players whose options differ still agree on the world.
+    const auto checksum = [](const std::string& line) { return line.substr(0, line.find(" after ")); };
+    EXPECT_EQ(checksum(ChecksumLine(on)), checksum(ChecksumLine(off))) << on << off;
 }
 
 TEST_F(QvLevelProcess, AMissingLevelIsShownAsTheLoadsErrorAndTheRunStillEnds)

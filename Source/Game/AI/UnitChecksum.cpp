@@ -2,6 +2,7 @@
 
 #include "Source/Game/Commands/CommandExecutor.h"
 #include "Source/Game/Commands/States.h"
+#include "Source/Game/Entities/Decal.h"
 #include "Source/Game/Entities/Unit.h"
 #include "Source/Game/World/WorldSeams.h"
 
@@ -10,8 +11,10 @@ namespace
 bool ReadUnitFacts(cEntity& entity, tEntityChecksumFacts& facts)
 {
     auto* unit = dynamic_cast<cUnit*>(&entity);
-    if (unit == nullptr)
+    if (unit == nullptr) {
+        facts.LookOnly = dynamic_cast<cDecal*>(&entity) != nullptr;
         return false;
+    }
     facts.HitPoints = unit->GetHitPoints();
     facts.Alive = unit->IsAlive() ? 1 : 0;
     facts.Team = unit->GetTeam();

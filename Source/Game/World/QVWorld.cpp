@@ -1544,14 +1544,17 @@ uint32_t cQVWorld::ComputeChecksum()
     for (const tObjectRef<cEntity>& reference : LevelEntities(*this))
         if (cEntity* entity = reference.Get())
         {
+            tEntityChecksumFacts facts;
+            const bool unit = reader != nullptr && reader(*entity, facts);
+            if (facts.LookOnly)
+                continue;
             const cString& name = entity->GetEntityBaseName();
             hash = HashBytes(hash, name.GetText(), size_t(name.GetLength()));
             const tVec3 position = entity->GetPos();
             const float values[3] = {position.x, position.y, position.z};
             hash = HashBytes(hash, values, sizeof(values));
             // Units also count with what a fight changes: hit points, life and their orders' state.
-            tEntityChecksumFacts facts;
-            if (reader != nullptr && reader(*entity, facts))
+            if (unit)
             {
                 const int32_t words[2] = {facts.Alive, facts.StateNumber};
                 hash = HashBytes(hash, &facts.HitPoints, sizeof(facts.HitPoints));

@@ -213,6 +213,8 @@ struct tEntityChecksumFacts
     int32_t StateNumber = -1;
     // Not summed: the team, for the run's tally of living units.
     int32_t Team = 0;
+    // A look only (a decal): players' options make or skip it, so it is left out of the sum.
+    bool LookOnly = false;
 };
 // The game's reader of those facts (null: places only); false for an entity that is no unit.
 using EntityChecksumReader = bool (*)(cEntity& entity, tEntityChecksumFacts& facts);
