@@ -28,6 +28,7 @@
 #include "Source/Game/Game/GameClassRegistration.h"
 #include "Source/Game/Movement/MovementClassRegistration.h"
 #include "Source/Game/Movement/MovementDescriptor.h"
+#include "Source/Game/Movement/MovementManager.h"
 #include "Source/Game/Terrain/LineOfFire.h"
 #include "Source/Game/Terrain/TerrainClassRegistration.h"
 #include "Source/Game/Terrain/TerrainMap.h"
