@@ -70,7 +70,9 @@ public:
     virtual void OnDeath(cMessageParameter* parameter);
     // Line of fire aims at the target points.
     bool IsDamageable() override { return true; }
-    int32_t GetTargetPointCount() override { return int32_t(m_TargetPoints.size()); }
+    // A model without "_TARGET" nodes still has one target point, the middle of its box: with none the
+    // entity could never be fired on.
+    int32_t GetTargetPointCount() override { return m_TargetPoints.empty() ? 1 : int32_t(m_TargetPoints.size()); }
     // The centre of the target node's box, else the model's place.
     tVec3 GetTargetPoint(int32_t index) override;
     // The damage receiver template's Body; 0 without a receiver.

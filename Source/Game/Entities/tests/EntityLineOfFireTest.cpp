@@ -173,3 +173,17 @@ TEST_F(EntityLineOfFire, ASoldierBehindALowWallShowsHalfOfHimself)
     EXPECT_EQ(ToEntity(shooter, soldier), 0.5f);
     EXPECT_EQ(ToEntity(shooter, soldier, true), 1.0f);
 }
+
+TEST_F(EntityLineOfFire, AModelWithoutTargetNodesIsAimedAtTheMiddleOfItsBox)
+{
+    cQVEntity shooter, house;
+    cDamageableEntity crate;
+    Place(shooter, m_Obstacle, {10.0f, kRow, 0.0f});
+    Place(crate, m_Damageable, {30.0f, kRow, 2.0f});
+    ASSERT_EQ(crate.GetTargetPointCount(), 1);
+    EXPECT_EQ(crate.GetTargetPoint(0), tVec3(30.0f, kRow, 2.0f));
+    EXPECT_EQ(ToEntity(shooter, crate), 1.0f);
+    // Tall enough to hide the middle of the crate's box.
+    Place(house, m_Obstacle, {20.0f, kRow, 1.0f});
+    EXPECT_EQ(ToEntity(shooter, crate), 0.0f);
+}
