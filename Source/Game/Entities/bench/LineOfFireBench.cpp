@@ -8,6 +8,8 @@
 #include "TestSupport/BenchHeapCount.h"
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +23,7 @@
 #include "Libs/Scene/ObjectManager.h"
 #include "Libs/Scene/SceneClassRegistration.h"
 #include "Libs/Scene/SceneDriverRegistration.h"
+#include "Platform/System/TemporaryDirectory.h"
 #include "Source/Game/Commands/CommandsClassRegistration.h"
 #include "Source/Game/Controllers/ControllersClassRegistration.h"
 #include "Source/Game/Entities/EntitiesClassRegistration.h"
@@ -63,6 +66,12 @@ void RegisterLOFBenchOnce()
                                    RegisterCommandsClasses, RegisterMovementClasses, RegisterWeaponsClasses})
         registration();
     InstallMovementService();
+    // The level's map description is read from the working folder.
+    static Platform::TemporaryDirectory* folder = new Platform::TemporaryDirectory;
+    std::filesystem::current_path(folder->GetPath());
+    std::filesystem::create_directories("inf");
+    std::ofstream("inf/TerrainMaps.inf", std::ios::binary)
+        << "[HeightMap]\r\n{\r\n\ttype = WordMap\r\n\tBlockSize = 1, 1\r\n\tScale = 0.01\r\n}\r\n";
     RegisterSceneDrivers();
     StartEngine("");
     g_Engine->GetObjectManager()->SetEngineClasses(tEngineClasses::FindRegistered());
