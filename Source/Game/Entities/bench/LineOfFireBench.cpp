@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include "TestSupport/BenchHeapCount.h"
+#include "Source/Game/Entities/bench/GameObjectBenchSetup.h"
 
 #include <cmath>
 #include <filesystem>
@@ -14,31 +15,16 @@
 #include <string>
 #include <vector>
 
-#include "Libs/Engine/EngineClassRegistration.h"
 #include "Libs/Engine/Game.h"
-#include "Libs/Objects/ClassRegistration.h"
-#include "Libs/Objects/Scheduler.h"
-#include "Libs/Runtime/Clock.h"
 #include "Libs/Scene/Engine.h"
 #include "Libs/Scene/ObjectManager.h"
-#include "Libs/Scene/SceneClassRegistration.h"
 #include "Libs/Scene/SceneDriverRegistration.h"
 #include "Platform/System/TemporaryDirectory.h"
-#include "Source/Game/Commands/CommandsClassRegistration.h"
-#include "Source/Game/Controllers/ControllersClassRegistration.h"
-#include "Source/Game/Entities/EntitiesClassRegistration.h"
 #include "Source/Game/Entities/Soldier.h"
-#include "Source/Game/Game/GameClassRegistration.h"
-#include "Source/Game/Movement/MovementClassRegistration.h"
-#include "Source/Game/Movement/MovementDescriptor.h"
-#include "Source/Game/Movement/MovementManager.h"
 #include "Source/Game/Terrain/LineOfFire.h"
-#include "Source/Game/Terrain/TerrainClassRegistration.h"
 #include "Source/Game/Terrain/TerrainMap.h"
 #include "Source/Game/Terrain/TerrainMapTable.h"
-#include "Source/Game/Weapons/WeaponsClassRegistration.h"
 #include "Source/Game/World/QVWorld.h"
-#include "Source/Game/World/WorldClassRegistration.h"
 
 namespace
 {
@@ -47,25 +33,13 @@ constexpr int kHouses = 6;
 constexpr int kStepsPerSecond = 10;
 constexpr float kLevelSide = 256.0f;
 
-class cLOFBenchGame : public cGame
-{
-public:
-    using cGame::SetWorld;
-};
-
 void RegisterLOFBenchOnce()
 {
     static bool done = false;
     if (done)
         return;
     done = true;
-    TimeSystem::Get()->Init();
-    GetTimeManager();
-    for (void (*registration)() : {RegisterObjectsClasses, RegisterSceneClasses, RegisterEngineClasses, RegisterTerrainClasses,
-                                   RegisterGameClasses, RegisterQVWorldClasses, RegisterEntitiesClasses, RegisterControllersClasses,
-                                   RegisterCommandsClasses, RegisterMovementClasses, RegisterWeaponsClasses})
-        registration();
-    InstallMovementService();
+    GameObjectBench::RegisterClassesOnce();
     // The level's map description is read from the working folder.
     static Platform::TemporaryDirectory* folder = new Platform::TemporaryDirectory;
     std::filesystem::current_path(folder->GetPath());
@@ -153,7 +127,7 @@ struct tFiringLines
 
 private:
     cGame* m_Previous = nullptr;
-    cLOFBenchGame m_Game;
+    GameObjectBench::cGameOfBench m_Game;
 };
 
 void TimeFiringLines(benchmark::State& state, bool obstacles)
