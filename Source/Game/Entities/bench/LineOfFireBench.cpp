@@ -28,10 +28,10 @@
 
 namespace
 {
-constexpr int kPerSide = 100;
-constexpr int kHouses = 6;
-constexpr int kStepsPerSecond = 10;
-constexpr float kLevelSide = 256.0f;
+constexpr int kLOFSoldiersPerSide = 100;
+constexpr int kLOFHouses = 6;
+constexpr int kLOFStepsPerSecond = 10;
+constexpr float kLOFLevelSide = 256.0f;
 
 void RegisterLOFBenchOnce()
 {
@@ -52,7 +52,7 @@ void RegisterLOFBenchOnce()
     g_Engine->SetLoader("PCLOADER");
 }
 
-cString SampleModel(const char* name)
+cString LOFSampleModel(const char* name)
 {
     return cString((std::string(QV_SAMPLE_DATA) + "/Models/" + name).c_str());
 }
@@ -66,7 +66,7 @@ struct tFiringLines
         World = std::make_unique<cQVWorld>();
         m_Game.SetWorld(World.get());
         cGame::SetInstance(&m_Game);
-        World->SetSize(tVec2(kLevelSide, kLevelSide));
+        World->SetSize(tVec2(kLOFLevelSide, kLOFLevelSide));
         Lof = World->GetLOFManager();
         // Low hills: lines over them clear the ground, some only just.
         if (cTerrainMap* heights = World->GetTerrainMaps()->FindMap("HeightMap"))
@@ -79,19 +79,19 @@ struct tFiringLines
             base->SetSectorized(obstacles);
         }
         for (int side = 0; side < 2; ++side)
-            for (int i = 0; i < kPerSide; ++i) {
+            for (int i = 0; i < kLOFSoldiersPerSide; ++i) {
                 auto soldier = std::make_unique<cSoldier>();
                 soldier->SetEntityBase(&SoldierBase);
                 soldier->SetTeam(side + 1);
-                soldier->LoadModel(SampleModel("Rifleman.bmod"));
+                soldier->LoadModel(LOFSampleModel("Rifleman.bmod"));
                 soldier->SetPosition({28.0f + float(i) * 2.0f, side == 0 ? 100.0f : 160.0f, 3.0f});
                 soldier->Start();
                 Soldiers.push_back(std::move(soldier));
             }
-        for (int i = 0; i < kHouses; ++i) {
+        for (int i = 0; i < kLOFHouses; ++i) {
             auto house = std::make_unique<cQVEntity>();
             house->SetEntityBase(&HouseBase);
-            house->LoadModel(SampleModel("House.bmod"));
+            house->LoadModel(LOFSampleModel("House.bmod"));
             house->SetPosition({40.0f + float(i) * 35.0f, 130.0f, 2.0f});
             house->Start();
             Houses.push_back(std::move(house));
@@ -108,9 +108,9 @@ struct tFiringLines
     float Step()
     {
         float sum = 0.0f;
-        for (int i = 0; i < 2 * kPerSide; ++i) {
+        for (int i = 0; i < 2 * kLOFSoldiersPerSide; ++i) {
             cSoldier& shooter = *Soldiers[size_t(i)];
-            cSoldier& target = *Soldiers[size_t((i + kPerSide) % (2 * kPerSide))];
+            cSoldier& target = *Soldiers[size_t((i + kLOFSoldiersPerSide) % (2 * kLOFSoldiersPerSide))];
             tVec3 from = shooter.GetPosition();
             from.z += 1.5f;
             sum += Lof->GetLineOfFireToEntity(from, &shooter, &target, nullptr, false);
@@ -138,10 +138,10 @@ void TimeFiringLines(benchmark::State& state, bool obstacles)
     int64_t queries = 0;
     for (auto _ : state) {
         const int64_t before = GetBenchHeapObjects();
-        for (int step = 0; step < kStepsPerSecond; ++step)
+        for (int step = 0; step < kLOFStepsPerSecond; ++step)
             free = lines.Step();
         heap += GetBenchHeapObjects() - before;
-        queries += int64_t(kStepsPerSecond) * 2 * kPerSide;
+        queries += int64_t(kLOFStepsPerSecond) * 2 * kLOFSoldiersPerSide;
         benchmark::DoNotOptimize(free);
     }
     state.counters["heap objects per query"] = double(heap) / double(queries);

@@ -22,9 +22,9 @@
 
 namespace
 {
-constexpr float kRow = 32.0f;
+constexpr float kLOFRow = 32.0f;
 // A shot along the row at knee height, from x = 10 towards whatever stands at x = 30.
-const tVec3 kMuzzle{10.0f, kRow, 0.5f};
+const tVec3 kLOFMuzzle{10.0f, kLOFRow, 0.5f};
 
 class EntityLineOfFire : public WorldTest::cWorldTest
 {
@@ -76,7 +76,7 @@ protected:
     }
     float ToEntity(cQVEntity& shooter, cQVEntity& target, bool anyPoint = false)
     {
-        return m_Lof->GetLineOfFireToEntity(kMuzzle, &shooter, &target, nullptr, anyPoint);
+        return m_Lof->GetLineOfFireToEntity(kLOFMuzzle, &shooter, &target, nullptr, anyPoint);
     }
 
     class cGameOfOneWorld : public cGame
@@ -97,35 +97,35 @@ protected:
 TEST_F(EntityLineOfFire, AHouseBetweenBlocksAndIsRememberedOneBehindTheTargetDoesNot)
 {
     cQVEntity shooter, target, house, behind;
-    Place(shooter, m_Obstacle, {10.0f, kRow, 0.0f});
-    Place(target, m_Obstacle, {30.0f, kRow, 0.0f});
-    Place(behind, m_Obstacle, {40.0f, kRow, 0.0f});
+    Place(shooter, m_Obstacle, {10.0f, kLOFRow, 0.0f});
+    Place(target, m_Obstacle, {30.0f, kLOFRow, 0.0f});
+    Place(behind, m_Obstacle, {40.0f, kLOFRow, 0.0f});
     EXPECT_EQ(ToEntity(shooter, target), 1.0f) << "the shooter, the target and what stands behind it";
     EXPECT_EQ(shooter.GetLastLOFBlocker(), nullptr);
 
-    Place(house, m_Obstacle, {20.0f, kRow, 0.0f});
+    Place(house, m_Obstacle, {20.0f, kLOFRow, 0.0f});
     // The grid the service asks holds the started entity.
     cSectorGrid* grid = m_World->GetEntityGrid();
     ASSERT_NE(grid, nullptr);
     tPtrArray<cObject*> found(1);
     grid->NewQuery();
-    grid->CollectAlongSegment(kMuzzle, target.GetLOFPosition(), 0.0f, found);
+    grid->CollectAlongSegment(kLOFMuzzle, target.GetLOFPosition(), 0.0f, found);
     EXPECT_NE(std::find(found.begin(), found.end(), static_cast<cObject*>(&house)), found.end());
 
     EXPECT_EQ(ToEntity(shooter, target), 0.0f);
     EXPECT_EQ(shooter.GetLastLOFBlocker(), &house);
-    EXPECT_EQ(m_Lof->GetLineOfFireToPoint(kMuzzle, &shooter, {30.0f, kRow, 1.0f}, nullptr), 0.0f);
+    EXPECT_EQ(m_Lof->GetLineOfFireToPoint(kLOFMuzzle, &shooter, {30.0f, kLOFRow, 1.0f}, nullptr), 0.0f);
     // A shot over the roof passes.
-    EXPECT_EQ(m_Lof->GetLineOfFireToPoint({10.0f, kRow, 3.0f}, &shooter, {30.0f, kRow, 3.0f}, nullptr), 1.0f);
+    EXPECT_EQ(m_Lof->GetLineOfFireToPoint({10.0f, kLOFRow, 3.0f}, &shooter, {30.0f, kLOFRow, 3.0f}, nullptr), 1.0f);
     EXPECT_EQ(shooter.GetLastLOFBlocker(), nullptr);
 }
 
 TEST_F(EntityLineOfFire, AnEntityWhoseTemplateIsNoObstacleNeverBlocks)
 {
     cQVEntity shooter, target, bush;
-    Place(shooter, m_Obstacle, {10.0f, kRow, 0.0f});
-    Place(target, m_Obstacle, {30.0f, kRow, 0.0f});
-    Place(bush, m_Clear, {20.0f, kRow, 0.0f});
+    Place(shooter, m_Obstacle, {10.0f, kLOFRow, 0.0f});
+    Place(target, m_Obstacle, {30.0f, kLOFRow, 0.0f});
+    Place(bush, m_Clear, {20.0f, kLOFRow, 0.0f});
     EXPECT_FALSE(bush.IsLOFObstacle());
     EXPECT_EQ(ToEntity(shooter, target), 1.0f);
 }
@@ -133,10 +133,10 @@ TEST_F(EntityLineOfFire, AnEntityWhoseTemplateIsNoObstacleNeverBlocks)
 TEST_F(EntityLineOfFire, TheRememberedBlockerIsForgottenWhenItGoes)
 {
     cQVEntity shooter, target;
-    Place(shooter, m_Obstacle, {10.0f, kRow, 0.0f});
-    Place(target, m_Obstacle, {30.0f, kRow, 0.0f});
+    Place(shooter, m_Obstacle, {10.0f, kLOFRow, 0.0f});
+    Place(target, m_Obstacle, {30.0f, kLOFRow, 0.0f});
     auto house = std::make_unique<cQVEntity>();
-    Place(*house, m_Obstacle, {20.0f, kRow, 0.0f});
+    Place(*house, m_Obstacle, {20.0f, kLOFRow, 0.0f});
     EXPECT_EQ(ToEntity(shooter, target), 0.0f);
     ASSERT_EQ(shooter.GetLastLOFBlocker(), house.get());
     house.reset();
@@ -148,9 +148,9 @@ TEST_F(EntityLineOfFire, ADeadEntityStopsBlocking)
 {
     cQVEntity shooter, target;
     cDamageableEntity wreck;
-    Place(shooter, m_Obstacle, {10.0f, kRow, 0.0f});
-    Place(target, m_Obstacle, {30.0f, kRow, 0.0f});
-    Place(wreck, m_Damageable, {20.0f, kRow, 0.0f});
+    Place(shooter, m_Obstacle, {10.0f, kLOFRow, 0.0f});
+    Place(target, m_Obstacle, {30.0f, kLOFRow, 0.0f});
+    Place(wreck, m_Damageable, {20.0f, kLOFRow, 0.0f});
     EXPECT_EQ(ToEntity(shooter, target), 0.0f);
     wreck.OnDeath(nullptr);
     EXPECT_EQ(ToEntity(shooter, target), 1.0f);
@@ -160,8 +160,8 @@ TEST_F(EntityLineOfFire, ASoldierBehindALowWallShowsHalfOfHimself)
 {
     cQVEntity shooter, wall;
     cSoldier soldier;
-    Place(shooter, m_Obstacle, {10.0f, kRow, 0.0f});
-    Place(soldier, m_Damageable, {30.0f, kRow, 0.0f}, "Rifleman.bmod");
+    Place(shooter, m_Obstacle, {10.0f, kLOFRow, 0.0f});
+    Place(soldier, m_Damageable, {30.0f, kLOFRow, 0.0f}, "Rifleman.bmod");
     ASSERT_EQ(soldier.GetTargetPointCount(), 2);
     const float feet = soldier.GetTargetPoint(0).z;
     const float chest = soldier.GetTargetPoint(1).z;
@@ -169,7 +169,7 @@ TEST_F(EntityLineOfFire, ASoldierBehindALowWallShowsHalfOfHimself)
     ASSERT_GT(chest, 0.8f);
     EXPECT_EQ(ToEntity(shooter, soldier), 1.0f);
     // The wall's top is at 0.5: it hides the feet only.
-    Place(wall, m_Obstacle, {20.0f, kRow, -0.5f});
+    Place(wall, m_Obstacle, {20.0f, kLOFRow, -0.5f});
     EXPECT_EQ(ToEntity(shooter, soldier), 0.5f);
     EXPECT_EQ(ToEntity(shooter, soldier, true), 1.0f);
 }
@@ -178,12 +178,12 @@ TEST_F(EntityLineOfFire, AModelWithoutTargetNodesIsAimedAtTheMiddleOfItsBox)
 {
     cQVEntity shooter, house;
     cDamageableEntity crate;
-    Place(shooter, m_Obstacle, {10.0f, kRow, 0.0f});
-    Place(crate, m_Damageable, {30.0f, kRow, 2.0f});
+    Place(shooter, m_Obstacle, {10.0f, kLOFRow, 0.0f});
+    Place(crate, m_Damageable, {30.0f, kLOFRow, 2.0f});
     ASSERT_EQ(crate.GetTargetPointCount(), 1);
-    EXPECT_EQ(crate.GetTargetPoint(0), tVec3(30.0f, kRow, 2.0f));
+    EXPECT_EQ(crate.GetTargetPoint(0), tVec3(30.0f, kLOFRow, 2.0f));
     EXPECT_EQ(ToEntity(shooter, crate), 1.0f);
     // Tall enough to hide the middle of the crate's box.
-    Place(house, m_Obstacle, {20.0f, kRow, 1.0f});
+    Place(house, m_Obstacle, {20.0f, kLOFRow, 1.0f});
     EXPECT_EQ(ToEntity(shooter, crate), 0.0f);
 }
