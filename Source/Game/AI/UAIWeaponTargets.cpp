@@ -1,6 +1,7 @@
 // The weapon AI's target work: scores of targets, positions and headings, the checks of whether and when the
 // weapon can attack a target, the selection pass that keeps the best target of each kind, aiming, and the
 // hints the weapon gives the unit AI's position and heading choice.
+#include <algorithm>
 #include <cmath>
 
 #include "Libs/Objects/Random.h"
@@ -153,6 +154,10 @@ bool cUAIWeapon::HasLineOfFire(cEntity* target, const tVec3& position, tVec3 fro
             ignore.Add(mount);
     tVec3 muzzle;
     weapon->GetFirePosition(muzzle);
+    // A place the unit might stand is on the ground: the move goals and the anchor hints have z 0, and a
+    // line from under the terrain is blocked at its first step.
+    if (world != nullptr)
+        from.z = std::max(from.z, world->GetHeightAt(from));
     from.z += muzzle.z - PositionOf(unit).z;
     if (target != nullptr) {
         auto* aimed = dynamic_cast<cLOFEntity*>(target);

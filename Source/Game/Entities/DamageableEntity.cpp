@@ -187,6 +187,9 @@ tVec3 cDamageableEntity::GetTargetPoint(int32_t index)
             if (const tBoundingBox* box = group->GetWorldBoundingBox(); box != nullptr && box->valid != 0)
                 return box->centre;
     if (cTGroup* model = GetModel().Get()) {
+        if (m_TargetPoints.empty())
+            if (const tBoundingBox* box = model->GetWorldBoundingBox(); box != nullptr && box->valid != 0)
+                return box->centre;
         const tMatrix4& world = model->GetWorldMatrix();
         return {world.m[12], world.m[13], world.m[14]};
     }

@@ -68,9 +68,13 @@ public:
     virtual void OnDamageHook(float) {}
     // The damage receiver posted "Death"; the parameter is its message's.
     virtual void OnDeath(cMessageParameter* parameter);
-    virtual int32_t GetTargetPointCount() { return int32_t(m_TargetPoints.size()); }
+    // Line of fire aims at the target points.
+    bool IsDamageable() override { return true; }
+    // A model without "_TARGET" nodes still has one target point, the middle of its box: with none the
+    // entity could never be fired on.
+    int32_t GetTargetPointCount() override { return m_TargetPoints.empty() ? 1 : int32_t(m_TargetPoints.size()); }
     // The centre of the target node's box, else the model's place.
-    virtual tVec3 GetTargetPoint(int32_t index);
+    tVec3 GetTargetPoint(int32_t index) override;
     // The damage receiver template's Body; 0 without a receiver.
     virtual float GetMaxHitPoints();
 

@@ -5,6 +5,7 @@
 
 #include "Libs/Engine/Component.h"
 #include "Libs/Engine/ObjectGroups.h"
+#include "Libs/Engine/RayTest.h"
 #include "Libs/Objects/EditorAttributes.h"
 #include "Libs/Objects/InfFile.h"
 #include "Libs/Objects/MessageParameter.h"
@@ -544,6 +545,26 @@ void cQVEntity::JoinEntities()
         return;
     cObjectGroups::GetInstance()->Add(cString("Entities"), this);
     m_InEntities = true;
+}
+
+tVec3 cQVEntity::GetModelOrigin()
+{
+    cTGroup* model = GetModel().Get();
+    if (model == nullptr)
+        return tVec3();
+    const tMatrix4& world = model->GetWorldMatrix();
+    return {world.m[12], world.m[13], world.m[14]};
+}
+
+tVec3 cQVEntity::GetLOFPosition()
+{
+    return GetModel() ? GetModelOrigin() : m_Position;
+}
+
+bool cQVEntity::IntersectRayWithModel(const tVec3& from, const tVec3& direction)
+{
+    tRayHit hit;
+    return RayHitsNodeTree(hit, tRefPtr<cTNode>(GetModel().Get()), tRay{from, direction}, true, false);
 }
 
 void cQVEntity::OnGameStarted()

@@ -26,6 +26,7 @@
 #include "Libs/Scene/TGroup.h"
 #include "Libs/Scene/TTexture.h"
 #include "Source/Game/Entities/OwnedObjectList.h"
+#include "Source/Game/Terrain/LineOfFire.h"
 
 class cTTexture;
 class cTModel;
@@ -188,7 +189,7 @@ private:
     bool m_InWorldScene = false;
 };
 
-class cQVEntity : public cSectorizedEntity
+class cQVEntity : public cSectorizedEntity, public cLOFEntity
 {
 public:
     QV_DECLARE_DESCRIPTOR(cQVEntity)
@@ -288,6 +289,19 @@ public:
     // 0: not a mover; buildings and standing units 1, moving units 2 or 3.
     virtual int32_t GetMotionState() { return 0; }
 
+    // What line of fire reads of the entity. It blocks shots while LOFObstacle is set, with the triangles
+    // of its visible model parts; the icons of such an entity hang in the world's scene, not under its model.
+    cObject* GetLOFObject() override { return this; }
+    bool IsLOFObstacle() override { return m_LOFObstacle; }
+    const void* GetModelNode() override { return GetModel().Get(); }
+    tVec3 GetModelOrigin() override;
+    bool IntersectRayWithModel(const tVec3& from, const tVec3& direction) override;
+    // Only a game entity is remembered; anything else clears the memory.
+    cLOFEntity* GetLastLOFBlocker() override { return static_cast<cQVEntity*>(m_LastLOFBlocker.Get()); }
+    void SetLastLOFBlocker(cLOFEntity* blocker) override { m_LastLOFBlocker = dynamic_cast<cQVEntity*>(blocker); }
+    // The model's origin; an entity without a model is aimed at where it stands.
+    tVec3 GetLOFPosition() override;
+
     // UpdateHeading first, then the heading.
     float GetHeading()
     {
@@ -381,6 +395,8 @@ private:
     bool m_TransparentForPointer = false;
     bool m_Survivor = false;
     tOwnedObjectList<cThreeDIcon> m_ThreeDIcons;
+    // The obstacle that blocked this entity's last line-of-fire query; null once it died.
+    tObjectRef<> m_LastLOFBlocker;
 
     bool m_CastShadow = true;
     bool m_ReceiveShadow = true;

@@ -66,7 +66,7 @@ float cLOFManager::GetLineOfFireToEntity(const tVec3& from, cLOFEntity* shooter,
 {
     if (target == nullptr)
         return 0.0f;
-    CollectCandidates(from, target->GetPosition(), shooter, target, ignore);
+    CollectCandidates(from, target->GetLOFPosition(), shooter, target, ignore);
     if (shooter != nullptr)
     {
         cLOFEntity* blocker = shooter->GetLastLOFBlocker();
@@ -74,7 +74,7 @@ float cLOFManager::GetLineOfFireToEntity(const tVec3& from, cLOFEntity* shooter,
             shooter->SetLastLOFBlocker(nullptr);
     }
     if (!target->IsDamageable())
-        return IsLineClear(from, target->GetPosition(), m_Candidates, shooter) ? 1.0f : 0.0f;
+        return IsLineClear(from, target->GetLOFPosition(), m_Candidates, shooter) ? 1.0f : 0.0f;
     const int32_t n = target->GetTargetPointCount();
     if (n <= 0)
         return 0.0f;

@@ -41,8 +41,8 @@ public:
     virtual bool IsDamageable() { return false; }
     virtual int32_t GetTargetPointCount() { return 0; }
     virtual tVec3 GetTargetPoint(int32_t) { return tVec3(); }
-    // The origin of its model, (0, 0, 0) without one.
-    virtual tVec3 GetPosition() = 0;
+    // Where a shot at the entity aims when it has no target points: the origin of its model.
+    virtual tVec3 GetLOFPosition() = 0;
 };
 
 class cLOFWorld

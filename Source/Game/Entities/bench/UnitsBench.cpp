@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "TestSupport/BenchHeapCount.h"
+#include "Source/Game/Entities/bench/GameObjectBenchSetup.h"
 
 #include <memory>
 #include <vector>
@@ -35,33 +36,14 @@ constexpr int kMovers = 1000;
 constexpr int kPlaced = 200;
 constexpr float kLevelSide = 1024.0f;
 
-class cBenchGame : public cGame
-{
-public:
-    using cGame::SetWorld;
-};
-
-void RegisterOnce()
-{
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    TimeSystem::Get()->Init();
-    GetTimeManager();
-    for (void (*registration)() : {RegisterObjectsClasses, RegisterSceneClasses, RegisterEngineClasses, RegisterTerrainClasses,
-                                   RegisterGameClasses, RegisterQVWorldClasses, RegisterEntitiesClasses, RegisterControllersClasses,
-                                   RegisterCommandsClasses, RegisterMovementClasses, RegisterWeaponsClasses})
-        registration();
-    InstallMovementService();
-}
+using GameObjectBench::cGameOfBench;
 
 // A running 1024 x 1024 level with its movement manager, and units of one template.
 struct tLevel
 {
     tLevel()
     {
-        RegisterOnce();
+        GameObjectBench::RegisterClassesOnce();
         m_Previous = cGame::FindInstance();
         World = std::make_unique<cQVWorld>();
         m_Game.SetWorld(World.get());
@@ -107,7 +89,7 @@ struct tLevel
 
 private:
     cGame* m_Previous = nullptr;
-    cBenchGame m_Game;
+    cGameOfBench m_Game;
 };
 
 void BM_UnitMoveTo1000(benchmark::State& state)

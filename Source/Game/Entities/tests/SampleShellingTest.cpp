@@ -248,7 +248,7 @@ TEST_F(SampleShelling, TheShelledTanksWreckBurnsUntilTheWreckIsDestroyed)
 {
     ASSERT_TRUE(Game()->LoadLevel(WorldTest::kSampleLevel, false));
     World()->Activate();
-    cVehicle* target = Tank("tank2");
+    cVehicle* target = Find<cVehicle>("tank2");
     ASSERT_NE(target, nullptr);
     auto* receiver = target->GetComponent<cDRVehicle>();
     auto* fire = target->GetComponent<cFlammability>();

@@ -147,7 +147,7 @@ public:
     }
     cLOFEntity* GetLastLOFBlocker() override { return nullptr; }
     void SetLastLOFBlocker(cLOFEntity*) override {}
-    tVec3 GetPosition() override { return origin; }
+    tVec3 GetLOFPosition() override { return origin; }
 
     tVec3 origin;
     cSectorMember member{this};

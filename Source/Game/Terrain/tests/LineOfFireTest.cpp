@@ -45,7 +45,7 @@ public:
     bool IsDamageable() override { return damageable; }
     int32_t GetTargetPointCount() override { return int32_t(points.size()); }
     tVec3 GetTargetPoint(int32_t i) override { return points[size_t(i)]; }
-    tVec3 GetPosition() override { return hasModel ? origin : tVec3(); }
+    tVec3 GetLOFPosition() override { return hasModel ? origin : tVec3(); }
 
     bool obstacle = true;
     bool hasModel = true;

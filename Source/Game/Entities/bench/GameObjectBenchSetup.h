@@ -1,0 +1,43 @@
+// What the game-object benchmarks share: the class lists registered once per process with the movement
+// service installed, and a game whose world a benchmark sets.
+#pragma once
+
+#include "Libs/Engine/EngineClassRegistration.h"
+#include "Libs/Engine/Game.h"
+#include "Libs/Objects/ClassRegistration.h"
+#include "Libs/Objects/Scheduler.h"
+#include "Libs/Runtime/Clock.h"
+#include "Libs/Scene/SceneClassRegistration.h"
+#include "Source/Game/Commands/CommandsClassRegistration.h"
+#include "Source/Game/Controllers/ControllersClassRegistration.h"
+#include "Source/Game/Entities/EntitiesClassRegistration.h"
+#include "Source/Game/Game/GameClassRegistration.h"
+#include "Source/Game/Movement/MovementClassRegistration.h"
+#include "Source/Game/Movement/MovementManager.h"
+#include "Source/Game/Terrain/TerrainClassRegistration.h"
+#include "Source/Game/Weapons/WeaponsClassRegistration.h"
+#include "Source/Game/World/WorldClassRegistration.h"
+
+namespace GameObjectBench
+{
+inline void RegisterClassesOnce()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    TimeSystem::Get()->Init();
+    GetTimeManager();
+    for (void (*registration)() : {RegisterObjectsClasses, RegisterSceneClasses, RegisterEngineClasses, RegisterTerrainClasses,
+                                   RegisterGameClasses, RegisterQVWorldClasses, RegisterEntitiesClasses, RegisterControllersClasses,
+                                   RegisterCommandsClasses, RegisterMovementClasses, RegisterWeaponsClasses})
+        registration();
+    InstallMovementService();
+}
+
+class cGameOfBench : public cGame
+{
+public:
+    using cGame::SetWorld;
+};
+} // namespace GameObjectBench
