@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Libs/Engine/SectorGrid.h"
+#include "Libs/Objects/KindCast.h"
 #include "Libs/Objects/MessageParameter.h"
 #include "Libs/Objects/MessageRouter.h"
 #include "Libs/Objects/Random.h"
@@ -119,7 +120,7 @@ bool cUnitAIComponent::IsValidEnemy(cEntity* entity, cFlags flags)
         }
     }
     const bool hostileOrAsked = HasFlag(flags, kUAILookUpOnly) || IsHostile(entity);
-    if (auto* vehicle = dynamic_cast<cVehicle*>(entity)) {
+    if (auto* vehicle = KindCast<cVehicle>(entity)) {
         cDRVehicle* receiver = vehicle->GetVehicleDamageReceiver();
         const cDRVehicleBase* receiverBase = vehicle->GetVehicleDamageReceiverBase();
         if (receiver == nullptr || !hostileOrAsked)
@@ -130,7 +131,7 @@ bool cUnitAIComponent::IsValidEnemy(cEntity* entity, cFlags flags)
                 return false;
         }
     } else {
-        auto* damageable = dynamic_cast<cDamageableEntity*>(entity);
+        auto* damageable = KindCast<cDamageableEntity>(entity);
         if (damageable == nullptr || !damageable->IsAlive() || !hostileOrAsked)
             return false;
     }
@@ -269,7 +270,7 @@ bool cUnitAIComponent::IsValidFriend(cEntity* entity, cFlags flags)
 {
     if (!IsCandidateUnit(entity, flags))
         return false;
-    auto* damageable = dynamic_cast<cDamageableEntity*>(entity);
+    auto* damageable = KindCast<cDamageableEntity>(entity);
     if (damageable == nullptr || !damageable->IsAlive() || IsSoldierInVehicle(entity))
         return false;
     const int32_t team = GetTeam();
@@ -292,7 +293,7 @@ bool cUnitAIComponent::IsValidMountTarget(cEntity* entity, cFlags flags)
     if (const cFlammability* flammability = actor->GetFlammability(); flammability != nullptr &&
                                                                        flammability->GetState() == kBurning)
         return false;
-    if (auto* vehicle = dynamic_cast<cVehicle*>(entity)) {
+    if (auto* vehicle = KindCast<cVehicle>(entity)) {
         const cDRVehicle* receiver = vehicle->GetVehicleDamageReceiver();
         const cDRVehicleBase* base = vehicle->GetVehicleDamageReceiverBase();
         if (receiver != nullptr && base != nullptr && base->GetHasCaterpillar() && base->GetHasTurret() &&
@@ -394,7 +395,7 @@ void cUnitAIComponent::RefreshCloseUnits(float, cFlags, cEntity* source)
                 m_Enemies[own]->SetTimeSinceLastAttack(theirs->GetTimeSinceLastAttack());
             }
         }
-        if (dynamic_cast<cSoldier*>(unit) != nullptr)
+        if (KindCast<cSoldier>(unit) != nullptr)
             for (int32_t i = 0; held.Get() != nullptr && i < sourceAI->GetMountTargetCount(); ++i)
                 if (const cMountTarget* record = sourceAI->GetMountTargetAt(i))
                     ClassifyUnit(record->GetUnit(), cFlags(0));
@@ -416,7 +417,7 @@ void cUnitAIComponent::RefreshCloseUnits(float, cFlags, cEntity* source)
     grid->NewQuery();
     grid->CollectInBox(centre - tVec3{radius, radius, radius}, centre + tVec3{radius, radius, radius}, m_CellsScratch);
     for (cObject* object : m_CellsScratch)
-        if (auto* actor = dynamic_cast<cActorEntity*>(object))
+        if (auto* actor = KindCast<cActorEntity>(object))
             m_CloseUnitsScratch.Add(actor);
     // Classifying registers records and sends nothing, so no entity of the scratch list goes meanwhile.
     for (int32_t i = 0; i < m_CloseUnitsScratch.GetCount(); ++i)
@@ -503,7 +504,7 @@ void cUnitAIComponent::OnUnderFire(cRoutedMessage* message)
     if (!m_Running)
         return;
     auto* parameter = dynamic_cast<tMessageParameter<cReferencedObject*>*>(message->GetParameter());
-    tObjectRef<cEntity> attacker(parameter != nullptr ? dynamic_cast<cEntity*>(parameter->GetValue()) : nullptr);
+    tObjectRef<cEntity> attacker(parameter != nullptr ? KindCast<cEntity>(parameter->GetValue()) : nullptr);
     tObjectRef<> self(this);
     OnAttackedBy(attacker.Get(), true);
     if (self.Get() != nullptr)

@@ -1,6 +1,7 @@
 #include "Source/Game/AI/UnitAIRecords.h"
 
 #include "Libs/Objects/ClassDescriptor.h"
+#include "Libs/Objects/KindCast.h"
 #include "Libs/Objects/Property.h"
 #include "Source/Game/AI/ListEditing.h"
 #include "Source/Game/AI/UnitAI.h"
@@ -31,7 +32,7 @@ void cEnemyUnit::DescribeClass(cClassDescriptor& descriptor)
 
 QV_DEFINE_DESCRIPTOR(cEnemyUnit, cObject, Creatable, &cEnemyUnit::DescribeClass)
 
-cUnitAIComponent* cEnemyUnit::GetOwner() const { return dynamic_cast<cUnitAIComponent*>(m_Owner.Get()); }
+cUnitAIComponent* cEnemyUnit::GetOwner() const { return KindCast<cUnitAIComponent>(m_Owner.Get()); }
 
 void cEnemyUnit::ClearTargetStates()
 {
@@ -44,7 +45,7 @@ void cEnemyUnit::SetOwner(cReferencedObject* owner)
     m_Owner = owner;
     ClearTargetStates();
     const cUnitAIComponent* ai = GetOwner();
-    auto* unit = ai != nullptr ? dynamic_cast<cActorEntity*>(ai->GetUnit()) : nullptr;
+    auto* unit = ai != nullptr ? KindCast<cActorEntity>(ai->GetUnit()) : nullptr;
     const cWeaponManager* manager = unit != nullptr ? unit->GetWeaponManager() : nullptr;
     for (int32_t i = 0, n = manager != nullptr ? manager->GetWeaponCount() : 0; i < n; ++i)
         InsertTargetState(new cInt(0), -1);
