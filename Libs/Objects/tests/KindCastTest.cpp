@@ -61,5 +61,9 @@ TEST(KindCast, AnswersAsTheRunTimeCastDoesForEveryPairOfTheTree)
     const cObject* constant = &leaf;
     EXPECT_EQ(KindCast<const cKindLeft>(constant), &leaf);
     EXPECT_EQ(KindCast<const cKindRight>(constant), nullptr);
+    // A class without a descriptor of its own is asked the run-time way.
+    static_assert(!cOwnDescriptorClass<cKindUnreflected> && cOwnDescriptorClass<cKindLeftLeaf>);
+    EXPECT_EQ(KindOrDynamicCast<cKindUnreflected>(objects[2]), nullptr);
+    EXPECT_EQ(KindOrDynamicCast<cKindUnreflected>(objects[4]), &unreflected);
 }
 } // namespace
