@@ -188,7 +188,7 @@ void cUnitAIComponent::DeleteOwnRecord(cUnitAIRecord* record)
 {
     // A record that came in through the property lists belongs to whoever made it.
     if (record != nullptr && record->GetKeeper() == this)
-        delete record;
+        ReleaseUnitAIRecord(record);
 }
 
 bool cUnitAIComponent::Announce(int32_t number, cMessageParameter* parameter)

@@ -196,7 +196,7 @@ int32_t FindOrAppendRecord(TList& list, cEntity* entity, const void* keeper)
 {
     if (const int32_t index = FindRecordByUnit(list, entity); index >= 0)
         return index;
-    auto* record = new TRecord;
+    auto* record = MakeUnitAIRecord<TRecord>();
     record->SetKeeper(keeper);
     list.Add(tObjectRef<TRecord>(record));
     record->SetUnit(entity);
@@ -296,7 +296,7 @@ int32_t cUnitAIComponent::RegisterEnemy(cEntity* entity, cFlags flags)
         return index;
     if (HasFlag(flags, kUAILookUpOnly))
         return -1;
-    auto* record = new cEnemyUnit;
+    auto* record = MakeUnitAIRecord<cEnemyUnit>();
     record->SetKeeper(this);
     m_Enemies.Add(tObjectRef<cEnemyUnit>(record));
     record->SetOwner(this);
@@ -404,7 +404,7 @@ void cUnitAIComponent::PurgeEnemies()
         tMessageParameter<cEnemyUnit*> parameter(record);
         const bool alive = Announce(kUAIMsgEnemyDropped, &parameter);
         if (own)
-            delete record;
+            ReleaseUnitAIRecord(record);
         if (!alive)
             return;
     }

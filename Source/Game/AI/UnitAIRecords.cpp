@@ -1,5 +1,8 @@
 #include "Source/Game/AI/UnitAIRecords.h"
 
+#include <new>
+#include <vector>
+
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/KindCast.h"
 #include "Libs/Objects/Property.h"
@@ -76,3 +79,64 @@ void cMountTarget::DescribeClass(cClassDescriptor& descriptor)
 }
 
 QV_DEFINE_DESCRIPTOR(cMountTarget, cObject, Creatable, &cMountTarget::DescribeClass)
+
+namespace
+{
+template <typename TRecord>
+class tUnitAIRecordPool
+{
+public:
+    TRecord* Take()
+    {
+        if (m_Free.empty())
+            return new TRecord;
+        TRecord* record = m_Free.back();
+        m_Free.pop_back();
+        return record;
+    }
+    void Give(TRecord* record)
+    {
+        record->~TRecord();
+        ::new (static_cast<void*>(record)) TRecord;
+        m_Free.push_back(record);
+    }
+
+private:
+    std::vector<TRecord*> m_Free;
+};
+
+// Never destroyed: a unit AI may let its records go at the program's exit, after the statics are gone.
+template <typename TRecord>
+tUnitAIRecordPool<TRecord>& RecordPool()
+{
+    static auto* pool = new tUnitAIRecordPool<TRecord>;
+    return *pool;
+}
+
+template <typename TRecord>
+bool GiveBackAs(cUnitAIRecord* record)
+{
+    if (record->GetDescriptor() != TRecord::GetClassDescriptor())
+        return false;
+    RecordPool<TRecord>().Give(static_cast<TRecord*>(record));
+    return true;
+}
+} // namespace
+
+template <typename TRecord>
+TRecord* MakeUnitAIRecord()
+{
+    return RecordPool<TRecord>().Take();
+}
+
+template cEnemyUnit* MakeUnitAIRecord<cEnemyUnit>();
+template cFriendlyUnit* MakeUnitAIRecord<cFriendlyUnit>();
+template cMountTarget* MakeUnitAIRecord<cMountTarget>();
+
+void ReleaseUnitAIRecord(cUnitAIRecord* record)
+{
+    if (record == nullptr)
+        return;
+    if (!GiveBackAs<cEnemyUnit>(record) && !GiveBackAs<cFriendlyUnit>(record) && !GiveBackAs<cMountTarget>(record))
+        delete record;
+}

@@ -129,3 +129,11 @@ private:
     tObjectRef<cEntity> m_Unit;
     float m_Score = 0.0f;
 };
+
+// The records a unit AI makes and lets go come from and return to one free list per kind: a record let go
+// is destroyed (its references blank as on deletion) and made anew in place, so the next one taken is as
+// fresh as a new one and the lists' churn of a moving battle costs no heap objects.
+template <typename TRecord>
+TRecord* MakeUnitAIRecord();
+// Gives back a record made by MakeUnitAIRecord.
+void ReleaseUnitAIRecord(cUnitAIRecord* record);
