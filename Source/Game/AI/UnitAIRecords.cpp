@@ -1,6 +1,8 @@
 #include "Source/Game/AI/UnitAIRecords.h"
 
 #include <new>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "Libs/Objects/ClassDescriptor.h"
@@ -46,12 +48,31 @@ void cEnemyUnit::ClearTargetStates()
 void cEnemyUnit::SetOwner(cReferencedObject* owner)
 {
     m_Owner = owner;
-    ClearTargetStates();
     const cUnitAIComponent* ai = GetOwner();
     auto* unit = ai != nullptr ? KindCast<cActorEntity>(ai->GetUnit()) : nullptr;
     const cWeaponManager* manager = unit != nullptr ? unit->GetWeaponManager() : nullptr;
-    for (int32_t i = 0, n = manager != nullptr ? manager->GetWeaponCount() : 0; i < n; ++i)
+    const int32_t n = manager != nullptr ? manager->GetWeaponCount() : 0;
+    // The boxes held already are kept, each back at 0 (a record made anew by its free list keeps them).
+    tArray<cInt*>& states = m_TargetStates.Elements;
+    bool whole = true;
+    for (cInt* state : states)
+        whole = whole && state != nullptr;
+    if (!whole)
+        ClearTargetStates();
+    while (states.GetCount() > n)
+        RemoveTargetState(states.GetCount() - 1);
+    for (cInt* state : states)
+        state->SetValue(0);
+    while (states.GetCount() < n)
         InsertTargetState(new cInt(0), -1);
+}
+
+void cEnemyUnit::RenewKeepingTargetStates()
+{
+    tArray<cInt*> states = std::move(m_TargetStates.Elements);
+    this->~cEnemyUnit();
+    ::new (static_cast<void*>(this)) cEnemyUnit;
+    m_TargetStates.Elements = std::move(states);
 }
 
 void cEnemyUnit::InsertTargetState(cInt* state, int32_t index)
@@ -96,8 +117,12 @@ public:
     }
     void Give(TRecord* record)
     {
-        record->~TRecord();
-        ::new (static_cast<void*>(record)) TRecord;
+        if constexpr (std::is_same_v<TRecord, cEnemyUnit>) {
+            record->RenewKeepingTargetStates();
+        } else {
+            record->~TRecord();
+            ::new (static_cast<void*>(record)) TRecord;
+        }
         m_Free.push_back(record);
     }
 
