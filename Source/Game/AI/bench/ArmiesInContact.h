@@ -87,9 +87,11 @@ inline void FaceHeading(cSoldier& soldier, float heading)
 
 // Teams 2 and 3, each run by the world's computer player of its team, in blocks of rows of 20 three units
 // apart from y = top: team 2's front rank at x = front, team 3's 30 further east, each rank behind the
-// last away from the enemy, everyone facing the enemy; each squad of ten marches 50 at the other side. The soldiers in order made.
+// last away from the enemy, everyone facing the enemy; each squad of ten marches 50 at the other side.
+// The soldiers in order made; the squads, which the caller deletes, go into `squads` when given.
 inline std::vector<tObjectRef<cSoldier>> Deploy(cQVWorld& world, cSoldierBase& base, int32_t perSide,
-                                                float front, float top)
+                                                float front, float top,
+                                                std::vector<tObjectRef<cAISquadObject>>* squads = nullptr)
 {
     std::vector<tObjectRef<cSoldier>> soldiers;
     cSectorGrid* grid = world.GetSectorGrid();
@@ -103,6 +105,8 @@ inline std::vector<tObjectRef<cSoldier>> Deploy(cQVWorld& world, cSoldierBase& b
             if (i % kSquadSize == 0) {
                 squad = new cAISquadObject(tactical, nullptr);
                 squad->SetLocked(true);
+                if (squads != nullptr)
+                    squads->push_back(tObjectRef<cAISquadObject>(squad));
             }
             const float x = rank + facing * float(i / 20) * 3.0f;
             const float y = top + float(i % 20) * 3.0f;

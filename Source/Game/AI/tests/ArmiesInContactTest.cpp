@@ -25,7 +25,8 @@ TEST_P(cArmiesInContactTest, FollowTheRecordedCourse)
     m_World->CreateAIPlayers();
     cSoldierBase* base = ArmiesInContact::MakeSoldierBase(fight.hp);
     m_Bases.push_back(base);
-    const std::vector<tObjectRef<cSoldier>> soldiers = ArmiesInContact::Deploy(*m_World, *base, fight.perSide, 50.0f, 20.0f);
+    const std::vector<tObjectRef<cSoldier>> soldiers =
+        ArmiesInContact::Deploy(*m_World, *base, fight.perSide, 50.0f, 20.0f, &m_Squads);
     SeedRandom(1, 42);
     for (int32_t team = 2; team <= 3; ++team)
         GetComputerPlayer(team)->Start();
