@@ -184,7 +184,8 @@ public:
             Add(ai->GetRefreshFrequencyMultiplier());
             Add(ai->GetTimeSinceLastLookAround());
             for (int32_t i = 0; i < ai->GetWeaponAICount(); ++i) {
-                for (const cTargetChoice* choice : {&ai->GetWeaponAI(i)->GetBestTarget(), &ai->GetWeaponFireTarget(i)}) {
+                const cTargetChoice* choices[2] = {&ai->GetWeaponAI(i)->GetBestTarget(), &ai->GetWeaponFireTarget(i)};
+                for (const cTargetChoice* choice : choices) {
                     Add(choice->Target.GetType());
                     Add(IndexOf(choice->Target.GetEntity()));
                     Add(choice->Score);

@@ -1,9 +1,9 @@
 // Two computer armies in contact, 100 and 300 a side (ArmiesInContact.h): soldiers with a gun, legs, orders
 // and a unit AI, facing the enemy in locked squads of ten whose move tasks send them at each other with the
-// combat reaction, each team run by its computer player. One iteration is one "GameLogic" second in thirty ticks, everything on its own timers
-// (tactical AI, squads, unit AIs, weapons, orders, movement); counters: the p99 tick in ms and allocations
-// per tick. The baseline is the same battle with the computer players stopped, so the ratio shows what the
-// squad AI adds.
+// combat reaction, each team run by its computer player. One iteration is one "GameLogic" second in thirty
+// ticks, everything on its own timers (tactical AI, squads, unit AIs, weapons, orders, movement); counters:
+// the p99 tick in ms and allocations per tick. The baseline is the same battle with the computer players
+// stopped, so the ratio shows what the squad AI adds.
 #include <benchmark/benchmark.h>
 
 #include "TestSupport/BenchHeapCount.h"
