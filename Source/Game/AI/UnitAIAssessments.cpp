@@ -103,7 +103,7 @@ bool cUnitAIComponent::CanSee(cEntity* entity)
     if (relation == kAllied)
         return true;
     cActorEntity* actor = AsActor(entity);
-    const auto* actorBase = actor != nullptr ? dynamic_cast<cActorEntityBase*>(actor->GetEntityBase()) : nullptr;
+    const auto* actorBase = actor != nullptr ? KindCast<cActorEntityBase>(actor->GetEntityBase()) : nullptr;
     if (KindCast<cBuilding>(entity) != nullptr || (actorBase != nullptr && actorBase->GetStaticBehavior()))
         return true;
     if (relation == kHostile)
