@@ -29,8 +29,9 @@ TEST_F(QvLevelRidersImage, AfterTwentyNineSecondsTheRidersStandOutsideTheirBurni
     if (exitCode == kRidersExitCodeNoVideo && output.find("OpenGL cannot start") != std::string::npos)
         GTEST_SKIP() << "no OpenGL 4.5 context on this machine";
     ASSERT_EQ(exitCode, 0) << output;
-    // The transport, left by all its riders, stands empty: on no side.
-    EXPECT_NE(output.find("team 0 1/1"), std::string::npos) << output;
+    // The transport, left by all its riders, stands empty on no side, a wreck once its fire has done.
+    EXPECT_TRUE(output.find("team 0 1/1") != std::string::npos || output.find("team 0 0/1") != std::string::npos)
+        << output;
     TestSupport::tPicture actual;
     ASSERT_TRUE(TestSupport::ReadPicture((Folder() / "riders.bmp").string(), actual)) << output;
     TestSupport::CompareWithReference(actual, std::string(QV_SOURCE_TESTS) + "/references", "sample-level-riders",

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Libs/Objects/ClassDescriptor.h"
+#include "Libs/Objects/KindCast.h"
 #include "Libs/Objects/MessageParameter.h"
 #include "Libs/Objects/MessageRouter.h"
 #include "Libs/Objects/Property.h"
@@ -116,7 +117,7 @@ cUAIWeapon::~cUAIWeapon()
 
 bool cUAIWeapon::ComputeIsPrimary() const
 {
-    auto* actor = dynamic_cast<cActorEntity*>(m_Unit.Get());
+    auto* actor = KindCast<cActorEntity>(m_Unit.Get());
     const cWeaponManager* manager = actor != nullptr ? actor->GetWeaponManager() : nullptr;
     return manager != nullptr && manager->GetWeaponCount() > 0 && m_Weapon.Get() != nullptr &&
            manager->GetWeaponAt(0) == m_Weapon.Get();
@@ -151,13 +152,13 @@ void cUAIWeapon::SetFlags(cFlags* flags)
 
 float cUAIWeapon::GetDamageFactor(cEntity* entity)
 {
-    auto* damageable = dynamic_cast<cDamageableEntity*>(entity);
+    auto* damageable = KindCast<cDamageableEntity>(entity);
     cDRSimple* receiver = damageable != nullptr ? damageable->GetDamageReceiver() : nullptr;
     const cPointDamage* damage = PointDamageOf(m_Weapon.Get());
     if (receiver == nullptr || damageable->GetDamageReceiverBase() == nullptr || damage == nullptr)
         return 0.0f;
     tVec3 from;
-    if (auto* unit = dynamic_cast<cQVEntity*>(m_Unit.Get()))
+    if (auto* unit = KindCast<cQVEntity>(m_Unit.Get()))
         from = unit->GetPosition();
     // Levels from a template file are kept inside the table, as the damage delivery keeps them.
     return GetDamageTable().GetValue(ClampToTable(float(damage->GetPointLevel())),
@@ -193,7 +194,7 @@ void cUAIWeapon::SetFireTarget(const cTargetChoice& choice)
 
 bool cUAIWeapon::IsUnitInAttackState() const
 {
-    auto* actor = dynamic_cast<cActorEntity*>(m_Unit.Get());
+    auto* actor = KindCast<cActorEntity>(m_Unit.Get());
     const cCommandExecutor* executor = actor != nullptr ? actor->GetCommandExecutor() : nullptr;
     const tStateBase* state = executor != nullptr ? executor->GetState() : nullptr;
     return state != nullptr && state->IsAttacking();
@@ -201,7 +202,7 @@ bool cUAIWeapon::IsUnitInAttackState() const
 
 bool cUAIWeapon::MayFireFreely() const
 {
-    auto* actor = dynamic_cast<cActorEntity*>(m_Unit.Get());
+    auto* actor = KindCast<cActorEntity>(m_Unit.Get());
     return actor != nullptr && actor->GetEffectiveFiringBehavior() != 0 && m_BestTarget.Target.GetType() != 0;
 }
 

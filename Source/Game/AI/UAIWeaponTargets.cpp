@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Libs/Objects/KindCast.h"
 #include "Libs/Objects/Random.h"
 #include "Source/Game/AI/UAIWeapon.h"
 #include "Source/Game/AI/UnitAI.h"
@@ -35,7 +36,7 @@ bool HasBits(int32_t bits, int32_t bit) { return (bits & bit) != 0; }
 
 cDRSimple* ReceiverOf(cEntity* entity)
 {
-    auto* damageable = dynamic_cast<cDamageableEntity*>(entity);
+    auto* damageable = KindCast<cDamageableEntity>(entity);
     return damageable != nullptr ? damageable->GetDamageReceiver() : nullptr;
 }
 
@@ -139,7 +140,7 @@ float cUAIWeapon::GetDirectionFactor(float heading, float angle, bool useTurret)
 bool cUAIWeapon::HasLineOfFire(cEntity* target, const tVec3& position, tVec3 from, bool stopAtFirstClearPoint)
 {
     cWeapon* weapon = m_Weapon.Get();
-    if (dynamic_cast<cArtillery*>(weapon) != nullptr)
+    if (KindCast<cArtillery>(weapon) != nullptr)
         return true;
     cEntity* unit = m_Unit.Get();
     const cQVWorld* world = cQVWorld::GetCurrentQVWorld();
@@ -206,7 +207,7 @@ cWeightedScore cUAIWeapon::ScoreEntity(cEntity* target, cEnemyUnit* record, int3
     }
     if (HasBits(options, kScoreDamage)) {
         float value = 0.0f;
-        auto* damageable = dynamic_cast<cDamageableEntity*>(target);
+        auto* damageable = KindCast<cDamageableEntity>(target);
         if (receiver != nullptr && damageable != nullptr) {
             const float most = damageable->GetMaxHitPoints();
             float r = most != 0.0f ? receiver->GetBody()->GetHP() / most : 0.0f;
@@ -256,7 +257,7 @@ cWeightedScore cUAIWeapon::ScoreEntity(cEntity* target, cEnemyUnit* record, int3
                 cWeapon* weapon = m_Weapon.Get();
                 if (weapon != nullptr && weapon->GetTargetIsEntity() && weapon->GetTargetEntity().Get() == target)
                     q -= GetExpectedDamage(target);
-                auto* damageable = dynamic_cast<cDamageableEntity*>(target);
+                auto* damageable = KindCast<cDamageableEntity>(target);
                 const float h = damageable != nullptr ? damageable->GetHitPoints() : 0.0f;
                 value = h >= q && h > 0.0f ? q / h : 0.0f;
             }
@@ -375,7 +376,7 @@ int32_t cUAIWeapon::CheckEntityTarget(cEntity* target, int32_t options, tVec3 fr
     if (ai == nullptr || !ai->IsRunning() || weapon == nullptr || !weapon->GetEnabled() || unit == nullptr ||
         !unit->IsActive() || target == nullptr)
         return kCheckCannotAttack;
-    if (dynamic_cast<cBuilding*>(target) != nullptr && ExecutorStateNumber(target) == kStateBuildingMelee)
+    if (KindCast<cBuilding>(target) != nullptr && ExecutorStateNumber(target) == kStateBuildingMelee)
         return kCheckCannotAttack;
     cDRSimple* receiver = ReceiverOf(target);
     if (receiver == nullptr)

@@ -4,6 +4,7 @@
 
 #include "Libs/Engine/Entity.h"
 #include "Libs/Objects/ClassDescriptor.h"
+#include "Libs/Objects/KindCast.h"
 #include "Libs/Objects/MessageParameter.h"
 #include "Libs/Objects/MessageRouter.h"
 #include "Libs/Objects/Property.h"
@@ -111,8 +112,9 @@ int32_t cUnitAIComponent::GetMessageClassId() { return ClassIdOf(GetClassDescrip
 
 cUnitAIComponent* cUnitAIComponent::Of(cEntity* entity)
 {
+    // The component in the unit-AI slot, without the cross-cast through the entities' seam.
     cActorEntity* actor = AsActor(entity);
-    return actor != nullptr ? dynamic_cast<cUnitAIComponent*>(actor->GetUnitAI()) : nullptr;
+    return actor != nullptr ? KindCast<cUnitAIComponent>(actor->GetCachedComponent(kActorUnitAI)) : nullptr;
 }
 
 cUnitAIComponent::cUnitAIComponent()
@@ -156,7 +158,7 @@ cUnitAIComponent::~cUnitAIComponent()
     GetTimeManager()->RemoveTimers(this);
 }
 
-cUnitAIBase* cUnitAIComponent::GetTemplate() const { return dynamic_cast<cUnitAIBase*>(GetBase()); }
+cUnitAIBase* cUnitAIComponent::GetTemplate() const { return KindCast<cUnitAIBase>(GetBase()); }
 
 void cUnitAIComponent::Start()
 {
@@ -186,7 +188,7 @@ void cUnitAIComponent::DeleteOwnRecord(cUnitAIRecord* record)
 {
     // A record that came in through the property lists belongs to whoever made it.
     if (record != nullptr && record->GetKeeper() == this)
-        delete record;
+        ReleaseUnitAIRecord(record);
 }
 
 bool cUnitAIComponent::Announce(int32_t number, cMessageParameter* parameter)

@@ -6,6 +6,7 @@
 
 #include "Libs/Engine/ClassObjectSet.h"
 #include "Libs/Engine/WorldRegistry.h"
+#include "Libs/Objects/KindCast.h"
 #include "Libs/Objects/Scheduler.h"
 #include "Source/Game/AI/UnitAI.h"
 #include "Source/Game/AI/UnitAIQueries.h"
@@ -185,11 +186,11 @@ cFlags cUnitAIComponent::ExecuteActions(cFlags request, cFlags done)
     const int32_t r = request.GetFlags();
     int32_t d = done.GetFlags();
     const float now = GetTimeManager()->GetTime(kGameLogicDomain);
-    auto* unit = dynamic_cast<cUnit*>(m_Unit.Get());
+    auto* unit = KindCast<cUnit>(m_Unit.Get());
     cActorEntity* actor = GetActor();
     const int32_t motion = unit != nullptr ? unit->GetMotionState() : 0;
     const cCommandExecutorBase* executorBase = actor != nullptr ? actor->GetCommandExecutorBase() : nullptr;
-    if (d == 0 && HasAction(r, kActMount) && dynamic_cast<cSoldier*>(actor) != nullptr && AutoMount(0))
+    if (d == 0 && HasAction(r, kActMount) && KindCast<cSoldier>(actor) != nullptr && AutoMount(0))
         d |= kActMount;
     if (self.Get() == nullptr || !m_Running)
         return cFlags(d);

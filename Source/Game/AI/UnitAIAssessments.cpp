@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Libs/Objects/KindCast.h"
 #include "Source/Game/AI/UnitAI.h"
 #include "Source/Game/AI/UnitAIQueries.h"
 #include "Source/Game/Controllers/MountPoint.h"
@@ -26,7 +27,7 @@ constexpr int32_t kCrawl = 2;
 // A vehicle's wreck that still stands: the body is gone, the wreck value is above 0.
 bool IsStandingWreck(cEntity* entity)
 {
-    auto* vehicle = dynamic_cast<cVehicle*>(entity);
+    auto* vehicle = KindCast<cVehicle>(entity);
     cDRVehicle* receiver = vehicle != nullptr ? vehicle->GetVehicleDamageReceiver() : nullptr;
     return receiver != nullptr && !receiver->IsAlive() && receiver->GetActWreck()->GetHP() > 0.0f;
 }
@@ -55,7 +56,7 @@ float cUnitAIComponent::GetThreat(cEntity* entity)
     float damage = 0.0f;
     for (int32_t i = 0; i < enemyAI->GetWeaponAICount(); ++i)
         damage += enemyAI->GetWeaponAI(i)->GetExpectedDamage(m_Unit.Get());
-    auto* own = dynamic_cast<cDamageableEntity*>(m_Unit.Get());
+    auto* own = KindCast<cDamageableEntity>(m_Unit.Get());
     const float body = own != nullptr ? own->GetMaxHitPoints() : 0.0f;
     // A receiver template without hit points is overwhelmed by any damage at all.
     if (!(body > 0.0f))
@@ -74,10 +75,10 @@ float cUnitAIComponent::GetPower()
         if (damage != nullptr)
             power += float(damage->GetPointLevel() / (i + 1));
     }
-    if (auto* building = dynamic_cast<cBuilding*>(m_Unit.Get()))
+    if (auto* building = KindCast<cBuilding>(m_Unit.Get()))
         if (cMountPoint* mountPoint = building->GetMountPoint())
             for (int32_t i = 0; i < mountPoint->GetMountedCount(); ++i) {
-                auto* unit = dynamic_cast<cDamageableEntity*>(SeatedUnitAt(*mountPoint, i));
+                auto* unit = KindCast<cDamageableEntity>(SeatedUnitAt(*mountPoint, i));
                 cUnitAIComponent* ai = Of(unit);
                 if (unit != nullptr && unit != building && unit->IsAlive() && ai != nullptr)
                     power += 0.8f * ai->GetPower();
@@ -87,7 +88,7 @@ float cUnitAIComponent::GetPower()
 
 float cUnitAIComponent::GetDefence()
 {
-    auto* own = dynamic_cast<cDamageableEntity*>(m_Unit.Get());
+    auto* own = KindCast<cDamageableEntity>(m_Unit.Get());
     if (own == nullptr)
         return 0.0f;
     cDRSimpleBase* base = own->GetDamageReceiverBase();
@@ -102,8 +103,8 @@ bool cUnitAIComponent::CanSee(cEntity* entity)
     if (relation == kAllied)
         return true;
     cActorEntity* actor = AsActor(entity);
-    const auto* actorBase = actor != nullptr ? dynamic_cast<cActorEntityBase*>(actor->GetEntityBase()) : nullptr;
-    if (dynamic_cast<cBuilding*>(entity) != nullptr || (actorBase != nullptr && actorBase->GetStaticBehavior()))
+    const auto* actorBase = actor != nullptr ? KindCast<cActorEntityBase>(actor->GetEntityBase()) : nullptr;
+    if (KindCast<cBuilding>(entity) != nullptr || (actorBase != nullptr && actorBase->GetStaticBehavior()))
         return true;
     if (relation == kHostile)
         return actor != nullptr && actor->GetDetectionState()->GetVisible() == 1;
@@ -122,8 +123,8 @@ bool cUnitAIComponent::IsHostile(cEntity* entity)
         return true;
     cActorEntity* self = GetActor();
     const int32_t destroyEmpty = self != nullptr ? self->GetEffectiveDestroyEmptyBehavior() : 1;
-    const bool isVehicle = dynamic_cast<cVehicle*>(entity) != nullptr;
-    if (shown == 0 && destroyEmpty == 2 && (isVehicle || dynamic_cast<cBuilding*>(entity) != nullptr))
+    const bool isVehicle = KindCast<cVehicle>(entity) != nullptr;
+    if (shown == 0 && destroyEmpty == 2 && (isVehicle || KindCast<cBuilding>(entity) != nullptr))
         return true;
     return isVehicle && IsStandingWreck(entity) && (destroyEmpty == 2 || destroyEmpty == 3);
 }

@@ -2,8 +2,11 @@
 // view, and the events that push knowledge in: attacks, combat, death and a change of side.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "Libs/Engine/SectorGrid.h"
+#include "Libs/Objects/KindCast.h"
 #include "Libs/Objects/MessageParameter.h"
 #include "Libs/Objects/MessageRouter.h"
 #include "Libs/Objects/Random.h"
@@ -38,9 +41,149 @@ const cUnitAIBase& SettingsOf(const cUnitAIBase* base)
 
 bool HasFlag(const cFlags& flags, int32_t bit) { return (flags.GetFlags() & bit) != 0; }
 
+// While one AI classifies the units around it, its enemy and friend lists only grow at their ends: an index
+// from each unit to its first record there answers the look-up of every candidate without a walk through
+// the list. Keyed by address for look-ups only; nothing is ever walked in its order.
+class cListsRecordIndex
+{
+public:
+    bool IsBusy() const { return m_List != nullptr; }
+    // The index of the list, or null when it indexes another, or the list has lost records meanwhile.
+    bool Indexes(const void* list, int32_t count) const { return m_List == list && m_Count == count; }
+
+    template <typename TList>
+    void Build(const TList& list)
+    {
+        m_List = &list;
+        m_Count = 0;
+        m_Used = 0;
+        Reset(Capacity(list.GetCount()));
+        for (int32_t i = 0; i < list.GetCount(); ++i)
+            Append(list[i].Get() != nullptr ? list[i]->GetUnit() : nullptr, i);
+    }
+    void Release() { m_List = nullptr; }
+    // The record at the list's end, just added.
+    void Append(const cEntity* unit, int32_t index)
+    {
+        m_Count = index + 1;
+        if (unit == nullptr)
+            return;
+        if (2 * (m_Used + 1) > int32_t(m_Slots.size()))
+            Grow();
+        Place(unit, index);
+    }
+    int32_t Find(const cEntity* unit) const
+    {
+        const size_t mask = m_Slots.size() - 1;
+        for (size_t i = Hash(unit) & mask;; i = (i + 1) & mask) {
+            if (m_Slots[i].Unit == unit)
+                return m_Slots[i].Index;
+            if (m_Slots[i].Unit == nullptr)
+                return -1;
+        }
+    }
+
+private:
+    struct tSlot
+    {
+        const cEntity* Unit = nullptr;
+        int32_t Index = -1;
+    };
+    static size_t Capacity(int32_t records)
+    {
+        size_t capacity = 64;
+        while (capacity < 2 * size_t(records) + 2)
+            capacity *= 2;
+        return capacity;
+    }
+    static size_t Hash(const cEntity* unit)
+    {
+        const auto bits = uint64_t(reinterpret_cast<uintptr_t>(unit));
+        return size_t((bits >> 4) * 0x9E3779B97F4A7C15ull >> 32);
+    }
+    void Reset(size_t capacity)
+    {
+        if (m_Slots.size() < capacity)
+            m_Slots.resize(capacity);
+        std::fill(m_Slots.begin(), m_Slots.end(), tSlot{});
+    }
+    // The first record of a unit keeps its place, as the walk through the list would find it.
+    void Place(const cEntity* unit, int32_t index)
+    {
+        const size_t mask = m_Slots.size() - 1;
+        size_t i = Hash(unit) & mask;
+        while (m_Slots[i].Unit != nullptr) {
+            if (m_Slots[i].Unit == unit)
+                return;
+            i = (i + 1) & mask;
+        }
+        m_Slots[i] = tSlot{unit, index};
+        ++m_Used;
+    }
+    void Grow()
+    {
+        m_Grown.assign(m_Slots.begin(), m_Slots.end());
+        m_Slots.assign(m_Slots.size() * 2, tSlot{});
+        m_Used = 0;
+        for (const tSlot& slot : m_Grown)
+            if (slot.Unit != nullptr)
+                Place(slot.Unit, slot.Index);
+    }
+
+    const void* m_List = nullptr;
+    int32_t m_Count = 0;
+    int32_t m_Used = 0;
+    std::vector<tSlot> m_Slots;
+    std::vector<tSlot> m_Grown;
+};
+
+cListsRecordIndex g_EnemyRecordIndex;
+cListsRecordIndex g_FriendRecordIndex;
+
+const cListsRecordIndex* RecordIndexOf(const void* list, int32_t count)
+{
+    for (const cListsRecordIndex* index : {&g_EnemyRecordIndex, &g_FriendRecordIndex})
+        if (index->Indexes(list, count))
+            return index;
+    return nullptr;
+}
+
+template <typename TList>
+void NoteAppendedRecord(const TList& list, const cEntity* unit)
+{
+    for (cListsRecordIndex* index : {&g_EnemyRecordIndex, &g_FriendRecordIndex})
+        if (index->Indexes(&list, list.GetCount() - 1))
+            index->Append(unit, list.GetCount() - 1);
+}
+
+// Indexes the list for the scope unless an index is already in use (a nested classification walks).
+class cListsIndexScope
+{
+public:
+    template <typename TList>
+    cListsIndexScope(cListsRecordIndex& index, const TList& list) : m_Index(index.IsBusy() ? nullptr : &index)
+    {
+        if (m_Index != nullptr)
+            m_Index->Build(list);
+    }
+    ~cListsIndexScope()
+    {
+        if (m_Index != nullptr)
+            m_Index->Release();
+    }
+    cListsIndexScope(const cListsIndexScope&) = delete;
+    cListsIndexScope& operator=(const cListsIndexScope&) = delete;
+
+private:
+    cListsRecordIndex* m_Index;
+};
+
 template <typename TList>
 int32_t FindRecordByUnit(const TList& list, const cEntity* entity)
 {
+    if (entity != nullptr)
+        if (const cListsRecordIndex* index = RecordIndexOf(&list, list.GetCount()))
+            return index->Find(entity);
     for (int32_t i = 0; i < list.GetCount(); ++i)
         if (const auto* record = list[i].Get(); record != nullptr && record->GetUnit() == entity)
             return i;
@@ -53,10 +196,11 @@ int32_t FindOrAppendRecord(TList& list, cEntity* entity, const void* keeper)
 {
     if (const int32_t index = FindRecordByUnit(list, entity); index >= 0)
         return index;
-    auto* record = new TRecord;
+    auto* record = MakeUnitAIRecord<TRecord>();
     record->SetKeeper(keeper);
     list.Add(tObjectRef<TRecord>(record));
     record->SetUnit(entity);
+    NoteAppendedRecord(list, entity);
     return list.GetCount() - 1;
 }
 
@@ -119,7 +263,7 @@ bool cUnitAIComponent::IsValidEnemy(cEntity* entity, cFlags flags)
         }
     }
     const bool hostileOrAsked = HasFlag(flags, kUAILookUpOnly) || IsHostile(entity);
-    if (auto* vehicle = dynamic_cast<cVehicle*>(entity)) {
+    if (auto* vehicle = KindCast<cVehicle>(entity)) {
         cDRVehicle* receiver = vehicle->GetVehicleDamageReceiver();
         const cDRVehicleBase* receiverBase = vehicle->GetVehicleDamageReceiverBase();
         if (receiver == nullptr || !hostileOrAsked)
@@ -130,7 +274,7 @@ bool cUnitAIComponent::IsValidEnemy(cEntity* entity, cFlags flags)
                 return false;
         }
     } else {
-        auto* damageable = dynamic_cast<cDamageableEntity*>(entity);
+        auto* damageable = KindCast<cDamageableEntity>(entity);
         if (damageable == nullptr || !damageable->IsAlive() || !hostileOrAsked)
             return false;
     }
@@ -152,11 +296,12 @@ int32_t cUnitAIComponent::RegisterEnemy(cEntity* entity, cFlags flags)
         return index;
     if (HasFlag(flags, kUAILookUpOnly))
         return -1;
-    auto* record = new cEnemyUnit;
+    auto* record = MakeUnitAIRecord<cEnemyUnit>();
     record->SetKeeper(this);
     m_Enemies.Add(tObjectRef<cEnemyUnit>(record));
     record->SetOwner(this);
     record->SetUnit(entity);
+    NoteAppendedRecord(m_Enemies, entity);
     record->SetThreat(GetThreat(entity));
     UpdateEnemyRecord(record, 0.0f);
     return m_Enemies.GetCount() - 1;
@@ -259,7 +404,7 @@ void cUnitAIComponent::PurgeEnemies()
         tMessageParameter<cEnemyUnit*> parameter(record);
         const bool alive = Announce(kUAIMsgEnemyDropped, &parameter);
         if (own)
-            delete record;
+            ReleaseUnitAIRecord(record);
         if (!alive)
             return;
     }
@@ -269,7 +414,7 @@ bool cUnitAIComponent::IsValidFriend(cEntity* entity, cFlags flags)
 {
     if (!IsCandidateUnit(entity, flags))
         return false;
-    auto* damageable = dynamic_cast<cDamageableEntity*>(entity);
+    auto* damageable = KindCast<cDamageableEntity>(entity);
     if (damageable == nullptr || !damageable->IsAlive() || IsSoldierInVehicle(entity))
         return false;
     const int32_t team = GetTeam();
@@ -292,7 +437,7 @@ bool cUnitAIComponent::IsValidMountTarget(cEntity* entity, cFlags flags)
     if (const cFlammability* flammability = actor->GetFlammability(); flammability != nullptr &&
                                                                        flammability->GetState() == kBurning)
         return false;
-    if (auto* vehicle = dynamic_cast<cVehicle*>(entity)) {
+    if (auto* vehicle = KindCast<cVehicle>(entity)) {
         const cDRVehicle* receiver = vehicle->GetVehicleDamageReceiver();
         const cDRVehicleBase* base = vehicle->GetVehicleDamageReceiverBase();
         if (receiver != nullptr && base != nullptr && base->GetHasCaterpillar() && base->GetHasTurret() &&
@@ -352,6 +497,9 @@ void cUnitAIComponent::RefreshCloseUnits(float, cFlags, cEntity* source)
     if (IsSoldierInVehicle(unit))
         source = MountOf(unit);
     const cUnitAIBase& settings = SettingsOf(GetTemplate());
+    // Classifying only appends records, so the lists stay indexed throughout.
+    const cListsIndexScope enemyIndex(g_EnemyRecordIndex, m_Enemies);
+    const cListsIndexScope friendIndex(g_FriendRecordIndex, m_Friendlies);
     if (source == nullptr) {
         for (int32_t i = 0; i < m_Friendlies.GetCount(); ++i) {
             cFriendlyUnit* record = m_Friendlies[i].Get();
@@ -394,7 +542,7 @@ void cUnitAIComponent::RefreshCloseUnits(float, cFlags, cEntity* source)
                 m_Enemies[own]->SetTimeSinceLastAttack(theirs->GetTimeSinceLastAttack());
             }
         }
-        if (dynamic_cast<cSoldier*>(unit) != nullptr)
+        if (KindCast<cSoldier>(unit) != nullptr)
             for (int32_t i = 0; held.Get() != nullptr && i < sourceAI->GetMountTargetCount(); ++i)
                 if (const cMountTarget* record = sourceAI->GetMountTargetAt(i))
                     ClassifyUnit(record->GetUnit(), cFlags(0));
@@ -416,7 +564,7 @@ void cUnitAIComponent::RefreshCloseUnits(float, cFlags, cEntity* source)
     grid->NewQuery();
     grid->CollectInBox(centre - tVec3{radius, radius, radius}, centre + tVec3{radius, radius, radius}, m_CellsScratch);
     for (cObject* object : m_CellsScratch)
-        if (auto* actor = dynamic_cast<cActorEntity*>(object))
+        if (auto* actor = KindCast<cActorEntity>(object))
             m_CloseUnitsScratch.Add(actor);
     // Classifying registers records and sends nothing, so no entity of the scratch list goes meanwhile.
     for (int32_t i = 0; i < m_CloseUnitsScratch.GetCount(); ++i)
@@ -503,7 +651,7 @@ void cUnitAIComponent::OnUnderFire(cRoutedMessage* message)
     if (!m_Running)
         return;
     auto* parameter = dynamic_cast<tMessageParameter<cReferencedObject*>*>(message->GetParameter());
-    tObjectRef<cEntity> attacker(parameter != nullptr ? dynamic_cast<cEntity*>(parameter->GetValue()) : nullptr);
+    tObjectRef<cEntity> attacker(parameter != nullptr ? KindCast<cEntity>(parameter->GetValue()) : nullptr);
     tObjectRef<> self(this);
     OnAttackedBy(attacker.Get(), true);
     if (self.Get() != nullptr)

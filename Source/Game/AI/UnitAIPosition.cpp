@@ -3,6 +3,7 @@
 // current place kept unless a candidate beats it and the previous choice by more than a small bias.
 #include <cmath>
 
+#include "Libs/Objects/KindCast.h"
 #include "Libs/Objects/Random.h"
 #include "Source/Game/AI/UnitAI.h"
 #include "Source/Game/AI/UnitAIQueries.h"
@@ -110,11 +111,11 @@ void cUnitAIComponent::RefreshSpecialTarget()
     if (actor == nullptr)
         return;
     if (cMineDetector* detector = actor->GetMineDetector())
-        m_BestSpecialTarget = dynamic_cast<cEntity*>(detector->GetTargetWithMoveRef().Get());
+        m_BestSpecialTarget = KindCast<cEntity>(detector->GetTargetWithMoveRef().Get());
     if (cHealController* heal = actor->GetHealController())
-        m_BestSpecialTarget = dynamic_cast<cEntity*>(heal->GetTargetWithMoveRef().Get());
+        m_BestSpecialTarget = KindCast<cEntity>(heal->GetTargetWithMoveRef().Get());
     if (cRepairController* repair = actor->GetRepairController())
-        m_BestSpecialTarget = dynamic_cast<cEntity*>(repair->GetTargetWithMoveRef().Get());
+        m_BestSpecialTarget = KindCast<cEntity>(repair->GetTargetWithMoveRef().Get());
 }
 
 bool cUnitAIComponent::GetSpecialTargetDistances(cEntity* target, float& optimal, float& work)
@@ -123,13 +124,13 @@ bool cUnitAIComponent::GetSpecialTargetDistances(cEntity* target, float& optimal
     bool found = false;
     if (actor == nullptr)
         return false;
-    if (dynamic_cast<cSoldier*>(target) != nullptr)
+    if (KindCast<cSoldier>(target) != nullptr)
         if (const cHealControllerBase* heal = actor->GetHealControllerBase()) {
             optimal = heal->GetOptDistance();
             work = heal->GetMaxDistance();
             found = true;
         }
-    if (dynamic_cast<cVehicle*>(target) != nullptr)
+    if (KindCast<cVehicle>(target) != nullptr)
         if (const cRepairControllerBase* repair = actor->GetRepairControllerBase()) {
             optimal = repair->GetOptDistance();
             work = repair->GetMaxDistance();
@@ -266,7 +267,7 @@ cWeightedScore cUnitAIComponent::GetSafetyScore(const tVec3& p, bool strict)
     }
     if (gatheredHere)
         m_SafetyThreats.SetCount(0);
-    auto* damageable = dynamic_cast<cDamageableEntity*>(m_Unit.Get());
+    auto* damageable = KindCast<cDamageableEntity>(m_Unit.Get());
     const float most = damageable != nullptr ? damageable->GetMaxHitPoints() : 0.0f;
     // A unit without hit points to lose is safe only where nothing can hit it.
     const float value = most > 0.0f ? 1.0f - danger / most : (danger > 0.0f ? 0.0f : 1.0f);
@@ -276,7 +277,7 @@ cWeightedScore cUnitAIComponent::GetSafetyScore(const tVec3& p, bool strict)
 
 float cUnitAIComponent::EvaluatePosition(const tVec3& p, bool noMemory, bool checkFree)
 {
-    auto* unit = dynamic_cast<cUnit*>(m_Unit.Get());
+    auto* unit = KindCast<cUnit>(m_Unit.Get());
     const tVec3 own = GetUnitPosition();
     if (checkFree && unit != nullptr && unit->GetMovementActor() != nullptr && PlaceLength(p - own) > 0.001f) {
         cMovementManager* manager = cUnit::GetWorldMovementManager();

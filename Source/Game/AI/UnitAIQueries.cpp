@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Libs/Objects/KindCast.h"
 #include "Source/Game/Commands/CommandExecutor.h"
 #include "Source/Game/Commands/States.h"
 #include "Source/Game/Controllers/MountPoint.h"
@@ -20,23 +21,23 @@
 
 namespace UnitAIQueries
 {
-cActorEntity* AsActor(cEntity* entity) { return dynamic_cast<cActorEntity*>(entity); }
+cActorEntity* AsActor(cEntity* entity) { return KindCast<cActorEntity>(entity); }
 
 cEntity* SeatedUnitAt(cMountPoint& mountPoint, int32_t index)
 {
     cMountPoint::cMounted* record = mountPoint.GetMountedRecord(index);
-    return record != nullptr ? dynamic_cast<cEntity*>(record->GetSoldierRef().Get()) : nullptr;
+    return record != nullptr ? KindCast<cEntity>(record->GetSoldierRef().Get()) : nullptr;
 }
 
 cEntity* MountOf(cEntity* soldier)
 {
-    auto* asSoldier = dynamic_cast<cSoldier*>(soldier);
-    return asSoldier != nullptr ? dynamic_cast<cEntity*>(asSoldier->GetMount().Get()) : nullptr;
+    auto* asSoldier = KindCast<cSoldier>(soldier);
+    return asSoldier != nullptr ? KindCast<cEntity>(asSoldier->GetMount().Get()) : nullptr;
 }
 
 bool IsMountedSoldier(cEntity* entity)
 {
-    auto* soldier = dynamic_cast<cSoldier*>(entity);
+    auto* soldier = KindCast<cSoldier>(entity);
     if (soldier == nullptr)
         return false;
     const cUnitController* controller = soldier->GetUnitController();
@@ -45,25 +46,25 @@ bool IsMountedSoldier(cEntity* entity)
 
 bool IsSoldierInVehicle(cEntity* entity)
 {
-    return IsMountedSoldier(entity) && dynamic_cast<cVehicle*>(MountOf(entity)) != nullptr;
+    return IsMountedSoldier(entity) && KindCast<cVehicle>(MountOf(entity)) != nullptr;
 }
 
 bool IsSoldierInBuilding(cEntity* entity)
 {
-    return IsMountedSoldier(entity) && dynamic_cast<cBuilding*>(MountOf(entity)) != nullptr;
+    return IsMountedSoldier(entity) && KindCast<cBuilding>(MountOf(entity)) != nullptr;
 }
 
 int32_t Relation(int32_t row, int32_t column) { return TeamRelation(row, column); }
 
 int32_t TeamOf(cEntity* entity)
 {
-    const auto* qv = dynamic_cast<cQVEntity*>(entity);
+    const auto* qv = KindCast<cQVEntity>(entity);
     return qv != nullptr ? qv->GetTeam() : 0;
 }
 
 int32_t TeamSeenBy(cEntity* entity, int32_t viewer)
 {
-    auto* qv = dynamic_cast<cQVEntity*>(entity);
+    auto* qv = KindCast<cQVEntity>(entity);
     return qv != nullptr ? qv->GetVisibleTeam(viewer) : 0;
 }
 
@@ -82,7 +83,7 @@ bool IsHumanTeam(int32_t team)
 
 tVec3 PositionOf(cEntity* entity)
 {
-    const auto* qv = dynamic_cast<cQVEntity*>(entity);
+    const auto* qv = KindCast<cQVEntity>(entity);
     return qv != nullptr ? qv->GetPosition() : tVec3{};
 }
 
@@ -102,7 +103,7 @@ float HeadingTowards(const tVec3& from, const tVec3& to)
     return way.x == 0.0f && way.y == 0.0f ? 0.0f : GetSignedAngle2D(way, tVec3{1.0f, 0.0f, 0.0f});
 }
 
-bool IsAirplane(const cEntity* entity) { return dynamic_cast<const cAirplane*>(entity) != nullptr; }
+bool IsAirplane(const cEntity* entity) { return KindCast<const cAirplane>(entity) != nullptr; }
 
 namespace
 {
@@ -123,7 +124,7 @@ bool ExecutorAllows(cActorEntity& actor, const TAble& able, const TAllows& allow
 // A static vehicle or one whose tracks are gone stays where it is and faces as it does.
 bool VehicleMayMove(cActorEntity& actor)
 {
-    if (dynamic_cast<cVehicle*>(&actor) == nullptr)
+    if (KindCast<cVehicle>(&actor) == nullptr)
         return true;
     if (actor.IsStatic())
         return false;
@@ -136,7 +137,7 @@ bool VehicleMayMove(cActorEntity& actor)
 
 bool CanAIReposition(cEntity* entity)
 {
-    auto* unit = dynamic_cast<cUnit*>(entity);
+    auto* unit = KindCast<cUnit>(entity);
     if (unit == nullptr || unit->GetCommandExecutorBase() == nullptr)
         return false;
     if (IsMountedSoldier(unit) || !VehicleMayMove(*unit))
@@ -147,10 +148,10 @@ bool CanAIReposition(cEntity* entity)
 
 bool CanAITurn(cEntity* entity)
 {
-    auto* unit = dynamic_cast<cUnit*>(entity);
+    auto* unit = KindCast<cUnit>(entity);
     if (unit == nullptr)
         return false;
-    if (dynamic_cast<cSoldier*>(unit) != nullptr)
+    if (KindCast<cSoldier>(unit) != nullptr)
         return true;
     if (unit->GetCommandExecutorBase() == nullptr || !VehicleMayMove(*unit))
         return false;
@@ -160,11 +161,11 @@ bool CanAITurn(cEntity* entity)
 
 bool CanAIUseWeapons(cEntity* entity)
 {
-    auto* unit = dynamic_cast<cUnit*>(entity);
+    auto* unit = KindCast<cUnit>(entity);
     cWeaponManager* manager = unit != nullptr ? unit->GetWeaponManager() : nullptr;
     if (manager == nullptr || manager->GetWeaponCount() == 0)
         return false;
-    if (dynamic_cast<cVehicle*>(unit) != nullptr) {
+    if (KindCast<cVehicle>(unit) != nullptr) {
         const cDRVehicleBase* base = unit->GetVehicleDamageReceiverBase();
         const cDRVehicle* receiver = unit->GetVehicleDamageReceiver();
         if (base != nullptr && receiver != nullptr && base->GetHasTurret() && receiver->GetTurretPercent() <= 0.0f)

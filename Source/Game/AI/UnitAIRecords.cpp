@@ -1,6 +1,12 @@
 #include "Source/Game/AI/UnitAIRecords.h"
 
+#include <new>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
 #include "Libs/Objects/ClassDescriptor.h"
+#include "Libs/Objects/KindCast.h"
 #include "Libs/Objects/Property.h"
 #include "Source/Game/AI/ListEditing.h"
 #include "Source/Game/AI/UnitAI.h"
@@ -31,7 +37,7 @@ void cEnemyUnit::DescribeClass(cClassDescriptor& descriptor)
 
 QV_DEFINE_DESCRIPTOR(cEnemyUnit, cObject, Creatable, &cEnemyUnit::DescribeClass)
 
-cUnitAIComponent* cEnemyUnit::GetOwner() const { return dynamic_cast<cUnitAIComponent*>(m_Owner.Get()); }
+cUnitAIComponent* cEnemyUnit::GetOwner() const { return KindCast<cUnitAIComponent>(m_Owner.Get()); }
 
 void cEnemyUnit::ClearTargetStates()
 {
@@ -42,12 +48,31 @@ void cEnemyUnit::ClearTargetStates()
 void cEnemyUnit::SetOwner(cReferencedObject* owner)
 {
     m_Owner = owner;
-    ClearTargetStates();
     const cUnitAIComponent* ai = GetOwner();
-    auto* unit = ai != nullptr ? dynamic_cast<cActorEntity*>(ai->GetUnit()) : nullptr;
+    auto* unit = ai != nullptr ? KindCast<cActorEntity>(ai->GetUnit()) : nullptr;
     const cWeaponManager* manager = unit != nullptr ? unit->GetWeaponManager() : nullptr;
-    for (int32_t i = 0, n = manager != nullptr ? manager->GetWeaponCount() : 0; i < n; ++i)
+    const int32_t n = manager != nullptr ? manager->GetWeaponCount() : 0;
+    // The boxes held already are kept, each back at 0 (a record made anew by its free list keeps them).
+    tArray<cInt*>& states = m_TargetStates.Elements;
+    bool whole = true;
+    for (cInt* state : states)
+        whole = whole && state != nullptr;
+    if (!whole)
+        ClearTargetStates();
+    while (states.GetCount() > n)
+        RemoveTargetState(states.GetCount() - 1);
+    for (cInt* state : states)
+        state->SetValue(0);
+    while (states.GetCount() < n)
         InsertTargetState(new cInt(0), -1);
+}
+
+void cEnemyUnit::RenewKeepingTargetStates()
+{
+    tArray<cInt*> states = std::move(m_TargetStates.Elements);
+    this->~cEnemyUnit();
+    ::new (static_cast<void*>(this)) cEnemyUnit;
+    m_TargetStates.Elements = std::move(states);
 }
 
 void cEnemyUnit::InsertTargetState(cInt* state, int32_t index)
@@ -75,3 +100,68 @@ void cMountTarget::DescribeClass(cClassDescriptor& descriptor)
 }
 
 QV_DEFINE_DESCRIPTOR(cMountTarget, cObject, Creatable, &cMountTarget::DescribeClass)
+
+namespace
+{
+template <typename TRecord>
+class tUnitAIRecordPool
+{
+public:
+    TRecord* Take()
+    {
+        if (m_Free.empty())
+            return new TRecord;
+        TRecord* record = m_Free.back();
+        m_Free.pop_back();
+        return record;
+    }
+    void Give(TRecord* record)
+    {
+        if constexpr (std::is_same_v<TRecord, cEnemyUnit>) {
+            record->RenewKeepingTargetStates();
+        } else {
+            record->~TRecord();
+            ::new (static_cast<void*>(record)) TRecord;
+        }
+        m_Free.push_back(record);
+    }
+
+private:
+    std::vector<TRecord*> m_Free;
+};
+
+// Never destroyed: a unit AI may let its records go at the program's exit, after the statics are gone.
+template <typename TRecord>
+tUnitAIRecordPool<TRecord>& RecordPool()
+{
+    static auto* pool = new tUnitAIRecordPool<TRecord>;
+    return *pool;
+}
+
+template <typename TRecord>
+bool GiveBackAs(cUnitAIRecord* record)
+{
+    if (record->GetDescriptor() != TRecord::GetClassDescriptor())
+        return false;
+    RecordPool<TRecord>().Give(static_cast<TRecord*>(record));
+    return true;
+}
+} // namespace
+
+template <typename TRecord>
+TRecord* MakeUnitAIRecord()
+{
+    return RecordPool<TRecord>().Take();
+}
+
+template cEnemyUnit* MakeUnitAIRecord<cEnemyUnit>();
+template cFriendlyUnit* MakeUnitAIRecord<cFriendlyUnit>();
+template cMountTarget* MakeUnitAIRecord<cMountTarget>();
+
+void ReleaseUnitAIRecord(cUnitAIRecord* record)
+{
+    if (record == nullptr)
+        return;
+    if (!GiveBackAs<cEnemyUnit>(record) && !GiveBackAs<cFriendlyUnit>(record) && !GiveBackAs<cMountTarget>(record))
+        delete record;
+}

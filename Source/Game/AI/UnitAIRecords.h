@@ -47,6 +47,9 @@ public:
     virtual void SetLastSeenPos(tVec3 v) { m_LastSeenPos = v; }
     virtual void InsertTargetState(cInt* state, int32_t index);
     virtual void RemoveTargetState(int32_t index);
+    // Destroyed and made anew in place (its references blank as on deletion), keeping only its target-state
+    // boxes for the next SetOwner: what the records' free list does with a record given back.
+    void RenewKeepingTargetStates();
 
     tObjectRef<>& GetOwnerRef() { return m_Owner; }
     cUnitAIComponent* GetOwner() const;
@@ -129,3 +132,12 @@ private:
     tObjectRef<cEntity> m_Unit;
     float m_Score = 0.0f;
 };
+
+// The records a unit AI makes and lets go come from and return to one free list per kind: a record let go
+// is destroyed (its references blank as on deletion) and made anew in place, so the next one taken is as
+// fresh as a new one (an enemy record's target states come right with its SetOwner) and the lists' churn
+// of a moving battle costs no heap objects.
+template <typename TRecord>
+TRecord* MakeUnitAIRecord();
+// Gives back a record made by MakeUnitAIRecord.
+void ReleaseUnitAIRecord(cUnitAIRecord* record);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "Libs/Objects/KindCast.h"
 #include "Libs/Objects/ObjectRef.h"
 #include "Libs/Runtime/Array.h"
 #include "Source/Game/Entities/DamageableEntity.h"
@@ -445,12 +446,12 @@ private:
     template <typename T>
     T* ComponentAs(eActorComponent slot)
     {
-        return dynamic_cast<T*>(GetCachedComponent(slot));
+        return KindOrDynamicCast<T>(GetCachedComponent(slot));
     }
     template <typename T>
     T* ComponentBaseAs(eActorComponent slot)
     {
-        return dynamic_cast<T*>(GetCachedComponent(slot));
+        return KindOrDynamicCast<T>(GetCachedComponent(slot));
     }
 
     tVec2 m_FOWAppliedPosition{-1.0f, -1.0f};

@@ -18,6 +18,7 @@
 #include "Libs/Engine/WorldViews.h"
 #include "Libs/Objects/InfArchive.h"
 #include "Libs/Objects/InfFile.h"
+#include "Libs/Objects/KindCast.h"
 #include "Libs/Objects/MessageParameter.h"
 #include "Libs/Objects/MessageRouter.h"
 #include "Libs/Objects/Scheduler.h"
@@ -427,7 +428,7 @@ uint32_t HashBytes(uint32_t hash, const void* data, size_t size)
 cQVWorld* cQVWorld::GetCurrentQVWorld()
 {
     cGame* game = cGame::FindInstance();
-    return game != nullptr ? dynamic_cast<cQVWorld*>(game->GetWorld()) : nullptr;
+    return game != nullptr ? KindCast<cQVWorld>(game->GetWorld()) : nullptr;
 }
 
 bool cQVWorld::IsLevelSizeInRange(tVec2 size)

@@ -1,9 +1,9 @@
-// Two computer armies in contact, 100 and 300 a side: soldiers with a weapon, orders and a unit AI, in locked
-// squads of ten whose move tasks send them at each other with the combat reaction, each team run by its
-// computer player. One iteration is one "GameLogic" second in thirty ticks, everything on its own timers
-// (tactical AI, squads, unit AIs, weapons, orders, movement); counters: the p99 tick in ms and allocations
-// per tick. The baseline is the same battle with the computer players stopped, so the ratio shows what the
-// squad AI adds.
+// Two computer armies in contact, 100 and 300 a side (ArmiesInContact.h): soldiers with a gun, legs, orders
+// and a unit AI, facing the enemy in locked squads of ten whose move tasks send them at each other with the
+// combat reaction, each team run by its computer player. One iteration is one "GameLogic" second in thirty
+// ticks, everything on its own timers (tactical AI, squads, unit AIs, weapons, orders, movement); counters:
+// the p99 tick in ms and allocations per tick. The baseline is the same battle with the computer players
+// stopped, so the ratio shows what the squad AI adds.
 #include <benchmark/benchmark.h>
 
 #include "TestSupport/BenchHeapCount.h"
@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Source/Game/AI/bench/AIBenchClasses.h"
+#include "Source/Game/AI/bench/ArmiesInContact.h"
 #include "Libs/Engine/EngineClassRegistration.h"
 #include "Libs/Engine/SectorGrid.h"
 #include "Libs/Objects/ClassRegistration.h"
@@ -52,7 +53,6 @@
 
 namespace
 {
-constexpr int32_t kSquadSize = 10;
 constexpr int32_t kTicksPerSecond = 30;
 
 struct tBattle
@@ -70,34 +70,6 @@ void RegisterBattleClasses()
     registered = true;
     RegisterAIBenchClasses();
     InstallComputerPlayers();
-}
-
-cSoldierBase* MakeBattleTemplate()
-{
-    auto* base = new cSoldierBase;
-    base->SetSectorMethod(kSectorByPosition);
-    auto* receiver = new cDRSimpleBase;
-    receiver->GetBody()->SetHP(100.0f);
-    receiver->GetActBody()->SetHP(100.0f);
-    base->AddComponentBase(receiver);
-    auto* manager = new cWeaponManagerBase;
-    manager->SetActive(true);
-    auto* weapon = new cWeaponBase;
-    weapon->SetMaxRange(40.0f);
-    auto* shot = new cDirectShotBase;
-    auto* damage = new cPointDamage;
-    damage->SetPointMinRangeHP(2.0f);
-    damage->SetPointMaxRangeHP(1.0f);
-    shot->SetDamage(damage);
-    weapon->SetShotBase(shot);
-    manager->AddWeaponBase(weapon, -1);
-    base->AddComponentBase(manager);
-    auto* orders = new cCommandExecutorBase;
-    orders->SetAbleToMove(true);
-    orders->SetAbleToAttack(true);
-    base->AddComponentBase(orders);
-    base->AddComponentBase(new cUnitAIBase);
-    return base;
 }
 
 // One world per army size: two blocks 30 units apart, each in squads of ten marching at the other.
@@ -123,35 +95,8 @@ tBattle& GetBattle(int32_t perSide)
         for (int32_t a = 0; a < cDamageTable::kLevels; ++a)
             GetDamageTable().SetValue(d, a, 1.0f);
     if (battle->base == nullptr)
-        battle->base = MakeBattleTemplate();
-    cSectorGrid* grid = world->GetSectorGrid();
-    for (int32_t side = 0; side < 2; ++side) {
-        const int32_t team = 2 + side;
-        cTacticalAI* tactical = GetComputerPlayer(team)->GetTacticalAI();
-        const float front = side == 0 ? 110.0f : 140.0f;
-        const float facing = side == 0 ? -1.0f : 1.0f;
-        cAISquadObject* squad = nullptr;
-        for (int32_t i = 0; i < perSide; ++i) {
-            if (i % kSquadSize == 0) {
-                squad = new cAISquadObject(tactical, nullptr);
-                squad->SetLocked(true);
-            }
-            const float x = front + facing * float(i / 20) * 3.0f;
-            const float y = 40.0f + float(i % 20) * 3.0f;
-            auto* unit = dynamic_cast<cSoldier*>(battle->base->CreateEntity(true));
-            unit->SetPosition({x, y, 0.0f});
-            unit->SetTeam(team);
-            unit->GetDetectionState()->SetVisible(1);
-            unit->SetFOWRangeInnerRadius(40.0f);
-            unit->NotifyComponents();
-            unit->Activate();
-            if (cSectorCell* cell = grid->GetCellAt(unit->GetPosition()))
-                grid->LinkMember(unit->GetSectorRecord(), *cell);
-            cUnitAIComponent::Of(unit)->SetSquad(squad);
-            if (i % kSquadSize == kSquadSize - 1 || i == perSide - 1)
-                tactical->AddTask(new cMoveTask(tactical, {side == 0 ? 150.0f : 100.0f, y, 0.0f}, 1, squad, nullptr));
-        }
-    }
+        battle->base = ArmiesInContact::MakeSoldierBase(100.0f);
+    ArmiesInContact::Deploy(*world, *battle->base, perSide, 110.0f, 40.0f);
     return *battle;
 }
 
