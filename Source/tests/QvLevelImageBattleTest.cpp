@@ -3,6 +3,7 @@
 // this test: run it with QV_LEVEL_WRITE_REFERENCE=<folder> and look at the picture before committing it).
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 
 #include "Source/tests/SampleDataRun.h"
@@ -30,9 +31,12 @@ TEST_F(QvLevelBattleImage, AfterSixteenSecondsTheTwoArmiesHaveMetAndEachLostAMan
     if (exitCode == kBattleExitCodeNoVideo && output.find("OpenGL cannot start") != std::string::npos)
         GTEST_SKIP() << "no OpenGL 4.5 context on this machine";
     ASSERT_EQ(exitCode, 0) << output;
-    EXPECT_NE(output.find("Qv: units alive:"), std::string::npos) << output;
-    EXPECT_EQ(output.find("team 2 7/7"), std::string::npos) << output;
-    EXPECT_EQ(output.find("team 3 5/5"), std::string::npos) << output;
+    // Each army has lost someone: fewer of its units live than it has.
+    for (const char* team : {"team 2 ", "team 3 "}) {
+        std::smatch tally;
+        ASSERT_TRUE(std::regex_search(output, tally, std::regex(std::string(team) + "([0-9]+)/([0-9]+)"))) << output;
+        EXPECT_LT(std::stoi(tally[1].str()), std::stoi(tally[2].str())) << team << output;
+    }
     TestSupport::tPicture actual;
     ASSERT_TRUE(TestSupport::ReadPicture((Folder() / "battle.bmp").string(), actual)) << output;
     TestSupport::CompareWithReference(actual, std::string(QV_SOURCE_TESTS) + "/references", "sample-battle-400",

@@ -18,20 +18,19 @@ class QvLevelRidersImage : public SampleDataRun
 {
 };
 
-// Twenty-nine seconds in: the riders got into their transport when the flamethrower came up the east bank,
+// Twenty-two seconds in: the riders got into their transport when the flamethrower came up the east bank,
 // and got out again when his flames set it burning; they stand round it, he stands off to the north.
-TEST_F(QvLevelRidersImage, AfterTwentyNineSecondsTheRidersStandOutsideTheirBurningTransport)
+TEST_F(QvLevelRidersImage, AfterTwentyTwoSecondsTheRidersStandOutsideTheirBurningTransport)
 {
     std::string output;
-    const int32_t exitCode = Run({"-gfx", "gl", "-level", "levels/Sample.lvl", "-frames", "725", "-screenshot",
+    const int32_t exitCode = Run({"-gfx", "gl", "-level", "levels/Sample.lvl", "-frames", "550", "-screenshot",
                                   "riders.bmp", "-camera", "CameraRiders"},
                                  output);
     if (exitCode == kRidersExitCodeNoVideo && output.find("OpenGL cannot start") != std::string::npos)
         GTEST_SKIP() << "no OpenGL 4.5 context on this machine";
     ASSERT_EQ(exitCode, 0) << output;
-    // The transport, left by all its riders, stands empty on no side, a wreck once its fire has done.
-    EXPECT_TRUE(output.find("team 0 1/1") != std::string::npos || output.find("team 0 0/1") != std::string::npos)
-        << output;
+    // The transport, left by all its riders, stands empty: on no side.
+    EXPECT_NE(output.find("team 0 1/1"), std::string::npos) << output;
     TestSupport::tPicture actual;
     ASSERT_TRUE(TestSupport::ReadPicture((Folder() / "riders.bmp").string(), actual)) << output;
     TestSupport::CompareWithReference(actual, std::string(QV_SOURCE_TESTS) + "/references", "sample-level-riders",

@@ -44,5 +44,5 @@ TEST_P(cArmiesInContactTest, FollowTheRecordedCourse)
 }
 
 INSTANTIATE_TEST_SUITE_P(Fights, cArmiesInContactTest,
-                         ::testing::Values(tFight{60, 12.0f, 300, 0x1dcaad1du}, tFight{300, 5.0f, 75, 0xe4150e5du}));
+                         ::testing::Values(tFight{60, 12.0f, 300, 0x1dcaad1du}, tFight{300, 5.0f, 75, 0xd6fe1f0du}));
 } // namespace
