@@ -41,11 +41,7 @@ protected:
         InstallDestructionReceiverSeam();
         WorldTest::cSampleLevelTest::SetUp();
         // The transport's seats live on its model.
-        RegisterSceneDrivers();
-        StartEngine("");
-        ASSERT_NE(g_Engine, nullptr);
-        g_Engine->GetObjectManager()->SetEngineClasses(tEngineClasses::FindRegistered());
-        g_Engine->SetLoader("PCLOADER");
+        StartModelEngine();
         // As the program starts a level of its own: a scenario, played.
         Game()->SetGameMode(new cGameMode(false, true));
         ASSERT_TRUE(Game()->LoadLevel(WorldTest::kSampleLevel, false));
@@ -54,26 +50,12 @@ protected:
     }
     void TearDown() override
     {
-        // The entities let go of their models while the engine that holds them still runs.
-        if (cGame* game = cGame::FindInstance())
-            game->DestroyWorld();
-        StopEngine();
+        StopModelEngine();
         SetUnitOrderSeam(nullptr);
         SetCommandOwnerSeam(nullptr);
         SetMovementServiceMaker(nullptr);
         WorldTest::cSampleLevelTest::TearDown();
         SetMovementLists(nullptr);
-    }
-    template <class T>
-    static T* Find(const char* id)
-    {
-        const cSelectorItem* group = cObjectGroups::GetInstance()->FindGroup(cString("Entities"));
-        if (group == nullptr)
-            return nullptr;
-        for (tClassSetIterator<T> it(group->GetMembers(), T::GetClassDescriptor()); T* entity = it.Next();)
-            if (entity->GetStringID() == id)
-                return entity;
-        return nullptr;
     }
     // Plays on, a frame at a time, until the test holds or the seconds are up; whether it held.
     template <class F>

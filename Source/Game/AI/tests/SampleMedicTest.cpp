@@ -31,34 +31,18 @@ protected:
         InstallUnitOrders();
         WorldTest::cSampleLevelTest::SetUp();
         // The soldiers walk on their model's animations.
-        RegisterSceneDrivers();
-        StartEngine("");
-        ASSERT_NE(g_Engine, nullptr);
-        g_Engine->GetObjectManager()->SetEngineClasses(tEngineClasses::FindRegistered());
-        g_Engine->SetLoader("PCLOADER");
+        StartModelEngine();
         ASSERT_TRUE(Game()->LoadLevel(WorldTest::kSampleLevel, false));
         World()->Activate();
     }
     void TearDown() override
     {
-        if (cGame* game = cGame::FindInstance())
-            game->DestroyWorld();
-        StopEngine();
+        StopModelEngine();
         SetUnitOrderSeam(nullptr);
         SetCommandOwnerSeam(nullptr);
         SetMovementServiceMaker(nullptr);
         WorldTest::cSampleLevelTest::TearDown();
         SetMovementLists(nullptr);
-    }
-    static cSoldier* Placed(const char* id)
-    {
-        const cSelectorItem* group = cObjectGroups::GetInstance()->FindGroup(cString("Entities"));
-        if (group == nullptr)
-            return nullptr;
-        for (tClassSetIterator<cSoldier> it(group->GetMembers(), cSoldier::GetClassDescriptor()); cSoldier* entity = it.Next();)
-            if (entity->GetStringID() == id)
-                return entity;
-        return nullptr;
     }
     static float Apart(cSoldier& a, cSoldier& b)
     {
@@ -69,8 +53,8 @@ protected:
 
 TEST_F(SampleMedic, TheMedicWalksUpToTheWoundedRiflemanAndHealsHimToFullHealth)
 {
-    cSoldier* wounded = Placed("wounded1");
-    cSoldier* medic = Placed("medic1");
+    cSoldier* wounded = Find<cSoldier>("wounded1");
+    cSoldier* medic = Find<cSoldier>("medic1");
     ASSERT_NE(wounded, nullptr);
     ASSERT_NE(medic, nullptr);
     ASSERT_NE(dynamic_cast<cHumanController*>(medic->GetUnitController()), nullptr) << "the medic walks as a soldier";
