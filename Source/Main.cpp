@@ -6,9 +6,9 @@
 
 #include "Libs/Engine/EngineClassRegistration.h"
 #include "Source/Game/Terrain/TerrainClassRegistration.h"
-#include "Libs/Engine/GameApplication.h"
-#include "Libs/Engine/ScriptNatives.h"
-#include "Libs/Engine/MFCApplication.h"
+#include "Libs/Engine/Shell/GameApplication.h"
+#include "Libs/Engine/Script/ScriptNatives.h"
+#include "Libs/Engine/Shell/MFCApplication.h"
 #include "Libs/Objects/ClassRegistration.h"
 #include "Libs/Render/D3D9/RenderDriverRegistration.h"
 #include "Libs/Scene/SceneClassRegistration.h"

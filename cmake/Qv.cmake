@@ -4,10 +4,15 @@
 #   <folder>/bench/*.cpp  -> one Google Benchmark program (built with QV_BUILD_BENCH)
 #   <folder>/fuzz/*.cpp   -> one libFuzzer program per file (built with QV_FUZZ), see qv_library_fuzz
 
-# qv_library(<target> [DEPS <targets>...] [PUBLIC_DEFS <defs>...])
+# qv_library(<target> [DEPS <targets>...] [PUBLIC_DEFS <defs>...] [SUBDIRS <folders>...])
+# SUBDIRS: folders of the library's own sources (a large library kept in rooms, still one library).
 function(qv_library target)
-  cmake_parse_arguments(ARG "" "" "DEPS;PUBLIC_DEFS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;PUBLIC_DEFS;EXCLUDE;SUBDIRS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(sub IN LISTS ARG_SUBDIRS)
+    file(GLOB sub_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${sub}/*.cpp)
+    list(APPEND sources ${sub_sources})
+  endforeach()
   foreach(ex IN LISTS ARG_EXCLUDE)
     list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${ex})
   endforeach()

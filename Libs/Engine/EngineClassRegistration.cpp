@@ -1,7 +1,7 @@
 #include "Libs/Engine/EngineClassRegistration.h"
 
-#include "Libs/Engine/AppMode.h"
-#include "Libs/Engine/EffectServer.h"
+#include "Libs/Engine/Shell/AppMode.h"
+#include "Libs/Engine/Effects/EffectServer.h"
 #include "Libs/Objects/ClassDescriptor.h"
 
 void RegisterEngineClasses()

@@ -3,8 +3,8 @@
 // and get out again once his flames have set the transport burning.
 #include <gtest/gtest.h>
 
-#include "Libs/Engine/Game.h"
-#include "Libs/Engine/ObjectGroups.h"
+#include "Libs/Engine/Shell/Game.h"
+#include "Libs/Engine/Entities/ObjectGroups.h"
 #include "Libs/Scene/Engine.h"
 #include "Libs/Scene/ObjectManager.h"
 #include "Libs/Scene/SceneDriverRegistration.h"

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "Libs/Engine/CameraKeyframer.h"
+#include "Libs/Engine/Cameras/CameraKeyframer.h"
 #include "Libs/Objects/InfFile.h"
 #include "Platform/System/TemporaryDirectory.h"
 

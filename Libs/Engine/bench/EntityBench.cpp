@@ -4,11 +4,11 @@
 
 #include <vector>
 
-#include "Libs/Engine/ClassObjectSet.h"
-#include "Libs/Engine/Component.h"
+#include "Libs/Engine/Entities/ClassObjectSet.h"
+#include "Libs/Engine/Entities/Component.h"
 #include "Libs/Engine/EngineClassRegistration.h"
-#include "Libs/Engine/Entity.h"
-#include "Libs/Engine/EntityBase.h"
+#include "Libs/Engine/Entities/Entity.h"
+#include "Libs/Engine/Entities/EntityBase.h"
 #include "Libs/Objects/ClassRegistration.h"
 #include "Libs/Scene/SceneClassRegistration.h"
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "Libs/Engine/EngineClassRegistration.h"
-#include "Libs/Engine/Entity.h"
-#include "Libs/Engine/SectorGrid.h"
+#include "Libs/Engine/Entities/Entity.h"
+#include "Libs/Engine/Entities/SectorGrid.h"
 #include "Libs/Objects/ClassRegistration.h"
 #include "Libs/Scene/SceneClassRegistration.h"
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "Libs/Engine/Entity.h"
-#include "Libs/Engine/EntityBase.h"
+#include "Libs/Engine/Entities/Entity.h"
+#include "Libs/Engine/Entities/EntityBase.h"
 #include "Libs/Engine/fuzz/EngineFuzzSupport.h"
 #include "TestSupport/FuzzSupport.h"
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Libs/Engine/CameraKeyframer.h"
+#include "Libs/Engine/Cameras/CameraKeyframer.h"
 #include "Libs/Engine/EngineClassRegistration.h"
 #include "Libs/Objects/ClassRegistration.h"
 #include "Libs/Objects/Scheduler.h"

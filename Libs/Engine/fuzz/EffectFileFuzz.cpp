@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Libs/Engine/EffectServer.h"
+#include "Libs/Engine/Effects/EffectServer.h"
 #include "Libs/Engine/EngineClassRegistration.h"
 #include "Libs/Objects/ClassRegistration.h"
 #include "Libs/Scene/SceneClassRegistration.h"

@@ -3,9 +3,9 @@
 // that each input meets a fresh program.
 #pragma once
 
-#include "Libs/Engine/BaseHolder.h"
+#include "Libs/Engine/Entities/BaseHolder.h"
 #include "Libs/Engine/EngineClassRegistration.h"
-#include "Libs/Engine/Game.h"
+#include "Libs/Engine/Shell/Game.h"
 #include "Libs/Objects/ClassRegistration.h"
 #include "Libs/Runtime/ExitList.h"
 #include "Libs/Scene/Engine.h"

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "Libs/Engine/AppMode.h"
-#include "Libs/Engine/Application.h"
-#include "Libs/Engine/ApplicationHooks.h"
+#include "Libs/Engine/Shell/AppMode.h"
+#include "Libs/Engine/Shell/Application.h"
+#include "Libs/Engine/Shell/ApplicationHooks.h"
 #include "Libs/Engine/EngineClassRegistration.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/ClassRegistration.h"

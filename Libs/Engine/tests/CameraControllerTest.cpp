@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "Libs/Engine/CameraController.h"
-#include "Libs/Engine/EffectServer.h"
+#include "Libs/Engine/Cameras/CameraController.h"
+#include "Libs/Engine/Effects/EffectServer.h"
 #include "Libs/Engine/tests/CameraTestSupport.h"
 #include "Libs/Objects/MessageParameter.h"
 #include "Libs/Objects/MessageRouter.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Libs/Engine/CameraKeyframer.h"
+#include "Libs/Engine/Cameras/CameraKeyframer.h"
 #include "Libs/Engine/tests/CameraTestSupport.h"
 #include "Libs/Objects/InfFile.h"
 #include "Libs/Objects/tests/InfTestSupport.h"

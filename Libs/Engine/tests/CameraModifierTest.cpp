@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "Libs/Engine/CameraModifier.h"
-#include "Libs/Engine/EffectController.h"
-#include "Libs/Engine/EffectServer.h"
+#include "Libs/Engine/Cameras/CameraModifier.h"
+#include "Libs/Engine/Effects/EffectController.h"
+#include "Libs/Engine/Effects/EffectServer.h"
 #include "Libs/Engine/tests/CameraTestSupport.h"
 #include "Libs/Runtime/Matrix.h"
 #include "Libs/Scene/TCamera.h"

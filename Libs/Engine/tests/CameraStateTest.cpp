@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "Libs/Engine/CameraState.h"
+#include "Libs/Engine/Cameras/CameraState.h"
 #include "Libs/Engine/tests/CameraTestSupport.h"
 #include "Libs/Objects/ClassRegistry.h"
 

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "Libs/Engine/EffectServer.h"
-#include "Libs/Engine/CameraState.h"
+#include "Libs/Engine/Effects/EffectServer.h"
+#include "Libs/Engine/Cameras/CameraState.h"
 #include "Libs/Objects/Scheduler.h"
 #include "Libs/Runtime/InputSystem.h"
 

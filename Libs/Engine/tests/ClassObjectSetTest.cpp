@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "Libs/Engine/ClassObjectSet.h"
+#include "Libs/Engine/Entities/ClassObjectSet.h"
 #include "Libs/Engine/tests/EntityTestSupport.h"
 
 using namespace EntityTest;

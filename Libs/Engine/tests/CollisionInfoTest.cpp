@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "Libs/Engine/CollisionInfo.h"
+#include "Libs/Engine/Entities/CollisionInfo.h"
 #include "Libs/Engine/tests/CollisionTestSupport.h"
 
 namespace CollisionTest

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "Libs/Engine/DebugObject.h"
-#include "Libs/Engine/EditorCallbacks.h"
+#include "Libs/Engine/Shell/DebugObject.h"
+#include "Libs/Engine/Editor/EditorCallbacks.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/MessageRouter.h"
 #include "Libs/Objects/Scheduler.h"

@@ -1,7 +1,7 @@
 // The one editor frame: which accessor decides its class, the list it keeps, and the logic it blocks.
 #include <gtest/gtest.h>
 
-#include "Libs/Engine/EditorFrame.h"
+#include "Libs/Engine/Editor/EditorFrame.h"
 #include "Libs/Objects/Scheduler.h"
 
 namespace

@@ -4,7 +4,7 @@
 #include <limits>
 #include <memory>
 
-#include "Libs/Engine/EffectController.h"
+#include "Libs/Engine/Effects/EffectController.h"
 #include "Libs/Objects/Attribute.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/ClassRegistry.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Libs/Engine/EffectServer.h"
+#include "Libs/Engine/Effects/EffectServer.h"
 #include "Platform/System/DebugOutput.h"
 #include "Platform/System/TemporaryDirectory.h"
 

@@ -4,8 +4,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "Libs/Engine/Game.h"
-#include "Libs/Engine/World.h"
+#include "Libs/Engine/Shell/Game.h"
+#include "Libs/Engine/World/World.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/Property.h"
 #include "Libs/Objects/Scheduler.h"

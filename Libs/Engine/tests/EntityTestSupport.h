@@ -9,10 +9,10 @@
 #include <cstdint>
 #include <string>
 
-#include "Libs/Engine/BaseHolder.h"
-#include "Libs/Engine/Component.h"
-#include "Libs/Engine/Entity.h"
-#include "Libs/Engine/EntityBase.h"
+#include "Libs/Engine/Entities/BaseHolder.h"
+#include "Libs/Engine/Entities/Component.h"
+#include "Libs/Engine/Entities/Entity.h"
+#include "Libs/Engine/Entities/EntityBase.h"
 #include "Libs/Scene/FileLoader.h"
 #include "Platform/System/TemporaryDirectory.h"
 

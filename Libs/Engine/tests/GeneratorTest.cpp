@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "Libs/Engine/Generator.h"
-#include "Libs/Engine/World.h"
-#include "Libs/Engine/WorldRegistry.h"
+#include "Libs/Engine/Entities/Generator.h"
+#include "Libs/Engine/World/World.h"
+#include "Libs/Engine/World/WorldRegistry.h"
 #include "Libs/Engine/tests/EntityTestSupport.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/Random.h"

@@ -6,10 +6,10 @@
 #include <fstream>
 #include <iterator>
 
-#include "Libs/Engine/BaseHolder.h"
-#include "Libs/Engine/Entity.h"
-#include "Libs/Engine/EntityBase.h"
-#include "Libs/Engine/WorldRegistry.h"
+#include "Libs/Engine/Entities/BaseHolder.h"
+#include "Libs/Engine/Entities/Entity.h"
+#include "Libs/Engine/Entities/EntityBase.h"
+#include "Libs/Engine/World/WorldRegistry.h"
 #include "Libs/Objects/InfArchive.h"
 #include "Libs/Objects/InfFile.h"
 #include "Libs/Objects/Random.h"

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "Libs/Engine/LevelVariable.h"
-#include "Libs/Engine/LevelVariableNatives.h"
-#include "Libs/Engine/ScriptNatives.h"
-#include "Libs/Engine/ScriptObjectHandles.h"
+#include "Libs/Engine/Script/LevelVariable.h"
+#include "Libs/Engine/Script/LevelVariableNatives.h"
+#include "Libs/Engine/Script/ScriptNatives.h"
+#include "Libs/Engine/Script/ScriptObjectHandles.h"
 
 using Platform::Amx::Cell;
 using Platform::Amx::Machine;

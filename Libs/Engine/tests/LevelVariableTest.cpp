@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "Libs/Engine/LevelVariable.h"
+#include "Libs/Engine/Script/LevelVariable.h"
 #include "Libs/Objects/Attribute.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/ClassRegistry.h"

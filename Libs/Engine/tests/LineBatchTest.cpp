@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "Libs/Engine/LineBatch.h"
+#include "Libs/Engine/World/LineBatch.h"
 #include "Libs/Engine/tests/CollisionTestSupport.h"
 #include "Libs/Scene/TMaterial.h"
 

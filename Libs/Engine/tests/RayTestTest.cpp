@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "Libs/Engine/LineBatch.h"
-#include "Libs/Engine/RayTest.h"
+#include "Libs/Engine/World/LineBatch.h"
+#include "Libs/Engine/Entities/RayTest.h"
 #include "Libs/Engine/tests/CollisionTestSupport.h"
 
 namespace CollisionTest

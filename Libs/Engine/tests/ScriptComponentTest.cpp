@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "Libs/Engine/Game.h"
-#include "Libs/Engine/LevelScript.h"
-#include "Libs/Engine/ScriptComponent.h"
-#include "Libs/Engine/ScriptSetup.h"
+#include "Libs/Engine/Shell/Game.h"
+#include "Libs/Engine/Script/LevelScript.h"
+#include "Libs/Engine/Script/ScriptComponent.h"
+#include "Libs/Engine/Script/ScriptSetup.h"
 #include "Libs/Engine/tests/EntityTestSupport.h"
 #include "Libs/Objects/Attribute.h"
 #include "Libs/Objects/ClassDescriptor.h"

@@ -7,9 +7,9 @@
 #include <memory>
 #include <vector>
 
-#include "Libs/Engine/Entity.h"
-#include "Libs/Engine/SectorGrid.h"
-#include "Libs/Engine/SectorizedEntity.h"
+#include "Libs/Engine/Entities/Entity.h"
+#include "Libs/Engine/Entities/SectorGrid.h"
+#include "Libs/Engine/Entities/SectorizedEntity.h"
 #include "Libs/Objects/ReferencedObject.h"
 #include "Libs/Objects/Settings.h"
 #include "Libs/Runtime/Quat.h"

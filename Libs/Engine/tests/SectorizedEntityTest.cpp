@@ -2,9 +2,9 @@
 // the threshold, after rotations of the box methods, and leaving the grid when they die.
 #include <gtest/gtest.h>
 
-#include "Libs/Engine/BaseHolder.h"
-#include "Libs/Engine/SectorGrid.h"
-#include "Libs/Engine/SectorizedEntity.h"
+#include "Libs/Engine/Entities/BaseHolder.h"
+#include "Libs/Engine/Entities/SectorGrid.h"
+#include "Libs/Engine/Entities/SectorizedEntity.h"
 #include "Libs/Runtime/Quat.h"
 #include "WorldTestSupport.h"
 

@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "Libs/Engine/AppMode.h"
-#include "Libs/Engine/ApplicationHooks.h"
+#include "Libs/Engine/Shell/AppMode.h"
+#include "Libs/Engine/Shell/ApplicationHooks.h"
 #include "Libs/Engine/EngineClassRegistration.h"
-#include "Libs/Engine/GameApplication.h"
-#include "Libs/Engine/MFCApplication.h"
-#include "Libs/Engine/MFCInputTranslator.h"
-#include "Libs/Engine/MainFrame.h"
-#include "Libs/Engine/RenderWindow.h"
+#include "Libs/Engine/Shell/GameApplication.h"
+#include "Libs/Engine/Shell/MFCApplication.h"
+#include "Libs/Engine/Shell/MFCInputTranslator.h"
+#include "Libs/Engine/Shell/MainFrame.h"
+#include "Libs/Engine/Shell/RenderWindow.h"
 #include "Libs/Objects/ClassRegistration.h"
 #include "Libs/Objects/LogChannel.h"
 #include "Libs/Objects/Scheduler.h"

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "Libs/Engine/MainFrame.h"
-#include "Libs/Engine/SpeechActorEditor.h"
-#include "Libs/Engine/SpeechActorList.h"
+#include "Libs/Engine/Shell/MainFrame.h"
+#include "Libs/Engine/Editor/SpeechActorEditor.h"
+#include "Libs/Engine/Editor/SpeechActorList.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/Property.h"
 #include "Platform/Ui/Desktop.h"

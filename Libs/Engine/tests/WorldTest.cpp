@@ -2,12 +2,12 @@
 // registry and the destruction of a level.
 #include <gtest/gtest.h>
 
-#include "Libs/Engine/BaseHolder.h"
-#include "Libs/Engine/Entity.h"
-#include "Libs/Engine/EntityBase.h"
-#include "Libs/Engine/ObjectGroups.h"
-#include "Libs/Engine/WorldRegistry.h"
-#include "Libs/Engine/Application.h"
+#include "Libs/Engine/Entities/BaseHolder.h"
+#include "Libs/Engine/Entities/Entity.h"
+#include "Libs/Engine/Entities/EntityBase.h"
+#include "Libs/Engine/Entities/ObjectGroups.h"
+#include "Libs/Engine/World/WorldRegistry.h"
+#include "Libs/Engine/Shell/Application.h"
 #include "Libs/Objects/MessageRouter.h"
 #include "Libs/Objects/Scheduler.h"
 #include "Libs/Scene/TGroup.h"

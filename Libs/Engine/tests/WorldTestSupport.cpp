@@ -1,12 +1,12 @@
 #include "WorldTestSupport.h"
 
-#include "Libs/Engine/Application.h"
+#include "Libs/Engine/Shell/Application.h"
 
 #include "Libs/Engine/tests/EntityTestSupport.h"
 
-#include "Libs/Engine/BaseHolder.h"
-#include "Libs/Engine/Entity.h"
-#include "Libs/Engine/EntityBase.h"
+#include "Libs/Engine/Entities/BaseHolder.h"
+#include "Libs/Engine/Entities/Entity.h"
+#include "Libs/Engine/Entities/EntityBase.h"
 #include "Libs/Objects/MessageParameter.h"
 #include "Libs/Objects/MessageRouter.h"
 #include "Libs/Objects/Setting.h"

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "Libs/Engine/Game.h"
-#include "Libs/Engine/LevelScript.h"
-#include "Libs/Engine/World.h"
+#include "Libs/Engine/Shell/Game.h"
+#include "Libs/Engine/Script/LevelScript.h"
+#include "Libs/Engine/World/World.h"
 #include "Libs/Objects/ReferencedObject.h"
 #include "Libs/Scene/FileLoader.h"
 #include "Platform/System/TemporaryDirectory.h"

@@ -1,7 +1,7 @@
 #include "Source/Game/AI/AISquad.h"
 
-#include "Libs/Engine/ClassObjectSet.h"
-#include "Libs/Engine/ObjectGroups.h"
+#include "Libs/Engine/Entities/ClassObjectSet.h"
+#include "Libs/Engine/Entities/ObjectGroups.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/MessageParameter.h"
 #include "Libs/Objects/MessageRouter.h"

@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "Libs/Engine/Entity.h"
+#include "Libs/Engine/Entities/Entity.h"
 #include "Libs/Objects/ObjectRef.h"
 #include "Libs/Objects/ObjectRefArray.h"
 #include "Libs/Objects/ReferencedObject.h"

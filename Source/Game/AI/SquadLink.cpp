@@ -1,6 +1,6 @@
 #include "Source/Game/AI/SquadLink.h"
 
-#include "Libs/Engine/ObjectGroups.h"
+#include "Libs/Engine/Entities/ObjectGroups.h"
 #include "Source/Game/AI/AISquad.h"
 #include "Source/Game/AI/SquadParams.h"
 #include "Source/Game/AI/TacticalAI.h"

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "Libs/Engine/ClassObjectSet.h"
-#include "Libs/Engine/ObjectGroups.h"
+#include "Libs/Engine/Entities/ClassObjectSet.h"
+#include "Libs/Engine/Entities/ObjectGroups.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/MessageRouter.h"
 #include "Libs/Objects/Property.h"

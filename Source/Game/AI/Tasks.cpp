@@ -1,6 +1,6 @@
 #include "Source/Game/AI/Tasks.h"
 
-#include "Libs/Engine/Entity.h"
+#include "Libs/Engine/Entities/Entity.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/Property.h"
 #include "Source/Game/AI/SquadLink.h"

@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-#include "Libs/Engine/Component.h"
+#include "Libs/Engine/Entities/Component.h"
 #include "Libs/Objects/ObjectRef.h"
 #include "Libs/Objects/ObjectRefArray.h"
 #include "Libs/Objects/OwnedPtrList.h"

@@ -4,8 +4,8 @@
 // or its weapon AIs; every walk holds them by tracked reference and stops once they are gone.
 #include <cmath>
 
-#include "Libs/Engine/ClassObjectSet.h"
-#include "Libs/Engine/WorldRegistry.h"
+#include "Libs/Engine/Entities/ClassObjectSet.h"
+#include "Libs/Engine/World/WorldRegistry.h"
 #include "Libs/Objects/KindCast.h"
 #include "Libs/Objects/Scheduler.h"
 #include "Source/Game/AI/UnitAI.h"

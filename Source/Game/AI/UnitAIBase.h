@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "Libs/Engine/Component.h"
+#include "Libs/Engine/Entities/Component.h"
 #include "Libs/Runtime/Array.h"
 #include "Libs/Runtime/Vector.h"
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "Libs/Engine/SectorGrid.h"
+#include "Libs/Engine/Entities/SectorGrid.h"
 #include "Libs/Objects/KindCast.h"
 #include "Libs/Objects/MessageParameter.h"
 #include "Libs/Objects/MessageRouter.h"

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "Libs/Engine/Entity.h"
+#include "Libs/Engine/Entities/Entity.h"
 #include "Libs/Runtime/Vector.h"
 
 class cActorEntity;

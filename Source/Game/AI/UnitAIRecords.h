@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "Libs/Engine/Entity.h"
+#include "Libs/Engine/Entities/Entity.h"
 #include "Libs/Objects/BoxedValue.h"
 #include "Libs/Objects/ObjectRef.h"
 #include "Libs/Objects/OwnedPtrList.h"

@@ -2,7 +2,7 @@
 // aims the bombs), flies 100 units on past it when the plane controller arrives, turns back for the next
 // approach, and so on until the bombs are gone, the strike time is up, the target is gone or, for a
 // single pass, after the first. A finished plain move goes straight on without a stopping phase.
-#include "Libs/Engine/Entity.h"
+#include "Libs/Engine/Entities/Entity.h"
 #include "Libs/Objects/ObjectRef.h"
 #include "Source/Game/Commands/CommandExecutor.h"
 

@@ -4,7 +4,7 @@
 // its order first and stops when the executor is gone.
 #include <cmath>
 
-#include "Libs/Engine/Entity.h"
+#include "Libs/Engine/Entities/Entity.h"
 #include "Libs/Objects/ObjectRef.h"
 #include "Libs/Runtime/Vector.h"
 #include "Source/Game/Commands/CommandExecutor.h"

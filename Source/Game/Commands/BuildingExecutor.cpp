@@ -3,7 +3,7 @@
 // unmount and firing behaviour are handed on; a melee holds the building in cSTATE_BuildingMelee until
 // its mount point announces the end. Calls into the occupants may report back, so each handler stops
 // when the executor is gone.
-#include "Libs/Engine/Entity.h"
+#include "Libs/Engine/Entities/Entity.h"
 #include "Libs/Objects/MessageRouter.h"
 #include "Libs/Objects/ObjectRef.h"
 #include "Source/Game/Commands/CommandExecutor.h"

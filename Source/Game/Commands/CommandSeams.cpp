@@ -1,7 +1,7 @@
 #include "Source/Game/Commands/CommandSeams.h"
 
-#include "Libs/Engine/Component.h"
-#include "Libs/Engine/Entity.h"
+#include "Libs/Engine/Entities/Component.h"
+#include "Libs/Engine/Entities/Entity.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/ClassRegistry.h"
 #include "Libs/Objects/Property.h"

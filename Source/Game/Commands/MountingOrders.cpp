@@ -6,7 +6,7 @@
 // needs first and stops when the executor is gone.
 #include <cstring>
 
-#include "Libs/Engine/Entity.h"
+#include "Libs/Engine/Entities/Entity.h"
 #include "Libs/Objects/MessageRouter.h"
 #include "Libs/Objects/ObjectRef.h"
 #include "Source/Game/Commands/CommandExecutor.h"

@@ -4,7 +4,7 @@
 // unit's end), so a handler reads what it needs of its order first and stops when the executor is gone.
 #include <cmath>
 
-#include "Libs/Engine/Entity.h"
+#include "Libs/Engine/Entities/Entity.h"
 #include "Libs/Objects/ObjectRef.h"
 #include "Libs/Objects/Scheduler.h"
 #include "Libs/Runtime/Vector.h"

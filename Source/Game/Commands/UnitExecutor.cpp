@@ -2,7 +2,7 @@
 // changes, the idle state it returns to and the stop of the unit's movement when a moving state ends.
 #include <cinttypes>
 
-#include "Libs/Engine/Entity.h"
+#include "Libs/Engine/Entities/Entity.h"
 #include "Libs/Objects/LogChannel.h"
 #include "Libs/Objects/MessageRouter.h"
 #include "Libs/Objects/ObjectRef.h"

@@ -3,7 +3,7 @@
 // tells the units still listed that it cannot wait; a soldier still walking to it then stops.
 // The list is taken out of the state before those orders go, so what they set off elsewhere (a soldier's
 // stop ends its mounting, which answers the waiting unit) never edits a list being walked.
-#include "Libs/Engine/Entity.h"
+#include "Libs/Engine/Entities/Entity.h"
 #include "Libs/Objects/MessageRouter.h"
 #include "Libs/Objects/ObjectRef.h"
 #include "Source/Game/Commands/CommandExecutor.h"

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "Libs/Engine/Component.h"
+#include "Libs/Engine/Entities/Component.h"
 
 class cControllerBase : public cComponentBase
 {

@@ -1,7 +1,7 @@
 #include "Source/Game/Controllers/ControllerAttributes.h"
 
-#include "Libs/Engine/Component.h"
-#include "Libs/Engine/EntityBase.h"
+#include "Libs/Engine/Entities/Component.h"
+#include "Libs/Engine/Entities/EntityBase.h"
 #include "Libs/Objects/LogChannel.h"
 #include "Libs/Objects/Property.h"
 #include "Libs/Runtime/Exception.h"

@@ -5,7 +5,7 @@
 #include <initializer_list>
 #include <utility>
 
-#include "Libs/Engine/OwnedObjectList.h"
+#include "Libs/Engine/Entities/OwnedObjectList.h"
 #include "Libs/Objects/Attribute.h"
 #include "Libs/Objects/Object.h"
 #include "Libs/Runtime/String.h"

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <string>
 
-#include "Libs/Engine/EffectServer.h"
-#include "Libs/Engine/Entity.h"
+#include "Libs/Engine/Effects/EffectServer.h"
+#include "Libs/Engine/Entities/Entity.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/ObjectRef.h"
 #include "Libs/Objects/Property.h"

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "Libs/Engine/Application.h"
-#include "Libs/Engine/EffectServer.h"
-#include "Libs/Engine/Entity.h"
-#include "Libs/Engine/World.h"
+#include "Libs/Engine/Shell/Application.h"
+#include "Libs/Engine/Effects/EffectServer.h"
+#include "Libs/Engine/Entities/Entity.h"
+#include "Libs/Engine/World/World.h"
 #include "Libs/Runtime/Exception.h"
 #include "Libs/Scene/Engine.h"
 #include "Libs/Scene/FileLoader.h"

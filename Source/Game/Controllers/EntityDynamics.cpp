@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "Libs/Engine/Entity.h"
-#include "Libs/Engine/Game.h"
-#include "Libs/Engine/LineBatch.h"
+#include "Libs/Engine/Entities/Entity.h"
+#include "Libs/Engine/Shell/Game.h"
+#include "Libs/Engine/World/LineBatch.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/LogChannel.h"
 #include "Libs/Objects/Property.h"

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "Libs/Engine/EffectController.h"
+#include "Libs/Engine/Effects/EffectController.h"
 #include "Libs/Objects/ObjectRef.h"
 #include "Libs/Runtime/Array.h"
 #include "Libs/Runtime/String.h"

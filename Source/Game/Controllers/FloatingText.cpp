@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Libs/Engine/Entity.h"
-#include "Libs/Engine/World.h"
-#include "Libs/Engine/WorldViews.h"
+#include "Libs/Engine/Entities/Entity.h"
+#include "Libs/Engine/World/World.h"
+#include "Libs/Engine/World/WorldViews.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/MessageRouter.h"
 #include "Libs/Objects/Scheduler.h"

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "Libs/Engine/Entity.h"
+#include "Libs/Engine/Entities/Entity.h"
 #include "Libs/Objects/ObjectRef.h"
 #include "Libs/Runtime/String.h"
 #include "Libs/Runtime/Vector.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <utility>
 
-#include "Libs/Engine/OwnedObjectList.h"
+#include "Libs/Engine/Entities/OwnedObjectList.h"
 #include "Libs/Objects/Attribute.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/Property.h"

@@ -1,6 +1,6 @@
 // How a human dies: the death movement of its kind of death, the body turned where that needs it, and
 // the unit controller's Dead set so that each death plays once.
-#include "Libs/Engine/Entity.h"
+#include "Libs/Engine/Entities/Entity.h"
 #include "Source/Game/Controllers/HumanController.h"
 #include "Source/Game/Weapons/Flammability.h"
 

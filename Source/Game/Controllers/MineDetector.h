@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-#include "Libs/Engine/Component.h"
-#include "Libs/Engine/Entity.h"
+#include "Libs/Engine/Entities/Component.h"
+#include "Libs/Engine/Entities/Entity.h"
 #include "Libs/Objects/ObjectRef.h"
 #include "Libs/Runtime/String.h"
 #include "Source/Game/Controllers/SupportTargets.h"

@@ -3,8 +3,8 @@
 // need of their order first and stop when a call into the unit ends the executor.
 #include <cmath>
 
-#include "Libs/Engine/Entity.h"
-#include "Libs/Engine/EntityBase.h"
+#include "Libs/Engine/Entities/Entity.h"
+#include "Libs/Engine/Entities/EntityBase.h"
 #include "Libs/Objects/ObjectRef.h"
 #include "Source/Game/Commands/CommandExecutor.h"
 #include "Source/Game/Controllers/MineDetector.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <utility>
 
-#include "Libs/Engine/OwnedObjectList.h"
+#include "Libs/Engine/Entities/OwnedObjectList.h"
 #include "Libs/Runtime/Matrix.h"
 #include "Libs/Scene/TExtension.h"
 #include "Libs/Scene/TGroup.h"
@@ -13,7 +13,7 @@
 #include "Libs/Objects/Property.h"
 #include "Libs/Objects/Scheduler.h"
 #include "Source/Game/Controllers/ControllerAttributes.h"
-#include "Libs/Engine/World.h"
+#include "Libs/Engine/World/World.h"
 #include "Source/Game/Controllers/HumanController.h"
 #include "Source/Game/Entities/QVEntity.h"
 #include "Source/Game/Entities/Soldier.h"

@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "Libs/Engine/Component.h"
-#include "Libs/Engine/Entity.h"
+#include "Libs/Engine/Entities/Component.h"
+#include "Libs/Engine/Entities/Entity.h"
 #include "Libs/Objects/Object.h"
 #include "Libs/Objects/ObjectRef.h"
 #include "Libs/Runtime/Array.h"

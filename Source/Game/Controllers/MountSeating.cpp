@@ -4,7 +4,7 @@
 #include "Libs/Objects/MessageParameter.h"
 #include "Libs/Objects/MessageRouter.h"
 #include "Libs/Runtime/Matrix.h"
-#include "Libs/Engine/OwnedObjectList.h"
+#include "Libs/Engine/Entities/OwnedObjectList.h"
 #include "Libs/Scene/TGroup.h"
 #include "Source/Game/Commands/Messages.h"
 #include "Source/Game/Controllers/ControllerAttributes.h"

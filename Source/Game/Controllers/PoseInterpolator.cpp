@@ -1,6 +1,6 @@
 #include "Source/Game/Controllers/PoseInterpolator.h"
 
-#include "Libs/Engine/Entity.h"
+#include "Libs/Engine/Entities/Entity.h"
 #include "Libs/Objects/VirtualTimeManager.h"
 #include "Source/Game/Controllers/MountPoint.h"
 #include "Source/Game/Controllers/UnitController.h"

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "Libs/Engine/EffectServer.h"
-#include "Libs/Engine/Entity.h"
+#include "Libs/Engine/Effects/EffectServer.h"
+#include "Libs/Engine/Entities/Entity.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/MessageParameter.h"
 #include "Libs/Objects/MessageRouter.h"

@@ -3,7 +3,7 @@
 // go through its command intake.
 #include <cstring>
 
-#include "Libs/Engine/Entity.h"
+#include "Libs/Engine/Entities/Entity.h"
 #include "Libs/Objects/ObjectRef.h"
 #include "Source/Game/Commands/CommandExecutor.h"
 #include "Source/Game/Controllers/EntityAnimator.h"

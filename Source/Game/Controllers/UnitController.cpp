@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "Libs/Engine/Entity.h"
-#include "Libs/Engine/OwnedObjectList.h"
-#include "Libs/Engine/World.h"
-#include "Libs/Engine/WorldRegistry.h"
+#include "Libs/Engine/Entities/Entity.h"
+#include "Libs/Engine/Entities/OwnedObjectList.h"
+#include "Libs/Engine/World/World.h"
+#include "Libs/Engine/World/WorldRegistry.h"
 #include "Libs/Objects/Attribute.h"
 #include "Libs/Objects/BoxedValue.h"
 #include "Libs/Objects/ClassDescriptor.h"

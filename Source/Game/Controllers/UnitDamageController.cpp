@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Libs/Engine/RayTest.h"
+#include "Libs/Engine/Entities/RayTest.h"
 #include "Libs/Objects/MessageParameter.h"
 #include "Libs/Objects/MessageRouter.h"
 #include "Libs/Objects/Random.h"
@@ -20,7 +20,7 @@
 #include "Source/Game/Weapons/Damage.h"
 #include "Source/Game/Weapons/DamageReceiver.h"
 
-#include "Libs/Engine/EffectServer.h"
+#include "Libs/Engine/Effects/EffectServer.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/Property.h"
 #include "Source/Game/Controllers/ControllerAttributes.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "Libs/Engine/Entity.h"
+#include "Libs/Engine/Entities/Entity.h"
 #include "Libs/Objects/ObjectRef.h"
 #include "Source/Game/Commands/CommandExecutor.h"
 #include "Source/Game/Controllers/DiginController.h"

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Libs/Engine/Application.h"
-#include "Libs/Engine/Component.h"
-#include "Libs/Engine/EntityBase.h"
-#include "Libs/Engine/ObjectGroups.h"
+#include "Libs/Engine/Shell/Application.h"
+#include "Libs/Engine/Entities/Component.h"
+#include "Libs/Engine/Entities/EntityBase.h"
+#include "Libs/Engine/Entities/ObjectGroups.h"
 #include "Libs/Objects/ClassRegistry.h"
 #include "Libs/Objects/MessageParameter.h"
 #include "Libs/Objects/MessageRouter.h"

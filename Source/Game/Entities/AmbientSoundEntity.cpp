@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "Libs/Engine/Application.h"
+#include "Libs/Engine/Shell/Application.h"
 
 namespace
 {

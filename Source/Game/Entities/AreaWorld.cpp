@@ -4,7 +4,7 @@
 #include <climits>
 #include <cstdlib>
 
-#include "Libs/Engine/World.h"
+#include "Libs/Engine/World/World.h"
 #include "Source/Game/Entities/EngineAreaWorld.h"
 
 namespace

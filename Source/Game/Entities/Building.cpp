@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "Libs/Engine/CollisionInfo.h"
-#include "Libs/Engine/ObjectGroups.h"
-#include "Libs/Engine/World.h"
+#include "Libs/Engine/Entities/CollisionInfo.h"
+#include "Libs/Engine/Entities/ObjectGroups.h"
+#include "Libs/Engine/World/World.h"
 #include "Libs/Objects/MessageRouter.h"
 #include "Libs/Objects/Property.h"
 #include "Libs/Objects/Scheduler.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <unordered_set>
 
-#include "Libs/Engine/ObjectGroups.h"
+#include "Libs/Engine/Entities/ObjectGroups.h"
 #include "Libs/Objects/Attribute.h"
 #include "Libs/Objects/Property.h"
 #include "Source/Game/Entities/Area.h"

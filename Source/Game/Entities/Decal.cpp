@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Libs/Engine/ObjectGroups.h"
-#include "Libs/Engine/World.h"
+#include "Libs/Engine/Entities/ObjectGroups.h"
+#include "Libs/Engine/World/World.h"
 #include "Libs/Objects/EditorAttributes.h"
 #include "Libs/Objects/Event.h"
 #include "Libs/Objects/Property.h"

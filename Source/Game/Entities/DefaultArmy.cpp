@@ -3,7 +3,7 @@
 #include <cmath>
 #include <memory>
 
-#include "Libs/Engine/BaseHolder.h"
+#include "Libs/Engine/Entities/BaseHolder.h"
 #include "Libs/Objects/InfFile.h"
 #include "Libs/Objects/LogChannel.h"
 #include "Libs/Runtime/Exception.h"

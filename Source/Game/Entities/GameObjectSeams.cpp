@@ -1,7 +1,7 @@
 #include "Source/Game/Entities/GameObjectSeams.h"
 
-#include "Libs/Engine/Component.h"
-#include "Libs/Engine/Entity.h"
+#include "Libs/Engine/Entities/Component.h"
+#include "Libs/Engine/Entities/Entity.h"
 #include "Libs/Objects/Property.h"
 
 namespace

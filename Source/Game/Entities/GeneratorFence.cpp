@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "Libs/Engine/BaseHolder.h"
-#include "Libs/Engine/EntityBase.h"
+#include "Libs/Engine/Entities/BaseHolder.h"
+#include "Libs/Engine/Entities/EntityBase.h"
 #include "Libs/Objects/Attribute.h"
 #include "Libs/Objects/Property.h"
 #include "Libs/Objects/Random.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <unordered_set>
 
-#include "Libs/Engine/World.h"
+#include "Libs/Engine/World/World.h"
 #include "Libs/Objects/Attribute.h"
 #include "Libs/Objects/MessageRouter.h"
 #include "Libs/Objects/Property.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "Libs/Engine/Component.h"
+#include "Libs/Engine/Entities/Component.h"
 #include "Libs/Objects/ObjectRef.h"
 #include "Source/Game/Entities/AreaWorld.h"
 #include "Source/Game/Entities/SplineCurve.h"

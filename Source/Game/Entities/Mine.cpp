@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "Libs/Engine/EffectServer.h"
+#include "Libs/Engine/Effects/EffectServer.h"
 #include "Libs/Objects/Property.h"
 #include "Libs/Objects/Scheduler.h"
 #include "Source/Game/Entities/Area.h"

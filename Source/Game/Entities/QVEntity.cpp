@@ -3,9 +3,9 @@
 #include <cmath>
 #include <set>
 
-#include "Libs/Engine/Component.h"
-#include "Libs/Engine/ObjectGroups.h"
-#include "Libs/Engine/RayTest.h"
+#include "Libs/Engine/Entities/Component.h"
+#include "Libs/Engine/Entities/ObjectGroups.h"
+#include "Libs/Engine/Entities/RayTest.h"
 #include "Libs/Objects/EditorAttributes.h"
 #include "Libs/Objects/InfFile.h"
 #include "Libs/Objects/MessageParameter.h"

@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "Libs/Engine/SectorizedEntity.h"
+#include "Libs/Engine/Entities/SectorizedEntity.h"
 #include "Libs/Objects/Attribute.h"
 #include "Libs/Objects/ObjectRef.h"
 #include "Libs/Runtime/Array.h"

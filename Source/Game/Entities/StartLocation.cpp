@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Libs/Engine/ObjectGroups.h"
+#include "Libs/Engine/Entities/ObjectGroups.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/LogChannel.h"
 #include "Libs/Objects/Property.h"

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "Libs/Engine/Entity.h"
-#include "Libs/Engine/EntityBase.h"
+#include "Libs/Engine/Entities/Entity.h"
+#include "Libs/Engine/Entities/EntityBase.h"
 #include "Libs/Objects/EditorAttributes.h"
 #include "Libs/Runtime/Array.h"
 #include "Libs/Runtime/Quat.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Libs/Engine/Application.h"
+#include "Libs/Engine/Shell/Application.h"
 #include "Libs/Objects/BoxedValue.h"
 #include "Libs/Objects/Scheduler.h"
 #include "Source/Game/Controllers/CarController.h"

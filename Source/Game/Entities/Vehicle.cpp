@@ -7,7 +7,7 @@
 #include <iterator>
 #include <string>
 
-#include "Libs/Engine/World.h"
+#include "Libs/Engine/World/World.h"
 #include "Libs/Objects/MessageParameter.h"
 #include "Libs/Objects/MessageRouter.h"
 #include "Libs/Runtime/File.h"

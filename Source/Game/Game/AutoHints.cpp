@@ -1,8 +1,8 @@
 #include "Source/Game/Game/AutoHints.h"
 
-#include "Libs/Engine/ClassObjectSet.h"
-#include "Libs/Engine/Entity.h"
-#include "Libs/Engine/ObjectGroups.h"
+#include "Libs/Engine/Entities/ClassObjectSet.h"
+#include "Libs/Engine/Entities/Entity.h"
+#include "Libs/Engine/Entities/ObjectGroups.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/InfFile.h"
 #include "Libs/Objects/MessageRouter.h"

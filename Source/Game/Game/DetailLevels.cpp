@@ -1,6 +1,6 @@
 #include "Source/Game/Game/DetailLevels.h"
 
-#include "Libs/Engine/EffectServer.h"
+#include "Libs/Engine/Effects/EffectServer.h"
 #include "Libs/Objects/Setting.h"
 #include "Libs/Objects/Settings.h"
 #include "Libs/Scene/Engine.h"

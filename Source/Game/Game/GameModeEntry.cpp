@@ -1,9 +1,9 @@
 #include "Source/Game/Game/GameModeEntry.h"
 
-#include "Libs/Engine/CameraController.h"
-#include "Libs/Engine/EditorFrame.h"
-#include "Libs/Engine/EffectServer.h"
-#include "Libs/Engine/World.h"
+#include "Libs/Engine/Cameras/CameraController.h"
+#include "Libs/Engine/Editor/EditorFrame.h"
+#include "Libs/Engine/Effects/EffectServer.h"
+#include "Libs/Engine/World/World.h"
 #include "Libs/Objects/Scheduler.h"
 #include "Libs/Runtime/ExitList.h"
 #include "Source/Game/Game/GameStartOptions.h"

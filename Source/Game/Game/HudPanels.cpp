@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "Libs/Engine/Game.h"
-#include "Libs/Engine/World.h"
+#include "Libs/Engine/Shell/Game.h"
+#include "Libs/Engine/World/World.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/Event.h"
 #include "Libs/Objects/InfFile.h"

@@ -2,10 +2,10 @@
 
 #include "Source/Game/Game/SampleShowcase.h"
 
-#include "Libs/Engine/BaseHolder.h"
-#include "Libs/Engine/CameraController.h"
-#include "Libs/Engine/EffectServer.h"
-#include "Libs/Engine/World.h"
+#include "Libs/Engine/Entities/BaseHolder.h"
+#include "Libs/Engine/Cameras/CameraController.h"
+#include "Libs/Engine/Effects/EffectServer.h"
+#include "Libs/Engine/World/World.h"
 #include "Libs/Objects/Attribute.h"
 #include "Libs/Objects/LogChannel.h"
 #include "Libs/Objects/ClassDescriptor.h"

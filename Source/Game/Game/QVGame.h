@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "Libs/Engine/Game.h"
+#include "Libs/Engine/Shell/Game.h"
 #include "Libs/Runtime/String.h"
 #include "Libs/Scene/TObject.h"
 

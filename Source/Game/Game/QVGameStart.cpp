@@ -2,11 +2,11 @@
 // the level load that swaps worlds only on success.
 #include <memory>
 
-#include "Libs/Engine/BaseHolder.h"
-#include "Libs/Engine/CameraController.h"
-#include "Libs/Engine/LineBatch.h"
-#include "Libs/Engine/World.h"
-#include "Libs/Engine/WorldViews.h"
+#include "Libs/Engine/Entities/BaseHolder.h"
+#include "Libs/Engine/Cameras/CameraController.h"
+#include "Libs/Engine/World/LineBatch.h"
+#include "Libs/Engine/World/World.h"
+#include "Libs/Engine/World/WorldViews.h"
 #include "Libs/Objects/InfFile.h"
 #include "Libs/Objects/MessageRouter.h"
 #include "Libs/Objects/Scheduler.h"

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "Libs/Engine/EffectController.h"
+#include "Libs/Engine/Effects/EffectController.h"
 #include "Libs/Runtime/Array.h"
 #include "Libs/Runtime/String.h"
 #include "Libs/Runtime/StringHashMap.h"

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "Libs/Engine/ClassObjectSet.h"
-#include "Libs/Engine/Entity.h"
-#include "Libs/Engine/ObjectGroups.h"
+#include "Libs/Engine/Entities/ClassObjectSet.h"
+#include "Libs/Engine/Entities/Entity.h"
+#include "Libs/Engine/Entities/ObjectGroups.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/Property.h"
 #include "Libs/Objects/Scheduler.h"

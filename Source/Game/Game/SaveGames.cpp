@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "Libs/Engine/Entity.h"
-#include "Libs/Engine/World.h"
+#include "Libs/Engine/Entities/Entity.h"
+#include "Libs/Engine/World/World.h"
 #include "Libs/Objects/Attribute.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/ClassRegistry.h"

@@ -1,6 +1,6 @@
 #include "Source/Game/Game/SoundResourceList.h"
 
-#include "Libs/Engine/World.h"
+#include "Libs/Engine/World/World.h"
 #include "Libs/Objects/InfFile.h"
 #include "Libs/Runtime/Exception.h"
 #include "Libs/Runtime/ExitList.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "Libs/Engine/SectorGrid.h"
+#include "Libs/Engine/Entities/SectorGrid.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/Scheduler.h"
 #include "Platform/System/DebugOutput.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "Libs/Engine/Entity.h"
-#include "Libs/Engine/SectorGrid.h"
+#include "Libs/Engine/Entities/Entity.h"
+#include "Libs/Engine/Entities/SectorGrid.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Scene/BoundingBox.h"
 

@@ -5,7 +5,7 @@
 // at a time; main thread only.
 #pragma once
 
-#include "Libs/Engine/CollisionInfo.h"
+#include "Libs/Engine/Entities/CollisionInfo.h"
 #include "Libs/Runtime/Matrix.h"
 #include "Libs/Runtime/String.h"
 #include "Libs/Runtime/Vector.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Libs/Engine/SectorGrid.h"
+#include "Libs/Engine/Entities/SectorGrid.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Source/Game/Terrain/TerrainMap.h"
 

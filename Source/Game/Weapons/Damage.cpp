@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "Libs/Engine/SectorGrid.h"
+#include "Libs/Engine/Entities/SectorGrid.h"
 #include "Libs/Objects/Attribute.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/ObjectRef.h"

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "Libs/Engine/Entity.h"
+#include "Libs/Engine/Entities/Entity.h"
 #include "Libs/Objects/Object.h"
 #include "Libs/Runtime/Vector.h"
 

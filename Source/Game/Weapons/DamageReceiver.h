@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "Libs/Engine/Component.h"
+#include "Libs/Engine/Entities/Component.h"
 #include "Libs/Objects/InfArchive.h"
 #include "Libs/Objects/MessageRouter.h"
 #include "Libs/Objects/OwnedPtrList.h"

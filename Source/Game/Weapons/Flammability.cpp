@@ -4,7 +4,7 @@
 #include "Libs/Objects/ClassDescriptor.h"
 #include <vector>
 
-#include "Libs/Engine/SectorGrid.h"
+#include "Libs/Engine/Entities/SectorGrid.h"
 #include "Libs/Objects/Property.h"
 #include "Libs/Objects/Scheduler.h"
 #include "Source/Game/Controllers/MountPoint.h"

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "Libs/Engine/Component.h"
+#include "Libs/Engine/Entities/Component.h"
 #include "Libs/Runtime/Array.h"
 #include "Source/Game/Weapons/Damage.h"
 

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "Libs/Engine/BaseHolder.h"
-#include "Libs/Engine/EffectServer.h"
-#include "Libs/Engine/EntityBase.h"
-#include "Libs/Engine/RayTest.h"
+#include "Libs/Engine/Entities/BaseHolder.h"
+#include "Libs/Engine/Effects/EffectServer.h"
+#include "Libs/Engine/Entities/EntityBase.h"
+#include "Libs/Engine/Entities/RayTest.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/MessageParameter.h"
 #include "Libs/Objects/MessageRouter.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "Libs/Engine/ObjectGroups.h"
+#include "Libs/Engine/Entities/ObjectGroups.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/ClassRegistry.h"
 #include "Libs/Objects/Property.h"

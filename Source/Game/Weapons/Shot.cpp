@@ -21,7 +21,7 @@
 #include "Source/Game/Weapons/DamageReceiver.h"
 #include "Source/Game/Weapons/Flammability.h"
 #include "Source/Game/Weapons/HitManager.h"
-#include "Libs/Engine/SectorGrid.h"
+#include "Libs/Engine/Entities/SectorGrid.h"
 #include "Source/Game/World/QVWorld.h"
 #include "Source/Game/Weapons/Weapon.h"
 

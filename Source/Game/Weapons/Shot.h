@@ -12,7 +12,7 @@
 #include "Libs/Runtime/String.h"
 #include "Libs/Runtime/Vector.h"
 
-#include "Libs/Engine/Entity.h"
+#include "Libs/Engine/Entities/Entity.h"
 
 class cPointDamage;
 class cShot;

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "Libs/Engine/EffectController.h"
+#include "Libs/Engine/Effects/EffectController.h"
 #include "Libs/Objects/Attribute.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/ClassRegistry.h"

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "Libs/Engine/Entity.h"
+#include "Libs/Engine/Entities/Entity.h"
 #include "Libs/Objects/ObjectRef.h"
 #include "Libs/Objects/ReferencedObject.h"
 #include "Libs/Runtime/Array.h"

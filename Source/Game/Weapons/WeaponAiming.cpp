@@ -2,8 +2,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "Libs/Engine/EffectController.h"
-#include "Libs/Engine/EntityBase.h"
+#include "Libs/Engine/Effects/EffectController.h"
+#include "Libs/Engine/Entities/EntityBase.h"
 #include "Libs/Objects/Random.h"
 #include "Libs/Runtime/Quat.h"
 #include "Libs/Scene/TExtension.h"

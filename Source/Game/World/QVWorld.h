@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "Libs/Engine/World.h"
+#include "Libs/Engine/World/World.h"
 #include "Libs/Objects/ObjectRefArray.h"
 #include "Libs/Runtime/Array.h"
 #include "Libs/Runtime/String.h"

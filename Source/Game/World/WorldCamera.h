@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <utility>
 
-#include "Libs/Engine/CameraModifier.h"
-#include "Libs/Engine/Entity.h"
+#include "Libs/Engine/Cameras/CameraModifier.h"
+#include "Libs/Engine/Entities/Entity.h"
 #include "Libs/Objects/ObjectRef.h"
 #include "Libs/Runtime/Vector.h"
 

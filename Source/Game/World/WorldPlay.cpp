@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "Libs/Engine/CameraController.h"
-#include "Libs/Engine/CameraModifier.h"
-#include "Libs/Engine/EffectServer.h"
-#include "Libs/Engine/LevelScript.h"
+#include "Libs/Engine/Cameras/CameraController.h"
+#include "Libs/Engine/Cameras/CameraModifier.h"
+#include "Libs/Engine/Effects/EffectServer.h"
+#include "Libs/Engine/Script/LevelScript.h"
 #include "Libs/Objects/MessageParameter.h"
 #include "Libs/Objects/MessageRouter.h"
 #include "Libs/Objects/Scheduler.h"

@@ -1,7 +1,7 @@
 #include "Source/Win32Sys/App/CommandLine.h"
 
-#include "Libs/Engine/Application.h"
-#include "Libs/Engine/MFCApplication.h"
+#include "Libs/Engine/Shell/Application.h"
+#include "Libs/Engine/Shell/MFCApplication.h"
 #include "Libs/Objects/Setting.h"
 #include "Libs/Objects/Settings.h"
 #include "Libs/Runtime/Tokenizer.h"

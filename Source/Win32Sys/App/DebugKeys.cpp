@@ -2,12 +2,12 @@
 
 #include <vector>
 
-#include "Libs/Engine/Application.h"
-#include "Libs/Engine/ClassObjectSet.h"
-#include "Libs/Engine/EditorFrame.h"
-#include "Libs/Engine/Entity.h"
-#include "Libs/Engine/ObjectGroups.h"
-#include "Libs/Engine/World.h"
+#include "Libs/Engine/Shell/Application.h"
+#include "Libs/Engine/Entities/ClassObjectSet.h"
+#include "Libs/Engine/Editor/EditorFrame.h"
+#include "Libs/Engine/Entities/Entity.h"
+#include "Libs/Engine/Entities/ObjectGroups.h"
+#include "Libs/Engine/World/World.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/ObjectRef.h"
 #include "Libs/Objects/Property.h"

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "Libs/Engine/AppMode.h"
+#include "Libs/Engine/Shell/AppMode.h"
 
 class cEffectAppMode : public IAppMode
 {

@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <string>
 
-#include "Libs/Engine/Application.h"
-#include "Libs/Engine/EditorFrame.h"
-#include "Libs/Engine/MFCInputTranslator.h"
-#include "Libs/Engine/WorldRegistry.h"
+#include "Libs/Engine/Shell/Application.h"
+#include "Libs/Engine/Editor/EditorFrame.h"
+#include "Libs/Engine/Shell/MFCInputTranslator.h"
+#include "Libs/Engine/World/WorldRegistry.h"
 #include "Libs/Objects/LogChannel.h"
 #include "Libs/Objects/LogProperty.h"
 #include "Libs/Objects/Random.h"

@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "Libs/Engine/ApplicationHooks.h"
+#include "Libs/Engine/Shell/ApplicationHooks.h"
 #include "Libs/Runtime/String.h"
 #include "Source/Game/Game/GameStartOptions.h"
 

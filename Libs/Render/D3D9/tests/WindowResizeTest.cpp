@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "Libs/Engine/RenderWindow.h"
+#include "Libs/Engine/Shell/RenderWindow.h"
 #include "Libs/Render/D3D9/tests/RenderTestSupport.h"
 #include "Libs/Scene/Engine.h"
 #include "Platform/Gfx/Gl/GlBackend.h"

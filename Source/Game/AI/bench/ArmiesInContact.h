@@ -10,7 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "Libs/Engine/SectorGrid.h"
+#include "Libs/Engine/Entities/SectorGrid.h"
 #include "Libs/Objects/ObjectRef.h"
 #include "Libs/Objects/Random.h"
 #include "Libs/Runtime/Quat.h"

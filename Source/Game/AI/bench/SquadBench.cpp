@@ -11,7 +11,7 @@
 
 #include "Source/Game/AI/bench/AIBenchClasses.h"
 #include "Libs/Engine/EngineClassRegistration.h"
-#include "Libs/Engine/SectorGrid.h"
+#include "Libs/Engine/Entities/SectorGrid.h"
 #include "Libs/Objects/ClassRegistration.h"
 #include "Libs/Objects/MessageRouter.h"
 #include "Libs/Objects/Scheduler.h"

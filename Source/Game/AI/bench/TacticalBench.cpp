@@ -17,7 +17,7 @@
 #include "Source/Game/AI/bench/AIBenchClasses.h"
 #include "Source/Game/AI/bench/ArmiesInContact.h"
 #include "Libs/Engine/EngineClassRegistration.h"
-#include "Libs/Engine/SectorGrid.h"
+#include "Libs/Engine/Entities/SectorGrid.h"
 #include "Libs/Objects/ClassRegistration.h"
 #include "Libs/Objects/Random.h"
 #include "Libs/Objects/Scheduler.h"

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "Libs/Engine/EngineClassRegistration.h"
-#include "Libs/Engine/EntityBase.h"
-#include "Libs/Engine/SectorGrid.h"
+#include "Libs/Engine/Entities/EntityBase.h"
+#include "Libs/Engine/Entities/SectorGrid.h"
 #include "Libs/Objects/ClassRegistration.h"
 #include "Libs/Objects/InfArchive.h"
 #include "Libs/Objects/InfFile.h"

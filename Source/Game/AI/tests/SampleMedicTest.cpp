@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "Libs/Engine/Game.h"
-#include "Libs/Engine/ObjectGroups.h"
+#include "Libs/Engine/Shell/Game.h"
+#include "Libs/Engine/Entities/ObjectGroups.h"
 #include "Libs/Scene/Engine.h"
 #include "Libs/Scene/ObjectManager.h"
 #include "Libs/Scene/SceneDriverRegistration.h"

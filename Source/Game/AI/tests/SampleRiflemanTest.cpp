@@ -2,7 +2,7 @@
 // the ones of the other side as enemies, their own as friends.
 #include <gtest/gtest.h>
 
-#include "Libs/Engine/BaseHolder.h"
+#include "Libs/Engine/Entities/BaseHolder.h"
 #include "Source/Game/AI/tests/AITestSupport.h"
 
 namespace

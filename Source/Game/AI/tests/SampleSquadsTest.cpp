@@ -5,8 +5,8 @@
 #include <map>
 #include <string>
 
-#include "Libs/Engine/ClassObjectSet.h"
-#include "Libs/Engine/ObjectGroups.h"
+#include "Libs/Engine/Entities/ClassObjectSet.h"
+#include "Libs/Engine/Entities/ObjectGroups.h"
 #include "Source/Game/AI/AISquad.h"
 #include "Source/Game/AI/ComputerPlayer.h"
 #include "Source/Game/AI/SquadParams.h"

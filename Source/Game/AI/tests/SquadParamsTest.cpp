@@ -2,7 +2,7 @@
 // stored settings and the editor's value lists.
 #include <memory>
 
-#include "Libs/Engine/ObjectGroups.h"
+#include "Libs/Engine/Entities/ObjectGroups.h"
 #include "Libs/Objects/InfArchive.h"
 #include "Libs/Objects/InfFile.h"
 #include "Source/Game/AI/tests/SquadTestSupport.h"

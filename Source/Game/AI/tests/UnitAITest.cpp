@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "Libs/Engine/BaseHolder.h"
+#include "Libs/Engine/Entities/BaseHolder.h"
 #include "Libs/Objects/Random.h"
 #include "Source/Game/AI/tests/AITestSupport.h"
 

@@ -16,7 +16,7 @@
 #include "Libs/Runtime/CustomAllocRequests.h"
 #include "Libs/Scene/SceneClassRegistration.h"
 #include "Libs/Engine/EngineClassRegistration.h"
-#include "Libs/Engine/Entity.h"
+#include "Libs/Engine/Entities/Entity.h"
 #include "Source/Game/Commands/CommandExecutor.h"
 #include "Source/Game/Commands/CommandsClassRegistration.h"
 #include "Source/Game/Commands/StateHandlerTable.h"

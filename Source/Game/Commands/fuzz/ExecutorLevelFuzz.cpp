@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "Libs/Engine/World.h"
-#include "Libs/Engine/WorldRegistry.h"
+#include "Libs/Engine/World/World.h"
+#include "Libs/Engine/World/WorldRegistry.h"
 #include "Libs/Engine/fuzz/EngineFuzzSupport.h"
 #include "Source/Game/Commands/CommandExecutor.h"
 #include "Source/Game/Commands/CommandsClassRegistration.h"

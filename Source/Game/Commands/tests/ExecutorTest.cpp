@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Libs/Engine/Entity.h"
+#include "Libs/Engine/Entities/Entity.h"
 #include "Libs/Objects/MessageParameter.h"
 #include "Libs/Objects/MessageRouter.h"
 #include "Source/Game/Commands/CommandExecutor.h"

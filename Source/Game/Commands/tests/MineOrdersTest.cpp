@@ -2,7 +2,7 @@
 // its move and how a defusing ends.
 #include <gtest/gtest.h>
 
-#include "Libs/Engine/EntityBase.h"
+#include "Libs/Engine/Entities/EntityBase.h"
 #include "Source/Game/Controllers/MineDetector.h"
 #include "Source/Game/Entities/Mine.h"
 #include "UnitStandIns.h"

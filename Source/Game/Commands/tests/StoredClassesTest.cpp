@@ -10,12 +10,12 @@
 #include <set>
 #include <string>
 
-#include "Libs/Engine/Entity.h"
-#include "Libs/Engine/EntityBase.h"
-#include "Libs/Engine/BaseHolder.h"
-#include "Libs/Engine/Game.h"
-#include "Libs/Engine/World.h"
-#include "Libs/Engine/WorldRegistry.h"
+#include "Libs/Engine/Entities/Entity.h"
+#include "Libs/Engine/Entities/EntityBase.h"
+#include "Libs/Engine/Entities/BaseHolder.h"
+#include "Libs/Engine/Shell/Game.h"
+#include "Libs/Engine/World/World.h"
+#include "Libs/Engine/World/WorldRegistry.h"
 #include "Libs/Objects/Settings.h"
 #include "Libs/Scene/Engine.h"
 #include "Libs/Scene/ObjectManager.h"

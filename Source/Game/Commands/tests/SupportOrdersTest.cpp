@@ -2,7 +2,7 @@
 // attack and stop, healing and repairing, and the behaviour, movement-style and weapon-mode orders.
 #include <gtest/gtest.h>
 
-#include "Libs/Engine/EntityBase.h"
+#include "Libs/Engine/Entities/EntityBase.h"
 #include "Source/Game/Commands/StateHandlerTable.h"
 #include "Source/Game/Controllers/DiginController.h"
 #include "Source/Game/Controllers/HealRepairControllers.h"

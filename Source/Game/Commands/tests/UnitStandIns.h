@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "Libs/Engine/Entity.h"
+#include "Libs/Engine/Entities/Entity.h"
 #include "Libs/Objects/MessageRouter.h"
 #include "Source/Game/Commands/CommandExecutor.h"
 #include "Source/Game/Controllers/UnitController.h"

@@ -12,8 +12,8 @@
 #include <new>
 #include <vector>
 
-#include "Libs/Engine/Entity.h"
-#include "Libs/Engine/EntityBase.h"
+#include "Libs/Engine/Entities/Entity.h"
+#include "Libs/Engine/Entities/EntityBase.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Scene/Engine.h"
 #include "Libs/Scene/FileLoader.h"

@@ -11,8 +11,8 @@
 #include <cstring>
 #include <vector>
 
-#include "Libs/Engine/EntityBase.h"
-#include "Libs/Engine/Game.h"
+#include "Libs/Engine/Entities/EntityBase.h"
+#include "Libs/Engine/Shell/Game.h"
 #include "Libs/Scene/Engine.h"
 #include "Libs/Scene/ObjectManager.h"
 #include "Source/Game/Commands/CommandExecutor.h"

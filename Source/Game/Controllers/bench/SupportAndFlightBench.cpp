@@ -15,7 +15,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "Libs/Engine/EntityBase.h"
+#include "Libs/Engine/Entities/EntityBase.h"
 #include "Libs/Objects/Random.h"
 #include "Source/Game/Controllers/HealRepairControllers.h"
 #include "Source/Game/Controllers/PlaneController.h"

@@ -10,9 +10,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "Libs/Engine/EffectServer.h"
-#include "Libs/Engine/Entity.h"
-#include "Libs/Engine/EntityBase.h"
+#include "Libs/Engine/Effects/EffectServer.h"
+#include "Libs/Engine/Entities/Entity.h"
+#include "Libs/Engine/Entities/EntityBase.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Scene/Engine.h"
 #include "Libs/Scene/FileLoader.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "Libs/Engine/ObjectGroups.h"
+#include "Libs/Engine/Entities/ObjectGroups.h"
 #include "Libs/Scene/Viewport.h"
 #include "Source/Game/Controllers/MountPoint.h"
 #include "Source/Game/Controllers/tests/ModelFixture.h"

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "Libs/Engine/Game.h"
+#include "Libs/Engine/Shell/Game.h"
 #include "Libs/Objects/MessageRouter.h"
 #include "Source/Game/Controllers/MountPoint.h"
 #include "Source/Game/Controllers/tests/ModelFixture.h"

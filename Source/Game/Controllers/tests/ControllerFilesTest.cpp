@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "Libs/Engine/BaseHolder.h"
-#include "Libs/Engine/Entity.h"
-#include "Libs/Engine/Game.h"
-#include "Libs/Engine/World.h"
+#include "Libs/Engine/Entities/BaseHolder.h"
+#include "Libs/Engine/Entities/Entity.h"
+#include "Libs/Engine/Shell/Game.h"
+#include "Libs/Engine/World/World.h"
 #include "Libs/Objects/BoxedValue.h"
 #include "Libs/Objects/ClassRegistry.h"
 #include "Libs/Objects/InfArchive.h"

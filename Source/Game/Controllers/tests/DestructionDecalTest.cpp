@@ -3,9 +3,9 @@
 // template of no such name is skipped.
 #include <gtest/gtest.h>
 
-#include "Libs/Engine/BaseHolder.h"
-#include "Libs/Engine/World.h"
-#include "Libs/Engine/WorldRegistry.h"
+#include "Libs/Engine/Entities/BaseHolder.h"
+#include "Libs/Engine/World/World.h"
+#include "Libs/Engine/World/WorldRegistry.h"
 #include "Libs/Objects/MessageParameter.h"
 #include "Libs/Objects/MessageRouter.h"
 #include "Libs/Objects/Settings.h"

@@ -5,9 +5,9 @@
 
 #include <set>
 
-#include "Libs/Engine/BaseHolder.h"
-#include "Libs/Engine/EffectServer.h"
-#include "Libs/Engine/World.h"
+#include "Libs/Engine/Entities/BaseHolder.h"
+#include "Libs/Engine/Effects/EffectServer.h"
+#include "Libs/Engine/World/World.h"
 #include "Libs/Objects/MessageParameter.h"
 #include "Libs/Objects/MessageRouter.h"
 #include "Libs/Objects/Settings.h"

@@ -10,9 +10,9 @@
 
 #include <gtest/gtest.h>
 
-#include "Libs/Engine/Component.h"
-#include "Libs/Engine/Entity.h"
-#include "Libs/Engine/EntityBase.h"
+#include "Libs/Engine/Entities/Component.h"
+#include "Libs/Engine/Entities/Entity.h"
+#include "Libs/Engine/Entities/EntityBase.h"
 #include "Libs/Scene/FileLoader.h"
 #include "Libs/Scene/TGroup.h"
 #include "Libs/Scene/TModel.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Libs/Engine/EntityBase.h"
+#include "Libs/Engine/Entities/EntityBase.h"
 #include "Source/Game/Controllers/ControllerAttributes.h"
 #include "Source/Game/Controllers/MountPoint.h"
 #include "Source/Game/Controllers/tests/ModelFixture.h"

@@ -8,9 +8,9 @@
 #include <fstream>
 #include <functional>
 
-#include "Libs/Engine/Game.h"
-#include "Libs/Engine/World.h"
-#include "Libs/Engine/WorldRegistry.h"
+#include "Libs/Engine/Shell/Game.h"
+#include "Libs/Engine/World/World.h"
+#include "Libs/Engine/World/WorldRegistry.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Runtime/Matrix.h"
 #include "Libs/Scene/Engine.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "Libs/Engine/EngineClassRegistration.h"
-#include "Libs/Engine/Game.h"
+#include "Libs/Engine/Shell/Game.h"
 #include "Libs/Objects/ClassRegistration.h"
 #include "Libs/Objects/Scheduler.h"
 #include "Libs/Scene/Engine.h"

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "Libs/Engine/BaseHolder.h"
+#include "Libs/Engine/Entities/BaseHolder.h"
 #include "Libs/Engine/EngineClassRegistration.h"
-#include "Libs/Engine/Game.h"
-#include "Libs/Engine/World.h"
+#include "Libs/Engine/Shell/Game.h"
+#include "Libs/Engine/World/World.h"
 #include "Libs/Objects/ClassRegistration.h"
 #include "Libs/Objects/InfFile.h"
 #include "Libs/Scene/Engine.h"

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "Libs/Engine/EngineClassRegistration.h"
-#include "Libs/Engine/Game.h"
+#include "Libs/Engine/Shell/Game.h"
 #include "Libs/Objects/ClassRegistration.h"
 #include "Libs/Objects/Scheduler.h"
 #include "Libs/Runtime/Clock.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Libs/Engine/ObjectGroups.h"
+#include "Libs/Engine/Entities/ObjectGroups.h"
 #include "Source/Game/Entities/Area.h"
 #include "Source/Game/Entities/CompositeArea.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Libs/Engine/Game.h"
+#include "Libs/Engine/Shell/Game.h"
 #include "Libs/Objects/MessageRouter.h"
 #include "Libs/Objects/ReferencedObject.h"
 #include "Libs/Objects/Scheduler.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Libs/Engine/ObjectGroups.h"
+#include "Libs/Engine/Entities/ObjectGroups.h"
 #include "Libs/Objects/InfFile.h"
 #include "Libs/Scene/TModel.h"
 #include "Source/Game/Entities/AreaWorld.h"

@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "Libs/Engine/Game.h"
-#include "Libs/Engine/SectorGrid.h"
+#include "Libs/Engine/Shell/Game.h"
+#include "Libs/Engine/Entities/SectorGrid.h"
 #include "Libs/Scene/Engine.h"
 #include "Libs/Scene/ObjectManager.h"
 #include "Libs/Scene/SceneDriverRegistration.h"

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "Libs/Engine/Game.h"
+#include "Libs/Engine/Shell/Game.h"
 #include "Platform/System/TemporaryDirectory.h"
 #include "tools/bmod/BmodWriter.h"
-#include "Libs/Engine/ObjectGroups.h"
-#include "Libs/Engine/World.h"
+#include "Libs/Engine/Entities/ObjectGroups.h"
+#include "Libs/Engine/World/World.h"
 #include "Libs/Objects/InfFile.h"
 #include "Libs/Objects/MessageParameter.h"
 #include "Libs/Objects/MessageRouter.h"

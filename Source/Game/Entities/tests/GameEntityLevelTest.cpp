@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "Libs/Engine/BaseHolder.h"
-#include "Libs/Engine/Game.h"
-#include "Libs/Engine/World.h"
-#include "Libs/Engine/WorldRegistry.h"
+#include "Libs/Engine/Entities/BaseHolder.h"
+#include "Libs/Engine/Shell/Game.h"
+#include "Libs/Engine/World/World.h"
+#include "Libs/Engine/World/WorldRegistry.h"
 #include "Libs/Objects/InfArchive.h"
 #include "Libs/Objects/InfFile.h"
 #include "Libs/Scene/Engine.h"

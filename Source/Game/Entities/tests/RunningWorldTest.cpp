@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "Libs/Engine/Game.h"
+#include "Libs/Engine/Shell/Game.h"
 #include "Libs/Objects/MessageRouter.h"
 #include "Source/Game/Entities/ActorEntity.h"
 #include "Source/Game/Entities/ActorSight.h"

@@ -7,13 +7,13 @@
 #include <fstream>
 #include <vector>
 
-#include "Libs/Engine/BaseHolder.h"
-#include "Libs/Engine/Game.h"
+#include "Libs/Engine/Entities/BaseHolder.h"
+#include "Libs/Engine/Shell/Game.h"
 #include "Libs/Scene/Engine.h"
 #include "Libs/Scene/ObjectManager.h"
 #include "Libs/Scene/SceneDriverRegistration.h"
 #include "Source/Game/Entities/DefaultArmy.h"
-#include "Libs/Engine/ObjectGroups.h"
+#include "Libs/Engine/Entities/ObjectGroups.h"
 #include "Source/Game/Commands/CommandSeams.h"
 #include "Source/Game/Controllers/MountPoint.h"
 #include "Source/Game/Entities/Soldier.h"

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <memory>
 
-#include "Libs/Engine/EffectServer.h"
+#include "Libs/Engine/Effects/EffectServer.h"
 #include "Source/Game/Commands/CommandExecutor.h"
 #include "Source/Game/Commands/CommandSeams.h"
 #include "Source/Game/Controllers/EntityEffectController.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "Libs/Engine/Game.h"
+#include "Libs/Engine/Shell/Game.h"
 #include "Libs/Objects/MessageParameter.h"
 #include "Libs/Objects/MessageRouter.h"
 #include "Libs/Scene/Engine.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "Libs/Engine/Game.h"
+#include "Libs/Engine/Shell/Game.h"
 #include "Libs/Objects/BoxedValue.h"
 #include "Source/Game/Controllers/CarController.h"
 #include "Source/Game/Controllers/UnitController.h"

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "Libs/Engine/Game.h"
+#include "Libs/Engine/Shell/Game.h"
 #include "Libs/Objects/Scheduler.h"
 #include "Source/Game/Entities/GameObjectSeams.h"
 #include "Source/Game/Movement/AgentMovementSeam.h"

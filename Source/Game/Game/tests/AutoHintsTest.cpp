@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "Libs/Engine/Entity.h"
-#include "Libs/Engine/ObjectGroups.h"
+#include "Libs/Engine/Entities/Entity.h"
+#include "Libs/Engine/Entities/ObjectGroups.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/InfArchive.h"
 #include "Libs/Objects/InfFile.h"

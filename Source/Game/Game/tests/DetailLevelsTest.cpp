@@ -8,7 +8,7 @@
 #include <fstream>
 #include <vector>
 
-#include "Libs/Engine/EffectServer.h"
+#include "Libs/Engine/Effects/EffectServer.h"
 #include "Libs/Objects/Setting.h"
 #include "Libs/Objects/Settings.h"
 #include "Libs/Render/D3D9/D3D9Render.h"

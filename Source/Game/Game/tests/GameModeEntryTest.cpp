@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "Libs/Engine/CameraController.h"
-#include "Libs/Engine/EditorFrame.h"
-#include "Libs/Engine/EffectServer.h"
-#include "Libs/Engine/Game.h"
-#include "Libs/Engine/World.h"
+#include "Libs/Engine/Cameras/CameraController.h"
+#include "Libs/Engine/Editor/EditorFrame.h"
+#include "Libs/Engine/Effects/EffectServer.h"
+#include "Libs/Engine/Shell/Game.h"
+#include "Libs/Engine/World/World.h"
 #include "Libs/Objects/MessageRouter.h"
 #include "Libs/Objects/Scheduler.h"
 #include "Source/Game/Game/GameModeEntry.h"

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "Libs/Engine/CameraController.h"
-#include "Libs/Engine/World.h"
-#include "Libs/Engine/WorldViews.h"
+#include "Libs/Engine/Cameras/CameraController.h"
+#include "Libs/Engine/World/World.h"
+#include "Libs/Engine/World/WorldViews.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/MessageParameter.h"
 #include "Libs/Objects/MessageRouter.h"

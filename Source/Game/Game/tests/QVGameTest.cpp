@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "Libs/Engine/BaseHolder.h"
-#include "Libs/Engine/CameraController.h"
-#include "Libs/Engine/World.h"
-#include "Libs/Engine/EffectServer.h"
+#include "Libs/Engine/Entities/BaseHolder.h"
+#include "Libs/Engine/Cameras/CameraController.h"
+#include "Libs/Engine/World/World.h"
+#include "Libs/Engine/Effects/EffectServer.h"
 #include "Libs/Objects/Attribute.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/Property.h"

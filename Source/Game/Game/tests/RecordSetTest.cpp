@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Libs/Engine/EffectServer.h"
+#include "Libs/Engine/Effects/EffectServer.h"
 #include "Source/Game/Game/RecordSet.h"
 #include "Source/Game/Game/tests/GameTestSupport.h"
 

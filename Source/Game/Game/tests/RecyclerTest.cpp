@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "Libs/Engine/Entity.h"
-#include "Libs/Engine/ObjectGroups.h"
+#include "Libs/Engine/Entities/Entity.h"
+#include "Libs/Engine/Entities/ObjectGroups.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/ObjectRef.h"
 #include "Libs/Objects/Property.h"

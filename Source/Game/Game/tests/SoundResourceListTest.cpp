@@ -4,7 +4,7 @@
 #include <fstream>
 #include <string>
 
-#include "Libs/Engine/World.h"
+#include "Libs/Engine/World/World.h"
 #include "Libs/Objects/MessageRouter.h"
 #include "Source/Game/Game/SoundResourceList.h"
 #include "Source/Game/Game/tests/GameTestSupport.h"

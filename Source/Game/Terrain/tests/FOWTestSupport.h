@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "Libs/Engine/SectorGrid.h"
+#include "Libs/Engine/Entities/SectorGrid.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/MessageRouter.h"
 #include "Libs/Objects/ReferencedObject.h"

@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "Libs/Engine/CollisionInfo.h"
-#include "Libs/Engine/SectorGrid.h"
+#include "Libs/Engine/Entities/CollisionInfo.h"
+#include "Libs/Engine/Entities/SectorGrid.h"
 #include "Libs/Objects/ReferencedObject.h"
 #include "Libs/Scene/TGroup.h"
 #include "Libs/Scene/TModel.h"

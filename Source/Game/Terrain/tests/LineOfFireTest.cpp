@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "Libs/Engine/SectorGrid.h"
+#include "Libs/Engine/Entities/SectorGrid.h"
 #include "Libs/Objects/ObjectRef.h"
 #include "Libs/Objects/ReferencedObject.h"
 #include "Source/Game/Terrain/LineOfFire.h"

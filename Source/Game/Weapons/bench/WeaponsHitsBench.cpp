@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "Libs/Engine/Game.h"
-#include "Libs/Engine/SectorGrid.h"
+#include "Libs/Engine/Shell/Game.h"
+#include "Libs/Engine/Entities/SectorGrid.h"
 #include "Libs/Objects/Scheduler.h"
 #include "Libs/Objects/VirtualTimeManager.h"
 #include "Libs/Scene/Engine.h"

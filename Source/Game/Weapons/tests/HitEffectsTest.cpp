@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "Libs/Engine/BaseHolder.h"
-#include "Libs/Engine/EffectServer.h"
+#include "Libs/Engine/Entities/BaseHolder.h"
+#include "Libs/Engine/Effects/EffectServer.h"
 #include "Libs/Runtime/File.h"
 #include "Platform/System/TemporaryDirectory.h"
 #include "Source/Game/Controllers/UnitDamageController.h"

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "Libs/Engine/ObjectGroups.h"
+#include "Libs/Engine/Entities/ObjectGroups.h"
 #include "Source/Game/Controllers/DiginController.h"
 #include "Source/Game/Controllers/MountPoint.h"
 #include "Source/Game/Entities/Building.h"

@@ -2,7 +2,7 @@
 // that follow, land and expire, and a weapon that fires on request until its target dies.
 #include <gtest/gtest.h>
 
-#include "Libs/Engine/BaseHolder.h"
+#include "Libs/Engine/Entities/BaseHolder.h"
 #include "Libs/Runtime/File.h"
 #include "Source/Game/Entities/GameObjectSeams.h"
 #include "Source/Game/Weapons/Damage.h"

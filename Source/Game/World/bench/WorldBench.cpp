@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "Libs/Engine/ClassObjectSet.h"
+#include "Libs/Engine/Entities/ClassObjectSet.h"
 #include "Libs/Engine/EngineClassRegistration.h"
-#include "Libs/Engine/Entity.h"
-#include "Libs/Engine/WorldRegistry.h"
+#include "Libs/Engine/Entities/Entity.h"
+#include "Libs/Engine/World/WorldRegistry.h"
 #include "Libs/Objects/ClassRegistration.h"
 #include "Libs/Scene/SceneClassRegistration.h"
 #include "Platform/System/FileSystem.h"

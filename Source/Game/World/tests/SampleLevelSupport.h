@@ -5,9 +5,9 @@
 
 #include <filesystem>
 
-#include "Libs/Engine/EffectServer.h"
-#include "Libs/Engine/Game.h"
-#include "Libs/Engine/ObjectGroups.h"
+#include "Libs/Engine/Effects/EffectServer.h"
+#include "Libs/Engine/Shell/Game.h"
+#include "Libs/Engine/Entities/ObjectGroups.h"
 #include "Libs/Objects/MessageRouter.h"
 #include "Libs/Objects/Scheduler.h"
 #include "Libs/Scene/Engine.h"

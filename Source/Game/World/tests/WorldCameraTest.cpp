@@ -4,8 +4,8 @@
 #include <initializer_list>
 #include <utility>
 
-#include "Libs/Engine/CameraController.h"
-#include "Libs/Engine/WorldRegistry.h"
+#include "Libs/Engine/Cameras/CameraController.h"
+#include "Libs/Engine/World/WorldRegistry.h"
 #include "Libs/Objects/Scheduler.h"
 #include "Libs/Runtime/InputState.h"
 #include "Source/Game/Terrain/TerrainMap.h"

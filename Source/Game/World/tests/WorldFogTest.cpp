@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "Libs/Engine/Entity.h"
-#include "Libs/Engine/WorldRegistry.h"
+#include "Libs/Engine/Entities/Entity.h"
+#include "Libs/Engine/World/WorldRegistry.h"
 #include "Source/Game/Terrain/FOWManager.h"
 #include "Source/Game/Terrain/FOWSectorMap.h"
 #include "Source/Game/Terrain/Sight.h"

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "Libs/Engine/CameraController.h"
-#include "Libs/Engine/CameraKeyframer.h"
-#include "Libs/Engine/WorldRegistry.h"
+#include "Libs/Engine/Cameras/CameraController.h"
+#include "Libs/Engine/Cameras/CameraKeyframer.h"
+#include "Libs/Engine/World/WorldRegistry.h"
 #include "Libs/Objects/MessageParameter.h"
 #include "Libs/Objects/MessageRouter.h"
 #include "Libs/Objects/Scheduler.h"

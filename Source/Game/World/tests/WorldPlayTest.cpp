@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "Libs/Engine/CameraController.h"
-#include "Libs/Engine/CameraModifier.h"
-#include "Libs/Engine/EditorFrame.h"
-#include "Libs/Engine/EffectServer.h"
-#include "Libs/Engine/LevelScript.h"
+#include "Libs/Engine/Cameras/CameraController.h"
+#include "Libs/Engine/Cameras/CameraModifier.h"
+#include "Libs/Engine/Editor/EditorFrame.h"
+#include "Libs/Engine/Effects/EffectServer.h"
+#include "Libs/Engine/Script/LevelScript.h"
 #include "Libs/Objects/MessageRouter.h"
 #include "Libs/Objects/Scheduler.h"
 #include "Source/Game/Entities/Area.h"

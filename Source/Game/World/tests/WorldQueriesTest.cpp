@@ -3,7 +3,7 @@
 #include <limits>
 #include <cmath>
 
-#include "Libs/Engine/WorldViews.h"
+#include "Libs/Engine/World/WorldViews.h"
 #include "Libs/Objects/Scheduler.h"
 #include "Libs/Scene/Engine.h"
 #include "Libs/Scene/SceneDriverRegistration.h"

@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "Libs/Engine/EffectController.h"
-#include "Libs/Engine/Entity.h"
-#include "Libs/Engine/WorldRegistry.h"
-#include "Libs/Engine/WorldViews.h"
+#include "Libs/Engine/Effects/EffectController.h"
+#include "Libs/Engine/Entities/Entity.h"
+#include "Libs/Engine/World/WorldRegistry.h"
+#include "Libs/Engine/World/WorldViews.h"
 #include "Source/Game/Game/InterfaceScreens.h"
 #include "Source/Game/World/tests/SampleLevelSupport.h"
 

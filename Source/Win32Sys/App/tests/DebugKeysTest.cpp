@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "Libs/Engine/AppMode.h"
-#include "Libs/Engine/Application.h"
-#include "Libs/Engine/EditorFrame.h"
-#include "Libs/Engine/Entity.h"
-#include "Libs/Engine/ObjectGroups.h"
+#include "Libs/Engine/Shell/AppMode.h"
+#include "Libs/Engine/Shell/Application.h"
+#include "Libs/Engine/Editor/EditorFrame.h"
+#include "Libs/Engine/Entities/Entity.h"
+#include "Libs/Engine/Entities/ObjectGroups.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/ClassRegistration.h"
 #include "Libs/Objects/ObjectRef.h"

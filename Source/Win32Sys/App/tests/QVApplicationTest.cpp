@@ -12,7 +12,7 @@
 #include "Platform/Input/HeadlessInput.h"
 #include "Platform/Input/InputWindowHost.h"
 #include "Platform/System/Clock.h"
-#include "Libs/Engine/Application.h"
+#include "Libs/Engine/Shell/Application.h"
 #include "Libs/Objects/Setting.h"
 #include "Platform/System/TemporaryDirectory.h"
 #include "Platform/Ui/Framework.h"
@@ -20,8 +20,8 @@
 #include "Source/Game/Game/QVGame.h"
 #include "Source/Win32Sys/App/EffectAppMode.h"
 #include "Source/Win32Sys/App/QVApplication.h"
-#include "Libs/Engine/BaseHolder.h"
-#include "Libs/Engine/EditorFrame.h"
+#include "Libs/Engine/Entities/BaseHolder.h"
+#include "Libs/Engine/Editor/EditorFrame.h"
 #include "Source/Game/Game/SoundSystemSeam.h"
 
 #include <vector>

@@ -1,7 +1,0 @@
-#include "Libs/Engine/AppMode.h"
-
-#include "Libs/Objects/ClassDescriptor.h"
-
-QV_DEFINE_DESCRIPTOR(IAppMode, cReferencedObject, NotCreatable)
-
-void IAppMode::Enter(const cString&) {}

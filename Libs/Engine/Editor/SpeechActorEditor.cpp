@@ -1,0 +1,162 @@
+#include "Libs/Engine/Editor/SpeechActorEditor.h"
+
+#include <new>
+
+#include "Libs/Engine/Editor/SpeechActorList.h"
+#include "Libs/Objects/ClassDescriptor.h"
+
+// The tree
+
+namespace
+{
+// The object an actor's item shows, or null for folders and empty items.
+cObject* GetItemObject(cOLTNode* node)
+{
+    if (node == nullptr || !node->GetDescriptor()->IsKindOf(cOLTItem::GetClassDescriptor()))
+        return nullptr;
+    return static_cast<cOLTItem*>(node)->GetObject();
+}
+} // namespace
+
+void cSpeechActorTree::Fill()
+{
+    tSpeechActorList& actors = SpeechActorList();
+    for (int32_t i = 0; i < actors.GetCount(); ++i)
+    {
+        cReferencedObject* actor = actors[i];
+        AddObject(cString(), actor, GetSpeechActorName(actor));
+    }
+}
+
+void cSpeechActorTree::OnRemoveNode(cOLTNode* node)
+{
+    cObject* object = GetItemObject(node);
+    if (object == nullptr)
+        return;
+    tSpeechActorList& actors = SpeechActorList();
+    for (int32_t i = 0; i < actors.GetCount(); ++i)
+    {
+        if (actors[i] != object)
+            continue;
+        // Off the list first: the actor's end must not find itself still listed.
+        actors.RemoveAtSwap(i);
+        object->Destroy();
+        return;
+    }
+}
+
+void cSpeechActorTree::OnRenameNode(cOLTNode* node, cString name)
+{
+    // Only an object that has a "Name" takes it: the item may show anything.
+    SetSpeechActorName(GetItemObject(node), name);
+}
+
+// The command provider
+
+cSpeechActorCommands::~cSpeechActorCommands()
+{
+    UnregisterCommands();
+}
+
+void cSpeechActorCommands::RegisterCommands()
+{
+    cSpeechActorEditor* editor = &m_Editor;
+    cObjectListCommands::GetInstance().Register(kNewActorCommand, kNewActorCommandId, kFolderClassPath,
+                                                [editor](cOLTNode*) { editor->NewActor(); });
+    m_Registered = true;
+}
+
+void cSpeechActorCommands::UnregisterCommands()
+{
+    if (!m_Registered)
+        return;
+    m_Registered = false;
+    cObjectListCommands::GetInstance().Unregister(kNewActorCommand);
+}
+
+// The editor
+
+cSpeechActorEditor::cSpeechActorEditor(Platform::WindowObject* parent)
+{
+    m_Tree = new cSpeechActorTree;
+    m_Tree->Fill();
+    m_Bar = new cObjectListBar(parent, kSpeechActorBarTitle, kSpeechActorBarKey);
+    m_Bar->Create(parent, kSpeechActorBarExtent, kSpeechActorBarStyle, kSpeechActorBarId);
+    m_Bar->AttachTree(m_Tree);
+    m_Bar->SetBarText("SpeechActor");
+    m_Commands = new cSpeechActorCommands(*this);
+}
+
+cSpeechActorEditor::~cSpeechActorEditor()
+{
+    if (m_Tree != nullptr)
+        m_Tree->Destroy();
+    delete m_Bar;
+    delete m_Commands;
+}
+
+const Platform::RuntimeClass* cSpeechActorEditor::ThisRuntimeClass()
+{
+    static const Platform::RuntimeClass record{"cSpeechActorEditor", Platform::kNoSchema,
+                                               &cSpeechActorEditor::CreateObject,
+                                               Platform::CommandTarget::ThisRuntimeClass()};
+    return &record;
+}
+
+Platform::CommandTarget* cSpeechActorEditor::CreateObject()
+{
+    return new (std::nothrow) cSpeechActorEditor();
+}
+
+const Platform::MessageMapBase* cSpeechActorEditor::ThisMessageMap()
+{
+    using Map = Platform::MessageMap<cSpeechActorEditor>;
+    static const Map map(Platform::CommandTarget::ThisMessageMap(),
+                         {
+                             Map::Command(kCommandViewSpeechActors,
+                                          [](cSpeechActorEditor& self, uint32_t) { self.OnViewSpeechActors(); }),
+                             // The item keeps its state: enabled and unchecked.
+                             Map::Update(kCommandViewSpeechActors, [](cSpeechActorEditor&, Platform::CommandUpdate&) {}),
+                         });
+    return &map;
+}
+
+void cSpeechActorEditor::OnViewSpeechActors()
+{
+    // An editor made from its run-time class has no bar to toggle.
+    if (m_Bar != nullptr)
+        ShowBar(!m_Bar->IsWindowVisible());
+}
+
+void cSpeechActorEditor::ShowBar(bool show)
+{
+    if (m_Bar == nullptr)
+        return;
+    if (show)
+        m_Bar->Show();
+    else
+        m_Bar->Hide();
+}
+
+void cSpeechActorEditor::RegisterCommands()
+{
+    if (m_Commands != nullptr)
+        m_Commands->RegisterCommands();
+}
+
+void cSpeechActorEditor::UnregisterCommands()
+{
+    if (m_Commands != nullptr)
+        m_Commands->UnregisterCommands();
+}
+
+void cSpeechActorEditor::NewActor()
+{
+    cReferencedObject* actor = CreateSpeechActor();
+    if (actor == nullptr)
+        return;
+    SetSpeechActorName(actor, kNewActorName);
+    SpeechActorList().Add(actor);
+    if (m_Tree != nullptr)
+        m_Tree->AddObject(cString(), actor, GetSpeechActorName(actor));
+}

@@ -1,0 +1,10 @@
+#include "Libs/Engine/EngineClassRegistration.h"
+
+#include "Libs/Engine/Entities/CollisionInfo.h"
+
+void RegisterCollisionClasses()
+{
+    cCollisionInfoExt::GetClassDescriptor();
+    cCollBoxes::GetClassDescriptor();
+    cCollMesh::GetClassDescriptor();
+}

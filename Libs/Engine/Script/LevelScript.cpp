@@ -1,0 +1,81 @@
+#include "Libs/Engine/Script/LevelScript.h"
+
+#include "Libs/Objects/ClassDescriptor.h"
+
+namespace
+{
+IScriptHost* g_ScriptHost = nullptr;
+tScriptFactory g_ScriptFactory = nullptr;
+constexpr int32_t kNotRun = 1;
+cZmScriptDebugger g_ScriptDebugger;
+} // namespace
+
+IScriptHost* SetScriptHost(IScriptHost* host)
+{
+    IScriptHost* previous = g_ScriptHost;
+    g_ScriptHost = host;
+    return previous;
+}
+
+IScriptHost* GetScriptHost()
+{
+    return g_ScriptHost;
+}
+
+QV_DEFINE_DESCRIPTOR(cScript, cReferencedObject, Creatable)
+
+int32_t cScript::Load(const cString& fileName)
+{
+    m_FileName = fileName;
+    const int32_t result = g_ScriptHost != nullptr ? g_ScriptHost->Load(*this, fileName) : 1;
+    m_Loaded = result == 0;
+    return result;
+}
+
+void cScript::Resume()
+{
+    if (m_Loaded && g_ScriptHost != nullptr)
+        g_ScriptHost->Resume(*this);
+}
+
+void cScript::Suspend()
+{
+    if (m_Loaded && g_ScriptHost != nullptr)
+        g_ScriptHost->Suspend(*this);
+}
+
+int32_t cScript::Run(const cString& name, int32_t parameter)
+{
+    if (!m_Loaded || g_ScriptHost == nullptr)
+        return kNotRun;
+    return g_ScriptHost->Run(*this, name.IsEmpty() ? cString("main") : name, parameter);
+}
+
+tScriptFactory SetScriptFactory(tScriptFactory factory)
+{
+    tScriptFactory previous = g_ScriptFactory;
+    g_ScriptFactory = factory;
+    return previous;
+}
+
+cScript* CreateScript()
+{
+    return g_ScriptFactory != nullptr ? g_ScriptFactory() : new cScript();
+}
+
+void cScript::Serialize(cInfArchiveContext& context)
+{
+    if (g_ScriptHost != nullptr)
+        g_ScriptHost->Serialize(*this, context);
+}
+
+cZmScriptDebugger* cZmScriptDebugger::GetInstance()
+{
+    return &g_ScriptDebugger;
+}
+
+void cZmScriptDebugger::Show(bool show)
+{
+    if (g_ScriptHost != nullptr)
+        g_ScriptHost->ShowDebugger(show);
+}

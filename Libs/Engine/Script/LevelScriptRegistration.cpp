@@ -1,0 +1,43 @@
+#include "Libs/Engine/EngineClassRegistration.h"
+
+#include "Libs/Engine/Script/LevelVariable.h"
+#include "Libs/Engine/Script/LevelVariableNatives.h"
+#include "Libs/Engine/Script/ScriptNatives.h"
+#include "Libs/Engine/Shell/DebugObject.h"
+#include "Libs/Engine/Entities/Generator.h"
+#include "Libs/Engine/Script/ScriptComponent.h"
+#include "Libs/Engine/Script/ScriptSetup.h"
+
+void RegisterLevelScriptClasses()
+{
+    // Level variables.
+    cVariableBase::GetClassDescriptor();
+    cVariableInt::GetClassDescriptor();
+    cVariableFloat::GetClassDescriptor();
+    cVariableString::GetClassDescriptor();
+    cVariableIntArray::GetClassDescriptor();
+    cVariableFloatArray::GetClassDescriptor();
+    cVariableStringArray::GetClassDescriptor();
+    cCpScriptVariableBase::GetClassDescriptor();
+    cCpScriptVariable::GetClassDescriptor();
+    // Script setups, the script component and the debug object.
+    cScriptSetup::GetClassDescriptor();
+    cScriptSetupElement::GetClassDescriptor();
+    cScriptSetupElementTimer::GetClassDescriptor();
+    cCpScriptBase::GetClassDescriptor();
+    cCpScript::GetClassDescriptor();
+    cDebugObject::GetClassDescriptor();
+    // Generators.
+    cGenInfo::GetClassDescriptor();
+    cGeneratorEntityBase::GetClassDescriptor();
+    cGeneratorSphereBase::GetClassDescriptor();
+    cGeneratorBoxBase::GetClassDescriptor();
+    cGeneratorEntity::GetClassDescriptor();
+    cGeneratorSphere::GetClassDescriptor();
+    cGeneratorBox::GetClassDescriptor();
+}
+
+void RegisterLevelScriptNatives()
+{
+    NativeTableList::GetInstance()->Add(GetLevelVariableNatives());
+}

@@ -1,0 +1,283 @@
+#include "Libs/Engine/Shell/MFCApplication.h"
+
+#include "Libs/Engine/Shell/Application.h"
+#include "Libs/Engine/Shell/ApplicationHooks.h"
+#include "Libs/Engine/Shell/MainFrame.h"
+#include "Libs/Engine/Shell/RenderWindow.h"
+#include "Libs/Objects/LogChannel.h"
+#include "Libs/Objects/Setting.h"
+#include "Libs/Objects/Settings.h"
+#include "Libs/Runtime/Exception.h"
+#include "Libs/Runtime/File.h"
+#include "Libs/Runtime/InputState.h"
+#include "Libs/Runtime/InputSystem.h"
+#include "Libs/Scene/Engine.h"
+#include "Libs/Scene/TRender.h"
+#include "Platform/System/DebugOutput.h"
+#include "Platform/System/FileSystem.h"
+#include "Platform/Ui/ModalHost.h"
+#include "Platform/Ui/Process.h"
+
+using namespace Platform;
+
+namespace
+{
+cLogChannel* MakeChannel(const char* name)
+{
+    try
+    {
+        return new cLogChannel(name, cString());
+    }
+    catch (cException* error)
+    {
+        // An unreadable log property file costs the log, not the start.
+        const cString text = error->GetText() + "\n";
+        DebugOutput(text.GetText());
+        delete error;
+        return nullptr;
+    }
+}
+
+void DeleteChannel(cLogChannel*& channel)
+{
+    delete channel;
+    channel = nullptr;
+}
+
+bool IsF10KeyMessage(const QueuedMessage& message)
+{
+    switch (message.message)
+    {
+    case kMessageKeyDown:
+    case kMessageKeyUp:
+    case kMessageSysKeyDown:
+    case kMessageSysKeyUp: return message.wParam == kVirtualKeyF10;
+    default: return false;
+    }
+}
+
+uint32_t MakeRenderFlags(uint32_t flags, int32_t glow, int32_t shadow, int32_t bump)
+{
+    flags &= ~(kRenderGlow | kRenderShadows | kRenderBump);
+    if (glow != 0)
+        flags |= kRenderGlow;
+    if (shadow != 0)
+        flags |= kRenderShadows;
+    if (bump != 0)
+        flags |= kRenderBump;
+    return flags;
+}
+
+cTRender* GetRenderer() { return g_Engine != nullptr ? g_Engine->GetRenderer() : nullptr; }
+} // namespace
+
+cMFCApplication::cMFCApplication(std::string name) : Application(std::move(name))
+{
+    // The desktop is made first so that it outlives this (static) object, whose windows leave it at exit.
+    GetDesktop();
+}
+
+cMFCApplication::~cMFCApplication()
+{
+    delete m_RenderView;
+    DeleteChannel(m_FilteredMessages);
+}
+
+bool cMFCApplication::InitInstance()
+{
+    cApplication* application = ::GetApplication();
+    if (application == nullptr)
+        return false;
+    m_Glow = 0;
+    m_Shadow = 0;
+    m_Bump = 1;
+    m_Title = GetApplicationName().c_str();
+    SetRegistryKey(kProfileMaker);
+    LoadStdProfileSettings(4);
+
+    ProgLogChannel = MakeChannel("ProgLog");
+    DebugLogChannel = MakeChannel("DebugLog");
+    MultiLogChannel = MakeChannel("MultiLog");
+
+    // The frame is made before "Settings.ini" is read: it always starts at the defaults.
+    m_MainFrame = new cMainFrame(this, m_Title.GetText(), application->GetStartX(), application->GetStartY(),
+                                 application->GetSizeX(), application->GetSizeY());
+    SetMainWindow(m_MainFrame);
+    application->SetMainWindow(m_MainFrame->GetHandle());
+
+    application->SetCommandLine(GetProcessCommandLine().c_str());
+    application->Init();
+
+    m_FilteredMessages = MakeChannel("FilteredMessages");
+    cSettings* settings = GetSettings();
+    if (const auto* shadow = dynamic_cast<const cNumberSetting*>(settings->FindSetting(kGfxSection, "EnableShadow")))
+        TruncateSettingInto(shadow->GetValue(), m_Shadow);
+    m_Title = settings->GetString(kSystemSection, "AppTitle");
+    // Raising the priority usually needs rights the process lacks; the program goes on as it is.
+    SetCurrentThreadPriority(application->GetThreadPriority());
+    if (cTRender* render = GetRenderer())
+        render->m_RenderFlags = MakeRenderFlags(render->m_RenderFlags, m_Glow, m_Shadow, m_Bump);
+    if (application->GetCurrentModeIndex() != 1)
+        ApplyWindowPlacement();
+    if (m_RenderView != nullptr)
+        m_RenderView->SetFocus();
+
+    settings->SetString(kSystemSection, "AppTitle", m_Title, kSettingDeveloper, kSettingGlobal, kStringSettingPlain);
+    settings->SetNumber(kGfxSection, "EnableGlow", float(m_Glow), kSettingDeveloper, kSettingLocal);
+    settings->SetNumber(kGfxSection, "EnableShadow", float(m_Shadow), kSettingDeveloper, kSettingLocal);
+    settings->SetNumber(kGfxSection, "EnableBump", float(m_Bump), kSettingDeveloper, kSettingLocal);
+    return true;
+}
+
+int32_t cMFCApplication::ExitInstance()
+{
+    delete m_RenderView;
+    m_RenderView = nullptr;
+    if (cApplication* application = ::GetApplication())
+        application->Shutdown();
+    DeleteChannel(ProgLogChannel);
+    DeleteChannel(DebugLogChannel);
+    DeleteChannel(MultiLogChannel);
+    DeleteChannel(m_FilteredMessages);
+    // A run that ended without closing its frame still leaves no window behind.
+    if (m_MainFrame != nullptr)
+        m_MainFrame->DestroyWindow();
+    const int32_t exitCode = Application::ExitInstance();
+    return m_ScreenshotFailed && exitCode == 0 ? kExitCodeScreenshotFailed : exitCode;
+}
+
+bool cMFCApplication::OnIdle(int32_t)
+{
+    if (m_Active)
+    {
+        Desktop& desktop = GetDesktop();
+        if (m_RenderView != nullptr)
+        {
+            const WindowId view = m_RenderView->GetHandle();
+            if (desktop.WindowFromPoint(desktop.GetCursorPosition()) == view && desktop.GetFocus() != view)
+                desktop.SetFocus(view);
+        }
+        SetEdgeFlags();
+    }
+    if (cApplication* application = ::GetApplication())
+        application->Step();
+    ++m_FrameCount;
+    if (m_FrameLimit > 0 && m_FrameCount >= m_FrameLimit && !m_CloseRequested)
+        EndHeadlessRun();
+    return true;
+}
+
+void cMFCApplication::SetEdgeFlags()
+{
+    const Desktop& desktop = GetDesktop();
+    const UiPoint cursor = desktop.GetCursorPosition();
+    const sInputEdge edge = GetScreenEdge(cursor.x, cursor.y, desktop.GetSystemMetric(kMetricScreenWidth),
+                                          desktop.GetSystemMetric(kMetricScreenHeight));
+    if (IInputFeed* feed = GetInputFeed())
+        feed->SetEdge(edge.x, edge.y);
+    if (cMouseDevice* mouse = InputSystem::Get()->GetMouse())
+        mouse->SetEdge(edge.x, edge.y);
+}
+
+void cMFCApplication::EndHeadlessRun()
+{
+    m_CloseRequested = true;
+    if (!m_ScreenshotFile.empty() && !SaveScreenshotFile())
+    {
+        ReportToUser("the screenshot \"" + m_ScreenshotFile + "\" could not be written");
+        m_ScreenshotFailed = true;
+    }
+    // Closing goes the way the user's close goes, the quit question included.
+    if (m_MainFrame != nullptr)
+        m_MainFrame->PostMessage(kMessageClose);
+    else
+        GetDesktop().PostQuitMessage(0);
+}
+
+bool cMFCApplication::SaveScreenshotFile()
+{
+    cTRender* render = GetRenderer();
+    if (render == nullptr)
+        return false;
+    // An old file of the name must not pass for the picture.
+    const cString name(m_ScreenshotFile.c_str());
+    if (FileExists(name) && RemoveFile(name) != 0)
+        return false;
+    // The picture is written beside its name and takes the name only once whole, so a write that
+    // fails part way (a full disk) leaves no piece of a picture under it.
+    const std::string partial = m_ScreenshotFile + kPartialScreenshotSuffix;
+    const cString partialName(partial.c_str());
+    if (render->SaveScreenshot(partialName) && FileExists(partialName) &&
+        Platform::RenameFile(partial, m_ScreenshotFile))
+        return true;
+    Platform::RemoveFile(partial);
+    return false;
+}
+
+bool cMFCApplication::PreTranslateMessage(QueuedMessage& message)
+{
+    // F10 would open the system menu.
+    if (IsF10KeyMessage(message))
+        return true;
+    if (m_MainFrame != nullptr)
+        m_MainFrame->HandToInputTranslators(message);
+    return Application::PreTranslateMessage(message);
+}
+
+bool cMFCApplication::ProcessMessageFilter(int32_t code, QueuedMessage* message)
+{
+    return Application::ProcessMessageFilter(code, message);
+}
+
+bool cMFCApplication::OpenDocumentFile(std::string_view name)
+{
+    if (cApplicationHooks* hooks = GetApplicationHooks())
+        hooks->OpenDocument(cString(name.data(), int32_t(name.size())));
+    return true;
+}
+
+bool cMFCApplication::QueryQuit()
+{
+    cApplication* application = ::GetApplication();
+    if (IsLevelEditorMode() && MessageBox(kQuitQuestion, kBoxYesNo) != kAnswerYes)
+        return false;
+    if (application != nullptr)
+        application->LeaveCurrentMode();
+    return true;
+}
+
+void cMFCApplication::ApplyWindowPlacement()
+{
+    cApplication* application = ::GetApplication();
+    if (application == nullptr || m_MainFrame == nullptr || m_RenderView == nullptr)
+        return;
+    cTRender* render = GetRenderer();
+    if (application->GetFullScreen() != 0)
+    {
+        bool offered = false;
+        if (render != nullptr)
+        {
+            for (const tScreenMode& mode : render->GetScreenModes())
+                offered = offered || (mode.width == application->GetSizeX() && mode.height == application->GetSizeY());
+        }
+        if (!offered)
+            application->SetScreenSize(800, 600);
+        const int32_t width = application->GetSizeX();
+        const int32_t height = application->GetSizeY();
+        m_MainFrame->SetStyle(kStylePopup | kStyleVisible);
+        if (render != nullptr)
+            render->ResizeWindow(width, height);
+        m_MainFrame->SetWindowPosition(kPlaceTop, 0, 0, width, height, kPlaceFrameChanged);
+        m_RenderView->SetWindowPosition(kPlaceTop, 0, 0, width, height, kPlaceFrameChanged);
+        SetMouseScale(width, height);
+        m_MainFrame->SetFocus();
+        return;
+    }
+    m_MainFrame->SetWindowPosition(kPlaceTop, 0, 0, application->GetSizeX(), application->GetSizeY(),
+                                   kPlaceNoMove | kPlaceNoZOrder);
+    UiRect view;
+    m_RenderView->GetWindowRect(view);
+    SetMouseScale(view.Width(), view.Height());
+}
+
+cMFCApplication* GetMFCApplication() { return dynamic_cast<cMFCApplication*>(Platform::GetApplication()); }

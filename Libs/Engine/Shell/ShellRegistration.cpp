@@ -1,0 +1,5 @@
+#include "Libs/Engine/EngineClassRegistration.h"
+
+#include "Libs/Engine/Shell/MFCInputTranslator.h"
+
+void RegisterShellClasses() { cMFCInputTranslator::GetClassDescriptor(); }

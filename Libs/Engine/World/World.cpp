@@ -1,0 +1,443 @@
+#include "Libs/Engine/World/World.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "Libs/Engine/Shell/Application.h"
+#include "Libs/Engine/Cameras/CameraController.h"
+#include "Libs/Engine/Entities/Entity.h"
+#include "Libs/Engine/Entities/EntityBase.h"
+#include "Libs/Engine/Shell/Game.h"
+#include "Libs/Engine/Entities/SectorGrid.h"
+#include "Libs/Engine/World/WorldRegistry.h"
+#include "Libs/Engine/World/WorldViews.h"
+#include "Libs/Objects/Attribute.h"
+#include "Libs/Objects/ClassDescriptor.h"
+#include "Libs/Objects/EditorAttributes.h"
+#include "Libs/Objects/InfFile.h"
+#include "Libs/Objects/MessageParameter.h"
+#include "Libs/Objects/MessageRouter.h"
+#include "Libs/Objects/Property.h"
+#include "Libs/Objects/Scheduler.h"
+#include "Libs/Objects/Setting.h"
+#include "Libs/Objects/Settings.h"
+#include "Libs/Runtime/Exception.h"
+
+namespace
+{
+// Second render value bit of the second view.
+constexpr uint32_t kSecondViewFlag = 1;
+// How often the router is compacted: once per 100 "GameLogic" seconds.
+constexpr float kCompactFrequency = 0.01f;
+constexpr int32_t kTimerModePerDomainSecond = 2;
+} // namespace
+
+void cWorld::DescribeClass(cClassDescriptor& descriptor)
+{
+    descriptor.AddProperty(cProperty::InitBool<&cWorld::IsGameStarted, &cWorld::SetGameStarted>("GameStarted"))
+        ->SetAttribute(kAttributeHidden, new cAttribute);
+    descriptor.AddProperty(cProperty::InitObjectPtr<&cWorld::GetCameraCtrl, &cWorld::SetCameraCtrl>("CameraCtrl"))
+        ->SetAttribute(kAttributeFillInPlace, new cAttribute);
+    descriptor
+        .AddProperty(cProperty::InitString<&cWorld::GetLevelScriptNameValue, &cWorld::SetLevelScriptName>(
+            "LevelScriptName"))
+        ->SetAttribute(kAttributeEditor, new cFileNameAttribute("Compiled Script files (*.amx)|*.amx||"));
+    descriptor.AddProperty(cProperty::InitInt<&cWorld::GetMessageType, &cWorld::SetMessageType>("MessageType"))
+        ->SetAttribute(kAttributeHidden, new cAttribute)
+        ->SetAttribute(kAttributeTransient, new cAttribute)
+        ->SetAttribute(kAttributeEnumeration, new cMessageTypeAttribute({"\"PostGameStart\""}));
+}
+
+QV_DEFINE_DESCRIPTOR(cWorld, cIdentifiedObject, Creatable, &cWorld::DescribeClass)
+
+cWorld::cWorld() : m_Script(CreateScript()) {}
+
+cWorld::~cWorld()
+{
+    // A world deleted without DestroyContents still frees what it owns.
+    if (m_Registry != nullptr || m_CameraCtrl != nullptr || m_MainView != nullptr)
+        DestroyContents();
+    for (int32_t i = 0; i < kSectorGridCount; ++i)
+        SetSectorGrid(nullptr, i);
+    m_Script->Delete();
+}
+
+cWorld* cWorld::GetCurrent()
+{
+    cGame* game = cGame::FindInstance();
+    return game != nullptr ? game->GetWorld() : nullptr;
+}
+
+cString cWorld::MakeUniqueStringID(cEntity* entity)
+{
+    cString base;
+    if (entity != nullptr && entity->GetEntityBase() != nullptr)
+        base = entity->GetEntityBase()->GetStringID();
+    const cString prefix = ToLower(base);
+    int32_t highest = 0;
+    cWorld* world = GetCurrent();
+    if (world != nullptr && world->m_Registry != nullptr)
+    {
+        cClassObjectSet& all = world->m_Registry->GetAll();
+        for (tClassSetIterator<cEntity> it(all, all.GetRootClass()); cEntity* other = it.Next();)
+        {
+            const cString id = other->GetStringID();
+            if (!HasProperPrefix(id, prefix))
+                continue;
+            const int32_t number = std::atoi(id.GetText() + prefix.GetLength());
+            if (number > highest)
+                highest = number;
+        }
+    }
+    cString result;
+    result.Format("%s%d", base.GetText(), highest + 1);
+    return result;
+}
+
+void cWorld::SetCameraCtrl(cCameraController* controller)
+{
+    if (controller == m_CameraCtrl)
+        return;
+    if (m_CameraCtrl != nullptr)
+    {
+        // The game world runs its logic step from a timer that the controller does not remove itself.
+        GetTimeManager()->RemoveTimers(m_CameraCtrl);
+        m_CameraCtrl->Delete();
+    }
+    m_CameraCtrl = controller;
+}
+
+void cWorld::SetSectorGrid(cSectorGrid* grid, int32_t index)
+{
+    if (index < 0 || index >= kSectorGridCount || grid == m_SectorGrids[index])
+        return;
+    delete m_SectorGrids[index];
+    m_SectorGrids[index] = grid;
+}
+
+cSectorGrid* cWorld::GetSectorGrid(int32_t index) const
+{
+    return index >= 0 && index < kSectorGridCount ? m_SectorGrids[index] : nullptr;
+}
+
+void cWorld::BuildSectorGrids(float sizeX, float sizeY)
+{
+    for (int32_t i = 0; i < kSectorGridCount; ++i)
+    {
+        if (m_SectorGrids[i] == nullptr)
+            m_SectorGrids[i] = new cSectorGrid();
+    }
+    // A level size from a file may be anything: only whole, positive sizes in range build cells.
+    const float w = std::trunc(sizeX - 1.0f);
+    const float h = std::trunc(sizeY - 1.0f);
+    if (!(w > 0.0f && h > 0.0f && w < 1.0e6f && h < 1.0e6f))
+        return;
+    const int32_t width = int32_t(w);
+    const int32_t height = int32_t(h);
+    const tVec3 minimum(0.0f, 0.0f, -5000.0f);
+    const tVec3 maximum(w, h, 5000.0f);
+    m_SectorGrids[kEntityGrid]->Init(width / 8, minimum, maximum, height / 8, 1);
+    m_SectorGrids[1]->Init(width / 16, minimum, maximum, height / 16, 1);
+    m_SectorGrids[kIntersectGrid]->Init(width / 16, minimum, maximum, height / 16, 1);
+}
+
+void cWorld::AddInvalidEntity(cEntity* entity)
+{
+    if (entity != nullptr)
+        m_InvalidEntities.Add(tObjectRef<>(entity));
+}
+
+void cWorld::PostMessage(int32_t number)
+{
+    tMessageParameter<float> parameter(kDefaultMessageValue);
+    GetMessageManager()->Dispatch(this, int32_t(GetClassDescriptor()->GetClassId()), number, cString(), &parameter);
+}
+
+void cWorld::PostMessage(int32_t number, int32_t value)
+{
+    tMessageParameter<int32_t> parameter(value);
+    GetMessageManager()->Dispatch(this, int32_t(GetClassDescriptor()->GetClassId()), number, cString(), &parameter);
+}
+
+void cWorld::ListenToWorldMessages(bool listen)
+{
+    struct Listener
+    {
+        int32_t number;
+        tMessageCallback<cWorld> callback;
+    };
+    const Listener listeners[] = {
+        {kWorldMsgApplyCamera, MessageCallback<&cWorld::OnApplyCamera>()},
+        {kWorldMsg7, MessageCallback<&cWorld::OnWorldMessage7>()},
+        {kWorldMsg8, MessageCallback<&cWorld::OnWorldMessage8>()},
+        {kWorldMsgRenderWorldLines, MessageCallback<&cWorld::OnRenderWorldLines>()},
+        {kWorldMsg10, MessageCallback<&cWorld::OnWorldMessage10>()},
+        {kWorldMsgRenderScreenLines, MessageCallback<&cWorld::OnRenderScreenLines>()},
+    };
+    cMessageRouter* router = GetMessageManager();
+    const int32_t classId = int32_t(GetClassDescriptor()->GetClassId());
+    for (const Listener& entry : listeners)
+    {
+        if (listen)
+        {
+            auto* listener = new cMessageListener;
+            listener->InitEventCallback<cWorld>(this, entry.callback, cMessageListener::kFilterType, nullptr, classId,
+                                                entry.number, cString());
+            router->AddListener(listener);
+        }
+        else
+        {
+            router->RemoveListeners(this, entry.callback);
+        }
+    }
+}
+
+void cWorld::CreateContents()
+{
+    SetStringID(cString());
+    m_Registry = new cWorldRegistry(cEntity::GetClassDescriptor());
+    m_GameStarted = false;
+    m_Active = false;
+    SetSynchronised(false);
+    m_MainView = new cTextView();
+    m_MainView->SetScene(&m_Scene);
+    m_SecondView = new cTextView();
+    m_SecondView->m_SecondRenderValue |= kSecondViewFlag;
+    ListenToWorldMessages(true);
+    SetCameraCtrl(cCameraController::Create());
+    m_CameraCtrl->SetViewport(m_MainView);
+    m_AmbientSounds = new cAmbientSoundManager();
+}
+
+void cWorld::SetSynchronised(bool on)
+{
+    m_Synchronised = on;
+    cScheduler* scheduler = GetTimeManager();
+    if (on)
+    {
+        GetIdGenerator().ResetCounters(cIdentifiedObject::GetClassDescriptor());
+        scheduler->FindOrCreateDomain(kGameLogicDomain)->ResetClock();
+        scheduler->SetModeKind(kGameLogicDomain, 0, 1);
+    }
+    else
+    {
+        scheduler->ResetModeKinds(kGameLogicDomain);
+    }
+}
+
+void cWorld::StartGame()
+{
+    if (m_GameStarted)
+        return;
+    OnStartGame();
+    m_GameStarted = true;
+    if (m_Registry != nullptr)
+    {
+        const tObjectRefArray<cEntity> entities = m_Registry->GetEntities();
+        const int32_t count = entities.GetCount();
+        for (const tObjectRef<cEntity>& entity : entities)
+        {
+            PostMessage(kWorldMsgStartEntity, count);
+            if (entity.Get() != nullptr)
+                entity->OnGameStarted();
+        }
+    }
+    if (m_LevelScriptName.IsEmpty())
+        return;
+    if (m_Script->Load(m_LevelScriptName) != 0)
+        return;
+    m_Script->SetSelf(this);
+    cApplication* application = GetApplication();
+    if (application != nullptr)
+        application->SetRenderingSuspended(true);
+    m_Script->Run(cString(), 0);
+    if (application != nullptr)
+        application->SetRenderingSuspended(false);
+}
+
+void cWorld::Activate()
+{
+    if (m_Active)
+        return;
+    const bool wasStarted = m_GameStarted;
+    if (!wasStarted)
+        StartGame();
+    if (m_CameraCtrl != nullptr)
+    {
+        m_CameraCtrl->SetActive(true);
+        m_CameraCtrl->SetViewport(m_MainView);
+    }
+    m_Active = true;
+    ActivateEntities();
+    OnActivate();
+    if (!wasStarted)
+        PostMessage(kWorldMsgGameStart);
+    GetTimeManager()->AddTimer(kGameLogicDomain, kCompactFrequency, kTimerModePerDomainSecond, this,
+                               &cWorld::OnCompactTimer);
+    GetMessageManager()->PurgeDeadListeners();
+}
+
+void cWorld::ActivateEntities()
+{
+    if (m_Registry == nullptr)
+        return;
+    const tObjectRefArray<cEntity> entities = m_Registry->GetEntities();
+    const int32_t count = entities.GetCount();
+    for (const tObjectRef<cEntity>& entity : entities)
+    {
+        PostMessage(kWorldMsgActivateEntity, count);
+        if (entity.Get() != nullptr)
+            entity->Activate();
+    }
+}
+
+void cWorld::DeactivateEntities()
+{
+    if (m_Registry == nullptr)
+        return;
+    const tObjectRefArray<cEntity> entities = m_Registry->GetEntities();
+    for (const tObjectRef<cEntity>& entity : entities)
+    {
+        if (entity.Get() != nullptr)
+            entity->Deactivate();
+    }
+}
+
+void cWorld::SwitchOff()
+{
+    m_Active = false;
+    OnDeactivate();
+    DeactivateEntities();
+    if (m_CameraCtrl != nullptr)
+        m_CameraCtrl->SetActive(false);
+    GetTimeManager()->RemoveTimer(this, &cWorld::OnCompactTimer);
+}
+
+void cWorld::Deactivate()
+{
+    if (!m_Active)
+        return;
+    SwitchOff();
+}
+
+void cWorld::OnCompactTimer(float)
+{
+    GetMessageManager()->PurgeDeadListeners();
+}
+
+void cWorld::DestroyAllEntities()
+{
+    if (m_Registry == nullptr)
+        return;
+    // One round releases a snapshot, newest first (by falling id): each entity is then the last of what
+    // it is listed in (its template's referrers, its class's registry bucket), so a level of any size
+    // ends in time linear in its entities. Entities made while others die are taken by the next round.
+    // An entity still registered after its release is dropped from the registry, so no round meets it
+    // again.
+    constexpr int32_t kMaxRounds = 64;
+    for (int32_t round = 0; round < kMaxRounds && !m_Registry->IsEmpty(); ++round)
+    {
+        const tObjectRefArray<cEntity> entities = m_Registry->GetEntities();
+        std::vector<std::pair<uint32_t, int32_t>> newestFirst;
+        newestFirst.reserve(size_t(entities.GetCount()));
+        for (int32_t i = 0; i < entities.GetCount(); ++i)
+        {
+            if (entities[i].Get() != nullptr)
+                newestFirst.emplace_back(entities[i]->GetId(), i);
+        }
+        std::sort(newestFirst.begin(), newestFirst.end(), std::greater<>());
+        for (const auto& [id, i] : newestFirst)
+        {
+            if (entities[i].Get() != nullptr)
+                entities[i]->Release();
+        }
+        for (const tObjectRef<cEntity>& entity : entities)
+        {
+            if (entity.Get() != nullptr)
+                m_Registry->Remove(entity.Get());
+        }
+        m_Registry->PurgeDead();
+    }
+}
+
+void cWorld::ReleaseInvalidEntities()
+{
+    tObjectRefArray<cEntity> invalid;
+    for (const tObjectRef<>& entity : m_InvalidEntities)
+        invalid.Add(tObjectRef<cEntity>(static_cast<cEntity*>(entity.Get())));
+    m_InvalidEntities.SetCount(0);
+    // Tracked, so that an entity listed twice, or released by another's release, is released once.
+    for (const tObjectRef<cEntity>& entity : invalid)
+    {
+        if (entity.Get() != nullptr)
+            entity->Release();
+    }
+}
+
+bool cWorld::IsInvalidEntity(const cEntity* entity) const
+{
+    for (const tObjectRef<>& invalid : m_InvalidEntities)
+    {
+        if (invalid.Get() == entity)
+            return true;
+    }
+    return false;
+}
+
+void cWorld::DestroyContents()
+{
+    m_Ending = true;
+    if (m_Active)
+        SwitchOff();
+    ListenToWorldMessages(false);
+    PostMessage(kWorldMsgDestroyingEntities);
+    DestroyAllEntities();
+    ReleaseInvalidEntities();
+    PostMessage(kWorldMsgEntitiesDestroyed);
+    delete m_Registry;
+    m_Registry = nullptr;
+    delete m_AmbientSounds;
+    m_AmbientSounds = nullptr;
+    if (m_CameraCtrl != nullptr)
+        m_CameraCtrl->SetViewport(nullptr);
+    delete m_MainView;
+    m_MainView = nullptr;
+    delete m_SecondView;
+    m_SecondView = nullptr;
+    m_Scene.Clear();
+    SetCameraCtrl(nullptr);
+    for (int32_t i = 0; i < kSectorGridCount; ++i)
+        SetSectorGrid(nullptr, i);
+    m_PreloadedTextures.SetCount(0);
+    m_Ending = false;
+}
+
+void cWorld::OnApplyCamera(cRoutedMessage*)
+{
+    if (m_CameraCtrl != nullptr)
+        m_CameraCtrl->ApplyToCamera(0.0f);
+}
+
+void cWorld::OnRenderWorldLines(cRoutedMessage*)
+{
+    if (cGame* game = cGame::FindInstance())
+        game->RenderWorldLines();
+}
+
+void cWorld::OnRenderScreenLines(cRoutedMessage*)
+{
+    if (cGame* game = cGame::FindInstance())
+        game->RenderScreenLines();
+}
+
+void cWorld::LoadLevelSections(cInfArchive&, cInfSection&, int32_t&)
+{
+}
+
+void cWorld::SaveLevelSections(cInfArchive&, cInfSection&)
+{
+}

@@ -1,0 +1,362 @@
+// The generic part of the level file and the level's resource list ".res".
+#include <algorithm>
+
+#include "Libs/Engine/Entities/BaseHolder.h"
+#include "Libs/Engine/Entities/Entity.h"
+#include "Libs/Engine/Entities/EntityBase.h"
+#include "Libs/Engine/Shell/Game.h"
+#include "Libs/Engine/World/World.h"
+#include "Libs/Engine/World/WorldRegistry.h"
+#include "Libs/Objects/InfArchive.h"
+#include "Libs/Objects/InfFile.h"
+#include "Libs/Objects/MessageRouter.h"
+#include "Libs/Objects/Random.h"
+#include "Libs/Objects/Setting.h"
+#include "Libs/Objects/Settings.h"
+#include "Libs/Runtime/Exception.h"
+#include "Libs/Runtime/File.h"
+#include "Libs/Runtime/StringHashMap.h"
+#include "Libs/Scene/Engine.h"
+#include "Libs/Scene/FileLoader.h"
+#include "Libs/Scene/ObjectManager.h"
+#include "Libs/Scene/TGroup.h"
+#include "Libs/Scene/TMaterial.h"
+#include "Libs/Scene/TModel.h"
+#include "Libs/Scene/TTexture.h"
+#include "Platform/System/DebugOutput.h"
+
+namespace
+{
+constexpr const char* kTexturesSection = "Textures";
+constexpr const char* kGroupsSection = "Groups";
+constexpr const char* kEntityBasesSection = "EntityBases";
+constexpr const char* kEntryKey = "Entry";
+constexpr const char* kScriptSectionTitle = ": cScript";
+constexpr uint32_t kNameSetBuckets = 251;
+// The request that loads a preloaded texture.
+constexpr uint32_t kTextureRequestLoad = 1;
+
+// Names listed once each, in the order they came.
+class cNameList
+{
+public:
+    // False when the name is empty or listed already.
+    bool Add(const cString& name)
+    {
+        if (name.IsEmpty() || m_Set.Find(name) != 0)
+            return false;
+        m_Set.Insert(name, 1);
+        m_Names.Add(name);
+        return true;
+    }
+    // Ascending by bytes, a prefix before the longer name.
+    void Sort()
+    {
+        std::sort(m_Names.begin(), m_Names.end(),
+                  [](const cString& a, const cString& b) { return a.Compare(b) < 0; });
+    }
+    void WriteSection(cInfSection& root, const char* title, cInfFile& file) const
+    {
+        cInfSection* section = root.AddSection(title, &file);
+        for (const cString& name : m_Names)
+            section->AddEntry(kEntryKey)->AddValue(name);
+    }
+
+private:
+    tStringHashMap<int32_t> m_Set{kNameSetBuckets};
+    tArray<cString> m_Names{1};
+};
+
+// The first value of every entry of the named section; empty when the section is missing.
+tArray<cString> ReadNames(cInfSection& root, const char* title)
+{
+    tArray<cString> names{1};
+    if (cInfSection* section = root.FindSection(title))
+    {
+        for (int32_t i = 0; i < section->GetEntryCount(); ++i)
+            names.Add(section->GetEntry(i)->GetValue(0).Text);
+    }
+    return names;
+}
+
+// A damaged or foreign model file only loses its preloading: the entity that uses it reports it again
+// and goes on without a model, so the level must not fail here either.
+void PreloadModelFile(const cString& name)
+{
+    try
+    {
+        g_FileLoader->LoadFile(name, 0);
+    }
+    catch (cException* exception)
+    {
+        cString text;
+        text.Format("cWorld: cannot preload the model %s: %s\n", name.GetText(), exception->GetText().GetText());
+        Platform::DebugOutput(text.GetText());
+        delete exception;
+    }
+}
+
+bool BeginsWith(const cString& text, const char* prefix)
+{
+    const cString start(prefix);
+    return text.GetLength() >= start.GetLength() && text.Left(start.GetLength()) == start;
+}
+
+cTObjectManager* GetObjectManager()
+{
+    return g_Engine != nullptr ? g_Engine->GetObjectManager() : nullptr;
+}
+
+void WriteTree(cInfFile& file, const cString& fileName, bool binary)
+{
+    if (binary)
+        file.WriteBinaryFile(fileName);
+    else
+        file.WriteFile(fileName);
+}
+} // namespace
+
+cString GetResourceListName(const cString& levelFileName)
+{
+    const int32_t dot = levelFileName.ReverseFind('.');
+    const int32_t separator = std::max(levelFileName.ReverseFind('\\'), levelFileName.ReverseFind('/'));
+    // A dot in a folder name is no extension: cutting there would put the list in another folder.
+    if (dot < 0 || dot < separator)
+        return levelFileName + ".res";
+    return levelFileName.Left(dot) + ".res";
+}
+
+bool UseBinaryInfFiles()
+{
+    cSetting* setting = GetSettings()->FindSetting(kGameEngineSection, kBinaryInfFilesKey);
+    return setting != nullptr && GetSettings()->GetNumber(kGameEngineSection, kBinaryInfFilesKey) == 1.0f;
+}
+
+void cWorld::SaveLevel(const cString& levelFileName)
+{
+    cInfArchive archive;
+    cInfFile file;
+    cInfArchiveContext context{&archive, &file.GetRoot(), cInfArchiveContext::kWriting};
+    archive.WriteNamed(context, this, "World");
+    archive.WriteNamed(context, GetRandomSource(), "Random");
+    SaveLevelSections(archive, file.GetRoot());
+    if (m_Registry != nullptr)
+    {
+        const tObjectRefArray<cEntity> entities = m_Registry->GetEntities();
+        for (const tObjectRef<cEntity>& entity : entities)
+        {
+            if (entity.Get() != nullptr)
+                archive.WriteNamed(context, entity.Get(), cString());
+        }
+    }
+    archive.WriteNamed(context, m_Script, cString());
+    WriteTree(file, levelFileName, UseBinaryInfFiles());
+    SetLevelFileName(levelFileName);
+}
+
+void cWorld::LoadLevel(const cString& levelFileName)
+{
+    // The file is read first: a level file that is missing or damaged leaves the world as it was.
+    cInfFile file(levelFileName);
+    const cString previousFileName = m_LevelFileName;
+    SetLevelFileName(levelFileName);
+    DestroyAllEntities();
+    cInfArchive archive;
+    if (g_Engine != nullptr)
+        g_Engine->NewScene();
+    GetMessageManager()->PurgeDeadListeners();
+    cInfSection& root = file.GetRoot();
+    archive.MarkClaimed(this);
+    archive.MarkClaimed(m_Script);
+    try
+    {
+        try
+        {
+            LoadResources(levelFileName);
+        }
+        catch (cFileException* exception)
+        {
+            delete exception;
+        }
+        int32_t current = 0;
+        cInfArchiveContext context{&archive, root.GetSection(current), cInfArchiveContext::kReading};
+        if (context.Section != nullptr && BeginsWith(context.Section->Name, "World"))
+        {
+            archive.ReadObject(context, this);
+            context.Section = root.GetSection(++current);
+        }
+        if (context.Section != nullptr && BeginsWith(context.Section->Name, "Random"))
+        {
+            archive.ReadObject(context, GetRandomSource());
+            context.Section = root.GetSection(++current);
+        }
+        LoadLevelSections(archive, root, current);
+        ReadObjectSections(archive, root, current);
+    }
+    catch (...)
+    {
+        // What was read so far goes, also entities that were made but never registered; the world keeps
+        // the level it named before, so a later save cannot overwrite the file that failed.
+        const cInfRefTable& table = archive.GetRefTable();
+        for (int32_t i = 0; i < table.GetCount(); ++i)
+        {
+            auto* entity = dynamic_cast<cEntity*>(table.GetObjectAt(i));
+            if (entity != nullptr && (m_Registry == nullptr || !m_Registry->Contains(entity)) &&
+                !IsInvalidEntity(entity))
+                entity->Release();
+        }
+        DestroyAllEntities();
+        ReleaseInvalidEntities();
+        archive.DeleteUnclaimedObjects();
+        SetLevelFileName(previousFileName);
+        if (g_FileLoader != nullptr)
+            g_FileLoader->PurgeCache();
+        throw;
+    }
+    ReleaseInvalidEntities();
+    archive.DeleteUnclaimedObjects();
+    if (g_FileLoader != nullptr)
+        g_FileLoader->PurgeCache();
+}
+
+void cWorld::ReadObjectSections(cInfArchive& archive, cInfSection& root, int32_t current)
+{
+    PostMessage(kWorldMsgSectionsRead);
+    const int32_t sectionCount = root.GetSectionCount();
+    cInfSection* script = nullptr;
+    for (; current < sectionCount; ++current)
+    {
+        PostMessage(kWorldMsgLoadSection, sectionCount);
+        cInfSection* section = root.GetSection(current);
+        if (section->Name == kScriptSectionTitle)
+        {
+            script = section;
+            break;
+        }
+        cInfArchiveContext context{&archive, section, cInfArchiveContext::kReading};
+        cObject* object = archive.ReadRoot(context);
+        // Entities belong to the registry (or the invalid list) once read; anything else the level file
+        // names has no owner here.
+        if (object != nullptr && dynamic_cast<cEntity*>(object) == nullptr)
+            object->Delete();
+    }
+    PostMessage(kWorldMsgObjectsRead);
+    archive.RegisterObject(m_Script);
+    if (script != nullptr)
+    {
+        cInfArchiveContext context{&archive, script, cInfArchiveContext::kReading};
+        m_Script->Serialize(context);
+    }
+}
+
+void cWorld::WriteResourceList(const cString& levelFileName)
+{
+    cNameList textures;
+    cNameList groups;
+    cNameList templates;
+    if (cTObjectManager* manager = GetObjectManager())
+    {
+        const cClassDescriptor* groupClass = cTGroup::GetClassDescriptor();
+        for (const auto& bucket : manager->GetGroupIndex().GetBuckets())
+        {
+            for (const auto& entry : bucket)
+            {
+                cTObject* object = entry.value;
+                if (object == nullptr || object->GetName().IsEmpty() || object->GetDescriptor() != groupClass ||
+                    object->GetCloneGeneration() == 0)
+                    continue;
+                cTGroup* group = static_cast<cTGroup*>(object);
+                if (!groups.Add(group->GetName()))
+                    continue;
+                for (const tNodeRef<cTModel>& model : group->GetModels())
+                {
+                    if (!model)
+                        continue;
+                    for (int32_t m = 0; m < model->m_Materials.GetCount(); ++m)
+                    {
+                        cTMaterial* material = model->m_Materials[m];
+                        if (material == nullptr)
+                            continue;
+                        for (const tRefPtr<cTTexture>& texture : material->m_Textures)
+                        {
+                            if (texture && texture->GetName() != ".")
+                                textures.Add(texture->GetName());
+                        }
+                    }
+                }
+            }
+        }
+    }
+    cWorld* world = cWorld::GetCurrent();
+    if (world == nullptr)
+        world = this;
+    if (world->m_Registry != nullptr)
+    {
+        cClassObjectSet& all = world->m_Registry->GetAll();
+        for (tClassSetIterator<cEntity> it(all, all.GetRootClass()); cEntity* entity = it.Next();)
+        {
+            if (entity->GetEntityBase() != nullptr)
+                templates.Add(entity->GetEntityBase()->GetStringID());
+        }
+    }
+    textures.Sort();
+    groups.Sort();
+    templates.Sort();
+    cInfFile file;
+    textures.WriteSection(file.GetRoot(), kTexturesSection, file);
+    groups.WriteSection(file.GetRoot(), kGroupsSection, file);
+    templates.WriteSection(file.GetRoot(), kEntityBasesSection, file);
+    file.WriteBinaryFile(GetResourceListName(levelFileName));
+}
+
+void cWorld::LoadResources(const cString& levelFileName)
+{
+    const cString listName = GetResourceListName(levelFileName);
+    if (!FileExists(listName))
+        return;
+    cInfFile file(listName);
+    const tArray<cString> textures = ReadNames(file.GetRoot(), kTexturesSection);
+    const tArray<cString> groups = ReadNames(file.GetRoot(), kGroupsSection);
+    const tArray<cString> templates = ReadNames(file.GetRoot(), kEntityBasesSection);
+    const int32_t total = textures.GetCount() + groups.GetCount() + templates.GetCount();
+    int32_t done = 0;
+    float last = 0.0f;
+    auto progress = [&] {
+        ++done;
+        const float percent = float(done) / float(total) * 100.0f;
+        if (percent >= last + 1.0f)
+        {
+            last = percent;
+            PostMessage(kWorldMsgResourceProgress, 100);
+        }
+    };
+    m_PreloadedTextures.SetCount(0);
+    for (const cString& name : textures)
+    {
+        cTObjectManager* manager = GetObjectManager();
+        // An empty entry names no texture; registering one named "" would stand for every empty slot.
+        if (manager != nullptr && !name.IsEmpty() && !manager->Find(cTTexture::GetClassDescriptor(), name))
+        {
+            tRefPtr<cTTexture> texture = new cTTexture();
+            texture->Register();
+            texture->SetName(name);
+            texture->RequestLoad(kTextureRequestLoad);
+            // Kept for the level: nothing else holds it until a model takes it.
+            m_PreloadedTextures.Add(texture.Get());
+        }
+        progress();
+    }
+    for (const cString& name : groups)
+    {
+        if (g_FileLoader != nullptr && !name.IsEmpty())
+            PreloadModelFile(name);
+        progress();
+    }
+    cGame* game = cGame::FindInstance();
+    for (const cString& name : templates)
+    {
+        if (game != nullptr && game->GetBaseHolder() != nullptr)
+            game->GetBaseHolder()->GetBase(name);
+        progress();
+    }
+}

@@ -1,7 +1,0 @@
-#include "Libs/Engine/WorldViews.h"
-
-void cTextView::SetScene(cTScene* scene)
-{
-    cTViewport::SetScene(scene);
-    m_TextScene = scene;
-}
