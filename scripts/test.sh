@@ -7,6 +7,8 @@
 # a process per case spent a third of the tests' time starting and scanning for leaks.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# The layout's rules first: a second, before anything is installed or built.
+bash scripts/check-layout.sh
 bash scripts/install-deps.sh
 jobs=$(nproc)
 fuzz_seconds=${QV_FUZZ_SECONDS:-$([ "$jobs" -ge 4 ] && echo 30 || echo 10)}
