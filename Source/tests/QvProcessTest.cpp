@@ -196,6 +196,8 @@ TEST_F(QvProcess, AWindowUnderXvfbTakesKeysClicksAndAResizeAndAnEndRequestEndsTh
     ASSERT_TRUE(Platform::RunChildProcess(run, exitCode, &failure)) << failure;
     ::unsetenv("LSAN_OPTIONS");
     const std::string output = ReadAll(run.outputFile);
+    // A server that did not come up is no fault of the program's, but the run shows nothing then.
+    ASSERT_EQ(output.find("Xvfb did not"), std::string::npos) << output;
     EXPECT_NE(output.find("Qv: input: window "), std::string::npos) << output;
     EXPECT_NE(output.find("Qv: input: button 1 down at 30,40"), std::string::npos) << output;
     EXPECT_NE(output.find("Qv: input: key 0x42 scan 0x30 down"), std::string::npos) << output;

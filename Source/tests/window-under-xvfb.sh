@@ -3,27 +3,45 @@
 # server and the window is resized, then an end request asks the program to stop (SIGTERM: a
 # background job here ignores SIGINT, which takes the same path when Ctrl+C is pressed in a
 # terminal). Prints the program's output and its exit code as the last line ("exit N").
+# Runs in the caller's folder, which must be the run's own: several runs may go on side by side.
 # Usage: window-under-xvfb.sh PROGRAM
 set -u
 program=$1
-display=""
-for n in $(seq 90 140); do
-  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
-done
-[ -n "$display" ] || { echo "no free display"; exit 1; }
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+# The server takes a display number no other server holds (its lock file decides) and writes it on
+# descriptor 3 once it accepts connections, so two runs never share a server.
+: >xvfb-display.txt
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>xvfb-display.txt >xvfb-log.txt 2>&1 &
 xvfb=$!
 trap 'kill $xvfb 2>/dev/null; wait $xvfb 2>/dev/null' EXIT
-for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
-export DISPLAY=$display
-"$program" -window -report-input >program-output.txt 2>&1 &
-qv=$!
-window=""
-for _ in $(seq 200); do
-  window=$(xdotool search --onlyvisible --name "." 2>/dev/null | head -1)
-  [ -n "$window" ] && break
+number=""
+for _ in $(seq 300); do
+  # Whole once its line has ended.
+  if [ -s xvfb-display.txt ] && [ -z "$(tail -c 1 xvfb-display.txt)" ]; then
+    number=$(tr -dc '0-9' <xvfb-display.txt)
+    break
+  fi
+  kill -0 $xvfb 2>/dev/null || break
   sleep 0.1
 done
+if [ -z "$number" ]; then
+  if kill -0 $xvfb 2>/dev/null; then echo "Xvfb did not come up within 30 s"; else echo "Xvfb did not start"; fi
+  cat xvfb-log.txt
+  echo "exit none"
+  exit 1
+fi
+export DISPLAY=":$number"
+"$program" -window -report-input >program-output.txt 2>&1 &
+qv=$!
+# Only the program's own window: found by the process that made it (a loaded machine may take long
+# to start a sanitized program, so up to a minute while it lives).
+window=""
+for _ in $(seq 600); do
+  window=$(xdotool search --onlyvisible --pid $qv 2>/dev/null | head -1)
+  [ -n "$window" ] && break
+  kill -0 $qv 2>/dev/null || break
+  sleep 0.1
+done
+[ -n "$window" ] || echo "no window of the program (process $qv) showed on display $DISPLAY"
 # Sends an input until the program reports what it saw (a slow machine may still be starting up when
 # the window shows, and X drops what reaches a window before it takes input), for up to a minute.
 send_until() {
@@ -36,6 +54,7 @@ send_until() {
       sleep 0.1
     done
   done
+  echo "the program did not report \"$seen\""
   return 1
 }
 if [ -n "$window" ]; then
@@ -45,7 +64,7 @@ if [ -n "$window" ]; then
   # A person resizes the window: its client area becomes 500 x 300.
   send_until "size 500x300" xdotool windowsize "$window" 500 300
 fi
-kill -TERM $qv
+kill -TERM $qv 2>/dev/null
 for _ in $(seq 300); do kill -0 $qv 2>/dev/null || break; sleep 0.1; done
 kill -KILL $qv 2>/dev/null
 wait $qv
