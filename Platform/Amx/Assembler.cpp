@@ -225,6 +225,8 @@ std::vector<Expression> ParseOperands(const std::vector<Token>& tokens, size_t f
                 negative = false;
                 expectTerm = false;
                 ++i;
+                if (token.kind == Token::Text)
+                    break; // a text is never summed: a sign after it starts the next operand
                 continue;
             }
             if (token.kind == Token::Plus || token.kind == Token::Minus)

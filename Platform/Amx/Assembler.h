@@ -18,6 +18,7 @@
 //     .library name, .tag name 7, .stack 2048 (heap and stack cells), .main label (entry point)
 //     .file 0 "level.p", .line 12, .symbol "x" -4 1 1 (address, class, kind), .srange 1 3
 //     casetbl default, 1, one, 2, two     (the pair count is counted for you)
+// Operands may be separated by blanks alone, but "a -4" is one operand (a - 4): write "a, -4".
 #pragma once
 
 #include <cstdint>
