@@ -419,7 +419,7 @@ private:
 
     void Directive(Statement& s)
     {
-        const std::string& d = s.name;
+        const std::string d = s.name; // a copy: Keep moves the statement away
         if (d == ".code" || d == ".data")
         {
             ExpectOperands(s, 0);
