@@ -558,6 +558,9 @@ private:
         const auto found = m_Labels.find(name);
         if (found == m_Labels.end() || found->second.section != section)
             throw Fault{"\"" + name + "\" is no " + (section == Section::Code ? "code" : "data") + " label"};
+        // An entry point must start an instruction, not stand past the last one.
+        if (section == Section::Code && found->second.offset >= m_CodeBytes)
+            throw Fault{"\"" + name + "\" marks no instruction"};
         return found->second;
     }
 
@@ -602,7 +605,7 @@ private:
         if (!entry)
         {
             const auto main = m_Labels.find("main");
-            if (main != m_Labels.end() && main->second.section == Section::Code)
+            if (main != m_Labels.end() && main->second.section == Section::Code && main->second.offset < m_CodeBytes)
                 entry = main->second.offset;
         }
 

@@ -3,8 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Amx/CoreNatives.h"
+#include "Platform/Amx/FloatNatives.h"
 #include "Platform/Amx/Image.h"
 #include "Platform/Amx/Opcodes.h"
+#include "Platform/System/FileStream.h"
 #include "ScriptFixture.h"
 
 using namespace AmxTest;
@@ -117,6 +120,7 @@ TEST(AmxAssembler, FaultsNameTheirLine)
         {".bogus\n", 1, "unknown directive"},
         {"nop:\n", 1, "cannot be a label"},
         {"main:\n sysreq.c print\n", 2, "unknown name \"print\""},
+        {".public f\nnop\nf:\n", 1, "marks no instruction"},
     };
     for (const Case& c : cases)
     {
@@ -171,5 +175,53 @@ greeting: .packed "Hello, world"
     Cell result = 0;
     ASSERT_EQ(machine.Exec(result, Machine::kExecMain), Error::None);
     EXPECT_EQ(result, 5050 + 12);
+}
+} // namespace
+
+namespace
+{
+std::string ReadSample(const std::string& name)
+{
+    Platform::FileStream stream;
+    EXPECT_TRUE(stream.Open(std::string(QV_TEST_DATA_DIR) + "/" + name, Platform::FileAccess::Read)) << name;
+    std::string text(size_t(std::max<int64_t>(stream.Size(), 0)), '\0');
+    stream.Read(text.data(), text.size());
+    return text;
+}
+
+TEST(AmxAssembler, SampleSourcesAssembleLoadAndRun)
+{
+    struct Case
+    {
+        const char* file;
+        const char* publicName; // "" runs main
+        Cell argument;
+        Cell result;
+    };
+    const Case cases[] = {
+        {"Loop.asm", "", 0, 5050},
+        {"Natives.asm", "", 0, 11 + 5 + 9},
+        {"Debug.asm", "", 0, 6},
+        {"Switch.asm", "pick", 2, 20},
+        {"Switch.asm", "pick", 7, -1},
+    };
+    for (const Case& c : cases)
+    {
+        Machine machine;
+        ASSERT_EQ(Load(machine, ReadSample(c.file)), Error::None) << c.file;
+        machine.Register(GetFloatNatives(), -1);
+        machine.Register(GetCoreNatives(), -1);
+        int32_t index = Machine::kExecMain;
+        if (*c.publicName != '\0')
+        {
+            ASSERT_EQ(machine.FindPublic(c.publicName, index), Error::None) << c.file;
+        }
+        Cell result = 0;
+        const Cell arguments[] = {c.argument};
+        ASSERT_EQ(machine.Exec(result, index, *c.publicName != '\0' ? std::span<const Cell>(arguments) : std::span<const Cell>()),
+                  Error::None)
+            << c.file;
+        EXPECT_EQ(result, c.result) << c.file;
+    }
 }
 } // namespace
