@@ -159,13 +159,13 @@ BENCHMARK(AmxIntegerLoop)->Unit(benchmark::kMillisecond);
 BENCHMARK(AmxFloatLoop)->Unit(benchmark::kMillisecond);
 BENCHMARK(AmxNativeCalls)->Unit(benchmark::kMillisecond);
 
-// A 64 KB program: about 36 KB of code and 28 KB of data.
+// A 64 KB program: about 36 KB of code and 27 KB of data.
 std::vector<uint8_t> LargeImage()
 {
     std::string text = ".public main\nmain:\n proc\n";
     for (int i = 0; i < 1800; ++i)
         text += " const.pri " + std::to_string(i) + "\n stor.pri buffer\n add.c 1\n";
-    text += " retn\n.data\nbuffer: .space 7000\n";
+    text += " retn\n.data\nbuffer: .space 6800\n";
     const AssemblyResult assembled = Assemble(text);
     return assembled.ok ? assembled.image : std::vector<uint8_t>();
 }
