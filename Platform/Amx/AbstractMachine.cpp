@@ -249,7 +249,7 @@ namespace Platform::Amx
 {
 Error Machine::Init(std::span<const uint8_t> bytes)
 {
-    if (m_ExecDepth > 0)
+    if (m_ExecDepth > 0 || m_Browsing)
         return Error::Init;
     Image image;
     const Error error = image.Read(bytes);
@@ -263,8 +263,9 @@ Error Machine::Init(std::span<const uint8_t> bytes)
 
 Error Machine::Init(const Image& image)
 {
-    // The running code and memory may not change under a run (a native or the hook calling Init).
-    if (m_ExecDepth > 0)
+    // The running code and memory may not change under a run or a browse pass (a native or the hook
+    // calling Init).
+    if (m_ExecDepth > 0 || m_Browsing)
         return Error::Init;
     const DebugHook hook = m_DebugHook;
     const auto userData = std::to_array(m_UserData);
@@ -297,6 +298,7 @@ Error Machine::Init(const Image& image)
         m_NativeNames.push_back(record.name);
     m_Natives.assign(m_NativeNames.size(), nullptr);
 
+    m_Browsing = true;
     if (m_DebugHook != nullptr)
     {
         m_DebugMode = true;
@@ -307,6 +309,7 @@ Error Machine::Init(const Image& image)
     m_Flags |= kFlagBrowse;
     Error error = Browse();
     m_Flags &= uint16_t(~kFlagBrowse);
+    m_Browsing = false;
     const auto startsCode = [this](Cell address) { return IsInstructionStart(address); };
     if (error == Error::None && m_EntryPoint >= 0 && !startsCode(m_EntryPoint))
         error = Error::InvalidInstruction;
@@ -546,11 +549,12 @@ Error Machine::Exec(Cell& retval, int32_t index, std::span<const Cell> arguments
     Push(0); // returning to address 0 ends the run
     m_Cip = address;
     m_Debug.dbgaddr = address;
-    Notify(DebugCode::Call);
+    // Counted from before the first notification: the hook may not replace the program either.
     ++m_ExecDepth;
+    Notify(DebugCode::Call);
     const Error error = Run(retval);
-    --m_ExecDepth;
     Notify(DebugCode::Termination);
+    --m_ExecDepth;
     m_Pri = saved.pri;
     m_Alt = saved.alt;
     m_Frame = saved.frm;

@@ -296,6 +296,7 @@ private:
     uint64_t m_BudgetLeft = 0;
     uint64_t m_InstructionsRun = 0;
     int32_t m_ExecDepth = 0;
+    bool m_Browsing = false;
     Error m_RaisedError = Error::None;
     std::vector<Property> m_Properties;
 };

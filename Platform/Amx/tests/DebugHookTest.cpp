@@ -150,3 +150,30 @@ TEST(AmxDebugHook, ALineAnswerEndsTheRunWithIt)
     EXPECT_EQ(machine.GetStackPointer(), machine.GetStackTop());
 }
 } // namespace
+
+namespace
+{
+std::vector<Error> g_Reloads;
+
+int32_t ReloadFromTheHook(Machine& machine)
+{
+    const AssemblyResult other = Assemble("main:\n halt 0\n");
+    g_Reloads.push_back(machine.Init(other.image));
+    return 0;
+}
+
+TEST(AmxDebugHook, TheHookCannotReplaceTheProgramWhileItIsReadOrRun)
+{
+    Machine machine;
+    g_Reloads.clear();
+    machine.SetDebugHook(&ReloadFromTheHook);
+    ASSERT_EQ(Load(machine, kDebugged), Error::None);
+    Cell result = 0;
+    ASSERT_EQ(machine.Exec(result, Machine::kExecMain), Error::None);
+    EXPECT_EQ(result, 14);
+    ASSERT_FALSE(g_Reloads.empty());
+    for (const Error error : g_Reloads)
+        EXPECT_EQ(error, Error::Init);
+    EXPECT_EQ(machine.NumPublics(), 1);
+}
+} // namespace

@@ -116,6 +116,8 @@ TEST(AmxInterpreter, MemoryOperationsStayInsideTheirParts)
         {
             {"load.pri", "load.pri buf+8", Error::None, 3},
             {"lidx", "const.alt buf\n const.pri 3\n lidx", Error::None, 4},
+            {"load.pri at the heap top", "load.pri last+4", Error::MemoryAccess, 0},
+            {"load.pri of the last cell", "load.pri last", Error::None, 9},
             {"lidx past the heap top", "const.alt buf\n const.pri 100\n lidx", Error::MemoryAccess, 0},
             {"load.i off a cell", "const.pri 2\n load.i", Error::MemoryAccess, 0},
             {"load.i negative", "const.pri -4\n load.i", Error::MemoryAccess, 0},
@@ -345,7 +347,7 @@ Cell Again(Machine& machine, const Cell* params)
     return sum;
 }
 
-TEST(AmxInterpreter, ExecRunsRenentrantlyFromANativeAndRestoresTheRegisters)
+TEST(AmxInterpreter, ExecRunsReentrantlyFromANativeAndRestoresTheRegisters)
 {
     Machine machine;
     ASSERT_EQ(Load(machine, R"(
