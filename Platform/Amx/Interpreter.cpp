@@ -152,22 +152,33 @@ Error Machine::Run(Cell& retval)
         const Cell op = code[ip++];
         switch (Opcode(op))
         {
-        case Opcode::LoadPri:
-        case Opcode::LoadAlt:
-        {
-            const Cell a = code[ip++];
-            QV_AMX_CHECK(a);
-            (op == Cell(Opcode::LoadPri) ? pri : alt) = mem[a >> 2];
-            break;
-        }
-        case Opcode::LoadSPri:
-        case Opcode::LoadSAlt:
-        {
-            const Cell a = AddWrap(frm, code[ip++]);
-            QV_AMX_CHECK(a);
-            (op == Cell(Opcode::LoadSPri) ? pri : alt) = mem[a >> 2];
-            break;
-        }
+// The busiest instructions each have a case of their own, without choosing a register at run time.
+#define QV_AMX_LOAD(name, address, target)                                                              \
+    case Opcode::name:                                                                                  \
+    {                                                                                                   \
+        const Cell a = (address);                                                                       \
+        QV_AMX_CHECK(a);                                                                                \
+        (target) = mem[a >> 2];                                                                         \
+        break;                                                                                          \
+    }
+#define QV_AMX_STORE(name, address, source)                                                             \
+    case Opcode::name:                                                                                  \
+    {                                                                                                   \
+        const Cell a = (address);                                                                       \
+        QV_AMX_CHECK(a);                                                                                \
+        mem[a >> 2] = (source);                                                                         \
+        break;                                                                                          \
+    }
+            QV_AMX_LOAD(LoadPri, code[ip++], pri)
+            QV_AMX_LOAD(LoadAlt, code[ip++], alt)
+            QV_AMX_LOAD(LoadSPri, AddWrap(frm, code[ip++]), pri)
+            QV_AMX_LOAD(LoadSAlt, AddWrap(frm, code[ip++]), alt)
+            QV_AMX_STORE(StorPri, code[ip++], pri)
+            QV_AMX_STORE(StorAlt, code[ip++], alt)
+            QV_AMX_STORE(StorSPri, AddWrap(frm, code[ip++]), pri)
+            QV_AMX_STORE(StorSAlt, AddWrap(frm, code[ip++]), alt)
+#undef QV_AMX_LOAD
+#undef QV_AMX_STORE
         case Opcode::LrefPri:
         case Opcode::LrefAlt:
         case Opcode::LrefSPri:
@@ -206,22 +217,6 @@ Error Machine::Run(Cell& retval)
         case Opcode::AddrAlt:
             alt = AddWrap(frm, code[ip++]);
             break;
-        case Opcode::StorPri:
-        case Opcode::StorAlt:
-        {
-            const Cell a = code[ip++];
-            QV_AMX_CHECK(a);
-            mem[a >> 2] = op == Cell(Opcode::StorPri) ? pri : alt;
-            break;
-        }
-        case Opcode::StorSPri:
-        case Opcode::StorSAlt:
-        {
-            const Cell a = AddWrap(frm, code[ip++]);
-            QV_AMX_CHECK(a);
-            mem[a >> 2] = op == Cell(Opcode::StorSPri) ? pri : alt;
-            break;
-        }
         case Opcode::SrefPri:
         case Opcode::SrefAlt:
         case Opcode::SrefSPri:
@@ -547,23 +542,22 @@ Error Machine::Run(Cell& retval)
         case Opcode::ZeroAlt:
             alt = 0;
             break;
-        case Opcode::Zero:
-        case Opcode::ZeroS:
-        case Opcode::Inc:
-        case Opcode::IncS:
-        case Opcode::Dec:
-        case Opcode::DecS:
-        {
-            const bool frame = op == Cell(Opcode::ZeroS) || op == Cell(Opcode::IncS) || op == Cell(Opcode::DecS);
-            const Cell a = frame ? AddWrap(frm, code[ip++]) : code[ip++];
-            QV_AMX_CHECK(a);
-            Cell& cell = mem[a >> 2];
-            if (op == Cell(Opcode::Zero) || op == Cell(Opcode::ZeroS))
-                cell = 0;
-            else
-                cell = AddWrap(cell, op == Cell(Opcode::Inc) || op == Cell(Opcode::IncS) ? 1 : -1);
-            break;
-        }
+#define QV_AMX_MODIFY(name, address, change)                                                            \
+    case Opcode::name:                                                                                  \
+    {                                                                                                   \
+        const Cell a = (address);                                                                       \
+        QV_AMX_CHECK(a);                                                                                \
+        Cell& cell = mem[a >> 2];                                                                       \
+        cell = (change);                                                                                \
+        break;                                                                                          \
+    }
+            QV_AMX_MODIFY(Zero, code[ip++], 0)
+            QV_AMX_MODIFY(ZeroS, AddWrap(frm, code[ip++]), 0)
+            QV_AMX_MODIFY(Inc, code[ip++], AddWrap(cell, 1))
+            QV_AMX_MODIFY(IncS, AddWrap(frm, code[ip++]), AddWrap(cell, 1))
+            QV_AMX_MODIFY(Dec, code[ip++], AddWrap(cell, -1))
+            QV_AMX_MODIFY(DecS, AddWrap(frm, code[ip++]), AddWrap(cell, -1))
+#undef QV_AMX_MODIFY
         case Opcode::SignPri:
             pri = Cell(int8_t(uint8_t(pri)));
             break;

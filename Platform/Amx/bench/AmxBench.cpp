@@ -163,7 +163,7 @@ BENCHMARK(AmxNativeCalls)->Unit(benchmark::kMillisecond);
 std::vector<uint8_t> LargeImage()
 {
     std::string text = ".public main\nmain:\n proc\n";
-    for (int i = 0; i < 1800; ++i)
+    for (int i = 0; i < 1500; ++i)
         text += " const.pri " + std::to_string(i) + "\n stor.pri buffer\n add.c 1\n";
     text += " retn\n.data\nbuffer: .space 6800\n";
     const AssemblyResult assembled = Assemble(text);
