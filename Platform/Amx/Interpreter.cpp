@@ -656,6 +656,11 @@ Error Machine::Run(Cell& retval)
             const Cell index = op == Cell(Opcode::SysreqC) ? code[ip++] : pri;
             if (index < 0 || index >= Cell(m_Natives.size()))
                 QV_AMX_FAIL(Error::Native);
+            // The byte count must be on the stack and describe cells that are there too, so a native
+            // that walks its arguments by the count stays inside the stack.
+            if (stk >= stp || mem[stk >> 2] < 0 || mem[stk >> 2] % kCellBytes != 0 ||
+                mem[stk >> 2] > stp - stk - kCellBytes)
+                QV_AMX_FAIL(Error::Native);
             save();
             m_RaisedError = Error::None;
             pri = m_Natives[size_t(index)](*this, mem + (stk >> 2));

@@ -413,6 +413,25 @@ Cell Raise(Machine& machine, const Cell*)
     return 0;
 }
 
+TEST(AmxInterpreter, NativesAreCalledOnlyWithAnArgumentCountTheStackHolds)
+{
+    const char* const bodies[] = {
+        " push.c 0x100\n sysreq.c one",  // more arguments than the stack holds
+        " push.c -4\n sysreq.c one",     // a negative count
+        " push.c 2\n sysreq.c one",      // not whole cells
+        " const.pri 0\n stack 8\n sysreq.pri",  // no count at all: the stack is empty
+    };
+    for (const char* body : bodies)
+    {
+        Machine machine;
+        ASSERT_EQ(Load(machine, ".native one\nmain:\n" + std::string(body) + "\n halt 0\n"), Error::None);
+        const NativeEntry natives[] = {{"one", &First}, {nullptr, nullptr}};
+        ASSERT_EQ(machine.Register(natives, -1), Error::None);
+        Cell result = 0;
+        EXPECT_EQ(machine.Exec(result, Machine::kExecMain), Error::Native) << body;
+    }
+}
+
 TEST(AmxInterpreter, NativesCannotReplaceTheRunningProgramAndCanEndTheRun)
 {
     Machine machine;
