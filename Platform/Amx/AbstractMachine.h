@@ -169,7 +169,8 @@ public:
     // value lands in retval. Registers and frame come back as they were, also after an error.
     Error Exec(Cell& retval, int32_t index, std::span<const Cell> arguments = {});
     // Bounds every later outermost Exec (with all runs nested in it) to this many instructions, after
-    // which it ends with Budget; 0 means no bound.
+    // which it ends with Budget; 0 means no bound. push.r, movs, cmps and fill cost one more for every
+    // cell they touch.
     void SetInstructionBudget(uint64_t instructions) { m_Budget = instructions; }
     // The instructions executed by the last outermost Exec.
     uint64_t GetInstructionsRun() const { return m_InstructionsRun; }

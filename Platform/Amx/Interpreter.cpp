@@ -1,5 +1,6 @@
 // The interpreter: the registers live in locals while the run goes on and are written back to the
 // machine before anything outside the loop can look at them (a native, the debug hook, an error).
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <limits>
@@ -134,6 +135,14 @@ Error Machine::Run(Cell& retval)
             QV_AMX_FAIL(Error::StackLow);                                                               \
         (v) = mem[stk >> 2];                                                                            \
         stk += kCellBytes;                                                                              \
+    } while (0)
+// Block instructions cost a budget unit for every cell they touch, so a budget also bounds time.
+#define QV_AMX_CHARGE(cells)                                                                            \
+    do                                                                                                  \
+    {                                                                                                   \
+        if (budget < uint64_t(cells))                                                                   \
+            QV_AMX_FAIL(Error::Budget);                                                                 \
+        budget -= uint64_t(cells);                                                                      \
     } while (0)
 #define QV_AMX_JUMP(target) ip = (target) >> 2
 #define QV_AMX_JUMP_CHECKED(target)                                                                     \
@@ -329,6 +338,7 @@ Error Machine::Run(Cell& retval)
         case Opcode::PushR:
         {
             const Cell count = code[ip++];
+            QV_AMX_CHARGE(std::clamp(count, 0, (stk - hea) / kCellBytes)); // the pushes that can happen
             for (Cell i = 0; i < count; ++i)
                 QV_AMX_PUSH(pri);
             break;
@@ -620,6 +630,7 @@ Error Machine::Run(Cell& retval)
         case Opcode::Movs:
         {
             const Cell n = code[ip++];
+            QV_AMX_CHARGE(n / kCellBytes);
             if (!validBytes(pri, n) || !validBytes(alt, n))
                 QV_AMX_FAIL(Error::MemoryAccess);
             std::memmove(bytes + alt, bytes + pri, size_t(n));
@@ -628,6 +639,7 @@ Error Machine::Run(Cell& retval)
         case Opcode::Cmps:
         {
             const Cell n = code[ip++];
+            QV_AMX_CHARGE(n / kCellBytes);
             if (!validBytes(pri, n) || !validBytes(alt, n))
                 QV_AMX_FAIL(Error::MemoryAccess);
             const int order = std::memcmp(bytes + alt, bytes + pri, size_t(n));
@@ -637,6 +649,7 @@ Error Machine::Run(Cell& retval)
         case Opcode::Fill:
         {
             const Cell n = code[ip++];
+            QV_AMX_CHARGE(n / kCellBytes);
             if ((alt & 3) != 0 || !validBytes(alt, n))
                 QV_AMX_FAIL(Error::MemoryAccess);
             std::fill(mem + (alt >> 2), mem + (alt >> 2) + n / kCellBytes, pri);
@@ -744,6 +757,7 @@ done:
 #undef QV_AMX_PUSH
 #undef QV_AMX_POP
 #undef QV_AMX_JUMP
+#undef QV_AMX_CHARGE
 #undef QV_AMX_JUMP_CHECKED
 }
 } // namespace Platform::Amx

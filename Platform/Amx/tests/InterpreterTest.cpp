@@ -216,6 +216,15 @@ TEST(AmxInterpreter, TheBudgetEndsAnEndlessLoop)
     EXPECT_EQ(machine.Exec(result, Machine::kExecMain), Error::Budget);
     EXPECT_EQ(machine.GetInstructionsRun(), 1000u);
     EXPECT_EQ(machine.GetStackPointer(), machine.GetStackTop()) << "the stack comes back after the error";
+
+    // Block moves pay for every cell: 100 copies of 4000 cells do not fit in 100000.
+    ASSERT_EQ(Load(machine, ".stack 20000\nmain:\n proc\n heap 16000\n const.pri 0\n const.alt 0\n"
+                            "loop:\n movs 16000\n jump loop\n"),
+              Error::None);
+    machine.SetInstructionBudget(100000);
+    EXPECT_EQ(machine.Exec(result, Machine::kExecMain), Error::Budget);
+    EXPECT_LT(machine.GetInstructionsRun(), 100001u);
+    EXPECT_GT(machine.GetInstructionsRun(), 96000u);
 }
 
 TEST(AmxInterpreter, ExecPassesArgumentsFirstFirstAndFindsPublicsByName)
