@@ -3,7 +3,7 @@
 set -euo pipefail
 # clang and its runtimes (sanitizers, libFuzzer) build the test tree; gcc builds the program.
 packages=(build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          zlib1g-dev libpng-dev libjpeg-dev libsquish-dev libstb-dev libssl-dev clang libclang-rt-14-dev
+          zlib1g-dev libpng-dev libjpeg-dev liblua5.4-dev libsquish-dev libstb-dev libssl-dev clang libclang-rt-14-dev
           libepoxy-dev libegl-dev libgl1-mesa-dri libegl-mesa0 libsdl2-dev xvfb xdotool)
 missing=()
 for p in "${packages[@]}"; do

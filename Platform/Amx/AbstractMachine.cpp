@@ -1,5 +1,12 @@
 #include "Platform/Amx/AbstractMachine.h"
 
+#include <array>
+#include <bit>
+#include <cstring>
+
+#include "Platform/Amx/Image.h"
+#include "Platform/Amx/Opcodes.h"
+
 #include <algorithm>
 #include <limits>
 
@@ -95,15 +102,27 @@ int32_t GetArgumentCount(const Cell* params)
     return params[0] / kCellBytes;
 }
 
+Machine::Machine()
+{
+    SetMemory(0, 0);
+}
+
 Machine::Machine(int32_t dataCells, int32_t heapStackCells)
+{
+    SetMemory(dataCells, heapStackCells);
+}
+
+void Machine::SetMemory(int32_t dataCells, int32_t heapStackCells)
 {
     const int32_t data = ClampCells(dataCells);
     const int32_t total = ClampCells(int64_t(data) + std::max(heapStackCells, 0));
-    m_Memory.assign(size_t(total), 0);
+    m_Memory.assign(size_t(total) + kArgumentPadCells, 0);
     m_HeapLow = data * kCellBytes;
     m_HeapTop = m_HeapLow;
     m_StackTop = total * kCellBytes;
     m_StackPointer = m_StackTop;
+    m_Frame = m_StackTop;
+    m_Pri = m_Alt = m_Cip = 0;
 }
 
 Error Machine::Translate(Cell address, CellRange& range)
@@ -120,6 +139,15 @@ Error Machine::Translate(Cell address, CellRange& range)
     range.cells = CellAt(address);
     range.count = (end - address) / kCellBytes;
     return Error::None;
+}
+
+Error Machine::GetAddr(Cell address, Cell*& cell)
+{
+    CellRange range;
+    const Error error = Translate(address, range);
+    if (error == Error::None)
+        cell = range.cells;
+    return error;
 }
 
 Error Machine::ReadCell(Cell address, Cell& value)
@@ -170,6 +198,16 @@ void Machine::Pop(int32_t cells)
     m_StackPointer += std::clamp(cells, 0, held) * kCellBytes;
 }
 
+Error Machine::StrLen(Cell address, int32_t& length)
+{
+    length = 0;
+    std::string text;
+    if (!GetString(address, text))
+        return Error::MemoryAccess;
+    length = int32_t(text.size());
+    return Error::None;
+}
+
 bool Machine::GetString(Cell address, std::string& text)
 {
     CellRange range;
@@ -204,5 +242,404 @@ Error Machine::CallNative(NativeFunction function, std::span<const Cell> argumen
     m_StackPointer = frame;
     Pop(int32_t(cells));
     return Error::None;
+}
+} // namespace Platform::Amx
+
+namespace Platform::Amx
+{
+Error Machine::Init(std::span<const uint8_t> bytes)
+{
+    if (m_ExecDepth > 0 || m_Browsing)
+        return Error::Init;
+    Image image;
+    const Error error = image.Read(bytes);
+    if (error != Error::None)
+    {
+        *this = Machine();
+        return error;
+    }
+    return Init(image);
+}
+
+Error Machine::Init(const Image& image)
+{
+    // The running code and memory may not change under a run or a browse pass (a native or the hook
+    // calling Init).
+    if (m_ExecDepth > 0 || m_Browsing)
+        return Error::Init;
+    const DebugHook hook = m_DebugHook;
+    const auto userData = std::to_array(m_UserData);
+    const uint64_t budget = m_Budget;
+    *this = Machine();
+    m_DebugHook = hook;
+    std::copy(userData.begin(), userData.end(), m_UserData);
+    m_Budget = budget;
+
+    const Header& h = image.header;
+    const int64_t stackHeap = int64_t(h.stp) - h.hea;
+    const int64_t total = int64_t(image.code.size() + image.data.size()) * kCellBytes + stackHeap;
+    if (stackHeap < 0 || stackHeap % kCellBytes != 0)
+        return Error::Format;
+    if (total > kMaxMemoryBytes)
+        return Error::Memory;
+    SetMemory(int32_t(image.data.size()), int32_t(stackHeap / kCellBytes));
+    std::copy(image.data.begin(), image.data.end(), m_Memory.begin());
+    m_Code = image.code;
+    m_Code.push_back(0); // running off the end meets an invalid opcode
+    m_Flags = h.flags;
+    m_CodeOffset = h.cod;
+    m_DataOffset = h.dat;
+    m_EntryPoint = h.cip;
+    for (const Record& record : image.publics)
+        m_Publics.push_back({record.address, record.name});
+    for (const Record& record : image.pubvars)
+        m_PubVars.push_back({record.address, record.name});
+    for (const Record& record : image.natives)
+        m_NativeNames.push_back(record.name);
+    m_Natives.assign(m_NativeNames.size(), nullptr);
+
+    m_Browsing = true;
+    if (m_DebugHook != nullptr)
+    {
+        m_DebugMode = true;
+        const bool on = Notify(DebugCode::Init) == 0;
+        m_DebugMode = on;
+        m_Flags = uint16_t(on ? (m_Flags | kFlagDebug) : (m_Flags & ~kFlagDebug));
+    }
+    m_Flags |= kFlagBrowse;
+    Error error = Browse();
+    m_Flags &= uint16_t(~kFlagBrowse);
+    m_Browsing = false;
+    const auto startsCode = [this](Cell address) { return IsInstructionStart(address); };
+    if (error == Error::None && m_EntryPoint >= 0 && !startsCode(m_EntryPoint))
+        error = Error::InvalidInstruction;
+    for (const Public& entry : m_Publics)
+        if (error == Error::None && !startsCode(entry.address))
+            error = Error::InvalidInstruction;
+    if (error != Error::None)
+    {
+        *this = Machine();
+        m_DebugHook = hook;
+        std::copy(userData.begin(), userData.end(), m_UserData);
+        m_Budget = budget;
+        return error;
+    }
+    m_Initialised = true;
+    return Error::None;
+}
+
+bool Machine::IsInstructionStart(Cell address) const
+{
+    if (address < 0 || address % kCellBytes != 0)
+        return false;
+    const size_t index = size_t(address / kCellBytes);
+    return index < m_Starts.size() && m_Starts[index] != 0;
+}
+
+namespace
+{
+// The name of a file or symbol record: bytes in the code cells, zero-ended within them.
+bool ReadCodeName(const Cell* cells, int32_t count, std::string& name)
+{
+    name.clear();
+    for (int32_t i = 0; i < count; ++i)
+        for (int32_t b = 0; b < kCellBytes; ++b)
+        {
+            const char c = char(uint8_t(uint32_t(cells[i]) >> (8 * b)));
+            if (c == '\0')
+                return true;
+            name.push_back(c);
+        }
+    return false;
+}
+
+constexpr Cell kLocalSymbolClass = 1;
+} // namespace
+
+Error Machine::Browse()
+{
+    const int64_t size = int64_t(m_Code.size()) - 1;
+    const Cell* code = m_Code.data();
+    m_Starts.assign(size_t(size), 0);
+    struct Target
+    {
+        int64_t address;
+        bool caseTable;
+    };
+    std::vector<Target> targets;
+    bool symbolNotified = false;
+    for (int64_t i = 0; i < size;)
+    {
+        const Cell op = code[i];
+        if (op <= 0 || op >= kOpcodeCount)
+            return Error::InvalidInstruction;
+        m_Starts[size_t(i)] = 1;
+        const Opcode opcode = Opcode(op);
+        int64_t operands = kOpcodes[op].operands;
+        if (operands == kVariableOperands)
+        {
+            if (i + 1 >= size)
+                return Error::InvalidInstruction;
+            const Cell first = code[i + 1];
+            if (opcode == Opcode::Casetbl)
+            {
+                if (first < 0)
+                    return Error::InvalidInstruction;
+                operands = 2 + 2 * int64_t(first);
+            }
+            else
+            {
+                const int32_t least = opcode == Opcode::File ? 2 * kCellBytes : 3 * kCellBytes;
+                if (first < least || first % kCellBytes != 0)
+                    return Error::InvalidInstruction;
+                operands = 1 + first / kCellBytes;
+            }
+        }
+        if (i + 1 + operands > size)
+            return Error::InvalidInstruction;
+        const Cell* arg = code + i + 1;
+        const int64_t next = (i + 1 + operands) * kCellBytes;
+        switch (opcode)
+        {
+        case Opcode::Lctrl:
+            if (arg[0] < 0 || arg[0] > 6)
+                return Error::InvalidInstruction;
+            break;
+        case Opcode::Sctrl:
+            if (arg[0] != 2 && arg[0] != 4 && arg[0] != 5 && arg[0] != 6)
+                return Error::InvalidInstruction;
+            break;
+        case Opcode::LodbI:
+        case Opcode::StrbI:
+            if (arg[0] != 1 && arg[0] != 2 && arg[0] != 4)
+                return Error::InvalidInstruction;
+            break;
+        case Opcode::Stack:
+        case Opcode::Heap:
+            if (arg[0] % kCellBytes != 0)
+                return Error::InvalidInstruction;
+            break;
+        case Opcode::Movs:
+        case Opcode::Cmps:
+        case Opcode::Fill:
+            if (arg[0] < 0 || (opcode == Opcode::Fill && arg[0] % kCellBytes != 0))
+                return Error::InvalidInstruction;
+            break;
+        case Opcode::SysreqC:
+            if (arg[0] < 0 || arg[0] >= int32_t(m_Natives.size()))
+                return Error::InvalidInstruction;
+            break;
+        case Opcode::Jrel:
+            targets.push_back({next + arg[0], false});
+            break;
+        case Opcode::Switch:
+            targets.push_back({arg[0], true});
+            break;
+        case Opcode::Casetbl:
+            targets.push_back({arg[1], false});
+            for (int64_t c = 0; c < arg[0]; ++c)
+                targets.push_back({arg[3 + 2 * c], false});
+            break;
+        case Opcode::File:
+            if (!ReadCodeName(arg + 2, arg[0] / kCellBytes - 1, m_Debug.dbgname))
+                return Error::InvalidInstruction;
+            m_Debug.curfile = arg[1];
+            Notify(DebugCode::File);
+            break;
+        case Opcode::Symbol:
+            if (!ReadCodeName(arg + 3, arg[0] / kCellBytes - 2, m_Debug.dbgname))
+                return Error::InvalidInstruction;
+            symbolNotified = (arg[2] >> 8) != kLocalSymbolClass;
+            if (symbolNotified)
+            {
+                m_Debug.dbgaddr = arg[1];
+                m_Debug.dbgparam = arg[2];
+                Notify(DebugCode::Symbol);
+            }
+            break;
+        case Opcode::Srange:
+            if (symbolNotified)
+            {
+                m_Debug.dbgaddr = arg[0];
+                m_Debug.dbgparam = arg[1];
+                Notify(DebugCode::SymbolRange);
+            }
+            break;
+        default:
+            if (GetOperandKind(opcode) == OperandKind::CodeAddress)
+                targets.push_back({arg[0], false});
+            break;
+        }
+        i += 1 + operands;
+    }
+    for (const Target& target : targets)
+    {
+        if (target.address < 0 || target.address > std::numeric_limits<Cell>::max() ||
+            !IsInstructionStart(Cell(target.address)))
+            return Error::InvalidInstruction;
+        if (target.caseTable && code[target.address / kCellBytes] != Cell(Opcode::Casetbl))
+            return Error::InvalidInstruction;
+    }
+    return Error::None;
+}
+
+int32_t Machine::Notify(DebugCode code)
+{
+    if (!m_DebugMode || m_DebugHook == nullptr)
+        return 0;
+    m_Debug.dbgcode = code;
+    return m_DebugHook(*this);
+}
+
+Error Machine::Register(const NativeEntry* table, int32_t number)
+{
+    if (table == nullptr || number < -1)
+        return Error::Params;
+    bool unbound = false;
+    for (size_t n = 0; n < m_Natives.size(); ++n)
+    {
+        if (m_Natives[n] != nullptr)
+            continue;
+        for (int32_t i = 0; number == -1 || i < number; ++i)
+        {
+            const NativeEntry& entry = table[i];
+            if (number == -1 && entry.name == nullptr && entry.function == nullptr)
+                break;
+            if (entry.name != nullptr && entry.function != nullptr && m_NativeNames[n] == entry.name)
+            {
+                m_Natives[n] = entry.function;
+                break;
+            }
+        }
+        unbound = unbound || m_Natives[n] == nullptr;
+    }
+    return unbound ? Error::NotFound : Error::None;
+}
+
+Error Machine::Exec(Cell& retval, int32_t index, std::span<const Cell> arguments)
+{
+    if (!m_Initialised)
+        return Error::Init;
+    for (const NativeFunction native : m_Natives)
+        if (native == nullptr)
+            return Error::NotFound;
+    Cell address = m_EntryPoint;
+    if (index != kExecMain)
+    {
+        if (index < 0 || index >= int32_t(m_Publics.size()))
+            return Error::Index;
+        address = m_Publics[size_t(index)].address;
+    }
+    if (address < 0)
+        return Error::Index;
+    if (m_ExecDepth >= kMaxExecDepth)
+        return Error::Stack;
+    // The arguments, their byte count and the return address.
+    const int64_t cells = int64_t(arguments.size()) + 2;
+    if (int64_t(m_StackPointer) - cells * kCellBytes < int64_t(m_HeapTop) + kStackMarginCells * kCellBytes)
+        return Error::Stack;
+
+    const Registers saved{m_Pri, m_Alt, m_Frame, m_StackPointer, m_HeapTop, m_Cip};
+    if (m_ExecDepth == 0)
+        m_BudgetLeft = m_Budget != 0 ? m_Budget : std::numeric_limits<uint64_t>::max();
+    const uint64_t budgetAtStart = m_BudgetLeft;
+    for (size_t i = arguments.size(); i-- > 0;)
+        Push(arguments[i]);
+    Push(Cell(arguments.size()) * kCellBytes);
+    Push(0); // returning to address 0 ends the run
+    m_Cip = address;
+    m_Debug.dbgaddr = address;
+    // Counted from before the first notification: the hook may not replace the program either.
+    ++m_ExecDepth;
+    Notify(DebugCode::Call);
+    const Error error = Run(retval);
+    Notify(DebugCode::Termination);
+    --m_ExecDepth;
+    m_Pri = saved.pri;
+    m_Alt = saved.alt;
+    m_Frame = saved.frm;
+    m_StackPointer = saved.stk;
+    m_HeapTop = saved.hea;
+    m_Cip = saved.cip;
+    if (m_ExecDepth == 0)
+        m_InstructionsRun = budgetAtStart - m_BudgetLeft;
+    return error;
+}
+
+Error Machine::FindPublic(std::string_view name, int32_t& index) const
+{
+    for (size_t i = 0; i < m_Publics.size(); ++i)
+        if (m_Publics[i].name == name)
+        {
+            index = int32_t(i);
+            return Error::None;
+        }
+    index = -1;
+    return Error::NotFound;
+}
+
+Error Machine::GetPublic(int32_t index, std::string& name) const
+{
+    if (index < 0 || index >= int32_t(m_Publics.size()))
+        return Error::Index;
+    name = m_Publics[size_t(index)].name;
+    return Error::None;
+}
+
+Error Machine::GetPubVar(int32_t index, std::string& name, Cell& address) const
+{
+    if (index < 0 || index >= int32_t(m_PubVars.size()))
+        return Error::Index;
+    name = m_PubVars[size_t(index)].name;
+    address = m_PubVars[size_t(index)].address;
+    return Error::None;
+}
+
+Error Machine::GetNative(int32_t index, std::string& name) const
+{
+    if (index < 0 || index >= int32_t(m_NativeNames.size()))
+        return Error::Index;
+    name = m_NativeNames[size_t(index)];
+    return Error::None;
+}
+
+MemoryInfo Machine::MemInfo() const
+{
+    MemoryInfo info;
+    info.codeBytes = int32_t(m_Code.empty() ? 0 : m_Code.size() - 1) * kCellBytes;
+    info.dataBytes = m_HeapLow;
+    info.stackHeapBytes = m_StackTop - m_HeapLow;
+    return info;
+}
+
+Error Machine::SetUserData(int32_t tag, void* data)
+{
+    if (tag == 0)
+        return Error::UserData;
+    for (auto& slot : m_UserData)
+        if (slot.first == tag)
+        {
+            slot.second = data;
+            return Error::None;
+        }
+    for (auto& slot : m_UserData)
+        if (slot.first == 0)
+        {
+            slot = {tag, data};
+            return Error::None;
+        }
+    return Error::UserData;
+}
+
+Error Machine::GetUserData(int32_t tag, void*& data) const
+{
+    for (const auto& slot : m_UserData)
+        if (tag != 0 && slot.first == tag)
+        {
+            data = slot.second;
+            return Error::None;
+        }
+    data = nullptr;
+    return Error::UserData;
 }
 } // namespace Platform::Amx

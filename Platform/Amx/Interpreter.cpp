@@ -1,0 +1,763 @@
+// The interpreter: the registers live in locals while the run goes on and are written back to the
+// machine before anything outside the loop can look at them (a native, the debug hook, an error).
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <limits>
+
+#include "Platform/Amx/AbstractMachine.h"
+#include "Platform/Amx/Opcodes.h"
+
+namespace Platform::Amx
+{
+static_assert(std::endian::native == std::endian::little, "byte access to cells assumes a little-endian host");
+
+namespace
+{
+constexpr Cell kMarginBytes = Machine::kStackMarginCells * kCellBytes;
+constexpr Cell kLocalClass = 1;
+
+Cell Wrap(int64_t value)
+{
+    return Cell(uint32_t(uint64_t(value)));
+}
+
+Cell AddWrap(Cell a, Cell b)
+{
+    return Cell(uint32_t(a) + uint32_t(b));
+}
+
+Cell ShiftLeft(Cell value, Cell amount)
+{
+    return amount < 0 || amount >= 32 ? 0 : Cell(uint32_t(value) << amount);
+}
+
+Cell ShiftRight(Cell value, Cell amount)
+{
+    return amount < 0 || amount >= 32 ? 0 : Cell(uint32_t(value) >> amount);
+}
+
+Cell ShiftRightSigned(Cell value, Cell amount)
+{
+    return amount < 0 || amount >= 32 ? (value < 0 ? -1 : 0) : Cell(value >> amount);
+}
+
+// Rounds toward minus infinity; the remainder takes the divisor's sign (non-negative for a positive
+// divisor). INT_MIN / -1 wraps to INT_MIN with remainder 0.
+void DivideFloored(Cell dividend, Cell divisor, Cell& quotient, Cell& remainder)
+{
+    const int64_t a = dividend;
+    const int64_t b = divisor;
+    int64_t q = a / b;
+    int64_t r = a % b;
+    if (r != 0 && ((r < 0) != (b < 0)))
+    {
+        q -= 1;
+        r += b;
+    }
+    quotient = Wrap(q);
+    remainder = Wrap(r);
+}
+} // namespace
+
+Error Machine::Run(Cell& retval)
+{
+    const Cell* const code = m_Code.data();
+    Cell* const mem = m_Memory.data();
+    auto* const bytes = reinterpret_cast<uint8_t*>(mem);
+    Cell pri = m_Pri;
+    Cell alt = m_Alt;
+    Cell frm = m_Frame;
+    Cell stk = m_StackPointer;
+    Cell hea = m_HeapTop;
+    const Cell stp = m_StackTop;
+    const Cell hlw = m_HeapLow;
+    int32_t ip = m_Cip / kCellBytes;
+    uint64_t budget = m_BudgetLeft;
+    bool localSymbol = false;
+    Error error = Error::None;
+
+    const auto valid = [&](Cell a) {
+        return (a & 3) == 0 && (uint32_t(a) < uint32_t(hea) || (a >= stk && a < stp));
+    };
+    // [a, a + n) inside one part of the memory.
+    const auto validBytes = [&](Cell a, Cell n) {
+        const int64_t end = int64_t(a) + n;
+        return a >= 0 && ((end <= hea) || (a >= stk && end <= stp));
+    };
+    const auto save = [&] {
+        m_Pri = pri;
+        m_Alt = alt;
+        m_Frame = frm;
+        m_StackPointer = stk;
+        m_HeapTop = hea;
+        m_Cip = ip * kCellBytes;
+        m_BudgetLeft = budget;
+    };
+    // After a native or the hook, which may have run a public (budget) or taken heap.
+    const auto reload = [&] {
+        hea = m_HeapTop;
+        budget = m_BudgetLeft;
+    };
+    const auto notify = [&](DebugCode why) {
+        if (!m_DebugMode)
+            return 0;
+        save();
+        const int32_t answer = Notify(why);
+        reload();
+        return answer;
+    };
+
+#define QV_AMX_FAIL(e)                                                                                  \
+    do                                                                                                  \
+    {                                                                                                   \
+        error = (e);                                                                                    \
+        goto done;                                                                                      \
+    } while (0)
+#define QV_AMX_CHECK(a)                                                                                 \
+    do                                                                                                  \
+    {                                                                                                   \
+        if (!valid(a))                                                                                  \
+            QV_AMX_FAIL(Error::MemoryAccess);                                                           \
+    } while (0)
+#define QV_AMX_PUSH(v)                                                                                  \
+    do                                                                                                  \
+    {                                                                                                   \
+        if (stk - kCellBytes < hea + kMarginBytes)                                                      \
+            QV_AMX_FAIL(Error::Stack);                                                                  \
+        stk -= kCellBytes;                                                                              \
+        mem[stk >> 2] = (v);                                                                            \
+    } while (0)
+#define QV_AMX_POP(v)                                                                                   \
+    do                                                                                                  \
+    {                                                                                                   \
+        if (stk >= stp)                                                                                 \
+            QV_AMX_FAIL(Error::StackLow);                                                               \
+        (v) = mem[stk >> 2];                                                                            \
+        stk += kCellBytes;                                                                              \
+    } while (0)
+// Block instructions cost a budget unit for every cell they touch, so a budget also bounds time.
+#define QV_AMX_CHARGE(cells)                                                                            \
+    do                                                                                                  \
+    {                                                                                                   \
+        if (budget < uint64_t(cells))                                                                   \
+            QV_AMX_FAIL(Error::Budget);                                                                 \
+        budget -= uint64_t(cells);                                                                      \
+    } while (0)
+#define QV_AMX_JUMP(target) ip = (target) >> 2
+#define QV_AMX_JUMP_CHECKED(target)                                                                     \
+    do                                                                                                  \
+    {                                                                                                   \
+        if (!IsInstructionStart(target))                                                                \
+            QV_AMX_FAIL(Error::InvalidInstruction);                                                     \
+        ip = (target) >> 2;                                                                             \
+    } while (0)
+
+    for (;;)
+    {
+        if (budget == 0)
+            QV_AMX_FAIL(Error::Budget);
+        --budget;
+        const Cell op = code[ip++];
+        switch (Opcode(op))
+        {
+// The busiest instructions each have a case of their own, without choosing a register at run time.
+#define QV_AMX_LOAD(name, address, target)                                                              \
+    case Opcode::name:                                                                                  \
+    {                                                                                                   \
+        const Cell a = (address);                                                                       \
+        QV_AMX_CHECK(a);                                                                                \
+        (target) = mem[a >> 2];                                                                         \
+        break;                                                                                          \
+    }
+#define QV_AMX_STORE(name, address, source)                                                             \
+    case Opcode::name:                                                                                  \
+    {                                                                                                   \
+        const Cell a = (address);                                                                       \
+        QV_AMX_CHECK(a);                                                                                \
+        mem[a >> 2] = (source);                                                                         \
+        break;                                                                                          \
+    }
+            QV_AMX_LOAD(LoadPri, code[ip++], pri)
+            QV_AMX_LOAD(LoadAlt, code[ip++], alt)
+            QV_AMX_LOAD(LoadSPri, AddWrap(frm, code[ip++]), pri)
+            QV_AMX_LOAD(LoadSAlt, AddWrap(frm, code[ip++]), alt)
+            QV_AMX_STORE(StorPri, code[ip++], pri)
+            QV_AMX_STORE(StorAlt, code[ip++], alt)
+            QV_AMX_STORE(StorSPri, AddWrap(frm, code[ip++]), pri)
+            QV_AMX_STORE(StorSAlt, AddWrap(frm, code[ip++]), alt)
+#undef QV_AMX_LOAD
+#undef QV_AMX_STORE
+        case Opcode::LrefPri:
+        case Opcode::LrefAlt:
+        case Opcode::LrefSPri:
+        case Opcode::LrefSAlt:
+        {
+            const bool frame = op == Cell(Opcode::LrefSPri) || op == Cell(Opcode::LrefSAlt);
+            const Cell a = frame ? AddWrap(frm, code[ip++]) : code[ip++];
+            QV_AMX_CHECK(a);
+            const Cell b = mem[a >> 2];
+            QV_AMX_CHECK(b);
+            (op == Cell(Opcode::LrefPri) || op == Cell(Opcode::LrefSPri) ? pri : alt) = mem[b >> 2];
+            break;
+        }
+        case Opcode::LoadI:
+            QV_AMX_CHECK(pri);
+            pri = mem[pri >> 2];
+            break;
+        case Opcode::LodbI:
+        {
+            const Cell n = code[ip++];
+            if (pri < 0 || pri % n != 0 || !valid(pri & ~3))
+                QV_AMX_FAIL(Error::MemoryAccess);
+            const uint32_t cell = uint32_t(mem[pri >> 2]) >> (8 * (pri & 3));
+            pri = n == 4 ? Cell(cell) : Cell(cell & ((1u << (8 * n)) - 1));
+            break;
+        }
+        case Opcode::ConstPri:
+            pri = code[ip++];
+            break;
+        case Opcode::ConstAlt:
+            alt = code[ip++];
+            break;
+        case Opcode::AddrPri:
+            pri = AddWrap(frm, code[ip++]);
+            break;
+        case Opcode::AddrAlt:
+            alt = AddWrap(frm, code[ip++]);
+            break;
+        case Opcode::SrefPri:
+        case Opcode::SrefAlt:
+        case Opcode::SrefSPri:
+        case Opcode::SrefSAlt:
+        {
+            const bool frame = op == Cell(Opcode::SrefSPri) || op == Cell(Opcode::SrefSAlt);
+            const Cell a = frame ? AddWrap(frm, code[ip++]) : code[ip++];
+            QV_AMX_CHECK(a);
+            const Cell b = mem[a >> 2];
+            QV_AMX_CHECK(b);
+            mem[b >> 2] = op == Cell(Opcode::SrefPri) || op == Cell(Opcode::SrefSPri) ? pri : alt;
+            break;
+        }
+        case Opcode::StorI:
+            QV_AMX_CHECK(alt);
+            mem[alt >> 2] = pri;
+            break;
+        case Opcode::StrbI:
+        {
+            const Cell n = code[ip++];
+            if (alt < 0 || alt % n != 0 || !valid(alt & ~3))
+                QV_AMX_FAIL(Error::MemoryAccess);
+            if (n == 4)
+                mem[alt >> 2] = pri;
+            else
+            {
+                const int shift = 8 * (alt & 3);
+                const uint32_t mask = ((1u << (8 * n)) - 1) << shift;
+                const uint32_t cell = uint32_t(mem[alt >> 2]);
+                mem[alt >> 2] = Cell((cell & ~mask) | ((uint32_t(pri) << shift) & mask));
+            }
+            break;
+        }
+        case Opcode::Lidx:
+        {
+            const Cell a = AddWrap(alt, ShiftLeft(pri, 2));
+            QV_AMX_CHECK(a);
+            pri = mem[a >> 2];
+            break;
+        }
+        case Opcode::LidxB:
+        {
+            const Cell a = AddWrap(alt, ShiftLeft(pri, code[ip++]));
+            QV_AMX_CHECK(a);
+            pri = mem[a >> 2];
+            break;
+        }
+        case Opcode::Idxaddr:
+            pri = AddWrap(alt, ShiftLeft(pri, 2));
+            break;
+        case Opcode::IdxaddrB:
+            pri = AddWrap(alt, ShiftLeft(pri, code[ip++]));
+            break;
+        case Opcode::AlignPri:
+        case Opcode::AlignAlt:
+        {
+            // Bytes of a packed text: its first character is the cell's most significant byte.
+            const Cell n = code[ip++];
+            if (n > 0 && n < kCellBytes)
+                (op == Cell(Opcode::AlignPri) ? pri : alt) ^= kCellBytes - n;
+            break;
+        }
+        case Opcode::Lctrl:
+        {
+            const Cell which = code[ip++];
+            const Cell values[] = {m_CodeOffset, m_DataOffset, hea, stp, stk, frm, ip * kCellBytes};
+            pri = values[which];
+            break;
+        }
+        case Opcode::Sctrl:
+            switch (code[ip++])
+            {
+            case 2:
+                if (pri % kCellBytes != 0 || pri < hlw)
+                    QV_AMX_FAIL(Error::HeapLow);
+                if (int64_t(pri) > int64_t(stk) - kMarginBytes)
+                    QV_AMX_FAIL(Error::Stack);
+                hea = pri;
+                break;
+            case 4:
+                if (pri % kCellBytes != 0 || pri > stp)
+                    QV_AMX_FAIL(Error::StackLow);
+                if (int64_t(pri) < int64_t(hea) + kMarginBytes)
+                    QV_AMX_FAIL(Error::Stack);
+                stk = pri;
+                break;
+            case 5:
+                frm = pri;
+                break;
+            default:
+                QV_AMX_JUMP_CHECKED(pri);
+                break;
+            }
+            break;
+        case Opcode::MovePri:
+            pri = alt;
+            break;
+        case Opcode::MoveAlt:
+            alt = pri;
+            break;
+        case Opcode::Xchg:
+            std::swap(pri, alt);
+            break;
+        case Opcode::PushPri:
+            QV_AMX_PUSH(pri);
+            break;
+        case Opcode::PushAlt:
+            QV_AMX_PUSH(alt);
+            break;
+        case Opcode::PushR:
+        {
+            const Cell count = code[ip++];
+            QV_AMX_CHARGE(std::clamp(count, 0, (stk - hea) / kCellBytes)); // the pushes that can happen
+            for (Cell i = 0; i < count; ++i)
+                QV_AMX_PUSH(pri);
+            break;
+        }
+        case Opcode::PushC:
+            QV_AMX_PUSH(code[ip]);
+            ++ip;
+            break;
+        case Opcode::Push:
+        {
+            const Cell a = code[ip++];
+            QV_AMX_CHECK(a);
+            QV_AMX_PUSH(mem[a >> 2]);
+            break;
+        }
+        case Opcode::PushS:
+        {
+            const Cell a = AddWrap(frm, code[ip++]);
+            QV_AMX_CHECK(a);
+            QV_AMX_PUSH(mem[a >> 2]);
+            break;
+        }
+        case Opcode::PushAdr:
+            QV_AMX_PUSH(AddWrap(frm, code[ip]));
+            ++ip;
+            break;
+        case Opcode::PopPri:
+            QV_AMX_POP(pri);
+            break;
+        case Opcode::PopAlt:
+            QV_AMX_POP(alt);
+            break;
+        case Opcode::Stack:
+        {
+            const Cell n = code[ip++];
+            const int64_t moved = int64_t(stk) + n;
+            if (moved > stp)
+                QV_AMX_FAIL(Error::StackLow);
+            if (moved < int64_t(hea) + kMarginBytes)
+                QV_AMX_FAIL(Error::Stack);
+            alt = stk;
+            stk = Cell(moved);
+            if (n > 0)
+                notify(DebugCode::ClearSymbols);
+            break;
+        }
+        case Opcode::Heap:
+        {
+            const Cell n = code[ip++];
+            const int64_t moved = int64_t(hea) + n;
+            if (moved < hlw)
+                QV_AMX_FAIL(Error::HeapLow);
+            if (moved > int64_t(stk) - kMarginBytes)
+                QV_AMX_FAIL(Error::Stack);
+            alt = hea;
+            hea = Cell(moved);
+            break;
+        }
+        case Opcode::Proc:
+            QV_AMX_PUSH(frm);
+            frm = stk;
+            break;
+        case Opcode::Ret:
+        case Opcode::Retn:
+        {
+            Cell back = 0;
+            QV_AMX_POP(frm);
+            QV_AMX_POP(back);
+            if (op == Cell(Opcode::Retn))
+            {
+                Cell argumentBytes = 0;
+                QV_AMX_POP(argumentBytes);
+                const int64_t moved = int64_t(stk) + argumentBytes;
+                if (argumentBytes < 0 || argumentBytes % kCellBytes != 0 || moved > stp)
+                    QV_AMX_FAIL(Error::StackLow);
+                stk = Cell(moved);
+            }
+            m_Debug.dbgparam = pri;
+            notify(DebugCode::Return);
+            if (op == Cell(Opcode::Retn))
+                notify(DebugCode::ClearSymbols);
+            if (back == 0)
+            {
+                retval = pri;
+                goto done;
+            }
+            QV_AMX_JUMP_CHECKED(back);
+            break;
+        }
+        case Opcode::Call:
+        case Opcode::CallPri:
+        {
+            const Cell target = op == Cell(Opcode::Call) ? code[ip++] : pri;
+            if (op == Cell(Opcode::CallPri) && !IsInstructionStart(target))
+                QV_AMX_FAIL(Error::InvalidInstruction);
+            QV_AMX_PUSH(ip * kCellBytes);
+            QV_AMX_JUMP(target);
+            m_Debug.dbgaddr = target;
+            notify(DebugCode::Call);
+            break;
+        }
+        case Opcode::Jump:
+            QV_AMX_JUMP(code[ip]);
+            break;
+        case Opcode::Jrel:
+            ip = ip + 1 + code[ip] / kCellBytes;
+            break;
+#define QV_AMX_BRANCH(name, condition)                                                                  \
+    case Opcode::name:                                                                                  \
+        if (condition)                                                                                  \
+            QV_AMX_JUMP(code[ip]);                                                                      \
+        else                                                                                            \
+            ++ip;                                                                                       \
+        break;
+            QV_AMX_BRANCH(Jzer, pri == 0)
+            QV_AMX_BRANCH(Jnz, pri != 0)
+            QV_AMX_BRANCH(Jeq, pri == alt)
+            QV_AMX_BRANCH(Jneq, pri != alt)
+            QV_AMX_BRANCH(Jless, uint32_t(pri) < uint32_t(alt))
+            QV_AMX_BRANCH(Jleq, uint32_t(pri) <= uint32_t(alt))
+            QV_AMX_BRANCH(Jgrtr, uint32_t(pri) > uint32_t(alt))
+            QV_AMX_BRANCH(Jgeq, uint32_t(pri) >= uint32_t(alt))
+            QV_AMX_BRANCH(Jsless, pri < alt)
+            QV_AMX_BRANCH(Jsleq, pri <= alt)
+            QV_AMX_BRANCH(Jsgrtr, pri > alt)
+            QV_AMX_BRANCH(Jsgeq, pri >= alt)
+#undef QV_AMX_BRANCH
+        case Opcode::Shl:
+            pri = ShiftLeft(pri, alt);
+            break;
+        case Opcode::Shr:
+            pri = ShiftRight(pri, alt);
+            break;
+        case Opcode::Sshr:
+            pri = ShiftRightSigned(pri, alt);
+            break;
+        case Opcode::ShlCPri:
+            pri = ShiftLeft(pri, code[ip++]);
+            break;
+        case Opcode::ShlCAlt:
+            alt = ShiftLeft(alt, code[ip++]);
+            break;
+        case Opcode::ShrCPri:
+            pri = ShiftRight(pri, code[ip++]);
+            break;
+        case Opcode::ShrCAlt:
+            alt = ShiftRight(alt, code[ip++]);
+            break;
+        case Opcode::Smul:
+        case Opcode::Umul:
+            pri = Cell(uint32_t(pri) * uint32_t(alt));
+            break;
+        case Opcode::Sdiv:
+        case Opcode::SdivAlt:
+        {
+            const bool swapped = op == Cell(Opcode::SdivAlt);
+            const Cell divisor = swapped ? pri : alt;
+            if (divisor == 0)
+                QV_AMX_FAIL(Error::Divide);
+            DivideFloored(swapped ? alt : pri, divisor, pri, alt);
+            break;
+        }
+        case Opcode::Udiv:
+        case Opcode::UdivAlt:
+        {
+            const bool swapped = op == Cell(Opcode::UdivAlt);
+            const uint32_t dividend = uint32_t(swapped ? alt : pri);
+            const uint32_t divisor = uint32_t(swapped ? pri : alt);
+            if (divisor == 0)
+                QV_AMX_FAIL(Error::Divide);
+            pri = Cell(dividend / divisor);
+            alt = Cell(dividend % divisor);
+            break;
+        }
+        case Opcode::Add:
+            pri = AddWrap(pri, alt);
+            break;
+        case Opcode::Sub:
+            pri = Cell(uint32_t(pri) - uint32_t(alt));
+            break;
+        case Opcode::SubAlt:
+            pri = Cell(uint32_t(alt) - uint32_t(pri));
+            break;
+        case Opcode::And:
+            pri &= alt;
+            break;
+        case Opcode::Or:
+            pri |= alt;
+            break;
+        case Opcode::Xor:
+            pri ^= alt;
+            break;
+        case Opcode::Not:
+            pri = pri == 0 ? 1 : 0;
+            break;
+        case Opcode::Neg:
+            pri = Cell(0u - uint32_t(pri));
+            break;
+        case Opcode::Invert:
+            pri = ~pri;
+            break;
+        case Opcode::AddC:
+            pri = AddWrap(pri, code[ip++]);
+            break;
+        case Opcode::SmulC:
+            pri = Cell(uint32_t(pri) * uint32_t(code[ip++]));
+            break;
+        case Opcode::ZeroPri:
+            pri = 0;
+            break;
+        case Opcode::ZeroAlt:
+            alt = 0;
+            break;
+#define QV_AMX_MODIFY(name, address, change)                                                            \
+    case Opcode::name:                                                                                  \
+    {                                                                                                   \
+        const Cell a = (address);                                                                       \
+        QV_AMX_CHECK(a);                                                                                \
+        Cell& cell = mem[a >> 2];                                                                       \
+        cell = (change);                                                                                \
+        break;                                                                                          \
+    }
+            QV_AMX_MODIFY(Zero, code[ip++], 0)
+            QV_AMX_MODIFY(ZeroS, AddWrap(frm, code[ip++]), 0)
+            QV_AMX_MODIFY(Inc, code[ip++], AddWrap(cell, 1))
+            QV_AMX_MODIFY(IncS, AddWrap(frm, code[ip++]), AddWrap(cell, 1))
+            QV_AMX_MODIFY(Dec, code[ip++], AddWrap(cell, -1))
+            QV_AMX_MODIFY(DecS, AddWrap(frm, code[ip++]), AddWrap(cell, -1))
+#undef QV_AMX_MODIFY
+        case Opcode::SignPri:
+            pri = Cell(int8_t(uint8_t(pri)));
+            break;
+        case Opcode::SignAlt:
+            alt = Cell(int8_t(uint8_t(alt)));
+            break;
+        case Opcode::Eq:
+            pri = pri == alt;
+            break;
+        case Opcode::Neq:
+            pri = pri != alt;
+            break;
+        case Opcode::Less:
+            pri = uint32_t(pri) < uint32_t(alt);
+            break;
+        case Opcode::Leq:
+            pri = uint32_t(pri) <= uint32_t(alt);
+            break;
+        case Opcode::Grtr:
+            pri = uint32_t(pri) > uint32_t(alt);
+            break;
+        case Opcode::Geq:
+            pri = uint32_t(pri) >= uint32_t(alt);
+            break;
+        case Opcode::Sless:
+            pri = pri < alt;
+            break;
+        case Opcode::Sleq:
+            pri = pri <= alt;
+            break;
+        case Opcode::Sgrtr:
+            pri = pri > alt;
+            break;
+        case Opcode::Sgeq:
+            pri = pri >= alt;
+            break;
+        case Opcode::EqCPri:
+            pri = pri == code[ip++];
+            break;
+        case Opcode::EqCAlt:
+            pri = alt == code[ip++];
+            break;
+        case Opcode::IncPri:
+            pri = AddWrap(pri, 1);
+            break;
+        case Opcode::IncAlt:
+            alt = AddWrap(alt, 1);
+            break;
+        case Opcode::DecPri:
+            pri = AddWrap(pri, -1);
+            break;
+        case Opcode::DecAlt:
+            alt = AddWrap(alt, -1);
+            break;
+        case Opcode::IncI:
+        case Opcode::DecI:
+            QV_AMX_CHECK(pri);
+            mem[pri >> 2] = AddWrap(mem[pri >> 2], op == Cell(Opcode::IncI) ? 1 : -1);
+            break;
+        case Opcode::Movs:
+        {
+            const Cell n = code[ip++];
+            QV_AMX_CHARGE(n / kCellBytes);
+            if (!validBytes(pri, n) || !validBytes(alt, n))
+                QV_AMX_FAIL(Error::MemoryAccess);
+            std::memmove(bytes + alt, bytes + pri, size_t(n));
+            break;
+        }
+        case Opcode::Cmps:
+        {
+            const Cell n = code[ip++];
+            QV_AMX_CHARGE(n / kCellBytes);
+            if (!validBytes(pri, n) || !validBytes(alt, n))
+                QV_AMX_FAIL(Error::MemoryAccess);
+            const int order = std::memcmp(bytes + alt, bytes + pri, size_t(n));
+            pri = order < 0 ? -1 : (order > 0 ? 1 : 0);
+            break;
+        }
+        case Opcode::Fill:
+        {
+            const Cell n = code[ip++];
+            QV_AMX_CHARGE(n / kCellBytes);
+            if ((alt & 3) != 0 || !validBytes(alt, n))
+                QV_AMX_FAIL(Error::MemoryAccess);
+            std::fill(mem + (alt >> 2), mem + (alt >> 2) + n / kCellBytes, pri);
+            break;
+        }
+        case Opcode::Halt:
+            retval = pri;
+            error = Error(code[ip++]);
+            goto done;
+        case Opcode::Bounds:
+            if (uint32_t(pri) > uint32_t(code[ip++]))
+                QV_AMX_FAIL(Error::Bounds);
+            break;
+        case Opcode::SysreqPri:
+        case Opcode::SysreqC:
+        {
+            const Cell index = op == Cell(Opcode::SysreqC) ? code[ip++] : pri;
+            if (index < 0 || index >= Cell(m_Natives.size()))
+                QV_AMX_FAIL(Error::Native);
+            // The byte count must be on the stack and describe cells that are there too, so a native
+            // that walks its arguments by the count stays inside the stack.
+            if (stk >= stp || mem[stk >> 2] < 0 || mem[stk >> 2] % kCellBytes != 0 ||
+                mem[stk >> 2] > stp - stk - kCellBytes)
+                QV_AMX_FAIL(Error::Native);
+            save();
+            m_RaisedError = Error::None;
+            pri = m_Natives[size_t(index)](*this, mem + (stk >> 2));
+            reload();
+            if (m_RaisedError != Error::None)
+                QV_AMX_FAIL(m_RaisedError);
+            break;
+        }
+        case Opcode::File:
+            ip += 1 + code[ip] / kCellBytes;
+            break;
+        case Opcode::Line:
+            m_Debug.curline = code[ip];
+            m_Debug.curfile = code[ip + 1];
+            ip += 2;
+            if (m_DebugMode)
+            {
+                const int32_t answer = notify(DebugCode::Line);
+                if (answer != 0)
+                    QV_AMX_FAIL(Error(answer));
+            }
+            break;
+        case Opcode::Symbol:
+        {
+            const Cell size = code[ip];
+            localSymbol = (code[ip + 2] >> 8) == kLocalClass;
+            if (localSymbol && m_DebugMode)
+            {
+                m_Debug.dbgaddr = code[ip + 1];
+                m_Debug.dbgparam = code[ip + 2];
+                m_Debug.dbgname.clear();
+                const auto* name = reinterpret_cast<const char*>(code + ip + 3);
+                m_Debug.dbgname.assign(name, strnlen(name, size_t(size - 2 * kCellBytes)));
+                notify(DebugCode::Symbol);
+            }
+            ip += 1 + size / kCellBytes;
+            break;
+        }
+        case Opcode::Srange:
+            if (localSymbol && m_DebugMode)
+            {
+                m_Debug.dbgaddr = code[ip];
+                m_Debug.dbgparam = code[ip + 1];
+                notify(DebugCode::SymbolRange);
+            }
+            ip += 2;
+            break;
+        case Opcode::JumpPri:
+            QV_AMX_JUMP_CHECKED(pri);
+            break;
+        case Opcode::Switch:
+        {
+            const Cell* table = code + (code[ip] >> 2) + 1;
+            Cell target = table[1];
+            for (Cell i = 0; i < table[0]; ++i)
+                if (table[2 + 2 * i] == pri)
+                {
+                    target = table[3 + 2 * i];
+                    break;
+                }
+            QV_AMX_JUMP(target);
+            break;
+        }
+        case Opcode::SwapPri:
+        case Opcode::SwapAlt:
+            if (stk >= stp)
+                QV_AMX_FAIL(Error::StackLow);
+            std::swap(mem[stk >> 2], op == Cell(Opcode::SwapPri) ? pri : alt);
+            break;
+        case Opcode::Nop:
+            break;
+        default: // 0 (also past the code's end), casetbl run into, and unknown opcodes
+            QV_AMX_FAIL(Error::InvalidInstruction);
+        }
+    }
+done:
+    save();
+    return error;
+#undef QV_AMX_FAIL
+#undef QV_AMX_CHECK
+#undef QV_AMX_PUSH
+#undef QV_AMX_POP
+#undef QV_AMX_JUMP
+#undef QV_AMX_CHARGE
+#undef QV_AMX_JUMP_CHECKED
+}
+} // namespace Platform::Amx

@@ -1,0 +1,274 @@
+// The script machine beside Lua 5.4, the usual embedded interpreter, on the same work: an integer loop,
+// a float loop (floats are natives in this machine's language, plain operators in Lua), a million
+// native calls and the load of a 64 KB program. Each pair reports items per second; the machine's runs
+// also report instructions per second and the heap objects one run makes (none are wanted).
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "Platform/Amx/AbstractMachine.h"
+#include "Platform/Amx/Assembler.h"
+#include "Platform/Amx/FloatNatives.h"
+#include "TestSupport/BenchHeapCount.h"
+
+#ifndef QV_AMX_BENCH_NO_LUA
+extern "C"
+{
+#include <lauxlib.h>
+#include <lua.h>
+#include <lualib.h>
+}
+#endif
+
+namespace
+{
+using namespace Platform::Amx;
+
+constexpr int64_t kIterations = 1000000;
+
+const char* const kProgram = R"(
+.native floatmul
+.native floatadd
+.native add1
+.public intloop
+.public floatloop
+.public calls
+.stack 256
+; s = (s + i * 3) & 0xFFFFFF for i = n .. 1
+intloop:
+    proc
+    push.c 0
+    push.s 12
+iloop:
+    load.s.pri -8
+    smul.c 3
+    load.s.alt -4
+    add
+    const.alt 0xFFFFFF
+    and
+    stor.s.pri -4
+    dec.s -8
+    load.s.pri -8
+    jnz iloop
+    load.s.pri -4
+    stack 8
+    retn
+; x = x * 0.5 + 1.0, n times
+floatloop:
+    proc
+    push.c 0x3F800000
+    push.s 12
+floop:
+    push.c 0x3F000000
+    push.s -4
+    push.c 8
+    sysreq.c floatmul
+    stack 12
+    push.c 0x3F800000
+    push.pri
+    push.c 8
+    sysreq.c floatadd
+    stack 12
+    stor.s.pri -4
+    dec.s -8
+    load.s.pri -8
+    jnz floop
+    load.s.pri -4
+    stack 8
+    retn
+; x = add1(x), n times
+calls:
+    proc
+    push.c 0
+    push.s 12
+cloop:
+    push.s -4
+    push.c 4
+    sysreq.c add1
+    stack 8
+    stor.s.pri -4
+    dec.s -8
+    load.s.pri -8
+    jnz cloop
+    load.s.pri -4
+    stack 8
+    retn
+)";
+
+Cell Add1(Machine&, const Cell* params)
+{
+    return params[1] + 1;
+}
+
+struct Loaded
+{
+    Loaded()
+    {
+        const AssemblyResult assembled = Assemble(kProgram);
+        ok = assembled.ok && machine.Init(assembled.image) == Error::None;
+        const NativeEntry own[] = {{"add1", &Add1}, {nullptr, nullptr}};
+        machine.Register(GetFloatNatives(), -1);
+        ok = ok && machine.Register(own, -1) == Error::None;
+    }
+    Machine machine;
+    bool ok = false;
+};
+
+void RunPublic(benchmark::State& state, const char* name)
+{
+    Loaded loaded;
+    int32_t index = -1;
+    if (!loaded.ok || loaded.machine.FindPublic(name, index) != Error::None)
+    {
+        state.SkipWithError("the program did not load");
+        return;
+    }
+    const Cell arguments[] = {Cell(kIterations)};
+    Cell result = 0;
+    uint64_t instructions = 0;
+    int64_t heap = 0;
+    for (auto _ : state)
+    {
+        const int64_t before = GetBenchHeapObjects();
+        if (loaded.machine.Exec(result, index, arguments) != Error::None)
+            state.SkipWithError("the run failed");
+        heap += GetBenchHeapObjects() - before;
+        instructions += loaded.machine.GetInstructionsRun();
+        benchmark::DoNotOptimize(result);
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kIterations);
+    state.counters["instructions/s"] = benchmark::Counter(double(instructions), benchmark::Counter::kIsRate);
+    state.counters["heap objects/run"] = benchmark::Counter(double(heap), benchmark::Counter::kAvgIterations);
+    state.counters["result"] = double(result);
+}
+
+void AmxIntegerLoop(benchmark::State& state)
+{
+    RunPublic(state, "intloop");
+}
+void AmxFloatLoop(benchmark::State& state)
+{
+    RunPublic(state, "floatloop");
+}
+void AmxNativeCalls(benchmark::State& state)
+{
+    RunPublic(state, "calls");
+}
+BENCHMARK(AmxIntegerLoop)->Unit(benchmark::kMillisecond);
+BENCHMARK(AmxFloatLoop)->Unit(benchmark::kMillisecond);
+BENCHMARK(AmxNativeCalls)->Unit(benchmark::kMillisecond);
+
+// A 64 KB program: about 36 KB of code and 27 KB of data.
+std::vector<uint8_t> LargeImage()
+{
+    std::string text = ".public main\nmain:\n proc\n";
+    for (int i = 0; i < 1500; ++i)
+        text += " const.pri " + std::to_string(i) + "\n stor.pri buffer\n add.c 1\n";
+    text += " retn\n.data\nbuffer: .space 6800\n";
+    const AssemblyResult assembled = Assemble(text);
+    return assembled.ok ? assembled.image : std::vector<uint8_t>();
+}
+
+void AmxLoad64K(benchmark::State& state)
+{
+    const std::vector<uint8_t> image = LargeImage();
+    for (auto _ : state)
+    {
+        Machine machine;
+        if (machine.Init(image) != Error::None)
+            state.SkipWithError("the program did not load");
+        benchmark::DoNotOptimize(machine.NumPublics());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(image.size()));
+    state.counters["image bytes"] = double(image.size());
+}
+BENCHMARK(AmxLoad64K)->Unit(benchmark::kMicrosecond);
+
+#ifndef QV_AMX_BENCH_NO_LUA
+const char* const kLuaProgram = R"(
+function intloop(n)
+  local s = 0
+  for i = n, 1, -1 do s = (s + i * 3) & 0xFFFFFF end
+  return s
+end
+function floatloop(n)
+  local x = 1.0
+  for i = n, 1, -1 do x = x * 0.5 + 1.0 end
+  return x
+end
+function calls(n)
+  local x = 0
+  for i = n, 1, -1 do x = add1(x) end
+  return x
+end
+)";
+
+int LuaAdd1(lua_State* lua)
+{
+    lua_pushinteger(lua, luaL_checkinteger(lua, 1) + 1);
+    return 1;
+}
+
+void RunLua(benchmark::State& state, const char* name)
+{
+    lua_State* lua = luaL_newstate();
+    luaL_openlibs(lua);
+    lua_register(lua, "add1", &LuaAdd1);
+    if (luaL_dostring(lua, kLuaProgram) != LUA_OK)
+    {
+        state.SkipWithError("the Lua program did not load");
+        lua_close(lua);
+        return;
+    }
+    double result = 0;
+    for (auto _ : state)
+    {
+        lua_getglobal(lua, name);
+        lua_pushinteger(lua, kIterations);
+        if (lua_pcall(lua, 1, 1, 0) != LUA_OK)
+            state.SkipWithError("the Lua run failed");
+        result = lua_tonumber(lua, -1);
+        lua_pop(lua, 1);
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kIterations);
+    state.counters["result"] = result;
+    lua_close(lua);
+}
+
+void LuaIntegerLoop(benchmark::State& state)
+{
+    RunLua(state, "intloop");
+}
+void LuaFloatLoop(benchmark::State& state)
+{
+    RunLua(state, "floatloop");
+}
+void LuaNativeCalls(benchmark::State& state)
+{
+    RunLua(state, "calls");
+}
+BENCHMARK(LuaIntegerLoop)->Unit(benchmark::kMillisecond);
+BENCHMARK(LuaFloatLoop)->Unit(benchmark::kMillisecond);
+BENCHMARK(LuaNativeCalls)->Unit(benchmark::kMillisecond);
+
+// Lua's load of a 64 KB chunk of the same shape: statements of a constant store and an add.
+void LuaLoad64K(benchmark::State& state)
+{
+    std::string source = "local buffer = {}\nlocal function main()\n local x\n";
+    while (source.size() < 64 * 1024)
+        source += " x = " + std::to_string(source.size()) + " buffer[1] = x x = x + 1\n";
+    source += "end\n";
+    lua_State* lua = luaL_newstate();
+    for (auto _ : state)
+    {
+        if (luaL_loadbuffer(lua, source.data(), source.size(), "chunk") != LUA_OK)
+            state.SkipWithError("the Lua chunk did not load");
+        lua_pop(lua, 1);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(source.size()));
+    lua_close(lua);
+}
+BENCHMARK(LuaLoad64K)->Unit(benchmark::kMicrosecond);
+#endif
+} // namespace

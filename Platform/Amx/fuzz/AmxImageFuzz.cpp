@@ -1,0 +1,19 @@
+// libFuzzer target of the script machine's loader and interpreter: any bytes are checked as a program
+// (header, tables, the browse pass over the code) with a debug hook installed, and what loads runs under
+// an instruction budget with every native bound. Refusals and run errors are result codes, never faults.
+// Seeds lie in corpus/AmxImageFuzz/ (the hand-written program of the tests and assembled ones).
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "AmxRun.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    AmxFuzz::FixTheClock();
+    Platform::Amx::Machine machine;
+    machine.SetDebugHook(&AmxFuzz::Hook);
+    if (machine.Init(std::span<const uint8_t>(data, size)) == Platform::Amx::Error::None)
+        AmxFuzz::RunLoaded(machine);
+    return 0;
+}

@@ -1,0 +1,457 @@
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "Platform/Amx/Image.h"
+#include "Platform/Amx/Opcodes.h"
+#include "ScriptFixture.h"
+
+using namespace AmxTest;
+
+namespace
+{
+constexpr Cell kIntMin = std::numeric_limits<Cell>::min();
+
+struct OpcodeCase
+{
+    const char* what;
+    const char* body; // main's body; pri is returned
+    Error error;
+    Cell value;
+};
+
+void RunCases(const std::vector<OpcodeCase>& cases, const char* data = "")
+{
+    for (const OpcodeCase& c : cases)
+    {
+        const RunResult result = RunMain(MainWith(c.body) + ".data\n" + data);
+        EXPECT_EQ(result.error, c.error) << c.what;
+        if (c.error == Error::None)
+        {
+            EXPECT_EQ(result.value, c.value) << c.what;
+        }
+    }
+}
+
+TEST(AmxInterpreter, ArithmeticDividesTowardMinusInfinityAndNeverTraps)
+{
+    RunCases({
+        {"sdiv -7 / 2", "const.pri -7\n const.alt 2\n sdiv", Error::None, -4},
+        {"sdiv -7 % 2", "const.pri -7\n const.alt 2\n sdiv\n move.pri", Error::None, 1},
+        {"sdiv 7 / -2", "const.pri 7\n const.alt -2\n sdiv", Error::None, -4},
+        {"sdiv 7 % -2", "const.pri 7\n const.alt -2\n sdiv\n move.pri", Error::None, -1},
+        {"sdiv.alt 9 / 3", "const.pri 3\n const.alt 9\n sdiv.alt", Error::None, 3},
+        {"INT_MIN / -1", "const.pri 0x80000000\n const.alt -1\n sdiv", Error::None, kIntMin},
+        {"INT_MIN % -1", "const.pri 0x80000000\n const.alt -1\n sdiv\n move.pri", Error::None, 0},
+        {"sdiv by zero", "const.pri 5\n zero.alt\n sdiv", Error::Divide, 0},
+        {"udiv by zero", "const.pri 5\n zero.alt\n udiv", Error::Divide, 0},
+        {"udiv unsigned", "const.pri -2\n const.alt 2\n udiv", Error::None, 0x7FFFFFFF},
+        {"smul wraps", "const.pri 0x10000\n const.alt 0x10000\n smul", Error::None, 0},
+        {"neg INT_MIN", "const.pri 0x80000000\n neg", Error::None, kIntMin},
+        {"add.c wraps", "const.pri 0x7FFFFFFF\n add.c 1", Error::None, kIntMin},
+        {"sub.alt", "const.pri 3\n const.alt 10\n sub.alt", Error::None, 7},
+        {"shl past 31", "const.pri 1\n const.alt 40\n shl", Error::None, 0},
+        {"shl negative", "const.pri 1\n const.alt -1\n shl", Error::None, 0},
+        {"sshr fills the sign", "const.pri -8\n const.alt 99\n sshr", Error::None, -1},
+        {"shr.c.pri logical", "const.pri -1\n shr.c.pri 28", Error::None, 15},
+        {"sign.pri", "const.pri 0x1FF\n sign.pri", Error::None, -1},
+        {"not", "const.pri 7\n not", Error::None, 0},
+        {"invert", "zero.pri\n invert", Error::None, -1},
+        {"less is unsigned", "const.pri -1\n const.alt 1\n less", Error::None, 0},
+        {"sless is signed", "const.pri -1\n const.alt 1\n sless", Error::None, 1},
+        {"eq.c.alt", "const.alt 4\n eq.c.alt 4", Error::None, 1},
+        {"bounds inside", "const.pri 3\n bounds 3", Error::None, 3},
+        {"bounds is unsigned", "const.pri -1\n bounds 3", Error::Bounds, 0},
+    });
+}
+
+TEST(AmxInterpreter, JumpsCompareAsTheirNamesSayAndCaseTablesFallToTheirDefault)
+{
+    // Each body returns 1 when the branch was taken, else 2.
+    const auto branch = [](const std::string& setup, const std::string& jump) {
+        return setup + "\n " + jump + " yes\n const.pri 2\n jump out\nyes:\n const.pri 1\nout:";
+    };
+    const std::string minusOneVsOne = "const.pri -1\n const.alt 1";
+    const std::string cases[][3] = {
+        {minusOneVsOne, "jless", "2"},  {minusOneVsOne, "jgrtr", "1"}, {minusOneVsOne, "jgeq", "1"},
+        {minusOneVsOne, "jleq", "2"},   {minusOneVsOne, "jsless", "1"}, {minusOneVsOne, "jsgrtr", "2"},
+        {minusOneVsOne, "jsleq", "1"},  {minusOneVsOne, "jsgeq", "2"}, {minusOneVsOne, "jneq", "1"},
+        {minusOneVsOne, "jeq", "2"},    {"zero.pri", "jzer", "1"},     {"zero.pri", "jnz", "2"},
+        {"const.pri 9", "jrel", "1"},
+    };
+    for (const auto& c : cases)
+    {
+        const RunResult result = RunMain(MainWith(branch(c[0], c[1])));
+        EXPECT_EQ(result.error, Error::None) << c[1];
+        EXPECT_EQ(result.value, std::stoi(c[2])) << c[1];
+    }
+
+    const std::string switchBody = R"(
+    switch table
+table:
+    casetbl other, 1, one, 5, five
+one:
+    const.pri 100
+    jump out
+five:
+    const.pri 500
+    jump out
+other:
+    const.pri -1
+out:)";
+    for (const auto& [value, expected] : std::vector<std::pair<int, int>>{{1, 100}, {5, 500}, {3, -1}, {-5, -1}})
+    {
+        const RunResult result = RunMain(MainWith(" const.pri " + std::to_string(value) + "\n" + switchBody));
+        EXPECT_EQ(result.error, Error::None) << value;
+        EXPECT_EQ(result.value, expected) << value;
+    }
+}
+
+TEST(AmxInterpreter, MemoryOperationsStayInsideTheirParts)
+{
+    const char* data = "buf: .cell 1, 2, 3, 4\nsrc: .packed \"Abcd\"\nlast: .cell 9\n";
+    RunCases(
+        {
+            {"load.pri", "load.pri buf+8", Error::None, 3},
+            {"lidx", "const.alt buf\n const.pri 3\n lidx", Error::None, 4},
+            {"load.pri at the heap top", "load.pri last+4", Error::MemoryAccess, 0},
+            {"load.pri of the last cell", "load.pri last", Error::None, 9},
+            {"lidx past the heap top", "const.alt buf\n const.pri 100\n lidx", Error::MemoryAccess, 0},
+            {"load.i off a cell", "const.pri 2\n load.i", Error::MemoryAccess, 0},
+            {"load.i negative", "const.pri -4\n load.i", Error::MemoryAccess, 0},
+            {"stor.pri into the gap", "const.pri 1\n stor.pri 0x400", Error::MemoryAccess, 0},
+            {"lodb.i first packed character", "const.pri src\n align.pri 1\n lodb.i 1", Error::None, 'A'},
+            {"lodb.i fourth packed character", "const.pri src+3\n align.pri 1\n lodb.i 1", Error::None, 'd'},
+            {"strb.i then load", "const.alt buf\n const.pri 0x1FF\n strb.i 1\n load.pri buf", Error::None, 0xFF},
+            {"lodb.i 2 off its width", "const.pri buf+1\n lodb.i 2", Error::MemoryAccess, 0},
+            {"movs within the data", "const.pri buf\n const.alt buf+4\n movs 8\n load.pri buf+8", Error::None, 2},
+            {"movs past the heap top", "const.pri buf\n const.alt last\n movs 8", Error::MemoryAccess, 0},
+            {"movs from the gap", "const.pri 0x400\n const.alt buf\n movs 4", Error::MemoryAccess, 0},
+            {"cmps equal", "const.pri buf\n const.alt buf\n cmps 16", Error::None, 0},
+            {"cmps differs", "const.pri buf\n const.alt buf+4\n cmps 4", Error::None, 1},
+            {"fill", "const.alt buf\n const.pri 7\n fill 16\n load.pri buf+12", Error::None, 7},
+            {"fill past the heap top", "const.alt last\n const.pri 7\n fill 8", Error::MemoryAccess, 0},
+            {"inc and dec", "inc buf\n inc buf\n dec buf+4\n load.pri buf\n load.alt buf+4\n add", Error::None, 4},
+            {"sref through a pointer", "const.pri last\n stor.pri buf\n const.pri 5\n sref.pri buf\n load.pri last",
+             Error::None, 5},
+            {"lref through a bad pointer", "const.pri -8\n stor.pri buf\n lref.pri buf", Error::MemoryAccess, 0},
+            {"lctrl 1 less lctrl 0 is the code size", "lctrl 1\n move.alt\n lctrl 0\n sub.alt", Error::None, 32},
+        },
+        data);
+}
+
+TEST(AmxInterpreter, StackAndHeapRefuseToMeetOrUnderflow)
+{
+    RunCases({
+        {"heap into the stack", "heap 0x10000", Error::Stack, 0},
+        {"heap below its bottom", "heap -4", Error::HeapLow, 0},
+        {"heap gives its old top", "heap 8\n move.pri\n heap -8", Error::None, 0},
+        {"stack into the heap", "stack -0x10000", Error::Stack, 0},
+        {"stack past its top", "stack 0x100", Error::StackLow, 0},
+        {"pop past the top", "stack 8\n pop.pri\n pop.pri\n pop.pri", Error::StackLow, 0},
+        {"push.r to exhaustion", "push.r 100000", Error::Stack, 0},
+        {"sctrl 4 below the margin", "lctrl 2\n sctrl 4", Error::Stack, 0},
+        {"sctrl 2 off a cell", "const.pri 2\n sctrl 2", Error::HeapLow, 0},
+        {"sctrl 6 into an operand", "const.pri 8\n sctrl 6", Error::InvalidInstruction, 0},
+        {"jump.pri past the code", "const.pri 0x1000\n jump.pri", Error::InvalidInstruction, 0},
+        {"call.pri off a cell", "const.pri 1\n call.pri", Error::InvalidInstruction, 0},
+        {"ret to an operand", "push.c 8\n push.c 0\n ret", Error::InvalidInstruction, 0},
+        {"halt gives its code", "const.pri 3\n halt 9", Error(9), 0},
+        {"halt 0 ends well", "const.pri 3\n halt 0", Error::None, 3},
+        {"swap.pri", "push.c 4\n const.pri 5\n swap.pri\n pop.alt\n add", Error::None, 9},
+    });
+    // Endless recursion runs into the heap, not past the memory.
+    const RunResult recursion = RunMain("main:\n proc\n push.c 0\n call main\n retn\n");
+    EXPECT_EQ(recursion.error, Error::Stack);
+}
+
+TEST(AmxInterpreter, BrowsePassRefusesJumpsOffInstructionsAndBrokenOperands)
+{
+    const char* const refused[] = {
+        "main:\n jump main+4\n",            // into its own operand
+        "main:\n jump 0x1000\n",             // past the code
+        "main:\n jrel -100\n",               // before the code
+        "main:\n call main+2\n",             // off a cell
+        "main:\n switch main\n",             // not a case table
+        "main:\n const.pri 1\n lctrl 7\n",   // no such register
+        "main:\n lodb.i 3\n",                // no such width
+        "main:\n stack 2\n",                 // the stack would leave its cells
+        "main:\n fill 3\n",
+        "main:\n movs -4\n",
+        "main:\n casetbl main+4\n",          // default inside an instruction
+    };
+    for (const char* text : refused)
+    {
+        Machine machine;
+        EXPECT_EQ(Load(machine, text), Error::InvalidInstruction) << text;
+    }
+    // A variable-length record that claims more cells than the code has.
+    Image image;
+    image.code = {Cell(Opcode::File), 400, 0};
+    image.header.stp = 256;
+    image.header.hea = 0;
+    Machine machine;
+    EXPECT_EQ(machine.Init(image), Error::InvalidInstruction);
+    image.code = {Cell(Opcode::Casetbl), 0x7FFFFFFF, 0};
+    EXPECT_EQ(machine.Init(image), Error::InvalidInstruction);
+    image.code = {Cell(Opcode::Nop)};
+    EXPECT_EQ(machine.Init(image), Error::None);
+    Cell result = 0;
+    EXPECT_EQ(machine.Exec(result, Machine::kExecMain), Error::Index) << "the image has no entry point";
+}
+
+TEST(AmxInterpreter, RunningOffTheCodeEndsWithAnInvalidInstruction)
+{
+    EXPECT_EQ(RunMain("main:\n nop\n").error, Error::InvalidInstruction);
+}
+
+TEST(AmxInterpreter, TheBudgetEndsAnEndlessLoop)
+{
+    Machine machine;
+    ASSERT_EQ(Load(machine, "main:\n proc\nloop:\n jump loop\n"), Error::None);
+    machine.SetInstructionBudget(1000);
+    Cell result = 0;
+    EXPECT_EQ(machine.Exec(result, Machine::kExecMain), Error::Budget);
+    EXPECT_EQ(machine.GetInstructionsRun(), 1000u);
+    EXPECT_EQ(machine.GetStackPointer(), machine.GetStackTop()) << "the stack comes back after the error";
+
+    // Block moves pay for every cell: 100 copies of 4000 cells do not fit in 100000.
+    ASSERT_EQ(Load(machine, ".stack 20000\nmain:\n proc\n heap 16000\n const.pri 0\n const.alt 0\n"
+                            "loop:\n movs 16000\n jump loop\n"),
+              Error::None);
+    machine.SetInstructionBudget(100000);
+    EXPECT_EQ(machine.Exec(result, Machine::kExecMain), Error::Budget);
+    EXPECT_LT(machine.GetInstructionsRun(), 100001u);
+    EXPECT_GT(machine.GetInstructionsRun(), 96000u);
+}
+
+TEST(AmxInterpreter, ExecPassesArgumentsFirstFirstAndFindsPublicsByName)
+{
+    Machine machine;
+    ASSERT_EQ(Load(machine, R"(
+.public minus
+.public first
+minus:
+    proc
+    load.s.pri 12
+    load.s.alt 16
+    sub
+    retn
+first:
+    proc
+    load.s.pri 8
+    retn
+)"),
+              Error::None);
+    EXPECT_EQ(machine.NumPublics(), 2);
+    std::string name;
+    ASSERT_EQ(machine.GetPublic(0, name), Error::None);
+    EXPECT_EQ(name, "first") << "the table is sorted";
+    EXPECT_EQ(machine.GetPublic(2, name), Error::Index);
+    int32_t index = -1;
+    ASSERT_EQ(machine.FindPublic("minus", index), Error::None);
+    EXPECT_EQ(machine.FindPublic("plus", index), Error::NotFound);
+    ASSERT_EQ(machine.FindPublic("minus", index), Error::None);
+    Cell result = 0;
+    const Cell arguments[] = {10, 3};
+    ASSERT_EQ(machine.Exec(result, index, arguments), Error::None);
+    EXPECT_EQ(result, 7);
+    ASSERT_EQ(machine.FindPublic("first", index), Error::None);
+    ASSERT_EQ(machine.Exec(result, index, arguments), Error::None);
+    EXPECT_EQ(result, 8) << "the byte count of the arguments";
+    EXPECT_EQ(machine.Exec(result, 5), Error::Index);
+    EXPECT_EQ(machine.Exec(result, Machine::kExecMain), Error::Index) << "no main";
+}
+
+Cell First(Machine&, const Cell*)
+{
+    return 1;
+}
+Cell Second(Machine&, const Cell*)
+{
+    return 2;
+}
+
+TEST(AmxInterpreter, RegisterBindsOnlyUnboundNativesFromTheFirstTableThatNamesThem)
+{
+    Machine machine;
+    ASSERT_EQ(Load(machine, ".native one\n.native two\nmain:\n proc\n push.c 0\n sysreq.c one\n stack 4\n"
+                            " push.pri\n push.c 0\n sysreq.c two\n stack 4\n smul.c 10\n pop.alt\n add\n retn\n"),
+              Error::None);
+    const NativeEntry early[] = {{"one", &First}, {"One", &Second}, {"one", &Second}, {nullptr, nullptr}};
+    const NativeEntry late[] = {{"one", &Second}, {"two", &Second}, {nullptr, nullptr}};
+    Cell result = 0;
+    EXPECT_EQ(machine.Register(early, -1), Error::NotFound) << "two is still unbound";
+    EXPECT_EQ(machine.Exec(result, Machine::kExecMain), Error::NotFound);
+    EXPECT_EQ(machine.Register(late, 1), Error::NotFound) << "only the first entry is read";
+    EXPECT_EQ(machine.Register(late, -1), Error::None);
+    ASSERT_EQ(machine.Exec(result, Machine::kExecMain), Error::None);
+    EXPECT_EQ(result, 21) << "one from the first table, two from the second";
+    EXPECT_EQ(machine.Register(late, -1), Error::None) << "nothing is left unbound";
+    EXPECT_EQ(machine.NumNatives(), 2);
+}
+
+TEST(AmxInterpreter, GetAddrRefusesNegativeTopAndTheGap)
+{
+    Machine machine;
+    ASSERT_EQ(Load(machine, ".stack 64\nmain:\n halt 0\n.data\nx: .cell 5, 6\n"), Error::None);
+    Cell address = 0;
+    ASSERT_TRUE(machine.Allot(2, address));
+    ASSERT_TRUE(machine.Push(77));
+    const Cell top = machine.GetStackTop();
+    struct Case
+    {
+        Cell address;
+        bool valid;
+    };
+    const Case cases[] = {{0, true}, {4, true}, {8, true}, {12, true}, {16, false}, {top - 8, false},
+                          {top - 4, true}, {top, false}, {-4, false}, {kIntMin, false}};
+    for (const Case& c : cases)
+    {
+        Cell* cell = nullptr;
+        EXPECT_EQ(machine.GetAddr(c.address, cell), c.valid ? Error::None : Error::MemoryAccess) << c.address;
+    }
+    Cell* cell = nullptr;
+    ASSERT_EQ(machine.GetAddr(top - 4, cell), Error::None);
+    EXPECT_EQ(*cell, 77);
+}
+
+TEST(AmxInterpreter, UserDataHasFourSlotsByTag)
+{
+    Machine machine;
+    int values[5] = {};
+    for (int tag = 1; tag <= 4; ++tag)
+        EXPECT_EQ(machine.SetUserData(tag, &values[tag]), Error::None);
+    EXPECT_EQ(machine.SetUserData(5, &values[0]), Error::UserData);
+    EXPECT_EQ(machine.SetUserData(2, &values[0]), Error::None) << "a known tag is replaced";
+    void* data = nullptr;
+    ASSERT_EQ(machine.GetUserData(2, data), Error::None);
+    EXPECT_EQ(data, &values[0]);
+    EXPECT_EQ(machine.GetUserData(7, data), Error::UserData);
+    ASSERT_EQ(Load(machine, "main:\n halt 0\n"), Error::None);
+    ASSERT_EQ(machine.GetUserData(1, data), Error::None) << "Init keeps the user data";
+    EXPECT_EQ(data, &values[1]);
+}
+
+// Re-entrant runs: "again" runs the public "inner" twice from inside the native, once well and once into
+// a divide by zero; the outer run goes on with its frame as it was.
+Cell Again(Machine& machine, const Cell* params)
+{
+    const Cell frame = machine.GetFrame();
+    const Cell stack = machine.GetStackPointer();
+    int32_t inner = -1;
+    machine.FindPublic("inner", inner);
+    Cell result = 0;
+    const Cell good[] = {params[1]};
+    Cell sum = 0;
+    if (machine.Exec(result, inner, good) == Error::None)
+        sum += result;
+    const Cell bad[] = {0};
+    if (machine.Exec(result, inner, bad) != Error::Divide)
+        return -1000;
+    if (machine.GetFrame() != frame || machine.GetStackPointer() != stack)
+        return -2000;
+    return sum;
+}
+
+TEST(AmxInterpreter, ExecRunsReentrantlyFromANativeAndRestoresTheRegisters)
+{
+    Machine machine;
+    ASSERT_EQ(Load(machine, R"(
+.native again
+.public inner
+main:
+    proc
+    push.c 41          ; a local the native must not disturb
+    push.c 6
+    push.c 4
+    sysreq.c again     ; 60 / 6 = 10
+    stack 8
+    load.s.alt -4
+    add
+    stack 4
+    retn
+inner:
+    proc
+    const.pri 60
+    load.s.alt 12
+    sdiv
+    retn
+)"),
+              Error::None);
+    const NativeEntry natives[] = {{"again", &Again}, {nullptr, nullptr}};
+    ASSERT_EQ(machine.Register(natives, -1), Error::None);
+    Cell result = 0;
+    ASSERT_EQ(machine.Exec(result, Machine::kExecMain), Error::None);
+    EXPECT_EQ(result, 51);
+    EXPECT_EQ(machine.GetStackPointer(), machine.GetStackTop());
+    EXPECT_EQ(machine.GetHeapTop(), machine.GetHeapLow());
+}
+
+Cell Recurse(Machine& machine, const Cell*)
+{
+    Cell result = 0;
+    const Error error = machine.Exec(result, 0);
+    return error == Error::None ? result + 1 : -Cell(error);
+}
+
+TEST(AmxInterpreter, NestedRunsHaveADepthLimit)
+{
+    Machine machine;
+    ASSERT_EQ(Load(machine, ".native recurse\n.public deep\n.stack 100000\ndeep:\n proc\n push.c 0\n"
+                            " sysreq.c recurse\n stack 4\n retn\n"),
+              Error::None);
+    const NativeEntry natives[] = {{"recurse", &Recurse}, {nullptr, nullptr}};
+    ASSERT_EQ(machine.Register(natives, -1), Error::None);
+    Cell result = 0;
+    ASSERT_EQ(machine.Exec(result, 0), Error::None);
+    EXPECT_EQ(result, Machine::kMaxExecDepth - 1 - Cell(Error::Stack));
+}
+
+Cell Reload(Machine& machine, const Cell*)
+{
+    const AssemblyResult other = Assemble("main:\n halt 0\n");
+    return Cell(machine.Init(other.image));
+}
+
+Cell Raise(Machine& machine, const Cell*)
+{
+    machine.RaiseError(Error::Native);
+    return 0;
+}
+
+TEST(AmxInterpreter, NativesAreCalledOnlyWithAnArgumentCountTheStackHolds)
+{
+    const char* const bodies[] = {
+        " push.c 0x100\n sysreq.c one",  // more arguments than the stack holds
+        " push.c -4\n sysreq.c one",     // a negative count
+        " push.c 2\n sysreq.c one",      // not whole cells
+        " const.pri 0\n stack 8\n sysreq.pri",  // no count at all: the stack is empty
+    };
+    for (const char* body : bodies)
+    {
+        Machine machine;
+        ASSERT_EQ(Load(machine, ".native one\nmain:\n" + std::string(body) + "\n halt 0\n"), Error::None);
+        const NativeEntry natives[] = {{"one", &First}, {nullptr, nullptr}};
+        ASSERT_EQ(machine.Register(natives, -1), Error::None);
+        Cell result = 0;
+        EXPECT_EQ(machine.Exec(result, Machine::kExecMain), Error::Native) << body;
+    }
+}
+
+TEST(AmxInterpreter, NativesCannotReplaceTheRunningProgramAndCanEndTheRun)
+{
+    Machine machine;
+    ASSERT_EQ(Load(machine, ".native reload\n.native raise\nmain:\n proc\n push.c 0\n sysreq.c reload\n"
+                            " stack 4\n push.c 0\n sysreq.c raise\n stack 4\n retn\n"),
+              Error::None);
+    const NativeEntry natives[] = {{"reload", &Reload}, {"raise", &Raise}, {nullptr, nullptr}};
+    ASSERT_EQ(machine.Register(natives, -1), Error::None);
+    Cell result = 0;
+    EXPECT_EQ(machine.Exec(result, Machine::kExecMain), Error::Native);
+    EXPECT_TRUE(machine.IsInitialised());
+    EXPECT_EQ(machine.NumNatives(), 2) << "the program was not replaced";
+}
+} // namespace
