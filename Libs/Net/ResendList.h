@@ -6,6 +6,7 @@
 // Neither has a lock: the session's lock guards them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
