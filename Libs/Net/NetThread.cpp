@@ -173,9 +173,10 @@ void cNetThread::ThreadMain()
         Append(own, nullptr, this);
         OnStart();
         m_TickStart = Platform::ReadTickMs();
-        m_Started.Set();
+        // Running before started is signalled, so the caller of Start sees it so.
         int32_t created = kCreated;
         m_State.compare_exchange_strong(created, kRunning);
+        m_Started.Set();
     }
     catch (cNetworkException* exception)
     {
