@@ -45,7 +45,8 @@ bool cByteReader::ReadBytes(void* out, size_t count)
 {
     if (!Take(count))
         return false;
-    std::memcpy(out, m_Position, count);
+    if (count != 0)
+        std::memcpy(out, m_Position, count);
     m_Position += count;
     return true;
 }

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "Libs/Net/NetworkMessage.h"
@@ -248,4 +251,22 @@ TEST(NetworkMessage, ExtraPayloadFollowsTheProperties)
     ASSERT_NE(decoded, nullptr);
     EXPECT_EQ(dynamic_cast<cExtraMessage*>(decoded)->Blob, message.Blob);
     decoded->Release();
+}
+
+TEST(NetworkMessage, FixturesWrittenFromTheFormatReadBackAndEncodeTheSame)
+{
+    // The fixtures name the sample classes by the ids their registration gives them.
+    ASSERT_EQ(IdOf(cSampleMessage::GetClassDescriptor()), 42u);
+    for (const char* name : {"empty.bin", "part.bin", "other.bin", "sample.bin", "sample-lists.bin", "sample-nested.bin",
+                             "extra.bin"})
+    {
+        SCOPED_TRACE(name);
+        std::ifstream file(std::string(QV_TEST_DATA_DIR) + "/messages/" + name, std::ios::binary);
+        ASSERT_TRUE(file.good());
+        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        cNetworkMessage* decoded = Decode(bytes);
+        ASSERT_NE(decoded, nullptr);
+        EXPECT_EQ(Encode(*decoded), bytes);
+        decoded->Release();
+    }
 }
