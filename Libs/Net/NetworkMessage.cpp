@@ -17,9 +17,8 @@ bool IsTransient(const cProperty& property)
 
 // The property walk shared by every encoding: the class's names in order, transient ones left out.
 template <typename TVisit>
-void ForEachSentProperty(cObject& object, TVisit&& visit)
+void ForEachSentProperty(cClassDescriptor* descriptor, TVisit&& visit)
 {
-    cClassDescriptor* descriptor = object.GetDescriptor();
     const tArray<cString>& names = descriptor->GetAllPropertyNames();
     for (int32_t i = 0; i < names.GetCount(); ++i)
     {
@@ -224,15 +223,16 @@ uint32_t cNetworkMessage::GetClassId() const
 
 bool cNetworkMessage::WriteTo(cByteWriter& writer)
 {
-    writer.WriteU32(GetClassId());
-    ForEachSentProperty(*this, [&](cProperty& property) { WriteProperty(writer, property); });
+    cClassDescriptor* descriptor = GetDescriptor();
+    writer.WriteU32(descriptor->GetClassId());
+    ForEachSentProperty(descriptor, [&](cProperty& property) { WriteProperty(writer, property); });
     WriteExtra(writer);
     return !writer.HasOverflowed();
 }
 
 bool cNetworkMessage::ReadFrom(cByteReader& reader)
 {
-    ForEachSentProperty(*this, [&](cProperty& property) {
+    ForEachSentProperty(GetDescriptor(), [&](cProperty& property) {
         if (!reader.HasFailed())
             ReadProperty(reader, property);
     });
@@ -260,14 +260,13 @@ cNetworkMessage* ReadNetworkMessage(cByteReader& reader)
         return nullptr;
     }
     cObject* object = descriptor->CreateInstance();
-    auto* message = dynamic_cast<cNetworkMessage*>(object);
-    if (message == nullptr)
+    if (object == nullptr)
     {
-        if (object != nullptr)
-            object->Delete();
         reader.Fail();
         return nullptr;
     }
+    // The descriptor is a kind of the message class, so its objects derive from it.
+    auto* message = static_cast<cNetworkMessage*>(object);
     ++reader.Depth;
     message->ReadFrom(reader);
     if (!reader.HasFailed())
@@ -291,9 +290,11 @@ cNetworkMessage* ReadNetworkMessage(const uint8_t*& cursor, const uint8_t* end)
 
 bool WriteNetworkObject(cByteWriter& writer, cObject& object)
 {
-    if (auto* message = dynamic_cast<cNetworkMessage*>(&object))
-        return message->WriteTo(writer);
-    writer.WriteU32(object.GetDescriptor()->GetClassId());
-    ForEachSentProperty(object, [&](cProperty& property) { WriteValue(writer, object, property); });
+    // A descriptor that is a kind of the message class belongs to a class derived from it.
+    cClassDescriptor* descriptor = object.GetDescriptor();
+    if (descriptor->IsKindOf(cNetworkMessage::GetClassDescriptor()))
+        return static_cast<cNetworkMessage&>(object).WriteTo(writer);
+    writer.WriteU32(descriptor->GetClassId());
+    ForEachSentProperty(descriptor, [&](cProperty& property) { WriteValue(writer, object, property); });
     return !writer.HasOverflowed();
 }

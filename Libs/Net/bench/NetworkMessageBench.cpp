@@ -145,7 +145,7 @@ cNetworkMessage* ReadUnchecked(const uint8_t*& in)
     // The same class checks as the real reader: the baseline differs in the bounds of the walk alone.
     if (descriptor == nullptr || !descriptor->IsCreatable() || !descriptor->IsKindOf(cNetworkMessage::GetClassDescriptor()))
         return nullptr;
-    auto* message = dynamic_cast<cNetworkMessage*>(descriptor->CreateInstance());
+    auto* message = static_cast<cNetworkMessage*>(descriptor->CreateInstance());
     WalkSent(*message, [&](cProperty& property) {
         switch (property.GetKind())
         {

@@ -199,3 +199,34 @@ TEST(DatagramHub, ResendListMakesLossyDatagramsReliable)
     EXPECT_EQ(heard.size(), size_t(kFrames));
     EXPECT_GT(session.hub.GetCounts().Lost, 0u);
 }
+
+TEST(DatagramHub, FinderHearsAtMostItsLimitOfSenders)
+{
+    cDatagramHub hub;
+    cRecordingListener owner;
+    cFinderEndpoint finder(&owner);
+    finder.SetSocketFactory(&hub);
+    finder.Start(0);
+    const cAddress finderAddress = finder.GetLocalAddress();
+    std::vector<std::unique_ptr<ISocket>> senders;
+    for (int i = 0; i <= cFinderEndpoint::kMaxSenders; ++i)
+    {
+        senders.emplace_back(hub.MakeSocket());
+        senders.back()->Create(Net::kDatagram);
+        senders.back()->Bind(Net::MakeAddress(Net::MakeIPv4(127, 0, 1, uint8_t(i + 1)), 0));
+        senders.back()->SendTo("g\0", 2, finderAddress);
+        // The first sender once more: still sender 1.
+        if (i == 0)
+            senders.back()->SendTo("h\0", 2, finderAddress);
+    }
+    ASSERT_TRUE(RunHubUntil(hub, [&] { return owner.ReceivedCount() == size_t(cFinderEndpoint::kMaxSenders) + 1; }));
+    hub.Advance(50);
+    finder.Stop();
+    std::lock_guard<std::mutex> hold(owner.Lock);
+    EXPECT_EQ(owner.Added.size(), size_t(cFinderEndpoint::kMaxSenders));
+    EXPECT_EQ(owner.Received.size(), size_t(cFinderEndpoint::kMaxSenders) + 1) << "the sender past the limit is not heard";
+    EXPECT_EQ(owner.Added.back(), cFinderEndpoint::kMaxSenders);
+    EXPECT_EQ(owner.Received[1].ClientId, 1);
+    for (std::unique_ptr<ISocket>& sender : senders)
+        sender->Close();
+}
