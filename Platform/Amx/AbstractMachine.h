@@ -157,7 +157,8 @@ public:
     // Checks the program (Image::Read), then walks its code once (the browse pass, flag 0x4000 set):
     // every opcode and operand valid, every jump, call, public and the entry point on an instruction of
     // the code. Sends the debug hook's init notification first, then file and global symbol ones.
-    // On an error the machine holds no program.
+    // On an error the machine holds no program. The debug hook, user data and budget stay. Refused
+    // (Init) while a run or a browse pass is under way, as from a native or the hook.
     Error Init(std::span<const uint8_t> bytes);
     Error Init(const Image& image);
     bool IsInitialised() const { return m_Initialised; }

@@ -1,5 +1,7 @@
 // The interpreter: the registers live in locals while the run goes on and are written back to the
 // machine before anything outside the loop can look at them (a native, the debug hook, an error).
+// Every opcode cell it reads was checked by Init's browse pass (1 to 134, or the 0 past the code's end)
+// or lies at a checked instruction start, so the dispatch table is never indexed outside.
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -153,30 +155,49 @@ Error Machine::Run(Cell& retval)
         ip = (target) >> 2;                                                                             \
     } while (0)
 
+    // One jump per opcode (labels as values): the dispatch of each instruction is a jump of its own.
+    static const void* const kDispatch[kOpcodeCount] = {
+        &&L_Invalid, &&L_LoadPri, &&L_LoadAlt, &&L_LoadSPri, &&L_LoadSAlt, &&L_LrefPri, &&L_LrefAlt,
+        &&L_LrefSPri, &&L_LrefSAlt, &&L_LoadI, &&L_LodbI, &&L_ConstPri, &&L_ConstAlt, &&L_AddrPri, &&L_AddrAlt,
+        &&L_StorPri, &&L_StorAlt, &&L_StorSPri, &&L_StorSAlt, &&L_SrefPri, &&L_SrefAlt, &&L_SrefSPri,
+        &&L_SrefSAlt, &&L_StorI, &&L_StrbI, &&L_Lidx, &&L_LidxB, &&L_Idxaddr, &&L_IdxaddrB, &&L_AlignPri,
+        &&L_AlignAlt, &&L_Lctrl, &&L_Sctrl, &&L_MovePri, &&L_MoveAlt, &&L_Xchg, &&L_PushPri, &&L_PushAlt,
+        &&L_PushR, &&L_PushC, &&L_Push, &&L_PushS, &&L_PopPri, &&L_PopAlt, &&L_Stack, &&L_Heap, &&L_Proc,
+        &&L_Ret, &&L_Retn, &&L_Call, &&L_CallPri, &&L_Jump, &&L_Jrel, &&L_Jzer, &&L_Jnz, &&L_Jeq, &&L_Jneq,
+        &&L_Jless, &&L_Jleq, &&L_Jgrtr, &&L_Jgeq, &&L_Jsless, &&L_Jsleq, &&L_Jsgrtr, &&L_Jsgeq, &&L_Shl,
+        &&L_Shr, &&L_Sshr, &&L_ShlCPri, &&L_ShlCAlt, &&L_ShrCPri, &&L_ShrCAlt, &&L_Smul, &&L_Sdiv, &&L_SdivAlt,
+        &&L_Umul, &&L_Udiv, &&L_UdivAlt, &&L_Add, &&L_Sub, &&L_SubAlt, &&L_And, &&L_Or, &&L_Xor, &&L_Not,
+        &&L_Neg, &&L_Invert, &&L_AddC, &&L_SmulC, &&L_ZeroPri, &&L_ZeroAlt, &&L_Zero, &&L_ZeroS, &&L_SignPri,
+        &&L_SignAlt, &&L_Eq, &&L_Neq, &&L_Less, &&L_Leq, &&L_Grtr, &&L_Geq, &&L_Sless, &&L_Sleq, &&L_Sgrtr,
+        &&L_Sgeq, &&L_EqCPri, &&L_EqCAlt, &&L_IncPri, &&L_IncAlt, &&L_Inc, &&L_IncS, &&L_IncI, &&L_DecPri,
+        &&L_DecAlt, &&L_Dec, &&L_DecS, &&L_DecI, &&L_Movs, &&L_Cmps, &&L_Fill, &&L_Halt, &&L_Bounds,
+        &&L_SysreqPri, &&L_SysreqC, &&L_File, &&L_Line, &&L_Symbol, &&L_Srange, &&L_JumpPri, &&L_Switch,
+        &&L_Invalid, &&L_SwapPri, &&L_SwapAlt, &&L_PushAdr, &&L_Nop,
+    };
     for (;;)
     {
         if (budget == 0)
             QV_AMX_FAIL(Error::Budget);
         --budget;
         const Cell op = code[ip++];
-        switch (Opcode(op))
+        goto* kDispatch[uint32_t(op) < uint32_t(kOpcodeCount) ? op : 0];
         {
 // The busiest instructions each have a case of their own, without choosing a register at run time.
 #define QV_AMX_LOAD(name, address, target)                                                              \
-    case Opcode::name:                                                                                  \
+    L_##name:                                                                                  \
     {                                                                                                   \
         const Cell a = (address);                                                                       \
         QV_AMX_CHECK(a);                                                                                \
         (target) = mem[a >> 2];                                                                         \
-        break;                                                                                          \
+        continue;                                                                                       \
     }
 #define QV_AMX_STORE(name, address, source)                                                             \
-    case Opcode::name:                                                                                  \
+    L_##name:                                                                                  \
     {                                                                                                   \
         const Cell a = (address);                                                                       \
         QV_AMX_CHECK(a);                                                                                \
         mem[a >> 2] = (source);                                                                         \
-        break;                                                                                          \
+        continue;                                                                                       \
     }
             QV_AMX_LOAD(LoadPri, code[ip++], pri)
             QV_AMX_LOAD(LoadAlt, code[ip++], alt)
@@ -188,10 +209,10 @@ Error Machine::Run(Cell& retval)
             QV_AMX_STORE(StorSAlt, AddWrap(frm, code[ip++]), alt)
 #undef QV_AMX_LOAD
 #undef QV_AMX_STORE
-        case Opcode::LrefPri:
-        case Opcode::LrefAlt:
-        case Opcode::LrefSPri:
-        case Opcode::LrefSAlt:
+        L_LrefPri:
+        L_LrefAlt:
+        L_LrefSPri:
+        L_LrefSAlt:
         {
             const bool frame = op == Cell(Opcode::LrefSPri) || op == Cell(Opcode::LrefSAlt);
             const Cell a = frame ? AddWrap(frm, code[ip++]) : code[ip++];
@@ -199,37 +220,37 @@ Error Machine::Run(Cell& retval)
             const Cell b = mem[a >> 2];
             QV_AMX_CHECK(b);
             (op == Cell(Opcode::LrefPri) || op == Cell(Opcode::LrefSPri) ? pri : alt) = mem[b >> 2];
-            break;
+            continue;
         }
-        case Opcode::LoadI:
+        L_LoadI:
             QV_AMX_CHECK(pri);
             pri = mem[pri >> 2];
-            break;
-        case Opcode::LodbI:
+            continue;
+        L_LodbI:
         {
             const Cell n = code[ip++];
             if (pri < 0 || pri % n != 0 || !valid(pri & ~3))
                 QV_AMX_FAIL(Error::MemoryAccess);
             const uint32_t cell = uint32_t(mem[pri >> 2]) >> (8 * (pri & 3));
             pri = n == 4 ? Cell(cell) : Cell(cell & ((1u << (8 * n)) - 1));
-            break;
+            continue;
         }
-        case Opcode::ConstPri:
+        L_ConstPri:
             pri = code[ip++];
-            break;
-        case Opcode::ConstAlt:
+            continue;
+        L_ConstAlt:
             alt = code[ip++];
-            break;
-        case Opcode::AddrPri:
+            continue;
+        L_AddrPri:
             pri = AddWrap(frm, code[ip++]);
-            break;
-        case Opcode::AddrAlt:
+            continue;
+        L_AddrAlt:
             alt = AddWrap(frm, code[ip++]);
-            break;
-        case Opcode::SrefPri:
-        case Opcode::SrefAlt:
-        case Opcode::SrefSPri:
-        case Opcode::SrefSAlt:
+            continue;
+        L_SrefPri:
+        L_SrefAlt:
+        L_SrefSPri:
+        L_SrefSAlt:
         {
             const bool frame = op == Cell(Opcode::SrefSPri) || op == Cell(Opcode::SrefSAlt);
             const Cell a = frame ? AddWrap(frm, code[ip++]) : code[ip++];
@@ -237,13 +258,13 @@ Error Machine::Run(Cell& retval)
             const Cell b = mem[a >> 2];
             QV_AMX_CHECK(b);
             mem[b >> 2] = op == Cell(Opcode::SrefPri) || op == Cell(Opcode::SrefSPri) ? pri : alt;
-            break;
+            continue;
         }
-        case Opcode::StorI:
+        L_StorI:
             QV_AMX_CHECK(alt);
             mem[alt >> 2] = pri;
-            break;
-        case Opcode::StrbI:
+            continue;
+        L_StrbI:
         {
             const Cell n = code[ip++];
             if (alt < 0 || alt % n != 0 || !valid(alt & ~3))
@@ -257,45 +278,45 @@ Error Machine::Run(Cell& retval)
                 const uint32_t cell = uint32_t(mem[alt >> 2]);
                 mem[alt >> 2] = Cell((cell & ~mask) | ((uint32_t(pri) << shift) & mask));
             }
-            break;
+            continue;
         }
-        case Opcode::Lidx:
+        L_Lidx:
         {
             const Cell a = AddWrap(alt, ShiftLeft(pri, 2));
             QV_AMX_CHECK(a);
             pri = mem[a >> 2];
-            break;
+            continue;
         }
-        case Opcode::LidxB:
+        L_LidxB:
         {
             const Cell a = AddWrap(alt, ShiftLeft(pri, code[ip++]));
             QV_AMX_CHECK(a);
             pri = mem[a >> 2];
-            break;
+            continue;
         }
-        case Opcode::Idxaddr:
+        L_Idxaddr:
             pri = AddWrap(alt, ShiftLeft(pri, 2));
-            break;
-        case Opcode::IdxaddrB:
+            continue;
+        L_IdxaddrB:
             pri = AddWrap(alt, ShiftLeft(pri, code[ip++]));
-            break;
-        case Opcode::AlignPri:
-        case Opcode::AlignAlt:
+            continue;
+        L_AlignPri:
+        L_AlignAlt:
         {
             // Bytes of a packed text: its first character is the cell's most significant byte.
             const Cell n = code[ip++];
             if (n > 0 && n < kCellBytes)
                 (op == Cell(Opcode::AlignPri) ? pri : alt) ^= kCellBytes - n;
-            break;
+            continue;
         }
-        case Opcode::Lctrl:
+        L_Lctrl:
         {
             const Cell which = code[ip++];
             const Cell values[] = {m_CodeOffset, m_DataOffset, hea, stp, stk, frm, ip * kCellBytes};
             pri = values[which];
-            break;
+            continue;
         }
-        case Opcode::Sctrl:
+        L_Sctrl:
             switch (code[ip++])
             {
             case 2:
@@ -319,59 +340,59 @@ Error Machine::Run(Cell& retval)
                 QV_AMX_JUMP_CHECKED(pri);
                 break;
             }
-            break;
-        case Opcode::MovePri:
+            continue;
+        L_MovePri:
             pri = alt;
-            break;
-        case Opcode::MoveAlt:
+            continue;
+        L_MoveAlt:
             alt = pri;
-            break;
-        case Opcode::Xchg:
+            continue;
+        L_Xchg:
             std::swap(pri, alt);
-            break;
-        case Opcode::PushPri:
+            continue;
+        L_PushPri:
             QV_AMX_PUSH(pri);
-            break;
-        case Opcode::PushAlt:
+            continue;
+        L_PushAlt:
             QV_AMX_PUSH(alt);
-            break;
-        case Opcode::PushR:
+            continue;
+        L_PushR:
         {
             const Cell count = code[ip++];
             QV_AMX_CHARGE(std::clamp(count, 0, (stk - hea) / kCellBytes)); // the pushes that can happen
             for (Cell i = 0; i < count; ++i)
                 QV_AMX_PUSH(pri);
-            break;
+            continue;
         }
-        case Opcode::PushC:
+        L_PushC:
             QV_AMX_PUSH(code[ip]);
             ++ip;
-            break;
-        case Opcode::Push:
+            continue;
+        L_Push:
         {
             const Cell a = code[ip++];
             QV_AMX_CHECK(a);
             QV_AMX_PUSH(mem[a >> 2]);
-            break;
+            continue;
         }
-        case Opcode::PushS:
+        L_PushS:
         {
             const Cell a = AddWrap(frm, code[ip++]);
             QV_AMX_CHECK(a);
             QV_AMX_PUSH(mem[a >> 2]);
-            break;
+            continue;
         }
-        case Opcode::PushAdr:
+        L_PushAdr:
             QV_AMX_PUSH(AddWrap(frm, code[ip]));
             ++ip;
-            break;
-        case Opcode::PopPri:
+            continue;
+        L_PopPri:
             QV_AMX_POP(pri);
-            break;
-        case Opcode::PopAlt:
+            continue;
+        L_PopAlt:
             QV_AMX_POP(alt);
-            break;
-        case Opcode::Stack:
+            continue;
+        L_Stack:
         {
             const Cell n = code[ip++];
             const int64_t moved = int64_t(stk) + n;
@@ -383,9 +404,9 @@ Error Machine::Run(Cell& retval)
             stk = Cell(moved);
             if (n > 0)
                 notify(DebugCode::ClearSymbols);
-            break;
+            continue;
         }
-        case Opcode::Heap:
+        L_Heap:
         {
             const Cell n = code[ip++];
             const int64_t moved = int64_t(hea) + n;
@@ -395,14 +416,14 @@ Error Machine::Run(Cell& retval)
                 QV_AMX_FAIL(Error::Stack);
             alt = hea;
             hea = Cell(moved);
-            break;
+            continue;
         }
-        case Opcode::Proc:
+        L_Proc:
             QV_AMX_PUSH(frm);
             frm = stk;
-            break;
-        case Opcode::Ret:
-        case Opcode::Retn:
+            continue;
+        L_Ret:
+        L_Retn:
         {
             Cell back = 0;
             QV_AMX_POP(frm);
@@ -426,10 +447,10 @@ Error Machine::Run(Cell& retval)
                 goto done;
             }
             QV_AMX_JUMP_CHECKED(back);
-            break;
+            continue;
         }
-        case Opcode::Call:
-        case Opcode::CallPri:
+        L_Call:
+        L_CallPri:
         {
             const Cell target = op == Cell(Opcode::Call) ? code[ip++] : pri;
             if (op == Cell(Opcode::CallPri) && !IsInstructionStart(target))
@@ -438,21 +459,21 @@ Error Machine::Run(Cell& retval)
             QV_AMX_JUMP(target);
             m_Debug.dbgaddr = target;
             notify(DebugCode::Call);
-            break;
+            continue;
         }
-        case Opcode::Jump:
+        L_Jump:
             QV_AMX_JUMP(code[ip]);
-            break;
-        case Opcode::Jrel:
+            continue;
+        L_Jrel:
             ip = ip + 1 + code[ip] / kCellBytes;
-            break;
+            continue;
 #define QV_AMX_BRANCH(name, condition)                                                                  \
-    case Opcode::name:                                                                                  \
+    L_##name:                                                                                  \
         if (condition)                                                                                  \
             QV_AMX_JUMP(code[ip]);                                                                      \
         else                                                                                            \
             ++ip;                                                                                       \
-        break;
+        continue;
             QV_AMX_BRANCH(Jzer, pri == 0)
             QV_AMX_BRANCH(Jnz, pri != 0)
             QV_AMX_BRANCH(Jeq, pri == alt)
@@ -466,43 +487,43 @@ Error Machine::Run(Cell& retval)
             QV_AMX_BRANCH(Jsgrtr, pri > alt)
             QV_AMX_BRANCH(Jsgeq, pri >= alt)
 #undef QV_AMX_BRANCH
-        case Opcode::Shl:
+        L_Shl:
             pri = ShiftLeft(pri, alt);
-            break;
-        case Opcode::Shr:
+            continue;
+        L_Shr:
             pri = ShiftRight(pri, alt);
-            break;
-        case Opcode::Sshr:
+            continue;
+        L_Sshr:
             pri = ShiftRightSigned(pri, alt);
-            break;
-        case Opcode::ShlCPri:
+            continue;
+        L_ShlCPri:
             pri = ShiftLeft(pri, code[ip++]);
-            break;
-        case Opcode::ShlCAlt:
+            continue;
+        L_ShlCAlt:
             alt = ShiftLeft(alt, code[ip++]);
-            break;
-        case Opcode::ShrCPri:
+            continue;
+        L_ShrCPri:
             pri = ShiftRight(pri, code[ip++]);
-            break;
-        case Opcode::ShrCAlt:
+            continue;
+        L_ShrCAlt:
             alt = ShiftRight(alt, code[ip++]);
-            break;
-        case Opcode::Smul:
-        case Opcode::Umul:
+            continue;
+        L_Smul:
+        L_Umul:
             pri = Cell(uint32_t(pri) * uint32_t(alt));
-            break;
-        case Opcode::Sdiv:
-        case Opcode::SdivAlt:
+            continue;
+        L_Sdiv:
+        L_SdivAlt:
         {
             const bool swapped = op == Cell(Opcode::SdivAlt);
             const Cell divisor = swapped ? pri : alt;
             if (divisor == 0)
                 QV_AMX_FAIL(Error::Divide);
             DivideFloored(swapped ? alt : pri, divisor, pri, alt);
-            break;
+            continue;
         }
-        case Opcode::Udiv:
-        case Opcode::UdivAlt:
+        L_Udiv:
+        L_UdivAlt:
         {
             const bool swapped = op == Cell(Opcode::UdivAlt);
             const uint32_t dividend = uint32_t(swapped ? alt : pri);
@@ -511,55 +532,55 @@ Error Machine::Run(Cell& retval)
                 QV_AMX_FAIL(Error::Divide);
             pri = Cell(dividend / divisor);
             alt = Cell(dividend % divisor);
-            break;
+            continue;
         }
-        case Opcode::Add:
+        L_Add:
             pri = AddWrap(pri, alt);
-            break;
-        case Opcode::Sub:
+            continue;
+        L_Sub:
             pri = Cell(uint32_t(pri) - uint32_t(alt));
-            break;
-        case Opcode::SubAlt:
+            continue;
+        L_SubAlt:
             pri = Cell(uint32_t(alt) - uint32_t(pri));
-            break;
-        case Opcode::And:
+            continue;
+        L_And:
             pri &= alt;
-            break;
-        case Opcode::Or:
+            continue;
+        L_Or:
             pri |= alt;
-            break;
-        case Opcode::Xor:
+            continue;
+        L_Xor:
             pri ^= alt;
-            break;
-        case Opcode::Not:
+            continue;
+        L_Not:
             pri = pri == 0 ? 1 : 0;
-            break;
-        case Opcode::Neg:
+            continue;
+        L_Neg:
             pri = Cell(0u - uint32_t(pri));
-            break;
-        case Opcode::Invert:
+            continue;
+        L_Invert:
             pri = ~pri;
-            break;
-        case Opcode::AddC:
+            continue;
+        L_AddC:
             pri = AddWrap(pri, code[ip++]);
-            break;
-        case Opcode::SmulC:
+            continue;
+        L_SmulC:
             pri = Cell(uint32_t(pri) * uint32_t(code[ip++]));
-            break;
-        case Opcode::ZeroPri:
+            continue;
+        L_ZeroPri:
             pri = 0;
-            break;
-        case Opcode::ZeroAlt:
+            continue;
+        L_ZeroAlt:
             alt = 0;
-            break;
+            continue;
 #define QV_AMX_MODIFY(name, address, change)                                                            \
-    case Opcode::name:                                                                                  \
+    L_##name:                                                                                  \
     {                                                                                                   \
         const Cell a = (address);                                                                       \
         QV_AMX_CHECK(a);                                                                                \
         Cell& cell = mem[a >> 2];                                                                       \
         cell = (change);                                                                                \
-        break;                                                                                          \
+        continue;                                                                                       \
     }
             QV_AMX_MODIFY(Zero, code[ip++], 0)
             QV_AMX_MODIFY(ZeroS, AddWrap(frm, code[ip++]), 0)
@@ -568,75 +589,75 @@ Error Machine::Run(Cell& retval)
             QV_AMX_MODIFY(Dec, code[ip++], AddWrap(cell, -1))
             QV_AMX_MODIFY(DecS, AddWrap(frm, code[ip++]), AddWrap(cell, -1))
 #undef QV_AMX_MODIFY
-        case Opcode::SignPri:
+        L_SignPri:
             pri = Cell(int8_t(uint8_t(pri)));
-            break;
-        case Opcode::SignAlt:
+            continue;
+        L_SignAlt:
             alt = Cell(int8_t(uint8_t(alt)));
-            break;
-        case Opcode::Eq:
+            continue;
+        L_Eq:
             pri = pri == alt;
-            break;
-        case Opcode::Neq:
+            continue;
+        L_Neq:
             pri = pri != alt;
-            break;
-        case Opcode::Less:
+            continue;
+        L_Less:
             pri = uint32_t(pri) < uint32_t(alt);
-            break;
-        case Opcode::Leq:
+            continue;
+        L_Leq:
             pri = uint32_t(pri) <= uint32_t(alt);
-            break;
-        case Opcode::Grtr:
+            continue;
+        L_Grtr:
             pri = uint32_t(pri) > uint32_t(alt);
-            break;
-        case Opcode::Geq:
+            continue;
+        L_Geq:
             pri = uint32_t(pri) >= uint32_t(alt);
-            break;
-        case Opcode::Sless:
+            continue;
+        L_Sless:
             pri = pri < alt;
-            break;
-        case Opcode::Sleq:
+            continue;
+        L_Sleq:
             pri = pri <= alt;
-            break;
-        case Opcode::Sgrtr:
+            continue;
+        L_Sgrtr:
             pri = pri > alt;
-            break;
-        case Opcode::Sgeq:
+            continue;
+        L_Sgeq:
             pri = pri >= alt;
-            break;
-        case Opcode::EqCPri:
+            continue;
+        L_EqCPri:
             pri = pri == code[ip++];
-            break;
-        case Opcode::EqCAlt:
+            continue;
+        L_EqCAlt:
             pri = alt == code[ip++];
-            break;
-        case Opcode::IncPri:
+            continue;
+        L_IncPri:
             pri = AddWrap(pri, 1);
-            break;
-        case Opcode::IncAlt:
+            continue;
+        L_IncAlt:
             alt = AddWrap(alt, 1);
-            break;
-        case Opcode::DecPri:
+            continue;
+        L_DecPri:
             pri = AddWrap(pri, -1);
-            break;
-        case Opcode::DecAlt:
+            continue;
+        L_DecAlt:
             alt = AddWrap(alt, -1);
-            break;
-        case Opcode::IncI:
-        case Opcode::DecI:
+            continue;
+        L_IncI:
+        L_DecI:
             QV_AMX_CHECK(pri);
             mem[pri >> 2] = AddWrap(mem[pri >> 2], op == Cell(Opcode::IncI) ? 1 : -1);
-            break;
-        case Opcode::Movs:
+            continue;
+        L_Movs:
         {
             const Cell n = code[ip++];
             QV_AMX_CHARGE(n / kCellBytes);
             if (!validBytes(pri, n) || !validBytes(alt, n))
                 QV_AMX_FAIL(Error::MemoryAccess);
             std::memmove(bytes + alt, bytes + pri, size_t(n));
-            break;
+            continue;
         }
-        case Opcode::Cmps:
+        L_Cmps:
         {
             const Cell n = code[ip++];
             QV_AMX_CHARGE(n / kCellBytes);
@@ -644,27 +665,27 @@ Error Machine::Run(Cell& retval)
                 QV_AMX_FAIL(Error::MemoryAccess);
             const int order = std::memcmp(bytes + alt, bytes + pri, size_t(n));
             pri = order < 0 ? -1 : (order > 0 ? 1 : 0);
-            break;
+            continue;
         }
-        case Opcode::Fill:
+        L_Fill:
         {
             const Cell n = code[ip++];
             QV_AMX_CHARGE(n / kCellBytes);
             if ((alt & 3) != 0 || !validBytes(alt, n))
                 QV_AMX_FAIL(Error::MemoryAccess);
             std::fill(mem + (alt >> 2), mem + (alt >> 2) + n / kCellBytes, pri);
-            break;
+            continue;
         }
-        case Opcode::Halt:
+        L_Halt:
             retval = pri;
             error = Error(code[ip++]);
             goto done;
-        case Opcode::Bounds:
+        L_Bounds:
             if (uint32_t(pri) > uint32_t(code[ip++]))
                 QV_AMX_FAIL(Error::Bounds);
-            break;
-        case Opcode::SysreqPri:
-        case Opcode::SysreqC:
+            continue;
+        L_SysreqPri:
+        L_SysreqC:
         {
             const Cell index = op == Cell(Opcode::SysreqC) ? code[ip++] : pri;
             if (index < 0 || index >= Cell(m_Natives.size()))
@@ -680,12 +701,12 @@ Error Machine::Run(Cell& retval)
             reload();
             if (m_RaisedError != Error::None)
                 QV_AMX_FAIL(m_RaisedError);
-            break;
+            continue;
         }
-        case Opcode::File:
+        L_File:
             ip += 1 + code[ip] / kCellBytes;
-            break;
-        case Opcode::Line:
+            continue;
+        L_Line:
             m_Debug.curline = code[ip];
             m_Debug.curfile = code[ip + 1];
             ip += 2;
@@ -695,8 +716,8 @@ Error Machine::Run(Cell& retval)
                 if (answer != 0)
                     QV_AMX_FAIL(Error(answer));
             }
-            break;
-        case Opcode::Symbol:
+            continue;
+        L_Symbol:
         {
             const Cell size = code[ip];
             localSymbol = (code[ip + 2] >> 8) == kLocalClass;
@@ -710,9 +731,9 @@ Error Machine::Run(Cell& retval)
                 notify(DebugCode::Symbol);
             }
             ip += 1 + size / kCellBytes;
-            break;
+            continue;
         }
-        case Opcode::Srange:
+        L_Srange:
             if (localSymbol && m_DebugMode)
             {
                 m_Debug.dbgaddr = code[ip];
@@ -720,11 +741,11 @@ Error Machine::Run(Cell& retval)
                 notify(DebugCode::SymbolRange);
             }
             ip += 2;
-            break;
-        case Opcode::JumpPri:
+            continue;
+        L_JumpPri:
             QV_AMX_JUMP_CHECKED(pri);
-            break;
-        case Opcode::Switch:
+            continue;
+        L_Switch:
         {
             const Cell* table = code + (code[ip] >> 2) + 1;
             Cell target = table[1];
@@ -735,17 +756,17 @@ Error Machine::Run(Cell& retval)
                     break;
                 }
             QV_AMX_JUMP(target);
-            break;
+            continue;
         }
-        case Opcode::SwapPri:
-        case Opcode::SwapAlt:
+        L_SwapPri:
+        L_SwapAlt:
             if (stk >= stp)
                 QV_AMX_FAIL(Error::StackLow);
             std::swap(mem[stk >> 2], op == Cell(Opcode::SwapPri) ? pri : alt);
-            break;
-        case Opcode::Nop:
-            break;
-        default: // 0 (also past the code's end), casetbl run into, and unknown opcodes
+            continue;
+        L_Nop:
+            continue;
+        L_Invalid: // 0 (also past the code's end), casetbl run into, and unknown opcodes
             QV_AMX_FAIL(Error::InvalidInstruction);
         }
     }

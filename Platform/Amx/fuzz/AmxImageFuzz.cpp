@@ -7,9 +7,21 @@
 #include <span>
 
 #include "AmxRun.h"
+#include "Platform/Amx/Image.h"
+
+namespace
+{
+// Programs asking for more memory than this (but not more than the machine takes) only cost time to
+// zero; the refusal of larger ones is still reached.
+constexpr int32_t kMostFuzzMemory = 1024 * 1024;
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    Platform::Amx::Header header;
+    if (Platform::Amx::ReadHeader(std::span<const uint8_t>(data, size), header) && header.stp > kMostFuzzMemory &&
+        header.stp <= Platform::Amx::kMaxMemoryBytes)
+        return 0;
     AmxFuzz::FixTheClock();
     Platform::Amx::Machine machine;
     machine.SetDebugHook(&AmxFuzz::Hook);
