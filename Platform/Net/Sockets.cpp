@@ -363,8 +363,15 @@ int32_t Socket::SendTo(const void* bytes, int32_t length, const SocketAddress& t
 {
     sent = 0;
     const sockaddr_in system = ToSystem(to);
-    const ssize_t result =
-        sendto(Handle, bytes, size_t(length), MSG_NOSIGNAL, reinterpret_cast<const sockaddr*>(&system), sizeof system);
+    const auto attempt = [&] {
+        return sendto(Handle, bytes, size_t(length), MSG_NOSIGNAL, reinterpret_cast<const sockaddr*>(&system),
+                      sizeof system);
+    };
+    ssize_t result = attempt();
+    // A datagram socket's send answers a port-unreachable report that came for some earlier datagram
+    // (perhaps to another peer); the report stays queued for the receive, and the send is made again.
+    if (result < 0 && errno == ECONNREFUSED && Type == kDatagram)
+        result = attempt();
     if (result < 0)
     {
         const int32_t error = Fail(errno, Type == kDatagram);
@@ -397,8 +404,11 @@ int32_t Socket::ReceiveFrom(void* buffer, int32_t length, SocketAddress& from, i
     Arm(kEventRead);
     if (result < 0)
     {
-        const int32_t error = Fail(systemError, Type == kDatagram);
-        if (error == kErrorConnectionReset)
+        int32_t error = Fail(systemError, Type == kDatagram);
+        // A report whose error a send has taken already is still queued with its address.
+        if (error == kErrorWouldBlock && Type == kDatagram && TakeRefusedAddress(Handle, from))
+            error = t_LastError = kErrorConnectionReset;
+        else if (error == kErrorConnectionReset)
             TakeRefusedAddress(Handle, from);
         return error;
     }

@@ -167,9 +167,10 @@ TEST(UdpEndpoints, ClosedPortOfAPeerDropsExactlyThatPeer)
     gone->Stop();
     gone.reset();
 
+    // The refusal of the first send must not cost the packet sent right after it to another peer.
     SendToClient(*server, 1, Hex("01"));
-    ASSERT_TRUE(WaitUntil([&] { return serverOwner.RemovedCount() == 1; }));
     SendToClient(*server, 0, Hex("02"));
+    ASSERT_TRUE(WaitUntil([&] { return serverOwner.RemovedCount() == 1; }));
     ASSERT_TRUE(WaitUntil([&] { return keptOwner.ReceivedCount() == 1; }));
     std::lock_guard<std::mutex> hold(serverOwner.Lock);
     EXPECT_EQ(serverOwner.Removed, std::vector<int32_t>{1});
@@ -329,4 +330,24 @@ TEST(DiscoveryEndpoints, FinderNumbersSendersByAddressAndHearsAnnouncements)
     std::lock_guard<std::mutex> hold(finderOwner.Lock);
     EXPECT_EQ(finderOwner.Added, (std::vector<int32_t>{1, 2}));
     EXPECT_EQ(finderOwner.Received[2].ClientId, 2);
+}
+
+TEST(TcpEndpoints, RefusedConnectionReachesTheOwnerAsAnError)
+{
+    // A port that was just free: nobody listens there.
+    uint16_t port = 0;
+    {
+        cRecordingListener owner;
+        auto server = OpenServer<cTCPServerEndpoint>(owner);
+        port = server->GetLocalAddress().Port;
+    }
+    cRecordingListener clientOwner;
+    auto client = ConnectClient<cTCPClientEndpoint>(clientOwner, port);
+    ASSERT_TRUE(WaitUntil([&] {
+        std::lock_guard<std::mutex> hold(clientOwner.Lock);
+        return !clientOwner.ErrorCodes.empty();
+    }));
+    std::lock_guard<std::mutex> hold(clientOwner.Lock);
+    EXPECT_EQ(clientOwner.ErrorCodes[0], 10061);
+    EXPECT_EQ(clientOwner.ErrorClients[0], -1);
 }
