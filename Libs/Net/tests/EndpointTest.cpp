@@ -145,12 +145,22 @@ TEST(UdpEndpoints, DatagramWhosePrefixDisagreesIsDroppedAndTheNextReadsWhole)
     tRawSender raw;
     raw.Send(Hex("00 00"), port);
     ASSERT_TRUE(WaitUntil([&] { return serverOwner.AddedCount() == 1; }));
+    QvNetTest::cDebugOutputCapture output;
     raw.Send(Hex("05 00 01"), port);
     raw.Send(Hex("01 00 02 03"), port);
     raw.Send(Hex("02 00 0A 0B"), port);
     ASSERT_TRUE(WaitUntil([&] { return serverOwner.ReceivedCount() == 1; }));
-    std::lock_guard<std::mutex> hold(serverOwner.Lock);
-    EXPECT_EQ(serverOwner.Received[0].Payload, Hex("0A 0B"));
+    {
+        std::lock_guard<std::mutex> hold(serverOwner.Lock);
+        EXPECT_EQ(serverOwner.Received[0].Payload, Hex("0A 0B"));
+    }
+    // Each dropped datagram is reported with its sender.
+    cAddress sender;
+    raw.socket.GetSockName(sender);
+    const std::string line = std::string("Network: dropped a datagram whose length prefix disagrees with its size from ") +
+                             FormatEndpoint(sender).GetText() + "\n";
+    const std::string text = output.GetText();
+    EXPECT_EQ(text, line + line);
 }
 
 TEST(UdpEndpoints, ClosedPortOfAPeerDropsExactlyThatPeer)
