@@ -356,6 +356,9 @@ int32_t Socket::Send(const void* bytes, int32_t length, int32_t& sent)
         return error;
     }
     sent = int32_t(result);
+    // A send cut short filled the buffer as one that would block does: the rest waits for room.
+    if (sent < length)
+        Arm(kEventWrite);
     return 0;
 }
 

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Libs/Net/Endpoints.h"
@@ -360,4 +362,42 @@ TEST(TcpEndpoints, RefusedConnectionReachesTheOwnerAsAnError)
     std::lock_guard<std::mutex> hold(clientOwner.Lock);
     EXPECT_EQ(clientOwner.ErrorCodes[0], 10061);
     EXPECT_EQ(clientOwner.ErrorClients[0], -1);
+}
+
+TEST(TcpEndpoints, PacketsBeyondTheSocketsBufferWaitAndGoOutInOrder)
+{
+    // The server is busy with its first packet while the client sends on: the buffers fill up.
+    class cSlowOwner final : public cRecordingListener
+    {
+    public:
+        void OnData(int32_t clientId, const uint8_t* payload, int32_t length) override
+        {
+            if (ReceivedCount() == 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            cRecordingListener::OnData(clientId, payload, length);
+        }
+    } serverOwner;
+    auto server = OpenServer<cTCPServerEndpoint>(serverOwner);
+    cRecordingListener clientOwner;
+    auto client = ConnectClient<cTCPClientEndpoint>(clientOwner, server->GetLocalAddress().Port);
+    ASSERT_TRUE(WaitUntil([&] { return serverOwner.AddedCount() == 1; }));
+    // Far more than a socket's buffer takes at once: sends are cut short and resumed on write events.
+    constexpr int kPackets = 200;
+    for (int i = 0; i < kPackets; ++i)
+    {
+        std::vector<uint8_t> payload(60000, uint8_t(i));
+        payload[0] = uint8_t(i >> 8);
+        Send(*client, payload);
+    }
+    EXPECT_GT(client->GetPendingCount(), 0u) << "the sends outran the socket";
+    ASSERT_TRUE(WaitUntil([&] { return serverOwner.ReceivedCount() == size_t(kPackets); }, 20000));
+    std::lock_guard<std::mutex> hold(serverOwner.Lock);
+    for (int i = 0; i < kPackets; ++i)
+    {
+        const std::vector<uint8_t>& payload = serverOwner.Received[size_t(i)].Payload;
+        ASSERT_EQ(payload.size(), 60000u);
+        ASSERT_EQ(payload[0], uint8_t(i >> 8));
+        ASSERT_EQ(payload[59999], uint8_t(i)) << i;
+    }
+    EXPECT_EQ(client->GetPendingCount(), 0u);
 }
