@@ -546,8 +546,9 @@ int WaitForNetEvents(NetEvent* const* events, int count, uint32_t ms)
 {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point end = Clock::now() + std::chrono::milliseconds(ms);
-    std::vector<pollfd> polled;
-    std::vector<int> owner;
+    // Kept per thread: a socket thread's steady waits allocate nothing.
+    thread_local std::vector<pollfd> polled;
+    thread_local std::vector<int> owner;
     for (;;)
     {
         for (int i = 0; i < count; ++i)
