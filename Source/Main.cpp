@@ -9,6 +9,7 @@
 #include "Libs/Engine/Shell/GameApplication.h"
 #include "Libs/Engine/Script/ScriptNatives.h"
 #include "Libs/Engine/Shell/MFCApplication.h"
+#include "Libs/Net/NetClassRegistration.h"
 #include "Libs/Objects/ClassRegistration.h"
 #include "Libs/Render/D3D9/RenderDriverRegistration.h"
 #include "Libs/Scene/SceneClassRegistration.h"
@@ -76,6 +77,8 @@ int main(int argc, char** argv)
     RegisterWeaponsClasses();
     RegisterAIClasses();
     RegisterUIClasses();
+    // Last, so the message classes' ids leave every earlier class's id (and the fight checksum) as it was.
+    RegisterNetClasses();
     InstallActorOverlays();
     RegisterSceneDrivers();
     RegisterRenderDrivers();

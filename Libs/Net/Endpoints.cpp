@@ -18,6 +18,23 @@ bool IsHello(const uint8_t* bytes, int32_t count)
 {
     return count == 2 && bytes[0] == 0 && bytes[1] == 0;
 }
+
+// One datagram; 0 when nothing was waiting after all (a read event can outlive what it announced).
+// Every other failure throws on.
+int32_t ReceiveDatagram(ISocket& socket, uint8_t* buffer, int32_t room, cAddress& from)
+{
+    try
+    {
+        return socket.ReceiveFrom(buffer, room, from);
+    }
+    catch (cNetworkException* exception)
+    {
+        if (exception->Code != Net::kErrorWouldBlock)
+            throw;
+        delete exception;
+        return 0;
+    }
+}
 } // namespace
 
 // Server endpoints -------------------------------------------------------------------------------
@@ -394,7 +411,7 @@ void cUDPClientEndpoint::OnStart()
 void cUDPClientEndpoint::OnRead(Net::NetEvent*, ISocket* socket)
 {
     cAddress from;
-    const int32_t count = socket->ReceiveFrom(GetReceiveBuffer(), kReceiveBufferSize, from);
+    const int32_t count = ReceiveDatagram(*socket, GetReceiveBuffer(), kReceiveBufferSize, from);
     if (count <= 0)
         return;
     if (!SameAddressAndPort(from, m_ServerAddress))
@@ -551,7 +568,7 @@ void cFinderEndpoint::OnStart()
 void cFinderEndpoint::OnRead(Net::NetEvent*, ISocket* socket)
 {
     cAddress from;
-    const int32_t count = socket->ReceiveFrom(GetReceiveBuffer(), kReceiveBufferSize, from);
+    const int32_t count = ReceiveDatagram(*socket, GetReceiveBuffer(), kReceiveBufferSize, from);
     if (count <= 0)
         return;
     const uint8_t* bytes = GetReceiveBuffer();

@@ -356,6 +356,9 @@ int32_t Socket::Send(const void* bytes, int32_t length, int32_t& sent)
         return error;
     }
     sent = int32_t(result);
+    // A send cut short filled the buffer as one that would block does: the rest waits for room.
+    if (sent < length)
+        Arm(kEventWrite);
     return 0;
 }
 
@@ -363,8 +366,15 @@ int32_t Socket::SendTo(const void* bytes, int32_t length, const SocketAddress& t
 {
     sent = 0;
     const sockaddr_in system = ToSystem(to);
-    const ssize_t result =
-        sendto(Handle, bytes, size_t(length), MSG_NOSIGNAL, reinterpret_cast<const sockaddr*>(&system), sizeof system);
+    const auto attempt = [&] {
+        return sendto(Handle, bytes, size_t(length), MSG_NOSIGNAL, reinterpret_cast<const sockaddr*>(&system),
+                      sizeof system);
+    };
+    ssize_t result = attempt();
+    // A datagram socket's send answers a port-unreachable report that came for some earlier datagram
+    // (perhaps to another peer); the report stays queued for the receive, and the send is made again.
+    if (result < 0 && errno == ECONNREFUSED && Type == kDatagram)
+        result = attempt();
     if (result < 0)
     {
         const int32_t error = Fail(errno, Type == kDatagram);
@@ -397,8 +407,11 @@ int32_t Socket::ReceiveFrom(void* buffer, int32_t length, SocketAddress& from, i
     Arm(kEventRead);
     if (result < 0)
     {
-        const int32_t error = Fail(systemError, Type == kDatagram);
-        if (error == kErrorConnectionReset)
+        int32_t error = Fail(systemError, Type == kDatagram);
+        // A report whose error a send has taken already is still queued with its address.
+        if (error == kErrorWouldBlock && Type == kDatagram && TakeRefusedAddress(Handle, from))
+            error = t_LastError = kErrorConnectionReset;
+        else if (error == kErrorConnectionReset)
             TakeRefusedAddress(Handle, from);
         return error;
     }
@@ -533,8 +546,9 @@ int WaitForNetEvents(NetEvent* const* events, int count, uint32_t ms)
 {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point end = Clock::now() + std::chrono::milliseconds(ms);
-    std::vector<pollfd> polled;
-    std::vector<int> owner;
+    // Kept per thread: a socket thread's steady waits allocate nothing.
+    thread_local std::vector<pollfd> polled;
+    thread_local std::vector<int> owner;
     for (;;)
     {
         for (int i = 0; i < count; ++i)

@@ -3,8 +3,9 @@
 // address in use, ...). A socket may be tied to a NetEvent: the event is then set when one of the chosen
 // network events happens, each event being reported once and armed again as Winsock does (read after
 // every receive, accept after every accept, write once when the socket can first send and then only
-// after a send that would have blocked, connect and close once). WaitForNetEvents waits on many events,
-// with a time limit. A socket and its event belong to one thread; Send and Set may come from others.
+// after a send that would have blocked or was cut short, connect and close once). WaitForNetEvents
+// waits on many events, with a time limit. A socket and its event belong to one thread; Send and Set
+// may come from others.
 // Addresses are the 16-byte IPv4 form: family 2, port and address in network byte order, 8 zero bytes.
 #pragma once
 

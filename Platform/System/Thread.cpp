@@ -64,7 +64,7 @@ bool Thread::IsCurrent() const
     return Handle.get_id() == std::this_thread::get_id();
 }
 
-void SleepMs(uint32_t ms)
+void SleepThreadMs(uint32_t ms)
 {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }

@@ -38,7 +38,8 @@ class Thread
     std::thread Handle;
 };
 
-void SleepMs(uint32_t ms);
+// Sleeps the calling thread (Platform/Ui has the Win32 Sleep of the window services).
+void SleepThreadMs(uint32_t ms);
 
 // An event that stays set until reset. Set and Reset may come from any thread.
 class ManualResetEvent

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Libs/Net/Endpoints.h"
@@ -145,12 +147,22 @@ TEST(UdpEndpoints, DatagramWhosePrefixDisagreesIsDroppedAndTheNextReadsWhole)
     tRawSender raw;
     raw.Send(Hex("00 00"), port);
     ASSERT_TRUE(WaitUntil([&] { return serverOwner.AddedCount() == 1; }));
+    QvNetTest::cDebugOutputCapture output;
     raw.Send(Hex("05 00 01"), port);
     raw.Send(Hex("01 00 02 03"), port);
     raw.Send(Hex("02 00 0A 0B"), port);
     ASSERT_TRUE(WaitUntil([&] { return serverOwner.ReceivedCount() == 1; }));
-    std::lock_guard<std::mutex> hold(serverOwner.Lock);
-    EXPECT_EQ(serverOwner.Received[0].Payload, Hex("0A 0B"));
+    {
+        std::lock_guard<std::mutex> hold(serverOwner.Lock);
+        EXPECT_EQ(serverOwner.Received[0].Payload, Hex("0A 0B"));
+    }
+    // Each dropped datagram is reported with its sender.
+    cAddress sender;
+    raw.socket.GetSockName(sender);
+    const std::string line = std::string("Network: dropped a datagram whose length prefix disagrees with its size from ") +
+                             FormatEndpoint(sender).GetText() + "\n";
+    const std::string text = output.GetText();
+    EXPECT_EQ(text, line + line);
 }
 
 TEST(UdpEndpoints, ClosedPortOfAPeerDropsExactlyThatPeer)
@@ -167,9 +179,10 @@ TEST(UdpEndpoints, ClosedPortOfAPeerDropsExactlyThatPeer)
     gone->Stop();
     gone.reset();
 
+    // The refusal of the first send must not cost the packet sent right after it to another peer.
     SendToClient(*server, 1, Hex("01"));
-    ASSERT_TRUE(WaitUntil([&] { return serverOwner.RemovedCount() == 1; }));
     SendToClient(*server, 0, Hex("02"));
+    ASSERT_TRUE(WaitUntil([&] { return serverOwner.RemovedCount() == 1; }));
     ASSERT_TRUE(WaitUntil([&] { return keptOwner.ReceivedCount() == 1; }));
     std::lock_guard<std::mutex> hold(serverOwner.Lock);
     EXPECT_EQ(serverOwner.Removed, std::vector<int32_t>{1});
@@ -329,4 +342,62 @@ TEST(DiscoveryEndpoints, FinderNumbersSendersByAddressAndHearsAnnouncements)
     std::lock_guard<std::mutex> hold(finderOwner.Lock);
     EXPECT_EQ(finderOwner.Added, (std::vector<int32_t>{1, 2}));
     EXPECT_EQ(finderOwner.Received[2].ClientId, 2);
+}
+
+TEST(TcpEndpoints, RefusedConnectionReachesTheOwnerAsAnError)
+{
+    // A port that was just free: nobody listens there.
+    uint16_t port = 0;
+    {
+        cRecordingListener owner;
+        auto server = OpenServer<cTCPServerEndpoint>(owner);
+        port = server->GetLocalAddress().Port;
+    }
+    cRecordingListener clientOwner;
+    auto client = ConnectClient<cTCPClientEndpoint>(clientOwner, port);
+    ASSERT_TRUE(WaitUntil([&] {
+        std::lock_guard<std::mutex> hold(clientOwner.Lock);
+        return !clientOwner.ErrorCodes.empty();
+    }));
+    std::lock_guard<std::mutex> hold(clientOwner.Lock);
+    EXPECT_EQ(clientOwner.ErrorCodes[0], 10061);
+    EXPECT_EQ(clientOwner.ErrorClients[0], -1);
+}
+
+TEST(TcpEndpoints, PacketsBeyondTheSocketsBufferWaitAndGoOutInOrder)
+{
+    // The server is busy with its first packet while the client sends on: the buffers fill up.
+    class cSlowOwner final : public cRecordingListener
+    {
+    public:
+        void OnData(int32_t clientId, const uint8_t* payload, int32_t length) override
+        {
+            if (ReceivedCount() == 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            cRecordingListener::OnData(clientId, payload, length);
+        }
+    } serverOwner;
+    auto server = OpenServer<cTCPServerEndpoint>(serverOwner);
+    cRecordingListener clientOwner;
+    auto client = ConnectClient<cTCPClientEndpoint>(clientOwner, server->GetLocalAddress().Port);
+    ASSERT_TRUE(WaitUntil([&] { return serverOwner.AddedCount() == 1; }));
+    // Far more than a socket's buffer takes at once: sends are cut short and resumed on write events.
+    constexpr int kPackets = 200;
+    for (int i = 0; i < kPackets; ++i)
+    {
+        std::vector<uint8_t> payload(60000, uint8_t(i));
+        payload[0] = uint8_t(i >> 8);
+        Send(*client, payload);
+    }
+    EXPECT_GT(client->GetPendingCount(), 0u) << "the sends outran the socket";
+    ASSERT_TRUE(WaitUntil([&] { return serverOwner.ReceivedCount() == size_t(kPackets); }, 20000));
+    std::lock_guard<std::mutex> hold(serverOwner.Lock);
+    for (int i = 0; i < kPackets; ++i)
+    {
+        const std::vector<uint8_t>& payload = serverOwner.Received[size_t(i)].Payload;
+        ASSERT_EQ(payload.size(), 60000u);
+        ASSERT_EQ(payload[0], uint8_t(i >> 8));
+        ASSERT_EQ(payload[59999], uint8_t(i)) << i;
+    }
+    EXPECT_EQ(client->GetPendingCount(), 0u);
 }

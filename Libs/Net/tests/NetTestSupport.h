@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Libs/Net/NetThread.h"
+#include "Platform/System/DebugOutput.h"
 
 namespace QvNetTest
 {
@@ -123,5 +124,33 @@ public:
     std::vector<int32_t> Added;
     std::vector<Network::cAddress> AddedAddresses;
     std::vector<int32_t> Removed;
+};
+// Collects the debugger output of every thread while it lives.
+class cDebugOutputCapture
+{
+public:
+    cDebugOutputCapture() { m_Previous = Platform::SetDebugOutputSink(&Collect, this, &m_PreviousContext); }
+    ~cDebugOutputCapture() { Platform::SetDebugOutputSink(m_Previous, m_PreviousContext); }
+    cDebugOutputCapture(const cDebugOutputCapture&) = delete;
+    cDebugOutputCapture& operator=(const cDebugOutputCapture&) = delete;
+
+    std::string GetText()
+    {
+        std::lock_guard<std::mutex> hold(m_Lock);
+        return m_Text;
+    }
+
+private:
+    static void Collect(const char* text, void* self)
+    {
+        auto* capture = static_cast<cDebugOutputCapture*>(self);
+        std::lock_guard<std::mutex> hold(capture->m_Lock);
+        capture->m_Text += text;
+    }
+
+    std::mutex m_Lock;
+    std::string m_Text;
+    Platform::DebugOutputSink m_Previous = nullptr;
+    void* m_PreviousContext = nullptr;
 };
 } // namespace QvNetTest

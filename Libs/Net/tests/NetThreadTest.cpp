@@ -173,3 +173,30 @@ TEST(NetThread, RefusesAWaitEntryBeyondItsTable)
     full.Stop();
     full.CloseSockets();
 }
+
+TEST(NetThread, StopWaitsForAnAnswerAndReportsALongWait)
+{
+    // An owner busy in its tick for longer than Stop waits for the answer.
+    class cSlowOwner final : public cRecordingListener
+    {
+    public:
+        void OnTick() override
+        {
+            ++Ticks;
+            if (Ticks.load() == 1)
+            {
+                InTick.store(true);
+                std::this_thread::sleep_for(std::chrono::milliseconds(cNetThread::kStopAnswerMs + 200));
+            }
+        }
+        std::atomic<bool> InTick{false};
+    } owner;
+    cTestThread thread(&owner);
+    thread.Start();
+    ASSERT_TRUE(WaitUntil([&] { return owner.InTick.load(); }));
+    QvNetTest::cDebugOutputCapture output;
+    thread.Stop();
+    EXPECT_EQ(thread.GetState(), cNetThread::kStopped);
+    EXPECT_EQ(output.GetText(), "Network: a socket thread did not answer its stop request within 1000 ms\n");
+    EXPECT_EQ(owner.Ticks.load(), 1) << "the thread ended its tick and then stopped";
+}

@@ -153,7 +153,7 @@ TEST(NetworkSocket, ClosedPortThrows10054WithItsAddressAndFailedSendsAnswerZero)
         if (caught.first == 10035)
         {
             caught.first = -1;
-            Platform::SleepMs(5);
+            Platform::SleepThreadMs(5);
         }
     }
     EXPECT_EQ(caught.first, 10054);
