@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Libs/Effects/EffectsClassRegistration.h"
 #include "Libs/Engine/EngineClassRegistration.h"
 #include "Source/Game/Terrain/TerrainClassRegistration.h"
 #include "Libs/Engine/Shell/GameApplication.h"
@@ -91,6 +92,8 @@ int main(int argc, char** argv)
     InstallHitManager();
     InstallHumanMovements();
     InstallDestructionReceiverSeam();
+    // After every list, so that the other libraries keep their class ids.
+    InstallEffectSystem();
 
     // Made once and kept to the end of the process: devices and windows may outlive main's frame, and
     // the drivers stay loaded until exit.

@@ -174,6 +174,10 @@ public:
     {
         if constexpr (Creation == eClassCreation::NotCreatable)
             return nullptr;
+        else if constexpr (requires { T::MakeInstance(); })
+            // A class whose instances a later library refines (the effect framework's template) makes
+            // them through its own maker.
+            return T::MakeInstance();
         else
         {
             T* instance = new T();

@@ -169,6 +169,44 @@ tVec2 EvaluateVec2Curve(const tArray<tKeyFrame<tVec2>>& keys, float frame)
                  Sample(keys, frame, true, [](const tVec2& v) { return v.y; }));
 }
 
+tVec3 EvaluateVec3Curve(const tArray<tKeyFrame<tVec3>>& keys, float frame)
+{
+    return tVec3(Sample(keys, frame, true, [](const tVec3& v) { return v.x; }),
+                 Sample(keys, frame, true, [](const tVec3& v) { return v.y; }),
+                 Sample(keys, frame, true, [](const tVec3& v) { return v.z; }));
+}
+
+uint32_t EvaluateColorCurve(const tArray<tKeyFrame<uint32_t>>& keys, float frame)
+{
+    if (keys.IsEmpty())
+        return 0xFFFFFFFFu;
+    const int32_t next = FindNextKey(keys, frame);
+    if (next == 0)
+        return keys[0].Value;
+    const tKeyFrame<uint32_t>& from = keys[next - 1];
+    const tKeyFrame<uint32_t>& to = keys[next];
+    // Keys on one frame, or a frame that is not a number, keep the earlier colour.
+    const float span = to.Frame - from.Frame;
+    float f = span != 0.0f ? (frame - from.Frame) / span : 0.0f;
+    f = f > 0.0f ? (f < 1.0f ? f : 1.0f) : 0.0f;
+    const int32_t weight = int32_t(256.0f * f);
+    uint32_t result = 0;
+    for (int32_t shift = 0; shift < 32; shift += 8)
+    {
+        const int32_t a = int32_t(from.Value >> shift & 0xFFu);
+        const int32_t b = int32_t(to.Value >> shift & 0xFFu);
+        result |= uint32_t(a + (((b - a) * weight) >> 8)) << shift;
+    }
+    return result;
+}
+
+bool EvaluateKeyedBool(const tArray<tKeyFrame<bool>>& keys, float frame)
+{
+    if (keys.IsEmpty())
+        return false;
+    return keys[FindNextKey(keys, frame)].Value;
+}
+
 void WriteKeyedProperty(cInfSection& section, const cProperty& property, cObject* object)
 {
     VisitKeyed(property, object, [&](auto& keyed) {

@@ -85,6 +85,14 @@ class cKeyedVec3 : public tKeyedValue<tVec3> {};
 float EvaluateFloatLinear(const tArray<tKeyFrame<float>>& keys, float frame);
 float EvaluateFloatCurve(const tArray<tKeyFrame<float>>& keys, float frame);
 tVec2 EvaluateVec2Curve(const tArray<tKeyFrame<tVec2>>& keys, float frame);
+tVec3 EvaluateVec3Curve(const tArray<tKeyFrame<tVec3>>& keys, float frame);
+// Each channel moves from the earlier key's byte a to the later one's b as a + ((b - a) x trunc(256 f)
+// >> 8), f the clamped fraction of the way; outside the keys the nearest key's colour; no keys give
+// opaque white.
+uint32_t EvaluateColorCurve(const tArray<tKeyFrame<uint32_t>>& keys, float frame);
+// A switch holds until the next key: the value of the first key whose frame lies beyond the frame, the
+// last key's beyond them all, the one key's when there is one; no keys give false.
+bool EvaluateKeyedBool(const tArray<tKeyFrame<bool>>& keys, float frame);
 
 // The archive's side: writes the keyed property of the object as its section below section, and reads
 // the keyed section into the property (emptying its keys first). Properties of other kinds are left alone.

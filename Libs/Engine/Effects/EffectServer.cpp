@@ -16,6 +16,7 @@ namespace
 constexpr int32_t kEffectRandomStream = 0;
 
 cEffectServer* g_EffectServer = nullptr;
+cEffectBase::Maker g_EffectBaseMaker = nullptr;
 bool g_DestroyRegistered = false;
 
 void DestroyEffectServer()
@@ -59,6 +60,16 @@ void cEffectBase::DescribeClass(cClassDescriptor& descriptor)
 
 QV_DEFINE_DESCRIPTOR(cEffectBase, cObject, Creatable, &cEffectBase::DescribeClass)
 
+void cEffectBase::SetMaker(Maker maker)
+{
+    g_EffectBaseMaker = maker;
+}
+
+cEffectBase* cEffectBase::MakeInstance()
+{
+    return g_EffectBaseMaker != nullptr ? g_EffectBaseMaker() : new cEffectBase();
+}
+
 cEffect* cEffectBase::CreateEffect()
 {
     return new cEffect(this);
@@ -70,8 +81,10 @@ cEffect::cEffect(cEffectBase* effectBase) : m_Template(effectBase)
 {
     if (effectBase == nullptr)
         return;
+    // One draw for every effect, so that the stream moves alike whatever the range.
     const tVec2& range = effectBase->GetDuration();
-    m_Duration = range.y > range.x ? GetRandomFloat(kEffectRandomStream, range.x, range.y) : range.x;
+    const int32_t r = GetRandomInt(kEffectRandomStream, 0, 32767);
+    m_Duration = range.x + float(r) * (range.y - range.x) / 32767.0f;
 }
 
 cEffect::~cEffect()
@@ -79,6 +92,20 @@ cEffect::~cEffect()
     // An effect must not stay listed after its end; the maker should have removed it.
     if (m_Active && g_EffectServer != nullptr)
         g_EffectServer->RemoveEffect(this);
+}
+
+void cEffect::SetActive(bool active)
+{
+    if (active == m_Active)
+        return;
+    m_Active = active;
+    if (cEffectBase* effectBase = GetTemplate())
+        effectBase->m_LiveCount += active ? 1 : -1;
+}
+
+bool cEffect::Update(float, uint32_t, float)
+{
+    return true;
 }
 
 void cEffect::Reset()
@@ -229,19 +256,19 @@ cString cEffectServer::GetEffectNameEnumText() const
 
 bool cEffectServer::AddEffect(cEffect* effect, int32_t index)
 {
-    if (effect == nullptr || effect->m_Active)
+    if (effect == nullptr)
         return false;
-    cEffectBase* effectBase = effect->GetTemplate();
-    if (effectBase != nullptr)
+    if (cEffectBase* effectBase = effect->GetTemplate())
     {
         if (effectBase->GetPriority() > m_EffectPriority)
             return false;
         if (effectBase->GetMaxNum() >= 1 && effectBase->m_LiveCount >= effectBase->GetMaxNum())
             return false;
-        ++effectBase->m_LiveCount;
     }
+    if (effect->m_Active)
+        return false;
     m_LiveEffects.Insert(effect, index);
-    effect->m_Active = true;
+    effect->SetActive(true);
     return true;
 }
 
@@ -258,9 +285,7 @@ void cEffectServer::RemoveEffect(cEffect* effect)
     {
         if (m_LiveEffects[i] != effect)
             continue;
-        effect->m_Active = false;
-        if (cEffectBase* effectBase = effect->GetTemplate())
-            --effectBase->m_LiveCount;
+        effect->SetActive(false);
         m_LiveEffects.RemoveAt(i);
         return;
     }

@@ -4,9 +4,10 @@
 // switch that shows or hides effects. The framework proper (sub-effects, the effect file, per-frame
 // update and drawing) lives in a later library: it derives its templates, effects and server from
 // these classes and installs its server with cEffectServer::SetInstance before the first effect is
-// asked for. Until then the server here reads the effect file's templates (their own settings, not their
-// sub-effects) or keeps templates handed to it, lists live effects, keeps the camera, the shake offered
-// to it and the switch, and runs nothing.
+// asked for, and its template maker (cEffectBase::SetMaker), so that a section "name : cEffectBase"
+// makes the framework's template. Without it the server here reads the effect file's templates (their
+// own settings, not their sub-effects) or keeps templates handed to it, lists live effects, keeps the
+// camera, the shake offered to it and the switch, and runs nothing.
 // Ownership: the server owns its templates; whoever made a live effect owns it (the server only lists
 // it while it is active) and ends it with Destroy. Main thread only.
 #pragma once
@@ -33,17 +34,25 @@ public:
     cEffectBase() = default;
     explicit cEffectBase(const cString& name) : m_Name(name) {}
 
+    // What the class descriptor makes for "cEffectBase": the effect framework's template once the
+    // framework has installed its maker (null puts the plain template back).
+    using Maker = cEffectBase* (*)();
+    static void SetMaker(Maker maker);
+    static cEffectBase* MakeInstance();
+
+    // The setters are the framework's to refine (name rules, limits); these store the value.
     const cString& GetName() const { return m_Name; }
-    void SetName(const cString& name) { m_Name = name; }
+    virtual void SetName(const cString& name) { m_Name = name; }
     // A range in seconds; each live effect picks its own duration within it.
     const tVec2& GetDuration() const { return m_Duration; }
-    void SetDuration(const tVec2& range) { m_Duration = range; }
+    virtual void SetDuration(const tVec2& range) { m_Duration = range; }
+    // The looping window (start, end) as fractions of the duration.
     const tVec2& GetLoop() const { return m_Loop; }
-    void SetLoop(const tVec2& loop) { m_Loop = loop; }
-    // A first "Loop" component of 1 or more loops without end.
-    bool IsLooping() const { return m_Loop.x >= 1.0f; }
+    virtual void SetLoop(const tVec2& loop) { m_Loop = loop; }
+    // A loop window whose start is below 1 loops until the effect is stopped; start 1 plays once.
+    bool IsLooping() const { return m_Loop.x < 1.0f; }
     int32_t GetPriority() const { return m_Priority; }
-    void SetPriority(int32_t priority) { m_Priority = priority; }
+    virtual void SetPriority(int32_t priority) { m_Priority = priority; }
     // 0: any number of live effects at once.
     int32_t GetMaxNum() const { return m_MaxNum; }
     void SetMaxNum(int32_t maxNum) { m_MaxNum = maxNum; }
@@ -66,14 +75,15 @@ public:
 
 private:
     friend class cEffectServer;
+    friend class cEffect;
 
     cString m_Name;
     cString m_RefTime{"EffectSystem"};
     bool m_UseOwnerModel = false;
     float m_BoundingSphereRadius = -1.0f;
     tVec2 m_Duration{1.0f, 1.0f};
-    tVec2 m_Loop{0.0f, 0.0f};
-    int32_t m_Priority = 0;
+    tVec2 m_Loop{1.0f, 1.0f};
+    int32_t m_Priority = 1;
     int32_t m_MaxNum = 0;
     int32_t m_LiveCount = 0;
 };
@@ -96,6 +106,10 @@ public:
     virtual void Stop();
     // Ends an active effect at once: the server drops it.
     virtual void Kill();
+    // One frame at the server's time t with the server's colour and intensity; false once the effect has
+    // finished. The plain effect runs nothing and never finishes.
+    virtual bool Update(float time, uint32_t color, float intensity);
+    virtual void Render() {}
 
     // Null once the template has died.
     cEffectBase* GetTemplate() const { return m_Template.Get(); }
@@ -119,8 +133,10 @@ public:
     const tRefPtr<cTObject>& GetNode() const { return m_Node; }
     void SetNode(cTObject* node) { m_Node = node; }
 
-private:
+protected:
     friend class cEffectServer;
+    // The server's admission and removal; the template's live count follows.
+    void SetActive(bool active);
 
     tObjectRef<cEffectBase> m_Template;
     bool m_Active = false;
@@ -156,7 +172,7 @@ public:
     void SetClock(float seconds) { m_Clock = seconds; }
     // Templates of a higher "Priority" are refused.
     int32_t GetEffectPriority() const { return m_EffectPriority; }
-    void SetEffectPriority(int32_t priority) { m_EffectPriority = priority; }
+    void SetEffectPriority(int32_t priority) { m_EffectPriority = priority < 0 ? 0 : priority; }
     // The share of particles kept alive, 0 to 1 (a value outside is clamped); the particle detail option
     // sets it.
     virtual void SetParticleDetail(float detail)
@@ -174,6 +190,11 @@ public:
     virtual cEffectBase* FindEffectBase(const cString& name);
     // "#name;name|" for every template, in the server's order.
     cString GetEffectNameEnumText() const;
+
+    // The frame, once per drawn frame with the world's "AnimLogic" time: the time becomes the clock. The
+    // framework's server runs and draws its live effects here.
+    virtual void Update(float time) { m_Clock = time; }
+    virtual void Render() {}
 
     // The server's running state (2 while a level plays); the framework's server reads it.
     virtual void SetRunMode(int32_t mode) { m_RunMode = mode; }
@@ -212,9 +233,12 @@ public:
     // The loads that read (or looked for) a file.
     int32_t GetEffectFileLoads() const { return m_EffectFileLoads; }
 
-private:
+protected:
+    // The admission's mark on a live effect, for servers that run their own frame.
+    static void SetEffectActive(cEffect& effect, bool active) { effect.SetActive(active); }
+
     float m_Clock = 0.0f;
-    int32_t m_EffectPriority = 0;
+    int32_t m_EffectPriority = 1;
     float m_ParticleDetail = 1.0f;
     int32_t m_RunMode = 0;
     tRefPtr<cTCamera> m_Camera;

@@ -27,16 +27,17 @@ protected:
     {
         m_Server = cEffectServer::GetInstance();
         m_Server->SetClock(10.0f);
-        m_Fire = AddTemplate("Fire", 0.0f);
-        m_Rain = AddTemplate("Rain", 1.0f);
+        m_Fire = AddTemplate("Fire", 1.0f);
+        m_Rain = AddTemplate("Rain", 0.0f);
         m_Base.SetName("fire");
     }
 
-    cEffectBase* AddTemplate(const char* name, float loop)
+    // A loop start below 1 loops.
+    cEffectBase* AddTemplate(const char* name, float loopStart)
     {
         auto* effectBase = new cEffectBase(name);
         effectBase->SetDuration({2.0f, 2.0f});
-        effectBase->SetLoop({loop, 0.0f});
+        effectBase->SetLoop({loopStart, 1.0f});
         m_Server->AddEffectBase(effectBase);
         return effectBase;
     }
@@ -221,7 +222,7 @@ TEST_F(EffectControllerTest, ATemplateReadFromDataFindsItsEffectOnceTheServerHas
     EXPECT_EQ(base->GetDelay(), 1.5f);
     EXPECT_FALSE(base->IsLooping());
 
-    cEffectBase* blast = AddTemplate("BLAST", 1.0f);
+    cEffectBase* blast = AddTemplate("BLAST", 0.0f);
     EXPECT_TRUE(base->IsLooping());
     EXPECT_EQ(base->ResolveEffectBase(), blast);
     base->Destroy();
@@ -324,16 +325,16 @@ TEST_F(EffectControllerSaveTest, APlayingEffectGoesOnWhereItWas)
     // A looping effect goes on after a load whatever its duration; a one-shot one, or one that was
     // running out, runs out.
     const Case cases[] = {
-        {"stopping looping effect", true, 1.0f, 2.0f, true},
-        {"looping effect of a long duration", false, 1.0f, 2.0f, false},
-        {"looping effect of a short duration", false, 3.0f, 0.5f, false},
-        {"one-shot effect of a long duration", false, 0.0f, 2.0f, true},
-        {"one-shot effect of a short duration", false, 0.5f, 0.5f, true},
+        {"stopping looping effect", true, 0.0f, 2.0f, true},
+        {"looping effect of a long duration", false, 0.0f, 2.0f, false},
+        {"looping effect of a short duration", false, 0.5f, 0.5f, false},
+        {"one-shot effect of a long duration", false, 1.0f, 2.0f, true},
+        {"one-shot effect of a short duration", false, 1.0f, 0.5f, true},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        m_Fire->SetLoop({c.templateLoop, 0.0f});
+        m_Fire->SetLoop({c.templateLoop, 1.0f});
         m_Fire->SetDuration({c.templateDuration, c.templateDuration});
         tController controller = MakeController();
         controller->SetIntensity(0.5f);

@@ -14,7 +14,7 @@ namespace
 {
 constexpr const char* kEffects = "[Dust : cEffectBase]\r\n{\r\n"
                                  "\tName = \"Dust\"\r\n\tRefTime = \"AnimLogic\"\r\n\tPriority = 2\r\n\tMaxNum = 3\r\n"
-                                 "\tBoundingSphereRadius = 4\r\n\tDuration = 1.5, 2\r\n\tLoop = 1, 1\r\n}\r\n"
+                                 "\tBoundingSphereRadius = 4\r\n\tDuration = 1.5, 2\r\n\tLoop = 0, 1\r\n}\r\n"
                                  "[Odd : cECSimpleBase]\r\n{\r\n\tName = \"Dust\"\r\n}\r\n"
                                  "[Nowhere : cNoSuchClass]\r\n{\r\n}\r\n"
                                  "[Flash : cEffectBase]\r\n{\r\n\tName = \"Flash\"\r\n\tUseOwnerModel = 1\r\n}\r\n";

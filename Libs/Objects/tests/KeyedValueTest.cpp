@@ -203,3 +203,49 @@ TEST(KeyedValue, RangeSettersClampToTheLimitsAndLimitSettersDoNot)
     EXPECT_EQ(*keyed.GetMaxValueLimit(), 1.0f);
 }
 } // namespace
+
+TEST(KeyedValue, ColoursBlendByTheTruncatedFractionOfTheWay)
+{
+    cKeyedArgb colours;
+    EXPECT_EQ(EvaluateColorCurve(colours.Keys, 5.0f), 0xFFFFFFFFu); // no keys: opaque white
+    colours.Keys.Add({10.0f, 0x00000000u});
+    colours.Keys.Add({20.0f, 0xFF8040FFu});
+    struct Case
+    {
+        float frame;
+        uint32_t colour;
+    };
+    const Case cases[] = {
+        {0.0f, 0x00000000u},  // before the keys: the first
+        {15.0f, 0x7F40207Fu}, // halfway: (b - a) x 128 >> 8
+        {30.0f, 0xFF8040FFu}, // beyond: the last
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(EvaluateColorCurve(colours.Keys, c.frame), c.colour) << c.frame;
+    // Falling channels round towards the earlier key's side as the shift does.
+    cKeyedArgb falling;
+    falling.Keys.Add({0.0f, 0x000000FFu});
+    falling.Keys.Add({100.0f, 0x00000000u});
+    EXPECT_EQ(EvaluateColorCurve(falling.Keys, 50.0f), 0x0000007Fu);
+}
+
+TEST(KeyedValue, VectorsAndSwitchesFollowTheirKeys)
+{
+    cKeyedVec3 points;
+    EXPECT_EQ(EvaluateVec3Curve(points.Keys, 1.0f), tVec3(0.0f, 0.0f, 0.0f));
+    points.Keys.Add({0.0f, tVec3(0.0f, 10.0f, -2.0f)});
+    points.Keys.Add({100.0f, tVec3(10.0f, 0.0f, 2.0f)});
+    const tVec3 half = EvaluateVec3Curve(points.Keys, 50.0f);
+    EXPECT_FLOAT_EQ(half.x, 5.0f);
+    EXPECT_FLOAT_EQ(half.y, 5.0f);
+    EXPECT_FLOAT_EQ(half.z, 0.0f);
+    EXPECT_EQ(EvaluateVec3Curve(points.Keys, 200.0f), tVec3(10.0f, 0.0f, 2.0f));
+
+    cKeyedBool on;
+    EXPECT_FALSE(EvaluateKeyedBool(on.Keys, 0.0f));
+    on.Keys.Add({0.0f, true});
+    EXPECT_TRUE(EvaluateKeyedBool(on.Keys, 90.0f));
+    on.Keys.Add({50.0f, false});
+    EXPECT_FALSE(EvaluateKeyedBool(on.Keys, 30.0f)); // the first key beyond 30 says off
+    EXPECT_FALSE(EvaluateKeyedBool(on.Keys, 60.0f)); // beyond every key: the last
+}

@@ -1499,8 +1499,9 @@ void cQVWorld::Update()
         GetWorldServices()->UpdateMarker(marker);
     if (m_RangeManager != nullptr)
         m_RangeManager->Update();
-    GetWorldServices()->UpdateEffects(GetTimeManager()->GetTime(kAnimLogicDomain));
-    GetWorldServices()->DrawEffects();
+    cEffectServer* effects = cEffectServer::GetInstance();
+    effects->Update(GetTimeManager()->GetTime(kAnimLogicDomain));
+    effects->Render();
     auto* recorder = GetCameraCtrl() != nullptr
                          ? dynamic_cast<cCameraKeyframer*>(GetCameraCtrl()->FindNamed("CameraKeyframer"))
                          : nullptr;

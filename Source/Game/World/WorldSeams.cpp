@@ -291,8 +291,6 @@ void cWorldServices::UpdateEntityOverlay(cEntity& entity)
 
 uint64_t GetEntityOverlayCalls() { return g_EntityOverlayCalls; }
 void cWorldServices::UpdateMarker(const char* name) { LogWorldSeam(std::string(name) + ".Update"); }
-void cWorldServices::UpdateEffects(float) { LogWorldSeam("Effects.Update"); }
-void cWorldServices::DrawEffects() { LogWorldSeam("Effects.Draw"); }
 
 cWorldServices* GetWorldServices()
 {

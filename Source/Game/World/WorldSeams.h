@@ -167,9 +167,6 @@ public:
     virtual void UpdateEntityOverlay(cEntity& entity);
     // The range markers and command icons of the game, by name, in the frame's order.
     virtual void UpdateMarker(const char* name);
-    // The effect server's frame with the "AnimLogic" time, then its drawing.
-    virtual void UpdateEffects(float animTime);
-    virtual void DrawEffects();
     // The renderer's count of objects drawn in the frame drawn last.
     virtual int32_t GetDrawnObjectCount() { return 0; }
 };

@@ -7,7 +7,132 @@
 	MaxNum = 0
 	BoundingSphereRadius = -1
 	Duration = 1.5, 2
-	Loop = 1, 1
+	Loop = 0, 1
+
+	[SubEffectBases *]
+	{
+		[: cSEBFastEmitterSphere]
+		{
+			Name = Dust
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 1
+			EnableSort = 1
+			Num = 14
+			ZSortShift = 0
+			RollStart = 0, 360
+			RollSpeed = -40, 40
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, -1.5, 0.6
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = SPRITE.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 2
+				UVStart = 0
+				UVColumn = 4
+				UVRow = 4
+			}
+			[MinTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MaxTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MinRadius+ cKeyedFloat]
+			{
+				key = 0, 0.4
+				key = 100, 1.2
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MaxRadius+ cKeyedFloat]
+			{
+				key = 0, 1.4
+				key = 100, 2.6
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MinSize+ cKeyedVec2]
+			{
+				key = 0, 1.2, 1.2
+				key = 100, 2.4, 2.4
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MaxSize+ cKeyedVec2]
+			{
+				key = 0, 2.0, 2.0
+				key = 100, 3.6, 3.6
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MinColor+ cKeyedArgb]
+			{
+				key = 0, "205,185,150,90"
+				key = 40, "205,185,150,70"
+				key = 100, "205,185,150,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[MaxColor+ cKeyedArgb]
+			{
+				key = 0, "180,160,125,120"
+				key = 40, "180,160,125,90"
+				key = 100, "180,160,125,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+		}
+	}
 }
 [TankExhaust : cEffectBase]
 {
@@ -18,7 +143,76 @@
 	MaxNum = 0
 	BoundingSphereRadius = -1
 	Duration = 0.4, 0.6
-	Loop = 0, 0
+	Loop = 1, 1
+
+	[SubEffectBases *]
+	{
+		[: cSEBSprite]
+		{
+			Name = Exhaust
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 1
+			ZSortShift = 0
+			RollStart = 0, 360
+			RollSpeed = 0, 0
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, -2.2, 1.2
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "90,90,90,120"
+				key = 100, "90,90,90,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = SPRITE.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 0
+				UVColumn = 4
+				UVRow = 4
+			}
+			[TextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Size+ cKeyedVec2]
+			{
+				key = 0, 0.5, 0.5
+				key = 100, 1.6, 1.6
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+		}
+	}
 }
 [TankSmoke : cEffectBase]
 {
@@ -29,7 +223,159 @@
 	MaxNum = 0
 	BoundingSphereRadius = -1
 	Duration = 3, 3
-	Loop = 1, 1
+	Loop = 0, 1
+
+	[SubEffectBases *]
+	{
+		[: cSEBFastEmitterCylinder]
+		{
+			Name = Smoke
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 1
+			EnableSort = 1
+			Num = 18
+			ZSortShift = 0
+			RollStart = 0, 360
+			RollSpeed = -30, 30
+			Twist = Radius
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0.8
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = SPRITE.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 2
+				UVStart = 0
+				UVColumn = 4
+				UVRow = 4
+			}
+			[MinTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MaxTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MinRadius+ cKeyedFloat]
+			{
+				key = 0, 0.1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MaxRadius+ cKeyedFloat]
+			{
+				key = 0, 1.2
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MinHeigth+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MaxHeigth+ cKeyedFloat]
+			{
+				key = 0, 6
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MinTwist+ cKeyedFloat]
+			{
+				key = 0, 20
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MaxTwist+ cKeyedFloat]
+			{
+				key = 0, 80
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MinSize+ cKeyedVec2]
+			{
+				key = 0, 1.5, 1.5
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MaxSize+ cKeyedVec2]
+			{
+				key = 0, 3.5, 3.5
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MinColor+ cKeyedArgb]
+			{
+				key = 0, "40,38,36,150"
+				key = 100, "40,38,36,150"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[MaxColor+ cKeyedArgb]
+			{
+				key = 0, "80,76,70,110"
+				key = 100, "80,76,70,110"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+		}
+	}
 }
 [TankFlame : cEffectBase]
 {
@@ -40,7 +386,307 @@
 	MaxNum = 0
 	BoundingSphereRadius = -1
 	Duration = 1, 1
-	Loop = 1, 1
+	Loop = 0, 1
+
+	[SubEffectBases *]
+	{
+		[: cSEBFastEmitterCylinder]
+		{
+			Name = Flames
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 1
+			EnableSort = 1
+			Num = 16
+			ZSortShift = 0
+			RollStart = -15, 15
+			RollSpeed = 0, 0
+			Twist = Random
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0.4
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = ADD.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 2
+				UVStart = 2
+				UVColumn = 4
+				UVRow = 4
+			}
+			[MinTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MaxTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MinRadius+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MaxRadius+ cKeyedFloat]
+			{
+				key = 0, 0.7
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MinHeigth+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MaxHeigth+ cKeyedFloat]
+			{
+				key = 0, 2.2
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MinTwist+ cKeyedFloat]
+			{
+				key = 0, 100
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MaxTwist+ cKeyedFloat]
+			{
+				key = 0, 300
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MinSize+ cKeyedVec2]
+			{
+				key = 0, 0.9, 1.1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MaxSize+ cKeyedVec2]
+			{
+				key = 0, 1.6, 2.0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MinColor+ cKeyedArgb]
+			{
+				key = 0, "255,150,60,220"
+				key = 100, "255,150,60,220"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[MaxColor+ cKeyedArgb]
+			{
+				key = 0, "255,210,120,255"
+				key = 100, "255,210,120,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+		}
+		[: cSEBFastEmitterCylinder]
+		{
+			Name = Smoke
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 1
+			EnableSort = 1
+			Num = 10
+			ZSortShift = 0
+			RollStart = 0, 360
+			RollSpeed = -30, 30
+			Twist = Radius
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 2.0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = SPRITE.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 2
+				UVStart = 0
+				UVColumn = 4
+				UVRow = 4
+			}
+			[MinTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MaxTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MinRadius+ cKeyedFloat]
+			{
+				key = 0, 0.1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MaxRadius+ cKeyedFloat]
+			{
+				key = 0, 1.2
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MinHeigth+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MaxHeigth+ cKeyedFloat]
+			{
+				key = 0, 5
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MinTwist+ cKeyedFloat]
+			{
+				key = 0, 20
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MaxTwist+ cKeyedFloat]
+			{
+				key = 0, 80
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MinSize+ cKeyedVec2]
+			{
+				key = 0, 1.2, 1.2
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MaxSize+ cKeyedVec2]
+			{
+				key = 0, 2.6, 2.6
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MinColor+ cKeyedArgb]
+			{
+				key = 0, "40,38,36,150"
+				key = 100, "40,38,36,150"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[MaxColor+ cKeyedArgb]
+			{
+				key = 0, "80,76,70,110"
+				key = 100, "80,76,70,110"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+		}
+	}
 }
 [TankMuzzle : cEffectBase]
 {
@@ -51,7 +697,210 @@
 	MaxNum = 0
 	BoundingSphereRadius = -1
 	Duration = 0.15, 0.2
-	Loop = 0, 0
+	Loop = 1, 1
+
+	[SubEffectBases *]
+	{
+		[: cSEBSprite]
+		{
+			Name = Flash
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 1
+			ZSortShift = 0
+			RollStart = 0, 360
+			RollSpeed = 0, 0
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,230,160,255"
+				key = 100, "255,230,160,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = ADD.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 4
+				UVColumn = 4
+				UVRow = 4
+			}
+			[TextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Size+ cKeyedVec2]
+			{
+				key = 0, 1.32, 1.32
+				key = 100, 2.2, 2.2
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+		}
+		[: cSEBFastEmitterSpray]
+		{
+			Name = Sparks
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 1
+			EnableSort = 0
+			Num = 10
+			ZSortShift = 0
+			RollStart = 0, 360
+			RollSpeed = -90, 90
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = ADD.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 5
+				UVColumn = 4
+				UVRow = 4
+			}
+			[MinTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MaxTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MinRadius+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MaxRadius+ cKeyedFloat]
+			{
+				key = 0, 0.3
+				key = 100, 0.8
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MinLength+ cKeyedFloat]
+			{
+				key = 0, 0
+				key = 100, 0.4
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MaxLength+ cKeyedFloat]
+			{
+				key = 0, 0.3
+				key = 100, 1.2
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MinSize+ cKeyedVec2]
+			{
+				key = 0, 0.25, 0.25
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MaxSize+ cKeyedVec2]
+			{
+				key = 0, 0.45, 0.45
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MinColor+ cKeyedArgb]
+			{
+				key = 0, "255,220,150,255"
+				key = 100, "255,220,150,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[MaxColor+ cKeyedArgb]
+			{
+				key = 0, "255,240,200,255"
+				key = 100, "255,240,200,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+		}
+	}
 }
 [TankExplosion : cEffectBase]
 {
@@ -62,7 +911,316 @@
 	MaxNum = 0
 	BoundingSphereRadius = -1
 	Duration = 2, 2
-	Loop = 0, 0
+	Loop = 1, 1
+
+	[SubEffectBases *]
+	{
+		[: cSEBSprite]
+		{
+			Name = Flash
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 0.2
+			ZSortShift = 0
+			RollStart = 0, 360
+			RollSpeed = 0, 0
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 1.0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,230,160,255"
+				key = 100, "255,230,160,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = ADD.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 4
+				UVColumn = 4
+				UVRow = 4
+			}
+			[TextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Size+ cKeyedVec2]
+			{
+				key = 0, 3.5999999999999996, 3.5999999999999996
+				key = 100, 6.0, 6.0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+		}
+		[: cSEBFastEmitterSphere]
+		{
+			Name = Fireball
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 0.6
+			EnableSort = 1
+			Num = 24
+			ZSortShift = 0
+			RollStart = 0, 360
+			RollSpeed = -90, 90
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 1.0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = ADD.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 2
+				UVStart = 2
+				UVColumn = 4
+				UVRow = 4
+			}
+			[MinTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MaxTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MinRadius+ cKeyedFloat]
+			{
+				key = 0, 0.2
+				key = 100, 2.1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MaxRadius+ cKeyedFloat]
+			{
+				key = 0, 0.6
+				key = 100, 3.5
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MinSize+ cKeyedVec2]
+			{
+				key = 0, 1.0, 1.0
+				key = 100, 2.0, 2.0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MaxSize+ cKeyedVec2]
+			{
+				key = 0, 1.8, 1.8
+				key = 100, 3.2, 3.2
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MinColor+ cKeyedArgb]
+			{
+				key = 0, "255,140,50,255"
+				key = 100, "255,140,50,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[MaxColor+ cKeyedArgb]
+			{
+				key = 0, "255,200,90,255"
+				key = 100, "255,200,90,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+		}
+		[: cSEBFastEmitterSphere]
+		{
+			Name = Cloud
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0.15, 1
+			EnableSort = 1
+			Num = 20
+			ZSortShift = 0
+			RollStart = 0, 360
+			RollSpeed = -90, 90
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 1.5
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = SPRITE.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 2
+				UVStart = 0
+				UVColumn = 4
+				UVRow = 4
+			}
+			[MinTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MaxTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MinRadius+ cKeyedFloat]
+			{
+				key = 0, 0.5
+				key = 100, 3.5
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MaxRadius+ cKeyedFloat]
+			{
+				key = 0, 1.0
+				key = 100, 5.0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MinSize+ cKeyedVec2]
+			{
+				key = 0, 1.5, 1.5
+				key = 100, 3.0, 3.0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MaxSize+ cKeyedVec2]
+			{
+				key = 0, 2.5, 2.5
+				key = 100, 4.5, 4.5
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MinColor+ cKeyedArgb]
+			{
+				key = 0, "50,46,42,200"
+				key = 50, "50,46,42,160"
+				key = 100, "50,46,42,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[MaxColor+ cKeyedArgb]
+			{
+				key = 0, "90,84,76,170"
+				key = 50, "90,84,76,130"
+				key = 100, "90,84,76,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+		}
+	}
 }
 [WreckBurn : cEffectBase]
 {
@@ -73,7 +1231,307 @@
 	MaxNum = 0
 	BoundingSphereRadius = -1
 	Duration = 4, 4
-	Loop = 0, 0
+	Loop = 1, 1
+
+	[SubEffectBases *]
+	{
+		[: cSEBFastEmitterCylinder]
+		{
+			Name = Flames
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 1
+			EnableSort = 1
+			Num = 20
+			ZSortShift = 0
+			RollStart = -15, 15
+			RollSpeed = 0, 0
+			Twist = Random
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0.4
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = ADD.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 2
+				UVStart = 2
+				UVColumn = 4
+				UVRow = 4
+			}
+			[MinTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MaxTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MinRadius+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MaxRadius+ cKeyedFloat]
+			{
+				key = 0, 0.7
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MinHeigth+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MaxHeigth+ cKeyedFloat]
+			{
+				key = 0, 2.6
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MinTwist+ cKeyedFloat]
+			{
+				key = 0, 100
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MaxTwist+ cKeyedFloat]
+			{
+				key = 0, 300
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MinSize+ cKeyedVec2]
+			{
+				key = 0, 0.9, 1.1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MaxSize+ cKeyedVec2]
+			{
+				key = 0, 1.6, 2.0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MinColor+ cKeyedArgb]
+			{
+				key = 0, "255,150,60,220"
+				key = 100, "255,150,60,220"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[MaxColor+ cKeyedArgb]
+			{
+				key = 0, "255,210,120,255"
+				key = 100, "255,210,120,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+		}
+		[: cSEBFastEmitterCylinder]
+		{
+			Name = Smoke
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 1
+			EnableSort = 1
+			Num = 16
+			ZSortShift = 0
+			RollStart = 0, 360
+			RollSpeed = -30, 30
+			Twist = Radius
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 2.0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = SPRITE.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 2
+				UVStart = 0
+				UVColumn = 4
+				UVRow = 4
+			}
+			[MinTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MaxTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MinRadius+ cKeyedFloat]
+			{
+				key = 0, 0.1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MaxRadius+ cKeyedFloat]
+			{
+				key = 0, 1.2
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MinHeigth+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MaxHeigth+ cKeyedFloat]
+			{
+				key = 0, 8
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MinTwist+ cKeyedFloat]
+			{
+				key = 0, 20
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MaxTwist+ cKeyedFloat]
+			{
+				key = 0, 80
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MinSize+ cKeyedVec2]
+			{
+				key = 0, 2.0, 2.0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MaxSize+ cKeyedVec2]
+			{
+				key = 0, 4.0, 4.0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MinColor+ cKeyedArgb]
+			{
+				key = 0, "40,38,36,150"
+				key = 100, "40,38,36,150"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[MaxColor+ cKeyedArgb]
+			{
+				key = 0, "80,76,70,110"
+				key = 100, "80,76,70,110"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+		}
+	}
 }
 [MineExplosion : cEffectBase]
 {
@@ -84,7 +1542,316 @@
 	MaxNum = 0
 	BoundingSphereRadius = -1
 	Duration = 1.5, 1.5
-	Loop = 0, 0
+	Loop = 1, 1
+
+	[SubEffectBases *]
+	{
+		[: cSEBSprite]
+		{
+			Name = Flash
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 0.25
+			ZSortShift = 0
+			RollStart = 0, 360
+			RollSpeed = 0, 0
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0.5
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,230,160,255"
+				key = 100, "255,230,160,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = ADD.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 4
+				UVColumn = 4
+				UVRow = 4
+			}
+			[TextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Size+ cKeyedVec2]
+			{
+				key = 0, 2.4, 2.4
+				key = 100, 4.0, 4.0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+		}
+		[: cSEBFastEmitterSphere]
+		{
+			Name = Fireball
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 0.5
+			EnableSort = 1
+			Num = 16
+			ZSortShift = 0
+			RollStart = 0, 360
+			RollSpeed = -90, 90
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 1.0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = ADD.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 2
+				UVStart = 2
+				UVColumn = 4
+				UVRow = 4
+			}
+			[MinTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MaxTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MinRadius+ cKeyedFloat]
+			{
+				key = 0, 0.2
+				key = 100, 1.5
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MaxRadius+ cKeyedFloat]
+			{
+				key = 0, 0.6
+				key = 100, 2.5
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MinSize+ cKeyedVec2]
+			{
+				key = 0, 1.0, 1.0
+				key = 100, 2.0, 2.0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MaxSize+ cKeyedVec2]
+			{
+				key = 0, 1.8, 1.8
+				key = 100, 3.2, 3.2
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MinColor+ cKeyedArgb]
+			{
+				key = 0, "255,140,50,255"
+				key = 100, "255,140,50,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[MaxColor+ cKeyedArgb]
+			{
+				key = 0, "255,200,90,255"
+				key = 100, "255,200,90,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+		}
+		[: cSEBFastEmitterSphere]
+		{
+			Name = Cloud
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0.1, 1
+			EnableSort = 1
+			Num = 14
+			ZSortShift = 0
+			RollStart = 0, 360
+			RollSpeed = -90, 90
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 1.5
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = SPRITE.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 2
+				UVStart = 0
+				UVColumn = 4
+				UVRow = 4
+			}
+			[MinTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MaxTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MinRadius+ cKeyedFloat]
+			{
+				key = 0, 0.5
+				key = 100, 2.4499999999999997
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MaxRadius+ cKeyedFloat]
+			{
+				key = 0, 1.0
+				key = 100, 3.5
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MinSize+ cKeyedVec2]
+			{
+				key = 0, 1.5, 1.5
+				key = 100, 3.0, 3.0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MaxSize+ cKeyedVec2]
+			{
+				key = 0, 2.5, 2.5
+				key = 100, 4.5, 4.5
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MinColor+ cKeyedArgb]
+			{
+				key = 0, "50,46,42,200"
+				key = 50, "50,46,42,160"
+				key = 100, "50,46,42,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[MaxColor+ cKeyedArgb]
+			{
+				key = 0, "90,84,76,170"
+				key = 50, "90,84,76,130"
+				key = 100, "90,84,76,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+		}
+	}
 }
 [Hit_00 : cEffectBase]
 {
@@ -94,8 +1861,195 @@
 	Priority = 1
 	MaxNum = 0
 	BoundingSphereRadius = -1
-	Duration = 0.5, 0.8
-	Loop = 0, 0
+	Duration = 2.5, 3
+	Loop = 1, 1
+
+	[SubEffectBases *]
+	{
+		[: cSEBImpact]
+		{
+			Name = Mark
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 1
+			ZSortShift = 0
+			Num = 1
+			PlaneDuration = 1, 1
+			MinDistance = 0.5
+			RollStart = 0, 360
+			RollSpeed = 0, 0
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = SPRITE.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 7
+				UVColumn = 4
+				UVRow = 4
+			}
+			[Density+ cKeyedFloat]
+			{
+				key = 0, 100
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[DurationFactor+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MinTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MaxTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MinSize+ cKeyedVec2]
+			{
+				key = 0, 0.25, 0.25
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MaxSize+ cKeyedVec2]
+			{
+				key = 0, 0.35, 0.35
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MinColor+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,230"
+				key = 70, "255,255,255,200"
+				key = 100, "255,255,255,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[MaxColor+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,230"
+				key = 70, "255,255,255,200"
+				key = 100, "255,255,255,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+		}
+		[: cSEBSprite]
+		{
+			Name = Flash
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 0.12
+			ZSortShift = 0
+			RollStart = 0, 360
+			RollSpeed = 0, 0
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,230,160,255"
+				key = 100, "255,230,160,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = ADD.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 4
+				UVColumn = 4
+				UVRow = 4
+			}
+			[TextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Size+ cKeyedVec2]
+			{
+				key = 0, 0.36, 0.36
+				key = 100, 0.6, 0.6
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+		}
+	}
 }
 [Hit_01 : cEffectBase]
 {
@@ -105,8 +2059,195 @@
 	Priority = 1
 	MaxNum = 0
 	BoundingSphereRadius = -1
-	Duration = 0.5, 0.8
-	Loop = 0, 0
+	Duration = 2.5, 3
+	Loop = 1, 1
+
+	[SubEffectBases *]
+	{
+		[: cSEBImpact]
+		{
+			Name = Mark
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 1
+			ZSortShift = 0
+			Num = 1
+			PlaneDuration = 1, 1
+			MinDistance = 0.5
+			RollStart = 0, 360
+			RollSpeed = 0, 0
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = SPRITE.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 7
+				UVColumn = 4
+				UVRow = 4
+			}
+			[Density+ cKeyedFloat]
+			{
+				key = 0, 100
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[DurationFactor+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MinTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MaxTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MinSize+ cKeyedVec2]
+			{
+				key = 0, 0.25, 0.25
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MaxSize+ cKeyedVec2]
+			{
+				key = 0, 0.35, 0.35
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MinColor+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,230"
+				key = 70, "255,255,255,200"
+				key = 100, "255,255,255,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[MaxColor+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,230"
+				key = 70, "255,255,255,200"
+				key = 100, "255,255,255,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+		}
+		[: cSEBSprite]
+		{
+			Name = Flash
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 0.12
+			ZSortShift = 0
+			RollStart = 0, 360
+			RollSpeed = 0, 0
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,230,160,255"
+				key = 100, "255,230,160,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = ADD.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 4
+				UVColumn = 4
+				UVRow = 4
+			}
+			[TextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Size+ cKeyedVec2]
+			{
+				key = 0, 0.36, 0.36
+				key = 100, 0.6, 0.6
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+		}
+	}
 }
 [Hit_02 : cEffectBase]
 {
@@ -116,8 +2257,329 @@
 	Priority = 1
 	MaxNum = 0
 	BoundingSphereRadius = -1
-	Duration = 0.5, 0.8
-	Loop = 0, 0
+	Duration = 2.5, 3
+	Loop = 1, 1
+
+	[SubEffectBases *]
+	{
+		[: cSEBImpact]
+		{
+			Name = Mark
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 1
+			ZSortShift = 0
+			Num = 1
+			PlaneDuration = 1, 1
+			MinDistance = 0.5
+			RollStart = 0, 360
+			RollSpeed = 0, 0
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = SPRITE.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 6
+				UVColumn = 4
+				UVRow = 4
+			}
+			[Density+ cKeyedFloat]
+			{
+				key = 0, 100
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[DurationFactor+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MinTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MaxTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MinSize+ cKeyedVec2]
+			{
+				key = 0, 0.9, 0.9
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MaxSize+ cKeyedVec2]
+			{
+				key = 0, 1.2, 1.2
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MinColor+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,230"
+				key = 70, "255,255,255,200"
+				key = 100, "255,255,255,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[MaxColor+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,230"
+				key = 70, "255,255,255,200"
+				key = 100, "255,255,255,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+		}
+		[: cSEBSprite]
+		{
+			Name = Flash
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 0.12
+			ZSortShift = 0
+			RollStart = 0, 360
+			RollSpeed = 0, 0
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,230,160,255"
+				key = 100, "255,230,160,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = ADD.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 4
+				UVColumn = 4
+				UVRow = 4
+			}
+			[TextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Size+ cKeyedVec2]
+			{
+				key = 0, 0.96, 0.96
+				key = 100, 1.6, 1.6
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+		}
+		[: cSEBFastEmitterSpray]
+		{
+			Name = Sparks
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 0.25
+			EnableSort = 0
+			Num = 10
+			ZSortShift = 0
+			RollStart = 0, 360
+			RollSpeed = -90, 90
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = ADD.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 5
+				UVColumn = 4
+				UVRow = 4
+			}
+			[MinTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MaxTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MinRadius+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MaxRadius+ cKeyedFloat]
+			{
+				key = 0, 0.3
+				key = 100, 0.8
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MinLength+ cKeyedFloat]
+			{
+				key = 0, 0
+				key = 100, 0.4
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MaxLength+ cKeyedFloat]
+			{
+				key = 0, 0.3
+				key = 100, 1.2
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MinSize+ cKeyedVec2]
+			{
+				key = 0, 0.25, 0.25
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MaxSize+ cKeyedVec2]
+			{
+				key = 0, 0.45, 0.45
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MinColor+ cKeyedArgb]
+			{
+				key = 0, "255,220,150,255"
+				key = 100, "255,220,150,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[MaxColor+ cKeyedArgb]
+			{
+				key = 0, "255,240,200,255"
+				key = 100, "255,240,200,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+		}
+	}
 }
 [Hit_03 : cEffectBase]
 {
@@ -127,8 +2589,329 @@
 	Priority = 1
 	MaxNum = 0
 	BoundingSphereRadius = -1
-	Duration = 0.5, 0.8
-	Loop = 0, 0
+	Duration = 2.5, 3
+	Loop = 1, 1
+
+	[SubEffectBases *]
+	{
+		[: cSEBImpact]
+		{
+			Name = Mark
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 1
+			ZSortShift = 0
+			Num = 1
+			PlaneDuration = 1, 1
+			MinDistance = 0.5
+			RollStart = 0, 360
+			RollSpeed = 0, 0
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = SPRITE.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 6
+				UVColumn = 4
+				UVRow = 4
+			}
+			[Density+ cKeyedFloat]
+			{
+				key = 0, 100
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[DurationFactor+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MinTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MaxTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MinSize+ cKeyedVec2]
+			{
+				key = 0, 0.9, 0.9
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MaxSize+ cKeyedVec2]
+			{
+				key = 0, 1.2, 1.2
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MinColor+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,230"
+				key = 70, "255,255,255,200"
+				key = 100, "255,255,255,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[MaxColor+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,230"
+				key = 70, "255,255,255,200"
+				key = 100, "255,255,255,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+		}
+		[: cSEBSprite]
+		{
+			Name = Flash
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 0.12
+			ZSortShift = 0
+			RollStart = 0, 360
+			RollSpeed = 0, 0
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,230,160,255"
+				key = 100, "255,230,160,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = ADD.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 4
+				UVColumn = 4
+				UVRow = 4
+			}
+			[TextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Size+ cKeyedVec2]
+			{
+				key = 0, 0.96, 0.96
+				key = 100, 1.6, 1.6
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+		}
+		[: cSEBFastEmitterSpray]
+		{
+			Name = Sparks
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 0.25
+			EnableSort = 0
+			Num = 10
+			ZSortShift = 0
+			RollStart = 0, 360
+			RollSpeed = -90, 90
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = ADD.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 5
+				UVColumn = 4
+				UVRow = 4
+			}
+			[MinTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MaxTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MinRadius+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MaxRadius+ cKeyedFloat]
+			{
+				key = 0, 0.3
+				key = 100, 0.8
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MinLength+ cKeyedFloat]
+			{
+				key = 0, 0
+				key = 100, 0.4
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MaxLength+ cKeyedFloat]
+			{
+				key = 0, 0.3
+				key = 100, 1.2
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MinSize+ cKeyedVec2]
+			{
+				key = 0, 0.25, 0.25
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MaxSize+ cKeyedVec2]
+			{
+				key = 0, 0.45, 0.45
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MinColor+ cKeyedArgb]
+			{
+				key = 0, "255,220,150,255"
+				key = 100, "255,220,150,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[MaxColor+ cKeyedArgb]
+			{
+				key = 0, "255,240,200,255"
+				key = 100, "255,240,200,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+		}
+	}
 }
 [Hit_10 : cEffectBase]
 {
@@ -138,8 +2921,195 @@
 	Priority = 1
 	MaxNum = 0
 	BoundingSphereRadius = -1
-	Duration = 0.5, 0.8
-	Loop = 0, 0
+	Duration = 2.5, 3
+	Loop = 1, 1
+
+	[SubEffectBases *]
+	{
+		[: cSEBImpact]
+		{
+			Name = Mark
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 1
+			ZSortShift = 0
+			Num = 1
+			PlaneDuration = 1, 1
+			MinDistance = 0.5
+			RollStart = 0, 360
+			RollSpeed = 0, 0
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = SPRITE.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 7
+				UVColumn = 4
+				UVRow = 4
+			}
+			[Density+ cKeyedFloat]
+			{
+				key = 0, 100
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[DurationFactor+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MinTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MaxTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MinSize+ cKeyedVec2]
+			{
+				key = 0, 0.25, 0.25
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MaxSize+ cKeyedVec2]
+			{
+				key = 0, 0.35, 0.35
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MinColor+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,230"
+				key = 70, "255,255,255,200"
+				key = 100, "255,255,255,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[MaxColor+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,230"
+				key = 70, "255,255,255,200"
+				key = 100, "255,255,255,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+		}
+		[: cSEBSprite]
+		{
+			Name = Flash
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 0.12
+			ZSortShift = 0
+			RollStart = 0, 360
+			RollSpeed = 0, 0
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,230,160,255"
+				key = 100, "255,230,160,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = ADD.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 4
+				UVColumn = 4
+				UVRow = 4
+			}
+			[TextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Size+ cKeyedVec2]
+			{
+				key = 0, 0.36, 0.36
+				key = 100, 0.6, 0.6
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+		}
+	}
 }
 [Hit_11 : cEffectBase]
 {
@@ -149,8 +3119,195 @@
 	Priority = 1
 	MaxNum = 0
 	BoundingSphereRadius = -1
-	Duration = 0.5, 0.8
-	Loop = 0, 0
+	Duration = 2.5, 3
+	Loop = 1, 1
+
+	[SubEffectBases *]
+	{
+		[: cSEBImpact]
+		{
+			Name = Mark
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 1
+			ZSortShift = 0
+			Num = 1
+			PlaneDuration = 1, 1
+			MinDistance = 0.5
+			RollStart = 0, 360
+			RollSpeed = 0, 0
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = SPRITE.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 7
+				UVColumn = 4
+				UVRow = 4
+			}
+			[Density+ cKeyedFloat]
+			{
+				key = 0, 100
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[DurationFactor+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MinTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MaxTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MinSize+ cKeyedVec2]
+			{
+				key = 0, 0.25, 0.25
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MaxSize+ cKeyedVec2]
+			{
+				key = 0, 0.35, 0.35
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MinColor+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,230"
+				key = 70, "255,255,255,200"
+				key = 100, "255,255,255,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[MaxColor+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,230"
+				key = 70, "255,255,255,200"
+				key = 100, "255,255,255,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+		}
+		[: cSEBSprite]
+		{
+			Name = Flash
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 0.12
+			ZSortShift = 0
+			RollStart = 0, 360
+			RollSpeed = 0, 0
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,230,160,255"
+				key = 100, "255,230,160,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = ADD.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 4
+				UVColumn = 4
+				UVRow = 4
+			}
+			[TextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Size+ cKeyedVec2]
+			{
+				key = 0, 0.36, 0.36
+				key = 100, 0.6, 0.6
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+		}
+	}
 }
 [Hit_12 : cEffectBase]
 {
@@ -160,8 +3317,329 @@
 	Priority = 1
 	MaxNum = 0
 	BoundingSphereRadius = -1
-	Duration = 0.5, 0.8
-	Loop = 0, 0
+	Duration = 2.5, 3
+	Loop = 1, 1
+
+	[SubEffectBases *]
+	{
+		[: cSEBImpact]
+		{
+			Name = Mark
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 1
+			ZSortShift = 0
+			Num = 1
+			PlaneDuration = 1, 1
+			MinDistance = 0.5
+			RollStart = 0, 360
+			RollSpeed = 0, 0
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = SPRITE.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 6
+				UVColumn = 4
+				UVRow = 4
+			}
+			[Density+ cKeyedFloat]
+			{
+				key = 0, 100
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[DurationFactor+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MinTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MaxTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MinSize+ cKeyedVec2]
+			{
+				key = 0, 0.9, 0.9
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MaxSize+ cKeyedVec2]
+			{
+				key = 0, 1.2, 1.2
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MinColor+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,230"
+				key = 70, "255,255,255,200"
+				key = 100, "255,255,255,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[MaxColor+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,230"
+				key = 70, "255,255,255,200"
+				key = 100, "255,255,255,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+		}
+		[: cSEBSprite]
+		{
+			Name = Flash
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 0.12
+			ZSortShift = 0
+			RollStart = 0, 360
+			RollSpeed = 0, 0
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,230,160,255"
+				key = 100, "255,230,160,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = ADD.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 4
+				UVColumn = 4
+				UVRow = 4
+			}
+			[TextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Size+ cKeyedVec2]
+			{
+				key = 0, 0.96, 0.96
+				key = 100, 1.6, 1.6
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+		}
+		[: cSEBFastEmitterSpray]
+		{
+			Name = Sparks
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 0.25
+			EnableSort = 0
+			Num = 10
+			ZSortShift = 0
+			RollStart = 0, 360
+			RollSpeed = -90, 90
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = ADD.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 5
+				UVColumn = 4
+				UVRow = 4
+			}
+			[MinTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MaxTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MinRadius+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MaxRadius+ cKeyedFloat]
+			{
+				key = 0, 0.3
+				key = 100, 0.8
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MinLength+ cKeyedFloat]
+			{
+				key = 0, 0
+				key = 100, 0.4
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MaxLength+ cKeyedFloat]
+			{
+				key = 0, 0.3
+				key = 100, 1.2
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MinSize+ cKeyedVec2]
+			{
+				key = 0, 0.25, 0.25
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MaxSize+ cKeyedVec2]
+			{
+				key = 0, 0.45, 0.45
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MinColor+ cKeyedArgb]
+			{
+				key = 0, "255,220,150,255"
+				key = 100, "255,220,150,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[MaxColor+ cKeyedArgb]
+			{
+				key = 0, "255,240,200,255"
+				key = 100, "255,240,200,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+		}
+	}
 }
 [Hit_13 : cEffectBase]
 {
@@ -171,8 +3649,329 @@
 	Priority = 1
 	MaxNum = 0
 	BoundingSphereRadius = -1
-	Duration = 0.5, 0.8
-	Loop = 0, 0
+	Duration = 2.5, 3
+	Loop = 1, 1
+
+	[SubEffectBases *]
+	{
+		[: cSEBImpact]
+		{
+			Name = Mark
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 1
+			ZSortShift = 0
+			Num = 1
+			PlaneDuration = 1, 1
+			MinDistance = 0.5
+			RollStart = 0, 360
+			RollSpeed = 0, 0
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = SPRITE.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 6
+				UVColumn = 4
+				UVRow = 4
+			}
+			[Density+ cKeyedFloat]
+			{
+				key = 0, 100
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[DurationFactor+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MinTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MaxTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MinSize+ cKeyedVec2]
+			{
+				key = 0, 0.9, 0.9
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MaxSize+ cKeyedVec2]
+			{
+				key = 0, 1.2, 1.2
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MinColor+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,230"
+				key = 70, "255,255,255,200"
+				key = 100, "255,255,255,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[MaxColor+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,230"
+				key = 70, "255,255,255,200"
+				key = 100, "255,255,255,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+		}
+		[: cSEBSprite]
+		{
+			Name = Flash
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 0.12
+			ZSortShift = 0
+			RollStart = 0, 360
+			RollSpeed = 0, 0
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,230,160,255"
+				key = 100, "255,230,160,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = ADD.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 4
+				UVColumn = 4
+				UVRow = 4
+			}
+			[TextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Size+ cKeyedVec2]
+			{
+				key = 0, 0.96, 0.96
+				key = 100, 1.6, 1.6
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+		}
+		[: cSEBFastEmitterSpray]
+		{
+			Name = Sparks
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 0.25
+			EnableSort = 0
+			Num = 10
+			ZSortShift = 0
+			RollStart = 0, 360
+			RollSpeed = -90, 90
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = ADD.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 5
+				UVColumn = 4
+				UVRow = 4
+			}
+			[MinTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MaxTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MinRadius+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MaxRadius+ cKeyedFloat]
+			{
+				key = 0, 0.3
+				key = 100, 0.8
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MinLength+ cKeyedFloat]
+			{
+				key = 0, 0
+				key = 100, 0.4
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MaxLength+ cKeyedFloat]
+			{
+				key = 0, 0.3
+				key = 100, 1.2
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MinSize+ cKeyedVec2]
+			{
+				key = 0, 0.25, 0.25
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MaxSize+ cKeyedVec2]
+			{
+				key = 0, 0.45, 0.45
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MinColor+ cKeyedArgb]
+			{
+				key = 0, "255,220,150,255"
+				key = 100, "255,220,150,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[MaxColor+ cKeyedArgb]
+			{
+				key = 0, "255,240,200,255"
+				key = 100, "255,240,200,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+		}
+	}
 }
 [Hit_20 : cEffectBase]
 {
@@ -182,8 +3981,195 @@
 	Priority = 1
 	MaxNum = 0
 	BoundingSphereRadius = -1
-	Duration = 0.5, 0.8
-	Loop = 0, 0
+	Duration = 2.5, 3
+	Loop = 1, 1
+
+	[SubEffectBases *]
+	{
+		[: cSEBImpact]
+		{
+			Name = Mark
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 1
+			ZSortShift = 0
+			Num = 1
+			PlaneDuration = 1, 1
+			MinDistance = 0.5
+			RollStart = 0, 360
+			RollSpeed = 0, 0
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = SPRITE.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 7
+				UVColumn = 4
+				UVRow = 4
+			}
+			[Density+ cKeyedFloat]
+			{
+				key = 0, 100
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[DurationFactor+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MinTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MaxTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MinSize+ cKeyedVec2]
+			{
+				key = 0, 0.25, 0.25
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MaxSize+ cKeyedVec2]
+			{
+				key = 0, 0.35, 0.35
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MinColor+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,230"
+				key = 70, "255,255,255,200"
+				key = 100, "255,255,255,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[MaxColor+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,230"
+				key = 70, "255,255,255,200"
+				key = 100, "255,255,255,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+		}
+		[: cSEBSprite]
+		{
+			Name = Flash
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 0.12
+			ZSortShift = 0
+			RollStart = 0, 360
+			RollSpeed = 0, 0
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,230,160,255"
+				key = 100, "255,230,160,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = ADD.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 4
+				UVColumn = 4
+				UVRow = 4
+			}
+			[TextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Size+ cKeyedVec2]
+			{
+				key = 0, 0.36, 0.36
+				key = 100, 0.6, 0.6
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+		}
+	}
 }
 [Hit_21 : cEffectBase]
 {
@@ -193,8 +4179,195 @@
 	Priority = 1
 	MaxNum = 0
 	BoundingSphereRadius = -1
-	Duration = 0.5, 0.8
-	Loop = 0, 0
+	Duration = 2.5, 3
+	Loop = 1, 1
+
+	[SubEffectBases *]
+	{
+		[: cSEBImpact]
+		{
+			Name = Mark
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 1
+			ZSortShift = 0
+			Num = 1
+			PlaneDuration = 1, 1
+			MinDistance = 0.5
+			RollStart = 0, 360
+			RollSpeed = 0, 0
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = SPRITE.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 7
+				UVColumn = 4
+				UVRow = 4
+			}
+			[Density+ cKeyedFloat]
+			{
+				key = 0, 100
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[DurationFactor+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MinTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MaxTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MinSize+ cKeyedVec2]
+			{
+				key = 0, 0.25, 0.25
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MaxSize+ cKeyedVec2]
+			{
+				key = 0, 0.35, 0.35
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MinColor+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,230"
+				key = 70, "255,255,255,200"
+				key = 100, "255,255,255,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[MaxColor+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,230"
+				key = 70, "255,255,255,200"
+				key = 100, "255,255,255,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+		}
+		[: cSEBSprite]
+		{
+			Name = Flash
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 0.12
+			ZSortShift = 0
+			RollStart = 0, 360
+			RollSpeed = 0, 0
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,230,160,255"
+				key = 100, "255,230,160,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = ADD.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 4
+				UVColumn = 4
+				UVRow = 4
+			}
+			[TextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Size+ cKeyedVec2]
+			{
+				key = 0, 0.36, 0.36
+				key = 100, 0.6, 0.6
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+		}
+	}
 }
 [Hit_22 : cEffectBase]
 {
@@ -204,8 +4377,329 @@
 	Priority = 1
 	MaxNum = 0
 	BoundingSphereRadius = -1
-	Duration = 0.5, 0.8
-	Loop = 0, 0
+	Duration = 2.5, 3
+	Loop = 1, 1
+
+	[SubEffectBases *]
+	{
+		[: cSEBImpact]
+		{
+			Name = Mark
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 1
+			ZSortShift = 0
+			Num = 1
+			PlaneDuration = 1, 1
+			MinDistance = 0.5
+			RollStart = 0, 360
+			RollSpeed = 0, 0
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = SPRITE.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 6
+				UVColumn = 4
+				UVRow = 4
+			}
+			[Density+ cKeyedFloat]
+			{
+				key = 0, 100
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[DurationFactor+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MinTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MaxTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MinSize+ cKeyedVec2]
+			{
+				key = 0, 0.9, 0.9
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MaxSize+ cKeyedVec2]
+			{
+				key = 0, 1.2, 1.2
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MinColor+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,230"
+				key = 70, "255,255,255,200"
+				key = 100, "255,255,255,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[MaxColor+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,230"
+				key = 70, "255,255,255,200"
+				key = 100, "255,255,255,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+		}
+		[: cSEBSprite]
+		{
+			Name = Flash
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 0.12
+			ZSortShift = 0
+			RollStart = 0, 360
+			RollSpeed = 0, 0
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,230,160,255"
+				key = 100, "255,230,160,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = ADD.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 4
+				UVColumn = 4
+				UVRow = 4
+			}
+			[TextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Size+ cKeyedVec2]
+			{
+				key = 0, 0.96, 0.96
+				key = 100, 1.6, 1.6
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+		}
+		[: cSEBFastEmitterSpray]
+		{
+			Name = Sparks
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 0.25
+			EnableSort = 0
+			Num = 10
+			ZSortShift = 0
+			RollStart = 0, 360
+			RollSpeed = -90, 90
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = ADD.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 5
+				UVColumn = 4
+				UVRow = 4
+			}
+			[MinTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MaxTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MinRadius+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MaxRadius+ cKeyedFloat]
+			{
+				key = 0, 0.3
+				key = 100, 0.8
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MinLength+ cKeyedFloat]
+			{
+				key = 0, 0
+				key = 100, 0.4
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MaxLength+ cKeyedFloat]
+			{
+				key = 0, 0.3
+				key = 100, 1.2
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MinSize+ cKeyedVec2]
+			{
+				key = 0, 0.25, 0.25
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MaxSize+ cKeyedVec2]
+			{
+				key = 0, 0.45, 0.45
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MinColor+ cKeyedArgb]
+			{
+				key = 0, "255,220,150,255"
+				key = 100, "255,220,150,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[MaxColor+ cKeyedArgb]
+			{
+				key = 0, "255,240,200,255"
+				key = 100, "255,240,200,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+		}
+	}
 }
 [Hit_23 : cEffectBase]
 {
@@ -215,8 +4709,329 @@
 	Priority = 1
 	MaxNum = 0
 	BoundingSphereRadius = -1
-	Duration = 0.5, 0.8
-	Loop = 0, 0
+	Duration = 2.5, 3
+	Loop = 1, 1
+
+	[SubEffectBases *]
+	{
+		[: cSEBImpact]
+		{
+			Name = Mark
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 1
+			ZSortShift = 0
+			Num = 1
+			PlaneDuration = 1, 1
+			MinDistance = 0.5
+			RollStart = 0, 360
+			RollSpeed = 0, 0
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = SPRITE.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 6
+				UVColumn = 4
+				UVRow = 4
+			}
+			[Density+ cKeyedFloat]
+			{
+				key = 0, 100
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[DurationFactor+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MinTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MaxTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MinSize+ cKeyedVec2]
+			{
+				key = 0, 0.9, 0.9
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MaxSize+ cKeyedVec2]
+			{
+				key = 0, 1.2, 1.2
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MinColor+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,230"
+				key = 70, "255,255,255,200"
+				key = 100, "255,255,255,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[MaxColor+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,230"
+				key = 70, "255,255,255,200"
+				key = 100, "255,255,255,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+		}
+		[: cSEBSprite]
+		{
+			Name = Flash
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 0.12
+			ZSortShift = 0
+			RollStart = 0, 360
+			RollSpeed = 0, 0
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,230,160,255"
+				key = 100, "255,230,160,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = ADD.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 4
+				UVColumn = 4
+				UVRow = 4
+			}
+			[TextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Size+ cKeyedVec2]
+			{
+				key = 0, 0.96, 0.96
+				key = 100, 1.6, 1.6
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+		}
+		[: cSEBFastEmitterSpray]
+		{
+			Name = Sparks
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 0.25
+			EnableSort = 0
+			Num = 10
+			ZSortShift = 0
+			RollStart = 0, 360
+			RollSpeed = -90, 90
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = ADD.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 5
+				UVColumn = 4
+				UVRow = 4
+			}
+			[MinTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MaxTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MinRadius+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MaxRadius+ cKeyedFloat]
+			{
+				key = 0, 0.3
+				key = 100, 0.8
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MinLength+ cKeyedFloat]
+			{
+				key = 0, 0
+				key = 100, 0.4
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MaxLength+ cKeyedFloat]
+			{
+				key = 0, 0.3
+				key = 100, 1.2
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MinSize+ cKeyedVec2]
+			{
+				key = 0, 0.25, 0.25
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MaxSize+ cKeyedVec2]
+			{
+				key = 0, 0.45, 0.45
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MinColor+ cKeyedArgb]
+			{
+				key = 0, "255,220,150,255"
+				key = 100, "255,220,150,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[MaxColor+ cKeyedArgb]
+			{
+				key = 0, "255,240,200,255"
+				key = 100, "255,240,200,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+		}
+	}
 }
 [Hit_30 : cEffectBase]
 {
@@ -226,8 +5041,195 @@
 	Priority = 1
 	MaxNum = 0
 	BoundingSphereRadius = -1
-	Duration = 0.5, 0.8
-	Loop = 0, 0
+	Duration = 2.5, 3
+	Loop = 1, 1
+
+	[SubEffectBases *]
+	{
+		[: cSEBImpact]
+		{
+			Name = Mark
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 1
+			ZSortShift = 0
+			Num = 1
+			PlaneDuration = 1, 1
+			MinDistance = 0.5
+			RollStart = 0, 360
+			RollSpeed = 0, 0
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = SPRITE.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 7
+				UVColumn = 4
+				UVRow = 4
+			}
+			[Density+ cKeyedFloat]
+			{
+				key = 0, 100
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[DurationFactor+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MinTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MaxTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MinSize+ cKeyedVec2]
+			{
+				key = 0, 0.25, 0.25
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MaxSize+ cKeyedVec2]
+			{
+				key = 0, 0.35, 0.35
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MinColor+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,230"
+				key = 70, "255,255,255,200"
+				key = 100, "255,255,255,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[MaxColor+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,230"
+				key = 70, "255,255,255,200"
+				key = 100, "255,255,255,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+		}
+		[: cSEBSprite]
+		{
+			Name = Flash
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 0.12
+			ZSortShift = 0
+			RollStart = 0, 360
+			RollSpeed = 0, 0
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,230,160,255"
+				key = 100, "255,230,160,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = ADD.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 4
+				UVColumn = 4
+				UVRow = 4
+			}
+			[TextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Size+ cKeyedVec2]
+			{
+				key = 0, 0.36, 0.36
+				key = 100, 0.6, 0.6
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+		}
+	}
 }
 [Hit_31 : cEffectBase]
 {
@@ -237,8 +5239,195 @@
 	Priority = 1
 	MaxNum = 0
 	BoundingSphereRadius = -1
-	Duration = 0.5, 0.8
-	Loop = 0, 0
+	Duration = 2.5, 3
+	Loop = 1, 1
+
+	[SubEffectBases *]
+	{
+		[: cSEBImpact]
+		{
+			Name = Mark
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 1
+			ZSortShift = 0
+			Num = 1
+			PlaneDuration = 1, 1
+			MinDistance = 0.5
+			RollStart = 0, 360
+			RollSpeed = 0, 0
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = SPRITE.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 7
+				UVColumn = 4
+				UVRow = 4
+			}
+			[Density+ cKeyedFloat]
+			{
+				key = 0, 100
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[DurationFactor+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MinTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MaxTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MinSize+ cKeyedVec2]
+			{
+				key = 0, 0.25, 0.25
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MaxSize+ cKeyedVec2]
+			{
+				key = 0, 0.35, 0.35
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MinColor+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,230"
+				key = 70, "255,255,255,200"
+				key = 100, "255,255,255,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[MaxColor+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,230"
+				key = 70, "255,255,255,200"
+				key = 100, "255,255,255,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+		}
+		[: cSEBSprite]
+		{
+			Name = Flash
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 0.12
+			ZSortShift = 0
+			RollStart = 0, 360
+			RollSpeed = 0, 0
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,230,160,255"
+				key = 100, "255,230,160,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = ADD.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 4
+				UVColumn = 4
+				UVRow = 4
+			}
+			[TextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Size+ cKeyedVec2]
+			{
+				key = 0, 0.36, 0.36
+				key = 100, 0.6, 0.6
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+		}
+	}
 }
 [Hit_32 : cEffectBase]
 {
@@ -248,8 +5437,329 @@
 	Priority = 1
 	MaxNum = 0
 	BoundingSphereRadius = -1
-	Duration = 0.5, 0.8
-	Loop = 0, 0
+	Duration = 2.5, 3
+	Loop = 1, 1
+
+	[SubEffectBases *]
+	{
+		[: cSEBImpact]
+		{
+			Name = Mark
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 1
+			ZSortShift = 0
+			Num = 1
+			PlaneDuration = 1, 1
+			MinDistance = 0.5
+			RollStart = 0, 360
+			RollSpeed = 0, 0
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = SPRITE.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 6
+				UVColumn = 4
+				UVRow = 4
+			}
+			[Density+ cKeyedFloat]
+			{
+				key = 0, 100
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[DurationFactor+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MinTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MaxTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MinSize+ cKeyedVec2]
+			{
+				key = 0, 0.9, 0.9
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MaxSize+ cKeyedVec2]
+			{
+				key = 0, 1.2, 1.2
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MinColor+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,230"
+				key = 70, "255,255,255,200"
+				key = 100, "255,255,255,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[MaxColor+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,230"
+				key = 70, "255,255,255,200"
+				key = 100, "255,255,255,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+		}
+		[: cSEBSprite]
+		{
+			Name = Flash
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 0.12
+			ZSortShift = 0
+			RollStart = 0, 360
+			RollSpeed = 0, 0
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,230,160,255"
+				key = 100, "255,230,160,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = ADD.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 4
+				UVColumn = 4
+				UVRow = 4
+			}
+			[TextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Size+ cKeyedVec2]
+			{
+				key = 0, 0.96, 0.96
+				key = 100, 1.6, 1.6
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+		}
+		[: cSEBFastEmitterSpray]
+		{
+			Name = Sparks
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 0.25
+			EnableSort = 0
+			Num = 10
+			ZSortShift = 0
+			RollStart = 0, 360
+			RollSpeed = -90, 90
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = ADD.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 5
+				UVColumn = 4
+				UVRow = 4
+			}
+			[MinTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MaxTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MinRadius+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MaxRadius+ cKeyedFloat]
+			{
+				key = 0, 0.3
+				key = 100, 0.8
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MinLength+ cKeyedFloat]
+			{
+				key = 0, 0
+				key = 100, 0.4
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MaxLength+ cKeyedFloat]
+			{
+				key = 0, 0.3
+				key = 100, 1.2
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MinSize+ cKeyedVec2]
+			{
+				key = 0, 0.25, 0.25
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MaxSize+ cKeyedVec2]
+			{
+				key = 0, 0.45, 0.45
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MinColor+ cKeyedArgb]
+			{
+				key = 0, "255,220,150,255"
+				key = 100, "255,220,150,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[MaxColor+ cKeyedArgb]
+			{
+				key = 0, "255,240,200,255"
+				key = 100, "255,240,200,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+		}
+	}
 }
 [Hit_33 : cEffectBase]
 {
@@ -259,8 +5769,329 @@
 	Priority = 1
 	MaxNum = 0
 	BoundingSphereRadius = -1
-	Duration = 0.5, 0.8
-	Loop = 0, 0
+	Duration = 2.5, 3
+	Loop = 1, 1
+
+	[SubEffectBases *]
+	{
+		[: cSEBImpact]
+		{
+			Name = Mark
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 1
+			ZSortShift = 0
+			Num = 1
+			PlaneDuration = 1, 1
+			MinDistance = 0.5
+			RollStart = 0, 360
+			RollSpeed = 0, 0
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = SPRITE.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 6
+				UVColumn = 4
+				UVRow = 4
+			}
+			[Density+ cKeyedFloat]
+			{
+				key = 0, 100
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[DurationFactor+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MinTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MaxTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MinSize+ cKeyedVec2]
+			{
+				key = 0, 0.9, 0.9
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MaxSize+ cKeyedVec2]
+			{
+				key = 0, 1.2, 1.2
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MinColor+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,230"
+				key = 70, "255,255,255,200"
+				key = 100, "255,255,255,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[MaxColor+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,230"
+				key = 70, "255,255,255,200"
+				key = 100, "255,255,255,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+		}
+		[: cSEBSprite]
+		{
+			Name = Flash
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 0.12
+			ZSortShift = 0
+			RollStart = 0, 360
+			RollSpeed = 0, 0
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,230,160,255"
+				key = 100, "255,230,160,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = ADD.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 4
+				UVColumn = 4
+				UVRow = 4
+			}
+			[TextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Size+ cKeyedVec2]
+			{
+				key = 0, 0.96, 0.96
+				key = 100, 1.6, 1.6
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+		}
+		[: cSEBFastEmitterSpray]
+		{
+			Name = Sparks
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 0.25
+			EnableSort = 0
+			Num = 10
+			ZSortShift = 0
+			RollStart = 0, 360
+			RollSpeed = -90, 90
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = ADD.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 5
+				UVColumn = 4
+				UVRow = 4
+			}
+			[MinTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MaxTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MinRadius+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MaxRadius+ cKeyedFloat]
+			{
+				key = 0, 0.3
+				key = 100, 0.8
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MinLength+ cKeyedFloat]
+			{
+				key = 0, 0
+				key = 100, 0.4
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MaxLength+ cKeyedFloat]
+			{
+				key = 0, 0.3
+				key = 100, 1.2
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MinSize+ cKeyedVec2]
+			{
+				key = 0, 0.25, 0.25
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MaxSize+ cKeyedVec2]
+			{
+				key = 0, 0.45, 0.45
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MinColor+ cKeyedArgb]
+			{
+				key = 0, "255,220,150,255"
+				key = 100, "255,220,150,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[MaxColor+ cKeyedArgb]
+			{
+				key = 0, "255,240,200,255"
+				key = 100, "255,240,200,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+		}
+	}
 }
 [Hit_40 : cEffectBase]
 {
@@ -270,8 +6101,195 @@
 	Priority = 1
 	MaxNum = 0
 	BoundingSphereRadius = -1
-	Duration = 0.5, 0.8
-	Loop = 0, 0
+	Duration = 2.5, 3
+	Loop = 1, 1
+
+	[SubEffectBases *]
+	{
+		[: cSEBImpact]
+		{
+			Name = Mark
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 1
+			ZSortShift = 0
+			Num = 1
+			PlaneDuration = 1, 1
+			MinDistance = 0.5
+			RollStart = 0, 360
+			RollSpeed = 0, 0
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = SPRITE.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 7
+				UVColumn = 4
+				UVRow = 4
+			}
+			[Density+ cKeyedFloat]
+			{
+				key = 0, 100
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[DurationFactor+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MinTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MaxTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MinSize+ cKeyedVec2]
+			{
+				key = 0, 0.25, 0.25
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MaxSize+ cKeyedVec2]
+			{
+				key = 0, 0.35, 0.35
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MinColor+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,230"
+				key = 70, "255,255,255,200"
+				key = 100, "255,255,255,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[MaxColor+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,230"
+				key = 70, "255,255,255,200"
+				key = 100, "255,255,255,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+		}
+		[: cSEBSprite]
+		{
+			Name = Flash
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 0.12
+			ZSortShift = 0
+			RollStart = 0, 360
+			RollSpeed = 0, 0
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,230,160,255"
+				key = 100, "255,230,160,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = ADD.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 4
+				UVColumn = 4
+				UVRow = 4
+			}
+			[TextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Size+ cKeyedVec2]
+			{
+				key = 0, 0.36, 0.36
+				key = 100, 0.6, 0.6
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+		}
+	}
 }
 [Hit_41 : cEffectBase]
 {
@@ -281,8 +6299,195 @@
 	Priority = 1
 	MaxNum = 0
 	BoundingSphereRadius = -1
-	Duration = 0.5, 0.8
-	Loop = 0, 0
+	Duration = 2.5, 3
+	Loop = 1, 1
+
+	[SubEffectBases *]
+	{
+		[: cSEBImpact]
+		{
+			Name = Mark
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 1
+			ZSortShift = 0
+			Num = 1
+			PlaneDuration = 1, 1
+			MinDistance = 0.5
+			RollStart = 0, 360
+			RollSpeed = 0, 0
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = SPRITE.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 7
+				UVColumn = 4
+				UVRow = 4
+			}
+			[Density+ cKeyedFloat]
+			{
+				key = 0, 100
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[DurationFactor+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MinTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MaxTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MinSize+ cKeyedVec2]
+			{
+				key = 0, 0.25, 0.25
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MaxSize+ cKeyedVec2]
+			{
+				key = 0, 0.35, 0.35
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MinColor+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,230"
+				key = 70, "255,255,255,200"
+				key = 100, "255,255,255,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[MaxColor+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,230"
+				key = 70, "255,255,255,200"
+				key = 100, "255,255,255,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+		}
+		[: cSEBSprite]
+		{
+			Name = Flash
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 0.12
+			ZSortShift = 0
+			RollStart = 0, 360
+			RollSpeed = 0, 0
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,230,160,255"
+				key = 100, "255,230,160,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = ADD.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 4
+				UVColumn = 4
+				UVRow = 4
+			}
+			[TextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Size+ cKeyedVec2]
+			{
+				key = 0, 0.36, 0.36
+				key = 100, 0.6, 0.6
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+		}
+	}
 }
 [Hit_42 : cEffectBase]
 {
@@ -292,8 +6497,329 @@
 	Priority = 1
 	MaxNum = 0
 	BoundingSphereRadius = -1
-	Duration = 0.5, 0.8
-	Loop = 0, 0
+	Duration = 2.5, 3
+	Loop = 1, 1
+
+	[SubEffectBases *]
+	{
+		[: cSEBImpact]
+		{
+			Name = Mark
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 1
+			ZSortShift = 0
+			Num = 1
+			PlaneDuration = 1, 1
+			MinDistance = 0.5
+			RollStart = 0, 360
+			RollSpeed = 0, 0
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = SPRITE.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 6
+				UVColumn = 4
+				UVRow = 4
+			}
+			[Density+ cKeyedFloat]
+			{
+				key = 0, 100
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[DurationFactor+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MinTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MaxTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MinSize+ cKeyedVec2]
+			{
+				key = 0, 0.9, 0.9
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MaxSize+ cKeyedVec2]
+			{
+				key = 0, 1.2, 1.2
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MinColor+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,230"
+				key = 70, "255,255,255,200"
+				key = 100, "255,255,255,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[MaxColor+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,230"
+				key = 70, "255,255,255,200"
+				key = 100, "255,255,255,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+		}
+		[: cSEBSprite]
+		{
+			Name = Flash
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 0.12
+			ZSortShift = 0
+			RollStart = 0, 360
+			RollSpeed = 0, 0
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,230,160,255"
+				key = 100, "255,230,160,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = ADD.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 4
+				UVColumn = 4
+				UVRow = 4
+			}
+			[TextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Size+ cKeyedVec2]
+			{
+				key = 0, 0.96, 0.96
+				key = 100, 1.6, 1.6
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+		}
+		[: cSEBFastEmitterSpray]
+		{
+			Name = Sparks
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 0.25
+			EnableSort = 0
+			Num = 10
+			ZSortShift = 0
+			RollStart = 0, 360
+			RollSpeed = -90, 90
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = ADD.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 5
+				UVColumn = 4
+				UVRow = 4
+			}
+			[MinTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MaxTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MinRadius+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MaxRadius+ cKeyedFloat]
+			{
+				key = 0, 0.3
+				key = 100, 0.8
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MinLength+ cKeyedFloat]
+			{
+				key = 0, 0
+				key = 100, 0.4
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MaxLength+ cKeyedFloat]
+			{
+				key = 0, 0.3
+				key = 100, 1.2
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MinSize+ cKeyedVec2]
+			{
+				key = 0, 0.25, 0.25
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MaxSize+ cKeyedVec2]
+			{
+				key = 0, 0.45, 0.45
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MinColor+ cKeyedArgb]
+			{
+				key = 0, "255,220,150,255"
+				key = 100, "255,220,150,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[MaxColor+ cKeyedArgb]
+			{
+				key = 0, "255,240,200,255"
+				key = 100, "255,240,200,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+		}
+	}
 }
 [Hit_43 : cEffectBase]
 {
@@ -303,8 +6829,329 @@
 	Priority = 1
 	MaxNum = 0
 	BoundingSphereRadius = -1
-	Duration = 0.5, 0.8
-	Loop = 0, 0
+	Duration = 2.5, 3
+	Loop = 1, 1
+
+	[SubEffectBases *]
+	{
+		[: cSEBImpact]
+		{
+			Name = Mark
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 1
+			ZSortShift = 0
+			Num = 1
+			PlaneDuration = 1, 1
+			MinDistance = 0.5
+			RollStart = 0, 360
+			RollSpeed = 0, 0
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = SPRITE.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 6
+				UVColumn = 4
+				UVRow = 4
+			}
+			[Density+ cKeyedFloat]
+			{
+				key = 0, 100
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[DurationFactor+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MinTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MaxTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MinSize+ cKeyedVec2]
+			{
+				key = 0, 0.9, 0.9
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MaxSize+ cKeyedVec2]
+			{
+				key = 0, 1.2, 1.2
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MinColor+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,230"
+				key = 70, "255,255,255,200"
+				key = 100, "255,255,255,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[MaxColor+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,230"
+				key = 70, "255,255,255,200"
+				key = 100, "255,255,255,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+		}
+		[: cSEBSprite]
+		{
+			Name = Flash
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 0.12
+			ZSortShift = 0
+			RollStart = 0, 360
+			RollSpeed = 0, 0
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,230,160,255"
+				key = 100, "255,230,160,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = ADD.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 4
+				UVColumn = 4
+				UVRow = 4
+			}
+			[TextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Size+ cKeyedVec2]
+			{
+				key = 0, 0.96, 0.96
+				key = 100, 1.6, 1.6
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+		}
+		[: cSEBFastEmitterSpray]
+		{
+			Name = Sparks
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 0.25
+			EnableSort = 0
+			Num = 10
+			ZSortShift = 0
+			RollStart = 0, 360
+			RollSpeed = -90, 90
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = ADD.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 5
+				UVColumn = 4
+				UVRow = 4
+			}
+			[MinTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MaxTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MinRadius+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MaxRadius+ cKeyedFloat]
+			{
+				key = 0, 0.3
+				key = 100, 0.8
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MinLength+ cKeyedFloat]
+			{
+				key = 0, 0
+				key = 100, 0.4
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MaxLength+ cKeyedFloat]
+			{
+				key = 0, 0.3
+				key = 100, 1.2
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MinSize+ cKeyedVec2]
+			{
+				key = 0, 0.25, 0.25
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MaxSize+ cKeyedVec2]
+			{
+				key = 0, 0.45, 0.45
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MinColor+ cKeyedArgb]
+			{
+				key = 0, "255,220,150,255"
+				key = 100, "255,220,150,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[MaxColor+ cKeyedArgb]
+			{
+				key = 0, "255,240,200,255"
+				key = 100, "255,240,200,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+		}
+	}
 }
 [Hit_50 : cEffectBase]
 {
@@ -314,8 +7161,195 @@
 	Priority = 1
 	MaxNum = 0
 	BoundingSphereRadius = -1
-	Duration = 0.5, 0.8
-	Loop = 0, 0
+	Duration = 2.5, 3
+	Loop = 1, 1
+
+	[SubEffectBases *]
+	{
+		[: cSEBImpact]
+		{
+			Name = Mark
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 1
+			ZSortShift = 0
+			Num = 1
+			PlaneDuration = 1, 1
+			MinDistance = 0.5
+			RollStart = 0, 360
+			RollSpeed = 0, 0
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = SPRITE.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 7
+				UVColumn = 4
+				UVRow = 4
+			}
+			[Density+ cKeyedFloat]
+			{
+				key = 0, 100
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[DurationFactor+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MinTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MaxTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MinSize+ cKeyedVec2]
+			{
+				key = 0, 0.25, 0.25
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MaxSize+ cKeyedVec2]
+			{
+				key = 0, 0.35, 0.35
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MinColor+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,230"
+				key = 70, "255,255,255,200"
+				key = 100, "255,255,255,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[MaxColor+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,230"
+				key = 70, "255,255,255,200"
+				key = 100, "255,255,255,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+		}
+		[: cSEBSprite]
+		{
+			Name = Flash
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 0.12
+			ZSortShift = 0
+			RollStart = 0, 360
+			RollSpeed = 0, 0
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,230,160,255"
+				key = 100, "255,230,160,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = ADD.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 4
+				UVColumn = 4
+				UVRow = 4
+			}
+			[TextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Size+ cKeyedVec2]
+			{
+				key = 0, 0.36, 0.36
+				key = 100, 0.6, 0.6
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+		}
+	}
 }
 [Hit_51 : cEffectBase]
 {
@@ -325,8 +7359,195 @@
 	Priority = 1
 	MaxNum = 0
 	BoundingSphereRadius = -1
-	Duration = 0.5, 0.8
-	Loop = 0, 0
+	Duration = 2.5, 3
+	Loop = 1, 1
+
+	[SubEffectBases *]
+	{
+		[: cSEBImpact]
+		{
+			Name = Mark
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 1
+			ZSortShift = 0
+			Num = 1
+			PlaneDuration = 1, 1
+			MinDistance = 0.5
+			RollStart = 0, 360
+			RollSpeed = 0, 0
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = SPRITE.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 7
+				UVColumn = 4
+				UVRow = 4
+			}
+			[Density+ cKeyedFloat]
+			{
+				key = 0, 100
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[DurationFactor+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MinTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MaxTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MinSize+ cKeyedVec2]
+			{
+				key = 0, 0.25, 0.25
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MaxSize+ cKeyedVec2]
+			{
+				key = 0, 0.35, 0.35
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MinColor+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,230"
+				key = 70, "255,255,255,200"
+				key = 100, "255,255,255,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[MaxColor+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,230"
+				key = 70, "255,255,255,200"
+				key = 100, "255,255,255,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+		}
+		[: cSEBSprite]
+		{
+			Name = Flash
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 0.12
+			ZSortShift = 0
+			RollStart = 0, 360
+			RollSpeed = 0, 0
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,230,160,255"
+				key = 100, "255,230,160,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = ADD.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 4
+				UVColumn = 4
+				UVRow = 4
+			}
+			[TextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Size+ cKeyedVec2]
+			{
+				key = 0, 0.36, 0.36
+				key = 100, 0.6, 0.6
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+		}
+	}
 }
 [Hit_52 : cEffectBase]
 {
@@ -336,8 +7557,329 @@
 	Priority = 1
 	MaxNum = 0
 	BoundingSphereRadius = -1
-	Duration = 0.5, 0.8
-	Loop = 0, 0
+	Duration = 2.5, 3
+	Loop = 1, 1
+
+	[SubEffectBases *]
+	{
+		[: cSEBImpact]
+		{
+			Name = Mark
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 1
+			ZSortShift = 0
+			Num = 1
+			PlaneDuration = 1, 1
+			MinDistance = 0.5
+			RollStart = 0, 360
+			RollSpeed = 0, 0
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = SPRITE.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 6
+				UVColumn = 4
+				UVRow = 4
+			}
+			[Density+ cKeyedFloat]
+			{
+				key = 0, 100
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[DurationFactor+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MinTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MaxTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MinSize+ cKeyedVec2]
+			{
+				key = 0, 0.9, 0.9
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MaxSize+ cKeyedVec2]
+			{
+				key = 0, 1.2, 1.2
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MinColor+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,230"
+				key = 70, "255,255,255,200"
+				key = 100, "255,255,255,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[MaxColor+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,230"
+				key = 70, "255,255,255,200"
+				key = 100, "255,255,255,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+		}
+		[: cSEBSprite]
+		{
+			Name = Flash
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 0.12
+			ZSortShift = 0
+			RollStart = 0, 360
+			RollSpeed = 0, 0
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,230,160,255"
+				key = 100, "255,230,160,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = ADD.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 4
+				UVColumn = 4
+				UVRow = 4
+			}
+			[TextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Size+ cKeyedVec2]
+			{
+				key = 0, 0.96, 0.96
+				key = 100, 1.6, 1.6
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+		}
+		[: cSEBFastEmitterSpray]
+		{
+			Name = Sparks
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 0.25
+			EnableSort = 0
+			Num = 10
+			ZSortShift = 0
+			RollStart = 0, 360
+			RollSpeed = -90, 90
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = ADD.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 5
+				UVColumn = 4
+				UVRow = 4
+			}
+			[MinTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MaxTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MinRadius+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MaxRadius+ cKeyedFloat]
+			{
+				key = 0, 0.3
+				key = 100, 0.8
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MinLength+ cKeyedFloat]
+			{
+				key = 0, 0
+				key = 100, 0.4
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MaxLength+ cKeyedFloat]
+			{
+				key = 0, 0.3
+				key = 100, 1.2
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MinSize+ cKeyedVec2]
+			{
+				key = 0, 0.25, 0.25
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MaxSize+ cKeyedVec2]
+			{
+				key = 0, 0.45, 0.45
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MinColor+ cKeyedArgb]
+			{
+				key = 0, "255,220,150,255"
+				key = 100, "255,220,150,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[MaxColor+ cKeyedArgb]
+			{
+				key = 0, "255,240,200,255"
+				key = 100, "255,240,200,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+		}
+	}
 }
 [Hit_53 : cEffectBase]
 {
@@ -347,8 +7889,329 @@
 	Priority = 1
 	MaxNum = 0
 	BoundingSphereRadius = -1
-	Duration = 0.5, 0.8
-	Loop = 0, 0
+	Duration = 2.5, 3
+	Loop = 1, 1
+
+	[SubEffectBases *]
+	{
+		[: cSEBImpact]
+		{
+			Name = Mark
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 1
+			ZSortShift = 0
+			Num = 1
+			PlaneDuration = 1, 1
+			MinDistance = 0.5
+			RollStart = 0, 360
+			RollSpeed = 0, 0
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = SPRITE.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 6
+				UVColumn = 4
+				UVRow = 4
+			}
+			[Density+ cKeyedFloat]
+			{
+				key = 0, 100
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[DurationFactor+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MinTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MaxTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MinSize+ cKeyedVec2]
+			{
+				key = 0, 0.9, 0.9
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MaxSize+ cKeyedVec2]
+			{
+				key = 0, 1.2, 1.2
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MinColor+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,230"
+				key = 70, "255,255,255,200"
+				key = 100, "255,255,255,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[MaxColor+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,230"
+				key = 70, "255,255,255,200"
+				key = 100, "255,255,255,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+		}
+		[: cSEBSprite]
+		{
+			Name = Flash
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 0.12
+			ZSortShift = 0
+			RollStart = 0, 360
+			RollSpeed = 0, 0
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,230,160,255"
+				key = 100, "255,230,160,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = ADD.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 4
+				UVColumn = 4
+				UVRow = 4
+			}
+			[TextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Size+ cKeyedVec2]
+			{
+				key = 0, 0.96, 0.96
+				key = 100, 1.6, 1.6
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+		}
+		[: cSEBFastEmitterSpray]
+		{
+			Name = Sparks
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 0.25
+			EnableSort = 0
+			Num = 10
+			ZSortShift = 0
+			RollStart = 0, 360
+			RollSpeed = -90, 90
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = ADD.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 5
+				UVColumn = 4
+				UVRow = 4
+			}
+			[MinTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MaxTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MinRadius+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MaxRadius+ cKeyedFloat]
+			{
+				key = 0, 0.3
+				key = 100, 0.8
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MinLength+ cKeyedFloat]
+			{
+				key = 0, 0
+				key = 100, 0.4
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MaxLength+ cKeyedFloat]
+			{
+				key = 0, 0.3
+				key = 100, 1.2
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MinSize+ cKeyedVec2]
+			{
+				key = 0, 0.25, 0.25
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MaxSize+ cKeyedVec2]
+			{
+				key = 0, 0.45, 0.45
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MinColor+ cKeyedArgb]
+			{
+				key = 0, "255,220,150,255"
+				key = 100, "255,220,150,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[MaxColor+ cKeyedArgb]
+			{
+				key = 0, "255,240,200,255"
+				key = 100, "255,240,200,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+		}
+	}
 }
 [Hit_60 : cEffectBase]
 {
@@ -358,8 +8221,195 @@
 	Priority = 1
 	MaxNum = 0
 	BoundingSphereRadius = -1
-	Duration = 0.5, 0.8
-	Loop = 0, 0
+	Duration = 2.5, 3
+	Loop = 1, 1
+
+	[SubEffectBases *]
+	{
+		[: cSEBImpact]
+		{
+			Name = Mark
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 1
+			ZSortShift = 0
+			Num = 1
+			PlaneDuration = 1, 1
+			MinDistance = 0.5
+			RollStart = 0, 360
+			RollSpeed = 0, 0
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = SPRITE.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 7
+				UVColumn = 4
+				UVRow = 4
+			}
+			[Density+ cKeyedFloat]
+			{
+				key = 0, 100
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[DurationFactor+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MinTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MaxTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MinSize+ cKeyedVec2]
+			{
+				key = 0, 0.25, 0.25
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MaxSize+ cKeyedVec2]
+			{
+				key = 0, 0.35, 0.35
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MinColor+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,230"
+				key = 70, "255,255,255,200"
+				key = 100, "255,255,255,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[MaxColor+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,230"
+				key = 70, "255,255,255,200"
+				key = 100, "255,255,255,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+		}
+		[: cSEBSprite]
+		{
+			Name = Flash
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 0.12
+			ZSortShift = 0
+			RollStart = 0, 360
+			RollSpeed = 0, 0
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,230,160,255"
+				key = 100, "255,230,160,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = ADD.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 4
+				UVColumn = 4
+				UVRow = 4
+			}
+			[TextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Size+ cKeyedVec2]
+			{
+				key = 0, 0.36, 0.36
+				key = 100, 0.6, 0.6
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+		}
+	}
 }
 [Hit_61 : cEffectBase]
 {
@@ -369,8 +8419,195 @@
 	Priority = 1
 	MaxNum = 0
 	BoundingSphereRadius = -1
-	Duration = 0.5, 0.8
-	Loop = 0, 0
+	Duration = 2.5, 3
+	Loop = 1, 1
+
+	[SubEffectBases *]
+	{
+		[: cSEBImpact]
+		{
+			Name = Mark
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 1
+			ZSortShift = 0
+			Num = 1
+			PlaneDuration = 1, 1
+			MinDistance = 0.5
+			RollStart = 0, 360
+			RollSpeed = 0, 0
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = SPRITE.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 7
+				UVColumn = 4
+				UVRow = 4
+			}
+			[Density+ cKeyedFloat]
+			{
+				key = 0, 100
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[DurationFactor+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MinTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MaxTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MinSize+ cKeyedVec2]
+			{
+				key = 0, 0.25, 0.25
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MaxSize+ cKeyedVec2]
+			{
+				key = 0, 0.35, 0.35
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MinColor+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,230"
+				key = 70, "255,255,255,200"
+				key = 100, "255,255,255,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[MaxColor+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,230"
+				key = 70, "255,255,255,200"
+				key = 100, "255,255,255,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+		}
+		[: cSEBSprite]
+		{
+			Name = Flash
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 0.12
+			ZSortShift = 0
+			RollStart = 0, 360
+			RollSpeed = 0, 0
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,230,160,255"
+				key = 100, "255,230,160,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = ADD.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 4
+				UVColumn = 4
+				UVRow = 4
+			}
+			[TextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Size+ cKeyedVec2]
+			{
+				key = 0, 0.36, 0.36
+				key = 100, 0.6, 0.6
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+		}
+	}
 }
 [Hit_62 : cEffectBase]
 {
@@ -380,8 +8617,329 @@
 	Priority = 1
 	MaxNum = 0
 	BoundingSphereRadius = -1
-	Duration = 0.5, 0.8
-	Loop = 0, 0
+	Duration = 2.5, 3
+	Loop = 1, 1
+
+	[SubEffectBases *]
+	{
+		[: cSEBImpact]
+		{
+			Name = Mark
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 1
+			ZSortShift = 0
+			Num = 1
+			PlaneDuration = 1, 1
+			MinDistance = 0.5
+			RollStart = 0, 360
+			RollSpeed = 0, 0
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = SPRITE.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 6
+				UVColumn = 4
+				UVRow = 4
+			}
+			[Density+ cKeyedFloat]
+			{
+				key = 0, 100
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[DurationFactor+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MinTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MaxTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MinSize+ cKeyedVec2]
+			{
+				key = 0, 0.9, 0.9
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MaxSize+ cKeyedVec2]
+			{
+				key = 0, 1.2, 1.2
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MinColor+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,230"
+				key = 70, "255,255,255,200"
+				key = 100, "255,255,255,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[MaxColor+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,230"
+				key = 70, "255,255,255,200"
+				key = 100, "255,255,255,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+		}
+		[: cSEBSprite]
+		{
+			Name = Flash
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 0.12
+			ZSortShift = 0
+			RollStart = 0, 360
+			RollSpeed = 0, 0
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,230,160,255"
+				key = 100, "255,230,160,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = ADD.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 4
+				UVColumn = 4
+				UVRow = 4
+			}
+			[TextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Size+ cKeyedVec2]
+			{
+				key = 0, 0.96, 0.96
+				key = 100, 1.6, 1.6
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+		}
+		[: cSEBFastEmitterSpray]
+		{
+			Name = Sparks
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 0.25
+			EnableSort = 0
+			Num = 10
+			ZSortShift = 0
+			RollStart = 0, 360
+			RollSpeed = -90, 90
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = ADD.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 5
+				UVColumn = 4
+				UVRow = 4
+			}
+			[MinTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MaxTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MinRadius+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MaxRadius+ cKeyedFloat]
+			{
+				key = 0, 0.3
+				key = 100, 0.8
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MinLength+ cKeyedFloat]
+			{
+				key = 0, 0
+				key = 100, 0.4
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MaxLength+ cKeyedFloat]
+			{
+				key = 0, 0.3
+				key = 100, 1.2
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MinSize+ cKeyedVec2]
+			{
+				key = 0, 0.25, 0.25
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MaxSize+ cKeyedVec2]
+			{
+				key = 0, 0.45, 0.45
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MinColor+ cKeyedArgb]
+			{
+				key = 0, "255,220,150,255"
+				key = 100, "255,220,150,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[MaxColor+ cKeyedArgb]
+			{
+				key = 0, "255,240,200,255"
+				key = 100, "255,240,200,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+		}
+	}
 }
 [Hit_63 : cEffectBase]
 {
@@ -391,8 +8949,329 @@
 	Priority = 1
 	MaxNum = 0
 	BoundingSphereRadius = -1
-	Duration = 0.5, 0.8
-	Loop = 0, 0
+	Duration = 2.5, 3
+	Loop = 1, 1
+
+	[SubEffectBases *]
+	{
+		[: cSEBImpact]
+		{
+			Name = Mark
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 1
+			ZSortShift = 0
+			Num = 1
+			PlaneDuration = 1, 1
+			MinDistance = 0.5
+			RollStart = 0, 360
+			RollSpeed = 0, 0
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = SPRITE.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 6
+				UVColumn = 4
+				UVRow = 4
+			}
+			[Density+ cKeyedFloat]
+			{
+				key = 0, 100
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[DurationFactor+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MinTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MaxTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MinSize+ cKeyedVec2]
+			{
+				key = 0, 0.9, 0.9
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MaxSize+ cKeyedVec2]
+			{
+				key = 0, 1.2, 1.2
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MinColor+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,230"
+				key = 70, "255,255,255,200"
+				key = 100, "255,255,255,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[MaxColor+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,230"
+				key = 70, "255,255,255,200"
+				key = 100, "255,255,255,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+		}
+		[: cSEBSprite]
+		{
+			Name = Flash
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 0.12
+			ZSortShift = 0
+			RollStart = 0, 360
+			RollSpeed = 0, 0
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,230,160,255"
+				key = 100, "255,230,160,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = ADD.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 4
+				UVColumn = 4
+				UVRow = 4
+			}
+			[TextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Size+ cKeyedVec2]
+			{
+				key = 0, 0.96, 0.96
+				key = 100, 1.6, 1.6
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+		}
+		[: cSEBFastEmitterSpray]
+		{
+			Name = Sparks
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 0.25
+			EnableSort = 0
+			Num = 10
+			ZSortShift = 0
+			RollStart = 0, 360
+			RollSpeed = -90, 90
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = ADD.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 5
+				UVColumn = 4
+				UVRow = 4
+			}
+			[MinTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MaxTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MinRadius+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MaxRadius+ cKeyedFloat]
+			{
+				key = 0, 0.3
+				key = 100, 0.8
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MinLength+ cKeyedFloat]
+			{
+				key = 0, 0
+				key = 100, 0.4
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MaxLength+ cKeyedFloat]
+			{
+				key = 0, 0.3
+				key = 100, 1.2
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MinSize+ cKeyedVec2]
+			{
+				key = 0, 0.25, 0.25
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MaxSize+ cKeyedVec2]
+			{
+				key = 0, 0.45, 0.45
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MinColor+ cKeyedArgb]
+			{
+				key = 0, "255,220,150,255"
+				key = 100, "255,220,150,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[MaxColor+ cKeyedArgb]
+			{
+				key = 0, "255,240,200,255"
+				key = 100, "255,240,200,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+		}
+	}
 }
 [Hit_70 : cEffectBase]
 {
@@ -402,8 +9281,195 @@
 	Priority = 1
 	MaxNum = 0
 	BoundingSphereRadius = -1
-	Duration = 0.5, 0.8
-	Loop = 0, 0
+	Duration = 2.5, 3
+	Loop = 1, 1
+
+	[SubEffectBases *]
+	{
+		[: cSEBImpact]
+		{
+			Name = Mark
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 1
+			ZSortShift = 0
+			Num = 1
+			PlaneDuration = 1, 1
+			MinDistance = 0.5
+			RollStart = 0, 360
+			RollSpeed = 0, 0
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = SPRITE.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 7
+				UVColumn = 4
+				UVRow = 4
+			}
+			[Density+ cKeyedFloat]
+			{
+				key = 0, 100
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[DurationFactor+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MinTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MaxTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MinSize+ cKeyedVec2]
+			{
+				key = 0, 0.25, 0.25
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MaxSize+ cKeyedVec2]
+			{
+				key = 0, 0.35, 0.35
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MinColor+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,230"
+				key = 70, "255,255,255,200"
+				key = 100, "255,255,255,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[MaxColor+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,230"
+				key = 70, "255,255,255,200"
+				key = 100, "255,255,255,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+		}
+		[: cSEBSprite]
+		{
+			Name = Flash
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 0.12
+			ZSortShift = 0
+			RollStart = 0, 360
+			RollSpeed = 0, 0
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,230,160,255"
+				key = 100, "255,230,160,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = ADD.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 4
+				UVColumn = 4
+				UVRow = 4
+			}
+			[TextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Size+ cKeyedVec2]
+			{
+				key = 0, 0.36, 0.36
+				key = 100, 0.6, 0.6
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+		}
+	}
 }
 [Hit_71 : cEffectBase]
 {
@@ -413,8 +9479,195 @@
 	Priority = 1
 	MaxNum = 0
 	BoundingSphereRadius = -1
-	Duration = 0.5, 0.8
-	Loop = 0, 0
+	Duration = 2.5, 3
+	Loop = 1, 1
+
+	[SubEffectBases *]
+	{
+		[: cSEBImpact]
+		{
+			Name = Mark
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 1
+			ZSortShift = 0
+			Num = 1
+			PlaneDuration = 1, 1
+			MinDistance = 0.5
+			RollStart = 0, 360
+			RollSpeed = 0, 0
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = SPRITE.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 7
+				UVColumn = 4
+				UVRow = 4
+			}
+			[Density+ cKeyedFloat]
+			{
+				key = 0, 100
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[DurationFactor+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MinTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MaxTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MinSize+ cKeyedVec2]
+			{
+				key = 0, 0.25, 0.25
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MaxSize+ cKeyedVec2]
+			{
+				key = 0, 0.35, 0.35
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MinColor+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,230"
+				key = 70, "255,255,255,200"
+				key = 100, "255,255,255,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[MaxColor+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,230"
+				key = 70, "255,255,255,200"
+				key = 100, "255,255,255,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+		}
+		[: cSEBSprite]
+		{
+			Name = Flash
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 0.12
+			ZSortShift = 0
+			RollStart = 0, 360
+			RollSpeed = 0, 0
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,230,160,255"
+				key = 100, "255,230,160,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = ADD.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 4
+				UVColumn = 4
+				UVRow = 4
+			}
+			[TextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Size+ cKeyedVec2]
+			{
+				key = 0, 0.36, 0.36
+				key = 100, 0.6, 0.6
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+		}
+	}
 }
 [Hit_72 : cEffectBase]
 {
@@ -424,8 +9677,329 @@
 	Priority = 1
 	MaxNum = 0
 	BoundingSphereRadius = -1
-	Duration = 0.5, 0.8
-	Loop = 0, 0
+	Duration = 2.5, 3
+	Loop = 1, 1
+
+	[SubEffectBases *]
+	{
+		[: cSEBImpact]
+		{
+			Name = Mark
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 1
+			ZSortShift = 0
+			Num = 1
+			PlaneDuration = 1, 1
+			MinDistance = 0.5
+			RollStart = 0, 360
+			RollSpeed = 0, 0
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = SPRITE.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 6
+				UVColumn = 4
+				UVRow = 4
+			}
+			[Density+ cKeyedFloat]
+			{
+				key = 0, 100
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[DurationFactor+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MinTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MaxTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MinSize+ cKeyedVec2]
+			{
+				key = 0, 0.9, 0.9
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MaxSize+ cKeyedVec2]
+			{
+				key = 0, 1.2, 1.2
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MinColor+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,230"
+				key = 70, "255,255,255,200"
+				key = 100, "255,255,255,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[MaxColor+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,230"
+				key = 70, "255,255,255,200"
+				key = 100, "255,255,255,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+		}
+		[: cSEBSprite]
+		{
+			Name = Flash
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 0.12
+			ZSortShift = 0
+			RollStart = 0, 360
+			RollSpeed = 0, 0
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,230,160,255"
+				key = 100, "255,230,160,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = ADD.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 4
+				UVColumn = 4
+				UVRow = 4
+			}
+			[TextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Size+ cKeyedVec2]
+			{
+				key = 0, 0.96, 0.96
+				key = 100, 1.6, 1.6
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+		}
+		[: cSEBFastEmitterSpray]
+		{
+			Name = Sparks
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 0.25
+			EnableSort = 0
+			Num = 10
+			ZSortShift = 0
+			RollStart = 0, 360
+			RollSpeed = -90, 90
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = ADD.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 5
+				UVColumn = 4
+				UVRow = 4
+			}
+			[MinTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MaxTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MinRadius+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MaxRadius+ cKeyedFloat]
+			{
+				key = 0, 0.3
+				key = 100, 0.8
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MinLength+ cKeyedFloat]
+			{
+				key = 0, 0
+				key = 100, 0.4
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MaxLength+ cKeyedFloat]
+			{
+				key = 0, 0.3
+				key = 100, 1.2
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MinSize+ cKeyedVec2]
+			{
+				key = 0, 0.25, 0.25
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MaxSize+ cKeyedVec2]
+			{
+				key = 0, 0.45, 0.45
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MinColor+ cKeyedArgb]
+			{
+				key = 0, "255,220,150,255"
+				key = 100, "255,220,150,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[MaxColor+ cKeyedArgb]
+			{
+				key = 0, "255,240,200,255"
+				key = 100, "255,240,200,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+		}
+	}
 }
 [Hit_73 : cEffectBase]
 {
@@ -435,8 +10009,329 @@
 	Priority = 1
 	MaxNum = 0
 	BoundingSphereRadius = -1
-	Duration = 0.5, 0.8
-	Loop = 0, 0
+	Duration = 2.5, 3
+	Loop = 1, 1
+
+	[SubEffectBases *]
+	{
+		[: cSEBImpact]
+		{
+			Name = Mark
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 1
+			ZSortShift = 0
+			Num = 1
+			PlaneDuration = 1, 1
+			MinDistance = 0.5
+			RollStart = 0, 360
+			RollSpeed = 0, 0
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = SPRITE.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 6
+				UVColumn = 4
+				UVRow = 4
+			}
+			[Density+ cKeyedFloat]
+			{
+				key = 0, 100
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[DurationFactor+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MinTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MaxTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MinSize+ cKeyedVec2]
+			{
+				key = 0, 0.9, 0.9
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MaxSize+ cKeyedVec2]
+			{
+				key = 0, 1.2, 1.2
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MinColor+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,230"
+				key = 70, "255,255,255,200"
+				key = 100, "255,255,255,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[MaxColor+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,230"
+				key = 70, "255,255,255,200"
+				key = 100, "255,255,255,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+		}
+		[: cSEBSprite]
+		{
+			Name = Flash
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 0.12
+			ZSortShift = 0
+			RollStart = 0, 360
+			RollSpeed = 0, 0
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,230,160,255"
+				key = 100, "255,230,160,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = ADD.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 4
+				UVColumn = 4
+				UVRow = 4
+			}
+			[TextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Size+ cKeyedVec2]
+			{
+				key = 0, 0.96, 0.96
+				key = 100, 1.6, 1.6
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+		}
+		[: cSEBFastEmitterSpray]
+		{
+			Name = Sparks
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 0.25
+			EnableSort = 0
+			Num = 10
+			ZSortShift = 0
+			RollStart = 0, 360
+			RollSpeed = -90, 90
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = ADD.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 5
+				UVColumn = 4
+				UVRow = 4
+			}
+			[MinTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MaxTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MinRadius+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MaxRadius+ cKeyedFloat]
+			{
+				key = 0, 0.3
+				key = 100, 0.8
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MinLength+ cKeyedFloat]
+			{
+				key = 0, 0
+				key = 100, 0.4
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MaxLength+ cKeyedFloat]
+			{
+				key = 0, 0.3
+				key = 100, 1.2
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MinSize+ cKeyedVec2]
+			{
+				key = 0, 0.25, 0.25
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MaxSize+ cKeyedVec2]
+			{
+				key = 0, 0.45, 0.45
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MinColor+ cKeyedArgb]
+			{
+				key = 0, "255,220,150,255"
+				key = 100, "255,220,150,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[MaxColor+ cKeyedArgb]
+			{
+				key = 0, "255,240,200,255"
+				key = 100, "255,240,200,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+		}
+	}
 }
 [Hit_80 : cEffectBase]
 {
@@ -446,8 +10341,195 @@
 	Priority = 1
 	MaxNum = 0
 	BoundingSphereRadius = -1
-	Duration = 0.5, 0.8
-	Loop = 0, 0
+	Duration = 2.5, 3
+	Loop = 1, 1
+
+	[SubEffectBases *]
+	{
+		[: cSEBImpact]
+		{
+			Name = Mark
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 1
+			ZSortShift = 0
+			Num = 1
+			PlaneDuration = 1, 1
+			MinDistance = 0.5
+			RollStart = 0, 360
+			RollSpeed = 0, 0
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = SPRITE.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 7
+				UVColumn = 4
+				UVRow = 4
+			}
+			[Density+ cKeyedFloat]
+			{
+				key = 0, 100
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[DurationFactor+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MinTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MaxTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MinSize+ cKeyedVec2]
+			{
+				key = 0, 0.25, 0.25
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MaxSize+ cKeyedVec2]
+			{
+				key = 0, 0.35, 0.35
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MinColor+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,230"
+				key = 70, "255,255,255,200"
+				key = 100, "255,255,255,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[MaxColor+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,230"
+				key = 70, "255,255,255,200"
+				key = 100, "255,255,255,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+		}
+		[: cSEBSprite]
+		{
+			Name = Flash
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 0.12
+			ZSortShift = 0
+			RollStart = 0, 360
+			RollSpeed = 0, 0
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,230,160,255"
+				key = 100, "255,230,160,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = ADD.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 4
+				UVColumn = 4
+				UVRow = 4
+			}
+			[TextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Size+ cKeyedVec2]
+			{
+				key = 0, 0.36, 0.36
+				key = 100, 0.6, 0.6
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+		}
+	}
 }
 [Hit_81 : cEffectBase]
 {
@@ -457,8 +10539,195 @@
 	Priority = 1
 	MaxNum = 0
 	BoundingSphereRadius = -1
-	Duration = 0.5, 0.8
-	Loop = 0, 0
+	Duration = 2.5, 3
+	Loop = 1, 1
+
+	[SubEffectBases *]
+	{
+		[: cSEBImpact]
+		{
+			Name = Mark
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 1
+			ZSortShift = 0
+			Num = 1
+			PlaneDuration = 1, 1
+			MinDistance = 0.5
+			RollStart = 0, 360
+			RollSpeed = 0, 0
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = SPRITE.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 7
+				UVColumn = 4
+				UVRow = 4
+			}
+			[Density+ cKeyedFloat]
+			{
+				key = 0, 100
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[DurationFactor+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MinTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MaxTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MinSize+ cKeyedVec2]
+			{
+				key = 0, 0.25, 0.25
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MaxSize+ cKeyedVec2]
+			{
+				key = 0, 0.35, 0.35
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MinColor+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,230"
+				key = 70, "255,255,255,200"
+				key = 100, "255,255,255,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[MaxColor+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,230"
+				key = 70, "255,255,255,200"
+				key = 100, "255,255,255,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+		}
+		[: cSEBSprite]
+		{
+			Name = Flash
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 0.12
+			ZSortShift = 0
+			RollStart = 0, 360
+			RollSpeed = 0, 0
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,230,160,255"
+				key = 100, "255,230,160,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = ADD.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 4
+				UVColumn = 4
+				UVRow = 4
+			}
+			[TextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Size+ cKeyedVec2]
+			{
+				key = 0, 0.36, 0.36
+				key = 100, 0.6, 0.6
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+		}
+	}
 }
 [Hit_82 : cEffectBase]
 {
@@ -468,8 +10737,329 @@
 	Priority = 1
 	MaxNum = 0
 	BoundingSphereRadius = -1
-	Duration = 0.5, 0.8
-	Loop = 0, 0
+	Duration = 2.5, 3
+	Loop = 1, 1
+
+	[SubEffectBases *]
+	{
+		[: cSEBImpact]
+		{
+			Name = Mark
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 1
+			ZSortShift = 0
+			Num = 1
+			PlaneDuration = 1, 1
+			MinDistance = 0.5
+			RollStart = 0, 360
+			RollSpeed = 0, 0
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = SPRITE.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 6
+				UVColumn = 4
+				UVRow = 4
+			}
+			[Density+ cKeyedFloat]
+			{
+				key = 0, 100
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[DurationFactor+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MinTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MaxTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MinSize+ cKeyedVec2]
+			{
+				key = 0, 0.9, 0.9
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MaxSize+ cKeyedVec2]
+			{
+				key = 0, 1.2, 1.2
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MinColor+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,230"
+				key = 70, "255,255,255,200"
+				key = 100, "255,255,255,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[MaxColor+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,230"
+				key = 70, "255,255,255,200"
+				key = 100, "255,255,255,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+		}
+		[: cSEBSprite]
+		{
+			Name = Flash
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 0.12
+			ZSortShift = 0
+			RollStart = 0, 360
+			RollSpeed = 0, 0
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,230,160,255"
+				key = 100, "255,230,160,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = ADD.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 4
+				UVColumn = 4
+				UVRow = 4
+			}
+			[TextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Size+ cKeyedVec2]
+			{
+				key = 0, 0.96, 0.96
+				key = 100, 1.6, 1.6
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+		}
+		[: cSEBFastEmitterSpray]
+		{
+			Name = Sparks
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 0.25
+			EnableSort = 0
+			Num = 10
+			ZSortShift = 0
+			RollStart = 0, 360
+			RollSpeed = -90, 90
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = ADD.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 5
+				UVColumn = 4
+				UVRow = 4
+			}
+			[MinTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MaxTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MinRadius+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MaxRadius+ cKeyedFloat]
+			{
+				key = 0, 0.3
+				key = 100, 0.8
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MinLength+ cKeyedFloat]
+			{
+				key = 0, 0
+				key = 100, 0.4
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MaxLength+ cKeyedFloat]
+			{
+				key = 0, 0.3
+				key = 100, 1.2
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MinSize+ cKeyedVec2]
+			{
+				key = 0, 0.25, 0.25
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MaxSize+ cKeyedVec2]
+			{
+				key = 0, 0.45, 0.45
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MinColor+ cKeyedArgb]
+			{
+				key = 0, "255,220,150,255"
+				key = 100, "255,220,150,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[MaxColor+ cKeyedArgb]
+			{
+				key = 0, "255,240,200,255"
+				key = 100, "255,240,200,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+		}
+	}
 }
 [Hit_83 : cEffectBase]
 {
@@ -479,8 +11069,329 @@
 	Priority = 1
 	MaxNum = 0
 	BoundingSphereRadius = -1
-	Duration = 0.5, 0.8
-	Loop = 0, 0
+	Duration = 2.5, 3
+	Loop = 1, 1
+
+	[SubEffectBases *]
+	{
+		[: cSEBImpact]
+		{
+			Name = Mark
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 1
+			ZSortShift = 0
+			Num = 1
+			PlaneDuration = 1, 1
+			MinDistance = 0.5
+			RollStart = 0, 360
+			RollSpeed = 0, 0
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = SPRITE.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 6
+				UVColumn = 4
+				UVRow = 4
+			}
+			[Density+ cKeyedFloat]
+			{
+				key = 0, 100
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[DurationFactor+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MinTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MaxTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MinSize+ cKeyedVec2]
+			{
+				key = 0, 0.9, 0.9
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MaxSize+ cKeyedVec2]
+			{
+				key = 0, 1.2, 1.2
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MinColor+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,230"
+				key = 70, "255,255,255,200"
+				key = 100, "255,255,255,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[MaxColor+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,230"
+				key = 70, "255,255,255,200"
+				key = 100, "255,255,255,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+		}
+		[: cSEBSprite]
+		{
+			Name = Flash
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 0.12
+			ZSortShift = 0
+			RollStart = 0, 360
+			RollSpeed = 0, 0
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,230,160,255"
+				key = 100, "255,230,160,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = ADD.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 4
+				UVColumn = 4
+				UVRow = 4
+			}
+			[TextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Size+ cKeyedVec2]
+			{
+				key = 0, 0.96, 0.96
+				key = 100, 1.6, 1.6
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+		}
+		[: cSEBFastEmitterSpray]
+		{
+			Name = Sparks
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 0.25
+			EnableSort = 0
+			Num = 10
+			ZSortShift = 0
+			RollStart = 0, 360
+			RollSpeed = -90, 90
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = ADD.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 5
+				UVColumn = 4
+				UVRow = 4
+			}
+			[MinTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MaxTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MinRadius+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MaxRadius+ cKeyedFloat]
+			{
+				key = 0, 0.3
+				key = 100, 0.8
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MinLength+ cKeyedFloat]
+			{
+				key = 0, 0
+				key = 100, 0.4
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MaxLength+ cKeyedFloat]
+			{
+				key = 0, 0.3
+				key = 100, 1.2
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MinSize+ cKeyedVec2]
+			{
+				key = 0, 0.25, 0.25
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MaxSize+ cKeyedVec2]
+			{
+				key = 0, 0.45, 0.45
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MinColor+ cKeyedArgb]
+			{
+				key = 0, "255,220,150,255"
+				key = 100, "255,220,150,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[MaxColor+ cKeyedArgb]
+			{
+				key = 0, "255,240,200,255"
+				key = 100, "255,240,200,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+		}
+	}
 }
 [Hit_90 : cEffectBase]
 {
@@ -490,8 +11401,195 @@
 	Priority = 1
 	MaxNum = 0
 	BoundingSphereRadius = -1
-	Duration = 0.5, 0.8
-	Loop = 0, 0
+	Duration = 2.5, 3
+	Loop = 1, 1
+
+	[SubEffectBases *]
+	{
+		[: cSEBImpact]
+		{
+			Name = Mark
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 1
+			ZSortShift = 0
+			Num = 1
+			PlaneDuration = 1, 1
+			MinDistance = 0.5
+			RollStart = 0, 360
+			RollSpeed = 0, 0
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = SPRITE.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 7
+				UVColumn = 4
+				UVRow = 4
+			}
+			[Density+ cKeyedFloat]
+			{
+				key = 0, 100
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[DurationFactor+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MinTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MaxTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MinSize+ cKeyedVec2]
+			{
+				key = 0, 0.25, 0.25
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MaxSize+ cKeyedVec2]
+			{
+				key = 0, 0.35, 0.35
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MinColor+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,230"
+				key = 70, "255,255,255,200"
+				key = 100, "255,255,255,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[MaxColor+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,230"
+				key = 70, "255,255,255,200"
+				key = 100, "255,255,255,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+		}
+		[: cSEBSprite]
+		{
+			Name = Flash
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 0.12
+			ZSortShift = 0
+			RollStart = 0, 360
+			RollSpeed = 0, 0
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,230,160,255"
+				key = 100, "255,230,160,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = ADD.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 4
+				UVColumn = 4
+				UVRow = 4
+			}
+			[TextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Size+ cKeyedVec2]
+			{
+				key = 0, 0.36, 0.36
+				key = 100, 0.6, 0.6
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+		}
+	}
 }
 [Hit_91 : cEffectBase]
 {
@@ -501,8 +11599,195 @@
 	Priority = 1
 	MaxNum = 0
 	BoundingSphereRadius = -1
-	Duration = 0.5, 0.8
-	Loop = 0, 0
+	Duration = 2.5, 3
+	Loop = 1, 1
+
+	[SubEffectBases *]
+	{
+		[: cSEBImpact]
+		{
+			Name = Mark
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 1
+			ZSortShift = 0
+			Num = 1
+			PlaneDuration = 1, 1
+			MinDistance = 0.5
+			RollStart = 0, 360
+			RollSpeed = 0, 0
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = SPRITE.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 7
+				UVColumn = 4
+				UVRow = 4
+			}
+			[Density+ cKeyedFloat]
+			{
+				key = 0, 100
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[DurationFactor+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MinTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MaxTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MinSize+ cKeyedVec2]
+			{
+				key = 0, 0.25, 0.25
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MaxSize+ cKeyedVec2]
+			{
+				key = 0, 0.35, 0.35
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MinColor+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,230"
+				key = 70, "255,255,255,200"
+				key = 100, "255,255,255,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[MaxColor+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,230"
+				key = 70, "255,255,255,200"
+				key = 100, "255,255,255,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+		}
+		[: cSEBSprite]
+		{
+			Name = Flash
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 0.12
+			ZSortShift = 0
+			RollStart = 0, 360
+			RollSpeed = 0, 0
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,230,160,255"
+				key = 100, "255,230,160,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = ADD.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 4
+				UVColumn = 4
+				UVRow = 4
+			}
+			[TextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Size+ cKeyedVec2]
+			{
+				key = 0, 0.36, 0.36
+				key = 100, 0.6, 0.6
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+		}
+	}
 }
 [Hit_92 : cEffectBase]
 {
@@ -512,8 +11797,329 @@
 	Priority = 1
 	MaxNum = 0
 	BoundingSphereRadius = -1
-	Duration = 0.5, 0.8
-	Loop = 0, 0
+	Duration = 2.5, 3
+	Loop = 1, 1
+
+	[SubEffectBases *]
+	{
+		[: cSEBImpact]
+		{
+			Name = Mark
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 1
+			ZSortShift = 0
+			Num = 1
+			PlaneDuration = 1, 1
+			MinDistance = 0.5
+			RollStart = 0, 360
+			RollSpeed = 0, 0
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = SPRITE.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 6
+				UVColumn = 4
+				UVRow = 4
+			}
+			[Density+ cKeyedFloat]
+			{
+				key = 0, 100
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[DurationFactor+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MinTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MaxTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MinSize+ cKeyedVec2]
+			{
+				key = 0, 0.9, 0.9
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MaxSize+ cKeyedVec2]
+			{
+				key = 0, 1.2, 1.2
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MinColor+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,230"
+				key = 70, "255,255,255,200"
+				key = 100, "255,255,255,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[MaxColor+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,230"
+				key = 70, "255,255,255,200"
+				key = 100, "255,255,255,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+		}
+		[: cSEBSprite]
+		{
+			Name = Flash
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 0.12
+			ZSortShift = 0
+			RollStart = 0, 360
+			RollSpeed = 0, 0
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,230,160,255"
+				key = 100, "255,230,160,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = ADD.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 4
+				UVColumn = 4
+				UVRow = 4
+			}
+			[TextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Size+ cKeyedVec2]
+			{
+				key = 0, 0.96, 0.96
+				key = 100, 1.6, 1.6
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+		}
+		[: cSEBFastEmitterSpray]
+		{
+			Name = Sparks
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 0.25
+			EnableSort = 0
+			Num = 10
+			ZSortShift = 0
+			RollStart = 0, 360
+			RollSpeed = -90, 90
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = ADD.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 5
+				UVColumn = 4
+				UVRow = 4
+			}
+			[MinTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MaxTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MinRadius+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MaxRadius+ cKeyedFloat]
+			{
+				key = 0, 0.3
+				key = 100, 0.8
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MinLength+ cKeyedFloat]
+			{
+				key = 0, 0
+				key = 100, 0.4
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MaxLength+ cKeyedFloat]
+			{
+				key = 0, 0.3
+				key = 100, 1.2
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MinSize+ cKeyedVec2]
+			{
+				key = 0, 0.25, 0.25
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MaxSize+ cKeyedVec2]
+			{
+				key = 0, 0.45, 0.45
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MinColor+ cKeyedArgb]
+			{
+				key = 0, "255,220,150,255"
+				key = 100, "255,220,150,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[MaxColor+ cKeyedArgb]
+			{
+				key = 0, "255,240,200,255"
+				key = 100, "255,240,200,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+		}
+	}
 }
 [Hit_93 : cEffectBase]
 {
@@ -523,6 +12129,327 @@
 	Priority = 1
 	MaxNum = 0
 	BoundingSphereRadius = -1
-	Duration = 0.5, 0.8
-	Loop = 0, 0
+	Duration = 2.5, 3
+	Loop = 1, 1
+
+	[SubEffectBases *]
+	{
+		[: cSEBImpact]
+		{
+			Name = Mark
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 1
+			ZSortShift = 0
+			Num = 1
+			PlaneDuration = 1, 1
+			MinDistance = 0.5
+			RollStart = 0, 360
+			RollSpeed = 0, 0
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = SPRITE.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 6
+				UVColumn = 4
+				UVRow = 4
+			}
+			[Density+ cKeyedFloat]
+			{
+				key = 0, 100
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[DurationFactor+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MinTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MaxTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MinSize+ cKeyedVec2]
+			{
+				key = 0, 0.9, 0.9
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MaxSize+ cKeyedVec2]
+			{
+				key = 0, 1.2, 1.2
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MinColor+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,230"
+				key = 70, "255,255,255,200"
+				key = 100, "255,255,255,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[MaxColor+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,230"
+				key = 70, "255,255,255,200"
+				key = 100, "255,255,255,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+		}
+		[: cSEBSprite]
+		{
+			Name = Flash
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 0.12
+			ZSortShift = 0
+			RollStart = 0, 360
+			RollSpeed = 0, 0
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,230,160,255"
+				key = 100, "255,230,160,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = ADD.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 4
+				UVColumn = 4
+				UVRow = 4
+			}
+			[TextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Size+ cKeyedVec2]
+			{
+				key = 0, 0.96, 0.96
+				key = 100, 1.6, 1.6
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+		}
+		[: cSEBFastEmitterSpray]
+		{
+			Name = Sparks
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 0.25
+			EnableSort = 0
+			Num = 10
+			ZSortShift = 0
+			RollStart = 0, 360
+			RollSpeed = -90, 90
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = ADD.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 5
+				UVColumn = 4
+				UVRow = 4
+			}
+			[MinTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MaxTextureIndex+ cKeyedFloat]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[MinRadius+ cKeyedFloat]
+			{
+				key = 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MaxRadius+ cKeyedFloat]
+			{
+				key = 0, 0.3
+				key = 100, 0.8
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MinLength+ cKeyedFloat]
+			{
+				key = 0, 0
+				key = 100, 0.4
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MaxLength+ cKeyedFloat]
+			{
+				key = 0, 0.3
+				key = 100, 1.2
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MinSize+ cKeyedVec2]
+			{
+				key = 0, 0.25, 0.25
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MaxSize+ cKeyedVec2]
+			{
+				key = 0, 0.45, 0.45
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[MinColor+ cKeyedArgb]
+			{
+				key = 0, "255,220,150,255"
+				key = 100, "255,220,150,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[MaxColor+ cKeyedArgb]
+			{
+				key = 0, "255,240,200,255"
+				key = 100, "255,240,200,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+		}
+	}
 }

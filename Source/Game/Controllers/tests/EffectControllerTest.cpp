@@ -64,7 +64,7 @@ protected:
             if (server->FindEffectBase(name) == nullptr)
             {
                 auto* effect = new cEffectBase(name);
-                effect->SetLoop(tVec2(1.0f, 0.0f));
+                effect->SetLoop(tVec2(0.0f, 1.0f)); // a loop start below 1 loops
                 server->AddEffectBase(effect);
             }
         for (const char* name : {"Blast", "Crash", "Flash", "Spark"})

@@ -34,7 +34,8 @@ protected:
         {
             auto* effectBase = new cEffectBase(name);
             effectBase->SetDuration({1.0f, 1.0f});
-            effectBase->SetLoop({std::string(name) == "Burning" ? 1.0f : 0.0f, 0.0f});
+            // "Burning" loops: its loop window starts below 1.
+            effectBase->SetLoop({std::string(name) == "Burning" ? 0.0f : 1.0f, 1.0f});
             cEffectServer::GetInstance()->AddEffectBase(effectBase);
         }
         SetEffectPoolWorld(&m_View);

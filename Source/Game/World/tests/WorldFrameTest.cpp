@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Libs/Engine/Effects/EffectServer.h"
 #include "Libs/Engine/Cameras/CameraController.h"
 #include "Libs/Engine/Cameras/CameraKeyframer.h"
 #include "Libs/Engine/World/WorldRegistry.h"
@@ -116,9 +117,11 @@ TEST_F(WorldFrame, TheFrameUpdateRunsItsStepsInOrder)
         "GadgetManager.Update", "ShadowLight",        "DebugLine",       "Lights",
         "RangeSight.Update",    "RangePrimary.Update", "RangeSecondary.Update", "IconMove.Update",
         "IconAttack.Update",    "IconAirStrike.Update", "IconRecon.Update", "IconArtillery.Update",
-        "RangeManager.Update",  "Effects.Update",      "Effects.Draw",    "RecordingTimer",
+        "RangeManager.Update",  "RecordingTimer",
     };
     EXPECT_EQ(GetWorldSeamLog(), expected);
+    // The effect server's frame ran on the "AnimLogic" clock.
+    EXPECT_EQ(cEffectServer::GetInstance()->GetClock(), GetTimeManager()->GetTime(kAnimLogicDomain));
     world.DestroyContents();
 }
 

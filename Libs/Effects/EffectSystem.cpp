@@ -1,0 +1,639 @@
+#include "Libs/Effects/EffectSystem.h"
+
+#include <cmath>
+
+#include "Libs/Effects/SubEffect.h"
+#include "Libs/Objects/Attribute.h"
+#include "Libs/Objects/ClassDescriptor.h"
+#include "Libs/Objects/InfArchive.h"
+#include "Libs/Objects/InfFile.h"
+#include "Libs/Objects/MessageParameter.h"
+#include "Libs/Objects/MessageRouter.h"
+#include "Libs/Objects/Property.h"
+#include "Libs/Objects/Scheduler.h"
+#include "Libs/Objects/Setting.h"
+#include "Libs/Objects/Settings.h"
+#include "Libs/Runtime/Exception.h"
+#include "Libs/Runtime/File.h"
+#include "Libs/Scene/TCamera.h"
+#include "Libs/Scene/Viewport.h"
+#include "Platform/System/DebugOutput.h"
+
+namespace
+{
+const char* const kServerClock = "EffectSystem";
+const char* const kTemplateClass = " : cEffectBase";
+
+void Report(const cString& text)
+{
+    Platform::DebugOutput((cString("cEffectSystem: ") + text + "\n").GetText());
+}
+
+float ClampUnit(float v) { return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f; }
+
+bool SameNameNoCase(const cString& a, const cString& b)
+{
+    return a.GetLength() == b.GetLength() && a.CompareNoCase(b) == 0;
+}
+} // namespace
+
+// Templates
+
+cEffectSystemBase::cEffectSystemBase() : cEffectBase(cString("Unnamed")) {}
+
+cEffectSystemBase::~cEffectSystemBase()
+{
+    for (int32_t i = 0; i < m_SubEffectBases.GetCount(); ++i)
+        m_SubEffectBases[i]->Destroy();
+    m_SubEffectBases.SetCount(0);
+}
+
+void cEffectSystemBase::DescribeFrameworkProperties(cClassDescriptor& descriptor)
+{
+    using C = cEffectSystemBase;
+    if (descriptor.FindProperty("SubEffectBases") != nullptr)
+        return;
+    descriptor
+        .AddProperty(cProperty::InitObjectPtrList<&C::GetSubEffectBaseCount, &C::GetSubEffectBaseAt,
+                                                  &C::AddSubEffectBase, &C::RemoveSubEffectBaseAt,
+                                                  &C::SwapSubEffectBases>("SubEffectBases"))
+        ->SetAttribute(kAttributeRequiredClass, new cClassAttribute("cSubEffectBase"));
+}
+
+void cEffectSystemBase::SetName(const cString& name)
+{
+    cEffectBase::SetName(SubEffects::MapName(name));
+}
+
+void cEffectSystemBase::SetPriority(int32_t priority)
+{
+    cEffectBase::SetPriority(priority < 1 ? 1 : priority);
+}
+
+void cEffectSystemBase::SetDuration(const tVec2& range)
+{
+    if (range.x < range.y)
+    {
+        if (range.y != 0.0f)
+            cEffectBase::SetDuration(range);
+    }
+    else if (range.x != 0.0f)
+        cEffectBase::SetDuration(tVec2(range.y, range.x));
+    // The effect editor listens for every change, refused or not.
+    if (GetMessageManager() != nullptr)
+    {
+        tMessageParameter<int32_t> empty(0);
+        GetMessageManager()->Dispatch(this, int32_t(cEffectSystem::GetClassDescriptor()->GetClassId()), 0, cString(),
+                                      &empty);
+    }
+}
+
+void cEffectSystemBase::SetLoop(const tVec2& loop)
+{
+    const float a = ClampUnit(loop.x);
+    const float b = ClampUnit(loop.y);
+    cEffectBase::SetLoop(a <= b ? tVec2(a, b) : tVec2(b, a));
+}
+
+cEffect* cEffectSystemBase::CreateEffect()
+{
+    return new cEffectSystemEffect(this);
+}
+
+bool cEffectSystemBase::References(const cObject* object) const
+{
+    if (object == this)
+        return true;
+    for (int32_t i = 0; i < m_SubEffectBases.GetCount(); ++i)
+        if (m_SubEffectBases[i]->References(object))
+            return true;
+    return false;
+}
+
+cSubEffectBase* cEffectSystemBase::GetSubEffectBaseAt(int32_t index) const
+{
+    return m_SubEffectBases.IsValidIndex(index) ? m_SubEffectBases[index] : nullptr;
+}
+
+void cEffectSystemBase::AddSubEffectBase(cObject* subEffectBase, int32_t index)
+{
+    if (subEffectBase == nullptr)
+        return;
+    auto* part = dynamic_cast<cSubEffectBase*>(subEffectBase);
+    if (part == nullptr)
+    {
+        Report(GetName() + ": a " + subEffectBase->GetDescriptor()->GetName() + " is no sub-effect; left out");
+        subEffectBase->Destroy();
+        return;
+    }
+    if (index < 0 || index > m_SubEffectBases.GetCount())
+        index = m_SubEffectBases.GetCount();
+    m_SubEffectBases.Insert(part, index);
+}
+
+void cEffectSystemBase::RemoveSubEffectBaseAt(int32_t index)
+{
+    if (!m_SubEffectBases.IsValidIndex(index))
+        return;
+    cSubEffectBase* part = m_SubEffectBases[index];
+    m_SubEffectBases.RemoveAt(index);
+    part->Destroy();
+}
+
+void cEffectSystemBase::SwapSubEffectBases(int32_t first, int32_t second)
+{
+    if (!m_SubEffectBases.IsValidIndex(first) || !m_SubEffectBases.IsValidIndex(second))
+        return;
+    cSubEffectBase* kept = m_SubEffectBases[first];
+    m_SubEffectBases[first] = m_SubEffectBases[second];
+    m_SubEffectBases[second] = kept;
+}
+
+// Live effects
+
+cEffectSystemEffect::cEffectSystemEffect(cEffectSystemBase* effectBase) : cEffect(effectBase)
+{
+    if (effectBase == nullptr)
+        return;
+    const cString& refTime = effectBase->GetRefTime();
+    m_UsesServerClock = refTime.Compare(kServerClock) == 0;
+    for (int32_t i = 0; i < effectBase->GetSubEffectBaseCount(); ++i)
+        if (cSubEffect* part = effectBase->GetSubEffectBaseAt(i)->CreateSubEffect(this))
+            m_SubEffects.Add(part);
+}
+
+cEffectSystemEffect::~cEffectSystemEffect()
+{
+    for (int32_t i = 0; i < m_SubEffects.GetCount(); ++i)
+        delete m_SubEffects[i];
+    m_SubEffects.SetCount(0);
+}
+
+cEffectSystemBase* cEffectSystemEffect::GetSystemBase() const
+{
+    return static_cast<cEffectSystemBase*>(GetTemplate());
+}
+
+cTNode* cEffectSystemEffect::GetOwnerNode() const
+{
+    return dynamic_cast<cTNode*>(GetNode().Get());
+}
+
+float cEffectSystemEffect::OwnClock(float t) const
+{
+    cEffectSystem* system = cEffectSystem::GetSystem();
+    const bool editor = system != nullptr && system->GetEditorMode();
+    if (editor || m_UsesServerClock || GetTemplate() == nullptr)
+        return t;
+    return GetTimeManager()->GetTime(GetTemplate()->GetRefTime());
+}
+
+void cEffectSystemEffect::Reset()
+{
+    cEffect::Reset();
+    m_Updated = false;
+    // The parts' templates went with the effect's template.
+    if (GetTemplate() == nullptr)
+        return;
+    for (int32_t i = 0; i < m_SubEffects.GetCount(); ++i)
+        m_SubEffects[i]->DoReset();
+}
+
+void cEffectSystemEffect::Start(float startTime)
+{
+    cEffectSystem* system = cEffectSystem::GetSystem();
+    const bool editor = system != nullptr && system->GetEditorMode();
+    float t = startTime;
+    if (!editor && !m_UsesServerClock && GetTemplate() != nullptr && system != nullptr)
+        t = startTime + GetTimeManager()->GetTime(GetTemplate()->GetRefTime()) - system->GetCurrentTime();
+    cEffect::Start(t);
+    if (GetTemplate() == nullptr)
+        return;
+    for (int32_t i = 0; i < m_SubEffects.GetCount(); ++i)
+        m_SubEffects[i]->Start();
+}
+
+void cEffectSystemEffect::Stop()
+{
+    cEffect::Stop();
+    if (GetTemplate() == nullptr)
+        return;
+    for (int32_t i = 0; i < m_SubEffects.GetCount(); ++i)
+        m_SubEffects[i]->Stop();
+}
+
+void cEffectSystemEffect::Kill()
+{
+    if (!IsActive())
+        return;
+    for (int32_t i = 0; i < m_SubEffects.GetCount() && GetTemplate() != nullptr; ++i)
+        m_SubEffects[i]->Kill();
+    cEffect::Kill();
+}
+
+bool cEffectSystemEffect::Update(float time, uint32_t color, float intensity)
+{
+    cEffectSystemBase* base = GetSystemBase();
+    if (base == nullptr)
+        return false;
+    cEffectSystem* system = cEffectSystem::GetSystem();
+    const bool editor = system != nullptr && system->GetEditorMode();
+    const float t = OwnClock(time);
+    // A file may give a duration of 0 (or one that is not a number): such an effect has run its course.
+    const float duration = m_Duration;
+    if (!(duration > 0.0f))
+        return false;
+    float elapsed = t - m_StartTime;
+    const float step = t - m_CurrentTime;
+    float p = elapsed / duration;
+    const float dp = step / duration;
+
+    const tVec2& loop = base->GetLoop();
+    if (!editor && loop.x < 1.0f && !m_StopRequested && p > loop.y)
+    {
+        if (loop.x == loop.y)
+            m_StartTime = t - duration * loop.x;
+        else
+        {
+            const float s = duration * loop.x;
+            const float length = duration * (loop.y - loop.x);
+            m_StartTime = t - (s + std::fmod(elapsed - s, length));
+        }
+        elapsed = t - m_StartTime;
+        p = elapsed / duration;
+    }
+    if (p > 1.0f)
+        return false;
+    m_Updated = false;
+    if (p < 0.0f || !IsVisible())
+        return true;
+
+    if (base->GetUseOwnerModel() && GetOwner() == nullptr && GetNode())
+        SetNode(nullptr);
+    tMatrix4 world = m_WorldMatrix;
+    if (cTNode* node = GetOwnerNode())
+        world = tMatrix4::Multiply(node->GetWorldMatrix(), m_WorldMatrix);
+
+    if (system != nullptr && system->GetCulling() && base->GetBoundingSphereRadius() >= 0.0f && system->GetCamera() &&
+        system->IsOutsideView(tVec3(world.m[12], world.m[13], world.m[14]), base->GetBoundingSphereRadius()))
+        return true;
+
+    const uint32_t partColor = SubEffects::ModulateColor(m_Color, color);
+    const float partIntensity = intensity * m_Intensity;
+    for (int32_t i = 0; i < m_SubEffects.GetCount(); ++i)
+    {
+        cSubEffect* part = m_SubEffects[i];
+        if (part->GetBase()->GetActive())
+            part->DoUpdate(elapsed, step, p, dp, world, partColor, partIntensity);
+    }
+    m_CurrentTime = t;
+    m_Updated = true;
+    return true;
+}
+
+void cEffectSystemEffect::Render()
+{
+    if (!IsVisible() || !m_Updated || GetTemplate() == nullptr)
+        return;
+    for (int32_t i = 0; i < m_SubEffects.GetCount(); ++i)
+    {
+        cSubEffect* part = m_SubEffects[i];
+        if (part->GetBase()->GetActive())
+            part->DoRender();
+    }
+}
+
+// The server
+
+void cEffectSystem::DescribeClass(cClassDescriptor& descriptor)
+{
+    using C = cEffectSystem;
+    descriptor.SetClassData(kClassDataDisplayName, new cNameAttribute("EffectSystem"));
+    descriptor.AddProperty(cProperty::InitInt<&C::GetEffectPriorityValue, &C::SetEffectPriorityValue>("EffectPriority"));
+    descriptor.AddProperty(cProperty::InitFloat<&C::GetParticleDetailValue, &C::SetParticleDetail>("ParticleDetail"));
+    descriptor.AddProperty(cProperty::InitBool<&C::GetVisible, &C::SetVisible>("Visible"));
+    descriptor.AddProperty(cProperty::InitFloat<&C::GetIntensity, &C::SetIntensity>("Intensity"))
+        ->SetAttribute(kAttributeLimits, new cMinMaxAttribute(0.0f, 1.0f));
+    descriptor.AddProperty(cProperty::InitColor<&C::GetColor, &C::SetColor>("Color"));
+    descriptor
+        .AddProperty(cProperty::InitObjectPtrList<&C::GetEffectBaseCountValue, &C::GetEffectBaseAtValue,
+                                                  &C::InsertEffectBase, &C::RemoveEffectBaseAt, &C::SwapEffectBases>(
+            "EffectBases"))
+        ->SetAttribute(kAttributeRequiredClass, new cClassAttribute("cEffectBase"));
+}
+
+QV_DEFINE_DESCRIPTOR(cEffectSystem, cReferencedObject, NotCreatable, &cEffectSystem::DescribeClass)
+
+cEffectSystem::cEffectSystem()
+{
+    m_EffectPriority = 1;
+}
+
+cEffectSystem::~cEffectSystem()
+{
+    for (int32_t i = 0; i < m_Events.GetCount(); ++i)
+        delete m_Events[i];
+    m_Events.SetCount(0);
+}
+
+cEffectSystem* cEffectSystem::GetSystem()
+{
+    return dynamic_cast<cEffectSystem*>(cEffectServer::GetInstance());
+}
+
+void cEffectSystem::InsertEffectBase(cObject* effectBase, int32_t index)
+{
+    auto* effect = dynamic_cast<cEffectBase*>(effectBase);
+    if (effect == nullptr)
+    {
+        if (effectBase != nullptr)
+            effectBase->Destroy();
+        return;
+    }
+    if (effect->GetName().IsEmpty())
+        effect->SetName(cString("Unnamed"));
+    if (index < 0 || index > m_Templates.GetCount())
+        index = m_Templates.GetCount();
+    m_Templates.Insert(effect, index);
+}
+
+void cEffectSystem::RemoveEffectBaseAt(int32_t index)
+{
+    if (!m_Templates.IsValidIndex(index))
+        return;
+    cEffectBase* effectBase = m_Templates[index];
+    m_Templates.RemoveAt(index);
+    effectBase->Destroy();
+}
+
+void cEffectSystem::SwapEffectBases(int32_t first, int32_t second)
+{
+    if (!m_Templates.IsValidIndex(first) || !m_Templates.IsValidIndex(second))
+        return;
+    cEffectBase* kept = m_Templates[first];
+    m_Templates[first] = m_Templates[second];
+    m_Templates[second] = kept;
+}
+
+void cEffectSystem::SetCamera(const tRefPtr<cTCamera>& camera)
+{
+    cEffectServer::SetCamera(camera);
+    m_PlanesValid = false;
+}
+
+void cEffectSystem::Update(float time)
+{
+    m_Clock = time;
+    m_FogColor = 0xFFFFFFFFu;
+    m_FogStart = 0;
+    m_FogDistance = 0.0f;
+    // The camera may have moved since the last frame.
+    m_PlanesValid = false;
+    if (!GetVisible())
+        return;
+    ++m_UpdateCount;
+    if (!m_EditorMode)
+    {
+        for (int32_t i = 0; i < m_LiveEffects.GetCount();)
+        {
+            cEffect* effect = m_LiveEffects[i];
+            if (effect->Update(time, m_Color, m_Intensity))
+            {
+                ++i;
+                continue;
+            }
+            SetEffectActive(*effect, false);
+            // The last entry takes the slot and runs next in the same pass.
+            m_LiveEffects.RemoveAtSwap(i);
+        }
+    }
+    for (int32_t i = 0; i < m_Events.GetCount();)
+    {
+        cEffectEvent* event = m_Events[i];
+        if (!(event->TriggerTime < m_Clock))
+        {
+            ++i;
+            continue;
+        }
+        m_Events.RemoveAtSwap(i);
+        event->Fire();
+        delete event;
+    }
+}
+
+void cEffectSystem::Render()
+{
+    if (!GetVisible() || m_EditorMode)
+        return;
+    for (int32_t i = 0; i < m_LiveEffects.GetCount(); ++i)
+        m_LiveEffects[i]->Render();
+}
+
+void cEffectSystem::AddEffectEvent(cEffectEvent* event, int32_t index)
+{
+    if (event == nullptr)
+        return;
+    if (index < 0 || index > m_Events.GetCount())
+        index = m_Events.GetCount();
+    m_Events.Insert(event, index);
+}
+
+void cEffectSystem::RemoveEffectEventAt(int32_t index)
+{
+    if (!m_Events.IsValidIndex(index))
+        return;
+    delete m_Events[index];
+    m_Events.RemoveAt(index);
+}
+
+void cEffectSystem::RemoveAllEffects()
+{
+    while (!m_Events.IsEmpty())
+        RemoveEffectEventAt(m_Events.GetCount() - 1);
+    cEffectServer::RemoveAllEffects();
+}
+
+void cEffectSystem::AddFogRequest(float distance, uint32_t color, float weight)
+{
+    if (!(weight > 0.0f))
+        return;
+    const float e = distance / weight;
+    float f = 1.0f;
+    if (m_FogDistance > 0.0f)
+    {
+        f = m_FogDistance / e;
+        f = f < 1.0f ? f : 1.0f;
+    }
+    // Whole words, not channel by channel: the blend of the two colours as numbers.
+    const double blended = (1.0 - double(f)) * double(int32_t(m_FogColor)) + double(f) * double(color);
+    m_FogColor = uint32_t(int64_t(blended));
+    m_FogDistance = e;
+    m_FogStart = 0;
+}
+
+void cEffectSystem::ComputeViewPlanes(cTCamera& camera)
+{
+    cTViewport viewport;
+    viewport.SetCamera(tRefPtr<cTCamera>(&camera));
+    const tVec3 eye = viewport.GetRayOrigin();
+    const tVec3 rays[4] = {viewport.GetPickRay(0.0f, 0.0f), viewport.GetPickRay(1.0f, 0.0f),
+                           viewport.GetPickRay(1.0f, 1.0f), viewport.GetPickRay(0.0f, 1.0f)};
+    const tVec3 forward = rays[0] + rays[1] + rays[2] + rays[3];
+    for (int32_t i = 0; i < 4; ++i)
+    {
+        tVec3 normal = rays[i].Cross(rays[(i + 1) % 4]).Normalized();
+        // Pointing into the view, whichever way the screen's corners turn.
+        if (normal.Dot(forward) < 0.0f)
+            normal = -normal;
+        m_PlaneNormals[i] = normal;
+        m_PlaneOffsets[i] = normal.Dot(eye);
+    }
+    m_PlanesValid = true;
+}
+
+bool cEffectSystem::IsOutsideView(const tVec3& centre, float radius)
+{
+    cTCamera* camera = GetCamera().Get();
+    if (camera == nullptr)
+        return false;
+    if (!m_PlanesValid)
+        ComputeViewPlanes(*camera);
+    for (int32_t i = 0; i < 4; ++i)
+        if (centre.Dot(m_PlaneNormals[i]) - m_PlaneOffsets[i] + radius < 0.0f)
+            return true;
+    return false;
+}
+
+// The effect file
+
+void cEffectSystem::ReadTree()
+{
+    cInfArchive archive;
+    cInfSection& root = m_Tree->GetRoot();
+    for (int32_t i = 0; i < root.GetSectionCount(); ++i)
+    {
+        cInfSection* section = root.GetSection(i);
+        cInfArchiveContext context{&archive, section, cInfArchiveContext::kReading};
+        cObject* object = archive.ReadRoot(context);
+        if (auto* effectBase = dynamic_cast<cEffectBase*>(object))
+        {
+            m_Templates.Add(effectBase);
+            continue;
+        }
+        Report(m_EffectFile + ": the section \"" + section->Name + "\" holds no effect template");
+        if (object != nullptr)
+            object->Destroy();
+    }
+    archive.DeleteUnclaimedObjects();
+}
+
+void cEffectSystem::LoadEffectFile(const cString& fileName)
+{
+    if (fileName.GetLength() == m_EffectFile.GetLength() && fileName == m_EffectFile)
+        return;
+    ClearEffectBases();
+    m_EffectFile = fileName;
+    ++m_EffectFileLoads;
+    if (fileName.IsEmpty() || !FileExists(fileName))
+        return;
+    try
+    {
+        m_Tree = std::make_unique<cInfFile>(fileName);
+        ReadTree();
+    }
+    catch (cException* exception)
+    {
+        // The templates read before the fault are kept.
+        Report(cString("cannot read ") + fileName + ": " + exception->GetText());
+        delete exception;
+        m_Tree.reset();
+    }
+}
+
+void cEffectSystem::SaveEffectFile(const cString& fileName)
+{
+    if (!m_EditorMode)
+        return;
+    m_EffectFile = fileName;
+    if (fileName.IsEmpty())
+        return;
+    m_Tree = std::make_unique<cInfFile>();
+    cInfArchive archive;
+    cInfArchiveContext context{&archive, &m_Tree->GetRoot(), cInfArchiveContext::kWriting};
+    for (int32_t i = 0; i < m_Templates.GetCount(); ++i)
+        archive.WriteNamed(context, m_Templates[i], m_Templates[i]->GetName());
+    const cSetting* setting = GetSettings() != nullptr ? GetSettings()->FindSetting("GameEngine", "BinaryInfFiles") : nullptr;
+    const auto* number = dynamic_cast<const cNumberSetting*>(setting);
+    try
+    {
+        if (number != nullptr && number->GetValue() == 1.0f)
+            m_Tree->WriteBinaryFile(fileName);
+        else
+            m_Tree->WriteFile(fileName);
+    }
+    catch (cException* exception)
+    {
+        Report(cString("cannot write ") + fileName + ": " + exception->GetText());
+        delete exception;
+    }
+}
+
+void cEffectSystem::ForgetEffectFile()
+{
+    cEffectServer::ForgetEffectFile();
+    m_Tree.reset();
+}
+
+void cEffectSystem::ClearEffectBases()
+{
+    RemoveAllEffects();
+    cEffectServer::ClearEffectBases();
+    m_Tree.reset();
+}
+
+cEffectBase* cEffectSystem::FindEffectBase(const cString& name)
+{
+    if (cEffectBase* found = cEffectServer::FindEffectBase(name))
+        return found;
+    if (m_EffectFile.IsEmpty())
+        return nullptr;
+    if (!m_Tree)
+    {
+        if (!FileExists(m_EffectFile))
+            return nullptr;
+        try
+        {
+            m_Tree = std::make_unique<cInfFile>(m_EffectFile);
+        }
+        catch (cException* exception)
+        {
+            Report(cString("cannot read ") + m_EffectFile + ": " + exception->GetText());
+            delete exception;
+            m_Tree.reset();
+            return nullptr;
+        }
+    }
+    const cString sectionName = name + kTemplateClass;
+    cInfSection& root = m_Tree->GetRoot();
+    for (int32_t i = 0; i < root.GetSectionCount(); ++i)
+    {
+        cInfSection* section = root.GetSection(i);
+        if (!SameNameNoCase(section->Name, sectionName))
+            continue;
+        cInfArchive archive;
+        cInfArchiveContext context{&archive, section, cInfArchiveContext::kReading};
+        cObject* object = archive.ReadRoot(context);
+        auto* effectBase = dynamic_cast<cEffectBase*>(object);
+        if (effectBase == nullptr)
+        {
+            if (object != nullptr)
+                object->Destroy();
+            archive.DeleteUnclaimedObjects();
+            return nullptr;
+        }
+        archive.DeleteUnclaimedObjects();
+        m_Templates.Add(effectBase);
+        return effectBase;
+    }
+    return nullptr;
+}

@@ -1,0 +1,39 @@
+#include "Libs/Effects/EffectsClassRegistration.h"
+
+#include "Libs/Effects/EffectSystem.h"
+#include "Libs/Effects/EffectTexture.h"
+#include "Libs/Effects/SEFastEmitter.h"
+#include "Libs/Effects/SEImpact.h"
+#include "Libs/Effects/SEPlane.h"
+#include "Libs/Effects/SubEffect.h"
+#include "Libs/Objects/ClassDescriptor.h"
+
+namespace
+{
+cEffectBase* MakeEffectSystemBase()
+{
+    return new cEffectSystemBase();
+}
+} // namespace
+
+void RegisterEffectsClasses()
+{
+    cEffectSystem::GetClassDescriptor();
+    cEffectTexture::GetClassDescriptor();
+    cSubEffectBase::GetClassDescriptor();
+    cSubEffect::GetClassDescriptor();
+    cSEBImpact::GetClassDescriptor();
+    cSEBPlane::GetClassDescriptor();
+    cSEBSprite::GetClassDescriptor();
+    cSEBFastEmitterCylinder::GetClassDescriptor();
+    cSEBFastEmitterSpray::GetClassDescriptor();
+    cSEBFastEmitterSphere::GetClassDescriptor();
+    cEffectSystemBase::DescribeFrameworkProperties(*cEffectBase::GetClassDescriptor());
+}
+
+void InstallEffectSystem()
+{
+    RegisterEffectsClasses();
+    cEffectBase::SetMaker(&MakeEffectSystemBase);
+    cEffectServer::SetInstance(new cEffectSystem());
+}

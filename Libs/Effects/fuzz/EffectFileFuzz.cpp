@@ -1,0 +1,56 @@
+// Effect files (".fx"): every input is read by the effect framework into its templates with their parts,
+// textures and keyed values; each template's effect is then made, run for a few frames (looping,
+// ending, parts in and out of their windows), drawn, listed and dropped.
+#include <cstdint>
+#include <string>
+
+#include "Libs/Effects/EffectSystem.h"
+#include "Libs/Effects/EffectsClassRegistration.h"
+#include "Libs/Engine/EngineClassRegistration.h"
+#include "Libs/Objects/ClassRegistration.h"
+#include "Libs/Scene/SceneClassRegistration.h"
+#include "TestSupport/FuzzSupport.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    RegisterObjectsClasses();
+    RegisterSceneClasses();
+    RegisterEngineClasses();
+    InstallEffectSystem();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const std::string path = QvFuzz::WriteInput("Fuzz.fx", data, size);
+    if (path.empty())
+        return 0;
+    QvFuzz::ReadTolerating([&] {
+        cEffectSystem* server = cEffectSystem::GetSystem();
+        server->ForgetEffectFile();
+        server->SetEffectPriority(1 << 30);
+        server->LoadEffectFile(cString(path.c_str()));
+        tPtrArray<cEffect*> effects{1};
+        for (int32_t i = 0; i < server->GetEffectBaseCount() && i < 64; ++i)
+        {
+            cEffect* effect = server->GetEffectBaseAt(i)->CreateEffect();
+            server->AddEffect(effect);
+            effect->Reset();
+            effect->Start(0.0f);
+            effects.Add(effect);
+            server->FindEffectBase(server->GetEffectBaseAt(i)->GetName());
+        }
+        for (int32_t frame = 0; frame < 6; ++frame)
+        {
+            server->Update(0.4f * float(frame));
+            server->Render();
+        }
+        for (int32_t i = 0; i < effects.GetCount(); ++i)
+        {
+            server->RemoveEffect(effects[i]);
+            effects[i]->Destroy();
+        }
+        server->ClearEffectBases();
+    });
+    return 0;
+}

@@ -1,0 +1,232 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "Libs/Effects/SEFastEmitter.h"
+#include "Libs/Effects/SEImpact.h"
+#include "Libs/Effects/SEPlane.h"
+#include "Libs/Effects/tests/EffectsTestSupport.h"
+#include "Libs/Objects/InfArchive.h"
+#include "Libs/Objects/InfFile.h"
+#include "Libs/Objects/Setting.h"
+#include "Libs/Objects/Settings.h"
+#include "Platform/System/DebugOutput.h"
+
+using namespace EffectsTest;
+
+namespace
+{
+std::string TestData(const char* name)
+{
+    return std::string(QV_TEST_DATA_DIR) + "/" + name;
+}
+
+std::string SampleEffects()
+{
+    return std::string(QV_TEST_DATA_DIR) + "/../../../../data/gfx/Effects/QV_effects.fx";
+}
+
+// The text of the template as the serialiser writes it.
+cString TextOf(cEffectBase* base)
+{
+    cInfFile file;
+    cInfArchive archive;
+    cInfArchiveContext context{&archive, &file.GetRoot(), cInfArchiveContext::kWriting};
+    archive.WriteNamed(context, base, base->GetName());
+    return file.WriteText();
+}
+} // namespace
+
+class EffectFile : public cEffectsFixture
+{
+protected:
+    void SetUp() override
+    {
+        cEffectsFixture::SetUp();
+        m_Folder = std::filesystem::temp_directory_path() /
+                   ("qv-effects-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::create_directories(m_Folder);
+        m_PreviousSink = Platform::SetDebugOutputSink(
+            [](const char* text, void* context) { static_cast<EffectFile*>(context)->m_Reports += text; }, this,
+            &m_PreviousContext);
+    }
+    void TearDown() override
+    {
+        Platform::SetDebugOutputSink(m_PreviousSink, m_PreviousContext);
+        std::filesystem::remove_all(m_Folder);
+        cEffectsFixture::TearDown();
+    }
+    cString Path(const char* name) const { return cString((m_Folder / name).string().c_str()); }
+
+    // One template with a part of every kind, each with a setting away from its default.
+    cEffectSystemBase* EveryKind()
+    {
+        auto* base = new cEffectSystemBase();
+        base->SetName(cString("Every"));
+        base->SetDuration({2.0f, 3.0f});
+        base->SetLoop({0.25f, 0.75f});
+        auto* impact = new cSEBImpact();
+        impact->SetNum(7);
+        SetKeys(impact->GetMinColor(), {{0.0f, 0x80102030u}, {50.0f, 0x00FFFFFFu}});
+        auto* plane = new cSEBPlane();
+        plane->GetTexture()->SetUVColumn(4);
+        plane->GetTexture()->SetMaterial(cString("SPRITE.MAT"));
+        auto* sprite = new cSEBSprite();
+        SetKeys(sprite->GetSize(), {{0.0f, tVec2(1.0f, 2.0f)}, {100.0f, tVec2(3.0f, 4.0f)}});
+        auto* cylinder = new cSEBFastEmitterCylinder();
+        cylinder->SetTwist(cString("Radius"));
+        auto* spray = new cSEBFastEmitterSpray();
+        spray->SetEnableSort(true);
+        SetKeys(spray->GetMaxLength(), {{0.0f, 9.0f}});
+        auto* sphere = new cSEBFastEmitterSphere();
+        sphere->SetRefCoordSys(1);
+        SetKeys(sphere->GetRotate(), {{10.0f, tVec3(1.0f, 2.0f, 3.0f)}});
+        for (cSubEffectBase* part : std::initializer_list<cSubEffectBase*>{impact, plane, sprite, cylinder, spray, sphere})
+            base->AddSubEffectBase(part, -1);
+        return base;
+    }
+
+    std::filesystem::path m_Folder;
+    Platform::DebugOutputSink m_PreviousSink = nullptr;
+    void* m_PreviousContext = nullptr;
+    std::string m_Reports;
+};
+
+TEST_F(EffectFile, TemplatesOfEveryKindComeBackAsTheyWereInTextAndBinary)
+{
+    m_System->SetEditorMode(true);
+    for (bool binary : {false, true})
+    {
+        SCOPED_TRACE(binary ? "binary" : "text");
+        m_System->ClearEffectBases();
+        m_System->ForgetEffectFile();
+        auto* other = new cEffectSystemBase();
+        other->SetName(cString("B"));
+        cEffectSystemBase* every = EveryKind();
+        const cString written = TextOf(every);
+        m_System->AddEffectBase(every);
+        m_System->AddEffectBase(other);
+        auto* setting = static_cast<cNumberSetting*>(
+            GetSettings()->AddNumberSetting(cString("GameEngine"), cString("BinaryInfFiles"), 0.0f, 0, 0));
+        setting->SetValue(binary ? 1.0f : 0.0f);
+        const cString path = Path(binary ? "binary.fx" : "text.fx");
+        m_System->SaveEffectFile(path);
+        std::ifstream file(path.GetText(), std::ios::binary);
+        char first = ' ';
+        while (file.get(first) && (first == '\r' || first == '\n' || first == ' '))
+        {
+        }
+        EXPECT_EQ(first == '[', !binary);
+
+        m_System->ForgetEffectFile();
+        m_System->LoadEffectFile(path);
+        ASSERT_EQ(m_System->GetEffectBaseCount(), 2);
+        EXPECT_EQ(m_System->GetEffectBaseAt(0)->GetName(), "Every");
+        EXPECT_EQ(m_System->GetEffectBaseAt(1)->GetName(), "B");
+        auto* read = dynamic_cast<cEffectSystemBase*>(m_System->GetEffectBaseAt(0));
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->GetSubEffectBaseCount(), 6);
+        EXPECT_EQ(TextOf(read), written);
+    }
+}
+
+TEST_F(EffectFile, SavingOnlyInTheEditorAndLoadingTheSameNameOnce)
+{
+    m_System->AddEffectBase(EveryKind());
+    const cString path = Path("a.fx");
+    m_System->SaveEffectFile(path);
+    EXPECT_FALSE(std::filesystem::exists(path.GetText()));
+    m_System->SetEditorMode(true);
+    m_System->SaveEffectFile(path);
+    ASSERT_TRUE(std::filesystem::exists(path.GetText()));
+    m_System->SetEditorMode(false);
+
+    m_System->ForgetEffectFile();
+    m_System->LoadEffectFile(path);
+    const int32_t loads = m_System->GetEffectFileLoads();
+    m_System->GetEffectBaseAt(0)->SetName(cString("Renamed"));
+    m_System->LoadEffectFile(path);
+    EXPECT_EQ(m_System->GetEffectFileLoads(), loads);
+    EXPECT_NE(m_System->FindEffectBase(cString("Renamed")), nullptr);
+}
+
+TEST_F(EffectFile, AMissingTemplateIsReadFromTheKeptTreeUntilTheFileIsForgotten)
+{
+    m_System->SetEditorMode(true);
+    m_System->AddEffectBase(EveryKind());
+    const cString path = Path("kept.fx");
+    m_System->SaveEffectFile(path);
+    m_System->SetEditorMode(false);
+    m_System->ForgetEffectFile();
+    m_System->LoadEffectFile(path);
+    m_System->RemoveEffectBaseAt(0);
+    ASSERT_EQ(m_System->GetEffectBaseCount(), 0);
+    cEffectBase* again = m_System->FindEffectBase(cString("EVERY"));
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(m_System->GetEffectBaseCount(), 1);
+    EXPECT_EQ(static_cast<cEffectSystemBase*>(again)->GetSubEffectBaseCount(), 6);
+    EXPECT_EQ(m_System->FindEffectBase(cString("Nowhere")), nullptr);
+    EXPECT_EQ(m_System->GetEffectBaseCount(), 1);
+
+    m_System->RemoveEffectBaseAt(0);
+    m_System->ForgetEffectFile();
+    EXPECT_FALSE(m_System->HasEffectTree());
+    EXPECT_EQ(m_System->FindEffectBase(cString("Every")), nullptr);
+}
+
+TEST_F(EffectFile, DamagedPartsAreHeldToWhatIsSafe)
+{
+    m_System->LoadEffectFile(cString(TestData("Edges.fx").c_str()));
+    ASSERT_EQ(m_System->GetEffectBaseCount(), 1);
+    auto* base = static_cast<cEffectSystemBase*>(m_System->GetEffectBaseAt(0));
+    // The foreign element is refused and named; the five parts stay.
+    EXPECT_EQ(base->GetSubEffectBaseCount(), 5);
+    EXPECT_NE(m_Reports.find("cECSimpleBase is no sub-effect"), std::string::npos) << m_Reports;
+    // A duration of 0 is refused by the template, a negative one from the file ends the effect at once.
+    EXPECT_EQ(base->GetDuration(), tVec2(-2.0f, -1.0f));
+    cEffectSystemEffect* effect = StartEffect(base);
+    for (int i = 0; i < 3; ++i)
+    {
+        m_System->Update(0.5f * float(i));
+        m_System->Render();
+    }
+    EXPECT_FALSE(effect->IsActive());
+    auto* impact = static_cast<cSEImpact*>(effect->GetSubEffectAt(1));
+    EXPECT_EQ(impact->GetCapacity(), cSEBImpact::kMaxNum);
+    EXPECT_EQ(static_cast<cSEFastEmitter*>(effect->GetSubEffectAt(2))->GetCount(), cSEBFastEmitter::kMaxNum);
+    EXPECT_EQ(static_cast<cSEFastEmitter*>(effect->GetSubEffectAt(3))->GetCount(), cSEBFastEmitter::kMinNum);
+    EXPECT_NE(m_Reports.find("is outside 0..16383; 16383 is used"), std::string::npos) << m_Reports;
+    EXPECT_NE(m_Reports.find("is outside 1..10000; 1 is used"), std::string::npos);
+    effect->Destroy();
+    // A run with a duration: every part draws, the zero cells counted as one.
+    base->SetDuration({1.0f, 1.0f});
+    effect = StartEffect(base);
+    m_System->Update(0.75f);
+    m_System->Render();
+    EXPECT_TRUE(effect->IsActive());
+    m_System->RemoveEffect(effect);
+    effect->Destroy();
+}
+
+TEST_F(EffectFile, TheSamplesEffectsLoadWithTheirPartsAndLoops)
+{
+    m_System->LoadEffectFile(cString(SampleEffects().c_str()));
+    ASSERT_EQ(m_System->GetEffectBaseCount(), 48);
+    EXPECT_EQ(m_Reports.find("cEffectSystem:"), std::string::npos) << m_Reports;
+    EXPECT_EQ(m_Reports.find("is outside"), std::string::npos) << m_Reports;
+    int32_t looping = 0;
+    for (int32_t i = 0; i < m_System->GetEffectBaseCount(); ++i)
+    {
+        auto* base = dynamic_cast<cEffectSystemBase*>(m_System->GetEffectBaseAt(i));
+        ASSERT_NE(base, nullptr);
+        looping += base->IsLooping() ? 1 : 0;
+        if (base->GetName() != "TankExhaust")
+            EXPECT_GT(base->GetSubEffectBaseCount(), 0) << base->GetName().GetText();
+    }
+    EXPECT_EQ(looping, 3);
+    for (const char* name : {"TankDust", "TankSmoke", "TankFlame"})
+        EXPECT_TRUE(m_System->FindEffectBase(cString(name))->IsLooping()) << name;
+    EXPECT_FALSE(m_System->FindEffectBase(cString("TankMuzzle"))->IsLooping());
+}

@@ -1,0 +1,60 @@
+// A fresh framework server for each test, and small builders of templates.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "Libs/Effects/EffectSystem.h"
+#include "Libs/Effects/EffectsClassRegistration.h"
+#include "Libs/Effects/SubEffect.h"
+#include "Libs/Objects/Random.h"
+
+namespace EffectsTest
+{
+class cEffectsFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        InstallEffectSystem();
+        m_System = cEffectSystem::GetSystem();
+        SeedAllRandom(7);
+    }
+    void TearDown() override
+    {
+        cEffectServer::SetInstance(nullptr);
+        cEffectBase::SetMaker(nullptr);
+    }
+
+    // A template of the server with one part of class T; the part is returned.
+    template <typename T>
+    T* AddTemplateWith(cEffectSystemBase*& effectBase, const char* name = "Test")
+    {
+        effectBase = new cEffectSystemBase();
+        effectBase->SetName(cString(name));
+        m_System->AddEffectBase(effectBase);
+        auto* part = new T();
+        effectBase->AddSubEffectBase(part, -1);
+        return part;
+    }
+
+    // A live effect of the template, admitted and started at the time.
+    cEffectSystemEffect* StartEffect(cEffectBase* effectBase, float time = 0.0f)
+    {
+        auto* effect = static_cast<cEffectSystemEffect*>(effectBase->CreateEffect());
+        m_System->AddEffect(effect);
+        effect->Reset();
+        effect->Start(time);
+        return effect;
+    }
+
+    cEffectSystem* m_System = nullptr;
+};
+
+template <typename K>
+void SetKeys(K& keyed, std::initializer_list<typename K::KeyFrame> keys)
+{
+    keyed.Keys.SetCount(0);
+    for (const auto& key : keys)
+        keyed.Keys.Add(key);
+}
+} // namespace EffectsTest

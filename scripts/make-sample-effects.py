@@ -1,0 +1,336 @@
+#!/usr/bin/env python3
+"""Writes the sample's effect file (data/gfx/Effects/QV_effects.fx) and its atlas (EffectAtlas.tga).
+
+The atlas is 256 x 256, 4 x 4 cells of 64 pixels, counted row by row from the top left:
+0, 1 soft puffs; 2, 3 flames; 4 a muzzle star; 5 a spark; 6 a scorch mark; 7 a bullet hole. The cells
+drawn additively (2 to 5) hold colours already multiplied by their alpha.
+Run from the repository: python3 scripts/make-sample-effects.py
+"""
+import math
+import os
+import random
+import struct
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "gfx", "Effects")
+ATLAS = "gfx\\effects\\EffectAtlas.tga"
+CELL = 64
+SIDE = 256
+
+
+def clamp(v, lo=0.0, hi=1.0):
+    return lo if v < lo else hi if v > hi else v
+
+
+def puff(x, y, rng, dense):
+    d = math.hypot(x, y)
+    n = 0.75 + 0.25 * rng.random()
+    a = clamp(1.0 - d) ** (1.2 if dense else 1.8) * n
+    return (1.0, 1.0, 1.0, a)
+
+
+def flame(x, y, rng, variant):
+    # A drop pointing up (y up in the cell), hot at its foot, clear of the cell's edges.
+    x *= 1.3
+    y *= 1.3
+    yy = y + 0.3
+    w = 0.55 * (1.0 - clamp((yy + 1.0) / 2.2)) + 0.1
+    d = math.hypot(x / max(w, 0.05), (yy - 0.1) / 1.1)
+    a = clamp(1.0 - d) ** 0.9 * (0.8 + 0.2 * rng.random())
+    hot = clamp(1.0 - d * 1.4)
+    r = 1.0
+    g = clamp(0.35 + 0.6 * hot + 0.1 * variant)
+    b = clamp(0.05 + 0.6 * hot * hot)
+    return (r, g, b, a)
+
+
+def star(x, y):
+    d = math.hypot(x, y)
+    angle = math.atan2(y, x)
+    rays = 0.5 + 0.5 * abs(math.cos(3.0 * angle)) ** 6
+    a = clamp(1.0 - d / (0.35 + 0.65 * rays)) ** 1.5
+    core = clamp(1.0 - d * 2.5)
+    return (1.0, clamp(0.85 + 0.15 * core), clamp(0.45 + 0.55 * core), a)
+
+
+def spark(x, y):
+    d = math.hypot(x, y)
+    a = clamp(1.0 - d * 1.6) ** 2
+    return (1.0, 0.9, 0.6, a)
+
+
+def scorch(x, y, rng):
+    d = math.hypot(x, y) * (0.9 + 0.2 * rng.random())
+    a = clamp(1.0 - d) ** 0.7 * 0.85
+    c = 0.08 + 0.12 * d
+    return (c, c * 0.9, c * 0.8, a)
+
+
+def hole(x, y):
+    d = math.hypot(x, y)
+    a = clamp(1.0 - d * 1.2) ** 0.5
+    c = 0.02 if d < 0.35 else 0.2
+    return (c, c, c, a)
+
+
+def write_atlas(path):
+    rng = random.Random(11)
+    pixels = bytearray(SIDE * SIDE * 4)
+    for cy in range(4):
+        for cx in range(4):
+            cell = cy * 4 + cx
+            for py in range(CELL):
+                for px in range(CELL):
+                    x = (px + 0.5) / CELL * 2.0 - 1.0
+                    y = 1.0 - (py + 0.5) / CELL * 2.0
+                    kind = cell if cell < 8 else cell % 2
+                    if kind in (0, 1):
+                        rgba = puff(x, y, rng, kind == 1)
+                    elif kind in (2, 3):
+                        rgba = flame(x, y, rng, kind - 2)
+                    elif kind == 4:
+                        rgba = star(x, y)
+                    elif kind == 5:
+                        rgba = spark(x, y)
+                    elif kind == 6:
+                        rgba = scorch(x, y, rng)
+                    else:
+                        rgba = hole(x, y)
+                    if kind in (2, 3, 4, 5):
+                        # Drawn additively ("ADD.MAT"): the colour carries its own alpha.
+                        rgba = (rgba[0] * rgba[3], rgba[1] * rgba[3], rgba[2] * rgba[3], rgba[3])
+                    r, g, b, a = (int(round(255 * clamp(c))) for c in rgba)
+                    o = ((cy * CELL + py) * SIDE + cx * CELL + px) * 4
+                    pixels[o:o + 4] = bytes((b, g, r, a))
+    # Uncompressed true colour, 32 bits with 8 alpha bits, rows from the top.
+    header = struct.pack("<BBBHHBHHHHBB", 0, 0, 2, 0, 0, 0, 0, 0, SIDE, SIDE, 32, 0x28)
+    with open(path, "wb") as f:
+        f.write(header + bytes(pixels))
+
+
+# ---- the effect file ----
+
+def colour(r, g, b, a):
+    return '"%d,%d,%d,%d"' % (r, g, b, a)
+
+
+def keyed(name, cls, keys, ranges):
+    lines = ["[%s+ %s]" % (name, cls), "{"]
+    for k in keys:
+        lines.append("\tkey = " + ", ".join(str(v) for v in k))
+    for rn, rv in zip(("MinFrameRange", "MaxFrameRange", "MinValueRange", "MaxValueRange"), ranges):
+        lines.append("\t%s = %s" % (rn, rv))
+    lines.append("}")
+    return lines
+
+
+def texture(material, first, count, columns=4, rows=4):
+    return ["[Texture : cEffectTexture]", "{", "\tMaterial = " + material, "\tTwoSided = 0", "\tZBias = 0",
+            '\tName = "%s"' % ATLAS, "\tUVNum = %d" % count, "\tUVStart = %d" % first,
+            "\tUVColumn = %d" % columns, "\tUVRow = %d" % rows, "}"]
+
+
+def base_part(cls, name, window=(0, 1), position=(0, 0, 0), colours=None, visible=None, ref_color=1):
+    lines = ["[: %s]" % cls, "{", "\tName = " + name, "\tActive = 1", "\tRefCoordSys = 0",
+             "\tRefColor = %d" % ref_color, "\tBoundingSphereRadius = -1", "\tDuration = %s, %s" % window]
+    body = []
+    body += keyed("Visible", "cKeyedBool", visible or [(0, 1)], (0, 100, 0, 1))
+    body += keyed("Position", "cKeyedVec3", [(0,) + tuple(position)], (0, 100, -1000000, 1000000))
+    body += keyed("Color", "cKeyedArgb", colours or [(0, colour(255, 255, 255, 255))], (0, 100, 0, 255))
+    return lines, body
+
+
+def finish(lines, body, own_entries, own_sections):
+    lines += ["\t" + e for e in own_entries]
+    for l in body + own_sections:
+        lines.append("\t" + l)
+    lines.append("}")
+    return lines
+
+
+def sprite(name, material, cell, count, sizes, window=(0, 1), position=(0, 0, 0), colours=None, index=None,
+           roll=(0, 360), spin=(0, 0)):
+    lines, body = base_part("cSEBSprite", name, window, position, colours)
+    sections = texture(material, cell, count)
+    sections += keyed("TextureIndex", "cKeyedFloat", index or [(0, 0)], (0, 100, 0, 1))
+    sections += keyed("Size", "cKeyedVec2", sizes, (0, 100, 0, 100))
+    return finish(lines, body, ["ZSortShift = 0", "RollStart = %s, %s" % roll, "RollSpeed = %s, %s" % spin], sections)
+
+
+def emitter(cls, name, material, cell, count, num, sizes, colours, radius, extra=(), window=(0, 1),
+            position=(0, 0, 0), roll=(0, 360), spin=(-90, 90), sort=1, twist=None):
+    lines, body = base_part(cls, name, window, position)
+    entries = ["EnableSort = %d" % sort, "Num = %d" % num, "ZSortShift = 0", "RollStart = %s, %s" % roll,
+               "RollSpeed = %s, %s" % spin]
+    if twist:
+        entries.append("Twist = " + twist)
+    sections = texture(material, cell, count)
+    sections += keyed("MinTextureIndex", "cKeyedFloat", [(0, 0)], (0, 100, 0, 1))
+    sections += keyed("MaxTextureIndex", "cKeyedFloat", [(0, 1)], (0, 100, 0, 1))
+    sections += keyed("MinRadius", "cKeyedFloat", radius[0], (0, 100, 0, 100))
+    sections += keyed("MaxRadius", "cKeyedFloat", radius[1], (0, 100, 0, 100))
+    for n, keys in extra:
+        sections += keyed(n, "cKeyedFloat", keys, (0, 100, 0, 100))
+    sections += keyed("MinSize", "cKeyedVec2", sizes[0], (0, 100, 0, 100))
+    sections += keyed("MaxSize", "cKeyedVec2", sizes[1], (0, 100, 0, 100))
+    sections += keyed("MinColor", "cKeyedArgb", colours[0], (0, 100, 0, 255))
+    sections += keyed("MaxColor", "cKeyedArgb", colours[1], (0, 100, 0, 255))
+    return finish(lines, body, entries, sections)
+
+
+def impact(name, cell, num, size, life, window=(0, 1)):
+    lines, body = base_part("cSEBImpact", name, window)
+    entries = ["ZSortShift = 0", "Num = %d" % num, "PlaneDuration = %s, %s" % life, "MinDistance = 0.5",
+               "RollStart = 0, 360", "RollSpeed = 0, 0"]
+    sections = texture("SPRITE.MAT", cell, 1)
+    sections += keyed("Density", "cKeyedFloat", [(0, 100)], (0, 100, 0, 100))
+    sections += keyed("DurationFactor", "cKeyedFloat", [(0, 0)], (0, 100, 0, 1))
+    sections += keyed("MinTextureIndex", "cKeyedFloat", [(0, 0)], (0, 100, 0, 1))
+    sections += keyed("MaxTextureIndex", "cKeyedFloat", [(0, 0)], (0, 100, 0, 1))
+    sections += keyed("MinSize", "cKeyedVec2", [(0, size[0], size[0])], (0, 100, 0, 100))
+    sections += keyed("MaxSize", "cKeyedVec2", [(0, size[1], size[1])], (0, 100, 0, 100))
+    fade = [(0, colour(255, 255, 255, 230)), (70, colour(255, 255, 255, 200)), (100, colour(255, 255, 255, 0))]
+    sections += keyed("MinColor", "cKeyedArgb", fade, (0, 100, 0, 255))
+    sections += keyed("MaxColor", "cKeyedArgb", fade, (0, 100, 0, 255))
+    return finish(lines, body, entries, sections)
+
+
+def fade(r, g, b, a0, a1=0, mid=None):
+    keys = [(0, colour(r, g, b, a0))]
+    if mid is not None:
+        keys.append((mid[0], colour(r, g, b, mid[1])))
+    keys.append((100, colour(r, g, b, a1)))
+    return keys
+
+
+def grow(a, b):
+    return [(0, a, a), (100, b, b)]
+
+
+def parts_dust():
+    # Light puffs round the tracks, rising and fading as each loop runs.
+    return emitter("cSEBFastEmitterSphere", "Dust", "SPRITE.MAT", 0, 2, 14,
+                   (grow(1.2, 2.4), grow(2.0, 3.6)), (fade(205, 185, 150, 90, 0, (40, 70)), fade(180, 160, 125, 120, 0, (40, 90))),
+                   ([(0, 0.4), (100, 1.2)], [(0, 1.4), (100, 2.6)]), position=(0, -1.5, 0.6), spin=(-40, 40))
+
+
+def parts_exhaust():
+    return sprite("Exhaust", "SPRITE.MAT", 0, 1, grow(0.5, 1.6), position=(0, -2.2, 1.2),
+                  colours=fade(90, 90, 90, 120, 0))
+
+
+def parts_smoke(height=6, num=18, size=(1.5, 3.5), position=(0, 0, 0.8)):
+    return emitter("cSEBFastEmitterCylinder", "Smoke", "SPRITE.MAT", 0, 2, num,
+                   ([(0, size[0], size[0])], [(0, size[1], size[1])]), (fade(40, 38, 36, 150, 150), fade(80, 76, 70, 110, 110)),
+                   ([(0, 0.1)], [(0, 1.2)]), extra=(("MinHeigth", [(0, 0)]), ("MaxHeigth", [(0, height)]),
+                                                   ("MinTwist", [(0, 20)]), ("MaxTwist", [(0, 80)])),
+                   position=position, twist="Radius", spin=(-30, 30))
+
+
+def parts_flames(height=2.2, num=16, position=(0, 0, 0.4)):
+    return emitter("cSEBFastEmitterCylinder", "Flames", "ADD.MAT", 2, 2, num,
+                   ([(0, 0.9, 1.1)], [(0, 1.6, 2.0)]), (fade(255, 150, 60, 220, 220), fade(255, 210, 120, 255, 255)),
+                   ([(0, 0)], [(0, 0.7)]), extra=(("MinHeigth", [(0, 0)]), ("MaxHeigth", [(0, height)]),
+                                                 ("MinTwist", [(0, 100)]), ("MaxTwist", [(0, 300)])),
+                   position=position, twist="Random", roll=(-15, 15), spin=(0, 0))
+
+
+def parts_flash(size, window=(0, 0.3), position=(0, 0, 0)):
+    return sprite("Flash", "ADD.MAT", 4, 1, [(0, size * 0.6, size * 0.6), (100, size, size)], window=window,
+                  position=position, colours=fade(255, 230, 160, 255, 0))
+
+
+def parts_blast(radius, num, window=(0, 0.6)):
+    return emitter("cSEBFastEmitterSphere", "Fireball", "ADD.MAT", 2, 2, num,
+                   (grow(1.0, 2.0), grow(1.8, 3.2)), (fade(255, 140, 50, 255, 0), fade(255, 200, 90, 255, 0)),
+                   ([(0, 0.2), (100, radius * 0.6)], [(0, 0.6), (100, radius)]), window=window, position=(0, 0, 1.0))
+
+
+def parts_cloud(radius, num, window=(0.15, 1)):
+    return emitter("cSEBFastEmitterSphere", "Cloud", "SPRITE.MAT", 0, 2, num,
+                   (grow(1.5, 3.0), grow(2.5, 4.5)), (fade(50, 46, 42, 200, 0, (50, 160)), fade(90, 84, 76, 170, 0, (50, 130))),
+                   ([(0, 0.5), (100, radius * 0.7)], [(0, 1.0), (100, radius)]), window=window, position=(0, 0, 1.5))
+
+
+def parts_sparks(window=(0, 0.4)):
+    return emitter("cSEBFastEmitterSpray", "Sparks", "ADD.MAT", 5, 1, 10,
+                   ([(0, 0.25, 0.25)], [(0, 0.45, 0.45)]), (fade(255, 220, 150, 255, 0), fade(255, 240, 200, 255, 0)),
+                   ([(0, 0)], [(0, 0.3), (100, 0.8)]), extra=(("MinLength", [(0, 0), (100, 0.4)]),
+                                                             ("MaxLength", [(0, 0.3), (100, 1.2)])), window=window,
+                   sort=0)
+
+
+PARTS = {
+    "TankDust": lambda: [parts_dust()],
+    "TankExhaust": lambda: [parts_exhaust()],
+    "TankSmoke": lambda: [parts_smoke()],
+    "TankFlame": lambda: [parts_flames(), parts_smoke(height=5, num=10, size=(1.2, 2.6), position=(0, 0, 2.0))],
+    "TankMuzzle": lambda: [parts_flash(2.2, window=(0, 1)), parts_sparks(window=(0, 1))],
+    "TankExplosion": lambda: [parts_flash(6.0, window=(0, 0.2), position=(0, 0, 1.0)), parts_blast(3.5, 24),
+                              parts_cloud(5.0, 20)],
+    "WreckBurn": lambda: [parts_flames(height=2.6, num=20), parts_smoke(height=8, num=16, size=(2.0, 4.0), position=(0, 0, 2.0))],
+    "MineExplosion": lambda: [parts_flash(4.0, window=(0, 0.25), position=(0, 0, 0.5)), parts_blast(2.5, 16, window=(0, 0.5)),
+                              parts_cloud(3.5, 14, window=(0.1, 1))],
+}
+
+
+LOOPING = ("TankDust", "TankSmoke", "TankFlame")
+
+
+def hit_parts(kind):
+    # Kinds 0 and 1 are small arms, 2 and 3 shells.
+    big = kind >= 2
+    mark = impact("Mark", 6 if big else 7, 1, (0.9, 1.2) if big else (0.25, 0.35), (1, 1))
+    parts = [mark, parts_flash(1.6 if big else 0.6, window=(0, 0.12))]
+    if big:
+        parts.append(parts_sparks(window=(0, 0.25)))
+    return parts
+
+
+def template(name, settings, parts):
+    lines = ["[%s : cEffectBase]" % name, "{"]
+    for key, value in settings:
+        lines.append("\t%s = %s" % (key, value))
+    if parts:
+        lines += ["", "\t[SubEffectBases *]", "\t{"]
+        for part in parts:
+            lines += ["\t\t" + l for l in part]
+        lines.append("\t}")
+    lines.append("}")
+    return lines
+
+
+def read_settings(path):
+    templates = []
+    current = None
+    for raw in open(path, encoding="latin-1"):
+        line = raw.strip()
+        if line.startswith("[") and line.endswith(": cEffectBase]"):
+            current = (line[1:].split(" : ")[0], [])
+            templates.append(current)
+        elif current and "=" in line and not line.startswith("["):
+            key, value = (s.strip() for s in line.split("=", 1))
+            if key in ("Name", "RefTime", "UseOwnerModel", "Priority", "MaxNum", "BoundingSphereRadius",
+                       "Duration", "Loop") and all(k != key for k, _ in current[1]):
+                current[1].append((key, value))
+    return templates
+
+
+def main():
+    write_atlas(os.path.join(ROOT, "EffectAtlas.tga"))
+    path = os.path.join(ROOT, "QV_effects.fx")
+    out = []
+    for name, settings in read_settings(path):
+        if name.startswith("Hit_"):
+            parts = hit_parts(int(name[-1]))
+            settings = [(k, "2.5, 3" if k == "Duration" else v) for k, v in settings]
+        else:
+            parts = PARTS.get(name, lambda: [])()
+        # A loop window starting below 1 loops; (1, 1) plays once.
+        settings = [(k, ("0, 1" if name in LOOPING else "1, 1") if k == "Loop" else v) for k, v in settings]
+        out += template(name, settings, parts)
+    with open(path, "w") as f:
+        f.write("\n".join(out) + "\n")
+
+
+if __name__ == "__main__":
+    main()
