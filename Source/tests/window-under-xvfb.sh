@@ -4,17 +4,19 @@
 # background job here ignores SIGINT, which takes the same path when Ctrl+C is pressed in a
 # terminal). Prints the program's output and its exit code as the last line ("exit N").
 # Runs in the caller's folder, which must be the run's own: several runs may go on side by side.
+# Every wait is bounded by the clock, not by a count of polls, which a loaded machine stretches.
 # Usage: window-under-xvfb.sh PROGRAM
 set -u
 program=$1
-# The server takes a display number no other server holds (its lock file decides) and writes it on
-# descriptor 3 once it accepts connections, so two runs never share a server.
+# The server takes a display number no other server holds and writes it on descriptor 3 once it
+# accepts connections, so two runs never share a server.
 : >xvfb-display.txt
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>xvfb-display.txt >xvfb-log.txt 2>&1 &
 xvfb=$!
 trap 'kill $xvfb 2>/dev/null; wait $xvfb 2>/dev/null' EXIT
 number=""
-for _ in $(seq 300); do
+deadline=$((SECONDS + 30))
+while [ $SECONDS -lt $deadline ]; do
   # Whole once its line has ended.
   if [ -s xvfb-display.txt ] && [ -z "$(tail -c 1 xvfb-display.txt)" ]; then
     number=$(tr -dc '0-9' <xvfb-display.txt)
@@ -23,32 +25,56 @@ for _ in $(seq 300); do
   kill -0 $xvfb 2>/dev/null || break
   sleep 0.1
 done
+export DISPLAY=":$number"
+# The server must also answer a client before the program may take it.
+if [ -n "$number" ]; then
+  reached=""
+  while [ $SECONDS -lt $deadline ]; do
+    xdotool getdisplaygeometry >/dev/null 2>&1 && { reached=1; break; }
+    kill -0 $xvfb 2>/dev/null || break
+    sleep 0.2
+  done
+  [ -n "$reached" ] || number=""
+fi
 if [ -z "$number" ]; then
   if kill -0 $xvfb 2>/dev/null; then echo "Xvfb did not come up within 30 s"; else echo "Xvfb did not start"; fi
   cat xvfb-log.txt
   echo "exit none"
   exit 1
 fi
-export DISPLAY=":$number"
-"$program" -window -report-input >program-output.txt 2>&1 &
-qv=$!
-# Only the program's own window: found by the process that made it (a loaded machine may take long
-# to start a sanitized program, so up to a minute while it lives).
+# On X or not at all: SDL would otherwise fall back to a window nobody sees. A program that could not
+# reach the server though it answered here (seen now and then on a loaded machine) is started again,
+# at most three times in all, each attempt told in the output.
 window=""
-for _ in $(seq 600); do
-  window=$(xdotool search --onlyvisible --pid $qv 2>/dev/null | head -1)
+for attempt in 1 2 3; do
+  SDL_VIDEODRIVER=x11 "$program" -window -report-input >program-output.txt 2>&1 &
+  qv=$!
+  # Only the program's own window: found by the process that made it (a loaded machine may take long
+  # to start a sanitized program, so up to a minute while it lives).
+  deadline=$((SECONDS + 60))
+  while [ $SECONDS -lt $deadline ]; do
+    window=$(xdotool search --onlyvisible --pid $qv 2>/dev/null | head -1)
+    [ -n "$window" ] && break
+    grep -q "^Qv: no window (" program-output.txt 2>/dev/null && break
+    kill -0 $qv 2>/dev/null || break
+    sleep 0.2
+  done
   [ -n "$window" ] && break
-  kill -0 $qv 2>/dev/null || break
-  sleep 0.1
+  echo "no window of the program (process $qv, attempt $attempt) showed on display $DISPLAY"
+  grep "^Qv: no window (" program-output.txt 2>/dev/null || break
+  [ $attempt -lt 3 ] || break
+  kill -KILL $qv 2>/dev/null
+  wait $qv 2>/dev/null
 done
-[ -n "$window" ] || echo "no window of the program (process $qv) showed on display $DISPLAY"
 # Sends an input until the program reports what it saw (a slow machine may still be starting up when
 # the window shows, and X drops what reaches a window before it takes input), for up to a minute.
 send_until() {
   local seen=$1; shift
-  for _ in $(seq 30); do
+  local until=$((SECONDS + 60))
+  while [ $SECONDS -lt $until ]; do
     "$@"
-    for _ in $(seq 20); do
+    local next=$((SECONDS + 2))
+    while [ $SECONDS -lt $next ]; do
       grep -q "$seen" program-output.txt 2>/dev/null && return 0
       kill -0 $qv 2>/dev/null || return 1
       sleep 0.1
@@ -58,14 +84,19 @@ send_until() {
   return 1
 }
 if [ -n "$window" ]; then
-  for _ in $(seq 600); do grep -q "Qv: input: window " program-output.txt 2>/dev/null && break; sleep 0.1; done
+  deadline=$((SECONDS + 60))
+  while [ $SECONDS -lt $deadline ]; do
+    grep -q "Qv: input: window " program-output.txt 2>/dev/null && break
+    sleep 0.1
+  done
   send_until "button 1 down at 30,40" xdotool mousemove --window "$window" 30 40 click 1
   send_until "key 0x42 scan 0x30 down" xdotool key --window "$window" b
   # A person resizes the window: its client area becomes 500 x 300.
   send_until "size 500x300" xdotool windowsize "$window" 500 300
 fi
 kill -TERM $qv 2>/dev/null
-for _ in $(seq 300); do kill -0 $qv 2>/dev/null || break; sleep 0.1; done
+deadline=$((SECONDS + 60))
+while [ $SECONDS -lt $deadline ]; do kill -0 $qv 2>/dev/null || break; sleep 0.1; done
 kill -KILL $qv 2>/dev/null
 wait $qv
 code=$?

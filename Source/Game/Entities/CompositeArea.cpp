@@ -8,6 +8,7 @@
 #include "Libs/Objects/Attribute.h"
 #include "Libs/Objects/Property.h"
 #include "Source/Game/Entities/Area.h"
+#include "Source/Game/World/WorldSeams.h"
 
 namespace
 {
@@ -235,5 +236,8 @@ int32_t cCompositeAreaRegistry::GetAreaUnitCount(const std::string& name) const
 cCompositeAreaRegistry& GetCompositeAreaRegistry()
 {
     static cCompositeAreaRegistry registry;
+    // The level world refreshes the baseline at the start and the stop of play through its seam.
+    static const bool installed = (SetAreaBaselineRefresher([] { GetCompositeAreaRegistry().RefreshAll(); }), true);
+    (void)installed;
     return registry;
 }

@@ -9,7 +9,6 @@
 #include "Libs/Objects/MessageParameter.h"
 #include "Libs/Objects/MessageRouter.h"
 #include "Libs/Objects/Scheduler.h"
-#include "Source/Game/Entities/CompositeArea.h"
 #include "Source/Game/Game/PlayerOptions.h"
 #include "Source/Game/Game/QVGame.h"
 #include "Source/Game/Game/Recycler.h"
@@ -155,7 +154,7 @@ void cQVWorld::BeginPlay()
     if (m_ConquerOptions != nullptr)
         m_ConquerOptions->StartChecking(&m_ConquerView);
     // The areas' states at the start are the baseline: the first update posts only what changed since.
-    GetCompositeAreaRegistry().RefreshAll();
+    RefreshAreaBaselines();
     LogWorldSeam("LevelBehaviours.Start");
     {
         cPlayEnvironmentScope scope(*this);
@@ -181,7 +180,7 @@ void cQVWorld::EndPlay()
     if (m_SoundMessages != nullptr)
         m_SoundMessages->Stop();
     LogWorldSeam("LevelBehaviours.Stop");
-    GetCompositeAreaRegistry().RefreshAll();
+    RefreshAreaBaselines();
 
     cScheduler* scheduler = GetTimeManager();
     scheduler->RemoveTimer(this, &cQVWorld::AnimTick);

@@ -217,9 +217,18 @@ namespace
 {
 cWorldSightSource* g_WorldSightSource = nullptr;
 EntityDisplayUpdater g_EntityDisplayUpdater = nullptr;
+AreaBaselineRefresher g_AreaBaselineRefresher = nullptr;
 } // namespace
 
 void SetEntityDisplayUpdater(EntityDisplayUpdater updater) { g_EntityDisplayUpdater = updater; }
+
+void SetAreaBaselineRefresher(AreaBaselineRefresher refresher) { g_AreaBaselineRefresher = refresher; }
+
+void RefreshAreaBaselines()
+{
+    if (g_AreaBaselineRefresher != nullptr)
+        g_AreaBaselineRefresher();
+}
 
 void SetWorldSightSource(cWorldSightSource* source) { g_WorldSightSource = source; }
 cWorldSightSource* GetWorldSightSource() { return g_WorldSightSource; }

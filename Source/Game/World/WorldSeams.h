@@ -202,6 +202,12 @@ cWorldSightSource* GetWorldSightSource();
 using EntityDisplayUpdater = void (*)(cEntity& entity);
 void SetEntityDisplayUpdater(EntityDisplayUpdater updater);
 
+// The composite areas take their present states as the baseline their next update compares with; run at
+// the start and the stop of play. The game entities install it with their areas' registry (none: no areas).
+using AreaBaselineRefresher = void (*)();
+void SetAreaBaselineRefresher(AreaBaselineRefresher refresher);
+void RefreshAreaBaselines();
+
 // What the world checksum takes of a unit beside its place: hit points, life and its orders' state number.
 struct tEntityChecksumFacts
 {
