@@ -1,0 +1,8 @@
+#include "Libs/Interface/InterfaceClassRegistration.h"
+
+#include "Libs/Interface/TextServer.h"
+
+void RegisterInterfaceClasses()
+{
+    cTextServer::GetClassDescriptor();
+}
