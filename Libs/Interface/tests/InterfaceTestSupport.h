@@ -12,6 +12,7 @@
 #include "Libs/Scene/Engine.h"
 #include "Libs/Scene/ObjectManager.h"
 #include "Libs/Scene/SceneDriverRegistration.h"
+#include "Libs/Scene/TRender.h"
 #include "Platform/Font/GlyphRasterizer.h"
 #include "Platform/System/TemporaryDirectory.h"
 
@@ -26,6 +27,9 @@ protected:
         StartEngine("");
         ASSERT_NE(g_Engine, nullptr);
         g_Engine->GetObjectManager()->SetEngineClasses(tEngineClasses::FindRegistered());
+        // The renderer that draws nothing counts the frames.
+        g_Engine->SetRenderer(cTRender::kTypeName);
+        ASSERT_NE(g_Render, nullptr);
         SetFontScreenSize(1024, 768);
     }
     void TearDown() override
@@ -43,6 +47,23 @@ protected:
         cFixedGlyphRasterizer* kept = rasterizer.get();
         SetFontRasterizer(std::move(rasterizer));
         return kept;
+    }
+
+    // Lines end in CR LF: unquoted words of the bracketed text end at a carriage return.
+    static std::string WithCrLf(std::string text)
+    {
+        for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 2))
+            text.insert(at, "\r");
+        return text;
+    }
+
+    // fonts.inf naming "first" and "second", both of character size 14 (line height 15), white.
+    std::string WriteFonts()
+    {
+        const std::string description = "[Resolution]\n{\nXres = 1024\nFile = missing.bin\nTTFSize = 14\n}\n";
+        const std::string first = WriteFile("first.inf", WithCrLf(description));
+        const std::string second = WriteFile("second.inf", WithCrLf(description + ";\n"));
+        return WriteFile("fonts.inf", WithCrLf("first = \"" + first + "\"\nsecond = \"" + second + "\"\n"));
     }
 
     std::string WriteFile(const std::string& name, const std::string& content)
