@@ -443,6 +443,8 @@ void cFont::BuildTextMesh(const tLaidOutChar* characters, int32_t count, int32_t
         {
             tRefPtr<cTModel> made = new cTModel();
             made->Register();
+            // Screen-space quads: no box of the world's to test them against.
+            made->SetRenderFlags(kModelAlwaysVisible);
             textNode->AddChild(made);
             model = made.Get();
         }

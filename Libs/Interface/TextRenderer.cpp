@@ -23,6 +23,9 @@ int32_t g_LaidOutCount = 0;
 cTextRenderer* g_CurrentRenderer = nullptr;
 bool g_ReportedFullBuffer = false;
 bool g_ReportedLongLine = false;
+// The text and line buffers, kept between texts so that a layout allocates nothing once they have grown.
+std::vector<char16_t> g_Units;
+std::vector<char16_t> g_Line;
 
 void ReportOnce(bool& reported, const char* problem)
 {
@@ -255,7 +258,8 @@ int32_t cTextRenderer::LayoutMarkedUpText(const cWString& text, float x, float y
         x += float(GetRandomInt(0, -2, 2));
         y += float(GetRandomInt(0, -2, 2));
     }
-    const std::vector<char16_t> units(work.GetText(), work.GetText() + work.GetLength());
+    std::vector<char16_t>& units = g_Units;
+    units.assign(work.GetText(), work.GetText() + work.GetLength());
     const int32_t savedFont = m_CurrentFont;
     const float savedWrap = m_WrapWidth;
     const int32_t savedAlignment = m_Alignment;
@@ -308,7 +312,8 @@ int32_t cTextRenderer::LayoutMarkedUpText(const cWString& text, float x, float y
 
 void cTextRenderer::LayoutText(const std::vector<char16_t>& text, bool measureOnly, bool shadow)
 {
-    std::vector<char16_t> line;
+    std::vector<char16_t>& line = g_Line;
+    line.clear();
     line.reserve(kMaxLineUnits);
     bool anyLine = false;
     const auto emit = [&] {
