@@ -7,6 +7,7 @@
 #include "Libs/Engine/EngineClassRegistration.h"
 #include "Source/Game/Terrain/TerrainClassRegistration.h"
 #include "Libs/Engine/Shell/GameApplication.h"
+#include "Libs/Interface/InterfaceClassRegistration.h"
 #include "Libs/Engine/Script/ScriptNatives.h"
 #include "Libs/Engine/Shell/MFCApplication.h"
 #include "Libs/Objects/ClassRegistration.h"
@@ -76,6 +77,7 @@ int main(int argc, char** argv)
     RegisterWeaponsClasses();
     RegisterAIClasses();
     RegisterUIClasses();
+    RegisterInterfaceClasses();
     InstallActorOverlays();
     RegisterSceneDrivers();
     RegisterRenderDrivers();

@@ -2,7 +2,6 @@
 
 #include "Libs/Engine/Shell/AppMode.h"
 #include "Libs/Engine/Effects/EffectServer.h"
-#include "Libs/Engine/Entities/ObjectGroups.h"
 #include "Libs/Objects/ClassDescriptor.h"
 
 void RegisterEngineClasses()
@@ -17,7 +16,4 @@ void RegisterEngineClasses()
     RegisterLevelScriptClasses();
     // The effect templates of the effect file.
     cEffectBase::GetClassDescriptor();
-    // The named groups and their change events.
-    cSelectorEventEntry::GetClassDescriptor();
-    cSelectorItem::GetClassDescriptor();
 }
