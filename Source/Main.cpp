@@ -8,6 +8,7 @@
 #include "Libs/Engine/EngineClassRegistration.h"
 #include "Source/Game/Terrain/TerrainClassRegistration.h"
 #include "Libs/Engine/Shell/GameApplication.h"
+#include "Libs/Interface/InterfaceClassRegistration.h"
 #include "Libs/Engine/Script/ScriptNatives.h"
 #include "Libs/Engine/Shell/MFCApplication.h"
 #include "Libs/Net/NetClassRegistration.h"
@@ -78,6 +79,7 @@ int main(int argc, char** argv)
     RegisterWeaponsClasses();
     RegisterAIClasses();
     RegisterUIClasses();
+    RegisterInterfaceClasses();
     // Last, so the message classes' ids leave every earlier class's id (and the fight checksum) as it was.
     RegisterNetClasses();
     InstallActorOverlays();

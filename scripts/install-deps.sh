@@ -4,7 +4,8 @@ set -euo pipefail
 # clang and its runtimes (sanitizers, libFuzzer) build the test tree; gcc builds the program.
 packages=(build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           zlib1g-dev libpng-dev libjpeg-dev liblua5.4-dev libsquish-dev libstb-dev libssl-dev clang libclang-rt-14-dev
-          libepoxy-dev libegl-dev libgl1-mesa-dri libegl-mesa0 libsdl2-dev xvfb xdotool)
+          libepoxy-dev libegl-dev libgl1-mesa-dri libegl-mesa0 libsdl2-dev xvfb xdotool
+          libfreetype-dev libfontconfig1-dev fonts-dejavu-core fonts-liberation2)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,5 +1,9 @@
 #include "Libs/Engine/Entities/ObjectGroups.h"
 
+#include "Libs/Engine/Entities/Entity.h"
+#include "Libs/Objects/ClassDescriptor.h"
+#include "Libs/Objects/MessageParameter.h"
+#include "Libs/Objects/MessageRouter.h"
 #include "Libs/Objects/ReferencedObject.h"
 #include "Libs/Runtime/ExitList.h"
 
@@ -14,24 +18,69 @@ void DestroyObjectGroups()
 }
 } // namespace
 
+QV_DEFINE_DESCRIPTOR(cSelectorEventEntry, cReferencedObject, NotCreatable)
+QV_DEFINE_DESCRIPTOR(cSelectorItem, cReferencedObject, NotCreatable)
+
 cSelectorItem::cSelectorItem(const cString& name)
-    : m_Name(name), m_Members(cReferencedObject::GetClassDescriptor())
+    : m_Members(cReferencedObject::GetClassDescriptor()), m_Name(name)
 {
+}
+
+cSelectorItem::~cSelectorItem()
+{
+    GetMessageManager()->RemoveListeners(this, MessageCallback<&cSelectorItem::OnMemberReleased>());
 }
 
 void cSelectorItem::Add(cReferencedObject* object)
 {
     m_Members.Add(object);
+    m_Events.emplace_back(cSelectorEventEntry::kAdded, object);
+    GetMessageManager()->AddListener(cMessageListener::Make<&cSelectorItem::OnMemberReleased>(
+        this, cMessageListener::kFilterSenderAndType, object, int32_t(cEntity::GetClassDescriptor()->GetClassId()),
+        kEntityMsgReleased));
+    FlushEvents();
 }
 
 void cSelectorItem::Remove(cReferencedObject* object)
 {
     m_Members.Remove(object);
+    m_Events.emplace_back(cSelectorEventEntry::kRemoved, object);
+    cMessageListener pattern;
+    pattern.InitEventCallback<cSelectorItem>(this, MessageCallback<&cSelectorItem::OnMemberReleased>(),
+                                             cMessageListener::kFilterSenderAndType, object,
+                                             int32_t(cEntity::GetClassDescriptor()->GetClassId()), kEntityMsgReleased,
+                                             cString());
+    GetMessageManager()->RemoveMatchingListeners(pattern);
+    FlushEvents();
 }
 
 void cSelectorItem::Clear()
 {
     m_Members.Clear();
+}
+
+void cSelectorItem::OnMemberReleased(cRoutedMessage* message)
+{
+    m_Events.emplace_back(cSelectorEventEntry::kRemoved, message->GetSender());
+    FlushEvents();
+}
+
+void cSelectorItem::FlushEvents()
+{
+    if (m_Locked || m_Announcing)
+        return;
+    m_Announcing = true;
+    // Events a listener raises meanwhile queue behind these and wait for the next announcement.
+    const size_t count = m_Events.size();
+    const int32_t classId = int32_t(cSelectorEventEntry::GetClassDescriptor()->GetClassId());
+    for (size_t i = 0; i < count; ++i)
+    {
+        const cSelectorEventEntry event = m_Events[i];
+        tMessageParameter<cReferencedObject*> parameter(event.Member.Get());
+        GetMessageManager()->Dispatch(this, classId, event.EventType, m_Name, &parameter);
+    }
+    m_Events.erase(m_Events.begin(), m_Events.begin() + std::ptrdiff_t(count));
+    m_Announcing = false;
 }
 
 cObjectGroups::cObjectGroups() = default;

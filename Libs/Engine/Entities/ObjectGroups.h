@@ -6,33 +6,71 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "Libs/Engine/Entities/ClassObjectSet.h"
+#include "Libs/Objects/ObjectRef.h"
 #include "Libs/Objects/ReferencedObject.h"
 #include "Libs/Runtime/String.h"
 #include "Libs/Runtime/StringHashMap.h"
 
-// One named group. The interface library gives groups their own behaviour later; the table relies only on
-// add, remove, clear and the member count.
-class cSelectorItem
+class cRoutedMessage;
+
+// One change of a group: type 0 a member was added, 1 removed. The member is a tracked reference, so a
+// member that died before its event was announced is announced as null. Its class id is the one under
+// which the events go out.
+class cSelectorEventEntry : public cReferencedObject
 {
 public:
+    QV_DECLARE_DESCRIPTOR(cSelectorEventEntry)
+
+    static constexpr int32_t kAdded = 0;
+    static constexpr int32_t kRemoved = 1;
+
+    cSelectorEventEntry() = default;
+    cSelectorEventEntry(int32_t type, cReferencedObject* member) : EventType(type), Member(member) {}
+
+    int32_t EventType = kAdded;
+    tObjectRef<> Member;
+};
+
+// One named group with change announcements: every add and remove, and the release of a member, is
+// queued and then dispatched through the message router by the item (class id of cSelectorEventEntry,
+// the event type, the group's name, a parameter holding the member). While the item is locked, or while
+// it is announcing (a listener adds or removes), events stay queued for the next announcement.
+class cSelectorItem : public cReferencedObject
+{
+public:
+    QV_DECLARE_DESCRIPTOR(cSelectorItem)
+
     explicit cSelectorItem(const cString& name);
     cSelectorItem(const cSelectorItem&) = delete;
     cSelectorItem& operator=(const cSelectorItem&) = delete;
-    virtual ~cSelectorItem() = default;
+    // Withdraws the release listeners.
+    ~cSelectorItem() override;
 
     virtual void Add(cReferencedObject* object);
     virtual void Remove(cReferencedObject* object);
+    // Drops every member; announces nothing and keeps the release listeners.
     virtual void Clear();
+    void FlushEvents();
+    void OnMemberReleased(cRoutedMessage* message);
+
+    // Nothing in the item changes it; unlocking announces nothing until the next announcement.
+    void SetLocked(bool locked) { m_Locked = locked; }
+    bool IsLocked() const { return m_Locked; }
+    int32_t GetQueuedCount() const { return int32_t(m_Events.size()); }
     int32_t GetCount() const { return m_Members.CountAll(); }
 
     const cString& GetName() const { return m_Name; }
     const cClassObjectSet& GetMembers() const { return m_Members; }
 
 private:
-    cString m_Name;
+    std::vector<cSelectorEventEntry> m_Events;
     cClassObjectSet m_Members;
+    bool m_Locked = false;
+    bool m_Announcing = false;
+    cString m_Name;
 };
 
 class cObjectGroups : public cReferencedObject

@@ -6,6 +6,7 @@
 #include "Libs/Engine/Entities/Entity.h"
 #include "Libs/Engine/World/World.h"
 #include "Libs/Engine/World/WorldViews.h"
+#include "Libs/Interface/TextRenderer.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/MessageRouter.h"
 #include "Libs/Objects/Scheduler.h"
@@ -17,6 +18,7 @@
 namespace
 {
 constexpr const char* kInGameScreen = "InGameUI";
+constexpr const char* kTextScreen = "MainViewport";
 constexpr const char* kTextFont = "menu_8_white";
 constexpr const char* kDrawPrefix = "#d#";
 constexpr const char* kTrackLostText = "#c255,0,0,255##iCAT_DEST#";
@@ -33,7 +35,7 @@ constexpr float kInterfaceWidth = 1024.0f;
 constexpr float kInterfaceHeight = 768.0f;
 constexpr float kRisePixels = 20.0f;
 
-cFloatingTextView g_DefaultTextView;
+cScreenTextView g_DefaultTextView;
 cFloatingTextView* g_TextView = nullptr;
 
 float GameLogicNow() { return GetTimeManager()->GetTime(kGameLogicDomain); }
@@ -50,6 +52,13 @@ cScreen* InGameScreen()
     return root != nullptr ? root->FindScreen(kInGameScreen) : nullptr;
 }
 
+cTextRenderer* MainViewportText()
+{
+    cInterfaceRoot* root = FindInterfaceRoot();
+    cScreen* screen = root != nullptr ? root->FindScreen(kTextScreen) : nullptr;
+    return screen != nullptr ? screen->GetTextRenderer() : nullptr;
+}
+
 int32_t FloatingTextClassId(const cClassDescriptor* descriptor) { return int32_t(descriptor->GetClassId()); }
 } // namespace
 
@@ -58,6 +67,36 @@ tVec2 cFloatingTextView::ProjectToScreen(const tVec3& point)
     cWorld* world = cWorld::GetCurrent();
     cTextView* view = world != nullptr ? world->GetMainView() : nullptr;
     return view != nullptr ? view->ProjectToScreen(point) : tVec2();
+}
+
+void cScreenTextView::SetAlignment(int32_t alignment)
+{
+    if (cTextRenderer* text = MainViewportText())
+        text->SetAlignment(alignment);
+}
+
+void cScreenTextView::SetWidth(float width)
+{
+    if (cTextRenderer* text = MainViewportText())
+        text->SetWrapWidth(width);
+}
+
+void cScreenTextView::SelectFont(const cString& name)
+{
+    if (cTextRenderer* text = MainViewportText())
+        text->SelectFont(name);
+}
+
+void cScreenTextView::SetColor(uint8_t r, uint8_t g, uint8_t b, uint8_t a)
+{
+    if (cTextRenderer* text = MainViewportText())
+        text->SetColor(r, g, b, a);
+}
+
+void cScreenTextView::LayoutMarkedUpText(const cWString& text, float x, float y, float, float, float, float)
+{
+    if (cTextRenderer* renderer = MainViewportText())
+        renderer->LayoutMarkedUpText(text, x, y);
 }
 
 cFloatingTextView& GetFloatingTextView() { return g_TextView != nullptr ? *g_TextView : g_DefaultTextView; }

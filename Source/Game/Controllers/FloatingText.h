@@ -1,7 +1,7 @@
 // Texts that rise over a unit of the player's team and fade within 4 seconds ("#iFOW_INC#" when the crew
 // raises the vehicle's sight, a track or turret lost, a crew member dead), newest first, their start times
 // at least 0.5 s apart. Drawn by the handler of event 23 on the in-game screen "InGameUI" through the text
-// object of "MainViewport" in "menu_8_white" (cFloatingTextView until the interface library draws text).
+// renderer of "MainViewport" in "menu_8_white".
 // Expired texts go at every drawing and whenever a text is added, so a unit that is never drawn keeps no
 // more than 4 s of them. A component, not a controller. Main thread only.
 #pragma once
@@ -17,8 +17,9 @@
 class cRoutedMessage;
 
 // What the floating text asks of the view and the text services: the projection of the world's view to
-// normalised screen coordinates (0 to 1, y up) and the text object of "MainViewport". The default projects
-// through the running world's main view and draws nothing; tests install a recording one.
+// normalised screen coordinates (0 to 1, y up) and the text renderer of "MainViewport". This base projects
+// through the running world's main view and draws nothing; the default (cScreenTextView) draws through the
+// screen's text renderer; tests install a recording one.
 class cFloatingTextView
 {
 public:
@@ -29,6 +30,16 @@ public:
     virtual void SelectFont(const cString&) {}
     virtual void SetColor(uint8_t, uint8_t, uint8_t, uint8_t) {}
     virtual void LayoutMarkedUpText(const cWString&, float /*x*/, float /*y*/, float, float, float, float /*width*/) {}
+};
+// Draws through the text renderer of the interface screen "MainViewport"; nothing without it.
+class cScreenTextView : public cFloatingTextView
+{
+public:
+    void SetAlignment(int32_t alignment) override;
+    void SetWidth(float width) override;
+    void SelectFont(const cString& name) override;
+    void SetColor(uint8_t r, uint8_t g, uint8_t b, uint8_t a) override;
+    void LayoutMarkedUpText(const cWString& text, float x, float y, float, float, float, float) override;
 };
 cFloatingTextView& GetFloatingTextView();
 // Null restores the default; the caller keeps the view alive while installed.

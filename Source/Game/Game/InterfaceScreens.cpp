@@ -1,5 +1,7 @@
 #include "Source/Game/Game/InterfaceScreens.h"
 
+#include "Libs/Interface/InterfaceViewport.h"
+#include "Libs/Interface/TextRenderer.h"
 #include "Libs/Runtime/ExitList.h"
 #include "Libs/Scene/Engine.h"
 #include "Libs/Scene/TRender.h"
@@ -34,6 +36,44 @@ void cSceneWidget::Draw()
         renderer->EndView();
 }
 
+cScreen::cScreen(const cString& name) : m_Name(name) {}
+
+cScreen::~cScreen() = default;
+
+cInterfaceViewport* cScreen::GetViewport()
+{
+    if (!m_Viewport && g_Engine != nullptr && g_Engine->GetObjectManager() != nullptr)
+        m_Viewport = std::make_unique<cInterfaceViewport>();
+    return m_Viewport.get();
+}
+
+cTextRenderer* cScreen::GetTextRenderer()
+{
+    cInterfaceViewport* viewport = GetViewport();
+    return viewport != nullptr ? &viewport->GetTextRenderer() : nullptr;
+}
+
+void cScreen::RenderViewport()
+{
+    if (m_Viewport)
+        m_Viewport->Render();
+}
+
+void cScreen::DrawWidgetText(const cWidget& widget)
+{
+    if (widget.GetText().IsEmpty())
+        return;
+    cTextRenderer* text = GetTextRenderer();
+    if (text == nullptr)
+        return;
+    // Other drawers (the floating texts) leave their alignment, width and font behind.
+    text->SetAlignment(cTextRenderer::kAlignNone);
+    text->SetWrapWidth(cTextRenderer::kNoWrap);
+    text->SetFont(0);
+    text->SetColor(widget.GetTextColor());
+    text->LayoutMarkedUpText(widget.GetText(), widget.GetLeft(), widget.GetTop());
+}
+
 cWidget* cScreen::AddWidget(std::unique_ptr<cWidget> widget)
 {
     m_Widgets.push_back(std::move(widget));
@@ -53,7 +93,10 @@ void cScreen::Draw()
     CallHandlers(kScreenEventBeforeDraw);
     for (size_t i = 0; i < m_Widgets.size(); ++i)
         if (m_Widgets[i]->IsShown())
+        {
             m_Widgets[i]->Draw();
+            DrawWidgetText(*m_Widgets[i]);
+        }
     CallHandlers(kScreenEventAfterDraw);
     if (m_Dispatching == 0)
         DeleteRemovedHandlers();
@@ -161,6 +204,9 @@ void cInterfaceRoot::Frame()
     for (size_t i = 0; i < m_Screens.size(); ++i)
         if (m_Screens[i]->IsActive())
             m_Screens[i]->Draw();
+    for (size_t i = 0; i < m_Screens.size(); ++i)
+        if (m_Screens[i]->IsActive())
+            m_Screens[i]->RenderViewport();
 }
 
 cInterfaceRoot* GetInterfaceRoot()

@@ -8,7 +8,11 @@
 // "MsgPanel_Image", "MsgPanel_Text" and "MsgPanel_Button"), "InGameUI", "ShortCuts", "MiniMap", "MainMenu" and
 // the two dialogs, inactive until shown: "StartServerDialog" (fields "GameName", "Password") and
 // "JoinGameDialog" (field "IPAddress"). It draws the same with or without a display: the renderer in charge
-// does the drawing. Main thread only.
+// does the drawing. Each screen has an interface viewport, made with the first drawing once the engine
+// runs: the shown widgets lay their texts out at their rectangles through its text renderer while the
+// screen draws, and the root renders every active screen's viewport after all screens drew, so that
+// texts the game lays out in a later screen's handlers (the floating texts) are drawn in the same frame.
+// Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +25,8 @@
 #include "Libs/Runtime/String.h"
 #include "Libs/Runtime/WString.h"
 
+class cInterfaceViewport;
+class cTextRenderer;
 class cTViewport;
 
 enum eSceneWidgetEvent : int32_t
@@ -110,7 +116,8 @@ struct tScreenHandler
 class cScreen
 {
 public:
-    explicit cScreen(const cString& name) : m_Name(name) {}
+    explicit cScreen(const cString& name);
+    ~cScreen();
     cScreen(const cScreen&) = delete;
     cScreen& operator=(const cScreen&) = delete;
 
@@ -134,6 +141,12 @@ public:
     void SetInputDisabled(bool disabled) { m_InputDisabled = disabled; }
     int32_t GetWidgetCount() const { return int32_t(m_Widgets.size()); }
 
+    // Made on first use while an engine runs; null without one.
+    cInterfaceViewport* GetViewport();
+    cTextRenderer* GetTextRenderer();
+    // The viewport's view of the texts laid out since the last frame.
+    void RenderViewport();
+
 private:
     cString m_Name;
     bool m_Active = true;
@@ -141,8 +154,10 @@ private:
     std::vector<std::unique_ptr<cWidget>> m_Widgets;
     std::vector<tScreenHandler> m_Handlers;
     int32_t m_Dispatching = 0;
+    std::unique_ptr<cInterfaceViewport> m_Viewport;
 
     void CallHandlers(int32_t event);
+    void DrawWidgetText(const cWidget& widget);
     void DeleteRemovedHandlers();
 };
 

@@ -1,0 +1,15 @@
+#include "Libs/Interface/InterfaceClassRegistration.h"
+
+#include "Libs/Engine/Entities/ObjectGroups.h"
+#include "Libs/Interface/Font.h"
+#include "Libs/Interface/TextServer.h"
+
+void RegisterInterfaceClasses()
+{
+    // The named groups' classes live in the engine library; their announcements are this library's.
+    cSelectorEventEntry::GetClassDescriptor();
+    cSelectorItem::GetClassDescriptor();
+    cTextServer::GetClassDescriptor();
+    cBaseFont::GetClassDescriptor();
+    cFont::GetClassDescriptor();
+}

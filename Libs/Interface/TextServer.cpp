@@ -1,0 +1,242 @@
+#include "Libs/Interface/TextServer.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "Libs/Objects/ClassDescriptor.h"
+#include "Libs/Objects/Setting.h"
+#include "Libs/Objects/Settings.h"
+#include "Libs/Runtime/ExitList.h"
+#include "Libs/Runtime/LanguageFolder.h"
+#include "Platform/System/DebugOutput.h"
+
+namespace
+{
+constexpr const char* kSection = "Localisation";
+constexpr const char* kNotFoundKey = "ItemNotFoundText";
+constexpr const char* kNotFoundDefault = "Text not found! - ";
+constexpr const char* kLanguageKey = "Language";
+constexpr const char* kLanguageDefault = "Local/English";
+constexpr const char* kTextFileName = "/LockitText.txt";
+// An entry is at least its three counts.
+constexpr int32_t kMinEntryBytes = 12;
+
+cTextServer* g_TextServer = nullptr;
+
+void DestroyTextServer()
+{
+    delete g_TextServer;
+    g_TextServer = nullptr;
+}
+
+bool ReadU32(cFile& file, uint32_t& value)
+{
+    uint8_t bytes[4];
+    if (file.Read(bytes, 4) != 4)
+        return false;
+    value = uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
+    return true;
+}
+
+cWString UnitsUpToZero(const uint8_t* bytes, int32_t count)
+{
+    cWString text;
+    const int32_t units = count / 2;
+    int32_t length = 0;
+    while (length < units && (bytes[2 * length] | bytes[2 * length + 1]) != 0)
+        ++length;
+    char16_t* chars = text.GetBufferSetLength(length);
+    for (int32_t i = 0; i < length; ++i)
+        chars[i] = char16_t(bytes[2 * i] | bytes[2 * i + 1] << 8);
+    return text;
+}
+} // namespace
+
+QV_DEFINE_DESCRIPTOR(cTextServer, cObject, Creatable)
+
+cString NarrowText(const cWString& text)
+{
+    std::string bytes(size_t(text.GetLength()), '\0');
+    for (int32_t i = 0; i < text.GetLength(); ++i)
+        bytes[size_t(i)] = char(text[i] & 0xFF);
+    cString narrow;
+    narrow.AssignCopy(bytes.data(), int32_t(bytes.size()));
+    return narrow;
+}
+
+cTextServer::cTextServer()
+{
+    cSettings* settings = GetSettings();
+    if (settings->GetString(kSection, kNotFoundKey).IsEmpty())
+        settings->SetString(kSection, kNotFoundKey, kNotFoundDefault, kSettingUser, kSettingLocal, kStringSettingPlain);
+    m_LanguageFolder = settings->GetString(kSection, kLanguageKey);
+    if (m_LanguageFolder.IsEmpty())
+    {
+        m_LanguageFolder = kLanguageDefault;
+        settings->SetString(kSection, kLanguageKey, m_LanguageFolder, kSettingUser, kSettingLocal, kStringSettingPlain);
+    }
+    const cString localised = GetFileName(m_LanguageFolder);
+    FileOverrideDirectory = localised;
+    SetLanguageFolder(localised);
+    LoadTexts(m_LanguageFolder);
+}
+
+cTextServer::~cTextServer()
+{
+    DeleteRecords();
+    if (m_FileOpen)
+        m_File.Close();
+}
+
+void cTextServer::DeleteRecords()
+{
+    for (cTextRecord* record : m_Table.TakeValues())
+        delete record;
+    m_Table.Clear();
+}
+
+void cTextServer::ReportOnce(bool& reported, const char* problem, const cString& path)
+{
+    if (reported)
+        return;
+    reported = true;
+    cString message;
+    message.Format("cTextServer: %s in \"%s\"\n", problem, path.GetText());
+    Platform::DebugOutput(message.GetText());
+}
+
+void cTextServer::LoadTexts(const cString& folder)
+{
+    const cString path = folder + kTextFileName;
+    if (!FileExists(path))
+        return;
+    DeleteRecords();
+    if (m_FileOpen)
+        m_File.Close();
+    m_FileOpen = false;
+    try
+    {
+        m_File.Open(path, cFile::kAccessRead);
+    }
+    catch (cFileException* error)
+    {
+        delete error;
+        return;
+    }
+    m_FileOpen = true;
+    uint32_t count = 0;
+    if (!ReadU32(m_File, count))
+        return;
+    const uint32_t fits = uint32_t(std::max(0, m_File.GetSize() - 4) / kMinEntryBytes);
+    bool reportedCut = false;
+    if (count > fits)
+    {
+        ReportOnce(reportedCut, "the index counts more entries than the file holds", path);
+        count = fits;
+    }
+    bool reportedLongId = false;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        uint32_t idBytes = 0;
+        if (!ReadU32(m_File, idBytes))
+            break;
+        const int32_t taken = int32_t(std::min<uint32_t>(idBytes, kMaxTextBytes));
+        if (idBytes > uint32_t(taken))
+            ReportOnce(reportedLongId, "an ID is longer than 19998 bytes", path);
+        uint8_t buffer[kReadBufferBytes];
+        std::memset(buffer, 0, sizeof buffer);
+        if (m_File.Read(buffer, taken) != taken)
+        {
+            ReportOnce(reportedCut, "the index runs past the end of the file", path);
+            break;
+        }
+        if (idBytes > uint32_t(taken))
+        {
+            const int64_t after = int64_t(m_File.GetPosition()) + (idBytes - uint32_t(taken));
+            if (after > m_File.GetSize())
+            {
+                ReportOnce(reportedCut, "the index runs past the end of the file", path);
+                break;
+            }
+            m_File.Seek(int32_t(after), cFile::kSeekStart);
+        }
+        uint32_t offset = 0;
+        uint32_t bytes = 0;
+        if (!ReadU32(m_File, offset) || !ReadU32(m_File, bytes))
+        {
+            ReportOnce(reportedCut, "the index runs past the end of the file", path);
+            break;
+        }
+        auto* record = new cTextRecord();
+        record->Key = cString("#i") + NarrowText(UnitsUpToZero(buffer, taken)) + "#";
+        record->TextOffset = offset;
+        record->TextBytes = bytes;
+        m_Table.Insert(record->Key, record);
+    }
+}
+
+cWString cTextServer::ReadUnits(cFile& file, uint32_t bytes)
+{
+    uint8_t buffer[kReadBufferBytes];
+    std::memset(buffer, 0, sizeof buffer);
+    const int32_t read = file.Read(buffer, int32_t(std::min<uint32_t>(bytes, kMaxTextBytes)));
+    return UnitsUpToZero(buffer, std::max(read, 0));
+}
+
+cWString cTextServer::GetText(const cString& tag)
+{
+    cTextRecord* record = m_Table.Find(tag);
+    if (record == nullptr)
+        return m_NotFoundText;
+    if (!record->Loaded && m_FileOpen && record->TextBytes != 0)
+    {
+        if (record->TextBytes > uint32_t(kMaxTextBytes))
+            ReportOnce(m_ReportedLongText, "a text is longer than 19998 bytes", m_File.GetName());
+        // An offset beyond the file reads nothing: the text is empty.
+        if (record->TextOffset <= uint32_t(m_File.GetSize()))
+        {
+            m_File.Seek(int32_t(record->TextOffset), cFile::kSeekStart);
+            record->Text = ReadUnits(m_File, record->TextBytes);
+        }
+        record->Loaded = true;
+    }
+    return record->Text;
+}
+
+bool cTextServer::HasText(const cString& tag) const { return m_Table.Find(tag) != nullptr; }
+
+cWString cTextServer::ExpandTags(const cWString& text)
+{
+    cWString work = text;
+    int32_t expansions = 0;
+    for (int32_t at = work.Find(u"#i"); at >= 0; at = work.Find(u"#i"))
+    {
+        const cWString rest = work.Mid(at, work.GetLength() - at);
+        const int32_t close = rest.Find(u"#", 1);
+        if (close < 0)
+            break;
+        if (++expansions > kMaxExpansions)
+        {
+            ReportOnce(m_ReportedLoop, "a text keeps expanding into its own tag", m_File.GetName());
+            break;
+        }
+        const cWString tag = rest.Left(close + 1);
+        const cWString replacement = GetText(NarrowText(tag));
+        // Replace takes zero-terminated texts; a copy keeps the tag's own buffer apart from work's.
+        work.Replace(cWString(tag).GetText(), replacement.GetText());
+    }
+    return work;
+}
+
+cTextServer* GetTextServer()
+{
+    if (g_TextServer == nullptr)
+    {
+        g_TextServer = new cTextServer();
+        RegisterAtExit(&DestroyTextServer);
+    }
+    return g_TextServer;
+}
+
+cTextServer* FindTextServer() { return g_TextServer; }

@@ -1,0 +1,119 @@
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Platform/Font/GlyphRasterizer.h"
+
+namespace
+{
+struct RasterizerCase
+{
+    const char* Name;
+    std::unique_ptr<cGlyphRasterizer> (*Make)();
+};
+
+const RasterizerCase kRasterizers[] = {
+    {"System", [] { return CreateSystemGlyphRasterizer(); }},
+    {"Fixed", []() -> std::unique_ptr<cGlyphRasterizer> { return std::make_unique<cFixedGlyphRasterizer>(20, 30); }},
+};
+} // namespace
+
+TEST(GlyphRasterizer, CachesFontsByFaceAndHeightOnly)
+{
+    for (const RasterizerCase& c : kRasterizers)
+    {
+        SCOPED_TRACE(c.Name);
+        auto rasterizer = c.Make();
+        rasterizer->SelectFont("DejaVu Sans", 16, false, false, 1);
+        rasterizer->SelectFont("DejaVu Sans", 16, false, false, 1);
+        EXPECT_EQ(rasterizer->GetFontCount(), 1);
+        // Bold, italic and another character set do not make a font of their own.
+        rasterizer->SelectFont("DejaVu Sans", 16, true, true, 0);
+        EXPECT_EQ(rasterizer->GetFontCount(), 1);
+        rasterizer->SelectFont("DejaVu Sans", 20, false, false, 1);
+        EXPECT_EQ(rasterizer->GetFontCount(), 2);
+        rasterizer->SelectFont("DejaVu Serif", 20, false, false, 1);
+        EXPECT_EQ(rasterizer->GetFontCount(), 3);
+    }
+}
+
+TEST(GlyphRasterizer, DrawsNothingWithoutAFont)
+{
+    for (const RasterizerCase& c : kRasterizers)
+    {
+        SCOPED_TRACE(c.Name);
+        auto rasterizer = c.Make();
+        std::vector<uint8_t> buffer(64, 0xAB);
+        tGlyphBitmap size{-1, -1, -1};
+        EXPECT_EQ(rasterizer->RenderGlyph(u'A', buffer.data(), int32_t(buffer.size()), &size), 0);
+        EXPECT_EQ(size.Width, -1);
+        EXPECT_TRUE(std::all_of(buffer.begin(), buffer.end(), [](uint8_t b) { return b == 0xAB; }));
+    }
+}
+
+TEST(GlyphRasterizer, TooSmallABufferIsLeftAloneAndTheSizeTold)
+{
+    for (const RasterizerCase& c : kRasterizers)
+    {
+        SCOPED_TRACE(c.Name);
+        auto rasterizer = c.Make();
+        rasterizer->SelectFont("DejaVu Sans", 30, false, false, 1);
+        tGlyphBitmap size;
+        std::vector<uint8_t> buffer(16, 0xAB);
+        EXPECT_EQ(rasterizer->RenderGlyph(u'W', buffer.data(), int32_t(buffer.size()), &size), 0);
+        EXPECT_TRUE(std::all_of(buffer.begin(), buffer.end(), [](uint8_t b) { return b == 0xAB; }));
+        ASSERT_GT(size.Width * size.Height, 4);
+        buffer.assign(size_t(size.Width * size.Height * 4), 0xAB);
+        EXPECT_EQ(rasterizer->RenderGlyph(u'W', buffer.data(), int32_t(buffer.size()), &size),
+                  size.Width * size.Height * 4);
+        EXPECT_EQ(size.BitsPerPixel, 32);
+    }
+}
+
+TEST(GlyphRasterizer, SystemFacesDrawWhiteOnBlackAndTheSpaceBlack)
+{
+    auto rasterizer = CreateSystemGlyphRasterizer();
+    rasterizer->SelectFont("DejaVu Sans", 24, false, false, 1);
+    tGlyphBitmap a;
+    std::vector<uint8_t> buffer(100000);
+    const int32_t bytes = rasterizer->RenderGlyph(u'A', buffer.data(), int32_t(buffer.size()), &a);
+    ASSERT_EQ(bytes, a.Width * a.Height * 4);
+    // The cell takes the asked height, give or take the rounding of ascent and descent.
+    EXPECT_NEAR(a.Height, 24, 1);
+    EXPECT_GT(a.Width, 8);
+    int32_t white = 0;
+    for (int32_t i = 0; i < bytes; i += 4)
+    {
+        EXPECT_EQ(buffer[size_t(i)], buffer[size_t(i + 2)]);
+        EXPECT_EQ(buffer[size_t(i + 3)], 0);
+        white += buffer[size_t(i)] == 255 ? 1 : 0;
+    }
+    EXPECT_GT(white, 10);
+
+    tGlyphBitmap space;
+    const int32_t spaceBytes = rasterizer->RenderGlyph(u' ', buffer.data(), int32_t(buffer.size()), &space);
+    EXPECT_EQ(space.Height, a.Height);
+    EXPECT_GT(space.Width, 0);
+    EXPECT_TRUE(std::all_of(buffer.begin(), buffer.begin() + spaceBytes, [](uint8_t b) { return b == 0; }));
+
+    // A negative height is the character's own: its cell is taller than that.
+    rasterizer->SelectFont("DejaVu Sans", -24, false, false, 1);
+    tGlyphBitmap em;
+    rasterizer->RenderGlyph(u'A', buffer.data(), int32_t(buffer.size()), &em);
+    EXPECT_GT(em.Height, a.Height);
+}
+
+TEST(GlyphRasterizer, FixedOneDrawsItsPatternAtItsExtents)
+{
+    cFixedGlyphRasterizer rasterizer(3, 2);
+    rasterizer.SelectFont("any", 10, false, false, 1);
+    std::vector<uint8_t> buffer(24);
+    tGlyphBitmap size;
+    ASSERT_EQ(rasterizer.RenderGlyph(u'B', buffer.data(), 24, &size), 24);
+    EXPECT_EQ(size.Width, 3);
+    EXPECT_EQ(size.Height, 2);
+    EXPECT_EQ(buffer[(1 * 3 + 2) * 4], cFixedGlyphRasterizer::PixelValue(2, 1, u'B'));
+    EXPECT_EQ(buffer[(1 * 3 + 2) * 4 + 3], 0);
+}
