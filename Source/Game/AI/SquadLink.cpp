@@ -6,6 +6,7 @@
 #include "Source/Game/AI/TacticalAI.h"
 #include "Source/Game/AI/UnitAI.h"
 #include "Source/Game/Commands/Messages.h"
+#include "Source/Game/Entities/QVEntity.h"
 
 namespace
 {
@@ -51,6 +52,16 @@ cEntity* UnitAt(const cAISquad* squad, int32_t index)
 {
     const cAISquadObject* ai = AsAISquad(squad);
     return ai != nullptr && index >= 0 && index < ai->GetUnitEntryCount() ? ai->GetUnitAt(index) : nullptr;
+}
+
+tObjectRefArray<cEntity> LivingMembers(const cAISquad* squad)
+{
+    tObjectRefArray<cEntity> living;
+    const cAISquadObject* ai = AsAISquad(squad);
+    for (int32_t i = 0; ai != nullptr && i < ai->GetUnitEntryCount(); ++i)
+        if (const auto* member = dynamic_cast<const cQVEntity*>(ai->GetUnitAt(i)); member != nullptr && member->Alive)
+            living.Add(tObjectRef<cEntity>(ai->GetUnitAt(i)));
+    return living;
 }
 
 void ClearUnits(cAISquad* squad)

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "Libs/Objects/ObjectRefArray.h"
 #include "Libs/Runtime/String.h"
 #include "Libs/Runtime/Vector.h"
 
@@ -28,9 +29,12 @@ bool IsLocked(const cAISquad* squad);
 cTask* GetTask(const cAISquad* squad);
 // With finishOld the squad's previous task finishes (1, 1).
 void AssignTask(cAISquad* squad, cTask* task, bool finishOld);
-// The living members are the first LivingCount entries.
 int32_t LivingCount(const cAISquad* squad);
 cEntity* UnitAt(const cAISquad* squad, int32_t index);
+// The living members in entry order, held by reference. A removal moves the last entry into the gap,
+// so living and dead members come in any order: walks over the living go through this. A member who
+// dies during the caller's walk is still listed; one who is destroyed reads back as null.
+tObjectRefArray<cEntity> LivingMembers(const cAISquad* squad);
 void ClearUnits(cAISquad* squad);
 tVec3 GetPosition(const cAISquad* squad);
 // A copy to each living member; the command is deleted.

@@ -332,9 +332,11 @@ void cTask::Finish(int32_t result, bool releaseUnits)
     if (squad == nullptr)
         return;
     if (releaseUnits && !SquadLink::IsLocked(squad)) {
-        // Living members leave from the back; each leaving moves the last entry into its place.
-        for (int32_t i = SquadLink::LivingCount(squad) - 1; i >= 0; --i)
-            SquadLink::SetUnitSquad(SquadLink::UnitAt(squad, i), nullptr);
+        // Living members leave from the back of the entries.
+        const tObjectRefArray<cEntity> living = SquadLink::LivingMembers(squad);
+        for (int32_t i = living.GetCount() - 1; i >= 0; --i)
+            if (cEntity* unit = living[i].Get(); unit != nullptr && SquadLink::GetUnitSquad(unit) == squad)
+                SquadLink::SetUnitSquad(unit, nullptr);
     }
     if (SquadLink::GetTask(squad) == this)
         SquadLink::AssignTask(squad, nullptr, false);

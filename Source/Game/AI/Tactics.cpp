@@ -36,13 +36,11 @@ cCommandExecutor* ExecutorOf(cEntity* unit)
     return actor != nullptr ? actor->GetCommandExecutor<cCommandExecutor>() : nullptr;
 }
 
-// Whether the living members from the first on have run out of orders; a member without an executor
-// stops the count.
+// Whether the living members have run out of orders; a member without an executor stops the count.
 bool AllQueuesEmpty(const cAISquad* squad)
 {
-    const int32_t living = SquadLink::LivingCount(squad);
-    for (int32_t i = 0; i < living; ++i) {
-        const cCommandExecutor* executor = ExecutorOf(SquadLink::UnitAt(squad, i));
+    for (const tObjectRef<cEntity>& member : SquadLink::LivingMembers(squad)) {
+        const cCommandExecutor* executor = ExecutorOf(member.Get());
         if (executor == nullptr || !executor->IsQueueEmpty())
             return false;
     }
@@ -229,6 +227,8 @@ void cMovePlan::Engage(cEntity* entity)
     // Without an enemy to go for the squad only stops marching.
     if (entity != nullptr)
         IssueToSquad(GetSquad(), MakeMove(PositionOf(entity), 8, kQueuingClassDefault));
+    else
+        IssueToSquad(GetSquad(), new cCmdStop());
 }
 
 void cMovePlan::OnBeginCombat(cRoutedMessage*)
@@ -375,10 +375,8 @@ bool HasRole(cEntity* unit)
 
 bool cRetreatPlan::AllArrived() const
 {
-    const cAISquad* squad = GetSquad();
-    const int32_t living = squad != nullptr ? SquadLink::LivingCount(squad) : 0;
-    for (int32_t i = 0; i < living; ++i) {
-        cEntity* unit = SquadLink::UnitAt(squad, i);
+    for (const tObjectRef<cEntity>& member : SquadLink::LivingMembers(GetSquad())) {
+        cEntity* unit = member.Get();
         if (!HasRole(unit))
             continue;
         const cRetreatRole* role = RetreatRoleOf(unit);
@@ -417,10 +415,11 @@ void cRetreatPlan::UnitPass()
     cTacticalAI* tacticalAI = task != nullptr ? task->GetTacticalAI() : nullptr;
     SquadLink::tRetreatSettings settings;
     const bool hasParams = SquadLink::GetRetreatSettings(squad, settings);
-    for (int32_t i = 0; i < SquadLink::LivingCount(squad); ++i) {
-        cEntity* unit = SquadLink::UnitAt(squad, i);
+    for (const tObjectRef<cEntity>& member : SquadLink::LivingMembers(squad)) {
+        cEntity* unit = member.Get();
         cUnitAIComponent* ai = cUnitAIComponent::Of(unit);
-        if (ai == nullptr)
+        // A member the walk's own orders sent elsewhere is not this squad's any more.
+        if (ai == nullptr || SquadLink::GetUnitSquad(unit) != squad)
             continue;
         if (ai->GetRoleRef().Get() == nullptr) {
             auto* role = new cRetreatRole();
@@ -466,9 +465,6 @@ void cRetreatPlan::UnitPass()
             if (hasParams && settings.RetreatTarget == 2) {
                 cAISquad* target = tacticalAI != nullptr ? tacticalAI->FindSquadByName(settings.RetreatTargetSquad) : nullptr;
                 SquadLink::SetUnitSquad(unit, target);
-                // The unit left this squad: the entry at this index is another unit now.
-                if (SquadLink::GetUnitSquad(unit) != squad)
-                    --i;
             }
             break;
         }
@@ -583,10 +579,8 @@ void cHelpPlan::IssueHelpMoves()
     const tVec3 moved = p - m_OldTargetPos;
     if (moved.x * moved.x + moved.y * moved.y + moved.z * moved.z < kHelpFollowDistanceSquared)
         return;
-    cAISquad* squad = GetSquad();
-    const int32_t living = squad != nullptr ? SquadLink::LivingCount(squad) : 0;
-    for (int32_t i = 0; i < living; ++i) {
-        cEntity* unit = SquadLink::UnitAt(squad, i);
+    for (const tObjectRef<cEntity>& member : SquadLink::LivingMembers(GetSquad())) {
+        cEntity* unit = member.Get();
         cActorEntity* actor = AsActor(unit);
         const cWeaponManager* manager = actor != nullptr ? actor->GetWeaponManager<cWeaponManager>() : nullptr;
         if (manager == nullptr || manager->GetWeaponCount() == 0 || manager->GetWeaponAt(0) == nullptr)

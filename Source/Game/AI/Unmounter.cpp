@@ -222,8 +222,7 @@ void cUAIUnmounter::Update()
         auto* passenger = dynamic_cast<cActorEntity*>(held.Get());
         if (passenger == nullptr)
             continue;
-        GetMessageManager()->AddListener(cMessageListener::Make<&cUAIUnmounter::OnPassengerDeath>(
-            this, cMessageListener::kFilterSenderAndType, passenger, DamageClassId(), kDRSimpleDeath));
+        WatchPassenger(passenger);
         if (!passenger->Alive)
             continue;
         auto* liveCarrier = dynamic_cast<cActorEntity*>(carrierRef.Get());
@@ -264,6 +263,20 @@ void cUAIUnmounter::Update()
             return;
     }
     m_UnmountMode = 0;
+}
+
+void cUAIUnmounter::WatchPassenger(cEntity* passenger)
+{
+    for (int32_t i = m_WatchedPassengers.GetCount() - 1; i >= 0; --i) {
+        if (m_WatchedPassengers[i].Get() == static_cast<cReferencedObject*>(passenger))
+            return;
+        // A passenger that is gone took its listener with it.
+        if (m_WatchedPassengers[i].Get() == nullptr)
+            m_WatchedPassengers.RemoveAt(i);
+    }
+    m_WatchedPassengers.Add(tObjectRef<>(passenger));
+    GetMessageManager()->AddListener(cMessageListener::Make<&cUAIUnmounter::OnPassengerDeath>(
+        this, cMessageListener::kFilterSenderAndType, passenger, DamageClassId(), kDRSimpleDeath));
 }
 
 void cUAIUnmounter::OnPassengerDeath(cRoutedMessage* message)

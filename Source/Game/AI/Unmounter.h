@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "Libs/Objects/ObjectRef.h"
+#include "Libs/Objects/ObjectRefArray.h"
 #include "Libs/Objects/ReferencedObject.h"
 
 class cEntity;
@@ -62,6 +63,8 @@ public:
     void OnHit(cRoutedMessage* message);
     void OnDamaged(cRoutedMessage* message);
     void OnPassengerDeath(cRoutedMessage* message);
+    // Listens for the passenger's death unless it does already.
+    void WatchPassenger(cEntity* passenger);
 
     tObjectRef<>& GetOwnerRef() { return m_Owner; }
     cUnitAIComponent* GetOwner() const;
@@ -83,6 +86,8 @@ private:
 
     tObjectRef<> m_Owner;
     tObjectRef<> m_MountPoint;
+    // The passengers whose death this unmounter hears: one listener each, however many cycles run.
+    tObjectRefArray<> m_WatchedPassengers;
     int32_t m_UnmountMode = 0;
     float m_OldHP = 0.0f;
 };

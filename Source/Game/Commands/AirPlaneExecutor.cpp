@@ -174,7 +174,11 @@ void cAirPlaneCommandExecutor::OnArrive(cRoutedMessage* message)
     }
     if ((run->GetFlags() & kBombOnePass) != 0)
     {
-        EndRun();
+        // As for a move: inside a queue run or a switch the one in progress goes on with the pending state.
+        if (IsBusy() || IsSwitching())
+            SetNextState(new cSTATE_StandBy);
+        else
+            EndRun();
         return;
     }
     tObjectRef<cAttackTarget> target(run->GetTarget().Get());

@@ -156,7 +156,7 @@ void cBuildingCommandExecutor::ReseatOccupants(const tVec3& target)
     unit.UnmountAll(owner, kBuildingReseatAtOnce, true);
     for (int32_t k = 0; k < units.GetCount() && k < seats.GetCount() && alive; ++k)
         if (occupants[units[k].Index].Get() != nullptr)
-            unit.MountUnit(owner, occupants[units[k].Index].Get(), seats[k].Index);
+            unit.ReseatUnit(owner, occupants[units[k].Index].Get(), seats[k].Index);
 }
 
 int32_t cBuildingCommandExecutor::OnAttackOrder(cCmdAttack* command)

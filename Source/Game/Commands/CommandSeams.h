@@ -232,6 +232,9 @@ public:
     virtual bool TryEnter(cEntity* /*carrier*/, cEntity* /*unit*/) { return false; }
     virtual void CancelIncoming(cEntity* /*carrier*/, cEntity* /*unit*/, int32_t /*index*/) {}
     virtual void MountUnit(cEntity* /*carrier*/, cEntity* /*unit*/, int32_t /*index*/) {}
+    // An occupant let out quietly is seated again at that seat, quietly: the seats' gaps are not closed,
+    // so a chosen order stays.
+    virtual void ReseatUnit(cEntity* /*carrier*/, cEntity* /*unit*/, int32_t /*index*/) {}
     virtual void UnmountUnit(cEntity* /*carrier*/, cEntity* /*unit*/) {}
     virtual void UnmountAll(cEntity* /*carrier*/, int32_t /*mode*/, bool /*includeDead*/) {}
     // Orders out the living passengers behind the drivers and crew; answers how many.

@@ -15,6 +15,8 @@
 #include "Source/Game/Controllers/EntityEffectController.h"
 #include "Source/Game/Controllers/MountPoint.h"
 #include "Source/Game/Controllers/RunoverControllers.h"
+#include "Source/Game/Controllers/UnitController.h"
+#include "Source/Game/Entities/ActorEntity.h"
 #include "Source/Game/Entities/DamageableEntity.h"
 #include "Source/Game/Game/RecordSet.h"
 #include "Source/Game/Weapons/Damage.h"
@@ -369,10 +371,17 @@ void BreakDestructionPartNear(cEntity* entity, const tVec3& position)
 namespace
 {
 // The damage receivers' seam as the running game answers it: the pieces of a building come from its
-// destruction manager; the rest keeps the seam's defaults until their controllers answer them.
+// destruction manager, the posture from the unit controller; the rest keeps the seam's defaults until
+// their controllers answer them.
 class cDestructionReceiverSeam final : public cDamageReceiverSeam
 {
 public:
+    bool IsLying(cEntity* entity) override
+    {
+        auto* actor = dynamic_cast<cActorEntity*>(entity);
+        cUnitController* controller = actor != nullptr ? actor->GetUnitController() : nullptr;
+        return controller != nullptr && controller->GetRealMovementStyle() == kMovementCrawl;
+    }
     void GetPartCounts(cEntity* entity, int32_t& parts, int32_t& intact) override
     {
         GetDestructionPartCounts(entity, parts, intact);

@@ -2,16 +2,19 @@
 // "Interval" of "GameLogic" time, with a surprise bonus that wears off.
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "Libs/Objects/MessageParameter.h"
 #include "Libs/Objects/MessageRouter.h"
+#include "Libs/Objects/ObjectRefArray.h"
 #include "Libs/Objects/Random.h"
 #include "Libs/Objects/Scheduler.h"
 #include "Libs/Objects/Settings.h"
 #include "Libs/Runtime/Matrix.h"
 #include "Libs/Scene/TGroup.h"
 #include "Libs/Scene/TModel.h"
+#include "Platform/System/DebugOutput.h"
 #include "Source/Game/Commands/Messages.h"
 #include "Source/Game/Controllers/ControllerAttributes.h"
 #include "Source/Game/Controllers/HumanController.h"
@@ -35,6 +38,18 @@ constexpr float kLowestSurpriseFactor = 0.75f;
 constexpr float kMeleeAreaMargin = 1.0f;
 
 tMeleeSettings g_MeleeSettings;
+
+// A setting left out or out of range falls back to its default: said once per key, not at every mount point.
+void ReportMeleeFallback(const char* key, float value)
+{
+    static std::vector<std::string> reported;
+    if (std::find(reported.begin(), reported.end(), key) != reported.end())
+        return;
+    reported.emplace_back(key);
+    const std::string text = std::string("Melee setting \"") + key + "\" is missing or out of range; the default " +
+                             std::to_string(value) + " is used\n";
+    Platform::DebugOutput(text.c_str());
+}
 
 bool IsLivingFighter(cEntity* entity)
 {
@@ -85,6 +100,8 @@ void ReadMeleeSettings()
     };
     const float release = number("SurpriseReleaseTime");
     g_MeleeSettings.SurpriseReleaseTime = release > 0.0f ? release : kDefaultSurpriseReleaseTime;
+    if (!(release > 0.0f))
+        ReportMeleeFallback("SurpriseReleaseTime", kDefaultSurpriseReleaseTime);
     g_MeleeSettings.MaxSurpriseFactor = number("MaxSurpriseFactor");
     g_MeleeSettings.FirstMeleeDelay = int32_t(number("FirstMeleeDelay"));
 }
@@ -93,7 +110,10 @@ float ReadMeleeInterval()
 {
     cSettings* settings = GetSettings();
     const float interval = settings != nullptr ? settings->GetNumber(kMeleeSection, "Interval") : 0.0f;
-    return interval > 0.0f ? interval : kDefaultMeleeInterval;
+    if (interval > 0.0f)
+        return interval;
+    ReportMeleeFallback("Interval", kDefaultMeleeInterval);
+    return kDefaultMeleeInterval;
 }
 
 bool cMountPoint::IsEnemy(cEntity* soldier) const
@@ -278,35 +298,54 @@ void cMountPoint::ResolveMelee()
         attackerBlows.emplace_back(hp * m_SurpriseFactor, level);
     }
     m_LastMeleeWeight = float(defenders.size()) / float(attackers.size() + defenders.size());
+    // From the first blow on the fighters are held by reference: a death runs listeners that may end any
+    // of them, and a fighter that is gone reads back as null.
+    static tObjectRefArray<cEntity> heldDefenders;
+    static tObjectRefArray<cEntity> heldAttackers;
+    heldDefenders.SetCount(0);
+    heldAttackers.SetCount(0);
+    for (cEntity* defender : defenders)
+        heldDefenders.Add(tObjectRef<cEntity>(defender));
+    for (cEntity* attacker : attackers)
+        heldAttackers.Add(tObjectRef<cEntity>(attacker));
+    tObjectRef<cMountPoint> self(this);
     for (const auto& [hp, level] : defenderBlows)
-        orders->ApplyMeleeDamage(attackers[size_t(DrawVictim(int32_t(attackers.size())))], hp, level);
+    {
+        if (cEntity* victim = heldAttackers[DrawVictim(heldAttackers.GetCount())].Get())
+            orders->ApplyMeleeDamage(victim, hp, level);
+        if (!self)
+            return;
+    }
     for (const auto& [hp, level] : attackerBlows)
     {
-        const int32_t victim = DrawVictim(int32_t(defenders.size()));
+        const int32_t victim = DrawVictim(heldDefenders.GetCount());
         // Fighters are looked at afresh after every blow: a death may have run other listeners.
         int32_t livingDefenders = 0;
         int32_t livingAttackers = 0;
         CountFighters(livingDefenders, livingAttackers);
         if (livingAttackers == 0 && livingDefenders == 1)
             break;
-        orders->ApplyMeleeDamage(defenders[size_t(victim)], hp, level);
+        if (cEntity* defender = heldDefenders[victim].Get())
+            orders->ApplyMeleeDamage(defender, hp, level);
+        if (!self)
+            return;
     }
     bool attackerLives = false;
-    for (cEntity* attacker : attackers)
+    for (const tObjectRef<cEntity>& attacker : heldAttackers)
     {
-        if (IsLivingFighter(attacker))
+        if (IsLivingFighter(attacker.Get()))
             attackerLives = true;
-        else
-            RemoveAttacker(attacker);
+        else if (attacker.Get() != nullptr)
+            RemoveAttacker(attacker.Get());
     }
     m_MeleeInProgress = attackerLives;
     bool defenderLives = false;
-    for (cEntity* defender : defenders)
+    for (const tObjectRef<cEntity>& defender : heldDefenders)
     {
-        if (IsLivingFighter(defender))
+        if (IsLivingFighter(defender.Get()))
             defenderLives = true;
-        else
-            UnmountUnit(defender, false, false);
+        else if (defender.Get() != nullptr)
+            UnmountUnit(defender.Get(), false, false);
     }
     m_MeleeInProgress = m_MeleeInProgress && defenderLives;
     if (!m_MeleeInProgress)

@@ -1,6 +1,7 @@
 #include "Source/Game/Controllers/MountPoint.h"
 
 #include <cmath>
+#include <string>
 #include <utility>
 
 #include "Libs/Engine/Entities/OwnedObjectList.h"
@@ -12,6 +13,7 @@
 #include "Libs/Objects/MessageRouter.h"
 #include "Libs/Objects/Property.h"
 #include "Libs/Objects/Scheduler.h"
+#include "Platform/System/DebugOutput.h"
 #include "Source/Game/Controllers/ControllerAttributes.h"
 #include "Libs/Engine/World/World.h"
 #include "Source/Game/Controllers/HumanController.h"
@@ -282,6 +284,7 @@ void cMountPoint::OnEntityNotify()
     m_FreeAttackerPoints = m_Room;
     for (cMountPosition* seat : m_MountPositions)
         seat->SetMountPoint(this);
+    DropRecordsOutsideSeats();
     for (cMounted* record : m_Mounted)
     {
         auto* soldier = dynamic_cast<cSoldier*>(SoldierOf(record));
@@ -306,6 +309,23 @@ void cMountPoint::OnEntityNotify()
         }
     }
     SnapSeatedSoldiers(nullptr);
+}
+
+void cMountPoint::DropRecordsOutsideSeats()
+{
+    // A record that names no seat would make every reseating give up, so the gaps would never close.
+    for (int32_t i = m_Mounted.GetCount() - 1; i >= 0; --i)
+    {
+        const int32_t index = m_Mounted[i]->GetIndex();
+        if (m_MountPositions.IsValidIndex(index))
+            continue;
+        cEntity* owner = GetOwner();
+        const std::string text = "mount point of \"" + std::string(owner != nullptr ? owner->GetName().GetText() : "") +
+                                 "\": a seat record names seat " + std::to_string(index) + " of " +
+                                 std::to_string(m_MountPositions.GetCount()) + "; it is dropped\n";
+        Platform::DebugOutput(text.c_str());
+        RemoveRecordAt(i);
+    }
 }
 
 void cMountPoint::BuildSeatsFromModel()

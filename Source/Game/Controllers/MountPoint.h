@@ -289,6 +289,8 @@ private:
     int32_t FindRecordOf(const cEntity* soldier) const;
     // The last record moves into its place.
     void RemoveRecordAt(int32_t index);
+    // Records naming no seat (a damaged file) go, each with a report.
+    void DropRecordsOutsideSeats();
     void RemoveDeadBodies();
     // Closes the gaps in the seat order and puts heroes first.
     void Reseat();

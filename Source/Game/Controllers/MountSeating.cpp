@@ -14,6 +14,7 @@
 #include "Source/Game/Controllers/MountPoint.h"
 #include "Source/Game/Entities/ActorEntity.h"
 #include "Source/Game/Entities/Building.h"
+#include "Source/Game/Entities/GameObjectSeams.h"
 #include "Source/Game/Entities/Soldier.h"
 #include "Source/Game/Entities/Vehicle.h"
 
@@ -57,6 +58,26 @@ void SetMountedStateWrittenOf(cEntity* soldier, bool value)
 {
     if (auto* typed = dynamic_cast<cSoldier*>(soldier))
         typed->SetMountedStateWritten(value);
+}
+
+void MoveHeroIconOf(cEntity* soldier, bool toMount)
+{
+    if (auto* typed = dynamic_cast<cSoldier*>(soldier))
+        typed->UpdateHeroIcon(toMount);
+}
+
+// The carrier's values follow its crew: a vehicle's modifiers, a building's sight.
+void RecomputeFromCrew(cEntity* owner)
+{
+    if (auto* vehicle = dynamic_cast<cVehicle*>(owner))
+        vehicle->UpdateMountModifiers();
+}
+
+// The side's hero icon a carrier shows while a hero of that team rides in it.
+const char* SideHeroIcon(int32_t team)
+{
+    return GetReinforcementSystem().GetTeamSide(team) == kAlliedSide ? "gfx\\gui\\3d_icons\\allied_hero.bmod"
+                                                                   : "gfx\\gui\\3d_icons\\german_hero.bmod";
 }
 
 void SetSeatIndexOf(cEntity* soldier, int32_t seat)
@@ -207,6 +228,7 @@ void cMountPoint::MountUnit(cEntity* soldier, int32_t seat, bool quiet)
                     carrier->SetNationality(typed->GetNationality());
         }
         SetMountedStateWrittenOf(soldier, false);
+        RecomputeFromCrew(owner);
         UpdateBuildingAfterSeating(owner, soldier, true);
         DispatchEntity(soldier, kMountMsgMount, owner);
         DispatchEntity(owner, kMountMsgSoldierMounted, soldier);
@@ -218,6 +240,7 @@ void cMountPoint::MountUnit(cEntity* soldier, int32_t seat, bool quiet)
                                           cString(), &empty);
         }
     }
+    MoveHeroIconOf(soldier, true);
 }
 
 void cMountPoint::UnmountUnit(cEntity* soldier, bool quiet, bool removeBody)
@@ -226,6 +249,7 @@ void cMountPoint::UnmountUnit(cEntity* soldier, bool quiet, bool removeBody)
         return;
     cEntity* owner = GetOwner();
     const bool alive = IsAlive(soldier);
+    MoveHeroIconOf(soldier, false);
     SetMountedStateWrittenOf(soldier, false);
     int32_t seat = -1;
     bool gunSeat = false;
@@ -275,6 +299,10 @@ void cMountPoint::UnmountUnit(cEntity* soldier, bool quiet, bool removeBody)
         return;
     if (alive || gunSeat || removeBody)
         SetMountOf(soldier, nullptr);
+    RecomputeFromCrew(owner);
+    if (IsHero(soldier))
+        if (auto* carrier = dynamic_cast<cQVEntity*>(owner))
+            carrier->HideThreeDIcon(cString(SideHeroIcon(TeamOf(soldier))));
     CheckCrewLeft();
     UpdateBuildingAfterSeating(owner, soldier, false);
     DispatchEntity(soldier, kMountMsgUnmount, owner);

@@ -198,6 +198,9 @@ void cPlaneController::UpdateHeight(float elapsed)
         }
         acceleration = m_AttackZAcceleration;
         goal = kFallGoal;
+        // A brake onto the cruise height of live flight would hold the wreck in the air: the fall brakes
+        // only for its own goal.
+        m_ZBrake = false;
         // Without a vertical acceleration from the data it cannot fall: it comes down where it is.
         if (!(acceleration > 0.0f) || !std::isfinite(acceleration))
         {

@@ -522,7 +522,8 @@ float cUnitController::GetTargetHeading()
     const tVec3 d = GetPathPoint(m_PathIndex) - m_Pose.TargetPos;
     if (d.x * d.x + d.y * d.y + d.z * d.z < 0.01f)
         return m_TargetHeading;
-    float heading = HeadingOfXY(d.x, d.y);
+    // A point straight above or below has no ground direction: x is taken as 0, and arccos 0 is pi/2.
+    float heading = d.x * d.x + d.y * d.y > 0.0f ? HeadingOfXY(d.x, d.y) : kUnitPi * 0.5f;
     if (m_ReversingApproach != m_Reversing)
     {
         heading += kUnitPi;

@@ -145,11 +145,16 @@ private:
     int32_t m_Level = 0;
 };
 
+// The side of a team record that fights for the allies (any other side is the axis).
+inline constexpr int32_t kAlliedSide = 2;
+
 // The reinforcement system of the game modes: team descriptors with their supports.
 class cReinforcementSystem
 {
 public:
     virtual ~cReinforcementSystem() = default;
+    // The side in the team's record; 0 without one.
+    virtual int32_t GetTeamSide(int32_t) { return 0; }
     // The team descriptor of a team, or null; the default has none.
     virtual cTeamDescriptor* GetTeamDescriptor(int32_t) { return nullptr; }
     // The support of the team descriptor at a list position, and of a team (the lookup also fills in the

@@ -412,8 +412,12 @@ void cQVEntity::SetTeam(int32_t team)
     m_Team = team;
     // Actors announce the change themselves, once their own bookkeeping is done.
     if (dynamic_cast<cActorEntity*>(this) == nullptr) {
+        tObjectRef<cQVEntity> self(this);
         tMessageParameter<int32_t> previous(m_LastTeam);
         PostEntityMessage(kQVEntityMsgChangeTeam, &previous);
+        // A listener that set the team again has finished that change itself: this one is stale.
+        if (!self || m_Team != team)
+            return;
     }
     if (TeamRelation(team, LocalPlayerTeam()) == 1)
         SetVisible(true);

@@ -1,6 +1,7 @@
 #include "Source/Game/Entities/Unit.h"
 
 #include <cmath>
+#include <vector>
 
 #include "Libs/Engine/Shell/Game.h"
 #include "Libs/Objects/MessageParameter.h"
@@ -49,6 +50,19 @@ QV_DEFINE_ENTITY_DESCRIPTOR(cUnit, cActorEntity, &cUnit::DescribeClass)
 
 namespace
 {
+// Movement actors of units destroyed by their own run-over reaction while the actor was still reporting;
+// deleted once no run-over report is in progress.
+std::vector<cActor*>& OrphanedActors()
+{
+    static std::vector<cActor*> actors;
+    return actors;
+}
+int32_t& RunOverReports()
+{
+    static int32_t reports = 0;
+    return reports;
+}
+
 constexpr double kUnitQuarterTurn = 3.14159265358979323846 * 0.5;
 constexpr float kUnitHalfTurn = float(kUnitQuarterTurn * 2.0);
 constexpr float kHeroWarningInterval = 60.0f;
@@ -108,7 +122,12 @@ cUnit::~cUnit()
         delete m_MovementActor;
         m_MovementActor = nullptr;
     }
-    DeleteRetiredMovementActor();
+    // Destroyed by its own run-over reaction: the actor still reporting goes once every report is over.
+    if (m_ReportingRunOver && m_RetiredActor != nullptr)
+        OrphanedActors().push_back(m_RetiredActor);
+    else
+        DeleteRetiredMovementActor();
+    m_RetiredActor = nullptr;
     m_RunOverBy = nullptr;
     m_LastPathRequest = nullptr;
 }
@@ -491,7 +510,6 @@ void cUnit::GiveDirectPath(float x, float y, bool overrun)
         return;
     auto* points = new tArray<tVec3>(1);
     points->Add(tVec3{x, y, 0.0f});
-    m_PathPoints = points;
     controller->SetPath(points, false);
     controller->SetOverrun(overrun);
 }
@@ -582,7 +600,6 @@ void cUnit::OnPathReady()
     // The first point is where the unit stands.
     for (int32_t i = path.GetCount() > 1 ? 1 : 0; i < path.GetCount(); ++i)
         points->Add(tVec3{path[i].x, path[i].y, heightAt(path[i].x, path[i].y)});
-    m_PathPoints = points;
     controller->SetPath(points, flag);
     controller->SetOverrun(agents.FollowsAgentMovement(*m_MovementActor) && agents.GetAgentOverrun(*m_MovementActor));
 }
@@ -626,13 +643,23 @@ void cUnit::OnRunOver()
     DeleteRetiredMovementActor();
     m_RetiredActor = actor;
     m_ReportingRunOver = true;
+    tObjectRef<cUnit> self(this);
+    ++RunOverReports();
     if (auto* reaction = FindEntityComponent<cRunoverController>(this))
         reaction->ReactToRunOver(&position, 1.0f, false);
-    m_ReportingRunOver = false;
+    --RunOverReports();
+    // The reaction may have destroyed the unit.
+    if (self)
+        m_ReportingRunOver = false;
 }
 
 void cUnit::DeleteRetiredMovementActor()
 {
+    if (RunOverReports() == 0) {
+        for (cActor* orphan : OrphanedActors())
+            delete orphan;
+        OrphanedActors().clear();
+    }
     if (m_ReportingRunOver)
         return;
     delete m_RetiredActor;

@@ -184,8 +184,6 @@ private:
     tObjectRef<> m_LastPathRequest;
     cActor* m_MovementActor = nullptr;
     tObjectRef<> m_RunOverBy;
-    // The points last handed to the controller, which owns them: never deleted here.
-    tArray<tVec3>* m_PathPoints = nullptr;
     tVec3 m_CachedUnitPosition;
     float m_LastHeroWarningTime = -1000.0f;
     cActor* m_RetiredActor = nullptr;

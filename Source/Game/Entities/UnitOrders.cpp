@@ -5,6 +5,7 @@
 #include "Libs/Runtime/Vector.h"
 #include "Source/Game/Commands/CommandSeams.h"
 #include "Source/Game/Commands/Messages.h"
+#include "Source/Game/Controllers/MountOrders.h"
 #include "Source/Game/Controllers/MountPoint.h"
 #include "Source/Game/Controllers/TowingControllers.h"
 #include "Source/Game/Controllers/TurretController.h"
@@ -393,6 +394,11 @@ public:
         if (cMountPoint* point = MountPointOf(carrier))
             point->MountUnit(unit, index, false);
     }
+    void ReseatUnit(cEntity* carrier, cEntity* unit, int32_t index) override
+    {
+        if (cMountPoint* point = MountPointOf(carrier))
+            point->MountUnit(unit, index, true);
+    }
     void UnmountUnit(cEntity* carrier, cEntity* unit) override
     {
         if (cMountPoint* point = MountPointOf(carrier))
@@ -533,12 +539,45 @@ public:
     }
 };
 
+// The mount points' orders to their carriers and soldiers (melee, stop, unmount) reach the units' command
+// intake, and melee blows their damage receivers. No in-game interface takes orders yet: the interface's
+// order path stays closed.
+class cGameMountOrders final : public cMountOrderSeam
+{
+public:
+    void ReceiveCommand(cEntity* unit, tQMessageBase* command, bool queue) override
+    {
+        if (cActorEntity* actor = AsActor(unit); actor != nullptr && command != nullptr)
+            actor->ReceiveCommand(command, queue);
+        else
+            cMountOrderSeam::ReceiveCommand(unit, command, queue);
+    }
+    void ApplyMeleeDamage(cEntity* victim, float hp, int32_t level) override
+    {
+        auto* damageable = dynamic_cast<cDamageableEntity*>(victim);
+        cDRSimple* receiver = damageable != nullptr ? damageable->GetDamageReceiver() : nullptr;
+        if (receiver == nullptr)
+            return;
+        cDamageValue blow(hp, level);
+        receiver->ReceiveDamage(blow, false, nullptr, nullptr, tVec3{}, false);
+    }
+};
+
 cGameUnitOrders g_GameUnitOrders;
 cGameCommandOwners g_GameCommandOwners;
+cGameMountOrders g_GameMountOrders;
 } // namespace
 
 void InstallUnitOrders()
 {
     SetUnitOrderSeam(&g_GameUnitOrders);
     SetCommandOwnerSeam(&g_GameCommandOwners);
+    SetMountOrders(&g_GameMountOrders);
+}
+
+void UninstallUnitOrders()
+{
+    SetUnitOrderSeam(nullptr);
+    SetCommandOwnerSeam(nullptr);
+    SetMountOrders(nullptr);
 }

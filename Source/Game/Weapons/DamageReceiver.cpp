@@ -290,11 +290,15 @@ void cDRSimple::ScheduleOnDeathEffects()
     const float damageDelay = GetWeaponSetting(kWeaponSettingsSection, "OnDeathDamageDelay", 0.0f);
     const float heatDelay = GetWeaponSetting(kWeaponSettingsSection, "OnDeathHeatDelay", 0.0f);
     // No delay means at once, not a timer of endless frequency.
+    // Held by reference: the blast at once may end this receiver before the heat step.
+    tObjectRef<cDRSimple> self(this);
     if (damageDelay > 0.0f)
         GetTimeManager()->AddTimer(kGameLogicDomain, 1.0f / damageDelay, kOnceTimerMode, this,
                                    &cDRSimple::OnDeathDamageTimer);
     else
         OnDeathDamageTimer(0.0f);
+    if (!self)
+        return;
     if (heatDelay > 0.0f)
         GetTimeManager()->AddTimer(kGameLogicDomain, 1.0f / heatDelay, kOnceTimerMode, this,
                                    &cDRSimple::OnDeathHeatTimer);

@@ -199,14 +199,11 @@ void cDRVehicle::SetBase(cComponentBase* base)
     cDRVehicleBase* vehicleBase = GetVehicleBase();
     if (vehicleBase == nullptr)
         return;
+    // The template is shared by every vehicle of its kind and stays as it was read: a hit on a side it
+    // lacks takes that side's defaults.
     if (vehicleBase->GetSideCount() < 3)
-    {
-        // Every side needs its entry: the missing ones are made with their defaults.
-        Platform::DebugOutput("A vehicle receiver template has fewer than three armour sides; the missing ones take "
-                              "the defaults\n");
-        while (vehicleBase->GetSideCount() < 3)
-            vehicleBase->InsertSide(new cSideDesc(vehicleBase->GetSideCount()), -1);
-    }
+        Platform::DebugOutput("A vehicle receiver template has fewer than three armour sides; it is not completed, "
+                              "and hits on the missing ones take a side's defaults\n");
     m_ActWreck.SetHP(vehicleBase->GetWreck()->GetHP());
     m_ActWreck.SetLevel(vehicleBase->GetWreck()->GetLevel());
 }
@@ -377,12 +374,13 @@ void cDRVehicle::ReceiveDamage(cDamageValue& value, bool blast, cEntity* attacke
         f = 1.0f;
     if (!flame)
         taken.SetHP(taken.GetHP() * f);
-    cSideDesc* struck = side < base->GetSideCount() ? base->GetSideAt(side) : nullptr;
-    GetBody()->SetLevel(struck != nullptr ? struck->GetLevel() : 0);
+    static const cSideDesc kDefaultSide;
+    const cSideDesc* struck = side >= 0 && side < base->GetSideCount() ? base->GetSideAt(side) : &kDefaultSide;
+    GetBody()->SetLevel(struck->GetLevel());
     GetBody()->TakePointDamage(taken, own);
     if (self.Get() == nullptr)
         return;
-    const float permeability = struck != nullptr ? struck->GetPermeability() : 1.0f;
+    const float permeability = struck->GetPermeability();
     const float share = Capped(PermeabilityOf(heldWeapon.Get()) * permeability * gp);
     PassToOccupants(cDamageValue(taken.GetHP() * share, taken.GetLevel()), blast, heldAttacker.Get(), heldWeapon.Get(),
                     position);

@@ -423,6 +423,16 @@ protected:
         return carrier;
     }
     static cUAIUnmounter* UnmounterOf(cEntity* carrier) { return AI(carrier)->GetUnmounterObject(); }
+    // A carrier of team 2 with a passenger of its team in each of its two seats.
+    cVehicle* CarrierOfTwo(cSoldier*& first, cSoldier*& second)
+    {
+        cVehicle* carrier = Carrier();
+        first = Place(MountingBase(), {60.0f, 60.0f, 0.0f}, 2);
+        second = Place(MountingBase(), {60.0f, 60.0f, 0.0f}, 2);
+        Seat(first, carrier, 0);
+        Seat(second, carrier, 1);
+        return carrier;
+    }
     static void Hit(cVehicle* carrier, float hpAfter)
     {
         const int32_t damage = int32_t(cDRSimple::GetClassDescriptor()->GetClassId());
@@ -476,11 +486,9 @@ TEST_F(cUnmounterTest, NeverAndHumanCarriersKeepTheirPassengersAndABurningOneLos
 
 TEST_F(cUnmounterTest, AThreatSendsThePassengersOutToClearTheAreaAndComeBack)
 {
-    cVehicle* carrier = Carrier();
-    cSoldier* first = Place(MountingBase(), {60.0f, 60.0f, 0.0f}, 2);
-    cSoldier* second = Place(MountingBase(), {60.0f, 60.0f, 0.0f}, 2);
-    Seat(first, carrier, 0);
-    Seat(second, carrier, 1);
+    cSoldier* first = nullptr;
+    cSoldier* second = nullptr;
+    cVehicle* carrier = CarrierOfTwo(first, second);
     cUAIUnmounter* unmounter = UnmounterOf(carrier);
     unmounter->Update();
     EXPECT_TRUE(Queued(carrier).empty()) << "mode 0 orders nothing";
@@ -500,6 +508,29 @@ TEST_F(cUnmounterTest, AThreatSendsThePassengersOutToClearTheAreaAndComeBack)
         EXPECT_EQ(Queued(first).back().flags, 0);
         EXPECT_EQ(Queued(first)[Queued(first).size() - 2].flags, flags);
     }
+}
+
+TEST_F(cUnmounterTest, APassengersDeathIsToldOnceHoweverManyCyclesRan)
+{
+    cSoldier* first = nullptr;
+    cSoldier* second = nullptr;
+    cVehicle* carrier = CarrierOfTwo(first, second);
+    cUAIUnmounter* unmounter = UnmounterOf(carrier);
+    for (int32_t cycle = 0; cycle < 3; ++cycle) {
+        unmounter->SetUnmountMode(1);
+        unmounter->Update();
+    }
+    const auto toldOf = [carrier](cEntity* passenger) {
+        int32_t n = 0;
+        for (const tQueued& queued : Queued(carrier))
+            n += queued.message == kCmdDontWaitForMe && queued.target == passenger ? 1 : 0;
+        return n;
+    };
+    const int32_t death = int32_t(cDRSimple::GetClassDescriptor()->GetClassId());
+    tMessageParameter<cEntity*> nobody(nullptr);
+    first->SetAlive(false);
+    GetMessageManager()->Dispatch(first, death, kDRSimpleDeath, cString(), &nobody);
+    EXPECT_EQ(toldOf(first), 1);
 }
 
 TEST_F(cUnmounterTest, ALostCarrierIsLeftForGoodAndAPassengersDeathIsToldOnlyToALivingCarrier)

@@ -38,8 +38,7 @@ protected:
     void TearDown() override
     {
         StopModelEngine();
-        SetUnitOrderSeam(nullptr);
-        SetCommandOwnerSeam(nullptr);
+        UninstallUnitOrders();
         SetMovementServiceMaker(nullptr);
         WorldTest::cSampleLevelTest::TearDown();
         SetMovementLists(nullptr);

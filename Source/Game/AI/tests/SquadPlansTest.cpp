@@ -91,7 +91,12 @@ TEST_F(cSquadPlansTest, BeginCombatEngagesTheStrongestKnownEnemyOrOnlyHalts)
     // No member knows an enemy: the placeholder is never taken for one; the squad only stops marching.
     Announce(squad, kSquadMsgBeginCombat);
     EXPECT_EQ(plan->GetState(), 2);
-    EXPECT_TRUE(Orders(squad->GetUnitAt(0)).empty());
+    for (int32_t i = 0; i < 2; ++i) {
+        const std::vector<tQMessageBase*> orders = Orders(squad->GetUnitAt(i));
+        ASSERT_EQ(orders.size(), 1u);
+        EXPECT_EQ(orders[0]->GetMessage(), kCmdStop);
+    }
+    ClearOrders(squad);
     Tactical()->Update(0.1f);
     EXPECT_EQ(task->GetResult(), -1);
 
@@ -263,6 +268,64 @@ TEST_F(cSquadPlansTest, HelpGoesToTheWeaponsReachThenOntoTheTargetAndFollowsTheE
     ClearOrders(helper);
     Tactical()->Update(0.1f);
     EXPECT_EQ(kept.Get(), nullptr);
+}
+
+TEST_F(cSquadPlansTest, AMemberWithoutAnExecutorKeepsTheMarchFromEnding)
+{
+    cAISquadObject* squad = Squad(2, true);
+    cSoldier* orderless = Place(AISoldierBase(10.0f), {30.0f, 20.0f, 0.0f}, 2);
+    AI(orderless)->SetSquad(squad);
+    tObjectRef<cTask> march(March(squad, 1));
+    Tactical()->Update(0.1f);
+    for (int32_t i = 0; i < squad->GetUnitCount(false); ++i)
+        if (squad->GetUnitAt(i) != orderless)
+            ClearOrders(squad->GetUnitAt(i));
+    Tactical()->Update(0.1f);
+    Tactical()->Update(0.1f);
+    EXPECT_NE(march.Get(), nullptr);
+    EXPECT_EQ(march->GetResult(), -1);
+}
+
+// A member who leaves moves the last entry into his place: here a fallen member, so living and dead
+// members no longer come living first.
+TEST_F(cSquadPlansTest, WalksOverTheLivingFindThemWhereverARemovalLeftThem)
+{
+    const auto fallForward = [this](cAISquadObject* squad) {
+        auto* fallen = dynamic_cast<cSoldier*>(squad->GetUnitAt(2));
+        fallen->Alive = false;
+        cEntity* leaver = squad->GetUnitAt(0);
+        AI(leaver)->SetSquad(nullptr);
+        ClearOrders(leaver);
+        EXPECT_EQ(squad->GetUnitAt(0), fallen);
+        return fallen;
+    };
+
+    // A march ends only once its living members have run out of orders.
+    cAISquadObject* marchers = Squad(3, true);
+    tObjectRef<cTask> march(March(marchers, 1));
+    Tactical()->Update(0.1f);
+    cEntity* marcher = marchers->GetUnitAt(1);
+    ClearOrders(fallForward(marchers));
+    ASSERT_FALSE(Orders(marcher).empty());
+    Tactical()->Update(0.1f);
+    EXPECT_NE(march.Get(), nullptr) << "a living member still marches";
+    ClearOrders(marcher);
+    Tactical()->Update(0.1f);
+    EXPECT_EQ(march.Get(), nullptr);
+
+    // Help orders go to the living member, not to the fallen one.
+    cAISquadObject* caller = Squad(1, true, 20.0f);
+    cAISquadObject* helpers = Squad(3, true, 40.0f);
+    cEntity* helper = helpers->GetUnitAt(1);
+    cEntity* fallen = fallForward(helpers);
+    cSoldier* enemy = Unit({100.0f, 50.0f, 0.0f}, 3);
+    auto* help = new cHelpTask(Tactical(), caller, 3, helpers, nullptr);
+    help->SetTargetEnemy(enemy);
+    tObjectRef<cTask> kept(help);
+    Tactical()->AddTask(help);
+    Tactical()->Update(0.1f);
+    EXPECT_EQ(Orders(helper).size(), 2u);
+    EXPECT_TRUE(Orders(fallen).empty());
 }
 
 TEST_F(cSquadPlansTest, RepeatedRetreatsAndHelpsWithTheCallersDeathFreeEverythingOnce)

@@ -100,6 +100,27 @@ TEST_F(cTaskListTest, APlanThatReplansInItsOwnUpdateLivesUntilThePassIsOver)
     EXPECT_NE(m_T1->GetPlan(), nullptr);
 }
 
+TEST_F(cTaskListTest, FinishInterruptsThePlanOnlyWhileItIsActive)
+{
+    struct cCountingPlan : cPlan
+    {
+        cCountingPlan(cTask* task, int32_t* interrupts) : cPlan(task), Interrupts(interrupts) {}
+        void Interrupt() override { ++*Interrupts; }
+        int32_t* Interrupts;
+    };
+    for (const bool active : {false, true})
+    {
+        int32_t interrupts = 0;
+        tObjectRef<cTask> task(Add("T1"));
+        auto* plan = new cCountingPlan(task.Get(), &interrupts);
+        task->SetPlan(plan);
+        plan->SetActive(active);
+        task->Finish(1, false);
+        EXPECT_EQ(interrupts, active ? 1 : 0) << active;
+        Tactical()->Update(0.1f);
+    }
+}
+
 // The draws the choice will make, replayed from the generator's state.
 std::vector<int32_t> NextDraws(int32_t n)
 {

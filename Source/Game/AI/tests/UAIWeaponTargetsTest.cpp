@@ -213,6 +213,22 @@ TEST_F(cWeaponTargetsTest, APassCommitsItsBestCandidateToAllThreeChoicesAndNothi
     EXPECT_EQ(weapon->GetBestTarget().Target.GetType(), kAttackTargetNone);
 }
 
+TEST_F(cWeaponTargetsTest, OfTwoCandidatesOfEqualScoreTheFirstEvaluatedIsKept)
+{
+    cSoldier* unit = PlaceShooter(ShooterBase());
+    cUnitAIComponent* ai = AI(unit);
+    // Mirror images about the shooter's line of sight score alike.
+    cSoldier* left = PlaceEnemy({40.0f, 25.0f, 0.0f});
+    cSoldier* right = PlaceEnemy({40.0f, 15.0f, 0.0f});
+    ai->OnAttackedBy(left, false);
+    ai->OnAttackedBy(right, false);
+    cUAIWeapon* weapon = ai->GetWeaponAI(0);
+    weapon->SelectTargets(nullptr);
+    ASSERT_EQ(weapon->GetFireTarget().Target.GetType(), kAttackTargetEntity);
+    EXPECT_EQ(weapon->GetFireTarget().Target.GetEntity(), ai->GetEnemyAt(0)->GetUnit());
+    EXPECT_EQ(weapon->GetBestTarget().Target.GetEntity(), ai->GetEnemyAt(0)->GetUnit());
+}
+
 TEST_F(cWeaponTargetsTest, TwoCommittedWeaponsAddTheirExpectedDamageToTheTargetAndTakeItBackOnAnother)
 {
     cSoldier* first = PlaceShooter(ShooterBase());

@@ -250,6 +250,27 @@ TEST_F(cUnitAITest, ANewOrderRaisesTheMultiplierAtOnceAndAnUnchangedValueSendsNo
     EXPECT_FLOAT_EQ(ai->GetRefreshFrequencyMultiplier(), 2.1f);
 }
 
+TEST_F(cUnitAITest, AMultiplierWithinATenthOfTheOldOneKeepsTheOld)
+{
+    cSoldier* unit = Place(AISoldierBase(10.0f), {20.0f, 20.0f, 0.0f}, 2);
+    cUnitAIComponent* ai = AI(unit);
+    ai->SetTimeSinceLastCombatEvent(5.0f);
+    ai->SetTimeSinceLastCommand(5.0f);
+    // The new value is 1.1 each time; as floats, 1.0 and 1.2 lie a hair more than 0.1 from it.
+    const struct
+    {
+        float old;
+        bool kept;
+    } cases[] = {{1.05f, true}, {1.15f, true}, {1.0f, false}, {1.2f, false}, {1.5f, false}, {0.0f, false}};
+    for (const auto& c : cases) {
+        ai->SetRefreshFrequencyMultiplier(c.old);
+        m_Said.Clear();
+        ai->UpdateRefreshMultiplier(0.0f);
+        EXPECT_FLOAT_EQ(ai->GetRefreshFrequencyMultiplier(), c.kept ? c.old : 1.1f) << c.old;
+        EXPECT_EQ(m_Said.Count(kUAIMsgRefreshRateChanged), c.kept ? 0 : 1) << c.old;
+    }
+}
+
 TEST_F(cUnitAITest, TheTimersRunAtTheTemplatesFrequenciesTimesTheMultiplier)
 {
     cSoldier* unit = Place(AISoldierBase(10.0f), {20.0f, 20.0f, 0.0f}, 2);

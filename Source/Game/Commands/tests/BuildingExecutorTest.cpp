@@ -71,6 +71,8 @@ TEST_F(BuildingExecutor, AnAttackSeatsTheOccupantsThatReachTheTargetNearestItByP
     EXPECT_EQ(m_Mount.calls[0], "unmount all 3 dead too");
     const std::vector<std::pair<cEntity*, int32_t>> seated = {{&m_B, 0}, {&m_A, 2}, {&m_C, 1}};
     EXPECT_EQ(m_Mount.seatings, seated);
+    ASSERT_GE(m_Mount.calls.size(), 2u);
+    EXPECT_EQ(m_Mount.calls[1], "reseat 0") << "seated again quietly, so no gap closing undoes the order";
     for (cEntity* unit : {&m_A, &m_B, &m_C})
     {
         m_Routing.executors[unit]->UpdateState(0.1f);

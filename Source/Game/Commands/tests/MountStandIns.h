@@ -62,6 +62,12 @@ public:
             mounts[unit] = carrier;
         }
     }
+    void ReseatUnit(cEntity* carrier, cEntity* unit, int32_t index) override
+    {
+        seatings.push_back({unit, index});
+        calls.push_back("reseat " + std::to_string(index));
+        mounts[unit] = carrier;
+    }
     void UnmountUnit(cEntity*, cEntity* unit) override
     {
         seated.erase(unit);

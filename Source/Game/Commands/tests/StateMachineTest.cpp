@@ -141,6 +141,10 @@ TEST(CommandQueue, SequencesOfTheRunner)
          {{1, 2, 0, 2}, {0, 1, 0, 0}, {9, 1, 0, 2}},
          "9 1",
          {"run 1", "run 9"}},
+        {"the interrupted command goes back right behind the interrupt, ahead of the rest",
+         {{1, 2, 0, 2}, {0, 1, 0, 0}, {2, 2, 0, 2}, {3, 2, 0, 2}, {9, 1, 0, 2}},
+         "9 1 2 3",
+         {"run 1", "run 9"}},
         {"an interrupt done at once hands the interrupted command over again",
          {{1, 2, 0, 2}, {0, 1, 0, 0}, {9, 1, 0, 3}},
          "1",
@@ -224,6 +228,26 @@ TEST(CommandQueue, SequencesOfTheRunner)
         EXPECT_EQ(machine.Queue(), c.queue);
         EXPECT_EQ(runs, c.runs);
     }
+}
+
+TEST(CommandQueue, NoCommandIsOfferedTwiceInOneCall)
+{
+    // Two cycle orders both done at once would otherwise go round for ever; the handler gives up after a
+    // few runs so that a runner without the rule fails here instead of hanging.
+    cScriptMachine machine;
+    machine.SetState_(new cSTATE_StandBy);
+    int32_t runs = 0;
+    machine.onOrder = [&runs](cScriptMachine& m, cCmdThrowEvent&) {
+        if (++runs < 10)
+            return kResultDone;
+        m.SetNextState(new cSTATE_Wait);
+        return kResultNewState;
+    };
+    machine.AddCommand(Order(1, kQueuingCycle), kAddQueueOnly);
+    machine.AddCommand(Order(2, kQueuingCycle), kAddQueueOnly);
+    machine.RunQueue(kRunFromUpdate);
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(machine.Queue(), "1 2");
 }
 
 TEST(CommandQueue, TheQueueEmptiesOncePerDrain)

@@ -55,8 +55,7 @@ protected:
     }
     void TearDown() override
     {
-        SetUnitOrderSeam(nullptr);
-        SetCommandOwnerSeam(nullptr);
+        UninstallUnitOrders();
         ModelFixture::TearDown();
     }
     int32_t StateOf(cEntity* unit) { return Find<cUnitCommandExecutor>(*unit)->GetState()->GetStateNumber(); }

@@ -134,10 +134,17 @@ TEST_F(DestructionManagerTest, OnceTheGameInstallsItsSeamAHitOnTheHouseBringsIts
             table.SetValue(d, a, 1.0f);
     cDestructionManager* manager = MakeHouse(m_House);
     InstallDestructionReceiverSeam();
-    for (const float hit : {20.0f, 10.0f})
+    // At 75 of 100 the three of four pieces above the ground stand at exactly that share: one falls.
+    const struct
     {
-        cDamageValue value(hit, 1);
+        float hit;
+        const char* standing;
+    } hits[] = {{25.0f, "-R110"}, {5.0f, "-R110"}};
+    for (const auto& h : hits)
+    {
+        cDamageValue value(h.hit, 1);
         m_Receiver->ReceiveDamage(value, false, nullptr, nullptr, tVec3(5, 0, 0), false);
+        EXPECT_EQ(Standing(*manager), h.standing) << h.hit;
     }
     InstallDamageReceiverSeam(nullptr);
     EXPECT_EQ(m_Receiver->GetBody()->GetHP(), 70.0f);

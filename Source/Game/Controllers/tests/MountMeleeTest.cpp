@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string>
 #include <vector>
 
 #include "Libs/Objects/Random.h"
 #include "Libs/Objects/Scheduler.h"
 #include "Libs/Objects/Settings.h"
+#include "Platform/System/DebugOutput.h"
 #include "Source/Game/Controllers/MountOrders.h"
 #include "Source/Game/Controllers/MountPoint.h"
 #include "Source/Game/Controllers/tests/ModelFixture.h"
@@ -92,6 +94,31 @@ protected:
     cMountPoint* m_MountPoint = nullptr;
 };
 } // namespace
+
+TEST_F(MountMeleeTest, SettingsThatFallBackAreReportedNoMoreThanOnceAndTheDefaultsServe)
+{
+    GetSettings()->DeleteSection(kSection);
+    std::string reports;
+    void* previousContext = nullptr;
+    const Platform::DebugOutputSink previous = Platform::SetDebugOutputSink(
+        [](const char* text, void* context) { *static_cast<std::string*>(context) += text; }, &reports,
+        &previousContext);
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        ReadMeleeSettings();
+        EXPECT_EQ(ReadMeleeInterval(), 1.0f);
+    }
+    Platform::SetDebugOutputSink(previous, previousContext);
+    EXPECT_EQ(GetMeleeSettings().SurpriseReleaseTime, 10.0f);
+    const auto count = [&reports](const char* key) {
+        int32_t n = 0;
+        for (size_t at = reports.find(key); at != std::string::npos; at = reports.find(key, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_LE(count("\"Interval\""), 1) << reports;
+    EXPECT_LE(count("\"SurpriseReleaseTime\""), 1) << reports;
+}
 
 TEST_F(MountMeleeTest, TheFirstOfTwoFightersIsHitFor71OfTheHundredDraws)
 {

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "Libs/Objects/MessageParameter.h"
 #include "Libs/Objects/MessageRouter.h"
+#include "Platform/System/DebugOutput.h"
 #include "Source/Game/Commands/Messages.h"
 #include "Source/Game/Controllers/MountOrders.h"
 #include "Source/Game/Controllers/MountPoint.h"
@@ -229,6 +231,37 @@ TEST_F(MountSeatingTest, ReseatingClosesGapsAndPutsTheHeroFirstWithoutDuplicatin
     EXPECT_EQ(SeatOf(*mountPoint, a), 1);
     EXPECT_EQ(hero->GetMountPosIndex(), 0);
     EXPECT_EQ(mountPoint->CountFreePositions(), 2);
+}
+
+TEST_F(MountSeatingTest, AStoredRecordOutsideTheSeatsIsDroppedWithAReportAndGapsCloseAgain)
+{
+    m_Orders.handler = false;
+    cMountPoint* mountPoint = MakeTruck();
+    cSoldier* lost = MakeSoldier(2, "allied");
+    cSoldier* back = MakeSoldier(2, "allied");
+    cSoldier* newcomer = MakeSoldier(2, "allied");
+    const std::pair<cSoldier*, int32_t> stored[] = {{lost, 9}, {back, 2}};
+    for (const auto& [soldier, index] : stored)
+    {
+        auto* record = new cMountPoint::cMounted;
+        record->SetIndex(index);
+        record->SetSoldier(soldier);
+        mountPoint->InsertMounted(record, -1);
+    }
+    std::string reports;
+    void* previousContext = nullptr;
+    const Platform::DebugOutputSink previous = Platform::SetDebugOutputSink(
+        [](const char* text, void* context) { *static_cast<std::string*>(context) += text; }, &reports,
+        &previousContext);
+    mountPoint->OnEntityNotify();
+    Platform::SetDebugOutputSink(previous, previousContext);
+    ASSERT_EQ(mountPoint->GetMountedCount(), 1);
+    EXPECT_EQ(SeatOf(*mountPoint, back), 2);
+    EXPECT_NE(reports.find("seat 9 of 4"), std::string::npos) << reports;
+
+    mountPoint->MountUnit(newcomer, -1, false);
+    EXPECT_EQ(SeatOf(*mountPoint, newcomer), 0);
+    EXPECT_EQ(SeatOf(*mountPoint, back), 1) << "the reseating closed the gap";
 }
 
 TEST_F(MountSeatingTest, ASoldierTakesOneSeatOnlyHereOrElsewhere)

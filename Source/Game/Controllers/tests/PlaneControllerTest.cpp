@@ -209,16 +209,19 @@ TEST_F(PlaneControllerTest, AFallThatCannotGoOnEndsInACrashWhereTheAircraftIs)
     EXPECT_TRUE(m_Plane.GetCrashed());
     EXPECT_NEAR(Pose().TargetPos.z, 12.0f, 1e-4f);
 
-    // A fall brought to rest above the ground by the height control crashes there too.
-    cPlaneController resting;
-    resting.SetOwner(&m_Entity);
-    resting.SetBase(&m_Base);
-    resting.BindToOwner();
-    resting.GetPoseInterpolator().TargetPos = tVec3(0.0f, 0.0f, 3.0f);
-    resting.SetZSpeed(-0.5f);
-    resting.SetZBrake(true);
-    resting.UpdateHeight(0.1f);
-    EXPECT_TRUE(resting.GetCrashed());
+}
+
+TEST_F(PlaneControllerTest, APlaneShotDownWhileBrakingOntoItsCruiseHeightFallsToTheGround)
+{
+    Cruise(12.0f);
+    // Coming down onto the cruise height, the brake is on when the hit comes.
+    m_Plane.SetZSpeed(-0.5f);
+    m_Plane.SetZBrake(true);
+    m_Entity.Alive = false;
+    for (int steps = 0; !m_Plane.GetCrashed() && steps < 100; ++steps)
+        m_Plane.UpdateMovement(0.1f);
+    ASSERT_TRUE(m_Plane.GetCrashed());
+    EXPECT_LT(Pose().TargetPos.z, 0.0f) << "it crashed on the ground, not in the air";
 }
 
 TEST_F(PlaneControllerTest, ZeroVerticalAccelerationsFromDataNeitherDivideByZeroNorKeepAnAttackRunGoing)

@@ -129,6 +129,13 @@ TEST_F(UnitControllerTest, HeadingsShootAnglesAndMountedTurns)
 {
     EXPECT_FLOAT_EQ(m_Unit->HeadingTo(tVec3(0.0f, -4.0f, 0.0f)), -kHalfPi);
     EXPECT_EQ(m_Unit->HeadingTo(tVec3(0.0f, 0.0f, 7.0f)), 0.0f);
+    // A path point straight above or below: no ground direction, arccos 0.
+    for (const float z : {7.0f, -7.0f})
+    {
+        m_Unit->SetPath(Points({tVec3(0.0f, 0.0f, z)}), false);
+        EXPECT_FLOAT_EQ(m_Unit->GetTargetHeading(), kHalfPi) << z;
+    }
+    m_Unit->SetPath(Points({}), false);
 
     cWeaponBase weaponBase;
     weaponBase.SetShootAngle(0.5f);

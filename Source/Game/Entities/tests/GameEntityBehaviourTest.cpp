@@ -103,6 +103,23 @@ TEST(GameEntity, TheSameTeamPostsNothingAndTwoChangesKeepTheMiddleSide)
     EXPECT_EQ(messages.Seen, (std::vector<std::string>{"8:0", "8:3"}));
 }
 
+TEST(GameEntity, AListenerThatSetsTheTeamAgainHasTheLastWord)
+{
+    // Without a world the local player is team 1: joining it would show the entity, but a listener sends
+    // it on to team 2 at once, and the change to 1 must not finish with its stale team.
+    cQVEntity entity;
+    entity.SetTeam(2);
+    entity.SetVisible(false);
+    cEntityMessages messages(&entity);
+    messages.OnEach = [&entity](cRoutedMessage&) {
+        if (entity.GetTeam() == 1)
+            entity.SetTeam(2);
+    };
+    entity.SetTeam(1);
+    EXPECT_EQ(entity.GetTeam(), 2);
+    EXPECT_FALSE(entity.IsVisible());
+}
+
 TEST(GameEntity, GroupsAreJoinedSilentlyBeforeStartAndTheirDifferenceAnnouncedAfter)
 {
     cQVEntity entity;

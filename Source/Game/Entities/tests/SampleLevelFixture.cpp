@@ -24,10 +24,7 @@ void cSampleLevelFixture::TearDown()
 {
     StopModelEngine();
     if ((m_Seams & kSampleUnitOrders) != 0)
-    {
-        SetUnitOrderSeam(nullptr);
-        SetCommandOwnerSeam(nullptr);
-    }
+        UninstallUnitOrders();
     SetMovementServiceMaker(nullptr);
     WorldTest::cSampleLevelTest::TearDown();
     if ((m_Seams & kSampleHumanMovements) != 0)

@@ -23,8 +23,7 @@ protected:
     }
     void TearDown() override
     {
-        SetUnitOrderSeam(nullptr);
-        SetCommandOwnerSeam(nullptr);
+        UninstallUnitOrders();
         SetMovementServiceMaker(nullptr);
         WorldTest::cSampleLevelTest::TearDown();
     }

@@ -26,6 +26,7 @@
 #include "Source/Game/Entities/tests/UnitWorld.h"
 #include "Source/Game/Weapons/DamageReceiver.h"
 #include "Source/Game/Weapons/Weapon.h"
+#include "Source/Game/Weapons/WeaponManager.h"
 
 using UnitTest::cUnitWorldTest;
 
@@ -308,6 +309,33 @@ struct tLevelledVehicle
     cVehicle vehicle;
 };
 } // namespace
+
+TEST(VehicleModifiers, TheCombinedFiringRatesDivideTheReloadsOfTheVehiclesWeaponsByType)
+{
+    tCrewedVehicle v;
+    v.base.GetMountModifierAt(1)->SetFiringRate1(2.0f);
+    v.base.GetMountModifierAt(1)->SetFiringRate2(4.0f);
+    v.vehicle.UpdateMountModifiers();
+    auto* manager = new cWeaponManager;
+    v.vehicle.InsertComponent(manager, -1);
+    manager->SetOwner(&v.vehicle);
+    const struct
+    {
+        int32_t type;
+        float reload;
+    } cases[] = {{kWeaponPrimary, 1.0f}, {kWeaponSecondary, 0.5f}, {2, 2.0f}};
+    for (const auto& c : cases)
+    {
+        cWeaponBase kind;
+        kind.SetType(c.type);
+        kind.SetReloadingDelay(2.0f);
+        cWeapon weapon;
+        weapon.SetTemplate(&kind);
+        weapon.SetOwnerManager(manager);
+        weapon.StartReload();
+        EXPECT_FLOAT_EQ(weapon.GetReloadingCounter(), c.reload) << c.type;
+    }
+}
 
 TEST(VehicleModifiers, TheCrewTakesTheEntryOfItsLivingOccupantsAndTheOccupantsTheirBestValues)
 {

@@ -203,6 +203,11 @@ TEST(FreeCell, TheCellNearAPointIsInsideTheGridAndNoneFreeGivesOneOne)
     EXPECT_EQ(cStartLocation::FindFreeCell(grid, 2.0f, 3.0f), (tVec2{1.0f, 1.0f}));
     grid.SetCell(7, 7, 0);
     EXPECT_EQ(cStartLocation::FindFreeCell(grid, 1e30f, 1e30f), (tVec2{7.5f, 7.5f})) << "far points start at the edge";
+    // The rings are circles: a corner cell that no ring of (2, 2) passes through is reached only by a
+    // probe beyond the grid, drawn back onto its edge.
+    grid.SetCell(7, 7, kMovementBlocked);
+    grid.SetCell(0, 0, 0);
+    EXPECT_EQ(cStartLocation::FindFreeCell(grid, 2.5f, 2.5f), (tVec2{0.5f, 0.5f}));
 }
 
 TEST(StartLocationNames, TheCategoryNamesComeFromTheTemplatesEnumeration)

@@ -86,6 +86,8 @@ TEST(MovementGrid, DilationSpreadsCrossesOfTheBlockValue)
     const Case cases[] = {
         {"40 spreads as 40", {{5, 40}}, {{4, 40}, {5, 40}, {6, 40}, {7, 0}}, 40},
         {"5 spreads as 1", {{5, 5}}, {{4, 1}, {5, 1}, {6, 1}}, 1},
+        {"32 is the least value that spreads as itself", {{5, 32}}, {{4, 32}, {5, 32}, {6, 32}}, 32},
+        {"31 spreads as 1", {{5, 31}}, {{4, 1}, {5, 1}, {6, 1}}, 1},
         {"200 reads -56 and spreads nothing", {{5, 200}}, {{4, 0}, {5, 0}, {6, 0}}, 0},
         {"a later cross overwrites an earlier one", {{5, 64}, {6, 3}}, {{4, 64}, {5, 1}, {6, 1}, {7, 1}}, 64},
     };

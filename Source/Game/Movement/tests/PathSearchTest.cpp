@@ -207,6 +207,55 @@ TEST(PathSearch, ABetterRouteReopensAClosedNode)
     EXPECT_EQ(goal->g, g);
 }
 
+// Small grids where the open heap's tie rules, reopening and the fallback's tie decide the path; each
+// path was worked out with a separate model of the search's rules, and a search that breaks one of them takes
+// another path here.
+TEST(PathSearch, TiesReopeningAndTheFallbackChooseThePath)
+{
+    using Cells = std::vector<std::pair<int32_t, int32_t>>;
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string> rows;
+        std::pair<int32_t, int32_t> start, goal;
+        bool found;
+        int32_t g;
+        Cells path;
+    };
+    const Case cases[] = {
+        {"of equal f the node pushed first stays above",
+         {"......", "..#...", "...#..", ".#..##", "...#..", "......"},
+         {1, 4}, {5, 0}, true, 62,
+         {{1, 4}, {2, 3}, {3, 3}, {4, 2}, {4, 1}, {5, 0}}},
+        {"a sinking node with children of equal f goes to the right one",
+         {"..#...", "##....", "..###.", "......"},
+         {3, 1}, {3, 3}, true, 48,
+         {{3, 1}, {2, 1}, {1, 2}, {2, 3}, {3, 3}}},
+        {"a cheaper way to a closed node reopens it",
+         {".....#.", ".#.#...", "..#.#.#", "..#..#.", "..#....", "..##..."},
+         {6, 0}, {0, 4}, true, 90,
+         {{6, 0}, {5, 1}, {4, 1}, {3, 2}, {2, 1}, {1, 2}, {1, 3}, {0, 4}}},
+        {"of closed nodes of equal least f the earliest closed ends the fallback",
+         {"....#", "..##.", "....."},
+         {4, 1}, {2, 1}, false, 14,
+         {{4, 1}, {3, 2}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto grid = GridFrom(c.rows);
+        Searcher s(*grid);
+        auto search = s.Search(tVec2(float(c.start.first) + 0.5f, float(c.start.second) + 0.5f), c.goal.first,
+                               c.goal.second);
+        RunToEnd(*search, 1);
+        ASSERT_TRUE(search->IsFinished());
+        EXPECT_EQ(search->IsFound(), c.found);
+        EXPECT_EQ(PathCells(*search), c.path);
+        ASSERT_NE(search->GetCurrentNode(), nullptr);
+        EXPECT_EQ(search->GetCurrentNode()->g, c.g);
+    }
+}
+
 TEST(GridLineWalker, CellsTruncateOffsetsAndPointsRound)
 {
     const cGridLineWalker walker(0, 0, 3, 1);

@@ -254,7 +254,7 @@ TEST_F(cShelterTest, AVehicleDiesOnceAndItsWreckTakesTheRest)
     }
 }
 
-TEST_F(cShelterTest, ATemplateWithoutSidesHasArmourLevelZeroAndGetsItsSidesOnUse)
+TEST_F(cShelterTest, ATemplateWithoutSidesHasArmourLevelZeroAndIsLeftAsItWasRead)
 {
     auto* receiverBase = new cDRVehicleBase;
     while (receiverBase->GetSideCount() > 0)
@@ -262,7 +262,7 @@ TEST_F(cShelterTest, ATemplateWithoutSidesHasArmourLevelZeroAndGetsItsSidesOnUse
     EXPECT_EQ(receiverBase->GetArmourLevel(), 0.0f);
     cVehicleBase* base = ShelterBase<cVehicleBase>(receiverBase, 0.0f, 0);
     auto* tank = Place<cVehicle>(base, {20.0f, 20.0f, 0.0f}, 2);
-    EXPECT_EQ(receiverBase->GetSideCount(), 3);
+    EXPECT_EQ(receiverBase->GetSideCount(), 0) << "the shared template is not edited";
     // A template of no hit points never divides in the wear.
     Hit(tank, 5.0f);
     EXPECT_EQ(dynamic_cast<cDRVehicle*>(Receiver(tank))->GetTurretPercent(), 1.0f);
