@@ -63,6 +63,11 @@ void cTGroup::Render(uint32_t flags)
 {
     if (IsHidden())
         return;
+    if ((flags & kRenderNodeCulled) != 0)
+    {
+        RenderNode(flags);
+        return;
+    }
     if ((flags & kRenderNodeInsideView) != 0)
     {
         if (const cTGroup* owner = GetOwnerGroup())
@@ -76,7 +81,11 @@ void cTGroup::Render(uint32_t flags)
         // only repeat that member's own test.
         const uint32_t visibility = GetVisibility();
         if (visibility == 0)
+        {
+            // Nothing below is drawn, but every pose below moves on.
+            RenderNode(flags | kRenderNodeCulled);
             return;
+        }
         if ((visibility & kVisibilityFromBelow) == 0)
             flags |= kRenderNodeInsideView;
     }

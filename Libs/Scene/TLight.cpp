@@ -21,7 +21,7 @@ void cTLight::Render(uint32_t flags)
     if (IsHidden())
         return;
     cTNode::Render(flags);
-    if (g_Render != nullptr)
+    if (g_Render != nullptr && (flags & kRenderNodeCulled) == 0)
         g_Render->SubmitLight(tRefPtr<cTLight>(this));
 }
 

@@ -87,6 +87,11 @@ void cTModel::Render(uint32_t flags)
 {
     if (IsHidden())
         return;
+    if ((flags & kRenderNodeCulled) != 0)
+    {
+        RenderNode(flags);
+        return;
+    }
     uint32_t visibility = 0;
     if ((flags & kRenderNodeInsideView) != 0)
     {

@@ -369,22 +369,17 @@ void cTNode::SetVisibility(uint32_t value)
 
 void cTNode::RenderNode(uint32_t flags)
 {
-    if ((flags & kRenderNodeInvisible) != 0)
+    // Out of view too: an animation or skin left behind off screen would hand the game (line of fire,
+    // muzzles, seats) another pose for every camera.
+    for (int32_t i = 0; i < m_FrameExtensions.GetCount(); ++i)
     {
-        m_QueuedRequests.SetCount(0);
-    }
-    else
-    {
-        for (int32_t i = 0; i < m_FrameExtensions.GetCount(); ++i)
-        {
-            const tRefPtr<cTExtension> extension = m_FrameExtensions[i];
-            extension->Update();
-        }
+        const tRefPtr<cTExtension> extension = m_FrameExtensions[i];
+        extension->Update();
     }
     for (int32_t i = 0; i < m_Children.GetCount(); ++i)
     {
         const tRefPtr<cTNode> child = m_Children[i];
-        child->Render(flags & kRenderNodeInsideView);
+        child->Render(flags & (kRenderNodeInsideView | kRenderNodeCulled));
     }
 }
 

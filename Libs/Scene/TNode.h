@@ -1,7 +1,8 @@
 // cTNode: the engine object with a place in the transform hierarchy. It keeps a local matrix and
 // caches its world matrix and inverse behind flag bits; whoever writes the local matrix calls
 // InvalidateTransforms afterwards (SetLocalMatrix does). Children are counted, the parent is not.
-// Extensions add behaviour; frame extensions run while the node renders. Visibility and view
+// Extensions add behaviour; frame extensions run while the node renders, in view or not (what the game
+// reads of a pose must not depend on the camera or the window). Visibility and view
 // distance are cached per view, tagged with the renderer's view counter. Main thread only.
 #pragma once
 
@@ -31,6 +32,7 @@ constexpr uint32_t kNodeNoInherit = 16;
 // Render flag bits handed down the tree.
 constexpr uint32_t kRenderNodeInvisible = 1; // the node itself failed its test (never passed on)
 constexpr uint32_t kRenderNodeInsideView = 2; // an ancestor group lies wholly inside the view
+constexpr uint32_t kRenderNodeCulled = 4;     // an ancestor group failed its test: poses kept, nothing drawn
 
 // Visibility values.
 constexpr uint32_t kVisibilityInView = 1;

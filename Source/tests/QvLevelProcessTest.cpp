@@ -86,6 +86,53 @@ TEST_F(QvLevelProcess, TheWorldEndsTheSameDrawnOnOpenGlAndOnNothing)
     EXPECT_NE(drawn.find(undrawn.substr(tally, undrawn.find('\n', tally) - tally)), std::string::npos) << drawn;
 }
 
+// Where the player looks and how big the picture is decide nothing: the sample's battle played from three
+// cameras, one of them in a narrow window of another shape, ends with one world (its checksum leaves the
+// camera out) and one tally. Models out of view still move their poses, which the line of fire reads.
+TEST_F(QvLevelProcess, ThreeCamerasAndTwoWindowSizesPlayOneBattle)
+{
+    AddCamera("CameraBattle", "48, 80, 16");
+    const auto play = [&](std::vector<std::string> arguments, std::string& output) {
+        std::vector<std::string> all{"-gfx", "gl", "-level", "levels/Sample.lvl", "-frames", "1500"};
+        all.insert(all.end(), arguments.begin(), arguments.end());
+        return Run(all, output);
+    };
+    std::string first;
+    const int32_t exitCode = play({}, first);
+    if (exitCode == 3 && first.find("OpenGL cannot start") != std::string::npos)
+        GTEST_SKIP() << "no OpenGL 4.5 context on this machine";
+    ASSERT_EQ(exitCode, 0) << first;
+    const std::string line = ChecksumLine(first);
+    ASSERT_FALSE(line.empty()) << first;
+    const size_t tally = first.find("Qv: units alive:");
+    ASSERT_NE(tally, std::string::npos) << first;
+    const std::string alive = first.substr(tally, first.find('\n', tally) - tally);
+
+    std::string trees;
+    ASSERT_EQ(play({"-camera", "CameraTrees"}, trees), 0) << trees;
+    WorkFolderTest::WriteCrLfFile((Folder() / "Local Settings.ini").string(),
+                                  "[: cNumberSetting]\n{\n\tStringID = \"SizeX\"\n\tEditorHierarchyPath = \"Stub/ScreenSize\"\n"
+                                  "\tValue = 320\n}\n[: cNumberSetting]\n{\n\tStringID = \"SizeY\"\n"
+                                  "\tEditorHierarchyPath = \"Stub/ScreenSize\"\n\tValue = 96\n}\n");
+    std::string battle;
+    ASSERT_EQ(play({"-camera", "CameraBattle", "-screenshot", "narrow.bmp"}, battle), 0) << battle;
+    // The window took the size asked for: the picture (its inside, less the frame) is small and wide.
+    const std::string picture = WorkFolderTest::ReadBytes((Folder() / "narrow.bmp").string());
+    ASSERT_GE(picture.size(), 26u);
+    const auto word = [&](size_t at) {
+        return int32_t(uint32_t(uint8_t(picture[at])) | uint32_t(uint8_t(picture[at + 1])) << 8 |
+                       uint32_t(uint8_t(picture[at + 2])) << 16 | uint32_t(uint8_t(picture[at + 3])) << 24);
+    };
+    EXPECT_LE(word(18), 320);
+    EXPECT_LE(std::abs(word(22)), 96);
+    EXPECT_GT(word(18), 3 * std::abs(word(22)));
+    for (const std::string* other : {&trees, &battle})
+    {
+        EXPECT_EQ(ChecksumLine(*other), line) << *other;
+        EXPECT_NE(other->find(alive), std::string::npos) << alive << "\n" << *other;
+    }
+}
+
 // The tanks destroyed by frame 600 leave craters, which join the world's entities, only while the player's
 // "DynamicDecals" option is on; with no value in the profile it is on.
 TEST_F(QvLevelProcess, DestroyedTanksLeaveCratersOnlyWhileThePlayersDecalsOptionIsOn)

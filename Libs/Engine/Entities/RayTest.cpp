@@ -7,6 +7,7 @@
 #include "Libs/Engine/World/LineBatch.h"
 #include "Libs/Objects/ValueConversion.h"
 #include "Libs/Scene/TGeometryBuffer.h"
+#include "Libs/Scene/TLodExtension.h"
 #include "Libs/Scene/TModel.h"
 #include "Libs/Scene/TNode.h"
 
@@ -24,7 +25,11 @@ bool NearestTriangleHit(cTModel& model, const tVec3& origin, const tVec3& direct
 {
     const tRefPtr<cTPositionBuffer> positionBuffer = model.m_Streams.GetPositions(0);
     const tRefPtr<cTTriBuffer> triangleBuffer = model.m_Triangles;
-    const tRefPtr<cTTrisetBuffer> setBuffer = model.m_TriangleSets;
+    tRefPtr<cTTrisetBuffer> setBuffer = model.m_TriangleSets;
+    // The game tests the full detail, whatever level the camera's distance shows.
+    if (const tRefPtr<cTExtension> lod = model.GetExtension(cTLODExtension::GetClassDescriptor()))
+        if (const auto* levels = dynamic_cast<const cTLODExtension*>(lod.Get()); levels != nullptr && levels->GetLevelCount() > 0)
+            setBuffer = levels->m_Levels[0];
     if (!positionBuffer || !triangleBuffer || !setBuffer)
         return false;
     const tVec3* positions = positionBuffer->GetElements();

@@ -196,7 +196,7 @@ TEST_F(NodeTest, BoundingBoxLeavesOutHiddenModelsAndFollowsTheWorld)
     EXPECT_NEAR(world->radius, std::sqrt(3.0f), 1e-5f);
 }
 
-TEST_F(NodeTest, QueueKeepsTheLatestRequestsAndInvisibleModelsDropThem)
+TEST_F(NodeTest, QueueKeepsTheLatestRequestsAndModelsOutOfViewStillMoveTheirPoses)
 {
     tRefPtr<cTModel> model = MakeBoxedModel("model");
     tRefPtr<cCountingExtension> onQueue = new cCountingExtension();
@@ -217,7 +217,8 @@ TEST_F(NodeTest, QueueKeepsTheLatestRequestsAndInvisibleModelsDropThem)
     model->QueueAnimationRequest(0, 0, 0.0f, 0.0f, cTNode::kQueueClear);
     EXPECT_EQ(model->GetQueuedRequests().GetCount(), 0);
 
-    // Invisible: queue emptied, frame extensions skipped, children still rendered and submitted.
+    // Out of view: not drawn, yet its frame extensions run as in view, so that what the game reads of
+    // its pose does not depend on the camera; children are still rendered and submitted.
     tRefPtr<cTModel> child = MakeBoxedModel("child");
     child->SetRenderFlags(kModelAlwaysVisible);
     model->AddChild(child);
@@ -225,16 +226,29 @@ TEST_F(NodeTest, QueueKeepsTheLatestRequestsAndInvisibleModelsDropThem)
     m_Render.m_BoxVisibility = 0;
     m_Render.BeginView(nullptr);
     model->Render(0);
-    EXPECT_EQ(model->GetQueuedRequests().GetCount(), 0);
-    EXPECT_EQ(everyFrame->m_Updates, 0);
+    EXPECT_EQ(everyFrame->m_Updates, 1);
     EXPECT_FALSE(Submitted(model.Get()));
     EXPECT_TRUE(Submitted(child.Get()));
 
     m_Render.m_BoxVisibility = kVisibleInView;
     m_Render.BeginView(nullptr);
     model->Render(0);
-    EXPECT_EQ(everyFrame->m_Updates, 1);
+    EXPECT_EQ(everyFrame->m_Updates, 2);
     EXPECT_TRUE(Submitted(model.Get()));
+
+    // A whole group out of view: one test, nothing below drawn (not even what is always visible), every
+    // frame extension below run.
+    tRefPtr<cTGroup> group = MakeNamed<cTGroup>("group");
+    group->AddChild(model);
+    group->AddChild(MakeBoxedModel("beside"));
+    group->UpdateBoundingBox();
+    m_Render.m_BoxVisibility = 0;
+    m_Render.ClearCalls();
+    m_Render.BeginView(nullptr);
+    group->Render(0);
+    EXPECT_EQ(CountCalls("IsBoxVisible"), 1);
+    EXPECT_EQ(CountCalls("SubmitModel"), 0);
+    EXPECT_EQ(everyFrame->m_Updates, 3);
 }
 
 TEST_F(NodeTest, ExtensionsAttachDetachAndAlwaysIssueTheirRequest)

@@ -89,23 +89,7 @@ void cCarController::UpdateRotation(float elapsed)
     AdjustMaxRotationSpeed(limit);
     pose.CurRotSpeed = std::fmax(-limit, std::fmin(limit, pose.CurRotSpeed));
     RotateBy(pose.CurRotSpeed * elapsed);
-    const bool motion = pose.CurRotSpeed != 0.0f || pose.CurSpeed != 0.0f;
-    if (motion && !GetMoving())
-    {
-        SetMoving(true);
-        Post(kUnitMsgStart);
-    }
-    else if (!motion && GetMoving())
-    {
-        SetMoving(false);
-        Post(kUnitMsgStop);
-        if (!HasPointLeft())
-        {
-            Post(kUnitMsgStopped);
-            if (GetArrivalReported())
-                Post(kUnitMsgArrivedStopped);
-        }
-    }
+    ReportMotion();
 }
 
 void cCarController::FollowPath()

@@ -198,9 +198,11 @@ void cTurretController::RequestShoot(cReferencedObject* weapon)
 
 void cTurretController::SetTarget(const tVec3& point, bool inRange)
 {
+    // The weapon's answer is fresh at every call: a target that stands still while the hull turns away
+    // leaves the firing arc, and the turret must then say it is not aimed.
+    m_InRange = inRange;
     if (point == m_TargetPos && !m_EmptyTarget)
         return;
-    m_InRange = inRange;
     m_TargetPos = point;
     m_Follow = true;
     m_EmptyTarget = false;

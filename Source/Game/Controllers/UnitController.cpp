@@ -227,7 +227,7 @@ void cUnitController::ResetUnitState()
     m_LastWheelTrackPos = tVec3();
     m_SpeedMultiplier = 1.0f;
     m_SpeedOverride = m_GroupSpeedOverride = m_PossibleMaxSpeed = 0.0f;
-    m_Moving = m_Turning = m_NoRefresh = false;
+    m_Moving = m_Turning = m_NoRefresh = m_StopOwed = false;
     m_MovementStyle = kMovementRun;
     m_TargetTime = m_ActTime = 0.0f;
     m_Dead = false;
@@ -795,23 +795,34 @@ void cUnitController::FollowPath()
         if (stopping > route && (!m_Overrun || m_ReversingApproach))
             m_Brake = true;
     }
+    ReportMotion();
+}
+
+void cUnitController::ReportMotion()
+{
     const bool motion = m_Pose.CurRotSpeed != 0.0f || m_Pose.CurSpeed != 0.0f;
     if (motion && !m_Moving)
     {
         m_Moving = true;
+        m_StopOwed = false;
         Post(kUnitMsgStart);
+        return;
     }
-    else if (!motion && m_Moving)
+    if (motion)
+        return;
+    const bool wasMoving = m_Moving;
+    if (wasMoving)
     {
         m_Moving = false;
         Post(kUnitMsgStop);
-        if (!HasPointLeft())
-        {
-            Post(kUnitMsgStopped);
-            if (m_ArrivalReported)
-                Post(kUnitMsgArrivedStopped);
-        }
     }
+    if (HasPointLeft() || (!wasMoving && !m_StopOwed))
+        return;
+    // A stop that found the unit standing (blocked, or arrived while still) ends here too.
+    m_StopOwed = false;
+    Post(kUnitMsgStopped);
+    if (m_ArrivalReported)
+        Post(kUnitMsgArrivedStopped);
 }
 
 void cUnitController::Pause()
@@ -826,6 +837,7 @@ void cUnitController::Unpause()
 
 void cUnitController::SetPathToPoint(const tVec3& point)
 {
+    m_StopOwed = false;
     DeletePath();
     m_Path.Add(new cVec3o(point));
     m_PathIndex = 0;
@@ -842,6 +854,7 @@ void cUnitController::SetPath(tArray<tVec3>* points, bool /*flag*/)
         LogPrintf(ProgLogChannel, "Unit controller: a path without points refused");
         return;
     }
+    m_StopOwed = false;
     DeletePath();
     for (int32_t i = 0; i < points->GetCount(); ++i)
         m_Path.Add(new cVec3o((*points)[i]));
@@ -857,6 +870,8 @@ void cUnitController::SetPath(tArray<tVec3>* points, bool /*flag*/)
 
 void cUnitController::StopMovement()
 {
+    // A unit still on the move tells "Stopped" as it comes to stand; one already standing is owed it.
+    m_StopOwed = !m_Moving;
     m_BrakeRotation = true;
     const bool hadPoint = HasPointLeft();
     DeletePath();
@@ -867,6 +882,7 @@ void cUnitController::StopMovement()
 
 void cUnitController::ForceStopped(bool arrived)
 {
+    m_StopOwed = false;
     DeletePath();
     m_PathIndex = 0;
     m_ArrivalReported = arrived;

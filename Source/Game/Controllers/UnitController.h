@@ -198,6 +198,9 @@ public:
     virtual void AdjustMaxRotationSpeed(float& limit) {}
     virtual void UpdateHeadingVector();
     virtual void UpdateSpeed(float elapsed);
+    // Tells the change between moving and still: "Start", or "Stop" and, with no path point left, "Stopped";
+    // a unit asked to stop while it already stood gets its "Stopped" here as well.
+    void ReportMotion();
     virtual void MoveStep(float elapsed);
     virtual void UpdateRotation(float elapsed);
     virtual void FollowPath();
@@ -358,6 +361,8 @@ private:
     float m_GroupSpeedOverride = 0.0f;
     float m_PossibleMaxSpeed = 0.0f;
     bool m_Moving = false;
+    // A stop was asked for and its "Stopped" not yet told.
+    bool m_StopOwed = false;
     bool m_Turning = false;
     bool m_NoRefresh = false;
     int32_t m_MovementStyle = kMovementRun;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Libs/Engine/Shell/Application.h"
@@ -422,6 +423,28 @@ uint32_t HashBytes(uint32_t hash, const void* data, size_t size)
     for (size_t i = 0; i < size; ++i)
         hash = (hash ^ bytes[i]) * 16777619u;
     return hash;
+}
+
+// The section of the world's written text that holds a property's object ("Name : class" or "Name").
+bool IsPropertySection(const cInfSection& section, const char* property)
+{
+    const cString& name = section.Name;
+    const int32_t length = int32_t(std::strlen(property));
+    return name.Left(length).CompareNoCase(cString(property)) == 0 &&
+           (name.GetLength() == length || name[length] == ' ' || name[length] == ':');
+}
+
+// The world's written text less its camera: where a player looks is no part of the game, and two views of
+// one battle must sum alike.
+uint32_t HashWorldText(uint32_t hash, const cInfSection& world)
+{
+    std::string text;
+    for (int32_t i = 0; i < world.GetEntryCount(); ++i)
+        world.GetEntry(i)->Write(text, 1);
+    for (int32_t i = 0; i < world.GetSectionCount(); ++i)
+        if (const cInfSection* section = world.GetSection(i); section != nullptr && !IsPropertySection(*section, "CameraCtrl"))
+            section->Write(text, 1);
+    return HashBytes(hash, text.data(), text.size());
 }
 } // namespace
 
@@ -1527,8 +1550,10 @@ uint32_t cQVWorld::ComputeChecksum()
         cInfArchive archive;
         cInfArchiveContext context{&archive, &written.GetRoot(), cInfArchiveContext::kWriting};
         archive.WriteNamed(context, this, "World");
-        const cString text = written.WriteText();
-        hash = HashBytes(hash, text.GetText(), size_t(text.GetLength()));
+        const cInfSection& root = written.GetRoot();
+        for (int32_t i = 0; i < root.GetSectionCount(); ++i)
+            if (const cInfSection* world = root.GetSection(i))
+                hash = HashWorldText(hash, *world);
     }
     if (m_TerrainMaps != nullptr)
         for (int32_t i = 0; i < m_TerrainMaps->GetMapCount(); ++i)

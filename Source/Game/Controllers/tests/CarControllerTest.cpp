@@ -114,6 +114,34 @@ TEST_F(CarControllerTest, AlmostStandingTheCarDoesNotTurnAndCoastingItKeepsItsRa
     EXPECT_EQ(m_Heard.numbers, (std::vector<int32_t>{kUnitMsgStop, kUnitMsgStopped, kUnitMsgArrivedStopped}));
 }
 
+// A car that stands blocked short of its point and is told to stop never changes from moving to still, yet
+// whoever stops it waits for its "Stopped": it comes with the next step, braking or not, once only.
+TEST_F(CarControllerTest, AStopThatFindsTheCarStandingEndsInStoppedAtTheNextStep)
+{
+    for (const bool braking : {false, true})
+    {
+        m_Car.SetPathToPoint(tVec3(10.0f, 0.0f, 0.0f));
+        m_Car.SetMoving(false);
+        Pose().CurSpeed = Pose().CurRotSpeed = 0.0f;
+        m_Heard.numbers.clear();
+        m_Car.StopMovement();
+        m_Car.SetBrake(braking);
+        m_Car.SetArrivalReported(false);
+        m_Car.UpdateRotation(0.04f);
+        m_Car.FollowPath();
+        m_Car.UpdateRotation(0.04f);
+        m_Car.FollowPath();
+        EXPECT_EQ(m_Heard.numbers, std::vector<int32_t>{kUnitMsgStopped}) << braking;
+    }
+    // A car that stands with its way still ahead, asked for no stop, says nothing.
+    m_Car.SetPathToPoint(tVec3(10.0f, 0.0f, 0.0f));
+    m_Car.SetPaused(true);
+    m_Heard.numbers.clear();
+    m_Car.UpdateRotation(0.04f);
+    m_Car.FollowPath();
+    EXPECT_TRUE(m_Heard.numbers.empty());
+}
+
 TEST_F(CarControllerTest, TurnPointsLieOnTheCircleFartherFromTheWaypoint)
 {
     tVec3 turn;

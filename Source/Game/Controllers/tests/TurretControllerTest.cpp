@@ -111,9 +111,51 @@ TEST_F(TurretControllerTest, TheTurretTurnsTwoAndAHalfRadiansAGameSecondPlusOneS
     EXPECT_NEAR(m_Turret->GetTurretAngle(), kHalfPi - 2.55f, 1e-4f);
     EXPECT_NEAR(m_Turret->GetTurretDiff(), -0.05f, 1e-5f);
     EXPECT_FALSE(m_Turret->IsAimed());
-    // The same point again changes nothing, not even the range flag.
+    // The same point again takes no extra step, but the weapon's fresh answer.
     m_Turret->SetTarget({0.0f, -100.0f, 1.0f}, true);
-    EXPECT_FALSE(m_Turret->GetInRange());
+    EXPECT_NEAR(m_Turret->GetTurretAngle(), kHalfPi - 2.55f, 1e-4f);
+    EXPECT_TRUE(m_Turret->GetInRange());
+}
+
+// The tank stands with its gun on a still target; then its hull turns half round. The weapon, asked again
+// about the same point, finds it outside the arc: the turret says it is not aimed and turns back onto it.
+TEST_F(TurretControllerTest, AStillTargetLeftBehindByATurningHullIsNoLongerAimedAtAndTheTurretTurnsBack)
+{
+    const tVec3 target(30.0f, 100.0f, 1.0f);
+    m_Turret->SetTarget(target, true);
+    Run(1.0f);
+    ASSERT_TRUE(m_Turret->IsAimed());
+    m_Tank->SetRot(tQuat::FromAxisAngle(0.0f, 0.0f, 1.0f, 3.0f));
+    m_Turret->SetTarget(target, false);
+    m_Turret->Update(kTick);
+    EXPECT_FALSE(m_Turret->IsAimed());
+    Run(2.0f);
+    EXPECT_TRUE(m_Turret->IsAimed());
+    EXPECT_EQ(m_Turret->GetTurretDiff(), 0.0f);
+    // The drawn barrel (the turret node's forward axis) points at the target again, whatever the hull did.
+    const tMatrix4& drawn = m_Tank->GetModel()->GetModels()[1]->GetWorldMatrix();
+    EXPECT_NEAR(std::atan2(drawn[5], drawn[4]), std::atan2(target.y, target.x), 0.01f);
+}
+
+// With the default limits (two turns either way) every direction is in reach, rear-left too; and so with
+// limits just past a half turn, as the computer players' "turns freely" test reads them.
+TEST_F(TurretControllerTest, TheDefaultLimitsAndAFreeHalfTurnLetTheTurretAimEveryWay)
+{
+    m_Base->SetTurretSpeed(0.5f);
+    for (const float limit : {6.2831855f, 3.1417f})
+    {
+        m_Base->SetMinTurretAngle(-limit);
+        m_Base->SetMaxTurretAngle(limit);
+        for (int32_t k = 0; k < 9; ++k)
+        {
+            // Yaw from the hull's forward (+y), counter-clockwise: 2.325 and 3.1 lie rear-left.
+            const float yaw = -3.1f + 0.775f * float(k);
+            m_Turret->SetTarget({-std::sin(yaw) * 100.0f, std::cos(yaw) * 100.0f, 1.0f}, false);
+            Run(0.5f);
+            EXPECT_NEAR(WrapAngle(m_Turret->GetTurretAngle() - kHalfPi), yaw, 0.01f) << limit << " " << yaw;
+            EXPECT_EQ(m_Turret->GetTurretDiff(), 0.0f) << limit << " " << yaw;
+        }
+    }
 }
 
 TEST_F(TurretControllerTest, ShotsLeaveAfterTheDelayAndAClearedTargetCancelsThem)

@@ -274,6 +274,26 @@ TEST_F(WorldFrame, SavingAndLoadingALevelGivesTheSameChecksumAndStartsIt)
     EXPECT_NE(game->GetGameMode(), nullptr);
 }
 
+// The checksum sums what the game decides: moving the camera leaves it as it is, a world value does not.
+TEST_F(WorldFrame, TheChecksumLeavesTheCameraOutButNotTheWorldsOwnValues)
+{
+    cQVGame* game = cQVGame::GetInstance();
+    game->Start();
+    game->NewLevel();
+    auto* world = static_cast<cQVWorld*>(game->GetWorld());
+    ASSERT_NE(world->GetCameraCtrl(), nullptr);
+    const uint32_t before = world->ComputeChecksum();
+    for (cCameraState* state : {&world->GetCameraCtrl()->GetActualState(), &world->GetCameraCtrl()->GetTargetState()})
+    {
+        state->m_cTarget = tVec3(40.0f, 12.0f, 3.0f);
+        state->m_nDistance += 25.0f;
+        state->m_nRotate += 1.0f;
+    }
+    EXPECT_EQ(world->ComputeChecksum(), before);
+    world->SetDamageMultiplier(world->GetDamageMultiplier() + 0.5f);
+    EXPECT_NE(world->ComputeChecksum(), before);
+}
+
 TEST_F(WorldFrame, AStaleOrDamagedTerrainCacheIsMadeAgainFromTheMaps)
 {
     // Maps the renderer can carry: 32 cells a side, with the tile blend map.
