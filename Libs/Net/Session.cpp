@@ -890,7 +890,8 @@ void cSessionClient::Hello()
     m_OwnId = kNoId;
     Own().Id = kNoId;
     m_Link.Reset(Platform::ReadTickMs());
-    SendRaw(m_Link, nullptr, 0);
+    static const uint8_t kNothing = 0;
+    SendRaw(m_Link, &kNothing, 0);
 }
 
 void cSessionClient::SendClose()

@@ -168,8 +168,9 @@ public:
     static constexpr uint32_t kPacingMs = 3000;
     static constexpr int32_t kMaxContributions = 24;
 
-    explicit cSessionServer(ISessionServerTransport* transport);
+    explicit cSessionServer(ISessionServerTransport* transport = nullptr);
     ~cSessionServer() override;
+    void SetTransport(ISessionServerTransport* transport) { Platform::RecursiveMutexLock hold(m_Mutex); m_Transport = transport; }
 
     // The lowest allowed rate is the starting one unless given.
     void SetParameters(int32_t maxCounter, int32_t sendFreq, int32_t highestSendFreq, int32_t lowestSendFreq = 0);
@@ -235,8 +236,9 @@ public:
     static constexpr int32_t kAllClients = -1;
     static constexpr int32_t kNoId = -2;
 
-    explicit cSessionClient(ISessionClientTransport* transport);
+    explicit cSessionClient(ISessionClientTransport* transport = nullptr);
     ~cSessionClient() override;
+    void SetTransport(ISessionClientTransport* transport) { Platform::RecursiveMutexLock hold(m_Mutex); m_Transport = transport; }
 
     // Restarts the link for a new connection attempt and makes the client known to the server.
     void Hello();
