@@ -1,6 +1,7 @@
 // Session payloads from peers: a server with two clients and a started game, and a client of it that
 // has joined and sent frames, then take the input's packets. The input is a list of records: a byte
-// choosing the receiver (server from client 0, server from client 1, the client), a length byte, and
+// choosing the receiver (server from client 0, server from client 1, the client, a game finder's
+// datagram), a length byte, and
 // that many payload bytes. Every packet must be taken or dropped without harm, and the sessions keep
 // running afterwards.
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <deque>
 #include <vector>
 
+#include "Libs/Net/GameSearch.h"
 #include "Libs/Net/NetClassRegistration.h"
 #include "Libs/Net/Session.h"
 #include "Libs/Net/tests/SampleMessages.h"
@@ -74,6 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         client.OnTick();
         pump();
     };
+    Network::cGameFinder finder;
+    finder.OnPeerAdded(1, Network::cAddress());
     server.OnPeerAdded(0, Network::cAddress());
     server.OnPeerAdded(1, Network::cAddress());
     for (int i = 0; i < 3; ++i)
@@ -88,11 +92,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     for (size_t at = 0; at + 2 <= size;)
     {
-        const uint8_t target = data[at] % 3;
+        const uint8_t target = data[at] % 4;
         const size_t length = data[at + 1] <= size - at - 2 ? data[at + 1] : size - at - 2;
         const uint8_t* payload = data + at + 2;
         at += 2 + length;
-        if (target == 2)
+        if (target == 3)
+            finder.OnData(1, payload, int32_t(length));
+        else if (target == 2)
             client.OnData(payload, int32_t(length));
         else
             server.OnData(target, payload, int32_t(length));
@@ -106,5 +112,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     while (client.TakeNextFrame() != nullptr)
     {
     }
+    finder.OnTick();
+    if (finder.GetGames().size() > 1)
+        std::abort();
     return 0;
 }
