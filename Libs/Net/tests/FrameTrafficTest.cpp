@@ -308,3 +308,37 @@ TEST(FramePacing, ARateChangeTakesEffectAtTheFrameThatCarriedItOnEveryClient)
     EXPECT_EQ(notices.back(), cSessionNotice::kRateChanged);
     EXPECT_EQ(values.back(), 11);
 }
+
+TEST(FrameTraffic, AFrameNeverAcknowledgedIsSentSixteenTimesThenReportedOnEveryTick)
+{
+    cSessionWire wire;
+    Start(wire, 1);
+    cSessionWire::Notices(*wire.Clients[0]);
+    wire.Drop = [](const tWirePacket& packet) { return packet.ToServer && !packet.Bytes.empty() && packet.Bytes[0] == 1; };
+    wire.Seen.clear();
+    wire.Clients[0]->Step();
+    for (int32_t i = 0; i < 200; ++i)
+        wire.Tick(50);
+    size_t sends = 0;
+    for (const tWirePacket& packet : wire.Seen)
+        sends += packet.ToServer && packet.Bytes[0] == 1 ? 1 : 0;
+    EXPECT_EQ(sends, 16u);
+    std::vector<int32_t> values;
+    const std::vector<int32_t> notices = cSessionWire::Notices(*wire.Clients[0], &values);
+    ASSERT_GE(notices.size(), 2u);
+    for (size_t i = 0; i < notices.size(); ++i)
+    {
+        EXPECT_EQ(notices[i], cSessionNotice::kSilent);
+        EXPECT_EQ(values[i], 255);
+    }
+    // Every tenth frame brings the load figures to the server.
+    wire.Drop = nullptr;
+    wire.Seen.clear();
+    for (int32_t i = 0; i < 9; ++i)
+        wire.Clients[0]->Step();
+    wire.Tick(50);
+    size_t stats = 0;
+    for (const tWirePacket& packet : wire.Seen)
+        stats += packet.ToServer && QvNetTest::IsSystem<cSysStat>(packet) ? 1 : 0;
+    EXPECT_EQ(stats, 1u);
+}
