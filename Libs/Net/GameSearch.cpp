@@ -153,4 +153,13 @@ bool cGameFinder::OnError(cNetworkException*, int32_t)
 {
     return false;
 }
+
+std::string FormatGameListEntry(const cGameFinder::tGame& game)
+{
+    std::string text = std::string(FormatIPv4(game.Address).GetText()) + " " + game.Description;
+    text = text.substr(0, text.find('('));
+    if (text.size() > cGameFinder::kMaxTextBytes)
+        text.resize(cGameFinder::kMaxTextBytes);
+    return text;
+}
 } // namespace Network

@@ -78,4 +78,7 @@ private:
     std::vector<tEntry> m_Entries;
     std::unique_ptr<cFinderEndpoint> m_Endpoint;
 };
+// The game list's text of a found game: its address, a blank and the description up to its first
+// "(" (the finder adds "(address)"), at most 127 bytes: "10.0.0.7 Desert Map".
+std::string FormatGameListEntry(const cGameFinder::tGame& game);
 } // namespace Network
