@@ -603,6 +603,14 @@ bool cSessionServer::Dispatch(tPeer& peer, cNetworkMessage* message)
     if (As<cClientClose>(message) != nullptr)
     {
         AddNotice(cSessionNotice::kAskedToClose, peer.Id);
+        // A datagram peer sends no close of its own: it goes now.
+        if (m_DatagramTransport)
+        {
+            const int32_t id = peer.Id;
+            if (m_Transport != nullptr)
+                m_Transport->Disconnect(id);
+            DropClient(id);
+        }
         return true;
     }
     if (As<cSysChat>(message) != nullptr || As<cMessageFrame>(message) != nullptr)

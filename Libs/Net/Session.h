@@ -174,6 +174,8 @@ public:
 
     // The lowest allowed rate is the starting one unless given.
     void SetParameters(int32_t maxCounter, int32_t sendFreq, int32_t highestSendFreq, int32_t lowestSendFreq = 0);
+    // 0 a stream, any other a datagram transport (the default).
+    void SetTransportType(int32_t type) { Platform::RecursiveMutexLock hold(m_Mutex); m_DatagramTransport = type != 0; }
     // At most kMaxSessionClients: a frame holds no more contributions.
     void SetMaxClients(int32_t count);
     void StartGame();
@@ -220,6 +222,7 @@ private:
     std::vector<std::unique_ptr<tAssembly>> m_Assemblies;
     bool m_Accepting = true;
     bool m_Started = false;
+    bool m_DatagramTransport = true;
     int32_t m_MaxClients = kMaxSessionClients;
     int32_t m_MaxCounter = 4;
     int32_t m_SendFreq = 5;

@@ -1,9 +1,15 @@
 #include "Libs/Net/SessionTransport.h"
 
 #include "Libs/Net/NetworkException.h"
+#include "Platform/System/Thread.h"
 
 namespace Network
 {
+namespace
+{
+constexpr uint32_t kCloseWaitMs = 1000;
+}
+
 cServerTransport::cServerTransport(INetListener* session, int32_t transportType, ISocketFactory* factory)
 {
     if (transportType != 0)
@@ -76,6 +82,13 @@ cClientTransport::~cClientTransport()
 void cClientTransport::Stop()
 {
     m_Endpoint->Stop();
+}
+
+void cClientTransport::Close(cSessionClient& session)
+{
+    session.SendClose();
+    Platform::SleepThreadMs(kCloseWaitMs);
+    Stop();
 }
 
 bool cClientTransport::Connect(const char* addressText, uint16_t port, uint32_t localAddress)

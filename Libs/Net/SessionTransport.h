@@ -38,6 +38,8 @@ public:
     // False for an address text that is no IPv4 address or a thread that cannot start.
     bool Connect(const char* addressText, uint16_t port, uint32_t localAddress = 0);
     void Stop();
+    // Says goodbye (once, unacknowledged), gives it 1000 ms to leave, then stops the thread.
+    void Close(cSessionClient& session);
     void Send(const uint8_t* payload, uint32_t length) override;
 
 private:

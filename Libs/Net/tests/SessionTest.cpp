@@ -201,3 +201,19 @@ TEST(SessionMembership, AKickedClientHearsWhyBeforeItsConnectionEnds)
     EXPECT_EQ(values, std::vector<int32_t>{-2});
     EXPECT_EQ(wire.Server.GetClientIds(), std::vector<int32_t>{0});
 }
+
+TEST(SessionMembership, AClosingClientIsAnnouncedAndLeavesAtOnceOverDatagrams)
+{
+    cSessionWire wire;
+    Join(wire, 2);
+    cSessionWire::Notices(wire.Server);
+    wire.Clients[1]->SendClose();
+    wire.Pump();
+    std::vector<int32_t> values;
+    EXPECT_EQ(cSessionWire::Notices(wire.Server, &values),
+              (std::vector<int32_t>{cSessionNotice::kAskedToClose, cSessionNotice::kDropped}));
+    EXPECT_EQ(values, (std::vector<int32_t>{1, 1}));
+    EXPECT_EQ(wire.Disconnected, std::vector<int32_t>{1});
+    wire.Tick(50);
+    EXPECT_EQ(wire.Clients[0]->GetMemberIds(), std::vector<int32_t>{0});
+}
