@@ -1,0 +1,219 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Libs/Net/tests/NetTestSupport.h"
+#include "Libs/Net/tests/SessionWire.h"
+
+using namespace Network;
+using QvNetTest::cSessionWire;
+using QvNetTest::IsSystem;
+using QvNetTest::MakePart;
+using QvNetTest::tWirePacket;
+
+namespace
+{
+// The system messages of one class that went to one client, with their sequence bytes.
+template <typename T>
+std::vector<uint8_t> SequencesTo(const cSessionWire& wire, int32_t clientId)
+{
+    std::vector<uint8_t> sequences;
+    for (const tWirePacket& packet : wire.Seen)
+    {
+        if (!packet.ToServer && packet.Who == clientId && IsSystem<T>(packet))
+            sequences.push_back(packet.Bytes[1]);
+    }
+    return sequences;
+}
+
+template <typename T>
+size_t CountFrom(const cSessionWire& wire, int32_t index)
+{
+    size_t count = 0;
+    for (const tWirePacket& packet : wire.Seen)
+        count += packet.ToServer && packet.Who == index && IsSystem<T>(packet) ? 1 : 0;
+    return count;
+}
+
+// Hosts a session of n clients, all joined.
+void Join(cSessionWire& wire, int32_t count)
+{
+    for (int32_t i = 0; i < count; ++i)
+        wire.AddClient();
+    for (int32_t i = 0; i < 4; ++i)
+        wire.Tick(50);
+}
+
+std::vector<uint8_t> SystemPacket(uint8_t sequence, cNetworkMessage* message)
+{
+    std::vector<uint8_t> bytes{0, sequence};
+    const std::vector<uint8_t> encoded = QvNetTest::Encode(*message);
+    message->Release();
+    bytes.insert(bytes.end(), encoded.begin(), encoded.end());
+    return bytes;
+}
+} // namespace
+
+TEST(SessionReliable, ALostAcknowledgementBringsOneResendThatIsAcknowledgedButNotHandledAgain)
+{
+    cSessionWire wire;
+    Join(wire, 1);
+    bool lost = false;
+    wire.Drop = [&](const tWirePacket& packet) {
+        if (packet.ToServer && IsSystem<cACK>(packet) && !lost)
+            return lost = true;
+        return false;
+    };
+    wire.AddClient();
+    wire.Tick(50);
+    EXPECT_EQ(cSessionWire::Notices(*wire.Clients[0]), std::vector<int32_t>{cSessionNotice::kConnected});
+    for (int32_t i = 0; i < 21; ++i)
+        wire.Tick(50);
+    // Sent again 1000 ms later with the same sequence byte, acknowledged again, handled once.
+    EXPECT_EQ(SequencesTo<cGameClientAdded>(wire, 0).size(), 2u);
+    EXPECT_EQ(SequencesTo<cGameClientAdded>(wire, 0)[0], SequencesTo<cGameClientAdded>(wire, 0)[1]);
+    EXPECT_TRUE(cSessionWire::Notices(*wire.Clients[0]).empty());
+    EXPECT_EQ(wire.Clients[0]->GetMemberIds(), (std::vector<int32_t>{0, 1}));
+    // The first message of every link went with sequence 0.
+    EXPECT_EQ(SequencesTo<cGameClientInit>(wire, 1), std::vector<uint8_t>{0});
+}
+
+TEST(SessionReliable, SixUnansweredSendsGiveOneNoticeAndTheNextMessageTheNextSequence)
+{
+    cSessionWire wire;
+    Join(wire, 1);
+    wire.Drop = [](const tWirePacket& packet) { return !packet.ToServer && packet.Who == 0; };
+    wire.AddClient();
+    wire.AddClient();
+    cSessionWire::Notices(wire.Server);
+    for (int32_t i = 0; i < 20 * 7; ++i)
+        wire.Tick(50);
+    const std::vector<uint8_t> sequences = SequencesTo<cGameClientAdded>(wire, 0);
+    ASSERT_GE(sequences.size(), 7u);
+    for (size_t i = 0; i < 6; ++i)
+        EXPECT_EQ(sequences[i], sequences[0]);
+    EXPECT_EQ(sequences[6], uint8_t(sequences[0] + 1));
+    std::vector<int32_t> values;
+    const std::vector<int32_t> notices = cSessionWire::Notices(wire.Server, &values);
+    ASSERT_FALSE(notices.empty());
+    EXPECT_EQ(notices[0], cSessionNotice::kSilent);
+    EXPECT_EQ(values[0], 0);
+}
+
+TEST(SessionReliable, AStrayAcknowledgementAdvancesTheSequenceAndAnUnknownClassDropsItsSender)
+{
+    cSessionWire wire;
+    Join(wire, 2);
+    const std::vector<uint8_t> stray = SystemPacket(0, new cACK);
+    wire.Server.OnData(0, stray.data(), int32_t(stray.size()));
+    const uint8_t before = SequencesTo<cGameClientAdded>(wire, 0).back();
+    wire.AddClient();
+    wire.Tick(50);
+    EXPECT_EQ(SequencesTo<cGameClientAdded>(wire, 0).back(), uint8_t(before + 2));
+
+    cSessionWire::Notices(wire.Server);
+    const std::vector<uint8_t> unknown = SystemPacket(7, MakePart(1));
+    wire.Server.OnData(1, unknown.data(), int32_t(unknown.size()));
+    EXPECT_EQ(wire.Disconnected, std::vector<int32_t>{1});
+    EXPECT_EQ(wire.Server.GetClientIds(), (std::vector<int32_t>{0, 2}));
+    EXPECT_EQ(cSessionWire::Notices(wire.Server), std::vector<int32_t>{cSessionNotice::kDropped});
+}
+
+TEST(SessionReliable, AnIdleClientIsPingedAfterThreeSeconds)
+{
+    cSessionWire wire;
+    Join(wire, 1);
+    wire.Seen.clear();
+    // The last send to it was the init list, 150 ms before the session was joined.
+    for (int32_t i = 0; i < 56; ++i)
+        wire.Tick(50);
+    EXPECT_TRUE(SequencesTo<cPing>(wire, 0).empty());
+    for (int32_t i = 0; i < 4; ++i)
+        wire.Tick(50);
+    EXPECT_EQ(SequencesTo<cPing>(wire, 0).size(), 1u);
+}
+
+TEST(SessionMembership, AdmissionsListTheEarlierClientsAndAnnounceTheNewOne)
+{
+    cSessionWire wire;
+    Join(wire, 3);
+    std::vector<int32_t> values;
+    EXPECT_EQ(cSessionWire::Notices(*wire.Clients[2], &values),
+              (std::vector<int32_t>{cSessionNotice::kInfoChanged, cSessionNotice::kInfoChanged}));
+    EXPECT_EQ(values, (std::vector<int32_t>{1, 0}));
+    EXPECT_EQ(wire.Clients[0]->GetMemberIds(), (std::vector<int32_t>{0, 1, 2}));
+    EXPECT_EQ(wire.Clients[1]->GetMemberIds(), (std::vector<int32_t>{1, 0, 2}));
+    EXPECT_EQ(wire.Clients[2]->GetMemberIds(), (std::vector<int32_t>{2, 1, 0}));
+    EXPECT_EQ(wire.Clients[2]->GetOwnClientId(), 2);
+
+    // The client info reaches every member, under the sender's true id.
+    auto* info = new QvNetTest::cOtherPart;
+    info->SetLabel("Ann");
+    wire.Clients[1]->SetLocalClientInfo(info);
+    info->Release();
+    wire.Tick(50);
+    wire.Tick(50);
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        auto* seen = static_cast<QvNetTest::cOtherPart*>(wire.Clients[size_t(i)]->GetMemberInfo(1));
+        ASSERT_NE(seen, nullptr);
+        EXPECT_EQ(std::string(seen->GetLabel().GetText()), "Ann");
+    }
+}
+
+TEST(SessionMembership, AFullSessionClosesAdmissionUntilAClientIsDropped)
+{
+    cSessionWire wire;
+    wire.Server.SetMaxClients(2);
+    Join(wire, 2);
+    EXPECT_FALSE(wire.Admitting);
+    wire.AddClient();
+    EXPECT_EQ(wire.Server.GetClientCount(), 2);
+    wire.Server.OnPeerRemoved(0);
+    EXPECT_TRUE(wire.Admitting);
+    wire.Tick(50);
+    EXPECT_EQ(wire.Clients[1]->GetMemberIds(), std::vector<int32_t>{1});
+
+    // The limit never passes what a frame can hold, and ids past 127 are refused.
+    wire.Server.SetMaxClients(100);
+    for (int32_t id = 10; id < 40; ++id)
+        wire.Server.OnPeerAdded(id, cAddress());
+    EXPECT_EQ(wire.Server.GetClientCount(), kMaxSessionClients);
+    cSessionWire other;
+    other.Server.OnPeerAdded(128, cAddress());
+    EXPECT_EQ(other.Server.GetClientCount(), 0);
+    EXPECT_EQ(other.Disconnected, std::vector<int32_t>{128});
+}
+
+TEST(SessionMembership, AKickedClientHearsWhyBeforeItsConnectionEnds)
+{
+    cSessionWire wire;
+    Join(wire, 2);
+    cSessionWire::Notices(*wire.Clients[1]);
+    wire.Server.Kick(7, 1);
+    EXPECT_TRUE(wire.Disconnected.empty());
+    wire.Server.Kick(1, 0xFE);
+    EXPECT_EQ(wire.Disconnected, std::vector<int32_t>{1});
+    wire.Pump();
+    std::vector<int32_t> values;
+    EXPECT_EQ(cSessionWire::Notices(*wire.Clients[1], &values), std::vector<int32_t>{cSessionNotice::kKicked});
+    EXPECT_EQ(values, std::vector<int32_t>{-2});
+    EXPECT_EQ(wire.Server.GetClientIds(), std::vector<int32_t>{0});
+}
+
+TEST(SessionMembership, AClosingClientIsAnnouncedAndLeavesAtOnceOverDatagrams)
+{
+    cSessionWire wire;
+    Join(wire, 2);
+    cSessionWire::Notices(wire.Server);
+    wire.Clients[1]->SendClose();
+    wire.Pump();
+    std::vector<int32_t> values;
+    EXPECT_EQ(cSessionWire::Notices(wire.Server, &values),
+              (std::vector<int32_t>{cSessionNotice::kAskedToClose, cSessionNotice::kDropped}));
+    EXPECT_EQ(values, (std::vector<int32_t>{1, 1}));
+    EXPECT_EQ(wire.Disconnected, std::vector<int32_t>{1});
+    wire.Tick(50);
+    EXPECT_EQ(wire.Clients[0]->GetMemberIds(), std::vector<int32_t>{0});
+}
