@@ -1,5 +1,5 @@
 // cRefCounted: the base of counted objects (voices, sample resources, cached resources). The count starts
-// at 0; a tRefPtr adds one, dropping it subtracts one, and the object deletes itself at 0. The count is
+// at 0; a tCountedRef adds one, dropping it subtracts one, and the object deletes itself at 0. The count is
 // atomic, so a reference may be dropped on any thread; what the object holds is guarded by its owner.
 #pragma once
 
@@ -28,35 +28,35 @@ private:
 };
 
 template <typename T>
-class tRefPtr
+class tCountedRef
 {
 public:
-    tRefPtr() = default;
-    tRefPtr(T* object) : m_Object(object)
+    tCountedRef() = default;
+    tCountedRef(T* object) : m_Object(object)
     {
         if (m_Object != nullptr)
             m_Object->AddRef();
     }
-    tRefPtr(const tRefPtr& other) : tRefPtr(other.m_Object) {}
-    tRefPtr(tRefPtr&& other) noexcept : m_Object(std::exchange(other.m_Object, nullptr)) {}
+    tCountedRef(const tCountedRef& other) : tCountedRef(other.m_Object) {}
+    tCountedRef(tCountedRef&& other) noexcept : m_Object(std::exchange(other.m_Object, nullptr)) {}
     template <typename U>
-    tRefPtr(const tRefPtr<U>& other) : tRefPtr(other.Get())
+    tCountedRef(const tCountedRef<U>& other) : tCountedRef(other.Get())
     {
     }
-    ~tRefPtr() { Reset(); }
-    tRefPtr& operator=(const tRefPtr& other)
+    ~tCountedRef() { Reset(); }
+    tCountedRef& operator=(const tCountedRef& other)
     {
-        tRefPtr(other).Swap(*this);
+        tCountedRef(other).Swap(*this);
         return *this;
     }
-    tRefPtr& operator=(tRefPtr&& other) noexcept
+    tCountedRef& operator=(tCountedRef&& other) noexcept
     {
-        tRefPtr(std::move(other)).Swap(*this);
+        tCountedRef(std::move(other)).Swap(*this);
         return *this;
     }
-    tRefPtr& operator=(T* object)
+    tCountedRef& operator=(T* object)
     {
-        tRefPtr(object).Swap(*this);
+        tCountedRef(object).Swap(*this);
         return *this;
     }
     void Reset()
@@ -64,7 +64,7 @@ public:
         if (T* object = std::exchange(m_Object, nullptr))
             object->Release();
     }
-    void Swap(tRefPtr& other) noexcept { std::swap(m_Object, other.m_Object); }
+    void Swap(tCountedRef& other) noexcept { std::swap(m_Object, other.m_Object); }
     T* Get() const { return m_Object; }
     T* operator->() const { return m_Object; }
     T& operator*() const { return *m_Object; }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <string>
 
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/Scheduler.h"
@@ -10,6 +11,7 @@
 #include "Libs/Runtime/ExitList.h"
 #include "Libs/SoundSystem/HeadlessSoundDevice.h"
 #include "Libs/SoundSystem/ResourceCache.h"
+#include "Platform/System/DebugOutput.h"
 
 namespace
 {
@@ -19,7 +21,8 @@ constexpr auto kWorkerPeriod = std::chrono::milliseconds(50);
 
 cSoundSystem* g_SoundSystem = nullptr;
 cSoundSystem::tDeviceFactory* g_DeviceFactory = nullptr;
-bool g_ForcedOff = false;
+int32_t g_RunSound = cSoundSystem::kRunSoundBySettings;
+cString* g_RunCapture = nullptr;
 
 void DestroySoundSystem()
 {
@@ -27,6 +30,9 @@ void DestroySoundSystem()
     g_SoundSystem = nullptr;
     delete g_DeviceFactory;
     g_DeviceFactory = nullptr;
+    delete g_RunCapture;
+    g_RunCapture = nullptr;
+    g_RunSound = cSoundSystem::kRunSoundBySettings;
 }
 
 int64_t ReadSteadyClockMs()
@@ -67,9 +73,15 @@ void cSoundSystem::SetDeviceFactory(tDeviceFactory factory)
     g_DeviceFactory = factory ? new tDeviceFactory(std::move(factory)) : nullptr;
 }
 
-void cSoundSystem::SetForcedOff(bool off)
+void cSoundSystem::SetRunSound(int32_t mode)
 {
-    g_ForcedOff = off;
+    g_RunSound = mode;
+}
+
+void cSoundSystem::SetRunCapture(const cString& fileName)
+{
+    delete g_RunCapture;
+    g_RunCapture = fileName.GetLength() > 0 ? new cString(fileName) : nullptr;
 }
 
 cSoundSystem::cSoundSystem() : m_Device(std::make_unique<cHeadlessSoundDevice>())
@@ -118,7 +130,7 @@ bool cSoundSystem::Init(const cString& section)
     int32_t channels = 2;
     cSettings* settings = GetSettings();
     settings->AddNumberSetting(section, "Enabled", 0.0f, kSettingUser, kSettingLocal);
-    if (g_ForcedOff || settings->GetNumber(section, "Enabled") == 0.0f)
+    if (g_RunSound == kRunSoundOff || (g_RunSound != kRunSoundOn && settings->GetNumber(section, "Enabled") == 0.0f))
         return true;
     if (g_DeviceFactory != nullptr)
     {
@@ -140,7 +152,17 @@ bool cSoundSystem::Init(const cString& section)
     if (settings->FindSetting(section, "Channels") != nullptr)
         channels = int32_t(settings->GetNumber(section, "Channels"));
     if (!m_Device->Open(folder, frequency, bits, channels))
-        return false;
+    {
+        // A machine without an audio device still runs the sound logic, on the headless mix.
+        std::unique_ptr<cSoundDevice> fallback =
+            g_DeviceFactory != nullptr && m_Device->GetDrivenClock() == nullptr ? (*g_DeviceFactory)("Headless") : nullptr;
+        if (fallback == nullptr)
+            return false;
+        Platform::DebugOutput("Sound: the audio device cannot be opened; sound is mixed without output\n");
+        SetDevice(std::move(fallback));
+        if (!m_Device->Open(folder, frequency, bits, channels))
+            return false;
+    }
     m_Open = true;
     m_Stop = false;
     if (cSoundDevice::cDrivenClock* driven = m_Device->GetDrivenClock())
@@ -156,6 +178,9 @@ bool cSoundSystem::Init(const cString& section)
                       : 16);
     settings->AddNumberSetting(section, "Latency", 60.0f, kSettingUser, kSettingLocal);
     m_Device->SetLatency(int32_t(settings->GetNumber(section, "Latency")));
+    if (g_RunCapture != nullptr && !StartCapture(*g_RunCapture))
+        Platform::DebugOutput(("Sound: the capture \"" + std::string(g_RunCapture->GetText()) +
+                               "\" cannot be written\n").c_str());
     return true;
 }
 
@@ -208,7 +233,7 @@ void cSoundSystem::Shutdown()
         driven->SetWorkerCycle(nullptr, nullptr);
     cLock hold(*this);
     // No voice keeps a handle of the closed device: a later release would reach a device that is gone.
-    for (tRefPtr<cSoundVoice>& voice : m_Voices)
+    for (tCountedRef<cSoundVoice>& voice : m_Voices)
         ReleaseDeviceVoice(*voice);
     if (m_Listener != 0)
     {
@@ -406,7 +431,7 @@ void cSoundSystem::StartVoice(cSoundVoice* voice, bool now)
     {
         int32_t total = 0;
         int32_t inGroup = 0;
-        for (const tRefPtr<cSoundVoice>& other : m_Voices)
+        for (const tCountedRef<cSoundVoice>& other : m_Voices)
             if (other->m_DeviceVoice != nullptr)
             {
                 ++total;
@@ -507,7 +532,7 @@ void cSoundSystem::PauseGroup(cSoundGroup group, bool now)
     const int32_t index = group.Resolve();
     if (index < 0)
         return;
-    for (tRefPtr<cSoundVoice>& voice : m_Voices)
+    for (tCountedRef<cSoundVoice>& voice : m_Voices)
         if (voice->m_Group.GetIndex() == index)
             PauseVoiceLocked(*voice, now);
 }
@@ -520,7 +545,7 @@ void cSoundSystem::ResumeGroup(cSoundGroup group)
     const int32_t index = group.Resolve();
     if (index < 0)
         return;
-    for (tRefPtr<cSoundVoice>& voice : m_Voices)
+    for (tCountedRef<cSoundVoice>& voice : m_Voices)
         if (voice->m_Group.GetIndex() == index)
             voice->m_Request = kVoiceRequestResume;
 }
@@ -533,7 +558,7 @@ void cSoundSystem::StopGroup(cSoundGroup group, bool now)
     const int32_t index = group.Resolve();
     if (index < 0)
         return;
-    for (tRefPtr<cSoundVoice>& voice : m_Voices)
+    for (tCountedRef<cSoundVoice>& voice : m_Voices)
         if (voice->m_Group.GetIndex() == index)
             StopVoiceLocked(*voice, now);
 }
@@ -543,7 +568,7 @@ void cSoundSystem::StopAll(bool now)
     if (!m_Open)
         return;
     cLock hold(*this);
-    for (tRefPtr<cSoundVoice>& voice : m_Voices)
+    for (tCountedRef<cSoundVoice>& voice : m_Voices)
         StopVoiceLocked(*voice, now);
 }
 
@@ -570,7 +595,7 @@ bool cSoundSystem::StartCapture(const cString& fileName)
     cLock hold(*this);
     StopCapture();
     tDeviceVoiceList voices;
-    for (const tRefPtr<cSoundVoice>& voice : m_Voices)
+    for (const tCountedRef<cSoundVoice>& voice : m_Voices)
         if (voice->m_DeviceVoice != nullptr)
             voices.Add(voice->m_DeviceVoice);
     m_Capture = m_Device->StartCapture(fileName, voices);
@@ -583,7 +608,7 @@ void cSoundSystem::StopCapture()
     if (m_Capture == 0)
         return;
     tDeviceVoiceList voices;
-    for (const tRefPtr<cSoundVoice>& voice : m_Voices)
+    for (const tCountedRef<cSoundVoice>& voice : m_Voices)
         if (voice->m_DeviceVoice != nullptr)
             voices.Add(voice->m_DeviceVoice);
     m_Device->StopCapture(m_Capture, voices);

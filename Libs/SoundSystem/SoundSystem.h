@@ -52,8 +52,14 @@ public:
     // How Init makes its device from the setting "Device" ("SDL", "Headless"); without a factory the
     // system keeps the device it has (a headless one by default).
     static void SetDeviceFactory(tDeviceFactory factory);
-    // For this run only: Init keeps sound off whatever the settings say (the "-sound off" switch).
-    static void SetForcedOff(bool off);
+    // For this run only, whatever the settings say: kRunSoundOff keeps sound off, kRunSoundOn starts it
+    // (the "-sound" switch); kRunSoundBySettings goes by "Enabled".
+    static constexpr int32_t kRunSoundOff = -1;
+    static constexpr int32_t kRunSoundBySettings = 0;
+    static constexpr int32_t kRunSoundOn = 1;
+    static void SetRunSound(int32_t mode);
+    // A capture Init starts once sound runs (the "-soundcapture" switch); empty for none.
+    static void SetRunCapture(const cString& fileName);
 
     cSoundSystem();
     ~cSoundSystem() override;
@@ -159,7 +165,7 @@ private:
     bool m_Stop = false;
     int32_t m_VoiceLimit = 16;
     std::vector<cSoundGroupState> m_Groups;
-    std::vector<tRefPtr<cSoundVoice>> m_Voices;
+    std::vector<tCountedRef<cSoundVoice>> m_Voices;
     tVec3 m_ListenerPosition;
     uint32_t m_Listener = 0;
     uint32_t m_Capture = 0;
@@ -174,7 +180,7 @@ private:
         bool Chosen;
     };
     std::vector<cCandidate> m_Candidates;
-    std::vector<tRefPtr<cSoundVoice>> m_NextVoices;
+    std::vector<tCountedRef<cSoundVoice>> m_NextVoices;
     std::vector<int32_t> m_GroupCounters;
     std::vector<uint8_t> m_GroupChanged;
 };

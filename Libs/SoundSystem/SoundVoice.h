@@ -1,4 +1,4 @@
-// Voices: one sample played in one sound group. Game code holds a voice through a tRefPtr, writes its
+// Voices: one sample played in one sound group. Game code holds a voice through a tCountedRef, writes its
 // parameters under the sound lock (cSoundSystem::cLock) and sets the changed flag; the sound system starts,
 // pauses, resumes and stops it on request, and its management pass decides whether it sounds on the device.
 #pragma once
@@ -28,7 +28,7 @@ public:
     virtual bool Is3D() const { return false; }
 
     int32_t m_State = kVoiceStopped;
-    tRefPtr<cSampleResource> m_Sample;
+    tCountedRef<cSampleResource> m_Sample;
     cSoundGroup m_Group;
     int32_t m_Request = kVoiceRequestNone;
     // When the voice (notionally) began; while paused, the play time elapsed so far.

@@ -104,7 +104,7 @@ void cSoundSystem::ManageVoices(float)
     m_GroupCounters.assign(m_Groups.size(), 0);
     m_Candidates.clear();
     m_NextVoices.clear();
-    for (tRefPtr<cSoundVoice>& entry : m_Voices)
+    for (tCountedRef<cSoundVoice>& entry : m_Voices)
     {
         cSoundVoice& v = *entry;
         const int32_t groupIndex = v.m_Group.GetIndex();
@@ -233,7 +233,7 @@ void cSoundSystem::ManageVoices(float)
         if (candidate.Chosen && candidate.Voice->m_DeviceVoice == nullptr)
             PlayVoiceOnDevice(candidate.Voice, t);
     // Silent finite voices whose time has passed.
-    for (tRefPtr<cSoundVoice>& entry : m_Voices)
+    for (tCountedRef<cSoundVoice>& entry : m_Voices)
     {
         cSoundVoice& v = *entry;
         if (v.m_DeviceVoice != nullptr || v.m_LoopCount == 0 || v.m_State == kVoiceStopped)
@@ -258,7 +258,7 @@ void cSoundSystem::RefreshVoices()
         m_GroupChanged[i] = m_Groups[i].Changed ? 1 : 0;
         m_Groups[i].Changed = false;
     }
-    for (tRefPtr<cSoundVoice>& entry : m_Voices)
+    for (tCountedRef<cSoundVoice>& entry : m_Voices)
     {
         cSoundVoice& v = *entry;
         if (v.m_DeviceVoice == nullptr)

@@ -52,6 +52,8 @@ class PcmSource final : public SoundSource
     {
         const int64_t left = Frames - At;
         const size_t n = left > 0 ? std::min(count, size_t(left)) : 0;
+        if (n == 0)
+            return 0;
         std::memcpy(frames, Samples + size_t(At) * size_t(Channels), n * size_t(Channels) * sizeof(int16_t));
         At += int64_t(n);
         return n;

@@ -16,7 +16,7 @@ class MixingSoundDeviceTest : public cSoundTest
 TEST_F(MixingSoundDeviceTest, PositionedSamplesStartOnlyAtTheirBeginningOrLooping)
 {
     WriteTone("tone.wav", 1.0);
-    tRefPtr<cSampleResource> sample = Sample("tone.wav");
+    tCountedRef<cSampleResource> sample = Sample("tone.wav");
     sample->Load();
     cHeadlessSoundDevice device;
     ASSERT_TRUE(device.Open("redist", kRate, 16, 2));

@@ -14,9 +14,9 @@ class SampleResourceTest : public cSoundTest
 };
 
 // A resource of the pool with its data buffer; the test keeps a reference.
-tRefPtr<cCachedResource> LoadedResource(uint32_t size)
+tCountedRef<cCachedResource> LoadedResource(uint32_t size)
 {
-    tRefPtr<cCachedResource> resource(new cCachedResource(cString()));
+    tCountedRef<cCachedResource> resource(new cCachedResource(cString()));
     resource->Load(size);
     return resource;
 }
@@ -25,13 +25,13 @@ TEST_F(SampleResourceTest, TheCacheUnloadsTheOldestUnusedFirstAndRefusesWhatCann
 {
     cResourceCache* cache = cResourceCache::GetInstance();
     const uint32_t third = cResourceCache::kDefaultPoolBudget / 3;
-    tRefPtr<cCachedResource> a = LoadedResource(third), b = LoadedResource(third), c = LoadedResource(third);
+    tCountedRef<cCachedResource> a = LoadedResource(third), b = LoadedResource(third), c = LoadedResource(third);
     cache->Insert("a", a.Get());
     cache->Insert("b", b.Get());
     cache->Insert("c", c.Get());
     EXPECT_TRUE(a->IsLoaded() && b->IsLoaded() && c->IsLoaded()) << "under the budget nothing goes";
     a->AddCacheUse();
-    tRefPtr<cCachedResource> d = LoadedResource(third);
+    tCountedRef<cCachedResource> d = LoadedResource(third);
     EXPECT_TRUE(a->IsLoaded()) << "in use";
     EXPECT_FALSE(b->IsLoaded()) << "the oldest unused";
     EXPECT_TRUE(c->IsLoaded());
@@ -41,11 +41,11 @@ TEST_F(SampleResourceTest, TheCacheUnloadsTheOldestUnusedFirstAndRefusesWhatCann
     // Everything in use: the load ends over budget instead of walking for ever.
     c->AddCacheUse();
     d->AddCacheUse();
-    tRefPtr<cCachedResource> e = LoadedResource(third);
+    tCountedRef<cCachedResource> e = LoadedResource(third);
     EXPECT_TRUE(e->IsLoaded());
     EXPECT_LT(a->GetPool()->GetFreeBytes(), 0);
     // More than the whole pool is never held.
-    tRefPtr<cCachedResource> huge(new cCachedResource(cString()));
+    tCountedRef<cCachedResource> huge(new cCachedResource(cString()));
     EXPECT_FALSE(huge->Load(cResourceCache::kDefaultPoolBudget + 1));
     EXPECT_FALSE(huge->IsLoaded());
 }
@@ -53,7 +53,7 @@ TEST_F(SampleResourceTest, TheCacheUnloadsTheOldestUnusedFirstAndRefusesWhatCann
 TEST_F(SampleResourceTest, ResourcesOfOneFileShareOneImageReadOnce)
 {
     WriteTone("tone.wav", 0.5);
-    tRefPtr<cSampleResource> first = Sample("tone.wav"), second = Sample("tone.wav");
+    tCountedRef<cSampleResource> first = Sample("tone.wav"), second = Sample("tone.wav");
     first->Load();
     second->Load();
     ASSERT_NE(first->GetData(), nullptr);
@@ -71,13 +71,13 @@ TEST_F(SampleResourceTest, ResourcesOfOneFileShareOneImageReadOnce)
 
 TEST_F(SampleResourceTest, AMissingFileStaysMissingForTheRun)
 {
-    tRefPtr<cSampleResource> early = Sample("later.wav");
+    tCountedRef<cSampleResource> early = Sample("later.wav");
     early->Load();
     EXPECT_EQ(early->GetData(), nullptr);
     WriteTone("later.wav", 0.5);
     early->Load();
     EXPECT_EQ(early->GetData(), nullptr);
-    tRefPtr<cSampleResource> fresh = Sample("later.wav");
+    tCountedRef<cSampleResource> fresh = Sample("later.wav");
     fresh->Load();
     EXPECT_EQ(fresh->GetData(), nullptr);
 }
@@ -85,7 +85,7 @@ TEST_F(SampleResourceTest, AMissingFileStaysMissingForTheRun)
 TEST_F(SampleResourceTest, AStreamIsMeasuredButNeverReadIntoMemory)
 {
     WriteTone("tone.wav", 0.5);
-    tRefPtr<cSampleResource> stream = Sample("tone.wav", true);
+    tCountedRef<cSampleResource> stream = Sample("tone.wav", true);
     stream->AddUse();
     ASSERT_NE(stream->GetData(), nullptr);
     EXPECT_TRUE(stream->GetData()->IsStream());
@@ -97,7 +97,7 @@ TEST_F(SampleResourceTest, AStreamIsMeasuredButNeverReadIntoMemory)
 TEST_F(SampleResourceTest, WhatIsNoWaveImageMeasuresZeroAndNeverSounds)
 {
     std::ofstream("noise.wav") << "this is not a wave file at all";
-    tRefPtr<cSampleResource> sample = Sample("noise.wav");
+    tCountedRef<cSampleResource> sample = Sample("noise.wav");
     sample->Load();
     ASSERT_NE(sample->GetData(), nullptr);
     EXPECT_EQ(sample->GetData()->GetLengthMs(), 0);

@@ -72,8 +72,8 @@ TEST_F(SoundSystemTest, TheCaptureHoldsTheMixOfVolumeLoopsRatePanAndDistance)
         SCOPED_TRACE(c.name);
         const std::string capture = std::string("capture-") + c.name + ".wav";
         ASSERT_TRUE(m_System->StartCapture(capture.c_str()));
-        tRefPtr<cSampleResource> sample = Sample("tone.wav");
-        tRefPtr<cSoundVoice> voice;
+        tCountedRef<cSampleResource> sample = Sample("tone.wav");
+        tCountedRef<cSoundVoice> voice;
         if (c.positioned)
         {
             cSoundVoice3D* positioned = m_System->Create3DVoice(sample.Get(), 0);
@@ -137,8 +137,8 @@ TEST_F(SoundSystemTest, MasterVolumeSeekAndShutdownKeepTheirEdges)
     EXPECT_EQ(m_System->GetMasterVolume(), 1.5f);
 
     WriteTone("tone.wav", 10.0);
-    tRefPtr<cSampleResource> sample = Sample("tone.wav");
-    tRefPtr<cSoundVoice> voice = m_System->Play(sample.Get(), 0, true);
+    tCountedRef<cSampleResource> sample = Sample("tone.wav");
+    tCountedRef<cSoundVoice> voice = m_System->Play(sample.Get(), 0, true);
     ASSERT_EQ(voice->m_State, kVoicePlaying);
     m_Device->AdvanceClock(2000);
     m_System->SeekVoice(voice.Get(), -5000);

@@ -58,9 +58,9 @@ protected:
             m_System->ManageVoices(0.2f);
         }
     }
-    tRefPtr<cSampleResource> Sample(const std::string& name, bool streamed = false)
+    tCountedRef<cSampleResource> Sample(const std::string& name, bool streamed = false)
     {
-        return tRefPtr<cSampleResource>(new cSampleResource(cString(name.c_str()), streamed));
+        return tCountedRef<cSampleResource>(new cSampleResource(cString(name.c_str()), streamed));
     }
 
     Platform::TemporaryDirectory m_Folder;

@@ -10,12 +10,12 @@ class VoiceManagementTest : public cSoundTest
 {
 protected:
     // Positioned looping voices in the group at distances 1, 2, ... from the listener (at the origin).
-    std::vector<tRefPtr<cSoundVoice3D>> PlaceVoices(int32_t count, cSoundGroup group, float firstDistance = 1.0f)
+    std::vector<tCountedRef<cSoundVoice3D>> PlaceVoices(int32_t count, cSoundGroup group, float firstDistance = 1.0f)
     {
-        std::vector<tRefPtr<cSoundVoice3D>> voices;
+        std::vector<tCountedRef<cSoundVoice3D>> voices;
         for (int32_t i = 0; i < count; ++i)
         {
-            tRefPtr<cSoundVoice3D> voice = m_System->Create3DVoice(m_Sample.Get(), group);
+            tCountedRef<cSoundVoice3D> voice = m_System->Create3DVoice(m_Sample.Get(), group);
             voice->m_LoopCount = 0;
             voice->m_Position = tVec3(firstDistance + float(i), 0.0f, 0.0f);
             m_System->StartVoice(voice.Get(), false);
@@ -23,7 +23,7 @@ protected:
         }
         return voices;
     }
-    static std::vector<bool> Sounding(const std::vector<tRefPtr<cSoundVoice3D>>& voices)
+    static std::vector<bool> Sounding(const std::vector<tCountedRef<cSoundVoice3D>>& voices)
     {
         std::vector<bool> out;
         for (const auto& voice : voices)
@@ -38,12 +38,12 @@ protected:
         m_Sample = Sample("long.wav");
         m_System->SetListener(tMatrix4::Identity, tVec3());
     }
-    tRefPtr<cSampleResource> m_Sample;
+    tCountedRef<cSampleResource> m_Sample;
 };
 
 TEST_F(VoiceManagementTest, AOneShotStartsAtTheNextPassAndEndsAfterItsLength)
 {
-    tRefPtr<cSampleResource> sample = Sample("short.wav");
+    tCountedRef<cSampleResource> sample = Sample("short.wav");
     cSoundVoice* voice = m_System->CreateVoice(sample.Get(), 0);
     m_System->StartVoice(voice, false);
     EXPECT_EQ(voice->m_State, kVoiceStopped);
@@ -62,7 +62,7 @@ TEST_F(VoiceManagementTest, AOneShotStartsAtTheNextPassAndEndsAfterItsLength)
 
 TEST_F(VoiceManagementTest, ALoopingVoiceNobodyHoldsIsStoppedAndReleased)
 {
-    tRefPtr<cSoundVoice> voice = m_System->CreateVoice(m_Sample.Get(), 0);
+    tCountedRef<cSoundVoice> voice = m_System->CreateVoice(m_Sample.Get(), 0);
     voice->m_LoopCount = 0;
     m_System->StartVoice(voice.Get(), true);
     Run(1000);
@@ -98,7 +98,7 @@ TEST_F(VoiceManagementTest, TheVoiceLimitGoesToTheNearestSoundsOfEachGroup)
         Run(200);
         m_System->ClearGroups();
         m_System->SetVoiceLimit(c.limit);
-        std::vector<tRefPtr<cSoundVoice3D>> all;
+        std::vector<tCountedRef<cSoundVoice3D>> all;
         for (int32_t g = 0; g < c.groups; ++g)
         {
             const int32_t group = m_System->AddGroup(cString("G") + cString(std::to_string(g).c_str()));
@@ -115,7 +115,7 @@ TEST_F(VoiceManagementTest, TheVoiceLimitGoesToTheNearestSoundsOfEachGroup)
 
 TEST_F(VoiceManagementTest, ALoopingVoiceLeavingItsRangeComesBackWhereItsTimelineIs)
 {
-    tRefPtr<cSoundVoice3D> voice = m_System->Create3DVoice(m_Sample.Get(), 0);
+    tCountedRef<cSoundVoice3D> voice = m_System->Create3DVoice(m_Sample.Get(), 0);
     voice->m_LoopCount = 0;
     voice->m_Position = tVec3(10.0f, 0.0f, 0.0f);
     m_System->StartVoice(voice.Get(), true);
@@ -131,7 +131,7 @@ TEST_F(VoiceManagementTest, ALoopingVoiceLeavingItsRangeComesBackWhereItsTimelin
     EXPECT_EQ(voice->m_StartTime, started);
 
     // A finite positioned voice cannot start part-way: it stays silent until its time has passed.
-    tRefPtr<cSoundVoice3D> once = m_System->Create3DVoice(Sample("short.wav").Get(), 0);
+    tCountedRef<cSoundVoice3D> once = m_System->Create3DVoice(Sample("short.wav").Get(), 0);
     once->m_Position = tVec3(500.0f, 0.0f, 0.0f);
     m_System->StartVoice(once.Get(), false);
     Run(400);
@@ -145,7 +145,7 @@ TEST_F(VoiceManagementTest, ALoopingVoiceLeavingItsRangeComesBackWhereItsTimelin
 
 TEST_F(VoiceManagementTest, SilencedVoicesKeepTheirTimelinesAndPausedOnesGoOnWhereTheyWere)
 {
-    tRefPtr<cSoundVoice> voice = m_System->Play(m_Sample.Get(), 0, true);
+    tCountedRef<cSoundVoice> voice = m_System->Play(m_Sample.Get(), 0, true);
     voice->m_LoopCount = 0;
     const int64_t started = voice->m_StartTime;
     m_System->SetMasterVolume(0.0f);
@@ -175,7 +175,7 @@ TEST_F(VoiceManagementTest, SilencedVoicesKeepTheirTimelinesAndPausedOnesGoOnWhe
 
 TEST_F(VoiceManagementTest, OnlyChangedVoicesAndGroupsArePushedAndLoudGroupsAreClamped)
 {
-    tRefPtr<cSoundVoice3D> voice = m_System->Create3DVoice(m_Sample.Get(), 0);
+    tCountedRef<cSoundVoice3D> voice = m_System->Create3DVoice(m_Sample.Get(), 0);
     voice->m_LoopCount = 0;
     voice->m_MinDistance = 50.0f;
     voice->m_Position = tVec3(5.0f, 0.0f, 0.0f);
@@ -196,8 +196,8 @@ TEST_F(VoiceManagementTest, StartsAtOnceOnlyWithinTheLimits)
 {
     m_System->SetVoiceLimit(2);
     m_System->SetGroupMaxVoices(0, 1);
-    tRefPtr<cSoundVoice> first = m_System->Play(m_Sample.Get(), 0, true);
-    tRefPtr<cSoundVoice> second = m_System->Play(m_Sample.Get(), 0, true);
+    tCountedRef<cSoundVoice> first = m_System->Play(m_Sample.Get(), 0, true);
+    tCountedRef<cSoundVoice> second = m_System->Play(m_Sample.Get(), 0, true);
     EXPECT_EQ(first->m_State, kVoicePlaying);
     EXPECT_NE(first->m_DeviceVoice, nullptr);
     // The group is full: the start waits for a pass.

@@ -21,8 +21,8 @@ TEST_F(WorkerStressTest, MainThreadWritesRaceWithNothingOnTheWorker)
     // A real-time headless device: the system runs its own worker thread.
     m_System->SetDevice(std::make_unique<cHeadlessSoundDevice>(true));
     ASSERT_TRUE(m_System->Init("Sound"));
-    tRefPtr<cSampleResource> sample = Sample("tone.wav");
-    std::vector<tRefPtr<cSoundVoice3D>> voices;
+    tCountedRef<cSampleResource> sample = Sample("tone.wav");
+    std::vector<tCountedRef<cSoundVoice3D>> voices;
     for (int i = 0; i < 8; ++i)
     {
         voices.emplace_back(m_System->Create3DVoice(sample.Get(), 0));

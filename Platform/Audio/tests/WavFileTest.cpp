@@ -67,6 +67,13 @@ TEST(WavFile, EightBitSamplesAreWidenedAroundTheirMiddle)
     ASSERT_EQ(source->Read(frames, 4), 4u);
     EXPECT_EQ(frames[0], (1000 >> 8) * 256);
     EXPECT_EQ(frames[3], -32768);
+    // A data chunk without frames reads nothing, in either width.
+    for (uint16_t bits : {uint16_t(8), uint16_t(16)})
+    {
+        const std::vector<uint8_t> empty = MakeWave({.Bits = bits}, {});
+        ASSERT_TRUE(Platform::ParseWav(empty.data(), empty.size(), sound, error));
+        EXPECT_EQ(Platform::MakePcmSource(sound)->Read(frames, 4), 0u);
+    }
 }
 
 TEST(WavFile, ImagesCutAnywhereNeverReadPastTheirEnd)
