@@ -15,6 +15,18 @@ constexpr int32_t kVoicePositioned = 2;
 constexpr uint32_t kListenerHandle = 1;
 constexpr uint32_t kCaptureHandle = 1;
 constexpr int32_t kMaxOutputRate = 384000;
+// The frames of a memory sample's wave image; null when it is not loaded or no wave image.
+std::unique_ptr<Platform::SoundSource> OpenMemorySample(cSampleData* data)
+{
+    auto* sample = dynamic_cast<cMemorySample*>(data);
+    if (sample == nullptr || !sample->IsLoaded())
+        return nullptr;
+    Platform::PcmSound sound;
+    std::string error;
+    if (!Platform::ParseWav(sample->GetData(), sample->GetSize(), sound, error))
+        return nullptr;
+    return Platform::MakePcmSource(sound);
+}
 } // namespace
 
 struct cDeviceVoice
@@ -178,14 +190,10 @@ cDeviceVoice* cMixingSoundDevice::Start(int32_t kind, std::unique_ptr<Platform::
 cDeviceVoice* cMixingSoundDevice::PlaySample(cSampleData* data, int64_t startMs, float volume, int32_t loops,
                                              int32_t rate, const tVoiceFilterList* filters)
 {
-    auto* sample = dynamic_cast<cMemorySample*>(data);
-    if (m_Mixer == nullptr || sample == nullptr || !sample->IsLoaded())
+    std::unique_ptr<Platform::SoundSource> source = OpenMemorySample(data);
+    if (m_Mixer == nullptr || source == nullptr)
         return nullptr;
-    Platform::PcmSound sound;
-    std::string error;
-    if (!Platform::ParseWav(sample->GetData(), sample->GetSize(), sound, error))
-        return nullptr;
-    cDeviceVoice* voice = Start(kVoiceSample, Platform::MakePcmSource(sound), startMs, volume, loops, rate, filters);
+    cDeviceVoice* voice = Start(kVoiceSample, std::move(source), startMs, volume, loops, rate, filters);
     if (voice != nullptr)
         Push(*voice);
     return voice;
@@ -223,14 +231,10 @@ cDeviceVoice* cMixingSoundDevice::Play3DSample(cSampleData* data, int64_t startM
         return nullptr;
     if (m_Provider < 0)
         return nullptr;
-    auto* sample = dynamic_cast<cMemorySample*>(data);
-    if (m_Mixer == nullptr || sample == nullptr || !sample->IsLoaded())
+    std::unique_ptr<Platform::SoundSource> source = OpenMemorySample(data);
+    if (m_Mixer == nullptr || source == nullptr)
         return nullptr;
-    Platform::PcmSound sound;
-    std::string error;
-    if (!Platform::ParseWav(sample->GetData(), sample->GetSize(), sound, error))
-        return nullptr;
-    cDeviceVoice* voice = Start(kVoicePositioned, Platform::MakePcmSource(sound), 0, volume, loops, rate, nullptr);
+    cDeviceVoice* voice = Start(kVoicePositioned, std::move(source), 0, volume, loops, rate, nullptr);
     if (voice == nullptr)
         return nullptr;
     Set3DParameters(voice, volume, loops, rate, filters, position, velocity, minDistance, maxDistance);

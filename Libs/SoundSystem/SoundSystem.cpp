@@ -588,6 +588,13 @@ int32_t cSoundSystem::GetVoiceState(const cSoundVoice* voice) const
 
 // Capture
 
+void cSoundSystem::CollectDeviceVoices(tDeviceVoiceList& voices) const
+{
+    for (const tCountedRef<cSoundVoice>& voice : m_Voices)
+        if (voice->m_DeviceVoice != nullptr)
+            voices.Add(voice->m_DeviceVoice);
+}
+
 bool cSoundSystem::StartCapture(const cString& fileName)
 {
     if (!m_Open)
@@ -595,9 +602,7 @@ bool cSoundSystem::StartCapture(const cString& fileName)
     cLock hold(*this);
     StopCapture();
     tDeviceVoiceList voices;
-    for (const tCountedRef<cSoundVoice>& voice : m_Voices)
-        if (voice->m_DeviceVoice != nullptr)
-            voices.Add(voice->m_DeviceVoice);
+    CollectDeviceVoices(voices);
     m_Capture = m_Device->StartCapture(fileName, voices);
     return m_Capture != 0;
 }
@@ -608,9 +613,7 @@ void cSoundSystem::StopCapture()
     if (m_Capture == 0)
         return;
     tDeviceVoiceList voices;
-    for (const tCountedRef<cSoundVoice>& voice : m_Voices)
-        if (voice->m_DeviceVoice != nullptr)
-            voices.Add(voice->m_DeviceVoice);
+    CollectDeviceVoices(voices);
     m_Device->StopCapture(m_Capture, voices);
     m_Capture = 0;
 }

@@ -152,6 +152,7 @@ private:
     void PauseVoiceLocked(cSoundVoice& voice, bool now);
     cSoundVoice* AddVoice(cSoundVoice* voice);
     void WorkerLoop();
+    void CollectDeviceVoices(tDeviceVoiceList& voices) const;
     void ChooseProvider(const cString& section);
 
     std::unique_ptr<cSoundDevice> m_Device;
