@@ -197,3 +197,38 @@ TEST_F(SoundOffTest, InitReadsTheSettingsAndChoosesTheProvider)
     EXPECT_EQ(m_Device->GetBufferTime(), 50);
 }
 } // namespace
+
+namespace
+{
+// An output that is never there, as SDL's audio on a machine without sound.
+class cRefusingDevice final : public cMixingSoundDevice
+{
+protected:
+    bool OpenOutput(int32_t, int32_t, int32_t, std::string& reason) override
+    {
+        reason = "no audio device";
+        return false;
+    }
+    void CloseOutput() override {}
+};
+
+TEST_F(SoundOffTest, AnOutputThatCannotOpenFallsBackToTheHeadlessMix)
+{
+    cSoundSystem::SetDeviceFactory([](const cString& name) -> std::unique_ptr<cSoundDevice> {
+        if (name == cString("Headless"))
+            return std::make_unique<cHeadlessSoundDevice>(true);
+        return std::make_unique<cRefusingDevice>();
+    });
+    ASSERT_TRUE(m_System->Init("Sound"));
+    EXPECT_TRUE(m_System->IsOpen());
+    EXPECT_NE(dynamic_cast<cHeadlessSoundDevice*>(m_System->GetDevice()), nullptr);
+    m_System->Shutdown();
+    // Without a fallback the refusal leaves sound off.
+    cSoundSystem::SetDeviceFactory([](const cString&) -> std::unique_ptr<cSoundDevice> {
+        return std::make_unique<cRefusingDevice>();
+    });
+    EXPECT_FALSE(m_System->Init("Sound"));
+    EXPECT_FALSE(m_System->IsOpen());
+    cSoundSystem::SetDeviceFactory(nullptr);
+}
+} // namespace
