@@ -255,9 +255,64 @@ void cSoundMixer::SetMasterVolume(float volume)
         voice->Apply(voice->Parameters, Rate, Channels, MasterVolume);
 }
 
+namespace
+{
+// The run of a sound held in memory, where both frames of every interpolation lie inside the sound: no
+// bounds, loops or filters to look at frame by frame.
+template <int32_t SourceChannels, int32_t OutputChannels>
+void MixInMemoryRun(const int16_t* frames, uint64_t& position, uint64_t step, int32_t gainLeft, int32_t gainRight,
+                    int32_t* sum, size_t count)
+{
+    for (size_t f = 0; f < count; ++f)
+    {
+        const int16_t* first = frames + (position >> 32) * SourceChannels;
+        const int32_t t = int32_t((position >> 17) & 0x7fff);
+        const int32_t left = first[0] + (((first[SourceChannels] - first[0]) * t) >> 15);
+        const int32_t right =
+            SourceChannels == 2 ? first[1] + (((first[SourceChannels + 1] - first[1]) * t) >> 15) : left;
+        if constexpr (OutputChannels == 1)
+            sum[f] += (((left + right) >> 1) * gainLeft) >> 15;
+        else
+        {
+            sum[2 * f] += (left * gainLeft) >> 15;
+            sum[2 * f + 1] += (right * gainRight) >> 15;
+        }
+        position += step;
+    }
+}
+} // namespace
+
 void cSoundMixer::MixVoice(Voice& voice, size_t frames)
 {
     int32_t* sum = Sum.data();
+    // The run that the fast loop can take: until the second frame of an interpolation would pass the end.
+    if (voice.All != nullptr && !voice.Filter && voice.Frames > 1 && voice.Step > 0)
+    {
+        size_t done = 0;
+        while (done < frames && voice.Index < voice.Frames - 1)
+        {
+            const uint64_t position = (uint64_t(voice.Index) << 32) | voice.Fraction;
+            const uint64_t last = uint64_t(voice.Frames - 1) << 32; // position must stay below this
+            const uint64_t room = (last - position - 1) / voice.Step + 1;
+            const size_t run = size_t(std::min<uint64_t>(room, frames - done));
+            uint64_t at = position;
+            int32_t* out = sum + done * size_t(Channels);
+            if (voice.SourceChannels == 1)
+                Channels == 1 ? MixInMemoryRun<1, 1>(voice.All, at, voice.Step, voice.GainLeft, voice.GainRight, out, run)
+                              : MixInMemoryRun<1, 2>(voice.All, at, voice.Step, voice.GainLeft, voice.GainRight, out, run);
+            else
+                Channels == 1 ? MixInMemoryRun<2, 1>(voice.All, at, voice.Step, voice.GainLeft, voice.GainRight, out, run)
+                              : MixInMemoryRun<2, 2>(voice.All, at, voice.Step, voice.GainLeft, voice.GainRight, out, run);
+            voice.Index = int64_t(at >> 32);
+            voice.Fraction = uint32_t(at);
+            done += run;
+        }
+        // The frames at the end of a play (and after it) go the careful way.
+        sum += done * size_t(Channels);
+        frames -= done;
+        if (frames == 0)
+            return;
+    }
     const int32_t gainLeft = voice.GainLeft;
     const int32_t gainRight = voice.GainRight;
     const bool stereoSource = voice.SourceChannels == 2;

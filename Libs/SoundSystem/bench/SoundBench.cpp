@@ -2,8 +2,10 @@
 // 3 ms at 1024, no heap object made by a warmed pass), beside std::stable_sort of the same candidates by
 // distance, the well-known way to order them (comparison only: the pass keeps its exchange sort, whose
 // order of equal keys the voices rely on). And the mixer: 32 voices for one second of stereo output with
-// rate and pan, beside a plain loop summing 32 int16 buffers (goal: within 3 times of it, and at least 100
-// times faster than real time).
+// rate and pan, beside a plain loop summing 32 int16 buffers (goals: within 3 times of it, and at least 100
+// times faster than real time). On an optimised build of one machine: the pass 0.06 ms at 256 and 0.9 ms at
+// 1024 voices with no heap object; the mixer 350 times real time, 8 times the plain loop, which the
+// compiler vectorises and which neither interpolates nor pans.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
