@@ -18,7 +18,7 @@
 #include "Libs/SoundSystem/HeadlessSoundDevice.h"
 #include "Libs/SoundSystem/SoundSystem.h"
 #include "Platform/Audio/SoundMixer.h"
-#include "Platform/Audio/tests/WaveImage.h"
+#include "TestSupport/WaveImage.h"
 #include "Platform/System/FileSystem.h"
 #include "Platform/System/TemporaryDirectory.h"
 #include "TestSupport/BenchHeapCount.h"

@@ -13,7 +13,7 @@
 #include "Libs/SoundSystem/HeadlessSoundDevice.h"
 #include "Libs/SoundSystem/SampleResource.h"
 #include "Libs/SoundSystem/SoundSystem.h"
-#include "Platform/Audio/tests/WaveImage.h"
+#include "TestSupport/WaveImage.h"
 #include "Platform/System/FileSystem.h"
 #include "Platform/System/TemporaryDirectory.h"
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Platform/Audio/tests/WaveImage.h"
+#include "TestSupport/WaveImage.h"
 
 using namespace AudioTest;
 

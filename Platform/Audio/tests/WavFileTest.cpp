@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Platform/Audio/SoundSource.h"
-#include "Platform/Audio/tests/WaveImage.h"
+#include "TestSupport/WaveImage.h"
 #include "Platform/System/TemporaryDirectory.h"
 
 using namespace AudioTest;

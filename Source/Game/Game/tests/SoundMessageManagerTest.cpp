@@ -17,7 +17,7 @@
 #include "Libs/Objects/Settings.h"
 #include "Libs/SoundSystem/HeadlessSoundDevice.h"
 #include "Libs/SoundSystem/SoundSystem.h"
-#include "Platform/Audio/tests/WaveImage.h"
+#include "TestSupport/WaveImage.h"
 #include "Platform/System/FileSystem.h"
 #include "Source/Game/Game/tests/GameTestSupport.h"
 
