@@ -16,6 +16,9 @@
 #include "Libs/Render/D3D9/RenderDriverRegistration.h"
 #include "Libs/Scene/SceneClassRegistration.h"
 #include "Libs/Scene/SceneDriverRegistration.h"
+#include "Libs/SoundSystem/HeadlessSoundDevice.h"
+#include "Libs/SoundSystem/SdlSoundDevice.h"
+#include "Libs/SoundSystem/SoundSystem.h"
 #include "Platform/Gfx/GfxHost.h"
 #include "Platform/Gfx/Gl/GlBackend.h"
 #include "Platform/Input/HeadlessInput.h"
@@ -133,6 +136,18 @@ int main(int argc, char** argv)
         else
             std::fprintf(stderr, "Qv: no window (%s): the program runs without one\n", reason.c_str());
     }
+
+    // The sound device by "-sound", else by the setting "Sound"/"Device" ("SDL", the default, or "Headless").
+    cSoundSystem::SetDeviceFactory([choice = options.sound](const cString& setting) -> std::unique_ptr<cSoundDevice> {
+        const bool headless = choice.empty() ? setting.CompareNoCase("Headless") == 0 : choice == "headless";
+        if (headless)
+            return std::make_unique<cHeadlessSoundDevice>(true);
+        return std::make_unique<cSdlSoundDevice>();
+    });
+    if (!options.sound.empty())
+        cSoundSystem::SetRunSound(options.sound == "off" ? cSoundSystem::kRunSoundOff : cSoundSystem::kRunSoundOn);
+    if (!options.soundCapture.empty())
+        cSoundSystem::SetRunCapture(cString(options.soundCapture.c_str()));
 
     // The input paths reach the windows through the desktop for as long as the program runs.
     Platform::DesktopInputHost inputHost;

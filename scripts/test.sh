@@ -5,11 +5,22 @@
 # corpus, all in parallel: 30 seconds each, 10 on a machine of fewer than 4 cores (which runs them two at
 # a time, and must finish the whole run within half an hour). Each test program is one CTest test there:
 # a process per case spent a third of the tests' time starting and scanning for leaks.
+# With --tsan it builds and runs only the threaded sound tests under ThreadSanitizer (build/tsan), the race
+# check of the sound system's worker thread against the main thread's writes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # The layout's rules first: a second, before anything is installed or built.
 bash scripts/check-layout.sh
 bash scripts/install-deps.sh
+if [ "${1:-}" = "--tsan" ]; then
+  tsan=${QV_TSAN_BUILD_DIR:-build/tsan}
+  cmake -S . -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
+    -DCMAKE_CXX_COMPILER=clang++ -DQV_WERROR=ON -DQV_BUILD_TESTS=ON -DQV_TSAN=ON
+  cmake --build "$tsan" --parallel "$(nproc)" --target SoundSystem_tests
+  TSAN_OPTIONS=halt_on_error=1 "$tsan/Libs/SoundSystem/SoundSystem_tests" --gtest_brief=1 \
+    --gtest_filter='WorkerStressTest.*:SoundSystemTest.*'
+  exit 0
+fi
 jobs=$(nproc)
 fuzz_seconds=${QV_FUZZ_SECONDS:-$([ "$jobs" -ge 4 ] && echo 30 || echo 10)}
 build=${QV_TEST_BUILD_DIR:-build/check}

@@ -2,6 +2,8 @@
 
 #include "Libs/Engine/Shell/AppMode.h"
 #include "Libs/Engine/Effects/EffectServer.h"
+#include "Libs/Engine/Sound/SoundSet.h"
+#include "Libs/SoundSystem/SoundSystem.h"
 #include "Libs/Objects/ClassDescriptor.h"
 
 void RegisterEngineClasses()
@@ -16,4 +18,13 @@ void RegisterEngineClasses()
     RegisterLevelScriptClasses();
     // The effect templates of the effect file.
     cEffectBase::GetClassDescriptor();
+    // The sound sets and their entries, and the sound system's own class.
+    cSampleObject::GetClassDescriptor();
+    cSoundSet::cSound::GetClassDescriptor();
+    cSoundSet::GetClassDescriptor();
+    cRandomSoundSet::cRandomSound::GetClassDescriptor();
+    cRandomSoundSet::GetClassDescriptor();
+    cStateSoundSet::GetClassDescriptor();
+    cEventSoundSet::GetClassDescriptor();
+    cSoundSystem::GetClassDescriptor();
 }

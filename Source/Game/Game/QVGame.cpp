@@ -25,7 +25,7 @@
 #include "Source/Game/Game/GameStartOptions.h"
 #include "Source/Game/Game/InterfaceScreens.h"
 #include "Source/Game/Game/PlayerOptions.h"
-#include "Source/Game/Game/SoundSystemSeam.h"
+#include "Libs/SoundSystem/SoundSystem.h"
 
 namespace
 {
@@ -98,7 +98,7 @@ QV_DEFINE_DESCRIPTOR(cQVGame, cGame, NotCreatable, &cQVGame::DescribeClass)
 
 cQVGame::cQVGame() : m_MeleeIcon(kDefaultMeleeIcon)
 {
-    GetSoundSystem();
+    cSoundSystem::GetInstance();
     const cGameStartOptions* start = GetGameStartOptions();
     const bool startsInMenus =
         start == nullptr || (!start->host && !start->client && start->startLevel.IsEmpty());

@@ -13,7 +13,7 @@
 #include "Libs/Runtime/ExitList.h"
 #include "Source/Game/Game/GameSeams.h"
 #include "Source/Game/Game/QVGame.h"
-#include "Source/Game/Game/SoundSystemSeam.h"
+#include "Libs/SoundSystem/SoundSystem.h"
 
 namespace
 {
@@ -89,6 +89,39 @@ int32_t VoicePositionMs(float passed, float duration)
     const double seconds = passed > 0.0f ? std::min(std::trunc(double(passed)), double(duration)) : 0.0;
     return int32_t(std::clamp(seconds * 1000.0, 0.0, double(INT32_MAX)));
 }
+
+// The sample of a message's speech: MP3 files stream, others play from memory.
+tCountedRef<cSampleResource> MakeSpeechSample(const cString& fileName)
+{
+    const cString extension = GetExtension(fileName);
+    const bool streamed = extension.CompareNoCase("mp3") == 0;
+    return tCountedRef<cSampleResource>(new cSampleResource(fileName, streamed));
+}
+
+// False when the file gives no length (missing or unreadable).
+bool GetSpeechLength(const cString& fileName, int64_t& milliseconds)
+{
+    tCountedRef<cSampleResource> sample = MakeSpeechSample(fileName);
+    {
+        cSoundSystem::cLock hold(*cSoundSystem::GetInstance());
+        sample->Load();
+    }
+    if (sample->GetData() == nullptr)
+        return false;
+    milliseconds = sample->GetData()->GetLengthMs();
+    return true;
+}
+
+// Playing, or about to play at the next management pass.
+bool IsSpeaking(const cSoundVoice* voice)
+{
+    if (voice == nullptr)
+        return false;
+    cSoundSystem* sound = cSoundSystem::GetInstance();
+    cSoundSystem::cLock hold(*sound);
+    return voice->m_State != kVoiceStopped || voice->m_Request == kVoiceRequestPlay ||
+           voice->m_Request == kVoiceRequestResume;
+}
 } // namespace
 
 QV_DEFINE_DESCRIPTOR(cSoundMessageManager::cSoundMessage, cObject, Creatable,
@@ -101,16 +134,18 @@ bool cSoundMessageManager::cSoundMessage::Update(float seconds)
         Begin();
     if (!m_SpeechStarted && GetGameSound()->IsSoundOn())
     {
-        cSoundSystemSeam* sound = GetSoundSystem();
-        m_Voice = sound->Play(m_SoundFileName, kSpeechSoundGroup);
+        cSoundSystem* sound = cSoundSystem::GetInstance();
+        tCountedRef<cSampleResource> sample = MakeSpeechSample(m_SoundFileName);
+        m_Voice = sound->Play(sample.Get(), kSpeechSoundGroup, true);
         // A restored message goes on speaking where it was.
-        if (m_Voice != 0)
-            sound->SetVoicePosition(m_Voice, VoicePositionMs(m_PassedTime, m_Duration));
+        const int32_t position = VoicePositionMs(m_PassedTime, m_Duration);
+        if (m_Voice && position > 0)
+            sound->SetVoiceElapsed(m_Voice.Get(), position);
         m_SpeechStarted = true;
     }
     if (wasStarted)
         m_PassedTime += seconds;
-    const bool speaking = m_Voice != 0 && GetSoundSystem()->GetVoiceState(m_Voice) == kVoicePlaying;
+    const bool speaking = IsSpeaking(m_Voice.Get());
     if (!speaking && !(m_PassedTime < m_Duration))
         return false;
     Scroll();
@@ -120,7 +155,7 @@ bool cSoundMessageManager::cSoundMessage::Update(float seconds)
 void cSoundMessageManager::cSoundMessage::Begin()
 {
     int64_t milliseconds = 0;
-    if (GetSoundSystem()->GetSampleLength(m_SoundFileName, milliseconds))
+    if (GetSpeechLength(m_SoundFileName, milliseconds))
         m_Duration = milliseconds == 0 ? kUnknownSpeechSeconds : float(milliseconds) * 0.001f;
     if (m_Duration <= kMinSoundMessageSeconds)
         m_Duration = kMinSoundMessageSeconds;
@@ -225,8 +260,8 @@ void cSoundMessageManager::Clear()
 {
     if (m_Messages.IsEmpty())
         return;
-    if (const int32_t voice = m_Messages[0]->GetVoice(); voice != 0)
-        GetSoundSystem()->StopVoice(voice, false);
+    if (cSoundVoice* voice = m_Messages[0]->GetVoice())
+        cSoundSystem::GetInstance()->StopVoice(voice, false);
     DeleteMessages();
     GetSoundMessageScreen()->SetText(cWString());
 }

@@ -15,6 +15,10 @@
 #include "Libs/Runtime/Array.h"
 #include "Libs/Runtime/String.h"
 #include "Libs/Runtime/WString.h"
+#include "Libs/SoundSystem/SoundVoice.h"
+
+// Spoken messages play in the sound group "Message".
+inline constexpr int32_t kSpeechSoundGroup = 7;
 
 inline constexpr int32_t kSoundMessageMsgEnd = 0;
 inline constexpr const char* kSoundMessageTypesText = "#0;0 - End of one message|";
@@ -65,7 +69,7 @@ public:
         cString GetSoundFileName() const { return m_SoundFileName; }
         float GetPassedTime() const { return m_PassedTime; }
         float GetDuration() const { return m_Duration; }
-        int32_t GetVoice() const { return m_Voice; }
+        cSoundVoice* GetVoice() const { return m_Voice.Get(); }
         int32_t GetVisibleLines() const { return m_VisibleLines; }
         int32_t GetLineCount() const { return m_LineCount; }
         bool IsStarted() const { return m_Started; }
@@ -84,7 +88,7 @@ public:
         cString m_Text;
         cString m_SoundFileName;
         float m_PassedTime = 0.0f;
-        int32_t m_Voice = 0;
+        tCountedRef<cSoundVoice> m_Voice;
         float m_Duration = 0.0f;
         int32_t m_VisibleLines = 0;
         int32_t m_LineCount = 0;

@@ -24,7 +24,7 @@
 #include "Source/Game/Entities/DefaultArmy.h"
 #include "Source/Game/Game/GameSeams.h"
 #include "Source/Game/Game/QVGame.h"
-#include "Source/Game/Game/SoundSystemSeam.h"
+#include "Libs/SoundSystem/SoundSystem.h"
 #include "Source/Game/World/QVWorld.h"
 #include "Source/Win32Sys/App/CommandLine.h"
 #include "Source/Win32Sys/App/DebugKeys.h"
@@ -94,7 +94,7 @@ void cQVApplication::OnStart()
         Platform::DebugOutput("cQVApplication: no input devices could be opened\n");
         delete driver;
     }
-    GetSoundSystem()->Init(kSoundSettingsSection);
+    cSoundSystem::GetInstance()->Init(kSoundSettingsSection);
     m_InputState->AddListener(kInputStateKeyDown, this, &cQVApplication::OnDebugKey);
     m_StartTimeMs = uint32_t(TimeSystem::GetTimeMs());
     m_WeaponManagerLog = std::make_unique<cLogChannel>(kWeaponManagerLog, cString());
@@ -125,7 +125,7 @@ void cQVApplication::HandleDebugKey(int32_t key)
 void cQVApplication::OnShutdown()
 {
     GetIngameInterface()->ReleaseMovie("Movie", "DummyMovie");
-    cSoundSystemSeam* sound = GetSoundSystem();
+    cSoundSystem* sound = cSoundSystem::GetInstance();
     sound->StopAll(true);
     sound->Shutdown();
     try

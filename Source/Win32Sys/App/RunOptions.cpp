@@ -29,7 +29,7 @@ bool ParseRunOptions(const std::vector<std::string>& arguments, cRunOptions& opt
             continue;
         }
         if (argument != "-frames" && argument != "-screenshot" && argument != "-gfx" && argument != "-level" &&
-            argument != "-camera")
+            argument != "-camera" && argument != "-sound" && argument != "-soundcapture")
             continue;
         if (i + 1 >= arguments.size())
         {
@@ -54,6 +54,15 @@ bool ParseRunOptions(const std::vector<std::string>& arguments, cRunOptions& opt
             }
             options.openGl = value == "gl";
         }
+        else if (argument == "-sound")
+        {
+            if (value != "sdl" && value != "headless" && value != "off")
+            {
+                error = "-sound needs sdl, headless or off, not \"" + value + "\"";
+                return false;
+            }
+            options.sound = value;
+        }
         else if (value.empty())
         {
             error = argument + " needs a file name";
@@ -63,6 +72,8 @@ bool ParseRunOptions(const std::vector<std::string>& arguments, cRunOptions& opt
             options.level = value;
         else if (argument == "-camera")
             options.camera = value;
+        else if (argument == "-soundcapture")
+            options.soundCapture = value;
         else
             options.screenshot = value;
     }

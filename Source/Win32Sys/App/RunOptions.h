@@ -8,6 +8,9 @@
 //   -camera NAME       start the camera over the level's entry NAME in place of "Camera<player team>"
 //   -window            show the picture in a window on the display and take its keys and mouse
 //   -report-input      print each key and button the window hands on (standard error)
+//   -sound sdl|headless|off  play sound through SDL2's audio, mix it without output, or keep it off, for this
+//                      run whatever the "Sound" settings say
+//   -soundcapture FILE write everything the sound system mixes to the wave file FILE
 #pragma once
 
 #include <cstdint>
@@ -23,6 +26,8 @@ struct cRunOptions
     std::string camera;
     bool window = false;
     bool reportInput = false;
+    std::string sound; // "", "sdl", "headless" or "off"
+    std::string soundCapture;
 };
 
 // False with a message for a switch without its value, a value that is not a frame count or a back end, or

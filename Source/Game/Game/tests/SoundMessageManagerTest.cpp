@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include <fstream>
 #include <string>
 
 #include "Libs/Objects/InfArchive.h"
@@ -12,7 +13,12 @@
 #include "Libs/Objects/Scheduler.h"
 #include "Source/Game/Game/QVGame.h"
 #include "Source/Game/Game/SoundMessageManager.h"
-#include "Source/Game/Game/SoundSystemSeam.h"
+#include "Libs/Objects/Setting.h"
+#include "Libs/Objects/Settings.h"
+#include "Libs/SoundSystem/HeadlessSoundDevice.h"
+#include "Libs/SoundSystem/SoundSystem.h"
+#include "TestSupport/WaveImage.h"
+#include "Platform/System/FileSystem.h"
 #include "Source/Game/Game/tests/GameTestSupport.h"
 
 namespace
@@ -27,24 +33,38 @@ std::string Narrow(const cWString& text)
     return narrow;
 }
 
+// 8-bit mono wave files of the speech's length.
+void WriteSpeech(const char* name, double seconds)
+{
+    const std::vector<uint8_t> image =
+        AudioTest::MakeWave({.Rate = 8000, .Bits = 8}, AudioTest::Sine(440.0, seconds, 8000, 1, 0.5));
+    std::ofstream(name, std::ios::binary).write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
+}
+
 class SoundMessageManagerTest : public GameTest::cGameTest
 {
 protected:
     void SetUp() override
     {
         cGameTest::SetUp();
-        SetSoundSystem(&m_SoundSystem);
+        Platform::CreateDirectory("speech");
+        WriteSpeech("speech/short.wav", 1.5);
+        WriteSpeech("speech/long.wav", 12.0);
+        WriteSpeech("speech/empty.wav", 0.0);
+        GetSettings()->SetNumber("Sound", "Enabled", 1.0f, kSettingUser, kSettingLocal);
+        m_SoundSystem = cSoundSystem::GetInstance();
+        m_SoundSystem->SetDevice(std::make_unique<cHeadlessSoundDevice>());
+        ASSERT_TRUE(m_SoundSystem->Init("Sound"));
+        // The speech's group, "Message", is the eighth.
+        while (m_SoundSystem->GetGroupCount() <= kSpeechSoundGroup)
+            m_SoundSystem->AddGroup("Group");
         SetSoundMessageScreen(&m_Screen);
         GetMessageManager()->AddListener(cMessageListener::Make<&cEndListener::OnMessage>(
             &m_Ends, cMessageListener::kFilterSender, &m_Manager, 0, 0));
-        m_SoundSystem.sampleLengths["speech/short.wav"] = 1500;
-        m_SoundSystem.sampleLengths["speech/long.wav"] = 12000;
-        m_SoundSystem.sampleLengths["speech/empty.wav"] = 0;
     }
     void TearDown() override
     {
         m_Manager.Stop();
-        SetSoundSystem(nullptr);
         SetSoundMessageScreen(nullptr);
         cGameTest::TearDown();
     }
@@ -54,9 +74,21 @@ protected:
         for (int i = 0; i < int(seconds * 10.0f + 0.5f); ++i)
             m_Manager.Update(0.1f);
     }
-    void EndVoice(int32_t voice) { m_SoundSystem.voiceStates[voice] = 0; }
+    void EndVoice(cSoundVoice* voice) { m_SoundSystem->StopVoice(voice, true); }
+    // "<file>@<group>" of the voice a message speaks with.
+    static std::string Played(const cSoundVoice* voice)
+    {
+        if (voice == nullptr)
+            return "none";
+        return std::string(voice->m_Sample->GetFileName().GetText()) + "@" + std::to_string(voice->m_Group.GetIndex());
+    }
+    // Where a restored voice goes on: its elapsed time, kept while it waits to resume.
+    static int64_t Position(const cSoundVoice* voice)
+    {
+        return voice != nullptr && voice->m_State == kVoicePaused ? voice->m_StartTime : 0;
+    }
 
-    cSoundSystemSeam m_SoundSystem;
+    cSoundSystem* m_SoundSystem = nullptr;
     cSoundMessageScreen m_Screen;
     cEndListener m_Ends;
     cSoundMessageManager m_Manager;
@@ -71,9 +103,9 @@ TEST_F(SoundMessageManagerTest, MessagesPlayInQueueOrderWithTheirTextShownWhileT
     cSoundMessageManager::cSoundMessage* first = m_Manager.GetMessage(0);
     EXPECT_FLOAT_EQ(first->GetDuration(), 12.0f);
     EXPECT_EQ(Narrow(m_Screen.shownText), "\r\n\r\n\r\n\r\nfirst");
-    ASSERT_EQ(m_SoundSystem.played.size(), 1u);
-    EXPECT_EQ(m_SoundSystem.played[0], "speech/long.wav@7");
-    EXPECT_EQ(m_SoundSystem.positions[first->GetVoice()], 0);
+    EXPECT_EQ(Played(first->GetVoice()), "speech/long.wav@7");
+    EXPECT_EQ(first->GetVoice()->m_State, kVoicePlaying);
+    EXPECT_EQ(m_Manager.GetMessage(1)->GetVoice(), nullptr);
 
     // The speech plays past its nominal length: the message stays while the voice plays.
     Run(13.0f);
@@ -87,7 +119,7 @@ TEST_F(SoundMessageManagerTest, MessagesPlayInQueueOrderWithTheirTextShownWhileT
     ASSERT_EQ(m_Manager.GetMessageCount(), 1);
     EXPECT_TRUE(m_Manager.GetMessage(0)->IsStarted());
     EXPECT_EQ(Narrow(m_Screen.shownText), "\r\n\r\n\r\n\r\nsecond");
-    EXPECT_EQ(m_SoundSystem.played.back(), "speech/short.wav@7");
+    EXPECT_EQ(Played(m_Manager.GetMessage(0)->GetVoice()), "speech/short.wav@7");
 }
 
 TEST_F(SoundMessageManagerTest, AShortOrSilentMessageStaysItsMinimumAndAnEmptySpeechTenSeconds)
@@ -105,13 +137,15 @@ TEST_F(SoundMessageManagerTest, AShortOrSilentMessageStaysItsMinimumAndAnEmptySp
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.file);
-        m_SoundSystem.givesVoices = c.voices;
+        // Without sound running no voice is had.
+        if (!c.voices)
+            m_SoundSystem->Shutdown();
         m_Manager.AddMessage("text", c.file);
         m_Manager.Update(0.0f);
         cSoundMessageManager::cSoundMessage* message = m_Manager.GetMessage(0);
         ASSERT_NE(message, nullptr);
         EXPECT_FLOAT_EQ(message->GetDuration(), c.duration);
-        if (message->GetVoice() != 0)
+        if (message->GetVoice() != nullptr)
             EndVoice(message->GetVoice());
         const int32_t endsBefore = m_Ends.count;
         // The update that begins a message does not count its time.
@@ -121,6 +155,7 @@ TEST_F(SoundMessageManagerTest, AShortOrSilentMessageStaysItsMinimumAndAnEmptySp
         EXPECT_EQ(m_Ends.count, endsBefore + 1);
         EXPECT_EQ(m_Manager.GetMessageCount(), 0);
         EXPECT_EQ(Narrow(m_Screen.shownText), "");
+        ASSERT_TRUE(m_SoundSystem->Init("Sound"));
     }
 }
 
@@ -149,7 +184,7 @@ TEST_F(SoundMessageManagerTest, LongTextsScrollOverTheMessagesTimeAndShortOnesSi
 TEST_F(SoundMessageManagerTest, MessagesRunInRealSecondsAtAnyGameSpeedAndStopAtSpeedZero)
 {
     cQVGame::GetInstance()->SetGameSpeed(2.0f);
-    m_SoundSystem.givesVoices = false;
+    m_SoundSystem->Shutdown();
     m_Manager.AddMessage("text", "speech/empty.wav");
     m_Manager.Update(0.0f);
     // Game time runs twice as fast; each update brings twice the time.
@@ -170,15 +205,15 @@ TEST_F(SoundMessageManagerTest, MessagesRunInRealSecondsAtAnyGameSpeedAndStopAtS
 TEST_F(SoundMessageManagerTest, ClearFadesTheSpeechOutAndAnnouncesNothing)
 {
     m_Manager.Clear();
-    EXPECT_TRUE(m_SoundSystem.stopped.empty());
     m_Manager.AddMessage("a", "speech/long.wav");
     m_Manager.AddMessage("b", "speech/long.wav");
     m_Manager.Update(0.1f);
-    const int32_t voice = m_Manager.GetMessage(0)->GetVoice();
+    tCountedRef<cSoundVoice> voice = m_Manager.GetMessage(0)->GetVoice();
     m_Manager.Clear();
     EXPECT_EQ(m_Manager.GetMessageCount(), 0);
-    ASSERT_EQ(m_SoundSystem.stopped.size(), 1u);
-    EXPECT_EQ(m_SoundSystem.stopped[0], std::to_string(voice) + ":fade");
+    // A stop request, carried out by the next pass, not a stop at once.
+    EXPECT_EQ(voice->m_Request, kVoiceRequestStop);
+    EXPECT_EQ(voice->m_State, kVoicePlaying);
     EXPECT_EQ(m_Ends.count, 0);
     EXPECT_EQ(Narrow(m_Screen.shownText), "");
 }
@@ -189,7 +224,7 @@ TEST_F(SoundMessageManagerTest, WhileACutSceneIsShownTheTextHidesAndTheSpeechGoe
     m_Manager.AddMessage("hidden", "speech/long.wav");
     m_Manager.Update(0.1f);
     EXPECT_EQ(Narrow(m_Screen.shownText), "");
-    EXPECT_EQ(m_SoundSystem.played.size(), 1u);
+    EXPECT_EQ(Played(m_Manager.GetMessage(0)->GetVoice()), "speech/long.wav@7");
     EXPECT_EQ(m_Manager.GetMessageCount(), 1);
 }
 
@@ -198,10 +233,10 @@ TEST_F(SoundMessageManagerTest, WithSoundOffTheSpeechIsTriedAgainOnTheNextUpdate
     m_Sound.soundOn = false;
     m_Manager.AddMessage("text", "speech/long.wav");
     m_Manager.Update(0.1f);
-    EXPECT_TRUE(m_SoundSystem.played.empty());
+    EXPECT_EQ(m_Manager.GetMessage(0)->GetVoice(), nullptr);
     m_Sound.soundOn = true;
     m_Manager.Update(0.1f);
-    EXPECT_EQ(m_SoundSystem.played.size(), 1u);
+    EXPECT_EQ(Played(m_Manager.GetMessage(0)->GetVoice()), "speech/long.wav@7");
 }
 
 TEST_F(SoundMessageManagerTest, TheQueueIsSavedAndARestoredMessageResumesItsSpeechWhereItWas)
@@ -231,7 +266,7 @@ TEST_F(SoundMessageManagerTest, TheQueueIsSavedAndARestoredMessageResumesItsSpee
     EXPECT_NEAR(restored.GetMessage(0)->GetPassedTime(), 4.5f, 0.01f);
     EXPECT_EQ(restored.GetMessage(1)->GetText(), "second");
     restored.Update(0.1f);
-    EXPECT_EQ(m_SoundSystem.positions[restored.GetMessage(0)->GetVoice()], 4000);
+    EXPECT_EQ(Position(restored.GetMessage(0)->GetVoice()), 4000);
     restored.Stop();
 }
 
@@ -251,8 +286,8 @@ TEST_F(SoundMessageManagerTest, ARestoredTimeFarOutResumesTheSpeechWithinTheSamp
         restored.AddMessage("first", "speech/long.wav");
         restored.GetMessage(0)->SetPassedTime(c.passed);
         restored.Update(0.1f);
-        ASSERT_NE(restored.GetMessage(0)->GetVoice(), 0);
-        EXPECT_EQ(m_SoundSystem.positions[restored.GetMessage(0)->GetVoice()], c.position);
+        ASSERT_NE(restored.GetMessage(0)->GetVoice(), nullptr);
+        EXPECT_EQ(Position(restored.GetMessage(0)->GetVoice()), c.position);
         restored.Stop();
     }
 }

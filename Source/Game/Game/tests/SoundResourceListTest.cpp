@@ -11,6 +11,11 @@
 
 namespace
 {
+std::string Bytes(const cCachedResource* resource)
+{
+    return std::string(reinterpret_cast<const char*>(resource->GetData()), resource->GetSize());
+}
+
 class cProgressListener : public cReferencedObject
 {
 public:
@@ -68,9 +73,9 @@ TEST_F(SoundResourceListTest, EverySoundOfTheListIsPreloadedWithOneProgressMessa
         EXPECT_LE(m_Listener.progress, c.messages) << c.level;
         EXPECT_GT(m_Listener.progress, c.messages * 9 / 10) << c.level;
     }
-    auto* sample = dynamic_cast<cSampleData*>(cResourceCache::GetInstance()->Find("Sample|sounds/s2.wav"));
+    auto* sample = dynamic_cast<cMemorySample*>(cResourceCache::GetInstance()->Find("Sample|sounds/s2.wav"));
     ASSERT_NE(sample, nullptr);
-    EXPECT_EQ(std::string(sample->GetBytes().begin(), sample->GetBytes().end()), "RIFF2");
+    EXPECT_EQ(Bytes(sample), "RIFF2");
     // A path that names no file is passed over.
     EXPECT_EQ(cResourceCache::GetInstance()->Find("Sample|sounds/s3.wav"), nullptr);
     EXPECT_EQ(cResourceCache::GetInstance()->GetCount(), 3);
@@ -80,16 +85,14 @@ TEST_F(SoundResourceListTest, ASampleInTheCacheIsNotReadAgain)
 {
     WriteList("level", 4, 4);
     PreloadLevelSounds("level.lvl", &m_World);
-    cReferencedObject* first = cResourceCache::GetInstance()->Find("Sample|sounds/s0.wav");
+    cCachedResource* first = cResourceCache::GetInstance()->Find("Sample|sounds/s0.wav");
     ASSERT_NE(first, nullptr);
     // The file changes, the cache keeps what it read.
     std::ofstream("sounds/s0.wav", std::ios::binary) << "changed";
     m_Listener.progress = 0;
     PreloadLevelSounds("level.lvl", &m_World);
     EXPECT_EQ(cResourceCache::GetInstance()->Find("Sample|sounds/s0.wav"), first);
-    EXPECT_EQ(std::string(dynamic_cast<cSampleData*>(first)->GetBytes().begin(),
-                          dynamic_cast<cSampleData*>(first)->GetBytes().end()),
-              "RIFF0");
+    EXPECT_EQ(Bytes(first), "RIFF0");
     EXPECT_EQ(m_Listener.progress, 4);
 }
 

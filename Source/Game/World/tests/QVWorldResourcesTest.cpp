@@ -17,9 +17,9 @@ TEST_F(QVWorldResourcesTest, TheLevelsResourceListPreloadsItsSoundsAfterTheBaseS
         << "[Textures]\r\n{\r\n}\r\n[Sounds]\r\n{\r\n\tEntry = \"speech.wav\"\r\n\tEntry = \"gone.wav\"\r\n}\r\n";
     cQVWorld world;
     world.LoadResources("mission.lvl");
-    auto* sample = dynamic_cast<cSampleData*>(cResourceCache::GetInstance()->Find("Sample|speech.wav"));
+    auto* sample = dynamic_cast<cMemorySample*>(cResourceCache::GetInstance()->Find("Sample|speech.wav"));
     ASSERT_NE(sample, nullptr);
-    EXPECT_EQ(sample->GetBytes().size(), 10u);
+    EXPECT_EQ(sample->GetSize(), 10u);
     EXPECT_EQ(cResourceCache::GetInstance()->Find("Sample|gone.wav"), nullptr);
 }
 } // namespace

@@ -22,7 +22,10 @@
 #include "Source/Win32Sys/App/QVApplication.h"
 #include "Libs/Engine/Entities/BaseHolder.h"
 #include "Libs/Engine/Editor/EditorFrame.h"
-#include "Source/Game/Game/SoundSystemSeam.h"
+#include "Libs/Objects/Setting.h"
+#include "Libs/Objects/Settings.h"
+#include "Libs/SoundSystem/HeadlessSoundDevice.h"
+#include "Libs/SoundSystem/SoundSystem.h"
 
 #include <vector>
 
@@ -147,24 +150,27 @@ namespace
 {
 TEST_F(QVApplicationTest, TheSoundSystemStartsFromItsSectionAndStopsEveryVoiceAtShutDown)
 {
-    cSoundSystemSeam sound;
-    SetSoundSystem(&sound);
+    GetSettings()->SetNumber("Sound", "Enabled", 1.0f, kSettingUser, kSettingLocal);
+    cSoundSystem* sound = cSoundSystem::GetInstance();
+    sound->SetDevice(std::make_unique<cHeadlessSoundDevice>());
     m_Program.OnStart();
-    EXPECT_EQ(sound.inits, 1);
-    EXPECT_EQ(sound.initSection, "Sound");
-    EXPECT_EQ(sound.shutdowns, 0);
+    ASSERT_TRUE(sound->IsOpen());
+    tCountedRef<cSampleResource> sample(new cSampleResource("none.wav", false));
+    tCountedRef<cSoundVoice> voice = sound->CreateVoice(sample.Get(), 0);
+    sound->StartVoice(voice.Get(), false);
     m_Program.OnShutdown();
-    EXPECT_EQ(sound.stopAlls, 1);
-    EXPECT_TRUE(sound.stopAllImmediately);
-    EXPECT_EQ(sound.shutdowns, 1);
-    SetSoundSystem(nullptr);
+    // Stopped at once, not by request.
+    EXPECT_EQ(voice->m_State, kVoiceStopped);
+    EXPECT_EQ(voice->m_Request, kVoiceRequestNone);
+    EXPECT_FALSE(sound->IsOpen());
     InputSystem::Get()->Shutdown();
 }
 
 TEST_F(QVApplicationTest, AShutDownWithoutASoundSystemMakesOneAndShutsItDown)
 {
     m_Program.OnShutdown();
-    EXPECT_EQ(GetSoundSystem()->shutdowns, 1);
+    ASSERT_NE(cSoundSystem::GetIfMade(), nullptr);
+    EXPECT_FALSE(cSoundSystem::GetIfMade()->IsOpen());
 }
 
 TEST_F(QVApplicationTest, EveryKeyPressReachesTheDebugKeyHookUntilShutDown)

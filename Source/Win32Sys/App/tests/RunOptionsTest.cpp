@@ -30,6 +30,10 @@ TEST(RunOptions, ReadsItsSwitchesAndLeavesTheGamesCommandLineAlone)
     cRunOptions placed;
     ASSERT_TRUE(ParseRunOptions({"-camera", "Camera400"}, placed, error)) << error;
     EXPECT_EQ(placed.camera, "Camera400");
+    cRunOptions heard;
+    ASSERT_TRUE(ParseRunOptions({"-sound", "headless", "-soundcapture", "mix.wav"}, heard, error)) << error;
+    EXPECT_EQ(heard.sound, "headless");
+    EXPECT_EQ(heard.soundCapture, "mix.wav");
 
     cRunOptions none;
     ASSERT_TRUE(ParseRunOptions({}, none, error));
@@ -44,7 +48,8 @@ TEST(RunOptions, RefusesWhatItCannotFollow)
         {"-frames"},       {"-frames", "0"},          {"-frames", "-1"},  {"-frames", "1e3"},
         {"-frames", ""},   {"-frames", "2000000000"}, {"-screenshot"},    {"-screenshot", "a.bmp"},
         {"-frames", "5", "-screenshot", ""}, {"-gfx"}, {"-gfx", "GL"}, {"-gfx", "d3d"}, {"-level"}, {"-level", ""},
-        {"-camera"}, {"-camera", ""},
+        {"-camera"}, {"-camera", ""}, {"-sound"}, {"-sound", "SDL"}, {"-sound", "miles"}, {"-soundcapture"},
+        {"-soundcapture", ""},
     };
     for (const std::vector<std::string>& arguments : bad)
     {

@@ -1,0 +1,140 @@
+#include "Platform/Audio/SoundMixer.h"
+
+#include <gtest/gtest.h>
+
+#include "TestSupport/WaveImage.h"
+
+using namespace AudioTest;
+
+namespace
+{
+constexpr int32_t kRate = 44100;
+
+class MixerTest : public ::testing::Test
+{
+protected:
+    // A mono tone of full amplitude at kRate.
+    std::unique_ptr<Platform::SoundSource> Tone(double seconds, double amplitude = 1.0, int32_t channels = 1)
+    {
+        m_Images.push_back(MakeWave({.Channels = uint16_t(channels)}, Sine(440.0, seconds, kRate, channels, amplitude)));
+        Platform::PcmSound sound;
+        std::string error;
+        EXPECT_TRUE(Platform::ParseWav(m_Images.back().data(), m_Images.back().size(), sound, error));
+        return Platform::MakePcmSource(sound);
+    }
+    std::vector<int16_t> Render(Platform::cSoundMixer& mixer, double seconds)
+    {
+        std::vector<int16_t> out(size_t(seconds * kRate) * size_t(mixer.GetChannels()));
+        mixer.Mix(out.data(), out.size() / size_t(mixer.GetChannels()));
+        return out;
+    }
+    // Frames until the last sample that is not silent.
+    static size_t SoundingFrames(const std::vector<int16_t>& out, int32_t channels)
+    {
+        size_t last = 0;
+        for (size_t i = 0; i < out.size(); ++i)
+            if (out[i] != 0)
+                last = i / size_t(channels) + 1;
+        return last;
+    }
+    std::vector<std::vector<uint8_t>> m_Images;
+};
+
+TEST_F(MixerTest, HalfTheVolumeGivesHalfTheLevel)
+{
+    Platform::cSoundMixer full(kRate, 2), half(kRate, 2);
+    full.Start(Tone(1.0), 0, {});
+    half.Start(Tone(1.0), 0, {.Volume = 0.5f});
+    const std::vector<int16_t> a = Render(full, 1.0), b = Render(half, 1.0);
+    const double ratio = Rms(b, 2, 0, 0, kRate) / Rms(a, 2, 0, 0, kRate);
+    EXPECT_NEAR(ratio, 0.5, 0.005);
+}
+
+TEST_F(MixerTest, LoopsAndRateSetHowLongAVoiceSounds)
+{
+    struct Case
+    {
+        const char* name;
+        Platform::MixParameters parameters;
+        double seconds;
+    };
+    const Case cases[] = {
+        {"once", {}, 1.0},
+        {"three loops", {.Loops = 3}, 3.0},
+        {"twice the rate", {.Rate = 2 * kRate}, 0.5},
+        {"three loops at twice the rate", {.Loops = 3, .Rate = 2 * kRate}, 1.5},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Platform::cSoundMixer mixer(kRate, 2);
+        const auto voice = mixer.Start(Tone(1.0), 0, c.parameters);
+        const std::vector<int16_t> out = Render(mixer, 4.0);
+        EXPECT_NEAR(double(SoundingFrames(out, 2)) / kRate, c.seconds, 0.002);
+        EXPECT_FALSE(mixer.IsPlaying(voice));
+    }
+}
+
+TEST_F(MixerTest, AVoiceWithoutEndPlaysUntilStopped)
+{
+    Platform::cSoundMixer mixer(kRate, 1);
+    const auto voice = mixer.Start(Tone(0.1), 0, {.Loops = 0});
+    const std::vector<int16_t> out = Render(mixer, 1.0);
+    EXPECT_GT(Rms(out, 1, 0, size_t(0.9 * kRate), size_t(0.1 * kRate)), 10000.0);
+    EXPECT_TRUE(mixer.IsPlaying(voice));
+    mixer.Stop(voice);
+    EXPECT_EQ(mixer.GetVoiceCount(), 0u);
+    EXPECT_EQ(Rms(Render(mixer, 0.1), 1, 0, 0, 4410), 0.0);
+}
+
+TEST_F(MixerTest, PanSplitsTheChannels)
+{
+    struct Case
+    {
+        float pan;
+        double left;
+        double right;
+    };
+    const Case cases[] = {{-1.0f, 1.0, 0.0}, {0.0f, 1.0, 1.0}, {1.0f, 0.0, 1.0}, {0.5f, 0.5, 1.0}};
+    Platform::cSoundMixer reference(kRate, 2);
+    reference.Start(Tone(0.5), 0, {});
+    const double full = Rms(Render(reference, 0.5), 2, 0, 0, kRate / 2);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.pan);
+        Platform::cSoundMixer mixer(kRate, 2);
+        mixer.Start(Tone(0.5), 0, {.Pan = c.pan});
+        const std::vector<int16_t> out = Render(mixer, 0.5);
+        EXPECT_NEAR(Rms(out, 2, 0, 0, kRate / 2) / full, c.left, 0.01);
+        EXPECT_NEAR(Rms(out, 2, 1, 0, kRate / 2) / full, c.right, 0.01);
+    }
+}
+
+TEST_F(MixerTest, TheSumSaturatesInsteadOfWrapping)
+{
+    Platform::cSoundMixer mixer(kRate, 1);
+    for (int i = 0; i < 4; ++i)
+        mixer.Start(Tone(0.2), 0, {});
+    const std::vector<int16_t> out = Render(mixer, 0.2);
+    // A quarter period in, every voice is near its positive peak: wrapping would give a negative value.
+    const size_t peak = size_t(kRate / 440 / 4);
+    EXPECT_EQ(out[peak], 32767);
+    EXPECT_EQ(out[peak + size_t(kRate / 440 / 2)], -32768);
+}
+
+TEST_F(MixerTest, AStartPartWayWrapsRoundAndBandPassKeepsItsBand)
+{
+    Platform::cSoundMixer whole(kRate, 1), late(kRate, 1);
+    whole.Start(Tone(1.0), 0, {});
+    late.Start(Tone(1.0), kRate + kRate / 2, {});
+    // Starting at 1.5 s of a 1 s sound is starting at 0.5 s: half of it sounds.
+    EXPECT_NEAR(double(SoundingFrames(Render(late, 2.0), 1)) / kRate, 0.5, 0.002);
+    Platform::cSoundMixer inBand(kRate, 1), outOfBand(kRate, 1);
+    inBand.Start(Tone(0.5), 0, {.BandPass = true, .Centre = 440.0f, .Width = 100.0f});
+    outOfBand.Start(Tone(0.5), 0, {.BandPass = true, .Centre = 4000.0f, .Width = 100.0f});
+    const double passed = Rms(Render(inBand, 0.5), 1, 0, kRate / 4, kRate / 4);
+    const double stopped = Rms(Render(outOfBand, 0.5), 1, 0, kRate / 4, kRate / 4);
+    EXPECT_GT(passed, 20000.0);
+    EXPECT_LT(stopped, passed * 0.05);
+}
+} // namespace
