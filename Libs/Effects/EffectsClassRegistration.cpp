@@ -15,6 +15,7 @@
 #include "Libs/Effects/SELight.h"
 #include "Libs/Effects/SELine.h"
 #include "Libs/Effects/SEModel.h"
+#include "Libs/Effects/SEMulti.h"
 
 namespace
 {
@@ -43,6 +44,9 @@ void RegisterEffectsClasses()
     cSEEventParam::GetClassDescriptor();
     cSEBEvent::GetClassDescriptor();
     cSEBModel::GetClassDescriptor();
+    cSEBMultiSubEffect::GetClassDescriptor();
+    cMultiEffectEnum::GetClassDescriptor();
+    cSEBMultiEffect::GetClassDescriptor();
     cEffectSystemBase::DescribeFrameworkProperties(*cEffectBase::GetClassDescriptor());
 }
 
