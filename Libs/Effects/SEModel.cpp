@@ -1,5 +1,6 @@
 #include "Libs/Effects/SEModel.h"
 
+#include "Libs/Effects/OwnedList.h"
 #include "Libs/Objects/Attribute.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/EditorAttributes.h"
@@ -8,15 +9,9 @@
 #include "Libs/Scene/Engine.h"
 #include "Libs/Scene/FileLoader.h"
 #include "Libs/Scene/TGroup.h"
-#include "Platform/System/DebugOutput.h"
 
 namespace
 {
-void ReportModel(const cString& text)
-{
-    Platform::DebugOutput((text + "\n").GetText());
-}
-
 // The model file's node tree, or none; a file the loader cannot read is reported, not passed on.
 tRefPtr<cTNode> LoadModelNode(const cString& file)
 {
@@ -29,7 +24,7 @@ tRefPtr<cTNode> LoadModelNode(const cString& file)
     }
     catch (cException* exception)
     {
-        ReportModel("Model sub-effect: cannot load " + file + ": " + exception->GetText());
+        OwnedList::Report("Model sub-effect: cannot load " + file + ": " + exception->GetText());
         delete exception;
     }
     return nullptr;
@@ -62,18 +57,7 @@ cTExtension* cSEBModel::GetExtensionAt(int32_t index) const
 
 void cSEBModel::AddExtension(cObject* extension, int32_t index)
 {
-    if (extension == nullptr)
-        return;
-    auto* typed = dynamic_cast<cTExtension*>(extension);
-    if (typed == nullptr)
-    {
-        ReportModel(GetName() + ": a " + extension->GetDescriptor()->GetName() + " is no extension; left out");
-        extension->Destroy();
-        return;
-    }
-    if (index < 0 || index > m_Extensions.GetCount())
-        index = m_Extensions.GetCount();
-    m_Extensions.Insert(typed, index);
+    OwnedList::Insert<cTExtension>(m_Extensions, extension, index, GetName(), "extension");
 }
 
 void cSEBModel::RemoveExtensionAt(int32_t index)
@@ -84,8 +68,7 @@ void cSEBModel::RemoveExtensionAt(int32_t index)
 
 void cSEBModel::SwapExtensions(int32_t first, int32_t second)
 {
-    if (m_Extensions.IsValidIndex(first) && m_Extensions.IsValidIndex(second))
-        m_Extensions.Swap(first, second);
+    OwnedList::Swap(m_Extensions, first, second);
 }
 
 cSEModel::cSEModel(cEffectSystemEffect* effect, cSEBModel* model) : cSubEffect(effect, model)

@@ -3,18 +3,13 @@
 #include <vector>
 
 #include "Libs/Effects/EffectSystem.h"
+#include "Libs/Effects/OwnedList.h"
 #include "Libs/Objects/Attribute.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/Property.h"
-#include "Platform/System/DebugOutput.h"
 
 namespace
 {
-void ReportMulti(const cString& text)
-{
-    Platform::DebugOutput((text + "\n").GetText());
-}
-
 // Every multi-effect among the parts, also those inside multi sub-effects.
 void CollectMultiEffects(const cSubEffectBase* part, std::vector<const cSEBMultiEffect*>& out)
 {
@@ -75,7 +70,7 @@ void cSEBMultiSubEffect::InsertSubEffectBase(cObject* child, int32_t index)
     // A group inside itself would run without end.
     if (part == nullptr || part->References(this))
     {
-        ReportMulti(GetName() + ": a " + child->GetDescriptor()->GetName() + " cannot be a child; left out");
+        OwnedList::Report(GetName() + ": a " + child->GetDescriptor()->GetName() + " cannot be a child; left out");
         if (part == nullptr)
             child->Destroy();
         return;
@@ -87,17 +82,12 @@ void cSEBMultiSubEffect::InsertSubEffectBase(cObject* child, int32_t index)
 
 void cSEBMultiSubEffect::RemoveSubEffectBaseAt(int32_t index)
 {
-    if (!m_Children.IsValidIndex(index))
-        return;
-    cSubEffectBase* part = m_Children[index];
-    m_Children.RemoveAt(index);
-    part->Destroy();
+    OwnedList::RemoveAndDestroy(m_Children, index);
 }
 
 void cSEBMultiSubEffect::SwapSubEffectBases(int32_t first, int32_t second)
 {
-    if (m_Children.IsValidIndex(first) && m_Children.IsValidIndex(second))
-        m_Children.Swap(first, second);
+    OwnedList::Swap(m_Children, first, second);
 }
 
 cSEMultiSubEffect::cSEMultiSubEffect(cEffectSystemEffect* effect, cSEBMultiSubEffect* group)
@@ -221,33 +211,17 @@ cMultiEffectEnum* cSEBMultiEffect::GetEffectAt(int32_t index) const
 
 void cSEBMultiEffect::InsertEffect(cObject* entry, int32_t index)
 {
-    if (entry == nullptr)
-        return;
-    auto* typed = dynamic_cast<cMultiEffectEnum*>(entry);
-    if (typed == nullptr)
-    {
-        ReportMulti(GetName() + ": a " + entry->GetDescriptor()->GetName() + " is no effect entry; left out");
-        entry->Destroy();
-        return;
-    }
-    if (index < 0 || index > m_Effects.GetCount())
-        index = m_Effects.GetCount();
-    m_Effects.Insert(typed, index);
+    OwnedList::Insert<cMultiEffectEnum>(m_Effects, entry, index, GetName(), "effect entry");
 }
 
 void cSEBMultiEffect::RemoveEffectAt(int32_t index)
 {
-    if (!m_Effects.IsValidIndex(index))
-        return;
-    cMultiEffectEnum* entry = m_Effects[index];
-    m_Effects.RemoveAt(index);
-    entry->Destroy();
+    OwnedList::RemoveAndDestroy(m_Effects, index);
 }
 
 void cSEBMultiEffect::SwapEffects(int32_t first, int32_t second)
 {
-    if (m_Effects.IsValidIndex(first) && m_Effects.IsValidIndex(second))
-        m_Effects.Swap(first, second);
+    OwnedList::Swap(m_Effects, first, second);
 }
 
 bool cSEBMultiEffect::LeadsBack(cEffectBase* effectBase) const
@@ -286,7 +260,7 @@ void cSEBMultiEffect::ReportCycle(const cString& name)
     if (m_CycleReported)
         return;
     m_CycleReported = true;
-    ReportMulti(GetName() + ": the effect \"" + name + "\" would hold this part again; left out");
+    OwnedList::Report(GetName() + ": the effect \"" + name + "\" would hold this part again; left out");
 }
 
 cSEMultiEffect::cSEMultiEffect(cEffectSystemEffect* effect, cSEBMultiEffect* multi) : cSubEffect(effect, multi)
