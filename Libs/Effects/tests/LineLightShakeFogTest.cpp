@@ -378,3 +378,43 @@ TEST_F(SceneParts, AFileOfOddValuesRunsSafely)
     }
     EXPECT_EQ(m_System->GetEffectEventCount(), 0); // due at -1, fired in the first frame
 }
+
+TEST_F(SceneParts, TheServersFrameCarriesShakeAndFogToTheCamera)
+{
+    // An explosion with a shake and a smoke cloud, placed at (0, 0, 0).
+    auto* base = new cEffectSystemBase();
+    base->SetName(cString("TankExplosion"));
+    base->SetDuration({4.0f, 4.0f});
+    m_System->AddEffectBase(base);
+    base->AddSubEffectBase(new cSEBCameraShake(), -1); // falls off to nothing at 100
+    auto* fog = new cSEBFogSphere();
+    SetKeys(fog->GetRadiusInner(), {{0.0f, 10.0f}});
+    SetKeys(fog->GetRadiusOuter(), {{0.0f, 20.0f}});
+    SetKeys(fog->GetDistance(), {{0.0f, 40.0f}});
+    base->AddSubEffectBase(fog, -1);
+    m_Base = base;
+    m_Effect = StartEffect(base);
+    struct Case
+    {
+        const char* what;
+        float distance;
+        bool shaken;
+        float fog;
+    };
+    const Case cases[] = {
+        {"inside the smoke", 5.0f, true, 40.0f},
+        {"near", 50.0f, true, 0.0f},
+        {"far away", 150.0f, false, 0.0f},
+    };
+    float time = 0.0f;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        PlaceCamera(c.distance, 0.0f, 0.0f);
+        time += 0.1f;
+        m_System->Update(time);
+        const tVec3 shake = m_System->TakeCameraShake();
+        EXPECT_EQ(shake.x != 0.0f || shake.y != 0.0f || shake.z != 0.0f, c.shaken);
+        EXPECT_FLOAT_EQ(m_System->GetFogDistance(), c.fog);
+    }
+}
