@@ -4,9 +4,12 @@
 #include <filesystem>
 
 #include "Libs/Effects/SECameraShake.h"
+#include "Libs/Effects/SEEvent.h"
 #include "Libs/Effects/SEFogSphere.h"
 #include "Libs/Effects/SELight.h"
 #include "Libs/Effects/SELine.h"
+#include "Libs/Effects/SEModel.h"
+#include "Libs/Effects/SEMulti.h"
 #include "Libs/Effects/tests/EffectsTestSupport.h"
 #include "Libs/Objects/InfArchive.h"
 #include "Libs/Objects/InfFile.h"
@@ -333,7 +336,22 @@ TEST_F(SceneParts, TheNewKindsComeBackFromTheEffectFile)
     shake->SetFrequency({2.0f, 4.0f, 6.0f});
     auto* fog = new cSEBFogSphere();
     SetKeys(fog->GetDistance(), {{0.0f, 250.0f}});
-    for (cSubEffectBase* part : std::initializer_list<cSubEffectBase*>{line, light, shake, fog})
+    auto* event = new cSEBEvent();
+    event->SetDelay(0.25f);
+    event->SetType(cString("Debris"));
+    event->SetString2(cString("two"));
+    auto* model = new cSEBModel();
+    model->SetFile(cString("gfx\\debris.bmod"));
+    // No engine extension class is made from a file yet, so the list is left empty here.
+    auto* group = new cSEBMultiSubEffect();
+    group->InsertSubEffectBase(new cSEBLine(), -1);
+    auto* multi = new cSEBMultiEffect();
+    auto* entry = new cMultiEffectEnum();
+    entry->SetName(cString("Other"));
+    entry->SetDuration({0.25f, 0.5f});
+    multi->InsertEffect(entry, -1);
+    for (cSubEffectBase* part :
+         std::initializer_list<cSubEffectBase*>{line, light, shake, fog, event, model, group, multi})
         base->AddSubEffectBase(part, -1);
     m_System->AddEffectBase(base);
     const cString written = SerialisedText(base);
@@ -347,13 +365,16 @@ TEST_F(SceneParts, TheNewKindsComeBackFromTheEffectFile)
     ASSERT_EQ(m_System->GetEffectBaseCount(), 1);
     auto* read = dynamic_cast<cEffectSystemBase*>(m_System->GetEffectBaseAt(0));
     ASSERT_NE(read, nullptr);
-    ASSERT_EQ(read->GetSubEffectBaseCount(), 4);
-    EXPECT_EQ(SerialisedText(read), written);
+    ASSERT_EQ(read->GetSubEffectBaseCount(), 8);
+    EXPECT_EQ(std::string(SerialisedText(read).GetText()), std::string(written.GetText()));
     auto* readLight = dynamic_cast<cSEBLight*>(read->GetSubEffectBaseAt(1));
     ASSERT_NE(readLight, nullptr);
     EXPECT_EQ(readLight->GetLightColor().Keys[0].Value, 0xFF102030u);
     EXPECT_EQ(readLight->GetLightPosition().Keys[0].Value, tVec3(1.0f, 2.0f, 3.0f));
     EXPECT_EQ(readLight->GetGroupID(), 3);
+    auto* readModel = dynamic_cast<cSEBModel*>(read->GetSubEffectBaseAt(5));
+    ASSERT_NE(readModel, nullptr);
+    EXPECT_EQ(readModel->GetFile(), "gfx\\debris.bmod");
 }
 
 TEST_F(SceneParts, AFileOfOddValuesRunsSafely)
