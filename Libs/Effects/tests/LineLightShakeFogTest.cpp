@@ -439,3 +439,19 @@ TEST_F(SceneParts, TheServersFrameCarriesShakeAndFogToTheCamera)
         EXPECT_FLOAT_EQ(m_System->GetFogDistance(), c.fog);
     }
 }
+
+TEST_F(SceneParts, TheSamplesBurningWreckFogsTheViewInsideItsSmoke)
+{
+    m_System->LoadEffectFile(
+        cString((std::string(QV_TEST_DATA_DIR) + "/../../../../data/gfx/Effects/QV_effects.fx").c_str()));
+    auto* wreck = dynamic_cast<cEffectSystemBase*>(m_System->FindEffectBase(cString("WreckBurn")));
+    ASSERT_NE(wreck, nullptr);
+    m_Base = wreck;
+    m_Effect = StartEffect(wreck);
+    PlaceCamera(2.0f, 0.0f, 0.0f);
+    m_System->Update(0.5f);
+    EXPECT_FLOAT_EQ(m_System->GetFogDistance(), 60.0f);
+    PlaceCamera(30.0f, 0.0f, 0.0f);
+    m_System->Update(0.6f);
+    EXPECT_EQ(m_System->GetFogDistance(), 0.0f);
+}
