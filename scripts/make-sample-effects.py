@@ -259,6 +259,15 @@ def parts_sparks(window=(0, 0.4)):
                    sort=0)
 
 
+def parts_haze():
+    # Fogs the view while the camera is inside the wreck's smoke; draws nothing itself.
+    lines, body = base_part("cSEBFogSphere", "Haze", colours=[(0, colour(70, 64, 58, 255))])
+    sections = keyed("RadiusInner", "cKeyedFloat", [(0, 4)], (0, 100, 0, 100))
+    sections += keyed("RadiusOuter", "cKeyedFloat", [(0, 12)], (0, 100, 0, 100))
+    sections += keyed("Distance", "cKeyedFloat", [(0, 60)], (0, 100, 0, 100))
+    return finish(lines, body, [], sections)
+
+
 PARTS = {
     "TankDust": lambda: [parts_dust()],
     "TankExhaust": lambda: [parts_exhaust()],
@@ -267,7 +276,8 @@ PARTS = {
     "TankMuzzle": lambda: [parts_flash(2.2, window=(0, 1)), parts_sparks(window=(0, 1))],
     "TankExplosion": lambda: [parts_flash(6.0, window=(0, 0.2), position=(0, 0, 1.0)), parts_blast(3.5, 24),
                               parts_cloud(5.0, 20)],
-    "WreckBurn": lambda: [parts_flames(height=2.6, num=20), parts_smoke(height=8, num=16, size=(2.0, 4.0), position=(0, 0, 2.0))],
+    "WreckBurn": lambda: [parts_flames(height=2.6, num=20), parts_smoke(height=8, num=16, size=(2.0, 4.0), position=(0, 0, 2.0)),
+                          parts_haze()],
     "MineExplosion": lambda: [parts_flash(4.0, window=(0, 0.25), position=(0, 0, 0.5)), parts_blast(2.5, 16, window=(0, 0.5)),
                               parts_cloud(3.5, 14, window=(0.1, 1))],
 }

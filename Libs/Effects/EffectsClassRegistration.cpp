@@ -8,6 +8,15 @@
 #include "Libs/Effects/SubEffect.h"
 #include "Libs/Objects/ClassDescriptor.h"
 
+// Further parts: lines, lights, camera shakes, fog spheres, events, models and nesting.
+#include "Libs/Effects/SECameraShake.h"
+#include "Libs/Effects/SEEvent.h"
+#include "Libs/Effects/SEFogSphere.h"
+#include "Libs/Effects/SELight.h"
+#include "Libs/Effects/SELine.h"
+#include "Libs/Effects/SEModel.h"
+#include "Libs/Effects/SEMulti.h"
+
 namespace
 {
 cEffectBase* MakeEffectSystemBase()
@@ -28,6 +37,16 @@ void RegisterEffectsClasses()
     cSEBFastEmitterCylinder::GetClassDescriptor();
     cSEBFastEmitterSpray::GetClassDescriptor();
     cSEBFastEmitterSphere::GetClassDescriptor();
+    cSEBLine::GetClassDescriptor();
+    cSEBLight::GetClassDescriptor();
+    cSEBCameraShake::GetClassDescriptor();
+    cSEBFogSphere::GetClassDescriptor();
+    cSEEventParam::GetClassDescriptor();
+    cSEBEvent::GetClassDescriptor();
+    cSEBModel::GetClassDescriptor();
+    cSEBMultiSubEffect::GetClassDescriptor();
+    cMultiEffectEnum::GetClassDescriptor();
+    cSEBMultiEffect::GetClassDescriptor();
     cEffectSystemBase::DescribeFrameworkProperties(*cEffectBase::GetClassDescriptor());
 }
 

@@ -11,6 +11,8 @@
 #include "Libs/Effects/EffectSystem.h"
 #include "Libs/Effects/EffectsClassRegistration.h"
 #include "Libs/Effects/SEFastEmitter.h"
+#include "Libs/Effects/SELight.h"
+#include "Libs/Effects/SELine.h"
 #include "Libs/Effects/SEPlane.h"
 #include "Libs/Engine/EngineClassRegistration.h"
 #include "Libs/Objects/ClassRegistration.h"
@@ -37,6 +39,7 @@ enum eKind
     kSprite,
     kPlane,
     kEmitter,
+    kLineAndLight,
 };
 
 cSubEffectBase* MakePart(int kind)
@@ -45,6 +48,7 @@ cSubEffectBase* MakePart(int kind)
     {
     case kSprite: return new cSEBSprite();
     case kPlane: return new cSEBPlane();
+    case kLineAndLight: return new cSEBLine();
     default: return new cSEBFastEmitterSphere();
     }
 }
@@ -57,6 +61,8 @@ void ServerFrame(benchmark::State& state)
     auto* base = new cEffectSystemBase();
     base->SetDuration({1000000.0f, 1000000.0f});
     base->AddSubEffectBase(MakePart(int(state.range(1))), -1);
+    if (state.range(1) == kLineAndLight)
+        base->AddSubEffectBase(new cSEBLight(), -1);
     system->AddEffectBase(base);
     std::vector<cEffect*> effects;
     for (int64_t i = 0; i < state.range(0); ++i)
@@ -170,7 +176,7 @@ void StdSortPairs(benchmark::State& state)
 } // namespace
 
 BENCHMARK(ServerFrame)
-    ->ArgsProduct({{500, 2000}, {kSprite, kPlane, kEmitter}})
+    ->ArgsProduct({{500, 2000}, {kSprite, kPlane, kEmitter, kLineAndLight}})
     ->ArgNames({"effects", "kind"})
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(NoOpCalls)->Arg(500)->Arg(2000)->Unit(benchmark::kMicrosecond);

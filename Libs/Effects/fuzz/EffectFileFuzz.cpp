@@ -9,6 +9,7 @@
 #include "Libs/Engine/EngineClassRegistration.h"
 #include "Libs/Objects/ClassRegistration.h"
 #include "Libs/Scene/SceneClassRegistration.h"
+#include "Libs/Scene/TCamera.h"
 #include "TestSupport/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -17,6 +18,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     RegisterSceneClasses();
     RegisterEngineClasses();
     InstallEffectSystem();
+    // A camera at the origin, so that fog spheres and camera shakes measure against it.
+    cEffectSystem::GetSystem()->SetCamera(tRefPtr<cTCamera>(new cTCamera()));
     return 0;
 }
 

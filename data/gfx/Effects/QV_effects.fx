@@ -1531,6 +1531,63 @@
 				MaxValueRange = 255
 			}
 		}
+		[: cSEBFogSphere]
+		{
+			Name = Haze
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 1
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "70,64,58,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[RadiusInner+ cKeyedFloat]
+			{
+				key = 0, 4
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[RadiusOuter+ cKeyedFloat]
+			{
+				key = 0, 12
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[Distance+ cKeyedFloat]
+			{
+				key = 0, 60
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+		}
 	}
 }
 [MineExplosion : cEffectBase]
