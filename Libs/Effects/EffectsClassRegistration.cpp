@@ -2,6 +2,7 @@
 
 #include "Libs/Effects/EffectSystem.h"
 #include "Libs/Effects/EffectTexture.h"
+#include "Libs/Effects/Particle.h"
 #include "Libs/Effects/SEFastEmitter.h"
 #include "Libs/Effects/SEImpact.h"
 #include "Libs/Effects/SEPlane.h"
@@ -48,6 +49,13 @@ void RegisterEffectsClasses()
     cMultiEffectEnum::GetClassDescriptor();
     cSEBMultiEffect::GetClassDescriptor();
     cEffectSystemBase::DescribeFrameworkProperties(*cEffectBase::GetClassDescriptor());
+    // Particle sub-effects
+    cSEBParticle::GetClassDescriptor();
+    cSEBPEmitter::GetClassDescriptor();
+    cSEBPEmitterKind::GetClassDescriptor();
+    cSEBPModifier::GetClassDescriptor();
+    cSEBPAction::GetClassDescriptor();
+    cSEBPPrimitive::GetClassDescriptor();
 }
 
 void InstallEffectSystem()

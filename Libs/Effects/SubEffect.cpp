@@ -217,6 +217,11 @@ float Uniform()
     return float(GetRandomInt(kLooksStream, 0, 32767)) * (1.0f / 32767.0f);
 }
 
+cEnumAttribute* NewRefCoordSysEnum()
+{
+    return new cRefCoordSysEnum;
+}
+
 uint32_t ModulateColor(uint32_t a, uint32_t b)
 {
     uint32_t result = 0;

@@ -15,6 +15,7 @@
 #include "Libs/Scene/TModel.h"
 
 class cEffectSystemEffect;
+class cEnumAttribute;
 class cEffectTexture;
 class cSubEffect;
 
@@ -125,6 +126,8 @@ private:
 // Shared by the kinds.
 namespace SubEffects
 {
+// The enumeration "Local", "World", "Camera" of RefCoordSys (also the particle classes').
+cEnumAttribute* NewRefCoordSysEnum();
 // '-' becomes '_' and ':' becomes '.': both would break the effect file's section names.
 cString MapName(const cString& name);
 // A uniform number 0..1 (both ends) from stream 0: an integer 0..32767 times 1/32767.

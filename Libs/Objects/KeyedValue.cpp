@@ -1,11 +1,13 @@
 #include "Libs/Objects/KeyedValue.h"
 
+#include <cmath>
 #include <string>
 #include <type_traits>
 
 #include "Libs/Objects/InfFile.h"
 #include "Libs/Objects/InfParser.h"
 #include "Libs/Objects/Property.h"
+#include "Platform/System/DebugOutput.h"
 
 namespace
 {
@@ -228,15 +230,28 @@ void ReadKeyedProperty(cInfSection& section, const cProperty& property, cObject*
 {
     VisitKeyed(property, object, [&](auto& keyed) {
         keyed.Keys.SetCount(0);
+        bool dropped = false;
         for (int32_t i = 0; i < section.GetEntryCount(); ++i)
         {
             const cInfEntry& entry = *section.GetEntry(i);
             if (entry.Name.Compare(kKeyEntry) != 0)
                 continue;
-            auto* key = keyed.Keys.Add(typename std::remove_reference_t<decltype(keyed)>::KeyFrame{});
-            key->Frame = entry.GetNumber(0);
-            ReadKeyValue(entry, key->Value);
+            typename std::remove_reference_t<decltype(keyed)>::KeyFrame key{};
+            key.Frame = entry.GetNumber(0);
+            if (!std::isfinite(key.Frame))
+            {
+                dropped = true;
+                continue;
+            }
+            ReadKeyValue(entry, key.Value);
+            // After every key of no later frame, so equal frames keep their order.
+            int32_t at = keyed.Keys.GetCount();
+            while (at > 0 && keyed.Keys[at - 1].Frame > key.Frame)
+                --at;
+            keyed.Keys.Insert(key, at);
         }
+        if (dropped)
+            Platform::DebugOutput((property.GetName() + ": keys whose frame is no number were left out\n").GetText());
         // A missing range entry leaves that range as it was.
         const auto range = [&](int32_t i) -> const cInfEntry* { return section.FindEntry(kRangeNames[i]); };
         if (const cInfEntry* entry = range(0))

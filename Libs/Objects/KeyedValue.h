@@ -48,6 +48,7 @@ public:
     void SetMaxValueRange(float value) { MaxValueRange = value < MaxValueLimit ? value : MaxValueLimit; }
 
     uint32_t UserWord = 0; // left to the users of the curve
+    float CurrentTime = 0.0f; // where the owner last sampled it; sampling does not read it
     float MinFrameLimit = 0.0f;
     float MaxFrameLimit = 100.0f;
     float MinFrameRange = 0.0f;
@@ -65,7 +66,7 @@ public:
     using ValueType = T;
     using KeyFrame = tKeyFrame<T>;
 
-    // Sampling expects ascending frames; nothing sorts them.
+    // Sampling expects ascending frames; reading from a file sorts them.
     tArray<KeyFrame> Keys{2};
 };
 
@@ -90,11 +91,22 @@ tVec3 EvaluateVec3Curve(const tArray<tKeyFrame<tVec3>>& keys, float frame);
 // >> 8), f the clamped fraction of the way; outside the keys the nearest key's colour; no keys give
 // opaque white.
 uint32_t EvaluateColorCurve(const tArray<tKeyFrame<uint32_t>>& keys, float frame);
+// The particle classes' names of the same samplers.
+inline float EvaluateFloatCurveLinear(const tArray<tKeyFrame<float>>& keys, float frame)
+{
+    return EvaluateFloatLinear(keys, frame);
+}
+inline uint32_t EvaluateArgbCurve(const tArray<tKeyFrame<uint32_t>>& keys, float frame)
+{
+    return EvaluateColorCurve(keys, frame);
+}
 // A switch holds until the next key: the value of the first key whose frame lies beyond the frame, the
 // last key's beyond them all, the one key's when there is one; no keys give false.
 bool EvaluateKeyedBool(const tArray<tKeyFrame<bool>>& keys, float frame);
 
 // The archive's side: writes the keyed property of the object as its section below section, and reads
-// the keyed section into the property (emptying its keys first). Properties of other kinds are left alone.
+// the keyed section into the property (emptying its keys first). Keys read are put in ascending frame
+// order (keys on one frame keep the file's order); a key whose frame is no finite number is left out and
+// reported. Properties of other kinds are left alone.
 void WriteKeyedProperty(cInfSection& section, const cProperty& property, cObject* object);
 void ReadKeyedProperty(cInfSection& section, const cProperty& property, cObject* object);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "ArchiveTestSupport.h"
@@ -107,13 +108,13 @@ TEST(KeyedValue, WritesKeysAndRangesAndReadsThemBack)
     EXPECT_EQ(copy.Shade.Keys[0].Value.b, 0.25f);
 }
 
-TEST(KeyedValue, ReadingEmptiesTheKeysKeepsFileOrderAndClampsRanges)
+TEST(KeyedValue, ReadingEmptiesTheKeysSortsThemAndClampsRanges)
 {
     cArcCurves curves;
     curves.Heat.SetMaxValueLimit(1.0f);
     AddKey(curves.Heat, 7.0f, 7.0f);
     const std::string text = "[: cArcCurves]\n{\n"
-                             "[Heat+ cKeyedInt] { key = 50, 1\nKEY = 9, 9\nkey = 0, 2\nkey = 100\n"
+                             "[Heat+ cKeyedInt] { key = 50, 1\nKEY = 9, 9\nkey = 0, 2\nkey = 100\nkey = 50, 3\n"
                              "MinFrameRange = -5\nmaxvaluerange = 7\n}\n"
                              "[Glow + cKeyedArgb] { key = 10, \"255,0,0\"\n}\n"
                              "[On+] { key = 1, 2\nkey = 2, 0\n}\n"
@@ -121,12 +122,15 @@ TEST(KeyedValue, ReadingEmptiesTheKeysKeepsFileOrderAndClampsRanges)
                              "}\n";
     ReadInto(text, &curves);
     ReadInto(text, &curves); // twice: the keys once
-    // The kind decides, not the class text; "KEY" is not a key; a short key reads 0.
-    ASSERT_EQ(curves.Heat.Keys.GetCount(), 3);
-    EXPECT_EQ(curves.Heat.Keys[0].Frame, 50.0f);
-    EXPECT_EQ(curves.Heat.Keys[1].Frame, 0.0f);
-    EXPECT_EQ(curves.Heat.Keys[1].Value, 2.0f);
-    EXPECT_EQ(curves.Heat.Keys[2].Value, 0.0f);
+    // The kind decides, not the class text; "KEY" is not a key; a short key reads 0; the keys in frame
+    // order, equal frames as the file has them.
+    ASSERT_EQ(curves.Heat.Keys.GetCount(), 4);
+    EXPECT_EQ(curves.Heat.Keys[0].Frame, 0.0f);
+    EXPECT_EQ(curves.Heat.Keys[0].Value, 2);
+    EXPECT_EQ(curves.Heat.Keys[1].Value, 1);
+    EXPECT_EQ(curves.Heat.Keys[2].Value, 3);
+    EXPECT_EQ(curves.Heat.Keys[3].Frame, 100.0f);
+    EXPECT_EQ(curves.Heat.Keys[3].Value, 0);
     EXPECT_EQ(curves.Heat.MinFrameRange, 0.0f);
     EXPECT_EQ(curves.Heat.MaxValueRange, 1.0f);
     EXPECT_EQ(curves.Heat.MaxFrameRange, 100.0f); // no entry: unchanged
@@ -248,4 +252,21 @@ TEST(KeyedValue, VectorsAndSwitchesFollowTheirKeys)
     on.Keys.Add({50.0f, false});
     EXPECT_FALSE(EvaluateKeyedBool(on.Keys, 30.0f)); // the first key beyond 30 says off
     EXPECT_FALSE(EvaluateKeyedBool(on.Keys, 60.0f)); // beyond every key: the last
+}
+
+TEST(KeyedValue, KeysWhoseFrameIsNoNumberAreLeftOut)
+{
+    cArcCurves curves;
+    cInfFile file;
+    cInfSection* section = file.GetRoot().AddSection(cString("Heat+ cKeyedInt"), &file);
+    for (float frame : {20.0f, NAN, 10.0f, INFINITY})
+    {
+        cInfEntry* entry = section->AddEntry(cString("key"));
+        entry->AddValue(frame);
+        entry->AddValue(1.0f);
+    }
+    ReadKeyedProperty(*section, *cArcCurves::GetClassDescriptor()->FindProperty(cString("Heat")), &curves);
+    ASSERT_EQ(curves.Heat.Keys.GetCount(), 2);
+    EXPECT_EQ(curves.Heat.Keys[0].Frame, 10.0f);
+    EXPECT_EQ(curves.Heat.Keys[1].Frame, 20.0f);
 }
