@@ -21,17 +21,35 @@ void AddParticlesDrawn(int32_t count)
 }
 } // namespace
 
+// Plane and sprite
+
+cSEBFlatPart::cSEBFlatPart()
+{
+    SubEffects::SetDefaultKey(m_TextureIndex, 0.0f, 0.0f, 256.0f, 1.0f);
+}
+
+bool cSEBFlatPart::References(const cObject* object) const
+{
+    return object == this || object == m_Texture.Get();
+}
+
+void cSEBFlatPart::DescribeFlatPart(cClassDescriptor& descriptor)
+{
+    using C = cSEBFlatPart;
+    SubEffects::AddTextureProperty(descriptor, cProperty::InitObjectPtr<&C::GetTexture, &C::SetTexture>("Texture"));
+    descriptor.AddProperty(cProperty::InitFloat<&C::GetZSortShift, &C::SetZSortShift>("ZSortShift"));
+    descriptor.AddProperty(cProperty::InitVec2<&C::GetRollStart, &C::SetRollStart>("RollStart"));
+    descriptor.AddProperty(cProperty::InitVec2<&C::GetRollSpeed, &C::SetRollSpeed>("RollSpeed"));
+    descriptor.AddProperty(cProperty::InitKeyedFloat<&C::GetTextureIndex>("TextureIndex"));
+}
+
 // Plane
 
 void cSEBPlane::DescribeClass(cClassDescriptor& descriptor)
 {
     using C = cSEBPlane;
     descriptor.SetClassData(kClassDataDisplayName, new cNameAttribute("Plane"));
-    SubEffects::AddTextureProperty(descriptor, cProperty::InitObjectPtr<&C::GetTexture, &C::SetTexture>("Texture"));
-    descriptor.AddProperty(cProperty::InitFloat<&C::GetZSortShift, &C::SetZSortShift>("ZSortShift"));
-    descriptor.AddProperty(cProperty::InitVec2<&C::GetRollStart, &C::SetRollStart>("RollStart"));
-    descriptor.AddProperty(cProperty::InitVec2<&C::GetRollSpeed, &C::SetRollSpeed>("RollSpeed"));
-    descriptor.AddProperty(cProperty::InitKeyedFloat<&C::GetTextureIndex>("TextureIndex"));
+    DescribeFlatPart(descriptor);
     descriptor.AddProperty(cProperty::InitKeyedVec2<&C::GetSizeMin>("SizeMin"));
     descriptor.AddProperty(cProperty::InitKeyedVec2<&C::GetSizeMax>("SizeMax"));
 }
@@ -40,14 +58,8 @@ QV_DEFINE_DESCRIPTOR(cSEBPlane, cSubEffectBase, Creatable, &cSEBPlane::DescribeC
 
 cSEBPlane::cSEBPlane()
 {
-    SubEffects::SetDefaultKey(m_TextureIndex, 0.0f, 0.0f, 256.0f, 1.0f);
     SubEffects::SetDefaultKey(m_SizeMin, tVec2(1.0f, 1.0f), 0.0f, 1000000.0f, 100.0f);
     SubEffects::SetDefaultKey(m_SizeMax, tVec2(5.0f, 5.0f), 0.0f, 1000000.0f, 100.0f);
-}
-
-bool cSEBPlane::References(const cObject* object) const
-{
-    return object == this || object == m_Texture.Get();
 }
 
 cSubEffect* cSEBPlane::CreateSubEffect(cEffectSystemEffect* effect)
@@ -142,11 +154,7 @@ void cSEBSprite::DescribeClass(cClassDescriptor& descriptor)
 {
     using C = cSEBSprite;
     descriptor.SetClassData(kClassDataDisplayName, new cNameAttribute("Sprite"));
-    SubEffects::AddTextureProperty(descriptor, cProperty::InitObjectPtr<&C::GetTexture, &C::SetTexture>("Texture"));
-    descriptor.AddProperty(cProperty::InitFloat<&C::GetZSortShift, &C::SetZSortShift>("ZSortShift"));
-    descriptor.AddProperty(cProperty::InitVec2<&C::GetRollStart, &C::SetRollStart>("RollStart"));
-    descriptor.AddProperty(cProperty::InitVec2<&C::GetRollSpeed, &C::SetRollSpeed>("RollSpeed"));
-    descriptor.AddProperty(cProperty::InitKeyedFloat<&C::GetTextureIndex>("TextureIndex"));
+    DescribeFlatPart(descriptor);
     descriptor.AddProperty(cProperty::InitKeyedVec2<&C::GetSize>("Size"));
 }
 
@@ -154,13 +162,7 @@ QV_DEFINE_DESCRIPTOR(cSEBSprite, cSubEffectBase, Creatable, &cSEBSprite::Describ
 
 cSEBSprite::cSEBSprite()
 {
-    SubEffects::SetDefaultKey(m_TextureIndex, 0.0f, 0.0f, 256.0f, 1.0f);
     SubEffects::SetDefaultKey(m_Size, tVec2(1.0f, 1.0f), 0.0f, 1000000.0f, 100.0f);
-}
-
-bool cSEBSprite::References(const cObject* object) const
-{
-    return object == this || object == m_Texture.Get();
 }
 
 cSubEffect* cSEBSprite::CreateSubEffect(cEffectSystemEffect* effect)

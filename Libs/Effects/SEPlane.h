@@ -7,30 +7,28 @@
 #include "Libs/Effects/EffectTexture.h"
 #include "Libs/Effects/SubEffect.h"
 
-class cSEBPlane : public cSubEffectBase
+// What the plane and sprite templates share: a textured, turning quad at a z-sort shift.
+class cSEBFlatPart : public cSubEffectBase
 {
 public:
-    QV_DECLARE_DESCRIPTOR(cSEBPlane)
-
-    cSEBPlane();
-
     bool References(const cObject* object) const override;
-    cSubEffect* CreateSubEffect(cEffectSystemEffect* effect) override;
 
     cEffectTexture* GetTexture() const { return m_Texture.Get(); }
     virtual void SetTexture(cEffectTexture* texture) { m_Texture.Set(texture); }
     float GetZSortShift() const { return m_ZSortShift; }
     virtual void SetZSortShift(float shift) { m_ZSortShift = shift; }
-    // Degrees, and degrees per second of the effect.
+    // Degrees; the speed's unit is the part's own (see below).
     const tVec2& GetRollStart() const { return m_RollStart; }
     virtual void SetRollStart(const tVec2& range) { m_RollStart = range; }
     const tVec2& GetRollSpeed() const { return m_RollSpeed; }
     virtual void SetRollSpeed(const tVec2& range) { m_RollSpeed = range; }
     cKeyedFloat& GetTextureIndex() { return m_TextureIndex; }
-    cKeyedVec2& GetSizeMin() { return m_SizeMin; }
-    cKeyedVec2& GetSizeMax() { return m_SizeMax; }
 
-    static void DescribeClass(cClassDescriptor& descriptor);
+protected:
+    cSEBFlatPart();
+
+    // Texture, ZSortShift, RollStart, RollSpeed and TextureIndex, in that order.
+    static void DescribeFlatPart(cClassDescriptor& descriptor);
 
 private:
     cTextureHolder m_Texture;
@@ -38,6 +36,24 @@ private:
     tVec2 m_RollStart{0.0f, 0.0f};
     tVec2 m_RollSpeed{0.0f, 0.0f};
     cKeyedFloat m_TextureIndex;
+};
+
+// RollSpeed in degrees per second of the effect.
+class cSEBPlane : public cSEBFlatPart
+{
+public:
+    QV_DECLARE_DESCRIPTOR(cSEBPlane)
+
+    cSEBPlane();
+
+    cSubEffect* CreateSubEffect(cEffectSystemEffect* effect) override;
+
+    cKeyedVec2& GetSizeMin() { return m_SizeMin; }
+    cKeyedVec2& GetSizeMax() { return m_SizeMax; }
+
+    static void DescribeClass(cClassDescriptor& descriptor);
+
+private:
     cKeyedVec2 m_SizeMin;
     cKeyedVec2 m_SizeMax;
 };
@@ -66,36 +82,21 @@ private:
     float m_SizeFactor = 0.0f;
 };
 
-class cSEBSprite : public cSubEffectBase
+// RollSpeed in degrees per whole pass through the part's window.
+class cSEBSprite : public cSEBFlatPart
 {
 public:
     QV_DECLARE_DESCRIPTOR(cSEBSprite)
 
     cSEBSprite();
 
-    bool References(const cObject* object) const override;
     cSubEffect* CreateSubEffect(cEffectSystemEffect* effect) override;
 
-    cEffectTexture* GetTexture() const { return m_Texture.Get(); }
-    virtual void SetTexture(cEffectTexture* texture) { m_Texture.Set(texture); }
-    float GetZSortShift() const { return m_ZSortShift; }
-    virtual void SetZSortShift(float shift) { m_ZSortShift = shift; }
-    // Degrees, and degrees per whole pass through the part's window.
-    const tVec2& GetRollStart() const { return m_RollStart; }
-    virtual void SetRollStart(const tVec2& range) { m_RollStart = range; }
-    const tVec2& GetRollSpeed() const { return m_RollSpeed; }
-    virtual void SetRollSpeed(const tVec2& range) { m_RollSpeed = range; }
-    cKeyedFloat& GetTextureIndex() { return m_TextureIndex; }
     cKeyedVec2& GetSize() { return m_Size; }
 
     static void DescribeClass(cClassDescriptor& descriptor);
 
 private:
-    cTextureHolder m_Texture;
-    float m_ZSortShift = 0.0f;
-    tVec2 m_RollStart{0.0f, 0.0f};
-    tVec2 m_RollSpeed{0.0f, 0.0f};
-    cKeyedFloat m_TextureIndex;
     cKeyedVec2 m_Size;
 };
 

@@ -524,7 +524,7 @@ void cSoundSystem::SetVoiceElapsed(cSoundVoice* voice, int64_t milliseconds)
     ReleaseDeviceVoice(*voice);
 }
 
-void cSoundSystem::PauseGroup(cSoundGroup group, bool now)
+void cSoundSystem::ForEachVoiceOfGroup(cSoundGroup group, const std::function<void(cSoundVoice&)>& action)
 {
     if (!m_Open)
         return;
@@ -534,33 +534,22 @@ void cSoundSystem::PauseGroup(cSoundGroup group, bool now)
         return;
     for (tCountedRef<cSoundVoice>& voice : m_Voices)
         if (voice->m_Group.GetIndex() == index)
-            PauseVoiceLocked(*voice, now);
+            action(*voice);
+}
+
+void cSoundSystem::PauseGroup(cSoundGroup group, bool now)
+{
+    ForEachVoiceOfGroup(group, [&](cSoundVoice& voice) { PauseVoiceLocked(voice, now); });
 }
 
 void cSoundSystem::ResumeGroup(cSoundGroup group)
 {
-    if (!m_Open)
-        return;
-    cLock hold(*this);
-    const int32_t index = group.Resolve();
-    if (index < 0)
-        return;
-    for (tCountedRef<cSoundVoice>& voice : m_Voices)
-        if (voice->m_Group.GetIndex() == index)
-            voice->m_Request = kVoiceRequestResume;
+    ForEachVoiceOfGroup(group, [](cSoundVoice& voice) { voice.m_Request = kVoiceRequestResume; });
 }
 
 void cSoundSystem::StopGroup(cSoundGroup group, bool now)
 {
-    if (!m_Open)
-        return;
-    cLock hold(*this);
-    const int32_t index = group.Resolve();
-    if (index < 0)
-        return;
-    for (tCountedRef<cSoundVoice>& voice : m_Voices)
-        if (voice->m_Group.GetIndex() == index)
-            StopVoiceLocked(*voice, now);
+    ForEachVoiceOfGroup(group, [&](cSoundVoice& voice) { StopVoiceLocked(voice, now); });
 }
 
 void cSoundSystem::StopAll(bool now)

@@ -150,6 +150,8 @@ private:
     void ReleaseDeviceVoice(cSoundVoice& voice);
     void StopVoiceLocked(cSoundVoice& voice, bool now);
     void PauseVoiceLocked(cSoundVoice& voice, bool now);
+    // Runs the action, under the lock, on every voice of the group; nothing when closed or the group is gone.
+    void ForEachVoiceOfGroup(cSoundGroup group, const std::function<void(cSoundVoice&)>& action);
     cSoundVoice* AddVoice(cSoundVoice* voice);
     void WorkerLoop();
     void CollectDeviceVoices(tDeviceVoiceList& voices) const;
