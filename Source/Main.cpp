@@ -83,6 +83,7 @@ int main(int argc, char** argv)
     RegisterAIClasses();
     RegisterUIClasses();
     RegisterInterfaceClasses();
+    RegisterEngineSoundClasses();
     // Last, so the message classes' ids leave every earlier class's id (and the fight checksum) as it was.
     RegisterNetClasses();
     InstallActorOverlays();

@@ -18,6 +18,10 @@ void RegisterEngineClasses()
     RegisterLevelScriptClasses();
     // The effect templates of the effect file.
     cEffectBase::GetClassDescriptor();
+}
+
+void RegisterEngineSoundClasses()
+{
     // The sound sets and their entries, and the sound system's own class.
     cSampleObject::GetClassDescriptor();
     cSoundSet::cSound::GetClassDescriptor();
@@ -28,3 +32,4 @@ void RegisterEngineClasses()
     cEventSoundSet::GetClassDescriptor();
     cSoundSystem::GetClassDescriptor();
 }
+

@@ -7,6 +7,10 @@
 // already listed.
 void RegisterEngineClasses();
 
+// The sound sets, the sample object and the sound system, run after the game's lists (Source/Main.cpp), so
+// that the game's class ids, on which the order of its fights depends, stay as they were.
+void RegisterEngineSoundClasses();
+
 // The lists of the library's areas, run by RegisterEngineClasses in this order.
 void RegisterShellClasses();          // application, frame, input translator
 void RegisterEntityClasses();         // object sets, entities, components, templates

@@ -31,6 +31,7 @@ inline void RegisterEngineLists()
     RegisterObjectsClasses();
     RegisterSceneClasses();
     RegisterEngineClasses();
+    RegisterEngineSoundClasses();
     RegisterSceneDrivers();
     static cQuietModalHost host;
     Platform::SetModalHost(&host);

@@ -11,5 +11,6 @@ namespace
         RegisterObjectsClasses,
         RegisterSceneClasses,
         RegisterEngineClasses,
+        RegisterEngineSoundClasses,
     });
 } // namespace
