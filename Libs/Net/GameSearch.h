@@ -79,6 +79,6 @@ private:
     std::unique_ptr<cFinderEndpoint> m_Endpoint;
 };
 // The game list's text of a found game: its address, a blank and the description up to its first
-// "(" (the finder adds "(address)"), at most 127 bytes: "10.0.0.7 Desert Map".
+// "(" (the finder adds "(address)"), at most 127 bytes: "127.0.0.7 Desert Map".
 std::string FormatGameListEntry(const cGameFinder::tGame& game);
 } // namespace Network

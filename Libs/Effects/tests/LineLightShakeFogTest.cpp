@@ -310,7 +310,7 @@ TEST_F(SceneParts, AFogSphereWeighsHowDeepTheCameraIs)
     }
 }
 
-TEST_F(SceneParts, AFogSphereIsMeasuredInThePartsOwnSpace)
+TEST_F(SceneParts, AFogSphereIsMeasuredInItsSubEffectsOwnSpace)
 {
     PlaceCamera(0.0f, 0.0f, 50.0f);
     Part<cSEBFogSphere>();

@@ -94,7 +94,7 @@ TEST_F(ModelPart, NoFileOrABadOneGivesNoNodeAndAttachesNothing)
     }
 }
 
-TEST_F(ModelPart, EachLiveModelFollowsThePartWithItsOwnCopiesOfTheExtensions)
+TEST_F(ModelPart, EachLiveModelFollowsItsSubEffectWithItsOwnCopiesOfTheExtensions)
 {
     m_Model->SetFile(cString("debris.bmod"));
     tRefPtr<cTExtension> extension = new cTExtension();

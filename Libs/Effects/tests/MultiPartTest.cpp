@@ -90,7 +90,7 @@ TEST_F(MultiParts, AGroupRunsItsChildrenInsideItsOwnWindow)
     Drop(effect);
 }
 
-TEST_F(MultiParts, EntriesNestTheirEffectsOwnedByThePart)
+TEST_F(MultiParts, EntriesNestTheirEffectsOwnedByTheirSubEffect)
 {
     cEffectSystemBase* inner = Template("Inner");
     inner->AddSubEffectBase(new cSEBSprite(), -1);

@@ -93,7 +93,7 @@ TEST_F(SubEffectDriver, VisibleHoldsUntilTheNextKey)
     }
 }
 
-TEST_F(SubEffectDriver, TheColourComesFromThePartOrTheEffect)
+TEST_F(SubEffectDriver, TheColourComesFromTheSubEffectOrTheEffect)
 {
     struct Case
     {
@@ -121,7 +121,7 @@ TEST_F(SubEffectDriver, TheColourComesFromThePartOrTheEffect)
     }
 }
 
-TEST_F(SubEffectDriver, ThePartsSpaceFollowsItsReference)
+TEST_F(SubEffectDriver, ASubEffectsSpaceFollowsItsReference)
 {
     // The effect is turned by 90 degrees about z, scaled by 2 and moved to (5, 6, 7).
     tMatrix4 place = tMatrix4::Identity;

@@ -58,17 +58,17 @@ TEST(GameSearch, LongTextsAreCutAndTextsEndAtTheirZero)
 {
     Platform::FakeClock clock;
     cGameFinder finder;
-    finder.OnPeerAdded(1, Net::MakeAddress(Net::MakeIPv4(10, 0, 0, 1), 0));
+    finder.OnPeerAdded(1, Net::MakeAddress(Net::MakeIPv4(127, 0, 0, 1), 0));
     Hear(finder, 1, std::string(300, 'a'));
-    EXPECT_EQ(finder.GetGames()[0].Description, std::string(127, 'a') + "(10.0.0.1)");
-    EXPECT_EQ(FormatGameListEntry(finder.GetGames()[0]), "10.0.0.1 " + std::string(118, 'a'));
-    finder.OnPeerAdded(2, Net::MakeAddress(Net::MakeIPv4(10, 0, 0, 2), 0));
+    EXPECT_EQ(finder.GetGames()[0].Description, std::string(127, 'a') + "(127.0.0.1)");
+    EXPECT_EQ(FormatGameListEntry(finder.GetGames()[0]), "127.0.0.1 " + std::string(117, 'a'));
+    finder.OnPeerAdded(2, Net::MakeAddress(Net::MakeIPv4(127, 0, 0, 2), 0));
     const uint8_t bytes[] = {'a', 'b', 0, 'c', 0};
     finder.OnData(2, bytes, 5);
-    EXPECT_EQ(finder.GetGames()[1].Description, "ab(10.0.0.2)");
-    finder.OnPeerAdded(3, Net::MakeAddress(Net::MakeIPv4(10, 0, 0, 7), 0));
+    EXPECT_EQ(finder.GetGames()[1].Description, "ab(127.0.0.2)");
+    finder.OnPeerAdded(3, Net::MakeAddress(Net::MakeIPv4(127, 0, 0, 7), 0));
     Hear(finder, 3, "Desert Map(2)");
-    EXPECT_EQ(FormatGameListEntry(finder.GetGames()[2]), "10.0.0.7 Desert Map");
+    EXPECT_EQ(FormatGameListEntry(finder.GetGames()[2]), "127.0.0.7 Desert Map");
     // A datagram of a sender the finder never numbered changes nothing.
     Hear(finder, 9, "x");
     EXPECT_EQ(finder.GetGames().size(), 3u);

@@ -37,7 +37,7 @@ TEST(MultiplayerSettings, MissingOrUnsoundKeysTakeTheSampleValuesAndAreListed)
         {"serverport = 3000.7\r\nMAXPLAYERNUM = 100\r\n", 3000, 2001, 8,
          {"FINDERPORT", "MAXPLAYERNUM", "TRANSTYPE", "LOCALADDRESS", "BROADCASTADDRESS"}},
         {"SERVERPORT = 70000\r\nFINDERPORT = \"x\"\r\nMAXPLAYERNUM = 24\r\nTRANSTYPE = 1\r\nLOCALADDRESS = \"1.2.3\"\r\n"
-         "BROADCASTADDRESS = \"10.0.0.255\"\r\n",
+         "BROADCASTADDRESS = \"127.255.255.255\"\r\n",
          2000, 2001, 24, {"SERVERPORT", "FINDERPORT", "LOCALADDRESS"}},
     };
     for (const tCase& c : cases)

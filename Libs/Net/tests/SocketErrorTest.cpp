@@ -102,7 +102,7 @@ TEST(NetworkErrors, NetworkStartIsTriedOncePerProcess)
 TEST(NetworkErrors, FormatsAddressesInMemoryOrder)
 {
     EXPECT_STREQ(FormatIPv4(kLoopback).GetText(), "127.0.0.1");
-    EXPECT_STREQ(FormatIPv4(Net::MakeIPv4(10, 20, 30, 255)).GetText(), "10.20.30.255");
+    EXPECT_STREQ(FormatIPv4(Net::MakeIPv4(127, 20, 30, 255)).GetText(), "127.20.30.255");
     EXPECT_STREQ(FormatEndpoint(Net::MakeAddress(kLoopback, Net::ToNetworkOrder16(2000))).GetText(), "127.0.0.1:2000");
 }
 
