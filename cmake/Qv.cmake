@@ -101,6 +101,14 @@ function(qv_library_bench target)
   endif()
   add_executable(${target}_bench ${benches})
   target_link_libraries(${target}_bench PRIVATE ${target} benchmark::benchmark benchmark::benchmark_main)
+  # At test size: each benchmark runs briefly and none may report an error; a benchmark whose work counter
+  # is not above zero reports one (TestSupport/BenchWork.h). The fixtures live as long as the process.
+  if(QV_BUILD_TESTS)
+    add_test(NAME BenchSmoke.${target} COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/bench-smoke.sh $<TARGET_FILE:${target}_bench>
+             WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    set_tests_properties(BenchSmoke.${target} PROPERTIES LABELS bench-smoke
+                         ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:intercept_tls_get_addr=0")
+  endif()
 endfunction()
 
 # Every fuzz/<Name>.cpp of the folder becomes the libFuzzer program <Name>, linked against the folder's

@@ -1,11 +1,14 @@
 // Small-block churn: each thread keeps a ring of live blocks of 1 to 256 bytes and replaces the oldest
 // one per iteration, once through the program's own entry points (CustomAllocate and CustomFree over
-// the start-up table, request count included) and once through glibc malloc.
+// the start-up table, request count included) and once through glibc malloc. Both sides run in a process
+// that has had a second thread, as the program has: the pool's lock and glibc's arenas then take their
+// threaded paths in every run, so neither side gets a single-threaded shortcut the other ran without.
 #include <benchmark/benchmark.h>
 
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <thread>
 
 #include "Libs/Runtime/CustomAlloc.h"
 
@@ -31,9 +34,20 @@ uint32_t NextSize(uint32_t& state)
     return 1 + ((state >> 16) % (state & 0x100 ? 256u : 48u));
 }
 
+// Once per process, before the first churn: from then on the C library counts the process as threaded.
+void MakeProcessThreaded()
+{
+    static const bool threaded = [] {
+        std::thread([] {}).join();
+        return true;
+    }();
+    (void)threaded;
+}
+
 template <typename Allocate, typename Free>
 void Churn(benchmark::State& state, Allocate allocate, Free free)
 {
+    MakeProcessThreaded();
     std::array<void*, kLiveBlocks> ring{};
     uint32_t seed = 12345u + uint32_t(state.thread_index());
     size_t next = 0;

@@ -56,7 +56,8 @@ struct Files
         std::vector<uint8_t> tgaBytes;
         Put(tgaBytes, 0, 2);
         Put(tgaBytes, 2, 1); // uncompressed true colour
-        Put(tgaBytes, 0, 9);
+        Put(tgaBytes, 0, 5); // no colour map
+        Put(tgaBytes, 0, 4); // origin
         Put(tgaBytes, kSide, 2);
         Put(tgaBytes, kSide, 2);
         Put(tgaBytes, 32, 1);

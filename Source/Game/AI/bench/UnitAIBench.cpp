@@ -8,10 +8,12 @@
 #include <benchmark/benchmark.h>
 
 #include "TestSupport/BenchHeapCount.h"
+#include "TestSupport/BenchWork.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "Source/Game/AI/bench/AIBenchClasses.h"
@@ -56,6 +58,9 @@ constexpr float kSpacing = 4.0f;
 
 struct tArmies
 {
+    // The level goes with the armies: its world holds and destroys the units.
+    ~tArmies() { cQVGame::GetInstance()->DestroyWorld(); }
+
     Platform::TemporaryDirectory folder;
     std::vector<cSoldier*> units;
     std::vector<cUnitAIComponent*> minds;
@@ -89,18 +94,20 @@ cSoldierBase* MakeTemplate()
     return base;
 }
 
-// Made once and kept for the whole program: blue in a 10 x 10 block, red in a 20 x 15 block in front of it,
-// the front ranks 12 units apart.
-tArmies& GetArmies()
+// A level and armies of the benchmark's own, so that no benchmark starts from the lists or pools another
+// left: blue in a 10 x 10 block, red in a 20 x 15 block in front of it, the front ranks 12 units apart. A
+// new level replaces the world, and the last benchmark's units with it.
+std::unique_ptr<tArmies> MakeArmies()
 {
-    static tArmies* armies = nullptr;
-    if (armies != nullptr)
-        return *armies;
     RegisterAIBenchClasses();
-    armies = new tArmies;
+    auto armies = std::make_unique<tArmies>();
     Platform::SetCurrentDirectory(armies->folder.GetPath());
     cQVGame* game = cQVGame::GetInstance();
-    game->Start();
+    static const bool started = [game] {
+        game->Start();
+        return true;
+    }();
+    (void)started;
     game->NewLevel();
     cQVWorld* world = cQVWorld::GetCurrentQVWorld();
     world->BuildSectorGrids(257.0f, 257.0f);
@@ -108,7 +115,7 @@ tArmies& GetArmies()
     for (int32_t d = 0; d < cDamageTable::kLevels; ++d)
         for (int32_t a = 0; a < cDamageTable::kLevels; ++a)
             GetDamageTable().SetValue(d, a, 1.0f);
-    cSoldierBase* base = MakeTemplate();
+    static cSoldierBase* base = MakeTemplate();
     cSectorGrid* grid = world->GetSectorGrid();
     for (int32_t i = 0; i < kBlue + kRed; ++i) {
         const bool blue = i < kBlue;
@@ -131,12 +138,13 @@ tArmies& GetArmies()
     // The timers stay out of the measurement: each list refresh is called once per second below.
     for (cUnitAIComponent* mind : armies->minds)
         mind->RemoveTimers();
-    return *armies;
+    return armies;
 }
 
 void Measure(benchmark::State& state, void (*second)(tArmies&))
 {
-    tArmies& armies = GetArmies();
+    const std::unique_ptr<tArmies> owned = MakeArmies();
+    tArmies& armies = *owned;
     SeedRandom(1, 42);
     // A first second so that every list has its records and every scratch list its size.
     second(armies);
@@ -150,7 +158,7 @@ void Measure(benchmark::State& state, void (*second)(tArmies&))
     int64_t enemies = 0;
     for (cUnitAIComponent* mind : armies.minds)
         enemies += mind->GetEnemyCount();
-    state.counters["enemy records"] = double(enemies);
+    ReportWork(state, "enemy records", double(enemies));
 }
 
 void RefreshSecond(tArmies& armies)
@@ -182,7 +190,8 @@ void ThinkStep(tArmies& armies)
 
 void BM_TwoArmiesInContactThinkForOneSecond(benchmark::State& state)
 {
-    tArmies& armies = GetArmies();
+    const std::unique_ptr<tArmies> owned = MakeArmies();
+    tArmies& armies = *owned;
     SeedRandom(1, 42);
     // The lists filled and a first second thought, so that every list and scratch list has its size.
     RefreshSecond(armies);
@@ -210,7 +219,7 @@ void BM_TwoArmiesInContactThinkForOneSecond(benchmark::State& state)
     int64_t aiming = 0;
     for (cUnitAIComponent* mind : armies.minds)
         aiming += mind->GetWeaponAICount() > 0 && mind->GetWeaponAI(0)->GetBestTarget().Target.GetType() != 0 ? 1 : 0;
-    state.counters["units with a target"] = double(aiming);
+    ReportWork(state, "units with a target", double(aiming));
 }
 BENCHMARK(BM_TwoArmiesInContactThinkForOneSecond)->Unit(benchmark::kMillisecond);
 

@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "TestSupport/BenchHeapCount.h"
+#include "Source/Game/Entities/bench/GameObjectBenchSetup.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -66,17 +67,21 @@ void SetUpOnce()
     StartEngine("");
     g_Engine->GetObjectManager()->SetEngineClasses(tEngineClasses::FindRegistered());
     g_Engine->SetLoader("PCLOADER");
-    cGame::GetInstance()->NewLevel();
     SetActorOverlayMaker(&g_Overlays);
 }
 
+// The actors in a level of the benchmark's own game, gone with it.
 struct tActors
 {
+    GameObjectBench::cGameOfBench Game;
     cActorEntityBase Base;
     std::vector<std::unique_ptr<cActorEntity>> Actors;
 
     tActors()
     {
+        if (!Game.IsCurrent())
+            return;
+        Game.NewLevel();
         Base.AddComponentBase(new cDRSimpleBase);
         const cString icon((std::string(QV_SAMPLE_DATA) + "/Models/Marker.bmod").c_str());
         const cString model((std::string(QV_SAMPLE_DATA) + "/Models/Box.bmod").c_str());
@@ -96,6 +101,8 @@ void BM_ActorDisplayFrame1000(benchmark::State& state)
 {
     SetUpOnce();
     tActors actors;
+    if (!GameObjectBench::EnsureCurrent(state, actors.Game))
+        return;
     for (auto& actor : actors.Actors)
         actor->DrawDebugText();
     int64_t news = 0;
@@ -116,6 +123,8 @@ void BM_ActorWalkBaseline1000(benchmark::State& state)
 {
     SetUpOnce();
     tActors actors;
+    if (!GameObjectBench::EnsureCurrent(state, actors.Game))
+        return;
     for (auto _ : state) {
         float sum = 0.0f;
         for (auto& actor : actors.Actors)

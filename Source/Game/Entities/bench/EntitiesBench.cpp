@@ -5,6 +5,9 @@
 // ratio stays the same at both sizes when load and end are linear in the nodes.
 #include <benchmark/benchmark.h>
 
+#include "Source/Game/Entities/bench/GameObjectBenchSetup.h"
+#include "Libs/Engine/World/WorldRegistry.h"
+
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -178,10 +181,22 @@ void BM_ChainLevelLoadAndEnd(benchmark::State& state)
     const tChainLevel chain(state.range(0));
     StartEngine("");
     g_Engine->GetObjectManager()->SetEngineClasses(tEngineClasses::FindRegistered());
-    cGame::GetInstance()->GetBaseHolder()->SetEntityBasePath(cString((chain.folder.GetPath() + "/EntityBases/").c_str()));
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(cGame::GetInstance()->LoadLevel(cString(chain.path.c_str()), false));
-        cGame::GetInstance()->DestroyWorld();
+    {
+        GameObjectBench::cGameOfBench game;
+        if (GameObjectBench::EnsureCurrent(state, game)) {
+            game.GetBaseHolder()->SetEntityBasePath(cString((chain.folder.GetPath() + "/EntityBases/").c_str()));
+            int64_t entities = 0;
+            int64_t loads = 0;
+            for (auto _ : state) {
+                benchmark::DoNotOptimize(game.LoadLevel(cString(chain.path.c_str()), false));
+                state.PauseTiming();
+                entities += game.GetWorld() != nullptr && game.GetWorld()->GetRegistry() != nullptr ? game.GetWorld()->GetRegistry()->GetCount() : 0;
+                ++loads;
+                state.ResumeTiming();
+                game.DestroyWorld();
+            }
+            state.counters["entities per load"] = loads > 0 ? double(entities) / double(loads) : 0.0;
+        }
     }
     StopEngine();
 }

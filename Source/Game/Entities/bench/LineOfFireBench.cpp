@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include "TestSupport/BenchHeapCount.h"
+#include "TestSupport/BenchWork.h"
 #include "Source/Game/Entities/bench/GameObjectBenchSetup.h"
 
 #include <cmath>
@@ -62,10 +63,8 @@ struct tFiringLines
     explicit tFiringLines(bool obstacles)
     {
         RegisterLOFBenchOnce();
-        m_Previous = cGame::FindInstance();
         World = std::make_unique<cQVWorld>();
-        m_Game.SetWorld(World.get());
-        cGame::SetInstance(&m_Game);
+        Game.SetWorld(World.get());
         World->SetSize(tVec2(kLOFLevelSide, kLOFLevelSide));
         Lof = World->GetLOFManager();
         // Low hills: lines over them clear the ground, some only just.
@@ -101,8 +100,7 @@ struct tFiringLines
     {
         Soldiers.clear();
         Houses.clear();
-        m_Game.SetWorld(nullptr);
-        cGame::SetInstance(m_Previous);
+        Game.SetWorld(nullptr);
     }
     // One step: every soldier asks about the one facing him; the sum of the answers.
     float Step()
@@ -125,14 +123,14 @@ struct tFiringLines
     std::vector<std::unique_ptr<cSoldier>> Soldiers;
     std::vector<std::unique_ptr<cQVEntity>> Houses;
 
-private:
-    cGame* m_Previous = nullptr;
-    GameObjectBench::cGameOfBench m_Game;
+    GameObjectBench::cGameOfBench Game;
 };
 
 void TimeFiringLines(benchmark::State& state, bool obstacles)
 {
     tFiringLines lines(obstacles);
+    if (!GameObjectBench::EnsureCurrent(state, lines.Game))
+        return;
     float free = lines.Step(); // the scratch list grows once
     int64_t heap = 0;
     int64_t queries = 0;
@@ -146,6 +144,9 @@ void TimeFiringLines(benchmark::State& state, bool obstacles)
     }
     state.counters["heap objects per query"] = double(heap) / double(queries);
     state.counters["free lines of 200"] = double(free);
+    // With houses some lines must be blocked, else the benchmark timed the terrain alone.
+    if (obstacles)
+        ReportWork(state, "blocked lines of 200", 200.0 - double(free));
 }
 
 void BM_LineOfFire200WithHouses(benchmark::State& state)

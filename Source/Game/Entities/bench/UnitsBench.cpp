@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "TestSupport/BenchHeapCount.h"
+#include "TestSupport/BenchWork.h"
 #include "Source/Game/Entities/bench/GameObjectBenchSetup.h"
 
 #include <memory>
@@ -44,10 +45,8 @@ struct tLevel
     tLevel()
     {
         GameObjectBench::RegisterClassesOnce();
-        m_Previous = cGame::FindInstance();
         World = std::make_unique<cQVWorld>();
-        m_Game.SetWorld(World.get());
-        cGame::SetInstance(&m_Game);
+        Game.SetWorld(World.get());
         World->SetSize(tVec2(kLevelSide, kLevelSide));
         Manager = dynamic_cast<cMovementManager*>(World->GetMovementManager());
         Base.SetCategory(40);
@@ -56,8 +55,7 @@ struct tLevel
     {
         Units.clear();
         Locations.clear();
-        m_Game.SetWorld(nullptr);
-        cGame::SetInstance(m_Previous);
+        Game.SetWorld(nullptr);
     }
     void AddUnits(int count, bool start)
     {
@@ -87,18 +85,21 @@ struct tLevel
     std::vector<std::unique_ptr<cSoldier>> Units;
     std::vector<std::unique_ptr<cStartLocation>> Locations;
 
-private:
-    cGame* m_Previous = nullptr;
-    cGameOfBench m_Game;
+    cGameOfBench Game;
 };
 
 void BM_UnitMoveTo1000(benchmark::State& state)
 {
     int64_t news = 0;
     int64_t calls = 0;
+    int64_t requests = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto level = std::make_unique<tLevel>();
+        if (!GameObjectBench::EnsureCurrent(state, level->Game)) {
+            state.ResumeTiming();
+            break;
+        }
         level->AddUnits(kMovers, true);
         state.ResumeTiming();
         const int64_t before = GetBenchHeapObjects();
@@ -106,14 +107,16 @@ void BM_UnitMoveTo1000(benchmark::State& state)
             level->Units[size_t(i)]->MoveTo(float(i % 97) * 10.0f, float(i % 89) * 11.0f, 1, false, false, false, false, nullptr);
         news += GetBenchHeapObjects() - before;
         calls += kMovers;
+        requests += level->Manager->GetPendingRequestCount();
         state.PauseTiming();
         level.reset();
         state.ResumeTiming();
     }
     state.counters["heap objects per MoveTo"] = double(news) / double(calls);
+    ReportWork(state, "requests per MoveTo", calls > 0 ? double(requests) / double(calls) : 0.0);
     state.counters["us per MoveTo"] = benchmark::Counter(double(calls), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_UnitMoveTo1000)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_UnitMoveTo1000)->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(20));
 
 // The bare requests of the same movers and goals.
 void BM_UnitMoveToBaseline1000(benchmark::State& state)
@@ -123,6 +126,10 @@ void BM_UnitMoveToBaseline1000(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         auto level = std::make_unique<tLevel>();
+        if (!GameObjectBench::EnsureCurrent(state, level->Game)) {
+            state.ResumeTiming();
+            break;
+        }
         level->AddUnits(kMovers, true);
         state.ResumeTiming();
         const int64_t before = GetBenchHeapObjects();
@@ -140,7 +147,7 @@ void BM_UnitMoveToBaseline1000(benchmark::State& state)
     }
     state.counters["heap objects per request"] = double(news) / double(calls);
 }
-BENCHMARK(BM_UnitMoveToBaseline1000)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_UnitMoveToBaseline1000)->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(20));
 
 // Two start locations for the army: two stand on them, the rest search free cells round their centre.
 void AddLocations(tLevel& level)
@@ -158,9 +165,15 @@ void AddLocations(tLevel& level)
 
 void BM_PlaceArmy200HalfBlocked(benchmark::State& state)
 {
+    int64_t searched = 0;
+    int64_t armies = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto level = std::make_unique<tLevel>();
+        if (!GameObjectBench::EnsureCurrent(state, level->Game)) {
+            state.ResumeTiming();
+            break;
+        }
         level->AddUnits(kPlaced, false);
         level->BlockHalf();
         AddLocations(*level);
@@ -170,11 +183,18 @@ void BM_PlaceArmy200HalfBlocked(benchmark::State& state)
         state.ResumeTiming();
         cStartLocation::PlaceEntities(army);
         state.PauseTiming();
+        // Two units stand on the locations; the others were placed by the search round them.
+        for (auto& unit : level->Units) {
+            const tVec3 p = unit->GetPosition();
+            searched += (p.x != 300.0f && p.x != 340.0f) || p.y != 400.0f ? 1 : 0;
+        }
+        ++armies;
         level.reset();
         state.ResumeTiming();
     }
+    ReportWork(state, "units placed by search", armies > 0 ? double(searched) / double(armies) : 0.0);
 }
-BENCHMARK(BM_PlaceArmy200HalfBlocked)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_PlaceArmy200HalfBlocked)->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(10));
 
 // The same units set on the same centre without a search.
 void BM_PlaceArmyBaseline200(benchmark::State& state)
@@ -194,5 +214,5 @@ void BM_PlaceArmyBaseline200(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_PlaceArmyBaseline200)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_PlaceArmyBaseline200)->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(10));
 } // namespace

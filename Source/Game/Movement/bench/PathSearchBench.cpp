@@ -1,14 +1,14 @@
-// The grid path search against a textbook octile A* (std::priority_queue, one array of g values) on
+// The grid path search against a textbook octile A* (a binary heap, arrays reused through a generation stamp) on
 // generated maps of 256, 512 and 1024 cells a side: open ground, rooms with doors, a serpentine maze and a
 // goal walled in. The game's search runs in slices of 250 expansions as the movement service runs it.
 // Counters: expansions per second, the path's cost against the textbook's optimum, and the search's
 // nodes (its memory grows with them; the mark grid is pooled and not counted).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
-#include <queue>
 #include <vector>
 
 #include "Source/Game/Movement/MovementGrid.h"
@@ -72,59 +72,109 @@ BenchMap MakeMap(MapKind kind, int32_t n)
     return map;
 }
 
-// Octile A* with the admissible heuristic: the optimum the game's search is measured against.
+// Octile A* with the admissible heuristic: the optimum the game's search is measured against, written the
+// plain sound way: its arrays live as long as the workspace and a generation stamp marks the cells of the
+// current search, so no search fills or allocates level-sized arrays; among equal f it expands the entry of
+// larger g first (the one nearer the goal), as a tuned textbook search does. Same neighbours, free test
+// and 10/14 costs as the maps' moves.
 struct TextbookResult
 {
     int32_t Cost = -1;
     int64_t Expansions = 0;
 };
 
-TextbookResult TextbookSearch(const cMovementGrid& grid, int32_t sx, int32_t sy, int32_t gx, int32_t gy)
+class cTextbookSearch
 {
-    const int32_t w = grid.GetWidth(), h = grid.GetHeight();
-    std::vector<int32_t> g(size_t(w) * size_t(h), INT32_MAX);
-    std::vector<uint8_t> closed(g.size(), 0);
-    using Entry = std::pair<int32_t, int32_t>; // f, index
-    std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> open;
-    const auto heuristic = [gx, gy](int32_t x, int32_t y) {
-        const int32_t dx = std::abs(gx - x), dy = std::abs(gy - y);
-        return 10 * (dx + dy) - 6 * std::min(dx, dy);
-    };
-    g[size_t(sy * w + sx)] = 0;
-    open.emplace(heuristic(sx, sy), sy * w + sx);
-    TextbookResult result;
-    static constexpr int32_t kMoves[8][3] = {{1, 0, 10}, {1, 1, 14}, {0, 1, 10}, {-1, 1, 14},
-                                             {-1, 0, 10}, {-1, -1, 14}, {0, -1, 10}, {1, -1, 14}};
-    while (!open.empty())
+public:
+    explicit cTextbookSearch(const cMovementGrid& grid)
+        : m_Grid(grid), m_Width(grid.GetWidth()), m_Height(grid.GetHeight()),
+          m_G(size_t(m_Width) * size_t(m_Height)), m_Stamp(m_G.size(), 0)
     {
-        const int32_t i = open.top().second;
-        open.pop();
-        if (closed[size_t(i)] != 0)
-            continue;
-        closed[size_t(i)] = 1;
-        ++result.Expansions;
-        const int32_t x = i % w, y = i / w;
-        if (x == gx && y == gy)
+    }
+
+    TextbookResult Find(int32_t sx, int32_t sy, int32_t gx, int32_t gy)
+    {
+        // Stamps: 2k - 1 open in search k, 2k closed in it; anything older is unvisited.
+        m_Generation += 2;
+        const uint32_t open = m_Generation - 1, closed = m_Generation;
+        m_Open.clear();
+        const auto heuristic = [gx, gy](int32_t x, int32_t y) {
+            const int32_t dx = std::abs(gx - x), dy = std::abs(gy - y);
+            return 10 * (dx + dy) - 6 * std::min(dx, dy);
+        };
+        const auto push = [this](int32_t f, int32_t g, int32_t index) {
+            m_Open.push_back({f, g, index});
+            std::push_heap(m_Open.begin(), m_Open.end(), Later);
+        };
+        const int32_t start = sy * m_Width + sx;
+        m_G[size_t(start)] = 0;
+        m_Stamp[size_t(start)] = open;
+        push(heuristic(sx, sy), 0, start);
+        TextbookResult result;
+        static constexpr int32_t kMoves[8][3] = {{1, 0, 10}, {1, 1, 14}, {0, 1, 10}, {-1, 1, 14},
+                                                 {-1, 0, 10}, {-1, -1, 14}, {0, -1, 10}, {1, -1, 14}};
+        while (!m_Open.empty())
         {
-            result.Cost = g[size_t(i)];
-            return result;
-        }
-        for (const auto& m : kMoves)
-        {
-            const int32_t nx = x + m[0], ny = y + m[1];
-            if (nx < 0 || ny < 0 || nx >= w || ny >= h || !grid.IsCellFree(0, nx, ny, false))
+            std::pop_heap(m_Open.begin(), m_Open.end(), Later);
+            const tEntry top = m_Open.back();
+            m_Open.pop_back();
+            const size_t i = size_t(top.Index);
+            // A stale entry: the cell was closed, or reached more cheaply after this entry was pushed.
+            if (m_Stamp[i] == closed || top.G != m_G[i])
                 continue;
-            const int32_t ni = ny * w + nx;
-            const int32_t ng = g[size_t(i)] + m[2];
-            if (ng < g[size_t(ni)])
+            m_Stamp[i] = closed;
+            ++result.Expansions;
+            const int32_t x = top.Index % m_Width, y = top.Index / m_Width;
+            if (x == gx && y == gy)
             {
-                g[size_t(ni)] = ng;
-                open.emplace(ng + heuristic(nx, ny), ni);
+                result.Cost = top.G;
+                return result;
+            }
+            for (const auto& m : kMoves)
+            {
+                const int32_t nx = x + m[0], ny = y + m[1];
+                if (nx < 0 || ny < 0 || nx >= m_Width || ny >= m_Height || !m_Grid.IsCellFree(0, nx, ny, false))
+                    continue;
+                const size_t ni = size_t(ny * m_Width + nx);
+                if (m_Stamp[ni] == closed)
+                    continue;
+                const int32_t ng = top.G + m[2];
+                if (m_Stamp[ni] != open || ng < m_G[ni])
+                {
+                    m_G[ni] = ng;
+                    m_Stamp[ni] = open;
+                    push(ng + heuristic(nx, ny), ng, int32_t(ni));
+                }
             }
         }
+        return result;
     }
-    return result;
-}
+
+private:
+    struct tEntry
+    {
+        int32_t F;
+        int32_t G;
+        int32_t Index;
+    };
+    // The heap's order: smaller f first, then larger g, then the smaller index (a fixed order).
+    static bool Later(const tEntry& a, const tEntry& b)
+    {
+        if (a.F != b.F)
+            return a.F > b.F;
+        if (a.G != b.G)
+            return a.G < b.G;
+        return a.Index > b.Index;
+    }
+
+    const cMovementGrid& m_Grid;
+    int32_t m_Width;
+    int32_t m_Height;
+    std::vector<int32_t> m_G;
+    std::vector<uint32_t> m_Stamp;
+    std::vector<tEntry> m_Open;
+    uint32_t m_Generation = 0;
+};
 
 int32_t PathCost(const cMovementPath& path)
 {
@@ -149,6 +199,8 @@ void BM_GridSearch(benchmark::State& state)
     setup.Factory = &factory;
     setup.Start = tVec2(float(map.StartX) + 0.5f, float(map.StartY) + 0.5f);
     int64_t expansions = 0;
+    int64_t found = 0;
+    int64_t searches = 0;
     int32_t cost = 0;
     uint32_t nodes = 0;
     for (auto _ : state)
@@ -160,27 +212,38 @@ void BM_GridSearch(benchmark::State& state)
         std::unique_ptr<cMovementPath> path(search.BuildPath());
         benchmark::DoNotOptimize(path->GetPointCount());
         expansions += search.GetExpansionCount();
+        found += search.IsFound() ? 1 : 0;
+        ++searches;
         cost = PathCost(*path);
         nodes = factory.GetCounter() - before;
     }
-    const TextbookResult best = TextbookSearch(*map.Grid, map.StartX, map.StartY, map.GoalX, map.GoalY);
+    const TextbookResult best = cTextbookSearch(*map.Grid).Find(map.StartX, map.StartY, map.GoalX, map.GoalY);
     state.counters["expansions/s"] = benchmark::Counter(double(expansions), benchmark::Counter::kIsRate);
     state.counters["cost/optimum"] = best.Cost > 0 ? double(cost) / double(best.Cost) : 0.0;
     state.counters["nodes"] = double(nodes);
+    state.counters["expansions/search"] = searches > 0 ? double(expansions) / double(searches) : 0.0;
+    state.counters["paths found"] = searches > 0 ? double(found) / double(searches) : 0.0;
 }
 
 void BM_TextbookSearch(benchmark::State& state)
 {
     const auto kind = MapKind(state.range(0));
     const BenchMap map = MakeMap(kind, int32_t(state.range(1)));
+    cTextbookSearch textbook(*map.Grid);
     int64_t expansions = 0;
+    int64_t found = 0;
+    int64_t searches = 0;
     for (auto _ : state)
     {
-        const TextbookResult r = TextbookSearch(*map.Grid, map.StartX, map.StartY, map.GoalX, map.GoalY);
+        const TextbookResult r = textbook.Find(map.StartX, map.StartY, map.GoalX, map.GoalY);
         benchmark::DoNotOptimize(r.Cost);
         expansions += r.Expansions;
+        found += r.Cost >= 0 ? 1 : 0;
+        ++searches;
     }
     state.counters["expansions/s"] = benchmark::Counter(double(expansions), benchmark::Counter::kIsRate);
+    state.counters["expansions/search"] = searches > 0 ? double(expansions) / double(searches) : 0.0;
+    state.counters["paths found"] = searches > 0 ? double(found) / double(searches) : 0.0;
 }
 
 void MapArguments(benchmark::internal::Benchmark* bench)

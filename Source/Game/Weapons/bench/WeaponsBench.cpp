@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "TestSupport/BenchHeapCount.h"
+#include "TestSupport/BenchWork.h"
 
 #include <algorithm>
 #include <chrono>
@@ -120,8 +121,8 @@ tBattle& GetBattle()
         victim->SetPosition({x + 20.0f, y, 0.0f});
         shooter->SetTeam(1);
         victim->SetTeam(2);
-        // Facing the target along +x: its second axis turned onto the x axis.
-        shooter->SetRot(RotationBetweenDirections(tVec3(0.0f, -1.0f, 0.0f), 0.0f, tVec3(1.0f, 0.0f, 0.0f), true));
+        // Facing the target along +x: its second axis, whose direction is its heading, turned onto the x axis.
+        shooter->SetRot(RotationBetweenDirections(tVec3(0.0f, 1.0f, 0.0f), 0.0f, tVec3(1.0f, 0.0f, 0.0f), true));
         shooter->NotifyComponents();
         victim->NotifyComponents();
         shooter->Activate();
@@ -170,7 +171,8 @@ void RunSecond(benchmark::State& state, bool fire)
     std::sort(ticks.begin(), ticks.end());
     state.counters["p99 tick ms"] = ticks.empty() ? 0.0 : ticks[size_t(double(ticks.size() - 1) * 0.99)];
     state.counters["allocs/tick"] = double(GetBenchHeapObjects() - before) / double(seconds * kTicks);
-    state.counters["shots/tick"] = double(requests) / double(seconds * kTicks);
+    if (fire)
+        ReportWork(state, "shots/tick", double(requests) / double(seconds * kTicks));
     // The battle's units stop after its baseline, so that later benchmarks time only their own.
     if (!fire)
         for (cEntity* shooter : battle.shooters)
