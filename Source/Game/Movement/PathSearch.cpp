@@ -177,8 +177,14 @@ void cPathSearch::Close(cPathNode* node)
     m_Closed.push_back(node);
 }
 
+bool cPathSearch::IsOverLimit() const
+{
+    return m_ExpansionCount >= m_ExpansionLimit || m_AllExpansionCount >= int64_t(kRepeatFactor) * m_ExpansionLimit;
+}
+
 void cPathSearch::Reopen(cPathNode* node)
 {
+    node->Reopened = true;
     m_Marks->Set(node->x, node->y, m_Marks->Marker(1));
     const size_t i = size_t(node->Slot);
     m_Closed[i] = m_Closed.back();
@@ -269,11 +275,13 @@ int32_t cPathSearch::Step(int32_t budget)
     int32_t remaining = budget;
     while (remaining > 0)
     {
-        if (m_Open.empty() || m_ExpansionCount >= m_ExpansionLimit)
+        if (m_Open.empty() || IsOverLimit())
             break;
         --remaining;
-        ++m_ExpansionCount;
         cPathNode* node = Pop();
+        ++m_AllExpansionCount;
+        if (!node->Reopened)
+            ++m_ExpansionCount;
         m_Current = node;
         if (node->x == m_Goal.first && node->y == m_Goal.second)
         {
@@ -316,7 +324,7 @@ int32_t cPathSearch::Step(int32_t budget)
         }
         Close(node);
     }
-    if (m_Open.empty() || m_ExpansionCount >= m_ExpansionLimit)
+    if (m_Open.empty() || IsOverLimit())
         Fail();
     return budget - remaining;
 }

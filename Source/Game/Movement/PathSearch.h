@@ -27,6 +27,8 @@ struct cPathNode
     uint32_t Serial = 0;
     // Index in the open heap while open, in the closed list while closed.
     int32_t Slot = 0;
+    // Closed once already: its next expansion is a repeat, not a new cell.
+    bool Reopened = false;
 };
 
 // The scratch of one search: a byte per cell of the level and the five markers of its generation, and
@@ -149,8 +151,13 @@ public:
     // unfinished), in cell units. The caller owns the path.
     cMovementPath* BuildPath() const;
 
+    // Distinct cells expanded, which the limit bounds: the heuristic is not consistent, so a cell can be
+    // expanded again when a cheaper way reaches it, and a reachable goal behind such repeats (a serpentine)
+    // must still be found. All expansions, repeats included, stop at kRepeatFactor times the limit.
     int32_t GetExpansionCount() const { return m_ExpansionCount; }
     int32_t GetExpansionLimit() const { return m_ExpansionLimit; }
+    int64_t GetAllExpansionCount() const { return m_AllExpansionCount; }
+    static constexpr int32_t kRepeatFactor = 2;
     const cPathNode* GetCurrentNode() const { return m_Current; }
     const std::pair<int32_t, int32_t>& GetStart() const { return m_Start; }
 
@@ -166,6 +173,7 @@ private:
     void AddNewNode(cPathNode* node);
     void Close(cPathNode* node);
     void Reopen(cPathNode* node);
+    bool IsOverLimit() const;
     void Push(cPathNode* node);
     void SiftUp(int32_t i);
     void RemoveFromHeap(cPathNode* node);
@@ -173,6 +181,7 @@ private:
     void Fail();
 
     int32_t m_ExpansionCount = 0;
+    int64_t m_AllExpansionCount = 0;
     bool m_Finished = false;
     bool m_Found = false;
     std::pair<int32_t, int32_t> m_Goal;

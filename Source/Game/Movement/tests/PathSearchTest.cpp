@@ -136,7 +136,11 @@ TEST(PathSearch, UnreachableGoalOnALargeMapStopsAtTheExpansionCap)
     auto search = s.Search(tVec2(10.5f, 10.5f), 200, 100);
     RunToEnd(*search);
     EXPECT_FALSE(search->IsFound());
-    EXPECT_EQ(search->GetExpansionCount(), search->GetExpansionLimit());
+    // Stopped at one of its two bounds: distinct cells at the limit, or all expansions at their multiple.
+    const int64_t allBound = int64_t(cPathSearch::kRepeatFactor) * search->GetExpansionLimit();
+    EXPECT_TRUE(search->GetExpansionCount() == search->GetExpansionLimit() || search->GetAllExpansionCount() == allBound)
+        << search->GetExpansionCount() << " cells, " << search->GetAllExpansionCount() << " expansions";
+    EXPECT_LE(search->GetAllExpansionCount(), allBound);
     EXPECT_LT(search->GetExpansionLimit(), 512 * 512 / 2);
     // The fallback path still leads towards the goal.
     const auto cells = PathCells(*search);
@@ -156,6 +160,27 @@ TEST(PathSearch, FindsItsWayThroughASerpentine)
     auto search = s.Search(tVec2(1.5f, 1.5f), 46, 46);
     RunToEnd(*search);
     EXPECT_TRUE(search->IsFound()) << search->GetExpansionCount() << " of " << search->GetExpansionLimit();
+}
+
+// A serpentine as large as the map's cells: the heuristic sends the search into each bend before the
+// cheaper way round reaches it, so it expands cells again (about 108,000 expansions of a 65,536-cell map).
+// Only distinct cells count against the cap, so the goal is found.
+TEST(PathSearch, ALargeSerpentineIsFoundThoughItsCellsAreExpandedAgain)
+{
+    constexpr int32_t kSide = 256;
+    std::vector<std::string> rows(kSide, std::string(kSide, '.'));
+    for (int32_t x = 8, k = 0; x < kSide - 1; x += 8, ++k)
+        for (int32_t y = 0; y < kSide; ++y)
+            if (k % 2 == 0 ? y < kSide - 4 : y > 3)
+                rows[size_t(y)][size_t(x)] = '#';
+    auto grid = GridFrom(rows);
+    Searcher s(*grid);
+    auto search = s.Search(tVec2(1.5f, 1.5f), kSide - 3, kSide - 3);
+    RunToEnd(*search);
+    EXPECT_TRUE(search->IsFound()) << search->GetExpansionCount() << " of " << search->GetExpansionLimit();
+    EXPECT_GT(search->GetAllExpansionCount(), search->GetExpansionLimit());
+    EXPECT_LE(search->GetExpansionCount(), search->GetExpansionLimit());
+    EXPECT_LE(search->GetAllExpansionCount(), int64_t(cPathSearch::kRepeatFactor) * search->GetExpansionLimit());
 }
 
 TEST(PathSearch, MarkGridsStayCorrectAcrossTheMarkerWrap)
