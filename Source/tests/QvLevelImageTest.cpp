@@ -167,6 +167,14 @@ TEST_F(QvLevelImage, AfterSixteenSecondsTheWreckBurnsUnderItsSmoke)
     DrawsAsItsReferenceAfter(*this, "400", "sample-wreck-400", "CameraWreck");
 }
 
+// Thirteen seconds in, tank2's third round has struck tank3: its explosion flashes orange light over the
+// hull, the fireball swells and the debris flies up out of it while the camera shakes.
+TEST_F(QvLevelImage, Tank3ExplodesUnderTank2sThirdRoundThrowingDebrisInItsFlash)
+{
+    AddCamera("CameraBlast", "20, 40, 12");
+    DrawsAsItsReferenceAfter(*this, "326", "sample-explosion-326", "CameraBlast");
+}
+
 // Twenty-five seconds in, in the west, from above: the crater on the slope and the one tank3 left, whose
 // queued attack tank2 answered first (tank2 stands on with 190 of its 300 hit points), the headquarters'
 // flag and the friendly mine, with tank1's tracks from its round across the enemy's hidden mine.
