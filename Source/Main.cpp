@@ -99,7 +99,8 @@ int main(int argc, char** argv)
     InstallHumanMovements();
     InstallDestructionReceiverSeam();
     // After every list, so that the other libraries keep their class ids.
-    InstallEffectSystem();
+    if (options.effects)
+        InstallEffectSystem();
 
     // Made once and kept to the end of the process: devices and windows may outlive main's frame, and
     // the drivers stay loaded until exit.

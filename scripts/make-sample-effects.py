@@ -268,6 +268,61 @@ def parts_haze():
     return finish(lines, body, [], sections)
 
 
+def parts_light(window=(0, 0.35)):
+    # The explosion's flash lights what stands round it, fading as the fireball does.
+    lines, body = base_part("cSEBLight", "FlashLight", window, position=(0, 0, 2.0),
+                            colours=[(0, colour(255, 190, 110, 255))])
+    sections = keyed("Intensity", "cKeyedFloat", [(0, 1), (100, 0)], (0, 100, 0, 1))
+    sections += keyed("Ranges", "cKeyedVec2", [(0, 2, 14)], (0, 100, 0, 1000))
+    return finish(lines, body, ["GroupID = 1"], sections)
+
+
+def parts_shake(window=(0, 0.5)):
+    # A camera near the blast shakes, less the farther it stands, and not at all past 60.
+    lines = ["[: cSEBCameraShake]", "{", "\tName = Shake", "\tActive = 1", "\tRefCoordSys = 0", "\tRefColor = 1",
+             "\tBoundingSphereRadius = -1", "\tDuration = %s, %s" % window, "\tFrequency = 7, 9, 11"]
+    body = keyed("Visible", "cKeyedBool", [(0, 1)], (0, 100, 0, 1))
+    body += keyed("RadiusInner", "cKeyedFloat", [(0, 12)], (0, 100, 0, 1000))
+    body += keyed("Radius", "cKeyedFloat", [(0, 60)], (0, 100, 0, 1000))
+    body += keyed("Intensity", "cKeyedVec3", [(0, 1.2, 0.8, 1.2), (100, 0, 0, 0)], (0, 100, 0, 100))
+    return lines + ["\t" + l for l in body] + ["}"]
+
+
+def parts_debris(window=(0, 0.8)):
+    # Chunks of the hull fly up and apart, then fall back.
+    lines, body = base_part("cSEBModel", "Debris", window)
+    body = keyed("Visible", "cKeyedBool", [(0, 1)], (0, 100, 0, 1))
+    body += keyed("Position", "cKeyedVec3", [(0, 0, 0, 1.0), (45, 0, 0, 4.5), (100, 0, 0, 0.5)],
+                  (0, 100, -1000000, 1000000))
+    body += keyed("Scale", "cKeyedVec3", [(0, 0.6, 0.6, 0.6), (100, 3.2, 3.2, 2.0)], (0, 100, 0, 100))
+    body += keyed("Color", "cKeyedArgb", [(0, colour(90, 84, 76, 255))], (0, 100, 0, 255))
+    return finish(lines, body, ['File = "Models\\Debris.bmod"'], [])
+
+
+def parts_shock():
+    # One group for the blast's moment: the flash of light and the shake, within the first half-second.
+    lines = ["[: cSEBMultiSubEffect]", "{", "\tName = Shock", "\tActive = 1", "\tRefCoordSys = 0", "\tRefColor = 1",
+             "\tBoundingSphereRadius = -1", "\tDuration = 0, 0.5"]
+    body = keyed("Visible", "cKeyedBool", [(0, 1)], (0, 100, 0, 1))
+    body += ["", "[SubEffectBases *]", "{"]
+    for part in (parts_light(window=(0, 0.7)), parts_shake(window=(0, 1))):
+        body += ["\t" + l for l in part]
+    body.append("}")
+    return lines + ["\t" + l for l in body] + ["}"]
+
+
+def parts_tracer(window=(0, 0.15)):
+    # The round's streak, drawn as a band rising from the hit and fading out.
+    lines, body = base_part("cSEBLine", "Tracer", window)
+    sections = texture("ADD.MAT", 5, 1)
+    sections += keyed("Color1", "cKeyedArgb", fade(255, 230, 160, 255, 0), (0, 100, 0, 255))
+    sections += keyed("Color2", "cKeyedArgb", fade(255, 200, 120, 120, 0), (0, 100, 0, 255))
+    sections += keyed("Size1", "cKeyedFloat", [(0, 0.12)], (0, 100, 0, 100))
+    sections += keyed("Size2", "cKeyedFloat", [(0, 0.04)], (0, 100, 0, 100))
+    sections += keyed("Heigth", "cKeyedFloat", [(0, 1.0), (100, 3.0)], (0, 100, 0, 100))
+    return finish(lines, body, ["ZSortShift = 0"], sections)
+
+
 PARTS = {
     "TankDust": lambda: [parts_dust()],
     "TankExhaust": lambda: [parts_exhaust()],
@@ -275,7 +330,7 @@ PARTS = {
     "TankFlame": lambda: [parts_flames(), parts_smoke(height=5, num=10, size=(1.2, 2.6), position=(0, 0, 2.0))],
     "TankMuzzle": lambda: [parts_flash(2.2, window=(0, 1)), parts_sparks(window=(0, 1))],
     "TankExplosion": lambda: [parts_flash(6.0, window=(0, 0.2), position=(0, 0, 1.0)), parts_blast(3.5, 24),
-                              parts_cloud(5.0, 20)],
+                              parts_cloud(5.0, 20), parts_shock(), parts_debris()],
     "WreckBurn": lambda: [parts_flames(height=2.6, num=20), parts_smoke(height=8, num=16, size=(2.0, 4.0), position=(0, 0, 2.0)),
                           parts_haze()],
     "MineExplosion": lambda: [parts_flash(4.0, window=(0, 0.25), position=(0, 0, 0.5)), parts_blast(2.5, 16, window=(0, 0.5)),
@@ -290,7 +345,7 @@ def hit_parts(kind):
     # Kinds 0 and 1 are small arms, 2 and 3 shells.
     big = kind >= 2
     mark = impact("Mark", 6 if big else 7, 1, (0.9, 1.2) if big else (0.25, 0.35), (1, 1))
-    parts = [mark, parts_flash(1.6 if big else 0.6, window=(0, 0.12))]
+    parts = [mark, parts_flash(1.6 if big else 0.6, window=(0, 0.12)), parts_tracer()]
     if big:
         parts.append(parts_sparks(window=(0, 0.25)))
     return parts

@@ -35,6 +35,7 @@ done
 "$bmodwrite" house "$out/House.bmod"
 "$bmodwrite" tree "$out/Tree.bmod"
 "$bmodwrite" flag "$out/Flag.bmod"
+"$bmodwrite" debris "$out/Debris.bmod"
 icons=data/gfx/objects/system
 mkdir -p "$icons"
 "$bmodwrite" redcross "$icons/red_cross.bmod"

@@ -471,6 +471,16 @@ void cEffectSystem::AddFogRequest(float distance, uint32_t color, float weight)
     m_FogStart = 0;
 }
 
+bool cEffectSystem::GetFrameFog(uint32_t& colour, float& start, float& distance) const
+{
+    if (!(m_FogDistance > 0.0f))
+        return false;
+    colour = m_FogColor;
+    start = float(m_FogStart);
+    distance = m_FogDistance;
+    return true;
+}
+
 void cEffectSystem::ComputeViewPlanes(cTCamera& camera)
 {
     cTViewport viewport;

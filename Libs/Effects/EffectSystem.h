@@ -155,6 +155,7 @@ public:
     uint32_t GetFogColor() const { return m_FogColor; }
     uint32_t GetFogStart() const { return m_FogStart; }
     float GetFogDistance() const { return m_FogDistance; }
+    bool GetFrameFog(uint32_t& colour, float& start, float& distance) const override;
     int32_t GetUpdateCount() const { return m_UpdateCount; }
     // What the parts drew (sprites, quads, particles); the editor reads and clears it.
     int32_t GetParticleCount() const { return m_ParticleCount; }

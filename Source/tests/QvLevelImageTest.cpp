@@ -130,6 +130,51 @@ TEST_F(QvLevelImage, AfterEightSecondsTheHeavyTankHasFlattenedTheTreeInItsWay)
     DrawsAsItsReferenceAfter(*this, "200", "sample-level-trees", "CameraTrees");
 }
 
+// Two and a half seconds in, close over tank1 as it sets off on its round: dust rises round its tracks and
+// hangs over its hull.
+TEST_F(QvLevelImage, AfterSixtyFramesDustRisesRoundTheMovingTanksTracks)
+{
+    AddCamera("CameraDust", "54, 47, 6");
+    DrawsAsItsReferenceAfter(*this, "60", "sample-dust-60", "CameraDust");
+}
+
+// Five and a half seconds in, tank2 (at the top) fires its first round at tank3 (below, in its own dust):
+// the star of the muzzle flash stands at the end of tank2's barrel.
+TEST_F(QvLevelImage, Tank2sMuzzleFlashesAsItFiresAtTank3)
+{
+    AddCamera("CameraDuel", "20, 52, 12");
+    DrawsAsItsReferenceAfter(*this, "139", "sample-muzzle-139", "CameraDuel");
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    // The flash is small beside the share of pixels a reference may differ in: its hot white-yellow
+    // pixels round the muzzle are counted as well (none of the ground or the tank is as bright).
+    TestSupport::tPicture picture;
+    ASSERT_TRUE(TestSupport::ReadPicture((Folder() / "level.bmp").string(), picture));
+    int32_t hot = 0;
+    for (int32_t y = 0; y < std::min(picture.height, 120); ++y)
+        for (int32_t x = 330; x < std::min(picture.width, 470); ++x)
+        {
+            const uint8_t* rgb = &picture.rgb[(size_t(y) * size_t(picture.width) + size_t(x)) * 3];
+            hot += rgb[0] >= 245 && rgb[1] >= 215 ? 1 : 0;
+        }
+    EXPECT_GE(hot, 20);
+}
+
+// Sixteen seconds in, close over the battle's burning wreck: flames on the hull and its smoke rising.
+TEST_F(QvLevelImage, AfterSixteenSecondsTheWreckBurnsUnderItsSmoke)
+{
+    AddCamera("CameraWreck", "52, 96, 8");
+    DrawsAsItsReferenceAfter(*this, "400", "sample-wreck-400", "CameraWreck");
+}
+
+// Thirteen seconds in, tank2's third round has struck tank3: its explosion flashes orange light over the
+// hull, the fireball swells and the debris flies up out of it while the camera shakes.
+TEST_F(QvLevelImage, Tank3ExplodesUnderTank2sThirdRoundThrowingDebrisInItsFlash)
+{
+    AddCamera("CameraBlast", "20, 40, 12");
+    DrawsAsItsReferenceAfter(*this, "326", "sample-explosion-326", "CameraBlast");
+}
+
 // Twenty-five seconds in, in the west, from above: the crater on the slope and the one tank3 left, whose
 // queued attack tank2 answered first (tank2 stands on with 190 of its 300 hit points), the headquarters'
 // flag and the friendly mine, with tank1's tracks from its round across the enemy's hidden mine.

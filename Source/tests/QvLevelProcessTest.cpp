@@ -86,6 +86,26 @@ TEST_F(QvLevelProcess, TheWorldEndsTheSameDrawnOnOpenGlAndOnNothing)
     EXPECT_NE(drawn.find(undrawn.substr(tally, undrawn.find('\n', tally) - tally)), std::string::npos) << drawn;
 }
 
+// Effects are looks: the sample's battle (dust, muzzle flashes, explosions, burning wrecks, each drawing on
+// the looks' random stream) played on OpenGL ends with the world and the tally it ends with when the
+// engine's plain effect server runs no effect at all.
+TEST_F(QvLevelProcess, TheBattleEndsTheSameWithTheEffectsAndWithout)
+{
+    std::string drawn;
+    const int32_t exitCode = Run({"-gfx", "gl", "-level", "levels/Sample.lvl", "-frames", "700"}, drawn);
+    if (exitCode == 3 && drawn.find("OpenGL cannot start") != std::string::npos)
+        GTEST_SKIP() << "no OpenGL 4.5 context on this machine";
+    ASSERT_EQ(exitCode, 0) << drawn;
+    std::string plain;
+    ASSERT_EQ(Run({"-gfx", "gl", "-effects", "off", "-level", "levels/Sample.lvl", "-frames", "700"}, plain), 0)
+        << plain;
+    ASSERT_FALSE(ChecksumLine(drawn).empty()) << drawn;
+    EXPECT_EQ(ChecksumLine(drawn), ChecksumLine(plain));
+    const size_t tally = plain.find("Qv: units alive:");
+    ASSERT_NE(tally, std::string::npos) << plain;
+    EXPECT_NE(drawn.find(plain.substr(tally, plain.find('\n', tally) - tally)), std::string::npos) << drawn;
+}
+
 // Where the player looks and how big the picture is decide nothing: the sample's battle played from three
 // cameras, one of them in a narrow window of another shape, ends with one world (its checksum leaves the
 // camera out) and one tally. Models out of view still move their poses, which the line of fire reads.

@@ -594,6 +594,35 @@ tFile MakeTank(uint32_t version)
     return file;
 }
 
+tFile MakeDebris(uint32_t version)
+{
+    tFile file = MakeTexturedBox(version);
+    file.nodes.clear();
+    struct tChunk
+    {
+        float place[3];
+        float half[3];
+        float rotation[4]; // a unit quaternion (x, y, z, w)
+    };
+    static const tChunk kChunks[] = {
+        {{0.9f, 0.2f, 0.3f}, {0.25f, 0.18f, 0.06f}, {0.2588f, 0.0f, 0.0f, 0.9659f}},
+        {{-0.7f, 0.6f, 0.5f}, {0.15f, 0.15f, 0.15f}, {0.0f, 0.3827f, 0.0f, 0.9239f}},
+        {{0.1f, -1.0f, 0.2f}, {0.3f, 0.1f, 0.05f}, {0.0f, 0.0f, 0.5f, 0.8660f}},
+        {{-0.4f, -0.5f, 0.9f}, {0.12f, 0.2f, 0.1f}, {0.3536f, 0.3536f, 0.1464f, 0.8536f}},
+        {{0.5f, 0.8f, 1.1f}, {0.2f, 0.08f, 0.08f}, {0.0f, 0.7071f, 0.0f, 0.7071f}},
+        {{-1.1f, -0.2f, 0.1f}, {0.1f, 0.1f, 0.22f}, {0.5f, 0.0f, 0.0f, 0.8660f}},
+    };
+    int32_t index = 1;
+    for (const tChunk& chunk : kChunks)
+    {
+        tNode node = TaggedPart("Chunk" + std::to_string(index++), chunk.place, chunk.half);
+        for (int i = 0; i < 4; ++i)
+            node.rotation[i] = chunk.rotation[i];
+        file.nodes.push_back(node);
+    }
+    return file;
+}
+
 tFile MakeFlag(uint32_t version)
 {
     tFile file = MakeTexturedBox(version);

@@ -180,6 +180,9 @@ tFile MakeTower(uint32_t version = 0x0001000D);
 // A tank: a hull, a turret, two track parts "TRACK_LEFT" and "TRACK_RIGHT" (material 1 of "tracks.tga")
 // and the mark dummies "WHEEL_LEFT" and "WHEEL_RIGHT" at the rear of the tracks; it faces +y.
 tFile MakeTank(uint32_t version = 0x0001000D);
+// Debris thrown by an explosion: six small plates and lumps "Chunk1".."Chunk6" in the box skin, each tilted
+// its own way, scattered within about 1.2 of the origin (an effect's model part scales them apart).
+tFile MakeDebris(uint32_t version = 0x0001000D);
 // A headquarters' flag: a pole "HQ_POLE" carrying the banner part "HQ_FLAG" (material 1 of "flag.tga").
 tFile MakeFlag(uint32_t version = 0x0001000D);
 // A small flat diamond standing on its tip, for the 3D icons over entities.

@@ -45,6 +45,8 @@ int main(int argc, char** argv)
         file = BmodWriter::MakeTower(version);
     else if (kind == "tank")
         file = BmodWriter::MakeTank(version);
+    else if (kind == "debris")
+        file = BmodWriter::MakeDebris(version);
     else if (kind == "tree")
         file = BmodWriter::MakeTree(version);
     else if (kind == "icon")

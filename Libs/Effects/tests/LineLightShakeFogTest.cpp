@@ -14,6 +14,7 @@
 #include "Libs/Objects/InfArchive.h"
 #include "Libs/Objects/InfFile.h"
 #include "Libs/Scene/TCamera.h"
+#include "Libs/Scene/Viewport.h"
 
 using namespace EffectsTest;
 
@@ -448,10 +449,95 @@ TEST_F(SceneParts, TheSamplesBurningWreckFogsTheViewInsideItsSmoke)
     ASSERT_NE(wreck, nullptr);
     m_Base = wreck;
     m_Effect = StartEffect(wreck);
-    PlaceCamera(2.0f, 0.0f, 0.0f);
-    m_System->Update(0.5f);
-    EXPECT_FLOAT_EQ(m_System->GetFogDistance(), 60.0f);
-    PlaceCamera(30.0f, 0.0f, 0.0f);
-    m_System->Update(0.6f);
-    EXPECT_EQ(m_System->GetFogDistance(), 0.0f);
+    // The game view with a level fog of its own, which the smoke's fog replaces while the camera is in it.
+    cTViewport view;
+    view.m_FurtherValues[0] = 100.0f;
+    view.m_FurtherValues[1] = 300.0f;
+    view.m_BackgroundColor = 0xFF112233u;
+    cViewFogCopy copy;
+    struct Case
+    {
+        const char* where;
+        float x;
+        float fogDistance;
+        float viewStart;
+        float viewEnd;
+        uint32_t viewColour;
+    };
+    const Case cases[] = {
+        {"in the smoke", 2.0f, 60.0f, 0.0f, 60.0f, 0xFF46403Au},
+        {"still in it", 3.0f, 60.0f, 0.0f, 60.0f, 0xFF46403Au},
+        {"out of it", 30.0f, 0.0f, 100.0f, 300.0f, 0xFF112233u},
+        {"back in it", 2.0f, 60.0f, 0.0f, 60.0f, 0xFF46403Au},
+    };
+    float time = 0.5f;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.where);
+        PlaceCamera(c.x, 0.0f, 0.0f);
+        m_System->Update(time += 0.1f);
+        EXPECT_FLOAT_EQ(m_System->GetFogDistance(), c.fogDistance);
+        copy.Apply(*m_System, view);
+        EXPECT_FLOAT_EQ(view.m_FurtherValues[0], c.viewStart);
+        EXPECT_FLOAT_EQ(view.m_FurtherValues[1], c.viewEnd);
+        EXPECT_EQ(view.m_BackgroundColor, c.viewColour);
+    }
+}
+
+// The sample's tank explosion flashes with light and shakes a nearby camera as one group of parts during
+// its first half-second, and throws the debris model; every hit effect draws a tracer.
+TEST_F(SceneParts, TheSamplesTankExplosionFlashesShakesAndThrowsDebrisAndHitsDrawTracers)
+{
+    m_System->LoadEffectFile(
+        cString((std::string(QV_TEST_DATA_DIR) + "/../../../../data/gfx/Effects/QV_effects.fx").c_str()));
+    auto* explosion = dynamic_cast<cEffectSystemBase*>(m_System->FindEffectBase(cString("TankExplosion")));
+    ASSERT_NE(explosion, nullptr);
+    const cSEBMultiSubEffect* group = nullptr;
+    const cSEBModel* debris = nullptr;
+    for (int32_t i = 0; i < explosion->GetSubEffectBaseCount(); ++i)
+    {
+        cSubEffectBase* part = explosion->GetSubEffectBaseAt(i);
+        group = group != nullptr ? group : dynamic_cast<cSEBMultiSubEffect*>(part);
+        debris = debris != nullptr ? debris : dynamic_cast<cSEBModel*>(part);
+    }
+    ASSERT_NE(group, nullptr);
+    ASSERT_EQ(group->GetSubEffectBaseCount(), 2);
+    EXPECT_NE(dynamic_cast<cSEBLight*>(group->GetSubEffectBaseAt(0)), nullptr);
+    EXPECT_NE(dynamic_cast<cSEBCameraShake*>(group->GetSubEffectBaseAt(1)), nullptr);
+    ASSERT_NE(debris, nullptr);
+    EXPECT_EQ(std::string(debris->GetFile().GetText()), "Models\\Debris.bmod");
+    EXPECT_TRUE(std::filesystem::exists(std::string(QV_TEST_DATA_DIR) + "/../../../../data/Models/Debris.bmod"));
+
+    m_Base = explosion;
+    m_Effect = StartEffect(explosion);
+    struct Case
+    {
+        const char* where;
+        float distance;
+        bool shaken;
+    };
+    const Case cases[] = {{"beside it", 5.0f, true}, {"near", 30.0f, true}, {"far away", 150.0f, false}};
+    float time = 0.0f;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.where);
+        PlaceCamera(c.distance, 0.0f, 0.0f);
+        m_System->Update(time += 0.05f);
+        const tVec3 shake = m_System->TakeCameraShake();
+        EXPECT_EQ(shake.x != 0.0f || shake.y != 0.0f || shake.z != 0.0f, c.shaken);
+    }
+
+    int32_t hits = 0;
+    for (const char* name : {"Hit_00", "Hit_01", "Hit_02", "Hit_03", "Hit_10", "Hit_13", "Hit_20", "Hit_23"})
+    {
+        auto* hit = dynamic_cast<cEffectSystemBase*>(m_System->FindEffectBase(cString(name)));
+        if (hit == nullptr)
+            continue;
+        ++hits;
+        bool tracer = false;
+        for (int32_t j = 0; j < hit->GetSubEffectBaseCount(); ++j)
+            tracer = tracer || dynamic_cast<cSEBLine*>(hit->GetSubEffectBaseAt(j)) != nullptr;
+        EXPECT_TRUE(tracer) << hit->GetName().GetText();
+    }
+    EXPECT_EQ(hits, 8);
 }

@@ -8,6 +8,7 @@
 #include "Libs/Runtime/Exception.h"
 #include "Libs/Runtime/ExitList.h"
 #include "Libs/Runtime/File.h"
+#include "Libs/Scene/Viewport.h"
 #include "Platform/System/DebugOutput.h"
 
 namespace
@@ -307,4 +308,32 @@ tVec3 cEffectServer::TakeCameraShake()
 cString cEffectNameEnumAttribute::GetEnumText(cObject*)
 {
     return cEffectServer::GetInstance()->GetEffectNameEnumText();
+}
+
+void cViewFogCopy::Apply(const cEffectServer& server, cTViewport& view)
+{
+    uint32_t colour = 0;
+    float start = 0.0f;
+    float distance = 0.0f;
+    if (!server.GetFrameFog(colour, start, distance))
+    {
+        if (m_Holding)
+        {
+            view.m_FurtherValues[0] = m_OwnRange[0];
+            view.m_FurtherValues[1] = m_OwnRange[1];
+            view.m_BackgroundColor = m_OwnColour;
+            m_Holding = false;
+        }
+        return;
+    }
+    if (!m_Holding)
+    {
+        m_OwnRange[0] = view.m_FurtherValues[0];
+        m_OwnRange[1] = view.m_FurtherValues[1];
+        m_OwnColour = view.m_BackgroundColor;
+        m_Holding = true;
+    }
+    view.m_FurtherValues[0] = start;
+    view.m_FurtherValues[1] = distance;
+    view.m_BackgroundColor = colour;
 }

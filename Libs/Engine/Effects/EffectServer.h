@@ -24,6 +24,8 @@
 #include "Libs/Scene/TCamera.h"
 #include "Libs/Scene/TObject.h"
 
+class cTViewport;
+
 class cEffect;
 
 class cEffectBase : public cReferencedObject
@@ -218,6 +220,13 @@ public:
     void OfferCameraShake(const tVec3& angles);
     // The shake offered since the last call; taking it resets it to zero.
     virtual tVec3 TakeCameraShake();
+    // The fog effects ask for in this frame (fog spheres holding the camera), blended by the update: false
+    // when none asks. The plain server asks for none.
+    virtual bool GetFrameFog(uint32_t& colour, float& start, float& distance) const
+    {
+        (void)colour, (void)start, (void)distance;
+        return false;
+    }
     bool GetEffectVisibility() const { return m_EffectVisibility; }
     virtual void SetEffectVisibility(bool visible) { m_EffectVisibility = visible; }
 
@@ -248,6 +257,20 @@ protected:
     int32_t m_EffectFileLoads = 0;
     tPtrArray<cEffectBase*> m_Templates{1};
     tPtrArray<cEffect*> m_LiveEffects{1};
+};
+
+// Carries the frame's effect fog onto the view the frame is drawn with: while effects ask for fog the
+// view's fog range becomes (start, distance) and its clear colour, which the renderer fogs to, the fog's;
+// once they no longer ask the view's own range and colour come back.
+class cViewFogCopy
+{
+public:
+    void Apply(const cEffectServer& server, cTViewport& view);
+
+private:
+    bool m_Holding = false;
+    float m_OwnRange[2] = {0.0f, 0.0f};
+    uint32_t m_OwnColour = 0;
 };
 
 // The enumeration of a string property that names an effect template: the server's templates.

@@ -1,11 +1,18 @@
 // Layout and measure of wrapped, tagged texts (characters per microsecond), beside the plain sum of the
-// system rasteriser's advances for the same characters; a glyph's first rasterising beside its cached
-// advance; and the heap objects one measured text makes (none once the glyphs are there).
+// system rasteriser's advances for the same characters and beside HarfBuzz shaping the same text (its tags
+// left out) over a FreeType face of the same font and size, broken at its last space before the same width;
+// a glyph's first rasterising beside its cached advance; and the heap objects one measured text makes (none
+// once the glyphs are there).
 #include <fstream>
 #include <memory>
 #include <string>
 
 #include <benchmark/benchmark.h>
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <hb-ft.h>
+#include <hb.h>
 
 #include "Libs/Engine/EngineClassRegistration.h"
 #include "Libs/Interface/InterfaceClassRegistration.h"
@@ -103,6 +110,105 @@ void BM_RasterizerAdvancesOnly(benchmark::State& state)
     state.counters["chars/us"] = benchmark::Counter(double(characters) / 1e6, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_RasterizerAdvancesOnly);
+
+// The text as the layout draws it: its tags left out.
+std::u16string WithoutTags(const std::u16string& marked)
+{
+    std::u16string plain;
+    bool inTag = false;
+    for (char16_t c : marked)
+    {
+        if (c == u'#')
+            inTag = !inTag;
+        else if (!inTag && c != u'\r')
+            plain += c;
+    }
+    return plain;
+}
+
+std::string FontFile(const char* family)
+{
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family));
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(config, pattern, &result);
+    std::string file;
+    FcChar8* path = nullptr;
+    if (match != nullptr && FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch)
+        file = reinterpret_cast<const char*>(path);
+    if (match != nullptr)
+        FcPatternDestroy(match);
+    FcPatternDestroy(pattern);
+    FcConfigDestroy(config);
+    return file;
+}
+
+// The reference: HarfBuzz shapes the text over FreeType and a line breaks at its last space before the
+// layout's width (300 at the description's 14 points: the layout draws its 28-pixel cells at half size).
+void BM_HarfBuzzShapeAndBreak(benchmark::State& state)
+{
+    const std::string file = FontFile("DejaVu Sans");
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    if (file.empty() || FT_Init_FreeType(&library) != 0 || FT_New_Face(library, file.c_str(), 0, &face) != 0)
+    {
+        state.SkipWithError("no DejaVu Sans face");
+        if (library != nullptr)
+            FT_Done_FreeType(library);
+        return;
+    }
+    FT_Set_Pixel_Sizes(face, 0, 14);
+    hb_font_t* font = hb_ft_font_create_referenced(face);
+    hb_buffer_t* buffer = hb_buffer_create();
+    const std::u16string text = WithoutTags(kText);
+    constexpr int32_t kWidth = 300 * 64;
+    int64_t characters = 0;
+    int32_t lines = 0;
+    for (auto _ : state)
+    {
+        hb_buffer_clear_contents(buffer);
+        const int length = int(text.size());
+        hb_buffer_add_utf16(buffer, reinterpret_cast<const uint16_t*>(text.data()), length, 0, length);
+        hb_buffer_guess_segment_properties(buffer);
+        hb_shape(font, buffer, nullptr, 0);
+        unsigned int count = 0;
+        const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, &count);
+        const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &count);
+        lines = 1;
+        int32_t x = 0;
+        int32_t atSpace = -1;
+        for (unsigned int i = 0; i < count; ++i)
+        {
+            const char16_t c = text[infos[i].cluster];
+            if (c == u'\n')
+            {
+                ++lines;
+                x = 0;
+                atSpace = -1;
+                continue;
+            }
+            if (c == u' ')
+                atSpace = x;
+            x += positions[i].x_advance;
+            if (x > kWidth && atSpace > 0)
+            {
+                ++lines;
+                x -= atSpace;
+                atSpace = -1;
+            }
+        }
+        benchmark::DoNotOptimize(x);
+        characters += int64_t(text.size());
+    }
+    state.counters["chars/us"] = benchmark::Counter(double(characters) / 1e6, benchmark::Counter::kIsRate);
+    state.counters["lines"] = double(lines);
+    hb_buffer_destroy(buffer);
+    hb_font_destroy(font);
+    FT_Done_FreeType(library);
+}
+BENCHMARK(BM_HarfBuzzShapeAndBreak);
 
 void BM_GlyphCold(benchmark::State& state)
 {

@@ -199,6 +199,14 @@ void cTD3D9Render::EndView()
     close(view->items, m_DrawItems.GetCount());
     close(view->matrices, m_MatrixEntries.GetCount());
     close(view->sprites, m_SpriteRecords.GetCount());
+    // The fog and its colour as the viewport holds them at the view's end: the world's frame, which runs
+    // inside the view, hands the frame's effect fog on to it.
+    if (view->viewport != nullptr)
+    {
+        view->clearColour = view->viewport->m_BackgroundColor;
+        view->fogStart = view->viewport->m_FurtherValues[0];
+        view->fogEnd = view->viewport->m_FurtherValues[1];
+    }
     if (m_ShadowMode != kShadowMapNone && view->shadowPassUsed != 0)
     {
         if (m_AlphaCasterMaterial)

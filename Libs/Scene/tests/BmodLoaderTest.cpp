@@ -462,6 +462,7 @@ TEST_F(BmodLoaderTest, SampleModelsOfTheDataMatchTheWriter)
         {"Marker.bmod", BmodWriter::MakeHiddenMarker()},
         {"Tank.bmod", BmodWriter::MakeTank()},
         {"Flag.bmod", BmodWriter::MakeFlag()},
+        {"Debris.bmod", BmodWriter::MakeDebris()},
         {"Icon.bmod", BmodWriter::MakeIcon()},
         {"Plane.bmod", BmodWriter::MakePlane()},
         {"TowTruck.bmod", BmodWriter::MakeTowTruck()},

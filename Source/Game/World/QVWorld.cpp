@@ -1525,6 +1525,8 @@ void cQVWorld::Update()
     cEffectServer* effects = cEffectServer::GetInstance();
     effects->Update(GetTimeManager()->GetTime(kAnimLogicDomain));
     effects->Render();
+    if (GetMainView() != nullptr)
+        m_EffectFog.Apply(*effects, *GetMainView());
     auto* recorder = GetCameraCtrl() != nullptr
                          ? dynamic_cast<cCameraKeyframer*>(GetCameraCtrl()->FindNamed("CameraKeyframer"))
                          : nullptr;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "Libs/Engine/Effects/EffectServer.h"
 #include "Libs/Engine/World/World.h"
 #include "Libs/Objects/ObjectRefArray.h"
 #include "Libs/Runtime/Array.h"
@@ -451,6 +452,8 @@ private:
     cLOFManager* m_LOFManager = nullptr;
     cLevelService* m_RangeManager = nullptr;
     std::unique_ptr<cWheelTrackManager> m_WheelTrackManager;
+    // The effects' fog of each frame on the main view.
+    cViewFogCopy m_EffectFog;
     cSightServer* m_SightServer = nullptr;
     cIntersectServer* m_IntersectServer = nullptr;
     cTerrainPresentation* m_Terrain = nullptr;

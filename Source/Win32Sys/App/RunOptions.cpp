@@ -29,7 +29,8 @@ bool ParseRunOptions(const std::vector<std::string>& arguments, cRunOptions& opt
             continue;
         }
         if (argument != "-frames" && argument != "-screenshot" && argument != "-gfx" && argument != "-level" &&
-            argument != "-camera" && argument != "-sound" && argument != "-soundcapture")
+            argument != "-camera" && argument != "-sound" && argument != "-soundcapture" &&
+            argument != "-effects")
             continue;
         if (i + 1 >= arguments.size())
         {
@@ -62,6 +63,15 @@ bool ParseRunOptions(const std::vector<std::string>& arguments, cRunOptions& opt
                 return false;
             }
             options.sound = value;
+        }
+        else if (argument == "-effects")
+        {
+            if (value != "on" && value != "off")
+            {
+                error = "-effects needs on or off, not \"" + value + "\"";
+                return false;
+            }
+            options.effects = value == "on";
         }
         else if (value.empty())
         {

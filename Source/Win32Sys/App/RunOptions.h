@@ -11,6 +11,8 @@
 //   -sound sdl|headless|off  play sound through SDL2's audio, mix it without output, or keep it off, for this
 //                      run whatever the "Sound" settings say
 //   -soundcapture FILE write everything the sound system mixes to the wave file FILE
+//   -effects on|off    draw effects (the default) or keep the engine's plain effect server, which runs none:
+//                      effects are looks, so the world must end the same either way
 #pragma once
 
 #include <cstdint>
@@ -28,6 +30,7 @@ struct cRunOptions
     bool reportInput = false;
     std::string sound; // "", "sdl", "headless" or "off"
     std::string soundCapture;
+    bool effects = true;
 };
 
 // False with a message for a switch without its value, a value that is not a frame count or a back end, or

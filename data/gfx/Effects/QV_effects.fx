@@ -1220,6 +1220,166 @@
 				MaxValueRange = 255
 			}
 		}
+		[: cSEBMultiSubEffect]
+		{
+			Name = Shock
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 0.5
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			
+			[SubEffectBases *]
+			{
+				[: cSEBLight]
+				{
+					Name = FlashLight
+					Active = 1
+					RefCoordSys = 0
+					RefColor = 1
+					BoundingSphereRadius = -1
+					Duration = 0, 0.7
+					GroupID = 1
+					[Visible+ cKeyedBool]
+					{
+						key = 0, 1
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 1
+					}
+					[Position+ cKeyedVec3]
+					{
+						key = 0, 0, 0, 2.0
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = -1000000
+						MaxValueRange = 1000000
+					}
+					[Color+ cKeyedArgb]
+					{
+						key = 0, "255,190,110,255"
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 255
+					}
+					[Intensity+ cKeyedFloat]
+					{
+						key = 0, 1
+						key = 100, 0
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 1
+					}
+					[Ranges+ cKeyedVec2]
+					{
+						key = 0, 2, 14
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 1000
+					}
+				}
+				[: cSEBCameraShake]
+				{
+					Name = Shake
+					Active = 1
+					RefCoordSys = 0
+					RefColor = 1
+					BoundingSphereRadius = -1
+					Duration = 0, 1
+					Frequency = 7, 9, 11
+					[Visible+ cKeyedBool]
+					{
+						key = 0, 1
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 1
+					}
+					[RadiusInner+ cKeyedFloat]
+					{
+						key = 0, 12
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 1000
+					}
+					[Radius+ cKeyedFloat]
+					{
+						key = 0, 60
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 1000
+					}
+					[Intensity+ cKeyedVec3]
+					{
+						key = 0, 1.2, 0.8, 1.2
+						key = 100, 0, 0, 0
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 100
+					}
+				}
+			}
+		}
+		[: cSEBModel]
+		{
+			Name = Debris
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 0.8
+			File = "Models\Debris.bmod"
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 1.0
+				key = 45, 0, 0, 4.5
+				key = 100, 0, 0, 0.5
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Scale+ cKeyedVec3]
+			{
+				key = 0, 0.6, 0.6, 0.6
+				key = 100, 3.2, 3.2, 2.0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "90,84,76,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+		}
 	}
 }
 [WreckBurn : cEffectBase]
@@ -2106,6 +2266,94 @@
 				MaxValueRange = 100
 			}
 		}
+		[: cSEBLine]
+		{
+			Name = Tracer
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 0.15
+			ZSortShift = 0
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = ADD.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 5
+				UVColumn = 4
+				UVRow = 4
+			}
+			[Color1+ cKeyedArgb]
+			{
+				key = 0, "255,230,160,255"
+				key = 100, "255,230,160,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Color2+ cKeyedArgb]
+			{
+				key = 0, "255,200,120,120"
+				key = 100, "255,200,120,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Size1+ cKeyedFloat]
+			{
+				key = 0, 0.12
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[Size2+ cKeyedFloat]
+			{
+				key = 0, 0.04
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[Heigth+ cKeyedFloat]
+			{
+				key = 0, 1.0
+				key = 100, 3.0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+		}
 	}
 }
 [Hit_01 : cEffectBase]
@@ -2304,6 +2552,94 @@
 				MaxValueRange = 100
 			}
 		}
+		[: cSEBLine]
+		{
+			Name = Tracer
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 0.15
+			ZSortShift = 0
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = ADD.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 5
+				UVColumn = 4
+				UVRow = 4
+			}
+			[Color1+ cKeyedArgb]
+			{
+				key = 0, "255,230,160,255"
+				key = 100, "255,230,160,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Color2+ cKeyedArgb]
+			{
+				key = 0, "255,200,120,120"
+				key = 100, "255,200,120,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Size1+ cKeyedFloat]
+			{
+				key = 0, 0.12
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[Size2+ cKeyedFloat]
+			{
+				key = 0, 0.04
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[Heigth+ cKeyedFloat]
+			{
+				key = 0, 1.0
+				key = 100, 3.0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+		}
 	}
 }
 [Hit_02 : cEffectBase]
@@ -2496,6 +2832,94 @@
 			{
 				key = 0, 0.96, 0.96
 				key = 100, 1.6, 1.6
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+		}
+		[: cSEBLine]
+		{
+			Name = Tracer
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 0.15
+			ZSortShift = 0
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = ADD.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 5
+				UVColumn = 4
+				UVRow = 4
+			}
+			[Color1+ cKeyedArgb]
+			{
+				key = 0, "255,230,160,255"
+				key = 100, "255,230,160,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Color2+ cKeyedArgb]
+			{
+				key = 0, "255,200,120,120"
+				key = 100, "255,200,120,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Size1+ cKeyedFloat]
+			{
+				key = 0, 0.12
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[Size2+ cKeyedFloat]
+			{
+				key = 0, 0.04
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[Heigth+ cKeyedFloat]
+			{
+				key = 0, 1.0
+				key = 100, 3.0
 				MinFrameRange = 0
 				MaxFrameRange = 100
 				MinValueRange = 0
@@ -2834,6 +3258,94 @@
 				MaxValueRange = 100
 			}
 		}
+		[: cSEBLine]
+		{
+			Name = Tracer
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 0.15
+			ZSortShift = 0
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = ADD.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 5
+				UVColumn = 4
+				UVRow = 4
+			}
+			[Color1+ cKeyedArgb]
+			{
+				key = 0, "255,230,160,255"
+				key = 100, "255,230,160,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Color2+ cKeyedArgb]
+			{
+				key = 0, "255,200,120,120"
+				key = 100, "255,200,120,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Size1+ cKeyedFloat]
+			{
+				key = 0, 0.12
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[Size2+ cKeyedFloat]
+			{
+				key = 0, 0.04
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[Heigth+ cKeyedFloat]
+			{
+				key = 0, 1.0
+				key = 100, 3.0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+		}
 		[: cSEBFastEmitterSpray]
 		{
 			Name = Sparks
@@ -3166,6 +3678,94 @@
 				MaxValueRange = 100
 			}
 		}
+		[: cSEBLine]
+		{
+			Name = Tracer
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 0.15
+			ZSortShift = 0
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = ADD.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 5
+				UVColumn = 4
+				UVRow = 4
+			}
+			[Color1+ cKeyedArgb]
+			{
+				key = 0, "255,230,160,255"
+				key = 100, "255,230,160,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Color2+ cKeyedArgb]
+			{
+				key = 0, "255,200,120,120"
+				key = 100, "255,200,120,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Size1+ cKeyedFloat]
+			{
+				key = 0, 0.12
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[Size2+ cKeyedFloat]
+			{
+				key = 0, 0.04
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[Heigth+ cKeyedFloat]
+			{
+				key = 0, 1.0
+				key = 100, 3.0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+		}
 	}
 }
 [Hit_11 : cEffectBase]
@@ -3364,6 +3964,94 @@
 				MaxValueRange = 100
 			}
 		}
+		[: cSEBLine]
+		{
+			Name = Tracer
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 0.15
+			ZSortShift = 0
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = ADD.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 5
+				UVColumn = 4
+				UVRow = 4
+			}
+			[Color1+ cKeyedArgb]
+			{
+				key = 0, "255,230,160,255"
+				key = 100, "255,230,160,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Color2+ cKeyedArgb]
+			{
+				key = 0, "255,200,120,120"
+				key = 100, "255,200,120,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Size1+ cKeyedFloat]
+			{
+				key = 0, 0.12
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[Size2+ cKeyedFloat]
+			{
+				key = 0, 0.04
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[Heigth+ cKeyedFloat]
+			{
+				key = 0, 1.0
+				key = 100, 3.0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+		}
 	}
 }
 [Hit_12 : cEffectBase]
@@ -3556,6 +4244,94 @@
 			{
 				key = 0, 0.96, 0.96
 				key = 100, 1.6, 1.6
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+		}
+		[: cSEBLine]
+		{
+			Name = Tracer
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 0.15
+			ZSortShift = 0
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = ADD.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 5
+				UVColumn = 4
+				UVRow = 4
+			}
+			[Color1+ cKeyedArgb]
+			{
+				key = 0, "255,230,160,255"
+				key = 100, "255,230,160,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Color2+ cKeyedArgb]
+			{
+				key = 0, "255,200,120,120"
+				key = 100, "255,200,120,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Size1+ cKeyedFloat]
+			{
+				key = 0, 0.12
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[Size2+ cKeyedFloat]
+			{
+				key = 0, 0.04
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[Heigth+ cKeyedFloat]
+			{
+				key = 0, 1.0
+				key = 100, 3.0
 				MinFrameRange = 0
 				MaxFrameRange = 100
 				MinValueRange = 0
@@ -3894,6 +4670,94 @@
 				MaxValueRange = 100
 			}
 		}
+		[: cSEBLine]
+		{
+			Name = Tracer
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 0.15
+			ZSortShift = 0
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = ADD.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 5
+				UVColumn = 4
+				UVRow = 4
+			}
+			[Color1+ cKeyedArgb]
+			{
+				key = 0, "255,230,160,255"
+				key = 100, "255,230,160,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Color2+ cKeyedArgb]
+			{
+				key = 0, "255,200,120,120"
+				key = 100, "255,200,120,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Size1+ cKeyedFloat]
+			{
+				key = 0, 0.12
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[Size2+ cKeyedFloat]
+			{
+				key = 0, 0.04
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[Heigth+ cKeyedFloat]
+			{
+				key = 0, 1.0
+				key = 100, 3.0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+		}
 		[: cSEBFastEmitterSpray]
 		{
 			Name = Sparks
@@ -4226,6 +5090,94 @@
 				MaxValueRange = 100
 			}
 		}
+		[: cSEBLine]
+		{
+			Name = Tracer
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 0.15
+			ZSortShift = 0
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = ADD.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 5
+				UVColumn = 4
+				UVRow = 4
+			}
+			[Color1+ cKeyedArgb]
+			{
+				key = 0, "255,230,160,255"
+				key = 100, "255,230,160,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Color2+ cKeyedArgb]
+			{
+				key = 0, "255,200,120,120"
+				key = 100, "255,200,120,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Size1+ cKeyedFloat]
+			{
+				key = 0, 0.12
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[Size2+ cKeyedFloat]
+			{
+				key = 0, 0.04
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[Heigth+ cKeyedFloat]
+			{
+				key = 0, 1.0
+				key = 100, 3.0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+		}
 	}
 }
 [Hit_21 : cEffectBase]
@@ -4424,6 +5376,94 @@
 				MaxValueRange = 100
 			}
 		}
+		[: cSEBLine]
+		{
+			Name = Tracer
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 0.15
+			ZSortShift = 0
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = ADD.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 5
+				UVColumn = 4
+				UVRow = 4
+			}
+			[Color1+ cKeyedArgb]
+			{
+				key = 0, "255,230,160,255"
+				key = 100, "255,230,160,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Color2+ cKeyedArgb]
+			{
+				key = 0, "255,200,120,120"
+				key = 100, "255,200,120,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Size1+ cKeyedFloat]
+			{
+				key = 0, 0.12
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[Size2+ cKeyedFloat]
+			{
+				key = 0, 0.04
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[Heigth+ cKeyedFloat]
+			{
+				key = 0, 1.0
+				key = 100, 3.0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+		}
 	}
 }
 [Hit_22 : cEffectBase]
@@ -4616,6 +5656,94 @@
 			{
 				key = 0, 0.96, 0.96
 				key = 100, 1.6, 1.6
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+		}
+		[: cSEBLine]
+		{
+			Name = Tracer
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 0.15
+			ZSortShift = 0
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = ADD.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 5
+				UVColumn = 4
+				UVRow = 4
+			}
+			[Color1+ cKeyedArgb]
+			{
+				key = 0, "255,230,160,255"
+				key = 100, "255,230,160,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Color2+ cKeyedArgb]
+			{
+				key = 0, "255,200,120,120"
+				key = 100, "255,200,120,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Size1+ cKeyedFloat]
+			{
+				key = 0, 0.12
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[Size2+ cKeyedFloat]
+			{
+				key = 0, 0.04
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[Heigth+ cKeyedFloat]
+			{
+				key = 0, 1.0
+				key = 100, 3.0
 				MinFrameRange = 0
 				MaxFrameRange = 100
 				MinValueRange = 0
@@ -4954,6 +6082,94 @@
 				MaxValueRange = 100
 			}
 		}
+		[: cSEBLine]
+		{
+			Name = Tracer
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 0.15
+			ZSortShift = 0
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = ADD.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 5
+				UVColumn = 4
+				UVRow = 4
+			}
+			[Color1+ cKeyedArgb]
+			{
+				key = 0, "255,230,160,255"
+				key = 100, "255,230,160,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Color2+ cKeyedArgb]
+			{
+				key = 0, "255,200,120,120"
+				key = 100, "255,200,120,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Size1+ cKeyedFloat]
+			{
+				key = 0, 0.12
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[Size2+ cKeyedFloat]
+			{
+				key = 0, 0.04
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[Heigth+ cKeyedFloat]
+			{
+				key = 0, 1.0
+				key = 100, 3.0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+		}
 		[: cSEBFastEmitterSpray]
 		{
 			Name = Sparks
@@ -5286,6 +6502,94 @@
 				MaxValueRange = 100
 			}
 		}
+		[: cSEBLine]
+		{
+			Name = Tracer
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 0.15
+			ZSortShift = 0
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = ADD.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 5
+				UVColumn = 4
+				UVRow = 4
+			}
+			[Color1+ cKeyedArgb]
+			{
+				key = 0, "255,230,160,255"
+				key = 100, "255,230,160,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Color2+ cKeyedArgb]
+			{
+				key = 0, "255,200,120,120"
+				key = 100, "255,200,120,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Size1+ cKeyedFloat]
+			{
+				key = 0, 0.12
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[Size2+ cKeyedFloat]
+			{
+				key = 0, 0.04
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[Heigth+ cKeyedFloat]
+			{
+				key = 0, 1.0
+				key = 100, 3.0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+		}
 	}
 }
 [Hit_31 : cEffectBase]
@@ -5484,6 +6788,94 @@
 				MaxValueRange = 100
 			}
 		}
+		[: cSEBLine]
+		{
+			Name = Tracer
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 0.15
+			ZSortShift = 0
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = ADD.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 5
+				UVColumn = 4
+				UVRow = 4
+			}
+			[Color1+ cKeyedArgb]
+			{
+				key = 0, "255,230,160,255"
+				key = 100, "255,230,160,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Color2+ cKeyedArgb]
+			{
+				key = 0, "255,200,120,120"
+				key = 100, "255,200,120,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Size1+ cKeyedFloat]
+			{
+				key = 0, 0.12
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[Size2+ cKeyedFloat]
+			{
+				key = 0, 0.04
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[Heigth+ cKeyedFloat]
+			{
+				key = 0, 1.0
+				key = 100, 3.0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+		}
 	}
 }
 [Hit_32 : cEffectBase]
@@ -5676,6 +7068,94 @@
 			{
 				key = 0, 0.96, 0.96
 				key = 100, 1.6, 1.6
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+		}
+		[: cSEBLine]
+		{
+			Name = Tracer
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 0.15
+			ZSortShift = 0
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = ADD.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 5
+				UVColumn = 4
+				UVRow = 4
+			}
+			[Color1+ cKeyedArgb]
+			{
+				key = 0, "255,230,160,255"
+				key = 100, "255,230,160,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Color2+ cKeyedArgb]
+			{
+				key = 0, "255,200,120,120"
+				key = 100, "255,200,120,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Size1+ cKeyedFloat]
+			{
+				key = 0, 0.12
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[Size2+ cKeyedFloat]
+			{
+				key = 0, 0.04
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[Heigth+ cKeyedFloat]
+			{
+				key = 0, 1.0
+				key = 100, 3.0
 				MinFrameRange = 0
 				MaxFrameRange = 100
 				MinValueRange = 0
@@ -6014,6 +7494,94 @@
 				MaxValueRange = 100
 			}
 		}
+		[: cSEBLine]
+		{
+			Name = Tracer
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 0.15
+			ZSortShift = 0
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = ADD.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 5
+				UVColumn = 4
+				UVRow = 4
+			}
+			[Color1+ cKeyedArgb]
+			{
+				key = 0, "255,230,160,255"
+				key = 100, "255,230,160,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Color2+ cKeyedArgb]
+			{
+				key = 0, "255,200,120,120"
+				key = 100, "255,200,120,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Size1+ cKeyedFloat]
+			{
+				key = 0, 0.12
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[Size2+ cKeyedFloat]
+			{
+				key = 0, 0.04
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[Heigth+ cKeyedFloat]
+			{
+				key = 0, 1.0
+				key = 100, 3.0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+		}
 		[: cSEBFastEmitterSpray]
 		{
 			Name = Sparks
@@ -6346,6 +7914,94 @@
 				MaxValueRange = 100
 			}
 		}
+		[: cSEBLine]
+		{
+			Name = Tracer
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 0.15
+			ZSortShift = 0
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = ADD.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 5
+				UVColumn = 4
+				UVRow = 4
+			}
+			[Color1+ cKeyedArgb]
+			{
+				key = 0, "255,230,160,255"
+				key = 100, "255,230,160,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Color2+ cKeyedArgb]
+			{
+				key = 0, "255,200,120,120"
+				key = 100, "255,200,120,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Size1+ cKeyedFloat]
+			{
+				key = 0, 0.12
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[Size2+ cKeyedFloat]
+			{
+				key = 0, 0.04
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[Heigth+ cKeyedFloat]
+			{
+				key = 0, 1.0
+				key = 100, 3.0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+		}
 	}
 }
 [Hit_41 : cEffectBase]
@@ -6544,6 +8200,94 @@
 				MaxValueRange = 100
 			}
 		}
+		[: cSEBLine]
+		{
+			Name = Tracer
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 0.15
+			ZSortShift = 0
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = ADD.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 5
+				UVColumn = 4
+				UVRow = 4
+			}
+			[Color1+ cKeyedArgb]
+			{
+				key = 0, "255,230,160,255"
+				key = 100, "255,230,160,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Color2+ cKeyedArgb]
+			{
+				key = 0, "255,200,120,120"
+				key = 100, "255,200,120,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Size1+ cKeyedFloat]
+			{
+				key = 0, 0.12
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[Size2+ cKeyedFloat]
+			{
+				key = 0, 0.04
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[Heigth+ cKeyedFloat]
+			{
+				key = 0, 1.0
+				key = 100, 3.0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+		}
 	}
 }
 [Hit_42 : cEffectBase]
@@ -6736,6 +8480,94 @@
 			{
 				key = 0, 0.96, 0.96
 				key = 100, 1.6, 1.6
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+		}
+		[: cSEBLine]
+		{
+			Name = Tracer
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 0.15
+			ZSortShift = 0
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = ADD.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 5
+				UVColumn = 4
+				UVRow = 4
+			}
+			[Color1+ cKeyedArgb]
+			{
+				key = 0, "255,230,160,255"
+				key = 100, "255,230,160,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Color2+ cKeyedArgb]
+			{
+				key = 0, "255,200,120,120"
+				key = 100, "255,200,120,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Size1+ cKeyedFloat]
+			{
+				key = 0, 0.12
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[Size2+ cKeyedFloat]
+			{
+				key = 0, 0.04
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[Heigth+ cKeyedFloat]
+			{
+				key = 0, 1.0
+				key = 100, 3.0
 				MinFrameRange = 0
 				MaxFrameRange = 100
 				MinValueRange = 0
@@ -7074,6 +8906,94 @@
 				MaxValueRange = 100
 			}
 		}
+		[: cSEBLine]
+		{
+			Name = Tracer
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 0.15
+			ZSortShift = 0
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = ADD.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 5
+				UVColumn = 4
+				UVRow = 4
+			}
+			[Color1+ cKeyedArgb]
+			{
+				key = 0, "255,230,160,255"
+				key = 100, "255,230,160,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Color2+ cKeyedArgb]
+			{
+				key = 0, "255,200,120,120"
+				key = 100, "255,200,120,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Size1+ cKeyedFloat]
+			{
+				key = 0, 0.12
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[Size2+ cKeyedFloat]
+			{
+				key = 0, 0.04
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[Heigth+ cKeyedFloat]
+			{
+				key = 0, 1.0
+				key = 100, 3.0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+		}
 		[: cSEBFastEmitterSpray]
 		{
 			Name = Sparks
@@ -7406,6 +9326,94 @@
 				MaxValueRange = 100
 			}
 		}
+		[: cSEBLine]
+		{
+			Name = Tracer
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 0.15
+			ZSortShift = 0
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = ADD.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 5
+				UVColumn = 4
+				UVRow = 4
+			}
+			[Color1+ cKeyedArgb]
+			{
+				key = 0, "255,230,160,255"
+				key = 100, "255,230,160,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Color2+ cKeyedArgb]
+			{
+				key = 0, "255,200,120,120"
+				key = 100, "255,200,120,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Size1+ cKeyedFloat]
+			{
+				key = 0, 0.12
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[Size2+ cKeyedFloat]
+			{
+				key = 0, 0.04
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[Heigth+ cKeyedFloat]
+			{
+				key = 0, 1.0
+				key = 100, 3.0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+		}
 	}
 }
 [Hit_51 : cEffectBase]
@@ -7604,6 +9612,94 @@
 				MaxValueRange = 100
 			}
 		}
+		[: cSEBLine]
+		{
+			Name = Tracer
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 0.15
+			ZSortShift = 0
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = ADD.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 5
+				UVColumn = 4
+				UVRow = 4
+			}
+			[Color1+ cKeyedArgb]
+			{
+				key = 0, "255,230,160,255"
+				key = 100, "255,230,160,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Color2+ cKeyedArgb]
+			{
+				key = 0, "255,200,120,120"
+				key = 100, "255,200,120,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Size1+ cKeyedFloat]
+			{
+				key = 0, 0.12
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[Size2+ cKeyedFloat]
+			{
+				key = 0, 0.04
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[Heigth+ cKeyedFloat]
+			{
+				key = 0, 1.0
+				key = 100, 3.0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+		}
 	}
 }
 [Hit_52 : cEffectBase]
@@ -7796,6 +9892,94 @@
 			{
 				key = 0, 0.96, 0.96
 				key = 100, 1.6, 1.6
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+		}
+		[: cSEBLine]
+		{
+			Name = Tracer
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 0.15
+			ZSortShift = 0
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = ADD.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 5
+				UVColumn = 4
+				UVRow = 4
+			}
+			[Color1+ cKeyedArgb]
+			{
+				key = 0, "255,230,160,255"
+				key = 100, "255,230,160,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Color2+ cKeyedArgb]
+			{
+				key = 0, "255,200,120,120"
+				key = 100, "255,200,120,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Size1+ cKeyedFloat]
+			{
+				key = 0, 0.12
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[Size2+ cKeyedFloat]
+			{
+				key = 0, 0.04
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[Heigth+ cKeyedFloat]
+			{
+				key = 0, 1.0
+				key = 100, 3.0
 				MinFrameRange = 0
 				MaxFrameRange = 100
 				MinValueRange = 0
@@ -8134,6 +10318,94 @@
 				MaxValueRange = 100
 			}
 		}
+		[: cSEBLine]
+		{
+			Name = Tracer
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 0.15
+			ZSortShift = 0
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = ADD.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 5
+				UVColumn = 4
+				UVRow = 4
+			}
+			[Color1+ cKeyedArgb]
+			{
+				key = 0, "255,230,160,255"
+				key = 100, "255,230,160,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Color2+ cKeyedArgb]
+			{
+				key = 0, "255,200,120,120"
+				key = 100, "255,200,120,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Size1+ cKeyedFloat]
+			{
+				key = 0, 0.12
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[Size2+ cKeyedFloat]
+			{
+				key = 0, 0.04
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[Heigth+ cKeyedFloat]
+			{
+				key = 0, 1.0
+				key = 100, 3.0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+		}
 		[: cSEBFastEmitterSpray]
 		{
 			Name = Sparks
@@ -8466,6 +10738,94 @@
 				MaxValueRange = 100
 			}
 		}
+		[: cSEBLine]
+		{
+			Name = Tracer
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 0.15
+			ZSortShift = 0
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = ADD.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 5
+				UVColumn = 4
+				UVRow = 4
+			}
+			[Color1+ cKeyedArgb]
+			{
+				key = 0, "255,230,160,255"
+				key = 100, "255,230,160,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Color2+ cKeyedArgb]
+			{
+				key = 0, "255,200,120,120"
+				key = 100, "255,200,120,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Size1+ cKeyedFloat]
+			{
+				key = 0, 0.12
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[Size2+ cKeyedFloat]
+			{
+				key = 0, 0.04
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[Heigth+ cKeyedFloat]
+			{
+				key = 0, 1.0
+				key = 100, 3.0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+		}
 	}
 }
 [Hit_61 : cEffectBase]
@@ -8664,6 +11024,94 @@
 				MaxValueRange = 100
 			}
 		}
+		[: cSEBLine]
+		{
+			Name = Tracer
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 0.15
+			ZSortShift = 0
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = ADD.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 5
+				UVColumn = 4
+				UVRow = 4
+			}
+			[Color1+ cKeyedArgb]
+			{
+				key = 0, "255,230,160,255"
+				key = 100, "255,230,160,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Color2+ cKeyedArgb]
+			{
+				key = 0, "255,200,120,120"
+				key = 100, "255,200,120,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Size1+ cKeyedFloat]
+			{
+				key = 0, 0.12
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[Size2+ cKeyedFloat]
+			{
+				key = 0, 0.04
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[Heigth+ cKeyedFloat]
+			{
+				key = 0, 1.0
+				key = 100, 3.0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+		}
 	}
 }
 [Hit_62 : cEffectBase]
@@ -8856,6 +11304,94 @@
 			{
 				key = 0, 0.96, 0.96
 				key = 100, 1.6, 1.6
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+		}
+		[: cSEBLine]
+		{
+			Name = Tracer
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 0.15
+			ZSortShift = 0
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = ADD.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 5
+				UVColumn = 4
+				UVRow = 4
+			}
+			[Color1+ cKeyedArgb]
+			{
+				key = 0, "255,230,160,255"
+				key = 100, "255,230,160,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Color2+ cKeyedArgb]
+			{
+				key = 0, "255,200,120,120"
+				key = 100, "255,200,120,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Size1+ cKeyedFloat]
+			{
+				key = 0, 0.12
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[Size2+ cKeyedFloat]
+			{
+				key = 0, 0.04
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[Heigth+ cKeyedFloat]
+			{
+				key = 0, 1.0
+				key = 100, 3.0
 				MinFrameRange = 0
 				MaxFrameRange = 100
 				MinValueRange = 0
@@ -9194,6 +11730,94 @@
 				MaxValueRange = 100
 			}
 		}
+		[: cSEBLine]
+		{
+			Name = Tracer
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 0.15
+			ZSortShift = 0
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = ADD.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 5
+				UVColumn = 4
+				UVRow = 4
+			}
+			[Color1+ cKeyedArgb]
+			{
+				key = 0, "255,230,160,255"
+				key = 100, "255,230,160,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Color2+ cKeyedArgb]
+			{
+				key = 0, "255,200,120,120"
+				key = 100, "255,200,120,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Size1+ cKeyedFloat]
+			{
+				key = 0, 0.12
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[Size2+ cKeyedFloat]
+			{
+				key = 0, 0.04
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[Heigth+ cKeyedFloat]
+			{
+				key = 0, 1.0
+				key = 100, 3.0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+		}
 		[: cSEBFastEmitterSpray]
 		{
 			Name = Sparks
@@ -9526,6 +12150,94 @@
 				MaxValueRange = 100
 			}
 		}
+		[: cSEBLine]
+		{
+			Name = Tracer
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 0.15
+			ZSortShift = 0
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = ADD.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 5
+				UVColumn = 4
+				UVRow = 4
+			}
+			[Color1+ cKeyedArgb]
+			{
+				key = 0, "255,230,160,255"
+				key = 100, "255,230,160,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Color2+ cKeyedArgb]
+			{
+				key = 0, "255,200,120,120"
+				key = 100, "255,200,120,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Size1+ cKeyedFloat]
+			{
+				key = 0, 0.12
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[Size2+ cKeyedFloat]
+			{
+				key = 0, 0.04
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[Heigth+ cKeyedFloat]
+			{
+				key = 0, 1.0
+				key = 100, 3.0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+		}
 	}
 }
 [Hit_71 : cEffectBase]
@@ -9724,6 +12436,94 @@
 				MaxValueRange = 100
 			}
 		}
+		[: cSEBLine]
+		{
+			Name = Tracer
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 0.15
+			ZSortShift = 0
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = ADD.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 5
+				UVColumn = 4
+				UVRow = 4
+			}
+			[Color1+ cKeyedArgb]
+			{
+				key = 0, "255,230,160,255"
+				key = 100, "255,230,160,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Color2+ cKeyedArgb]
+			{
+				key = 0, "255,200,120,120"
+				key = 100, "255,200,120,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Size1+ cKeyedFloat]
+			{
+				key = 0, 0.12
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[Size2+ cKeyedFloat]
+			{
+				key = 0, 0.04
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[Heigth+ cKeyedFloat]
+			{
+				key = 0, 1.0
+				key = 100, 3.0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+		}
 	}
 }
 [Hit_72 : cEffectBase]
@@ -9916,6 +12716,94 @@
 			{
 				key = 0, 0.96, 0.96
 				key = 100, 1.6, 1.6
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+		}
+		[: cSEBLine]
+		{
+			Name = Tracer
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 0.15
+			ZSortShift = 0
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = ADD.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 5
+				UVColumn = 4
+				UVRow = 4
+			}
+			[Color1+ cKeyedArgb]
+			{
+				key = 0, "255,230,160,255"
+				key = 100, "255,230,160,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Color2+ cKeyedArgb]
+			{
+				key = 0, "255,200,120,120"
+				key = 100, "255,200,120,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Size1+ cKeyedFloat]
+			{
+				key = 0, 0.12
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[Size2+ cKeyedFloat]
+			{
+				key = 0, 0.04
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[Heigth+ cKeyedFloat]
+			{
+				key = 0, 1.0
+				key = 100, 3.0
 				MinFrameRange = 0
 				MaxFrameRange = 100
 				MinValueRange = 0
@@ -10254,6 +13142,94 @@
 				MaxValueRange = 100
 			}
 		}
+		[: cSEBLine]
+		{
+			Name = Tracer
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 0.15
+			ZSortShift = 0
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = ADD.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 5
+				UVColumn = 4
+				UVRow = 4
+			}
+			[Color1+ cKeyedArgb]
+			{
+				key = 0, "255,230,160,255"
+				key = 100, "255,230,160,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Color2+ cKeyedArgb]
+			{
+				key = 0, "255,200,120,120"
+				key = 100, "255,200,120,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Size1+ cKeyedFloat]
+			{
+				key = 0, 0.12
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[Size2+ cKeyedFloat]
+			{
+				key = 0, 0.04
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[Heigth+ cKeyedFloat]
+			{
+				key = 0, 1.0
+				key = 100, 3.0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+		}
 		[: cSEBFastEmitterSpray]
 		{
 			Name = Sparks
@@ -10586,6 +13562,94 @@
 				MaxValueRange = 100
 			}
 		}
+		[: cSEBLine]
+		{
+			Name = Tracer
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 0.15
+			ZSortShift = 0
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = ADD.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 5
+				UVColumn = 4
+				UVRow = 4
+			}
+			[Color1+ cKeyedArgb]
+			{
+				key = 0, "255,230,160,255"
+				key = 100, "255,230,160,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Color2+ cKeyedArgb]
+			{
+				key = 0, "255,200,120,120"
+				key = 100, "255,200,120,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Size1+ cKeyedFloat]
+			{
+				key = 0, 0.12
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[Size2+ cKeyedFloat]
+			{
+				key = 0, 0.04
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[Heigth+ cKeyedFloat]
+			{
+				key = 0, 1.0
+				key = 100, 3.0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+		}
 	}
 }
 [Hit_81 : cEffectBase]
@@ -10784,6 +13848,94 @@
 				MaxValueRange = 100
 			}
 		}
+		[: cSEBLine]
+		{
+			Name = Tracer
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 0.15
+			ZSortShift = 0
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = ADD.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 5
+				UVColumn = 4
+				UVRow = 4
+			}
+			[Color1+ cKeyedArgb]
+			{
+				key = 0, "255,230,160,255"
+				key = 100, "255,230,160,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Color2+ cKeyedArgb]
+			{
+				key = 0, "255,200,120,120"
+				key = 100, "255,200,120,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Size1+ cKeyedFloat]
+			{
+				key = 0, 0.12
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[Size2+ cKeyedFloat]
+			{
+				key = 0, 0.04
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[Heigth+ cKeyedFloat]
+			{
+				key = 0, 1.0
+				key = 100, 3.0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+		}
 	}
 }
 [Hit_82 : cEffectBase]
@@ -10976,6 +14128,94 @@
 			{
 				key = 0, 0.96, 0.96
 				key = 100, 1.6, 1.6
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+		}
+		[: cSEBLine]
+		{
+			Name = Tracer
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 0.15
+			ZSortShift = 0
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = ADD.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 5
+				UVColumn = 4
+				UVRow = 4
+			}
+			[Color1+ cKeyedArgb]
+			{
+				key = 0, "255,230,160,255"
+				key = 100, "255,230,160,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Color2+ cKeyedArgb]
+			{
+				key = 0, "255,200,120,120"
+				key = 100, "255,200,120,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Size1+ cKeyedFloat]
+			{
+				key = 0, 0.12
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[Size2+ cKeyedFloat]
+			{
+				key = 0, 0.04
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[Heigth+ cKeyedFloat]
+			{
+				key = 0, 1.0
+				key = 100, 3.0
 				MinFrameRange = 0
 				MaxFrameRange = 100
 				MinValueRange = 0
@@ -11314,6 +14554,94 @@
 				MaxValueRange = 100
 			}
 		}
+		[: cSEBLine]
+		{
+			Name = Tracer
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 0.15
+			ZSortShift = 0
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = ADD.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 5
+				UVColumn = 4
+				UVRow = 4
+			}
+			[Color1+ cKeyedArgb]
+			{
+				key = 0, "255,230,160,255"
+				key = 100, "255,230,160,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Color2+ cKeyedArgb]
+			{
+				key = 0, "255,200,120,120"
+				key = 100, "255,200,120,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Size1+ cKeyedFloat]
+			{
+				key = 0, 0.12
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[Size2+ cKeyedFloat]
+			{
+				key = 0, 0.04
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[Heigth+ cKeyedFloat]
+			{
+				key = 0, 1.0
+				key = 100, 3.0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+		}
 		[: cSEBFastEmitterSpray]
 		{
 			Name = Sparks
@@ -11646,6 +14974,94 @@
 				MaxValueRange = 100
 			}
 		}
+		[: cSEBLine]
+		{
+			Name = Tracer
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 0.15
+			ZSortShift = 0
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = ADD.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 5
+				UVColumn = 4
+				UVRow = 4
+			}
+			[Color1+ cKeyedArgb]
+			{
+				key = 0, "255,230,160,255"
+				key = 100, "255,230,160,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Color2+ cKeyedArgb]
+			{
+				key = 0, "255,200,120,120"
+				key = 100, "255,200,120,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Size1+ cKeyedFloat]
+			{
+				key = 0, 0.12
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[Size2+ cKeyedFloat]
+			{
+				key = 0, 0.04
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[Heigth+ cKeyedFloat]
+			{
+				key = 0, 1.0
+				key = 100, 3.0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+		}
 	}
 }
 [Hit_91 : cEffectBase]
@@ -11844,6 +15260,94 @@
 				MaxValueRange = 100
 			}
 		}
+		[: cSEBLine]
+		{
+			Name = Tracer
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 0.15
+			ZSortShift = 0
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = ADD.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 5
+				UVColumn = 4
+				UVRow = 4
+			}
+			[Color1+ cKeyedArgb]
+			{
+				key = 0, "255,230,160,255"
+				key = 100, "255,230,160,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Color2+ cKeyedArgb]
+			{
+				key = 0, "255,200,120,120"
+				key = 100, "255,200,120,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Size1+ cKeyedFloat]
+			{
+				key = 0, 0.12
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[Size2+ cKeyedFloat]
+			{
+				key = 0, 0.04
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[Heigth+ cKeyedFloat]
+			{
+				key = 0, 1.0
+				key = 100, 3.0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+		}
 	}
 }
 [Hit_92 : cEffectBase]
@@ -12036,6 +15540,94 @@
 			{
 				key = 0, 0.96, 0.96
 				key = 100, 1.6, 1.6
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+		}
+		[: cSEBLine]
+		{
+			Name = Tracer
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 0.15
+			ZSortShift = 0
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = ADD.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 5
+				UVColumn = 4
+				UVRow = 4
+			}
+			[Color1+ cKeyedArgb]
+			{
+				key = 0, "255,230,160,255"
+				key = 100, "255,230,160,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Color2+ cKeyedArgb]
+			{
+				key = 0, "255,200,120,120"
+				key = 100, "255,200,120,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Size1+ cKeyedFloat]
+			{
+				key = 0, 0.12
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[Size2+ cKeyedFloat]
+			{
+				key = 0, 0.04
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[Heigth+ cKeyedFloat]
+			{
+				key = 0, 1.0
+				key = 100, 3.0
 				MinFrameRange = 0
 				MaxFrameRange = 100
 				MinValueRange = 0
@@ -12368,6 +15960,94 @@
 			{
 				key = 0, 0.96, 0.96
 				key = 100, 1.6, 1.6
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+		}
+		[: cSEBLine]
+		{
+			Name = Tracer
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 0.15
+			ZSortShift = 0
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Texture : cEffectTexture]
+			{
+				Material = ADD.MAT
+				TwoSided = 0
+				ZBias = 0
+				Name = "gfx\effects\EffectAtlas.tga"
+				UVNum = 1
+				UVStart = 5
+				UVColumn = 4
+				UVRow = 4
+			}
+			[Color1+ cKeyedArgb]
+			{
+				key = 0, "255,230,160,255"
+				key = 100, "255,230,160,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Color2+ cKeyedArgb]
+			{
+				key = 0, "255,200,120,120"
+				key = 100, "255,200,120,0"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Size1+ cKeyedFloat]
+			{
+				key = 0, 0.12
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[Size2+ cKeyedFloat]
+			{
+				key = 0, 0.04
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[Heigth+ cKeyedFloat]
+			{
+				key = 0, 1.0
+				key = 100, 3.0
 				MinFrameRange = 0
 				MaxFrameRange = 100
 				MinValueRange = 0

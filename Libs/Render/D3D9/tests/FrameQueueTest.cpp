@@ -651,6 +651,29 @@ TEST_F(FrameQueueTest, FogRangeGivesTheShaderConstantsAndLinearVertexFog)
     EXPECT_EQ(m_Render->GetDevice()->State().renderStates[kGfxRsFogEnable], 0u);
 }
 
+// The world's frame runs inside the game view and hands the frame's effect fog to the viewport only then:
+// the view is drawn with the fog its viewport holds when the view ends.
+TEST_F(FrameQueueTest, TheFogAViewportTakesInsideItsViewIsTheOneItIsDrawnWith)
+{
+    m_Render->BeginFrame();
+    m_Render->BeginView(&m_Viewport);
+    m_Viewport.m_FurtherValues[0] = 0.0f;
+    m_Viewport.m_FurtherValues[1] = 60.0f;
+    m_Viewport.m_BackgroundColor = 0xFF46403Au;
+    m_Render->SubmitModel(Triangle("PLAIN.MAT", 5.0f));
+    m_Render->EndView();
+    m_Gfx.ClearCalls();
+    m_Render->EndFrame();
+    const GfxDeviceState& state = m_Render->GetDevice()->State();
+    EXPECT_EQ(state.renderStates[kGfxRsFogEnable], 1u);
+    EXPECT_EQ(state.renderStates[kGfxRsFogEnd], std::bit_cast<uint32_t>(60.0f));
+    bool clearedToFog = false;
+    for (const GfxCall& call : m_Gfx.Calls())
+        clearedToFog = clearedToFog || (call.name == "Clear" && call.arguments.find("0xff46403a") != std::string::npos);
+    EXPECT_TRUE(clearedToFog);
+    EXPECT_EQ(Errors(), 0);
+}
+
 TEST_F(FrameQueueTest, ClearSuppressionDecidesWhatIsCleared)
 {
     struct Case

@@ -34,12 +34,16 @@ TEST(RunOptions, ReadsItsSwitchesAndLeavesTheGamesCommandLineAlone)
     ASSERT_TRUE(ParseRunOptions({"-sound", "headless", "-soundcapture", "mix.wav"}, heard, error)) << error;
     EXPECT_EQ(heard.sound, "headless");
     EXPECT_EQ(heard.soundCapture, "mix.wav");
+    cRunOptions plain;
+    ASSERT_TRUE(ParseRunOptions({"-effects", "off"}, plain, error)) << error;
+    EXPECT_FALSE(plain.effects);
 
     cRunOptions none;
     ASSERT_TRUE(ParseRunOptions({}, none, error));
     EXPECT_EQ(none.frames, 0);
     EXPECT_TRUE(none.screenshot.empty());
     EXPECT_TRUE(none.level.empty());
+    EXPECT_TRUE(none.effects);
 }
 
 TEST(RunOptions, RefusesWhatItCannotFollow)
@@ -49,7 +53,7 @@ TEST(RunOptions, RefusesWhatItCannotFollow)
         {"-frames", ""},   {"-frames", "2000000000"}, {"-screenshot"},    {"-screenshot", "a.bmp"},
         {"-frames", "5", "-screenshot", ""}, {"-gfx"}, {"-gfx", "GL"}, {"-gfx", "d3d"}, {"-level"}, {"-level", ""},
         {"-camera"}, {"-camera", ""}, {"-sound"}, {"-sound", "SDL"}, {"-sound", "miles"}, {"-soundcapture"},
-        {"-soundcapture", ""},
+        {"-soundcapture", ""}, {"-effects"}, {"-effects", "OFF"}, {"-effects", "0"},
     };
     for (const std::vector<std::string>& arguments : bad)
     {
