@@ -20,8 +20,9 @@ class QvLevelBattleImage : public SampleDataRun
 };
 
 // Sixteen seconds in, teams 2 and 3 have marched their queued moves at each other, seen each other in the
-// free ground west of the rocks and fought: each side has lost a rifleman.
-TEST_F(QvLevelBattleImage, AfterSixteenSecondsTheTwoArmiesHaveMetAndEachLostAMan)
+// free ground west of the rocks and fought: team 3's tank has burnt out and left its crater, and red's
+// riflemen stand where the blue ones fell. Team 3 has lost men, team 2 none yet.
+TEST_F(QvLevelBattleImage, AfterSixteenSecondsTheTwoArmiesHaveMetAndTeamThreeHasLostItsTankAndMen)
 {
     AddCamera("CameraBattle", "48, 80, 16");
     std::string output;
@@ -31,12 +32,16 @@ TEST_F(QvLevelBattleImage, AfterSixteenSecondsTheTwoArmiesHaveMetAndEachLostAMan
     if (exitCode == kBattleExitCodeNoVideo && output.find("OpenGL cannot start") != std::string::npos)
         GTEST_SKIP() << "no OpenGL 4.5 context on this machine";
     ASSERT_EQ(exitCode, 0) << output;
-    // Each army has lost someone: fewer of its units live than it has.
-    for (const char* team : {"team 2 ", "team 3 "}) {
-        std::smatch tally;
-        ASSERT_TRUE(std::regex_search(output, tally, std::regex(std::string(team) + "([0-9]+)/([0-9]+)"))) << output;
-        EXPECT_LT(std::stoi(tally[1].str()), std::stoi(tally[2].str())) << team << output;
-    }
+    // Team 3 has lost someone, team 2 nobody: the living and all of a team's units.
+    const auto tally = [&](const char* team) {
+        std::smatch found;
+        EXPECT_TRUE(std::regex_search(output, found, std::regex(std::string(team) + " ([0-9]+)/([0-9]+)"))) << output;
+        return found.empty() ? std::pair<int, int>(-1, -1) : std::pair<int, int>(std::stoi(found[1].str()), std::stoi(found[2].str()));
+    };
+    const auto [blueAlive, blueAll] = tally("team 3");
+    const auto [redAlive, redAll] = tally("team 2");
+    EXPECT_LT(blueAlive, blueAll) << output;
+    EXPECT_EQ(redAlive, redAll) << output;
     TestSupport::tPicture actual;
     ASSERT_TRUE(TestSupport::ReadPicture((Folder() / "battle.bmp").string(), actual)) << output;
     TestSupport::CompareWithReference(actual, std::string(QV_SOURCE_TESTS) + "/references", "sample-battle-400",

@@ -175,9 +175,9 @@ TEST_F(QvLevelImage, Tank3ExplodesUnderTank2sThirdRoundThrowingDebrisInItsFlash)
     DrawsAsItsReferenceAfter(*this, "326", "sample-explosion-326", "CameraBlast");
 }
 
-// Twenty-five seconds in, in the west, from above: the crater on the slope and the one tank3 left, whose
-// queued attack tank2 answered first (tank2 stands on with 190 of its 300 hit points), the headquarters'
-// flag and the friendly mine, with tank1's tracks from its round across the enemy's hidden mine.
+// Twenty-five seconds in, in the west, from above: the crater on the slope and the one tank2 left when
+// tank3's queued attack burnt it out (tank3 stands on its tracks with 175 of its 300 hit points), the
+// headquarters' flag and the friendly mine, with tank1's tracks from its round across the enemy's hidden mine.
 TEST_F(QvLevelImage, InTheWestTheCraterTheFlagAndTheGunnerStandBesideTank1sTracks)
 {
     AddCamera("CameraWest", "25, 45, 26");

@@ -35,8 +35,9 @@ TEST_F(QvLevelProcess, PlaysTheSampleLevelForTwoHundredFramesAndMakesItsTerrainC
         << output;
     const std::string line = ChecksumLine(output);
     ASSERT_FALSE(line.empty()) << output;
-    // The game plays: 200 frames of 1/25 second of game time each.
-    EXPECT_NE(line.find("after 200 frames, 100 entities, game time 8.00 s"), std::string::npos) << line;
+    // The game plays: 200 frames of 1/25 second of game time each; the west's tank2 has burnt out by then
+    // and left its crater, one entity more than the level holds.
+    EXPECT_NE(line.find("after 200 frames, 101 entities, game time 8.00 s"), std::string::npos) << line;
     EXPECT_EQ(output.find("Level load error"), std::string::npos) << output;
     EXPECT_TRUE(fs::exists(Folder() / "last.bmp"));
     // The cache holds the optimised terrain after its version and tile checksum.

@@ -3,59 +3,25 @@
 // and get out again once his flames have set the transport burning.
 #include <gtest/gtest.h>
 
-#include "Libs/Engine/Shell/Game.h"
 #include "Libs/Engine/Entities/ObjectGroups.h"
 #include "Libs/Scene/Engine.h"
 #include "Libs/Scene/ObjectManager.h"
 #include "Libs/Scene/SceneDriverRegistration.h"
-#include "Source/Game/AI/ComputerPlayer.h"
 #include "Source/Game/AI/UnitAI.h"
-#include "Source/Game/Commands/CommandSeams.h"
-#include "Source/Game/Controllers/DestructionManager.h"
-#include "Source/Game/Controllers/HumanMovement.h"
 #include "Source/Game/Controllers/MountPoint.h"
 #include "Source/Game/Entities/Soldier.h"
-#include "Source/Game/Entities/UnitOrders.h"
 #include "Source/Game/Entities/Vehicle.h"
-#include "Source/Game/Game/GameSeams.h"
-#include "Source/Game/Movement/MovementManager.h"
 #include "Source/Game/Weapons/Flammability.h"
-#include "Source/Game/Weapons/HitManager.h"
-#include "Source/Game/World/tests/SampleLevelSupport.h"
+#include "Source/tests/SamplePlaySupport.h"
 
 namespace
 {
-constexpr int32_t kFramesPerSecond = 25;
+using SamplePlay::kFramesPerSecond;
 const char* const kRiders[] = {"rider1", "rider2", "rider3"};
 
-class SampleBoardingOnSight : public WorldTest::cSampleLevelTest
+class SampleBoardingOnSight : public SamplePlay::cSamplePlayTest
 {
 protected:
-    void SetUp() override
-    {
-        InstallMovementService();
-        InstallUnitOrders();
-        InstallComputerPlayers();
-        InstallHitManager();
-        InstallHumanMovements();
-        InstallDestructionReceiverSeam();
-        WorldTest::cSampleLevelTest::SetUp();
-        // The transport's seats live on its model.
-        StartModelEngine();
-        // As the program starts a level of its own: a scenario, played.
-        Game()->SetGameMode(new cGameMode(false, true));
-        ASSERT_TRUE(Game()->LoadLevel(WorldTest::kSampleLevel, false));
-        Game()->SetGameState(kGameStatePlaying);
-        World()->Activate();
-    }
-    void TearDown() override
-    {
-        StopModelEngine();
-        UninstallUnitOrders();
-        SetMovementServiceMaker(nullptr);
-        WorldTest::cSampleLevelTest::TearDown();
-        SetMovementLists(nullptr);
-    }
     // Plays on, a frame at a time, until the test holds or the seconds are up; whether it held.
     template <class F>
     bool PlayUntil(float seconds, F holds)

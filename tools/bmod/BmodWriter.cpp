@@ -561,7 +561,7 @@ tFile MakeTank(uint32_t version)
     tFile file = MakeTexturedBox(version);
     AddTexturedMaterial(file, "BoxSkin[tracks]", "tracks.tga");
     file.nodes.clear();
-    const float hullPlace[3] = {0.0f, 0.0f, 0.9f};
+    const float hullPlace[3] = {0.0f, 0.0f, 0.0f};
     const float hullHalf[3] = {1.0f, 1.8f, 0.45f};
     tNode hull = TaggedPart("Hull", hullPlace, hullHalf);
     const float turretPlace[3] = {0.0f, -0.2f, 0.75f};
@@ -574,13 +574,14 @@ tFile MakeTank(uint32_t version)
     turret.children.push_back(TaggedPart("GUN_BARREL", barrelPlace, barrelHalf));
     turret.children.push_back(TaggedDummy("GUN_MUZZLE", 0.0f, 1.75f, 0.05f));
     hull.children.push_back(turret);
-    // The body rocks on its springs about its own origin, carrying hull, turret and the effect dummies;
-    // the tracks and the chassis point stay below it on the ground.
-    tNode body = TaggedDummy("BODY_MAIN", 0.0f, 0.0f, 0.0f);
+    // The body rocks on its springs about its own origin, the hull's middle, carrying hull, turret and the
+    // effect dummies; the tracks and the chassis point stay below it. The body point must stand above the
+    // chassis point: the springs hang it from there, and one below would turn the body the other way round.
+    tNode body = TaggedDummy("BODY_MAIN", 0.0f, 0.0f, 0.9f);
     body.children.push_back(hull);
-    body.children.push_back(TaggedDummy("REAR_EXHAUST", 0.5f, -1.8f, 1.4f));
-    body.children.push_back(TaggedDummy("ENGINE_SMOKE", 0.0f, -1.2f, 1.4f));
-    body.children.push_back(TaggedDummy("HULL_FLAME", 0.0f, 0.0f, 1.4f));
+    body.children.push_back(TaggedDummy("REAR_EXHAUST", 0.5f, -1.8f, 0.5f));
+    body.children.push_back(TaggedDummy("ENGINE_SMOKE", 0.0f, -1.2f, 0.5f));
+    body.children.push_back(TaggedDummy("HULL_FLAME", 0.0f, 0.0f, 0.5f));
     file.nodes.push_back(body);
     file.nodes.push_back(TaggedDummy("CHASSIS_MAIN", 0.0f, 0.0f, 0.5f));
     for (const float side : {-1.0f, 1.0f})

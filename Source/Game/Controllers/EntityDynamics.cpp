@@ -254,7 +254,18 @@ void cEntityDynamics::BindToOwner()
     for (uint32_t i = 0; i < 5; ++i)
         m_System->AddPoint(cMassPoint(m.TransformPoint(m_Anchors[i]), i, 0.0f));
     const tVec3 w = m.TransformPoint(m_Anchors[4]);
-    m_System->AddPoint(cMassPoint(w + (bodyPosition - w) * m_HeightMultiplier, 5, base->GetSuspensionMass()));
+    const tVec3 bodyPoint = w + (bodyPosition - w) * m_HeightMultiplier;
+    m_System->AddPoint(cMassPoint(bodyPoint, 5, base->GetSuspensionMass()));
+    // The springs hang the body from above: placed from a body point at or below the centre anchor, the body
+    // would turn by the mirror of the hull's heading at every rock. Said once; the model is the one to mend.
+    const tVec3 up{m[8], m[9], m[10]};
+    const tVec3 lift = bodyPoint - w;
+    if (lift.x * up.x + lift.y * up.y + lift.z * up.z <= 0.0f && !m_ReportedLowBody)
+    {
+        LogPrintf(ProgLogChannel, "Entity dynamics: the body node \"%s\" does not stand above the chassis point",
+                  body->GetName().GetText());
+        m_ReportedLowBody = true;
+    }
     const float damping = base->GetSuspensionDamping();
     m_System->AddSpring(cMassSpring(0, 5, base->GetSuspensionHardnessX(), damping));
     m_System->AddSpring(cMassSpring(2, 5, base->GetSuspensionHardnessX(), damping));

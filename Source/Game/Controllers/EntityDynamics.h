@@ -184,4 +184,5 @@ private:
     float m_HeightMultiplier = 1.0f;
     uint32_t m_StepsTaken = 0;
     bool m_ReportedBlowUp = false;
+    bool m_ReportedLowBody = false;
 };

@@ -2,6 +2,8 @@
 // is followed, and a plain move that ends without stopping.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "MountStandIns.h"
 
 using namespace MountStandIns;
@@ -234,6 +236,35 @@ TEST_F(AirPlaneExecutor, TheWaitAsksTheAINothing)
     Fly(0.1f);
     EXPECT_TRUE(m_Pilot.pilot.requests.empty());
     Fly(0.1f);
+    Fly(0.1f);
+    EXPECT_EQ(PlaneState(), 0);
+}
+
+// The last pass of a one-pass run ends while a queue run is in progress: the next order's move is issued
+// inside it and the plane, already there, arrives at once. That run goes on to stand by; no second queue
+// run starts inside it, which would offer the order in hand again and issue its move twice.
+TEST_F(AirPlaneExecutor, ASinglePassEndingInsideAQueueRunLeavesTheQueueToThatRun)
+{
+    cAttackTarget target(tVec3{50, 0, 0});
+    Attack(target, 4);
+    m_Mount.position = tVec3{50, 0, 100};
+    Arrive();
+    ASSERT_NE(Run(), nullptr);
+    ASSERT_EQ(Run()->GetBombState(), 2);
+    int32_t arrivals = 0;
+    m_Mount.onMove = [&] {
+        if (++arrivals == 1)
+            Arrive();
+    };
+    auto* queued = new cCmdMove;
+    queued->SetPos(tVec3{150, 0, 0});
+    m_Executor->PostCommand(queued, kAddQueueOnly);
+    auto* next = new cCmdMove;
+    next->SetPos(tVec3{-40, 0, 0});
+    m_Executor->PostCommand(next, kAddAndRun);
+    m_Mount.onMove = nullptr;
+    EXPECT_EQ(arrivals, 1);
+    EXPECT_EQ(std::count(m_Mount.calls.begin(), m_Mount.calls.end(), "move -40,0 g0 00000"), 1);
     Fly(0.1f);
     EXPECT_EQ(PlaneState(), 0);
 }

@@ -6,8 +6,7 @@
 #include <cinttypes>
 #include <memory>
 
-#include "Libs/Objects/LogChannel.h"
-#include "Libs/Objects/LogProperty.h"
+#include "Libs/Objects/tests/ProgLogTestSupport.h"
 #include "Source/Game/Commands/StateHandlerTable.h"
 #include "Source/Game/Controllers/HealRepairControllers.h"
 #include "UnitStandIns.h"
@@ -18,36 +17,6 @@ namespace
 {
 class UnitExecutor : public cUnitExecutorTest
 {
-};
-
-// Lines written to "ProgLog" while it lives.
-class cProgLog
-{
-public:
-    cProgLog() : m_Channel(std::make_unique<cLogChannel>("ProgLog", ""))
-    {
-        m_Channel->GetProperty()->SetWriteToFile(false);
-        m_Channel->ApplyProperty();
-        m_Saved = ProgLogChannel;
-        ProgLogChannel = m_Channel.get();
-    }
-    ~cProgLog() { ProgLogChannel = m_Saved; }
-    cProgLog(const cProgLog&) = delete;
-    cProgLog& operator=(const cProgLog&) = delete;
-
-    std::vector<std::string> Lines() const
-    {
-        std::vector<std::string> lines;
-        cLineRing::cIterator walk;
-        m_Channel->GetLineIterator(walk);
-        while (walk.Next())
-            lines.push_back(walk.GetLine()->GetText());
-        return lines;
-    }
-
-private:
-    std::unique_ptr<cLogChannel> m_Channel;
-    cLogChannel* m_Saved = nullptr;
 };
 
 cSTATE_Move* MovingState(int32_t state = 1)
@@ -196,7 +165,7 @@ TEST_F(UnitExecutor, ActivatingTheExecutorOfADeadEntityMakesItDeadOnce)
 
 TEST_F(UnitExecutor, LeavingADugInStateWithoutDiggingOutIsTracedWithTheWholeAddress)
 {
-    cProgLog log;
+    ProgLogTest::cProgLogCapture log;
     m_Entity.SetName("Gun 7");
     struct Case
     {

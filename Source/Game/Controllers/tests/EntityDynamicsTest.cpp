@@ -2,8 +2,12 @@
 // below it. Binding, the fixed steps, jumps, rest, impulses and the faults of odd settings.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
+#include "Libs/Objects/tests/ProgLogTestSupport.h"
 #include "Libs/Runtime/Matrix.h"
 #include "Source/Game/Controllers/EntityDynamics.h"
 #include "Source/Game/Controllers/tests/ModelFixture.h"
@@ -100,6 +104,43 @@ TEST_F(EntityDynamicsTest, BindingPlacesFiveAnchorsAtTheChassisAndTheBodyPointSc
         for (int32_t i = 0; i < 5; ++i)
             EXPECT_EQ(system->GetSpringAt(i).Stiffness, stiffness[i]);
         EXPECT_EQ(system->GetSpringAt(4).RestLengthSquared, (c.bodyZ - centre.z) * (c.bodyZ - centre.z));
+    }
+}
+
+// A body point that does not stand above the chassis point would turn the body round at every rock: the
+// binding says so, once however often the vehicle is bound, and says nothing of a body that stands above.
+TEST_F(EntityDynamicsTest, ABodyThatDoesNotStandAboveTheChassisIsReportedOnce)
+{
+    const std::string sunk = DefineModel("sunk", [] {
+        tRefPtr<cTGroup> group = MakeGroup("TANK");
+        AddNode(*group, "CHASSIS_MAIN", tVec3(0.0f, 0.0f, 0.5f));
+        AddModel(*group, "BODY_HULL", tVec3(0.0f, 0.0f, 0.0f));
+        return group;
+    });
+    const struct
+    {
+        bool low;
+        int32_t reports;
+    } cases[] = {{true, 1}, {false, 0}};
+    for (const auto& c : cases)
+    {
+        ProgLogTest::cProgLogCapture log;
+        cEntityDynamics* dynamics = nullptr;
+        if (c.low)
+        {
+            m_Entity = MakeEntity(sunk, {new cEntityDynamicsBase});
+            dynamics = Find<cEntityDynamics>(*m_Entity);
+            dynamics->BindToOwner();
+        }
+        else
+            dynamics = Make(true, true);
+        dynamics->Reset();
+        dynamics->BindToOwner();
+        const std::vector<std::string> lines = log.Lines();
+        const auto low = std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+            return line.find("\"BODY_HULL\" does not stand above") != std::string::npos;
+        });
+        EXPECT_EQ(low, c.reports);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "Source/Game/Controllers/tests/ModelFixture.h"
 
+#include <algorithm>
+
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Scene/Engine.h"
 #include "Libs/Scene/ObjectManager.h"
@@ -101,6 +103,12 @@ void ModelFixture::TearDown()
     m_Bases.clear();
     cFixtureModelLoader::Builders().clear();
     StopEngine();
+}
+
+void ModelFixture::Destroy(cEntity* entity)
+{
+    m_Entities.erase(std::remove(m_Entities.begin(), m_Entities.end(), entity), m_Entities.end());
+    entity->Delete();
 }
 
 std::string ModelFixture::DefineModel(const std::string& name, std::function<tRefPtr<cTGroup>()> builder)

@@ -70,6 +70,8 @@ protected:
         EXPECT_NE(component, nullptr);
         return component;
     }
+    // Deletes an entity the fixture made before the fixture would.
+    void Destroy(cEntity* entity);
 
 private:
     void Keep(cEntity* entity, cEntityBase* base, const std::string& modelPath,

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -31,7 +32,10 @@ public:
         life[victim] -= 1.0f;
         if (life[victim] <= 0.0f)
             static_cast<cQVEntity*>(victim)->Alive = false;
+        if (onHit)
+            onHit(victim);
     }
+    std::function<void(cEntity*)> onHit;
     std::map<cEntity*, int> hits;
     std::map<cEntity*, float> life;
 };
@@ -139,6 +143,37 @@ TEST_F(MountMeleeTest, TheFirstOfTwoFightersIsHitFor71OfTheHundredDraws)
     const float share = float(m_Orders.hits[first]) / 2000.0f;
     EXPECT_NEAR(share, 0.71f, 0.04f);
     EXPECT_NEAR(hut->GetLastMeleeWeight(), 2.0f / 3.0f, 1e-6f);
+}
+
+// A blow whose consequences destroy another fighter (the blast of a death reaching a neighbour): the
+// exchange goes on without it, and the fighter that is gone is neither hit nor looked at again.
+TEST_F(MountMeleeTest, AFighterDestroyedByAnotherOnesBlowDropsOutOfTheExchange)
+{
+    cMountPoint* hut = MakeHut();
+    cSoldier* defender = Fighter(1, 1e9f, 1.0f);
+    cSoldier* attackers[2] = {Fighter(2, 1e9f, 1.0f), Fighter(2, 1e9f, 1.0f)};
+    hut->MountUnit(defender, 0, true);
+    hut->AddAttacker(attackers[0]);
+    hut->AddAttacker(attackers[1]);
+    cSoldier* destroyed = nullptr;
+    m_Orders.onHit = [&](cEntity* victim) {
+        if (destroyed != nullptr)
+            return;
+        destroyed = victim == attackers[0] ? attackers[1] : attackers[0];
+        m_Orders.life.erase(destroyed);
+        m_Orders.hits.erase(destroyed);
+        Destroy(destroyed);
+    };
+    hut->MeleeTick(0.0f);
+    ASSERT_NE(destroyed, nullptr);
+    m_Orders.onHit = nullptr;
+    EXPECT_EQ(m_Orders.hits.count(destroyed), 0u);
+    // Both attackers' blows were drawn before the loss: the defender takes them.
+    EXPECT_EQ(m_Orders.hits[defender], 2);
+    EXPECT_TRUE(hut->GetMeleeInProgress());
+    // The next exchange has the one attacker left.
+    hut->MeleeTick(0.0f);
+    EXPECT_EQ(m_Orders.hits[defender], 3);
 }
 
 TEST_F(MountMeleeTest, SurpriseWearsOffAsWrittenAndOnlyALateArrivalSurprises)

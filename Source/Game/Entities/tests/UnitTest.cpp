@@ -406,6 +406,36 @@ TEST_F(cUnitWorldTest, AUnitRunOverLosesItsActorAfterTheEventAndThenMovesStraigh
     EXPECT_EQ(PathPoint(*f.controller, 0), (tVec3{20.0f, 21.0f, 0.0f}));
 }
 
+namespace
+{
+// A reaction to being run over that destroys the unit it belongs to, as a fatal one may.
+class cFatalRunOver : public cRunoverController
+{
+public:
+    explicit cFatalRunOver(tMovingUnit* victim) : m_Victim(victim) {}
+    void ReactToRunOver(const tVec3*, float, bool) override { delete m_Victim; }
+
+private:
+    tMovingUnit* m_Victim;
+};
+} // namespace
+
+// A unit destroyed by its own run-over reaction: its actor, still inside that report, outlives the unit and
+// goes at the next clean-up after the report, and nothing writes to the dead unit.
+TEST_F(cUnitWorldTest, AUnitDestroyedByItsRunOverReactionLeavesItsActorToTheNextCleanUp)
+{
+    auto* victim = new tMovingUnit;
+    victim->unit.InsertComponent(new cFatalRunOver(victim), -1);
+    tMovingUnit driver;
+    tObjectRef<cActor> actor(victim->unit.GetMovementActor());
+    ASSERT_TRUE(actor);
+    actor->NotifyRunOver(tVec3{3.0f, 4.0f, 0.0f}, tObjectRef<cActor>(driver.unit.GetMovementActor()));
+    EXPECT_TRUE(actor) << "kept: its report has only just returned";
+    EXPECT_EQ(Manager()->GetActorCount(), 1) << "only the driver is left";
+    driver.unit.MoveTo(20.0f, 21.0f, 1, false, false, false, false, nullptr);
+    EXPECT_FALSE(actor) << "deleted once no run-over report is in progress";
+}
+
 TEST_F(cUnitWorldTest, TheActorsEventsReachTheController)
 {
     tMovingUnit f;

@@ -317,3 +317,35 @@ TEST_F(GroupMovement, TheRequestCountGoesToTheLogAfterMoreThanTenSeconds)
     EXPECT_NE(line.find("Requests during 10.0 secs: 3"), std::string::npos) << line;
     m_Manager->SetReportChannel(nullptr);
 }
+
+// A tick's search steps are shared out in group order. Each new search first takes its 10 planning steps
+// (30 of the 250), then each group may take half of what is left plus one: 111, 55 and 28 more.
+TEST_F(GroupMovement, EachGroupsSearchTakesHalfOfTheTicksStepsLeftPlusOne)
+{
+    MakeManager(64.0f);
+    DriveByHand();
+    // A wall across the level, open only at its far end: every way east is a long search.
+    cPassabilityGrid wall(64, 64);
+    for (int32_t y = 0; y < 60; ++y)
+        wall.Set(32, y, 0x40);
+    m_Manager->RegisterGrid(&wall);
+    std::vector<cRecordingUnit*> units;
+    for (const float y : {10.5f, 20.5f, 30.5f})
+    {
+        units.push_back(&AddUnit(tVec2{5.5f, y}));
+        Order({units.back()}, tVec2{58.5f, y});
+    }
+    m_Manager->FormGroups(0.0f);
+    ASSERT_EQ(m_Manager->GetGroupCount(), 3);
+    for (int32_t i = 0; i < 3; ++i)
+        m_Manager->GetGroup(i)->AssignGoals(0.0f);
+    m_Manager->Tick(0.0f);
+    const int32_t expected[] = {10 + 111, 10 + 55, 10 + 28};
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        ASSERT_NE(units[i]->Agent(), nullptr);
+        ASSERT_NE(units[i]->Agent()->GetSearch(), nullptr) << "search " << i << " ended early";
+        EXPECT_EQ(units[i]->Agent()->GetSearch()->GetExpansionCount(), expected[i]) << "search " << i;
+    }
+    m_Manager->UnregisterGrid(&wall);
+}

@@ -1,0 +1,119 @@
+// The sample level's battle played with the game's own services and computer players: it reaches a result,
+// and every tank's turret turns where it is drawn and where its gun's arc is measured.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "Libs/Engine/Entities/ObjectGroups.h"
+#include "Libs/Runtime/Matrix.h"
+#include "Libs/Scene/TExtension.h"
+#include "Source/Game/Controllers/TurretController.h"
+#include "Source/Game/Entities/QVEntity.h"
+#include "Source/Game/Entities/Unit.h"
+#include "Source/Game/Weapons/Weapon.h"
+#include "Source/Game/Weapons/WeaponManager.h"
+#include "Source/tests/SamplePlaySupport.h"
+
+namespace
+{
+class SampleBattle : public SamplePlay::cSamplePlayTest
+{
+protected:
+    static std::vector<cUnit*> LivingUnits()
+    {
+        std::vector<cUnit*> units;
+        const cSelectorItem* group = cObjectGroups::GetInstance()->FindGroup(cString("Entities"));
+        if (group == nullptr)
+            return units;
+        for (tClassSetIterator<cUnit> it(group->GetMembers(), cUnit::GetClassDescriptor()); cUnit* unit = it.Next();)
+            if (unit->GetAlive() && unit->GetTeam() > 0)
+                units.push_back(unit);
+        return units;
+    }
+    // How far the unit can hurt or see: its sight and its longest weapon.
+    static float Reach(cUnit* unit)
+    {
+        float reach = unit->GetSightRadius();
+        if (auto* weapons = unit->GetComponent<cWeaponManager>())
+            for (int32_t i = 0; i < weapons->GetWeaponCount(); ++i)
+                if (cWeaponBase* base = weapons->GetWeaponAt(i)->GetTemplate())
+                    reach = std::max(reach, base->GetMaxRange());
+        return reach;
+    }
+    // The closest pair of enemies that one of them could still reach, as text; empty when there is none.
+    static std::string EnemiesInReach(const std::vector<cUnit*>& units)
+    {
+        for (cUnit* a : units)
+            for (cUnit* b : units)
+                if (TeamRelation(a->GetTeam(), b->GetTeam()) == -1 &&
+                    (a->GetPosition() - b->GetPosition()).Length() <= Reach(a))
+                    return a->GetStringID() + " reaches " + b->GetStringID();
+        return std::string();
+    }
+    // The ground-plane heading of a row of a matrix.
+    static float RowHeading(const tMatrix4& m, int32_t row) { return std::atan2(m[4 * row + 1], m[4 * row]); }
+};
+} // namespace
+
+TEST_F(SampleBattle, WithinThreeThousandFramesNoEnemiesAreLeftWithinReachOfEachOther)
+{
+    const std::vector<cUnit*> start = LivingUnits();
+    ASSERT_FALSE(EnemiesInReach(start).empty());
+    int32_t frame = 0;
+    std::string last;
+    for (; frame < 3000; frame += 25)
+    {
+        last = EnemiesInReach(LivingUnits());
+        if (last.empty())
+            break;
+        Run(25);
+    }
+    EXPECT_TRUE(last.empty()) << "at frame 3000 " << last;
+    // Some fell on the way: the result is fought for, not stood off from the start.
+    EXPECT_LT(LivingUnits().size(), start.size());
+}
+
+// The turret's angle is measured from the frame it hangs in, the hull's, which turns with the entity: so the
+// heading the gun's arc test reads is where the turret is drawn, and an arrived turret has its target in the
+// arc. Were the hull's frame turned otherwise, a tank would stop "aimed" at a target it can never hit.
+TEST_F(SampleBattle, EachTanksTurretPointsWhereItIsDrawnAndAnArrivedTurretHasItsTargetInTheArc)
+{
+    int32_t arrivedAtTarget = 0;
+    for (int32_t frame = 0; frame < 1000; frame += 5)
+    {
+        for (cUnit* unit : LivingUnits())
+        {
+            auto* turret = unit->GetComponent<cTurretController>();
+            auto* weapons = unit->GetComponent<cWeaponManager>();
+            if (turret == nullptr || weapons == nullptr || weapons->GetWeaponCount() == 0 || !unit->GetModel())
+                continue;
+            tArray<tNodeRef<cTNode>> found;
+            CollectNamedNodes(cString("TURRET"), tRefPtr<cTNode>(unit->GetModel().Get()), found, false);
+            if (found.GetCount() == 0)
+                continue;
+            // The turret faces along its second axis, as the model does. On a steep slope the headings of the
+            // hull's tilted axes part a little, so the hull is compared where it stands about level.
+            const float drawn = RowHeading(found[0]->GetWorldMatrix(), 1);
+            if (unit->GetModel()->GetWorldMatrix()[10] > 0.97f)
+                EXPECT_LT(std::fabs(WrapAngle(drawn - turret->GetTurretHeading())), 0.1f)
+                    << unit->GetStringID() << " at frame " << frame;
+            cWeapon* gun = weapons->GetWeaponAt(0);
+            cEntity* target = gun->GetTargetEntity().Get();
+            if (target == nullptr || turret->GetEmptyTarget() || turret->GetTurretDiff() != 0.0f)
+                continue;
+            tVec3 point;
+            gun->GetTargetPosition(point);
+            EXPECT_TRUE(gun->IsInFiringArc(point, 0, tVec3(-1.0f, -1.0f, -1.0f), 10.0f, 10.0f, 10.0f))
+                << unit->GetStringID() << " aimed at " << cString(target->GetStringID()).GetText() << " at frame " << frame;
+            ++arrivedAtTarget;
+        }
+        if (HasFailure())
+            break;
+        Run(5);
+    }
+    // The duels happened: some turret arrived on a target.
+    EXPECT_GT(arrivedAtTarget, 0);
+}
