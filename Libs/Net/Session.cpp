@@ -342,6 +342,15 @@ std::vector<int32_t> cSessionServer::GetClientIds()
     return ids;
 }
 
+std::vector<std::pair<int32_t, uint32_t>> cSessionServer::GetLastReceiveTimes()
+{
+    Platform::RecursiveMutexLock hold(m_Mutex);
+    std::vector<std::pair<int32_t, uint32_t>> times;
+    for (const auto& peer : m_Peers)
+        times.emplace_back(peer->Id, peer->Link.LastReceiveTime);
+    return times;
+}
+
 void cSessionServer::SetFramePeriod(float periodMs)
 {
     Platform::RecursiveMutexLock hold(m_Mutex);

@@ -15,6 +15,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Libs/Net/NetThread.h"
@@ -185,6 +186,8 @@ public:
     bool IsAccepting() { return Locked(m_Accepting); }
     int32_t GetClientCount() { return Locked(int32_t(m_Peers.size())); }
     std::vector<int32_t> GetClientIds();
+    // Each client's id and the tick at which the server last heard from it.
+    std::vector<std::pair<int32_t, uint32_t>> GetLastReceiveTimes();
     int32_t GetSendFreq() { return Locked(m_SendFreq); }
     float GetFramePeriod() { return Locked(m_FramePeriod); }
     // The pace check, due every kPacingMs once the game runs; public for the tests.
@@ -256,6 +259,8 @@ public:
     uint32_t GetLastReceiveTime() { return Locked(m_Link.LastReceiveTime); }
     // The ids of the members the server announced (the own one included).
     std::vector<int32_t> GetMemberIds();
+    // The member records, the "every client" one included.
+    int32_t GetRecordCount() { return Locked(int32_t(m_Members.size())); }
     cNetworkMessage* GetMemberInfo(int32_t clientId);
 
     // Takes over the caller's reference; target -1 for every client.

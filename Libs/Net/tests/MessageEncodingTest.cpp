@@ -256,7 +256,7 @@ TEST(NetworkMessage, ExtraPayloadFollowsTheProperties)
 TEST(NetworkMessage, FixturesWrittenFromTheFormatReadBackAndEncodeTheSame)
 {
     // The fixtures name the sample classes by the ids their registration gives them.
-    ASSERT_EQ(IdOf(cSampleMessage::GetClassDescriptor()), 57u);
+    ASSERT_EQ(IdOf(cSampleMessage::GetClassDescriptor()), 58u);
     for (const char* name : {"empty.bin", "part.bin", "other.bin", "sample.bin", "sample-lists.bin", "sample-nested.bin",
                              "extra.bin"})
     {
