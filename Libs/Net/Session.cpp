@@ -197,7 +197,10 @@ void cSessionBase::ServeDelayedAndResends(tSessionLink& link, bool framesRun, ui
          verdict != cResendList::kEnd; verdict = link.Resends.Next(frame, length, bytes, timeout))
     {
         if (verdict == cResendList::kResend)
+        {
+            ++m_FrameResends;
             SendRaw(link, bytes, length);
+        }
         else if (verdict == cResendList::kGivenUp)
             AddNotice(cSessionNotice::kSilent, silentId);
     }

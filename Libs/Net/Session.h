@@ -119,6 +119,8 @@ public:
     std::unique_ptr<cSessionNotice> PopNotice();
     size_t GetNoticeCount();
     Platform::RecursiveMutex& GetMutex() { return m_Mutex; }
+    // Frames sent again because their acknowledgement was late.
+    uint32_t GetFrameResends() { return Locked(m_FrameResends); }
 
 protected:
     cSessionNotice& AddNotice(int32_t kind, int32_t value);
@@ -141,6 +143,7 @@ protected:
 
     Platform::RecursiveMutex m_Mutex;
     std::deque<std::unique_ptr<cSessionNotice>> m_Notices;
+    uint32_t m_FrameResends = 0;
 };
 
 // One contribution of a frame: its sender and its game messages in packed order (one reference each).

@@ -119,6 +119,11 @@ TEST(LockStep, FramesRunAtTheSameGameTimeOnEveryClientWhateverItsFrameRate)
         lastRate = rate;
     }
     EXPECT_GT(lastRate, 5);
+    // Nothing was lost, so no frame had to be sent again.
+    uint32_t resends = game.Wire.Server.GetFrameResends();
+    for (auto& client : game.Wire.Clients)
+        resends += client->GetFrameResends();
+    EXPECT_EQ(resends, 0u);
     EXPECT_FALSE(game.Players[0]->Messages.empty());
 }
 
@@ -212,6 +217,10 @@ TEST(LockStepSoak, FourClientsOnALossyReorderingHubRunTwoThousandFramesAlike)
     for (const auto& player : game.Players)
         holds += player->Driver.GetHoldCount();
     EXPECT_GT(holds, 10);
+    uint32_t resends = game.Wire.Server.GetFrameResends();
+    for (auto& client : game.Wire.Clients)
+        resends += client->GetFrameResends();
+    EXPECT_GT(resends, 500u);
     size_t messages = game.Players[0]->Messages.size();
     for (const auto& player : game.Players)
         messages = std::min(messages, player->Messages.size());
