@@ -19,6 +19,8 @@ constexpr uint8_t kFramePacket = 1;
 constexpr uint8_t kSystemBlock = 255;
 constexpr uint8_t kAllTargets = 255;
 
+thread_local cSessionServer* g_AcceptingServer = nullptr;
+
 void ReportSessionDrop(const char* why, int32_t clientId)
 {
     char line[160];
@@ -299,6 +301,17 @@ struct cSessionServer::tAssembly
 };
 
 cSessionServer::cSessionServer(ISessionServerTransport* transport) : m_Transport(transport) {}
+
+cSessionServer* cSessionServer::GetAccepting()
+{
+    return g_AcceptingServer;
+}
+
+cNetworkMessage* cSessionServer::GetHeldClientInfo(int32_t clientId)
+{
+    tPeer* peer = FindPeer(clientId);
+    return peer != nullptr ? peer->Info : nullptr;
+}
 
 cSessionServer::~cSessionServer() = default;
 
@@ -600,7 +613,10 @@ bool cSessionServer::Dispatch(tPeer& peer, cNetworkMessage* message)
     if (cSetAuxiliaryClientInfo* info = As<cSetAuxiliaryClientInfo>(message))
     {
         cNetworkMessage* embedded = info->Info.Get();
-        if (embedded != nullptr && embedded->AcceptFrom(peer.Id))
+        g_AcceptingServer = this;
+        const bool accepted = embedded != nullptr && embedded->AcceptFrom(peer.Id);
+        g_AcceptingServer = nullptr;
+        if (accepted)
         {
             info->ClientID = peer.Id;
             if (peer.Info != nullptr)

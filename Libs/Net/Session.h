@@ -207,6 +207,12 @@ public:
     void OnPeerAdded(int32_t clientId, const cAddress& address) override;
     void OnPeerRemoved(int32_t clientId) override;
 
+    // The server whose check of an arriving record (AcceptFrom) runs on this thread, or null. The check
+    // runs under the server's lock, so it reads the server's own records and takes no other lock.
+    static cSessionServer* GetAccepting();
+    // The record the server keeps for the client, or null; only while the lock is held.
+    cNetworkMessage* GetHeldClientInfo(int32_t clientId);
+
 private:
     struct tPeer;
     struct tAssembly;

@@ -10,6 +10,7 @@
 #include "Libs/Net/tests/NetTestSupport.h"
 #include "Libs/Net/tests/SampleMessages.h"
 #include "Libs/Objects/ClassDescriptor.h"
+#include "Source/Game/Multiplayer/ClientInfo.h"
 #include "Source/Game/Multiplayer/SyncCheck.h"
 
 namespace
@@ -117,6 +118,7 @@ TEST(SyncCheck, FixturesWrittenFromTheWireFormReadBackAndEncodeTheSame)
 {
     // The fixtures name the classes by the ids this program's registration gives them.
     ASSERT_EQ(IdOf(cSCRChecksum::GetClassDescriptor()), 57u);
+    ASSERT_EQ(IdOf(cQVClientInfo::GetClassDescriptor()), 61u);
     QvNetTest::ExpectFixturesReadBackAndEncodeTheSame(std::string(QV_TEST_DATA_DIR) + "/messages",
-                                                       {"checksum.bin", "ack.bin", "id-checksums.bin"});
+                                                       {"checksum.bin", "ack.bin", "id-checksums.bin", "client-info.bin"});
 }
