@@ -37,6 +37,7 @@
 #include "Source/Game/Controllers/DestructionManager.h"
 #include "Source/Game/Controllers/ControllersClassRegistration.h"
 #include "Source/Game/Controllers/HumanMovement.h"
+#include "Source/Game/Multiplayer/MultiplayerClassRegistration.h"
 #include "Source/Game/Movement/MovementClassRegistration.h"
 #include "Source/Game/Movement/MovementManager.h"
 #include "Source/Game/Weapons/HitManager.h"
@@ -86,6 +87,7 @@ int main(int argc, char** argv)
     RegisterEngineSoundClasses();
     // Last, so the message classes' ids leave every earlier class's id (and the fight checksum) as it was.
     RegisterNetClasses();
+    RegisterMultiplayerClasses();
     InstallActorOverlays();
     RegisterSceneDrivers();
     RegisterRenderDrivers();

@@ -51,6 +51,12 @@ cDatagramHub::tCounts cDatagramHub::GetCounts()
     return m_Counts;
 }
 
+bool cDatagramHub::AreInboxesEmpty()
+{
+    std::lock_guard<std::recursive_mutex> hold(m_Lock);
+    return std::all_of(m_Bound.begin(), m_Bound.end(), [](const cHubSocket* socket) { return socket->m_Inbox.empty(); });
+}
+
 uint32_t cDatagramHub::Random(uint32_t range)
 {
     // xorshift32: small, and the same sequence on every machine.
@@ -269,8 +275,15 @@ int32_t cHubSocket::ReceiveFrom(void* buffer, int32_t length, cAddress& from)
     if (datagram.Refusal)
         ThrowSocketError(Net::kErrorConnectionReset, this);
     const int32_t count = std::min(length, int32_t(datagram.Bytes.size()));
-    std::memcpy(buffer, datagram.Bytes.data(), size_t(count));
+    if (count > 0)
+        std::memcpy(buffer, datagram.Bytes.data(), size_t(count));
     return count;
+}
+
+size_t cHubSocket::GetPendingCount()
+{
+    std::lock_guard<std::recursive_mutex> hold(m_Hub.m_Lock);
+    return m_Inbox.size();
 }
 
 void cHubSocket::Close()

@@ -55,6 +55,8 @@ public:
     void Advance(uint32_t ms);
     uint32_t GetNow();
     tCounts GetCounts();
+    // Every datagram handed over has been received (for tests that step the hub's clock).
+    bool AreInboxesEmpty();
     void SetConditions(const tConditions& conditions);
 
 private:
@@ -111,6 +113,8 @@ public:
     void EnableBroadcast() override {}
     int32_t GetSendError() const override { return 0; }
     void Shutdown() override {}
+    // Datagrams (and refusals) waiting to be received; for callers that poll from one thread.
+    size_t GetPendingCount();
 
 private:
     friend class cDatagramHub;

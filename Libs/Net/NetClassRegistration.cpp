@@ -1,5 +1,6 @@
 #include "Libs/Net/NetClassRegistration.h"
 
+#include "Libs/Net/MPApi.h"
 #include "Libs/Net/NetworkMessage.h"
 #include "Libs/Net/SystemMessages.h"
 #include "Libs/Objects/ClassDescriptor.h"
@@ -10,6 +11,7 @@ void RegisterNetClasses()
     cGameMessage::GetClassDescriptor();
     // The session's messages follow, in their fixed order.
     const std::vector<cClassDescriptor*> systemClasses = Network::GetSystemMessageClasses();
+    cMPApi::GetClassDescriptor();
     // The network threads read the property lists; they are built here, on the main thread.
     cNetworkMessage::GetClassDescriptor()->GetAllPropertyNames();
     cGameMessage::GetClassDescriptor()->GetAllPropertyNames();

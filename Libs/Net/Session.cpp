@@ -19,6 +19,8 @@ constexpr uint8_t kFramePacket = 1;
 constexpr uint8_t kSystemBlock = 255;
 constexpr uint8_t kAllTargets = 255;
 
+thread_local cSessionServer* g_AcceptingServer = nullptr;
+
 void ReportSessionDrop(const char* why, int32_t clientId)
 {
     char line[160];
@@ -197,7 +199,10 @@ void cSessionBase::ServeDelayedAndResends(tSessionLink& link, bool framesRun, ui
          verdict != cResendList::kEnd; verdict = link.Resends.Next(frame, length, bytes, timeout))
     {
         if (verdict == cResendList::kResend)
+        {
+            ++m_FrameResends;
             SendRaw(link, bytes, length);
+        }
         else if (verdict == cResendList::kGivenUp)
             AddNotice(cSessionNotice::kSilent, silentId);
     }
@@ -297,6 +302,17 @@ struct cSessionServer::tAssembly
 
 cSessionServer::cSessionServer(ISessionServerTransport* transport) : m_Transport(transport) {}
 
+cSessionServer* cSessionServer::GetAccepting()
+{
+    return g_AcceptingServer;
+}
+
+cNetworkMessage* cSessionServer::GetHeldClientInfo(int32_t clientId)
+{
+    tPeer* peer = FindPeer(clientId);
+    return peer != nullptr ? peer->Info : nullptr;
+}
+
 cSessionServer::~cSessionServer() = default;
 
 void cSessionServer::SetParameters(int32_t maxCounter, int32_t sendFreq, int32_t highestSendFreq,
@@ -340,6 +356,15 @@ std::vector<int32_t> cSessionServer::GetClientIds()
     for (const auto& peer : m_Peers)
         ids.push_back(peer->Id);
     return ids;
+}
+
+std::vector<std::pair<int32_t, uint32_t>> cSessionServer::GetLastReceiveTimes()
+{
+    Platform::RecursiveMutexLock hold(m_Mutex);
+    std::vector<std::pair<int32_t, uint32_t>> times;
+    for (const auto& peer : m_Peers)
+        times.emplace_back(peer->Id, peer->Link.LastReceiveTime);
+    return times;
 }
 
 void cSessionServer::SetFramePeriod(float periodMs)
@@ -588,7 +613,10 @@ bool cSessionServer::Dispatch(tPeer& peer, cNetworkMessage* message)
     if (cSetAuxiliaryClientInfo* info = As<cSetAuxiliaryClientInfo>(message))
     {
         cNetworkMessage* embedded = info->Info.Get();
-        if (embedded != nullptr && embedded->AcceptFrom(peer.Id))
+        g_AcceptingServer = this;
+        const bool accepted = embedded != nullptr && embedded->AcceptFrom(peer.Id);
+        g_AcceptingServer = nullptr;
+        if (accepted)
         {
             info->ClientID = peer.Id;
             if (peer.Info != nullptr)

@@ -15,6 +15,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Libs/Net/NetThread.h"
@@ -118,6 +119,8 @@ public:
     std::unique_ptr<cSessionNotice> PopNotice();
     size_t GetNoticeCount();
     Platform::RecursiveMutex& GetMutex() { return m_Mutex; }
+    // Frames sent again because their acknowledgement was late.
+    uint32_t GetFrameResends() { return Locked(m_FrameResends); }
 
 protected:
     cSessionNotice& AddNotice(int32_t kind, int32_t value);
@@ -140,6 +143,7 @@ protected:
 
     Platform::RecursiveMutex m_Mutex;
     std::deque<std::unique_ptr<cSessionNotice>> m_Notices;
+    uint32_t m_FrameResends = 0;
 };
 
 // One contribution of a frame: its sender and its game messages in packed order (one reference each).
@@ -185,6 +189,8 @@ public:
     bool IsAccepting() { return Locked(m_Accepting); }
     int32_t GetClientCount() { return Locked(int32_t(m_Peers.size())); }
     std::vector<int32_t> GetClientIds();
+    // Each client's id and the tick at which the server last heard from it.
+    std::vector<std::pair<int32_t, uint32_t>> GetLastReceiveTimes();
     int32_t GetSendFreq() { return Locked(m_SendFreq); }
     float GetFramePeriod() { return Locked(m_FramePeriod); }
     // The pace check, due every kPacingMs once the game runs; public for the tests.
@@ -200,6 +206,12 @@ public:
     void OnData(int32_t clientId, const uint8_t* payload, int32_t length) override;
     void OnPeerAdded(int32_t clientId, const cAddress& address) override;
     void OnPeerRemoved(int32_t clientId) override;
+
+    // The server whose check of an arriving record (AcceptFrom) runs on this thread, or null. The check
+    // runs under the server's lock, so it reads the server's own records and takes no other lock.
+    static cSessionServer* GetAccepting();
+    // The record the server keeps for the client, or null; only while the lock is held.
+    cNetworkMessage* GetHeldClientInfo(int32_t clientId);
 
 private:
     struct tPeer;
@@ -256,6 +268,8 @@ public:
     uint32_t GetLastReceiveTime() { return Locked(m_Link.LastReceiveTime); }
     // The ids of the members the server announced (the own one included).
     std::vector<int32_t> GetMemberIds();
+    // The member records, the "every client" one included.
+    int32_t GetRecordCount() { return Locked(int32_t(m_Members.size())); }
     cNetworkMessage* GetMemberInfo(int32_t clientId);
 
     // Takes over the caller's reference; target -1 for every client.

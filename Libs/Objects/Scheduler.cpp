@@ -1,5 +1,7 @@
 #include "Libs/Objects/Scheduler.h"
 
+#include <cmath>
+
 #include "Libs/Runtime/Clock.h"
 #include "Libs/Runtime/ExitList.h"
 
@@ -88,6 +90,11 @@ void cScheduler::Update()
         m_PreviousRealTime = now;
     }
 
+    if (m_LockStepSource != nullptr)
+    {
+        UpdateLockStepped(step);
+        return;
+    }
     m_Updating = true;
     // The walk reads the map anew at every step, so a domain made by a callback does not disturb it.
     auto domains = m_Domains.CreateReadIterator();
@@ -95,6 +102,94 @@ void cScheduler::Update()
     {
         cVirtualTimeManager* domain = *domains->EntryValue();
         domain->Update(step);
+    }
+    m_Updating = false;
+}
+
+void cScheduler::BeginLockStep(ILockStepSource* source)
+{
+    m_LockStepSource = source;
+    // Every machine's game clock starts the lock-step at 0, so equal grants give equal times.
+    auto domains = m_Domains.CreateReadIterator();
+    while (source != nullptr && domains->NextEntry())
+    {
+        if (IsLockStepped(**domains->EntryValue()))
+            (*domains->EntryValue())->Rebase();
+    }
+    m_LockStepBudget = 0.0f;
+    m_SubStep = 0.0f;
+    m_SubStepsLeft = 0;
+}
+
+void cScheduler::EndLockStep()
+{
+    m_LockStepSource = nullptr;
+}
+
+bool cScheduler::IsLockStepped(const cVirtualTimeManager& domain) const
+{
+    return domain.IsPausedBy(kPauseMp) || domain.GetName() == kGameLogicConstDomain;
+}
+
+int32_t cScheduler::LockStepSubSteps(float grant)
+{
+    constexpr float kSubStepSeconds = 0.040f;
+    const float count = std::ceil(grant / kSubStepSeconds - 1e-4f);
+    return count >= 1.0f ? (count < 1000.0f ? int32_t(count) : 1000) : 1;
+}
+
+void cScheduler::UpdateLockStepped(float step)
+{
+    // A grant's sub-steps per update are bounded, so a source granting without end cannot hang a frame.
+    constexpr int32_t kMaxSubStepsPerUpdate = 1000;
+    m_Updating = true;
+    auto domains = m_Domains.CreateReadIterator();
+    while (domains->NextEntry())
+    {
+        cVirtualTimeManager* domain = *domains->EntryValue();
+        if (!IsLockStepped(*domain))
+            domain->Update(step);
+    }
+    const cVirtualTimeManager* gameLogic = FindDomain(kGameLogicDomain);
+    const float speed = gameLogic != nullptr ? gameLogic->GetSpeed() : 1.0f;
+    m_LockStepBudget = std::fmin(m_LockStepBudget + step * speed, kMaxLag);
+    for (int32_t taken = 0; taken < kMaxSubStepsPerUpdate && m_LockStepSource != nullptr; ++taken)
+    {
+        bool paused = false;
+        domains = m_Domains.CreateReadIterator();
+        while (domains->NextEntry())
+            paused = paused || (IsLockStepped(**domains->EntryValue()) && (*domains->EntryValue())->GetPaused());
+        if (paused)
+        {
+            // Held time is not owed: the game goes on at its pace, it does not race to catch up.
+            m_LockStepBudget = 0.0f;
+            break;
+        }
+        if (m_SubStepsLeft == 0)
+        {
+            const float grant = m_LockStepSource->TakeLockStep();
+            if (m_LockStepSource == nullptr)
+                break;
+            if (!(grant > 0.0f))
+            {
+                m_LockStepBudget = 0.0f;
+                break;
+            }
+            m_SubStepsLeft = LockStepSubSteps(grant);
+            m_SubStep = grant / float(m_SubStepsLeft);
+            continue;
+        }
+        if (m_LockStepBudget < m_SubStep)
+            break;
+        m_LockStepBudget -= m_SubStep;
+        --m_SubStepsLeft;
+        domains = m_Domains.CreateReadIterator();
+        while (domains->NextEntry())
+        {
+            cVirtualTimeManager* domain = *domains->EntryValue();
+            if (IsLockStepped(*domain))
+                domain->UpdateLockStepped(m_SubStep);
+        }
     }
     m_Updating = false;
 }

@@ -22,11 +22,22 @@ inline constexpr const char* kGameLogicDomain = "GameLogic";
 inline constexpr const char* kAnimLogicDomain = "AnimLogic";
 inline constexpr const char* kGuiDomain = "GUI";
 inline constexpr const char* kMpLogicDomain = "MPLogic";
+// The game's constant-speed logic domain; the game makes it.
+inline constexpr const char* kGameLogicConstDomain = "GameLogicConst";
 // The built-in pause reasons; each pauses "GameLogic" and "AnimLogic" only.
 inline constexpr const char* kPauseUser = "User";
 inline constexpr const char* kPauseMp = "MP";
 inline constexpr const char* kPauseScreen = "Screen";
 inline constexpr const char* kPauseWorldStart = "WorldStart";
+
+// The lock-step clock's source: a multiplayer game's frame step. Called when the granted time is used up
+// (and once at the start); it answers the next grant in domain seconds, or 0 to hold the game there.
+class ILockStepSource
+{
+public:
+    virtual ~ILockStepSource() = default;
+    virtual float TakeLockStep() = 0;
+};
 
 class cScheduler
 {
@@ -127,6 +138,19 @@ public:
     void SetFixedRate(float rate) { m_FixedRate = rate; }
     float GetFixedRate() const { return m_FixedRate; }
 
+    // While a multiplayer game runs, the domains the "MP" reason pauses and "GameLogicConst" advance only
+    // by the time the source grants: each grant in LockStepSubSteps(grant) equal sub-steps, each taken
+    // once the real clock (times the "GameLogic" speed) has paid for it, every timer mode counting them.
+    // The source is asked again exactly at the grant's end, so its steps fall at the same domain time on
+    // every machine however the frames fell. The locked domains move together: none while one is paused.
+    // Beginning sets their clocks to 0 (each timer as far from due as it was).
+    void BeginLockStep(ILockStepSource* source);
+    void EndLockStep();
+    bool IsLockStepping() const { return m_LockStepSource != nullptr; }
+    bool IsLockStepped(const cVirtualTimeManager& domain) const;
+    // ceil(grant / 40 ms), at least 1.
+    static int32_t LockStepSubSteps(float grant);
+
     // Index entries, one per registered timer; for tests and tools.
     int32_t GetTimerCount() const { return m_ObjectIndex.GetCount(); }
 
@@ -136,6 +160,7 @@ private:
 
     static tObjectKey KeyOf(const cObject* object) { return reinterpret_cast<tObjectKey>(object); }
     static void SetGroupTime(cTimerGroup& group, float time);
+    void UpdateLockStepped(float step);
 
     // Calls visit(entry) for the object's timers in registration order; an entry for which it answers
     // true leaves the index.
@@ -158,6 +183,10 @@ private:
     float m_LogicClock;
     float m_SmoothedFrameTime = 0.0f;
     bool m_Updating = false;
+    ILockStepSource* m_LockStepSource = nullptr;
+    float m_LockStepBudget = 0.0f;
+    float m_SubStep = 0.0f;
+    int32_t m_SubStepsLeft = 0;
     tStringHashMap<cVirtualTimeManager*> m_Domains{31};
     tIntHashMap<tObjectKey, cTimerEntry*> m_ObjectIndex{5701};
 };

@@ -84,6 +84,15 @@ cTimerEntry* cTimerGroup::AdoptEntry(cTimerEntry* entry)
     return entry;
 }
 
+void cTimerGroup::ShiftTimes(float offset)
+{
+    m_NextTime += offset;
+    for (cTimerEntry* entry : m_ActiveEntries)
+        entry->m_LastCall += offset;
+    for (cTimerEntry* entry : m_NewEntries)
+        entry->m_LastCall += offset;
+}
+
 void cTimerGroup::Reset(bool deferDeletion)
 {
     if (deferDeletion)
@@ -170,7 +179,7 @@ void cTimerGroup::Fire()
             PlanCycle(count, rateScale);
         float x = rateScale * m_Frequency * float(m_SliceCount);
         if (kind == 1)
-            x /= m_Domain->GetSpeed();
+            x /= m_Domain->GetTimerSpeed();
         m_NextTime = Advance(x);
 
         // Deletions earlier in the cycle may have pulled the count below the slice start.

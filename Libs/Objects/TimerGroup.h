@@ -219,6 +219,9 @@ public:
     // One firing: the group's next firing time moves on, then one slice of the active entries is called.
     void Fire();
 
+    // Moves the next firing time and every entry's previous call by the offset (a clock set anew).
+    void ShiftTimes(float offset);
+
     // Drops every entry and the slice plan and sets the next firing time to 0. With deferDeletion the
     // entries are only marked removed, for a group that may be firing now; the firings delete them.
     void Reset(bool deferDeletion);

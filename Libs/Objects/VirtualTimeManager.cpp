@@ -49,7 +49,21 @@ void cVirtualTimeManager::Update(float step)
 {
     if (m_Updating)
         return;
-    m_Target = m_Now + step * GetSpeed();
+    Advance(step * GetSpeed());
+}
+
+void cVirtualTimeManager::UpdateLockStepped(float step)
+{
+    if (m_Updating)
+        return;
+    m_LockStepped = true;
+    Advance(step);
+    m_LockStepped = false;
+}
+
+void cVirtualTimeManager::Advance(float advance)
+{
+    m_Target = m_Now + advance;
     if (m_Paused)
         return;
     // A domain without groups keeps time too, so that its clock never depends on whether anybody
@@ -167,6 +181,16 @@ void cVirtualTimeManager::ResetClock()
     m_Target = 0.0f;
     m_Speed = 1.0f;
     m_RateScale = 1.0f;
+}
+
+void cVirtualTimeManager::Rebase()
+{
+    const float origin = m_Now;
+    for (cTimerGroup* group = m_FirstGroup; group != nullptr; group = group->m_Next)
+        group->ShiftTimes(-origin);
+    m_Now = 0.0f;
+    m_Previous = 0.0f;
+    m_Target = 0.0f;
 }
 
 void cVirtualTimeManager::PlaceGroup(cTimerGroup* group)

@@ -35,6 +35,11 @@ public:
     // Advances the clock by step × speed, firing every group that falls due on the way. A call from a
     // callback of this domain's own update does nothing.
     void Update(float step);
+    // Advances the clock by exactly the step (the lock-step clock's sub-step): the speed is not applied
+    // and timers of mode 1 count domain time, so every timer counts only granted time.
+    void UpdateLockStepped(float step);
+    // The speed by which timers of mode 1 scale their rate: 1 while lock-stepped.
+    float GetTimerSpeed() const { return m_LockStepped ? 1.0f : GetSpeed(); }
 
     // Registers a timer (mode 3: in a group of its own); the entry belongs to its group.
     template <typename TObject, typename TClass>
@@ -65,6 +70,8 @@ public:
     void ResetModeKinds();
     const tArray<int32_t>& GetModeTable() const { return m_ModeTable; }
 
+    // The clocks to 0 and every group's times with them, so each timer stays as far from due as it was.
+    void Rebase();
     // Clocks to 0, speed and rate scale to 1; groups, paused flag, mode table and reasons stay.
     void ResetClock();
     // Puts a group whose next firing time changed back in time order.
@@ -84,10 +91,12 @@ private:
     // Before the first group whose next firing time is later than the group's; at the end if none is.
     void InsertOrdered(cTimerGroup* group);
     void Unlink(cTimerGroup* group);
+    void Advance(float advance);
 
     tArray<int32_t> m_ModeTable{1};
     bool m_Paused = false;
     bool m_Updating = false;
+    bool m_LockStepped = false;
     cString m_Name;
     float m_Now = 0.0f;
     float m_Previous = 0.0f;

@@ -1,8 +1,10 @@
-// Post-to-execute latency of lock-step frames over real loopback sockets: 2, 4 and 8 clients at
-// SendFreq 5, 10 and 20, each client posting one game message per step and executing frames as they
-// come. One iteration is a session of 40 frames. Counters: p50, p95 and p99 latency in ms, the floor
-// the frame rule sets (MaxCounter intervals + round trip + 50 ms) as the baseline, and the frames run
-// per second. The goal: p99 within the floor + 100 ms without loss.
+// Post-to-execute latency of lock-step frames over real loopback sockets and over the datagram hub
+// (its clock moved with the real one; 0 or 10 % loss): 2, 4 and 8 clients at SendFreq 5, 10 and 20,
+// each client posting one game message per step and executing frames as they come. One iteration is
+// a session of 40 frames. Counters: p50, p95 and p99 latency in ms, the floor the frame rule sets
+// (MaxCounter intervals + round trip + 50 ms) as the baseline, the frames run per second, the frames
+// sent again and the datagrams the hub lost. The goal: p99 within the floor + 100 ms on loopback
+// without loss.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -11,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "Libs/Net/DatagramHub.h"
 #include "Libs/Net/NetClassRegistration.h"
 #include "Libs/Net/SessionTransport.h"
 #include "Libs/Net/tests/SampleMessages.h"
@@ -45,12 +48,28 @@ bool Poll(TCondition&& condition, int boundMs)
     return true;
 }
 
-// One session's latencies in ms; empty when it could not run.
-std::vector<double> RunSession(int32_t clients, int32_t sendFreq, int32_t frames, double& framesPerSecond)
+struct tSessionFigures
 {
-    const uint32_t loopback = Platform::Net::MakeIPv4(127, 0, 0, 1);
+    double FramesPerSecond = 0.0;
+    uint32_t Resends = 0;
+};
+
+// One session's latencies in ms; empty when it could not run. With a hub the sockets are its own and
+// its clock follows the real one.
+std::vector<double> RunSession(int32_t clients, int32_t sendFreq, int32_t frames, cDatagramHub* hub,
+                               tSessionFigures& figures)
+{
+    const uint32_t loopback = hub != nullptr ? 0 : Platform::Net::MakeIPv4(127, 0, 0, 1);
+    uint32_t hubTime = Platform::ReadTickMs();
+    auto moveHub = [&] {
+        if (hub == nullptr)
+            return;
+        const uint32_t now = Platform::ReadTickMs();
+        hub->Advance(now - hubTime);
+        hubTime = now;
+    };
     cSessionServer server;
-    auto serverTransport = std::make_unique<cServerTransport>(&server, 1);
+    auto serverTransport = std::make_unique<cServerTransport>(&server, 1, hub);
     server.SetTransport(serverTransport.get());
     server.SetParameters(4, sendFreq, sendFreq);
     std::vector<std::unique_ptr<cSessionClient>> sessions;
@@ -61,22 +80,37 @@ std::vector<double> RunSession(int32_t clients, int32_t sendFreq, int32_t frames
     for (int32_t i = 0; i < clients; ++i)
     {
         sessions.push_back(std::make_unique<cSessionClient>());
-        transports.push_back(std::make_unique<cClientTransport>(sessions.back().get(), 1));
+        transports.push_back(std::make_unique<cClientTransport>(sessions.back().get(), 1, hub));
         sessions.back()->SetTransport(transports.back().get());
         sessions.back()->SetParameters(4, sendFreq);
         transports.back()->Connect("127.0.0.1", serverTransport->GetPort(), loopback);
-        if (!Poll([&] { return sessions.back()->IsJoined(); }, 3000))
+        // A lost hello is said again, as the game does.
+        int32_t polls = 0;
+        if (!Poll(
+                [&] {
+                    moveHub();
+                    if (++polls % 300 == 0)
+                        sessions.back()->Hello();
+                    return sessions.back()->IsJoined();
+                },
+                5000))
             return latencies;
     }
     server.StartGame();
     for (auto& session : sessions)
-        Poll([&] { return session->IsGameStarted(); }, 3000);
+        Poll(
+            [&] {
+                moveHub();
+                return session->IsGameStarted();
+            },
+            5000);
     const uint32_t interval = uint32_t(1000 / sendFreq);
     const uint32_t start = Platform::ReadTickMs();
     std::vector<int32_t> steps(sessions.size(), 0);
     std::vector<uint32_t> nextStep(sessions.size(), start);
     Poll(
         [&] {
+            moveHub();
             bool done = true;
             const uint32_t now = Platform::ReadTickMs();
             for (size_t i = 0; i < sessions.size(); ++i)
@@ -109,7 +143,10 @@ std::vector<double> RunSession(int32_t clients, int32_t sendFreq, int32_t frames
         },
         60000);
     const uint32_t elapsed = std::max<uint32_t>(Platform::ReadTickMs() - start, 1);
-    framesPerSecond = double(frames + 4) * 1000.0 / double(elapsed);
+    figures.FramesPerSecond = double(frames + 4) * 1000.0 / double(elapsed);
+    figures.Resends = server.GetFrameResends();
+    for (auto& session : sessions)
+        figures.Resends += session->GetFrameResends();
     transports.clear();
     serverTransport.reset();
     return latencies;
@@ -123,17 +160,25 @@ double Percentile(std::vector<double>& values, double share)
     return values[std::min(values.size() - 1, size_t(share * double(values.size())))];
 }
 
-void BM_LockStepLatencyLoopback(benchmark::State& state)
+void MeasureLatency(benchmark::State& state, bool overHub, uint32_t lossPercent)
 {
     RegisterSessionClasses();
     const int32_t clients = int32_t(state.range(0));
     const int32_t sendFreq = int32_t(state.range(1));
     std::vector<double> all;
-    double framesPerSecond = 0.0;
+    tSessionFigures figures;
+    uint32_t resends = 0;
+    uint32_t lost = 0;
     for (auto _ : state)
     {
-        std::vector<double> latencies = RunSession(clients, sendFreq, 40, framesPerSecond);
+        tHubConditions conditions;
+        conditions.LossPercent = lossPercent;
+        conditions.Seed = uint32_t(clients * 100 + sendFreq);
+        cDatagramHub hub(conditions);
+        std::vector<double> latencies = RunSession(clients, sendFreq, 40, overHub ? &hub : nullptr, figures);
         all.insert(all.end(), latencies.begin(), latencies.end());
+        resends += figures.Resends;
+        lost += hub.GetCounts().Lost;
     }
     state.counters["messages"] = double(all.size());
     state.counters["p50_ms"] = Percentile(all, 0.50);
@@ -141,10 +186,27 @@ void BM_LockStepLatencyLoopback(benchmark::State& state)
     state.counters["p99_ms"] = Percentile(all, 0.99);
     // The loopback round trip is well under a millisecond; the session's own estimate starts at 250.
     state.counters["floor_ms"] = 4.0 * (1000.0 / double(sendFreq)) + 50.0;
-    state.counters["frames_per_s"] = framesPerSecond;
+    state.counters["frames_per_s"] = figures.FramesPerSecond;
+    state.counters["resends"] = double(resends);
+    state.counters["lost"] = double(lost);
+}
+
+void BM_LockStepLatencyLoopback(benchmark::State& state)
+{
+    MeasureLatency(state, false, 0);
+}
+void BM_LockStepLatencyHub(benchmark::State& state)
+{
+    MeasureLatency(state, true, uint32_t(state.range(2)));
 }
 BENCHMARK(BM_LockStepLatencyLoopback)
     ->ArgsProduct({{2, 4, 8}, {5, 10, 20}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+// The third argument is the hub's loss in per cent.
+BENCHMARK(BM_LockStepLatencyHub)
+    ->ArgsProduct({{2, 4, 8}, {5, 10, 20}, {0, 10}})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

@@ -56,6 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         cClassDescriptor* descriptor = g_MessageClasses[data[0] % g_MessageClasses.size()];
         auto* message = static_cast<cNetworkMessage*>(descriptor->CreateInstance());
         Network::cByteReader reader(data + 1, data + size);
+        // The message itself is one level of nesting, as when it comes through ReadNetworkMessage.
+        reader.Depth = 1;
         if (message->ReadFrom(reader))
         {
             message->ReadExtra(reader);

@@ -256,17 +256,8 @@ TEST(NetworkMessage, ExtraPayloadFollowsTheProperties)
 TEST(NetworkMessage, FixturesWrittenFromTheFormatReadBackAndEncodeTheSame)
 {
     // The fixtures name the sample classes by the ids their registration gives them.
-    ASSERT_EQ(IdOf(cSampleMessage::GetClassDescriptor()), 57u);
-    for (const char* name : {"empty.bin", "part.bin", "other.bin", "sample.bin", "sample-lists.bin", "sample-nested.bin",
-                             "extra.bin"})
-    {
-        SCOPED_TRACE(name);
-        std::ifstream file(std::string(QV_TEST_DATA_DIR) + "/messages/" + name, std::ios::binary);
-        ASSERT_TRUE(file.good());
-        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-        cNetworkMessage* decoded = Decode(bytes);
-        ASSERT_NE(decoded, nullptr);
-        EXPECT_EQ(Encode(*decoded), bytes);
-        decoded->Release();
-    }
+    ASSERT_EQ(IdOf(cSampleMessage::GetClassDescriptor()), 58u);
+    QvNetTest::ExpectFixturesReadBackAndEncodeTheSame(std::string(QV_TEST_DATA_DIR) + "/messages",
+                                                       {"empty.bin", "part.bin", "other.bin", "sample.bin",
+                                                        "sample-lists.bin", "sample-nested.bin", "extra.bin"});
 }

@@ -8,12 +8,16 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
+#include <initializer_list>
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "Libs/Net/NetThread.h"
+#include "Libs/Net/tests/SampleMessages.h"
 #include "Platform/System/DebugOutput.h"
 
 namespace QvNetTest
@@ -153,4 +157,23 @@ private:
     Platform::DebugOutputSink m_Previous = nullptr;
     void* m_PreviousContext = nullptr;
 };
+
+// Each fixture file of the folder reads as one message that encodes back to the file's bytes.
+inline void ExpectFixturesReadBackAndEncodeTheSame(const std::string& folder, std::initializer_list<const char*> names)
+{
+    for (const char* name : names)
+    {
+        SCOPED_TRACE(name);
+        std::ifstream file(folder + "/" + name, std::ios::binary);
+        ASSERT_TRUE(file.good());
+        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        const uint8_t* cursor = bytes.data();
+        cNetworkMessage* decoded = ReadNetworkMessage(cursor, bytes.data() + bytes.size());
+        ASSERT_NE(decoded, nullptr);
+        EXPECT_EQ(cursor, bytes.data() + bytes.size());
+        EXPECT_EQ(Encode(*decoded), bytes);
+        decoded->Release();
+    }
+}
+
 } // namespace QvNetTest

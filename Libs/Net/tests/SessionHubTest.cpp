@@ -7,8 +7,10 @@
 
 #include "Libs/Net/DatagramHub.h"
 #include "Libs/Net/SessionTransport.h"
+#include "Libs/Net/tests/LockStepPlayers.h"
 #include "Libs/Net/tests/NetTestSupport.h"
 #include "Libs/Net/tests/SessionWire.h"
+#include "Libs/Runtime/Clock.h"
 
 using namespace Network;
 
@@ -129,4 +131,41 @@ TEST(SessionOverSockets, ClientsOverLoopbackSocketsExecuteTheSameFrames)
     const std::vector<std::vector<int32_t>> executed = group.Run(40);
     ASSERT_EQ(executed[0].size(), 40u * 2);
     EXPECT_EQ(executed[0], executed[1]);
+}
+
+TEST(SessionOverSockets, ThreeClientsOverLoopbackRunTheirFramesAtTheSameGameTimes)
+{
+    TimeSystem::Get()->Init();
+    tSessionGroup group(3, nullptr);
+    group.server.StartGame();
+    for (auto& session : group.sessions)
+        ASSERT_TRUE(group.Wait([&] { return session->IsGameStarted(); }));
+    std::vector<std::unique_ptr<QvNetTest::cLockStepPlayer>> players;
+    for (auto& session : group.sessions)
+        players.push_back(std::make_unique<QvNetTest::cLockStepPlayer>(*session));
+    // Each player's own game clock, updated at its own pace: every second, third and fourth poll.
+    int32_t polls = 0;
+    const bool ran = QvNetTest::WaitUntil(
+        [&] {
+            ++polls;
+            bool done = true;
+            for (size_t i = 0; i < players.size(); ++i)
+            {
+                if (polls % (int32_t(i) + 2) == 0)
+                {
+                    if (polls % 7 == 0)
+                        players[i]->Post(int32_t(i) * 1000000 + polls);
+                    players[i]->Scheduler.Update();
+                    players[i]->Driver.CheckResume();
+                }
+                done = done && players[i]->Frames.size() >= 60;
+            }
+            return done;
+        },
+        20000);
+    ASSERT_TRUE(ran);
+    EXPECT_GE(QvNetTest::ExpectSameExecutions(players), 60u);
+    EXPECT_FALSE(players[0]->Messages.empty());
+    for (auto& player : players)
+        player->Driver.Stop();
 }

@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+#include "Libs/Net/DatagramHub.h"
+#include "Libs/Net/NetworkException.h"
 #include "Libs/Net/Session.h"
 #include "Libs/Net/SystemMessages.h"
 #include "Libs/Net/tests/SampleMessages.h"
@@ -34,14 +36,32 @@ public:
         int32_t Index = 0;
         void Send(const uint8_t* payload, uint32_t length) override
         {
-            Wire->m_Queue.push_back(tWirePacket{true, Index, std::vector<uint8_t>(payload, payload + length)});
+            if (Socket != nullptr)
+                Socket->SendTo(payload, int32_t(length), Wire->m_ServerAddress);
+            else
+                Wire->m_Queue.push_back(tWirePacket{true, Index, std::vector<uint8_t>(payload, payload + length)});
         }
+        std::unique_ptr<Network::cHubSocket> Socket;
     };
 
-    cSessionWire() { Clock.tickMs = 1000; }
+    // With a hub, the packets travel as its datagrams (its delay, loss and reordering), its clock moved
+    // with the wire's; still all on the test's thread.
+    explicit cSessionWire(Network::cDatagramHub* hub = nullptr) : m_Hub(hub)
+    {
+        Clock.tickMs = 1000;
+        if (m_Hub != nullptr)
+            m_ServerSocket = MakeHubSocket(m_ServerAddress);
+    }
 
     void SendTo(int32_t clientId, const uint8_t* payload, uint32_t length) override
     {
+        if (m_Hub != nullptr)
+        {
+            auto index = IndexOfId.find(clientId);
+            if (index != IndexOfId.end())
+                m_ServerSocket->SendTo(payload, int32_t(length), m_ClientAddresses[size_t(index->second)]);
+            return;
+        }
         m_Queue.push_back(tWirePacket{false, clientId, std::vector<uint8_t>(payload, payload + length)});
     }
     void Disconnect(int32_t clientId) override { Disconnected.push_back(clientId); }
@@ -53,6 +73,11 @@ public:
         auto end = std::make_unique<tClientEnd>();
         end->Wire = this;
         end->Index = int32_t(Clients.size());
+        if (m_Hub != nullptr)
+        {
+            m_ClientAddresses.emplace_back();
+            end->Socket = MakeHubSocket(m_ClientAddresses.back());
+        }
         Clients.push_back(std::make_unique<Network::cSessionClient>(end.get()));
         m_Ends.push_back(std::move(end));
         Clients.back()->Hello();
@@ -63,14 +88,16 @@ public:
     // Delivers until nothing is on the way; Drop may lose packets (true = lost).
     void Pump()
     {
+        if (m_Hub != nullptr)
+        {
+            PumpHub();
+            return;
+        }
         while (!m_Queue.empty())
         {
             tWirePacket packet = std::move(m_Queue.front());
             m_Queue.pop_front();
-            Seen.push_back(packet);
-            if (Drop && Drop(packet))
-                continue;
-            Deliver(packet);
+            Handle(std::move(packet));
         }
     }
 
@@ -113,6 +140,8 @@ public:
     void Tick(uint32_t ms)
     {
         Clock.AdvanceMs(ms);
+        if (m_Hub != nullptr)
+            m_Hub->Advance(ms);
         Server.OnTick();
         for (auto& client : Clients)
             client->OnTick();
@@ -141,9 +170,84 @@ public:
     std::vector<tWirePacket> Seen;
     std::function<bool(const tWirePacket&)> Drop;
     bool Admitting = true;
+    // A long run keeps no record of its packets.
+    bool KeepSeen = true;
     int32_t NextId = 0;
 
 private:
+    std::unique_ptr<Network::cHubSocket> MakeHubSocket(Network::cAddress& address)
+    {
+        std::unique_ptr<Network::cHubSocket> socket(static_cast<Network::cHubSocket*>(m_Hub->MakeSocket()));
+        socket->Create(Platform::Net::kDatagram);
+        Network::cAddress any;
+        any.Address = Platform::Net::MakeIPv4(127, 0, 0, 1);
+        socket->Bind(any);
+        socket->GetSockName(address);
+        return socket;
+    }
+
+    // One datagram from the socket, or false when none waits (a refusal is skipped).
+    static bool ReceiveOne(Network::cHubSocket& socket, std::vector<uint8_t>& bytes, Network::cAddress& from)
+    {
+        while (socket.GetPendingCount() > 0)
+        {
+            bytes.resize(65536);
+            try
+            {
+                bytes.resize(size_t(socket.ReceiveFrom(bytes.data(), int32_t(bytes.size()), from)));
+                return true;
+            }
+            catch (Network::cNetworkException* refusal)
+            {
+                delete refusal;
+            }
+        }
+        return false;
+    }
+
+    void PumpHub()
+    {
+        for (bool moved = true; moved;)
+        {
+            moved = false;
+            m_Hub->Advance(0);
+            std::vector<uint8_t> bytes;
+            Network::cAddress from;
+            while (ReceiveOne(*m_ServerSocket, bytes, from))
+            {
+                moved = true;
+                for (size_t i = 0; i < m_ClientAddresses.size(); ++i)
+                {
+                    if (m_ClientAddresses[i].Port == from.Port)
+                        Handle(tWirePacket{true, int32_t(i), bytes});
+                }
+            }
+            for (size_t i = 0; i < m_Ends.size(); ++i)
+            {
+                while (ReceiveOne(*m_Ends[i]->Socket, bytes, from))
+                {
+                    moved = true;
+                    auto id = IdOfIndex.find(int32_t(i));
+                    if (id != IdOfIndex.end())
+                        Handle(tWirePacket{false, id->second, bytes});
+                }
+            }
+        }
+    }
+
+    void Handle(tWirePacket packet)
+    {
+        if (KeepSeen)
+            Seen.push_back(packet);
+        if (Drop && Drop(packet))
+            return;
+        Deliver(packet);
+    }
+
+    Network::cDatagramHub* m_Hub;
+    std::unique_ptr<Network::cHubSocket> m_ServerSocket;
+    Network::cAddress m_ServerAddress;
+    std::vector<Network::cAddress> m_ClientAddresses;
     std::vector<std::unique_ptr<tClientEnd>> m_Ends;
     std::deque<tWirePacket> m_Queue;
 };

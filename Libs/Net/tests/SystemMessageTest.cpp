@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "Libs/Net/MPApi.h"
 #include "Libs/Net/SystemMessages.h"
 #include "Libs/Net/tests/NetTestSupport.h"
 #include "Libs/Net/tests/SessionWire.h"
@@ -39,6 +40,8 @@ TEST(SystemMessages, FollowTheGameMessageInTheirFixedOrder)
         EXPECT_STREQ(classes[i]->GetName().GetText(), names[i]);
         EXPECT_EQ(IdOf(classes[i]), first + uint32_t(i));
     }
+    // The multiplayer API follows them.
+    EXPECT_EQ(IdOf(cMPApi::GetClassDescriptor()), first + 15);
 }
 
 TEST(SystemMessages, EncodeTheirPropertiesAndExtrasAsTheWireForm)

@@ -415,3 +415,215 @@ TEST_F(SchedulerTest, DumpListsKeepTheirIndexInStep)
     EXPECT_EQ(cTargetClassDump::GetClassDescriptor()->CreateInstance(), nullptr);
 }
 } // namespace
+
+namespace
+{
+// A multiplayer game's frame step as the lock-step clock sees it: it grants the next interval from a
+// plan (0 holds), noting the domain times at which it was asked.
+class cGrantPlan final : public ILockStepSource
+{
+public:
+    cGrantPlan(cScheduler& scheduler, std::vector<float> grants) : m_Scheduler(scheduler), m_Grants(std::move(grants)) {}
+
+    float TakeLockStep() override
+    {
+        askedAt.push_back(m_Scheduler.GetTime(kGameLogicDomain));
+        constAskedAt.push_back(m_Scheduler.GetTime(kGameLogicConstDomain));
+        if (onAsk)
+            onAsk();
+        if (hold)
+            return 0.0f;
+        const float grant = m_Grants[m_Next % m_Grants.size()];
+        ++m_Next;
+        return grant;
+    }
+
+    std::vector<float> askedAt;
+    std::vector<float> constAskedAt;
+    bool hold = false;
+    std::function<void()> onAsk;
+
+private:
+    cScheduler& m_Scheduler;
+    std::vector<float> m_Grants;
+    size_t m_Next = 0;
+};
+} // namespace
+
+TEST_F(SchedulerTest, LockStepGrantsFallAtTheSameDomainTimeHoweverTheFramesFall)
+{
+    struct Run
+    {
+        std::vector<float> askedAt;
+        std::vector<float> constAskedAt;
+        std::vector<float> perSecondCalls;
+        std::vector<float> domainSecondCalls;
+        std::vector<int> updatesPerGrant;
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<double> frames; // repeated
+        float speed;
+    };
+    const Case kCases[] = {
+        {"16 ms frames", {0.016}, 1.0f},
+        {"7 ms frames", {0.007}, 1.0f},
+        {"uneven frames", {0.005, 0.045, 0.012, 0.090}, 1.0f},
+        {"double speed", {0.016}, 2.0f},
+        {"half speed, slow frames", {0.033}, 0.5f},
+    };
+    const std::vector<float> kGrants = {0.05f, 0.2f, 0.1f, 0.05f, 0.04f};
+    std::vector<Run> runs;
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.name);
+        m_Clock.counter = 0;
+        cSchedulerProbe perSecond;
+        cSchedulerProbe domainSecond;
+        cSchedulerProbe perUpdate;
+        cScheduler scheduler;
+        cGrantPlan plan(scheduler, kGrants);
+        Run run;
+        plan.onAsk = [&] { run.updatesPerGrant.push_back(perUpdate.Ticks()); };
+        scheduler.SetSpeed(kGameLogicDomain, c.speed);
+        scheduler.SetSpeed(kAnimLogicDomain, c.speed);
+        scheduler.SetPauseReason("QvPauseBlock", kGameLogicConstDomain, true);
+        perSecond.onTick = [&] { run.perSecondCalls.push_back(scheduler.GetTime(kGameLogicDomain)); };
+        domainSecond.onTick = [&] { run.domainSecondCalls.push_back(scheduler.GetTime(kAnimLogicDomain)); };
+        scheduler.AddTimer(kGameLogicDomain, 7.0f, 1, &perSecond, &cSchedulerProbe::Tick);
+        scheduler.AddTimer(kAnimLogicDomain, 3.0f, 2, &domainSecond, &cSchedulerProbe::Tick);
+        scheduler.AddTimer(kGameLogicConstDomain, 1.0f, 0, &perUpdate, &cSchedulerProbe::Tick);
+        scheduler.BeginLockStep(&plan);
+        double now = 0.0;
+        for (size_t frame = 0; plan.askedAt.size() < 40 && frame < 100000; ++frame)
+        {
+            now += c.frames[frame % c.frames.size()];
+            UpdateAt(now, &scheduler);
+        }
+        ASSERT_GE(plan.askedAt.size(), 40u);
+        plan.askedAt.resize(40);
+        plan.constAskedAt.resize(40);
+        run.updatesPerGrant.resize(40);
+        run.askedAt = plan.askedAt;
+        run.constAskedAt = plan.constAskedAt;
+        EXPECT_EQ(run.askedAt, run.constAskedAt);
+        runs.push_back(std::move(run));
+    }
+    const Run& first = runs[0];
+    // Each grant in ceil(grant / 40 ms) sub-steps: 2, 5, 3, 2 and 1.
+    const std::vector<int> kSubSteps = {2, 5, 3, 2, 1};
+    for (size_t grant = 1; grant < first.updatesPerGrant.size(); ++grant)
+        EXPECT_EQ(first.updatesPerGrant[grant] - first.updatesPerGrant[grant - 1], kSubSteps[(grant - 1) % 5]) << grant;
+    EXPECT_NEAR(first.askedAt[5], 0.44f, 1e-5f);
+    for (size_t i = 1; i < runs.size(); ++i)
+    {
+        SCOPED_TRACE(kCases[i].name);
+        EXPECT_EQ(runs[i].askedAt, first.askedAt);
+        EXPECT_EQ(runs[i].updatesPerGrant, first.updatesPerGrant);
+        const size_t calls = std::min(runs[i].perSecondCalls.size(), first.perSecondCalls.size());
+        ASSERT_GT(calls, 20u);
+        for (size_t call = 0; call + 1 < calls; ++call)
+            ASSERT_EQ(runs[i].perSecondCalls[call], first.perSecondCalls[call]) << call;
+        const size_t animCalls = std::min(runs[i].domainSecondCalls.size(), first.domainSecondCalls.size());
+        ASSERT_GT(animCalls, 10u);
+        for (size_t call = 0; call + 1 < animCalls; ++call)
+            ASSERT_EQ(runs[i].domainSecondCalls[call], first.domainSecondCalls[call]) << call;
+    }
+}
+
+TEST_F(SchedulerTest, LockStepIsPacedByTheRealClockAndTheGameSpeed)
+{
+    struct Case
+    {
+        float speed;
+        float gameTime; // after 0.11 s of 10 ms frames, granting 0.2 s
+        size_t asked;
+    };
+    const Case kCases[] = {{1.0f, 0.08f, 1}, {2.0f, 0.2f, 2}, {0.5f, 0.04f, 1}};
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.speed);
+        m_Clock.counter = 0;
+        cScheduler scheduler;
+        cGrantPlan plan(scheduler, {0.2f});
+        scheduler.SetSpeed(kGameLogicDomain, c.speed);
+        scheduler.SetSpeed(kGuiDomain, 3.0f);
+        scheduler.BeginLockStep(&plan);
+        for (int frame = 1; frame <= 11; ++frame)
+            UpdateAt(0.01 * frame, &scheduler);
+        EXPECT_NEAR(scheduler.GetTime(kGameLogicDomain), c.gameTime, 1e-5f);
+        EXPECT_NEAR(scheduler.GetTime(kAnimLogicDomain), c.gameTime, 1e-5f);
+        EXPECT_EQ(plan.askedAt.size(), c.asked);
+        // The domains outside the lock-step run on the real clock as ever.
+        EXPECT_NEAR(scheduler.GetTime(kGuiDomain), 0.33f, 1e-4f);
+        EXPECT_NEAR(scheduler.GetTime(kMpLogicDomain), 0.11f, 1e-4f);
+        scheduler.EndLockStep();
+        UpdateAt(0.12, &scheduler);
+        EXPECT_NEAR(scheduler.GetTime(kGameLogicDomain), c.gameTime + 0.01f * c.speed, 1e-5f);
+    }
+}
+
+TEST_F(SchedulerTest, LockStepStartsTheGameClocksAtZeroKeepingEachTimerAsFarFromDue)
+{
+    cSchedulerProbe late;
+    cScheduler scheduler;
+    scheduler.SetFixedRate(10.0f);
+    for (int frame = 1; frame <= 37; ++frame)
+        UpdateAt(0.1 * frame, &scheduler);
+    scheduler.AddTimer(kGameLogicDomain, 2.0f, 3, &late, &cSchedulerProbe::Tick);
+    const float due = scheduler.GetTimeToNextCall(&late, &cSchedulerProbe::Tick);
+    cGrantPlan plan(scheduler, {0.04f});
+    scheduler.BeginLockStep(&plan);
+    EXPECT_EQ(scheduler.GetTime(kGameLogicDomain), 0.0f);
+    EXPECT_EQ(scheduler.GetTime(kAnimLogicDomain), 0.0f);
+    EXPECT_NEAR(scheduler.GetTime(kGuiDomain), 3.7f, 1e-4f);
+    EXPECT_NEAR(scheduler.GetTimeToNextCall(&late, &cSchedulerProbe::Tick), due, 1e-5f);
+    for (int frame = 38; frame <= 42; ++frame)
+        UpdateAt(0.1 * frame, &scheduler);
+    EXPECT_EQ(late.Ticks(), 0);
+    for (int frame = 43; frame <= 46; ++frame)
+        UpdateAt(0.1 * frame, &scheduler);
+    ASSERT_EQ(late.Ticks(), 1);
+    EXPECT_NEAR(late.elapsed[0], 0.5f, 1e-4f);
+}
+
+TEST_F(SchedulerTest, LockStepHoldsAtTheGrantsEndAndOwesNoHeldTime)
+{
+    cSchedulerProbe perUpdate;
+    cScheduler scheduler;
+    cGrantPlan plan(scheduler, {0.2f});
+    scheduler.AddTimer(kGameLogicDomain, 1.0f, 0, &perUpdate, &cSchedulerProbe::Tick);
+    scheduler.BeginLockStep(&plan);
+    double now = 0.0;
+    auto frames = [&](int count) {
+        for (int i = 0; i < count; ++i)
+        {
+            now += 0.01;
+            UpdateAt(now, &scheduler);
+        }
+    };
+    frames(22); // the first grant used up, the second asked for
+    ASSERT_EQ(plan.askedAt.size(), 2u);
+    plan.hold = true;
+    frames(20);
+    EXPECT_NEAR(scheduler.GetTime(kGameLogicDomain), 0.4f, 1e-5f);
+    // Held: asked at every frame, always at the grant's end, and no timer of the domain runs.
+    const int ticks = perUpdate.Ticks();
+    const size_t asked = plan.askedAt.size();
+    frames(30);
+    EXPECT_EQ(perUpdate.Ticks(), ticks);
+    EXPECT_EQ(plan.askedAt.size(), asked + 30);
+    EXPECT_EQ(plan.askedAt.back(), scheduler.GetTime(kGameLogicDomain));
+    // The "MP" reason holds it too, without asking.
+    scheduler.Pause(kPauseMp);
+    frames(5);
+    EXPECT_EQ(plan.askedAt.size(), asked + 30);
+    scheduler.Resume(kPauseMp);
+    plan.hold = false;
+    frames(1);
+    // After the hold the game goes on at its pace from the grant's end: one frame pays for no sub-step.
+    EXPECT_NEAR(scheduler.GetTime(kGameLogicDomain), 0.4f, 1e-5f);
+    frames(4);
+    EXPECT_NEAR(scheduler.GetTime(kGameLogicDomain), 0.44f, 1e-5f);
+}

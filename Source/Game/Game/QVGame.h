@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "Libs/Engine/Shell/Game.h"
+#include "Libs/Objects/Scheduler.h"
 #include "Libs/Runtime/String.h"
 #include "Libs/Scene/TObject.h"
 
@@ -25,7 +26,6 @@ using tGameWorldMaker = cWorld* (*)();
 void SetGameWorldMaker(tGameWorldMaker maker);
 
 inline constexpr const char* kQvPauseBlock = "QvPauseBlock";
-inline constexpr const char* kGameLogicConstDomain = "GameLogicConst";
 inline constexpr const char* kDefaultMeleeIcon = "gfx/gui/3d_icons/melee.bmod";
 inline constexpr const char* kEntityBaseFolder = "inf/bases/";
 inline constexpr const char* kMovementListFolder = "inf/movements/";
