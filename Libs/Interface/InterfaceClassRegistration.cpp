@@ -3,6 +3,7 @@
 #include "Libs/Engine/Entities/ObjectGroups.h"
 #include "Libs/Interface/Font.h"
 #include "Libs/Interface/TextServer.h"
+#include "Libs/Interface/Vitrel.h"
 
 void RegisterInterfaceClasses()
 {
@@ -12,4 +13,5 @@ void RegisterInterfaceClasses()
     cTextServer::GetClassDescriptor();
     cBaseFont::GetClassDescriptor();
     cFont::GetClassDescriptor();
+    cVitrel::GetClassDescriptor();
 }
