@@ -5,6 +5,7 @@
 
 #include "Libs/Interface/InterfaceViewport.h"
 #include "Libs/Interface/Vitrel.h"
+#include "Libs/Interface/VitrelButton.h"
 #include "Libs/Objects/InfFile.h"
 #include "Libs/Scene/Engine.h"
 
@@ -26,9 +27,9 @@ struct tWidgetKind
 
 // Kinds not built yet take the base widget's behaviour.
 const tWidgetKind kWidgetKinds[] = {
-    {"Button", &Make<cVitrelWidget>},
-    {"ToggleButton", &Make<cVitrelWidget>},
-    {"TextButton", &Make<cVitrelWidget>},
+    {"Button", &Make<cVitrelButton>},
+    {"ToggleButton", &Make<cVitrelToggleButton>},
+    {"TextButton", &Make<cVitrelTextButton>},
     {"CheckBox", &Make<cVitrelWidget>},
     {"ComboBox", &Make<cVitrelWidget>},
     {"EditField", &Make<cVitrelWidget>},

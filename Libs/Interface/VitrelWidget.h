@@ -142,6 +142,7 @@ public:
 
 protected:
     void FireEvent(int32_t event) { m_Handlers.FireEventToListeners(event); }
+    cVitrelSoundList& GetSoundList() { return *m_Sounds; }
     // The screen's two redraw flags.
     void MarkScreenDirty();
 
