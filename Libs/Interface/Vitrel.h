@@ -79,7 +79,11 @@ public:
     cVitrelWidget* GetCapture() const { return m_Capture; }
     void SetCapture(cVitrelWidget* widget) { m_Capture = widget; }
     int32_t GetHoverTicks() const { return m_HoverTicks; }
+    // The wheel movement being dispatched.
     int32_t GetLastWheel() const { return m_LastWheel; }
+    // The scroll bar that takes the wheel's steps (not owned; scroll bars set and clear it).
+    cVitrelWidget* GetWheelTarget() const { return m_WheelTarget; }
+    void SetWheelTarget(cVitrelWidget* target) { m_WheelTarget = target; }
     const tVitrelToolTipStyle& GetToolTipStyle() const { return m_Style; }
     cEventListenerList& GetEvents() { return m_Handlers; }
     std::vector<cVitrelShortcut*>& ProcessedShortcuts() { return m_ProcessedShortcuts; }
@@ -115,6 +119,7 @@ private:
     bool m_MiddleDown = false;
     bool m_RightDown = false;
     cVitrelWidget* m_Capture = nullptr;
+    cVitrelWidget* m_WheelTarget = nullptr;
     int32_t m_HoverTicks = 0;
     int32_t m_ToolTipDelay = 5;
     int32_t m_LastWheel = 0;

@@ -6,6 +6,7 @@
 #include "Libs/Interface/InterfaceViewport.h"
 #include "Libs/Interface/Vitrel.h"
 #include "Libs/Interface/VitrelButton.h"
+#include "Libs/Interface/VitrelScrollBar.h"
 #include "Libs/Objects/InfFile.h"
 #include "Libs/Scene/Engine.h"
 
@@ -41,8 +42,8 @@ const tWidgetKind kWidgetKinds[] = {
     {"ProgressBar", &Make<cVitrelWidget>},
     {"RadioButton", &Make<cVitrelWidget>},
     {"Scene", &Make<cVitrelScene>},
-    {"ScrollBar", &Make<cVitrelWidget>},
-    {"HorizontalScrollBar", &Make<cVitrelWidget>},
+    {"ScrollBar", &Make<cVitrelScrollBar>},
+    {"HorizontalScrollBar", &Make<cVitrelHorizontalScrollBar>},
     {"Slider", &Make<cVitrelWidget>},
     {"Spinner", &Make<cVitrelWidget>},
     {"Text", &Make<cVitrelText>},
