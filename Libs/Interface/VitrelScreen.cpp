@@ -6,6 +6,7 @@
 #include "Libs/Interface/InterfaceViewport.h"
 #include "Libs/Interface/Vitrel.h"
 #include "Libs/Interface/VitrelButton.h"
+#include "Libs/Interface/VitrelLongText.h"
 #include "Libs/Interface/VitrelScrollBar.h"
 #include "Libs/Objects/InfFile.h"
 #include "Libs/Scene/Engine.h"
@@ -47,7 +48,7 @@ const tWidgetKind kWidgetKinds[] = {
     {"Slider", &Make<cVitrelWidget>},
     {"Spinner", &Make<cVitrelWidget>},
     {"Text", &Make<cVitrelText>},
-    {"LongText", &Make<cVitrelText>},
+    {"LongText", &Make<cVitrelLongText>},
 };
 
 tWidgetMaker FindKind(const cString& type)

@@ -289,6 +289,10 @@ cVitrelText::cVitrelText(cInfSection& section, cVitrelScreen* screen, int32_t in
     if (cInfEntry* entry = section.FindEntry("Text"))
         m_Text = cWString(entry->GetValue(0).Text.GetText());
     m_TextColor = ReadVitrelColor(section.FindEntry("Color"));
+    if (cInfEntry* entry = section.FindEntry("Font"))
+        m_Font = entry->GetValue(0).Text;
+    if (cInfEntry* entry = section.FindEntry("Align"))
+        m_Align = entry->GetValueAsInt(0);
 }
 
 void cVitrelText::Draw()

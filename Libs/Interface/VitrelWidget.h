@@ -108,6 +108,7 @@ public:
     bool IsStateUnchanged() const { return m_WasEnabled == m_Enabled && m_WasVisible == m_Visible; }
     void ActivateChildren();
     void DeactivateChildren();
+    void AddChild(const cString& name) { m_Children.push_back(name); }
 
     const cString& GetName() const { return m_Name; }
     void SetName(const cString& name) { m_Name = name; }
@@ -179,15 +180,20 @@ public:
     cVitrelText(cInfSection& section, cVitrelScreen* screen, int32_t index);
     void Draw() override;
 
-    void SetText(const cWString& text) { m_Text = text; }
+    virtual void SetText(const cWString& text) { m_Text = text; }
     const cWString& GetText() const { return m_Text; }
     // ARGB.
     void SetTextColor(uint32_t argb) { m_TextColor = argb; }
     uint32_t GetTextColor() const { return m_TextColor; }
+    // "Font" (default "simple") and "Align" (0).
+    const cString& GetFont() const { return m_Font; }
+    int32_t GetAlign() const { return m_Align; }
 
 private:
     cWString m_Text;
     uint32_t m_TextColor = 0xFFFFFFFFu;
+    cString m_Font{"simple"};
+    int32_t m_Align = 0;
 };
 
 enum eVitrelSceneEvent : int32_t
