@@ -4,6 +4,7 @@
 #include "Libs/Interface/Font.h"
 #include "Libs/Interface/TextServer.h"
 #include "Libs/Interface/Vitrel.h"
+#include "Libs/Interface/VitrelEditField.h"
 
 void RegisterInterfaceClasses()
 {
@@ -14,4 +15,5 @@ void RegisterInterfaceClasses()
     cBaseFont::GetClassDescriptor();
     cFont::GetClassDescriptor();
     cVitrel::GetClassDescriptor();
+    cVitrelEditField::GetClassDescriptor();
 }

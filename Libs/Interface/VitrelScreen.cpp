@@ -6,6 +6,7 @@
 #include "Libs/Interface/InterfaceViewport.h"
 #include "Libs/Interface/Vitrel.h"
 #include "Libs/Interface/VitrelButton.h"
+#include "Libs/Interface/VitrelEditField.h"
 #include "Libs/Interface/VitrelLongText.h"
 #include "Libs/Interface/VitrelScrollBar.h"
 #include "Libs/Objects/InfFile.h"
@@ -34,7 +35,7 @@ const tWidgetKind kWidgetKinds[] = {
     {"TextButton", &Make<cVitrelTextButton>},
     {"CheckBox", &Make<cVitrelWidget>},
     {"ComboBox", &Make<cVitrelWidget>},
-    {"EditField", &Make<cVitrelWidget>},
+    {"EditField", &Make<cVitrelEditField>},
     {"Image", &Make<cVitrelWidget>},
     {"Movie", &Make<cVitrelWidget>},
     {"ListBox", &Make<cVitrelWidget>},

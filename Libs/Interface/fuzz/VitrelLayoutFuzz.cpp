@@ -39,6 +39,13 @@ void Drive(cVitrel& root, cInputState& input)
         input.KeyDown(65);
         root.OnShortcutTick(0.1f);
         input.KeyUp(65);
+        for (int32_t code : {int32_t('x'), int32_t('#'), 8, 0x123})
+            input.Character(code);
+        for (int32_t key : {36, 46, 38, 13, 27})
+        {
+            input.KeyDown(key);
+            input.KeyUp(key);
+        }
         input.SetRecordValue(kRecordWheel, 120);
         for (int32_t t = 0; t < 7; ++t)
             root.CountHoverTick(0.1f);

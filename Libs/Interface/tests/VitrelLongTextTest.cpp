@@ -1,60 +1,26 @@
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "Libs/Interface/InterfaceViewport.h"
-#include "Libs/Interface/TextRenderer.h"
 #include "Libs/Interface/VitrelLongText.h"
 #include "Libs/Interface/VitrelScrollBar.h"
-#include "Libs/Interface/tests/InterfaceTestSupport.h"
-#include "Libs/Interface/tests/VitrelTestSupport.h"
+#include "Libs/Interface/tests/VitrelFontFixture.h"
 
 using VitrelTest::Layout;
 
 namespace
 {
-// A running engine in a folder of its own whose "inf/fonts/fonts.inf" names "simple" of fixed glyphs.
-class VitrelLongTextTest : public InterfaceTest::EngineFixture
+class VitrelLongTextTest : public VitrelTest::cFontFixture
 {
 protected:
-    void SetUp() override
-    {
-        EngineFixture::SetUp();
-        UseFixedGlyphs(8, 14);
-        const std::string description = WriteFile("simple.inf", WithCrLf("[Resolution]\n{\nXres = 1024\nTTFSize = 14\n}\n"));
-        std::filesystem::create_directories(m_Folder.GetPath() + "/inf/fonts");
-        WriteFile("inf/fonts/fonts.inf", WithCrLf("simple = \"" + description + "\"\n"));
-        m_Previous = std::filesystem::current_path();
-        std::filesystem::current_path(m_Folder.GetPath());
-        m_Root = std::make_unique<cVitrel>();
-    }
-    void TearDown() override
-    {
-        m_Screen.reset();
-        m_Root.reset();
-        std::filesystem::current_path(m_Previous);
-        EngineFixture::TearDown();
-    }
     // A long text whose rectangle holds four lines, with its scroll bar.
     cVitrelLongText* Make(const std::string& extra = "", const std::string& bar = "Bar")
     {
-        m_File = Layout("[S]\n{\n[Long]\n{\ntype = LongText\nScrollBar = " + bar + "\nTwoDArea = 0, 0, 400, " +
-                        std::to_string(4 * LineHeight() + LineHeight() / 2) + "\n" + extra +
-                        "}\n[Bar]\n{\ntype = ScrollBar\nTwoDArea = 400, 0, 20, 60\n}\n[Button]\n{\ntype = Button\n}\n}\n");
-        m_Screen = std::make_unique<cVitrelScreen>(*m_File->GetRoot().GetSection(0), 0);
-        m_Screen->ActivateScreen();
+        MakeScreen("[Long]\n{\ntype = LongText\nScrollBar = " + bar + "\nTwoDArea = 0, 0, 400, " +
+                   std::to_string(4 * LineHeight() + LineHeight() / 2) + "\n" + extra +
+                   "}\n[Bar]\n{\ntype = ScrollBar\nTwoDArea = 400, 0, 20, 60\n}\n[Button]\n{\ntype = Button\n}\n");
         return dynamic_cast<cVitrelLongText*>(m_Screen->FindWidget("Long"));
-    }
-    int32_t LineHeight()
-    {
-        if (m_LineHeight == 0)
-        {
-            cInterfaceViewport viewport;
-            m_LineHeight = int32_t(viewport.GetTextRenderer().GetFontSize("simple")) + 1;
-        }
-        return m_LineHeight;
     }
     static cWString Lines(int32_t count)
     {
@@ -63,12 +29,6 @@ protected:
             text += (i == 0 ? u"Line" : u"#b#Line");
         return cWString(text.c_str());
     }
-
-    std::filesystem::path m_Previous;
-    std::unique_ptr<cVitrel> m_Root;
-    std::unique_ptr<cInfFile> m_File;
-    std::unique_ptr<cVitrelScreen> m_Screen;
-    int32_t m_LineHeight = 0;
 };
 
 TEST_F(VitrelLongTextTest, TenLinesInFourGiveSevenStepsAndAFittingTextHidesTheBar)
