@@ -3,6 +3,8 @@
 #include "Libs/Engine/Entities/ObjectGroups.h"
 #include "Libs/Interface/Font.h"
 #include "Libs/Interface/TextServer.h"
+#include "Libs/Interface/Vitrel.h"
+#include "Libs/Interface/VitrelEditField.h"
 
 void RegisterInterfaceClasses()
 {
@@ -12,4 +14,6 @@ void RegisterInterfaceClasses()
     cTextServer::GetClassDescriptor();
     cBaseFont::GetClassDescriptor();
     cFont::GetClassDescriptor();
+    cVitrel::GetClassDescriptor();
+    cVitrelEditField::GetClassDescriptor();
 }

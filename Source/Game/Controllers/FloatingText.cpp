@@ -12,7 +12,7 @@
 #include "Libs/Objects/Scheduler.h"
 #include "Source/Game/Entities/DamageableEntity.h"
 #include "Source/Game/Entities/QVEntity.h"
-#include "Source/Game/Game/InterfaceScreens.h"
+#include "Source/Game/Game/GameInterface.h"
 #include "Source/Game/Weapons/DamageReceiver.h"
 
 namespace
@@ -46,16 +46,16 @@ bool IsDeadDamageableOwner(cEntity* owner)
     return damageable != nullptr && !damageable->IsAlive();
 }
 
-cScreen* InGameScreen()
+cVitrelScreen* InGameScreen()
 {
-    cInterfaceRoot* root = FindInterfaceRoot();
+    cVitrel* root = FindInterfaceRoot();
     return root != nullptr ? root->FindScreen(kInGameScreen) : nullptr;
 }
 
 cTextRenderer* MainViewportText()
 {
-    cInterfaceRoot* root = FindInterfaceRoot();
-    cScreen* screen = root != nullptr ? root->FindScreen(kTextScreen) : nullptr;
+    cVitrel* root = FindInterfaceRoot();
+    cVitrelScreen* screen = root != nullptr ? root->FindScreen(kTextScreen) : nullptr;
     return screen != nullptr ? screen->GetTextRenderer() : nullptr;
 }
 
@@ -117,8 +117,8 @@ void cFloatingText::Start()
     // A second start must not draw every text twice.
     RemoveDrawHandler();
     RemoveListeners();
-    if (cScreen* screen = GetInterfaceRoot()->FindScreen(kInGameScreen))
-        screen->AddHandler(kScreenEventBeforeDraw, this, [this] { Draw(); });
+    if (cVitrelScreen* screen = GetInterfaceRoot()->FindScreen(kInGameScreen))
+        screen->AddEventHandler(kScreenEventBeforeDraw, new cVitrelCall(this, [this] { Draw(); }));
     cEntity* owner = GetOwner();
     cMessageRouter* router = GetMessageManager();
     const int32_t vehicle = FloatingTextClassId(cDRVehicle::GetClassDescriptor());
@@ -139,8 +139,8 @@ void cFloatingText::Stop()
 
 void cFloatingText::RemoveDrawHandler()
 {
-    if (cScreen* screen = InGameScreen())
-        screen->RemoveHandlers(kScreenEventBeforeDraw, this);
+    if (cVitrelScreen* screen = InGameScreen())
+        screen->RemoveEventHandlers(kScreenEventBeforeDraw, this);
 }
 
 void cFloatingText::RemoveListeners()

@@ -15,7 +15,7 @@
 #include "Source/Game/Controllers/MountPoint.h"
 #include "Source/Game/Entities/GameObjectSeams.h"
 #include "Source/Game/Entities/Soldier.h"
-#include "Source/Game/Game/InterfaceScreens.h"
+#include "Source/Game/Game/GameInterface.h"
 #include "Source/Game/Game/QVGame.h"
 #include "Source/Game/Weapons/DamageReceiver.h"
 
@@ -305,9 +305,9 @@ void cBuilding::DrawDebugText()
     if (game == nullptr || !game->GetShowDebugInfo() || GetMountPoint() == nullptr || selection == nullptr ||
         !selection->GetMembers().Contains(this))
         return;
-    cInterfaceRoot* root = GetInterfaceRoot();
-    auto* scene = dynamic_cast<cSceneWidget*>(root->FindWidget(cString("MainViewport"), cString("MainScene")));
-    cWidget* widget = root->FindWidget(cString("MainViewport"), cString("Text"));
+    cVitrel* root = GetInterfaceRoot();
+    auto* scene = dynamic_cast<cVitrelScene*>(root->FindWidget(cString("MainViewport"), cString("MainScene")));
+    cVitrelText* widget = FindTextWidget("MainViewport", "Text");
     if (scene == nullptr || scene->GetViewport() == nullptr || widget == nullptr)
         return;
     // Laid out in a 1024 x 768 frame, centred 500 to the left of the building and 20 above it.

@@ -7,7 +7,7 @@
 #include "Libs/Objects/Scheduler.h"
 #include "Libs/Runtime/ExitList.h"
 #include "Source/Game/Game/GameStartOptions.h"
-#include "Source/Game/Game/InterfaceScreens.h"
+#include "Source/Game/Game/GameInterface.h"
 #include "Source/Game/Game/PlayerOptions.h"
 #include "Source/Game/Game/QVGame.h"
 
@@ -45,7 +45,7 @@ void MakeEntryDefaults()
 // The narrow text of a dialog field; empty when the layout lacks it.
 cString FieldText(const char* screen, const char* field)
 {
-    const cWidget* widget = GetInterfaceRoot()->FindWidget(screen, field);
+    const cVitrelText* widget = FindTextWidget(screen, field);
     if (widget == nullptr)
         return cString();
     cString text;
@@ -56,7 +56,7 @@ cString FieldText(const char* screen, const char* field)
 
 void SetScreenActive(const char* name, bool active)
 {
-    if (cScreen* screen = GetInterfaceRoot()->FindScreen(name))
+    if (cVitrelScreen* screen = GetInterfaceRoot()->FindScreen(name))
         screen->SetActive(active);
 }
 

@@ -15,7 +15,7 @@
 #include "Libs/Runtime/Exception.h"
 #include "Platform/System/DebugOutput.h"
 #include "Source/Game/Game/GameSeams.h"
-#include "Source/Game/Game/InterfaceScreens.h"
+#include "Source/Game/Game/GameInterface.h"
 
 namespace
 {
@@ -49,7 +49,7 @@ cWorld* GameWorld()
     return game != nullptr ? game->GetWorld() : nullptr;
 }
 
-cWidget* FindHudWidget(const cString& name)
+cVitrelWidget* FindHudWidget(const cString& name)
 {
     if (name.IsEmpty())
         return nullptr;
@@ -62,7 +62,7 @@ cWString Widened(const cString& text)
 }
 
 // Withdraws the widget's entries of the event whose callback calls the target.
-void DetachFrom(cWidget* widget, int32_t eventId, const cObject* target)
+void DetachFrom(cVitrelWidget* widget, int32_t eventId, const cObject* target)
 {
     if (widget == nullptr)
         return;
@@ -190,7 +190,7 @@ cHUDMessagePanel::cHUDMessagePanel(const cString& background, const cString& ima
 {
     m_Background = FindHudWidget(background);
     m_Image = FindHudWidget(image);
-    m_Text = FindHudWidget(text);
+    m_Text = dynamic_cast<cVitrelText*>(FindHudWidget(text));
     m_Button = FindHudWidget(button);
     if (m_Image != nullptr)
     {
@@ -226,7 +226,7 @@ cHUDMessagePanel::~cHUDMessagePanel()
 void cHUDMessagePanel::DetachHandlers()
 {
     // The interface may have gone first (the exit list): the widgets are looked up again.
-    cInterfaceRoot* root = FindInterfaceRoot();
+    cVitrel* root = FindInterfaceRoot();
     if (root == nullptr)
         return;
     if (!m_ButtonName.IsEmpty())
@@ -261,7 +261,7 @@ void cHUDMessagePanel::ReadMessages(const cString& fileName)
 void cHUDMessagePanel::SetVisible(bool visible)
 {
     cHUDPanel::SetVisible(visible);
-    for (cWidget* widget : {m_Background, m_Text, m_Button})
+    for (cVitrelWidget* widget : {m_Background, static_cast<cVitrelWidget*>(m_Text), m_Button})
         if (widget != nullptr)
             widget->Show(visible);
 }
@@ -339,7 +339,7 @@ void cCountDown::Construct(const cString& textWidgetName, int32_t seconds)
     if (!textWidgetName.IsEmpty())
     {
         m_VitrelTextName = textWidgetName;
-        m_TextWidget = FindHudWidget(textWidgetName);
+        m_TextWidget = dynamic_cast<cVitrelText*>(FindHudWidget(textWidgetName));
     }
     if (GameWorld() == nullptr)
         return;
@@ -455,5 +455,5 @@ void cCountDown::SetVisible(bool visible)
 void cCountDown::SetVitrelTextName(cString name)
 {
     m_VitrelTextName = name;
-    m_TextWidget = FindHudWidget(name);
+    m_TextWidget = dynamic_cast<cVitrelText*>(FindHudWidget(name));
 }

@@ -18,7 +18,8 @@
 #include "Libs/Runtime/Vector.h"
 
 class cRoutedMessage;
-class cWidget;
+class cVitrelText;
+class cVitrelWidget;
 
 inline constexpr const char* kHudScreen = "InGameUI2";
 inline constexpr const char* kMessagesFile = "Inf/messages.inf";
@@ -160,10 +161,10 @@ public:
     virtual void OnTextRepeat() {}
     virtual void OnSpeechFinished();
 
-    cWidget* GetBackground() const { return m_Background; }
-    cWidget* GetImage() const { return m_Image; }
-    cWidget* GetText() const { return m_Text; }
-    cWidget* GetButton() const { return m_Button; }
+    cVitrelWidget* GetBackground() const { return m_Background; }
+    cVitrelWidget* GetImage() const { return m_Image; }
+    cVitrelText* GetText() const { return m_Text; }
+    cVitrelWidget* GetButton() const { return m_Button; }
     const tVec2& GetImageCentre() const { return m_ImageCentre; }
 
 private:
@@ -173,10 +174,10 @@ private:
 
     cString m_ButtonName;
     cString m_TextName;
-    cWidget* m_Background = nullptr;
-    cWidget* m_Image = nullptr;
-    cWidget* m_Text = nullptr;
-    cWidget* m_Button = nullptr;
+    cVitrelWidget* m_Background = nullptr;
+    cVitrelWidget* m_Image = nullptr;
+    cVitrelText* m_Text = nullptr;
+    cVitrelWidget* m_Button = nullptr;
     tVec2 m_ImageCentre;
     tArray<sHUDMessage> m_Messages{1};
     // Name to index + 1 (a zero value reads as absent).
@@ -216,7 +217,7 @@ public:
     virtual void SetVitrelTextName(cString name);
     bool GetActive() const { return m_Active; }
     cString GetVitrelTextName() const { return m_VitrelTextName; }
-    cWidget* GetTextWidget() const { return m_TextWidget; }
+    cVitrelText* GetTextWidget() const { return m_TextWidget; }
 
 private:
     static void DescribeClass(cClassDescriptor& descriptor);
@@ -227,7 +228,7 @@ private:
 
     bool m_Active = false;
     cString m_VitrelTextName;
-    cWidget* m_TextWidget = nullptr;
+    cVitrelText* m_TextWidget = nullptr;
     // The world's setter refreshes the interface's countdown: a refresh that sets the world stops the echo here.
     bool m_Refreshing = false;
 };

@@ -23,7 +23,7 @@
 #include "Libs/Scene/TRender.h"
 #include "Source/Game/Game/GameSeams.h"
 #include "Source/Game/Game/GameStartOptions.h"
-#include "Source/Game/Game/InterfaceScreens.h"
+#include "Source/Game/Game/GameInterface.h"
 #include "Source/Game/Game/PlayerOptions.h"
 #include "Libs/SoundSystem/SoundSystem.h"
 
@@ -109,6 +109,8 @@ cQVGame::cQVGame() : m_MeleeIcon(kDefaultMeleeIcon)
     cScheduler* scheduler = GetTimeManager();
     scheduler->SetPauseReason(kQvPauseBlock, kGameLogicDomain, true);
     scheduler->SetPauseReason(kQvPauseBlock, kGameLogicConstDomain, true);
+    // The interface root with its screens (cVitrel::GetOrCreate).
+    GetInterfaceRoot();
 
     cGameSoundSeam* sound = GetGameSound();
     sound->SetUpSoundGroups(kDefaultSoundGroups);
@@ -293,7 +295,7 @@ void cQVGame::PauseForInterface(bool blocked)
         ApplyPause(blocked);
     // The game view and its panels stop taking the mouse, and the player's camera stops moving.
     for (const char* name : {"InGameUI", "InGameUI2", "ShortCuts", "MainViewport"})
-        if (cScreen* screen = GetInterfaceRoot()->FindScreen(name))
+        if (cVitrelScreen* screen = GetInterfaceRoot()->FindScreen(name))
             screen->SetInputDisabled(blocked);
     cCameraController* camera = GetWorld() != nullptr ? GetWorld()->GetCameraCtrl() : nullptr;
     if (m_GameMode != nullptr && m_GameMode->HasWorld() && camera != nullptr)

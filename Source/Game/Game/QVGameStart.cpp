@@ -16,7 +16,7 @@
 #include "Platform/Ui/ModalHost.h"
 #include "Source/Game/Game/GameSeams.h"
 #include "Source/Game/Game/GameTables.h"
-#include "Source/Game/Game/InterfaceScreens.h"
+#include "Source/Game/Game/GameInterface.h"
 #include "Source/Game/Game/PlayerOptions.h"
 #include "Source/Game/Game/QVGame.h"
 
@@ -42,12 +42,11 @@ void Report(cException* error)
     delete error;
 }
 
-// Adds the layout's widgets to the screen under the pattern's names ("%s" or "%s_<n>"); one widget per
-// top-level section, named by its "Name" entry or else by the section. A layout that cannot be read is
-// reported (a missing one once, not once per copy) and adds nothing.
-void AddLayout(const char* layout, const char* screenName, int32_t copy)
+// Creates the layout's widgets on the screen under the pattern's names ("%s" or "%s_<n>"); a layout that
+// cannot be read is reported (a missing one once, not once per copy) and adds nothing.
+void CreateWidgets(const char* layout, const char* screenName, int32_t copy)
 {
-    cScreen* screen = GetInterfaceRoot()->FindScreen(screenName);
+    cVitrelScreen* screen = GetInterfaceRoot()->FindScreen(screenName);
     if (screen == nullptr)
         return;
     if (!FileExists(layout))
@@ -63,20 +62,10 @@ void AddLayout(const char* layout, const char* screenName, int32_t copy)
     try
     {
         cInfFile file{cString(layout)};
-        cInfSection& root = file.GetRoot();
-        for (int32_t i = 0; i < root.GetSectionCount(); ++i)
-        {
-            cInfSection* section = root.GetSection(i);
-            cString name = section->Name;
-            if (cInfEntry* entry = section->FindEntry("Name"))
-                name = entry->GetValue(0).Text;
-            cString copyName;
-            if (copy > 0)
-                copyName.Format("%s_%d", name.GetText(), copy);
-            else
-                copyName = name;
-            screen->AddWidget(std::make_unique<cWidget>(copyName));
-        }
+        cString format("%s");
+        if (copy > 0)
+            format.Format("%%s_%d", copy);
+        screen->CreateWidgets(file.GetRoot(), format, nullptr);
     }
     catch (cException* error)
     {
@@ -118,20 +107,20 @@ void cQVGame::Init()
     SetDynamicDecals(ReadProfileInt(ProfileKeys::kDynamicDecals) != 0);
     for (int32_t row = 0; row < 3; ++row)
         for (int32_t column = 0; column < 6; ++column)
-            AddLayout(kSelectionSlotLayout, "InGameUI", 6 * row + column + 1);
+            CreateWidgets(kSelectionSlotLayout, "InGameUI", 6 * row + column + 1);
     for (int32_t copy = 1; copy <= 2; ++copy)
-        AddLayout(kSelectionWeaponLayout, "InGameUI", copy);
-    AddLayout(kEndPanelLayout, "InGameUI", 0);
+        CreateWidgets(kSelectionWeaponLayout, "InGameUI", copy);
+    CreateWidgets(kEndPanelLayout, "InGameUI", 0);
 
-    cInterfaceRoot* root = GetInterfaceRoot();
-    if (cWidget* scene = root->FindWidget("MainViewport", "MainScene"))
+    cVitrel* root = GetInterfaceRoot();
+    if (cVitrelWidget* scene = root->FindWidget("MainViewport", "MainScene"))
     {
         scene->GetEvents().AddListener(kSceneEventPrepare, cEventListener::kAnySubId,
                                        new cEvent::cCallBackVoid(this, cEvent::Function<&cQVGame::OnMainScenePrepare>()));
         scene->GetEvents().AddListener(kSceneEventViewBegun, cEventListener::kAnySubId,
                                        new cEvent::cCallBackVoid(this, cEvent::Function<&cQVGame::OnMainSceneView>()));
     }
-    if (cWidget* overlay = root->FindWidget("InGameUI2", "MainScene2d"))
+    if (cVitrelWidget* overlay = root->FindWidget("InGameUI2", "MainScene2d"))
         overlay->GetEvents().AddListener(kSceneEventSceneDrawn, cEventListener::kAnySubId,
                                          new cEvent::cCallBackVoid(this, cEvent::Function<&cQVGame::OnOverlaySceneDrawn>()));
 
@@ -197,10 +186,11 @@ void cQVGame::Render()
     if (cWorld* world = GetWorld())
         if (cCameraController* camera = world->GetCameraCtrl())
             camera->ApplyToCamera(GetTimeManager()->GetTime(kAnimLogicDomain));
-    cInterfaceRoot* root = GetInterfaceRoot();
-    if (auto* scene = dynamic_cast<cSceneWidget*>(root->FindWidget("MainViewport", "MainScene")))
+    cVitrel* root = GetInterfaceRoot();
+    if (cVitrelScene* scene = FindSceneWidget("MainViewport", "MainScene"))
         scene->SetViewport(GetWorld() != nullptr ? GetWorld()->GetMainView() : nullptr);
-    root->Frame();
+    root->UpdateHover();
+    root->DrawScreens();
     SendGameMessage(kQVGameMsgInterfaceDrawn);
 }
 

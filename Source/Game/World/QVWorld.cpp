@@ -36,7 +36,7 @@
 #include "Libs/Scene/TTexture.h"
 #include "Platform/System/DebugOutput.h"
 #include "Platform/Ui/Desktop.h"
-#include "Source/Game/Game/InterfaceScreens.h"
+#include "Source/Game/Game/GameInterface.h"
 #include "Source/Game/Terrain/IntersectServer.h"
 #include "Source/Game/Terrain/TerrainMap.h"
 #include "Source/Game/Terrain/TerrainMapTable.h"
@@ -283,10 +283,10 @@ cQVWorld::~cQVWorld()
 
 void cQVWorld::DetachMainScene()
 {
-    cInterfaceRoot* root = FindInterfaceRoot();
+    cVitrel* root = FindInterfaceRoot();
     if (root == nullptr || GetMainView() == nullptr)
         return;
-    auto* scene = dynamic_cast<cSceneWidget*>(root->FindWidget("MainViewport", "MainScene"));
+    auto* scene = dynamic_cast<cVitrelScene*>(root->FindWidget("MainViewport", "MainScene"));
     if (scene != nullptr && scene->GetViewport() == GetMainView())
         scene->SetViewport(nullptr);
 }
@@ -1395,7 +1395,7 @@ void cQVWorld::LoadLevel(const cString& path)
         game->SetGameMode(new cGameMode(false, true));
     PostWorldMessage(this, kQVWorldMsgLevelLoaded, false);
     for (const char* screen : {"InGameUI", "InGameUI2", "ShortCuts", "MiniMap"})
-        if (cScreen* found = GetInterfaceRoot()->FindScreen(screen))
+        if (cVitrelScreen* found = GetInterfaceRoot()->FindScreen(screen))
             found->SetInputDisabled(false);
     m_LevelPath = cString();
     CreateAIPlayers();

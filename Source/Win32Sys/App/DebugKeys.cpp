@@ -15,7 +15,7 @@
 #include "Libs/Objects/Settings.h"
 #include "Libs/Runtime/File.h"
 #include "Platform/Ui/ModalHost.h"
-#include "Source/Game/Game/InterfaceScreens.h"
+#include "Source/Game/Game/GameInterface.h"
 #include "Source/Game/Game/QVGame.h"
 #include "Source/Game/World/QVWorld.h"
 
@@ -55,7 +55,7 @@ int32_t GetDororizireMode(cEntity& entity)
 void TakeScreenshotUnlessShortCutsDo()
 {
     // The in-game shortcut screen has its own screenshot key.
-    if (cScreen* shortCuts = GetInterfaceRoot()->FindScreen(kShortCutsScreen))
+    if (cVitrelScreen* shortCuts = GetInterfaceRoot()->FindScreen(kShortCutsScreen))
         if (shortCuts->IsActive() && !shortCuts->IsInputDisabled())
             return;
     cQVGame::GetInstance()->TakeScreenshot();

@@ -10,7 +10,7 @@
 #include "Source/Game/Controllers/tests/ModelFixture.h"
 #include "Source/Game/Entities/Building.h"
 #include "Source/Game/Entities/Soldier.h"
-#include "Source/Game/Game/InterfaceScreens.h"
+#include "Source/Game/Game/GameInterface.h"
 #include "Source/Game/Game/QVGame.h"
 #include "Source/Game/Weapons/DamageReceiver.h"
 
@@ -31,8 +31,8 @@ protected:
                 AddNode(*group, name, tVec3(0, 0, 0));
             return group;
         });
-        m_Scene = dynamic_cast<cSceneWidget*>(GetInterfaceRoot()->FindWidget(cString("MainViewport"), cString("MainScene")));
-        m_Text = GetInterfaceRoot()->FindWidget(cString("MainViewport"), cString("Text"));
+        m_Scene = dynamic_cast<cVitrelScene*>(GetInterfaceRoot()->FindWidget(cString("MainViewport"), cString("MainScene")));
+        m_Text = FindTextWidget("MainViewport", "Text");
         ASSERT_NE(m_Scene, nullptr);
         ASSERT_NE(m_Text, nullptr);
         m_Scene->SetViewport(&m_Viewport);
@@ -54,11 +54,11 @@ protected:
 
     std::string m_Path;
     cTViewport m_Viewport;
-    cSceneWidget* m_Scene = nullptr;
-    cWidget* m_Text = nullptr;
+    cVitrelScene* m_Scene = nullptr;
+    cVitrelText* m_Text = nullptr;
 };
 
-std::u16string Shown(const cWidget& widget) { return std::u16string(widget.GetText().GetText()); }
+std::u16string Shown(const cVitrelText& widget) { return std::u16string(widget.GetText().GetText()); }
 std::u16string Wide(const cString& text)
 {
     return std::u16string(cWString(text.GetText()).GetText());

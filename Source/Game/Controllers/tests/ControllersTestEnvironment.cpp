@@ -11,10 +11,15 @@
 #include "Source/Game/Terrain/TerrainClassRegistration.h"
 #include "Source/Game/Weapons/WeaponsClassRegistration.h"
 #include "Source/Game/World/WorldClassRegistration.h"
+#include "Source/Game/Game/GameInterface.h"
 #include "TestSupport/RegisteredClasses.h"
 
 namespace
 {
+// The game's screens are read from the sample's layout file.
+[[maybe_unused]] const bool g_SampleInterfaceLayout =
+    (SetInterfaceLayoutFile(cString(QV_SAMPLE_DATA "/inf/vitrel/vitrel.inf")), true);
+
 [[maybe_unused]] ::testing::Environment* const g_RegisteredClasses =
     QvTest::RegisterClassListsBeforeTests({
         RegisterObjectsClasses,

@@ -11,7 +11,7 @@
 #include "Source/Game/Controllers/FloatingText.h"
 #include "Source/Game/Controllers/tests/ModelFixture.h"
 #include "Source/Game/Entities/DamageableEntity.h"
-#include "Source/Game/Game/InterfaceScreens.h"
+#include "Source/Game/Game/GameInterface.h"
 #include "Source/Game/Weapons/DamageReceiver.h"
 
 using namespace ControllerTest;
@@ -195,14 +195,15 @@ TEST_F(FloatingTextTest, TrackTurretAndCrewLossesAreAnnouncedAndAStoppedTextDraw
 
 TEST_F(FloatingTextTest, AHandlerThatStopsItsTextWhileTheScreenDrawsIsDeletedAfterwards)
 {
-    cScreen* screen = GetInterfaceRoot()->FindScreen("InGameUI");
+    cVitrelScreen* screen = GetInterfaceRoot()->FindScreen("InGameUI");
     const int32_t before = screen->GetHandlerCount();
     int32_t calls = 0;
-    screen->AddHandler(kScreenEventBeforeDraw, &calls, [&] {
-        ++calls;
-        m_Texts->Stop();
-        screen->RemoveHandlers(kScreenEventBeforeDraw, &calls);
-    });
+    // The screen's one handler of the event: the texts' own goes.
+    screen->AddEventHandler(kScreenEventBeforeDraw, new cVitrelCall(&calls, [&] {
+                                ++calls;
+                                m_Texts->Stop();
+                                screen->RemoveEventHandlers(kScreenEventBeforeDraw, &calls);
+                            }));
     m_Texts->AddText("x");
     screen->Draw();
     screen->Draw();

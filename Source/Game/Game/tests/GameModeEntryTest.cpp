@@ -13,7 +13,7 @@
 #include "Libs/Objects/Scheduler.h"
 #include "Source/Game/Game/GameModeEntry.h"
 #include "Source/Game/Game/GameStartOptions.h"
-#include "Source/Game/Game/InterfaceScreens.h"
+#include "Source/Game/Game/GameInterface.h"
 #include "Source/Game/Game/PlayerOptions.h"
 #include "Source/Game/Game/QVGame.h"
 #include "Source/Game/Game/tests/GameTestSupport.h"
@@ -53,7 +53,7 @@ std::vector<std::string> Names(const tStringArray& array)
 
 std::string Text(const char* screen, const char* widget)
 {
-    const cWidget* found = GetInterfaceRoot()->FindWidget(screen, widget);
+    const cVitrelText* found = FindTextWidget(screen, widget);
     if (found == nullptr)
         return "<none>";
     std::string text;

@@ -17,7 +17,7 @@
 #include "Libs/Scene/TCamera.h"
 #include "Libs/Scene/Viewport.h"
 #include "Source/Game/Game/GameTables.h"
-#include "Source/Game/Game/InterfaceScreens.h"
+#include "Source/Game/Game/GameInterface.h"
 #include "Source/Game/Game/QVGame.h"
 #include "Source/Game/Game/tests/GameTestSupport.h"
 
@@ -142,7 +142,7 @@ TEST_F(GameStart, EveryFrameDrawsTheScreensAndAnnouncesItAlsoWithoutALevel)
         std::vector<int32_t>* events = nullptr;
     } recorder;
     recorder.events = &events;
-    cWidget* scene = GetInterfaceRoot()->FindWidget("MainViewport", "MainScene");
+    cVitrelWidget* scene = GetInterfaceRoot()->FindWidget("MainViewport", "MainScene");
     ASSERT_NE(scene, nullptr);
     scene->GetEvents().AddListener(kSceneEventPrepare, -1,
                                    new cEvent::cCallBackVoid(&recorder, cEvent::Function<&cRecorder::Prepare>()));
@@ -193,7 +193,7 @@ TEST_F(GameStart, TheLevelsCameraIsPlacedBeforeItsViewBegins)
         std::vector<tMatrix4> eyes;
     } recorder;
     recorder.view = world->GetMainView();
-    cWidget* scene = GetInterfaceRoot()->FindWidget("MainViewport", "MainScene");
+    cVitrelWidget* scene = GetInterfaceRoot()->FindWidget("MainViewport", "MainScene");
     ASSERT_NE(scene, nullptr);
     scene->GetEvents().AddListener(kSceneEventPrepare, -1,
                                    new cEvent::cCallBackVoid(&recorder, cEvent::Function<&cRecorder::Prepare>()));
@@ -210,12 +210,12 @@ TEST_F(GameStart, TheSelectionSlotLayoutIsAddedEighteenTimesAndTheEndPanelOnce)
 {
     fs::create_directories("Inf/Vitrel");
     WorkFolderTest::WriteCrLfFile("Inf/Vitrel/SelectionSlot.inf",
-                                  "[: cImage]\n{\n\tName = \"SelectionSlot_Image\"\n}\n[: cButton]\n{\n\tName = "
-                                  "\"SelectionSlot_Button\"\n}\n");
-    WorkFolderTest::WriteCrLfFile("Inf/Vitrel/InGameUIEnd.inf", "[: cText]\n{\n\tName = \"EndText\"\n}\n");
+                                  "[SelectionSlot_Image]\n{\n\ttype = Image\n}\n[SelectionSlot_Button]\n{\n\ttype = "
+                                  "Button\n}\n[Note]\n{\n\tName = \"no type: no widget\"\n}\n");
+    WorkFolderTest::WriteCrLfFile("Inf/Vitrel/InGameUIEnd.inf", "[EndText]\n{\n\ttype = Text\n}\n");
     cQVGame* game = cQVGame::GetInstance();
     game->Start();
-    cScreen* screen = GetInterfaceRoot()->FindScreen("InGameUI");
+    cVitrelScreen* screen = GetInterfaceRoot()->FindScreen("InGameUI");
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(screen->GetWidgetCount(), 37);
     EXPECT_NE(screen->FindWidget("SelectionSlot_Image_1"), nullptr);

@@ -12,7 +12,7 @@
 #include "Libs/Runtime/Exception.h"
 #include "Platform/System/DebugOutput.h"
 #include "Source/Game/Game/HudPanels.h"
-#include "Source/Game/Game/InterfaceScreens.h"
+#include "Source/Game/Game/GameInterface.h"
 #include "Source/Game/Game/tests/GameTestSupport.h"
 #include "TestSupport/ExceptionTest.h"
 
@@ -55,7 +55,8 @@ protected:
         SetSelectionMessageClassId(kUnsetMessageType);
         cGameTest::TearDown();
     }
-    static cWidget* Hud(const char* name) { return GetInterfaceRoot()->FindWidget(kHudScreen, name); }
+    static cVitrelWidget* Hud(const char* name) { return GetInterfaceRoot()->FindWidget(kHudScreen, name); }
+    static cVitrelText* Text(const char* name) { return FindTextWidget(kHudScreen, name); }
     void Listen(cPanelListener& listener, int32_t number)
     {
         GetMessageManager()->AddListener(cMessageListener::Make<&cPanelListener::OnMessage>(
@@ -196,7 +197,7 @@ TEST_F(HudPanels, TheMessagePanelFindsItsWidgetsAndReadsTheMessagesWithText)
 
     EXPECT_TRUE(panel.ShowMessage("Reinforcements"));
     EXPECT_TRUE(panel.GetVisible());
-    EXPECT_EQ(cString(Hud("MsgPanel_Text")->GetText()), "#iMSG_REINFORCE#");
+    EXPECT_EQ(cString(Text("MsgPanel_Text")->GetText()), "#iMSG_REINFORCE#");
     EXPECT_TRUE(Hud("MsgPanel_Text")->IsShown());
 }
 
@@ -207,7 +208,7 @@ TEST_F(HudPanels, AMessageBeyondTheTableShowsNothingAndIsReportedOnce)
     EXPECT_FALSE(panel.ShowMessage("Bridge_Lost"));
     EXPECT_EQ(panel.FindMessage("Bridge_Lost"), nullptr);
     EXPECT_FALSE(panel.GetVisible());
-    EXPECT_TRUE(cString(Hud("MsgPanel_Text")->GetText()).IsEmpty());
+    EXPECT_TRUE(cString(Text("MsgPanel_Text")->GetText()).IsEmpty());
     int32_t reports = 0;
     for (const std::string& report : m_Reports)
         if (report.find("Bridge_Lost") != std::string::npos)

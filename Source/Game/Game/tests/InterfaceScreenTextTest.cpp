@@ -14,7 +14,7 @@
 #include "Libs/Scene/TModel.h"
 #include "Libs/Scene/TRender.h"
 #include "Platform/Font/GlyphRasterizer.h"
-#include "Source/Game/Game/InterfaceScreens.h"
+#include "Source/Game/Game/GameInterface.h"
 
 namespace
 {
@@ -45,7 +45,7 @@ protected:
     }
 
     // The text nodes under the screen's viewport that hold quads, and the first quad's corner.
-    static int32_t ShownTextNodes(cScreen& screen, tVec3* corner)
+    static int32_t ShownTextNodes(cVitrelScreen& screen, tVec3* corner)
     {
         int32_t shown = 0;
         const tRefPtr<cTNode>& root = screen.GetViewport()->GetSceneRoot();
@@ -68,13 +68,13 @@ protected:
 
 TEST_F(InterfaceScreenText, ShownWidgetsDrawTheirTextAtTheirRectangle)
 {
-    cInterfaceRoot* root = GetInterfaceRoot();
-    cWidget* text = root->FindWidget("MainViewport", "Text");
+    cVitrel* root = GetInterfaceRoot();
+    cVitrelText* text = FindTextWidget("MainViewport", "Text");
     ASSERT_NE(text, nullptr);
     text->SetRect(100.0f, 60.0f, 200.0f, 20.0f);
     text->SetText(cWString(u"Ready"));
-    root->Frame();
-    cScreen* screen = root->FindScreen("MainViewport");
+    root->DrawScreens();
+    cVitrelScreen* screen = root->FindScreen("MainViewport");
     ASSERT_NE(screen->GetViewport(), nullptr);
     tVec3 corner;
     ASSERT_EQ(ShownTextNodes(*screen, &corner), 1);
@@ -84,23 +84,23 @@ TEST_F(InterfaceScreenText, ShownWidgetsDrawTheirTextAtTheirRectangle)
     // Hidden, it draws nothing from the next frame on.
     text->Show(false);
     g_Render->BeginFrame();
-    root->Frame();
+    root->DrawScreens();
     EXPECT_EQ(ShownTextNodes(*screen, nullptr), 0);
 }
 
 TEST_F(InterfaceScreenText, TextsLaidOutByALaterScreensHandlersAreDrawnInTheSameFrame)
 {
-    cInterfaceRoot* root = GetInterfaceRoot();
-    cScreen* main = root->FindScreen("MainViewport");
-    cScreen* inGame = root->FindScreen("InGameUI");
+    cVitrel* root = GetInterfaceRoot();
+    cVitrelScreen* main = root->FindScreen("MainViewport");
+    cVitrelScreen* inGame = root->FindScreen("InGameUI");
     int32_t drawn = 0;
-    inGame->AddHandler(kScreenEventBeforeDraw, this, [&] {
-        main->GetTextRenderer()->LayoutMarkedUpText(cWString(u"#d#Track destroyed!"), 300.0f, 200.0f);
-        drawn = ShownTextNodes(*main, nullptr);
-    });
-    root->Frame();
+    inGame->AddEventHandler(kScreenEventBeforeDraw, new cVitrelCall(this, [&] {
+                                main->GetTextRenderer()->LayoutMarkedUpText(cWString(u"#d#Track destroyed!"), 300.0f, 200.0f);
+                                drawn = ShownTextNodes(*main, nullptr);
+                            }));
+    root->DrawScreens();
     // The shadow and the text.
     EXPECT_EQ(drawn, 2);
     EXPECT_EQ(ShownTextNodes(*main, nullptr), 2);
-    inGame->RemoveHandlers(kScreenEventBeforeDraw, this);
+    inGame->RemoveEventHandlers(kScreenEventBeforeDraw, this);
 }

@@ -23,8 +23,9 @@
 #include "Libs/Objects/Scheduler.h"
 #include "Libs/Objects/Setting.h"
 #include "Libs/Objects/Settings.h"
+#include "Libs/Runtime/InputState.h"
 #include "Source/Game/Game/GameStartOptions.h"
-#include "Source/Game/Game/InterfaceScreens.h"
+#include "Source/Game/Game/GameInterface.h"
 #include "Source/Game/Game/QVGame.h"
 #include "Source/Game/Game/tests/GameTestSupport.h"
 
@@ -468,3 +469,51 @@ TEST_F(QVGameTest, TheEffectFileIsLoadedEveryTimeItIsSetAlsoTwiceTheSame)
     EXPECT_EQ(Game()->GetEffectDataBase(), "Gfx/Effects/QV_effects.fx");
 }
 } // namespace
+
+TEST_F(QVGameTest, TheMessageButtonsToolTipShowsAfterSixTenthsOfGuiTimeAlsoWhilePaused)
+{
+    cInputState input;
+    SetInputFeed(&input);
+    SetInputQuery(&input);
+    cScheduler* scheduler = GetTimeManager();
+    scheduler->SetFixedRate(10.0f);
+    cVitrel* root = GetInterfaceRoot();
+    Game();
+    cVitrelWidget* button = root->FindWidget("InGameUI2", "MsgPanel_Button");
+    ASSERT_NE(button, nullptr);
+    ASSERT_FALSE(button->GetToolTip()->GetText().IsEmpty());
+    for (const bool paused : {false, true})
+    {
+        SCOPED_TRACE(paused ? "paused" : "running");
+        Game()->PauseGame(paused, true);
+        button->Activate();
+        input.MouseMove(600, 600);
+        root->UpdateHover();
+        root->DrawScreens();
+        // The desktop's mouse over the button; the frame makes it the widget under the mouse.
+        input.MouseMove(120, 50);
+        root->UpdateHover();
+        root->DrawScreens();
+        ASSERT_EQ(root->GetHovered(), button);
+        const float start = scheduler->GetTime(kGuiDomain);
+        int32_t shownAtTick = 0;
+        for (int32_t tick = 1; tick <= 8 && shownAtTick == 0; ++tick)
+        {
+            scheduler->Update();
+            root->UpdateHover();
+            root->DrawScreens();
+            if (root->GetShownToolTip() == button)
+                shownAtTick = tick;
+        }
+        EXPECT_EQ(shownAtTick, 6);
+        EXPECT_NEAR(scheduler->GetTime(kGuiDomain) - start, 0.6f, 1e-4f);
+        EXPECT_EQ(scheduler->IsPaused(kGameLogicDomain), paused);
+        // Off the button the tooltip goes.
+        input.MouseMove(600, 600);
+        root->UpdateHover();
+        EXPECT_EQ(root->GetHovered(), nullptr);
+    }
+    Game()->PauseGame(false, true);
+    SetInputFeed(nullptr);
+    SetInputQuery(nullptr);
+}

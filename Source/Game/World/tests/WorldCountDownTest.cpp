@@ -8,7 +8,7 @@
 #include "Libs/Objects/tests/MessageTestSupport.h"
 #include "Libs/Objects/Scheduler.h"
 #include "Source/Game/Game/HudPanels.h"
-#include "Source/Game/Game/InterfaceScreens.h"
+#include "Source/Game/Game/GameInterface.h"
 #include "Source/Game/Game/QVGame.h"
 #include "Source/Game/World/QVWorld.h"
 #include "Source/Game/World/tests/WorldTestSupport.h"
@@ -43,7 +43,7 @@ protected:
         m_Interface.countDown = m_CountDown.get();
         return *m_CountDown;
     }
-    static cWidget* Text() { return GetInterfaceRoot()->FindWidget(kHudScreen, kCountDownWidget); }
+    static cVitrelText* Text() { return FindTextWidget(kHudScreen, kCountDownWidget); }
     static cString Shown() { return cString(Text()->GetText()); }
     static void Frames(int32_t count)
     {

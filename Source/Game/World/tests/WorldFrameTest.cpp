@@ -17,7 +17,7 @@
 #include "Libs/Objects/VirtualTimeManager.h"
 #include "Libs/Scene/TModel.h"
 #include "Platform/Ui/ModalHost.h"
-#include "Source/Game/Game/InterfaceScreens.h"
+#include "Source/Game/Game/GameInterface.h"
 #include "Source/Game/Game/QVGame.h"
 #include "Source/Game/Terrain/MapVisualization.h"
 #include "Source/Game/Terrain/TerrainMap.h"
@@ -178,8 +178,8 @@ TEST_F(WorldFrame, TheDebugLineAndTheRecordingTimerAreWrittenEveryFrame)
     world.Initialise();
     world.StartLevel();
     cQVGame* game = cQVGame::GetInstance();
-    cWidget* text = GetInterfaceRoot()->FindWidget("MainViewport", "Text");
-    cWidget* timer = GetInterfaceRoot()->FindWidget("MainViewport", "TimerCounter");
+    cVitrelText* text = FindTextWidget("MainViewport", "Text");
+    cVitrelText* timer = FindTextWidget("MainViewport", "TimerCounter");
     game->SetShowDebugInfo(true);
     world.UpdateFrame();
     EXPECT_EQ(cString(text->GetText()).Left(12), cString("#d#FPS: 0.00"));

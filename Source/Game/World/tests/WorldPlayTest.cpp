@@ -292,11 +292,13 @@ TEST_F(WorldPlay, TheLevelScriptGoesOnWithTheGameViewAndStopsWhenItIsLeft)
 TEST_F(WorldPlay, AWorldEndedWhilePlayingLeavesNoTimerBehind)
 {
     cScheduler* scheduler = GetTimeManager();
+    // The interface's own timers (hover and shortcut ticks) stay with the interface.
+    const int32_t interfaceTimers = scheduler->GetTimerCount();
     m_Game->Enter(cString());
     ASSERT_TRUE(Ticking());
     m_Game->DestroyWorld();
     RunOneSecond();
-    EXPECT_EQ(scheduler->GetTimerCount(), 0);
+    EXPECT_EQ(scheduler->GetTimerCount(), interfaceTimers);
 
     // A world deleted without its level's end stops its play first.
     {
@@ -304,8 +306,8 @@ TEST_F(WorldPlay, AWorldEndedWhilePlayingLeavesNoTimerBehind)
         world.Initialise();
         world.SetSize(tVec2(9.0f, 9.0f));
         world.Activate();
-        EXPECT_GT(scheduler->GetTimerCount(), 0);
+        EXPECT_GT(scheduler->GetTimerCount(), interfaceTimers);
     }
-    EXPECT_EQ(scheduler->GetTimerCount(), 0);
+    EXPECT_EQ(scheduler->GetTimerCount(), interfaceTimers);
 }
 } // namespace

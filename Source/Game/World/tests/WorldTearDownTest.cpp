@@ -6,7 +6,7 @@
 #include "Libs/Engine/Entities/Entity.h"
 #include "Libs/Engine/World/WorldRegistry.h"
 #include "Libs/Engine/World/WorldViews.h"
-#include "Source/Game/Game/InterfaceScreens.h"
+#include "Source/Game/Game/GameInterface.h"
 #include "Source/Game/World/tests/SampleLevelSupport.h"
 
 namespace
@@ -25,9 +25,9 @@ public:
     std::vector<bool> seen;
 };
 
-cSceneWidget* MainScene()
+cVitrelScene* MainScene()
 {
-    return dynamic_cast<cSceneWidget*>(GetInterfaceRoot()->FindWidget("MainViewport", "MainScene"));
+    return dynamic_cast<cVitrelScene*>(GetInterfaceRoot()->FindWidget("MainViewport", "MainScene"));
 }
 
 TEST_F(WorldTearDown, AWorldThatNeverHadALevelLeavesNoTimerOrListenerBehind)

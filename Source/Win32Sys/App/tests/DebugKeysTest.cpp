@@ -25,7 +25,7 @@
 #include "Libs/Scene/SceneDriverRegistration.h"
 #include "Libs/Scene/TRender.h"
 #include "Platform/Ui/ModalHost.h"
-#include "Source/Game/Game/InterfaceScreens.h"
+#include "Source/Game/Game/GameInterface.h"
 #include "Source/Game/Game/QVGame.h"
 #include "Source/Game/World/QVWorld.h"
 #include "Source/Win32Sys/App/DebugKeys.h"
@@ -325,7 +325,7 @@ TEST_F(DebugKeysTest, ALevelWhoseEntitiesAllExistAlwaysStartsWithoutTheBlitzkrie
 TEST_F(DebugKeysTest, F11TakesTheScreenshotUnlessTheShortcutScreenTakesTheKey)
 {
     SetSwitch(1.0f);
-    cScreen* shortCuts = GetInterfaceRoot()->FindScreen("ShortCuts");
+    cVitrelScreen* shortCuts = GetInterfaceRoot()->FindScreen("ShortCuts");
     ASSERT_NE(shortCuts, nullptr);
     shortCuts->SetActive(true);
     shortCuts->SetInputDisabled(false);

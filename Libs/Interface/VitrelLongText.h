@@ -1,0 +1,40 @@
+// A long text ("LongText"): marked-up text shown from a first line on inside its first rectangle, scrolled
+// line by line by a scroll bar of its screen, which it shows and hides with itself.
+#pragma once
+
+#include <cstdint>
+
+#include "Libs/Interface/VitrelWidget.h"
+
+class cVitrelScrollBar;
+
+class cVitrelLongText : public cVitrelText
+{
+public:
+    cVitrelLongText(cInfSection& section, cVitrelScreen* screen, int32_t index);
+    ~cVitrelLongText() override;
+
+    void UpdateSprites() override;
+    void OnMouseEvent(cVitrelInputEvent event) override;
+    void Draw() override;
+    void SetText(const cWString& text) override;
+
+    void SetFirstLine(int32_t line);
+    void UpdateScrollRange();
+    void OnScrollBarChanged();
+
+    int32_t GetFirstLine() const { return m_FirstLine; }
+    int32_t GetVisibleLines() const { return m_VisibleLines; }
+    cVitrelScrollBar* GetScrollBar() const { return m_ScrollBarWidget; }
+
+private:
+    // The renderer set up for this text (font, alignment, wrap width); null without one.
+    cTextRenderer* PrepareRenderer() const;
+    // The scroll bar's steps for the text's lines: at least 1.
+    int32_t CountSteps();
+
+    cString m_ScrollBar;
+    cVitrelScrollBar* m_ScrollBarWidget = nullptr;
+    int32_t m_FirstLine = 0;
+    int32_t m_VisibleLines = 0;
+};

@@ -1,0 +1,330 @@
+#include "Libs/Interface/VitrelWidget.h"
+
+#include <algorithm>
+#include <atomic>
+
+#include "Libs/Interface/InterfaceViewport.h"
+#include "Libs/Interface/TextRenderer.h"
+#include "Libs/Interface/Vitrel.h"
+#include "Libs/Interface/VitrelScreen.h"
+#include "Libs/Objects/InfFile.h"
+#include "Libs/Scene/Engine.h"
+#include "Libs/Scene/TRender.h"
+#include "Libs/Scene/TSprite.h"
+#include "Libs/Scene/Viewport.h"
+#include "Platform/System/DebugOutput.h"
+
+namespace
+{
+// The first entry named exactly so, null when none.
+cInfEntry* FindExactEntry(cInfSection& section, const char* key)
+{
+    for (int32_t i = 0; i < section.GetEntryCount(); ++i)
+        if (section.GetEntry(i)->Name == key)
+            return section.GetEntry(i);
+    return nullptr;
+}
+
+bool ReadFlag(cInfSection& section, const char* key, bool fallback)
+{
+    cInfEntry* entry = section.FindEntry(key);
+    return entry != nullptr ? entry->GetValueAsInt(0) != 0 : fallback;
+}
+
+std::atomic<bool> g_ReportedChild{false};
+
+cTRender* SceneRenderer() { return g_Engine != nullptr ? g_Engine->GetRenderer() : nullptr; }
+} // namespace
+
+uint32_t ReadVitrelColor(const cInfEntry* entry, uint32_t fallback)
+{
+    if (entry == nullptr)
+        return fallback;
+    uint32_t channel[4];
+    for (int32_t i = 0; i < 4; ++i)
+    {
+        const int32_t value = i < entry->GetValueCount() ? entry->GetValueAsInt(i) : 255;
+        channel[i] = uint32_t(std::clamp(value, 0, 255));
+    }
+    return (channel[3] << 24) | (channel[0] << 16) | (channel[1] << 8) | channel[2];
+}
+
+cString cVitrelWidget::PlaceholderToolTip(const cString& name)
+{
+    return cString("**** Tooltip noch schreiben! Name:'") + name + cString("' ****");
+}
+
+cVitrelWidget::cVitrelWidget(cInfSection& section, cVitrelScreen* screen, int32_t index)
+    : m_Name(section.Name), m_Screen(screen), m_Index(index)
+{
+    m_CapturesMouse = ReadFlag(section, "CapturesMouse", true);
+    m_Transparent = ReadFlag(section, "Transparent", false);
+    if (cInfEntry* entry = section.FindEntry("TabOrder"))
+        m_TabOrder = entry->GetValueAsInt(0);
+    if (cInfEntry* entry = section.FindEntry("StaticPressTime"))
+        m_StaticPressTime = entry->GetNumber(0);
+    m_Enabled = ReadFlag(section, "Enabled", true);
+    m_Visible = ReadFlag(section, "Visible", true);
+    m_MouseOver = false;
+    if (cInfEntry* entry = section.FindEntry("Children"))
+        for (int32_t i = 0; i < entry->GetValueCount(); ++i)
+            m_Children.push_back(entry->GetValue(i).Text);
+    if (cInfEntry* entry = FindExactEntry(section, "shortcut"); entry != nullptr && m_Screen != nullptr)
+        m_Screen->GetShortcuts().Register(std::make_unique<cVitrelShortcut>(*entry),
+                                          [this] { return new cVitrelCall(this, [this] { Click(); }); });
+    m_Sounds = std::make_unique<cVitrelSoundList>();
+    m_MouseAreas = std::make_unique<cVitrelMouseAreas>(section, m_Index);
+    m_Layout = std::make_unique<cVitrelLayout>(section);
+    for (const char* key : {"OnActivateSound", "OnDeActivateSound", "OnMouseOverSound", "OnMouseLeaveSound"})
+        m_Sounds->AddFromKey(key, section);
+    SaveState();
+    cString tip;
+    if (cInfEntry* entry = section.FindEntry("ToolTip"))
+        tip = entry->GetValue(0).Text;
+    if (tip == "*")
+        tip = PlaceholderToolTip(m_Name);
+    m_ToolTip = std::make_unique<cVitrelToolTip>(tip, this);
+    m_BackgroundImage = AddImageFromKey(section, "BackgroundImage");
+    m_DisableImage = AddImageFromKey(section, "DisableImage");
+    m_MouseOverImage = AddImageFromKey(section, "MouseOverImage");
+    m_Images.PlaceSprites(*m_Layout);
+}
+
+cVitrelWidget::~cVitrelWidget()
+{
+    if (cVitrel* root = cVitrel::Instance())
+        root->ClearFocusReferences(this);
+    m_Images.RemoveImage(m_BackgroundImage);
+    m_Images.RemoveImage(m_DisableImage);
+    m_Images.RemoveImage(m_MouseOverImage);
+}
+
+int32_t cVitrelWidget::AddImageFromKey(cInfSection& section, const cString& key)
+{
+    cInfEntry* entry = section.FindEntry(key);
+    if (entry == nullptr)
+        return -1;
+    const cString name = entry->GetValueCount() == 2 ? entry->GetValue(1).Text : cString("Default");
+    return m_Images.AddImage(entry->GetValue(0).Text, name, 1);
+}
+
+int32_t cVitrelWidget::AddImageCopy(const cString& name, const tRefPtr<cTSprite>& sprite)
+{
+    const int32_t index = m_Images.AddSpriteCopy(name, sprite);
+    if (name == "BackgroundImage")
+        m_BackgroundImage = index;
+    return index;
+}
+
+void cVitrelWidget::ReplaceEventHandler(int32_t event, cEvent::cCallBack* callback)
+{
+    m_Handlers.SetListener(event, cEventListener::kAnySubId, callback);
+}
+
+void cVitrelWidget::MarkScreenDirty()
+{
+    if (m_Screen != nullptr)
+        m_Screen->MarkDirty();
+}
+
+void cVitrelWidget::UpdateSprites() { m_Images.PlaceSprites(*m_Layout); }
+
+void cVitrelWidget::OnActivate()
+{
+    FireEvent(kVitrelEventActivated);
+    m_Sounds->Play("OnActivateSound");
+    MarkScreenDirty();
+}
+
+void cVitrelWidget::OnDeactivate()
+{
+    FireEvent(kVitrelEventDeactivated);
+    m_Sounds->Play("OnDeActivateSound");
+    MarkScreenDirty();
+    m_MouseOver = false;
+}
+
+void cVitrelWidget::Deactivate()
+{
+    if (!m_Visible)
+        return;
+    m_Visible = false;
+    OnDeactivate();
+    MarkScreenDirty();
+    if (cVitrel* root = cVitrel::Instance())
+        root->ClearFocusReferences(this);
+    DeactivateChildren();
+}
+
+void cVitrelWidget::Activate()
+{
+    if (m_Visible)
+        return;
+    m_Visible = true;
+    OnActivate();
+    MarkScreenDirty();
+    ActivateChildren();
+}
+
+namespace
+{
+template <typename TVisit>
+void ForEachChild(cVitrelWidget& widget, TVisit&& visit)
+{
+    cVitrelScreen* screen = widget.GetScreen();
+    // By index over a copy: a child's handlers may change the list.
+    const std::vector<cString> children = widget.GetChildren();
+    for (const cString& name : children)
+    {
+        cVitrelWidget* child = screen != nullptr ? screen->FindWidget(name) : nullptr;
+        if (child == nullptr)
+        {
+            if (!g_ReportedChild.exchange(true))
+            {
+                const cString line = cString("Vitrel: the widget ") + widget.GetName() + cString(" names the child ") +
+                                     name + cString(", which its screen does not hold\n");
+                Platform::DebugOutput(line.GetText());
+            }
+            continue;
+        }
+        visit(*child);
+    }
+}
+} // namespace
+
+void cVitrelWidget::ActivateChildren()
+{
+    ForEachChild(*this, [](cVitrelWidget& child) { child.Activate(); });
+}
+
+void cVitrelWidget::DeactivateChildren()
+{
+    ForEachChild(*this, [](cVitrelWidget& child) { child.Deactivate(); });
+}
+
+void cVitrelWidget::OnMouseEvent(cVitrelInputEvent event)
+{
+    switch (event.Kind)
+    {
+    case kVitrelMouseEntered:
+        m_MouseOver = true;
+        FireEvent(kVitrelEventMouseEntered);
+        m_Sounds->Play("OnMouseOverSound");
+        break;
+    case kVitrelMouseLeft:
+        m_MouseOver = false;
+        FireEvent(kVitrelEventMouseLeft);
+        m_Sounds->Play("OnMouseLeaveSound");
+        break;
+    case kVitrelMouseMoved:
+        FireEvent(kVitrelEventMouseMoved);
+        break;
+    default:
+        break;
+    }
+}
+
+void cVitrelWidget::UpdateStateImage()
+{
+    if (!m_Enabled)
+        m_Images.Select(m_DisableImage);
+    else if (m_MouseOver)
+        m_Images.Select(m_MouseOverImage);
+    else
+        m_Images.Select(m_BackgroundImage);
+}
+
+void cVitrelWidget::Draw()
+{
+    FireEvent(kVitrelEventBeforeDraw);
+    if (const tRefPtr<cTSprite>& sprite = m_Images.GetCurrent())
+        sprite->Draw();
+    FireEvent(kVitrelEventAfterDraw);
+}
+
+void cVitrelWidget::AddToMouseMap(cVitrelMouseMap& map)
+{
+    if (m_Transparent)
+        return;
+    m_Layout->AddToMouseMap(map, m_Index);
+    m_MouseAreas->AddToMouseMap(map);
+}
+
+float cVitrelWidget::GetLeft() const
+{
+    const tVitrelRect* rect = m_Layout->GetMainRect();
+    return rect != nullptr ? rect->x : 0.0f;
+}
+
+float cVitrelWidget::GetTop() const
+{
+    const tVitrelRect* rect = m_Layout->GetMainRect();
+    return rect != nullptr ? rect->y : 0.0f;
+}
+
+float cVitrelWidget::GetWidth() const
+{
+    const tVitrelRect* rect = m_Layout->GetMainRect();
+    return rect != nullptr ? rect->w : 0.0f;
+}
+
+float cVitrelWidget::GetHeight() const
+{
+    const tVitrelRect* rect = m_Layout->GetMainRect();
+    return rect != nullptr ? rect->h : 0.0f;
+}
+
+void cVitrelWidget::SetRect(float left, float top, float width, float height)
+{
+    std::vector<tVitrelRect>& rects = m_Layout->GetRects();
+    if (rects.empty())
+        rects.push_back({});
+    rects[0] = {left, top, width, height};
+    MarkScreenDirty();
+}
+
+cVitrelText::cVitrelText(cInfSection& section, cVitrelScreen* screen, int32_t index)
+    : cVitrelWidget(section, screen, index)
+{
+    if (cInfEntry* entry = section.FindEntry("Text"))
+        m_Text = cWString(entry->GetValue(0).Text.GetText());
+    m_TextColor = ReadVitrelColor(section.FindEntry("Color"));
+    if (cInfEntry* entry = section.FindEntry("Font"))
+        m_Font = entry->GetValue(0).Text;
+    if (cInfEntry* entry = section.FindEntry("Align"))
+        m_Align = entry->GetValueAsInt(0);
+}
+
+void cVitrelText::Draw()
+{
+    cVitrelWidget::Draw();
+    if (m_Text.IsEmpty() || GetScreen() == nullptr)
+        return;
+    cTextRenderer* text = GetScreen()->GetTextRenderer();
+    if (text == nullptr)
+        return;
+    // Other drawers (the floating texts) leave their alignment, width and font behind.
+    text->SetAlignment(cTextRenderer::kAlignNone);
+    text->SetWrapWidth(cTextRenderer::kNoWrap);
+    text->SetFont(0);
+    text->SetColor(m_TextColor);
+    text->LayoutMarkedUpText(m_Text, GetLeft(), GetTop());
+}
+
+void cVitrelScene::Draw()
+{
+    cVitrelWidget::Draw();
+    FireEvent(kVitrelSceneEventPrepare);
+    cTRender* renderer = SceneRenderer();
+    const bool view = renderer != nullptr && m_Viewport != nullptr;
+    if (view)
+        renderer->BeginView(m_Viewport);
+    FireEvent(kVitrelSceneEventViewBegun);
+    FireEvent(kVitrelSceneEventSceneBegins);
+    // The listeners may have given the widget its view only now (the world's frame update).
+    if (view && m_Viewport->GetScene() != nullptr && m_Viewport->GetCamera())
+        m_Viewport->GetScene()->Render(m_Viewport->GetCamera());
+    FireEvent(kVitrelSceneEventSceneDrawn);
+    if (view)
+        renderer->EndView();
+}

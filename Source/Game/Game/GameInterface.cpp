@@ -1,0 +1,58 @@
+#include "Source/Game/Game/GameInterface.h"
+
+#include "Libs/Runtime/WString.h"
+
+namespace
+{
+// Made on first use: the test programs set it while their globals are made.
+cString& LayoutFile()
+{
+    static cString file{cVitrel::kLayoutFile};
+    return file;
+}
+
+constexpr const char* kWaitingScreens[] = {"StartServerDialog", "JoinGameDialog"};
+} // namespace
+
+void SetInterfaceLayoutFile(const cString& fileName) { LayoutFile() = fileName; }
+
+cVitrel* GetInterfaceRoot()
+{
+    if (cVitrel* root = cVitrel::Instance())
+        return root;
+    cVitrel* root = cVitrel::GetOrCreate(LayoutFile());
+    for (int32_t i = 0; i < root->GetScreenCount(); ++i)
+    {
+        cVitrelScreen* screen = root->GetScreen(i);
+        bool waits = false;
+        for (const char* name : kWaitingScreens)
+            waits = waits || screen->GetName() == name;
+        if (!waits)
+            screen->ActivateScreen();
+    }
+    return root;
+}
+
+cVitrel* FindInterfaceRoot() { return cVitrel::Instance(); }
+
+cVitrelText* FindTextWidget(const char* screen, const char* widget)
+{
+    return dynamic_cast<cVitrelText*>(GetInterfaceRoot()->FindWidget(screen, widget));
+}
+
+cVitrelScene* FindSceneWidget(const char* screen, const char* widget)
+{
+    return dynamic_cast<cVitrelScene*>(GetInterfaceRoot()->FindWidget(screen, widget));
+}
+
+void SetWidgetText(const char* screen, const char* widget, const cString& text)
+{
+    if (cVitrelText* found = FindTextWidget(screen, widget))
+        found->SetText(cWString(text.GetText()));
+}
+
+void ShowWidget(const char* screen, const char* widget, bool shown)
+{
+    if (cVitrelWidget* found = GetInterfaceRoot()->FindWidget(screen, widget))
+        found->Show(shown);
+}
