@@ -98,21 +98,17 @@ tVec2 cEffectTexture::GetCellSize() const
 
 int32_t cEffectTexture::GetCellIndex(float v) const
 {
-    const int32_t count = AtLeastOne(m_UVNum);
-    // Out of int range (or not a number) counts as the first cell.
-    const float scaled = float(count) * v;
-    const int64_t step = scaled > -2.0e9f && scaled < 2.0e9f ? int64_t(scaled) : 0;
-    return int32_t(int64_t(m_UVStart) + step % count);
+    return tAtlasGrid{AtLeastOne(m_UVNum), m_UVStart}.Index(v);
 }
 
 tAtlasCell cEffectTexture::GetCell(float v) const
 {
-    const int32_t cell = GetCellIndex(v);
-    const int32_t columns = AtLeastOne(m_UVColumn);
-    const int32_t column = cell % columns;
-    const int32_t row = (cell / columns) % AtLeastOne(m_UVRow);
-    const tVec2 size = GetCellSize();
-    return tAtlasCell{tVec2(float(column) * size.x, float(row) * size.y), size};
+    return GetGrid().Cell(v);
+}
+
+tAtlasGrid cEffectTexture::GetGrid() const
+{
+    return tAtlasGrid{AtLeastOne(m_UVNum), m_UVStart, AtLeastOne(m_UVColumn), AtLeastOne(m_UVRow), GetCellSize()};
 }
 
 cTextureHolder::cTextureHolder() : m_Texture(new cEffectTexture()) {}

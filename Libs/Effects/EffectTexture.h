@@ -19,6 +19,32 @@ struct tAtlasCell
     tVec2 Size;
 };
 
+// The atlas rule with the record's counts (each at least 1) and cell size read once, for the parts that
+// ask for many cells a frame.
+struct tAtlasGrid
+{
+    int32_t Count = 1;
+    int32_t Start = 0;
+    int32_t Columns = 1;
+    int32_t Rows = 1;
+    tVec2 Size{1.0f, 1.0f};
+
+    int32_t Index(float v) const
+    {
+        // Out of int range (or not a number) counts as the first cell; the start wraps as a 32-bit int.
+        const float scaled = float(Count) * v;
+        const int32_t step = scaled > -2.0e9f && scaled < 2.0e9f ? int32_t(scaled) : 0;
+        return int32_t(uint32_t(Start) + uint32_t(step % Count));
+    }
+    tAtlasCell CellAt(int32_t index) const
+    {
+        const int32_t column = index % Columns;
+        const int32_t row = (index / Columns) % Rows;
+        return tAtlasCell{tVec2(float(column) * Size.x, float(row) * Size.y), Size};
+    }
+    tAtlasCell Cell(float v) const { return CellAt(Index(v)); }
+};
+
 class cEffectTexture : public cObject
 {
 public:
@@ -58,6 +84,7 @@ public:
     // The cell of v: UVStart + (trunc(UVNum x v) mod UVNum), counted row by row.
     int32_t GetCellIndex(float v) const;
     tAtlasCell GetCell(float v) const;
+    tAtlasGrid GetGrid() const;
 
     static void DescribeClass(cClassDescriptor& descriptor);
 

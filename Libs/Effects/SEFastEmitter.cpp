@@ -1,6 +1,7 @@
 #include "Libs/Effects/SEFastEmitter.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "Libs/Effects/EffectSystem.h"
 #include "Libs/Objects/Attribute.h"
@@ -155,6 +156,7 @@ cSEFastEmitter::cSEFastEmitter(cEffectSystemEffect* effect, cSEBFastEmitter* emi
     m_Model = SubEffects::NewModel(ModelName(emitter->GetShape()), kEmitterKind, num, num, kEmitterStreams,
                                    emitter->GetTexture());
     m_Particles.SetCount(num);
+    m_DrawOrder.SetCount(num);
     const tVec2& rollStart = emitter->GetRollStart();
     const tVec2& rollSpeed = emitter->GetRollSpeed();
     for (int32_t i = 0; i < num; ++i)
@@ -223,6 +225,7 @@ void cSEFastEmitter::SortByKeys()
     }
     const float range = kmax - kmin;
     const float s = range > 0.0f ? float(num - 1) / range : 0.0f;
+    m_PoolOrder = false;
     for (int32_t i = 0; i < num; ++i)
         m_Particles[i].BucketHead = -1;
     for (int32_t i = 0; i < num; ++i)
@@ -264,41 +267,11 @@ void cSEFastEmitter::Update(float, float, float t, float dt, const tMatrix4& wor
 
     tVec3 axis;
     const bool haveAxis = FindSortAxis(axis);
+    // Without a view there is no axis: the last order stands.
+    const bool sortNow = emitter.GetEnableSort() && haveAxis;
     const bool twistByRadius = emitter.GetTwist().Compare("Radius") == 0;
     const int32_t num = m_Particles.GetCount();
-    for (int32_t i = 0; i < num; ++i)
-    {
-        tParticle& particle = m_Particles[i];
-        switch (shape)
-        {
-        case eFastEmitterShape::Cylinder:
-        {
-            const float r = Mix(minRadius, maxRadius, particle.Shape[2]);
-            const float h = Mix(minHeight, maxHeight, particle.Shape[1]);
-            const float rate = Mix(minTwist, maxTwist, twistByRadius ? particle.Shape[2] : particle.Factor);
-            const float angle = particle.Shape[0] + rate * m_Age * 0.01f;
-            particle.Position = tVec3(r * std::cos(angle), r * std::sin(angle), h);
-            break;
-        }
-        case eFastEmitterShape::Spray:
-        {
-            const float length = Mix(minLength, maxLength, particle.Factor);
-            const float rho = Mix(minRadius, maxRadius, particle.Factor) * particle.Shape[2];
-            particle.Position = tVec3(rho * particle.Shape[0], rho * particle.Shape[1], length);
-            break;
-        }
-        case eFastEmitterShape::Sphere:
-        {
-            const float rho = Mix(minRadius, maxRadius, particle.Factor);
-            particle.Position = tVec3(particle.Shape[0], particle.Shape[1], particle.Shape[2]) * rho;
-            break;
-        }
-        }
-        particle.Key = haveAxis ? axis.Dot(particle.Position) : 0.0f;
-    }
-    // Without a view there is no axis: the last order stands.
-    if (emitter.GetEnableSort() && haveAxis)
-        SortByKeys();
+    tParticle* const particles = num > 0 ? &m_Particles[0] : nullptr;
 
     const tVertexStreams& streams = m_Model->m_Streams;
     cTPositionBuffer* positionBuffer = streams.GetPositions(0);
@@ -311,22 +284,82 @@ void cSEFastEmitter::Update(float, float, float t, float dt, const tMatrix4& wor
     tVec2* corners = cornerBuffer != nullptr ? cornerBuffer->Lock() : nullptr;
     tVec2* extents = extentBuffer != nullptr ? extentBuffer->Lock() : nullptr;
     tColor* colours = colourBuffer != nullptr ? colourBuffer->Lock() : nullptr;
-    if (positions != nullptr && normals != nullptr && corners != nullptr && extents != nullptr && colours != nullptr)
+    const bool haveVertices =
+        positions != nullptr && normals != nullptr && corners != nullptr && extents != nullptr && colours != nullptr;
+
+    const auto placeAll = [&](auto place) {
+        for (int32_t i = 0; i < num; ++i)
+        {
+            tParticle& particle = particles[i];
+            const tVec3 position = place(particle);
+            const float key = haveAxis ? axis.Dot(position) : 0.0f;
+            // A still cloud leaves its records as they were: no line of the pool to write back.
+            if (std::memcmp(&particle.Position, &position, sizeof position) != 0)
+                particle.Position = position;
+            if (std::memcmp(&particle.Key, &key, sizeof key) != 0)
+                particle.Key = key;
+        }
+    };
+    switch (shape)
     {
-        const cEffectTexture& texture = *emitter.GetTexture();
-        const float rollClock = shape == eFastEmitterShape::Cylinder ? m_Age : frame;
-        int32_t v = 0;
-        VisitInDrawOrder([&](int32_t i) {
-            const tParticle& particle = m_Particles[i];
-            positions[v] = particle.Position;
+    case eFastEmitterShape::Cylinder:
+        placeAll([&](const tParticle& particle) {
+            const float r = Mix(minRadius, maxRadius, particle.Shape[2]);
+            const float h = Mix(minHeight, maxHeight, particle.Shape[1]);
+            const float rate = Mix(minTwist, maxTwist, twistByRadius ? particle.Shape[2] : particle.Factor);
+            const float angle = particle.Shape[0] + rate * m_Age * 0.01f;
+            return tVec3(r * std::cos(angle), r * std::sin(angle), h);
+        });
+        break;
+    case eFastEmitterShape::Spray:
+        placeAll([&](const tParticle& particle) {
+            const float length = Mix(minLength, maxLength, particle.Factor);
+            const float rho = Mix(minRadius, maxRadius, particle.Factor) * particle.Shape[2];
+            return tVec3(rho * particle.Shape[0], rho * particle.Shape[1], length);
+        });
+        break;
+    case eFastEmitterShape::Sphere:
+        placeAll([&](const tParticle& particle) {
+            const float rho = Mix(minRadius, maxRadius, particle.Factor);
+            return tVec3(particle.Shape[0], particle.Shape[1], particle.Shape[2]) * rho;
+        });
+        break;
+    }
+    if (sortNow)
+        SortByKeys();
+
+    const tAtlasGrid grid = emitter.GetTexture()->GetGrid();
+    const SubEffects::cColorLerp colourOf(minColor, maxColor);
+    const float rollClock = shape == eFastEmitterShape::Cylinder ? m_Age : frame;
+    // The vertices in drawing order, one stream after the other: each stream is written in one run.
+    const auto fill = [&](auto indexOf) {
+        for (int32_t v = 0; v < num; ++v)
+            positions[v] = particles[indexOf(v)].Position;
+        for (int32_t v = 0; v < num; ++v)
+        {
+            const tParticle& particle = particles[indexOf(v)];
             const tVec2 size = SubEffects::Lerp(minSize, maxSize, particle.SizeFactor);
             normals[v] = tVec3(size.x, size.y, particle.RollStart + particle.RollSpeed * rollClock * 0.01f);
-            const tAtlasCell cell = texture.GetCell(Mix(minTex, maxTex, particle.TextureFactor));
+        }
+        // One cell in the animation: every particle shows it.
+        const tAtlasCell onlyCell = grid.CellAt(grid.Start);
+        for (int32_t v = 0; v < num; ++v)
+        {
+            const tAtlasCell cell =
+                grid.Count == 1 ? onlyCell : grid.Cell(Mix(minTex, maxTex, particles[indexOf(v)].TextureFactor));
             corners[v] = cell.Corner;
             extents[v] = cell.Size;
-            colours[v] = SubEffects::LerpColor(minColor, maxColor, particle.ColorFactor);
-            ++v;
-        });
+        }
+        for (int32_t v = 0; v < num; ++v)
+            colours[v] = colourOf(particles[indexOf(v)].ColorFactor);
+    };
+    if (haveVertices && m_PoolOrder)
+        fill([](int32_t v) { return v; });
+    else if (haveVertices)
+    {
+        int32_t next = 0;
+        VisitInDrawOrder([&](int32_t i) { m_DrawOrder[next++] = i; });
+        fill([&](int32_t v) { return m_DrawOrder[v]; });
     }
     if (positions != nullptr)
         positionBuffer->Unlock();

@@ -158,5 +158,7 @@ private:
 
     tRefPtr<cTModel> m_Model;
     tArray<tParticle> m_Particles{1};
+    tArray<int32_t> m_DrawOrder{1}; // room for the pool's indices in drawing order, filled after a sort
     float m_Age = 0.0f; // cylinder: percent of runs since construction or reset
+    bool m_PoolOrder = true; // no sort has linked the buckets yet: drawing order is the pool's
 };

@@ -270,23 +270,4 @@ void AddTextureProperty(cClassDescriptor& descriptor, cProperty* property)
 {
     descriptor.AddProperty(property)->SetAttribute(kAttributeFillInPlace, new cAttribute);
 }
-
-tVec2 Lerp(const tVec2& a, const tVec2& b, float f)
-{
-    return tVec2(a.x + (b.x - a.x) * f, a.y + (b.y - a.y) * f);
-}
-
-uint32_t LerpColor(uint32_t a, uint32_t b, float f)
-{
-    uint32_t result = 0;
-    for (int32_t shift = 0; shift < 32; shift += 8)
-    {
-        const float ca = float(a >> shift & 0xFFu);
-        const float cb = float(b >> shift & 0xFFu);
-        const float c = ca + (cb - ca) * f;
-        const int32_t byte = c > 0.0f ? (c < 255.0f ? int32_t(c) : 255) : 0;
-        result |= uint32_t(byte) << shift;
-    }
-    return result;
-}
 } // namespace SubEffects

@@ -143,9 +143,39 @@ tRefPtr<cTModel> NewModel(const char* name, uint32_t primitiveKind, int32_t vert
 void SetDrawRange(cTModel& model, int32_t vertexCount, int32_t primitiveCount);
 // Places the model and asks for it to be drawn.
 void PlaceModel(cTModel& model, const tMatrix4& local, float sortShift);
-tVec2 Lerp(const tVec2& a, const tVec2& b, float f);
-// The channels of a and b mixed by f, each truncated.
-uint32_t LerpColor(uint32_t a, uint32_t b, float f);
+inline tVec2 Lerp(const tVec2& a, const tVec2& b, float f)
+{
+    return tVec2(a.x + (b.x - a.x) * f, a.y + (b.y - a.y) * f);
+}
+// The channels of a and b mixed by f, each truncated; the channels' ends are read once for many mixes.
+class cColorLerp
+{
+public:
+    cColorLerp(uint32_t a, uint32_t b)
+    {
+        for (int32_t c = 0; c < 4; ++c)
+        {
+            m_From[c] = float(a >> (8 * c) & 0xFFu);
+            m_Span[c] = float(b >> (8 * c) & 0xFFu) - m_From[c];
+        }
+    }
+    uint32_t operator()(float f) const
+    {
+        uint32_t result = 0;
+        for (int32_t c = 0; c < 4; ++c)
+        {
+            const float mixed = m_From[c] + m_Span[c] * f;
+            const int32_t byte = mixed > 0.0f ? (mixed < 255.0f ? int32_t(mixed) : 255) : 0;
+            result |= uint32_t(byte) << (8 * c);
+        }
+        return result;
+    }
+
+private:
+    float m_From[4];
+    float m_Span[4];
+};
+inline uint32_t LerpColor(uint32_t a, uint32_t b, float f) { return cColorLerp(a, b)(f); }
 // A keyed property's one key at frame 0 and its limits (frames 0..100, values minValue..maxValue); the
 // editor's view ranges start as the limits clamped into the view's values.
 template <typename K>

@@ -1,6 +1,7 @@
 // The effect server's frame for 500 and 2000 live effects of one kind (a sprite, a plane, a fast emitter of
-// 100 particles) beside as many calls of an empty virtual update (the least a frame can cost per effect);
-// the goal is 2000 effects in 4 ms without a heap object per frame. The emitter's bucket sort of 1000 keys
+// 100 particles, a line with a light, or an emitter whose cloud turns every frame: a cylinder twisting fast
+// enough over the long run) beside as many calls of an empty virtual update (the least a frame can cost per
+// effect); the goal is 2000 effects in 4 ms without a heap object per frame. The emitter's bucket sort of 1000 keys
 // stands beside std::sort of (key, index) pairs with the same tie rule.
 #include <benchmark/benchmark.h>
 
@@ -40,6 +41,7 @@ enum eKind
     kPlane,
     kEmitter,
     kLineAndLight,
+    kTwistingEmitter,
 };
 
 cSubEffectBase* MakePart(int kind)
@@ -49,6 +51,13 @@ cSubEffectBase* MakePart(int kind)
     case kSprite: return new cSEBSprite();
     case kPlane: return new cSEBPlane();
     case kLineAndLight: return new cSEBLine();
+    case kTwistingEmitter:
+    {
+        auto* cylinder = new cSEBFastEmitterCylinder();
+        cylinder->GetMinTwist().Keys[0].Value = 1.0e8f;
+        cylinder->GetMaxTwist().Keys[0].Value = 2.0e8f;
+        return cylinder;
+    }
     default: return new cSEBFastEmitterSphere();
     }
 }
@@ -88,6 +97,15 @@ void ServerFrame(benchmark::State& state)
     state.counters["particles_per_frame"] =
         double(system->GetParticleCount()) / double(state.iterations() > 0 ? state.iterations() : 1);
     state.counters["effects"] = double(system->GetLiveEffects().GetCount());
+    if (state.range(1) == kEmitter || state.range(1) == kTwistingEmitter)
+    {
+        // Whether the clouds move from frame to frame (a still one may leave its records untouched).
+        const auto& cloud =
+            *static_cast<cSEFastEmitter*>(static_cast<cEffectSystemEffect*>(effects[0])->GetSubEffectAt(0));
+        const tVec3 before = cloud.GetParticle(0).Position;
+        system->Update(t + 0.016f);
+        state.counters["cloud_moves"] = cloud.GetParticle(0).Position == before ? 0.0 : 1.0;
+    }
     system->RemoveAllEffects();
     for (cEffect* effect : effects)
         effect->Destroy();
@@ -176,7 +194,7 @@ void StdSortPairs(benchmark::State& state)
 } // namespace
 
 BENCHMARK(ServerFrame)
-    ->ArgsProduct({{500, 2000}, {kSprite, kPlane, kEmitter, kLineAndLight}})
+    ->ArgsProduct({{500, 2000}, {kSprite, kPlane, kEmitter, kLineAndLight, kTwistingEmitter}})
     ->ArgNames({"effects", "kind"})
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(NoOpCalls)->Arg(500)->Arg(2000)->Unit(benchmark::kMicrosecond);

@@ -293,3 +293,90 @@ TEST_F(FastEmitters, TheCylindersTwistFollowsItsChoice)
         Drop(effect);
     }
 }
+
+TEST_F(FastEmitters, EachVertexTakesItsParticlesPlaceSizeRollCellAndColour)
+{
+    struct Case
+    {
+        const char* what;
+        eFastEmitterShape shape;
+        int32_t cells;
+        bool sort;
+    };
+    const Case cases[] = {
+        {"cylinder, six cells", eFastEmitterShape::Cylinder, 6, false},
+        {"spray, one cell", eFastEmitterShape::Spray, 1, false},
+        {"sphere, six cells", eFastEmitterShape::Sphere, 6, false},
+        {"sphere after a sort", eFastEmitterShape::Sphere, 6, true},
+    };
+    const uint32_t low = 0x10FF2000u;
+    const uint32_t high = 0xF0008040u;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        cSEBFastEmitter* emitter = nullptr;
+        if (c.shape == eFastEmitterShape::Cylinder)
+            emitter = AddTemplateWith<cSEBFastEmitterCylinder>(m_Base);
+        else if (c.shape == eFastEmitterShape::Spray)
+            emitter = AddTemplateWith<cSEBFastEmitterSpray>(m_Base);
+        else
+            emitter = AddTemplateWith<cSEBFastEmitterSphere>(m_Base);
+        m_Base->SetDuration({10.0f, 10.0f});
+        cEffectTexture& texture = *emitter->GetTexture();
+        texture.SetName(cString("atlas.dds"));
+        texture.GetTexture()->SetSize(256, 128);
+        texture.SetUVNum(c.cells);
+        texture.SetUVStart(1);
+        texture.SetUVColumn(4);
+        texture.SetUVRow(2);
+        SetKeys(emitter->GetMinTextureIndex(), {{0.0f, 0.1f}});
+        SetKeys(emitter->GetMaxTextureIndex(), {{0.0f, 0.9f}});
+        SetKeys(emitter->GetMinSize(), {{0.0f, tVec2(1.0f, 2.0f)}});
+        SetKeys(emitter->GetMaxSize(), {{0.0f, tVec2(5.0f, 3.0f)}});
+        SetKeys(emitter->GetMinColor(), {{0.0f, low}});
+        SetKeys(emitter->GetMaxColor(), {{0.0f, high}});
+        emitter->SetRollStart({0.0f, 90.0f});
+        emitter->SetRollSpeed({-360.0f, 360.0f});
+        cEffectSystemEffect* effect = Live();
+        auto& live = *static_cast<cSEFastEmitter*>(effect->GetSubEffectAt(0));
+        if (c.sort)
+        {
+            std::vector<float> keys(size_t(live.GetCount()));
+            for (size_t i = 0; i < keys.size(); ++i)
+                keys[i] = float(i % 7);
+            SortKeys(live, keys);
+        }
+        effect->Update(5.0f, 0xFFFFFFFFu, 1.0f); // half the run: frame 50
+        const tVertexStreams& streams = live.GetModel()->m_Streams;
+        const tVec3* positions = streams.GetPositions(0)->GetElements();
+        const tVec3* normals = streams.GetNormals(0)->GetElements();
+        const tVec2* corners = streams.GetTexCoords(0)->GetElements();
+        const tVec2* extents = streams.GetTexCoords(1)->GetElements();
+        const tColor* colours = streams.GetColors(0)->GetElements();
+        const float clock = c.shape == eFastEmitterShape::Cylinder ? live.GetAge() : 50.0f;
+        std::vector<int32_t> order = Order(live);
+        ASSERT_EQ(int32_t(order.size()), live.GetCount());
+        if (c.sort)
+            EXPECT_NE(order[0], 0); // the order of the sort stands without a view
+        for (size_t v = 0; v < order.size(); ++v)
+        {
+            const cSEFastEmitter::tParticle& p = live.GetParticle(order[v]);
+            EXPECT_EQ(positions[v], p.Position) << v;
+            EXPECT_EQ(normals[v].x, 1.0f + (5.0f - 1.0f) * p.SizeFactor) << v;
+            EXPECT_EQ(normals[v].y, 2.0f + (3.0f - 2.0f) * p.SizeFactor) << v;
+            EXPECT_NEAR(normals[v].z, p.RollStart + p.RollSpeed * clock * 0.01f, 1e-4f) << v;
+            const tAtlasCell cell = texture.GetCell(0.1f + (0.9f - 0.1f) * p.TextureFactor);
+            EXPECT_EQ(corners[v], cell.Corner) << v;
+            EXPECT_EQ(extents[v], cell.Size) << v;
+            uint32_t colour = 0;
+            for (int32_t shift = 0; shift < 32; shift += 8)
+            {
+                const float a = float(low >> shift & 0xFFu);
+                const float b = float(high >> shift & 0xFFu);
+                colour |= uint32_t(std::clamp(int32_t(a + (b - a) * p.ColorFactor), 0, 255)) << shift;
+            }
+            EXPECT_EQ(colours[v], colour) << v;
+        }
+        Drop(effect);
+    }
+}
