@@ -21,7 +21,7 @@ public:
     void AdvanceClock(int64_t milliseconds);
     int64_t GetClockMs() const override { return m_ClockMs; }
     void SetWorkerCycle(void (*cycle)(void* context), void* context) override;
-    cDrivenClock* GetDrivenClock() override { return m_RealTime ? nullptr : this; }
+    cSoundDevice::cDrivenClock* GetDrivenClock() override { return m_RealTime ? nullptr : this; }
     void Update() override;
 
     // Keeps every mixed frame from now on (interleaved); off by default (a long run would grow without end).

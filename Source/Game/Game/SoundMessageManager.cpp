@@ -11,6 +11,7 @@
 #include "Libs/Objects/Property.h"
 #include "Libs/Objects/Scheduler.h"
 #include "Libs/Runtime/ExitList.h"
+#include "Libs/Runtime/File.h"
 #include "Source/Game/Game/GameSeams.h"
 #include "Source/Game/Game/QVGame.h"
 #include "Libs/SoundSystem/SoundSystem.h"
