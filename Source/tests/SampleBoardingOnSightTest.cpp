@@ -43,7 +43,7 @@ protected:
         // The transport's seats live on its model.
         StartModelEngine();
         // As the program starts a level of its own: a scenario, played.
-        Game()->SetGameMode(new cGameMode(false, true));
+        Game()->SetGameMode(new cGameModeSeam(false, true));
         ASSERT_TRUE(Game()->LoadLevel(WorldTest::kSampleLevel, false));
         Game()->SetGameState(kGameStatePlaying);
         World()->Activate();
