@@ -27,6 +27,9 @@
 #include "Platform/Ui/DesktopInputHost.h"
 #include "Platform/Ui/Framework.h"
 #include "Source/Game/Game/GameClassRegistration.h"
+#include "Source/Game/Missions/MissionsClassRegistration.h"
+#include "Source/Game/Scripting/GameScript.h"
+#include "Source/Game/Scripting/ScriptingClassRegistration.h"
 #include "Source/Game/Entities/EntitiesClassRegistration.h"
 #include "Source/Game/Entities/UnitOrders.h"
 #include "Source/Game/AI/AIClassRegistration.h"
@@ -88,10 +91,14 @@ int main(int argc, char** argv)
     // Last, so the message classes' ids leave every earlier class's id (and the fight checksum) as it was.
     RegisterNetClasses();
     RegisterMultiplayerClasses();
+    // The game modes' and the scripts' classes after every earlier list, for the same reason.
+    RegisterMissionsClasses();
+    RegisterScriptingClasses();
     InstallActorOverlays();
     RegisterSceneDrivers();
     RegisterRenderDrivers();
-    RegisterLevelScriptNatives();
+    // The game table first, then the engine's level variables; level scripts get the game's host.
+    InstallGameScripts();
     InstallMovementService();
     InstallUnitOrders();
     InstallComputerPlayers();

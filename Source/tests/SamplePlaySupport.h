@@ -34,7 +34,7 @@ protected:
         // Seats, turrets and muzzles live on the models.
         StartModelEngine();
         // As the program starts a level of its own: a scenario, played.
-        Game()->SetGameMode(new cGameMode(false, true));
+        Game()->SetGameMode(new cGameModeSeam(false, true));
         ASSERT_TRUE(Game()->LoadLevel(WorldTest::kSampleLevel, false));
         Game()->SetGameState(kGameStatePlaying);
         World()->Activate();

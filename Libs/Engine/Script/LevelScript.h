@@ -11,6 +11,7 @@
 
 #include "Libs/Objects/ObjectRef.h"
 #include "Libs/Objects/ReferencedObject.h"
+#include "Libs/Runtime/Array.h"
 #include "Libs/Runtime/String.h"
 
 class cScript;
@@ -57,6 +58,8 @@ public:
     // Passed to the machine while a script is loaded; nothing otherwise.
     virtual void Resume();
     virtual void Suspend();
+    // The natives the loaded program names that no table gave it (a host with a machine fills it).
+    virtual tArray<cString> GetUnboundNatives() const { return tArray<cString>(1); }
     // The machine's saved state: the ": cScript" section of a level file.
     void Serialize(cInfArchiveContext& context) override;
 

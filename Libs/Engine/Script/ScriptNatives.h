@@ -10,6 +10,7 @@
 
 #include "Libs/Runtime/Array.h"
 #include "Libs/Runtime/String.h"
+#include "Libs/Runtime/Vector.h"
 #include "Platform/Amx/AbstractMachine.h"
 
 class NativeTableList
@@ -35,3 +36,15 @@ void RegisterLevelScriptNatives();
 // The script text at the address held by the cell, in either of the machine's forms; empty for an
 // address outside the script's memory or a text that does not end inside it.
 cString SFLB_cScript_GetStringParam(Platform::Amx::Machine& machine, Platform::Amx::Cell address);
+// The two (three) float cells at the address into the vector, bits as they are; an address the machine
+// refuses leaves the vector untouched.
+void SFLB_cScript_GetVec2Param(Platform::Amx::Machine& machine, Platform::Amx::Cell address, tVec2* vector);
+void SFLB_cScript_GetVec3Param(Platform::Amx::Machine& machine, Platform::Amx::Cell address, tVec3* vector);
+// The vector's x, y and z as float cells at the address; nothing when the address or its two cells after it
+// are refused.
+void SetScriptVec3(Platform::Amx::Machine& machine, Platform::Amx::Cell address, const tVec3& vector);
+// The text, one character a cell and a zero cell, at the destination; with a size (its cells, the
+// terminator's included) cut to size - 1 characters. The characters written; 0 when the destination is
+// refused or has no room.
+int32_t SetScriptString(Platform::Amx::Machine& machine, Platform::Amx::Cell address, const cString& text,
+                        int32_t sizeCells);

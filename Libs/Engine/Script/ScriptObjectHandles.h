@@ -1,6 +1,7 @@
 // The handles by which scripts hold engine objects. A script cell has 32 bits and a host address 64,
 // and a script may hand back any number: so natives give a script a handle from this table, never an
-// address, and turn a handle back into an object only through Resolve. A handle names one object for
+// address, and turn a handle back into an object only through Resolve. Handles start at kFirstHandle, so
+// natives that take any number below it for no object keep that meaning. A handle names one object for
 // the program's run: it is never given to another object, and once its object has died, or for a
 // number this table never gave out, Resolve answers null. Handles are numbered in the order objects
 // are first handed out, so they are the same in every run. Process-wide, made on first use and
@@ -20,6 +21,7 @@ class cScriptObjectHandles
 {
 public:
     using Handle = int32_t;
+    static constexpr Handle kFirstHandle = 512;
 
     static cScriptObjectHandles* GetInstance();
 
@@ -61,6 +63,6 @@ private:
     std::map<Handle, std::unique_ptr<cEntryRef>> m_Objects;
     // Lookup only, never walked: the order of addresses changes nothing.
     std::unordered_map<const cReferencedObject*, Handle> m_Handles;
-    Handle m_LastHandle = 0;
+    Handle m_LastHandle = kFirstHandle - 1;
     int32_t m_DeadCount = 0;
 };

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -26,6 +28,7 @@
 #include "Libs/Objects/Setting.h"
 #include "Libs/Objects/Settings.h"
 #include "Libs/Runtime/Exception.h"
+#include "Platform/System/DebugOutput.h"
 
 namespace
 {
@@ -246,9 +249,7 @@ void cWorld::StartGame()
                 entity->OnGameStarted();
         }
     }
-    if (m_LevelScriptName.IsEmpty())
-        return;
-    if (m_Script->Load(m_LevelScriptName) != 0)
+    if (m_LevelScriptName.IsEmpty() || !LoadLevelScript())
         return;
     m_Script->SetSelf(this);
     cApplication* application = GetApplication();
@@ -257,6 +258,41 @@ void cWorld::StartGame()
     m_Script->Run(cString(), 0);
     if (application != nullptr)
         application->SetRenderingSuspended(false);
+}
+
+bool cWorld::LoadLevelScript()
+{
+    int32_t result = 0;
+    try
+    {
+        result = m_Script->Load(m_LevelScriptName);
+    }
+    catch (cException* error)
+    {
+        // A compiled file that cannot be opened: the level plays without its script.
+        const std::string text = "Level script " + std::string(m_LevelScriptName.GetText()) +
+                                 " not loaded: " + error->GetText().GetText() + "\n";
+        delete error;
+        Platform::DebugOutput(text.c_str());
+        return false;
+    }
+    if (result != 0)
+    {
+        const std::string text = "Level script " + std::string(m_LevelScriptName.GetText()) +
+                                 " not loaded: error " + std::to_string(result) + "\n";
+        Platform::DebugOutput(text.c_str());
+        return false;
+    }
+    // Each name once in the process: a level started again does not repeat them.
+    static std::set<std::string> reported;
+    for (const cString& name : m_Script->GetUnboundNatives())
+        if (reported.insert(name.GetText()).second)
+        {
+            const std::string text = "Level script " + std::string(m_LevelScriptName.GetText()) +
+                                     ": no native function " + name.GetText() + "\n";
+            Platform::DebugOutput(text.c_str());
+        }
+    return true;
 }
 
 void cWorld::Activate()

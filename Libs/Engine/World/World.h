@@ -105,6 +105,9 @@ public:
     virtual void ActivateEntities();
     virtual void DeactivateEntities();
     virtual void OnStartGame() {}
+    // Loads the level script; false (reported on the debugger output) when it did not load. The names of
+    // natives no table gave are reported once each in the process.
+    bool LoadLevelScript();
     virtual void OnActivate() {}
     virtual void OnDeactivate() {}
     virtual void NewLevel() {}

@@ -289,8 +289,8 @@ TEST(ScriptObjectHandles, SameObjectSameHandleUntilItDies)
     auto* second = new cCpScriptVariable;
     const Cell a = handles.GetHandle(first);
     const Cell b = handles.GetHandle(second);
-    EXPECT_EQ(a, 1);
-    EXPECT_EQ(b, 2);
+    EXPECT_EQ(a, 512); // below 512 a handle names no object
+    EXPECT_EQ(b, 513);
     EXPECT_EQ(handles.GetHandle(first), a);
     EXPECT_EQ(handles.GetHandle(nullptr), 0);
     EXPECT_EQ(handles.Resolve(a), first);
@@ -300,7 +300,7 @@ TEST(ScriptObjectHandles, SameObjectSameHandleUntilItDies)
     EXPECT_EQ(handles.Resolve(a), nullptr);
     EXPECT_EQ(handles.GetLiveCount(), 1);
     auto* third = new cCpScriptVariable;
-    EXPECT_EQ(handles.GetHandle(third), 3);
+    EXPECT_EQ(handles.GetHandle(third), 514);
     EXPECT_EQ(handles.Resolve(a), nullptr);
     second->Delete();
     third->Delete();

@@ -229,7 +229,7 @@ void cAutoHints::RemoveShownHintAt(int32_t index)
 void ShowAutoHint(const cString& name, bool force)
 {
     cQVGame* game = cQVGame::FindInstance();
-    cGameMode* mode = game != nullptr ? game->GetGameMode() : nullptr;
+    cGameModeSeam* mode = game != nullptr ? game->GetGameMode() : nullptr;
     if (mode != nullptr)
         mode->GetAutoHints()->ShowHint(name, force);
 }

@@ -87,12 +87,20 @@ void SetSelectionMessageClassId(int32_t classId)
     g_SelectionMessageClassId = classId;
 }
 
-cGameMode::cGameMode(bool multiplayer, bool hasWorld)
+cGameModeSeam::cGameModeSeam(bool multiplayer, bool hasWorld)
     : m_Multiplayer(multiplayer), m_HasWorld(hasWorld), m_AutoHints(new cAutoHints)
 {
 }
 
-cGameMode::~cGameMode()
+cGameModeSeam::~cGameModeSeam()
 {
     delete m_AutoHints;
+}
+
+void cGameModeSeam::ReplaceAutoHints(cAutoHints* hints)
+{
+    if (hints == m_AutoHints)
+        return;
+    delete m_AutoHints;
+    m_AutoHints = hints;
 }

@@ -1,5 +1,6 @@
-// The least of the later subsystems that the game class calls, until they arrive: the running game mode
-// (campaign, story, scenario, tutorial or multiplayer), the in-game interface (the pause text, the speed text, the
+// The least of the later subsystems that the game class calls, until they arrive: what the game class and the
+// libraries below the game modes ask of the running game mode (the game modes of Source/Game/Missions derive
+// from it), the in-game interface (the pause text, the speed text, the
 // minimap, the interface screens shown or hidden, the message list, the movies), the game sound manager (its
 // set-up, the sound-on flag, group sounds stopped) and the units' movement lists. Each default keeps what it was asked, for tests to inspect;
 // the subsystem that arrives later installs its own in place of the default. Main thread only.
@@ -7,6 +8,7 @@
 
 #include <cstdint>
 
+#include "Libs/Objects/ReferencedObject.h"
 #include "Libs/Runtime/Array.h"
 #include "Libs/Runtime/String.h"
 #include "Libs/Runtime/WString.h"
@@ -20,14 +22,16 @@ inline constexpr int32_t kSelectionMsgChanged = 0;
 int32_t GetSelectionMessageClassId();
 void SetSelectionMessageClassId(int32_t classId);
 
-class cGameMode
+// The running game mode as the libraries below the game modes see it; the game class owns it. A plain one
+// stands in where no game mode was chosen (a level loaded on its own, the tests below the game modes).
+class cGameModeSeam : public cReferencedObject
 {
 public:
     // Makes the mode's hint state (campaign, story and tutorial modes activate it).
-    explicit cGameMode(bool multiplayer = false, bool hasWorld = false);
-    virtual ~cGameMode();
-    cGameMode(const cGameMode&) = delete;
-    cGameMode& operator=(const cGameMode&) = delete;
+    explicit cGameModeSeam(bool multiplayer = false, bool hasWorld = false);
+    ~cGameModeSeam() override;
+    cGameModeSeam(const cGameModeSeam&) = delete;
+    cGameModeSeam& operator=(const cGameModeSeam&) = delete;
 
     // The mode's property "AutoHints", stored with it; owned.
     cAutoHints* GetAutoHints() const { return m_AutoHints; }
@@ -35,6 +39,10 @@ public:
     // True for the multiplayer game mode and the classes derived from it.
     virtual bool IsMultiplayer() const { return m_Multiplayer; }
     virtual bool HasWorld() const { return m_HasWorld; }
+
+protected:
+    // Deletes the hints held unless they are the same object.
+    void ReplaceAutoHints(cAutoHints* hints);
 
 private:
     bool m_Multiplayer;
@@ -69,6 +77,8 @@ public:
 
     // A line of the interface's message list.
     virtual void AddMessageLine(const cWString& line) { messageLines.Add(line); }
+    // The objective text panel (image tags allowed); it hides the text again after its display time.
+    virtual void ShowObjectiveText(const cString& text) { objectiveTexts.Add(text); }
     // Stops and frees the movie of a movie widget and releases its texture.
     virtual void ReleaseMovie(const cString& screen, const cString& widget)
     {
@@ -87,6 +97,7 @@ public:
     int32_t actorVisits = 0;
     bool actorOverlaysVisible = true;
     tArray<cWString> messageLines{1};
+    tStringArray objectiveTexts{1};
     tStringArray releasedMovies{1};
     cCountDown* countDown = nullptr;
 };
@@ -107,6 +118,8 @@ public:
     virtual void SetUpSoundGroups(const cString& name) { setUp.Add("groups " + name); }
     virtual void LoadDefaultMusics(const cString& fileName) { setUp.Add("musics " + fileName); }
     virtual void ApplyProfileVolumes() { setUp.Add("volumes"); }
+    // The side's default music lists ("Axis", "Allied" or "Undefined").
+    virtual void SetSideMusic(const cString& side) { sideMusic = side; }
     // Speech starts only while this is set.
     virtual bool IsSoundOn() { return soundOn; }
 
@@ -114,6 +127,7 @@ public:
     int32_t lastFirstGroup = 0;
     int32_t lastLastGroup = 0;
     tStringArray setUp{1};
+    cString sideMusic;
     bool soundOn = true;
 };
 

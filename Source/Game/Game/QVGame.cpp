@@ -352,7 +352,7 @@ void cQVGame::AnnounceGameState(int32_t state)
     m_AnnouncingState = false;
 }
 
-void cQVGame::SetGameMode(cGameMode* mode)
+void cQVGame::SetGameMode(cGameModeSeam* mode)
 {
     if (mode == m_GameMode)
         return;

@@ -18,7 +18,7 @@
 
 class cSampleShowcase;
 
-class cGameMode;
+class cGameModeSeam;
 class cWorld;
 
 // The maker of the game's level worlds: the world library installs it (the game library cannot see it).
@@ -161,8 +161,8 @@ public:
     virtual void SetGameState(int32_t state);
     int32_t GetGameState() const { return m_GameState; }
     // Deletes the current game mode and keeps the new one (or none).
-    virtual void SetGameMode(cGameMode* mode);
-    cGameMode* GetGameMode() const { return m_GameMode; }
+    virtual void SetGameMode(cGameModeSeam* mode);
+    cGameModeSeam* GetGameMode() const { return m_GameMode; }
     bool IsMultiplayer() const;
     // 1 shows, 0 hides, -1 turns the in-game interface over.
     void ShowInterface(int32_t mode, bool withShortCuts, bool withPointer);
@@ -227,7 +227,7 @@ private:
     bool m_DynamicDecals = false;
     // Neither 1 nor 4 before the first change, so the construction stops no sounds.
     int32_t m_GameState = 0;
-    cGameMode* m_GameMode = nullptr;
+    cGameModeSeam* m_GameMode = nullptr;
     bool m_ShowDebugInfo = false;
     bool m_DebugMode = false;
     float m_MaxHP = 300.0f;

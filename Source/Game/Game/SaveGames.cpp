@@ -292,10 +292,10 @@ struct sWorldSaveState
 
 // ---- game modes ----
 
-cString cSaveGameModes::GetKindName(cGameMode*) { return cString(); }
-cObject* cSaveGameModes::GetSavedObject(cGameMode*) { return nullptr; }
-cGameMode* cSaveGameModes::CreateMode(const cString&) { return nullptr; }
-cString cSaveGameModes::GetMissionName(cGameMode*) { return cString(); }
+cString cSaveGameModes::GetKindName(cGameModeSeam*) { return cString(); }
+cObject* cSaveGameModes::GetSavedObject(cGameModeSeam*) { return nullptr; }
+cGameModeSeam* cSaveGameModes::CreateMode(const cString&) { return nullptr; }
+cString cSaveGameModes::GetMissionName(cGameModeSeam*) { return cString(); }
 
 void SetSaveGameModes(cSaveGameModes* modes) { g_SaveGameModes = modes; }
 cSaveGameModes* GetSaveGameModes() { return g_SaveGameModes != nullptr ? g_SaveGameModes : &DefaultSaveGameModes(); }
@@ -336,14 +336,14 @@ void CheckSavedLevelTree(cInfFile& file)
     }
 }
 
-cGameMode* ReadSavedGameMode(cInfFile& file)
+cGameModeSeam* ReadSavedGameMode(cInfFile& file)
 {
     CheckComplete(file);
     cInfSection* section = file.GetRoot().GetSection(0);
     if (section == nullptr)
         return nullptr;
     cSaveGameModes* modes = GetSaveGameModes();
-    std::unique_ptr<cGameMode> mode(modes->CreateMode(section->Name));
+    std::unique_ptr<cGameModeSeam> mode(modes->CreateMode(section->Name));
     if (!mode)
         Refuse(file, "the save holds the game mode [" + section->Name + "] of no known kind");
     cObject* object = modes->GetSavedObject(mode.get());
@@ -560,7 +560,7 @@ bool cQVGame::LoadGame(const cString& descPath)
     const cString gamePath = ChangeExtension(descPath, "game");
     const cString levelPath = ChangeExtension(descPath, "save");
     bool replaceMode = false;
-    std::unique_ptr<cGameMode> mode;
+    std::unique_ptr<cGameModeSeam> mode;
     try
     {
         // Only a slot whose description a save wrote is one: an emptied or missing one is refused as the
@@ -594,7 +594,7 @@ bool cQVGame::LoadGame(const cString& descPath)
         return false;
     }
 
-    cGameMode* previous = m_GameMode;
+    cGameModeSeam* previous = m_GameMode;
     // The level reads with the saved game mode in place; the previous one waits until the level loaded.
     if (replaceMode)
         m_GameMode = mode.release();

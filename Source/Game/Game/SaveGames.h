@@ -23,7 +23,7 @@
 #include "Libs/Runtime/Array.h"
 #include "Libs/Runtime/String.h"
 
-class cGameMode;
+class cGameModeSeam;
 class cInfFile;
 class cObject;
 
@@ -68,14 +68,14 @@ public:
     virtual ~cSaveGameModes() = default;
     // The section name of the mode's kind, tested in the order Campaign, Story, Scenario, Tutorial; empty for
     // any other mode (the multiplayer one) and for none.
-    virtual cString GetKindName(cGameMode* mode);
+    virtual cString GetKindName(cGameModeSeam* mode);
     // The reflected object that stands for the mode in the file; null when it has none.
-    virtual cObject* GetSavedObject(cGameMode* mode);
+    virtual cObject* GetSavedObject(cGameModeSeam* mode);
     // A new game mode of the kind whose name the section name begins with ("Campaign", "Story", "Scenario",
     // "Tutorial", in this order); null for any other name.
-    virtual cGameMode* CreateMode(const cString& sectionName);
+    virtual cGameModeSeam* CreateMode(const cString& sectionName);
     // The display name of the current mission (the "Name" of the "Info" section of its description).
-    virtual cString GetMissionName(cGameMode* mode);
+    virtual cString GetMissionName(cGameModeSeam* mode);
 };
 
 // Not owned; null goes back to the default.
@@ -89,6 +89,6 @@ cSaveGameModes* GetSaveGameModes();
 void CheckSavedLevelTree(cInfFile& file);
 // The game-mode tree: no section (no game mode) or a first section of a kind the installed game modes
 // know, holding that kind's object. Answers the kind's new game mode (null for none), which the caller owns.
-cGameMode* ReadSavedGameMode(cInfFile& file);
+cGameModeSeam* ReadSavedGameMode(cInfFile& file);
 // Throws when the text file was cut off inside a section.
 void CheckComplete(cInfFile& file);

@@ -1392,7 +1392,7 @@ void cQVWorld::LoadLevel(const cString& path)
     }
     cQVGame* game = cQVGame::GetInstance();
     if (game->GetGameMode() == nullptr)
-        game->SetGameMode(new cGameMode(false, true));
+        game->SetGameMode(new cGameModeSeam(false, true));
     PostWorldMessage(this, kQVWorldMsgLevelLoaded, false);
     for (const char* screen : {"InGameUI", "InGameUI2", "ShortCuts", "MiniMap"})
         if (cVitrelScreen* found = GetInterfaceRoot()->FindScreen(screen))

@@ -46,7 +46,7 @@ constexpr int32_t kGameAppMode = 0;
 void StartScenarioLevel(const cString& level)
 {
     cQVGame* game = cQVGame::GetInstance();
-    game->SetGameMode(new cGameMode(false, true));
+    game->SetGameMode(new cGameModeSeam(false, true));
     if (!game->LoadLevel(level, false))
         return;
     game->SetGameState(kGameStatePlaying);

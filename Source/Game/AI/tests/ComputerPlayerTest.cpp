@@ -137,9 +137,9 @@ TEST_F(cComputerPlayerTest, TheScriptsSquadOrdersAnswerWhetherATaskWasGiven)
 
 TEST_F(cComputerPlayerTest, AMultiplayerGameHasNone)
 {
-    m_Game->SetGameMode(new cGameMode(true, true));
+    m_Game->SetGameMode(new cGameModeSeam(true, true));
     m_World->CreateAIPlayers();
     EXPECT_EQ(m_World->GetAIs().GetCount(), 0);
-    m_Game->SetGameMode(new cGameMode(false, true));
+    m_Game->SetGameMode(new cGameModeSeam(false, true));
 }
 } // namespace

@@ -52,7 +52,7 @@ QV_DEFINE_DESCRIPTOR(cFuzzCampaign, cObject, Creatable, &cFuzzCampaign::Describe
 
 namespace
 {
-class cFuzzMode : public cGameMode
+class cFuzzMode : public cGameModeSeam
 {
 public:
     cFuzzCampaign state;
@@ -61,12 +61,12 @@ public:
 class cFuzzModes : public cSaveGameModes
 {
 public:
-    cObject* GetSavedObject(cGameMode* mode) override
+    cObject* GetSavedObject(cGameModeSeam* mode) override
     {
         auto* fuzz = dynamic_cast<cFuzzMode*>(mode);
         return fuzz != nullptr ? &fuzz->state : nullptr;
     }
-    cGameMode* CreateMode(const cString& sectionName) override
+    cGameModeSeam* CreateMode(const cString& sectionName) override
     {
         return sectionName.Left(8) == "Campaign" ? new cFuzzMode() : nullptr;
     }
@@ -105,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         cInfFile file{cString(kFiles[which])};
         if (which == 1)
         {
-            std::unique_ptr<cGameMode>(ReadSavedGameMode(file));
+            std::unique_ptr<cGameModeSeam>(ReadSavedGameMode(file));
             return;
         }
         CheckSavedLevelTree(file);

@@ -287,7 +287,7 @@ TEST_F(AutoHints, TheGameModeOwnsItsHintsAndTheHelperReachesThem)
     cQVGame* game = cQVGame::GetInstance();
     ShowAutoHint(kHintManagement, false);
     EXPECT_EQ(m_Window.shown.GetCount(), 0);
-    auto* mode = new cGameMode();
+    auto* mode = new cGameModeSeam();
     game->SetGameMode(mode);
     mode->GetAutoHints()->Activate();
     ShowAutoHint(kHintManagement, false);

@@ -230,7 +230,7 @@ TEST_F(QVGameTest, TheInterfacePauseNeverStopsAMultiplayerGame)
         return flags;
     };
 
-    Game()->SetGameMode(new cGameMode(true, true));
+    Game()->SetGameMode(new cGameModeSeam(true, true));
     EXPECT_TRUE(Game()->IsMultiplayer());
     Game()->PauseForInterface(true);
     EXPECT_FALSE(ReasonPaused());
@@ -277,7 +277,7 @@ TEST_F(QVGameTest, APauseOrderedWhileThePauseIsAnnouncedLeavesAConsistentState)
 {
     cUnpausingInterface ingameInterface;
     SetIngameInterface(&ingameInterface);
-    Game()->SetGameMode(new cGameMode(false, true));
+    Game()->SetGameMode(new cGameModeSeam(false, true));
     Game()->PauseGame(true, true);
     EXPECT_FALSE(Game()->GetPaused());
     EXPECT_FALSE(ReasonPaused());

@@ -46,10 +46,10 @@ std::string Bytes(const std::string& path) { return WorkFolderTest::ReadBytes(pa
 
 void WriteBytes(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
-class cTestMode : public cGameMode
+class cTestMode : public cGameModeSeam
 {
 public:
-    explicit cTestMode(const cString& kindName) : cGameMode(false, true), kind(kindName) {}
+    explicit cTestMode(const cString& kindName) : cGameModeSeam(false, true), kind(kindName) {}
     cString kind;
     cTestCampaignState state;
 };
@@ -59,24 +59,24 @@ class cTestSaveModes : public cSaveGameModes
 {
 public:
     cTestSaveModes() { cTestCampaignState::GetClassDescriptor(); }
-    cString GetKindName(cGameMode* mode) override
+    cString GetKindName(cGameModeSeam* mode) override
     {
         auto* test = dynamic_cast<cTestMode*>(mode);
         return test != nullptr ? test->kind : cString();
     }
-    cObject* GetSavedObject(cGameMode* mode) override
+    cObject* GetSavedObject(cGameModeSeam* mode) override
     {
         auto* test = dynamic_cast<cTestMode*>(mode);
         return test != nullptr ? &test->state : nullptr;
     }
-    cGameMode* CreateMode(const cString& sectionName) override
+    cGameModeSeam* CreateMode(const cString& sectionName) override
     {
         for (const char* kind : {"Campaign", "Story", "Scenario", "Tutorial"})
             if (sectionName.Left(cString(kind).GetLength()) == kind)
                 return new cTestMode(kind);
         return nullptr;
     }
-    cString GetMissionName(cGameMode* mode) override
+    cString GetMissionName(cGameModeSeam* mode) override
     {
         auto* test = dynamic_cast<cTestMode*>(mode);
         return test != nullptr ? test->state.GetMission() : cString();

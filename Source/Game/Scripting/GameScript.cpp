@@ -1,0 +1,345 @@
+#include "Source/Game/Scripting/GameScript.h"
+
+#include <array>
+#include <cstring>
+#include <set>
+#include <string>
+
+#include "Libs/Engine/Script/ScriptNatives.h"
+#include "Libs/Engine/Script/ScriptObjectHandles.h"
+#include "Libs/Objects/Attribute.h"
+#include "Libs/Objects/ClassDescriptor.h"
+#include "Libs/Objects/MessageParameter.h"
+#include "Libs/Objects/MessageRouter.h"
+#include "Libs/Objects/Property.h"
+#include "Libs/Objects/Random.h"
+#include "Libs/Runtime/File.h"
+#include "Platform/Amx/CoreNatives.h"
+#include "Platform/Amx/FloatNatives.h"
+#include "Platform/Amx/TimeNatives.h"
+#include "Source/Game/Scripting/GameNatives.h"
+#include "Source/Game/Scripting/ScriptEvents.h"
+
+using Platform::Amx::Cell;
+using Platform::Amx::Error;
+using Platform::Amx::Machine;
+using Platform::Amx::NativeEntry;
+
+namespace
+{
+constexpr int32_t kHeaderBytes = 52;
+constexpr uint16_t kMagic = 0xF1E0;
+constexpr int32_t kMagicOffset = 4;
+constexpr int32_t kMemorySizeOffset = 24;
+
+int32_t ReadLittle32(const uint8_t* bytes)
+{
+    return int32_t(uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24);
+}
+
+// The game's decisions stream, so scripts draw in step on every peer.
+uint32_t DrawDecision(void*)
+{
+    return uint32_t(GetRandomInt(1, 0, 32766)) << 16 | uint32_t(GetRandomInt(1, 0, 32766));
+}
+
+// The tables a program is bound against, in their order.
+std::vector<const NativeEntry*> BindingTables()
+{
+    std::vector<const NativeEntry*> tables{Platform::Amx::GetTimeNatives(), Platform::Amx::GetFloatNatives(),
+                                           Platform::Amx::GetCoreNatives(), GetGeneralNatives()};
+    for (const NativeEntry* table : NativeTableList::GetInstance()->GetTables())
+        tables.push_back(table);
+    return tables;
+}
+
+bool TableHas(const NativeEntry* table, const std::string& name)
+{
+    for (const NativeEntry* entry = table; entry->name != nullptr || entry->function != nullptr; ++entry)
+        if (entry->name != nullptr && name == entry->name)
+            return true;
+    return false;
+}
+
+cScript* MakeGameScript()
+{
+    return new cGameScript();
+}
+} // namespace
+
+void cGameScript::DescribeClass(cClassDescriptor& descriptor)
+{
+    using S = cGameScript;
+    descriptor.AddProperty(cProperty::InitString<&S::GetSaveName, &S::SetSaveName>("SaveName"));
+    descriptor.AddProperty(cProperty::InitString<&S::GetLoadName, &S::SetLoadName>("LoadName"));
+    descriptor.AddProperty(cProperty::InitObjectRef<&S::GetSelfptrRef, &S::SetSelfptr>("Selfptr"));
+    descriptor.AddProperty(cProperty::InitInt<&S::GetAmxError, &S::SetAmxError>("AMX_Error"));
+    descriptor.AddProperty(cProperty::InitInt<&S::GetModulSize, &S::SetModulSize>("ModulSize"));
+    descriptor.AddProperty(cProperty::InitInt<&S::GetAbortFlagged, &S::SetAbortFlagged>("abortflagged"));
+    descriptor.AddProperty(cProperty::InitBool<&S::GetVoltInit, &S::SetVoltInit>("VoltInit"));
+    descriptor.AddProperty(cProperty::InitBool<&S::GetDebugMode, &S::SetDebugMode>("DebugMode"));
+    descriptor
+        .AddProperty(cProperty::InitObjectRefList<&S::GetScriptListenerCount, &S::GetScriptListener,
+                                                  &S::InsertScriptListener, &S::RemoveScriptListenerAt,
+                                                  &S::SwapScriptListeners>("ScriptListeners"))
+        ->SetAttribute(kAttributeHidden, new cAttribute);
+}
+
+QV_DEFINE_DESCRIPTOR(cGameScript, cScript, NotCreatable, &cGameScript::DescribeClass)
+
+cGameScript::cGameScript() : m_Machine(std::make_unique<Machine>())
+{
+    SetUserData();
+}
+
+cGameScript::~cGameScript()
+{
+    m_VoltInit = false;
+    m_Image.clear();
+    for (int32_t i = m_Listeners.GetCount() - 1; i >= 0; --i)
+        if (cReferencedObject* event = m_Listeners[i].Get())
+            event->Delete();
+}
+
+void cGameScript::SetUserData()
+{
+    m_Machine->SetUserData(kScriptUserDataScript, this);
+    m_Machine->SetUserData(kScriptUserDataSelf, m_VoltInit ? m_Selfptr.Get() : nullptr);
+}
+
+cGameScript* cGameScript::FromMachine(Machine& machine)
+{
+    void* data = nullptr;
+    machine.GetUserData(kScriptUserDataScript, data);
+    return static_cast<cGameScript*>(data);
+}
+
+int32_t cGameScript::Load(const cString& fileName)
+{
+    m_AmxError = 0;
+    m_LoadName = fileName;
+    cFile file(fileName, cFile::kAccessRead);
+    m_VoltInit = false;
+    uint8_t header[kHeaderBytes] = {};
+    const int32_t headerBytes = file.Read(header, kHeaderBytes);
+    const bool magic = headerBytes == kHeaderBytes && (header[kMagicOffset] | header[kMagicOffset + 1] << 8) == kMagic;
+    m_ModulSize = magic ? ReadLittle32(header + kMemorySizeOffset) : 0;
+    if (m_ModulSize == 0)
+        return m_AmxError;
+    const int32_t fileSize = ReadLittle32(header);
+    // A program larger than its memory, or a memory beyond what the machine takes, is refused before
+    // anything is allocated for it.
+    if (fileSize < kHeaderBytes || m_ModulSize < 0 || fileSize > m_ModulSize)
+        return m_AmxError = int32_t(Error::Format);
+    if (m_ModulSize > kMaxScriptMemory)
+        return m_AmxError = int32_t(Error::Memory);
+    m_Image.assign(size_t(m_ModulSize), 0);
+    file.Seek(0, cFile::kSeekStart);
+    file.Read(m_Image.data(), fileSize);
+    m_Machine = std::make_unique<Machine>();
+    m_Machine->SetInstructionBudget(kScriptInstructionBudget);
+    SetUserData();
+    m_AmxError = int32_t(m_Machine->Init(std::span<const uint8_t>(m_Image.data(), size_t(fileSize))));
+    if (m_AmxError != 0)
+        return m_AmxError;
+    Platform::Amx::SetCoreRandomSource(&DrawDecision, nullptr);
+    for (const NativeEntry* table : BindingTables())
+        m_AmxError = int32_t(m_Machine->Register(table, -1));
+    m_VoltInit = true;
+    m_AmxError = int32_t(m_Machine->SetUserData(kScriptUserDataScript, this));
+    m_AmxError = int32_t(m_Machine->SetUserData(kScriptUserDataSelf, m_Selfptr.Get()));
+    // The engine's view of the script.
+    cScript::SetSelf(m_Selfptr.Get());
+    return m_AmxError;
+}
+
+tArray<cString> cGameScript::GetUnboundNatives() const
+{
+    tArray<cString> names(1);
+    if (!m_VoltInit)
+        return names;
+    const std::vector<const NativeEntry*> tables = BindingTables();
+    for (int32_t i = 0; i < m_Machine->NumNatives(); ++i)
+    {
+        std::string name;
+        m_Machine->GetNative(i, name);
+        bool bound = false;
+        for (const NativeEntry* table : tables)
+            bound = bound || TableHas(table, name);
+        if (!bound)
+            names.Add(cString(name.c_str()));
+    }
+    return names;
+}
+
+void cGameScript::SetSelf(cReferencedObject* self)
+{
+    m_Selfptr = self;
+    cScript::SetSelf(self);
+    if (m_VoltInit)
+    {
+        m_AmxError = int32_t(m_Machine->SetUserData(kScriptUserDataScript, this));
+        m_AmxError = int32_t(m_Machine->SetUserData(kScriptUserDataSelf, self));
+    }
+}
+
+int32_t cGameScript::Exec(int32_t index, std::span<const Cell> arguments)
+{
+    m_AmxError = int32_t(m_Machine->Exec(m_ReturnCell, index, arguments));
+    return m_AmxError;
+}
+
+int32_t cGameScript::Run(const cString& name, int32_t parameter)
+{
+    if (!m_VoltInit)
+        return m_AmxError = int32_t(Error::Init);
+    m_Machine->SetUserData(kScriptUserDataScript, this);
+    m_Machine->SetUserData(kScriptUserDataSelf, m_Selfptr.Get());
+    m_AmxError = 0;
+    if (name.IsEmpty())
+        return Exec(Machine::kExecMain, {});
+    int32_t index = 0;
+    const Error found = m_Machine->FindPublic(std::string_view(name.GetText(), size_t(name.GetLength())), index);
+    if (found != Error::None)
+        return m_AmxError = int32_t(found);
+    const Cell argument = parameter;
+    return parameter != 0 ? Exec(index, std::span<const Cell>(&argument, 1)) : Exec(index, {});
+}
+
+int32_t cGameScript::ExecPublic(int32_t index, int32_t first, int32_t second, cRoutedMessage* record)
+{
+    if (!m_VoltInit)
+        return m_AmxError = int32_t(Error::Init);
+    // A public run from inside another (a posted message, a user event) gives the outer one its record
+    // back when it ends.
+    cRoutedMessage* outer = m_CurrentEvent;
+    m_CurrentEvent = record;
+    m_AmxError = 0;
+    const std::array<Cell, 2> arguments{first, second};
+    Exec(index, arguments);
+    m_CurrentEvent = outer;
+    return m_AmxError;
+}
+
+void cGameScript::BuildPublicTable()
+{
+    if (!m_VoltInit)
+    {
+        m_AmxError = int32_t(Error::Init);
+        return;
+    }
+    m_PublicTable.Clear();
+    for (int32_t i = m_Machine->NumPublics() - 1; i >= 0; --i)
+    {
+        std::string name;
+        m_Machine->GetPublic(i, name);
+        m_PublicTable.Insert(cString(name.c_str()), i + 1);
+    }
+}
+
+int32_t cGameScript::FindPublicIndex(const cString& name) const
+{
+    return m_PublicTable.Find(name) - 1;
+}
+
+void cGameScript::SnapshotPublicVariables()
+{
+    if (!m_VoltInit)
+    {
+        m_AmxError = int32_t(Error::Init);
+        return;
+    }
+    m_PublicVariables.Clear();
+    for (int32_t i = m_Machine->NumPubVars() - 1; i >= 0; --i)
+    {
+        std::string name;
+        Cell address = 0;
+        Cell* cell = nullptr;
+        if (m_Machine->GetPubVar(i, name, address) != Error::None || m_Machine->GetAddr(address, cell) != Error::None)
+            continue;
+        m_PublicVariables.Insert(cString(name.c_str()), sPublicVariable{1, *cell});
+    }
+}
+
+void cGameScript::RestorePublicVariables()
+{
+    if (!m_VoltInit)
+    {
+        m_AmxError = int32_t(Error::Init);
+        return;
+    }
+    for (int32_t i = m_Machine->NumPubVars() - 1; i >= 0; --i)
+    {
+        std::string name;
+        Cell address = 0;
+        Cell* cell = nullptr;
+        if (m_Machine->GetPubVar(i, name, address) != Error::None)
+            continue;
+        int32_t bucket = 0;
+        const int32_t entry = m_PublicVariables.FindInBucket(cString(name.c_str()), bucket);
+        if (entry >= 0 && m_Machine->GetAddr(address, cell) == Error::None)
+            *cell = m_PublicVariables.GetEntry(bucket, entry).value.value;
+    }
+}
+
+void cGameScript::PostUserEvent(int32_t number, int32_t value)
+{
+    tMessageParameter<int32_t> parameter(value);
+    GetMessageManager()->Dispatch(m_Selfptr.Get(), GetUserEventClassId(), number, cString(), &parameter);
+}
+
+void cGameScript::PostUserEventFloat(int32_t number, float value)
+{
+    tMessageParameter<float> parameter(value);
+    GetMessageManager()->Dispatch(m_Selfptr.Get(), GetUserEventClassId(), number, cString(), &parameter);
+}
+
+void cGameScript::RemoveEvents(int32_t index)
+{
+    for (int32_t i = 0; i < m_Listeners.GetCount(); ++i)
+    {
+        auto* event = static_cast<cScriptEvent*>(m_Listeners[i].Get());
+        if (event != nullptr && event->GetFunctionID() == index)
+            event->Delete();
+    }
+}
+
+void cGameScript::RemoveEntityEvents(int32_t index, cReferencedObject* entity)
+{
+    for (int32_t i = 0; i < m_Listeners.GetCount(); ++i)
+    {
+        auto* event = static_cast<cScriptEvent*>(m_Listeners[i].Get());
+        if (event != nullptr && event->GetFunctionID() == index && event->GetSender() == entity)
+            event->Delete();
+    }
+}
+
+void cGameScript::AddEvent(cScriptEvent* event)
+{
+    InsertScriptListener(event, -1);
+}
+
+void cGameScript::InsertScriptListener(cReferencedObject* event, int32_t index)
+{
+    if (index < 0 || index >= m_Listeners.GetCount())
+        m_Listeners.Add(tObjectRef<>(event));
+    else
+        m_Listeners.Insert(tObjectRef<>(event), index);
+}
+
+void cGameScript::RemoveScriptListenerAt(int32_t index)
+{
+    if (index >= 0 && index < m_Listeners.GetCount())
+        m_Listeners.RemoveAt(index);
+}
+
+int32_t GetUserEventClassId()
+{
+    return int32_t(cScript::GetClassDescriptor()->GetClassId());
+}
+
+void InstallGameScripts()
+{
+    SetScriptFactory(&MakeGameScript);
+    RegisterGameNatives();
+}

@@ -1,0 +1,14 @@
+#include "Source/Game/Scripting/ScriptingClassRegistration.h"
+
+#include "Source/Game/Scripting/GameScript.h"
+#include "Source/Game/Scripting/ScriptEvents.h"
+
+void RegisterScriptingClasses()
+{
+    cGameScript::GetClassDescriptor();
+    cScriptEvent::GetClassDescriptor();
+    cScriptEntityEvent::GetClassDescriptor();
+    cScriptSelectorEvent::GetClassDescriptor();
+    cScriptUserEvent::GetClassDescriptor();
+    cScriptTimerEvent::GetClassDescriptor();
+}

@@ -1,0 +1,4 @@
+// The scripting library's reflected classes, registered after every earlier list so no class id moves.
+#pragma once
+
+void RegisterScriptingClasses();
