@@ -56,6 +56,10 @@ void RegisterEffectsClasses()
     cSEBPModifier::GetClassDescriptor();
     cSEBPAction::GetClassDescriptor();
     cSEBPPrimitive::GetClassDescriptor();
+    cSEPPrimitives::GetClassDescriptor();
+    cSEPAction::GetClassDescriptor();
+    cSEPModifier::GetClassDescriptor();
+    cSEPEmitter::GetClassDescriptor();
 }
 
 void InstallEffectSystem()

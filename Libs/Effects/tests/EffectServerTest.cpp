@@ -200,7 +200,13 @@ TEST_F(EffectServer, TheClassesKeepTheirOrderOfIds)
     const char* const names[] = {"cEffectSystem",          "cEffectTexture",        "cSubEffectBase",
                                  "cSubEffect",             "cSEBImpact",            "cSEBPlane",
                                  "cSEBSprite",             "cSEBFastEmitterCylinder", "cSEBFastEmitterSpray",
-                                 "cSEBFastEmitterSphere"};
+                                 "cSEBFastEmitterSphere", "cSEBLine",              "cSEBLight",
+                                 "cSEBCameraShake",       "cSEBFogSphere",         "cSEEventParam",
+                                 "cSEBEvent",             "cSEBModel",             "cSEBMultiSubEffect",
+                                 "cMultiEffectEnum",      "cSEBMultiEffect",       "cSEBParticle",
+                                 "cSEBPEmitter",          "cSEBPEmitterKind",      "cSEBPModifier",
+                                 "cSEBPAction",           "cSEBPPrimitive",        "cSEPPrimitives",
+                                 "cSEPAction",            "cSEPModifier",          "cSEPEmitter"};
     uint32_t previous = cClassRegistry::FindClass(cString(names[0]))->GetClassId();
     for (size_t i = 1; i < sizeof(names) / sizeof(names[0]); ++i)
     {
