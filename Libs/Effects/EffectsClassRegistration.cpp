@@ -18,6 +18,10 @@
 #include "Libs/Effects/SEModel.h"
 #include "Libs/Effects/SEMulti.h"
 
+// Particle batches and emitter kinds.
+#include "Libs/Effects/ParticleBatches.h"
+#include "Libs/Effects/ParticleEmitters.h"
+
 namespace
 {
 cEffectBase* MakeEffectSystemBase()
@@ -60,6 +64,29 @@ void RegisterEffectsClasses()
     cSEPAction::GetClassDescriptor();
     cSEPModifier::GetClassDescriptor();
     cSEPEmitter::GetClassDescriptor();
+    // Particle batches and emitter kinds
+    cSEBPPPlane::GetClassDescriptor();
+    cSEPPPlanes::GetClassDescriptor();
+    cSEBPPLine::GetClassDescriptor();
+    cSEPPLines::GetClassDescriptor();
+    cSEBPPSprite::GetClassDescriptor();
+    cSEPPSprites::GetClassDescriptor();
+    cSEBPESpray::GetClassDescriptor();
+    cSEPESpray::GetClassDescriptor();
+    cSEBPESphere::GetClassDescriptor();
+    cSEPESphere::GetClassDescriptor();
+    cSEBPESpaceCylinder::GetClassDescriptor();
+    cSEPESpaceCylinder::GetClassDescriptor();
+    cSEBPESpaceSphere::GetClassDescriptor();
+    cSEPESpaceSphere::GetClassDescriptor();
+    cSEBPESpaceCube::GetClassDescriptor();
+    cSEPESpaceCube::GetClassDescriptor();
+    cSEBPEPlane::GetClassDescriptor();
+    cSEPEPlane::GetClassDescriptor();
+    cSEBPECylinder::GetClassDescriptor();
+    cSEPECylinder::GetClassDescriptor();
+    cSEBPECircle::GetClassDescriptor();
+    cSEPECircle::GetClassDescriptor();
 }
 
 void InstallEffectSystem()

@@ -68,6 +68,28 @@ void DropFromFrame(tPtrArray<T*>& frame, T* element)
             frame.RemoveAt(i);
 }
 
+// Stream 0 carries the part's own state while it lives: the outer state is kept and put back, the
+// part's stored back into its seed.
+class cOwnStream
+{
+public:
+    explicit cOwnStream(uint32_t& seed) : m_Seed(seed), m_Outer(GetRandomSeed(kParticleStream))
+    {
+        SetRandomSeed(kParticleStream, int32_t(seed));
+    }
+    ~cOwnStream()
+    {
+        m_Seed = uint32_t(GetRandomSeed(kParticleStream));
+        SetRandomSeed(kParticleStream, m_Outer);
+    }
+    cOwnStream(const cOwnStream&) = delete;
+    cOwnStream& operator=(const cOwnStream&) = delete;
+
+private:
+    uint32_t& m_Seed;
+    int32_t m_Outer;
+};
+
 // A non-finite or negative step steps by nothing.
 float SaneStep(float step) { return std::isfinite(step) && step > 0.0f ? step : 0.0f; }
 
@@ -703,8 +725,7 @@ void cSEParticle::Step(float age, float dt, float u, float du, const tMatrix4& w
 void cSEParticle::Update(float age, float dt, float u, float du, const tMatrix4& world, uint32_t color,
                          float intensity)
 {
-    const int32_t outer = GetRandomSeed(kParticleStream);
-    SetRandomSeed(kParticleStream, int32_t(m_WorkingSeed));
+    const cOwnStream own(m_WorkingSeed);
 
     cEffectSystem* system = cEffectSystem::GetSystem();
     const int32_t frame = system != nullptr ? system->GetUpdateCount() : 0;
@@ -770,13 +791,12 @@ void cSEParticle::Update(float age, float dt, float u, float du, const tMatrix4&
         frameGlobals.Add(modifier);
     }
     applyLocals();
-
-    m_WorkingSeed = uint32_t(GetRandomSeed(kParticleStream));
-    SetRandomSeed(kParticleStream, outer);
 }
 
 void cSEParticle::Render()
 {
+    // The batches draw their particles' numbers here: on the part's own state too, so they repeat.
+    const cOwnStream own(m_WorkingSeed);
     for (int32_t i = 0; i < Emitters.GetCount(); ++i)
         if (Emitters[i]->Base->GetActive())
             Emitters[i]->Draw();

@@ -278,6 +278,8 @@ tVec2 Lerp(const tVec2& a, const tVec2& b, float f)
 
 uint32_t LerpColor(uint32_t a, uint32_t b, float f)
 {
+    if (a == b)
+        return a;
     uint32_t result = 0;
     for (int32_t shift = 0; shift < 32; shift += 8)
     {

@@ -206,7 +206,15 @@ TEST_F(EffectServer, TheClassesKeepTheirOrderOfIds)
                                  "cMultiEffectEnum",      "cSEBMultiEffect",       "cSEBParticle",
                                  "cSEBPEmitter",          "cSEBPEmitterKind",      "cSEBPModifier",
                                  "cSEBPAction",           "cSEBPPrimitive",        "cSEPPrimitives",
-                                 "cSEPAction",            "cSEPModifier",          "cSEPEmitter"};
+                                 "cSEPAction",            "cSEPModifier",          "cSEPEmitter",
+                                 "cSEBPPPlane",           "cSEPPPlanes",           "cSEBPPLine",
+                                 "cSEPPLines",            "cSEBPPSprite",          "cSEPPSprites",
+                                 "cSEBPESpray",           "cSEPESpray",            "cSEBPESphere",
+                                 "cSEPESphere",           "cSEBPESpaceCylinder",   "cSEPESpaceCylinder",
+                                 "cSEBPESpaceSphere",     "cSEPESpaceSphere",      "cSEBPESpaceCube",
+                                 "cSEPESpaceCube",        "cSEBPEPlane",           "cSEPEPlane",
+                                 "cSEBPECylinder",        "cSEPECylinder",         "cSEBPECircle",
+                                 "cSEPECircle"};
     uint32_t previous = cClassRegistry::FindClass(cString(names[0]))->GetClassId();
     for (size_t i = 1; i < sizeof(names) / sizeof(names[0]); ++i)
     {
