@@ -318,3 +318,56 @@ TEST_F(EffectFile, TheSamplesEffectsLoadWithTheirPartsAndLoops)
         EXPECT_TRUE(m_System->FindEffectBase(cString(name))->IsLooping()) << name;
     EXPECT_FALSE(m_System->FindEffectBase(cString("TankMuzzle"))->IsLooping());
 }
+
+TEST_F(EffectFile, TheSamplesParticlePartsLoadAndWriteBackUnchanged)
+{
+    struct Case
+    {
+        const char* effect;
+        const char* emitterClass;
+        const char* primitiveClass;
+        const char* material;
+    };
+    const Case cases[] = {
+        {"TankSmoke", "cSEBPESpray", "cSEBPPSprite", "SPRITE.MAT"},
+        {"TankFlame", "cSEBPESphere", "cSEBPPSprite", "ADD.MAT"},
+        {"WreckBurn", "cSEBPESphere", "cSEBPPSprite", "ADD.MAT"},
+        {"Hit_22", "cSEBPESpray", "cSEBPPLine", "ADD.MAT"},
+    };
+    m_System->LoadEffectFile(cString(SampleEffects().c_str()));
+    EXPECT_EQ(m_Reports.find("left out"), std::string::npos) << m_Reports;
+    std::vector<cString> texts;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.effect);
+        auto* base = dynamic_cast<cEffectSystemBase*>(m_System->FindEffectBase(cString(c.effect)));
+        ASSERT_NE(base, nullptr);
+        cSEBParticle* part = nullptr;
+        for (int32_t i = 0; i < base->GetSubEffectBaseCount() && part == nullptr; ++i)
+            part = dynamic_cast<cSEBParticle*>(base->GetSubEffectBaseAt(i));
+        ASSERT_NE(part, nullptr);
+        ASSERT_EQ(part->GetEmitterBaseCount(), 1);
+        cSEBPEmitter* emitter = part->GetEmitterBaseAt(0);
+        EXPECT_EQ(emitter->GetDescriptor()->GetName(), c.emitterClass);
+        ASSERT_NE(emitter->GetPrimitiveBase(), nullptr);
+        EXPECT_EQ(emitter->GetPrimitiveBase()->GetDescriptor()->GetName(), c.primitiveClass);
+        cEffectTexture* texture = static_cast<cSEBPPBatch*>(emitter->GetPrimitiveBase())->GetTexture();
+        EXPECT_EQ(texture->GetMaterialName(), c.material);
+        EXPECT_EQ(texture->GetUVColumn(), 4);
+        texts.push_back(TextOf(base));
+    }
+    // Written by the editor and read again, each comes back as it was read.
+    m_System->SetEditorMode(true);
+    const cString path = Path("sample.fx");
+    m_System->SaveEffectFile(path);
+    m_System->ForgetEffectFile();
+    m_System->ClearEffectBases();
+    m_System->LoadEffectFile(path);
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        cEffectBase* again = m_System->FindEffectBase(cString(cases[i].effect));
+        ASSERT_NE(again, nullptr) << cases[i].effect;
+        EXPECT_EQ(TextOf(again), texts[i]) << cases[i].effect;
+    }
+    m_System->SetEditorMode(false);
+}

@@ -375,6 +375,178 @@
 				MaxValueRange = 255
 			}
 		}
+		[: cSEBParticle]
+		{
+			Name = SmokePuffs
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 1
+			TimeQuantum = -1
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[EmitterBases *]
+			{
+				[: cSEBPESpray]
+				{
+					Active = 1
+					RefCoordSys = 0
+					OnlyLocalModifiers = 1
+					Name = "Puffs"
+					LODFar = 0
+					Num = 24
+					Mass = 1, 2
+					Duration = 0.35, 0.55
+					DurationInfinity = 0
+					MinRollStart = 0, 0, 0
+					MaxRollStart = 360, 0, 0
+					Speed = 1.5, 3.5
+					[DurationFactor+ cKeyedFloat]
+					{
+						key = 0, 1
+						key = 50, 1
+						key = 100, 0.15
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 1
+					}
+					[Density+ cKeyedFloat]
+					{
+						key = 0, 100
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 100
+					}
+					[Position+ cKeyedVec3]
+					{
+						key = 0, 0, 0, 1.0
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = -100
+						MaxValueRange = 100
+					}
+					[SpeedFactor+ cKeyedFloat]
+					{
+						key = 0, 1
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 1
+					}
+					[Angle+ cKeyedFloat]
+					{
+						key = 0, 35
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 360
+					}
+					[PrimitiveBase : cSEBPPSprite]
+					{
+						ZSortShift = 0
+						RollSpeed = -40, 40
+						[Texture : cEffectTexture]
+						{
+							Material = SPRITE.MAT
+							TwoSided = 0
+							ZBias = 0
+							Name = "gfx\effects\EffectAtlas.tga"
+							UVNum = 2
+							UVStart = 0
+							UVColumn = 4
+							UVRow = 4
+						}
+						[MinTextureIndex+ cKeyedFloat]
+						{
+							key = 0, 0
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 1
+						}
+						[MaxTextureIndex+ cKeyedFloat]
+						{
+							key = 0, 1
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 1
+						}
+						[RollSpeedFactor+ cKeyedFloat]
+						{
+							key = 0, 1
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 1
+						}
+						[MinSize+ cKeyedVec2]
+						{
+							key = 0, 0.8, 0.8
+							key = 100, 2.6, 2.6
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[MaxSize+ cKeyedVec2]
+						{
+							key = 0, 1.2, 1.2
+							key = 100, 3.6, 3.6
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[MinColor+ cKeyedArgb]
+						{
+							key = 0, "46,44,42,170"
+							key = 30, "46,44,42,140"
+							key = 100, "46,44,42,0"
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 255
+						}
+						[MaxColor+ cKeyedArgb]
+						{
+							key = 0, "92,88,82,140"
+							key = 30, "92,88,82,110"
+							key = 100, "92,88,82,0"
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 255
+						}
+					}
+				}
+			}
+		}
 	}
 }
 [TankFlame : cEffectBase]
@@ -684,6 +856,178 @@
 				MaxFrameRange = 100
 				MinValueRange = 0
 				MaxValueRange = 255
+			}
+		}
+		[: cSEBParticle]
+		{
+			Name = FireTongues
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 1
+			TimeQuantum = -1
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[EmitterBases *]
+			{
+				[: cSEBPESphere]
+				{
+					Active = 1
+					RefCoordSys = 0
+					OnlyLocalModifiers = 1
+					Name = "Tongues"
+					LODFar = 0
+					Num = 18
+					Mass = 1, 2
+					Duration = 0.35, 0.6
+					DurationInfinity = 0
+					MinRollStart = 0, 0, 0
+					MaxRollStart = 360, 0, 0
+					Speed = 0.8, 2.0
+					[DurationFactor+ cKeyedFloat]
+					{
+						key = 0, 1
+						key = 60, 1
+						key = 100, 0.2
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 1
+					}
+					[Density+ cKeyedFloat]
+					{
+						key = 0, 100
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 100
+					}
+					[Position+ cKeyedVec3]
+					{
+						key = 0, 0, 0, 0.7
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = -100
+						MaxValueRange = 100
+					}
+					[SpeedFactor+ cKeyedFloat]
+					{
+						key = 0, 1
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 1
+					}
+					[Radius+ cKeyedFloat]
+					{
+						key = 0, 0.3
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 100
+					}
+					[PrimitiveBase : cSEBPPSprite]
+					{
+						ZSortShift = 0
+						RollSpeed = -20, 20
+						[Texture : cEffectTexture]
+						{
+							Material = ADD.MAT
+							TwoSided = 0
+							ZBias = 0
+							Name = "gfx\effects\EffectAtlas.tga"
+							UVNum = 2
+							UVStart = 2
+							UVColumn = 4
+							UVRow = 4
+						}
+						[MinTextureIndex+ cKeyedFloat]
+						{
+							key = 0, 0
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 1
+						}
+						[MaxTextureIndex+ cKeyedFloat]
+						{
+							key = 0, 1
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 1
+						}
+						[RollSpeedFactor+ cKeyedFloat]
+						{
+							key = 0, 1
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 1
+						}
+						[MinSize+ cKeyedVec2]
+						{
+							key = 0, 0.9, 1.1700000000000002
+							key = 100, 0.27, 0.36000000000000004
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[MaxSize+ cKeyedVec2]
+						{
+							key = 0, 1.26, 1.62
+							key = 100, 0.36000000000000004, 0.45
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[MinColor+ cKeyedArgb]
+						{
+							key = 0, "255,140,50,230"
+							key = 60, "255,140,50,170"
+							key = 100, "255,140,50,0"
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 255
+						}
+						[MaxColor+ cKeyedArgb]
+						{
+							key = 0, "255,210,120,255"
+							key = 60, "255,210,120,200"
+							key = 100, "255,210,120,0"
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 255
+						}
+					}
+				}
 			}
 		}
 	}
@@ -1586,6 +1930,178 @@
 				MaxFrameRange = 100
 				MinValueRange = 0
 				MaxValueRange = 100
+			}
+		}
+		[: cSEBParticle]
+		{
+			Name = FireTongues
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 1
+			TimeQuantum = -1
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[EmitterBases *]
+			{
+				[: cSEBPESphere]
+				{
+					Active = 1
+					RefCoordSys = 0
+					OnlyLocalModifiers = 1
+					Name = "Tongues"
+					LODFar = 0
+					Num = 28
+					Mass = 1, 2
+					Duration = 0.1, 0.18
+					DurationInfinity = 0
+					MinRollStart = 0, 0, 0
+					MaxRollStart = 360, 0, 0
+					Speed = 1.0, 2.4
+					[DurationFactor+ cKeyedFloat]
+					{
+						key = 0, 1
+						key = 60, 1
+						key = 100, 0.2
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 1
+					}
+					[Density+ cKeyedFloat]
+					{
+						key = 0, 100
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 100
+					}
+					[Position+ cKeyedVec3]
+					{
+						key = 0, 0, 0, 0.9
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = -100
+						MaxValueRange = 100
+					}
+					[SpeedFactor+ cKeyedFloat]
+					{
+						key = 0, 1
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 1
+					}
+					[Radius+ cKeyedFloat]
+					{
+						key = 0, 0.6
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 100
+					}
+					[PrimitiveBase : cSEBPPSprite]
+					{
+						ZSortShift = 0
+						RollSpeed = -20, 20
+						[Texture : cEffectTexture]
+						{
+							Material = ADD.MAT
+							TwoSided = 0
+							ZBias = 0
+							Name = "gfx\effects\EffectAtlas.tga"
+							UVNum = 2
+							UVStart = 2
+							UVColumn = 4
+							UVRow = 4
+						}
+						[MinTextureIndex+ cKeyedFloat]
+						{
+							key = 0, 0
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 1
+						}
+						[MaxTextureIndex+ cKeyedFloat]
+						{
+							key = 0, 1
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 1
+						}
+						[RollSpeedFactor+ cKeyedFloat]
+						{
+							key = 0, 1
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 1
+						}
+						[MinSize+ cKeyedVec2]
+						{
+							key = 0, 1.2, 1.56
+							key = 100, 0.36, 0.48
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[MaxSize+ cKeyedVec2]
+						{
+							key = 0, 1.68, 2.16
+							key = 100, 0.48, 0.6
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[MinColor+ cKeyedArgb]
+						{
+							key = 0, "255,140,50,230"
+							key = 60, "255,140,50,170"
+							key = 100, "255,140,50,0"
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 255
+						}
+						[MaxColor+ cKeyedArgb]
+						{
+							key = 0, "255,210,120,255"
+							key = 60, "255,210,120,200"
+							key = 100, "255,210,120,0"
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 255
+						}
+					}
+				}
 			}
 		}
 	}
@@ -2636,6 +3152,180 @@
 				MaxValueRange = 255
 			}
 		}
+		[: cSEBParticle]
+		{
+			Name = SparkStreaks
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 1
+			TimeQuantum = -1
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[EmitterBases *]
+			{
+				[: cSEBPESpray]
+				{
+					Active = 1
+					RefCoordSys = 0
+					OnlyLocalModifiers = 1
+					Name = "Streaks"
+					LODFar = 0
+					Num = 14
+					Mass = 1, 2
+					Duration = 0.04, 0.1
+					DurationInfinity = 0
+					MinRollStart = 0, 0, 0
+					MaxRollStart = 360, 0, 0
+					Speed = 6, 14
+					[DurationFactor+ cKeyedFloat]
+					{
+						key = 0, 1
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 1
+					}
+					[Density+ cKeyedFloat]
+					{
+						key = 0, 100
+						key = 4, 100
+						key = 5, 0
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 100
+					}
+					[Position+ cKeyedVec3]
+					{
+						key = 0, 0, 0, 0.2
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = -100
+						MaxValueRange = 100
+					}
+					[SpeedFactor+ cKeyedFloat]
+					{
+						key = 0, 1
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 1
+					}
+					[Angle+ cKeyedFloat]
+					{
+						key = 0, 140
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 360
+					}
+					[PrimitiveBase : cSEBPPLine]
+					{
+						ZSortShift = 0
+						ReverseDirection = 0
+						VelocityFromEmitter = 0
+						ModulateByVelocity = 1
+						InverseModulate = 0
+						MaxVelocity = 14
+						[Texture : cEffectTexture]
+						{
+							Material = ADD.MAT
+							TwoSided = 0
+							ZBias = 0
+							Name = "gfx\effects\EffectAtlas.tga"
+							UVNum = 1
+							UVStart = 5
+							UVColumn = 4
+							UVRow = 4
+						}
+						[MinTextureIndex+ cKeyedFloat]
+						{
+							key = 0, 0
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 1
+						}
+						[MaxTextureIndex+ cKeyedFloat]
+						{
+							key = 0, 1
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 1
+						}
+						[Width1MinMax+ cKeyedVec2]
+						{
+							key = 0, 0.1, 0.16
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[Width2MinMax+ cKeyedVec2]
+						{
+							key = 0, 0.02, 0.05
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[HeigthMinMax+ cKeyedVec2]
+						{
+							key = 0, 0.2, 1.1
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[MinColor+ cKeyedArgb]
+						{
+							key = 0, "255,210,140,255"
+							key = 50, "255,210,140,230"
+							key = 100, "255,210,140,0"
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 255
+						}
+						[MaxColor+ cKeyedArgb]
+						{
+							key = 0, "255,240,200,255"
+							key = 50, "255,240,200,255"
+							key = 100, "255,240,200,0"
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 255
+						}
+					}
+				}
+			}
+		}
 	}
 }
 [Hit_03 : cEffectBase]
@@ -2966,6 +3656,180 @@
 				MaxFrameRange = 100
 				MinValueRange = 0
 				MaxValueRange = 255
+			}
+		}
+		[: cSEBParticle]
+		{
+			Name = SparkStreaks
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 1
+			TimeQuantum = -1
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[EmitterBases *]
+			{
+				[: cSEBPESpray]
+				{
+					Active = 1
+					RefCoordSys = 0
+					OnlyLocalModifiers = 1
+					Name = "Streaks"
+					LODFar = 0
+					Num = 14
+					Mass = 1, 2
+					Duration = 0.04, 0.1
+					DurationInfinity = 0
+					MinRollStart = 0, 0, 0
+					MaxRollStart = 360, 0, 0
+					Speed = 6, 14
+					[DurationFactor+ cKeyedFloat]
+					{
+						key = 0, 1
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 1
+					}
+					[Density+ cKeyedFloat]
+					{
+						key = 0, 100
+						key = 4, 100
+						key = 5, 0
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 100
+					}
+					[Position+ cKeyedVec3]
+					{
+						key = 0, 0, 0, 0.2
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = -100
+						MaxValueRange = 100
+					}
+					[SpeedFactor+ cKeyedFloat]
+					{
+						key = 0, 1
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 1
+					}
+					[Angle+ cKeyedFloat]
+					{
+						key = 0, 140
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 360
+					}
+					[PrimitiveBase : cSEBPPLine]
+					{
+						ZSortShift = 0
+						ReverseDirection = 0
+						VelocityFromEmitter = 0
+						ModulateByVelocity = 1
+						InverseModulate = 0
+						MaxVelocity = 14
+						[Texture : cEffectTexture]
+						{
+							Material = ADD.MAT
+							TwoSided = 0
+							ZBias = 0
+							Name = "gfx\effects\EffectAtlas.tga"
+							UVNum = 1
+							UVStart = 5
+							UVColumn = 4
+							UVRow = 4
+						}
+						[MinTextureIndex+ cKeyedFloat]
+						{
+							key = 0, 0
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 1
+						}
+						[MaxTextureIndex+ cKeyedFloat]
+						{
+							key = 0, 1
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 1
+						}
+						[Width1MinMax+ cKeyedVec2]
+						{
+							key = 0, 0.1, 0.16
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[Width2MinMax+ cKeyedVec2]
+						{
+							key = 0, 0.02, 0.05
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[HeigthMinMax+ cKeyedVec2]
+						{
+							key = 0, 0.2, 1.1
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[MinColor+ cKeyedArgb]
+						{
+							key = 0, "255,210,140,255"
+							key = 50, "255,210,140,230"
+							key = 100, "255,210,140,0"
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 255
+						}
+						[MaxColor+ cKeyedArgb]
+						{
+							key = 0, "255,240,200,255"
+							key = 50, "255,240,200,255"
+							key = 100, "255,240,200,0"
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 255
+						}
+					}
+				}
 			}
 		}
 	}
@@ -3696,6 +4560,180 @@
 				MaxValueRange = 255
 			}
 		}
+		[: cSEBParticle]
+		{
+			Name = SparkStreaks
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 1
+			TimeQuantum = -1
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[EmitterBases *]
+			{
+				[: cSEBPESpray]
+				{
+					Active = 1
+					RefCoordSys = 0
+					OnlyLocalModifiers = 1
+					Name = "Streaks"
+					LODFar = 0
+					Num = 14
+					Mass = 1, 2
+					Duration = 0.04, 0.1
+					DurationInfinity = 0
+					MinRollStart = 0, 0, 0
+					MaxRollStart = 360, 0, 0
+					Speed = 6, 14
+					[DurationFactor+ cKeyedFloat]
+					{
+						key = 0, 1
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 1
+					}
+					[Density+ cKeyedFloat]
+					{
+						key = 0, 100
+						key = 4, 100
+						key = 5, 0
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 100
+					}
+					[Position+ cKeyedVec3]
+					{
+						key = 0, 0, 0, 0.2
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = -100
+						MaxValueRange = 100
+					}
+					[SpeedFactor+ cKeyedFloat]
+					{
+						key = 0, 1
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 1
+					}
+					[Angle+ cKeyedFloat]
+					{
+						key = 0, 140
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 360
+					}
+					[PrimitiveBase : cSEBPPLine]
+					{
+						ZSortShift = 0
+						ReverseDirection = 0
+						VelocityFromEmitter = 0
+						ModulateByVelocity = 1
+						InverseModulate = 0
+						MaxVelocity = 14
+						[Texture : cEffectTexture]
+						{
+							Material = ADD.MAT
+							TwoSided = 0
+							ZBias = 0
+							Name = "gfx\effects\EffectAtlas.tga"
+							UVNum = 1
+							UVStart = 5
+							UVColumn = 4
+							UVRow = 4
+						}
+						[MinTextureIndex+ cKeyedFloat]
+						{
+							key = 0, 0
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 1
+						}
+						[MaxTextureIndex+ cKeyedFloat]
+						{
+							key = 0, 1
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 1
+						}
+						[Width1MinMax+ cKeyedVec2]
+						{
+							key = 0, 0.1, 0.16
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[Width2MinMax+ cKeyedVec2]
+						{
+							key = 0, 0.02, 0.05
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[HeigthMinMax+ cKeyedVec2]
+						{
+							key = 0, 0.2, 1.1
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[MinColor+ cKeyedArgb]
+						{
+							key = 0, "255,210,140,255"
+							key = 50, "255,210,140,230"
+							key = 100, "255,210,140,0"
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 255
+						}
+						[MaxColor+ cKeyedArgb]
+						{
+							key = 0, "255,240,200,255"
+							key = 50, "255,240,200,255"
+							key = 100, "255,240,200,0"
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 255
+						}
+					}
+				}
+			}
+		}
 	}
 }
 [Hit_13 : cEffectBase]
@@ -4026,6 +5064,180 @@
 				MaxFrameRange = 100
 				MinValueRange = 0
 				MaxValueRange = 255
+			}
+		}
+		[: cSEBParticle]
+		{
+			Name = SparkStreaks
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 1
+			TimeQuantum = -1
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[EmitterBases *]
+			{
+				[: cSEBPESpray]
+				{
+					Active = 1
+					RefCoordSys = 0
+					OnlyLocalModifiers = 1
+					Name = "Streaks"
+					LODFar = 0
+					Num = 14
+					Mass = 1, 2
+					Duration = 0.04, 0.1
+					DurationInfinity = 0
+					MinRollStart = 0, 0, 0
+					MaxRollStart = 360, 0, 0
+					Speed = 6, 14
+					[DurationFactor+ cKeyedFloat]
+					{
+						key = 0, 1
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 1
+					}
+					[Density+ cKeyedFloat]
+					{
+						key = 0, 100
+						key = 4, 100
+						key = 5, 0
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 100
+					}
+					[Position+ cKeyedVec3]
+					{
+						key = 0, 0, 0, 0.2
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = -100
+						MaxValueRange = 100
+					}
+					[SpeedFactor+ cKeyedFloat]
+					{
+						key = 0, 1
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 1
+					}
+					[Angle+ cKeyedFloat]
+					{
+						key = 0, 140
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 360
+					}
+					[PrimitiveBase : cSEBPPLine]
+					{
+						ZSortShift = 0
+						ReverseDirection = 0
+						VelocityFromEmitter = 0
+						ModulateByVelocity = 1
+						InverseModulate = 0
+						MaxVelocity = 14
+						[Texture : cEffectTexture]
+						{
+							Material = ADD.MAT
+							TwoSided = 0
+							ZBias = 0
+							Name = "gfx\effects\EffectAtlas.tga"
+							UVNum = 1
+							UVStart = 5
+							UVColumn = 4
+							UVRow = 4
+						}
+						[MinTextureIndex+ cKeyedFloat]
+						{
+							key = 0, 0
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 1
+						}
+						[MaxTextureIndex+ cKeyedFloat]
+						{
+							key = 0, 1
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 1
+						}
+						[Width1MinMax+ cKeyedVec2]
+						{
+							key = 0, 0.1, 0.16
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[Width2MinMax+ cKeyedVec2]
+						{
+							key = 0, 0.02, 0.05
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[HeigthMinMax+ cKeyedVec2]
+						{
+							key = 0, 0.2, 1.1
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[MinColor+ cKeyedArgb]
+						{
+							key = 0, "255,210,140,255"
+							key = 50, "255,210,140,230"
+							key = 100, "255,210,140,0"
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 255
+						}
+						[MaxColor+ cKeyedArgb]
+						{
+							key = 0, "255,240,200,255"
+							key = 50, "255,240,200,255"
+							key = 100, "255,240,200,0"
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 255
+						}
+					}
+				}
 			}
 		}
 	}
@@ -4756,6 +5968,180 @@
 				MaxValueRange = 255
 			}
 		}
+		[: cSEBParticle]
+		{
+			Name = SparkStreaks
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 1
+			TimeQuantum = -1
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[EmitterBases *]
+			{
+				[: cSEBPESpray]
+				{
+					Active = 1
+					RefCoordSys = 0
+					OnlyLocalModifiers = 1
+					Name = "Streaks"
+					LODFar = 0
+					Num = 14
+					Mass = 1, 2
+					Duration = 0.04, 0.1
+					DurationInfinity = 0
+					MinRollStart = 0, 0, 0
+					MaxRollStart = 360, 0, 0
+					Speed = 6, 14
+					[DurationFactor+ cKeyedFloat]
+					{
+						key = 0, 1
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 1
+					}
+					[Density+ cKeyedFloat]
+					{
+						key = 0, 100
+						key = 4, 100
+						key = 5, 0
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 100
+					}
+					[Position+ cKeyedVec3]
+					{
+						key = 0, 0, 0, 0.2
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = -100
+						MaxValueRange = 100
+					}
+					[SpeedFactor+ cKeyedFloat]
+					{
+						key = 0, 1
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 1
+					}
+					[Angle+ cKeyedFloat]
+					{
+						key = 0, 140
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 360
+					}
+					[PrimitiveBase : cSEBPPLine]
+					{
+						ZSortShift = 0
+						ReverseDirection = 0
+						VelocityFromEmitter = 0
+						ModulateByVelocity = 1
+						InverseModulate = 0
+						MaxVelocity = 14
+						[Texture : cEffectTexture]
+						{
+							Material = ADD.MAT
+							TwoSided = 0
+							ZBias = 0
+							Name = "gfx\effects\EffectAtlas.tga"
+							UVNum = 1
+							UVStart = 5
+							UVColumn = 4
+							UVRow = 4
+						}
+						[MinTextureIndex+ cKeyedFloat]
+						{
+							key = 0, 0
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 1
+						}
+						[MaxTextureIndex+ cKeyedFloat]
+						{
+							key = 0, 1
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 1
+						}
+						[Width1MinMax+ cKeyedVec2]
+						{
+							key = 0, 0.1, 0.16
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[Width2MinMax+ cKeyedVec2]
+						{
+							key = 0, 0.02, 0.05
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[HeigthMinMax+ cKeyedVec2]
+						{
+							key = 0, 0.2, 1.1
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[MinColor+ cKeyedArgb]
+						{
+							key = 0, "255,210,140,255"
+							key = 50, "255,210,140,230"
+							key = 100, "255,210,140,0"
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 255
+						}
+						[MaxColor+ cKeyedArgb]
+						{
+							key = 0, "255,240,200,255"
+							key = 50, "255,240,200,255"
+							key = 100, "255,240,200,0"
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 255
+						}
+					}
+				}
+			}
+		}
 	}
 }
 [Hit_23 : cEffectBase]
@@ -5086,6 +6472,180 @@
 				MaxFrameRange = 100
 				MinValueRange = 0
 				MaxValueRange = 255
+			}
+		}
+		[: cSEBParticle]
+		{
+			Name = SparkStreaks
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 1
+			TimeQuantum = -1
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[EmitterBases *]
+			{
+				[: cSEBPESpray]
+				{
+					Active = 1
+					RefCoordSys = 0
+					OnlyLocalModifiers = 1
+					Name = "Streaks"
+					LODFar = 0
+					Num = 14
+					Mass = 1, 2
+					Duration = 0.04, 0.1
+					DurationInfinity = 0
+					MinRollStart = 0, 0, 0
+					MaxRollStart = 360, 0, 0
+					Speed = 6, 14
+					[DurationFactor+ cKeyedFloat]
+					{
+						key = 0, 1
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 1
+					}
+					[Density+ cKeyedFloat]
+					{
+						key = 0, 100
+						key = 4, 100
+						key = 5, 0
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 100
+					}
+					[Position+ cKeyedVec3]
+					{
+						key = 0, 0, 0, 0.2
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = -100
+						MaxValueRange = 100
+					}
+					[SpeedFactor+ cKeyedFloat]
+					{
+						key = 0, 1
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 1
+					}
+					[Angle+ cKeyedFloat]
+					{
+						key = 0, 140
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 360
+					}
+					[PrimitiveBase : cSEBPPLine]
+					{
+						ZSortShift = 0
+						ReverseDirection = 0
+						VelocityFromEmitter = 0
+						ModulateByVelocity = 1
+						InverseModulate = 0
+						MaxVelocity = 14
+						[Texture : cEffectTexture]
+						{
+							Material = ADD.MAT
+							TwoSided = 0
+							ZBias = 0
+							Name = "gfx\effects\EffectAtlas.tga"
+							UVNum = 1
+							UVStart = 5
+							UVColumn = 4
+							UVRow = 4
+						}
+						[MinTextureIndex+ cKeyedFloat]
+						{
+							key = 0, 0
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 1
+						}
+						[MaxTextureIndex+ cKeyedFloat]
+						{
+							key = 0, 1
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 1
+						}
+						[Width1MinMax+ cKeyedVec2]
+						{
+							key = 0, 0.1, 0.16
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[Width2MinMax+ cKeyedVec2]
+						{
+							key = 0, 0.02, 0.05
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[HeigthMinMax+ cKeyedVec2]
+						{
+							key = 0, 0.2, 1.1
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[MinColor+ cKeyedArgb]
+						{
+							key = 0, "255,210,140,255"
+							key = 50, "255,210,140,230"
+							key = 100, "255,210,140,0"
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 255
+						}
+						[MaxColor+ cKeyedArgb]
+						{
+							key = 0, "255,240,200,255"
+							key = 50, "255,240,200,255"
+							key = 100, "255,240,200,0"
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 255
+						}
+					}
+				}
 			}
 		}
 	}
@@ -5816,6 +7376,180 @@
 				MaxValueRange = 255
 			}
 		}
+		[: cSEBParticle]
+		{
+			Name = SparkStreaks
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 1
+			TimeQuantum = -1
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[EmitterBases *]
+			{
+				[: cSEBPESpray]
+				{
+					Active = 1
+					RefCoordSys = 0
+					OnlyLocalModifiers = 1
+					Name = "Streaks"
+					LODFar = 0
+					Num = 14
+					Mass = 1, 2
+					Duration = 0.04, 0.1
+					DurationInfinity = 0
+					MinRollStart = 0, 0, 0
+					MaxRollStart = 360, 0, 0
+					Speed = 6, 14
+					[DurationFactor+ cKeyedFloat]
+					{
+						key = 0, 1
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 1
+					}
+					[Density+ cKeyedFloat]
+					{
+						key = 0, 100
+						key = 4, 100
+						key = 5, 0
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 100
+					}
+					[Position+ cKeyedVec3]
+					{
+						key = 0, 0, 0, 0.2
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = -100
+						MaxValueRange = 100
+					}
+					[SpeedFactor+ cKeyedFloat]
+					{
+						key = 0, 1
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 1
+					}
+					[Angle+ cKeyedFloat]
+					{
+						key = 0, 140
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 360
+					}
+					[PrimitiveBase : cSEBPPLine]
+					{
+						ZSortShift = 0
+						ReverseDirection = 0
+						VelocityFromEmitter = 0
+						ModulateByVelocity = 1
+						InverseModulate = 0
+						MaxVelocity = 14
+						[Texture : cEffectTexture]
+						{
+							Material = ADD.MAT
+							TwoSided = 0
+							ZBias = 0
+							Name = "gfx\effects\EffectAtlas.tga"
+							UVNum = 1
+							UVStart = 5
+							UVColumn = 4
+							UVRow = 4
+						}
+						[MinTextureIndex+ cKeyedFloat]
+						{
+							key = 0, 0
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 1
+						}
+						[MaxTextureIndex+ cKeyedFloat]
+						{
+							key = 0, 1
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 1
+						}
+						[Width1MinMax+ cKeyedVec2]
+						{
+							key = 0, 0.1, 0.16
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[Width2MinMax+ cKeyedVec2]
+						{
+							key = 0, 0.02, 0.05
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[HeigthMinMax+ cKeyedVec2]
+						{
+							key = 0, 0.2, 1.1
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[MinColor+ cKeyedArgb]
+						{
+							key = 0, "255,210,140,255"
+							key = 50, "255,210,140,230"
+							key = 100, "255,210,140,0"
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 255
+						}
+						[MaxColor+ cKeyedArgb]
+						{
+							key = 0, "255,240,200,255"
+							key = 50, "255,240,200,255"
+							key = 100, "255,240,200,0"
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 255
+						}
+					}
+				}
+			}
+		}
 	}
 }
 [Hit_33 : cEffectBase]
@@ -6146,6 +7880,180 @@
 				MaxFrameRange = 100
 				MinValueRange = 0
 				MaxValueRange = 255
+			}
+		}
+		[: cSEBParticle]
+		{
+			Name = SparkStreaks
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 1
+			TimeQuantum = -1
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[EmitterBases *]
+			{
+				[: cSEBPESpray]
+				{
+					Active = 1
+					RefCoordSys = 0
+					OnlyLocalModifiers = 1
+					Name = "Streaks"
+					LODFar = 0
+					Num = 14
+					Mass = 1, 2
+					Duration = 0.04, 0.1
+					DurationInfinity = 0
+					MinRollStart = 0, 0, 0
+					MaxRollStart = 360, 0, 0
+					Speed = 6, 14
+					[DurationFactor+ cKeyedFloat]
+					{
+						key = 0, 1
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 1
+					}
+					[Density+ cKeyedFloat]
+					{
+						key = 0, 100
+						key = 4, 100
+						key = 5, 0
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 100
+					}
+					[Position+ cKeyedVec3]
+					{
+						key = 0, 0, 0, 0.2
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = -100
+						MaxValueRange = 100
+					}
+					[SpeedFactor+ cKeyedFloat]
+					{
+						key = 0, 1
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 1
+					}
+					[Angle+ cKeyedFloat]
+					{
+						key = 0, 140
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 360
+					}
+					[PrimitiveBase : cSEBPPLine]
+					{
+						ZSortShift = 0
+						ReverseDirection = 0
+						VelocityFromEmitter = 0
+						ModulateByVelocity = 1
+						InverseModulate = 0
+						MaxVelocity = 14
+						[Texture : cEffectTexture]
+						{
+							Material = ADD.MAT
+							TwoSided = 0
+							ZBias = 0
+							Name = "gfx\effects\EffectAtlas.tga"
+							UVNum = 1
+							UVStart = 5
+							UVColumn = 4
+							UVRow = 4
+						}
+						[MinTextureIndex+ cKeyedFloat]
+						{
+							key = 0, 0
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 1
+						}
+						[MaxTextureIndex+ cKeyedFloat]
+						{
+							key = 0, 1
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 1
+						}
+						[Width1MinMax+ cKeyedVec2]
+						{
+							key = 0, 0.1, 0.16
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[Width2MinMax+ cKeyedVec2]
+						{
+							key = 0, 0.02, 0.05
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[HeigthMinMax+ cKeyedVec2]
+						{
+							key = 0, 0.2, 1.1
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[MinColor+ cKeyedArgb]
+						{
+							key = 0, "255,210,140,255"
+							key = 50, "255,210,140,230"
+							key = 100, "255,210,140,0"
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 255
+						}
+						[MaxColor+ cKeyedArgb]
+						{
+							key = 0, "255,240,200,255"
+							key = 50, "255,240,200,255"
+							key = 100, "255,240,200,0"
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 255
+						}
+					}
+				}
 			}
 		}
 	}
@@ -6876,6 +8784,180 @@
 				MaxValueRange = 255
 			}
 		}
+		[: cSEBParticle]
+		{
+			Name = SparkStreaks
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 1
+			TimeQuantum = -1
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[EmitterBases *]
+			{
+				[: cSEBPESpray]
+				{
+					Active = 1
+					RefCoordSys = 0
+					OnlyLocalModifiers = 1
+					Name = "Streaks"
+					LODFar = 0
+					Num = 14
+					Mass = 1, 2
+					Duration = 0.04, 0.1
+					DurationInfinity = 0
+					MinRollStart = 0, 0, 0
+					MaxRollStart = 360, 0, 0
+					Speed = 6, 14
+					[DurationFactor+ cKeyedFloat]
+					{
+						key = 0, 1
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 1
+					}
+					[Density+ cKeyedFloat]
+					{
+						key = 0, 100
+						key = 4, 100
+						key = 5, 0
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 100
+					}
+					[Position+ cKeyedVec3]
+					{
+						key = 0, 0, 0, 0.2
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = -100
+						MaxValueRange = 100
+					}
+					[SpeedFactor+ cKeyedFloat]
+					{
+						key = 0, 1
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 1
+					}
+					[Angle+ cKeyedFloat]
+					{
+						key = 0, 140
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 360
+					}
+					[PrimitiveBase : cSEBPPLine]
+					{
+						ZSortShift = 0
+						ReverseDirection = 0
+						VelocityFromEmitter = 0
+						ModulateByVelocity = 1
+						InverseModulate = 0
+						MaxVelocity = 14
+						[Texture : cEffectTexture]
+						{
+							Material = ADD.MAT
+							TwoSided = 0
+							ZBias = 0
+							Name = "gfx\effects\EffectAtlas.tga"
+							UVNum = 1
+							UVStart = 5
+							UVColumn = 4
+							UVRow = 4
+						}
+						[MinTextureIndex+ cKeyedFloat]
+						{
+							key = 0, 0
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 1
+						}
+						[MaxTextureIndex+ cKeyedFloat]
+						{
+							key = 0, 1
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 1
+						}
+						[Width1MinMax+ cKeyedVec2]
+						{
+							key = 0, 0.1, 0.16
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[Width2MinMax+ cKeyedVec2]
+						{
+							key = 0, 0.02, 0.05
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[HeigthMinMax+ cKeyedVec2]
+						{
+							key = 0, 0.2, 1.1
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[MinColor+ cKeyedArgb]
+						{
+							key = 0, "255,210,140,255"
+							key = 50, "255,210,140,230"
+							key = 100, "255,210,140,0"
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 255
+						}
+						[MaxColor+ cKeyedArgb]
+						{
+							key = 0, "255,240,200,255"
+							key = 50, "255,240,200,255"
+							key = 100, "255,240,200,0"
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 255
+						}
+					}
+				}
+			}
+		}
 	}
 }
 [Hit_43 : cEffectBase]
@@ -7206,6 +9288,180 @@
 				MaxFrameRange = 100
 				MinValueRange = 0
 				MaxValueRange = 255
+			}
+		}
+		[: cSEBParticle]
+		{
+			Name = SparkStreaks
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 1
+			TimeQuantum = -1
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[EmitterBases *]
+			{
+				[: cSEBPESpray]
+				{
+					Active = 1
+					RefCoordSys = 0
+					OnlyLocalModifiers = 1
+					Name = "Streaks"
+					LODFar = 0
+					Num = 14
+					Mass = 1, 2
+					Duration = 0.04, 0.1
+					DurationInfinity = 0
+					MinRollStart = 0, 0, 0
+					MaxRollStart = 360, 0, 0
+					Speed = 6, 14
+					[DurationFactor+ cKeyedFloat]
+					{
+						key = 0, 1
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 1
+					}
+					[Density+ cKeyedFloat]
+					{
+						key = 0, 100
+						key = 4, 100
+						key = 5, 0
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 100
+					}
+					[Position+ cKeyedVec3]
+					{
+						key = 0, 0, 0, 0.2
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = -100
+						MaxValueRange = 100
+					}
+					[SpeedFactor+ cKeyedFloat]
+					{
+						key = 0, 1
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 1
+					}
+					[Angle+ cKeyedFloat]
+					{
+						key = 0, 140
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 360
+					}
+					[PrimitiveBase : cSEBPPLine]
+					{
+						ZSortShift = 0
+						ReverseDirection = 0
+						VelocityFromEmitter = 0
+						ModulateByVelocity = 1
+						InverseModulate = 0
+						MaxVelocity = 14
+						[Texture : cEffectTexture]
+						{
+							Material = ADD.MAT
+							TwoSided = 0
+							ZBias = 0
+							Name = "gfx\effects\EffectAtlas.tga"
+							UVNum = 1
+							UVStart = 5
+							UVColumn = 4
+							UVRow = 4
+						}
+						[MinTextureIndex+ cKeyedFloat]
+						{
+							key = 0, 0
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 1
+						}
+						[MaxTextureIndex+ cKeyedFloat]
+						{
+							key = 0, 1
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 1
+						}
+						[Width1MinMax+ cKeyedVec2]
+						{
+							key = 0, 0.1, 0.16
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[Width2MinMax+ cKeyedVec2]
+						{
+							key = 0, 0.02, 0.05
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[HeigthMinMax+ cKeyedVec2]
+						{
+							key = 0, 0.2, 1.1
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[MinColor+ cKeyedArgb]
+						{
+							key = 0, "255,210,140,255"
+							key = 50, "255,210,140,230"
+							key = 100, "255,210,140,0"
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 255
+						}
+						[MaxColor+ cKeyedArgb]
+						{
+							key = 0, "255,240,200,255"
+							key = 50, "255,240,200,255"
+							key = 100, "255,240,200,0"
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 255
+						}
+					}
+				}
 			}
 		}
 	}
@@ -7936,6 +10192,180 @@
 				MaxValueRange = 255
 			}
 		}
+		[: cSEBParticle]
+		{
+			Name = SparkStreaks
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 1
+			TimeQuantum = -1
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[EmitterBases *]
+			{
+				[: cSEBPESpray]
+				{
+					Active = 1
+					RefCoordSys = 0
+					OnlyLocalModifiers = 1
+					Name = "Streaks"
+					LODFar = 0
+					Num = 14
+					Mass = 1, 2
+					Duration = 0.04, 0.1
+					DurationInfinity = 0
+					MinRollStart = 0, 0, 0
+					MaxRollStart = 360, 0, 0
+					Speed = 6, 14
+					[DurationFactor+ cKeyedFloat]
+					{
+						key = 0, 1
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 1
+					}
+					[Density+ cKeyedFloat]
+					{
+						key = 0, 100
+						key = 4, 100
+						key = 5, 0
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 100
+					}
+					[Position+ cKeyedVec3]
+					{
+						key = 0, 0, 0, 0.2
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = -100
+						MaxValueRange = 100
+					}
+					[SpeedFactor+ cKeyedFloat]
+					{
+						key = 0, 1
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 1
+					}
+					[Angle+ cKeyedFloat]
+					{
+						key = 0, 140
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 360
+					}
+					[PrimitiveBase : cSEBPPLine]
+					{
+						ZSortShift = 0
+						ReverseDirection = 0
+						VelocityFromEmitter = 0
+						ModulateByVelocity = 1
+						InverseModulate = 0
+						MaxVelocity = 14
+						[Texture : cEffectTexture]
+						{
+							Material = ADD.MAT
+							TwoSided = 0
+							ZBias = 0
+							Name = "gfx\effects\EffectAtlas.tga"
+							UVNum = 1
+							UVStart = 5
+							UVColumn = 4
+							UVRow = 4
+						}
+						[MinTextureIndex+ cKeyedFloat]
+						{
+							key = 0, 0
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 1
+						}
+						[MaxTextureIndex+ cKeyedFloat]
+						{
+							key = 0, 1
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 1
+						}
+						[Width1MinMax+ cKeyedVec2]
+						{
+							key = 0, 0.1, 0.16
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[Width2MinMax+ cKeyedVec2]
+						{
+							key = 0, 0.02, 0.05
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[HeigthMinMax+ cKeyedVec2]
+						{
+							key = 0, 0.2, 1.1
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[MinColor+ cKeyedArgb]
+						{
+							key = 0, "255,210,140,255"
+							key = 50, "255,210,140,230"
+							key = 100, "255,210,140,0"
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 255
+						}
+						[MaxColor+ cKeyedArgb]
+						{
+							key = 0, "255,240,200,255"
+							key = 50, "255,240,200,255"
+							key = 100, "255,240,200,0"
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 255
+						}
+					}
+				}
+			}
+		}
 	}
 }
 [Hit_53 : cEffectBase]
@@ -8266,6 +10696,180 @@
 				MaxFrameRange = 100
 				MinValueRange = 0
 				MaxValueRange = 255
+			}
+		}
+		[: cSEBParticle]
+		{
+			Name = SparkStreaks
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 1
+			TimeQuantum = -1
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[EmitterBases *]
+			{
+				[: cSEBPESpray]
+				{
+					Active = 1
+					RefCoordSys = 0
+					OnlyLocalModifiers = 1
+					Name = "Streaks"
+					LODFar = 0
+					Num = 14
+					Mass = 1, 2
+					Duration = 0.04, 0.1
+					DurationInfinity = 0
+					MinRollStart = 0, 0, 0
+					MaxRollStart = 360, 0, 0
+					Speed = 6, 14
+					[DurationFactor+ cKeyedFloat]
+					{
+						key = 0, 1
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 1
+					}
+					[Density+ cKeyedFloat]
+					{
+						key = 0, 100
+						key = 4, 100
+						key = 5, 0
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 100
+					}
+					[Position+ cKeyedVec3]
+					{
+						key = 0, 0, 0, 0.2
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = -100
+						MaxValueRange = 100
+					}
+					[SpeedFactor+ cKeyedFloat]
+					{
+						key = 0, 1
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 1
+					}
+					[Angle+ cKeyedFloat]
+					{
+						key = 0, 140
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 360
+					}
+					[PrimitiveBase : cSEBPPLine]
+					{
+						ZSortShift = 0
+						ReverseDirection = 0
+						VelocityFromEmitter = 0
+						ModulateByVelocity = 1
+						InverseModulate = 0
+						MaxVelocity = 14
+						[Texture : cEffectTexture]
+						{
+							Material = ADD.MAT
+							TwoSided = 0
+							ZBias = 0
+							Name = "gfx\effects\EffectAtlas.tga"
+							UVNum = 1
+							UVStart = 5
+							UVColumn = 4
+							UVRow = 4
+						}
+						[MinTextureIndex+ cKeyedFloat]
+						{
+							key = 0, 0
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 1
+						}
+						[MaxTextureIndex+ cKeyedFloat]
+						{
+							key = 0, 1
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 1
+						}
+						[Width1MinMax+ cKeyedVec2]
+						{
+							key = 0, 0.1, 0.16
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[Width2MinMax+ cKeyedVec2]
+						{
+							key = 0, 0.02, 0.05
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[HeigthMinMax+ cKeyedVec2]
+						{
+							key = 0, 0.2, 1.1
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[MinColor+ cKeyedArgb]
+						{
+							key = 0, "255,210,140,255"
+							key = 50, "255,210,140,230"
+							key = 100, "255,210,140,0"
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 255
+						}
+						[MaxColor+ cKeyedArgb]
+						{
+							key = 0, "255,240,200,255"
+							key = 50, "255,240,200,255"
+							key = 100, "255,240,200,0"
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 255
+						}
+					}
+				}
 			}
 		}
 	}
@@ -8996,6 +11600,180 @@
 				MaxValueRange = 255
 			}
 		}
+		[: cSEBParticle]
+		{
+			Name = SparkStreaks
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 1
+			TimeQuantum = -1
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[EmitterBases *]
+			{
+				[: cSEBPESpray]
+				{
+					Active = 1
+					RefCoordSys = 0
+					OnlyLocalModifiers = 1
+					Name = "Streaks"
+					LODFar = 0
+					Num = 14
+					Mass = 1, 2
+					Duration = 0.04, 0.1
+					DurationInfinity = 0
+					MinRollStart = 0, 0, 0
+					MaxRollStart = 360, 0, 0
+					Speed = 6, 14
+					[DurationFactor+ cKeyedFloat]
+					{
+						key = 0, 1
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 1
+					}
+					[Density+ cKeyedFloat]
+					{
+						key = 0, 100
+						key = 4, 100
+						key = 5, 0
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 100
+					}
+					[Position+ cKeyedVec3]
+					{
+						key = 0, 0, 0, 0.2
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = -100
+						MaxValueRange = 100
+					}
+					[SpeedFactor+ cKeyedFloat]
+					{
+						key = 0, 1
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 1
+					}
+					[Angle+ cKeyedFloat]
+					{
+						key = 0, 140
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 360
+					}
+					[PrimitiveBase : cSEBPPLine]
+					{
+						ZSortShift = 0
+						ReverseDirection = 0
+						VelocityFromEmitter = 0
+						ModulateByVelocity = 1
+						InverseModulate = 0
+						MaxVelocity = 14
+						[Texture : cEffectTexture]
+						{
+							Material = ADD.MAT
+							TwoSided = 0
+							ZBias = 0
+							Name = "gfx\effects\EffectAtlas.tga"
+							UVNum = 1
+							UVStart = 5
+							UVColumn = 4
+							UVRow = 4
+						}
+						[MinTextureIndex+ cKeyedFloat]
+						{
+							key = 0, 0
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 1
+						}
+						[MaxTextureIndex+ cKeyedFloat]
+						{
+							key = 0, 1
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 1
+						}
+						[Width1MinMax+ cKeyedVec2]
+						{
+							key = 0, 0.1, 0.16
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[Width2MinMax+ cKeyedVec2]
+						{
+							key = 0, 0.02, 0.05
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[HeigthMinMax+ cKeyedVec2]
+						{
+							key = 0, 0.2, 1.1
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[MinColor+ cKeyedArgb]
+						{
+							key = 0, "255,210,140,255"
+							key = 50, "255,210,140,230"
+							key = 100, "255,210,140,0"
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 255
+						}
+						[MaxColor+ cKeyedArgb]
+						{
+							key = 0, "255,240,200,255"
+							key = 50, "255,240,200,255"
+							key = 100, "255,240,200,0"
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 255
+						}
+					}
+				}
+			}
+		}
 	}
 }
 [Hit_63 : cEffectBase]
@@ -9326,6 +12104,180 @@
 				MaxFrameRange = 100
 				MinValueRange = 0
 				MaxValueRange = 255
+			}
+		}
+		[: cSEBParticle]
+		{
+			Name = SparkStreaks
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 1
+			TimeQuantum = -1
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[EmitterBases *]
+			{
+				[: cSEBPESpray]
+				{
+					Active = 1
+					RefCoordSys = 0
+					OnlyLocalModifiers = 1
+					Name = "Streaks"
+					LODFar = 0
+					Num = 14
+					Mass = 1, 2
+					Duration = 0.04, 0.1
+					DurationInfinity = 0
+					MinRollStart = 0, 0, 0
+					MaxRollStart = 360, 0, 0
+					Speed = 6, 14
+					[DurationFactor+ cKeyedFloat]
+					{
+						key = 0, 1
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 1
+					}
+					[Density+ cKeyedFloat]
+					{
+						key = 0, 100
+						key = 4, 100
+						key = 5, 0
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 100
+					}
+					[Position+ cKeyedVec3]
+					{
+						key = 0, 0, 0, 0.2
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = -100
+						MaxValueRange = 100
+					}
+					[SpeedFactor+ cKeyedFloat]
+					{
+						key = 0, 1
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 1
+					}
+					[Angle+ cKeyedFloat]
+					{
+						key = 0, 140
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 360
+					}
+					[PrimitiveBase : cSEBPPLine]
+					{
+						ZSortShift = 0
+						ReverseDirection = 0
+						VelocityFromEmitter = 0
+						ModulateByVelocity = 1
+						InverseModulate = 0
+						MaxVelocity = 14
+						[Texture : cEffectTexture]
+						{
+							Material = ADD.MAT
+							TwoSided = 0
+							ZBias = 0
+							Name = "gfx\effects\EffectAtlas.tga"
+							UVNum = 1
+							UVStart = 5
+							UVColumn = 4
+							UVRow = 4
+						}
+						[MinTextureIndex+ cKeyedFloat]
+						{
+							key = 0, 0
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 1
+						}
+						[MaxTextureIndex+ cKeyedFloat]
+						{
+							key = 0, 1
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 1
+						}
+						[Width1MinMax+ cKeyedVec2]
+						{
+							key = 0, 0.1, 0.16
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[Width2MinMax+ cKeyedVec2]
+						{
+							key = 0, 0.02, 0.05
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[HeigthMinMax+ cKeyedVec2]
+						{
+							key = 0, 0.2, 1.1
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[MinColor+ cKeyedArgb]
+						{
+							key = 0, "255,210,140,255"
+							key = 50, "255,210,140,230"
+							key = 100, "255,210,140,0"
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 255
+						}
+						[MaxColor+ cKeyedArgb]
+						{
+							key = 0, "255,240,200,255"
+							key = 50, "255,240,200,255"
+							key = 100, "255,240,200,0"
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 255
+						}
+					}
+				}
 			}
 		}
 	}
@@ -10056,6 +13008,180 @@
 				MaxValueRange = 255
 			}
 		}
+		[: cSEBParticle]
+		{
+			Name = SparkStreaks
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 1
+			TimeQuantum = -1
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[EmitterBases *]
+			{
+				[: cSEBPESpray]
+				{
+					Active = 1
+					RefCoordSys = 0
+					OnlyLocalModifiers = 1
+					Name = "Streaks"
+					LODFar = 0
+					Num = 14
+					Mass = 1, 2
+					Duration = 0.04, 0.1
+					DurationInfinity = 0
+					MinRollStart = 0, 0, 0
+					MaxRollStart = 360, 0, 0
+					Speed = 6, 14
+					[DurationFactor+ cKeyedFloat]
+					{
+						key = 0, 1
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 1
+					}
+					[Density+ cKeyedFloat]
+					{
+						key = 0, 100
+						key = 4, 100
+						key = 5, 0
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 100
+					}
+					[Position+ cKeyedVec3]
+					{
+						key = 0, 0, 0, 0.2
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = -100
+						MaxValueRange = 100
+					}
+					[SpeedFactor+ cKeyedFloat]
+					{
+						key = 0, 1
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 1
+					}
+					[Angle+ cKeyedFloat]
+					{
+						key = 0, 140
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 360
+					}
+					[PrimitiveBase : cSEBPPLine]
+					{
+						ZSortShift = 0
+						ReverseDirection = 0
+						VelocityFromEmitter = 0
+						ModulateByVelocity = 1
+						InverseModulate = 0
+						MaxVelocity = 14
+						[Texture : cEffectTexture]
+						{
+							Material = ADD.MAT
+							TwoSided = 0
+							ZBias = 0
+							Name = "gfx\effects\EffectAtlas.tga"
+							UVNum = 1
+							UVStart = 5
+							UVColumn = 4
+							UVRow = 4
+						}
+						[MinTextureIndex+ cKeyedFloat]
+						{
+							key = 0, 0
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 1
+						}
+						[MaxTextureIndex+ cKeyedFloat]
+						{
+							key = 0, 1
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 1
+						}
+						[Width1MinMax+ cKeyedVec2]
+						{
+							key = 0, 0.1, 0.16
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[Width2MinMax+ cKeyedVec2]
+						{
+							key = 0, 0.02, 0.05
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[HeigthMinMax+ cKeyedVec2]
+						{
+							key = 0, 0.2, 1.1
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[MinColor+ cKeyedArgb]
+						{
+							key = 0, "255,210,140,255"
+							key = 50, "255,210,140,230"
+							key = 100, "255,210,140,0"
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 255
+						}
+						[MaxColor+ cKeyedArgb]
+						{
+							key = 0, "255,240,200,255"
+							key = 50, "255,240,200,255"
+							key = 100, "255,240,200,0"
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 255
+						}
+					}
+				}
+			}
+		}
 	}
 }
 [Hit_73 : cEffectBase]
@@ -10386,6 +13512,180 @@
 				MaxFrameRange = 100
 				MinValueRange = 0
 				MaxValueRange = 255
+			}
+		}
+		[: cSEBParticle]
+		{
+			Name = SparkStreaks
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 1
+			TimeQuantum = -1
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[EmitterBases *]
+			{
+				[: cSEBPESpray]
+				{
+					Active = 1
+					RefCoordSys = 0
+					OnlyLocalModifiers = 1
+					Name = "Streaks"
+					LODFar = 0
+					Num = 14
+					Mass = 1, 2
+					Duration = 0.04, 0.1
+					DurationInfinity = 0
+					MinRollStart = 0, 0, 0
+					MaxRollStart = 360, 0, 0
+					Speed = 6, 14
+					[DurationFactor+ cKeyedFloat]
+					{
+						key = 0, 1
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 1
+					}
+					[Density+ cKeyedFloat]
+					{
+						key = 0, 100
+						key = 4, 100
+						key = 5, 0
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 100
+					}
+					[Position+ cKeyedVec3]
+					{
+						key = 0, 0, 0, 0.2
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = -100
+						MaxValueRange = 100
+					}
+					[SpeedFactor+ cKeyedFloat]
+					{
+						key = 0, 1
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 1
+					}
+					[Angle+ cKeyedFloat]
+					{
+						key = 0, 140
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 360
+					}
+					[PrimitiveBase : cSEBPPLine]
+					{
+						ZSortShift = 0
+						ReverseDirection = 0
+						VelocityFromEmitter = 0
+						ModulateByVelocity = 1
+						InverseModulate = 0
+						MaxVelocity = 14
+						[Texture : cEffectTexture]
+						{
+							Material = ADD.MAT
+							TwoSided = 0
+							ZBias = 0
+							Name = "gfx\effects\EffectAtlas.tga"
+							UVNum = 1
+							UVStart = 5
+							UVColumn = 4
+							UVRow = 4
+						}
+						[MinTextureIndex+ cKeyedFloat]
+						{
+							key = 0, 0
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 1
+						}
+						[MaxTextureIndex+ cKeyedFloat]
+						{
+							key = 0, 1
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 1
+						}
+						[Width1MinMax+ cKeyedVec2]
+						{
+							key = 0, 0.1, 0.16
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[Width2MinMax+ cKeyedVec2]
+						{
+							key = 0, 0.02, 0.05
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[HeigthMinMax+ cKeyedVec2]
+						{
+							key = 0, 0.2, 1.1
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[MinColor+ cKeyedArgb]
+						{
+							key = 0, "255,210,140,255"
+							key = 50, "255,210,140,230"
+							key = 100, "255,210,140,0"
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 255
+						}
+						[MaxColor+ cKeyedArgb]
+						{
+							key = 0, "255,240,200,255"
+							key = 50, "255,240,200,255"
+							key = 100, "255,240,200,0"
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 255
+						}
+					}
+				}
 			}
 		}
 	}
@@ -11116,6 +14416,180 @@
 				MaxValueRange = 255
 			}
 		}
+		[: cSEBParticle]
+		{
+			Name = SparkStreaks
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 1
+			TimeQuantum = -1
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[EmitterBases *]
+			{
+				[: cSEBPESpray]
+				{
+					Active = 1
+					RefCoordSys = 0
+					OnlyLocalModifiers = 1
+					Name = "Streaks"
+					LODFar = 0
+					Num = 14
+					Mass = 1, 2
+					Duration = 0.04, 0.1
+					DurationInfinity = 0
+					MinRollStart = 0, 0, 0
+					MaxRollStart = 360, 0, 0
+					Speed = 6, 14
+					[DurationFactor+ cKeyedFloat]
+					{
+						key = 0, 1
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 1
+					}
+					[Density+ cKeyedFloat]
+					{
+						key = 0, 100
+						key = 4, 100
+						key = 5, 0
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 100
+					}
+					[Position+ cKeyedVec3]
+					{
+						key = 0, 0, 0, 0.2
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = -100
+						MaxValueRange = 100
+					}
+					[SpeedFactor+ cKeyedFloat]
+					{
+						key = 0, 1
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 1
+					}
+					[Angle+ cKeyedFloat]
+					{
+						key = 0, 140
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 360
+					}
+					[PrimitiveBase : cSEBPPLine]
+					{
+						ZSortShift = 0
+						ReverseDirection = 0
+						VelocityFromEmitter = 0
+						ModulateByVelocity = 1
+						InverseModulate = 0
+						MaxVelocity = 14
+						[Texture : cEffectTexture]
+						{
+							Material = ADD.MAT
+							TwoSided = 0
+							ZBias = 0
+							Name = "gfx\effects\EffectAtlas.tga"
+							UVNum = 1
+							UVStart = 5
+							UVColumn = 4
+							UVRow = 4
+						}
+						[MinTextureIndex+ cKeyedFloat]
+						{
+							key = 0, 0
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 1
+						}
+						[MaxTextureIndex+ cKeyedFloat]
+						{
+							key = 0, 1
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 1
+						}
+						[Width1MinMax+ cKeyedVec2]
+						{
+							key = 0, 0.1, 0.16
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[Width2MinMax+ cKeyedVec2]
+						{
+							key = 0, 0.02, 0.05
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[HeigthMinMax+ cKeyedVec2]
+						{
+							key = 0, 0.2, 1.1
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[MinColor+ cKeyedArgb]
+						{
+							key = 0, "255,210,140,255"
+							key = 50, "255,210,140,230"
+							key = 100, "255,210,140,0"
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 255
+						}
+						[MaxColor+ cKeyedArgb]
+						{
+							key = 0, "255,240,200,255"
+							key = 50, "255,240,200,255"
+							key = 100, "255,240,200,0"
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 255
+						}
+					}
+				}
+			}
+		}
 	}
 }
 [Hit_83 : cEffectBase]
@@ -11446,6 +14920,180 @@
 				MaxFrameRange = 100
 				MinValueRange = 0
 				MaxValueRange = 255
+			}
+		}
+		[: cSEBParticle]
+		{
+			Name = SparkStreaks
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 1
+			TimeQuantum = -1
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[EmitterBases *]
+			{
+				[: cSEBPESpray]
+				{
+					Active = 1
+					RefCoordSys = 0
+					OnlyLocalModifiers = 1
+					Name = "Streaks"
+					LODFar = 0
+					Num = 14
+					Mass = 1, 2
+					Duration = 0.04, 0.1
+					DurationInfinity = 0
+					MinRollStart = 0, 0, 0
+					MaxRollStart = 360, 0, 0
+					Speed = 6, 14
+					[DurationFactor+ cKeyedFloat]
+					{
+						key = 0, 1
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 1
+					}
+					[Density+ cKeyedFloat]
+					{
+						key = 0, 100
+						key = 4, 100
+						key = 5, 0
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 100
+					}
+					[Position+ cKeyedVec3]
+					{
+						key = 0, 0, 0, 0.2
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = -100
+						MaxValueRange = 100
+					}
+					[SpeedFactor+ cKeyedFloat]
+					{
+						key = 0, 1
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 1
+					}
+					[Angle+ cKeyedFloat]
+					{
+						key = 0, 140
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 360
+					}
+					[PrimitiveBase : cSEBPPLine]
+					{
+						ZSortShift = 0
+						ReverseDirection = 0
+						VelocityFromEmitter = 0
+						ModulateByVelocity = 1
+						InverseModulate = 0
+						MaxVelocity = 14
+						[Texture : cEffectTexture]
+						{
+							Material = ADD.MAT
+							TwoSided = 0
+							ZBias = 0
+							Name = "gfx\effects\EffectAtlas.tga"
+							UVNum = 1
+							UVStart = 5
+							UVColumn = 4
+							UVRow = 4
+						}
+						[MinTextureIndex+ cKeyedFloat]
+						{
+							key = 0, 0
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 1
+						}
+						[MaxTextureIndex+ cKeyedFloat]
+						{
+							key = 0, 1
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 1
+						}
+						[Width1MinMax+ cKeyedVec2]
+						{
+							key = 0, 0.1, 0.16
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[Width2MinMax+ cKeyedVec2]
+						{
+							key = 0, 0.02, 0.05
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[HeigthMinMax+ cKeyedVec2]
+						{
+							key = 0, 0.2, 1.1
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[MinColor+ cKeyedArgb]
+						{
+							key = 0, "255,210,140,255"
+							key = 50, "255,210,140,230"
+							key = 100, "255,210,140,0"
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 255
+						}
+						[MaxColor+ cKeyedArgb]
+						{
+							key = 0, "255,240,200,255"
+							key = 50, "255,240,200,255"
+							key = 100, "255,240,200,0"
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 255
+						}
+					}
+				}
 			}
 		}
 	}
@@ -12176,6 +15824,180 @@
 				MaxValueRange = 255
 			}
 		}
+		[: cSEBParticle]
+		{
+			Name = SparkStreaks
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 1
+			TimeQuantum = -1
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[EmitterBases *]
+			{
+				[: cSEBPESpray]
+				{
+					Active = 1
+					RefCoordSys = 0
+					OnlyLocalModifiers = 1
+					Name = "Streaks"
+					LODFar = 0
+					Num = 14
+					Mass = 1, 2
+					Duration = 0.04, 0.1
+					DurationInfinity = 0
+					MinRollStart = 0, 0, 0
+					MaxRollStart = 360, 0, 0
+					Speed = 6, 14
+					[DurationFactor+ cKeyedFloat]
+					{
+						key = 0, 1
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 1
+					}
+					[Density+ cKeyedFloat]
+					{
+						key = 0, 100
+						key = 4, 100
+						key = 5, 0
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 100
+					}
+					[Position+ cKeyedVec3]
+					{
+						key = 0, 0, 0, 0.2
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = -100
+						MaxValueRange = 100
+					}
+					[SpeedFactor+ cKeyedFloat]
+					{
+						key = 0, 1
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 1
+					}
+					[Angle+ cKeyedFloat]
+					{
+						key = 0, 140
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 360
+					}
+					[PrimitiveBase : cSEBPPLine]
+					{
+						ZSortShift = 0
+						ReverseDirection = 0
+						VelocityFromEmitter = 0
+						ModulateByVelocity = 1
+						InverseModulate = 0
+						MaxVelocity = 14
+						[Texture : cEffectTexture]
+						{
+							Material = ADD.MAT
+							TwoSided = 0
+							ZBias = 0
+							Name = "gfx\effects\EffectAtlas.tga"
+							UVNum = 1
+							UVStart = 5
+							UVColumn = 4
+							UVRow = 4
+						}
+						[MinTextureIndex+ cKeyedFloat]
+						{
+							key = 0, 0
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 1
+						}
+						[MaxTextureIndex+ cKeyedFloat]
+						{
+							key = 0, 1
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 1
+						}
+						[Width1MinMax+ cKeyedVec2]
+						{
+							key = 0, 0.1, 0.16
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[Width2MinMax+ cKeyedVec2]
+						{
+							key = 0, 0.02, 0.05
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[HeigthMinMax+ cKeyedVec2]
+						{
+							key = 0, 0.2, 1.1
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[MinColor+ cKeyedArgb]
+						{
+							key = 0, "255,210,140,255"
+							key = 50, "255,210,140,230"
+							key = 100, "255,210,140,0"
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 255
+						}
+						[MaxColor+ cKeyedArgb]
+						{
+							key = 0, "255,240,200,255"
+							key = 50, "255,240,200,255"
+							key = 100, "255,240,200,0"
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 255
+						}
+					}
+				}
+			}
+		}
 	}
 }
 [Hit_93 : cEffectBase]
@@ -12506,6 +16328,180 @@
 				MaxFrameRange = 100
 				MinValueRange = 0
 				MaxValueRange = 255
+			}
+		}
+		[: cSEBParticle]
+		{
+			Name = SparkStreaks
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 1
+			TimeQuantum = -1
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[EmitterBases *]
+			{
+				[: cSEBPESpray]
+				{
+					Active = 1
+					RefCoordSys = 0
+					OnlyLocalModifiers = 1
+					Name = "Streaks"
+					LODFar = 0
+					Num = 14
+					Mass = 1, 2
+					Duration = 0.04, 0.1
+					DurationInfinity = 0
+					MinRollStart = 0, 0, 0
+					MaxRollStart = 360, 0, 0
+					Speed = 6, 14
+					[DurationFactor+ cKeyedFloat]
+					{
+						key = 0, 1
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 1
+					}
+					[Density+ cKeyedFloat]
+					{
+						key = 0, 100
+						key = 4, 100
+						key = 5, 0
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 100
+					}
+					[Position+ cKeyedVec3]
+					{
+						key = 0, 0, 0, 0.2
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = -100
+						MaxValueRange = 100
+					}
+					[SpeedFactor+ cKeyedFloat]
+					{
+						key = 0, 1
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 1
+					}
+					[Angle+ cKeyedFloat]
+					{
+						key = 0, 140
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 360
+					}
+					[PrimitiveBase : cSEBPPLine]
+					{
+						ZSortShift = 0
+						ReverseDirection = 0
+						VelocityFromEmitter = 0
+						ModulateByVelocity = 1
+						InverseModulate = 0
+						MaxVelocity = 14
+						[Texture : cEffectTexture]
+						{
+							Material = ADD.MAT
+							TwoSided = 0
+							ZBias = 0
+							Name = "gfx\effects\EffectAtlas.tga"
+							UVNum = 1
+							UVStart = 5
+							UVColumn = 4
+							UVRow = 4
+						}
+						[MinTextureIndex+ cKeyedFloat]
+						{
+							key = 0, 0
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 1
+						}
+						[MaxTextureIndex+ cKeyedFloat]
+						{
+							key = 0, 1
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 1
+						}
+						[Width1MinMax+ cKeyedVec2]
+						{
+							key = 0, 0.1, 0.16
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[Width2MinMax+ cKeyedVec2]
+						{
+							key = 0, 0.02, 0.05
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[HeigthMinMax+ cKeyedVec2]
+						{
+							key = 0, 0.2, 1.1
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[MinColor+ cKeyedArgb]
+						{
+							key = 0, "255,210,140,255"
+							key = 50, "255,210,140,230"
+							key = 100, "255,210,140,0"
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 255
+						}
+						[MaxColor+ cKeyedArgb]
+						{
+							key = 0, "255,240,200,255"
+							key = 50, "255,240,200,255"
+							key = 100, "255,240,200,0"
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 255
+						}
+					}
+				}
 			}
 		}
 	}
