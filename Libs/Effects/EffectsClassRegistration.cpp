@@ -21,6 +21,7 @@
 // Particle batches and emitter kinds.
 #include "Libs/Effects/ParticleBatches.h"
 #include "Libs/Effects/ParticleEmitters.h"
+#include "Libs/Effects/ParticleModifiers.h"
 
 namespace
 {
@@ -87,6 +88,29 @@ void RegisterEffectsClasses()
     cSEPECylinder::GetClassDescriptor();
     cSEBPECircle::GetClassDescriptor();
     cSEPECircle::GetClassDescriptor();
+    // Particle modifier kinds
+    cSEBPMGravity::GetClassDescriptor();
+    cSEPMGravity::GetClassDescriptor();
+    cSEBPMWind::GetClassDescriptor();
+    cSEPMWind::GetClassDescriptor();
+    cSEBPMFriction::GetClassDescriptor();
+    cSEPMFriction::GetClassDescriptor();
+    cSEBPMVacuum::GetClassDescriptor();
+    cSEPMVacuum::GetClassDescriptor();
+    cSEBPMVentilator::GetClassDescriptor();
+    cSEPMVentilator::GetClassDescriptor();
+    cSEBPMMotor::GetClassDescriptor();
+    cSEPMMotor::GetClassDescriptor();
+    cSEBPMColorSet::GetClassDescriptor();
+    cSEPMColorSet::GetClassDescriptor();
+    cSEBPMAlphaByDistance::GetClassDescriptor();
+    cSEPMAlphaByDistance::GetClassDescriptor();
+    cSEBPMAlphaByVelocity::GetClassDescriptor();
+    cSEPMAlphaByVelocity::GetClassDescriptor();
+    cSEBPMRollByVelocity::GetClassDescriptor();
+    cSEPMRollByVelocity::GetClassDescriptor();
+    cSEBPMMoveWithEmitter::GetClassDescriptor();
+    cSEPMMoveWithEmitter::GetClassDescriptor();
 }
 
 void InstallEffectSystem()

@@ -214,7 +214,8 @@ TEST_F(EffectServer, TheClassesKeepTheirOrderOfIds)
                                  "cSEBPESpaceSphere",     "cSEPESpaceSphere",      "cSEBPESpaceCube",
                                  "cSEPESpaceCube",        "cSEBPEPlane",           "cSEPEPlane",
                                  "cSEBPECylinder",        "cSEPECylinder",         "cSEBPECircle",
-                                 "cSEPECircle"};
+                                 "cSEPECircle",
+                                 "cSEBPMGravity", "cSEPMGravity", "cSEBPMWind", "cSEPMWind", "cSEBPMFriction", "cSEPMFriction", "cSEBPMVacuum", "cSEPMVacuum", "cSEBPMVentilator", "cSEPMVentilator", "cSEBPMMotor", "cSEPMMotor", "cSEBPMColorSet", "cSEPMColorSet", "cSEBPMAlphaByDistance", "cSEPMAlphaByDistance", "cSEBPMAlphaByVelocity", "cSEPMAlphaByVelocity", "cSEBPMRollByVelocity", "cSEPMRollByVelocity", "cSEBPMMoveWithEmitter", "cSEPMMoveWithEmitter"};
     uint32_t previous = cClassRegistry::FindClass(cString(names[0]))->GetClassId();
     for (size_t i = 1; i < sizeof(names) / sizeof(names[0]); ++i)
     {

@@ -8,6 +8,85 @@
 		{
 			Name = "Kinds"
 			TimeQuantum = 0.1
+			[LocalModifierBases *]
+			{
+				[: cSEBPMGravity]
+				{
+					Name = "Down"
+					[Direction+ cKeyedVec3]
+					{
+						key = 0, 0, 0, -1
+					}
+				}
+				[: cSEBPMFriction]
+				{
+					Name = "NoMultiply"
+					Multiply = 0
+					[Damp+ cKeyedFloat]
+					{
+						key = 50, 400
+						key = 0, -20
+					}
+				}
+				[: cSEBPMVacuum]
+				{
+					Name = "Pull"
+					[Radius+ cKeyedFloat]
+					{
+						key = 0, 0
+					}
+				}
+				[: cSEBPMMotor]
+				{
+					Name = "NoAxis"
+					[Axis+ cKeyedVec3]
+					{
+						key = 0, 0, 0, 0
+					}
+				}
+				[: cSEBPMColorSet]
+				{
+					Name = "Red"
+					EnableAlpha = 0
+				}
+				[: cSEBPMAlphaByVelocity]
+				{
+					Name = "Equal"
+					[VelocityMinMax+ cKeyedVec2]
+					{
+						key = 0, 5, 5
+					}
+				}
+				[: cSEBPMRollByVelocity]
+				{
+					Name = "Roll"
+					MaxVelocity = 0, 0, 0
+				}
+				[: cSEBPMMoveWithEmitter]
+				{
+					Name = "Follow"
+				}
+			}
+			[GlobalModifierBases *]
+			{
+				[: cSEBPMWind]
+				{
+					Name = "Breeze"
+				}
+				[: cSEBPMVentilator]
+				{
+					Name = "Fan"
+					[Range+ cKeyedFloat]
+					{
+						key = 0, 0
+					}
+				}
+				[: cSEBPMAlphaByDistance]
+				{
+					Name = "Far"
+					DistanceToEmitter = 1
+				}
+			}
 			[EmitterBases *]
 			{
 				[: cSEBPESpray]
