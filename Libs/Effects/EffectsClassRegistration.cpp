@@ -111,6 +111,12 @@ void RegisterEffectsClasses()
     cSEPMRollByVelocity::GetClassDescriptor();
     cSEBPMMoveWithEmitter::GetClassDescriptor();
     cSEPMMoveWithEmitter::GetClassDescriptor();
+    cSEBPMTurbulance::GetClassDescriptor();
+    cSEPMTurbulance::GetClassDescriptor();
+    cSEBPMWave::GetClassDescriptor();
+    cSEPMWave::GetClassDescriptor();
+    cSEBPMFrameCube::GetClassDescriptor();
+    cSEPMFrameCube::GetClassDescriptor();
 }
 
 void InstallEffectSystem()

@@ -172,6 +172,11 @@ float Lerp(float a, float b, int32_t draw)
     return (b - a) * float(draw) * (1.0f / 32767.0f) + a;
 }
 
+cSEBPAction* AdmitAction(cObject* object, const cString& owner)
+{
+    return Admit<cSEBPAction>(object, owner.GetText(), "action");
+}
+
 float DustForceFactor(const tVec3& force, float dt, const tVec2& bounds)
 {
     if (dt == 0.0f)

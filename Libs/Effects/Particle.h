@@ -17,6 +17,7 @@ class cSEParticle;
 class cSEPEmitter;
 class cSEPModifier;
 class cSEPAction;
+class cSEBPAction;
 class cSEPPrimitives;
 
 // One particle, 19 32-bit fields; times are in the sub-effect's normalised window time.
@@ -61,6 +62,9 @@ tMatrix4 ReferenceFrame(int32_t refCoordSys, const tMatrix4& frame);
 // lerp(a, b, r / 32767) as (b - a) r (1 / 32767) + a, r a draw of stream 0.
 float Lerp(float a, float b, int32_t draw);
 int32_t Draw();
+// An element for an owned list of actions: the object when it is an action template, else reported (for
+// owner) and destroyed.
+cSEBPAction* AdmitAction(cObject* object, const cString& owner);
 // The dust kinds' force factor k from the emitter's push and dt against the bounds (fmin, fmax).
 float DustForceFactor(const tVec3& force, float dt, const tVec2& bounds);
 // The axis the primitives orient particles by.

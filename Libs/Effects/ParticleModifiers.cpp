@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "Libs/Effects/EffectSystem.h"
+#include "Libs/Engine/Entities/OwnedObjectList.h"
 #include "Libs/Objects/Attribute.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/Property.h"
@@ -596,4 +597,329 @@ void cSEPMMoveWithEmitter::Apply(cSEPEmitter* emitter)
 {
     for (cParticle& particle : emitter->Particles)
         particle.Position = particle.Position + emitter->Displacement;
+}
+
+// Turbulance
+
+void cSEBPMTurbulance::DescribeClass(cClassDescriptor& descriptor)
+{
+    using C = cSEBPMTurbulance;
+    DescribeKindFrame(descriptor, "ModifierTurbulance", {"Color"});
+    descriptor.AddProperty(cProperty::InitBool<&C::GetVelocityControl, &C::SetVelocityControl>("VelocityControl"));
+    descriptor.AddProperty(cProperty::InitBool<&C::GetAxisX, &C::SetAxisX>("AxisX"));
+    descriptor.AddProperty(cProperty::InitBool<&C::GetAxisY, &C::SetAxisY>("AxisY"));
+    descriptor.AddProperty(cProperty::InitBool<&C::GetAxisZ, &C::SetAxisZ>("AxisZ"));
+    descriptor.AddProperty(cProperty::InitInt<&C::GetOctave, &C::SetOctave>("Octave"))
+        ->SetAttribute(kAttributeLimits, new cMinMaxAttribute(1.0f, float(kMostOctaves)));
+    descriptor.AddProperty(cProperty::InitFloat<&C::GetPersistence, &C::SetPersistence>("Persistence"))
+        ->SetAttribute(kAttributeLimits, new cMinMaxAttribute(0.0f, 1.0f));
+    descriptor.AddProperty(cProperty::InitKeyedFloat<&C::GetTimeStep>("TimeStep"));
+    descriptor.AddProperty(cProperty::InitKeyedFloat<&C::GetStrong>("Strong"));
+}
+QV_DEFINE_DESCRIPTOR(cSEBPMTurbulance, cSEBPModifier, Creatable, &cSEBPMTurbulance::DescribeClass)
+QV_DEFINE_DESCRIPTOR(cSEPMTurbulance, cSEPModifier, NotCreatable)
+
+cSEBPMTurbulance::cSEBPMTurbulance()
+{
+    SubEffects::SetDefaultKey(m_TimeStep, 0.0f, -100.0f, 100.0f, 100.0f);
+    ExtentOf(m_Strong, 10.0f);
+}
+
+cSEPModifier* cSEBPMTurbulance::CreateModifier()
+{
+    return new cSEPMTurbulance(this);
+}
+
+void cSEBPMTurbulance::ReportOnce(const char* what)
+{
+    if (m_Reported)
+        return;
+    m_Reported = true;
+    Platform::DebugOutput((GetDescriptor()->GetName() + " " + GetName() + ": " + what + " outside its limits; held inside\n").GetText());
+}
+
+int32_t cSEBPMTurbulance::GetUsableOctave()
+{
+    const int32_t usable = m_Octave < 0 ? 0 : (m_Octave > kMostOctaves ? kMostOctaves : m_Octave);
+    if (usable != m_Octave)
+        ReportOnce("Octave");
+    return usable;
+}
+
+float cSEBPMTurbulance::GetUsablePersistence()
+{
+    const float usable = m_Persistence >= 0.0f ? (m_Persistence <= 1.0f ? m_Persistence : 1.0f) : 0.0f;
+    if (usable != m_Persistence)
+        ReportOnce("Persistence");
+    return usable;
+}
+
+cSEPMTurbulance::cSEPMTurbulance(cSEBPMTurbulance* base) : cSEPModifier(base)
+{
+    Noise.SetPair(4, 0.25f);
+    Reset();
+}
+
+void cSEPMTurbulance::Reset()
+{
+    Dt = 0.0f;
+    NoiseFrame = tMatrix4::Identity;
+    NoiseTime = 0.0f;
+    Strength = 0.0f;
+    FrameSound = true;
+}
+
+void cSEPMTurbulance::Prepare(float, float dt, float u, float du, const tMatrix4& world, uint32_t, float)
+{
+    cSEBPMTurbulance& base = Template();
+    const float t = u * 100.0f;
+    Dt = dt;
+    NoiseTime += SampleAt(base.GetTimeStep(), t) * du;
+    Strength = SampleAt(base.GetStrong(), t);
+    Noise.SetPair(uint32_t(base.GetUsableOctave()), base.GetUsablePersistence());
+    // The frame's rows made unit, inverted, and each row of the inverse scaled back by its length.
+    tMatrix4 frame = world;
+    float lengths[3];
+    FrameSound = true;
+    for (int32_t row = 0; row < 3; ++row)
+    {
+        lengths[row] = LengthOfVec(tVec3(frame.m[row * 4], frame.m[row * 4 + 1], frame.m[row * 4 + 2]));
+        if (!(lengths[row] > 0.0f) || !std::isfinite(lengths[row]))
+        {
+            FrameSound = false;
+            return;
+        }
+        for (int32_t column = 0; column < 3; ++column)
+            frame.m[row * 4 + column] /= lengths[row];
+    }
+    if (!frame.InvertAffine())
+    {
+        FrameSound = false;
+        return;
+    }
+    for (int32_t row = 0; row < 3; ++row)
+        for (int32_t column = 0; column < 3; ++column)
+            frame.m[row * 4 + column] *= lengths[row];
+    NoiseFrame = frame;
+}
+
+tVec3 cSEPMTurbulance::Sample(const tVec3& place) const
+{
+    const tVec3 q = NoiseFrame.TransformPoint(place);
+    float point[4] = {q.x, q.y, q.z, NoiseTime};
+    const float nx = Noise.Fractal4(point);
+    point[0] = -point[0];
+    const float ny = Noise.Fractal4(point);
+    point[1] = -point[1];
+    const float nz = Noise.Fractal4(point);
+    return tVec3(nx, ny, nz);
+}
+
+void cSEPMTurbulance::Apply(cSEPEmitter* emitter)
+{
+    if (!FrameSound)
+        return;
+    cSEBPMTurbulance& base = Template();
+    const bool axis[3] = {base.GetAxisX(), base.GetAxisY(), base.GetAxisZ()};
+    const bool velocity = base.GetVelocityControl();
+    for (cParticle& particle : emitter->Particles)
+    {
+        const tVec3 n = Sample(particle.Position);
+        const float samples[3] = {n.x, n.y, n.z};
+        float* target[3];
+        if (velocity)
+        {
+            target[0] = &particle.Velocity.x;
+            target[1] = &particle.Velocity.y;
+            target[2] = &particle.Velocity.z;
+            const float scale = particle.Mass != 0.0f ? Strength / particle.Mass : 0.0f;
+            for (int i = 0; i < 3; ++i)
+                if (axis[i])
+                    *target[i] = samples[i] * scale;
+            continue;
+        }
+        target[0] = &particle.Force.x;
+        target[1] = &particle.Force.y;
+        target[2] = &particle.Force.z;
+        for (int i = 0; i < 3; ++i)
+            if (axis[i])
+                *target[i] += Strength * Dt * samples[i];
+    }
+    if (!velocity)
+        emitter->Force = emitter->Force + Sample(emitter->WorldPosition) * (Strength * Dt);
+}
+
+// Wave
+
+void cSEBPMWave::DescribeClass(cClassDescriptor& descriptor)
+{
+    using C = cSEBPMWave;
+    DescribeKindFrame(descriptor, "ModifierWave", {"Color"});
+    descriptor.AddProperty(cProperty::InitBool<&C::GetVelocityControl, &C::SetVelocityControl>("VelocityControl"));
+    descriptor.AddProperty(cProperty::InitVec3<&C::GetFrequency, &C::SetFrequency>("Frequency"));
+    descriptor.AddProperty(cProperty::InitVec3<&C::GetFrequencyOffset, &C::SetFrequencyOffset>("FrequencyOffset"));
+    descriptor.AddProperty(cProperty::InitVec3<&C::GetAmplitude, &C::SetAmplitude>("Amplitude"));
+    descriptor.AddProperty(
+        cProperty::InitVec3<&C::GetAmplitudeFrequency, &C::SetAmplitudeFrequency>("AmplitudeFrequency"));
+    descriptor.AddProperty(cProperty::InitVec3<&C::GetAmplitudeFrequencyOffset, &C::SetAmplitudeFrequencyOffset>(
+        "AmplitudeFrequencyOffset"));
+    descriptor.AddProperty(cProperty::InitVec3<&C::GetStrong, &C::SetStrong>("Strong"));
+    descriptor.AddProperty(cProperty::InitVec3<&C::GetStrongFrequency, &C::SetStrongFrequency>("StrongFrequency"));
+    descriptor.AddProperty(
+        cProperty::InitVec3<&C::GetStrongFrequencyOffset, &C::SetStrongFrequencyOffset>("StrongFrequencyOffset"));
+}
+QV_DEFINE_DESCRIPTOR(cSEBPMWave, cSEBPModifier, Creatable, &cSEBPMWave::DescribeClass)
+QV_DEFINE_DESCRIPTOR(cSEPMWave, cSEPModifier, NotCreatable)
+
+cSEPModifier* cSEBPMWave::CreateModifier()
+{
+    return new cSEPMWave(this);
+}
+
+// FrameCube
+
+void cSEBPMFrameCube::DescribeClass(cClassDescriptor& descriptor)
+{
+    using C = cSEBPMFrameCube;
+    DescribeKindFrame(descriptor, "ModifierFrameCube", {"Color"});
+    descriptor
+        .AddProperty(cProperty::InitObjectPtrList<&C::GetActionBaseCount, &C::GetActionBaseAt, &C::InsertActionBase,
+                                                  &C::RemoveActionBaseAt, &C::SwapActionBases>("ActionBases"))
+        ->SetAttribute(kAttributeRequiredClass, new cClassAttribute("cSEBPAction"));
+    descriptor.AddProperty(cProperty::InitBool<&C::GetRandom, &C::SetRandom>("Random"));
+    descriptor.AddProperty(cProperty::InitKeyedVec3<&C::GetSize>("Size"));
+}
+QV_DEFINE_DESCRIPTOR(cSEBPMFrameCube, cSEBPModifier, Creatable, &cSEBPMFrameCube::DescribeClass)
+QV_DEFINE_DESCRIPTOR(cSEPMFrameCube, cSEPModifier, NotCreatable)
+
+cSEBPMFrameCube::cSEBPMFrameCube()
+{
+    SubEffects::SetDefaultKey(m_Size, tVec3(100.0f, 100.0f, 100.0f), 0.0f, 1000000.0f, 100.0f);
+}
+
+cSEBPMFrameCube::~cSEBPMFrameCube()
+{
+    OwnedObjectList::DeleteAll(m_ActionBases);
+}
+
+bool cSEBPMFrameCube::Contains(const cObject* object) const
+{
+    if (object == this)
+        return true;
+    for (int32_t i = 0; i < m_ActionBases.GetCount(); ++i)
+        if (m_ActionBases[i]->Contains(object))
+            return true;
+    return false;
+}
+
+cSEPModifier* cSEBPMFrameCube::CreateModifier()
+{
+    return new cSEPMFrameCube(this);
+}
+
+cSEBPAction* cSEBPMFrameCube::GetActionBaseAt(int32_t index) const
+{
+    return m_ActionBases.IsValidIndex(index) ? m_ActionBases[index] : nullptr;
+}
+
+void cSEBPMFrameCube::InsertActionBase(cObject* action, int32_t index)
+{
+    OwnedObjectList::Insert(m_ActionBases, Particles::AdmitAction(action, GetName()), index);
+}
+
+void cSEBPMFrameCube::RemoveActionBaseAt(int32_t index)
+{
+    OwnedObjectList::RemoveAt(m_ActionBases, index);
+}
+
+void cSEBPMFrameCube::SwapActionBases(int32_t first, int32_t second)
+{
+    OwnedObjectList::Swap(m_ActionBases, first, second);
+}
+
+cSEPMFrameCube::cSEPMFrameCube(cSEBPMFrameCube* base) : cSEPModifier(base)
+{
+    for (int32_t i = 0; i < base->GetActionBaseCount(); ++i)
+        if (cSEPAction* action = base->GetActionBaseAt(i)->CreateAction())
+            Actions.Add(action);
+    Reset();
+}
+
+cSEPMFrameCube::~cSEPMFrameCube()
+{
+    for (int32_t i = 0; i < Actions.GetCount(); ++i)
+        delete Actions[i];
+}
+
+void cSEPMFrameCube::Reset()
+{
+    for (int32_t i = 0; i < Actions.GetCount(); ++i)
+        Actions[i]->Reset();
+    Frame = Inverse = tMatrix4::Identity;
+    Size = tVec3(0.0f, 0.0f, 0.0f);
+    FrameSound = true;
+}
+
+void cSEPMFrameCube::Prepare(float age, float dt, float u, float du, const tMatrix4& world, uint32_t color,
+                             float intensity)
+{
+    Frame = Inverse = world;
+    Size = SampleAt(Template().GetSize(), u * 100.0f);
+    FrameSound = Inverse.InvertAffine();
+    for (int32_t i = 0; i < 16 && FrameSound; ++i)
+        FrameSound = std::isfinite(Inverse.m[i]);
+    for (int32_t i = 0; i < Actions.GetCount(); ++i)
+        Actions[i]->Update(age, dt, u, du, world, color, intensity);
+}
+
+void cSEPMFrameCube::Apply(cSEPEmitter* emitter)
+{
+    if (!FrameSound)
+        return;
+    const float size[3] = {Size.x, Size.y, Size.z};
+    const bool random = Template().GetRandom();
+    // An axis of no size never wraps.
+    const auto below = [&](const float* q, int i) { return size[i] != 0.0f && q[i] < -size[i] * 0.5f; };
+    const auto above = [&](const float* q, int i) { return size[i] != 0.0f && q[i] > size[i] * 0.5f; };
+    const auto wrap = [&](float* q, int i) {
+        q[i] = below(q, i) ? std::fmod(q[i], size[i]) + size[i] : std::fmod(q[i], size[i]) - size[i];
+    };
+    for (cParticle& particle : emitter->Particles)
+    {
+        if (!std::isfinite(particle.Position.x) || !std::isfinite(particle.Position.y) ||
+            !std::isfinite(particle.Position.z))
+            continue;
+        const tVec3 boxed = Inverse.TransformPoint(particle.Position);
+        float q[3] = {boxed.x, boxed.y, boxed.z};
+        bool wrapped = false;
+        if (random)
+        {
+            for (int i = 0; i < 3; ++i)
+                if (below(q, i) || above(q, i))
+                {
+                    wrap(q, i);
+                    wrapped = true;
+                }
+        }
+        else
+        {
+            int crossed = -1;
+            for (int i = 0; i < 3 && crossed < 0; ++i)
+                if (below(q, i) || above(q, i))
+                    crossed = i;
+            if (crossed >= 0)
+            {
+                for (int i = 0; i < 3; ++i)
+                    if (i == crossed)
+                        wrap(q, i);
+                    else
+                        q[i] = (float(Particles::Draw()) / 32767.0f - 0.5f) * size[i];
+                wrapped = true;
+            }
+        }
+        particle.Position = Frame.TransformPoint(tVec3(q[0], q[1], q[2]));
+        if (wrapped)
+            for (int32_t i = 0; i < Actions.GetCount(); ++i)
+                Actions[i]->OnBirth(particle);
+    }
 }

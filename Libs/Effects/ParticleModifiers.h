@@ -6,6 +6,7 @@
 #pragma once
 
 #include "Libs/Effects/Particle.h"
+#include "Libs/Runtime/ValueNoise.h"
 
 // Declares a live kind: its descriptor and the three operations over its cached state.
 #define QV_PARTICLE_MODIFIER_KIND(Kind)                                                                  \
@@ -233,6 +234,158 @@ class cSEBPMMoveWithEmitter : public cSEBPModifier
 public:
     QV_DECLARE_DESCRIPTOR(cSEBPMMoveWithEmitter)
     cSEPModifier* CreateModifier() override { return new cSEPMMoveWithEmitter(this); }
+};
+
+// Turbulance (so named): the four-dimensional value noise at the particle's place in the noise frame and
+// the noise time, as a force or (VelocityControl) a velocity.
+class cSEPMTurbulance;
+class cSEBPMTurbulance : public cSEBPModifier
+{
+public:
+    QV_DECLARE_DESCRIPTOR(cSEBPMTurbulance)
+    static constexpr int32_t kMostOctaves = 256;
+    cSEBPMTurbulance();
+    cSEPModifier* CreateModifier() override;
+    bool GetVelocityControl() const { return m_VelocityControl; }
+    virtual void SetVelocityControl(bool on) { m_VelocityControl = on; }
+    bool GetAxisX() const { return m_Axis[0]; }
+    virtual void SetAxisX(bool on) { m_Axis[0] = on; }
+    bool GetAxisY() const { return m_Axis[1]; }
+    virtual void SetAxisY(bool on) { m_Axis[1] = on; }
+    bool GetAxisZ() const { return m_Axis[2]; }
+    virtual void SetAxisZ(bool on) { m_Axis[2] = on; }
+    int32_t GetOctave() const { return m_Octave; }
+    virtual void SetOctave(int32_t octave) { m_Octave = octave; }
+    float GetPersistence() const { return m_Persistence; }
+    virtual void SetPersistence(float persistence) { m_Persistence = persistence; }
+    cKeyedFloat& GetTimeStep() { return m_TimeStep; }
+    cKeyedFloat& GetStrong() { return m_Strong; }
+    // A file may hold an Octave above 256 (each one costs a whole noise pass) or a Persistence outside 0..1:
+    // used held to 0..256 and 0..1, reported once.
+    int32_t GetUsableOctave();
+    float GetUsablePersistence();
+    static void DescribeClass(cClassDescriptor& descriptor);
+
+private:
+    void ReportOnce(const char* what);
+    bool m_VelocityControl = false;
+    bool m_Axis[3] = {true, true, true};
+    int32_t m_Octave = 1;
+    float m_Persistence = 1.0f;
+    cKeyedFloat m_TimeStep;
+    cKeyedFloat m_Strong;
+    bool m_Reported = false;
+};
+
+class cSEPMTurbulance : public cSEPModifier
+{
+public:
+    QV_DECLARE_DESCRIPTOR(cSEPMTurbulance)
+    explicit cSEPMTurbulance(cSEBPMTurbulance* base);
+    void Reset() override;
+    void Apply(cSEPEmitter* emitter) override;
+    void Prepare(float age, float dt, float u, float du, const tMatrix4& world, uint32_t color,
+                 float intensity) override;
+    // The three samples at (x, y, z), (-x, y, z), (-x, -y, z) of the place in world space.
+    tVec3 Sample(const tVec3& place) const;
+
+    cNoiseParams Noise;
+    float Dt = 0.0f;
+    tMatrix4 NoiseFrame = tMatrix4::Identity;
+    float NoiseTime = 0.0f;
+    float Strength = 0.0f;
+    // False for a step whose frame has no inverse (a scale of 0): that step pushes nothing.
+    bool FrameSound = true;
+
+private:
+    cSEBPMTurbulance& Template() const { return *static_cast<cSEBPMTurbulance*>(Base); }
+};
+
+// Wave: its settings are stored and edited; it changes nothing.
+class cSEPMWave;
+class cSEBPMWave : public cSEBPModifier
+{
+public:
+    QV_DECLARE_DESCRIPTOR(cSEBPMWave)
+    cSEPModifier* CreateModifier() override;
+    bool GetVelocityControl() const { return m_VelocityControl; }
+    virtual void SetVelocityControl(bool on) { m_VelocityControl = on; }
+#define QV_WAVE_VECTOR(Name, Index)                                   \
+    const tVec3& Get##Name() const { return m_Vectors[Index]; }       \
+    virtual void Set##Name(const tVec3& value) { m_Vectors[Index] = value; }
+    QV_WAVE_VECTOR(Frequency, 0)
+    QV_WAVE_VECTOR(FrequencyOffset, 1)
+    QV_WAVE_VECTOR(Amplitude, 2)
+    QV_WAVE_VECTOR(AmplitudeFrequency, 3)
+    QV_WAVE_VECTOR(AmplitudeFrequencyOffset, 4)
+    QV_WAVE_VECTOR(Strong, 5)
+    QV_WAVE_VECTOR(StrongFrequency, 6)
+    QV_WAVE_VECTOR(StrongFrequencyOffset, 7)
+#undef QV_WAVE_VECTOR
+    static void DescribeClass(cClassDescriptor& descriptor);
+
+private:
+    bool m_VelocityControl = false;
+    tVec3 m_Vectors[8] = {};
+};
+
+class cSEPMWave : public cSEPModifier
+{
+public:
+    QV_DECLARE_DESCRIPTOR(cSEPMWave)
+    using cSEPModifier::cSEPModifier;
+    void Reset() override {}
+    void Apply(cSEPEmitter*) override {}
+    void Prepare(float, float, float, float, const tMatrix4&, uint32_t, float) override {}
+};
+
+// FrameCube: particles leaving the box of Size (the modifier's frame) come back through the opposite face,
+// and each wrap fires the actions on the particle.
+class cSEBPMFrameCube : public cSEBPModifier
+{
+public:
+    QV_DECLARE_DESCRIPTOR(cSEBPMFrameCube)
+    cSEBPMFrameCube();
+    ~cSEBPMFrameCube() override;
+    bool Contains(const cObject* object) const override;
+    cSEPModifier* CreateModifier() override;
+    bool GetRandom() const { return m_Random; }
+    virtual void SetRandom(bool on) { m_Random = on; }
+    int32_t GetActionBaseCount() const { return m_ActionBases.GetCount(); }
+    cSEBPAction* GetActionBaseAt(int32_t index) const;
+    // Index -1 (or outside) appends; an object that is no action template is reported and destroyed.
+    virtual void InsertActionBase(cObject* action, int32_t index);
+    virtual void RemoveActionBaseAt(int32_t index);
+    void SwapActionBases(int32_t first, int32_t second);
+    cKeyedVec3& GetSize() { return m_Size; }
+    static void DescribeClass(cClassDescriptor& descriptor);
+
+private:
+    bool m_Random = false;
+    tPtrArray<cSEBPAction*> m_ActionBases{1};
+    cKeyedVec3 m_Size;
+};
+
+class cSEPMFrameCube : public cSEPModifier
+{
+public:
+    QV_DECLARE_DESCRIPTOR(cSEPMFrameCube)
+    explicit cSEPMFrameCube(cSEBPMFrameCube* base);
+    ~cSEPMFrameCube() override;
+    void Reset() override;
+    void Apply(cSEPEmitter* emitter) override;
+    void Prepare(float age, float dt, float u, float du, const tMatrix4& world, uint32_t color,
+                 float intensity) override;
+
+    tPtrArray<cSEPAction*> Actions{1};
+    tMatrix4 Frame = tMatrix4::Identity;
+    tMatrix4 Inverse = tMatrix4::Identity;
+    tVec3 Size{0.0f, 0.0f, 0.0f};
+    // False for a step whose frame has no inverse: nothing wraps.
+    bool FrameSound = true;
+
+private:
+    cSEBPMFrameCube& Template() const { return *static_cast<cSEBPMFrameCube*>(Base); }
 };
 
 namespace Particles

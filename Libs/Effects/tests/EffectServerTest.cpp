@@ -215,7 +215,9 @@ TEST_F(EffectServer, TheClassesKeepTheirOrderOfIds)
                                  "cSEPESpaceCube",        "cSEBPEPlane",           "cSEPEPlane",
                                  "cSEBPECylinder",        "cSEPECylinder",         "cSEBPECircle",
                                  "cSEPECircle",
-                                 "cSEBPMGravity", "cSEPMGravity", "cSEBPMWind", "cSEPMWind", "cSEBPMFriction", "cSEPMFriction", "cSEBPMVacuum", "cSEPMVacuum", "cSEBPMVentilator", "cSEPMVentilator", "cSEBPMMotor", "cSEPMMotor", "cSEBPMColorSet", "cSEPMColorSet", "cSEBPMAlphaByDistance", "cSEPMAlphaByDistance", "cSEBPMAlphaByVelocity", "cSEPMAlphaByVelocity", "cSEBPMRollByVelocity", "cSEPMRollByVelocity", "cSEBPMMoveWithEmitter", "cSEPMMoveWithEmitter"};
+                                 "cSEBPMGravity", "cSEPMGravity", "cSEBPMWind", "cSEPMWind", "cSEBPMFriction", "cSEPMFriction", "cSEBPMVacuum", "cSEPMVacuum", "cSEBPMVentilator", "cSEPMVentilator", "cSEBPMMotor", "cSEPMMotor", "cSEBPMColorSet", "cSEPMColorSet", "cSEBPMAlphaByDistance", "cSEPMAlphaByDistance", "cSEBPMAlphaByVelocity", "cSEPMAlphaByVelocity", "cSEBPMRollByVelocity", "cSEPMRollByVelocity", "cSEBPMMoveWithEmitter", "cSEPMMoveWithEmitter",
+                                 "cSEBPMTurbulance", "cSEPMTurbulance", "cSEBPMWave", "cSEPMWave", "cSEBPMFrameCube",
+                                 "cSEPMFrameCube"};
     uint32_t previous = cClassRegistry::FindClass(cString(names[0]))->GetClassId();
     for (size_t i = 1; i < sizeof(names) / sizeof(names[0]); ++i)
     {

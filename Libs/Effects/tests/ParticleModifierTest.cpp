@@ -9,6 +9,8 @@
 #include "Libs/Effects/ParticleEmitters.h"
 #include "Libs/Effects/ParticleModifiers.h"
 #include "Libs/Effects/tests/EffectsTestSupport.h"
+#include "Libs/Effects/tests/ParticleTestSupport.h"
+#include "Libs/Objects/Random.h"
 #include "Libs/Objects/ClassRegistry.h"
 #include "Libs/Objects/Property.h"
 #include "Libs/Scene/TCamera.h"
@@ -298,6 +300,10 @@ TEST_F(ParticleModifiers, KindsCarryTheirCategoriesAndHideWhatTheyDoNotUse)
         {"AlphaByDistance", {"Position", "Scale", "Rotate"}, {"DistanceToEmitter", "Distance"}},
         {"AlphaByVelocity", {"Position", "Scale", "Rotate"}, {"Inverse", "VelocityFromEmitter", "VelocityMinMax"}},
         {"RollByVelocity", {"Position", "Scale", "Rotate", "Color"}, {"MaxVelocity", "RollSpeed"}},
+        {"Turbulance", {"Color"}, {"VelocityControl", "AxisX", "AxisY", "AxisZ", "Octave", "Persistence", "TimeStep", "Strong"}},
+        {"Wave", {"Color"}, {"VelocityControl", "Frequency", "FrequencyOffset", "Amplitude", "AmplitudeFrequency",
+                             "AmplitudeFrequencyOffset", "Strong", "StrongFrequency", "StrongFrequencyOffset"}},
+        {"FrameCube", {"Color"}, {"ActionBases", "Random", "Size"}},
         {"MoveWithEmitter", {"Position", "Scale", "Rotate", "Color"}, {}},
     };
     for (const Case& c : cases)
@@ -357,4 +363,155 @@ TEST_F(ParticleModifiers, AGlobalWindOfOneEffectPushesAnotherEffectsEmitterOnce)
         m_System->RemoveEffect(effect);
         effect->Destroy();
     }
+}
+
+TEST_F(ParticleModifiers, TurbulenceSamplesTheNoiseAtThreeMirroredPlaces)
+{
+    const auto noise = [](uint32_t octaves, float persistence, float x, float y, float z) {
+        cNoiseParams params;
+        params.SetPair(octaves, persistence);
+        const float point[4] = {x, y, z, 0.0f};
+        return params.Fractal4(point);
+    };
+    EXPECT_NEAR(noise(1, 1.0f, 0, 0, 0), -0.28179f, 1e-4f) << "the lattice at the origin";
+
+    struct Case
+    {
+        const char* what;
+        int32_t octave;
+        float persistence;
+        bool axisX, velocity;
+        float mass;
+        tVec3 scale;
+        std::function<tVec3(const tVec3& p)> expected; // Force (or Velocity in velocity mode)
+    };
+    const tVec3 p(0.3f, 0.7f, 0.2f);
+    const float sdt = 10.0f * 0.5f;
+    const Case cases[] = {
+        {"one octave, all axes", 1, 1.0f, true, false, 1.0f, tVec3(1, 1, 1),
+         [&](const tVec3& q) {
+             return tVec3(noise(1, 1, q.x, q.y, q.z), noise(1, 1, -q.x, q.y, q.z), noise(1, 1, -q.x, -q.y, q.z)) * sdt;
+         }},
+        {"two octaves at persistence 0.5 add half the doubled octave", 2, 0.5f, true, false, 1.0f, tVec3(1, 1, 1),
+         [&](const tVec3& q) {
+             const float n = noise(1, 1, q.x, q.y, q.z) + 0.5f * noise(1, 1, 2 * q.x, 2 * q.y, 2 * q.z);
+             return tVec3(n * sdt, noise(2, 0.5f, -q.x, q.y, q.z) * sdt, noise(2, 0.5f, -q.x, -q.y, q.z) * sdt);
+         }},
+        {"AxisX off leaves x alone but y still samples (-x, y, z)", 1, 1.0f, false, false, 1.0f, tVec3(1, 1, 1),
+         [&](const tVec3& q) {
+             return tVec3(0, noise(1, 1, -q.x, q.y, q.z), noise(1, 1, -q.x, -q.y, q.z)) * sdt;
+         }},
+        {"velocity mode sets S / Mass", 1, 1.0f, true, true, 2.0f, tVec3(1, 1, 1),
+         [&](const tVec3& q) {
+             return tVec3(noise(1, 1, q.x, q.y, q.z), noise(1, 1, -q.x, q.y, q.z), noise(1, 1, -q.x, -q.y, q.z)) * 5.0f;
+         }},
+        {"velocity mode with Mass 0 stops the particle", 1, 1.0f, true, true, 0.0f, tVec3(1, 1, 1),
+         [](const tVec3&) { return tVec3(0, 0, 0); }},
+        {"a frame of no scale pushes nothing", 1, 1.0f, true, false, 1.0f, tVec3(0, 1, 1),
+         [](const tVec3&) { return tVec3(0, 0, 0); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<cSEBPMTurbulance, cDestroyObject> turbulence(new cSEBPMTurbulance());
+        turbulence->SetOctave(c.octave);
+        turbulence->SetPersistence(c.persistence);
+        turbulence->SetAxisX(c.axisX);
+        turbulence->SetVelocityControl(c.velocity);
+        SetKeys(turbulence->GetScale(), {{0.0f, c.scale}});
+        cSEPEmitter& emitter = Emitter({Particle(p, tVec3(7, 8, 9), c.mass)});
+        Step(*turbulence, emitter, 0.5f);
+        const cParticle& after = emitter.Particles[0];
+        if (c.velocity)
+            ExpectNear(after.Velocity, c.expected(p));
+        else
+        {
+            ExpectNear(after.Force, c.expected(p));
+            EXPECT_EQ(after.Velocity, tVec3(7, 8, 9));
+        }
+        EXPECT_TRUE(std::isfinite(emitter.Force.x) && std::isfinite(emitter.Force.y) && std::isfinite(emitter.Force.z));
+    }
+
+    // TimeStep moves the noise time by TimeStep x du; 0 keeps the field still.
+    std::unique_ptr<cSEBPMTurbulance, cDestroyObject> turbulence(new cSEBPMTurbulance());
+    turbulence->SetOctave(1000000);
+    turbulence->SetPersistence(3.0f);
+    std::unique_ptr<cSEPModifier> live(turbulence->CreateModifier());
+    auto& running = static_cast<cSEPMTurbulance&>(*live);
+    running.Update(0.0f, 0.1f, 0.0f, 0.25f, tMatrix4::Identity, 0xFFFFFFFFu, 1.0f);
+    EXPECT_EQ(running.NoiseTime, 0.0f);
+    EXPECT_EQ(running.Noise.Octaves, uint32_t(cSEBPMTurbulance::kMostOctaves)) << "a file's Octave held to 256";
+    EXPECT_EQ(running.Noise.Persistence, 1.0f);
+    SetKeys(turbulence->GetTimeStep(), {{0.0f, 8.0f}});
+    running.Update(0.0f, 0.1f, 0.0f, 0.25f, tMatrix4::Identity, 0xFFFFFFFFu, 1.0f);
+    EXPECT_EQ(running.NoiseTime, 2.0f);
+
+    // Wave keeps its settings and changes nothing.
+    std::unique_ptr<cSEBPMWave, cDestroyObject> wave(new cSEBPMWave());
+    wave->SetAmplitude(tVec3(5, 5, 5));
+    cSEPEmitter& emitter = Emitter({Particle(p, tVec3(1, 2, 3))});
+    Step(*wave, emitter, 0.5f);
+    EXPECT_EQ(emitter.Particles[0].Position, p);
+    EXPECT_EQ(emitter.Particles[0].Velocity, tVec3(1, 2, 3));
+    EXPECT_EQ(emitter.Particles[0].Force, tVec3(0, 0, 0));
+}
+
+TEST_F(ParticleModifiers, TheFrameCubeWrapsParticlesThroughTheOppositeFace)
+{
+    ParticleTest::RegisterTestClasses();
+    struct Case
+    {
+        const char* what;
+        tVec3 at;
+        tVec3 expected;
+        int births;
+    };
+    // Random: each axis on its own, exactly opposite; size 100.
+    const Case cases[] = {
+        {"60 goes to -40", tVec3(60, 0, 0), tVec3(-40, 0, 0), 1},
+        {"-60 goes to 40", tVec3(-60, 0, 0), tVec3(40, 0, 0), 1},
+        {"170 lands inside at -30", tVec3(170, 0, 0), tVec3(-30, 0, 0), 1},
+        {"120 lands still outside at -80", tVec3(0, 120, 0), tVec3(0, -80, 0), 1},
+        {"-130 lands at 70", tVec3(0, 0, -130), tVec3(0, 0, 70), 1},
+        {"inside stays and fires nothing", tVec3(10, -20, 30), tVec3(10, -20, 30), 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<cSEBPMFrameCube, cDestroyObject> cube(new cSEBPMFrameCube());
+        cube->SetRandom(true);
+        cube->InsertActionBase(new ParticleTest::cRecordingActionBase(), -1);
+        std::unique_ptr<cSEPModifier> live(cube->CreateModifier());
+        auto& box = static_cast<cSEPMFrameCube&>(*live);
+        cSEPEmitter& emitter = Emitter({Particle(c.at)});
+        box.Update(0.0f, 0.1f, 0.0f, 0.1f, tMatrix4::Identity, 0xFFFFFFFFu, 1.0f);
+        box.Apply(&emitter);
+        ExpectNear(emitter.Particles[0].Position, c.expected, 1e-3f);
+        EXPECT_EQ(static_cast<ParticleTest::cRecordingAction*>(box.Actions[0])->Births, c.births);
+    }
+
+    // Not random: only the first crossed face (x before y) wraps; the other axes are drawn in order.
+    std::unique_ptr<cSEBPMFrameCube, cDestroyObject> cube(new cSEBPMFrameCube());
+    std::unique_ptr<cSEPModifier> live(cube->CreateModifier());
+    cSEPEmitter& emitter = Emitter({Particle(tVec3(60, 70, 0)), Particle(tVec3(NAN, 0, 0))});
+    live->Update(0.0f, 0.1f, 0.0f, 0.1f, tMatrix4::Identity, 0xFFFFFFFFu, 1.0f);
+    SeedRandom(0, 21);
+    const float y = (float(GetRandomInt(0, 0, 32767)) / 32767.0f - 0.5f) * 100.0f;
+    const float z = (float(GetRandomInt(0, 0, 32767)) / 32767.0f - 0.5f) * 100.0f;
+    SeedRandom(0, 21);
+    live->Apply(&emitter);
+    ExpectNear(emitter.Particles[0].Position, tVec3(-40, y, z), 1e-3f);
+    EXPECT_TRUE(std::isnan(emitter.Particles[1].Position.x)) << "a position that is no number is left alone";
+
+    // A size of 0 never wraps; a frame of no scale wraps nothing and keeps positions finite.
+    SetKeys(cube->GetSize(), {{0.0f, tVec3(0, 100, 100)}});
+    Emitter({Particle(tVec3(500, 0, 0))});
+    live->Update(0.0f, 0.1f, 0.0f, 0.1f, tMatrix4::Identity, 0xFFFFFFFFu, 1.0f);
+    live->Apply(&emitter);
+    EXPECT_EQ(emitter.Particles[0].Position, tVec3(500, 0, 0));
+    SetKeys(cube->GetSize(), {{0.0f, tVec3(100, 100, 100)}});
+    SetKeys(cube->GetScale(), {{0.0f, tVec3(0, 1, 1)}});
+    live->Update(0.0f, 0.1f, 0.0f, 0.1f, tMatrix4::Identity, 0xFFFFFFFFu, 1.0f);
+    live->Apply(&emitter);
+    EXPECT_EQ(emitter.Particles[0].Position, tVec3(500, 0, 0));
 }

@@ -66,6 +66,34 @@
 				{
 					Name = "Follow"
 				}
+				[: cSEBPMTurbulance]
+				{
+					Name = "Shake"
+					Octave = 1000000
+					Persistence = 7
+					VelocityControl = 1
+				}
+				[: cSEBPMWave]
+				{
+					Name = "Still"
+					Amplitude = 1, 2, 3
+				}
+				[: cSEBPMFrameCube]
+				{
+					Name = "Box"
+					Random = 1
+					[ActionBases *]
+					{
+						[: cSEBPMWind]
+						{
+							Name = "NotAnAction"
+						}
+					}
+					[Size+ cKeyedVec3]
+					{
+						key = 0, 0, 30, 30
+					}
+				}
 			}
 			[GlobalModifierBases *]
 			{
