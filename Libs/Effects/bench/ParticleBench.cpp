@@ -8,6 +8,10 @@
 //   beside a plain loop writing the same sprite vertex streams without curves. Counters: particles
 //   written and draws per frame (one per emitter), heap objects per frame. The goal is 20000 sprites
 //   filled in 1 ms on one core.
+// - ModifierStep: one step (Prepare, Apply) of a modifier over 100, 1000 or 10000 particles: gravity, vacuum,
+//   turbulence of 1 to 4 octaves, and wind + friction + one-octave turbulence together (the goal: 20000
+//   particles with three modifiers in 2 ms on one core); beside the same gravity impulse over arrays of
+//   components, and the turbulence's three noise samples a particle taken straight from the noise.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -17,6 +21,9 @@
 #include "Libs/Effects/EffectSystem.h"
 #include "Libs/Effects/EffectsClassRegistration.h"
 #include "Libs/Effects/ParticleBatches.h"
+#include "Libs/Effects/ParticleEmitters.h"
+#include "Libs/Effects/ParticleModifiers.h"
+#include "Libs/Runtime/ValueNoise.h"
 #include "Libs/Engine/EngineClassRegistration.h"
 #include "Libs/Objects/ClassRegistration.h"
 #include "Libs/Objects/Random.h"
@@ -270,6 +277,132 @@ void PlainSpriteWrite(benchmark::State& state)
     state.counters["ns_per_particle"] = benchmark::Counter(double(state.iterations()) * double(count),
                                                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
+enum eModifierKind
+{
+    kGravity,
+    kVacuum,
+    kTurbulence1,
+    kTurbulence2,
+    kTurbulence3,
+    kTurbulence4,
+    kThreeTogether,
+};
+
+struct cOwnedModifier
+{
+    cSEBPModifier* Base;
+    std::unique_ptr<cSEPModifier> Live;
+};
+
+cOwnedModifier Turbulence(int32_t octaves)
+{
+    auto* turbulence = new cSEBPMTurbulance();
+    turbulence->SetOctave(octaves);
+    turbulence->SetPersistence(0.5f);
+    return {turbulence, std::unique_ptr<cSEPModifier>(turbulence->CreateModifier())};
+}
+
+void ModifierStep(benchmark::State& state)
+{
+    Install();
+    const int kind = int(state.range(0));
+    const int64_t count = state.range(1);
+    std::vector<cOwnedModifier> modifiers;
+    if (kind == kGravity)
+    {
+        auto* gravity = new cSEBPMGravity();
+        modifiers.push_back({gravity, std::unique_ptr<cSEPModifier>(gravity->CreateModifier())});
+    }
+    else if (kind == kVacuum)
+    {
+        auto* vacuum = new cSEBPMVacuum();
+        modifiers.push_back({vacuum, std::unique_ptr<cSEPModifier>(vacuum->CreateModifier())});
+    }
+    else if (kind == kThreeTogether)
+    {
+        auto* wind = new cSEBPMWind();
+        auto* friction = new cSEBPMFriction();
+        modifiers.push_back({wind, std::unique_ptr<cSEPModifier>(wind->CreateModifier())});
+        modifiers.push_back({friction, std::unique_ptr<cSEPModifier>(friction->CreateModifier())});
+        modifiers.push_back(Turbulence(1));
+    }
+    else
+        modifiers.push_back(Turbulence(kind - kTurbulence1 + 1));
+    auto* spray = new cSEBPESpray();
+    std::unique_ptr<cSEPEmitter> emitter(spray->CreateEmitter(nullptr));
+    for (const cParticle& p : MovingParticles(count))
+        emitter->Particles.Add(p);
+    const int64_t heapBefore = GetBenchHeapObjects();
+    float u = 0.0f;
+    for (auto _ : state)
+    {
+        u = u < 1.0f ? u + 0.001f : 0.0f;
+        for (cOwnedModifier& modifier : modifiers)
+        {
+            modifier.Live->Update(0.0f, 0.016f, u, 0.001f, tMatrix4::Identity, 0xFFFFFFFFu, 1.0f);
+            modifier.Live->Apply(emitter.get());
+        }
+    }
+    benchmark::DoNotOptimize(emitter->Particles[0].Force);
+    state.counters["heap_objects_per_step"] = PerFrame(GetBenchHeapObjects() - heapBefore, state);
+    state.counters["particle_steps"] = double(count) * double(modifiers.size());
+    state.counters["ns_per_particle"] = benchmark::Counter(double(state.iterations()) * double(count),
+                                                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    emitter.reset();
+    spray->Destroy();
+    for (cOwnedModifier& modifier : modifiers)
+    {
+        modifier.Live.reset();
+        modifier.Base->Destroy();
+    }
+}
+
+// The gravity impulse over arrays of components: the least the step can cost.
+void ArrayGravity(benchmark::State& state)
+{
+    const size_t count = static_cast<size_t>(state.range(0));
+    std::vector<float> fx(count), fy(count), fz(count), mass(count, 1.5f);
+    const float gx = 0.0f, gy = 0.0f, gz = 10.0f, dt = 0.016f;
+    for (auto _ : state)
+    {
+        for (size_t i = 0; i < count; ++i)
+        {
+            fx[i] += dt * gx * mass[i];
+            fy[i] += dt * gy * mass[i];
+            fz[i] += dt * gz * mass[i];
+        }
+        benchmark::DoNotOptimize(fz.data());
+    }
+    state.counters["particle_steps"] = double(count);
+    state.counters["ns_per_particle"] = benchmark::Counter(double(state.iterations()) * double(count),
+                                                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// Three noise samples a particle straight from the noise, as many octaves.
+void NoiseSamples(benchmark::State& state)
+{
+    const int64_t count = state.range(1);
+    cNoiseParams noise;
+    noise.SetPair(uint32_t(state.range(0)), 0.5f);
+    const std::vector<cParticle> particles = MovingParticles(count);
+    float sum = 0.0f;
+    for (auto _ : state)
+    {
+        for (const cParticle& p : particles)
+        {
+            float point[4] = {p.Position.x, p.Position.y, p.Position.z, 0.5f};
+            sum += noise.Fractal4(point);
+            point[0] = -point[0];
+            sum += noise.Fractal4(point);
+            point[1] = -point[1];
+            sum += noise.Fractal4(point);
+        }
+    }
+    benchmark::DoNotOptimize(sum);
+    state.counters["particle_steps"] = double(count);
+    state.counters["ns_per_particle"] = benchmark::Counter(double(state.iterations()) * double(count),
+                                                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
 } // namespace
 
 BENCHMARK(SubEffectFrame)
@@ -285,3 +418,10 @@ BENCHMARK(BatchFill)
     ->ArgNames({"kind", "particles"})
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(PlainSpriteWrite)->Arg(100)->Arg(1000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ModifierStep)
+    ->ArgsProduct({{kGravity, kVacuum, kTurbulence1, kTurbulence2, kTurbulence3, kTurbulence4}, {100, 1000, 10000}})
+    ->Args({kThreeTogether, 20000})
+    ->ArgNames({"kind", "particles"})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(ArrayGravity)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(NoiseSamples)->ArgsProduct({{1, 2, 3, 4}, {1000}})->ArgNames({"octaves", "particles"})->Unit(benchmark::kMicrosecond);
