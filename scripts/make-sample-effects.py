@@ -329,11 +329,35 @@ def particle_emitter(cls, name, num, life, speed, shape, primitive, position=(0,
     return lines + ["\t" + l for l in body] + ["}"]
 
 
-def particle_part(name, emitters):
+def particle_part(name, emitters, local_modifiers=()):
     lines, body = base_part("cSEBParticle", name)
     lines.append("\tTimeQuantum = -1")
     body += ["[EmitterBases *]", "{"] + ["\t" + l for e in emitters for l in e] + ["}"]
+    if local_modifiers:
+        body += ["[LocalModifierBases *]", "{"] + ["\t" + l for m in local_modifiers for l in m] + ["}"]
     return finish(lines, body, [], [])
+
+
+def particle_modifier(cls, name, entries=(), sections=()):
+    lines = ["[: %s]" % cls, "{", "\tActive = 1", "\tRefCoordSys = 0", '\tName = "%s"' % name]
+    lines += ["\t" + e for e in entries]
+    body = []
+    for n, c, keys, ranges in sections:
+        body += keyed(n, c, keys, ranges)
+    return lines + ["\t" + l for l in body] + ["}"]
+
+
+# The smoke leans downwind, slows as it spreads and is stirred by the noise.
+def smoke_modifiers():
+    return [particle_modifier("cSEBPMWind", "Wind", sections=(
+                ("Direction", "cKeyedVec3", [(0, 1, 0.35, 0)], (0, 100, -1, 1)),
+                ("Strong", "cKeyedFloat", [(0, 2.5)], (0, 100, -100, 100)))),
+            particle_modifier("cSEBPMFriction", "Drag", entries=("Multiply = 1",), sections=(
+                ("Damp", "cKeyedFloat", [(0, 55)], (0, 100, 0, 100)),)),
+            particle_modifier("cSEBPMTurbulance", "Stir", entries=(
+                "VelocityControl = 0", "AxisX = 1", "AxisY = 1", "AxisZ = 1", "Octave = 1", "Persistence = 0.5"),
+                sections=(("TimeStep", "cKeyedFloat", [(0, 30)], (0, 100, -100, 100)),
+                          ("Strong", "cKeyedFloat", [(0, 3)], (0, 100, 0, 100))))]
 
 
 def sprites(material, cell, count, grow_from, grow_to, colours, spin=(-40, 40)):
@@ -350,7 +374,7 @@ def particles_smoke():
     return particle_part("SmokePuffs", [particle_emitter(
         "cSEBPESpray", "Puffs", 24, (0.35, 0.55), (1.5, 3.5),
         [("Angle", "cKeyedFloat", [(0, 35)], (0, 100, 0, 360))], puffs, position=(0, 0, 1.0),
-        life_factor=[(0, 1), (50, 1), (100, 0.15)])])
+        life_factor=[(0, 1), (50, 1), (100, 0.15)])], smoke_modifiers())
 
 
 # Fire: tongues thrown from a small sphere, shrinking as they burn out, drawn additively.

@@ -354,6 +354,14 @@ TEST_F(EffectFile, TheSamplesParticlePartsLoadAndWriteBackUnchanged)
         cEffectTexture* texture = static_cast<cSEBPPBatch*>(emitter->GetPrimitiveBase())->GetTexture();
         EXPECT_EQ(texture->GetMaterialName(), c.material);
         EXPECT_EQ(texture->GetUVColumn(), 4);
+        if (std::string(c.effect) == "TankSmoke")
+        {
+            // The smoke leans in the wind, slows and is stirred.
+            ASSERT_EQ(part->GetLocalModifierBaseCount(), 3);
+            EXPECT_EQ(part->GetLocalModifierBaseAt(0)->GetDescriptor()->GetName(), "cSEBPMWind");
+            EXPECT_EQ(part->GetLocalModifierBaseAt(1)->GetDescriptor()->GetName(), "cSEBPMFriction");
+            EXPECT_EQ(part->GetLocalModifierBaseAt(2)->GetDescriptor()->GetName(), "cSEBPMTurbulance");
+        }
         texts.push_back(TextOf(base));
     }
     // Written by the editor and read again, each comes back as it was read.

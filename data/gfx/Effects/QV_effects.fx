@@ -546,6 +546,74 @@
 					}
 				}
 			}
+			[LocalModifierBases *]
+			{
+				[: cSEBPMWind]
+				{
+					Active = 1
+					RefCoordSys = 0
+					Name = "Wind"
+					[Direction+ cKeyedVec3]
+					{
+						key = 0, 1, 0.35, 0
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = -1
+						MaxValueRange = 1
+					}
+					[Strong+ cKeyedFloat]
+					{
+						key = 0, 2.5
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = -100
+						MaxValueRange = 100
+					}
+				}
+				[: cSEBPMFriction]
+				{
+					Active = 1
+					RefCoordSys = 0
+					Name = "Drag"
+					Multiply = 1
+					[Damp+ cKeyedFloat]
+					{
+						key = 0, 55
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 100
+					}
+				}
+				[: cSEBPMTurbulance]
+				{
+					Active = 1
+					RefCoordSys = 0
+					Name = "Stir"
+					VelocityControl = 0
+					AxisX = 1
+					AxisY = 1
+					AxisZ = 1
+					Octave = 1
+					Persistence = 0.5
+					[TimeStep+ cKeyedFloat]
+					{
+						key = 0, 30
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = -100
+						MaxValueRange = 100
+					}
+					[Strong+ cKeyedFloat]
+					{
+						key = 0, 3
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 100
+					}
+				}
+			}
 		}
 	}
 }
