@@ -162,6 +162,12 @@ tMatrix4 ReferenceFrame(int32_t refCoordSys, const tMatrix4& frame)
     return frame;
 }
 
+tVec3 UnitOrZero(const tVec3& v)
+{
+    const float length = v.Length();
+    return length > 0.0f ? v * (1.0f / length) : tVec3(0.0f, 0.0f, 0.0f);
+}
+
 int32_t Draw()
 {
     return GetRandomInt(kParticleStream, 0, 32767);

@@ -67,6 +67,8 @@ int32_t Draw();
 cSEBPAction* AdmitAction(cObject* object, const cString& owner);
 // The dust kinds' force factor k from the emitter's push and dt against the bounds (fmin, fmax).
 float DustForceFactor(const tVec3& force, float dt, const tVec2& bounds);
+// The vector made unit length, or zero for a vector of no length.
+tVec3 UnitOrZero(const tVec3& v);
 // The axis the primitives orient particles by.
 inline const tVec3 UpAxis{0.0f, 0.0f, 1.0f};
 constexpr int32_t kMaxSubSteps = 64;

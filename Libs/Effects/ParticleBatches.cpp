@@ -32,23 +32,6 @@ bool IsFiniteVec(const tVec3& v)
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
-tVec3 CrossOf(const tVec3& a, const tVec3& b)
-{
-    return tVec3(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
-}
-
-float LengthOf(const tVec3& v)
-{
-    return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-}
-
-// The unit vector, or zero for a vector of no length.
-tVec3 DirectionOf(const tVec3& v)
-{
-    const float length = LengthOf(v);
-    return length > 0.0f ? v * (1.0f / length) : tVec3(0.0f, 0.0f, 0.0f);
-}
-
 // RollSpeed in degrees turned into the radians of a drawn RollRate.
 float DrawRollRate(const tVec2& rollSpeed)
 {
@@ -307,9 +290,9 @@ bool cSEPPPlanes::WriteParticle(cParticle& particle, const cParticleDrawData& da
     const tVec2 size = SubEffects::Lerp(EvaluateVec2Curve(plane.GetMinSize().Keys, t),
                                         EvaluateVec2Curve(plane.GetMaxSize().Keys, t), data.Values[2]);
     particle.Roll.x += dt * data.Values[0] * 0.01f;
-    const tVec3 dir = DirectionOf(particle.Velocity);
-    const tVec3 side = DirectionOf(CrossOf(dir, Particles::UpAxis));
-    const tVec3 up = CrossOf(dir, side);
+    const tVec3 dir = Particles::UnitOrZero(particle.Velocity);
+    const tVec3 side = Particles::UnitOrZero(dir.Cross(Particles::UpAxis));
+    const tVec3 up = dir.Cross(side);
     const float a = particle.Roll.x;
     const tVec3 e1 = (side * std::cos(a) - up * std::sin(a)) * (size.x * 0.5f);
     const tVec3 e2 = (side * std::sin(a) + up * std::cos(a)) * (size.y * 0.5f);
@@ -412,9 +395,9 @@ bool cSEPPLines::WriteParticle(cParticle& particle, const cParticleDrawData& dat
     const float w1 = BatchLerp(width1.x, width1.y, data.Values[1]);
     const float w2 = BatchLerp(width2.x, width2.y, data.Values[1]);
     const tVec3 motion = line.GetVelocityFromEmitter() ? Emitter->Velocity : particle.Velocity;
-    const float speed = LengthOf(motion);
+    const float speed = motion.Length();
     const float length = BatchLerp(heigth.x, heigth.y, LengthFactor(line, speed, data.Values[2]));
-    const tVec3 dir = DirectionOf(motion) * (line.GetReverseDirection() ? length : -length);
+    const tVec3 dir = Particles::UnitOrZero(motion) * (line.GetReverseDirection() ? length : -length);
     const tVec3 tail = particle.Position + dir;
     if (!IsFiniteVec(tail) || !std::isfinite(w1) || !std::isfinite(w2))
         return false;

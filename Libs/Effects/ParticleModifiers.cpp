@@ -24,22 +24,6 @@ tVec3 TranslationOf(const tMatrix4& m)
     return tVec3(m.m[12], m.m[13], m.m[14]);
 }
 
-float LengthOfVec(const tVec3& v)
-{
-    return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-}
-
-tVec3 UnitOrZero(const tVec3& v)
-{
-    const float length = LengthOfVec(v);
-    return length != 0.0f ? v * (1.0f / length) : tVec3(0.0f, 0.0f, 0.0f);
-}
-
-tVec3 CrossOfVec(const tVec3& a, const tVec3& b)
-{
-    return tVec3(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
-}
-
 float DotOf(const tVec3& a, const tVec3& b)
 {
     return a.x * b.x + a.y * b.y + a.z * b.z;
@@ -146,7 +130,7 @@ namespace
 tVec3 UniformForce(cSEBPMUniformForce& force, float u, const tMatrix4& world)
 {
     const float t = u * 100.0f;
-    const tVec3 d = Turned(UnitOrZero(SampleAt(force.GetDirection(), t)), world);
+    const tVec3 d = Turned(Particles::UnitOrZero(SampleAt(force.GetDirection(), t)), world);
     return d * SampleAt(force.GetStrong(), t);
 }
 } // namespace
@@ -280,7 +264,7 @@ void cSEPMVacuum::Apply(cSEPEmitter* emitter)
         return;
     const auto pull = [&](const tVec3& at) {
         const tVec3 d = Centre - at;
-        const float dist = LengthOfVec(d);
+        const float dist = d.Length();
         if (!(dist < radius && dist > 0.0f))
             return tVec3(0.0f, 0.0f, 0.0f);
         return d * ((1.0f - dist / radius) * B * Dt / dist);
@@ -322,7 +306,7 @@ void cSEPMVentilator::Prepare(float, float dt, float u, float, const tMatrix4& w
     Dt = dt;
     Centre = TranslationOf(world);
     // Turned first, then made unit: the frame's scale does not change the strength.
-    Vector = UnitOrZero(Turned(SampleAt(Template().GetDirection(), t), world));
+    Vector = Particles::UnitOrZero(Turned(SampleAt(Template().GetDirection(), t), world));
     A = SampleAt(Template().GetStrong(), t);
     B = SampleAt(Template().GetRange(), t);
 }
@@ -331,7 +315,7 @@ void cSEPMVentilator::Apply(cSEPEmitter* emitter)
 {
     const auto push = [&](const tVec3& at) {
         const tVec3 r = at - Centre;
-        const float dist = LengthOfVec(r);
+        const float dist = r.Length();
         const float c = dist > 0.0f ? DotOf(r * (1.0f / dist), Vector) : 0.0f;
         if (!(c > 0.0f && dist < B))
             return tVec3(0.0f, 0.0f, 0.0f);
@@ -376,7 +360,7 @@ void cSEPMMotor::Prepare(float, float dt, float u, float, const tMatrix4& world,
     const float t = u * 100.0f;
     Dt = dt;
     Centre = TranslationOf(world);
-    Vector = UnitOrZero(Turned(SampleAt(Template().GetAxis(), t), world));
+    Vector = Particles::UnitOrZero(Turned(SampleAt(Template().GetAxis(), t), world));
     A = SampleAt(Template().GetRadius(), t);
     B = SampleAt(Template().GetStrong(), t);
     C = SampleAt(Template().GetVacuum(), t);
@@ -387,8 +371,8 @@ void cSEPMMotor::Apply(cSEPEmitter* emitter)
     // The swirl T' (sense of r x A) and the pull n toward the axis, with the distance from it.
     const auto frame = [&](const tVec3& at, tVec3& swirl, tVec3& pull) {
         const tVec3 r = at - Centre;
-        swirl = UnitOrZero(CrossOfVec(r, Vector));
-        pull = CrossOfVec(swirl, Vector);
+        swirl = Particles::UnitOrZero(r.Cross(Vector));
+        pull = swirl.Cross(Vector);
         return -DotOf(r, pull);
     };
     tVec3 swirl, pull;
@@ -536,14 +520,14 @@ void cSEPMAlphaByVelocity::Apply(cSEPEmitter* emitter)
     const bool inverse = base.GetInverse();
     if (base.GetVelocityFromEmitter())
     {
-        const int32_t a = cSEBPMAlphaByVelocity::Factor(LengthOfVec(emitter->Velocity), A, B, inverse);
+        const int32_t a = cSEBPMAlphaByVelocity::Factor(emitter->Velocity.Length(), A, B, inverse);
         for (cParticle& particle : emitter->Particles)
             particle.Color = Particles::ScaleAlpha(particle.Color, a);
         return;
     }
     for (cParticle& particle : emitter->Particles)
         particle.Color = Particles::ScaleAlpha(
-            particle.Color, cSEBPMAlphaByVelocity::Factor(LengthOfVec(particle.Velocity), A, B, inverse));
+            particle.Color, cSEBPMAlphaByVelocity::Factor(particle.Velocity.Length(), A, B, inverse));
 }
 
 // RollByVelocity
@@ -683,7 +667,7 @@ void cSEPMTurbulance::Prepare(float, float dt, float u, float du, const tMatrix4
     FrameSound = true;
     for (int32_t row = 0; row < 3; ++row)
     {
-        lengths[row] = LengthOfVec(tVec3(frame.m[row * 4], frame.m[row * 4 + 1], frame.m[row * 4 + 2]));
+        lengths[row] = (tVec3(frame.m[row * 4], frame.m[row * 4 + 1], frame.m[row * 4 + 2])).Length();
         if (!(lengths[row] > 0.0f) || !std::isfinite(lengths[row]))
         {
             FrameSound = false;
