@@ -351,6 +351,126 @@ def hit_parts(kind):
     return parts
 
 
+# ---- particle sub-effects: an emitter kind with a sprite or line batch on the atlas ----
+
+def particle_primitive(cls, material, cell, count, sizes, colours, own=(), keyed_own=()):
+    lines = ["[PrimitiveBase : %s]" % cls, "{", "\tZSortShift = 0"]
+    lines += ["\t" + e for e in own]
+    sections = texture(material, cell, count)
+    sections += keyed("MinTextureIndex", "cKeyedFloat", [(0, 0)], (0, 100, 0, 1))
+    sections += keyed("MaxTextureIndex", "cKeyedFloat", [(0, 1)], (0, 100, 0, 1))
+    for n, c, keys, ranges in keyed_own:
+        sections += keyed(n, c, keys, ranges)
+    for n, keys in zip(sizes[0], sizes[1]):
+        sections += keyed(n, "cKeyedVec2", keys, (0, 100, 0, 100))
+    sections += keyed("MinColor", "cKeyedArgb", colours[0], (0, 100, 0, 255))
+    sections += keyed("MaxColor", "cKeyedArgb", colours[1], (0, 100, 0, 255))
+    return lines + ["\t" + l for l in sections] + ["}"]
+
+
+def particle_emitter(cls, name, num, life, speed, shape, primitive, position=(0, 0, 0), density=None,
+                     life_factor=None):
+    lines = ["[: %s]" % cls, "{", "\tActive = 1", "\tRefCoordSys = 0", "\tOnlyLocalModifiers = 1",
+             '\tName = "%s"' % name, "\tLODFar = 0", "\tNum = %d" % num, "\tMass = 1, 2",
+             "\tDuration = %s, %s" % life, "\tDurationInfinity = 0", "\tMinRollStart = 0, 0, 0",
+             "\tMaxRollStart = 360, 0, 0", "\tSpeed = %s, %s" % speed]
+    body = keyed("DurationFactor", "cKeyedFloat", life_factor or [(0, 1)], (0, 100, 0, 1))
+    body += keyed("Density", "cKeyedFloat", density or [(0, 100)], (0, 100, 0, 100))
+    body += keyed("Position", "cKeyedVec3", [(0,) + tuple(position)], (0, 100, -100, 100))
+    body += keyed("SpeedFactor", "cKeyedFloat", [(0, 1)], (0, 100, 0, 1))
+    for n, c, keys, ranges in shape:
+        body += keyed(n, c, keys, ranges)
+    body += primitive
+    return lines + ["\t" + l for l in body] + ["}"]
+
+
+def particle_part(name, emitters, local_modifiers=()):
+    lines, body = base_part("cSEBParticle", name)
+    lines.append("\tTimeQuantum = -1")
+    body += ["[EmitterBases *]", "{"] + ["\t" + l for e in emitters for l in e] + ["}"]
+    if local_modifiers:
+        body += ["[LocalModifierBases *]", "{"] + ["\t" + l for m in local_modifiers for l in m] + ["}"]
+    return finish(lines, body, [], [])
+
+
+def particle_modifier(cls, name, entries=(), sections=()):
+    lines = ["[: %s]" % cls, "{", "\tActive = 1", "\tRefCoordSys = 0", '\tName = "%s"' % name]
+    lines += ["\t" + e for e in entries]
+    body = []
+    for n, c, keys, ranges in sections:
+        body += keyed(n, c, keys, ranges)
+    return lines + ["\t" + l for l in body] + ["}"]
+
+
+# The smoke leans downwind, slows as it spreads and is stirred by the noise.
+def smoke_modifiers():
+    return [particle_modifier("cSEBPMWind", "Wind", sections=(
+                ("Direction", "cKeyedVec3", [(0, 1, 0.35, 0)], (0, 100, -1, 1)),
+                ("Strong", "cKeyedFloat", [(0, 2.5)], (0, 100, -100, 100)))),
+            particle_modifier("cSEBPMFriction", "Drag", entries=("Multiply = 1",), sections=(
+                ("Damp", "cKeyedFloat", [(0, 55)], (0, 100, 0, 100)),)),
+            particle_modifier("cSEBPMTurbulance", "Stir", entries=(
+                "VelocityControl = 0", "AxisX = 1", "AxisY = 1", "AxisZ = 1", "Octave = 1", "Persistence = 0.5"),
+                sections=(("TimeStep", "cKeyedFloat", [(0, 30)], (0, 100, -100, 100)),
+                          ("Strong", "cKeyedFloat", [(0, 3)], (0, 100, 0, 100))))]
+
+
+def sprites(material, cell, count, grow_from, grow_to, colours, spin=(-40, 40)):
+    return particle_primitive("cSEBPPSprite", material, cell, count,
+                              (("MinSize", "MaxSize"), (grow_from, grow_to)), colours,
+                              own=("RollSpeed = %s, %s" % spin,),
+                              keyed_own=(("RollSpeedFactor", "cKeyedFloat", [(0, 1)], (0, 100, 0, 1)),))
+
+
+# Smoke from a damaged tank: puffs rising in a narrow spray, growing and fading.
+def particles_smoke():
+    puffs = sprites("SPRITE.MAT", 0, 2, [(0, 0.8, 0.8), (100, 2.6, 2.6)], [(0, 1.2, 1.2), (100, 3.6, 3.6)],
+                    (fade(46, 44, 42, 170, 0, (30, 140)), fade(92, 88, 82, 140, 0, (30, 110))))
+    return particle_part("SmokePuffs", [particle_emitter(
+        "cSEBPESpray", "Puffs", 24, (0.35, 0.55), (1.5, 3.5),
+        [("Angle", "cKeyedFloat", [(0, 35)], (0, 100, 0, 360))], puffs, position=(0, 0, 1.0),
+        life_factor=[(0, 1), (50, 1), (100, 0.15)])], smoke_modifiers())
+
+
+# Fire: tongues thrown from a small sphere, shrinking as they burn out, drawn additively.
+def particles_fire(radius, num, life, speed, position, size):
+    tongues = sprites("ADD.MAT", 2, 2, [(0, size, size * 1.3), (100, size * 0.3, size * 0.4)],
+                      [(0, size * 1.4, size * 1.8), (100, size * 0.4, size * 0.5)],
+                      (fade(255, 140, 50, 230, 0, (60, 170)), fade(255, 210, 120, 255, 0, (60, 200))), spin=(-20, 20))
+    return particle_part("FireTongues", [particle_emitter(
+        "cSEBPESphere", "Tongues", num, life, speed,
+        [("Radius", "cKeyedFloat", [(0, radius)], (0, 100, 0, 100))], tongues, position=position,
+        life_factor=[(0, 1), (60, 1), (100, 0.2)])])
+
+
+# Sparks of a shell's hit: streaks along their flight, longer the faster they go, thrown at once.
+def particles_sparks():
+    streaks = particle_primitive(
+        "cSEBPPLine", "ADD.MAT", 5, 1,
+        (("Width1MinMax", "Width2MinMax", "HeigthMinMax"),
+         ([(0, 0.10, 0.16)], [(0, 0.02, 0.05)], [(0, 0.2, 1.1)])),
+        (fade(255, 210, 140, 255, 0, (50, 230)), fade(255, 240, 200, 255, 0, (50, 255))),
+        own=("ReverseDirection = 0", "VelocityFromEmitter = 0", "ModulateByVelocity = 1", "InverseModulate = 0",
+             "MaxVelocity = 14"))
+    return particle_part("SparkStreaks", [particle_emitter(
+        "cSEBPESpray", "Streaks", 14, (0.04, 0.1), (6, 14),
+        [("Angle", "cKeyedFloat", [(0, 140)], (0, 100, 0, 360))], streaks, position=(0, 0, 0.2),
+        density=[(0, 100), (4, 100), (5, 0)])])
+
+
+PARTICLE_PARTS = {
+    "TankSmoke": lambda: [particles_smoke()],
+    "TankFlame": lambda: [particles_fire(0.3, 18, (0.35, 0.6), (0.8, 2.0), (0, 0, 0.7), 0.9)],
+    "WreckBurn": lambda: [particles_fire(0.6, 28, (0.1, 0.18), (1.0, 2.4), (0, 0, 0.9), 1.2)],
+}
+
+
+def particle_parts(name):
+    if name.startswith("Hit_"):
+        return [particles_sparks()] if int(name[-1]) >= 2 else []
+    return PARTICLE_PARTS.get(name, lambda: [])()
+
+
 def template(name, settings, parts):
     lines = ["[%s : cEffectBase]" % name, "{"]
     for key, value in settings:
@@ -390,6 +510,7 @@ def main():
             settings = [(k, "2.5, 3" if k == "Duration" else v) for k, v in settings]
         else:
             parts = PARTS.get(name, lambda: [])()
+        parts += particle_parts(name)
         # A loop window starting below 1 loops; (1, 1) plays once.
         settings = [(k, ("0, 1" if name in LOOPING else "1, 1") if k == "Loop" else v) for k, v in settings]
         out += template(name, settings, parts)

@@ -18,6 +18,11 @@
 #include "Libs/Effects/SEModel.h"
 #include "Libs/Effects/SEMulti.h"
 
+// Particle batches and emitter kinds.
+#include "Libs/Effects/ParticleBatches.h"
+#include "Libs/Effects/ParticleEmitters.h"
+#include "Libs/Effects/ParticleModifiers.h"
+
 namespace
 {
 cEffectBase* MakeEffectSystemBase()
@@ -56,6 +61,62 @@ void RegisterEffectsClasses()
     cSEBPModifier::GetClassDescriptor();
     cSEBPAction::GetClassDescriptor();
     cSEBPPrimitive::GetClassDescriptor();
+    cSEPPrimitives::GetClassDescriptor();
+    cSEPAction::GetClassDescriptor();
+    cSEPModifier::GetClassDescriptor();
+    cSEPEmitter::GetClassDescriptor();
+    // Particle batches and emitter kinds
+    cSEBPPPlane::GetClassDescriptor();
+    cSEPPPlanes::GetClassDescriptor();
+    cSEBPPLine::GetClassDescriptor();
+    cSEPPLines::GetClassDescriptor();
+    cSEBPPSprite::GetClassDescriptor();
+    cSEPPSprites::GetClassDescriptor();
+    cSEBPESpray::GetClassDescriptor();
+    cSEPESpray::GetClassDescriptor();
+    cSEBPESphere::GetClassDescriptor();
+    cSEPESphere::GetClassDescriptor();
+    cSEBPESpaceCylinder::GetClassDescriptor();
+    cSEPESpaceCylinder::GetClassDescriptor();
+    cSEBPESpaceSphere::GetClassDescriptor();
+    cSEPESpaceSphere::GetClassDescriptor();
+    cSEBPESpaceCube::GetClassDescriptor();
+    cSEPESpaceCube::GetClassDescriptor();
+    cSEBPEPlane::GetClassDescriptor();
+    cSEPEPlane::GetClassDescriptor();
+    cSEBPECylinder::GetClassDescriptor();
+    cSEPECylinder::GetClassDescriptor();
+    cSEBPECircle::GetClassDescriptor();
+    cSEPECircle::GetClassDescriptor();
+    // Particle modifier kinds
+    cSEBPMGravity::GetClassDescriptor();
+    cSEPMGravity::GetClassDescriptor();
+    cSEBPMWind::GetClassDescriptor();
+    cSEPMWind::GetClassDescriptor();
+    cSEBPMFriction::GetClassDescriptor();
+    cSEPMFriction::GetClassDescriptor();
+    cSEBPMVacuum::GetClassDescriptor();
+    cSEPMVacuum::GetClassDescriptor();
+    cSEBPMVentilator::GetClassDescriptor();
+    cSEPMVentilator::GetClassDescriptor();
+    cSEBPMMotor::GetClassDescriptor();
+    cSEPMMotor::GetClassDescriptor();
+    cSEBPMColorSet::GetClassDescriptor();
+    cSEPMColorSet::GetClassDescriptor();
+    cSEBPMAlphaByDistance::GetClassDescriptor();
+    cSEPMAlphaByDistance::GetClassDescriptor();
+    cSEBPMAlphaByVelocity::GetClassDescriptor();
+    cSEPMAlphaByVelocity::GetClassDescriptor();
+    cSEBPMRollByVelocity::GetClassDescriptor();
+    cSEPMRollByVelocity::GetClassDescriptor();
+    cSEBPMMoveWithEmitter::GetClassDescriptor();
+    cSEPMMoveWithEmitter::GetClassDescriptor();
+    cSEBPMTurbulance::GetClassDescriptor();
+    cSEPMTurbulance::GetClassDescriptor();
+    cSEBPMWave::GetClassDescriptor();
+    cSEPMWave::GetClassDescriptor();
+    cSEBPMFrameCube::GetClassDescriptor();
+    cSEPMFrameCube::GetClassDescriptor();
 }
 
 void InstallEffectSystem()

@@ -68,6 +68,28 @@ void DropFromFrame(tPtrArray<T*>& frame, T* element)
             frame.RemoveAt(i);
 }
 
+// Stream 0 carries the part's own state while it lives: the outer state is kept and put back, the
+// part's stored back into its seed.
+class cOwnStream
+{
+public:
+    explicit cOwnStream(uint32_t& seed) : m_Seed(seed), m_Outer(GetRandomSeed(kParticleStream))
+    {
+        SetRandomSeed(kParticleStream, int32_t(seed));
+    }
+    ~cOwnStream()
+    {
+        m_Seed = uint32_t(GetRandomSeed(kParticleStream));
+        SetRandomSeed(kParticleStream, m_Outer);
+    }
+    cOwnStream(const cOwnStream&) = delete;
+    cOwnStream& operator=(const cOwnStream&) = delete;
+
+private:
+    uint32_t& m_Seed;
+    int32_t m_Outer;
+};
+
 // A non-finite or negative step steps by nothing.
 float SaneStep(float step) { return std::isfinite(step) && step > 0.0f ? step : 0.0f; }
 
@@ -140,6 +162,12 @@ tMatrix4 ReferenceFrame(int32_t refCoordSys, const tMatrix4& frame)
     return frame;
 }
 
+tVec3 UnitOrZero(const tVec3& v)
+{
+    const float length = v.Length();
+    return length > 0.0f ? v * (1.0f / length) : tVec3(0.0f, 0.0f, 0.0f);
+}
+
 int32_t Draw()
 {
     return GetRandomInt(kParticleStream, 0, 32767);
@@ -148,6 +176,11 @@ int32_t Draw()
 float Lerp(float a, float b, int32_t draw)
 {
     return (b - a) * float(draw) * (1.0f / 32767.0f) + a;
+}
+
+cSEBPAction* AdmitAction(cObject* object, const cString& owner)
+{
+    return Admit<cSEBPAction>(object, owner.GetText(), "action");
 }
 
 float DustForceFactor(const tVec3& force, float dt, const tVec2& bounds)
@@ -172,6 +205,11 @@ QV_DEFINE_DESCRIPTOR(cSEBPPrimitive, cObject, NotCreatable, [](cClassDescriptor&
 QV_DEFINE_DESCRIPTOR(cSEBPAction, cObject, NotCreatable, [](cClassDescriptor& descriptor) {
     descriptor.SetClassData(kClassDataDisplayName, new cNameAttribute("Action"));
 })
+
+QV_DEFINE_DESCRIPTOR(cSEPPrimitives, cObject, NotCreatable)
+QV_DEFINE_DESCRIPTOR(cSEPAction, cObject, NotCreatable)
+QV_DEFINE_DESCRIPTOR(cSEPModifier, cObject, NotCreatable)
+QV_DEFINE_DESCRIPTOR(cSEPEmitter, cObject, NotCreatable)
 
 // Modifiers
 
@@ -451,18 +489,28 @@ void cSEPEmitter::Draw()
 
 // The common frame of the kinds
 
-void cSEBPEmitterKind::DescribeClass(cClassDescriptor& descriptor)
+void cSEBPEmitterKind::DescribeShared(cClassDescriptor& descriptor, const char* speedName,
+                                      void (*between)(cClassDescriptor&))
 {
     using C = cSEBPEmitterKind;
     descriptor.AddProperty(cProperty::InitVec3<&C::GetMinRollStart, &C::SetMinRollStart>("MinRollStart"))
         ->SetAttribute(kAttributeLimits, new cMinMaxAttribute(0.0f, 360.0f));
     descriptor.AddProperty(cProperty::InitVec3<&C::GetMaxRollStart, &C::SetMaxRollStart>("MaxRollStart"))
         ->SetAttribute(kAttributeLimits, new cMinMaxAttribute(0.0f, 360.0f));
-    descriptor.AddProperty(cProperty::InitVec2<&C::GetSpeed, &C::SetSpeed>("Speed"));
+    descriptor.AddProperty(cProperty::InitVec2<&C::GetSpeed, &C::SetSpeed>(speedName));
+    if (between != nullptr)
+        between(descriptor);
     descriptor.AddProperty(cProperty::InitKeyedFloat<&C::GetSpeedFactor>("SpeedFactor"));
 }
 
-QV_DEFINE_DESCRIPTOR(cSEBPEmitterKind, cSEBPEmitter, NotCreatable, &cSEBPEmitterKind::DescribeClass)
+void cSEBPEmitterKind::HideRotate(cClassDescriptor& descriptor)
+{
+    if (cProperty* rotate = descriptor.OverrideProperty(cString("Rotate")))
+        rotate->SetAttribute(kAttributeHidden, new cAttribute);
+}
+
+// The shared properties are each kind's own, so the circle can name its speed pair differently.
+QV_DEFINE_DESCRIPTOR(cSEBPEmitterKind, cSEBPEmitter, NotCreatable)
 
 cSEBPEmitterKind::cSEBPEmitterKind(const tVec2& speed) : m_Speed(speed)
 {
@@ -473,6 +521,23 @@ void cSEPEmitterKind::Reset()
 {
     Particles.SetCount(0);
     cSEPEmitter::Reset();
+}
+
+void cSEPEmitterKind::DrawLifeAndMass(cParticle& particle) const
+{
+    const float life = Particles::Lerp(m_BirthDuration.x, m_BirthDuration.y, Particles::Draw()) * m_LifeFactor;
+    particle.LifeTime = life < 1.0f - m_BirthU ? life : 1.0f - m_BirthU;
+    particle.Mass = Particles::Lerp(Kind().GetMass().x, Kind().GetMass().y, Particles::Draw());
+}
+
+void cSEPEmitterKind::DrawRoll(cParticle& particle) const
+{
+    const tVec3 minRoll = Kind().GetMinRollStart();
+    const tVec3 maxRoll = Kind().GetMaxRollStart();
+    const int32_t roll = Particles::Draw();
+    particle.Roll = tVec3(Particles::Lerp(minRoll.x, maxRoll.x, roll), Particles::Lerp(minRoll.y, maxRoll.y, roll),
+                          Particles::Lerp(minRoll.z, maxRoll.z, roll)) *
+                    SubEffects::kDegreesToRadians;
 }
 
 void cSEPEmitterKind::Spawn(float, float dt, float u, float, const tMatrix4& world, uint32_t color, float intensity)
@@ -490,29 +555,22 @@ void cSEPEmitterKind::Spawn(float, float dt, float u, float, const tMatrix4& wor
     const int32_t target = wanted > 0.0f ? (wanted < float(num) ? int32_t(wanted) : num) : 0;
     if (Particles.GetCount() >= target)
         return;
-    const float lifeFactor = EvaluateFloatCurve(kind.GetDurationFactor().Keys, t);
-    const tVec2 duration = kind.GetUsableDuration();
-    const float shortest = duration.x < duration.y ? duration.x : duration.y;
-    if (shortest * lifeFactor > 1.0f - u)
+    m_LifeFactor = EvaluateFloatCurve(kind.GetDurationFactor().Keys, t);
+    m_BirthDuration = kind.GetUsableDuration();
+    m_BirthU = u;
+    const float shortest = m_BirthDuration.x < m_BirthDuration.y ? m_BirthDuration.x : m_BirthDuration.y;
+    if (shortest * m_LifeFactor > 1.0f - u)
         return;
     const float speedFactor = EvaluateFloatCurve(kind.GetSpeedFactor().Keys, t);
+    BeginBirths(t);
 
     const int32_t toSpawn = target - Particles.GetCount();
     tVec3 point = Translation(world);
     const tVec3 step = (PrevPosition - point) * (1.0f / float(toSpawn));
-    const tVec3 minRoll = kind.GetMinRollStart();
-    const tVec3 maxRoll = kind.GetMaxRollStart();
     for (int32_t i = 0; i < toSpawn; ++i)
     {
         cParticle particle;
         particle.BirthTime = Time;
-        const float life = Particles::Lerp(duration.x, duration.y, Particles::Draw()) * lifeFactor;
-        particle.LifeTime = life < 1.0f - u ? life : 1.0f - u;
-        particle.Mass = Particles::Lerp(kind.GetMass().x, kind.GetMass().y, Particles::Draw());
-        const int32_t roll = Particles::Draw();
-        particle.Roll = tVec3(Particles::Lerp(minRoll.x, maxRoll.x, roll), Particles::Lerp(minRoll.y, maxRoll.y, roll),
-                              Particles::Lerp(minRoll.z, maxRoll.z, roll)) *
-                        SubEffects::kDegreesToRadians;
         particle.Color = color;
         particle.Position = point;
         PlaceBirth(particle, point, world, speedFactor);
@@ -678,8 +736,7 @@ void cSEParticle::Step(float age, float dt, float u, float du, const tMatrix4& w
 void cSEParticle::Update(float age, float dt, float u, float du, const tMatrix4& world, uint32_t color,
                          float intensity)
 {
-    const int32_t outer = GetRandomSeed(kParticleStream);
-    SetRandomSeed(kParticleStream, int32_t(m_WorkingSeed));
+    const cOwnStream own(m_WorkingSeed);
 
     cEffectSystem* system = cEffectSystem::GetSystem();
     const int32_t frame = system != nullptr ? system->GetUpdateCount() : 0;
@@ -745,13 +802,12 @@ void cSEParticle::Update(float age, float dt, float u, float du, const tMatrix4&
         frameGlobals.Add(modifier);
     }
     applyLocals();
-
-    m_WorkingSeed = uint32_t(GetRandomSeed(kParticleStream));
-    SetRandomSeed(kParticleStream, outer);
 }
 
 void cSEParticle::Render()
 {
+    // The batches draw their particles' numbers here: on the part's own state too, so they repeat.
+    const cOwnStream own(m_WorkingSeed);
     for (int32_t i = 0; i < Emitters.GetCount(); ++i)
         if (Emitters[i]->Base->GetActive())
             Emitters[i]->Draw();

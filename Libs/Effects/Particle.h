@@ -17,6 +17,7 @@ class cSEParticle;
 class cSEPEmitter;
 class cSEPModifier;
 class cSEPAction;
+class cSEBPAction;
 class cSEPPrimitives;
 
 // One particle, 19 32-bit fields; times are in the sub-effect's normalised window time.
@@ -61,8 +62,13 @@ tMatrix4 ReferenceFrame(int32_t refCoordSys, const tMatrix4& frame);
 // lerp(a, b, r / 32767) as (b - a) r (1 / 32767) + a, r a draw of stream 0.
 float Lerp(float a, float b, int32_t draw);
 int32_t Draw();
+// An element for an owned list of actions: the object when it is an action template, else reported (for
+// owner) and destroyed.
+cSEBPAction* AdmitAction(cObject* object, const cString& owner);
 // The dust kinds' force factor k from the emitter's push and dt against the bounds (fmin, fmax).
 float DustForceFactor(const tVec3& force, float dt, const tVec2& bounds);
+// The vector made unit length, or zero for a vector of no length.
+tVec3 UnitOrZero(const tVec3& v);
 // The axis the primitives orient particles by.
 inline const tVec3 UpAxis{0.0f, 0.0f, 1.0f};
 constexpr int32_t kMaxSubSteps = 64;
@@ -79,11 +85,14 @@ public:
     virtual cSEPPrimitives* CreatePrimitive(cSEPEmitter* emitter, int32_t num) = 0;
 };
 
-class cSEPPrimitives
+// The live bases are reflected (so tools can name them) but made only by their templates.
+class cSEPPrimitives : public cObject
 {
 public:
+    QV_DECLARE_DESCRIPTOR(cSEPPrimitives)
     cSEPPrimitives(cSEPEmitter* emitter, cSEBPPrimitive* base) : Emitter(emitter), Base(base) {}
-    virtual ~cSEPPrimitives() = default;
+    cSEPPrimitives(const cSEPPrimitives&) = delete;
+    cSEPPrimitives& operator=(const cSEPPrimitives&) = delete;
     // The particle at index of the compacted list died.
     virtual void RemoveParticle(int32_t index) = 0;
     virtual void Reset() = 0;
@@ -105,11 +114,13 @@ public:
     virtual cSEPAction* CreateAction() = 0;
 };
 
-class cSEPAction
+class cSEPAction : public cObject
 {
 public:
+    QV_DECLARE_DESCRIPTOR(cSEPAction)
     explicit cSEPAction(cSEBPAction* base) : Base(base) {}
-    virtual ~cSEPAction() = default;
+    cSEPAction(const cSEPAction&) = delete;
+    cSEPAction& operator=(const cSEPAction&) = delete;
     virtual void Reset() = 0;
     virtual void Update(float age, float dt, float u, float du, const tMatrix4& frame, uint32_t color,
                         float intensity) = 0;
@@ -153,11 +164,13 @@ private:
     cKeyedArgb m_Color;
 };
 
-class cSEPModifier
+class cSEPModifier : public cObject
 {
 public:
+    QV_DECLARE_DESCRIPTOR(cSEPModifier)
     explicit cSEPModifier(cSEBPModifier* base) : Base(base) {}
-    virtual ~cSEPModifier() = default;
+    cSEPModifier(const cSEPModifier&) = delete;
+    cSEPModifier& operator=(const cSEPModifier&) = delete;
     virtual void Reset() = 0;
     virtual void Apply(cSEPEmitter* emitter) = 0;
     // The step's world matrix of the modifier (L x F) and colour.
@@ -252,13 +265,14 @@ private:
     bool m_Reported = false;
 };
 
-class cSEPEmitter
+class cSEPEmitter : public cObject
 {
 public:
+    QV_DECLARE_DESCRIPTOR(cSEPEmitter)
     cSEPEmitter(cSEParticle* owner, cSEBPEmitter* base);
     cSEPEmitter(const cSEPEmitter&) = delete;
     cSEPEmitter& operator=(const cSEPEmitter&) = delete;
-    virtual ~cSEPEmitter();
+    ~cSEPEmitter() override;
 
     // Kinds empty Particles, then call this.
     virtual void Reset();
@@ -303,7 +317,12 @@ public:
     virtual void SetSpeed(const tVec2& speed) { m_Speed = speed; }
     cKeyedFloat& GetSpeedFactor() { return m_SpeedFactor; }
 
-    static void DescribeClass(cClassDescriptor& descriptor);
+    // The four shared properties, each kind first: MinRollStart, MaxRollStart, the speed pair under
+    // speedName, what between adds (the circle's second pair), SpeedFactor.
+    static void DescribeShared(cClassDescriptor& descriptor, const char* speedName = "Speed",
+                               void (*between)(cClassDescriptor&) = nullptr);
+    // A kind that does not turn by its Rotate curve's editor view: Rotate hidden from the grid, still stored.
+    static void HideRotate(cClassDescriptor& descriptor);
 
 private:
     tVec3 m_MinRollStart{0.0f, 0.0f, 0.0f};
@@ -319,16 +338,28 @@ public:
 
     void Reset() override;
     // The emission frame: count, life test, the path from the present position back to the previous one,
-    // the record field by field (life, mass, roll draws in that order, then the kind's), actions' OnBirth.
+    // the record field by field through the kind's PlaceBirth, actions' OnBirth.
     void Spawn(float age, float dt, float u, float du, const tMatrix4& world, uint32_t color,
                float intensity) override;
 
 protected:
     // The dust kinds' factor k; 1 for the others.
     virtual float ForceFactor(float, float) { return 1.0f; }
-    // The kind's position (the path point plus its offset) and velocity, speed factor S.
+    // Once a call, after the speed factor: the kind evaluates its own curves at t.
+    virtual void BeginBirths(float) {}
+    // One particle: the kind makes its draws in its own order, calling DrawLifeAndMass and DrawRoll where
+    // they fall, and sets Position (already the path point) and Velocity; S is the speed factor.
     virtual void PlaceBirth(cParticle& particle, const tVec3& point, const tMatrix4& world, float speedFactor) = 0;
+    // LifeTime (at most 1 - u) and Mass, one draw each.
+    void DrawLifeAndMass(cParticle& particle) const;
+    // One draw for the three start angles, in radians.
+    void DrawRoll(cParticle& particle) const;
     cSEBPEmitterKind& Kind() const { return *static_cast<cSEBPEmitterKind*>(Base); }
+
+private:
+    float m_BirthU = 0.0f;
+    float m_LifeFactor = 1.0f;
+    tVec2 m_BirthDuration{0.5f, 0.5f};
 };
 
 // The particle sub-effect

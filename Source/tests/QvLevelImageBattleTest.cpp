@@ -47,4 +47,22 @@ TEST_F(QvLevelBattleImage, AfterSixteenSecondsTheTwoArmiesHaveMetAndTeamThreeHas
     TestSupport::CompareWithReference(actual, std::string(QV_SOURCE_TESTS) + "/references", "sample-battle-400",
                                       "QV_LEVEL_WRITE_REFERENCE", {kBattleChannelTolerance, kBattleShareAllowed});
 }
+
+// Fourteen seconds in, the shelled tank of team 3 is below its smoke threshold: its smoke rises in puffs
+// that the wind leans and the noise stirs.
+TEST_F(QvLevelBattleImage, AfterFourteenSecondsTheShelledTankSmokesInTheWind)
+{
+    AddCamera("CameraBattle", "48, 80, 16");
+    std::string output;
+    const int32_t exitCode = Run({"-gfx", "gl", "-level", "levels/Sample.lvl", "-frames", "350", "-camera", "CameraBattle",
+                                  "-screenshot", "smoke.bmp"},
+                                 output);
+    if (exitCode == kBattleExitCodeNoVideo && output.find("OpenGL cannot start") != std::string::npos)
+        GTEST_SKIP() << "no OpenGL 4.5 context on this machine";
+    ASSERT_EQ(exitCode, 0) << output;
+    TestSupport::tPicture actual;
+    ASSERT_TRUE(TestSupport::ReadPicture((Folder() / "smoke.bmp").string(), actual)) << output;
+    TestSupport::CompareWithReference(actual, std::string(QV_SOURCE_TESTS) + "/references", "sample-battle-350",
+                                      "QV_LEVEL_WRITE_REFERENCE", {kBattleChannelTolerance, kBattleShareAllowed});
+}
 } // namespace

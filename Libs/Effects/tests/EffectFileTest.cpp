@@ -3,11 +3,15 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
+#include "Libs/Effects/ParticleBatches.h"
+#include "Libs/Effects/ParticleEmitters.h"
 #include "Libs/Effects/SEFastEmitter.h"
 #include "Libs/Effects/SEImpact.h"
 #include "Libs/Effects/SEPlane.h"
 #include "Libs/Effects/tests/EffectsTestSupport.h"
+#include "Libs/Effects/tests/ParticleTestSupport.h"
 #include "Libs/Objects/InfArchive.h"
 #include "Libs/Objects/InfFile.h"
 #include "Libs/Objects/Setting.h"
@@ -132,6 +136,90 @@ TEST_F(EffectFile, TemplatesOfEveryKindComeBackAsTheyWereInTextAndBinary)
     }
 }
 
+TEST_F(EffectFile, ParticleTemplatesOfEveryKindComeBackAsTheyWereInTextAndBinary)
+{
+    ParticleTest::RegisterTestClasses();
+    m_System->SetEditorMode(true);
+    const auto build = [] {
+        auto* base = new cEffectSystemBase();
+        base->SetName(cString("Particles"));
+        auto* part = new cSEBParticle();
+        part->SetTimeQuantum(0.02f);
+        cSEBPEmitterKind* kinds[] = {new cSEBPESpray(),      new cSEBPESphere(), new cSEBPESpaceCylinder(),
+                                     new cSEBPESpaceSphere(), new cSEBPESpaceCube(), new cSEBPEPlane(),
+                                     new cSEBPECylinder(),    new cSEBPECircle()};
+        int32_t i = 0;
+        for (cSEBPEmitterKind* kind : kinds)
+        {
+            kind->SetNum(10 + i);
+            kind->SetSpeed(tVec2(float(i), 50.0f));
+            SetKeys(kind->GetSpeedFactor(), {{0.0f, 1.0f}, {100.0f, 0.25f}});
+            SetKeys(kind->GetRotate(), {{0.0f, tVec3(0.0f, 0.0f, float(i))}});
+            cSEBPPBatch* primitive = nullptr;
+            if (i % 3 == 0)
+            {
+                auto* sprite = new cSEBPPSprite();
+                sprite->SetRollSpeed(tVec2(-5.0f, 5.0f));
+                SetKeys(sprite->GetMaxSize(), {{0.0f, tVec2(2.0f, 3.0f)}, {60.0f, tVec2(4.0f, 5.0f)}});
+                primitive = sprite;
+            }
+            else if (i % 3 == 1)
+            {
+                auto* line = new cSEBPPLine();
+                line->SetModulateByVelocity(true);
+                line->SetMaxVelocity(40.0f);
+                SetKeys(line->GetHeigthMinMax(), {{0.0f, tVec2(1.0f, 9.0f)}});
+                primitive = line;
+            }
+            else
+            {
+                auto* plane = new cSEBPPPlane();
+                SetKeys(plane->GetMinColor(), {{0.0f, 0x80FF0000u}, {100.0f, 0x00FF0000u}});
+                primitive = plane;
+            }
+            primitive->SetZSortShift(float(i));
+            primitive->GetTexture()->SetUVNum(4);
+            kind->SetPrimitiveBase(primitive);
+            kind->InsertActionBase(new ParticleTest::cRecordingActionBase(), -1);
+            part->InsertEmitterBase(kind, -1);
+            ++i;
+        }
+        static_cast<cSEBPECircle*>(kinds[7])->SetSpeedRadial(tVec2(2.0f, 3.0f));
+        part->InsertLocalModifierBase(new ParticleTest::cRecordingModifierBase(), -1);
+        part->InsertGlobalModifierBase(new ParticleTest::cRecordingModifierBase(), -1);
+        base->AddSubEffectBase(part, -1);
+        return base;
+    };
+    for (bool binary : {false, true})
+    {
+        SCOPED_TRACE(binary ? "binary" : "text");
+        m_System->ClearEffectBases();
+        m_System->ForgetEffectFile();
+        cEffectSystemBase* particles = build();
+        const cString written = TextOf(particles);
+        m_System->AddEffectBase(particles);
+        auto* setting = static_cast<cNumberSetting*>(
+            GetSettings()->AddNumberSetting(cString("GameEngine"), cString("BinaryInfFiles"), 0.0f, 0, 0));
+        setting->SetValue(binary ? 1.0f : 0.0f);
+        const cString path = Path(binary ? "particles.bin.fx" : "particles.fx");
+        m_System->SaveEffectFile(path);
+        m_System->ForgetEffectFile();
+        m_System->ClearEffectBases();
+        m_System->LoadEffectFile(path);
+        ASSERT_EQ(m_System->GetEffectBaseCount(), 1);
+        auto* read = dynamic_cast<cEffectSystemBase*>(m_System->GetEffectBaseAt(0));
+        ASSERT_NE(read, nullptr);
+        auto* part = dynamic_cast<cSEBParticle*>(read->GetSubEffectBaseAt(0));
+        ASSERT_NE(part, nullptr);
+        ASSERT_EQ(part->GetEmitterBaseCount(), 8);
+        EXPECT_NE(dynamic_cast<cSEBPECircle*>(part->GetEmitterBaseAt(7)), nullptr);
+        EXPECT_NE(dynamic_cast<cSEBPPLine*>(part->GetEmitterBaseAt(1)->GetPrimitiveBase()), nullptr);
+        EXPECT_EQ(TextOf(read), written);
+        EXPECT_EQ(m_Reports.find("left out"), std::string::npos) << m_Reports;
+    }
+    m_System->SetEditorMode(false);
+}
+
 TEST_F(EffectFile, SavingOnlyInTheEditorAndLoadingTheSameNameOnce)
 {
     m_System->AddEffectBase(EveryKind());
@@ -229,4 +317,65 @@ TEST_F(EffectFile, TheSamplesEffectsLoadWithTheirPartsAndLoops)
     for (const char* name : {"TankDust", "TankSmoke", "TankFlame"})
         EXPECT_TRUE(m_System->FindEffectBase(cString(name))->IsLooping()) << name;
     EXPECT_FALSE(m_System->FindEffectBase(cString("TankMuzzle"))->IsLooping());
+}
+
+TEST_F(EffectFile, TheSamplesParticlePartsLoadAndWriteBackUnchanged)
+{
+    struct Case
+    {
+        const char* effect;
+        const char* emitterClass;
+        const char* primitiveClass;
+        const char* material;
+    };
+    const Case cases[] = {
+        {"TankSmoke", "cSEBPESpray", "cSEBPPSprite", "SPRITE.MAT"},
+        {"TankFlame", "cSEBPESphere", "cSEBPPSprite", "ADD.MAT"},
+        {"WreckBurn", "cSEBPESphere", "cSEBPPSprite", "ADD.MAT"},
+        {"Hit_22", "cSEBPESpray", "cSEBPPLine", "ADD.MAT"},
+    };
+    m_System->LoadEffectFile(cString(SampleEffects().c_str()));
+    EXPECT_EQ(m_Reports.find("left out"), std::string::npos) << m_Reports;
+    std::vector<cString> texts;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.effect);
+        auto* base = dynamic_cast<cEffectSystemBase*>(m_System->FindEffectBase(cString(c.effect)));
+        ASSERT_NE(base, nullptr);
+        cSEBParticle* part = nullptr;
+        for (int32_t i = 0; i < base->GetSubEffectBaseCount() && part == nullptr; ++i)
+            part = dynamic_cast<cSEBParticle*>(base->GetSubEffectBaseAt(i));
+        ASSERT_NE(part, nullptr);
+        ASSERT_EQ(part->GetEmitterBaseCount(), 1);
+        cSEBPEmitter* emitter = part->GetEmitterBaseAt(0);
+        EXPECT_EQ(emitter->GetDescriptor()->GetName(), c.emitterClass);
+        ASSERT_NE(emitter->GetPrimitiveBase(), nullptr);
+        EXPECT_EQ(emitter->GetPrimitiveBase()->GetDescriptor()->GetName(), c.primitiveClass);
+        cEffectTexture* texture = static_cast<cSEBPPBatch*>(emitter->GetPrimitiveBase())->GetTexture();
+        EXPECT_EQ(texture->GetMaterialName(), c.material);
+        EXPECT_EQ(texture->GetUVColumn(), 4);
+        if (std::string(c.effect) == "TankSmoke")
+        {
+            // The smoke leans in the wind, slows and is stirred.
+            ASSERT_EQ(part->GetLocalModifierBaseCount(), 3);
+            EXPECT_EQ(part->GetLocalModifierBaseAt(0)->GetDescriptor()->GetName(), "cSEBPMWind");
+            EXPECT_EQ(part->GetLocalModifierBaseAt(1)->GetDescriptor()->GetName(), "cSEBPMFriction");
+            EXPECT_EQ(part->GetLocalModifierBaseAt(2)->GetDescriptor()->GetName(), "cSEBPMTurbulance");
+        }
+        texts.push_back(TextOf(base));
+    }
+    // Written by the editor and read again, each comes back as it was read.
+    m_System->SetEditorMode(true);
+    const cString path = Path("sample.fx");
+    m_System->SaveEffectFile(path);
+    m_System->ForgetEffectFile();
+    m_System->ClearEffectBases();
+    m_System->LoadEffectFile(path);
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        cEffectBase* again = m_System->FindEffectBase(cString(cases[i].effect));
+        ASSERT_NE(again, nullptr) << cases[i].effect;
+        EXPECT_EQ(TextOf(again), texts[i]) << cases[i].effect;
+    }
+    m_System->SetEditorMode(false);
 }

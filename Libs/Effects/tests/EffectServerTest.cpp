@@ -200,7 +200,24 @@ TEST_F(EffectServer, TheClassesKeepTheirOrderOfIds)
     const char* const names[] = {"cEffectSystem",          "cEffectTexture",        "cSubEffectBase",
                                  "cSubEffect",             "cSEBImpact",            "cSEBPlane",
                                  "cSEBSprite",             "cSEBFastEmitterCylinder", "cSEBFastEmitterSpray",
-                                 "cSEBFastEmitterSphere"};
+                                 "cSEBFastEmitterSphere", "cSEBLine",              "cSEBLight",
+                                 "cSEBCameraShake",       "cSEBFogSphere",         "cSEEventParam",
+                                 "cSEBEvent",             "cSEBModel",             "cSEBMultiSubEffect",
+                                 "cMultiEffectEnum",      "cSEBMultiEffect",       "cSEBParticle",
+                                 "cSEBPEmitter",          "cSEBPEmitterKind",      "cSEBPModifier",
+                                 "cSEBPAction",           "cSEBPPrimitive",        "cSEPPrimitives",
+                                 "cSEPAction",            "cSEPModifier",          "cSEPEmitter",
+                                 "cSEBPPPlane",           "cSEPPPlanes",           "cSEBPPLine",
+                                 "cSEPPLines",            "cSEBPPSprite",          "cSEPPSprites",
+                                 "cSEBPESpray",           "cSEPESpray",            "cSEBPESphere",
+                                 "cSEPESphere",           "cSEBPESpaceCylinder",   "cSEPESpaceCylinder",
+                                 "cSEBPESpaceSphere",     "cSEPESpaceSphere",      "cSEBPESpaceCube",
+                                 "cSEPESpaceCube",        "cSEBPEPlane",           "cSEPEPlane",
+                                 "cSEBPECylinder",        "cSEPECylinder",         "cSEBPECircle",
+                                 "cSEPECircle",
+                                 "cSEBPMGravity", "cSEPMGravity", "cSEBPMWind", "cSEPMWind", "cSEBPMFriction", "cSEPMFriction", "cSEBPMVacuum", "cSEPMVacuum", "cSEBPMVentilator", "cSEPMVentilator", "cSEBPMMotor", "cSEPMMotor", "cSEBPMColorSet", "cSEPMColorSet", "cSEBPMAlphaByDistance", "cSEPMAlphaByDistance", "cSEBPMAlphaByVelocity", "cSEPMAlphaByVelocity", "cSEBPMRollByVelocity", "cSEPMRollByVelocity", "cSEBPMMoveWithEmitter", "cSEPMMoveWithEmitter",
+                                 "cSEBPMTurbulance", "cSEPMTurbulance", "cSEBPMWave", "cSEPMWave", "cSEBPMFrameCube",
+                                 "cSEPMFrameCube"};
     uint32_t previous = cClassRegistry::FindClass(cString(names[0]))->GetClassId();
     for (size_t i = 1; i < sizeof(names) / sizeof(names[0]); ++i)
     {

@@ -50,6 +50,12 @@ protected:
     cEffectSystem* m_System = nullptr;
 };
 
+// Ends a reflected object (templates are heap objects ended by Destroy), for std::unique_ptr.
+struct cDestroyObject
+{
+    void operator()(cObject* object) const { object->Destroy(); }
+};
+
 template <typename K>
 void SetKeys(K& keyed, std::initializer_list<typename K::KeyFrame> keys)
 {

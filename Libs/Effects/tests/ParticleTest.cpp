@@ -8,13 +8,15 @@
 #include "Libs/Effects/Particle.h"
 #include "Libs/Effects/tests/EffectsTestSupport.h"
 #include "Libs/Effects/tests/ParticleTestSupport.h"
+#include "Libs/Objects/ClassRegistry.h"
 #include "Libs/Objects/Random.h"
 #include "Libs/Scene/TCamera.h"
 
 using namespace EffectsTest;
 using namespace ParticleTest;
 
-QV_DEFINE_DESCRIPTOR(cTestEmitterBase, cSEBPEmitterKind, Creatable)
+QV_DEFINE_DESCRIPTOR(cTestEmitterBase, cSEBPEmitterKind, Creatable,
+                     [](cClassDescriptor& descriptor) { cSEBPEmitterKind::DescribeShared(descriptor); })
 QV_DEFINE_DESCRIPTOR(cRecordingActionBase, cSEBPAction, Creatable)
 QV_DEFINE_DESCRIPTOR(cRecordingModifierBase, cSEBPModifier, Creatable)
 QV_DEFINE_DESCRIPTOR(cRecordingPrimitiveBase, cSEBPPrimitive, Creatable)
@@ -467,6 +469,27 @@ TEST_F(ParticleSubEffects, TemplatesOwnTheirListsAndRefuseForeignElements)
     EXPECT_EQ(emitter->GetUsableRefCoordSys(), 0);
     EmitterOf(live).Update(0.0f, 0.0f, 0.1f, 0.0f, tMatrix4::Identity, 0xFFFFFFFFu, 1.0f);
     EXPECT_EQ(EmitterOf(live).Particles.GetCount(), cSEBPEmitter::kMaxNum);
+}
+
+TEST_F(ParticleSubEffects, TheLiveBasesAreReflectedButMadeOnlyByTheirTemplates)
+{
+    cTestEmitterBase* emitter = nullptr;
+    Template("live", emitter)->InsertLocalModifierBase(new cRecordingModifierBase(), -1);
+    cSEParticle* live = Live();
+    const cObject* made[] = {&EmitterOf(live), EmitterOf(live).Primitive, EmitterOf(live).Actions[0],
+                             live->LocalModifiers[0]};
+    const char* names[] = {"cSEPEmitter", "cSEPPrimitives", "cSEPAction", "cSEPModifier"};
+    for (int i = 0; i < 4; ++i)
+    {
+        SCOPED_TRACE(names[i]);
+        cClassDescriptor* descriptor = cClassRegistry::FindClass(cString(names[i]));
+        ASSERT_NE(descriptor, nullptr);
+        EXPECT_FALSE(descriptor->IsCreatable());
+        EXPECT_EQ(descriptor->CreateInstance(), nullptr);
+        EXPECT_EQ(descriptor->GetBase(), cObject::GetClassDescriptor());
+        EXPECT_EQ(descriptor->GetAllPropertyNames().GetCount(), 0);
+        EXPECT_EQ(made[i]->GetDescriptor(), descriptor) << "the tests' kinds add no descriptor of their own";
+    }
 }
 
 TEST_F(ParticleSubEffects, AFileOfParticleTemplatesReadsSafelyAndComesBackUnchanged)

@@ -19,7 +19,7 @@ inline std::vector<std::string>& Log()
 
 class cTestEmitterBase;
 
-// Born at the path point, at rest.
+// Born at the path point, at rest; draws life, mass and roll only.
 class cTestEmitter : public cSEPEmitterKind
 {
 public:
@@ -28,6 +28,8 @@ public:
 protected:
     void PlaceBirth(cParticle& particle, const tVec3& point, const tMatrix4&, float) override
     {
+        DrawLifeAndMass(particle);
+        DrawRoll(particle);
         particle.Position = point;
     }
 };

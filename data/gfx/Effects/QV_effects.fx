@@ -375,6 +375,246 @@
 				MaxValueRange = 255
 			}
 		}
+		[: cSEBParticle]
+		{
+			Name = SmokePuffs
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 1
+			TimeQuantum = -1
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[EmitterBases *]
+			{
+				[: cSEBPESpray]
+				{
+					Active = 1
+					RefCoordSys = 0
+					OnlyLocalModifiers = 1
+					Name = "Puffs"
+					LODFar = 0
+					Num = 24
+					Mass = 1, 2
+					Duration = 0.35, 0.55
+					DurationInfinity = 0
+					MinRollStart = 0, 0, 0
+					MaxRollStart = 360, 0, 0
+					Speed = 1.5, 3.5
+					[DurationFactor+ cKeyedFloat]
+					{
+						key = 0, 1
+						key = 50, 1
+						key = 100, 0.15
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 1
+					}
+					[Density+ cKeyedFloat]
+					{
+						key = 0, 100
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 100
+					}
+					[Position+ cKeyedVec3]
+					{
+						key = 0, 0, 0, 1.0
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = -100
+						MaxValueRange = 100
+					}
+					[SpeedFactor+ cKeyedFloat]
+					{
+						key = 0, 1
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 1
+					}
+					[Angle+ cKeyedFloat]
+					{
+						key = 0, 35
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 360
+					}
+					[PrimitiveBase : cSEBPPSprite]
+					{
+						ZSortShift = 0
+						RollSpeed = -40, 40
+						[Texture : cEffectTexture]
+						{
+							Material = SPRITE.MAT
+							TwoSided = 0
+							ZBias = 0
+							Name = "gfx\effects\EffectAtlas.tga"
+							UVNum = 2
+							UVStart = 0
+							UVColumn = 4
+							UVRow = 4
+						}
+						[MinTextureIndex+ cKeyedFloat]
+						{
+							key = 0, 0
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 1
+						}
+						[MaxTextureIndex+ cKeyedFloat]
+						{
+							key = 0, 1
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 1
+						}
+						[RollSpeedFactor+ cKeyedFloat]
+						{
+							key = 0, 1
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 1
+						}
+						[MinSize+ cKeyedVec2]
+						{
+							key = 0, 0.8, 0.8
+							key = 100, 2.6, 2.6
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[MaxSize+ cKeyedVec2]
+						{
+							key = 0, 1.2, 1.2
+							key = 100, 3.6, 3.6
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[MinColor+ cKeyedArgb]
+						{
+							key = 0, "46,44,42,170"
+							key = 30, "46,44,42,140"
+							key = 100, "46,44,42,0"
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 255
+						}
+						[MaxColor+ cKeyedArgb]
+						{
+							key = 0, "92,88,82,140"
+							key = 30, "92,88,82,110"
+							key = 100, "92,88,82,0"
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 255
+						}
+					}
+				}
+			}
+			[LocalModifierBases *]
+			{
+				[: cSEBPMWind]
+				{
+					Active = 1
+					RefCoordSys = 0
+					Name = "Wind"
+					[Direction+ cKeyedVec3]
+					{
+						key = 0, 1, 0.35, 0
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = -1
+						MaxValueRange = 1
+					}
+					[Strong+ cKeyedFloat]
+					{
+						key = 0, 2.5
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = -100
+						MaxValueRange = 100
+					}
+				}
+				[: cSEBPMFriction]
+				{
+					Active = 1
+					RefCoordSys = 0
+					Name = "Drag"
+					Multiply = 1
+					[Damp+ cKeyedFloat]
+					{
+						key = 0, 55
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 100
+					}
+				}
+				[: cSEBPMTurbulance]
+				{
+					Active = 1
+					RefCoordSys = 0
+					Name = "Stir"
+					VelocityControl = 0
+					AxisX = 1
+					AxisY = 1
+					AxisZ = 1
+					Octave = 1
+					Persistence = 0.5
+					[TimeStep+ cKeyedFloat]
+					{
+						key = 0, 30
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = -100
+						MaxValueRange = 100
+					}
+					[Strong+ cKeyedFloat]
+					{
+						key = 0, 3
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 100
+					}
+				}
+			}
+		}
 	}
 }
 [TankFlame : cEffectBase]
@@ -684,6 +924,178 @@
 				MaxFrameRange = 100
 				MinValueRange = 0
 				MaxValueRange = 255
+			}
+		}
+		[: cSEBParticle]
+		{
+			Name = FireTongues
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 1
+			TimeQuantum = -1
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[EmitterBases *]
+			{
+				[: cSEBPESphere]
+				{
+					Active = 1
+					RefCoordSys = 0
+					OnlyLocalModifiers = 1
+					Name = "Tongues"
+					LODFar = 0
+					Num = 18
+					Mass = 1, 2
+					Duration = 0.35, 0.6
+					DurationInfinity = 0
+					MinRollStart = 0, 0, 0
+					MaxRollStart = 360, 0, 0
+					Speed = 0.8, 2.0
+					[DurationFactor+ cKeyedFloat]
+					{
+						key = 0, 1
+						key = 60, 1
+						key = 100, 0.2
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 1
+					}
+					[Density+ cKeyedFloat]
+					{
+						key = 0, 100
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 100
+					}
+					[Position+ cKeyedVec3]
+					{
+						key = 0, 0, 0, 0.7
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = -100
+						MaxValueRange = 100
+					}
+					[SpeedFactor+ cKeyedFloat]
+					{
+						key = 0, 1
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 1
+					}
+					[Radius+ cKeyedFloat]
+					{
+						key = 0, 0.3
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 100
+					}
+					[PrimitiveBase : cSEBPPSprite]
+					{
+						ZSortShift = 0
+						RollSpeed = -20, 20
+						[Texture : cEffectTexture]
+						{
+							Material = ADD.MAT
+							TwoSided = 0
+							ZBias = 0
+							Name = "gfx\effects\EffectAtlas.tga"
+							UVNum = 2
+							UVStart = 2
+							UVColumn = 4
+							UVRow = 4
+						}
+						[MinTextureIndex+ cKeyedFloat]
+						{
+							key = 0, 0
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 1
+						}
+						[MaxTextureIndex+ cKeyedFloat]
+						{
+							key = 0, 1
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 1
+						}
+						[RollSpeedFactor+ cKeyedFloat]
+						{
+							key = 0, 1
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 1
+						}
+						[MinSize+ cKeyedVec2]
+						{
+							key = 0, 0.9, 1.1700000000000002
+							key = 100, 0.27, 0.36000000000000004
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[MaxSize+ cKeyedVec2]
+						{
+							key = 0, 1.26, 1.62
+							key = 100, 0.36000000000000004, 0.45
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[MinColor+ cKeyedArgb]
+						{
+							key = 0, "255,140,50,230"
+							key = 60, "255,140,50,170"
+							key = 100, "255,140,50,0"
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 255
+						}
+						[MaxColor+ cKeyedArgb]
+						{
+							key = 0, "255,210,120,255"
+							key = 60, "255,210,120,200"
+							key = 100, "255,210,120,0"
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 255
+						}
+					}
+				}
 			}
 		}
 	}
@@ -1746,6 +2158,178 @@
 				MaxFrameRange = 100
 				MinValueRange = 0
 				MaxValueRange = 100
+			}
+		}
+		[: cSEBParticle]
+		{
+			Name = FireTongues
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 1
+			TimeQuantum = -1
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[EmitterBases *]
+			{
+				[: cSEBPESphere]
+				{
+					Active = 1
+					RefCoordSys = 0
+					OnlyLocalModifiers = 1
+					Name = "Tongues"
+					LODFar = 0
+					Num = 28
+					Mass = 1, 2
+					Duration = 0.1, 0.18
+					DurationInfinity = 0
+					MinRollStart = 0, 0, 0
+					MaxRollStart = 360, 0, 0
+					Speed = 1.0, 2.4
+					[DurationFactor+ cKeyedFloat]
+					{
+						key = 0, 1
+						key = 60, 1
+						key = 100, 0.2
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 1
+					}
+					[Density+ cKeyedFloat]
+					{
+						key = 0, 100
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 100
+					}
+					[Position+ cKeyedVec3]
+					{
+						key = 0, 0, 0, 0.9
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = -100
+						MaxValueRange = 100
+					}
+					[SpeedFactor+ cKeyedFloat]
+					{
+						key = 0, 1
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 1
+					}
+					[Radius+ cKeyedFloat]
+					{
+						key = 0, 0.6
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 100
+					}
+					[PrimitiveBase : cSEBPPSprite]
+					{
+						ZSortShift = 0
+						RollSpeed = -20, 20
+						[Texture : cEffectTexture]
+						{
+							Material = ADD.MAT
+							TwoSided = 0
+							ZBias = 0
+							Name = "gfx\effects\EffectAtlas.tga"
+							UVNum = 2
+							UVStart = 2
+							UVColumn = 4
+							UVRow = 4
+						}
+						[MinTextureIndex+ cKeyedFloat]
+						{
+							key = 0, 0
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 1
+						}
+						[MaxTextureIndex+ cKeyedFloat]
+						{
+							key = 0, 1
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 1
+						}
+						[RollSpeedFactor+ cKeyedFloat]
+						{
+							key = 0, 1
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 1
+						}
+						[MinSize+ cKeyedVec2]
+						{
+							key = 0, 1.2, 1.56
+							key = 100, 0.36, 0.48
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[MaxSize+ cKeyedVec2]
+						{
+							key = 0, 1.68, 2.16
+							key = 100, 0.48, 0.6
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[MinColor+ cKeyedArgb]
+						{
+							key = 0, "255,140,50,230"
+							key = 60, "255,140,50,170"
+							key = 100, "255,140,50,0"
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 255
+						}
+						[MaxColor+ cKeyedArgb]
+						{
+							key = 0, "255,210,120,255"
+							key = 60, "255,210,120,200"
+							key = 100, "255,210,120,0"
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 255
+						}
+					}
+				}
 			}
 		}
 	}
@@ -3060,6 +3644,180 @@
 				MaxValueRange = 255
 			}
 		}
+		[: cSEBParticle]
+		{
+			Name = SparkStreaks
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 1
+			TimeQuantum = -1
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[EmitterBases *]
+			{
+				[: cSEBPESpray]
+				{
+					Active = 1
+					RefCoordSys = 0
+					OnlyLocalModifiers = 1
+					Name = "Streaks"
+					LODFar = 0
+					Num = 14
+					Mass = 1, 2
+					Duration = 0.04, 0.1
+					DurationInfinity = 0
+					MinRollStart = 0, 0, 0
+					MaxRollStart = 360, 0, 0
+					Speed = 6, 14
+					[DurationFactor+ cKeyedFloat]
+					{
+						key = 0, 1
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 1
+					}
+					[Density+ cKeyedFloat]
+					{
+						key = 0, 100
+						key = 4, 100
+						key = 5, 0
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 100
+					}
+					[Position+ cKeyedVec3]
+					{
+						key = 0, 0, 0, 0.2
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = -100
+						MaxValueRange = 100
+					}
+					[SpeedFactor+ cKeyedFloat]
+					{
+						key = 0, 1
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 1
+					}
+					[Angle+ cKeyedFloat]
+					{
+						key = 0, 140
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 360
+					}
+					[PrimitiveBase : cSEBPPLine]
+					{
+						ZSortShift = 0
+						ReverseDirection = 0
+						VelocityFromEmitter = 0
+						ModulateByVelocity = 1
+						InverseModulate = 0
+						MaxVelocity = 14
+						[Texture : cEffectTexture]
+						{
+							Material = ADD.MAT
+							TwoSided = 0
+							ZBias = 0
+							Name = "gfx\effects\EffectAtlas.tga"
+							UVNum = 1
+							UVStart = 5
+							UVColumn = 4
+							UVRow = 4
+						}
+						[MinTextureIndex+ cKeyedFloat]
+						{
+							key = 0, 0
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 1
+						}
+						[MaxTextureIndex+ cKeyedFloat]
+						{
+							key = 0, 1
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 1
+						}
+						[Width1MinMax+ cKeyedVec2]
+						{
+							key = 0, 0.1, 0.16
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[Width2MinMax+ cKeyedVec2]
+						{
+							key = 0, 0.02, 0.05
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[HeigthMinMax+ cKeyedVec2]
+						{
+							key = 0, 0.2, 1.1
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[MinColor+ cKeyedArgb]
+						{
+							key = 0, "255,210,140,255"
+							key = 50, "255,210,140,230"
+							key = 100, "255,210,140,0"
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 255
+						}
+						[MaxColor+ cKeyedArgb]
+						{
+							key = 0, "255,240,200,255"
+							key = 50, "255,240,200,255"
+							key = 100, "255,240,200,0"
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 255
+						}
+					}
+				}
+			}
+		}
 	}
 }
 [Hit_03 : cEffectBase]
@@ -3478,6 +4236,180 @@
 				MaxFrameRange = 100
 				MinValueRange = 0
 				MaxValueRange = 255
+			}
+		}
+		[: cSEBParticle]
+		{
+			Name = SparkStreaks
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 1
+			TimeQuantum = -1
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[EmitterBases *]
+			{
+				[: cSEBPESpray]
+				{
+					Active = 1
+					RefCoordSys = 0
+					OnlyLocalModifiers = 1
+					Name = "Streaks"
+					LODFar = 0
+					Num = 14
+					Mass = 1, 2
+					Duration = 0.04, 0.1
+					DurationInfinity = 0
+					MinRollStart = 0, 0, 0
+					MaxRollStart = 360, 0, 0
+					Speed = 6, 14
+					[DurationFactor+ cKeyedFloat]
+					{
+						key = 0, 1
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 1
+					}
+					[Density+ cKeyedFloat]
+					{
+						key = 0, 100
+						key = 4, 100
+						key = 5, 0
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 100
+					}
+					[Position+ cKeyedVec3]
+					{
+						key = 0, 0, 0, 0.2
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = -100
+						MaxValueRange = 100
+					}
+					[SpeedFactor+ cKeyedFloat]
+					{
+						key = 0, 1
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 1
+					}
+					[Angle+ cKeyedFloat]
+					{
+						key = 0, 140
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 360
+					}
+					[PrimitiveBase : cSEBPPLine]
+					{
+						ZSortShift = 0
+						ReverseDirection = 0
+						VelocityFromEmitter = 0
+						ModulateByVelocity = 1
+						InverseModulate = 0
+						MaxVelocity = 14
+						[Texture : cEffectTexture]
+						{
+							Material = ADD.MAT
+							TwoSided = 0
+							ZBias = 0
+							Name = "gfx\effects\EffectAtlas.tga"
+							UVNum = 1
+							UVStart = 5
+							UVColumn = 4
+							UVRow = 4
+						}
+						[MinTextureIndex+ cKeyedFloat]
+						{
+							key = 0, 0
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 1
+						}
+						[MaxTextureIndex+ cKeyedFloat]
+						{
+							key = 0, 1
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 1
+						}
+						[Width1MinMax+ cKeyedVec2]
+						{
+							key = 0, 0.1, 0.16
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[Width2MinMax+ cKeyedVec2]
+						{
+							key = 0, 0.02, 0.05
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[HeigthMinMax+ cKeyedVec2]
+						{
+							key = 0, 0.2, 1.1
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[MinColor+ cKeyedArgb]
+						{
+							key = 0, "255,210,140,255"
+							key = 50, "255,210,140,230"
+							key = 100, "255,210,140,0"
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 255
+						}
+						[MaxColor+ cKeyedArgb]
+						{
+							key = 0, "255,240,200,255"
+							key = 50, "255,240,200,255"
+							key = 100, "255,240,200,0"
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 255
+						}
+					}
+				}
 			}
 		}
 	}
@@ -4472,6 +5404,180 @@
 				MaxValueRange = 255
 			}
 		}
+		[: cSEBParticle]
+		{
+			Name = SparkStreaks
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 1
+			TimeQuantum = -1
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[EmitterBases *]
+			{
+				[: cSEBPESpray]
+				{
+					Active = 1
+					RefCoordSys = 0
+					OnlyLocalModifiers = 1
+					Name = "Streaks"
+					LODFar = 0
+					Num = 14
+					Mass = 1, 2
+					Duration = 0.04, 0.1
+					DurationInfinity = 0
+					MinRollStart = 0, 0, 0
+					MaxRollStart = 360, 0, 0
+					Speed = 6, 14
+					[DurationFactor+ cKeyedFloat]
+					{
+						key = 0, 1
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 1
+					}
+					[Density+ cKeyedFloat]
+					{
+						key = 0, 100
+						key = 4, 100
+						key = 5, 0
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 100
+					}
+					[Position+ cKeyedVec3]
+					{
+						key = 0, 0, 0, 0.2
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = -100
+						MaxValueRange = 100
+					}
+					[SpeedFactor+ cKeyedFloat]
+					{
+						key = 0, 1
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 1
+					}
+					[Angle+ cKeyedFloat]
+					{
+						key = 0, 140
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 360
+					}
+					[PrimitiveBase : cSEBPPLine]
+					{
+						ZSortShift = 0
+						ReverseDirection = 0
+						VelocityFromEmitter = 0
+						ModulateByVelocity = 1
+						InverseModulate = 0
+						MaxVelocity = 14
+						[Texture : cEffectTexture]
+						{
+							Material = ADD.MAT
+							TwoSided = 0
+							ZBias = 0
+							Name = "gfx\effects\EffectAtlas.tga"
+							UVNum = 1
+							UVStart = 5
+							UVColumn = 4
+							UVRow = 4
+						}
+						[MinTextureIndex+ cKeyedFloat]
+						{
+							key = 0, 0
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 1
+						}
+						[MaxTextureIndex+ cKeyedFloat]
+						{
+							key = 0, 1
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 1
+						}
+						[Width1MinMax+ cKeyedVec2]
+						{
+							key = 0, 0.1, 0.16
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[Width2MinMax+ cKeyedVec2]
+						{
+							key = 0, 0.02, 0.05
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[HeigthMinMax+ cKeyedVec2]
+						{
+							key = 0, 0.2, 1.1
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[MinColor+ cKeyedArgb]
+						{
+							key = 0, "255,210,140,255"
+							key = 50, "255,210,140,230"
+							key = 100, "255,210,140,0"
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 255
+						}
+						[MaxColor+ cKeyedArgb]
+						{
+							key = 0, "255,240,200,255"
+							key = 50, "255,240,200,255"
+							key = 100, "255,240,200,0"
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 255
+						}
+					}
+				}
+			}
+		}
 	}
 }
 [Hit_13 : cEffectBase]
@@ -4890,6 +5996,180 @@
 				MaxFrameRange = 100
 				MinValueRange = 0
 				MaxValueRange = 255
+			}
+		}
+		[: cSEBParticle]
+		{
+			Name = SparkStreaks
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 1
+			TimeQuantum = -1
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[EmitterBases *]
+			{
+				[: cSEBPESpray]
+				{
+					Active = 1
+					RefCoordSys = 0
+					OnlyLocalModifiers = 1
+					Name = "Streaks"
+					LODFar = 0
+					Num = 14
+					Mass = 1, 2
+					Duration = 0.04, 0.1
+					DurationInfinity = 0
+					MinRollStart = 0, 0, 0
+					MaxRollStart = 360, 0, 0
+					Speed = 6, 14
+					[DurationFactor+ cKeyedFloat]
+					{
+						key = 0, 1
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 1
+					}
+					[Density+ cKeyedFloat]
+					{
+						key = 0, 100
+						key = 4, 100
+						key = 5, 0
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 100
+					}
+					[Position+ cKeyedVec3]
+					{
+						key = 0, 0, 0, 0.2
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = -100
+						MaxValueRange = 100
+					}
+					[SpeedFactor+ cKeyedFloat]
+					{
+						key = 0, 1
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 1
+					}
+					[Angle+ cKeyedFloat]
+					{
+						key = 0, 140
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 360
+					}
+					[PrimitiveBase : cSEBPPLine]
+					{
+						ZSortShift = 0
+						ReverseDirection = 0
+						VelocityFromEmitter = 0
+						ModulateByVelocity = 1
+						InverseModulate = 0
+						MaxVelocity = 14
+						[Texture : cEffectTexture]
+						{
+							Material = ADD.MAT
+							TwoSided = 0
+							ZBias = 0
+							Name = "gfx\effects\EffectAtlas.tga"
+							UVNum = 1
+							UVStart = 5
+							UVColumn = 4
+							UVRow = 4
+						}
+						[MinTextureIndex+ cKeyedFloat]
+						{
+							key = 0, 0
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 1
+						}
+						[MaxTextureIndex+ cKeyedFloat]
+						{
+							key = 0, 1
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 1
+						}
+						[Width1MinMax+ cKeyedVec2]
+						{
+							key = 0, 0.1, 0.16
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[Width2MinMax+ cKeyedVec2]
+						{
+							key = 0, 0.02, 0.05
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[HeigthMinMax+ cKeyedVec2]
+						{
+							key = 0, 0.2, 1.1
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[MinColor+ cKeyedArgb]
+						{
+							key = 0, "255,210,140,255"
+							key = 50, "255,210,140,230"
+							key = 100, "255,210,140,0"
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 255
+						}
+						[MaxColor+ cKeyedArgb]
+						{
+							key = 0, "255,240,200,255"
+							key = 50, "255,240,200,255"
+							key = 100, "255,240,200,0"
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 255
+						}
+					}
+				}
 			}
 		}
 	}
@@ -5884,6 +7164,180 @@
 				MaxValueRange = 255
 			}
 		}
+		[: cSEBParticle]
+		{
+			Name = SparkStreaks
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 1
+			TimeQuantum = -1
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[EmitterBases *]
+			{
+				[: cSEBPESpray]
+				{
+					Active = 1
+					RefCoordSys = 0
+					OnlyLocalModifiers = 1
+					Name = "Streaks"
+					LODFar = 0
+					Num = 14
+					Mass = 1, 2
+					Duration = 0.04, 0.1
+					DurationInfinity = 0
+					MinRollStart = 0, 0, 0
+					MaxRollStart = 360, 0, 0
+					Speed = 6, 14
+					[DurationFactor+ cKeyedFloat]
+					{
+						key = 0, 1
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 1
+					}
+					[Density+ cKeyedFloat]
+					{
+						key = 0, 100
+						key = 4, 100
+						key = 5, 0
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 100
+					}
+					[Position+ cKeyedVec3]
+					{
+						key = 0, 0, 0, 0.2
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = -100
+						MaxValueRange = 100
+					}
+					[SpeedFactor+ cKeyedFloat]
+					{
+						key = 0, 1
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 1
+					}
+					[Angle+ cKeyedFloat]
+					{
+						key = 0, 140
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 360
+					}
+					[PrimitiveBase : cSEBPPLine]
+					{
+						ZSortShift = 0
+						ReverseDirection = 0
+						VelocityFromEmitter = 0
+						ModulateByVelocity = 1
+						InverseModulate = 0
+						MaxVelocity = 14
+						[Texture : cEffectTexture]
+						{
+							Material = ADD.MAT
+							TwoSided = 0
+							ZBias = 0
+							Name = "gfx\effects\EffectAtlas.tga"
+							UVNum = 1
+							UVStart = 5
+							UVColumn = 4
+							UVRow = 4
+						}
+						[MinTextureIndex+ cKeyedFloat]
+						{
+							key = 0, 0
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 1
+						}
+						[MaxTextureIndex+ cKeyedFloat]
+						{
+							key = 0, 1
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 1
+						}
+						[Width1MinMax+ cKeyedVec2]
+						{
+							key = 0, 0.1, 0.16
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[Width2MinMax+ cKeyedVec2]
+						{
+							key = 0, 0.02, 0.05
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[HeigthMinMax+ cKeyedVec2]
+						{
+							key = 0, 0.2, 1.1
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[MinColor+ cKeyedArgb]
+						{
+							key = 0, "255,210,140,255"
+							key = 50, "255,210,140,230"
+							key = 100, "255,210,140,0"
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 255
+						}
+						[MaxColor+ cKeyedArgb]
+						{
+							key = 0, "255,240,200,255"
+							key = 50, "255,240,200,255"
+							key = 100, "255,240,200,0"
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 255
+						}
+					}
+				}
+			}
+		}
 	}
 }
 [Hit_23 : cEffectBase]
@@ -6302,6 +7756,180 @@
 				MaxFrameRange = 100
 				MinValueRange = 0
 				MaxValueRange = 255
+			}
+		}
+		[: cSEBParticle]
+		{
+			Name = SparkStreaks
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 1
+			TimeQuantum = -1
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[EmitterBases *]
+			{
+				[: cSEBPESpray]
+				{
+					Active = 1
+					RefCoordSys = 0
+					OnlyLocalModifiers = 1
+					Name = "Streaks"
+					LODFar = 0
+					Num = 14
+					Mass = 1, 2
+					Duration = 0.04, 0.1
+					DurationInfinity = 0
+					MinRollStart = 0, 0, 0
+					MaxRollStart = 360, 0, 0
+					Speed = 6, 14
+					[DurationFactor+ cKeyedFloat]
+					{
+						key = 0, 1
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 1
+					}
+					[Density+ cKeyedFloat]
+					{
+						key = 0, 100
+						key = 4, 100
+						key = 5, 0
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 100
+					}
+					[Position+ cKeyedVec3]
+					{
+						key = 0, 0, 0, 0.2
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = -100
+						MaxValueRange = 100
+					}
+					[SpeedFactor+ cKeyedFloat]
+					{
+						key = 0, 1
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 1
+					}
+					[Angle+ cKeyedFloat]
+					{
+						key = 0, 140
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 360
+					}
+					[PrimitiveBase : cSEBPPLine]
+					{
+						ZSortShift = 0
+						ReverseDirection = 0
+						VelocityFromEmitter = 0
+						ModulateByVelocity = 1
+						InverseModulate = 0
+						MaxVelocity = 14
+						[Texture : cEffectTexture]
+						{
+							Material = ADD.MAT
+							TwoSided = 0
+							ZBias = 0
+							Name = "gfx\effects\EffectAtlas.tga"
+							UVNum = 1
+							UVStart = 5
+							UVColumn = 4
+							UVRow = 4
+						}
+						[MinTextureIndex+ cKeyedFloat]
+						{
+							key = 0, 0
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 1
+						}
+						[MaxTextureIndex+ cKeyedFloat]
+						{
+							key = 0, 1
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 1
+						}
+						[Width1MinMax+ cKeyedVec2]
+						{
+							key = 0, 0.1, 0.16
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[Width2MinMax+ cKeyedVec2]
+						{
+							key = 0, 0.02, 0.05
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[HeigthMinMax+ cKeyedVec2]
+						{
+							key = 0, 0.2, 1.1
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[MinColor+ cKeyedArgb]
+						{
+							key = 0, "255,210,140,255"
+							key = 50, "255,210,140,230"
+							key = 100, "255,210,140,0"
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 255
+						}
+						[MaxColor+ cKeyedArgb]
+						{
+							key = 0, "255,240,200,255"
+							key = 50, "255,240,200,255"
+							key = 100, "255,240,200,0"
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 255
+						}
+					}
+				}
 			}
 		}
 	}
@@ -7296,6 +8924,180 @@
 				MaxValueRange = 255
 			}
 		}
+		[: cSEBParticle]
+		{
+			Name = SparkStreaks
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 1
+			TimeQuantum = -1
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[EmitterBases *]
+			{
+				[: cSEBPESpray]
+				{
+					Active = 1
+					RefCoordSys = 0
+					OnlyLocalModifiers = 1
+					Name = "Streaks"
+					LODFar = 0
+					Num = 14
+					Mass = 1, 2
+					Duration = 0.04, 0.1
+					DurationInfinity = 0
+					MinRollStart = 0, 0, 0
+					MaxRollStart = 360, 0, 0
+					Speed = 6, 14
+					[DurationFactor+ cKeyedFloat]
+					{
+						key = 0, 1
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 1
+					}
+					[Density+ cKeyedFloat]
+					{
+						key = 0, 100
+						key = 4, 100
+						key = 5, 0
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 100
+					}
+					[Position+ cKeyedVec3]
+					{
+						key = 0, 0, 0, 0.2
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = -100
+						MaxValueRange = 100
+					}
+					[SpeedFactor+ cKeyedFloat]
+					{
+						key = 0, 1
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 1
+					}
+					[Angle+ cKeyedFloat]
+					{
+						key = 0, 140
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 360
+					}
+					[PrimitiveBase : cSEBPPLine]
+					{
+						ZSortShift = 0
+						ReverseDirection = 0
+						VelocityFromEmitter = 0
+						ModulateByVelocity = 1
+						InverseModulate = 0
+						MaxVelocity = 14
+						[Texture : cEffectTexture]
+						{
+							Material = ADD.MAT
+							TwoSided = 0
+							ZBias = 0
+							Name = "gfx\effects\EffectAtlas.tga"
+							UVNum = 1
+							UVStart = 5
+							UVColumn = 4
+							UVRow = 4
+						}
+						[MinTextureIndex+ cKeyedFloat]
+						{
+							key = 0, 0
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 1
+						}
+						[MaxTextureIndex+ cKeyedFloat]
+						{
+							key = 0, 1
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 1
+						}
+						[Width1MinMax+ cKeyedVec2]
+						{
+							key = 0, 0.1, 0.16
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[Width2MinMax+ cKeyedVec2]
+						{
+							key = 0, 0.02, 0.05
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[HeigthMinMax+ cKeyedVec2]
+						{
+							key = 0, 0.2, 1.1
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[MinColor+ cKeyedArgb]
+						{
+							key = 0, "255,210,140,255"
+							key = 50, "255,210,140,230"
+							key = 100, "255,210,140,0"
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 255
+						}
+						[MaxColor+ cKeyedArgb]
+						{
+							key = 0, "255,240,200,255"
+							key = 50, "255,240,200,255"
+							key = 100, "255,240,200,0"
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 255
+						}
+					}
+				}
+			}
+		}
 	}
 }
 [Hit_33 : cEffectBase]
@@ -7714,6 +9516,180 @@
 				MaxFrameRange = 100
 				MinValueRange = 0
 				MaxValueRange = 255
+			}
+		}
+		[: cSEBParticle]
+		{
+			Name = SparkStreaks
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 1
+			TimeQuantum = -1
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[EmitterBases *]
+			{
+				[: cSEBPESpray]
+				{
+					Active = 1
+					RefCoordSys = 0
+					OnlyLocalModifiers = 1
+					Name = "Streaks"
+					LODFar = 0
+					Num = 14
+					Mass = 1, 2
+					Duration = 0.04, 0.1
+					DurationInfinity = 0
+					MinRollStart = 0, 0, 0
+					MaxRollStart = 360, 0, 0
+					Speed = 6, 14
+					[DurationFactor+ cKeyedFloat]
+					{
+						key = 0, 1
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 1
+					}
+					[Density+ cKeyedFloat]
+					{
+						key = 0, 100
+						key = 4, 100
+						key = 5, 0
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 100
+					}
+					[Position+ cKeyedVec3]
+					{
+						key = 0, 0, 0, 0.2
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = -100
+						MaxValueRange = 100
+					}
+					[SpeedFactor+ cKeyedFloat]
+					{
+						key = 0, 1
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 1
+					}
+					[Angle+ cKeyedFloat]
+					{
+						key = 0, 140
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 360
+					}
+					[PrimitiveBase : cSEBPPLine]
+					{
+						ZSortShift = 0
+						ReverseDirection = 0
+						VelocityFromEmitter = 0
+						ModulateByVelocity = 1
+						InverseModulate = 0
+						MaxVelocity = 14
+						[Texture : cEffectTexture]
+						{
+							Material = ADD.MAT
+							TwoSided = 0
+							ZBias = 0
+							Name = "gfx\effects\EffectAtlas.tga"
+							UVNum = 1
+							UVStart = 5
+							UVColumn = 4
+							UVRow = 4
+						}
+						[MinTextureIndex+ cKeyedFloat]
+						{
+							key = 0, 0
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 1
+						}
+						[MaxTextureIndex+ cKeyedFloat]
+						{
+							key = 0, 1
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 1
+						}
+						[Width1MinMax+ cKeyedVec2]
+						{
+							key = 0, 0.1, 0.16
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[Width2MinMax+ cKeyedVec2]
+						{
+							key = 0, 0.02, 0.05
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[HeigthMinMax+ cKeyedVec2]
+						{
+							key = 0, 0.2, 1.1
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[MinColor+ cKeyedArgb]
+						{
+							key = 0, "255,210,140,255"
+							key = 50, "255,210,140,230"
+							key = 100, "255,210,140,0"
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 255
+						}
+						[MaxColor+ cKeyedArgb]
+						{
+							key = 0, "255,240,200,255"
+							key = 50, "255,240,200,255"
+							key = 100, "255,240,200,0"
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 255
+						}
+					}
+				}
 			}
 		}
 	}
@@ -8708,6 +10684,180 @@
 				MaxValueRange = 255
 			}
 		}
+		[: cSEBParticle]
+		{
+			Name = SparkStreaks
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 1
+			TimeQuantum = -1
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[EmitterBases *]
+			{
+				[: cSEBPESpray]
+				{
+					Active = 1
+					RefCoordSys = 0
+					OnlyLocalModifiers = 1
+					Name = "Streaks"
+					LODFar = 0
+					Num = 14
+					Mass = 1, 2
+					Duration = 0.04, 0.1
+					DurationInfinity = 0
+					MinRollStart = 0, 0, 0
+					MaxRollStart = 360, 0, 0
+					Speed = 6, 14
+					[DurationFactor+ cKeyedFloat]
+					{
+						key = 0, 1
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 1
+					}
+					[Density+ cKeyedFloat]
+					{
+						key = 0, 100
+						key = 4, 100
+						key = 5, 0
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 100
+					}
+					[Position+ cKeyedVec3]
+					{
+						key = 0, 0, 0, 0.2
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = -100
+						MaxValueRange = 100
+					}
+					[SpeedFactor+ cKeyedFloat]
+					{
+						key = 0, 1
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 1
+					}
+					[Angle+ cKeyedFloat]
+					{
+						key = 0, 140
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 360
+					}
+					[PrimitiveBase : cSEBPPLine]
+					{
+						ZSortShift = 0
+						ReverseDirection = 0
+						VelocityFromEmitter = 0
+						ModulateByVelocity = 1
+						InverseModulate = 0
+						MaxVelocity = 14
+						[Texture : cEffectTexture]
+						{
+							Material = ADD.MAT
+							TwoSided = 0
+							ZBias = 0
+							Name = "gfx\effects\EffectAtlas.tga"
+							UVNum = 1
+							UVStart = 5
+							UVColumn = 4
+							UVRow = 4
+						}
+						[MinTextureIndex+ cKeyedFloat]
+						{
+							key = 0, 0
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 1
+						}
+						[MaxTextureIndex+ cKeyedFloat]
+						{
+							key = 0, 1
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 1
+						}
+						[Width1MinMax+ cKeyedVec2]
+						{
+							key = 0, 0.1, 0.16
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[Width2MinMax+ cKeyedVec2]
+						{
+							key = 0, 0.02, 0.05
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[HeigthMinMax+ cKeyedVec2]
+						{
+							key = 0, 0.2, 1.1
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[MinColor+ cKeyedArgb]
+						{
+							key = 0, "255,210,140,255"
+							key = 50, "255,210,140,230"
+							key = 100, "255,210,140,0"
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 255
+						}
+						[MaxColor+ cKeyedArgb]
+						{
+							key = 0, "255,240,200,255"
+							key = 50, "255,240,200,255"
+							key = 100, "255,240,200,0"
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 255
+						}
+					}
+				}
+			}
+		}
 	}
 }
 [Hit_43 : cEffectBase]
@@ -9126,6 +11276,180 @@
 				MaxFrameRange = 100
 				MinValueRange = 0
 				MaxValueRange = 255
+			}
+		}
+		[: cSEBParticle]
+		{
+			Name = SparkStreaks
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 1
+			TimeQuantum = -1
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[EmitterBases *]
+			{
+				[: cSEBPESpray]
+				{
+					Active = 1
+					RefCoordSys = 0
+					OnlyLocalModifiers = 1
+					Name = "Streaks"
+					LODFar = 0
+					Num = 14
+					Mass = 1, 2
+					Duration = 0.04, 0.1
+					DurationInfinity = 0
+					MinRollStart = 0, 0, 0
+					MaxRollStart = 360, 0, 0
+					Speed = 6, 14
+					[DurationFactor+ cKeyedFloat]
+					{
+						key = 0, 1
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 1
+					}
+					[Density+ cKeyedFloat]
+					{
+						key = 0, 100
+						key = 4, 100
+						key = 5, 0
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 100
+					}
+					[Position+ cKeyedVec3]
+					{
+						key = 0, 0, 0, 0.2
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = -100
+						MaxValueRange = 100
+					}
+					[SpeedFactor+ cKeyedFloat]
+					{
+						key = 0, 1
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 1
+					}
+					[Angle+ cKeyedFloat]
+					{
+						key = 0, 140
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 360
+					}
+					[PrimitiveBase : cSEBPPLine]
+					{
+						ZSortShift = 0
+						ReverseDirection = 0
+						VelocityFromEmitter = 0
+						ModulateByVelocity = 1
+						InverseModulate = 0
+						MaxVelocity = 14
+						[Texture : cEffectTexture]
+						{
+							Material = ADD.MAT
+							TwoSided = 0
+							ZBias = 0
+							Name = "gfx\effects\EffectAtlas.tga"
+							UVNum = 1
+							UVStart = 5
+							UVColumn = 4
+							UVRow = 4
+						}
+						[MinTextureIndex+ cKeyedFloat]
+						{
+							key = 0, 0
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 1
+						}
+						[MaxTextureIndex+ cKeyedFloat]
+						{
+							key = 0, 1
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 1
+						}
+						[Width1MinMax+ cKeyedVec2]
+						{
+							key = 0, 0.1, 0.16
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[Width2MinMax+ cKeyedVec2]
+						{
+							key = 0, 0.02, 0.05
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[HeigthMinMax+ cKeyedVec2]
+						{
+							key = 0, 0.2, 1.1
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[MinColor+ cKeyedArgb]
+						{
+							key = 0, "255,210,140,255"
+							key = 50, "255,210,140,230"
+							key = 100, "255,210,140,0"
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 255
+						}
+						[MaxColor+ cKeyedArgb]
+						{
+							key = 0, "255,240,200,255"
+							key = 50, "255,240,200,255"
+							key = 100, "255,240,200,0"
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 255
+						}
+					}
+				}
 			}
 		}
 	}
@@ -10120,6 +12444,180 @@
 				MaxValueRange = 255
 			}
 		}
+		[: cSEBParticle]
+		{
+			Name = SparkStreaks
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 1
+			TimeQuantum = -1
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[EmitterBases *]
+			{
+				[: cSEBPESpray]
+				{
+					Active = 1
+					RefCoordSys = 0
+					OnlyLocalModifiers = 1
+					Name = "Streaks"
+					LODFar = 0
+					Num = 14
+					Mass = 1, 2
+					Duration = 0.04, 0.1
+					DurationInfinity = 0
+					MinRollStart = 0, 0, 0
+					MaxRollStart = 360, 0, 0
+					Speed = 6, 14
+					[DurationFactor+ cKeyedFloat]
+					{
+						key = 0, 1
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 1
+					}
+					[Density+ cKeyedFloat]
+					{
+						key = 0, 100
+						key = 4, 100
+						key = 5, 0
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 100
+					}
+					[Position+ cKeyedVec3]
+					{
+						key = 0, 0, 0, 0.2
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = -100
+						MaxValueRange = 100
+					}
+					[SpeedFactor+ cKeyedFloat]
+					{
+						key = 0, 1
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 1
+					}
+					[Angle+ cKeyedFloat]
+					{
+						key = 0, 140
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 360
+					}
+					[PrimitiveBase : cSEBPPLine]
+					{
+						ZSortShift = 0
+						ReverseDirection = 0
+						VelocityFromEmitter = 0
+						ModulateByVelocity = 1
+						InverseModulate = 0
+						MaxVelocity = 14
+						[Texture : cEffectTexture]
+						{
+							Material = ADD.MAT
+							TwoSided = 0
+							ZBias = 0
+							Name = "gfx\effects\EffectAtlas.tga"
+							UVNum = 1
+							UVStart = 5
+							UVColumn = 4
+							UVRow = 4
+						}
+						[MinTextureIndex+ cKeyedFloat]
+						{
+							key = 0, 0
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 1
+						}
+						[MaxTextureIndex+ cKeyedFloat]
+						{
+							key = 0, 1
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 1
+						}
+						[Width1MinMax+ cKeyedVec2]
+						{
+							key = 0, 0.1, 0.16
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[Width2MinMax+ cKeyedVec2]
+						{
+							key = 0, 0.02, 0.05
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[HeigthMinMax+ cKeyedVec2]
+						{
+							key = 0, 0.2, 1.1
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[MinColor+ cKeyedArgb]
+						{
+							key = 0, "255,210,140,255"
+							key = 50, "255,210,140,230"
+							key = 100, "255,210,140,0"
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 255
+						}
+						[MaxColor+ cKeyedArgb]
+						{
+							key = 0, "255,240,200,255"
+							key = 50, "255,240,200,255"
+							key = 100, "255,240,200,0"
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 255
+						}
+					}
+				}
+			}
+		}
 	}
 }
 [Hit_53 : cEffectBase]
@@ -10538,6 +13036,180 @@
 				MaxFrameRange = 100
 				MinValueRange = 0
 				MaxValueRange = 255
+			}
+		}
+		[: cSEBParticle]
+		{
+			Name = SparkStreaks
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 1
+			TimeQuantum = -1
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[EmitterBases *]
+			{
+				[: cSEBPESpray]
+				{
+					Active = 1
+					RefCoordSys = 0
+					OnlyLocalModifiers = 1
+					Name = "Streaks"
+					LODFar = 0
+					Num = 14
+					Mass = 1, 2
+					Duration = 0.04, 0.1
+					DurationInfinity = 0
+					MinRollStart = 0, 0, 0
+					MaxRollStart = 360, 0, 0
+					Speed = 6, 14
+					[DurationFactor+ cKeyedFloat]
+					{
+						key = 0, 1
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 1
+					}
+					[Density+ cKeyedFloat]
+					{
+						key = 0, 100
+						key = 4, 100
+						key = 5, 0
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 100
+					}
+					[Position+ cKeyedVec3]
+					{
+						key = 0, 0, 0, 0.2
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = -100
+						MaxValueRange = 100
+					}
+					[SpeedFactor+ cKeyedFloat]
+					{
+						key = 0, 1
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 1
+					}
+					[Angle+ cKeyedFloat]
+					{
+						key = 0, 140
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 360
+					}
+					[PrimitiveBase : cSEBPPLine]
+					{
+						ZSortShift = 0
+						ReverseDirection = 0
+						VelocityFromEmitter = 0
+						ModulateByVelocity = 1
+						InverseModulate = 0
+						MaxVelocity = 14
+						[Texture : cEffectTexture]
+						{
+							Material = ADD.MAT
+							TwoSided = 0
+							ZBias = 0
+							Name = "gfx\effects\EffectAtlas.tga"
+							UVNum = 1
+							UVStart = 5
+							UVColumn = 4
+							UVRow = 4
+						}
+						[MinTextureIndex+ cKeyedFloat]
+						{
+							key = 0, 0
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 1
+						}
+						[MaxTextureIndex+ cKeyedFloat]
+						{
+							key = 0, 1
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 1
+						}
+						[Width1MinMax+ cKeyedVec2]
+						{
+							key = 0, 0.1, 0.16
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[Width2MinMax+ cKeyedVec2]
+						{
+							key = 0, 0.02, 0.05
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[HeigthMinMax+ cKeyedVec2]
+						{
+							key = 0, 0.2, 1.1
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[MinColor+ cKeyedArgb]
+						{
+							key = 0, "255,210,140,255"
+							key = 50, "255,210,140,230"
+							key = 100, "255,210,140,0"
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 255
+						}
+						[MaxColor+ cKeyedArgb]
+						{
+							key = 0, "255,240,200,255"
+							key = 50, "255,240,200,255"
+							key = 100, "255,240,200,0"
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 255
+						}
+					}
+				}
 			}
 		}
 	}
@@ -11532,6 +14204,180 @@
 				MaxValueRange = 255
 			}
 		}
+		[: cSEBParticle]
+		{
+			Name = SparkStreaks
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 1
+			TimeQuantum = -1
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[EmitterBases *]
+			{
+				[: cSEBPESpray]
+				{
+					Active = 1
+					RefCoordSys = 0
+					OnlyLocalModifiers = 1
+					Name = "Streaks"
+					LODFar = 0
+					Num = 14
+					Mass = 1, 2
+					Duration = 0.04, 0.1
+					DurationInfinity = 0
+					MinRollStart = 0, 0, 0
+					MaxRollStart = 360, 0, 0
+					Speed = 6, 14
+					[DurationFactor+ cKeyedFloat]
+					{
+						key = 0, 1
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 1
+					}
+					[Density+ cKeyedFloat]
+					{
+						key = 0, 100
+						key = 4, 100
+						key = 5, 0
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 100
+					}
+					[Position+ cKeyedVec3]
+					{
+						key = 0, 0, 0, 0.2
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = -100
+						MaxValueRange = 100
+					}
+					[SpeedFactor+ cKeyedFloat]
+					{
+						key = 0, 1
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 1
+					}
+					[Angle+ cKeyedFloat]
+					{
+						key = 0, 140
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 360
+					}
+					[PrimitiveBase : cSEBPPLine]
+					{
+						ZSortShift = 0
+						ReverseDirection = 0
+						VelocityFromEmitter = 0
+						ModulateByVelocity = 1
+						InverseModulate = 0
+						MaxVelocity = 14
+						[Texture : cEffectTexture]
+						{
+							Material = ADD.MAT
+							TwoSided = 0
+							ZBias = 0
+							Name = "gfx\effects\EffectAtlas.tga"
+							UVNum = 1
+							UVStart = 5
+							UVColumn = 4
+							UVRow = 4
+						}
+						[MinTextureIndex+ cKeyedFloat]
+						{
+							key = 0, 0
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 1
+						}
+						[MaxTextureIndex+ cKeyedFloat]
+						{
+							key = 0, 1
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 1
+						}
+						[Width1MinMax+ cKeyedVec2]
+						{
+							key = 0, 0.1, 0.16
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[Width2MinMax+ cKeyedVec2]
+						{
+							key = 0, 0.02, 0.05
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[HeigthMinMax+ cKeyedVec2]
+						{
+							key = 0, 0.2, 1.1
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[MinColor+ cKeyedArgb]
+						{
+							key = 0, "255,210,140,255"
+							key = 50, "255,210,140,230"
+							key = 100, "255,210,140,0"
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 255
+						}
+						[MaxColor+ cKeyedArgb]
+						{
+							key = 0, "255,240,200,255"
+							key = 50, "255,240,200,255"
+							key = 100, "255,240,200,0"
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 255
+						}
+					}
+				}
+			}
+		}
 	}
 }
 [Hit_63 : cEffectBase]
@@ -11950,6 +14796,180 @@
 				MaxFrameRange = 100
 				MinValueRange = 0
 				MaxValueRange = 255
+			}
+		}
+		[: cSEBParticle]
+		{
+			Name = SparkStreaks
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 1
+			TimeQuantum = -1
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[EmitterBases *]
+			{
+				[: cSEBPESpray]
+				{
+					Active = 1
+					RefCoordSys = 0
+					OnlyLocalModifiers = 1
+					Name = "Streaks"
+					LODFar = 0
+					Num = 14
+					Mass = 1, 2
+					Duration = 0.04, 0.1
+					DurationInfinity = 0
+					MinRollStart = 0, 0, 0
+					MaxRollStart = 360, 0, 0
+					Speed = 6, 14
+					[DurationFactor+ cKeyedFloat]
+					{
+						key = 0, 1
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 1
+					}
+					[Density+ cKeyedFloat]
+					{
+						key = 0, 100
+						key = 4, 100
+						key = 5, 0
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 100
+					}
+					[Position+ cKeyedVec3]
+					{
+						key = 0, 0, 0, 0.2
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = -100
+						MaxValueRange = 100
+					}
+					[SpeedFactor+ cKeyedFloat]
+					{
+						key = 0, 1
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 1
+					}
+					[Angle+ cKeyedFloat]
+					{
+						key = 0, 140
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 360
+					}
+					[PrimitiveBase : cSEBPPLine]
+					{
+						ZSortShift = 0
+						ReverseDirection = 0
+						VelocityFromEmitter = 0
+						ModulateByVelocity = 1
+						InverseModulate = 0
+						MaxVelocity = 14
+						[Texture : cEffectTexture]
+						{
+							Material = ADD.MAT
+							TwoSided = 0
+							ZBias = 0
+							Name = "gfx\effects\EffectAtlas.tga"
+							UVNum = 1
+							UVStart = 5
+							UVColumn = 4
+							UVRow = 4
+						}
+						[MinTextureIndex+ cKeyedFloat]
+						{
+							key = 0, 0
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 1
+						}
+						[MaxTextureIndex+ cKeyedFloat]
+						{
+							key = 0, 1
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 1
+						}
+						[Width1MinMax+ cKeyedVec2]
+						{
+							key = 0, 0.1, 0.16
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[Width2MinMax+ cKeyedVec2]
+						{
+							key = 0, 0.02, 0.05
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[HeigthMinMax+ cKeyedVec2]
+						{
+							key = 0, 0.2, 1.1
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[MinColor+ cKeyedArgb]
+						{
+							key = 0, "255,210,140,255"
+							key = 50, "255,210,140,230"
+							key = 100, "255,210,140,0"
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 255
+						}
+						[MaxColor+ cKeyedArgb]
+						{
+							key = 0, "255,240,200,255"
+							key = 50, "255,240,200,255"
+							key = 100, "255,240,200,0"
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 255
+						}
+					}
+				}
 			}
 		}
 	}
@@ -12944,6 +15964,180 @@
 				MaxValueRange = 255
 			}
 		}
+		[: cSEBParticle]
+		{
+			Name = SparkStreaks
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 1
+			TimeQuantum = -1
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[EmitterBases *]
+			{
+				[: cSEBPESpray]
+				{
+					Active = 1
+					RefCoordSys = 0
+					OnlyLocalModifiers = 1
+					Name = "Streaks"
+					LODFar = 0
+					Num = 14
+					Mass = 1, 2
+					Duration = 0.04, 0.1
+					DurationInfinity = 0
+					MinRollStart = 0, 0, 0
+					MaxRollStart = 360, 0, 0
+					Speed = 6, 14
+					[DurationFactor+ cKeyedFloat]
+					{
+						key = 0, 1
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 1
+					}
+					[Density+ cKeyedFloat]
+					{
+						key = 0, 100
+						key = 4, 100
+						key = 5, 0
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 100
+					}
+					[Position+ cKeyedVec3]
+					{
+						key = 0, 0, 0, 0.2
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = -100
+						MaxValueRange = 100
+					}
+					[SpeedFactor+ cKeyedFloat]
+					{
+						key = 0, 1
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 1
+					}
+					[Angle+ cKeyedFloat]
+					{
+						key = 0, 140
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 360
+					}
+					[PrimitiveBase : cSEBPPLine]
+					{
+						ZSortShift = 0
+						ReverseDirection = 0
+						VelocityFromEmitter = 0
+						ModulateByVelocity = 1
+						InverseModulate = 0
+						MaxVelocity = 14
+						[Texture : cEffectTexture]
+						{
+							Material = ADD.MAT
+							TwoSided = 0
+							ZBias = 0
+							Name = "gfx\effects\EffectAtlas.tga"
+							UVNum = 1
+							UVStart = 5
+							UVColumn = 4
+							UVRow = 4
+						}
+						[MinTextureIndex+ cKeyedFloat]
+						{
+							key = 0, 0
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 1
+						}
+						[MaxTextureIndex+ cKeyedFloat]
+						{
+							key = 0, 1
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 1
+						}
+						[Width1MinMax+ cKeyedVec2]
+						{
+							key = 0, 0.1, 0.16
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[Width2MinMax+ cKeyedVec2]
+						{
+							key = 0, 0.02, 0.05
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[HeigthMinMax+ cKeyedVec2]
+						{
+							key = 0, 0.2, 1.1
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[MinColor+ cKeyedArgb]
+						{
+							key = 0, "255,210,140,255"
+							key = 50, "255,210,140,230"
+							key = 100, "255,210,140,0"
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 255
+						}
+						[MaxColor+ cKeyedArgb]
+						{
+							key = 0, "255,240,200,255"
+							key = 50, "255,240,200,255"
+							key = 100, "255,240,200,0"
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 255
+						}
+					}
+				}
+			}
+		}
 	}
 }
 [Hit_73 : cEffectBase]
@@ -13362,6 +16556,180 @@
 				MaxFrameRange = 100
 				MinValueRange = 0
 				MaxValueRange = 255
+			}
+		}
+		[: cSEBParticle]
+		{
+			Name = SparkStreaks
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 1
+			TimeQuantum = -1
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[EmitterBases *]
+			{
+				[: cSEBPESpray]
+				{
+					Active = 1
+					RefCoordSys = 0
+					OnlyLocalModifiers = 1
+					Name = "Streaks"
+					LODFar = 0
+					Num = 14
+					Mass = 1, 2
+					Duration = 0.04, 0.1
+					DurationInfinity = 0
+					MinRollStart = 0, 0, 0
+					MaxRollStart = 360, 0, 0
+					Speed = 6, 14
+					[DurationFactor+ cKeyedFloat]
+					{
+						key = 0, 1
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 1
+					}
+					[Density+ cKeyedFloat]
+					{
+						key = 0, 100
+						key = 4, 100
+						key = 5, 0
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 100
+					}
+					[Position+ cKeyedVec3]
+					{
+						key = 0, 0, 0, 0.2
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = -100
+						MaxValueRange = 100
+					}
+					[SpeedFactor+ cKeyedFloat]
+					{
+						key = 0, 1
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 1
+					}
+					[Angle+ cKeyedFloat]
+					{
+						key = 0, 140
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 360
+					}
+					[PrimitiveBase : cSEBPPLine]
+					{
+						ZSortShift = 0
+						ReverseDirection = 0
+						VelocityFromEmitter = 0
+						ModulateByVelocity = 1
+						InverseModulate = 0
+						MaxVelocity = 14
+						[Texture : cEffectTexture]
+						{
+							Material = ADD.MAT
+							TwoSided = 0
+							ZBias = 0
+							Name = "gfx\effects\EffectAtlas.tga"
+							UVNum = 1
+							UVStart = 5
+							UVColumn = 4
+							UVRow = 4
+						}
+						[MinTextureIndex+ cKeyedFloat]
+						{
+							key = 0, 0
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 1
+						}
+						[MaxTextureIndex+ cKeyedFloat]
+						{
+							key = 0, 1
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 1
+						}
+						[Width1MinMax+ cKeyedVec2]
+						{
+							key = 0, 0.1, 0.16
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[Width2MinMax+ cKeyedVec2]
+						{
+							key = 0, 0.02, 0.05
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[HeigthMinMax+ cKeyedVec2]
+						{
+							key = 0, 0.2, 1.1
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[MinColor+ cKeyedArgb]
+						{
+							key = 0, "255,210,140,255"
+							key = 50, "255,210,140,230"
+							key = 100, "255,210,140,0"
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 255
+						}
+						[MaxColor+ cKeyedArgb]
+						{
+							key = 0, "255,240,200,255"
+							key = 50, "255,240,200,255"
+							key = 100, "255,240,200,0"
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 255
+						}
+					}
+				}
 			}
 		}
 	}
@@ -14356,6 +17724,180 @@
 				MaxValueRange = 255
 			}
 		}
+		[: cSEBParticle]
+		{
+			Name = SparkStreaks
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 1
+			TimeQuantum = -1
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[EmitterBases *]
+			{
+				[: cSEBPESpray]
+				{
+					Active = 1
+					RefCoordSys = 0
+					OnlyLocalModifiers = 1
+					Name = "Streaks"
+					LODFar = 0
+					Num = 14
+					Mass = 1, 2
+					Duration = 0.04, 0.1
+					DurationInfinity = 0
+					MinRollStart = 0, 0, 0
+					MaxRollStart = 360, 0, 0
+					Speed = 6, 14
+					[DurationFactor+ cKeyedFloat]
+					{
+						key = 0, 1
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 1
+					}
+					[Density+ cKeyedFloat]
+					{
+						key = 0, 100
+						key = 4, 100
+						key = 5, 0
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 100
+					}
+					[Position+ cKeyedVec3]
+					{
+						key = 0, 0, 0, 0.2
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = -100
+						MaxValueRange = 100
+					}
+					[SpeedFactor+ cKeyedFloat]
+					{
+						key = 0, 1
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 1
+					}
+					[Angle+ cKeyedFloat]
+					{
+						key = 0, 140
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 360
+					}
+					[PrimitiveBase : cSEBPPLine]
+					{
+						ZSortShift = 0
+						ReverseDirection = 0
+						VelocityFromEmitter = 0
+						ModulateByVelocity = 1
+						InverseModulate = 0
+						MaxVelocity = 14
+						[Texture : cEffectTexture]
+						{
+							Material = ADD.MAT
+							TwoSided = 0
+							ZBias = 0
+							Name = "gfx\effects\EffectAtlas.tga"
+							UVNum = 1
+							UVStart = 5
+							UVColumn = 4
+							UVRow = 4
+						}
+						[MinTextureIndex+ cKeyedFloat]
+						{
+							key = 0, 0
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 1
+						}
+						[MaxTextureIndex+ cKeyedFloat]
+						{
+							key = 0, 1
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 1
+						}
+						[Width1MinMax+ cKeyedVec2]
+						{
+							key = 0, 0.1, 0.16
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[Width2MinMax+ cKeyedVec2]
+						{
+							key = 0, 0.02, 0.05
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[HeigthMinMax+ cKeyedVec2]
+						{
+							key = 0, 0.2, 1.1
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[MinColor+ cKeyedArgb]
+						{
+							key = 0, "255,210,140,255"
+							key = 50, "255,210,140,230"
+							key = 100, "255,210,140,0"
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 255
+						}
+						[MaxColor+ cKeyedArgb]
+						{
+							key = 0, "255,240,200,255"
+							key = 50, "255,240,200,255"
+							key = 100, "255,240,200,0"
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 255
+						}
+					}
+				}
+			}
+		}
 	}
 }
 [Hit_83 : cEffectBase]
@@ -14774,6 +18316,180 @@
 				MaxFrameRange = 100
 				MinValueRange = 0
 				MaxValueRange = 255
+			}
+		}
+		[: cSEBParticle]
+		{
+			Name = SparkStreaks
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 1
+			TimeQuantum = -1
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[EmitterBases *]
+			{
+				[: cSEBPESpray]
+				{
+					Active = 1
+					RefCoordSys = 0
+					OnlyLocalModifiers = 1
+					Name = "Streaks"
+					LODFar = 0
+					Num = 14
+					Mass = 1, 2
+					Duration = 0.04, 0.1
+					DurationInfinity = 0
+					MinRollStart = 0, 0, 0
+					MaxRollStart = 360, 0, 0
+					Speed = 6, 14
+					[DurationFactor+ cKeyedFloat]
+					{
+						key = 0, 1
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 1
+					}
+					[Density+ cKeyedFloat]
+					{
+						key = 0, 100
+						key = 4, 100
+						key = 5, 0
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 100
+					}
+					[Position+ cKeyedVec3]
+					{
+						key = 0, 0, 0, 0.2
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = -100
+						MaxValueRange = 100
+					}
+					[SpeedFactor+ cKeyedFloat]
+					{
+						key = 0, 1
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 1
+					}
+					[Angle+ cKeyedFloat]
+					{
+						key = 0, 140
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 360
+					}
+					[PrimitiveBase : cSEBPPLine]
+					{
+						ZSortShift = 0
+						ReverseDirection = 0
+						VelocityFromEmitter = 0
+						ModulateByVelocity = 1
+						InverseModulate = 0
+						MaxVelocity = 14
+						[Texture : cEffectTexture]
+						{
+							Material = ADD.MAT
+							TwoSided = 0
+							ZBias = 0
+							Name = "gfx\effects\EffectAtlas.tga"
+							UVNum = 1
+							UVStart = 5
+							UVColumn = 4
+							UVRow = 4
+						}
+						[MinTextureIndex+ cKeyedFloat]
+						{
+							key = 0, 0
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 1
+						}
+						[MaxTextureIndex+ cKeyedFloat]
+						{
+							key = 0, 1
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 1
+						}
+						[Width1MinMax+ cKeyedVec2]
+						{
+							key = 0, 0.1, 0.16
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[Width2MinMax+ cKeyedVec2]
+						{
+							key = 0, 0.02, 0.05
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[HeigthMinMax+ cKeyedVec2]
+						{
+							key = 0, 0.2, 1.1
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[MinColor+ cKeyedArgb]
+						{
+							key = 0, "255,210,140,255"
+							key = 50, "255,210,140,230"
+							key = 100, "255,210,140,0"
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 255
+						}
+						[MaxColor+ cKeyedArgb]
+						{
+							key = 0, "255,240,200,255"
+							key = 50, "255,240,200,255"
+							key = 100, "255,240,200,0"
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 255
+						}
+					}
+				}
 			}
 		}
 	}
@@ -15768,6 +19484,180 @@
 				MaxValueRange = 255
 			}
 		}
+		[: cSEBParticle]
+		{
+			Name = SparkStreaks
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 1
+			TimeQuantum = -1
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[EmitterBases *]
+			{
+				[: cSEBPESpray]
+				{
+					Active = 1
+					RefCoordSys = 0
+					OnlyLocalModifiers = 1
+					Name = "Streaks"
+					LODFar = 0
+					Num = 14
+					Mass = 1, 2
+					Duration = 0.04, 0.1
+					DurationInfinity = 0
+					MinRollStart = 0, 0, 0
+					MaxRollStart = 360, 0, 0
+					Speed = 6, 14
+					[DurationFactor+ cKeyedFloat]
+					{
+						key = 0, 1
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 1
+					}
+					[Density+ cKeyedFloat]
+					{
+						key = 0, 100
+						key = 4, 100
+						key = 5, 0
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 100
+					}
+					[Position+ cKeyedVec3]
+					{
+						key = 0, 0, 0, 0.2
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = -100
+						MaxValueRange = 100
+					}
+					[SpeedFactor+ cKeyedFloat]
+					{
+						key = 0, 1
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 1
+					}
+					[Angle+ cKeyedFloat]
+					{
+						key = 0, 140
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 360
+					}
+					[PrimitiveBase : cSEBPPLine]
+					{
+						ZSortShift = 0
+						ReverseDirection = 0
+						VelocityFromEmitter = 0
+						ModulateByVelocity = 1
+						InverseModulate = 0
+						MaxVelocity = 14
+						[Texture : cEffectTexture]
+						{
+							Material = ADD.MAT
+							TwoSided = 0
+							ZBias = 0
+							Name = "gfx\effects\EffectAtlas.tga"
+							UVNum = 1
+							UVStart = 5
+							UVColumn = 4
+							UVRow = 4
+						}
+						[MinTextureIndex+ cKeyedFloat]
+						{
+							key = 0, 0
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 1
+						}
+						[MaxTextureIndex+ cKeyedFloat]
+						{
+							key = 0, 1
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 1
+						}
+						[Width1MinMax+ cKeyedVec2]
+						{
+							key = 0, 0.1, 0.16
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[Width2MinMax+ cKeyedVec2]
+						{
+							key = 0, 0.02, 0.05
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[HeigthMinMax+ cKeyedVec2]
+						{
+							key = 0, 0.2, 1.1
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[MinColor+ cKeyedArgb]
+						{
+							key = 0, "255,210,140,255"
+							key = 50, "255,210,140,230"
+							key = 100, "255,210,140,0"
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 255
+						}
+						[MaxColor+ cKeyedArgb]
+						{
+							key = 0, "255,240,200,255"
+							key = 50, "255,240,200,255"
+							key = 100, "255,240,200,0"
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 255
+						}
+					}
+				}
+			}
+		}
 	}
 }
 [Hit_93 : cEffectBase]
@@ -16186,6 +20076,180 @@
 				MaxFrameRange = 100
 				MinValueRange = 0
 				MaxValueRange = 255
+			}
+		}
+		[: cSEBParticle]
+		{
+			Name = SparkStreaks
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 1
+			TimeQuantum = -1
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[EmitterBases *]
+			{
+				[: cSEBPESpray]
+				{
+					Active = 1
+					RefCoordSys = 0
+					OnlyLocalModifiers = 1
+					Name = "Streaks"
+					LODFar = 0
+					Num = 14
+					Mass = 1, 2
+					Duration = 0.04, 0.1
+					DurationInfinity = 0
+					MinRollStart = 0, 0, 0
+					MaxRollStart = 360, 0, 0
+					Speed = 6, 14
+					[DurationFactor+ cKeyedFloat]
+					{
+						key = 0, 1
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 1
+					}
+					[Density+ cKeyedFloat]
+					{
+						key = 0, 100
+						key = 4, 100
+						key = 5, 0
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 100
+					}
+					[Position+ cKeyedVec3]
+					{
+						key = 0, 0, 0, 0.2
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = -100
+						MaxValueRange = 100
+					}
+					[SpeedFactor+ cKeyedFloat]
+					{
+						key = 0, 1
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 1
+					}
+					[Angle+ cKeyedFloat]
+					{
+						key = 0, 140
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 360
+					}
+					[PrimitiveBase : cSEBPPLine]
+					{
+						ZSortShift = 0
+						ReverseDirection = 0
+						VelocityFromEmitter = 0
+						ModulateByVelocity = 1
+						InverseModulate = 0
+						MaxVelocity = 14
+						[Texture : cEffectTexture]
+						{
+							Material = ADD.MAT
+							TwoSided = 0
+							ZBias = 0
+							Name = "gfx\effects\EffectAtlas.tga"
+							UVNum = 1
+							UVStart = 5
+							UVColumn = 4
+							UVRow = 4
+						}
+						[MinTextureIndex+ cKeyedFloat]
+						{
+							key = 0, 0
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 1
+						}
+						[MaxTextureIndex+ cKeyedFloat]
+						{
+							key = 0, 1
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 1
+						}
+						[Width1MinMax+ cKeyedVec2]
+						{
+							key = 0, 0.1, 0.16
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[Width2MinMax+ cKeyedVec2]
+						{
+							key = 0, 0.02, 0.05
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[HeigthMinMax+ cKeyedVec2]
+						{
+							key = 0, 0.2, 1.1
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[MinColor+ cKeyedArgb]
+						{
+							key = 0, "255,210,140,255"
+							key = 50, "255,210,140,230"
+							key = 100, "255,210,140,0"
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 255
+						}
+						[MaxColor+ cKeyedArgb]
+						{
+							key = 0, "255,240,200,255"
+							key = 50, "255,240,200,255"
+							key = 100, "255,240,200,0"
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 255
+						}
+					}
+				}
 			}
 		}
 	}
