@@ -43,6 +43,8 @@
 #include "Source/Game/Weapons/WeaponsClassRegistration.h"
 #include "Source/Game/World/QVWorld.h"
 #include "Source/Game/World/WorldClassRegistration.h"
+#include "Source/Game/Sound/QVSound.h"
+#include "Source/Game/Sound/SoundClassRegistration.h"
 #include "Source/UI/ActorOverlays.h"
 #include "Source/UI/UIClassRegistration.h"
 #include "Source/Win32Sys/App/QVApplication.h"
@@ -86,6 +88,9 @@ int main(int argc, char** argv)
     RegisterEngineSoundClasses();
     // Last, so the message classes' ids leave every earlier class's id (and the fight checksum) as it was.
     RegisterNetClasses();
+    // After the network's, so that every earlier id stays.
+    RegisterSoundClasses();
+    InstallGameSound();
     InstallActorOverlays();
     RegisterSceneDrivers();
     RegisterRenderDrivers();
@@ -139,10 +144,12 @@ int main(int argc, char** argv)
     }
 
     // The sound device by "-sound", else by the setting "Sound"/"Device" ("SDL", the default, or "Headless").
-    cSoundSystem::SetDeviceFactory([choice = options.sound](const cString& setting) -> std::unique_ptr<cSoundDevice> {
+    // A level run of a set number of frames drives a headless device by its frames, not by the real clock.
+    const bool unattended = !options.level.empty() && options.frames > 0;
+    cSoundSystem::SetDeviceFactory([choice = options.sound, unattended](const cString& setting) -> std::unique_ptr<cSoundDevice> {
         const bool headless = choice.empty() ? setting.CompareNoCase("Headless") == 0 : choice == "headless";
         if (headless)
-            return std::make_unique<cHeadlessSoundDevice>(true);
+            return std::make_unique<cHeadlessSoundDevice>(!unattended);
         return std::make_unique<cSdlSoundDevice>();
     });
     if (!options.sound.empty())

@@ -1,0 +1,13 @@
+#include "Source/Game/Sound/SoundClassRegistration.h"
+
+#include "Source/Game/Sound/QVSound.h"
+#include "Source/Game/Sound/SoundEffectSet.h"
+
+void RegisterSoundClasses()
+{
+    cQVSound::GetClassDescriptor();
+    cSoundEffectSetBase::cProspect::GetClassDescriptor();
+    cSoundEffectSetBase::cSoundEffectInfo::GetClassDescriptor();
+    cSoundEffectSetBase::GetClassDescriptor();
+    cSoundEffectSet::GetClassDescriptor();
+}
