@@ -17,6 +17,7 @@
 #include "Libs/Effects/SELine.h"
 #include "Libs/Effects/SEModel.h"
 #include "Libs/Effects/SEMulti.h"
+#include "Libs/Effects/SESound.h"
 
 namespace
 {
@@ -56,6 +57,9 @@ void RegisterEffectsClasses()
     cSEBPModifier::GetClassDescriptor();
     cSEBPAction::GetClassDescriptor();
     cSEBPPrimitive::GetClassDescriptor();
+    // The sound part
+    cSEBSoundFile::GetClassDescriptor();
+    cSEBSound::GetClassDescriptor();
 }
 
 void InstallEffectSystem()
