@@ -2,6 +2,7 @@
 
 #include "Libs/Engine/Shell/AppMode.h"
 #include "Libs/Engine/Effects/EffectServer.h"
+#include "Libs/Engine/Sound/AmbientSound.h"
 #include "Libs/Engine/Sound/SoundSet.h"
 #include "Libs/SoundSystem/SoundSystem.h"
 #include "Libs/Objects/ClassDescriptor.h"
@@ -31,5 +32,13 @@ void RegisterEngineSoundClasses()
     cStateSoundSet::GetClassDescriptor();
     cEventSoundSet::GetClassDescriptor();
     cSoundSystem::GetClassDescriptor();
+}
+
+void RegisterEngineAmbientClasses()
+{
+    cAmbientSound::GetClassDescriptor();
+    cWorldAmbientSound::GetClassDescriptor();
+    cCpAmbientSoundBase::GetClassDescriptor();
+    cCpAmbientSound::GetClassDescriptor();
 }
 

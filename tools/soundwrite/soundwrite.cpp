@@ -101,6 +101,14 @@ int main(int argc, char** argv)
              return 0.6 * std::exp(-t / 0.2) * std::sin(kTwoPi * (300.0 - 200.0 * t) * t);
          }},
         {"Sounds/Effects/TankMuzzle.wav", 0.4, Burst(0.06, 120.0, 0.8)},
+        // The level's wind: noise through a slow one-pole filter, swelling and falling twice a loop.
+        {"Sounds/Ambient/Wind.wav", 2.0, [low = 0.0](double t, Noise& noise) mutable {
+             low += 0.05 * (noise.Next() - low);
+             return 3.0 * low * (0.6 + 0.4 * std::sin(kTwoPi * t));
+         }},
+        {"Sounds/Ambient/Bird.wav", 0.4, [](double t, Noise&) {
+             return 0.4 * std::sin(kTwoPi * (2200.0 + 900.0 * std::sin(kTwoPi * 6.0 * t)) * t) * std::exp(-t / 0.15);
+         }},
         {"Sounds/Music/Menu.wav", 3.2, Tune({0, 4, 7, 12, 7, 4, 0, -5}, 0.4, 262.0)},
         {"Sounds/Music/Battle.wav", 3.2, Tune({0, 3, 0, 3, 5, 3, 7, 5}, 0.2, 110.0)},
     };

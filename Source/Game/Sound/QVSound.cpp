@@ -7,6 +7,7 @@
 #include "Libs/Engine/Entities/ClassObjectSet.h"
 #include "Libs/Engine/Entities/ObjectGroups.h"
 #include "Libs/Engine/Shell/Game.h"
+#include "Libs/Engine/Sound/AmbientSound.h"
 #include "Libs/Engine/World/World.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/Scheduler.h"
@@ -30,11 +31,9 @@ namespace
 cQVSound* g_Sound = nullptr;
 const cSoundGroupNameList* g_EventNames = nullptr;
 const cSoundGroupNameList* g_StateNames = nullptr;
-cSoundGroupNameList g_AmbientNames;
 cSoundGroup g_InterfaceGroup;
 int32_t g_SpeechGroup = -1;
 bool g_SourcesSuspended = false;
-bool g_AmbientSuspended = false;
 int32_t g_SourceCounter = 1;
 
 constexpr float kSourceFrequency = 15.0f;
@@ -148,9 +147,6 @@ cQVSound::cQVSound()
     m_StateGroupNames.DefaultGroup = "Effect";
     g_EventNames = &m_EventGroupNames;
     g_StateNames = &m_StateGroupNames;
-    g_AmbientNames.GroupNames.SetCount(0);
-    g_AmbientNames.GroupNames.Add(cString("Ambient"));
-    g_AmbientNames.DefaultGroup = "Ambient";
 }
 
 void cQVSound::StartTimers()
@@ -354,7 +350,7 @@ tMatrix4 cQVSound::GetListenerTransform() const
     return transform;
 }
 
-void cQVSound::Update(float)
+void cQVSound::Update(float elapsed)
 {
     if (!m_Enabled)
         return;
@@ -365,7 +361,8 @@ void cQVSound::Update(float)
         {
             for (int32_t group : kPausedGroups)
                 system->PauseGroup(group, false);
-            g_SourcesSuspended = g_AmbientSuspended = true;
+            g_SourcesSuspended = true;
+            SetAmbientSoundsSuspended(true);
             m_SoundsPaused = true;
         }
         return;
@@ -374,10 +371,23 @@ void cQVSound::Update(float)
     {
         for (int32_t group : kPausedGroups)
             system->ResumeGroup(group);
-        g_SourcesSuspended = g_AmbientSuspended = false;
+        g_SourcesSuspended = false;
+        SetAmbientSoundsSuspended(false);
         m_SoundsPaused = false;
     }
+    UpdateAmbientSounds(elapsed);
     UpdateMusicMood();
+}
+
+void cQVSound::UpdateAmbientSounds(float elapsed)
+{
+    if (cQVWorld* world = GameWorld())
+        if (cWorldAmbientSound* ambient = world->GetAmbientSound())
+            ambient->GetPlayer().Update(elapsed);
+    if (cSelectorItem* group = cObjectGroups::GetInstance()->FindGroup("LocalAmbientSounds"))
+        for (tClassSetIterator<cEntity> it(group->GetMembers(), cEntity::GetClassDescriptor()); cEntity* entity = it.Next();)
+            if (auto* component = FindEntityComponent<cCpAmbientSound>(entity))
+                component->Update(elapsed);
 }
 
 void cQVSound::AddMusicSection(cInfSection* section, int32_t track)
@@ -470,11 +480,9 @@ void cQVSound::UpdateMusicMood()
 
 const cSoundGroupNameList* GetEventGroupNameList() { return g_EventNames; }
 const cSoundGroupNameList* GetStateGroupNameList() { return g_StateNames; }
-const cSoundGroupNameList& GetAmbientGroupNameList() { return g_AmbientNames; }
 cSoundGroup GetInterfaceSoundGroup() { return g_InterfaceGroup; }
 int32_t GetSpeechSoundGroup() { return g_SpeechGroup; }
 bool GetSoundSourcesSuspended() { return g_SourcesSuspended; }
-bool GetAmbientSoundsSuspended() { return g_AmbientSuspended; }
 
 void InstallGameSound()
 {

@@ -86,6 +86,8 @@ public:
 
     void SetSideMusic(const cString& side);
     void UpdateMusicMood();
+    // The level's ambient sound, unpositioned, then every ambient sound component of "LocalAmbientSounds".
+    void UpdateAmbientSounds(float elapsed);
 
     // The timers' callbacks (elapsed "Sound" seconds).
     void UpdateSoundSources(float elapsed);
@@ -124,14 +126,11 @@ private:
 // The event and state lists the sound-effect sets of entities read; null before the manager is made.
 const cSoundGroupNameList* GetEventGroupNameList();
 const cSoundGroupNameList* GetStateGroupNameList();
-// The ambient list: no names, the one group "Ambient".
-const cSoundGroupNameList& GetAmbientGroupNameList();
 // The group the interface library plays in, and the speech group speech sets use.
 cSoundGroup GetInterfaceSoundGroup();
 int32_t GetSpeechSoundGroup();
-// Set while the game sounds are paused.
+// Set while the game sounds are paused (the ambient flag is the engine's, Libs/Engine/Sound/AmbientSound.h).
 bool GetSoundSourcesSuspended();
-bool GetAmbientSoundsSuspended();
 
 // Makes the manager and installs it as the game's sound and unit-warning seams.
 void InstallGameSound();

@@ -1,5 +1,6 @@
 #include "Source/Game/Sound/SoundClassRegistration.h"
 
+#include "Libs/Engine/EngineClassRegistration.h"
 #include "Source/Game/Sound/QVSound.h"
 #include "Source/Game/Sound/SoundEffectSet.h"
 
@@ -10,4 +11,5 @@ void RegisterSoundClasses()
     cSoundEffectSetBase::cSoundEffectInfo::GetClassDescriptor();
     cSoundEffectSetBase::GetClassDescriptor();
     cSoundEffectSet::GetClassDescriptor();
+    RegisterEngineAmbientClasses();
 }

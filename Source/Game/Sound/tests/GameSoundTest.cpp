@@ -9,6 +9,7 @@
 #include "Source/Game/Game/SoundMessageManager.h"
 #include "Source/Game/Entities/QVEntity.h"
 #include "Source/Game/Sound/tests/GameSoundTestSupport.h"
+#include "Libs/Engine/Sound/AmbientSound.h"
 
 using namespace SoundGameTest;
 

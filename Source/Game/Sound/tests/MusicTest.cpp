@@ -7,6 +7,8 @@
 #include "Platform/System/DebugOutput.h"
 #include "Source/Game/Sound/tests/GameSoundTestSupport.h"
 #include "Source/Game/World/QVWorld.h"
+#include "Libs/Engine/Entities/Entity.h"
+#include "Libs/Engine/Sound/AmbientSound.h"
 
 using namespace SoundGameTest;
 
@@ -164,5 +166,48 @@ TEST_F(MusicTest, WithoutAWorldTheMoodStaysAsItIs)
     m_Manager->UpdateMusicMood();
     EXPECT_EQ(m_System->GetTrackPlayer().GetCurrentTrack(), -1);
     cGame::SetInstance(previous);
+}
+using AmbientUpdateTest = MusicTest;
+
+TEST_F(AmbientUpdateTest, TheFivePerSecondUpdateStepsTheLevelsAmbientSoundAndEveryPlacesComponent)
+{
+    WriteTone("wind.wav", 10.0);
+    cWorldGame game;
+    cGame* previous = cGame::FindInstance();
+    auto* world = new cQVWorld();
+    game.SetWorld(world);
+    cGame::SetInstance(&game);
+    auto* loops = new cStateSoundSet();
+    auto* wind = new cSoundSet::cSound();
+    wind->SetFileName("wind.wav");
+    loops->InsertSound(wind, -1);
+    world->GetAmbientSound()->SetContinuousSounds(loops);
+    world->GetAmbientSound()->PrepareForPlay();
+    auto* place = new cEntity();
+    auto* component = new cCpAmbientSound();
+    auto* placeLoops = new cStateSoundSet();
+    auto* placeWind = new cSoundSet::cSound();
+    placeWind->SetFileName("wind.wav");
+    placeLoops->InsertSound(placeWind, -1);
+    component->GetAmbientSound().SetContinuousSounds(placeLoops);
+    component->SetOwner(place);
+    place->InsertComponent(component, -1);
+
+    m_Manager->Update(0.2f);
+    ASSERT_NE(world->GetAmbientSound()->GetPlayer().GetVoice(), nullptr);
+    EXPECT_FALSE(world->GetAmbientSound()->GetPlayer().GetVoice()->Is3D());
+    EXPECT_EQ(world->GetAmbientSound()->GetPlayer().GetVoice()->m_Group.GetIndex(), kGroupAmbient);
+    ASSERT_TRUE(component->IsPlaying());
+    EXPECT_TRUE(component->GetPlayer().GetVoice()->Is3D());
+
+    m_Manager->SetEnabled(false);
+    const float timer = world->GetAmbientSound()->GetPlayer().GetTimer();
+    m_Manager->Update(0.2f);
+    EXPECT_FLOAT_EQ(world->GetAmbientSound()->GetPlayer().GetTimer(), timer) << "switched off: nothing steps";
+
+    place->Delete();
+    game.SetWorld(nullptr);
+    cGame::SetInstance(previous);
+    delete world;
 }
 } // namespace
