@@ -3,6 +3,7 @@
 #include "Libs/Engine/Shell/AppMode.h"
 #include "Libs/Engine/Effects/EffectServer.h"
 #include "Libs/Engine/Sound/AmbientSound.h"
+#include "Libs/Engine/Sound/NamedSoundEffectSet.h"
 #include "Libs/Engine/Sound/SoundSet.h"
 #include "Libs/SoundSystem/SoundSystem.h"
 #include "Libs/Objects/ClassDescriptor.h"
@@ -40,5 +41,8 @@ void RegisterEngineAmbientClasses()
     cWorldAmbientSound::GetClassDescriptor();
     cCpAmbientSoundBase::GetClassDescriptor();
     cCpAmbientSound::GetClassDescriptor();
+    // Named sound-effect sets.
+    cCpSoundEffectSetBase::GetClassDescriptor();
+    cCpSoundEffectSet::GetClassDescriptor();
 }
 

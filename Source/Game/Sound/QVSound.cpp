@@ -8,6 +8,7 @@
 #include "Libs/Engine/Entities/ObjectGroups.h"
 #include "Libs/Engine/Shell/Game.h"
 #include "Libs/Engine/Sound/AmbientSound.h"
+#include "Libs/Engine/Sound/NamedSoundEffectSet.h"
 #include "Libs/Engine/World/World.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/Scheduler.h"
@@ -15,6 +16,7 @@
 #include "Libs/Runtime/File.h"
 #include "Libs/Scene/TCamera.h"
 #include "Libs/SoundSystem/SoundSystem.h"
+#include "Source/Game/Controllers/UnitController.h"
 #include "Source/Game/Entities/ActorEntity.h"
 #include "Source/Game/Entities/QVEntity.h"
 #include "Source/Game/Entities/Unit.h"
@@ -33,7 +35,6 @@ const cSoundGroupNameList* g_EventNames = nullptr;
 const cSoundGroupNameList* g_StateNames = nullptr;
 cSoundGroup g_InterfaceGroup;
 int32_t g_SpeechGroup = -1;
-bool g_SourcesSuspended = false;
 int32_t g_SourceCounter = 1;
 
 constexpr float kSourceFrequency = 15.0f;
@@ -45,6 +46,10 @@ constexpr float kAttackRecordSeconds = 20.0f;
 constexpr uint32_t kEnabledUnitWarning = 1u;
 constexpr int32_t kIgnoredCategory = 80;
 constexpr int32_t kSourceGroupCount = 3;
+// The named engine stands below this speed (the slots' engine up to it).
+constexpr float kNamedStandingSpeed = 0.01f;
+// The state of the named engine and turret sounds of an entity that is not active or not visible.
+constexpr int32_t kStateSilent = 2;
 
 // Out of 0..255 reads as 255.
 constexpr sProfileIntKey kMasterKey{"Options", "MasterVolume", 255, 0, 255, eProfileRange::OutsideReadsAs, 255};
@@ -147,6 +152,7 @@ cQVSound::cQVSound()
     m_StateGroupNames.DefaultGroup = "Effect";
     g_EventNames = &m_EventGroupNames;
     g_StateNames = &m_StateGroupNames;
+    SetNamedSoundGroupLists(g_EventNames, g_StateNames);
 }
 
 void cQVSound::StartTimers()
@@ -170,6 +176,8 @@ cQVSound::~cQVSound()
         g_EventNames = nullptr;
     if (g_StateNames == &m_StateGroupNames)
         g_StateNames = nullptr;
+    if (g_EventNames == nullptr && g_StateNames == nullptr)
+        SetNamedSoundGroupLists(nullptr, nullptr);
 }
 
 void cQVSound::ConfigureGroups()
@@ -316,11 +324,28 @@ void cQVSound::UpdateSourceGroup(const cString& groupName)
     if (cSelectorItem* group = cObjectGroups::GetInstance()->FindGroup(groupName))
         for (tClassSetIterator<cQVEntity> it(group->GetMembers(), cQVEntity::GetClassDescriptor()); cQVEntity* entity = it.Next();)
         {
-            // An entity with the named sound-effect set is that component's to service.
-            if (FindSoundComponent(*entity, kCpSoundEffectSet) != nullptr)
+            auto* named = FindEntityComponent<cCpSoundEffectSet>(entity);
+            if (named == nullptr)
+            {
+                if (auto* sounds = dynamic_cast<cSoundEffectSet*>(FindSoundComponent(*entity, kSoundEffectSet)))
+                    sounds->Update();
                 continue;
-            if (auto* sounds = dynamic_cast<cSoundEffectSet*>(FindSoundComponent(*entity, kSoundEffectSet)))
-                sounds->Update();
+            }
+            if (entity->IsActive() && entity->IsVisible())
+            {
+                if (const cUnitController* controller = FindEntityComponent<cUnitController>(entity))
+                {
+                    const float speed = std::fabs(controller->GetSpeed());
+                    const int32_t state = controller->GetRotationSpeed() == 0.0f && speed < kNamedStandingSpeed ? 0 : 1;
+                    named->SetStateSound("Engine", state, EngineRate(speed, controller->GetActMaxSpeed()));
+                }
+            }
+            else
+            {
+                named->SetStateSound("Engine", kStateSilent, 1.0f);
+                named->SetStateSound("Turret", kStateSilent, 1.0f);
+            }
+            named->Update();
         }
     cSoundSystem::GetInstance()->SetListener(GetListenerTransform(), tVec3());
 }
@@ -361,7 +386,7 @@ void cQVSound::Update(float elapsed)
         {
             for (int32_t group : kPausedGroups)
                 system->PauseGroup(group, false);
-            g_SourcesSuspended = true;
+            SetSoundSourcesSuspended(true);
             SetAmbientSoundsSuspended(true);
             m_SoundsPaused = true;
         }
@@ -371,7 +396,7 @@ void cQVSound::Update(float elapsed)
     {
         for (int32_t group : kPausedGroups)
             system->ResumeGroup(group);
-        g_SourcesSuspended = false;
+        SetSoundSourcesSuspended(false);
         SetAmbientSoundsSuspended(false);
         m_SoundsPaused = false;
     }
@@ -482,7 +507,6 @@ const cSoundGroupNameList* GetEventGroupNameList() { return g_EventNames; }
 const cSoundGroupNameList* GetStateGroupNameList() { return g_StateNames; }
 cSoundGroup GetInterfaceSoundGroup() { return g_InterfaceGroup; }
 int32_t GetSpeechSoundGroup() { return g_SpeechGroup; }
-bool GetSoundSourcesSuspended() { return g_SourcesSuspended; }
 
 void InstallGameSound()
 {

@@ -129,8 +129,8 @@ const cSoundGroupNameList* GetStateGroupNameList();
 // The group the interface library plays in, and the speech group speech sets use.
 cSoundGroup GetInterfaceSoundGroup();
 int32_t GetSpeechSoundGroup();
-// Set while the game sounds are paused (the ambient flag is the engine's, Libs/Engine/Sound/AmbientSound.h).
-bool GetSoundSourcesSuspended();
+// The flags set while the game sounds are paused are the engine's: GetSoundSourcesSuspended
+// (Libs/Engine/Sound/NamedSoundEffectSet.h) and GetAmbientSoundsSuspended (AmbientSound.h).
 
 // Makes the manager and installs it as the game's sound and unit-warning seams.
 void InstallGameSound();

@@ -72,6 +72,12 @@ bool IsPlaying(const cSoundVoice& voice)
 }
 } // namespace
 
+float EngineRate(float speed, float topSpeed)
+{
+    // Without a top speed the engine keeps its own pitch.
+    return topSpeed > 0.0f ? 1.0f + kMoveRateSpan * std::fabs(speed) / topSpeed : 1.0f;
+}
+
 const char* const cSoundEffectSetBase::kSlotNames[kSlotCount] = {
     "Stand",  "Move",   "Turret", "Burn",  "ShootPrimary",    "ShootSecondary",   "RunOver",
     "Haul",   "Unhaul", "DigIn",  "DigOut", "Repair",         "Heal",             "ChangeToAntiAir",
@@ -443,11 +449,8 @@ void cSoundEffectSet::Update()
                     }
                     else
                     {
-                        // Without a top speed the engine keeps its own pitch.
-                        const float top = m_UnitController->GetActMaxSpeed();
-                        const float rate = top > 0.0f ? 1.0f + kMoveRateSpan * speed / top : 1.0f;
                         DropVoice(kSoundEventStand);
-                        PlayEvent(kSoundEventMove, 1, rate);
+                        PlayEvent(kSoundEventMove, 1, EngineRate(speed, m_UnitController->GetActMaxSpeed()));
                     }
                 }
             }

@@ -26,6 +26,9 @@ class cTurretController;
 class cUnit;
 class cUnitController;
 
+// The engine's pitch at a speed: 1 + 0.15 x |speed| / top speed; 1 without a top speed.
+float EngineRate(float speed, float topSpeed);
+
 class cSoundEffectSetBase : public cComponentBase
 {
 public:

@@ -10,6 +10,7 @@
 #include "Source/Game/Entities/QVEntity.h"
 #include "Source/Game/Sound/tests/GameSoundTestSupport.h"
 #include "Libs/Engine/Sound/AmbientSound.h"
+#include "Libs/Engine/Sound/NamedSoundEffectSet.h"
 
 using namespace SoundGameTest;
 

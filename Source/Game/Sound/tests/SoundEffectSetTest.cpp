@@ -10,6 +10,7 @@
 #include "Source/Game/Entities/QVEntity.h"
 #include "Source/Game/Entities/Soldier.h"
 #include "Source/Game/Entities/Vehicle.h"
+#include "Libs/Engine/Sound/NamedSoundEffectSet.h"
 #include "Source/Game/Sound/SoundEffectSet.h"
 #include "Source/Game/Sound/tests/GameSoundTestSupport.h"
 #include "Source/Game/Weapons/DamageReceiver.h"
@@ -310,5 +311,44 @@ TEST_F(SoundEffectSetTest, TurretBurnAndVisibilityStartAndStopTheirLoops)
     Step(800);
     m_Sounds->Update();
     EXPECT_EQ(Voice(kSoundEventShootPrimary), nullptr);
+}
+// An entity with named sets too is serviced through them: "Engine" by state and pitch, "Engine" and
+// "Turret" to state 2 when hidden; its slot loops stay silent.
+TEST_F(SoundEffectSetTest, AnEntityWithNamedSetsHasItsEngineSwitchedThroughThem)
+{
+    cPlaneController* engine = AddEngine(10.0f);
+    auto* named = new cCpSoundEffectSetBase();
+    auto* loops = new cStateSoundSet();
+    loops->SetName("Engine");
+    loops->SetGroup("Engine");
+    for (const char* file : {"engine.wav", "engine.wav"})
+    {
+        auto* sound = new cSoundSet::cSound();
+        sound->SetFileName(file);
+        loops->InsertSound(sound, -1);
+    }
+    named->InsertStateSet(loops, -1);
+    auto* component = new cCpSoundEffectSet();
+    component->SetBase(named);
+    component->SetOwner(m_Entity);
+    m_Entity->InsertComponent(component, -1);
+    char group[32];
+    std::snprintf(group, sizeof(group), "SoundSourceEntities%d", int(m_Sounds->GetGroupNumber()));
+
+    engine->SetSpeed(5.0f);
+    m_Manager->UpdateSourceGroup(group);
+    const cCpSoundEffectSet::cStateRecord* record = component->FindStateRecord("Engine");
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->State, 1);
+    EXPECT_FLOAT_EQ(record->Voice->m_RateFactor, 1.075f);
+    EXPECT_EQ(Voice(kSoundEventMove), nullptr) << "the slots are not serviced";
+    engine->SetSpeed(0.0f);
+    m_Manager->UpdateSourceGroup(group);
+    EXPECT_EQ(component->FindStateRecord("Engine")->State, 0);
+    m_Entity->SetVisible(false);
+    m_Manager->UpdateSourceGroup(group);
+    EXPECT_EQ(component->FindStateRecord("Engine"), nullptr) << "state 2 of a set of two: stopped and forgotten";
+    m_Entity->RemoveComponentAt(m_Entity->GetComponentCount() - 1);
+    named->Delete();
 }
 } // namespace
