@@ -47,6 +47,8 @@
 #include "Source/Game/Weapons/WeaponsClassRegistration.h"
 #include "Source/Game/World/QVWorld.h"
 #include "Source/Game/World/WorldClassRegistration.h"
+#include "Source/Game/Sound/QVSound.h"
+#include "Source/Game/Sound/SoundClassRegistration.h"
 #include "Source/UI/ActorOverlays.h"
 #include "Source/UI/UIClassRegistration.h"
 #include "Source/Win32Sys/App/QVApplication.h"
@@ -94,6 +96,9 @@ int main(int argc, char** argv)
     // The game modes' and the scripts' classes after every earlier list, for the same reason.
     RegisterMissionsClasses();
     RegisterScriptingClasses();
+    // After the network's, so that every earlier id stays.
+    RegisterSoundClasses();
+    InstallGameSound();
     InstallActorOverlays();
     RegisterSceneDrivers();
     RegisterRenderDrivers();
@@ -149,10 +154,12 @@ int main(int argc, char** argv)
     }
 
     // The sound device by "-sound", else by the setting "Sound"/"Device" ("SDL", the default, or "Headless").
-    cSoundSystem::SetDeviceFactory([choice = options.sound](const cString& setting) -> std::unique_ptr<cSoundDevice> {
+    // A level run of a set number of frames drives a headless device by its frames, not by the real clock.
+    const bool unattended = !options.level.empty() && options.frames > 0;
+    cSoundSystem::SetDeviceFactory([choice = options.sound, unattended](const cString& setting) -> std::unique_ptr<cSoundDevice> {
         const bool headless = choice.empty() ? setting.CompareNoCase("Headless") == 0 : choice == "headless";
         if (headless)
-            return std::make_unique<cHeadlessSoundDevice>(true);
+            return std::make_unique<cHeadlessSoundDevice>(!unattended);
         return std::make_unique<cSdlSoundDevice>();
     });
     if (!options.sound.empty())

@@ -89,6 +89,19 @@ inline std::vector<int16_t> Sine(double hz, double seconds, int32_t rate, int32_
 }
 
 // Root mean square of one channel of interleaved frames, from frame first for count frames.
+// A mono signal on one channel of a stereo pair, the other silent.
+inline std::vector<int16_t> OnOneSide(const std::vector<int16_t>& mono, int32_t channel)
+{
+    std::vector<int16_t> stereo;
+    stereo.reserve(mono.size() * 2);
+    for (int16_t v : mono)
+    {
+        stereo.push_back(channel == 0 ? v : int16_t(0));
+        stereo.push_back(channel == 1 ? v : int16_t(0));
+    }
+    return stereo;
+}
+
 inline double Rms(const std::vector<int16_t>& frames, int32_t channels, int32_t channel, size_t first, size_t count)
 {
     double sum = 0.0;

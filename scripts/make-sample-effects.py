@@ -323,12 +323,23 @@ def parts_tracer(window=(0, 0.15)):
     return finish(lines, body, ["ZSortShift = 0"], sections)
 
 
+def parts_report(file, inner=20, outer=100):
+    # The shot's sound where the muzzle is; heard in the effect group.
+    lines, body = base_part("cSEBSound", "Report")
+    sections = ["[Files *]", "{", "\t[: cSEBSoundFile]", "\t{", '\t\tFile = "%s"' % file, "\t}", "}"]
+    sections += keyed("Volume", "cKeyedFloat", [(0, 1)], (0, 100, 0, 1))
+    sections += keyed("RadiusInner", "cKeyedFloat", [(0, inner)], (0, 100, 0, 100))
+    sections += keyed("RadiusOuter", "cKeyedFloat", [(0, outer)], (0, 100, 0, 100))
+    return finish(lines, body, ['Group = "Effect"', "Loop = 1"], sections)
+
+
 PARTS = {
     "TankDust": lambda: [parts_dust()],
     "TankExhaust": lambda: [parts_exhaust()],
     "TankSmoke": lambda: [parts_smoke()],
     "TankFlame": lambda: [parts_flames(), parts_smoke(height=5, num=10, size=(1.2, 2.6), position=(0, 0, 2.0))],
-    "TankMuzzle": lambda: [parts_flash(2.2, window=(0, 1)), parts_sparks(window=(0, 1))],
+    "TankMuzzle": lambda: [parts_flash(2.2, window=(0, 1)), parts_sparks(window=(0, 1)),
+                           parts_report("Sounds\\Effects\\TankMuzzle.wav")],
     "TankExplosion": lambda: [parts_flash(6.0, window=(0, 0.2), position=(0, 0, 1.0)), parts_blast(3.5, 24),
                               parts_cloud(5.0, 20), parts_shock(), parts_debris()],
     "WreckBurn": lambda: [parts_flames(height=2.6, num=20), parts_smoke(height=8, num=16, size=(2.0, 4.0), position=(0, 0, 2.0)),

@@ -17,6 +17,7 @@
 #include "Libs/Effects/SELine.h"
 #include "Libs/Effects/SEModel.h"
 #include "Libs/Effects/SEMulti.h"
+#include "Libs/Effects/SESound.h"
 
 // Particle batches and emitter kinds.
 #include "Libs/Effects/ParticleBatches.h"
@@ -117,6 +118,9 @@ void RegisterEffectsClasses()
     cSEPMWave::GetClassDescriptor();
     cSEBPMFrameCube::GetClassDescriptor();
     cSEPMFrameCube::GetClassDescriptor();
+    // The sound part
+    cSEBSoundFile::GetClassDescriptor();
+    cSEBSound::GetClassDescriptor();
 }
 
 void InstallEffectSystem()

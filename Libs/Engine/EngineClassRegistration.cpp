@@ -2,6 +2,8 @@
 
 #include "Libs/Engine/Shell/AppMode.h"
 #include "Libs/Engine/Effects/EffectServer.h"
+#include "Libs/Engine/Sound/AmbientSound.h"
+#include "Libs/Engine/Sound/NamedSoundEffectSet.h"
 #include "Libs/Engine/Sound/SoundSet.h"
 #include "Libs/SoundSystem/SoundSystem.h"
 #include "Libs/Objects/ClassDescriptor.h"
@@ -31,5 +33,16 @@ void RegisterEngineSoundClasses()
     cStateSoundSet::GetClassDescriptor();
     cEventSoundSet::GetClassDescriptor();
     cSoundSystem::GetClassDescriptor();
+}
+
+void RegisterEngineAmbientClasses()
+{
+    cAmbientSound::GetClassDescriptor();
+    cWorldAmbientSound::GetClassDescriptor();
+    cCpAmbientSoundBase::GetClassDescriptor();
+    cCpAmbientSound::GetClassDescriptor();
+    // Named sound-effect sets.
+    cCpSoundEffectSetBase::GetClassDescriptor();
+    cCpSoundEffectSet::GetClassDescriptor();
 }
 

@@ -232,6 +232,7 @@ void cSoundSystem::Shutdown()
     if (cSoundDevice::cDrivenClock* driven = m_Device->GetDrivenClock())
         driven->SetWorkerCycle(nullptr, nullptr);
     cLock hold(*this);
+    m_TrackPlayer.Clear();
     // No voice keeps a handle of the closed device: a later release would reach a device that is gone.
     for (tCountedRef<cSoundVoice>& voice : m_Voices)
         ReleaseDeviceVoice(*voice);
@@ -259,6 +260,7 @@ void cSoundSystem::WorkerLoop()
 void cSoundSystem::RunWorkerCycle()
 {
     cLock hold(*this);
+    m_TrackPlayer.Update();
     RefreshVoices();
     m_Device->Update();
 }

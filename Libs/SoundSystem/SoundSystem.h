@@ -25,6 +25,7 @@
 #include "Libs/SoundSystem/SoundDevice.h"
 #include "Libs/SoundSystem/SoundGroup.h"
 #include "Libs/SoundSystem/SoundVoice.h"
+#include "Libs/SoundSystem/TrackPlayer.h"
 
 inline constexpr const char* kSoundDomain = "Sound";
 inline constexpr const char* kDefaultProvider = "Miles Fast 2D Positional Audio";
@@ -127,6 +128,9 @@ public:
     bool StartCapture(const cString& fileName);
     void StopCapture();
 
+    // The music's track player, driven by the worker cycle.
+    cSoundTrackPlayer& GetTrackPlayer() { return m_TrackPlayer; }
+
     // Voice management.
     void ManageVoices(float elapsed);
     void RefreshVoices();
@@ -174,6 +178,7 @@ private:
     uint32_t m_Capture = 0;
     tClock m_Clock;
     bool m_ProviderChosen = false;
+    cSoundTrackPlayer m_TrackPlayer{*this};
 
     // Scratch of the management pass, kept so that a pass allocates nothing once warmed up.
     struct cCandidate

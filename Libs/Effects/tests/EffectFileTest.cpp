@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "Libs/Effects/SESound.h"
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -317,6 +319,18 @@ TEST_F(EffectFile, TheSamplesEffectsLoadWithTheirPartsAndLoops)
     for (const char* name : {"TankDust", "TankSmoke", "TankFlame"})
         EXPECT_TRUE(m_System->FindEffectBase(cString(name))->IsLooping()) << name;
     EXPECT_FALSE(m_System->FindEffectBase(cString("TankMuzzle"))->IsLooping());
+    // The muzzle's report: one file in the effect group.
+    auto* muzzle = dynamic_cast<cEffectSystemBase*>(m_System->FindEffectBase(cString("TankMuzzle")));
+    ASSERT_NE(muzzle, nullptr);
+    const cSEBSound* report = nullptr;
+    for (int32_t i = 0; i < muzzle->GetSubEffectBaseCount(); ++i)
+        if (auto* sound = dynamic_cast<cSEBSound*>(muzzle->GetSubEffectBaseAt(i)))
+            report = sound;
+    ASSERT_NE(report, nullptr);
+    EXPECT_EQ(report->GetGroup(), "Effect");
+    EXPECT_EQ(report->GetLoop(), 1);
+    ASSERT_EQ(report->GetFileCount(), 1);
+    EXPECT_EQ(report->GetFile(0)->GetFile(), "Sounds\\Effects\\TankMuzzle.wav");
 }
 
 TEST_F(EffectFile, TheSamplesParticlePartsLoadAndWriteBackUnchanged)

@@ -56,6 +56,16 @@ struct cDestroyObject
     void operator()(cObject* object) const { object->Destroy(); }
 };
 
+// A translation to (x, y, z).
+inline tMatrix4 At(float x, float y, float z)
+{
+    tMatrix4 m = tMatrix4::Identity;
+    m.m[12] = x;
+    m.m[13] = y;
+    m.m[14] = z;
+    return m;
+}
+
 template <typename K>
 void SetKeys(K& keyed, std::initializer_list<typename K::KeyFrame> keys)
 {

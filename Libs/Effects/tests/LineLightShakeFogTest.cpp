@@ -20,14 +20,6 @@ using namespace EffectsTest;
 
 namespace
 {
-tMatrix4 At(float x, float y, float z)
-{
-    tMatrix4 m = tMatrix4::Identity;
-    m.m[12] = x;
-    m.m[13] = y;
-    m.m[14] = z;
-    return m;
-}
 
 cString SerialisedText(cEffectBase* base)
 {

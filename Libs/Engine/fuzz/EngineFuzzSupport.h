@@ -32,6 +32,7 @@ inline void RegisterEngineLists()
     RegisterSceneClasses();
     RegisterEngineClasses();
     RegisterEngineSoundClasses();
+    RegisterEngineAmbientClasses();
     RegisterSceneDrivers();
     static cQuietModalHost host;
     Platform::SetModalHost(&host);

@@ -12,5 +12,6 @@ namespace
         RegisterSceneClasses,
         RegisterEngineClasses,
         RegisterEngineSoundClasses,
+        RegisterEngineAmbientClasses,
     });
 } // namespace

@@ -310,7 +310,7 @@ void cDiginController::PlayDiggingSound()
 {
     if (cEntity* owner = GetOwner())
         if (cSoundComponent* sounds = FindSoundComponent(*owner, kSoundEffectSet))
-            sounds->PlayEvent(kSoundEventDigging, 0, 1.0f);
+            sounds->PlayEvent(kSoundEventDigIn, 0, 1.0f);
 }
 
 void cDiginController::StartDigin()

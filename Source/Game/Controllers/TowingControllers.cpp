@@ -93,7 +93,7 @@ void cHaulerController::Start()
     if (cEntity* hauled = GetHauledUnit())
     {
         SetHauledUnit(hauled);
-        PlayTowSound(GetOwner(), kSoundEventCouple);
+        PlayTowSound(GetOwner(), kSoundEventHaul);
     }
 }
 
@@ -102,7 +102,7 @@ bool cHaulerController::HookUnit(cEntity* unit)
     if (m_HauledUnit.Get() != nullptr)
         return false;
     SetHauledUnit(unit);
-    PlayTowSound(GetOwner(), kSoundEventCouple);
+    PlayTowSound(GetOwner(), kSoundEventHaul);
     return true;
 }
 
@@ -117,7 +117,7 @@ void cHaulerController::ReleaseHauled()
             towed->Detach();
         if (!self)
             return;
-        PlayTowSound(GetOwner(), kSoundEventUncouple);
+        PlayTowSound(GetOwner(), kSoundEventUnhaul);
     }
     SetHaulTarget(nullptr);
 }

@@ -108,10 +108,19 @@ enum eSoundComponent : int32_t
 // Event slots of a sound-effect set.
 inline constexpr int32_t kSoundEventStand = 0;
 inline constexpr int32_t kSoundEventMove = 1;
+inline constexpr int32_t kSoundEventTurret = 2;
+inline constexpr int32_t kSoundEventBurn = 3;
+inline constexpr int32_t kSoundEventShootPrimary = 4;
+inline constexpr int32_t kSoundEventShootSecondary = 5;
 inline constexpr int32_t kSoundEventRunOver = 6;
-inline constexpr int32_t kSoundEventCouple = 7;
-inline constexpr int32_t kSoundEventUncouple = 8;
-inline constexpr int32_t kSoundEventDigging = 9;
+inline constexpr int32_t kSoundEventHaul = 7;
+inline constexpr int32_t kSoundEventUnhaul = 8;
+inline constexpr int32_t kSoundEventDigIn = 9;
+inline constexpr int32_t kSoundEventChangeToAntiAir = 13;
+inline constexpr int32_t kSoundEventChangeToAntiTank = 14;
+inline constexpr int32_t kSoundEventCaterpillarOff = 16;
+inline constexpr int32_t kSoundEventTurretOff = 17;
+inline constexpr int32_t kSoundEventCount = 19;
 inline constexpr int32_t kSoundEventDeath = 18;
 
 // A sound component of an entity: the sound subsystem's sets derive from this and from cComponent.
@@ -249,7 +258,7 @@ class cUnitWarningSeam
 public:
     virtual ~cUnitWarningSeam() = default;
     // The general unit-under-attack warning; null only restarts its interval.
-    virtual void OnUnitUnderAttack(cQVEntity* unit)
+    virtual void NotifyUnitAttacked(cQVEntity* unit)
     {
         ++underAttackCalls;
         lastUnderAttack = unit;

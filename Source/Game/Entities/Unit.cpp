@@ -381,6 +381,9 @@ void cUnit::SetWeaponMode(int32_t mode)
         cString animation = base == nullptr ? cString() : mode == kWeaponModeGround ? base->GetArtilleryModeAnim() : base->GetAntiAirModeAnim();
         if (auto* animator = FindEntityComponent<cEntityAnimator>(this))
             animator->PlayAnimation(animation, 1.0f, WorldIsRunning() ? kPlayWhileRunning : kPlayWhileStopped, false);
+        if (mode == kWeaponModeGround || mode == kWeaponModeAntiAir)
+            if (cSoundComponent* sounds = FindSoundComponent(*this, kSoundEffectSet))
+                sounds->PlayEvent(mode == kWeaponModeAntiAir ? kSoundEventChangeToAntiAir : kSoundEventChangeToAntiTank, 0, 1.0f);
     }
     m_WeaponMode = mode;
     if (mode != kWeaponModeGround && mode != kWeaponModeAntiAir)
@@ -417,7 +420,7 @@ void cUnit::CheckHeroUnderAttack(cRoutedMessage*)
         return;
     cUnitWarningSeam& warnings = GetUnitWarningSeam();
     if (GetSoundMessageScreen()->IsCutSceneShown()) {
-        warnings.OnUnitUnderAttack(nullptr);
+        warnings.NotifyUnitAttacked(nullptr);
         return;
     }
     cUnit* hero = nullptr;
@@ -455,10 +458,10 @@ void cUnit::CheckHeroUnderAttack(cRoutedMessage*)
         warnings.PlaySample(cString("Sounds/Game/Speech/GeneralMessages/herounderattack.wav"));
         if (cQVWorld* world = cQVWorld::GetCurrentQVWorld())
             world->GetAlertTarget().SetTarget(hero, kHeroAlertSeconds);
-        warnings.OnUnitUnderAttack(nullptr);
+        warnings.NotifyUnitAttacked(nullptr);
         return;
     }
-    warnings.OnUnitUnderAttack(this);
+    warnings.NotifyUnitAttacked(this);
 }
 
 void cUnit::OnPossibleMaxSpeedMessage(cRoutedMessage* message)

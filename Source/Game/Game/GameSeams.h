@@ -102,30 +102,28 @@ public:
     cCountDown* countDown = nullptr;
 };
 
+// The game sound manager as the game class, its states and the speech queue use it. The default keeps what
+// it was asked.
 class cGameSoundSeam
 {
 public:
     virtual ~cGameSoundSeam() = default;
-    // Stops at once every sound of the groups first to last.
-    virtual void StopGroupSounds(int32_t first, int32_t last)
-    {
-        ++stops;
-        lastFirstGroup = first;
-        lastLastGroup = last;
-    }
+    // Stops at once every sound of the game's groups 1 to 7 (music goes on).
+    virtual void StopGameSounds() { ++stops; }
 
     // The three set-up steps the game class runs once, in this order.
-    virtual void SetUpSoundGroups(const cString& name) { setUp.Add("groups " + name); }
-    virtual void LoadDefaultMusics(const cString& fileName) { setUp.Add("musics " + fileName); }
-    virtual void ApplyProfileVolumes() { setUp.Add("volumes"); }
+    virtual void ConfigureGroups() { setUp.Add("groups"); }
+    virtual void LoadMenuMusic() { setUp.Add("music"); }
+    virtual void ApplyVolumeSettings() { setUp.Add("volumes"); }
+    // The play switch: speech, event sounds and the periodic updates run only while it is on.
+    virtual bool GetEnabled() { return soundOn; }
+    virtual void SetEnabled(bool on) { soundOn = on; }
+    // Fills the mood tracks for a level and the player's side (1 "Allied", else "Axis").
+    virtual void SetLevelMusic(const cString& level, int32_t side) { setUp.Add("level " + level + (side == 1 ? " Allied" : " Axis")); }
     // The side's default music lists ("Axis", "Allied" or "Undefined").
     virtual void SetSideMusic(const cString& side) { sideMusic = side; }
-    // Speech starts only while this is set.
-    virtual bool IsSoundOn() { return soundOn; }
 
     int32_t stops = 0;
-    int32_t lastFirstGroup = 0;
-    int32_t lastLastGroup = 0;
     tStringArray setUp{1};
     cString sideMusic;
     bool soundOn = true;

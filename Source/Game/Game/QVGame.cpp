@@ -32,16 +32,12 @@ namespace
 cQVGame* g_QVGame = nullptr;
 
 // Sound groups 1 to 7 are those of a running game.
-constexpr int32_t kFirstGameSoundGroup = 1;
-constexpr int32_t kLastGameSoundGroup = 7;
 // The in-game states: leaving them for any other stops the game's sounds.
 constexpr int32_t kGameStateReserved = 4;
 constexpr int32_t kGameStateMenus = 0;
 constexpr int32_t kGameStateStartMenu = 2;
 
 constexpr const char* kAnyFileFilter = "All Files (*.*)|*.*||";
-constexpr const char* kDefaultSoundGroups = "Default";
-constexpr const char* kDefaultMusicLists = "Inf/defaultmusics.inf";
 // Screenshot numbers are formatted with three digits; past them the names would stop being in order.
 constexpr int32_t kMaxScreenshotNumber = 999;
 
@@ -113,9 +109,9 @@ cQVGame::cQVGame() : m_MeleeIcon(kDefaultMeleeIcon)
     GetInterfaceRoot();
 
     cGameSoundSeam* sound = GetGameSound();
-    sound->SetUpSoundGroups(kDefaultSoundGroups);
-    sound->LoadDefaultMusics(kDefaultMusicLists);
-    sound->ApplyProfileVolumes();
+    sound->ConfigureGroups();
+    sound->LoadMenuMusic();
+    sound->ApplyVolumeSettings();
 
     cSettings* settings = GetSettings();
     auto* useOptimized =
@@ -345,7 +341,7 @@ void cQVGame::AnnounceGameState(int32_t state)
     m_AnnouncingState = true;
     SendGameMessage(kQVGameMsgStateLeaving);
     if (IsInGameState(m_GameState) && !IsInGameState(state))
-        GetGameSound()->StopGroupSounds(kFirstGameSoundGroup, kLastGameSoundGroup);
+        GetGameSound()->StopGameSounds();
     m_GameState = state;
     SendGameMessage(kQVGameMsgStateEntered);
     SendGameMessage(kQVGameMsgStateChanged);

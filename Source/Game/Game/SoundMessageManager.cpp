@@ -133,7 +133,7 @@ bool cSoundMessageManager::cSoundMessage::Update(float seconds)
     const bool wasStarted = m_Started;
     if (!wasStarted)
         Begin();
-    if (!m_SpeechStarted && GetGameSound()->IsSoundOn())
+    if (!m_SpeechStarted && GetGameSound()->GetEnabled())
     {
         cSoundSystem* sound = cSoundSystem::GetInstance();
         tCountedRef<cSampleResource> sample = MakeSpeechSample(m_SoundFileName);

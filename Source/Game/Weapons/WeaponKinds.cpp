@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Libs/Engine/Entities/SectorGrid.h"
+#include "Libs/Engine/Sound/NamedSoundEffectSet.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/Property.h"
 #include "Libs/Objects/Random.h"
@@ -490,12 +491,9 @@ void cTankGun::Shoot(cRoutedMessage* message)
     ApplyRecoil();
     StartReload();
     cEntity* owner = GetOwnerEntity();
-    cSoundComponent* sound = owner != nullptr ? FindSoundComponent(*owner, kCpSoundEffectSet) : nullptr;
-    if (sound != nullptr)
-    {
-        if (auto* named = dynamic_cast<cNamedSoundEvents*>(sound))
-            named->PlayNamedEvent("ShootPrimary");
-    }
+    // A gun whose entity has named sound sets is heard through them alone.
+    if (auto* named = FindEntityComponent<cCpSoundEffectSet>(owner))
+        named->PlayEvent("ShootPrimary");
     else
         PlayFireSound();
 }

@@ -11,13 +11,6 @@
 
 // A sound component that plays its events by name (the cp sound-effect set); the tank gun asks the entity's
 // one of kind kCpSoundEffectSet for it. The sound library's component implements it.
-class cNamedSoundEvents
-{
-public:
-    virtual ~cNamedSoundEvents() = default;
-    virtual void PlayNamedEvent(const char* name) = 0;
-};
-
 class cArtilleryBase : public cWeaponBase
 {
 public:

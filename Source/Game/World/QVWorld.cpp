@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Libs/Engine/Shell/Application.h"
+#include "Libs/Engine/Sound/AmbientSound.h"
 #include "Libs/Engine/Cameras/CameraController.h"
 #include "Libs/Engine/Cameras/CameraKeyframer.h"
 #include "Libs/Engine/Entities/ClassObjectSet.h"
@@ -201,6 +202,7 @@ void cQVWorld::DescribeClass(cClassDescriptor& descriptor)
     descriptor.AddProperty(cProperty::InitBool<&W::GetMiniMapAxisNegX, &W::SetMiniMapAxisNegX>("MiniMapAxisNegX"));
     descriptor.AddProperty(cProperty::InitBool<&W::GetMiniMapAxisNegY, &W::SetMiniMapAxisNegY>("MiniMapAxisNegY"));
     descriptor.AddProperty(cProperty::InitObjectPtr<&W::GetSoundMessages, &W::SetSoundMessages>("SoundMessages"));
+    descriptor.AddProperty(cProperty::InitObjectPtr<&W::GetAmbientSoundObject, &W::SetAmbientSound>("AmbientSound"));
     descriptor.AddProperty(cProperty::InitFloat<&W::GetCountDownSecondsF, &W::SetCountDownSecondsF>("CountDownSecondsF"));
 }
 
@@ -227,6 +229,7 @@ cQVWorld::cQVWorld()
     GetMessageManager()->AddListener(cMessageListener::Make<&cQVWorld::OnEntitiesDestroyed>(
         this, cMessageListener::kFilterSenderAndType, this, worldClass, kWorldMsgEntitiesDestroyed));
     m_SoundMessages = new cSoundMessageManager();
+    m_AmbientSound = new cWorldAmbientSound();
     m_Recycler = new cRecycler();
 }
 

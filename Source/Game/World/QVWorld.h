@@ -83,6 +83,8 @@ enum eQVWorldMessage : int32_t
 inline constexpr const char* kQVWorldMessageTypesText =
     "#3;3 - Group Died|#4;4 - MessagePanel: OK Pressed|#5;5 - MessagePanel: Speech Finished|";
 
+class cWorldAmbientSound;
+
 class cQVWorld : public cWorld,
                  public cEnvironmentWorld,
                  public cSightWorld,
@@ -179,6 +181,10 @@ public:
     cConquerOptions* GetConquerOptions() const { return m_ConquerOptions; }
     virtual void SetConquerOptions(cConquerOptions* options);
     virtual void SetSoundMessages(cSoundMessageManager* messages);
+    // The level's ambient sound (owned; the level file fills it in), prepared when play begins.
+    cObject* GetAmbientSoundObject() const { return m_AmbientSound; }
+    cWorldAmbientSound* GetAmbientSound() const;
+    virtual void SetAmbientSound(cObject* sound);
     // The frame update: everything presented rather than simulated.
     void Update() override;
     void UpdateFrame() { Update(); }
@@ -477,6 +483,7 @@ private:
     bool m_StartCameraDisabled = false;
     cRecycler* m_Recycler = nullptr;
     cSoundMessageManager* m_SoundMessages = nullptr;
+    cObject* m_AmbientSound = nullptr;
     cConquerOptions* m_ConquerOptions = nullptr;
     cWorldConquerView m_ConquerView{*this};
 };

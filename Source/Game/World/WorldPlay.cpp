@@ -5,6 +5,7 @@
 #include "Libs/Engine/Cameras/CameraController.h"
 #include "Libs/Engine/Cameras/CameraModifier.h"
 #include "Libs/Engine/Effects/EffectServer.h"
+#include "Libs/Engine/Sound/AmbientSound.h"
 #include "Libs/Engine/Script/LevelScript.h"
 #include "Libs/Objects/MessageParameter.h"
 #include "Libs/Objects/MessageRouter.h"
@@ -48,6 +49,17 @@ void SetSmoothing(cCameraStateValue& value)
 {
     value.SetSpeed(kFirstStartCameraSpeed);
     value.SetDamp(kFirstStartCameraDamp);
+}
+
+// The world's owned play objects: a different one releases the one held.
+template <typename T>
+void ReplaceOwned(T*& held, T* object)
+{
+    if (object == held)
+        return;
+    if (held != nullptr)
+        held->Delete();
+    held = object;
 }
 } // namespace
 
@@ -119,6 +131,8 @@ void cQVWorld::BeginPlay()
 
     if (m_Recycler != nullptr)
         m_Recycler->Start();
+    if (cWorldAmbientSound* ambient = GetAmbientSound())
+        ambient->PrepareForPlay();
 
     // Removed first, so that however play was left the ticks run once each.
     cScheduler* scheduler = GetTimeManager();
@@ -220,26 +234,29 @@ void cQVWorld::NotifyLevelScriptStop()
 
 void cQVWorld::SetConquerOptions(cConquerOptions* options)
 {
-    if (options == m_ConquerOptions)
-        return;
-    if (m_ConquerOptions != nullptr)
-        m_ConquerOptions->Delete();
-    m_ConquerOptions = options;
+    ReplaceOwned(m_ConquerOptions, options);
 }
 
 void cQVWorld::SetSoundMessages(cSoundMessageManager* messages)
 {
-    if (messages == m_SoundMessages)
-        return;
-    if (m_SoundMessages != nullptr)
-        m_SoundMessages->Delete();
-    m_SoundMessages = messages;
+    ReplaceOwned(m_SoundMessages, messages);
+}
+
+void cQVWorld::SetAmbientSound(cObject* sound)
+{
+    ReplaceOwned(m_AmbientSound, sound);
+}
+
+cWorldAmbientSound* cQVWorld::GetAmbientSound() const
+{
+    return dynamic_cast<cWorldAmbientSound*>(m_AmbientSound);
 }
 
 void cQVWorld::DestroyPlayServices()
 {
     SetConquerOptions(nullptr);
     SetSoundMessages(nullptr);
+    SetAmbientSound(nullptr);
     if (m_Recycler != nullptr)
         m_Recycler->Delete();
     m_Recycler = nullptr;

@@ -24,6 +24,7 @@
 #include "Source/Game/Entities/DefaultArmy.h"
 #include "Source/Game/Game/GameSeams.h"
 #include "Source/Game/Game/QVGame.h"
+#include "Libs/SoundSystem/HeadlessSoundDevice.h"
 #include "Libs/SoundSystem/SoundSystem.h"
 #include "Source/Game/World/QVWorld.h"
 #include "Source/Win32Sys/App/CommandLine.h"
@@ -52,6 +53,10 @@ void StartScenarioLevel(const cString& level)
     game->SetGameState(kGameStatePlaying);
     if (cWorld* world = game->GetWorld())
         world->Activate();
+    // The level's mood music; the game's sounds play from here on (the in-game interface's switch).
+    if (auto* world = dynamic_cast<cQVWorld*>(game->GetWorld()))
+        GetGameSound()->SetLevelMusic(level, world->GetPlayerTeam());
+    GetGameSound()->SetEnabled(true);
     // Once the level's start locations have started, the mission's own army joins the player's side on them.
     if (auto* world = dynamic_cast<cQVWorld*>(game->GetWorld()); world != nullptr && !world->GetDefaultArmyPlaced())
     {
@@ -183,6 +188,11 @@ void cQVApplication::OnModesRegister()
 
 void cQVApplication::OnFrame()
 {
+    // An unattended run's headless sound keeps the game's fixed frame clock, so its capture lasts as long as
+    // the game time played.
+    if (!m_RunLevel.IsEmpty() && m_RunFrameLimit > 0)
+        if (auto* headless = dynamic_cast<cHeadlessSoundDevice*>(cSoundSystem::GetInstance()->GetDevice()))
+            headless->AdvanceClock(int64_t(1000.0f / kUnattendedFrameRate));
     if (m_RunLevel.IsEmpty() || m_RunFrameLimit <= 0 || ++m_RunFrames != m_RunFrameLimit)
         return;
     auto* world = dynamic_cast<cQVWorld*>(cWorld::GetCurrent());

@@ -1312,6 +1312,72 @@
 				MaxValueRange = 255
 			}
 		}
+		[: cSEBSound]
+		{
+			Name = Report
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 1
+			Group = "Effect"
+			Loop = 1
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[Files *]
+			{
+				[: cSEBSoundFile]
+				{
+					File = "Sounds\Effects\TankMuzzle.wav"
+				}
+			}
+			[Volume+ cKeyedFloat]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[RadiusInner+ cKeyedFloat]
+			{
+				key = 0, 20
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+			[RadiusOuter+ cKeyedFloat]
+			{
+				key = 0, 100
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 100
+			}
+		}
 	}
 }
 [TankExplosion : cEffectBase]

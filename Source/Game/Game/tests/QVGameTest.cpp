@@ -143,8 +143,6 @@ TEST_F(QVGameTest, AStateChangeIsAnnouncedBeforeAndAfterAndTwiceTheSameStateSend
     // Leaving the game for the menus stops the game's sound groups.
     Game()->SetGameState(0);
     EXPECT_EQ(m_Sound.stops, 1);
-    EXPECT_EQ(m_Sound.lastFirstGroup, 1);
-    EXPECT_EQ(m_Sound.lastLastGroup, 7);
 }
 
 TEST_F(QVGameTest, AStateChangeAskedForWhileOneIsAnnouncedFollowsItCompletely)
@@ -440,8 +438,8 @@ TEST_F(QVGameTest, ConstructionSetsUpTheGameSoundInOrder)
 {
     Game();
     ASSERT_EQ(m_Sound.setUp.GetCount(), 3);
-    EXPECT_EQ(m_Sound.setUp[0], "groups Default");
-    EXPECT_EQ(m_Sound.setUp[1], "musics Inf/defaultmusics.inf");
+    EXPECT_EQ(m_Sound.setUp[0], "groups");
+    EXPECT_EQ(m_Sound.setUp[1], "music");
     EXPECT_EQ(m_Sound.setUp[2], "volumes");
 }
 

@@ -1,0 +1,15 @@
+#include "Source/Game/Sound/SoundClassRegistration.h"
+
+#include "Libs/Engine/EngineClassRegistration.h"
+#include "Source/Game/Sound/QVSound.h"
+#include "Source/Game/Sound/SoundEffectSet.h"
+
+void RegisterSoundClasses()
+{
+    cQVSound::GetClassDescriptor();
+    cSoundEffectSetBase::cProspect::GetClassDescriptor();
+    cSoundEffectSetBase::cSoundEffectInfo::GetClassDescriptor();
+    cSoundEffectSetBase::GetClassDescriptor();
+    cSoundEffectSet::GetClassDescriptor();
+    RegisterEngineAmbientClasses();
+}

@@ -1,0 +1,135 @@
+// soundwrite FOLDER: writes the sample data's sounds under FOLDER, each made here from sines, sawtooths and
+// noise (a fixed generator, so every run writes the same bytes). 11025 Hz, mono, 16-bit: small files.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "Platform/Audio/WavFile.h"
+
+namespace
+{
+constexpr int32_t kRate = 11025;
+constexpr double kTwoPi = 2.0 * std::numbers::pi;
+
+struct Noise
+{
+    uint32_t state = 12345u;
+    double Next()
+    {
+        state = state * 1664525u + 1013904223u;
+        return double(int32_t(state >> 8) - (1 << 23)) / double(1 << 23);
+    }
+};
+
+double Saw(double phase)
+{
+    return 2.0 * (phase - std::floor(phase + 0.5));
+}
+
+using Voice = std::function<double(double t, Noise& noise)>;
+
+std::vector<int16_t> Render(double seconds, const Voice& voice)
+{
+    Noise noise;
+    std::vector<int16_t> out(size_t(seconds * kRate));
+    for (size_t i = 0; i < out.size(); ++i)
+    {
+        const double v = std::clamp(voice(double(i) / kRate, noise), -1.0, 1.0);
+        out[i] = int16_t(std::lround(v * 32000.0));
+    }
+    return out;
+}
+
+// An engine: a sawtooth at the firing rate with rumble, the same at both ends so it loops without a click.
+Voice Engine(double hz, double level)
+{
+    return [hz, level](double t, Noise& noise) {
+        const double tone = 0.6 * Saw(hz * t) + 0.3 * std::sin(kTwoPi * 2.0 * hz * t);
+        return level * (tone + 0.25 * noise.Next());
+    };
+}
+
+// A burst: noise with a low thump, falling away exponentially.
+Voice Burst(double decay, double thumpHz, double level)
+{
+    return [decay, thumpHz, level](double t, Noise& noise) {
+        const double envelope = std::exp(-t / decay);
+        return level * envelope * (0.7 * noise.Next() + 0.5 * std::sin(kTwoPi * thumpHz * t * (1.0 - 0.3 * t)));
+    };
+}
+
+// A tune: notes of a scale, each a decaying sine pair.
+Voice Tune(std::vector<int> notes, double noteSeconds, double baseHz)
+{
+    return [notes, noteSeconds, baseHz](double t, Noise&) {
+        const size_t index = size_t(t / noteSeconds) % notes.size();
+        const double local = std::fmod(t, noteSeconds);
+        const double hz = baseHz * std::pow(2.0, notes[index] / 12.0);
+        const double envelope = std::exp(-3.0 * local / noteSeconds) * std::min(1.0, local * 200.0);
+        return 0.5 * envelope * (std::sin(kTwoPi * hz * t) + 0.3 * std::sin(kTwoPi * 2.0 * hz * t));
+    };
+}
+
+struct Sound
+{
+    const char* path;
+    double seconds;
+    Voice voice;
+};
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        std::fprintf(stderr, "usage: soundwrite FOLDER\n");
+        return 2;
+    }
+    const std::filesystem::path folder = argv[1];
+    const Sound sounds[] = {
+        {"Sounds/Units/Tank/Stand.wav", 1.0, Engine(30.0, 0.5)},
+        {"Sounds/Units/Tank/Move.wav", 1.0, Engine(50.0, 0.6)},
+        {"Sounds/Units/Tank/ShootPrimary.wav", 0.7, Burst(0.12, 70.0, 1.0)},
+        {"Sounds/Units/Tank/Death.wav", 1.5, Burst(0.4, 45.0, 1.0)},
+        {"Sounds/Units/Rifleman/Death.wav", 0.5, [](double t, Noise&) {
+             return 0.6 * std::exp(-t / 0.2) * std::sin(kTwoPi * (300.0 - 200.0 * t) * t);
+         }},
+        {"Sounds/Effects/TankMuzzle.wav", 0.4, Burst(0.06, 120.0, 0.8)},
+        // The level's wind: noise through a slow one-pole filter, swelling and falling twice a loop.
+        {"Sounds/Ambient/Wind.wav", 2.0, [low = 0.0](double t, Noise& noise) mutable {
+             low += 0.05 * (noise.Next() - low);
+             return 3.0 * low * (0.6 + 0.4 * std::sin(kTwoPi * t));
+         }},
+        {"Sounds/Ambient/Bird.wav", 0.4, [](double t, Noise&) {
+             return 0.4 * std::sin(kTwoPi * (2200.0 + 900.0 * std::sin(kTwoPi * 6.0 * t)) * t) * std::exp(-t / 0.15);
+         }},
+        {"Sounds/Music/Menu.wav", 3.2, Tune({0, 4, 7, 12, 7, 4, 0, -5}, 0.4, 262.0)},
+        {"Sounds/Music/Battle.wav", 3.2, Tune({0, 3, 0, 3, 5, 3, 7, 5}, 0.2, 110.0)},
+    };
+    for (const Sound& sound : sounds)
+    {
+        const std::filesystem::path path = folder / sound.path;
+        std::filesystem::create_directories(path.parent_path());
+        const std::vector<int16_t> frames = Render(sound.seconds, sound.voice);
+        Platform::WavWriter writer;
+        if (!writer.Open(path.string(), kRate, 1))
+        {
+            std::fprintf(stderr, "soundwrite: cannot write %s\n", path.string().c_str());
+            return 1;
+        }
+        writer.Write(frames.data(), frames.size());
+        if (!writer.Close())
+        {
+            std::fprintf(stderr, "soundwrite: cannot write %s\n", path.string().c_str());
+            return 1;
+        }
+        std::printf("%s: %.2f s\n", sound.path, sound.seconds);
+    }
+    return 0;
+}
