@@ -10,7 +10,7 @@ name=$(basename "$program")
 declare -A largest=(
   [QvEntities_bench]='ChainLevel.*/100000'
   [QvMovement_bench]='TicksUntilAnOrderHasAllItsPaths/1/200'
-  [Net_bench]='LockStepLatencyLoopback/(4|8)/|LockStepLatencyLoopback/2/(5|10)/'
+  [Net_bench]='LockStepLatency(Loopback|Hub)/(4|8)/|LockStepLatency(Loopback|Hub)/2/(5|10)/'
 )
 filter=.
 if [ -n "${largest[$name]:-}" ]; then
