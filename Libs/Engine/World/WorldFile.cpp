@@ -137,12 +137,16 @@ void cWorld::SaveLevel(const cString& levelFileName)
     cInfArchive archive;
     cInfFile file;
     cInfArchiveContext context{&archive, &file.GetRoot(), cInfArchiveContext::kWriting};
+    const tObjectRefArray<cEntity> entities =
+        m_Registry != nullptr ? m_Registry->GetEntities() : tObjectRefArray<cEntity>();
+    // Each entity is a section of the level; the world and anything else that knows one names its number.
+    for (const tObjectRef<cEntity>& entity : entities)
+        archive.WriteLater(entity.Get());
     archive.WriteNamed(context, this, "World");
     archive.WriteNamed(context, GetRandomSource(), "Random");
     SaveLevelSections(archive, file.GetRoot());
     if (m_Registry != nullptr)
     {
-        const tObjectRefArray<cEntity> entities = m_Registry->GetEntities();
         for (const tObjectRef<cEntity>& entity : entities)
         {
             if (entity.Get() != nullptr)
@@ -192,6 +196,7 @@ void cWorld::LoadLevel(const cString& levelFileName)
         }
         LoadLevelSections(archive, root, current);
         ReadObjectSections(archive, root, current);
+        archive.ResolveForwardReferences();
     }
     catch (...)
     {
