@@ -63,7 +63,7 @@ const tReflectedClass kClasses[] = {
     }},
     {"cSoldierAIBase", "cUnitAIBase", true, {{"MPSWWeapon", kPropertyFloat, "1.0000", {}}}},
     {"cUnitAI", "cComponent", true, {
-        {"AI", kPropertyObjectRef, "NULL", {}},
+        {"AI", kPropertyObjectRef, "NULL", {kAttributeTransient}},
         {"Unmounter", kPropertyObjectRef, "NULL", {}},
         {"Role", kPropertyObjectRef, "NULL", {}},
         {"Unit", kPropertyObjectRef, "NULL", {}},
