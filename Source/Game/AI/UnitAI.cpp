@@ -79,13 +79,18 @@ void cUnitAIComponent::DescribeClass(cClassDescriptor& descriptor)
     descriptor.AddProperty(cProperty::InitFloat<&C::GetProjectedDamage, &C::SetProjectedDamage>("ProjectedDamage"));
     descriptor.AddProperty(cProperty::InitVec3<&C::GetAnchor, &C::SetAnchorValue>("Anchor"));
     descriptor.AddProperty(cProperty::InitFloat<&C::GetDirAnchor, &C::SetDirAnchorValue>("DirAnchor"));
+    // The records of the units around are the AI's own, made anew by its refresh (a list read from a file takes
+    // no record it did not make): stored, they would make a save grow with the square of a crowd.
     descriptor.AddProperty(cProperty::InitObjectRefList<&C::GetEnemyCount, &C::GetEnemyRefAt, &C::AddEnemy,
-                                                        &C::RemoveEnemy, &C::SwapEnemies>("Enemies"));
+                                                        &C::RemoveEnemy, &C::SwapEnemies>("Enemies"))
+        ->SetAttribute(kAttributeTransient, new cAttribute);
     descriptor.AddProperty(cProperty::InitObjectRefList<&C::GetFriendlyCount, &C::GetFriendlyRefAt, &C::AddFriendly,
-                                                        &C::RemoveFriendly, &C::SwapFriendlies>("Friendlies"));
+                                                        &C::RemoveFriendly, &C::SwapFriendlies>("Friendlies"))
+        ->SetAttribute(kAttributeTransient, new cAttribute);
     descriptor.AddProperty(cProperty::InitObjectRefList<&C::GetMountTargetCount, &C::GetMountTargetRefAt,
                                                         &C::AddMountTarget, &C::RemoveMountTarget,
-                                                        &C::SwapMountTargets>("MountTargets"));
+                                                        &C::SwapMountTargets>("MountTargets"))
+        ->SetAttribute(kAttributeTransient, new cAttribute);
     descriptor.AddProperty(cProperty::InitFloat<&C::GetEnemyPower, &C::SetEnemyPower>("EnemyPower"));
     descriptor.AddProperty(cProperty::InitFloat<&C::GetFriendlyPower, &C::SetFriendlyPower>("FriendlyPower"));
     descriptor.AddProperty(cProperty::InitVec3<&C::GetBestPos, &C::SetBestPos>("BestPos"));

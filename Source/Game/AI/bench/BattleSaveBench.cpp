@@ -1,8 +1,7 @@
 // Saving a running battle: the sample level with 50, 150 and 300 more riflemen, played for six seconds with the
 // game's services and computer players, then saved as a player would. Against the baseline that writes every
 // entity once on its own (each knowing the others by number): the save holds what the baseline holds, each
-// entity once, and its sections nest no deeper as the units grow. What an entity holds itself grows with the
-// units its unit AI keeps records of (all of them, in a crowd that sees itself whole), in both alike.
+// entity once, so every rifleman more adds the same bytes and time, and its sections nest no deeper.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
