@@ -1,5 +1,7 @@
 #include "Libs/Objects/IdentifiedObject.h"
 
+#include <iterator>
+
 #include "Libs/Objects/Attribute.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/Property.h"
@@ -112,6 +114,20 @@ void cIdGenerator::SetCounter(const cClassDescriptor* descriptor, uint32_t value
 uint32_t cIdGenerator::GetCounter(const cClassDescriptor* descriptor) const
 {
     return HasCounter(descriptor) ? m_Counters[descriptor->GetClassId()] : 0;
+}
+
+std::vector<uint32_t> cIdGenerator::GetCounters() const
+{
+    return std::vector<uint32_t>(std::begin(m_Counters), std::end(m_Counters));
+}
+
+void cIdGenerator::SetCounters(const std::vector<uint32_t>& counters)
+{
+    for (int32_t i = 0; i < kClassCount && size_t(i) < counters.size(); ++i)
+    {
+        m_Counters[i] = counters[size_t(i)];
+        m_Reported[i] = false;
+    }
 }
 
 cIdGenerator& GetIdGenerator()

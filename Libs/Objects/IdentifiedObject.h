@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "Libs/Objects/ReferencedObject.h"
 #include "Libs/Runtime/String.h"
@@ -65,6 +66,9 @@ public:
     void ResetCounters(const cClassDescriptor* descriptor);
     void SetCounter(const cClassDescriptor* descriptor, uint32_t value);
     uint32_t GetCounter(const cClassDescriptor* descriptor) const;
+    // Every class's counter, to be put back as it was (a level that fails to load).
+    std::vector<uint32_t> GetCounters() const;
+    void SetCounters(const std::vector<uint32_t>& counters);
 
 private:
     bool HasCounter(const cClassDescriptor* descriptor) const;

@@ -1,5 +1,6 @@
 #include "Libs/Objects/InfArchive.h"
 
+#include <algorithm>
 #include <initializer_list>
 
 #include "Libs/Objects/Attribute.h"
@@ -8,15 +9,15 @@
 #include "Libs/Objects/KeyedValue.h"
 #include "Libs/Objects/Property.h"
 #include "Libs/Objects/ValueConversion.h"
+#include "Libs/Runtime/Exception.h"
 #include "Libs/Runtime/File.h"
-#include "Platform/System/DebugOutput.h"
 
 namespace
 {
 const char* const kRefIdEntry = "_RefID";
 
 // Writing deeper than this means an ownership cycle of plain objects; the reader could not take such
-// a tree back either.
+// a tree back either, so the write fails rather than drop the object.
 constexpr int32_t kMaxWriteDepth = cInfFile::kMaxSectionDepth;
 
 cReferencedObject* AsReferenced(cObject* object)
@@ -35,6 +36,15 @@ bool BeginsWithRefId(const cInfSection* section)
 {
     const cInfEntry* first = section->GetEntry(0);
     return first != nullptr && first->Name.CompareNoCase(kRefIdEntry) == 0;
+}
+
+// The reference numbers a subtree gives its objects.
+void CollectRefIds(const cInfSection* section, std::vector<int32_t>& numbers)
+{
+    if (BeginsWithRefId(section))
+        numbers.push_back(section->GetEntry(0)->GetValueAsInt(0));
+    for (int32_t i = 0; i < section->GetSectionCount(); ++i)
+        CollectRefIds(section->GetSection(i), numbers);
 }
 
 // The leading decimal integer of a text as atoi reads it, saturated instead of overflowing.
@@ -110,8 +120,36 @@ int32_t cInfRefTable::Add(cReferencedObject* key, const tObjectRef<>& reference)
     Entry* entry = m_Entries.Add(Entry{});
     entry->Key = key;
     entry->Reference.AssignFrom(reference);
+    IndexKey(key, index);
+    return index;
+}
+
+void cInfRefTable::AddOpen()
+{
+    m_Entries.Add(Entry{})->Open = true;
+}
+
+bool cInfRefTable::IsOpen(int32_t index) const
+{
+    return index >= 0 && (index >= m_Entries.GetCount() || m_Entries[index].Open);
+}
+
+void cInfRefTable::SetAt(int32_t index, cReferencedObject* key, const tObjectRef<>& reference)
+{
+    if (!IsOpen(index))
+        return;
+    while (m_Entries.GetCount() <= index)
+        m_Entries.Add(Entry{});
+    m_Entries[index].Open = false;
+    m_Entries[index].Key = key;
+    m_Entries[index].Reference.AssignFrom(reference);
+    IndexKey(key, index);
+}
+
+void cInfRefTable::IndexKey(cReferencedObject* key, int32_t index)
+{
     if (key == nullptr)
-        return index;
+        return;
     if (m_Index.IsEmpty())
     {
         m_Index.SetCount(int32_t(kBucketCount));
@@ -126,11 +164,10 @@ int32_t cInfRefTable::Add(cReferencedObject* key, const tObjectRef<>& reference)
         if (pair.Object == key)
         {
             pair.Index = index;
-            return index;
+            return;
         }
     }
     bucket.Add(IndexPair{key, index});
-    return index;
 }
 
 cReferencedObject* cInfRefTable::GetObjectAt(int32_t index) const
@@ -195,24 +232,44 @@ void cInfArchive::WriteNamed(cInfArchiveContext& context, cObject* object, const
     WriteObjectSection(context, object, cString(name));
 }
 
+void cInfArchive::WriteLater(cReferencedObject* object)
+{
+    if (object != nullptr)
+        m_Later.insert(object);
+}
+
 void cInfArchive::WriteObjectSection(cInfArchiveContext& context, cObject* object, const cString& name)
 {
     cReferencedObject* referenced = AsReferenced(object);
-    const bool numbered = referenced != nullptr && m_RefTable.Find(referenced) >= 0;
-    if (object != nullptr && !numbered && m_WriteDepth >= kMaxWriteDepth)
+    const bool later = referenced != nullptr && m_Later.count(referenced) != 0;
+    if (later && m_WriteDepth > 0 && m_RefTable.Find(referenced) < 0)
+        RegisterObject(referenced); // its number now, its section later
+    int32_t number = m_RefTable.Find(referenced);
+    // Its own section at the top writes it in full under the number it took when first met.
+    const bool full = later && m_WriteDepth == 0;
+    if (full)
+        m_Later.erase(referenced);
+    if (object != nullptr && number < 0 && m_WriteDepth >= kMaxWriteDepth)
     {
         cString text;
-        text.Format("cInfArchive: %s nests deeper than %d objects: written as NULL\n",
-                    object->Describe().GetText(), kMaxWriteDepth);
-        Platform::DebugOutput(text.GetText());
-        object = nullptr;
-        referenced = nullptr;
+        text.Format("%s nests deeper than %d objects and cannot be written", object->Describe().GetText(),
+                    kMaxWriteDepth);
+        throw new cException(text);
     }
-    cInfSection* section = context.Section->AddSection(MakeSectionName(name, object, false), context.Section->File);
-    if (numbered)
+    if (number >= 0 && !full)
+    {
+        context.Section->AddSection(MakeSectionName(name, object, false), context.Section->File);
         return;
+    }
+    cString sectionName = object == nullptr ? name + " : NULL" : name + " : " + object->GetDescriptor()->GetName();
+    sectionName.Trim();
+    cInfSection* section = context.Section->AddSection(sectionName, context.Section->File);
     if (referenced != nullptr)
-        section->AddEntry(kRefIdEntry)->AddValue(float(RegisterObject(referenced)));
+    {
+        if (number < 0)
+            number = RegisterObject(referenced) - 1;
+        section->AddEntry(kRefIdEntry)->AddValue(float(number + 1));
+    }
     if (object == nullptr)
         return;
     cInfArchiveContext child = context.WithSection(section);
@@ -367,10 +424,48 @@ int32_t cInfArchive::RegisterReadObject(cInfSection* section, cReferencedObject*
     // Beyond the limit the object simply takes the next number.
     if (number > 1 && number <= kMaxReferenceNumber)
     {
+        // A number taken at an earlier reference to an object whose section came later was kept free.
+        if (number - 1 < m_RefTable.GetCount() && m_RefTable.IsOpen(number - 1) && object != nullptr)
+        {
+            m_RefTable.SetAt(number - 1, object, tObjectRef<>(object));
+            return number;
+        }
         while (m_RefTable.GetCount() < number - 1)
-            RegisterObject(nullptr);
+            m_RefTable.AddOpen();
     }
     return RegisterObject(object);
+}
+
+bool cInfArchive::MustWait(cObject* owner, int32_t number) const
+{
+    return !m_Resolving && number >= 1 && number <= kMaxReferenceNumber && m_RefTable.IsOpen(number - 1) &&
+           dynamic_cast<cReferencedObject*>(owner) != nullptr;
+}
+
+void cInfArchive::Wait(cObject* owner, const cProperty* property, cInfSection* section, int32_t number)
+{
+    sWaiting waiting;
+    waiting.Owner = dynamic_cast<cReferencedObject*>(owner);
+    waiting.Property = property;
+    waiting.Section = section;
+    waiting.Number = number;
+    m_Waiting.push_back(std::move(waiting));
+}
+
+void cInfArchive::ResolveForwardReferences()
+{
+    m_Resolving = true;
+    // Resolving may read lists whose objects wait in turn; those come after.
+    for (size_t i = 0; i < m_Waiting.size(); ++i)
+    {
+        cObject* owner = m_Waiting[i].Owner.Get();
+        if (owner == nullptr)
+            continue;
+        cInfArchiveContext context{this, m_Waiting[i].Section, cInfArchiveContext::kReading};
+        ReadChildSection(context, owner);
+    }
+    m_Waiting.clear();
+    m_Resolving = false;
 }
 
 void cInfArchive::MarkClaimed(cObject* object)
@@ -435,6 +530,7 @@ bool cInfArchive::LoadFromFile(cObject* object, const cString& fileName)
         return false;
     cInfArchiveContext context{&archive, section, cInfArchiveContext::kReading};
     archive.ReadObject(context, object);
+    archive.ResolveForwardReferences();
     archive.DeleteUnclaimedObjects();
     return true;
 }
@@ -578,6 +674,28 @@ cObject* cInfListHandler::Read(cInfArchiveContext& context, cObject* owner, cons
         return nullptr;
     }
 
+    // A list naming an object not read yet (nor by its own earlier elements) is read whole once it has
+    // been, so its order stays.
+    std::vector<int32_t> ownNumbers;
+    for (int32_t i = 0; i < section->GetSectionCount(); ++i)
+    {
+        cInfSection* element = section->GetSection(i);
+        const int32_t marker = element->Name.FindOneOf(m_Archive->m_Markers.GetText());
+        if (marker < 0)
+            continue;
+        if (element->Name[marker] != '-')
+        {
+            CollectRefIds(element, ownNumbers);
+            continue;
+        }
+        const int32_t number = ParseLeadingInt(GetSectionTail(element->Name, marker));
+        if (m_Archive->MustWait(owner, number) &&
+            std::find(ownNumbers.begin(), ownNumbers.end(), number) == ownNumbers.end())
+        {
+            m_Archive->Wait(owner, property, section, 0);
+            return nullptr;
+        }
+    }
     for (int32_t count = property->GetCount(owner); count > 0; count = property->GetCount(owner))
     {
         if (!property->RemoveAt(owner, count - 1))
@@ -610,6 +728,12 @@ cObject* cInfBackRefHandler::Read(cInfArchiveContext& context, cObject* owner, c
     cReferencedObject* target = number >= 1 && number <= table.GetCount() ? table.GetObjectAt(number - 1) : nullptr;
     if (property == nullptr || HasMark(*property, kAttributeFillInPlace))
         return target;
+    if (target == nullptr && m_Archive->MustWait(owner, number))
+    {
+        // Its object's section comes later in the file.
+        m_Archive->Wait(owner, property, context.Section, number);
+        return nullptr;
+    }
     if (property->GetKind() == kPropertyObjectPtr)
     {
         // The property owns the target now; DeleteUnclaimedObjects must leave it alone.

@@ -12,6 +12,8 @@
 #pragma once
 
 #include <cstdint>
+#include <unordered_set>
+#include <vector>
 
 #include "Libs/Objects/Object.h"
 #include "Libs/Objects/ObjectRef.h"
@@ -99,6 +101,8 @@ public:
     {
         cReferencedObject* Key = nullptr;
         tObjectRef<> Reference;
+        // Kept free for an object whose section comes later (a skipped one is not).
+        bool Open = false;
     };
 
     cInfRefTable() = default;
@@ -112,12 +116,20 @@ public:
 
     // Appends {key, reference's target} and returns the new entry's index.
     int32_t Add(cReferencedObject* key, const tObjectRef<>& reference);
+    // Appends an entry kept free for SetAt.
+    void AddOpen();
     // The living object of entry index, or null (dead, a null entry, or no such entry).
     cReferencedObject* GetObjectAt(int32_t index) const;
     // The entry index of a living object, or -1.
     int32_t Find(const cReferencedObject* object) const;
+    // Whether entry index may still take an object: beyond the table, or kept free by AddOpen.
+    bool IsOpen(int32_t index) const;
+    // Puts {key, reference's target} into the open entry index.
+    void SetAt(int32_t index, cReferencedObject* key, const tObjectRef<>& reference);
 
 private:
+    void IndexKey(cReferencedObject* key, int32_t index);
+
     static constexpr uint32_t kBucketCount = 5701;
     struct IndexPair
     {
@@ -148,6 +160,14 @@ public:
     cObject* ReadRoot(cInfArchiveContext& context);
     // Writes the object's properties into the context's section, which the caller has made.
     void WriteObject(cInfArchiveContext& context, cObject* object);
+    // The object is written in full by a section of its own below the root, later (a level's entities):
+    // met before that anywhere deeper, owned or referenced, it is written as a reference to the number it
+    // takes there, so no object is written inside another that merely knows it.
+    void WriteLater(cReferencedObject* object);
+    // Reading: a reference, or a list holding one, that names a number whose object has not been read yet
+    // waits; this sets each, in the order they were met, once every section is read. What still names no
+    // object then reads null, as any back reference to a number without an object does.
+    void ResolveForwardReferences();
     // Adds one object section named after name below the context's section and fills it.
     void WriteNamed(cInfArchiveContext& context, cObject* object, const cString& name);
 
@@ -192,6 +212,19 @@ private:
     void DropObject(cObject* object);
     // Skips the subtree of a section whose class is unknown, keeping its reference numbers in place.
     void RegisterSkippedNumbers(cInfSection* section);
+    // Whether a back reference's number names no object read so far, so that it must wait; false once
+    // the waiting ones are being resolved, or when the owner cannot be tracked until then.
+    bool MustWait(cObject* owner, int32_t number) const;
+    // Keeps the section of a reference (number > 0) or of a whole list (number 0) for ResolveForwardReferences.
+    void Wait(cObject* owner, const cProperty* property, cInfSection* section, int32_t number);
+
+    struct sWaiting
+    {
+        tObjectRef<> Owner;
+        const cProperty* Property = nullptr;
+        cInfSection* Section = nullptr;
+        int32_t Number = 0;
+    };
 
     cInfObjectHandler m_ObjectHandler{this};
     cInfListHandler m_ListHandler{this};
@@ -202,6 +235,10 @@ private:
     cInfRefTable m_RefTable;
     cObjectSet m_Claimed{5701};
     int32_t m_WriteDepth = 0;
+    // Looked up by address only, never walked.
+    std::unordered_set<const cObject*> m_Later;
+    std::vector<sWaiting> m_Waiting;
+    bool m_Resolving = false;
 };
 
 // Property-name part and tail of an object-value section name whose marker is at markerPos: the

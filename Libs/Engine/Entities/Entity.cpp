@@ -100,6 +100,9 @@ void cEntity::DescribeClass(cClassDescriptor& descriptor)
                                                   &cEntity::SwapComponents>("ComponentArray"))
         ->SetAttribute(kAttributeRequiredClass, new cClassAttribute("cComponent"))
         ->SetAttribute(kAttributeFillInPlace, new cAttribute);
+    descriptor.AddProperty(cProperty::InitString<&cEntity::GetIdText, &cEntity::SetIdText>("Id"))
+        ->SetAttribute(kAttributeHidden, new cAttribute)
+        ->SetAttribute(kAttributeNotCopied, new cAttribute);
 }
 
 QV_DEFINE_ENTITY_DESCRIPTOR(cEntity, cIdentifiedObject, &cEntity::DescribeClass)
@@ -166,6 +169,11 @@ void cEntity::SetStringID(const cString& text)
 void cEntity::AssignNewId()
 {
     cIdentifiedObject::AssignNewId();
+    EnterRegistry();
+}
+
+void cEntity::EnterRegistry()
+{
     if (cWorldRegistry* registry = CurrentRegistry())
         registry->Add(this);
     for (int32_t i = 0; i < m_ComponentArray.GetCount(); ++i)
@@ -173,6 +181,46 @@ void cEntity::AssignNewId()
         if (cComponent* component = m_ComponentArray[i])
             component->OnEntityInit();
     }
+}
+
+cString cEntity::GetIdText() const
+{
+    // Only a world's entity has an id that stands for it; one written alone (a template) stays without.
+    const cWorldRegistry* registry = CurrentRegistry();
+    if (registry == nullptr || !registry->Contains(this))
+        return cString();
+    cString text;
+    text.Format("%u", unsigned(GetId()));
+    return text;
+}
+
+void cEntity::SetIdText(const cString& text)
+{
+    uint64_t value = 0;
+    const char* c = text.GetText();
+    for (; *c >= '0' && *c <= '9' && value <= 0xFFFFFFFFull; ++c)
+        value = value * 10 + uint64_t(*c - '0');
+    m_ReadId = *c == 0 && value <= 0xFFFFFFFFull ? uint32_t(value) : 0;
+}
+
+void cEntity::AssignId()
+{
+    const uint32_t read = m_ReadId;
+    m_ReadId = 0;
+    cWorldRegistry* registry = CurrentRegistry();
+    const bool ofItsClass = read != cIdGenerator::kNoId &&
+                            (read >> cIdGenerator::kSerialBits) == GetDescriptor()->GetClassId();
+    if (!ofItsClass || (registry != nullptr && registry->FindById(read) != nullptr))
+    {
+        AssignNewId();
+        return;
+    }
+    SetId(read);
+    // Ids given out later must not meet it.
+    const uint32_t serial = read & (cIdGenerator::kSerialCount - 1);
+    if (GetIdGenerator().GetCounter(GetDescriptor()) <= serial)
+        GetIdGenerator().SetCounter(GetDescriptor(), serial + 1);
+    EnterRegistry();
 }
 
 cObject* cEntity::Clone(uint32_t flags)

@@ -57,7 +57,12 @@ public:
     void SetStringID(const cString& text) override;
     // A new numeric id, the registry, then OnEntityInit of every component.
     void AssignNewId() override;
-    void AssignId() { AssignNewId(); }
+    // After a read: the id the level file gave ("Id", a save's), when it is of the entity's class and no
+    // other entity holds it, else a new one; then as AssignNewId.
+    void AssignId();
+    // The numeric id as decimal text, so that a save gives it back whole.
+    cString GetIdText() const;
+    virtual void SetIdText(const cString& text);
 
     virtual void SetEntityBaseName(cString name);
     virtual void SetName(cString name) { m_Name = name; }
@@ -154,6 +159,9 @@ private:
     void ReportInvalidTemplate(cInfArchiveContext& context);
 
     bool m_InvalidTemplate = false;
+    uint32_t m_ReadId = 0;
+    // The registry, then OnEntityInit of every component.
+    void EnterRegistry();
     cString m_EntityBaseName;
     cString m_Name;
     tObjectRef<cEntityBase> m_EntityBase; // tracked: the editor may release the template first

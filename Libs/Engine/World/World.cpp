@@ -43,6 +43,8 @@ void cWorld::DescribeClass(cClassDescriptor& descriptor)
 {
     descriptor.AddProperty(cProperty::InitBool<&cWorld::IsGameStarted, &cWorld::SetGameStarted>("GameStarted"))
         ->SetAttribute(kAttributeHidden, new cAttribute);
+    descriptor.AddProperty(cProperty::InitString<&cWorld::GetIdCountersText, &cWorld::SetIdCountersText>("IdCounters"))
+        ->SetAttribute(kAttributeHidden, new cAttribute);
     descriptor.AddProperty(cProperty::InitObjectPtr<&cWorld::GetCameraCtrl, &cWorld::SetCameraCtrl>("CameraCtrl"))
         ->SetAttribute(kAttributeFillInPlace, new cAttribute);
     descriptor
@@ -58,6 +60,50 @@ void cWorld::DescribeClass(cClassDescriptor& descriptor)
 QV_DEFINE_DESCRIPTOR(cWorld, cIdentifiedObject, Creatable, &cWorld::DescribeClass)
 
 cWorld::cWorld() : m_Script(CreateScript()) {}
+
+cString cWorld::GetIdCountersText() const
+{
+    const std::vector<uint32_t> counters = GetIdGenerator().GetCounters();
+    cString text;
+    for (size_t i = 0; i < counters.size(); ++i)
+        if (counters[i] != 0)
+        {
+            cString pair;
+            pair.Format(text.IsEmpty() ? "%u:%u" : " %u:%u", unsigned(i), unsigned(counters[i]));
+            text += pair;
+        }
+    return text;
+}
+
+void cWorld::ApplyReadIdCounters()
+{
+    std::vector<uint32_t> counters = GetIdGenerator().GetCounters();
+    const char* c = m_ReadIdCounters.GetText();
+    // Pairs that do not read whole are passed over; a counter never goes below what is given out already.
+    while (*c != 0)
+    {
+        uint64_t values[2] = {0, 0};
+        bool whole = true;
+        for (int32_t part = 0; part < 2; ++part)
+        {
+            const char* start = c;
+            for (; *c >= '0' && *c <= '9' && values[part] <= cIdGenerator::kSerialCount; ++c)
+                values[part] = values[part] * 10 + uint64_t(*c - '0');
+            whole = whole && c != start && (part == 1 || *c == ':');
+            if (part == 0 && *c == ':')
+                ++c;
+        }
+        if (whole && values[0] < counters.size() && values[1] <= cIdGenerator::kSerialCount &&
+            counters[size_t(values[0])] < values[1])
+            counters[size_t(values[0])] = uint32_t(values[1]);
+        while (*c != 0 && *c != ' ')
+            ++c;
+        while (*c == ' ')
+            ++c;
+    }
+    GetIdGenerator().SetCounters(counters);
+    m_ReadIdCounters = cString();
+}
 
 cWorld::~cWorld()
 {

@@ -89,6 +89,10 @@ public:
     cScript* GetScript() { return m_Script; }
 
     virtual void SetGameStarted(bool started) { m_GameStarted = started; }
+    // The id counters of every class that gave out ids ("class:count ..."): a save puts them back once its
+    // entities are read, so the ids given out after a load are those the saved game would have given.
+    cString GetIdCountersText() const;
+    virtual void SetIdCountersText(const cString& text) { m_ReadIdCounters = text; }
     virtual bool& IsActive() { return m_Active; }
     virtual void SetCameraCtrl(cCameraController* controller);
     virtual void SetLevelFileName(cString name) { m_LevelFileName = name; }
@@ -194,6 +198,8 @@ private:
     bool m_Synchronised = false;
     bool m_Ending = false;
     cString m_LevelScriptName;
+    cString m_ReadIdCounters;
+    void ApplyReadIdCounters();
     bool m_CreateMaps = false;
     cScript* m_Script; // owned; made by CreateScript, so the scripting library's host can take its place
     int32_t m_MessageType = kUnsetMessageTypeValue;

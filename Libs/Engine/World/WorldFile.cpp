@@ -1,5 +1,6 @@
 // The generic part of the level file and the level's resource list ".res".
 #include <algorithm>
+#include <vector>
 
 #include "Libs/Engine/Entities/BaseHolder.h"
 #include "Libs/Engine/Entities/Entity.h"
@@ -7,6 +8,7 @@
 #include "Libs/Engine/Shell/Game.h"
 #include "Libs/Engine/World/World.h"
 #include "Libs/Engine/World/WorldRegistry.h"
+#include "Libs/Objects/IdentifiedObject.h"
 #include "Libs/Objects/InfArchive.h"
 #include "Libs/Objects/InfFile.h"
 #include "Libs/Objects/MessageRouter.h"
@@ -137,18 +139,21 @@ void cWorld::SaveLevel(const cString& levelFileName)
     cInfArchive archive;
     cInfFile file;
     cInfArchiveContext context{&archive, &file.GetRoot(), cInfArchiveContext::kWriting};
+    // In the registry's order: read back so, with their ids, the registry holds them in the order it held them.
+    const tObjectRefArray<cEntity> registered =
+        m_Registry != nullptr ? m_Registry->GetEntities() : tObjectRefArray<cEntity>();
+    std::vector<cEntity*> entities;
+    for (const tObjectRef<cEntity>& entity : registered)
+        if (entity.Get() != nullptr)
+            entities.push_back(entity.Get());
+    // Each entity is a section of the level; the world and anything else that knows one names its number.
+    for (cEntity* entity : entities)
+        archive.WriteLater(entity);
     archive.WriteNamed(context, this, "World");
     archive.WriteNamed(context, GetRandomSource(), "Random");
     SaveLevelSections(archive, file.GetRoot());
-    if (m_Registry != nullptr)
-    {
-        const tObjectRefArray<cEntity> entities = m_Registry->GetEntities();
-        for (const tObjectRef<cEntity>& entity : entities)
-        {
-            if (entity.Get() != nullptr)
-                archive.WriteNamed(context, entity.Get(), cString());
-        }
-    }
+    for (cEntity* entity : entities)
+        archive.WriteNamed(context, entity, cString());
     archive.WriteNamed(context, m_Script, cString());
     WriteTree(file, levelFileName, UseBinaryInfFiles());
     SetLevelFileName(levelFileName);
@@ -159,6 +164,10 @@ void cWorld::LoadLevel(const cString& levelFileName)
     // The file is read first: a level file that is missing or damaged leaves the world as it was.
     cInfFile file(levelFileName);
     const cString previousFileName = m_LevelFileName;
+    // Every level numbers its objects from the start, whatever ran before it, so a level (a save among them)
+    // gives its entities the same ids, and the registry the same order, in any run.
+    const std::vector<uint32_t> previousCounters = GetIdGenerator().GetCounters();
+    GetIdGenerator().ResetCounters(cIdentifiedObject::GetClassDescriptor());
     SetLevelFileName(levelFileName);
     DestroyAllEntities();
     cInfArchive archive;
@@ -192,6 +201,8 @@ void cWorld::LoadLevel(const cString& levelFileName)
         }
         LoadLevelSections(archive, root, current);
         ReadObjectSections(archive, root, current);
+        archive.ResolveForwardReferences();
+        ApplyReadIdCounters();
     }
     catch (...)
     {
@@ -209,6 +220,7 @@ void cWorld::LoadLevel(const cString& levelFileName)
         ReleaseInvalidEntities();
         archive.DeleteUnclaimedObjects();
         SetLevelFileName(previousFileName);
+        GetIdGenerator().SetCounters(previousCounters);
         if (g_FileLoader != nullptr)
             g_FileLoader->PurgeCache();
         throw;

@@ -13,6 +13,7 @@
 #include "Libs/Objects/InfFile.h"
 #include "Libs/Objects/ObjectRefArray.h"
 #include "Libs/Objects/Property.h"
+#include "Libs/Runtime/Exception.h"
 #include "Libs/Runtime/File.h"
 #include "Platform/System/TemporaryDirectory.h"
 
@@ -596,17 +597,90 @@ TEST_F(InfArchive, FillInPlaceReadsIntoTheObjectsAlreadyHeld)
     EXPECT_EQ(cArcPart::s_Alive, alive + 3);
 }
 
-TEST_F(InfArchive, OwnershipCycleOfPlainObjectsIsCutInsteadOfOverflowing)
+TEST_F(InfArchive, OwnershipCycleOfPlainObjectsFailsTheWriteInsteadOfDroppingAnObject)
 {
     auto* plain = new cArcPlain;
     plain->m_Next = plain;
-    cReports reports;
-    const std::string text = WriteText(plain);
+    std::string failure;
+    try
+    {
+        WriteText(plain);
+    }
+    catch (cException* error)
+    {
+        failure = Std(error->GetText());
+        delete error;
+    }
     plain->m_Next = nullptr;
     delete plain;
-    ASSERT_EQ(reports.Records.size(), 1u);
-    EXPECT_NE(reports.Records[0].find("nests deeper than 256 objects: written as NULL"), std::string::npos);
-    EXPECT_NE(text.find("[Next : NULL]"), std::string::npos);
+    EXPECT_NE(failure.find("cArcPlain"), std::string::npos) << failure;
+    EXPECT_NE(failure.find("nests deeper than 256 objects"), std::string::npos) << failure;
+}
+
+// Three units that each know the others, written as three sections of one file the way a level writes its
+// entities: each section holds only its own unit, however they refer to each other.
+TEST_F(InfArchive, ObjectsWrittenLaterAreNamedByNumberWhereverMetFirstAndResolvedOnceRead)
+{
+    cArcUnit units[3];
+    for (int32_t i = 0; i < 3; ++i)
+        units[i].m_Count = 10 + i;
+    // The first refers forward to the third; the second lists all three, the later ones first.
+    units[0].m_Target = &units[2];
+    units[1].m_Target = &units[0];
+    units[1].m_Links.Add(tObjectRef<>(&units[2]));
+    units[1].m_Links.Add(tObjectRef<>(&units[1]));
+    units[1].m_Links.Add(tObjectRef<>(&units[0]));
+    units[2].m_Target = &units[1];
+    units[2].m_Child = new cArcPart;
+    units[2].m_Child->m_Value = 7;
+    units[0].m_Links.Add(tObjectRef<>(units[2].m_Child));
+    cInfFile written;
+    {
+        cInfArchive archive;
+        cInfArchiveContext context{&archive, &written.GetRoot(), cInfArchiveContext::kWriting};
+        for (cArcUnit& unit : units)
+            archive.WriteLater(&unit);
+        for (cArcUnit& unit : units)
+            archive.WriteNamed(context, &unit, "");
+    }
+    ASSERT_EQ(written.GetRoot().GetSectionCount(), 3);
+    const std::string text = Std(written.WriteText());
+    for (int32_t i = 0; i < 3; ++i)
+        EXPECT_EQ(Std(written.GetRoot().GetSection(i)->Name), ": cArcUnit") << text;
+    // No unit inside another.
+    EXPECT_EQ(text.find("\t[Target : cArcUnit]"), std::string::npos) << text;
+    EXPECT_EQ(text.find("\t[: cArcUnit]"), std::string::npos) << text;
+
+    for (const cString& form : {written.WriteText(), written.WriteBinary()})
+    {
+        cInfFile file("units.inf", form);
+        cInfArchive archive;
+        cArcUnit* read[3] = {};
+        for (int32_t i = 0; i < 3; ++i)
+        {
+            cInfArchiveContext context{&archive, file.GetRoot().GetSection(i), cInfArchiveContext::kReading};
+            read[i] = dynamic_cast<cArcUnit*>(archive.ReadRoot(context));
+            ASSERT_NE(read[i], nullptr);
+        }
+        // Until every section is read, the forward ones wait.
+        EXPECT_EQ(read[0]->m_Target.Get(), nullptr);
+        archive.ResolveForwardReferences();
+        archive.DeleteUnclaimedObjects();
+        EXPECT_EQ(read[0]->m_Count, 10);
+        EXPECT_EQ(read[0]->m_Target.Get(), read[2]);
+        EXPECT_EQ(read[1]->m_Target.Get(), read[0]);
+        EXPECT_EQ(read[2]->m_Target.Get(), read[1]);
+        ASSERT_EQ(read[1]->m_Links.GetCount(), 3);
+        EXPECT_EQ(read[1]->m_Links[0].Get(), read[2]);
+        EXPECT_EQ(read[1]->m_Links[1].Get(), read[1]);
+        EXPECT_EQ(read[1]->m_Links[2].Get(), read[0]);
+        ASSERT_NE(read[2]->m_Child, nullptr);
+        EXPECT_EQ(read[2]->m_Child->m_Value, 7);
+        ASSERT_EQ(read[0]->m_Links.GetCount(), 1);
+        EXPECT_EQ(read[0]->m_Links[0].Get(), read[2]->m_Child);
+        for (cArcUnit* unit : read)
+            delete unit;
+    }
 }
 
 // 1,000 units in one owner's list, each referring back and forth to others.

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Libs/Engine/Entities/Entity.h"
+#include "Libs/Objects/Attribute.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/KindCast.h"
 #include "Libs/Objects/MessageParameter.h"
@@ -68,20 +69,28 @@ cClassDescriptor* cUnitAIComponent::GetClassDescriptor()
 void cUnitAIComponent::DescribeClass(cClassDescriptor& descriptor)
 {
     using C = cUnitAIComponent;
-    descriptor.AddProperty(cProperty::InitObjectRef<&C::GetAIRef, &C::SetAI>("AI"));
+    // The computer player is the world's, found again by team when the unit AI starts; a saved one would come
+    // back owned by nobody.
+    descriptor.AddProperty(cProperty::InitObjectRef<&C::GetAIRef, &C::SetAI>("AI"))
+        ->SetAttribute(kAttributeTransient, new cAttribute);
     descriptor.AddProperty(cProperty::InitObjectRef<&C::GetUnmounterRef, &C::SetUnmounter>("Unmounter"));
     descriptor.AddProperty(cProperty::InitObjectRef<&C::GetRoleRef, &C::SetRole>("Role"));
     descriptor.AddProperty(cProperty::InitObjectRef<&C::GetUnitRef, &C::SetUnit>("Unit"));
     descriptor.AddProperty(cProperty::InitFloat<&C::GetProjectedDamage, &C::SetProjectedDamage>("ProjectedDamage"));
     descriptor.AddProperty(cProperty::InitVec3<&C::GetAnchor, &C::SetAnchorValue>("Anchor"));
     descriptor.AddProperty(cProperty::InitFloat<&C::GetDirAnchor, &C::SetDirAnchorValue>("DirAnchor"));
+    // The records of the units around are the AI's own, made anew by its refresh (a list read from a file takes
+    // no record it did not make): stored, they would make a save grow with the square of a crowd.
     descriptor.AddProperty(cProperty::InitObjectRefList<&C::GetEnemyCount, &C::GetEnemyRefAt, &C::AddEnemy,
-                                                        &C::RemoveEnemy, &C::SwapEnemies>("Enemies"));
+                                                        &C::RemoveEnemy, &C::SwapEnemies>("Enemies"))
+        ->SetAttribute(kAttributeTransient, new cAttribute);
     descriptor.AddProperty(cProperty::InitObjectRefList<&C::GetFriendlyCount, &C::GetFriendlyRefAt, &C::AddFriendly,
-                                                        &C::RemoveFriendly, &C::SwapFriendlies>("Friendlies"));
+                                                        &C::RemoveFriendly, &C::SwapFriendlies>("Friendlies"))
+        ->SetAttribute(kAttributeTransient, new cAttribute);
     descriptor.AddProperty(cProperty::InitObjectRefList<&C::GetMountTargetCount, &C::GetMountTargetRefAt,
                                                         &C::AddMountTarget, &C::RemoveMountTarget,
-                                                        &C::SwapMountTargets>("MountTargets"));
+                                                        &C::SwapMountTargets>("MountTargets"))
+        ->SetAttribute(kAttributeTransient, new cAttribute);
     descriptor.AddProperty(cProperty::InitFloat<&C::GetEnemyPower, &C::SetEnemyPower>("EnemyPower"));
     descriptor.AddProperty(cProperty::InitFloat<&C::GetFriendlyPower, &C::SetFriendlyPower>("FriendlyPower"));
     descriptor.AddProperty(cProperty::InitVec3<&C::GetBestPos, &C::SetBestPos>("BestPos"));
@@ -255,9 +264,25 @@ void cUnitAIComponent::AddDisabledMountTarget(cEntity* entity, int32_t index)
 {
     InsertRefAt(m_DisabledMountTargets, entity, index);
 }
-void cUnitAIComponent::RemoveEnemy(int32_t index) { RemoveRefAt(m_Enemies, index); }
-void cUnitAIComponent::RemoveFriendly(int32_t index) { RemoveRefAt(m_Friendlies, index); }
-void cUnitAIComponent::RemoveMountTarget(int32_t index) { RemoveRefAt(m_MountTargets, index); }
+// A record this AI made goes back with its place in the list: a load empties the lists it reads.
+void cUnitAIComponent::RemoveEnemy(int32_t index)
+{
+    cEnemyUnit* record = m_Enemies.IsValidIndex(index) ? m_Enemies[index].Get() : nullptr;
+    RemoveRefAt(m_Enemies, index);
+    DeleteOwnRecord(record);
+}
+void cUnitAIComponent::RemoveFriendly(int32_t index)
+{
+    cFriendlyUnit* record = m_Friendlies.IsValidIndex(index) ? m_Friendlies[index].Get() : nullptr;
+    RemoveRefAt(m_Friendlies, index);
+    DeleteOwnRecord(record);
+}
+void cUnitAIComponent::RemoveMountTarget(int32_t index)
+{
+    cMountTarget* record = m_MountTargets.IsValidIndex(index) ? m_MountTargets[index].Get() : nullptr;
+    RemoveRefAt(m_MountTargets, index);
+    DeleteOwnRecord(record);
+}
 void cUnitAIComponent::RemoveDisabledMountTarget(int32_t index) { RemoveRefAt(m_DisabledMountTargets, index); }
 
 // ---- Scheduling

@@ -111,7 +111,8 @@ public:
     virtual void SetRole(cReferencedObject* role) { m_Role = role; }
     // Leaves the old squad (RemoveUnit) and joins the new one (AddUnit); null leaves only.
     void SetSquad(cAISquad* squad) override;
-    virtual void SetUnmounter(cReferencedObject* unmounter) { m_Unmounter = unmounter; }
+    // The AI owns its unmounter: one it is given (a load's) replaces and deletes the one it made.
+    virtual void SetUnmounter(cReferencedObject* unmounter);
     // Makes the unmounter while the unit has a mount point, deletes it otherwise (Unmounter.cpp).
     virtual void RebindUnmounter();
     cUAIUnmounter* GetUnmounterObject() const;

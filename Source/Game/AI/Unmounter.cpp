@@ -300,7 +300,6 @@ void cUnitAIComponent::RebindUnmounter()
     auto* unmounter = dynamic_cast<cUAIUnmounter*>(m_Unmounter.Get());
     if (actor == nullptr || actor->GetMountPoint() == nullptr) {
         SetUnmounter(nullptr);
-        delete unmounter;
         return;
     }
     if (unmounter == nullptr) {
@@ -308,6 +307,14 @@ void cUnitAIComponent::RebindUnmounter()
         SetUnmounter(unmounter);
     }
     unmounter->SetOwner(this);
+}
+
+void cUnitAIComponent::SetUnmounter(cReferencedObject* unmounter)
+{
+    cReferencedObject* previous = m_Unmounter.Get();
+    m_Unmounter = unmounter;
+    if (previous != nullptr && previous != unmounter)
+        delete previous;
 }
 
 cUAIUnmounter* cUnitAIComponent::GetUnmounterObject() const { return dynamic_cast<cUAIUnmounter*>(m_Unmounter.Get()); }

@@ -1,5 +1,6 @@
 #include "Source/Game/Commands/Messages.h"
 
+#include "Libs/Objects/Attribute.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/Property.h"
 
@@ -40,7 +41,10 @@ void cCmdMove::DescribeClass(cClassDescriptor& descriptor)
 {
     using T = cCmdMove;
     descriptor.AddProperty(cProperty::InitVec3<&T::GetPos, &T::SetPos>("Pos"));
-    descriptor.AddProperty(cProperty::InitObjectRef<&T::GetMovementDescriptor, &T::SetMovementDescriptor>("MovementDescriptor"));
+    // The path request belongs to the running world's movement manager: a saved one would come back owned by
+    // nobody, so it is not stored.
+    descriptor.AddProperty(cProperty::InitObjectRef<&T::GetMovementDescriptor, &T::SetMovementDescriptor>("MovementDescriptor"))
+        ->SetAttribute(kAttributeTransient, new cAttribute);
     descriptor.AddProperty(cProperty::InitInt<&T::GetCmdFlags, &T::SetCmdFlags>("Flags"));
     descriptor.AddProperty(cProperty::InitInt<&T::GetMovementGroupSize, &T::SetMovementGroupSize>("MovementGroupSize"));
     descriptor.AddProperty(cProperty::InitFloat<&T::GetDistance, &T::SetDistance>("Distance"));

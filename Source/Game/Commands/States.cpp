@@ -1,5 +1,6 @@
 #include "Source/Game/Commands/States.h"
 
+#include "Libs/Objects/Attribute.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/Property.h"
 #include "Libs/Objects/Scheduler.h"
@@ -22,7 +23,10 @@ void cSTATE_Move::DescribeClass(cClassDescriptor& descriptor)
     using T = cSTATE_Move;
     descriptor.AddProperty(cProperty::InitInt<&T::GetState, &T::SetState>("State"));
     descriptor.AddProperty(cProperty::InitVec3<&T::GetPos, &T::SetPos>("Pos"));
-    descriptor.AddProperty(cProperty::InitObjectRef<&T::GetMovementDescriptor, &T::SetMovementDescriptor>("MovementDescriptor"));
+    // The path request belongs to the running world's movement manager: a saved one would come back owned by
+    // nobody, so it is not stored.
+    descriptor.AddProperty(cProperty::InitObjectRef<&T::GetMovementDescriptor, &T::SetMovementDescriptor>("MovementDescriptor"))
+        ->SetAttribute(kAttributeTransient, new cAttribute);
     descriptor.AddProperty(cProperty::InitInt<&T::GetFlags, &T::SetFlags>("Flags"));
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Libs/Engine/Shell/Game.h"
+#include "Libs/Objects/Attribute.h"
 #include "Libs/Objects/MessageParameter.h"
 #include "Libs/Objects/MessageRouter.h"
 #include "Libs/Objects/Property.h"
@@ -43,7 +44,9 @@ QV_DEFINE_DESCRIPTOR(cUnitBase, cActorEntityBase, Creatable, &cUnitBase::Describ
 void cUnit::DescribeClass(cClassDescriptor& descriptor)
 {
     descriptor.AddProperty(cProperty::InitInt<&cUnit::GetWeaponMode, &cUnit::SetWeaponMode>("WeaponMode"));
-    descriptor.AddProperty(cProperty::InitObjectRef<&cUnit::GetLastPathRequest, &cUnit::SetLastPathRequestValue>("LastPathRequest"));
+    // The request belongs to the running world's movement manager; a saved one would come back owned by nobody.
+    descriptor.AddProperty(cProperty::InitObjectRef<&cUnit::GetLastPathRequest, &cUnit::SetLastPathRequestValue>("LastPathRequest"))
+        ->SetAttribute(kAttributeTransient, new cAttribute);
 }
 
 QV_DEFINE_ENTITY_DESCRIPTOR(cUnit, cActorEntity, &cUnit::DescribeClass)

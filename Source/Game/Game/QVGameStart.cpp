@@ -1,8 +1,10 @@
 // The game's one-time start, its frame through the interface's scene widgets, the making of its worlds and
 // the level load that swaps worlds only on success.
 #include <memory>
+#include <vector>
 
 #include "Libs/Engine/Entities/BaseHolder.h"
+#include "Libs/Objects/IdentifiedObject.h"
 #include "Libs/Engine/Cameras/CameraController.h"
 #include "Libs/Engine/World/LineBatch.h"
 #include "Libs/Engine/World/World.h"
@@ -19,6 +21,8 @@
 #include "Source/Game/Game/GameInterface.h"
 #include "Source/Game/Game/PlayerOptions.h"
 #include "Source/Game/Game/QVGame.h"
+
+#include <vector>
 
 #include "Source/Game/Game/SampleShowcase.h"
 
@@ -227,6 +231,8 @@ cWorld* cQVGame::CreateWorld()
 bool cQVGame::LoadLevel(const cString& levelName, bool synchronised)
 {
     cWorld* previous = GetWorld();
+    // The running level goes on giving out the ids it would have if the new one fails.
+    const std::vector<uint32_t> counters = GetIdGenerator().GetCounters();
     // The new world is the game's while it loads, so what it reads finds it; the previous one waits.
     SetWorld(nullptr);
     cWorld* world = CreateWorld();
@@ -245,6 +251,7 @@ bool cQVGame::LoadLevel(const cString& levelName, bool synchronised)
         // of is only its own.
         SetWorld(previous);
         delete world;
+        GetIdGenerator().SetCounters(counters);
         Platform::ShowMessageBox(Platform::kNoWindow, text.GetText(), kLevelLoadErrorCaption, Platform::kBoxOk);
         return false;
     }

@@ -442,8 +442,10 @@ bool IsPropertySection(const cInfSection& section, const char* property)
 uint32_t HashWorldText(uint32_t hash, const cInfSection& world)
 {
     std::string text;
+    // Nor the id counters, the bookkeeping a save keeps to come back as it was.
     for (int32_t i = 0; i < world.GetEntryCount(); ++i)
-        world.GetEntry(i)->Write(text, 1);
+        if (world.GetEntry(i)->Name != "IdCounters")
+            world.GetEntry(i)->Write(text, 1);
     for (int32_t i = 0; i < world.GetSectionCount(); ++i)
         if (const cInfSection* section = world.GetSection(i); section != nullptr && !IsPropertySection(*section, "CameraCtrl"))
             section->Write(text, 1);
@@ -1167,6 +1169,8 @@ void cQVWorld::SetStartCameraName(const cString& name) { StartCameraName() = nam
 
 void cQVWorld::ApplyStartCamera()
 {
+    if (m_ResumedFromSave)
+        return;
     cString name = StartCameraName();
     if (name.IsEmpty())
         name.Format("Camera%d", m_PlayerTeam);
@@ -1360,6 +1364,7 @@ void cQVWorld::LoadLevel(const cString& path)
     try
     {
         cWorld::LoadLevel(path);
+        m_ResumedFromSave = IsGameStarted();
         // Without its maps the level cannot be played: it is refused as a damaged file is.
         if (m_SizeRefused)
             throw new cFileException(path, "the level's size is out of range");
@@ -1554,6 +1559,9 @@ uint32_t cQVWorld::ComputeChecksum()
         cInfFile written;
         cInfArchive archive;
         cInfArchiveContext context{&archive, &written.GetRoot(), cInfArchiveContext::kWriting};
+        // What the world knows of entities is named by number, as a save names it; the entities count below.
+        for (const tObjectRef<cEntity>& reference : LevelEntities(*this))
+            archive.WriteLater(reference.Get());
         archive.WriteNamed(context, this, "World");
         const cInfSection& root = written.GetRoot();
         for (int32_t i = 0; i < root.GetSectionCount(); ++i)

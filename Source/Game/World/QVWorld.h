@@ -481,6 +481,8 @@ private:
     cTimedTarget m_AlertTarget;
     tObjectRef<cEntity> m_LevelScriptEntity;
     bool m_StartCameraDisabled = false;
+    // The level is a save of a game under way: its camera comes from the file, not from a start camera.
+    bool m_ResumedFromSave = false;
     cRecycler* m_Recycler = nullptr;
     cSoundMessageManager* m_SoundMessages = nullptr;
     cObject* m_AmbientSound = nullptr;

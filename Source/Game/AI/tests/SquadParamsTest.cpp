@@ -170,6 +170,8 @@ TEST_F(cSquadTest, AllNineteenSettingsAreReadFromALevelAndWrittenBackTheSame)
     EXPECT_EQ(params->GetHelperSquad(), cString("Charlie"));
     EXPECT_EQ(params->GetHelpTarget(), 1);
     const std::string written = WriteSquadText(params);
+    // Gone first, so that the copy read back may take its id again.
+    read.reset();
     tSquadObjectPtr again(ReadSquadText(written));
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(WriteSquadText(again.get()), written);

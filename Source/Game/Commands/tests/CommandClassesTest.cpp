@@ -26,7 +26,7 @@ const tReflectedClass kCommandClassRows[] = {
         {"Flags", 3, "0", {}},}},
     {"cCmdMove", "tQMessageBase", true, {
         {"Pos", 6, "0,0,0", {}},
-        {"MovementDescriptor", 11, "NULL", {}},
+        {"MovementDescriptor", 11, "NULL", {kAttributeTransient}},
         {"Flags", 3, "0", {}},
         {"MovementGroupSize", 3, "0", {}},
         {"Distance", 4, "0.0000", {}},}},
@@ -107,7 +107,7 @@ const tReflectedClass kCommandClassRows[] = {
     {"cSTATE_Move", "tStateBase", true, {
         {"State", 3, "0", {}},
         {"Pos", 6, "0,0,0", {}},
-        {"MovementDescriptor", 11, "NULL", {}},
+        {"MovementDescriptor", 11, "NULL", {kAttributeTransient}},
         {"Flags", 3, "0", {}},}},
     {"cSTATE_MoveAttack", "tStateBase", true, {
         {"Target", 11, "NULL", {}},

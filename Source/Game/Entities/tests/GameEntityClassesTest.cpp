@@ -185,7 +185,7 @@ const std::vector<ClassRow>& ClassTable()
           {"PathMaxSegmentLength", I, "10", {}},
           {"ArtilleryModeAnim", S, "", {}},
           {"AntiAirModeAnim", S, "", {}}}},
-        {"cUnit", "cActorEntity", true, {{"WeaponMode", I, "0", {}}, {"LastPathRequest", R, "NULL", {}}}},
+        {"cUnit", "cActorEntity", true, {{"WeaponMode", I, "0", {}}, {"LastPathRequest", R, "NULL", {T}}}},
         {"cSoldierBase",
          "cUnitBase",
          true,

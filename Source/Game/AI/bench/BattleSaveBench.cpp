@@ -1,0 +1,201 @@
+// Saving a running battle: the sample level with 50, 150 and 300 more riflemen, played for six seconds with the
+// game's services and computer players, then saved as a player would. Against the baseline that writes every
+// entity once on its own (each knowing the others by number): the save holds what the baseline holds, each
+// entity once, so every rifleman more adds the same bytes and time, and its sections nest no deeper.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "Libs/Engine/Entities/Entity.h"
+#include "Libs/Engine/World/WorldRegistry.h"
+#include "Libs/Objects/InfArchive.h"
+#include "Libs/Objects/InfFile.h"
+#include "Libs/Objects/Scheduler.h"
+#include "Libs/Scene/Engine.h"
+#include "Libs/Scene/ObjectManager.h"
+#include "Libs/Scene/SceneDriverRegistration.h"
+#include "Platform/System/Clock.h"
+#include "Platform/System/FileSystem.h"
+#include "Platform/System/TemporaryDirectory.h"
+#include "Platform/Ui/Framework.h"
+#include "Platform/Ui/Profile.h"
+#include "Source/Game/AI/ComputerPlayer.h"
+#include "Source/Game/AI/bench/AIBenchClasses.h"
+#include "Source/Game/Commands/CommandSeams.h"
+#include "Source/Game/Controllers/DestructionManager.h"
+#include "Source/Game/Controllers/HumanMovement.h"
+#include "Source/Game/Entities/UnitOrders.h"
+#include "Source/Game/Game/GameSeams.h"
+#include "Source/Game/Game/QVGame.h"
+#include "Source/Game/Game/SaveGames.h"
+#include "Source/Game/Movement/MovementManager.h"
+#include "Source/Game/Weapons/HitManager.h"
+#include "Source/Game/World/QVWorld.h"
+#include "Source/tests/CrowdedSample.h"
+
+namespace fs = std::filesystem;
+
+namespace
+{
+constexpr int32_t kFramesPlayed = 150;
+
+// One process-wide game on the sample data, as the in-game tests start it.
+struct tBattleGame
+{
+    tBattleGame()
+    {
+        // The time system's start waits on the tick, which this clock moves only as it is read.
+        clock.tickStepPerRead = 1;
+        RegisterAIBenchClasses();
+        fs::copy(QV_BENCH_SAMPLE_DATA, folder.GetPath(), fs::copy_options::recursive);
+        Platform::SetCurrentDirectory(folder.GetPath());
+        Platform::SetConfigurationFolder(configuration.GetPath());
+        application.SetRegistryKey("Zelmor");
+        GetTimeManager();
+        SetIngameInterface(&ingame);
+        SetGameSound(&sound);
+        InstallMovementService();
+        InstallUnitOrders();
+        InstallComputerPlayers();
+        InstallHitManager();
+        InstallHumanMovements();
+        InstallDestructionReceiverSeam();
+        cQVGame* game = cQVGame::GetInstance();
+        game->Start();
+        game->LoadBaseData();
+        RegisterSceneDrivers();
+        StartEngine("");
+        g_Engine->GetObjectManager()->SetEngineClasses(tEngineClasses::FindRegistered());
+        g_Engine->SetLoader("PCLOADER");
+        std::ifstream in("levels/Sample.lvl", std::ios::binary);
+        sample.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    Platform::TemporaryDirectory folder;
+    Platform::TemporaryDirectory configuration;
+    Platform::Application application{"Qv"};
+    Platform::FakeClock clock;
+    cIngameInterfaceSeam ingame;
+    cGameSoundSeam sound;
+    std::string sample;
+};
+
+tBattleGame& Battle()
+{
+    static auto* game = new tBattleGame;
+    return *game;
+}
+
+// The crowded battle of that many extra riflemen, loaded and played; false when it did not load.
+bool PlayBattle(int32_t extra)
+{
+    tBattleGame& battle = Battle();
+    const std::string name = "levels/Crowd" + std::to_string(extra) + ".lvl";
+    std::ofstream(name, std::ios::binary) << CrowdedSample::WithRiflemen(battle.sample, extra);
+    for (const char* companion : {"maps", "res", "desc"})
+        fs::copy_file(std::string("levels/Sample.") + companion,
+                      "levels/Crowd" + std::to_string(extra) + "." + companion, fs::copy_options::overwrite_existing);
+    cQVGame* game = cQVGame::GetInstance();
+    game->SetGameMode(new cGameMode(false, true));
+    if (!game->LoadLevel(cString(name.c_str()), false))
+        return false;
+    game->SetGameState(kGameStatePlaying);
+    game->GetWorld()->Activate();
+    for (int32_t i = 0; i < kFramesPlayed; ++i)
+    {
+        battle.clock.AdvanceMs(40);
+        GetTimeManager()->Update();
+        if (auto* world = dynamic_cast<cQVWorld*>(game->GetWorld()))
+            world->UpdateFrame();
+    }
+    return true;
+}
+
+int32_t DeepestSection(const cInfSection& section)
+{
+    int32_t deepest = 0;
+    for (int32_t i = 0; i < section.GetSectionCount(); ++i)
+        deepest = std::max(deepest, 1 + DeepestSection(*section.GetSection(i)));
+    return deepest;
+}
+
+std::vector<cEntity*> Entities()
+{
+    std::vector<cEntity*> entities;
+    for (const tObjectRef<cEntity>& entity : cQVGame::GetInstance()->GetWorld()->GetRegistry()->GetEntities())
+        if (entity.Get() != nullptr)
+            entities.push_back(entity.Get());
+    return entities;
+}
+
+void Report(benchmark::State& state, double bytes, int32_t depth, size_t entities)
+{
+    state.counters["entities"] = double(entities);
+    state.counters["bytes"] = bytes;
+    state.counters["bytes_per_entity"] = bytes / double(entities);
+    state.counters["depth"] = double(depth);
+    // Seconds per entity (shown as the time unit per entity).
+    state.counters["time_per_entity"] =
+        benchmark::Counter(double(entities), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// The game's save of the running battle, whole: level, maps, resource list, description.
+void SaveRunningBattle(benchmark::State& state)
+{
+    if (!PlayBattle(int32_t(state.range(0))))
+    {
+        state.SkipWithError("the crowded level did not load");
+        return;
+    }
+    const size_t entities = Entities().size();
+    cQVGame* game = cQVGame::GetInstance();
+    for (auto _ : state)
+        if (!game->SaveGame("bench", kSavePlayer))
+        {
+            state.SkipWithError(GetLastSaveGameError().GetText());
+            return;
+        }
+    cInfFile level("Save/Save01.save");
+    int32_t depth = 0;
+    for (int32_t i = 0; i < level.GetRoot().GetSectionCount(); ++i)
+        depth = std::max(depth, DeepestSection(*level.GetRoot().GetSection(i)));
+    Report(state, double(fs::file_size("Save/Save01.save")), depth, entities);
+}
+BENCHMARK(SaveRunningBattle)->Arg(50)->Arg(150)->Arg(300)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The plain way of writing each entity once: every entity alone into a tree of its own, naming the others by
+// number, and the tree to text.
+void WriteEachEntityAlone(benchmark::State& state)
+{
+    if (!PlayBattle(int32_t(state.range(0))))
+    {
+        state.SkipWithError("the crowded level did not load");
+        return;
+    }
+    const std::vector<cEntity*> entities = Entities();
+    double bytes = 0.0;
+    int32_t depth = 0;
+    for (auto _ : state)
+    {
+        bytes = 0.0;
+        for (cEntity* entity : entities)
+        {
+            cInfArchive archive;
+            cInfFile file;
+            for (cEntity* other : entities)
+                if (other != entity)
+                    archive.WriteLater(other);
+            cInfArchiveContext context{&archive, &file.GetRoot(), cInfArchiveContext::kWriting};
+            archive.WriteNamed(context, entity, cString());
+            bytes += double(file.WriteText().GetLength());
+            depth = std::max(depth, DeepestSection(*file.GetRoot().GetSection(0)));
+        }
+    }
+    Report(state, bytes, depth, entities.size());
+}
+BENCHMARK(WriteEachEntityAlone)->Arg(50)->Arg(150)->Arg(300)->Unit(benchmark::kMillisecond)->Iterations(3);
+} // namespace
