@@ -37,7 +37,7 @@ protected:
         InstallDestructionReceiverSeam();
         WorldTest::cSampleLevelTest::SetUp();
         StartModelEngine();
-        Game()->SetGameMode(new cGameMode(false, true));
+        Game()->SetGameMode(new cGameModeSeam(false, true));
         Game()->SetGameState(kGameStatePlaying);
     }
     void TearDown() override
