@@ -100,7 +100,7 @@ bool PlayBattle(int32_t extra)
         fs::copy_file(std::string("levels/Sample.") + companion,
                       "levels/Crowd" + std::to_string(extra) + "." + companion, fs::copy_options::overwrite_existing);
     cQVGame* game = cQVGame::GetInstance();
-    game->SetGameMode(new cGameMode(false, true));
+    game->SetGameMode(new cGameModeSeam(false, true));
     if (!game->LoadLevel(cString(name.c_str()), false))
         return false;
     game->SetGameState(kGameStatePlaying);
