@@ -138,12 +138,12 @@ TEST_F(QvLevelImage, AfterSixtyFramesDustRisesRoundTheMovingTanksTracks)
     DrawsAsItsReferenceAfter(*this, "60", "sample-dust-60", "CameraDust");
 }
 
-// Five and a half seconds in, tank2 (at the top) fires its first round at tank3 (below, in its own dust):
-// the star of the muzzle flash stands at the end of tank2's barrel.
-TEST_F(QvLevelImage, Tank2sMuzzleFlashesAsItFiresAtTank3)
+// Four and four-fifths seconds in, tank3 (below, on its tracks) fires the round that burns tank2 (at the
+// top) out: the star of the muzzle flash stands at the end of tank3's barrel.
+TEST_F(QvLevelImage, Tank3sMuzzleFlashesAsItFiresAtTank2)
 {
     AddCamera("CameraDuel", "20, 52, 12");
-    DrawsAsItsReferenceAfter(*this, "139", "sample-muzzle-139", "CameraDuel");
+    DrawsAsItsReferenceAfter(*this, "120", "sample-muzzle-120", "CameraDuel");
     if (IsSkipped() || HasFatalFailure())
         return;
     // The flash is small beside the share of pixels a reference may differ in: its hot white-yellow
@@ -151,8 +151,8 @@ TEST_F(QvLevelImage, Tank2sMuzzleFlashesAsItFiresAtTank3)
     TestSupport::tPicture picture;
     ASSERT_TRUE(TestSupport::ReadPicture((Folder() / "level.bmp").string(), picture));
     int32_t hot = 0;
-    for (int32_t y = 0; y < std::min(picture.height, 120); ++y)
-        for (int32_t x = 330; x < std::min(picture.width, 470); ++x)
+    for (int32_t y = 280; y < std::min(picture.height, 440); ++y)
+        for (int32_t x = 400; x < std::min(picture.width, 580); ++x)
         {
             const uint8_t* rgb = &picture.rgb[(size_t(y) * size_t(picture.width) + size_t(x)) * 3];
             hot += rgb[0] >= 245 && rgb[1] >= 215 ? 1 : 0;
@@ -167,12 +167,12 @@ TEST_F(QvLevelImage, AfterSixteenSecondsTheWreckBurnsUnderItsSmoke)
     DrawsAsItsReferenceAfter(*this, "400", "sample-wreck-400", "CameraWreck");
 }
 
-// Thirteen seconds in, tank2's third round has struck tank3: its explosion flashes orange light over the
-// hull, the fireball swells and the debris flies up out of it while the camera shakes.
-TEST_F(QvLevelImage, Tank3ExplodesUnderTank2sThirdRoundThrowingDebrisInItsFlash)
+// Five seconds in, tank3's round has struck tank2: its explosion flashes over the hull and the blast's
+// smoke rises over the crater, beside the headquarters' flag.
+TEST_F(QvLevelImage, Tank2ExplodesUnderTank3sRound)
 {
-    AddCamera("CameraBlast", "20, 40, 12");
-    DrawsAsItsReferenceAfter(*this, "326", "sample-explosion-326", "CameraBlast");
+    AddCamera("CameraBlast", "20, 62, 12");
+    DrawsAsItsReferenceAfter(*this, "128", "sample-explosion-128", "CameraBlast");
 }
 
 // Twenty-five seconds in, in the west, from above: the crater on the slope and the one tank2 left when
