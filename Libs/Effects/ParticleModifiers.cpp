@@ -74,6 +74,15 @@ tVec2 SampleAt(cKeyedVec2& keyed, float t)
     keyed.CurrentTime = t;
     return EvaluateVec2Curve(keyed.Keys, t);
 }
+
+// A force field that depends on where it acts: each particle takes it at its position, the emitter at its own.
+template <typename Field>
+void AddFieldForce(cSEPEmitter* emitter, const Field& field)
+{
+    for (cParticle& particle : emitter->Particles)
+        particle.Force = particle.Force + field(particle.Position);
+    emitter->Force = emitter->Force + field(emitter->WorldPosition);
+}
 } // namespace
 
 namespace Particles
@@ -269,9 +278,7 @@ void cSEPMVacuum::Apply(cSEPEmitter* emitter)
             return tVec3(0.0f, 0.0f, 0.0f);
         return d * ((1.0f - dist / radius) * B * Dt / dist);
     };
-    for (cParticle& particle : emitter->Particles)
-        particle.Force = particle.Force + pull(particle.Position);
-    emitter->Force = emitter->Force + pull(emitter->WorldPosition);
+    AddFieldForce(emitter, pull);
 }
 
 // Ventilator
@@ -321,9 +328,7 @@ void cSEPMVentilator::Apply(cSEPEmitter* emitter)
             return tVec3(0.0f, 0.0f, 0.0f);
         return Vector * (dist / B * A * Dt * c);
     };
-    for (cParticle& particle : emitter->Particles)
-        particle.Force = particle.Force + push(particle.Position);
-    emitter->Force = emitter->Force + push(emitter->WorldPosition);
+    AddFieldForce(emitter, push);
 }
 
 // Motor

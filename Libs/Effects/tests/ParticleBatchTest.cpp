@@ -184,7 +184,7 @@ TEST_F(ParticleBatches, DrawSubmitsOnlyWhatTheLastFillWrote)
     EXPECT_EQ(Submitted(), 1) << "an empty fill submits nothing";
 }
 
-TEST_F(ParticleBatches, RemovalsKeepTheRecordsParallelToTheParticles)
+TEST_F(ParticleBatches, RemovalsKeepTheRecordsInStepWithTheirParticles)
 {
     struct Case
     {

@@ -124,7 +124,7 @@ TEST_F(SoundPart, ARunChoosesOneFileAtRandomAndWithoutGroupOrFilesPlaysNothing)
     }
 }
 
-TEST_F(SoundPart, TheVoiceFollowsTheCurvesAndThePartAndIsWrittenOnlyWhenSomethingChanges)
+TEST_F(SoundPart, TheVoiceFollowsTheCurvesAndTheSoundsPlaceAndIsWrittenOnlyWhenSomethingChanges)
 {
     AddFile("a.wav");
     SetKeys(m_Part->GetRadiusInner(), {{0.0f, 80.0f}});
