@@ -19,6 +19,10 @@
 #include "Libs/Effects/SEMulti.h"
 #include "Libs/Effects/SESound.h"
 
+// Boxes and shock waves: parts that are data only.
+#include "Libs/Effects/SEBox.h"
+#include "Libs/Effects/SEShockWave.h"
+
 // Particle batches and emitter kinds.
 #include "Libs/Effects/ParticleBatches.h"
 #include "Libs/Effects/ParticleEmitters.h"
@@ -121,6 +125,11 @@ void RegisterEffectsClasses()
     // The sound part
     cSEBSoundFile::GetClassDescriptor();
     cSEBSound::GetClassDescriptor();
+    // Boxes and shock waves
+    cSEBBox::GetClassDescriptor();
+    cSEBox::GetClassDescriptor();
+    cSEBShockWave::GetClassDescriptor();
+    cSEShockWave::GetClassDescriptor();
 }
 
 void InstallEffectSystem()
