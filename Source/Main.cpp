@@ -173,6 +173,8 @@ int main(int argc, char** argv)
     g_MFCApplication.SetScreenshotFile(options.screenshot);
     if (!options.level.empty())
         g_QVApplication.SetRunLevel(cString(options.level.c_str()), options.frames);
+    if (!options.effect.empty())
+        g_QVApplication.SetRunEffect(cString(options.effect.c_str()));
     if (!options.camera.empty())
         cQVWorld::SetStartCameraName(cString(options.camera.c_str()));
     // The settings file is read by the application object's Init, before any setting is read.

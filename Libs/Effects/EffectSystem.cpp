@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Libs/Effects/EffectPreview.h"
 #include "Libs/Effects/SubEffect.h"
 #include "Libs/Objects/Attribute.h"
 #include "Libs/Objects/ClassDescriptor.h"
@@ -35,6 +36,25 @@ bool SameNameNoCase(const cString& a, const cString& b)
 {
     return a.GetLength() == b.GetLength() && a.CompareNoCase(b) == 0;
 }
+
+const char* const kEmptyPreview = "Empty";
+
+// The server's preview when it shows an effect of the template.
+cEffectPreview* PreviewShowing(const cEffectBase* effectBase)
+{
+    cEffectSystem* system = cEffectSystem::GetSystem();
+    cEffectPreview* preview = system != nullptr ? system->GetEffectPreview() : nullptr;
+    if (preview == nullptr || preview->GetEffect() == nullptr || preview->GetEffect()->GetTemplate() != effectBase)
+        return nullptr;
+    return preview;
+}
+
+// A template shown in the preview that changed its name or its parts is shown anew.
+void RefreshPreview(cEffectBase* effectBase)
+{
+    if (cEffectPreview* preview = PreviewShowing(effectBase))
+        preview->SetName(effectBase->GetName());
+}
 } // namespace
 
 // Templates
@@ -63,6 +83,7 @@ void cEffectSystemBase::DescribeFrameworkProperties(cClassDescriptor& descriptor
 void cEffectSystemBase::SetName(const cString& name)
 {
     cEffectBase::SetName(SubEffects::MapName(name));
+    RefreshPreview(this);
 }
 
 void cEffectSystemBase::SetPriority(int32_t priority)
@@ -129,6 +150,7 @@ void cEffectSystemBase::AddSubEffectBase(cObject* subEffectBase, int32_t index)
     if (index < 0 || index > m_SubEffectBases.GetCount())
         index = m_SubEffectBases.GetCount();
     m_SubEffectBases.Insert(part, index);
+    RefreshPreview(this);
 }
 
 void cEffectSystemBase::RemoveSubEffectBaseAt(int32_t index)
@@ -137,6 +159,8 @@ void cEffectSystemBase::RemoveSubEffectBaseAt(int32_t index)
         return;
     cSubEffectBase* part = m_SubEffectBases[index];
     m_SubEffectBases.RemoveAt(index);
+    // The shown effect's live part of it goes before the part does.
+    RefreshPreview(this);
     part->Destroy();
 }
 
@@ -309,6 +333,8 @@ void cEffectSystem::DescribeClass(cClassDescriptor& descriptor)
 {
     using C = cEffectSystem;
     descriptor.SetClassData(kClassDataDisplayName, new cNameAttribute("EffectSystem"));
+    descriptor.AddProperty(cProperty::InitObjectPtr<&C::GetEffectPreview, &C::SetEffectPreview>("EffectPreview"))
+        ->SetAttribute(kAttributeFillInPlace, new cAttribute);
     descriptor.AddProperty(cProperty::InitInt<&C::GetEffectPriorityValue, &C::SetEffectPriorityValue>("EffectPriority"));
     descriptor.AddProperty(cProperty::InitFloat<&C::GetParticleDetailValue, &C::SetParticleDetail>("ParticleDetail"));
     descriptor.AddProperty(cProperty::InitBool<&C::GetVisible, &C::SetVisible>("Visible"));
@@ -327,10 +353,13 @@ QV_DEFINE_DESCRIPTOR(cEffectSystem, cReferencedObject, NotCreatable, &cEffectSys
 cEffectSystem::cEffectSystem()
 {
     m_EffectPriority = 1;
+    m_Preview = new cEffectPreview(*this);
 }
 
 cEffectSystem::~cEffectSystem()
 {
+    delete m_Preview;
+    m_Preview = nullptr;
     for (int32_t i = 0; i < m_Events.GetCount(); ++i)
         delete m_Events[i];
     m_Events.SetCount(0);
@@ -339,6 +368,21 @@ cEffectSystem::~cEffectSystem()
 cEffectSystem* cEffectSystem::GetSystem()
 {
     return dynamic_cast<cEffectSystem*>(cEffectServer::GetInstance());
+}
+
+void cEffectSystem::SetEffectPreview(cObject* preview)
+{
+    auto* taken = dynamic_cast<cEffectPreview*>(preview);
+    if (taken == m_Preview)
+        return;
+    // A preview shows this server's templates only.
+    if (taken != nullptr && taken->GetServer() != this)
+    {
+        Report("a preview of another server is refused");
+        return;
+    }
+    delete m_Preview;
+    m_Preview = taken;
 }
 
 void cEffectSystem::InsertEffectBase(cObject* effectBase, int32_t index)
@@ -362,6 +406,8 @@ void cEffectSystem::RemoveEffectBaseAt(int32_t index)
     if (!m_Templates.IsValidIndex(index))
         return;
     cEffectBase* effectBase = m_Templates[index];
+    if (cEffectPreview* preview = PreviewShowing(effectBase))
+        preview->SetName(cString(kEmptyPreview));
     m_Templates.RemoveAt(index);
     effectBase->Destroy();
 }
@@ -392,7 +438,12 @@ void cEffectSystem::Update(float time)
     if (!GetVisible())
         return;
     ++m_UpdateCount;
-    if (!m_EditorMode)
+    if (m_EditorMode)
+    {
+        if (m_Preview != nullptr)
+            m_Preview->Update(time, m_Color, m_Intensity);
+    }
+    else
     {
         for (int32_t i = 0; i < m_LiveEffects.GetCount();)
         {
@@ -423,8 +474,14 @@ void cEffectSystem::Update(float time)
 
 void cEffectSystem::Render()
 {
-    if (!GetVisible() || m_EditorMode)
+    if (!GetVisible())
         return;
+    if (m_EditorMode)
+    {
+        if (m_Preview != nullptr)
+            m_Preview->Render();
+        return;
+    }
     for (int32_t i = 0; i < m_LiveEffects.GetCount(); ++i)
         m_LiveEffects[i]->Render();
 }
@@ -541,6 +598,7 @@ void cEffectSystem::LoadEffectFile(const cString& fileName)
 {
     if (fileName.GetLength() == m_EffectFile.GetLength() && fileName == m_EffectFile)
         return;
+    const cString shown = m_Preview != nullptr ? m_Preview->GetName() : cString(kEmptyPreview);
     ClearEffectBases();
     m_EffectFile = fileName;
     ++m_EffectFileLoads;
@@ -558,6 +616,8 @@ void cEffectSystem::LoadEffectFile(const cString& fileName)
         delete exception;
         m_Tree.reset();
     }
+    if (m_Preview != nullptr)
+        m_Preview->SetName(shown);
 }
 
 void cEffectSystem::SaveEffectFile(const cString& fileName)
@@ -596,6 +656,11 @@ void cEffectSystem::ForgetEffectFile()
 
 void cEffectSystem::ClearEffectBases()
 {
+    if (m_Preview != nullptr)
+    {
+        m_Preview->SetName(cString(kEmptyPreview));
+        m_Preview->SetModified(false);
+    }
     RemoveAllEffects();
     cEffectServer::ClearEffectBases();
     m_Tree.reset();

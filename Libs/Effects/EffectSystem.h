@@ -13,6 +13,7 @@
 #include "Libs/Objects/ReferencedObject.h"
 #include "Libs/Runtime/Array.h"
 
+class cEffectPreview;
 class cInfFile;
 class cSubEffectBase;
 class cSubEffect;
@@ -130,11 +131,18 @@ public:
     // The effect editor's switches: the server's clock for every effect, no looping, saving allowed.
     bool GetEditorMode() const { return m_EditorMode; }
     void SetEditorMode(bool editorMode) { m_EditorMode = editorMode; }
+    // A second switch that only the effect editor reads and writes.
+    bool GetEditorFlag() const { return m_EditorFlag; }
+    void SetEditorFlag(bool editorFlag) { m_EditorFlag = editorFlag; }
+    // The editor's preview ("EffectPreview"), made with the server; in editor mode the frame updates and
+    // draws it alone. A new one (of this server) takes the old one's place, which is destroyed.
+    cEffectPreview* GetEffectPreview() const { return m_Preview; }
+    virtual void SetEffectPreview(cObject* preview);
     // Effects and parts with a bounding sphere (radius 0 or more) are left out when outside the view.
     bool GetCulling() const { return m_Culling; }
     void SetCulling(bool culling) { m_Culling = culling; }
 
-    // "EffectBases" as a property list.
+    // "EffectBases" as a property list. Removing the template the preview shows empties the preview first.
     void InsertEffectBase(cObject* effectBase, int32_t index);
     void RemoveEffectBaseAt(int32_t index);
     void SwapEffectBases(int32_t first, int32_t second);
@@ -185,6 +193,8 @@ private:
 
     std::unique_ptr<cInfFile> m_Tree;
     bool m_EditorMode = false;
+    bool m_EditorFlag = false;
+    cEffectPreview* m_Preview = nullptr;
     bool m_Culling = true;
     float m_Intensity = 1.0f;
     uint32_t m_Color = 0xFFFFFFFFu;

@@ -22,6 +22,8 @@
 // Boxes and shock waves: parts that are data only.
 #include "Libs/Effects/SEBox.h"
 #include "Libs/Effects/SEShockWave.h"
+// The effect editor's preview.
+#include "Libs/Effects/EffectPreview.h"
 
 // Particle batches and emitter kinds.
 #include "Libs/Effects/ParticleBatches.h"
@@ -130,6 +132,8 @@ void RegisterEffectsClasses()
     cSEBox::GetClassDescriptor();
     cSEBShockWave::GetClassDescriptor();
     cSEShockWave::GetClassDescriptor();
+    // The preview
+    cEffectPreview::GetClassDescriptor();
 }
 
 void InstallEffectSystem()

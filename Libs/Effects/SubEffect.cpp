@@ -126,20 +126,10 @@ void cSubEffect::DoUpdate(float elapsed, float step, float p, float dp, const tM
     if (!m_Shown)
         return;
 
-    const tVec3 position = EvaluateVec3Curve(base.GetPosition().Keys, frame);
-    const tVec3 scale = EvaluateVec3Curve(base.GetScale().Keys, frame);
-    const tVec3 angles = EvaluateVec3Curve(base.GetRotate().Keys, frame) * SubEffects::kDegreesToRadians;
     const uint32_t own = EvaluateColorCurve(base.GetColor().Keys, frame);
-    tMatrix4 local = tMatrix4::FromEulerAngles(angles);
-    for (int32_t row = 0; row < 3; ++row)
-    {
-        const float s = row == 0 ? scale.x : row == 1 ? scale.y : scale.z;
-        for (int32_t column = 0; column < 3; ++column)
-            local.m[row * 4 + column] *= s;
-    }
-    local.m[12] = position.x;
-    local.m[13] = position.y;
-    local.m[14] = position.z;
+    const tMatrix4 local = SubEffects::Placement(EvaluateVec3Curve(base.GetPosition().Keys, frame),
+                                                 EvaluateVec3Curve(base.GetScale().Keys, frame),
+                                                 EvaluateVec3Curve(base.GetRotate().Keys, frame));
 
     const int32_t refColor = base.GetRefColor();
     const uint32_t partColor = refColor == 0 ? SubEffects::ModulateColor(own, color) : refColor == 1 ? own : 0xFFFFFFFFu;
@@ -201,6 +191,21 @@ void cSubEffect::DoRender()
 
 namespace SubEffects
 {
+tMatrix4 Placement(const tVec3& position, const tVec3& scale, const tVec3& degrees)
+{
+    tMatrix4 local = tMatrix4::FromEulerAngles(degrees * kDegreesToRadians);
+    for (int32_t row = 0; row < 3; ++row)
+    {
+        const float s = row == 0 ? scale.x : row == 1 ? scale.y : scale.z;
+        for (int32_t column = 0; column < 3; ++column)
+            local.m[row * 4 + column] *= s;
+    }
+    local.m[12] = position.x;
+    local.m[13] = position.y;
+    local.m[14] = position.z;
+    return local;
+}
+
 cString MapName(const cString& name)
 {
     cString mapped = name;

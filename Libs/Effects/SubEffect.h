@@ -133,6 +133,8 @@ cString MapName(const cString& name);
 // A uniform number 0..1 (both ends) from stream 0: an integer 0..32767 times 1/32767.
 float Uniform();
 constexpr float kDegreesToRadians = 3.14159265358979f / 180.0f;
+// Scale, then the turn (degrees), then the move, for row vectors: a part's or the preview's placement.
+tMatrix4 Placement(const tVec3& position, const tVec3& scale, const tVec3& degrees);
 // Each byte of a times the matching byte of b, divided by 256.
 uint32_t ModulateColor(uint32_t a, uint32_t b);
 // A registered model named name of the primitive kind with the buffers of the mask and one draw range,

@@ -59,29 +59,33 @@ cSampleShowcase::cSampleShowcase()
     if (m_Roots.IsEmpty())
         return;
     const float middle = kSpacing * float(m_Roots.GetCount() - 1) * 0.5f;
-    m_Camera = new cTCamera();
-    m_Camera->Register();
-    // Placed the way the level's camera controller places its camera, so the models show the same faces.
-    const tVec3 eye(middle, -10.0f, 4.0f);
-    const tVec3 forward = (tVec3(middle, 0.0f, 0.5f) - eye).Normalized();
+    m_View.SetUp(m_Scene, m_Viewport, tVec3(middle, -10.0f, 4.0f), tVec3(middle, 0.0f, 0.5f), 0xFF203040u);
+}
+
+void tShowcaseView::SetUp(cTScene& scene, cTViewport& viewport, const tVec3& eye, const tVec3& target,
+                          uint32_t background)
+{
+    camera = new cTCamera();
+    camera->Register();
+    const tVec3 forward = (target - eye).Normalized();
     const tVec3 right = forward.Cross(tVec3::UnitZ).Normalized();
     const tVec3 up = right.Cross(forward).Normalized();
-    m_Camera->SetLocalMatrix(tMatrix4(right.x, right.y, right.z, 0.0f, up.x, up.y, up.z, 0.0f, forward.x, forward.y,
-                                      forward.z, 0.0f, eye.x, eye.y, eye.z, 1.0f));
-    m_Viewport.SetCamera(m_Camera);
-    m_Viewport.SetScene(&m_Scene);
-    m_Viewport.m_BackgroundColor = 0xFF203040u;
+    camera->SetLocalMatrix(tMatrix4(right.x, right.y, right.z, 0.0f, up.x, up.y, up.z, 0.0f, forward.x, forward.y,
+                                    forward.z, 0.0f, eye.x, eye.y, eye.z, 1.0f));
+    viewport.SetCamera(camera);
+    viewport.SetScene(&scene);
+    viewport.m_BackgroundColor = background;
 
-    m_Sun = new cTLight();
-    m_Sun->Register();
-    m_Sun->m_LightMode = 0; // the main light
-    m_Sun->SetLocalMatrix(tMatrix4::LookAt(tVec3(0.0f, 0.0f, 0.0f), tVec3(0.3f, 0.6f, -1.0f)));
-    m_Scene.AddRoot(tRefPtr<cTNode>(m_Sun.Get()));
-    m_Ambient = new cTLight();
-    m_Ambient->Register();
-    m_Ambient->m_LightType = 4;
-    m_Ambient->m_Color = 0xFF404040u;
-    m_Scene.AddRoot(tRefPtr<cTNode>(m_Ambient.Get()));
+    sun = new cTLight();
+    sun->Register();
+    sun->m_LightMode = 0; // the main light
+    sun->SetLocalMatrix(tMatrix4::LookAt(tVec3(0.0f, 0.0f, 0.0f), tVec3(0.3f, 0.6f, -1.0f)));
+    scene.AddRoot(tRefPtr<cTNode>(sun.Get()));
+    ambient = new cTLight();
+    ambient->Register();
+    ambient->m_LightType = 4;
+    ambient->m_Color = 0xFF404040u;
+    scene.AddRoot(tRefPtr<cTNode>(ambient.Get()));
 }
 
 cSampleShowcase::~cSampleShowcase()

@@ -12,6 +12,18 @@
 #include "Libs/Scene/TNode.h"
 #include "Libs/Scene/Viewport.h"
 
+// The showcase's way of seeing: a registered camera at the eye looking at the target (z up, as the level's
+// camera controller places its camera), the viewport drawing the scene with it on the background colour,
+// and the scene's sun and ambient light. The effect editor's preview is seen the same way.
+struct tShowcaseView
+{
+    void SetUp(cTScene& scene, cTViewport& viewport, const tVec3& eye, const tVec3& target, uint32_t background);
+
+    tRefPtr<cTCamera> camera;
+    tRefPtr<cTLight> sun;
+    tRefPtr<cTLight> ambient;
+};
+
 class cSampleShowcase
 {
 public:
@@ -27,8 +39,6 @@ public:
 private:
     cTScene m_Scene;
     cTViewport m_Viewport;
-    tRefPtr<cTCamera> m_Camera;
-    tRefPtr<cTLight> m_Sun;
-    tRefPtr<cTLight> m_Ambient;
+    tShowcaseView m_View;
     tArray<tRefPtr<cTNode>> m_Roots{4};
 };

@@ -19,6 +19,8 @@
 #include "Libs/Runtime/InputState.h"
 #include "Libs/Runtime/InputSystem.h"
 #include "Libs/Runtime/Random.h"
+#include "Libs/Effects/EffectPreview.h"
+#include "Libs/Effects/EffectSystem.h"
 #include "Platform/System/DebugOutput.h"
 #include "Platform/Ui/Process.h"
 #include "Source/Game/Entities/DefaultArmy.h"
@@ -41,6 +43,7 @@ constexpr int32_t kEditorMenuResource = 128;
 constexpr float kUnattendedFrameRate = 25.0f;
 // The game's own mode, where the main menu starts a level.
 constexpr int32_t kGameAppMode = 0;
+constexpr int32_t kEffectAppMode = 2;
 
 // The main menu's start of a single level: a scenario game mode, the level, the game state of play, the world
 // switched on. A level that cannot be loaded was shown to the person by the load.
@@ -171,7 +174,15 @@ void cQVApplication::OnModesRegister()
     editor->SetMenuResource(kEditorMenuResource);
     application->AddAppMode(cEffectAppMode::GetInstance());
     game->LoadBaseData();
-    if (m_RunLevel.IsEmpty())
+    if (!m_RunEffect.IsEmpty())
+    {
+        application->SetAppMode(kEffectAppMode, m_RunEffect);
+        cEffectSystem* effects = cEffectSystem::GetSystem();
+        if (effects == nullptr || effects->GetEffectPreview()->GetEffect() == nullptr)
+            Platform::ReportToUser("the effect file has no effect template \"" + std::string(m_RunEffect.GetText()) +
+                                   "\": the preview shows nothing");
+    }
+    else if (m_RunLevel.IsEmpty())
     {
         // A start mode beyond the list enters mode 0.
         application->SetAppMode(application->GetStartAppMode(), cString());

@@ -53,6 +53,8 @@ public:
         m_RunLevel = level;
         m_RunFrameLimit = frameLimit;
     }
+    // The run switch "-effect": the program starts in the effect editor (mode 2) showing this template.
+    void SetRunEffect(const cString& effect) { m_RunEffect = effect; }
     void OnFrame() override;
     // Milliseconds of the clock when start-up ran.
     uint32_t GetStartTimeMs() const { return m_StartTimeMs; }
@@ -73,6 +75,7 @@ private:
     cString m_Document;
     cGameStartOptions m_StartOptions;
     cString m_RunLevel;
+    cString m_RunEffect;
     int32_t m_RunFrameLimit = 0;
     int32_t m_RunFrames = 0;
 };

@@ -30,7 +30,7 @@ bool ParseRunOptions(const std::vector<std::string>& arguments, cRunOptions& opt
         }
         if (argument != "-frames" && argument != "-screenshot" && argument != "-gfx" && argument != "-level" &&
             argument != "-camera" && argument != "-sound" && argument != "-soundcapture" &&
-            argument != "-effects")
+            argument != "-effects" && argument != "-effect")
             continue;
         if (i + 1 >= arguments.size())
         {
@@ -73,6 +73,15 @@ bool ParseRunOptions(const std::vector<std::string>& arguments, cRunOptions& opt
             }
             options.effects = value == "on";
         }
+        else if (argument == "-effect")
+        {
+            if (value.empty())
+            {
+                error = "-effect needs the name of an effect template";
+                return false;
+            }
+            options.effect = value;
+        }
         else if (value.empty())
         {
             error = argument + " needs a file name";
@@ -86,6 +95,11 @@ bool ParseRunOptions(const std::vector<std::string>& arguments, cRunOptions& opt
             options.soundCapture = value;
         else
             options.screenshot = value;
+    }
+    if (!options.effect.empty() && (!options.level.empty() || !options.effects))
+    {
+        error = "-effect shows one effect in the effect editor: it goes neither with -level nor with -effects off";
+        return false;
     }
     if (!options.screenshot.empty() && options.frames == 0)
     {

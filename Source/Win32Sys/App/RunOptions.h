@@ -13,6 +13,8 @@
 //   -soundcapture FILE write everything the sound system mixes to the wave file FILE
 //   -effects on|off    draw effects (the default) or keep the engine's plain effect server, which runs none:
 //                      effects are looks, so the world must end the same either way
+//   -effect NAME       start in the effect editor (mode 2) showing the effect template NAME in its preview; every
+//                      frame is 1/25 second of the preview's clock (not with -level or -effects off)
 #pragma once
 
 #include <cstdint>
@@ -31,8 +33,9 @@ struct cRunOptions
     std::string sound; // "", "sdl", "headless" or "off"
     std::string soundCapture;
     bool effects = true;
+    std::string effect;
 };
 
-// False with a message for a switch without its value, a value that is not a frame count or a back end, or
-// a screenshot without a frame limit.
+// False with a message for a switch without its value, a value that is not a frame count or a back end, a
+// screenshot without a frame limit, or an effect to show beside a level or with the effects off.
 bool ParseRunOptions(const std::vector<std::string>& arguments, cRunOptions& options, std::string& error);

@@ -37,6 +37,9 @@ TEST(RunOptions, ReadsItsSwitchesAndLeavesTheGamesCommandLineAlone)
     cRunOptions plain;
     ASSERT_TRUE(ParseRunOptions({"-effects", "off"}, plain, error)) << error;
     EXPECT_FALSE(plain.effects);
+    cRunOptions previewed;
+    ASSERT_TRUE(ParseRunOptions({"-effect", "TankExplosion", "-frames", "25"}, previewed, error)) << error;
+    EXPECT_EQ(previewed.effect, "TankExplosion");
 
     cRunOptions none;
     ASSERT_TRUE(ParseRunOptions({}, none, error));
@@ -44,6 +47,7 @@ TEST(RunOptions, ReadsItsSwitchesAndLeavesTheGamesCommandLineAlone)
     EXPECT_TRUE(none.screenshot.empty());
     EXPECT_TRUE(none.level.empty());
     EXPECT_TRUE(none.effects);
+    EXPECT_TRUE(none.effect.empty());
 }
 
 TEST(RunOptions, RefusesWhatItCannotFollow)
@@ -54,6 +58,7 @@ TEST(RunOptions, RefusesWhatItCannotFollow)
         {"-frames", "5", "-screenshot", ""}, {"-gfx"}, {"-gfx", "GL"}, {"-gfx", "d3d"}, {"-level"}, {"-level", ""},
         {"-camera"}, {"-camera", ""}, {"-sound"}, {"-sound", "SDL"}, {"-sound", "miles"}, {"-soundcapture"},
         {"-soundcapture", ""}, {"-effects"}, {"-effects", "OFF"}, {"-effects", "0"},
+        {"-effect"}, {"-effect", ""}, {"-effect", "Dust", "-level", "a.lvl"}, {"-effect", "Dust", "-effects", "off"},
     };
     for (const std::vector<std::string>& arguments : bad)
     {

@@ -1,0 +1,35 @@
+// The effect editor's preview drawn by the built program on OpenGL: "-effect TankExplosion" for 25 frames
+// (one second of the preview's clock) against a committed PNG reference (made by this test: run it with
+// QV_LEVEL_WRITE_REFERENCE=<folder> and look at the picture before committing it).
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Source/tests/SampleDataRun.h"
+#include "TestSupport/ImageReference.h"
+
+namespace
+{
+constexpr int kEffectChannelTolerance = 16;
+constexpr double kEffectShareAllowed = 0.002;
+constexpr int kEffectExitCodeNoVideo = 3;
+
+class QvEffectImage : public SampleDataRun
+{
+};
+
+// One second in, the tank explosion's second cloud and its fireball model still burn at the origin.
+TEST_F(QvEffectImage, TheTankExplosionOneSecondIntoThePreview)
+{
+    std::string output;
+    const int32_t exitCode =
+        Run({"-gfx", "gl", "-effect", "TankExplosion", "-frames", "25", "-screenshot", "fx.bmp"}, output);
+    if (exitCode == kEffectExitCodeNoVideo && output.find("OpenGL cannot start") != std::string::npos)
+        GTEST_SKIP() << "no OpenGL 4.5 context on this machine";
+    ASSERT_EQ(exitCode, 0) << output;
+    TestSupport::tPicture actual;
+    ASSERT_TRUE(TestSupport::ReadPicture((Folder() / "fx.bmp").string(), actual)) << output;
+    TestSupport::CompareWithReference(actual, std::string(QV_SOURCE_TESTS) + "/references", "effect-tank-explosion-25",
+                                      "QV_LEVEL_WRITE_REFERENCE", {kEffectChannelTolerance, kEffectShareAllowed});
+}
+} // namespace
