@@ -5,6 +5,7 @@
 #include "Libs/Engine/Sound/AmbientSound.h"
 #include "Libs/Engine/Sound/NamedSoundEffectSet.h"
 #include "Libs/Engine/Sound/SoundSet.h"
+#include "Libs/Engine/Sound/SpeechActor.h"
 #include "Libs/SoundSystem/SoundSystem.h"
 #include "Libs/Objects/ClassDescriptor.h"
 
@@ -44,5 +45,10 @@ void RegisterEngineAmbientClasses()
     // Named sound-effect sets.
     cCpSoundEffectSetBase::GetClassDescriptor();
     cCpSoundEffectSet::GetClassDescriptor();
+    // Speech actors and the speaker component.
+    cSpeechActor::cSpeechSet::GetClassDescriptor();
+    cSpeechActor::GetClassDescriptor();
+    cCpSpeakerBase::GetClassDescriptor();
+    cCpSpeaker::GetClassDescriptor();
 }
 

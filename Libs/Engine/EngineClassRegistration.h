@@ -10,8 +10,8 @@ void RegisterEngineClasses();
 // The sound sets, the sample object and the sound system, run after the game's lists (Source/Main.cpp), so
 // that the game's class ids, on which the order of its fights depends, stay as they were.
 void RegisterEngineSoundClasses();
-// The ambient sounds (the level's and the places' component) and the named sound-effect sets: registered
-// with the game sound's classes, after every other list.
+// The ambient sounds (the level's and the places' component), the named sound-effect sets, the speech
+// actors and the speaker component: registered with the game sound's classes, after every other list.
 void RegisterEngineAmbientClasses();
 
 // The lists of the library's areas, run by RegisterEngineClasses in this order.

@@ -1,8 +1,8 @@
-// The process-wide list of the speech actors of the sound system, which makes and fills it; the level
-// editor's speech-actor list shows it and deletes and renames actors in it. The engine knows the actors
-// only as reflected objects: their class ("cSpeechActor", kSpeechActorClass) comes with the sound
-// system, and their name is their reflected string property "Name". The list is empty at start-up;
-// at exit only its storage is freed (the actors are the sound system's). Main thread only.
+// The process-wide list of the speech actors (Libs/Engine/Sound/SpeechActor.h); the level editor's
+// speech-actor list shows it, makes, deletes and renames actors in it. The list knows the actors only as
+// reflected objects: their class is "cSpeechActor" (kSpeechActorClass), their name their reflected string
+// property "Name". The list is empty at start-up;
+// at exit only its storage is freed (the actors themselves are not destroyed there). Main thread only.
 #pragma once
 
 #include "Libs/Objects/ReferencedObject.h"

@@ -6,44 +6,20 @@
 #include "Libs/Engine/Shell/MainFrame.h"
 #include "Libs/Engine/Editor/SpeechActorEditor.h"
 #include "Libs/Engine/Editor/SpeechActorList.h"
+#include "Libs/Engine/Sound/SpeechActor.h"
+#include "Libs/Objects/ObjectRef.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/Property.h"
 #include "Platform/Ui/Desktop.h"
 
 namespace
 {
-std::vector<std::string> g_DestroyedActors;
-
-// The sound system's actor as the editor sees it: a referenced object with a "Name".
-class cSpeechActor : public cReferencedObject
-{
-public:
-    QV_DECLARE_DESCRIPTOR(cSpeechActor)
-
-    ~cSpeechActor() override { g_DestroyedActors.push_back(m_Name.GetText()); }
-
-    const cString& GetName() const { return m_Name; }
-    virtual void SetName(const cString& name) { m_Name = name; }
-
-    static void DescribeClass(cClassDescriptor& descriptor)
-    {
-        descriptor.AddProperty(cProperty::InitString<&cSpeechActor::GetName, &cSpeechActor::SetName>("Name"));
-    }
-
-private:
-    cString m_Name;
-};
-
-QV_DEFINE_DESCRIPTOR(cSpeechActor, cReferencedObject, Creatable, &cSpeechActor::DescribeClass)
-
 class SpeechActorEditorTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         Platform::GetDesktop().Reset();
-        cSpeechActor::GetClassDescriptor();
-        g_DestroyedActors.clear();
     }
 
     void TearDown() override
@@ -119,12 +95,16 @@ TEST_F(SpeechActorEditorTest, RemovingAnItemDeletesItsActorAndTheLastTakesItsPla
         for (const char* name : {"A0", "A1", "A2", "A3"})
             AddActor(name);
         const int32_t capacity = SpeechActorList().GetCapacity();
+        std::vector<tObjectRef<>> alive;
+        for (int32_t i = 0; i < SpeechActorList().GetCount(); ++i)
+            alive.emplace_back(SpeechActorList()[i]);
         cSpeechActorEditor editor(nullptr);
         cObject* removed = SpeechActorList()[c.removed];
         editor.GetTree()->RemoveObject(removed);
 
         EXPECT_EQ(ListNames(), c.remaining);
-        EXPECT_EQ(g_DestroyedActors, (Names{"A" + std::to_string(c.removed)}));
+        for (size_t i = 0; i < alive.size(); ++i)
+            EXPECT_EQ(alive[i].Get() == nullptr, int32_t(i) == c.removed) << i;
         EXPECT_EQ(SpeechActorList().GetCapacity(), capacity);
         EXPECT_EQ(editor.GetTree()->FindItem(removed), nullptr);
         EXPECT_EQ(editor.GetBar()->GetLines().size(), 3u);
@@ -149,7 +129,7 @@ TEST_F(SpeechActorEditorTest, RenamingAnItemRenamesItsActor)
 
 TEST_F(SpeechActorEditorTest, FoldersAndForeignItemsLeaveTheActorsAlone)
 {
-    AddActor("Anna");
+    tObjectRef<> anna(AddActor("Anna"));
     cSpeechActorEditor editor(nullptr);
     cSpeechActorTree& tree = *editor.GetTree();
     cSpeechActor stranger; // shown by an item, but not in the list
@@ -171,7 +151,7 @@ TEST_F(SpeechActorEditorTest, FoldersAndForeignItemsLeaveTheActorsAlone)
     tree.RemoveNode(tree.GetRoot()); // the root has no parent and stays
 
     EXPECT_EQ(ListNames(), (Names{"Anna"}));
-    EXPECT_TRUE(g_DestroyedActors.empty());
+    EXPECT_NE(anna.Get(), nullptr);
     EXPECT_EQ(editor.GetBar()->GetLines(), (Names{"Anna"}));
 }
 
