@@ -76,6 +76,17 @@ Voice Tune(std::vector<int> notes, double noteSeconds, double baseHz)
     };
 }
 
+// A spoken answer: a buzz at a voice's pitch, its syllables each a rise and fall of loudness.
+Voice Answer(double hz, int syllables, double seconds)
+{
+    return [hz, syllables, seconds](double t, Noise& noise) {
+        const double syllable = std::fmod(t * syllables / seconds, 1.0);
+        const double envelope = std::sin(std::numbers::pi * syllable) * std::min(1.0, (seconds - t) * 20.0);
+        const double pitch = hz * (1.0 + 0.15 * std::sin(kTwoPi * t / seconds));
+        return 0.5 * envelope * (0.6 * Saw(pitch * t) + 0.3 * std::sin(kTwoPi * 3.0 * pitch * t) + 0.05 * noise.Next());
+    };
+}
+
 struct Sound
 {
     const char* path;
@@ -109,6 +120,14 @@ int main(int argc, char** argv)
         {"Sounds/Ambient/Bird.wav", 0.4, [](double t, Noise&) {
              return 0.4 * std::sin(kTwoPi * (2200.0 + 900.0 * std::sin(kTwoPi * 6.0 * t)) * t) * std::exp(-t / 0.15);
          }},
+        // The pines' rustle: brighter noise than the wind, with slow gusts; a loop.
+        {"Sounds/Ambient/Pines.wav", 2.0, [low = 0.0](double t, Noise& noise) mutable {
+             low += 0.3 * (noise.Next() - low);
+             return 1.5 * low * (0.7 + 0.3 * std::sin(kTwoPi * t));
+         }},
+        {"Sounds/Game/Speech/Rifleman/Select.wav", 0.5, Answer(140.0, 2, 0.5)},
+        {"Sounds/Game/Speech/Rifleman/Move.wav", 0.6, Answer(125.0, 3, 0.6)},
+        {"Sounds/Game/Speech/Rifleman/Attack.wav", 0.5, Answer(160.0, 2, 0.5)},
         {"Sounds/Music/Menu.wav", 3.2, Tune({0, 4, 7, 12, 7, 4, 0, -5}, 0.4, 262.0)},
         {"Sounds/Music/Battle.wav", 3.2, Tune({0, 3, 0, 3, 5, 3, 7, 5}, 0.2, 110.0)},
     };

@@ -264,7 +264,8 @@ public:
         lastUnderAttack = unit;
     }
     virtual void PlaySample(const cString& fileName) { samples.Add(fileName); }
-    virtual void PlaySpeech(cQVEntity*, int32_t event) { speechEvents.Add(event); }
+    // The entity's speech set answers in the category (0 "Select" ... 3 "Death", 4 "General").
+    virtual void SpeakEntity(cQVEntity*, int32_t category) { speechEvents.Add(category); }
     // The localised text of a "#i...#" key with one argument; the default keeps the key and appends it.
     virtual cWString FormatText(const cString& key, const cWString& argument);
 

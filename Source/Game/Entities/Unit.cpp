@@ -323,7 +323,7 @@ void cUnit::OnDeath(cMessageParameter* parameter)
         sounds->StopEvent(kSoundEventMove);
         sounds->PlayEvent(kSoundEventDeath, 0, 1.0f);
     }
-    GetUnitWarningSeam().PlaySpeech(this, kSpeechUnitDied);
+    GetUnitWarningSeam().SpeakEntity(this, kSpeechUnitDied);
 }
 
 void cUnit::SetActDetectionModifier(float value)

@@ -122,10 +122,13 @@ public:
     virtual void SetLevelMusic(const cString& level, int32_t side) { setUp.Add("level " + level + (side == 1 ? " Allied" : " Axis")); }
     // The side's default music lists ("Axis", "Allied" or "Undefined").
     virtual void SetSideMusic(const cString& side) { sideMusic = side; }
+    // One unit of the player's selection answers a selection (0), an order (1 move, 2 attack) or else (4).
+    virtual void SpeakSelection(int32_t category) { spokenSelections.Add(category); }
 
     int32_t stops = 0;
     tStringArray setUp{1};
     cString sideMusic;
+    tArray<int32_t> spokenSelections{1};
     bool soundOn = true;
 };
 

@@ -1,6 +1,8 @@
 #include "Source/Game/Sound/QVSound.h"
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "Libs/Engine/Cameras/CameraController.h"
 #include "Libs/Engine/Cameras/CameraState.h"
@@ -16,6 +18,7 @@
 #include "Libs/Runtime/File.h"
 #include "Libs/Scene/TCamera.h"
 #include "Libs/SoundSystem/SoundSystem.h"
+#include "Source/Game/Controllers/MountPoint.h"
 #include "Source/Game/Controllers/UnitController.h"
 #include "Source/Game/Entities/ActorEntity.h"
 #include "Source/Game/Entities/QVEntity.h"
@@ -23,7 +26,9 @@
 #include "Source/Game/Game/PlayerOptions.h"
 #include "Source/Game/Game/QVGame.h"
 #include "Source/Game/Game/SoundMessageManager.h"
+#include "Source/Game/Sound/LocalAmbientSound.h"
 #include "Source/Game/Sound/MusicList.h"
+#include "Source/Game/Sound/SpeechSet.h"
 #include "Source/Game/Sound/SoundEffectSet.h"
 #include "Source/Game/Weapons/DamageReceiver.h"
 #include "Source/Game/World/QVWorld.h"
@@ -121,6 +126,33 @@ bool IsSeenEnemy(cUnit& unit, int32_t playerTeam)
         return false;
     cDRSimple* receiver = unit.GetDamageReceiver();
     return receiver != nullptr && receiver->GetBody()->GetHP() > 0.0f;
+}
+
+// Who answers for a selected unit: the unit, or for a carrier the first crewman in a driver's seat (kinds 3
+// and 1), else the first crewman; none for an empty carrier.
+cEntity* SelectionSpeaker(cUnit& unit)
+{
+    cMountPoint* seats = FindEntityComponent<cMountPoint>(&unit);
+    if (seats == nullptr)
+        return &unit;
+    cEntity* first = nullptr;
+    for (int32_t i = 0; i < seats->GetMountedCount(); ++i)
+    {
+        cMountPoint::cMounted* record = seats->GetMountedRecord(i);
+        auto* crewman = record != nullptr ? dynamic_cast<cEntity*>(record->GetSoldierRef().Get()) : nullptr;
+        if (crewman == nullptr)
+            continue;
+        if (first == nullptr)
+            first = crewman;
+        const int32_t seat = record->GetIndex();
+        if (seat >= 0 && seat < seats->GetMountPositionCount() && seats->GetMountPosition(seat) != nullptr)
+        {
+            const int32_t kind = seats->GetMountPosition(seat)->GetSeatType();
+            if (kind == kSeatCarDriver || kind == kSeatMotorDriver)
+                return crewman;
+        }
+    }
+    return first;
 }
 } // namespace
 
@@ -401,7 +433,66 @@ void cQVSound::Update(float elapsed)
         m_SoundsPaused = false;
     }
     UpdateAmbientSounds(elapsed);
+    UpdateSpeakers();
     UpdateMusicMood();
+}
+
+void cQVSound::UpdateSpeakers()
+{
+    static const cString groupName("SpeakerEntities");
+    if (cSelectorItem* group = cObjectGroups::GetInstance()->FindGroup(groupName))
+        for (tClassSetIterator<cQVEntity> it(group->GetMembers(), cQVEntity::GetClassDescriptor()); cQVEntity* entity = it.Next();)
+            if (auto* speech = FindEntityComponent<cSpeechSet>(entity))
+                speech->UpdateVoices();
+}
+
+void cQVSound::SpeakEntity(cQVEntity* entity, int32_t category)
+{
+    if (entity == nullptr || GetSoundMessageScreen()->IsCutSceneShown())
+        return;
+    if (auto* speech = FindEntityComponent<cSpeechSet>(entity))
+        speech->Speak(category);
+}
+
+void cQVSound::SpeakSelection(int32_t category)
+{
+    if (GetSoundMessageScreen()->IsCutSceneShown())
+        return;
+    cSelectorItem* selection = cObjectGroups::GetInstance()->FindGroup(cString("Selection"));
+    cQVWorld* world = GameWorld();
+    if (selection == nullptr || world == nullptr)
+        return;
+    struct cCandidate
+    {
+        cSpeechSet* speech;
+        const cEntityBase* entityBase;
+        int32_t priority;
+    };
+    std::vector<cCandidate> candidates;
+    const int32_t playerTeam = world->GetPlayerTeam();
+    for (tClassSetIterator<cUnit> it(selection->GetMembers(), cUnit::GetClassDescriptor()); cUnit* unit = it.Next();)
+    {
+        if (unit->GetTeam() != playerTeam)
+            continue;
+        cEntity* speaker = SelectionSpeaker(*unit);
+        cSpeechSet* speech = speaker != nullptr ? FindEntityComponent<cSpeechSet>(speaker) : nullptr;
+        const cSpeechSetBase* base = speech != nullptr ? speech->Template() : nullptr;
+        if (base == nullptr || base->GetSpeeches() == nullptr || base->GetSpeeches()->PickSpeech(category) == nullptr)
+            continue;
+        const cEntityBase* entityBase = speaker->GetEntityBase();
+        bool known = false;
+        for (const cCandidate& candidate : candidates)
+            known = known || candidate.entityBase == entityBase;
+        if (!known)
+            candidates.push_back({speech, entityBase, base->GetPriority()});
+    }
+    // A later candidate with a strictly lower Priority is swapped forward: among equals the first found stays.
+    for (size_t i = 0; i < candidates.size(); ++i)
+        for (size_t j = i + 1; j < candidates.size(); ++j)
+            if (candidates[j].priority < candidates[i].priority)
+                std::swap(candidates[i], candidates[j]);
+    if (!candidates.empty() && !GetSoundMessageScreen()->IsCutSceneShown())
+        candidates.front().speech->Speak(category);
 }
 
 void cQVSound::UpdateAmbientSounds(float elapsed)
@@ -409,10 +500,16 @@ void cQVSound::UpdateAmbientSounds(float elapsed)
     if (cQVWorld* world = GameWorld())
         if (cWorldAmbientSound* ambient = world->GetAmbientSound())
             ambient->GetPlayer().Update(elapsed);
-    if (cSelectorItem* group = cObjectGroups::GetInstance()->FindGroup("LocalAmbientSounds"))
-        for (tClassSetIterator<cEntity> it(group->GetMembers(), cEntity::GetClassDescriptor()); cEntity* entity = it.Next();)
+    static const cString groupName("LocalAmbientSounds");
+    if (cSelectorItem* group = cObjectGroups::GetInstance()->FindGroup(groupName))
+        for (tClassSetIterator<cQVEntity> it(group->GetMembers(), cQVEntity::GetClassDescriptor()); cQVEntity* entity = it.Next();)
+        {
+            // A place with an ambient sound component is served by it alone.
             if (auto* component = FindEntityComponent<cCpAmbientSound>(entity))
                 component->Update(elapsed);
+            else if (auto* local = FindEntityComponent<cQVLocalAmbientSound>(entity))
+                local->Serve(elapsed);
+        }
 }
 
 void cQVSound::AddMusicSection(cInfSection* section, int32_t track)

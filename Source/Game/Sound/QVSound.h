@@ -68,6 +68,15 @@ public:
     // cUnitWarningSeam.
     void NotifyUnitAttacked(cQVEntity* unit) override;
     void PlaySample(const cString& fileName) override;
+    // The entity's speech set answers in the category, unless the "CutScene" screen is shown.
+    void SpeakEntity(cQVEntity* entity, int32_t category) override;
+
+    // One unit of the player's "Selection" answers: of those whose speaker (the unit, or the first crewman
+    // of a driver's seat, else the first crewman) can answer, one per template, the lowest Priority, the
+    // first found among equals.
+    void SpeakSelection(int32_t category) override;
+    // Every speaker's answers follow it; ended ones are let go.
+    void UpdateSpeakers();
 
     // Volumes 0..1 (profile value / 255; a value outside 0..255 reads 1).
     float GetMasterVolume() const;
@@ -86,7 +95,8 @@ public:
 
     void SetSideMusic(const cString& side) override;
     void UpdateMusicMood();
-    // The level's ambient sound, unpositioned, then every ambient sound component of "LocalAmbientSounds".
+    // The level's ambient sound, unpositioned, then every place of "LocalAmbientSounds": its ambient sound
+    // component, or else its local ambient sound.
     void UpdateAmbientSounds(float elapsed);
 
     // The timers' callbacks (elapsed "Sound" seconds).

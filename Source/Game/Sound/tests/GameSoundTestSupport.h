@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "Libs/Objects/Random.h"
 #include "Libs/Objects/Setting.h"
 #include "Libs/Objects/Settings.h"
 #include "Libs/SoundSystem/HeadlessSoundDevice.h"
@@ -24,6 +26,54 @@
 namespace SoundGameTest
 {
 constexpr int32_t kRate = 44100;
+
+// One draw of stream 0 that a test expects: 0..max, accepted by the test.
+struct cDraw
+{
+    int32_t max;
+    std::function<bool(int32_t)> accept;
+};
+inline cDraw DrawIs(int32_t max, int32_t value)
+{
+    return {max, [value](int32_t r) { return r == value; }};
+}
+inline cDraw DrawBelow(int32_t max, int32_t bound)
+{
+    return {max, [bound](int32_t r) { return r < bound; }};
+}
+inline cDraw DrawFrom(int32_t max, int32_t bound)
+{
+    return {max, [bound](int32_t r) { return r >= bound; }};
+}
+// The listener a distance behind the origin, looking along +y: a source at the origin is straight ahead.
+inline tMatrix4 ListenerBehind(float distance)
+{
+    tMatrix4 transform = tMatrix4::Identity;
+    transform.m[13] = -distance;
+    return transform;
+}
+
+// Seeds stream 0 so that its next draws are accepted in order; false when no seed found does it.
+inline bool SeedStreamZeroFor(const std::vector<cDraw>& draws)
+{
+    for (int32_t seed = 1; seed < 4000000; ++seed)
+    {
+        SeedRandom(0, seed);
+        bool all = true;
+        for (const cDraw& draw : draws)
+            if (!draw.accept(GetRandomInt(0, 0, draw.max)))
+            {
+                all = false;
+                break;
+            }
+        if (all)
+        {
+            SeedRandom(0, seed);
+            return true;
+        }
+    }
+    return false;
+}
 
 class cGameSoundTest : public WorldTest::cWorldTest
 {

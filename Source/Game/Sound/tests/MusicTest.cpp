@@ -6,6 +6,7 @@
 #include "Libs/Objects/Scheduler.h"
 #include "Platform/System/DebugOutput.h"
 #include "Source/Game/Sound/tests/GameSoundTestSupport.h"
+#include "Source/Game/Entities/QVEntity.h"
 #include "Source/Game/World/QVWorld.h"
 #include "Libs/Engine/Entities/Entity.h"
 #include "Libs/Engine/Sound/AmbientSound.h"
@@ -183,7 +184,7 @@ TEST_F(AmbientUpdateTest, TheFivePerSecondUpdateStepsTheLevelsAmbientSoundAndEve
     loops->InsertSound(wind, -1);
     world->GetAmbientSound()->SetContinuousSounds(loops);
     world->GetAmbientSound()->PrepareForPlay();
-    auto* place = new cEntity();
+    auto* place = new cQVEntity();
     auto* component = new cCpAmbientSound();
     auto* placeLoops = new cStateSoundSet();
     auto* placeWind = new cSoundSet::cSound();

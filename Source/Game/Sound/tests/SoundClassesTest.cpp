@@ -13,7 +13,11 @@ namespace
 TEST(SoundClasses, ClassIdsFollowTheRegistrationOrderAfterTheGamesLists)
 {
     const char* const order[] = {"cQVSound", "cSoundEffectSetBase::cProspect", "cSoundEffectSetBase::cSoundEffectInfo",
-                                 "cSoundEffectSetBase", "cSoundEffectSet"};
+                                 "cSoundEffectSetBase", "cSoundEffectSet",
+                                 "cAmbientSound", "cWorldAmbientSound", "cCpAmbientSoundBase", "cCpAmbientSound",
+                                 "cCpSoundEffectSetBase", "cCpSoundEffectSet", "cQVLocalAmbientSoundBase",
+                                 "cQVLocalAmbientSound::cProspect", "cQVLocalAmbientSound", "cQVAmbientSound",
+                                 "cSpeechSetBase", "cSpeechSet"};
     const uint32_t first = cClassRegistry::FindClass(cString("cQVSound"))->GetClassId();
     uint32_t expected = first;
     for (const char* name : order)

@@ -1,0 +1,37 @@
+// The in-game tests' classes: every game library's in the program's order, then the sounds' (engine sound
+// sets, then the game's), so that the sample's templates make their sound components as in the program.
+#include "Libs/Engine/EngineClassRegistration.h"
+#include "Libs/Objects/ClassRegistration.h"
+#include "Libs/Scene/SceneClassRegistration.h"
+#include "Source/Game/AI/AIClassRegistration.h"
+#include "Source/Game/Commands/CommandsClassRegistration.h"
+#include "Source/Game/Controllers/ControllersClassRegistration.h"
+#include "Source/Game/Entities/EntitiesClassRegistration.h"
+#include "Source/Game/Game/GameClassRegistration.h"
+#include "Source/Game/Movement/MovementClassRegistration.h"
+#include "Source/Game/Sound/SoundClassRegistration.h"
+#include "Source/Game/Terrain/TerrainClassRegistration.h"
+#include "Source/Game/Weapons/WeaponsClassRegistration.h"
+#include "Source/Game/World/WorldClassRegistration.h"
+#include "TestSupport/RegisteredClasses.h"
+
+namespace
+{
+[[maybe_unused]] ::testing::Environment* const g_RegisteredClasses =
+    QvTest::RegisterClassListsBeforeTests({
+        RegisterObjectsClasses,
+        RegisterSceneClasses,
+        RegisterEngineClasses,
+        RegisterTerrainClasses,
+        RegisterGameClasses,
+        RegisterQVWorldClasses,
+        RegisterEntitiesClasses,
+        RegisterControllersClasses,
+        RegisterCommandsClasses,
+        RegisterMovementClasses,
+        RegisterWeaponsClasses,
+        RegisterAIClasses,
+        RegisterEngineSoundClasses,
+        RegisterSoundClasses,
+    });
+} // namespace
