@@ -2,8 +2,10 @@
 
 #include "Libs/Engine/Entities/ObjectGroups.h"
 #include "Libs/Interface/Font.h"
+#include "Libs/Interface/InputRecording.h"
 #include "Libs/Interface/TextServer.h"
 #include "Libs/Interface/Vitrel.h"
+#include "Libs/Interface/VitrelCheckBox.h"
 #include "Libs/Interface/VitrelEditField.h"
 
 void RegisterInterfaceClasses()
@@ -16,4 +18,6 @@ void RegisterInterfaceClasses()
     cFont::GetClassDescriptor();
     cVitrel::GetClassDescriptor();
     cVitrelEditField::GetClassDescriptor();
+    cVitrelRadioButton::GetClassDescriptor();
+    cInputRecording::GetClassDescriptor();
 }

@@ -195,7 +195,7 @@ cVitrel::~cVitrel()
         m_Screens.pop_back();
         screen.reset();
     }
-    m_Focus = m_Hovered = m_Held = m_Capture = nullptr;
+    m_Focus = m_Hovered = m_Held = m_Capture = m_OpenPopupMenu = nullptr;
     if (g_Instance == this)
         g_Instance = nullptr;
 }
@@ -312,7 +312,9 @@ void cVitrel::UpdateHover()
     const tVec2 mouse(input->ScreenPosition().x, input->ScreenPosition().y);
     cVitrelScreen* top = FindScreenUnderMouse();
     const bool buttons = AnyButtonDown();
-    if (m_Capture != nullptr)
+    if (m_OpenPopupMenu != nullptr)
+        m_Hovered = m_Held = m_OpenPopupMenu;
+    else if (m_Capture != nullptr)
         m_Hovered = m_Held = m_Capture;
     else if (m_Hovered != nullptr && m_Hovered->CapturesMouse() && buttons)
         m_Held = m_Hovered;
@@ -383,6 +385,8 @@ void cVitrel::ClearFocusReferences(cVitrelWidget* widget)
         m_Capture = nullptr;
     if (m_ShownToolTip == widget)
         m_ShownToolTip = nullptr;
+    if (m_OpenPopupMenu == widget)
+        m_OpenPopupMenu = nullptr;
 }
 
 void cVitrel::ClearScreenReferences(cVitrelScreen* screen)

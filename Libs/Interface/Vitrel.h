@@ -84,6 +84,9 @@ public:
     // The scroll bar that takes the wheel's steps (not owned; scroll bars set and clear it).
     cVitrelWidget* GetWheelTarget() const { return m_WheelTarget; }
     void SetWheelTarget(cVitrelWidget* target) { m_WheelTarget = target; }
+    // The open pop-up menu (not owned, null when none): it takes every mouse message while set.
+    cVitrelWidget* GetOpenPopupMenu() const { return m_OpenPopupMenu; }
+    void SetOpenPopupMenu(cVitrelWidget* menu) { m_OpenPopupMenu = menu; }
     const tVitrelToolTipStyle& GetToolTipStyle() const { return m_Style; }
     cEventListenerList& GetEvents() { return m_Handlers; }
     std::vector<cVitrelShortcut*>& ProcessedShortcuts() { return m_ProcessedShortcuts; }
@@ -120,6 +123,7 @@ private:
     bool m_RightDown = false;
     cVitrelWidget* m_Capture = nullptr;
     cVitrelWidget* m_WheelTarget = nullptr;
+    cVitrelWidget* m_OpenPopupMenu = nullptr;
     int32_t m_HoverTicks = 0;
     int32_t m_ToolTipDelay = 5;
     int32_t m_LastWheel = 0;

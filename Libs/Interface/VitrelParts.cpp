@@ -35,18 +35,35 @@ tRefPtr<cTTexture> FindOrLoadTexture(const cString& name)
     return texture;
 }
 
-tRefPtr<cTSprite> MakeImageSprite(const cString& file)
+tRefPtr<cTSprite> MakeImageSprite(const cString& file) { return MakeVitrelSprite(file, cVitrelImageSet::kMaterialName, false); }
+} // namespace
+
+tRefPtr<cTTexture> FindOrLoadVitrelTexture(const cString& file)
 {
+    return FindOrLoadTexture(cVitrelImageSet::TextureName(file));
+}
+
+tRefPtr<cTSprite> MakeVitrelSprite(const cString& file, const char* materialName, bool registered)
+{
+    if (!EngineRuns())
+        return nullptr;
     tRefPtr<cTSprite> sprite(new cTSprite());
+    if (registered)
+        sprite->Register();
     tRefPtr<cTMaterial> material(new cTMaterial());
     material->Register();
-    material->SetName(cVitrelImageSet::kMaterialName);
-    material->m_Textures[cVitrelImageSet::kTextureSlot] = FindOrLoadTexture(cVitrelImageSet::TextureName(file));
+    material->SetName(materialName);
+    material->m_Textures[cVitrelImageSet::kTextureSlot] = FindOrLoadVitrelTexture(file);
     material->RequestLoad(kImageRequestLoad);
     sprite->SetMaterial(material);
     return sprite;
 }
-} // namespace
+
+const cTTexture* GetVitrelSpriteTexture(const cTSprite* sprite)
+{
+    const cTMaterial* material = sprite != nullptr ? sprite->GetMaterial().Get() : nullptr;
+    return material != nullptr ? material->m_Textures[cVitrelImageSet::kTextureSlot].Get() : nullptr;
+}
 
 cVitrelImageSet::cVitrelImageSet() = default;
 cVitrelImageSet::~cVitrelImageSet() = default;

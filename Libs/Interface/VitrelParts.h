@@ -18,6 +18,7 @@ class cInfEntry;
 class cInfSection;
 class cTextRenderer;
 class cTSprite;
+class cTTexture;
 class cVitrelWidget;
 class IInputQuery;
 
@@ -84,6 +85,14 @@ private:
     tRefPtr<cTSprite> m_Current;
     int32_t m_CurrentIndex = -1;
 };
+
+// The registered texture of an image file (its texture name, see TextureName), or a new one asked to load.
+tRefPtr<cTTexture> FindOrLoadVitrelTexture(const cString& file);
+// A sprite (registered when asked) with a new registered material of the name holding the file's texture
+// in its first slot; null while no engine runs.
+tRefPtr<cTSprite> MakeVitrelSprite(const cString& file, const char* materialName, bool registered = true);
+// The texture in the first slot of the sprite's material, null when none.
+const cTTexture* GetVitrelSpriteTexture(const cTSprite* sprite);
 
 // The interface's sound seam: plays a sound file once (the default plays nothing).
 using tVitrelSoundPlayer = void (*)(const cString& file);

@@ -6,9 +6,16 @@
 #include "Libs/Interface/InterfaceViewport.h"
 #include "Libs/Interface/Vitrel.h"
 #include "Libs/Interface/VitrelButton.h"
+#include "Libs/Interface/VitrelCheckBox.h"
+#include "Libs/Interface/VitrelComboBox.h"
 #include "Libs/Interface/VitrelEditField.h"
+#include "Libs/Interface/VitrelImage.h"
+#include "Libs/Interface/VitrelListBox.h"
+#include "Libs/Interface/VitrelPopupMenu.h"
 #include "Libs/Interface/VitrelLongText.h"
 #include "Libs/Interface/VitrelScrollBar.h"
+#include "Libs/Interface/VitrelSlider.h"
+#include "Libs/Interface/VitrelSpinner.h"
 #include "Libs/Objects/InfFile.h"
 #include "Libs/Scene/Engine.h"
 
@@ -28,26 +35,26 @@ struct tWidgetKind
     tWidgetMaker Maker;
 };
 
-// Kinds not built yet take the base widget's behaviour.
+// The movie is not built yet: it takes the base widget's behaviour.
 const tWidgetKind kWidgetKinds[] = {
     {"Button", &Make<cVitrelButton>},
     {"ToggleButton", &Make<cVitrelToggleButton>},
     {"TextButton", &Make<cVitrelTextButton>},
-    {"CheckBox", &Make<cVitrelWidget>},
-    {"ComboBox", &Make<cVitrelWidget>},
+    {"CheckBox", &Make<cVitrelCheckBox>},
+    {"ComboBox", &Make<cVitrelComboBox>},
     {"EditField", &Make<cVitrelEditField>},
-    {"Image", &Make<cVitrelWidget>},
+    {"Image", &Make<cVitrelImage>},
     {"Movie", &Make<cVitrelWidget>},
-    {"ListBox", &Make<cVitrelWidget>},
-    {"Model", &Make<cVitrelWidget>},
-    {"PopupMenu", &Make<cVitrelWidget>},
-    {"ProgressBar", &Make<cVitrelWidget>},
-    {"RadioButton", &Make<cVitrelWidget>},
+    {"ListBox", &Make<cVitrelListBox>},
+    {"Model", &Make<cVitrelModel>},
+    {"PopupMenu", &Make<cVitrelPopupMenu>},
+    {"ProgressBar", &Make<cVitrelProgressBar>},
+    {"RadioButton", &Make<cVitrelRadioButton>},
     {"Scene", &Make<cVitrelScene>},
     {"ScrollBar", &Make<cVitrelScrollBar>},
     {"HorizontalScrollBar", &Make<cVitrelHorizontalScrollBar>},
-    {"Slider", &Make<cVitrelWidget>},
-    {"Spinner", &Make<cVitrelWidget>},
+    {"Slider", &Make<cVitrelSlider>},
+    {"Spinner", &Make<cVitrelSpinner>},
     {"Text", &Make<cVitrelText>},
     {"LongText", &Make<cVitrelLongText>},
 };
@@ -170,6 +177,8 @@ void cVitrelScreen::CreateWidgets(cInfSection& section, const cString& nameForma
             for (int32_t r = 0; r < int32_t(rects.size()); ++r)
                 widget->GetLayout().SetRectPos(rects[size_t(r)].x + offset->x, rects[size_t(r)].y + offset->y, r);
         }
+        if (auto* image = dynamic_cast<cVitrelImage*>(widget.get()); image != nullptr && offset != nullptr)
+            image->MoveImagePos(*offset);
         created.push_back(widget.get());
         m_Widgets.Add(name, std::move(widget));
     }

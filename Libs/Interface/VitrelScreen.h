@@ -19,6 +19,7 @@
 class cInfSection;
 class cInterfaceViewport;
 class cTextRenderer;
+class cVitrelRadioButton;
 
 enum eVitrelScreenEvent : int32_t
 {
@@ -67,6 +68,8 @@ public:
     virtual bool* GetUserInputDisabled() { return &m_UserInputDisabled; }
     virtual void SetFloatValue(float value) { m_FloatValue = value; }
     virtual float* GetFloatValue() { return &m_FloatValue; }
+    // The factor (0 invisible .. 1) by which widgets multiply the alpha they draw: the float value.
+    float& GetOpacity() { return m_FloatValue; }
     virtual bool* GetJustActivated() { return &m_JustActivated; }
     // Fires the screen events of the message.
     virtual void HandleMessage(tVitrelMessage message);
@@ -78,6 +81,8 @@ public:
     // then finishes loading each of them in creation order.
     void CreateWidgets(cInfSection& section, const cString& nameFormat, const tVec2* offset);
     cVitrelWidget* FindWidget(const cString& name) const { return m_Widgets.Find(name); }
+    // Every other radio button of the group in table order is unchecked (no events).
+    void UncheckRadioGroup(int32_t group, cVitrelRadioButton* button);
     // Registers a widget made by the caller with the screen's next serial number (see GetWidgetCounter).
     cVitrelWidget* AdoptWidget(std::unique_ptr<cVitrelWidget> widget);
     // Null while user input is disabled; else the widget whose area covers the point.
@@ -124,6 +129,12 @@ public:
     {
         m_HitIndexDirty = true;
         m_LayoutDirty = true;
+    }
+    // The change flag and the forced rebuild: the hit index is made anew at the next draw.
+    void ForceHitIndexRebuild()
+    {
+        MarkDirty();
+        m_FullRebuild = true;
     }
 
     // Made on first use while an engine runs; null without one.

@@ -1,6 +1,7 @@
 // Interface layouts: every input is read as a root layout file and as a screen's extra layout (through the
-// factory, under a row's name and offset), its screens are activated, drawn and driven with the mouse and
-// keys; the input's bytes also give rectangles for a mouse map.
+// factory, under a row's name and offset), its screens are activated, drawn and driven with the mouse, its
+// buttons and keys (every widget kind: lists, menus, sliders, spinners, check boxes); the input's bytes also
+// give rectangles for a mouse map.
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -36,6 +37,14 @@ void Drive(cVitrel& root, cInputState& input)
         root.DrawScreens();
         input.KeyDown(1);
         input.KeyUp(1);
+        // The left and right mouse buttons (1, 2) held while the mouse moves: a right press opens menus.
+        for (int32_t button : {1, 2})
+        {
+            input.KeyDown(button);
+            input.MouseMove(p[0] + 7, p[1] + 9);
+            root.UpdateHover();
+            input.KeyUp(button);
+        }
         input.KeyDown(65);
         root.OnShortcutTick(0.1f);
         input.KeyUp(65);

@@ -46,7 +46,7 @@ protected:
 
 TEST_F(VitrelScreenTest, AWidgetOfOnlyItsTypeHasTheDefaults)
 {
-    cVitrelScreen& screen = Make("[S]\n{\n[W]\n{\ntype = Image\n}\n}\n");
+    cVitrelScreen& screen = Make("[S]\n{\n[W]\n{\ntype = ComboBox\n}\n}\n");
     cVitrelWidget* w = screen.FindWidget("W");
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->IsEnabled());

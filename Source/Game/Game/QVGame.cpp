@@ -6,6 +6,7 @@
 #include "Libs/Engine/Cameras/CameraController.h"
 #include "Libs/Engine/Effects/EffectServer.h"
 #include "Libs/Engine/World/World.h"
+#include "Libs/Interface/InputRecording.h"
 #include "Libs/Objects/Attribute.h"
 #include "Libs/Objects/LogChannel.h"
 #include "Libs/Objects/ClassDescriptor.h"
@@ -92,7 +93,7 @@ void cQVGame::DescribeClass(cClassDescriptor& descriptor)
 
 QV_DEFINE_DESCRIPTOR(cQVGame, cGame, NotCreatable, &cQVGame::DescribeClass)
 
-cQVGame::cQVGame() : m_MeleeIcon(kDefaultMeleeIcon)
+cQVGame::cQVGame() : m_InputRecording(std::make_unique<cInputRecording>()), m_MeleeIcon(kDefaultMeleeIcon)
 {
     cSoundSystem::GetInstance();
     const cGameStartOptions* start = GetGameStartOptions();

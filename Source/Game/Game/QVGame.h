@@ -19,6 +19,7 @@
 class cSampleShowcase;
 
 class cGameModeSeam;
+class cInputRecording;
 class cWorld;
 
 // The maker of the game's level worlds: the world library installs it (the game library cannot see it).
@@ -203,6 +204,8 @@ public:
     virtual void SetMeleeIconSpeed(float speed) { m_MeleeIconSpeed = speed; }
     virtual void SetMeleeIconFront(bool front) { m_MeleeIconFront = front; }
     cString GetMeleeIcon() const { return m_MeleeIcon; }
+    // The level's input recording: saved beside the level as ".inp" and read back with it.
+    cInputRecording& GetInputRecording() { return *m_InputRecording; }
     float GetMeleeIconSpeed() const { return m_MeleeIconSpeed; }
     bool GetMeleeIconFront() const { return m_MeleeIconFront; }
 
@@ -214,6 +217,7 @@ private:
     void SendGameMessage(int32_t number);
 
     cString m_EffectDataBase;
+    std::unique_ptr<cInputRecording> m_InputRecording;
     cObject* m_UserInterface = nullptr;
     bool m_ShowEditorObjects = false;
     bool m_EmperorMode = false;

@@ -26,9 +26,8 @@ void ReadInputRecordFile(const cString& fileName, tArray<uint32_t>& entries)
 {
     cFile file(fileName, cFile::kAccessRead);
     uint8_t head[4];
-    if (file.Read(head, 4) != 4)
-        throw new cFileException(fileName, "the input record has no count");
-    const uint32_t count = Platform::LoadU32(head);
+    // A file too short for its count reads as an empty record.
+    const uint32_t count = file.Read(head, 4) == 4 ? Platform::LoadU32(head) : 0u;
     const int64_t left = int64_t(file.GetSize()) - file.GetPosition();
     // The count is checked against the bytes there before anything is allocated.
     if (int64_t(count) * 4 > left)

@@ -14,8 +14,8 @@ struct tAllianceTable;
 
 // Writes the count and the entries; throws when the file cannot be written.
 void WriteInputRecordFile(const cString& fileName, const tArray<uint32_t>& entries);
-// Replaces the entries by the file's; throws (entries unchanged) when the file cannot be opened or its count
-// promises more entries than the file holds.
+// Replaces the entries by the file's (none for a file shorter than its count); throws (entries unchanged)
+// when the file cannot be opened or its count promises more entries than the file holds.
 void ReadInputRecordFile(const cString& fileName, tArray<uint32_t>& entries);
 
 // Reads the map-layer file into a fresh table of the same description and size first, and only when every

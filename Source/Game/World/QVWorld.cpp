@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Libs/Engine/Shell/Application.h"
+#include "Libs/Interface/InputRecording.h"
 #include "Libs/Engine/Sound/AmbientSound.h"
 #include "Libs/Engine/Cameras/CameraController.h"
 #include "Libs/Engine/Cameras/CameraKeyframer.h"
@@ -1002,7 +1003,7 @@ void cQVWorld::SaveLevel(const cString& path)
 
 void cQVWorld::WriteInputRecord()
 {
-    const tArray<uint32_t>& record = GetInputRecord();
+    const tArray<uint32_t>& record = GetInputRecording().GetValues();
     if (record.GetCount() == 0)
         return;
     WriteInputRecordFile(ChangeExtension(m_LevelPath, "inp"), record);
@@ -1388,7 +1389,7 @@ void cQVWorld::LoadLevel(const cString& path)
     {
         try
         {
-            ReadInputRecordFile(inputRecord, GetInputRecord());
+            ReadInputRecordFile(inputRecord, GetInputRecording().GetValues());
         }
         catch (cFileException* error)
         {

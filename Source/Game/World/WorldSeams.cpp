@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "Libs/Interface/InputRecording.h"
 #include "Libs/Runtime/ExitList.h"
 #include "Libs/Runtime/File.h"
+#include "Source/Game/Game/QVGame.h"
 #include "Source/Game/Terrain/MapVisualization.h"
 #include "Source/Game/Terrain/MapVisualization2.h"
 #include "Source/Game/Terrain/TerrainMap.h"
@@ -14,7 +16,7 @@ namespace
 std::vector<std::string>* g_Log = nullptr;
 cWorldServices* g_Installed = nullptr;
 cWorldServices* g_Default = nullptr;
-tArray<uint32_t>* g_InputRecord = nullptr;
+cInputRecording* g_InputRecording = nullptr;
 
 void DestroyDefaults()
 {
@@ -22,8 +24,8 @@ void DestroyDefaults()
     g_Log = nullptr;
     delete g_Default;
     g_Default = nullptr;
-    delete g_InputRecord;
-    g_InputRecord = nullptr;
+    delete g_InputRecording;
+    g_InputRecording = nullptr;
     g_Installed = nullptr;
 }
 
@@ -319,12 +321,14 @@ void SetWorldServices(cWorldServices* services)
     g_Installed = services;
 }
 
-tArray<uint32_t>& GetInputRecord()
+cInputRecording& GetInputRecording()
 {
-    if (g_InputRecord == nullptr)
+    if (cQVGame* game = cQVGame::FindInstance())
+        return game->GetInputRecording();
+    if (g_InputRecording == nullptr)
     {
         RegisterDefaults();
-        g_InputRecord = new tArray<uint32_t>(1);
+        g_InputRecording = new cInputRecording();
     }
-    return *g_InputRecord;
+    return *g_InputRecording;
 }

@@ -16,6 +16,7 @@
 #include "Libs/Runtime/Vector.h"
 
 class cEntity;
+class cInputRecording;
 class cFOWEntity;
 class cFOWOverlayTarget;
 class cMapVisualization;
@@ -229,5 +230,5 @@ cWorldServices* GetWorldServices();
 // Not owned; null goes back to the default.
 void SetWorldServices(cWorldServices* services);
 
-// The game's input recorder: the 32-bit entries of a recorded input stream.
-tArray<uint32_t>& GetInputRecord();
+// The level's input recording: the game's (cQVGame owns it) or, without a game, one of the seams' own.
+cInputRecording& GetInputRecording();

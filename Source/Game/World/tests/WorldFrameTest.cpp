@@ -11,6 +11,7 @@
 #include "Libs/Engine/Cameras/CameraController.h"
 #include "Libs/Engine/Cameras/CameraKeyframer.h"
 #include "Libs/Engine/World/WorldRegistry.h"
+#include "Libs/Interface/InputRecording.h"
 #include "Libs/Objects/MessageParameter.h"
 #include "Libs/Objects/MessageRouter.h"
 #include "Libs/Objects/Scheduler.h"
@@ -23,6 +24,7 @@
 #include "Source/Game/Terrain/TerrainMap.h"
 #include "Source/Game/Terrain/TerrainMapTable.h"
 #include "Source/Game/Terrain/Water.h"
+#include "Source/Game/World/WorldSeams.h"
 #include "Source/Game/World/tests/WorldTestSupport.h"
 
 namespace fs = std::filesystem;
@@ -244,6 +246,35 @@ TEST_F(WorldFrame, ALevelThatFailsToLoadLeavesTheGameWithItsWorld)
     EXPECT_EQ(game->GetWorld(), before);
     ASSERT_FALSE(modal->GetRequests().empty());
     EXPECT_EQ(modal->GetRequests().back().caption, "Level load error!");
+}
+
+TEST_F(WorldFrame, ALevelSavedWithRecordedValuesWritesThemAndReadsThemBackThroughTheGame)
+{
+    fs::create_directories("levels");
+    cQVGame* game = cQVGame::GetInstance();
+    game->Start();
+    game->NewLevel();
+    auto* world = static_cast<cQVWorld*>(game->GetWorld());
+    world->SetSize(tVec2(5.0f, 5.0f));
+    tArray<uint32_t>& values = game->GetInputRecording().GetValues();
+    EXPECT_EQ(&GetInputRecording(), &game->GetInputRecording());
+    values.Add(11u);
+    values.Add(0xDEADBEEFu);
+    world->SaveLevel("levels/Recorded.lvl");
+    EXPECT_EQ(WorkFolderTest::ReadBytes("levels/Recorded.inp"),
+              std::string("\x02\0\0\0\x0B\0\0\0\xEF\xBE\xAD\xDE", 12));
+    values.SetCount(0);
+    ASSERT_TRUE(game->LoadLevel("levels/Recorded.lvl", false));
+    ASSERT_EQ(values.GetCount(), 2);
+    EXPECT_EQ(values[0], 11u);
+    EXPECT_EQ(values[1], 0xDEADBEEFu);
+    // A level without a record leaves the recording as it is.
+    values.SetCount(0);
+    values.Add(5u);
+    fs::remove("levels/Recorded.inp");
+    ASSERT_TRUE(game->LoadLevel("levels/Recorded.lvl", false));
+    ASSERT_EQ(values.GetCount(), 1);
+    EXPECT_EQ(values[0], 5u);
 }
 
 TEST_F(WorldFrame, SavingAndLoadingALevelGivesTheSameChecksumAndStartsIt)

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "Libs/Interface/InputRecording.h"
 #include "Libs/Objects/MessageRouter.h"
 #include "Libs/Runtime/Exception.h"
 #include "Source/Game/Terrain/TerrainMap.h"
@@ -61,13 +62,13 @@ void Fill(cQVWorld& world)
 TEST_F(WorldLevelFiles, SavingWritesTheLevelWithItsMapsInputAndResourceCompanions)
 {
     fs::create_directories("levels");
-    GetInputRecord().Add(11u);
-    GetInputRecord().Add(0xDEADBEEFu);
     cQVWorld world;
     world.Initialise();
     world.SetSize(tVec2(5.0f, 5.0f));
     Fill(world);
     world.GetAlliancesForEdit().Relations[9] = 1;
+    GetInputRecording().GetValues().Add(11u);
+    GetInputRecording().GetValues().Add(0xDEADBEEFu);
     world.SaveLevel("levels/Test.lvl");
     EXPECT_TRUE(fs::exists("levels/Test.lvl"));
     EXPECT_TRUE(fs::exists("levels/Test.res"));
@@ -209,7 +210,7 @@ TEST_F(WorldLevelFiles, TheInputRecordsCountIsCheckedAgainstTheFile)
     ReadInputRecordFile("good.inp", entries);
     ASSERT_EQ(entries.GetCount(), 2);
     EXPECT_EQ(entries[1], 6u);
-    for (const std::string& bad : {U32(3) + U32(5) + U32(6), U32(0xFFFFFFFFu), std::string("\x01\x00", 2)})
+    for (const std::string& bad : {U32(3) + U32(5) + U32(6), U32(0xFFFFFFFFu)})
     {
         WriteBytes("bad.inp", bad);
         cFileException* caught = nullptr;
@@ -224,6 +225,18 @@ TEST_F(WorldLevelFiles, TheInputRecordsCountIsCheckedAgainstTheFile)
         ASSERT_NE(caught, nullptr);
         delete caught;
         EXPECT_EQ(entries.GetCount(), 2);
+    }
+}
+
+TEST_F(WorldLevelFiles, AnInputRecordShorterThanItsCountOrCountingZeroReadsAsNoEntries)
+{
+    for (const std::string& empty : {std::string(), std::string("\x01\x00\x00", 3), U32(0)})
+    {
+        WriteBytes("short.inp", empty);
+        tArray<uint32_t> entries(1);
+        entries.Add(99u);
+        ReadInputRecordFile("short.inp", entries);
+        EXPECT_EQ(entries.GetCount(), 0) << empty.size();
     }
 }
 

@@ -1,0 +1,5 @@
+#include "Libs/Interface/VitrelComboBox.h"
+
+cVitrelComboBox::~cVitrelComboBox() = default;
+
+cVitrelModel::~cVitrelModel() = default;
