@@ -213,11 +213,11 @@ void cDamageableEntity::UpdateFlag()
         m_FlagNode->SetHidden(true);
         return;
     }
-    const tNationalityItem* item = GetNationalityTable().FindItem(GetNationality());
+    const cNationalityItem* item = GetNationalityTable().FindItem(GetNationality());
     if (item == nullptr)
         return;
-    if (!item->Flag.IsEmpty())
-        ShowFlagPicture(item->Flag);
+    if (!item->GetFlag().IsEmpty())
+        ShowFlagPicture(item->GetFlag());
     m_FlagNode->SetHidden(false);
     m_FlagNode->InvalidateTransforms();
 }

@@ -153,10 +153,10 @@ void cHQ::ShowNationalFlag()
     cTModel* flag = FindHQFlagModel(GetModel().Get());
     if (flag == nullptr)
         return;
-    const tNationalityItem* item = GetNationalityTable().FindItem(GetNationality());
-    if (item == nullptr || item->Flag.IsEmpty() || !flag->m_Materials.IsValidIndex(kHQFlagMaterial))
+    const cNationalityItem* item = GetNationalityTable().FindItem(GetNationality());
+    if (item == nullptr || item->GetFlag().IsEmpty() || !flag->m_Materials.IsValidIndex(kHQFlagMaterial))
         return;
-    tRefPtr<cTTexture> texture = cTTexture::FindOrLoad(TextureNameOf(item->Flag));
+    tRefPtr<cTTexture> texture = cTTexture::FindOrLoad(TextureNameOf(item->GetFlag()));
     cTMaterial* current = flag->m_Materials[kHQFlagMaterial];
     tRefPtr<cTMaterial> copy;
     if (current != nullptr)

@@ -40,15 +40,7 @@ class cNationalityEnumAttribute final : public cEnumAttribute
 public:
     cString GetEnumText(cObject*) override
     {
-        cString text;
-        const cNationalityTable& table = GetNationalityTable();
-        for (int32_t i = 0; i < table.GetCount(); ++i) {
-            const cString& name = table.GetItem(i).Name;
-            text += cString("#") + name + ";" + name + "|";
-        }
-        if (!text.IsEmpty())
-            text = text.Left(text.GetLength() - 1);
-        return text;
+        return GetNationalityTable().GetEnumList();
     }
 };
 

@@ -23,4 +23,6 @@ void RegisterGameClasses()
     cSupport::cSupportMessages::GetClassDescriptor();
     cDamageTable::GetClassDescriptor();
     cHitEffectTable::GetClassDescriptor();
+    cNationalityItem::GetClassDescriptor();
+    cNationalityTable::GetClassDescriptor();
 }

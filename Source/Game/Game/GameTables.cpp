@@ -190,38 +190,6 @@ cString cHitEffectTable::GetMaterialEnumText() { return EnumTextOf(kHitMaterials
 cString cHitEffectTable::GetWeaponKindName(int32_t index) const { return EnumItemName(GetWeaponKindEnumText(), index); }
 cString cHitEffectTable::GetMaterialName(int32_t index) const { return EnumItemName(GetMaterialEnumText(), index); }
 
-void cNationalityTable::Read(cInfSection& root)
-{
-    std::vector<tNationalityItem> items;
-    for (int32_t i = 0; i < root.GetSectionCount(); ++i)
-    {
-        cInfSection* section = root.GetSection(i);
-        tNationalityItem item;
-        const auto text = [section](const char* key, cString& out) {
-            if (cInfEntry* entry = section->FindEntry(key))
-                if (entry->GetValueCount() > 0)
-                    out = entry->GetValue(0).Text;
-        };
-        text("Name", item.Name);
-        text("Country", item.Country);
-        text("Flag", item.Flag);
-        text("DisplayedName", item.DisplayedName);
-        if (cInfEntry* entry = section->FindEntry("Race"))
-            if (entry->GetValueCount() > 0)
-                item.Race = entry->GetValueAsInt(0);
-        items.push_back(item);
-    }
-    m_Items = std::move(items);
-}
-
-const tNationalityItem* cNationalityTable::FindItem(const cString& name) const
-{
-    for (const tNationalityItem& item : m_Items)
-        if (item.Name == name)
-            return &item;
-    return nullptr;
-}
-
 cDamageTable& GetDamageTable() { return Tables().damage; }
 cHitEffectTable& GetHitEffectTable() { return Tables().hitEffects; }
 cNationalityTable& GetNationalityTable() { return Tables().nationalities; }

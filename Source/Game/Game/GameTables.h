@@ -1,6 +1,6 @@
 // The game-wide tables that the game's start loads, as far as their owners (weapons, missions) will need
 // them until those come: the damage table (50 by 50 factors), the hit-effect table (100 effect names) and
-// the nationality table (items read from a section tree). Each reads untrusted files: a short damage file
+// the nationality table (NationalityTable.h). Each reads untrusted files: a short damage file
 // is refused with a cFileException* and leaves the table as it was. Main thread only.
 #pragma once
 
@@ -9,6 +9,7 @@
 
 #include "Libs/Objects/Object.h"
 #include "Libs/Runtime/String.h"
+#include "Source/Game/Game/NationalityTable.h"
 
 class cFile;
 class cInfSection;
@@ -82,29 +83,6 @@ private:
     std::vector<cString> m_Cells;
     bool m_Modified = false;
     int32_t m_CutNames = 0;
-};
-
-struct tNationalityItem
-{
-    cString Name;
-    cString Country;
-    int32_t Race = 0;
-    cString Flag;
-    cString DisplayedName;
-};
-
-class cNationalityTable
-{
-public:
-    // One item per child section, in file order, from its entries "Name", "Country", "Race", "Flag" and
-    // "DisplayedName"; the items read before replace the table's.
-    void Read(cInfSection& root);
-    const tNationalityItem* FindItem(const cString& name) const;
-    int32_t GetCount() const { return int32_t(m_Items.size()); }
-    const tNationalityItem& GetItem(int32_t index) const { return m_Items[size_t(index)]; }
-
-private:
-    std::vector<tNationalityItem> m_Items;
 };
 
 // The game's three tables, made empty on first use (their deletion in the exit list).

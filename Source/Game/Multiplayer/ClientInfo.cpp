@@ -129,8 +129,8 @@ void cQVClientInfo::SetNationalityChooser(tNationalityChooser chooser)
 cQVClientInfo::cQVClientInfo()
 {
     // A table without that entry leaves the entry's name itself.
-    const tNationalityItem* british = GetNationalityTable().FindItem("British");
-    m_Nationality = british != nullptr ? british->DisplayedName : cString("British");
+    const cNationalityItem* british = GetNationalityTable().FindItem("British");
+    m_Nationality = british != nullptr ? british->GetDisplayedName() : cString("British");
 }
 
 cQVClientInfo::~cQVClientInfo()

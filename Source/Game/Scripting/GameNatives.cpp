@@ -7,7 +7,9 @@
 #include "Libs/Engine/Script/ScriptNatives.h"
 #include "Platform/System/DebugOutput.h"
 #include "Source/Game/AI/ComputerPlayer.h"
+#include "Source/Game/Scripting/EntityNatives.h"
 #include "Source/Game/Scripting/GameScript.h"
+#include "Source/Game/Scripting/NativeArguments.h"
 
 using Platform::Amx::Cell;
 using Platform::Amx::Machine;
@@ -100,6 +102,10 @@ std::array<NativeEntry, kGameNativeCount + 1> MakeGameTable()
     auto table = MakeTable<kGameNames, kGameNativeCount>(std::make_index_sequence<kGameNativeCount>());
     table[kSqCmdMove].function = &SquadOrder<&SqCmdMove>;
     table[kSqCmdAttackPos].function = &SquadOrder<&SqCmdAttackPos>;
+    const std::span<NativeEntry> entries(table.data(), kGameNativeCount);
+    FillMissionNatives(entries);
+    FillEntityNatives(entries);
+    FillInterfaceNatives(entries);
     return table;
 }
 
@@ -122,4 +128,5 @@ void RegisterGameNatives()
 {
     NativeTableList::GetInstance()->Add(GetGameNatives());
     RegisterLevelScriptNatives();
+    ScriptIterators::ListenForCleanUp();
 }

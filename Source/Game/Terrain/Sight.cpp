@@ -45,26 +45,6 @@ void DropDead(tSightList& list)
 }
 } // namespace
 
-cAlliance::cAlliance()
-{
-    for (int32_t a = 0; a < kTeamCount; ++a)
-        for (int32_t b = 0; b < kTeamCount; ++b)
-            m_Table[a * kTeamCount + b] = a == b ? 1 : (a == 0 || b == 0 || a == 7 || b == 7 ? 0 : -1);
-}
-
-int32_t cAlliance::Get(int32_t a, int32_t b) const
-{
-    if (a < 0 || b < 0 || a >= kTeamCount || b >= kTeamCount)
-        return 0;
-    return m_Table[a * kTeamCount + b];
-}
-
-void cAlliance::Set(int32_t a, int32_t b, int32_t relation)
-{
-    if (a >= 0 && b >= 0 && a < kTeamCount && b < kTeamCount)
-        m_Table[a * kTeamCount + b] = relation;
-}
-
 void tDetectionState::AdvanceSpot()
 {
     LastSpotState = SpotState;

@@ -13,26 +13,12 @@
 #include "Libs/Objects/ObjectRefArray.h"
 #include "Libs/Runtime/Array.h"
 #include "Libs/Runtime/Vector.h"
+#include "Source/Game/Terrain/Alliance.h"
 
 class cIntersectServer;
 class cSightServer;
 class cTerrainMap;
 class cTerrainMapTable;
-
-// The relation of team a towards team b for eight teams: 1 allied, 0 neutral, -1 hostile.
-class cAlliance
-{
-public:
-    static constexpr int32_t kTeamCount = 8;
-    // Each team allied to itself, teams 0 and 7 neutral to all others, every other pair hostile.
-    cAlliance();
-    // Teams outside 0 to 7 are neutral to everyone.
-    int32_t Get(int32_t a, int32_t b) const;
-    void Set(int32_t a, int32_t b, int32_t relation);
-
-private:
-    int32_t m_Table[kTeamCount * kTeamCount];
-};
 
 // An actor's detection record, kept by the sight server.
 struct tDetectionState

@@ -1,5 +1,6 @@
 #include "Source/Game/Terrain/TerrainClassRegistration.h"
 
+#include "Source/Game/Terrain/Alliance.h"
 #include "Source/Game/Terrain/FOWManager.h"
 #include "Source/Game/Terrain/FOWSectorMap.h"
 #include "Source/Game/Terrain/LineOfFire.h"
@@ -27,4 +28,5 @@ void RegisterTerrainClasses()
     cFOWSectorMap::GetClassDescriptor();
     cFOWManager::GetClassDescriptor();
     cLOFManager::GetClassDescriptor();
+    cAlliance::GetClassDescriptor();
 }

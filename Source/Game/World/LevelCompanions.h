@@ -10,7 +10,8 @@
 #include "Libs/Runtime/String.h"
 
 class cTerrainMapTable;
-struct tAllianceTable;
+class cAlliance;
+using tAllianceTable = cAlliance;
 
 // Writes the count and the entries; throws when the file cannot be written.
 void WriteInputRecordFile(const cString& fileName, const tArray<uint32_t>& entries);

@@ -504,9 +504,6 @@ void cQVWorld::ReadMapLayerFileOfLevel()
     if (m_TerrainMaps == nullptr)
         return;
     ReadMapLayerFile(GetLevelMapFileName(m_LevelPath), *m_TerrainMaps, m_Alliances, &cQVWorld::MakeScratchTable, this);
-    for (int32_t a = 0; a < tAllianceTable::kTeamCount; ++a)
-        for (int32_t b = 0; b < tAllianceTable::kTeamCount; ++b)
-            m_Alliance.Set(a, b, m_Alliances.Get(a, b));
     if (m_MovementManager != nullptr)
         m_MovementManager->BeginGridUpdate();
 }

@@ -204,7 +204,7 @@ public:
     float GetGameLogicTime() const override;
     float GetAnimLogicTime() const override;
     cTerrainMapTable* GetMapTable() override { return m_TerrainMaps; }
-    const cAlliance* GetAlliance() override { return &m_Alliance; }
+    const cAlliance* GetAlliance() override { return &m_Alliances; }
     int32_t GetPlayerTeam() override { return m_PlayerTeam; }
     float GetGlobalFOWMultiplier() override { return m_GlobalFOWMultiplier; }
     float GetHeightModifierLimit() override { return m_GlobalFOWHeightModifierLimit; }
@@ -466,7 +466,6 @@ private:
     cWeather* m_Weather = nullptr;
     std::unique_ptr<cWater> m_Water;
     tAllianceTable m_Alliances;
-    cAlliance m_Alliance;
     cPassabilityGrid* m_PassabilityGrid = nullptr;
     tRefPtr<cTGroup> m_BoundingModel;
     cString m_LevelPath;

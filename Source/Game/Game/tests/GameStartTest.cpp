@@ -74,8 +74,8 @@ TEST_F(GameStart, InitLoadsTheTablesAndTheMeleeIconAndAnnouncesItselfOnce)
     EXPECT_TRUE(GetHitEffectTable().GetCell(99).IsEmpty());
     ASSERT_EQ(GetNationalityTable().GetCount(), 2);
     ASSERT_NE(GetNationalityTable().FindItem("British"), nullptr);
-    EXPECT_EQ(GetNationalityTable().FindItem("British")->Flag, "uk.tga");
-    EXPECT_EQ(GetNationalityTable().FindItem("German")->Race, 1);
+    EXPECT_EQ(GetNationalityTable().FindItem("British")->GetFlag(), "uk.tga");
+    EXPECT_EQ(GetNationalityTable().FindItem("German")->GetRace(), 1);
     EXPECT_EQ(game->GetMeleeIcon(), "icon.bmod");
     EXPECT_EQ(game->GetMeleeIconSpeed(), 5.0f);
     // The value is truncated before the test.

@@ -1,0 +1,74 @@
+// What the level scripts' natives reach that the game has not built yet, until it arrives: a team's support
+// calls (reconnaissance, air strikes, artillery), the "CutScene" screen with its transition and its progress
+// bar (widget "Kolbasz"), the minimap's tick marks, and the scripted reinforcements with the used-supply
+// recount of the reinforcement rules. The default keeps what it was asked, for tests to inspect, and acts
+// on nothing; the subsystem that arrives installs its own. Main thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "Libs/Runtime/Array.h"
+#include "Libs/Runtime/String.h"
+#include "Libs/Runtime/Vector.h"
+
+class cEntity;
+class cSupport;
+
+class cScriptStageSeam
+{
+public:
+    virtual ~cScriptStageSeam() = default;
+
+    // The support's calls; each answers the call's result (the default calls nothing: 0). A delay of -1.0
+    // is the support's own; flag 0x400 lets a call go ahead with none of its kind left.
+    virtual int32_t Recon(cSupport&, const tVec3&, int32_t) { return Called("Recon"); }
+    virtual int32_t AirStrikeEntity(cSupport&, cEntity*, int32_t, float) { return Called("AirStrikeEntity"); }
+    virtual int32_t AirStrikePos(cSupport&, const tVec3&, int32_t, float) { return Called("AirStrikePos"); }
+    virtual void Artillery(cSupport&, const tVec3&, int32_t) { Called("Artillery"); }
+
+    // "CutScene": shown once asked; its transition advanced by the time units given.
+    virtual bool IsCutSceneShown() { return cutSceneShown; }
+    virtual void ShowCutScene() { cutSceneShown = true; }
+    virtual void AdvanceCutSceneTransition(float units) { transitionAdvances.Add(units); }
+    // The progress bar of the widget "Kolbasz".
+    virtual float GetProgressValue() { return progressValue; }
+    virtual void SetProgressValue(float value) { progressValue = value; }
+    virtual void SetProgressMaximum(float maximum) { progressMaximum = maximum; }
+
+    // A white tick of the sprite "Gfx/GUI/map_tick." at the minimap place of the position for the time
+    // given; its number comes from one program-wide counter.
+    virtual int32_t AddMapTick(const tVec3&, float remainingTime)
+    {
+        tickTimes.Add(remainingTime);
+        return ++lastTick;
+    }
+    virtual void RemoveMapTick(int32_t number) { removedTicks.Add(number); }
+
+    // The reinforcement rules' used supply counted for the team (and its allies).
+    virtual void RecountUsedSupply(int32_t team) { recountedTeams.Add(team); }
+    // The arrival of every scripted reinforcement of the id, for no team, with an empty nationality.
+    virtual void TriggerScriptedReinforcements(int32_t id, const tVec3&, const tVec3&, bool) { triggeredIds.Add(id); }
+
+    tStringArray calls{1};
+    bool cutSceneShown = false;
+    tArray<float> transitionAdvances{1};
+    float progressValue = 0.0f;
+    float progressMaximum = 0.0f;
+    tArray<float> tickTimes{1};
+    int32_t lastTick = 0;
+    tArray<int32_t> removedTicks{1};
+    tArray<int32_t> recountedTeams{1};
+    tArray<int32_t> triggeredIds{1};
+
+private:
+    int32_t Called(const char* name)
+    {
+        calls.Add(cString(name));
+        return 0;
+    }
+};
+
+// The installed one; a default that keeps what it was asked when none was installed.
+cScriptStageSeam* GetScriptStage();
+// Not owned; null goes back to the default.
+void SetScriptStage(cScriptStageSeam* stage);
