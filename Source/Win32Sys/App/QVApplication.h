@@ -53,6 +53,8 @@ public:
         m_RunLevel = level;
         m_RunFrameLimit = frameLimit;
     }
+    // A multiplayer run: the multiplayer manager starts the level when the session starts, and ends the run.
+    void SetRunMultiplayer(bool multiplayer) { m_RunMultiplayer = multiplayer; }
     void OnFrame() override;
     // Milliseconds of the clock when start-up ran.
     uint32_t GetStartTimeMs() const { return m_StartTimeMs; }
@@ -75,4 +77,5 @@ private:
     cString m_RunLevel;
     int32_t m_RunFrameLimit = 0;
     int32_t m_RunFrames = 0;
+    bool m_RunMultiplayer = false;
 };
