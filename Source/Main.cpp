@@ -41,6 +41,7 @@
 #include "Source/Game/Controllers/ControllersClassRegistration.h"
 #include "Source/Game/Controllers/HumanMovement.h"
 #include "Source/Game/Multiplayer/MultiplayerClassRegistration.h"
+#include "Source/Game/Multiplayer/MultiplayerManager.h"
 #include "Source/Game/Movement/MovementClassRegistration.h"
 #include "Source/Game/Movement/MovementManager.h"
 #include "Source/Game/Weapons/HitManager.h"
@@ -98,6 +99,7 @@ int main(int argc, char** argv)
     RegisterScriptingClasses();
     // After the network's, so that every earlier id stays.
     RegisterSoundClasses();
+    RegisterMultiplayerGameClasses();
     InstallGameSound();
     InstallActorOverlays();
     RegisterSceneDrivers();
@@ -155,7 +157,7 @@ int main(int argc, char** argv)
 
     // The sound device by "-sound", else by the setting "Sound"/"Device" ("SDL", the default, or "Headless").
     // A level run of a set number of frames drives a headless device by its frames, not by the real clock.
-    const bool unattended = !options.level.empty() && options.frames > 0;
+    const bool unattended = (!options.level.empty() || options.multiplayer) && options.frames > 0;
     cSoundSystem::SetDeviceFactory([choice = options.sound, unattended](const cString& setting) -> std::unique_ptr<cSoundDevice> {
         const bool headless = choice.empty() ? setting.CompareNoCase("Headless") == 0 : choice == "headless";
         if (headless)
@@ -169,9 +171,23 @@ int main(int argc, char** argv)
 
     // The input paths reach the windows through the desktop for as long as the program runs.
     Platform::DesktopInputHost inputHost;
-    g_MFCApplication.SetFrameLimit(options.frames);
+    // A multiplayer run counts the lock-step frames it executed and ends itself.
+    g_MFCApplication.SetFrameLimit(options.multiplayer ? 0 : options.frames);
+    if (options.multiplayer)
+    {
+        tMultiplayerRunOptions run;
+        run.Level = cString(options.level.c_str());
+        run.Players = options.mpPlayers;
+        run.Port = uint16_t(options.mpPort);
+        run.Autoplay = options.mpAutoplay;
+        run.DesyncAt = options.mpDesyncAt;
+        run.TimeoutS = options.mpTimeout;
+        run.Frames = options.frames;
+        InstallMultiplayerManager(run);
+        g_QVApplication.SetRunMultiplayer(true);
+    }
     g_MFCApplication.SetScreenshotFile(options.screenshot);
-    if (!options.level.empty())
+    if (!options.level.empty() || options.multiplayer)
         g_QVApplication.SetRunLevel(cString(options.level.c_str()), options.frames);
     if (!options.effect.empty())
         g_QVApplication.SetRunEffect(cString(options.effect.c_str()));

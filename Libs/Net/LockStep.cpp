@@ -96,11 +96,13 @@ float cLockStepDriver::TakeLockStep()
         // What the frame's callers do may end the game (a player leaving): the rest is not carried out.
         for (const cFrameContribution& contribution : frame->Contributions)
         {
+            m_ExecutingSender = contribution.SenderId;
             for (size_t i = 0; i < contribution.Messages.size() && m_Client != nullptr; ++i)
             {
                 if (ExecuteMessage)
                     ExecuteMessage(*contribution.Messages[i]);
             }
+            m_ExecutingSender = -1;
         }
         if (AfterFrame && m_Client != nullptr)
             AfterFrame(*frame);

@@ -45,6 +45,8 @@ public:
     int32_t GetStepCount() const { return m_Steps; }
     // Holds so far, for a missing frame or a pause request.
     int32_t GetHoldCount() const { return m_Holds; }
+    // While a frame's message is carried out, the id of the client that sent it; -1 otherwise.
+    int32_t GetExecutingSender() const { return m_ExecutingSender; }
 
     // Called before a taken frame is carried out, and for each of its messages in order.
     std::function<void()> BeforeFrame;
@@ -65,5 +67,6 @@ private:
     uint32_t m_HoldStart = 0;
     int32_t m_Steps = 0;
     int32_t m_Holds = 0;
+    int32_t m_ExecutingSender = -1;
 };
 } // namespace Network

@@ -28,6 +28,8 @@ constexpr size_t kGameListEntryBytes = 128;
 
 cMPApi* g_Instance = nullptr;
 
+uint16_t g_PortOverride = 0;
+
 cString& SettingsFile()
 {
     static cString file("game_inf\\mplayer.inf");
@@ -53,6 +55,16 @@ bool Contains(const std::vector<int32_t>& ids, int32_t id)
     return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
 } // namespace
+
+cMPApi* cMPApi::FindInstance()
+{
+    return g_Instance;
+}
+
+void cMPApi::SetPortOverride(uint16_t port)
+{
+    g_PortOverride = port;
+}
 
 cMPApi* cMPApi::GetInstance()
 {
@@ -82,6 +94,11 @@ cMPApi::cMPApi(const cString& settingsFile, ISocketFactory* sockets, cScheduler*
         Platform::ShowMessageBox(Platform::GetDesktop().GetActiveWindow(), kSettingsNotAccessible, "", Platform::kBoxOk);
         // Going on without settings would host on no port; the failure is not a success.
         Platform::EndProcess(kSettingsExitCode);
+    }
+    if (g_PortOverride != 0)
+    {
+        m_Settings.ServerPort = Platform::Net::ToNetworkOrder16(g_PortOverride);
+        m_Settings.FinderPort = Platform::Net::ToNetworkOrder16(uint16_t(g_PortOverride + 1));
     }
     for (const std::string& key : m_Settings.DefaultedKeys)
     {

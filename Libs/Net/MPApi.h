@@ -56,6 +56,11 @@ public:
 
     // The instance, made on first use (its deletion entered in the exit list).
     static cMPApi* GetInstance();
+    // The instance when one was made, else null (single-player code must not make one).
+    static cMPApi* FindInstance();
+    // Taken in place of the settings file's SERVERPORT (and FINDERPORT, one above) by instances made
+    // afterwards; 0 keeps the file's (host byte order).
+    static void SetPortOverride(uint16_t port);
     // The file the instance reads; "game_inf\mplayer.inf" unless set before it is made.
     static void SetSettingsFile(const cString& path);
     static const cString& GetSettingsFile();
@@ -90,6 +95,8 @@ public:
     int32_t GetLocalClientId();
     bool IsWaitingForFrames() const { return m_LockStep.IsWaitingForFrames(); }
     bool IsHeld() const { return m_LockStep.IsHeld(); }
+    // The sender of the frame message being carried out, -1 outside a frame.
+    int32_t GetExecutingSender() const { return m_LockStep.GetExecutingSender(); }
 
     // Indexes outside 0-9 are ignored.
     template <typename T>

@@ -57,6 +57,8 @@ void Fill(cInfFile& file, tMultiplayerSettings& settings)
     settings.BroadcastAddress = Net::MakeIPv4(255, 255, 255, 255);
     take(ReadAddress(root, "LOCALADDRESS", settings.LocalAddress), "LOCALADDRESS");
     take(ReadAddress(root, "BROADCASTADDRESS", settings.BroadcastAddress), "BROADCASTADDRESS");
+    take(ReadWhole(root, "SYNCINTERVAL", 1, tMultiplayerSettings::kMaxSyncInterval, settings.SyncInterval),
+         "SYNCINTERVAL");
 }
 
 template <typename TOpen>

@@ -1,7 +1,8 @@
 // The multiplayer settings file ("game_inf\mplayer.inf" unless the game names another; the game uses
 // "inf/mplayer.inf"), in the bracketed text format: SERVERPORT, FINDERPORT, MAXPLAYERNUM, TRANSTYPE
 // (looked up, not used: sessions run over datagrams), and our own LOCALADDRESS (the one local address,
-// servers bind it) and BROADCASTADDRESS. A key that is missing or out of range takes the sample file's
+// servers bind it), BROADCASTADDRESS and SYNCINTERVAL (every how many executed frames the peers compare
+// their world checksums). A key that is missing or out of range takes the sample file's
 // value and is listed, so the game reports it once. Ports are kept in network byte order; a finder
 // port equal to the server port is raised by one in that order (the port number grows by 256).
 #pragma once
@@ -20,6 +21,8 @@ struct tMultiplayerSettings
     static constexpr uint16_t kDefaultServerPort = 2000;
     static constexpr uint16_t kDefaultFinderPort = 2001;
     static constexpr int32_t kDefaultMaxPlayers = 8;
+    static constexpr int32_t kDefaultSyncInterval = 5;
+    static constexpr int32_t kMaxSyncInterval = 1000;
 
     uint16_t ServerPort = 0;  // network byte order
     uint16_t FinderPort = 0;  // network byte order
@@ -27,6 +30,7 @@ struct tMultiplayerSettings
     int32_t TransportType = 1;
     uint32_t LocalAddress = 0;      // network byte order
     uint32_t BroadcastAddress = 0;  // network byte order
+    int32_t SyncInterval = kDefaultSyncInterval;
     // The keys that took the sample's value.
     std::vector<std::string> DefaultedKeys;
 };

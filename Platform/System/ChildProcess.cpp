@@ -1,10 +1,13 @@
 #include "Platform/System/ChildProcess.h"
 
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <thread>
 
 extern char** environ;
 
@@ -39,11 +42,18 @@ class FileActions
     posix_spawn_file_actions_t m_Actions{};
     bool m_Ready = false;
 };
-} // namespace
 
-bool RunChildProcess(const ChildProcessRun& run, int32_t& exitCode, std::string* failure)
+int32_t ExitCodeOf(int status)
 {
-    exitCode = -1;
+    if (WIFEXITED(status))
+        return WEXITSTATUS(status);
+    if (WIFSIGNALED(status))
+        return kExitCodeSignalBase + WTERMSIG(status);
+    return -1;
+}
+
+bool Spawn(const ChildProcessRun& run, pid_t& child, std::string* failure)
+{
     if (run.program.empty())
         return Fail(failure, "no program", EINVAL);
     FileActions actions;
@@ -67,20 +77,69 @@ bool RunChildProcess(const ChildProcessRun& run, int32_t& exitCode, std::string*
         argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
 
-    pid_t child = 0;
     error = posix_spawn(&child, run.program.c_str(), actions.Get(), nullptr, argv.data(), environ);
     if (error != 0)
         return Fail(failure, "start " + run.program, error);
+    return true;
+}
+} // namespace
+
+bool RunChildProcess(const ChildProcessRun& run, int32_t& exitCode, std::string* failure)
+{
+    exitCode = -1;
+    pid_t child = 0;
+    if (!Spawn(run, child, failure))
+        return false;
     int status = 0;
     while (waitpid(child, &status, 0) < 0)
     {
         if (errno != EINTR)
             return Fail(failure, "wait", errno);
     }
-    if (WIFEXITED(status))
-        exitCode = WEXITSTATUS(status);
-    else if (WIFSIGNALED(status))
-        exitCode = kExitCodeSignalBase + WTERMSIG(status);
+    exitCode = ExitCodeOf(status);
     return true;
+}
+
+ChildProcessId StartChildProcess(const ChildProcessRun& run, std::string* failure)
+{
+    pid_t child = 0;
+    return Spawn(run, child, failure) ? ChildProcessId(child) : 0;
+}
+
+bool WaitChildProcess(ChildProcessId child, uint32_t timeoutMs, int32_t& exitCode)
+{
+    exitCode = -1;
+    if (child <= 0)
+        return false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;)
+    {
+        int status = 0;
+        const pid_t done = waitpid(pid_t(child), &status, WNOHANG);
+        if (done == pid_t(child))
+        {
+            exitCode = ExitCodeOf(status);
+            return true;
+        }
+        if (done < 0 && errno != EINTR)
+            return false;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+void KillChildProcess(ChildProcessId child)
+{
+    if (child <= 0)
+        return;
+    // Only a child of ours that has not been collected: its id cannot have gone to another process.
+    int status = 0;
+    if (waitpid(pid_t(child), &status, WNOHANG) != 0)
+        return;
+    kill(pid_t(child), SIGKILL);
+    while (waitpid(pid_t(child), &status, 0) < 0 && errno == EINTR)
+    {
+    }
 }
 } // namespace Platform

@@ -1,6 +1,8 @@
 // Starting another program and waiting for it: the program file with its arguments, run in a folder of its own
 // choosing, its standard output and error optionally written to a file. Used by tests that run the whole program
-// and by tools that start a compiler. Blocks the calling thread until the child ends.
+// and by tools that start a compiler. RunChildProcess blocks the calling thread until the child ends; the
+// started form (StartChildProcess) runs several at once, waits for each with a time limit and kills a
+// child by its own id, never by name.
 #pragma once
 
 #include <cstdint>
@@ -23,4 +25,14 @@ constexpr int32_t kExitCodeSignalBase = 128;
 // True when the child started and was waited for, with its exit code; false (with a reason) when it could not
 // be started, the output file not opened or the wait failed.
 bool RunChildProcess(const ChildProcessRun& run, int32_t& exitCode, std::string* failure = nullptr);
+
+// The id of a started child; 0 when none was started.
+using ChildProcessId = int64_t;
+// Starts the child and returns at once; 0 (with a reason) when it could not be started.
+ChildProcessId StartChildProcess(const ChildProcessRun& run, std::string* failure = nullptr);
+// Waits up to timeoutMs for the child to end: true with its exit code when it ended (it is then gone),
+// false when it still runs.
+bool WaitChildProcess(ChildProcessId child, uint32_t timeoutMs, int32_t& exitCode);
+// Ends the child (SIGKILL) and collects it; nothing for a child already collected.
+void KillChildProcess(ChildProcessId child);
 } // namespace Platform

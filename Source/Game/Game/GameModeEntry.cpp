@@ -68,6 +68,11 @@ void RememberPlayerName(const cGameStartOptions& options)
 
 void RunHostStart(cGameStartOptions& options)
 {
+    if (GetMultiplayerManager()->StartFromCommandLine(options))
+    {
+        options.host = false;
+        return;
+    }
     SetScreenActive(kMainMenuScreen, false);
     SetWidgetText(kStartServerScreen, "GameName", kDefaultServerGameName);
     SetWidgetText(kStartServerScreen, "Password", cString());
@@ -78,6 +83,11 @@ void RunHostStart(cGameStartOptions& options)
 
 void RunClientStart(cGameStartOptions& options)
 {
+    if (GetMultiplayerManager()->StartFromCommandLine(options))
+    {
+        options.client = false;
+        return;
+    }
     SetScreenActive(kMainMenuScreen, false);
     SetWidgetText(kJoinGameScreen, "IPAddress", FormatServerAddress(options.serverAddress));
     RememberPlayerName(options);

@@ -11,6 +11,8 @@
 #include "Libs/Runtime/Array.h"
 #include "Libs/Runtime/String.h"
 
+struct cGameStartOptions;
+
 // The game name the host start writes into the server-start dialog.
 inline constexpr const char* kDefaultServerGameName = "Qvandor";
 // Effects of a higher priority are not played while the game runs.
@@ -47,6 +49,9 @@ class cMultiplayerManagerSeam
 public:
     virtual ~cMultiplayerManagerSeam() = default;
     virtual void Start(const cString& playerName) { startedNames.Add(playerName); }
+    // The command line's "/host" or "/client" start when the manager takes it over; false leaves it to
+    // the menu screens.
+    virtual bool StartFromCommandLine(cGameStartOptions&) { return false; }
 
     // The per-team maxima of headquarters and of units seen; a team outside 0 to 7 is ignored.
     static constexpr int32_t kTeamCount = 8;

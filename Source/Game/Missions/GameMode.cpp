@@ -86,7 +86,7 @@ void cGameMode::DescribeClass(cClassDescriptor& descriptor)
 
 QV_DEFINE_DESCRIPTOR(cGameMode, cReferencedObject, NotCreatable, &cGameMode::DescribeClass)
 
-cGameMode::cGameMode() : cGameModeSeam(false, true), m_Mission(new cMission)
+cGameMode::cGameMode(bool multiplayer) : cGameModeSeam(multiplayer, true), m_Mission(new cMission)
 {
     const cQVGame* game = cQVGame::FindInstance();
     m_Difficulty = game != nullptr ? game->GetDifficulty() : 1;

@@ -43,7 +43,8 @@ class cGameMode : public cGameModeSeam
 public:
     QV_DECLARE_DESCRIPTOR(cGameMode)
 
-    cGameMode();
+    // The multiplayer mode is a game mode of its own kind (IsMultiplayer).
+    explicit cGameMode(bool multiplayer = false);
     ~cGameMode() override;
     cGameMode(const cGameMode&) = delete;
     cGameMode& operator=(const cGameMode&) = delete;

@@ -2,6 +2,8 @@
 
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Source/Game/Multiplayer/ClientInfo.h"
+#include "Source/Game/Multiplayer/GameMessages.h"
+#include "Source/Game/Multiplayer/Orders.h"
 #include "Source/Game/Multiplayer/SyncCheck.h"
 
 void RegisterMultiplayerClasses()
@@ -14,4 +16,13 @@ void RegisterMultiplayerClasses()
         // The network threads read the property lists; they are built here, on the main thread.
         descriptor->GetAllPropertyNames();
     }
+}
+
+void RegisterMultiplayerGameClasses()
+{
+    for (cClassDescriptor* descriptor :
+         {cMultiCommand::GetClassDescriptor(), cTargetMultiCommand::GetClassDescriptor(), cMsgChat::GetClassDescriptor(),
+          cMsgState::GetClassDescriptor(), cMsgExtraMP::GetClassDescriptor(), cMsgPauseOff::GetClassDescriptor(),
+          cMsgReplayGame::GetClassDescriptor(), cMsgClientDropped::GetClassDescriptor()})
+        descriptor->GetAllPropertyNames();
 }

@@ -443,9 +443,10 @@ bool IsPropertySection(const cInfSection& section, const char* property)
 uint32_t HashWorldText(uint32_t hash, const cInfSection& world)
 {
     std::string text;
-    // Nor the id counters, the bookkeeping a save keeps to come back as it was.
+    // Nor the id counters, the bookkeeping a save keeps to come back as it was, nor the team of the
+    // machine's own player: the peers of one game each play another.
     for (int32_t i = 0; i < world.GetEntryCount(); ++i)
-        if (world.GetEntry(i)->Name != "IdCounters")
+        if (world.GetEntry(i)->Name != "IdCounters" && world.GetEntry(i)->Name != "PlayerTeam")
             world.GetEntry(i)->Write(text, 1);
     for (int32_t i = 0; i < world.GetSectionCount(); ++i)
         if (const cInfSection* section = world.GetSection(i); section != nullptr && !IsPropertySection(*section, "CameraCtrl"))
@@ -1550,6 +1551,14 @@ void cQVWorld::Update()
 
 // ---- checksum and the worlds' seams ----
 
+void cQVWorld::SetAlliance(int32_t a, int32_t b, int32_t relation)
+{
+    if (a < 0 || b < 0 || a >= tAllianceTable::kTeamCount || b >= tAllianceTable::kTeamCount)
+        return;
+    m_Alliances.Relations[a * tAllianceTable::kTeamCount + b] = relation;
+    m_Alliance.Set(a, b, relation);
+}
+
 uint32_t cQVWorld::ComputeChecksum()
 {
     uint32_t hash = 2166136261u;
@@ -1570,6 +1579,9 @@ uint32_t cQVWorld::ComputeChecksum()
         for (int32_t i = 0; i < m_TerrainMaps->GetMapCount(); ++i)
         {
             const cTerrainMap* map = m_TerrainMaps->GetMap(i);
+            // The fog of war is what the own player has seen: a view.
+            if (map->GetName() == "FOWMap" || map->GetName() == "StaticFOWMap")
+                continue;
             hash = HashBytes(hash, map->GetName().GetText(), size_t(map->GetName().GetLength()));
             hash = HashBytes(hash, map->GetCells(),
                              size_t(map->GetWidth()) * size_t(map->GetHeight()) * size_t(map->GetCellSize()));

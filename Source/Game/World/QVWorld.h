@@ -238,6 +238,8 @@ public:
     cTerrainPresentation* GetTerrainPresentation() const { return m_Terrain; }
     const tAllianceTable& GetAlliances() const { return m_Alliances; }
     tAllianceTable& GetAlliancesForEdit() { return m_Alliances; }
+    // Both tables: the one the level files keep and the one sight and fire read.
+    void SetAlliance(int32_t a, int32_t b, int32_t relation);
     const tRefPtr<cTGroup>& GetBoundingModel() const { return m_BoundingModel; }
     const tRefPtr<cTLight>& GetAmbientLight() const { return m_AmbientLight; }
     const tRefPtr<cTLight>& GetSunLight() const { return m_SunLight; }

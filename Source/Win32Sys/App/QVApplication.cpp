@@ -182,7 +182,7 @@ void cQVApplication::OnModesRegister()
             Platform::ReportToUser("the effect file has no effect template \"" + std::string(m_RunEffect.GetText()) +
                                    "\": the preview shows nothing");
     }
-    else if (m_RunLevel.IsEmpty())
+    else if (m_RunLevel.IsEmpty() && !m_RunMultiplayer)
     {
         // A start mode beyond the list enters mode 0.
         application->SetAppMode(application->GetStartAppMode(), cString());
@@ -193,7 +193,8 @@ void cQVApplication::OnModesRegister()
         application->SetAppMode(kGameAppMode, cString());
         if (m_RunFrameLimit > 0)
             GetTimeManager()->SetFixedRate(kUnattendedFrameRate);
-        StartScenarioLevel(m_RunLevel);
+        if (!m_RunMultiplayer)
+            StartScenarioLevel(m_RunLevel);
     }
 }
 
@@ -204,7 +205,7 @@ void cQVApplication::OnFrame()
     if (!m_RunLevel.IsEmpty() && m_RunFrameLimit > 0)
         if (auto* headless = dynamic_cast<cHeadlessSoundDevice*>(cSoundSystem::GetInstance()->GetDevice()))
             headless->AdvanceClock(int64_t(1000.0f / kUnattendedFrameRate));
-    if (m_RunLevel.IsEmpty() || m_RunFrameLimit <= 0 || ++m_RunFrames != m_RunFrameLimit)
+    if (m_RunMultiplayer || m_RunLevel.IsEmpty() || m_RunFrameLimit <= 0 || ++m_RunFrames != m_RunFrameLimit)
         return;
     auto* world = dynamic_cast<cQVWorld*>(cWorld::GetCurrent());
     const int32_t entities = world != nullptr && world->GetRegistry() != nullptr ? world->GetRegistry()->GetCount() : 0;

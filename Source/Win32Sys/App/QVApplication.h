@@ -55,6 +55,8 @@ public:
     }
     // The run switch "-effect": the program starts in the effect editor (mode 2) showing this template.
     void SetRunEffect(const cString& effect) { m_RunEffect = effect; }
+    // A multiplayer run: the multiplayer manager starts the level when the session starts, and ends the run.
+    void SetRunMultiplayer(bool multiplayer) { m_RunMultiplayer = multiplayer; }
     void OnFrame() override;
     // Milliseconds of the clock when start-up ran.
     uint32_t GetStartTimeMs() const { return m_StartTimeMs; }
@@ -78,4 +80,5 @@ private:
     cString m_RunEffect;
     int32_t m_RunFrameLimit = 0;
     int32_t m_RunFrames = 0;
+    bool m_RunMultiplayer = false;
 };

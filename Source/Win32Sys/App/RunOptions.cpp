@@ -6,16 +6,25 @@ namespace
 {
 constexpr int32_t kMaxFrames = 1000000000;
 
-bool ParseFrameCount(const std::string& text, int32_t& frames)
+bool ParseWhole(const std::string& text, int32_t low, int32_t high, int32_t& out)
 {
     int32_t value = 0;
     const char* end = text.data() + text.size();
     const auto [last, status] = std::from_chars(text.data(), end, value);
-    if (status != std::errc() || last != end || value < 1 || value > kMaxFrames)
+    if (status != std::errc() || last != end || value < low || value > high)
         return false;
-    frames = value;
+    out = value;
     return true;
 }
+
+bool ParseFrameCount(const std::string& text, int32_t& frames)
+{
+    return ParseWhole(text, 1, kMaxFrames, frames);
+}
+
+constexpr int32_t kMaxPlayers = 8;
+constexpr int32_t kMaxTimeoutS = 86400;
+constexpr int32_t kMaxPort = 65534;
 } // namespace
 
 bool ParseRunOptions(const std::vector<std::string>& arguments, cRunOptions& options, std::string& error)
@@ -26,6 +35,40 @@ bool ParseRunOptions(const std::vector<std::string>& arguments, cRunOptions& opt
         if (argument == "-window" || argument == "-report-input")
         {
             (argument == "-window" ? options.window : options.reportInput) = true;
+            continue;
+        }
+        // The game's own switches, passed on; they make the run a multiplayer one.
+        if (argument == "/host" || argument == "/client")
+        {
+            options.multiplayer = true;
+            continue;
+        }
+        if (argument == "-mp-autoplay")
+        {
+            options.mpAutoplay = true;
+            continue;
+        }
+        if (argument == "-mp-players" || argument == "-mp-port" || argument == "-mp-desync-at" ||
+            argument == "-mp-timeout")
+        {
+            if (i + 1 >= arguments.size())
+            {
+                error = argument + " needs a value";
+                return false;
+            }
+            const std::string& value = arguments[++i];
+            int32_t number = 0;
+            const bool players = argument == "-mp-players";
+            const bool port = argument == "-mp-port";
+            const bool timeout = argument == "-mp-timeout";
+            const int32_t high = players ? kMaxPlayers : port ? kMaxPort : timeout ? kMaxTimeoutS : kMaxFrames;
+            if (!ParseWhole(value, players ? 2 : 1, high, number))
+            {
+                error = argument + " needs a whole number from " + (players ? "2" : "1") + " to " +
+                        std::to_string(high) + ", not \"" + value + "\"";
+                return false;
+            }
+            (players ? options.mpPlayers : port ? options.mpPort : timeout ? options.mpTimeout : options.mpDesyncAt) = number;
             continue;
         }
         if (argument != "-frames" && argument != "-screenshot" && argument != "-gfx" && argument != "-level" &&

@@ -15,6 +15,13 @@
 //                      effects are looks, so the world must end the same either way
 //   -effect NAME       start in the effect editor (mode 2) showing the effect template NAME in its preview; every
 //                      frame is 1/25 second of the preview's clock (not with -level or -effects off)
+// With "/host" or "/client" (the game's switches) the run is a multiplayer one; -frames then counts the
+// lock-step frames executed, and the run ends with exit code 5 on a desync, 6 when the session failed:
+//   -mp-players N      the host starts the game once N players (2 to 8) are in (default 2)
+//   -mp-port P         the session's port in place of the settings file's (the game search takes P + 1)
+//   -mp-autoplay       every player moves its units at frame 10 and attacks the map's centre at frame 40
+//   -mp-desync-at F    moves one own unit outside the lock step at frame F (to show the desync check)
+//   -mp-timeout S      gives up (exit 6) after S seconds without an end
 #pragma once
 
 #include <cstdint>
@@ -34,6 +41,12 @@ struct cRunOptions
     std::string soundCapture;
     bool effects = true;
     std::string effect;
+    bool multiplayer = false;
+    int32_t mpPlayers = 2;
+    int32_t mpPort = 0;
+    bool mpAutoplay = false;
+    int32_t mpDesyncAt = 0;
+    int32_t mpTimeout = 0;
 };
 
 // False with a message for a switch without its value, a value that is not a frame count or a back end, a

@@ -37,6 +37,7 @@
 #include "Source/Game/Weapons/HitManager.h"
 #include "Source/Game/World/QVWorld.h"
 #include "Source/tests/CrowdedSample.h"
+#include "TestSupport/BenchWork.h"
 
 namespace fs = std::filesystem;
 
@@ -199,3 +200,52 @@ void WriteEachEntityAlone(benchmark::State& state)
 }
 BENCHMARK(WriteEachEntityAlone)->Arg(50)->Arg(150)->Arg(300)->Unit(benchmark::kMillisecond)->Iterations(3);
 } // namespace
+
+// The world checksum the peers of a multiplayer game compare every fifth frame, on a running battle of 150
+// and 600 more riflemen (the goal: under 1 ms at 600). The baseline hashes each entity's template name and
+// position only, the least a checksum reads.
+void WorldChecksumOfRunningBattle(benchmark::State& state)
+{
+    if (!PlayBattle(int32_t(state.range(0))))
+    {
+        state.SkipWithError("the crowded level did not load");
+        return;
+    }
+    auto* world = dynamic_cast<cQVWorld*>(cQVGame::GetInstance()->GetWorld());
+    uint32_t sum = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(sum = world->ComputeChecksum());
+    state.counters["entities"] = double(Entities().size());
+    ReportWork(state, "checksums", double(state.iterations()));
+}
+BENCHMARK(WorldChecksumOfRunningBattle)->Arg(150)->Arg(600)->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(5));
+
+void NamesAndPositionsHashOfRunningBattle(benchmark::State& state)
+{
+    if (!PlayBattle(int32_t(state.range(0))))
+    {
+        state.SkipWithError("the crowded level did not load");
+        return;
+    }
+    const std::vector<cEntity*> entities = Entities();
+    uint32_t hash = 0;
+    for (auto _ : state)
+    {
+        hash = 2166136261u;
+        for (cEntity* entity : entities)
+        {
+            const cString& name = entity->GetEntityBaseName();
+            for (int32_t i = 0; i < name.GetLength(); ++i)
+                hash = (hash ^ uint8_t(name[i])) * 16777619u;
+            const tVec3 at = entity->GetPos();
+            const float values[3] = {at.x, at.y, at.z};
+            const auto* bytes = reinterpret_cast<const uint8_t*>(values);
+            for (size_t i = 0; i < sizeof values; ++i)
+                hash = (hash ^ bytes[i]) * 16777619u;
+        }
+        benchmark::DoNotOptimize(hash);
+    }
+    state.counters["entities"] = double(entities.size());
+    ReportWork(state, "checksums", double(state.iterations()));
+}
+BENCHMARK(NamesAndPositionsHashOfRunningBattle)->Arg(150)->Arg(600)->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(5));

@@ -28,6 +28,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     RegisterObjectsClasses();
     RegisterNetClasses();
     RegisterMultiplayerClasses();
+    RegisterMultiplayerGameClasses();
     return 0;
 }
 

@@ -8,5 +8,6 @@
 namespace
 {
 [[maybe_unused]] ::testing::Environment* const g_RegisteredClasses =
-    QvTest::RegisterClassListsBeforeTests({RegisterObjectsClasses, RegisterNetClasses, RegisterMultiplayerClasses});
+    QvTest::RegisterClassListsBeforeTests(
+        {RegisterObjectsClasses, RegisterNetClasses, RegisterMultiplayerClasses, RegisterMultiplayerGameClasses});
 } // namespace

@@ -1,0 +1,852 @@
+#include "Source/Game/Multiplayer/MultiplayerManager.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "Libs/Engine/World/WorldRegistry.h"
+#include "Libs/Net/MPApi.h"
+#include "Libs/Objects/ClassDescriptor.h"
+#include "Libs/Objects/MessageParameter.h"
+#include "Libs/Objects/MessageRouter.h"
+#include "Libs/Objects/Scheduler.h"
+#include "Libs/Objects/VirtualTimeManager.h"
+#include "Libs/Runtime/ExitList.h"
+#include "Platform/System/Clock.h"
+#include "Platform/Ui/Desktop.h"
+#include "Source/Game/Commands/CommandExecutor.h"
+#include "Source/Game/Entities/DefaultArmy.h"
+#include "Source/Game/Entities/QVEntity.h"
+#include "Source/Game/Game/GameSeams.h"
+#include "Source/Game/Game/GameStartOptions.h"
+#include "Source/Game/Game/QVGame.h"
+#include "Source/Game/Multiplayer/ClientInfo.h"
+#include "Source/Game/Multiplayer/GameMessages.h"
+#include "Source/Game/Multiplayer/MultiplayerMode.h"
+#include "Source/Game/Multiplayer/Orders.h"
+#include "Source/Game/Multiplayer/SyncCheck.h"
+#include "Source/Game/World/QVWorld.h"
+
+namespace
+{
+cMultiplayerManager* g_Manager = nullptr;
+cMultiplayerScreensSeam* g_DefaultScreens = nullptr;
+cMultiplayerScreensSeam* g_Screens = nullptr;
+
+constexpr const char* kSettingsFile = "inf/mplayer.inf";
+constexpr const char* kMapFolder = "levels/multiplayer/";
+constexpr const char* kDefaultGameName = "Qvandor";
+constexpr int32_t kFirstAlliedTeam = 1;
+constexpr int32_t kFirstAxisTeam = 4;
+constexpr int32_t kAutoMoveFrame = 10;
+constexpr int32_t kAutoAttackFrame = 40;
+constexpr int32_t kOrderQueuingDefault = 6;
+// How long the host goes on serving after its own end, so the others can reach theirs.
+constexpr uint32_t kHostLingerMs = 30000;
+constexpr float kRunCheckRate = 10.0f;
+constexpr const char* kRunCheckDomain = "GUI";
+
+void DestroyManager()
+{
+    if (g_Manager != nullptr && GetMultiplayerManager() == g_Manager)
+        SetMultiplayerManager(nullptr);
+    delete g_Manager;
+    g_Manager = nullptr;
+    delete g_DefaultScreens;
+    g_DefaultScreens = nullptr;
+    g_Screens = nullptr;
+}
+
+cString WithoutBars(const cString& text)
+{
+    cString out;
+    for (int32_t i = 0; i < text.GetLength(); ++i)
+        out += text[i] == '|' ? '/' : text[i];
+    return out;
+}
+
+cString FileNameOf(const cString& path)
+{
+    int32_t start = 0;
+    for (int32_t i = 0; i < path.GetLength(); ++i)
+        if (path[i] == '/' || path[i] == '\\')
+            start = i + 1;
+    return path.Mid(start);
+}
+
+cQVWorld* RunningWorld()
+{
+    cQVGame* game = cQVGame::FindInstance();
+    return game != nullptr ? dynamic_cast<cQVWorld*>(game->GetWorld()) : nullptr;
+}
+
+int32_t ExecutingSenderTeam()
+{
+    cMPApi* api = cMPApi::FindInstance();
+    if (api == nullptr || g_Manager == nullptr)
+        return -1;
+    const int32_t sender = api->GetExecutingSender();
+    if (sender < 0)
+        return -1;
+    // A sender that plays no team orders nothing.
+    const int32_t team = g_Manager->GetTeamOfClient(sender);
+    return team < 0 ? cMultiCommand::kNoTeam : team;
+}
+
+cString TeamNationality(int32_t team)
+{
+    (void)team;
+    // The nationality table's internal names come with the army management; the ally keeps the units' own.
+    return cString();
+}
+
+// The units of the team that take orders, in the registry's order.
+std::vector<int32_t> OwnUnits(cQVWorld& world, int32_t team)
+{
+    std::vector<int32_t> ids;
+    for (const tObjectRef<cEntity>& held : world.GetRegistry()->GetEntities())
+    {
+        auto* entity = dynamic_cast<cQVEntity*>(held.Get());
+        if (entity != nullptr && entity->GetTeam() == team && entity->GetComponent<cCommandExecutor>() != nullptr)
+            ids.push_back(int32_t(entity->GetId()));
+    }
+    return ids;
+}
+
+tVec3 CentreOfUnits(cQVWorld& world)
+{
+    tVec3 sum;
+    int32_t count = 0;
+    for (const tObjectRef<cEntity>& held : world.GetRegistry()->GetEntities())
+    {
+        auto* entity = dynamic_cast<cQVEntity*>(held.Get());
+        if (entity == nullptr || entity->GetTeam() <= 0 || entity->GetComponent<cCommandExecutor>() == nullptr)
+            continue;
+        const tVec3 at = entity->GetPos();
+        sum.x += at.x;
+        sum.y += at.y;
+        ++count;
+    }
+    if (count > 0)
+    {
+        sum.x /= float(count);
+        sum.y /= float(count);
+    }
+    return sum;
+}
+
+// The unattended run's report goes to standard output at once: the tests read it as it comes.
+#define QV_PRINT_LINE(...) (std::printf(__VA_ARGS__), std::fflush(stdout))
+} // namespace
+
+// ---- the unattended screens ----
+
+cString cMultiplayerScreensSeam::GetSelectedMap() const
+{
+    return FileNameOf(run.Level);
+}
+
+void cMultiplayerScreensSeam::OnPlayersChanged(cMultiplayerManager& manager)
+{
+    cMPApi* api = cMPApi::FindInstance();
+    if (api == nullptr)
+        return;
+    // The own record takes the side of its client id once the id is known.
+    const int32_t local = api->GetLocalClientId();
+    cQVClientInfo own;
+    if (local >= 0 && api->GetClientInfo(uint8_t(local), own) && (own.GetSide() != SideOf(local) || own.GetId() != local))
+    {
+        auto* record = new cQVClientInfo;
+        record->InitFrom(own);
+        record->SetId(local);
+        record->SetSide(SideOf(local));
+        api->SetLocalClientInfo(record);
+        record->Release();
+    }
+    if (manager.GetSessionState() != cMultiplayerManager::kHosting || started)
+        return;
+    int32_t ready = 0;
+    for (int32_t i = 0; i < api->GetLastClientIndex(); ++i)
+    {
+        cQVClientInfo info;
+        if (api->GetClientInfoByIndex(i, info) && info.GetId() >= 0 && info.GetSide() == SideOf(info.GetId()))
+            ++ready;
+    }
+    if (ready < run.Players)
+        return;
+    started = true;
+    api->CloseSession();
+    manager.BuildPlayerRecords();
+    manager.SendSetupState();
+    manager.StartGame();
+}
+
+void cMultiplayerScreensSeam::OnConnectionFailed()
+{
+    QV_PRINT_LINE("Qv: multiplayer session failed: could not join\n");
+    if (g_Manager != nullptr)
+        g_Manager->EndRun(kExitMultiplayerFailed);
+}
+
+cMultiplayerScreensSeam& GetMultiplayerScreens()
+{
+    if (g_Screens != nullptr)
+        return *g_Screens;
+    if (g_DefaultScreens == nullptr)
+        g_DefaultScreens = new cMultiplayerScreensSeam;
+    return *g_DefaultScreens;
+}
+
+void SetMultiplayerScreens(cMultiplayerScreensSeam* screens)
+{
+    g_Screens = screens;
+}
+
+// ---- the manager ----
+
+cMultiplayerManager* cMultiplayerManager::GetInstance()
+{
+    if (g_Manager == nullptr)
+    {
+        g_Manager = new cMultiplayerManager;
+        RegisterAtExit(&DestroyManager);
+    }
+    return g_Manager;
+}
+
+cMultiplayerManager::cMultiplayerManager() : m_Sync(std::make_unique<cFrameSyncCheck>())
+{
+    std::fill(std::begin(m_ClientTeams), std::end(m_ClientTeams), -1);
+    GetMessageManager()->AddListener(cMessageListener::Make<&cMultiplayerManager::OnDesync>(
+        this, cMessageListener::kFilterType, nullptr, int32_t(cSyncChecker::GetClassDescriptor()->GetClassId()), 0));
+    cMultiCommand::SetSenderTeamRule(&ExecutingSenderTeam);
+    cMsgClientDropped::SetNationalityRule(&TeamNationality);
+}
+
+cMultiplayerManager::~cMultiplayerManager()
+{
+    cMultiCommand::SetSenderTeamRule(nullptr);
+    cMsgClientDropped::SetNationalityRule(nullptr);
+}
+
+bool cMultiplayerManager::StartFromCommandLine(cGameStartOptions& options)
+{
+    const cString name = options.playerName.IsEmpty() ? cString("Player") : options.playerName;
+    if (options.host)
+    {
+        if (!HostGame(name, kDefaultGameName, cString()))
+        {
+            QV_PRINT_LINE("Qv: multiplayer session failed: could not host\n");
+            EndRun(kExitMultiplayerFailed);
+        }
+        return true;
+    }
+    if (options.client)
+    {
+        // The host's address is known: no search of the network is needed.
+        if (!StartSearch(name, false) || !JoinGame(cString(), FormatServerAddress(options.serverAddress)))
+        {
+            QV_PRINT_LINE("Qv: multiplayer session failed: could not join\n");
+            EndRun(kExitMultiplayerFailed);
+        }
+        return true;
+    }
+    return false;
+}
+
+void cMultiplayerManager::BindCommonCallbacks()
+{
+    cMPApi* api = cMPApi::GetInstance();
+    api->SetCallback(this, &cMultiplayerManager::OnGameStarted, cMPApi::kGameStarted);
+    api->SetCallback(this, &cMultiplayerManager::OnClientInfoChanged, cMPApi::kClientInfo);
+    api->SetCallback(this, &cMultiplayerManager::OnClientDroppedNotice, cMPApi::kClientDropped);
+    api->SetCallback(this, &cMultiplayerManager::OnReliableMessage, cMPApi::kMessageFrame);
+    // The check of the peers' worlds runs after every executed frame.
+    api->SetCallback(this, &cMultiplayerManager::OnFrameExecuted, cMPApi::kFrameExecuted);
+}
+
+cString cMultiplayerManager::ComposeAnnouncement(const cString& game, const cString& password, const cString& level,
+                                                 const cString& type)
+{
+    cString text;
+    text.Format("%s|%s|%d|%s|%s", WithoutBars(game).GetText(), WithoutBars(password).GetText(), kAnnouncedNumber,
+                level.GetText(), type.GetText());
+    return text;
+}
+
+bool cMultiplayerManager::HostGame(const cString& playerName, const cString& gameName, const cString& password)
+{
+    if (m_SessionState != kNoSession)
+        return false;
+    cMPApi::SetSettingsFile(kSettingsFile);
+    cMPApi* api = cMPApi::GetInstance();
+    cMPApi::cAddressLists lists;
+    cMPApi::GetLocalAddresses(lists);
+    uint32_t address = !lists.Local.empty() ? lists.Local.front()
+                       : !lists.PointToPoint.empty() ? lists.PointToPoint.front()
+                                                     : api->GetSettings().LocalAddress;
+    if (address == 0)
+        return false;
+    BindCommonCallbacks();
+    api->SetCallback(this, &cMultiplayerManager::OnClientSilent, cMPApi::kClientSilence);
+    m_PlayerName = playerName;
+    m_GameText = gameName;
+    m_Password = password;
+    m_Announcement = ComposeAnnouncement(gameName, password, cString(), cString());
+    api->SetGameDescription(m_Announcement.GetText());
+    api->HostGame(true);
+    auto* record = new cQVClientInfo;
+    record->SetName(playerName);
+    record->SetServer(true);
+    record->SetFirstSending(true);
+    record->SetId(api->GetLocalClientId());
+    record->SetSide(GetMultiplayerScreens().SideOf(api->GetLocalClientId()));
+    api->SetLocalClientInfo(record);
+    record->Release();
+    m_SessionState = kHosting;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(&address);
+    m_AddressText.Format("%u.%u.%u.%u", unsigned(bytes[0]), unsigned(bytes[1]), unsigned(bytes[2]), unsigned(bytes[3]));
+    m_LastChatTime = -1000.0f;
+    // Client ids start again with every hosted session.
+    m_HighestServedClientId = -1;
+    m_SelectedMap = GetMultiplayerScreens().GetSelectedMap();
+    m_StartTickMs = Platform::ReadTickMs();
+    GetTimeManager()->AddTimer(kRunCheckDomain, kRunCheckRate, 1, this, &cMultiplayerManager::CheckRunTimeout);
+    return true;
+}
+
+bool cMultiplayerManager::StartSearch(const cString& playerName, bool listen)
+{
+    if (m_SessionState != kNoSession)
+        return false;
+    cMPApi::SetSettingsFile(kSettingsFile);
+    cMPApi* api = cMPApi::GetInstance();
+    BindCommonCallbacks();
+    api->SetCallback(this, &cMultiplayerManager::OnGameFound, cMPApi::kGameList);
+    api->SetCallback(this, &cMultiplayerManager::OnServerSilent, cMPApi::kServerSilence);
+    api->SetCallback(this, &cMultiplayerManager::OnJoinResult, cMPApi::kJoinResult);
+    api->StartSearch(listen);
+    m_SessionState = kSearching;
+    m_PlayerName = playerName;
+    m_StartTickMs = Platform::ReadTickMs();
+    GetTimeManager()->RemoveTimer(this, &cMultiplayerManager::CheckRunTimeout);
+    GetTimeManager()->AddTimer(kRunCheckDomain, kRunCheckRate, 1, this, &cMultiplayerManager::CheckRunTimeout);
+    return true;
+}
+
+bool cMultiplayerManager::JoinGame(const cString& gameText, const cString& address)
+{
+    if (m_SessionState != kSearching)
+        return false;
+    cMPApi* api = cMPApi::GetInstance();
+    api->JoinGame(address.GetText(), kJoinTryMs, kJoinTries);
+    auto* record = new cQVClientInfo;
+    record->SetName(m_PlayerName);
+    record->SetServer(false);
+    record->SetFirstSending(true);
+    api->SetLocalClientInfo(record);
+    record->Release();
+    m_SessionState = kJoined;
+    m_GameText = gameText;
+    m_AddressText = address;
+    m_LastChatTime = -1000.0f;
+    return true;
+}
+
+bool cMultiplayerManager::RestartSearch()
+{
+    if (m_SessionState != kJoined)
+        return false;
+    LeaveSession();
+    return StartSearch(m_PlayerName);
+}
+
+void cMultiplayerManager::ClearCallbacks()
+{
+    cMPApi* api = cMPApi::FindInstance();
+    if (api == nullptr)
+        return;
+    for (int32_t slot : {cMPApi::kGameStarted, cMPApi::kClientInfo, cMPApi::kMessageFrame, cMPApi::kClientDropped,
+                         cMPApi::kFrameExecuted, cMPApi::kClientSilence, cMPApi::kGameList, cMPApi::kJoinResult,
+                         cMPApi::kServerSilence})
+        api->ClearCallback(slot);
+}
+
+void cMultiplayerManager::LeaveSession()
+{
+    cMPApi* api = cMPApi::FindInstance();
+    if (api != nullptr)
+        api->OpenSession();
+    if (m_SessionState == kNoSession)
+        return;
+    ClearCallbacks();
+    if (api != nullptr)
+    {
+        // A joined player says goodbye first: the host then drops it at once, not after its silence.
+        api->Disconnect();
+        if (m_SessionState != kHosting)
+            api->StopSearch();
+    }
+    m_SessionState = kNoSession;
+    m_PlayerRecords.clear();
+    std::fill(std::begin(m_TeamRecords), std::end(m_TeamRecords), nullptr);
+}
+
+void cMultiplayerManager::SendSetupState()
+{
+    cMPApi* api = cMPApi::FindInstance();
+    if (api == nullptr)
+        return;
+    auto* state = new cMsgState;
+    state->SetSelectedMap(m_SelectedMap);
+    state->SetFrozen(m_Frozen);
+    api->SendReliable(state);
+}
+
+void cMultiplayerManager::BuildPlayerRecords()
+{
+    m_PlayerRecords.clear();
+    m_PlayerRecords.push_back(std::make_unique<cPlayerRecord>());
+    m_PlayerRecords.back()->Team = 0;
+    std::fill(std::begin(m_TeamRecords), std::end(m_TeamRecords), m_PlayerRecords.front().get());
+    m_Frozen = true;
+    cMPApi* api = cMPApi::FindInstance();
+    if (api == nullptr)
+        return;
+    for (int32_t i = 0; i < api->GetLastClientIndex(); ++i)
+    {
+        cQVClientInfo info;
+        if (!api->GetClientInfoByIndex(i, info))
+            continue;
+        auto record = std::make_unique<cPlayerRecord>();
+        record->ClientId = uint8_t(info.GetId());
+        record->Name = info.GetName();
+        m_PlayerRecords.push_back(std::move(record));
+    }
+}
+
+bool cMultiplayerManager::StartGame()
+{
+    if (m_SessionState != kHosting)
+        return false;
+    cMPApi::GetInstance()->StartGame();
+    return true;
+}
+
+cMultiplayerManager::cPlayerRecord* cMultiplayerManager::GetTeamRecord(int32_t team) const
+{
+    return team >= 0 && team < kTeamCount ? m_TeamRecords[team] : nullptr;
+}
+
+int32_t cMultiplayerManager::GetTeamOfClient(int32_t clientId) const
+{
+    return clientId >= 0 && clientId < 128 ? m_ClientTeams[clientId] : -1;
+}
+
+int32_t cMultiplayerManager::AllianceOf(int32_t a, int32_t b)
+{
+    if (a == b)
+        return 1;
+    if (a == 0 || b == 0)
+        return 0;
+    if (a == 7 || b == 7)
+        return -1;
+    const bool alliedA = a >= 1 && a <= 3;
+    const bool alliedB = b >= 1 && b <= 3;
+    return alliedA == alliedB ? 1 : -1;
+}
+
+std::vector<int32_t> cMultiplayerManager::AssignTeams(std::vector<tStartPlayer>& players)
+{
+    // An exchange sort, as every machine does it: equal names keep the order the walk leaves them in.
+    for (size_t i = 0; i < players.size(); ++i)
+        for (size_t j = i + 1; j < players.size(); ++j)
+            if (players[i].Name.Compare(players[j].Name) > 0)
+                std::swap(players[i], players[j]);
+    std::vector<int32_t> teams;
+    int32_t allied = kFirstAlliedTeam;
+    int32_t axis = kFirstAxisTeam;
+    for (const tStartPlayer& player : players)
+    {
+        int32_t& next = player.Side == 1 ? allied : axis;
+        const int32_t first = player.Side == 1 ? kFirstAlliedTeam : kFirstAxisTeam;
+        // A fourth player of a side would play team 4 or 8: no team is given.
+        teams.push_back(next - first < kMaxPlayersPerSide ? next : -1);
+        ++next;
+    }
+    return teams;
+}
+
+int32_t cMultiplayerManager::ReinforcementLevelFor(int32_t missionPoints, float limit1, float limit2)
+{
+    if (limit1 > float(missionPoints))
+        return 0;
+    return limit2 > float(missionPoints) ? 1 : 2;
+}
+
+int32_t cMultiplayerManager::SupplyLimitFor(int32_t supplyLimit, int32_t missionPoints, int32_t conquerMode)
+{
+    constexpr int32_t kUnlimited = 999999;
+    if (conquerMode == 4)
+        return kUnlimited;
+    switch (supplyLimit)
+    {
+    case 0: return missionPoints;
+    case 1: return int32_t(float(missionPoints) * 1.5f);
+    case 2: return missionPoints * 2;
+    default: return -1;
+    }
+}
+
+int32_t cMultiplayerManager::DelayModifierFor(int32_t team, int32_t gameType, int32_t interval)
+{
+    constexpr int32_t kT2EA = 2;
+    return team >= 4 && team <= 7 && gameType == kT2EA ? -(interval / 2) : 0;
+}
+
+std::vector<std::unique_ptr<cQVClientInfo>> cMultiplayerManager::CollectSortedInfos()
+{
+    std::vector<std::unique_ptr<cQVClientInfo>> infos;
+    cMPApi* api = cMPApi::GetInstance();
+    for (int32_t i = 0; i < api->GetLastClientIndex(); ++i)
+    {
+        auto info = std::make_unique<cQVClientInfo>();
+        if (api->GetClientInfoByIndex(i, *info))
+            infos.push_back(std::move(info));
+    }
+    return infos;
+}
+
+void cMultiplayerManager::OnGameStarted(void*, int32_t)
+{
+    cMPApi* api = cMPApi::GetInstance();
+    const int32_t local = api->GetLocalClientId();
+    cQVClientInfo localInfo;
+    api->GetClientInfo(uint8_t(local), localInfo);
+    if (m_PlayerRecords.empty())
+        BuildPlayerRecords();
+
+    cQVGame* game = cQVGame::GetInstance();
+    // The game's clocks start at 0 before the level makes its timers: a timer made at another time on
+    // another machine would keep a distance to due that differs in its last bits, and the worlds drift.
+    for (const char* domain : {kGameLogicDomain, kGameLogicConstDomain, kAnimLogicDomain})
+        if (cVirtualTimeManager* clock = GetTimeManager()->FindDomain(domain))
+            clock->Rebase();
+    const cString levelPath = cString(kMapFolder) + m_SelectedMap;
+    auto* mode = new cMultiplayer(levelPath, localInfo.GetSide());
+    game->SetGameMode(mode);
+    if (!mode->LoadLevel(levelPath, false))
+    {
+        QV_PRINT_LINE("Qv: multiplayer session failed: the map %s cannot be loaded\n", levelPath.GetText());
+        EndRun(kExitMultiplayerFailed);
+        return;
+    }
+    cQVWorld* world = RunningWorld();
+    if (world == nullptr)
+    {
+        EndRun(kExitMultiplayerFailed);
+        return;
+    }
+    world->SetElapsedTime(0.0f);
+
+    std::vector<std::unique_ptr<cQVClientInfo>> infos = CollectSortedInfos();
+    std::vector<tStartPlayer> players;
+    for (const auto& info : infos)
+        players.push_back({info->GetName(), info->GetId(), info->GetSide()});
+    const std::vector<int32_t> teams = AssignTeams(players);
+    for (int32_t a = 0; a < kTeamCount; ++a)
+        for (int32_t b = 0; b < kTeamCount; ++b)
+            world->SetAlliance(a, b, AllianceOf(a, b));
+
+    std::fill(std::begin(m_ClientTeams), std::end(m_ClientTeams), -1);
+    for (size_t i = 0; i < players.size(); ++i)
+    {
+        const int32_t team = teams[i];
+        if (team < 0)
+            continue;
+        if (players[i].Id >= 0 && players[i].Id < 128)
+            m_ClientTeams[players[i].Id] = team;
+        for (const auto& record : m_PlayerRecords)
+            if (int8_t(record->ClientId) == players[i].Id && record->ClientId != 0xFF)
+            {
+                m_TeamRecords[team] = record.get();
+                record->Team = team;
+            }
+        if (players[i].Name == localInfo.GetName())
+        {
+            m_LocalTeam = team;
+            world->SetPlayerTeam(team);
+            localInfo.SetTeam(team);
+            mode->SetSide(players[i].Side);
+        }
+    }
+    auto* sent = new cQVClientInfo;
+    sent->InitFrom(localInfo);
+    api->SetLocalClientInfo(sent);
+    sent->Release();
+
+    // The armies, player by player in name order, so every machine numbers the units alike.
+    for (size_t i = 0; i < players.size(); ++i)
+    {
+        if (teams[i] < 0)
+            continue;
+        cPlayerRecord* record = m_TeamRecords[teams[i]];
+        const int32_t made = PlaceDefaultArmy(levelPath, teams[i]);
+        if (record != nullptr)
+        {
+            record->UnitCount += made;
+            record->StartUnitCount = record->UnitCount;
+        }
+    }
+    mode->BeginPlay();
+    game->SetGameSpeed(1.0f);
+    m_ExecutedFrames = 0;
+    m_Sync->Reset(api->GetSettings().SyncInterval, local);
+    QV_PRINT_LINE("Qv: multiplayer game started: %d players, team %d, map %s\n", int(players.size()), int(m_LocalTeam),
+              levelPath.GetText());
+}
+
+void cMultiplayerManager::PlayAutomatically(int32_t frame)
+{
+    const tMultiplayerRunOptions& run = GetMultiplayerScreens().run;
+    cQVWorld* world = RunningWorld();
+    if (world == nullptr || world->GetRegistry() == nullptr || m_LocalTeam < 0)
+        return;
+    if (run.DesyncAt > 0 && frame == run.DesyncAt)
+    {
+        // Outside the lock step: only this machine's world changes.
+        const std::vector<int32_t> own = OwnUnits(*world, m_LocalTeam);
+        if (!own.empty())
+            if (cEntity* unit = world->GetRegistry()->FindById(uint32_t(own.front())))
+            {
+                tVec3 at = unit->GetPos();
+                at.x += 3.0f;
+                unit->SetPos(at);
+            }
+    }
+    if (!run.Autoplay || (frame != kAutoMoveFrame && frame != kAutoAttackFrame))
+        return;
+    const std::vector<int32_t> own = OwnUnits(*world, m_LocalTeam);
+    if (own.empty())
+        return;
+    auto* order = new cTargetMultiCommand;
+    for (int32_t id : own)
+        order->AddExecutorId(id);
+    const tVec3 centre = CentreOfUnits(*world);
+    order->SetQueuing(kOrderQueuingDefault);
+    order->SetSimpleParam(0);
+    order->SetTargetEntityID(-1);
+    if (frame == kAutoMoveFrame)
+    {
+        // A few metres towards the centre from the first unit.
+        cEntity* first = world->GetRegistry()->FindById(uint32_t(own.front()));
+        tVec3 to = first != nullptr ? first->GetPos() : centre;
+        to.x += (centre.x - to.x) * 0.25f;
+        to.y += (centre.y - to.y) * 0.25f;
+        order->SetCommand(kOrderMove);
+        order->SetTargetPos(to);
+    }
+    else
+    {
+        order->SetCommand(kOrderAttackPosition);
+        order->SetTargetPos(centre);
+    }
+    PostGameMessage(order);
+}
+
+void cMultiplayerManager::OnFrameExecuted(void*, int32_t)
+{
+    cQVWorld* world = RunningWorld();
+    if (world == nullptr)
+        return;
+    ++m_ExecutedFrames;
+    const int32_t frame = m_ExecutedFrames;
+    if (m_Ending)
+        return;
+    PlayAutomatically(frame);
+    const bool checkPoint = frame % m_Sync->GetInterval() == 0;
+    if (checkPoint)
+    {
+        const uint32_t sum = world->ComputeChecksum();
+        QV_PRINT_LINE("Qv: multiplayer frame %d checksum %08X\n", frame, sum);
+        if (cSCRChecksum* message = m_Sync->OnFrameExecuted(frame, sum))
+            cMPApi::GetInstance()->SendReliable(message);
+    }
+    const tMultiplayerRunOptions& run = GetMultiplayerScreens().run;
+    if (!m_Ending && run.Frames > 0 && frame >= run.Frames)
+    {
+        ReportEnd();
+        EndRun(0);
+    }
+}
+
+void cMultiplayerManager::ReportEnd()
+{
+    cQVWorld* world = RunningWorld();
+    if (world == nullptr)
+        return;
+    const int32_t entities = world->GetRegistry() != nullptr ? world->GetRegistry()->GetCount() : 0;
+    QV_PRINT_LINE("Qv: multiplayer end after %d frames: world checksum %08X, %d entities\n", m_ExecutedFrames,
+              world->ComputeChecksum(), entities);
+    int32_t all[8];
+    int32_t alive[8];
+    world->CountUnits(all, alive);
+    std::string tally;
+    for (int32_t team = 0; team < 8; ++team)
+        if (all[team] > 0)
+            tally += " team " + std::to_string(team) + " " + std::to_string(alive[team]) + "/" + std::to_string(all[team]);
+    QV_PRINT_LINE("Qv: units alive:%s\n", tally.c_str());
+}
+
+void cMultiplayerManager::EndRun(int32_t exitCode)
+{
+    if (m_Ending)
+        return;
+    m_Ending = true;
+    m_EndCode = exitCode;
+    m_EndSince = Platform::ReadTickMs();
+    cMPApi* api = cMPApi::FindInstance();
+    // The host serves on until the others have gone, or a while; a joiner leaves at once.
+    if (m_SessionState == kHosting && api != nullptr && api->GetLastClientIndex() > 1 && exitCode != kExitMultiplayerFailed)
+        return;
+    Quit();
+}
+
+void cMultiplayerManager::Quit()
+{
+    if (m_QuitPosted)
+        return;
+    m_QuitPosted = true;
+    LeaveSession();
+    GetTimeManager()->RemoveTimer(this, &cMultiplayerManager::CheckRunTimeout);
+    // The program ends the way a closed window ends it, with this exit code.
+    Platform::GetDesktop().PostQuitMessage(m_EndCode);
+}
+
+void cMultiplayerManager::CheckRunTimeout(float)
+{
+    const uint32_t now = Platform::ReadTickMs();
+    if (m_Ending)
+    {
+        cMPApi* api = cMPApi::FindInstance();
+        if (api == nullptr || api->GetLastClientIndex() <= 1 || now - m_EndSince > kHostLingerMs)
+            Quit();
+        return;
+    }
+    const int32_t timeout = GetMultiplayerScreens().run.TimeoutS;
+    if (timeout > 0 && now - m_StartTickMs > uint32_t(timeout) * 1000u)
+    {
+        QV_PRINT_LINE("Qv: multiplayer session failed: no end after %d s\n", int(timeout));
+        EndRun(kExitMultiplayerFailed);
+    }
+}
+
+void cMultiplayerManager::OnGameFound(void*, int32_t) {}
+
+void cMultiplayerManager::OnJoinResult(void*, int32_t success)
+{
+    if (success == 0)
+    {
+        GetMultiplayerScreens().OnConnectionFailed();
+        return;
+    }
+    cMPApi* api = cMPApi::GetInstance();
+    const int32_t local = api->GetLocalClientId();
+    auto* record = new cQVClientInfo;
+    api->GetClientInfo(uint8_t(local), *record);
+    record->SetId(local);
+    record->SetSide(GetMultiplayerScreens().SideOf(local));
+    api->SetLocalClientInfo(record);
+    record->Release();
+}
+
+void cMultiplayerManager::OnClientInfoChanged(void*, int32_t clientId)
+{
+    if (m_SessionState == kHosting && clientId > m_HighestServedClientId)
+    {
+        SendSetupState();
+        m_HighestServedClientId = clientId;
+    }
+    GetMultiplayerScreens().OnPlayersChanged(*this);
+}
+
+void cMultiplayerManager::OnServerSilent(void*, int32_t flag)
+{
+    // Heard again: the loss was already taken.
+    if (flag == 0)
+        return;
+    QV_PRINT_LINE("Qv: multiplayer: the host is silent\n");
+    cQVClientInfo host;
+    host.SetServer(true);
+    OnClientDropped(host);
+}
+
+void cMultiplayerManager::OnClientSilent(void*, int32_t clientId)
+{
+    if (cMPApi* api = cMPApi::FindInstance())
+        api->KickClient(clientId, 0);
+}
+
+void cMultiplayerManager::OnClientDroppedNotice(void* info, int32_t)
+{
+    if (auto* record = dynamic_cast<cQVClientInfo*>(static_cast<cNetworkMessage*>(info)))
+        OnClientDropped(*record);
+}
+
+void cMultiplayerManager::OnClientDropped(cQVClientInfo& info)
+{
+    cMPApi* api = cMPApi::FindInstance();
+    const int32_t local = api != nullptr ? api->GetLocalClientId() : -1;
+    if (info.GetId() == local || info.GetServer())
+    {
+        // The own connection is lost.
+        QV_PRINT_LINE("Qv: multiplayer: the connection to the game is lost\n");
+        if (!m_Ending)
+            EndRun(m_ExecutedFrames > 0 ? kExitMultiplayerFailed : kExitMultiplayerFailed);
+        return;
+    }
+    const int32_t team = GetTeamOfClient(info.GetId());
+    QV_PRINT_LINE("Qv: multiplayer: %s left the game at frame %d (team %d)\n", info.GetName().GetText(),
+              int(m_ExecutedFrames), int(team));
+    GetIngameInterface()->AddMessageLine(cWString(info.GetName().GetText()));
+    if (m_SessionState == kHosting && RunningWorld() != nullptr && team >= 0)
+    {
+        auto* dropped = new cMsgClientDropped;
+        dropped->SetTeam(team);
+        api->Send(dropped, -1);
+    }
+}
+
+void cMultiplayerManager::OnReliableMessage(void* argument, int32_t)
+{
+    auto* message = static_cast<cNetworkMessage*>(argument);
+    if (message == nullptr)
+        return;
+    if (auto* checksum = dynamic_cast<cSCRChecksum*>(message))
+        m_Sync->OnChecksumArrived(*checksum);
+    else if (auto* state = dynamic_cast<cMsgState*>(message); state != nullptr && m_SessionState != kHosting)
+    {
+        if (!m_Frozen && state->GetFrozen())
+            BuildPlayerRecords();
+        m_SelectedMap = state->GetSelectedMap();
+    }
+    // The API's notice holds the one reference and drops it after this call.
+}
+
+void cMultiplayerManager::OnDesync(cRoutedMessage* message)
+{
+    const tDesyncReport* report = GetParameterValue<tDesyncReport>(message->GetParameter());
+    GetIngameInterface()->AddMessageLine(cWString("DESYNC!"));
+    if (report != nullptr)
+        QV_PRINT_LINE("Qv: DESYNC at frame %d: client %d has %08X, a peer %08X\n", int(report->Frame), int(report->LocalId),
+                  report->LocalChecksum, report->OtherChecksum);
+    EndRun(kExitMultiplayerDesync);
+}
+
+void InstallMultiplayerManager(const tMultiplayerRunOptions& run)
+{
+    cMultiplayerManager* manager = cMultiplayerManager::GetInstance();
+    GetMultiplayerScreens().run = run;
+    if (run.Port != 0)
+        cMPApi::SetPortOverride(run.Port);
+    SetMultiplayerManager(manager);
+}

@@ -1,0 +1,191 @@
+// The multiplayer game manager: the game's side of one multiplayer session. It hosts a game or searches
+// for one and joins it, answers the multiplayer API's callbacks, keeps the players' records, builds the
+// same world on every machine when the session starts (players sorted by name, allied teams from 1, axis
+// teams from 4), compares the world checksums the peers send every SYNCINTERVAL-th executed frame and
+// reports a divergence, hands a departed player's team to an ally, and ends the game. The screens it drives
+// sit behind cMultiplayerScreensSeam, whose default is the unattended setup of a run from the command line.
+// One instance (GetInstance); main thread only. Installed as the game's multiplayer manager, it keeps the
+// per-team maxima of the seam it replaces.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Libs/Objects/ReferencedObject.h"
+#include "Libs/Runtime/String.h"
+#include "Source/Game/Game/GameModeEntry.h"
+#include "Source/Game/Multiplayer/FrameCheck.h"
+
+class cNetworkMessage;
+class cQVClientInfo;
+class cRoutedMessage;
+class cMsgState;
+
+// What an unattended run asks of the multiplayer game (the run options -mp-...).
+struct tMultiplayerRunOptions
+{
+    cString Level;          // the map, "levels/multiplayer/<name>"
+    int32_t Players = 2;    // the host starts once this many records are in
+    uint16_t Port = 0;      // 0: the settings file's
+    bool Autoplay = false;  // each player moves at frame 10 and attacks the map's centre at 40
+    int32_t DesyncAt = 0;   // moves one own unit outside the lock step at this executed frame
+    int32_t TimeoutS = 0;   // real seconds before the run gives up (exit 6)
+    int32_t Frames = 0;     // executed frames to play
+};
+
+// Exit codes of an unattended multiplayer run.
+inline constexpr int32_t kExitMultiplayerDesync = 5;
+inline constexpr int32_t kExitMultiplayerFailed = 6;
+
+class cMultiplayerManager;
+
+// The multiplayer screens: setup, connection status, evaluation. The default is the unattended setup: the
+// map from the run's -level, the sides by client id (even ids allied), the start once enough players are
+// in, the results printed.
+class cMultiplayerScreensSeam
+{
+public:
+    virtual ~cMultiplayerScreensSeam() = default;
+    // The map's file name without its folder.
+    virtual cString GetSelectedMap() const;
+    // The side a player of that client id takes: 1 allied, 0 axis.
+    virtual int32_t SideOf(int32_t clientId) const { return clientId % 2 == 0 ? 1 : 0; }
+    // The player list changed (setup phase).
+    virtual void OnPlayersChanged(cMultiplayerManager& manager);
+    virtual void OnConnectionFailed();
+
+    tMultiplayerRunOptions run;
+    bool started = false;
+};
+cMultiplayerScreensSeam& GetMultiplayerScreens();
+void SetMultiplayerScreens(cMultiplayerScreensSeam* screens);
+
+class cMultiplayerManager : public cReferencedObject, public cMultiplayerManagerSeam
+{
+public:
+    static constexpr int32_t kTeamCount = 8;
+    // Three players a side: a fourth would get a team beyond the table.
+    static constexpr int32_t kMaxPlayersPerSide = 3;
+    static constexpr int32_t kAnnouncedNumber = 23;
+    static constexpr uint32_t kJoinTryMs = 5000;
+    static constexpr int32_t kJoinTries = 12;
+
+    struct cPlayerRecord
+    {
+        uint8_t ClientId = 0xFF;
+        cString Name;
+        int32_t Team = -1;
+        int32_t UnitCount = 0;
+        int32_t StartUnitCount = 0;
+        int32_t ArmyValue = 0;
+        int32_t ReinforcementCount = 0;
+        int32_t Counters[3] = {};
+    };
+
+    enum eSessionState : int32_t
+    {
+        kNoSession = 0,
+        kHosting = 1,
+        kSearching = 2,
+        kJoined = 3,
+    };
+
+    static cMultiplayerManager* GetInstance();
+
+    cMultiplayerManager();
+    ~cMultiplayerManager() override;
+
+    // "/host" and "/client" of the command line.
+    bool StartFromCommandLine(cGameStartOptions& options) override;
+
+    bool HostGame(const cString& playerName, const cString& gameName, const cString& password);
+    bool StartSearch(const cString& playerName, bool listen = true);
+    bool JoinGame(const cString& gameText, const cString& address);
+    bool RestartSearch();
+    void LeaveSession();
+    void SendSetupState();
+    void BuildPlayerRecords();
+    bool StartGame();
+
+    // The announcement text: "|" in the name or password would shift the fields, so it is written "/".
+    static cString ComposeAnnouncement(const cString& game, const cString& password, const cString& level,
+                                       const cString& type);
+    // Teams by the sorted players: allied from 1, axis from 4; -1 for a player beyond three a side.
+    struct tStartPlayer
+    {
+        cString Name;
+        int32_t Id = -1;
+        int32_t Side = 1;
+    };
+    static std::vector<int32_t> AssignTeams(std::vector<tStartPlayer>& players);
+    // The alliance rule of a multiplayer game.
+    static int32_t AllianceOf(int32_t a, int32_t b);
+    // The level of reinforcements for the mission points (setup value 3), the supply limit.
+    static int32_t ReinforcementLevelFor(int32_t missionPoints, float limit1 = 50.0f, float limit2 = 150.0f);
+    static int32_t SupplyLimitFor(int32_t supplyLimit, int32_t missionPoints, int32_t conquerMode);
+    static int32_t DelayModifierFor(int32_t team, int32_t gameType, int32_t interval);
+
+    // The multiplayer API's callbacks.
+    void OnGameFound(void* text, int32_t position);
+    void OnJoinResult(void* address, int32_t success);
+    void OnGameStarted(void*, int32_t);
+    void OnFrameExecuted(void*, int32_t frame);
+    void OnClientInfoChanged(void*, int32_t clientId);
+    void OnServerSilent(void*, int32_t flag);
+    void OnClientSilent(void*, int32_t clientId);
+    void OnClientDroppedNotice(void* info, int32_t);
+    void OnReliableMessage(void* message, int32_t);
+    void OnDesync(cRoutedMessage* message);
+
+    int32_t GetSessionState() const { return m_SessionState; }
+    int32_t GetHighestServedClientId() const { return m_HighestServedClientId; }
+    const std::vector<std::unique_ptr<cPlayerRecord>>& GetPlayerRecords() const { return m_PlayerRecords; }
+    cPlayerRecord* GetTeamRecord(int32_t team) const;
+    int32_t GetExecutedFrames() const { return m_ExecutedFrames; }
+    // The team the client plays in the running game, or -1.
+    int32_t GetTeamOfClient(int32_t clientId) const;
+    const cString& GetSelectedMap() const { return m_SelectedMap; }
+    cFrameSyncCheck& GetSyncCheck() { return *m_Sync; }
+    bool HasSetupFrozen() const { return m_Frozen; }
+    const cString& GetAnnouncement() const { return m_Announcement; }
+    // The unattended run ends here: -frames reached, desync, failure.
+    void EndRun(int32_t exitCode);
+    void CheckRunTimeout(float);
+
+private:
+    void BindCommonCallbacks();
+    void ClearCallbacks();
+    void PlayAutomatically(int32_t frame);
+    void ReportEnd();
+    void Quit();
+    void OnClientDropped(cQVClientInfo& info);
+    // The records of every player, sorted by name.
+    std::vector<std::unique_ptr<cQVClientInfo>> CollectSortedInfos();
+
+    cString m_PlayerName;
+    cString m_GameText;
+    cString m_AddressText;
+    cString m_Password;
+    cString m_SelectedMap;
+    cString m_Announcement;
+    int32_t m_HighestServedClientId = -1;
+    int32_t m_SessionState = kNoSession;
+    float m_LastChatTime = -1000.0f;
+    bool m_Frozen = false;
+    std::vector<std::unique_ptr<cPlayerRecord>> m_PlayerRecords;
+    cPlayerRecord* m_TeamRecords[kTeamCount] = {};
+    int32_t m_ClientTeams[128];
+    int32_t m_LocalTeam = -1;
+    int32_t m_ExecutedFrames = 0;
+    bool m_Ending = false;
+    bool m_QuitPosted = false;
+    int32_t m_EndCode = 0;
+    uint32_t m_EndSince = 0;
+    uint32_t m_StartTickMs = 0;
+    std::unique_ptr<cFrameSyncCheck> m_Sync;
+};
+
+// Makes the manager the game's multiplayer manager, with the unattended run's options.
+void InstallMultiplayerManager(const tMultiplayerRunOptions& run);

@@ -1,0 +1,170 @@
+// Plays multiplayer games of several copies of the built program over loopback: one hosts, the others join
+// 127.0.0.1, each in a fresh folder holding its own copy of the sample data. Every wait is bounded; a
+// child still running at the end is killed by its own id.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <random>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "Libs/Objects/tests/WorkFolderTestSupport.h"
+#include "Platform/System/ChildProcess.h"
+#include "Platform/System/TemporaryDirectory.h"
+
+namespace fs = std::filesystem;
+
+namespace
+{
+// The children give up by themselves after this; the test waits a little longer.
+constexpr int kChildTimeoutS = 90;
+constexpr uint32_t kWaitMs = 120000;
+
+struct Player
+{
+    std::unique_ptr<Platform::TemporaryDirectory> folder = std::make_unique<Platform::TemporaryDirectory>();
+    Platform::ChildProcessId id = 0;
+    int32_t exitCode = -1;
+    std::string output;
+    std::string OutputFile() const { return (fs::path(folder->GetPath()) / "qv-output.txt").string(); }
+};
+
+class QvMultiplayerProcess : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        for (Player& player : m_Players)
+            Platform::KillChildProcess(player.id);
+    }
+
+    // A port of this test run's own, so parallel runs do not meet.
+    static int32_t PortForRun(int32_t offset)
+    {
+        static const int32_t base = 20000 + int32_t(std::random_device{}() % 9000u) * 4;
+        return base + offset * 2;
+    }
+
+    void Start(std::vector<std::string> arguments)
+    {
+        Player& player = m_Players.emplace_back();
+        ASSERT_FALSE(player.folder->GetPath().empty());
+        fs::copy(QV_SAMPLE_DATA, player.folder->GetPath(), fs::copy_options::recursive);
+        ::setenv("XDG_CONFIG_HOME", (fs::path(player.folder->GetPath()) / "config").c_str(), 1);
+        Platform::ChildProcessRun run;
+        run.program = QV_PROGRAM;
+        arguments.insert(arguments.end(), {"-gfx", "null", "-sound", "off", "-mp-timeout",
+                                           std::to_string(kChildTimeoutS)});
+        run.arguments = std::move(arguments);
+        run.folder = player.folder->GetPath();
+        run.outputFile = player.OutputFile();
+        std::string failure;
+        player.id = Platform::StartChildProcess(run, &failure);
+        ASSERT_NE(player.id, 0) << failure;
+    }
+
+    void WaitForAll()
+    {
+        for (Player& player : m_Players)
+        {
+            const bool ended = Platform::WaitChildProcess(player.id, kWaitMs, player.exitCode);
+            if (!ended)
+                Platform::KillChildProcess(player.id);
+            player.id = 0;
+            player.output = WorkFolderTest::ReadBytes(player.OutputFile());
+            EXPECT_TRUE(ended) << player.output;
+        }
+    }
+
+    // Frame -> checksum of the "Qv: multiplayer frame F checksum X" lines.
+    static std::map<int, std::string> SyncPoints(const std::string& output)
+    {
+        std::map<int, std::string> points;
+        static const std::regex line("Qv: multiplayer frame ([0-9]+) checksum ([0-9A-F]{8})");
+        for (auto it = std::sregex_iterator(output.begin(), output.end(), line); it != std::sregex_iterator(); ++it)
+            points[std::stoi((*it)[1])] = (*it)[2];
+        return points;
+    }
+
+    static std::string Line(const std::string& output, const std::string& start)
+    {
+        const size_t at = output.find(start);
+        return at == std::string::npos ? std::string() : output.substr(at, output.find('\n', at) - at);
+    }
+
+    void PlayAndAgree(int32_t players)
+    {
+        const std::string port = std::to_string(PortForRun(players));
+        Start({"/host", "/name", "A", "-level", "levels/multiplayer/Duel.lvl", "-mp-players", std::to_string(players),
+               "-mp-autoplay", "-frames", "100", "-mp-port", port});
+        const char* names[] = {"B", "C", "D"};
+        for (int32_t i = 1; i < players; ++i)
+            Start({"/client", "/ip", "127.0.0.1", "/name", names[i - 1], "-mp-autoplay", "-frames", "100", "-mp-port",
+                   port});
+        WaitForAll();
+        const std::map<int, std::string> first = SyncPoints(m_Players.front().output);
+        EXPECT_EQ(first.size(), 20u) << m_Players.front().output;
+        for (const Player& player : m_Players)
+        {
+            EXPECT_EQ(player.exitCode, 0) << player.output;
+            EXPECT_EQ(SyncPoints(player.output), first) << player.output;
+            EXPECT_EQ(player.output.find("DESYNC"), std::string::npos) << player.output;
+            EXPECT_EQ(Line(player.output, "Qv: units alive:"), Line(m_Players.front().output, "Qv: units alive:"));
+        }
+        EXPECT_FALSE(Line(m_Players.front().output, "Qv: units alive:").empty()) << m_Players.front().output;
+    }
+
+    std::vector<Player> m_Players;
+};
+} // namespace
+
+TEST_F(QvMultiplayerProcess, TwoPlayersPlayOneGameAndAgreeAtEverySyncPoint)
+{
+    PlayAndAgree(2);
+}
+
+TEST_F(QvMultiplayerProcess, FourPlayersPlayOneGameAndAgreeAtEverySyncPoint)
+{
+    PlayAndAgree(4);
+}
+
+TEST_F(QvMultiplayerProcess, AUnitMovedOutsideTheLockStepIsADesyncThatEveryPlayerReports)
+{
+    const std::string port = std::to_string(PortForRun(0));
+    Start({"/host", "/name", "A", "-level", "levels/multiplayer/Duel.lvl", "-mp-players", "2", "-frames", "100",
+           "-mp-port", port});
+    Start({"/client", "/ip", "127.0.0.1", "/name", "B", "-frames", "100", "-mp-port", port, "-mp-desync-at", "30"});
+    WaitForAll();
+    for (const Player& player : m_Players)
+    {
+        EXPECT_EQ(player.exitCode, 5) << player.output;
+        EXPECT_NE(player.output.find("Qv: DESYNC at frame 30"), std::string::npos) << player.output;
+    }
+}
+
+TEST_F(QvMultiplayerProcess, APlayerWhoLeavesIsReportedAndTheOthersPlayOnAlike)
+{
+    const std::string port = std::to_string(PortForRun(3));
+    Start({"/host", "/name", "A", "-level", "levels/multiplayer/Duel.lvl", "-mp-players", "4", "-mp-autoplay",
+           "-frames", "100", "-mp-port", port});
+    Start({"/client", "/ip", "127.0.0.1", "/name", "B", "-mp-autoplay", "-frames", "100", "-mp-port", port});
+    Start({"/client", "/ip", "127.0.0.1", "/name", "C", "-mp-autoplay", "-frames", "50", "-mp-port", port});
+    Start({"/client", "/ip", "127.0.0.1", "/name", "D", "-mp-autoplay", "-frames", "100", "-mp-port", port});
+    WaitForAll();
+    const std::map<int, std::string> first = SyncPoints(m_Players.front().output);
+    for (size_t i = 0; i < m_Players.size(); ++i)
+    {
+        const Player& player = m_Players[i];
+        EXPECT_EQ(player.exitCode, 0) << player.output;
+        if (i == 2)
+            continue;
+        EXPECT_EQ(SyncPoints(player.output), first) << player.output;
+        // C played team 2 (allied, the second allied name): its team went to team 1.
+        EXPECT_NE(player.output.find("C left the game"), std::string::npos) << player.output;
+    }
+    EXPECT_EQ(first.size(), 20u);
+}
