@@ -131,6 +131,9 @@ public:
     cTextRenderer* GetTextRenderer();
     // The viewport's view of what was laid out since the last frame.
     void RenderViewport();
+    // 0 (invisible) to 1: widgets multiply the alpha of what they draw by it.
+    float GetOpacity() const { return m_Opacity; }
+    void SetOpacity(float opacity) { m_Opacity = opacity; }
 
 private:
     cVitrelWidgetRegistry m_Widgets;
@@ -152,4 +155,5 @@ private:
     bool m_Draws = true;
     int32_t m_HitIndexBuilds = 0;
     std::unique_ptr<cInterfaceViewport> m_Viewport;
+    float m_Opacity = 1.0f;
 };
