@@ -419,6 +419,25 @@ cFont::~cFont()
         m_Base->Release();
 }
 
+namespace
+{
+// One page's model and locked buffers while a mesh is built.
+struct tPageDraw
+{
+    cTModel* Model = nullptr;
+    tVec3* Positions = nullptr;
+    tColor* Colours = nullptr;
+    tVec2* TexCoords = nullptr;
+};
+
+// Kept between meshes (main thread only), so a steady frame allocates nothing for them.
+std::vector<tPageDraw>& PageDraws()
+{
+    static std::vector<tPageDraw> draws;
+    return draws;
+}
+} // namespace
+
 void cFont::BuildTextMesh(const tLaidOutChar* characters, int32_t count, int32_t fontNumber,
                           const tRefPtr<cTNode>& textNode)
 {
@@ -433,7 +452,8 @@ void cFont::BuildTextMesh(const tLaidOutChar* characters, int32_t count, int32_t
     base.FlushPages();
 
     const auto& pages = base.GetPages();
-    std::vector<cTModel*> models(pages.size(), nullptr);
+    std::vector<tPageDraw>& pageDraws = PageDraws();
+    pageDraws.assign(pages.size(), tPageDraw{});
     for (size_t p = 0; p < pages.size(); ++p)
     {
         cTModel* model = nullptr;
@@ -467,19 +487,16 @@ void cFont::BuildTextMesh(const tLaidOutChar* characters, int32_t count, int32_t
         model->m_Materials.SetAt(0, pages[p]->Material.Get());
         model->RequestLoad(kRequestModelMaterials);
         pages[p]->QuadCount = 0;
-        models[p] = model;
+        pageDraws[p].Model = model;
     }
     for (int32_t c = 0; c < textNode->GetChildren().GetCount(); ++c)
         textNode->GetChildren()[c]->SetHidden(size_t(c) >= pages.size());
 
-    std::vector<tVec3*> positionData(pages.size(), nullptr);
-    std::vector<tColor*> colourData(pages.size(), nullptr);
-    std::vector<tVec2*> uvData(pages.size(), nullptr);
-    for (size_t p = 0; p < pages.size(); ++p)
+    for (tPageDraw& page : pageDraws)
     {
-        positionData[p] = models[p]->m_Streams.GetPositions(0)->Lock();
-        colourData[p] = models[p]->m_Streams.GetColors(0)->Lock();
-        uvData[p] = models[p]->m_Streams.GetTexCoords(0)->Lock();
+        page.Positions = page.Model->m_Streams.GetPositions(0)->Lock();
+        page.Colours = page.Model->m_Streams.GetColors(0)->Lock();
+        page.TexCoords = page.Model->m_Streams.GetTexCoords(0)->Lock();
     }
     const float pageWidthRef = base.GetPageWidthInReference();
     const float pageHeightRef = base.GetPageHeightInReference();
@@ -492,7 +509,8 @@ void cFont::BuildTextMesh(const tLaidOutChar* characters, int32_t count, int32_t
         if (glyph == nullptr || glyph->Page >= pages.size())
             continue;
         const size_t p = glyph->Page;
-        if (positionData[p] == nullptr || colourData[p] == nullptr || uvData[p] == nullptr)
+        tPageDraw& draw = pageDraws[p];
+        if (draw.Positions == nullptr || draw.Colours == nullptr || draw.TexCoords == nullptr)
             continue;
         const int32_t x = int32_t(ch.X + 0.5f);
         const int32_t y = int32_t(ch.Y + 0.5f);
@@ -500,25 +518,26 @@ void cFont::BuildTextMesh(const tLaidOutChar* characters, int32_t count, int32_t
         const int32_t height = int32_t((glyph->Bottom - glyph->Top) * pageHeightRef);
         const int32_t k = 4 * pages[p]->QuadCount++;
         const auto place = [](float px, float py) { return tVec3(px / 512.0f - 1.0f, -(py / 384.0f - 1.0f), 0.0f); };
-        positionData[p][k] = place(float(x), float(y));
-        positionData[p][k + 1] = place(float(x + width), float(y));
-        positionData[p][k + 2] = place(float(x + width), float(y + height));
-        positionData[p][k + 3] = place(float(x), float(y + height));
-        uvData[p][k] = tVec2(glyph->Left, glyph->Top);
-        uvData[p][k + 1] = tVec2(glyph->Right, glyph->Top);
-        uvData[p][k + 2] = tVec2(glyph->Right, glyph->Bottom);
-        uvData[p][k + 3] = tVec2(glyph->Left, glyph->Bottom);
+        draw.Positions[k] = place(float(x), float(y));
+        draw.Positions[k + 1] = place(float(x + width), float(y));
+        draw.Positions[k + 2] = place(float(x + width), float(y + height));
+        draw.Positions[k + 3] = place(float(x), float(y + height));
+        draw.TexCoords[k] = tVec2(glyph->Left, glyph->Top);
+        draw.TexCoords[k + 1] = tVec2(glyph->Right, glyph->Top);
+        draw.TexCoords[k + 2] = tVec2(glyph->Right, glyph->Bottom);
+        draw.TexCoords[k + 3] = tVec2(glyph->Left, glyph->Bottom);
         for (int32_t v = 0; v < 4; ++v)
-            colourData[p][k + v] = ch.Color;
+            draw.Colours[k + v] = ch.Color;
     }
     for (size_t p = 0; p < pages.size(); ++p)
     {
-        cTModel& model = *models[p];
-        if (positionData[p] != nullptr)
+        const tPageDraw& draw = pageDraws[p];
+        cTModel& model = *draw.Model;
+        if (draw.Positions != nullptr)
             model.m_Streams.GetPositions(0)->Unlock();
-        if (colourData[p] != nullptr)
+        if (draw.Colours != nullptr)
             model.m_Streams.GetColors(0)->Unlock();
-        if (uvData[p] != nullptr)
+        if (draw.TexCoords != nullptr)
             model.m_Streams.GetTexCoords(0)->Unlock();
         const int32_t vertices = 4 * pages[p]->QuadCount;
         model.m_Triangles->m_ActiveCount = vertices / 2;

@@ -580,7 +580,9 @@ void cTextRenderer::FinishLine(tLineState& state, int32_t end, bool lastLine, bo
     if (measureOnly || m_LineNumber < m_FirstLine || !(m_HeightUsed < float(m_MaximumHeight)))
         return;
     // Each character is built in the font it was laid out in.
-    std::vector<int32_t> fonts;
+    // Kept between lines (main thread only), so a steady frame allocates nothing for it.
+    static std::vector<int32_t> fonts;
+    fonts.clear();
     for (int32_t i = 0; i < count; ++i)
         if (std::find(fonts.begin(), fonts.end(), chars[i].Font) == fonts.end())
             fonts.push_back(chars[i].Font);

@@ -3,15 +3,6 @@
 #include "Libs/Objects/InfFile.h"
 #include "Libs/Runtime/Clock.h"
 
-namespace
-{
-// The button's own event of a general one, by the message's button (1 left, 2 middle, 4 right).
-int32_t OwnEvent(int32_t button, int32_t left, int32_t middle, int32_t right)
-{
-    return button == 1 ? left : button == 2 ? middle : button == 4 ? right : -1;
-}
-} // namespace
-
 cVitrelButton::cVitrelButton(cInfSection& section, cVitrelScreen* screen, int32_t index)
     : cVitrelWidget(section, screen, index)
 {
@@ -46,12 +37,10 @@ void cVitrelButton::OnMouseEvent(cVitrelInputEvent event)
     if (!IsEnabled())
         return;
     cVitrelWidget::OnMouseEvent(event);
-    int32_t own = -1;
     switch (event.Kind)
     {
     case kVitrelMouseDown:
         FireEvent(kVitrelButtonClicked);
-        own = OwnEvent(event.Button, 8, 10, 9);
         break;
     case kVitrelMousePressed:
         GetSounds().Play("OnClickSound");
@@ -61,12 +50,10 @@ void cVitrelButton::OnMouseEvent(cVitrelInputEvent event)
         m_RepeatCount = 0;
         FireEvent(kVitrelButtonPressed);
         FireEvent(kVitrelButtonRepeat);
-        own = OwnEvent(event.Button, 11, 13, 15);
         break;
     case kVitrelMouseReleased:
         m_Pressed = false;
         FireEvent(kVitrelButtonReleased);
-        own = OwnEvent(event.Button, 12, 14, 16);
         break;
     case kVitrelDoubleClick:
         FireEvent(kVitrelButtonDoubleClicked);
@@ -74,7 +61,7 @@ void cVitrelButton::OnMouseEvent(cVitrelInputEvent event)
     default:
         break;
     }
-    if (own >= 0)
+    if (const int32_t own = VitrelButtonEvent(event.Kind, event.Button); own >= 0)
         FireEvent(own);
 }
 

@@ -1,5 +1,6 @@
 #include "Libs/Interface/VitrelEditField.h"
 
+#include <charconv>
 #include <string>
 
 #include "Libs/Interface/TextRenderer.h"
@@ -26,6 +27,17 @@ cWString Widened(const std::string& text)
     return cWString(wide.c_str());
 }
 
+// A value as text: a bare number ("ValidChars = 789") is its digits, as written when the reader kept them.
+cString ValueText(const cInfEntry& entry)
+{
+    const cInfValue& value = entry.GetValue(0);
+    if (!value.IsNumber || !value.Text.IsEmpty())
+        return value.Text;
+    char digits[32];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value.Number).ptr;
+    return cString(std::string(digits, end).c_str());
+}
+
 enum : int32_t
 {
     kKeyEnter = 13,
@@ -48,9 +60,9 @@ cVitrelEditField::cVitrelEditField(cInfSection& section, cVitrelScreen* screen, 
     if (cInfEntry* entry = section.FindEntry("Font"))
         m_Font = entry->GetValue(0).Text;
     if (cInfEntry* entry = section.FindEntry("ValidChars"))
-        m_ValidChars = entry->GetValue(0).Text;
+        m_ValidChars = ValueText(*entry);
     if (cInfEntry* entry = section.FindEntry("DefaultText"))
-        m_DefaultText = entry->GetValue(0).Text;
+        m_DefaultText = ValueText(*entry);
     if (cInfEntry* entry = section.FindEntry("Align"))
         m_Align = entry->GetValueAsInt(0);
     if (cInfEntry* entry = section.FindEntry("RetainsInputFocus"))

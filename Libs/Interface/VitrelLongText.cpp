@@ -32,6 +32,9 @@ cVitrelLongText::cVitrelLongText(cInfSection& section, cVitrelScreen* screen, in
 {
     if (cInfEntry* entry = section.FindEntry("ScrollBar"))
         m_ScrollBar = entry->GetValue(0).Text;
+    // Unlike a text, a long text takes the mouse unless its layout says otherwise.
+    const cInfEntry* transparent = section.FindEntry("Transparent");
+    SetTransparent(transparent != nullptr && transparent->GetValueAsInt(0) != 0);
     cTextRenderer* renderer = screen != nullptr ? screen->GetTextRenderer() : nullptr;
     // A line is the font's character height and one more.
     float h = renderer != nullptr ? renderer->GetFontSize(GetFont()) : 0.0f;

@@ -68,8 +68,6 @@ public:
     virtual bool* GetUserInputDisabled() { return &m_UserInputDisabled; }
     virtual void SetFloatValue(float value) { m_FloatValue = value; }
     virtual float* GetFloatValue() { return &m_FloatValue; }
-    // The factor (0 invisible .. 1) by which widgets multiply the alpha they draw: the float value.
-    float& GetOpacity() { return m_FloatValue; }
     virtual bool* GetJustActivated() { return &m_JustActivated; }
     // Fires the screen events of the message.
     virtual void HandleMessage(tVitrelMessage message);
@@ -142,6 +140,9 @@ public:
     cTextRenderer* GetTextRenderer();
     // The viewport's view of what was laid out since the last frame.
     void RenderViewport();
+    // The factor (0 invisible .. 1) by which widgets multiply the alpha they draw: the float value.
+    float GetOpacity() const { return m_FloatValue; }
+    void SetOpacity(float opacity) { m_FloatValue = opacity; }
 
 private:
     cVitrelWidgetRegistry m_Widgets;

@@ -3,15 +3,12 @@
 #include <algorithm>
 #include <atomic>
 
-#include "Libs/Interface/InterfaceViewport.h"
 #include "Libs/Interface/TextRenderer.h"
 #include "Libs/Interface/Vitrel.h"
 #include "Libs/Interface/VitrelScreen.h"
 #include "Libs/Objects/InfFile.h"
 #include "Libs/Scene/Engine.h"
-#include "Libs/Scene/TRender.h"
 #include "Libs/Scene/TSprite.h"
-#include "Libs/Scene/Viewport.h"
 #include "Platform/System/DebugOutput.h"
 
 namespace
@@ -33,8 +30,28 @@ bool ReadFlag(cInfSection& section, const char* key, bool fallback)
 
 std::atomic<bool> g_ReportedChild{false};
 
-cTRender* SceneRenderer() { return g_Engine != nullptr ? g_Engine->GetRenderer() : nullptr; }
 } // namespace
+
+int32_t VitrelButtonEvent(int32_t kind, int32_t button)
+{
+    const int32_t column = button == 1 ? 0 : button == 2 ? 1 : button == 4 ? 2 : -1;
+    static constexpr int32_t kClick[3] = {8, 10, 9};
+    static constexpr int32_t kPress[3] = {11, 13, 15};
+    static constexpr int32_t kRelease[3] = {12, 14, 16};
+    if (column < 0)
+        return -1;
+    switch (kind)
+    {
+    case kVitrelMouseDown:
+        return kClick[column];
+    case kVitrelMousePressed:
+        return kPress[column];
+    case kVitrelMouseReleased:
+        return kRelease[column];
+    default:
+        return -1;
+    }
+}
 
 uint32_t ReadVitrelColor(const cInfEntry* entry, uint32_t fallback)
 {
@@ -281,50 +298,4 @@ void cVitrelWidget::SetRect(float left, float top, float width, float height)
         rects.push_back({});
     rects[0] = {left, top, width, height};
     MarkScreenDirty();
-}
-
-cVitrelText::cVitrelText(cInfSection& section, cVitrelScreen* screen, int32_t index)
-    : cVitrelWidget(section, screen, index)
-{
-    if (cInfEntry* entry = section.FindEntry("Text"))
-        m_Text = cWString(entry->GetValue(0).Text.GetText());
-    m_TextColor = ReadVitrelColor(section.FindEntry("Color"));
-    if (cInfEntry* entry = section.FindEntry("Font"))
-        m_Font = entry->GetValue(0).Text;
-    if (cInfEntry* entry = section.FindEntry("Align"))
-        m_Align = entry->GetValueAsInt(0);
-}
-
-void cVitrelText::Draw()
-{
-    cVitrelWidget::Draw();
-    if (m_Text.IsEmpty() || GetScreen() == nullptr)
-        return;
-    cTextRenderer* text = GetScreen()->GetTextRenderer();
-    if (text == nullptr)
-        return;
-    // Other drawers (the floating texts) leave their alignment, width and font behind.
-    text->SetAlignment(cTextRenderer::kAlignNone);
-    text->SetWrapWidth(cTextRenderer::kNoWrap);
-    text->SetFont(0);
-    text->SetColor(m_TextColor);
-    text->LayoutMarkedUpText(m_Text, GetLeft(), GetTop());
-}
-
-void cVitrelScene::Draw()
-{
-    cVitrelWidget::Draw();
-    FireEvent(kVitrelSceneEventPrepare);
-    cTRender* renderer = SceneRenderer();
-    const bool view = renderer != nullptr && m_Viewport != nullptr;
-    if (view)
-        renderer->BeginView(m_Viewport);
-    FireEvent(kVitrelSceneEventViewBegun);
-    FireEvent(kVitrelSceneEventSceneBegins);
-    // The listeners may have given the widget its view only now (the world's frame update).
-    if (view && m_Viewport->GetScene() != nullptr && m_Viewport->GetCamera())
-        m_Viewport->GetScene()->Render(m_Viewport->GetCamera());
-    FireEvent(kVitrelSceneEventSceneDrawn);
-    if (view)
-        renderer->EndView();
 }

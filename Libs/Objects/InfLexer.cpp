@@ -425,7 +425,7 @@ void cInfTokenStream::LexNumber(int first)
         if (pos < size)
         {
             Top->Next = pos;
-            NewToken(eInfToken::Number)->Number = ParseInfNumber(data + start, pos - start);
+            NewNumberToken(data + start, pos - start);
             return;
         }
     }
@@ -435,7 +435,23 @@ void cInfTokenStream::LexNumber(int first)
         Scratch += char(c);
         Skip();
     }
-    NewToken(eInfToken::Number)->Number = ParseInfNumber(Scratch.data(), int32_t(Scratch.size()));
+    NewNumberToken(Scratch.data(), int32_t(Scratch.size()));
+}
+
+void cInfTokenStream::NewNumberToken(const char* chars, int32_t length)
+{
+    cInfToken* const token = NewToken(eInfToken::Number);
+    token->Number = ParseInfNumber(chars, length);
+    // A number whose digits a float does not give back (a leading zero, more than seven digits) keeps
+    // them as its text too: a list of digits ("ValidChars = 0123456789") is read as written.
+    int32_t digits = 0;
+    for (int32_t i = 0; i < length; ++i)
+        digits += chars[i] != '.' ? 1 : 0;
+    const bool lossy = digits > 7 || (length > 1 && chars[0] == '0' && chars[1] != '.');
+    if (lossy)
+        token->Text.AssignCopy(chars, length);
+    else if (!token->Text.IsEmpty())
+        token->Text = cString();
 }
 
 void cInfTokenStream::LexWord(int first)

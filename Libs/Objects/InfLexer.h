@@ -121,6 +121,7 @@ private:
 
     void Refill();
     cInfToken* NewToken(eInfToken type);
+    void NewNumberToken(const char* chars, int32_t length);
     // A Text or SectionName token; equal short texts share one buffer.
     void NewTextToken(eInfToken type, const char* chars, int32_t length);
     void LexOne(int c);

@@ -377,7 +377,12 @@ bool cInfSection::ParseEntry(cInfTokenStream& tokens, const cString& key)
         else if (token->Type == eInfToken::Number)
         {
             if (values.Room(tokens))
+            {
                 entry->AddValue(token->Number);
+                // Digits a float does not give back stay readable as text too.
+                if (!token->Text.IsEmpty())
+                    (entry->More.GetCount() > 0 ? entry->More[entry->More.GetCount() - 1] : entry->First).Text = token->Text;
+            }
         }
         else if (token->Type == eInfToken::SectionName || token->Type == eInfToken::BlockEnd)
         {

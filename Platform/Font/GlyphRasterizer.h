@@ -33,6 +33,10 @@ public:
     virtual int32_t GetFontCount() const = 0;
 };
 
+// The language a Windows character set asks the system's font matcher for ("ru" for 204, "pl" for 238, ...);
+// empty for the Western and default sets (0, 1) and for numbers it does not know.
+std::string CharSetLanguage(int32_t charSet);
+
 // Over the system's font engine. Never null; a face the system cannot find falls back to its default.
 std::unique_ptr<cGlyphRasterizer> CreateSystemGlyphRasterizer();
 

@@ -46,7 +46,7 @@ public:
             FcConfigDestroy(m_Config);
     }
 
-    void SelectFont(const std::string& face, int32_t height, bool italic, bool bold, int32_t) override
+    void SelectFont(const std::string& face, int32_t height, bool italic, bool bold, int32_t charSet) override
     {
         for (size_t i = 0; i < m_Fonts.size(); ++i)
             if (m_Fonts[i].Face == face && m_Fonts[i].Height == height)
@@ -57,7 +57,7 @@ public:
         tFontRecord record;
         record.Face = face;
         record.Height = height;
-        record.Handle = OpenFace(face, italic, bold);
+        record.Handle = OpenFace(face, italic, bold, CharSetLanguage(charSet));
         if (record.Handle != nullptr)
             SetHeight(record, height);
         m_Fonts.push_back(record);
@@ -88,7 +88,7 @@ public:
     int32_t GetFontCount() const override { return int32_t(m_Fonts.size()); }
 
 private:
-    FT_Face OpenFace(const std::string& name, bool italic, bool bold)
+    FT_Face OpenFace(const std::string& name, bool italic, bool bold, const std::string& language)
     {
         if (m_Library == nullptr || m_Config == nullptr)
             return nullptr;
@@ -97,6 +97,9 @@ private:
         FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
         FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
         FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+        // A face the system lacks falls back to one that writes the character set's language.
+        if (!language.empty())
+            FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>(language.c_str()));
         FcConfigSubstitute(m_Config, pattern, FcMatchPattern);
         FcDefaultSubstitute(pattern);
         FcResult result = FcResultNoMatch;
@@ -161,3 +164,20 @@ private:
 } // namespace
 
 std::unique_ptr<cGlyphRasterizer> CreateSystemGlyphRasterizer() { return std::make_unique<cSystemGlyphRasterizer>(); }
+
+std::string CharSetLanguage(int32_t charSet)
+{
+    struct tCharSetLanguage
+    {
+        int32_t CharSet;
+        const char* Language;
+    };
+    static constexpr tCharSetLanguage kLanguages[] = {
+        {128, "ja"}, {129, "ko"}, {130, "ko"}, {134, "zh-cn"}, {136, "zh-tw"}, {161, "el"}, {162, "tr"},
+        {163, "vi"}, {177, "he"}, {178, "ar"}, {186, "lt"},  {204, "ru"},    {222, "th"},    {238, "pl"},
+    };
+    for (const tCharSetLanguage& entry : kLanguages)
+        if (entry.CharSet == charSet)
+            return entry.Language;
+    return std::string();
+}

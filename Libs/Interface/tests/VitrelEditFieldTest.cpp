@@ -61,6 +61,9 @@ TEST_F(VitrelEditFieldTest, TypedCharactersAreTakenWithinTheLimitsAndTheValidOne
         {"length-limited", "MaxLength = 8\n", "abcdefghij", "abcdefgh"},
         {"refused characters", "MaxLength = 20\n", "a#b\"c", "abc"},
         {"valid characters", "MaxLength = 20\nValidChars = \"0123456789\"\n", "1a2b3", "123"},
+        // Unquoted digits read as a number are still the list of characters, leading zero and all.
+        {"valid digits unquoted", "MaxLength = 20\nValidChars = 0123456789\n", "1a0b9", "109"},
+        {"few valid digits unquoted", "MaxLength = 20\nValidChars = 135\n", "12345", "135"},
         {"backspace", "MaxLength = 20\n", std::string("ab\bc"), "ac"},
     };
     for (const tTypeCase& c : cases)

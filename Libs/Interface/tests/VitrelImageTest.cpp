@@ -126,7 +126,7 @@ TEST_F(VitrelImageTest, DrawingTintsByTheScreensOpacityAndStretchesOverTheRectan
     int32_t afterDraw = 0;
     image->GetEvents().AddListener(kVitrelEventAfterDraw, -1, new cVitrelCall(this, [&afterDraw] { ++afterDraw; }));
     image->SetImageTexture(Texture("face.", 256, 256));
-    m_Screen->GetOpacity() = 0.5f;
+    m_Screen->SetOpacity(0.5f);
     image->Draw();
     const tRefPtr<cTSprite>& sprite = image->GetCurrentSprite();
     EXPECT_EQ(sprite->m_Color >> 24, 127u);

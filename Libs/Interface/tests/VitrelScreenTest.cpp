@@ -69,7 +69,7 @@ TEST_F(VitrelScreenTest, AWidgetOfOnlyItsTypeHasTheDefaults)
 TEST_F(VitrelScreenTest, TheCommonKeysAreReadAndAStarToolTipNamesTheWidget)
 {
     cVitrelScreen& screen = Make(
-        "[S]\n{\n[W]\n{\ntype = Text\ncapturesmouse = 0\nTransparent = 1.5\nTabOrder = 3.9\nStaticPressTime = 0.25\n"
+        "[S]\n{\n[W]\n{\ntype = Button\ncapturesmouse = 0\nTransparent = 1.5\nTabOrder = 3.9\nStaticPressTime = 0.25\n"
         "Enabled = 0\nToolTip = *\nChildren = A, B\n}\n}\n");
     cVitrelWidget* w = screen.FindWidget("W");
     ASSERT_NE(w, nullptr);
@@ -87,7 +87,7 @@ TEST_F(VitrelScreenTest, TheCommonKeysAreReadAndAStarToolTipNamesTheWidget)
 TEST_F(VitrelScreenTest, ActivationTogglesOnceAndCarriesTheChildren)
 {
     cVitrelScreen& screen = Make("[S]\n{\n[Panel]\n{\ntype = Button\nVisible = 0\nChildren = Label\n}\n"
-                                 "[Label]\n{\ntype = Text\nVisible = 0\nTwoDArea = 0, 0, 10, 10\n}\n}\n");
+                                 "[Label]\n{\ntype = Text\nToolTip = Hi\nVisible = 0\nTwoDArea = 0, 0, 10, 10\n}\n}\n");
     cVitrelWidget* panel = screen.FindWidget("Panel");
     cVitrelWidget* label = screen.FindWidget("Label");
     EXPECT_FALSE(label->IsVisible()) << "children are not touched at construction";

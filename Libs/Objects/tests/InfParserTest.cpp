@@ -133,6 +133,32 @@ TEST(InfParser, EntriesWithoutValuesReadBackWithoutValues)
     EXPECT_TRUE(reports.Errors().empty());
 }
 
+TEST(InfParser, DigitsAFloatDoesNotGiveBackAreKeptAsTheNumbersText)
+{
+    struct tCase
+    {
+        const char* value;
+        float number;
+        const char* text;
+    };
+    const tCase cases[] = {
+        {"0123456789", 123456792.0f, "0123456789"}, {"12345678", 12345678.0f, "12345678"}, {"007", 7.0f, "007"},
+        {"1234567", 1234567.0f, ""},                {"0.5", 0.5f, ""},                     {"42", 42.0f, ""},
+    };
+    for (const tCase& c : cases)
+    {
+        cInfFile file("parse.inf", Q(std::string("Key = ") + c.value + ", " + c.value + "\r\n"));
+        const cInfEntry* entry = file.GetRoot().FindEntry("Key");
+        ASSERT_NE(entry, nullptr);
+        for (int32_t i = 0; i < 2; ++i)
+        {
+            EXPECT_TRUE(entry->GetValue(i).IsNumber) << c.value;
+            EXPECT_EQ(entry->GetNumber(i), c.number) << c.value;
+            EXPECT_EQ(Std(entry->GetValue(i).Text), c.text) << c.value;
+        }
+    }
+}
+
 TEST(InfParser, TextsWithoutCommaMakeTheSecondTheNextKey)
 {
     cInfFile file("parse.inf", Q("Key = \"A\" \"B\" = 2"));

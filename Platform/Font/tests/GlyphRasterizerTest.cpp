@@ -117,3 +117,23 @@ TEST(GlyphRasterizer, FixedOneDrawsItsPatternAtItsExtents)
     EXPECT_EQ(buffer[(1 * 3 + 2) * 4], cFixedGlyphRasterizer::PixelValue(2, 1, u'B'));
     EXPECT_EQ(buffer[(1 * 3 + 2) * 4 + 3], 0);
 }
+
+TEST(GlyphRasterizer, ACharacterSetAsksForItsLanguage)
+{
+    struct tCase
+    {
+        int32_t charSet;
+        const char* language;
+    };
+    const tCase cases[] = {{0, ""}, {1, ""}, {2, ""}, {204, "ru"}, {238, "pl"}, {161, "el"}, {128, "ja"}, {255, ""}, {-1, ""}};
+    for (const tCase& c : cases)
+        EXPECT_EQ(CharSetLanguage(c.charSet), c.language) << c.charSet;
+    // A face the system lacks, asked for in a Cyrillic set, still draws Cyrillic letters.
+    auto rasterizer = CreateSystemGlyphRasterizer();
+    rasterizer->SelectFont("No Such Face Anywhere", 24, false, false, 204);
+    std::vector<uint8_t> buffer(100000);
+    tGlyphBitmap size;
+    const int32_t bytes = rasterizer->RenderGlyph(u'\u0416', buffer.data(), int32_t(buffer.size()), &size);
+    ASSERT_GT(bytes, 0);
+    EXPECT_GT(std::count(buffer.begin(), buffer.begin() + bytes, uint8_t(255)), 10);
+}

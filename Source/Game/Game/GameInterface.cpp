@@ -47,8 +47,23 @@ cVitrelScene* FindSceneWidget(const char* screen, const char* widget)
 
 void SetWidgetText(const char* screen, const char* widget, const cString& text)
 {
-    if (cVitrelText* found = FindTextWidget(screen, widget))
-        found->SetText(cWString(text.GetText()));
+    cVitrelWidget* found = GetInterfaceRoot()->FindWidget(screen, widget);
+    if (auto* field = dynamic_cast<cVitrelEditField*>(found))
+        field->SetWidgetText(text);
+    else if (auto* label = dynamic_cast<cVitrelText*>(found))
+        label->SetText(cWString(text.GetText()));
+}
+
+cString GetWidgetText(const char* screen, const char* widget)
+{
+    cVitrelWidget* found = GetInterfaceRoot()->FindWidget(screen, widget);
+    if (auto* field = dynamic_cast<cVitrelEditField*>(found))
+        return field->GetText();
+    cString text;
+    if (auto* label = dynamic_cast<cVitrelText*>(found))
+        for (int32_t i = 0; i < label->GetText().GetLength(); ++i)
+            text += char(label->GetText()[i]);
+    return text;
 }
 
 void ShowWidget(const char* screen, const char* widget, bool shown)

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "Libs/Interface/Vitrel.h"
+#include "Libs/Interface/VitrelEditField.h"
 #include "Libs/Interface/VitrelScreen.h"
 #include "Libs/Interface/VitrelWidget.h"
 #include "Libs/Runtime/String.h"
@@ -27,6 +28,8 @@ cVitrel* FindInterfaceRoot();
 // The text widget of the screen, null when there is none (or the widget is of another kind).
 cVitrelText* FindTextWidget(const char* screen, const char* widget);
 cVitrelScene* FindSceneWidget(const char* screen, const char* widget);
-// Sets the widget's text when screen and text widget exist; the narrow text widened byte by byte.
+// Sets the text of a text widget (widened byte by byte) or an edit field when screen and widget exist.
 void SetWidgetText(const char* screen, const char* widget, const cString& text);
+// The narrow text of a text widget or an edit field; empty when there is none.
+cString GetWidgetText(const char* screen, const char* widget);
 void ShowWidget(const char* screen, const char* widget, bool shown);

@@ -42,18 +42,6 @@ void MakeEntryDefaults()
     RegisterAtExit(&DestroyEntryDefaults);
 }
 
-// The narrow text of a dialog field; empty when the layout lacks it.
-cString FieldText(const char* screen, const char* field)
-{
-    const cVitrelText* widget = FindTextWidget(screen, field);
-    if (widget == nullptr)
-        return cString();
-    cString text;
-    for (int32_t i = 0; i < widget->GetText().GetLength(); ++i)
-        text += char(widget->GetText()[i]);
-    return text;
-}
-
 void SetScreenActive(const char* name, bool active)
 {
     if (cVitrelScreen* screen = GetInterfaceRoot()->FindScreen(name))
@@ -116,13 +104,13 @@ void TakeOverEditorCamera(cCameraController& controller)
 
 void cMenuScreensSeam::StartServer()
 {
-    calls.Add("StartServer " + FieldText(kStartServerScreen, "GameName") + "/" +
-              FieldText(kStartServerScreen, "Password"));
+    calls.Add("StartServer " + GetWidgetText(kStartServerScreen, "GameName") + "/" +
+              GetWidgetText(kStartServerScreen, "Password"));
 }
 
 void cMenuScreensSeam::JoinGame()
 {
-    calls.Add("JoinGame " + FieldText(kJoinGameScreen, "IPAddress"));
+    calls.Add("JoinGame " + GetWidgetText(kJoinGameScreen, "IPAddress"));
 }
 
 cMenuScreensSeam* GetMenuScreens()

@@ -53,13 +53,9 @@ std::vector<std::string> Names(const tStringArray& array)
 
 std::string Text(const char* screen, const char* widget)
 {
-    const cVitrelText* found = FindTextWidget(screen, widget);
-    if (found == nullptr)
+    if (GetInterfaceRoot()->FindWidget(screen, widget) == nullptr)
         return "<none>";
-    std::string text;
-    for (int32_t i = 0; i < found->GetText().GetLength(); ++i)
-        text += char(found->GetText()[i]);
-    return text;
+    return GetWidgetText(screen, widget).GetText();
 }
 
 class GameModeEntry : public GameTest::cGameTest

@@ -153,8 +153,8 @@ TEST_F(GameStart, EveryFrameDrawsTheScreensAndAnnouncesItAlsoWithoutALevel)
     game->Render();
     game->Render();
     EXPECT_EQ(messages.types, (std::vector<int32_t>{kQVGameMsgInterfaceDrawn, kQVGameMsgInterfaceDrawn}));
-    EXPECT_EQ(events, (std::vector<int32_t>{kSceneEventPrepare, kSceneEventViewBegun, kSceneEventSceneDrawn,
-                                            kSceneEventPrepare, kSceneEventViewBegun, kSceneEventSceneDrawn}));
+    // Without a level the main scene has no view to draw: none of its scene events fire.
+    EXPECT_TRUE(events.empty());
     for (const char* name : {"MainViewport", "InGameUI", "InGameUI2", "ShortCuts", "MiniMap"})
         EXPECT_NE(GetInterfaceRoot()->FindScreen(name), nullptr) << name;
     EXPECT_NE(GetInterfaceRoot()->FindWidget("MainViewport", "Text"), nullptr);

@@ -24,6 +24,10 @@
 #include "Libs/Objects/Setting.h"
 #include "Libs/Objects/Settings.h"
 #include "Libs/Runtime/InputState.h"
+#include "Libs/Scene/Engine.h"
+#include "Libs/Scene/ObjectManager.h"
+#include "Libs/Scene/SceneDriverRegistration.h"
+#include "Libs/Scene/TRender.h"
 #include "Source/Game/Game/GameStartOptions.h"
 #include "Source/Game/Game/GameInterface.h"
 #include "Source/Game/Game/QVGame.h"
@@ -468,7 +472,29 @@ TEST_F(QVGameTest, TheEffectFileIsLoadedEveryTimeItIsSetAlsoTwiceTheSame)
 }
 } // namespace
 
-TEST_F(QVGameTest, TheMessageButtonsToolTipShowsAfterSixTenthsOfGuiTimeAlsoWhilePaused)
+// With a running engine: the tooltip check hangs on the view event of the scene "Pointer", which draws
+// a view of its own only where there are engine objects to make it of.
+class QVGameWithEngineTest : public QVGameTest
+{
+protected:
+    void SetUp() override
+    {
+        QVGameTest::SetUp();
+        RegisterSceneDrivers();
+        StartEngine("");
+        ASSERT_NE(g_Engine, nullptr);
+        g_Engine->GetObjectManager()->SetEngineClasses(tEngineClasses::FindRegistered());
+        g_Engine->SetRenderer(cTRender::kTypeName);
+    }
+    void TearDown() override
+    {
+        RunAtExitFunctions();
+        StopEngine();
+        QVGameTest::TearDown();
+    }
+};
+
+TEST_F(QVGameWithEngineTest, TheMessageButtonsToolTipShowsAfterSixTenthsOfGuiTimeAlsoWhilePaused)
 {
     cInputState input;
     SetInputFeed(&input);
