@@ -8,6 +8,7 @@
 #include "Platform/System/DebugOutput.h"
 #include "Source/Game/AI/ComputerPlayer.h"
 #include "Source/Game/Scripting/GameScript.h"
+#include "Source/Game/Scripting/NativeSupport.h"
 
 using Platform::Amx::Cell;
 using Platform::Amx::Machine;
@@ -98,14 +99,21 @@ constexpr std::array<NativeEntry, Count + 1> MakeTable(std::index_sequence<I...>
 std::array<NativeEntry, kGameNativeCount + 1> MakeGameTable()
 {
     auto table = MakeTable<kGameNames, kGameNativeCount>(std::make_index_sequence<kGameNativeCount>());
+    FillCommandNatives(table.data());
     table[kSqCmdMove].function = &SquadOrder<&SqCmdMove>;
     table[kSqCmdAttackPos].function = &SquadOrder<&SqCmdAttackPos>;
     return table;
 }
 
+std::array<NativeEntry, kGeneralNativeCount + 1> MakeGeneralTable()
+{
+    auto table = MakeTable<kGeneralNames, kGeneralNativeCount>(std::make_index_sequence<kGeneralNativeCount>());
+    FillGeneralNatives(table.data());
+    return table;
+}
+
 const std::array<NativeEntry, kGameNativeCount + 1> g_GameNatives = MakeGameTable();
-constexpr std::array<NativeEntry, kGeneralNativeCount + 1> g_GeneralNatives =
-    MakeTable<kGeneralNames, kGeneralNativeCount>(std::make_index_sequence<kGeneralNativeCount>());
+const std::array<NativeEntry, kGeneralNativeCount + 1> g_GeneralNatives = MakeGeneralTable();
 } // namespace
 
 const NativeEntry* GetGameNatives()
