@@ -27,6 +27,7 @@
 #include "Platform/Ui/DesktopInputHost.h"
 #include "Platform/Ui/Framework.h"
 #include "Source/Game/Game/GameClassRegistration.h"
+#include "Source/Game/Missions/LevelBehaviours.h"
 #include "Source/Game/Missions/MissionsClassRegistration.h"
 #include "Source/Game/Scripting/GameScript.h"
 #include "Source/Game/Scripting/ScriptingClassRegistration.h"
@@ -100,12 +101,15 @@ int main(int argc, char** argv)
     // After the network's, so that every earlier id stays.
     RegisterSoundClasses();
     RegisterMultiplayerGameClasses();
+    // The modifiers' and the level behaviours' classes after the sounds', so that every earlier id stays.
+    RegisterMissionRulesClasses();
     InstallGameSound();
     InstallActorOverlays();
     RegisterSceneDrivers();
     RegisterRenderDrivers();
     // The game table first, then the engine's level variables; level scripts get the game's host.
     InstallGameScripts();
+    InstallLevelBehaviours();
     InstallMovementService();
     InstallUnitOrders();
     InstallComputerPlayers();

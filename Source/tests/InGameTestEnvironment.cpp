@@ -1,5 +1,6 @@
 // The in-game tests' classes: every game library's in the program's order, then the sounds' (engine sound
-// sets, then the game's), so that the sample's templates make their sound components as in the program.
+// sets, then the game's), so that the sample's templates make their sound components as in the program,
+// with the game modes' and scripts' before the game's sounds and the mission rules' last, as there.
 #include "Libs/Engine/EngineClassRegistration.h"
 #include "Libs/Objects/ClassRegistration.h"
 #include "Libs/Scene/SceneClassRegistration.h"
@@ -8,7 +9,9 @@
 #include "Source/Game/Controllers/ControllersClassRegistration.h"
 #include "Source/Game/Entities/EntitiesClassRegistration.h"
 #include "Source/Game/Game/GameClassRegistration.h"
+#include "Source/Game/Missions/MissionsClassRegistration.h"
 #include "Source/Game/Movement/MovementClassRegistration.h"
+#include "Source/Game/Scripting/ScriptingClassRegistration.h"
 #include "Source/Game/Sound/SoundClassRegistration.h"
 #include "Source/Game/Terrain/TerrainClassRegistration.h"
 #include "Source/Game/Weapons/WeaponsClassRegistration.h"
@@ -32,6 +35,9 @@ namespace
         RegisterWeaponsClasses,
         RegisterAIClasses,
         RegisterEngineSoundClasses,
+        RegisterMissionsClasses,
+        RegisterScriptingClasses,
         RegisterSoundClasses,
+        RegisterMissionRulesClasses,
     });
 } // namespace

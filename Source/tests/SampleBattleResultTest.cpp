@@ -15,6 +15,7 @@
 #include "Source/Game/Entities/Unit.h"
 #include "Source/Game/Weapons/Weapon.h"
 #include "Source/Game/Weapons/WeaponManager.h"
+#include "Source/Game/Scripting/GameScript.h"
 #include "Source/tests/SamplePlaySupport.h"
 
 namespace
@@ -52,6 +53,24 @@ protected:
                     (a->GetPosition() - b->GetPosition()).Length() <= Reach(a))
                     return a->GetStringID() + " reaches " + b->GetStringID();
         return std::string();
+    }
+    // The level script's public variable of the name, or -1 when there is none.
+    static int32_t ScriptVariable(const char* name)
+    {
+        auto* script = dynamic_cast<cGameScript*>(World()->GetScript());
+        if (script == nullptr || script->GetMachine() == nullptr)
+            return -1;
+        Platform::Amx::Machine& machine = *script->GetMachine();
+        for (int32_t i = 0; i < machine.NumPubVars(); ++i)
+        {
+            std::string found;
+            Platform::Amx::Cell address = 0;
+            Platform::Amx::Cell value = -1;
+            if (machine.GetPubVar(i, found, address) == Platform::Amx::Error::None && found == name &&
+                machine.ReadCell(address, value) == Platform::Amx::Error::None)
+                return value;
+        }
+        return -1;
     }
     // The ground-plane heading of a row of a matrix.
     static float RowHeading(const tMatrix4& m, int32_t row) { return std::atan2(m[4 * row + 1], m[4 * row]); }
@@ -116,4 +135,18 @@ TEST_F(SampleBattle, EachTanksTurretPointsWhereItIsDrawnAndAnArrivedTurretHasIts
     }
     // The duels happened: some turret arrived on a target.
     EXPECT_GT(arrivedAtTarget, 0);
+}
+
+// The level's behaviour tells the level script once blue (team 3) has lost half its units; the script keeps
+// the behaviour's Id. Red (team 2) keeps more than it may lose, so its behaviour never speaks.
+TEST_F(SampleBattle, TheScriptHearsWhenTeamThreeIsHalfGone)
+{
+    EXPECT_EQ(ScriptVariable("eliminatedTeam"), 0);
+    for (int32_t frame = 0; frame < 3000 && ScriptVariable("eliminatedTeam") == 0; frame += 25)
+        Run(25);
+    EXPECT_EQ(ScriptVariable("eliminatedTeam"), 3);
+    int32_t alive = 0;
+    for (cUnit* unit : LivingUnits())
+        alive += unit->GetTeam() == 3 ? 1 : 0;
+    EXPECT_LE(alive, 5);
 }

@@ -15,6 +15,7 @@
 #include "Source/Game/Controllers/HumanMovement.h"
 #include "Source/Game/Entities/UnitOrders.h"
 #include "Source/Game/Game/GameSeams.h"
+#include "Source/Game/Scripting/GameScript.h"
 #include "Source/Game/Game/SaveGames.h"
 #include "Source/Game/Movement/MovementManager.h"
 #include "Source/Game/Weapons/HitManager.h"
@@ -32,6 +33,7 @@ protected:
         InstallMovementService();
         InstallUnitOrders();
         InstallComputerPlayers();
+        InstallGameScripts();
         InstallHitManager();
         InstallHumanMovements();
         InstallDestructionReceiverSeam();
@@ -89,7 +91,7 @@ TEST_F(SampleBattleSave, ARunningBattleSavesEachEntityAsALevelSectionOfItsOwnAnd
         for (int32_t i = 0; i < root.GetSectionCount(); ++i)
         {
             const std::string section = QvTest::ToStdString(root.GetSection(i)->Name);
-            if (section.rfind(": ", 0) == 0 && section != ": cScript")
+            if (section.rfind(": ", 0) == 0 && section != ": cScript" && section != ": cGameScript")
                 ++entitySections;
             deepest = std::max(deepest, DeepestSection(*root.GetSection(i)));
         }

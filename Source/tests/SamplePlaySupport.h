@@ -1,5 +1,6 @@
 // The sample level played inside a test program as the program plays a level of its own: the game's
-// services and computer players installed, a scenario started and playing, the entities' models loaded.
+// services, computer players and script host installed, the level started as the program starts it, the
+// entities' models loaded.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,6 +12,9 @@
 #include "Source/Game/Controllers/HumanMovement.h"
 #include "Source/Game/Entities/UnitOrders.h"
 #include "Source/Game/Game/GameSeams.h"
+#include "Source/Game/Missions/GameMode.h"
+#include "Source/Game/Missions/LevelBehaviours.h"
+#include "Source/Game/Scripting/GameScript.h"
 #include "Source/Game/Movement/MovementManager.h"
 #include "Source/Game/Weapons/HitManager.h"
 #include "Source/Game/World/tests/SampleLevelSupport.h"
@@ -27,17 +31,20 @@ protected:
         InstallMovementService();
         InstallUnitOrders();
         InstallComputerPlayers();
+        InstallGameScripts();
+        InstallLevelBehaviours();
         InstallHitManager();
         InstallHumanMovements();
         InstallDestructionReceiverSeam();
         WorldTest::cSampleLevelTest::SetUp();
         // Seats, turrets and muzzles live on the models.
         StartModelEngine();
-        // As the program starts a level of its own: a scenario, played.
-        Game()->SetGameMode(new cGameModeSeam(false, true));
-        ASSERT_TRUE(Game()->LoadLevel(WorldTest::kSampleLevel, false));
-        Game()->SetGameState(kGameStatePlaying);
-        World()->Activate();
+        // As the program starts a level of its own: the level-start mode loads it and begins play, and the
+        // level's script gives the squads their marches.
+        auto* mode = new cLevelStartMode(cString(WorldTest::kSampleLevel));
+        Game()->SetGameMode(mode);
+        ASSERT_TRUE(mode->LoadLevel(cString(WorldTest::kSampleLevel), false));
+        mode->StartPlay();
     }
     void TearDown() override
     {

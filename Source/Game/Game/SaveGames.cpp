@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Libs/Engine/Entities/Entity.h"
+#include "Libs/Engine/Script/LevelScript.h"
 #include "Libs/Engine/World/World.h"
 #include "Libs/Objects/Attribute.h"
 #include "Libs/Objects/ClassDescriptor.h"
@@ -30,7 +31,6 @@ namespace
 cSaveGameModes* g_SaveGameModes = nullptr;
 
 constexpr const char* kSaveExtensions[] = {"res", "save", "maps", "inp", "game", "desc"};
-constexpr const char* kScriptSection = ": cScript";
 constexpr int32_t kMaxObjectDepth = 256;
 
 cSaveGameModes& DefaultSaveGameModes()
@@ -161,6 +161,14 @@ const cClassDescriptor& CheckTopClass(cInfFile& file, cInfSection& section, cons
     if (!descriptor->IsKindOf(kind))
         Refuse(file, "the save holds a " + marked.tail + " where " + what + " belongs");
     return *descriptor;
+}
+
+// A section of the level script: the engine's cScript or a class derived from it.
+bool IsScriptSection(const cInfSection& section)
+{
+    const sMarked marked = SplitSectionName(section.Name);
+    const cClassDescriptor* descriptor = marked.marker == ':' ? cClassRegistry::FindClass(marked.tail) : nullptr;
+    return descriptor != nullptr && descriptor->IsKindOf(cScript::GetClassDescriptor());
 }
 
 cString g_LastError;
@@ -329,8 +337,8 @@ void CheckSavedLevelTree(cInfFile& file)
     for (; current < root.GetSectionCount(); ++current)
     {
         cInfSection& section = *root.GetSection(current);
-        // The script's machine image is the script host's own; it ends the level.
-        if (section.Name == kScriptSection)
+        // The script's machine image is the script host's own (the engine's or the game's); it ends the level.
+        if (IsScriptSection(section))
             break;
         CheckObjectSection(file, section, CheckTopClass(file, section, cEntity::GetClassDescriptor(), "an entity"), 0);
     }

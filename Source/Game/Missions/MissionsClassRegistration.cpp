@@ -1,7 +1,9 @@
 #include "Source/Game/Missions/MissionsClassRegistration.h"
 
 #include "Source/Game/Missions/GameMode.h"
+#include "Source/Game/Missions/LevelBehaviours.h"
 #include "Source/Game/Missions/Mission.h"
+#include "Source/Game/Missions/Modifiers.h"
 #include "Source/Game/Missions/Objectives.h"
 
 void RegisterMissionsClasses()
@@ -10,4 +12,16 @@ void RegisterMissionsClasses()
     cObjectives::GetClassDescriptor();
     cMission::GetClassDescriptor();
     cGameMode::GetClassDescriptor();
+}
+
+void RegisterMissionRulesClasses()
+{
+    cModifierList::GetClassDescriptor();
+    cModifier::GetClassDescriptor();
+    cModifiedProperty::GetClassDescriptor();
+    cModifierManager::GetClassDescriptor();
+    cLevelBehaviour::GetClassDescriptor();
+    cLBGroupEliminated::GetClassDescriptor();
+    cLBTeamEliminated::GetClassDescriptor();
+    cLBHeroDie::GetClassDescriptor();
 }

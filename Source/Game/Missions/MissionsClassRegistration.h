@@ -2,3 +2,6 @@
 #pragma once
 
 void RegisterMissionsClasses();
+// The difficulty modifiers and the level behaviours: a list of their own, registered after the sound
+// classes, so the scripts' and the sounds' ids stay where they were.
+void RegisterMissionRulesClasses();

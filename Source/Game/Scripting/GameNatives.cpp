@@ -10,6 +10,7 @@
 #include "Source/Game/Scripting/EntityNatives.h"
 #include "Source/Game/Scripting/GameScript.h"
 #include "Source/Game/Scripting/NativeArguments.h"
+#include "Source/Game/Scripting/NativeSupport.h"
 
 using Platform::Amx::Cell;
 using Platform::Amx::Machine;
@@ -100,6 +101,7 @@ constexpr std::array<NativeEntry, Count + 1> MakeTable(std::index_sequence<I...>
 std::array<NativeEntry, kGameNativeCount + 1> MakeGameTable()
 {
     auto table = MakeTable<kGameNames, kGameNativeCount>(std::make_index_sequence<kGameNativeCount>());
+    FillCommandNatives(table.data());
     table[kSqCmdMove].function = &SquadOrder<&SqCmdMove>;
     table[kSqCmdAttackPos].function = &SquadOrder<&SqCmdAttackPos>;
     const std::span<NativeEntry> entries(table.data(), kGameNativeCount);
@@ -109,9 +111,15 @@ std::array<NativeEntry, kGameNativeCount + 1> MakeGameTable()
     return table;
 }
 
+std::array<NativeEntry, kGeneralNativeCount + 1> MakeGeneralTable()
+{
+    auto table = MakeTable<kGeneralNames, kGeneralNativeCount>(std::make_index_sequence<kGeneralNativeCount>());
+    FillGeneralNatives(table.data());
+    return table;
+}
+
 const std::array<NativeEntry, kGameNativeCount + 1> g_GameNatives = MakeGameTable();
-constexpr std::array<NativeEntry, kGeneralNativeCount + 1> g_GeneralNatives =
-    MakeTable<kGeneralNames, kGeneralNativeCount>(std::make_index_sequence<kGeneralNativeCount>());
+const std::array<NativeEntry, kGeneralNativeCount + 1> g_GeneralNatives = MakeGeneralTable();
 } // namespace
 
 const NativeEntry* GetGameNatives()

@@ -30,8 +30,15 @@ cAttackTarget::cAttackTarget(cEntity* entity, int32_t location) : m_Location(loc
 
 cAttackTarget::cAttackTarget(const tVec3& position) : m_Type(kAttackTargetPosition), m_Position(position) {}
 
+namespace
+{
+void ForgetCommandTarget(cAttackTarget* target);
+} // namespace
+
 cAttackTarget::~cAttackTarget()
 {
+    // A target deleted by the command that aimed at it leaves the list, which would delete it again.
+    ForgetCommandTarget(this);
     m_Entities.SetCount(0);
     m_Entities.Reserve(0);
 }
@@ -117,6 +124,16 @@ void cAttackTarget::Announce() { DispatchPlainMessage(this, GetClassDescriptor()
 namespace
 {
 tArray<cAttackTarget*>* g_CommandTargetList = nullptr;
+
+// Out of the list without deleting it.
+void ForgetCommandTarget(cAttackTarget* target)
+{
+    if (g_CommandTargetList == nullptr)
+        return;
+    for (int32_t i = g_CommandTargetList->GetCount() - 1; i >= 0; --i)
+        if ((*g_CommandTargetList)[i] == target)
+            g_CommandTargetList->RemoveAt(i);
+}
 
 void ReleaseCommandTargetList()
 {

@@ -47,6 +47,7 @@
 #include "Source/Game/Terrain/WheelTrackManager.h"
 #include "Source/Game/World/LevelCompanions.h"
 #include "Source/Game/World/WorldSeams.h"
+#include "Source/Game/World/LevelBehaviourList.h"
 
 #include "Libs/Objects/Attribute.h"
 #include "Libs/Objects/ClassDescriptor.h"
@@ -191,6 +192,7 @@ void cQVWorld::DescribeClass(cClassDescriptor& descriptor)
         ->SetAttribute(kAttributeTransient, new cAttribute)
         ->SetAttribute(kAttributeEnumeration, new cQVWorldMessageTypes);
     descriptor.AddProperty(cProperty::InitFloat<&W::GetDamageMultiplier, &W::SetDamageMultiplier>("DamageMultiplier"));
+    descriptor.AddProperty(MakeLevelBehavioursProperty());
     descriptor.AddProperty(cProperty::InitFloat<&W::GetBoundingModelMinZ, &W::SetBoundingModelMinZ>("BoundingModelMinZ"));
     descriptor.AddProperty(cProperty::InitFloat<&W::GetBoundingModelMaxZ, &W::SetBoundingModelMaxZ>("BoundingModelMaxZ"));
     descriptor.AddProperty(cProperty::InitFloat<&W::GetElapsedTime, &W::SetElapsedTime>("ElapsedTime"));
@@ -275,6 +277,7 @@ cQVWorld::~cQVWorld()
         delete ai;
     m_AIs.SetCount(0);
     m_AlertTarget.Clear();
+    ReleaseLevelBehaviours(*this);
     m_LevelScriptEntity = nullptr;
     m_PendingReleases.SetCount(0);
     if (&GetEnvironmentWorld() == static_cast<cEnvironmentWorld*>(this))

@@ -7,6 +7,7 @@
 #include "Libs/Engine/Effects/EffectServer.h"
 #include "Libs/Engine/Sound/AmbientSound.h"
 #include "Libs/Engine/Script/LevelScript.h"
+#include "Source/Game/World/LevelBehaviourList.h"
 #include "Libs/Objects/MessageParameter.h"
 #include "Libs/Objects/MessageRouter.h"
 #include "Libs/Objects/Scheduler.h"
@@ -170,6 +171,7 @@ void cQVWorld::BeginPlay()
     // The areas' states at the start are the baseline: the first update posts only what changed since.
     RefreshAreaBaselines();
     LogWorldSeam("LevelBehaviours.Start");
+    RunLevelBehaviours(*this, true);
     {
         cPlayEnvironmentScope scope(*this);
         if (m_Water)
@@ -194,6 +196,7 @@ void cQVWorld::EndPlay()
     if (m_SoundMessages != nullptr)
         m_SoundMessages->Stop();
     LogWorldSeam("LevelBehaviours.Stop");
+    RunLevelBehaviours(*this, false);
     RefreshAreaBaselines();
 
     cScheduler* scheduler = GetTimeManager();

@@ -25,6 +25,7 @@
 #include "Platform/Ui/Process.h"
 #include "Source/Game/Entities/DefaultArmy.h"
 #include "Source/Game/Game/GameSeams.h"
+#include "Source/Game/Missions/GameMode.h"
 #include "Source/Game/Game/QVGame.h"
 #include "Libs/SoundSystem/HeadlessSoundDevice.h"
 #include "Libs/SoundSystem/SoundSystem.h"
@@ -45,17 +46,17 @@ constexpr float kUnattendedFrameRate = 25.0f;
 constexpr int32_t kGameAppMode = 0;
 constexpr int32_t kEffectAppMode = 2;
 
-// The main menu's start of a single level: a scenario game mode, the level, the game state of play, the world
-// switched on. A level that cannot be loaded was shown to the person by the load.
+// The main menu's start of a single level: the level-start game mode loads it with a fresh mission and begins
+// play (the world switched on, its level script's main run, the game state of play). A level that cannot be
+// loaded was shown to the person by the load.
 void StartScenarioLevel(const cString& level)
 {
     cQVGame* game = cQVGame::GetInstance();
-    game->SetGameMode(new cGameModeSeam(false, true));
-    if (!game->LoadLevel(level, false))
+    auto* mode = new cLevelStartMode(level);
+    game->SetGameMode(mode);
+    if (!mode->LoadLevel(level, false))
         return;
-    game->SetGameState(kGameStatePlaying);
-    if (cWorld* world = game->GetWorld())
-        world->Activate();
+    mode->StartPlay();
     // The level's mood music; the game's sounds play from here on (the in-game interface's switch).
     if (auto* world = dynamic_cast<cQVWorld*>(game->GetWorld()))
         GetGameSound()->SetLevelMusic(level, world->GetPlayerTeam());

@@ -29,5 +29,6 @@ namespace
     RegisterMovementClasses,
     RegisterWeaponsClasses,
     RegisterMissionsClasses,
+    RegisterMissionRulesClasses,
 });
 } // namespace

@@ -33,5 +33,6 @@ namespace
     RegisterAIClasses,
     RegisterMissionsClasses,
     RegisterScriptingClasses,
+    RegisterMissionRulesClasses,
 });
 } // namespace
