@@ -1556,10 +1556,8 @@ void cQVWorld::Update()
 
 void cQVWorld::SetAlliance(int32_t a, int32_t b, int32_t relation)
 {
-    if (a < 0 || b < 0 || a >= tAllianceTable::kTeamCount || b >= tAllianceTable::kTeamCount)
-        return;
-    m_Alliances.Relations[a * tAllianceTable::kTeamCount + b] = relation;
-    m_Alliance.Set(a, b, relation);
+    // The table itself ignores teams outside 0-7.
+    m_Alliances.Set(a, b, relation);
 }
 
 uint32_t cQVWorld::ComputeChecksum()
