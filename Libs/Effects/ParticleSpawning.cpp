@@ -47,6 +47,25 @@ void ReplaceOwned(T*& held, cObject* object, const char* owner)
     held = typed;
 }
 
+// The particles the emitters of a part may hold (particle parts only).
+double PartParticles(cSubEffectBase* part)
+{
+    auto* particle = dynamic_cast<cSEBParticle*>(part);
+    double total = 0.0;
+    for (int32_t i = 0; particle != nullptr && i < particle->GetEmitterBaseCount(); ++i)
+        total += double(particle->GetEmitterBaseAt(i)->GetUsableNum());
+    return total;
+}
+
+double EffectParticles(cEffectBase* effect)
+{
+    auto* system = dynamic_cast<cEffectSystemBase*>(effect);
+    double total = 0.0;
+    for (int32_t i = 0; system != nullptr && i < system->GetSubEffectBaseCount(); ++i)
+        total += PartParticles(system->GetSubEffectBaseAt(i));
+    return total;
+}
+
 // The step in the carrying particle's lives; a life of 0 steps nothing.
 float LifeStep(float du, float life)
 {
@@ -86,10 +105,11 @@ void cSEBPPSpawning::ReportLeftOut(const char* why)
     OwnedList::Report(cString(GetDescriptor()->GetName()) + ": " + why + "; its particles carry nothing");
 }
 
-cSEPPSpawning::cNesting::cNesting(cSEBPPSpawning& base, int32_t num) : m_Load(g_NestingLoad)
+cSEPPSpawning::cNesting::cNesting(cSEBPPSpawning& base, int32_t num, double inner) : m_Load(g_NestingLoad)
 {
     const double load = g_NestingLoad * double(num > 0 ? num : 0);
-    m_Allowed = g_NestingDepth < cSEBPPSpawning::kMaxNesting && load <= cSEBPPSpawning::kMaxChainObjects;
+    m_Allowed = g_NestingDepth < cSEBPPSpawning::kMaxNesting && load <= cSEBPPSpawning::kMaxChainObjects &&
+                load * inner <= cSEBPPSpawning::kMaxChainParticles;
     if (!m_Allowed)
     {
         base.ReportLeftOut(g_NestingDepth >= cSEBPPSpawning::kMaxNesting
@@ -284,7 +304,7 @@ cSEPPSubEffects::cSEPPSubEffects(cSEPEmitter* emitter, cSEBPPSubEffect* base, in
     : cSEPPSpawning(emitter, base)
 {
     if (cSubEffectBase* subEffect = base->GetSubEffect())
-        Populate(*base, num, [subEffect] { return subEffect->CreateSubEffect(nullptr); });
+        Populate(*base, num, PartParticles(subEffect), [subEffect] { return subEffect->CreateSubEffect(nullptr); });
 }
 
 cSEPPSubEffects::~cSEPPSubEffects()
@@ -348,7 +368,7 @@ cSEPPEmitters::cSEPPEmitters(cSEPEmitter* emitter, cSEBPPEmitter* base, int32_t 
 {
     cSEParticle* owner = emitter != nullptr ? emitter->Owner : nullptr;
     if (cSEBPEmitter* nested = base->GetEmitter())
-        Populate(*base, num, [nested, owner] { return nested->CreateEmitter(owner); });
+        Populate(*base, num, double(nested->GetUsableNum()), [nested, owner] { return nested->CreateEmitter(owner); });
 }
 
 cSEPPEmitters::~cSEPPEmitters()
@@ -438,7 +458,7 @@ cSEPPrimitives* cSEBPPEffect::CreatePrimitive(cSEPEmitter* emitter, int32_t num)
 cSEPPEffects::cSEPPEffects(cSEPEmitter* emitter, cSEBPPEffect* base, int32_t num) : cSEPPSpawning(emitter, base)
 {
     if (cEffectBase* effectBase = base->GetResolvedBase())
-        Populate(*base, num, [effectBase] { return effectBase->CreateEffect(); });
+        Populate(*base, num, EffectParticles(effectBase), [effectBase] { return effectBase->CreateEffect(); });
 }
 
 cSEPPEffects::~cSEPPEffects()

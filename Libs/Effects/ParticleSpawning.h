@@ -42,8 +42,10 @@ public:
 
     // Spawning primitives nest (an effect whose particles carry effects); deeper than this, or past the
     // budget of objects one chain may make, a primitive attaches nothing.
+    // The particles the carried objects' own emitters may hold over the whole chain are budgeted too.
     static constexpr int32_t kMaxNesting = 4;
     static constexpr double kMaxChainObjects = 100000.0;
+    static constexpr double kMaxChainParticles = 200000.0;
 
     // Reports once per template that its objects were left out.
     void ReportLeftOut(const char* why);
@@ -93,11 +95,12 @@ protected:
     cSEPPSpawning(cSEPEmitter* emitter, cSEBPPSpawning* base);
     // Makes num records (instances still null).
     void MakeRecords(int32_t num);
-    // Makes num records, each with the object make gives, unless the nesting forbids it.
+    // Makes num records, each with the object make gives, unless the nesting forbids it; inner is the
+    // number of particles one object's emitters may hold.
     template <typename F>
-    void Populate(cSEBPPSpawning& base, int32_t num, F make)
+    void Populate(cSEBPPSpawning& base, int32_t num, double inner, F make)
     {
-        const cNesting nesting(base, num);
+        const cNesting nesting(base, num, inner);
         if (!nesting.Allowed())
             return;
         MakeRecords(num);
@@ -121,7 +124,7 @@ protected:
     class cNesting
     {
     public:
-        cNesting(cSEBPPSpawning& base, int32_t num);
+        cNesting(cSEBPPSpawning& base, int32_t num, double inner);
         ~cNesting();
         cNesting(const cNesting&) = delete;
         cNesting& operator=(const cNesting&) = delete;

@@ -314,11 +314,8 @@ TEST_F(SpawningPrimitives, ChainsThatWouldMultiplyPastTheBudgetCarryNothing)
     carry->SetEffect(cString("Wide"));
     cEffectSystemEffect* live = StartEffect(loop);
     auto* part = static_cast<cSEParticle*>(live->GetSubEffectAt(0));
-    auto* outer = static_cast<cSEPPSpawning*>(part->Emitters[0]->Primitive);
-    ASSERT_EQ(outer->GetCapacity(), 10000);
-    auto* inner = static_cast<cEffectSystemEffect*>(outer->GetAttachment(0)->Instance);
-    auto* innerPart = static_cast<cSEParticle*>(inner->GetSubEffectAt(0));
-    EXPECT_EQ(static_cast<cSEPPSpawning*>(innerPart->Emitters[0]->Primitive)->GetCapacity(), 0);
+    // 10000 effects of 10000 particles each: left out.
+    EXPECT_EQ(static_cast<cSEPPSpawning*>(part->Emitters[0]->Primitive)->GetCapacity(), 0);
     m_System->RemoveEffect(live);
     live->Destroy();
 }
@@ -393,5 +390,43 @@ TEST_F(ModelPrimitive, NoFileOrAnUnreadableOneCarriesNothing)
         EXPECT_EQ(base->GetLoadedModel(), nullptr) << file;
         auto live = Make(*base, 4);
         EXPECT_EQ(live->GetCapacity(), 0) << file;
+    }
+}
+
+TEST_F(SpawningPrimitives, AFileOfChainsThatLeadBackOrMultiplyRunsAndEnds)
+{
+    m_System->LoadEffectFile(cString(QV_TEST_DATA_DIR "/SpawningChains.fx"));
+    cEffectBase* a = m_System->FindEffectBase(cString("Chain_A"));
+    cEffectBase* b = m_System->FindEffectBase(cString("Chain_B"));
+    cEffectBase* c = m_System->FindEffectBase(cString("Chain_C"));
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    ASSERT_NE(c, nullptr);
+    const auto carried = [](cEffectBase* base, int32_t emitter) {
+        auto* part = static_cast<cSEBParticle*>(static_cast<cEffectSystemBase*>(base)->GetSubEffectBaseAt(0));
+        return static_cast<cSEBPPEffect*>(part->GetEmitterBaseAt(emitter)->GetPrimitiveBase())->GetResolvedBase();
+    };
+    EXPECT_EQ(carried(b, 0), a) << "an earlier template resolves";
+    EXPECT_EQ(carried(c, 0), b);
+    EXPECT_EQ(carried(b, 1), nullptr) << "its own name is not yet the server's when it is read";
+    tPtrArray<cEffect*> live{1};
+    for (cEffectBase* base : {a, b, c})
+        live.Add(StartEffect(base));
+    for (int frame = 1; frame <= 3; ++frame)
+    {
+        m_System->Update(0.1f * float(frame));
+        m_System->Render();
+    }
+    const auto capacity = [&](int32_t effect) {
+        auto* part = static_cast<cSEParticle*>(static_cast<cEffectSystemEffect*>(live[effect])->GetSubEffectAt(0));
+        return static_cast<cSEPPSpawning*>(part->Emitters[0]->Primitive)->GetCapacity();
+    };
+    EXPECT_EQ(capacity(0), cSEBPEmitter::kMaxNum) << "Num held to its limit: 10000 parts of 10 particles";
+    EXPECT_EQ(capacity(1), 0) << "10000 effects of 10000 particles each";
+    EXPECT_EQ(capacity(2), 0);
+    for (int32_t i = 0; i < live.GetCount(); ++i)
+    {
+        m_System->RemoveEffect(live[i]);
+        live[i]->Destroy();
     }
 }
