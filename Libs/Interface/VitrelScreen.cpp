@@ -8,6 +8,7 @@
 #include "Libs/Interface/VitrelButton.h"
 #include "Libs/Interface/VitrelEditField.h"
 #include "Libs/Interface/VitrelLongText.h"
+#include "Libs/Interface/VitrelMovie.h"
 #include "Libs/Interface/VitrelScrollBar.h"
 #include "Libs/Objects/InfFile.h"
 #include "Libs/Scene/Engine.h"
@@ -37,7 +38,7 @@ const tWidgetKind kWidgetKinds[] = {
     {"ComboBox", &Make<cVitrelWidget>},
     {"EditField", &Make<cVitrelEditField>},
     {"Image", &Make<cVitrelWidget>},
-    {"Movie", &Make<cVitrelWidget>},
+    {"Movie", &Make<cVitrelMovie>},
     {"ListBox", &Make<cVitrelWidget>},
     {"Model", &Make<cVitrelWidget>},
     {"PopupMenu", &Make<cVitrelWidget>},
