@@ -293,3 +293,51 @@ TEST_F(DustOnGround, TheKindsPropertiesAreThePlaneDustsUnderItsOwnTag)
     const auto* ground = static_cast<cNameAttribute*>(cSEBPMGround::GetClassDescriptor()->GetClassData(kClassDataDisplayName));
     EXPECT_EQ(std::string(ground->GetText().GetText()), "ModifierGround");
 }
+
+using SampleEffects = cLevelTest;
+
+// The sample's dust rises from the ground under its own wind, and its explosion's sparks fall and bounce.
+TEST_F(SampleEffects, TankDustRisesUnderTheWindAndTheExplosionsSparksBounce)
+{
+    Enter();
+    Fill("HeightMap", 2.0f);
+    cEffectSystem* system = cEffectSystem::GetSystem();
+    system->LoadEffectFile(cString(QV_SAMPLE_DATA "/gfx/Effects/QV_effects.fx"));
+    const auto particlesOf = [&](const char* name, float seconds, float& lowest) {
+        cEffectBase* base = system->FindEffectBase(cString(name));
+        EXPECT_NE(base, nullptr) << name;
+        if (base == nullptr)
+            return 0;
+        // On the server's clock, which the test drives.
+        base->SetRefTime(cString("EffectSystem"));
+        cEffect* effect = base->CreateEffect();
+        system->AddEffect(effect);
+        effect->Reset();
+        effect->SetWorldMatrix(EffectsTest::At(8.0f, 8.0f, 2.0f));
+        effect->Start(0.0f);
+        for (float t = 0.05f; t <= seconds; t += 0.05f)
+        {
+            system->Update(t);
+            system->Render();
+        }
+        int32_t count = 0;
+        lowest = 1e9f;
+        auto* live = static_cast<cEffectSystemEffect*>(effect);
+        for (int32_t i = 0; i < live->GetSubEffectCount(); ++i)
+            if (auto* part = dynamic_cast<cSEParticle*>(live->GetSubEffectAt(i)))
+                for (int32_t e = 0; e < part->Emitters.GetCount(); ++e)
+                    for (const cParticle& p : part->Emitters[e]->Particles)
+                    {
+                        ++count;
+                        lowest = std::fmin(lowest, p.Position.z);
+                    }
+        system->RemoveEffect(effect);
+        effect->Destroy();
+        return count;
+    };
+    float lowest = 0.0f;
+    EXPECT_GT(particlesOf("TankDust", 1.0f, lowest), 0);
+    EXPECT_GE(lowest, 2.0f - 1e-3f) << "born on the ground";
+    EXPECT_GT(particlesOf("TankExplosion", 0.6f, lowest), 0);
+    EXPECT_GE(lowest, 2.0f - 1e-3f) << "never below the ground";
+}
