@@ -467,21 +467,23 @@ def particles_sparks():
 
 
 # Dust raised from the ground round a moving tank where the level's wind blows: the wind is a global
-# modifier, so it pushes every emitter that takes globals; the count follows its push.
+# modifier, so it pushes every emitter that takes globals; the count follows its push (and the tank's
+# speed, the effect's intensity: a standing tank raises none). Forces count ten times over per unit of
+# mass, so wind and lift stay gentle, or the puffs leave the ground and the view within their second.
 def particles_dust():
     puffs = sprites("SPRITE.MAT", 0, 2, [(0, 1.4, 1.4), (100, 3.2, 3.2)], [(0, 2.0, 2.0), (100, 4.4, 4.4)],
-                    (fade(215, 195, 160, 170, 0, (40, 150)), fade(190, 170, 135, 200, 0, (40, 170))))
+                    (fade(235, 224, 200, 200, 0, (40, 180)), fade(214, 200, 172, 225, 0, (40, 200))))
     ground = particle_emitter(
         "cSEBPEDustGround", "GroundDust", 24, (0.4, 0.7), (0.5, 2.0),
         [("Size", "cKeyedVec2", [(0, 3.0, 5.0)], (0, 100, 0, 100)),
-         ("ForceMinMax", "cKeyedVec2", [(0, 0, 3.0)], (0, 100, 0, 100))], puffs, position=(0, -1.5, 0),
+         ("ForceMinMax", "cKeyedVec2", [(0, 0, 0.3)], (0, 100, 0, 100))], puffs, position=(0, -1.5, 0),
         only_local=False)
     wind = particle_modifier("cSEBPMWind", "Wind", sections=(
         ("Direction", "cKeyedVec3", [(0, 1, 0.35, 0)], (0, 100, -1, 1)),
-        ("Strong", "cKeyedFloat", [(0, 4)], (0, 100, -100, 100))))
+        ("Strong", "cKeyedFloat", [(0, 0.3)], (0, 100, -100, 100))))
     rise = particle_modifier("cSEBPMGravity", "Rise", sections=(
         ("Direction", "cKeyedVec3", [(0, 0, 0, 1)], (0, 100, -1, 1)),
-        ("Strong", "cKeyedFloat", [(0, 2.0)], (0, 100, -100, 100))))
+        ("Strong", "cKeyedFloat", [(0, 0.1)], (0, 100, -100, 100))))
     return particle_part("GroundDust", [ground], [rise], [wind])
 
 

@@ -102,7 +102,7 @@
 					}
 					[ForceMinMax+ cKeyedVec2]
 					{
-						key = 0, 0, 3.0
+						key = 0, 0, 0.3
 						MinFrameRange = 0
 						MaxFrameRange = 100
 						MinValueRange = 0
@@ -167,9 +167,9 @@
 						}
 						[MinColor+ cKeyedArgb]
 						{
-							key = 0, "215,195,160,170"
-							key = 40, "215,195,160,150"
-							key = 100, "215,195,160,0"
+							key = 0, "235,224,200,200"
+							key = 40, "235,224,200,180"
+							key = 100, "235,224,200,0"
 							MinFrameRange = 0
 							MaxFrameRange = 100
 							MinValueRange = 0
@@ -177,9 +177,9 @@
 						}
 						[MaxColor+ cKeyedArgb]
 						{
-							key = 0, "190,170,135,200"
-							key = 40, "190,170,135,170"
-							key = 100, "190,170,135,0"
+							key = 0, "214,200,172,225"
+							key = 40, "214,200,172,200"
+							key = 100, "214,200,172,0"
 							MinFrameRange = 0
 							MaxFrameRange = 100
 							MinValueRange = 0
@@ -205,7 +205,7 @@
 					}
 					[Strong+ cKeyedFloat]
 					{
-						key = 0, 2.0
+						key = 0, 0.1
 						MinFrameRange = 0
 						MaxFrameRange = 100
 						MinValueRange = -100
@@ -230,7 +230,7 @@
 					}
 					[Strong+ cKeyedFloat]
 					{
-						key = 0, 4
+						key = 0, 0.3
 						MinFrameRange = 0
 						MaxFrameRange = 100
 						MinValueRange = -100

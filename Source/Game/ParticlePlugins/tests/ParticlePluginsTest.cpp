@@ -303,6 +303,9 @@ TEST_F(SampleEffects, TankDustRisesUnderTheWindAndTheExplosionsSparksBounce)
     Fill("HeightMap", 2.0f);
     cEffectSystem* system = cEffectSystem::GetSystem();
     system->LoadEffectFile(cString(QV_SAMPLE_DATA "/gfx/Effects/QV_effects.fx"));
+    // The highest particle and the farthest one across the ground from the effect, for the dust.
+    float highest = 0.0f;
+    float farthest = 0.0f;
     const auto particlesOf = [&](const char* name, float seconds, float& lowest) {
         cEffectBase* base = system->FindEffectBase(cString(name));
         EXPECT_NE(base, nullptr) << name;
@@ -322,6 +325,8 @@ TEST_F(SampleEffects, TankDustRisesUnderTheWindAndTheExplosionsSparksBounce)
         }
         int32_t count = 0;
         lowest = 1e9f;
+        highest = -1e9f;
+        farthest = 0.0f;
         auto* live = static_cast<cEffectSystemEffect*>(effect);
         for (int32_t i = 0; i < live->GetSubEffectCount(); ++i)
             if (auto* part = dynamic_cast<cSEParticle*>(live->GetSubEffectAt(i)))
@@ -330,6 +335,8 @@ TEST_F(SampleEffects, TankDustRisesUnderTheWindAndTheExplosionsSparksBounce)
                     {
                         ++count;
                         lowest = std::fmin(lowest, p.Position.z);
+                        highest = std::fmax(highest, p.Position.z);
+                        farthest = std::fmax(farthest, std::hypot(p.Position.x - 8.0f, p.Position.y - 8.0f));
                     }
         system->RemoveEffect(effect);
         effect->Destroy();
@@ -338,6 +345,9 @@ TEST_F(SampleEffects, TankDustRisesUnderTheWindAndTheExplosionsSparksBounce)
     float lowest = 0.0f;
     EXPECT_GT(particlesOf("TankDust", 1.0f, lowest), 0);
     EXPECT_GE(lowest, 2.0f - 1e-3f) << "born on the ground";
+    // It hangs round the tracks for its life: pushed hard, it rose out of the picture above the tank.
+    EXPECT_LE(highest, 2.0f + 2.5f) << "stays low";
+    EXPECT_LE(farthest, 6.0f) << "stays round the tank";
     EXPECT_GT(particlesOf("TankExplosion", 0.6f, lowest), 0);
     EXPECT_GE(lowest, 2.0f - 1e-3f) << "never below the ground";
 }
