@@ -51,6 +51,7 @@
 #include "Source/Game/World/WorldClassRegistration.h"
 #include "Source/Game/Sound/QVSound.h"
 #include "Source/Game/Sound/SoundClassRegistration.h"
+#include "Source/Game/ParticlePlugins/ParticlePluginsClassRegistration.h"
 #include "Source/UI/ActorOverlays.h"
 #include "Source/UI/UIClassRegistration.h"
 #include "Source/Win32Sys/App/QVApplication.h"
@@ -120,7 +121,11 @@ int main(int argc, char** argv)
     InstallDestructionReceiverSeam();
     // After every list, so that the other libraries keep their class ids.
     if (options.effects)
+    {
         InstallEffectSystem();
+        // The game's particle kinds after the framework's, which they derive from.
+        RegisterParticlePluginsClasses();
+    }
 
     // Made once and kept to the end of the process: devices and windows may outlive main's frame, and
     // the drivers stay loaded until exit.

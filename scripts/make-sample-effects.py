@@ -206,13 +206,6 @@ def grow(a, b):
     return [(0, a, a), (100, b, b)]
 
 
-def parts_dust():
-    # Light puffs round the tracks, rising and fading as each loop runs.
-    return emitter("cSEBFastEmitterSphere", "Dust", "SPRITE.MAT", 0, 2, 14,
-                   (grow(1.2, 2.4), grow(2.0, 3.6)), (fade(205, 185, 150, 90, 0, (40, 70)), fade(180, 160, 125, 120, 0, (40, 90))),
-                   ([(0, 0.4), (100, 1.2)], [(0, 1.4), (100, 2.6)]), position=(0, -1.5, 0.6), spin=(-40, 40))
-
-
 def parts_exhaust():
     return sprite("Exhaust", "SPRITE.MAT", 0, 1, grow(0.5, 1.6), position=(0, -2.2, 1.2),
                   colours=fade(90, 90, 90, 120, 0))
@@ -334,7 +327,7 @@ def parts_report(file, inner=20, outer=100):
 
 
 PARTS = {
-    "TankDust": lambda: [parts_dust()],
+    "TankDust": lambda: [],
     "TankExhaust": lambda: [parts_exhaust()],
     "TankSmoke": lambda: [parts_smoke()],
     "TankFlame": lambda: [parts_flames(), parts_smoke(height=5, num=10, size=(1.2, 2.6), position=(0, 0, 2.0))],
@@ -380,8 +373,8 @@ def particle_primitive(cls, material, cell, count, sizes, colours, own=(), keyed
 
 
 def particle_emitter(cls, name, num, life, speed, shape, primitive, position=(0, 0, 0), density=None,
-                     life_factor=None):
-    lines = ["[: %s]" % cls, "{", "\tActive = 1", "\tRefCoordSys = 0", "\tOnlyLocalModifiers = 1",
+                     life_factor=None, only_local=True):
+    lines = ["[: %s]" % cls, "{", "\tActive = 1", "\tRefCoordSys = 0", "\tOnlyLocalModifiers = %d" % only_local,
              '\tName = "%s"' % name, "\tLODFar = 0", "\tNum = %d" % num, "\tMass = 1, 2",
              "\tDuration = %s, %s" % life, "\tDurationInfinity = 0", "\tMinRollStart = 0, 0, 0",
              "\tMaxRollStart = 360, 0, 0", "\tSpeed = %s, %s" % speed]
@@ -395,12 +388,14 @@ def particle_emitter(cls, name, num, life, speed, shape, primitive, position=(0,
     return lines + ["\t" + l for l in body] + ["}"]
 
 
-def particle_part(name, emitters, local_modifiers=()):
+def particle_part(name, emitters, local_modifiers=(), global_modifiers=()):
     lines, body = base_part("cSEBParticle", name)
     lines.append("\tTimeQuantum = -1")
     body += ["[EmitterBases *]", "{"] + ["\t" + l for e in emitters for l in e] + ["}"]
     if local_modifiers:
         body += ["[LocalModifierBases *]", "{"] + ["\t" + l for m in local_modifiers for l in m] + ["}"]
+    if global_modifiers:
+        body += ["[GlobalModifierBases *]", "{"] + ["\t" + l for m in global_modifiers for l in m] + ["}"]
     return finish(lines, body, [], [])
 
 
@@ -423,7 +418,9 @@ def smoke_modifiers():
             particle_modifier("cSEBPMTurbulance", "Stir", entries=(
                 "VelocityControl = 0", "AxisX = 1", "AxisY = 1", "AxisZ = 1", "Octave = 1", "Persistence = 0.5"),
                 sections=(("TimeStep", "cKeyedFloat", [(0, 30)], (0, 100, -100, 100)),
-                          ("Strong", "cKeyedFloat", [(0, 3)], (0, 100, 0, 100))))]
+                          ("Strong", "cKeyedFloat", [(0, 3)], (0, 100, 0, 100)))),
+            # Last: smoke over ground the player does not see vanishes with the units there.
+            particle_modifier("cSEBPMFogOfWar", "Fog", entries=("UseStaticFOW = 1",))]
 
 
 def sprites(material, cell, count, grow_from, grow_to, colours, spin=(-40, 40)):
@@ -469,7 +466,51 @@ def particles_sparks():
         density=[(0, 100), (4, 100), (5, 0)])])
 
 
+# Dust raised from the ground round a moving tank where the level's wind blows: the wind is a global
+# modifier, so it pushes every emitter that takes globals; the count follows its push (and the tank's
+# speed, the effect's intensity: a standing tank raises none). Forces count ten times over per unit of
+# mass, so wind and lift stay gentle, or the puffs leave the ground and the view within their second.
+def particles_dust():
+    puffs = sprites("SPRITE.MAT", 0, 2, [(0, 1.4, 1.4), (100, 3.2, 3.2)], [(0, 2.0, 2.0), (100, 4.4, 4.4)],
+                    (fade(235, 224, 200, 200, 0, (40, 180)), fade(214, 200, 172, 225, 0, (40, 200))))
+    ground = particle_emitter(
+        "cSEBPEDustGround", "GroundDust", 24, (0.4, 0.7), (0.5, 2.0),
+        [("Size", "cKeyedVec2", [(0, 3.0, 5.0)], (0, 100, 0, 100)),
+         ("ForceMinMax", "cKeyedVec2", [(0, 0, 0.3)], (0, 100, 0, 100))], puffs, position=(0, -1.5, 0),
+        only_local=False)
+    wind = particle_modifier("cSEBPMWind", "Wind", sections=(
+        ("Direction", "cKeyedVec3", [(0, 1, 0.35, 0)], (0, 100, -1, 1)),
+        ("Strong", "cKeyedFloat", [(0, 0.3)], (0, 100, -100, 100))))
+    rise = particle_modifier("cSEBPMGravity", "Rise", sections=(
+        ("Direction", "cKeyedVec3", [(0, 0, 0, 1)], (0, 100, -1, 1)),
+        ("Strong", "cKeyedFloat", [(0, 0.1)], (0, 100, -100, 100))))
+    return particle_part("GroundDust", [ground], [rise], [wind])
+
+
+# Sparks thrown off the hull of an exploding tank (or from its place when it carries no model), falling and
+# bouncing on the terrain.
+def particles_explosion_sparks():
+    streaks = particle_primitive(
+        "cSEBPPLine", "ADD.MAT", 5, 1,
+        (("Width1MinMax", "Width2MinMax", "HeigthMinMax"),
+         ([(0, 0.12, 0.2)], [(0, 0.03, 0.06)], [(0, 0.3, 1.4)])),
+        (fade(255, 200, 120, 255, 0, (60, 230)), fade(255, 235, 190, 255, 0, (60, 255))),
+        own=("ReverseDirection = 0", "VelocityFromEmitter = 0", "ModulateByVelocity = 1", "InverseModulate = 0",
+             "MaxVelocity = 16"))
+    sparks = particle_emitter(
+        "cSEBPEModel", "HullSparks", 40, (0.2, 0.45), (6, 14), [], streaks, position=(0, 0, 1.0),
+        density=[(0, 100), (10, 100), (11, 0)])
+    fall = particle_modifier("cSEBPMGravity", "Fall", sections=(
+        ("Direction", "cKeyedVec3", [(0, 0, 0, -1)], (0, 100, -1, 1)),
+        ("Strong", "cKeyedFloat", [(0, 9.8)], (0, 100, -100, 100))))
+    bounce = particle_modifier("cSEBPMGround", "Bounce", entries=(
+        "Oil = 0", "HeightBias = 0.05", "Bounce = 0.45", "Friction = 0.35"))
+    return particle_part("HullSparks", [sparks], [fall, bounce])
+
+
 PARTICLE_PARTS = {
+    "TankDust": lambda: [particles_dust()],
+    "TankExplosion": lambda: [particles_explosion_sparks()],
     "TankSmoke": lambda: [particles_smoke()],
     "TankFlame": lambda: [particles_fire(0.3, 18, (0.35, 0.6), (0.8, 2.0), (0, 0, 0.7), 0.9)],
     "WreckBurn": lambda: [particles_fire(0.6, 28, (0.1, 0.18), (1.0, 2.4), (0, 0, 0.9), 1.2)],

@@ -30,6 +30,10 @@
 #include "Libs/Effects/ParticleEmitters.h"
 #include "Libs/Effects/ParticleModifiers.h"
 
+// Spawning primitives, dust and model emitters.
+#include "Libs/Effects/ParticleDustEmitters.h"
+#include "Libs/Effects/ParticleSpawning.h"
+
 namespace
 {
 cEffectBase* MakeEffectSystemBase()
@@ -134,6 +138,23 @@ void RegisterEffectsClasses()
     cSEShockWave::GetClassDescriptor();
     // The preview
     cEffectPreview::GetClassDescriptor();
+    // Spawning primitives, dust and model emitters
+    cSEBPPSubEffect::GetClassDescriptor();
+    cSEPPSubEffects::GetClassDescriptor();
+    cSEBPPEmitter::GetClassDescriptor();
+    cSEPPEmitters::GetClassDescriptor();
+    cSEBPPEffect::GetClassDescriptor();
+    cSEPPEffects::GetClassDescriptor();
+    cSEBPPModel::GetClassDescriptor();
+    cSEPPModels::GetClassDescriptor();
+    cSEBPEDustCircle::GetClassDescriptor();
+    cSEPEDustCircle::GetClassDescriptor();
+    cSEBPEDustPlane::GetClassDescriptor();
+    cSEPEDustPlane::GetClassDescriptor();
+    cSEBPEDustPoint::GetClassDescriptor();
+    cSEPEDustPoint::GetClassDescriptor();
+    cSEBPEModel::GetClassDescriptor();
+    cSEPEModel::GetClassDescriptor();
 }
 
 void InstallEffectSystem()

@@ -525,8 +525,16 @@ void cSEPEmitterKind::Reset()
 
 void cSEPEmitterKind::DrawLifeAndMass(cParticle& particle) const
 {
-    const float life = Particles::Lerp(m_BirthDuration.x, m_BirthDuration.y, Particles::Draw()) * m_LifeFactor;
-    particle.LifeTime = life < 1.0f - m_BirthU ? life : 1.0f - m_BirthU;
+    if (!CutsLives())
+    {
+        const float lower = m_BirthDuration.x * m_LifeFactor;
+        particle.LifeTime = Particles::Lerp(lower, m_BirthDuration.y, Particles::Draw());
+    }
+    else
+    {
+        const float life = Particles::Lerp(m_BirthDuration.x, m_BirthDuration.y, Particles::Draw()) * m_LifeFactor;
+        particle.LifeTime = life < 1.0f - m_BirthU ? life : 1.0f - m_BirthU;
+    }
     particle.Mass = Particles::Lerp(Kind().GetMass().x, Kind().GetMass().y, Particles::Draw());
 }
 
@@ -574,11 +582,12 @@ void cSEPEmitterKind::Spawn(float, float dt, float u, float, const tMatrix4& wor
         particle.Color = color;
         particle.Position = point;
         PlaceBirth(particle, point, world, speedFactor);
-        for (int32_t a = 0; a < Actions.GetCount(); ++a)
+        for (int32_t a = 0; a < Actions.GetCount() && BirthsReachActions(); ++a)
             Actions[a]->OnBirth(particle);
         Particles.Add(particle);
         point = point + step;
     }
+    EndBirths();
 }
 
 // The particle sub-effect

@@ -347,11 +347,17 @@ protected:
     virtual float ForceFactor(float, float) { return 1.0f; }
     // Once a call, after the speed factor: the kind evaluates its own curves at t.
     virtual void BeginBirths(float) {}
+    // After the call's births.
+    virtual void EndBirths() {}
     // One particle: the kind makes its draws in its own order, calling DrawLifeAndMass and DrawRoll where
     // they fall, and sets Position (already the path point) and Velocity; S is the speed factor.
     virtual void PlaceBirth(cParticle& particle, const tVec3& point, const tMatrix4& world, float speedFactor) = 0;
-    // LifeTime (at most 1 - u) and Mass, one draw each.
+    // LifeTime (at most 1 - u) and Mass, one draw each; a kind whose lives are not cut draws
+    // D0 L + (D1 - D0 L) q, the window's end left to the death test.
     void DrawLifeAndMass(cParticle& particle) const;
+    virtual bool CutsLives() const { return true; }
+    // A kind that puts its births on the ground itself hands them to no action.
+    virtual bool BirthsReachActions() const { return true; }
     // One draw for the three start angles, in radians.
     void DrawRoll(cParticle& particle) const;
     cSEBPEmitterKind& Kind() const { return *static_cast<cSEBPEmitterKind*>(Base); }

@@ -10,10 +10,7 @@
 #include "Libs/Scene/FileLoader.h"
 #include "Libs/Scene/TGroup.h"
 
-namespace
-{
-// The model file's node tree, or none; a file the loader cannot read is reported, not passed on.
-tRefPtr<cTNode> LoadModelNode(const cString& file)
+tRefPtr<cTNode> LoadModelNode(const cString& file, const char* who)
 {
     if (file.IsEmpty() || g_FileLoader == nullptr)
         return nullptr;
@@ -24,12 +21,11 @@ tRefPtr<cTNode> LoadModelNode(const cString& file)
     }
     catch (cException* exception)
     {
-        OwnedList::Report("Model sub-effect: cannot load " + file + ": " + exception->GetText());
+        OwnedList::Report(cString(who) + ": cannot load " + file + ": " + exception->GetText());
         delete exception;
     }
     return nullptr;
 }
-} // namespace
 
 void cSEBModel::DescribeClass(cClassDescriptor& descriptor)
 {
@@ -73,7 +69,7 @@ void cSEBModel::SwapExtensions(int32_t first, int32_t second)
 
 cSEModel::cSEModel(cEffectSystemEffect* effect, cSEBModel* model) : cSubEffect(effect, model)
 {
-    m_Node = LoadModelNode(model->GetFile());
+    m_Node = LoadModelNode(model->GetFile(), "Model sub-effect");
     if (!m_Node)
         return;
     for (int32_t i = 0; i < model->GetExtensionCount(); ++i)

@@ -8,6 +8,10 @@
 #include "Libs/Scene/TExtension.h"
 #include "Libs/Scene/TNode.h"
 
+// A fresh copy of the model file's node tree through the engine's file loader, or none; a load that throws
+// is reported for who.
+tRefPtr<cTNode> LoadModelNode(const cString& file, const char* who);
+
 class cSEBModel : public cSubEffectBase
 {
 public:

@@ -13,6 +13,7 @@
 #include "Libs/Interface/VitrelListBox.h"
 #include "Libs/Interface/VitrelPopupMenu.h"
 #include "Libs/Interface/VitrelLongText.h"
+#include "Libs/Interface/VitrelMovie.h"
 #include "Libs/Interface/VitrelScrollBar.h"
 #include "Libs/Interface/VitrelSlider.h"
 #include "Libs/Interface/VitrelSpinner.h"
@@ -44,7 +45,7 @@ const tWidgetKind kWidgetKinds[] = {
     {"ComboBox", &Make<cVitrelComboBox>},
     {"EditField", &Make<cVitrelEditField>},
     {"Image", &Make<cVitrelImage>},
-    {"Movie", &Make<cVitrelWidget>},
+    {"Movie", &Make<cVitrelMovie>},
     {"ListBox", &Make<cVitrelListBox>},
     {"Model", &Make<cVitrelModel>},
     {"PopupMenu", &Make<cVitrelPopupMenu>},

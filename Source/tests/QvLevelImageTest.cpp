@@ -130,11 +130,11 @@ TEST_F(QvLevelImage, AfterEightSecondsTheHeavyTankHasFlattenedTheTreeInItsWay)
     DrawsAsItsReferenceAfter(*this, "200", "sample-level-trees", "CameraTrees");
 }
 
-// Two and a half seconds in, close over tank1 as it sets off on its round: dust rises round its tracks and
-// hangs over its hull.
+// Two and a half seconds in, close over tank3 as it wheels round on its tracks: dust rises round them and
+// drifts over its hull. (tank1 still stands then, and a standing tank raises no dust.)
 TEST_F(QvLevelImage, AfterSixtyFramesDustRisesRoundTheMovingTanksTracks)
 {
-    AddCamera("CameraDust", "54, 47, 6");
+    AddCamera("CameraDust", "21, 54, 6");
     DrawsAsItsReferenceAfter(*this, "60", "sample-dust-60", "CameraDust");
 }
 

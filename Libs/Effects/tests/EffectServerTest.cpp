@@ -218,7 +218,11 @@ TEST_F(EffectServer, TheClassesKeepTheirOrderOfIds)
                                  "cSEBPMGravity", "cSEPMGravity", "cSEBPMWind", "cSEPMWind", "cSEBPMFriction", "cSEPMFriction", "cSEBPMVacuum", "cSEPMVacuum", "cSEBPMVentilator", "cSEPMVentilator", "cSEBPMMotor", "cSEPMMotor", "cSEBPMColorSet", "cSEPMColorSet", "cSEBPMAlphaByDistance", "cSEPMAlphaByDistance", "cSEBPMAlphaByVelocity", "cSEPMAlphaByVelocity", "cSEBPMRollByVelocity", "cSEPMRollByVelocity", "cSEBPMMoveWithEmitter", "cSEPMMoveWithEmitter",
                                  "cSEBPMTurbulance", "cSEPMTurbulance", "cSEBPMWave", "cSEPMWave", "cSEBPMFrameCube",
                                  "cSEPMFrameCube", "cSEBSoundFile", "cSEBSound", "cSEBBox", "cSEBox", "cSEBShockWave",
-                                 "cSEShockWave", "cEffectPreview"};
+                                 "cSEShockWave", "cEffectPreview",
+                                 "cSEBPPSubEffect", "cSEPPSubEffects", "cSEBPPEmitter", "cSEPPEmitters", "cSEBPPEffect",
+                                 "cSEPPEffects", "cSEBPPModel", "cSEPPModels", "cSEBPEDustCircle", "cSEPEDustCircle",
+                                 "cSEBPEDustPlane", "cSEPEDustPlane", "cSEBPEDustPoint", "cSEPEDustPoint",
+                                 "cSEBPEModel", "cSEPEModel"};
     uint32_t previous = cClassRegistry::FindClass(cString(names[0]))->GetClassId();
     for (size_t i = 1; i < sizeof(names) / sizeof(names[0]); ++i)
     {

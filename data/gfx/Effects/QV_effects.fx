@@ -11,19 +11,15 @@
 
 	[SubEffectBases *]
 	{
-		[: cSEBFastEmitterSphere]
+		[: cSEBParticle]
 		{
-			Name = Dust
+			Name = GroundDust
 			Active = 1
 			RefCoordSys = 0
 			RefColor = 1
 			BoundingSphereRadius = -1
 			Duration = 0, 1
-			EnableSort = 1
-			Num = 14
-			ZSortShift = 0
-			RollStart = 0, 360
-			RollSpeed = -40, 40
+			TimeQuantum = -1
 			[Visible+ cKeyedBool]
 			{
 				key = 0, 1
@@ -34,7 +30,7 @@
 			}
 			[Position+ cKeyedVec3]
 			{
-				key = 0, 0, -1.5, 0.6
+				key = 0, 0, 0, 0
 				MinFrameRange = 0
 				MaxFrameRange = 100
 				MinValueRange = -1000000
@@ -48,88 +44,199 @@
 				MinValueRange = 0
 				MaxValueRange = 255
 			}
-			[Texture : cEffectTexture]
+			[EmitterBases *]
 			{
-				Material = SPRITE.MAT
-				TwoSided = 0
-				ZBias = 0
-				Name = "gfx\effects\EffectAtlas.tga"
-				UVNum = 2
-				UVStart = 0
-				UVColumn = 4
-				UVRow = 4
+				[: cSEBPEDustGround]
+				{
+					Active = 1
+					RefCoordSys = 0
+					OnlyLocalModifiers = 0
+					Name = "GroundDust"
+					LODFar = 0
+					Num = 24
+					Mass = 1, 2
+					Duration = 0.4, 0.7
+					DurationInfinity = 0
+					MinRollStart = 0, 0, 0
+					MaxRollStart = 360, 0, 0
+					Speed = 0.5, 2.0
+					[DurationFactor+ cKeyedFloat]
+					{
+						key = 0, 1
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 1
+					}
+					[Density+ cKeyedFloat]
+					{
+						key = 0, 100
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 100
+					}
+					[Position+ cKeyedVec3]
+					{
+						key = 0, 0, -1.5, 0
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = -100
+						MaxValueRange = 100
+					}
+					[SpeedFactor+ cKeyedFloat]
+					{
+						key = 0, 1
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 1
+					}
+					[Size+ cKeyedVec2]
+					{
+						key = 0, 3.0, 5.0
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 100
+					}
+					[ForceMinMax+ cKeyedVec2]
+					{
+						key = 0, 0, 0.3
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 100
+					}
+					[PrimitiveBase : cSEBPPSprite]
+					{
+						ZSortShift = 0
+						RollSpeed = -40, 40
+						[Texture : cEffectTexture]
+						{
+							Material = SPRITE.MAT
+							TwoSided = 0
+							ZBias = 0
+							Name = "gfx\effects\EffectAtlas.tga"
+							UVNum = 2
+							UVStart = 0
+							UVColumn = 4
+							UVRow = 4
+						}
+						[MinTextureIndex+ cKeyedFloat]
+						{
+							key = 0, 0
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 1
+						}
+						[MaxTextureIndex+ cKeyedFloat]
+						{
+							key = 0, 1
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 1
+						}
+						[RollSpeedFactor+ cKeyedFloat]
+						{
+							key = 0, 1
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 1
+						}
+						[MinSize+ cKeyedVec2]
+						{
+							key = 0, 1.4, 1.4
+							key = 100, 3.2, 3.2
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[MaxSize+ cKeyedVec2]
+						{
+							key = 0, 2.0, 2.0
+							key = 100, 4.4, 4.4
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[MinColor+ cKeyedArgb]
+						{
+							key = 0, "235,224,200,200"
+							key = 40, "235,224,200,180"
+							key = 100, "235,224,200,0"
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 255
+						}
+						[MaxColor+ cKeyedArgb]
+						{
+							key = 0, "214,200,172,225"
+							key = 40, "214,200,172,200"
+							key = 100, "214,200,172,0"
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 255
+						}
+					}
+				}
 			}
-			[MinTextureIndex+ cKeyedFloat]
+			[LocalModifierBases *]
 			{
-				key = 0, 0
-				MinFrameRange = 0
-				MaxFrameRange = 100
-				MinValueRange = 0
-				MaxValueRange = 1
+				[: cSEBPMGravity]
+				{
+					Active = 1
+					RefCoordSys = 0
+					Name = "Rise"
+					[Direction+ cKeyedVec3]
+					{
+						key = 0, 0, 0, 1
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = -1
+						MaxValueRange = 1
+					}
+					[Strong+ cKeyedFloat]
+					{
+						key = 0, 0.1
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = -100
+						MaxValueRange = 100
+					}
+				}
 			}
-			[MaxTextureIndex+ cKeyedFloat]
+			[GlobalModifierBases *]
 			{
-				key = 0, 1
-				MinFrameRange = 0
-				MaxFrameRange = 100
-				MinValueRange = 0
-				MaxValueRange = 1
-			}
-			[MinRadius+ cKeyedFloat]
-			{
-				key = 0, 0.4
-				key = 100, 1.2
-				MinFrameRange = 0
-				MaxFrameRange = 100
-				MinValueRange = 0
-				MaxValueRange = 100
-			}
-			[MaxRadius+ cKeyedFloat]
-			{
-				key = 0, 1.4
-				key = 100, 2.6
-				MinFrameRange = 0
-				MaxFrameRange = 100
-				MinValueRange = 0
-				MaxValueRange = 100
-			}
-			[MinSize+ cKeyedVec2]
-			{
-				key = 0, 1.2, 1.2
-				key = 100, 2.4, 2.4
-				MinFrameRange = 0
-				MaxFrameRange = 100
-				MinValueRange = 0
-				MaxValueRange = 100
-			}
-			[MaxSize+ cKeyedVec2]
-			{
-				key = 0, 2.0, 2.0
-				key = 100, 3.6, 3.6
-				MinFrameRange = 0
-				MaxFrameRange = 100
-				MinValueRange = 0
-				MaxValueRange = 100
-			}
-			[MinColor+ cKeyedArgb]
-			{
-				key = 0, "205,185,150,90"
-				key = 40, "205,185,150,70"
-				key = 100, "205,185,150,0"
-				MinFrameRange = 0
-				MaxFrameRange = 100
-				MinValueRange = 0
-				MaxValueRange = 255
-			}
-			[MaxColor+ cKeyedArgb]
-			{
-				key = 0, "180,160,125,120"
-				key = 40, "180,160,125,90"
-				key = 100, "180,160,125,0"
-				MinFrameRange = 0
-				MaxFrameRange = 100
-				MinValueRange = 0
-				MaxValueRange = 255
+				[: cSEBPMWind]
+				{
+					Active = 1
+					RefCoordSys = 0
+					Name = "Wind"
+					[Direction+ cKeyedVec3]
+					{
+						key = 0, 1, 0.35, 0
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = -1
+						MaxValueRange = 1
+					}
+					[Strong+ cKeyedFloat]
+					{
+						key = 0, 0.3
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = -100
+						MaxValueRange = 100
+					}
+				}
 			}
 		}
 	}
@@ -612,6 +719,13 @@
 						MinValueRange = 0
 						MaxValueRange = 100
 					}
+				}
+				[: cSEBPMFogOfWar]
+				{
+					Active = 1
+					RefCoordSys = 0
+					Name = "Fog"
+					UseStaticFOW = 1
 				}
 			}
 		}
@@ -1856,6 +1970,207 @@
 				MaxFrameRange = 100
 				MinValueRange = 0
 				MaxValueRange = 255
+			}
+		}
+		[: cSEBParticle]
+		{
+			Name = HullSparks
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 1
+			TimeQuantum = -1
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[EmitterBases *]
+			{
+				[: cSEBPEModel]
+				{
+					Active = 1
+					RefCoordSys = 0
+					OnlyLocalModifiers = 1
+					Name = "HullSparks"
+					LODFar = 0
+					Num = 40
+					Mass = 1, 2
+					Duration = 0.2, 0.45
+					DurationInfinity = 0
+					MinRollStart = 0, 0, 0
+					MaxRollStart = 360, 0, 0
+					Speed = 6, 14
+					[DurationFactor+ cKeyedFloat]
+					{
+						key = 0, 1
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 1
+					}
+					[Density+ cKeyedFloat]
+					{
+						key = 0, 100
+						key = 10, 100
+						key = 11, 0
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 100
+					}
+					[Position+ cKeyedVec3]
+					{
+						key = 0, 0, 0, 1.0
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = -100
+						MaxValueRange = 100
+					}
+					[SpeedFactor+ cKeyedFloat]
+					{
+						key = 0, 1
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = 0
+						MaxValueRange = 1
+					}
+					[PrimitiveBase : cSEBPPLine]
+					{
+						ZSortShift = 0
+						ReverseDirection = 0
+						VelocityFromEmitter = 0
+						ModulateByVelocity = 1
+						InverseModulate = 0
+						MaxVelocity = 16
+						[Texture : cEffectTexture]
+						{
+							Material = ADD.MAT
+							TwoSided = 0
+							ZBias = 0
+							Name = "gfx\effects\EffectAtlas.tga"
+							UVNum = 1
+							UVStart = 5
+							UVColumn = 4
+							UVRow = 4
+						}
+						[MinTextureIndex+ cKeyedFloat]
+						{
+							key = 0, 0
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 1
+						}
+						[MaxTextureIndex+ cKeyedFloat]
+						{
+							key = 0, 1
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 1
+						}
+						[Width1MinMax+ cKeyedVec2]
+						{
+							key = 0, 0.12, 0.2
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[Width2MinMax+ cKeyedVec2]
+						{
+							key = 0, 0.03, 0.06
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[HeigthMinMax+ cKeyedVec2]
+						{
+							key = 0, 0.3, 1.4
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 100
+						}
+						[MinColor+ cKeyedArgb]
+						{
+							key = 0, "255,200,120,255"
+							key = 60, "255,200,120,230"
+							key = 100, "255,200,120,0"
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 255
+						}
+						[MaxColor+ cKeyedArgb]
+						{
+							key = 0, "255,235,190,255"
+							key = 60, "255,235,190,255"
+							key = 100, "255,235,190,0"
+							MinFrameRange = 0
+							MaxFrameRange = 100
+							MinValueRange = 0
+							MaxValueRange = 255
+						}
+					}
+				}
+			}
+			[LocalModifierBases *]
+			{
+				[: cSEBPMGravity]
+				{
+					Active = 1
+					RefCoordSys = 0
+					Name = "Fall"
+					[Direction+ cKeyedVec3]
+					{
+						key = 0, 0, 0, -1
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = -1
+						MaxValueRange = 1
+					}
+					[Strong+ cKeyedFloat]
+					{
+						key = 0, 9.8
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = -100
+						MaxValueRange = 100
+					}
+				}
+				[: cSEBPMGround]
+				{
+					Active = 1
+					RefCoordSys = 0
+					Name = "Bounce"
+					Oil = 0
+					HeightBias = 0.05
+					Bounce = 0.45
+					Friction = 0.35
+				}
 			}
 		}
 	}
