@@ -37,6 +37,7 @@
 #include "Source/Game/Weapons/HitManager.h"
 #include "Source/Game/World/QVWorld.h"
 #include "Source/tests/CrowdedSample.h"
+#include "Source/tests/HeadlessSampleGame.h"
 #include "TestSupport/BenchWork.h"
 
 namespace fs = std::filesystem;
@@ -45,43 +46,15 @@ namespace
 {
 constexpr int32_t kFramesPlayed = 150;
 
-// One process-wide game on the sample data, as the in-game tests start it.
+// One process-wide game on the sample data, with the computer players.
 struct tBattleGame
 {
-    tBattleGame()
+    tBattleGame() : game((RegisterAIBenchClasses(), QV_BENCH_SAMPLE_DATA), &InstallComputerPlayers)
     {
-        // The time system's start waits on the tick, which this clock moves only as it is read.
-        clock.tickStepPerRead = 1;
-        RegisterAIBenchClasses();
-        fs::copy(QV_BENCH_SAMPLE_DATA, folder.GetPath(), fs::copy_options::recursive);
-        Platform::SetCurrentDirectory(folder.GetPath());
-        Platform::SetConfigurationFolder(configuration.GetPath());
-        application.SetRegistryKey("Zelmor");
-        GetTimeManager();
-        SetIngameInterface(&ingame);
-        SetGameSound(&sound);
-        InstallMovementService();
-        InstallUnitOrders();
-        InstallComputerPlayers();
-        InstallHitManager();
-        InstallHumanMovements();
-        InstallDestructionReceiverSeam();
-        cQVGame* game = cQVGame::GetInstance();
-        game->Start();
-        game->LoadBaseData();
-        RegisterSceneDrivers();
-        StartEngine("");
-        g_Engine->GetObjectManager()->SetEngineClasses(tEngineClasses::FindRegistered());
-        g_Engine->SetLoader("PCLOADER");
         std::ifstream in("levels/Sample.lvl", std::ios::binary);
         sample.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
-    Platform::TemporaryDirectory folder;
-    Platform::TemporaryDirectory configuration;
-    Platform::Application application{"Qv"};
-    Platform::FakeClock clock;
-    cIngameInterfaceSeam ingame;
-    cGameSoundSeam sound;
+    tHeadlessSampleGame game;
     std::string sample;
 };
 
@@ -106,13 +79,7 @@ bool PlayBattle(int32_t extra)
         return false;
     game->SetGameState(kGameStatePlaying);
     game->GetWorld()->Activate();
-    for (int32_t i = 0; i < kFramesPlayed; ++i)
-    {
-        battle.clock.AdvanceMs(40);
-        GetTimeManager()->Update();
-        if (auto* world = dynamic_cast<cQVWorld*>(game->GetWorld()))
-            world->UpdateFrame();
-    }
+    battle.game.Play<cQVWorld>(kFramesPlayed);
     return true;
 }
 
