@@ -182,8 +182,9 @@ void WorldChecksumOfRunningBattle(benchmark::State& state)
     uint32_t sum = 0;
     for (auto _ : state)
         benchmark::DoNotOptimize(sum = world->ComputeChecksum());
-    state.counters["entities"] = double(Entities().size());
-    ReportWork(state, "checksums", double(state.iterations()));
+    // Work: the entities each sum covered; a battle that lost its units would time an empty world.
+    state.counters["checksums"] = double(state.iterations());
+    ReportWork(state, "entities", double(Entities().size()));
 }
 BENCHMARK(WorldChecksumOfRunningBattle)->Arg(150)->Arg(600)->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(5));
 
@@ -212,7 +213,7 @@ void NamesAndPositionsHashOfRunningBattle(benchmark::State& state)
         }
         benchmark::DoNotOptimize(hash);
     }
-    state.counters["entities"] = double(entities.size());
-    ReportWork(state, "checksums", double(state.iterations()));
+    state.counters["checksums"] = double(state.iterations());
+    ReportWork(state, "entities", double(entities.size()));
 }
 BENCHMARK(NamesAndPositionsHashOfRunningBattle)->Arg(150)->Arg(600)->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(5));
