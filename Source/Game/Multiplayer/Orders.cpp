@@ -1,5 +1,7 @@
 #include "Source/Game/Multiplayer/Orders.h"
 
+#include <algorithm>
+
 #include "Libs/Engine/World/World.h"
 #include "Libs/Engine/World/WorldRegistry.h"
 #include "Libs/Objects/ClassDescriptor.h"
@@ -20,6 +22,8 @@ cMultiCommand::tSenderTeam g_SenderTeam = nullptr;
 constexpr const char* kExecutorsProperty = "Executors";
 constexpr const char* kPauseSound = "Sounds/Interface/Pause.wav";
 constexpr float kSpeedUnit = 0.25f;
+constexpr int32_t kLeastSpeedParam = 1;
+constexpr int32_t kMostSpeedParam = 32;
 constexpr float kFollowDistance = 10.0f;
 // Bits of an attack order's parameter: aim at the tracks (8) or the turret (16, which wins).
 constexpr int32_t kAimTracksBit = 8;
@@ -118,6 +122,11 @@ cAttackTarget* MakeEntityTarget(cEntity& target, int32_t param)
 QV_DEFINE_DESCRIPTOR(cMultiCommand, cGameMessage, Creatable, &DescribeMultiCommand)
 QV_DEFINE_DESCRIPTOR(cTargetMultiCommand, cMultiCommand, Creatable, &DescribeTargetMultiCommand)
 
+float OrderedGameSpeed(int32_t param)
+{
+    return float(std::clamp(param, kLeastSpeedParam, kMostSpeedParam)) * kSpeedUnit;
+}
+
 void cMultiCommand::SetSenderTeamRule(tSenderTeam rule)
 {
     g_SenderTeam = rule;
@@ -183,7 +192,7 @@ void cMultiCommand::FinishExecute()
     }
     else if (m_Command == kOrderGameSpeed)
     {
-        game->SetGameSpeed(float(m_SimpleParam) * kSpeedUnit);
+        game->SetGameSpeed(OrderedGameSpeed(m_SimpleParam));
         cString text;
         text.Format("%.2f", double(game->GetGameSpeed()));
         GetIngameInterface()->SetSpeedText(text);

@@ -86,6 +86,11 @@ private:
     int32_t m_TargetEntityID = -1;
 };
 
+// The game speed a code-39 order sets: its parameter x 0.25, held to 0.25 ... 8.0. A peer's parameter is
+// untrusted: a huge speed makes every frame play hours of game time (the world's refresh never ends) and
+// zero or less stops or reverses the clock (the slow-down key at 0.25 sends 0).
+float OrderedGameSpeed(int32_t param);
+
 // The order codes the orders carry out (the rest make nothing).
 enum eOrderCode : int32_t
 {

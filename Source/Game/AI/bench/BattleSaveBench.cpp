@@ -37,6 +37,7 @@
 #include "Source/Game/Weapons/HitManager.h"
 #include "Source/Game/World/QVWorld.h"
 #include "Source/tests/CrowdedSample.h"
+#include "Source/tests/HeadlessSampleGame.h"
 #include "TestSupport/BenchWork.h"
 
 namespace fs = std::filesystem;
@@ -45,43 +46,15 @@ namespace
 {
 constexpr int32_t kFramesPlayed = 150;
 
-// One process-wide game on the sample data, as the in-game tests start it.
+// One process-wide game on the sample data, with the computer players.
 struct tBattleGame
 {
-    tBattleGame()
+    tBattleGame() : game((RegisterAIBenchClasses(), QV_BENCH_SAMPLE_DATA), &InstallComputerPlayers)
     {
-        // The time system's start waits on the tick, which this clock moves only as it is read.
-        clock.tickStepPerRead = 1;
-        RegisterAIBenchClasses();
-        fs::copy(QV_BENCH_SAMPLE_DATA, folder.GetPath(), fs::copy_options::recursive);
-        Platform::SetCurrentDirectory(folder.GetPath());
-        Platform::SetConfigurationFolder(configuration.GetPath());
-        application.SetRegistryKey("Zelmor");
-        GetTimeManager();
-        SetIngameInterface(&ingame);
-        SetGameSound(&sound);
-        InstallMovementService();
-        InstallUnitOrders();
-        InstallComputerPlayers();
-        InstallHitManager();
-        InstallHumanMovements();
-        InstallDestructionReceiverSeam();
-        cQVGame* game = cQVGame::GetInstance();
-        game->Start();
-        game->LoadBaseData();
-        RegisterSceneDrivers();
-        StartEngine("");
-        g_Engine->GetObjectManager()->SetEngineClasses(tEngineClasses::FindRegistered());
-        g_Engine->SetLoader("PCLOADER");
         std::ifstream in("levels/Sample.lvl", std::ios::binary);
         sample.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
-    Platform::TemporaryDirectory folder;
-    Platform::TemporaryDirectory configuration;
-    Platform::Application application{"Qv"};
-    Platform::FakeClock clock;
-    cIngameInterfaceSeam ingame;
-    cGameSoundSeam sound;
+    tHeadlessSampleGame game;
     std::string sample;
 };
 
@@ -106,13 +79,7 @@ bool PlayBattle(int32_t extra)
         return false;
     game->SetGameState(kGameStatePlaying);
     game->GetWorld()->Activate();
-    for (int32_t i = 0; i < kFramesPlayed; ++i)
-    {
-        battle.clock.AdvanceMs(40);
-        GetTimeManager()->Update();
-        if (auto* world = dynamic_cast<cQVWorld*>(game->GetWorld()))
-            world->UpdateFrame();
-    }
+    battle.game.Play<cQVWorld>(kFramesPlayed);
     return true;
 }
 
@@ -215,8 +182,9 @@ void WorldChecksumOfRunningBattle(benchmark::State& state)
     uint32_t sum = 0;
     for (auto _ : state)
         benchmark::DoNotOptimize(sum = world->ComputeChecksum());
-    state.counters["entities"] = double(Entities().size());
-    ReportWork(state, "checksums", double(state.iterations()));
+    // Work: the entities each sum covered; a battle that lost its units would time an empty world.
+    state.counters["checksums"] = double(state.iterations());
+    ReportWork(state, "entities", double(Entities().size()));
 }
 BENCHMARK(WorldChecksumOfRunningBattle)->Arg(150)->Arg(600)->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(5));
 
@@ -245,7 +213,7 @@ void NamesAndPositionsHashOfRunningBattle(benchmark::State& state)
         }
         benchmark::DoNotOptimize(hash);
     }
-    state.counters["entities"] = double(entities.size());
-    ReportWork(state, "checksums", double(state.iterations()));
+    state.counters["checksums"] = double(state.iterations());
+    ReportWork(state, "entities", double(entities.size()));
 }
 BENCHMARK(NamesAndPositionsHashOfRunningBattle)->Arg(150)->Arg(600)->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(5));

@@ -117,6 +117,20 @@ TEST(Orders, WithoutARunningLevelAnOrderDoesNothingAndIsGoneAfterPosting)
     EXPECT_EQ(cMsgClientDropped::FindAlly(2), -1);
 }
 
+// A peer's speed parameter is held to 0.25 ... 8.0: far above, every frame played hours of game time (the
+// world's refresh never ended); zero or below stopped or reversed the clock.
+TEST(Orders, AGameSpeedOrderIsHeldToAQuarterToEightTimes)
+{
+    const struct
+    {
+        int32_t param;
+        float speed;
+    } cases[] = {{6, 1.5f}, {4, 1.0f}, {1, 0.25f}, {32, 8.0f}, {0, 0.25f}, {-7, 0.25f}, {INT32_MIN, 0.25f},
+                 {33, 8.0f}, {INT32_MAX, 8.0f}};
+    for (const auto& c : cases)
+        EXPECT_EQ(OrderedGameSpeed(c.param), c.speed) << c.param;
+}
+
 TEST(GameMessages, TheSetupStateAndChatTravelInPropertyOrder)
 {
     auto* chat = new cMsgChat;
