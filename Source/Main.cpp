@@ -104,6 +104,7 @@ int main(int argc, char** argv)
     RegisterMultiplayerGameClasses();
     // The modifiers' and the level behaviours' classes after the sounds', so that every earlier id stays.
     RegisterMissionRulesClasses();
+    RegisterGameTableClasses();
     InstallGameSound();
     InstallActorOverlays();
     RegisterSceneDrivers();

@@ -1,5 +1,7 @@
 #include "Source/Game/Game/GameClassRegistration.h"
 
+#include "Source/Game/Terrain/Alliance.h"
+
 #include "Source/Game/Game/AutoHints.h"
 #include "Source/Game/Game/ConquerOptions.h"
 #include "Source/Game/Game/GameTables.h"
@@ -23,6 +25,11 @@ void RegisterGameClasses()
     cSupport::cSupportMessages::GetClassDescriptor();
     cDamageTable::GetClassDescriptor();
     cHitEffectTable::GetClassDescriptor();
+}
+
+void RegisterGameTableClasses()
+{
+    cAlliance::GetClassDescriptor();
     cNationalityItem::GetClassDescriptor();
     cNationalityTable::GetClassDescriptor();
 }

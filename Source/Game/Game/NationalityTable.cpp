@@ -60,6 +60,9 @@ void cNationalityTable::TakeItems(cNationalityTable& other)
 
 void cNationalityTable::Read(cInfSection& root)
 {
+    // The archive finds the classes by name; a program that registered them late (or not) has them now.
+    cNationalityTable::GetClassDescriptor();
+    cNationalityItem::GetClassDescriptor();
     cInfSection* objectSection = nullptr;
     for (int32_t i = 0; i < root.GetSectionCount() && objectSection == nullptr; ++i)
         if (root.GetSection(i)->Name.FindChar(':') >= 0)

@@ -28,5 +28,4 @@ void RegisterTerrainClasses()
     cFOWSectorMap::GetClassDescriptor();
     cFOWManager::GetClassDescriptor();
     cLOFManager::GetClassDescriptor();
-    cAlliance::GetClassDescriptor();
 }

@@ -55,16 +55,17 @@ struct tLevel
             << "[HeightMap]\r\n{\r\n\ttype = WordMap\r\n\tBlockSize = 1, 1\r\n\tScale = 0.01\r\n\tTranslation = 0\r\n}\r\n"
                "[FOWMap]\r\n{\r\n\ttype = ByteMap\r\n\tBlockSize = 1, 1\r\n\tTransfer = 0\r\n}\r\n"
                "[StaticFOWMap]\r\n{\r\n\ttype = ByteMap\r\n\tBlockSize = 1, 1\r\n}\r\n";
-        world.SetSize(tVec2(256.0f, 256.0f));
-        heights = world.GetTerrainMaps()->FindMap("HeightMap");
+        world->SetSize(tVec2(256.0f, 256.0f));
+        heights = world->GetTerrainMaps()->FindMap("HeightMap");
         for (int32_t y = 0; y < heights->GetHeight(); ++y)
             for (int32_t x = 0; x < heights->GetWidth(); ++x)
                 heights->SetValueScaled(x, y, float((x * 7 + y * 3) % 50));
         cGame::SetInstance(&game);
-        game.SetWorld(&world);
+        game.SetWorld(world);
     }
     Platform::TemporaryDirectory folder;
-    cQVWorld world;
+    // The game deletes its world when it ends.
+    cQVWorld* world = new cQVWorld();
     cBenchGame game;
     cTerrainMap* heights = nullptr;
 };

@@ -15,7 +15,8 @@ TEST(SoundClasses, ClassIdsFollowTheRegistrationOrderAfterTheGamesLists)
     const char* const order[] = {"cQVSound", "cSoundEffectSetBase::cProspect", "cSoundEffectSetBase::cSoundEffectInfo",
                                  "cSoundEffectSetBase", "cSoundEffectSet",
                                  "cAmbientSound", "cWorldAmbientSound", "cCpAmbientSoundBase", "cCpAmbientSound",
-                                 "cCpSoundEffectSetBase", "cCpSoundEffectSet", "cQVLocalAmbientSoundBase",
+                                 "cCpSoundEffectSetBase", "cCpSoundEffectSet", "cSpeechActor::cSpeechSet",
+                                 "cSpeechActor", "cCpSpeakerBase", "cCpSpeaker", "cQVLocalAmbientSoundBase",
                                  "cQVLocalAmbientSound::cProspect", "cQVLocalAmbientSound", "cQVAmbientSound",
                                  "cSpeechSetBase", "cSpeechSet"};
     const uint32_t first = cClassRegistry::FindClass(cString("cQVSound"))->GetClassId();
