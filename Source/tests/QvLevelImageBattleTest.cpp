@@ -24,6 +24,7 @@ class QvLevelBattleImage : public SampleDataRun
 // riflemen stand where the blue ones fell. Team 3 has lost men, team 2 none yet.
 TEST_F(QvLevelBattleImage, AfterSixteenSecondsTheTwoArmiesHaveMetAndTeamThreeHasLostItsTankAndMen)
 {
+    PlayOnPastTheMissionsEnd();
     AddCamera("CameraBattle", "48, 80, 16");
     std::string output;
     const int32_t exitCode = Run({"-gfx", "gl", "-level", "levels/Sample.lvl", "-frames", "400", "-camera", "CameraBattle",

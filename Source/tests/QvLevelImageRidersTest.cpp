@@ -22,6 +22,7 @@ class QvLevelRidersImage : public SampleDataRun
 // and got out again when his flames set it burning; they stand round it, he stands off to the north.
 TEST_F(QvLevelRidersImage, AfterTwentyTwoSecondsTheRidersStandOutsideTheirBurningTransport)
 {
+    PlayOnPastTheMissionsEnd();
     std::string output;
     const int32_t exitCode = Run({"-gfx", "gl", "-level", "levels/Sample.lvl", "-frames", "550", "-screenshot",
                                   "riders.bmp", "-camera", "CameraRiders"},

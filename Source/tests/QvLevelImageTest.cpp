@@ -164,6 +164,7 @@ TEST_F(QvLevelImage, Tank3sMuzzleFlashesAsItFiresAtTank2)
 TEST_F(QvLevelImage, AfterSixteenSecondsTheWreckBurnsUnderItsSmoke)
 {
     AddCamera("CameraWreck", "52, 96, 8");
+    PlayOnPastTheMissionsEnd();
     DrawsAsItsReferenceAfter(*this, "400", "sample-wreck-400", "CameraWreck");
 }
 
@@ -181,6 +182,7 @@ TEST_F(QvLevelImage, Tank2ExplodesUnderTank3sRound)
 TEST_F(QvLevelImage, InTheWestTheCraterTheFlagAndTheGunnerStandBesideTank1sTracks)
 {
     AddCamera("CameraWest", "25, 45, 26");
+    PlayOnPastTheMissionsEnd();
     // The crater's soft rim, blended over the ground at its fog tint, lands up to a pixel apart between the
     // debug and the optimised builds: about 0.2 per cent of the picture.
     DrawsAsItsReferenceAfter(*this, "640", "sample-level-west-640", "CameraWest", 0.004);

@@ -45,15 +45,16 @@ TEST_F(QvLevelProcess, PlaysTheSampleLevelForTwoHundredFramesAndMakesItsTerrainC
     EXPECT_GT(fs::file_size(Folder() / "levels" / "Sample.opt"), 5u);
 }
 
-TEST_F(QvLevelProcess, TwoRunsOfFiveHundredFramesEndWithTheSameWorldAndARunWhoseClockWentOtherwiseDoesNot)
+TEST_F(QvLevelProcess, TwoRunsOfThreeHundredFiftyFramesEndWithTheSameWorldAndARunWhoseClockWentOtherwiseDoesNot)
 {
+    // Before the level's script ends the mission, whose end blocks the game and its clock.
     std::string first;
     std::string second;
-    ASSERT_EQ(Run({"-level", "levels/Sample.lvl", "-frames", "500"}, first), 0) << first;
+    ASSERT_EQ(Run({"-level", "levels/Sample.lvl", "-frames", "350"}, first), 0) << first;
     // The second run finds the terrain cache the first one wrote.
-    ASSERT_EQ(Run({"-level", "levels/Sample.lvl", "-frames", "500"}, second), 0) << second;
+    ASSERT_EQ(Run({"-level", "levels/Sample.lvl", "-frames", "350"}, second), 0) << second;
     ASSERT_FALSE(ChecksumLine(first).empty()) << first;
-    EXPECT_NE(ChecksumLine(first).find("game time 20.00 s"), std::string::npos) << first;
+    EXPECT_NE(ChecksumLine(first).find("game time 14.00 s"), std::string::npos) << first;
     EXPECT_EQ(ChecksumLine(first), ChecksumLine(second));
 
     // The same level and frames with the game clock running a little faster: only the game time differs,
@@ -62,10 +63,10 @@ TEST_F(QvLevelProcess, TwoRunsOfFiveHundredFramesEndWithTheSameWorldAndARunWhose
                                   "[: cNumberSetting]\n{\n\tStringID = \"DefaultGameSpeed\"\n"
                                   "\tEditorHierarchyPath = \"GameLogic\"\n\tValue = 1.01\n}\n");
     std::string perturbed;
-    ASSERT_EQ(Run({"-level", "levels/Sample.lvl", "-frames", "500"}, perturbed), 0) << perturbed;
+    ASSERT_EQ(Run({"-level", "levels/Sample.lvl", "-frames", "350"}, perturbed), 0) << perturbed;
     const std::string line = ChecksumLine(perturbed);
     ASSERT_FALSE(line.empty()) << perturbed;
-    EXPECT_NE(line.find("game time 20.20 s"), std::string::npos) << line;
+    EXPECT_NE(line.find("game time 14.14 s"), std::string::npos) << line;
     EXPECT_NE(line.substr(0, 28), ChecksumLine(first).substr(0, 28)) << line;
 }
 

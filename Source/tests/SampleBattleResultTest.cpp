@@ -13,6 +13,8 @@
 #include "Source/Game/Controllers/TurretController.h"
 #include "Source/Game/Entities/QVEntity.h"
 #include "Source/Game/Entities/Unit.h"
+#include "Source/Game/Missions/GameMode.h"
+#include "Source/Game/Missions/Mission.h"
 #include "Source/Game/Weapons/Weapon.h"
 #include "Source/Game/Weapons/WeaponManager.h"
 #include "Source/Game/Scripting/GameScript.h"
@@ -77,10 +79,14 @@ protected:
 };
 } // namespace
 
+// The level's script ends the mission as won once blue is half gone; played on past that, the two sides
+// still fight it out.
 TEST_F(SampleBattle, WithinThreeThousandFramesNoEnemiesAreLeftWithinReachOfEachOther)
 {
     const std::vector<cUnit*> start = LivingUnits();
     ASSERT_FALSE(EnemiesInReach(start).empty());
+    cMission* mission = GetCurrentGameMode() != nullptr ? GetCurrentGameMode()->GetMission() : nullptr;
+    ASSERT_NE(mission, nullptr);
     int32_t frame = 0;
     std::string last;
     for (; frame < 3000; frame += 25)
@@ -89,7 +95,10 @@ TEST_F(SampleBattle, WithinThreeThousandFramesNoEnemiesAreLeftWithinReachOfEachO
         if (last.empty())
             break;
         Run(25);
+        if (PlayOnPastTheMissionsEnd())
+            EXPECT_EQ(mission->GetState(), kMissionVictory);
     }
+    EXPECT_EQ(mission->GetState(), kMissionVictory);
     EXPECT_TRUE(last.empty()) << "at frame 3000 " << last;
     // Some fell on the way: the result is fought for, not stood off from the start.
     EXPECT_LT(LivingUnits().size(), start.size());

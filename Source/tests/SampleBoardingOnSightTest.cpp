@@ -31,6 +31,7 @@ protected:
             if (holds())
                 return true;
             Run(1);
+            PlayOnPastTheMissionsEnd();
         }
         return holds();
     }

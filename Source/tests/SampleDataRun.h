@@ -41,6 +41,24 @@ protected:
 
     std::filesystem::path Folder() const { return m_Folder.GetPath(); }
 
+    // The first `from` of the copied sample level becomes `to`.
+    void ReplaceInLevel(const std::string& from, const std::string& to)
+    {
+        const std::string path = (Folder() / "levels" / "Sample.lvl").string();
+        std::string level = WorkFolderTest::ReadBytes(path);
+        const size_t at = level.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        level.replace(at, from.size(), to);
+        std::ofstream file(path, std::ios::binary | std::ios::trunc);
+        file << level;
+        ASSERT_TRUE(file.good()) << path;
+    }
+
+    // The copied sample level's blue behaviour waits for the whole team, which never falls: the script does
+    // not end the mission (whose end blocks the game) and the battle plays on, as pictures of its later
+    // scenes need.
+    void PlayOnPastTheMissionsEnd() { ReplaceInLevel("KillPercent = 50", "KillPercent = 100"); }
+
     // A start camera entry named `name` appended to the copied sample level at `position` ("x, y, z"),
     // looking along +y: the program starts over it when run with `-camera name`.
     void AddCamera(const std::string& name, const std::string& position)

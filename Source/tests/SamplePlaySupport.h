@@ -12,6 +12,7 @@
 #include "Source/Game/Controllers/HumanMovement.h"
 #include "Source/Game/Entities/UnitOrders.h"
 #include "Source/Game/Game/GameSeams.h"
+#include "Source/Game/Game/QVGame.h"
 #include "Source/Game/Missions/GameMode.h"
 #include "Source/Game/Missions/LevelBehaviours.h"
 #include "Source/Game/Scripting/GameScript.h"
@@ -45,6 +46,15 @@ protected:
         Game()->SetGameMode(mode);
         ASSERT_TRUE(mode->LoadLevel(cString(WorldTest::kSampleLevel), false));
         mode->StartPlay();
+    }
+    // The level's script ends the mission once blue is half gone, which blocks the game: played on as if
+    // the end's window had been answered, the battle goes on. True when the game was blocked.
+    static bool PlayOnPastTheMissionsEnd()
+    {
+        if (!Game()->GetGUIPaused())
+            return false;
+        Game()->PauseForInterface(false);
+        return true;
     }
     void TearDown() override
     {

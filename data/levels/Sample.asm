@@ -1,14 +1,26 @@
 ; The sample level's script, assembled into levels/Sample.amx when the program is built (tools/amxasm).
-; The level's behaviours post user event 6 when team 2 or team 3 is eliminated (their Id is the team):
-; main listens for it and OnTeamEliminated keeps the Id in the public variable eliminatedTeam. The squads
-; still march by their units' stored orders: given by "SqCmdMove" as move tasks of the squads' tactical AIs
-; instead, the tanks end the battle without finishing their duel.
+; main gives the player the objective "Hold" and listens for user event 6, which the level's behaviours post
+; when team 2 or team 3 is eliminated (their Id is the team). OnTeamEliminated keeps the Id in the public
+; variable eliminatedTeam and decides the battle: blue (team 3) falling is the player's victory, red (team 2)
+; falling a defeat. The squads still march by their units' stored orders: given by "SqCmdMove" as move tasks
+; of the squads' tactical AIs instead, the tanks end the battle without finishing their duel.
 .native AddUserEvent
+.native AddObjective
+.native EndMission
 .public main
 .public OnTeamEliminated
 .pubvar eliminatedTeam
 main:
     proc
+    ; AddObjective("Hold", primary, "#iOBJECTIVE_CONQUER#", "#iOBJECTIVE_CONQUER#", given)
+    push.c 1
+    push.c conquerText
+    push.c conquerText
+    push.c 0
+    push.c holdName
+    push.c 20
+    sysreq.c AddObjective
+    stack 24
     ; AddUserEvent("OnTeamEliminated", 6)
     push.c 6
     push.c onTeamEliminated
@@ -22,8 +34,28 @@ OnTeamEliminated:
     proc
     load.s.pri 16
     stor.pri eliminatedTeam
+    ; EndMission(1): victory
+    eq.c.pri 3
+    jzer notBlue
+    push.c 1
+    push.c 4
+    sysreq.c EndMission
+    stack 8
+    jump done
+notBlue:
+    ; EndMission(2): defeat
+    load.s.pri 16
+    eq.c.pri 2
+    jzer done
+    push.c 2
+    push.c 4
+    sysreq.c EndMission
+    stack 8
+done:
     zero.pri
     retn
 .data
 eliminatedTeam: .cell 0
 onTeamEliminated: .packed "OnTeamEliminated"
+holdName: .packed "Hold"
+conquerText: .packed "#iOBJECTIVE_CONQUER#"

@@ -9,6 +9,7 @@
 #include "Libs/Engine/World/WorldRegistry.h"
 #include "Libs/Objects/LogChannel.h"
 #include "Libs/Objects/LogProperty.h"
+#include "Libs/Objects/MessageRouter.h"
 #include "Libs/Objects/Random.h"
 #include "Libs/Objects/Scheduler.h"
 #include "Libs/Objects/Settings.h"
@@ -26,6 +27,7 @@
 #include "Source/Game/Entities/DefaultArmy.h"
 #include "Source/Game/Game/GameSeams.h"
 #include "Source/Game/Missions/GameMode.h"
+#include "Source/Game/Missions/Mission.h"
 #include "Source/Game/Game/QVGame.h"
 #include "Libs/SoundSystem/HeadlessSoundDevice.h"
 #include "Libs/SoundSystem/SoundSystem.h"
@@ -69,6 +71,37 @@ void StartScenarioLevel(const cString& level)
     }
 }
 } // namespace
+
+// Hears every mission's end message and prints its result, with the frame of the run it came in.
+class cMissionEndReport final : public cReferencedObject
+{
+public:
+    explicit cMissionEndReport(const int32_t& framesDone) : m_FramesDone(framesDone)
+    {
+        GetMessageManager()->AddListener(cMessageListener::Make<&cMissionEndReport::OnMissionEnd>(
+            this, cMessageListener::kFilterType, nullptr, int32_t(cMission::GetClassDescriptor()->GetClassId()),
+            kMissionMsgEnd));
+    }
+    ~cMissionEndReport() override
+    {
+        GetMessageManager()->RemoveListeners(this, MessageCallback<&cMissionEndReport::OnMissionEnd>());
+    }
+
+    void OnMissionEnd(cRoutedMessage* message)
+    {
+        auto* mission = dynamic_cast<cMission*>(message->GetSender());
+        if (mission == nullptr)
+            return;
+        // The message comes during a frame's update, before the frame is counted.
+        std::printf("Qv: mission ended: %s, state %d, in frame %d, game time %.2f s\n",
+                    mission->GetState() == kMissionVictory ? "victory" : "defeat", mission->GetState(),
+                    m_FramesDone + 1, double(GetTimeManager()->GetTime(kGameLogicDomain)));
+        std::fflush(stdout);
+    }
+
+private:
+    const int32_t& m_FramesDone;
+};
 
 cQVApplication::cQVApplication()
 {
@@ -151,6 +184,7 @@ void cQVApplication::OnShutdown()
     }
     m_WeaponManagerLog.reset();
     m_SelectedWeaponManagerLog.reset();
+    m_MissionEndReport.reset();
     cMFCInputTranslator::Uninstall();
     SetInputFeed(nullptr);
     SetInputQuery(nullptr);
@@ -195,7 +229,10 @@ void cQVApplication::OnModesRegister()
         if (m_RunFrameLimit > 0)
             GetTimeManager()->SetFixedRate(kUnattendedFrameRate);
         if (!m_RunMultiplayer)
+        {
+            m_MissionEndReport = std::make_unique<cMissionEndReport>(m_RunFrames);
             StartScenarioLevel(m_RunLevel);
+        }
     }
 }
 

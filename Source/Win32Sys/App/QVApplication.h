@@ -20,6 +20,7 @@
 
 class cInputState;
 class cLogChannel;
+class cMissionEndReport;
 
 inline constexpr const char* kWeaponManagerLog = "WeaponManager";
 inline constexpr const char* kSelectedEntityWeaponManagerLog = "SelectedEntityWeaponManager";
@@ -47,7 +48,8 @@ public:
     cGameStartOptions& GetStartOptions() { return m_StartOptions; }
     // The run switch "-level": the level the game starts on as a scenario once the modes exist. With a frame
     // limit the run is unattended: game time advances 1/25 second per frame and the last frame reports the
-    // world's checksum on standard output.
+    // world's checksum on standard output. The mission's end (its script's EndMission) is reported there as
+    // well, "Qv: mission ended: victory" or "... defeat", and the run goes on to its last frame.
     void SetRunLevel(const cString& level, int32_t frameLimit)
     {
         m_RunLevel = level;
@@ -80,5 +82,7 @@ private:
     cString m_RunEffect;
     int32_t m_RunFrameLimit = 0;
     int32_t m_RunFrames = 0;
+    // A level run's listener for the mission's end; it prints the result.
+    std::unique_ptr<cMissionEndReport> m_MissionEndReport;
     bool m_RunMultiplayer = false;
 };
