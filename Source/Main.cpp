@@ -105,6 +105,7 @@ int main(int argc, char** argv)
     // The modifiers' and the level behaviours' classes after the sounds', so that every earlier id stays.
     RegisterMissionRulesClasses();
     RegisterGameTableClasses();
+    RegisterAllianceClasses();
     InstallGameSound();
     InstallActorOverlays();
     RegisterSceneDrivers();

@@ -1,6 +1,5 @@
 #include "Source/Game/Game/GameClassRegistration.h"
 
-#include "Source/Game/Terrain/Alliance.h"
 
 #include "Source/Game/Game/AutoHints.h"
 #include "Source/Game/Game/ConquerOptions.h"
@@ -29,7 +28,6 @@ void RegisterGameClasses()
 
 void RegisterGameTableClasses()
 {
-    cAlliance::GetClassDescriptor();
     cNationalityItem::GetClassDescriptor();
     cNationalityTable::GetClassDescriptor();
 }

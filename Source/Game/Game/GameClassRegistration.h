@@ -2,6 +2,6 @@
 #pragma once
 
 void RegisterGameClasses();
-// The alliance and nationality tables' classes: asked for last in the program (and by the table's reader
+// The nationality table's classes: asked for last in the program (and by the table's reader
 // when a program has not), so that every earlier class keeps its id.
 void RegisterGameTableClasses();

@@ -29,3 +29,8 @@ void RegisterTerrainClasses()
     cFOWManager::GetClassDescriptor();
     cLOFManager::GetClassDescriptor();
 }
+
+void RegisterAllianceClasses()
+{
+    cAlliance::GetClassDescriptor();
+}

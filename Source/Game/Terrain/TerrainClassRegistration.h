@@ -4,3 +4,5 @@
 #pragma once
 
 void RegisterTerrainClasses();
+// The alliance table's class: asked for last in the program, so that every earlier class keeps its id.
+void RegisterAllianceClasses();
