@@ -42,6 +42,9 @@ constexpr int32_t kAutoAttackFrame = 40;
 constexpr int32_t kOrderQueuingDefault = 6;
 // How long the host goes on serving after its own end, so the others can reach theirs.
 constexpr uint32_t kHostLingerMs = 30000;
+// A player that found a desync stays in the session this long, so its own sum of the frame still reaches
+// the others and they see the desync too.
+constexpr uint32_t kDesyncLingerMs = 3000;
 constexpr float kRunCheckRate = 10.0f;
 constexpr const char* kRunCheckDomain = "GUI";
 
@@ -708,6 +711,8 @@ void cMultiplayerManager::EndRun(int32_t exitCode)
     // The host serves on until the others have gone, or a while; a joiner leaves at once.
     if (m_SessionState == kHosting && api != nullptr && api->GetLastClientIndex() > 1 && exitCode != kExitMultiplayerFailed)
         return;
+    if (exitCode == kExitMultiplayerDesync && api != nullptr)
+        return;
     Quit();
 }
 
@@ -728,7 +733,14 @@ void cMultiplayerManager::CheckRunTimeout(float)
     if (m_Ending)
     {
         cMPApi* api = cMPApi::FindInstance();
-        if (api == nullptr || api->GetLastClientIndex() <= 1 || now - m_EndSince > kHostLingerMs)
+        const uint32_t since = now - m_EndSince;
+        if (m_SessionState != kHosting && m_EndCode == kExitMultiplayerDesync)
+        {
+            if (api == nullptr || since > kDesyncLingerMs)
+                Quit();
+            return;
+        }
+        if (api == nullptr || api->GetLastClientIndex() <= 1 || since > kHostLingerMs)
             Quit();
         return;
     }
