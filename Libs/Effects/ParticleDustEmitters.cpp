@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "Libs/Effects/EffectSystem.h"
+#include "Libs/Effects/EmitterKindSupport.h"
 #include "Libs/Objects/Attribute.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/Property.h"
@@ -11,20 +12,10 @@
 
 namespace
 {
-float DrawFraction()
-{
-    return float(Particles::Draw()) / 32767.0f;
-}
-
-tVec3 AxisRow(const tMatrix4& m, int32_t row)
-{
-    return tVec3(m.m[row * 4], m.m[row * 4 + 1], m.m[row * 4 + 2]);
-}
-
-float DrawSpeed(const tVec2& speed)
-{
-    return Particles::Lerp(speed.x, speed.y, Particles::Draw());
-}
+using Particles::AxisRow;
+using Particles::DrawFraction;
+using Particles::DrawSpeed;
+using Particles::NameKind;
 
 // The model emitter's picks run on the C library's generator, 0..32767, not on the effects' stream.
 int32_t PickDraw()
@@ -39,10 +30,6 @@ int32_t PickIndex(int32_t n)
     return j < n ? j : n - 1;
 }
 
-void NameKind(cClassDescriptor& descriptor, const char* tag)
-{
-    descriptor.SetClassData(kClassDataDisplayName, new cNameAttribute(tag));
-}
 } // namespace
 
 // Shared

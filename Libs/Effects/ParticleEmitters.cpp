@@ -2,34 +2,23 @@
 
 #include <cmath>
 
+#include "Libs/Effects/EmitterKindSupport.h"
 #include "Libs/Objects/Attribute.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/Property.h"
 
 namespace
 {
+using Particles::AxisRow;
+using Particles::DrawFraction;
+using Particles::DrawSpeed;
+using Particles::NameKind;
 
-// A draw as the fraction q = r / 32767.
-float DrawFraction()
-{
-    return float(Particles::Draw()) / 32767.0f;
-}
 
 // An angle about local Z from one draw: r (2 / 32767) pi.
 float DrawTurn()
 {
     return float(Particles::Draw()) * (2.0f / 32767.0f) * float(kPi);
-}
-
-// lerp(lower, upper) of the speed pair by one draw.
-float DrawSpeed(const tVec2& speed)
-{
-    return Particles::Lerp(speed.x, speed.y, Particles::Draw());
-}
-
-tVec3 AxisRow(const tMatrix4& m, int32_t row)
-{
-    return tVec3(m.m[row * 4], m.m[row * 4 + 1], m.m[row * 4 + 2]);
 }
 
 // Components drawn in the order Z, Y, X, each (q - 0.5) s along the emitter's axes.
@@ -39,11 +28,6 @@ tVec3 ScatterSpeed(const tMatrix4& world, float s)
     const float qy = DrawFraction();
     const float qx = DrawFraction();
     return AxisRow(world, 0) * ((qx - 0.5f) * s) + AxisRow(world, 1) * ((qy - 0.5f) * s) + AxisRow(world, 2) * ((qz - 0.5f) * s);
-}
-
-void NameKind(cClassDescriptor& descriptor, const char* tag)
-{
-    descriptor.SetClassData(kClassDataDisplayName, new cNameAttribute(tag));
 }
 
 // A curve of the size kinds: one key at 0, values 0..1e6, a view up to viewMax.

@@ -54,7 +54,7 @@ void DescribeClientDropped(cClassDescriptor& d)
     d.AddProperty(cProperty::InitInt<&cMsgClientDropped::GetTeam, &cMsgClientDropped::SetTeam>("Team"));
 }
 
-cQVWorld* RunningWorld()
+cQVWorld* MessageWorld()
 {
     cQVGame* game = cQVGame::FindInstance();
     return game != nullptr ? dynamic_cast<cQVWorld*>(game->GetWorld()) : nullptr;
@@ -94,7 +94,7 @@ void cMsgClientDropped::SetNationalityRule(tTeamNationality rule)
 
 int32_t cMsgClientDropped::FindAlly(int32_t team)
 {
-    cQVWorld* world = RunningWorld();
+    cQVWorld* world = MessageWorld();
     if (world == nullptr || team < 0 || team >= kTeamCount)
         return -1;
     for (int32_t t = 0; t < kTeamCount; ++t)
@@ -110,7 +110,7 @@ int32_t cMsgClientDropped::FindAlly(int32_t team)
 
 void cMsgClientDropped::Execute()
 {
-    cQVWorld* world = RunningWorld();
+    cQVWorld* world = MessageWorld();
     if (world == nullptr || world->GetRegistry() == nullptr || Team < 0 || Team >= kTeamCount)
         return;
     const int32_t ally = FindAlly(Team);
