@@ -56,7 +56,7 @@ class BoxAndShockWave : public cEffectsFixture
 {
 };
 
-TEST_F(BoxAndShockWave, TheBoxGridShowsPosSizeAndColourOnlyInPlaceOfThePartsTransform)
+TEST_F(BoxAndShockWave, TheBoxGridShowsPosSizeAndColourOnlyInPlaceOfTheInheritedTransform)
 {
     const std::vector<std::pair<std::string, bool>> expected = {
         {"Name", true},     {"Active", false}, {"RefCoordSys", true}, {"RefColor", true},
@@ -124,7 +124,7 @@ TEST_F(BoxAndShockWave, TheBoxsOwnColourSurvivesASaveAndAReload)
     EXPECT_EQ(TextOf(back, "Box"), written);
 }
 
-TEST_F(BoxAndShockWave, AFileWithOneColourOfABoxGivesItToThePartAndKeepsTheBoxsWhite)
+TEST_F(BoxAndShockWave, AFileWithOneColourOfABoxGivesItToTheHiddenOneAndKeepsTheBoxsWhite)
 {
     std::unique_ptr<cObject, cDestroyObject> read(ReadText("[: cSEBBox]\n{\n\tName = \"B\"\n"
                                                            "\t[Color+ cKeyedArgb]\n\t{\n\t\tkey = 0, \"1,2,3,4\"\n\t}\n}\n"));

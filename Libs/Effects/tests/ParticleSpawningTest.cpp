@@ -82,7 +82,7 @@ protected:
     tArray<cParticle> m_Particles{1};
 };
 
-TEST_F(SpawningPrimitives, TheCarriedEmitterRunsOverTheParticlesLife)
+TEST_F(SpawningPrimitives, TheCarriedEmitterRunsOverEachParticlesLife)
 {
     auto base = NestedEmitterTemplate();
     auto live = Make(*base, 4);
@@ -214,7 +214,7 @@ TEST_F(SpawningPrimitives, AResetBearsEveryParticleAgainWithRestartedObjects)
     EXPECT_NE(live->GetAttachment(0)->ScaleChoice, before) << "new choices";
 }
 
-TEST_F(SpawningPrimitives, WithNothingToCarryTheParticlesShowNothing)
+TEST_F(SpawningPrimitives, WithNothingToCarryNoParticleShowsAnything)
 {
     std::unique_ptr<cSEBPPEmitter, cDestroyObject> noEmitter(new cSEBPPEmitter());
     std::unique_ptr<cSEBPPSubEffect, cDestroyObject> noPart(new cSEBPPSubEffect());

@@ -127,7 +127,7 @@ TEST_F(CommandNatives, OneUnitGetsTheBuiltCommandAndAnInvalidHandleNothing)
     EXPECT_EQ(turn->GetTarget().z, -1.0f);
 }
 
-TEST_F(CommandNatives, AttacksAimAtThePartTheFlagsNameAndRepairsOfTeamZeroCarryFlagOne)
+TEST_F(CommandNatives, AttacksAimWhereTheFlagsSayAndRepairsOfTeamZeroCarryFlagOne)
 {
     cSoldier* unit = Unit();
     cSoldier* target = Unit(0, tVec3{20.0f, 10.0f, 0.0f});
