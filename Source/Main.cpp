@@ -29,6 +29,7 @@
 #include "Source/Game/Game/GameClassRegistration.h"
 #include "Source/Game/Missions/LevelBehaviours.h"
 #include "Source/Game/Missions/MissionsClassRegistration.h"
+#include "Source/Game/Scripting/Debugger/ScriptDebuggerClassRegistration.h"
 #include "Source/Game/Scripting/GameScript.h"
 #include "Source/Game/Scripting/ScriptingClassRegistration.h"
 #include "Source/Game/Entities/EntitiesClassRegistration.h"
@@ -106,6 +107,8 @@ int main(int argc, char** argv)
     RegisterMissionRulesClasses();
     RegisterGameTableClasses();
     RegisterAllianceClasses();
+    // The script debugger's classes after every game list, so that every earlier id stays.
+    RegisterScriptDebuggerClasses();
     InstallGameSound();
     InstallActorOverlays();
     RegisterSceneDrivers();

@@ -7,7 +7,7 @@ namespace
 IScriptHost* g_ScriptHost = nullptr;
 tScriptFactory g_ScriptFactory = nullptr;
 constexpr int32_t kNotRun = 1;
-cZmScriptDebugger g_ScriptDebugger;
+tScriptDebuggerVisibility g_ScriptDebuggerVisibility = nullptr;
 } // namespace
 
 IScriptHost* SetScriptHost(IScriptHost* host)
@@ -69,13 +69,15 @@ void cScript::Serialize(cInfArchiveContext& context)
         g_ScriptHost->Serialize(*this, context);
 }
 
-cZmScriptDebugger* cZmScriptDebugger::GetInstance()
+tScriptDebuggerVisibility SetScriptDebuggerVisibility(tScriptDebuggerVisibility update)
 {
-    return &g_ScriptDebugger;
+    const tScriptDebuggerVisibility previous = g_ScriptDebuggerVisibility;
+    g_ScriptDebuggerVisibility = update;
+    return previous;
 }
 
-void cZmScriptDebugger::Show(bool show)
+void UpdateScriptDebuggerVisibility(bool refreshTree)
 {
-    if (g_ScriptHost != nullptr)
-        g_ScriptHost->ShowDebugger(show);
+    if (g_ScriptDebuggerVisibility != nullptr)
+        g_ScriptDebuggerVisibility(refreshTree);
 }

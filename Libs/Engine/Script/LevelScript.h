@@ -2,8 +2,7 @@
 // itself belongs to the scripting library, which is linked later. It plugs in at two places: its host
 // class takes the place of the plain cScript through SetScriptFactory (the world and the script setups
 // hold their scripts by pointer and make them through CreateScript), and a machine can serve the plain
-// cScript through SetScriptHost. Until either is installed a script loads nothing (Load fails) and the
-// debugger has no window. Tests install a host of their own to see what the engine asks of a script.
+// cScript through SetScriptHost. Until either is installed a script loads nothing (Load fails). Tests install a host of their own to see what the engine asks of a script.
 // Main thread only.
 #pragma once
 
@@ -27,8 +26,6 @@ public:
     virtual int32_t Run(cScript& script, const cString& name, int32_t parameter) = 0;
     // Reads (direction 0) or writes the machine's saved state; nothing by default.
     virtual void Serialize(cScript&, cInfArchiveContext&) {}
-    // The script debugger's show operation.
-    virtual void ShowDebugger(bool) {}
     // The game view was entered (the script goes on) or left (a running script stops listening).
     virtual void Resume(cScript&) {}
     virtual void Suspend(cScript&) {}
@@ -79,11 +76,9 @@ using tScriptFactory = cScript* (*)();
 tScriptFactory SetScriptFactory(tScriptFactory factory);
 cScript* CreateScript();
 
-// The script debugger: a process-wide object shown while the game mode is entered.
-class cZmScriptDebugger
-{
-public:
-    static cZmScriptDebugger* GetInstance();
-    // Hands the request to the script machine's debugger, which reads its own "Visible" setting.
-    void Show(bool show);
-};
+// The script debugger's visibility: the game mode asks it to follow the settings when it becomes current
+// (refreshTree true) and when it ends. The debugger belongs to the scripting library, which installs its
+// operation here; until then nothing happens. Returns the operation installed before.
+using tScriptDebuggerVisibility = void (*)(bool refreshTree);
+tScriptDebuggerVisibility SetScriptDebuggerVisibility(tScriptDebuggerVisibility update);
+void UpdateScriptDebuggerVisibility(bool refreshTree);

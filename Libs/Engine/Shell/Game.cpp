@@ -77,7 +77,7 @@ void cGame::Enter(const cString&)
     if (m_World != nullptr)
         m_World->Activate();
     GetTimeManager()->Resume(kGamePauseReason);
-    cZmScriptDebugger::GetInstance()->Show(true);
+    UpdateScriptDebuggerVisibility(true);
 }
 
 void cGame::Leave()
@@ -85,7 +85,7 @@ void cGame::Leave()
     if (m_World != nullptr)
         m_World->Deactivate();
     GetTimeManager()->Pause(kGamePauseReason);
-    cZmScriptDebugger::GetInstance()->Show(false);
+    UpdateScriptDebuggerVisibility(false);
 }
 
 void cGame::Stop()

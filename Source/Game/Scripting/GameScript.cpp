@@ -17,7 +17,9 @@
 #include "Platform/Amx/CoreNatives.h"
 #include "Platform/Amx/FloatNatives.h"
 #include "Platform/Amx/TimeNatives.h"
+#include "Source/Game/Scripting/Debugger/ScriptDebugger.h"
 #include "Source/Game/Scripting/GameNatives.h"
+#include "Source/Game/Scripting/ScriptDebugHook.h"
 #include "Source/Game/Scripting/ScriptEvents.h"
 
 using Platform::Amx::Cell;
@@ -89,11 +91,17 @@ QV_DEFINE_DESCRIPTOR(cGameScript, cScript, NotCreatable, &cGameScript::DescribeC
 
 cGameScript::cGameScript() : m_Machine(std::make_unique<Machine>())
 {
+    ReadScriptDebuggerFlag();
     SetUserData();
+    if (GetScriptDebuggerFlag() != 0)
+        GetScriptDebugger()->RegisterScript(cString(), *this, *m_Machine);
 }
 
 cGameScript::~cGameScript()
 {
+    // Whatever the flag says now: the debugger may hold an item of this script.
+    if (cZmScriptDebugger* debugger = FindScriptDebugger())
+        debugger->UnregisterScript(*m_Machine);
     m_VoltInit = false;
     m_Image.clear();
     for (int32_t i = m_Listeners.GetCount() - 1; i >= 0; --i)
@@ -136,7 +144,9 @@ int32_t cGameScript::Load(const cString& fileName)
     m_Image.assign(size_t(m_ModulSize), 0);
     file.Seek(0, cFile::kSeekStart);
     file.Read(m_Image.data(), fileSize);
-    m_Machine = std::make_unique<Machine>();
+    // The machine stays (Init starts it afresh): the debugger knows the script by it, and a native that
+    // loads while the machine runs is refused instead of deleting the running machine.
+    m_Machine->SetDebugHook(GetScriptDebuggerFlag() != 0 ? &ScriptDebugHook : nullptr);
     m_Machine->SetInstructionBudget(kScriptInstructionBudget);
     SetUserData();
     m_AmxError = int32_t(m_Machine->Init(std::span<const uint8_t>(m_Image.data(), size_t(fileSize))));
@@ -145,6 +155,8 @@ int32_t cGameScript::Load(const cString& fileName)
     Platform::Amx::SetCoreRandomSource(&DrawDecision, nullptr);
     for (const NativeEntry* table : BindingTables())
         m_AmxError = int32_t(m_Machine->Register(table, -1));
+    if (GetScriptDebuggerFlag() != 0)
+        GetScriptDebugger()->RegisterScript(fileName, *this, *m_Machine);
     m_VoltInit = true;
     m_AmxError = int32_t(m_Machine->SetUserData(kScriptUserDataScript, this));
     m_AmxError = int32_t(m_Machine->SetUserData(kScriptUserDataSelf, m_Selfptr.Get()));
@@ -342,4 +354,5 @@ void InstallGameScripts()
 {
     SetScriptFactory(&MakeGameScript);
     RegisterGameNatives();
+    InstallScriptDebugger();
 }
