@@ -11,6 +11,7 @@
 #include "Source/Game/Game/GameClassRegistration.h"
 #include "Source/Game/Missions/MissionsClassRegistration.h"
 #include "Source/Game/Movement/MovementClassRegistration.h"
+#include "Source/Game/Scripting/Debugger/ScriptDebuggerClassRegistration.h"
 #include "Source/Game/Scripting/ScriptingClassRegistration.h"
 #include "Source/Game/Sound/SoundClassRegistration.h"
 #include "Source/Game/Terrain/TerrainClassRegistration.h"
@@ -39,5 +40,6 @@ namespace
         RegisterScriptingClasses,
         RegisterSoundClasses,
         RegisterMissionRulesClasses,
+        RegisterScriptDebuggerClasses,
     });
 } // namespace

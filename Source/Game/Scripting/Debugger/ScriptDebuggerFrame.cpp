@@ -37,11 +37,6 @@ constexpr sAccelerator kAccelerators[] = {{kKeyF5, kDebuggerGo},
 // The command notification code of an accelerator.
 constexpr uintptr_t kAcceleratorCode = 1;
 
-std::string Text(const cString& text)
-{
-    return std::string(text.GetText(), size_t(text.GetLength()));
-}
-
 std::string Upper(std::string text)
 {
     for (char& c : text)
@@ -178,7 +173,8 @@ cScriptDebuggerFrame* cScriptDebuggerFrame::Create(cZmScriptDebugger& debugger, 
     frame->SetAutoDelete(true);
     if (!Platform::GetDesktop().IsWindow(parent))
         parent = Platform::kNoWindow;
-    if (!frame->CreateFrame(Text(title), Platform::kStyleOverlappedWindow | Platform::kStyleVisible, rect, parent))
+    const uint32_t style = Platform::kStyleOverlappedWindow | Platform::kStyleVisible;
+    if (!frame->CreateFrame(GetDebuggerText(title), style, rect, parent))
     {
         delete frame;
         return nullptr;
@@ -290,11 +286,11 @@ void cScriptDebuggerFrame::RebuildTree(bool show)
     const tDebuggerNode root = m_Tree.Insert(0, "Scripts", kImageRoot, nullptr);
     for (cZmScriptDebuggerItem* item : m_Debugger.GetScripts().GetItems())
     {
-        const tDebuggerNode node = m_Tree.Insert(root, Text(item->GetLabel()), kImageScript, item);
+        const tDebuggerNode node = m_Tree.Insert(root, GetDebuggerText(item->GetLabel()), kImageScript, item);
         for (int32_t i = 0; i < item->GetSourceCount(); ++i)
         {
             cZmScriptDebuggerSourceItem* source = item->GetSourceItem(i);
-            source->GetTreeNode() = m_Tree.Insert(node, Text(source->GetFileName()),
+            source->GetTreeNode() = m_Tree.Insert(node, GetDebuggerText(source->GetFileName()),
                                                   source->GetBreakpoints().empty() ? kImageSource : kImageBreakpoints,
                                                   source);
         }
@@ -307,7 +303,7 @@ void cScriptDebuggerFrame::RebuildTree(bool show)
 
 void cScriptDebuggerFrame::AddScriptNode(cZmScriptDebuggerItem& item, bool isNew)
 {
-    const std::string label = Text(item.GetLabel());
+    const std::string label = GetDebuggerText(item.GetLabel());
     if (isNew)
     {
         if (m_Tree.GetRoot() == 0)
@@ -316,7 +312,8 @@ void cScriptDebuggerFrame::AddScriptNode(cZmScriptDebuggerItem& item, bool isNew
         for (int32_t i = 0; i < item.GetSourceCount(); ++i)
         {
             cZmScriptDebuggerSourceItem* source = item.GetSourceItem(i);
-            source->GetTreeNode() = m_Tree.Insert(item.GetTreeNode(), Text(source->GetFileName()), kImageSource, source);
+            source->GetTreeNode() =
+                m_Tree.Insert(item.GetTreeNode(), GetDebuggerText(source->GetFileName()), kImageSource, source);
         }
         SortRootWhenAsked();
         return;
@@ -539,7 +536,7 @@ void cScriptDebuggerFrame::OnCall(Machine& machine, Cell codeAddress)
     {
         auto* function = static_cast<cZMScriptDebuggerVariable*>(item->GetFunction(i));
         if (function->GetOwnAddress() == codeAddress)
-            m_CallStack.insert(m_CallStack.begin(), Text(function->GetDisplayText()));
+            m_CallStack.insert(m_CallStack.begin(), GetDebuggerText(function->GetDisplayText()));
     }
 }
 
@@ -611,7 +608,8 @@ void cScriptDebuggerFrame::OnLine(Machine& machine, int32_t fileNumber, int32_t 
         {
             cZmScriptDebuggerSourceItem* other = item->GetSourceItem(i);
             if (m_Tree.Find(other->GetTreeNode()) == nullptr)
-                other->GetTreeNode() = m_Tree.Insert(item->GetTreeNode(), Text(other->GetFileName()), kImageSource, other);
+                other->GetTreeNode() =
+                    m_Tree.Insert(item->GetTreeNode(), GetDebuggerText(other->GetFileName()), kImageSource, other);
         }
     if (stop)
     {

@@ -25,12 +25,12 @@ void SetNameTags(cClassDescriptor& descriptor, const char* displayName, const ch
     if (principal != nullptr)
         descriptor.SetClassData(kClassDataPrincipalProperty, new cNameAttribute(principal));
 }
+} // namespace
 
-std::string Text(const cString& text)
+std::string GetDebuggerText(const cString& text)
 {
     return std::string(text.GetText(), size_t(text.GetLength()));
 }
-} // namespace
 
 // The "Name" text of a reflected object; empty when it has none.
 cString GetDebuggerObjectName(cObject* object)
@@ -116,7 +116,7 @@ cString cZMScriptDebuggerCellVariable::GetDisplayText() const
     const cString objectName = GetDebuggerObjectName(cScriptObjectHandles::GetInstance()->Resolve(value));
     if (objectName.IsEmpty())
         return GetRawName();
-    const std::string text = Text(GetRawName()) + " (" + Text(objectName) + ")";
+    const std::string text = GetDebuggerText(GetRawName()) + " (" + GetDebuggerText(objectName) + ")";
     return cString(text.c_str());
 }
 
@@ -176,7 +176,7 @@ cString cZMScriptDebuggerCellArrayVariable::GetDisplayText() const
     std::string text;
     if (!machine->GetString(GetValueAddress(), text))
         return GetRawName();
-    const std::string shown = Text(GetRawName()) + " \"" + text + "\"";
+    const std::string shown = GetDebuggerText(GetRawName()) + " \"" + text + "\"";
     return cString(shown.c_str(), int32_t(shown.size()));
 }
 
@@ -254,7 +254,7 @@ cString cZmScriptDebuggerItem::GetLabel() const
     const cString owner = GetDebuggerObjectName(m_Script != nullptr ? m_Script->GetSelf() : nullptr);
     if (!owner.IsEmpty())
         return owner;
-    const std::string label = "No ID (" + Text(m_Name) + ")";
+    const std::string label = "No ID (" + GetDebuggerText(m_Name) + ")";
     return cString(label.c_str(), int32_t(label.size()));
 }
 
@@ -291,7 +291,7 @@ void cZmScriptDebuggerItem::OnSymbol(const cString& name, Cell address, Cell val
         }
         if (referred != nullptr)
         {
-            const std::string text = Text(name) + form + Text(referred->GetDisplayText());
+            const std::string text = GetDebuggerText(name) + form + GetDebuggerText(referred->GetDisplayText());
             shown = cString(text.c_str(), int32_t(text.size()));
         }
     }

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "Libs/Objects/ReferencedObject.h"
@@ -20,6 +21,7 @@ class cScript;
 
 // The "Name" text of a reflected object; empty for null or an object without one.
 cString GetDebuggerObjectName(cObject* object);
+std::string GetDebuggerText(const cString& text);
 
 // A tree node of the debugger window; 0 is none.
 using tDebuggerNode = int32_t;

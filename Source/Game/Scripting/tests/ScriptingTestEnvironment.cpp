@@ -9,6 +9,7 @@
 #include "Source/Game/Game/GameClassRegistration.h"
 #include "Source/Game/AI/AIClassRegistration.h"
 #include "Source/Game/Missions/MissionsClassRegistration.h"
+#include "Source/Game/Scripting/Debugger/ScriptDebuggerClassRegistration.h"
 #include "Source/Game/Scripting/ScriptingClassRegistration.h"
 #include "Source/Game/Movement/MovementClassRegistration.h"
 #include "Source/Game/Terrain/TerrainClassRegistration.h"
@@ -34,5 +35,6 @@ namespace
     RegisterMissionsClasses,
     RegisterScriptingClasses,
     RegisterMissionRulesClasses,
+    RegisterScriptDebuggerClasses,
 });
 } // namespace

@@ -145,8 +145,9 @@ TEST_F(DebuggerItems, LocalsComeAndGoWithTheStackAndAReferenceIsNamedByTheGlobal
     EXPECT_EQ(m_Driver.Lines(), (std::vector<int32_t>{1, 8, 2, 3, 4, 3, 4, 3, 4, 5}));
     const std::vector<std::string> none;
     const std::vector<std::string> block{"x"};
-    const std::vector<std::vector<std::string>> locals{none, {"r - RefG: tank (Tank01)"}, none, none, block, none, block,
-                                                       none, block, none};
+    const std::vector<std::string> reference{"r - RefG: tank (Tank01)"};
+    const std::vector<std::vector<std::string>> locals{none,  reference, none,  none, block,
+                                                       none,  block,     none,  block, none};
     ASSERT_EQ(m_Driver.stops.size(), locals.size());
     for (size_t i = 0; i < locals.size(); ++i)
         EXPECT_EQ(m_Driver.stops[i].locals, locals[i]) << "stop " << i;

@@ -209,13 +209,15 @@ TEST_F(DebuggerFrame, EveryLayoutWritesTheWindowsRectangleAndTheColumnWidths)
     Window().GetClientRect(client);
     const Platform::UiPoint origin = Platform::GetDesktop().ClientToScreen(DebuggerWindow(), {0, 0});
     EXPECT_EQ(settings->GetNumber(kDebuggerWindowSection, "Right"), float(origin.x + client.Width()));
-    EXPECT_EQ(settings->GetNumber(kDebuggerWindowSection, "Top"), float(origin.y + cScriptDebuggerFrame::kToolbarHeight));
+    EXPECT_EQ(settings->GetNumber(kDebuggerWindowSection, "Top"),
+              float(origin.y + cScriptDebuggerFrame::kToolbarHeight));
     EXPECT_EQ(settings->GetNumber(kDebuggerColumnSections[2], "ActWidth"), float(client.Width() - 450));
 
     // A wider window: written again.
     Window().SetWindowPosition(Platform::kPlaceTop, 10, 20, 900, 600, Platform::kPlaceNoZOrder);
     Window().GetClientRect(client);
-    EXPECT_EQ(settings->GetNumber(kDebuggerWindowSection, "Left"), float(Platform::GetDesktop().ClientToScreen(DebuggerWindow(), {0, 0}).x));
+    const Platform::UiPoint moved = Platform::GetDesktop().ClientToScreen(DebuggerWindow(), {0, 0});
+    EXPECT_EQ(settings->GetNumber(kDebuggerWindowSection, "Left"), float(moved.x));
     EXPECT_EQ(settings->GetNumber(kDebuggerColumnSections[2], "ActWidth"), float(client.Width() - 450));
 
     // Reopened where the panes were.

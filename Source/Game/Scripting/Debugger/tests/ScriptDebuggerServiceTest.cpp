@@ -121,13 +121,15 @@ TEST_F(ScriptDebuggerService, ASourceIsLookedForUnderTheSourcePathUnlessItsNameH
         if (c.showFullPath < 0.0f)
             GetSettings()->DeleteSection(kScriptDebuggerSection);
         else
-            GetSettings()->SetNumber(kScriptDebuggerSection, "ShowFullPath", c.showFullPath, kSettingUser, kSettingLocal);
+            GetSettings()->SetNumber(kScriptDebuggerSection, "ShowFullPath", c.showFullPath, kSettingUser,
+                                     kSettingLocal);
         Window().OnFile(script.GetMachine(), 3, c.fileName);
         cZmScriptDebuggerSourceItem* source = script.Item()->FindSource(3);
         ASSERT_NE(source, nullptr) << c.fileName;
         EXPECT_EQ(Text(source->GetFileName()), c.shown) << c.fileName;
         EXPECT_EQ(Text(source->GetText()), c.read ? "new a\r\nrun a\r\n" : "") << c.fileName;
-        EXPECT_EQ(GetSettings()->GetNumber(kScriptDebuggerSection, "ShowFullPath"), c.showFullPath < 0.0f ? 1.0f : c.showFullPath);
+        EXPECT_EQ(GetSettings()->GetNumber(kScriptDebuggerSection, "ShowFullPath"),
+                  c.showFullPath < 0.0f ? 1.0f : c.showFullPath);
         // A second notification of the number reads the file anew into the same source.
         Window().OnFile(script.GetMachine(), 3, c.fileName);
         EXPECT_EQ(script.Item()->FindSource(3), source);
