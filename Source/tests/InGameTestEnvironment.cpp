@@ -39,5 +39,6 @@ namespace
         RegisterScriptingClasses,
         RegisterSoundClasses,
         RegisterMissionRulesClasses,
+        RegisterGameModeClasses,
     });
 } // namespace
