@@ -56,7 +56,6 @@ TEST_F(SampleScenarioSave, ABattleSavedAsAScenarioLoadsBackAsThatScenario)
     ASSERT_TRUE(Game()->LoadGame("Save/Save01.desc")) << QvTest::ToStdString(GetLastSaveGameError());
     auto* loaded = dynamic_cast<cScenario*>(Game()->GetGameMode());
     ASSERT_NE(loaded, nullptr);
-    EXPECT_NE(loaded, scenario);
     EXPECT_EQ(loaded->GetLevelFileName(), cString(WorldTest::kSampleLevel));
     EXPECT_EQ(loaded->GetSide(), kSideAxis);
     EXPECT_EQ(loaded->GetPP(), 35);

@@ -45,12 +45,6 @@ void ActivateHints(cGameMode& mode)
         hints->Activate();
 }
 
-void SaveBeforeNextAct(const cString& levelFile)
-{
-    if (cQVGame* game = cQVGame::FindInstance())
-        game->SaveGame(MakeAutoSaveName(levelFile), kSaveAutomatic);
-}
-
 template <typename M>
 void DescribeActLevel(cClassDescriptor& descriptor)
 {
@@ -67,25 +61,37 @@ cString MakeAutoSaveName(const cString& levelFile)
     return "#iLOADSAVE_AUTOSAVE# - " + name + " - #iLOADSAVE_POSTFIX_BRIEFING#";
 }
 
+// ---- acts ----
+
+cActsGameMode::cActsGameMode() { ActivateHints(*this); }
+
+void cActsGameMode::TakeAct(int32_t act, const char* actFile, const cString& section)
+{
+    m_ActLevel = act;
+    m_LevelFile = sActList(actFile, section).LevelOf(act);
+}
+
+void cActsGameMode::SaveBeforeNextAct(const cString& levelFile)
+{
+    if (cQVGame* game = cQVGame::FindInstance())
+        game->SaveGame(MakeAutoSaveName(levelFile), kSaveAutomatic);
+}
+
 // ---- campaign ----
 
 void cCampaign::DescribeClass(cClassDescriptor& descriptor) { DescribeActLevel<cCampaign>(descriptor); }
 
 QV_DEFINE_DESCRIPTOR(cCampaign, cGameMode, NotCreatable, &cCampaign::DescribeClass)
 
-cCampaign::cCampaign() { ActivateHints(*this); }
-
 cCampaign::cCampaign(int32_t side)
 {
-    ActivateHints(*this);
     SetSide(side);
     SetActLevel(0);
 }
 
 void cCampaign::SetActLevel(int32_t act)
 {
-    m_ActLevel = act;
-    m_LevelFile = sActList(kCampaignsFile, GetSideName(GetSide())).LevelOf(act);
+    TakeAct(act, kCampaignsFile, GetSideName(GetSide()));
     GetGameSound()->SetLevelMusic(m_LevelFile, GetSide());
 }
 
@@ -112,16 +118,11 @@ void cStoryMode::DescribeClass(cClassDescriptor& descriptor) { DescribeActLevel<
 
 QV_DEFINE_DESCRIPTOR(cStoryMode, cGameMode, NotCreatable, &cStoryMode::DescribeClass)
 
-cStoryMode::cStoryMode()
-{
-    ActivateHints(*this);
-    SetActLevel(0);
-}
+cStoryMode::cStoryMode() { SetActLevel(0); }
 
 void cStoryMode::SetActLevel(int32_t act)
 {
-    m_ActLevel = act;
-    m_LevelFile = sActList(kStoryModeFile, kStoryModeSection).LevelOf(act);
+    TakeAct(act, kStoryModeFile, kStoryModeSection);
     TakeSideFromDescription();
     GetGameSound()->SetLevelMusic(m_LevelFile, GetSide());
 }

@@ -24,7 +24,30 @@ inline constexpr int32_t kStoryLastAct = 14;
 // none) + " - #iLOADSAVE_POSTFIX_BRIEFING#".
 cString MakeAutoSaveName(const cString& levelFile);
 
-class cCampaign : public cGameMode
+// What the campaign and the story share: a numbered act and its level file, played as the base plays a
+// level. Not a kind of its own.
+class cActsGameMode : public cGameMode
+{
+public:
+    int32_t GetActLevel() const { return m_ActLevel; }
+    cString GetLevelFileName() const override { return m_LevelFile; }
+    void LoadCurrentLevel() override { LoadLevel(m_LevelFile, false); }
+    void StartPlay() override { BeginPlay(); }
+    bool IsCampaignOrStory() const override { return true; }
+
+protected:
+    // Hints on.
+    cActsGameMode();
+    // The act and the level file the act file gives it ("" past its last act or without its section).
+    void TakeAct(int32_t act, const char* actFile, const cString& section);
+    // An automatic save under the next level's name.
+    static void SaveBeforeNextAct(const cString& levelFile);
+
+    int32_t m_ActLevel = 0;
+    cString m_LevelFile;
+};
+
+class cCampaign : public cActsGameMode
 {
 public:
     QV_DECLARE_DESCRIPTOR(cCampaign)
@@ -32,29 +55,21 @@ public:
     // A new campaign of the side (hints on), at act 0.
     explicit cCampaign(int32_t side);
     // For a save to fill: hints on, no act chosen.
-    cCampaign();
+    cCampaign() = default;
 
     // The act and its level file, the level's music for the side.
     virtual void SetActLevel(int32_t act);
-    int32_t GetActLevel() const { return m_ActLevel; }
 
-    cString GetLevelFileName() const override { return m_LevelFile; }
-    void LoadCurrentLevel() override { LoadLevel(m_LevelFile, false); }
-    void StartPlay() override { BeginPlay(); }
     // The next act with an automatic save; past the last act the profile's campaign-completed mark is set
     // (once) and the answer is false.
     bool AdvanceLevel() override;
     bool IsLastLevel() const override;
-    bool IsCampaignOrStory() const override { return true; }
 
 private:
     static void DescribeClass(cClassDescriptor& descriptor);
-
-    int32_t m_ActLevel = 0;
-    cString m_LevelFile;
 };
 
-class cStoryMode : public cGameMode
+class cStoryMode : public cActsGameMode
 {
 public:
     QV_DECLARE_DESCRIPTOR(cStoryMode)
@@ -64,23 +79,15 @@ public:
 
     // The act and its level file, the side from the level's description, the level's music.
     virtual void SetActLevel(int32_t act);
-    int32_t GetActLevel() const { return m_ActLevel; }
 
-    cString GetLevelFileName() const override { return m_LevelFile; }
-    void LoadCurrentLevel() override { LoadLevel(m_LevelFile, false); }
-    void StartPlay() override { BeginPlay(); }
     // The next act (entering act 9 starts the army, the points and the special units afresh) with an
     // automatic save; false past the last act, without a mark in the profile.
     bool AdvanceLevel() override;
     // At acts 8 and 14, and at the file's last act.
     bool IsLastLevel() const override;
-    bool IsCampaignOrStory() const override { return true; }
 
 private:
     static void DescribeClass(cClassDescriptor& descriptor);
-
-    int32_t m_ActLevel = 0;
-    cString m_LevelFile;
 };
 
 class cScenario : public cGameMode

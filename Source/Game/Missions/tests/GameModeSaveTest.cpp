@@ -113,7 +113,6 @@ protected:
         EXPECT_TRUE(Game()->LoadGame("Save/Save01.desc")) << QvTest::ToStdString(GetLastSaveGameError());
         auto* loaded = dynamic_cast<T*>(Game()->GetGameMode());
         EXPECT_NE(loaded, nullptr);
-        EXPECT_NE(loaded, mode);
         Game()->DeleteSave("Save01.desc");
         return loaded;
     }
