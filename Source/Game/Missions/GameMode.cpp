@@ -3,6 +3,7 @@
 #include "Libs/Engine/Effects/EffectServer.h"
 #include "Libs/Engine/World/World.h"
 #include "Libs/Engine/World/WorldRegistry.h"
+#include "Libs/Objects/Attribute.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/InfFile.h"
 #include "Libs/Objects/Property.h"
@@ -73,20 +74,25 @@ void cGameMode::DescribeClass(cClassDescriptor& descriptor)
     descriptor.AddProperty(cProperty::InitObjectPtr<&G::GetAutoHintsProperty, &G::SetAutoHintsProperty>("AutoHints"));
     descriptor.AddProperty(
         cProperty::InitObjectPtrList<&G::GetSurvivorUnitCount, &G::GetSurvivorUnit, &G::InsertSurvivorUnit,
-                                     &G::RemoveSurvivorUnitAt, &G::SwapSurvivorUnits>("SurvivorUnits"));
+                                     &G::RemoveSurvivorUnitAt, &G::SwapSurvivorUnits>("SurvivorUnits"))
+        ->SetAttribute(kAttributeRequiredClass, new cClassAttribute("cGameMode::cSurvivorUnit"));
     descriptor.AddProperty(
         cProperty::InitObjectPtrList<&G::GetRemainingXPUnitCount, &G::GetRemainingXPUnit, &G::InsertRemainingXPUnit,
-                                     &G::RemoveRemainingXPUnitAt, &G::SwapRemainingXPUnits>("RemainingXPUnits"));
+                                     &G::RemoveRemainingXPUnitAt, &G::SwapRemainingXPUnits>("RemainingXPUnits"))
+        ->SetAttribute(kAttributeRequiredClass, new cClassAttribute("cGameMode::cSurvivorUnit"));
     descriptor.AddProperty(cProperty::InitObjectPtrList<&G::GetLastManagementUnitCount, &G::GetLastManagementUnit,
                                                         &G::InsertLastManagementUnit, &G::RemoveLastManagementUnitAt,
-                                                        &G::SwapLastManagementUnits>("LastManagementUnits"));
+                                                        &G::SwapLastManagementUnits>("LastManagementUnits"))
+        ->SetAttribute(kAttributeRequiredClass, new cClassAttribute("cGameMode::cSurvivorUnit"));
     descriptor.AddProperty(cProperty::InitInt<&G::GetPP, &G::SetPP>("PP"));
     descriptor.AddProperty(cProperty::InitInt<&G::GetActLevelPP, &G::SetActLevelPP>("ActLevelPP"));
     descriptor.AddProperty(cProperty::InitInt<&G::GetActLevelMaxPP, &G::SetActLevelMaxPP>("ActLevelMaxPP"));
     descriptor.AddProperty(cProperty::InitBool<&G::GetDororizire, &G::SetDororizire>("Dororizire"));
     descriptor.AddProperty(cProperty::InitObjectPtr<&G::GetMedals, &G::SetMedals>("Medals"));
-    descriptor.AddProperty(cProperty::InitObjectPtr<&G::GetSpecialUnits, &G::SetSpecialUnits>("SpecialUnits"));
-    descriptor.AddProperty(cProperty::InitObjectPtr<&G::GetKnownUnits, &G::SetKnownUnits>("KnownUnits"));
+    descriptor.AddProperty(cProperty::InitObjectPtr<&G::GetSpecialUnits, &G::SetSpecialUnits>("SpecialUnits"))
+        ->SetAttribute(kAttributeRequiredClass, new cClassAttribute("cSpecialUnits"));
+    descriptor.AddProperty(cProperty::InitObjectPtr<&G::GetKnownUnits, &G::SetKnownUnits>("KnownUnits"))
+        ->SetAttribute(kAttributeRequiredClass, new cClassAttribute("cKnownUnits"));
     descriptor.AddProperty(cProperty::InitInt<&G::GetDifficulty, &G::SetDifficulty>("Difficulty"));
 }
 

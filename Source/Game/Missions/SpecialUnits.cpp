@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Libs/Objects/Attribute.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/InfFile.h"
 #include "Libs/Objects/Property.h"
@@ -51,7 +52,8 @@ void cSpecialUnits::DescribeClass(cClassDescriptor& descriptor)
 {
     using S = cSpecialUnits;
     descriptor.AddProperty(cProperty::InitObjectPtrList<&S::GetUnitCount, &S::GetUnit, &S::InsertUnit,
-                                                        &S::RemoveUnitAt, &S::SwapUnits>("Units"));
+                                                        &S::RemoveUnitAt, &S::SwapUnits>("Units"))
+        ->SetAttribute(kAttributeRequiredClass, new cClassAttribute("cSpecialUnits::cSpecialUnit"));
 }
 
 QV_DEFINE_DESCRIPTOR(cSpecialUnits, cObject, Creatable, &cSpecialUnits::DescribeClass)

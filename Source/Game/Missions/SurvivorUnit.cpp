@@ -3,6 +3,7 @@
 #include "Libs/Engine/Entities/BaseHolder.h"
 #include "Libs/Engine/Entities/EntityBase.h"
 #include "Libs/Engine/World/World.h"
+#include "Libs/Objects/Attribute.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/Property.h"
 #include "Source/Game/Commands/Messages.h"
@@ -27,7 +28,8 @@ void cGameMode::cSurvivorUnit::DescribeClass(cClassDescriptor& descriptor)
     descriptor.AddProperty(cProperty::InitInt<&S::GetLevel, &S::SetLevel>("Level"));
     descriptor.AddProperty(cProperty::InitObjectPtrList<&S::GetMountedUnitCount, &S::GetMountedUnit,
                                                         &S::InsertMountedUnit, &S::RemoveMountedUnitAt,
-                                                        &S::SwapMountedUnits>("MountedUnits"));
+                                                        &S::SwapMountedUnits>("MountedUnits"))
+        ->SetAttribute(kAttributeRequiredClass, new cClassAttribute("cGameMode::cSurvivorUnit"));
 }
 
 QV_DEFINE_DESCRIPTOR(cGameMode::cSurvivorUnit, cObject, Creatable, &cGameMode::cSurvivorUnit::DescribeClass)

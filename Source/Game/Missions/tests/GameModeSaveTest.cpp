@@ -22,6 +22,15 @@ namespace
 {
 using cSurvivorUnit = cGameMode::cSurvivorUnit;
 
+// The text form ends a bare word at CR, not at LF.
+void WriteCrLf(const char* path, const std::string& text)
+{
+    std::string crlf;
+    for (char c : text)
+        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << crlf;
+}
+
 class GameModeSaveTest : public WorldTest::cSampleLevelTest
 {
 protected:
@@ -30,12 +39,11 @@ protected:
         cSampleLevelTest::SetUp();
         InstallGameModes();
         std::filesystem::create_directories("inf");
-        std::ofstream(kCampaignsFile) << "[Allied]\n{\n"
-                                         "A = levels/C0.lvl\nA = levels/C1.lvl\nA = levels/C2.lvl\n"
-                                         "A = levels/C3.lvl\nA = levels/C4.lvl\n}\n";
-        std::ofstream(kStoryModeFile) << "[StoryMode]\n{\nA = levels/S0.lvl\nA = levels/S1.lvl\n}\n";
+        WriteCrLf(kCampaignsFile, "[Allied]\n{\nA = levels/C0.lvl\nA = levels/C1.lvl\nA = levels/C2.lvl\n"
+                                  "A = levels/C3.lvl\nA = levels/C4.lvl\n}\n");
+        WriteCrLf(kStoryModeFile, "[StoryMode]\n{\nA = levels/S0.lvl\nA = levels/S1.lvl\n}\n");
         std::filesystem::create_directories("levels");
-        std::ofstream("levels/S1.desc") << "[Info]\n{\nSide = Allied\nName = Coast\n}\n";
+        WriteCrLf("levels/S1.desc", "[Info]\n{\nSide = Allied\nName = Coast\n}\n");
     }
     void TearDown() override
     {
@@ -105,8 +113,7 @@ protected:
         EXPECT_TRUE(Game()->SaveGame("round trip", kSavePlayer)) << QvTest::ToStdString(GetLastSaveGameError());
         std::ifstream in("Save/Save01.game");
         std::string first;
-        std::getline(in, first);
-        while (first.empty() && in)
+        while (in && (first.empty() || first == "\r"))
             std::getline(in, first);
         EXPECT_EQ(first.rfind(std::string("[") + kind, 0), 0u) << first;
         Game()->SetGameMode(new cScenario);
@@ -198,7 +205,7 @@ TEST_F(GameModeSaveTest, AGameSectionOfNoKnownKindIsRefusedWholeAndTheRunningMod
     for (const sCase& c : cases)
     {
         SCOPED_TRACE(c.name);
-        std::ofstream("Save/Save01.game", std::ios::trunc) << c.game;
+        WriteCrLf("Save/Save01.game", c.game);
         EXPECT_FALSE(Game()->LoadGame("Save/Save01.desc"));
         EXPECT_EQ(Game()->GetGameMode(), running);
     }

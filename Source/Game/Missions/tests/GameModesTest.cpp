@@ -22,7 +22,11 @@ void WriteText(const std::string& path, const std::string& text)
     const std::filesystem::path at(path);
     if (at.has_parent_path())
         std::filesystem::create_directories(at.parent_path());
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+    // The text form ends a bare word at CR, not at LF.
+    std::string crlf;
+    for (char c : text)
+        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << crlf;
 }
 
 // "[name]\n{\nAct = <prefix>0.lvl\n...}" with count entries.

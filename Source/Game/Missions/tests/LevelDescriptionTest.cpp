@@ -59,7 +59,7 @@ TEST_F(LevelDescriptionTest, ValuesComeFromTheInfoSectionOrItsLocalisedTexts)
         SCOPED_TRACE(c.name);
         std::filesystem::remove("levels/Test.desc");
         if (c.description != nullptr)
-            std::ofstream("levels/Test.desc") << c.description;
+            WorkFolderTest::WriteCrLfFile("levels/Test.desc", c.description);
         EXPECT_EQ(ReadDescValue("levels/Test.desc", c.key), cString(c.value));
     }
 }
@@ -67,7 +67,7 @@ TEST_F(LevelDescriptionTest, ValuesComeFromTheInfoSectionOrItsLocalisedTexts)
 TEST_F(LevelDescriptionTest, AModeReadsTheDescriptionOfItsCurrentLevel)
 {
     std::filesystem::create_directories("levels");
-    std::ofstream("levels/Test.desc") << "[Info]\n{\nName = Hill\n}\n";
+    WorkFolderTest::WriteCrLfFile("levels/Test.desc", "[Info]\n{\nName = Hill\n}\n");
     cTestMode mode;
     EXPECT_EQ(mode.ReadDescInfo("Name"), cString("Hill"));
     mode.levelFile = "levels/Other.lvl";

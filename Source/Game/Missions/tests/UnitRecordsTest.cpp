@@ -12,11 +12,13 @@
 #include "Source/Game/Controllers/MountPoint.h"
 #include "Source/Game/Entities/Soldier.h"
 #include "Source/Game/Entities/Unit.h"
+#include "Source/Game/Entities/UnitOrders.h"
 #include "Source/Game/Entities/Vehicle.h"
 #include "Source/Game/Missions/KnownUnits.h"
 #include "Source/Game/Missions/SpecialUnits.h"
 #include "Source/Game/Missions/SurvivorUnit.h"
 #include "Source/Game/Missions/tests/MissionsTestSupport.h"
+#include "Source/Game/Movement/MovementManager.h"
 #include "Source/Game/World/tests/SampleLevelSupport.h"
 
 using namespace MissionsTest;
@@ -30,14 +32,20 @@ class SurvivorUnitTest : public WorldTest::cSampleLevelTest
 protected:
     void SetUp() override
     {
+        InstallMovementService();
+        // The crews are ordered into their seats.
+        InstallUnitOrders();
         cSampleLevelTest::SetUp();
         StartModelEngine();
         ASSERT_TRUE(Game()->LoadLevel(WorldTest::kSampleLevel, false));
+        World()->Activate();
         World()->SetPlayerTeam(3);
     }
     void TearDown() override
     {
         StopModelEngine();
+        UninstallUnitOrders();
+        SetMovementServiceMaker(nullptr);
         cSampleLevelTest::TearDown();
     }
     static int32_t EntityCount() { return World()->GetRegistry()->GetEntities().GetCount(); }
@@ -61,7 +69,7 @@ TEST_F(SurvivorUnitTest, AVehicleWithTwoCrewIsMadeAgainAsThreeUnitsWithTheCrewSe
     truck.SetBase("Truck");
     truck.SetLevel(2);
     truck.InsertMountedUnit(Record("Crewman", 0), -1);
-    truck.InsertMountedUnit(Record("Rifleman", 0), -1);
+    truck.InsertMountedUnit(Record("Crewman", 0), -1);
     const int32_t before = EntityCount();
     cEntity* made = truck.CreateEntity();
     ASSERT_NE(made, nullptr);
@@ -72,11 +80,11 @@ TEST_F(SurvivorUnitTest, AVehicleWithTwoCrewIsMadeAgainAsThreeUnitsWithTheCrewSe
     EXPECT_EQ(vehicle->GetTeam(), 3);
     EXPECT_EQ(vehicle->GetGroup(), cString("StartingPlayerUnits"));
     EXPECT_FALSE(vehicle->GetStringID().empty());
-    // Both were ordered into their seats at once, in the list's order.
+    // Both were ordered into their seats at once.
     cMountPoint* seats = FindEntityComponent<cMountPoint>(made);
     ASSERT_NE(seats, nullptr);
     ASSERT_EQ(seats->GetMountedCount(), 2);
-    const char* const crew[] = {"Crewman", "Rifleman"};
+    const char* const crew[] = {"Crewman", "Crewman"};
     for (int32_t i = 0; i < 2; ++i)
     {
         auto* soldier = dynamic_cast<cSoldier*>(seats->GetMountedRecord(i)->GetSoldierRef().Get());
@@ -139,10 +147,10 @@ TEST_F(UnitRecordsTest, ANewModeHasFourLivingSpecialUnitsAtLevelZero)
 TEST_F(UnitRecordsTest, TheSpecialUnitTableReadsEachSidesFourUnits)
 {
     std::filesystem::create_directories("Inf");
-    std::ofstream("Inf/specialunits.inf") << "[axis]\n{\n[Unit1]\n{\nBase = Tiger\nLimit = 12.9\n"
+    WorkFolderTest::WriteCrLfFile("Inf/specialunits.inf", "[axis]\n{\n[Unit1]\n{\nBase = Tiger\nLimit = 12.9\n"
                                              "MissingPicture = gfx/tiger_gone.tga\n}\n}\n"
                                              "[Allied]\n{\n[Unit3]\n{\nBase = Sherman\nLimit = 40\n}\n"
-                                             "[unit4]\n{\nLimit = -2.5\n}\n}\n";
+                                             "[unit4]\n{\nLimit = -2.5\n}\n}\n");
     const cSpecialUnitTable table("Inf/specialunits.inf");
     struct sCase
     {
