@@ -30,6 +30,7 @@
 #include "Source/Game/Missions/LevelBehaviours.h"
 #include "Source/Game/Missions/MissionsClassRegistration.h"
 #include "Source/Game/Scripting/Debugger/ScriptDebuggerClassRegistration.h"
+#include "Source/Game/Missions/SaveGameModes.h"
 #include "Source/Game/Scripting/GameScript.h"
 #include "Source/Game/Scripting/ScriptingClassRegistration.h"
 #include "Source/Game/Entities/EntitiesClassRegistration.h"
@@ -131,6 +132,9 @@ int main(int argc, char** argv)
         // The game's particle kinds after the framework's, which they derive from.
         RegisterParticlePluginsClasses();
     }
+    // The kinds of play and their records after every list, so that the other libraries keep their class ids.
+    RegisterGameModeClasses();
+    InstallGameModes();
 
     // Made once and kept to the end of the process: devices and windows may outlive main's frame, and
     // the drivers stay loaded until exit.

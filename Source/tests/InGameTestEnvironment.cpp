@@ -41,5 +41,6 @@ namespace
         RegisterSoundClasses,
         RegisterMissionRulesClasses,
         RegisterScriptDebuggerClasses,
+        RegisterGameModeClasses,
     });
 } // namespace

@@ -13,7 +13,7 @@
 #include "Source/Game/Entities/UnitOrders.h"
 #include "Source/Game/Game/GameSeams.h"
 #include "Source/Game/Game/QVGame.h"
-#include "Source/Game/Missions/GameMode.h"
+#include "Source/Game/Missions/GameModes.h"
 #include "Source/Game/Missions/LevelBehaviours.h"
 #include "Source/Game/Scripting/GameScript.h"
 #include "Source/Game/Movement/MovementManager.h"
@@ -40,9 +40,9 @@ protected:
         WorldTest::cSampleLevelTest::SetUp();
         // Seats, turrets and muzzles live on the models.
         StartModelEngine();
-        // As the program starts a level of its own: the level-start mode loads it and begins play, and the
+        // As the program starts a level of its own: a scenario of the level loads it and begins play, and the
         // level's script gives the squads their marches.
-        auto* mode = new cLevelStartMode(cString(WorldTest::kSampleLevel));
+        auto* mode = new cScenario(cString(WorldTest::kSampleLevel));
         Game()->SetGameMode(mode);
         ASSERT_TRUE(mode->LoadLevel(cString(WorldTest::kSampleLevel), false));
         mode->StartPlay();

@@ -111,9 +111,9 @@ void SetScenarioAvailable(int32_t index)
     WriteProgressFlags(ReadProgressFlags() | (1u << uint32_t(index)));
 }
 
-void SetCampaignNoticeDone()
+void SetCampaignCompleted()
 {
     const uint32_t flags = ReadProgressFlags();
-    if ((flags & kCampaignNoticeDoneFlag) == 0)
-        WriteProgressFlags(flags | kCampaignNoticeDoneFlag);
+    if ((flags & kCampaignCompletedFlag) == 0)
+        WriteProgressFlags(flags | kCampaignCompletedFlag);
 }

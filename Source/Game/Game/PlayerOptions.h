@@ -108,14 +108,15 @@ cString ReadGamePassword();
 bool WriteGamePassword(const cString& password);
 
 // The progress flags ("Game"/"Flags"), stored exclusive-or kProgressFlagsMask so that an absent key reads as all
-// flags clear. Bits 0 to 30: the scenario list's items that are available; bit 31: the campaign's first-time
-// notice is done.
+// flags clear. Bits 0 to 30: the scenario list's items that are available (a level of the item was loaded);
+// bit 31: a campaign was completed (set once by the campaign past its last act, never cleared; a screen that
+// shows a notice after the first completion reads this bit).
 inline constexpr uint32_t kProgressFlagsMask = 0x5A3C96E1u;
 inline constexpr int32_t kScenarioFlagCount = 31;
-inline constexpr uint32_t kCampaignNoticeDoneFlag = 0x80000000u;
+inline constexpr uint32_t kCampaignCompletedFlag = 0x80000000u;
 uint32_t ReadProgressFlags();
 void WriteProgressFlags(uint32_t flags);
 // Sets one scenario item's bit; an index outside 0 to 30 changes nothing.
 void SetScenarioAvailable(int32_t index);
 // Sets bit 31 only when it is found clear (no write otherwise).
-void SetCampaignNoticeDone();
+void SetCampaignCompleted();

@@ -3,6 +3,7 @@
 #include "Libs/Engine/Effects/EffectServer.h"
 #include "Libs/Engine/World/World.h"
 #include "Libs/Engine/World/WorldRegistry.h"
+#include "Libs/Objects/Attribute.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/InfFile.h"
 #include "Libs/Objects/Property.h"
@@ -11,13 +12,19 @@
 #include "Libs/Runtime/File.h"
 #include "Platform/System/DebugOutput.h"
 #include "Source/Game/Commands/Messages.h"
+#include "Source/Game/Entities/DefaultArmy.h"
 #include "Source/Game/Entities/QVEntity.h"
 #include "Source/Game/Entities/Soldier.h"
+#include "Source/Game/Entities/StartLocation.h"
 #include "Source/Game/Game/AutoHints.h"
 #include "Source/Game/Game/PlayerOptions.h"
 #include "Source/Game/Game/QVGame.h"
+#include "Source/Game/Missions/KnownUnits.h"
+#include "Source/Game/Missions/LevelDescription.h"
 #include "Source/Game/Missions/Mission.h"
 #include "Source/Game/Missions/MissionSeams.h"
+#include "Source/Game/Missions/SpecialUnits.h"
+#include "Source/Game/Missions/SurvivorUnit.h"
 
 namespace
 {
@@ -67,26 +74,33 @@ void cGameMode::DescribeClass(cClassDescriptor& descriptor)
     descriptor.AddProperty(cProperty::InitObjectPtr<&G::GetAutoHintsProperty, &G::SetAutoHintsProperty>("AutoHints"));
     descriptor.AddProperty(
         cProperty::InitObjectPtrList<&G::GetSurvivorUnitCount, &G::GetSurvivorUnit, &G::InsertSurvivorUnit,
-                                     &G::RemoveSurvivorUnitAt, &G::SwapSurvivorUnits>("SurvivorUnits"));
+                                     &G::RemoveSurvivorUnitAt, &G::SwapSurvivorUnits>("SurvivorUnits"))
+        ->SetAttribute(kAttributeRequiredClass, new cClassAttribute("cGameMode::cSurvivorUnit"));
     descriptor.AddProperty(
         cProperty::InitObjectPtrList<&G::GetRemainingXPUnitCount, &G::GetRemainingXPUnit, &G::InsertRemainingXPUnit,
-                                     &G::RemoveRemainingXPUnitAt, &G::SwapRemainingXPUnits>("RemainingXPUnits"));
+                                     &G::RemoveRemainingXPUnitAt, &G::SwapRemainingXPUnits>("RemainingXPUnits"))
+        ->SetAttribute(kAttributeRequiredClass, new cClassAttribute("cGameMode::cSurvivorUnit"));
     descriptor.AddProperty(cProperty::InitObjectPtrList<&G::GetLastManagementUnitCount, &G::GetLastManagementUnit,
                                                         &G::InsertLastManagementUnit, &G::RemoveLastManagementUnitAt,
-                                                        &G::SwapLastManagementUnits>("LastManagementUnits"));
+                                                        &G::SwapLastManagementUnits>("LastManagementUnits"))
+        ->SetAttribute(kAttributeRequiredClass, new cClassAttribute("cGameMode::cSurvivorUnit"));
     descriptor.AddProperty(cProperty::InitInt<&G::GetPP, &G::SetPP>("PP"));
     descriptor.AddProperty(cProperty::InitInt<&G::GetActLevelPP, &G::SetActLevelPP>("ActLevelPP"));
     descriptor.AddProperty(cProperty::InitInt<&G::GetActLevelMaxPP, &G::SetActLevelMaxPP>("ActLevelMaxPP"));
     descriptor.AddProperty(cProperty::InitBool<&G::GetDororizire, &G::SetDororizire>("Dororizire"));
     descriptor.AddProperty(cProperty::InitObjectPtr<&G::GetMedals, &G::SetMedals>("Medals"));
-    descriptor.AddProperty(cProperty::InitObjectPtr<&G::GetSpecialUnits, &G::SetSpecialUnits>("SpecialUnits"));
-    descriptor.AddProperty(cProperty::InitObjectPtr<&G::GetKnownUnits, &G::SetKnownUnits>("KnownUnits"));
+    descriptor.AddProperty(cProperty::InitObjectPtr<&G::GetSpecialUnits, &G::SetSpecialUnits>("SpecialUnits"))
+        ->SetAttribute(kAttributeRequiredClass, new cClassAttribute("cSpecialUnits"));
+    descriptor.AddProperty(cProperty::InitObjectPtr<&G::GetKnownUnits, &G::SetKnownUnits>("KnownUnits"))
+        ->SetAttribute(kAttributeRequiredClass, new cClassAttribute("cKnownUnits"));
     descriptor.AddProperty(cProperty::InitInt<&G::GetDifficulty, &G::SetDifficulty>("Difficulty"));
 }
 
 QV_DEFINE_DESCRIPTOR(cGameMode, cReferencedObject, NotCreatable, &cGameMode::DescribeClass)
 
-cGameMode::cGameMode(bool multiplayer) : cGameModeSeam(multiplayer, true), m_Mission(new cMission)
+cGameMode::cGameMode(bool multiplayer)
+    : cGameModeSeam(multiplayer, true), m_Mission(new cMission), m_SpecialUnits(new cSpecialUnits),
+      m_KnownUnits(new cKnownUnits)
 {
     const cQVGame* game = cQVGame::FindInstance();
     m_Difficulty = game != nullptr ? game->GetDifficulty() : 1;
@@ -111,7 +125,7 @@ void cGameMode::ReplaceOwned(cObject*& held, cObject* object)
     held = object;
 }
 
-void cGameMode::InsertUnit(tUnitList& list, cReferencedObject* unit, int32_t index)
+void cGameMode::InsertUnit(tUnitList& list, cSurvivorUnit* unit, int32_t index)
 {
     if (index < 0 || index >= list.GetCount())
         list.Add(unit);
@@ -129,7 +143,7 @@ void cGameMode::RemoveUnitAt(tUnitList& list, int32_t index)
 
 void cGameMode::ClearUnits(tUnitList& list)
 {
-    for (cReferencedObject* unit : list)
+    for (cSurvivorUnit* unit : list)
         delete unit;
     list.SetCount(0);
 }
@@ -148,6 +162,27 @@ void cGameMode::SetSide(int32_t side)
     GetGameSound()->SetSideMusic(GetSideName(side));
 }
 
+void cGameMode::SetSpecialUnits(cSpecialUnits* units)
+{
+    if (units == m_SpecialUnits)
+        return;
+    delete m_SpecialUnits;
+    m_SpecialUnits = units;
+}
+
+void cGameMode::SetKnownUnits(cKnownUnits* units)
+{
+    if (units == m_KnownUnits)
+        return;
+    delete m_KnownUnits;
+    m_KnownUnits = units;
+}
+
+cString cGameMode::ReadDescInfo(const cString& key) const
+{
+    return ReadDescValue(LevelDescriptionFileName(GetLevelFileName()), key);
+}
+
 void cGameMode::SetDifficulty(int32_t difficulty)
 {
     m_Difficulty = difficulty;
@@ -163,7 +198,7 @@ void cGameMode::AddPrestigePoints(int32_t points)
 
 void cGameMode::MoveRemainingXPUnitsToSurvivors()
 {
-    for (cReferencedObject* unit : m_RemainingXPUnits)
+    for (cSurvivorUnit* unit : m_RemainingXPUnits)
         m_SurvivorUnits.Add(unit);
     m_RemainingXPUnits.SetCount(0);
 }
@@ -172,7 +207,13 @@ void cGameMode::RestartWithLastArmy()
 {
     m_PP -= m_ActLevelPP;
     LoadCurrentLevel();
-    // The last army's records become entities with the survivor units' class, which is not built yet.
+    tArray<cEntity*> army{1};
+    for (cSurvivorUnit* unit : m_LastManagementUnits)
+        if (cEntity* entity = unit->CreateEntity())
+            army.Add(entity);
+    // Placing also recounts the support units, which an empty army leaves alone.
+    if (army.GetCount() > 0)
+        cStartLocation::PlaceEntities(army);
 }
 
 void cGameMode::EndCurrentMission(int32_t result)

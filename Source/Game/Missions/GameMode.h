@@ -3,9 +3,9 @@
 // unit lists) and drives a level's common steps: LoadLevel (world unloaded, a fresh mission, the level
 // loaded, the entities of the other Dororizire form removed, the level's scenario items marked) and
 // BeginPlay (points of the level cleared, the world's play and level script started, the effect clock set,
-// game state 1). The game class owns the current one. The medal, special-unit and known-unit records and the
-// survivor units' class come with their own issues: until then those properties hold plain objects and
-// default to none. Main thread only.
+// game state 1). The game class owns the current one. A new mode holds four fresh special-unit records and an
+// empty known-unit list; the medals' record is a plain object, none by default. The kinds of play are in
+// GameModes.h, the survivor records in SurvivorUnit.h. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -14,7 +14,9 @@
 #include "Libs/Runtime/String.h"
 #include "Source/Game/Game/GameSeams.h"
 
+class cKnownUnits;
 class cMission;
+class cSpecialUnits;
 
 enum eGameModeSide : int32_t
 {
@@ -43,6 +45,9 @@ class cGameMode : public cGameModeSeam
 public:
     QV_DECLARE_DESCRIPTOR(cGameMode)
 
+    // One of the player's units kept between levels (SurvivorUnit.h).
+    class cSurvivorUnit;
+
     // The multiplayer mode is a game mode of its own kind (IsMultiplayer).
     explicit cGameMode(bool multiplayer = false);
     ~cGameMode() override;
@@ -57,11 +62,11 @@ public:
     virtual void SetAutoHintsProperty(cAutoHints* hints) { ReplaceAutoHints(hints); }
     // Stores the level and hands it to the game class, which writes it to the profile.
     virtual void SetDifficulty(int32_t difficulty);
-    virtual void InsertSurvivorUnit(cReferencedObject* unit, int32_t index) { InsertUnit(m_SurvivorUnits, unit, index); }
+    virtual void InsertSurvivorUnit(cSurvivorUnit* unit, int32_t index) { InsertUnit(m_SurvivorUnits, unit, index); }
     virtual void RemoveSurvivorUnitAt(int32_t index) { RemoveUnitAt(m_SurvivorUnits, index); }
-    virtual void InsertRemainingXPUnit(cReferencedObject* unit, int32_t index) { InsertUnit(m_RemainingXPUnits, unit, index); }
+    virtual void InsertRemainingXPUnit(cSurvivorUnit* unit, int32_t index) { InsertUnit(m_RemainingXPUnits, unit, index); }
     virtual void RemoveRemainingXPUnitAt(int32_t index) { RemoveUnitAt(m_RemainingXPUnits, index); }
-    virtual void InsertLastManagementUnit(cReferencedObject* unit, int32_t index)
+    virtual void InsertLastManagementUnit(cSurvivorUnit* unit, int32_t index)
     {
         InsertUnit(m_LastManagementUnits, unit, index);
     }
@@ -71,8 +76,8 @@ public:
     virtual void SetActLevelMaxPP(int32_t pp) { m_ActLevelMaxPP = pp; }
     virtual void SetDororizire(bool on) { m_Dororizire = on; }
     virtual void SetMedals(cObject* medals) { ReplaceOwned(m_Medals, medals); }
-    virtual void SetSpecialUnits(cObject* units) { ReplaceOwned(m_SpecialUnits, units); }
-    virtual void SetKnownUnits(cObject* units) { ReplaceOwned(m_KnownUnits, units); }
+    virtual void SetSpecialUnits(cSpecialUnits* units);
+    virtual void SetKnownUnits(cKnownUnits* units);
 
     // The operations of the kinds of play.
     virtual cString GetLevelFileName() const = 0;
@@ -93,6 +98,8 @@ public:
     virtual bool IsCampaignOrStory() const { return false; }
 
     void AddPrestigePoints(int32_t points);
+    // The value of the key in the current level's description (LevelDescription.h).
+    cString ReadDescInfo(const cString& key) const;
     void ClearSurvivorUnits() { ClearUnits(m_SurvivorUnits); }
     void ClearRemainingXPUnits() { ClearUnits(m_RemainingXPUnits); }
     void ClearLastManagementUnits() { ClearUnits(m_LastManagementUnits); }
@@ -109,23 +116,23 @@ public:
     int32_t GetActLevelMaxPP() const { return m_ActLevelMaxPP; }
     bool GetDororizire() const { return m_Dororizire; }
     cObject* GetMedals() const { return m_Medals; }
-    cObject* GetSpecialUnits() const { return m_SpecialUnits; }
-    cObject* GetKnownUnits() const { return m_KnownUnits; }
+    cSpecialUnits* GetSpecialUnits() const { return m_SpecialUnits; }
+    cKnownUnits* GetKnownUnits() const { return m_KnownUnits; }
     int32_t GetSurvivorUnitCount() const { return m_SurvivorUnits.GetCount(); }
-    cReferencedObject* GetSurvivorUnit(int32_t i) const { return m_SurvivorUnits[i]; }
+    cSurvivorUnit* GetSurvivorUnit(int32_t i) const { return m_SurvivorUnits[i]; }
     void SwapSurvivorUnits(int32_t i, int32_t j) { m_SurvivorUnits.Swap(i, j); }
     int32_t GetRemainingXPUnitCount() const { return m_RemainingXPUnits.GetCount(); }
-    cReferencedObject* GetRemainingXPUnit(int32_t i) const { return m_RemainingXPUnits[i]; }
+    cSurvivorUnit* GetRemainingXPUnit(int32_t i) const { return m_RemainingXPUnits[i]; }
     void SwapRemainingXPUnits(int32_t i, int32_t j) { m_RemainingXPUnits.Swap(i, j); }
     int32_t GetLastManagementUnitCount() const { return m_LastManagementUnits.GetCount(); }
-    cReferencedObject* GetLastManagementUnit(int32_t i) const { return m_LastManagementUnits[i]; }
+    cSurvivorUnit* GetLastManagementUnit(int32_t i) const { return m_LastManagementUnits[i]; }
     void SwapLastManagementUnits(int32_t i, int32_t j) { m_LastManagementUnits.Swap(i, j); }
 
 private:
-    using tUnitList = tPtrArray<cReferencedObject*>;
+    using tUnitList = tPtrArray<cSurvivorUnit*>;
     static void DescribeClass(cClassDescriptor& descriptor);
     static void ReplaceOwned(cObject*& held, cObject* object);
-    static void InsertUnit(tUnitList& list, cReferencedObject* unit, int32_t index);
+    static void InsertUnit(tUnitList& list, cSurvivorUnit* unit, int32_t index);
     static void RemoveUnitAt(tUnitList& list, int32_t index);
     static void ClearUnits(tUnitList& list);
     void RemoveOtherFormEntities();
@@ -143,26 +150,11 @@ private:
     int32_t m_ActLevelMaxPP = 0;
     bool m_Dororizire = false;
     cObject* m_Medals = nullptr;
-    cObject* m_SpecialUnits = nullptr;
-    cObject* m_KnownUnits = nullptr;
+    cSpecialUnits* m_SpecialUnits;
+    cKnownUnits* m_KnownUnits;
 };
 
 // The game class's current game mode when it is one of these, else null.
 cGameMode* GetCurrentGameMode();
 // Ends the current game mode's mission; without a game mode nothing happens and that is reported.
 void EndCurrentMission(int32_t result);
-
-// The program's level start until the scenario mode exists: one level file, loaded by LoadLevel (level,
-// false) and played by BeginPlay.
-class cLevelStartMode : public cGameMode
-{
-public:
-    explicit cLevelStartMode(const cString& levelFile) : m_LevelFile(levelFile) {}
-    cString GetLevelFileName() const override { return m_LevelFile; }
-    void LoadCurrentLevel() override { LoadLevel(m_LevelFile, false); }
-    void StartPlay() override { BeginPlay(); }
-    bool AdvanceLevel() override { return false; }
-
-private:
-    cString m_LevelFile;
-};

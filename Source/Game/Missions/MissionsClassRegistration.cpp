@@ -1,10 +1,15 @@
 #include "Source/Game/Missions/MissionsClassRegistration.h"
 
 #include "Source/Game/Missions/GameMode.h"
+#include "Source/Game/Missions/GameModes.h"
+#include "Source/Game/Missions/KnownUnits.h"
 #include "Source/Game/Missions/LevelBehaviours.h"
+#include "Source/Game/Missions/Management.h"
 #include "Source/Game/Missions/Mission.h"
 #include "Source/Game/Missions/Modifiers.h"
 #include "Source/Game/Missions/Objectives.h"
+#include "Source/Game/Missions/SpecialUnits.h"
+#include "Source/Game/Missions/SurvivorUnit.h"
 
 void RegisterMissionsClasses()
 {
@@ -24,4 +29,18 @@ void RegisterMissionRulesClasses()
     cLBGroupEliminated::GetClassDescriptor();
     cLBTeamEliminated::GetClassDescriptor();
     cLBHeroDie::GetClassDescriptor();
+}
+
+void RegisterGameModeClasses()
+{
+    cCampaign::GetClassDescriptor();
+    cStoryMode::GetClassDescriptor();
+    cScenario::GetClassDescriptor();
+    cTutorial::GetClassDescriptor();
+    cGameMode::cSurvivorUnit::GetClassDescriptor();
+    cSpecialUnits::cSpecialUnit::GetClassDescriptor();
+    cSpecialUnits::GetClassDescriptor();
+    cKnownUnits::GetClassDescriptor();
+    cManagementBase::GetClassDescriptor();
+    cManagement::GetClassDescriptor();
 }

@@ -5,3 +5,6 @@ void RegisterMissionsClasses();
 // The difficulty modifiers and the level behaviours: a list of their own, registered after the sound
 // classes, so the scripts' and the sounds' ids stay where they were.
 void RegisterMissionRulesClasses();
+// The kinds of play, the records they keep and the army screens' management component: a list of its own,
+// registered after every other list, so no earlier class id moves.
+void RegisterGameModeClasses();

@@ -67,6 +67,7 @@
 
 namespace
 {
+tFallbackGameModeMaker g_FallbackGameModeMaker = nullptr;
 constexpr const char* kShadowMapFilter = "All Files (*.*)|*.*||";
 // The ground pick gives up below this height, and after this many unit steps along its ray.
 constexpr float kGroundPickFloor = -500.0f;
@@ -1357,6 +1358,8 @@ void cQVWorld::NewLevel()
     StartLevel();
 }
 
+void SetFallbackGameModeMaker(tFallbackGameModeMaker maker) { g_FallbackGameModeMaker = maker; }
+
 void cQVWorld::LoadLevel(const cString& path)
 {
     GetWorldServices()->ResetInterfaceForLevel();
@@ -1402,7 +1405,8 @@ void cQVWorld::LoadLevel(const cString& path)
     }
     cQVGame* game = cQVGame::GetInstance();
     if (game->GetGameMode() == nullptr)
-        game->SetGameMode(new cGameModeSeam(false, true));
+        game->SetGameMode(g_FallbackGameModeMaker != nullptr ? g_FallbackGameModeMaker(path)
+                                                             : new cGameModeSeam(false, true));
     PostWorldMessage(this, kQVWorldMsgLevelLoaded, false);
     for (const char* screen : {"InGameUI", "InGameUI2", "ShortCuts", "MiniMap"})
         if (cVitrelScreen* found = GetInterfaceRoot()->FindScreen(screen))

@@ -32,6 +32,7 @@ class cAIPlayer;
 class cRoutedMessage;
 class cConquerOptions;
 class cEntity;
+class cGameModeSeam;
 class cRecycler;
 class cSoundMessageManager;
 class cIntersectServer;
@@ -84,6 +85,11 @@ inline constexpr const char* kQVWorldMessageTypesText =
     "#3;3 - Group Died|#4;4 - MessagePanel: OK Pressed|#5;5 - MessagePanel: Speech Finished|";
 
 class cWorldAmbientSound;
+
+// The game mode a level loaded without one plays in (the missions library installs the scenario mode of the
+// level); null goes back to the plain mode.
+using tFallbackGameModeMaker = cGameModeSeam* (*)(const cString& levelFile);
+void SetFallbackGameModeMaker(tFallbackGameModeMaker maker);
 
 class cQVWorld : public cWorld,
                  public cEnvironmentWorld,

@@ -26,7 +26,7 @@
 #include "Platform/Ui/Process.h"
 #include "Source/Game/Entities/DefaultArmy.h"
 #include "Source/Game/Game/GameSeams.h"
-#include "Source/Game/Missions/GameMode.h"
+#include "Source/Game/Missions/GameModes.h"
 #include "Source/Game/Missions/Mission.h"
 #include "Source/Game/Game/QVGame.h"
 #include "Libs/SoundSystem/HeadlessSoundDevice.h"
@@ -48,15 +48,15 @@ constexpr float kUnattendedFrameRate = 25.0f;
 constexpr int32_t kGameAppMode = 0;
 constexpr int32_t kEffectAppMode = 2;
 
-// The main menu's start of a single level: the level-start game mode loads it with a fresh mission and begins
-// play (the world switched on, its level script's main run, the game state of play). A level that cannot be
-// loaded was shown to the person by the load.
+// The main menu's start of a single level: a scenario of the level (its side from the level's description)
+// loads it with a fresh mission and begins play (the world switched on, its level script's main run, the game
+// state of play). A level that cannot be loaded was shown to the person by the load.
 void StartScenarioLevel(const cString& level)
 {
     cQVGame* game = cQVGame::GetInstance();
-    auto* mode = new cLevelStartMode(level);
+    auto* mode = new cScenario(level);
     game->SetGameMode(mode);
-    if (!mode->LoadLevel(level, false))
+    if (!mode->LoadLevel(mode->GetLevelFileName(), false))
         return;
     mode->StartPlay();
     // The level's mood music; the game's sounds play from here on (the in-game interface's switch).

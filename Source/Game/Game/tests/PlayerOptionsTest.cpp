@@ -120,9 +120,9 @@ TEST_F(PlayerOptionsTest, ProgressFlagsAreStoredMaskedAndSetOneBitAtATime)
     SetScenarioAvailable(31);
     SetScenarioAvailable(-1);
     EXPECT_EQ(ReadProgressFlags(), 1u << 3);
-    SetCampaignNoticeDone();
-    SetCampaignNoticeDone();
-    EXPECT_EQ(ReadProgressFlags(), (1u << 3) | kCampaignNoticeDoneFlag);
+    SetCampaignCompleted();
+    SetCampaignCompleted();
+    EXPECT_EQ(ReadProgressFlags(), (1u << 3) | kCampaignCompletedFlag);
 }
 
 TEST_F(PlayerOptionsTest, TextsReadBackAsWritten)

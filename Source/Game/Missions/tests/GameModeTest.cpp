@@ -6,6 +6,7 @@
 #include "Source/Game/Game/PlayerOptions.h"
 #include "Source/Game/Game/QVGame.h"
 #include "Source/Game/Missions/Mission.h"
+#include "Source/Game/Missions/SurvivorUnit.h"
 #include "Source/Game/Missions/tests/MissionsTestSupport.h"
 
 using namespace MissionsTest;
@@ -99,9 +100,9 @@ TEST_F(GameModeTest, RemainingUnitsMoveToTheSurvivorsInOrder)
     cTestMode mode;
     mode.MoveRemainingXPUnitsToSurvivors();
     EXPECT_EQ(mode.GetSurvivorUnitCount(), 0);
-    auto* a = new cReferencedObject;
-    auto* b = new cReferencedObject;
-    auto* c = new cReferencedObject;
+    auto* a = new cGameMode::cSurvivorUnit;
+    auto* b = new cGameMode::cSurvivorUnit;
+    auto* c = new cGameMode::cSurvivorUnit;
     mode.InsertSurvivorUnit(a, -1);
     mode.InsertRemainingXPUnit(b, -1);
     mode.InsertRemainingXPUnit(c, 0);

@@ -4,7 +4,7 @@
 
 #include "Libs/Interface/TextServer.h"
 #include "Source/Game/Entities/GameObjectSeams.h"
-#include "Source/Game/Missions/GameMode.h"
+#include "Source/Game/Missions/GameModes.h"
 #include "Source/Game/Missions/Mission.h"
 #include "Source/Game/Missions/Objectives.h"
 #include "Source/Game/Scripting/tests/NativeCallSupport.h"
@@ -19,7 +19,7 @@ protected:
     void SetUp() override
     {
         cNativeCallTest::SetUp();
-        m_Mode = new cLevelStartMode("levels/None.lvl");
+        m_Mode = new cScenario("levels/None.lvl");
         cQVGame::GetInstance()->SetGameMode(m_Mode);
     }
     void TearDown() override
@@ -34,7 +34,7 @@ protected:
         return lines.GetCount() > 0 ? std::string(NarrowText(lines[lines.GetCount() - 1]).GetText()) : std::string();
     }
 
-    cLevelStartMode* m_Mode = nullptr;
+    cScenario* m_Mode = nullptr;
 };
 } // namespace
 

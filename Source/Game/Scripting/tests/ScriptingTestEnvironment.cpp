@@ -36,5 +36,6 @@ namespace
     RegisterScriptingClasses,
     RegisterMissionRulesClasses,
     RegisterScriptDebuggerClasses,
+    RegisterGameModeClasses,
 });
 } // namespace
