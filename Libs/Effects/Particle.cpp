@@ -124,12 +124,6 @@ tMatrix4 PlaceAt(cKeyedVec3& position, cKeyedVec3& scale, cKeyedVec3& rotate, cK
 
 namespace Particles
 {
-float AgePercent(const cParticle& particle, float emitterTime)
-{
-    const float age = (emitterTime - particle.BirthTime) * 100.0f / particle.LifeTime;
-    return std::isfinite(age) ? age : 0.0f;
-}
-
 tMatrix4 LocalMatrix(const tVec3& position, const tVec3& scale, const tVec3& rotateDegrees)
 {
     tMatrix4 local = tMatrix4::FromEulerAngles(rotateDegrees * SubEffects::kDegreesToRadians);

@@ -7,6 +7,7 @@
 // here. Main thread only; the frame lists are program-wide and unguarded.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "Libs/Effects/SubEffect.h"
@@ -53,7 +54,11 @@ namespace Particles
 {
 // Age in percent of the particle's life at the emitter's time; 0 for a life of 0 or a value that is no
 // number (what the curve search gives then anyway).
-float AgePercent(const cParticle& particle, float emitterTime);
+inline float AgePercent(const cParticle& particle, float emitterTime)
+{
+    const float age = (emitterTime - particle.BirthTime) * 100.0f / particle.LifeTime;
+    return std::isfinite(age) ? age : 0.0f;
+}
 // L = scale x rotation (degrees) with the position as translation.
 tMatrix4 LocalMatrix(const tVec3& position, const tVec3& scale, const tVec3& rotateDegrees);
 // The reference frame F: 0 the frame M, 1 M's row lengths and translation, 2 the camera's world matrix (M

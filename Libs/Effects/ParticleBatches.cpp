@@ -4,6 +4,7 @@
 
 #include "Libs/Objects/Attribute.h"
 #include "Libs/Objects/ClassDescriptor.h"
+#include "Libs/Objects/KeyedSampling.h"
 #include "Libs/Objects/Property.h"
 
 namespace
@@ -30,6 +31,17 @@ float BatchLerp(float a, float b, float c)
 bool IsFiniteVec(const tVec3& v)
 {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+// Curves of the same keys read alike at every time.
+bool SameColorKeys(const tArray<tKeyFrame<uint32_t>>& a, const tArray<tKeyFrame<uint32_t>>& b)
+{
+    if (a.GetCount() != b.GetCount())
+        return false;
+    for (int32_t i = 0; i < a.GetCount(); ++i)
+        if (a[i].Frame != b[i].Frame || a[i].Value != b[i].Value)
+            return false;
+    return true;
 }
 
 // RollSpeed in degrees turned into the radians of a drawn RollRate.
@@ -174,31 +186,40 @@ void cSEPPBatch::Fill(float, float dt, float emitterTime, float, float, tArray<c
     int32_t visible = 0;
     if (out.Positions != nullptr && out.Colors != nullptr)
     {
-        // The atlas is read once a fill; a count below 1 counts as 1.
-        const cEffectTexture& texture = *batch.GetTexture();
-        const tVec2 cellSize = texture.GetCellSize();
-        const int32_t columns = texture.GetUVColumn() > 1 ? texture.GetUVColumn() : 1;
-        const int32_t rows = texture.GetUVRow() > 1 ? texture.GetUVRow() : 1;
+        // The atlas is read once a fill; a count below 1 counts as 1. With one cell every index names it.
+        const tAtlasGrid grid = batch.GetTexture()->GetGrid();
+        const tAtlasCell onlyCell = grid.CellAt(grid.Index(0.0f));
         cKeyedArgb& minColor = batch.GetMinColor();
         cKeyedArgb& maxColor = batch.GetMaxColor();
+        cKeyedFloat& minIndex = batch.GetMinTextureIndex();
+        cKeyedFloat& maxIndex = batch.GetMaxTextureIndex();
+        tFillCurve<uint32_t, &KeyedSampling::SampleColorCurve> minColors;
+        tFillCurve<uint32_t, &KeyedSampling::SampleColorCurve> maxColors;
+        tFillCurve<float, &EvaluateFloatLinear> minIndices;
+        tFillCurve<float, &EvaluateFloatLinear> maxIndices;
+        minColors.Read(minColor.Keys);
+        maxColors.Read(maxColor.Keys);
+        minIndices.Read(minIndex.Keys);
+        maxIndices.Read(maxIndex.Keys);
+        const bool oneColorCurve = SameColorKeys(minColor.Keys, maxColor.Keys);
+        PrepareFill();
         for (int32_t i = 0; i < count; ++i)
         {
             cParticle& particle = particles[i];
             const cParticleDrawData& data = DrawData[i];
             const float t = CurveTime(particle, emitterTime);
             minColor.CurrentTime = maxColor.CurrentTime = t;
-            const tColor mixed = SubEffects::LerpColor(EvaluateArgbCurve(minColor.Keys, t),
-                                                       EvaluateArgbCurve(maxColor.Keys, t), data.Values[3]);
+            // Equal ends mix to themselves whatever the choice (one that is no number is left out below).
+            const uint32_t low = minColors.At(t);
+            const uint32_t high = oneColorCurve ? low : maxColors.At(t);
+            const tColor mixed = low == high ? low : SubEffects::LerpColor(low, high, data.Values[3]);
             const tColor color = SubEffects::ModulateColor(mixed, particle.Color);
             if ((color >> 24) == 0 || !std::isfinite(data.Values[3]))
                 continue;
-            batch.GetMinTextureIndex().CurrentTime = batch.GetMaxTextureIndex().CurrentTime = t;
-            const float index = BatchLerp(EvaluateFloatCurveLinear(batch.GetMinTextureIndex().Keys, t),
-                                     EvaluateFloatCurveLinear(batch.GetMaxTextureIndex().Keys, t),
-                                     data.Values[m_TextureSlot]);
-            const int32_t k = texture.GetCellIndex(index);
-            const tAtlasCell cell{tVec2(float(k % columns) * cellSize.x, float((k / columns) % rows) * cellSize.y),
-                                  cellSize};
+            minIndex.CurrentTime = maxIndex.CurrentTime = t;
+            const tAtlasCell cell =
+                grid.Count == 1 ? onlyCell
+                                : grid.Cell(BatchLerp(minIndices.At(t), maxIndices.At(t), data.Values[m_TextureSlot]));
             if (!IsFiniteVec(particle.Position))
                 continue;
             if (WriteParticle(particle, data, t, dt, visible, cell, color, out))
@@ -282,13 +303,19 @@ void cSEPPPlanes::DrawNumbers(cParticleDrawData& data)
     data.Values[3] = BatchFraction();
 }
 
+void cSEPPPlanes::PrepareFill()
+{
+    cSEBPPPlane& plane = static_cast<cSEBPPPlane&>(Batch());
+    m_MinSize.Read(plane.GetMinSize().Keys);
+    m_MaxSize.Read(plane.GetMaxSize().Keys);
+}
+
 bool cSEPPPlanes::WriteParticle(cParticle& particle, const cParticleDrawData& data, float t, float dt, int32_t group,
                                 const tAtlasCell& cell, tColor color, const tBatchStreams& out)
 {
     cSEBPPPlane& plane = static_cast<cSEBPPPlane&>(Batch());
     plane.GetMinSize().CurrentTime = plane.GetMaxSize().CurrentTime = t;
-    const tVec2 size = SubEffects::Lerp(EvaluateVec2Curve(plane.GetMinSize().Keys, t),
-                                        EvaluateVec2Curve(plane.GetMaxSize().Keys, t), data.Values[2]);
+    const tVec2 size = SubEffects::Lerp(m_MinSize.At(t), m_MaxSize.At(t), data.Values[2]);
     particle.Roll.x += dt * data.Values[0] * 0.01f;
     const tVec3 dir = Particles::UnitOrZero(particle.Velocity);
     const tVec3 side = Particles::UnitOrZero(dir.Cross(Particles::UpAxis));
@@ -384,14 +411,22 @@ void cSEPPLines::DrawNumbers(cParticleDrawData& data)
         value = BatchFraction();
 }
 
+void cSEPPLines::PrepareFill()
+{
+    cSEBPPLine& line = static_cast<cSEBPPLine&>(Batch());
+    m_Width1.Read(line.GetWidth1MinMax().Keys);
+    m_Width2.Read(line.GetWidth2MinMax().Keys);
+    m_Heigth.Read(line.GetHeigthMinMax().Keys);
+}
+
 bool cSEPPLines::WriteParticle(cParticle& particle, const cParticleDrawData& data, float t, float, int32_t group,
                                const tAtlasCell& cell, tColor color, const tBatchStreams& out)
 {
     cSEBPPLine& line = static_cast<cSEBPPLine&>(Batch());
     line.GetWidth1MinMax().CurrentTime = line.GetWidth2MinMax().CurrentTime = line.GetHeigthMinMax().CurrentTime = t;
-    const tVec2 width1 = EvaluateVec2Curve(line.GetWidth1MinMax().Keys, t);
-    const tVec2 width2 = EvaluateVec2Curve(line.GetWidth2MinMax().Keys, t);
-    const tVec2 heigth = EvaluateVec2Curve(line.GetHeigthMinMax().Keys, t);
+    const tVec2 width1 = m_Width1.At(t);
+    const tVec2 width2 = m_Width2.At(t);
+    const tVec2 heigth = m_Heigth.At(t);
     const float w1 = BatchLerp(width1.x, width1.y, data.Values[1]);
     const float w2 = BatchLerp(width2.x, width2.y, data.Values[1]);
     const tVec3 motion = line.GetVelocityFromEmitter() ? Emitter->Velocity : particle.Velocity;
@@ -476,15 +511,22 @@ float cSEPPSprites::CurveTime(const cParticle& particle, float emitterTime) cons
     return q - 100.0f * (turns > -2.0e9f && turns < 2.0e9f ? float(int64_t(turns)) : std::trunc(turns));
 }
 
+void cSEPPSprites::PrepareFill()
+{
+    cSEBPPSprite& sprite = static_cast<cSEBPPSprite&>(Batch());
+    m_RollSpeedFactor.Read(sprite.GetRollSpeedFactor().Keys);
+    m_MinSize.Read(sprite.GetMinSize().Keys);
+    m_MaxSize.Read(sprite.GetMaxSize().Keys);
+}
+
 bool cSEPPSprites::WriteParticle(cParticle& particle, const cParticleDrawData& data, float t, float dt,
                                  int32_t group, const tAtlasCell& cell, tColor color, const tBatchStreams& out)
 {
     cSEBPPSprite& sprite = static_cast<cSEBPPSprite&>(Batch());
     sprite.GetRollSpeedFactor().CurrentTime = sprite.GetMinSize().CurrentTime = sprite.GetMaxSize().CurrentTime = t;
-    float factor = EvaluateFloatCurve(sprite.GetRollSpeedFactor().Keys, t);
+    float factor = m_RollSpeedFactor.At(t);
     factor = factor > 0.0f ? (factor < 1.0f ? factor : 1.0f) : 0.0f;
-    const tVec2 size = SubEffects::Lerp(EvaluateVec2Curve(sprite.GetMinSize().Keys, t),
-                                        EvaluateVec2Curve(sprite.GetMaxSize().Keys, t), data.Values[2]);
+    const tVec2 size = SubEffects::Lerp(m_MinSize.At(t), m_MaxSize.At(t), data.Values[2]);
     particle.Roll.x += factor * data.Values[0] * dt * 0.01f;
     const float angle = particle.Roll.x + particle.Roll.y + particle.Roll.z;
     const tVec3 shape(size.x, size.y, angle);

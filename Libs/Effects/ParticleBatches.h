@@ -48,6 +48,29 @@ private:
     cKeyedArgb m_MaxColor;
 };
 
+// A keyed curve read for every particle of one Fill by the sampler: a curve of one key or none has the same
+// value at every time and is read once.
+template <typename T, T (*Sample)(const tArray<tKeyFrame<T>>& keys, float frame)>
+class tFillCurve
+{
+public:
+    void Read(const tArray<tKeyFrame<T>>& keys)
+    {
+        m_Keys = &keys;
+        m_Fixed = keys.GetCount() <= 1;
+        if (m_Fixed)
+            m_Value = Sample(keys, 0.0f);
+    }
+    T At(float t) const { return m_Fixed ? m_Value : Sample(*m_Keys, t); }
+
+private:
+    const tArray<tKeyFrame<T>>* m_Keys = nullptr;
+    bool m_Fixed = true;
+    T m_Value{};
+};
+using tFillFloatCurve = tFillCurve<float, &EvaluateFloatCurve>;
+using tFillVec2Curve = tFillCurve<tVec2, &EvaluateVec2Curve>;
+
 // The locked streams of one Fill (null for a stream the kind has not).
 struct tBatchStreams
 {
@@ -92,6 +115,8 @@ protected:
 
     // The particle's four numbers, four draws of stream 0 in field order.
     virtual void DrawNumbers(cParticleDrawData& data) = 0;
+    // Reads the kind's own curves for the particles of one Fill.
+    virtual void PrepareFill() = 0;
     // Age in percent at which the curves are read (the sprite wraps it).
     virtual float CurveTime(const cParticle& particle, float emitterTime) const;
     // Writes the particle's vertices into group; false when they are not finite (nothing counted).
@@ -143,8 +168,13 @@ public:
 
 protected:
     void DrawNumbers(cParticleDrawData& data) override;
+    void PrepareFill() override;
     bool WriteParticle(cParticle& particle, const cParticleDrawData& data, float t, float dt, int32_t group,
                        const tAtlasCell& cell, tColor color, const tBatchStreams& out) override;
+
+private:
+    tFillVec2Curve m_MinSize;
+    tFillVec2Curve m_MaxSize;
 };
 
 // Line: a streak from the particle back along its motion (or ahead with ReverseDirection), one width at
@@ -196,8 +226,14 @@ public:
 
 protected:
     void DrawNumbers(cParticleDrawData& data) override;
+    void PrepareFill() override;
     bool WriteParticle(cParticle& particle, const cParticleDrawData& data, float t, float dt, int32_t group,
                        const tAtlasCell& cell, tColor color, const tBatchStreams& out) override;
+
+private:
+    tFillVec2Curve m_Width1;
+    tFillVec2Curve m_Width2;
+    tFillVec2Curve m_Heigth;
 };
 
 // Sprite: a camera-facing rectangle per particle that the renderer expands from one vertex.
@@ -232,7 +268,13 @@ public:
 
 protected:
     void DrawNumbers(cParticleDrawData& data) override;
+    void PrepareFill() override;
     float CurveTime(const cParticle& particle, float emitterTime) const override;
     bool WriteParticle(cParticle& particle, const cParticleDrawData& data, float t, float dt, int32_t group,
                        const tAtlasCell& cell, tColor color, const tBatchStreams& out) override;
+
+private:
+    tFillFloatCurve m_RollSpeedFactor;
+    tFillVec2Curve m_MinSize;
+    tFillVec2Curve m_MaxSize;
 };

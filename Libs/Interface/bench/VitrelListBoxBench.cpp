@@ -1,7 +1,7 @@
 // One frame of a list box (its rows drawn and a press on a row) with 100 and with 10 000 lines: only the
 // visible rows are laid out, so the frame costs the same; beside it the plain way, every line laid out in
-// turn and those outside the box left undrawn. Both report the rows they laid out and the heap objects a
-// steady frame makes.
+// turn and those outside the box left undrawn. Both report the rows they laid out; the list box the heap
+// objects a steady frame makes (none: the text renderer's nodes and the glyphs' buffers are kept).
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -95,16 +95,25 @@ void BM_ListBoxFrame(benchmark::State& state)
     press.Kind = kVitrelMousePressed;
     press.Button = 1;
     press.X = 150;
-    list.Draw(); // the glyphs of the visible rows
+    // Each frame begins as the program's do: the text of a frame lies in nodes the next frame but one uses
+    // again, so two frames make the glyphs of the visible rows and the nodes of both.
+    for (int warm = 0; warm < 2; ++warm)
+    {
+        g_Render->BeginFrame();
+        list.Draw();
+        g_Render->EndFrame();
+    }
     int64_t rows = 0;
     int64_t frames = 0;
     int64_t heap = 0;
     for (auto _ : state)
     {
         const int64_t before = GetBenchHeapObjects();
+        g_Render->BeginFrame();
         list.Draw();
         press.Y = 100 + int32_t(frames % 10) * 17;
         list.OnMouseEvent(press);
+        g_Render->EndFrame();
         heap += GetBenchHeapObjects() - before;
         rows += int64_t(list.GetDrawnColors().size());
         ++frames;
@@ -129,12 +138,14 @@ void BM_EveryLineLaidOut(benchmark::State& state)
     const float row = list.GetRowHeight();
     for (auto _ : state)
     {
+        g_Render->BeginFrame();
         for (size_t i = 0; i < lines.size(); ++i)
         {
             const float y = 100.0f + (float(i) - float(list.GetTopLine())) * row;
             renderer.LayoutMarkedUpText(lines[i], 100.0f, y, y < 100.0f || y >= 400.0f, 0, 300);
             ++rows;
         }
+        g_Render->EndFrame();
         ++frames;
     }
     ReportWork(state, "rows", double(rows) / double(frames));

@@ -170,7 +170,8 @@ BENCHMARK(WriteEachEntityAlone)->Arg(50)->Arg(150)->Arg(300)->Unit(benchmark::kM
 
 // The world checksum the peers of a multiplayer game compare every fifth frame, on a running battle of 150
 // and 600 more riflemen (the goal: under 1 ms at 600). The baseline hashes each entity's template name and
-// position only, the least a checksum reads.
+// position only, the least a checksum reads. Release, one core of a loaded machine (CPU time): 0.62 ms at 245
+// entities and 3.3 ms at 695, against 0.016 and 0.058 ms for the baseline.
 void WorldChecksumOfRunningBattle(benchmark::State& state)
 {
     if (!PlayBattle(int32_t(state.range(0))))

@@ -3,7 +3,8 @@
 // still playing, an occasional one of chance 0), against a plain visit of the same entities that only finds
 // each one's component and reads its position. Goal: 0.2 ms a pass, no heap object once the loops play. In
 // the sanitizer build on a shared machine: 0.58 ms a pass, 5.3 times the plain visit (0.11 ms), 0 heap
-// objects a pass.
+// objects a pass; Release, one core of a loaded machine (CPU time, medians of three): 0.027 ms a pass against
+// 0.0066 ms for the plain visit.
 #include <benchmark/benchmark.h>
 
 #include <fstream>
