@@ -87,6 +87,10 @@ cSaveGameModes* GetSaveGameModes();
 // and the level script; every object inside any of them must be of a registered class that the property it
 // fills takes.
 void CheckSavedLevelTree(cInfFile& file);
+// A saved game's level: the checks of CheckSavedLevelTree, then its world first with a size of two numbers
+// from 2 to 1025 (a map's sides), and its level script as the last section (a save cut between two sections
+// ends before it).
+void CheckSavedGameLevel(cInfFile& file);
 // The game-mode tree: no section (no game mode) or a first section of a kind the installed game modes
 // know, holding that kind's object. Answers the kind's new game mode (null for none), which the caller owns.
 cGameModeSeam* ReadSavedGameMode(cInfFile& file);
