@@ -147,11 +147,10 @@ bool ReadSavedClocks(const cString& text, std::vector<sSavedClock>& clocks)
         if (end == std::string_view::npos)
             end = all.size();
         sSavedClock clock;
-        bool repeated = false;
-        if (ParseDomain(all.substr(at, end - at), clock))
-            for (const sSavedClock& earlier : clocks)
-                repeated = repeated || earlier.domain == clock.domain;
-        if (clock.domain.IsEmpty() || repeated)
+        bool refused = !ParseDomain(all.substr(at, end - at), clock);
+        for (const sSavedClock& earlier : clocks)
+            refused = refused || earlier.domain == clock.domain;
+        if (refused)
         {
             clocks.clear();
             return false;

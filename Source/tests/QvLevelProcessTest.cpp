@@ -181,9 +181,9 @@ TEST_F(QvLevelProcess, DestroyedTanksLeaveCratersOnlyWhileThePlayersDecalsOption
 TEST_F(QvLevelProcess, AMissingLevelIsShownAsTheLoadsErrorAndTheRunEndsWithItsOwnCodeAndNoChecksum)
 {
     // Two runs whose level failed must not agree on a world they never played.
-    constexpr int32_t kExitCodeLoadFailed = 7;
+    constexpr int32_t kExitCodeLevelNotLoaded = 7;
     std::string output;
-    EXPECT_EQ(Run({"-level", "levels/NoSuchLevel.lvl", "-frames", "5"}, output), kExitCodeLoadFailed) << output;
+    EXPECT_EQ(Run({"-level", "levels/NoSuchLevel.lvl", "-frames", "5"}, output), kExitCodeLevelNotLoaded) << output;
     EXPECT_NE(output.find("Level load error!"), std::string::npos) << output;
     EXPECT_EQ(ChecksumLine(output), "") << output;
     std::string bad;

@@ -32,6 +32,7 @@ class SavedClocksTest : public ::testing::Test
 protected:
     SavedClocksTest()
     {
+        m_Clock.tickStepPerRead = 1;
         TimeSystem::Get()->Init();
         GetTimeManager()->SetFixedRate(25.0f);
         GetTimeManager()->ResetDomain(kGameLogicDomain);
