@@ -175,7 +175,7 @@ int main(int argc, char** argv)
 
     // The sound device by "-sound", else by the setting "Sound"/"Device" ("SDL", the default, or "Headless").
     // A level run of a set number of frames drives a headless device by its frames, not by the real clock.
-    const bool unattended = (!options.level.empty() || options.multiplayer) && options.frames > 0;
+    const bool unattended = (!options.level.empty() || !options.load.empty() || options.multiplayer) && options.frames > 0;
     cSoundSystem::SetDeviceFactory([choice = options.sound, unattended](const cString& setting) -> std::unique_ptr<cSoundDevice> {
         const bool headless = choice.empty() ? setting.CompareNoCase("Headless") == 0 : choice == "headless";
         if (headless)
@@ -205,8 +205,9 @@ int main(int argc, char** argv)
         g_QVApplication.SetRunMultiplayer(true);
     }
     g_MFCApplication.SetScreenshotFile(options.screenshot);
-    if (!options.level.empty() || options.multiplayer)
+    if (!options.level.empty() || !options.load.empty() || options.multiplayer)
         g_QVApplication.SetRunLevel(cString(options.level.c_str()), options.frames);
+    g_QVApplication.SetRunSave(cString(options.load.c_str()), options.saveAt);
     if (!options.effect.empty())
         g_QVApplication.SetRunEffect(cString(options.effect.c_str()));
     if (!options.camera.empty())

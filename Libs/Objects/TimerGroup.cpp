@@ -93,6 +93,14 @@ void cTimerGroup::ShiftTimes(float offset)
         entry->m_LastCall += offset;
 }
 
+void cTimerGroup::SetSlicePlan(int32_t sliceStart, int32_t slicesDone, int32_t sliceCount)
+{
+    const bool holds = sliceStart >= 0 && slicesDone >= 0 && sliceCount >= 0 && slicesDone <= sliceCount;
+    m_SliceStart = holds ? sliceStart : 0;
+    m_SlicesDone = holds ? slicesDone : 0;
+    m_SliceCount = holds ? sliceCount : 0;
+}
+
 void cTimerGroup::Reset(bool deferDeletion)
 {
     if (deferDeletion)

@@ -222,6 +222,10 @@ public:
     // Moves the next firing time and every entry's previous call by the offset (a clock set anew).
     void ShiftTimes(float offset);
 
+    // The slice plan of a saved game's group: a plan that does not hold (done beyond the count) is made anew at
+    // the next firing.
+    void SetSlicePlan(int32_t sliceStart, int32_t slicesDone, int32_t sliceCount);
+
     // Drops every entry and the slice plan and sets the next firing time to 0. With deferDeletion the
     // entries are only marked removed, for a group that may be firing now; the firings delete them.
     void Reset(bool deferDeletion);

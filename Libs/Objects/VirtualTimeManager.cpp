@@ -127,6 +127,14 @@ cTimerGroup* cVirtualTimeManager::FindOrCreateGroup(float frequency, int32_t mod
     return group;
 }
 
+cTimerGroup* cVirtualTimeManager::FindGroup(float frequency, int32_t mode) const
+{
+    if (mode == kOwnGroupMode)
+        return nullptr;
+    return m_GroupMap.FindIf(GetTimerGroupKey(frequency, mode),
+                             [mode](cTimerGroup* candidate) { return candidate->GetMode() == mode; });
+}
+
 cTimerGroup* cVirtualTimeManager::CreateGroup(float frequency, int32_t mode)
 {
     auto* group = new cTimerGroup(this, mode, frequency);
@@ -172,6 +180,13 @@ void cVirtualTimeManager::ResetModeKinds()
     m_ModeTable.SetCount(kModeCount);
     for (int32_t mode = 0; mode < kModeCount; ++mode)
         m_ModeTable[mode] = mode;
+}
+
+void cVirtualTimeManager::SetClock(float now, float previous, float target)
+{
+    m_Now = now;
+    m_Previous = previous;
+    m_Target = target;
 }
 
 void cVirtualTimeManager::ResetClock()

@@ -53,6 +53,8 @@ public:
 
     // The group of that frequency (to the hundredth) and mode, made and placed in the list when missing.
     cTimerGroup* FindOrCreateGroup(float frequency, int32_t mode);
+    // The shared group of that frequency and mode; null when there is none (and for mode 3).
+    cTimerGroup* FindGroup(float frequency, int32_t mode) const;
     // A new group due now; entered in the group map unless its mode is 3. The caller places it.
     cTimerGroup* CreateGroup(float frequency, int32_t mode);
 
@@ -72,6 +74,8 @@ public:
 
     // The clocks to 0 and every group's times with them, so each timer stays as far from due as it was.
     void Rebase();
+    // The clocks as a saved game had them; the groups are not touched.
+    void SetClock(float now, float previous, float target);
     // Clocks to 0, speed and rate scale to 1; groups, paused flag, mode table and reasons stay.
     void ResetClock();
     // Puts a group whose next firing time changed back in time order.

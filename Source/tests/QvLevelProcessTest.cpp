@@ -178,11 +178,14 @@ TEST_F(QvLevelProcess, DestroyedTanksLeaveCratersOnlyWhileThePlayersDecalsOption
     EXPECT_EQ(checksum(ChecksumLine(on)), checksum(ChecksumLine(off))) << on << off;
 }
 
-TEST_F(QvLevelProcess, AMissingLevelIsShownAsTheLoadsErrorAndTheRunStillEnds)
+TEST_F(QvLevelProcess, AMissingLevelIsShownAsTheLoadsErrorAndTheRunEndsWithItsOwnCodeAndNoChecksum)
 {
+    // Two runs whose level failed must not agree on a world they never played.
+    constexpr int32_t kExitCodeLevelNotLoaded = 7;
     std::string output;
-    EXPECT_EQ(Run({"-level", "levels/NoSuchLevel.lvl", "-frames", "5"}, output), 0) << output;
+    EXPECT_EQ(Run({"-level", "levels/NoSuchLevel.lvl", "-frames", "5"}, output), kExitCodeLevelNotLoaded) << output;
     EXPECT_NE(output.find("Level load error!"), std::string::npos) << output;
+    EXPECT_EQ(ChecksumLine(output), "") << output;
     std::string bad;
     EXPECT_EQ(Run({"-level"}, bad), 2) << bad;
 }

@@ -107,3 +107,30 @@ TEST_F(SampleBattleSave, ARunningBattleSavesEachEntityAsALevelSectionOfItsOwnAnd
         Game()->DeleteSave("Save01.desc");
     }
 }
+
+TEST_F(SampleBattleSave, EveryFiftiethCutOfASavedBattleIsRefusedAndTheRunningBattleGoesOn)
+{
+    ASSERT_TRUE(Game()->LoadLevel(WorldTest::kSampleLevel, false));
+    World()->Activate();
+    Run(150);
+    ASSERT_TRUE(Game()->SaveGame("battle", kSavePlayer)) << QvTest::ToStdString(GetLastSaveGameError());
+    const std::string level = WorkFolderTest::ReadBytes("Save/Save01.save");
+    ASSERT_GT(level.size(), 50'000u);
+    Run(5);
+    cWorld* world = World();
+    const uint32_t checksum = World()->ComputeChecksum();
+    const int32_t entities = EntityCount();
+    for (size_t part = 1; part < 50; ++part)
+    {
+        SCOPED_TRACE(part);
+        std::ofstream(std::string("Save/Save01.save"), std::ios::binary | std::ios::trunc)
+            << level.substr(0, level.size() * part / 50);
+        EXPECT_FALSE(Game()->LoadGame("Save/Save01.desc"));
+        EXPECT_EQ(World(), world);
+        EXPECT_EQ(World()->ComputeChecksum(), checksum);
+        EXPECT_EQ(EntityCount(), entities);
+    }
+    std::ofstream(std::string("Save/Save01.save"), std::ios::binary | std::ios::trunc) << level;
+    EXPECT_TRUE(Game()->LoadGame("Save/Save01.desc")) << QvTest::ToStdString(GetLastSaveGameError());
+    Game()->DeleteSave("Save01.desc");
+}

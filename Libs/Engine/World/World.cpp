@@ -45,6 +45,8 @@ void cWorld::DescribeClass(cClassDescriptor& descriptor)
         ->SetAttribute(kAttributeHidden, new cAttribute);
     descriptor.AddProperty(cProperty::InitString<&cWorld::GetIdCountersText, &cWorld::SetIdCountersText>("IdCounters"))
         ->SetAttribute(kAttributeHidden, new cAttribute);
+    descriptor.AddProperty(cProperty::InitString<&cWorld::GetClocksText, &cWorld::SetClocksText>("Clocks"))
+        ->SetAttribute(kAttributeHidden, new cAttribute);
     descriptor.AddProperty(cProperty::InitObjectPtr<&cWorld::GetCameraCtrl, &cWorld::SetCameraCtrl>("CameraCtrl"))
         ->SetAttribute(kAttributeFillInPlace, new cAttribute);
     descriptor
@@ -73,6 +75,24 @@ cString cWorld::GetIdCountersText() const
             text += pair;
         }
     return text;
+}
+
+cString cWorld::GetClocksText() const { return m_GameStarted ? WriteSavedClocks() : cString(); }
+
+void cWorld::ApplyReadClocks()
+{
+    m_SavedClocks.clear();
+    const cString text = m_ReadClocks;
+    m_ReadClocks = cString();
+    if (!m_GameStarted || text.IsEmpty())
+        return;
+    if (!ReadSavedClocks(text, m_SavedClocks))
+    {
+        // The game plays on from the clocks it has; its timers fall due otherwise than they would have.
+        Platform::DebugOutput("cWorld: the saved clocks cannot be read; the game's clocks are kept\n");
+        return;
+    }
+    ApplySavedClockTimes(m_SavedClocks);
 }
 
 void cWorld::ApplyReadIdCounters()
@@ -360,6 +380,9 @@ void cWorld::Activate()
         PostMessage(kWorldMsgGameStart);
     GetTimeManager()->AddTimer(kGameLogicDomain, kCompactFrequency, kTimerModePerDomainSecond, this,
                                &cWorld::OnCompactTimer);
+    // A loaded game's timers are registered again: their groups fall due as they did when it was saved.
+    ApplySavedTimerGroups(m_SavedClocks);
+    m_SavedClocks.clear();
     GetMessageManager()->PurgeDeadListeners();
 }
 

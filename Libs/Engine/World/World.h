@@ -9,9 +9,11 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "Libs/Engine/Script/LevelScript.h"
 #include "Libs/Objects/IdentifiedObject.h"
+#include "Libs/Objects/SavedClocks.h"
 #include "Libs/Objects/ObjectRefArray.h"
 #include "Libs/Runtime/Array.h"
 #include "Libs/Runtime/String.h"
@@ -93,6 +95,10 @@ public:
     // entities are read, so the ids given out after a load are those the saved game would have given.
     cString GetIdCountersText() const;
     virtual void SetIdCountersText(const cString& text) { m_ReadIdCounters = text; }
+    // The game's clocks and timers of a started game (SavedClocks.h), empty before the game starts: a save
+    // loads with its clocks as they were, and its shared timers fall due as they would have.
+    cString GetClocksText() const;
+    virtual void SetClocksText(const cString& text) { m_ReadClocks = text; }
     virtual bool& IsActive() { return m_Active; }
     virtual void SetCameraCtrl(cCameraController* controller);
     virtual void SetLevelFileName(cString name) { m_LevelFileName = name; }
@@ -200,6 +206,11 @@ private:
     cString m_LevelScriptName;
     cString m_ReadIdCounters;
     void ApplyReadIdCounters();
+    cString m_ReadClocks;
+    // Read from a started game's save: the clocks are set once it has loaded, the timer groups once its
+    // entities are active again.
+    std::vector<sSavedClock> m_SavedClocks;
+    void ApplyReadClocks();
     bool m_CreateMaps = false;
     cScript* m_Script; // owned; made by CreateScript, so the scripting library's host can take its place
     int32_t m_MessageType = kUnsetMessageTypeValue;

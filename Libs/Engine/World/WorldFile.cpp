@@ -229,6 +229,7 @@ void cWorld::LoadLevel(const cString& levelFileName)
     archive.DeleteUnclaimedObjects();
     if (g_FileLoader != nullptr)
         g_FileLoader->PurgeCache();
+    ApplyReadClocks();
 }
 
 void cWorld::ReadObjectSections(cInfArchive& archive, cInfSection& root, int32_t current)

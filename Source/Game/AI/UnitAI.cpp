@@ -74,7 +74,10 @@ void cUnitAIComponent::DescribeClass(cClassDescriptor& descriptor)
     descriptor.AddProperty(cProperty::InitObjectRef<&C::GetAIRef, &C::SetAI>("AI"))
         ->SetAttribute(kAttributeTransient, new cAttribute);
     descriptor.AddProperty(cProperty::InitObjectRef<&C::GetUnmounterRef, &C::SetUnmounter>("Unmounter"));
-    descriptor.AddProperty(cProperty::InitObjectRef<&C::GetRoleRef, &C::SetRole>("Role"));
+    // The role belongs to the computer player's plan (or its tactical AI), which a save does not keep: read
+    // back, it would be owned by nobody.
+    descriptor.AddProperty(cProperty::InitObjectRef<&C::GetRoleRef, &C::SetRole>("Role"))
+        ->SetAttribute(kAttributeTransient, new cAttribute);
     descriptor.AddProperty(cProperty::InitObjectRef<&C::GetUnitRef, &C::SetUnit>("Unit"));
     descriptor.AddProperty(cProperty::InitFloat<&C::GetProjectedDamage, &C::SetProjectedDamage>("ProjectedDamage"));
     descriptor.AddProperty(cProperty::InitVec3<&C::GetAnchor, &C::SetAnchorValue>("Anchor"));

@@ -32,6 +32,9 @@ cSaveGameModes* g_SaveGameModes = nullptr;
 
 constexpr const char* kSaveExtensions[] = {"res", "save", "maps", "inp", "game", "desc"};
 constexpr int32_t kMaxObjectDepth = 256;
+// The sides of a saved level's size: a map needs one cell at least; the world takes no larger one.
+constexpr float kMinSavedLevelSide = 2.0f;
+constexpr float kMaxSavedLevelSide = 1025.0f;
 
 cSaveGameModes& DefaultSaveGameModes()
 {
@@ -344,6 +347,30 @@ void CheckSavedLevelTree(cInfFile& file)
     }
 }
 
+void CheckSavedGameLevel(cInfFile& file)
+{
+    CheckSavedLevelTree(file);
+    cInfSection& root = file.GetRoot();
+    // A save's level always holds its world first.
+    cInfSection* world = root.GetSection(0);
+    if (world == nullptr || !BeginsWith(world->Name, "World"))
+        Refuse(file, "the save's level holds no world");
+    // A level has its maps: a size no map can have, or none, is no battle to play on.
+    const cInfEntry* size = world->FindEntry("Size");
+    if (size == nullptr || size->GetValueCount() != 2)
+        Refuse(file, "the save's world has no size of two numbers");
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        const float side = size->GetNumber(i);
+        if (!(side >= kMinSavedLevelSide && side <= kMaxSavedLevelSide))
+            Refuse(file, "the save's world has a size no level has");
+    }
+    // The level script is written last: a save that ends before it was cut off between two sections.
+    const int32_t count = root.GetSectionCount();
+    if (count < 2 || !IsScriptSection(*root.GetSection(count - 1)))
+        Refuse(file, "the save was cut off: its level script is missing");
+}
+
 cGameModeSeam* ReadSavedGameMode(cInfFile& file)
 {
     CheckComplete(file);
@@ -587,12 +614,11 @@ bool cQVGame::LoadGame(const cString& descPath)
         if (FileExists(levelPath))
         {
             cInfFile levelFile(levelPath);
-            CheckSavedLevelTree(levelFile);
-            // A save's level always holds its world first.
-            cInfSection* world = levelFile.GetRoot().GetSection(0);
-            if (world == nullptr || !BeginsWith(world->Name, "World"))
-                Refuse(levelFile, "the save's level holds no world");
+            CheckSavedGameLevel(levelFile);
         }
+        else if (FileExists(ChangeExtension(descPath, "res")) || FileExists(ChangeExtension(descPath, "maps")))
+            // The files of a world stand in the slot without its level.
+            throw new cFileException(levelPath, "the save's level is missing");
     }
     catch (cException* error)
     {

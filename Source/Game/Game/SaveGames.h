@@ -12,8 +12,8 @@
 // only then. A move that fails moves everything back, so a save that fails leaves every slot as it was and
 // the older save loadable. Reading is strict: the files of a slot come from outside, so a description
 // without "Info" (an emptied slot), a ".game" or ".save" that holds an unknown section, a class that is not
-// an entity or a game mode, an object of the wrong kind, a ".save" without its world or with a size no
-// level has, or one that was cut off, is refused before the running game is touched. The level is loaded into a new world that replaces the running one only once it has
+// an entity or a game mode, an object of the wrong kind, a ".save" without its world, its level script or a
+// size a level has, one that was cut off, or a slot with a world's files but no ".save", is refused before the running game is touched. The level is loaded into a new world that replaces the running one only once it has
 // loaded. The cQVGame members SaveGame, LoadGame, DeleteSave and QuickLoad (QVGame.h) are built here.
 // Main thread only, between frames.
 #pragma once
@@ -87,6 +87,10 @@ cSaveGameModes* GetSaveGameModes();
 // and the level script; every object inside any of them must be of a registered class that the property it
 // fills takes.
 void CheckSavedLevelTree(cInfFile& file);
+// A saved game's level: the checks of CheckSavedLevelTree, then its world first with a size of two numbers
+// from 2 to 1025 (a map's sides), and its level script as the last section (a save cut between two sections
+// ends before it).
+void CheckSavedGameLevel(cInfFile& file);
 // The game-mode tree: no section (no game mode) or a first section of a kind the installed game modes
 // know, holding that kind's object. Answers the kind's new game mode (null for none), which the caller owns.
 cGameModeSeam* ReadSavedGameMode(cInfFile& file);

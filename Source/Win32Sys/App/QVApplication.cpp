@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "Libs/Engine/Effects/EffectServer.h"
 #include "Libs/Engine/Shell/Application.h"
 #include "Libs/Engine/Editor/EditorFrame.h"
 #include "Libs/Engine/Shell/MFCInputTranslator.h"
@@ -29,6 +30,8 @@
 #include "Source/Game/Missions/GameModes.h"
 #include "Source/Game/Missions/Mission.h"
 #include "Source/Game/Game/QVGame.h"
+#include "Source/Game/Game/SaveGames.h"
+#include "Platform/Ui/Desktop.h"
 #include "Libs/SoundSystem/HeadlessSoundDevice.h"
 #include "Libs/SoundSystem/SoundSystem.h"
 #include "Source/Game/World/QVWorld.h"
@@ -47,17 +50,19 @@ constexpr float kUnattendedFrameRate = 25.0f;
 // The game's own mode, where the main menu starts a level.
 constexpr int32_t kGameAppMode = 0;
 constexpr int32_t kEffectAppMode = 2;
+// The effect server's priority while the game is played.
+constexpr int32_t kEffectPriorityInPlay = 2;
 
 // The main menu's start of a single level: a scenario of the level (its side from the level's description)
 // loads it with a fresh mission and begins play (the world switched on, its level script's main run, the game
 // state of play). A level that cannot be loaded was shown to the person by the load.
-void StartScenarioLevel(const cString& level)
+bool StartScenarioLevel(const cString& level)
 {
     cQVGame* game = cQVGame::GetInstance();
     auto* mode = new cScenario(level);
     game->SetGameMode(mode);
     if (!mode->LoadLevel(mode->GetLevelFileName(), false))
-        return;
+        return false;
     mode->StartPlay();
     // The level's mood music; the game's sounds play from here on (the in-game interface's switch).
     if (auto* world = dynamic_cast<cQVWorld*>(game->GetWorld()))
@@ -69,6 +74,32 @@ void StartScenarioLevel(const cString& level)
         PlaceDefaultArmy(world->GetLevelFileName(), world->GetPlayerTeam());
         world->SetDefaultArmyPlaced(true);
     }
+    return true;
+}
+
+// The load menu's start of a saved game: the save replaces the game mode and the world, and play goes on
+// where it was saved (the level's start ran in the run that saved it).
+bool StartSavedGame(const cString& descPath)
+{
+    cQVGame* game = cQVGame::GetInstance();
+    if (!game->LoadGame(descPath))
+    {
+        std::fprintf(stderr, "Qv: the saved game %s cannot be loaded: %s\n", descPath.GetText(),
+                     GetLastSaveGameError().GetText());
+        return false;
+    }
+    if (cWorld* world = game->GetWorld())
+        world->Activate();
+    if (cEffectServer* effects = cEffectServer::GetInstance())
+    {
+        effects->SetClock(GetTimeManager()->GetTime(kAnimLogicDomain));
+        effects->SetEffectPriority(kEffectPriorityInPlay);
+    }
+    game->SetGameState(kGameStatePlaying);
+    if (auto* world = dynamic_cast<cQVWorld*>(game->GetWorld()))
+        GetGameSound()->SetLevelMusic(world->GetLevelFileName(), world->GetPlayerTeam());
+    GetGameSound()->SetEnabled(true);
+    return true;
 }
 } // namespace
 
@@ -217,7 +248,7 @@ void cQVApplication::OnModesRegister()
             Platform::ReportToUser("the effect file has no effect template \"" + std::string(m_RunEffect.GetText()) +
                                    "\": the preview shows nothing");
     }
-    else if (m_RunLevel.IsEmpty() && !m_RunMultiplayer)
+    else if (m_RunLevel.IsEmpty() && m_RunLoad.IsEmpty() && !m_RunMultiplayer)
     {
         // A start mode beyond the list enters mode 0.
         application->SetAppMode(application->GetStartAppMode(), cString());
@@ -231,19 +262,51 @@ void cQVApplication::OnModesRegister()
         if (!m_RunMultiplayer)
         {
             m_MissionEndReport = std::make_unique<cMissionEndReport>(m_RunFrames);
-            StartScenarioLevel(m_RunLevel);
+            if (!(m_RunLoad.IsEmpty() ? StartScenarioLevel(m_RunLevel) : StartSavedGame(m_RunLoad)))
+                EndRunFailed(kExitCodeRunLoadFailed);
         }
     }
 }
 
+void cQVApplication::EndRunFailed(int32_t exitCode)
+{
+    if (m_RunFailure != 0)
+        return;
+    m_RunFailure = exitCode;
+    Platform::GetDesktop().PostQuitMessage(exitCode);
+}
+
 void cQVApplication::OnFrame()
 {
+    const bool levelRun = !m_RunLevel.IsEmpty() || !m_RunLoad.IsEmpty();
     // An unattended run's headless sound keeps the game's fixed frame clock, so its capture lasts as long as
     // the game time played.
-    if (!m_RunLevel.IsEmpty() && m_RunFrameLimit > 0)
+    if (levelRun && m_RunFrameLimit > 0)
         if (auto* headless = dynamic_cast<cHeadlessSoundDevice*>(cSoundSystem::GetInstance()->GetDevice()))
             headless->AdvanceClock(int64_t(1000.0f / kUnattendedFrameRate));
-    if (m_RunMultiplayer || m_RunLevel.IsEmpty() || m_RunFrameLimit <= 0 || ++m_RunFrames != m_RunFrameLimit)
+    if (m_RunMultiplayer || !levelRun || m_RunFrameLimit <= 0 || m_RunFailure != 0)
+        return;
+    ++m_RunFrames;
+    if (m_RunFrames == m_RunSaveAt)
+    {
+        cQVGame* game = cQVGame::GetInstance();
+        cString name;
+        name.Format("frame %d", int(m_RunFrames));
+        if (!game->SaveGame(name, kSavePlayer))
+        {
+            std::fprintf(stderr, "Qv: the game cannot be saved after frame %d: %s\n", int(m_RunFrames),
+                         GetLastSaveGameError().GetText());
+            EndRunFailed(kExitCodeRunSaveFailed);
+            return;
+        }
+        cString saved;
+        for (const sSaveRecord& record : ScanSaveGames())
+            if (record.SaveName == name)
+                saved = cString(kSaveFolder) + record.FileName;
+        std::printf("Qv: saved frame %d to %s\n", int(m_RunFrames), saved.GetText());
+        std::fflush(stdout);
+    }
+    if (m_RunFrames != m_RunFrameLimit)
         return;
     auto* world = dynamic_cast<cQVWorld*>(cWorld::GetCurrent());
     const int32_t entities = world != nullptr && world->GetRegistry() != nullptr ? world->GetRegistry()->GetCount() : 0;

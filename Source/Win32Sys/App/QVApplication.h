@@ -18,6 +18,11 @@
 #include "Libs/Runtime/String.h"
 #include "Source/Game/Game/GameStartOptions.h"
 
+// A run's level or saved game (-level, -load) could not be loaded.
+constexpr int32_t kExitCodeRunLoadFailed = 7;
+// The save asked for with -save-at could not be written.
+constexpr int32_t kExitCodeRunSaveFailed = 8;
+
 class cInputState;
 class cLogChannel;
 class cMissionEndReport;
@@ -55,6 +60,16 @@ public:
         m_RunLevel = level;
         m_RunFrameLimit = frameLimit;
     }
+    // The run switches "-load" and "-save-at": the game starts on the saved game of the description `load`
+    // (when not empty) in place of a level, and after frame `saveAt` (when above 0) the game is saved in a new
+    // slot, "Qv: saved frame N to Save/SaveNN.desc" on standard output. A level or save that cannot be loaded,
+    // or a save that cannot be written, is reported on standard error and ends the run with its exit code
+    // (kExitCodeRunLoadFailed, kExitCodeRunSaveFailed), without the checksum line.
+    void SetRunSave(const cString& load, int32_t saveAt)
+    {
+        m_RunLoad = load;
+        m_RunSaveAt = saveAt;
+    }
     // The run switch "-effect": the program starts in the effect editor (mode 2) showing this template.
     void SetRunEffect(const cString& effect) { m_RunEffect = effect; }
     // A multiplayer run: the multiplayer manager starts the level when the session starts, and ends the run.
@@ -68,6 +83,8 @@ public:
     void OnDebugKey(int32_t kind);
 
 protected:
+    // Posts the end of the run with the failure's exit code (the first failure's).
+    void EndRunFailed(int32_t exitCode);
     // The designers' keys (DebugKeys.h).
     virtual void HandleDebugKey(int32_t key);
 
@@ -80,6 +97,10 @@ private:
     cGameStartOptions m_StartOptions;
     cString m_RunLevel;
     cString m_RunEffect;
+    cString m_RunLoad;
+    int32_t m_RunSaveAt = 0;
+    // The run's level or save did not load, or its save was not written: the run ends with this code.
+    int32_t m_RunFailure = 0;
     int32_t m_RunFrameLimit = 0;
     int32_t m_RunFrames = 0;
     // A level run's listener for the mission's end; it prints the result.

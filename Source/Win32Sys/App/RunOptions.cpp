@@ -71,9 +71,24 @@ bool ParseRunOptions(const std::vector<std::string>& arguments, cRunOptions& opt
             (players ? options.mpPlayers : port ? options.mpPort : timeout ? options.mpTimeout : options.mpDesyncAt) = number;
             continue;
         }
+        if (argument == "-save-at")
+        {
+            if (i + 1 >= arguments.size())
+            {
+                error = argument + " needs a value";
+                return false;
+            }
+            const std::string& value = arguments[++i];
+            if (!ParseFrameCount(value, options.saveAt))
+            {
+                error = "-save-at needs a whole number from 1 to 1000000000, not \"" + value + "\"";
+                return false;
+            }
+            continue;
+        }
         if (argument != "-frames" && argument != "-screenshot" && argument != "-gfx" && argument != "-level" &&
             argument != "-camera" && argument != "-sound" && argument != "-soundcapture" &&
-            argument != "-effects" && argument != "-effect")
+            argument != "-effects" && argument != "-effect" && argument != "-load")
             continue;
         if (i + 1 >= arguments.size())
         {
@@ -134,6 +149,8 @@ bool ParseRunOptions(const std::vector<std::string>& arguments, cRunOptions& opt
             options.level = value;
         else if (argument == "-camera")
             options.camera = value;
+        else if (argument == "-load")
+            options.load = value;
         else if (argument == "-soundcapture")
             options.soundCapture = value;
         else
@@ -142,6 +159,17 @@ bool ParseRunOptions(const std::vector<std::string>& arguments, cRunOptions& opt
     if (!options.effect.empty() && (!options.level.empty() || !options.effects))
     {
         error = "-effect shows one effect in the effect editor: it goes neither with -level nor with -effects off";
+        return false;
+    }
+    if (!options.load.empty() && (!options.level.empty() || options.multiplayer || !options.effect.empty()))
+    {
+        error = "-load plays a saved game: it goes neither with -level, -effect nor a multiplayer game";
+        return false;
+    }
+    if (options.saveAt > 0 && ((options.level.empty() && options.load.empty()) || options.multiplayer ||
+                               options.frames < options.saveAt))
+    {
+        error = "-save-at needs -level or -load and -frames of at least its frame";
         return false;
     }
     if (!options.screenshot.empty() && options.frames == 0)

@@ -15,6 +15,10 @@
 //                      effects are looks, so the world must end the same either way
 //   -effect NAME       start in the effect editor (mode 2) showing the effect template NAME in its preview; every
 //                      frame is 1/25 second of the preview's clock (not with -level or -effects off)
+//   -load FILE         start the game on the save whose description is FILE ("Save/Save01.desc"), as the load
+//                      menu would, and play on; with -frames as -level does (not with -level)
+//   -save-at N         after frame N (with -level or -load and -frames of at least N) save the game in a new
+//                      slot and print its description's name
 // With "/host" or "/client" (the game's switches) the run is a multiplayer one; -frames then counts the
 // lock-step frames executed, and the run ends with exit code 5 on a desync, 6 when the session failed:
 //   -mp-players N      the host starts the game once N players (2 to 8) are in (default 2)
@@ -41,6 +45,8 @@ struct cRunOptions
     std::string soundCapture;
     bool effects = true;
     std::string effect;
+    std::string load;
+    int32_t saveAt = 0; // 0: no save
     bool multiplayer = false;
     int32_t mpPlayers = 2;
     int32_t mpPort = 0;
@@ -50,5 +56,6 @@ struct cRunOptions
 };
 
 // False with a message for a switch without its value, a value that is not a frame count or a back end, a
-// screenshot without a frame limit, or an effect to show beside a level or with the effects off.
+// screenshot without a frame limit, an effect to show beside a level or with the effects off, a save to load
+// beside a level, or a save asked for without a level or save to play or past the last frame.
 bool ParseRunOptions(const std::vector<std::string>& arguments, cRunOptions& options, std::string& error);

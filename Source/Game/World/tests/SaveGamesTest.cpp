@@ -348,6 +348,14 @@ TEST_F(SaveGames, ADamagedSaveIsRefusedAndTheGameGoesOnAsItWas)
         {"a size no level has", "save", replaced("\tSize = 129, 129\r\n", "\tSize = 100000, 100000\r\n")},
         {"a negative size", "save", replaced("\tSize = 129, 129\r\n", "\tSize = -3, 129\r\n")},
         {"a level without its world", "save", level.substr(level.find(entity))},
+        {"a size of 0, 0", "save", replaced("\tSize = 129, 129\r\n", "\tSize = 0, 0\r\n")},
+        {"a size that is not a number", "save", replaced("\tSize = 129, 129\r\n", "\tSize = NaN, 129\r\n")},
+        {"a size of 1, 1", "save", replaced("\tSize = 129, 129\r\n", "\tSize = 1, 1\r\n")},
+        {"a size of one number", "save", replaced("\tSize = 129, 129\r\n", "\tSize = 129\r\n")},
+        {"no size", "save", replaced("\tSize = 129, 129\r\n", "")},
+        {"32 bytes of the level", "save", level.substr(0, 32)},
+        // Whole sections only, the level script among those lost.
+        {"a level cut before its last entity", "save", level.substr(0, level.rfind(entity))},
         {"an empty description", "desc", ""},
     };
     auto* mode = new cTestMode("Campaign");
@@ -370,6 +378,14 @@ TEST_F(SaveGames, ADamagedSaveIsRefusedAndTheGameGoesOnAsItWas)
         EXPECT_EQ(Game()->GetGameMode(), mode);
         EXPECT_EQ(mode->state.GetStage(), 7);
     }
+    // A slot whose world's files stand without its level.
+    for (const auto& [name, bytes] : good)
+        WriteBytes("Save/" + name, bytes);
+    fs::remove("Save/Save01.save");
+    EXPECT_FALSE(Game()->LoadGame("Save/Save01.desc"));
+    EXPECT_NE(QvTest::ToStdString(GetLastSaveGameError()).find("level is missing"), std::string::npos);
+    EXPECT_EQ(World(), world);
+    EXPECT_EQ(world->ComputeChecksum(), checksum);
     // Every file of the slot emptied, and a slot without its description.
     for (const bool withDescription : {true, false})
     {

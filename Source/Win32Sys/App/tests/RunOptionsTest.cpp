@@ -41,8 +41,19 @@ TEST(RunOptions, ReadsItsSwitchesAndLeavesTheGamesCommandLineAlone)
     ASSERT_TRUE(ParseRunOptions({"-effect", "TankExplosion", "-frames", "25"}, previewed, error)) << error;
     EXPECT_EQ(previewed.effect, "TankExplosion");
 
+    cRunOptions saving;
+    ASSERT_TRUE(ParseRunOptions({"-level", "a.lvl", "-frames", "600", "-save-at", "300"}, saving, error)) << error;
+    EXPECT_EQ(saving.saveAt, 300);
+    cRunOptions loading;
+    ASSERT_TRUE(ParseRunOptions({"-load", "Save/Save01.desc", "-frames", "300", "-save-at", "300"}, loading, error))
+        << error;
+    EXPECT_EQ(loading.load, "Save/Save01.desc");
+    EXPECT_EQ(loading.saveAt, 300);
+
     cRunOptions none;
     ASSERT_TRUE(ParseRunOptions({}, none, error));
+    EXPECT_TRUE(none.load.empty());
+    EXPECT_EQ(none.saveAt, 0);
     EXPECT_EQ(none.frames, 0);
     EXPECT_TRUE(none.screenshot.empty());
     EXPECT_TRUE(none.level.empty());
@@ -59,6 +70,9 @@ TEST(RunOptions, RefusesWhatItCannotFollow)
         {"-camera"}, {"-camera", ""}, {"-sound"}, {"-sound", "SDL"}, {"-sound", "miles"}, {"-soundcapture"},
         {"-soundcapture", ""}, {"-effects"}, {"-effects", "OFF"}, {"-effects", "0"},
         {"-effect"}, {"-effect", ""}, {"-effect", "Dust", "-level", "a.lvl"}, {"-effect", "Dust", "-effects", "off"},
+        {"-load"}, {"-load", ""}, {"-load", "Save/Save01.desc", "-level", "a.lvl"}, {"/host", "-load", "Save/Save01.desc"},
+        {"-save-at"}, {"-save-at", "0"}, {"-save-at", "x"}, {"-save-at", "5", "-frames", "5"},
+        {"-level", "a.lvl", "-save-at", "5"}, {"-level", "a.lvl", "-frames", "4", "-save-at", "5"},
     };
     for (const std::vector<std::string>& arguments : bad)
     {

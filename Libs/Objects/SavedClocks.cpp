@@ -1,0 +1,195 @@
+#include "Libs/Objects/SavedClocks.h"
+
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <string_view>
+
+#include "Libs/Objects/Scheduler.h"
+#include "Libs/Objects/VirtualTimeManager.h"
+
+namespace
+{
+constexpr const char* kSavedDomains[] = {kGameLogicDomain, kAnimLogicDomain, kGameLogicConstDomain};
+constexpr int32_t kSavedOwnGroupMode = 3;
+constexpr size_t kMaxSavedGroups = 4096;
+constexpr int32_t kMaxSavedSlices = 65536;
+
+float FromBits(uint32_t bits) { return std::bit_cast<float>(bits); }
+
+void AppendHex(std::string& text, uint32_t value)
+{
+    char digits[9];
+    const auto [end, status] = std::to_chars(digits, digits + 8, value, 16);
+    text += ' ';
+    text.append(digits, status == std::errc() ? end : digits);
+}
+
+void AppendInt(std::string& text, int32_t value) { text += ' ' + std::to_string(value); }
+
+// Splits on blanks.
+std::vector<std::string_view> Words(std::string_view text)
+{
+    std::vector<std::string_view> words;
+    size_t at = 0;
+    while (at < text.size())
+    {
+        const size_t start = text.find_first_not_of(' ', at);
+        if (start == std::string_view::npos)
+            break;
+        size_t end = text.find(' ', start);
+        if (end == std::string_view::npos)
+            end = text.size();
+        words.push_back(text.substr(start, end - start));
+        at = end;
+    }
+    return words;
+}
+
+bool ParseHex(std::string_view word, uint32_t& out)
+{
+    const auto [end, status] = std::from_chars(word.data(), word.data() + word.size(), out, 16);
+    return status == std::errc() && end == word.data() + word.size() && word.size() <= 8;
+}
+
+bool ParseCount(std::string_view word, int32_t& out)
+{
+    const auto [end, status] = std::from_chars(word.data(), word.data() + word.size(), out);
+    return status == std::errc() && end == word.data() + word.size() && out >= 0;
+}
+
+// A clock from 0 to kMaxSavedTime; a next firing from the clock's now to that much later, or never (a group
+// without rate): one far behind the clock would fire over and over within one update.
+constexpr float kMaxSavedTime = 1.0e7f;
+
+bool ParseTime(std::string_view word, uint32_t& bits)
+{
+    return ParseHex(word, bits) && FromBits(bits) >= 0.0f && FromBits(bits) <= kMaxSavedTime;
+}
+
+bool ParseNextTime(std::string_view word, float now, uint32_t& bits)
+{
+    if (!ParseHex(word, bits))
+        return false;
+    const float next = FromBits(bits);
+    return next == std::numeric_limits<float>::infinity() || (next >= now && next - now <= kMaxSavedTime);
+}
+
+bool ParseFrequency(std::string_view word, uint32_t& bits) { return ParseHex(word, bits) && std::isfinite(FromBits(bits)); }
+
+bool ParseDomain(std::string_view text, sSavedClock& clock)
+{
+    const std::vector<std::string_view> words = Words(text);
+    if (words.size() < 4 || (words.size() - 4) % 6 != 0 || (words.size() - 4) / 6 > kMaxSavedGroups)
+        return false;
+    bool known = false;
+    for (const char* name : kSavedDomains)
+        known = known || words[0] == name;
+    if (!known || !ParseTime(words[1], clock.nowBits) || !ParseTime(words[2], clock.previousBits) ||
+        !ParseTime(words[3], clock.targetBits))
+        return false;
+    clock.domain = cString(std::string(words[0]).c_str());
+    for (size_t at = 4; at < words.size(); at += 6)
+    {
+        sSavedTimerGroup group;
+        if (!ParseFrequency(words[at], group.frequencyBits) || !ParseCount(words[at + 1], group.mode) ||
+            group.mode >= kSavedOwnGroupMode || !ParseNextTime(words[at + 2], FromBits(clock.nowBits), group.nextTimeBits) ||
+            !ParseCount(words[at + 3], group.sliceStart) || !ParseCount(words[at + 4], group.slicesDone) ||
+            !ParseCount(words[at + 5], group.sliceCount) || group.slicesDone > group.sliceCount ||
+            group.sliceCount > kMaxSavedSlices)
+            return false;
+        clock.groups.push_back(group);
+    }
+    return true;
+}
+} // namespace
+
+cString WriteSavedClocks()
+{
+    std::string text;
+    cScheduler* scheduler = GetTimeManager();
+    for (const char* name : kSavedDomains)
+    {
+        const cVirtualTimeManager* domain = scheduler->FindDomain(name);
+        if (domain == nullptr)
+            continue;
+        if (!text.empty())
+            text += ";";
+        text += name;
+        AppendHex(text, std::bit_cast<uint32_t>(domain->GetNow()));
+        AppendHex(text, std::bit_cast<uint32_t>(domain->GetPrevious()));
+        AppendHex(text, std::bit_cast<uint32_t>(domain->GetTarget()));
+        for (const cTimerGroup* group = domain->GetFirstGroup(); group != nullptr; group = group->GetNext())
+        {
+            if (group->GetMode() >= kSavedOwnGroupMode || group->GetMode() < 0)
+                continue;
+            AppendHex(text, std::bit_cast<uint32_t>(group->GetFrequency()));
+            AppendInt(text, group->GetMode());
+            AppendHex(text, std::bit_cast<uint32_t>(group->GetNextTime()));
+            AppendInt(text, group->GetSliceStart());
+            AppendInt(text, group->GetSlicesDone());
+            AppendInt(text, group->GetSliceCount());
+        }
+    }
+    return cString(text.c_str());
+}
+
+bool ReadSavedClocks(const cString& text, std::vector<sSavedClock>& clocks)
+{
+    clocks.clear();
+    const std::string_view all(text.GetText(), size_t(text.GetLength()));
+    size_t at = 0;
+    while (at <= all.size())
+    {
+        size_t end = all.find(';', at);
+        if (end == std::string_view::npos)
+            end = all.size();
+        sSavedClock clock;
+        bool refused = !ParseDomain(all.substr(at, end - at), clock);
+        for (const sSavedClock& earlier : clocks)
+            refused = refused || earlier.domain == clock.domain;
+        if (refused)
+        {
+            clocks.clear();
+            return false;
+        }
+        clocks.push_back(std::move(clock));
+        at = end + 1;
+    }
+    return true;
+}
+
+void ApplySavedClockTimes(const std::vector<sSavedClock>& clocks)
+{
+    cScheduler* scheduler = GetTimeManager();
+    for (const sSavedClock& clock : clocks)
+    {
+        cVirtualTimeManager* domain = scheduler->FindOrCreateDomain(clock.domain);
+        const float offset = FromBits(clock.nowBits) - domain->GetNow();
+        for (cTimerGroup* group = domain->GetFirstGroup(); group != nullptr; group = group->GetNext())
+            group->ShiftTimes(offset);
+        domain->SetClock(FromBits(clock.nowBits), FromBits(clock.previousBits), FromBits(clock.targetBits));
+    }
+}
+
+void ApplySavedTimerGroups(const std::vector<sSavedClock>& clocks)
+{
+    cScheduler* scheduler = GetTimeManager();
+    for (const sSavedClock& clock : clocks)
+    {
+        cVirtualTimeManager* domain = scheduler->FindDomain(clock.domain);
+        if (domain == nullptr)
+            continue;
+        for (const sSavedTimerGroup& saved : clock.groups)
+        {
+            cTimerGroup* group = domain->FindGroup(FromBits(saved.frequencyBits), saved.mode);
+            if (group == nullptr)
+                continue;
+            group->SetNextTime(FromBits(saved.nextTimeBits));
+            group->SetSlicePlan(saved.sliceStart, saved.slicesDone, saved.sliceCount);
+            domain->PlaceGroup(group);
+        }
+    }
+}

@@ -1,0 +1,49 @@
+// The saved game's clocks: every input is the world's "Clocks" text; what reads is applied to the scheduler
+// with a timer registered, and the domain runs a few frames.
+#include <cstdint>
+
+#include "Libs/Objects/ClassRegistration.h"
+#include "Libs/Objects/Object.h"
+#include "Libs/Objects/SavedClocks.h"
+#include "Libs/Objects/Scheduler.h"
+#include "Libs/Runtime/Clock.h"
+#include "Libs/Runtime/ExitList.h"
+#include "TestSupport/FuzzSupport.h"
+
+namespace
+{
+class cClockProbe : public cObject
+{
+public:
+    ~cClockProbe() override { GetTimeManager()->RemoveTimers(this); }
+    void Tick(float) { ++ticks; }
+    int32_t ticks = 0;
+};
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    RegisterObjectsClasses();
+    TimeSystem::Get()->Init();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    std::vector<sSavedClock> clocks;
+    if (ReadSavedClocks(QvFuzz::ToText(data, size), clocks))
+    {
+        cScheduler* scheduler = GetTimeManager();
+        scheduler->SetFixedRate(25.0f);
+        ApplySavedClockTimes(clocks);
+        {
+            cClockProbe probe;
+            scheduler->AddTimer(kGameLogicDomain, 5.0f, 2, &probe, &cClockProbe::Tick);
+            ApplySavedTimerGroups(clocks);
+            for (int32_t frame = 0; frame < 3; ++frame)
+                scheduler->Update();
+        }
+    }
+    RunAtExitFunctions();
+    return 0;
+}

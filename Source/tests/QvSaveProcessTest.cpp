@@ -1,0 +1,114 @@
+// A battle saved by one run of the built program and loaded by another plays on as the first run went on.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+
+#include "Libs/Objects/tests/WorkFolderTestSupport.h"
+#include "Source/tests/CrowdedSample.h"
+#include "Source/tests/SampleDataRun.h"
+
+namespace fs = std::filesystem;
+
+namespace
+{
+constexpr int32_t kExitCodeLoadFailed = 7;
+constexpr int32_t kExitCodeSaveFailed = 8;
+
+class QvSaveProcess : public SampleDataRun
+{
+protected:
+    static std::string Match(const std::string& output, const char* pattern, int group = 0)
+    {
+        std::smatch match;
+        return std::regex_search(output, match, std::regex(pattern)) ? match.str(group) : std::string();
+    }
+    static constexpr const char* kChecksumLine =
+        "Qv: world checksum ([0-9A-F]{8}) after [0-9]+ frames, [0-9]+ entities, (game time [0-9.]+ s)";
+    // The world's checksum at the last frame, and its game time.
+    static std::string ChecksumAtEnd(const std::string& output) { return Match(output, kChecksumLine, 1); }
+    static std::string GameTimeAtEnd(const std::string& output) { return Match(output, kChecksumLine, 2); }
+    static std::string SavedSlot(const std::string& output)
+    {
+        return Match(output, "Qv: saved frame 300 to (Save/Save[0-9]+\\.desc)", 1);
+    }
+
+    // The sample level with `extra` riflemen more, as "levels/<name>.lvl" beside the sample's companions.
+    void WriteCrowdedLevel(const std::string& name, int extra)
+    {
+        const fs::path levels = Folder() / "levels";
+        std::ofstream(levels / (name + ".lvl"), std::ios::binary)
+            << CrowdedSample::WithRiflemen(WorkFolderTest::ReadBytes((levels / "Sample.lvl").string()), extra);
+        for (const char* companion : {"maps", "res", "desc"})
+            fs::copy_file(levels / (std::string("Sample.") + companion), levels / (name + "." + companion),
+                          fs::copy_options::overwrite_existing);
+    }
+
+    // Plays 300 frames, saves, plays 300 more; a new process loads the save and plays 300. Both end at the same
+    // game time, and with `sameWorld` on the same world.
+    void ExpectSaveLoadPlaysOn(const std::string& level, bool sameWorld)
+    {
+        std::string straight;
+        ASSERT_EQ(Run({"-gfx", "null", "-level", level, "-frames", "600", "-save-at", "300"}, straight), 0) << straight;
+        const std::string slot = SavedSlot(straight);
+        ASSERT_FALSE(slot.empty()) << straight;
+        ASSERT_TRUE(fs::exists(Folder() / slot)) << slot;
+        std::string resumed;
+        ASSERT_EQ(Run({"-gfx", "null", "-load", slot, "-frames", "300"}, resumed), 0) << resumed;
+        ASSERT_FALSE(GameTimeAtEnd(straight).empty()) << straight;
+        EXPECT_EQ(GameTimeAtEnd(resumed), GameTimeAtEnd(straight)) << straight << resumed;
+        if (sameWorld)
+            EXPECT_EQ(ChecksumAtEnd(resumed), ChecksumAtEnd(straight)) << straight << resumed;
+    }
+};
+
+// The clocks come back: the loaded game goes on from the saved game time, and its process ends whole (the
+// unit AIs' roles of a retreat once came back owned by nobody).
+TEST_F(QvSaveProcess, TheSampleBattleSavedAfterThreeHundredFramesPlaysOnInANewProcessOnTheSameClock)
+{
+    PlayOnPastTheMissionsEnd();
+    ExpectSaveLoadPlaysOn("levels/Sample.lvl", false);
+}
+
+TEST_F(QvSaveProcess, ABattleOfThreeHundredUnitsSavedAndLoadedInANewProcessPlaysOnOnTheSameClock)
+{
+    PlayOnPastTheMissionsEnd();
+    // The sample's 43 units and 258 riflemen.
+    WriteCrowdedLevel("Crowd", 258);
+    ExpectSaveLoadPlaysOn("levels/Crowd.lvl", false);
+}
+
+// Where a loaded battle must come to: the same world as the run that saved it. The computer players, the unit
+// AIs' records, path searches under way, timers of a group of their own and the random draws of the load do
+// not come back yet.
+TEST_F(QvSaveProcess, DISABLED_TheSampleBattleSavedAndLoadedInANewProcessPlaysOnToTheSameWorld)
+{
+    PlayOnPastTheMissionsEnd();
+    ExpectSaveLoadPlaysOn("levels/Sample.lvl", true);
+}
+
+TEST_F(QvSaveProcess, ASaveThatCannotBeLoadedOrWrittenEndsTheRunWithItsOwnCodeAndNoChecksum)
+{
+    std::string missing;
+    EXPECT_EQ(Run({"-gfx", "null", "-load", "Save/Save01.desc", "-frames", "5"}, missing), kExitCodeLoadFailed)
+        << missing;
+    EXPECT_NE(missing.find("Qv: the saved game Save/Save01.desc cannot be loaded"), std::string::npos) << missing;
+    EXPECT_EQ(missing.find("Qv: world checksum"), std::string::npos) << missing;
+
+    // A file where the save folder belongs: nothing can be written.
+    std::ofstream(Folder() / "Save") << "not a folder";
+    std::string unsaved;
+    EXPECT_EQ(Run({"-gfx", "null", "-level", "levels/Sample.lvl", "-frames", "5", "-save-at", "3"}, unsaved),
+              kExitCodeSaveFailed)
+        << unsaved;
+    EXPECT_NE(unsaved.find("Qv: the game cannot be saved after frame 3"), std::string::npos) << unsaved;
+    EXPECT_EQ(unsaved.find("Qv: world checksum"), std::string::npos) << unsaved;
+
+    std::string refused;
+    EXPECT_EQ(Run({"-level", "levels/Sample.lvl", "-load", "Save/Save01.desc"}, refused), 2) << refused;
+    EXPECT_EQ(Run({"-level", "levels/Sample.lvl", "-frames", "5", "-save-at", "6"}, refused), 2) << refused;
+    EXPECT_EQ(Run({"-frames", "5", "-save-at", "3"}, refused), 2) << refused;
+}
+} // namespace
