@@ -106,6 +106,9 @@ int main(int argc, char** argv)
     RegisterMissionRulesClasses();
     RegisterGameTableClasses();
     RegisterAllianceClasses();
+    // The multiplayer mode's, the medals' and the script entity's classes last, so that every earlier id stays.
+    RegisterMultiplayerModeAndMedalClasses();
+    RegisterScriptEntityClasses();
     InstallGameSound();
     InstallActorOverlays();
     RegisterSceneDrivers();

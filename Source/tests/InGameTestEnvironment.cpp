@@ -39,5 +39,7 @@ namespace
         RegisterScriptingClasses,
         RegisterSoundClasses,
         RegisterMissionRulesClasses,
+        RegisterMultiplayerModeAndMedalClasses,
+        RegisterScriptEntityClasses,
     });
 } // namespace

@@ -9,6 +9,7 @@
 #include "Libs/Engine/World/World.h"
 #include "Libs/Engine/World/WorldRegistry.h"
 #include "Libs/Objects/IdentifiedObject.h"
+#include "Libs/Objects/ArchiveFilePath.h"
 #include "Libs/Objects/InfArchive.h"
 #include "Libs/Objects/InfFile.h"
 #include "Libs/Objects/MessageRouter.h"
@@ -137,6 +138,7 @@ bool UseBinaryInfFiles()
 void cWorld::SaveLevel(const cString& levelFileName)
 {
     cInfArchive archive;
+    const cArchiveFilePath named(archive, levelFileName);
     cInfFile file;
     cInfArchiveContext context{&archive, &file.GetRoot(), cInfArchiveContext::kWriting};
     // In the registry's order: read back so, with their ids, the registry holds them in the order it held them.
@@ -171,6 +173,7 @@ void cWorld::LoadLevel(const cString& levelFileName)
     SetLevelFileName(levelFileName);
     DestroyAllEntities();
     cInfArchive archive;
+    const cArchiveFilePath named(archive, levelFileName);
     if (g_Engine != nullptr)
         g_Engine->NewScene();
     GetMessageManager()->PurgeDeadListeners();

@@ -43,8 +43,7 @@ class cGameMode : public cGameModeSeam
 public:
     QV_DECLARE_DESCRIPTOR(cGameMode)
 
-    // The multiplayer mode is a game mode of its own kind (IsMultiplayer).
-    explicit cGameMode(bool multiplayer = false);
+    cGameMode();
     ~cGameMode() override;
     cGameMode(const cGameMode&) = delete;
     cGameMode& operator=(const cGameMode&) = delete;
@@ -89,6 +88,8 @@ public:
     // False when the level could not be loaded (the load told the person).
     virtual bool LoadLevel(const cString& levelFile, bool synchronised);
     virtual void BeginPlay();
+    // A multiplayer game is told by its mode's class: true for cMultiplayer and its descendants.
+    bool IsMultiplayer() const final;
     // The campaign and the story mode may offer a won level's Dororizire form.
     virtual bool IsCampaignOrStory() const { return false; }
 

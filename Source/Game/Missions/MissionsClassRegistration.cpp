@@ -2,8 +2,10 @@
 
 #include "Source/Game/Missions/GameMode.h"
 #include "Source/Game/Missions/LevelBehaviours.h"
+#include "Source/Game/Missions/Medals.h"
 #include "Source/Game/Missions/Mission.h"
 #include "Source/Game/Missions/Modifiers.h"
+#include "Source/Game/Missions/MultiplayerMode.h"
 #include "Source/Game/Missions/Objectives.h"
 
 void RegisterMissionsClasses()
@@ -24,4 +26,12 @@ void RegisterMissionRulesClasses()
     cLBGroupEliminated::GetClassDescriptor();
     cLBTeamEliminated::GetClassDescriptor();
     cLBHeroDie::GetClassDescriptor();
+}
+
+void RegisterMultiplayerModeAndMedalClasses()
+{
+    cMultiplayer::GetClassDescriptor();
+    cMedal::GetClassDescriptor();
+    cMedalSet::GetClassDescriptor();
+    cMedalDatabase::GetClassDescriptor();
 }

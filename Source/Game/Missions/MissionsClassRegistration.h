@@ -5,3 +5,5 @@ void RegisterMissionsClasses();
 // The difficulty modifiers and the level behaviours: a list of their own, registered after the sound
 // classes, so the scripts' and the sounds' ids stay where they were.
 void RegisterMissionRulesClasses();
+// cMultiplayer and the medals, after the alliances' list, so no class id moves.
+void RegisterMultiplayerModeAndMedalClasses();

@@ -34,5 +34,7 @@ namespace
     RegisterMissionsClasses,
     RegisterScriptingClasses,
     RegisterMissionRulesClasses,
+    RegisterMultiplayerModeAndMedalClasses,
+    RegisterScriptEntityClasses,
 });
 } // namespace
