@@ -10,6 +10,8 @@
 #include "Libs/Engine/World/WorldRegistry.h"
 #include "Libs/Objects/IdentifiedObject.h"
 #include "Libs/Objects/ArchiveFilePath.h"
+#include "Libs/Objects/ClassDescriptor.h"
+#include "Libs/Objects/ClassRegistry.h"
 #include "Libs/Objects/InfArchive.h"
 #include "Libs/Objects/InfFile.h"
 #include "Libs/Objects/MessageRouter.h"
@@ -35,6 +37,18 @@ constexpr const char* kGroupsSection = "Groups";
 constexpr const char* kEntityBasesSection = "EntityBases";
 constexpr const char* kEntryKey = "Entry";
 constexpr const char* kScriptSectionTitle = ": cScript";
+
+// The level script's section: ": cScript" or the section of a class derived from it (the game's host).
+bool IsLevelScriptSection(const cInfSection& section)
+{
+    if (section.Name == kScriptSectionTitle)
+        return true;
+    const cString prefix(": ");
+    if (section.Name.Left(prefix.GetLength()) != prefix)
+        return false;
+    const cClassDescriptor* descriptor = cClassRegistry::FindClass(section.Name.Mid(prefix.GetLength()));
+    return descriptor != nullptr && descriptor->IsKindOf(cScript::GetClassDescriptor());
+}
 constexpr uint32_t kNameSetBuckets = 251;
 // The request that loads a preloaded texture.
 constexpr uint32_t kTextureRequestLoad = 1;
@@ -243,7 +257,7 @@ void cWorld::ReadObjectSections(cInfArchive& archive, cInfSection& root, int32_t
     {
         PostMessage(kWorldMsgLoadSection, sectionCount);
         cInfSection* section = root.GetSection(current);
-        if (section->Name == kScriptSectionTitle)
+        if (IsLevelScriptSection(*section))
         {
             script = section;
             break;
