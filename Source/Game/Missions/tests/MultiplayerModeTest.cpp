@@ -75,8 +75,8 @@ TEST_F(MultiplayerModeTest, TheModeIsRegisteredButNotCreatableAndHasNoNextLevel)
     Game()->SetGameMode(nullptr);
 }
 
-// Each start loads its level as a multiplayer one: the identifiers start again, so two games in a row
-// number their entities alike.
+// Each start loads its level anew: the identifiers start again, so two games in a row number their entities
+// alike.
 TEST_F(MultiplayerModeLevelTest, EachMultiplayerLoadRestartsTheIdentifiers)
 {
     std::vector<uint32_t> firstIds;
@@ -87,7 +87,8 @@ TEST_F(MultiplayerModeLevelTest, EachMultiplayerLoadRestartsTheIdentifiers)
         mode->LoadCurrentLevel();
         cWorld* world = Game()->GetWorld();
         ASSERT_NE(world, nullptr);
-        EXPECT_TRUE(world->IsSynchronised());
+        // Loaded as a plain level: the lock-step driver paces the game's clock itself.
+        EXPECT_FALSE(world->IsSynchronised());
         std::vector<uint32_t> ids;
         for (const tObjectRef<cEntity>& entity : world->GetRegistry()->GetEntities())
             if (entity.Get() != nullptr)
