@@ -110,6 +110,9 @@ int main(int argc, char** argv)
     RegisterAllianceClasses();
     // The script debugger's classes after every game list, so that every earlier id stays.
     RegisterScriptDebuggerClasses();
+    // The multiplayer mode's, the medals' and the script entity's classes last, so that every earlier id stays.
+    RegisterMultiplayerModeAndMedalClasses();
+    RegisterScriptEntityClasses();
     InstallGameSound();
     InstallActorOverlays();
     RegisterSceneDrivers();

@@ -187,6 +187,8 @@ public:
     Error GetNative(int32_t index, std::string& name) const;
     static int32_t NameLength() { return 20; }
     MemoryInfo MemInfo() const;
+    // The data section (globals and statics) as it stands: MemInfo().dataBytes / 4 cells.
+    std::span<Cell> DataCells() { return {m_Memory.data(), size_t(m_HeapLow / kCellBytes)}; }
     uint16_t Flags() const { return m_Flags; }
     // The header of the program (zeroed without one).
     int32_t GetCodeOffset() const { return m_CodeOffset; }

@@ -42,5 +42,7 @@ namespace
         RegisterMissionRulesClasses,
         RegisterScriptDebuggerClasses,
         RegisterGameModeClasses,
+        RegisterMultiplayerModeAndMedalClasses,
+        RegisterScriptEntityClasses,
     });
 } // namespace

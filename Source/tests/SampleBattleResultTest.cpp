@@ -14,10 +14,15 @@
 #include "Source/Game/Entities/QVEntity.h"
 #include "Source/Game/Entities/Unit.h"
 #include "Source/Game/Missions/GameMode.h"
+#include "Source/Game/Missions/GameModes.h"
 #include "Source/Game/Missions/Mission.h"
 #include "Source/Game/Weapons/Weapon.h"
 #include "Source/Game/Weapons/WeaponManager.h"
 #include "Source/Game/Scripting/GameScript.h"
+#include "Libs/Runtime/File.h"
+#include "Source/Game/Game/SaveGames.h"
+#include "TestSupport/ExceptionTest.h"
+#include "Source/Game/Missions/Objectives.h"
 #include "Source/tests/SamplePlaySupport.h"
 
 namespace
@@ -73,6 +78,19 @@ protected:
                 return value;
         }
         return -1;
+    }
+    static void SetScriptVariable(const char* name, Platform::Amx::Cell value)
+    {
+        auto* script = dynamic_cast<cGameScript*>(World()->GetScript());
+        ASSERT_NE(script, nullptr);
+        Platform::Amx::Machine& machine = *script->GetMachine();
+        for (int32_t i = 0; i < machine.NumPubVars(); ++i)
+        {
+            std::string found;
+            Platform::Amx::Cell address = 0;
+            if (machine.GetPubVar(i, found, address) == Platform::Amx::Error::None && found == name)
+                ASSERT_EQ(machine.WriteCell(address, value), Platform::Amx::Error::None);
+        }
     }
     // The ground-plane heading of a row of a matrix.
     static float RowHeading(const tMatrix4& m, int32_t row) { return std::atan2(m[4 * row + 1], m[4 * row]); }
@@ -158,4 +176,49 @@ TEST_F(SampleBattle, TheScriptHearsWhenTeamThreeIsHalfGone)
     for (cUnit* unit : LivingUnits())
         alive += unit->GetTeam() == 3 ? 1 : 0;
     EXPECT_LE(alive, 5);
+}
+
+// Saved mid-battle and loaded back, the level script goes on from the globals it had (its machine image lies
+// beside the save), does not start again, and still decides the battle: told of blue's fall, it ends the
+// mission won, as the unbroken run's does.
+TEST_F(SampleBattle, ALoadedSaveGivesTheScriptItsGlobalsBackAndTheBattleEndsAsBefore)
+{
+    cMission* mission = GetCurrentGameMode()->GetMission();
+    ASSERT_NE(mission, nullptr);
+    Run(200);
+    ASSERT_EQ(mission->GetState(), kMissionRunning);
+    ASSERT_EQ(ScriptVariable("eliminatedTeam"), 0);
+    // The script keeps the team whose fall it last heard; a value it could have kept shows the image works.
+    SetScriptVariable("eliminatedTeam", 9);
+    ASSERT_TRUE(Game()->SaveGame("mid-battle", kSavePlayer)) << QvTest::ToStdString(GetLastSaveGameError());
+    auto* saved = dynamic_cast<cGameScript*>(World()->GetScript());
+    ASSERT_NE(saved, nullptr);
+    const std::string image = QvTest::ToStdString(GetFileName(saved->GetSaveName()));
+    EXPECT_EQ(image.rfind("Save01.", 0), 0u) << image;
+    EXPECT_TRUE(FileExists(cString("Save/") + image.c_str())) << image;
+    SetScriptVariable("eliminatedTeam", 0);
+
+    Game()->DestroyWorld();
+    ASSERT_TRUE(Game()->LoadGame("Save/Save01.desc")) << QvTest::ToStdString(GetLastSaveGameError());
+    auto* restored = dynamic_cast<cGameScript*>(World()->GetScript());
+    ASSERT_NE(restored, nullptr);
+    ASSERT_TRUE(restored->GetVoltInit()) << QvTest::ToStdString(restored->GetRestoreFailure());
+    EXPECT_EQ(ScriptVariable("eliminatedTeam"), 9);
+    // A fresh scenario in place of the saved one: its new mission gets no "Hold", as main does not run again.
+    Game()->SetGameMode(new cScenario(cString(WorldTest::kSampleLevel)));
+    mission = GetCurrentGameMode()->GetMission();
+    EXPECT_EQ(mission->GetObjectives()->GetCount(), 0);
+
+    // The restored program decides as the saved one would: told of blue's fall, it ends the mission won.
+    // (Its events do not come back with the save yet, so the behaviours' message itself finds no listener.)
+    World()->Activate();
+    Run(25);
+    restored->BuildPublicTable();
+    const int32_t decide = restored->FindPublicIndex("OnTeamEliminated");
+    ASSERT_GE(decide, 0);
+    restored->ExecPublic(decide, 0, 3, nullptr);
+    EXPECT_EQ(mission->GetState(), kMissionVictory);
+    EXPECT_EQ(ScriptVariable("eliminatedTeam"), 3);
+    Game()->DeleteSave("Save01.desc");
+    EXPECT_FALSE(FileExists(cString("Save/") + image.c_str()));
 }

@@ -9,6 +9,9 @@
 #include "Libs/Engine/World/World.h"
 #include "Libs/Engine/World/WorldRegistry.h"
 #include "Libs/Objects/IdentifiedObject.h"
+#include "Libs/Objects/ArchiveFilePath.h"
+#include "Libs/Objects/ClassDescriptor.h"
+#include "Libs/Objects/ClassRegistry.h"
 #include "Libs/Objects/InfArchive.h"
 #include "Libs/Objects/InfFile.h"
 #include "Libs/Objects/MessageRouter.h"
@@ -34,6 +37,18 @@ constexpr const char* kGroupsSection = "Groups";
 constexpr const char* kEntityBasesSection = "EntityBases";
 constexpr const char* kEntryKey = "Entry";
 constexpr const char* kScriptSectionTitle = ": cScript";
+
+// The level script's section: ": cScript" or the section of a class derived from it (the game's host).
+bool IsLevelScriptSection(const cInfSection& section)
+{
+    if (section.Name == kScriptSectionTitle)
+        return true;
+    const cString prefix(": ");
+    if (section.Name.Left(prefix.GetLength()) != prefix)
+        return false;
+    const cClassDescriptor* descriptor = cClassRegistry::FindClass(section.Name.Mid(prefix.GetLength()));
+    return descriptor != nullptr && descriptor->IsKindOf(cScript::GetClassDescriptor());
+}
 constexpr uint32_t kNameSetBuckets = 251;
 // The request that loads a preloaded texture.
 constexpr uint32_t kTextureRequestLoad = 1;
@@ -137,6 +152,7 @@ bool UseBinaryInfFiles()
 void cWorld::SaveLevel(const cString& levelFileName)
 {
     cInfArchive archive;
+    const cArchiveFilePath named(archive, levelFileName);
     cInfFile file;
     cInfArchiveContext context{&archive, &file.GetRoot(), cInfArchiveContext::kWriting};
     // In the registry's order: read back so, with their ids, the registry holds them in the order it held them.
@@ -171,6 +187,7 @@ void cWorld::LoadLevel(const cString& levelFileName)
     SetLevelFileName(levelFileName);
     DestroyAllEntities();
     cInfArchive archive;
+    const cArchiveFilePath named(archive, levelFileName);
     if (g_Engine != nullptr)
         g_Engine->NewScene();
     GetMessageManager()->PurgeDeadListeners();
@@ -241,7 +258,7 @@ void cWorld::ReadObjectSections(cInfArchive& archive, cInfSection& root, int32_t
     {
         PostMessage(kWorldMsgLoadSection, sectionCount);
         cInfSection* section = root.GetSection(current);
-        if (section->Name == kScriptSectionTitle)
+        if (IsLevelScriptSection(*section))
         {
             script = section;
             break;

@@ -359,7 +359,13 @@ void cQVGame::SetGameMode(cGameModeSeam* mode)
 
 bool cQVGame::IsMultiplayer() const
 {
-    return m_GameMode != nullptr && m_GameMode->IsMultiplayer();
+    if (m_GameMode == nullptr)
+        return false;
+    // The class decides; a stand-in mode of the libraries below the game modes answers for itself.
+    static const cClassDescriptor* multiplayer = nullptr;
+    if (multiplayer == nullptr)
+        multiplayer = cClassRegistry::FindClass("cMultiplayer");
+    return (multiplayer != nullptr && m_GameMode->GetDescriptor()->IsKindOf(multiplayer)) || m_GameMode->IsMultiplayer();
 }
 
 void cQVGame::ShowInterface(int32_t mode, bool withShortCuts, bool withPointer)

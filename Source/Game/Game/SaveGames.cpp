@@ -264,6 +264,19 @@ bool ReplaceSlotFiles(const cString& staging, const cString& aside, const cStrin
             moved = false;
             break;
         }
+    // Companions that objects wrote beside the level (the level script's machine image) come before the
+    // slot's own files, so the description still moves in last.
+    for (const cString& name : FilesOfSlot(staging, baseName))
+    {
+        bool own = false;
+        for (const char* extension : kSaveExtensions)
+            own = own || name.CompareNoCase(SaveFileName(baseName, extension)) == 0;
+        if (moved && !own && !MoveRecorded(staging + name, cString(kSaveFolder) + name, moves))
+        {
+            failure = "the new " + name + " could not be moved in";
+            moved = false;
+        }
+    }
     for (int32_t i = 0; moved && i < int32_t(std::size(kSaveExtensions)); ++i)
     {
         const cString name = SaveFileName(baseName, kSaveExtensions[i]);

@@ -1,4 +1,5 @@
 #include "Source/Game/Missions/GameMode.h"
+#include "Source/Game/Missions/MultiplayerMode.h"
 
 #include "Libs/Engine/Effects/EffectServer.h"
 #include "Libs/Engine/World/World.h"
@@ -98,12 +99,17 @@ void cGameMode::DescribeClass(cClassDescriptor& descriptor)
 
 QV_DEFINE_DESCRIPTOR(cGameMode, cReferencedObject, NotCreatable, &cGameMode::DescribeClass)
 
-cGameMode::cGameMode(bool multiplayer)
-    : cGameModeSeam(multiplayer, true), m_Mission(new cMission), m_SpecialUnits(new cSpecialUnits),
+cGameMode::cGameMode()
+    : cGameModeSeam(false, true), m_Mission(new cMission), m_SpecialUnits(new cSpecialUnits),
       m_KnownUnits(new cKnownUnits)
 {
     const cQVGame* game = cQVGame::FindInstance();
     m_Difficulty = game != nullptr ? game->GetDifficulty() : 1;
+}
+
+bool cGameMode::IsMultiplayer() const
+{
+    return GetDescriptor()->IsKindOf(cMultiplayer::GetClassDescriptor());
 }
 
 cGameMode::~cGameMode()

@@ -48,8 +48,7 @@ public:
     // One of the player's units kept between levels (SurvivorUnit.h).
     class cSurvivorUnit;
 
-    // The multiplayer mode is a game mode of its own kind (IsMultiplayer).
-    explicit cGameMode(bool multiplayer = false);
+    cGameMode();
     ~cGameMode() override;
     cGameMode(const cGameMode&) = delete;
     cGameMode& operator=(const cGameMode&) = delete;
@@ -94,6 +93,8 @@ public:
     // False when the level could not be loaded (the load told the person).
     virtual bool LoadLevel(const cString& levelFile, bool synchronised);
     virtual void BeginPlay();
+    // A multiplayer game is told by its mode's class: true for cMultiplayer and its descendants.
+    bool IsMultiplayer() const final;
     // The campaign and the story mode may offer a won level's Dororizire form.
     virtual bool IsCampaignOrStory() const { return false; }
 

@@ -5,8 +5,10 @@
 #include "Source/Game/Missions/KnownUnits.h"
 #include "Source/Game/Missions/LevelBehaviours.h"
 #include "Source/Game/Missions/Management.h"
+#include "Source/Game/Missions/Medals.h"
 #include "Source/Game/Missions/Mission.h"
 #include "Source/Game/Missions/Modifiers.h"
+#include "Source/Game/Missions/MultiplayerMode.h"
 #include "Source/Game/Missions/Objectives.h"
 #include "Source/Game/Missions/SpecialUnits.h"
 #include "Source/Game/Missions/SurvivorUnit.h"
@@ -43,4 +45,12 @@ void RegisterGameModeClasses()
     cKnownUnits::GetClassDescriptor();
     cManagementBase::GetClassDescriptor();
     cManagement::GetClassDescriptor();
+}
+
+void RegisterMultiplayerModeAndMedalClasses()
+{
+    cMultiplayer::GetClassDescriptor();
+    cMedal::GetClassDescriptor();
+    cMedalSet::GetClassDescriptor();
+    cMedalDatabase::GetClassDescriptor();
 }

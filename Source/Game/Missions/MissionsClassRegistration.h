@@ -8,3 +8,5 @@ void RegisterMissionRulesClasses();
 // The kinds of play, the records they keep and the army screens' management component: a list of its own,
 // registered after every other list, so no earlier class id moves.
 void RegisterGameModeClasses();
+// cMultiplayer and the medals, after the alliances' list, so no class id moves.
+void RegisterMultiplayerModeAndMedalClasses();

@@ -21,7 +21,9 @@
 #include "Source/Game/Game/QVGame.h"
 #include "Source/Game/Multiplayer/ClientInfo.h"
 #include "Source/Game/Multiplayer/GameMessages.h"
-#include "Source/Game/Multiplayer/MultiplayerMode.h"
+#include "Source/Game/Missions/Mission.h"
+#include "Source/Game/Missions/MultiplayerMode.h"
+#include "Source/Game/Missions/Objectives.h"
 #include "Source/Game/Multiplayer/Orders.h"
 #include "Source/Game/Multiplayer/SyncCheck.h"
 #include "Source/Game/World/QVWorld.h"
@@ -537,7 +539,10 @@ void cMultiplayerManager::OnGameStarted(void*, int32_t)
     const cString levelPath = cString(kMapFolder) + m_SelectedMap;
     auto* mode = new cMultiplayer(levelPath, localInfo.GetSide());
     game->SetGameMode(mode);
-    if (!mode->LoadLevel(levelPath, false))
+    mode->LoadCurrentLevel();
+    if (mode->GetMission() != nullptr && mode->GetMission()->GetObjectives() != nullptr)
+        mode->GetMission()->GetObjectives()->Add(kMultiplayerObjectiveName, new cObjective);
+    if (game->GetWorld() == nullptr)
     {
         QV_PRINT_LINE("Qv: multiplayer session failed: the map %s cannot be loaded\n", levelPath.GetText());
         EndRun(kExitMultiplayerFailed);

@@ -119,13 +119,37 @@ public:
     // Entered anew each time: the scheduler may have been made anew since.
     void ListenForCleanUp()
     {
+        m_NativesListen = true;
+        EnterCleanUp();
+    }
+    void StopListeningForCleanUp()
+    {
+        m_NativesListen = false;
+        if (m_Holders == 0)
+            GetTimeManager()->RemoveTimer(this, &cIteratorTable::OnCleanUp);
+    }
+    void HoldCleanUp()
+    {
+        if (m_Holders++ == 0)
+            EnterCleanUp();
+    }
+    void ReleaseCleanUp()
+    {
+        if (m_Holders > 0 && --m_Holders == 0 && !m_NativesListen)
+            GetTimeManager()->RemoveTimer(this, &cIteratorTable::OnCleanUp);
+    }
+
+private:
+    // One timer, however many hold it.
+    void EnterCleanUp()
+    {
         cScheduler* scheduler = GetTimeManager();
         scheduler->RemoveTimer(this, &cIteratorTable::OnCleanUp);
         scheduler->AddTimer(kCleanUpDomain, kCleanUpFrequency, 0, this, &cIteratorTable::OnCleanUp);
     }
 
-private:
-
+    int32_t m_Holders = 0;
+    bool m_NativesListen = false;
     tPtrArray<sIterator*> m_Slots{1};
     tArray<int32_t> m_Generations{1};
     int32_t m_Open = 0;
@@ -203,6 +227,9 @@ cReferencedObject* Current(int32_t handle)
 
 bool Stop(int32_t handle) { return Iterators().Close(handle); }
 void ListenForCleanUp() { Iterators().ListenForCleanUp(); }
+void StopListeningForCleanUp() { Iterators().StopListeningForCleanUp(); }
+void HoldCleanUp() { Iterators().HoldCleanUp(); }
+void ReleaseCleanUp() { Iterators().ReleaseCleanUp(); }
 void ClearIterators() { Iterators().Clear(); }
 int32_t GetOpenCount() { return Iterators().GetOpen(); }
 } // namespace ScriptIterators

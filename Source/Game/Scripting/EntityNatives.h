@@ -4,8 +4,8 @@
 // iterator closed never names the next one in that slot: it answers 0. An iterator holds its group by
 // tracked reference and walks the group's buckets of the class and its descendants in order; members that
 // died are passed over, and a group that is gone ends the walk. ClearIterators closes them all; the
-// time domain "ScriptGC" calls it five times a second (RegisterGameNatives enters the timer), so an
-// iterator lives within one script call. Main thread only.
+// time domain "ScriptGC" calls it five times a second while the natives or a script entity's template
+// hold the timer, so an iterator lives within one script call. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -25,8 +25,14 @@ cReferencedObject* Current(int32_t handle);
 // False when the handle names no open iterator.
 bool Stop(int32_t handle);
 void ClearIterators();
-// Enters the five-a-second clean-up with the scheduler, in place of an earlier one.
+// Enters the five-a-second clean-up with the scheduler, in place of an earlier one (the natives' own,
+// for levels whose templates hold none); the stop gives the natives' hold back.
 void ListenForCleanUp();
+void StopListeningForCleanUp();
+// The script entities' templates hold the clean-up while they live: one timer for all of them, gone with
+// the last holder.
+void HoldCleanUp();
+void ReleaseCleanUp();
 // Open iterators.
 int32_t GetOpenCount();
 } // namespace ScriptIterators

@@ -7,7 +7,9 @@
 
 #include "Libs/Engine/Script/ScriptNatives.h"
 #include "Libs/Engine/Script/ScriptObjectHandles.h"
+#include "Libs/Objects/ArchiveFilePath.h"
 #include "Libs/Objects/Attribute.h"
+#include "Libs/Objects/InfArchive.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/MessageParameter.h"
 #include "Libs/Objects/MessageRouter.h"
@@ -18,6 +20,7 @@
 #include "Platform/Amx/FloatNatives.h"
 #include "Platform/Amx/TimeNatives.h"
 #include "Source/Game/Scripting/Debugger/ScriptDebugger.h"
+#include "Platform/System/DebugOutput.h"
 #include "Source/Game/Scripting/GameNatives.h"
 #include "Source/Game/Scripting/ScriptDebugHook.h"
 #include "Source/Game/Scripting/ScriptEvents.h"
@@ -343,6 +346,128 @@ void cGameScript::RemoveScriptListenerAt(int32_t index)
 {
     if (index >= 0 && index < m_Listeners.GetCount())
         m_Listeners.RemoveAt(index);
+}
+
+cString MakeScriptImageName(const cString& path, uint32_t id)
+{
+    const cString extension = GetExtension(path);
+    cString name = RemoveExtension(path);
+    if (!name.IsEmpty())
+        name += ".";
+    cString number;
+    number.Format("%u.", id);
+    return name + number + (extension.IsEmpty() ? cString("SCVM.sav") : "SCVM." + extension);
+}
+
+std::vector<uint8_t> EncodeScriptImage(std::span<const Cell> data)
+{
+    std::vector<uint8_t> bytes;
+    bytes.reserve(4 + data.size() * 4);
+    const auto put = [&bytes](uint32_t value) {
+        for (int shift = 0; shift < 32; shift += 8)
+            bytes.push_back(uint8_t(value >> shift));
+    };
+    put(uint32_t(data.size() * 4));
+    for (const Cell cell : data)
+        put(uint32_t(cell));
+    return bytes;
+}
+
+bool DecodeScriptImage(std::span<const uint8_t> bytes, std::span<Cell> data)
+{
+    if (bytes.size() < 4 || uint32_t(ReadLittle32(bytes.data())) != data.size() * 4 ||
+        bytes.size() - 4 != data.size() * 4)
+        return false;
+    for (size_t i = 0; i < data.size(); ++i)
+        data[i] = ReadLittle32(bytes.data() + 4 + i * 4);
+    return true;
+}
+
+void cGameScript::WriteImage(const cString& fileName)
+{
+    const std::vector<uint8_t> bytes = EncodeScriptImage(m_Machine->DataCells());
+    cFile file(fileName, cFile::kAccessWrite);
+    // A short write or a failed close (a full disk) fails the save that writes the image.
+    if (file.Write(bytes.data(), int32_t(bytes.size())) != int32_t(bytes.size()) || !file.Close())
+        throw new cFileException(fileName, "the script's machine image could not be written whole");
+}
+
+void cGameScript::Unload()
+{
+    m_VoltInit = false;
+    m_Image.clear();
+    m_Machine = std::make_unique<Machine>();
+    SetUserData();
+    m_PublicTable.Clear();
+    m_PublicVariables.Clear();
+}
+
+void cGameScript::RestoreFrom(const cString& imageName)
+{
+    const auto refuse = [this](const cString& why) {
+        Unload();
+        m_RestoreFailure = "Level script " + m_LoadName + " not restored: " + why;
+        Platform::DebugOutput((m_RestoreFailure + "\n").GetText());
+    };
+    std::vector<uint8_t> bytes;
+    try
+    {
+        cFile file(imageName, cFile::kAccessRead);
+        bytes.resize(size_t(file.GetSize()));
+        if (file.Read(bytes.data(), int32_t(bytes.size())) != int32_t(bytes.size()))
+            return refuse("the machine image " + imageName + " could not be read");
+    }
+    catch (cFileException* error)
+    {
+        delete error;
+        return refuse("the machine image " + imageName + " is missing");
+    }
+    int32_t result = 0;
+    try
+    {
+        result = Load(m_LoadName);
+    }
+    catch (cFileException* error)
+    {
+        delete error;
+        return refuse("the compiled program cannot be opened");
+    }
+    if (result != 0 || !m_VoltInit)
+        return refuse("the compiled program does not load");
+    if (!DecodeScriptImage(bytes, m_Machine->DataCells()))
+        return refuse("the machine image " + imageName + " does not fit the program's data section");
+    BuildPublicTable();
+    SnapshotPublicVariables();
+}
+
+void cGameScript::Serialize(cInfArchiveContext& context)
+{
+    const cString archivePath = cArchiveFilePath::Of(context.Archive);
+    if (context.Direction == cInfArchiveContext::kWriting)
+    {
+        if (m_VoltInit)
+        {
+            // The script host is no identified object; its number in the archive stands for its identifier.
+            const int32_t number = context.Archive != nullptr ? context.Archive->GetRefTable().Find(this) + 1 : 0;
+            m_SaveName = MakeScriptImageName(archivePath, uint32_t(number));
+            WriteImage(m_SaveName);
+        }
+        cInfArchive::Serialize(context, this);
+        return;
+    }
+    m_RestoreFailure = cString();
+    cInfArchive::Serialize(context, this);
+    const bool saved = m_VoltInit;
+    if (m_LoadName.IsEmpty() || !FileExists(m_LoadName))
+    {
+        Unload();
+        return;
+    }
+    if (!saved)
+        return;
+    // Saves are written in a folder of their own and moved: the image is the one beside the file read.
+    const cString folder = archivePath.Left(archivePath.GetLength() - ::GetFileName(archivePath).GetLength());
+    RestoreFrom(archivePath.IsEmpty() ? m_SaveName : folder + ::GetFileName(m_SaveName));
 }
 
 int32_t GetUserEventClassId()

@@ -50,6 +50,14 @@ public:
     void SnapshotPublicVariables();
     void RestorePublicVariables();
     tArray<cString> GetUnboundNatives() const override;
+    // Writing: the machine image file beside the archive's file (a loaded script only; a file that cannot
+    // be written throws cFileException), then the properties. Reading: the properties, then the program
+    // loaded again and its data section replaced by the image's, found beside the file being read under
+    // SaveName's file name. A compiled file, image or load that fails leaves the script uninitialised and
+    // says why (GetRestoreFailure); "main" does not run again.
+    void Serialize(cInfArchiveContext& context) override;
+    // Empty unless the last restore left the script uninitialised for a fault.
+    const cString& GetRestoreFailure() const { return m_RestoreFailure; }
 
     // User events of the number: every script's and game code's listeners of that key hear them at once,
     // from this script's self object.
@@ -103,6 +111,10 @@ private:
     };
 
     static void DescribeClass(cClassDescriptor& descriptor);
+    void WriteImage(const cString& fileName);
+    void RestoreFrom(const cString& imageName);
+    // Frees the program and its machine: the script reads as never loaded.
+    void Unload();
     int32_t Exec(int32_t index, std::span<const Platform::Amx::Cell> arguments);
     void SetUserData();
 
@@ -120,10 +132,20 @@ private:
     std::vector<uint8_t> m_Image;
     Platform::Amx::Cell m_ReturnCell = 0;
     cRoutedMessage* m_CurrentEvent = nullptr;
+    cString m_RestoreFailure;
     // Name to index + 1 (a zero value reads as absent).
     tStringHashMap<int32_t> m_PublicTable{31};
     tStringHashMap<sPublicVariable> m_PublicVariables{31};
 };
+
+// The machine image file of a script saved into the file at path: the path without its extension, ".",
+// the identifier, ".", then "SCVM." and the path's extension ("SCVM.sav" without one).
+cString MakeScriptImageName(const cString& path, uint32_t id);
+// The image file's bytes: the data section's size N (4 bytes, little-endian), then its N bytes.
+std::vector<uint8_t> EncodeScriptImage(std::span<const Platform::Amx::Cell> data);
+// Puts an image's bytes into the data section; false, with nothing written, unless they are exactly
+// 4 + N bytes with N the section's size.
+bool DecodeScriptImage(std::span<const uint8_t> bytes, std::span<Platform::Amx::Cell> data);
 
 // The message key of user events: the class id of the engine's cScript and the number.
 int32_t GetUserEventClassId();

@@ -1,6 +1,7 @@
 #include "Source/Game/Scripting/ScriptingClassRegistration.h"
 
 #include "Source/Game/Scripting/GameScript.h"
+#include "Source/Game/Scripting/ScriptEntity.h"
 #include "Source/Game/Scripting/ScriptEvents.h"
 
 void RegisterScriptingClasses()
@@ -11,4 +12,11 @@ void RegisterScriptingClasses()
     cScriptSelectorEvent::GetClassDescriptor();
     cScriptUserEvent::GetClassDescriptor();
     cScriptTimerEvent::GetClassDescriptor();
+}
+
+void RegisterScriptEntityClasses()
+{
+    cQVScriptGlobal::GetClassDescriptor();
+    cQVScriptBase::GetClassDescriptor();
+    cQVScript::GetClassDescriptor();
 }

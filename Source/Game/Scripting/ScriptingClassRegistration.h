@@ -2,3 +2,5 @@
 #pragma once
 
 void RegisterScriptingClasses();
+// The level script entity's classes, after every later list (the alliances'), so no class id moves.
+void RegisterScriptEntityClasses();

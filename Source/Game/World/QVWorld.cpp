@@ -1,4 +1,5 @@
 #include "Source/Game/World/QVWorld.h"
+#include "Source/Game/World/LevelScriptEntity.h"
 
 #include <algorithm>
 #include <cmath>
@@ -1388,8 +1389,8 @@ void cQVWorld::LoadLevel(const cString& path)
         cEnvironmentScope scope(*this);
         m_Terrain->LoadVertexColours(RemoveExtension(path) + "_vc.tga");
     }
-    // The level script is the first entity named as the level's script.
-    m_LevelScriptEntity = nullptr;
+    FindLevelScriptEntity(*this);
+    m_LevelScriptEntity = ::GetLevelScriptEntity(*this);
     const cString inputRecord = ChangeExtension(path, "inp");
     if (FileExists(inputRecord))
     {

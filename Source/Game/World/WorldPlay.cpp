@@ -1,5 +1,7 @@
 #include "Source/Game/World/WorldPlay.h"
 
+#include "Source/Game/World/LevelScriptEntity.h"
+
 #include <cmath>
 
 #include "Libs/Engine/Cameras/CameraController.h"
@@ -181,6 +183,8 @@ void cQVWorld::BeginPlay()
     }
     if (m_SoundMessages != nullptr)
         m_SoundMessages->Start();
+    // After the level script's main, so the events it registered on the script entity hear it.
+    ActivateLevelScriptEntity(*this);
     PostPlayMessage(this, kQVWorldMsgPlayStarted);
     LogWorldSeam("Death.Listen");
     if (!m_MessagePanel.IsEmpty())

@@ -31,5 +31,6 @@ namespace
     RegisterMissionsClasses,
     RegisterMissionRulesClasses,
     RegisterGameModeClasses,
+    RegisterMultiplayerModeAndMedalClasses,
 });
 } // namespace

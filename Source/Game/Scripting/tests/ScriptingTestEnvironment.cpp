@@ -37,5 +37,7 @@ namespace
     RegisterMissionRulesClasses,
     RegisterScriptDebuggerClasses,
     RegisterGameModeClasses,
+    RegisterMultiplayerModeAndMedalClasses,
+    RegisterScriptEntityClasses,
 });
 } // namespace
