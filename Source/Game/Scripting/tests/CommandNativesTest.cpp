@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Libs/Engine/Entities/ObjectGroups.h"
@@ -12,7 +13,10 @@
 #include "Source/Game/Missions/Modifiers.h"
 #include "Source/Game/Commands/CommandExecutor.h"
 #include "Source/Game/Commands/Messages.h"
+#include "Source/Game/Missions/GameMode.h"
 #include "Source/Game/Missions/LevelBehaviours.h"
+#include "Source/Game/Missions/Mission.h"
+#include "Source/Game/Missions/Objectives.h"
 #include "Source/Game/Scripting/tests/ScriptNativeCaller.h"
 #include "Source/Game/Scripting/tests/ScriptingTestSupport.h"
 #include "Source/Game/Weapons/AttackTarget.h"
@@ -267,4 +271,87 @@ TEST_F(CommandNatives, IrregularUnitsAndOtherHeroesChangeNothing)
     EXPECT_TRUE(heroHeard.values.empty());
     EXPECT_FALSE(hero.GetSent());
     hero.Stop();
+}
+
+namespace
+{
+// The hero behaviour under a running mission, with a hero of the player's team, another hero and a plain
+// soldier of that team.
+class HeroBehaviour : public CommandNatives
+{
+protected:
+    void SetUp() override
+    {
+        CommandNatives::SetUp();
+        m_Mode = new cLevelStartMode(cString("levels/None.lvl"));
+        m_Game->SetGameMode(m_Mode);
+        cSoldierBase* heroBase = SoldierBase(10.0f);
+        heroBase->SetCategory(kCategoryHero);
+        const int32_t team = m_World->GetPlayerTeam();
+        m_Hero = Place(heroBase, tVec3{12.0f, 10.0f, 0.0f}, team);
+        m_SecondHero = Place(heroBase, tVec3{14.0f, 10.0f, 0.0f}, team);
+        m_Plain = Unit(team);
+        m_Behaviour.SetId(12);
+        m_Behaviour.Start();
+        m_Behaviour.Start();
+    }
+    void TearDown() override
+    {
+        m_Behaviour.Stop();
+        m_Game->SetGameMode(nullptr);
+        CommandNatives::TearDown();
+    }
+    cObjective* Objective() const
+    {
+        return m_Mode->GetMission()->GetObjectives()->Find(cString(kHeroObjectiveName));
+    }
+
+    cLevelStartMode* m_Mode = nullptr;
+    cSoldier* m_Hero = nullptr;
+    cSoldier* m_SecondHero = nullptr;
+    cSoldier* m_Plain = nullptr;
+    cLBHeroDie m_Behaviour;
+};
+} // namespace
+
+// Only a soldier of category 90 on the player's team is the hero: his death is told once, with his handle,
+// and fails the objective the behaviour gave, which is told with the behaviour's Id.
+TEST_F(HeroBehaviour, TheHerosDeathIsToldOnceAndFailsTheObjective)
+{
+    ASSERT_NE(Objective(), nullptr);
+    EXPECT_EQ(m_Mode->GetMission()->GetObjectives()->GetCount(), 1); // two starts, one objective
+    EXPECT_EQ(Objective()->GetState(), kObjectiveGiven);
+    EXPECT_TRUE(Objective()->GetShown());
+    EXPECT_EQ(std::string(Objective()->GetShortDescription().GetText()), "#iOBJECTIVE_HERO#");
+    cUserEvents died(kUserEventHeroDied);
+    cUserEvents failed(kUserEventHeroObjectiveFailed);
+    Kill(m_Plain);
+    EXPECT_TRUE(died.values.empty());
+    EXPECT_EQ(Objective()->GetState(), kObjectiveGiven);
+
+    const Cell hero = HandleOf(m_Hero);
+    Kill(m_Hero);
+    EXPECT_EQ(died.values, std::vector<int32_t>{hero});
+    EXPECT_EQ(failed.values, std::vector<int32_t>{12});
+    EXPECT_EQ(Objective()->GetState(), kObjectiveFailed);
+    EXPECT_TRUE(m_Behaviour.GetSent());
+    Kill(m_SecondHero);
+    EXPECT_EQ(died.values.size(), 1u);
+    EXPECT_EQ(failed.values.size(), 1u);
+    // A failed objective stays failed when the mission ends.
+    m_Mode->GetMission()->End(1);
+    EXPECT_EQ(Objective()->GetState(), kObjectiveFailed);
+}
+
+// The mission's end completes the objective while it is still given, whatever the result.
+TEST_F(HeroBehaviour, TheMissionsEndCompletesTheObjectiveWhileTheHeroLives)
+{
+    ASSERT_NE(Objective(), nullptr);
+    m_Mode->GetMission()->End(2);
+    EXPECT_EQ(Objective()->GetState(), kObjectiveCompleted);
+    // Stopped, the behaviour hears no more deaths.
+    m_Behaviour.Stop();
+    cUserEvents died(kUserEventHeroDied);
+    Kill(m_Hero);
+    EXPECT_TRUE(died.values.empty());
 }
