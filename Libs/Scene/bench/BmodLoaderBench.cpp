@@ -1,6 +1,7 @@
 // Model loading in bytes per second on writer-made grids of 10^3 to 2 x 10^5 vertices: a fresh load
-// through the model loader, a load from the file loader's cache (a copy of the cached tree), and a
-// plain read of the same file for comparison.
+// through the model loader, a load from the file loader's cache (a copy of the cached tree whose meshes
+// share the cached geometry, so its time does not grow with the vertices), and a plain read of the same
+// file for comparison.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -61,7 +62,7 @@ void BM_LoadCold(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * bytes);
 }
 
-void BM_LoadFromCache(benchmark::State& state)
+void BM_LoadFromCacheSharingGeometry(benchmark::State& state)
 {
     int64_t bytes = 0;
     const cString path = GridFile(state.range(0), bytes).c_str();
@@ -91,6 +92,6 @@ void BM_PlainFileRead(benchmark::State& state)
 
 #define QV_GRID_SIZES Arg(1000)->Arg(10000)->Arg(100000)->Arg(200000)
 BENCHMARK(BM_LoadCold)->QV_GRID_SIZES;
-BENCHMARK(BM_LoadFromCache)->QV_GRID_SIZES;
+BENCHMARK(BM_LoadFromCacheSharingGeometry)->QV_GRID_SIZES;
 BENCHMARK(BM_PlainFileRead)->QV_GRID_SIZES;
 } // namespace

@@ -178,6 +178,8 @@ int32_t cAgentMovement::SearchStep(int32_t budget)
         used = m_Search->Step(std::max(budget, 0));
         if (m_Search->IsFinished())
         {
+            if (m_Search->IsFound())
+                m_Manager->NotePathFound();
             DeletePublishedPath();
             m_ResultPath.reset(m_Search->BuildPath());
             m_ResultPath->SetSegmentLength(m_Actor->GetSegmentLength());

@@ -108,6 +108,9 @@ public:
     tVec2 GetMapSize() const { return tVec2{m_MapWidth, m_MapHeight}; }
     // Requests taken since the last count went to the log.
     int32_t GetRequestCount() const { return m_RequestCount; }
+    // Searches that reached their goal since the service was made (what a benchmark shows it did).
+    int64_t GetPathsFound() const { return m_PathsFound; }
+    void NotePathFound() { ++m_PathsFound; }
     // The registered actors still alive.
     int32_t GetActorCount() const;
     // The registry's entries, emptied ones included (they go at the next purge).
@@ -130,6 +133,7 @@ private:
     int32_t m_SizeClassCount = 3;
     float m_LastReportTime = 0.0f;
     int32_t m_RequestCount = 0;
+    int64_t m_PathsFound = 0;
     std::vector<cGroupMovement*> m_Groups;
     tObjectRefArray<cActor> m_Actors{1};
     cMovementMap m_Map;

@@ -196,64 +196,66 @@ void cPathSearch::Reopen(cPathNode* node)
 void cPathSearch::Push(cPathNode* node)
 {
     node->Slot = int32_t(m_Open.size());
-    m_Open.push_back(node);
+    m_Open.push_back({node->f, node});
     SiftUp(node->Slot);
 }
 
 void cPathSearch::SiftUp(int32_t i)
 {
+    const OpenEntry moving = m_Open[size_t(i)];
     while (i > 0)
     {
         const int32_t p = (i - 1) / 2;
-        if (m_Open[size_t(i)]->f >= m_Open[size_t(p)]->f)
-            return;
-        std::swap(m_Open[size_t(i)], m_Open[size_t(p)]);
-        m_Open[size_t(i)]->Slot = i;
-        m_Open[size_t(p)]->Slot = p;
+        if (moving.f >= m_Open[size_t(p)].f)
+            break;
+        m_Open[size_t(i)] = m_Open[size_t(p)];
+        m_Open[size_t(i)].node->Slot = i;
         i = p;
     }
+    m_Open[size_t(i)] = moving;
+    moving.node->Slot = i;
 }
 
 void cPathSearch::RemoveFromHeap(cPathNode* node)
 {
     int32_t i = node->Slot;
-    m_Open[size_t(i)] = m_Open.back();
+    const OpenEntry moving = m_Open.back();
     m_Open.pop_back();
     const int32_t n = int32_t(m_Open.size());
     if (i >= n)
         return;
-    m_Open[size_t(i)]->Slot = i;
+    const int32_t f = moving.f;
     for (;;)
     {
         const int32_t l = 2 * i + 1, r = 2 * i + 2;
         if (l >= n)
-            return;
-        const int32_t f = m_Open[size_t(i)]->f;
+            break;
         int32_t child = l;
         if (r >= n)
         {
-            if (f < m_Open[size_t(l)]->f)
-                return;
+            if (f < m_Open[size_t(l)].f)
+                break;
         }
         else
         {
-            const int32_t fl = m_Open[size_t(l)]->f, fr = m_Open[size_t(r)]->f;
+            const int32_t fl = m_Open[size_t(l)].f, fr = m_Open[size_t(r)].f;
             if (f < fl && f < fr)
-                return;
+                break;
             child = fr <= fl ? r : l;
         }
-        std::swap(m_Open[size_t(i)], m_Open[size_t(child)]);
-        m_Open[size_t(i)]->Slot = i;
-        m_Open[size_t(child)]->Slot = child;
+        m_Open[size_t(i)] = m_Open[size_t(child)];
+        m_Open[size_t(i)].node->Slot = i;
         i = child;
     }
+    m_Open[size_t(i)] = moving;
+    moving.node->Slot = i;
 }
 
 cPathNode* cPathSearch::Pop()
 {
     if (m_Open.empty())
         return nullptr;
-    cPathNode* root = m_Open.front();
+    cPathNode* root = m_Open.front().node;
     RemoveFromHeap(root);
     return root;
 }
@@ -290,10 +292,14 @@ int32_t cPathSearch::Step(int32_t budget)
             m_Finished = true;
             return budget - remaining;
         }
+        // A node off the grid's edge has every neighbour inside: the bounds are tested only near the edge.
+        const int32_t width = m_Grid != nullptr ? m_Grid->GetWidth() : 0;
+        const int32_t height = m_Grid != nullptr ? m_Grid->GetHeight() : 0;
+        const bool inside = node->x > 0 && node->y > 0 && node->x < width - 1 && node->y < height - 1;
         for (const SearchDirection& d : kSearchDirections)
         {
             const int32_t nx = node->x + d.dx, ny = node->y + d.dy;
-            if (m_Grid == nullptr || nx < 0 || ny < 0 || nx >= m_Grid->GetWidth() || ny >= m_Grid->GetHeight())
+            if (!inside && (m_Grid == nullptr || nx < 0 || ny < 0 || nx >= width || ny >= height))
                 continue;
             if (!m_Grid->IsCellFree(m_Side, nx, ny, m_CanRunOver))
                 continue;
@@ -310,7 +316,10 @@ int32_t cPathSearch::Step(int32_t budget)
                 if (mark == m_Marks->Marker(2))
                     Reopen(existing);
                 else
+                {
+                    m_Open[size_t(existing->Slot)].f = existing->f;
                     SiftUp(existing->Slot);
+                }
                 continue;
             }
             cPathNode* child = MakeNode();

@@ -193,7 +193,13 @@ private:
     cSearchWorkspace* m_Workspace;
     cPathNodeFactory* m_Factory;
     tVec2 m_StartPosition;
-    std::vector<cPathNode*> m_Open;
+    // The open heap keeps each node's f beside it, so that ordering reads no node.
+    struct OpenEntry
+    {
+        int32_t f;
+        cPathNode* node;
+    };
+    std::vector<OpenEntry> m_Open;
     std::vector<cPathNode*> m_Closed;
     std::vector<std::unique_ptr<cPathNode[]>> m_NodeBlocks;
     size_t m_NodesInLastBlock = kNodeBlock;

@@ -19,14 +19,19 @@
 #include "Source/Game/AI/TacticalAI.h"
 #include "Source/Game/AI/Tasks.h"
 #include "Source/Game/AI/UnitAI.h"
+#include "Source/Game/AI/ShotFright.h"
 #include "Source/Game/AI/UnitAIBase.h"
 #include "Source/Game/Commands/CommandExecutor.h"
 #include "Source/Game/Commands/States.h"
 #include "Source/Game/Controllers/HumanController.h"
+#include "Source/Game/Controllers/HumanMovement.h"
 #include "Source/Game/Controllers/UnitController.h"
 #include "Source/Game/Entities/Soldier.h"
+#include "Source/Game/Entities/UnitOrders.h"
+#include "Source/Game/Movement/MovementManager.h"
 #include "Source/Game/Weapons/Damage.h"
 #include "Source/Game/Weapons/DamageReceiver.h"
+#include "Source/Game/Weapons/HitManager.h"
 #include "Source/Game/Weapons/Shot.h"
 #include "Source/Game/Weapons/Weapon.h"
 #include "Source/Game/Weapons/WeaponManager.h"
@@ -35,6 +40,76 @@
 namespace ArmiesInContact
 {
 constexpr int32_t kSquadSize = 10;
+
+// What the program installs for a battle to be fought: the movement service (before any world is made,
+// which takes its movement grids from it), the unit orders, the soldiers' movements, the hit manager, the
+// soldiers' fright at shots and the computer players.
+inline void InstallBattleServices()
+{
+    InstallMovementService();
+    InstallUnitOrders();
+    InstallHumanMovements();
+    InstallHitManager();
+    InstallShotFright();
+    InstallComputerPlayers();
+}
+
+// What the armies did between two calls: metres walked by the living, shots fired (a weapon whose reload
+// began anew), and the fallen so far.
+class cTally
+{
+public:
+    explicit cTally(const std::vector<tObjectRef<cSoldier>>& soldiers)
+        : m_Soldiers(soldiers), m_Places(soldiers.size()), m_Reloads(soldiers.size())
+    {
+    }
+    void BeforeTick()
+    {
+        for (size_t i = 0; i < m_Soldiers.size(); ++i)
+            if (cSoldier* unit = m_Soldiers[i].Get()) {
+                m_Places[i] = unit->GetPosition();
+                m_Reloads[i] = Reload(*unit);
+            }
+    }
+    void AfterTick()
+    {
+        for (size_t i = 0; i < m_Soldiers.size(); ++i)
+            if (cSoldier* unit = m_Soldiers[i].Get()) {
+                const tVec3 step = unit->GetPosition() - m_Places[i];
+                Metres += std::sqrt(step.x * step.x + step.y * step.y);
+                Shots += Reload(*unit) > m_Reloads[i] ? 1 : 0;
+            }
+    }
+    int32_t CountFallen() const
+    {
+        int32_t fallen = 0;
+        for (const tObjectRef<cSoldier>& soldier : m_Soldiers)
+            fallen += soldier.Get() == nullptr || !soldier->IsAlive() ? 1 : 0;
+        return fallen;
+    }
+
+    double Metres = 0.0;
+    int64_t Shots = 0;
+
+private:
+    static float Reload(cSoldier& unit)
+    {
+        const cWeaponManager* manager = unit.GetWeaponManager();
+        const cWeapon* weapon = manager != nullptr && manager->GetWeaponCount() > 0 ? manager->GetWeaponAt(0) : nullptr;
+        return weapon != nullptr ? weapon->GetReloadingCounter() : 0.0f;
+    }
+
+    const std::vector<tObjectRef<cSoldier>>& m_Soldiers;
+    std::vector<tVec3> m_Places;
+    std::vector<float> m_Reloads;
+};
+
+// The searches the world's movement service has brought to their goals.
+inline int64_t PathsFound(cQVWorld& world)
+{
+    const auto* manager = dynamic_cast<const cMovementManager*>(world.GetMovementManager());
+    return manager != nullptr ? manager->GetPathsFound() : 0;
+}
 
 // A soldier of the hit points with a gun of range 40 (2 hit points close, 1 at the range), legs, orders
 // able to move, turn and attack, and a unit AI. Without animations to finish a turn with, it shoots as it
@@ -64,7 +139,17 @@ inline cSoldierBase* MakeSoldierBase(float hp)
     orders->SetAbleToTurn(true);
     orders->SetAbleToAttack(true);
     base->AddComponentBase(orders);
-    base->AddComponentBase(new cHumanControllerBase);
+    // A rifleman's pace (km/h), speed-up and turning (degrees a second), as the sample's soldiers have them.
+    auto* legs = new cHumanControllerBase;
+    legs->SetMaxSpeedWalk(5.0f);
+    legs->SetMaxSpeedRun(14.0f);
+    legs->SetMaxSpeedCrawl(1.5f);
+    legs->SetAcceleration(4.0f);
+    legs->SetDeceleration(6.0f);
+    legs->SetMaxRotationSpeedWalk(240.0f);
+    legs->SetMaxRotationSpeedRun(240.0f);
+    legs->SetRotationAcceleration(720.0f);
+    base->AddComponentBase(legs);
     base->AddComponentBase(new cUnitAIBase);
     base->SetCanAttackWhileTurning(true);
     return base;
@@ -85,20 +170,30 @@ inline void FaceHeading(cSoldier& soldier, float heading)
         controller->SyncFromEntity();
 }
 
-// Teams 2 and 3, each run by the world's computer player of its team, in blocks of rows of 20 three units
-// apart from y = top: team 2's front rank at x = front, team 3's 30 further east, each rank behind the
-// last away from the enemy, everyone facing the enemy; each squad of ten marches 50 at the other side.
-// The soldiers in order made; the squads, which the caller deletes, go into `squads` when given.
+// Where the armies stand and how far their squads march: ranks of `RankLength` three units apart, the two
+// front ranks `Gap` apart, each squad sent `March` towards the other side.
+struct tLayout
+{
+    int32_t RankLength = 20;
+    float Gap = 30.0f;
+    float March = 50.0f;
+};
+
+// Teams 2 and 3, each run by the world's computer player of its team, in blocks of ranks from y = top:
+// team 2's front rank at x = front, team 3's `Gap` further east, each rank behind the last away from the
+// enemy, everyone facing the enemy; each squad of ten marches `March` at the other side. The soldiers in
+// order made; the squads, which the caller deletes, go into `squads` when given.
 inline std::vector<tObjectRef<cSoldier>> Deploy(cQVWorld& world, cSoldierBase& base, int32_t perSide,
                                                 float front, float top,
-                                                std::vector<tObjectRef<cAISquadObject>>* squads = nullptr)
+                                                std::vector<tObjectRef<cAISquadObject>>* squads = nullptr,
+                                                const tLayout& layout = {})
 {
     std::vector<tObjectRef<cSoldier>> soldiers;
     cSectorGrid* grid = world.GetSectorGrid();
     for (int32_t side = 0; side < 2; ++side) {
         const int32_t team = 2 + side;
         cTacticalAI* tactical = GetComputerPlayer(team)->GetTacticalAI();
-        const float rank = side == 0 ? front : front + 30.0f;
+        const float rank = side == 0 ? front : front + layout.Gap;
         const float facing = side == 0 ? -1.0f : 1.0f;
         cAISquadObject* squad = nullptr;
         for (int32_t i = 0; i < perSide; ++i) {
@@ -108,8 +203,8 @@ inline std::vector<tObjectRef<cSoldier>> Deploy(cQVWorld& world, cSoldierBase& b
                 if (squads != nullptr)
                     squads->push_back(tObjectRef<cAISquadObject>(squad));
             }
-            const float x = rank + facing * float(i / 20) * 3.0f;
-            const float y = top + float(i % 20) * 3.0f;
+            const float x = rank + facing * float(i / layout.RankLength) * 3.0f;
+            const float y = top + float(i % layout.RankLength) * 3.0f;
             auto* unit = dynamic_cast<cSoldier*>(base.CreateEntity(true));
             unit->SetPosition({x, y, 0.0f});
             unit->SetTeam(team);
@@ -124,7 +219,7 @@ inline std::vector<tObjectRef<cSoldier>> Deploy(cQVWorld& world, cSoldierBase& b
             cUnitAIComponent::Of(unit)->SetSquad(squad);
             soldiers.push_back(tObjectRef<cSoldier>(unit));
             if (i % kSquadSize == kSquadSize - 1 || i == perSide - 1)
-                tactical->AddTask(new cMoveTask(tactical, {rank - facing * 50.0f, y, 0.0f}, 1, squad, nullptr));
+                tactical->AddTask(new cMoveTask(tactical, {rank - facing * layout.March, y, 0.0f}, 1, squad, nullptr));
         }
     }
     return soldiers;

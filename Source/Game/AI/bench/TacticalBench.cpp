@@ -1,12 +1,15 @@
-// Two computer armies in contact, 100 and 300 a side (ArmiesInContact.h): soldiers with a gun, legs, orders
-// and a unit AI, facing the enemy in locked squads of ten whose move tasks send them at each other with the
-// combat reaction, each team run by its computer player. One iteration is one "GameLogic" second in thirty
-// ticks, everything on its own timers (tactical AI, squads, unit AIs, weapons, orders, movement); counters:
-// the p99 tick in ms and allocations per tick. The baseline is the same battle with the computer players
-// stopped, so the ratio shows what the squad AI adds.
+// Two computer armies that march into contact and fight, 300 and 1000 a side (ArmiesInContact.h): soldiers
+// with a gun, legs, orders and a unit AI in locked squads of ten, 60 units apart (beyond their reach and
+// sight), whose move tasks send them through each other, each team run by its computer player, in a world
+// with the program's movement service, unit orders and movement grids. Everything runs on its own timers
+// (tactical AI, squads, unit AIs, weapons, orders, path searches, walking); one iteration is one "GameLogic"
+// second of thirty ticks, the time of the ticks alone. Counters: the p99 tick in ms, allocations per tick,
+// metres walked, shots fired, the fallen and paths found. The baseline is the same armies with the
+// computer players stopped (nobody is sent anywhere), so the ratio shows what marching into a fight adds.
 #include <benchmark/benchmark.h>
 
 #include "TestSupport/BenchHeapCount.h"
+#include "TestSupport/BenchWork.h"
 
 #include <algorithm>
 #include <chrono>
@@ -16,94 +19,85 @@
 
 #include "Source/Game/AI/bench/AIBenchClasses.h"
 #include "Source/Game/AI/bench/ArmiesInContact.h"
-#include "Libs/Engine/EngineClassRegistration.h"
-#include "Libs/Engine/Entities/SectorGrid.h"
-#include "Libs/Objects/ClassRegistration.h"
 #include "Libs/Objects/Random.h"
 #include "Libs/Objects/Scheduler.h"
-#include "Libs/Runtime/Clock.h"
-#include "Libs/Scene/SceneClassRegistration.h"
 #include "Platform/System/FileSystem.h"
 #include "Platform/System/TemporaryDirectory.h"
-#include "Source/Game/AI/AIClassRegistration.h"
-#include "Source/Game/AI/AISquad.h"
 #include "Source/Game/AI/ComputerPlayer.h"
-#include "Source/Game/AI/TacticalAI.h"
-#include "Source/Game/AI/Tasks.h"
-#include "Source/Game/AI/UnitAI.h"
-#include "Source/Game/AI/UnitAIBase.h"
-#include "Source/Game/Commands/CommandExecutor.h"
-#include "Source/Game/Commands/CommandsClassRegistration.h"
-#include "Source/Game/Controllers/ControllersClassRegistration.h"
-#include "Source/Game/Entities/EntitiesClassRegistration.h"
 #include "Source/Game/Entities/Soldier.h"
-#include "Source/Game/Game/GameClassRegistration.h"
 #include "Source/Game/Game/GameTables.h"
 #include "Source/Game/Game/QVGame.h"
-#include "Source/Game/Movement/MovementClassRegistration.h"
-#include "Source/Game/Terrain/TerrainClassRegistration.h"
 #include "Source/Game/Weapons/Damage.h"
-#include "Source/Game/Weapons/DamageReceiver.h"
-#include "Source/Game/Weapons/Shot.h"
-#include "Source/Game/Weapons/Weapon.h"
-#include "Source/Game/Weapons/WeaponManager.h"
-#include "Source/Game/Weapons/WeaponsClassRegistration.h"
 #include "Source/Game/World/QVWorld.h"
-#include "Source/Game/World/WorldClassRegistration.h"
 
 namespace
 {
 constexpr int32_t kTicksPerSecond = 30;
+// The march takes some seconds, the fight the rest; at test size the first seconds, in which the first
+// paths are found and walked.
+constexpr int64_t kSeconds = 20;
+constexpr int64_t kTestSizeSeconds = 6;
+const int64_t kRunSeconds = BenchIterations(kSeconds) == 1 ? kTestSizeSeconds : kSeconds;
 
+// A level of the benchmark's own, gone with it, so that no benchmark sees another's soldiers.
 struct tBattle
 {
+    ~tBattle()
+    {
+        soldiers.clear();
+        cQVGame::GetInstance()->DestroyWorld();
+        if (base != nullptr)
+            base->Delete();
+    }
+
     Platform::TemporaryDirectory folder;
-    int32_t perSide = 0;
     cSoldierBase* base = nullptr;
+    std::vector<tObjectRef<cSoldier>> soldiers;
 };
 
 void RegisterBattleClasses()
 {
-    static bool registered = false;
-    if (registered)
-        return;
-    registered = true;
-    RegisterAIBenchClasses();
-    InstallComputerPlayers();
+    static const bool registered = [] {
+        RegisterAIBenchClasses();
+        ArmiesInContact::InstallBattleServices();
+        cQVGame::GetInstance()->Start();
+        return true;
+    }();
+    (void)registered;
 }
 
-// One world per army size: two blocks 30 units apart, each in squads of ten marching at the other.
-tBattle& GetBattle(int32_t perSide)
+// Two blocks in ranks of 40, 60 apart across a level of 385, each squad of ten sent 120 at the other side.
+std::unique_ptr<tBattle> MakeBattle(int32_t perSide)
 {
-    static std::unique_ptr<tBattle> battle;
-    if (battle != nullptr && battle->perSide == perSide)
-        return *battle;
     RegisterBattleClasses();
-    if (battle == nullptr)
-        battle = std::make_unique<tBattle>();
-    battle->perSide = perSide;
+    auto battle = std::make_unique<tBattle>();
     Platform::SetCurrentDirectory(battle->folder.GetPath());
     cQVGame* game = cQVGame::GetInstance();
-    game->Start();
     game->NewLevel();
     cQVWorld* world = cQVWorld::GetCurrentQVWorld();
-    world->BuildSectorGrids(257.0f, 257.0f);
+    // The size makes the map layers, the movement grids with them, and the entity grids.
+    world->SetSize(tVec2(385.0f, 385.0f));
     world->SetPlayerTeam(1);
     world->CreateAIPlayers();
     world->SetGameStarted(true);
     for (int32_t d = 0; d < cDamageTable::kLevels; ++d)
         for (int32_t a = 0; a < cDamageTable::kLevels; ++a)
             GetDamageTable().SetValue(d, a, 1.0f);
-    if (battle->base == nullptr)
-        battle->base = ArmiesInContact::MakeSoldierBase(100.0f);
-    ArmiesInContact::Deploy(*world, *battle->base, perSide, 110.0f, 40.0f);
-    return *battle;
+    // Ten hit points: five to ten hits fell a soldier, so the fight has its losses within the run.
+    battle->base = ArmiesInContact::MakeSoldierBase(10.0f);
+    ArmiesInContact::tLayout layout;
+    layout.RankLength = 40;
+    layout.Gap = 60.0f;
+    layout.March = 120.0f;
+    battle->soldiers = ArmiesInContact::Deploy(*world, *battle->base, perSide, 160.0f, 130.0f, nullptr, layout);
+    return battle;
 }
 
 void RunBattle(benchmark::State& state, bool squadAI)
 {
     const int32_t perSide = int32_t(state.range(0));
-    GetBattle(perSide);
+    const std::unique_ptr<tBattle> battle = MakeBattle(perSide);
+    cQVWorld& world = *cQVWorld::GetCurrentQVWorld();
     SeedRandom(1, 42);
     for (int32_t team = 2; team <= 3; ++team) {
         cAI* ai = GetComputerPlayer(team);
@@ -113,27 +107,52 @@ void RunBattle(benchmark::State& state, bool squadAI)
             ai->Stop();
     }
     cVirtualTimeManager* domain = GetTimeManager()->FindOrCreateDomain(kGameLogicDomain);
-    // A first second so that lists, records and queues have their sizes.
-    for (int32_t i = 0; i < kTicksPerSecond; ++i)
-        domain->Update(1.0f / float(kTicksPerSecond));
+    ArmiesInContact::cTally tally(battle->soldiers);
     std::vector<double> ticks;
+    ticks.reserve(size_t(kRunSeconds * kTicksPerSecond));
     const int64_t before = GetBenchHeapObjects();
+    const int64_t pathsBefore = ArmiesInContact::PathsFound(world);
     for (auto _ : state) {
+        double second = 0.0;
         for (int32_t i = 0; i < kTicksPerSecond; ++i) {
+            tally.BeforeTick();
             const auto start = std::chrono::steady_clock::now();
             domain->Update(1.0f / float(kTicksPerSecond));
-            ticks.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            tally.AfterTick();
+            ticks.push_back(ms);
+            second += ms;
         }
+        state.SetIterationTime(second / 1000.0);
     }
     const int64_t allocations = GetBenchHeapObjects() - before;
     std::sort(ticks.begin(), ticks.end());
     state.counters["p99 tick ms"] = ticks.empty() ? 0.0 : ticks[size_t(double(ticks.size() - 1) * 0.99)];
     state.counters["allocs/tick"] = ticks.empty() ? 0.0 : double(allocations) / double(ticks.size());
+    state.counters["fallen"] = double(tally.CountFallen());
+    state.counters["shots"] = double(tally.Shots);
+    if (squadAI) {
+        ReportWork(state, "metres walked", tally.Metres);
+        ReportWork(state, "paths found", double(ArmiesInContact::PathsFound(world) - pathsBefore));
+    } else {
+        state.counters["metres walked"] = tally.Metres;
+        ReportWork(state, "soldier ticks", double(ticks.size()) * double(2 * perSide - tally.CountFallen()));
+    }
 }
 
-void BM_TwoArmiesInContactWithTheirComputerPlayersForOneSecond(benchmark::State& state) { RunBattle(state, true); }
-BENCHMARK(BM_TwoArmiesInContactWithTheirComputerPlayersForOneSecond)->Arg(100)->Arg(300)->Unit(benchmark::kMillisecond);
+void BM_TwoArmiesMarchIntoContactAndFight(benchmark::State& state) { RunBattle(state, true); }
+BENCHMARK(BM_TwoArmiesMarchIntoContactAndFight)
+    ->Arg(300)
+    ->Arg(1000)
+    ->Iterations(kRunSeconds)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
-void BM_TwoArmiesInContactWithoutSquadAIBaseline(benchmark::State& state) { RunBattle(state, false); }
-BENCHMARK(BM_TwoArmiesInContactWithoutSquadAIBaseline)->Arg(100)->Arg(300)->Unit(benchmark::kMillisecond);
+void BM_TwoArmiesStandWithTheirComputerPlayersStoppedBaseline(benchmark::State& state) { RunBattle(state, false); }
+BENCHMARK(BM_TwoArmiesStandWithTheirComputerPlayersStoppedBaseline)
+    ->Arg(300)
+    ->Arg(1000)
+    ->Iterations(kRunSeconds)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 } // namespace

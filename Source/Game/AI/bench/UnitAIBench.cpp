@@ -1,7 +1,9 @@
 // The unit AIs' list refresh at a realistic unit count: two armies of 100 and 300 soldiers in contact, each
 // unit refreshing its enemy, friend and mount-target lists once per "GameLogic" second (the close-units
 // refresh at its template's frequency and a multiplier of 1), with ms per second and allocations per
-// second; beside it the brute-force scan that classifies every unit of both armies for every unit. The same
+// second; beside it the brute-force scan that classifies every unit of both armies for every unit. For these
+// two every unit looks around itself (no unit copies a friend's lists, a draw the scan has no part in), so
+// both keep the same records and their ratio compares the same work. The same
 // armies think: five think steps a second for every unit (targets, position, heading, the end of combat,
 // morale) each followed by the executor's request of every action, with ms per second, the p99 step and
 // allocations per step; the list refresh above is its baseline.
@@ -13,6 +15,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -66,7 +69,8 @@ struct tArmies
     std::vector<cUnitAIComponent*> minds;
 };
 
-cSoldierBase* MakeTemplate()
+// `ownEyes`: every unit looks around itself at each refresh, never taking a friend's lists instead.
+cSoldierBase* MakeTemplate(bool ownEyes)
 {
     auto* base = new cSoldierBase;
     base->SetSectorMethod(kSectorByPosition);
@@ -90,14 +94,19 @@ cSoldierBase* MakeTemplate()
     executor->SetAbleToAttack(true);
     base->AddComponentBase(executor);
     base->AddComponentBase(new cHumanControllerBase);
-    base->AddComponentBase(new cUnitAIBase);
+    auto* ai = new cUnitAIBase;
+    base->AddComponentBase(ai);
+    // The chance of taking a friend's lists is divided by the modifier: none at infinity. Set after the
+    // template joins, which fixes some settings.
+    if (ownEyes)
+        ai->SetLookAroundChanceModifier(std::numeric_limits<float>::infinity());
     return base;
 }
 
 // A level and armies of the benchmark's own, so that no benchmark starts from the lists or pools another
 // left: blue in a 10 x 10 block, red in a 20 x 15 block in front of it, the front ranks 12 units apart. A
 // new level replaces the world, and the last benchmark's units with it.
-std::unique_ptr<tArmies> MakeArmies()
+std::unique_ptr<tArmies> MakeArmies(bool ownEyes)
 {
     RegisterAIBenchClasses();
     auto armies = std::make_unique<tArmies>();
@@ -115,7 +124,8 @@ std::unique_ptr<tArmies> MakeArmies()
     for (int32_t d = 0; d < cDamageTable::kLevels; ++d)
         for (int32_t a = 0; a < cDamageTable::kLevels; ++a)
             GetDamageTable().SetValue(d, a, 1.0f);
-    static cSoldierBase* base = MakeTemplate();
+    static cSoldierBase* const templates[2] = {MakeTemplate(false), MakeTemplate(true)};
+    cSoldierBase* base = templates[ownEyes ? 1 : 0];
     cSectorGrid* grid = world->GetSectorGrid();
     for (int32_t i = 0; i < kBlue + kRed; ++i) {
         const bool blue = i < kBlue;
@@ -143,7 +153,7 @@ std::unique_ptr<tArmies> MakeArmies()
 
 void Measure(benchmark::State& state, void (*second)(tArmies&))
 {
-    const std::unique_ptr<tArmies> owned = MakeArmies();
+    const std::unique_ptr<tArmies> owned = MakeArmies(true);
     tArmies& armies = *owned;
     SeedRandom(1, 42);
     // A first second so that every list has its records and every scratch list its size.
@@ -190,7 +200,7 @@ void ThinkStep(tArmies& armies)
 
 void BM_TwoArmiesInContactThinkForOneSecond(benchmark::State& state)
 {
-    const std::unique_ptr<tArmies> owned = MakeArmies();
+    const std::unique_ptr<tArmies> owned = MakeArmies(false);
     tArmies& armies = *owned;
     SeedRandom(1, 42);
     // The lists filled and a first second thought, so that every list and scratch list has its size.
