@@ -30,6 +30,7 @@
 #include "Source/Game/Missions/LevelBehaviours.h"
 #include "Source/Game/Missions/MissionsClassRegistration.h"
 #include "Source/Game/Scripting/GameScript.h"
+#include "Source/Game/Scripting/NativeSeams.h"
 #include "Source/Game/Scripting/ScriptingClassRegistration.h"
 #include "Source/Game/Entities/EntitiesClassRegistration.h"
 #include "Source/Game/Entities/UnitOrders.h"
@@ -106,12 +107,15 @@ int main(int argc, char** argv)
     RegisterMissionRulesClasses();
     RegisterGameTableClasses();
     RegisterAllianceClasses();
+    // The reinforcement rules' records and the support messages last, so that every earlier id stays.
+    RegisterReinforcementClasses();
     InstallGameSound();
     InstallActorOverlays();
     RegisterSceneDrivers();
     RegisterRenderDrivers();
     // The game table first, then the engine's level variables; level scripts get the game's host.
     InstallGameScripts();
+    InstallMissionScriptStage();
     InstallLevelBehaviours();
     InstallMovementService();
     InstallUnitOrders();

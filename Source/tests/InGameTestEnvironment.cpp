@@ -39,5 +39,6 @@ namespace
         RegisterScriptingClasses,
         RegisterSoundClasses,
         RegisterMissionRulesClasses,
+        RegisterReinforcementClasses,
     });
 } // namespace

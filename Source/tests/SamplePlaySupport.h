@@ -16,6 +16,7 @@
 #include "Source/Game/Missions/GameMode.h"
 #include "Source/Game/Missions/LevelBehaviours.h"
 #include "Source/Game/Scripting/GameScript.h"
+#include "Source/Game/Scripting/NativeSeams.h"
 #include "Source/Game/Movement/MovementManager.h"
 #include "Source/Game/Weapons/HitManager.h"
 #include "Source/Game/World/tests/SampleLevelSupport.h"
@@ -33,6 +34,7 @@ protected:
         InstallUnitOrders();
         InstallComputerPlayers();
         InstallGameScripts();
+        InstallMissionScriptStage();
         InstallLevelBehaviours();
         InstallHitManager();
         InstallHumanMovements();
@@ -62,6 +64,7 @@ protected:
         UninstallUnitOrders();
         SetMovementServiceMaker(nullptr);
         WorldTest::cSampleLevelTest::TearDown();
+        UninstallMissionScriptStage();
         SetMovementLists(nullptr);
     }
 };

@@ -5,6 +5,7 @@
 #include "Source/Game/Missions/Mission.h"
 #include "Source/Game/Missions/Modifiers.h"
 #include "Source/Game/Missions/Objectives.h"
+#include "Source/Game/Missions/Reinforcements.h"
 
 void RegisterMissionsClasses()
 {
@@ -24,4 +25,13 @@ void RegisterMissionRulesClasses()
     cLBGroupEliminated::GetClassDescriptor();
     cLBTeamEliminated::GetClassDescriptor();
     cLBHeroDie::GetClassDescriptor();
+}
+
+void RegisterReinforcementClasses()
+{
+    cSupport::cSupportMessage::GetClassDescriptor();
+    cReinforcementUnitMountedSoldier::GetClassDescriptor();
+    cReinforcementUnit::GetClassDescriptor();
+    cTeamRace::GetClassDescriptor();
+    cReinforcementSystem::GetClassDescriptor();
 }

@@ -30,5 +30,6 @@ namespace
     RegisterWeaponsClasses,
     RegisterMissionsClasses,
     RegisterMissionRulesClasses,
+    RegisterReinforcementClasses,
 });
 } // namespace

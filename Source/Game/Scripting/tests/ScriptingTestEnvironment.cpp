@@ -34,5 +34,6 @@ namespace
     RegisterMissionsClasses,
     RegisterScriptingClasses,
     RegisterMissionRulesClasses,
+    RegisterReinforcementClasses,
 });
 } // namespace
