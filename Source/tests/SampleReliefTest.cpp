@@ -81,5 +81,5 @@ TEST_F(SampleRelief, SixtySecondsInATruckWithItsCrewAndTwoMenOnFootArriveAndMove
     PlayTo(75 * SamplePlay::kFramesPerSecond);
     int32_t i = 0;
     for (cUnit* unit : {trucks[0], onFoot[0], onFoot[1]})
-        EXPECT_LT(DistanceToArrival(unit), before[size_t(i++)] - 3.0f) << unit->GetStringID().GetText();
+        EXPECT_LT(DistanceToArrival(unit), before[size_t(i++)] - 3.0f) << unit->GetStringID();
 }

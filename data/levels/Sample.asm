@@ -10,6 +10,7 @@
 .native EndMission
 .native AddTimerEvent
 .native TriggerReinforce
+.native GetGameTime
 .public main
 .public OnTeamEliminated
 .public OnRelief
@@ -67,11 +68,17 @@ notBlue:
 done:
     zero.pri
     retn
-; OnRelief(): TriggerReinforce("Relief", reliefDeploy, reliefArrive, limit not respected), the first time only
+; OnRelief(): TriggerReinforce("Relief", reliefDeploy, reliefArrive, limit not respected), once, and not
+; before 59 seconds of game time (a timer event is also called as it starts; positive floats order as cells)
 OnRelief:
     proc
     load.pri reliefCalled
     jnz reliefDone
+    push.c 0
+    sysreq.c GetGameTime
+    stack 4
+    const.alt 0x426c0000
+    jsless reliefDone
     const.pri 1
     stor.pri reliefCalled
     push.c 0

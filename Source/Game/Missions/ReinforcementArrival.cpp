@@ -241,10 +241,11 @@ bool MakeUnit(const cReinforcementUnit& record, cEntityBase& base, const tVec3& 
     entity->SetPos(tVec3{spot.x, spot.y, z});
     TurnEntityTo(entity, FacingRotation(entity->GetPos(), arrive));
     Enrol(entity, context.Reinforcement, team, nationality, context.SquadName);
+    // The mover is made when the unit becomes active.
+    ActivateInRunningWorld(entity);
     if (auto* unit = dynamic_cast<cUnit*>(entity))
         if (cActor* actor = unit->GetMovementActorRef())
             actor->UpdateFootprint();
-    ActivateInRunningWorld(entity);
     bool limited = false;
     if (dynamic_cast<cVehicle*>(entity) != nullptr)
         limited = CrewVehicle(record, entity, team, nationality, context);

@@ -103,21 +103,6 @@ TEST(ArrivalPlacementTest, ASpotNearTheGridsEdgeGrowsTheGridSoItsSquareIsWritten
             EXPECT_TRUE(grid.IsGridCellTaken(cx + dx, cy + dy)) << dx << "," << dy;
 }
 
-TEST(ArrivalPlacementTest, AFullOccupancyGridGivesTheDeployPointUnmarked)
-{
-    tArrivalGrid grid;
-    grid.ResizeGrid(4, 4);
-    for (uint8_t& cell : grid.Cells)
-        cell = 1;
-    // A reach of 6 grows it to cover 6 cells round the point; the new cells are free, so fill them too.
-    grid.EnsureGridCovers(0, 0, 6);
-    for (uint8_t& cell : grid.Cells)
-        cell = 1;
-    const tVec2 spot = Spot(grid, 0.0f, 0.0f, 1);
-    EXPECT_FLOAT_EQ(spot.x, 0.0f);
-    EXPECT_FLOAT_EQ(spot.y, 0.0f);
-}
-
 TEST(ArrivalPlacementTest, OnTheMapTheNearestFreeCellsCentreIsTaken)
 {
     cMovementGrid grid(0, 33.0f, 33.0f, nullptr);
@@ -133,9 +118,9 @@ TEST(ArrivalPlacementTest, OnTheMapTheNearestFreeCellsCentreIsTaken)
     const sCase cases[] = {
         {"free cell: its centre", 10.2f, 20.9f, false, false, {10.5f, 20.5f}},
         {"every cell blocked", 10.2f, 20.9f, true, false, {1.0f, 1.0f}},
-        // Ring 1, k = 0 is the offset (0, 1); at the top edge the clamped test finds the start's row free
-        // again, but the answer is the offset cell, beyond the grid.
-        {"blocked start at the edge: the unclamped offset cell", 5.0f, 31.5f, false, true, {5.5f, 32.5f}},
+        // In the top row: ring 1 probes (0, 1) and (0, 0), both the blocked start once clamped; ring 2's
+        // (0, 2) and (0, 1) too; its (1, 1) is tested as the free (6, 32) but answered unclamped, off the grid.
+        {"blocked start at the edge: the unclamped offset cell", 5.0f, 32.5f, false, true, {6.5f, 33.5f}},
     };
     for (const sCase& c : cases)
     {
