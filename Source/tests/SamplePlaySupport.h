@@ -34,7 +34,8 @@ protected:
         InstallUnitOrders();
         InstallComputerPlayers();
         InstallGameScripts();
-        InstallMissionScriptStage();
+        if (m_WithMissionStage)
+            InstallMissionScriptStage();
         InstallLevelBehaviours();
         InstallHitManager();
         InstallHumanMovements();
@@ -58,13 +59,17 @@ protected:
         Game()->PauseForInterface(false);
         return true;
     }
+    // The missions' reinforcement rules and support calls, as the program has them.
+    bool m_WithMissionStage = false;
+
     void TearDown() override
     {
         StopModelEngine();
         UninstallUnitOrders();
         SetMovementServiceMaker(nullptr);
         WorldTest::cSampleLevelTest::TearDown();
-        UninstallMissionScriptStage();
+        if (m_WithMissionStage)
+            UninstallMissionScriptStage();
         SetMovementLists(nullptr);
     }
 };

@@ -14,6 +14,11 @@ namespace
 class SampleRelief : public SamplePlay::cSamplePlayTest
 {
 protected:
+    void SetUp() override
+    {
+        m_WithMissionStage = true;
+        cSamplePlayTest::SetUp();
+    }
     static std::vector<cUnit*> UnitsOf(const char* templateName)
     {
         std::vector<cUnit*> units;
