@@ -7,7 +7,6 @@
 #include "Libs/Engine/World/WorldRegistry.h"
 #include "Libs/Objects/Attribute.h"
 #include "Libs/Objects/ClassDescriptor.h"
-#include "Libs/Objects/InfArchive.h"
 #include "Libs/Objects/Property.h"
 #include "Source/Game/Entities/Unit.h"
 #include "Source/Game/Missions/ReinforcementArrival.h"
@@ -137,17 +136,6 @@ cReinforcementSystem::~cReinforcementSystem()
 {
     if (&GetReinforcementSystem() == static_cast<cTeamRecords*>(this))
         SetReinforcementSystem(nullptr);
-}
-
-void cReinforcementSystem::Serialize(cInfArchiveContext& context)
-{
-    const int32_t before = m_TeamDescriptors.Count();
-    cReferencedObject::Serialize(context);
-    if (context.Direction != cInfArchiveContext::kReading || m_TeamDescriptors.Count() == before)
-        return;
-    // The level's records are the teams' records: the ones held before reading go.
-    for (int32_t i = 0; i < before; ++i)
-        m_TeamDescriptors.RemoveAt(0);
 }
 
 cTeamRace* cReinforcementSystem::GetDefaultSoldier(int32_t team)

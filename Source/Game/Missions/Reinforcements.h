@@ -3,7 +3,8 @@
 // cSupport) and the multiplayer wave settings; cReinforcementUnit is a number of units of one template with
 // an optional crew (cReinforcementUnitMountedSoldier). The cReinforcement records they belong to live in the
 // headquarters, in the rules' LooserReinforcements and in the world's "ScriptTriggeredReinforcements".
-// Team records read from a level take the place of the three default ones (one record per team). Main
+// Team records read from a level take the place of the three default ones: the archive empties a list
+// before it reads one (one record per team). Main
 // thread only.
 #pragma once
 
@@ -154,9 +155,6 @@ public:
     int32_t GetTeamDescriptorCount() override { return m_TeamDescriptors.Count(); }
     cSupport* GetSupportAt(int32_t index) override;
     cSupport* GetSupportOfTeam(int32_t team) override;
-
-    // Read records replace the defaults.
-    void Serialize(cInfArchiveContext& context) override;
 
 private:
     static void DescribeClass(cClassDescriptor& descriptor);
