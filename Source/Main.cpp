@@ -32,6 +32,7 @@
 #include "Source/Game/Scripting/Debugger/ScriptDebuggerClassRegistration.h"
 #include "Source/Game/Missions/SaveGameModes.h"
 #include "Source/Game/Scripting/GameScript.h"
+#include "Source/Game/Scripting/NativeSeams.h"
 #include "Source/Game/Scripting/ScriptingClassRegistration.h"
 #include "Source/Game/Entities/EntitiesClassRegistration.h"
 #include "Source/Game/Entities/UnitOrders.h"
@@ -113,12 +114,15 @@ int main(int argc, char** argv)
     // The multiplayer mode's, the medals' and the script entity's classes last, so that every earlier id stays.
     RegisterMultiplayerModeAndMedalClasses();
     RegisterScriptEntityClasses();
+    // The reinforcement rules' records and the support messages last, so that every earlier id stays.
+    RegisterReinforcementClasses();
     InstallGameSound();
     InstallActorOverlays();
     RegisterSceneDrivers();
     RegisterRenderDrivers();
     // The game table first, then the engine's level variables; level scripts get the game's host.
     InstallGameScripts();
+    InstallMissionScriptStage();
     InstallLevelBehaviours();
     InstallMovementService();
     InstallUnitOrders();

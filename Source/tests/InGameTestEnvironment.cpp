@@ -44,5 +44,6 @@ namespace
         RegisterGameModeClasses,
         RegisterMultiplayerModeAndMedalClasses,
         RegisterScriptEntityClasses,
+        RegisterReinforcementClasses,
     });
 } // namespace

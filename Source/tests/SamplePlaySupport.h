@@ -16,6 +16,7 @@
 #include "Source/Game/Missions/GameModes.h"
 #include "Source/Game/Missions/LevelBehaviours.h"
 #include "Source/Game/Scripting/GameScript.h"
+#include "Source/Game/Scripting/NativeSeams.h"
 #include "Source/Game/Movement/MovementManager.h"
 #include "Source/Game/Weapons/HitManager.h"
 #include "Source/Game/World/tests/SampleLevelSupport.h"
@@ -33,6 +34,8 @@ protected:
         InstallUnitOrders();
         InstallComputerPlayers();
         InstallGameScripts();
+        if (m_WithMissionStage)
+            InstallMissionScriptStage();
         InstallLevelBehaviours();
         InstallHitManager();
         InstallHumanMovements();
@@ -56,12 +59,17 @@ protected:
         Game()->PauseForInterface(false);
         return true;
     }
+    // The missions' reinforcement rules and support calls, as the program has them.
+    bool m_WithMissionStage = false;
+
     void TearDown() override
     {
         StopModelEngine();
         UninstallUnitOrders();
         SetMovementServiceMaker(nullptr);
         WorldTest::cSampleLevelTest::TearDown();
+        if (m_WithMissionStage)
+            UninstallMissionScriptStage();
         SetMovementLists(nullptr);
     }
 };

@@ -4,12 +4,18 @@
 ; variable eliminatedTeam and decides the battle: blue (team 3) falling is the player's victory, red (team 2)
 ; falling a defeat. The squads still march by their units' stored orders: given by "SqCmdMove" as move tasks
 ; of the squads' tactical AIs instead, the tanks end the battle without finishing their duel.
+; Sixty seconds in, OnRelief brings the level's scripted reinforcement "Relief" in once (reliefCalled).
 .native AddUserEvent
 .native AddObjective
 .native EndMission
+.native AddTimerEvent
+.native TriggerReinforce
+.native GetGameTime
 .public main
 .public OnTeamEliminated
+.public OnRelief
 .pubvar eliminatedTeam
+.pubvar reliefCalled
 main:
     proc
     ; AddObjective("Hold", primary, "#iOBJECTIVE_CONQUER#", "#iOBJECTIVE_CONQUER#", given)
@@ -27,6 +33,14 @@ main:
     push.c 8
     sysreq.c AddUserEvent
     stack 12
+    ; AddTimerEvent("OnRelief", 60.0, "", not exact): the relief's call
+    push.c 0
+    push.c noText
+    push.c 0x42700000
+    push.c onRelief
+    push.c 16
+    sysreq.c AddTimerEvent
+    stack 20
     zero.pri
     retn
 ; OnTeamEliminated(sender, id)
@@ -54,8 +68,38 @@ notBlue:
 done:
     zero.pri
     retn
+; OnRelief(): TriggerReinforce("Relief", reliefDeploy, reliefArrive, limit not respected), once, and not
+; before 59 seconds of game time (a timer event is also called as it starts; positive floats order as cells)
+OnRelief:
+    proc
+    load.pri reliefCalled
+    jnz reliefDone
+    push.c 0
+    sysreq.c GetGameTime
+    stack 4
+    const.alt 0x426c0000
+    jsless reliefDone
+    const.pri 1
+    stor.pri reliefCalled
+    push.c 0
+    push.c reliefArrive
+    push.c reliefDeploy
+    push.c reliefName
+    push.c 16
+    sysreq.c TriggerReinforce
+    stack 20
+reliefDone:
+    zero.pri
+    retn
 .data
 eliminatedTeam: .cell 0
 onTeamEliminated: .packed "OnTeamEliminated"
 holdName: .packed "Hold"
 conquerText: .packed "#iOBJECTIVE_CONQUER#"
+reliefCalled: .cell 0
+onRelief: .packed "OnRelief"
+noText: .packed ""
+reliefName: .packed "Relief"
+; (70, 6, 0) and (70, 24, 0) as floats
+reliefDeploy: .cell 0x428c0000, 0x40c00000, 0
+reliefArrive: .cell 0x428c0000, 0x41c00000, 0

@@ -2,14 +2,16 @@
 
 #include "Libs/Engine/Entities/Component.h"
 #include "Libs/Engine/Entities/Entity.h"
+#include "Libs/Objects/Attribute.h"
 #include "Libs/Objects/Property.h"
+#include "Source/Game/Entities/QVEntity.h"
 
 namespace
 {
 cAISquadFinder g_DefaultSquadFinder;
 cAISquadFinder* g_SquadFinder = &g_DefaultSquadFinder;
-cReinforcementSystem g_DefaultReinforcements;
-cReinforcementSystem* g_Reinforcements = &g_DefaultReinforcements;
+cTeamRecords g_DefaultReinforcements;
+cTeamRecords* g_Reinforcements = &g_DefaultReinforcements;
 cActorOverlayMaker g_DefaultOverlays;
 cActorOverlayMaker* g_Overlays = &g_DefaultOverlays;
 cUnitWarningSeam g_DefaultWarnings;
@@ -20,8 +22,8 @@ uint32_t g_EnabledMessages = 0xffu;
 cAISquadFinder& GetAISquadFinder() { return *g_SquadFinder; }
 void SetAISquadFinder(cAISquadFinder* finder) { g_SquadFinder = finder != nullptr ? finder : &g_DefaultSquadFinder; }
 
-cReinforcementSystem& GetReinforcementSystem() { return *g_Reinforcements; }
-void SetReinforcementSystem(cReinforcementSystem* system)
+cTeamRecords& GetReinforcementSystem() { return *g_Reinforcements; }
+void SetReinforcementSystem(cTeamRecords* system)
 {
     g_Reinforcements = system != nullptr ? system : &g_DefaultReinforcements;
 }
@@ -37,10 +39,54 @@ cSoundComponent* FindSoundComponent(const cEntity& entity, eSoundComponent kind)
     return nullptr;
 }
 
+cEnumAttribute* NewSideEnumAttribute()
+{
+    return new cValueEnumAttribute({{1, "Axis"}, {2, "Allied"}, {0, "Civilian"}});
+}
+
 void cReinforcement::DescribeClass(cClassDescriptor& descriptor)
 {
-    descriptor.AddProperty(cProperty::InitInt<&cReinforcement::GetSide, &cReinforcement::SetSide>("Side"));
-    descriptor.AddProperty(cProperty::InitInt<&cReinforcement::GetLevel, &cReinforcement::SetLevel>("Level"));
+    using R = cReinforcement;
+    descriptor.AddProperty(cProperty::InitInt<&R::GetSide, &R::SetSide>("Side"))
+        ->SetAttribute(kAttributeEnumeration, NewSideEnumAttribute());
+    descriptor.AddProperty(cProperty::InitInt<&R::GetLevel, &R::SetLevel>("Level"))
+        ->SetAttribute(kAttributeEnumeration, new cValueEnumAttribute({{0, "Low"}, {1, "Medium"}, {2, "High"}}));
+    descriptor.AddProperty(
+        cProperty::InitObjectPtrList<&R::GetUnitCount, &R::GetUnitAt, &R::InsertUnit, &R::RemoveUnitAt, &R::SwapUnits>("Units"))
+        ->SetAttribute(kAttributeRequiredClass, new cClassAttribute("cReinforcementUnit"));
+    descriptor.AddProperty(cProperty::InitString<&R::GetID, &R::SetID>("ID"));
+    descriptor.AddProperty(cProperty::InitString<&R::GetSquadName, &R::SetSquadName>("SquadName"));
+    descriptor.AddProperty(cProperty::InitString<&R::GetGroup, &R::SetGroup>("Group"));
+}
+
+cReinforcement::~cReinforcement()
+{
+    for (cObject* unit : m_Units)
+        unit->Destroy();
+}
+
+void cReinforcement::InsertUnit(cObject* unit, int32_t index)
+{
+    if (unit == nullptr)
+        return;
+    if (index < 0 || index > m_Units.GetCount())
+        index = m_Units.GetCount();
+    m_Units.Insert(unit, index);
+}
+
+void cReinforcement::RemoveUnitAt(int32_t index)
+{
+    if (!m_Units.IsValidIndex(index))
+        return;
+    cObject* unit = m_Units[index];
+    m_Units.RemoveAt(index);
+    unit->Destroy();
+}
+
+void cReinforcement::SwapUnits(int32_t i, int32_t j)
+{
+    if (m_Units.IsValidIndex(i) && m_Units.IsValidIndex(j))
+        m_Units.Swap(i, j);
 }
 
 QV_DEFINE_DESCRIPTOR(cReinforcement, cObject, Creatable, &cReinforcement::DescribeClass)

@@ -19,7 +19,6 @@ class cEntity;
 class cQVEntity;
 class cAttackTarget;
 class cHQ;
-class cTeamDescriptor;
 class cHPBar3d;
 class cUnitStateIcons;
 class cSupport;
@@ -137,43 +136,70 @@ public:
 // The first component of the entity that is a sound component of that kind, or null.
 cSoundComponent* FindSoundComponent(const cEntity& entity, eSoundComponent kind);
 
-// One reinforcement a headquarters can send; the reinforcement system reads the rest of it.
+// One reinforcement: a list of unit records (cReinforcementUnit, owned, defined by the missions) for a side
+// (0 civilian, 1 axis, 2 allied) and a reinforcement level (0 low, 1 medium, 2 high); a level script calls
+// it by its ID; its units join the squad of the squad-parameters entity named SquadName and take Group.
+// Headquarters send them in the multiplayer waves; the missions bring them in.
 class cReinforcement : public cObject
 {
 public:
     QV_DECLARE_DESCRIPTOR(cReinforcement)
 
+    cReinforcement() = default;
+    ~cReinforcement() override;
+    cReinforcement(const cReinforcement&) = delete;
+    cReinforcement& operator=(const cReinforcement&) = delete;
+
     virtual void SetSide(int32_t v) { m_Side = v; }
     virtual void SetLevel(int32_t v) { m_Level = v; }
+    virtual void SetID(cString v) { m_ID = v; }
+    virtual void SetSquadName(cString v) { m_SquadName = v; }
+    virtual void SetGroup(cString v) { m_Group = v; }
+    // The list accessors of Units: -1 appends; removing destroys the record.
+    virtual void InsertUnit(cObject* unit, int32_t index);
+    virtual void RemoveUnitAt(int32_t index);
     int32_t GetSide() const { return m_Side; }
     int32_t GetLevel() const { return m_Level; }
+    cString GetID() const { return m_ID; }
+    cString GetSquadName() const { return m_SquadName; }
+    cString GetGroup() const { return m_Group; }
+    int32_t GetUnitCount() const { return m_Units.GetCount(); }
+    cObject* GetUnitAt(int32_t index) const { return m_Units.IsValidIndex(index) ? m_Units[index] : nullptr; }
+    void SwapUnits(int32_t i, int32_t j);
 
 private:
     static void DescribeClass(cClassDescriptor& descriptor);
-    int32_t m_Side = 0;
+    int32_t m_Side = 1;
     int32_t m_Level = 0;
+    cString m_ID;
+    cString m_SquadName;
+    cString m_Group;
+    tArray<cObject*> m_Units{1};
 };
+
+// The editor's list of sides: "Axis" (1), "Allied" (2), "Civilian" (0), in this order.
+class cEnumAttribute;
+cEnumAttribute* NewSideEnumAttribute();
 
 // The side of a team record that fights for the allies (any other side is the axis).
 inline constexpr int32_t kAlliedSide = 2;
 
-// The reinforcement system of the game modes: team descriptors with their supports.
-class cReinforcementSystem
+// The level's reinforcement rules as the entities reach them: team records with their supports. The
+// missions' cReinforcementSystem installs itself; the default has no records.
+class cTeamRecords
 {
 public:
-    virtual ~cReinforcementSystem() = default;
+    virtual ~cTeamRecords() = default;
     // The side in the team's record; 0 without one.
     virtual int32_t GetTeamSide(int32_t) { return 0; }
-    // The team descriptor of a team, or null; the default has none.
-    virtual cTeamDescriptor* GetTeamDescriptor(int32_t) { return nullptr; }
-    // The support of the team descriptor at a list position, and of a team (the lookup also fills in the
+    // The support of the team record at a list position, and of a team (the lookup also fills in the
     // team's default soldier); null when there is none.
     virtual int32_t GetTeamDescriptorCount() { return 0; }
     virtual cSupport* GetSupportAt(int32_t) { return nullptr; }
     virtual cSupport* GetSupportOfTeam(int32_t) { return nullptr; }
 };
-cReinforcementSystem& GetReinforcementSystem();
-void SetReinforcementSystem(cReinforcementSystem* system);
+cTeamRecords& GetReinforcementSystem();
+void SetReinforcementSystem(cTeamRecords* system);
 
 // The multiplayer game manager is the game's seam (GetMultiplayerManager, Source/Game/Game/GameModeEntry.h):
 // its per-team maxima of headquarters and units and its capture restriction.

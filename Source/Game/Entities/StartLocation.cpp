@@ -138,51 +138,6 @@ struct tStartGroups
     }
 };
 
-// The probes of ring r in their order: j = 0, 1, ... while j <= 2 pi r, at the angle j / r, truncated.
-struct tRingOffset
-{
-    int32_t x;
-    int32_t y;
-};
-struct tRingOffsets
-{
-    const tRingOffset* First = nullptr;
-    int32_t Count = 0;
-};
-
-void AppendRing(std::vector<tRingOffset>& out, int32_t r)
-{
-    const double limit = 2.0 * std::numbers::pi * double(r);
-    for (int32_t j = 0; double(j) <= limit; ++j) {
-        const double a = double(j) / double(r);
-        const tRingOffset offset{int32_t(std::trunc(std::sin(a) * double(r))), int32_t(std::trunc(std::cos(a) * double(r)))};
-        // A probe of the cell just probed answers the same.
-        if (!out.empty() && out.back().x == offset.x && out.back().y == offset.y && j > 0)
-            continue;
-        out.push_back(offset);
-    }
-}
-
-// The rings up to kCachedRings are computed once; farther ones each time.
-constexpr int32_t kCachedRings = 256;
-
-tRingOffsets RingOffsets(int32_t r)
-{
-    static std::vector<tRingOffset> cached;
-    static std::vector<size_t> starts{0};
-    if (r <= kCachedRings) {
-        while (int32_t(starts.size()) <= r) {
-            AppendRing(cached, int32_t(starts.size()));
-            starts.push_back(cached.size());
-        }
-        return {cached.data() + starts[size_t(r - 1)], int32_t(starts[size_t(r)] - starts[size_t(r - 1)])};
-    }
-    static std::vector<tRingOffset> far;
-    far.clear();
-    AppendRing(far, r);
-    return {far.data(), int32_t(far.size())};
-}
-
 void BuildStartLocationGroups(tStartGroups& groups)
 {
     const cSelectorItem* entities = cObjectGroups::GetInstance()->FindGroup(cString("Entities"));
@@ -267,7 +222,7 @@ void TakeOutAt(tArray<cEntity*>& entities, int32_t index)
     entities.SetCount(entities.GetCount() - 1);
 }
 
-void ResetSupportCounts(cReinforcementSystem& reinforcements)
+void ResetSupportCounts(cTeamRecords& reinforcements)
 {
     const bool multiplayer = cQVGame::FindInstance() != nullptr && cQVGame::FindInstance()->IsMultiplayer();
     const cQVWorld* world = cQVWorld::GetCurrentQVWorld();
@@ -282,7 +237,7 @@ void ResetSupportCounts(cReinforcementSystem& reinforcements)
 }
 
 // Support units become their team's support calls and are destroyed.
-void TakeSupportUnits(tArray<cEntity*>& entities, cReinforcementSystem& reinforcements)
+void TakeSupportUnits(tArray<cEntity*>& entities, cTeamRecords& reinforcements)
 {
     for (int32_t i = 0; i < entities.GetCount();) {
         cEntity* entity = entities[i];
@@ -322,13 +277,51 @@ void TurnControllerTo(cEntity* entity, cUnitController& controller, const tQuat&
     pose.Interpolate(0.0f, true);
 }
 
+} // namespace
+
 void TurnEntityTo(cEntity* entity, const tQuat& rotation)
 {
     entity->SetRot(rotation);
     if (cUnitController* controller = FindEntityComponent<cUnitController>(entity))
         TurnControllerTo(entity, *controller, rotation);
 }
+
+namespace
+{
+void AppendRing(std::vector<tRingOffset>& out, int32_t r)
+{
+    const double limit = 2.0 * std::numbers::pi * double(r);
+    for (int32_t j = 0; double(j) <= limit; ++j) {
+        const double a = double(j) / double(r);
+        const tRingOffset offset{int32_t(std::trunc(std::sin(a) * double(r))), int32_t(std::trunc(std::cos(a) * double(r)))};
+        // A probe of the cell just probed answers the same.
+        if (!out.empty() && out.back().x == offset.x && out.back().y == offset.y && j > 0)
+            continue;
+        out.push_back(offset);
+    }
+}
+
+// The rings up to kCachedRings are computed once; farther ones each time.
+constexpr int32_t kCachedRings = 256;
+
 } // namespace
+
+tRingOffsets RingOffsets(int32_t r)
+{
+    static std::vector<tRingOffset> cached;
+    static std::vector<size_t> starts{0};
+    if (r <= kCachedRings) {
+        while (int32_t(starts.size()) <= r) {
+            AppendRing(cached, int32_t(starts.size()));
+            starts.push_back(cached.size());
+        }
+        return {cached.data() + starts[size_t(r - 1)], int32_t(starts[size_t(r)] - starts[size_t(r - 1)])};
+    }
+    static std::vector<tRingOffset> far;
+    far.clear();
+    AppendRing(far, r);
+    return {far.data(), int32_t(far.size())};
+}
 
 const tStringArray& GetCategoryNames() { return CategoryTable().Names; }
 
@@ -543,7 +536,7 @@ void cStartLocation::PlaceEntities(tArray<cEntity*>& entities)
 {
     tStartGroups groups;
     BuildStartLocationGroups(groups);
-    cReinforcementSystem& reinforcements = GetReinforcementSystem();
+    cTeamRecords& reinforcements = GetReinforcementSystem();
     ResetSupportCounts(reinforcements);
     TakeSupportUnits(entities, reinforcements);
     cUnstampedPlaces unstamped;

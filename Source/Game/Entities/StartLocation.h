@@ -17,6 +17,23 @@
 
 class cMovementGrid;
 
+// The probes of ring r in their order: j = 0, 1, ... while j <= 2 pi r, at the angle j / r, offsets
+// (sin, cos) x r truncated toward zero; a probe equal to the one before it is left out.
+struct tRingOffset
+{
+    int32_t x;
+    int32_t y;
+};
+struct tRingOffsets
+{
+    const tRingOffset* First = nullptr;
+    int32_t Count = 0;
+};
+tRingOffsets RingOffsets(int32_t r);
+
+// Turns the entity to the rotation; a unit controller takes the pose at once, facing its heading.
+void TurnEntityTo(cEntity* entity, const tQuat& rotation);
+
 // The category names of templates ("Other", "Building", ...), in the order of their enumeration.
 const tStringArray& GetCategoryNames();
 // The category value of a name, false when no category has that name.

@@ -4,8 +4,12 @@
 // grid and it is stored with the level. Every counter and timing is -1 (not set) and every name empty until the
 // level says otherwise. Setting one of the three counters tells the in-game interface through the message router
 // (class id of cSupport, type 0, no sender, the changed cSupport as parameter), even when the value is unchanged.
-// The calls themselves belong to the missions; cSupportMessages is their running state and is read into the
-// object the cSupport already holds. Main thread only.
+// The calls themselves belong to the missions (Source/Game/Missions/SupportCalls.h), which reach the world;
+// here is what the support keeps between calls: its owner (the team record, read for its team and side),
+// the disable-time count-down, the planes in flight (each dropped when its order queue runs empty) and the
+// artillery units, both by tracked reference so that a destroyed plane or gun drops out. cSupportMessages
+// holds the running count-down lines of the calls and is read into the object the cSupport already holds.
+// Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -13,16 +17,55 @@
 #include "Libs/Objects/ObjectRefArray.h"
 #include "Libs/Objects/ReferencedObject.h"
 #include "Libs/Runtime/String.h"
+#include "Libs/Runtime/WString.h"
 
 inline constexpr int32_t kSupportMsgChanged = 0;
+
+class cRoutedMessage;
+
+// What a support reads of the team record that owns it: the team number and the side (1 axis, 2 allied).
+class cSupportOwner
+{
+public:
+    virtual ~cSupportOwner() = default;
+    virtual int32_t GetSupportTeam() const = 0;
+    virtual int32_t GetSupportSide() const = 0;
+};
 
 class cSupport : public cReferencedObject
 {
 public:
     QV_DECLARE_DESCRIPTOR(cSupport)
 
-    // The support calls' running messages. It ticks once per second of "GameLogicConst" from its construction;
-    // what a tick does belongs to the missions, which count the ticks here until they arrive.
+    // One running count-down: Counter lines of the text CounterID (formatted with the seconds left), then
+    // the text StartID.
+    class cSupportMessage : public cObject
+    {
+    public:
+        QV_DECLARE_DESCRIPTOR(cSupportMessage)
+
+        cSupportMessage() = default;
+        cSupportMessage(int32_t counter, cString counterId, cString startId)
+            : m_Counter(counter), m_CounterID(counterId), m_StartID(startId)
+        {
+        }
+
+        virtual void SetCounter(int32_t counter) { m_Counter = counter; }
+        virtual void SetCounterID(cString id) { m_CounterID = id; }
+        virtual void SetStartID(cString id) { m_StartID = id; }
+        int32_t GetCounter() const { return m_Counter; }
+        cString GetCounterID() const { return m_CounterID; }
+        cString GetStartID() const { return m_StartID; }
+
+    private:
+        static void DescribeClass(cClassDescriptor& descriptor);
+        int32_t m_Counter = 0;
+        cString m_CounterID;
+        cString m_StartID;
+    };
+
+    // The support calls' running count-downs. It ticks once per second of "GameLogicConst" from its
+    // construction and shows nothing while "GameLogic" is paused.
     class cSupportMessages : public cReferencedObject
     {
     public:
@@ -33,12 +76,30 @@ public:
         cSupportMessages(const cSupportMessages&) = delete;
         cSupportMessages& operator=(const cSupportMessages&) = delete;
 
+        void AddSupportMessage(int32_t counter, const cString& counterId, const cString& startId);
         virtual void Tick(float elapsed);
         int32_t GetTickCount() const { return m_Ticks; }
 
+        // The list accessors of SupportMessages: -1 appends; removing destroys the message.
+        virtual void InsertMessage(cSupportMessage* message, int32_t index);
+        virtual void RemoveMessageAt(int32_t index);
+        int32_t GetMessageCount() const { return m_Messages.GetCount(); }
+        cSupportMessage* GetMessageAt(int32_t index) const
+        {
+            return m_Messages.IsValidIndex(index) ? m_Messages[index] : nullptr;
+        }
+        void SwapMessages(int32_t i, int32_t j);
+
     private:
+        static void DescribeClass(cClassDescriptor& descriptor);
         int32_t m_Ticks = 0;
+        tArray<cSupportMessage*> m_Messages{1};
     };
+
+    // How the missions take a plane whose order queue ran empty out of the world; the class id of the
+    // command executor's messages, whose number 0 says the queue is empty.
+    using tPlaneDone = void (*)(cSupport& support, cReferencedObject* plane);
+    static void SetPlaneHandling(int32_t executorClassId, tPlaneDone done);
 
     cSupport();
     ~cSupport() override;
@@ -64,6 +125,18 @@ public:
     virtual void InsertPlane(cReferencedObject* plane, int32_t index);
     virtual void RemovePlaneAt(int32_t index);
 
+    void SetOwner(const cSupportOwner* owner) { m_Owner = owner; }
+    const cSupportOwner* GetOwner() const { return m_Owner; }
+    // The owner's team and side; -1 and 0 without one.
+    int32_t GetOwnerTeam() const { return m_Owner != nullptr ? m_Owner->GetSupportTeam() : -1; }
+    int32_t GetOwnerSide() const { return m_Owner != nullptr ? m_Owner->GetSupportSide() : 0; }
+
+    // Runs SupportDisableTime down once per "GameLogic" second; at 0 the counts are announced again.
+    void StartDisableCountDown();
+    virtual void OnDisableTick(float elapsed);
+    // The units the artillery calls order; a destroyed one reads null.
+    tObjectRefArray<>& GetArtilleryUnits() { return m_ArtilleryUnits; }
+
     cString GetReconPlaneBaseName() const { return m_ReconPlaneBaseName; }
     float GetReconDelay() const { return m_ReconDelay; }
     cString GetAirStrikePlaneBaseName() const { return m_AirStrikePlaneBaseName; }
@@ -85,6 +158,8 @@ public:
 private:
     static void DescribeClass(cClassDescriptor& descriptor);
     void AnnounceChange();
+    void ListenToPlane(cReferencedObject* plane);
+    void OnPlaneQueueEmpty(cRoutedMessage* message);
 
     cString m_ReconPlaneBaseName;
     float m_ReconDelay = -1.0f;
@@ -101,4 +176,11 @@ private:
     float m_SupportDisableTime = -1.0f;
     cSupportMessages* m_SupportMessages = nullptr;
     tObjectRefArray<> m_Planes{1};
+    const cSupportOwner* m_Owner = nullptr;
+    tObjectRefArray<> m_ArtilleryUnits{1};
+    bool m_DisableTimer = false;
 };
+
+// A count-down text formatted with the seconds left: the first floating-point conversion ("%.0f", "%g")
+// takes the value; any other conversion is written as it stands, since the texts come from outside.
+cWString FormatSupportCounter(const cWString& format, double value);

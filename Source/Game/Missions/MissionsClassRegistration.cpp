@@ -12,6 +12,7 @@
 #include "Source/Game/Missions/Objectives.h"
 #include "Source/Game/Missions/SpecialUnits.h"
 #include "Source/Game/Missions/SurvivorUnit.h"
+#include "Source/Game/Missions/Reinforcements.h"
 
 void RegisterMissionsClasses()
 {
@@ -53,4 +54,13 @@ void RegisterMultiplayerModeAndMedalClasses()
     cMedal::GetClassDescriptor();
     cMedalSet::GetClassDescriptor();
     cMedalDatabase::GetClassDescriptor();
+}
+
+void RegisterReinforcementClasses()
+{
+    cSupport::cSupportMessage::GetClassDescriptor();
+    cReinforcementUnitMountedSoldier::GetClassDescriptor();
+    cReinforcementUnit::GetClassDescriptor();
+    cTeamRace::GetClassDescriptor();
+    cReinforcementSystem::GetClassDescriptor();
 }

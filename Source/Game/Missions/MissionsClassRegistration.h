@@ -10,3 +10,6 @@ void RegisterMissionRulesClasses();
 void RegisterGameModeClasses();
 // cMultiplayer and the medals, after the alliances' list, so no class id moves.
 void RegisterMultiplayerModeAndMedalClasses();
+// The support messages and the reinforcement rules' records: after every other list (the alliances'
+// last), so that no earlier id moves.
+void RegisterReinforcementClasses();

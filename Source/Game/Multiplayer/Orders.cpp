@@ -13,6 +13,8 @@
 #include "Source/Game/Entities/QVEntity.h"
 #include "Source/Game/Game/GameSeams.h"
 #include "Source/Game/Game/QVGame.h"
+#include "Source/Game/Game/SupportParameters.h"
+#include "Source/Game/Missions/SupportCalls.h"
 #include "Source/Game/Weapons/AttackTarget.h"
 
 namespace
@@ -252,6 +254,32 @@ cEntity* cTargetMultiCommand::GetTargetEntity() const
     return m_TargetEntityID == -1 ? nullptr : FindEntity(m_TargetEntityID);
 }
 
+void cTargetMultiCommand::CallSupport(int32_t code, int32_t param, cEntity* target)
+{
+    constexpr int32_t kTeamBits = 0xff;
+    constexpr int32_t kFlagsShift = 8;
+    constexpr float kOwnPlaneTime = -1.0f;
+    if (code == kOrderAirStrike)
+    {
+        if (cSupport* support = GetReinforcementSystem().GetSupportOfTeam(param & kTeamBits))
+        {
+            const int32_t flags = param >> kFlagsShift;
+            if (m_TargetEntityID != -1)
+                AirStrikeOnEntity(*support, target, flags, kOwnPlaneTime);
+            else
+                AirStrikeAtPosition(*support, m_TargetPos, flags, kOwnPlaneTime);
+        }
+    }
+    else if (code == kOrderRecon || code == kOrderArtillery)
+    {
+        cSupport* support = GetReinforcementSystem().GetSupportOfTeam(param);
+        if (support != nullptr && code == kOrderRecon)
+            Recon(*support, m_TargetPos, 0);
+        else if (support != nullptr)
+            Artillery(*support, m_TargetPos, 0);
+    }
+}
+
 void cTargetMultiCommand::Execute()
 {
     if (!HasWorld())
@@ -355,6 +383,6 @@ void cTargetMultiCommand::Execute()
             break;
         }
     }
-    // Codes 35 to 37 call the team's support; the support calls come with their subsystem.
+    CallSupport(code, param, target);
     FinishExecute();
 }

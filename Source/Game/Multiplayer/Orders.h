@@ -79,9 +79,12 @@ public:
     virtual void SetTargetEntityID(int32_t value) { m_TargetEntityID = value; }
     virtual cEntity* GetTargetEntity() const;
 
+    // Every peer carries the order out; codes 35 (air strike: team in the low 8 bits, call flags above; a
+    // target id of -1 strikes the position), 36 (reconnaissance) and 37 (artillery) call the team's support.
     void Execute() override;
 
 private:
+    void CallSupport(int32_t code, int32_t param, cEntity* target);
     tVec3 m_TargetPos;
     int32_t m_TargetEntityID = -1;
 };

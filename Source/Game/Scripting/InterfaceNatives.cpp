@@ -242,7 +242,7 @@ Cell TriggerReinforce(Machine& machine, const Cell* params)
     cScriptStageSeam* stage = GetScriptStage();
     for (int32_t team = 0; team < cAlliance::kTeamCount; ++team)
         stage->RecountUsedSupply(team);
-    stage->TriggerScriptedReinforcements(Arg(params, 1), VectorArg(machine, params, 2), VectorArg(machine, params, 3),
+    stage->TriggerScriptedReinforcements(TextArg(machine, params, 1), VectorArg(machine, params, 2), VectorArg(machine, params, 3),
                                          Arg(params, 4) != 0);
     return 1;
 }

@@ -1,8 +1,8 @@
-// What the level scripts' natives reach that the game has not built yet, until it arrives: a team's support
-// calls (reconnaissance, air strikes, artillery), the "CutScene" screen with its transition and its progress
-// bar (widget "Kolbasz"), the minimap's tick marks, and the scripted reinforcements with the used-supply
-// recount of the reinforcement rules. The default keeps what it was asked, for tests to inspect, and acts
-// on nothing; the subsystem that arrives installs its own. Main thread only.
+// What the level scripts' natives reach beyond the scripting library: a team's support calls
+// (reconnaissance, air strikes, artillery), the "CutScene" screen with its transition and its progress bar
+// (widget "Kolbasz"), the minimap's tick marks, and the scripted reinforcements with the used-supply recount
+// of the reinforcement rules. The default keeps what it was asked, for tests to inspect, and acts on
+// nothing; the missions' stage acts on the supports and the reinforcements. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -46,8 +46,8 @@ public:
 
     // The reinforcement rules' used supply counted for the team (and its allies).
     virtual void RecountUsedSupply(int32_t team) { recountedTeams.Add(team); }
-    // The arrival of every scripted reinforcement of the id, for no team, with an empty nationality.
-    virtual void TriggerScriptedReinforcements(int32_t id, const tVec3&, const tVec3&, bool) { triggeredIds.Add(id); }
+    // The arrival of every scripted reinforcement of the ID, for no team, with an empty nationality.
+    virtual void TriggerScriptedReinforcements(const cString& id, const tVec3&, const tVec3&, bool) { triggeredIds.Add(id); }
 
     tStringArray calls{1};
     bool cutSceneShown = false;
@@ -58,7 +58,7 @@ public:
     int32_t lastTick = 0;
     tArray<int32_t> removedTicks{1};
     tArray<int32_t> recountedTeams{1};
-    tArray<int32_t> triggeredIds{1};
+    tStringArray triggeredIds{1};
 
 private:
     int32_t Called(const char* name)
@@ -67,6 +67,22 @@ private:
         return 0;
     }
 };
+
+// The stage of the missions: the supports' calls, the used-supply recount and the scripted reinforcements
+// act on the world; the rest is kept as the default keeps it.
+class cMissionScriptStage : public cScriptStageSeam
+{
+public:
+    int32_t Recon(cSupport& support, const tVec3& position, int32_t flags) override;
+    int32_t AirStrikeEntity(cSupport& support, cEntity* target, int32_t flags, float planeTime) override;
+    int32_t AirStrikePos(cSupport& support, const tVec3& position, int32_t flags, float planeTime) override;
+    void Artillery(cSupport& support, const tVec3& position, int32_t flags) override;
+    void RecountUsedSupply(int32_t team) override;
+    void TriggerScriptedReinforcements(const cString& id, const tVec3& deploy, const tVec3& arrive, bool respectLimit) override;
+};
+// Installs the missions' stage (and the worlds' reinforcement rules); the uninstall goes back to the default.
+void InstallMissionScriptStage();
+void UninstallMissionScriptStage();
 
 // The installed one; a default that keeps what it was asked when none was installed.
 cScriptStageSeam* GetScriptStage();

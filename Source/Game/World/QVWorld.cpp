@@ -209,6 +209,8 @@ void cQVWorld::DescribeClass(cClassDescriptor& descriptor)
     descriptor.AddProperty(cProperty::InitObjectPtr<&W::GetSoundMessages, &W::SetSoundMessages>("SoundMessages"));
     descriptor.AddProperty(cProperty::InitObjectPtr<&W::GetAmbientSoundObject, &W::SetAmbientSound>("AmbientSound"));
     descriptor.AddProperty(cProperty::InitFloat<&W::GetCountDownSecondsF, &W::SetCountDownSecondsF>("CountDownSecondsF"));
+    descriptor.AddProperty(MakeReinforcementRulesProperty());
+    descriptor.AddProperty(MakeScriptReinforcementsProperty());
 }
 
 QV_DEFINE_DESCRIPTOR(cQVWorld, cWorld, NotCreatable, &cQVWorld::DescribeClass)
@@ -279,7 +281,7 @@ cQVWorld::~cQVWorld()
         delete ai;
     m_AIs.SetCount(0);
     m_AlertTarget.Clear();
-    ReleaseLevelBehaviours(*this);
+    ReleaseWorldLists(*this);
     m_LevelScriptEntity = nullptr;
     m_PendingReleases.SetCount(0);
     if (&GetEnvironmentWorld() == static_cast<cEnvironmentWorld*>(this))

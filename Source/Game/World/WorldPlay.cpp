@@ -166,6 +166,7 @@ void cQVWorld::BeginPlay()
     }
     BuildPassability();
     LogWorldSeam("Reinforcements.Start");
+    RunReinforcementRules(*this, true);
     if (!m_StartCameraDisabled)
         ApplyStartCamera();
     if (m_ConquerOptions != nullptr)
@@ -222,6 +223,7 @@ void cQVWorld::EndPlay()
         m_PassabilityGrid = nullptr;
     }
     LogWorldSeam("Reinforcements.Stop");
+    RunReinforcementRules(*this, false);
     if (m_ConquerOptions != nullptr)
         m_ConquerOptions->StopChecking();
     LogWorldSeam("Death.Unlisten");

@@ -34,7 +34,7 @@ private:
 };
 
 // Four teams, each with its support.
-class cStandInReinforcements : public cReinforcementSystem
+class cStandInReinforcements : public cTeamRecords
 {
 public:
     int32_t GetTeamDescriptorCount() override { return 4; }

@@ -32,5 +32,6 @@ namespace
     RegisterMissionRulesClasses,
     RegisterGameModeClasses,
     RegisterMultiplayerModeAndMedalClasses,
+    RegisterReinforcementClasses,
 });
 } // namespace

@@ -44,6 +44,7 @@ sHeld& Held()
         RegisterObjectsClasses();
         RegisterMissionsClasses();
         RegisterMissionRulesClasses();
+        RegisterReinforcementClasses();
         RegisterGameNatives();
         auto* h = new sHeld;
         const Platform::Amx::AssemblyResult assembled = Platform::Amx::Assemble(".public main\nmain:\n proc\n retn\n");

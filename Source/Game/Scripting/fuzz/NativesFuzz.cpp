@@ -51,6 +51,7 @@ sHeld& Held()
         RegisterObjectsClasses();
         RegisterMissionsClasses();
         RegisterMissionRulesClasses();
+        RegisterReinforcementClasses();
         RegisterGameNatives();
         auto* h = new sHeld;
         const Platform::Amx::AssemblyResult assembled = Platform::Amx::Assemble(kProgram);

@@ -144,8 +144,8 @@ TEST_F(InterfaceNativesTest, GameFlowNativesWithoutAGameModeOrAWorld)
     EXPECT_EQ(Call("Log", {Text("a line"), Text("NoChannel")}), 1);
     const Cell first = Call("AddMapTick", {Floats({1.0f, 2.0f, 0.0f}), F(5.0f)});
     EXPECT_EQ(Call("AddMapTick", {Floats({1.0f, 2.0f, 0.0f}), F(5.0f)}), first + 1);
-    EXPECT_EQ(Call("TriggerReinforce", {77, Floats({1, 2, 0}), Floats({3, 4, 0}), 1}), 1);
+    EXPECT_EQ(Call("TriggerReinforce", {Text("Relief"), Floats({1, 2, 0}), Floats({3, 4, 0}), 1}), 1);
     EXPECT_EQ(m_Stage.recountedTeams.GetCount(), 8);
     EXPECT_EQ(m_Stage.recountedTeams[7], 7); // the used supply stays as counted for team 7
-    EXPECT_EQ(m_Stage.triggeredIds[0], 77);
+    EXPECT_EQ(m_Stage.triggeredIds[0], cString("Relief"));
 }

@@ -39,5 +39,6 @@ namespace
     RegisterGameModeClasses,
     RegisterMultiplayerModeAndMedalClasses,
     RegisterScriptEntityClasses,
+    RegisterReinforcementClasses,
 });
 } // namespace
