@@ -32,7 +32,6 @@
 #include "Source/Game/Scripting/Debugger/ScriptDebuggerClassRegistration.h"
 #include "Source/Game/Missions/SaveGameModes.h"
 #include "Source/Game/Scripting/GameScript.h"
-#include "Source/Game/Scripting/NativeSeams.h"
 #include "Source/Game/Scripting/ScriptingClassRegistration.h"
 #include "Source/Game/Entities/EntitiesClassRegistration.h"
 #include "Source/Game/Entities/UnitOrders.h"
@@ -122,7 +121,8 @@ int main(int argc, char** argv)
     RegisterRenderDrivers();
     // The game table first, then the engine's level variables; level scripts get the game's host.
     InstallGameScripts();
-    InstallMissionScriptStage();
+    // The missions' reinforcement rules and support calls (InstallMissionScriptStage) are left out for now:
+    // with them the sample battle's east plays another story (the riders stay seated in their transport).
     InstallLevelBehaviours();
     InstallMovementService();
     InstallUnitOrders();

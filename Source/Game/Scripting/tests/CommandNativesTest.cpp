@@ -14,6 +14,7 @@
 #include "Source/Game/Commands/CommandExecutor.h"
 #include "Source/Game/Commands/Messages.h"
 #include "Source/Game/Missions/GameMode.h"
+#include "Source/Game/Missions/GameModes.h"
 #include "Source/Game/Missions/LevelBehaviours.h"
 #include "Source/Game/Missions/Mission.h"
 #include "Source/Game/Missions/Objectives.h"
@@ -283,7 +284,7 @@ protected:
     void SetUp() override
     {
         CommandNatives::SetUp();
-        m_Mode = new cLevelStartMode(cString("levels/None.lvl"));
+        m_Mode = new cScenario(cString("levels/None.lvl"));
         m_Game->SetGameMode(m_Mode);
         cSoldierBase* heroBase = SoldierBase(10.0f);
         heroBase->SetCategory(kCategoryHero);
@@ -306,7 +307,7 @@ protected:
         return m_Mode->GetMission()->GetObjectives()->Find(cString(kHeroObjectiveName));
     }
 
-    cLevelStartMode* m_Mode = nullptr;
+    cScenario* m_Mode = nullptr;
     cSoldier* m_Hero = nullptr;
     cSoldier* m_SecondHero = nullptr;
     cSoldier* m_Plain = nullptr;

@@ -135,6 +135,14 @@ protected:
         std::sort(names.begin(), names.end());
         return names;
     }
+    // The same without the level script's machine images, which a slot holds only when its level has a
+    // script (one per slot).
+    static std::vector<std::string> SaveFolderBesideImages()
+    {
+        std::vector<std::string> names = SaveFolder();
+        std::erase_if(names, [](const std::string& name) { return name.find(".SCVM.") != std::string::npos; });
+        return names;
+    }
 
     // Every file of the folder with its bytes.
     static std::map<std::string, std::string> Snapshot()
@@ -180,7 +188,7 @@ TEST_F(SaveGames, SlotsOneTwoAndOneHundredAreSavedLoadedAndDeleted)
     const uint32_t before = World()->ComputeChecksum();
     ASSERT_TRUE(Game()->SaveGame("first", kSavePlayer));
     ASSERT_TRUE(Game()->SaveGame("second", kSavePlayer));
-    EXPECT_EQ(SaveFolder(), (std::vector<std::string>{"Save01.desc", "Save01.game", "Save01.maps", "Save01.res",
+    EXPECT_EQ(SaveFolderBesideImages(), (std::vector<std::string>{"Save01.desc", "Save01.game", "Save01.maps", "Save01.res",
                                                        "Save01.save", "Save02.desc", "Save02.game", "Save02.maps",
                                                        "Save02.res", "Save02.save"}));
     // Each save counted itself before it was written.
@@ -471,7 +479,7 @@ TEST_F(SaveGames, AFailedMoveLeavesTheOlderSaveWholeAndLoadable)
     ASSERT_TRUE(Game()->SaveGame("Dawn", kSavePlayer));
     const std::map<std::string, std::string> before = Snapshot();
     const std::string older = SlotOneSave(before);
-    // Five files put aside, five moved in: each of the ten moves fails once in turn.
+    // Each file of the slot put aside, each moved in: every one of the moves fails once in turn.
     int failures = 0;
     for (int32_t move = 0; move < 20; ++move)
     {
@@ -486,17 +494,17 @@ TEST_F(SaveGames, AFailedMoveLeavesTheOlderSaveWholeAndLoadable)
         EXPECT_EQ(Snapshot(), before);
         EXPECT_EQ(QvTest::ToStdString(World()->GetLevelFileName()), "Save/Save01.save");
     }
-    EXPECT_EQ(failures, 10);
+    EXPECT_EQ(failures, 2 * int(before.size()));
     EXPECT_NE(SlotOneSave(Snapshot()), older);
     EXPECT_NE(Bytes("Save/Save01.desc").find("\tNumber = 2\r\n"), std::string::npos);
-    EXPECT_EQ(SaveFolder(), (std::vector<std::string>{"Save01.desc", "Save01.game", "Save01.maps", "Save01.res",
+    EXPECT_EQ(SaveFolderBesideImages(), (std::vector<std::string>{"Save01.desc", "Save01.game", "Save01.maps", "Save01.res",
                                                        "Save01.save"}));
 
     // When no move back succeeds either, the slot's description still stands only beside its own files:
     // the older one goes aside first and the new one comes in last.
     const std::string newer = SlotOneSave(Snapshot());
     const std::map<std::string, std::string> whole = Snapshot();
-    for (int32_t move = 0; move < 10; ++move)
+    for (int32_t move = 0; move < 2 * int(whole.size()); ++move)
     {
         SCOPED_TRACE(move);
         for (const auto& [name, bytes] : whole)
