@@ -65,7 +65,7 @@ const tReflectedClass kClasses[] = {
     {"cUnitAI", "cComponent", true, {
         {"AI", kPropertyObjectRef, "NULL", {kAttributeTransient}},
         {"Unmounter", kPropertyObjectRef, "NULL", {}},
-        {"Role", kPropertyObjectRef, "NULL", {}},
+        {"Role", kPropertyObjectRef, "NULL", {kAttributeTransient}},
         {"Unit", kPropertyObjectRef, "NULL", {}},
         {"ProjectedDamage", kPropertyFloat, "0.0000", {}},
         {"Anchor", kPropertyVec3, "0,0,0", {}},
