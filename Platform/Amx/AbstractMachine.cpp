@@ -268,10 +268,12 @@ Error Machine::Init(const Image& image)
     if (m_ExecDepth > 0 || m_Browsing)
         return Error::Init;
     const DebugHook hook = m_DebugHook;
+    const bool muted = m_DebugMuted;
     const auto userData = std::to_array(m_UserData);
     const uint64_t budget = m_Budget;
     *this = Machine();
     m_DebugHook = hook;
+    m_DebugMuted = muted;
     std::copy(userData.begin(), userData.end(), m_UserData);
     m_Budget = budget;
 
@@ -320,6 +322,7 @@ Error Machine::Init(const Image& image)
     {
         *this = Machine();
         m_DebugHook = hook;
+        m_DebugMuted = muted;
         std::copy(userData.begin(), userData.end(), m_UserData);
         m_Budget = budget;
         return error;
@@ -485,7 +488,7 @@ Error Machine::Browse()
 
 int32_t Machine::Notify(DebugCode code)
 {
-    if (!m_DebugMode || m_DebugHook == nullptr)
+    if (!m_DebugMode || m_DebugMuted || m_DebugHook == nullptr)
         return 0;
     m_Debug.dbgcode = code;
     return m_DebugHook(*this);

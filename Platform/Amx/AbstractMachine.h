@@ -200,6 +200,11 @@ public:
 
     // The hook gets every notification while debug mode is on (the init notification decides).
     void SetDebugHook(DebugHook hook) { m_DebugHook = hook; }
+    // A muted hook is not called: every notification answers 0 at once, as a hook with nothing to show
+    // would, so a debugger that is switched on but hidden costs a running script next to nothing. Kept
+    // across Init, like the hook.
+    void MuteDebugHook(bool muted) { m_DebugMuted = muted; }
+    bool IsDebugHookMuted() const { return m_DebugMuted; }
     DebugState& Debug() { return m_Debug; }
 
     Cell GetHeapLow() const { return m_HeapLow; }
@@ -294,6 +299,7 @@ private:
     std::pair<int32_t, void*> m_UserData[kUserDataSlots] = {};
     DebugHook m_DebugHook = nullptr;
     bool m_DebugMode = false;
+    bool m_DebugMuted = false;
     DebugState m_Debug;
 
     uint64_t m_Budget = 0;

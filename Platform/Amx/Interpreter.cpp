@@ -102,7 +102,7 @@ Error Machine::Run(Cell& retval)
         budget = m_BudgetLeft;
     };
     const auto notify = [&](DebugCode why) {
-        if (!m_DebugMode)
+        if (!m_DebugMode || m_DebugMuted)
             return 0;
         save();
         const int32_t answer = Notify(why);
@@ -710,7 +710,7 @@ Error Machine::Run(Cell& retval)
             m_Debug.curline = code[ip];
             m_Debug.curfile = code[ip + 1];
             ip += 2;
-            if (m_DebugMode)
+            if (m_DebugMode && !m_DebugMuted)
             {
                 const int32_t answer = notify(DebugCode::Line);
                 if (answer != 0)
@@ -721,7 +721,7 @@ Error Machine::Run(Cell& retval)
         {
             const Cell size = code[ip];
             localSymbol = (code[ip + 2] >> 8) == kLocalClass;
-            if (localSymbol && m_DebugMode)
+            if (localSymbol && m_DebugMode && !m_DebugMuted)
             {
                 m_Debug.dbgaddr = code[ip + 1];
                 m_Debug.dbgparam = code[ip + 2];
@@ -734,7 +734,7 @@ Error Machine::Run(Cell& retval)
             continue;
         }
         L_Srange:
-            if (localSymbol && m_DebugMode)
+            if (localSymbol && m_DebugMode && !m_DebugMuted)
             {
                 m_Debug.dbgaddr = code[ip];
                 m_Debug.dbgparam = code[ip + 1];

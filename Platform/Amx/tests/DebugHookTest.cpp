@@ -135,6 +135,39 @@ TEST(AmxDebugHook, AnInitAnswerOtherThanZeroLeavesDebugModeOff)
     EXPECT_EQ(g_Seen, std::vector<std::string>{"0"});
 }
 
+int32_t RecordAndMuteAtLineTwo(Machine& machine)
+{
+    const int32_t answer = Record(machine);
+    if (machine.Debug().dbgcode == DebugCode::Line && machine.Debug().curline == 2)
+        machine.MuteDebugHook(true);
+    return answer;
+}
+
+TEST(AmxDebugHook, AMutedHookHearsNothingAndAnswersZeroEvenAtInitUntilUnmuted)
+{
+    Machine machine;
+    g_Seen.clear();
+    // Heard, this init answer would leave debug mode off.
+    g_InitAnswer = int32_t(Error::Debug);
+    machine.SetDebugHook(&RecordAndMuteAtLineTwo);
+    machine.MuteDebugHook(true);
+    ASSERT_EQ(Load(machine, kDebugged), Error::None);
+    EXPECT_TRUE(machine.IsDebugHookMuted());
+    EXPECT_NE(machine.Flags() & kFlagDebug, 0);
+    Cell result = 0;
+    ASSERT_EQ(machine.Exec(result, Machine::kExecMain), Error::None);
+    EXPECT_EQ(result, 14);
+    EXPECT_TRUE(g_Seen.empty());
+
+    // Unmuted, it hears the run up to the line that mutes it again.
+    machine.MuteDebugHook(false);
+    ASSERT_EQ(machine.Exec(result, Machine::kExecMain), Error::None);
+    EXPECT_EQ(result, 14);
+    ASSERT_FALSE(g_Seen.empty());
+    EXPECT_EQ(g_Seen.back(), "2 2 0");
+    EXPECT_TRUE(machine.IsDebugHookMuted());
+}
+
 int32_t StopAtLineThree(Machine& machine)
 {
     return machine.Debug().dbgcode == DebugCode::Line && machine.Debug().curline == 3 ? 42 : 0;

@@ -97,7 +97,17 @@ cZmScriptDebugger::cZmScriptDebugger()
 cZmScriptDebugger::~cZmScriptDebugger()
 {
     DestroyWindow();
+    // A machine outliving the debugger calls its hook again.
+    for (const cZmScriptDebuggerItem* item : m_Scripts.GetItems())
+        item->GetMachine()->MuteDebugHook(false);
     m_Scripts.Clear();
+}
+
+void cZmScriptDebugger::MuteHiddenMachines()
+{
+    const bool muted = m_Visible == 0.0f || m_Window == nullptr;
+    for (const cZmScriptDebuggerItem* item : m_Scripts.GetItems())
+        item->GetMachine()->MuteDebugHook(muted);
 }
 
 void cZmScriptDebugger::DestroyWindow()
@@ -106,12 +116,14 @@ void cZmScriptDebugger::DestroyWindow()
     if (m_Window != nullptr)
         m_Window->DestroyWindow();
     m_Window = nullptr;
+    MuteHiddenMachines();
 }
 
 void cZmScriptDebugger::ForgetWindow(cScriptDebuggerFrame* window)
 {
     if (m_Window == window)
         m_Window = nullptr;
+    MuteHiddenMachines();
 }
 
 void cZmScriptDebugger::UpdateVisibility(bool refreshTree)
@@ -126,6 +138,7 @@ void cZmScriptDebugger::UpdateVisibility(bool refreshTree)
         CreateDebuggerWindow();
     if (refreshTree && m_Window != nullptr)
         m_Window->RebuildTree(true);
+    MuteHiddenMachines();
 }
 
 void cZmScriptDebugger::CreateDebuggerWindow()
@@ -140,6 +153,7 @@ void cZmScriptDebugger::CreateDebuggerWindow()
     cApplication* application = GetApplication();
     const auto parent = Platform::WindowId(application != nullptr ? application->GetMainWindow() : 0);
     m_Window = cScriptDebuggerFrame::Create(*this, parent, title);
+    MuteHiddenMachines();
 }
 
 void cZmScriptDebugger::RegisterScript(const cString& name, cScript& script, Machine& machine)
@@ -168,6 +182,7 @@ void cZmScriptDebugger::RegisterScript(const cString& name, cScript& script, Mac
         CreateDebuggerWindow();
     if (m_Window != nullptr)
         m_Window->RebuildTree(true);
+    MuteHiddenMachines();
 }
 
 void cZmScriptDebugger::UnregisterScript(Machine& machine)
@@ -175,6 +190,7 @@ void cZmScriptDebugger::UnregisterScript(Machine& machine)
     cZmScriptDebuggerItem* item = m_Scripts.Take(&machine);
     if (item == nullptr)
         return;
+    machine.MuteDebugHook(false);
     if (m_Window != nullptr)
         m_Window->ForgetItem(item);
     item->Delete();

@@ -60,6 +60,9 @@ public:
     static void DrawFrameAfterStop();
 
 private:
+    // Without a window to show them the registered machines need not call in: their hooks are muted.
+    void MuteHiddenMachines();
+
     cScriptDebuggerFrame* m_Window = nullptr;
     float m_Visible = 0.0f;
     cDebuggerScriptMap m_Scripts;

@@ -67,6 +67,39 @@ TEST_F(ScriptDebuggerService, HiddenItRegistersScriptsWithoutAWindowAndAnswersEv
     EXPECT_EQ(script.Item()->GetSourceCount(), 0);
 }
 
+// Hidden, a registered machine does not call in at all; each change of the window's state follows.
+TEST_F(ScriptDebuggerService, ARegisteredMachineIsMutedExactlyWhileTheDebuggerHasNoWindow)
+{
+    SetVisible(0.0f);
+    cDebuggedScript script(kOneLine);
+    const Machine& machine = script.GetMachine();
+    EXPECT_TRUE(machine.IsDebugHookMuted());
+    struct sStep
+    {
+        const char* what;
+        std::function<void()> action;
+        bool muted;
+    };
+    const sStep steps[] = {
+        {"shown", [] { SetVisible(1.0f), GetScriptDebugger()->UpdateVisibility(true); }, false},
+        {"window closed",
+         [] {
+             Platform::GetDesktop().PostMessage(DebuggerWindow(), Platform::kMessageClose, 0, 0);
+             Pump();
+         },
+         true},
+        {"shown again", [] { GetScriptDebugger()->UpdateVisibility(false); }, false},
+        {"registered again", [&] { GetScriptDebugger()->RegisterScript("b.amx", script.GetScript(), script.GetMachine()); }, false},
+        {"hidden", [] { SetVisible(0.0f), GetScriptDebugger()->UpdateVisibility(false); }, true},
+        {"unregistered", [&] { GetScriptDebugger()->UnregisterScript(script.GetMachine()); }, false},
+    };
+    for (const sStep& step : steps)
+    {
+        step.action();
+        EXPECT_EQ(machine.IsDebugHookMuted(), step.muted) << step.what;
+    }
+}
+
 TEST_F(ScriptDebuggerService, VisibleWithNoScriptTheWindowShowsTheRootAlone)
 {
     GetScriptDebugger()->UpdateVisibility(true);
