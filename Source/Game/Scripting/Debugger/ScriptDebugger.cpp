@@ -7,6 +7,7 @@
 #include "Libs/Objects/Settings.h"
 #include "Libs/Runtime/ExitList.h"
 #include "Platform/Amx/Image.h"
+#include "Platform/System/DebugOutput.h"
 #include "Source/Game/Scripting/Debugger/ScriptDebuggerFrame.h"
 
 using Platform::Amx::Cell;
@@ -173,6 +174,13 @@ void cZmScriptDebugger::RegisterScript(const cString& name, cScript& script, Mac
             m_Window->AddScriptNode(*item, false);
     }
     m_Visible = GetSettings()->GetNumber(kScriptDebuggerSection, "Visible");
+    if (!name.IsEmpty())
+    {
+        cString text;
+        text.Format("cZmScriptDebugger: follows the script %s, %s\n", name.GetText(),
+                    m_Visible != 0.0f ? "shown" : "hidden");
+        Platform::DebugOutput(text.GetText());
+    }
     if (m_Visible == 0.0f)
     {
         DestroyWindow();

@@ -7,6 +7,7 @@
 #include "Libs/Objects/Scheduler.h"
 #include "Libs/Objects/Settings.h"
 #include "Libs/Runtime/File.h"
+#include "Platform/System/DebugOutput.h"
 #include "Source/Game/Scripting/Debugger/ScriptDebugger.h"
 
 using Platform::Amx::Cell;
@@ -664,7 +665,16 @@ bool cScriptDebuggerFrame::RunStopLoop(const std::shared_ptr<bool>& alive)
         {
             // Nothing can come any more: the stop ends as a failed wait ends it.
             if (*alive)
+            {
                 m_StopFlag = false;
+                if (m_StoppedSource != nullptr)
+                {
+                    cString text;
+                    text.Format("cScriptDebuggerFrame: no input can come, the stop at %s line %d ends\n",
+                                m_StoppedSource->GetFileName().GetText(), int(m_StoppedSource->GetStoppedLine()));
+                    Platform::DebugOutput(text.GetText());
+                }
+            }
             break;
         }
         if (message.message == Platform::kMessageQuit)
