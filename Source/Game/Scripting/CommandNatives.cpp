@@ -14,11 +14,11 @@
 #include "Source/Game/Entities/DamageableEntity.h"
 #include "Source/Game/Entities/QVEntity.h"
 #include "Source/Game/Entities/Unit.h"
-#include "Source/Game/Scripting/NativeSupport.h"
+#include "Source/Game/Scripting/NativeArguments.h"
 #include "Source/Game/Weapons/AttackTarget.h"
 #include "Source/Game/World/QVWorld.h"
 
-using namespace NativeSupport;
+using namespace GameNativeArguments;
 using Platform::Amx::NativeEntry;
 
 namespace
@@ -34,21 +34,21 @@ constexpr int32_t kAttackTracksBit = 8;
 
 cEntity* EntityArgument(const Cell* params, int32_t i)
 {
-    return ResolveAs<cEntity>(Argument(params, i));
+    return ResolveAs<cEntity>(Arg(params, i));
 }
 
 tVec3 Vec3Argument(Machine& machine, const Cell* params, int32_t i)
 {
     tVec3 position{};
-    SFLB_cScript_GetVec3Param(machine, Argument(params, i), &position);
+    SFLB_cScript_GetVec3Param(machine, Arg(params, i), &position);
     return position;
 }
 
 // The direction form of a turn: the angle in radians (plus the compass unless absolute), then markers.
 tVec3 Direction(const Cell* params)
 {
-    double angle = double(CellFloat(Argument(params, 3))) * kDegreesToRadians;
-    if (Argument(params, 4) == 0)
+    double angle = double(CellFloat(Arg(params, 3))) * kDegreesToRadians;
+    if (Arg(params, 4) == 0)
         if (auto* world = dynamic_cast<cQVWorld*>(cWorld::GetCurrent()))
             angle += double(world->GetCompassAngle());
     return tVec3{float(angle), kDirectionMarker, -1.0f};
@@ -63,7 +63,7 @@ std::unique_ptr<C> Make()
 tCommand ThrowEvent(Machine&, const Cell* params)
 {
     auto command = Make<cCmdThrowEvent>();
-    command->SetParam(Argument(params, 3));
+    command->SetParam(Arg(params, 3));
     return command;
 }
 
@@ -77,11 +77,11 @@ tCommand Move(Machine& machine, const Cell* params)
 {
     auto command = Make<cCmdMove>();
     tVec2 position{};
-    SFLB_cScript_GetVec2Param(machine, Argument(params, 3), &position);
+    SFLB_cScript_GetVec2Param(machine, Arg(params, 3), &position);
     command->SetPos(tVec3{position.x, position.y, 0.0f});
-    command->SetCmdFlags(Argument(params, 4));
+    command->SetCmdFlags(Arg(params, 4));
     command->SetMovementGroupSize(1);
-    command->SetDistance(CellFloat(Argument(params, 5)));
+    command->SetDistance(CellFloat(Arg(params, 5)));
     command->SetMovementDescriptor(nullptr);
     return command;
 }
@@ -90,7 +90,7 @@ tCommand Follow(Machine&, const Cell* params)
 {
     auto command = Make<cCmdFollow>();
     command->SetTarget(EntityArgument(params, 3));
-    command->SetDistance(CellFloat(Argument(params, 4)));
+    command->SetDistance(CellFloat(Arg(params, 4)));
     command->SetMovementGroupSize(1);
     return command;
 }
@@ -101,7 +101,7 @@ tCommand Attack(Machine&, const Cell* params)
     cEntity* target = EntityArgument(params, 3);
     if (target == nullptr)
         return nullptr;
-    const int32_t flags = Argument(params, 4);
+    const int32_t flags = Arg(params, 4);
     cAttackTarget* aim = nullptr;
     if (target->GetDescriptor()->IsKindOf(cDamageableEntity::GetClassDescriptor()))
     {
@@ -130,7 +130,7 @@ tCommand AttackPos(Machine& machine, const Cell* params)
     aim->SetLocation(kTargetLocationWhole);
     auto command = Make<cCmdAttack>();
     command->SetTarget(aim);
-    command->SetCmdFlags(Argument(params, 4));
+    command->SetCmdFlags(Arg(params, 4));
     command->SetMovementGroupSize(1);
     command->SetMustDeleteTarget(true);
     return command;
@@ -143,7 +143,7 @@ tCommand Mount(Machine&, const Cell* params)
         return nullptr;
     auto command = Make<cCmdMount>();
     command->SetTarget(target);
-    command->SetCmdFlags(Argument(params, 4));
+    command->SetCmdFlags(Arg(params, 4));
     command->SetMovementGroupSize(1);
     return command;
 }
@@ -151,7 +151,7 @@ tCommand Mount(Machine&, const Cell* params)
 tCommand Unmount(Machine&, const Cell* params)
 {
     auto command = Make<cCmdUnmount>();
-    command->SetCmdFlags(Argument(params, 3));
+    command->SetCmdFlags(Arg(params, 3));
     return command;
 }
 
@@ -160,7 +160,7 @@ tCommand TurnToDir(Machine&, const Cell* params)
 {
     auto command = Make<C>();
     command->SetTarget(Direction(params));
-    command->SetCmdFlags(Argument(params, 5));
+    command->SetCmdFlags(Arg(params, 5));
     return command;
 }
 
@@ -169,7 +169,7 @@ tCommand TurnToPos(Machine& machine, const Cell* params)
 {
     auto command = Make<C>();
     command->SetTarget(Vec3Argument(machine, params, 3));
-    command->SetCmdFlags(Argument(params, 4));
+    command->SetCmdFlags(Arg(params, 4));
     return command;
 }
 
@@ -209,36 +209,36 @@ tCommand Haul(Machine&, const Cell* params)
 tCommand SetWeaponMode(Machine&, const Cell* params)
 {
     auto command = Make<cCmdSetWeaponMode>();
-    command->SetWeaponMode(Argument(params, 3));
+    command->SetWeaponMode(Arg(params, 3));
     return command;
 }
 
 tCommand SetMovementStyle(Machine&, const Cell* params)
 {
     auto command = Make<cCmdSetMovementStyle>();
-    command->SetMovementStyle(Argument(params, 3));
+    command->SetMovementStyle(Arg(params, 3));
     return command;
 }
 
 tCommand SetFiringBehavior(Machine&, const Cell* params)
 {
     auto command = Make<cCmdSetFiringBehavior>();
-    command->SetFiringBehavior(Argument(params, 3));
+    command->SetFiringBehavior(Arg(params, 3));
     return command;
 }
 
 tCommand SetMovementBehavior(Machine&, const Cell* params)
 {
     auto command = Make<cCmdSetMovementBehavior>();
-    command->SetMovementBehavior(Argument(params, 3));
+    command->SetMovementBehavior(Arg(params, 3));
     return command;
 }
 
 tCommand Wait(Machine&, const Cell* params)
 {
     auto command = Make<cCmdWait>();
-    command->SetTime(CellFloat(Argument(params, 3)));
-    command->SetCmdFlags(Argument(params, 4));
+    command->SetTime(CellFloat(Arg(params, 3)));
+    command->SetCmdFlags(Arg(params, 4));
     return command;
 }
 
@@ -252,15 +252,15 @@ cCommandExecutor* ExecutorOf(cReferencedObject* entity)
 template <tBuilder Build>
 Cell One(Machine& machine, const Cell* params)
 {
-    if (Argument(params, 1) < cScriptObjectHandles::kFirstHandle)
+    if (Arg(params, 1) < cScriptObjectHandles::kFirstHandle)
         return 0;
-    cCommandExecutor* executor = ExecutorOf(Resolve(Argument(params, 1)));
+    cCommandExecutor* executor = ExecutorOf(Resolve(Arg(params, 1)));
     if (executor == nullptr)
         return 0;
     tCommand command = Build(machine, params);
     if (command == nullptr)
         return 0;
-    command->SetQueuing(Argument(params, 2));
+    command->SetQueuing(Arg(params, 2));
     executor->PostCommand(command.release(), 0);
     return 1;
 }
@@ -280,9 +280,9 @@ Cell Group(Machine& machine, const Cell* params)
     tCommand prototype = Build(machine, params);
     if (prototype == nullptr)
         return 0;
-    cSelectorItem* group = cObjectGroups::GetInstance()->GetGroup(TextArgument(machine, params, 1));
+    cSelectorItem* group = cObjectGroups::GetInstance()->GetGroup(TextArg(machine, params, 1));
     SetGroupSize(prototype.get(), group->GetCount());
-    prototype->SetQueuing(Argument(params, 2));
+    prototype->SetQueuing(Arg(params, 2));
     // Posting may run a unit's states, which may change the group: post to the units as they were.
     tObjectRefArray<> units;
     for (tClassSetIterator<cUnit> it(group->GetMembers(), cUnit::GetClassDescriptor()); cUnit* unit = it.Next();)

@@ -10,7 +10,6 @@
 #include "Source/Game/Scripting/EntityNatives.h"
 #include "Source/Game/Scripting/GameScript.h"
 #include "Source/Game/Scripting/NativeArguments.h"
-#include "Source/Game/Scripting/NativeSupport.h"
 
 using Platform::Amx::Cell;
 using Platform::Amx::Machine;

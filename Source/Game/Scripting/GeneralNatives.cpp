@@ -29,10 +29,10 @@
 #include "Libs/Objects/Settings.h"
 #include "Source/Game/Missions/Modifiers.h"
 #include "Source/Game/Scripting/GameScript.h"
-#include "Source/Game/Scripting/NativeSupport.h"
+#include "Source/Game/Scripting/NativeArguments.h"
 #include "Source/Game/Scripting/ScriptEvents.h"
 
-using namespace NativeSupport;
+using namespace GameNativeArguments;
 using Platform::Amx::NativeEntry;
 
 namespace
@@ -58,7 +58,7 @@ cWorld* CurrentWorld()
 
 Cell GetEntity(Machine& machine, const Cell* params)
 {
-    const cString name = Lowered(TextArgument(machine, params, 1));
+    const cString name = Lowered(TextArg(machine, params, 1));
     if (name.IsEmpty())
         return 0;
     cWorld* world = CurrentWorld();
@@ -77,7 +77,7 @@ Cell GetEntity(Machine& machine, const Cell* params)
 
 Cell GetEntityBase(Machine& machine, const Cell* params)
 {
-    const cString name = Lowered(TextArgument(machine, params, 1));
+    const cString name = Lowered(TextArg(machine, params, 1));
     cBaseHolder* holder = cBaseHolder::GetCurrent();
     if (name.IsEmpty() || holder == nullptr)
         return 0;
@@ -86,25 +86,25 @@ Cell GetEntityBase(Machine& machine, const Cell* params)
 
 Cell GetBaseEntity(Machine&, const Cell* params)
 {
-    cComponent* component = ResolveAs<cComponent>(Argument(params, 1));
+    cComponent* component = ResolveAs<cComponent>(Arg(params, 1));
     return component != nullptr ? HandleOf(component->GetOwner()) : 0;
 }
 
 Cell GetComponent(Machine& machine, const Cell* params)
 {
-    cEntity* entity = ResolveAs<cEntity>(Argument(params, 1));
+    cEntity* entity = ResolveAs<cEntity>(Arg(params, 1));
     if (entity == nullptr || entity == static_cast<cReferencedObject*>(CurrentWorld()))
         return 0;
-    const cClassDescriptor* descriptor = cClassRegistry::FindClass(TextArgument(machine, params, 2));
+    const cClassDescriptor* descriptor = cClassRegistry::FindClass(TextArg(machine, params, 2));
     if (descriptor == nullptr)
         return 0;
-    const Cell sub = Argument(params, 3);
+    const Cell sub = Arg(params, 3);
     return HandleOf(sub == -1 ? entity->GetComponent(descriptor) : entity->GetComponentBySubID(descriptor, sub));
 }
 
 Cell GetComponentBase(Machine&, const Cell* params)
 {
-    cComponent* component = ResolveAs<cComponent>(Argument(params, 1));
+    cComponent* component = ResolveAs<cComponent>(Arg(params, 1));
     return component != nullptr ? HandleOf(component->GetBase()) : 0;
 }
 
@@ -123,36 +123,36 @@ const cClassDescriptor* ClassOfHandle(Cell handle)
 
 Cell GetClassID(Machine& machine, const Cell* params)
 {
-    if (Argument(params, 1) == 0)
+    if (Arg(params, 1) == 0)
         return 0;
-    const cClassDescriptor* descriptor = cClassRegistry::FindClass(TextArgument(machine, params, 1));
+    const cClassDescriptor* descriptor = cClassRegistry::FindClass(TextArg(machine, params, 1));
     return descriptor != nullptr ? Cell(descriptor->GetClassId()) + 1 : 0;
 }
 
 Cell Instanceof(Machine&, const Cell* params)
 {
-    cReferencedObject* object = Resolve(Argument(params, 1));
-    const cClassDescriptor* descriptor = ClassOfHandle(Argument(params, 2));
+    cReferencedObject* object = Resolve(Arg(params, 1));
+    const cClassDescriptor* descriptor = ClassOfHandle(Arg(params, 2));
     return object != nullptr && descriptor != nullptr && object->GetDescriptor()->IsKindOf(descriptor) ? 1 : 0;
 }
 
 Cell ActivateEntity(Machine&, const Cell* params)
 {
-    if (cEntity* entity = ResolveAs<cEntity>(Argument(params, 1)); entity != nullptr && !entity->IsActive())
+    if (cEntity* entity = ResolveAs<cEntity>(Arg(params, 1)); entity != nullptr && !entity->IsActive())
         entity->SetActive(true);
     return 1;
 }
 
 Cell DeActivateEntity(Machine&, const Cell* params)
 {
-    if (cEntity* entity = ResolveAs<cEntity>(Argument(params, 1)); entity != nullptr && entity->IsActive())
+    if (cEntity* entity = ResolveAs<cEntity>(Arg(params, 1)); entity != nullptr && entity->IsActive())
         entity->SetActive(false);
     return 1;
 }
 
 Cell IsEntityActivate(Machine&, const Cell* params)
 {
-    cEntity* entity = ResolveAs<cEntity>(Argument(params, 1));
+    cEntity* entity = ResolveAs<cEntity>(Arg(params, 1));
     return entity != nullptr && entity->IsActive() ? 1 : 0;
 }
 
@@ -185,13 +185,13 @@ sPropertyAccess FindProperty(Machine& machine, const Cell* params, bool write, s
                              const sAnswers& answers)
 {
     sPropertyAccess access;
-    access.object = Resolve(Argument(params, 1));
+    access.object = Resolve(Arg(params, 1));
     if (access.object == nullptr)
     {
         access.answer = answers.noObject;
         return access;
     }
-    const cString name = TextArgument(machine, params, 2);
+    const cString name = TextArg(machine, params, 2);
     if (name.IsEmpty())
         return access;
     const cProperty* property = access.object->GetDescriptor()->FindProperty(name);
@@ -220,7 +220,7 @@ Cell SetPropertyInt(Machine& machine, const Cell* params)
 {
     const sPropertyAccess p = FindProperty(machine, params, true, {kPropertyInt}, kStatus);
     if (p.found)
-        p.property->SetInt(p.object, Argument(params, 3));
+        p.property->SetInt(p.object, Arg(params, 3));
     return p.found ? kOk : p.answer;
 }
 
@@ -234,7 +234,7 @@ Cell SetPropertyFloat(Machine& machine, const Cell* params)
 {
     const sPropertyAccess p = FindProperty(machine, params, true, {kPropertyFloat}, kStatus);
     if (p.found)
-        p.property->SetFloat(p.object, CellFloat(Argument(params, 3)));
+        p.property->SetFloat(p.object, CellFloat(Arg(params, 3)));
     return p.found ? kOk : p.answer;
 }
 
@@ -248,7 +248,7 @@ Cell SetPropertyBool(Machine& machine, const Cell* params)
 {
     const sPropertyAccess p = FindProperty(machine, params, true, {kPropertyBool}, kStatus);
     if (p.found)
-        p.property->SetBool(p.object, Argument(params, 3) != 0);
+        p.property->SetBool(p.object, Arg(params, 3) != 0);
     return p.found ? kOk : p.answer;
 }
 
@@ -260,9 +260,9 @@ Cell GetPropertyString(Machine& machine, const Cell* params)
     const cString text = p.property->GetString(p.object);
     Platform::Amx::CellRange range;
     // Bounded by the end of the destination's part of memory, always terminated.
-    if (machine.Translate(Argument(params, 4), range) == Platform::Amx::Error::None)
-        machine.SetString(Argument(params, 4), std::string_view(text.GetText(), size_t(text.GetLength())),
-                          Argument(params, 3) != 0, range.count);
+    if (machine.Translate(Arg(params, 4), range) == Platform::Amx::Error::None)
+        machine.SetString(Arg(params, 4), std::string_view(text.GetText(), size_t(text.GetLength())),
+                          Arg(params, 3) != 0, range.count);
     return kOk;
 }
 
@@ -270,7 +270,7 @@ Cell SetPropertyString(Machine& machine, const Cell* params)
 {
     const sPropertyAccess p = FindProperty(machine, params, true, {kPropertyString}, kStatus);
     if (p.found)
-        p.property->SetString(p.object, TextArgument(machine, params, 3));
+        p.property->SetString(p.object, TextArg(machine, params, 3));
     return p.found ? kOk : p.answer;
 }
 
@@ -299,7 +299,7 @@ Cell GetPropertyVec2(Machine& machine, const Cell* params)
         return p.answer;
     const tVec2 v = p.property->GetVec2(p.object);
     const Cell cells[2] = {FloatCell(v.x), FloatCell(v.y)};
-    WriteCells(machine, Argument(params, 3), cells, 2);
+    WriteCells(machine, Arg(params, 3), cells, 2);
     return kOk;
 }
 
@@ -309,7 +309,7 @@ Cell SetPropertyVec2(Machine& machine, const Cell* params)
     if (!p.found)
         return p.answer;
     Cell cells[2];
-    if (ReadCells(machine, Argument(params, 3), cells, 2))
+    if (ReadCells(machine, Arg(params, 3), cells, 2))
         p.property->SetVec2(p.object, tVec2{CellFloat(cells[0]), CellFloat(cells[1])});
     return kOk;
 }
@@ -321,7 +321,7 @@ Cell GetPropertyVec3(Machine& machine, const Cell* params)
         return p.answer;
     const tVec3 v = p.property->GetVec3(p.object);
     const Cell cells[3] = {FloatCell(v.x), FloatCell(v.y), FloatCell(v.z)};
-    WriteCells(machine, Argument(params, 3), cells, 3);
+    WriteCells(machine, Arg(params, 3), cells, 3);
     return kOk;
 }
 
@@ -331,7 +331,7 @@ Cell SetPropertyVec3(Machine& machine, const Cell* params)
     if (!p.found)
         return p.answer;
     Cell cells[3];
-    if (ReadCells(machine, Argument(params, 3), cells, 3))
+    if (ReadCells(machine, Arg(params, 3), cells, 3))
         p.property->SetVec3(p.object, tVec3{CellFloat(cells[0]), CellFloat(cells[1]), CellFloat(cells[2])});
     return kOk;
 }
@@ -343,7 +343,7 @@ Cell GetPropertyQuat(Machine& machine, const Cell* params)
         return p.answer;
     const tQuat q = p.property->GetQuat(p.object);
     const Cell cells[4] = {FloatCell(q.x), FloatCell(q.y), FloatCell(q.z), FloatCell(q.w)};
-    WriteCells(machine, Argument(params, 3), cells, 4);
+    WriteCells(machine, Arg(params, 3), cells, 4);
     return kOk;
 }
 
@@ -353,7 +353,7 @@ Cell SetPropertyQuat(Machine& machine, const Cell* params)
     if (!p.found)
         return p.answer;
     Cell cells[4];
-    if (ReadCells(machine, Argument(params, 3), cells, 4))
+    if (ReadCells(machine, Arg(params, 3), cells, 4))
     {
         tQuat q;
         q.x = CellFloat(cells[0]);
@@ -374,7 +374,7 @@ Cell GetPropertyRGBA(Machine& machine, const Cell* params)
     const uint32_t colour = p.property->GetColor(p.object);
     const Cell cells[4] = {Cell(colour >> 16 & 0xFF), Cell(colour >> 8 & 0xFF), Cell(colour & 0xFF),
                            Cell(colour >> 24 & 0xFF)};
-    WriteCells(machine, Argument(params, 3), cells, 4);
+    WriteCells(machine, Arg(params, 3), cells, 4);
     return kOk;
 }
 
@@ -393,7 +393,7 @@ Cell SetPropertyRGBA(Machine& machine, const Cell* params)
     if (!p.found)
         return p.answer;
     Cell cells[4];
-    if (ReadCells(machine, Argument(params, 3), cells, 4))
+    if (ReadCells(machine, Arg(params, 3), cells, 4))
         p.property->SetColor(p.object, Channel(cells[3]) << 24 | Channel(cells[0]) << 16 | Channel(cells[1]) << 8 |
                                            Channel(cells[2]));
     return kOk;
@@ -426,7 +426,7 @@ Cell SetPropertyObject(Machine& machine, const Cell* params)
     const sPropertyAccess p = FindProperty(machine, params, true, {kPropertyObjectRef, kPropertyObjectPtr}, kStatus);
     if (!p.found)
         return p.answer;
-    cReferencedObject* value = Resolve(Argument(params, 3));
+    cReferencedObject* value = Resolve(Arg(params, 3));
     if (p.property->GetKind() == kPropertyObjectRef)
         p.property->SetObjectRef(p.object, tObjectRef<>(value));
     else
@@ -440,7 +440,7 @@ Cell GetArrayElement(Machine& machine, const Cell* params)
         FindProperty(machine, params, false, {kPropertyObjectPtrList, kPropertyObjectRefList}, kValueGetter);
     if (!p.found)
         return p.answer;
-    const Cell index = Argument(params, 3);
+    const Cell index = Arg(params, 3);
     if (index < 0 || index >= p.property->GetCount(p.object))
         return 0;
     if (p.property->GetKind() == kPropertyObjectRefList)
@@ -462,28 +462,28 @@ Cell GetPropArrayLength(Machine& machine, const Cell* params)
 
 Cell GetModifier(Machine& machine, const Cell* params)
 {
-    return HandleOf(GetModifierManager()->FindModifier(TextArgument(machine, params, 1)));
+    return HandleOf(GetModifierManager()->FindModifier(TextArg(machine, params, 1)));
 }
 
 Cell AddModifier(Machine& machine, const Cell* params)
 {
-    const cString id = TextArgument(machine, params, 1);
+    const cString id = TextArg(machine, params, 1);
     cModifierManager* manager = GetModifierManager();
     if (manager->FindModifier(id) != nullptr)
         return -1;
     auto* modifier = new cModifier;
     modifier->SetStringID(id);
-    modifier->SetClassName(TextArgument(machine, params, 2));
-    modifier->SetPropertyName(TextArgument(machine, params, 3));
-    modifier->SetPriority(Argument(params, 4));
-    if (const Cell type = Argument(params, 5); type >= kModifierFactor && type <= kModifierAbsolute)
+    modifier->SetClassName(TextArg(machine, params, 2));
+    modifier->SetPropertyName(TextArg(machine, params, 3));
+    modifier->SetPriority(Arg(params, 4));
+    if (const Cell type = Arg(params, 5); type >= kModifierFactor && type <= kModifierAbsolute)
         modifier->SetType(type);
-    modifier->SetScopeSingleObject(Argument(params, 6) != 0);
-    modifier->SetScope(TextArgument(machine, params, 7));
-    modifier->SetActive(Argument(params, 8) != 0);
-    modifier->SetLevelValue(kDifficultyEasy, CellFloat(Argument(params, 9)));
-    modifier->SetLevelValue(kDifficultyNormal, CellFloat(Argument(params, 10)));
-    modifier->SetLevelValue(kDifficultyHard, CellFloat(Argument(params, 11)));
+    modifier->SetScopeSingleObject(Arg(params, 6) != 0);
+    modifier->SetScope(TextArg(machine, params, 7));
+    modifier->SetActive(Arg(params, 8) != 0);
+    modifier->SetLevelValue(kDifficultyEasy, CellFloat(Arg(params, 9)));
+    modifier->SetLevelValue(kDifficultyNormal, CellFloat(Arg(params, 10)));
+    modifier->SetLevelValue(kDifficultyHard, CellFloat(Arg(params, 11)));
     // Filed in the manager, so GetModifier finds it and the same id is refused next time.
     manager->AddModifier(modifier);
     return 0;
@@ -491,8 +491,8 @@ Cell AddModifier(Machine& machine, const Cell* params)
 
 Cell Rnd(Machine&, const Cell* params)
 {
-    const Cell low = Argument(params, 1);
-    const Cell high = Argument(params, 2);
+    const Cell low = Arg(params, 1);
+    const Cell high = Arg(params, 2);
     return low > high ? low : GetRandomInt(kDecisionsStream, low, high);
 }
 
@@ -500,8 +500,8 @@ Cell Distance(Machine& machine, const Cell* params)
 {
     tVec3 a{};
     tVec3 b{};
-    SFLB_cScript_GetVec3Param(machine, Argument(params, 1), &a);
-    SFLB_cScript_GetVec3Param(machine, Argument(params, 2), &b);
+    SFLB_cScript_GetVec3Param(machine, Arg(params, 1), &a);
+    SFLB_cScript_GetVec3Param(machine, Arg(params, 2), &b);
     const float dx = a.x - b.x;
     const float dy = a.y - b.y;
     const float dz = a.z - b.z;
@@ -513,7 +513,7 @@ Cell GetNumberSetting(Machine& machine, const Cell* params)
     cSettings* settings = GetSettings();
     if (settings == nullptr)
         return 0;
-    cSetting* setting = settings->FindSetting(TextArgument(machine, params, 1), TextArgument(machine, params, 2));
+    cSetting* setting = settings->FindSetting(TextArg(machine, params, 1), TextArg(machine, params, 2));
     auto* number = dynamic_cast<cNumberSetting*>(setting);
     return number != nullptr ? FloatCell(number->GetValue()) : 0;
 }
@@ -528,7 +528,7 @@ Cell AlwaysOne(Machine&, const Cell*)
 // The public of the name (argument 1): its index, or the machine's error.
 Cell FindPublic(Machine& machine, const Cell* params, int32_t& index)
 {
-    const cString name = TextArgument(machine, params, 1);
+    const cString name = TextArg(machine, params, 1);
     return Cell(machine.FindPublic(std::string_view(name.GetText(), size_t(name.GetLength())), index));
 }
 
@@ -547,13 +547,13 @@ Cell AddEntityEvent(Machine& machine, const Cell* params)
     int32_t index = -1;
     if (const Cell error = FindPublic(machine, params, index); error != 0)
         return error;
-    const cClassDescriptor* descriptor = cClassRegistry::FindClass(TextArgument(machine, params, 3));
+    const cClassDescriptor* descriptor = cClassRegistry::FindClass(TextArg(machine, params, 3));
     if (descriptor == nullptr)
         return kNotFound;
     Cell result = 0;
     if (cGameScript* script = OwningScript(machine, result))
-        new cScriptEntityEvent(script, index, Resolve(Argument(params, 2)), int32_t(descriptor->GetClassId()),
-                               Argument(params, 4));
+        new cScriptEntityEvent(script, index, Resolve(Arg(params, 2)), int32_t(descriptor->GetClassId()),
+                               Arg(params, 4));
     return result;
 }
 
@@ -562,13 +562,13 @@ Cell AddSelectorEvent(Machine& machine, const Cell* params)
     int32_t index = -1;
     if (const Cell error = FindPublic(machine, params, index); error != 0)
         return error;
-    const cClassDescriptor* descriptor = cClassRegistry::FindClass(TextArgument(machine, params, 3));
+    const cClassDescriptor* descriptor = cClassRegistry::FindClass(TextArg(machine, params, 3));
     if (descriptor == nullptr)
         return kNotFound;
     Cell result = 0;
     if (cGameScript* script = OwningScript(machine, result))
-        new cScriptSelectorEvent(script, index, TextArgument(machine, params, 2), int32_t(descriptor->GetClassId()),
-                                 Argument(params, 4));
+        new cScriptSelectorEvent(script, index, TextArg(machine, params, 2), int32_t(descriptor->GetClassId()),
+                                 Arg(params, 4));
     return result;
 }
 
@@ -579,7 +579,7 @@ Cell AddUserEvent(Machine& machine, const Cell* params)
         return error;
     Cell result = 0;
     if (cGameScript* script = OwningScript(machine, result))
-        new cScriptUserEvent(script, index, Argument(params, 2));
+        new cScriptUserEvent(script, index, Arg(params, 2));
     return result;
 }
 
@@ -589,15 +589,15 @@ Cell AddTimerEvent(Machine& machine, const Cell* params)
     if (const Cell error = FindPublic(machine, params, index); error != 0)
         return error;
     // No interval, a negative one or not a number would be a timer without end.
-    const float interval = CellFloat(Argument(params, 2));
+    const float interval = CellFloat(Arg(params, 2));
     if (!(interval > 0.0f) || !std::isfinite(interval))
         return kDomain;
-    cString domain = TextArgument(machine, params, 3);
+    cString domain = TextArg(machine, params, 3);
     if (domain.IsEmpty())
         domain = cString(kGameLogicDomain);
     Cell result = 0;
     if (cGameScript* script = OwningScript(machine, result))
-        new cScriptTimerEvent(script, index, 1.0f / interval, domain, Argument(params, 4) != 0);
+        new cScriptTimerEvent(script, index, 1.0f / interval, domain, Arg(params, 4) != 0);
     return result;
 }
 
@@ -605,7 +605,7 @@ Cell CallUserEvent(Machine& machine, const Cell* params)
 {
     Cell result = 0;
     if (cGameScript* script = OwningScript(machine, result))
-        script->PostUserEvent(Argument(params, 1), Argument(params, 2));
+        script->PostUserEvent(Arg(params, 1), Arg(params, 2));
     return result;
 }
 
@@ -613,7 +613,7 @@ Cell CallUserEventFloat(Machine& machine, const Cell* params)
 {
     Cell result = 0;
     if (cGameScript* script = OwningScript(machine, result))
-        script->PostUserEventFloat(Argument(params, 1), CellFloat(Argument(params, 2)));
+        script->PostUserEventFloat(Arg(params, 1), CellFloat(Arg(params, 2)));
     return result;
 }
 
@@ -635,7 +635,7 @@ Cell RemoveEntityEvent(Machine& machine, const Cell* params)
         return error;
     Cell result = 0;
     if (cGameScript* script = OwningScript(machine, result))
-        script->RemoveEntityEvents(index, Resolve(Argument(params, 2)));
+        script->RemoveEntityEvents(index, Resolve(Arg(params, 2)));
     return result;
 }
 
@@ -667,7 +667,7 @@ Cell GetMsgParam(Machine& machine, const Cell*)
 Cell GetMsgParamString(Machine& machine, const Cell* params)
 {
     const cString* text = GetParameterValue<cString>(CurrentParameter(machine));
-    return text != nullptr ? SetScriptString(machine, Argument(params, 1), *text, Argument(params, 2)) : 0;
+    return text != nullptr ? SetScriptString(machine, Arg(params, 1), *text, Arg(params, 2)) : 0;
 }
 
 // ---- walking entities ----
@@ -677,8 +677,8 @@ Cell IterateEntities(Machine& machine, const Cell* params)
     int32_t index = -1;
     if (const Cell error = FindPublic(machine, params, index); error != 0)
         return error;
-    const cString groupName = TextArgument(machine, params, 2);
-    const cString className = TextArgument(machine, params, 3);
+    const cString groupName = TextArg(machine, params, 2);
+    const cString className = TextArg(machine, params, 3);
     // No class: every entity of the world, or every member of the group.
     const cClassDescriptor* descriptor =
         groupName.IsEmpty() ? cEntity::GetClassDescriptor() : cReferencedObject::GetClassDescriptor();
@@ -756,56 +756,56 @@ bool HasOneConversion(const std::string& format, const char* letters)
 
 Cell Int2Str(Machine& machine, const Cell* params)
 {
-    std::string format(TextArgument(machine, params, 4).GetText());
+    std::string format(TextArg(machine, params, 4).GetText());
     if (format.empty())
         format = "%i";
     if (!HasOneConversion(format, "dioxXuc"))
         return 0;
     char text[512];
-    std::snprintf(text, sizeof text, format.c_str(), int(Argument(params, 1)));
-    return SetScriptString(machine, Argument(params, 2), cString(text), Argument(params, 3));
+    std::snprintf(text, sizeof text, format.c_str(), int(Arg(params, 1)));
+    return SetScriptString(machine, Arg(params, 2), cString(text), Arg(params, 3));
 }
 
 Cell Float2Str(Machine& machine, const Cell* params)
 {
-    std::string format(TextArgument(machine, params, 4).GetText());
+    std::string format(TextArg(machine, params, 4).GetText());
     if (format.empty())
         format = "%f";
     if (!HasOneConversion(format, "fFeEgGaA"))
         return 0;
     // Wide enough for any double of "%f"; snprintf cuts the rest.
     std::vector<char> text(512);
-    std::snprintf(text.data(), text.size(), format.c_str(), double(CellFloat(Argument(params, 1))));
-    return SetScriptString(machine, Argument(params, 2), cString(text.data()), Argument(params, 3));
+    std::snprintf(text.data(), text.size(), format.c_str(), double(CellFloat(Arg(params, 1))));
+    return SetScriptString(machine, Arg(params, 2), cString(text.data()), Arg(params, 3));
 }
 
 Cell ConcatString(Machine& machine, const Cell* params)
 {
-    const cString joined = TextArgument(machine, params, 3) + TextArgument(machine, params, 4);
-    return SetScriptString(machine, Argument(params, 1), joined, Argument(params, 2));
+    const cString joined = TextArg(machine, params, 3) + TextArg(machine, params, 4);
+    return SetScriptString(machine, Arg(params, 1), joined, Arg(params, 2));
 }
 
 Cell CompareString(Machine& machine, const Cell* params)
 {
-    const cString a = TextArgument(machine, params, 1);
-    const cString b = TextArgument(machine, params, 2);
+    const cString a = TextArg(machine, params, 1);
+    const cString b = TextArg(machine, params, 2);
     const int result = std::strcmp(a.GetText(), b.GetText());
     return result < 0 ? -1 : (result > 0 ? 1 : 0);
 }
 
 Cell StrFind(Machine& machine, const Cell* params)
 {
-    const std::string text(TextArgument(machine, params, 1).GetText());
-    const std::string part(TextArgument(machine, params, 2).GetText());
+    const std::string text(TextArg(machine, params, 1).GetText());
+    const std::string part(TextArg(machine, params, 2).GetText());
     const size_t at = text.find(part);
     return at == std::string::npos ? -1 : Cell(at);
 }
 
 Cell StrReplace(Machine& machine, const Cell* params)
 {
-    std::string text(TextArgument(machine, params, 1).GetText());
-    const std::string from(TextArgument(machine, params, 2).GetText());
-    const std::string to(TextArgument(machine, params, 3).GetText());
+    std::string text(TextArg(machine, params, 1).GetText());
+    const std::string from(TextArg(machine, params, 2).GetText());
+    const std::string to(TextArg(machine, params, 3).GetText());
     if (from.empty())
         return 0;
     Cell count = 0;
@@ -814,16 +814,16 @@ Cell StrReplace(Machine& machine, const Cell* params)
         text.replace(at, from.size(), to);
         ++count;
     }
-    SetScriptString(machine, Argument(params, 1), cString(text.c_str()), 0);
+    SetScriptString(machine, Arg(params, 1), cString(text.c_str()), 0);
     return count;
 }
 
 Cell StrMid(Machine& machine, const Cell* params)
 {
-    const std::string text(TextArgument(machine, params, 2).GetText());
-    const int64_t start = std::clamp<int64_t>(Argument(params, 3), 0, int64_t(text.size()));
-    const int64_t count = std::clamp<int64_t>(Argument(params, 4), 0, int64_t(text.size()) - start);
-    SetScriptString(machine, Argument(params, 1), cString(text.substr(size_t(start), size_t(count)).c_str()), 0);
+    const std::string text(TextArg(machine, params, 2).GetText());
+    const int64_t start = std::clamp<int64_t>(Arg(params, 3), 0, int64_t(text.size()));
+    const int64_t count = std::clamp<int64_t>(Arg(params, 4), 0, int64_t(text.size()) - start);
+    SetScriptString(machine, Arg(params, 1), cString(text.substr(size_t(start), size_t(count)).c_str()), 0);
     return 1;
 }
 
@@ -831,7 +831,7 @@ Cell StrMid(Machine& machine, const Cell* params)
 
 cSelectorItem* GroupArgument(Machine& machine, const Cell* params, int32_t i)
 {
-    return cObjectGroups::GetInstance()->GetGroup(TextArgument(machine, params, i));
+    return cObjectGroups::GetInstance()->GetGroup(TextArg(machine, params, i));
 }
 
 Cell GetListID(Machine& machine, const Cell* params)
@@ -841,14 +841,14 @@ Cell GetListID(Machine& machine, const Cell* params)
 
 Cell GetListName(Machine& machine, const Cell* params)
 {
-    cSelectorItem* group = ResolveAs<cSelectorItem>(Argument(params, 1));
-    return group != nullptr ? SetScriptString(machine, Argument(params, 2), group->GetName(), Argument(params, 3)) : 0;
+    cSelectorItem* group = ResolveAs<cSelectorItem>(Arg(params, 1));
+    return group != nullptr ? SetScriptString(machine, Arg(params, 2), group->GetName(), Arg(params, 3)) : 0;
 }
 
 Cell AddToSelector(Machine& machine, const Cell* params)
 {
     cSelectorItem* group = GroupArgument(machine, params, 1);
-    if (cReferencedObject* entity = Resolve(Argument(params, 2)))
+    if (cReferencedObject* entity = Resolve(Arg(params, 2)))
         group->Add(entity);
     return 1;
 }
@@ -856,7 +856,7 @@ Cell AddToSelector(Machine& machine, const Cell* params)
 Cell RemoveFromSelector(Machine& machine, const Cell* params)
 {
     cSelectorItem* group = GroupArgument(machine, params, 1);
-    if (cReferencedObject* entity = Resolve(Argument(params, 2)))
+    if (cReferencedObject* entity = Resolve(Arg(params, 2)))
         group->Remove(entity);
     return 1;
 }

@@ -1,11 +1,12 @@
 // What the game natives share to read their argument cells and give their results: objects reach scripts
 // as handles of cScriptObjectHandles (0 none; a dead object's handle resolves to none), floats as their bit
 // patterns, texts and vectors as addresses in the script's data. A cell past the arguments pushed reads 0
-// (the machine keeps zero cells past its stack top). Main thread only.
+// (the machine keeps zero cells past its stack top), a text past them reads empty. Main thread only.
 #pragma once
 
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <span>
 #include <string>
@@ -19,9 +20,16 @@ namespace GameNativeArguments
 using Platform::Amx::Cell;
 using Platform::Amx::Machine;
 
+// The status results of natives.
+inline constexpr Cell kOk = 0;
+inline constexpr Cell kNotFound = 19;
+// A value out of its domain (the machine's own error number for it).
+inline constexpr Cell kDomain = 25;
+
 // Argument n (1-based) or 0 past those pushed.
 inline Cell Arg(const Cell* params, int32_t n) { return n <= Platform::Amx::GetArgumentCount(params) ? params[n] : 0; }
-inline float FloatArg(const Cell* params, int32_t n) { return std::bit_cast<float>(Arg(params, n)); }
+inline float CellFloat(Cell cell) { return std::bit_cast<float>(cell); }
+inline float FloatArg(const Cell* params, int32_t n) { return CellFloat(Arg(params, n)); }
 inline Cell FloatCell(float value) { return std::bit_cast<Cell>(value); }
 inline cString TextArg(Machine& machine, const Cell* params, int32_t n)
 {
@@ -35,11 +43,22 @@ inline tVec3 VectorArg(Machine& machine, const Cell* params, int32_t n)
         SFLB_cScript_GetVec3Param(machine, params[n], &vector);
     return vector;
 }
-// The living object of the handle when it is a T, else null.
+// The living object of a handle (null for 0, numbers below the first handle and dead objects).
+inline cReferencedObject* Resolve(Cell handle)
+{
+    return handle < cScriptObjectHandles::kFirstHandle ? nullptr : cScriptObjectHandles::GetInstance()->Resolve(handle);
+}
+// The same when it is a T, else null.
+template <typename T>
+T* ResolveAs(Cell handle)
+{
+    return handle < cScriptObjectHandles::kFirstHandle ? nullptr
+                                                       : cScriptObjectHandles::GetInstance()->ResolveAs<T>(handle);
+}
 template <typename T>
 T* ObjectArg(const Cell* params, int32_t n)
 {
-    return cScriptObjectHandles::GetInstance()->ResolveAs<T>(Arg(params, n));
+    return ResolveAs<T>(Arg(params, n));
 }
 inline Cell HandleOf(cReferencedObject* object) { return cScriptObjectHandles::GetInstance()->GetHandle(object); }
 
@@ -66,6 +85,13 @@ inline void FillSlots(std::span<Platform::Amx::NativeEntry> table, std::initiali
         if (slot.index >= 0 && size_t(slot.index) < table.size())
             table[size_t(slot.index)].function = slot.function;
 }
+// Replaces the function of every entry of the name in the table (ended by two nulls).
+inline void SetNative(Platform::Amx::NativeEntry* table, const char* name, Platform::Amx::NativeFunction function)
+{
+    for (Platform::Amx::NativeEntry* entry = table; entry->name != nullptr || entry->function != nullptr; ++entry)
+        if (entry->name != nullptr && std::strcmp(entry->name, name) == 0)
+            entry->function = function;
+}
 } // namespace GameNativeArguments
 
 // The message lines of "ShowShortMessageP1" to "P4": the format's integer conversions (d i o u x X c, with
@@ -79,3 +105,8 @@ cString FormatScriptMessage(const cString& format, std::span<const int32_t> valu
 void FillMissionNatives(std::span<Platform::Amx::NativeEntry> table);
 void FillEntityNatives(std::span<Platform::Amx::NativeEntry> table);
 void FillInterfaceNatives(std::span<Platform::Amx::NativeEntry> table);
+// The general table's natives (objects, properties, modifiers, events, messages, texts, groups) into
+// their entries of the table.
+void FillGeneralNatives(Platform::Amx::NativeEntry* table);
+// The command natives, entries 0 to 47 of the game table.
+void FillCommandNatives(Platform::Amx::NativeEntry* table);

@@ -168,6 +168,33 @@ TEST_F(GeneralNatives, TextNativesCutToTheirSizeAndRefuseFormatsOfOtherConversio
     EXPECT_EQ(m_Caller->TextAt(out), "abc");
 }
 
+// A text the script did not push is empty: never the text that happens to sit at address 0.
+TEST_F(GeneralNatives, ATextArgumentLeftOutReadsEmpty)
+{
+    std::unique_ptr<cGameScript> script = Loaded(std::string(kRecordingProgram) + ".data\nfirst: .string \"abc\"\n");
+    ASSERT_NE(script, nullptr);
+    cNativeCaller caller(*script);
+    ASSERT_EQ(caller.TextAt(0), "abc");
+    struct sCase
+    {
+        const char* native;
+        std::vector<Cell> arguments;
+        Cell expected;
+    };
+    const sCase cases[] = {
+        {"CompareString", {caller.Text("abc")}, 1},
+        {"StrFind", {caller.Text("xxabc")}, 0},
+    };
+    for (const sCase& c : cases)
+    {
+        Platform::Amx::Cell result = 0;
+        ASSERT_EQ(caller.Machine().CallNative(cNativeCaller::Find(c.native), c.arguments, result),
+                  Platform::Amx::Error::None)
+            << c.native;
+        EXPECT_EQ(result, c.expected) << c.native;
+    }
+}
+
 TEST_F(GeneralNatives, ModifiersAddedByScriptsAreFoundAndTheirIdIsThenTaken)
 {
     const auto add = [&](const char* id, Cell type) {
