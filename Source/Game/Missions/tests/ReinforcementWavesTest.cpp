@@ -211,6 +211,17 @@ TEST_F(ReinforcementWavesTest, ACountOfMinusOneNeverEndsAndACountOfZeroNeitherRu
     EXPECT_EQ(idle.GetTicks(), 200);
     EXPECT_EQ(idle.GetCountdown(1), -1);
     EXPECT_EQ(idle.GetCountdown(6), -1); // no record
+
+    // Without the widget the waves still come, unseen.
+    m_View.present = false;
+    m_View.calls = 0;
+    cReinforcementSystem unseen;
+    unseen.SetMultiReinforcementCount(1);
+    cWaveEar heard;
+    for (int32_t update = 1; update <= 60; ++update)
+        unseen.Update(0.5f);
+    EXPECT_EQ(heard.teams, (std::vector<int32_t>{0, 1, 2}));
+    EXPECT_EQ(m_View.calls, 0);
 }
 
 TEST_F(ReinforcementWavesTest, AnIntervalBelowOneIsKeptAtOneWhetherSetOrReadFromALevel)
