@@ -2,6 +2,7 @@
 // message, the headquarters' records, the loser records, the arrival points and the multiplayer set-up.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -224,7 +225,7 @@ TEST_F(ReinforcementWavesTest, ACountOfMinusOneNeverEndsAndACountOfZeroNeitherRu
     EXPECT_EQ(m_View.calls, 0);
 }
 
-TEST_F(ReinforcementWavesTest, AnIntervalBelowOneIsKeptAtOneWhetherSetOrReadFromALevel)
+TEST_F(ReinforcementWavesTest, AnIntervalBelowOneIsKeptAtOneAndExtremeDelaysStayInRange)
 {
     for (int32_t interval : {0, -7})
     {
@@ -242,6 +243,18 @@ TEST_F(ReinforcementWavesTest, AnIntervalBelowOneIsKeptAtOneWhetherSetOrReadFrom
     archive.ReadObject(context, &read);
     archive.DeleteUnclaimedObjects();
     EXPECT_EQ(read.GetMultiReinforcementInterval(), 1);
+
+    // A level's extreme delay and a long game's ticks stay within the schedule's arithmetic.
+    cReinforcementSystem extreme;
+    extreme.SetMultiReinforcementCount(-1);
+    for (int32_t delay : {std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()})
+    {
+        extreme.GetTeamRecordAt(1)->SetReinforcementDelayModifier(delay);
+        extreme.SetTicks(std::numeric_limits<int32_t>::max());
+        const int32_t countdown = extreme.GetCountdown(1);
+        EXPECT_GE(countdown, 1) << delay;
+        EXPECT_LT(countdown, 2 * 2 * extreme.GetMultiReinforcementInterval()) << delay;
+    }
 }
 
 TEST_F(ReinforcementWavesTest, OnlyAMultiplayerGameRunsTheUpdateFromStartUntilStop)
