@@ -89,6 +89,28 @@ TEST_F(QvSaveProcess, DISABLED_TheSampleBattleSavedAndLoadedInANewProcessPlaysOn
     ExpectSaveLoadPlaysOn("levels/Sample.lvl", true);
 }
 
+// The battle saved before the script decides it and loaded in a new process: the script goes on from its
+// globals and still hears the behaviours, so the mission ends with the result the unbroken run printed. The
+// loaded battle does not fight on yet (its computer players and unit AIs' records do not come back), so no
+// team falls after the load.
+TEST_F(QvSaveProcess, DISABLED_TheSampleBattleSavedBeforeItsEndAndLoadedEndsWithTheSameResult)
+{
+    std::string straight;
+    ASSERT_EQ(Run({"-gfx", "null", "-level", "levels/Sample.lvl", "-frames", "600", "-save-at", "200"}, straight), 0)
+        << straight;
+    const std::string saved = Match(straight, "Qv: saved frame 200 to (Save/Save[0-9]+\\.desc)", 1);
+    ASSERT_FALSE(saved.empty()) << straight;
+    const char* kEnd = "Qv: mission ended: ([a-z]+, state [0-9]+)";
+    const std::string result = Match(straight, kEnd, 1);
+    ASSERT_FALSE(result.empty()) << straight;
+    // Saved while the battle was still undecided.
+    ASSERT_LT(straight.find("Qv: saved frame"), straight.find("Qv: mission ended:")) << straight;
+
+    std::string resumed;
+    ASSERT_EQ(Run({"-gfx", "null", "-load", saved, "-frames", "400"}, resumed), 0) << resumed;
+    EXPECT_EQ(Match(resumed, kEnd, 1), result) << straight << resumed;
+}
+
 TEST_F(QvSaveProcess, ASaveThatCannotBeLoadedOrWrittenEndsTheRunWithItsOwnCodeAndNoChecksum)
 {
     std::string missing;

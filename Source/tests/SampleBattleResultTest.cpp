@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "Libs/Engine/Entities/ObjectGroups.h"
+#include "Libs/Objects/MessageParameter.h"
+#include "Libs/Objects/MessageRouter.h"
 #include "Libs/Runtime/Matrix.h"
 #include "Libs/Scene/TExtension.h"
 #include "Source/Game/Controllers/TurretController.h"
@@ -193,6 +195,8 @@ TEST_F(SampleBattle, ALoadedSaveGivesTheScriptItsGlobalsBackAndTheBattleEndsAsBe
     ASSERT_TRUE(Game()->SaveGame("mid-battle", kSavePlayer)) << QvTest::ToStdString(GetLastSaveGameError());
     auto* saved = dynamic_cast<cGameScript*>(World()->GetScript());
     ASSERT_NE(saved, nullptr);
+    const int32_t events = saved->GetScriptListenerCount();
+    ASSERT_GT(events, 0);
     const std::string image = QvTest::ToStdString(GetFileName(saved->GetSaveName()));
     EXPECT_EQ(image.rfind("Save01.", 0), 0u) << image;
     EXPECT_TRUE(FileExists(cString("Save/") + image.c_str())) << image;
@@ -204,19 +208,21 @@ TEST_F(SampleBattle, ALoadedSaveGivesTheScriptItsGlobalsBackAndTheBattleEndsAsBe
     ASSERT_NE(restored, nullptr);
     ASSERT_TRUE(restored->GetVoltInit()) << QvTest::ToStdString(restored->GetRestoreFailure());
     EXPECT_EQ(ScriptVariable("eliminatedTeam"), 9);
+    // Its events came back once each.
+    EXPECT_EQ(restored->GetScriptListenerCount(), events);
     // A fresh scenario in place of the saved one: its new mission gets no "Hold", as main does not run again.
     Game()->SetGameMode(new cScenario(cString(WorldTest::kSampleLevel)));
     mission = GetCurrentGameMode()->GetMission();
     EXPECT_EQ(mission->GetObjectives()->GetCount(), 0);
 
-    // The restored program decides as the saved one would: told of blue's fall, it ends the mission won.
-    // (Its events do not come back with the save yet, so the behaviours' message itself finds no listener.)
+    // The restored program decides as the saved one would: its user event came back with it, so the
+    // behaviours' message of blue's fall (user event 6 with the behaviour's Id) reaches it and it ends the
+    // mission won.
     World()->Activate();
     Run(25);
-    restored->BuildPublicTable();
-    const int32_t decide = restored->FindPublicIndex("OnTeamEliminated");
-    ASSERT_GE(decide, 0);
-    restored->ExecPublic(decide, 0, 3, nullptr);
+    ASSERT_EQ(mission->GetState(), kMissionRunning);
+    tMessageParameter<int32_t> fallen(3);
+    GetMessageManager()->Dispatch(nullptr, GetUserEventClassId(), 6, cString(), &fallen);
     EXPECT_EQ(mission->GetState(), kMissionVictory);
     EXPECT_EQ(ScriptVariable("eliminatedTeam"), 3);
     Game()->DeleteSave("Save01.desc");

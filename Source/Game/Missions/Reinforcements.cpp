@@ -8,7 +8,9 @@
 #include "Libs/Objects/Attribute.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/Property.h"
+#include "Libs/Objects/Scheduler.h"
 #include "Source/Game/Entities/Unit.h"
+#include "Source/Game/Missions/GameMode.h"
 #include "Source/Game/Missions/ReinforcementArrival.h"
 #include "Source/Game/Missions/SupportCalls.h"
 #include "Source/Game/World/LevelBehaviourList.h"
@@ -134,6 +136,8 @@ cReinforcementSystem::cReinforcementSystem()
 
 cReinforcementSystem::~cReinforcementSystem()
 {
+    if (m_UpdateRegistered)
+        GetTimeManager()->RemoveTimer(this, &cReinforcementSystem::Update);
     if (&GetReinforcementSystem() == static_cast<cTeamRecords*>(this))
         SetReinforcementSystem(nullptr);
 }
@@ -175,12 +179,20 @@ void cReinforcementSystem::Start()
     m_UsedSupply = 0;
     ResetArrivalMessageTimes();
     SetReinforcementSystem(this);
+    const cGameMode* mode = GetCurrentGameMode();
+    if (mode != nullptr && mode->IsMultiplayer() && !m_UpdateRegistered)
+    {
+        GetTimeManager()->AddTimer(kGameLogicDomain, 2.0f, 2, this, &cReinforcementSystem::Update);
+        m_UpdateRegistered = true;
+    }
     for (int32_t i = 0; i < m_TeamDescriptors.Count(); ++i)
         ApplySupportDefaults(*m_TeamDescriptors.At(i)->GetSupport());
 }
 
 void cReinforcementSystem::Stop()
 {
+    GetTimeManager()->RemoveTimer(this, &cReinforcementSystem::Update);
+    m_UpdateRegistered = false;
     if (&GetReinforcementSystem() == static_cast<cTeamRecords*>(this))
         SetReinforcementSystem(nullptr);
 }

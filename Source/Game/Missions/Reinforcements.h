@@ -9,11 +9,13 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "Libs/Objects/Object.h"
 #include "Libs/Objects/ReferencedObject.h"
 #include "Libs/Runtime/Array.h"
 #include "Libs/Runtime/String.h"
+#include "Libs/Runtime/Vector.h"
 #include "Source/Game/Entities/GameObjectSeams.h"
 #include "Source/Game/Entities/OwnedObjectList.h"
 #include "Source/Game/Game/SupportParameters.h"
@@ -116,7 +118,8 @@ public:
     cReinforcementSystem& operator=(const cReinforcementSystem&) = delete;
 
     virtual void SetMultiSupplyLimit(int32_t v) { m_MultiSupplyLimit = v; }
-    virtual void SetMultiReinforcementInterval(int32_t v) { m_MultiReinforcementInterval = v; }
+    // The schedule divides by the interval: one below 1 is refused (the interval becomes 1), reported once.
+    virtual void SetMultiReinforcementInterval(int32_t v);
     virtual void SetMultiReinforcementCount(int32_t v) { m_MultiReinforcementCount = v; }
     virtual void InsertTeamDescriptor(cTeamRace* record, int32_t index) { m_TeamDescriptors.Insert(record, index); }
     virtual void RemoveTeamDescriptorAt(int32_t index) { m_TeamDescriptors.RemoveAt(index); }
@@ -144,8 +147,34 @@ public:
     cTeamRace* GetDefaultSoldier(int32_t team);
 
     // Play begins: the used supply and the arrival messages start over, every support takes its defaults.
+    // In a multiplayer game the waves' Update runs twice per "GameLogic" second from here until Stop.
     void Start();
     void Stop();
+
+    // The waves (ReinforcementWaves.cpp). Teams are 0 to 7.
+    static constexpr int32_t kWaveTeamCount = 8;
+    // One half-second of the schedule: the count-down shown to the local player, each due team's wave and
+    // the loser reinforcement of a team left with neither headquarters nor ordinary units.
+    void Update(float elapsed);
+    // r >= 1 when the team has a wave ahead, due on the update where r is 1; -1 without a record or a wave left.
+    int32_t GetCountdown(int32_t team) const;
+    // The wave message (class cReinforcementSystem, message 0, the team as integer parameter), the recount,
+    // then every record the team's headquarters give arrives.
+    void RunWave(int32_t team);
+    // Each headquarters of the team, in registry order, gives its next record of the team's side; the
+    // nationality is that of the last one that gave a record.
+    void CollectHQReinforcements(int32_t team, std::vector<cReinforcement*>& records, cString& nationality);
+    // The loser record a due team gets: none for an empty nationality (no player), a team holding a
+    // headquarters or a living ordinary unit, or a team outside 1-6; else the first record of side 2 for
+    // teams 1-3, of side 1 for teams 4-6.
+    cReinforcement* ChooseLoserReinforcement(int32_t team, const cString& nationality) const;
+    // The entity named by the team record's deploy or arrive point; else the map centre at height 0.
+    tVec3 GetDeployPoint(int32_t team) const;
+    tVec3 GetArrivePoint(int32_t team) const;
+    // The displayed nationality of the player holding the team (empty: no player); the waves turn it into
+    // the nationality table's name. Not stored: a multiplayer start sets it.
+    void SetPlayerNationality(int32_t team, const cString& displayed);
+    cString GetPlayerNationality(int32_t team) const;
     // UsedSupply becomes what the team and its allies hold: their living ordinary units' supply values and
     // the support calls the team has left, at the value of its side's support templates.
     void RecountSupply(int32_t team);
@@ -166,6 +195,10 @@ private:
     int32_t m_Ticks = 0;
     int32_t m_UsedSupply = 0;
     int32_t m_ReinforcementLevel = 0;
+    cString m_PlayerNationalities[kWaveTeamCount];
+    bool m_UpdateRegistered = false;
+
+    tVec3 PointNamed(const cString& name) const;
 };
 
 // The world's rules (made with the world once the missions are installed); null without a world.

@@ -457,6 +457,7 @@ void cGameScript::Serialize(cInfArchiveContext& context)
     }
     m_RestoreFailure = cString();
     cInfArchive::Serialize(context, this);
+    TakeReadEvents(context);
     const bool saved = m_VoltInit;
     if (m_LoadName.IsEmpty() || !FileExists(m_LoadName))
     {
@@ -468,6 +469,26 @@ void cGameScript::Serialize(cInfArchiveContext& context)
     // Saves are written in a folder of their own and moved: the image is the one beside the file read.
     const cString folder = archivePath.Left(archivePath.GetLength() - ::GetFileName(archivePath).GetLength());
     RestoreFrom(archivePath.IsEmpty() ? m_SaveName : folder + ::GetFileName(m_SaveName));
+}
+
+void cGameScript::TakeReadEvents(cInfArchiveContext& context)
+{
+    // An event read joins its script itself (its listener or timer is registered then) and the list read
+    // names it once more: each is kept once, in the order read, and the script owns it, so the archive's
+    // clean-up leaves it.
+    std::set<const cReferencedObject*> kept;
+    for (int32_t i = 0; i < m_Listeners.GetCount();)
+    {
+        cReferencedObject* event = m_Listeners[i].Get();
+        if (event == nullptr || !kept.insert(event).second)
+        {
+            m_Listeners.RemoveAt(i);
+            continue;
+        }
+        if (context.Archive != nullptr)
+            context.Archive->MarkClaimed(event);
+        ++i;
+    }
 }
 
 int32_t GetUserEventClassId()

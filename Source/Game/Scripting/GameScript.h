@@ -113,6 +113,8 @@ private:
     static void DescribeClass(cClassDescriptor& descriptor);
     void WriteImage(const cString& fileName);
     void RestoreFrom(const cString& imageName);
+    // After reading: each event once, in the order read, owned by the script.
+    void TakeReadEvents(cInfArchiveContext& context);
     // Frees the program and its machine: the script reads as never loaded.
     void Unload();
     int32_t Exec(int32_t index, std::span<const Platform::Amx::Cell> arguments);

@@ -1393,6 +1393,8 @@ void cQVWorld::LoadLevel(const cString& path)
     }
     FindLevelScriptEntity(*this);
     m_LevelScriptEntity = ::GetLevelScriptEntity(*this);
+    // A saved game is loaded without a start of play: its keys are bound here too.
+    BindLevelScriptShortcuts();
     const cString inputRecord = ChangeExtension(path, "inp");
     if (FileExists(inputRecord))
     {

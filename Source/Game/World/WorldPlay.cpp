@@ -186,6 +186,7 @@ void cQVWorld::BeginPlay()
         m_SoundMessages->Start();
     // After the level script's main, so the events it registered on the script entity hear it.
     ActivateLevelScriptEntity(*this);
+    BindLevelScriptShortcuts();
     PostPlayMessage(this, kQVWorldMsgPlayStarted);
     LogWorldSeam("Death.Listen");
     if (!m_MessagePanel.IsEmpty())

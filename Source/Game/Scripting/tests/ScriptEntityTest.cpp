@@ -7,6 +7,10 @@
 
 #include "Libs/Engine/Entities/ObjectGroups.h"
 #include "Libs/Engine/Script/ScriptObjectHandles.h"
+#include "Libs/Interface/Vitrel.h"
+#include "Libs/Interface/VitrelScreen.h"
+#include "Libs/Objects/InfFile.h"
+#include "Libs/Runtime/InputState.h"
 #include "Libs/Objects/MessageParameter.h"
 #include "Libs/Objects/MessageRouter.h"
 #include "Source/Game/Scripting/EntityNatives.h"
@@ -204,4 +208,44 @@ TEST_F(ScriptEntityWorldTest, TheFirstScriptEntityOfTheLevelIsTheWorldsAndTheSho
     delete first;
     delete second;
     EXPECT_EQ(GetLevelScriptEntity(*World()), nullptr);
+}
+
+// The layout's shortcut screen binds the keys; pressed and released through the input state, as the window
+// layer feeds it, they reach the world's script entity.
+TEST_F(ScriptEntityWorldTest, TheShortcutKeysOfTheLayoutDriveTheScriptEntity)
+{
+    cInputState input;
+    SetInputFeed(&input);
+    SetInputQuery(&input);
+    {
+        cInfFile layout(cString("inf/vitrel/vitrel.inf"));
+        cVitrel root(layout.GetRoot());
+        cVitrelScreen* shortCuts = root.FindScreen(cString("ShortCuts"));
+        ASSERT_NE(shortCuts, nullptr);
+        shortCuts->ActivateScreen();
+        shortCuts->Draw(); // a screen hears its keys from its first frame on
+        BindLevelScriptShortcuts(*shortCuts);
+        BindLevelScriptShortcuts(*shortCuts); // bound once however often
+
+        auto* script = new cQVScript;
+        cObjectGroups::GetInstance()->Add("Entities", script);
+        FindLevelScriptEntity(*World());
+        cHeardScript heard;
+        const auto press = [](int32_t key) {
+            GetInputFeed()->KeyDown(key);
+            GetInputFeed()->KeyUp(key);
+        };
+        // F9 twice toggles on, then off; F10 and F12 send the two tests; F11 is no shortcut of it.
+        for (int32_t key : {120, 120, 121, 123, 122})
+            press(key);
+        EXPECT_EQ(heard.numbers, (std::vector<int32_t>{kQVScriptMsgInit, kQVScriptMsgActivate, kQVScriptMsgDeActivate,
+                                                       kQVScriptMsgTest, kQVScriptMsgTest2}));
+        for (cReferencedObject* sender : heard.senders)
+            EXPECT_EQ(sender, script);
+        cObjectGroups::GetInstance()->Remove("Entities", script);
+        delete script;
+        FindLevelScriptEntity(*World());
+    }
+    SetInputFeed(nullptr);
+    SetInputQuery(nullptr);
 }

@@ -10,6 +10,7 @@
 #include "Libs/Objects/InfFile.h"
 #include "Libs/Runtime/Exception.h"
 #include "TestSupport/ExceptionTest.h"
+#include "Source/Game/Scripting/ScriptEvents.h"
 #include "Source/Game/Scripting/tests/ScriptingTestSupport.h"
 
 using namespace ScriptingTest;
@@ -99,9 +100,13 @@ protected:
         cInfArchive archive;
         const cArchiveFilePath named(archive, path);
         auto script = std::make_unique<cGameScript>();
+        archive.MarkClaimed(script.get());
         archive.RegisterObject(script.get());
         cInfArchiveContext context{&archive, file.GetRoot().GetSection(0), cInfArchiveContext::kReading};
         script->Serialize(context);
+        // As a level load ends: what no owner took goes.
+        archive.ResolveForwardReferences();
+        archive.DeleteUnclaimedObjects();
         return script;
     }
     static std::unique_ptr<cGameScript> Ran(const char* program)
@@ -257,4 +262,37 @@ TEST_F(ScriptImageTest, ARestoreThatCannotBeTakenLeavesTheScriptUninitialised)
         EXPECT_EQ(restored->GetRestoreFailure().IsEmpty(), !c.reported);
         EXPECT_NE(restored->Run(cString(), 0), 0);
     }
+}
+
+TEST_F(ScriptImageTest, AScriptReadBackKeepsItsEventsAndTheirTimerFiresOnTime)
+{
+    std::unique_ptr<cGameScript> saved = Ran(kRecordingProgram);
+    saved->BuildPublicTable();
+    const int32_t on = saved->FindPublicIndex("on");
+    ASSERT_GE(on, 0);
+    RunMs(200);
+    auto* timer = new cScriptTimerEvent(saved.get(), on, 0.5f, kGameLogicDomain, true);
+    new cScriptUserEvent(saved.get(), on, 9);
+    RunMs(700);
+    const float left = GetTimeManager()->GetTimeToNextCall(timer, &cScriptTimerEvent::OnTimer);
+    ASSERT_GT(left, 1.0f);
+    Save(*saved, "events.save");
+    saved.reset(); // its events go with it
+
+    std::unique_ptr<cGameScript> restored = Restore("events.save");
+    ASSERT_TRUE(restored->GetVoltInit()) << QvTest::ToStdString(restored->GetRestoreFailure());
+    ASSERT_EQ(restored->GetScriptListenerCount(), 2);
+    Calls().clear();
+    restored->PostUserEvent(9, 77);
+    ASSERT_EQ(Calls().size(), 1u);
+    EXPECT_EQ(Calls()[0].second, 77);
+    Calls().clear();
+    RunMs(int32_t(left * 1000.0f) - 100);
+    EXPECT_TRUE(Calls().empty());
+    RunMs(200);
+    EXPECT_EQ(Calls().size(), 1u);
+    // The events are the script's: they go with it.
+    tObjectRef<> first(restored->GetScriptListener(0).Get());
+    restored.reset();
+    EXPECT_EQ(first.Get(), nullptr);
 }
