@@ -17,6 +17,7 @@
 #include "Source/Game/Commands/CommandExecutor.h"
 #include "Source/Game/Entities/DefaultArmy.h"
 #include "Source/Game/Entities/QVEntity.h"
+#include "Source/Game/Game/ConquerOptions.h"
 #include "Source/Game/Game/GameInterface.h"
 #include "Source/Game/Game/GameSeams.h"
 #include "Source/Game/Game/GameStartOptions.h"
@@ -244,6 +245,9 @@ cMultiplayerManager::cMultiplayerManager() : m_Sync(std::make_unique<cFrameSyncC
     std::fill(std::begin(m_ClientTeams), std::end(m_ClientTeams), -1);
     GetMessageManager()->AddListener(cMessageListener::Make<&cMultiplayerManager::OnDesync>(
         this, cMessageListener::kFilterType, nullptr, int32_t(cSyncChecker::GetClassDescriptor()->GetClassId()), 0));
+    GetMessageManager()->AddListener(cMessageListener::Make<&cMultiplayerManager::OnGameResult>(
+        this, cMessageListener::kFilterType, nullptr, int32_t(cConquerOptions::GetClassDescriptor()->GetClassId()),
+        kConquerMsgResults));
     cMultiCommand::SetSenderTeamRule(&ExecutingSenderTeam);
     cMsgClientDropped::SetNationalityRule(&TeamNationality);
 }
@@ -634,6 +638,7 @@ void cMultiplayerManager::OnGameStarted(void*, int32_t)
     }
     mode->BeginPlay();
     m_WaitingSince = 0;
+    m_GameResult = -1;
     GetTimeManager()->RemoveTimer(this, &cMultiplayerManager::UpdateWaitingText);
     GetTimeManager()->AddTimer(kGuiDomain, 1.0f, 1, this, &cMultiplayerManager::UpdateWaitingText);
     game->SetGameSpeed(1.0f);
@@ -958,6 +963,45 @@ void cMultiplayerManager::OnReliableMessage(void* argument, int32_t)
         m_SelectedMap = state->GetSelectedMap();
     }
     // The API's notice holds the one reference and drops it after this call.
+}
+
+int32_t cMultiplayerManager::GameResultFor(const sConquerResults* results, int32_t playerTeam)
+{
+    constexpr int32_t kVictory = 0;
+    constexpr int32_t kDefeat = 1;
+    constexpr int32_t kNoResult = 3;
+    if (results == nullptr)
+        return kVictory;
+    if (playerTeam < 0 || playerTeam >= kConquerTeams || results->results[playerTeam] == kConquerUndecided)
+        return -1;
+    if (results->results[playerTeam] == kConquerWon)
+        return kVictory;
+    for (int32_t team = 1; team < kConquerTeams; ++team)
+    {
+        if (results->results[team] == kConquerWon)
+            return kDefeat;
+        if (results->results[team] == kConquerUndecided)
+            return -1;
+    }
+    return kNoResult;
+}
+
+void cMultiplayerManager::OnGameResult(cRoutedMessage* message)
+{
+    if (m_GameResult >= 0)
+        return;
+    cQVWorld* world = RunningWorld();
+    if (world == nullptr)
+        return;
+    const sConquerResults* const* results =
+        message != nullptr ? GetParameterValue<const sConquerResults*>(message->GetParameter()) : nullptr;
+    const int32_t result = GameResultFor(results != nullptr ? *results : nullptr, world->GetPlayerTeam());
+    if (result < 0)
+        return;
+    m_GameResult = result;
+    const char* texts[] = {"#iMULTIPLAYER_YOU_ARE_VICTORIOUS#", "#iMULTIPLAYER_YOU_LOST#", "#iMULTIPLAYER_DRAW#",
+                           "no result"};
+    QV_PRINT_LINE("Qv: multiplayer result at frame %d: %s\n", int(m_ExecutedFrames), texts[result]);
 }
 
 void cMultiplayerManager::OnDesync(cRoutedMessage* message)

@@ -22,6 +22,7 @@ class cNetworkMessage;
 class cQVClientInfo;
 class cRoutedMessage;
 class cMsgChat;
+struct sConquerResults;
 class cMsgState;
 
 // What an unattended run asks of the multiplayer game (the run options -mp-...).
@@ -143,6 +144,13 @@ public:
     static int32_t StepWaitingText(bool waiting, uint32_t& since, uint32_t now);
     void UpdateWaitingText(float);
 
+    // The game's result for the player's team when the conquer rules decide: 0 victory, 1 defeat, 3 no
+    // result, -1 not yet (the team, or one of the teams 1-6 that could still win, is undecided). No table
+    // is a victory. Team 7 is never decided and so never keeps a game going.
+    static int32_t GameResultFor(const sConquerResults* results, int32_t playerTeam);
+    void OnGameResult(cRoutedMessage* message);
+    int32_t GetGameResult() const { return m_GameResult; }
+
     // The multiplayer API's callbacks.
     void OnGameFound(void* text, int32_t position);
     void OnJoinResult(void* address, int32_t success);
@@ -202,6 +210,7 @@ private:
     uint32_t m_EndSince = 0;
     uint32_t m_StartTickMs = 0;
     uint32_t m_WaitingSince = 0;
+    int32_t m_GameResult = -1;
     std::unique_ptr<cFrameSyncCheck> m_Sync;
 };
 

@@ -1,9 +1,10 @@
 // A running multiplayer game's screen: the players' chat lines (how a line is written, who is shown one)
-// and the text that says the game waits for the others.
+// the text that says the game waits for the others, and the result the conquer rules give the player.
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "Source/Game/Game/ConquerOptions.h"
 #include "Source/Game/Multiplayer/GameMessages.h"
 #include "Source/Game/Multiplayer/MultiplayerManager.h"
 
@@ -84,5 +85,29 @@ TEST(MultiplayerWaitingText, ShownOnceWhenWaitingStartsAndHiddenOnceWhenItEnds)
         EXPECT_EQ(cMultiplayerManager::StepWaitingText(s.waiting, since, s.now), s.step);
         EXPECT_EQ(since, s.since);
     }
+}
+
+TEST(MultiplayerResult, ThePlayersTeamWinsLosesToAWinnerOrWaitsForTheOthers)
+{
+    constexpr int32_t W = kConquerWon, L = kConquerLost, U = kConquerUndecided;
+    const struct
+    {
+        const char* name;
+        sConquerResults table;
+        int32_t playerTeam, expected;
+    } cases[] = {
+        {"own team undecided", {{U, W, U, U, L, U, U}}, 2, -1},
+        {"own team won", {{U, W, U, U, L, U, U}}, 1, 0},
+        {"lost, team 1 won", {{U, W, U, U, L, U, U}}, 4, 1},
+        {"lost, an earlier team still open", {{U, U, U, U, L, W, U}}, 4, -1},
+        {"lost, every team lost", {{L, L, L, L, L, L, L}}, 4, 3},
+        // Team 0's own state is not asked; only teams 1-6 can hold the winner.
+        {"lost, only team 0 won", {{W, L, L, L, L, L, L}}, 4, 3},
+        {"a team outside the table", {{U, W, U, U, L, U, U}}, 7, -1},
+        {"no team", {{U, W, U, U, L, U, U}}, -1, -1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(cMultiplayerManager::GameResultFor(&c.table, c.playerTeam), c.expected) << c.name;
+    EXPECT_EQ(cMultiplayerManager::GameResultFor(nullptr, 3), 0);
 }
 } // namespace
