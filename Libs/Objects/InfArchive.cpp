@@ -241,7 +241,8 @@ void cInfArchive::WriteLater(cReferencedObject* object)
 void cInfArchive::WriteObjectSection(cInfArchiveContext& context, cObject* object, const cString& name)
 {
     cReferencedObject* referenced = AsReferenced(object);
-    const bool later = referenced != nullptr && m_Later.count(referenced) != 0;
+    const bool later =
+        referenced != nullptr && (m_Later.count(referenced) != 0 || (m_LaterTest && m_LaterTest(*referenced)));
     if (later && m_WriteDepth > 0 && m_RefTable.Find(referenced) < 0)
         RegisterObject(referenced); // its number now, its section later
     int32_t number = m_RefTable.Find(referenced);

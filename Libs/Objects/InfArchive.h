@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <unordered_set>
 #include <vector>
 
@@ -164,6 +165,9 @@ public:
     // met before that anywhere deeper, owned or referenced, it is written as a reference to the number it
     // takes there, so no object is written inside another that merely knows it.
     void WriteLater(cReferencedObject* object);
+    // Every object the test accepts is written later too: a world's thousand entities need no entry each.
+    using tLaterTest = std::function<bool(const cReferencedObject&)>;
+    void WriteLaterEvery(tLaterTest test) { m_LaterTest = std::move(test); }
     // Reading: a reference, or a list holding one, that names a number whose object has not been read yet
     // waits; this sets each, in the order they were met, once every section is read. What still names no
     // object then reads null, as any back reference to a number without an object does.
@@ -237,6 +241,7 @@ private:
     int32_t m_WriteDepth = 0;
     // Looked up by address only, never walked.
     std::unordered_set<const cObject*> m_Later;
+    tLaterTest m_LaterTest;
     std::vector<sWaiting> m_Waiting;
     bool m_Resolving = false;
 };

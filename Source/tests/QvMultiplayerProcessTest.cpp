@@ -114,6 +114,12 @@ protected:
             EXPECT_EQ(SyncPoints(player.output), first) << player.output;
             EXPECT_EQ(player.output.find("DESYNC"), std::string::npos) << player.output;
             EXPECT_EQ(Line(player.output, "Qv: units alive:"), Line(m_Players.front().output, "Qv: units alive:"));
+            // Every player's greeting, to everybody, reaches every screen.
+            const char* const senders[] = {"A", "B", "C", "D"};
+            for (int32_t i = 0; i < players; ++i)
+                EXPECT_NE(player.output.find(std::string("#c0,255,0#<") + senders[i] + ">#c255,255,255# ready"),
+                          std::string::npos)
+                    << senders[i] << "\n" << player.output;
         }
         EXPECT_FALSE(Line(m_Players.front().output, "Qv: units alive:").empty()) << m_Players.front().output;
     }

@@ -683,6 +683,40 @@ TEST_F(InfArchive, ObjectsWrittenLaterAreNamedByNumberWhereverMetFirstAndResolve
     }
 }
 
+// A checksum writes one owner whose references name units written nowhere: the later test names the units by
+// number exactly as entering each of them would, and what it refuses is written in full where met.
+TEST_F(InfArchive, ObjectsTheLaterTestAcceptsAreNamedByNumberAsEnteredOnes)
+{
+    cArcUnit units[3];
+    units[0].m_Target = &units[1];
+    units[0].m_Links.Add(tObjectRef<>(&units[2]));
+    units[0].m_Links.Add(tObjectRef<>(&units[1]));
+    units[1].m_Count = 11;
+    units[2].m_Count = 12;
+    enum class eLater { Entered, Test, TestRefusingTheLast };
+    auto write = [&](eLater how) {
+        cInfFile written;
+        cInfArchive archive;
+        cInfArchiveContext context{&archive, &written.GetRoot(), cInfArchiveContext::kWriting};
+        if (how == eLater::Entered)
+            for (cArcUnit& unit : units)
+                archive.WriteLater(&unit);
+        else
+            archive.WriteLaterEvery([&, how](const cReferencedObject& object) {
+                return dynamic_cast<const cArcUnit*>(&object) != nullptr &&
+                       (how == eLater::Test || &object != &units[2]);
+            });
+        archive.WriteNamed(context, &units[0], "");
+        return Std(written.WriteText());
+    };
+    const std::string entered = write(eLater::Entered);
+    EXPECT_EQ(entered.find("\t[Target : cArcUnit]"), std::string::npos) << entered;
+    EXPECT_EQ(write(eLater::Test), entered);
+    const std::string refusing = write(eLater::TestRefusingTheLast);
+    EXPECT_NE(refusing.find("Count = 12"), std::string::npos) << refusing;
+    EXPECT_EQ(refusing.find("Count = 11"), std::string::npos) << refusing;
+}
+
 // 1,000 units in one owner's list, each referring back and forth to others.
 cArcUnit* MakeWorld()
 {

@@ -1,47 +1,62 @@
 #include "Source/Game/Missions/MultiplayerTeamRecords.h"
 
-#include "Libs/Objects/Setting.h"
 #include "Libs/Objects/Settings.h"
 #include "Source/Game/Missions/Reinforcements.h"
 
 namespace
 {
-constexpr int32_t kHeadStartMapType = 2;
+constexpr int32_t kTeamCount = 8;
+constexpr const char* kMultiplayerSection = "Multiplayer/";
 
-float LimitSetting(const char* key, float fallback)
+int32_t SideOfTeam(int32_t team)
 {
-    auto* setting =
-        dynamic_cast<cNumberSetting*>(GetSettings()->AddNumberSetting("Multiplayer", key, fallback, kSettingDeveloper, kSettingGlobal));
-    return setting != nullptr ? setting->GetValue() : fallback;
-}
-
-int32_t LevelOfChoice(int32_t choice, int32_t missionPoints)
-{
-    if (choice >= 0 && choice <= 2)
-        return choice;
-    if (float(missionPoints) < LimitSetting("MPLimit1", 50.0f))
+    if (team == 0)
         return 0;
-    return float(missionPoints) < LimitSetting("MPLimit2", 150.0f) ? 1 : 2;
+    return team <= 3 ? 2 : 1;
 }
 } // namespace
+
+int32_t ReinforcementLevelForPoints(int32_t missionPoints, float limit1, float limit2)
+{
+    if (limit1 > float(missionPoints))
+        return 0;
+    return limit2 > float(missionPoints) ? 1 : 2;
+}
+
+void ReadMultiplayerLimits(tMultiplayerTeamSetUp& setUp)
+{
+    cSettings* settings = GetSettings();
+    if (settings == nullptr)
+        return;
+    const cString section(kMultiplayerSection);
+    settings->AddNumberSetting(section, "MPLimit1", 50.0f, kSettingDeveloper, kSettingGlobal);
+    settings->AddNumberSetting(section, "MPLimit2", 150.0f, kSettingDeveloper, kSettingGlobal);
+    setUp.Limit1 = settings->GetNumber(section, "MPLimit1");
+    setUp.Limit2 = settings->GetNumber(section, "MPLimit2");
+}
 
 void SetUpMultiplayerTeamRecords(cReinforcementSystem& rules, const tMultiplayerTeamSetUp& setUp)
 {
     while (rules.GetTeamRecordCount() > 0)
-        rules.RemoveTeamDescriptorAt(rules.GetTeamRecordCount() - 1);
-    const int32_t interval = rules.GetMultiReinforcementInterval();
-    for (int32_t team = 0; team < cReinforcementSystem::kWaveTeamCount; ++team)
+        rules.RemoveTeamDescriptorAt(0);
+    for (int32_t team = 0; team < kTeamCount; ++team)
     {
-        const int32_t side = team == 0 ? 0 : (team <= 3 ? 2 : 1);
-        auto* record = new cTeamRace(team, side, "");
-        cString deploy, arrive;
-        deploy.Format("deploy%d", int(team));
-        arrive.Format("arrive%d", int(team));
-        record->SetReinforcementDeployAt(deploy);
-        record->SetReinforcementArriveTo(arrive);
-        record->SetReinforcementDelayModifier(team >= 4 && setUp.MapType == kHeadStartMapType ? -(interval / 2) : 0);
-        rules.InsertTeamDescriptor(record, -1);
+        auto* record = new cTeamRace;
+        record->SetReinforcementDelayModifier(0);
+        record->SetSide(SideOfTeam(team));
+        if (team >= 4 && setUp.MapType == kMapTypeAxisEarly)
+            record->SetReinforcementDelayModifier(-(rules.GetMultiReinforcementInterval() / 2));
+        record->SetTeam(team);
+        cString name;
+        name.Format("deploy%d", int(team));
+        record->SetReinforcementDeployAt(name);
+        name.Format("arrive%d", int(team));
+        record->SetReinforcementArriveTo(name);
+        rules.InsertTeamDescriptor(record, rules.GetTeamRecordCount());
         rules.SetPlayerNationality(team, setUp.PlayerNationalities[team]);
     }
-    rules.SetReinforcementLevel(LevelOfChoice(setUp.ReinforcementChoice, setUp.MissionPoints));
+    if (setUp.ReinforcementOption >= 0 && setUp.ReinforcementOption <= 2)
+        rules.SetReinforcementLevel(setUp.ReinforcementOption);
+    else if (setUp.ReinforcementOption == kReinforcementByMissionPoints)
+        rules.SetReinforcementLevel(ReinforcementLevelForPoints(setUp.MissionPoints, setUp.Limit1, setUp.Limit2));
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include "Libs/Engine/World/WorldRegistry.h"
 #include "Libs/Net/MPApi.h"
@@ -16,6 +17,8 @@
 #include "Source/Game/Commands/CommandExecutor.h"
 #include "Source/Game/Entities/DefaultArmy.h"
 #include "Source/Game/Entities/QVEntity.h"
+#include "Source/Game/Game/ConquerOptions.h"
+#include "Source/Game/Game/GameInterface.h"
 #include "Source/Game/Game/GameSeams.h"
 #include "Source/Game/Game/GameStartOptions.h"
 #include "Source/Game/Game/QVGame.h"
@@ -23,7 +26,9 @@
 #include "Source/Game/Multiplayer/GameMessages.h"
 #include "Source/Game/Missions/Mission.h"
 #include "Source/Game/Missions/MultiplayerMode.h"
+#include "Source/Game/Missions/MultiplayerTeamRecords.h"
 #include "Source/Game/Missions/Objectives.h"
+#include "Source/Game/Missions/Reinforcements.h"
 #include "Source/Game/Multiplayer/Orders.h"
 #include "Source/Game/Multiplayer/SyncCheck.h"
 #include "Source/Game/World/QVWorld.h"
@@ -41,6 +46,7 @@ constexpr int32_t kFirstAlliedTeam = 1;
 constexpr int32_t kFirstAxisTeam = 4;
 constexpr int32_t kAutoMoveFrame = 10;
 constexpr int32_t kAutoAttackFrame = 40;
+constexpr int32_t kAutoChatFrame = 20;
 constexpr int32_t kOrderQueuingDefault = 6;
 // How long the host goes on serving after its own end, so the others can reach theirs.
 constexpr uint32_t kHostLingerMs = 30000;
@@ -139,6 +145,17 @@ tVec3 CentreOfUnits(cQVWorld& world)
     return sum;
 }
 
+// A whole number of the map's description; 0 when missing or not a number within 0..10^6.
+int32_t DescNumber(const cGameMode& mode, const char* key)
+{
+    const cString text = mode.ReadDescInfo(cString(key));
+    char* end = nullptr;
+    const long value = std::strtol(text.GetText(), &end, 10);
+    if (end == text.GetText() || *end != '\0' || value < 0 || value > 1000000)
+        return 0;
+    return int32_t(value);
+}
+
 // The unattended run's report goes to standard output at once: the tests read it as it comes.
 #define QV_PRINT_LINE(...) (std::printf(__VA_ARGS__), std::fflush(stdout))
 } // namespace
@@ -192,6 +209,11 @@ void cMultiplayerScreensSeam::OnConnectionFailed()
         g_Manager->EndRun(kExitMultiplayerFailed);
 }
 
+void cMultiplayerScreensSeam::OnChatLine(const cString& line)
+{
+    QV_PRINT_LINE("Qv: multiplayer chat: %s\n", line.GetText());
+}
+
 cMultiplayerScreensSeam& GetMultiplayerScreens()
 {
     if (g_Screens != nullptr)
@@ -223,6 +245,9 @@ cMultiplayerManager::cMultiplayerManager() : m_Sync(std::make_unique<cFrameSyncC
     std::fill(std::begin(m_ClientTeams), std::end(m_ClientTeams), -1);
     GetMessageManager()->AddListener(cMessageListener::Make<&cMultiplayerManager::OnDesync>(
         this, cMessageListener::kFilterType, nullptr, int32_t(cSyncChecker::GetClassDescriptor()->GetClassId()), 0));
+    GetMessageManager()->AddListener(cMessageListener::Make<&cMultiplayerManager::OnGameResult>(
+        this, cMessageListener::kFilterType, nullptr, int32_t(cConquerOptions::GetClassDescriptor()->GetClassId()),
+        kConquerMsgResults));
     cMultiCommand::SetSenderTeamRule(&ExecutingSenderTeam);
     cMsgClientDropped::SetNationalityRule(&TeamNationality);
 }
@@ -483,9 +508,7 @@ std::vector<int32_t> cMultiplayerManager::AssignTeams(std::vector<tStartPlayer>&
 
 int32_t cMultiplayerManager::ReinforcementLevelFor(int32_t missionPoints, float limit1, float limit2)
 {
-    if (limit1 > float(missionPoints))
-        return 0;
-    return limit2 > float(missionPoints) ? 1 : 2;
+    return ReinforcementLevelForPoints(missionPoints, limit1, limit2);
 }
 
 int32_t cMultiplayerManager::SupplyLimitFor(int32_t supplyLimit, int32_t missionPoints, int32_t conquerMode)
@@ -591,6 +614,17 @@ void cMultiplayerManager::OnGameStarted(void*, int32_t)
     sent->InitFrom(localInfo);
     api->SetLocalClientInfo(sent);
     sent->Release();
+    if (cReinforcementSystem* rules = GetWorldReinforcements(world))
+    {
+        tMultiplayerTeamSetUp setUp;
+        setUp.MapType = DescNumber(*mode, "Type");
+        setUp.MissionPoints = DescNumber(*mode, "MP");
+        ReadMultiplayerLimits(setUp);
+        for (size_t i = 0; i < players.size(); ++i)
+            if (teams[i] >= 0 && teams[i] < 8)
+                setUp.PlayerNationalities[teams[i]] = infos[i]->GetNationality();
+        SetUpMultiplayerTeamRecords(*rules, setUp);
+    }
 
     // The armies, player by player in name order, so every machine numbers the units alike.
     for (size_t i = 0; i < players.size(); ++i)
@@ -606,6 +640,10 @@ void cMultiplayerManager::OnGameStarted(void*, int32_t)
         }
     }
     mode->BeginPlay();
+    m_WaitingSince = 0;
+    m_GameResult = -1;
+    GetTimeManager()->RemoveTimer(this, &cMultiplayerManager::UpdateWaitingText);
+    GetTimeManager()->AddTimer(kGuiDomain, 1.0f, 1, this, &cMultiplayerManager::UpdateWaitingText);
     game->SetGameSpeed(1.0f);
     m_ExecutedFrames = 0;
     m_Sync->Reset(api->GetSettings().SyncInterval, local);
@@ -631,6 +669,9 @@ void cMultiplayerManager::PlayAutomatically(int32_t frame)
                 unit->SetPos(at);
             }
     }
+    // Each player greets everybody once, outside the lock step.
+    if (run.Autoplay && frame == kAutoChatFrame && HasAnimTimePassed())
+        SendChatLine(cString("ready"), -1);
     if (!run.Autoplay || (frame != kAutoMoveFrame && frame != kAutoAttackFrame))
         return;
     const std::vector<int32_t> own = OwnUnits(*world, m_LocalTeam);
@@ -721,6 +762,32 @@ void cMultiplayerManager::EndRun(int32_t exitCode)
     Quit();
 }
 
+int32_t cMultiplayerManager::StepWaitingText(bool waiting, uint32_t& since, uint32_t now)
+{
+    if (waiting && since == 0)
+    {
+        since = now != 0 ? now : 1;
+        return 1;
+    }
+    if (!waiting && since != 0)
+    {
+        since = 0;
+        return -1;
+    }
+    return 0;
+}
+
+void cMultiplayerManager::UpdateWaitingText(float)
+{
+    cMPApi* api = cMPApi::FindInstance();
+    const int32_t step = StepWaitingText(api != nullptr && api->IsWaitingForFrames(), m_WaitingSince, Platform::ReadTickMs());
+    if (step == 0)
+        return;
+    ShowWidget("InGameUI2", "WaitingOthersText", step > 0);
+    if (step > 0)
+        QV_PRINT_LINE("Qv: multiplayer: waiting for the other players at frame %d\n", int(m_ExecutedFrames));
+}
+
 void cMultiplayerManager::Quit()
 {
     if (m_QuitPosted)
@@ -728,6 +795,7 @@ void cMultiplayerManager::Quit()
     m_QuitPosted = true;
     LeaveSession();
     GetTimeManager()->RemoveTimer(this, &cMultiplayerManager::CheckRunTimeout);
+    GetTimeManager()->RemoveTimer(this, &cMultiplayerManager::UpdateWaitingText);
     // The program ends the way a closed window ends it, with this exit code.
     Platform::GetDesktop().PostQuitMessage(m_EndCode);
 }
@@ -833,6 +901,55 @@ void cMultiplayerManager::OnClientDropped(cQVClientInfo& info)
     }
 }
 
+bool cMultiplayerManager::HasAnimTimePassed() const
+{
+    return GetTimeManager()->GetTime(kAnimLogicDomain) > m_LastChatTime + 1.0f;
+}
+
+cString cMultiplayerManager::ComposeChatLine(const cString& name, int32_t side, const cString& text)
+{
+    const char* tag = side == 0 ? "(#iAXIS_DISPLAY#)" : side == 1 ? "(#iALLIED_DISPLAY#)" : "";
+    cString line;
+    line.Format("#c0,255,0#<%s>%s#c255,255,255# %s", name.GetText(), tag, text.GetText());
+    return line;
+}
+
+bool cMultiplayerManager::IsChatLineShown(int32_t lineSide, int32_t localSide)
+{
+    return (lineSide != 0 && lineSide != 1) || lineSide == localSide;
+}
+
+void cMultiplayerManager::SendChatLine(const cString& text, int32_t side)
+{
+    cMPApi* api = cMPApi::FindInstance();
+    if (api == nullptr)
+        return;
+    cQVClientInfo local;
+    api->GetClientInfo(uint8_t(api->GetLocalClientId()), local);
+    auto* chat = new cMsgChat;
+    chat->SetMessage(ComposeChatLine(local.GetName(), side, text));
+    chat->SetSide(side);
+    api->SendReliable(chat);
+    m_LastChatTime = GetTimeManager()->GetTime(kAnimLogicDomain);
+}
+
+void cMultiplayerManager::ShowChatLine(const cMsgChat& chat)
+{
+    cMPApi* api = cMPApi::FindInstance();
+    cQVClientInfo local;
+    if (api != nullptr)
+        api->GetClientInfo(uint8_t(api->GetLocalClientId()), local);
+    if (!IsChatLineShown(chat.GetSide(), local.GetSide()))
+        return;
+    if (RunningWorld() != nullptr)
+    {
+        GetIngameInterface()->AddMessageLine(cWString(chat.GetMessage().GetText()));
+        QV_PRINT_LINE("Qv: multiplayer chat at frame %d: %s\n", int(m_ExecutedFrames), chat.GetMessage().GetText());
+    }
+    else
+        GetMultiplayerScreens().OnChatLine(chat.GetMessage());
+}
+
 void cMultiplayerManager::OnReliableMessage(void* argument, int32_t)
 {
     auto* message = static_cast<cNetworkMessage*>(argument);
@@ -840,6 +957,8 @@ void cMultiplayerManager::OnReliableMessage(void* argument, int32_t)
         return;
     if (auto* checksum = dynamic_cast<cSCRChecksum*>(message))
         m_Sync->OnChecksumArrived(*checksum);
+    else if (auto* chat = dynamic_cast<cMsgChat*>(message))
+        ShowChatLine(*chat);
     else if (auto* state = dynamic_cast<cMsgState*>(message); state != nullptr && m_SessionState != kHosting)
     {
         if (!m_Frozen && state->GetFrozen())
@@ -847,6 +966,45 @@ void cMultiplayerManager::OnReliableMessage(void* argument, int32_t)
         m_SelectedMap = state->GetSelectedMap();
     }
     // The API's notice holds the one reference and drops it after this call.
+}
+
+int32_t cMultiplayerManager::GameResultFor(const sConquerResults* results, int32_t playerTeam)
+{
+    constexpr int32_t kVictory = 0;
+    constexpr int32_t kDefeat = 1;
+    constexpr int32_t kNoResult = 3;
+    if (results == nullptr)
+        return kVictory;
+    if (playerTeam < 0 || playerTeam >= kConquerTeams || results->results[playerTeam] == kConquerUndecided)
+        return -1;
+    if (results->results[playerTeam] == kConquerWon)
+        return kVictory;
+    for (int32_t team = 1; team < kConquerTeams; ++team)
+    {
+        if (results->results[team] == kConquerWon)
+            return kDefeat;
+        if (results->results[team] == kConquerUndecided)
+            return -1;
+    }
+    return kNoResult;
+}
+
+void cMultiplayerManager::OnGameResult(cRoutedMessage* message)
+{
+    if (m_GameResult >= 0)
+        return;
+    cQVWorld* world = RunningWorld();
+    if (world == nullptr)
+        return;
+    const sConquerResults* const* results =
+        message != nullptr ? GetParameterValue<const sConquerResults*>(message->GetParameter()) : nullptr;
+    const int32_t result = GameResultFor(results != nullptr ? *results : nullptr, world->GetPlayerTeam());
+    if (result < 0)
+        return;
+    m_GameResult = result;
+    const char* texts[] = {"#iMULTIPLAYER_YOU_ARE_VICTORIOUS#", "#iMULTIPLAYER_YOU_LOST#", "#iMULTIPLAYER_DRAW#",
+                           "no result"};
+    QV_PRINT_LINE("Qv: multiplayer result at frame %d: %s\n", int(m_ExecutedFrames), texts[result]);
 }
 
 void cMultiplayerManager::OnDesync(cRoutedMessage* message)

@@ -21,6 +21,8 @@
 class cNetworkMessage;
 class cQVClientInfo;
 class cRoutedMessage;
+class cMsgChat;
+struct sConquerResults;
 class cMsgState;
 
 // What an unattended run asks of the multiplayer game (the run options -mp-...).
@@ -55,6 +57,8 @@ public:
     // The player list changed (setup phase).
     virtual void OnPlayersChanged(cMultiplayerManager& manager);
     virtual void OnConnectionFailed();
+    // A chat line while no level runs: the setup, management and evaluation screens' lists.
+    virtual void OnChatLine(const cString& line);
 
     tMultiplayerRunOptions run;
     bool started = false;
@@ -127,6 +131,26 @@ public:
     static int32_t SupplyLimitFor(int32_t supplyLimit, int32_t missionPoints, int32_t conquerMode);
     static int32_t DelayModifierFor(int32_t team, int32_t gameType, int32_t interval);
 
+    // Chat: a line goes to one side (0 axis, 1 allied) or, with any other side, to everybody. The entries
+    // allow a new line once more than a second of "AnimLogic" time has passed since the last.
+    bool HasAnimTimePassed() const;
+    void SendChatLine(const cString& text, int32_t side);
+    static cString ComposeChatLine(const cString& name, int32_t side, const cString& text);
+    // A line for one side is shown only to that side's players.
+    static bool IsChatLineShown(int32_t lineSide, int32_t localSide);
+
+    // While the game waits for the other players' frames the screen says so: shown when waiting starts
+    // (since becomes now, never 0), hidden when it ends. Answers +1 shown, -1 hidden, 0 as before.
+    static int32_t StepWaitingText(bool waiting, uint32_t& since, uint32_t now);
+    void UpdateWaitingText(float);
+
+    // The game's result for the player's team when the conquer rules decide: 0 victory, 1 defeat, 3 no
+    // result, -1 not yet (the team, or one of the teams 1-6 that could still win, is undecided). No table
+    // is a victory. Team 7 is never decided and so never keeps a game going.
+    static int32_t GameResultFor(const sConquerResults* results, int32_t playerTeam);
+    void OnGameResult(cRoutedMessage* message);
+    int32_t GetGameResult() const { return m_GameResult; }
+
     // The multiplayer API's callbacks.
     void OnGameFound(void* text, int32_t position);
     void OnJoinResult(void* address, int32_t success);
@@ -161,6 +185,7 @@ private:
     void ReportEnd();
     void Quit();
     void OnClientDropped(cQVClientInfo& info);
+    void ShowChatLine(const cMsgChat& chat);
     // The records of every player, sorted by name.
     std::vector<std::unique_ptr<cQVClientInfo>> CollectSortedInfos();
 
@@ -184,6 +209,8 @@ private:
     int32_t m_EndCode = 0;
     uint32_t m_EndSince = 0;
     uint32_t m_StartTickMs = 0;
+    uint32_t m_WaitingSince = 0;
+    int32_t m_GameResult = -1;
     std::unique_ptr<cFrameSyncCheck> m_Sync;
 };
 

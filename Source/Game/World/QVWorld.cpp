@@ -1574,13 +1574,19 @@ void cQVWorld::SetAlliance(int32_t a, int32_t b, int32_t relation)
 uint32_t cQVWorld::ComputeChecksum()
 {
     uint32_t hash = 2166136261u;
+    // One walk of the registry serves both passes: it makes a tracked reference per entity.
+    const tObjectRefArray<cEntity> entities = LevelEntities(*this);
     {
         cInfFile written;
         cInfArchive archive;
         cInfArchiveContext context{&archive, &written.GetRoot(), cInfArchiveContext::kWriting};
         // What the world knows of entities is named by number, as a save names it; the entities count below.
-        for (const tObjectRef<cEntity>& reference : LevelEntities(*this))
-            archive.WriteLater(reference.Get());
+        const cWorldRegistry* registry = GetRegistry();
+        if (registry != nullptr)
+            archive.WriteLaterEvery([registry](const cReferencedObject& object) {
+                const auto* entity = dynamic_cast<const cEntity*>(&object);
+                return entity != nullptr && registry->Contains(entity);
+            });
         archive.WriteNamed(context, this, "World");
         const cInfSection& root = written.GetRoot();
         for (int32_t i = 0; i < root.GetSectionCount(); ++i)
@@ -1603,7 +1609,7 @@ uint32_t cQVWorld::ComputeChecksum()
     const float gameTime = GetTimeManager()->GetTime(kGameLogicDomain);
     hash = HashBytes(hash, &gameTime, sizeof(gameTime));
     const EntityChecksumReader reader = GetEntityChecksumReader();
-    for (const tObjectRef<cEntity>& reference : LevelEntities(*this))
+    for (const tObjectRef<cEntity>& reference : entities)
         if (cEntity* entity = reference.Get())
         {
             tEntityChecksumFacts facts;

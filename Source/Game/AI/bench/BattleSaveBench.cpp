@@ -170,8 +170,10 @@ BENCHMARK(WriteEachEntityAlone)->Arg(50)->Arg(150)->Arg(300)->Unit(benchmark::kM
 
 // The world checksum the peers of a multiplayer game compare every fifth frame, on a running battle of 150
 // and 600 more riflemen (the goal: under 1 ms at 600). The baseline hashes each entity's template name and
-// position only, the least a checksum reads. Release, one core of a loaded machine (CPU time): 0.62 ms at 245
-// entities and 3.3 ms at 695, against 0.016 and 0.058 ms for the baseline.
+// position only, the least a checksum reads. Release, one core of a loaded machine (CPU time): 0.45 ms at 245
+// entities and 0.57 ms at 695, against 0.011 and 0.028 ms for the baseline. Most of what is left is fixed:
+// the terrain maps' 166 KB hashed byte by byte. (It was 0.65 and 1.2 ms on the same machine while the
+// archive entered every entity in a set of its own and the registry was walked twice.)
 void WorldChecksumOfRunningBattle(benchmark::State& state)
 {
     if (!PlayBattle(int32_t(state.range(0))))
@@ -187,7 +189,7 @@ void WorldChecksumOfRunningBattle(benchmark::State& state)
     state.counters["checksums"] = double(state.iterations());
     ReportWork(state, "entities", double(Entities().size()));
 }
-BENCHMARK(WorldChecksumOfRunningBattle)->Arg(150)->Arg(600)->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(5));
+BENCHMARK(WorldChecksumOfRunningBattle)->Arg(150)->Arg(600)->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(50));
 
 void NamesAndPositionsHashOfRunningBattle(benchmark::State& state)
 {

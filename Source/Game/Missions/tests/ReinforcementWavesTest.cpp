@@ -422,8 +422,9 @@ TEST_F(ReinforcementWavesTest, TheReinforcementLevelIsTheChoiceOrFollowsTheMissi
         GetSettings()->SetNumber("Multiplayer", "MPLimit2", c.limit2, kSettingDeveloper, kSettingGlobal);
         cReinforcementSystem rules;
         tMultiplayerTeamSetUp setUp;
-        setUp.ReinforcementChoice = c.choice;
+        setUp.ReinforcementOption = c.choice;
         setUp.MissionPoints = c.points;
+        ReadMultiplayerLimits(setUp);
         SetUpMultiplayerTeamRecords(rules, setUp);
         EXPECT_EQ(rules.GetReinforcementLevel(), c.level) << c.choice << " " << c.points << " " << c.limit1;
     }

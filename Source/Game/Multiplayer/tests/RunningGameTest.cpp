@@ -1,0 +1,113 @@
+// A running multiplayer game's screen: the players' chat lines (how a line is written, who is shown one)
+// the text that says the game waits for the others, and the result the conquer rules give the player.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "Source/Game/Game/ConquerOptions.h"
+#include "Source/Game/Multiplayer/GameMessages.h"
+#include "Source/Game/Multiplayer/MultiplayerManager.h"
+
+namespace
+{
+class cRecordingScreens : public cMultiplayerScreensSeam
+{
+public:
+    void OnChatLine(const cString& line) override { lines.push_back(line); }
+    std::vector<cString> lines;
+};
+
+TEST(MultiplayerChat, ALineCarriesTheSendersNameAndTheTagOfTheSideItIsFor)
+{
+    const struct
+    {
+        int32_t side;
+        const char* expected;
+    } cases[] = {
+        {0, "#c0,255,0#<Ann>(#iAXIS_DISPLAY#)#c255,255,255# hold the bridge"},
+        {1, "#c0,255,0#<Ann>(#iALLIED_DISPLAY#)#c255,255,255# hold the bridge"},
+        {2, "#c0,255,0#<Ann>#c255,255,255# hold the bridge"},
+        {-1, "#c0,255,0#<Ann>#c255,255,255# hold the bridge"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(cMultiplayerManager::ComposeChatLine("Ann", c.side, "hold the bridge"), cString(c.expected))
+            << "side " << c.side;
+    // A format sign in a name or text is written as it is.
+    EXPECT_EQ(cMultiplayerManager::ComposeChatLine("%s", 5, "100%"), cString("#c0,255,0#<%s>#c255,255,255# 100%"));
+}
+
+TEST(MultiplayerChat, ALineForOneSideReachesOnlyThatSidesPlayersAndOthersReachEverybody)
+{
+    // The local player here keeps the record's default side, 1 (allied).
+    cRecordingScreens screens;
+    SetMultiplayerScreens(&screens);
+    const struct
+    {
+        int32_t side;
+        bool shown;
+    } cases[] = {{0, false}, {1, true}, {2, true}, {-1, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "side " << c.side);
+        EXPECT_EQ(cMultiplayerManager::IsChatLineShown(c.side, 1), c.shown);
+        EXPECT_EQ(cMultiplayerManager::IsChatLineShown(c.side, 0), c.side != 1);
+        screens.lines.clear();
+        auto* chat = new cMsgChat;
+        chat->SetMessage("line");
+        chat->SetSide(c.side);
+        cMultiplayerManager::GetInstance()->OnReliableMessage(chat, 0);
+        chat->Release();
+        EXPECT_EQ(screens.lines.size(), c.shown ? 1u : 0u);
+    }
+    SetMultiplayerScreens(nullptr);
+}
+
+TEST(MultiplayerChat, TheFirstLineOfASessionIsNeverHeldBack)
+{
+    EXPECT_TRUE(cMultiplayerManager::GetInstance()->HasAnimTimePassed());
+}
+
+TEST(MultiplayerWaitingText, ShownOnceWhenWaitingStartsAndHiddenOnceWhenItEnds)
+{
+    // One call a second: waiting, still waiting, flowing again, flowing, waiting at tick 0.
+    const struct
+    {
+        bool waiting;
+        uint32_t now;
+        int32_t step;
+        uint32_t since;
+    } steps[] = {{false, 500, 0, 0}, {true, 1000, 1, 1000}, {true, 2000, 0, 1000},
+                 {false, 3000, -1, 0}, {false, 4000, 0, 0}, {true, 0, 1, 1}, {true, 5000, 0, 1}};
+    uint32_t since = 0;
+    for (const auto& s : steps)
+    {
+        SCOPED_TRACE(testing::Message() << "at " << s.now << (s.waiting ? " waiting" : " flowing"));
+        EXPECT_EQ(cMultiplayerManager::StepWaitingText(s.waiting, since, s.now), s.step);
+        EXPECT_EQ(since, s.since);
+    }
+}
+
+TEST(MultiplayerResult, ThePlayersTeamWinsLosesToAWinnerOrWaitsForTheOthers)
+{
+    constexpr int32_t W = kConquerWon, L = kConquerLost, U = kConquerUndecided;
+    const struct
+    {
+        const char* name;
+        sConquerResults table;
+        int32_t playerTeam, expected;
+    } cases[] = {
+        {"own team undecided", {{U, W, U, U, L, U, U}}, 2, -1},
+        {"own team won", {{U, W, U, U, L, U, U}}, 1, 0},
+        {"lost, team 1 won", {{U, W, U, U, L, U, U}}, 4, 1},
+        {"lost, an earlier team still open", {{U, U, U, U, L, W, U}}, 4, -1},
+        {"lost, every team lost", {{L, L, L, L, L, L, L}}, 4, 3},
+        // Team 0's own state is not asked; only teams 1-6 can hold the winner.
+        {"lost, only team 0 won", {{W, L, L, L, L, L, L}}, 4, 3},
+        {"a team outside the table", {{U, W, U, U, L, U, U}}, 7, -1},
+        {"no team", {{U, W, U, U, L, U, U}}, -1, -1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(cMultiplayerManager::GameResultFor(&c.table, c.playerTeam), c.expected) << c.name;
+    EXPECT_EQ(cMultiplayerManager::GameResultFor(nullptr, 3), 0);
+}
+} // namespace
