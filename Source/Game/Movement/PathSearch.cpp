@@ -21,12 +21,6 @@ constexpr SearchDirection kSearchDirections[8] = {
 };
 } // namespace
 
-SearchMarks::Tile::Tile()
-{
-    std::fill(std::begin(Bytes), std::end(Bytes), uint8_t(0));
-    std::fill(std::begin(Nodes), std::end(Nodes), kNoNode);
-}
-
 void SearchMarks::Init(float width, float height)
 {
     m_Width = std::max(0, int32_t(width));
@@ -69,7 +63,10 @@ SearchMarks::Tile* SearchMarks::Make(int32_t x, int32_t y)
     if (!inside)
         return nullptr;
     if (m_Tiles[t] == nullptr)
-        m_Tiles[t] = std::make_unique<Tile>();
+    {
+        m_Tiles[t].reset(new Tile);
+        std::fill(std::begin(m_Tiles[t]->Bytes), std::end(m_Tiles[t]->Bytes), uint8_t(0));
+    }
     return m_Tiles[t].get();
 }
 
@@ -174,7 +171,7 @@ cPathNode* cPathSearch::MakeNode()
     std::vector<std::unique_ptr<cPathNode[]>>& blocks = m_Marks->NodeBlocks;
     const size_t block = m_NodeCount / kNodeBlock;
     if (block == blocks.size())
-        blocks.push_back(std::make_unique<cPathNode[]>(kNodeBlock));
+        blocks.emplace_back(new cPathNode[kNodeBlock]);
     cPathNode* node = &blocks[block][m_NodeCount % kNodeBlock];
     *node = cPathNode{};
     ++m_NodeCount;

@@ -16,19 +16,21 @@
 class cMovementGrid;
 class cMovementPath;
 
+// Plain data: a search sets every field of a node it makes (blocks of them are not filled beforehand,
+// so memory is touched only as nodes are made).
 struct cPathNode
 {
-    cPathNode* Parent = nullptr;
-    int32_t x = 0;
-    int32_t y = 0;
-    int32_t g = 0;
-    int32_t h = 0;
-    int32_t f = 0;
-    uint32_t Serial = 0;
+    cPathNode* Parent;
+    int32_t x;
+    int32_t y;
+    int32_t g;
+    int32_t h;
+    int32_t f;
+    uint32_t Serial;
     // Index in the open heap while open, in the closed list while closed.
-    int32_t Slot = 0;
+    int32_t Slot;
     // Closed once already: its next expansion is a repeat, not a new cell.
-    bool Reopened = false;
+    bool Reopened;
 };
 
 // An entry of the open heap: the node's f beside it, so that ordering reads no node.
@@ -99,9 +101,10 @@ private:
     static constexpr int32_t kTileShift = 5;
     static constexpr int32_t kTileSide = 1 << kTileShift;
     static constexpr int32_t kTileMask = kTileSide - 1;
+    // The node numbers are read only where the cell's mark is current, which its node's entry set, so
+    // they are not filled when the tile is made.
     struct Tile
     {
-        Tile();
         uint8_t Bytes[kTileSide * kTileSide];
         uint32_t Nodes[kTileSide * kTileSide];
     };

@@ -243,10 +243,12 @@ TEST(SearchMarks, CellsKeepTheirRowMajorPlacesAcrossTiles)
         }
         ++value;
     }
-    // A cell never written reads as cleared, beside written ones and in a tile never made.
+    // A cell never written reads as cleared, beside written ones, in a tile made for others and in one
+    // never made.
     EXPECT_EQ(marks.Get(1, 0), 0);
     EXPECT_EQ(marks.Get(60, 20), 0);
-    EXPECT_EQ(marks.GetNode(60, 20), SearchMarks::kNoNode);
+    EXPECT_EQ(marks.Get(10, 35), 0);
+    EXPECT_EQ(marks.GetNode(10, 35), SearchMarks::kNoNode);
 }
 
 TEST(PathSearch, ABetterRouteReopensAClosedNode)
