@@ -119,6 +119,22 @@ public:
         return sum >= b && ((word >> (4 * (side & 3))) & 15) == 0;
     }
 
+    // The same answer for a cell known to lie inside the grid, without the clamps (the search's
+    // inner loop).
+    bool IsCellFreeWithin(int32_t side, int32_t x, int32_t y, bool canRunOver) const
+    {
+        const size_t i = Index(x, y);
+        const int32_t sum = m_Sums[i];
+        const int32_t b = sum < -128 ? -128 : (sum > 127 ? 127 : sum);
+        if (!canRunOver)
+            return b <= 0;
+        if (b > kMovementRunOverLimit)
+            return false;
+        const uint16_t word = m_Counters[i];
+        const int32_t counted = (word & 15) + ((word >> 4) & 15) + ((word >> 8) & 15) + ((word >> 12) & 15);
+        return counted >= b && ((word >> (4 * (side & 3))) & 15) == 0;
+    }
+
     // Every cell plus the map's cell (scaled to this grid) times factor.
     void AddByteMap(const cMovementByteMap& map, int32_t factor);
     // The derived grids' rebuild from the previous grid: a plain copy, or grown by one cell. The

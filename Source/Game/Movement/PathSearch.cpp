@@ -26,17 +26,24 @@ void SearchMarks::Init(float width, float height)
     m_Width = std::max(0, int32_t(width));
     m_Height = std::max(0, int32_t(height));
     const float cells = std::trunc(width * height);
-    m_Bytes.assign(cells > 0.0f ? size_t(cells) : 0, 0);
+    m_CellCount = cells > 0.0f ? size_t(cells) : 0;
+    m_RowLength = m_Width > 0 ? size_t(m_Width) : std::max<size_t>(m_CellCount, 1);
+    m_TilesPerRow = (m_RowLength + kTileMask) >> kTileShift;
+    const size_t rows = (m_CellCount + m_RowLength - 1) / m_RowLength;
+    m_Tiles.clear();
+    m_Tiles.resize(((rows + kTileMask) >> kTileShift) * m_TilesPerRow);
     for (int32_t i = 0; i < 5; ++i)
         m_Markers[i] = uint8_t(i);
 }
 
 void SearchMarks::Free()
 {
-    m_Bytes.clear();
-    m_Bytes.shrink_to_fit();
-    m_Nodes.clear();
-    m_Nodes.shrink_to_fit();
+    m_Tiles.clear();
+    m_Tiles.shrink_to_fit();
+    m_CellCount = 0;
+    NodeBlocks.clear();
+    OpenScratch = {};
+    ClosedScratch = {};
 }
 
 void SearchMarks::NextGeneration()
@@ -44,7 +51,23 @@ void SearchMarks::NextGeneration()
     for (uint8_t& marker : m_Markers)
         marker = uint8_t(marker + 4);
     if (m_Markers[0] == 0)
-        std::fill(m_Bytes.begin(), m_Bytes.end(), uint8_t(0));
+        for (const std::unique_ptr<Tile>& tile : m_Tiles)
+            if (tile != nullptr)
+                std::fill(std::begin(tile->Bytes), std::end(tile->Bytes), uint8_t(0));
+}
+
+SearchMarks::Tile* SearchMarks::Make(int32_t x, int32_t y)
+{
+    bool inside = false;
+    const size_t t = TileIndex(x, y, inside);
+    if (!inside)
+        return nullptr;
+    if (m_Tiles[t] == nullptr)
+    {
+        m_Tiles[t].reset(new Tile);
+        std::fill(std::begin(m_Tiles[t]->Bytes), std::end(m_Tiles[t]->Bytes), uint8_t(0));
+    }
+    return m_Tiles[t].get();
 }
 
 cSearchWorkspace::cSearchWorkspace(float width, float height, int32_t initialCount) : m_Width(width), m_Height(height)
@@ -117,6 +140,12 @@ cPathSearch::cPathSearch(int32_t goalX, int32_t goalY, const cPathSearchSetup& s
     const double byDistance = double(kExpansionsPerDistanceCell) * (std::sqrt(dx * dx + dy * dy) + kExpansionMarginCells);
     m_ExpansionLimit = int32_t(std::max(1.0, std::min({cells, byDistance, 2.0e9})));
 
+    // The grid's scratch from its last search: node blocks and heap capacity, reused.
+    m_Open.swap(m_Marks->OpenScratch);
+    m_Closed.swap(m_Marks->ClosedScratch);
+    m_Open.clear();
+    m_Closed.clear();
+
     cPathNode* start = MakeNode();
     start->x = m_Start.first;
     start->y = m_Start.second;
@@ -127,6 +156,10 @@ cPathSearch::cPathSearch(int32_t goalX, int32_t goalY, const cPathSearchSetup& s
 
 cPathSearch::~cPathSearch()
 {
+    m_Marks->OpenScratch.swap(m_Open);
+    m_Marks->ClosedScratch.swap(m_Closed);
+    if (m_Marks->NodeBlocks.size() > SearchMarks::kKeptNodeBlocks)
+        m_Marks->NodeBlocks.resize(SearchMarks::kKeptNodeBlocks);
     if (m_Workspace != nullptr)
         m_Workspace->Release(m_Marks);
     else
@@ -135,12 +168,12 @@ cPathSearch::~cPathSearch()
 
 cPathNode* cPathSearch::MakeNode()
 {
-    if (m_NodesInLastBlock == kNodeBlock)
-    {
-        m_NodeBlocks.push_back(std::make_unique<cPathNode[]>(kNodeBlock));
-        m_NodesInLastBlock = 0;
-    }
-    cPathNode* node = &m_NodeBlocks.back()[m_NodesInLastBlock++];
+    std::vector<std::unique_ptr<cPathNode[]>>& blocks = m_Marks->NodeBlocks;
+    const size_t block = m_NodeCount / kNodeBlock;
+    if (block == blocks.size())
+        blocks.emplace_back(new cPathNode[kNodeBlock]);
+    cPathNode* node = &blocks[block][m_NodeCount % kNodeBlock];
+    *node = cPathNode{};
     ++m_NodeCount;
     if (m_Factory != nullptr)
         node->Serial = m_Factory->TakeSerial();
@@ -152,21 +185,14 @@ cPathNode* cPathSearch::FindNode(int32_t x, int32_t y) const
     const uint32_t number = m_Marks->GetNode(x, y);
     if (number >= m_NodeCount)
         return nullptr;
-    cPathNode* node = &m_NodeBlocks[number / kNodeBlock][number % kNodeBlock];
+    cPathNode* node = &m_Marks->NodeBlocks[number / kNodeBlock][number % kNodeBlock];
     // A cell beyond the grid's width shares its index with one of the next row.
     return node->x == x && node->y == y ? node : nullptr;
 }
 
-// A node is entered right after it is made, so its number is the last one given.
-void cPathSearch::EnterNode(cPathNode* node)
-{
-    m_Marks->SetNode(node->x, node->y, m_NodeCount - 1);
-}
-
 void cPathSearch::AddNewNode(cPathNode* node)
 {
-    m_Marks->Set(node->x, node->y, m_Marks->Marker(1));
-    EnterNode(node);
+    m_Marks->SetMarkAndNode(node->x, node->y, m_Marks->Marker(1), m_NodeCount - 1);
     Push(node);
 }
 
@@ -202,7 +228,7 @@ void cPathSearch::Push(cPathNode* node)
 
 void cPathSearch::SiftUp(int32_t i)
 {
-    const OpenEntry moving = m_Open[size_t(i)];
+    const PathOpenEntry moving = m_Open[size_t(i)];
     while (i > 0)
     {
         const int32_t p = (i - 1) / 2;
@@ -219,7 +245,7 @@ void cPathSearch::SiftUp(int32_t i)
 void cPathSearch::RemoveFromHeap(cPathNode* node)
 {
     int32_t i = node->Slot;
-    const OpenEntry moving = m_Open.back();
+    const PathOpenEntry moving = m_Open.back();
     m_Open.pop_back();
     const int32_t n = int32_t(m_Open.size());
     if (i >= n)
@@ -301,7 +327,7 @@ int32_t cPathSearch::Step(int32_t budget)
             const int32_t nx = node->x + d.dx, ny = node->y + d.dy;
             if (!inside && (m_Grid == nullptr || nx < 0 || ny < 0 || nx >= width || ny >= height))
                 continue;
-            if (!m_Grid->IsCellFree(m_Side, nx, ny, m_CanRunOver))
+            if (!m_Grid->IsCellFreeWithin(m_Side, nx, ny, m_CanRunOver))
                 continue;
             const int32_t newG = int32_t(float(node->g) + d.cost);
             const uint8_t mark = m_Marks->Get(nx, ny);

@@ -16,23 +16,36 @@
 class cMovementGrid;
 class cMovementPath;
 
+// Plain data: a search sets every field of a node it makes (blocks of them are not filled beforehand,
+// so memory is touched only as nodes are made).
 struct cPathNode
 {
-    cPathNode* Parent = nullptr;
-    int32_t x = 0;
-    int32_t y = 0;
-    int32_t g = 0;
-    int32_t h = 0;
-    int32_t f = 0;
-    uint32_t Serial = 0;
+    cPathNode* Parent;
+    int32_t x;
+    int32_t y;
+    int32_t g;
+    int32_t h;
+    int32_t f;
+    uint32_t Serial;
     // Index in the open heap while open, in the closed list while closed.
-    int32_t Slot = 0;
+    int32_t Slot;
     // Closed once already: its next expansion is a repeat, not a new cell.
-    bool Reopened = false;
+    bool Reopened;
 };
 
-// The scratch of one search: a byte per cell of the level and the five markers of its generation, and
-// the node made at each cell, which the search finds its nodes by.
+// An entry of the open heap: the node's f beside it, so that ordering reads no node.
+struct PathOpenEntry
+{
+    int32_t f;
+    cPathNode* node;
+};
+
+// The scratch of one search: a byte per cell of the level and the five markers of its generation, the
+// node made at each cell, which the search finds its nodes by, and the search's node blocks and heaps,
+// kept for the next search. The cells live in tiles of 32 x 32 made when first written, so a grid costs
+// what its searches touched, not the level's size: many searches at once (an army's first orders) each
+// take a grid without filling a level-sized array. A cell keeps the place the plain row-major array
+// would give it, so coordinates past a row's end still meet the cell of the next row, as they did.
 class SearchMarks
 {
 public:
@@ -43,42 +56,101 @@ public:
 
     uint8_t Get(int32_t x, int32_t y) const
     {
-        const size_t i = Index(x, y);
-        return i < m_Bytes.size() ? m_Bytes[i] : uint8_t(0);
+        const Tile* tile = Find(x, y);
+        return tile != nullptr ? tile->Bytes[Offset(x, y)] : uint8_t(0);
     }
     void Set(int32_t x, int32_t y, uint8_t value)
     {
-        const size_t i = Index(x, y);
-        if (i < m_Bytes.size())
-            m_Bytes[i] = value;
+        if (Tile* tile = Make(x, y))
+            tile->Bytes[Offset(x, y)] = value;
     }
     uint8_t Marker(int32_t i) const { return m_Markers[i]; }
 
     // The number of the node a search made at the cell, read only where the cell's mark is current, so
-    // the numbers are never cleared; made at the first search that uses this grid.
+    // the numbers are never cleared.
     uint32_t GetNode(int32_t x, int32_t y) const
     {
-        const size_t i = Index(x, y);
-        return i < m_Nodes.size() ? m_Nodes[i] : kNoNode;
+        const Tile* tile = Find(x, y);
+        return tile != nullptr ? tile->Nodes[Offset(x, y)] : kNoNode;
     }
     void SetNode(int32_t x, int32_t y, uint32_t node)
     {
-        const size_t i = Index(x, y);
-        if (i >= m_Bytes.size())
-            return;
-        if (m_Nodes.size() != m_Bytes.size())
-            m_Nodes.resize(m_Bytes.size(), kNoNode);
-        m_Nodes[i] = node;
+        if (Tile* tile = Make(x, y))
+            tile->Nodes[Offset(x, y)] = node;
+    }
+    // Both at once, for a node entered at its cell.
+    void SetMarkAndNode(int32_t x, int32_t y, uint8_t value, uint32_t node)
+    {
+        if (Tile* tile = Make(x, y))
+        {
+            const uint32_t offset = Offset(x, y);
+            tile->Bytes[offset] = value;
+            tile->Nodes[offset] = node;
+        }
     }
     static constexpr uint32_t kNoNode = 0xFFFFFFFFu;
 
-private:
-    size_t Index(int32_t x, int32_t y) const { return size_t(int64_t(y) * int64_t(m_Width) + int64_t(x)); }
+    // What a search leaves for the next one on this grid: its node blocks (at most kKeptNodeBlocks
+    // are kept) and the capacity of its heaps.
+    std::vector<std::unique_ptr<cPathNode[]>> NodeBlocks;
+    std::vector<PathOpenEntry> OpenScratch;
+    std::vector<cPathNode*> ClosedScratch;
+    static constexpr size_t kKeptNodeBlocks = 64;
 
-    std::vector<uint8_t> m_Bytes;
-    std::vector<uint32_t> m_Nodes;
+private:
+    static constexpr int32_t kTileShift = 5;
+    static constexpr int32_t kTileSide = 1 << kTileShift;
+    static constexpr int32_t kTileMask = kTileSide - 1;
+    // The node numbers are read only where the cell's mark is current, which its node's entry set, so
+    // they are not filled when the tile is made.
+    struct Tile
+    {
+        uint8_t Bytes[kTileSide * kTileSide];
+        uint32_t Nodes[kTileSide * kTileSide];
+    };
+
+    // The tile of the cell's row-major index, and the cell's place in it (the row and column of that
+    // index); null outside the cells.
+    size_t TileIndex(int32_t x, int32_t y, bool& inside) const
+    {
+        const size_t i = size_t(int64_t(y) * int64_t(m_Width) + int64_t(x));
+        inside = i < m_CellCount;
+        if (!inside)
+            return 0;
+        size_t row = size_t(y), column = size_t(x);
+        if (uint32_t(x) >= uint32_t(m_Width))
+        {
+            row = i / m_RowLength;
+            column = i % m_RowLength;
+        }
+        return (row >> kTileShift) * m_TilesPerRow + (column >> kTileShift);
+    }
+    uint32_t Offset(int32_t x, int32_t y) const
+    {
+        size_t row = size_t(y), column = size_t(x);
+        if (uint32_t(x) >= uint32_t(m_Width))
+        {
+            const size_t i = size_t(int64_t(y) * int64_t(m_Width) + int64_t(x));
+            row = i / m_RowLength;
+            column = i % m_RowLength;
+        }
+        return uint32_t(((row & kTileMask) << kTileShift) | (column & kTileMask));
+    }
+    const Tile* Find(int32_t x, int32_t y) const
+    {
+        bool inside = false;
+        const size_t t = TileIndex(x, y, inside);
+        return inside ? m_Tiles[t].get() : nullptr;
+    }
+    Tile* Make(int32_t x, int32_t y);
+
+    std::vector<std::unique_ptr<Tile>> m_Tiles;
     int32_t m_Width = 0;
     int32_t m_Height = 0;
+    size_t m_CellCount = 0;
+    // A row of the row-major index (the width, or every cell when the width is 0) and its tiles.
+    size_t m_RowLength = 1;
+    size_t m_TilesPerRow = 0;
     uint8_t m_Markers[5] = {0, 1, 2, 3, 4};
 };
 
@@ -165,11 +237,10 @@ public:
 
 private:
     // Nodes live in blocks of the search's own, so a node keeps its place while its children point at it.
-    static constexpr size_t kNodeBlock = 1024;
+    static constexpr uint32_t kNodeBlock = 1024;
 
     cPathNode* MakeNode();
     cPathNode* FindNode(int32_t x, int32_t y) const;
-    void EnterNode(cPathNode* node);
     void AddNewNode(cPathNode* node);
     void Close(cPathNode* node);
     void Reopen(cPathNode* node);
@@ -193,17 +264,10 @@ private:
     cSearchWorkspace* m_Workspace;
     cPathNodeFactory* m_Factory;
     tVec2 m_StartPosition;
-    // The open heap keeps each node's f beside it, so that ordering reads no node.
-    struct OpenEntry
-    {
-        int32_t f;
-        cPathNode* node;
-    };
-    std::vector<OpenEntry> m_Open;
+    std::vector<PathOpenEntry> m_Open;
     std::vector<cPathNode*> m_Closed;
-    std::vector<std::unique_ptr<cPathNode[]>> m_NodeBlocks;
-    size_t m_NodesInLastBlock = kNodeBlock;
-    // Nodes made so far; a node's number indexes the blocks and is kept per cell in the mark grid.
+    // Nodes made so far, in the blocks of the mark grid's scratch; a node's number indexes the blocks
+    // and is kept per cell in the mark grid.
     uint32_t m_NodeCount = 0;
     cPathNode* m_Current = nullptr;
     int32_t m_ExpansionLimit = 0;

@@ -3,7 +3,8 @@
 // sight), whose move tasks send them through each other, each team run by its computer player, in a world
 // with the program's movement service, unit orders and movement grids. Everything runs on its own timers
 // (tactical AI, squads, unit AIs, weapons, orders, path searches, walking); one iteration is one "GameLogic"
-// second of thirty ticks, the time of the ticks alone. Counters: the p99 tick in ms, allocations per tick,
+// second of thirty ticks, the time of the ticks alone. Counters: the p99 tick in ms, on the wall clock and
+// in the thread's processor time (what a loaded machine still measures fairly), allocations per tick,
 // metres walked, shots fired, the fallen and paths found. The baseline is the same armies with the
 // computer players stopped (nobody is sent anywhere), so the ratio shows what marching into a fight adds.
 #include <benchmark/benchmark.h>
@@ -22,6 +23,7 @@
 #include "Libs/Objects/Random.h"
 #include "Libs/Objects/Scheduler.h"
 #include "Platform/System/FileSystem.h"
+#include "Platform/System/ThreadCpuTime.h"
 #include "Platform/System/TemporaryDirectory.h"
 #include "Source/Game/AI/ComputerPlayer.h"
 #include "Source/Game/Entities/Soldier.h"
@@ -109,7 +111,9 @@ void RunBattle(benchmark::State& state, bool squadAI)
     cVirtualTimeManager* domain = GetTimeManager()->FindOrCreateDomain(kGameLogicDomain);
     ArmiesInContact::cTally tally(battle->soldiers);
     std::vector<double> ticks;
+    std::vector<double> cpuTicks;
     ticks.reserve(size_t(kRunSeconds * kTicksPerSecond));
+    cpuTicks.reserve(ticks.capacity());
     const int64_t before = GetBenchHeapObjects();
     const int64_t pathsBefore = ArmiesInContact::PathsFound(world);
     for (auto _ : state) {
@@ -117,7 +121,9 @@ void RunBattle(benchmark::State& state, bool squadAI)
         for (int32_t i = 0; i < kTicksPerSecond; ++i) {
             tally.BeforeTick();
             const auto start = std::chrono::steady_clock::now();
+            const int64_t cpuStart = Platform::ReadThreadCpuNanoseconds();
             domain->Update(1.0f / float(kTicksPerSecond));
+            cpuTicks.push_back(double(Platform::ReadThreadCpuNanoseconds() - cpuStart) / 1.0e6);
             const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
             tally.AfterTick();
             ticks.push_back(ms);
@@ -126,8 +132,12 @@ void RunBattle(benchmark::State& state, bool squadAI)
         state.SetIterationTime(second / 1000.0);
     }
     const int64_t allocations = GetBenchHeapObjects() - before;
-    std::sort(ticks.begin(), ticks.end());
-    state.counters["p99 tick ms"] = ticks.empty() ? 0.0 : ticks[size_t(double(ticks.size() - 1) * 0.99)];
+    const auto p99 = [](std::vector<double>& values) {
+        std::sort(values.begin(), values.end());
+        return values.empty() ? 0.0 : values[size_t(double(values.size() - 1) * 0.99)];
+    };
+    state.counters["p99 tick ms"] = p99(ticks);
+    state.counters["p99 tick CPU ms"] = p99(cpuTicks);
     state.counters["allocs/tick"] = ticks.empty() ? 0.0 : double(allocations) / double(ticks.size());
     state.counters["fallen"] = double(tally.CountFallen());
     state.counters["shots"] = double(tally.Shots);

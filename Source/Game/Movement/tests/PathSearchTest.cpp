@@ -208,6 +208,49 @@ TEST(PathSearch, MarkGridsStayCorrectAcrossTheMarkerWrap)
     EXPECT_EQ(s.Workspace.GetFreeCount(), 1);
 }
 
+// The marks keep the places of a row-major array of width x height cells (the level truncated): a
+// column past a row's end is a cell of the next row, one before its start a cell of the row before, and
+// nothing outside the cells is kept. Tiles of 32 cells hold them, so the rows cross tile edges.
+TEST(SearchMarks, CellsKeepTheirRowMajorPlacesAcrossTiles)
+{
+    SearchMarks marks;
+    marks.Init(70.0f, 40.5f);
+    struct Case
+    {
+        int32_t x, y;
+        int32_t sameX, sameY; // the cell that shares its place, or -1 when none is read back
+    };
+    const Case cases[] = {
+        {0, 0, 0, 0},       {31, 0, 31, 0},   {32, 0, 32, 0},     {69, 39, 69, 39},
+        {70, 3, 0, 4},      {-1, 5, 69, 4},   {140, 0, 0, 2},     {33, 39, 33, 39},
+        {34, 40, 34, 40},   // the half row: 70 x 40.5 is 2835 cells, 35 of them in row 40
+        {35, 40, -1, -1},   {0, 41, -1, -1},  {-1, 0, -1, -1},    {5, -1, -1, -1},
+    };
+    uint8_t value = 1;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+        marks.SetMarkAndNode(c.x, c.y, value, 1000u + value);
+        if (c.sameX < 0)
+        {
+            EXPECT_EQ(marks.Get(c.x, c.y), 0);
+            EXPECT_EQ(marks.GetNode(c.x, c.y), SearchMarks::kNoNode);
+        }
+        else
+        {
+            EXPECT_EQ(marks.Get(c.sameX, c.sameY), value);
+            EXPECT_EQ(marks.GetNode(c.sameX, c.sameY), 1000u + value);
+        }
+        ++value;
+    }
+    // A cell never written reads as cleared, beside written ones, in a tile made for others and in one
+    // never made.
+    EXPECT_EQ(marks.Get(1, 0), 0);
+    EXPECT_EQ(marks.Get(60, 20), 0);
+    EXPECT_EQ(marks.Get(10, 35), 0);
+    EXPECT_EQ(marks.GetNode(10, 35), SearchMarks::kNoNode);
+}
+
 TEST(PathSearch, ABetterRouteReopensAClosedNode)
 {
     // The overestimating heuristic closes cells along the wall first; a cheaper route found later

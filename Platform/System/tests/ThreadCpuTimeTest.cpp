@@ -1,0 +1,32 @@
+#include "Platform/System/ThreadCpuTime.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <thread>
+
+namespace
+{
+// Spinning uses processor time; a thread of its own starts near zero, so it cannot be the process's.
+TEST(ThreadCpuTime, GrowsWithTheThreadsOwnWorkAndNeverRunsBack)
+{
+    const int64_t first = Platform::ReadThreadCpuNanoseconds();
+    ASSERT_GT(first, 0);
+    int64_t last = first;
+    volatile uint64_t sink = 0;
+    for (int64_t i = 0; last - first < 5000000 && i < 4000000000; ++i)
+    {
+        sink = sink + uint64_t(i);
+        if (i % 1024 == 0)
+        {
+            const int64_t next = Platform::ReadThreadCpuNanoseconds();
+            ASSERT_GE(next, last);
+            last = next;
+        }
+    }
+    EXPECT_GE(last - first, 5000000);
+    int64_t fresh = 0;
+    std::thread([&fresh] { fresh = Platform::ReadThreadCpuNanoseconds(); }).join();
+    EXPECT_LT(fresh, last - first);
+}
+} // namespace
