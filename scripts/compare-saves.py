@@ -4,7 +4,10 @@ prints, for every section that differs, the lines that differ. Two saves of one 
 one written by the run that played on and one by a run that loaded an earlier save, show where the loaded
 battle parted.
 
-usage: compare-saves.py A.save B.save [--context N] [--limit N]
+The archive's own numbering (`_RefID`) is left out unless asked for, and the world's long lists (clocks,
+timer calls) are compared part by part (one line per ";").
+
+usage: compare-saves.py A.save B.save [--context N] [--limit N] [--ref-ids]
 """
 import argparse
 import difflib
@@ -33,6 +36,20 @@ def top_sections(path):
     return sections
 
 
+def comparable(lines, keep_ref_ids):
+    out = []
+    for line in lines:
+        key = line.strip().split(' = ', 1)[0]
+        if key == '_RefID' and not keep_ref_ids:
+            continue
+        if ';' in line and ' = "' in line and len(line) > 200:
+            head, value = line.split(' = ', 1)
+            out.extend(f'{head}[{i}] = {part}' for i, part in enumerate(value.strip('"').split(';')))
+            continue
+        out.append(line)
+    return out
+
+
 def name_of(header, body):
     for line in body:
         s = line.strip()
@@ -47,6 +64,7 @@ def main():
     parser.add_argument('second')
     parser.add_argument('--context', type=int, default=0)
     parser.add_argument('--limit', type=int, default=40, help='lines shown per section')
+    parser.add_argument('--ref-ids', action='store_true', help='compare the archive\'s _RefID numbers too')
     args = parser.parse_args()
     a, b = top_sections(args.first), top_sections(args.second)
     if len(a) != len(b):
@@ -57,6 +75,7 @@ def main():
             print(f'section {i} only in one file')
             continue
         (ha, la), (hb, lb) = a[i], b[i]
+        la, lb = comparable(la, args.ref_ids), comparable(lb, args.ref_ids)
         if la == lb:
             continue
         differing += 1
