@@ -114,6 +114,30 @@ bool ParseDomain(std::string_view text, sSavedClock& clock)
     }
     return true;
 }
+// Each ";"-separated part of the text read into a new element, in order; false (and `out` empty) once one
+// does not read.
+template <typename T, typename TRead>
+bool ReadParts(const cString& text, std::vector<T>& out, TRead&& read)
+{
+    out.clear();
+    const std::string_view all(text.GetText(), size_t(text.GetLength()));
+    size_t at = 0;
+    while (at <= all.size())
+    {
+        size_t end = all.find(';', at);
+        if (end == std::string_view::npos)
+            end = all.size();
+        T element;
+        if (!read(all.substr(at, end - at), element))
+        {
+            out.clear();
+            return false;
+        }
+        out.push_back(std::move(element));
+        at = end + 1;
+    }
+    return true;
+}
 } // namespace
 
 cString WriteSavedClocks()
@@ -148,27 +172,12 @@ cString WriteSavedClocks()
 
 bool ReadSavedClocks(const cString& text, std::vector<sSavedClock>& clocks)
 {
-    clocks.clear();
-    const std::string_view all(text.GetText(), size_t(text.GetLength()));
-    size_t at = 0;
-    while (at <= all.size())
-    {
-        size_t end = all.find(';', at);
-        if (end == std::string_view::npos)
-            end = all.size();
-        sSavedClock clock;
-        bool refused = !ParseDomain(all.substr(at, end - at), clock);
+    return ReadParts(text, clocks, [&](std::string_view part, sSavedClock& clock) {
+        bool read = ParseDomain(part, clock);
         for (const sSavedClock& earlier : clocks)
-            refused = refused || earlier.domain == clock.domain;
-        if (refused)
-        {
-            clocks.clear();
-            return false;
-        }
-        clocks.push_back(std::move(clock));
-        at = end + 1;
-    }
-    return true;
+            read = read && earlier.domain != clock.domain;
+        return read;
+    });
 }
 
 void ApplySavedClockTimes(const std::vector<sSavedClock>& clocks)
@@ -316,26 +325,12 @@ cString WriteSavedTimerCalls()
 bool ReadSavedTimerCalls(const cString& text, std::vector<sSavedTimerCalls>& groups)
 {
     groups.clear();
-    const std::string_view all(text.GetText(), size_t(text.GetLength()));
-    if (all.empty())
+    if (text.IsEmpty())
         return true;
-    size_t at = 0;
     size_t entryCount = 0;
-    while (at <= all.size())
-    {
-        size_t end = all.find(';', at);
-        if (end == std::string_view::npos)
-            end = all.size();
-        sSavedTimerCalls group;
-        if (groups.size() >= kMaxSavedGroups || !ParseTimerCalls(all.substr(at, end - at), group, entryCount))
-        {
-            groups.clear();
-            return false;
-        }
-        groups.push_back(std::move(group));
-        at = end + 1;
-    }
-    return true;
+    return ReadParts(text, groups, [&](std::string_view part, sSavedTimerCalls& group) {
+        return groups.size() < kMaxSavedGroups && ParseTimerCalls(part, group, entryCount);
+    });
 }
 
 void ApplySavedTimerCalls(const std::vector<sSavedTimerCalls>& groups)
