@@ -1,6 +1,8 @@
 #include "Libs/Objects/InfParser.h"
 
+#include <bit>
 #include <charconv>
+#include <cmath>
 #include <memory>
 
 #include "Libs/Objects/InfFile.h"
@@ -11,6 +13,10 @@
 
 namespace
 {
+thread_local bool t_ExactInfNumbers = false;
+// Enough decimals for the smallest float: its exact decimal form has 149 of them.
+constexpr int32_t kMostExactDecimals = 150;
+
 // The tokens shown before and after an offending one in an error report.
 constexpr int32_t kReportContext = 10;
 
@@ -137,6 +143,32 @@ void AppendFixed(std::string& out, double value, int32_t precision)
     out.append(buffer, result.ptr);
 }
 
+namespace
+{
+void AppendTrimmedFixed(std::string& out, float number, int32_t precision)
+{
+    const size_t start = out.size();
+    char buffer[kMostExactDecimals + 64];
+    const auto result = std::to_chars(buffer, buffer + sizeof(buffer), double(number), std::chars_format::fixed,
+                                      precision);
+    out.append(buffer, result.ptr);
+    while (out.size() > start && out.back() == '0')
+        out.pop_back();
+    if (out.size() > start && out.back() == '.')
+        out.pop_back();
+}
+
+bool ReadsBackAs(const std::string& out, size_t start, float number)
+{
+    const float read = ParseInfNumber(out.data() + start, int32_t(out.size() - start));
+    return std::bit_cast<uint32_t>(read) == std::bit_cast<uint32_t>(number);
+}
+} // namespace
+
+cExactInfNumbers::cExactInfNumbers() : m_Previous(t_ExactInfNumbers) { t_ExactInfNumbers = true; }
+
+cExactInfNumbers::~cExactInfNumbers() { t_ExactInfNumbers = m_Previous; }
+
 void AppendInfNumber(std::string& out, float number)
 {
     if (number == static_cast<float>(TruncateToInt32(number)))
@@ -145,11 +177,15 @@ void AppendInfNumber(std::string& out, float number)
         return;
     }
     const size_t start = out.size();
-    AppendFixed(out, number, 7);
-    while (out.size() > start && out.back() == '0')
-        out.pop_back();
-    if (out.size() > start && out.back() == '.')
-        out.pop_back();
+    AppendTrimmedFixed(out, number, 7);
+    if (!t_ExactInfNumbers || !std::isfinite(number))
+        return;
+    // The float's decimal form is exact at some length; the shortest that reads back is taken.
+    for (int32_t precision = 8; precision <= kMostExactDecimals && !ReadsBackAs(out, start, number); ++precision)
+    {
+        out.resize(start);
+        AppendTrimmedFixed(out, number, precision);
+    }
 }
 
 cString FormatInfNumber(float number)

@@ -13,6 +13,21 @@
 void AppendInfNumber(std::string& out, float number);
 cString FormatInfNumber(float number);
 
+// While one lives, on this thread, a number whose "%.7f" form reads back as another float is written with
+// as many decimals as give it back exactly: a saved game comes back as it was, while levels, settings and
+// the texts checksums are taken of keep the shorter form.
+class cExactInfNumbers
+{
+public:
+    cExactInfNumbers();
+    ~cExactInfNumbers();
+    cExactInfNumbers(const cExactInfNumbers&) = delete;
+    cExactInfNumbers& operator=(const cExactInfNumbers&) = delete;
+
+private:
+    bool m_Previous;
+};
+
 // printf's "%.<precision>f" in the C locale.
 void AppendFixed(std::string& out, double value, int32_t precision);
 

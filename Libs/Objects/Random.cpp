@@ -1,5 +1,9 @@
 #include "Libs/Objects/Random.h"
 
+#include <charconv>
+#include <string>
+#include <vector>
+
 #include "Libs/Objects/BoxedValue.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/Property.h"
@@ -90,6 +94,47 @@ void cRandom::SetState(int32_t index, int32_t state)
     if (m_States[index] == nullptr)
         m_States[index] = new cInt;
     m_States[index]->SetValue(state);
+}
+
+cString cRandom::GetStatesText() const
+{
+    std::string text;
+    for (int32_t i = 0; i < m_States.GetCount(); ++i)
+    {
+        char digits[8];
+        const auto result = std::to_chars(digits, digits + sizeof(digits), uint32_t(GetState(i)), 16);
+        if (!text.empty())
+            text += ' ';
+        text.append(digits, result.ptr);
+    }
+    return cString(text.c_str());
+}
+
+bool cRandom::SetStatesText(const cString& text)
+{
+    std::vector<uint32_t> states;
+    const char* c = text.GetText();
+    const char* const end = c + text.GetLength();
+    while (c < end)
+    {
+        if (!states.empty())
+        {
+            if (*c != ' ')
+                return false;
+            ++c;
+        }
+        uint32_t state = 0;
+        const auto result = std::from_chars(c, end, state, 16);
+        if (result.ec != std::errc())
+            return false;
+        states.push_back(state);
+        c = result.ptr;
+    }
+    if (states.size() != size_t(m_States.GetCount()))
+        return false;
+    for (size_t i = 0; i < states.size(); ++i)
+        SetState(int32_t(i), int32_t(states[i]));
+    return true;
 }
 
 void cRandom::InsertState(cInt* state, int32_t index)

@@ -40,6 +40,13 @@ public:
     int32_t GetState(int32_t index) const;
     void SetState(int32_t index, int32_t state);
 
+    // Every state's 32 bits in hex, separated by blanks: a save keeps them exactly, which the boxes, written
+    // as numbers of the text form, do not.
+    cString GetStatesText() const;
+    // Sets every state from such a text. False, and nothing set, for a text that does not read whole or
+    // holds another number of states than there are.
+    bool SetStatesText(const cString& text);
+
     // "RandSeed": the list owns its boxes.
     int32_t GetStateCount() const { return m_States.GetCount(); }
     cInt* GetStateObject(int32_t index) const { return m_States.IsValidIndex(index) ? m_States[index] : nullptr; }

@@ -1,12 +1,16 @@
 #include "Libs/Objects/SavedClocks.h"
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
 #include <limits>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
+#include "Libs/Objects/ClassDescriptor.h"
+#include "Libs/Objects/Object.h"
 #include "Libs/Objects/Scheduler.h"
 #include "Libs/Objects/VirtualTimeManager.h"
 
@@ -16,6 +20,12 @@ constexpr const char* kSavedDomains[] = {kGameLogicDomain, kAnimLogicDomain, kGa
 constexpr int32_t kSavedOwnGroupMode = 3;
 constexpr size_t kMaxSavedGroups = 4096;
 constexpr int32_t kMaxSavedSlices = 65536;
+constexpr size_t kMaxSavedTimerEntries = size_t(1) << 20;
+constexpr size_t kMaxOwnerNameLength = 256;
+
+cString OwnerClassName(const cObject& owner) { return owner.GetDescriptor()->GetName(); }
+
+TimerOwnerNamer g_TimerOwnerNamer = &OwnerClassName;
 
 float FromBits(uint32_t bits) { return std::bit_cast<float>(bits); }
 
@@ -104,6 +114,30 @@ bool ParseDomain(std::string_view text, sSavedClock& clock)
     }
     return true;
 }
+// Each ";"-separated part of the text read into a new element, in order; false (and `out` empty) once one
+// does not read.
+template <typename T, typename TRead>
+bool ReadParts(const cString& text, std::vector<T>& out, TRead&& read)
+{
+    out.clear();
+    const std::string_view all(text.GetText(), size_t(text.GetLength()));
+    size_t at = 0;
+    while (at <= all.size())
+    {
+        size_t end = all.find(';', at);
+        if (end == std::string_view::npos)
+            end = all.size();
+        T element;
+        if (!read(all.substr(at, end - at), element))
+        {
+            out.clear();
+            return false;
+        }
+        out.push_back(std::move(element));
+        at = end + 1;
+    }
+    return true;
+}
 } // namespace
 
 cString WriteSavedClocks()
@@ -138,27 +172,12 @@ cString WriteSavedClocks()
 
 bool ReadSavedClocks(const cString& text, std::vector<sSavedClock>& clocks)
 {
-    clocks.clear();
-    const std::string_view all(text.GetText(), size_t(text.GetLength()));
-    size_t at = 0;
-    while (at <= all.size())
-    {
-        size_t end = all.find(';', at);
-        if (end == std::string_view::npos)
-            end = all.size();
-        sSavedClock clock;
-        bool refused = !ParseDomain(all.substr(at, end - at), clock);
+    return ReadParts(text, clocks, [&](std::string_view part, sSavedClock& clock) {
+        bool read = ParseDomain(part, clock);
         for (const sSavedClock& earlier : clocks)
-            refused = refused || earlier.domain == clock.domain;
-        if (refused)
-        {
-            clocks.clear();
-            return false;
-        }
-        clocks.push_back(std::move(clock));
-        at = end + 1;
-    }
-    return true;
+            read = read && earlier.domain != clock.domain;
+        return read;
+    });
 }
 
 void ApplySavedClockTimes(const std::vector<sSavedClock>& clocks)
@@ -190,6 +209,170 @@ void ApplySavedTimerGroups(const std::vector<sSavedClock>& clocks)
             group->SetNextTime(FromBits(saved.nextTimeBits));
             group->SetSlicePlan(saved.sliceStart, saved.slicesDone, saved.sliceCount);
             domain->PlaceGroup(group);
+        }
+    }
+}
+
+void SetTimerOwnerNamer(TimerOwnerNamer namer) { g_TimerOwnerNamer = namer != nullptr ? namer : &OwnerClassName; }
+
+cString NameTimerOwner(const cObject& owner) { return g_TimerOwnerNamer(owner); }
+
+namespace
+{
+// The entries in the order the next firings call them: the active ones, then the new ones, which a firing
+// appends.
+template <typename TVisit>
+void VisitLiveEntries(const cTimerGroup& group, TVisit&& visit)
+{
+    for (const tArray<cTimerEntry*>* entries : {&group.GetActiveEntries(), &group.GetNewEntries()})
+        for (const cTimerEntry* entry : *entries)
+            if (!entry->IsRemoved() && entry->GetObject() != nullptr)
+                visit(*entry);
+}
+
+// A name the reader takes back: not empty, not too long, no blank or ";".
+bool IsOwnerName(std::string_view name)
+{
+    return !name.empty() && name.size() <= kMaxOwnerNameLength && name.find_first_of(" ;") == std::string_view::npos;
+}
+
+bool ParseTimerCalls(std::string_view text, sSavedTimerCalls& group, size_t& entryCount)
+{
+    const std::vector<std::string_view> words = Words(text);
+    if (words.size() < 4 || (words.size() - 4) % 2 != 0)
+        return false;
+    bool known = false;
+    for (const char* name : kSavedDomains)
+        known = known || words[0] == name;
+    if (!known || !ParseFrequency(words[1], group.frequencyBits) || !ParseCount(words[2], group.mode) ||
+        !ParseHex(words[3], group.nextTimeBits) ||
+        !(FromBits(group.nextTimeBits) == std::numeric_limits<float>::infinity() ||
+          (FromBits(group.nextTimeBits) >= 0.0f && FromBits(group.nextTimeBits) <= kMaxSavedTime)))
+        return false;
+    group.domain = cString(std::string(words[0]).c_str());
+    entryCount += (words.size() - 4) / 2;
+    if (entryCount > kMaxSavedTimerEntries)
+        return false;
+    for (size_t at = 4; at < words.size(); at += 2)
+    {
+        sSavedTimerCall call;
+        if (!IsOwnerName(words[at]) || !ParseTime(words[at + 1], call.lastCallBits))
+            return false;
+        call.owner = cString(std::string(words[at]).c_str());
+        group.entries.push_back(std::move(call));
+    }
+    return true;
+}
+
+// An entry's key within its group: the owner's name and how many entries of that name come before it.
+std::string GroupEntryKey(const cString& owner, std::unordered_map<std::string, int32_t>& seen)
+{
+    std::string key(owner.GetText());
+    const int32_t occurrence = seen[key]++;
+    return key + "#" + std::to_string(occurrence);
+}
+
+void RestoreGroup(cTimerGroup& group, const sSavedTimerCalls& saved)
+{
+    std::unordered_map<std::string, std::pair<int32_t, uint32_t>> places;
+    std::unordered_map<std::string, int32_t> seen;
+    for (size_t i = 0; i < saved.entries.size(); ++i)
+        places.emplace(GroupEntryKey(saved.entries[i].owner, seen), std::make_pair(int32_t(i), saved.entries[i].lastCallBits));
+    seen.clear();
+    // The keys are taken in the group's present order, as the saving run took them in its own.
+    group.RestoreEntries([&](const cTimerEntry& entry, int32_t& place, float& lastCall) {
+        const auto found = places.find(GroupEntryKey(NameTimerOwner(*entry.GetObject()), seen));
+        if (found == places.end())
+            return false;
+        place = found->second.first;
+        lastCall = FromBits(found->second.second);
+        return true;
+    });
+}
+} // namespace
+
+cString WriteSavedTimerCalls()
+{
+    std::string text;
+    cScheduler* scheduler = GetTimeManager();
+    for (const char* name : kSavedDomains)
+    {
+        const cVirtualTimeManager* domain = scheduler->FindDomain(name);
+        if (domain == nullptr)
+            continue;
+        for (const cTimerGroup* group = domain->GetFirstGroup(); group != nullptr; group = group->GetNext())
+        {
+            if (group->GetMode() < 0 || group->GetMode() > kSavedOwnGroupMode)
+                continue;
+            if (!text.empty())
+                text += ";";
+            text += name;
+            AppendHex(text, std::bit_cast<uint32_t>(group->GetFrequency()));
+            AppendInt(text, group->GetMode());
+            AppendHex(text, std::bit_cast<uint32_t>(group->GetNextTime()));
+            VisitLiveEntries(*group, [&](const cTimerEntry& entry) {
+                const cString owner = NameTimerOwner(*entry.GetObject());
+                text += ' ';
+                text += IsOwnerName(std::string_view(owner.GetText(), size_t(owner.GetLength()))) ? owner.GetText()
+                                                                                                   : "?";
+                AppendHex(text, std::bit_cast<uint32_t>(entry.GetLastCall()));
+            });
+        }
+    }
+    return cString(text.c_str());
+}
+
+bool ReadSavedTimerCalls(const cString& text, std::vector<sSavedTimerCalls>& groups)
+{
+    groups.clear();
+    if (text.IsEmpty())
+        return true;
+    size_t entryCount = 0;
+    return ReadParts(text, groups, [&](std::string_view part, sSavedTimerCalls& group) {
+        return groups.size() < kMaxSavedGroups && ParseTimerCalls(part, group, entryCount);
+    });
+}
+
+void ApplySavedTimerCalls(const std::vector<sSavedTimerCalls>& groups)
+{
+    cScheduler* scheduler = GetTimeManager();
+    std::vector<cTimerGroup*> ownGroupsTaken;
+    for (const sSavedTimerCalls& saved : groups)
+    {
+        cVirtualTimeManager* domain = scheduler->FindDomain(saved.domain);
+        if (domain == nullptr)
+            continue;
+        if (saved.mode != kSavedOwnGroupMode)
+        {
+            if (cTimerGroup* group = domain->FindGroup(FromBits(saved.frequencyBits), saved.mode))
+                RestoreGroup(*group, saved);
+            continue;
+        }
+        if (saved.entries.size() != 1)
+            continue;
+        // A group of its own: the first one of that frequency not taken yet whose entry's owner has the name.
+        for (cTimerGroup* group = domain->GetFirstGroup(); group != nullptr; group = group->GetNext())
+        {
+            if (group->GetMode() != kSavedOwnGroupMode ||
+                std::bit_cast<uint32_t>(group->GetFrequency()) != saved.frequencyBits ||
+                std::find(ownGroupsTaken.begin(), ownGroupsTaken.end(), group) != ownGroupsTaken.end())
+                continue;
+            bool named = false;
+            VisitLiveEntries(*group, [&](const cTimerEntry& entry) {
+                named = named || NameTimerOwner(*entry.GetObject()) == saved.entries[0].owner;
+            });
+            if (!named)
+                continue;
+            ownGroupsTaken.push_back(group);
+            RestoreGroup(*group, saved);
+            // A firing behind the clock would fire over and over within one update.
+            const float next = FromBits(saved.nextTimeBits);
+            if (next >= domain->GetNow() && next - domain->GetNow() <= kMaxSavedTime)
+            {
+                group->SetNextTime(next);
+                domain->PlaceGroup(group);
+            }
+            break;
         }
     }
 }

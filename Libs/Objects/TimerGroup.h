@@ -226,6 +226,13 @@ public:
     // the next firing.
     void SetSlicePlan(int32_t sliceStart, int32_t slicesDone, int32_t sliceCount);
 
+    // A saved game's entries put back as they stood: `saved` gives an entry's place in the saved group and
+    // its previous call, or false for one the save did not hold. Every entry becomes active, those saved
+    // in their saved order with their previous call, the others after them in the order they had. Not
+    // while the group fires.
+    template <typename TSaved>
+    void RestoreEntries(TSaved&& saved);
+
     // Drops every entry and the slice plan and sets the next firing time to 0. With deferDeletion the
     // entries are only marked removed, for a group that may be firing now; the firings delete them.
     void Reset(bool deferDeletion);
@@ -264,3 +271,36 @@ private:
     cTimerGroup* m_Previous = nullptr;
     cTimerGroup* m_Next = nullptr;
 };
+
+template <typename TSaved>
+void cTimerGroup::RestoreEntries(TSaved&& saved)
+{
+    for (cTimerEntry* entry : m_NewEntries)
+        m_ActiveEntries.Add(entry);
+    m_NewEntries.SetCount(0);
+    tArray<cTimerEntry*> ordered{1};
+    tArray<int32_t> places{1};
+    tArray<cTimerEntry*> others{1};
+    for (cTimerEntry* entry : m_ActiveEntries)
+    {
+        int32_t place = 0;
+        float lastCall = 0.0f;
+        if (entry->m_Removed || !saved(*entry, place, lastCall))
+        {
+            others.Add(entry);
+            continue;
+        }
+        entry->m_LastCall = lastCall;
+        // Insertion keeps equal places in the order they came; groups are small enough.
+        int32_t at = ordered.GetCount();
+        while (at > 0 && places[at - 1] > place)
+            --at;
+        ordered.Insert(entry, at);
+        places.Insert(place, at);
+    }
+    m_ActiveEntries.SetCount(0);
+    for (cTimerEntry* entry : ordered)
+        m_ActiveEntries.Add(entry);
+    for (cTimerEntry* entry : others)
+        m_ActiveEntries.Add(entry);
+}

@@ -81,8 +81,8 @@ TEST_F(QvSaveProcess, ABattleOfThreeHundredUnitsSavedAndLoadedInANewProcessPlays
 }
 
 // Where a loaded battle must come to: the same world as the run that saved it. The computer players, the unit
-// AIs' records, path searches under way, timers of a group of their own and the random draws of the load do
-// not come back yet.
+// AIs' refresh rates and records (recomputed at their start, so their timers run at other rates), path
+// searches under way, shots in flight and the aircraft's flight do not come back yet.
 TEST_F(QvSaveProcess, DISABLED_TheSampleBattleSavedAndLoadedInANewProcessPlaysOnToTheSameWorld)
 {
     PlayOnPastTheMissionsEnd();

@@ -11,6 +11,7 @@
 
 #include "Libs/Engine/Shell/Application.h"
 #include "Libs/Engine/Cameras/CameraController.h"
+#include "Libs/Engine/Entities/Component.h"
 #include "Libs/Engine/Entities/Entity.h"
 #include "Libs/Engine/Entities/EntityBase.h"
 #include "Libs/Engine/Shell/Game.h"
@@ -24,6 +25,7 @@
 #include "Libs/Objects/MessageParameter.h"
 #include "Libs/Objects/MessageRouter.h"
 #include "Libs/Objects/Property.h"
+#include "Libs/Objects/Random.h"
 #include "Libs/Objects/Scheduler.h"
 #include "Libs/Objects/Setting.h"
 #include "Libs/Objects/Settings.h"
@@ -47,6 +49,13 @@ void cWorld::DescribeClass(cClassDescriptor& descriptor)
         ->SetAttribute(kAttributeHidden, new cAttribute);
     descriptor.AddProperty(cProperty::InitString<&cWorld::GetClocksText, &cWorld::SetClocksText>("Clocks"))
         ->SetAttribute(kAttributeHidden, new cAttribute);
+    descriptor
+        .AddProperty(cProperty::InitString<&cWorld::GetRandomStatesText, &cWorld::SetRandomStatesText>(
+            "RandomStates"))
+        ->SetAttribute(kAttributeHidden, new cAttribute);
+    descriptor
+        .AddProperty(cProperty::InitString<&cWorld::GetTimerCallsText, &cWorld::SetTimerCallsText>("TimerCalls"))
+        ->SetAttribute(kAttributeHidden, new cAttribute);
     descriptor.AddProperty(cProperty::InitObjectPtr<&cWorld::GetCameraCtrl, &cWorld::SetCameraCtrl>("CameraCtrl"))
         ->SetAttribute(kAttributeFillInPlace, new cAttribute);
     descriptor
@@ -61,7 +70,29 @@ void cWorld::DescribeClass(cClassDescriptor& descriptor)
 
 QV_DEFINE_DESCRIPTOR(cWorld, cIdentifiedObject, Creatable, &cWorld::DescribeClass)
 
-cWorld::cWorld() : m_Script(CreateScript()) {}
+namespace
+{
+// Entities by their id, which a save keeps, and components by their entity's and their class; anything
+// else by its class, told apart by its place among those of its name in a group.
+cString NameTimerOwnerInWorld(const cObject& owner)
+{
+    cString name;
+    if (const auto* entity = dynamic_cast<const cEntity*>(&owner))
+        name.Format("E%x", unsigned(entity->GetId()));
+    else if (const auto* component = dynamic_cast<const cComponent*>(&owner); component != nullptr &&
+                                                                              component->GetOwner() != nullptr)
+        name.Format("E%x.%s", unsigned(component->GetOwner()->GetId()), owner.GetDescriptor()->GetName().GetText());
+    else
+        name = owner.GetDescriptor()->GetName();
+    return name;
+}
+} // namespace
+
+cWorld::cWorld() : m_Script(CreateScript())
+{
+    // A save names the timers' owners so that the run loading it knows them again.
+    SetTimerOwnerNamer(&NameTimerOwnerInWorld);
+}
 
 cString cWorld::GetIdCountersText() const
 {
@@ -93,6 +124,37 @@ void cWorld::ApplyReadClocks()
         return;
     }
     ApplySavedClockTimes(m_SavedClocks);
+}
+
+cString cWorld::GetRandomStatesText() const
+{
+    return m_GameStarted ? GetRandomSource()->GetStatesText() : cString();
+}
+
+void cWorld::ApplyReadRandomStates()
+{
+    const cString text = m_ReadRandomStates;
+    m_ReadRandomStates = cString();
+    if (!m_GameStarted || text.IsEmpty())
+        return;
+    if (!GetRandomSource()->SetStatesText(text))
+        Platform::DebugOutput("cWorld: the saved random states cannot be read; the streams draw on as they are\n");
+}
+
+
+void cWorld::ApplyReadTimerCalls()
+{
+    const cString text = m_ReadTimerCalls;
+    m_ReadTimerCalls = cString();
+    if (!m_GameStarted || text.IsEmpty())
+        return;
+    std::vector<sSavedTimerCalls> groups;
+    if (!ReadSavedTimerCalls(text, groups))
+    {
+        Platform::DebugOutput("cWorld: the saved timer calls cannot be read; the timers run from their new start\n");
+        return;
+    }
+    ApplySavedTimerCalls(groups);
 }
 
 void cWorld::ApplyReadIdCounters()
@@ -383,6 +445,8 @@ void cWorld::Activate()
     // A loaded game's timers are registered again: their groups fall due as they did when it was saved.
     ApplySavedTimerGroups(m_SavedClocks);
     m_SavedClocks.clear();
+    ApplyReadTimerCalls();
+    ApplyReadRandomStates();
     GetMessageManager()->PurgeDeadListeners();
 }
 

@@ -99,6 +99,15 @@ public:
     // loads with its clocks as they were, and its shared timers fall due as they would have.
     cString GetClocksText() const;
     virtual void SetClocksText(const cString& text) { m_ReadClocks = text; }
+    // The random streams' states of a started game, exactly (cRandom::GetStatesText), empty before it starts:
+    // a loaded game draws on from where the saved one was once it is active again, whatever the load drew.
+    cString GetRandomStatesText() const;
+    virtual void SetRandomStatesText(const cString& text) { m_ReadRandomStates = text; }
+    // The timers of a started game, each with its previous call and place in its group (SavedClocks.h), empty
+    // before it starts: a loaded game's timers, registered again, are called in the saved order with the
+    // elapsed times the saved game would have passed them.
+    cString GetTimerCallsText() const;
+    virtual void SetTimerCallsText(const cString& text) { m_ReadTimerCalls = text; }
     virtual bool& IsActive() { return m_Active; }
     virtual void SetCameraCtrl(cCameraController* controller);
     virtual void SetLevelFileName(cString name) { m_LevelFileName = name; }
@@ -211,6 +220,10 @@ private:
     // entities are active again.
     std::vector<sSavedClock> m_SavedClocks;
     void ApplyReadClocks();
+    cString m_ReadRandomStates;
+    void ApplyReadRandomStates();
+    cString m_ReadTimerCalls;
+    void ApplyReadTimerCalls();
     bool m_CreateMaps = false;
     cScript* m_Script; // owned; made by CreateScript, so the scripting library's host can take its place
     int32_t m_MessageType = kUnsetMessageTypeValue;

@@ -124,6 +124,18 @@ cTObjectManager* GetObjectManager()
     return g_Engine != nullptr ? g_Engine->GetObjectManager() : nullptr;
 }
 
+// Set while a level file takes the world's section: the text the checksum is taken of has no use for the
+// long list of timers.
+bool g_WorldLevelBeingWritten = false;
+
+struct cWritingLevel
+{
+    cWritingLevel() { g_WorldLevelBeingWritten = true; }
+    ~cWritingLevel() { g_WorldLevelBeingWritten = false; }
+    cWritingLevel(const cWritingLevel&) = delete;
+    cWritingLevel& operator=(const cWritingLevel&) = delete;
+};
+
 void WriteTree(cInfFile& file, const cString& fileName, bool binary)
 {
     if (binary)
@@ -149,6 +161,11 @@ bool UseBinaryInfFiles()
     return setting != nullptr && GetSettings()->GetNumber(kGameEngineSection, kBinaryInfFilesKey) == 1.0f;
 }
 
+cString cWorld::GetTimerCallsText() const
+{
+    return m_GameStarted && g_WorldLevelBeingWritten ? WriteSavedTimerCalls() : cString();
+}
+
 void cWorld::SaveLevel(const cString& levelFileName)
 {
     cInfArchive archive;
@@ -165,7 +182,10 @@ void cWorld::SaveLevel(const cString& levelFileName)
     // Each entity is a section of the level; the world and anything else that knows one names its number.
     for (cEntity* entity : entities)
         archive.WriteLater(entity);
-    archive.WriteNamed(context, this, "World");
+    {
+        const cWritingLevel writing;
+        archive.WriteNamed(context, this, "World");
+    }
     archive.WriteNamed(context, GetRandomSource(), "Random");
     SaveLevelSections(archive, file.GetRoot());
     for (cEntity* entity : entities)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -296,6 +297,46 @@ TEST(InfWriter, NumberFormsAreStableThroughReading)
         const cString again = FormatInfNumber(ParseInfNumber(text.GetText(), text.GetLength()));
         ASSERT_EQ(Std(again), Std(text)) << number;
     }
+}
+
+// A saved game's numbers read back as the very floats written; those the short form gives back keep it.
+TEST(InfWriter, ExactNumbersReadBackAsTheSameFloat)
+{
+    struct Case
+    {
+        float number;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0.1f, "0.1"}, {2.75f, "2.75"}, {123456.789f, "123456.7890625"}, {5.0f, "5"}, {-0.0f, "-0"},
+        {1.0f / 3.0f, "0.33333334"}, {1e-9f, "0.000000001"}, {-0.0000123f, "-0.0000123"},
+    };
+    const cExactInfNumbers exact;
+    for (const Case& c : cases)
+        EXPECT_EQ(Std(FormatInfNumber(c.number)), c.text) << c.text;
+    uint32_t state = 99;
+    for (int i = 0; i < 20000; ++i)
+    {
+        state = state * 1664525u + 1013904223u;
+        const float magnitude = float(state >> 8) / float(1 << 24);
+        const float number = std::ldexp(magnitude, int(state % 160) - 140) * ((state & 1) ? -1.0f : 1.0f);
+        const cString text = FormatInfNumber(number);
+        ASSERT_EQ(std::bit_cast<uint32_t>(ParseInfNumber(text.GetText(), text.GetLength())),
+                  std::bit_cast<uint32_t>(number))
+            << Std(text);
+    }
+}
+
+TEST(InfWriter, ExactNumbersLastOnlyWhileAsked)
+{
+    {
+        const cExactInfNumbers outer;
+        {
+            const cExactInfNumbers inner;
+        }
+        EXPECT_EQ(Std(FormatInfNumber(1.0f / 3.0f)), "0.33333334");
+    }
+    EXPECT_EQ(Std(FormatInfNumber(1.0f / 3.0f)), "0.3333333");
 }
 
 TEST(InfWriter, QuotingRules)

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "InfTestSupport.h"
 #include "Libs/Objects/BoxedValue.h"
 #include "Libs/Objects/ClassDescriptor.h"
@@ -155,5 +157,42 @@ TEST(RandomSource, ArchivedSourceContinuesBothStreams)
             EXPECT_EQ(loaded.GetInt(index, -1000, 1000), saved.GetInt(index, -1000, 1000));
             EXPECT_EQ(loaded.GetFloat(index, 0.0f, 5.0f), saved.GetFloat(index, 0.0f, 5.0f));
         }
+}
+// The text a save keeps holds any state exactly, also those no float holds, and the streams draw on alike.
+TEST(RandomSource, StatesTextGivesEveryStateBackExactly)
+{
+    cRandom saved;
+    saved.SetState(0, int32_t(0x89ABCDEFu));
+    saved.SetState(1, 16777217);
+    const cString text = saved.GetStatesText();
+    EXPECT_EQ(std::string(text.GetText()), "89abcdef 1000001");
+
+    cRandom loaded;
+    loaded.SeedAll(3);
+    ASSERT_TRUE(loaded.SetStatesText(text));
+    for (int32_t i = 0; i < 16; ++i)
+        for (int32_t index = 0; index < 2; ++index)
+            EXPECT_EQ(loaded.GetInt(index, -100000, 100000), saved.GetInt(index, -100000, 100000)) << i;
+}
+
+TEST(RandomSource, StatesTextThatDoesNotReadWholeSetsNothing)
+{
+    const char* const refused[] = {
+        "", "1", "1 2 3", "1  2", " 1 2", "1 2 ", "g 2", "1 -2", "1 123456789", "1,2", "0x1 2", "1\t2",
+    };
+    for (const char* text : refused)
+    {
+        cRandom random;
+        random.SetState(0, 5);
+        random.SetState(1, 6);
+        EXPECT_FALSE(random.SetStatesText(cString(text))) << text;
+        EXPECT_EQ(random.GetState(0), 5) << text;
+        EXPECT_EQ(random.GetState(1), 6) << text;
+    }
+    cRandom longer;
+    longer.InsertState(new cInt(0), -1);
+    EXPECT_TRUE(longer.SetStatesText(cString("ffffffff 0 a")));
+    EXPECT_EQ(longer.GetState(0), -1);
+    EXPECT_EQ(longer.GetState(2), 10);
 }
 } // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Libs/Objects/ClassDescriptor.h"
@@ -127,5 +129,109 @@ TEST_F(SavedClocksTest, TextThatIsNoSavedClockIsRefusedWhole)
         EXPECT_EQ(ReadSavedClocks(cString(c.text), clocks), c.reads);
         EXPECT_EQ(clocks.empty(), !c.reads);
     }
+}
+// Notes each call with its owner's name and the elapsed time it was given, bit for bit.
+class cCallProbe : public cObject
+{
+public:
+    QV_DECLARE_DESCRIPTOR(cCallProbe)
+    cCallProbe(std::string probeName, std::vector<std::string>& calls) : name(std::move(probeName)), log(calls) {}
+    ~cCallProbe() override { GetTimeManager()->RemoveTimers(this); }
+    void Tick(float elapsed) { log.push_back(name + " " + std::to_string(std::bit_cast<uint32_t>(elapsed))); }
+    std::string name;
+    std::vector<std::string>& log;
+};
+
+QV_DEFINE_DESCRIPTOR(cCallProbe, cObject, NotCreatable)
+
+cString ProbeName(const cObject& owner)
+{
+    const auto* probe = dynamic_cast<const cCallProbe*>(&owner);
+    return probe != nullptr ? cString(probe->name.c_str()) : owner.GetDescriptor()->GetName();
+}
+
+constexpr int32_t kOwnGroup = 3;
+
+// A group's order and each timer's previous call come back: the saving run's probes were registered in
+// another order, one of them later and one removed and added again, and a timer of a group of its own keeps
+// its phase; the loaded run registers them all at once, in the order a load activates them.
+TEST_F(SavedClocksTest, TimersRegisteredAgainAreCalledInTheSavedOrderWithTheSavedElapsedTimes)
+{
+    SetTimerOwnerNamer(&ProbeName);
+    const auto registerProbe = [](cCallProbe& probe, float frequency, int32_t mode) {
+        GetTimeManager()->AddTimer(kGameLogicDomain, frequency, mode, &probe, &cCallProbe::Tick);
+    };
+    std::vector<std::string> savedCalls;
+    cCallProbe a("a", savedCalls), b("b", savedCalls), c("c", savedCalls), own("own", savedCalls);
+    registerProbe(a, 5.0f, kPerDomainSecond);
+    registerProbe(b, 5.0f, kPerDomainSecond);
+    Frames(11);
+    registerProbe(c, 5.0f, kPerDomainSecond);
+    registerProbe(own, 1.3f, kOwnGroup);
+    Frames(7);
+    GetTimeManager()->RemoveTimers(&a);
+    registerProbe(a, 5.0f, kPerDomainSecond);
+    Frames(9);
+    const cString clocksText = WriteSavedClocks();
+    const cString callsText = WriteSavedTimerCalls();
+    savedCalls.clear();
+    Frames(80);
+
+    GetTimeManager()->ResetDomain(kGameLogicDomain);
+    Frames(3);
+    std::vector<sSavedClock> clocks;
+    std::vector<sSavedTimerCalls> calls;
+    ASSERT_TRUE(ReadSavedClocks(clocksText, clocks));
+    ASSERT_TRUE(ReadSavedTimerCalls(callsText, calls)) << callsText.GetText();
+    ApplySavedClockTimes(clocks);
+    std::vector<std::string> loadedCalls;
+    cCallProbe la("a", loadedCalls), lb("b", loadedCalls), lc("c", loadedCalls), lown("own", loadedCalls);
+    registerProbe(lown, 1.3f, kOwnGroup);
+    registerProbe(la, 5.0f, kPerDomainSecond);
+    registerProbe(lb, 5.0f, kPerDomainSecond);
+    registerProbe(lc, 5.0f, kPerDomainSecond);
+    ApplySavedTimerGroups(clocks);
+    ApplySavedTimerCalls(calls);
+    Frames(80);
+    SetTimerOwnerNamer(nullptr);
+    ASSERT_GT(savedCalls.size(), 50u);
+    EXPECT_EQ(loadedCalls, savedCalls);
+}
+
+TEST_F(SavedClocksTest, TextThatIsNoListOfTimerCallsIsRefusedWhole)
+{
+    struct Case
+    {
+        const char* text;
+        bool reads;
+    };
+    const Case kCases[] = {
+        {"", true},
+        {"GameLogic 40a00000 2 41400000", true},
+        {"GameLogic 40a00000 2 41400000 E12.cUnitAI 41300000 E12.cUnitAI 41300000;AnimLogic 0 0 0 a 0", true},
+        {"GameLogic 3fa66666 3 7f800000 own 0", true},
+        {"GameLogic", false},
+        {"GameLogic 40a00000 2", false},
+        {"Gui 40a00000 2 0", false},
+        {"GameLogic 7fc00000 2 0", false},
+        {"GameLogic 40a00000 -1 0", false},
+        {"GameLogic 40a00000 2 bf800000", false},
+        {"GameLogic 40a00000 2 0 a", false},
+        {"GameLogic 40a00000 2 0 a zz", false},
+        {"GameLogic 40a00000 2 0 a bf800000", false},
+        {"GameLogic 40a00000 2 0 a 4b3ebc20", false},
+        {"GameLogic 40a00000 2 0;", false},
+        {"GameLogic 40a00000 2 0 a 0 ;GameLogic 40a00000 2 0", true},
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.text);
+        std::vector<sSavedTimerCalls> groups;
+        EXPECT_EQ(ReadSavedTimerCalls(cString(c.text), groups), c.reads);
+    }
+    std::vector<sSavedTimerCalls> groups;
+    const std::string longName(257, 'n');
+    EXPECT_FALSE(ReadSavedTimerCalls(cString(("GameLogic 0 2 0 " + longName + " 0").c_str()), groups));
+    EXPECT_TRUE(ReadSavedTimerCalls(cString(("GameLogic 0 2 0 " + longName.substr(1) + " 0").c_str()), groups));
 }
 } // namespace

@@ -16,6 +16,7 @@
 #include "Libs/Objects/InfArchive.h"
 #include "Libs/Objects/InfFile.h"
 #include "Libs/Objects/InfLexer.h"
+#include "Libs/Objects/InfParser.h"
 #include "Libs/Objects/Property.h"
 #include "Libs/Objects/Random.h"
 #include "Libs/Runtime/Exception.h"
@@ -534,6 +535,9 @@ bool cQVGame::SaveGame(const cString& saveName, int32_t type)
                 worldState.counter->SetInt(world, worldState.previousCounter + 1);
             }
             world->WriteResourceList(staging + descName);
+            // A game under way reads back exactly: a fraction such as a turn's quaternion or a timer's
+            // phase differs in its last bits otherwise, and the loaded battle parts from the saved one.
+            const cExactInfNumbers exact;
             world->SaveLevel(ChangeExtension(staging + descName, "save"));
         }
 

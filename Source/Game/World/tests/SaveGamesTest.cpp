@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "Libs/Engine/World/WorldRegistry.h"
 #include "Libs/Objects/ClassDescriptor.h"
+#include "Libs/Objects/Random.h"
 #include "Libs/Objects/Property.h"
 #include "Platform/System/FileStream.h"
 #include "Platform/System/FileSystem.h"
@@ -547,5 +551,42 @@ TEST_F(SaveGames, TheSampleLevelSavedTornDownAndReloadedTwiceIsTheSameLevel)
         World()->Activate();
     }
     Run(5);
+}
+// Each entity's place and turn, bit by bit, in the registry's order.
+std::vector<uint32_t> PlacesAndTurns(cQVWorld& world)
+{
+    std::vector<uint32_t> bits;
+    for (const tObjectRef<cEntity>& entity : world.GetRegistry()->GetEntities())
+        if (entity.Get() != nullptr)
+        {
+            const tVec3 pos = entity->GetPos();
+            const tQuat rot = entity->GetRot();
+            for (float value : {pos.x, pos.y, pos.z, rot.x, rot.y, rot.z, rot.w})
+                bits.push_back(std::bit_cast<uint32_t>(value));
+        }
+    return bits;
+}
+
+// What the saving game would draw and where its entities stand come back to the last bit: random states no
+// float holds, draws the load makes, and fractions that seven decimals do not give back.
+TEST_F(SaveGames, ALoadedGameDrawsOnFromTheSavedStreamsWithItsEntitiesWhereTheyStood)
+{
+    PlaySample();
+    cEntity* turned = World()->GetRegistry()->GetEntities()[0].Get();
+    ASSERT_NE(turned, nullptr);
+    turned->SetRot(tQuat(0.0f, 0.0f, std::sin(1.0f / 3.0f), std::cos(1.0f / 3.0f)));
+    turned->SetPos(turned->GetPos() + tVec3(1.0f / 3.0f, 0.0f, 0.0f));
+    SetRandomSeed(0, int32_t(0x9E3779B9u));
+    SetRandomSeed(1, 16777217);
+    const std::vector<uint32_t> places = PlacesAndTurns(*World());
+    ASSERT_TRUE(Game()->SaveGame("streams", kSavePlayer));
+    const int32_t states[2] = {GetRandomSeed(0), GetRandomSeed(1)};
+    GetRandomInt(1, 0, 10);
+    GetRandomInt(0, 0, 10);
+    ASSERT_TRUE(Game()->LoadGame("Save/Save01.desc"));
+    World()->Activate();
+    EXPECT_EQ(GetRandomSeed(0), states[0]);
+    EXPECT_EQ(GetRandomSeed(1), states[1]);
+    EXPECT_EQ(PlacesAndTurns(*World()), places);
 }
 } // namespace
