@@ -695,13 +695,10 @@ void cSEPMTurbulance::Prepare(float, float dt, float u, float du, const tMatrix4
 tVec3 cSEPMTurbulance::Sample(const tVec3& place) const
 {
     const tVec3 q = NoiseFrame.TransformPoint(place);
-    float point[4] = {q.x, q.y, q.z, NoiseTime};
-    const float nx = Noise.Fractal4(point);
-    point[0] = -point[0];
-    const float ny = Noise.Fractal4(point);
-    point[1] = -point[1];
-    const float nz = Noise.Fractal4(point);
-    return tVec3(nx, ny, nz);
+    const float point[4] = {q.x, q.y, q.z, NoiseTime};
+    float n[3];
+    Noise.Fractal4Mirrored(point, n);
+    return tVec3(n[0], n[1], n[2]);
 }
 
 void cSEPMTurbulance::Apply(cSEPEmitter* emitter)

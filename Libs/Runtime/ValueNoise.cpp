@@ -33,6 +33,31 @@ Cell CellOf(float c) {
 
 float Lerp(float a, float b, float f) { return (b - a) * f + a; }
 
+inline float LatticeValue(uint32_t m) {
+    m ^= m << 13;
+    const uint32_t v = (m * (m * m * 15731u + 789221u) - 771171059u) & 0x7FFFFFFFu;
+    return 1.0f - static_cast<float>(v) * 9.313225746e-10f;
+}
+
+// The sixteen corners of a four-dimensional cell, ordered x fastest, then y, z, w: their hash inputs are
+// the cell's own plus these offsets (the sum distributes over wrapping arithmetic).
+constexpr uint32_t kCornerOffsets[16] = {0u,      1u,      59u,     60u,     3469u,   3470u,   3528u,   3529u,
+                                         205391u, 205392u, 205450u, 205451u, 208860u, 208861u, 208919u, 208920u};
+
+// The lerp tree of Fractal4's sample over the corner values in kCornerOffsets order.
+float CellSample(const float* v, float fx, float fy, float fz, float fw) {
+    float alongW[2];
+    for (int dw = 0; dw < 2; ++dw) {
+        float alongZ[2];
+        for (int dz = 0; dz < 2; ++dz) {
+            const float* row = v + dw * 8 + dz * 4;
+            alongZ[dz] = Lerp(Lerp(row[0], row[1], fx), Lerp(row[2], row[3], fx), fy);
+        }
+        alongW[dw] = Lerp(alongZ[0], alongZ[1], fz);
+    }
+    return Lerp(alongW[0], alongW[1], fw);
+}
+
 // Shared octave loop: total of amplitude x value, coordinates doubled and amplitude scaled per octave.
 template <int N, typename Sample>
 float FractalSum(uint32_t octaves, float persistence, const float* point, Sample sample) {
@@ -52,13 +77,51 @@ float FractalSum(uint32_t octaves, float persistence, const float* point, Sample
     return total;
 }
 
+// Fractal4Mirrored's sums. The corners' hashes are 32-bit products that only wide integer multiplies do
+// side by side, so a build for processors with them is chosen at load where the processor has them; the
+// results are the same bit for bit (integer arithmetic, and no fused multiply-add in either build).
+__attribute__((target_clones("avx2", "default"))) void MirroredSum(const float point[4], uint32_t octaves,
+                                                                   float persistence, float out[3]) {
+    float x = point[0], y = point[1], z = point[2], w = point[3];
+    float total[3] = {0.0f, 0.0f, 0.0f};
+    float amplitude = 1.0f;
+    for (uint32_t o = 0; o < octaves; ++o) {
+        const Cell xs[2] = {CellOf(x), CellOf(-x)}, ys[2] = {CellOf(y), CellOf(-y)};
+        const Cell cz = CellOf(z), cw = CellOf(w);
+        const uint32_t zw = 3469u * static_cast<uint32_t>(cz.index) + 205391u * static_cast<uint32_t>(cw.index);
+        // Samples at (x, y), (-x, y), (-x, -y): which x and y cell each takes.
+        constexpr int kX[3] = {0, 1, 1}, kY[3] = {0, 0, 1};
+        uint32_t corners[48];
+        for (int s = 0; s < 3; ++s) {
+            const uint32_t base =
+                static_cast<uint32_t>(xs[kX[s]].index) + 59u * static_cast<uint32_t>(ys[kY[s]].index) + zw;
+            for (int c = 0; c < 16; ++c) {
+                corners[s * 16 + c] = base + kCornerOffsets[c];
+            }
+        }
+        float values[48];
+        for (int c = 0; c < 48; ++c) {
+            values[c] = LatticeValue(corners[c]);
+        }
+        for (int s = 0; s < 3; ++s) {
+            total[s] += amplitude * CellSample(values + s * 16, xs[kX[s]].fraction, ys[kY[s]].fraction, cz.fraction,
+                                               cw.fraction);
+        }
+        x *= 2.0f;
+        y *= 2.0f;
+        z *= 2.0f;
+        w *= 2.0f;
+        amplitude *= persistence;
+    }
+    out[0] = total[0];
+    out[1] = total[1];
+    out[2] = total[2];
+}
+
 }  // namespace
 
 float Noise1(int32_t n) {
-    uint32_t m = static_cast<uint32_t>(n);
-    m ^= m << 13;
-    const uint32_t v = (m * (m * m * 15731u + 789221u) - 771171059u) & 0x7FFFFFFFu;
-    return 1.0f - static_cast<float>(v) * 9.313225746e-10f;
+    return LatticeValue(static_cast<uint32_t>(n));
 }
 
 float Noise3(int32_t x, int32_t y, int32_t z) {
@@ -118,4 +181,8 @@ float cNoiseParams::Fractal4(const float point[4]) const {
         }
         return Lerp(alongW[0], alongW[1], cw.fraction);
     });
+}
+
+void cNoiseParams::Fractal4Mirrored(const float point[4], float out[3]) const {
+    MirroredSum(point, Octaves, Persistence, out);
 }

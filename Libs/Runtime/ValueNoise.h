@@ -25,6 +25,9 @@ public:
     // Linear interpolation of the eight (sixteen) surrounding lattice values.
     float Fractal3(const float point[3]) const;
     float Fractal4(const float point[4]) const;
+    // Fractal4 at (x, y, z, w), (-x, y, z, w) and (-x, -y, z, w), equal bit for bit to three calls: the
+    // three share their z and w cells, and their corners' hashes share one sum.
+    void Fractal4Mirrored(const float point[4], float out[3]) const;
 
     uint32_t Octaves = 4;
     float Persistence = 0.25f;

@@ -12,7 +12,10 @@
 // - ModifierStep: one step (Prepare, Apply) of a modifier over 100, 1000 or 10000 particles: gravity, vacuum,
 //   turbulence of 1 to 4 octaves, and wind + friction + one-octave turbulence together (the goal: 20000
 //   particles with three modifiers in 2 ms on one core); beside the same gravity impulse over arrays of
-//   components, and the turbulence's three noise samples a particle taken straight from the noise.
+//   components, and the turbulence's three noise samples a particle taken straight from the noise, as
+//   three single samples and as the three together. Release, one core of a loaded machine, CPU time,
+//   medians of three: the three modifiers over 20000 particles 1.61 ms (3.88 ms when the turbulence took
+//   three single samples); one octave's three samples 76 ns a particle together against 159 ns single.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -379,10 +382,12 @@ void ArrayGravity(benchmark::State& state)
                                                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-// Three noise samples a particle straight from the noise, as many octaves.
+// The turbulence's three noise samples a particle straight from the noise, as many octaves: three single
+// samples (mirrored 0), or the three together as the turbulence takes them (mirrored 1).
 void NoiseSamples(benchmark::State& state)
 {
     const int64_t count = state.range(1);
+    const bool mirrored = state.range(2) != 0;
     cNoiseParams noise;
     noise.SetPair(uint32_t(state.range(0)), 0.5f);
     const std::vector<cParticle> particles = MovingParticles(count);
@@ -392,6 +397,13 @@ void NoiseSamples(benchmark::State& state)
         for (const cParticle& p : particles)
         {
             float point[4] = {p.Position.x, p.Position.y, p.Position.z, 0.5f};
+            if (mirrored)
+            {
+                float n[3];
+                noise.Fractal4Mirrored(point, n);
+                sum += n[0] + n[1] + n[2];
+                continue;
+            }
             sum += noise.Fractal4(point);
             point[0] = -point[0];
             sum += noise.Fractal4(point);
@@ -425,4 +437,7 @@ BENCHMARK(ModifierStep)
     ->ArgNames({"kind", "particles"})
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(ArrayGravity)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(NoiseSamples)->ArgsProduct({{1, 2, 3, 4}, {1000}})->ArgNames({"octaves", "particles"})->Unit(benchmark::kMicrosecond);
+BENCHMARK(NoiseSamples)
+    ->ArgsProduct({{1, 2, 3, 4}, {1000}, {0, 1}})
+    ->ArgNames({"octaves", "particles", "mirrored"})
+    ->Unit(benchmark::kMicrosecond);

@@ -9,6 +9,7 @@
 
 #include "Libs/Effects/ParticleBatches.h"
 #include "Libs/Effects/ParticleEmitters.h"
+#include "Libs/Effects/ParticleModifiers.h"
 #include "Libs/Effects/SEFastEmitter.h"
 #include "Libs/Effects/SEImpact.h"
 #include "Libs/Effects/SEPlane.h"
@@ -303,7 +304,7 @@ TEST_F(EffectFile, DamagedPartsAreHeldToWhatIsSafe)
 TEST_F(EffectFile, TheSamplesEffectsLoadWithTheirPartsAndLoops)
 {
     m_System->LoadEffectFile(cString(SampleEffects().c_str()));
-    ASSERT_EQ(m_System->GetEffectBaseCount(), 48);
+    ASSERT_EQ(m_System->GetEffectBaseCount(), 49);
     EXPECT_EQ(m_Reports.find("cEffectSystem:"), std::string::npos) << m_Reports;
     EXPECT_EQ(m_Reports.find("is outside"), std::string::npos) << m_Reports;
     int32_t looping = 0;
@@ -315,8 +316,8 @@ TEST_F(EffectFile, TheSamplesEffectsLoadWithTheirPartsAndLoops)
         if (base->GetName() != "TankExhaust")
             EXPECT_GT(base->GetSubEffectBaseCount(), 0) << base->GetName().GetText();
     }
-    EXPECT_EQ(looping, 3);
-    for (const char* name : {"TankDust", "TankSmoke", "TankFlame"})
+    EXPECT_EQ(looping, 4);
+    for (const char* name : {"TankDust", "TankSmoke", "TankFlame", "WindModifier"})
         EXPECT_TRUE(m_System->FindEffectBase(cString(name))->IsLooping()) << name;
     EXPECT_FALSE(m_System->FindEffectBase(cString("TankMuzzle"))->IsLooping());
     // The muzzle's report: one file in the effect group.
@@ -331,6 +332,35 @@ TEST_F(EffectFile, TheSamplesEffectsLoadWithTheirPartsAndLoops)
     EXPECT_EQ(report->GetLoop(), 1);
     ASSERT_EQ(report->GetFileCount(), 1);
     EXPECT_EQ(report->GetFile(0)->GetFile(), "Sounds\\Effects\\TankMuzzle.wav");
+}
+
+// The level's wind: "WindModifier" is one particle part holding a global Wind along its third axis (the
+// weather aims that axis along the wind), and the sample smoke's puffs take global modifiers, so it leans.
+TEST_F(EffectFile, TheSamplesWindModifierHoldsAGlobalWindThatReachesTheSmokesPuffs)
+{
+    m_System->LoadEffectFile(cString(SampleEffects().c_str()));
+    auto* wind = dynamic_cast<cEffectSystemBase*>(m_System->FindEffectBase(cString("WindModifier")));
+    ASSERT_NE(wind, nullptr);
+    ASSERT_EQ(wind->GetSubEffectBaseCount(), 1);
+    auto* part = dynamic_cast<cSEBParticle*>(wind->GetSubEffectBaseAt(0));
+    ASSERT_NE(part, nullptr);
+    EXPECT_EQ(part->GetEmitterBaseCount(), 0);
+    ASSERT_EQ(part->GetGlobalModifierBaseCount(), 1);
+    auto* blow = dynamic_cast<cSEBPMWind*>(part->GetGlobalModifierBaseAt(0));
+    ASSERT_NE(blow, nullptr);
+    ASSERT_EQ(blow->GetDirection().Keys.GetCount(), 1);
+    const tVec3 axis = blow->GetDirection().Keys[0].Value;
+    EXPECT_EQ(axis.x, 0.0f);
+    EXPECT_EQ(axis.y, 0.0f);
+    EXPECT_EQ(axis.z, 1.0f);
+    auto* smoke = dynamic_cast<cEffectSystemBase*>(m_System->FindEffectBase(cString("TankSmoke")));
+    ASSERT_NE(smoke, nullptr);
+    int32_t reached = 0;
+    for (int32_t i = 0; i < smoke->GetSubEffectBaseCount(); ++i)
+        if (auto* puffs = dynamic_cast<cSEBParticle*>(smoke->GetSubEffectBaseAt(i)))
+            for (int32_t e = 0; e < puffs->GetEmitterBaseCount(); ++e)
+                reached += puffs->GetEmitterBaseAt(e)->GetOnlyLocalModifiers() ? 0 : 1;
+    EXPECT_EQ(reached, 1);
 }
 
 TEST_F(EffectFile, TheSamplesParticlePartsLoadAndWriteBackUnchanged)

@@ -356,6 +356,7 @@ void cEntity::CreateComponents()
     cEntityBase* entityBase = m_EntityBase.Get();
     if (entityBase == nullptr)
         return;
+    ++m_ComponentsChange;
     for (cComponentBase* componentBase : entityBase->GetComponentBases())
     {
         cComponent* component = CreateComponent(componentBase);
@@ -377,6 +378,7 @@ void cEntity::DeleteComponents()
     for (cComponent* component : m_ComponentArray)
         components.Add(component);
     m_ComponentArray.SetCount(0);
+    ++m_ComponentsChange;
     for (cComponent* component : components)
         delete component;
 }
@@ -389,6 +391,7 @@ cComponent* cEntity::GetComponentAt(int32_t position) const
 void cEntity::InsertComponent(cComponent* component, int32_t position)
 {
     m_ComponentArray.Insert(component, position);
+    ++m_ComponentsChange;
 }
 
 void cEntity::RemoveComponentAt(int32_t position)
@@ -397,6 +400,7 @@ void cEntity::RemoveComponentAt(int32_t position)
         return;
     cComponent* component = m_ComponentArray[position];
     m_ComponentArray.RemoveAt(position);
+    ++m_ComponentsChange;
     if (component != nullptr)
         component->Delete();
 }
@@ -404,7 +408,10 @@ void cEntity::RemoveComponentAt(int32_t position)
 void cEntity::SwapComponents(int32_t i, int32_t j)
 {
     if (m_ComponentArray.IsValidIndex(i) && m_ComponentArray.IsValidIndex(j))
+    {
         m_ComponentArray.Swap(i, j);
+        ++m_ComponentsChange;
+    }
 }
 
 cString cEntity::GetModelName() const

@@ -135,6 +135,9 @@ public:
     const cClassObjectSet& GetComponentTable() const { return m_ComponentTable; }
     int32_t GetComponentCount() const { return m_ComponentArray.GetCount(); }
     cComponent* GetComponentAt(int32_t position) const;
+    // Counts every change of the component list (made, deleted, inserted, removed, swapped): what was
+    // found among the components stays right while it is unchanged.
+    uint32_t GetComponentsChange() const { return m_ComponentsChange; }
 
 private:
     static void DescribeClass(cClassDescriptor& descriptor);
@@ -173,6 +176,7 @@ private:
     cString m_EditorHierarchyPath;
     cClassObjectSet m_ComponentTable;
     tPtrArray<cComponent*> m_ComponentArray{1};
+    uint32_t m_ComponentsChange = 0;
     bool m_Active = true;
     bool m_GameStarted = false;
     bool m_Activated = false;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "Libs/Engine/World/World.h"
 #include "Libs/Engine/World/WorldRegistry.h"
@@ -136,6 +137,35 @@ TEST_F(EntityTest, SameTemplateNameCreatesNothingTwiceAndEmptyNameDeletesTheComp
     EXPECT_EQ(soldier->GetComponentCount(), 0);
     EXPECT_EQ(soldier->GetComponent<cTestMotor>(), nullptr);
     EXPECT_EQ(soldier->GetEntityBase(), nullptr);
+    soldier->Release();
+}
+
+// Every change of the component list counts, and only a change: what was found among the components can be
+// kept while the count stands.
+TEST_F(EntityTest, EveryChangeOfTheComponentListIsCounted)
+{
+    MakeSoldierBase();
+    cEntity* soldier = MakeEntity("Soldier", false);
+    ASSERT_EQ(soldier->GetComponentCount(), 2);
+    struct Step
+    {
+        const char* what;
+        std::function<void()> change;
+        bool counted;
+    };
+    const Step kSteps[] = {
+        {"inserted", [&] { soldier->InsertComponent(new cTestMotor, -1); }, true},
+        {"removed", [&] { soldier->RemoveComponentAt(2); }, true},
+        {"a removal out of range", [&] { soldier->RemoveComponentAt(7); }, false},
+        {"the template's made again", [&] { soldier->SetEntityBaseName(cString()); }, true},
+        {"nothing", [] {}, false},
+    };
+    for (const Step& step : kSteps)
+    {
+        const uint32_t before = soldier->GetComponentsChange();
+        step.change();
+        EXPECT_EQ(soldier->GetComponentsChange() != before, step.counted) << step.what;
+    }
     soldier->Release();
 }
 

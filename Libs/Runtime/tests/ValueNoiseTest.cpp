@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -56,6 +58,39 @@ TEST(ValueNoise, FractalSums) {
     EXPECT_TRUE(std::isfinite(defaults.Fractal3(p3)));
     const float huge[3] = {1e30f, -1e30f, NAN};
     EXPECT_TRUE(std::isfinite(defaults.Fractal3(huge)));
+}
+
+// The three mirrored samples are the three single ones bit for bit, across cells of both signs, whole
+// numbers, the clamp at the lattice's end, NaN and every octave count the turbulence uses.
+TEST(ValueNoise, MirroredSamplesEqualSingleSamples) {
+    const float points[][4] = {
+        {0.0f, 0.0f, 0.0f, 0.0f},       {1.5f, -2.25f, 3.0f, 0.5f},   {-0.3f, 0.7f, -12.9f, -3.25f},
+        {-2.0f, 5.0f, 1.0f, 7.0f},      {37.81f, -91.4f, 0.001f, 64.0f}, {1e30f, -1e30f, 2e9f, -2e9f},
+        {NAN, 0.5f, NAN, 0.25f},        {-1e-7f, 1e-7f, 1234.5f, -0.999f},
+    };
+    const float persistences[] = {0.25f, 0.5f, 1.0f};
+    for (const uint32_t octaves : {0u, 1u, 2u, 4u, 7u}) {
+        for (const float persistence : persistences) {
+            cNoiseParams noise;
+            noise.SetPair(octaves, persistence);
+            for (const auto& p : points) {
+                float mirrored[3];
+                noise.Fractal4Mirrored(p, mirrored);
+                float single[4] = {p[0], p[1], p[2], p[3]};
+                const float a = noise.Fractal4(single);
+                single[0] = -single[0];
+                const float b = noise.Fractal4(single);
+                single[1] = -single[1];
+                const float c = noise.Fractal4(single);
+                const float expected[3] = {a, b, c};
+                for (int k = 0; k < 3; ++k) {
+                    EXPECT_EQ(std::bit_cast<uint32_t>(mirrored[k]), std::bit_cast<uint32_t>(expected[k]))
+                        << "octaves " << octaves << " persistence " << persistence << " point " << p[0] << ", "
+                        << p[1] << ", " << p[2] << ", " << p[3] << " sample " << k;
+                }
+            }
+        }
+    }
 }
 
 }  // namespace

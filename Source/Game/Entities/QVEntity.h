@@ -359,6 +359,18 @@ public:
     // Units carried by this one (a vehicle's seats); not owned.
     std::vector<cQVEntity*> Passengers;
 
+    // What the sound service found among the components: the named set, else the event set, and with the
+    // named set the unit controller; right while GetComponentsChange() equals Change.
+    struct cSoundSourceParts
+    {
+        bool Found = false;
+        uint32_t Change = 0;
+        cComponent* NamedSet = nullptr;
+        cComponent* EventSet = nullptr;
+        cComponent* UnitController = nullptr;
+    };
+    cSoundSourceParts SoundSourceParts;
+
 protected:
     void SetHeadingValue(float heading) { m_Heading = heading; }
     float GetHeadingValue() const { return m_Heading; }

@@ -351,34 +351,65 @@ void cQVSound::UpdateSoundSources(float)
     UpdateSourceGroup(cString(name));
 }
 
+namespace
+{
+// The entity's sound parts, looked for again only once its component list has changed.
+const cQVEntity::cSoundSourceParts& SoundSourcePartsOf(cQVEntity& entity)
+{
+    cQVEntity::cSoundSourceParts& parts = entity.SoundSourceParts;
+    if (parts.Found && parts.Change == entity.GetComponentsChange())
+        return parts;
+    auto* named = FindEntityComponent<cCpSoundEffectSet>(&entity);
+    parts.NamedSet = named;
+    parts.EventSet = named != nullptr ? nullptr : dynamic_cast<cSoundEffectSet*>(FindSoundComponent(entity, kSoundEffectSet));
+    parts.UnitController = named != nullptr ? FindEntityComponent<cUnitController>(&entity) : nullptr;
+    parts.Change = entity.GetComponentsChange();
+    parts.Found = true;
+    return parts;
+}
+} // namespace
+
 void cQVSound::UpdateSourceGroup(const cString& groupName)
 {
+    m_Serviced.clear();
     if (cSelectorItem* group = cObjectGroups::GetInstance()->FindGroup(groupName))
         for (tClassSetIterator<cQVEntity> it(group->GetMembers(), cQVEntity::GetClassDescriptor()); cQVEntity* entity = it.Next();)
+            m_Serviced.push_back(entity);
+    // The entities and their sets lie apart in memory: each is asked for a few entities before its turn.
+    constexpr size_t kEntitiesAhead = 4, kSetsAhead = 2;
+    const size_t count = m_Serviced.size();
+    for (size_t i = 0; i < count; ++i)
+    {
+        if (i + kEntitiesAhead < count)
+            __builtin_prefetch(&m_Serviced[i + kEntitiesAhead]->SoundSourceParts);
+        if (i + kSetsAhead < count)
+            if (const cComponent* next = m_Serviced[i + kSetsAhead]->SoundSourceParts.EventSet)
+                __builtin_prefetch(next);
+        cQVEntity* entity = m_Serviced[i];
+        const cQVEntity::cSoundSourceParts& parts = SoundSourcePartsOf(*entity);
+        if (parts.NamedSet == nullptr)
         {
-            auto* named = FindEntityComponent<cCpSoundEffectSet>(entity);
-            if (named == nullptr)
-            {
-                if (auto* sounds = dynamic_cast<cSoundEffectSet*>(FindSoundComponent(*entity, kSoundEffectSet)))
-                    sounds->Update();
-                continue;
-            }
-            if (entity->IsActive() && entity->IsVisible())
-            {
-                if (const cUnitController* controller = FindEntityComponent<cUnitController>(entity))
-                {
-                    const float speed = std::fabs(controller->GetSpeed());
-                    const int32_t state = controller->GetRotationSpeed() == 0.0f && speed < kNamedStandingSpeed ? 0 : 1;
-                    named->SetStateSound("Engine", state, EngineRate(speed, controller->GetActMaxSpeed()));
-                }
-            }
-            else
-            {
-                named->SetStateSound("Engine", kStateSilent, 1.0f);
-                named->SetStateSound("Turret", kStateSilent, 1.0f);
-            }
-            named->Update();
+            if (parts.EventSet != nullptr)
+                static_cast<cSoundEffectSet*>(parts.EventSet)->Update();
+            continue;
         }
+        auto* named = static_cast<cCpSoundEffectSet*>(parts.NamedSet);
+        if (entity->IsActive() && entity->IsVisible())
+        {
+            if (const auto* controller = static_cast<const cUnitController*>(parts.UnitController))
+            {
+                const float speed = std::fabs(controller->GetSpeed());
+                const int32_t state = controller->GetRotationSpeed() == 0.0f && speed < kNamedStandingSpeed ? 0 : 1;
+                named->SetStateSound("Engine", state, EngineRate(speed, controller->GetActMaxSpeed()));
+            }
+        }
+        else
+        {
+            named->SetStateSound("Engine", kStateSilent, 1.0f);
+            named->SetStateSound("Turret", kStateSilent, 1.0f);
+        }
+        named->Update();
+    }
     cSoundSystem::GetInstance()->SetListener(GetListenerTransform(), tVec3());
 }
 

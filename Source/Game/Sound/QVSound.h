@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "Libs/Engine/Sound/SoundSet.h"
 #include "Libs/Objects/Object.h"
@@ -131,6 +132,8 @@ private:
     bool m_Enabled = false;
     bool m_SoundsPaused = false;
     bool m_TimersStarted = false;
+    // The members of the source group being serviced, kept between calls so that a call allocates nothing.
+    std::vector<cQVEntity*> m_Serviced;
 };
 
 // The event and state lists the sound-effect sets of entities read; null before the manager is made.

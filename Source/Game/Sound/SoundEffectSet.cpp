@@ -401,10 +401,15 @@ void cSoundEffectSet::CacheComponents()
     m_UnitController = FindEntityComponent<cUnitController>(entity);
     m_PlaneController = FindEntityComponent<cPlaneController>(entity);
     m_MountPoint = FindEntityComponent<cMountPoint>(entity);
-    m_TurretController = FindEntityComponent<cTurretController>(entity);
     m_Flammability = FindEntityComponent<cFlammability>(entity);
-    if (m_TurretController != nullptr)
-        m_LastTurretAngle = m_TurretController->GetTurretAngle();
+    // A turret found anew starts from where it stands; one kept through the change keeps its last angle.
+    if (auto* turret = FindEntityComponent<cTurretController>(entity); turret != m_TurretController || !m_Cached)
+    {
+        m_TurretController = turret;
+        if (turret != nullptr)
+            m_LastTurretAngle = turret->GetTurretAngle();
+    }
+    m_CachedChange = entity->GetComponentsChange();
     m_Cached = true;
 }
 
@@ -413,7 +418,7 @@ void cSoundEffectSet::Update()
     cEntity* entity = GetOwner();
     if (entity == nullptr)
         return;
-    if (!m_Cached)
+    if (!m_Cached || m_CachedChange != entity->GetComponentsChange())
         CacheComponents();
     if (!entity->IsActive() || !entity->IsRunning() || !entity->IsVisible())
     {

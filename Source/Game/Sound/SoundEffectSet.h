@@ -159,7 +159,9 @@ private:
     cTurretController* m_TurretController = nullptr;
     cFlammability* m_Flammability = nullptr;
     float m_LastTurretAngle = 0.0f;
+    // The owner's GetComponentsChange() when the components above were found.
     bool m_Cached = false;
+    uint32_t m_CachedChange = 0;
     int32_t m_GroupNumber = -1;
     tCountedRef<cSoundVoice3D> m_Voices[cSoundEffectSetBase::kSlotCount];
 };

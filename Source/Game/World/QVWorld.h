@@ -209,6 +209,9 @@ public:
     tVec2 GetWorldSize() const override { return m_Size; }
     float GetGameLogicTime() const override;
     float GetAnimLogicTime() const override;
+    // A controller of the effect template of that name (the weather's sand storm, debris, twister and wind
+    // modifier); null when the effect server has no such template.
+    cWeatherEffect* CreateWeatherEffect(const cString& name) override;
     cTerrainMapTable* GetMapTable() override { return m_TerrainMaps; }
     const cAlliance* GetAlliance() override { return &m_Alliances; }
     int32_t GetPlayerTeam() override { return m_PlayerTeam; }

@@ -6,6 +6,7 @@
 
 #include "Libs/Engine/Cameras/CameraController.h"
 #include "Libs/Engine/Cameras/CameraModifier.h"
+#include "Libs/Engine/Effects/EffectController.h"
 #include "Libs/Engine/Effects/EffectServer.h"
 #include "Libs/Engine/Sound/AmbientSound.h"
 #include "Libs/Engine/Script/LevelScript.h"
@@ -24,6 +25,32 @@
 namespace
 {
 constexpr int32_t kPlayTimerPerDomainSecond = 2;
+
+// One weather effect: its own template naming the effect and the controller made from it (deleted first).
+class cWorldWeatherEffect final : public cWeatherEffect
+{
+public:
+    explicit cWorldWeatherEffect(cECSimpleBase* base) : m_Base(base), m_Controller(new cECSimple(base)) {}
+    ~cWorldWeatherEffect() override
+    {
+        m_Controller->Delete();
+        m_Base->Delete();
+    }
+    cWorldWeatherEffect(const cWorldWeatherEffect&) = delete;
+    cWorldWeatherEffect& operator=(const cWorldWeatherEffect&) = delete;
+
+    void Start() override { m_Controller->Play(); }
+    bool IsActive() const override { return m_Controller->IsActive(); }
+    void SetTransform(const tQuat& rotation, const tVec3& translation) override
+    {
+        m_Controller->SetMatrix(tMatrix4::FromTranslationRotationScale(translation, rotation, tVec3(1.0f, 1.0f, 1.0f)));
+    }
+    void AimFromTo(const tVec3& from, const tVec3& to) override { m_Controller->SetDirection(from, to); }
+
+private:
+    cECSimpleBase* m_Base;
+    cECSimple* m_Controller;
+};
 
 // The weather, water and wheel tracks reach their level through the environment while they start.
 class cPlayEnvironmentScope
@@ -270,4 +297,16 @@ void cQVWorld::DestroyPlayServices()
     if (m_Recycler != nullptr)
         m_Recycler->Delete();
     m_Recycler = nullptr;
+}
+
+cWeatherEffect* cQVWorld::CreateWeatherEffect(const cString& name)
+{
+    auto* base = new cECSimpleBase();
+    base->SetName(name);
+    if (base->ResolveEffectBase() == nullptr)
+    {
+        base->Delete();
+        return nullptr;
+    }
+    return new cWorldWeatherEffect(base);
 }

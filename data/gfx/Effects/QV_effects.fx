@@ -521,7 +521,7 @@
 				{
 					Active = 1
 					RefCoordSys = 0
-					OnlyLocalModifiers = 1
+					OnlyLocalModifiers = 0
 					Name = "Puffs"
 					LODFar = 0
 					Num = 24
@@ -726,6 +726,80 @@
 					RefCoordSys = 0
 					Name = "Fog"
 					UseStaticFOW = 1
+				}
+			}
+		}
+	}
+}
+[WindModifier : cEffectBase]
+{
+	Name = "WindModifier"
+	RefTime = "AnimLogic"
+	UseOwnerModel = 0
+	Priority = 1
+	MaxNum = 0
+	BoundingSphereRadius = -1
+	Duration = 10, 10
+	Loop = 0, 1
+
+	[SubEffectBases *]
+	{
+		[: cSEBParticle]
+		{
+			Name = LevelWind
+			Active = 1
+			RefCoordSys = 0
+			RefColor = 1
+			BoundingSphereRadius = -1
+			Duration = 0, 1
+			TimeQuantum = -1
+			[Visible+ cKeyedBool]
+			{
+				key = 0, 1
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 1
+			}
+			[Position+ cKeyedVec3]
+			{
+				key = 0, 0, 0, 0
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = -1000000
+				MaxValueRange = 1000000
+			}
+			[Color+ cKeyedArgb]
+			{
+				key = 0, "255,255,255,255"
+				MinFrameRange = 0
+				MaxFrameRange = 100
+				MinValueRange = 0
+				MaxValueRange = 255
+			}
+			[GlobalModifierBases *]
+			{
+				[: cSEBPMWind]
+				{
+					Active = 1
+					RefCoordSys = 0
+					Name = "Wind"
+					[Direction+ cKeyedVec3]
+					{
+						key = 0, 0, 0, 1
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = -1
+						MaxValueRange = 1
+					}
+					[Strong+ cKeyedFloat]
+					{
+						key = 0, 3
+						MinFrameRange = 0
+						MaxFrameRange = 100
+						MinValueRange = -100
+						MaxValueRange = 100
+					}
 				}
 			}
 		}

@@ -3,8 +3,9 @@
 // once the loops play), beside a plain visit of the same third that only finds each entity's set and
 // reads its position, the least any service of those entities must do. In the sanitizer build on a shared
 // machine: 1.47 ms a call for its 1000 entities, 4.9 times the plain visit (0.30 ms), about 0.005 heap
-// objects a call. Release, one core of a loaded machine (CPU time, medians of three): 0.75 ms a call against
-// 0.053 ms for the plain visit; most of it finding each entity's components (class-set lookups and casts).
+// objects a call. Release, one core of a loaded machine (CPU time, medians of three): 0.137 ms a call
+// against 0.052 ms for the plain visit (0.55 ms when each call looked for every entity's components
+// again, and 0.54 ms with them kept but each entity and set fetched from memory only at its turn).
 #include <benchmark/benchmark.h>
 
 #include <fstream>

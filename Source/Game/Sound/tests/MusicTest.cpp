@@ -10,6 +10,11 @@
 #include "Source/Game/World/QVWorld.h"
 #include "Libs/Engine/Entities/Entity.h"
 #include "Libs/Engine/Sound/AmbientSound.h"
+#include "Libs/Engine/Cameras/CameraController.h"
+#include "Libs/Scene/TCamera.h"
+#include "Libs/Scene/Viewport.h"
+#include "Source/Game/Entities/Soldier.h"
+#include "Source/Game/Weapons/DamageReceiver.h"
 
 using namespace SoundGameTest;
 
@@ -153,6 +158,127 @@ TEST_F(MusicTest, TheMoodIsBattleForFifteenSecondsAfterAnAttackThenPeace)
         m_Manager->UpdateMusicMood();
         EXPECT_EQ(m_System->GetTrackPlayer().GetCurrentTrack(), step.track) << step.at;
     }
+    game.SetWorld(nullptr);
+    cGame::SetInstance(previous);
+    delete world;
+}
+
+// While an enemy of the player is seen the mood is danger, and for fifteen seconds after it was last seen;
+// an attack outweighs it. An enemy that nobody sees, one of the player's own team, a building (category 80)
+// or a dead one is no danger.
+TEST_F(MusicTest, TheMoodIsDangerWhileAndFifteenSecondsAfterASeenEnemy)
+{
+    m_Manager->LoadMenuMusic();
+    m_Manager->SetLevelMusic("levels/Two.lvl", 1);
+    cWorldGame game;
+    cGame* previous = cGame::FindInstance();
+    auto* world = new cQVWorld();
+    world->SetPlayerTeam(1);
+    game.SetWorld(world);
+    cGame::SetInstance(&game);
+    auto* base = new cSoldierBase;
+    auto* receiver = new cDRSimpleBase;
+    receiver->GetBody()->SetHP(10.0f);
+    base->AddComponentBase(receiver);
+    auto* enemy = dynamic_cast<cSoldier*>(base->CreateEntity(true));
+    ASSERT_NE(enemy, nullptr);
+    enemy->NotifyComponents();
+    cDRSimple* body = enemy->GetDamageReceiver();
+    ASSERT_NE(body, nullptr);
+    cVirtualTimeManager* logic = GetTimeManager()->FindOrCreateDomain(cString(kGameLogicDomain));
+    const auto moodAfter = [&](float seconds) {
+        logic->Update(seconds);
+        m_Manager->UpdateMusicMood();
+        return m_System->GetTrackPlayer().GetCurrentTrack();
+    };
+    struct Harmless
+    {
+        const char* what;
+        int32_t visible;
+        int32_t team;
+        int32_t category;
+        float hp;
+    };
+    const Harmless kHarmless[] = {
+        {"unseen", 0, 2, kCategoryOther, 10.0f},
+        {"the player's own", 1, 1, kCategoryOther, 10.0f},
+        {"a building", 1, 2, kCategoryBuilding, 10.0f},
+        {"dead", 1, 2, kCategoryOther, 0.0f},
+    };
+    for (const Harmless& h : kHarmless)
+    {
+        // A change of team leaves the sight to decide again: the team first.
+        enemy->SetTeam(h.team);
+        enemy->GetDetectionState()->SetVisible(h.visible);
+        base->SetCategory(h.category);
+        body->GetBody()->SetHP(h.hp);
+        EXPECT_EQ(moodAfter(100.0f), 6) << h.what;
+    }
+    enemy->SetTeam(2);
+    enemy->GetDetectionState()->SetVisible(1);
+    base->SetCategory(kCategoryOther);
+    body->GetBody()->SetHP(10.0f);
+    EXPECT_EQ(moodAfter(100.0f), 7) << "seen";
+    m_Manager->NotifyUnitAttacked(nullptr);
+    EXPECT_EQ(moodAfter(0.0f), 8) << "attacked while an enemy is seen";
+    EXPECT_EQ(moodAfter(15.0f), 7) << "the attack is over, the enemy still seen";
+    enemy->GetDetectionState()->SetVisible(0);
+    EXPECT_EQ(moodAfter(14.9f), 7) << "hidden for 14.9 s";
+    EXPECT_EQ(moodAfter(0.1f), 6) << "hidden for 15 s";
+    enemy->Delete();
+    base->Delete();
+    game.SetWorld(nullptr);
+    cGame::SetInstance(previous);
+    delete world;
+}
+
+// The listener stands halfway between the camera and the point it looks at, turned as the camera is; without
+// a world's camera it stays at the identity.
+TEST_F(MusicTest, TheListenerStandsHalfwayToTheCamerasLookAtPoint)
+{
+    EXPECT_EQ(m_Manager->GetListenerTransform(), tMatrix4::Identity) << "no game";
+    cWorldGame game;
+    cGame* previous = cGame::FindInstance();
+    auto* world = new cQVWorld();
+    game.SetWorld(world);
+    cGame::SetInstance(&game);
+    EXPECT_EQ(m_Manager->GetListenerTransform(), tMatrix4::Identity) << "a world without a camera";
+    cCameraController* controller = cCameraController::Create();
+    world->SetCameraCtrl(controller);
+    cTViewport viewport;
+    controller->SetViewport(&viewport);
+    ASSERT_NE(controller->GetCamera().Get(), nullptr);
+    struct View
+    {
+        tVec3 target;
+        float distance, rotate, pitch;
+    };
+    const View kViews[] = {
+        {tVec3(0.0f, 0.0f, 0.0f), 40.0f, 0.0f, -0.6f},
+        {tVec3(120.0f, 64.0f, 3.0f), 25.0f, 2.1f, -1.1f},
+        {tVec3(-8.0f, 300.0f, 0.0f), 0.0f, -0.4f, -0.3f},
+    };
+    for (const View& v : kViews)
+    {
+        cCameraState& state = controller->GetActualState();
+        state.SetTarget(v.target);
+        state.SetDistance(v.distance);
+        state.SetRotate(v.rotate);
+        state.SetPitch(v.pitch);
+        const tMatrix4 camera = cCameraController::BuildCameraMatrix(state);
+        controller->GetCamera()->SetLocalMatrix(camera);
+        const tMatrix4 listener = m_Manager->GetListenerTransform();
+        const tVec3 eye(camera.m[12], camera.m[13], camera.m[14]);
+        const tVec3 halfway = (eye + v.target) * 0.5f;
+        SCOPED_TRACE(v.distance);
+        EXPECT_NEAR(listener.m[12], halfway.x, 1e-3f);
+        EXPECT_NEAR(listener.m[13], halfway.y, 1e-3f);
+        EXPECT_NEAR(listener.m[14], halfway.z, 1e-3f);
+        for (int32_t i = 0; i < 12; ++i)
+            EXPECT_NEAR(listener.m[i], camera.m[i], 1e-6f) << i;
+    }
+    controller->SetViewport(nullptr);
+    world->SetCameraCtrl(nullptr);
     game.SetWorld(nullptr);
     cGame::SetInstance(previous);
     delete world;

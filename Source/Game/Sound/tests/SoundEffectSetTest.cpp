@@ -312,6 +312,37 @@ TEST_F(SoundEffectSetTest, TurretBurnAndVisibilityStartAndStopTheirLoops)
     m_Sounds->Update();
     EXPECT_EQ(Voice(kSoundEventShootPrimary), nullptr);
 }
+// What the service and the set found among the entity's components is looked for again once the list
+// changes: a faster engine put in place of the first drives the loop, and a set put in place of the first
+// is the one serviced.
+TEST_F(SoundEffectSetTest, ComponentsAreFoundAgainOnceTheListChanges)
+{
+    AddEngine(10.0f);
+    const auto serviceEveryGroup = [&] {
+        for (int i = 0; i < 3; ++i)
+            m_Manager->UpdateSoundSources(1.0f / 15.0f);
+    };
+    serviceEveryGroup();
+    ASSERT_NE(Voice(kSoundEventStand), nullptr);
+    ASSERT_EQ(m_Entity->GetComponentAt(1)->GetDescriptor(), cPlaneController::GetClassDescriptor());
+    m_Entity->RemoveComponentAt(1);
+    AddEngine(10.0f)->SetSpeed(10.0f);
+    serviceEveryGroup();
+    ASSERT_NE(Voice(kSoundEventMove), nullptr) << "the new engine moves";
+    EXPECT_FLOAT_EQ(Voice(kSoundEventMove)->m_RateFactor, 1.15f);
+    EXPECT_EQ(Voice(kSoundEventStand), nullptr);
+
+    ASSERT_EQ(m_Entity->GetComponentAt(0), m_Sounds);
+    m_Entity->RemoveComponentAt(0);
+    m_Sounds = new cSoundEffectSet();
+    m_Sounds->SetBase(m_Template);
+    m_Sounds->SetOwner(m_Entity);
+    m_Entity->InsertComponent(m_Sounds, -1);
+    EXPECT_EQ(Voice(kSoundEventMove), nullptr);
+    serviceEveryGroup();
+    EXPECT_NE(Voice(kSoundEventMove), nullptr) << "the new set is serviced";
+}
+
 // An entity with named sets too is serviced through them: "Engine" by state and pitch, "Engine" and
 // "Turret" to state 2 when hidden; its slot loops stay silent.
 TEST_F(SoundEffectSetTest, AnEntityWithNamedSetsHasItsEngineSwitchedThroughThem)

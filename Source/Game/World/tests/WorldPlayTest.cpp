@@ -19,6 +19,7 @@
 #include "Source/Game/Game/Recycler.h"
 #include "Source/Game/Game/SoundMessageManager.h"
 #include "Source/Game/Terrain/FOWManager.h"
+#include "Source/Game/Terrain/Weather.h"
 #include "Source/Game/World/WorldPlay.h"
 #include "Source/Game/World/tests/WorldTestSupport.h"
 
@@ -162,6 +163,41 @@ TEST_F(WorldPlay, TheLevelsServicesRunWhilePlayAndStopWithIt)
     m_Game->Enter(cString());
     EXPECT_EQ(running(), std::vector<bool>(5, true));
     m_Game->Leave();
+}
+
+// The weather's effects are the effect server's templates of their names, started when play starts: the
+// wind modifier blows along the weather's wind, its third axis spanning direction x strength. A name the
+// server lacks makes no effect.
+TEST_F(WorldPlay, TheWeathersWindModifierIsTheServersTemplateAimedAlongTheWind)
+{
+    cEffectServer* server = cEffectServer::GetInstance();
+    ASSERT_EQ(server->GetEffectBaseCount(), 0) << "the template is this test's own";
+    auto* windBase = new cEffectBase(cString("WindModifier"));
+    windBase->SetLoop(tVec2(0.0f, 1.0f)); // a loop start below 1 loops
+    server->AddEffectBase(windBase);
+    EXPECT_EQ(World()->CreateWeatherEffect(cString("SandStorm")), nullptr);
+    cWeather* weather = World()->GetWeather();
+    ASSERT_NE(weather, nullptr);
+    weather->SetWindDirection(tVec3(3.0f, 4.0f, 0.0f));
+    weather->SetWindStrength(2.0f);
+    m_Game->Enter(cString());
+    EXPECT_EQ(weather->GetEffect(cWeather::kSandStorm), nullptr);
+    cWeatherEffect* wind = weather->GetEffect(cWeather::kWindModifier);
+    ASSERT_NE(wind, nullptr);
+    EXPECT_TRUE(wind->IsActive());
+    weather->Update();
+    const cEffect* live = nullptr;
+    for (const cEffect* effect : server->GetLiveEffects())
+        if (effect->GetTemplate() == windBase)
+            live = effect;
+    ASSERT_NE(live, nullptr);
+    const tMatrix4& matrix = live->GetWorldMatrix();
+    EXPECT_NEAR(matrix.m[8], 1.2f, 1e-5f);
+    EXPECT_NEAR(matrix.m[9], 1.6f, 1e-5f);
+    EXPECT_NEAR(matrix.m[10], 0.0f, 1e-5f);
+    EXPECT_NEAR(matrix.m[12], 0.0f, 1e-5f);
+    m_Game->Leave();
+    server->ClearEffectBases();
 }
 
 TEST_F(WorldPlay, PlayStartReleasesThePausesAndAnnouncesItselfOncePerStart)

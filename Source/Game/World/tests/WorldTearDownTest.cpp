@@ -65,7 +65,11 @@ TEST_F(WorldTearDown, ThePlayingSampleLevelTornDownTwiceLeavesNothingPointingInt
         Run(10);
         // A pooled impact plays on, and the alert target tracks one of the level's entities.
         GetRecordSet()->PlayEffectAt("Impact", {64.0f, 64.0f, 0.0f}, {0.0f, 0.0f, 1.0f}, false);
-        ASSERT_EQ(cEffectServer::GetInstance()->GetLiveEffects().GetCount(), 1);
+        // Beside the level's weather effects (the sample's wind modifier).
+        int32_t impacts = 0;
+        for (const cEffect* effect : cEffectServer::GetInstance()->GetLiveEffects())
+            impacts += effect->GetTemplate() == impact ? 1 : 0;
+        ASSERT_EQ(impacts, 1);
         cEntity* entity = world->GetRegistry()->GetEntities()[0].Get();
         ASSERT_NE(entity, nullptr);
         world->GetAlertTarget().SetTarget(entity, 0.0f);
