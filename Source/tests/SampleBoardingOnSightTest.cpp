@@ -67,7 +67,10 @@ TEST_F(SampleBoardingOnSight, TheRidersGetInWhenTheFlamethrowerComesIntoSightAnd
         EXPECT_EQ(rider->GetMount().Get(), nullptr) << rider->GetStringID();
     // He comes into sight: all three take seats, the transport not yet alight.
     ASSERT_TRUE(PlayUntil(20.0f, allSeated));
-    EXPECT_EQ(transport->GetComponent<cMountPoint>()->CountFreePositions(), 1);
+    // The last one in may still be on his way to his seat when his mount is set: one seat stays free once
+    // he sits.
+    EXPECT_TRUE(PlayUntil(1.0f, [&] { return transport->GetComponent<cMountPoint>()->CountFreePositions() == 1; }));
+    EXPECT_TRUE(allSeated());
     EXPECT_NE(fire->GetState(), kFlammabilityBurning);
 
     // His flames set it burning with all three still inside; within seconds nobody is left in it.
