@@ -136,8 +136,8 @@ reliefArrive: .cell 0x428c0000, 0x41c00000, 0
 redRifles: .packed "RedRifles"
 redRiflesTarget: .cell 0x423A0000, 0x42C80000, 0x00000000 ; 46.5, 100, 0
 redArmour: .packed "RedArmour"
-redArmourTarget: .cell 0x425C0000, 0x42EE0000, 0x00000000 ; 55, 119, 0
+redArmourTarget: .cell 0x425C0000, 0x42B80000, 0x00000000 ; 55, 92, 0
 blueRifles: .packed "BlueRifles"
 blueRiflesTarget: .cell 0x423A0000, 0x42C40000, 0x00000000 ; 46.5, 98, 0
 blueArmour: .packed "BlueArmour"
-blueArmourTarget: .cell 0x425C0000, 0x429E0000, 0x00000000 ; 55, 79, 0
+blueArmourTarget: .cell 0x425C0000, 0x42D40000, 0x00000000 ; 55, 106, 0
