@@ -4,7 +4,8 @@
 ; variable eliminatedTeam and decides the battle: blue (team 3) falling is the player's victory, red (team 2)
 ; falling a defeat. It also sends the four squads on their marches: each becomes a move task of its team's
 ; computer player, which reacts to combat on the way (flag 1).
-; Sixty seconds in, OnRelief brings the level's scripted reinforcement "Relief" in once (reliefCalled).
+; Thirty seconds in, OnSeek sends red's armour toward the ground blue's tank falls back to, so a battle played
+; on past its result does not end in a stand-off. Sixty seconds in, OnRelief brings the level's scripted reinforcement "Relief" in once (reliefCalled).
 .native AddUserEvent
 .native AddObjective
 .native EndMission
@@ -16,6 +17,7 @@
 .public main
 .public OnTeamEliminated
 .public OnRelief
+.public OnSeek
 .pubvar eliminatedTeam
 .pubvar reliefCalled
 main:
@@ -40,6 +42,14 @@ main:
     push.c noText
     push.c 0x42700000
     push.c onRelief
+    push.c 16
+    sysreq.c AddTimerEvent
+    stack 20
+    ; AddTimerEvent("OnSeek", 30.0, "", not exact): red's armour seeks blue's out
+    push.c 0
+    push.c noText
+    push.c 0x41F00000
+    push.c onSeek
     push.c 16
     sysreq.c AddTimerEvent
     stack 20
@@ -121,6 +131,23 @@ OnRelief:
 reliefDone:
     zero.pri
     retn
+; OnSeek(): thirty seconds in, SqCmdAttackPos("RedArmour", seekTarget, combat reaction), not before 29 seconds
+OnSeek:
+    proc
+    push.c 0
+    sysreq.c GetGameTime
+    stack 4
+    const.alt 0x41E80000
+    jsless seekDone
+    push.c 1
+    push.c seekTarget
+    push.c redArmour
+    push.c 12
+    sysreq.c SqCmdAttackPos
+    stack 16
+seekDone:
+    zero.pri
+    retn
 .data
 eliminatedTeam: .cell 0
 onTeamEliminated: .packed "OnTeamEliminated"
@@ -139,5 +166,7 @@ redArmour: .packed "RedArmour"
 redArmourTarget: .cell 0x425C0000, 0x42B80000, 0x00000000 ; 55, 92, 0
 blueRifles: .packed "BlueRifles"
 blueRiflesTarget: .cell 0x423A0000, 0x42C40000, 0x00000000 ; 46.5, 98, 0
+onSeek: .packed "OnSeek"
+seekTarget: .cell 0x425C0000, 0x42E60000, 0x00000000 ; 55, 115, 0
 blueArmour: .packed "BlueArmour"
 blueArmourTarget: .cell 0x425C0000, 0x42D40000, 0x00000000 ; 55, 106, 0
