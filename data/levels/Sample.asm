@@ -5,7 +5,8 @@
 ; falling a defeat. It also sends the four squads on their marches: each becomes a move task of its team's
 ; computer player, which reacts to combat on the way (flag 1).
 ; Thirty seconds in, OnSeek sends red's armour toward the ground blue's tank falls back to, so a battle played
-; on past its result does not end in a stand-off. Sixty seconds in, OnRelief brings the level's scripted reinforcement "Relief" in once (reliefCalled).
+; on past its result does not end in a stand-off. Sixty seconds in, OnRelief brings the level's scripted
+; reinforcement "Relief" in once (reliefCalled).
 .native AddUserEvent
 .native AddObjective
 .native EndMission
