@@ -32,6 +32,7 @@
 #include "Source/Game/Scripting/Debugger/ScriptDebuggerClassRegistration.h"
 #include "Source/Game/Missions/SaveGameModes.h"
 #include "Source/Game/Scripting/GameScript.h"
+#include "Source/Game/Scripting/NativeSeams.h"
 #include "Source/Game/Scripting/ScriptingClassRegistration.h"
 #include "Source/Game/Entities/EntitiesClassRegistration.h"
 #include "Source/Game/Entities/UnitOrders.h"
@@ -121,8 +122,8 @@ int main(int argc, char** argv)
     RegisterRenderDrivers();
     // The game table first, then the engine's level variables; level scripts get the game's host.
     InstallGameScripts();
-    // The missions' reinforcement rules and support calls (InstallMissionScriptStage) are left out for now:
-    // with them the sample battle's east plays another story (the riders stay seated in their transport).
+    // The missions' reinforcement rules and support calls behind the natives.
+    InstallMissionScriptStage();
     InstallLevelBehaviours();
     InstallMovementService();
     InstallUnitOrders();

@@ -19,9 +19,8 @@ class QvLevelBattleImage : public SampleDataRun
 {
 };
 
-// Sixteen seconds in, teams 2 and 3 have marched their queued moves at each other, seen each other in the
-// free ground west of the rocks and fought: team 3's tank has burnt out and left its crater, and red's
-// riflemen stand where the blue ones fell. Team 3 has lost men, team 2 none yet.
+// Sixteen seconds in, teams 2 and 3 have marched at each other on their script's orders, seen each other in
+// the free ground west of the rocks and fought: team 3 has lost more units than team 2.
 TEST_F(QvLevelBattleImage, AfterSixteenSecondsTheTwoArmiesHaveMetAndTeamThreeHasLostItsTankAndMen)
 {
     PlayOnPastTheMissionsEnd();
@@ -33,7 +32,7 @@ TEST_F(QvLevelBattleImage, AfterSixteenSecondsTheTwoArmiesHaveMetAndTeamThreeHas
     if (exitCode == kBattleExitCodeNoVideo && output.find("OpenGL cannot start") != std::string::npos)
         GTEST_SKIP() << "no OpenGL 4.5 context on this machine";
     ASSERT_EQ(exitCode, 0) << output;
-    // Team 3 has lost someone, team 2 nobody: the living and all of a team's units.
+    // Team 3 has lost more than team 2: the living and all of a team's units.
     const auto tally = [&](const char* team) {
         std::smatch found;
         EXPECT_TRUE(std::regex_search(output, found, std::regex(std::string(team) + " ([0-9]+)/([0-9]+)"))) << output;
@@ -42,7 +41,7 @@ TEST_F(QvLevelBattleImage, AfterSixteenSecondsTheTwoArmiesHaveMetAndTeamThreeHas
     const auto [blueAlive, blueAll] = tally("team 3");
     const auto [redAlive, redAll] = tally("team 2");
     EXPECT_LT(blueAlive, blueAll) << output;
-    EXPECT_EQ(redAlive, redAll) << output;
+    EXPECT_GT(blueAll - blueAlive, redAll - redAlive) << output;
     TestSupport::tPicture actual;
     ASSERT_TRUE(TestSupport::ReadPicture((Folder() / "battle.bmp").string(), actual)) << output;
     TestSupport::CompareWithReference(actual, std::string(QV_SOURCE_TESTS) + "/references", "sample-battle-400",

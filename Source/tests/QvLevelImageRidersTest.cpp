@@ -18,13 +18,13 @@ class QvLevelRidersImage : public SampleDataRun
 {
 };
 
-// Twenty-two seconds in: the riders got into their transport when the flamethrower came up the east bank,
+// Twenty-four seconds in: the riders got into their transport when the flamethrower came up the east bank,
 // and got out again when his flames set it burning; they stand round it, he stands off to the north.
-TEST_F(QvLevelRidersImage, AfterTwentyTwoSecondsTheRidersStandOutsideTheirBurningTransport)
+TEST_F(QvLevelRidersImage, AfterTwentyFourSecondsTheRidersStandOutsideTheirBurningTransport)
 {
     PlayOnPastTheMissionsEnd();
     std::string output;
-    const int32_t exitCode = Run({"-gfx", "gl", "-level", "levels/Sample.lvl", "-frames", "550", "-screenshot",
+    const int32_t exitCode = Run({"-gfx", "gl", "-level", "levels/Sample.lvl", "-frames", "600", "-screenshot",
                                   "riders.bmp", "-camera", "CameraRiders"},
                                  output);
     if (exitCode == kRidersExitCodeNoVideo && output.find("OpenGL cannot start") != std::string::npos)

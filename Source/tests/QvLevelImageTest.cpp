@@ -138,12 +138,12 @@ TEST_F(QvLevelImage, AfterSixtyFramesDustRisesRoundTheMovingTanksTracks)
     DrawsAsItsReferenceAfter(*this, "60", "sample-dust-60", "CameraDust");
 }
 
-// Four and four-fifths seconds in, tank3 (below, on its tracks) fires the round that burns tank2 (at the
+// Nearly five seconds in (frame 123), tank3 (below, on its tracks) fires the round that burns tank2 (at the
 // top) out: the star of the muzzle flash stands at the end of tank3's barrel.
 TEST_F(QvLevelImage, Tank3sMuzzleFlashesAsItFiresAtTank2)
 {
     AddCamera("CameraDuel", "20, 52, 12");
-    DrawsAsItsReferenceAfter(*this, "120", "sample-muzzle-120", "CameraDuel");
+    DrawsAsItsReferenceAfter(*this, "123", "sample-muzzle-123", "CameraDuel");
     if (IsSkipped() || HasFatalFailure())
         return;
     // The flash is small beside the share of pixels a reference may differ in: its hot white-yellow

@@ -16,6 +16,7 @@
 #include "Source/Game/Entities/UnitOrders.h"
 #include "Source/Game/Game/GameSeams.h"
 #include "Source/Game/Scripting/GameScript.h"
+#include "Source/Game/Scripting/NativeSeams.h"
 #include "Source/Game/Game/SaveGames.h"
 #include "Source/Game/Movement/MovementManager.h"
 #include "Source/Game/Weapons/HitManager.h"
@@ -34,6 +35,7 @@ protected:
         InstallUnitOrders();
         InstallComputerPlayers();
         InstallGameScripts();
+        InstallMissionScriptStage();
         InstallHitManager();
         InstallHumanMovements();
         InstallDestructionReceiverSeam();
@@ -48,6 +50,7 @@ protected:
         UninstallUnitOrders();
         SetMovementServiceMaker(nullptr);
         WorldTest::cSampleLevelTest::TearDown();
+        UninstallMissionScriptStage();
         SetMovementLists(nullptr);
     }
     static int32_t EntityCount() { return World()->GetRegistry()->GetEntities().GetCount(); }

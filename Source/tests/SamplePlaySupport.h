@@ -1,6 +1,6 @@
 // The sample level played inside a test program as the program plays a level of its own: the game's
-// services, computer players and script host installed, the level started as the program starts it, the
-// entities' models loaded.
+// services, computer players, script host and the missions' script stage installed, the level started as
+// the program starts it, the entities' models loaded.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -34,8 +34,7 @@ protected:
         InstallUnitOrders();
         InstallComputerPlayers();
         InstallGameScripts();
-        if (m_WithMissionStage)
-            InstallMissionScriptStage();
+        InstallMissionScriptStage();
         InstallLevelBehaviours();
         InstallHitManager();
         InstallHumanMovements();
@@ -59,17 +58,13 @@ protected:
         Game()->PauseForInterface(false);
         return true;
     }
-    // The missions' reinforcement rules and support calls, as the program has them.
-    bool m_WithMissionStage = false;
-
     void TearDown() override
     {
         StopModelEngine();
         UninstallUnitOrders();
         SetMovementServiceMaker(nullptr);
         WorldTest::cSampleLevelTest::TearDown();
-        if (m_WithMissionStage)
-            UninstallMissionScriptStage();
+        UninstallMissionScriptStage();
         SetMovementLists(nullptr);
     }
 };

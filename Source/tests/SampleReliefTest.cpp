@@ -14,11 +14,6 @@ namespace
 class SampleRelief : public SamplePlay::cSamplePlayTest
 {
 protected:
-    void SetUp() override
-    {
-        m_WithMissionStage = true;
-        cSamplePlayTest::SetUp();
-    }
     static std::vector<cUnit*> UnitsOf(const char* templateName)
     {
         std::vector<cUnit*> units;

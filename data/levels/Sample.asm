@@ -2,18 +2,23 @@
 ; main gives the player the objective "Hold" and listens for user event 6, which the level's behaviours post
 ; when team 2 or team 3 is eliminated (their Id is the team). OnTeamEliminated keeps the Id in the public
 ; variable eliminatedTeam and decides the battle: blue (team 3) falling is the player's victory, red (team 2)
-; falling a defeat. The squads still march by their units' stored orders: given by "SqCmdMove" as move tasks
-; of the squads' tactical AIs instead, the tanks end the battle without finishing their duel.
-; Sixty seconds in, OnRelief brings the level's scripted reinforcement "Relief" in once (reliefCalled).
+; falling a defeat. It also sends the four squads on their marches: each becomes a move task of its team's
+; computer player, which reacts to combat on the way (flag 1).
+; Thirty seconds in, OnSeek sends red's armour toward the ground blue's tank falls back to, so a battle played
+; on past its result does not end in a stand-off. Sixty seconds in, OnRelief brings the level's scripted
+; reinforcement "Relief" in once (reliefCalled).
 .native AddUserEvent
 .native AddObjective
 .native EndMission
 .native AddTimerEvent
 .native TriggerReinforce
 .native GetGameTime
+.native SqCmdMove
+.native SqCmdAttackPos
 .public main
 .public OnTeamEliminated
 .public OnRelief
+.public OnSeek
 .pubvar eliminatedTeam
 .pubvar reliefCalled
 main:
@@ -41,6 +46,42 @@ main:
     push.c 16
     sysreq.c AddTimerEvent
     stack 20
+    ; AddTimerEvent("OnSeek", 30.0, "", not exact): red's armour seeks blue's out
+    push.c 0
+    push.c noText
+    push.c 0x41F00000
+    push.c onSeek
+    push.c 16
+    sysreq.c AddTimerEvent
+    stack 20
+    ; SqCmdMove("RedRifles", redRiflesTarget, combat reaction)
+    push.c 1
+    push.c redRiflesTarget
+    push.c redRifles
+    push.c 12
+    sysreq.c SqCmdMove
+    stack 16
+    ; SqCmdAttackPos("RedArmour", redArmourTarget, combat reaction)
+    push.c 1
+    push.c redArmourTarget
+    push.c redArmour
+    push.c 12
+    sysreq.c SqCmdAttackPos
+    stack 16
+    ; SqCmdMove("BlueRifles", blueRiflesTarget, combat reaction)
+    push.c 1
+    push.c blueRiflesTarget
+    push.c blueRifles
+    push.c 12
+    sysreq.c SqCmdMove
+    stack 16
+    ; SqCmdAttackPos("BlueArmour", blueArmourTarget, combat reaction)
+    push.c 1
+    push.c blueArmourTarget
+    push.c blueArmour
+    push.c 12
+    sysreq.c SqCmdAttackPos
+    stack 16
     zero.pri
     retn
 ; OnTeamEliminated(sender, id)
@@ -91,6 +132,23 @@ OnRelief:
 reliefDone:
     zero.pri
     retn
+; OnSeek(): thirty seconds in, SqCmdAttackPos("RedArmour", seekTarget, combat reaction), not before 29 seconds
+OnSeek:
+    proc
+    push.c 0
+    sysreq.c GetGameTime
+    stack 4
+    const.alt 0x41E80000
+    jsless seekDone
+    push.c 1
+    push.c seekTarget
+    push.c redArmour
+    push.c 12
+    sysreq.c SqCmdAttackPos
+    stack 16
+seekDone:
+    zero.pri
+    retn
 .data
 eliminatedTeam: .cell 0
 onTeamEliminated: .packed "OnTeamEliminated"
@@ -103,3 +161,13 @@ reliefName: .packed "Relief"
 ; (70, 6, 0) and (70, 24, 0) as floats
 reliefDeploy: .cell 0x428c0000, 0x40c00000, 0
 reliefArrive: .cell 0x428c0000, 0x41c00000, 0
+redRifles: .packed "RedRifles"
+redRiflesTarget: .cell 0x423A0000, 0x42C80000, 0x00000000 ; 46.5, 100, 0
+redArmour: .packed "RedArmour"
+redArmourTarget: .cell 0x425C0000, 0x42B80000, 0x00000000 ; 55, 92, 0
+blueRifles: .packed "BlueRifles"
+blueRiflesTarget: .cell 0x423A0000, 0x42C40000, 0x00000000 ; 46.5, 98, 0
+onSeek: .packed "OnSeek"
+seekTarget: .cell 0x425C0000, 0x42E60000, 0x00000000 ; 55, 115, 0
+blueArmour: .packed "BlueArmour"
+blueArmourTarget: .cell 0x425C0000, 0x42D40000, 0x00000000 ; 55, 106, 0

@@ -1,5 +1,7 @@
 #include "Libs/Engine/World/WorldRegistry.h"
 
+#include <algorithm>
+
 #include "Libs/Engine/Entities/Entity.h"
 #include "Libs/Objects/InfFile.h"
 #include "Libs/Scene/TObject.h"
@@ -63,8 +65,25 @@ void cWorldRegistry::Add(cEntity* entity)
     const uint32_t id = entity->GetId();
     m_Ids[int32_t(id % kBucketCount)].Add(IdPair{id, tObjectRef<>(entity)});
     const uintptr_t key = KeyOf(entity);
-    m_Members[BucketOf(key)].Add(Membership{key, id, cString(), 0, tObjectRef<>(entity)});
+    const uint64_t sequence = m_NextSequence++;
+    m_Members[BucketOf(key)].Add(Membership{key, id, sequence, cString(), 0, tObjectRef<>(entity)});
+    m_Order.Add(OrderPair{sequence, tObjectRef<>(entity)});
     m_All.Add(entity);
+}
+
+void cWorldRegistry::CompactOrder()
+{
+    int32_t kept = 0;
+    for (int32_t i = 0; i < m_Order.GetCount(); ++i)
+    {
+        if (m_Order[i].entity.Get() == nullptr)
+            continue;
+        if (kept != i)
+            m_Order[kept] = m_Order[i];
+        ++kept;
+    }
+    m_Order.SetCount(kept);
+    m_OrderHoles = 0;
 }
 
 void cWorldRegistry::Remove(cEntity* entity)
@@ -81,6 +100,16 @@ void cWorldRegistry::Remove(cEntity* entity)
     RemoveFromModelIndex(entity, nullptr);
     if (member != nullptr)
     {
+        const uint64_t sequence = member->sequence;
+        OrderPair* end = m_Order.GetData() + m_Order.GetCount();
+        OrderPair* found = std::lower_bound(m_Order.GetData(), end, sequence,
+                                            [](const OrderPair& pair, uint64_t s) { return pair.sequence < s; });
+        if (found != end && found->sequence == sequence && found->entity.Get() != nullptr)
+        {
+            found->entity.Assign(nullptr);
+            if (++m_OrderHoles > m_Order.GetCount() / 2)
+                CompactOrder();
+        }
         const uintptr_t key = member->key;
         RemoveFirst(m_Members[BucketOf(key)],
                     [&](const Membership& pair) { return pair.key == key && pair.entity.Get() == entity; });
@@ -187,13 +216,10 @@ cEntity* cWorldRegistry::FindByModel(const cTObject* model) const
 tObjectRefArray<cEntity> cWorldRegistry::GetEntities() const
 {
     tObjectRefArray<cEntity> entities;
-    for (const tRecordArray<IdPair>& bucket : m_Ids)
+    for (const OrderPair& pair : m_Order)
     {
-        for (const IdPair& pair : bucket)
-        {
-            if (pair.entity.Get() != nullptr)
-                entities.Add(tObjectRef<cEntity>(static_cast<cEntity*>(pair.entity.Get())));
-        }
+        if (pair.entity.Get() != nullptr)
+            entities.Add(tObjectRef<cEntity>(static_cast<cEntity*>(pair.entity.Get())));
     }
     return entities;
 }
@@ -225,4 +251,5 @@ void cWorldRegistry::PurgeDead()
     purge(m_Identifiers);
     purge(m_Models);
     purge(m_Members);
+    CompactOrder();
 }

@@ -1,8 +1,9 @@
 // cWorldRegistry: the index of a level's entities - by class (a class-indexed set rooted at cEntity), by
 // numeric identifier, by lower-case StringID and by model node. Entities enter it themselves (cEntity::AssignId)
 // and leave it when they die (cEntity::OnDestroy); every index holds tracked references, so an entity that
-// dies without leaving reads null and is skipped. Walks go through the id index bucket by bucket, each bucket
-// in insertion order, so the order is the same in every run. Main thread only.
+// dies without leaving reads null and is skipped. Walks go in the order the entities entered: an identifier
+// carries its class id, so an order by identifier (or by its hash bucket) would change the game's course
+// whenever a class is registered earlier or later. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -49,7 +50,7 @@ public:
     // Every registered entity, by class.
     cClassObjectSet& GetAll() { return m_All; }
     const cClassObjectSet& GetAll() const { return m_All; }
-    // Live entities in registry order (the id index).
+    // Live entities in the order they entered.
     tObjectRefArray<cEntity> GetEntities() const;
     // Live entities in the index.
     int32_t GetCount() const;
@@ -61,6 +62,12 @@ private:
     struct IdPair
     {
         uint32_t id = 0;
+        tObjectRef<> entity;
+    };
+    // An entry of the entering order; the sequence numbers rise along the array.
+    struct OrderPair
+    {
+        uint64_t sequence = 0;
         tObjectRef<> entity;
     };
     struct TextPair
@@ -78,6 +85,7 @@ private:
     {
         uintptr_t key = 0;
         uint32_t id = 0;
+        uint64_t sequence = 0;
         cString stringId;
         uintptr_t model = 0;
         tObjectRef<> entity;
@@ -89,6 +97,8 @@ private:
     static uintptr_t KeyOf(const void* pointer) { return reinterpret_cast<uintptr_t>(pointer); }
     static int32_t BucketOf(uintptr_t key) { return int32_t(key % kBucketCount); }
     Membership* FindMembership(const cEntity* entity);
+    // Drops the order's empty entries, keeping the order.
+    void CompactOrder();
     const Membership* FindMembership(const cEntity* entity) const;
 
     cClassObjectSet m_All;
@@ -96,4 +106,7 @@ private:
     tBuckets<TextPair> m_Identifiers;
     tBuckets<PointerPair> m_Models;
     tBuckets<Membership> m_Members;
+    tRecordArray<OrderPair> m_Order{1};
+    uint64_t m_NextSequence = 0;
+    int32_t m_OrderHoles = 0;
 };

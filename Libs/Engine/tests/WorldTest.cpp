@@ -2,6 +2,8 @@
 // registry and the destruction of a level.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "Libs/Engine/Entities/BaseHolder.h"
 #include "Libs/Engine/Entities/Entity.h"
 #include "Libs/Engine/Entities/EntityBase.h"
@@ -233,6 +235,44 @@ TEST_F(WorldTest, UniqueIdentifiersCountOnlyDigitsBehindTheTemplateName)
     EXPECT_EQ(registry.FindByStringID("tank7"), nullptr);
     EXPECT_FALSE(registry.Contains(b));
     EXPECT_EQ(registry.GetCount(), 2);
+}
+
+// An entity's identifier carries its class id, so the walk must not go by identifier: it goes in the order
+// the entities entered, whatever their classes, and a leaving entity keeps the others' order.
+TEST_F(WorldTest, TheRegistryWalksItsEntitiesInTheOrderTheyEntered)
+{
+    cWorld& world = NewWorld();
+    cWreckingEntity::s_WrecksLeft = 0;
+    std::vector<cEntity*> entered;
+    for (int i = 0; i < 30; ++i)
+    {
+        if (i % 3 == 2)
+        {
+            entered.push_back(new cWreckingEntity());
+            entered.back()->AssignId();
+        }
+        else
+            entered.push_back(Place(i % 3 == 0 ? "Tank" : "Crate", tVec3(float(i), 0.0f, 0.0f)));
+        ASSERT_NE(entered.back(), nullptr);
+    }
+    cWorldRegistry& registry = *world.GetRegistry();
+    const auto walk = [&registry] {
+        std::vector<cEntity*> walked;
+        for (const tObjectRef<cEntity>& entity : registry.GetEntities())
+            walked.push_back(entity.Get());
+        return walked;
+    };
+    EXPECT_EQ(walk(), entered);
+    // More than half leave, which packs the order: the rest keep theirs, a newcomer comes last.
+    for (int i = 20; i >= 0; i -= 1)
+        if (i % 4 != 1)
+        {
+            entered[size_t(i)]->Release();
+            entered.erase(entered.begin() + i);
+        }
+    entered.push_back(Place("Crate", tVec3()));
+    EXPECT_EQ(walk(), entered);
+    EXPECT_EQ(registry.GetCount(), int32_t(entered.size()));
 }
 
 TEST_F(WorldTest, DestroyContentsReleasesEveryEntityBetweenMessagesFourAndThree)

@@ -207,6 +207,8 @@ void cTurretController::SetTarget(const tVec3& point, bool inRange)
     m_Follow = true;
     m_EmptyTarget = false;
     AimStep();
+    // Drawn at once: the gun's arc reads the angle, and the muzzle the shot leaves from hangs on the node.
+    DrawAngle();
 }
 
 void cTurretController::ClearTarget()
@@ -322,23 +324,28 @@ void cTurretController::Update(float elapsed)
     if (m_Follow && owner != nullptr && owner->IsActive())
     {
         AimStep();
-        if (m_TurretNode && !(m_EmptyTarget && m_RestoreTimer >= 0.0f) && m_TurretAngle != m_AppliedAngle)
-        {
-            m_AppliedAngle = m_TurretAngle;
-            const tMatrix4 turned = tMatrix4::FromQuat(tQuat::FromAxisAngle(0.0f, 0.0f, 1.0f, kHalfPi - m_TurretAngle));
-            tMatrix4& local = m_TurretNode->GetLocalMatrixForWriting();
-            for (int32_t k = 0; k < 12; ++k)
-                local[k] = turned[k];
-            m_TurretNode->InvalidateTransforms();
-            if (cMountPoint* mountPoint = FindMountPoint())
-                mountPoint->SnapSeatedSoldiers(nullptr);
-        }
+        DrawAngle();
     }
     else
     {
         m_TurretDiff = 0.0f;
     }
     FireStep(elapsed);
+}
+
+void cTurretController::DrawAngle()
+{
+    // A held turret does not turn, so an angle not drawn yet is one a step just before the hold gave.
+    if (!m_TurretNode || m_TurretAngle == m_AppliedAngle)
+        return;
+    m_AppliedAngle = m_TurretAngle;
+    const tMatrix4 turned = tMatrix4::FromQuat(tQuat::FromAxisAngle(0.0f, 0.0f, 1.0f, kHalfPi - m_TurretAngle));
+    tMatrix4& local = m_TurretNode->GetLocalMatrixForWriting();
+    for (int32_t k = 0; k < 12; ++k)
+        local[k] = turned[k];
+    m_TurretNode->InvalidateTransforms();
+    if (cMountPoint* mountPoint = FindMountPoint())
+        mountPoint->SnapSeatedSoldiers(nullptr);
 }
 
 void cTurretController::FireStep(float elapsed)

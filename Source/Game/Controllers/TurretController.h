@@ -145,6 +145,8 @@ private:
     void ResetTurretState();
     // Counts the delay of a pending shot and releases it when the delay is over.
     void FireStep(float elapsed);
+    // Turns the turret node to the angle when it is not drawn there yet.
+    void DrawAngle();
     cMountPoint* FindMountPoint() const;
     // Plays the animation once on the owner's entity animator, when it has one and the name is set.
     void PlayOnOwner(const cString& animation);

@@ -225,3 +225,23 @@ TEST_F(TurretControllerTest, AnAngleThatWasSetIsKeptWhenTheOwnerStarts)
     m_Turret->GetTurretPosition(point);
     EXPECT_EQ(point, tVec3(0.0f, 0.0f, 1.0f));
 }
+
+// The gun's arc reads the turret's angle, so the turret is drawn at every angle it takes: at once after a new
+// target's step, and still when the target is dropped before the next periodic step and the turret holds.
+// (The hull stands unturned, so the node's forward axis heads along the angle itself.)
+TEST_F(TurretControllerTest, TheTurretIsDrawnAtTheAngleOfANewTargetsStepAtOnceAndWhileItHolds)
+{
+    m_Base->SetTurretSpeed(0.5f);
+    const auto drawnHeading = [&] {
+        const tMatrix4& drawn = m_Tank->GetModel()->GetModels()[1]->GetWorldMatrix();
+        return std::atan2(drawn[5], drawn[4]);
+    };
+    m_Turret->SetTarget({100.0f, 0.0f, 1.0f}, false);
+    EXPECT_NEAR(m_Turret->GetTurretAngle(), kHalfPi - 0.5f, 1e-5f);
+    EXPECT_NEAR(drawnHeading(), m_Turret->GetTurretAngle(), 1e-4f);
+    m_Turret->SetTarget({100.0f, 1.0f, 1.0f}, false);
+    m_Turret->ClearTarget();
+    Run(1.0f);
+    EXPECT_NEAR(m_Turret->GetTurretAngle(), kHalfPi - 1.0f, 1e-5f);
+    EXPECT_NEAR(drawnHeading(), m_Turret->GetTurretAngle(), 1e-4f);
+}
