@@ -84,7 +84,7 @@ TEST_F(QvDamagedLevel, EachDamagedLevelPlaysWithItsReportOnStandardErrorOrIsRefu
          0, "'=' without a key"},
         {"a size of 0, 0", [&](int32_t& line) { return Replaced(sample, "Size = 129, 129", "Size = 0, 0", line); },
          kExitCodeLevelNotLoaded, "it has no map"},
-        {"a huge size", [&](int32_t& line) { return Replaced(sample, "Size = 129, 129", "Size = 1e30, 1e30", line); },
+        {"a huge size", [&](int32_t& line) { return Replaced(sample, "Size = 129, 129", "Size = 99999, 99999", line); },
          kExitCodeLevelNotLoaded, "is out of range"},
         {"the world's block start flipped to its end",
          [&](int32_t& line) { return Replaced(sample, "[World : cQVWorld]\n{", "[World : cQVWorld]\n}", line); },
