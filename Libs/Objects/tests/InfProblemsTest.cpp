@@ -33,15 +33,15 @@ TEST_F(InfProblems, EachFaultNamesTheDocumentAndItsLineAndTheOnesThatLoseTheEndA
         const char* says;
         bool fatal;
     } cases[] = {
-        // The parser skips the eleven tokens behind a stray one: here eleven numbers, so the section's end stays.
-        {"a stray '='", "[A]\n{\nKey = 1\n\n= 1 2 3 4 5 6 7 8 9 10 11\n}\n", 5, "'=' without a key", false},
-        {"a number without a key", "[A]\n{\n\t7 1 2 3 4 5 6 7 8 9 10 11\n}\n[B]\n{\n}\n", 3, "a number without a key",
+        // The parser skips the ten tokens behind a stray one: here ten numbers, so the section's end stays.
+        {"a stray '='", "[A]\n{\nKey = 1\n\n= 1 2 3 4 5 6 7 8 9 10\n}\n", 5, "'=' without a key", false},
+        {"a number without a key", "[A]\n{\n\t7 1 2 3 4 5 6 7 8 9 10\n}\n[B]\n{\n}\n", 3, "a number without a key",
          false},
         {"a section without its block", "[A]\n{\n}\n[B]\nKey = 1\n[C]\n{\n}\n", 5, "[B] is not followed by '{'", false},
         {"cut off", "[A]\n{\n[B]\n{\nKey = 1\n", 5, "is not closed", true},
         {"a '}' too many at the top", "[A]\n{\n}\n}\n[B]\n{\n}\n", 4, "without a section at the top level", true},
         {"an unclosed quote", "[A]\n{\nKey = \"open\n}\n", 3, "Missing closing double quote", true},
-        {"CR LF lines", "[A]\r\n{\r\n\r\n, 1 2 3 4 5 6 7 8 9 10 11\r\n}\r\n", 4, "',' without a key", false},
+        {"CR LF lines", "[A]\r\n{\r\n\r\n, 1 2 3 4 5 6 7 8 9 10\r\n}\r\n", 4, "',' without a key", false},
     };
     for (const auto& c : cases)
     {
