@@ -6,6 +6,7 @@
 #include "Libs/Objects/Attribute.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/InfFile.h"
+#include "Libs/Objects/InfProblems.h"
 #include "Libs/Objects/KeyedValue.h"
 #include "Libs/Objects/Property.h"
 #include "Libs/Objects/ValueConversion.h"
@@ -395,6 +396,7 @@ void cInfArchive::ReadSection(cInfArchiveContext& context, cObject* object, bool
         return;
     cClassDescriptor* descriptor = object->GetDescriptor();
     cInfSection* section = context.Section;
+    const cInfReadPlace place(section);
     for (int32_t i = 0; i < section->GetEntryCount(); ++i)
     {
         const cInfEntry& entry = *section->GetEntry(i);
@@ -474,14 +476,26 @@ void cInfArchive::MarkClaimed(cObject* object)
     m_Claimed.Insert(object);
 }
 
+void cInfArchive::NoteOwnReferrers(int32_t number, const cReferencedObject& object)
+{
+    if (m_OwnReferrers.size() < size_t(number))
+        m_OwnReferrers.resize(size_t(number), 1);
+    m_OwnReferrers[size_t(number - 1)] = object.GetReferrers().GetCount();
+}
+
 void cInfArchive::DeleteUnclaimedObjects()
 {
     for (int32_t i = 0; i < m_RefTable.GetCount(); ++i)
     {
         const tObjectRef<> held(m_RefTable.GetObjectAt(i));
         cReferencedObject* object = held.Get();
-        // Three referrers: the table's, the one held here and at most one other.
-        if (object != nullptr && !IsClaimed(object) && object->GetReferrers().GetCount() <= 3)
+        if (object == nullptr || IsClaimed(object))
+            continue;
+        // What pointed at it once its own section was read (the table's entry, its own parts, the groups
+        // it entered) goes with it; it stays only while two references from outside hold it.
+        const int32_t own = size_t(i) < m_OwnReferrers.size() ? m_OwnReferrers[size_t(i)] : 1;
+        const int32_t outside = object->GetReferrers().GetCount() - 1 - own;
+        if (outside <= 1)
             delete object;
     }
 }
@@ -586,6 +600,10 @@ cObject* cInfObjectHandler::Read(cInfArchiveContext& context, cObject* owner, co
     cClassDescriptor* descriptor = cClassRegistry::FindClass(className);
     if (descriptor == nullptr)
     {
+        if (cInfProblemLog::IsOpen())
+            cInfProblemLog::Report(context.Section->File != nullptr ? context.Section->File->GetName() : cString(),
+                                   context.Section->GetLine(),
+                                   "[" + name + "] names the class " + className + ", which does not exist: skipped");
         m_Archive->RegisterSkippedNumbers(context.Section);
         return nullptr;
     }
@@ -596,9 +614,10 @@ cObject* cInfObjectHandler::Read(cInfArchiveContext& context, cObject* owner, co
         return nullptr;
     // Numbered before it reads itself, so that back references inside its own section find it.
     cReferencedObject* referenced = AsReferenced(object);
-    if (referenced != nullptr)
-        m_Archive->RegisterReadObject(context.Section, referenced);
+    const int32_t number = referenced != nullptr ? m_Archive->RegisterReadObject(context.Section, referenced) : -1;
     object->Serialize(context);
+    if (number > 0)
+        m_Archive->NoteOwnReferrers(number, *referenced);
 
     if (property == nullptr)
     {

@@ -191,8 +191,9 @@ public:
     int32_t RegisterReadObject(cInfSection* section, cReferencedObject* object);
     void MarkClaimed(cObject* object);
     bool IsClaimed(const cObject* object) const { return m_Claimed.Contains(object); }
-    // Deletes every numbered object that no owner took and that at most one reference outside the
-    // archive points at. The entries stay and read null.
+    // Deletes every numbered object that no owner took and that at most one reference from outside it
+    // points at: the references it had once its own section was read (its parts', the groups it joined)
+    // do not keep it. The entries stay and read null.
     void DeleteUnclaimedObjects();
 
     const cInfRefTable& GetRefTable() const { return m_RefTable; }
@@ -214,6 +215,8 @@ private:
     // Deletes an object that a read made and nothing took, unless it is numbered (a later back
     // reference may still take it; DeleteUnclaimedObjects decides then).
     void DropObject(cObject* object);
+    // Notes how many references point at the object numbered number once its own section is read.
+    void NoteOwnReferrers(int32_t number, const cReferencedObject& object);
     // Skips the subtree of a section whose class is unknown, keeping its reference numbers in place.
     void RegisterSkippedNumbers(cInfSection* section);
     // Whether a back reference's number names no object read so far, so that it must wait; false once
@@ -243,6 +246,8 @@ private:
     std::unordered_set<const cObject*> m_Later;
     tLaterTest m_LaterTest;
     std::vector<sWaiting> m_Waiting;
+    // By reference number less one: the referrers each read object had after its own section.
+    std::vector<int32_t> m_OwnReferrers;
     bool m_Resolving = false;
 };
 

@@ -451,3 +451,9 @@ cString GetNextField(const cString& s, const cString& delimiters, int32_t& pos)
     pos = end + 1;
     return s.Mid(begin, end - begin);
 }
+
+int32_t cInfSection::GetLine() const
+{
+    const cInfTokenStream* tokens = File != nullptr ? File->GetTokens() : nullptr;
+    return tokens != nullptr && Offset >= 0 ? tokens->LineAt(Offset) : 0;
+}

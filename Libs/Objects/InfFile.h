@@ -112,8 +112,11 @@ public:
     void Clear();
 
     // Composes the parser's error report for a message around the stream's current token and sends
-    // it to the diagnostics output; consumes the ten tokens after the offending one.
-    void ReportError(const cString& message, cInfTokenStream& tokens);
+    // it to the diagnostics output, the summary with its line to the open problem log; consumes the
+    // ten tokens after the offending one.
+    void ReportError(const cString& message, cInfTokenStream& tokens, const cString& summary);
+    // The line (from 1) of the section's header in its text document; 0 when not known.
+    int32_t GetLine() const;
 
     // Appends the section in the text form at the given depth (0 for the root). Throws as
     // cInfEntry::Write, also for a name that holds ']' or begins or ends with a byte of 32 or less.
@@ -122,6 +125,8 @@ public:
     cString Name{"Root"};
     cInfSection* Parent = nullptr;
     cInfFile* File = nullptr;
+    // Where the header began in the document's own bytes, for GetLine; -1 for a section not parsed.
+    int32_t Offset = -1;
     // A section read from the binary form is made with its name only; its lists are made from the
     // document's bytes by the first member function that looks into them (Fill), so that a big
     // document is quick to open and only the parts visited cost anything. Code that walks these lists

@@ -1,11 +1,13 @@
 #include "Libs/Objects/InfLexer.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <utility>
 
+#include "Libs/Objects/InfProblems.h"
 #include "Libs/Runtime/Exception.h"
 #include "Libs/Runtime/File.h"
 #include "Platform/System/DebugOutput.h"
@@ -167,6 +169,7 @@ cInfTokenStream::cInfTokenStream(const cString& fileName, const cString& content
 {
     cSegment top;
     top.Data = content;
+    RootContent = content;
     InputBytes = content.GetLength();
     RootPath = NormalizePath(fileName);
     top.IncludedPath = RootPath;
@@ -183,7 +186,7 @@ cInfTokenStream::~cInfTokenStream()
         delete *iterator->EntryValue();
 }
 
-void cInfTokenStream::ReportProblem(const cString& message) const
+void cInfTokenStream::ReportProblem(const cString& message, bool fatal) const
 {
     cString report("InfAnalyzer: Error in inf file: ");
     report += FileName;
@@ -191,6 +194,26 @@ void cInfTokenStream::ReportProblem(const cString& message) const
     report += message;
     report += "\n";
     Platform::DebugOutput(report.GetText());
+    cInfProblemLog::Report(FileName, Lexing ? LineAt(TokenStart) : GetCurrentLine(), message, fatal);
+}
+
+int32_t cInfTokenStream::LineAt(int32_t offset) const
+{
+    const char* const text = RootContent.GetText();
+    const int32_t end = std::min(std::max(offset, 0), RootContent.GetLength());
+    return 1 + int32_t(std::count(text, text + end, '\n'));
+}
+
+int32_t cInfTokenStream::GetReadOffset() const
+{
+    return Segments.empty() ? RootContent.GetLength() : Segments.front().Next;
+}
+
+int32_t cInfTokenStream::GetCurrentLine() const
+{
+    if (Position >= 0 && WindowCount > 0)
+        return LineAt(Window[std::min(Position, WindowCount - 1)]->Offset);
+    return LineAt(GetReadOffset());
 }
 
 void cInfTokenStream::PopSegment()
@@ -226,14 +249,17 @@ void cInfTokenStream::Refill()
     }
     else
         Position = -1;
+    Lexing = true;
     while (WindowCount < kWindowSize)
     {
         SkipBlanks();
+        TokenStart = GetReadOffset();
         const int c = Get();
         if (c < 0)
             break;
         LexOne(c);
     }
+    Lexing = false;
 }
 
 void cInfTokenStream::ForgetTexts()
@@ -295,6 +321,7 @@ cInfToken* cInfTokenStream::NewToken(eInfToken type)
 {
     cInfToken* const token = Window[WindowCount++];
     token->Type = type;
+    token->Offset = TokenStart;
     return token;
 }
 
@@ -390,7 +417,8 @@ void cInfTokenStream::LexQuoted()
     }
     if (c < 0)
         ReportProblem(cString("Missing closing double quote: the text \"") + Excerpt(Scratch) +
-                      "\" runs to the end of the file");
+                      "\" runs to the end of the file",
+                      true);
     NewTextToken(eInfToken::Text, Scratch.data(), int32_t(Scratch.size()));
 }
 
@@ -401,7 +429,8 @@ void cInfTokenStream::LexSectionName()
     while ((c = Get()) >= 0 && c != ']')
         Scratch += char(c);
     if (c < 0)
-        ReportProblem(cString("Missing ']': the section name [") + Excerpt(Scratch) + " runs to the end of the file");
+        ReportProblem(cString("Missing ']': the section name [") + Excerpt(Scratch) + " runs to the end of the file",
+                      true);
     size_t first = 0;
     size_t last = Scratch.size();
     while (first < last && static_cast<unsigned char>(Scratch[first]) <= 32)

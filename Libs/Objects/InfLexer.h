@@ -35,6 +35,8 @@ struct cInfToken
     eInfToken Type = eInfToken::BlockStart;
     cString Text;
     float Number = 0.0f;
+    // Bytes of the document (not of its includes) read before the token began: its line, see LineAt.
+    int32_t Offset = 0;
 };
 
 class cInfTokenStream
@@ -76,6 +78,13 @@ public:
     void SetPosition(int32_t position) { Position = position; }
 
     const cString& GetFileName() const { return FileName; }
+    // The document's line (from 1) holding the byte at offset: tokens of an include or a macro stand on
+    // the line that brought them in.
+    int32_t LineAt(int32_t offset) const;
+    // The line of the token returned last (of the last one at the end of the input), or of the bytes
+    // read so far before the first.
+    int32_t GetCurrentLine() const;
+    int32_t GetReadOffset() const;
 
     // Bytes that macros have inserted so far (see kMinExpansionBudget), and what they may insert.
     int64_t GetExpandedBytes() const { return ExpandedBytes; }
@@ -95,8 +104,9 @@ public:
     // The whole content of an open file.
     static cString ReadContent(cFile& file);
 
-    // Sends "InfAnalyzer: Error in inf file: <file name>\n<message>" to the diagnostics output.
-    void ReportProblem(const cString& message) const;
+    // Sends "InfAnalyzer: Error in inf file: <file name>\n<message>" to the diagnostics output, and the
+    // message with the current line to the open problem log (fatal for one that loses the file's end).
+    void ReportProblem(const cString& message, bool fatal = false) const;
 
     // Lets go of the texts kept for sharing (see TextCache); the reader of a whole document calls it
     // when the tree is complete.
@@ -174,6 +184,7 @@ private:
     tStringHashMap<cMacro*> Macros{251};
     cString FileName;
     cString RootPath; // FileName normalised, for the cycle check of includes
+    cString RootContent; // the document's own bytes, shared, for LineAt
 
     std::vector<cSegment> Segments;
     cSegment* Top = nullptr;
@@ -183,6 +194,9 @@ private:
     bool MacroLimitReported = false;
     bool ExpansionBudgetSpent = false; // from then on no macro is expanded
     bool UnclosedBlockReported = false;
+    // Where the token being made began, and whether the lexer is at work (its own reports name that line).
+    int32_t TokenStart = 0;
+    bool Lexing = false;
     bool IncludeLimitReported = false;
     std::string Scratch;
     cString MacroName; // the word being looked up, upper-cased

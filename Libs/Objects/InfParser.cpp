@@ -9,6 +9,7 @@
 #include "Libs/Objects/InfLexer.h"
 #include "Libs/Runtime/Exception.h"
 #include "Libs/Runtime/File.h"
+#include "Libs/Objects/InfProblems.h"
 #include "Platform/System/DebugOutput.h"
 
 namespace
@@ -328,15 +329,18 @@ void cInfSection::ParseBody(cInfTokenStream& tokenStream)
         if (token == nullptr)
         {
             if (Parent != nullptr && tokens->MarkUnclosedBlockReported())
-                tokens->ReportProblem(cString("Section [") + Name + "] is not closed: '}' missing at the end of the file");
+                tokens->ReportProblem(cString("Section [") + Name + "] is not closed: '}' missing at the end of the file",
+                                      true);
             return;
         }
         switch (token->Type)
         {
-        case eInfToken::BlockStart: ReportError("BlockStart '{' without [SectionName] !!!", *tokens); break;
+        case eInfToken::BlockStart:
+            ReportError("BlockStart '{' without [SectionName] !!!", *tokens, "'{' without a section name");
+            break;
         case eInfToken::BlockEnd:
             if (Parent == nullptr && this == &File->GetRoot())
-                tokens->ReportProblem("'}' without a section at the top level: the reading ends here");
+                tokens->ReportProblem("'}' without a section at the top level: the reading ends here", true);
             return;
         case eInfToken::Text:
             // The entry takes its key before the next token is read.
@@ -359,16 +363,18 @@ void cInfSection::ParseBody(cInfTokenStream& tokenStream)
                 break;
             }
             cInfSection* const child = AppendParsedSection(token->Text);
+            child->Offset = token->Offset;
             token = tokens->NextToken();
             if (token == nullptr || token->Type != eInfToken::BlockStart)
-                ReportError("SectionName utan '{'-nek kell jonnie", *tokens);
+                ReportError("SectionName utan '{'-nek kell jonnie", *tokens,
+                            "[" + child->Name + "] is not followed by '{'");
             else
                 child->Parse();
             break;
         }
-        case eInfToken::Equals: ReportError("Egyenlosegjel rossz helyen!", *tokens); break;
-        case eInfToken::Number: ReportError("Szam rossz helyen!", *tokens); break;
-        case eInfToken::Comma: ReportError("Vesszo rossz helyen!", *tokens); break;
+        case eInfToken::Equals: ReportError("Egyenlosegjel rossz helyen!", *tokens, "'=' without a key"); break;
+        case eInfToken::Number: ReportError("Szam rossz helyen!", *tokens, "a number without a key"); break;
+        case eInfToken::Comma: ReportError("Vesszo rossz helyen!", *tokens, "',' without a key"); break;
         }
     }
 }
@@ -383,12 +389,13 @@ bool cInfSection::ParseEntry(cInfTokenStream& tokens, const cString& key)
     cInfToken* token = tokens.NextToken();
     if (token == nullptr)
     {
-        ReportError("Valoszinuleg nincs bezarva egy idezojel!", tokens);
+        ReportError("Valoszinuleg nincs bezarva egy idezojel!", tokens, "probably a double quote not closed");
         AppendParsedEntry(entry.release());
         return false;
     }
     if (token->Type != eInfToken::Equals)
-        ReportError("Ket szoveg resz van egymas mellett, valoszinuleg space-s szoveg nincs idezojelben!", tokens);
+        ReportError("Ket szoveg resz van egymas mellett, valoszinuleg space-s szoveg nincs idezojelben!", tokens,
+                    "two texts side by side, probably a text with spaces not in double quotes");
     cParsedValues values(*entry, File->GetReadingArena());
     while ((token = tokens.NextToken()) != nullptr)
     {
@@ -427,7 +434,7 @@ bool cInfSection::ParseEntry(cInfTokenStream& tokens, const cString& key)
             break;
         }
         else
-            ReportError("tok->Type mismatch", tokens);
+            ReportError("tok->Type mismatch", tokens, "an entry's value is not a number or a text");
         token = tokens.NextToken();
         if (token == nullptr)
             break;
@@ -461,8 +468,10 @@ void cInfSection::SkipBlock(cInfTokenStream& tokens)
     }
 }
 
-void cInfSection::ReportError(const cString& message, cInfTokenStream& tokens)
+void cInfSection::ReportError(const cString& message, cInfTokenStream& tokens, const cString& summary)
 {
+    cInfProblemLog::Report(tokens.GetFileName(), tokens.GetCurrentLine(),
+                           "in section [" + Name + "]: " + summary + "; it and up to ten tokens after it are not read");
     cString report("InfAnalyzer: Error in inf file: ");
     report += tokens.GetFileName();
     report += "\n";

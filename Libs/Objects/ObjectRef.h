@@ -7,6 +7,7 @@
 // Classes derived from tObjectRef learn of their target's death through the two dying operations.
 #pragma once
 
+#include <cstdint>
 #include <type_traits>
 
 #include "Libs/Objects/ReferencedObject.h"
@@ -63,9 +64,11 @@ public:
     explicit operator bool() const { return m_Target != nullptr; }
 
 private:
-    friend class cReferencedObject; // clears the target while it dies
+    friend class cReferencedObject; // clears the target while it dies, keeps m_Slot
 
     cReferencedObject* m_Target = nullptr;
+    // Where this reference stands in its target's referrers, so that leaving them costs no search.
+    int32_t m_Slot = -1;
 };
 
 template <typename T>

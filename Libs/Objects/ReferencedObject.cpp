@@ -20,6 +20,7 @@ cReferencedObject::~cReferencedObject()
         if (tObjectRef<>* reference = m_Referrers[i])
         {
             reference->m_Target = nullptr;
+            reference->m_Slot = -1;
             m_Referrers[i] = nullptr;
         }
     }
@@ -27,19 +28,24 @@ cReferencedObject::~cReferencedObject()
 
 void cReferencedObject::AddReferrer(tObjectRef<>* reference)
 {
+    reference->m_Slot = m_Referrers.GetCount();
     m_Referrers.Add(reference);
 }
 
 void cReferencedObject::RemoveReferrer(tObjectRef<>* reference)
 {
-    for (int32_t i = m_Referrers.GetCount() - 1; i >= 0; --i)
+    // A reference stands once in its target's list, at its slot: the place the search from the newest
+    // entry would find, so the list keeps the order it always had.
+    const int32_t slot = reference->m_Slot;
+    if (slot < 0 || slot >= m_Referrers.GetCount() || m_Referrers[slot] != reference)
+        return;
+    reference->m_Slot = -1;
+    if (m_Dying)
     {
-        if (m_Referrers[i] != reference)
-            continue;
-        if (m_Dying)
-            m_Referrers[i] = nullptr;
-        else
-            m_Referrers.RemoveAtSwap(i);
+        m_Referrers[slot] = nullptr;
         return;
     }
+    m_Referrers.RemoveAtSwap(slot);
+    if (slot < m_Referrers.GetCount())
+        m_Referrers[slot]->m_Slot = slot;
 }

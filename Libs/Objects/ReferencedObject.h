@@ -36,7 +36,8 @@ private:
     friend class tObjectRef<cReferencedObject>;
 
     void AddReferrer(tObjectRef<>* reference);
-    // Searches from the newest entry and moves the last one into the gap; an unknown reference is ignored.
+    // Finds the reference at the slot it keeps and moves the last one into the gap; an unknown reference is
+    // ignored.
     void RemoveReferrer(tObjectRef<>* reference);
 
     tPtrArray<tObjectRef<>*> m_Referrers{1};

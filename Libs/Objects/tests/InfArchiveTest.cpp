@@ -552,6 +552,37 @@ TEST_F(InfArchive, DeleteUnclaimedObjectsSparesOwnedAndTwiceReferencedObjects)
     delete twice; // referenced only: nobody else deletes it
 }
 
+TEST_F(InfArchive, AnUnclaimedObjectGoesWhateverItsOwnReferencesUnlessTwoFromOutsideHoldIt)
+{
+    // Number 1 names no property, owns a part and points at itself twice, as an entity's parts and
+    // groups do; the root's links are the references from outside.
+    struct sCase
+    {
+        const char* outside;
+        bool stays;
+    };
+    for (const sCase& c : {sCase{"", false}, sCase{"[- 1] { }", false}, sCase{"[- 1] { } [- 1] { }", true}})
+    {
+        SCOPED_TRACE(c.outside);
+        const int alive = cArcPart::s_Alive;
+        cArcUnit unit;
+        cInfArchive archive;
+        ReadInto(archive,
+                 std::string("[: cArcUnit]\n{\n"
+                             "[Nowhere : cArcUnit] { _RefID = 1\n[Parts *] { [: cArcPart] { } }\n"
+                             "[Links *] { [- 1] { } [- 1] { } } }\n"
+                             "[Links *] { ") +
+                     c.outside + " }\n}\n",
+                 &unit);
+        EXPECT_EQ(cArcPart::s_Alive, alive + 1);
+        archive.DeleteUnclaimedObjects();
+        EXPECT_EQ(cArcPart::s_Alive, alive + (c.stays ? 1 : 0));
+        cReferencedObject* kept = unit.m_Links.GetCount() > 0 ? unit.m_Links[0].Get() : nullptr;
+        EXPECT_EQ(kept != nullptr, c.stays);
+        delete kept; // referenced only: nobody else deletes it
+    }
+}
+
 TEST_F(InfArchive, FillInPlaceReadsIntoTheObjectsAlreadyHeld)
 {
     const int alive = cArcPart::s_Alive;

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -104,6 +106,47 @@ TEST(ObjectRef, RemovalMovesTheLastReferrerForward)
     second = &other;
     EXPECT_EQ(target.GetReferrers().GetCount(), 1);
     ExpectEntered(second);
+}
+
+TEST(ObjectRef, LeavingInAnyOrderKeepsTheListAMovedLastEntryGives)
+{
+    // A model of the list: a leaving reference's place takes the last entry. Every third from the oldest,
+    // then the rest from the newest, then every other that is left.
+    constexpr int32_t kCount = 40;
+    cReferencedObject target;
+    std::vector<std::unique_ptr<tObjectRef<>>> references;
+    std::vector<tObjectRef<>*> model;
+    for (int32_t i = 0; i < kCount; ++i)
+    {
+        references.push_back(std::make_unique<tObjectRef<>>(&target));
+        model.push_back(references.back().get());
+    }
+    std::vector<int32_t> order;
+    for (int32_t i = 0; i < kCount; i += 3)
+        order.push_back(i);
+    for (int32_t i = kCount - 1; i >= 0; --i)
+        if (i % 3 != 0 && i % 2 == 0)
+            order.push_back(i);
+    for (int32_t i = 0; i < kCount; ++i)
+        if (i % 3 != 0 && i % 2 != 0)
+            order.push_back(i);
+    for (const int32_t leaving : order)
+    {
+        tObjectRef<>* reference = references[size_t(leaving)].get();
+        const auto at = std::find(model.begin(), model.end(), reference);
+        ASSERT_NE(at, model.end());
+        *at = model.back();
+        model.pop_back();
+        // Half leave by dying, half by pointing elsewhere.
+        cReferencedObject elsewhere;
+        if (leaving % 2 == 0)
+            references[size_t(leaving)].reset();
+        else
+            *reference = &elsewhere;
+        ASSERT_EQ(target.GetReferrers().GetCount(), int32_t(model.size())) << leaving;
+        for (size_t i = 0; i < model.size(); ++i)
+            ASSERT_EQ(target.GetReferrers()[int32_t(i)], model[i]) << leaving << " " << i;
+    }
 }
 
 TEST(ObjectRef, GrowingArraysReenterEveryReferenceAtItsNewAddress)

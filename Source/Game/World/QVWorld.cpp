@@ -22,6 +22,7 @@
 #include "Libs/Engine/World/WorldViews.h"
 #include "Libs/Objects/InfArchive.h"
 #include "Libs/Objects/InfFile.h"
+#include "Libs/Objects/InfProblems.h"
 #include "Libs/Objects/KindCast.h"
 #include "Libs/Objects/MessageParameter.h"
 #include "Libs/Objects/MessageRouter.h"
@@ -471,6 +472,12 @@ cQVWorld* cQVWorld::GetCurrentQVWorld()
     return game != nullptr ? KindCast<cQVWorld>(game->GetWorld()) : nullptr;
 }
 
+namespace
+{
+// A map needs two height samples a side; a smaller size reads but leaves the level without maps.
+constexpr float kLeastMapSide = 2.0f;
+} // namespace
+
 bool cQVWorld::IsLevelSizeInRange(tVec2 size)
 {
     const auto axis = [](float value) { return std::isfinite(value) && value >= 0.0f && value <= kMaxLevelSide; };
@@ -479,6 +486,13 @@ bool cQVWorld::IsLevelSizeInRange(tVec2 size)
 
 void cQVWorld::SetSize(tVec2 size)
 {
+    if (IsLevelSizeInRange(size) && (size.x < kLeastMapSide || size.y < kLeastMapSide))
+    {
+        cString problem;
+        problem.Format("the level size %g, %g gives no map (at least %g a side)", double(size.x), double(size.y),
+                       double(kLeastMapSide));
+        cInfProblemLog::ReportAtReadPlace(problem);
+    }
     if (size.x == m_Size.x && size.y == m_Size.y)
         return;
     // A size from a level or a save is outside input: one that no map could have is reported and the
@@ -489,6 +503,10 @@ void cQVWorld::SetSize(tVec2 size)
         text.Format("cQVWorld: the level size %g, %g is out of range and is not applied\n", double(size.x),
                     double(size.y));
         Platform::DebugOutput(text.GetText());
+        cString problem;
+        problem.Format("the level size %g, %g is out of range (at most %g a side): the level has no maps", double(size.x),
+                       double(size.y), double(kMaxLevelSide));
+        cInfProblemLog::ReportAtReadPlace(problem, true);
         m_SizeRefused = true;
         return;
     }

@@ -8,6 +8,7 @@
 #include "Libs/Engine/Editor/EditorFrame.h"
 #include "Libs/Engine/Shell/MFCInputTranslator.h"
 #include "Libs/Engine/World/WorldRegistry.h"
+#include "Libs/Objects/InfProblems.h"
 #include "Libs/Objects/LogChannel.h"
 #include "Libs/Objects/LogProperty.h"
 #include "Libs/Objects/MessageRouter.h"
@@ -47,6 +48,8 @@ constexpr const char* kSoundSettingsSection = "Sound";
 constexpr int32_t kEditorMenuResource = 128;
 // Frames per second of game time in an unattended level run.
 constexpr float kUnattendedFrameRate = 25.0f;
+// A map needs two height samples a side: a level with a smaller size has no maps to play on.
+constexpr float kLeastMapSide = 2.0f;
 // The game's own mode, where the main menu starts a level.
 constexpr int32_t kGameAppMode = 0;
 constexpr int32_t kEffectAppMode = 2;
@@ -61,8 +64,30 @@ bool StartScenarioLevel(const cString& level)
     cQVGame* game = cQVGame::GetInstance();
     auto* mode = new cScenario(level);
     game->SetGameMode(mode);
-    if (!mode->LoadLevel(mode->GetLevelFileName(), false))
-        return false;
+    bool loaded = false;
+    {
+        // What is wrong in the files the level reads is the person's to know, not only the debugger's.
+        cInfProblemLog problems;
+        loaded = mode->LoadLevel(mode->GetLevelFileName(), false);
+        for (const sInfProblem& problem : problems.GetProblems())
+            std::fprintf(stderr, "Qv: %s\n", cInfProblemLog::Describe(problem).GetText());
+        if (problems.GetDroppedCount() > 0)
+            std::fprintf(stderr, "Qv: %d more problems in the level's files are not shown\n", problems.GetDroppedCount());
+        auto* world = dynamic_cast<cQVWorld*>(game->GetWorld());
+        const char* refusal = nullptr;
+        if (!loaded)
+            refusal = "it could not be loaded";
+        else if (problems.HasFatal())
+            refusal = "a file it reads is cut off or loses its end (see above)";
+        else if (world == nullptr || world->GetSize().x < kLeastMapSide ||
+                 world->GetSize().y < kLeastMapSide)
+            refusal = "it has no map (a \"Size\" of at least 2, 2 in its World section)";
+        if (refusal != nullptr)
+        {
+            std::fprintf(stderr, "Qv: the level %s cannot be played: %s\n", level.GetText(), refusal);
+            return false;
+        }
+    }
     mode->StartPlay();
     // The level's mood music; the game's sounds play from here on (the in-game interface's switch).
     if (auto* world = dynamic_cast<cQVWorld*>(game->GetWorld()))

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "Libs/Engine/Entities/BaseHolder.h"
+#include "Libs/Engine/Entities/EntityBase.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/InfArchive.h"
 #include "Libs/Objects/InfFile.h"
@@ -343,4 +346,54 @@ TEST_F(SupportCallsTest, AStrikeOrFlightWithoutAreasOrPlaneIsRefusedBeforeItSpen
     EXPECT_EQ(AirStrikeOnEntity(support, nullptr, kSupportForced, -1.0f), nullptr);
     EXPECT_EQ(support.GetNAirStrikes(), 2);
     EXPECT_EQ(support.GetNRecons(), 2);
+}
+
+namespace
+{
+// Every template costs 5 and is an artillery piece.
+tSupplyFacts FiveForAGun(const cEntityBase*) { return {5, 2}; }
+} // namespace
+
+TEST_F(SupportCallsTest, GunsArriveAsBarragesWithinTheSupplyLimitAndTheDororizireModeChoosesWhichRecordsCome)
+{
+    SetSupplyFactsReader(&FiveForAGun);
+    cBaseHolder holder;
+    ASSERT_NE(holder.CreateBase(cString("Gun"), cString("cEntityBase")), nullptr);
+    // Without a game mode the Dororizire switch is off: mode 1 records stay away, 0 and 2 come.
+    const struct
+    {
+        const char* name;
+        bool respect;
+        int32_t mode;
+        int32_t barrages;
+        int32_t used;
+    } cases[] = {
+        {"limit 100 respected: 90 + 5 + 5, the third held", true, 0, 2, 100},
+        {"limit 100 not respected: all three", false, 0, 3, 105},
+        {"a record for the switch on only", false, 1, 0, 90},
+        {"a record for the switch off only", false, 2, 3, 105},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        cReinforcementSystem rules;
+        rules.SetMultiSupplyLimit(100);
+        rules.SetUsedSupply(90);
+        cTeamRace* team = rules.GetDefaultSoldier(1);
+        ASSERT_NE(team, nullptr);
+        team->GetSupport()->SetNArtilleryAttacks(0);
+        const int32_t strikes = team->GetSupport()->GetNAirStrikes();
+        cReinforcement record;
+        auto* guns = new cReinforcementUnit;
+        guns->SetCount(3);
+        guns->SetUnitBase(cString("Gun"));
+        guns->SetDororizireMode(c.mode);
+        record.InsertUnit(guns, -1);
+        ArriveReinforcement(record, tVec3{-20.0f, 300.0f, 0.0f}, tVec3{10.0f, 10.0f, 0.0f}, 1, cString(), c.respect,
+                            &rules);
+        EXPECT_EQ(team->GetSupport()->GetNArtilleryAttacks(), c.barrages);
+        EXPECT_EQ(team->GetSupport()->GetNAirStrikes(), strikes);
+        EXPECT_EQ(rules.GetUsedSupply(), c.used);
+    }
+    SetSupplyFactsReader(nullptr);
 }

@@ -1,0 +1,125 @@
+// Damaged copies of the sample level run as a user would run them: each either plays with what was wrong
+// on standard error (the file, the line, the fault) or is refused with the exit code of a level not loaded
+// and no checksum line.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "Libs/Objects/tests/WorkFolderTestSupport.h"
+#include "Source/tests/SampleDataRun.h"
+
+namespace
+{
+constexpr int32_t kExitCodeLevelNotLoaded = 7;
+
+class QvDamagedLevel : public SampleDataRun
+{
+protected:
+    std::string LevelPath() const { return (Folder() / "levels" / "Sample.lvl").string(); }
+    std::string ReadLevel() const { return WorkFolderTest::ReadBytes(LevelPath()); }
+    void WriteLevel(const std::string& text) const
+    {
+        std::ofstream file(LevelPath(), std::ios::binary | std::ios::trunc);
+        file << text;
+    }
+};
+
+// The line (from 1) holding the byte at `at`.
+int32_t LineOf(const std::string& text, size_t at)
+{
+    return 1 + int32_t(std::count(text.begin(), text.begin() + std::min(at, text.size()), '\n'));
+}
+
+// The level text with the first `from` replaced by `to`; the line of the replacement in `line`.
+std::string Replaced(const std::string& text, const std::string& from, const std::string& to, int32_t& line)
+{
+    const size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at == std::string::npos)
+        return text;
+    line = LineOf(text, at);
+    std::string out = text;
+    out.replace(at, from.size(), to);
+    return out;
+}
+
+// The top-level section that begins at the first `header` moved behind the next top-level section.
+std::string SwappedWithNext(const std::string& text, const std::string& header)
+{
+    const size_t first = text.find(header);
+    const size_t second = text.find("\n[", first + 1);
+    const size_t third = text.find("\n[", second + 1);
+    EXPECT_TRUE(first != std::string::npos && second != std::string::npos && third != std::string::npos);
+    if (third == std::string::npos)
+        return text;
+    return text.substr(0, first) + text.substr(second + 1, third - second) + text.substr(first, second + 1 - first) +
+           text.substr(third + 1);
+}
+
+TEST_F(QvDamagedLevel, EachDamagedLevelPlaysWithItsReportOnStandardErrorOrIsRefusedWithItsCode)
+{
+    const std::string sample = ReadLevel();
+    const size_t worldAt = sample.find("[World : cQVWorld]");
+    ASSERT_NE(worldAt, std::string::npos);
+    const int32_t worldLine = LineOf(sample, worldAt);
+    struct sCase
+    {
+        const char* name;
+        std::function<std::string(int32_t& line)> damage;
+        int32_t exitCode;
+        const char* report; // on standard error after "Sample.lvl:<line>: ", or anywhere when no line is known
+    };
+    const sCase cases[] = {
+        {"cut in the middle", [&](int32_t&) { return sample.substr(0, sample.size() / 2); }, kExitCodeLevelNotLoaded,
+         "is not closed"},
+        {"cut to 558 bytes", [&](int32_t&) { return sample.substr(0, 558); }, kExitCodeLevelNotLoaded, "is not closed"},
+        {"an actor of a class that does not exist",
+         [&](int32_t& line) { return Replaced(sample, "[: cActorEntity]", "[: cNoSuchActor]", line); }, 0,
+         "names the class cNoSuchActor, which does not exist"},
+        {"a stray '=' in an entity",
+         [&](int32_t& line) { return Replaced(sample, "[: cStartLocation]\n{\n", "[: cStartLocation]\n{\n= 5\n", line); },
+         0, "'=' without a key"},
+        {"a size of 0, 0", [&](int32_t& line) { return Replaced(sample, "Size = 129, 129", "Size = 0, 0", line); },
+         kExitCodeLevelNotLoaded, "it has no map"},
+        {"a huge size", [&](int32_t& line) { return Replaced(sample, "Size = 129, 129", "Size = 99999, 99999", line); },
+         kExitCodeLevelNotLoaded, "is out of range"},
+        {"the world's block start flipped to its end",
+         [&](int32_t& line) { return Replaced(sample, "[World : cQVWorld]\n{", "[World : cQVWorld]\n}", line); },
+         kExitCodeLevelNotLoaded, "is not followed by '{'"},
+        {"the world swapped with the first entity", [&](int32_t&) { return SwappedWithNext(sample, "[World : cQVWorld]"); },
+         kExitCodeLevelNotLoaded, "it has no map"},
+    };
+    for (const sCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        int32_t line = 0;
+        WriteLevel(c.damage(line));
+        std::string output;
+        const int32_t exitCode = Run({"-level", "levels/Sample.lvl", "-frames", "5", "-gfx", "null"}, output);
+        EXPECT_EQ(exitCode, c.exitCode) << output;
+        EXPECT_NE(output.find(c.report), std::string::npos) << output;
+        // Every report names the level file; one placed in it names the line too.
+        EXPECT_NE(output.find("Sample.lvl"), std::string::npos) << output;
+        if (line > 0)
+        {
+            // The fault's own line (the damage spans up to three), or the header of the section holding it.
+            bool named = output.find("Sample.lvl:" + std::to_string(worldLine) + ": ") != std::string::npos;
+            for (int32_t at = line; at <= line + 2; ++at)
+                named = named || output.find("Sample.lvl:" + std::to_string(at) + ": ") != std::string::npos;
+            EXPECT_TRUE(named) << output;
+        }
+        const bool checksum = output.find("Qv: world checksum") != std::string::npos;
+        EXPECT_EQ(checksum, c.exitCode == 0) << output;
+        if (c.exitCode != 0)
+            EXPECT_NE(output.find("cannot be played"), std::string::npos) << output;
+    }
+    // The sample itself says nothing of its files.
+    WriteLevel(sample);
+    std::string output;
+    EXPECT_EQ(Run({"-level", "levels/Sample.lvl", "-frames", "5", "-gfx", "null"}, output), 0) << output;
+    EXPECT_EQ(output.find("Sample.lvl:"), std::string::npos) << output;
+}
+} // namespace
