@@ -31,8 +31,10 @@ for argument in "$@"; do
     *) [ -d "$argument" ] && seeds+=("$(realpath "$argument")") ;;
   esac
 done
+# One input may take its reader several seconds under the sanitizers on a loaded two-core machine (an effect
+# of thousands of particles under deep turbulence, say): the limit is set for a hang, not for such an input.
 # shellcheck disable=SC2086 # QV_FUZZ_ARGS holds several flags
-"$program" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=2048 \
+"$program" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 -malloc_limit_mb=2048 \
   -print_final_stats=1 -artifact_prefix="$work/" "${flags[@]}" ${QV_FUZZ_ARGS:-} "$work/corpus" "${seeds[@]}" \
   >"$work/log.txt" 2>&1
 status=$?
