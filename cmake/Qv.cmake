@@ -106,7 +106,8 @@ function(qv_library_bench target)
   if(QV_BUILD_TESTS)
     add_test(NAME BenchSmoke.${target} COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/bench-smoke.sh $<TARGET_FILE:${target}_bench>
              WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
-    set_tests_properties(BenchSmoke.${target} PROPERTIES LABELS bench-smoke
+    # A program of battle benchmarks plays minutes of game under the sanitizers, past the default limit.
+    set_tests_properties(BenchSmoke.${target} PROPERTIES LABELS bench-smoke TIMEOUT 900
                          ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:intercept_tls_get_addr=0")
   endif()
 endfunction()
