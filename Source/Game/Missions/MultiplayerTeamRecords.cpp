@@ -16,6 +16,11 @@ int32_t SideOfTeam(int32_t team)
 }
 } // namespace
 
+int32_t TeamDelayModifier(int32_t team, int32_t mapType, int32_t interval)
+{
+    return team >= 4 && team <= 7 && mapType == kMapTypeAxisEarly ? -(interval / 2) : 0;
+}
+
 int32_t ReinforcementLevelForPoints(int32_t missionPoints, float limit1, float limit2)
 {
     if (limit1 > float(missionPoints))
@@ -44,8 +49,8 @@ void SetUpMultiplayerTeamRecords(cReinforcementSystem& rules, const tMultiplayer
         auto* record = new cTeamRace;
         record->SetReinforcementDelayModifier(0);
         record->SetSide(SideOfTeam(team));
-        if (team >= 4 && setUp.MapType == kMapTypeAxisEarly)
-            record->SetReinforcementDelayModifier(-(rules.GetMultiReinforcementInterval() / 2));
+        record->SetReinforcementDelayModifier(
+            TeamDelayModifier(team, setUp.MapType, rules.GetMultiReinforcementInterval()));
         record->SetTeam(team);
         cString name;
         name.Format("deploy%d", int(team));

@@ -28,6 +28,9 @@ struct tMultiplayerTeamSetUp
     cString PlayerNationalities[8];
 };
 
+// The head start of a team's waves: -(interval / 2, truncated) for the axis teams 4 to 7 on a map of type
+// kMapTypeAxisEarly, else 0.
+int32_t TeamDelayModifier(int32_t team, int32_t mapType, int32_t interval);
 // The level of reinforcements for the mission points: 0 below limit1, 1 below limit2, else 2.
 int32_t ReinforcementLevelForPoints(int32_t missionPoints, float limit1, float limit2);
 // The limits "MPLimit1" and "MPLimit2" of the settings' section "Multiplayer/" (made with 50 and 150 when

@@ -527,8 +527,7 @@ int32_t cMultiplayerManager::SupplyLimitFor(int32_t supplyLimit, int32_t mission
 
 int32_t cMultiplayerManager::DelayModifierFor(int32_t team, int32_t gameType, int32_t interval)
 {
-    constexpr int32_t kT2EA = 2;
-    return team >= 4 && team <= 7 && gameType == kT2EA ? -(interval / 2) : 0;
+    return TeamDelayModifier(team, gameType, interval);
 }
 
 std::vector<std::unique_ptr<cQVClientInfo>> cMultiplayerManager::CollectSortedInfos()
