@@ -175,6 +175,12 @@ void cAISquadObject::AddUnit(cEntity* unit)
     RebindUnitListeners();
 }
 
+void cAISquadObject::ReleaseListenerRebinds()
+{
+    if (m_RebindHolds > 0 && --m_RebindHolds == 0 && m_RebindPending)
+        RebindUnitListeners();
+}
+
 void cAISquadObject::RemoveUnit(cEntity* unit)
 {
     cSquad::RemoveUnit(unit);
@@ -196,6 +202,9 @@ void cAISquadObject::RemoveUnitListeners()
 
 void cAISquadObject::RebindUnitListeners()
 {
+    m_RebindPending = m_RebindHolds > 0;
+    if (m_RebindPending)
+        return;
     RemoveUnitListeners();
     cMessageRouter* router = GetMessageManager();
     const int32_t unitAI = cUnitAIComponent::GetMessageClassId();

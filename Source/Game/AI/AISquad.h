@@ -119,6 +119,10 @@ public:
     // cSquad's membership, then the parameters' OnUnitAdded / OnUnitRemoved and the members' listeners.
     void AddUnit(cEntity* unit) override;
     void RemoveUnit(cEntity* unit) override;
+    // While held, membership changes only mark the members' listeners stale and the last release binds
+    // them once, as the last change would have: binding a whole squad costs its size, not its square.
+    void HoldListenerRebinds() { ++m_RebindHolds; }
+    void ReleaseListenerRebinds();
     // Whether the unit is among the living members.
     bool HasUnit(cEntity* unit) const override { return IsLivingMember(unit); }
     // A living member that dies moves to the end; "Death" when none lives any more.
@@ -195,4 +199,6 @@ private:
     tObjectRef<cSquadParams> m_Params;
     tObjectRef<> m_Task;
     cFlags m_StateFlags;
+    int32_t m_RebindHolds = 0;
+    bool m_RebindPending = false;
 };

@@ -186,21 +186,13 @@ void cSquadParams::OnUnitAdded(cEntity* unit)
 
 void cSquadParams::OnUnitRemoved(cEntity* unit) { cObjectGroups::GetInstance()->Remove(m_SquadName, unit); }
 
-void cSquadParams::BindUnits(cRoutedMessage*)
+void cSquadParams::BindMembers(cSquad* squad)
 {
-    tObjectRef<> self(this);
-    if (m_Squad.Get() == nullptr) {
-        auto* squad = new cAISquadObject(nullptr, nullptr);
-        m_Squad = squad;
-        squad->SetLocked(true);
-        squad->SetParams(this);
-    }
-    cSquad* squad = m_Squad.Get();
     // The units it already holds go first, through their unit AIs.
-    tObjectRefArray<cEntity> held{1};
+    tObjectRefArray<cEntity> members{1};
     for (int32_t i = 0; i < squad->GetUnitEntryCount(); ++i)
-        held.Add(tObjectRef<cEntity>(squad->GetUnitAt(i)));
-    for (const tObjectRef<cEntity>& unit : held)
+        members.Add(tObjectRef<cEntity>(squad->GetUnitAt(i)));
+    for (const tObjectRef<cEntity>& unit : members)
         if (cUnitAIComponent* ai = cUnitAIComponent::Of(unit.Get()))
             ai->SetSquad(nullptr);
     // Gathered before anyone joins: joining may change groups.
@@ -213,6 +205,25 @@ void cSquadParams::BindUnits(cRoutedMessage*)
     for (const tObjectRef<cEntity>& unit : joining)
         if (cUnitAIComponent* ai = cUnitAIComponent::Of(unit.Get()); ai != nullptr && m_Squad.Get() != nullptr)
             ai->SetSquad(m_Squad.Get());
+}
+
+void cSquadParams::BindUnits(cRoutedMessage*)
+{
+    tObjectRef<> self(this);
+    if (m_Squad.Get() == nullptr) {
+        auto* squad = new cAISquadObject(nullptr, nullptr);
+        m_Squad = squad;
+        squad->SetLocked(true);
+        squad->SetParams(this);
+    }
+    cSquad* squad = m_Squad.Get();
+    // The members' listeners are bound once, after everyone has left and joined.
+    tObjectRef<cAISquadObject> binding{dynamic_cast<cAISquadObject*>(squad)};
+    if (binding.Get() != nullptr)
+        binding->HoldListenerRebinds();
+    BindMembers(squad);
+    if (binding.Get() != nullptr)
+        binding->ReleaseListenerRebinds();
     if (self.Get() == nullptr)
         return;
     squad = m_Squad.Get();

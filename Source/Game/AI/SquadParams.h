@@ -128,6 +128,8 @@ private:
     void SetModelsRenderBit(bool on);
     // The tactical AI of the team's computer player, or null.
     static cReferencedObject* FindTacticalAIOfTeam(int32_t team);
+    // The members it holds leave, then the level's actors of this name join, each through its unit AI.
+    void BindMembers(cSquad* squad);
 
     cString m_SquadName;
     tObjectRef<cSquad> m_Squad;

@@ -1,6 +1,7 @@
 // Squad parameters: binding the level's actors by name, the team's computer player, the object group, the
 // stored settings and the editor's value lists.
 #include <memory>
+#include <vector>
 
 #include "Libs/Engine/Entities/ObjectGroups.h"
 #include "Libs/Objects/InfArchive.h"
@@ -104,6 +105,29 @@ TEST_F(cSquadTest, TheSecondParametersOfOneNameTakeTheUnitsOver)
     EXPECT_EQ(first->GetSquad()->GetUnitCount(false), 0);
     ASSERT_NE(second->GetSquad(), nullptr);
     EXPECT_EQ(AI(a)->GetSquad(), static_cast<cAISquad*>(second->GetSquad()));
+}
+
+// Every join and leave used to bind all members' listeners anew, leaving the old ones dead in the router:
+// records in the square of the squad. Binding twice (the second releases the members first) keeps them in
+// proportion to the members, and the members still speak for the squad.
+TEST_F(cSquadTest, BindingALargeSquadTwiceLeavesListenerRecordsInProportionToItsMembers)
+{
+    AddPlayer(2);
+    cSquadParams* params = PlaceParams("Crowd", 0);
+    constexpr int32_t kMembers = 80;
+    std::vector<cSoldier*> members;
+    for (int32_t i = 0; i < kMembers; ++i)
+        members.push_back(Member("Crowd", {10.0f + float(i % 10) * 2.0f, 10.0f + float(i / 10) * 2.0f, 0.0f}));
+    const int32_t before = GetMessageManager()->GetRecordCount();
+    BindSquads();
+    params->BindUnits(nullptr);
+    cAISquadObject* squad = params->GetSquad();
+    ASSERT_NE(squad, nullptr);
+    ASSERT_EQ(squad->GetUnitCount(true), kMembers);
+    EXPECT_LT(GetMessageManager()->GetRecordCount() - before, 24 * kMembers);
+    m_Heard.Clear();
+    Say(members.back(), kUAIMsgEnemyVisible, nullptr);
+    EXPECT_EQ(m_Heard.Count(kSquadMsgEnemySeen), 1);
 }
 
 TEST_F(cSquadTest, UnitsOfATeamWithoutComputerPlayerJoinWithoutTacticalAIOrGroup)
