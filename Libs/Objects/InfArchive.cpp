@@ -452,6 +452,7 @@ void cInfArchive::Wait(cObject* owner, const cProperty* property, cInfSection* s
     waiting.Property = property;
     waiting.Section = section;
     waiting.Number = number;
+    waiting.Holder = m_Holder;
     m_Waiting.push_back(std::move(waiting));
 }
 
@@ -464,6 +465,7 @@ void cInfArchive::ResolveForwardReferences()
         cObject* owner = m_Waiting[i].Owner.Get();
         if (owner == nullptr)
             continue;
+        const cHolderScope holder(*this, m_Waiting[i].Holder);
         cInfArchiveContext context{this, m_Waiting[i].Section, cInfArchiveContext::kReading};
         ReadChildSection(context, owner);
     }
@@ -473,7 +475,24 @@ void cInfArchive::ResolveForwardReferences()
 
 void cInfArchive::MarkClaimed(cObject* object)
 {
-    m_Claimed.Insert(object);
+    if (object == nullptr)
+        return;
+    std::vector<int32_t>& holders = m_Claims[object];
+    if (std::find(holders.begin(), holders.end(), m_Holder) == holders.end())
+        holders.push_back(m_Holder);
+}
+
+bool cInfArchive::IsClaimed(const cObject* object) const
+{
+    const auto found = m_Claims.find(object);
+    if (found == m_Claims.end())
+        return false;
+    for (const int32_t holder : found->second)
+    {
+        if (holder == 0 || (holder <= m_RefTable.GetCount() && m_RefTable.GetObjectAt(holder - 1) != nullptr))
+            return true;
+    }
+    return false;
 }
 
 void cInfArchive::NoteOwnReferrers(int32_t number, const cReferencedObject& object)
@@ -485,18 +504,25 @@ void cInfArchive::NoteOwnReferrers(int32_t number, const cReferencedObject& obje
 
 void cInfArchive::DeleteUnclaimedObjects()
 {
-    for (int32_t i = 0; i < m_RefTable.GetCount(); ++i)
+    for (bool deleted = true; deleted;)
     {
-        const tObjectRef<> held(m_RefTable.GetObjectAt(i));
-        cReferencedObject* object = held.Get();
-        if (object == nullptr || IsClaimed(object))
-            continue;
-        // What pointed at it once its own section was read (the table's entry, its own parts, the groups
-        // it entered) goes with it; it stays only while two references from outside hold it.
-        const int32_t own = size_t(i) < m_OwnReferrers.size() ? m_OwnReferrers[size_t(i)] : 1;
-        const int32_t outside = object->GetReferrers().GetCount() - 1 - own;
-        if (outside <= 1)
-            delete object;
+        deleted = false;
+        for (int32_t i = 0; i < m_RefTable.GetCount(); ++i)
+        {
+            const tObjectRef<> held(m_RefTable.GetObjectAt(i));
+            cReferencedObject* object = held.Get();
+            if (object == nullptr || IsClaimed(object))
+                continue;
+            // What pointed at it once its own section was read (the table's entry, its own parts, the
+            // groups it entered) goes with it; it stays only while two references from outside hold it.
+            const int32_t own = size_t(i) < m_OwnReferrers.size() ? m_OwnReferrers[size_t(i)] : 1;
+            const int32_t outside = object->GetReferrers().GetCount() - 1 - own;
+            if (outside <= 1)
+            {
+                delete object;
+                deleted = true;
+            }
+        }
     }
 }
 
@@ -588,11 +614,13 @@ cObject* cInfObjectHandler::Read(cInfArchiveContext& context, cObject* owner, co
             held = property->GetObjectRef(owner)->Get();
         if (held == nullptr)
             return nullptr;
+        int32_t number = -1;
         if (cReferencedObject* referenced = AsReferenced(held))
         {
-            m_Archive->RegisterReadObject(context.Section, referenced);
+            number = m_Archive->RegisterReadObject(context.Section, referenced);
             m_Archive->MarkClaimed(referenced);
         }
+        const cInfArchive::cHolderScope holder(*m_Archive, number);
         held->Serialize(context);
         return held;
     }
@@ -615,7 +643,10 @@ cObject* cInfObjectHandler::Read(cInfArchiveContext& context, cObject* owner, co
     // Numbered before it reads itself, so that back references inside its own section find it.
     cReferencedObject* referenced = AsReferenced(object);
     const int32_t number = referenced != nullptr ? m_Archive->RegisterReadObject(context.Section, referenced) : -1;
-    object->Serialize(context);
+    {
+        const cInfArchive::cHolderScope holder(*m_Archive, number);
+        object->Serialize(context);
+    }
     if (number > 0)
         m_Archive->NoteOwnReferrers(number, *referenced);
 
@@ -681,11 +712,13 @@ cObject* cInfListHandler::Read(cInfArchiveContext& context, cObject* owner, cons
                 if (element == nullptr || !element->GetDescriptor()->IsKindOf(descriptor))
                     continue;
                 taken[j] = 1;
+                int32_t number = -1;
                 if (cReferencedObject* referenced = AsReferenced(element))
                 {
-                    m_Archive->RegisterReadObject(child, referenced);
+                    number = m_Archive->RegisterReadObject(child, referenced);
                     m_Archive->MarkClaimed(referenced);
                 }
+                const cInfArchive::cHolderScope holder(*m_Archive, number);
                 cInfArchiveContext elementContext = context.WithSection(child);
                 m_Archive->ReadSection(elementContext, element, true);
                 break;

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -189,11 +190,15 @@ public:
     // When the section's first entry is "_RefID", enters the object under that number and returns the
     // table's count; otherwise -1.
     int32_t RegisterReadObject(cInfSection* section, cReferencedObject* object);
+    // The object was taken by what is being read now: by the numbered object whose section holds the
+    // taking property, or for good when no numbered object's section is being read (the caller's).
     void MarkClaimed(cObject* object);
-    bool IsClaimed(const cObject* object) const { return m_Claimed.Contains(object); }
+    // Taken for good, or by a holder that is still alive.
+    bool IsClaimed(const cObject* object) const;
     // Deletes every numbered object that no owner took and that at most one reference from outside it
     // points at: the references it had once its own section was read (its parts', the groups it joined)
-    // do not keep it. The entries stay and read null.
+    // do not keep it. A claim goes with its holder, so what a deleted object held without owning it is
+    // weighed again, until nothing more goes. The entries stay and read null.
     void DeleteUnclaimedObjects();
 
     const cInfRefTable& GetRefTable() const { return m_RefTable; }
@@ -231,6 +236,25 @@ private:
         const cProperty* Property = nullptr;
         cInfSection* Section = nullptr;
         int32_t Number = 0;
+        int32_t Holder = 0;
+    };
+
+    // Makes number (when it is one) the holder of what is claimed until the scope ends.
+    class cHolderScope
+    {
+    public:
+        cHolderScope(cInfArchive& archive, int32_t number) : m_Archive(archive), m_Outer(archive.m_Holder)
+        {
+            if (number > 0)
+                archive.m_Holder = number;
+        }
+        ~cHolderScope() { m_Archive.m_Holder = m_Outer; }
+        cHolderScope(const cHolderScope&) = delete;
+        cHolderScope& operator=(const cHolderScope&) = delete;
+
+    private:
+        cInfArchive& m_Archive;
+        int32_t m_Outer;
     };
 
     cInfObjectHandler m_ObjectHandler{this};
@@ -240,7 +264,11 @@ private:
     tPtrArray<cInfValueHandler*> m_Handlers{1};
     cString m_Markers;
     cInfRefTable m_RefTable;
-    cObjectSet m_Claimed{5701};
+    // By claimed object, looked up by address only, never walked: the numbers of the objects that took it,
+    // 0 for good.
+    std::unordered_map<const cObject*, std::vector<int32_t>> m_Claims;
+    // The number of the innermost numbered object whose section is being read; 0 outside every one.
+    int32_t m_Holder = 0;
     int32_t m_WriteDepth = 0;
     // Looked up by address only, never walked.
     std::unordered_set<const cObject*> m_Later;

@@ -583,6 +583,40 @@ TEST_F(InfArchive, AnUnclaimedObjectGoesWhateverItsOwnReferencesUnlessTwoFromOut
     }
 }
 
+TEST_F(InfArchive, WhatAnUnclaimedObjectHeldByReferenceGoesWithIt)
+{
+    // The refused unit holds a part through a reference only, as a seat holds its soldier: the part's
+    // claim is the unit's and ends with it. Numbered against their order, the part is weighed first.
+    struct sCase
+    {
+        const char* holderNumber;
+        const char* partNumber;
+        const char* outside;
+        bool stays;
+    };
+    for (const sCase& c : {sCase{"1", "2", "", false}, sCase{"5", "2", "", false},
+                           sCase{"1", "2", "[- 1] { } [- 1] { }", true}})
+    {
+        SCOPED_TRACE(std::string(c.holderNumber) + " " + c.partNumber + " " + c.outside);
+        const int parts = cArcPart::s_Alive;
+        cArcUnit unit;
+        cInfArchive archive;
+        ReadInto(archive,
+                 std::string("[: cArcUnit]\n{\n[Nowhere : cArcUnit] { _RefID = ") + c.holderNumber +
+                     "\n[Target : cArcPart] { _RefID = " + c.partNumber + "\n} }\n[Links *] { " + c.outside +
+                     " }\n}\n",
+                 &unit);
+        EXPECT_EQ(cArcPart::s_Alive, parts + 1);
+        archive.DeleteUnclaimedObjects();
+        EXPECT_EQ(cArcPart::s_Alive, parts + (c.stays ? 1 : 0));
+        auto* kept = static_cast<cArcUnit*>(unit.m_Links.GetCount() > 0 ? unit.m_Links[0].Get() : nullptr);
+        EXPECT_EQ(kept != nullptr, c.stays);
+        if (kept != nullptr)
+            delete kept->m_Target.Get(); // referenced only: nobody else deletes them
+        delete kept;
+    }
+}
+
 TEST_F(InfArchive, FillInPlaceReadsIntoTheObjectsAlreadyHeld)
 {
     const int alive = cArcPart::s_Alive;
