@@ -12,8 +12,11 @@ constexpr int32_t Combine(uint32_t x, uint32_t y, uint32_t z, uint32_t w) {
     return static_cast<int32_t>(x + 59u * y + 3469u * z + 205391u * w);
 }
 
+constexpr float kLimit = 2147483520.0f;  // largest float below 2^31
+
 // Lattice cell below a coordinate: truncation, one lower for negative values (so -2 gives -3 and a
 // fraction of 1).
+
 struct Cell {
     int32_t index;
     float fraction;
@@ -22,7 +25,6 @@ struct Cell {
 Cell CellOf(float c) {
     // Coordinates beyond the 32-bit range would make the truncation undefined; their noise is that of
     // the clamped lattice point.
-    constexpr float kLimit = 2147483520.0f;  // largest float below 2^31
     const float clamped = c > kLimit ? kLimit : (c < -kLimit ? -kLimit : (std::isnan(c) ? 0.0f : c));
     int32_t i = static_cast<int32_t>(clamped);
     if (clamped < 0.0f) {
@@ -30,6 +32,10 @@ Cell CellOf(float c) {
     }
     return {i, clamped - static_cast<float>(i)};
 }
+
+// A coordinate whose doubling leaves its cell and fraction as they are (zero, not a number, or clamped):
+// when every coordinate of a sample is such, every later octave takes the same sample again.
+bool Settled(float c) { return c == 0.0f || std::isnan(c) || std::fabs(c) >= kLimit; }
 
 float Lerp(float a, float b, float f) { return (b - a) * f + a; }
 
@@ -68,11 +74,22 @@ float FractalSum(uint32_t octaves, float persistence, const float* point, Sample
     float total = 0.0f;
     float amplitude = 1.0f;
     for (uint32_t o = 0; o < octaves; ++o) {
-        total += amplitude * sample(p);
+        const float value = sample(p);
+        total += amplitude * value;
+        amplitude *= persistence;
+        bool settled = true;
         for (int k = 0; k < N; ++k) {
+            settled = settled && Settled(p[k]);
             p[k] *= 2.0f;
         }
-        amplitude *= persistence;
+        if (settled) {
+            // The rest of the sum term by term, as the full loop would add it.
+            for (++o; o < octaves; ++o) {
+                total += amplitude * value;
+                amplitude *= persistence;
+            }
+            break;
+        }
     }
     return total;
 }
@@ -103,15 +120,26 @@ __attribute__((target_clones("avx2", "default"))) void MirroredSum(const float p
         for (int c = 0; c < 48; ++c) {
             values[c] = LatticeValue(corners[c]);
         }
+        float samples[3];
         for (int s = 0; s < 3; ++s) {
-            total[s] += amplitude * CellSample(values + s * 16, xs[kX[s]].fraction, ys[kY[s]].fraction, cz.fraction,
-                                               cw.fraction);
+            samples[s] = CellSample(values + s * 16, xs[kX[s]].fraction, ys[kY[s]].fraction, cz.fraction, cw.fraction);
+            total[s] += amplitude * samples[s];
+        }
+        amplitude *= persistence;
+        if (Settled(x) && Settled(y) && Settled(z) && Settled(w)) {
+            // Deep turbulence: past about thirty octaves every coordinate is clamped and the samples repeat.
+            for (++o; o < octaves; ++o) {
+                for (int s = 0; s < 3; ++s) {
+                    total[s] += amplitude * samples[s];
+                }
+                amplitude *= persistence;
+            }
+            break;
         }
         x *= 2.0f;
         y *= 2.0f;
         z *= 2.0f;
         w *= 2.0f;
-        amplitude *= persistence;
     }
     out[0] = total[0];
     out[1] = total[1];

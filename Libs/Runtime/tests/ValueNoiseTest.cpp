@@ -69,7 +69,7 @@ TEST(ValueNoise, MirroredSamplesEqualSingleSamples) {
         {NAN, 0.5f, NAN, 0.25f},        {-1e-7f, 1e-7f, 1234.5f, -0.999f},
     };
     const float persistences[] = {0.25f, 0.5f, 1.0f};
-    for (const uint32_t octaves : {0u, 1u, 2u, 4u, 7u}) {
+    for (const uint32_t octaves : {0u, 1u, 2u, 4u, 7u, 40u}) {
         for (const float persistence : persistences) {
             cNoiseParams noise;
             noise.SetPair(octaves, persistence);
@@ -87,6 +87,49 @@ TEST(ValueNoise, MirroredSamplesEqualSingleSamples) {
                     EXPECT_EQ(std::bit_cast<uint32_t>(mirrored[k]), std::bit_cast<uint32_t>(expected[k]))
                         << "octaves " << octaves << " persistence " << persistence << " point " << p[0] << ", "
                         << p[1] << ", " << p[2] << ", " << p[3] << " sample " << k;
+                }
+            }
+        }
+    }
+}
+
+// Past about thirty octaves every coordinate is clamped and the sums take their last sample again: the
+// result is still the octave-by-octave sum of the definition, bit for bit, for long sums, growing and
+// overflowing amplitudes, points at zero and at the lattice's end.
+TEST(ValueNoise, DeepSumsAreTheOctaveByOctaveSums) {
+    const float points[][4] = {{1.5f, -2.25f, 3.0f, 0.5f}, {0.0f, 0.0f, 0.0f, 0.0f}, {0.0f, 17.3f, 0.0f, -4.0f},
+                               {1e-30f, 2.0f, -3.0f, 9.5f}, {3e9f, NAN, -0.75f, 1.0f}};
+    cNoiseParams one;
+    one.SetPair(1, 1.0f);
+    const auto same = [](float a, float b) {
+        return (std::isnan(a) && std::isnan(b)) || std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
+    };
+    for (const uint32_t octaves : {33u, 256u, 1000u}) {
+        for (const float persistence : {0.5f, 1.0f, 7.0f}) {
+            cNoiseParams noise;
+            noise.SetPair(octaves, persistence);
+            for (const auto& p : points) {
+                float expected[3] = {0.0f, 0.0f, 0.0f};
+                float q[4] = {p[0], p[1], p[2], p[3]};
+                float amplitude = 1.0f;
+                for (uint32_t o = 0; o < octaves; ++o) {
+                    float mirror[4] = {q[0], q[1], q[2], q[3]};
+                    for (int s = 0; s < 3; ++s) {
+                        expected[s] += amplitude * one.Fractal4(mirror);
+                        mirror[s == 0 ? 0 : 1] = -mirror[s == 0 ? 0 : 1];
+                    }
+                    for (float& c : q) {
+                        c *= 2.0f;
+                    }
+                    amplitude *= persistence;
+                }
+                float deep[4] = {p[0], p[1], p[2], p[3]};
+                EXPECT_TRUE(same(noise.Fractal4(deep), expected[0])) << octaves << " " << persistence << " " << p[1];
+                float mirrored[3];
+                noise.Fractal4Mirrored(p, mirrored);
+                for (int s = 0; s < 3; ++s) {
+                    EXPECT_TRUE(same(mirrored[s], expected[s]))
+                        << octaves << " " << persistence << " " << p[1] << " sample " << s;
                 }
             }
         }

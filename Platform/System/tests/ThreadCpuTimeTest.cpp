@@ -7,14 +7,15 @@
 
 namespace
 {
-// Spinning uses processor time; a thread of its own starts near zero, so it cannot be the process's.
+// Spinning uses processor time; a thread of its own starts near zero, so it cannot be the process's. The
+// spin is long beside what starting a thread costs under the sanitizers on a loaded machine (some ms).
 TEST(ThreadCpuTime, GrowsWithTheThreadsOwnWorkAndNeverRunsBack)
 {
     const int64_t first = Platform::ReadThreadCpuNanoseconds();
     ASSERT_GT(first, 0);
     int64_t last = first;
     volatile uint64_t sink = 0;
-    for (int64_t i = 0; last - first < 5000000 && i < 4000000000; ++i)
+    for (int64_t i = 0; last - first < 50000000 && i < 4000000000; ++i)
     {
         sink = sink + uint64_t(i);
         if (i % 1024 == 0)
@@ -24,7 +25,7 @@ TEST(ThreadCpuTime, GrowsWithTheThreadsOwnWorkAndNeverRunsBack)
             last = next;
         }
     }
-    EXPECT_GE(last - first, 5000000);
+    EXPECT_GE(last - first, 50000000);
     int64_t fresh = 0;
     std::thread([&fresh] { fresh = Platform::ReadThreadCpuNanoseconds(); }).join();
     EXPECT_LT(fresh, last - first);
