@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -366,14 +367,16 @@ TEST(TcpEndpoints, RefusedConnectionReachesTheOwnerAsAnError)
 
 TEST(TcpEndpoints, PacketsBeyondTheSocketsBufferWaitAndGoOutInOrder)
 {
-    // The server is busy with its first packet while the client sends on: the buffers fill up.
+    // The server is busy with its first packet until the client has sent all: the buffers fill up, however
+    // slowly the sends go on a loaded machine.
     class cSlowOwner final : public cRecordingListener
     {
     public:
+        std::atomic<bool> Release{false};
         void OnData(int32_t clientId, const uint8_t* payload, int32_t length) override
         {
             if (ReceivedCount() == 0)
-                std::this_thread::sleep_for(std::chrono::milliseconds(400));
+                WaitUntil([this] { return Release.load(); }, 20000);
             cRecordingListener::OnData(clientId, payload, length);
         }
     } serverOwner;
@@ -390,6 +393,7 @@ TEST(TcpEndpoints, PacketsBeyondTheSocketsBufferWaitAndGoOutInOrder)
         Send(*client, payload);
     }
     EXPECT_GT(client->GetPendingCount(), 0u) << "the sends outran the socket";
+    serverOwner.Release = true;
     ASSERT_TRUE(WaitUntil([&] { return serverOwner.ReceivedCount() == size_t(kPackets); }, 20000));
     std::lock_guard<std::mutex> hold(serverOwner.Lock);
     for (int i = 0; i < kPackets; ++i)
