@@ -14,6 +14,7 @@
 #include "Source/Game/Movement/MovementGrid.h"
 #include "Source/Game/Movement/MovementPath.h"
 #include "Source/Game/Movement/PathSearch.h"
+#include "TestSupport/BenchWork.h"
 
 namespace
 {
@@ -199,6 +200,7 @@ void BM_GridSearch(benchmark::State& state)
     setup.Factory = &factory;
     setup.Start = tVec2(float(map.StartX) + 0.5f, float(map.StartY) + 0.5f);
     int64_t expansions = 0;
+    int64_t allExpansions = 0;
     int64_t found = 0;
     int64_t searches = 0;
     int32_t cost = 0;
@@ -212,6 +214,7 @@ void BM_GridSearch(benchmark::State& state)
         std::unique_ptr<cMovementPath> path(search.BuildPath());
         benchmark::DoNotOptimize(path->GetPointCount());
         expansions += search.GetExpansionCount();
+        allExpansions += search.GetAllExpansionCount();
         found += search.IsFound() ? 1 : 0;
         ++searches;
         cost = PathCost(*path);
@@ -219,9 +222,11 @@ void BM_GridSearch(benchmark::State& state)
     }
     const TextbookResult best = cTextbookSearch(*map.Grid).Find(map.StartX, map.StartY, map.GoalX, map.GoalY);
     state.counters["expansions/s"] = benchmark::Counter(double(expansions), benchmark::Counter::kIsRate);
+    // Each expansion, repeats of a cell included: the work per expansion is what the textbook's rate compares.
+    state.counters["all expansions/s"] = benchmark::Counter(double(allExpansions), benchmark::Counter::kIsRate);
     state.counters["cost/optimum"] = best.Cost > 0 ? double(cost) / double(best.Cost) : 0.0;
     state.counters["nodes"] = double(nodes);
-    state.counters["expansions/search"] = searches > 0 ? double(expansions) / double(searches) : 0.0;
+    ReportWork(state, "expansions/search", searches > 0 ? double(expansions) / double(searches) : 0.0);
     state.counters["paths found"] = searches > 0 ? double(found) / double(searches) : 0.0;
 }
 
@@ -242,7 +247,7 @@ void BM_TextbookSearch(benchmark::State& state)
         ++searches;
     }
     state.counters["expansions/s"] = benchmark::Counter(double(expansions), benchmark::Counter::kIsRate);
-    state.counters["expansions/search"] = searches > 0 ? double(expansions) / double(searches) : 0.0;
+    ReportWork(state, "expansions/search", searches > 0 ? double(expansions) / double(searches) : 0.0);
     state.counters["paths found"] = searches > 0 ? double(found) / double(searches) : 0.0;
 }
 
