@@ -1,8 +1,9 @@
 // The grid path search against a textbook octile A* (a binary heap, arrays reused through a generation stamp) on
 // generated maps of 256, 512 and 1024 cells a side: open ground, rooms with doors, a serpentine maze and a
 // goal walled in. The game's search runs in slices of 250 expansions as the movement service runs it.
-// Counters: expansions per second, the path's cost against the textbook's optimum, and the search's
-// nodes (its memory grows with them; the mark grid is pooled and not counted).
+// Counters: distinct cells expanded per second and all expansions per second (the game's search expands
+// a cell again when a cheaper way reaches it), the path's cost against the textbook's optimum, and the
+// search's nodes (its memory grows with them; the mark grid is pooled and not counted).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
