@@ -139,25 +139,37 @@ cPathSearch::cPathSearch(int32_t goalX, int32_t goalY, const cPathSearchSetup& s
     const double cells = m_Grid != nullptr ? double(m_Grid->GetWidth()) * double(m_Grid->GetHeight()) : 0.0;
     const double byDistance = double(kExpansionsPerDistanceCell) * (std::sqrt(dx * dx + dy * dy) + kExpansionMarginCells);
     m_ExpansionLimit = int32_t(std::max(1.0, std::min({cells, byDistance, 2.0e9})));
+    // Every node but the start's is made at a cell of the grid; each has a place of its own when the
+    // marks hold the grid's cells in its rows and the start is one of them.
+    if (m_Grid != nullptr)
+    {
+        const int32_t width = m_Grid->GetWidth(), height = m_Grid->GetHeight();
+        const bool startInside = m_Start.first >= 0 && m_Start.second >= 0 && m_Start.first < width && m_Start.second < height;
+        m_CheckCellNodes = !startInside || !m_Marks->HoldsEveryCellOf(width, height);
+    }
 
     // The grid's scratch from its last search: node blocks and heap capacity, reused.
     m_Open.swap(m_Marks->OpenScratch);
     m_Closed.swap(m_Marks->ClosedScratch);
+    m_Slots.swap(m_Marks->SlotScratch);
     m_Open.clear();
     m_Closed.clear();
+    m_Slots.clear();
 
     cPathNode* start = MakeNode();
     start->x = m_Start.first;
     start->y = m_Start.second;
     start->h = Heuristic(start->x, start->y, goalX, goalY);
     start->f = start->h;
-    AddNewNode(start);
+    m_Marks->SetMarkAndNode(start->x, start->y, m_Marks->Marker(1), 0, 0);
+    Push(0, start->f);
 }
 
 cPathSearch::~cPathSearch()
 {
     m_Marks->OpenScratch.swap(m_Open);
     m_Marks->ClosedScratch.swap(m_Closed);
+    m_Marks->SlotScratch.swap(m_Slots);
     if (m_Marks->NodeBlocks.size() > SearchMarks::kKeptNodeBlocks)
         m_Marks->NodeBlocks.resize(SearchMarks::kKeptNodeBlocks);
     if (m_Workspace != nullptr)
@@ -166,7 +178,7 @@ cPathSearch::~cPathSearch()
         delete m_Marks;
 }
 
-cPathNode* cPathSearch::MakeNode()
+inline cPathNode* cPathSearch::MakeNode()
 {
     std::vector<std::unique_ptr<cPathNode[]>>& blocks = m_Marks->NodeBlocks;
     const size_t block = m_NodeCount / kNodeBlock;
@@ -175,32 +187,20 @@ cPathNode* cPathSearch::MakeNode()
     cPathNode* node = &blocks[block][m_NodeCount % kNodeBlock];
     *node = cPathNode{};
     ++m_NodeCount;
+    m_Slots.push_back(0);
     if (m_Factory != nullptr)
         node->Serial = m_Factory->TakeSerial();
     return node;
 }
 
-cPathNode* cPathSearch::FindNode(int32_t x, int32_t y) const
+inline void cPathSearch::Close(uint32_t number, const cPathNode* node, SearchMarks::Tile* tile, uint32_t offset)
 {
-    const uint32_t number = m_Marks->GetNode(x, y);
-    if (number >= m_NodeCount)
-        return nullptr;
-    cPathNode* node = &m_Marks->NodeBlocks[number / kNodeBlock][number % kNodeBlock];
-    // A cell beyond the grid's width shares its index with one of the next row.
-    return node->x == x && node->y == y ? node : nullptr;
-}
-
-void cPathSearch::AddNewNode(cPathNode* node)
-{
-    m_Marks->SetMarkAndNode(node->x, node->y, m_Marks->Marker(1), m_NodeCount - 1);
-    Push(node);
-}
-
-void cPathSearch::Close(cPathNode* node)
-{
-    m_Marks->Set(node->x, node->y, m_Marks->Marker(2));
-    node->Slot = int32_t(m_Closed.size());
-    m_Closed.push_back(node);
+    if (tile != nullptr)
+        tile->Bytes[offset] = m_Marks->Marker(2);
+    else
+        m_Marks->Set(node->x, node->y, m_Marks->Marker(2));
+    m_Slots[number] = int32_t(m_Closed.size());
+    m_Closed.push_back(number);
 }
 
 bool cPathSearch::IsOverLimit() const
@@ -208,48 +208,52 @@ bool cPathSearch::IsOverLimit() const
     return m_ExpansionCount >= m_ExpansionLimit || m_AllExpansionCount >= int64_t(kRepeatFactor) * m_ExpansionLimit;
 }
 
-void cPathSearch::Reopen(cPathNode* node)
+void cPathSearch::Reopen(uint32_t number, cPathNode* node)
 {
     node->Reopened = true;
     m_Marks->Set(node->x, node->y, m_Marks->Marker(1));
-    const size_t i = size_t(node->Slot);
+    const size_t i = size_t(m_Slots[number]);
     m_Closed[i] = m_Closed.back();
-    m_Closed[i]->Slot = int32_t(i);
+    m_Slots[m_Closed[i]] = int32_t(i);
     m_Closed.pop_back();
-    Push(node);
+    Push(number, node->f);
 }
 
-void cPathSearch::Push(cPathNode* node)
+inline void cPathSearch::Push(uint32_t number, int32_t f)
 {
-    node->Slot = int32_t(m_Open.size());
-    m_Open.push_back({node->f, node});
-    SiftUp(node->Slot);
+    const int32_t i = int32_t(m_Open.size());
+    m_Open.push_back({f, number});
+    SiftUp(i);
 }
 
 void cPathSearch::SiftUp(int32_t i)
 {
-    const PathOpenEntry moving = m_Open[size_t(i)];
+    PathOpenEntry* open = m_Open.data();
+    int32_t* slots = m_Slots.data();
+    const PathOpenEntry moving = open[i];
     while (i > 0)
     {
         const int32_t p = (i - 1) / 2;
-        if (moving.f >= m_Open[size_t(p)].f)
+        if (moving.f >= open[p].f)
             break;
-        m_Open[size_t(i)] = m_Open[size_t(p)];
-        m_Open[size_t(i)].node->Slot = i;
+        open[i] = open[p];
+        slots[open[i].node] = i;
         i = p;
     }
-    m_Open[size_t(i)] = moving;
-    moving.node->Slot = i;
+    open[i] = moving;
+    slots[moving.node] = i;
 }
 
-void cPathSearch::RemoveFromHeap(cPathNode* node)
+void cPathSearch::RemoveRoot()
 {
-    int32_t i = node->Slot;
+    int32_t i = 0;
     const PathOpenEntry moving = m_Open.back();
     m_Open.pop_back();
     const int32_t n = int32_t(m_Open.size());
-    if (i >= n)
+    if (n == 0)
         return;
+    PathOpenEntry* open = m_Open.data();
+    int32_t* slots = m_Slots.data();
     const int32_t f = moving.f;
     for (;;)
     {
@@ -259,31 +263,22 @@ void cPathSearch::RemoveFromHeap(cPathNode* node)
         int32_t child = l;
         if (r >= n)
         {
-            if (f < m_Open[size_t(l)].f)
+            if (f < open[l].f)
                 break;
         }
         else
         {
-            const int32_t fl = m_Open[size_t(l)].f, fr = m_Open[size_t(r)].f;
+            const int32_t fl = open[l].f, fr = open[r].f;
             if (f < fl && f < fr)
                 break;
             child = fr <= fl ? r : l;
         }
-        m_Open[size_t(i)] = m_Open[size_t(child)];
-        m_Open[size_t(i)].node->Slot = i;
+        open[i] = open[child];
+        slots[open[i].node] = i;
         i = child;
     }
-    m_Open[size_t(i)] = moving;
-    moving.node->Slot = i;
-}
-
-cPathNode* cPathSearch::Pop()
-{
-    if (m_Open.empty())
-        return nullptr;
-    cPathNode* root = m_Open.front().node;
-    RemoveFromHeap(root);
-    return root;
+    open[i] = moving;
+    slots[moving.node] = i;
 }
 
 void cPathSearch::Fail()
@@ -291,73 +286,116 @@ void cPathSearch::Fail()
     m_Found = false;
     m_Finished = true;
     m_Current = nullptr;
-    for (cPathNode* node : m_Closed)
+    for (const uint32_t number : m_Closed)
+    {
+        cPathNode* node = NodeAt(number);
         if (m_Current == nullptr || node->f < m_Current->f)
             m_Current = node;
+    }
 }
 
 int32_t cPathSearch::Step(int32_t budget)
 {
     if (m_Finished)
         return budget;
+    const int32_t width = m_Grid != nullptr ? m_Grid->GetWidth() : 0;
+    const int32_t height = m_Grid != nullptr ? m_Grid->GetHeight() : 0;
+    const uint8_t openMark = m_Marks->Marker(1), closedMark = m_Marks->Marker(2), oldest = m_Marks->Marker(0);
     int32_t remaining = budget;
     while (remaining > 0)
     {
         if (m_Open.empty() || IsOverLimit())
             break;
         --remaining;
-        cPathNode* node = Pop();
+        const uint32_t number = m_Open.front().node;
+        RemoveRoot();
+        cPathNode* node = NodeAt(number);
         ++m_AllExpansionCount;
         if (!node->Reopened)
             ++m_ExpansionCount;
         m_Current = node;
-        if (node->x == m_Goal.first && node->y == m_Goal.second)
+        const int32_t x = node->x, y = node->y, g = node->g;
+        if (x == m_Goal.first && y == m_Goal.second)
         {
-            Close(node);
+            Close(number, node);
             m_Found = true;
             m_Finished = true;
             return budget - remaining;
         }
         // A node off the grid's edge has every neighbour inside: the bounds are tested only near the edge.
-        const int32_t width = m_Grid != nullptr ? m_Grid->GetWidth() : 0;
-        const int32_t height = m_Grid != nullptr ? m_Grid->GetHeight() : 0;
-        const bool inside = node->x > 0 && node->y > 0 && node->x < width - 1 && node->y < height - 1;
+        const bool inside = x > 0 && y > 0 && x < width - 1 && y < height - 1;
+        // Away from its tile's edges a node's neighbours share its tile, at fixed steps from its place.
+        SearchMarks::Tile* here = nullptr;
+        uint32_t hereOffset = 0;
+        if (inside && !m_CheckCellNodes && uint32_t((x & SearchMarks::kTileMask) - 1) < SearchMarks::kTileSide - 2 &&
+            uint32_t((y & SearchMarks::kTileMask) - 1) < SearchMarks::kTileSide - 2)
+        {
+            here = m_Marks->FindTile(x, y);
+            hereOffset = m_Marks->Offset(x, y);
+        }
         for (const SearchDirection& d : kSearchDirections)
         {
-            const int32_t nx = node->x + d.dx, ny = node->y + d.dy;
+            const int32_t nx = x + d.dx, ny = y + d.dy;
             if (!inside && (m_Grid == nullptr || nx < 0 || ny < 0 || nx >= width || ny >= height))
                 continue;
             if (!m_Grid->IsCellFreeWithin(m_Side, nx, ny, m_CanRunOver))
                 continue;
-            const int32_t newG = int32_t(float(node->g) + d.cost);
-            const uint8_t mark = m_Marks->Get(nx, ny);
-            cPathNode* existing = mark > m_Marks->Marker(0) ? FindNode(nx, ny) : nullptr;
-            if (existing != nullptr)
+            const int32_t newG = int32_t(float(g) + d.cost);
+            SearchMarks::Tile* tile = here;
+            uint32_t offset = hereOffset + uint32_t((d.dy << SearchMarks::kTileShift) + d.dx);
+            if (tile == nullptr)
             {
-                if (existing->g <= newG)
-                    continue;
-                existing->g = newG;
-                existing->f = existing->h + newG;
-                existing->Parent = node;
-                if (mark == m_Marks->Marker(2))
-                    Reopen(existing);
-                else
+                tile = m_Marks->FindTile(nx, ny);
+                offset = m_Marks->Offset(nx, ny);
+            }
+            const uint8_t mark = tile != nullptr ? tile->Bytes[offset] : uint8_t(0);
+            if (mark > oldest)
+            {
+                const SearchMarks::Cell known = tile->Cells[offset];
+                cPathNode* existing = known.Node < m_NodeCount ? NodeAt(known.Node) : nullptr;
+                // A cell beyond the grid's width shares its place with one of the next row.
+                if (existing != nullptr && m_CheckCellNodes && (existing->x != nx || existing->y != ny))
+                    existing = nullptr;
+                if (existing != nullptr)
                 {
-                    m_Open[size_t(existing->Slot)].f = existing->f;
-                    SiftUp(existing->Slot);
+                    if ((m_CheckCellNodes ? existing->g : known.g) <= newG)
+                        continue;
+                    existing->g = newG;
+                    existing->f = existing->h + newG;
+                    existing->Parent = node;
+                    tile->Cells[offset].g = newG;
+                    if (mark == closedMark)
+                        Reopen(known.Node, existing);
+                    else
+                    {
+                        const int32_t slot = m_Slots[known.Node];
+                        m_Open[size_t(slot)].f = existing->f;
+                        SiftUp(slot);
+                    }
+                    continue;
                 }
-                continue;
             }
             cPathNode* child = MakeNode();
+            const uint32_t childNumber = m_NodeCount - 1;
             child->x = nx;
             child->y = ny;
             child->g = newG;
             child->h = Heuristic(nx, ny, m_Goal.first, m_Goal.second);
             child->f = child->g + child->h;
             child->Parent = node;
-            AddNewNode(child);
+            if (tile == nullptr)
+            {
+                tile = m_Marks->MakeTile(nx, ny);
+                offset = m_Marks->Offset(nx, ny);
+            }
+            if (tile != nullptr)
+            {
+                tile->Bytes[offset] = openMark;
+                tile->Cells[offset] = {childNumber, newG};
+            }
+            Push(childNumber, child->f);
         }
-        Close(node);
+        Close(number, node, here, hereOffset);
     }
     if (m_Open.empty() || IsOverLimit())
         Fail();

@@ -27,21 +27,19 @@ struct cPathNode
     int32_t h;
     int32_t f;
     uint32_t Serial;
-    // Index in the open heap while open, in the closed list while closed.
-    int32_t Slot;
     // Closed once already: its next expansion is a repeat, not a new cell.
     bool Reopened;
 };
 
-// An entry of the open heap: the node's f beside it, so that ordering reads no node.
+// An entry of the open heap: the node's f beside its number, so that ordering reads no node.
 struct PathOpenEntry
 {
     int32_t f;
-    cPathNode* node;
+    uint32_t node;
 };
 
 // The scratch of one search: a byte per cell of the level and the five markers of its generation, the
-// node made at each cell, which the search finds its nodes by, and the search's node blocks and heaps,
+// node made at each cell and its g, which the search finds and weighs them by, and its node blocks and heaps,
 // kept for the next search. The cells live in tiles of 32 x 32 made when first written, so a grid costs
 // what its searches touched, not the level's size: many searches at once (an army's first orders) each
 // take a grid without filling a level-sized array. A cell keeps the place the plain row-major array
@@ -66,48 +64,71 @@ public:
     }
     uint8_t Marker(int32_t i) const { return m_Markers[i]; }
 
-    // The number of the node a search made at the cell, read only where the cell's mark is current, so
-    // the numbers are never cleared.
+    // The number of the node a search made at the cell and that node's g, read only where the cell's
+    // mark is current, so they are never cleared. The g beside the number lets a search weigh a known
+    // cell without reading its node.
+    struct Cell
+    {
+        uint32_t Node;
+        int32_t g;
+    };
     uint32_t GetNode(int32_t x, int32_t y) const
     {
         const Tile* tile = Find(x, y);
-        return tile != nullptr ? tile->Nodes[Offset(x, y)] : kNoNode;
+        return tile != nullptr ? tile->Cells[Offset(x, y)].Node : kNoNode;
     }
-    void SetNode(int32_t x, int32_t y, uint32_t node)
-    {
-        if (Tile* tile = Make(x, y))
-            tile->Nodes[Offset(x, y)] = node;
-    }
-    // Both at once, for a node entered at its cell.
-    void SetMarkAndNode(int32_t x, int32_t y, uint8_t value, uint32_t node)
+    // Mark, node and g at once, for a node entered at its cell.
+    void SetMarkAndNode(int32_t x, int32_t y, uint8_t value, uint32_t node, int32_t g = 0)
     {
         if (Tile* tile = Make(x, y))
         {
             const uint32_t offset = Offset(x, y);
             tile->Bytes[offset] = value;
-            tile->Nodes[offset] = node;
+            tile->Cells[offset] = {node, g};
         }
     }
     static constexpr uint32_t kNoNode = 0xFFFFFFFFu;
 
-    // What a search leaves for the next one on this grid: its node blocks (at most kKeptNodeBlocks
-    // are kept) and the capacity of its heaps.
-    std::vector<std::unique_ptr<cPathNode[]>> NodeBlocks;
-    std::vector<PathOpenEntry> OpenScratch;
-    std::vector<cPathNode*> ClosedScratch;
-    static constexpr size_t kKeptNodeBlocks = 64;
-
-private:
     static constexpr int32_t kTileShift = 5;
     static constexpr int32_t kTileSide = 1 << kTileShift;
     static constexpr int32_t kTileMask = kTileSide - 1;
-    // The node numbers are read only where the cell's mark is current, which its node's entry set, so
-    // they are not filled when the tile is made.
+    // The cells' numbers and g are read only where the cell's mark is current, which its node's entry
+    // set, so they are not filled when the tile is made.
     struct Tile
     {
         uint8_t Bytes[kTileSide * kTileSide];
-        uint32_t Nodes[kTileSide * kTileSide];
+        Cell Cells[kTileSide * kTileSide];
     };
+    // The tile holding a cell and the cell's place in it; the tile is null where none was made, and
+    // always outside the cells.
+    Tile* FindTile(int32_t x, int32_t y) const { return const_cast<Tile*>(Find(x, y)); }
+    Tile* MakeTile(int32_t x, int32_t y) { return Make(x, y); }
+    uint32_t Offset(int32_t x, int32_t y) const
+    {
+        size_t row = size_t(y), column = size_t(x);
+        if (uint32_t(x) >= uint32_t(m_Width))
+        {
+            const size_t i = size_t(int64_t(y) * int64_t(m_Width) + int64_t(x));
+            row = i / m_RowLength;
+            column = i % m_RowLength;
+        }
+        return uint32_t(((row & kTileMask) << kTileShift) | (column & kTileMask));
+    }
+    // Whether every cell of a width x height grid has a place of its own here, at its own column and row.
+    bool HoldsEveryCellOf(int32_t width, int32_t height) const
+    {
+        return width == m_Width && int64_t(width) * int64_t(height) <= int64_t(m_CellCount);
+    }
+
+    // What a search leaves for the next one on this grid: its node blocks (at most kKeptNodeBlocks
+    // are kept) and the capacity of its heaps and node slots.
+    std::vector<std::unique_ptr<cPathNode[]>> NodeBlocks;
+    std::vector<PathOpenEntry> OpenScratch;
+    std::vector<uint32_t> ClosedScratch;
+    std::vector<int32_t> SlotScratch;
+    static constexpr size_t kKeptNodeBlocks = 64;
+
+private:
 
     // The tile of the cell's row-major index, and the cell's place in it (the row and column of that
     // index); null outside the cells.
@@ -124,17 +145,6 @@ private:
             column = i % m_RowLength;
         }
         return (row >> kTileShift) * m_TilesPerRow + (column >> kTileShift);
-    }
-    uint32_t Offset(int32_t x, int32_t y) const
-    {
-        size_t row = size_t(y), column = size_t(x);
-        if (uint32_t(x) >= uint32_t(m_Width))
-        {
-            const size_t i = size_t(int64_t(y) * int64_t(m_Width) + int64_t(x));
-            row = i / m_RowLength;
-            column = i % m_RowLength;
-        }
-        return uint32_t(((row & kTileMask) << kTileShift) | (column & kTileMask));
     }
     const Tile* Find(int32_t x, int32_t y) const
     {
@@ -240,15 +250,14 @@ private:
     static constexpr uint32_t kNodeBlock = 1024;
 
     cPathNode* MakeNode();
-    cPathNode* FindNode(int32_t x, int32_t y) const;
-    void AddNewNode(cPathNode* node);
-    void Close(cPathNode* node);
-    void Reopen(cPathNode* node);
+    cPathNode* NodeAt(uint32_t number) const { return &m_Marks->NodeBlocks[number / kNodeBlock][number % kNodeBlock]; }
+    // The node's own tile and place when known, else null.
+    void Close(uint32_t number, const cPathNode* node, SearchMarks::Tile* tile = nullptr, uint32_t offset = 0);
+    void Reopen(uint32_t number, cPathNode* node);
     bool IsOverLimit() const;
-    void Push(cPathNode* node);
+    void Push(uint32_t number, int32_t f);
     void SiftUp(int32_t i);
-    void RemoveFromHeap(cPathNode* node);
-    cPathNode* Pop();
+    void RemoveRoot();
     void Fail();
 
     int32_t m_ExpansionCount = 0;
@@ -264,8 +273,13 @@ private:
     cSearchWorkspace* m_Workspace;
     cPathNodeFactory* m_Factory;
     tVec2 m_StartPosition;
+    // The open heap, the closed list and each node's place in the one it is in, all by node number.
     std::vector<PathOpenEntry> m_Open;
-    std::vector<cPathNode*> m_Closed;
+    std::vector<uint32_t> m_Closed;
+    std::vector<int32_t> m_Slots;
+    // A node may sit at a cell that is not its own (a start off the grid meets a cell of another row):
+    // then a cell's node is checked against the cell before it is taken.
+    bool m_CheckCellNodes = true;
     // Nodes made so far, in the blocks of the mark grid's scratch; a node's number indexes the blocks
     // and is kept per cell in the mark grid.
     uint32_t m_NodeCount = 0;

@@ -1,8 +1,9 @@
 // The grid path search against a textbook octile A* (a binary heap, arrays reused through a generation stamp) on
 // generated maps of 256, 512 and 1024 cells a side: open ground, rooms with doors, a serpentine maze and a
 // goal walled in. The game's search runs in slices of 250 expansions as the movement service runs it.
-// Counters: expansions per second, the path's cost against the textbook's optimum, and the search's
-// nodes (its memory grows with them; the mark grid is pooled and not counted).
+// Counters: distinct cells expanded per second and all expansions per second (the game's search expands
+// a cell again when a cheaper way reaches it), the path's cost against the textbook's optimum, and the
+// search's nodes (its memory grows with them; the mark grid is pooled and not counted).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include "Source/Game/Movement/MovementGrid.h"
 #include "Source/Game/Movement/MovementPath.h"
 #include "Source/Game/Movement/PathSearch.h"
+#include "TestSupport/BenchWork.h"
 
 namespace
 {
@@ -199,6 +201,7 @@ void BM_GridSearch(benchmark::State& state)
     setup.Factory = &factory;
     setup.Start = tVec2(float(map.StartX) + 0.5f, float(map.StartY) + 0.5f);
     int64_t expansions = 0;
+    int64_t allExpansions = 0;
     int64_t found = 0;
     int64_t searches = 0;
     int32_t cost = 0;
@@ -212,6 +215,7 @@ void BM_GridSearch(benchmark::State& state)
         std::unique_ptr<cMovementPath> path(search.BuildPath());
         benchmark::DoNotOptimize(path->GetPointCount());
         expansions += search.GetExpansionCount();
+        allExpansions += search.GetAllExpansionCount();
         found += search.IsFound() ? 1 : 0;
         ++searches;
         cost = PathCost(*path);
@@ -219,9 +223,11 @@ void BM_GridSearch(benchmark::State& state)
     }
     const TextbookResult best = cTextbookSearch(*map.Grid).Find(map.StartX, map.StartY, map.GoalX, map.GoalY);
     state.counters["expansions/s"] = benchmark::Counter(double(expansions), benchmark::Counter::kIsRate);
+    // Each expansion, repeats of a cell included: the work per expansion is what the textbook's rate compares.
+    state.counters["all expansions/s"] = benchmark::Counter(double(allExpansions), benchmark::Counter::kIsRate);
     state.counters["cost/optimum"] = best.Cost > 0 ? double(cost) / double(best.Cost) : 0.0;
     state.counters["nodes"] = double(nodes);
-    state.counters["expansions/search"] = searches > 0 ? double(expansions) / double(searches) : 0.0;
+    ReportWork(state, "expansions/search", searches > 0 ? double(expansions) / double(searches) : 0.0);
     state.counters["paths found"] = searches > 0 ? double(found) / double(searches) : 0.0;
 }
 
@@ -242,7 +248,7 @@ void BM_TextbookSearch(benchmark::State& state)
         ++searches;
     }
     state.counters["expansions/s"] = benchmark::Counter(double(expansions), benchmark::Counter::kIsRate);
-    state.counters["expansions/search"] = searches > 0 ? double(expansions) / double(searches) : 0.0;
+    ReportWork(state, "expansions/search", searches > 0 ? double(expansions) / double(searches) : 0.0);
     state.counters["paths found"] = searches > 0 ? double(found) / double(searches) : 0.0;
 }
 

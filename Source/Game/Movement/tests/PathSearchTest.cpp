@@ -477,3 +477,83 @@ TEST(PathFollower, NearAheadLooksAShortWayForLoneOrFastMovers)
     view.Position = tVec2(2.5f, 2.5f);
     EXPECT_TRUE(real.IsNearAheadFree(view));
 }
+
+namespace
+{
+// Larger generated maps where many decisions meet: what a search did is summed up by its expansions, the
+// nodes it numbered and its path's cells folded into one number.
+std::unique_ptr<cMovementGrid> GeneratedGrid(int32_t kind, int32_t width, int32_t height)
+{
+    auto grid = std::make_unique<cMovementGrid>(1, float(width), float(height), nullptr);
+    uint32_t seed = 12345u;
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x)
+        {
+            seed = seed * 1664525u + 1013904223u;
+            bool blocked = false;
+            if (kind == 1)
+                blocked = (seed >> 24) < 77; // about three in ten
+            else if (kind == 2)
+                blocked = (x % 32 == 0 || y % 32 == 0) && (x % 32 != 16 && y % 32 != 16) && x > 0 && y > 0;
+            else if (kind == 3)
+                blocked = x % 8 == 0 && x > 0 && ((x / 8) % 2 == 1 ? y < height - 4 : y > 3);
+            if (blocked)
+                grid->SetCell(x, y, 64);
+        }
+    return grid;
+}
+
+uint64_t Fold(uint64_t h, int64_t v)
+{
+    return (h ^ uint64_t(v)) * 1099511628211ull;
+}
+} // namespace
+
+// The figures are what the search decided on these maps (expansions, nodes numbered, the path and its g):
+// a search that stores or reaches its nodes another way must make the same decisions.
+TEST(PathSearch, GeneratedMapsKeepTheirSearches)
+{
+    struct Case
+    {
+        const char* name;
+        int32_t kind, width, height;
+        float sx, sy;
+        int32_t gx, gy;
+        bool found;
+        int64_t expansions;
+        uint32_t nodes;
+        uint64_t fingerprint;
+    };
+    const Case cases[] = {
+        {"open", 0, 100, 70, 1.5f, 1.5f, 97, 66, true, 111, 436, 0x5d86eb92ee5b1a04ull},
+        {"open, goal behind the start", 0, 100, 70, 90.5f, 60.5f, 3, 2, true, 98, 391, 0xc711a7e1bd5f899eull},
+        {"scattered blocks", 1, 97, 61, 0.5f, 0.5f, 90, 55, true, 114, 303, 0xfd4681e43d8d3b6dull},
+        {"scattered blocks, across", 1, 97, 61, 95.5f, 2.5f, 4, 58, true, 139, 316, 0xa36da1b0edb1a219ull},
+        {"rooms", 2, 130, 100, 2.5f, 2.5f, 120, 90, true, 538, 811, 0x75644fce9edd851bull},
+        {"serpentine", 3, 90, 60, 1.5f, 1.5f, 87, 57, true, 5377, 4422, 0x7f482368eb8d20b8ull},
+        {"goal on a wall", 2, 130, 100, 2.5f, 2.5f, 32, 32, false, 14228, 12250, 0x834c77c6024d3427ull},
+        {"start off the grid's side", 1, 97, 61, -1.5f, 20.5f, 90, 19, true, 108, 261, 0x36bd20a00eb5a5a2ull},
+        {"start past a row's end", 0, 100, 70, 100.5f, 10.5f, 0, 12, true, 101, 303, 0xffcd5fbbfa1d8cfeull},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto grid = GeneratedGrid(c.kind, c.width, c.height);
+        Searcher s(*grid, 2);
+        // The same search three times on the pooled grids: the scratch each leaves must not change the next.
+        for (int32_t run = 0; run < 3; ++run)
+        {
+            const uint32_t before = s.Factory.GetCounter();
+            auto search = s.Search(tVec2(c.sx, c.sy), c.gx, c.gy);
+            RunToEnd(*search, 97);
+            uint64_t fingerprint = 14695981039346656037ull;
+            for (const auto& cell : PathCells(*search))
+                fingerprint = Fold(Fold(fingerprint, cell.first), cell.second);
+            fingerprint = Fold(fingerprint, search->GetCurrentNode() != nullptr ? search->GetCurrentNode()->g : -1);
+            EXPECT_EQ(search->IsFound(), c.found);
+            EXPECT_EQ(search->GetAllExpansionCount(), c.expansions);
+            EXPECT_EQ(s.Factory.GetCounter() - before, c.nodes);
+            EXPECT_EQ(fingerprint, c.fingerprint);
+        }
+    }
+}
