@@ -502,27 +502,38 @@ void cInfArchive::NoteOwnReferrers(int32_t number, const cReferencedObject& obje
     m_OwnReferrers[size_t(number - 1)] = object.GetReferrers().GetCount();
 }
 
+void cInfArchive::KeepUnnumbered(cReferencedObject* object, int32_t own)
+{
+    if (object == nullptr || m_RefTable.Find(object) >= 0)
+        return;
+    sUnnumbered entry;
+    entry.Object = object;
+    entry.Own = own;
+    m_Unnumbered.push_back(std::move(entry));
+}
+
 void cInfArchive::DeleteUnclaimedObjects()
 {
+    // What pointed at an object once its own section was read (the archive's entry, its own parts, the
+    // groups it entered) goes with it; it stays only while two references from outside hold it.
+    const auto deleteUnclaimed = [this](cReferencedObject* candidate, int32_t own) {
+        const tObjectRef<> held(candidate);
+        cReferencedObject* object = held.Get();
+        if (object == nullptr || IsClaimed(object) || object->GetReferrers().GetCount() - 1 - own > 1)
+            return false;
+        delete object;
+        return true;
+    };
     for (bool deleted = true; deleted;)
     {
         deleted = false;
         for (int32_t i = 0; i < m_RefTable.GetCount(); ++i)
         {
-            const tObjectRef<> held(m_RefTable.GetObjectAt(i));
-            cReferencedObject* object = held.Get();
-            if (object == nullptr || IsClaimed(object))
-                continue;
-            // What pointed at it once its own section was read (the table's entry, its own parts, the
-            // groups it entered) goes with it; it stays only while two references from outside hold it.
             const int32_t own = size_t(i) < m_OwnReferrers.size() ? m_OwnReferrers[size_t(i)] : 1;
-            const int32_t outside = object->GetReferrers().GetCount() - 1 - own;
-            if (outside <= 1)
-            {
-                delete object;
-                deleted = true;
-            }
+            deleted = deleteUnclaimed(m_RefTable.GetObjectAt(i), own) || deleted;
         }
+        for (const sUnnumbered& entry : m_Unnumbered)
+            deleted = deleteUnclaimed(entry.Object.Get(), entry.Own) || deleted;
     }
 }
 
@@ -649,6 +660,7 @@ cObject* cInfObjectHandler::Read(cInfArchiveContext& context, cObject* owner, co
     }
     if (number > 0)
         m_Archive->NoteOwnReferrers(number, *referenced);
+    const int32_t ownReferrers = referenced != nullptr ? referenced->GetReferrers().GetCount() : 0;
 
     if (property == nullptr)
     {
@@ -660,7 +672,11 @@ cObject* cInfObjectHandler::Read(cInfArchiveContext& context, cObject* owner, co
     }
     bool taken = false;
     if (property->GetKind() == kPropertyObjectRef)
+    {
         taken = referenced != nullptr && property->SetObjectRef(owner, tObjectRef<>(referenced));
+        if (taken && number < 0)
+            m_Archive->KeepUnnumbered(referenced, ownReferrers + 1);
+    }
     else if (property->GetKind() == kPropertyObjectPtr)
         taken = property->SetObjectPtr(owner, object);
     if (!taken)
@@ -769,6 +785,8 @@ cObject* cInfListHandler::Read(cInfArchiveContext& context, cObject* owner, cons
         }
         else if (!property->InsertRef(owner, tObjectRef<>(referenced), -1) || referenced == nullptr)
             m_Archive->DropObject(element); // a reference cannot hold a plain object
+        else
+            m_Archive->KeepUnnumbered(referenced, referenced->GetReferrers().GetCount());
     }
     return nullptr;
 }

@@ -198,7 +198,8 @@ public:
     // Deletes every numbered object that no owner took and that at most one reference from outside it
     // points at: the references it had once its own section was read (its parts', the groups it joined)
     // do not keep it. A claim goes with its holder, so what a deleted object held without owning it is
-    // weighed again, until nothing more goes. The entries stay and read null.
+    // weighed again, until nothing more goes. The entries stay and read null. What a reference took
+    // without a number is weighed the same way.
     void DeleteUnclaimedObjects();
 
     const cInfRefTable& GetRefTable() const { return m_RefTable; }
@@ -222,6 +223,9 @@ private:
     void DropObject(cObject* object);
     // Notes how many references point at the object numbered number once its own section is read.
     void NoteOwnReferrers(int32_t number, const cReferencedObject& object);
+    // A read object with no number that only a reference took: nothing else would ever weigh it. own counts
+    // the references it had once its own section was read, the one kept here among them.
+    void KeepUnnumbered(cReferencedObject* object, int32_t own);
     // Skips the subtree of a section whose class is unknown, keeping its reference numbers in place.
     void RegisterSkippedNumbers(cInfSection* section);
     // Whether a back reference's number names no object read so far, so that it must wait; false once
@@ -276,6 +280,13 @@ private:
     std::vector<sWaiting> m_Waiting;
     // By reference number less one: the referrers each read object had after its own section.
     std::vector<int32_t> m_OwnReferrers;
+    struct sUnnumbered
+    {
+        tObjectRef<> Object;
+        int32_t Own = 0;
+    };
+    // In the order taken.
+    std::vector<sUnnumbered> m_Unnumbered;
     bool m_Resolving = false;
 };
 

@@ -617,6 +617,41 @@ TEST_F(InfArchive, WhatAnUnclaimedObjectHeldByReferenceGoesWithIt)
     }
 }
 
+TEST_F(InfArchive, APartWithoutANumberThatOnlyAReferenceTookIsWeighedAsANumberedOneIs)
+{
+    // No back reference can name such a part, so only its holder's fate or the caller keeps it.
+    struct sCase
+    {
+        const char* body;
+        bool stays;
+    };
+    for (const sCase& c : {
+             sCase{"[Nowhere : cArcUnit] { _RefID = 1\n[Target : cArcPart] { } }", false},
+             sCase{"[Nowhere : cArcUnit] { _RefID = 1\n[Links *] { [: cArcPart] { } } }", false},
+             sCase{"[Links *] { [: cArcPart] { } }", false},
+             sCase{"[Nowhere : cArcUnit] { _RefID = 1\n[Target : cArcPart] { } }\n[Links *] { [- 1] { } [- 1] { } }",
+                   true},
+             sCase{"[Target : cArcPart] { }", true},
+         })
+    {
+        SCOPED_TRACE(c.body);
+        const int parts = cArcPart::s_Alive;
+        cArcUnit unit;
+        cInfArchive archive;
+        ReadInto(archive, std::string("[: cArcUnit]\n{\n") + c.body + "\n}\n", &unit);
+        EXPECT_EQ(cArcPart::s_Alive, parts + 1);
+        archive.DeleteUnclaimedObjects();
+        EXPECT_EQ(cArcPart::s_Alive, parts + (c.stays ? 1 : 0));
+        // Referenced only: nobody else deletes what stays.
+        delete unit.m_Target.Get();
+        auto* kept = dynamic_cast<cArcUnit*>(unit.m_Links.GetCount() > 0 ? unit.m_Links[0].Get() : nullptr);
+        if (kept != nullptr)
+            delete kept->m_Target.Get();
+        delete kept;
+        EXPECT_EQ(cArcPart::s_Alive, parts);
+    }
+}
+
 TEST_F(InfArchive, FillInPlaceReadsIntoTheObjectsAlreadyHeld)
 {
     const int alive = cArcPart::s_Alive;

@@ -1,5 +1,6 @@
 #include "Source/Game/Entities/DefaultArmy.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -11,6 +12,7 @@
 #include "Source/Game/Commands/Messages.h"
 #include "Source/Game/Controllers/MountPoint.h"
 #include "Source/Game/Entities/ActorEntity.h"
+#include "Source/Game/Entities/GameObjectSeams.h"
 #include "Source/Game/Entities/Soldier.h"
 #include "Source/Game/Entities/StartLocation.h"
 #include "Source/Game/Entities/Vehicle.h"
@@ -20,8 +22,6 @@ namespace
 // A description that asks for more units than this of one kind and level is cut to it.
 constexpr int32_t kMostDefaultUnits = 200;
 const char* const kAmountKeys[] = {"Level1Amount", "Level2Amount", "Level3Amount"};
-// Seats the soldier at once, without the walk.
-constexpr int32_t kMountAtOnce = 2;
 
 int32_t AmountOf(cInfSection& section, const char* key, const cString& templateName)
 {
@@ -60,6 +60,13 @@ bool IsSeatedIn(cEntity* soldier, cEntity* carrier)
     return false;
 }
 
+// Whether the soldier sits in the unit once ordered in.
+bool OrderIntoSeat(cEntity* soldier, cEntity* unit)
+{
+    OrderToMountAtOnce(*soldier, *unit);
+    return IsSeatedIn(soldier, unit);
+}
+
 // The instance's crew, each "Mounted" entry one soldier of that template, ordered into his seat at once.
 // One who finds no seat (or no unit to sit in) joins the army on foot rather than being left where he
 // was made. Answers how many were seated.
@@ -86,29 +93,58 @@ int32_t MakeCrew(cInfSection& instance, cEntity* unit, int32_t team, tArray<cEnt
         if (soldier == nullptr)
             continue;
         ++made;
-        if (unit != nullptr)
+        if (unit != nullptr && OrderIntoSeat(soldier, unit))
         {
-            auto* mount = new cCmdMount;
-            mount->SetQueuing(kQueuingClassDefault);
-            mount->SetTarget(unit);
-            mount->SetMovementGroupSize(1);
-            mount->SetCmdFlags(kMountAtOnce);
-            if (auto* actor = dynamic_cast<cActorEntity*>(soldier))
-                actor->ReceiveCommand(mount, true);
-            else
-                delete mount;
-            soldier->SetVisible(unit->IsVisible());
-            if (IsSeatedIn(soldier, unit))
-            {
-                ++seated;
-                continue;
-            }
+            ++seated;
+            continue;
         }
         army.Add(soldier);
     }
     return seated;
 }
+
+// A unit of the amounts comes with its default crew: as many of its team's default soldier as its seats
+// have drivers and crew members, at most its room. Answers how many were seated.
+int32_t MakeDefaultCrew(cEntity& unit, int32_t team, tArray<cEntity*>& army)
+{
+    const cMountPoint* seats = FindEntityComponent<cMountPoint>(&unit);
+    const auto* seatsBase = seats != nullptr ? dynamic_cast<const cMountPointBase*>(seats->GetBase()) : nullptr;
+    if (seatsBase == nullptr)
+        return 0;
+    const int32_t crew = std::min(seatsBase->GetNDrivers() + seatsBase->GetNCrewMembers(), seatsBase->GetRoom());
+    if (crew <= 0)
+        return 0;
+    cEntityBase* base = cBaseHolder::GetCurrent()->GetBase(GetReinforcementSystem().GetDefaultSoldierOfTeam(team));
+    if (dynamic_cast<cActorEntityBase*>(base) == nullptr)
+        return 0;
+    int32_t seated = 0;
+    for (int32_t i = 0; i < crew; ++i)
+        if (cEntity* soldier = MakeUnit(*base, team, 0))
+        {
+            if (OrderIntoSeat(soldier, &unit))
+                ++seated;
+            else
+                army.Add(soldier);
+        }
+    return seated;
+}
 } // namespace
+
+void OrderToMountAtOnce(cEntity& soldier, cEntity& unit)
+{
+    // Flag 2 seats the soldier at once, without the walk.
+    constexpr int32_t kMountAtOnce = 2;
+    auto* mount = new cCmdMount;
+    mount->SetQueuing(kQueuingClassDefault);
+    mount->SetTarget(&unit);
+    mount->SetMovementGroupSize(1);
+    mount->SetCmdFlags(kMountAtOnce);
+    if (auto* actor = dynamic_cast<cActorEntity*>(&soldier))
+        actor->ReceiveCommand(mount, true);
+    else
+        delete mount;
+    soldier.SetVisible(unit.IsVisible());
+}
 
 cString LevelDescriptionFileName(const cString& levelFileName)
 {
@@ -158,7 +194,10 @@ int32_t PlaceDefaultArmy(const cString& levelFileName, int32_t team)
         for (int32_t level = 0; base != nullptr && level < levels; ++level)
             for (int32_t n = AmountOf(*kind, kAmountKeys[level], kind->Name); n > 0; --n)
                 if (cEntity* unit = MakeUnit(*base, team, level))
+                {
+                    seated += MakeDefaultCrew(*unit, team, army);
                     army.Add(unit);
+                }
         for (int32_t j = 0; j < kind->GetSectionCount(); ++j)
         {
             cInfSection* instance = kind->GetSection(j);

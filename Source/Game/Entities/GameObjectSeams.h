@@ -197,6 +197,9 @@ public:
     virtual int32_t GetTeamDescriptorCount() { return 0; }
     virtual cSupport* GetSupportAt(int32_t) { return nullptr; }
     virtual cSupport* GetSupportOfTeam(int32_t) { return nullptr; }
+    // The soldier template that crews the team's vehicles (filled in as the support lookup fills it);
+    // empty when the team has no record.
+    virtual cString GetDefaultSoldierOfTeam(int32_t) { return cString(); }
 };
 cTeamRecords& GetReinforcementSystem();
 void SetReinforcementSystem(cTeamRecords* system);

@@ -15,6 +15,7 @@
 #include "Source/Game/Commands/CommandExecutor.h"
 #include "Source/Game/Commands/Messages.h"
 #include "Source/Game/Controllers/MountPoint.h"
+#include "Source/Game/Entities/DefaultArmy.h"
 #include "Source/Game/Controllers/UnitController.h"
 #include "Source/Game/Entities/ActorEntity.h"
 #include "Source/Game/Entities/GameObjectSeams.h"
@@ -39,7 +40,6 @@ constexpr int32_t kMessageSpacing = 10;
 constexpr int32_t kNeverShown = -1000;
 constexpr int32_t kBroughtIn = 1;
 constexpr int32_t kLimitHeld = 2;
-constexpr int32_t kMountAtOnce = 2;
 constexpr int32_t kQueuingAppendAfterCurrent = 1;
 constexpr int32_t kAirStrikeKind = 1;
 constexpr int32_t kArtilleryKind = 2;
@@ -165,16 +165,7 @@ int32_t ArriveCrew(const cString& soldierBase, int32_t count, cEntity* vehicle, 
             continue;
         Enrol(soldier, context.Reinforcement, team, nationality, context.SquadName);
         ActivateInRunningWorld(soldier);
-        auto* mount = new cCmdMount;
-        mount->SetQueuing(kQueuingClassDefault);
-        mount->SetTarget(vehicle);
-        mount->SetMovementGroupSize(1);
-        mount->SetCmdFlags(kMountAtOnce);
-        if (auto* actor = dynamic_cast<cActorEntity*>(soldier))
-            actor->ReceiveCommand(mount, true);
-        else
-            delete mount;
-        soldier->SetVisible(vehicle->IsVisible());
+        OrderToMountAtOnce(*soldier, *vehicle);
     }
     RefreshSight();
     return limited ? kLimitHeld : 0;

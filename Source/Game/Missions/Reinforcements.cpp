@@ -12,6 +12,7 @@
 #include "Source/Game/Entities/Unit.h"
 #include "Source/Game/Missions/GameMode.h"
 #include "Source/Game/Missions/ReinforcementArrival.h"
+#include "Source/Game/Missions/ReinforcementWaves.h"
 #include "Source/Game/Missions/SupportCalls.h"
 #include "Source/Game/World/LevelBehaviourList.h"
 #include "Source/Game/World/QVWorld.h"
@@ -132,6 +133,11 @@ cReinforcementSystem::cReinforcementSystem()
     m_TeamDescriptors.Insert(new cTeamRace(0, 0, ""), -1);
     m_TeamDescriptors.Insert(new cTeamRace(1, kAxisSide, "ax_Rifleman"), -1);
     m_TeamDescriptors.Insert(new cTeamRace(2, kAlliedSide, "al_Rifleman"), -1);
+    // The wave count-down belongs to multiplayer games alone.
+    const cGameMode* mode = GetCurrentGameMode();
+    cWaveCountdownView& view = GetWaveCountdownView();
+    if ((mode == nullptr || !mode->IsMultiplayer()) && view.Exists())
+        view.Show(false);
 }
 
 cReinforcementSystem::~cReinforcementSystem()
@@ -172,6 +178,12 @@ cSupport* cReinforcementSystem::GetSupportOfTeam(int32_t team)
 {
     const cTeamRace* record = GetDefaultSoldier(team);
     return record != nullptr ? record->GetSupport() : nullptr;
+}
+
+cString cReinforcementSystem::GetDefaultSoldierOfTeam(int32_t team)
+{
+    const cTeamRace* record = GetDefaultSoldier(team);
+    return record != nullptr ? record->GetDefaultSoldier() : cString();
 }
 
 void cReinforcementSystem::Start()

@@ -184,6 +184,7 @@ public:
     int32_t GetTeamDescriptorCount() override { return m_TeamDescriptors.Count(); }
     cSupport* GetSupportAt(int32_t index) override;
     cSupport* GetSupportOfTeam(int32_t team) override;
+    cString GetDefaultSoldierOfTeam(int32_t team) override;
 
 private:
     static void DescribeClass(cClassDescriptor& descriptor);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <string>
 #include <vector>
 
 #include "Libs/Engine/Entities/BaseHolder.h"
@@ -13,6 +14,7 @@
 #include "Libs/Scene/ObjectManager.h"
 #include "Libs/Scene/SceneDriverRegistration.h"
 #include "Source/Game/Entities/DefaultArmy.h"
+#include "Source/Game/Entities/GameObjectSeams.h"
 #include "Libs/Engine/Entities/ObjectGroups.h"
 #include "Source/Game/Commands/CommandSeams.h"
 #include "Source/Game/Controllers/MountPoint.h"
@@ -280,4 +282,57 @@ TEST_F(SampleArmyCrews, AnInstancesMountedCrewSitsInItsTruckAndWhoFindsNoSeatSta
         EXPECT_NEAR(s->GetPos().z, World()->GetHeightAt(tVec2(s->GetPos().x, s->GetPos().y), false), 0.05f);
     }
     EXPECT_EQ(onFoot, 3);
+}
+
+namespace
+{
+// Team 2's records name its default soldier; every other team has none.
+class cCrewRecords : public cTeamRecords
+{
+public:
+    cString GetDefaultSoldierOfTeam(int32_t team) override { return team == 2 ? soldier : cString(); }
+    cString soldier;
+};
+} // namespace
+
+TEST_F(SampleArmyCrews, EachTruckOfTheAmountsComesWithItsDriverOfTheTeamsDefaultSoldier)
+{
+    ASSERT_TRUE(Game()->LoadLevel(WorldTest::kSampleLevel, false));
+    World()->Activate();
+    cTeamRecords& installed = GetReinforcementSystem();
+    WriteText("levels/Other.desc", "[Info]\r\n{\r\n[DefaultUnits]\r\n{\r\n[Truck]\r\n{\r\nLevel1Amount = 2\r\n}\r\n}\r\n}\r\n");
+    // The sample truck's seats have one driver and no crew members.
+    const struct
+    {
+        const char* soldier;
+        int32_t team;
+        int32_t placed;
+        int32_t seatedEach;
+    } cases[] = {{"Crewman", 2, 4, 1}, {"Crewman", 3, 2, 0}, {"NoSuchUnit", 2, 2, 0}, {"StartLocation", 2, 2, 0}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.soldier) + " " + std::to_string(c.team));
+        cCrewRecords records;
+        records.soldier = c.soldier;
+        SetReinforcementSystem(&records);
+        const int32_t before = SoldiersOfTeam(c.team);
+        std::vector<cVehicle*> earlier;
+        const cSelectorItem* group = cObjectGroups::GetInstance()->FindGroup(cString("Entities"));
+        for (tClassSetIterator<cVehicle> it(group->GetMembers(), cVehicle::GetClassDescriptor()); cVehicle* v = it.Next();)
+            earlier.push_back(v);
+        EXPECT_EQ(PlaceDefaultArmy(cString("levels/Other.lvl"), c.team), c.placed);
+        SetReinforcementSystem(&installed);
+        EXPECT_EQ(SoldiersOfTeam(c.team), before + 2 * c.seatedEach);
+        int32_t trucks = 0;
+        for (tClassSetIterator<cVehicle> it(group->GetMembers(), cVehicle::GetClassDescriptor()); cVehicle* v = it.Next();)
+        {
+            if (std::find(earlier.begin(), earlier.end(), v) != earlier.end())
+                continue;
+            ++trucks;
+            const auto* seats = FindEntityComponent<cMountPoint>(v);
+            ASSERT_NE(seats, nullptr);
+            EXPECT_EQ(seats->GetMountedCount(), c.seatedEach);
+        }
+        EXPECT_EQ(trucks, 2);
+    }
 }

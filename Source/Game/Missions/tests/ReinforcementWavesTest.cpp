@@ -288,6 +288,34 @@ TEST_F(ReinforcementWavesTest, OnlyAMultiplayerGameRunsTheUpdateFromStartUntilSt
     }
 }
 
+TEST_F(ReinforcementWavesTest, NewRulesHideTheCountDownOutsideAMultiplayerGame)
+{
+    const struct
+    {
+        const char* name;
+        bool multiplayer;
+        bool present;
+        bool visible;
+        int32_t calls;
+    } cases[] = {
+        {"single player", false, true, false, 1},
+        {"multiplayer", true, true, true, 0},
+        {"no widget", false, false, true, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        cQVGame::GetInstance()->SetGameMode(c.multiplayer ? static_cast<cGameModeSeam*>(new cMultiplayer("levels/A.lvl", 1))
+                                                          : static_cast<cGameModeSeam*>(new cTestMode));
+        m_View.present = c.present;
+        m_View.visible = true;
+        m_View.calls = 0;
+        const cReinforcementSystem rules;
+        EXPECT_EQ(m_View.visible, c.visible);
+        EXPECT_EQ(m_View.calls, c.calls);
+    }
+}
+
 TEST_F(ReinforcementWavesTest, EveryHeadquartersOfTheTeamGivesARecordAndTheLastOnesNationalityCounts)
 {
     cReinforcementSystem rules;

@@ -183,7 +183,11 @@ TEST_F(ReinforcementRecordsTest, AnEmptyDefaultSoldierIsFilledWithTheSidesRiflem
         rules.GetTeamRecordAt(0)->SetSide(c.side);
         rules.GetTeamRecordAt(0)->SetDefaultSoldier(cString());
         EXPECT_EQ(rules.GetDefaultSoldier(0)->GetDefaultSoldier(), cString(c.soldier));
+        // The entities' lookup fills it alike.
+        rules.GetTeamRecordAt(0)->SetDefaultSoldier(cString());
+        EXPECT_EQ(static_cast<cTeamRecords&>(rules).GetDefaultSoldierOfTeam(0), cString(c.soldier));
     }
+    EXPECT_EQ(static_cast<cTeamRecords&>(rules).GetDefaultSoldierOfTeam(7), cString());
     auto* second = new cTeamRace(1, 2, "Other");
     rules.InsertTeamDescriptor(second, -1);
     EXPECT_EQ(rules.GetDefaultSoldier(1), rules.GetTeamRecordAt(1));
