@@ -95,10 +95,11 @@ float FractalSum(uint32_t octaves, float persistence, const float* point, Sample
 }
 
 // Fractal4Mirrored's sums. The corners' hashes are 32-bit products that only wide integer multiplies do
-// side by side, so a build for processors with them is chosen at load where the processor has them; the
-// results are the same bit for bit (integer arithmetic, and no fused multiply-add in either build).
-__attribute__((target_clones("avx2", "default"))) void MirroredSum(const float point[4], uint32_t octaves,
-                                                                   float persistence, float out[3]) {
+// side by side, so the body is built twice, plain and for processors with them, and the second is taken
+// where the processor has them; the results are the same bit for bit (integer arithmetic, and no fused
+// multiply-add in either build).
+__attribute__((always_inline)) inline void MirroredSum(const float point[4], uint32_t octaves, float persistence,
+                                                       float out[3]) {
     float x = point[0], y = point[1], z = point[2], w = point[3];
     float total[3] = {0.0f, 0.0f, 0.0f};
     float amplitude = 1.0f;
@@ -144,6 +145,22 @@ __attribute__((target_clones("avx2", "default"))) void MirroredSum(const float p
     out[0] = total[0];
     out[1] = total[1];
     out[2] = total[2];
+}
+
+void MirroredSumPlain(const float point[4], uint32_t octaves, float persistence, float out[3]) {
+    MirroredSum(point, octaves, persistence, out);
+}
+
+__attribute__((target("avx2"))) void MirroredSumWide(const float point[4], uint32_t octaves, float persistence,
+                                                     float out[3]) {
+    MirroredSum(point, octaves, persistence, out);
+}
+
+using MirroredBuild = void (*)(const float*, uint32_t, float, float*);
+
+MirroredBuild ChosenMirroredBuild() {
+    static const MirroredBuild chosen = __builtin_cpu_supports("avx2") ? &MirroredSumWide : &MirroredSumPlain;
+    return chosen;
 }
 
 }  // namespace
@@ -212,5 +229,17 @@ float cNoiseParams::Fractal4(const float point[4]) const {
 }
 
 void cNoiseParams::Fractal4Mirrored(const float point[4], float out[3]) const {
-    MirroredSum(point, Octaves, Persistence, out);
+    ChosenMirroredBuild()(point, Octaves, Persistence, out);
+}
+
+void cNoiseParams::Fractal4MirroredPlain(const float point[4], float out[3]) const {
+    MirroredSumPlain(point, Octaves, Persistence, out);
+}
+
+bool cNoiseParams::Fractal4MirroredWide(const float point[4], float out[3]) const {
+    if (!__builtin_cpu_supports("avx2")) {
+        return false;
+    }
+    MirroredSumWide(point, Octaves, Persistence, out);
+    return true;
 }
