@@ -6,6 +6,9 @@
 
 namespace {
 
+// Fuzzing builds trace every comparison for coverage. The sums' loops run alike for every input, and their
+// tracing was most of the cost of an effect file with deep turbulence.
+#define QV_NOISE_UNTRACED __attribute__((no_sanitize("coverage")))
 
 // Wrapping sums and products, done unsigned so that overflow is defined.
 constexpr int32_t Combine(uint32_t x, uint32_t y, uint32_t z, uint32_t w) {
@@ -22,7 +25,7 @@ struct Cell {
     float fraction;
 };
 
-Cell CellOf(float c) {
+QV_NOISE_UNTRACED Cell CellOf(float c) {
     // Coordinates beyond the 32-bit range would make the truncation undefined; their noise is that of
     // the clamped lattice point.
     const float clamped = c > kLimit ? kLimit : (c < -kLimit ? -kLimit : (std::isnan(c) ? 0.0f : c));
@@ -35,7 +38,7 @@ Cell CellOf(float c) {
 
 // A coordinate whose doubling leaves its cell and fraction as they are (zero, not a number, or clamped):
 // when every coordinate of a sample is such, every later octave takes the same sample again.
-bool Settled(float c) { return c == 0.0f || std::isnan(c) || std::fabs(c) >= kLimit; }
+QV_NOISE_UNTRACED bool Settled(float c) { return c == 0.0f || std::isnan(c) || std::fabs(c) >= kLimit; }
 
 float Lerp(float a, float b, float f) { return (b - a) * f + a; }
 
@@ -51,7 +54,7 @@ constexpr uint32_t kCornerOffsets[16] = {0u,      1u,      59u,     60u,     346
                                          205391u, 205392u, 205450u, 205451u, 208860u, 208861u, 208919u, 208920u};
 
 // The lerp tree of Fractal4's sample over the corner values in kCornerOffsets order.
-float CellSample(const float* v, float fx, float fy, float fz, float fw) {
+QV_NOISE_UNTRACED float CellSample(const float* v, float fx, float fy, float fz, float fw) {
     float alongW[2];
     for (int dw = 0; dw < 2; ++dw) {
         float alongZ[2];
@@ -147,11 +150,11 @@ __attribute__((always_inline)) inline void MirroredSum(const float point[4], uin
     out[2] = total[2];
 }
 
-void MirroredSumPlain(const float point[4], uint32_t octaves, float persistence, float out[3]) {
+QV_NOISE_UNTRACED void MirroredSumPlain(const float point[4], uint32_t octaves, float persistence, float out[3]) {
     MirroredSum(point, octaves, persistence, out);
 }
 
-__attribute__((target("avx2"))) void MirroredSumWide(const float point[4], uint32_t octaves, float persistence,
+QV_NOISE_UNTRACED __attribute__((target("avx2"))) void MirroredSumWide(const float point[4], uint32_t octaves, float persistence,
                                                      float out[3]) {
     MirroredSum(point, octaves, persistence, out);
 }
@@ -162,6 +165,8 @@ MirroredBuild ChosenMirroredBuild() {
     static const MirroredBuild chosen = __builtin_cpu_supports("avx2") ? &MirroredSumWide : &MirroredSumPlain;
     return chosen;
 }
+
+#undef QV_NOISE_UNTRACED
 
 }  // namespace
 
