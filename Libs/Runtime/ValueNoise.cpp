@@ -6,9 +6,6 @@
 
 namespace {
 
-// Fuzzing builds trace every comparison for coverage. The sums' loops run alike for every input, and their
-// tracing was most of the cost of an effect file with deep turbulence.
-#define QV_NOISE_UNTRACED __attribute__((no_sanitize("coverage")))
 
 // Wrapping sums and products, done unsigned so that overflow is defined.
 constexpr int32_t Combine(uint32_t x, uint32_t y, uint32_t z, uint32_t w) {
@@ -25,7 +22,7 @@ struct Cell {
     float fraction;
 };
 
-QV_NOISE_UNTRACED Cell CellOf(float c) {
+Cell CellOf(float c) {
     // Coordinates beyond the 32-bit range would make the truncation undefined; their noise is that of
     // the clamped lattice point.
     const float clamped = c > kLimit ? kLimit : (c < -kLimit ? -kLimit : (std::isnan(c) ? 0.0f : c));
@@ -38,7 +35,7 @@ QV_NOISE_UNTRACED Cell CellOf(float c) {
 
 // A coordinate whose doubling leaves its cell and fraction as they are (zero, not a number, or clamped):
 // when every coordinate of a sample is such, every later octave takes the same sample again.
-QV_NOISE_UNTRACED bool Settled(float c) { return c == 0.0f || std::isnan(c) || std::fabs(c) >= kLimit; }
+bool Settled(float c) { return c == 0.0f || std::isnan(c) || std::fabs(c) >= kLimit; }
 
 float Lerp(float a, float b, float f) { return (b - a) * f + a; }
 
@@ -54,7 +51,7 @@ constexpr uint32_t kCornerOffsets[16] = {0u,      1u,      59u,     60u,     346
                                          205391u, 205392u, 205450u, 205451u, 208860u, 208861u, 208919u, 208920u};
 
 // The lerp tree of Fractal4's sample over the corner values in kCornerOffsets order.
-QV_NOISE_UNTRACED float CellSample(const float* v, float fx, float fy, float fz, float fw) {
+float CellSample(const float* v, float fx, float fy, float fz, float fw) {
     float alongW[2];
     for (int dw = 0; dw < 2; ++dw) {
         float alongZ[2];
@@ -98,11 +95,10 @@ float FractalSum(uint32_t octaves, float persistence, const float* point, Sample
 }
 
 // Fractal4Mirrored's sums. The corners' hashes are 32-bit products that only wide integer multiplies do
-// side by side, so the body is built twice, plain and for processors with them, and the second is taken
-// where the processor has them; the results are the same bit for bit (integer arithmetic, and no fused
-// multiply-add in either build).
-__attribute__((always_inline)) inline void MirroredSum(const float point[4], uint32_t octaves, float persistence,
-                                                       float out[3]) {
+// side by side, so a build for processors with them is chosen at load where the processor has them; the
+// results are the same bit for bit (integer arithmetic, and no fused multiply-add in either build).
+__attribute__((target_clones("avx2", "default"))) void MirroredSum(const float point[4], uint32_t octaves,
+                                                                   float persistence, float out[3]) {
     float x = point[0], y = point[1], z = point[2], w = point[3];
     float total[3] = {0.0f, 0.0f, 0.0f};
     float amplitude = 1.0f;
@@ -150,25 +146,14 @@ __attribute__((always_inline)) inline void MirroredSum(const float point[4], uin
     out[2] = total[2];
 }
 
-QV_NOISE_UNTRACED void MirroredSumPlain(const float point[4], uint32_t octaves, float persistence, float out[3]) {
-    MirroredSum(point, octaves, persistence, out);
-}
-
-QV_NOISE_UNTRACED __attribute__((target("avx2"))) void MirroredSumWide(const float point[4], uint32_t octaves, float persistence,
-                                                     float out[3]) {
-    MirroredSum(point, octaves, persistence, out);
-}
-
-using MirroredBuild = void (*)(const float*, uint32_t, float, float*);
-
-MirroredBuild ChosenMirroredBuild() {
-    static const MirroredBuild chosen = __builtin_cpu_supports("avx2") ? &MirroredSumWide : &MirroredSumPlain;
-    return chosen;
-}
-
-#undef QV_NOISE_UNTRACED
-
 }  // namespace
+
+// The two clones by the names the compiler gives them, so that tests can run each.
+void MirroredSumDefaultClone(const float point[4], uint32_t octaves, float persistence, float out[3]) __asm__(
+    "_ZN12_GLOBAL__N_111MirroredSumEPKfjfPf.default.1");
+void MirroredSumAvx2Clone(const float point[4], uint32_t octaves, float persistence, float out[3]) __asm__(
+    "_ZN12_GLOBAL__N_111MirroredSumEPKfjfPf.avx2.0");
+
 
 float Noise1(int32_t n) {
     return LatticeValue(static_cast<uint32_t>(n));
@@ -234,17 +219,17 @@ float cNoiseParams::Fractal4(const float point[4]) const {
 }
 
 void cNoiseParams::Fractal4Mirrored(const float point[4], float out[3]) const {
-    ChosenMirroredBuild()(point, Octaves, Persistence, out);
+    MirroredSum(point, Octaves, Persistence, out);
 }
 
 void cNoiseParams::Fractal4MirroredPlain(const float point[4], float out[3]) const {
-    MirroredSumPlain(point, Octaves, Persistence, out);
+    MirroredSumDefaultClone(point, Octaves, Persistence, out);
 }
 
 bool cNoiseParams::Fractal4MirroredWide(const float point[4], float out[3]) const {
     if (!__builtin_cpu_supports("avx2")) {
         return false;
     }
-    MirroredSumWide(point, Octaves, Persistence, out);
+    MirroredSumAvx2Clone(point, Octaves, Persistence, out);
     return true;
 }
