@@ -18,6 +18,9 @@
 //   three single samples); one octave's three samples 76 ns a particle together against 159 ns single.
 // - SpawningRemoval: one death pass killing every other particle of 1000 or 10000 that carry nested
 //   emitters, beside the same compaction of the records in one plain loop. Counter: records removed.
+//   Release, one core of a loaded machine, CPU time, medians of three: 6.1 us for 1000 and 48 us for 10000
+//   against 0.7 and 8.9 us plain (linear). Shifting every later record at each death took, in the
+//   sanitizer build, 11 ms and 1.1 s against 19 and 275 us plain.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
