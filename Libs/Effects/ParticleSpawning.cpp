@@ -139,34 +139,65 @@ void cSEPPSpawning::MakeRecords(int32_t num)
     m_Attachments = std::make_unique<cParticleAttachment[]>(size_t(num));
     m_Matrices.assign(size_t(num), tMatrix4::Identity);
     m_Colors.assign(size_t(num), 0xFFFFFFFFu);
+    m_Dead.reserve(size_t(num));
 }
 
 void cSEPPSpawning::DeleteInstances()
 {
+    Settle();
     for (int32_t i = 0; i < m_Capacity; ++i)
         delete m_Attachments[size_t(i)].Instance;
 }
 
+// A death pass reports its removals with compacted, rising indices; shifting every later record at each one
+// would cost n squared when many die at once. Each record moves once, when the gap is closed, and the dead
+// objects end up behind the living in reverse order of death, as shifting them one by one would leave them.
 void cSEPPSpawning::RemoveParticle(int32_t index)
 {
-    if (m_Attachments == nullptr)
+    if (m_Attachments == nullptr || m_Count <= 0)
         return;
-    m_Count = m_Count > 0 ? m_Count - 1 : 0;
+    // One past the count is the last record: its slot is the one the count gives up.
+    const int32_t at = index < 0 ? 0 : (index >= m_Count ? m_Count - 1 : index);
+    if (at < m_Write)
+        Settle();
     const bool move = MovesInstances();
-    for (int32_t i = index < 0 ? 0 : index; i < m_Count; ++i)
-    {
-        cParticleAttachment& here = m_Attachments[size_t(i)];
-        cParticleAttachment& next = m_Attachments[size_t(i + 1)];
-        here.RotateRate = next.RotateRate;
-        here.ScaleChoice = next.ScaleChoice;
-        here.ColorChoice = next.ColorChoice;
-        if (move)
-            std::swap(here.Instance, next.Instance);
-    }
+    for (int32_t i = m_Write; i < at; ++i)
+        MoveRecord(m_Read + (i - m_Write), i, move);
+    const int32_t dying = m_Read + (at - m_Write);
+    if (move)
+        m_Dead.push_back(m_Attachments[size_t(dying)].Instance);
+    m_Read = dying + 1;
+    m_Write = at;
+    --m_Count;
+}
+
+void cSEPPSpawning::MoveRecord(int32_t from, int32_t to, bool withInstance) const
+{
+    cParticleAttachment& source = m_Attachments[size_t(from)];
+    cParticleAttachment& target = m_Attachments[size_t(to)];
+    target.RotateRate = source.RotateRate;
+    target.ScaleChoice = source.ScaleChoice;
+    target.ColorChoice = source.ColorChoice;
+    if (withInstance)
+        target.Instance = source.Instance;
+}
+
+void cSEPPSpawning::Settle() const
+{
+    if (m_Read == m_Write)
+        return;
+    const bool move = MovesInstances();
+    for (int32_t i = m_Write; i < m_Count; ++i)
+        MoveRecord(m_Read + (i - m_Write), i, move);
+    for (size_t d = 0; d < m_Dead.size(); ++d)
+        m_Attachments[size_t(m_Count) + d].Instance = m_Dead[m_Dead.size() - 1 - d];
+    m_Dead.clear();
+    m_Write = m_Read = 0;
 }
 
 void cSEPPSpawning::Reset()
 {
+    Settle();
     m_Count = 0;
 }
 
@@ -211,6 +242,7 @@ void cSEPPSpawning::Fill(float age, float dt, float emitterTime, float du, float
 {
     if (m_Attachments == nullptr)
         return;
+    Settle();
     cSEBPPSpawning& base = Spawning();
     // The emitter never holds more than Num while its intensity is at most 1; beyond, slots run out.
     const int32_t n = particles.GetCount() < m_Capacity ? particles.GetCount() : m_Capacity;
@@ -263,6 +295,7 @@ void cSEPPSpawning::Draw()
 {
     if (m_Attachments == nullptr)
         return;
+    Settle();
     for (int32_t i = 0; i < m_Count; ++i)
         DrawInstance(m_Attachments[size_t(i)], i);
 }

@@ -80,6 +80,7 @@ public:
     // Null without records.
     const cParticleAttachment* GetAttachment(int32_t index) const
     {
+        Settle();
         return index >= 0 && index < m_Capacity ? &m_Attachments[size_t(index)] : nullptr;
     }
     // The matrix and colour the last Fill gave slot index.
@@ -110,7 +111,11 @@ protected:
     // For the kinds whose objects end by delete.
     void DeleteInstances();
     cSEBPPSpawning& Spawning() const { return *static_cast<cSEBPPSpawning*>(Base); }
-    cParticleAttachment* Records() { return m_Attachments.get(); }
+    cParticleAttachment* Records()
+    {
+        Settle();
+        return m_Attachments.get();
+    }
 
     virtual void Restart(cParticleAttachment& record) = 0;
     // u is the particle's life fraction, du the step measured in its lives.
@@ -136,9 +141,18 @@ protected:
     };
 
 private:
+    // Closes the gap a death pass left (see RemoveParticle).
+    void Settle() const;
+    void MoveRecord(int32_t from, int32_t to, bool withInstance) const;
+
     int32_t m_Count = 0;
     int32_t m_Capacity = 0;
     std::unique_ptr<cParticleAttachment[]> m_Attachments;
+    // The records below m_Write are in place, those from m_Write on stand m_Read - m_Write further up;
+    // the objects of the dead wait in m_Dead, in the order they died.
+    mutable int32_t m_Write = 0;
+    mutable int32_t m_Read = 0;
+    mutable std::vector<cObject*> m_Dead;
     std::vector<tMatrix4> m_Matrices;
     std::vector<uint32_t> m_Colors;
 };

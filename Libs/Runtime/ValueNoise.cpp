@@ -148,6 +148,13 @@ __attribute__((target_clones("avx2", "default"))) void MirroredSum(const float p
 
 }  // namespace
 
+// The two clones by the names the compiler gives them, so that tests can run each.
+void MirroredSumDefaultClone(const float point[4], uint32_t octaves, float persistence, float out[3]) __asm__(
+    "_ZN12_GLOBAL__N_111MirroredSumEPKfjfPf.default.1");
+void MirroredSumAvx2Clone(const float point[4], uint32_t octaves, float persistence, float out[3]) __asm__(
+    "_ZN12_GLOBAL__N_111MirroredSumEPKfjfPf.avx2.0");
+
+
 float Noise1(int32_t n) {
     return LatticeValue(static_cast<uint32_t>(n));
 }
@@ -213,4 +220,16 @@ float cNoiseParams::Fractal4(const float point[4]) const {
 
 void cNoiseParams::Fractal4Mirrored(const float point[4], float out[3]) const {
     MirroredSum(point, Octaves, Persistence, out);
+}
+
+void cNoiseParams::Fractal4MirroredPlain(const float point[4], float out[3]) const {
+    MirroredSumDefaultClone(point, Octaves, Persistence, out);
+}
+
+bool cNoiseParams::Fractal4MirroredWide(const float point[4], float out[3]) const {
+    if (!__builtin_cpu_supports("avx2")) {
+        return false;
+    }
+    MirroredSumAvx2Clone(point, Octaves, Persistence, out);
+    return true;
 }

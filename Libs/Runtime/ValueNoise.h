@@ -28,6 +28,10 @@ public:
     // Fractal4 at (x, y, z, w), (-x, y, z, w) and (-x, -y, z, w), equal bit for bit to three calls: the
     // three share their z and w cells, and their corners' hashes share one sum.
     void Fractal4Mirrored(const float point[4], float out[3]) const;
+    // Its two builds, for comparing them: the plain clone, and the one for processors with wide integer
+    // multiplies (false, out untouched, where the processor has none).
+    void Fractal4MirroredPlain(const float point[4], float out[3]) const;
+    bool Fractal4MirroredWide(const float point[4], float out[3]) const;
 
     uint32_t Octaves = 4;
     float Persistence = 0.25f;

@@ -48,13 +48,13 @@ TEST_F(QvLevelBattleImage, AfterSixteenSecondsTheTwoArmiesHaveMetAndTeamThreeHas
                                       "QV_LEVEL_WRITE_REFERENCE", {kBattleChannelTolerance, kBattleShareAllowed});
 }
 
-// Fourteen seconds in, the shelled tank of team 3 is below its smoke threshold: its smoke rises in puffs
-// that the wind leans and the noise stirs.
-TEST_F(QvLevelBattleImage, AfterFourteenSecondsTheShelledTankSmokesInTheWind)
+// Eight and a half seconds in, the shelled tank of team 3 is below its smoke threshold: its smoke rises in
+// puffs that the level's wind carries off to the east of the tank (without the wind they stay over it).
+TEST_F(QvLevelBattleImage, AfterEightSecondsTheShelledTankSmokesInTheWind)
 {
-    AddCamera("CameraBattle", "48, 80, 16");
+    AddCamera("CameraSmoke", "48, 88, 14");
     std::string output;
-    const int32_t exitCode = Run({"-gfx", "gl", "-level", "levels/Sample.lvl", "-frames", "350", "-camera", "CameraBattle",
+    const int32_t exitCode = Run({"-gfx", "gl", "-level", "levels/Sample.lvl", "-frames", "215", "-camera", "CameraSmoke",
                                   "-screenshot", "smoke.bmp"},
                                  output);
     if (exitCode == kBattleExitCodeNoVideo && output.find("OpenGL cannot start") != std::string::npos)
@@ -62,7 +62,7 @@ TEST_F(QvLevelBattleImage, AfterFourteenSecondsTheShelledTankSmokesInTheWind)
     ASSERT_EQ(exitCode, 0) << output;
     TestSupport::tPicture actual;
     ASSERT_TRUE(TestSupport::ReadPicture((Folder() / "smoke.bmp").string(), actual)) << output;
-    TestSupport::CompareWithReference(actual, std::string(QV_SOURCE_TESTS) + "/references", "sample-battle-350",
+    TestSupport::CompareWithReference(actual, std::string(QV_SOURCE_TESTS) + "/references", "sample-smoke-215",
                                       "QV_LEVEL_WRITE_REFERENCE", {kBattleChannelTolerance, kBattleShareAllowed});
 }
 } // namespace

@@ -16,6 +16,11 @@
 //   three single samples and as the three together. Release, one core of a loaded machine, CPU time,
 //   medians of three: the three modifiers over 20000 particles 1.61 ms (3.88 ms when the turbulence took
 //   three single samples); one octave's three samples 76 ns a particle together against 159 ns single.
+// - SpawningRemoval: one death pass killing every other particle of 1000 or 10000 that carry nested
+//   emitters, beside the same compaction of the records in one plain loop. Counter: records removed.
+//   Release, one core of a loaded machine, CPU time, medians of three: 6.1 us for 1000 and 48 us for 10000
+//   against 0.7 and 8.9 us plain (linear). Shifting every later record at each death took, in the
+//   sanitizer build, 11 ms and 1.1 s against 19 and 275 us plain.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -27,6 +32,7 @@
 #include "Libs/Effects/ParticleBatches.h"
 #include "Libs/Effects/ParticleEmitters.h"
 #include "Libs/Effects/ParticleModifiers.h"
+#include "Libs/Effects/ParticleSpawning.h"
 #include "Libs/Runtime/ValueNoise.h"
 #include "Libs/Engine/EngineClassRegistration.h"
 #include "Libs/Objects/ClassRegistration.h"
@@ -35,6 +41,7 @@
 #include "Libs/Scene/SceneClassRegistration.h"
 #include "Libs/Scene/TRender.h"
 #include "TestSupport/BenchHeapCount.h"
+#include "TestSupport/BenchWork.h"
 
 namespace
 {
@@ -416,6 +423,68 @@ void NoiseSamples(benchmark::State& state)
     state.counters["ns_per_particle"] = benchmark::Counter(double(state.iterations()) * double(count),
                                                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
+// The death pass as the emitter gives it: compacted, rising indices.
+void SpawningRemoval(benchmark::State& state)
+{
+    Install();
+    const int32_t count = int32_t(state.range(0));
+    auto* carrierBase = new cPointEmitterBase();
+    std::unique_ptr<cSEPEmitter> carrier(carrierBase->CreateEmitter(nullptr));
+    auto* base = new cSEBPPEmitter();
+    auto* nested = new cPointEmitterBase();
+    nested->SetNum(1);
+    base->SetEmitter(nested);
+    std::unique_ptr<cSEPPSpawning> live(static_cast<cSEPPSpawning*>(base->CreatePrimitive(carrier.get(), count)));
+    tArray<cParticle> particles{1};
+    cParticle particle;
+    particle.LifeTime = 1.0f;
+    for (int32_t i = 0; i < count; ++i)
+        particles.Add(particle);
+    int64_t removed = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        live->Fill(0.0f, 0.0f, 0.0f, 0.0f, 1.0f, particles);
+        state.ResumeTiming();
+        for (int32_t kept = 0; kept < count / 2; ++kept)
+            live->RemoveParticle(kept);
+        benchmark::DoNotOptimize(live->GetAttachment(0));
+        removed += count / 2;
+    }
+    live.reset();
+    carrier.reset();
+    base->Destroy();
+    carrierBase->Destroy();
+    ReportWork(state, "records_removed_per_pass", double(removed) / double(state.iterations()));
+}
+
+void PlainRecordCompaction(benchmark::State& state)
+{
+    const int32_t count = int32_t(state.range(0));
+    std::vector<cParticleAttachment> records(static_cast<size_t>(count));
+    std::vector<cObject*> dead;
+    dead.reserve(size_t(count));
+    int64_t removed = 0;
+    for (auto _ : state)
+    {
+        int32_t kept = 0;
+        dead.clear();
+        for (int32_t i = 0; i < count; ++i)
+        {
+            if (i % 2 == 0)
+            {
+                dead.push_back(records[size_t(i)].Instance);
+                continue;
+            }
+            records[size_t(kept++)] = records[size_t(i)];
+        }
+        for (size_t d = 0; d < dead.size(); ++d)
+            records[size_t(kept) + d].Instance = dead[dead.size() - 1 - d];
+        benchmark::DoNotOptimize(records.data());
+        removed += count - kept;
+    }
+    ReportWork(state, "records_removed_per_pass", double(removed) / double(state.iterations()));
+}
 } // namespace
 
 BENCHMARK(SubEffectFrame)
@@ -441,3 +510,5 @@ BENCHMARK(NoiseSamples)
     ->ArgsProduct({{1, 2, 3, 4}, {1000}, {0, 1}})
     ->ArgNames({"octaves", "particles", "mirrored"})
     ->Unit(benchmark::kMicrosecond);
+BENCHMARK(SpawningRemoval)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(PlainRecordCompaction)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Libs/Effects/Particle.h"
 #include "Libs/Effects/ParticleSpawning.h"
@@ -75,6 +76,16 @@ protected:
     std::unique_ptr<cSEPPSpawning> Make(cSEBPPrimitive& base, int32_t num)
     {
         return std::unique_ptr<cSEPPSpawning>(static_cast<cSEPPSpawning*>(base.CreatePrimitive(m_Live.get(), num)));
+    }
+    // num slots, the first particles of them born in one fill.
+    std::unique_ptr<cSEPPSpawning> Filled(cSEBPPrimitive& base, int32_t num, int32_t particles)
+    {
+        auto live = Make(base, num);
+        m_Particles.SetCount(0);
+        for (int32_t i = 0; i < particles; ++i)
+            m_Particles.Add(Born(0.0f, 1.0f));
+        live->Fill(0.0f, 0.1f, 0.1f, 0.1f, 1.0f, m_Particles);
+        return live;
     }
 
     std::unique_ptr<cTestEmitterBase, cDestroyObject> m_Carrier;
@@ -178,17 +189,53 @@ TEST_F(SpawningPrimitives, RemovalsKeepTheRecordsBesideTheirParticlesAndRecycleT
     {
         SCOPED_TRACE(c.what);
         auto base = NestedEmitterTemplate();
-        auto live = Make(*base, 3);
-        m_Particles.SetCount(0);
-        for (int32_t i = 0; i < c.particles; ++i)
-            m_Particles.Add(Born(0.0f, 1.0f));
-        live->Fill(0.0f, 0.1f, 0.1f, 0.1f, 1.0f, m_Particles);
+        auto live = Filled(*base, 3, c.particles);
         cSEPEmitter* objects[3] = {NestedAt(*live, 0), NestedAt(*live, 1), NestedAt(*live, 2)};
         const float choices[3] = {live->GetAttachment(0)->ScaleChoice, live->GetAttachment(1)->ScaleChoice,
                                   live->GetAttachment(2)->ScaleChoice};
         live->RemoveParticle(c.removed);
         EXPECT_EQ(live->GetCount(), c.count);
         for (int32_t i = 0; i < 3; ++i)
+            EXPECT_EQ(NestedAt(*live, i), objects[c.order[i]]) << "record " << i;
+        for (int32_t i = 0; i < c.count; ++i)
+            EXPECT_EQ(live->GetAttachment(i)->ScaleChoice, choices[c.order[i]]) << "record " << i;
+    }
+}
+
+TEST_F(SpawningPrimitives, DeathPassesLeaveTheLivingInOrderAndTheDeadBehindThemLastDeadFirst)
+{
+    struct Case
+    {
+        const char* what;
+        int32_t particles;
+        std::vector<int32_t> removed; // compacted indices, as the death passes give them
+        int32_t count;
+        int32_t order[5]; // which original slot's object sits in each record afterwards
+    };
+    const Case cases[] = {
+        {"a pass killing 1, 2 and 4", 5, {1, 1, 2}, 2, {0, 3, 4, 2, 1}},
+        {"a pass killing 0 and 3", 5, {0, 2}, 3, {1, 2, 4, 3, 0}},
+        {"a pass killing all three taken", 3, {0, 0, 0}, 0, {2, 1, 0, 3, 4}},
+        {"two passes, 2 then the first", 5, {2, 0}, 3, {1, 3, 4, 0, 2}},
+        {"one past the count gives up the last", 3, {1, 7}, 1, {0, 2, 1, 3, 4}},
+        {"below zero is the first", 4, {-1, 0}, 2, {2, 3, 1, 0, 4}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        auto base = NestedEmitterTemplate();
+        auto live = Filled(*base, 5, c.particles);
+        cSEPEmitter* objects[5];
+        float choices[5];
+        for (int32_t i = 0; i < 5; ++i)
+        {
+            objects[i] = NestedAt(*live, i);
+            choices[i] = live->GetAttachment(i)->ScaleChoice;
+        }
+        for (int32_t index : c.removed)
+            live->RemoveParticle(index);
+        EXPECT_EQ(live->GetCount(), c.count);
+        for (int32_t i = 0; i < 5; ++i)
             EXPECT_EQ(NestedAt(*live, i), objects[c.order[i]]) << "record " << i;
         for (int32_t i = 0; i < c.count; ++i)
             EXPECT_EQ(live->GetAttachment(i)->ScaleChoice, choices[c.order[i]]) << "record " << i;

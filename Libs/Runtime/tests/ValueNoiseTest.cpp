@@ -2,11 +2,32 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 namespace {
+
+struct MirroredBuild {
+    const char* name;
+    std::array<float, 3> out;
+};
+
+// Fractal4Mirrored as chosen at load, and each of its builds this processor runs.
+std::vector<MirroredBuild> MirroredBuilds(const cNoiseParams& noise, const float point[4]) {
+    std::vector<MirroredBuild> builds(2);
+    builds[0].name = "chosen";
+    noise.Fractal4Mirrored(point, builds[0].out.data());
+    builds[1].name = "plain";
+    noise.Fractal4MirroredPlain(point, builds[1].out.data());
+    MirroredBuild wide{"wide", {}};
+    if (noise.Fractal4MirroredWide(point, wide.out.data())) {
+        builds.push_back(wide);
+    }
+    return builds;
+}
 
 TEST(ValueNoise, LatticeHashValues) {
     struct Case {
@@ -61,7 +82,8 @@ TEST(ValueNoise, FractalSums) {
 }
 
 // The three mirrored samples are the three single ones bit for bit, across cells of both signs, whole
-// numbers, the clamp at the lattice's end, NaN and every octave count the turbulence uses.
+// numbers, the clamp at the lattice's end, NaN and every octave count the turbulence uses, in the plain
+// build as in the one for wide multiplies.
 TEST(ValueNoise, MirroredSamplesEqualSingleSamples) {
     const float points[][4] = {
         {0.0f, 0.0f, 0.0f, 0.0f},       {1.5f, -2.25f, 3.0f, 0.5f},   {-0.3f, 0.7f, -12.9f, -3.25f},
@@ -74,8 +96,6 @@ TEST(ValueNoise, MirroredSamplesEqualSingleSamples) {
             cNoiseParams noise;
             noise.SetPair(octaves, persistence);
             for (const auto& p : points) {
-                float mirrored[3];
-                noise.Fractal4Mirrored(p, mirrored);
                 float single[4] = {p[0], p[1], p[2], p[3]};
                 const float a = noise.Fractal4(single);
                 single[0] = -single[0];
@@ -83,10 +103,12 @@ TEST(ValueNoise, MirroredSamplesEqualSingleSamples) {
                 single[1] = -single[1];
                 const float c = noise.Fractal4(single);
                 const float expected[3] = {a, b, c};
-                for (int k = 0; k < 3; ++k) {
-                    EXPECT_EQ(std::bit_cast<uint32_t>(mirrored[k]), std::bit_cast<uint32_t>(expected[k]))
-                        << "octaves " << octaves << " persistence " << persistence << " point " << p[0] << ", "
-                        << p[1] << ", " << p[2] << ", " << p[3] << " sample " << k;
+                for (const MirroredBuild& build : MirroredBuilds(noise, p)) {
+                    for (int k = 0; k < 3; ++k) {
+                        EXPECT_EQ(std::bit_cast<uint32_t>(build.out[size_t(k)]), std::bit_cast<uint32_t>(expected[k]))
+                            << build.name << " octaves " << octaves << " persistence " << persistence << " point "
+                            << p[0] << ", " << p[1] << ", " << p[2] << ", " << p[3] << " sample " << k;
+                    }
                 }
             }
         }
@@ -125,11 +147,11 @@ TEST(ValueNoise, DeepSumsAreTheOctaveByOctaveSums) {
                 }
                 float deep[4] = {p[0], p[1], p[2], p[3]};
                 EXPECT_TRUE(same(noise.Fractal4(deep), expected[0])) << octaves << " " << persistence << " " << p[1];
-                float mirrored[3];
-                noise.Fractal4Mirrored(p, mirrored);
-                for (int s = 0; s < 3; ++s) {
-                    EXPECT_TRUE(same(mirrored[s], expected[s]))
-                        << octaves << " " << persistence << " " << p[1] << " sample " << s;
+                for (const MirroredBuild& build : MirroredBuilds(noise, p)) {
+                    for (int s = 0; s < 3; ++s) {
+                        EXPECT_TRUE(same(build.out[size_t(s)], expected[s]))
+                            << build.name << " " << octaves << " " << persistence << " " << p[1] << " sample " << s;
+                    }
                 }
             }
         }
