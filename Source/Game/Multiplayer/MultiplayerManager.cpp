@@ -23,6 +23,7 @@
 #include "Source/Game/Game/GameInterface.h"
 #include "Source/Game/Game/GameSeams.h"
 #include "Source/Game/Game/GameStartOptions.h"
+#include "Source/Game/Game/GameTables.h"
 #include "Source/Game/Game/HudPanels.h"
 #include "Source/Game/Game/QVGame.h"
 #include "Source/Game/Multiplayer/ClientInfo.h"
@@ -106,10 +107,24 @@ int32_t ExecutingSenderTeam()
     return team < 0 ? cMultiCommand::kNoTeam : team;
 }
 
+// The internal name of the nationality the team's player shows; empty for a team no player holds (a computer
+// team) or a nationality the table does not know.
 cString TeamNationality(int32_t team)
 {
-    (void)team;
-    // The nationality table's internal names come with the army management; the ally keeps the units' own.
+    cMPApi* api = cMPApi::FindInstance();
+    if (api == nullptr)
+        return cString();
+    for (int32_t i = 0; i < api->GetLastClientIndex(); ++i)
+    {
+        cQVClientInfo info;
+        if (!api->GetClientInfoByIndex(i, info) || info.GetTeam() != team)
+            continue;
+        const cNationalityTable& table = GetNationalityTable();
+        for (int32_t n = 0; n < table.GetCount(); ++n)
+            if (table.GetItem(n).GetDisplayedName() == info.GetNationality())
+                return table.GetItem(n).GetName();
+        return cString();
+    }
     return cString();
 }
 
