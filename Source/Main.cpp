@@ -27,6 +27,7 @@
 #include "Platform/Ui/DesktopInputHost.h"
 #include "Platform/Ui/Framework.h"
 #include "Source/Game/Game/GameClassRegistration.h"
+#include "Source/Game/Missions/ConquerFacts.h"
 #include "Source/Game/Missions/LevelBehaviours.h"
 #include "Source/Game/Missions/MissionsClassRegistration.h"
 #include "Source/Game/Scripting/Debugger/ScriptDebuggerClassRegistration.h"
@@ -129,6 +130,7 @@ int main(int argc, char** argv)
     InstallUnitOrders();
     InstallComputerPlayers();
     InstallUnitChecksum();
+    InstallConquerFacts();
     InstallShotFright();
     InstallHitManager();
     InstallHumanMovements();
@@ -209,6 +211,8 @@ int main(int argc, char** argv)
         run.DesyncAt = options.mpDesyncAt;
         run.TimeoutS = options.mpTimeout;
         run.Frames = options.frames;
+        run.ConquerMode = options.mpConquer;
+        run.TimeLimitS = options.mpTimeLimit;
         InstallMultiplayerManager(run);
         g_QVApplication.SetRunMultiplayer(true);
     }

@@ -20,9 +20,10 @@ namespace fs = std::filesystem;
 
 namespace
 {
-// The children give up by themselves after this; the test waits a little longer.
-constexpr int kChildTimeoutS = 90;
-constexpr uint32_t kWaitMs = 120000;
+// The children give up by themselves after this; the test waits a little longer. Four sanitized copies on a
+// loaded machine take well over a minute.
+constexpr int kChildTimeoutS = 240;
+constexpr uint32_t kWaitMs = 300000;
 
 struct Player
 {
@@ -149,6 +150,34 @@ TEST_F(QvMultiplayerProcess, AUnitMovedOutsideTheLockStepIsADesyncThatEveryPlaye
     {
         EXPECT_EQ(player.exitCode, 5) << player.output;
         EXPECT_NE(player.output.find("Qv: DESYNC at frame 30"), std::string::npos) << player.output;
+    }
+}
+
+TEST_F(QvMultiplayerProcess, TheTimeLimitEndsTheGameAtOneFrameWithOneTableForEveryPlayer)
+{
+    // Rule 3: the map's one headquarters is team 1's, so when the time runs out the allied side wins.
+    const std::string port = std::to_string(PortForRun(1));
+    Start({"/host", "/name", "A", "-level", "levels/multiplayer/Duel.lvl", "-mp-players", "2", "-mp-autoplay",
+           "-frames", "400", "-mp-port", port, "-mp-conquer", "3", "-mp-time-limit", "2"});
+    Start({"/client", "/ip", "127.0.0.1", "/name", "B", "-mp-autoplay", "-frames", "400", "-mp-port", port,
+           "-mp-time-limit", "2"});
+    WaitForAll();
+    const char* const results[] = {"team 1: #iMULTIPLAYER_YOU_ARE_VICTORIOUS#", "team 4: #iMULTIPLAYER_YOU_LOST#"};
+    const std::string table = Line(m_Players.front().output, "Qv: multiplayer results at frame");
+    EXPECT_NE(table.find(" 0:lost 1:won 2:won 3:won 4:lost 5:lost 6:lost;"), std::string::npos)
+        << m_Players.front().output;
+    for (size_t i = 0; i < m_Players.size(); ++i)
+    {
+        const Player& player = m_Players[i];
+        EXPECT_EQ(player.exitCode, 0) << player.output;
+        EXPECT_EQ(Line(player.output, "Qv: multiplayer results at frame"), table) << player.output;
+        EXPECT_EQ(Line(player.output, "Qv: multiplayer result for "), std::string("Qv: multiplayer result for ") + results[i])
+            << player.output;
+        EXPECT_NE(player.output.find(std::string("Qv: multiplayer result window: ") + (results[i] + 8)),
+                  std::string::npos)
+            << player.output;
+        // The game ended there, long before its last frame.
+        EXPECT_EQ(player.output.find("Qv: multiplayer end after 400 frames"), std::string::npos) << player.output;
     }
 }
 

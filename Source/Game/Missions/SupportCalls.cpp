@@ -59,7 +59,7 @@ bool IsMultiplayerGame()
     return game != nullptr && game->IsMultiplayer();
 }
 
-cWorldRegistry* Registry()
+cWorldRegistry* SupportRegistry()
 {
     cQVWorld* world = cQVWorld::GetCurrentQVWorld();
     return world != nullptr ? world->GetRegistry() : nullptr;
@@ -218,7 +218,7 @@ void CollectArtilleryUnits(cSupport& support)
 {
     tObjectRefArray<>& units = support.GetArtilleryUnits();
     units.SetCount(0);
-    cWorldRegistry* registry = Registry();
+    cWorldRegistry* registry = SupportRegistry();
     if (registry == nullptr)
         return;
     const cString& name = support.GetArtilleryBaseName();
@@ -232,7 +232,7 @@ void CollectArtilleryUnits(cSupport& support)
 
 cEntity* FindSupportPoint(const cSupport& support, const cString& namePart)
 {
-    cWorldRegistry* registry = Registry();
+    cWorldRegistry* registry = SupportRegistry();
     const cQVWorld* world = cQVWorld::GetCurrentQVWorld();
     if (registry == nullptr || world == nullptr)
         return nullptr;

@@ -6,6 +6,8 @@
 #include "Libs/Objects/Property.h"
 #include "Source/Game/Entities/DamageableEntity.h"
 #include "Source/Game/Entities/QVEntity.h"
+#include "Source/Game/Entities/Soldier.h"
+#include "Source/Game/Missions/ConquerFacts.h"
 #include "Source/Game/Game/QVGame.h"
 #include "Source/Game/Weapons/Damage.h"
 #include "Source/Game/Weapons/DamageReceiver.h"
@@ -52,6 +54,14 @@ void DescribeExtraMP(cClassDescriptor& d)
 void DescribeClientDropped(cClassDescriptor& d)
 {
     d.AddProperty(cProperty::InitInt<&cMsgClientDropped::GetTeam, &cMsgClientDropped::SetTeam>("Team"));
+}
+
+// Soldiers on foot are never support; a rider is judged by its vehicle, anything else by its own template.
+bool IsLeftSupportUnit(cEntity& entity)
+{
+    if (auto* soldier = dynamic_cast<cSoldier*>(&entity); soldier != nullptr && !soldier->IsMountedInVehicle())
+        return false;
+    return JudgedSupportType(entity) != 0;
 }
 
 cQVWorld* MessageWorld()
@@ -127,7 +137,9 @@ void cMsgClientDropped::Execute()
             entity->SetNationality(nationality);
             continue;
         }
-        // Support units (air strike, artillery, reconnaissance) would stay: they come with army management.
+        // Support units (air strike, artillery, reconnaissance, and the soldiers riding in them) stay.
+        if (IsLeftSupportUnit(*entity))
+            continue;
         auto* damageable = dynamic_cast<cDamageableEntity*>(entity);
         if (cDRSimple* receiver = damageable != nullptr ? damageable->GetDamageReceiver() : nullptr)
         {

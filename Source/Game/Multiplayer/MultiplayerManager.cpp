@@ -7,6 +7,8 @@
 #include "Libs/Engine/World/WorldRegistry.h"
 #include "Libs/Net/MPApi.h"
 #include "Libs/Objects/ClassDescriptor.h"
+#include "Libs/Objects/LogChannel.h"
+#include "Libs/Objects/LogProperty.h"
 #include "Libs/Objects/MessageParameter.h"
 #include "Libs/Objects/MessageRouter.h"
 #include "Libs/Objects/Scheduler.h"
@@ -21,6 +23,8 @@
 #include "Source/Game/Game/GameInterface.h"
 #include "Source/Game/Game/GameSeams.h"
 #include "Source/Game/Game/GameStartOptions.h"
+#include "Source/Game/Game/GameTables.h"
+#include "Source/Game/Game/HudPanels.h"
 #include "Source/Game/Game/QVGame.h"
 #include "Source/Game/Multiplayer/ClientInfo.h"
 #include "Source/Game/Multiplayer/GameMessages.h"
@@ -103,10 +107,24 @@ int32_t ExecutingSenderTeam()
     return team < 0 ? cMultiCommand::kNoTeam : team;
 }
 
+// The internal name of the nationality the team's player shows; empty for a team no player holds (a computer
+// team) or a nationality the table does not know.
 cString TeamNationality(int32_t team)
 {
-    (void)team;
-    // The nationality table's internal names come with the army management; the ally keeps the units' own.
+    cMPApi* api = cMPApi::FindInstance();
+    if (api == nullptr)
+        return cString();
+    for (int32_t i = 0; i < api->GetLastClientIndex(); ++i)
+    {
+        cQVClientInfo info;
+        if (!api->GetClientInfoByIndex(i, info) || info.GetTeam() != team)
+            continue;
+        const cNationalityTable& table = GetNationalityTable();
+        for (int32_t n = 0; n < table.GetCount(); ++n)
+            if (table.GetItem(n).GetDisplayedName() == info.GetNationality())
+                return table.GetItem(n).GetName();
+        return cString();
+    }
     return cString();
 }
 
@@ -214,6 +232,12 @@ void cMultiplayerScreensSeam::OnChatLine(const cString& line)
     QV_PRINT_LINE("Qv: multiplayer chat: %s\n", line.GetText());
 }
 
+void cMultiplayerScreensSeam::ShowResultWindow(cMultiplayerManager& manager, const cString& text)
+{
+    QV_PRINT_LINE("Qv: multiplayer result window: %s\n", text.IsEmpty() ? "no result" : text.GetText());
+    manager.OnResultWindowClosed();
+}
+
 cMultiplayerScreensSeam& GetMultiplayerScreens()
 {
     if (g_Screens != nullptr)
@@ -245,9 +269,6 @@ cMultiplayerManager::cMultiplayerManager() : m_Sync(std::make_unique<cFrameSyncC
     std::fill(std::begin(m_ClientTeams), std::end(m_ClientTeams), -1);
     GetMessageManager()->AddListener(cMessageListener::Make<&cMultiplayerManager::OnDesync>(
         this, cMessageListener::kFilterType, nullptr, int32_t(cSyncChecker::GetClassDescriptor()->GetClassId()), 0));
-    GetMessageManager()->AddListener(cMessageListener::Make<&cMultiplayerManager::OnGameResult>(
-        this, cMessageListener::kFilterType, nullptr, int32_t(cConquerOptions::GetClassDescriptor()->GetClassId()),
-        kConquerMsgResults));
     cMultiCommand::SetSenderTeamRule(&ExecutingSenderTeam);
     cMsgClientDropped::SetNationalityRule(&TeamNationality);
 }
@@ -339,6 +360,8 @@ bool cMultiplayerManager::HostGame(const cString& playerName, const cString& gam
     // Client ids start again with every hosted session.
     m_HighestServedClientId = -1;
     m_SelectedMap = GetMultiplayerScreens().GetSelectedMap();
+    m_Setup = tMultiplayerSetup();
+    m_Setup.ConquerMode = GetMultiplayerScreens().run.ConquerMode;
     m_StartTickMs = Platform::ReadTickMs();
     GetTimeManager()->AddTimer(kRunCheckDomain, kRunCheckRate, 1, this, &cMultiplayerManager::CheckRunTimeout);
     return true;
@@ -403,6 +426,9 @@ void cMultiplayerManager::ClearCallbacks()
 
 void cMultiplayerManager::LeaveSession()
 {
+    GetTimeManager()->RemoveTimer(this, &cMultiplayerManager::UpdateWaitingText);
+    GetTimeManager()->RemoveTimer(this, &cMultiplayerManager::ShowGameResult);
+    SetMultiLogState(kLogStateDisabled);
     cMPApi* api = cMPApi::FindInstance();
     if (api != nullptr)
         api->OpenSession();
@@ -421,6 +447,14 @@ void cMultiplayerManager::LeaveSession()
     std::fill(std::begin(m_TeamRecords), std::end(m_TeamRecords), nullptr);
 }
 
+void cMultiplayerManager::SetMultiLogState(int32_t state)
+{
+    if (MultiLogChannel == nullptr || MultiLogChannel->GetProperty() == nullptr)
+        return;
+    MultiLogChannel->GetProperty()->SetState(state);
+    MultiLogChannel->ApplyProperty();
+}
+
 void cMultiplayerManager::SendSetupState()
 {
     cMPApi* api = cMPApi::FindInstance();
@@ -428,6 +462,16 @@ void cMultiplayerManager::SendSetupState()
         return;
     auto* state = new cMsgState;
     state->SetSelectedMap(m_SelectedMap);
+    state->SetConquerMode(m_Setup.ConquerMode);
+    state->SetArtillery(m_Setup.Artillery);
+    state->SetAirStrike(m_Setup.AirStrike);
+    state->SetRecon(m_Setup.Recon);
+    state->SetMissionPoints(m_Setup.MissionPoints);
+    state->SetGameSpeed(m_Setup.GameSpeed);
+    state->SetPauseSpeedMode(m_Setup.PauseSpeedMode);
+    state->SetReinforcementLevel(m_Setup.ReinforcementLevel);
+    state->SetSupplyLimit(m_Setup.SupplyLimit);
+    state->SetCaptureHQ(m_Setup.CaptureHQ);
     state->SetFrozen(m_Frozen);
     api->SendReliable(state);
 }
@@ -540,11 +584,41 @@ std::vector<std::unique_ptr<cQVClientInfo>> cMultiplayerManager::CollectSortedIn
         if (api->GetClientInfoByIndex(i, *info))
             infos.push_back(std::move(info));
     }
+    // The exchange sort of AssignTeams: that sort then keeps this order, so infos and teams go together.
+    for (size_t i = 0; i < infos.size(); ++i)
+        for (size_t j = i + 1; j < infos.size(); ++j)
+            if (infos[i]->GetName().Compare(infos[j]->GetName()) > 0)
+                std::swap(infos[i], infos[j]);
     return infos;
+}
+
+void cMultiplayerManager::StartConquerOptions(cQVWorld& world, cGameMode& mode)
+{
+    auto* options = new cConquerOptions;
+    options->SetOption(m_Setup.ConquerMode);
+    options->SetHQNum(DescNumber(mode, "HQLimit"));
+    const int32_t timeLimit = GetMultiplayerScreens().run.TimeLimitS;
+    options->SetTime(timeLimit > 0 ? float(timeLimit) : float(DescNumber(mode, "TimeLimit")) * 60.0f);
+    if (options->GetOption() == kConquerMostHQsInTime || options->GetOption() == kConquerAllHQsInTime)
+        if (cCountDown* countDown = GetIngameInterface()->GetCountDown())
+            countDown->SetCountDown(int32_t(options->GetTime()));
+    // Before play begins: the world starts the rules' checks on "GameLogic", the lock-step clock, so every
+    // machine checks at the same frames and decides alike.
+    world.SetConquerOptions(options);
+    StopResultListener();
+    GetMessageManager()->AddListener(cMessageListener::Make<&cMultiplayerManager::OnGameResult>(
+        this, cMessageListener::kFilterSenderAndType, options,
+        int32_t(cConquerOptions::GetClassDescriptor()->GetClassId()), kConquerMsgResults));
+}
+
+void cMultiplayerManager::StopResultListener()
+{
+    GetMessageManager()->RemoveListeners(this, MessageCallback<&cMultiplayerManager::OnGameResult>());
 }
 
 void cMultiplayerManager::OnGameStarted(void*, int32_t)
 {
+    SetMultiLogState(kLogStateAlways);
     cMPApi* api = cMPApi::GetInstance();
     const int32_t local = api->GetLocalClientId();
     cQVClientInfo localInfo;
@@ -578,6 +652,7 @@ void cMultiplayerManager::OnGameStarted(void*, int32_t)
     }
     world->SetElapsedTime(0.0f);
 
+    const int32_t missionPoints = m_Setup.MissionPoints >= 0 ? m_Setup.MissionPoints : DescNumber(*mode, "MP");
     std::vector<std::unique_ptr<cQVClientInfo>> infos = CollectSortedInfos();
     std::vector<tStartPlayer> players;
     for (const auto& info : infos)
@@ -617,12 +692,16 @@ void cMultiplayerManager::OnGameStarted(void*, int32_t)
     {
         tMultiplayerTeamSetUp setUp;
         setUp.MapType = DescNumber(*mode, "Type");
-        setUp.MissionPoints = DescNumber(*mode, "MP");
+        setUp.MissionPoints = missionPoints;
+        setUp.ReinforcementOption = m_Setup.ReinforcementLevel;
         ReadMultiplayerLimits(setUp);
         for (size_t i = 0; i < players.size(); ++i)
             if (teams[i] >= 0 && teams[i] < 8)
                 setUp.PlayerNationalities[teams[i]] = infos[i]->GetNationality();
         SetUpMultiplayerTeamRecords(*rules, setUp);
+        const int32_t supply = SupplyLimitFor(m_Setup.SupplyLimit, missionPoints, m_Setup.ConquerMode);
+        if (supply >= 0)
+            rules->SetMultiSupplyLimit(supply);
     }
 
     // The armies, player by player in name order, so every machine numbers the units alike.
@@ -638,6 +717,7 @@ void cMultiplayerManager::OnGameStarted(void*, int32_t)
             record->StartUnitCount = record->UnitCount;
         }
     }
+    StartConquerOptions(*world, *mode);
     mode->BeginPlay();
     m_WaitingSince = 0;
     m_GameResult = -1;
@@ -891,6 +971,8 @@ void cMultiplayerManager::OnClientDropped(cQVClientInfo& info)
     const int32_t team = GetTeamOfClient(info.GetId());
     QV_PRINT_LINE("Qv: multiplayer: %s left the game at frame %d (team %d)\n", info.GetName().GetText(),
               int(m_ExecutedFrames), int(team));
+    LogPrintf(MultiLogChannel, "%s (client %d, team %d) left at frame %d", info.GetName().GetText(), int(info.GetId()),
+              int(team), int(m_ExecutedFrames));
     GetIngameInterface()->AddMessageLine(cWString(info.GetName().GetText()));
     if (m_SessionState == kHosting && RunningWorld() != nullptr && team >= 0)
     {
@@ -963,6 +1045,16 @@ void cMultiplayerManager::OnReliableMessage(void* argument, int32_t)
         if (!m_Frozen && state->GetFrozen())
             BuildPlayerRecords();
         m_SelectedMap = state->GetSelectedMap();
+        m_Setup.ConquerMode = state->GetConquerMode();
+        m_Setup.Artillery = state->GetArtillery();
+        m_Setup.AirStrike = state->GetAirStrike();
+        m_Setup.Recon = state->GetRecon();
+        m_Setup.MissionPoints = state->GetMissionPoints();
+        m_Setup.GameSpeed = state->GetGameSpeed();
+        m_Setup.PauseSpeedMode = state->GetPauseSpeedMode();
+        m_Setup.ReinforcementLevel = state->GetReinforcementLevel();
+        m_Setup.SupplyLimit = state->GetSupplyLimit();
+        m_Setup.CaptureHQ = state->GetCaptureHQ();
     }
     // The API's notice holds the one reference and drops it after this call.
 }
@@ -988,6 +1080,17 @@ int32_t cMultiplayerManager::GameResultFor(const sConquerResults* results, int32
     return kNoResult;
 }
 
+const char* cMultiplayerManager::ResultText(int32_t result)
+{
+    switch (result)
+    {
+    case 0: return "#iMULTIPLAYER_YOU_ARE_VICTORIOUS#";
+    case 1: return "#iMULTIPLAYER_YOU_LOST#";
+    case 2: return "#iMULTIPLAYER_DRAW#";
+    default: return "";
+    }
+}
+
 void cMultiplayerManager::OnGameResult(cRoutedMessage* message)
 {
     if (m_GameResult >= 0)
@@ -997,22 +1100,63 @@ void cMultiplayerManager::OnGameResult(cRoutedMessage* message)
         return;
     const sConquerResults* const* results =
         message != nullptr ? GetParameterValue<const sConquerResults*>(message->GetParameter()) : nullptr;
-    const int32_t result = GameResultFor(results != nullptr ? *results : nullptr, world->GetPlayerTeam());
+    const sConquerResults* table = results != nullptr ? *results : nullptr;
+    const int32_t result = GameResultFor(table, world->GetPlayerTeam());
     if (result < 0)
         return;
     m_GameResult = result;
-    const char* texts[] = {"#iMULTIPLAYER_YOU_ARE_VICTORIOUS#", "#iMULTIPLAYER_YOU_LOST#", "#iMULTIPLAYER_DRAW#",
-                           "no result"};
-    QV_PRINT_LINE("Qv: multiplayer result at frame %d: %s\n", int(m_ExecutedFrames), texts[result]);
+    std::string decided;
+    for (int32_t team = 0; table != nullptr && team < kConquerTeams; ++team)
+        decided += " " + std::to_string(team) + ":" +
+                   (table->results[team] == kConquerWon ? "won" : table->results[team] == kConquerLost ? "lost" : "-");
+    std::string counted;
+    const cConquerOptions* rules = world->GetConquerOptions();
+    for (int32_t team = 0; rules != nullptr && team < kConquerTeams; ++team)
+        counted += " " + std::to_string(rules->GetTeamUnits(team));
+    // The table is the same on every machine; the result is each player's own.
+    QV_PRINT_LINE("Qv: multiplayer results at frame %d:%s; units counted:%s\n", int(m_ExecutedFrames), decided.c_str(),
+                  counted.c_str());
+    QV_PRINT_LINE("Qv: multiplayer result for team %d: %s\n", int(world->GetPlayerTeam()),
+                  result == 3 ? "no result" : ResultText(result));
+    StopResultListener();
+    // Paused without the pause text. "AnimLogic" goes in the lock step and stops with the game here, so the
+    // result shows on "GUI", which runs on.
+    if (cQVGame* game = cQVGame::FindInstance())
+        game->PauseGame(true, false);
+    GetTimeManager()->RemoveTimer(this, &cMultiplayerManager::ShowGameResult);
+    GetTimeManager()->AddTimer(kGuiDomain, 0.4f, 1, this, &cMultiplayerManager::ShowGameResult);
+}
+
+void cMultiplayerManager::ShowGameResult(float)
+{
+    GetTimeManager()->RemoveTimer(this, &cMultiplayerManager::UpdateWaitingText);
+    GetTimeManager()->RemoveTimer(this, &cMultiplayerManager::ShowGameResult);
+    GetMultiplayerScreens().ShowResultWindow(*this, cString(ResultText(m_GameResult)));
+}
+
+void cMultiplayerManager::OnResultWindowClosed()
+{
+    if (cQVGame* game = cQVGame::FindInstance())
+        game->SetGameState(3);
+    // The unattended run ends with the game.
+    if (!m_Ending)
+        EndRun(0);
 }
 
 void cMultiplayerManager::OnDesync(cRoutedMessage* message)
 {
     const tDesyncReport* report = GetParameterValue<tDesyncReport>(message->GetParameter());
     GetIngameInterface()->AddMessageLine(cWString("DESYNC!"));
+    cQVGame* game = cQVGame::FindInstance();
+    if (game != nullptr && !game->GetPaused() && !game->GetGUIPaused())
+        game->PauseGame(true, true);
     if (report != nullptr)
+    {
         QV_PRINT_LINE("Qv: DESYNC at frame %d: client %d has %08X, a peer %08X\n", int(report->Frame), int(report->LocalId),
                   report->LocalChecksum, report->OtherChecksum);
+        LogPrintf(MultiLogChannel, "desync at frame %d: client %d has %08X, a peer %08X", int(report->Frame),
+                  int(report->LocalId), report->LocalChecksum, report->OtherChecksum);
+    }
     EndRun(kExitMultiplayerDesync);
 }
 

@@ -24,6 +24,8 @@ class cRoutedMessage;
 class cMsgChat;
 struct sConquerResults;
 class cMsgState;
+class cQVWorld;
+class cGameMode;
 
 // What an unattended run asks of the multiplayer game (the run options -mp-...).
 struct tMultiplayerRunOptions
@@ -35,6 +37,26 @@ struct tMultiplayerRunOptions
     int32_t DesyncAt = 0;   // moves one own unit outside the lock step at this executed frame
     int32_t TimeoutS = 0;   // real seconds before the run gives up (exit 6)
     int32_t Frames = 0;     // executed frames to play
+    int32_t ConquerMode = 0; // the host's victory rule
+    int32_t TimeLimitS = 0;  // the rules' time limit in game seconds; 0: the map's minutes (every player alike)
+};
+
+// The host's game settings, which every player takes from the setup state before the start.
+struct tMultiplayerSetup
+{
+    int32_t ConquerMode = 0;
+    // The points every player may spend; -1: the map's "MP".
+    int32_t MissionPoints = -1;
+    // 0, 1, 2 that level; 3 by the mission points; any other leaves the level alone.
+    int32_t ReinforcementLevel = 3;
+    // 0 the mission points, 1 one and a half times, 2 twice; any other leaves the limit alone.
+    int32_t SupplyLimit = 0;
+    bool Artillery = true;
+    bool AirStrike = true;
+    bool Recon = true;
+    int32_t GameSpeed = 0;
+    int32_t PauseSpeedMode = 0;
+    int32_t CaptureHQ = 0;
 };
 
 // Exit codes of an unattended multiplayer run.
@@ -59,6 +81,8 @@ public:
     virtual void OnConnectionFailed();
     // A chat line while no level runs: the setup, management and evaluation screens' lists.
     virtual void OnChatLine(const cString& line);
+    // The message window shows the result's text (empty for no result); the unattended one closes at once.
+    virtual void ShowResultWindow(cMultiplayerManager& manager, const cString& text);
 
     tMultiplayerRunOptions run;
     bool started = false;
@@ -150,6 +174,15 @@ public:
     static int32_t GameResultFor(const sConquerResults* results, int32_t playerTeam);
     void OnGameResult(cRoutedMessage* message);
     int32_t GetGameResult() const { return m_GameResult; }
+    // The paused game shows its result in the message window (a "GUI" timer, 0.4 a second: runs while the
+    // game is paused).
+    void ShowGameResult(float);
+    // The window's answer: the game is over (state 3) and the program ends.
+    void OnResultWindowClosed();
+    // The text the message window shows for a result; empty for no result.
+    static const char* ResultText(int32_t result);
+    // The setup the host sends and every player starts with.
+    tMultiplayerSetup& GetSetup() { return m_Setup; }
 
     // The multiplayer API's callbacks.
     void OnGameFound(void* text, int32_t position);
@@ -180,6 +213,10 @@ public:
 
 private:
     void BindCommonCallbacks();
+    // The victory rules of the setup, handed to the world before play begins; the result listener.
+    void StartConquerOptions(cQVWorld& world, cGameMode& mode);
+    void StopResultListener();
+    static void SetMultiLogState(int32_t state);
     void ClearCallbacks();
     void PlayAutomatically(int32_t frame);
     void ReportEnd();
@@ -211,6 +248,7 @@ private:
     uint32_t m_StartTickMs = 0;
     uint32_t m_WaitingSince = 0;
     int32_t m_GameResult = -1;
+    tMultiplayerSetup m_Setup;
     std::unique_ptr<cFrameSyncCheck> m_Sync;
 };
 

@@ -14,6 +14,7 @@
 #include "Libs/Objects/MessageParameter.h"
 #include "Libs/Objects/MessageRouter.h"
 #include "Libs/Objects/Scheduler.h"
+#include "Libs/Engine/World/WorldRegistry.h"
 #include "Source/Game/Game/PlayerOptions.h"
 #include "Source/Game/Game/QVGame.h"
 #include "Source/Game/Game/Recycler.h"
@@ -95,9 +96,39 @@ void ReplaceOwned(T*& held, T* object)
 
 // ---- the victory rules' view ----
 
-void cWorldConquerView::ListHeadquarters(tArray<int32_t>& teams) { teams.SetCount(0); }
+namespace
+{
+ConquerEntityReader g_ConquerEntityReader = nullptr;
 
-void cWorldConquerView::ListUnits(tArray<sConquerUnit>& units) { units.SetCount(0); }
+// Every entity the reader calls that kind, in the entity table's order.
+template <typename Add>
+void ListConquerEntities(cQVWorld& world, eConquerEntity kind, Add add)
+{
+    if (g_ConquerEntityReader == nullptr || world.GetRegistry() == nullptr)
+        return;
+    for (const tObjectRef<cEntity>& reference : world.GetRegistry()->GetEntities())
+        if (cEntity* entity = reference.Get())
+        {
+            sConquerUnit unit;
+            if (g_ConquerEntityReader(*entity, unit) == kind)
+                add(unit);
+        }
+}
+} // namespace
+
+void SetConquerEntityReader(ConquerEntityReader reader) { g_ConquerEntityReader = reader; }
+
+void cWorldConquerView::ListHeadquarters(tArray<int32_t>& teams)
+{
+    teams.SetCount(0);
+    ListConquerEntities(m_World, eConquerEntity::kHeadquarters, [&](const sConquerUnit& hq) { teams.Add(hq.team); });
+}
+
+void cWorldConquerView::ListUnits(tArray<sConquerUnit>& units)
+{
+    units.SetCount(0);
+    ListConquerEntities(m_World, eConquerEntity::kUnit, [&](const sConquerUnit& unit) { units.Add(unit); });
+}
 
 int32_t cWorldConquerView::GetAlliance(int32_t row, int32_t column)
 {

@@ -22,8 +22,21 @@ inline constexpr float kFirstStartCameraDamp = 0.1f;
 // The effect server's state while a level plays.
 inline constexpr int32_t kEffectServerPlaying = 2;
 
-// The level as the victory rules count it: until units and headquarters come with the game's entities, there
-// are none; the alliances, the player's team and the short information are the world's.
+// What the victory rules take of one entity: a headquarters (its team in unit.team), a unit (team, life and
+// the support type of the template that judges it), or neither. The game entities install the reader.
+enum class eConquerEntity : int32_t
+{
+    kOther,
+    kHeadquarters,
+    kUnit,
+};
+class cEntity;
+using ConquerEntityReader = eConquerEntity (*)(cEntity& entity, sConquerUnit& unit);
+void SetConquerEntityReader(ConquerEntityReader reader);
+
+// The level as the victory rules count it: the headquarters and units of the entity table, in its order, as
+// the installed reader sees them (none without one); the alliances, the player's team and the short
+// information are the world's.
 class cWorldConquerView : public cConquerWorld
 {
 public:

@@ -24,6 +24,8 @@ bool ParseFrameCount(const std::string& text, int32_t& frames)
 
 constexpr int32_t kMaxPlayers = 8;
 constexpr int32_t kMaxTimeoutS = 86400;
+constexpr int32_t kMaxConquerMode = 4;
+constexpr int32_t kMaxTimeLimitS = 86400;
 constexpr int32_t kMaxPort = 65534;
 } // namespace
 
@@ -46,6 +48,24 @@ bool ParseRunOptions(const std::vector<std::string>& arguments, cRunOptions& opt
         if (argument == "-mp-autoplay")
         {
             options.mpAutoplay = true;
+            continue;
+        }
+        if (argument == "-mp-conquer" || argument == "-mp-time-limit")
+        {
+            if (i + 1 >= arguments.size())
+            {
+                error = argument + " needs a value";
+                return false;
+            }
+            const std::string& value = arguments[++i];
+            const bool conquer = argument == "-mp-conquer";
+            const int32_t high = conquer ? kMaxConquerMode : kMaxTimeLimitS;
+            if (!ParseWhole(value, conquer ? 0 : 1, high, conquer ? options.mpConquer : options.mpTimeLimit))
+            {
+                error = argument + " needs a whole number from " + (conquer ? "0" : "1") + " to " +
+                        std::to_string(high) + ", not \"" + value + "\"";
+                return false;
+            }
             continue;
         }
         if (argument == "-mp-players" || argument == "-mp-port" || argument == "-mp-desync-at" ||

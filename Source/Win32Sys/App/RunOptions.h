@@ -26,6 +26,9 @@
 //   -mp-autoplay       every player moves its units at frame 10 and attacks the map's centre at frame 40
 //   -mp-desync-at F    moves one own unit outside the lock step at frame F (to show the desync check)
 //   -mp-timeout S      gives up (exit 6) after S seconds without an end
+//   -mp-conquer M      the host's victory rule (0 kill all, 1 all HQs, 2 some HQs, 3 most HQs in time, 4 all HQs
+//                      in time, else the axis wins); default 0
+//   -mp-time-limit S   the rules' time limit in game seconds in place of the map's minutes
 #pragma once
 
 #include <cstdint>
@@ -53,6 +56,8 @@ struct cRunOptions
     bool mpAutoplay = false;
     int32_t mpDesyncAt = 0;
     int32_t mpTimeout = 0;
+    int32_t mpConquer = 0;
+    int32_t mpTimeLimit = 0; // 0: the map's
 };
 
 // False with a message for a switch without its value, a value that is not a frame count or a back end, a

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "Libs/Engine/Editor/EditorFrame.h"
 #include "Libs/Engine/Effects/EffectServer.h"
 #include "Libs/Engine/Script/LevelScript.h"
+#include "Libs/Engine/World/WorldRegistry.h"
 #include "Libs/Objects/MessageRouter.h"
 #include "Libs/Objects/Scheduler.h"
 #include "Source/Game/Entities/Area.h"
@@ -347,3 +349,59 @@ TEST_F(WorldPlay, AWorldEndedWhilePlayingLeavesNoTimerBehind)
     EXPECT_EQ(scheduler->GetTimerCount(), interfaceTimers);
 }
 } // namespace
+
+namespace
+{
+// Reads what the test wrote into the entity's string id: "hq <team>", "unit <team> <alive>", anything else.
+eConquerEntity ReadTestConquerFacts(cEntity& entity, sConquerUnit& unit)
+{
+    int team = 0;
+    int alive = 0;
+    const char* text = entity.GetStringID().GetText();
+    if (std::sscanf(text, "hq %d", &team) == 1)
+    {
+        unit.team = team;
+        return eConquerEntity::kHeadquarters;
+    }
+    if (std::sscanf(text, "unit %d %d", &team, &alive) == 2)
+    {
+        unit.team = team;
+        unit.alive = alive != 0;
+        unit.supportType = team == 6 ? 2 : 0;
+        return eConquerEntity::kUnit;
+    }
+    return eConquerEntity::kOther;
+}
+} // namespace
+
+TEST_F(WorldPlay, TheVictoryRulesCountTheHeadquartersAndUnitsTheReaderNamesInTableOrder)
+{
+    cQVWorld world;
+    world.Initialise();
+    world.StartLevel();
+    for (const char* id : {"unit 4 1", "hq 3", "tree", "unit 6 0", "hq 1"})
+    {
+        auto* entity = new cEntity();
+        entity->SetStringID(id);
+        entity->AssignId();
+        world.GetRegistry()->Add(entity);
+    }
+    cWorldConquerView view(world);
+    const auto listed = [&] {
+        tArray<int32_t> hqs(1);
+        tArray<sConquerUnit> units(1);
+        view.ListHeadquarters(hqs);
+        view.ListUnits(units);
+        std::string text;
+        for (int32_t team : hqs)
+            text += "hq" + std::to_string(team) + " ";
+        for (const sConquerUnit& unit : units)
+            text += "unit" + std::to_string(unit.team) + (unit.alive ? "+" : "-") + std::to_string(unit.supportType) + " ";
+        return text;
+    };
+    EXPECT_EQ(listed(), "");
+    SetConquerEntityReader(&ReadTestConquerFacts);
+    EXPECT_EQ(listed(), "hq3 hq1 unit4+0 unit6-2 ");
+    SetConquerEntityReader(nullptr);
+    world.DestroyContents();
+}

@@ -61,6 +61,19 @@ TEST(RunOptions, ReadsItsSwitchesAndLeavesTheGamesCommandLineAlone)
     EXPECT_TRUE(none.effect.empty());
 }
 
+TEST(RunOptions, TheHostsVictoryRuleAndTimeLimitAreTaken)
+{
+    cRunOptions options;
+    std::string error;
+    ASSERT_TRUE(ParseRunOptions({"/host", "-mp-conquer", "4", "-mp-time-limit", "3"}, options, error)) << error;
+    EXPECT_EQ(options.mpConquer, 4);
+    EXPECT_EQ(options.mpTimeLimit, 3);
+    cRunOptions none;
+    ASSERT_TRUE(ParseRunOptions({"/host"}, none, error)) << error;
+    EXPECT_EQ(none.mpConquer, 0);
+    EXPECT_EQ(none.mpTimeLimit, 0);
+}
+
 TEST(RunOptions, RefusesWhatItCannotFollow)
 {
     const std::vector<std::vector<std::string>> bad = {
@@ -73,6 +86,7 @@ TEST(RunOptions, RefusesWhatItCannotFollow)
         {"-load"}, {"-load", ""}, {"-load", "Save/Save01.desc", "-level", "a.lvl"}, {"/host", "-load", "Save/Save01.desc"},
         {"-save-at"}, {"-save-at", "0"}, {"-save-at", "x"}, {"-save-at", "5", "-frames", "5"},
         {"-level", "a.lvl", "-save-at", "5"}, {"-level", "a.lvl", "-frames", "4", "-save-at", "5"},
+        {"-mp-conquer"}, {"-mp-conquer", "5"}, {"-mp-conquer", "-1"}, {"-mp-time-limit", "0"}, {"-mp-time-limit", "x"},
     };
     for (const std::vector<std::string>& arguments : bad)
     {
