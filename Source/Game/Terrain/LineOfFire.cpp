@@ -54,11 +54,21 @@ void cLOFManager::CollectCandidates(const tVec3& from, const tVec3& to, cLOFEnti
             RemoveCandidate(object);
 }
 
+void cLOFManager::CastCandidates(const tPtrArray<cObject*>& candidates, tPtrArray<cLOFEntity*>& entities)
+{
+    // A cross cast walks the class tree: once per candidate and query, not once per line.
+    entities.SetCount(0);
+    for (int32_t i = 0; i < candidates.GetCount(); ++i)
+        if (auto* entity = dynamic_cast<cLOFEntity*>(candidates[i]))
+            entities.Add(entity);
+}
+
 float cLOFManager::GetLineOfFireToPoint(const tVec3& from, cLOFEntity* shooter, const tVec3& to,
                                         const tPtrArray<cObject*>* ignore)
 {
     CollectCandidates(from, to, shooter, nullptr, ignore);
-    return IsLineClear(from, to, m_Candidates, shooter) ? 1.0f : 0.0f;
+    CastCandidates(m_Candidates, m_CandidateEntities);
+    return IsClearOf(from, to, m_CandidateEntities, shooter) ? 1.0f : 0.0f;
 }
 
 float cLOFManager::GetLineOfFireToEntity(const tVec3& from, cLOFEntity* shooter, cLOFEntity* target,
@@ -67,6 +77,7 @@ float cLOFManager::GetLineOfFireToEntity(const tVec3& from, cLOFEntity* shooter,
     if (target == nullptr)
         return 0.0f;
     CollectCandidates(from, target->GetLOFPosition(), shooter, target, ignore);
+    CastCandidates(m_Candidates, m_CandidateEntities);
     if (shooter != nullptr)
     {
         cLOFEntity* blocker = shooter->GetLastLOFBlocker();
@@ -74,14 +85,14 @@ float cLOFManager::GetLineOfFireToEntity(const tVec3& from, cLOFEntity* shooter,
             shooter->SetLastLOFBlocker(nullptr);
     }
     if (!target->IsDamageable())
-        return IsLineClear(from, target->GetLOFPosition(), m_Candidates, shooter) ? 1.0f : 0.0f;
+        return IsClearOf(from, target->GetLOFPosition(), m_CandidateEntities, shooter) ? 1.0f : 0.0f;
     const int32_t n = target->GetTargetPointCount();
     if (n <= 0)
         return 0.0f;
     int32_t free = 0;
     for (int32_t i = 0; i < n; ++i)
     {
-        if (IsLineClear(from, target->GetTargetPoint(i), m_Candidates, shooter))
+        if (IsClearOf(from, target->GetTargetPoint(i), m_CandidateEntities, shooter))
             ++free;
         if (anyPoint && free > 0)
             return 1.0f;
@@ -112,6 +123,13 @@ bool cLOFManager::TerrainBlocks(const tVec3& from, const tVec3& direction, float
 bool cLOFManager::IsLineClear(const tVec3& from, const tVec3& to, const tPtrArray<cObject*>& candidates,
                               cLOFEntity* shooter)
 {
+    CastCandidates(candidates, m_LineEntities);
+    return IsClearOf(from, to, m_LineEntities, shooter);
+}
+
+bool cLOFManager::IsClearOf(const tVec3& from, const tVec3& to, const tPtrArray<cLOFEntity*>& candidates,
+                            cLOFEntity* shooter)
+{
     m_LastSamples = 0;
     const tVec3 d = to - from;
     const float length = d.Length();
@@ -134,8 +152,8 @@ bool cLOFManager::IsLineClear(const tVec3& from, const tVec3& to, const tPtrArra
 
     for (int32_t i = 0; i < candidates.GetCount(); ++i)
     {
-        auto* entity = dynamic_cast<cLOFEntity*>(candidates[i]);
-        if (entity == nullptr || !entity->IsLOFObstacle() || entity->GetModelNode() == nullptr)
+        cLOFEntity* entity = candidates[i];
+        if (!entity->IsLOFObstacle() || entity->GetModelNode() == nullptr)
             continue;
         if (InsideSphereOverSegment(from, to, entity->GetModelOrigin()) &&
             entity->IntersectRayWithModel(from, direction))

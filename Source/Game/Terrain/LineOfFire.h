@@ -87,8 +87,13 @@ private:
                            const tPtrArray<cObject*>* ignore);
     bool TerrainBlocks(const tVec3& from, const tVec3& direction, float length);
     void RemoveCandidate(const cObject* object);
+    static void CastCandidates(const tPtrArray<cObject*>& candidates, tPtrArray<cLOFEntity*>& entities);
+    bool IsClearOf(const tVec3& from, const tVec3& to, const tPtrArray<cLOFEntity*>& candidates, cLOFEntity* shooter);
 
     tPtrArray<cObject*> m_Candidates{1};
+    // The candidates that are line-of-fire entities, in the candidates' order.
+    tPtrArray<cLOFEntity*> m_CandidateEntities{1};
+    tPtrArray<cLOFEntity*> m_LineEntities{1};
     cLOFWorld* m_World = nullptr;
     int32_t m_LastSamples = 0;
 };
