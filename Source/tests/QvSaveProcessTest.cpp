@@ -89,11 +89,10 @@ TEST_F(QvSaveProcess, DISABLED_TheSampleBattleSavedAndLoadedInANewProcessPlaysOn
     ExpectSaveLoadPlaysOn("levels/Sample.lvl", true);
 }
 
-// The battle saved before the script decides it and loaded in a new process: the script goes on from its
-// globals and still hears the behaviours, so the mission ends with the result the unbroken run printed. The
-// loaded battle does not fight on yet (its computer players and unit AIs' records do not come back), so no
-// team falls after the load.
-TEST_F(QvSaveProcess, DISABLED_TheSampleBattleSavedBeforeItsEndAndLoadedEndsWithTheSameResult)
+// The battle saved before the script decides it and loaded in a new process: its weapons fire again, its
+// behaviours count the teams' units again and the script goes on from its globals, so the battle fights on
+// and the mission ends with the result the unbroken run printed.
+TEST_F(QvSaveProcess, TheSampleBattleSavedBeforeItsEndAndLoadedEndsWithTheSameResult)
 {
     std::string straight;
     ASSERT_EQ(Run({"-gfx", "null", "-level", "levels/Sample.lvl", "-frames", "600", "-save-at", "200"}, straight), 0)
@@ -107,7 +106,7 @@ TEST_F(QvSaveProcess, DISABLED_TheSampleBattleSavedBeforeItsEndAndLoadedEndsWith
     ASSERT_LT(straight.find("Qv: saved frame"), straight.find("Qv: mission ended:")) << straight;
 
     std::string resumed;
-    ASSERT_EQ(Run({"-gfx", "null", "-load", saved, "-frames", "400"}, resumed), 0) << resumed;
+    ASSERT_EQ(Run({"-gfx", "null", "-load", saved, "-frames", "1200"}, resumed), 0) << resumed;
     EXPECT_EQ(Match(resumed, kEnd, 1), result) << straight << resumed;
 }
 

@@ -96,6 +96,9 @@ public:
     virtual void Activate();
     virtual void Deactivate();
     virtual void OnGameStarted() { m_GameStarted = true; }
+    // In place of OnGameStarted for an entity read from a saved game under way: what it made at the start
+    // of play (a generator's entities) was saved with it, so only what it keeps of its own comes back.
+    virtual void OnGameResumed() { m_GameStarted = true; }
     virtual void StartComponents();
     virtual bool AlwaysFalse() { return false; }
     virtual void NotifyComponents();

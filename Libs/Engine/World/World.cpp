@@ -332,6 +332,7 @@ void cWorld::CreateContents()
     SetStringID(cString());
     m_Registry = new cWorldRegistry(cEntity::GetClassDescriptor());
     m_GameStarted = false;
+    m_EntitiesStarted = false;
     m_Active = false;
     SetSynchronised(false);
     m_MainView = new cTextView();
@@ -366,6 +367,7 @@ void cWorld::StartGame()
         return;
     OnStartGame();
     m_GameStarted = true;
+    m_EntitiesStarted = true;
     if (m_Registry != nullptr)
     {
         const tObjectRefArray<cEntity> entities = m_Registry->GetEntities();
@@ -430,6 +432,8 @@ void cWorld::Activate()
     const bool wasStarted = m_GameStarted;
     if (!wasStarted)
         StartGame();
+    else if (!m_EntitiesStarted)
+        ResumeEntities();
     if (m_CameraCtrl != nullptr)
     {
         m_CameraCtrl->SetActive(true);
@@ -448,6 +452,17 @@ void cWorld::Activate()
     ApplyReadTimerCalls();
     ApplyReadRandomStates();
     GetMessageManager()->PurgeDeadListeners();
+}
+
+void cWorld::ResumeEntities()
+{
+    m_EntitiesStarted = true;
+    if (m_Registry == nullptr)
+        return;
+    const tObjectRefArray<cEntity> entities = m_Registry->GetEntities();
+    for (const tObjectRef<cEntity>& entity : entities)
+        if (entity.Get() != nullptr)
+            entity->OnGameResumed();
 }
 
 void cWorld::ActivateEntities()

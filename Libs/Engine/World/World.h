@@ -122,6 +122,8 @@ public:
     virtual void LoadResources(const cString& levelFileName);
     virtual void StartGame();
     virtual void ActivateEntities();
+    // The entities of a game read already started, once, in the order StartGame would have started them.
+    void ResumeEntities();
     virtual void DeactivateEntities();
     virtual void OnStartGame() {}
     // Loads the level script; false (reported on the debugger output) when it did not load. The names of
@@ -202,6 +204,8 @@ private:
 
     tObjectRefArray<> m_InvalidEntities{1}; // of cEntity
     bool m_GameStarted = false;
+    // StartGame ran, or the entities of a game read already started were resumed.
+    bool m_EntitiesStarted = false;
     bool m_Active = false;
     cCameraController* m_CameraCtrl = nullptr;
     cTScene m_Scene;

@@ -281,6 +281,20 @@ TEST_F(GeneratorTest, GameStartGeneratesAndHidesTheMarkerWithoutLevelOfDetail)
     EXPECT_TRUE(rock->IsGameStarted());
 }
 
+// A world read from a saved game under way holds what its generators made: activated, it starts their
+// entities once without generating again.
+TEST_F(GeneratorTest, AGameReadAlreadyStartedCountsItsGeneratorStartedWithoutGeneratingAgain)
+{
+    auto* generator = MakeGenerator<cGeneratorSphere>("GenSphere");
+    AddInfo(generator, "Rock", 2);
+    const int32_t before = m_World->GetRegistry()->GetEntities().GetCount();
+    m_World->SetGameStarted(true);
+    m_World->Activate();
+    EXPECT_TRUE(generator->IsGameStarted());
+    EXPECT_EQ(m_World->GetRegistry()->GetEntities().GetCount(), before);
+    EXPECT_EQ(m_World->GetRegistry()->FindByStringID("rock1"), nullptr);
+}
+
 TEST_F(GeneratorTest, InfosAreOwnedAndCopiedWithTheGenerator)
 {
     auto* generator = MakeGenerator<cGeneratorBox>("GenBox");

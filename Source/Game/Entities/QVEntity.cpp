@@ -570,6 +570,13 @@ void cQVEntity::OnGameStarted()
     cSectorizedEntity::OnGameStarted();
 }
 
+void cQVEntity::OnGameResumed()
+{
+    if (!m_Started)
+        NotifyComponents();
+    cSectorizedEntity::OnGameResumed();
+}
+
 void cQVEntity::Activate()
 {
     cSectorizedEntity::Activate();

@@ -231,6 +231,8 @@ public:
     // A placed entity starts when the world's game begins, or when it enters a world whose game has
     // begun; one started already is not started again.
     void OnGameStarted() override;
+    // Its components take their owner again and it joins "Entities", as at the start of play.
+    void OnGameResumed() override;
     void Activate() override;
     void Deactivate() override;
     // An Invisible entity can be hidden but not shown.

@@ -68,6 +68,16 @@ void cWeaponManager::InsertWeapon(cWeapon* weapon, int32_t index)
     if (index < 0 || index > m_Weapons.GetCount())
         index = m_Weapons.GetCount();
     m_Weapons.Insert(weapon, index);
+    // A weapon read from a saved game replaces the one made from the template of its place and comes without
+    // manager and template: it takes both, or it would never count as able to attack anything.
+    auto* managerBase = dynamic_cast<cWeaponManagerBase*>(GetBase());
+    if (weapon->GetTemplate() == nullptr && managerBase != nullptr && index < managerBase->GetWeaponBaseCount())
+        if (cWeaponBase* base = managerBase->GetWeaponBaseAt(index);
+            base != nullptr && base->GetDescriptor()->GetName() == weapon->GetDescriptor()->GetName() + "Base")
+            weapon->SetBase(base);
+    for (cWeapon* held : m_Weapons)
+        if (held->GetOwnerManager() == nullptr || held->GetOwnerManager() == this)
+            held->SetManager(this);
 }
 
 void cWeaponManager::RemoveWeapon(int32_t index)

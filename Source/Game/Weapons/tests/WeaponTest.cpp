@@ -7,6 +7,7 @@
 #include "Source/Game/Entities/GameObjectSeams.h"
 #include "Source/Game/Weapons/Damage.h"
 #include "Source/Game/Weapons/Flammability.h"
+#include "Source/Game/Weapons/WeaponKinds.h"
 #include "Source/Game/Weapons/tests/WeaponsTestSupport.h"
 
 namespace
@@ -71,6 +72,49 @@ TEST_F(cWeaponTest, TheManagerMakesItsWeaponsInTemplateOrderTypedByPositionAndAn
     EXPECT_TRUE(manager->GetActive());
     EXPECT_EQ(manager->GetLastFireRequestTime(), -1000.0f);
     EXPECT_EQ(made.senders, (std::vector<cReferencedObject*>{unit}));
+}
+
+// A saved game's weapon list replaces the weapons made from the templates with the ones it reads, which
+// come without manager and template: each takes the template of its place when it is of that template's
+// class, and every weapon of the list its manager and place.
+TEST_F(cWeaponTest, WeaponsReadIntoTheListTakeTheManagerAndTheTemplateOfTheirPlace)
+{
+    cSoldier* unit = Place(ArmedBase(10.0f, 1.0f, 2.0f, 60.0f, 2), {5.0f, 5.0f, 0.0f}, 1);
+    cWeaponManager* manager = unit->GetComponent<cWeaponManager>();
+    ASSERT_EQ(manager->GetWeaponCount(), 2);
+    cWeaponBase* const firstTemplate = WeaponOf(unit, 0)->GetTemplate();
+    cWeaponBase own;
+    struct tCase
+    {
+        const char* name;
+        cWeapon* read;
+        cWeaponBase* expected;
+    };
+    auto* withTemplate = new cWeapon;
+    withTemplate->SetTemplate(&own);
+    const tCase cases[] = {
+        {"its place's template", new cWeapon, firstTemplate},
+        {"another class than its place's template", new cArtillery, nullptr},
+        {"beyond the templates", new cWeapon, nullptr},
+    };
+    while (manager->GetWeaponCount() > 0)
+        manager->RemoveWeapon(manager->GetWeaponCount() - 1);
+    for (const tCase& c : cases)
+    {
+        manager->InsertWeapon(c.read, -1);
+        EXPECT_EQ(c.read->GetTemplate(), c.expected) << c.name;
+    }
+    manager->InsertWeapon(withTemplate, 0);
+    EXPECT_EQ(withTemplate->GetTemplate(), &own) << "a weapon with its template keeps it";
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(cases[i].read->GetOwnerManager(), manager) << cases[i].name;
+        EXPECT_EQ(cases[i].read->GetWeaponIndex(), i + 1) << cases[i].name;
+    }
+    cWeapon* first = cases[0].read;
+    first->SetTargetPosition(tVec3(20.0f, 5.0f, 0.0f));
+    Face(unit, {20.0f, 5.0f, 0.0f});
+    EXPECT_TRUE(first->CanFire()) << "a read weapon fires again";
 }
 
 TEST_F(cWeaponTest, AShotReloadsByTheDelayAHundredthsDrawAndTheAdderForAnAimedPart)
