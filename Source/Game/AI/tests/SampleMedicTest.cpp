@@ -1,5 +1,6 @@
 // The sample level's medic: his executor holds a heal order for the wounded rifleman a few steps away, so
-// once play begins he walks up to him, heals him back to full health and lets him go.
+// once play begins he walks up to him, heals him back to full health and lets him go. The case runs twice in one
+// process: the second sample world plays as the first.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -21,7 +22,7 @@
 
 namespace
 {
-class SampleMedic : public WorldTest::cSampleLevelTest
+class SampleMedic : public WorldTest::cSampleLevelTest, public ::testing::WithParamInterface<int>
 {
 protected:
     void SetUp() override
@@ -50,7 +51,7 @@ protected:
 };
 } // namespace
 
-TEST_F(SampleMedic, TheMedicWalksUpToTheWoundedRiflemanAndHealsHimToFullHealth)
+TEST_P(SampleMedic, TheMedicWalksUpToTheWoundedRiflemanAndHealsHimToFullHealth)
 {
     cSoldier* wounded = Find<cSoldier>("wounded1");
     cSoldier* medic = Find<cSoldier>("medic1");
@@ -99,3 +100,5 @@ TEST_F(SampleMedic, TheMedicWalksUpToTheWoundedRiflemanAndHealsHimToFullHealth)
     EXPECT_EQ(wounded->GetHealer(), nullptr);
     EXPECT_LT(wounded->FindThreeDIcon(base->GetIcon()), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(WorldOfTheProcess, SampleMedic, ::testing::Values(1, 2));
