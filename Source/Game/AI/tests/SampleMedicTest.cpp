@@ -7,6 +7,7 @@
 
 #include "Libs/Engine/Shell/Game.h"
 #include "Libs/Engine/Entities/ObjectGroups.h"
+#include "Libs/Objects/Random.h"
 #include "Libs/Scene/Engine.h"
 #include "Libs/Scene/ObjectManager.h"
 #include "Libs/Scene/SceneDriverRegistration.h"
@@ -22,11 +23,16 @@
 
 namespace
 {
+constexpr int32_t kProgramStartSeed = 1066246640;
+
 class SampleMedic : public WorldTest::cSampleLevelTest, public ::testing::WithParamInterface<int>
 {
 protected:
     void SetUp() override
     {
+        // The streams start where the program's start-up sets them, whatever an earlier test drew.
+        SetRandomSeed(1, kProgramStartSeed);
+        SetRandomSeed(0, kProgramStartSeed);
         InstallMovementService();
         InstallHumanMovements();
         InstallUnitOrders();
