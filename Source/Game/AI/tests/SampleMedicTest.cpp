@@ -1,11 +1,13 @@
 // The sample level's medic: his executor holds a heal order for the wounded rifleman a few steps away, so
-// once play begins he walks up to him, heals him back to full health and lets him go.
+// once play begins he walks up to him, heals him back to full health and lets him go. The case runs twice in one
+// process: the second sample world plays as the first.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "Libs/Engine/Shell/Game.h"
 #include "Libs/Engine/Entities/ObjectGroups.h"
+#include "Libs/Objects/Random.h"
 #include "Libs/Scene/Engine.h"
 #include "Libs/Scene/ObjectManager.h"
 #include "Libs/Scene/SceneDriverRegistration.h"
@@ -21,11 +23,16 @@
 
 namespace
 {
-class SampleMedic : public WorldTest::cSampleLevelTest
+constexpr int32_t kProgramStartSeed = 1066246640;
+
+class SampleMedic : public WorldTest::cSampleLevelTest, public ::testing::WithParamInterface<int>
 {
 protected:
     void SetUp() override
     {
+        // The streams start where the program's start-up sets them, whatever an earlier test drew.
+        SetRandomSeed(1, kProgramStartSeed);
+        SetRandomSeed(0, kProgramStartSeed);
         InstallMovementService();
         InstallHumanMovements();
         InstallUnitOrders();
@@ -50,7 +57,7 @@ protected:
 };
 } // namespace
 
-TEST_F(SampleMedic, TheMedicWalksUpToTheWoundedRiflemanAndHealsHimToFullHealth)
+TEST_P(SampleMedic, TheMedicWalksUpToTheWoundedRiflemanAndHealsHimToFullHealth)
 {
     cSoldier* wounded = Find<cSoldier>("wounded1");
     cSoldier* medic = Find<cSoldier>("medic1");
@@ -99,3 +106,5 @@ TEST_F(SampleMedic, TheMedicWalksUpToTheWoundedRiflemanAndHealsHimToFullHealth)
     EXPECT_EQ(wounded->GetHealer(), nullptr);
     EXPECT_LT(wounded->FindThreeDIcon(base->GetIcon()), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(WorldOfTheProcess, SampleMedic, ::testing::Values(1, 2));
