@@ -148,10 +148,17 @@ void cDecal::StopListening()
     m_ListenedMap = nullptr;
 }
 
+void cDecal::OnGameResumed()
+{
+    m_Resuming = true;
+    cQVEntity::OnGameResumed();
+    m_Resuming = false;
+}
+
 void cDecal::NotifyComponents()
 {
     const cDecalBase* base = GetDecalBase();
-    if (base != nullptr && base->GetRandomRot())
+    if (base != nullptr && base->GetRandomRot() && !m_Resuming)
     {
         const int32_t k = GetRandomInt(0, 0, kDecalTurnSteps);
         cQVEntity::SetRot(tQuat::FromAxisAngle(0.0f, 0.0f, 1.0f, float(k) * kDecalTurnPerStep));

@@ -93,6 +93,8 @@ public:
     // The start: a random turn when the template asks for one, the mesh, listening to height changes, and
     // the recycler's "REC_Decals" for decals made during play.
     void NotifyComponents() override;
+    // A decal read from a game under way keeps the turn it was saved with.
+    void OnGameResumed() override;
     void SetRot(tQuat rotation) override;
     void SetScale(tVec3 scale) override;
     void SetPosition(const tVec3& p) override;
@@ -121,6 +123,7 @@ private:
     void StopListening();
 
     bool m_DecalStarted = false;
+    bool m_Resuming = false;
     tRefPtr<cTModel> m_GroundMesh;
     // The node the mesh hangs under when the decal has no model of its own.
     tRefPtr<cTGroup> m_OwnNode;
