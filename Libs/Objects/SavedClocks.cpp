@@ -17,6 +17,24 @@
 namespace
 {
 constexpr const char* kSavedDomains[] = {kGameLogicDomain, kAnimLogicDomain, kGameLogicConstDomain};
+
+bool IsSavedDomain(std::string_view name)
+{
+    for (const char* saved : kSavedDomains)
+        if (name == saved)
+            return true;
+    return false;
+}
+
+// Each saved domain the scheduler has, in the saved order.
+template <typename TVisit>
+void VisitSavedDomains(TVisit&& visit)
+{
+    cScheduler* scheduler = GetTimeManager();
+    for (const char* name : kSavedDomains)
+        if (const cVirtualTimeManager* domain = scheduler->FindDomain(name); domain != nullptr)
+            visit(name, *domain);
+}
 constexpr int32_t kSavedOwnGroupMode = 3;
 constexpr size_t kMaxSavedGroups = 4096;
 constexpr int32_t kMaxSavedSlices = 65536;
@@ -94,10 +112,7 @@ bool ParseDomain(std::string_view text, sSavedClock& clock)
     const std::vector<std::string_view> words = Words(text);
     if (words.size() < 4 || (words.size() - 4) % 6 != 0 || (words.size() - 4) / 6 > kMaxSavedGroups)
         return false;
-    bool known = false;
-    for (const char* name : kSavedDomains)
-        known = known || words[0] == name;
-    if (!known || !ParseTime(words[1], clock.nowBits) || !ParseTime(words[2], clock.previousBits) ||
+    if (!IsSavedDomain(words[0]) || !ParseTime(words[1], clock.nowBits) || !ParseTime(words[2], clock.previousBits) ||
         !ParseTime(words[3], clock.targetBits))
         return false;
     clock.domain = cString(std::string(words[0]).c_str());
@@ -114,6 +129,7 @@ bool ParseDomain(std::string_view text, sSavedClock& clock)
     }
     return true;
 }
+
 // Each ";"-separated part of the text read into a new element, in order; false (and `out` empty) once one
 // does not read.
 template <typename T, typename TRead>
@@ -143,19 +159,14 @@ bool ReadParts(const cString& text, std::vector<T>& out, TRead&& read)
 cString WriteSavedClocks()
 {
     std::string text;
-    cScheduler* scheduler = GetTimeManager();
-    for (const char* name : kSavedDomains)
-    {
-        const cVirtualTimeManager* domain = scheduler->FindDomain(name);
-        if (domain == nullptr)
-            continue;
+    VisitSavedDomains([&](const char* name, const cVirtualTimeManager& domain) {
         if (!text.empty())
             text += ";";
         text += name;
-        AppendHex(text, std::bit_cast<uint32_t>(domain->GetNow()));
-        AppendHex(text, std::bit_cast<uint32_t>(domain->GetPrevious()));
-        AppendHex(text, std::bit_cast<uint32_t>(domain->GetTarget()));
-        for (const cTimerGroup* group = domain->GetFirstGroup(); group != nullptr; group = group->GetNext())
+        AppendHex(text, std::bit_cast<uint32_t>(domain.GetNow()));
+        AppendHex(text, std::bit_cast<uint32_t>(domain.GetPrevious()));
+        AppendHex(text, std::bit_cast<uint32_t>(domain.GetTarget()));
+        for (const cTimerGroup* group = domain.GetFirstGroup(); group != nullptr; group = group->GetNext())
         {
             if (group->GetMode() >= kSavedOwnGroupMode || group->GetMode() < 0)
                 continue;
@@ -166,7 +177,7 @@ cString WriteSavedClocks()
             AppendInt(text, group->GetSlicesDone());
             AppendInt(text, group->GetSliceCount());
         }
-    }
+    });
     return cString(text.c_str());
 }
 
@@ -241,10 +252,7 @@ bool ParseTimerCalls(std::string_view text, sSavedTimerCalls& group, size_t& ent
     const std::vector<std::string_view> words = Words(text);
     if (words.size() < 4 || (words.size() - 4) % 2 != 0)
         return false;
-    bool known = false;
-    for (const char* name : kSavedDomains)
-        known = known || words[0] == name;
-    if (!known || !ParseFrequency(words[1], group.frequencyBits) || !ParseCount(words[2], group.mode) ||
+    if (!IsSavedDomain(words[0]) || !ParseFrequency(words[1], group.frequencyBits) || !ParseCount(words[2], group.mode) ||
         !ParseHex(words[3], group.nextTimeBits) ||
         !(FromBits(group.nextTimeBits) == std::numeric_limits<float>::infinity() ||
           (FromBits(group.nextTimeBits) >= 0.0f && FromBits(group.nextTimeBits) <= kMaxSavedTime)))
@@ -294,13 +302,8 @@ void RestoreGroup(cTimerGroup& group, const sSavedTimerCalls& saved)
 cString WriteSavedTimerCalls()
 {
     std::string text;
-    cScheduler* scheduler = GetTimeManager();
-    for (const char* name : kSavedDomains)
-    {
-        const cVirtualTimeManager* domain = scheduler->FindDomain(name);
-        if (domain == nullptr)
-            continue;
-        for (const cTimerGroup* group = domain->GetFirstGroup(); group != nullptr; group = group->GetNext())
+    VisitSavedDomains([&](const char* name, const cVirtualTimeManager& domain) {
+        for (const cTimerGroup* group = domain.GetFirstGroup(); group != nullptr; group = group->GetNext())
         {
             if (group->GetMode() < 0 || group->GetMode() > kSavedOwnGroupMode)
                 continue;
@@ -318,7 +321,7 @@ cString WriteSavedTimerCalls()
                 AppendHex(text, std::bit_cast<uint32_t>(entry.GetLastCall()));
             });
         }
-    }
+    });
     return cString(text.c_str());
 }
 

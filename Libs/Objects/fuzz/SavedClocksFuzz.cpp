@@ -2,29 +2,14 @@
 // with a timer registered, and the domain runs a few frames.
 #include <cstdint>
 
-#include "Libs/Objects/ClassRegistration.h"
-#include "Libs/Objects/Object.h"
 #include "Libs/Objects/SavedClocks.h"
-#include "Libs/Objects/Scheduler.h"
-#include "Libs/Runtime/Clock.h"
+#include "Libs/Objects/fuzz/TimerProbe.h"
 #include "Libs/Runtime/ExitList.h"
 #include "TestSupport/FuzzSupport.h"
 
-namespace
-{
-class cClockProbe : public cObject
-{
-public:
-    ~cClockProbe() override { GetTimeManager()->RemoveTimers(this); }
-    void Tick(float) { ++ticks; }
-    int32_t ticks = 0;
-};
-} // namespace
-
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    RegisterObjectsClasses();
-    TimeSystem::Get()->Init();
+    QvFuzz::InitTimerFuzz();
     return 0;
 }
 
@@ -37,8 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         scheduler->SetFixedRate(25.0f);
         ApplySavedClockTimes(clocks);
         {
-            cClockProbe probe;
-            scheduler->AddTimer(kGameLogicDomain, 5.0f, 2, &probe, &cClockProbe::Tick);
+            QvFuzz::cTimerProbe probe;
+            scheduler->AddTimer(kGameLogicDomain, 5.0f, 2, &probe, &QvFuzz::cTimerProbe::Tick);
             ApplySavedTimerGroups(clocks);
             for (int32_t frame = 0; frame < 3; ++frame)
                 scheduler->Update();

@@ -2,29 +2,14 @@
 // scheduler holding timers of a shared group and of a group of their own, and the domain runs a few frames.
 #include <cstdint>
 
-#include "Libs/Objects/ClassRegistration.h"
-#include "Libs/Objects/Object.h"
 #include "Libs/Objects/SavedClocks.h"
-#include "Libs/Objects/Scheduler.h"
-#include "Libs/Runtime/Clock.h"
+#include "Libs/Objects/fuzz/TimerProbe.h"
 #include "Libs/Runtime/ExitList.h"
 #include "TestSupport/FuzzSupport.h"
 
-namespace
-{
-class cCallCounter : public cObject
-{
-public:
-    ~cCallCounter() override { GetTimeManager()->RemoveTimers(this); }
-    void Tick(float) { ++ticks; }
-    int32_t ticks = 0;
-};
-} // namespace
-
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    RegisterObjectsClasses();
-    TimeSystem::Get()->Init();
+    QvFuzz::InitTimerFuzz();
     return 0;
 }
 
@@ -36,11 +21,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         cScheduler* scheduler = GetTimeManager();
         scheduler->SetFixedRate(25.0f);
         {
-            cCallCounter first;
-            cCallCounter second;
-            scheduler->AddTimer(kGameLogicDomain, 5.0f, 2, &first, &cCallCounter::Tick);
-            scheduler->AddTimer(kGameLogicDomain, 5.0f, 2, &second, &cCallCounter::Tick);
-            scheduler->AddTimer(kGameLogicDomain, 1.3f, 3, &second, &cCallCounter::Tick);
+            QvFuzz::cTimerProbe first;
+            QvFuzz::cTimerProbe second;
+            scheduler->AddTimer(kGameLogicDomain, 5.0f, 2, &first, &QvFuzz::cTimerProbe::Tick);
+            scheduler->AddTimer(kGameLogicDomain, 5.0f, 2, &second, &QvFuzz::cTimerProbe::Tick);
+            scheduler->AddTimer(kGameLogicDomain, 1.3f, 3, &second, &QvFuzz::cTimerProbe::Tick);
             ApplySavedTimerCalls(groups);
             for (int32_t frame = 0; frame < 3; ++frame)
                 scheduler->Update();

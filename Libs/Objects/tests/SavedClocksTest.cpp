@@ -88,6 +88,31 @@ TEST_F(SavedClocksTest, TimersRegisteredAgainAfterTheClocksAreSetFallDueWhenTheS
     EXPECT_EQ(GetTimeManager()->GetTime(kGameLogicDomain), savedRunEnd);
 }
 
+// A save keeps the clocks and timer calls of its three domains, each once and in one order, and no other's.
+TEST_F(SavedClocksTest, EveryKeptDomainIsWrittenOnceInItsOrderAndNoOther)
+{
+    const std::vector<std::string> kept = {kGameLogicDomain, kAnimLogicDomain, kGameLogicConstDomain};
+    for (const char* name : {kGameLogicConstDomain, "GUI", kAnimLogicDomain, kGameLogicDomain})
+        GetTimeManager()->FindOrCreateDomain(cString(name));
+    cClockProbe probe;
+    for (const char* name : {kGameLogicConstDomain, "GUI", kAnimLogicDomain, kGameLogicDomain})
+        GetTimeManager()->AddTimer(cString(name), 2.0f, kPerDomainSecond, &probe, &cClockProbe::Tick);
+
+    std::vector<sSavedClock> clocks;
+    ASSERT_TRUE(ReadSavedClocks(WriteSavedClocks(), clocks));
+    std::vector<std::string> clockDomains;
+    for (const sSavedClock& clock : clocks)
+        clockDomains.emplace_back(clock.domain.GetText());
+    EXPECT_EQ(clockDomains, kept);
+
+    std::vector<sSavedTimerCalls> groups;
+    ASSERT_TRUE(ReadSavedTimerCalls(WriteSavedTimerCalls(), groups));
+    std::vector<std::string> groupDomains;
+    for (const sSavedTimerCalls& group : groups)
+        groupDomains.emplace_back(group.domain.GetText());
+    EXPECT_EQ(groupDomains, kept);
+}
+
 TEST_F(SavedClocksTest, TextThatIsNoSavedClockIsRefusedWhole)
 {
     struct Case
