@@ -229,6 +229,31 @@ cWString cTextServer::ExpandTags(const cWString& text)
     return work;
 }
 
+cWString cTextServer::ExpandWithArgument(const cWString& text, const cWString& argument)
+{
+    const cWString format = ExpandTags(text);
+    cWString out;
+    bool placed = false;
+    for (int32_t i = 0; i < format.GetLength(); ++i)
+    {
+        const char16_t next = i + 1 < format.GetLength() ? format[i + 1] : u'\0';
+        if (format[i] == u'%' && next == u'%')
+        {
+            out += u'%';
+            ++i;
+        }
+        else if (format[i] == u'%' && next == u's' && !placed)
+        {
+            out += argument;
+            placed = true;
+            ++i;
+        }
+        else
+            out += format[i];
+    }
+    return out;
+}
+
 cTextServer* GetTextServer()
 {
     if (g_TextServer == nullptr)

@@ -44,6 +44,9 @@ public:
     bool HasText(const cString& tag) const;
     // Every "#i" tag replaced by its text; other markup stays.
     cWString ExpandTags(const cWString& text);
+    // The text with its tags expanded, used as a format whose first "%s" takes the argument. The texts come
+    // from the language file: any other conversion stays as written ("%%" is one %).
+    cWString ExpandWithArgument(const cWString& text, const cWString& argument);
     // Starts the table over from "<folder>/LockitText.txt"; a missing file changes nothing.
     void LoadTexts(const cString& folder);
 

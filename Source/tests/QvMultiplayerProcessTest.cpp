@@ -15,6 +15,7 @@
 #include "Libs/Objects/tests/WorkFolderTestSupport.h"
 #include "Platform/System/ChildProcess.h"
 #include "Platform/System/TemporaryDirectory.h"
+#include "Platform/System/Thread.h"
 
 namespace fs = std::filesystem;
 
@@ -79,6 +80,18 @@ protected:
             player.output = WorkFolderTest::ReadBytes(player.OutputFile());
             EXPECT_TRUE(ended) << player.output;
         }
+    }
+
+    // Whether the player's output came to hold the text within the time.
+    static bool WaitForOutput(const Player& player, const std::string& text, uint32_t timeoutMs)
+    {
+        for (uint32_t waited = 0; waited < timeoutMs; waited += 500)
+        {
+            if (WorkFolderTest::ReadBytes(player.OutputFile()).find(text) != std::string::npos)
+                return true;
+            Platform::SleepThreadMs(500);
+        }
+        return false;
     }
 
     // Frame -> checksum of the "Qv: multiplayer frame F checksum X" lines.
@@ -176,6 +189,11 @@ TEST_F(QvMultiplayerProcess, TheTimeLimitEndsTheGameAtOneFrameWithOneTableForEve
         EXPECT_NE(player.output.find(std::string("Qv: multiplayer result window: ") + (results[i] + 8)),
                   std::string::npos)
             << player.output;
+        // The host's player hears of the enemy's defeat in the language's words; the beaten player's own
+        // defeat is its result.
+        EXPECT_EQ(player.output.find("Qv: multiplayer message: #c0,255,0#The enemy B is defeated") != std::string::npos,
+                  i == 0)
+            << player.output;
         // The game ended there, long before its last frame.
         EXPECT_EQ(player.output.find("Qv: multiplayer end after 400 frames"), std::string::npos) << player.output;
     }
@@ -198,8 +216,35 @@ TEST_F(QvMultiplayerProcess, APlayerWhoLeavesIsReportedAndTheOthersPlayOnAlike)
         if (i == 2)
             continue;
         EXPECT_EQ(SyncPoints(player.output), first) << player.output;
-        // C played team 2 (allied, the second allied name): its team went to team 1.
-        EXPECT_NE(player.output.find("C left the game"), std::string::npos) << player.output;
+        // C played team 2 (allied, the second allied name): its team went to team 1, and every screen
+        // says so in the language's words.
+        EXPECT_NE(player.output.find("Qv: multiplayer message: C has left the game"), std::string::npos) << player.output;
+        const std::string alive = Line(player.output, "Qv: units alive:");
+        EXPECT_EQ(alive, Line(m_Players.front().output, "Qv: units alive:"));
+        EXPECT_EQ(alive.find(" team 2 "), std::string::npos) << alive;
+        EXPECT_NE(alive.find(" team 1 "), std::string::npos) << alive;
     }
     EXPECT_EQ(first.size(), 20u);
+}
+
+TEST_F(QvMultiplayerProcess, AJoinerThatHearsNothingMoreFromTheHostSaysTheConnectionIsLostAndEnds)
+{
+    const std::string port = std::to_string(PortForRun(2));
+    Start({"/host", "/name", "A", "-level", "levels/multiplayer/Duel.lvl", "-mp-players", "2", "-frames", "100000",
+           "-mp-port", port});
+    Start({"/client", "/ip", "127.0.0.1", "/name", "B", "-frames", "100000", "-mp-port", port});
+    ASSERT_TRUE(WaitForOutput(m_Players[1], "Qv: multiplayer frame 20 checksum", kWaitMs))
+        << WorkFolderTest::ReadBytes(m_Players[1].OutputFile());
+    Platform::KillChildProcess(m_Players[0].id);
+    m_Players[0].id = 0;
+    Player& joiner = m_Players[1];
+    const bool ended = Platform::WaitChildProcess(joiner.id, kWaitMs, joiner.exitCode);
+    joiner.output = WorkFolderTest::ReadBytes(joiner.OutputFile());
+    ASSERT_TRUE(ended) << joiner.output;
+    joiner.id = 0;
+    EXPECT_EQ(joiner.exitCode, 6) << joiner.output;
+    EXPECT_NE(joiner.output.find("Qv: multiplayer: the connection to the game is lost"), std::string::npos)
+        << joiner.output;
+    EXPECT_NE(joiner.output.find("Qv: multiplayer disconnect window: #iMP_YOUDISCONNECTED#"), std::string::npos)
+        << joiner.output;
 }

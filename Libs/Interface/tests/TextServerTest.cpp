@@ -101,6 +101,35 @@ TEST_F(TextServerTest, ExpandsIdTagsAndLeavesOtherMarkup)
     EXPECT_EQ(self.GetLength(), int32_t(cTextServer::kMaxExpansions * 6 + 7));
 }
 
+TEST_F(TextServerTest, AnArgumentTakesTheFirstStringConversionOfTheExpandedTextAndNothingElse)
+{
+    cTextServer* server = MakeServer(LockitFixture::Build({
+        {u"LEFT", u"%s has left the game"},
+        {u"TWICE", u"%s and %s"},
+        {u"ODD", u"%d%% of %n %s %"},
+        {u"PLAIN", u"The allies are defeated"},
+    }));
+    struct Case
+    {
+        const char16_t* Text;
+        const char16_t* Argument;
+        const char16_t* Line;
+    };
+    const Case kCases[] = {
+        {u"#iLEFT#", u"Ann", u"Ann has left the game"},
+        {u"#c0,255,0##iLEFT#", u"Ann", u"#c0,255,0#Ann has left the game"},
+        {u"#iTWICE#", u"Ann", u"Ann and %s"},
+        {u"#iODD#", u"Ann", u"%d% of %n Ann %"},
+        {u"#iPLAIN#", u"Ann", u"The allies are defeated"},
+        // The argument is placed after the expansion: its own signs and tags stay as they are.
+        {u"#iLEFT#", u"%s #iPLAIN#", u"%s #iPLAIN# has left the game"},
+        {u"#iMISSING#", u"Ann", u""},
+    };
+    for (const Case& c : kCases)
+        EXPECT_EQ(U(server->ExpandWithArgument(W(c.Text), W(c.Argument))), std::u16string(c.Line))
+            << NarrowText(W(c.Text)).GetText();
+}
+
 TEST_F(TextServerTest, WritesItsDefaultsBackAndPublishesTheLanguageFolder)
 {
     cTextServer* server = GetTextServer();

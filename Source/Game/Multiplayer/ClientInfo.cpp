@@ -1,5 +1,6 @@
 #include "Source/Game/Multiplayer/ClientInfo.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "Libs/Net/Session.h"
@@ -90,6 +91,19 @@ bool NameTakenBelow(Network::cSessionServer& server, int32_t sender, const cStri
     }
     return false;
 }
+
+// The nationalities the server's records of other names hold.
+std::vector<cString> NationalitiesOfOthers(Network::cSessionServer& server, const cString& name)
+{
+    std::vector<cString> taken;
+    for (int32_t id = 0; id < 256; ++id)
+    {
+        const auto* record = dynamic_cast<const cQVClientInfo*>(server.GetHeldClientInfo(id));
+        if (record != nullptr && record->GetName() != name)
+            taken.push_back(record->GetNationality());
+    }
+    return taken;
+}
 } // namespace
 
 QV_DEFINE_DESCRIPTOR(cQVClientInfo::cUnit, cNetworkMessage, Creatable, &DescribeUnit)
@@ -124,6 +138,30 @@ void cQVClientInfo::SetBaseCheck(tBaseCheck check)
 void cQVClientInfo::SetNationalityChooser(tNationalityChooser chooser)
 {
     g_NationalityChooser = chooser;
+}
+
+void cQVClientInfo::AssignNationality(cQVClientInfo& record, int32_t step, const std::vector<cString>& taken)
+{
+    const cNationalityTable& table = GetNationalityTable();
+    const int32_t count = table.GetCount();
+    const int32_t race = record.GetSide() == 1 ? 2 : 1;
+    int32_t start = 0;
+    for (int32_t i = 0; i < count; ++i)
+        if (table.GetItem(i).GetDisplayedName() == record.GetNationality())
+            start = i;
+    const int32_t stride = count > 0 ? ((step % count) + count) % count : 0;
+    for (int32_t k = 0, i = start; k < count; ++k, i = (i + (stride != 0 ? stride : 1)) % count)
+    {
+        const cNationalityItem& item = table.GetItem(i);
+        if (item.GetRace() == race && std::find(taken.begin(), taken.end(), item.GetDisplayedName()) == taken.end())
+        {
+            record.SetNationality(item.GetDisplayedName());
+            return;
+        }
+    }
+    const char* fallback = record.GetSide() == 1 ? "British" : "German";
+    const cNationalityItem* item = table.FindItem(fallback);
+    record.SetNationality(item != nullptr ? item->GetDisplayedName() : cString(fallback));
 }
 
 cQVClientInfo::cQVClientInfo()
@@ -191,7 +229,7 @@ bool cQVClientInfo::AcceptFrom(int32_t clientId)
     {
         m_FirstSending = false;
         if (g_NationalityChooser != nullptr)
-            g_NationalityChooser(*this);
+            g_NationalityChooser(*this, NationalitiesOfOthers(*server, m_Name));
     }
     return true;
 }

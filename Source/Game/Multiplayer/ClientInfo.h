@@ -46,9 +46,15 @@ public:
     // Whether the game knows an entity template of that name; unset, every name is known.
     using tBaseCheck = bool (*)(const cString& base);
     static void SetBaseCheck(tBaseCheck check);
-    // Chooses the nationality of a record the host accepts for the first time; unset, it stays.
-    using tNationalityChooser = void (*)(cQVClientInfo& record);
+    // Chooses the nationality of a record the host accepts for the first time, given the nationalities the
+    // other players' records hold; unset, it stays.
+    using tNationalityChooser = void (*)(cQVClientInfo& record, const std::vector<cString>& taken);
     static void SetNationalityChooser(tNationalityChooser chooser);
+    // The setup screen's choice: round the game's nationality table by the step from the record's current
+    // nationality (from the first entry when it is not in the table), the first of the record's side (side 1
+    // race 2, else race 1) that no name in taken holds; none free: "British" for side 1, else "German".
+    // Displayed names throughout.
+    static void AssignNationality(cQVClientInfo& record, int32_t step, const std::vector<cString>& taken);
 
     // The defaults; the nationality is the displayed name of the game's "British" entry.
     cQVClientInfo();

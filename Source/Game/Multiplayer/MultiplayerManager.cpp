@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "Libs/Engine/World/WorldRegistry.h"
+#include "Libs/Interface/TextServer.h"
 #include "Libs/Net/MPApi.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/LogChannel.h"
@@ -18,6 +19,7 @@
 #include "Platform/Ui/Desktop.h"
 #include "Source/Game/Commands/CommandExecutor.h"
 #include "Source/Game/Entities/DefaultArmy.h"
+#include "Source/Game/Entities/GameObjectSeams.h"
 #include "Source/Game/Entities/QVEntity.h"
 #include "Source/Game/Game/ConquerOptions.h"
 #include "Source/Game/Game/GameInterface.h"
@@ -59,6 +61,7 @@ constexpr uint32_t kHostLingerMs = 30000;
 constexpr uint32_t kDesyncLingerMs = 3000;
 constexpr float kRunCheckRate = 10.0f;
 constexpr const char* kRunCheckDomain = "GUI";
+constexpr const char* kUnpauseSound = "Sounds/Interface/UnPause.wav";
 
 void DestroyManager()
 {
@@ -126,6 +129,34 @@ cString TeamNationality(int32_t team)
         return cString();
     }
     return cString();
+}
+
+// A team the world's victory rules have found defeated; they run on the lock-step clock, so every machine
+// answers alike at one frame.
+bool TeamDefeated(int32_t team)
+{
+    cQVWorld* world = RunningWorld();
+    const cConquerOptions* rules = world != nullptr ? world->GetConquerOptions() : nullptr;
+    return rules != nullptr && rules->GetResult(team) == kConquerLost;
+}
+
+// The host's choice for a record it accepts the first time (on its network thread: the table is only read).
+void ChooseFirstNationality(cQVClientInfo& record, const std::vector<cString>& taken)
+{
+    cQVClientInfo::AssignNationality(record, 1, taken);
+}
+
+// The own record's nationality for its side, against the other players' records.
+void ChooseOwnNationality(cMPApi& api, cQVClientInfo& record)
+{
+    std::vector<cString> taken;
+    for (int32_t i = 0; i < api.GetLastClientIndex(); ++i)
+    {
+        cQVClientInfo info;
+        if (api.GetClientInfoByIndex(i, info) && info.GetName() != record.GetName())
+            taken.push_back(info.GetNationality());
+    }
+    cQVClientInfo::AssignNationality(record, 1, taken);
 }
 
 // The units of the team that take orders, in the registry's order.
@@ -199,6 +230,7 @@ void cMultiplayerScreensSeam::OnPlayersChanged(cMultiplayerManager& manager)
         record->InitFrom(own);
         record->SetId(local);
         record->SetSide(SideOf(local));
+        ChooseOwnNationality(*api, *record);
         api->SetLocalClientInfo(record);
         record->Release();
     }
@@ -238,6 +270,22 @@ void cMultiplayerScreensSeam::ShowResultWindow(cMultiplayerManager& manager, con
     manager.OnResultWindowClosed();
 }
 
+void cMultiplayerScreensSeam::ShowDisconnectWindow(cMultiplayerManager& manager, const cString& text)
+{
+    QV_PRINT_LINE("Qv: multiplayer disconnect window: %s\n", text.GetText());
+    manager.OnDisconnectWindowClosed();
+}
+
+void cMultiplayerScreensSeam::ShowMultiplayerMenu(cMultiplayerManager& manager)
+{
+    manager.EndRun(kExitMultiplayerFailed);
+}
+
+void cMultiplayerScreensSeam::OfferReplay(const cString& line)
+{
+    QV_PRINT_LINE("Qv: multiplayer evaluation: %s\n", line.GetText());
+}
+
 cMultiplayerScreensSeam& GetMultiplayerScreens()
 {
     if (g_Screens != nullptr)
@@ -271,12 +319,16 @@ cMultiplayerManager::cMultiplayerManager() : m_Sync(std::make_unique<cFrameSyncC
         this, cMessageListener::kFilterType, nullptr, int32_t(cSyncChecker::GetClassDescriptor()->GetClassId()), 0));
     cMultiCommand::SetSenderTeamRule(&ExecutingSenderTeam);
     cMsgClientDropped::SetNationalityRule(&TeamNationality);
+    cMsgClientDropped::SetDefeatRule(&TeamDefeated);
+    cQVClientInfo::SetNationalityChooser(&ChooseFirstNationality);
 }
 
 cMultiplayerManager::~cMultiplayerManager()
 {
     cMultiCommand::SetSenderTeamRule(nullptr);
     cMsgClientDropped::SetNationalityRule(nullptr);
+    cMsgClientDropped::SetDefeatRule(nullptr);
+    cQVClientInfo::SetNationalityChooser(nullptr);
 }
 
 bool cMultiplayerManager::StartFromCommandLine(cGameStartOptions& options)
@@ -721,6 +773,7 @@ void cMultiplayerManager::OnGameStarted(void*, int32_t)
     mode->BeginPlay();
     m_WaitingSince = 0;
     m_GameResult = -1;
+    std::fill(std::begin(m_DefeatAnnounced), std::end(m_DefeatAnnounced), false);
     GetTimeManager()->RemoveTimer(this, &cMultiplayerManager::UpdateWaitingText);
     GetTimeManager()->AddTimer(kGuiDomain, 1.0f, 1, this, &cMultiplayerManager::UpdateWaitingText);
     game->SetGameSpeed(1.0f);
@@ -919,6 +972,7 @@ void cMultiplayerManager::OnJoinResult(void*, int32_t success)
     api->GetClientInfo(uint8_t(local), *record);
     record->SetId(local);
     record->SetSide(GetMultiplayerScreens().SideOf(local));
+    ChooseOwnNationality(*api, *record);
     api->SetLocalClientInfo(record);
     record->Release();
 }
@@ -962,10 +1016,10 @@ void cMultiplayerManager::OnClientDropped(cQVClientInfo& info)
     const int32_t local = api != nullptr ? api->GetLocalClientId() : -1;
     if (info.GetId() == local || info.GetServer())
     {
-        // The own connection is lost.
+        // The own connection is lost; a run already ending has nothing more to say.
         QV_PRINT_LINE("Qv: multiplayer: the connection to the game is lost\n");
         if (!m_Ending)
-            EndRun(m_ExecutedFrames > 0 ? kExitMultiplayerFailed : kExitMultiplayerFailed);
+            GetMultiplayerScreens().ShowDisconnectWindow(*this, cString("#iMP_YOUDISCONNECTED#"));
         return;
     }
     const int32_t team = GetTeamOfClient(info.GetId());
@@ -973,13 +1027,34 @@ void cMultiplayerManager::OnClientDropped(cQVClientInfo& info)
               int(m_ExecutedFrames), int(team));
     LogPrintf(MultiLogChannel, "%s (client %d, team %d) left at frame %d", info.GetName().GetText(), int(info.GetId()),
               int(team), int(m_ExecutedFrames));
-    GetIngameInterface()->AddMessageLine(cWString(info.GetName().GetText()));
-    if (m_SessionState == kHosting && RunningWorld() != nullptr && team >= 0)
+    if (RunningWorld() == nullptr)
+    {
+        // Before the game: the host opens the setup again for another player.
+        if (m_SessionState == kHosting && m_Frozen && api != nullptr)
+        {
+            m_Frozen = false;
+            SendSetupState();
+            api->OpenSession();
+        }
+        GetMultiplayerScreens().OnPlayersChanged(*this);
+        return;
+    }
+    AddNamedMessage("#iCLIENT_DISCONNECTED#", info.GetName());
+    if (m_SessionState == kHosting && team >= 0)
     {
         auto* dropped = new cMsgClientDropped;
         dropped->SetTeam(team);
         api->Send(dropped, -1);
     }
+}
+
+void cMultiplayerManager::AddNamedMessage(const char* text, const cString& name)
+{
+    const cWString line = GetTextServer()->ExpandWithArgument(cWString(text), cWString(name.GetText()));
+    if (line.IsEmpty())
+        return;
+    GetIngameInterface()->AddMessageLine(line);
+    QV_PRINT_LINE("Qv: multiplayer message: %s\n", NarrowText(line).GetText());
 }
 
 bool cMultiplayerManager::HasAnimTimePassed() const
@@ -1040,6 +1115,17 @@ void cMultiplayerManager::OnReliableMessage(void* argument, int32_t)
         m_Sync->OnChecksumArrived(*checksum);
     else if (auto* chat = dynamic_cast<cMsgChat*>(message))
         ShowChatLine(*chat);
+    else if (dynamic_cast<cMsgPauseOff*>(message) != nullptr)
+    {
+        GetUnitWarningSeam().PlaySample(cString(kUnpauseSound));
+        if (cQVGame* game = cQVGame::FindInstance())
+            game->PauseGame(false, true);
+    }
+    else if (dynamic_cast<cMsgReplayGame*>(message) != nullptr)
+    {
+        if (m_SessionState != kHosting)
+            GetMultiplayerScreens().OfferReplay(cString("#c0,255,0##iREPLAYGAMEMESSAGE#"));
+    }
     else if (auto* state = dynamic_cast<cMsgState*>(message); state != nullptr && m_SessionState != kHosting)
     {
         if (!m_Frozen && state->GetFrozen())
@@ -1080,6 +1166,56 @@ int32_t cMultiplayerManager::GameResultFor(const sConquerResults* results, int32
     return kNoResult;
 }
 
+const char* cMultiplayerManager::ResultSpeech(int32_t result)
+{
+    switch (result)
+    {
+    case 0: return "Sounds/Game/Speech/GeneralMessages/victory.wav";
+    case 1: return "Sounds/Game/Speech/GeneralMessages/youdefeated.wav";
+    default: return nullptr;
+    }
+}
+
+std::vector<cMultiplayerManager::tDefeatLine> cMultiplayerManager::DefeatsToAnnounce(
+    const sConquerResults& table, int32_t localTeam, const int32_t (&alliance)[kTeamCount],
+    const bool (&played)[kTeamCount], bool (&announced)[kTeamCount])
+{
+    std::vector<tDefeatLine> lines;
+    for (int32_t team = 0; team < kConquerTeams; ++team)
+    {
+        if (team == localTeam || announced[team] || !played[team] || table.results[team] != kConquerLost)
+            continue;
+        if (alliance[team] == 1)
+            lines.push_back({team, "#c0,255,0##iALLIED_DEFEATED#", "Sounds/Game/Speech/GeneralMessages/allydefeated.wav"});
+        else if (alliance[team] == -1)
+            lines.push_back({team, "#c0,255,0##iENEMY_DEFEATED#", nullptr});
+        else
+            continue;
+        announced[team] = true;
+    }
+    return lines;
+}
+
+void cMultiplayerManager::AnnounceDefeats(const sConquerResults& table)
+{
+    cQVWorld* world = RunningWorld();
+    if (world == nullptr || m_LocalTeam < 0 || m_LocalTeam >= kTeamCount)
+        return;
+    int32_t alliance[kTeamCount];
+    bool played[kTeamCount];
+    for (int32_t team = 0; team < kTeamCount; ++team)
+    {
+        alliance[team] = world->GetAlliances().Get(m_LocalTeam, team);
+        played[team] = m_TeamRecords[team] != nullptr && m_TeamRecords[team]->Team == team;
+    }
+    for (const tDefeatLine& line : DefeatsToAnnounce(table, m_LocalTeam, alliance, played, m_DefeatAnnounced))
+    {
+        AddNamedMessage(line.Text, m_TeamRecords[line.Team]->Name);
+        if (line.Sound != nullptr)
+            GetUnitWarningSeam().PlaySample(cString(line.Sound));
+    }
+}
+
 const char* cMultiplayerManager::ResultText(int32_t result)
 {
     switch (result)
@@ -1101,6 +1237,9 @@ void cMultiplayerManager::OnGameResult(cRoutedMessage* message)
     const sConquerResults* const* results =
         message != nullptr ? GetParameterValue<const sConquerResults*>(message->GetParameter()) : nullptr;
     const sConquerResults* table = results != nullptr ? *results : nullptr;
+    // Every machine gets the same table: each tells its player of the others' defeats, once.
+    if (table != nullptr)
+        AnnounceDefeats(*table);
     const int32_t result = GameResultFor(table, world->GetPlayerTeam());
     if (result < 0)
         return;
@@ -1131,6 +1270,8 @@ void cMultiplayerManager::ShowGameResult(float)
 {
     GetTimeManager()->RemoveTimer(this, &cMultiplayerManager::UpdateWaitingText);
     GetTimeManager()->RemoveTimer(this, &cMultiplayerManager::ShowGameResult);
+    if (const char* speech = ResultSpeech(m_GameResult))
+        GetUnitWarningSeam().PlaySample(cString(speech));
     GetMultiplayerScreens().ShowResultWindow(*this, cString(ResultText(m_GameResult)));
 }
 
@@ -1141,6 +1282,18 @@ void cMultiplayerManager::OnResultWindowClosed()
     // The unattended run ends with the game.
     if (!m_Ending)
         EndRun(0);
+}
+
+void cMultiplayerManager::OnDisconnectWindowClosed()
+{
+    LeaveSession();
+    if (cQVGame* game = cQVGame::FindInstance())
+    {
+        game->DestroyWorld();
+        game->SetGameMode(nullptr);
+        game->SetGameState(0);
+    }
+    GetMultiplayerScreens().ShowMultiplayerMenu(*this);
 }
 
 void cMultiplayerManager::OnDesync(cRoutedMessage* message)

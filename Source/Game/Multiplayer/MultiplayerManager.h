@@ -83,6 +83,12 @@ public:
     virtual void OnChatLine(const cString& line);
     // The message window shows the result's text (empty for no result); the unattended one closes at once.
     virtual void ShowResultWindow(cMultiplayerManager& manager, const cString& text);
+    // The message window says the own connection is lost; the unattended one closes at once.
+    virtual void ShowDisconnectWindow(cMultiplayerManager& manager, const cString& text);
+    // Back at the multiplayer menu with the session closed; the unattended run ends there (exit 6).
+    virtual void ShowMultiplayerMenu(cMultiplayerManager& manager);
+    // The host offers to play again: the evaluation screen shows its button and the line.
+    virtual void OfferReplay(const cString& line);
 
     tMultiplayerRunOptions run;
     bool started = false;
@@ -179,8 +185,29 @@ public:
     void ShowGameResult(float);
     // The window's answer: the game is over (state 3) and the program ends.
     void OnResultWindowClosed();
-    // The text the message window shows for a result; empty for no result.
+    // The text the message window shows for a result; empty for no result. Its speech, or null.
     static const char* ResultText(int32_t result);
+    static const char* ResultSpeech(int32_t result);
+    // The own connection is lost and its window answered: the session left, the level closed, the game
+    // back in state 0 at the multiplayer menu.
+    void OnDisconnectWindowClosed();
+
+    // A defeat told to the player: the team, its text (with the team's player name as argument) and speech.
+    struct tDefeatLine
+    {
+        int32_t Team = -1;
+        const char* Text = nullptr;
+        const char* Sound = nullptr;
+    };
+    // The defeats to tell now, in team order: the teams the table marks defeated that a player plays, other
+    // than the local team (its defeat is the result), allied (1) or enemy (-1) to it, each once: announced
+    // is set for every team told.
+    static std::vector<tDefeatLine> DefeatsToAnnounce(const sConquerResults& table, int32_t localTeam,
+                                                      const int32_t (&alliance)[kTeamCount],
+                                                      const bool (&played)[kTeamCount], bool (&announced)[kTeamCount]);
+    // A text of the language file with a player's name as its argument, added to the in-game messages
+    // unless it comes out empty.
+    static void AddNamedMessage(const char* text, const cString& name);
     // The setup the host sends and every player starts with.
     tMultiplayerSetup& GetSetup() { return m_Setup; }
 
@@ -222,6 +249,7 @@ private:
     void ReportEnd();
     void Quit();
     void OnClientDropped(cQVClientInfo& info);
+    void AnnounceDefeats(const sConquerResults& table);
     void ShowChatLine(const cMsgChat& chat);
     // The records of every player, sorted by name.
     std::vector<std::unique_ptr<cQVClientInfo>> CollectSortedInfos();
@@ -248,6 +276,7 @@ private:
     uint32_t m_StartTickMs = 0;
     uint32_t m_WaitingSince = 0;
     int32_t m_GameResult = -1;
+    bool m_DefeatAnnounced[kTeamCount] = {};
     tMultiplayerSetup m_Setup;
     std::unique_ptr<cFrameSyncCheck> m_Sync;
 };

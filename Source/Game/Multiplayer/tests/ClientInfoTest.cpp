@@ -47,7 +47,7 @@ bool KnownBase(const cString& base)
 // sends its record in join order.
 struct tHost
 {
-    explicit tHost(const std::vector<std::string>& names)
+    explicit tHost(const std::vector<std::string>& names, const std::vector<int32_t>& sides = {})
     {
         for (size_t i = 0; i < names.size(); ++i)
             Wire.AddClient();
@@ -55,6 +55,8 @@ struct tHost
         {
             auto* record = new cQVClientInfo;
             record->SetName(names[i].c_str());
+            if (i < sides.size())
+                record->SetSide(sides[i]);
             record->SetFirstSending(true);
             Send(i, record);
         }
@@ -170,6 +172,66 @@ TEST(ClientInfo, TheHostMakesNamesUniqueAgainstEarlierClients)
     EXPECT_TRUE(record.AcceptFrom(5));
     EXPECT_EQ(record.GetName(), "Tom");
     EXPECT_TRUE(record.GetFirstSending());
+}
+
+TEST(ClientInfo, TheHostGivesEachNewPlayerAFreeNationalityOfItsSide)
+{
+    cInfFile table(cString("NationalityTable.inf"),
+                   cString("[British]\r\n{\r\n\tName = \"British\"\r\n\tRace = 2\r\n\tDisplayedName = \"Britons\"\r\n}\r\n"
+                           "[American]\r\n{\r\n\tName = \"American\"\r\n\tRace = 2\r\n\tDisplayedName = \"Yanks\"\r\n}\r\n"
+                           "[German]\r\n{\r\n\tName = \"German\"\r\n\tRace = 1\r\n\tDisplayedName = \"Germans\"\r\n}\r\n"));
+    GetNationalityTable().Read(table.GetRoot());
+    cQVClientInfo::SetNationalityChooser(
+        [](cQVClientInfo& record, const std::vector<cString>& taken) { cQVClientInfo::AssignNationality(record, 1, taken); });
+    struct tCase
+    {
+        std::vector<std::string> Names;
+        std::vector<int32_t> Sides;
+        std::vector<std::string> Nationalities;
+    };
+    const tCase cases[] = {
+        {{"Ann", "Bob"}, {1, 0}, {"Britons", "Germans"}},
+        // None of the side left: the side's fallback, taken or not.
+        {{"Ann", "Bob", "Cid"}, {1, 1, 1}, {"Britons", "Yanks", "Britons"}},
+        {{"Ann", "Bob"}, {0, 0}, {"Germans", "Germans"}},
+    };
+    for (const tCase& c : cases)
+    {
+        SCOPED_TRACE(c.Names.size());
+        tHost host(c.Names, c.Sides);
+        for (size_t i = 0; i < c.Names.size(); ++i)
+        {
+            const cQVClientInfo* held = host.Held(i);
+            ASSERT_NE(held, nullptr) << i;
+            EXPECT_EQ(std::string(held->GetNationality().GetText()), c.Nationalities[i]) << c.Names[i];
+        }
+    }
+    cQVClientInfo::SetNationalityChooser(nullptr);
+
+    // The walk starts at the record's own nationality and goes round the table by the step.
+    const struct
+    {
+        int32_t side, step;
+        const char* own;
+        std::vector<cString> taken;
+        const char* chosen;
+    } walks[] = {
+        {1, 1, "Yanks", {}, "Yanks"},
+        {1, 1, "Yanks", {"Yanks"}, "Britons"},
+        {1, -1, "Germans", {}, "Yanks"},
+        {0, 1, "Unknown", {}, "Germans"},
+        {0, 1, "Britons", {"Germans"}, "Germans"},
+    };
+    for (const auto& w : walks)
+    {
+        cQVClientInfo record;
+        record.SetSide(w.side);
+        record.SetNationality(w.own);
+        cQVClientInfo::AssignNationality(record, w.step, w.taken);
+        EXPECT_EQ(std::string(record.GetNationality().GetText()), w.chosen) << w.own << " " << w.step;
+    }
+    cInfFile empty(cString("NationalityTable.inf"), cString(""));
+    GetNationalityTable().Read(empty.GetRoot());
 }
 
 TEST(ClientInfo, TheHostRefusesArmiesBeyondTheLimitsOrOfUnknownUnits)

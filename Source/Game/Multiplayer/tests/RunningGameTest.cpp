@@ -2,9 +2,11 @@
 // the text that says the game waits for the others, and the result the conquer rules give the player.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "Source/Game/Game/ConquerOptions.h"
+#include "Source/Game/Multiplayer/ClientInfo.h"
 #include "Source/Game/Multiplayer/GameMessages.h"
 #include "Source/Game/Multiplayer/MultiplayerManager.h"
 
@@ -14,6 +16,9 @@ class cRecordingScreens : public cMultiplayerScreensSeam
 {
 public:
     void OnChatLine(const cString& line) override { lines.push_back(line); }
+    void ShowDisconnectWindow(cMultiplayerManager&, const cString& text) override { lines.push_back("window " + text); }
+    void ShowMultiplayerMenu(cMultiplayerManager&) override { lines.push_back("menu"); }
+    void OfferReplay(const cString& line) override { lines.push_back("replay " + line); }
     std::vector<cString> lines;
 };
 
@@ -67,6 +72,41 @@ TEST(MultiplayerChat, TheFirstLineOfASessionIsNeverHeldBack)
     EXPECT_TRUE(cMultiplayerManager::GetInstance()->HasAnimTimePassed());
 }
 
+TEST(MultiplayerConnection, ALostHostShowsItsWindowOnceAndItsAnswerLeadsBackToTheMenu)
+{
+    cRecordingScreens screens;
+    SetMultiplayerScreens(&screens);
+    cMultiplayerManager* manager = cMultiplayerManager::GetInstance();
+    // Heard again after the loss: nothing more.
+    manager->OnServerSilent(nullptr, 0);
+    EXPECT_TRUE(screens.lines.empty());
+    manager->OnServerSilent(nullptr, 1);
+    ASSERT_EQ(screens.lines.size(), 1u);
+    EXPECT_EQ(screens.lines[0], cString("window #iMP_YOUDISCONNECTED#"));
+    // The host's own record says so too.
+    cQVClientInfo host;
+    host.SetServer(true);
+    manager->OnClientDroppedNotice(static_cast<cNetworkMessage*>(&host), 0);
+    ASSERT_EQ(screens.lines.size(), 2u);
+    EXPECT_EQ(screens.lines[1], cString("window #iMP_YOUDISCONNECTED#"));
+    manager->OnDisconnectWindowClosed();
+    EXPECT_EQ(screens.lines.back(), cString("menu"));
+    EXPECT_EQ(manager->GetSessionState(), cMultiplayerManager::kNoSession);
+    SetMultiplayerScreens(nullptr);
+}
+
+TEST(MultiplayerConnection, AJoinerShowsTheHostsReplayOffer)
+{
+    cRecordingScreens screens;
+    SetMultiplayerScreens(&screens);
+    auto* offer = new cMsgReplayGame;
+    cMultiplayerManager::GetInstance()->OnReliableMessage(offer, 0);
+    offer->Release();
+    ASSERT_EQ(screens.lines.size(), 1u);
+    EXPECT_EQ(screens.lines[0], cString("replay #c0,255,0##iREPLAYGAMEMESSAGE#"));
+    SetMultiplayerScreens(nullptr);
+}
+
 TEST(MultiplayerWaitingText, ShownOnceWhenWaitingStartsAndHiddenOnceWhenItEnds)
 {
     // One call a second: waiting, still waiting, flowing again, flowing, waiting at tick 0.
@@ -109,5 +149,66 @@ TEST(MultiplayerResult, ThePlayersTeamWinsLosesToAWinnerOrWaitsForTheOthers)
     for (const auto& c : cases)
         EXPECT_EQ(cMultiplayerManager::GameResultFor(&c.table, c.playerTeam), c.expected) << c.name;
     EXPECT_EQ(cMultiplayerManager::GameResultFor(nullptr, 3), 0);
+}
+
+TEST(MultiplayerResult, EachResultHasItsWindowTextAndSpeech)
+{
+    const struct
+    {
+        int32_t result;
+        const char* text;
+        const char* speech;
+    } cases[] = {
+        {0, "#iMULTIPLAYER_YOU_ARE_VICTORIOUS#", "Sounds/Game/Speech/GeneralMessages/victory.wav"},
+        {1, "#iMULTIPLAYER_YOU_LOST#", "Sounds/Game/Speech/GeneralMessages/youdefeated.wav"},
+        {2, "#iMULTIPLAYER_DRAW#", nullptr},
+        {3, "", nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_STREQ(cMultiplayerManager::ResultText(c.result), c.text) << c.result;
+        EXPECT_STREQ(cMultiplayerManager::ResultSpeech(c.result), c.speech) << c.result;
+    }
+}
+
+TEST(MultiplayerDefeats, EveryMachineTellsOfTheOtherPlayersDefeatsByAllianceOnceEach)
+{
+    constexpr int32_t W = kConquerWon, L = kConquerLost, U = kConquerUndecided;
+    // The local team 1; teams 2 and 3 its allies, 4 to 7 enemies, 0 neutral.
+    const int32_t alliance[8] = {0, 1, 1, 1, -1, -1, -1, -1};
+    const struct
+    {
+        const char* name;
+        sConquerResults table;
+        bool played[8];
+        const char* told; // team and A (allied) or E (enemy), in order
+    } cases[] = {
+        {"an ally and an enemy beaten", {{U, U, L, U, L, U, U}}, {0, 1, 1, 0, 1, 0, 0, 0}, "2A 4E "},
+        {"the own defeat is the result's", {{U, L, U, U, W, U, U}}, {0, 1, 1, 0, 1, 0, 0, 0}, ""},
+        // Teams nobody plays have no units from the start: their defeat is no news.
+        {"unplayed teams", {{L, U, L, L, U, L, L}}, {0, 1, 0, 0, 1, 0, 0, 0}, ""},
+        {"a neutral team", {{L, U, U, U, U, U, U}}, {1, 1, 0, 0, 0, 0, 0, 0}, ""},
+        {"undecided and won teams", {{U, U, U, W, U, W, U}}, {1, 1, 1, 1, 1, 1, 1, 1}, ""},
+        {"every other team beaten", {{L, W, L, L, L, L, L}}, {1, 1, 1, 1, 1, 1, 1, 1}, "2A 3A 4E 5E 6E "},
+    };
+    for (const auto& c : cases)
+    {
+        bool announced[8] = {};
+        const auto tell = [&] {
+            std::string told;
+            for (const cMultiplayerManager::tDefeatLine& line :
+                 cMultiplayerManager::DefeatsToAnnounce(c.table, 1, alliance, c.played, announced))
+            {
+                const bool allied = alliance[line.Team] == 1;
+                EXPECT_STREQ(line.Text, allied ? "#c0,255,0##iALLIED_DEFEATED#" : "#c0,255,0##iENEMY_DEFEATED#");
+                EXPECT_STREQ(line.Sound, allied ? "Sounds/Game/Speech/GeneralMessages/allydefeated.wav" : nullptr);
+                told += std::to_string(line.Team) + (allied ? "A " : "E ");
+            }
+            return told;
+        };
+        EXPECT_EQ(tell(), c.told) << c.name;
+        // The same table again: each defeat is told once.
+        EXPECT_EQ(tell(), "") << c.name;
+    }
 }
 } // namespace
