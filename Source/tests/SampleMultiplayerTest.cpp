@@ -362,14 +362,16 @@ TEST_F(SampleMultiplayer, ADesyncIsShownAndPausesTheGameWithItsTextUnlessItIsPau
     EXPECT_EQ(LastLine(), u"DESYNC!");
     EXPECT_TRUE(Game()->GetPaused());
     EXPECT_TRUE(m_Interface.pauseTextVisible);
-    // Paused already (here without its text): only the line.
+    // Held by the interface's pause instead: only the line.
     Game()->PauseGame(false, false);
-    Game()->PauseGame(true, false);
+    Game()->PauseForInterface(true);
     const int32_t lines = m_Interface.messageLines.GetCount();
     report();
     EXPECT_EQ(m_Interface.messageLines.GetCount(), lines + 1);
     EXPECT_EQ(LastLine(), u"DESYNC!");
+    EXPECT_FALSE(Game()->GetPaused());
     EXPECT_FALSE(m_Interface.pauseTextVisible);
+    Game()->PauseForInterface(false);
 }
 
 TEST_F(SampleMultiplayer, TheHostsPauseReleaseResumesTheGameWithItsSound)
