@@ -149,7 +149,9 @@ TEST_F(SampleMultiplayer, ADepartedPlayersUnitsGoToItsAllyWithTheNationalityItsP
         EXPECT_EQ(entity->GetTeam(), kAlly) << entity->GetStringID().c_str();
         EXPECT_EQ(entity->GetNationality(), cString("German")) << entity->GetStringID().c_str();
         if (auto* damageable = dynamic_cast<cDamageableEntity*>(entity))
+        {
             EXPECT_TRUE(damageable->GetAlive()) << entity->GetStringID().c_str();
+        }
     }
     // A team outside the eight names nobody.
     Depart(8);
@@ -191,7 +193,9 @@ TEST_F(SampleMultiplayer, WithoutAnUndefeatedAllyTheSupportAndItsRidersStayAndTh
             EXPECT_TRUE(damageable->GetAlive());
         }
         else if (damageable != nullptr && damageable->GetDamageReceiver() != nullptr)
+        {
             EXPECT_FALSE(damageable->GetAlive());
+        }
         else
         {
             EXPECT_EQ(entity->GetTeam(), 0);
