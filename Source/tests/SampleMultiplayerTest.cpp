@@ -125,6 +125,26 @@ protected:
     cUnitWarningSeam m_Sounds;
 };
 
+// A world of the victory rules' own in which only teams 1 and 3 have units.
+class cTeamsOneAndThree : public cConquerWorld
+{
+public:
+    void ListHeadquarters(tArray<int32_t>&) override {}
+    void ListUnits(tArray<sConquerUnit>& units) override
+    {
+        for (int32_t team : {1, 3})
+        {
+            sConquerUnit unit;
+            unit.team = team;
+            units.Add(unit);
+        }
+    }
+    // One side: the beaten teams decide nothing for the others.
+    int32_t GetAlliance(int32_t, int32_t) override { return 1; }
+    int32_t GetPlayerTeam() override { return 1; }
+    void SetShortInfo(const cString&) override {}
+};
+
 class cAnsweredScreens : public cMultiplayerScreensSeam
 {
 public:
@@ -389,4 +409,22 @@ TEST_F(SampleMultiplayer, TheHostsPauseReleaseResumesTheGameWithItsSound)
     EXPECT_FALSE(m_Interface.pauseTextVisible);
     ASSERT_EQ(m_Sounds.samples.GetCount(), 1);
     EXPECT_EQ(m_Sounds.samples[0], cString("Sounds/Interface/UnPause.wav"));
+}
+
+TEST_F(SampleMultiplayer, TheGamesAllyForADepartedPlayerIsOneTheVictoryRulesHaveNotBeaten)
+{
+    AllyTheTeams(true);
+    EXPECT_EQ(cMsgClientDropped::FindAlly(kDeparted), kAlly);
+    // The game's rule: the world's victory rules, which here find team 2 without units.
+    cMultiplayerManager::GetInstance();
+    cTeamsOneAndThree teams;
+    auto* rules = new cConquerOptions;
+    rules->SetOption(kConquerKillEmAll);
+    rules->SetWorld(&teams);
+    rules->Check(0.0f);
+    EXPECT_EQ(rules->GetResult(kAlly), kConquerLost);
+    EXPECT_EQ(cMsgClientDropped::FindAlly(kDeparted), kAlly);
+    World()->SetConquerOptions(rules);
+    EXPECT_EQ(cMsgClientDropped::FindAlly(kDeparted), -1);
+    rules->SetWorld(nullptr);
 }
