@@ -456,6 +456,7 @@ GlBackend::~GlBackend()
             QV_GL(glDeleteProgram)(program->name);
         if (VertexArray)
             QV_GL(glDeleteVertexArrays)(1, &VertexArray);
+        CountPixels(false);
     }
     Context.Close();
 }
@@ -1486,6 +1487,8 @@ void GlBackend::Draw(const GfxDeviceState& state, const GfxDrawCall& call)
     if (depth && state.renderStates[kGfxRsZEnable] != 0)
         depth->drawnLevels |= 1u;
     ++Stats.draws;
+    if (mode == GL_TRIANGLES || mode == GL_TRIANGLE_STRIP || mode == GL_TRIANGLE_FAN)
+        Stats.triangles += call.primitiveCount;
 }
 
 bool GlBackend::KeptFront(GfxSurface& backBuffer)
@@ -1519,6 +1522,24 @@ bool GlBackend::ReadFront(GfxSurface& backBuffer, uint8_t* bytes)
                              GLsizei(backBuffer.ByteCount()), bytes);
     ++Stats.readBacks;
     return true;
+}
+
+void GlBackend::CountPixels(bool on)
+{
+    if (!Context.IsOpen() || on == (PixelQuery != 0))
+        return;
+    if (on)
+    {
+        QV_GL(glCreateQueries)(GL_SAMPLES_PASSED, 1, &PixelQuery);
+        QV_GL(glBeginQuery)(GL_SAMPLES_PASSED, PixelQuery);
+        return;
+    }
+    QV_GL(glEndQuery)(GL_SAMPLES_PASSED);
+    GLuint64 pixels = 0;
+    QV_GL(glGetQueryObjectui64v)(PixelQuery, GL_QUERY_RESULT, &pixels);
+    Stats.pixels += pixels;
+    QV_GL(glDeleteQueries)(1, &PixelQuery);
+    PixelQuery = 0;
 }
 
 void GlBackend::Present(GfxSurface& backBuffer)
