@@ -477,7 +477,11 @@ bool GlBackend::Open(std::string& error)
         Context.Close();
         return false;
     }
-    S3tc = epoxy_has_gl_extension("GL_EXT_texture_compression_s3tc");
+    // A software rasteriser decodes a compressed block at every texel it reads: there the blocks are decoded
+    // once, at upload, and its texels are plain reads.
+    const std::string renderer = Context.Renderer();
+    const bool software = renderer.find("llvmpipe") != std::string::npos || renderer.find("softpipe") != std::string::npos;
+    S3tc = epoxy_has_gl_extension("GL_EXT_texture_compression_s3tc") && !software;
     ApplyGlConventions();
     QV_GL(glPixelStorei)(GL_UNPACK_ALIGNMENT, 1);
     QV_GL(glPixelStorei)(GL_PACK_ALIGNMENT, 1);
@@ -576,7 +580,7 @@ void GlBackend::UploadTexture(Mirror& mirror, GfxResource& resource)
                                           GLsizei(surface->ByteCount()), bytes);
         else if (DescribeGfxFormat(format).compressed)
         {
-            // No S3TC in this context: the codec decodes the blocks.
+            // No S3TC in this context, or a software one: the codec decodes the blocks.
             std::vector<uint32_t> argb;
             if (DecodeLevelPixels(format, bytes, surface->Pitch(), surface->Width(), surface->Height(), argb))
                 QV_GL(glTextureSubImage2D)(mirror.name, GLint(i), 0, 0, w, h, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,

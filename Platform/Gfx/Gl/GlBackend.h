@@ -58,6 +58,8 @@ class GlBackend final : public GfxBackend
     const std::string& LastError() const noexcept { return Error; }
     std::string Renderer() const { return Context.Renderer(); }
     const GlStatistics& Statistics() const noexcept { return Stats; }
+    // Compressed textures go to OpenGL as blocks; not on a software rasteriser, nor without S3TC, where
+    // they are decoded at upload.
     bool CompressedTextures() const noexcept { return S3tc; }
     // Counts the pixels the draws write while on (an occlusion query kept open; off by default, as it adds
     // to each pixel's work); Statistics().pixels has them once it is off again.
