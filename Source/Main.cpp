@@ -1,6 +1,7 @@
 // The program Qv: the framework application, the game application and the program's own application object
 // (made in this order, as static objects of this file), then the registration lists and the framework's run.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,19 @@ cQVApplication g_QVApplication;
 
 // A command line the program cannot follow.
 constexpr int kExitCodeBadCommandLine = 2;
+
+void WriteGlStatistics(Platform::GlBackend& backend, const char* path)
+{
+    backend.CountPixels(false);
+    const Platform::GlStatistics& counts = backend.Statistics();
+    if (FILE* file = std::fopen(path, "w"))
+    {
+        std::fprintf(file, "presents %llu\ndraws %llu\ntriangles %llu\npixels %llu\n",
+                     static_cast<unsigned long long>(counts.presents), static_cast<unsigned long long>(counts.draws),
+                     static_cast<unsigned long long>(counts.triangles), static_cast<unsigned long long>(counts.pixels));
+        std::fclose(file);
+    }
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -224,6 +238,13 @@ int main(int argc, char** argv)
         g_QVApplication.SetRunEffect(cString(options.effect.c_str()));
     if (!options.camera.empty())
         cQVWorld::SetStartCameraName(cString(options.camera.c_str()));
+    // QV_GL_STATISTICS names a file for what OpenGL drew over the run (the frame benchmark reads it).
+    const char* statistics = std::getenv("QV_GL_STATISTICS");
+    if (backend != nullptr && statistics != nullptr)
+        backend->CountPixels(true);
     // The settings file is read by the application object's Init, before any setting is read.
-    return Platform::RunCurrentApplication();
+    const int32_t exitCode = Platform::RunCurrentApplication();
+    if (backend != nullptr && statistics != nullptr)
+        WriteGlStatistics(*backend, statistics);
+    return exitCode;
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 
@@ -84,19 +85,23 @@ bool Spawn(const ChildProcessRun& run, pid_t& child, std::string* failure)
 }
 } // namespace
 
-bool RunChildProcess(const ChildProcessRun& run, int32_t& exitCode, std::string* failure)
+bool RunChildProcess(const ChildProcessRun& run, int32_t& exitCode, std::string* failure, double* processorSeconds)
 {
     exitCode = -1;
     pid_t child = 0;
     if (!Spawn(run, child, failure))
         return false;
     int status = 0;
-    while (waitpid(child, &status, 0) < 0)
+    rusage usage{};
+    while (wait4(child, &status, 0, &usage) < 0)
     {
         if (errno != EINTR)
             return Fail(failure, "wait", errno);
     }
     exitCode = ExitCodeOf(status);
+    if (processorSeconds != nullptr)
+        *processorSeconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
     return true;
 }
 

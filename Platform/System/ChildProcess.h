@@ -23,8 +23,10 @@ struct ChildProcessRun
 constexpr int32_t kExitCodeSignalBase = 128;
 
 // True when the child started and was waited for, with its exit code; false (with a reason) when it could not
-// be started, the output file not opened or the wait failed.
-bool RunChildProcess(const ChildProcessRun& run, int32_t& exitCode, std::string* failure = nullptr);
+// be started, the output file not opened or the wait failed. processorSeconds: the time the child spent on
+// the processor, every thread of it, in user and system code.
+bool RunChildProcess(const ChildProcessRun& run, int32_t& exitCode, std::string* failure = nullptr,
+                     double* processorSeconds = nullptr);
 
 // The id of a started child; 0 when none was started.
 using ChildProcessId = int64_t;

@@ -456,6 +456,7 @@ GlBackend::~GlBackend()
             QV_GL(glDeleteProgram)(program->name);
         if (VertexArray)
             QV_GL(glDeleteVertexArrays)(1, &VertexArray);
+        CountPixels(false);
     }
     Context.Close();
 }
@@ -476,7 +477,11 @@ bool GlBackend::Open(std::string& error)
         Context.Close();
         return false;
     }
-    S3tc = epoxy_has_gl_extension("GL_EXT_texture_compression_s3tc");
+    // A software rasteriser decodes a compressed block at every texel it reads: there the blocks are decoded
+    // once, at upload, and its texels are plain reads.
+    const std::string renderer = Context.Renderer();
+    const bool software = renderer.find("llvmpipe") != std::string::npos || renderer.find("softpipe") != std::string::npos;
+    S3tc = epoxy_has_gl_extension("GL_EXT_texture_compression_s3tc") && !software;
     ApplyGlConventions();
     QV_GL(glPixelStorei)(GL_UNPACK_ALIGNMENT, 1);
     QV_GL(glPixelStorei)(GL_PACK_ALIGNMENT, 1);
@@ -575,7 +580,7 @@ void GlBackend::UploadTexture(Mirror& mirror, GfxResource& resource)
                                           GLsizei(surface->ByteCount()), bytes);
         else if (DescribeGfxFormat(format).compressed)
         {
-            // No S3TC in this context: the codec decodes the blocks.
+            // No S3TC in this context, or a software one: the codec decodes the blocks.
             std::vector<uint32_t> argb;
             if (DecodeLevelPixels(format, bytes, surface->Pitch(), surface->Width(), surface->Height(), argb))
                 QV_GL(glTextureSubImage2D)(mirror.name, GLint(i), 0, 0, w, h, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
@@ -1486,6 +1491,8 @@ void GlBackend::Draw(const GfxDeviceState& state, const GfxDrawCall& call)
     if (depth && state.renderStates[kGfxRsZEnable] != 0)
         depth->drawnLevels |= 1u;
     ++Stats.draws;
+    if (mode == GL_TRIANGLES || mode == GL_TRIANGLE_STRIP || mode == GL_TRIANGLE_FAN)
+        Stats.triangles += call.primitiveCount;
 }
 
 bool GlBackend::KeptFront(GfxSurface& backBuffer)
@@ -1519,6 +1526,24 @@ bool GlBackend::ReadFront(GfxSurface& backBuffer, uint8_t* bytes)
                              GLsizei(backBuffer.ByteCount()), bytes);
     ++Stats.readBacks;
     return true;
+}
+
+void GlBackend::CountPixels(bool on)
+{
+    if (!Context.IsOpen() || on == (PixelQuery != 0))
+        return;
+    if (on)
+    {
+        QV_GL(glCreateQueries)(GL_SAMPLES_PASSED, 1, &PixelQuery);
+        QV_GL(glBeginQuery)(GL_SAMPLES_PASSED, PixelQuery);
+        return;
+    }
+    QV_GL(glEndQuery)(GL_SAMPLES_PASSED);
+    GLuint64 pixels = 0;
+    QV_GL(glGetQueryObjectui64v)(PixelQuery, GL_QUERY_RESULT, &pixels);
+    Stats.pixels += pixels;
+    QV_GL(glDeleteQueries)(1, &PixelQuery);
+    PixelQuery = 0;
 }
 
 void GlBackend::Present(GfxSurface& backBuffer)

@@ -30,6 +30,8 @@ struct GlShaderTranslation;
 struct GlStatistics
 {
     uint64_t draws = 0;
+    uint64_t triangles = 0; // of the draws above
+    uint64_t pixels = 0;    // samples that passed the depth test, while counted (CountPixels)
     uint64_t skippedDraws = 0; // draw calls this back end cannot translate (they draw nothing)
     uint64_t shaderTranslations = 0;
     uint64_t programHits = 0;
@@ -56,7 +58,12 @@ class GlBackend final : public GfxBackend
     const std::string& LastError() const noexcept { return Error; }
     std::string Renderer() const { return Context.Renderer(); }
     const GlStatistics& Statistics() const noexcept { return Stats; }
+    // Compressed textures go to OpenGL as blocks; not on a software rasteriser, nor without S3TC, where
+    // they are decoded at upload.
     bool CompressedTextures() const noexcept { return S3tc; }
+    // Counts the pixels the draws write while on (an occlusion query kept open; off by default, as it adds
+    // to each pixel's work); Statistics().pixels has them once it is off again.
+    void CountPixels(bool on);
 
     // Called by Present with the back buffer's pixels (blue, green, red, alpha bytes, row 0 at the top),
     // already brought back by the layer; a window shows them. Without one, the picture stays offscreen.
@@ -116,6 +123,7 @@ class GlBackend final : public GfxBackend
     GlStatistics Stats;
     Presenter Show;
     bool KeepFronts = true;
+    GLuint PixelQuery = 0;
     std::function<void(const std::string&)> Report;
     GLuint VertexArray = 0;
     std::map<const Mirror*, std::unique_ptr<Mirror>> Mirrors;
