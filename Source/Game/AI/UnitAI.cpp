@@ -8,6 +8,7 @@
 #include "Libs/Objects/KindCast.h"
 #include "Libs/Objects/MessageParameter.h"
 #include "Libs/Objects/MessageRouter.h"
+#include "Libs/Objects/OwnedReadElements.h"
 #include "Libs/Objects/Property.h"
 #include "Libs/Objects/Scheduler.h"
 #include "Libs/Objects/Settings.h"
@@ -82,18 +83,18 @@ void cUnitAIComponent::DescribeClass(cClassDescriptor& descriptor)
     descriptor.AddProperty(cProperty::InitFloat<&C::GetProjectedDamage, &C::SetProjectedDamage>("ProjectedDamage"));
     descriptor.AddProperty(cProperty::InitVec3<&C::GetAnchor, &C::SetAnchorValue>("Anchor"));
     descriptor.AddProperty(cProperty::InitFloat<&C::GetDirAnchor, &C::SetDirAnchorValue>("DirAnchor"));
-    // The records of the units around are the AI's own, made anew by its refresh (a list read from a file takes
-    // no record it did not make): stored, they would make a save grow with the square of a crowd.
+    // The records of the units around are the AI's own: each is written whole under it, the units it names as
+    // references, and one read from a file is taken as the AI's own.
     descriptor.AddProperty(cProperty::InitObjectRefList<&C::GetEnemyCount, &C::GetEnemyRefAt, &C::AddEnemy,
                                                         &C::RemoveEnemy, &C::SwapEnemies>("Enemies"))
-        ->SetAttribute(kAttributeTransient, new cAttribute);
+        ->SetAttribute(kAttributeOwnsReadElements, new cAttribute);
     descriptor.AddProperty(cProperty::InitObjectRefList<&C::GetFriendlyCount, &C::GetFriendlyRefAt, &C::AddFriendly,
                                                         &C::RemoveFriendly, &C::SwapFriendlies>("Friendlies"))
-        ->SetAttribute(kAttributeTransient, new cAttribute);
+        ->SetAttribute(kAttributeOwnsReadElements, new cAttribute);
     descriptor.AddProperty(cProperty::InitObjectRefList<&C::GetMountTargetCount, &C::GetMountTargetRefAt,
                                                         &C::AddMountTarget, &C::RemoveMountTarget,
                                                         &C::SwapMountTargets>("MountTargets"))
-        ->SetAttribute(kAttributeTransient, new cAttribute);
+        ->SetAttribute(kAttributeOwnsReadElements, new cAttribute);
     descriptor.AddProperty(cProperty::InitFloat<&C::GetEnemyPower, &C::SetEnemyPower>("EnemyPower"));
     descriptor.AddProperty(cProperty::InitFloat<&C::GetFriendlyPower, &C::SetFriendlyPower>("FriendlyPower"));
     descriptor.AddProperty(cProperty::InitVec3<&C::GetBestPos, &C::SetBestPos>("BestPos"));
@@ -260,9 +261,31 @@ void cUnitAIComponent::SetTimeSinceLastCommand(float seconds)
 
 // ---- The property lists (the records themselves are made and deleted by the list operations)
 
-void cUnitAIComponent::AddEnemy(cEnemyUnit* record, int32_t index) { InsertRefAt(m_Enemies, record, index); }
-void cUnitAIComponent::AddFriendly(cFriendlyUnit* record, int32_t index) { InsertRefAt(m_Friendlies, record, index); }
-void cUnitAIComponent::AddMountTarget(cMountTarget* record, int32_t index) { InsertRefAt(m_MountTargets, record, index); }
+namespace
+{
+// A record nobody keeps was read from a file: it is the AI's from now on.
+void AdoptRecord(cUnitAIRecord* record, const cUnitAIComponent* ai)
+{
+    if (record != nullptr && record->GetKeeper() == nullptr)
+        record->SetKeeper(ai);
+}
+} // namespace
+
+void cUnitAIComponent::AddEnemy(cEnemyUnit* record, int32_t index)
+{
+    AdoptRecord(record, this);
+    InsertRefAt(m_Enemies, record, index);
+}
+void cUnitAIComponent::AddFriendly(cFriendlyUnit* record, int32_t index)
+{
+    AdoptRecord(record, this);
+    InsertRefAt(m_Friendlies, record, index);
+}
+void cUnitAIComponent::AddMountTarget(cMountTarget* record, int32_t index)
+{
+    AdoptRecord(record, this);
+    InsertRefAt(m_MountTargets, record, index);
+}
 void cUnitAIComponent::AddDisabledMountTarget(cEntity* entity, int32_t index)
 {
     InsertRefAt(m_DisabledMountTargets, entity, index);

@@ -2,6 +2,7 @@
 // in descriptor order with their kinds and the values of a new object.
 #include <gtest/gtest.h>
 
+#include "Libs/Objects/OwnedReadElements.h"
 #include "TestSupport/ReflectedClassTable.h"
 
 namespace
@@ -70,9 +71,9 @@ const tReflectedClass kClasses[] = {
         {"ProjectedDamage", kPropertyFloat, "0.0000", {}},
         {"Anchor", kPropertyVec3, "0,0,0", {}},
         {"DirAnchor", kPropertyFloat, "0.0000", {}},
-        {"Enemies", kPropertyObjectRefList, "", {kAttributeTransient}},
-        {"Friendlies", kPropertyObjectRefList, "", {kAttributeTransient}},
-        {"MountTargets", kPropertyObjectRefList, "", {kAttributeTransient}},
+        {"Enemies", kPropertyObjectRefList, "", {kAttributeOwnsReadElements}},
+        {"Friendlies", kPropertyObjectRefList, "", {kAttributeOwnsReadElements}},
+        {"MountTargets", kPropertyObjectRefList, "", {kAttributeOwnsReadElements}},
         {"EnemyPower", kPropertyFloat, "0.0000", {}},
         {"FriendlyPower", kPropertyFloat, "0.0000", {}},
         {"BestPos", kPropertyVec3, "-1,-1,-1", {}},
