@@ -95,6 +95,23 @@ std::map<uint32_t, std::string> UnitAIRecords(cWorld& world)
     return records;
 }
 
+// Each running unit AI's anchors, chosen place and heading and refresh rate, by its unit's id.
+std::map<uint32_t, std::string> UnitAIChoices(cWorld& world)
+{
+    std::map<uint32_t, std::string> choices;
+    for (const tObjectRef<cEntity>& entity : world.GetRegistry()->GetEntities())
+        if (cUnitAIComponent* ai = cUnitAIComponent::Of(entity.Get()); ai != nullptr && ai->IsRunning())
+        {
+            std::ostringstream text;
+            text.precision(9);
+            text << "anchor " << ai->GetAnchor().x << ' ' << ai->GetAnchor().y << ' ' << ai->GetDirAnchor() << " best "
+                 << ai->GetBestPos().x << ' ' << ai->GetBestPos().y << ' ' << ai->GetBestDir() << " rate "
+                 << ai->GetRefreshFrequencyMultiplier();
+            choices[entity->GetId()] = text.str();
+        }
+    return choices;
+}
+
 // The entries of two such tables that differ, one line each, "" when they agree.
 std::string Differences(const std::map<uint32_t, std::string>& now, const std::map<uint32_t, std::string>& saved)
 {
@@ -216,3 +233,22 @@ TEST_F(SampleBattleSave, ALoadedBattlesUnitAIsKnowTheUnitsAroundThemAsTheSavedOn
     Game()->DeleteSave("Save01.desc");
 }
 
+// Starting the loaded battle's unit AIs does not choose anew: they go on from the anchors, places, headings and
+// refresh rates they were saved with, and their records stay as the save left them until their timers come.
+TEST_F(SampleBattleSave, ALoadedBattlesUnitAIsGoOnWithTheAnchorsChoicesAndRatesTheyWereSavedWith)
+{
+    ASSERT_TRUE(Game()->LoadLevel(WorldTest::kSampleLevel, false));
+    World()->Activate();
+    Run(150);
+    const std::map<uint32_t, std::string> choices = UnitAIChoices(*World());
+    const std::map<uint32_t, std::string> records = UnitAIRecords(*World());
+    ASSERT_GT(choices.size(), 15u);
+    ASSERT_TRUE(Game()->SaveGame("battle", kSavePlayer)) << QvTest::ToStdString(GetLastSaveGameError());
+    Game()->DestroyWorld();
+    ASSERT_TRUE(Game()->LoadGame("Save/Save01.desc")) << QvTest::ToStdString(GetLastSaveGameError());
+    World()->Activate();
+    EXPECT_EQ(Differences(UnitAIChoices(*World()), choices), "");
+    EXPECT_EQ(Differences(UnitAIRecords(*World()), records), "");
+    Run(5);
+    Game()->DeleteSave("Save01.desc");
+}

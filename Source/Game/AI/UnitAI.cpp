@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Libs/Engine/Entities/Entity.h"
+#include "Libs/Engine/World/WorldResume.h"
 #include "Libs/Objects/Attribute.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/KindCast.h"
@@ -119,6 +120,10 @@ void cUnitAIComponent::DescribeClass(cClassDescriptor& descriptor)
     descriptor.AddProperty(
         cProperty::InitFloat<&C::GetLastPathRequestTime, &C::SetLastPathRequestTime>("LastPathRequestTime"));
     descriptor.AddProperty(cProperty::InitObjectRef<&C::GetTransparentUnitRef, &C::SetTransparentUnit>("TransparentUnit"));
+    // Kept beside the stored properties, which have no place for it; a level that does not hold it starts
+    // the AI as it always did.
+    descriptor.AddProperty(cProperty::InitBool<&C::IsRunningValue, &C::SetSavedRunning>("Running"))
+        ->SetAttribute(kAttributeHidden, new cAttribute);
 }
 
 int32_t cUnitAIComponent::GetMessageClassId() { return ClassIdOf(GetClassDescriptor()); }
@@ -411,15 +416,23 @@ void cUnitAIComponent::StartAI(int32_t)
 {
     cActorEntity* actor = GetActor();
     const cQVWorld* world = cQVWorld::GetCurrentQVWorld();
-    if (m_Running || actor == nullptr || world == nullptr || !world->IsGameStarted() || !actor->IsActive() ||
-        actor->GetTeam() == 0 || !actor->IsAlive() || IsSoldierInVehicle(actor))
+    // Not while a saved game is being read into its world (its template's side reaches the AI before the AI's
+    // own state): the world's activation starts it.
+    if (m_Running || IsReadingSavedGame() || actor == nullptr || world == nullptr || !world->IsGameStarted() ||
+        !actor->IsActive() || actor->GetTeam() == 0 || !actor->IsAlive() || IsSoldierInVehicle(actor))
+        return;
+    // A game read from a save goes on with the choices, anchors and refresh rate it was saved with.
+    const bool resumed = IsResumingSavedGame() && m_RefreshFrequencyMultiplier > 0.0f;
+    if (resumed && !m_SavedRunning)
         return;
     m_Running = true;
-    m_BestPos = actor->GetPosition();
-    m_Anchor = actor->GetPosition();
-    const float heading = actor->GetHeading();
-    m_BestDir = heading;
-    m_DirAnchor = WrapAngle(heading);
+    if (!resumed) {
+        m_BestPos = actor->GetPosition();
+        m_Anchor = actor->GetPosition();
+        const float heading = actor->GetHeading();
+        m_BestDir = heading;
+        m_DirAnchor = WrapAngle(heading);
+    }
     constexpr int32_t kFilter = cMessageListener::kFilterSenderAndType;
     if (actor->GetRepairController() != nullptr)
         GetMessageManager()->AddListener(cMessageListener::Make<&cUnitAIComponent::ClearPositionMemory>(
@@ -430,6 +443,10 @@ void cUnitAIComponent::StartAI(int32_t)
     if (actor->GetMineDetector() != nullptr)
         GetMessageManager()->AddListener(cMessageListener::Make<&cUnitAIComponent::ClearPositionMemory>(
             this, kFilter, actor, ClassIdOf(cMineDetector::GetClassDescriptor()), 6));
+    if (resumed) {
+        RegisterTimers();
+        return;
+    }
     tObjectRef<> self(this);
     m_RefreshFrequencyMultiplier = 0.0f;
     UpdateRefreshMultiplier(0.0f);

@@ -90,6 +90,7 @@ const tReflectedClass kClasses[] = {
         {"LastPathRequest", kPropertyVec3, "-1,-1,-1", {}},
         {"LastPathRequestTime", kPropertyFloat, "-1000.0000", {}},
         {"TransparentUnit", kPropertyObjectRef, "NULL", {}},
+        {"Running", kPropertyBool, "false", {kAttributeHidden}},
     }},
     {"cSoldierAI", "cUnitAI", true, {
         {"BestMountPosIndex", kPropertyInt, "-1", {}},

@@ -126,7 +126,7 @@ TEST_F(cUnitAITest, AFreshUnitAIHasNoPositionNoHeadingFullMoraleAndDoesNotRunWit
     EXPECT_EQ(ai.GetDescriptor()->GetName(), cString("cUnitAI"));
     EXPECT_EQ(ai.GetDescriptor()->GetAllPropertyNames().GetCount() -
                   cComponent::GetClassDescriptor()->GetAllPropertyNames().GetCount(),
-              26);
+              27); // 26 and the hidden "Running" a save keeps beside them
 }
 
 TEST_F(cUnitAITest, AUnitStartsWhenPlacedInAStartedGameButNotOnTeamZeroUntilItJoinsASide)
