@@ -8,6 +8,7 @@
 #include "Libs/Objects/InfFile.h"
 #include "Libs/Objects/InfProblems.h"
 #include "Libs/Objects/KeyedValue.h"
+#include "Libs/Objects/OwnedReadElements.h"
 #include "Libs/Objects/Property.h"
 #include "Libs/Objects/ValueConversion.h"
 #include "Libs/Runtime/Exception.h"
@@ -770,12 +771,15 @@ cObject* cInfListHandler::Read(cInfArchiveContext& context, cObject* owner, cons
         if (!property->RemoveAt(owner, count - 1))
             break;
     }
+    const bool owned = kind == kPropertyObjectRefList && HasMark(*property, kAttributeOwnsReadElements);
     for (int32_t i = 0; i < section->GetSectionCount(); ++i)
     {
         // Elements stand for no property of the owner: their section names begin with the marker.
         cInfArchiveContext child = context.WithSection(section->GetSection(i));
         cObject* element = m_Archive->ReadChildSection(child, nullptr);
-        cReferencedObject* referenced = AsReferenced(element);
+        // An owned element may be reflected as a plain object and still carry its referrers.
+        cReferencedObject* referenced =
+            owned && element != nullptr ? dynamic_cast<cReferencedObject*>(element) : AsReferenced(element);
         if (kind == kPropertyObjectPtrList)
         {
             if (!property->Insert(owner, element, -1))
@@ -785,6 +789,8 @@ cObject* cInfListHandler::Read(cInfArchiveContext& context, cObject* owner, cons
         }
         else if (!property->InsertRef(owner, tObjectRef<>(referenced), -1) || referenced == nullptr)
             m_Archive->DropObject(element); // a reference cannot hold a plain object
+        else if (owned)
+            m_Archive->MarkClaimed(referenced);
         else
             m_Archive->KeepUnnumbered(referenced, referenced->GetReferrers().GetCount());
     }

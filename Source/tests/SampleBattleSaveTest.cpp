@@ -5,11 +5,14 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 
 #include "Libs/Engine/World/WorldRegistry.h"
 #include "Libs/Objects/InfFile.h"
 #include "Source/Game/AI/ComputerPlayer.h"
+#include "Source/Game/AI/UnitAI.h"
 #include "Source/Game/Commands/CommandSeams.h"
 #include "Source/Game/Controllers/DestructionManager.h"
 #include "Source/Game/Controllers/HumanMovement.h"
@@ -55,6 +58,77 @@ protected:
     }
     static int32_t EntityCount() { return World()->GetRegistry()->GetEntities().GetCount(); }
 };
+
+uint32_t IdOf(const cEntity* entity) { return entity != nullptr ? entity->GetId() : 0u; }
+
+// What each unit AI knows of the units around it, by its unit's id: every record's unit and fields.
+std::map<uint32_t, std::string> UnitAIRecords(cWorld& world)
+{
+    std::map<uint32_t, std::string> records;
+    for (const tObjectRef<cEntity>& entity : world.GetRegistry()->GetEntities())
+        if (cUnitAIComponent* ai = cUnitAIComponent::Of(entity.Get()))
+        {
+            std::ostringstream text;
+            text.precision(9);
+            for (int32_t i = 0; i < ai->GetEnemyCount(); ++i)
+                if (const cEnemyUnit* enemy = ai->GetEnemyAt(i))
+                {
+                    text << "enemy " << IdOf(enemy->GetUnit()) << ' ' << enemy->GetThreat() << ' ' << enemy->GetPower()
+                         << ' ' << enemy->GetAttacker() << ' ' << enemy->GetTimeSinceLastSeen() << ' '
+                         << enemy->GetLastSeenPos().x << ' ' << enemy->GetLastSeenPos().y << " states";
+                    for (int32_t j = 0; j < enemy->GetTargetStateCount(); ++j)
+                        text << ' ' << enemy->GetTargetStateAt(j)->GetValue();
+                    text << '\n';
+                }
+                else
+                    text << "enemy none\n";
+            for (int32_t i = 0; i < ai->GetFriendlyCount(); ++i)
+                if (const cFriendlyUnit* friendly = ai->GetFriendlyAt(i))
+                    text << "friend " << IdOf(friendly->GetUnit()) << ' ' << friendly->GetPower() << '\n';
+                else
+                    text << "friend none\n";
+            for (int32_t i = 0; i < ai->GetMountTargetCount(); ++i)
+                if (const cMountTarget* target = ai->GetMountTargetAt(i))
+                    text << "mount " << IdOf(target->GetUnit()) << ' ' << target->GetScore() << '\n';
+            records[entity->GetId()] = text.str();
+        }
+    return records;
+}
+
+// Each running unit AI's anchors, chosen place and heading and refresh rate, by its unit's id.
+std::map<uint32_t, std::string> UnitAIChoices(cWorld& world)
+{
+    std::map<uint32_t, std::string> choices;
+    for (const tObjectRef<cEntity>& entity : world.GetRegistry()->GetEntities())
+        if (cUnitAIComponent* ai = cUnitAIComponent::Of(entity.Get()); ai != nullptr && ai->IsRunning())
+        {
+            std::ostringstream text;
+            text.precision(9);
+            text << "anchor " << ai->GetAnchor().x << ' ' << ai->GetAnchor().y << ' ' << ai->GetDirAnchor() << " best "
+                 << ai->GetBestPos().x << ' ' << ai->GetBestPos().y << ' ' << ai->GetBestDir() << " rate "
+                 << ai->GetRefreshFrequencyMultiplier();
+            choices[entity->GetId()] = text.str();
+        }
+    return choices;
+}
+
+// The entries of two such tables that differ, one line each, "" when they agree.
+std::string Differences(const std::map<uint32_t, std::string>& now, const std::map<uint32_t, std::string>& saved)
+{
+    std::string lines;
+    for (const auto& [id, text] : saved)
+    {
+        const auto found = now.find(id);
+        if (found == now.end())
+            lines += std::to_string(id) + ": gone\n";
+        else if (found->second != text)
+            lines += std::to_string(id) + ": " + found->second + " against " + text + "\n";
+    }
+    for (const auto& [id, text] : now)
+        if (saved.count(id) == 0)
+            lines += std::to_string(id) + ": new " + text + "\n";
+    return lines;
+}
 
 int32_t DeepestSection(const cInfSection& section)
 {
@@ -135,5 +209,46 @@ TEST_F(SampleBattleSave, EveryFiftiethCutOfASavedBattleIsRefusedAndTheRunningBat
     }
     std::ofstream(std::string("Save/Save01.save"), std::ios::binary | std::ios::trunc) << level;
     EXPECT_TRUE(Game()->LoadGame("Save/Save01.desc")) << QvTest::ToStdString(GetLastSaveGameError());
+    Game()->DeleteSave("Save01.desc");
+}
+
+// Six seconds in, the two sides know each other: the records each unit AI keeps of the units around it come back
+// with the save, and are its own (the load's leak check sees none left behind).
+TEST_F(SampleBattleSave, ALoadedBattlesUnitAIsKnowTheUnitsAroundThemAsTheSavedOnesDid)
+{
+    ASSERT_TRUE(Game()->LoadLevel(WorldTest::kSampleLevel, false));
+    World()->Activate();
+    Run(150);
+    const std::map<uint32_t, std::string> saved = UnitAIRecords(*World());
+    int32_t enemies = 0;
+    for (const auto& [id, text] : saved)
+        enemies += text.find("enemy ") != std::string::npos ? 1 : 0;
+    ASSERT_GT(enemies, 5);
+    ASSERT_TRUE(Game()->SaveGame("battle", kSavePlayer)) << QvTest::ToStdString(GetLastSaveGameError());
+    Game()->DestroyWorld();
+    ASSERT_TRUE(Game()->LoadGame("Save/Save01.desc")) << QvTest::ToStdString(GetLastSaveGameError());
+    EXPECT_EQ(Differences(UnitAIRecords(*World()), saved), "");
+    World()->Activate();
+    Run(5);
+    Game()->DeleteSave("Save01.desc");
+}
+
+// Starting the loaded battle's unit AIs does not choose anew: they go on from the anchors, places, headings and
+// refresh rates they were saved with, and their records stay as the save left them until their timers come.
+TEST_F(SampleBattleSave, ALoadedBattlesUnitAIsGoOnWithTheAnchorsChoicesAndRatesTheyWereSavedWith)
+{
+    ASSERT_TRUE(Game()->LoadLevel(WorldTest::kSampleLevel, false));
+    World()->Activate();
+    Run(150);
+    const std::map<uint32_t, std::string> choices = UnitAIChoices(*World());
+    const std::map<uint32_t, std::string> records = UnitAIRecords(*World());
+    ASSERT_GT(choices.size(), 15u);
+    ASSERT_TRUE(Game()->SaveGame("battle", kSavePlayer)) << QvTest::ToStdString(GetLastSaveGameError());
+    Game()->DestroyWorld();
+    ASSERT_TRUE(Game()->LoadGame("Save/Save01.desc")) << QvTest::ToStdString(GetLastSaveGameError());
+    World()->Activate();
+    EXPECT_EQ(Differences(UnitAIChoices(*World()), choices), "");
+    EXPECT_EQ(Differences(UnitAIRecords(*World()), records), "");
+    Run(5);
     Game()->DeleteSave("Save01.desc");
 }

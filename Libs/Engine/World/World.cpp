@@ -17,6 +17,7 @@
 #include "Libs/Engine/Shell/Game.h"
 #include "Libs/Engine/Entities/SectorGrid.h"
 #include "Libs/Engine/World/WorldRegistry.h"
+#include "Libs/Engine/World/WorldResume.h"
 #include "Libs/Engine/World/WorldViews.h"
 #include "Libs/Objects/Attribute.h"
 #include "Libs/Objects/ClassDescriptor.h"
@@ -425,14 +426,23 @@ bool cWorld::LoadLevelScript()
     return true;
 }
 
+namespace
+{
+bool g_ResumingSavedGame = false;
+} // namespace
+
+bool IsResumingSavedGame() { return g_ResumingSavedGame; }
+
 void cWorld::Activate()
 {
     if (m_Active)
         return;
     const bool wasStarted = m_GameStarted;
+    const bool resuming = wasStarted && !m_EntitiesStarted;
+    g_ResumingSavedGame = resuming;
     if (!wasStarted)
         StartGame();
-    else if (!m_EntitiesStarted)
+    else if (resuming)
         ResumeEntities();
     if (m_CameraCtrl != nullptr)
     {
@@ -441,6 +451,7 @@ void cWorld::Activate()
     }
     m_Active = true;
     ActivateEntities();
+    g_ResumingSavedGame = false;
     OnActivate();
     if (!wasStarted)
         PostMessage(kWorldMsgGameStart);

@@ -8,6 +8,7 @@
 #include "Libs/Engine/Shell/Game.h"
 #include "Libs/Engine/World/World.h"
 #include "Libs/Engine/World/WorldRegistry.h"
+#include "Libs/Engine/World/WorldResume.h"
 #include "Libs/Objects/IdentifiedObject.h"
 #include "Libs/Objects/ArchiveFilePath.h"
 #include "Libs/Objects/ClassDescriptor.h"
@@ -32,6 +33,21 @@
 
 namespace
 {
+bool g_ReadingSavedGame = false;
+
+// Marks the read of a started game's sections, also when it fails.
+class tSavedGameReading
+{
+public:
+    explicit tSavedGameReading(bool started) : m_Was(g_ReadingSavedGame) { g_ReadingSavedGame = started; }
+    ~tSavedGameReading() { g_ReadingSavedGame = m_Was; }
+    tSavedGameReading(const tSavedGameReading&) = delete;
+    tSavedGameReading& operator=(const tSavedGameReading&) = delete;
+
+private:
+    bool m_Was;
+};
+
 constexpr const char* kTexturesSection = "Textures";
 constexpr const char* kGroupsSection = "Groups";
 constexpr const char* kEntityBasesSection = "EntityBases";
@@ -145,6 +161,8 @@ void WriteTree(cInfFile& file, const cString& fileName, bool binary)
 }
 } // namespace
 
+bool IsReadingSavedGame() { return g_ReadingSavedGame; }
+
 cString GetResourceListName(const cString& levelFileName)
 {
     const int32_t dot = levelFileName.ReverseFind('.');
@@ -236,6 +254,7 @@ void cWorld::LoadLevel(const cString& levelFileName)
             archive.ReadObject(context, GetRandomSource());
             context.Section = root.GetSection(++current);
         }
+        const tSavedGameReading reading(m_GameStarted);
         LoadLevelSections(archive, root, current);
         ReadObjectSections(archive, root, current);
         archive.ResolveForwardReferences();

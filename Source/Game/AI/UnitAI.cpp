@@ -3,11 +3,13 @@
 #include <cmath>
 
 #include "Libs/Engine/Entities/Entity.h"
+#include "Libs/Engine/World/WorldResume.h"
 #include "Libs/Objects/Attribute.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/KindCast.h"
 #include "Libs/Objects/MessageParameter.h"
 #include "Libs/Objects/MessageRouter.h"
+#include "Libs/Objects/OwnedReadElements.h"
 #include "Libs/Objects/Property.h"
 #include "Libs/Objects/Scheduler.h"
 #include "Libs/Objects/Settings.h"
@@ -82,18 +84,18 @@ void cUnitAIComponent::DescribeClass(cClassDescriptor& descriptor)
     descriptor.AddProperty(cProperty::InitFloat<&C::GetProjectedDamage, &C::SetProjectedDamage>("ProjectedDamage"));
     descriptor.AddProperty(cProperty::InitVec3<&C::GetAnchor, &C::SetAnchorValue>("Anchor"));
     descriptor.AddProperty(cProperty::InitFloat<&C::GetDirAnchor, &C::SetDirAnchorValue>("DirAnchor"));
-    // The records of the units around are the AI's own, made anew by its refresh (a list read from a file takes
-    // no record it did not make): stored, they would make a save grow with the square of a crowd.
+    // The records of the units around are the AI's own: each is written whole under it, the units it names as
+    // references, and one read from a file is taken as the AI's own.
     descriptor.AddProperty(cProperty::InitObjectRefList<&C::GetEnemyCount, &C::GetEnemyRefAt, &C::AddEnemy,
                                                         &C::RemoveEnemy, &C::SwapEnemies>("Enemies"))
-        ->SetAttribute(kAttributeTransient, new cAttribute);
+        ->SetAttribute(kAttributeOwnsReadElements, new cAttribute);
     descriptor.AddProperty(cProperty::InitObjectRefList<&C::GetFriendlyCount, &C::GetFriendlyRefAt, &C::AddFriendly,
                                                         &C::RemoveFriendly, &C::SwapFriendlies>("Friendlies"))
-        ->SetAttribute(kAttributeTransient, new cAttribute);
+        ->SetAttribute(kAttributeOwnsReadElements, new cAttribute);
     descriptor.AddProperty(cProperty::InitObjectRefList<&C::GetMountTargetCount, &C::GetMountTargetRefAt,
                                                         &C::AddMountTarget, &C::RemoveMountTarget,
                                                         &C::SwapMountTargets>("MountTargets"))
-        ->SetAttribute(kAttributeTransient, new cAttribute);
+        ->SetAttribute(kAttributeOwnsReadElements, new cAttribute);
     descriptor.AddProperty(cProperty::InitFloat<&C::GetEnemyPower, &C::SetEnemyPower>("EnemyPower"));
     descriptor.AddProperty(cProperty::InitFloat<&C::GetFriendlyPower, &C::SetFriendlyPower>("FriendlyPower"));
     descriptor.AddProperty(cProperty::InitVec3<&C::GetBestPos, &C::SetBestPos>("BestPos"));
@@ -118,6 +120,10 @@ void cUnitAIComponent::DescribeClass(cClassDescriptor& descriptor)
     descriptor.AddProperty(
         cProperty::InitFloat<&C::GetLastPathRequestTime, &C::SetLastPathRequestTime>("LastPathRequestTime"));
     descriptor.AddProperty(cProperty::InitObjectRef<&C::GetTransparentUnitRef, &C::SetTransparentUnit>("TransparentUnit"));
+    // Kept beside the stored properties, which have no place for it; a level that does not hold it starts
+    // the AI as it always did.
+    descriptor.AddProperty(cProperty::InitBool<&C::IsRunningValue, &C::SetSavedRunning>("Running"))
+        ->SetAttribute(kAttributeHidden, new cAttribute);
 }
 
 int32_t cUnitAIComponent::GetMessageClassId() { return ClassIdOf(GetClassDescriptor()); }
@@ -260,9 +266,31 @@ void cUnitAIComponent::SetTimeSinceLastCommand(float seconds)
 
 // ---- The property lists (the records themselves are made and deleted by the list operations)
 
-void cUnitAIComponent::AddEnemy(cEnemyUnit* record, int32_t index) { InsertRefAt(m_Enemies, record, index); }
-void cUnitAIComponent::AddFriendly(cFriendlyUnit* record, int32_t index) { InsertRefAt(m_Friendlies, record, index); }
-void cUnitAIComponent::AddMountTarget(cMountTarget* record, int32_t index) { InsertRefAt(m_MountTargets, record, index); }
+namespace
+{
+// A record nobody keeps was read from a file: it is the AI's from now on.
+void AdoptRecord(cUnitAIRecord* record, const cUnitAIComponent* ai)
+{
+    if (record != nullptr && record->GetKeeper() == nullptr)
+        record->SetKeeper(ai);
+}
+} // namespace
+
+void cUnitAIComponent::AddEnemy(cEnemyUnit* record, int32_t index)
+{
+    AdoptRecord(record, this);
+    InsertRefAt(m_Enemies, record, index);
+}
+void cUnitAIComponent::AddFriendly(cFriendlyUnit* record, int32_t index)
+{
+    AdoptRecord(record, this);
+    InsertRefAt(m_Friendlies, record, index);
+}
+void cUnitAIComponent::AddMountTarget(cMountTarget* record, int32_t index)
+{
+    AdoptRecord(record, this);
+    InsertRefAt(m_MountTargets, record, index);
+}
 void cUnitAIComponent::AddDisabledMountTarget(cEntity* entity, int32_t index)
 {
     InsertRefAt(m_DisabledMountTargets, entity, index);
@@ -388,15 +416,23 @@ void cUnitAIComponent::StartAI(int32_t)
 {
     cActorEntity* actor = GetActor();
     const cQVWorld* world = cQVWorld::GetCurrentQVWorld();
-    if (m_Running || actor == nullptr || world == nullptr || !world->IsGameStarted() || !actor->IsActive() ||
-        actor->GetTeam() == 0 || !actor->IsAlive() || IsSoldierInVehicle(actor))
+    // Not while a saved game is being read into its world (its template's side reaches the AI before the AI's
+    // own state): the world's activation starts it.
+    if (m_Running || IsReadingSavedGame() || actor == nullptr || world == nullptr || !world->IsGameStarted() ||
+        !actor->IsActive() || actor->GetTeam() == 0 || !actor->IsAlive() || IsSoldierInVehicle(actor))
+        return;
+    // A game read from a save goes on with the choices, anchors and refresh rate it was saved with.
+    const bool resumed = IsResumingSavedGame() && m_RefreshFrequencyMultiplier > 0.0f;
+    if (resumed && !m_SavedRunning)
         return;
     m_Running = true;
-    m_BestPos = actor->GetPosition();
-    m_Anchor = actor->GetPosition();
-    const float heading = actor->GetHeading();
-    m_BestDir = heading;
-    m_DirAnchor = WrapAngle(heading);
+    if (!resumed) {
+        m_BestPos = actor->GetPosition();
+        m_Anchor = actor->GetPosition();
+        const float heading = actor->GetHeading();
+        m_BestDir = heading;
+        m_DirAnchor = WrapAngle(heading);
+    }
     constexpr int32_t kFilter = cMessageListener::kFilterSenderAndType;
     if (actor->GetRepairController() != nullptr)
         GetMessageManager()->AddListener(cMessageListener::Make<&cUnitAIComponent::ClearPositionMemory>(
@@ -407,6 +443,10 @@ void cUnitAIComponent::StartAI(int32_t)
     if (actor->GetMineDetector() != nullptr)
         GetMessageManager()->AddListener(cMessageListener::Make<&cUnitAIComponent::ClearPositionMemory>(
             this, kFilter, actor, ClassIdOf(cMineDetector::GetClassDescriptor()), 6));
+    if (resumed) {
+        RegisterTimers();
+        return;
+    }
     tObjectRef<> self(this);
     m_RefreshFrequencyMultiplier = 0.0f;
     UpdateRefreshMultiplier(0.0f);

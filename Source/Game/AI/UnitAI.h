@@ -147,6 +147,9 @@ public:
     virtual void SetLastPathRequest(tVec3 v) { m_LastPathRequest = v; }
     virtual void SetLastPathRequestTime(float v) { m_LastPathRequestTime = v; }
     virtual void SetTransparentUnit(cEntity* v) { m_TransparentUnit = v; }
+    // Whether the AI ran when its game was saved: starting the loaded game leaves one that did not stopped.
+    void SetSavedRunning(bool running) { m_SavedRunning = running; }
+    bool IsRunningValue() const { return m_Running; }
 
     // Starting and stopping.
     virtual void StartAI(int32_t ignored);
@@ -427,6 +430,7 @@ private:
     bool m_SafetyThreatsGathered = false;
     tObjectRef<cSquad> m_Squad;
     bool m_Running = false;
+    bool m_SavedRunning = true;
     cFlags m_StateFlags;
 };
 

@@ -77,7 +77,9 @@ void cEnemyUnit::RenewKeepingTargetStates()
 
 void cEnemyUnit::InsertTargetState(cInt* state, int32_t index)
 {
-    AIListEditing::InsertOwnedAt(m_TargetStates.Elements, state, index);
+    // A saved record may name no object in a place ("[: NULL]"): the place holds a state of 0, so the weapon
+    // choice reading it finds one.
+    AIListEditing::InsertOwnedAt(m_TargetStates.Elements, state != nullptr ? state : new cInt(0), index);
 }
 
 void cEnemyUnit::RemoveTargetState(int32_t index) { AIListEditing::RemoveOwnedAt(m_TargetStates.Elements, index); }

@@ -119,8 +119,8 @@ TEST_F(cSquadPlansTest, BeginCombatEngagesTheStrongestKnownEnemyOrOnlyHalts)
         EXPECT_EQ(engage->GetPos().x, 40.0f);
         EXPECT_EQ(Orders(squad->GetUnitAt(i)).size(), 1u);
     }
+    // The AI took the record and lets it go.
     AI(squad->GetUnitAt(0))->RemoveEnemy(0);
-    delete record;
 
     // Options without combat reaction drop the listeners at once.
     plan->SetFlags(0);

@@ -2,6 +2,9 @@
 // in descriptor order with their kinds and the values of a new object.
 #include <gtest/gtest.h>
 
+#include "Libs/Objects/BoxedValue.h"
+#include "Libs/Objects/OwnedReadElements.h"
+#include "Source/Game/AI/UnitAIRecords.h"
 #include "TestSupport/ReflectedClassTable.h"
 
 namespace
@@ -70,9 +73,9 @@ const tReflectedClass kClasses[] = {
         {"ProjectedDamage", kPropertyFloat, "0.0000", {}},
         {"Anchor", kPropertyVec3, "0,0,0", {}},
         {"DirAnchor", kPropertyFloat, "0.0000", {}},
-        {"Enemies", kPropertyObjectRefList, "", {kAttributeTransient}},
-        {"Friendlies", kPropertyObjectRefList, "", {kAttributeTransient}},
-        {"MountTargets", kPropertyObjectRefList, "", {kAttributeTransient}},
+        {"Enemies", kPropertyObjectRefList, "", {kAttributeOwnsReadElements}},
+        {"Friendlies", kPropertyObjectRefList, "", {kAttributeOwnsReadElements}},
+        {"MountTargets", kPropertyObjectRefList, "", {kAttributeOwnsReadElements}},
         {"EnemyPower", kPropertyFloat, "0.0000", {}},
         {"FriendlyPower", kPropertyFloat, "0.0000", {}},
         {"BestPos", kPropertyVec3, "-1,-1,-1", {}},
@@ -89,6 +92,7 @@ const tReflectedClass kClasses[] = {
         {"LastPathRequest", kPropertyVec3, "-1,-1,-1", {}},
         {"LastPathRequestTime", kPropertyFloat, "-1000.0000", {}},
         {"TransparentUnit", kPropertyObjectRef, "NULL", {}},
+        {"Running", kPropertyBool, "false", {kAttributeHidden}},
     }},
     {"cSoldierAI", "cUnitAI", true, {
         {"BestMountPosIndex", kPropertyInt, "-1", {}},
@@ -158,5 +162,19 @@ TEST(UnitAIClassesTest, EachClassHasItsBaseItsPropertiesInOrderAndItsDefaults)
 {
     for (const tReflectedClass& row : kClasses)
         ExpectReflectedClass(row);
+}
+
+// A saved enemy record read back with an empty place among its target states keeps a state of 0 there.
+TEST(UnitAIClassesTest, AnEnemyRecordReadWithAnEmptyTargetStateHoldsAStateOfZeroInItsPlace)
+{
+    cEnemyUnit record;
+    const cProperty* states = cEnemyUnit::GetClassDescriptor()->FindProperty("TargetStates");
+    ASSERT_NE(states, nullptr);
+    ASSERT_TRUE(states->Insert(&record, new cInt(3), -1));
+    ASSERT_TRUE(states->Insert(&record, nullptr, -1));
+    ASSERT_EQ(record.GetTargetStateCount(), 2);
+    EXPECT_EQ(record.GetTargetStateAt(0)->GetValue(), 3);
+    ASSERT_NE(record.GetTargetStateAt(1), nullptr);
+    EXPECT_EQ(record.GetTargetStateAt(1)->GetValue(), 0);
 }
 } // namespace

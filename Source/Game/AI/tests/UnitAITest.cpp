@@ -126,7 +126,7 @@ TEST_F(cUnitAITest, AFreshUnitAIHasNoPositionNoHeadingFullMoraleAndDoesNotRunWit
     EXPECT_EQ(ai.GetDescriptor()->GetName(), cString("cUnitAI"));
     EXPECT_EQ(ai.GetDescriptor()->GetAllPropertyNames().GetCount() -
                   cComponent::GetClassDescriptor()->GetAllPropertyNames().GetCount(),
-              26);
+              27); // 26 and the hidden "Running" a save keeps beside them
 }
 
 TEST_F(cUnitAITest, AUnitStartsWhenPlacedInAStartedGameButNotOnTeamZeroUntilItJoinsASide)
@@ -208,11 +208,9 @@ TEST_F(cUnitAITest, TheRefreshMultiplierFollowsScreenOrdersCalmCrowdAndPlayer)
         m_World->SetPlayerTeam(c.playersTeam ? 2 : 1);
         ai->SetTimeSinceLastCombatEvent(c.sinceCombat);
         ai->SetTimeSinceLastCommand(c.sinceCommand);
-        std::vector<cFriendlyUnit*> records;
-        for (int32_t i = 0; i < c.tracked; ++i) {
-            records.push_back(new cFriendlyUnit);
-            ai->AddFriendly(records.back(), -1);
-        }
+        // Records given to the list are the AI's: removing them lets them go.
+        for (int32_t i = 0; i < c.tracked; ++i)
+            ai->AddFriendly(new cFriendlyUnit, -1);
         ai->SetRefreshFrequencyMultiplier(0.0f);
         m_Said.Clear();
         ai->UpdateRefreshMultiplier(0.0f);
@@ -220,8 +218,6 @@ TEST_F(cUnitAITest, TheRefreshMultiplierFollowsScreenOrdersCalmCrowdAndPlayer)
         EXPECT_EQ(m_Said.Count(kUAIMsgRefreshRateChanged), 1) << c.name;
         while (ai->GetFriendlyCount() > 0)
             ai->RemoveFriendly(0);
-        for (cFriendlyUnit* record : records)
-            delete record;
     }
 }
 

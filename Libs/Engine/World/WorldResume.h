@@ -1,0 +1,9 @@
+// Whether the entities being started belong to a world read from a game under way. Its components come back
+// with the state they were saved with; starting them again must not choose anew what that state holds.
+#pragma once
+
+// True from the start of the first activation of a world read with its game started until its entities are
+// active, on the main thread.
+bool IsResumingSavedGame();
+// True while the sections of a level whose world section says its game started are read into their world.
+bool IsReadingSavedGame();
