@@ -397,6 +397,8 @@ bool cMultiplayerManager::HostGame(const cString& playerName, const cString& gam
     m_Announcement = ComposeAnnouncement(gameName, password, cString(), cString());
     api->SetGameDescription(m_Announcement.GetText());
     api->HostGame(true);
+    // The joiners of a port the system chose learn it from this line.
+    QV_PRINT_LINE("Qv: multiplayer hosting on port %u\n", unsigned(api->GetServerPort()));
     auto* record = new cQVClientInfo;
     record->SetName(playerName);
     record->SetServer(true);
@@ -1317,7 +1319,7 @@ void InstallMultiplayerManager(const tMultiplayerRunOptions& run)
 {
     cMultiplayerManager* manager = cMultiplayerManager::GetInstance();
     GetMultiplayerScreens().run = run;
-    if (run.Port != 0)
+    if (run.Port != cMPApi::kPortOfFile)
         cMPApi::SetPortOverride(run.Port);
     SetMultiplayerManager(manager);
 }

@@ -32,7 +32,7 @@ struct tMultiplayerRunOptions
 {
     cString Level;          // the map, "levels/multiplayer/<name>"
     int32_t Players = 2;    // the host starts once this many records are in
-    uint16_t Port = 0;      // 0: the settings file's
+    int32_t Port = -1;      // -1: the settings file's; 0: the system chooses the host's
     bool Autoplay = false;  // each player moves at frame 10 and attacks the map's centre at 40
     int32_t DesyncAt = 0;   // moves one own unit outside the lock step at this executed frame
     int32_t TimeoutS = 0;   // real seconds before the run gives up (exit 6)
