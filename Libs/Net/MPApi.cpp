@@ -95,6 +95,7 @@ cMPApi::cMPApi(const cString& settingsFile, ISocketFactory* sockets, cScheduler*
         // Going on without settings would host on no port; the failure is not a success.
         Platform::EndProcess(kSettingsExitCode);
     }
+    m_ChooseServerPort = g_PortOverride == 0;
     if (g_PortOverride == 0)
         m_Settings.ServerPort = 0;
     else if (g_PortOverride > 0)
@@ -157,8 +158,10 @@ void cMPApi::HostGame(bool announce, int32_t)
     m_ServerTransport = std::make_unique<cServerTransport>(m_Server.get(), m_Settings.TransportType, m_Sockets);
     m_Server->SetTransport(m_ServerTransport.get());
     // A port that cannot be had leaves a session nobody reaches; the own join then fails.
-    // Port 0: the one the system chose is the session's, so the own join and the host's report find it.
-    if (m_ServerTransport->Open(m_Settings.ServerPort, m_Settings.LocalAddress) && m_Settings.ServerPort == 0)
+    // Port 0: the one the system chose is the session's, so the own join and the host's report find it;
+    // every hosted session asks anew.
+    const uint16_t asked = m_ChooseServerPort ? uint16_t(0) : m_Settings.ServerPort;
+    if (m_ServerTransport->Open(asked, m_Settings.LocalAddress) && asked == 0)
         m_Settings.ServerPort = m_ServerTransport->GetPort();
     m_Scheduler.AddTimer(kMpLogicDomain, kUpdateRate, 1, this, &cMPApi::UpdateHost);
     if (announce)

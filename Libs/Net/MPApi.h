@@ -143,6 +143,7 @@ private:
     void HandleNotice(Network::cSessionNotice& notice);
 
     cScheduler& m_Scheduler;
+    bool m_ChooseServerPort = false;
     Network::ISocketFactory* m_Sockets;
     Network::tMultiplayerSettings m_Settings;
     std::unique_ptr<Network::cSessionServer> m_Server;
