@@ -959,6 +959,31 @@ void cMultiplayerManager::CheckRunTimeout(float)
     }
 }
 
+void cMultiplayerManager::SendExtraMP(const cString& playerName, int32_t points)
+{
+    cMPApi* api = cMPApi::FindInstance();
+    if (api == nullptr)
+        return;
+    auto* extra = new cMsgExtraMP;
+    extra->SetName(playerName);
+    extra->SetMP(points);
+    api->SendReliable(extra);
+}
+
+void cMultiplayerManager::TakeExtraMP(const cMsgExtraMP& extra)
+{
+    cMPApi* api = cMPApi::FindInstance();
+    if (api == nullptr)
+        return;
+    auto* record = new cQVClientInfo;
+    if (api->GetClientInfo(uint8_t(api->GetLocalClientId()), *record) && record->GetName() == extra.GetName())
+    {
+        record->SetExtraMP(extra.GetMP());
+        api->SetLocalClientInfo(record);
+    }
+    record->Release();
+}
+
 void cMultiplayerManager::OnGameFound(void*, int32_t) {}
 
 void cMultiplayerManager::OnJoinResult(void*, int32_t success)
@@ -1117,6 +1142,8 @@ void cMultiplayerManager::OnReliableMessage(void* argument, int32_t)
         m_Sync->OnChecksumArrived(*checksum);
     else if (auto* chat = dynamic_cast<cMsgChat*>(message))
         ShowChatLine(*chat);
+    else if (auto* extra = dynamic_cast<cMsgExtraMP*>(message))
+        TakeExtraMP(*extra);
     else if (dynamic_cast<cMsgPauseOff*>(message) != nullptr)
     {
         GetUnitWarningSeam().PlaySample(cString(kUnpauseSound));

@@ -22,6 +22,7 @@ class cNetworkMessage;
 class cQVClientInfo;
 class cRoutedMessage;
 class cMsgChat;
+class cMsgExtraMP;
 struct sConquerResults;
 class cMsgState;
 class cQVWorld;
@@ -140,6 +141,9 @@ public:
     bool RestartSearch();
     void LeaveSession();
     void SendSetupState();
+    // Extra mission points for the player of that name: every machine hears them, and the one whose own
+    // player bears the name publishes its record with them.
+    void SendExtraMP(const cString& playerName, int32_t points);
     void BuildPlayerRecords();
     bool StartGame();
 
@@ -251,6 +255,7 @@ private:
     void OnClientDropped(cQVClientInfo& info);
     void AnnounceDefeats(const sConquerResults& table);
     void ShowChatLine(const cMsgChat& chat);
+    void TakeExtraMP(const cMsgExtraMP& extra);
     // The records of every player, sorted by name.
     std::vector<std::unique_ptr<cQVClientInfo>> CollectSortedInfos();
 
