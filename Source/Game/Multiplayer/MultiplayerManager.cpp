@@ -417,6 +417,7 @@ bool cMultiplayerManager::HostGame(const cString& playerName, const cString& gam
     m_Setup = tMultiplayerSetup();
     m_Setup.ConquerMode = GetMultiplayerScreens().run.ConquerMode;
     m_StartTickMs = Platform::ReadTickMs();
+    GetTimeManager()->RemoveTimer(this, &cMultiplayerManager::CheckRunTimeout);
     GetTimeManager()->AddTimer(kRunCheckDomain, kRunCheckRate, 1, this, &cMultiplayerManager::CheckRunTimeout);
     return true;
 }

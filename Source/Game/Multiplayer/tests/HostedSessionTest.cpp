@@ -80,6 +80,37 @@ protected:
     cMultiplayerManager* m_Manager = cMultiplayerManager::GetInstance();
 };
 
+TEST_F(MultiplayerHostedSession, EveryHostedSessionServesItsClientsFromTheFirstAgain)
+{
+    for (int32_t session = 0; session < 2; ++session)
+    {
+        SCOPED_TRACE(testing::Message() << "session " << session);
+        ASSERT_TRUE(m_Manager->HostGame("Ann", "Game", ""));
+        EXPECT_GT(cMPApi::GetInstance()->GetServerPort(), 0);
+        EXPECT_EQ(m_Manager->GetHighestServedClientId(), -1);
+        // The host's own join is its first client: it is sent the setup.
+        EXPECT_TRUE(RunUntil([&] { return m_Manager->GetHighestServedClientId() == 0; }));
+        m_Manager->LeaveSession();
+    }
+}
+
+TEST_F(MultiplayerHostedSession, AChatLineHoldsTheNextBackForASecond)
+{
+    ASSERT_TRUE(m_Manager->HostGame("Ann", "Game", ""));
+    cQVClientInfo record;
+    ASSERT_TRUE(HostsRecordArrived(record));
+    ASSERT_TRUE(m_Manager->HasAnimTimePassed());
+    m_Manager->SendChatLine("first", -1);
+    const float sent = GetTimeManager()->GetTime(kAnimLogicDomain);
+    EXPECT_FALSE(m_Manager->HasAnimTimePassed());
+    ASSERT_TRUE(RunUntil([&] { return !m_Screens.chat.empty(); }));
+    EXPECT_EQ(m_Screens.chat[0], cString("#c0,255,0#<Ann>#c255,255,255# first"));
+    ASSERT_TRUE(RunUntil([&] { return GetTimeManager()->GetTime(kAnimLogicDomain) > sent + 0.9f; }));
+    EXPECT_FALSE(m_Manager->HasAnimTimePassed());
+    ASSERT_TRUE(RunUntil([&] { return GetTimeManager()->GetTime(kAnimLogicDomain) > sent + 1.05f; }));
+    EXPECT_TRUE(m_Manager->HasAnimTimePassed());
+}
+
 TEST_F(MultiplayerHostedSession, ExtraMissionPointsReachOnlyThePlayerOfTheirName)
 {
     ASSERT_TRUE(m_Manager->HostGame("Ann", "Game", ""));
