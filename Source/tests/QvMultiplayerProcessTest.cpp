@@ -217,6 +217,14 @@ TEST_F(QvMultiplayerProcess, APlayerWhoLeavesIsReportedAndTheOthersPlayOnAlike)
     Start({"/client", "/ip", "127.0.0.1", "/name", "C", "-mp-autoplay", "-frames", "50", "-mp-port", port});
     Start({"/client", "/ip", "127.0.0.1", "/name", "D", "-mp-autoplay", "-frames", "100", "-mp-port", port});
     WaitForAll();
+    // The joiners' ids, and so their sides, follow the order in which they came in: C's team is the one
+    // it was given. Its team goes to the first other team of its side (allied 1-3, axis 4-6).
+    const std::string started = Line(m_Players[2].output, "Qv: multiplayer game started: 4 players, team ");
+    static const std::regex teamOf("Qv: multiplayer game started: 4 players, team ([2-6]),.*");
+    std::smatch found;
+    ASSERT_TRUE(std::regex_match(started, found, teamOf)) << m_Players[2].output;
+    const int32_t team = std::stoi(found[1].str());
+    const int32_t ally = team <= 3 ? 1 : team == 4 ? 5 : 4;
     const std::map<int, std::string> first = SyncPoints(m_Players.front().output);
     for (size_t i = 0; i < m_Players.size(); ++i)
     {
@@ -225,13 +233,12 @@ TEST_F(QvMultiplayerProcess, APlayerWhoLeavesIsReportedAndTheOthersPlayOnAlike)
         if (i == 2)
             continue;
         EXPECT_EQ(SyncPoints(player.output), first) << player.output;
-        // C played team 2 (allied, the second allied name): its team went to team 1, and every screen
-        // says so in the language's words.
+        // Every screen says so in the language's words.
         EXPECT_NE(player.output.find("Qv: multiplayer message: C has left the game"), std::string::npos) << player.output;
         const std::string alive = Line(player.output, "Qv: units alive:");
         EXPECT_EQ(alive, Line(m_Players.front().output, "Qv: units alive:"));
-        EXPECT_EQ(alive.find(" team 2 "), std::string::npos) << alive;
-        EXPECT_NE(alive.find(" team 1 "), std::string::npos) << alive;
+        EXPECT_EQ(alive.find(" team " + std::to_string(team) + " "), std::string::npos) << team << ": " << alive;
+        EXPECT_NE(alive.find(" team " + std::to_string(ally) + " "), std::string::npos) << ally << ": " << alive;
     }
     EXPECT_EQ(first.size(), 20u);
 }
