@@ -220,7 +220,7 @@ int main(int argc, char** argv)
         tMultiplayerRunOptions run;
         run.Level = cString(options.level.c_str());
         run.Players = options.mpPlayers;
-        run.Port = uint16_t(options.mpPort);
+        run.Port = options.mpPort;
         run.Autoplay = options.mpAutoplay;
         run.DesyncAt = options.mpDesyncAt;
         run.TimeoutS = options.mpTimeout;

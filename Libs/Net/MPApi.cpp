@@ -28,7 +28,7 @@ constexpr size_t kGameListEntryBytes = 128;
 
 cMPApi* g_Instance = nullptr;
 
-uint16_t g_PortOverride = 0;
+int32_t g_PortOverride = cMPApi::kPortOfFile;
 
 cString& SettingsFile()
 {
@@ -61,7 +61,7 @@ cMPApi* cMPApi::FindInstance()
     return g_Instance;
 }
 
-void cMPApi::SetPortOverride(uint16_t port)
+void cMPApi::SetPortOverride(int32_t port)
 {
     g_PortOverride = port;
 }
@@ -95,9 +95,12 @@ cMPApi::cMPApi(const cString& settingsFile, ISocketFactory* sockets, cScheduler*
         // Going on without settings would host on no port; the failure is not a success.
         Platform::EndProcess(kSettingsExitCode);
     }
-    if (g_PortOverride != 0)
+    m_ChooseServerPort = g_PortOverride == 0;
+    if (g_PortOverride == 0)
+        m_Settings.ServerPort = 0;
+    else if (g_PortOverride > 0)
     {
-        m_Settings.ServerPort = Platform::Net::ToNetworkOrder16(g_PortOverride);
+        m_Settings.ServerPort = Platform::Net::ToNetworkOrder16(uint16_t(g_PortOverride));
         m_Settings.FinderPort = Platform::Net::ToNetworkOrder16(uint16_t(g_PortOverride + 1));
     }
     for (const std::string& key : m_Settings.DefaultedKeys)
@@ -155,12 +158,22 @@ void cMPApi::HostGame(bool announce, int32_t)
     m_ServerTransport = std::make_unique<cServerTransport>(m_Server.get(), m_Settings.TransportType, m_Sockets);
     m_Server->SetTransport(m_ServerTransport.get());
     // A port that cannot be had leaves a session nobody reaches; the own join then fails.
-    m_ServerTransport->Open(m_Settings.ServerPort, m_Settings.LocalAddress);
+    // Port 0: the one the system chose is the session's, so the own join and the host's report find it;
+    // every hosted session asks anew.
+    const uint16_t asked = m_ChooseServerPort ? uint16_t(0) : m_Settings.ServerPort;
+    if (m_ServerTransport->Open(asked, m_Settings.LocalAddress) && asked == 0)
+        m_Settings.ServerPort = m_ServerTransport->GetPort();
     m_Scheduler.AddTimer(kMpLogicDomain, kUpdateRate, 1, this, &cMPApi::UpdateHost);
     if (announce)
         StartAnnouncer();
     JoinGame("127.0.0.1", kOwnJoinTimeoutMs, kOwnJoinTries);
     m_SilentClients.clear();
+}
+
+uint16_t cMPApi::GetServerPort() const
+{
+    // The swap to network order is its own inverse.
+    return Platform::Net::ToNetworkOrder16(m_Settings.ServerPort);
 }
 
 void cMPApi::StartAnnouncer()

@@ -59,8 +59,11 @@ public:
     // The instance when one was made, else null (single-player code must not make one).
     static cMPApi* FindInstance();
     // Taken in place of the settings file's SERVERPORT (and FINDERPORT, one above) by instances made
-    // afterwards; 0 keeps the file's (host byte order).
-    static void SetPortOverride(uint16_t port);
+    // afterwards (host byte order); -1 keeps the file's. 0 lets the system choose the hosted session's
+    // port (GetSettings().ServerPort once hosting); the search keeps the file's FINDERPORT, where the
+    // searchers listen.
+    static constexpr int32_t kPortOfFile = -1;
+    static void SetPortOverride(int32_t port);
     // The file the instance reads; "game_inf\mplayer.inf" unless set before it is made.
     static void SetSettingsFile(const cString& path);
     static const cString& GetSettingsFile();
@@ -117,6 +120,8 @@ public:
     void ResumeTimer(float elapsed);
 
     const Network::tMultiplayerSettings& GetSettings() const { return m_Settings; }
+    // The session's port in host byte order (the one the system chose once hosting on port 0).
+    uint16_t GetServerPort() const;
     bool IsHosting() const { return m_Server != nullptr; }
     bool IsJoining() const { return m_Client != nullptr; }
     bool IsSearching() const { return m_Finder != nullptr; }
@@ -138,6 +143,7 @@ private:
     void HandleNotice(Network::cSessionNotice& notice);
 
     cScheduler& m_Scheduler;
+    bool m_ChooseServerPort = false;
     Network::ISocketFactory* m_Sockets;
     Network::tMultiplayerSettings m_Settings;
     std::unique_ptr<Network::cSessionServer> m_Server;

@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <random>
 #include <regex>
 #include <string>
 #include <vector>
@@ -25,6 +24,7 @@ namespace
 // loaded machine take well over a minute.
 constexpr int kChildTimeoutS = 240;
 constexpr uint32_t kWaitMs = 300000;
+constexpr uint32_t kHostWaitMs = 120000;
 
 struct Player
 {
@@ -42,13 +42,6 @@ protected:
     {
         for (Player& player : m_Players)
             Platform::KillChildProcess(player.id);
-    }
-
-    // A port of this test run's own, so parallel runs do not meet.
-    static int32_t PortForRun(int32_t offset)
-    {
-        static const int32_t base = 20000 + int32_t(std::random_device{}() % 9000u) * 4;
-        return base + offset * 2;
     }
 
     void Start(std::vector<std::string> arguments)
@@ -94,6 +87,22 @@ protected:
         return false;
     }
 
+    // Starts the host on a port the system chooses and answers that port once the host has printed it
+    // (empty when it did not in time).
+    std::string StartHost(std::vector<std::string> arguments)
+    {
+        arguments.insert(arguments.begin(), "/host");
+        arguments.insert(arguments.end(), {"-mp-port", "0"});
+        Start(std::move(arguments));
+        const std::string start = "Qv: multiplayer hosting on port ";
+        if (m_Players.empty() || !WaitForOutput(m_Players.front(), start, kHostWaitMs))
+            return std::string();
+        const std::string line = Line(WorkFolderTest::ReadBytes(m_Players.front().OutputFile()), start);
+        static const std::regex number("Qv: multiplayer hosting on port ([1-9][0-9]*)");
+        std::smatch found;
+        return std::regex_match(line, found, number) ? found[1].str() : std::string();
+    }
+
     // Frame -> checksum of the "Qv: multiplayer frame F checksum X" lines.
     static std::map<int, std::string> SyncPoints(const std::string& output)
     {
@@ -112,9 +121,9 @@ protected:
 
     void PlayAndAgree(int32_t players)
     {
-        const std::string port = std::to_string(PortForRun(players));
-        Start({"/host", "/name", "A", "-level", "levels/multiplayer/Duel.lvl", "-mp-players", std::to_string(players),
-               "-mp-autoplay", "-frames", "100", "-mp-port", port});
+        const std::string port = StartHost({"/name", "A", "-level", "levels/multiplayer/Duel.lvl", "-mp-players",
+                                            std::to_string(players), "-mp-autoplay", "-frames", "100"});
+        ASSERT_FALSE(port.empty()) << WorkFolderTest::ReadBytes(m_Players.front().OutputFile());
         const char* names[] = {"B", "C", "D"};
         for (int32_t i = 1; i < players; ++i)
             Start({"/client", "/ip", "127.0.0.1", "/name", names[i - 1], "-mp-autoplay", "-frames", "100", "-mp-port",
@@ -154,9 +163,9 @@ TEST_F(QvMultiplayerProcess, FourPlayersPlayOneGameAndAgreeAtEverySyncPoint)
 
 TEST_F(QvMultiplayerProcess, AUnitMovedOutsideTheLockStepIsADesyncThatEveryPlayerReports)
 {
-    const std::string port = std::to_string(PortForRun(0));
-    Start({"/host", "/name", "A", "-level", "levels/multiplayer/Duel.lvl", "-mp-players", "2", "-frames", "100",
-           "-mp-port", port});
+    const std::string port =
+        StartHost({"/name", "A", "-level", "levels/multiplayer/Duel.lvl", "-mp-players", "2", "-frames", "100"});
+    ASSERT_FALSE(port.empty()) << WorkFolderTest::ReadBytes(m_Players.front().OutputFile());
     Start({"/client", "/ip", "127.0.0.1", "/name", "B", "-frames", "100", "-mp-port", port, "-mp-desync-at", "30"});
     WaitForAll();
     for (const Player& player : m_Players)
@@ -169,9 +178,9 @@ TEST_F(QvMultiplayerProcess, AUnitMovedOutsideTheLockStepIsADesyncThatEveryPlaye
 TEST_F(QvMultiplayerProcess, TheTimeLimitEndsTheGameAtOneFrameWithOneTableForEveryPlayer)
 {
     // Rule 3: the map's one headquarters is team 1's, so when the time runs out the allied side wins.
-    const std::string port = std::to_string(PortForRun(1));
-    Start({"/host", "/name", "A", "-level", "levels/multiplayer/Duel.lvl", "-mp-players", "2", "-mp-autoplay",
-           "-frames", "400", "-mp-port", port, "-mp-conquer", "3", "-mp-time-limit", "2"});
+    const std::string port = StartHost({"/name", "A", "-level", "levels/multiplayer/Duel.lvl", "-mp-players", "2",
+                                        "-mp-autoplay", "-frames", "400", "-mp-conquer", "3", "-mp-time-limit", "2"});
+    ASSERT_FALSE(port.empty()) << WorkFolderTest::ReadBytes(m_Players.front().OutputFile());
     Start({"/client", "/ip", "127.0.0.1", "/name", "B", "-mp-autoplay", "-frames", "400", "-mp-port", port,
            "-mp-time-limit", "2"});
     WaitForAll();
@@ -201,13 +210,21 @@ TEST_F(QvMultiplayerProcess, TheTimeLimitEndsTheGameAtOneFrameWithOneTableForEve
 
 TEST_F(QvMultiplayerProcess, APlayerWhoLeavesIsReportedAndTheOthersPlayOnAlike)
 {
-    const std::string port = std::to_string(PortForRun(3));
-    Start({"/host", "/name", "A", "-level", "levels/multiplayer/Duel.lvl", "-mp-players", "4", "-mp-autoplay",
-           "-frames", "100", "-mp-port", port});
+    const std::string port = StartHost(
+        {"/name", "A", "-level", "levels/multiplayer/Duel.lvl", "-mp-players", "4", "-mp-autoplay", "-frames", "100"});
+    ASSERT_FALSE(port.empty()) << WorkFolderTest::ReadBytes(m_Players.front().OutputFile());
     Start({"/client", "/ip", "127.0.0.1", "/name", "B", "-mp-autoplay", "-frames", "100", "-mp-port", port});
     Start({"/client", "/ip", "127.0.0.1", "/name", "C", "-mp-autoplay", "-frames", "50", "-mp-port", port});
     Start({"/client", "/ip", "127.0.0.1", "/name", "D", "-mp-autoplay", "-frames", "100", "-mp-port", port});
     WaitForAll();
+    // The joiners' ids, and so their sides, follow the order in which they came in: C's team is the one
+    // it was given. Its team goes to the first other team of its side (allied 1-3, axis 4-6).
+    const std::string started = Line(m_Players[2].output, "Qv: multiplayer game started: 4 players, team ");
+    static const std::regex teamOf("Qv: multiplayer game started: 4 players, team ([2-6]),.*");
+    std::smatch found;
+    ASSERT_TRUE(std::regex_match(started, found, teamOf)) << m_Players[2].output;
+    const int32_t team = std::stoi(found[1].str());
+    const int32_t ally = team <= 3 ? 1 : team == 4 ? 5 : 4;
     const std::map<int, std::string> first = SyncPoints(m_Players.front().output);
     for (size_t i = 0; i < m_Players.size(); ++i)
     {
@@ -216,22 +233,21 @@ TEST_F(QvMultiplayerProcess, APlayerWhoLeavesIsReportedAndTheOthersPlayOnAlike)
         if (i == 2)
             continue;
         EXPECT_EQ(SyncPoints(player.output), first) << player.output;
-        // C played team 2 (allied, the second allied name): its team went to team 1, and every screen
-        // says so in the language's words.
+        // Every screen says so in the language's words.
         EXPECT_NE(player.output.find("Qv: multiplayer message: C has left the game"), std::string::npos) << player.output;
         const std::string alive = Line(player.output, "Qv: units alive:");
         EXPECT_EQ(alive, Line(m_Players.front().output, "Qv: units alive:"));
-        EXPECT_EQ(alive.find(" team 2 "), std::string::npos) << alive;
-        EXPECT_NE(alive.find(" team 1 "), std::string::npos) << alive;
+        EXPECT_EQ(alive.find(" team " + std::to_string(team) + " "), std::string::npos) << team << ": " << alive;
+        EXPECT_NE(alive.find(" team " + std::to_string(ally) + " "), std::string::npos) << ally << ": " << alive;
     }
     EXPECT_EQ(first.size(), 20u);
 }
 
 TEST_F(QvMultiplayerProcess, AJoinerThatHearsNothingMoreFromTheHostSaysTheConnectionIsLostAndEnds)
 {
-    const std::string port = std::to_string(PortForRun(2));
-    Start({"/host", "/name", "A", "-level", "levels/multiplayer/Duel.lvl", "-mp-players", "2", "-frames", "100000",
-           "-mp-port", port});
+    const std::string port =
+        StartHost({"/name", "A", "-level", "levels/multiplayer/Duel.lvl", "-mp-players", "2", "-frames", "100000"});
+    ASSERT_FALSE(port.empty()) << WorkFolderTest::ReadBytes(m_Players.front().OutputFile());
     Start({"/client", "/ip", "127.0.0.1", "/name", "B", "-frames", "100000", "-mp-port", port});
     ASSERT_TRUE(WaitForOutput(m_Players[1], "Qv: multiplayer frame 20 checksum", kWaitMs))
         << WorkFolderTest::ReadBytes(m_Players[1].OutputFile());

@@ -397,6 +397,8 @@ bool cMultiplayerManager::HostGame(const cString& playerName, const cString& gam
     m_Announcement = ComposeAnnouncement(gameName, password, cString(), cString());
     api->SetGameDescription(m_Announcement.GetText());
     api->HostGame(true);
+    // The joiners of a port the system chose learn it from this line.
+    QV_PRINT_LINE("Qv: multiplayer hosting on port %u\n", unsigned(api->GetServerPort()));
     auto* record = new cQVClientInfo;
     record->SetName(playerName);
     record->SetServer(true);
@@ -415,6 +417,7 @@ bool cMultiplayerManager::HostGame(const cString& playerName, const cString& gam
     m_Setup = tMultiplayerSetup();
     m_Setup.ConquerMode = GetMultiplayerScreens().run.ConquerMode;
     m_StartTickMs = Platform::ReadTickMs();
+    GetTimeManager()->RemoveTimer(this, &cMultiplayerManager::CheckRunTimeout);
     GetTimeManager()->AddTimer(kRunCheckDomain, kRunCheckRate, 1, this, &cMultiplayerManager::CheckRunTimeout);
     return true;
 }
@@ -957,6 +960,31 @@ void cMultiplayerManager::CheckRunTimeout(float)
     }
 }
 
+void cMultiplayerManager::SendExtraMP(const cString& playerName, int32_t points)
+{
+    cMPApi* api = cMPApi::FindInstance();
+    if (api == nullptr)
+        return;
+    auto* extra = new cMsgExtraMP;
+    extra->SetName(playerName);
+    extra->SetMP(points);
+    api->SendReliable(extra);
+}
+
+void cMultiplayerManager::TakeExtraMP(const cMsgExtraMP& extra)
+{
+    cMPApi* api = cMPApi::FindInstance();
+    if (api == nullptr)
+        return;
+    auto* record = new cQVClientInfo;
+    if (api->GetClientInfo(uint8_t(api->GetLocalClientId()), *record) && record->GetName() == extra.GetName())
+    {
+        record->SetExtraMP(extra.GetMP());
+        api->SetLocalClientInfo(record);
+    }
+    record->Release();
+}
+
 void cMultiplayerManager::OnGameFound(void*, int32_t) {}
 
 void cMultiplayerManager::OnJoinResult(void*, int32_t success)
@@ -1115,6 +1143,8 @@ void cMultiplayerManager::OnReliableMessage(void* argument, int32_t)
         m_Sync->OnChecksumArrived(*checksum);
     else if (auto* chat = dynamic_cast<cMsgChat*>(message))
         ShowChatLine(*chat);
+    else if (auto* extra = dynamic_cast<cMsgExtraMP*>(message))
+        TakeExtraMP(*extra);
     else if (dynamic_cast<cMsgPauseOff*>(message) != nullptr)
     {
         GetUnitWarningSeam().PlaySample(cString(kUnpauseSound));
@@ -1317,7 +1347,7 @@ void InstallMultiplayerManager(const tMultiplayerRunOptions& run)
 {
     cMultiplayerManager* manager = cMultiplayerManager::GetInstance();
     GetMultiplayerScreens().run = run;
-    if (run.Port != 0)
+    if (run.Port != cMPApi::kPortOfFile)
         cMPApi::SetPortOverride(run.Port);
     SetMultiplayerManager(manager);
 }

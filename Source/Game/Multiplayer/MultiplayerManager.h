@@ -22,6 +22,7 @@ class cNetworkMessage;
 class cQVClientInfo;
 class cRoutedMessage;
 class cMsgChat;
+class cMsgExtraMP;
 struct sConquerResults;
 class cMsgState;
 class cQVWorld;
@@ -32,7 +33,7 @@ struct tMultiplayerRunOptions
 {
     cString Level;          // the map, "levels/multiplayer/<name>"
     int32_t Players = 2;    // the host starts once this many records are in
-    uint16_t Port = 0;      // 0: the settings file's
+    int32_t Port = -1;      // -1: the settings file's; 0: the system chooses the host's
     bool Autoplay = false;  // each player moves at frame 10 and attacks the map's centre at 40
     int32_t DesyncAt = 0;   // moves one own unit outside the lock step at this executed frame
     int32_t TimeoutS = 0;   // real seconds before the run gives up (exit 6)
@@ -140,6 +141,9 @@ public:
     bool RestartSearch();
     void LeaveSession();
     void SendSetupState();
+    // Extra mission points for the player of that name: every machine hears them, and the one whose own
+    // player bears the name publishes its record with them.
+    void SendExtraMP(const cString& playerName, int32_t points);
     void BuildPlayerRecords();
     bool StartGame();
 
@@ -251,6 +255,7 @@ private:
     void OnClientDropped(cQVClientInfo& info);
     void AnnounceDefeats(const sConquerResults& table);
     void ShowChatLine(const cMsgChat& chat);
+    void TakeExtraMP(const cMsgExtraMP& extra);
     // The records of every player, sorted by name.
     std::vector<std::unique_ptr<cQVClientInfo>> CollectSortedInfos();
 

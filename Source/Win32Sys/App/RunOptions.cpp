@@ -31,6 +31,7 @@ constexpr int32_t kMaxPort = 65534;
 
 bool ParseRunOptions(const std::vector<std::string>& arguments, cRunOptions& options, std::string& error)
 {
+    bool hosting = false;
     for (size_t i = 0; i < arguments.size(); ++i)
     {
         const std::string& argument = arguments[i];
@@ -43,6 +44,7 @@ bool ParseRunOptions(const std::vector<std::string>& arguments, cRunOptions& opt
         if (argument == "/host" || argument == "/client")
         {
             options.multiplayer = true;
+            hosting = hosting || argument == "/host";
             continue;
         }
         if (argument == "-mp-autoplay")
@@ -82,9 +84,10 @@ bool ParseRunOptions(const std::vector<std::string>& arguments, cRunOptions& opt
             const bool port = argument == "-mp-port";
             const bool timeout = argument == "-mp-timeout";
             const int32_t high = players ? kMaxPlayers : port ? kMaxPort : timeout ? kMaxTimeoutS : kMaxFrames;
-            if (!ParseWhole(value, players ? 2 : 1, high, number))
+            const int32_t low = players ? 2 : port ? 0 : 1;
+            if (!ParseWhole(value, low, high, number))
             {
-                error = argument + " needs a whole number from " + (players ? "2" : "1") + " to " +
+                error = argument + " needs a whole number from " + std::to_string(low) + " to " +
                         std::to_string(high) + ", not \"" + value + "\"";
                 return false;
             }
@@ -179,6 +182,11 @@ bool ParseRunOptions(const std::vector<std::string>& arguments, cRunOptions& opt
     if (!options.effect.empty() && (!options.level.empty() || !options.effects))
     {
         error = "-effect shows one effect in the effect editor: it goes neither with -level nor with -effects off";
+        return false;
+    }
+    if (options.mpPort == 0 && !hosting)
+    {
+        error = "-mp-port 0 lets the system choose the host's port: a joiner needs the port the host printed";
         return false;
     }
     if (!options.load.empty() && (!options.level.empty() || options.multiplayer || !options.effect.empty()))

@@ -22,7 +22,9 @@
 // With "/host" or "/client" (the game's switches) the run is a multiplayer one; -frames then counts the
 // lock-step frames executed, and the run ends with exit code 5 on a desync, 6 when the session failed:
 //   -mp-players N      the host starts the game once N players (2 to 8) are in (default 2)
-//   -mp-port P         the session's port in place of the settings file's (the game search takes P + 1)
+//   -mp-port P         the session's port in place of the settings file's (the game search takes P + 1);
+//                      0 (host only): the system chooses it, printed as "Qv: multiplayer hosting on port P",
+//                      and the game search keeps the file's
 //   -mp-autoplay       every player moves its units at frame 10 and attacks the map's centre at frame 40
 //   -mp-desync-at F    moves one own unit outside the lock step at frame F (to show the desync check)
 //   -mp-timeout S      gives up (exit 6) after S seconds without an end
@@ -52,7 +54,7 @@ struct cRunOptions
     int32_t saveAt = 0; // 0: no save
     bool multiplayer = false;
     int32_t mpPlayers = 2;
-    int32_t mpPort = 0;
+    int32_t mpPort = -1; // -1: the settings file's
     bool mpAutoplay = false;
     int32_t mpDesyncAt = 0;
     int32_t mpTimeout = 0;

@@ -131,8 +131,20 @@ TEST(Orders, AGameSpeedOrderIsHeldToAQuarterToEightTimes)
         EXPECT_EQ(OrderedGameSpeed(c.param), c.speed) << c.param;
 }
 
-TEST(GameMessages, TheSetupStateAndChatTravelInPropertyOrder)
+TEST(GameMessages, TheSetupStateChatAndExtraPointsTravelInPropertyOrder)
 {
+    auto* extra = new cMsgExtraMP;
+    extra->SetName("Ann");
+    extra->SetMP(-20);
+    const std::vector<uint8_t> extraBytes = Encode(*extra);
+    EXPECT_EQ(extraBytes, Join({U32(cMsgExtraMP::GetClassDescriptor()->GetClassId()), {'A', 'n', 'n', 0}, I32(-20)}));
+    extra->Release();
+    cNetworkMessage* extraRead = Decode(extraBytes);
+    auto* extraBack = dynamic_cast<cMsgExtraMP*>(extraRead);
+    ASSERT_NE(extraBack, nullptr);
+    EXPECT_EQ(extraBack->GetName(), cString("Ann"));
+    EXPECT_EQ(extraBack->GetMP(), -20);
+    extraRead->Release();
     auto* chat = new cMsgChat;
     chat->SetMessage("hi");
     chat->SetSide(1);

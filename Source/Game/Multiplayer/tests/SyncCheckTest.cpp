@@ -11,6 +11,7 @@
 #include "Libs/Net/tests/SampleMessages.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Source/Game/Multiplayer/ClientInfo.h"
+#include "Source/Game/Multiplayer/GameMessages.h"
 #include "Source/Game/Multiplayer/SyncCheck.h"
 
 namespace
@@ -119,6 +120,8 @@ TEST(SyncCheck, FixturesWrittenFromTheWireFormReadBackAndEncodeTheSame)
     // The fixtures name the classes by the ids this program's registration gives them.
     ASSERT_EQ(IdOf(cSCRChecksum::GetClassDescriptor()), 57u);
     ASSERT_EQ(IdOf(cQVClientInfo::GetClassDescriptor()), 61u);
-    QvNetTest::ExpectFixturesReadBackAndEncodeTheSame(std::string(QV_TEST_DATA_DIR) + "/messages",
-                                                       {"checksum.bin", "ack.bin", "id-checksums.bin", "client-info.bin"});
+    ASSERT_EQ(IdOf(cMsgExtraMP::GetClassDescriptor()), 66u);
+    QvNetTest::ExpectFixturesReadBackAndEncodeTheSame(
+        std::string(QV_TEST_DATA_DIR) + "/messages",
+        {"checksum.bin", "ack.bin", "id-checksums.bin", "client-info.bin", "extra-mp.bin"});
 }

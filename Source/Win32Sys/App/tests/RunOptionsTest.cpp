@@ -74,6 +74,27 @@ TEST(RunOptions, TheHostsVictoryRuleAndTimeLimitAreTaken)
     EXPECT_EQ(none.mpTimeLimit, 0);
 }
 
+TEST(RunOptions, TheHostAloneMayLetTheSystemChooseThePort)
+{
+    const struct
+    {
+        std::vector<std::string> arguments;
+        int32_t port;
+    } cases[] = {
+        {{"/host"}, -1},
+        {{"/host", "-mp-port", "0"}, 0},
+        {{"/host", "-mp-port", "2000"}, 2000},
+        {{"/client", "-mp-port", "2000"}, 2000},
+    };
+    for (const auto& c : cases)
+    {
+        cRunOptions options;
+        std::string error;
+        ASSERT_TRUE(ParseRunOptions(c.arguments, options, error)) << error;
+        EXPECT_EQ(options.mpPort, c.port) << c.arguments.size();
+    }
+}
+
 TEST(RunOptions, RefusesWhatItCannotFollow)
 {
     const std::vector<std::vector<std::string>> bad = {
@@ -87,6 +108,7 @@ TEST(RunOptions, RefusesWhatItCannotFollow)
         {"-save-at"}, {"-save-at", "0"}, {"-save-at", "x"}, {"-save-at", "5", "-frames", "5"},
         {"-level", "a.lvl", "-save-at", "5"}, {"-level", "a.lvl", "-frames", "4", "-save-at", "5"},
         {"-mp-conquer"}, {"-mp-conquer", "5"}, {"-mp-conquer", "-1"}, {"-mp-time-limit", "0"}, {"-mp-time-limit", "x"},
+        {"-mp-port"}, {"-mp-port", "-1"}, {"-mp-port", "65535"}, {"/client", "-mp-port", "0"}, {"-mp-port", "0"},
     };
     for (const std::vector<std::string>& arguments : bad)
     {

@@ -1,0 +1,131 @@
+// The manager hosting a real session over 127.0.0.1: the multiplayer API's one instance reads settings
+// written into a fresh folder and hosts on a port the system chooses; the test drives the game's clock in
+// real time, every wait bounded. Each test leaves the session again.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <thread>
+#include <vector>
+
+#include "Libs/Net/MPApi.h"
+#include "Libs/Objects/Scheduler.h"
+#include "Libs/Runtime/Clock.h"
+#include "Platform/System/TemporaryDirectory.h"
+#include "Source/Game/Multiplayer/ClientInfo.h"
+#include "Source/Game/Multiplayer/MultiplayerManager.h"
+
+namespace
+{
+class cSessionScreens : public cMultiplayerScreensSeam
+{
+public:
+    cString GetSelectedMap() const override { return "Duel.lvl"; }
+    void OnPlayersChanged(cMultiplayerManager&) override {}
+    void OnChatLine(const cString& line) override { chat.push_back(line); }
+    std::vector<cString> chat;
+};
+
+class MultiplayerHostedSession : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (cMPApi::FindInstance() == nullptr)
+        {
+            TimeSystem::Get()->Init();
+            Platform::TemporaryDirectory folder;
+            ASSERT_FALSE(folder.GetPath().empty());
+            const std::filesystem::path file = std::filesystem::path(folder.GetPath()) / "mplayer.inf";
+            std::ofstream(file, std::ios::binary)
+                << "SERVERPORT = 2000\r\nFINDERPORT = 2001\r\nMAXPLAYERNUM = 4\r\nTRANSTYPE = 1\r\n"
+                   "LOCALADDRESS = \"127.0.0.1\"\r\nBROADCASTADDRESS = \"127.255.255.255\"\r\n";
+            cMPApi::SetSettingsFile(cString(file.string().c_str()));
+            cMPApi::SetPortOverride(0);
+            cMPApi::GetInstance();
+            cMPApi::SetPortOverride(cMPApi::kPortOfFile);
+        }
+        SetMultiplayerScreens(&m_Screens);
+    }
+
+    void TearDown() override
+    {
+        m_Manager->LeaveSession();
+        SetMultiplayerScreens(nullptr);
+    }
+
+    // Runs the game's clock until the condition holds, at most the time given.
+    static bool RunUntil(const std::function<bool()>& condition, int32_t ms = 10000)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (!condition())
+        {
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+            GetTimeManager()->Update();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return true;
+    }
+
+    // The host's record as every machine holds it, once its own join has brought it back.
+    static bool HostsRecordArrived(cQVClientInfo& record)
+    {
+        return RunUntil([&] { return cMPApi::GetInstance()->GetClientInfo(0, record) && record.GetName() == "Ann"; });
+    }
+
+    cSessionScreens m_Screens;
+    cMultiplayerManager* m_Manager = cMultiplayerManager::GetInstance();
+};
+
+TEST_F(MultiplayerHostedSession, EveryHostedSessionServesItsClientsFromTheFirstAgain)
+{
+    for (int32_t session = 0; session < 2; ++session)
+    {
+        SCOPED_TRACE(testing::Message() << "session " << session);
+        ASSERT_TRUE(m_Manager->HostGame("Ann", "Game", ""));
+        EXPECT_GT(cMPApi::GetInstance()->GetServerPort(), 0);
+        EXPECT_EQ(m_Manager->GetHighestServedClientId(), -1);
+        // The host's own join is its first client: it is sent the setup.
+        EXPECT_TRUE(RunUntil([&] { return m_Manager->GetHighestServedClientId() == 0; }));
+        m_Manager->LeaveSession();
+    }
+}
+
+TEST_F(MultiplayerHostedSession, AChatLineHoldsTheNextBackForASecond)
+{
+    ASSERT_TRUE(m_Manager->HostGame("Ann", "Game", ""));
+    cQVClientInfo record;
+    ASSERT_TRUE(HostsRecordArrived(record));
+    ASSERT_TRUE(m_Manager->HasAnimTimePassed());
+    m_Manager->SendChatLine("first", -1);
+    const float sent = GetTimeManager()->GetTime(kAnimLogicDomain);
+    EXPECT_FALSE(m_Manager->HasAnimTimePassed());
+    ASSERT_TRUE(RunUntil([&] { return !m_Screens.chat.empty(); }));
+    EXPECT_EQ(m_Screens.chat[0], cString("#c0,255,0#<Ann>#c255,255,255# first"));
+    ASSERT_TRUE(RunUntil([&] { return GetTimeManager()->GetTime(kAnimLogicDomain) > sent + 0.9f; }));
+    EXPECT_FALSE(m_Manager->HasAnimTimePassed());
+    ASSERT_TRUE(RunUntil([&] { return GetTimeManager()->GetTime(kAnimLogicDomain) > sent + 1.05f; }));
+    EXPECT_TRUE(m_Manager->HasAnimTimePassed());
+}
+
+TEST_F(MultiplayerHostedSession, ExtraMissionPointsReachOnlyThePlayerOfTheirName)
+{
+    ASSERT_TRUE(m_Manager->HostGame("Ann", "Game", ""));
+    cQVClientInfo record;
+    ASSERT_TRUE(HostsRecordArrived(record));
+    EXPECT_EQ(record.GetExtraMP(), 0);
+    m_Manager->SendExtraMP("Ann", 20);
+    // Published: every machine's copy of the record holds them.
+    EXPECT_TRUE(RunUntil([&] { return cMPApi::GetInstance()->GetClientInfo(0, record) && record.GetExtraMP() == 20; }));
+    // Points for another name change nothing here; a chat line sent after them tells when they have come.
+    m_Manager->SendExtraMP("Anna", 30);
+    m_Manager->SendExtraMP("ann", 40);
+    m_Manager->SendChatLine("after", -1);
+    ASSERT_TRUE(RunUntil([&] { return !m_Screens.chat.empty(); }));
+    ASSERT_TRUE(cMPApi::GetInstance()->GetOwnClientInfo(record));
+    EXPECT_EQ(record.GetExtraMP(), 20);
+}
+} // namespace
