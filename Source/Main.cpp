@@ -1,5 +1,6 @@
 // The program Qv: the framework application, the game application and the program's own application object
-// (made in this order, as static objects of this file), then the registration lists and the framework's run.
+// (made in this order, as static objects of this file), then the settings, the registration lists and the
+// framework's run.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -83,6 +84,9 @@ int main(int argc, char** argv)
     }
 
     RegisterObjectsClasses();
+    // The settings store is loaded before any list registers a setting (loading would retire those), after
+    // the setting classes that its files hold.
+    g_GameApplication.LoadSettings();
     RegisterSceneClasses();
     RegisterEngineClasses();
     RegisterTerrainClasses();
@@ -224,6 +228,5 @@ int main(int argc, char** argv)
         g_QVApplication.SetRunEffect(cString(options.effect.c_str()));
     if (!options.camera.empty())
         cQVWorld::SetStartCameraName(cString(options.camera.c_str()));
-    // The settings file is read by the application object's Init, before any setting is read.
     return Platform::RunCurrentApplication();
 }
