@@ -1,5 +1,6 @@
 // The program Qv: the framework application, the game application and the program's own application object
-// (made in this order, as static objects of this file), then the registration lists and the framework's run.
+// (made in this order, as static objects of this file), then the settings, the registration lists and the
+// framework's run.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -97,6 +98,9 @@ int main(int argc, char** argv)
     }
 
     RegisterObjectsClasses();
+    // The settings store is loaded before any list registers a setting (loading would retire those), after
+    // the setting classes that its files hold.
+    g_GameApplication.LoadSettings();
     RegisterSceneClasses();
     RegisterEngineClasses();
     RegisterTerrainClasses();
@@ -242,7 +246,6 @@ int main(int argc, char** argv)
     const char* statistics = std::getenv("QV_GL_STATISTICS");
     if (backend != nullptr && statistics != nullptr)
         backend->CountPixels(true);
-    // The settings file is read by the application object's Init, before any setting is read.
     const int32_t exitCode = Platform::RunCurrentApplication();
     if (backend != nullptr && statistics != nullptr)
         WriteGlStatistics(*backend, statistics);

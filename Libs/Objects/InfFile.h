@@ -112,8 +112,8 @@ public:
     void Clear();
 
     // Composes the parser's error report for a message around the stream's current token and sends
-    // it to the diagnostics output, the summary with its line to the open problem log; consumes the
-    // ten tokens after the offending one.
+    // it to the diagnostics output, the summary with its line to the open problem log. The stream stays
+    // behind the offending token: the tokens shown after it are read as they stand.
     void ReportError(const cString& message, cInfTokenStream& tokens, const cString& summary);
     // The line (from 1) of the section's header in its text document; 0 when not known.
     int32_t GetLine() const;

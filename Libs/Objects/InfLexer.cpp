@@ -249,6 +249,11 @@ void cInfTokenStream::Refill()
     }
     else
         Position = -1;
+    FillWindow();
+}
+
+void cInfTokenStream::FillWindow()
+{
     Lexing = true;
     while (WindowCount < kWindowSize)
     {
@@ -260,6 +265,18 @@ void cInfTokenStream::Refill()
         LexOne(c);
     }
     Lexing = false;
+}
+
+void cInfTokenStream::LookAround(int32_t behind, int32_t ahead)
+{
+    if (Position < 0 || Position >= WindowCount || Position + ahead < WindowCount || WindowCount < kWindowSize)
+        return;
+    // The tokens in front of those kept move to the window's end, where the lexer reuses their objects.
+    const int32_t first = std::max(Position - behind, 0);
+    std::rotate(Window, Window + first, Window + WindowCount);
+    WindowCount -= first;
+    Position -= first;
+    FillWindow();
 }
 
 void cInfTokenStream::ForgetTexts()

@@ -76,6 +76,15 @@ public:
     // moves it to re-read the tokens around an error; it stays within the window.
     int32_t GetPosition() const { return Position; }
     void SetPosition(int32_t position) { Position = position; }
+    // Makes the window hold up to `ahead` tokens behind the one returned last (fewer at the end of the
+    // input), keeping at most `behind` tokens in front of it; the position moves with its token. For a
+    // report that shows the tokens around an error without reading past them.
+    void LookAround(int32_t behind, int32_t ahead);
+    // The window's token at the index, or null outside the window.
+    const cInfToken* TokenAt(int32_t index) const
+    {
+        return index >= 0 && index < WindowCount ? Window[index] : nullptr;
+    }
 
     const cString& GetFileName() const { return FileName; }
     // The document's line (from 1) holding the byte at offset: tokens of an include or a macro stand on
@@ -130,6 +139,8 @@ private:
     };
 
     void Refill();
+    // Lexes tokens into the window until it is full or the input ends.
+    void FillWindow();
     cInfToken* NewToken(eInfToken type);
     void NewNumberToken(const char* chars, int32_t length);
     // A Text or SectionName token; equal short texts share one buffer.

@@ -1,5 +1,6 @@
 #include "Libs/Objects/InfParser.h"
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -60,31 +61,13 @@ void RenderToken(cString& report, const cInfToken& token)
     }
 }
 
-// What the tokens an error report passes over held: the reading goes on behind them.
-struct sSkippedTokens
+// Renders the window's tokens from `first` up to `end`, as far as the window holds them.
+void RenderTokens(cString& report, const cInfTokenStream& tokens, int32_t first, int32_t end)
 {
-    int32_t count = 0;
-    cString sectionStarts;
-    bool blockEnd = false;
-};
-
-// Renders up to ten tokens; like the original it takes one token more after the tenth.
-void RenderTokens(cString& report, cInfTokenStream& tokens, sSkippedTokens* skipped = nullptr)
-{
-    int32_t rendered = 0;
-    for (cInfToken* token = tokens.NextToken(); token != nullptr; token = tokens.NextToken())
+    for (int32_t i = first; i < end; ++i)
     {
-        if (skipped != nullptr)
-        {
-            ++skipped->count;
-            if (token->Type == eInfToken::SectionName)
-                skipped->sectionStarts += (skipped->sectionStarts.IsEmpty() ? "[" : ", [") + token->Text + "]";
-            skipped->blockEnd = skipped->blockEnd || token->Type == eInfToken::BlockEnd;
-        }
-        if (rendered >= kReportContext)
-            break;
-        RenderToken(report, *token);
-        ++rendered;
+        if (const cInfToken* token = tokens.TokenAt(i))
+            RenderToken(report, *token);
     }
 }
 
@@ -336,7 +319,7 @@ void cInfSection::ParseBody(cInfTokenStream& tokenStream)
         switch (token->Type)
         {
         case eInfToken::BlockStart:
-            ReportError("BlockStart '{' without [SectionName] !!!", *tokens, "'{' without a section name");
+            ReportError("BlockStart '{' without [SectionName] !!!", *tokens, "'{' without a section name is skipped");
             break;
         case eInfToken::BlockEnd:
             if (Parent == nullptr && this == &File->GetRoot())
@@ -366,15 +349,26 @@ void cInfSection::ParseBody(cInfTokenStream& tokenStream)
             child->Offset = token->Offset;
             token = tokens->NextToken();
             if (token == nullptr || token->Type != eInfToken::BlockStart)
+            {
                 ReportError("SectionName utan '{'-nek kell jonnie", *tokens,
-                            "[" + child->Name + "] is not followed by '{'");
+                            "[" + child->Name + "] is not followed by '{': it stays empty");
+                // What follows the header is read as it stands.
+                if (token != nullptr)
+                    tokens->UngetToken();
+            }
             else
                 child->Parse();
             break;
         }
-        case eInfToken::Equals: ReportError("Egyenlosegjel rossz helyen!", *tokens, "'=' without a key"); break;
-        case eInfToken::Number: ReportError("Szam rossz helyen!", *tokens, "a number without a key"); break;
-        case eInfToken::Comma: ReportError("Vesszo rossz helyen!", *tokens, "',' without a key"); break;
+        case eInfToken::Equals:
+            ReportError("Egyenlosegjel rossz helyen!", *tokens, "'=' without a key is skipped");
+            break;
+        case eInfToken::Number:
+            ReportError("Szam rossz helyen!", *tokens, "a number without a key is skipped");
+            break;
+        case eInfToken::Comma:
+            ReportError("Vesszo rossz helyen!", *tokens, "',' without a key is skipped");
+            break;
         }
     }
 }
@@ -394,8 +388,12 @@ bool cInfSection::ParseEntry(cInfTokenStream& tokens, const cString& key)
         return false;
     }
     if (token->Type != eInfToken::Equals)
+    {
         ReportError("Ket szoveg resz van egymas mellett, valoszinuleg space-s szoveg nincs idezojelben!", tokens,
-                    "two texts side by side, probably a text with spaces not in double quotes");
+                    "the key " + key.Left(24) + " is not followed by '=': read as if it were");
+        // The token is the first value, or what follows an entry without values.
+        tokens.UngetToken();
+    }
     cParsedValues values(*entry, File->GetReadingArena());
     while ((token = tokens.NextToken()) != nullptr)
     {
@@ -434,7 +432,11 @@ bool cInfSection::ParseEntry(cInfTokenStream& tokens, const cString& key)
             break;
         }
         else
-            ReportError("tok->Type mismatch", tokens, "an entry's value is not a number or a text");
+        {
+            // Only that token is dropped: the value is the next one.
+            ReportError("tok->Type mismatch", tokens, "an entry's value is not a number or a text: it is skipped");
+            continue;
+        }
         token = tokens.NextToken();
         if (token == nullptr)
             break;
@@ -470,8 +472,7 @@ void cInfSection::SkipBlock(cInfTokenStream& tokens)
 
 void cInfSection::ReportError(const cString& message, cInfTokenStream& tokens, const cString& summary)
 {
-    cInfProblemLog::Report(tokens.GetFileName(), tokens.GetCurrentLine(),
-                           "in section [" + Name + "]: " + summary + "; it and up to ten tokens after it are not read");
+    cInfProblemLog::Report(tokens.GetFileName(), tokens.GetCurrentLine(), "in section [" + Name + "]: " + summary);
     cString report("InfAnalyzer: Error in inf file: ");
     report += tokens.GetFileName();
     report += "\n";
@@ -479,35 +480,15 @@ void cInfSection::ReportError(const cString& message, cInfTokenStream& tokens, c
     report += "\n\n Previous ";
     report += cString::InitFromInt(kReportContext);
     report += " tokens:\n";
+    // The tokens around the offending one are shown, not read: the parser goes on right behind it.
+    tokens.LookAround(kReportContext, kReportContext - 1);
     const int32_t offending = tokens.GetPosition();
-    tokens.SetPosition(-1);
-    for (int32_t i = 0; i < offending - kReportContext; ++i)
-        tokens.NextToken();
-    RenderTokens(report, tokens);
+    RenderTokens(report, tokens, std::max(offending - kReportContext, 0), offending);
     report += "\n\n Following ";
     report += cString::InitFromInt(kReportContext);
     report += " tokens:\n";
-    tokens.SetPosition(-1);
-    for (int32_t i = 0; i < offending; ++i)
-    {
-        if (tokens.NextToken() == nullptr)
-            break;
-    }
-    sSkippedTokens skipped;
-    RenderTokens(report, tokens, &skipped);
+    RenderTokens(report, tokens, offending, offending + kReportContext);
     Platform::DebugOutput(report.GetText());
-
-    // The reading goes on behind the tokens shown: say what of the file that loses, and where.
-    cString dropped("InfAnalyzer: ");
-    dropped += tokens.GetFileName();
-    dropped += ": in section [" + Name + "] the " + cString::InitFromInt(skipped.count) +
-               " tokens from the offending one on are not read";
-    if (!skipped.sectionStarts.IsEmpty())
-        dropped += "; the sections they begin are lost: " + skipped.sectionStarts;
-    if (skipped.blockEnd)
-        dropped += "; they hold the end of a section, so what follows is read into [" + Name + "]";
-    dropped += "\n";
-    Platform::DebugOutput(dropped.GetText());
 }
 
 // --- Writing ---

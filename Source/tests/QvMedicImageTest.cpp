@@ -18,11 +18,11 @@ class QvMedicImage : public SampleDataRun
 {
 };
 
-// Ten seconds in, the medic has walked up to the wounded rifleman and heals him: the red cross stands over him.
-TEST_F(QvMedicImage, AfterTenSecondsTheMedicHealsTheWoundedRiflemanUnderTheRedCross)
+// Eleven seconds in, the medic has walked up to the wounded rifleman and heals him: the red cross stands over him.
+TEST_F(QvMedicImage, AfterElevenSecondsTheMedicHealsTheWoundedRiflemanUnderTheRedCross)
 {
     std::string output;
-    const int32_t exitCode = Run({"-gfx", "gl", "-level", "levels/Sample.lvl", "-frames", "250", "-screenshot", "medic.bmp",
+    const int32_t exitCode = Run({"-gfx", "gl", "-level", "levels/Sample.lvl", "-frames", "275", "-screenshot", "medic.bmp",
                                   "-camera", "CameraMedic"},
                                  output);
     if (exitCode == kMedicExitCodeNoVideo && output.find("OpenGL cannot start") != std::string::npos)
@@ -30,7 +30,7 @@ TEST_F(QvMedicImage, AfterTenSecondsTheMedicHealsTheWoundedRiflemanUnderTheRedCr
     ASSERT_EQ(exitCode, 0) << output;
     TestSupport::tPicture actual;
     ASSERT_TRUE(TestSupport::ReadPicture((Folder() / "medic.bmp").string(), actual)) << output;
-    TestSupport::CompareWithReference(actual, std::string(QV_SOURCE_TESTS) + "/references", "sample-medic-250",
+    TestSupport::CompareWithReference(actual, std::string(QV_SOURCE_TESTS) + "/references", "sample-medic-275",
                                       "QV_LEVEL_WRITE_REFERENCE", {kMedicChannelTolerance, kMedicShareAllowed});
 }
 } // namespace

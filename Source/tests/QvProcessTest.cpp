@@ -86,6 +86,21 @@ TEST_F(QvProcess, TheSecondStartReadsWhatTheFirstSaved)
     EXPECT_NE(ReadAll(Folder() / "Local Settings.ini").find("carriedmarker"), std::string::npos);
 }
 
+// The weapon settings are registered by the program's class lists before the game starts: they live through
+// the start-up's load of the settings files, so the program plays with them and saves them, beside one that the
+// file gave.
+TEST_F(QvProcess, TheSettingsItsClassListsRegisterSurviveTheStartUpAndAreSaved)
+{
+    WorkFolderTest::WriteCrLfFile((Folder() / "Settings.ini").string(),
+                                  "[: cNumberSetting]\n{\n\tStringID = \"LockDecayTime\"\n"
+                                  "\tEditorHierarchyPath = \"GameLogic/WeaponSystem\"\n\tLocalState = 1\n\tValue = 7\n}\n");
+    EXPECT_EQ(Run({"-frames", "1"}), kExitOk) << Output();
+    const std::string saved = ReadAll(Folder() / "Settings.ini");
+    for (const char* key : {"minhitaccuracy", "randompeakaccuracymodifier", "rndmin", "rndmax", "enemyhpmult",
+                            "lockdecaytime"})
+        EXPECT_NE(saved.find(key), std::string::npos) << key;
+}
+
 TEST_F(QvProcess, ADamagedSettingsFileIsReportedAndKeptAndTheLocalFileStillCounts)
 {
     const std::string damaged("\xAD\xA5\xFF\xFF", 4);

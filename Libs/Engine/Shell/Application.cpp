@@ -116,6 +116,7 @@ void cApplication::ReadStartupSettings()
     m_StartY = std::clamp(m_StartY, -Platform::kMaxWindowExtent, Platform::kMaxWindowExtent);
     m_SizeX = std::clamp(m_SizeX, 0, Platform::kMaxWindowExtent);
     m_SizeY = std::clamp(m_SizeY, 0, Platform::kMaxWindowExtent);
+    m_StartupSettingsRead = true;
 }
 
 void cApplication::WriteStartupSettings()
@@ -132,9 +133,11 @@ void cApplication::WriteStartupSettings()
     }
 }
 
-bool cApplication::Init()
+void cApplication::LoadSettings()
 {
-    SetActive(true);
+    if (m_SettingsLoaded)
+        return;
+    m_SettingsLoaded = true;
     try
     {
         GetSettings()->Load(kSettingsFileName);
@@ -149,6 +152,12 @@ bool cApplication::Init()
                                "\nThe file is kept as it is; this run does not save the settings it holds.");
         delete error;
     }
+}
+
+bool cApplication::Init()
+{
+    SetActive(true);
+    LoadSettings();
     ReadStartupSettings();
     GetSystemList()->InitAll();
     StartEngine(cString());
@@ -288,6 +297,10 @@ void cApplication::SetScreenSize(int32_t sizeX, int32_t sizeY)
     m_SizeY = std::clamp(sizeY, 0, Platform::kMaxWindowExtent);
     sizeX = m_SizeX;
     sizeY = m_SizeY;
+    // The frame is sized before Init reads the start-up keys (the settings may be loaded by then): its first
+    // size is not the person's choice and must not replace the one the files hold.
+    if (!m_StartupSettingsRead)
+        return;
     cSettings* settings = GetSettings();
     if (auto* setting = dynamic_cast<cNumberSetting*>(settings->FindSetting(kScreenSizeSection, "SizeX")))
         setting->SetValue(float(sizeX));

@@ -38,8 +38,12 @@ public:
     // Unpublishes it when it is still the published one. The modes are not the table's to delete.
     ~cApplication() override;
 
-    // Reads the settings, starts the systems and the engine, writes the start-up keys back into the store (the
-    // file is saved by the program at shut-down) and calls the start-up hooks. Always true.
+    // Loads "Settings.ini" (and its local file) into the settings store, once: a program whose code registers
+    // settings before Init calls it first, since loading retires every setting registered before it. A file
+    // that cannot be read is reported to the person and the run starts from the defaults.
+    void LoadSettings();
+    // Loads the settings unless that was done, starts the systems and the engine, writes the start-up keys back
+    // into the store (the file is saved by the program at shut-down) and calls the start-up hooks. Always true.
     virtual bool Init();
     // Stops the started modes (last first), runs the exit list, stops the engine, shuts the systems down and
     // destroys the class registry. Always true.
@@ -83,7 +87,7 @@ public:
     virtual void SetMainWindow(uintptr_t window) { m_MainWindow = window; }
     virtual uintptr_t& GetMainWindow() { return m_MainWindow; }
 
-    // Stores the size and, when the store holds "SizeX" and "SizeY", sets their values too.
+    // Stores the size and, when the store holds "SizeX" and "SizeY" and Init has read them, sets their values too.
     void SetScreenSize(int32_t sizeX, int32_t sizeY);
     // Leaves the current mode; the index stays.
     void LeaveCurrentMode();
@@ -150,6 +154,8 @@ private:
     bool m_RenderingSuspended = false;
     cString m_CommandLine;
     bool m_KeepRunning = false;
+    bool m_SettingsLoaded = false;
+    bool m_StartupSettingsRead = false;
     uintptr_t m_MainWindow = 0;
     tInputTranslatorArray m_Translators{1};
 };

@@ -245,6 +245,25 @@ TEST_F(ApplicationTest, WithoutSettingsFileInitKeepsTheDefaultsAndTheSaveSplitsT
               }));
 }
 
+// A program registers settings before Init (its class lists do): it loads the store first, and Init does not load
+// it again, which would retire what was registered in between.
+TEST_F(ApplicationTest, SettingsRegisteredBetweenTheLoadAndInitStayWithTheirValuesAndAreSaved)
+{
+    WriteSettingsFile({{"SizeX", 640.0f}});
+    m_App.LoadSettings();
+    EXPECT_EQ(GetSettings()->GetNumber(kScreenSizeSection, "SizeX"), 640.0f);
+    // The main frame takes its first size before Init: that is not the size the file asks for.
+    m_App.SetScreenSize(800, 600);
+    cSetting* registered =
+        GetSettings()->AddNumberSetting("GameLogic/WeaponSystem", "MinHitAccuracy", 30.0f, kSettingDeveloper, kSettingGlobal);
+    Init();
+    EXPECT_EQ(GetSettings()->FindSetting("GameLogic/WeaponSystem", "MinHitAccuracy"), registered);
+    EXPECT_EQ(GetSettings()->GetNumber("GameLogic/WeaponSystem", "MinHitAccuracy"), 30.0f);
+    EXPECT_EQ(m_App.GetSizeX(), 640);
+    Shutdown();
+    EXPECT_EQ(ReadOneSettingsFile("Settings.ini").at("gamelogic\\weaponsystem\\minhitaccuracy"), "cNumberSetting 30 1/1");
+}
+
 TEST_F(ApplicationTest, NumbersAreTruncatedTowardZeroAndWrittenBackSo)
 {
     WriteSettingsFile({{"SizeX", 1023.9f}, {"SizeY", -2.7f}, {"StartX", std::nanf("")}, {"StartY", 1e20f}});

@@ -9,6 +9,7 @@
 #include "Libs/Objects/InfFile.h"
 #include "Libs/Objects/InfLexer.h"
 #include "Libs/Objects/InfParser.h"
+#include "Libs/Objects/InfProblems.h"
 #include "Libs/Objects/tests/InfTestSupport.h"
 #include "Libs/Runtime/File.h"
 #include "Platform/System/TemporaryDirectory.h"
@@ -19,9 +20,6 @@ using InfTest::Std;
 
 namespace
 {
-// Ten tokens that the report after an error consumes.
-const std::string kTenCommas = ",,,,,,,,,,";
-
 std::string Text(const std::string& input)
 {
     cInfFile file("parse.inf", Q(input));
@@ -48,78 +46,124 @@ std::string Describe(const cInfSection& section)
     return out;
 }
 
-TEST(InfParser, EachErrorTextIsReportedAndReadingGoesOn)
+// The message that each report of these bytes began with, in order.
+std::vector<std::string> Messages(const InfTest::cReports& reports)
 {
-    struct Case
+    std::vector<std::string> messages;
+    const std::string prefix = "InfAnalyzer: Error in inf file: parse.inf\n";
+    for (const std::string& error : reports.Errors())
+        messages.push_back(error.rfind(prefix, 0) == 0 ? error.substr(prefix.size(), error.find('\n', prefix.size()) - prefix.size())
+                                                       : error);
+    return messages;
+}
+
+// Each syntax error of the format, written from its description: the report names it, only the offending token is
+// lost (a header without its block keeps the token after it, a key without '=' reads on as if it were there), and
+// what stands behind it is read as it stands.
+TEST(InfParser, EachErrorIsReportedAndOnlyTheOffendingTokenIsLost)
+{
+    const std::string blockStart = "BlockStart '{' without [SectionName] !!!";
+    const std::string noBlock = "SectionName utan '{'-nek kell jonnie";
+    const std::string equals = "Egyenlosegjel rossz helyen!";
+    const std::string number = "Szam rossz helyen!";
+    const std::string comma = "Vesszo rossz helyen!";
+    const std::string lastKey = "Valoszinuleg nincs bezarva egy idezojel!";
+    const std::string twoTexts = "Ket szoveg resz van egymas mellett, valoszinuleg space-s szoveg nincs idezojelben!";
+    const std::string mismatch = "tok->Type mismatch";
+    const struct
     {
-        const char* message;
+        const char* name;
         std::string input;
-        std::string tree; // the text the writer gives for what was read
+        std::string tree; // what the writer gives for what was read
+        std::vector<std::string> messages;
+    } cases[] = {
+        {"a '{' without a section name", "A = 1\r\n{\r\nB = 2\r\nC = 3\r\n", "A = 1\r\nB = 2\r\nC = 3\r\n\r\n", {blockStart}},
+        {"a section header without its block", "[Sub]\r\nKey = 5\r\n[Next]\r\n{\r\nIn = 1\r\n}\r\n",
+         "Key = 5\r\n\r\n[Sub]\r\n{\r\n\r\n}\r\n[Next]\r\n{\r\n\tIn = 1\r\n\r\n}\r\n", {noBlock}},
+        {"a header whose block is a section's end", "[A]\r\n{\r\n[B]\r\n}\r\nC = 1\r\n",
+         "C = 1\r\n\r\n[A]\r\n{\r\n\r\n\t[B]\r\n\t{\r\n\r\n\t}\r\n}\r\n", {noBlock}},
+        {"a header at the end", "A = 1\r\n[Sub]", "A = 1\r\n\r\n[Sub]\r\n{\r\n\r\n}\r\n", {noBlock}},
+        {"a stray '='", "A = 1\r\n=\r\nB = 2\r\n", "A = 1\r\nB = 2\r\n\r\n", {equals}},
+        {"a stray number", "A = 1\r\n7\r\nB = 2\r\n", "A = 1\r\nB = 2\r\n\r\n", {number}},
+        {"a stray ','", ", B = 2\r\n", "B = 2\r\n\r\n", {comma}},
+        {"a key at the end", "Key = 5\r\nLast", "Key = 5\r\nLast = \r\n\r\n", {lastKey}},
+        {"a key and its values without '='", "\"Key\" 5, 6\r\nOther = 1\r\n", "Key = 5, 6\r\nOther = 1\r\n\r\n", {twoTexts}},
+        {"a key without '=' before the next key", "Key\r\nOther = 1\r\n", "Key = \r\nOther = 1\r\n\r\n", {twoTexts}},
+        {"a key without '=' before a block end", "[A]\r\n{\r\nKey\r\n}\r\nB = 1\r\n",
+         "B = 1\r\n\r\n[A]\r\n{\r\n\tKey = \r\n\r\n}\r\n", {twoTexts}},
+        {"a ',' where a value should be", "Key = , 5\r\nOther = 1\r\n", "Key = 5\r\nOther = 1\r\n\r\n", {mismatch}},
+        {"a '=' among the values", "Key = 1, = 2\r\n", "Key = 1, 2\r\n\r\n", {mismatch}},
+        {"a '{' where a value should be", "Key = {\r\nOther = 1\r\n", "Key = \r\nOther = 1\r\n\r\n", {mismatch}},
+        {"more than ten tokens behind a stray one", "=\r\nA = 1\r\nB = 2\r\nC = 3\r\nD = 4\r\nE = 5\r\n",
+         "A = 1\r\nB = 2\r\nC = 3\r\nD = 4\r\nE = 5\r\n\r\n", {equals}},
     };
-    const Case cases[] = {
-        {"BlockStart '{' without [SectionName] !!!", "{ " + kTenCommas + " Key = 5", "Key = 5\r\n\r\n"},
-        {"SectionName utan '{'-nek kell jonnie", "[Sub] X " + kTenCommas + " Key = 5",
-         "Key = 5\r\n\r\n[Sub]\r\n{\r\n\r\n}\r\n"},
-        {"Egyenlosegjel rossz helyen!", "= " + kTenCommas + " Key = 5", "Key = 5\r\n\r\n"},
-        {"Szam rossz helyen!", "7 " + kTenCommas + " Key = 5", "Key = 5\r\n\r\n"},
-        {"Vesszo rossz helyen!", ", " + kTenCommas + " Key = 5", "Key = 5\r\n\r\n"},
-        {"Valoszinuleg nincs bezarva egy idezojel!", "Key = 5\r\nLast", "Key = 5\r\nLast = \r\n\r\n"},
-        {"Ket szoveg resz van egymas mellett, valoszinuleg space-s szoveg nincs idezojelben!",
-         "Key\r\n\"A\" " + kTenCommas + " 7\r\nOther = 1", "Key = 7\r\nOther = 1\r\n\r\n"},
-        {"tok->Type mismatch", "Key = { " + kTenCommas + " Other = 1", "Key = \r\nOther = 1\r\n\r\n"},
-    };
-    for (const Case& c : cases)
+    for (const auto& c : cases)
     {
+        SCOPED_TRACE(c.name);
         InfTest::cReports reports;
-        EXPECT_EQ(Text(c.input), c.tree) << c.message;
-        const std::vector<std::string> errors = reports.Errors();
-        ASSERT_EQ(errors.size(), 1u) << c.message;
-        EXPECT_EQ(errors[0].rfind(std::string("InfAnalyzer: Error in inf file: parse.inf\n") + c.message + "\n\n Previous 10 tokens:\n", 0), 0u)
-            << errors[0];
+        EXPECT_EQ(Text(c.input), c.tree);
+        EXPECT_EQ(Messages(reports), c.messages);
     }
 }
 
-TEST(InfParser, ReportShowsTenTokensEachSideAndSkipsTheFollowingTen)
+// A stray token near a window's end: the tokens shown after it come from beyond the window and are still read.
+TEST(InfParser, AStrayTokenAtAnyPlaceLosesOnlyItself)
+{
+    for (int32_t before = 0; before < 2 * cInfTokenStream::kWindowSize; ++before)
+    {
+        SCOPED_TRACE(before);
+        std::string input;
+        std::string tree;
+        for (int32_t i = 0; i < before; ++i)
+            input += "K" + std::to_string(i) + " = " + std::to_string(i) + "\r\n";
+        tree = input;
+        input += "7\r\n";
+        for (int32_t i = before; i < before + 12; ++i)
+        {
+            input += "K" + std::to_string(i) + " = " + std::to_string(i) + "\r\n";
+            tree += "K" + std::to_string(i) + " = " + std::to_string(i) + "\r\n";
+        }
+        InfTest::cReports reports;
+        EXPECT_EQ(Text(input), tree + "\r\n");
+        EXPECT_EQ(Messages(reports), std::vector<std::string>{"Szam rossz helyen!"});
+    }
+}
+
+TEST(InfParser, ReportShowsTenTokensEachSideAndReadsOnBehindTheOffendingOne)
 {
     InfTest::cReports reports;
     const std::string input = "A = 1, 2, 3, 4, 5\r\n= 6\r\nB = 7\r\nC = 8\r\nD = 9\r\nE = 10\r\n";
-    EXPECT_EQ(Text(input), "A = 1, 2, 3, 4, 5\r\nE = 10\r\n\r\n");
-    ASSERT_EQ(reports.Errors().size(), 1u);
+    EXPECT_EQ(Text(input), "A = 1, 2, 3, 4, 5\r\nB = 7\r\nC = 8\r\nD = 9\r\nE = 10\r\n\r\n");
+    ASSERT_EQ(reports.Errors().size(), 2u);
     EXPECT_EQ(reports.Errors()[0], "InfAnalyzer: Error in inf file: parse.inf\nEgyenlosegjel rossz helyen!"
                                    "\n\n Previous 10 tokens:\n= 1.00 , 2.00 , 3.00 , 4.00 , 5.00 "
                                    "\n\n Following 10 tokens:\n= 6.00 'B' = 7.00 'C' = 8.00 'D' = ");
+    // The number behind the '=' is a stray token of its own.
+    EXPECT_EQ(reports.Errors()[1].rfind("InfAnalyzer: Error in inf file: parse.inf\nSzam rossz helyen!", 0), 0u);
 }
 
-TEST(InfParser, ANumberWithAnExponentIsReportedWithWhatItsRecoveryDropsAndWhere)
+TEST(InfParser, ANumberWithAnExponentCostsNoSectionBehindIt)
 {
-    // "2e3" reads as 2 and a word; the recovery passes over the section's end and the next section's start,
-    // so the entity is read into the world, where nothing takes it.
+    // "2e3" reads as 2 and the word e3, a key without '=' in front of the section's end: the entities after the
+    // world stay at the top level.
     InfTest::cReports reports;
+    cInfProblemLog log;
     const std::string input = "[World]\r\n{\r\nBorderWidth = 2e3\r\n}\r\n[: cEntity]\r\n{\r\nStringID = \"Camera1\"\r\n"
                               "Pos = 1, 2, 3\r\n}\r\n[: cEntity]\r\n{\r\nStringID = \"tower1\"\r\n}\r\n";
-    cInfFile file("parse.inf", Q(input));
-    ASSERT_GE(reports.Records.size(), 2u);
-    EXPECT_EQ(reports.Records[1], "InfAnalyzer: parse.inf: in section [World] the 11 tokens from the offending one on "
-                                  "are not read; the sections they begin are lost: [: cEntity]; they hold the end of "
-                                  "a section, so what follows is read into [World]\n");
-
-    // Within one section only the tokens are named.
-    InfTest::cReports inner;
-    Text("[Unit]\r\n{\r\nScale = 1e10\r\nName = Tower\r\nA = 1\r\nB = 2\r\nC = 3\r\n}\r\n");
-    ASSERT_EQ(inner.Records.size(), 2u);
-    EXPECT_EQ(inner.Records[1], "InfAnalyzer: parse.inf: in section [Unit] the 11 tokens from the offending one on "
-                                "are not read\n");
+    EXPECT_EQ(Text(input), "\r\n[World]\r\n{\r\n\tBorderWidth = 2\r\n\te3 = \r\n\r\n}\r\n[: cEntity]\r\n{\r\n\t"
+                           "StringID = \"Camera1\"\r\n\tPos = 1, 2, 3\r\n\r\n}\r\n[: cEntity]\r\n{\r\n\tStringID = \"tower1\"\r\n\r\n}\r\n");
+    ASSERT_EQ(log.GetProblems().size(), 1u);
+    EXPECT_EQ(Std(cInfProblemLog::Describe(log.GetProblems()[0])),
+              "parse.inf:4: in section [World]: the key e3 is not followed by '=': read as if it were");
 }
 
 TEST(InfParser, ReportRendersBlocksAndSectionNames)
 {
-    // Near the end of the input the window holds only the last token once the previous ones are
-    // rendered, so the following ones are not shown.
     InfTest::cReports reports;
     Text("[S]\r\n{\r\n}\r\n=");
     ASSERT_EQ(reports.Errors().size(), 1u);
     EXPECT_EQ(reports.Errors()[0], "InfAnalyzer: Error in inf file: parse.inf\nEgyenlosegjel rossz helyen!"
-                                   "\n\n Previous 10 tokens:\n[S]\n{\n}\n= \n\n Following 10 tokens:\n");
+                                   "\n\n Previous 10 tokens:\n[S]\n{\n}\n\n\n Following 10 tokens:\n= ");
 }
 
 TEST(InfParser, EntriesWithoutValuesReadBackWithoutValues)

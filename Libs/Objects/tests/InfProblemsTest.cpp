@@ -33,15 +33,14 @@ TEST_F(InfProblems, EachFaultNamesTheDocumentAndItsLineAndTheOnesThatLoseTheEndA
         const char* says;
         bool fatal;
     } cases[] = {
-        // The parser skips the ten tokens behind a stray one: here ten numbers, so the section's end stays.
-        {"a stray '='", "[A]\n{\nKey = 1\n\n= 1 2 3 4 5 6 7 8 9 10\n}\n", 5, "'=' without a key", false},
-        {"a number without a key", "[A]\n{\n\t7 1 2 3 4 5 6 7 8 9 10\n}\n[B]\n{\n}\n", 3, "a number without a key",
-         false},
+        {"a stray '='", "[A]\n{\nKey = 1\n\n=\n}\n", 5, "'=' without a key is skipped", false},
+        {"a number without a key", "[A]\n{\n\t7\n}\n[B]\n{\n}\n", 3, "a number without a key is skipped", false},
         {"a section without its block", "[A]\n{\n}\n[B]\nKey = 1\n[C]\n{\n}\n", 5, "[B] is not followed by '{'", false},
         {"cut off", "[A]\n{\n[B]\n{\nKey = 1\n", 5, "is not closed", true},
         {"a '}' too many at the top", "[A]\n{\n}\n}\n[B]\n{\n}\n", 4, "without a section at the top level", true},
         {"an unclosed quote", "[A]\n{\nKey = \"open\n}\n", 3, "Missing closing double quote", true},
-        {"CR LF lines", "[A]\r\n{\r\n\r\n, 1 2 3 4 5 6 7 8 9 10\r\n}\r\n", 4, "',' without a key", false},
+        {"CR LF lines", "[A]\r\n{\r\n\r\n,\r\n}\r\n", 4, "',' without a key is skipped", false},
+        {"a key without '='", "[A]\n{\nKey\n}\n", 4, "the key Key is not followed by '='", false},
     };
     for (const auto& c : cases)
     {
@@ -92,8 +91,8 @@ TEST_F(InfProblems, AnUnknownClassIsReportedAtItsSectionsLineOnlyWhileALogIsOpen
 TEST_F(InfProblems, AFileFullOfFaultsKeepsTheFirstOnesAndCountsTheRest)
 {
     std::string text = "[A]\n{\n";
-    for (size_t i = 0; i < cInfProblemLog::kMaxKept * 12; ++i)
-        text += "= 1 2 3 4 5 6 7 8 9 10\n";
+    for (size_t i = 0; i < cInfProblemLog::kMaxKept * 2; ++i)
+        text += "=\n";
     text += "}\n";
     cInfProblemLog log;
     cInfFile file("many.inf", Q(text));

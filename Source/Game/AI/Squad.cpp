@@ -1,10 +1,11 @@
 #include "Source/Game/AI/Squad.h"
 
+#include <utility>
+
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/MessageRouter.h"
 #include "Libs/Objects/Property.h"
 #include "Libs/Objects/Scheduler.h"
-#include "Source/Game/AI/ListEditing.h"
 #include "Source/Game/AI/UnitAI.h"
 #include "Source/Game/Entities/ActorEntity.h"
 #include "Source/Game/Entities/DamageableEntity.h"
@@ -32,15 +33,15 @@ cSquad::cSquad(cReferencedObject* tacticalAI) : m_TacticalAI(tacticalAI)
 
 cSquad::~cSquad()
 {
-    while (!m_Units.IsEmpty()) {
+    while (!m_Units.empty()) {
         cEntity* unit = m_Units[0].Get();
         cUnitAIComponent* ai = cUnitAIComponent::Of(unit);
-        const int32_t before = m_Units.GetCount();
+        const size_t before = m_Units.size();
         // Leaving through the unit AI takes the entry out by the virtual RemoveUnit, which at this point
         // is this class's own.
         if (ai != nullptr && ai->GetSquad() == static_cast<cAISquad*>(this))
             ai->SetSquad(nullptr);
-        if (m_Units.GetCount() == before)
+        if (m_Units.size() == before)
             RemoveEntry(0);
     }
     GetTimeManager()->RemoveTimer(this, &cSquad::OnUpdateTimer);
@@ -56,67 +57,146 @@ bool cSquad::IsLivingUnit(const cEntity* entity)
 
 cEntity* cSquad::GetUnitAt(int32_t index) const
 {
-    return m_Units.IsValidIndex(index) ? m_Units[index].Get() : nullptr;
+    return index >= 0 && index < GetUnitEntryCount() ? m_Units[size_t(index)].Get() : nullptr;
 }
 
 float cSquad::GetStrengthRatio() const { return m_MaxHitPoints != 0.0f ? m_HitPoints / m_MaxHitPoints : 0.0f; }
 
 void cSquad::InsertUnitAt(cEntity* unit, int32_t index)
 {
-    if (unit != nullptr)
-        AIListEditing::InsertRefAt(m_Units, unit, index);
+    if (unit == nullptr)
+        return;
+    if (index < 0 || index >= GetUnitEntryCount())
+        m_Units.emplace_back(unit);
+    else
+        m_Units.insert(m_Units.begin() + index, tObjectRef<cEntity>(unit));
+    PlaceHeldMembers();
 }
 
-void cSquad::RemoveUnitAt(int32_t index) { AIListEditing::RemoveRefAt(m_Units, index); }
+void cSquad::RemoveUnitAt(int32_t index)
+{
+    if (index < 0 || index >= GetUnitEntryCount())
+        return;
+    m_Units.erase(m_Units.begin() + index);
+    PlaceHeldMembers();
+}
+
+void cSquad::SwapUnits(int32_t i, int32_t j)
+{
+    if (i != j)
+        std::swap(m_Units[size_t(i)], m_Units[size_t(j)]);
+    PlaceHeldMembers();
+}
+
+void cSquad::PlaceHeldMembers()
+{
+    if (m_RefreshHolds == 0)
+        return;
+    m_HeldPlaces.clear();
+    m_FrontPlace = 0;
+    // From the back, so that an entity listed twice (by reflection) is found at its first entry.
+    for (size_t i = m_Units.size(); i-- > 0;)
+        if (const cEntity* entity = m_Units[i].Get())
+            m_HeldPlaces[entity] = int64_t(i);
+}
 
 int32_t cSquad::FindEntry(const cEntity* unit) const
 {
     if (unit == nullptr)
         return -1;
-    for (int32_t i = 0; i < m_Units.GetCount(); ++i)
+    if (m_RefreshHolds > 0) {
+        const auto found = m_HeldPlaces.find(unit);
+        if (found == m_HeldPlaces.end())
+            return -1;
+        const int64_t index = found->second - m_FrontPlace;
+        if (index >= 0 && index < int64_t(m_Units.size()) && m_Units[size_t(index)].Get() == unit)
+            return int32_t(index);
+    }
+    for (size_t i = 0; i < m_Units.size(); ++i)
         if (m_Units[i].Get() == unit)
-            return i;
+            return int32_t(i);
     return -1;
 }
 
 void cSquad::RemoveEntry(int32_t index)
 {
-    const int32_t last = m_Units.GetCount() - 1;
-    if (index != last)
-        m_Units[index] = m_Units[last];
-    m_Units.RemoveAt(last);
+    const size_t last = m_Units.size() - 1;
+    const bool held = m_RefreshHolds > 0;
+    if (held)
+        m_HeldPlaces.erase(m_Units[size_t(index)].Get());
+    if (size_t(index) != last) {
+        m_Units[size_t(index)] = m_Units[last];
+        if (const cEntity* moved = m_Units[size_t(index)].Get(); held && moved != nullptr)
+            m_HeldPlaces[moved] = m_FrontPlace + index;
+    }
+    m_Units.pop_back();
 }
 
 void cSquad::MoveEntryToEnd(int32_t index)
 {
-    for (int32_t i = index; i + 1 < m_Units.GetCount(); ++i)
-        m_Units.Swap(i, i + 1);
+    for (size_t i = size_t(index); i + 1 < m_Units.size(); ++i)
+        std::swap(m_Units[i], m_Units[i + 1]);
+    PlaceHeldMembers();
+}
+
+void cSquad::HoldRefreshes()
+{
+    if (m_RefreshHolds++ == 0)
+        PlaceHeldMembers();
+}
+
+void cSquad::ReleaseRefreshes()
+{
+    if (m_RefreshHolds == 0 || --m_RefreshHolds > 0)
+        return;
+    m_HeldPlaces.clear();
+    if (m_RefreshPending) {
+        m_RefreshPending = false;
+        Refresh(0.0f);
+    }
+}
+
+void cSquad::RefreshAfterChange()
+{
+    if (m_RefreshHolds > 0)
+        m_RefreshPending = true;
+    else
+        Refresh(0.0f);
 }
 
 void cSquad::AddUnit(cEntity* unit)
 {
     if (unit == nullptr || FindEntry(unit) >= 0)
         return;
-    if (IsLivingUnit(unit))
-        m_Units.Insert(tObjectRef<cEntity>(unit), 0);
-    else
-        m_Units.Add(tObjectRef<cEntity>(unit));
-    Refresh(0.0f);
+    if (IsLivingUnit(unit)) {
+        m_Units.emplace_front(unit);
+        if (m_RefreshHolds > 0)
+            m_HeldPlaces[unit] = --m_FrontPlace;
+    } else {
+        if (m_RefreshHolds > 0)
+            m_HeldPlaces[unit] = m_FrontPlace + int64_t(m_Units.size());
+        m_Units.emplace_back(unit);
+    }
+    RefreshAfterChange();
 }
 
 void cSquad::RemoveUnit(cEntity* unit)
 {
     if (const int32_t index = FindEntry(unit); index >= 0)
         RemoveEntry(index);
-    Refresh(0.0f);
+    RefreshAfterChange();
 }
 
-void cSquad::ClearUnits() { m_Units.SetCount(0); }
+void cSquad::ClearUnits()
+{
+    m_Units.clear();
+    m_HeldPlaces.clear();
+}
 
 int32_t cSquad::GetUnitCount(bool livingOnly) const
 {
     if (!livingOnly)
-        return m_Units.GetCount();
+        return GetUnitEntryCount();
     int32_t living = 0;
     for (const tObjectRef<cEntity>& unit : m_Units)
         if (IsLivingUnit(unit.Get()))
@@ -157,7 +237,7 @@ void cSquad::OnUnitDeath(cRoutedMessage* message)
         return;
     if (const int32_t index = FindEntry(actor); index >= 0) {
         RemoveEntry(index);
-        Refresh(0.0f);
+        RefreshAfterChange();
     }
 }
 

@@ -9,6 +9,8 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
+#include <unordered_map>
 
 #include "Libs/Engine/Entities/Entity.h"
 #include "Libs/Objects/ObjectRef.h"
@@ -53,6 +55,10 @@ public:
     virtual void ClearUnits();
     // With livingOnly, the entries whose entity exists and is alive.
     virtual int32_t GetUnitCount(bool livingOnly) const;
+    // While held, membership changes do not refresh the squad; the last release refreshes it once, as the last
+    // change would have: binding a whole squad costs its size, not its square.
+    void HoldRefreshes();
+    void ReleaseRefreshes();
     // Centre, hit points and maximum hit points from the members.
     virtual void Update(float dt);
     virtual void Refresh(float dt) { Update(dt); }
@@ -61,7 +67,7 @@ public:
 
     cReferencedObject* GetTacticalAIObject() const { return m_TacticalAI.Get(); }
     tObjectRef<>& GetTacticalAIRef() { return m_TacticalAI; }
-    int32_t GetUnitEntryCount() const { return m_Units.GetCount(); }
+    int32_t GetUnitEntryCount() const { return int32_t(m_Units.size()); }
     // Null for an entry whose entity has died.
     cEntity* GetUnitAt(int32_t index) const;
     tObjectRef<cEntity>& GetUnitRefAt(int32_t index) { return m_Units[index]; }
@@ -82,12 +88,24 @@ protected:
 
 private:
     static void DescribeClass(cClassDescriptor& descriptor);
-    void SwapUnits(int32_t i, int32_t j) { m_Units.Swap(i, j); }
+    void SwapUnits(int32_t i, int32_t j);
+    // A change of the members: the squad refreshes, or once the holds are released.
+    void RefreshAfterChange();
+    // While held: every entry's place anew, after an edit that moves many.
+    void PlaceHeldMembers();
     void OnUpdateTimer(float dt) { Update(dt); }
     void OnRefreshTimer(float dt) { Refresh(dt); }
 
     tObjectRef<> m_TacticalAI;
-    tObjectRefArray<cEntity> m_Units{1};
+    // Front insertions (every living member joins at the front) leave the other entries where they are.
+    std::deque<tObjectRef<cEntity>> m_Units;
+    // While refreshes are held: where each listed entity stands, so that a binding finds the joining and leaving
+    // units without walking the list. A place counts from m_FrontPlace, which a front insertion lowers. Only
+    // looked up; never walked.
+    std::unordered_map<const cEntity*, int64_t> m_HeldPlaces;
+    int64_t m_FrontPlace = 0;
+    int32_t m_RefreshHolds = 0;
+    bool m_RefreshPending = false;
     tVec3 m_Centre;
     float m_HitPoints = 0.0f;
     float m_MaxHitPoints = 0.0f;

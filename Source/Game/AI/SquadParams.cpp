@@ -217,13 +217,17 @@ void cSquadParams::BindUnits(cRoutedMessage*)
         squad->SetParams(this);
     }
     cSquad* squad = m_Squad.Get();
-    // The members' listeners are bound once, after everyone has left and joined.
+    // The squad refreshes and binds its members' listeners once, after everyone has left and joined.
+    tObjectRef<cSquad> refreshing{squad};
     tObjectRef<cAISquadObject> binding{dynamic_cast<cAISquadObject*>(squad)};
+    squad->HoldRefreshes();
     if (binding.Get() != nullptr)
         binding->HoldListenerRebinds();
     BindMembers(squad);
     if (binding.Get() != nullptr)
         binding->ReleaseListenerRebinds();
+    if (refreshing.Get() != nullptr)
+        refreshing->ReleaseRefreshes();
     if (self.Get() == nullptr)
         return;
     squad = m_Squad.Get();

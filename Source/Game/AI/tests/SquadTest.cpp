@@ -1,5 +1,8 @@
 // Squads: their member list, centre and strength; the AI squads' messages, triggers, retreat and help.
 #include "Source/Game/AI/tests/SquadTestSupport.h"
+
+#include <vector>
+
 #include "Source/Game/Commands/Messages.h"
 
 namespace
@@ -37,6 +40,49 @@ TEST_F(cSquadTest, MembersAreListedOnceLivingBeforeDeadAndTheLastEntryFillsAGap)
     EXPECT_EQ(AI(a)->GetSquad(), static_cast<cAISquad*>(&squad));
     squad.InsertUnitAt(nullptr, -1);
     EXPECT_EQ(squad.GetUnitCount(false), 1);
+}
+
+// Holding the refreshes (as a binding does) leaves the list and the strength exactly as the same changes made
+// one by one: every living member in front, the dead behind, the last entry filling a gap.
+TEST_F(cSquadTest, ChangesMadeWhileRefreshesAreHeldEndAsTheSameChangesOneByOne)
+{
+    std::vector<cSoldier*> units;
+    for (int32_t i = 0; i < 12; ++i) {
+        units.push_back(Place(AISoldierBase(5.0f + float(i)), {10.0f + float(i) * 3.0f, 20.0f + float(i % 4), 0.0f}, 2));
+        if (i % 5 == 2)
+            units.back()->SetAlive(false);
+    }
+    const auto change = [&](cSquad& squad) {
+        for (cSoldier* unit : units)
+            squad.AddUnit(unit);
+        squad.AddUnit(units[3]);
+        squad.RemoveUnit(units[0]);
+        squad.RemoveUnit(units[7]);
+        squad.InsertUnitAt(units[0], 2);
+        squad.AddUnit(units[7]);
+        squad.RemoveUnitAt(4);
+        squad.RemoveUnit(units[11]);
+    };
+    cSquad plain;
+    change(plain);
+    cSquad held;
+    held.HoldRefreshes();
+    change(held);
+    // Nothing refreshed yet.
+    EXPECT_EQ(held.GetMaxHitPoints(), 0.0f);
+    held.ReleaseRefreshes();
+    ASSERT_EQ(held.GetUnitEntryCount(), plain.GetUnitEntryCount());
+    for (int32_t i = 0; i < plain.GetUnitEntryCount(); ++i)
+        EXPECT_EQ(held.GetUnitAt(i), plain.GetUnitAt(i)) << i;
+    EXPECT_EQ(held.GetCentre(), plain.GetCentre());
+    EXPECT_EQ(held.GetHitPoints(), plain.GetHitPoints());
+    EXPECT_EQ(held.GetMaxHitPoints(), plain.GetMaxHitPoints());
+    EXPECT_GT(plain.GetMaxHitPoints(), plain.GetHitPoints());
+    // Released, the squad refreshes on each change again.
+    held.RemoveUnit(held.GetUnitAt(0));
+    plain.RemoveUnit(plain.GetUnitAt(0));
+    EXPECT_EQ(held.GetHitPoints(), plain.GetHitPoints());
+    EXPECT_EQ(held.GetCentre(), plain.GetCentre());
 }
 
 TEST_F(cSquadTest, StrengthCountsTheDeadWithTheirMaximumAndTheCentreOutlivesTheLastMember)
