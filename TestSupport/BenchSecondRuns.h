@@ -39,3 +39,26 @@ void TimeSecondRuns(benchmark::State& state, TRunSecond runSecond, const char* p
     state.counters[perStepCounter] = double(allocations) / double(runs * stepsPerSecond);
     state.counters["state_hash_low"] = double(firstHash & 0xFFFFFFu);
 }
+
+// The same shape for a baseline world of plain arrays: each iteration makes a fresh world, runs one untimed
+// second, then times the next. Answers the sum over all worlds of done(world) at their end (the proof of work
+// of both their seconds).
+template <class TWorld, class TDone>
+double TimeWarmSeconds(benchmark::State& state, TDone done)
+{
+    double total = 0.0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        auto world = std::make_unique<TWorld>();
+        world->RunSecond();
+        state.ResumeTiming();
+        world->RunSecond();
+        benchmark::ClobberMemory();
+        state.PauseTiming();
+        total += done(*world);
+        world.reset();
+        state.ResumeTiming();
+    }
+    return total;
+}

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "Libs/Runtime/CustomAlloc.h"
+#include "Platform/System/LittleEndian.h"
 #include "Libs/Runtime/WString.h"
 
 namespace
@@ -537,6 +538,63 @@ void cString::ReleaseBuffer(int32_t newLength)
     newLength = Clamp(newLength, 0, header->capacity);
     header->length = newLength;
     text[newLength] = 0;
+}
+
+namespace
+{
+uint32_t RotateLeft(uint32_t x, int bits) noexcept { return (x << bits) | (x >> (32 - bits)); }
+
+// a + b modulo 2^32 - 1 (the carry out comes back in at the bottom), for b < 2^31.
+uint32_t AddEndAround(uint32_t a, uint32_t b) noexcept
+{
+    const uint32_t sum = a + b;
+    return sum + (sum < b ? 1u : 0u);
+}
+
+// The eight bytes at p weighted as eight steps weigh them: c1 * 8^7 + c2 * 8^6 + ... + c8, below 2^30.
+uint32_t WeighEight(const char* p) noexcept
+{
+    const uint64_t word = uint64_t(Platform::LoadU32(p)) | uint64_t(Platform::LoadU32(p + 4)) << 32;
+    const uint64_t pairs = ((word & 0x00FF00FF00FF00FFull) << 3) + ((word >> 8) & 0x00FF00FF00FF00FFull);
+    const uint64_t quads = ((pairs & 0x0000FFFF0000FFFFull) << 6) + ((pairs >> 16) & 0x0000FFFF0000FFFFull);
+    return (uint32_t(quads) << 12) + uint32_t(quads >> 32);
+}
+
+// No step of eight from h can carry out of bit 31 in its first three: that needs bits 6..22 of h all set.
+bool FirstThreeStepsStayBelow(uint32_t h) noexcept { return (h & 0x007FFFC0u) != 0x007FFFC0u; }
+// A carry out in the last five steps leaves a result below 2^21; 2^32 - 1 stands for 0.
+bool LastFiveStepsStayedBelow(uint32_t result) noexcept { return result - 0x200000u < 0xFFDFFFFFu; }
+} // namespace
+
+// Rotating left by 3 is multiplying by 8 modulo 2^32 - 1, so without a carry out of bit 31 eight steps
+// are h * 2^24 + WeighEight modulo 2^32 - 1: rotate h by 24 and add end-around. A carry out only happens
+// from a few narrow states, which the two tests above rule out; a block that fails them (about one in
+// 2000 for text) takes the eight steps one by one. The serial chain of two operations a byte becomes
+// three per eight bytes, with the weighing of the next blocks done beside it.
+uint32_t cString::HashChars(const char* chars, int32_t count) noexcept
+{
+    // Below two blocks setting up costs more than it saves.
+    if (count < 16)
+        return HashSerially(0, chars, count);
+    constexpr int32_t kBlocks = 32;
+    uint32_t weights[kBlocks];
+    uint32_t hash = 0;
+    int32_t done = 0;
+    while (count - done >= 8)
+    {
+        const int32_t blocks = std::min((count - done) / 8, kBlocks);
+        for (int32_t k = 0; k < blocks; ++k)
+            weights[k] = WeighEight(chars + done + 8 * k);
+        for (int32_t k = 0; k < blocks; ++k, done += 8)
+        {
+            const uint32_t next = AddEndAround(RotateLeft(hash, 24), weights[k]);
+            if (FirstThreeStepsStayBelow(hash) && LastFiveStepsStayedBelow(next)) [[likely]]
+                hash = next;
+            else
+                hash = HashSerially(hash, chars + done, 8);
+        }
+    }
+    return HashSerially(hash, chars + done, count - done);
 }
 
 uint32_t cString::GetHash() const noexcept

@@ -11,6 +11,7 @@
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 class cWString;
 
@@ -213,13 +214,22 @@ public:
     uint32_t GetHash() const noexcept;
     static constexpr uint32_t GetHash(const char* chars, int32_t count) noexcept
     {
-        uint32_t hash = 0;
+        if (!std::is_constant_evaluated())
+            return HashChars(chars, count);
+        return HashSerially(0, chars, count);
+    }
+    // The definition, one byte after the other from the given hash.
+    static constexpr uint32_t HashSerially(uint32_t hash, const char* chars, int32_t count) noexcept
+    {
         for (int32_t i = 0; i < count; ++i)
             hash = ((hash << 3) | (hash >> 29)) + static_cast<unsigned char>(chars[i]);
         return hash;
     }
 
 private:
+    // The same values as HashSerially, eight bytes a step (String.cpp says how).
+    static uint32_t HashChars(const char* chars, int32_t count) noexcept;
+
     // The buffer header directly in front of the characters: four 32-bit words.
     struct Header
     {

@@ -187,7 +187,9 @@ struct cBMODLoader::cReading
     cString directory;
     bool noUpload = false;
     uint32_t version = 0;
-    std::vector<uint8_t> image;
+    // The whole file; every byte is read into it, so it is not cleared first.
+    std::unique_ptr<uint8_t[]> image;
+    uint32_t imageSize = 0;
     cChunkReader reader{nullptr, 0};
     tRefPtr<cTGroup> group;
     struct tBoneEntry
@@ -584,39 +586,52 @@ struct cBMODLoader::cReading
         tVec2* texData[2] = {texCoords[0] ? texCoords[0]->Lock() : nullptr,
                              texCoords[1] ? texCoords[1]->Lock() : nullptr};
         tInfluence* influenceData = influences ? influences->Lock() : nullptr;
+        // One pass per stream: each loop does only its own element's work.
+        const size_t stride = size_t(layout.stride);
+        auto element = [data, stride](int32_t v, int32_t offset) { return data + size_t(v) * stride + size_t(offset); };
+        auto vec3 = [](const uint8_t* at) { return tVec3(LoadF32(at), LoadF32(at + 4), LoadF32(at + 8)); };
         tBoundingBox box;
-        bool translucent = false;
-        for (int32_t v = 0; v < vertices; ++v)
+        if (positionData != nullptr)
         {
-            const uint8_t* vertex = data + size_t(v) * size_t(layout.stride);
-            auto vec3 = [vertex](int32_t offset) {
-                return tVec3(LoadF32(vertex + offset), LoadF32(vertex + offset + 4), LoadF32(vertex + offset + 8));
-            };
-            if (positionData != nullptr)
+            // Grown in a box of its own, whose address is never taken, so it stays in registers.
+            tBoundingBox grown;
+            for (int32_t v = 0; v < vertices; ++v)
             {
-                positionData[v] = vec3(layout.position);
-                box.AddPoint(positionData[v]);
+                positionData[v] = vec3(element(v, layout.position));
+                grown.AddPoint(positionData[v]);
             }
-            if (normalData != nullptr)
-                normalData[v] = vec3(layout.normal);
-            if (colorData != nullptr)
+            box = grown;
+        }
+        if (normalData != nullptr)
+            for (int32_t v = 0; v < vertices; ++v)
+                normalData[v] = vec3(element(v, layout.normal));
+        bool translucent = false;
+        if (colorData != nullptr)
+            for (int32_t v = 0; v < vertices; ++v)
             {
-                colorData[v] = LoadU32(vertex + layout.diffuse);
+                colorData[v] = LoadU32(element(v, layout.diffuse));
                 translucent |= (colorData[v] >> 24) < 0xFF;
             }
-            for (int32_t set = 0; set < 2; ++set)
+        for (int32_t set = 0; set < 2; ++set)
+        {
+            if (texData[set] == nullptr)
+                continue;
+            const int32_t offset = layout.texSet[set];
+            // A one-float set has no second coordinate: it reads as 0.
+            if (layout.texSetFloats[set] > 1)
+                for (int32_t v = 0; v < vertices; ++v)
+                    texData[set][v] = tVec2(LoadF32(element(v, offset)), LoadF32(element(v, offset) + 4));
+            else
+                for (int32_t v = 0; v < vertices; ++v)
+                    texData[set][v] = tVec2(LoadF32(element(v, offset)), 0.0f);
+        }
+        if (influenceData != nullptr)
+        {
+            const int32_t c = layout.influences;
+            for (int32_t v = 0; v < vertices; ++v)
             {
-                if (texData[set] == nullptr)
-                    continue;
-                const uint8_t* coords = vertex + layout.texSet[set];
-                // A one-float set has no second coordinate: it reads as 0.
-                texData[set][v] = tVec2(LoadF32(coords), layout.texSetFloats[set] > 1 ? LoadF32(coords + 4) : 0.0f);
-            }
-            if (influenceData != nullptr)
-            {
+                const uint8_t* blend = element(v, layout.blend);
                 tInfluence& influence = influenceData[v];
-                const int32_t c = layout.influences;
-                const uint8_t* blend = vertex + layout.blend;
                 const uint32_t indices = LoadU32(blend + 4 * (c - 1));
                 float sum = 0.0f;
                 for (int32_t k = 0; k < kMaxInfluences; ++k)
@@ -684,10 +699,17 @@ struct cBMODLoader::cReading
         model.CreateBuffers(0, 0, triangles, 0, kBufferTriangles);
         mesh.hasIndices = true;
         const uint8_t* data = reader.ReadBytes(uint64_t(count) * 2, end);
-        // Indices beyond the last whole triangle are read past, not stored.
+        // Indices beyond the last whole triangle are read past, not stored. The largest in a plain
+        // loop, which the compiler can vectorise.
+        const size_t stored = size_t(triangles) * 3;
+        uint16_t largest = 0;
+        for (size_t i = 0; i < stored; ++i)
+        {
+            const uint16_t index = LoadU16(data + 2 * i);
+            largest = index > largest ? index : largest;
+        }
         tReach reach;
-        for (uint32_t i = 0; i < uint32_t(triangles) * 3; ++i)
-            reach.vertexEnd = std::max(reach.vertexEnd, uint32_t(LoadU16(data + 2 * i)) + 1);
+        reach.vertexEnd = stored > 0 ? uint32_t(largest) + 1 : 0;
         mesh.reach.Widen(reach);
         state.indicesReach = reach;
         if (tTriangleIndices* indices = model.m_Triangles->Lock())
@@ -1046,15 +1068,16 @@ tRefPtr<cTObject> cBMODLoader::Load(const cString& path, uint32_t flags)
     reading.group->SetName(path);
     {
         cFile file(path, cFile::kAccessRead);
-        reading.image.resize(size_t(std::max(file.GetSize(), 0)));
-        const int32_t size = int32_t(reading.image.size());
-        if (file.Read(reading.image.data(), size) != size)
+        const int32_t size = std::max(file.GetSize(), 0);
+        reading.image = std::make_unique_for_overwrite<uint8_t[]>(size_t(size));
+        reading.imageSize = uint32_t(size);
+        if (file.Read(reading.image.get(), size) != size)
             throw new cException(kBrokenFile);
     }
-    reading.reader = cChunkReader(reading.image.data(), uint32_t(reading.image.size()));
+    reading.reader = cChunkReader(reading.image.get(), reading.imageSize);
     try
     {
-        const uint32_t fileEnd = uint32_t(reading.image.size());
+        const uint32_t fileEnd = reading.imageSize;
         if (fileEnd < 4 || reading.reader.ReadU32(fileEnd) != kTagFile)
             throw new cException(cString("This is not a BMOD file: ") + path);
         const uint32_t size = reading.reader.ReadU32(fileEnd);

@@ -6,6 +6,7 @@
 
 #include "Libs/Objects/InfFile.h"
 #include "Libs/Runtime/File.h"
+#include "TestSupport/BenchWork.h"
 
 namespace
 {
@@ -85,12 +86,14 @@ void BinaryLoad(benchmark::State& state)
 {
     // Bytes of the text form, so that the figure compares with TextLoad for the same tree.
     const int64_t size = Prepare();
+    int64_t sections = 0;
     for (auto _ : state)
     {
         cInfFile file(kBinaryName);
-        benchmark::DoNotOptimize(file.GetRoot().GetSectionCount());
+        sections += file.GetRoot().GetSectionCount();
     }
     state.SetBytesProcessed(state.iterations() * size);
+    ReportWork(state, "root_sections", double(sections) / double(state.iterations()));
 }
 BENCHMARK(BinaryLoad)->Unit(benchmark::kMillisecond);
 
@@ -113,12 +116,14 @@ int64_t Visit(const cInfSection& section)
 void BinaryLoadAndVisit(benchmark::State& state)
 {
     const int64_t size = Prepare();
+    int64_t seen = 0;
     for (auto _ : state)
     {
         cInfFile file(kBinaryName);
-        benchmark::DoNotOptimize(Visit(file.GetRoot()));
+        seen += Visit(file.GetRoot());
     }
     state.SetBytesProcessed(state.iterations() * size);
+    ReportWork(state, "values_and_names_seen", double(seen) / double(state.iterations()));
 }
 BENCHMARK(BinaryLoadAndVisit)->Unit(benchmark::kMillisecond);
 // The 32 bytes whose macro doubles itself at each use: bounded by the expansion budget, which grows

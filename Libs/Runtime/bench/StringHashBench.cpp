@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Libs/Runtime/String.h"
+#include "TestSupport/BenchWork.h"
 
 namespace
 {
@@ -30,9 +31,11 @@ std::vector<cString> MakeKeys(int32_t length)
     return keys;
 }
 
-void SetThroughput(benchmark::State& state, int32_t length)
+// The bytes hashed, and the hashes that came out other than 0, the proof that each was computed.
+void SetThroughput(benchmark::State& state, int32_t length, int64_t nonzero)
 {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * length);
+    ReportWork(state, "nonzero_hashes", static_cast<double>(nonzero));
 }
 
 // The next key of the ring with one character changed in place: the key stays unshared, so the change
@@ -51,9 +54,13 @@ void CStringGetHash(benchmark::State& state)
     const auto length = static_cast<int32_t>(state.range(0));
     std::vector<cString> keys = MakeKeys(length);
     size_t i = 0;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(ChangedKey(keys, i).GetHash());
-    SetThroughput(state, length);
+    int64_t nonzero = 0;
+    for (auto _ : state) {
+        const uint32_t hash = ChangedKey(keys, i).GetHash();
+        benchmark::DoNotOptimize(hash);
+        nonzero += hash != 0 ? 1 : 0;
+    }
+    SetThroughput(state, length, nonzero);
 }
 
 void StdHashStringView(benchmark::State& state)
@@ -62,11 +69,14 @@ void StdHashStringView(benchmark::State& state)
     std::vector<cString> keys = MakeKeys(length);
     const std::hash<std::string_view> hash;
     size_t i = 0;
+    int64_t nonzero = 0;
     for (auto _ : state) {
         const cString& key = ChangedKey(keys, i);
-        benchmark::DoNotOptimize(hash(std::string_view(key.GetText(), static_cast<size_t>(key.GetLength()))));
+        const size_t value = hash(std::string_view(key.GetText(), static_cast<size_t>(key.GetLength())));
+        benchmark::DoNotOptimize(value);
+        nonzero += value != 0 ? 1 : 0;
     }
-    SetThroughput(state, length);
+    SetThroughput(state, length, nonzero);
 }
 
 BENCHMARK(CStringGetHash)->Arg(8)->Arg(16)->Arg(32)->Arg(128)->Arg(1024);

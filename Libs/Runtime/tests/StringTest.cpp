@@ -55,6 +55,47 @@ TEST(String, HashRotatesLeftThreeAndAddsEachByte)
     EXPECT_EQ(Access::HashWord(cString::GetEmpty()), 0u);
 }
 
+// The bytes that take the hash from 0 to the given state: each step back clears the low byte and
+// rotates right, so no step forward carries out of the top.
+std::string BytesReaching(uint32_t state)
+{
+    std::string bytes;
+    while (state != 0) {
+        bytes.insert(bytes.begin(), static_cast<char>(state & 0xFF));
+        state = (state & ~0xFFu) >> 3;
+    }
+    return bytes;
+}
+
+// The hash takes eight bytes a step when it can prove no step carries out of the top; texts that pass
+// through the states next to a carry, at every place in a step of eight, must still give the values of
+// the definition.
+TEST(String, HashOfLongTextsEqualsTheByteByByteDefinition)
+{
+    const uint32_t kStates[] = {0xFFFFFFFFu, 0xFFFFFF00u, 0x1FFFFFE0u, 0x1FFFFFFFu, 0x007FFFC0u, 0xE07FFFC0u,
+                                0x00FFFFFFu, 0x00000100u, 0x00000000u, 0x9E3779B9u};
+    const char kTails[] = {'\xff', '\x00', '\x01', 'a', '\x80'};
+    uint32_t random = 12345;
+    for (const uint32_t state : kStates)
+        for (int32_t lead = 0; lead < 8; ++lead)
+            for (const char tail : kTails)
+                for (int32_t tailLength = 0; tailLength <= 40; ++tailLength) {
+                    std::string text(static_cast<size_t>(lead), '\0');
+                    text += BytesReaching(state);
+                    for (int32_t i = 0; i < tailLength; ++i) {
+                        random = random * 1103515245u + 12345u;
+                        // Mostly the tail byte, now and then another, so the states wander near the edge.
+                        text += (random >> 28) == 0 ? static_cast<char>(random >> 16) : tail;
+                    }
+                    const auto length = static_cast<int32_t>(text.size());
+                    ASSERT_EQ(cString::GetHash(text.data(), length), cString::HashSerially(0, text.data(), length))
+                        << "state " << state << " lead " << lead << " tail " << int(tail) << " length " << length;
+                }
+    EXPECT_EQ(cString::HashSerially(0, BytesReaching(0x1FFFFFE0u).data(),
+                                    static_cast<int32_t>(BytesReaching(0x1FFFFFE0u).size())),
+              0x1FFFFFE0u);
+}
+
 TEST(String, EditsClearTheStoredHash)
 {
     cString t("abc");

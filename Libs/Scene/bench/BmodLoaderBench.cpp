@@ -13,7 +13,9 @@
 #include "Libs/Scene/Engine.h"
 #include "Libs/Scene/SceneClassRegistration.h"
 #include "Libs/Scene/SceneDriverRegistration.h"
+#include "Libs/Scene/TNode.h"
 #include "Platform/System/TemporaryDirectory.h"
+#include "TestSupport/BenchWork.h"
 #include "tools/bmod/BmodWriter.h"
 
 namespace
@@ -54,12 +56,15 @@ void BM_LoadCold(benchmark::State& state)
     int64_t bytes = 0;
     const cString path = GridFile(state.range(0), bytes).c_str();
     cBMODLoader loader;
+    int64_t children = 0;
     for (auto _ : state)
     {
         tRefPtr<cTObject> group = loader.Load(path, 0);
-        benchmark::DoNotOptimize(group.Get());
+        if (auto* loaded = dynamic_cast<cTNode*>(group.Get()))
+            children += loaded->GetChildren().GetCount();
     }
     state.SetBytesProcessed(state.iterations() * bytes);
+    ReportWork(state, "nodes_loaded", double(children) / double(state.iterations()));
 }
 
 void BM_LoadFromCacheSharingGeometry(benchmark::State& state)

@@ -1,6 +1,7 @@
 #include "Source/Game/Controllers/PoseInterpolator.h"
 
 #include "Libs/Engine/Entities/Entity.h"
+#include "Libs/Objects/KindCast.h"
 #include "Libs/Objects/VirtualTimeManager.h"
 #include "Source/Game/Controllers/MountPoint.h"
 #include "Source/Game/Controllers/UnitController.h"
@@ -100,7 +101,7 @@ void cPoseInterpolator::Interpolate(float time, bool force)
         const tQuat rotation = PrevRot == CurRot ? PrevRot : QuatSlerp(PrevRot, CurRot, u);
         Entity->SetTransform(position, rotation);
     }
-    if (auto* actor = dynamic_cast<cActorEntity*>(Entity))
+    if (auto* actor = KindCast<cActorEntity>(Entity))
         if (cMountPoint* mountPoint = actor->GetMountPoint())
             mountPoint->SnapSeatedSoldiers(nullptr);
 }

@@ -9,6 +9,7 @@
 #include "Libs/Objects/Attribute.h"
 #include "Libs/Objects/BoxedValue.h"
 #include "Libs/Objects/ClassDescriptor.h"
+#include "Libs/Objects/KindCast.h"
 #include "Libs/Objects/MessageParameter.h"
 #include "Libs/Objects/MessageRouter.h"
 #include "Libs/Objects/Property.h"
@@ -364,7 +365,7 @@ cUnitMark* cUnitController::GetWheelMarkAt(int32_t index) const
 
 bool cUnitController::IsOwnerAlive() const
 {
-    const auto* entity = dynamic_cast<const cQVEntity*>(GetOwner());
+    const auto* entity = KindCast<const cQVEntity>(GetOwner());
     return entity == nullptr || entity->Alive;
 }
 
@@ -376,7 +377,7 @@ void cUnitController::Post(int32_t number)
 
 tVec3 cUnitController::GetPathPoint(int32_t index) const
 {
-    const auto* point = dynamic_cast<const cVec3o*>(m_Path[index]);
+    const auto* point = KindCast<const cVec3o>(m_Path[index]);
     return point != nullptr ? point->GetValue() : tVec3();
 }
 
@@ -447,7 +448,7 @@ void cUnitController::UpdateSpeed(float elapsed)
 
 void cUnitController::Accelerate(float elapsed, float target, float& speed)
 {
-    const auto* base = GetBaseAs<cUnitControllerBase>();
+    const auto* base = KindCast<cUnitControllerBase>(GetBase());
     if (base == nullptr)
         return;
     const float rate = target != 0.0f ? base->GetAcceleration() : base->GetDeceleration();
@@ -458,7 +459,7 @@ void cUnitController::Accelerate(float elapsed, float target, float& speed)
 
 void cUnitController::Decelerate(float elapsed, float target, float& speed)
 {
-    const auto* base = GetBaseAs<cUnitControllerBase>();
+    const auto* base = KindCast<cUnitControllerBase>(GetBase());
     if (base == nullptr)
         return;
     const float rate = target != 0.0f ? base->GetAcceleration() : base->GetDeceleration();
@@ -469,7 +470,7 @@ void cUnitController::Decelerate(float elapsed, float target, float& speed)
 
 void cUnitController::CheckTurnInPlace(float& targetSpeed)
 {
-    const auto* base = GetBaseAs<cUnitControllerBase>();
+    const auto* base = KindCast<cUnitControllerBase>(GetBase());
     if (base == nullptr || !HasPointLeft())
         return;
     const tVec3 target = GetPathPoint(m_PathIndex);
@@ -541,7 +542,7 @@ void cUnitController::UpdateRotation(float elapsed)
     SetTargetHeading(goal);
     float limit = GetMaxRotationSpeed();
     float acceleration = 0.0f;
-    if (const auto* base = GetBaseAs<cUnitControllerBase>())
+    if (const auto* base = KindCast<cUnitControllerBase>(GetBase()))
         acceleration = base->GetRotationAcceleration() * kUnitPi * 0.005555555555555556f;
     if (m_QuickRotationMode)
     {
@@ -625,7 +626,7 @@ void cUnitController::UpdateReversing()
                 m_Reversing = true;
                 return;
             }
-    const auto* base = GetBaseAs<cUnitControllerBase>();
+    const auto* base = KindCast<cUnitControllerBase>(GetBase());
     if (base == nullptr)
         return;
     const int32_t count = m_Path.GetCount();
@@ -651,7 +652,7 @@ void cUnitController::UpdateReversing()
 
 void cUnitController::UpdateMaxSpeed()
 {
-    auto* base = GetBaseAs<cUnitControllerBase>();
+    auto* base = KindCast<cUnitControllerBase>(GetBase());
     if (GetOwner() == nullptr || base == nullptr)
         return;
     if (m_SpeedOverride != 0.0f)
@@ -679,7 +680,7 @@ void cUnitController::UpdateMaxSpeed()
 
 float cUnitController::GetMaxRotationSpeed()
 {
-    auto* base = GetBaseAs<cUnitControllerBase>();
+    auto* base = KindCast<cUnitControllerBase>(GetBase());
     if (base == nullptr)
         return 0.0f;
     switch (m_RealMovementStyle)
@@ -1091,7 +1092,7 @@ void cUnitController::FollowGround()
 
 void cUnitController::BuildWheelMarks()
 {
-    const auto* base = GetBaseAs<cUnitControllerBase>();
+    const auto* base = KindCast<cUnitControllerBase>(GetBase());
     if (base == nullptr || GetOwner() == nullptr || GetOwner()->GetModel() == nullptr || !m_WheelMarks.IsEmpty())
         return;
     const tRefPtr<cTNode> model(GetOwner()->GetModel().Get());
@@ -1188,7 +1189,7 @@ void cUnitController::UpdateWheelTracks()
 
 void cUnitController::SetupTrackTextureAnim()
 {
-    const auto* base = GetBaseAs<cUnitControllerBase>();
+    const auto* base = KindCast<cUnitControllerBase>(GetBase());
     if (base == nullptr || GetOwner() == nullptr || GetOwner()->GetModel() == nullptr ||
         base->GetTextureAnimNode().IsEmpty() || !m_TrackModels.IsEmpty() || !m_TrackTextures.IsEmpty())
         return;
@@ -1236,7 +1237,7 @@ void cUnitController::SetupTrackTextureAnim()
 
 void cUnitController::AnimateTrackTexture()
 {
-    const auto* base = GetBaseAs<cUnitControllerBase>();
+    const auto* base = KindCast<cUnitControllerBase>(GetBase());
     if (m_TrackTextures.GetCount() < 2 || base == nullptr || GetOwner() == nullptr)
         return;
     const tVec3 position = GetOwner()->GetPos();

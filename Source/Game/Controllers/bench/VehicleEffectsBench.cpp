@@ -5,6 +5,8 @@
 #include <benchmark/benchmark.h>
 
 #include "TestSupport/BenchHeapCount.h"
+#include "TestSupport/BenchSecondRuns.h"
+#include "TestSupport/BenchWork.h"
 
 #include <cmath>
 #include <cstdint>
@@ -89,6 +91,35 @@ void StartEffectBench()
     server->AddEffectBase(new cEffectBase("BenchExhaust"));
 }
 
+// The frames of one "GameLogic" second, each over every vehicle: visit(vehicle, whether a logic tick
+// falls on the frame); tick counts the logic ticks.
+template <typename TVisit>
+void RunFrames(size_t vehicles, int32_t& tick, TVisit visit)
+{
+    for (int32_t frame = 0; frame < kEffectFrames; ++frame)
+    {
+        const bool logicTick = frame % (kEffectFrames / kEffectTicks) == 0;
+        if (logicTick)
+            ++tick;
+        for (size_t i = 0; i < vehicles; ++i)
+            visit(i, logicTick);
+    }
+}
+
+// Speeds swing between 5 and 25 km/h with a phase of each vehicle's own.
+float SpeedOf(int32_t tick, size_t vehicle) { return 15.0f + 10.0f * std::sin(float(tick) * 0.7f + float(vehicle)); }
+
+// One frame of a vehicle's drive, turning a little: its new place and heading, and the matrix of them.
+tMatrix4 DriveOneFrame(tVec3& at, float& heading, float speed)
+{
+    heading += 0.004f;
+    at = at + tVec3(std::cos(heading), std::sin(heading), 0.0f) * (speed / 3.6f / float(kEffectFrames));
+    tMatrix4 matrix = tMatrix4::FromAxisAngle(0.0f, 0.0f, 1.0f, heading);
+    matrix[12] = at.x;
+    matrix[13] = at.y;
+    return matrix;
+}
+
 cECSimpleBase* NamedEffect(const char* name)
 {
     auto* base = new cECSimpleBase;
@@ -145,38 +176,33 @@ struct tEffectFleet
         for (cEntityBase* base : bases)
             base->Delete();
     }
+    // The body steps every vehicle's dynamics took so far.
+    int64_t CountSteps() const
+    {
+        int64_t steps = 0;
+        for (const tVehicle& vehicle : vehicles)
+            steps += vehicle.dynamics->GetStepsTaken();
+        return steps;
+    }
     tEffectFleet(const tEffectFleet&) = delete;
     tEffectFleet& operator=(const tEffectFleet&) = delete;
 
     void RunSecond()
     {
-        for (int32_t frame = 0; frame < kEffectFrames; ++frame)
-        {
-            const bool logicTick = frame % (kEffectFrames / kEffectTicks) == 0;
+        RunFrames(vehicles.size(), tick, [this](size_t i, bool logicTick) {
+            tVehicle& v = vehicles[i];
+            const float speed = SpeedOf(tick, i);
+            v.entity->GetModel()->SetLocalMatrix(DriveOneFrame(v.at, v.heading, speed));
             if (logicTick)
-                ++tick;
-            for (size_t i = 0; i < vehicles.size(); ++i)
             {
-                tVehicle& v = vehicles[i];
-                // Speeds swing between 5 and 25 km/h with a phase of each vehicle's own.
-                const float speed = 15.0f + 10.0f * std::sin(float(tick) * 0.7f + float(i));
-                v.heading += 0.004f;
-                v.at = v.at + tVec3(std::cos(v.heading), std::sin(v.heading), 0.0f) * (speed / 3.6f / float(kEffectFrames));
-                tMatrix4 matrix = tMatrix4::FromAxisAngle(0.0f, 0.0f, 1.0f, v.heading);
-                matrix[12] = v.at.x;
-                matrix[13] = v.at.y;
-                v.entity->GetModel()->SetLocalMatrix(matrix);
-                if (logicTick)
-                {
-                    v.unit->SetSpeed(speed);
-                    v.unit->SetRotationSpeed(0.2f * std::sin(float(tick) + float(i)));
-                    v.effects->Update(1.0f / float(kEffectTicks));
-                    if ((int32_t(i) + tick) % 10 == 0)
-                        v.dynamics->ApplyImpulse(v.at + tVec3(0.0f, 3.0f, 1.5f), 0.02f);
-                }
-                v.dynamics->UpdateDynamics(1.0f / float(kEffectFrames));
+                v.unit->SetSpeed(speed);
+                v.unit->SetRotationSpeed(0.2f * std::sin(float(tick) + float(i)));
+                v.effects->Update(1.0f / float(kEffectTicks));
+                if ((int32_t(i) + tick) % 10 == 0)
+                    v.dynamics->ApplyImpulse(v.at + tVec3(0.0f, 3.0f, 1.5f), 0.02f);
             }
-        }
+            v.dynamics->UpdateDynamics(1.0f / float(kEffectFrames));
+        });
     }
 };
 
@@ -185,42 +211,137 @@ void BM_VehicleEffectsAndDynamics1000OneGameLogicSecond(benchmark::State& state)
     StartEffectBench();
     int64_t allocations = 0;
     int64_t ticks = 0;
+    int64_t steps = 0;
     for (auto _ : state)
     {
         state.PauseTiming();
         auto fleet = std::make_unique<tEffectFleet>();
         fleet->RunSecond();
         const int64_t before = GetBenchHeapObjects();
+        const int64_t stepsBefore = fleet->CountSteps();
         state.ResumeTiming();
         fleet->RunSecond();
         state.PauseTiming();
         allocations += GetBenchHeapObjects() - before;
+        steps += fleet->CountSteps() - stepsBefore;
         ticks += kEffectTicks;
         fleet.reset();
         cEffectServer::GetInstance()->RemoveAllEffects();
         state.ResumeTiming();
     }
     state.counters["allocations_per_tick"] = double(allocations) / double(ticks);
+    ReportWork(state, "body_steps", double(steps) / double(state.iterations()));
 }
 BENCHMARK(BM_VehicleEffectsAndDynamics1000OneGameLogicSecond)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
-// The baseline: six points per vehicle integrated fifty times with one square root per point.
-void BM_FreePointsBaseline1000OneSecond(benchmark::State& state)
+// The baseline: the same vehicles, moves and pushes done the plain way in flat arrays: the same frame
+// matrix per vehicle, and per 0.02 s step the five anchors carried by it and a body point hung from them
+// by five damped springs, as the dynamics do; per tick the dust level of the same speeds and turns.
+struct tPlainVehicles
 {
-    std::vector<tVec3> positions(size_t(kEffectVehicles) * 6);
-    std::vector<tVec3> velocities(positions.size(), tVec3(0.01f, 0.0f, 0.0f));
-    for (auto _ : state)
+    struct tVehicle
     {
-        for (int32_t frame = 0; frame < kEffectFrames; ++frame)
-            for (size_t i = 0; i < positions.size(); ++i)
+        tVec3 at;
+        float heading = 0.0f;
+        tVec3 points[6];
+        tVec3 velocities[6];
+        float rest[5] = {};
+        float accumulator = 0.0f;
+        float dust[3] = {};
+        float lastSpeed = 0.0f;
+    };
+    static constexpr float kStep = 0.02f;
+    static constexpr float kStiffness = 0.05f;
+    static constexpr float kDamping = 0.1f;
+    static constexpr float kVelocityFactor = 0.95f;
+    std::vector<tVehicle> vehicles;
+    int32_t tick = 0;
+    int64_t steps = 0;
+
+    tPlainVehicles() : vehicles(size_t(kEffectVehicles))
+    {
+        const tVec3 anchors[5] = {tVec3(-1, 0, 0.5f), tVec3(0, -1, 0.5f), tVec3(1, 0, 0.5f), tVec3(0, 1, 0.5f), tVec3(0, 0, 0.5f)};
+        for (int32_t i = 0; i < kEffectVehicles; ++i)
+        {
+            tVehicle& v = vehicles[size_t(i)];
+            v.at = tVec3(float(i % 40) * 12.0f, float(i / 40) * 12.0f, 0.0f);
+            v.heading = float(i) * 0.1f;
+            for (int32_t k = 0; k < 5; ++k)
+                v.points[k] = v.at + anchors[k];
+            v.points[5] = v.at + tVec3(0, 0, 1.5f);
+            for (int32_t k = 0; k < 5; ++k)
             {
-                const tVec3 d = positions[i] - positions[i - i % 6];
-                const float length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z) + 1.0f;
-                velocities[i] = velocities[i] * 0.99f - d * (0.001f / length);
-                positions[i] = positions[i] + velocities[i];
+                const tVec3 d = v.points[5] - v.points[k];
+                v.rest[k] = d.x * d.x + d.y * d.y + d.z * d.z;
             }
-        benchmark::DoNotOptimize(positions.data());
+        }
     }
+
+    void Step(tVehicle& v, const tMatrix4& m)
+    {
+        const tVec3 anchors[5] = {tVec3(-1, 0, 0.5f), tVec3(0, -1, 0.5f), tVec3(1, 0, 0.5f), tVec3(0, 1, 0.5f), tVec3(0, 0, 0.5f)};
+        for (int32_t k = 0; k < 5; ++k)
+        {
+            const tVec3 anchor = m.TransformPoint(anchors[k]);
+            v.velocities[k] = anchor - v.points[k];
+            v.points[k] = anchor;
+        }
+        tVec3 force;
+        for (int32_t k = 0; k < 5; ++k)
+        {
+            const tVec3 d = v.points[5] - v.points[k];
+            const float q = d.x * d.x + d.y * d.y + d.z * d.z;
+            if (q == 0.0f)
+                continue;
+            const float length = std::sqrt(q);
+            const tVec3 w = v.velocities[5] - v.velocities[k];
+            const float along = (w.x * d.x + w.y * d.y + w.z * d.z) / length;
+            force = force + d * (-kStiffness * (q - v.rest[k]) / q) - d * (kDamping * along / length);
+        }
+        v.velocities[5] = (v.velocities[5] + force) * kVelocityFactor;
+        v.points[5] = v.points[5] + v.velocities[5];
+        ++steps;
+    }
+
+    void RunSecond()
+    {
+        RunFrames(vehicles.size(), tick, [this](size_t i, bool logicTick) {
+            tVehicle& v = vehicles[i];
+            const float speed = SpeedOf(tick, i);
+            const tMatrix4 matrix = DriveOneFrame(v.at, v.heading, speed);
+            if (logicTick)
+            {
+                const float turn = std::fabs(0.2f * std::sin(float(tick) + float(i)));
+                if (speed != v.lastSpeed)
+                    for (float& dust : v.dust)
+                        dust = std::fmax(speed / 30.0f, turn / 2.0f * 0.33333334f);
+                v.lastSpeed = speed;
+                if ((int32_t(i) + tick) % 10 == 0)
+                {
+                    const tVec3 d = v.points[5] - (v.at + tVec3(0.0f, 3.0f, 1.5f));
+                    const float length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+                    if (length > 0.0f)
+                    {
+                        v.points[5] = v.points[5] + d * (0.08f / length);
+                        v.velocities[5] = v.velocities[5] + d * (0.02f / length);
+                    }
+                }
+            }
+            v.accumulator += 1.0f / float(kEffectFrames);
+            while (v.accumulator >= kStep)
+            {
+                Step(v, matrix);
+                v.accumulator -= kStep;
+            }
+        });
+    }
+};
+
+void BM_PlainVehiclesBaseline1000OneSecond(benchmark::State& state)
+{
+    const double steps = TimeWarmSeconds<tPlainVehicles>(state, [](const tPlainVehicles& fleet) { return double(fleet.steps); });
+    // Per timed second: both seconds step alike.
+    ReportWork(state, "body_steps", steps / double(2 * state.iterations()));
 }
-BENCHMARK(BM_FreePointsBaseline1000OneSecond)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainVehiclesBaseline1000OneSecond)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 } // namespace
