@@ -135,10 +135,8 @@ cPathSearch::cPathSearch(int32_t goalX, int32_t goalY, const cPathSearchSetup& s
         if (m_Grid != nullptr)
             m_Marks->Init(float(m_Grid->GetWidth()), float(m_Grid->GetHeight()));
     }
-    const double dx = double(goalX) - m_Start.first, dy = double(goalY) - m_Start.second;
     const double cells = m_Grid != nullptr ? double(m_Grid->GetWidth()) * double(m_Grid->GetHeight()) : 0.0;
-    const double byDistance = double(kExpansionsPerDistanceCell) * (std::sqrt(dx * dx + dy * dy) + kExpansionMarginCells);
-    m_ExpansionLimit = int32_t(std::max(1.0, std::min({cells, byDistance, 2.0e9})));
+    m_ExpansionLimit = int32_t(std::max(1.0, std::min(cells, 2.0e9)));
     // Every node but the start's is made at a cell of the grid; each has a place of its own when the
     // marks hold the grid's cells in its rows and the start is one of them.
     if (m_Grid != nullptr)

@@ -210,12 +210,6 @@ struct cPathSearchSetup
 class cPathSearch
 {
 public:
-    // The heuristic's 15 x trunc(distance) overestimates the 10/14 step costs, so an unreachable goal
-    // would flood the whole reachable region: a search ends failed after this many expansions per cell
-    // of the straight distance (plus the margin), never more than the grid has cells.
-    static constexpr int32_t kExpansionsPerDistanceCell = 256;
-    static constexpr int32_t kExpansionMarginCells = 64;
-
     cPathSearch(int32_t goalX, int32_t goalY, const cPathSearchSetup& setup);
     virtual ~cPathSearch();
     cPathSearch(const cPathSearch&) = delete;
@@ -233,13 +227,14 @@ public:
     // unfinished), in cell units. The caller owns the path.
     cMovementPath* BuildPath() const;
 
-    // Distinct cells expanded, which the limit bounds: the heuristic is not consistent, so a cell can be
-    // expanded again when a cheaper way reaches it, and a reachable goal behind such repeats (a serpentine)
-    // must still be found. All expansions, repeats included, stop at kRepeatFactor times the limit.
+    // Distinct cells expanded, which the limit bounds: the grid's cells, so any goal that can be reached is
+    // found and an unreachable one ends once its region is closed. The heuristic is not consistent, so a
+    // cell can be expanded again when a cheaper way reaches it: a serpentine of 1024 x 1024 expands
+    // about twice its cells in all, so all expansions, repeats included, stop at three times the limit.
     int32_t GetExpansionCount() const { return m_ExpansionCount; }
     int32_t GetExpansionLimit() const { return m_ExpansionLimit; }
     int64_t GetAllExpansionCount() const { return m_AllExpansionCount; }
-    static constexpr int32_t kRepeatFactor = 2;
+    static constexpr int32_t kRepeatFactor = 3;
     const cPathNode* GetCurrentNode() const { return m_Current; }
     const std::pair<int32_t, int32_t>& GetStart() const { return m_Start; }
 
