@@ -19,6 +19,13 @@ constexpr SearchDirection kSearchDirections[8] = {
     {1, 0, 10.0f}, {1, 1, 14.1f}, {0, 1, 10.0f}, {-1, 1, 14.1f},
     {-1, 0, 10.0f}, {-1, -1, 14.1f}, {0, -1, 10.0f}, {1, -1, 14.1f},
 };
+
+// Inlined into the expansion, which makes three or four nodes each time.
+inline int32_t DistanceHeuristic(int32_t ax, int32_t ay, int32_t bx, int32_t by)
+{
+    const int64_t dx = int64_t(bx) - ax, dy = int64_t(by) - ay;
+    return 15 * int32_t(std::sqrt(double(dx * dx + dy * dy)));
+}
 } // namespace
 
 void SearchMarks::Init(float width, float height)
@@ -114,8 +121,7 @@ void cSearchWorkspace::Release(SearchMarks* marks)
 
 int32_t cPathSearch::Heuristic(int32_t ax, int32_t ay, int32_t bx, int32_t by)
 {
-    const int64_t dx = int64_t(bx) - ax, dy = int64_t(by) - ay;
-    return 15 * int32_t(std::sqrt(double(dx * dx + dy * dy)));
+    return DistanceHeuristic(ax, ay, bx, by);
 }
 
 cPathSearch::cPathSearch(int32_t goalX, int32_t goalY, const cPathSearchSetup& setup)
@@ -158,9 +164,8 @@ cPathSearch::cPathSearch(int32_t goalX, int32_t goalY, const cPathSearchSetup& s
     start->x = m_Start.first;
     start->y = m_Start.second;
     start->h = Heuristic(start->x, start->y, goalX, goalY);
-    start->f = start->h;
     m_Marks->SetMarkAndNode(start->x, start->y, m_Marks->Marker(1), 0, 0);
-    Push(0, start->f);
+    Push(0, start->h);
 }
 
 cPathSearch::~cPathSearch()
@@ -187,7 +192,7 @@ inline cPathNode* cPathSearch::MakeNode()
     ++m_NodeCount;
     m_Slots.push_back(0);
     if (m_Factory != nullptr)
-        node->Serial = m_Factory->TakeSerial();
+        m_Factory->TakeSerial();
     return node;
 }
 
@@ -214,7 +219,7 @@ void cPathSearch::Reopen(uint32_t number, cPathNode* node)
     m_Closed[i] = m_Closed.back();
     m_Slots[m_Closed[i]] = int32_t(i);
     m_Closed.pop_back();
-    Push(number, node->f);
+    Push(number, node->g + node->h);
 }
 
 inline void cPathSearch::Push(uint32_t number, int32_t f)
@@ -287,7 +292,7 @@ void cPathSearch::Fail()
     for (const uint32_t number : m_Closed)
     {
         cPathNode* node = NodeAt(number);
-        if (m_Current == nullptr || node->f < m_Current->f)
+        if (m_Current == nullptr || node->g + node->h < m_Current->g + m_Current->h)
             m_Current = node;
     }
 }
@@ -359,7 +364,6 @@ int32_t cPathSearch::Step(int32_t budget)
                     if ((m_CheckCellNodes ? existing->g : known.g) <= newG)
                         continue;
                     existing->g = newG;
-                    existing->f = existing->h + newG;
                     existing->Parent = node;
                     tile->Cells[offset].g = newG;
                     if (mark == closedMark)
@@ -367,7 +371,7 @@ int32_t cPathSearch::Step(int32_t budget)
                     else
                     {
                         const int32_t slot = m_Slots[known.Node];
-                        m_Open[size_t(slot)].f = existing->f;
+                        m_Open[size_t(slot)].f = existing->h + newG;
                         SiftUp(slot);
                     }
                     continue;
@@ -378,8 +382,7 @@ int32_t cPathSearch::Step(int32_t budget)
             child->x = nx;
             child->y = ny;
             child->g = newG;
-            child->h = Heuristic(nx, ny, m_Goal.first, m_Goal.second);
-            child->f = child->g + child->h;
+            child->h = DistanceHeuristic(nx, ny, m_Goal.first, m_Goal.second);
             child->Parent = node;
             if (tile == nullptr)
             {
@@ -391,7 +394,7 @@ int32_t cPathSearch::Step(int32_t budget)
                 tile->Bytes[offset] = openMark;
                 tile->Cells[offset] = {childNumber, newG};
             }
-            Push(childNumber, child->f);
+            Push(childNumber, newG + child->h);
         }
         Close(number, node, here, hereOffset);
     }

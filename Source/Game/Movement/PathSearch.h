@@ -17,7 +17,8 @@ class cMovementGrid;
 class cMovementPath;
 
 // Plain data: a search sets every field of a node it makes (blocks of them are not filled beforehand,
-// so memory is touched only as nodes are made).
+// so memory is touched only as nodes are made). Its f is g + h, kept in the open heap beside its number;
+// its serial is only counted by the factory, as nothing reads it. 32 bytes, two nodes to a cache line.
 struct cPathNode
 {
     cPathNode* Parent;
@@ -25,8 +26,6 @@ struct cPathNode
     int32_t y;
     int32_t g;
     int32_t h;
-    int32_t f;
-    uint32_t Serial;
     // Closed once already: its next expansion is a repeat, not a new cell.
     bool Reopened;
 };
@@ -120,13 +119,14 @@ public:
         return width == m_Width && int64_t(width) * int64_t(height) <= int64_t(m_CellCount);
     }
 
-    // What a search leaves for the next one on this grid: its node blocks (at most kKeptNodeBlocks
-    // are kept) and the capacity of its heaps and node slots.
+    // What a search leaves for the next one on this grid: its node blocks (at most kKeptNodeBlocks, 8 MB,
+    // so a long search does not fault in fresh memory for its nodes each time) and the capacity of its
+    // heaps and node slots.
     std::vector<std::unique_ptr<cPathNode[]>> NodeBlocks;
     std::vector<PathOpenEntry> OpenScratch;
     std::vector<uint32_t> ClosedScratch;
     std::vector<int32_t> SlotScratch;
-    static constexpr size_t kKeptNodeBlocks = 64;
+    static constexpr size_t kKeptNodeBlocks = 256;
 
 private:
 
