@@ -8,6 +8,7 @@
 #include "Libs/Engine/Entities/RayTest.h"
 #include "Libs/Objects/EditorAttributes.h"
 #include "Libs/Objects/InfFile.h"
+#include "Libs/Objects/KindCast.h"
 #include "Libs/Objects/MessageParameter.h"
 #include "Libs/Objects/MessageRouter.h"
 #include "Libs/Objects/Property.h"
@@ -289,11 +290,21 @@ void UpdateGameEntityDisplay(cEntity& entity)
     if (auto* game = dynamic_cast<cQVEntity*>(&entity))
         game->DrawDebugText();
 }
+
+// Line of fire sees the entity grid's game entities through their descriptors; anything else through the
+// run-time cast, as before.
+cLOFEntity* GameLOFEntity(cObject* object)
+{
+    if (cQVEntity* entity = KindCast<cQVEntity>(object))
+        return entity;
+    return dynamic_cast<cLOFEntity*>(object);
+}
 } // namespace
 
 cQVEntity::cQVEntity()
 {
-    static const bool installed = (SetEntityDisplayUpdater(&UpdateGameEntityDisplay), true);
+    static const bool installed =
+        (SetEntityDisplayUpdater(&UpdateGameEntityDisplay), cLOFManager::SetEntityCast(&GameLOFEntity), true);
     (void)installed;
 }
 

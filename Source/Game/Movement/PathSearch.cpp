@@ -19,6 +19,13 @@ constexpr SearchDirection kSearchDirections[8] = {
     {1, 0, 10.0f}, {1, 1, 14.1f}, {0, 1, 10.0f}, {-1, 1, 14.1f},
     {-1, 0, 10.0f}, {-1, -1, 14.1f}, {0, -1, 10.0f}, {1, -1, 14.1f},
 };
+
+// Inlined into the expansion, which makes three or four nodes each time.
+inline int32_t DistanceHeuristic(int32_t ax, int32_t ay, int32_t bx, int32_t by)
+{
+    const int64_t dx = int64_t(bx) - ax, dy = int64_t(by) - ay;
+    return 15 * int32_t(std::sqrt(double(dx * dx + dy * dy)));
+}
 } // namespace
 
 void SearchMarks::Init(float width, float height)
@@ -114,8 +121,7 @@ void cSearchWorkspace::Release(SearchMarks* marks)
 
 int32_t cPathSearch::Heuristic(int32_t ax, int32_t ay, int32_t bx, int32_t by)
 {
-    const int64_t dx = int64_t(bx) - ax, dy = int64_t(by) - ay;
-    return 15 * int32_t(std::sqrt(double(dx * dx + dy * dy)));
+    return DistanceHeuristic(ax, ay, bx, by);
 }
 
 cPathSearch::cPathSearch(int32_t goalX, int32_t goalY, const cPathSearchSetup& setup)
@@ -135,10 +141,8 @@ cPathSearch::cPathSearch(int32_t goalX, int32_t goalY, const cPathSearchSetup& s
         if (m_Grid != nullptr)
             m_Marks->Init(float(m_Grid->GetWidth()), float(m_Grid->GetHeight()));
     }
-    const double dx = double(goalX) - m_Start.first, dy = double(goalY) - m_Start.second;
     const double cells = m_Grid != nullptr ? double(m_Grid->GetWidth()) * double(m_Grid->GetHeight()) : 0.0;
-    const double byDistance = double(kExpansionsPerDistanceCell) * (std::sqrt(dx * dx + dy * dy) + kExpansionMarginCells);
-    m_ExpansionLimit = int32_t(std::max(1.0, std::min({cells, byDistance, 2.0e9})));
+    m_ExpansionLimit = int32_t(std::max(1.0, std::min(cells, 2.0e9)));
     // Every node but the start's is made at a cell of the grid; each has a place of its own when the
     // marks hold the grid's cells in its rows and the start is one of them.
     if (m_Grid != nullptr)
@@ -160,9 +164,8 @@ cPathSearch::cPathSearch(int32_t goalX, int32_t goalY, const cPathSearchSetup& s
     start->x = m_Start.first;
     start->y = m_Start.second;
     start->h = Heuristic(start->x, start->y, goalX, goalY);
-    start->f = start->h;
     m_Marks->SetMarkAndNode(start->x, start->y, m_Marks->Marker(1), 0, 0);
-    Push(0, start->f);
+    Push(0, start->h);
 }
 
 cPathSearch::~cPathSearch()
@@ -189,7 +192,7 @@ inline cPathNode* cPathSearch::MakeNode()
     ++m_NodeCount;
     m_Slots.push_back(0);
     if (m_Factory != nullptr)
-        node->Serial = m_Factory->TakeSerial();
+        m_Factory->TakeSerial();
     return node;
 }
 
@@ -216,7 +219,7 @@ void cPathSearch::Reopen(uint32_t number, cPathNode* node)
     m_Closed[i] = m_Closed.back();
     m_Slots[m_Closed[i]] = int32_t(i);
     m_Closed.pop_back();
-    Push(number, node->f);
+    Push(number, node->g + node->h);
 }
 
 inline void cPathSearch::Push(uint32_t number, int32_t f)
@@ -289,7 +292,7 @@ void cPathSearch::Fail()
     for (const uint32_t number : m_Closed)
     {
         cPathNode* node = NodeAt(number);
-        if (m_Current == nullptr || node->f < m_Current->f)
+        if (m_Current == nullptr || node->g + node->h < m_Current->g + m_Current->h)
             m_Current = node;
     }
 }
@@ -361,7 +364,6 @@ int32_t cPathSearch::Step(int32_t budget)
                     if ((m_CheckCellNodes ? existing->g : known.g) <= newG)
                         continue;
                     existing->g = newG;
-                    existing->f = existing->h + newG;
                     existing->Parent = node;
                     tile->Cells[offset].g = newG;
                     if (mark == closedMark)
@@ -369,7 +371,7 @@ int32_t cPathSearch::Step(int32_t budget)
                     else
                     {
                         const int32_t slot = m_Slots[known.Node];
-                        m_Open[size_t(slot)].f = existing->f;
+                        m_Open[size_t(slot)].f = existing->h + newG;
                         SiftUp(slot);
                     }
                     continue;
@@ -380,8 +382,7 @@ int32_t cPathSearch::Step(int32_t budget)
             child->x = nx;
             child->y = ny;
             child->g = newG;
-            child->h = Heuristic(nx, ny, m_Goal.first, m_Goal.second);
-            child->f = child->g + child->h;
+            child->h = DistanceHeuristic(nx, ny, m_Goal.first, m_Goal.second);
             child->Parent = node;
             if (tile == nullptr)
             {
@@ -393,7 +394,7 @@ int32_t cPathSearch::Step(int32_t budget)
                 tile->Bytes[offset] = openMark;
                 tile->Cells[offset] = {childNumber, newG};
             }
-            Push(childNumber, child->f);
+            Push(childNumber, newG + child->h);
         }
         Close(number, node, here, hereOffset);
     }

@@ -17,7 +17,8 @@ class cMovementGrid;
 class cMovementPath;
 
 // Plain data: a search sets every field of a node it makes (blocks of them are not filled beforehand,
-// so memory is touched only as nodes are made).
+// so memory is touched only as nodes are made). Its f is g + h, kept in the open heap beside its number;
+// its serial is only counted by the factory, as nothing reads it. 32 bytes, two nodes to a cache line.
 struct cPathNode
 {
     cPathNode* Parent;
@@ -25,8 +26,6 @@ struct cPathNode
     int32_t y;
     int32_t g;
     int32_t h;
-    int32_t f;
-    uint32_t Serial;
     // Closed once already: its next expansion is a repeat, not a new cell.
     bool Reopened;
 };
@@ -120,13 +119,14 @@ public:
         return width == m_Width && int64_t(width) * int64_t(height) <= int64_t(m_CellCount);
     }
 
-    // What a search leaves for the next one on this grid: its node blocks (at most kKeptNodeBlocks
-    // are kept) and the capacity of its heaps and node slots.
+    // What a search leaves for the next one on this grid: its node blocks (at most kKeptNodeBlocks, 8 MB,
+    // so a long search does not fault in fresh memory for its nodes each time) and the capacity of its
+    // heaps and node slots.
     std::vector<std::unique_ptr<cPathNode[]>> NodeBlocks;
     std::vector<PathOpenEntry> OpenScratch;
     std::vector<uint32_t> ClosedScratch;
     std::vector<int32_t> SlotScratch;
-    static constexpr size_t kKeptNodeBlocks = 64;
+    static constexpr size_t kKeptNodeBlocks = 256;
 
 private:
 
@@ -210,12 +210,6 @@ struct cPathSearchSetup
 class cPathSearch
 {
 public:
-    // The heuristic's 15 x trunc(distance) overestimates the 10/14 step costs, so an unreachable goal
-    // would flood the whole reachable region: a search ends failed after this many expansions per cell
-    // of the straight distance (plus the margin), never more than the grid has cells.
-    static constexpr int32_t kExpansionsPerDistanceCell = 256;
-    static constexpr int32_t kExpansionMarginCells = 64;
-
     cPathSearch(int32_t goalX, int32_t goalY, const cPathSearchSetup& setup);
     virtual ~cPathSearch();
     cPathSearch(const cPathSearch&) = delete;
@@ -233,13 +227,14 @@ public:
     // unfinished), in cell units. The caller owns the path.
     cMovementPath* BuildPath() const;
 
-    // Distinct cells expanded, which the limit bounds: the heuristic is not consistent, so a cell can be
-    // expanded again when a cheaper way reaches it, and a reachable goal behind such repeats (a serpentine)
-    // must still be found. All expansions, repeats included, stop at kRepeatFactor times the limit.
+    // Distinct cells expanded, which the limit bounds: the grid's cells, so any goal that can be reached is
+    // found and an unreachable one ends once its region is closed. The heuristic is not consistent, so a
+    // cell can be expanded again when a cheaper way reaches it: a serpentine of 1024 x 1024 expands
+    // about twice its cells in all, so all expansions, repeats included, stop at three times the limit.
     int32_t GetExpansionCount() const { return m_ExpansionCount; }
     int32_t GetExpansionLimit() const { return m_ExpansionLimit; }
     int64_t GetAllExpansionCount() const { return m_AllExpansionCount; }
-    static constexpr int32_t kRepeatFactor = 2;
+    static constexpr int32_t kRepeatFactor = 3;
     const cPathNode* GetCurrentNode() const { return m_Current; }
     const std::pair<int32_t, int32_t>& GetStart() const { return m_Start; }
 

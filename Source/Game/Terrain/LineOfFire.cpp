@@ -22,9 +22,16 @@ int32_t CellIndex(float v, float blockSize, int32_t n)
         return 0;
     return int32_t(std::clamp(c, 0.0f, float(n - 1)));
 }
+
+tLOFEntityCast g_LOFEntityCast = nullptr;
 } // namespace
 
 QV_DEFINE_DESCRIPTOR(cLOFManager, cObject, Creatable)
+
+void cLOFManager::SetEntityCast(tLOFEntityCast cast)
+{
+    g_LOFEntityCast = cast;
+}
 
 void cLOFManager::RemoveCandidate(const cObject* object)
 {
@@ -54,21 +61,23 @@ void cLOFManager::CollectCandidates(const tVec3& from, const tVec3& to, cLOFEnti
             RemoveCandidate(object);
 }
 
-void cLOFManager::CastCandidates(const tPtrArray<cObject*>& candidates, tPtrArray<cLOFEntity*>& entities)
+void cLOFManager::CollectObstacles(const tPtrArray<cObject*>& candidates, tArray<tObstacle>& obstacles)
 {
-    // A cross cast walks the class tree: once per candidate and query, not once per line.
-    entities.SetCount(0);
+    obstacles.SetCount(0);
     for (int32_t i = 0; i < candidates.GetCount(); ++i)
-        if (auto* entity = dynamic_cast<cLOFEntity*>(candidates[i]))
-            entities.Add(entity);
+    {
+        cLOFEntity* entity = g_LOFEntityCast != nullptr ? g_LOFEntityCast(candidates[i]) : dynamic_cast<cLOFEntity*>(candidates[i]);
+        if (entity != nullptr && entity->IsLOFObstacle() && entity->GetModelNode() != nullptr)
+            obstacles.Add({entity, entity->GetModelOrigin()});
+    }
 }
 
 float cLOFManager::GetLineOfFireToPoint(const tVec3& from, cLOFEntity* shooter, const tVec3& to,
                                         const tPtrArray<cObject*>* ignore)
 {
     CollectCandidates(from, to, shooter, nullptr, ignore);
-    CastCandidates(m_Candidates, m_CandidateEntities);
-    return IsClearOf(from, to, m_CandidateEntities, shooter) ? 1.0f : 0.0f;
+    CollectObstacles(m_Candidates, m_CandidateObstacles);
+    return IsClearOf(from, to, m_CandidateObstacles, shooter) ? 1.0f : 0.0f;
 }
 
 float cLOFManager::GetLineOfFireToEntity(const tVec3& from, cLOFEntity* shooter, cLOFEntity* target,
@@ -77,7 +86,7 @@ float cLOFManager::GetLineOfFireToEntity(const tVec3& from, cLOFEntity* shooter,
     if (target == nullptr)
         return 0.0f;
     CollectCandidates(from, target->GetLOFPosition(), shooter, target, ignore);
-    CastCandidates(m_Candidates, m_CandidateEntities);
+    CollectObstacles(m_Candidates, m_CandidateObstacles);
     if (shooter != nullptr)
     {
         cLOFEntity* blocker = shooter->GetLastLOFBlocker();
@@ -85,14 +94,14 @@ float cLOFManager::GetLineOfFireToEntity(const tVec3& from, cLOFEntity* shooter,
             shooter->SetLastLOFBlocker(nullptr);
     }
     if (!target->IsDamageable())
-        return IsClearOf(from, target->GetLOFPosition(), m_CandidateEntities, shooter) ? 1.0f : 0.0f;
+        return IsClearOf(from, target->GetLOFPosition(), m_CandidateObstacles, shooter) ? 1.0f : 0.0f;
     const int32_t n = target->GetTargetPointCount();
     if (n <= 0)
         return 0.0f;
     int32_t free = 0;
     for (int32_t i = 0; i < n; ++i)
     {
-        if (IsClearOf(from, target->GetTargetPoint(i), m_CandidateEntities, shooter))
+        if (IsClearOf(from, target->GetTargetPoint(i), m_CandidateObstacles, shooter))
             ++free;
         if (anyPoint && free > 0)
             return 1.0f;
@@ -123,11 +132,11 @@ bool cLOFManager::TerrainBlocks(const tVec3& from, const tVec3& direction, float
 bool cLOFManager::IsLineClear(const tVec3& from, const tVec3& to, const tPtrArray<cObject*>& candidates,
                               cLOFEntity* shooter)
 {
-    CastCandidates(candidates, m_LineEntities);
-    return IsClearOf(from, to, m_LineEntities, shooter);
+    CollectObstacles(candidates, m_LineObstacles);
+    return IsClearOf(from, to, m_LineObstacles, shooter);
 }
 
-bool cLOFManager::IsClearOf(const tVec3& from, const tVec3& to, const tPtrArray<cLOFEntity*>& candidates,
+bool cLOFManager::IsClearOf(const tVec3& from, const tVec3& to, const tArray<tObstacle>& obstacles,
                             cLOFEntity* shooter)
 {
     m_LastSamples = 0;
@@ -150,13 +159,10 @@ bool cLOFManager::IsClearOf(const tVec3& from, const tVec3& to, const tPtrArray<
     if (TerrainBlocks(from, direction, length))
         return false;
 
-    for (int32_t i = 0; i < candidates.GetCount(); ++i)
+    for (int32_t i = 0; i < obstacles.GetCount(); ++i)
     {
-        cLOFEntity* entity = candidates[i];
-        if (!entity->IsLOFObstacle() || entity->GetModelNode() == nullptr)
-            continue;
-        if (InsideSphereOverSegment(from, to, entity->GetModelOrigin()) &&
-            entity->IntersectRayWithModel(from, direction))
+        cLOFEntity* entity = obstacles[i].Entity;
+        if (InsideSphereOverSegment(from, to, obstacles[i].Origin) && entity->IntersectRayWithModel(from, direction))
         {
             if (shooter != nullptr)
                 shooter->SetLastLOFBlocker(entity);

@@ -54,10 +54,17 @@ public:
     virtual cSectorGrid* GetEntityGrid() = 0;
 };
 
+// How an object of the entity grid is seen as a line-of-fire entity (null when it is none). The game's
+// entities install one that asks their descriptors first: the run-time cross cast walks their deep class
+// trees comparing type names, and was most of a query's own cost. The run-time cast until then.
+using tLOFEntityCast = cLOFEntity* (*)(cObject* object);
+
 class cLOFManager : public cObject
 {
 public:
     QV_DECLARE_DESCRIPTOR(cLOFManager)
+
+    static void SetEntityCast(tLOFEntityCast cast);
 
     // Terrain above the line by more than this blocks it.
     static constexpr float kTerrainClearance = 0.4f;
@@ -87,13 +94,20 @@ private:
                            const tPtrArray<cObject*>* ignore);
     bool TerrainBlocks(const tVec3& from, const tVec3& direction, float length);
     void RemoveCandidate(const cObject* object);
-    static void CastCandidates(const tPtrArray<cObject*>& candidates, tPtrArray<cLOFEntity*>& entities);
-    bool IsClearOf(const tVec3& from, const tVec3& to, const tPtrArray<cLOFEntity*>& candidates, cLOFEntity* shooter);
+    // A candidate that can block: an obstacle with a model, and its model's origin.
+    struct tObstacle
+    {
+        cLOFEntity* Entity;
+        tVec3 Origin;
+    };
+    // The candidates that block, in the candidates' order; asked once per query, not once per line to
+    // each target point (nothing moves between the lines of one query).
+    static void CollectObstacles(const tPtrArray<cObject*>& candidates, tArray<tObstacle>& obstacles);
+    bool IsClearOf(const tVec3& from, const tVec3& to, const tArray<tObstacle>& obstacles, cLOFEntity* shooter);
 
     tPtrArray<cObject*> m_Candidates{1};
-    // The candidates that are line-of-fire entities, in the candidates' order.
-    tPtrArray<cLOFEntity*> m_CandidateEntities{1};
-    tPtrArray<cLOFEntity*> m_LineEntities{1};
+    tArray<tObstacle> m_CandidateObstacles{1};
+    tArray<tObstacle> m_LineObstacles{1};
     cLOFWorld* m_World = nullptr;
     int32_t m_LastSamples = 0;
 };

@@ -125,9 +125,10 @@ TEST(PathSearch, EnclosedGoalFailsToTheClosedNodeOfLeastF)
     EXPECT_EQ(cells.back(), std::make_pair(5, 3));
 }
 
-TEST(PathSearch, UnreachableGoalOnALargeMapStopsAtTheExpansionCap)
+TEST(PathSearch, UnreachableGoalOnALargeMapEndsOnceItsRegionIsClosed)
 {
-    std::vector<std::string> rows(512, std::string(512, '.'));
+    constexpr int32_t kSide = 512;
+    std::vector<std::string> rows(kSide, std::string(kSide, '.'));
     for (int32_t y = 99; y <= 101; ++y)
         for (int32_t x = 199; x <= 201; ++x)
             rows[size_t(y)][size_t(x)] = (x == 200 && y == 100) ? '.' : '#';
@@ -136,12 +137,10 @@ TEST(PathSearch, UnreachableGoalOnALargeMapStopsAtTheExpansionCap)
     auto search = s.Search(tVec2(10.5f, 10.5f), 200, 100);
     RunToEnd(*search);
     EXPECT_FALSE(search->IsFound());
-    // Stopped at one of its two bounds: distinct cells at the limit, or all expansions at their multiple.
-    const int64_t allBound = int64_t(cPathSearch::kRepeatFactor) * search->GetExpansionLimit();
-    EXPECT_TRUE(search->GetExpansionCount() == search->GetExpansionLimit() || search->GetAllExpansionCount() == allBound)
-        << search->GetExpansionCount() << " cells, " << search->GetAllExpansionCount() << " expansions";
-    EXPECT_LE(search->GetAllExpansionCount(), allBound);
-    EXPECT_LT(search->GetExpansionLimit(), 512 * 512 / 2);
+    // Every cell outside the walled goal closed once, within the bound of the grid's cells.
+    EXPECT_EQ(search->GetExpansionLimit(), kSide * kSide);
+    EXPECT_EQ(search->GetExpansionCount(), kSide * kSide - 9);
+    EXPECT_LE(search->GetAllExpansionCount(), int64_t(cPathSearch::kRepeatFactor) * search->GetExpansionLimit());
     // The fallback path still leads towards the goal.
     const auto cells = PathCells(*search);
     ASSERT_GT(cells.size(), 1u);
@@ -162,25 +161,29 @@ TEST(PathSearch, FindsItsWayThroughASerpentine)
     EXPECT_TRUE(search->IsFound()) << search->GetExpansionCount() << " of " << search->GetExpansionLimit();
 }
 
-// A serpentine as large as the map's cells: the heuristic sends the search into each bend before the
-// cheaper way round reaches it, so it expands cells again (about 108,000 expansions of a 65,536-cell map).
-// Only distinct cells count against the cap, so the goal is found.
-TEST(PathSearch, ALargeSerpentineIsFoundThoughItsCellsAreExpandedAgain)
+// Serpentines as large as the map: the heuristic sends the search into each bend before the cheaper way
+// round reaches it, so it expands cells again (about 108,000 expansions of the 65,536 cells at 256, 500,000
+// of 262,144 at 512). Only distinct cells count against the cap, which is the grid's cells, so the goal is
+// found; a cap from the straight distance stopped the larger one short.
+TEST(PathSearch, LargeSerpentinesAreFoundThoughTheirCellsAreExpandedAgain)
 {
-    constexpr int32_t kSide = 256;
-    std::vector<std::string> rows(kSide, std::string(kSide, '.'));
-    for (int32_t x = 8, k = 0; x < kSide - 1; x += 8, ++k)
-        for (int32_t y = 0; y < kSide; ++y)
-            if (k % 2 == 0 ? y < kSide - 4 : y > 3)
-                rows[size_t(y)][size_t(x)] = '#';
-    auto grid = GridFrom(rows);
-    Searcher s(*grid);
-    auto search = s.Search(tVec2(1.5f, 1.5f), kSide - 3, kSide - 3);
-    RunToEnd(*search);
-    EXPECT_TRUE(search->IsFound()) << search->GetExpansionCount() << " of " << search->GetExpansionLimit();
-    EXPECT_GT(search->GetAllExpansionCount(), search->GetExpansionLimit());
-    EXPECT_LE(search->GetExpansionCount(), search->GetExpansionLimit());
-    EXPECT_LE(search->GetAllExpansionCount(), int64_t(cPathSearch::kRepeatFactor) * search->GetExpansionLimit());
+    for (const int32_t side : {256, 512})
+    {
+        SCOPED_TRACE(side);
+        std::vector<std::string> rows(size_t(side), std::string(size_t(side), '.'));
+        for (int32_t x = 8, k = 0; x < side - 1; x += 8, ++k)
+            for (int32_t y = 0; y < side; ++y)
+                if (k % 2 == 0 ? y < side - 4 : y > 3)
+                    rows[size_t(y)][size_t(x)] = '#';
+        auto grid = GridFrom(rows);
+        Searcher s(*grid);
+        auto search = s.Search(tVec2(1.5f, 1.5f), side - 3, side - 3);
+        RunToEnd(*search);
+        EXPECT_TRUE(search->IsFound()) << search->GetExpansionCount() << " of " << search->GetExpansionLimit();
+        EXPECT_GT(search->GetAllExpansionCount(), search->GetExpansionLimit());
+        EXPECT_LE(search->GetExpansionCount(), search->GetExpansionLimit());
+        EXPECT_LE(search->GetAllExpansionCount(), int64_t(cPathSearch::kRepeatFactor) * search->GetExpansionLimit());
+    }
 }
 
 TEST(PathSearch, MarkGridsStayCorrectAcrossTheMarkerWrap)
