@@ -80,9 +80,9 @@ TEST_F(QvSaveProcess, ABattleOfThreeHundredUnitsSavedAndLoadedInANewProcessPlays
     ExpectSaveLoadPlaysOn("levels/Crowd.lvl", false);
 }
 
-// Where a loaded battle must come to: the same world as the run that saved it. The unit controllers' clocks and
-// poses (taken anew from the entity at their start), the weapon AIs' targets (made anew), the computer players,
-// path searches under way, shots in flight and the aircraft's flight do not come back yet.
+// Where a loaded battle must come to: the same world as the run that saved it. The weapon AIs' targets (made
+// anew), the computer players, path searches under way, shots in flight and the aircraft's flight do not come
+// back yet.
 TEST_F(QvSaveProcess, DISABLED_TheSampleBattleSavedAndLoadedInANewProcessPlaysOnToTheSameWorld)
 {
     PlayOnPastTheMissionsEnd();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -16,6 +17,7 @@
 #include "Source/Game/Commands/CommandSeams.h"
 #include "Source/Game/Controllers/DestructionManager.h"
 #include "Source/Game/Controllers/HumanMovement.h"
+#include "Source/Game/Controllers/UnitController.h"
 #include "Source/Game/Entities/UnitOrders.h"
 #include "Source/Game/Game/GameSeams.h"
 #include "Source/Game/Scripting/GameScript.h"
@@ -110,6 +112,43 @@ std::map<uint32_t, std::string> UnitAIChoices(cWorld& world)
             choices[entity->GetId()] = text.str();
         }
     return choices;
+}
+
+cUnitController* UnitControllerOf(cEntity* entity)
+{
+    return entity != nullptr ? dynamic_cast<cUnitController*>(entity->GetComponent(cUnitController::GetClassDescriptor()))
+                             : nullptr;
+}
+
+// Each unit controller's clock and the pose it smooths between, by its unit's id.
+std::map<uint32_t, std::string> UnitControllerPoses(cWorld& world)
+{
+    std::map<uint32_t, std::string> poses;
+    for (const tObjectRef<cEntity>& entity : world.GetRegistry()->GetEntities())
+        if (cUnitController* controller = UnitControllerOf(entity.Get()))
+        {
+            const cPoseInterpolator& pose = controller->GetPoseInterpolator();
+            std::ostringstream text;
+            text.precision(9);
+            text << "clock " << controller->GetTargetTime() << ' ' << controller->GetActTime() << ' '
+                 << controller->GetTimeOffset() << " samples " << pose.PrevTime << ' ' << pose.CurTime << ' '
+                 << pose.PrevPos.z << ' ' << pose.CurPos.x << ' ' << pose.CurPos.y << ' ' << pose.CurPos.z
+                 << " working " << pose.TargetPos.x << ' ' << pose.TargetPos.y << ' ' << pose.TargetPos.z << ' '
+                 << pose.Heading << ' ' << pose.TargetRot.w << ' ' << pose.CurSpeed << " target heading "
+                 << controller->GetStoredTargetHeading() << " ground " << controller->GetGroundSamplePos().z << ' '
+                 << controller->GetFrontHeight();
+            poses[entity->GetId()] = text.str();
+        }
+    return poses;
+}
+
+std::map<uint32_t, float> UnitHeights(cWorld& world)
+{
+    std::map<uint32_t, float> heights;
+    for (const tObjectRef<cEntity>& entity : world.GetRegistry()->GetEntities())
+        if (UnitControllerOf(entity.Get()) != nullptr)
+            heights[entity->GetId()] = entity->GetPos().z;
+    return heights;
 }
 
 // The entries of two such tables that differ, one line each, "" when they agree.
@@ -250,5 +289,41 @@ TEST_F(SampleBattleSave, ALoadedBattlesUnitAIsGoOnWithTheAnchorsChoicesAndRatesT
     EXPECT_EQ(Differences(UnitAIChoices(*World()), choices), "");
     EXPECT_EQ(Differences(UnitAIRecords(*World()), records), "");
     Run(5);
+    Game()->DeleteSave("Save01.desc");
+}
+
+// A loaded battle's unit controllers go on with the clock and working pose they were saved with (the entity
+// holds the smoothed pose, one interval behind), so in the frames after the load every unit stands where it
+// stood in the battle played on from the save.
+TEST_F(SampleBattleSave, ALoadedBattlesUnitControllersKeepTheirClockAndPoseAndNoUnitJumps)
+{
+    constexpr int32_t kFramesAfter = 4;
+    ASSERT_TRUE(Game()->LoadLevel(WorldTest::kSampleLevel, false));
+    World()->Activate();
+    Run(150);
+    const std::map<uint32_t, std::string> poses = UnitControllerPoses(*World());
+    ASSERT_GT(poses.size(), 20u);
+    ASSERT_TRUE(Game()->SaveGame("battle", kSavePlayer)) << QvTest::ToStdString(GetLastSaveGameError());
+    std::map<uint32_t, float> playedOn[kFramesAfter];
+    for (std::map<uint32_t, float>& heights : playedOn)
+    {
+        Run(1);
+        heights = UnitHeights(*World());
+    }
+    Game()->DestroyWorld();
+    ASSERT_TRUE(Game()->LoadGame("Save/Save01.desc")) << QvTest::ToStdString(GetLastSaveGameError());
+    World()->Activate();
+    EXPECT_EQ(Differences(UnitControllerPoses(*World()), poses), "");
+    for (int32_t frame = 0; frame < kFramesAfter; ++frame)
+    {
+        Run(1);
+        std::string jumps;
+        for (const auto& [id, height] : UnitHeights(*World()))
+            if (const auto unbroken = playedOn[frame].find(id);
+                unbroken != playedOn[frame].end() && std::fabs(height - unbroken->second) > 0.25f)
+                jumps += std::to_string(id) + ": " + std::to_string(height) + " against " +
+                         std::to_string(unbroken->second) + "\n";
+        EXPECT_EQ(jumps, "") << "frame " << frame + 1 << " after the load";
+    }
     Game()->DeleteSave("Save01.desc");
 }

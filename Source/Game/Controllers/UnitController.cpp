@@ -1,10 +1,15 @@
 #include "Source/Game/Controllers/UnitController.h"
 
+#include <bit>
+#include <charconv>
 #include <cmath>
+#include <string>
+#include <string_view>
 
 #include "Libs/Engine/Entities/Entity.h"
 #include "Libs/Engine/Entities/OwnedObjectList.h"
 #include "Libs/Engine/World/World.h"
+#include "Libs/Engine/World/WorldResume.h"
 #include "Libs/Engine/World/WorldRegistry.h"
 #include "Libs/Objects/Attribute.h"
 #include "Libs/Objects/BoxedValue.h"
@@ -199,6 +204,10 @@ void cUnitController::DescribeClass(cClassDescriptor& descriptor)
                                                         &C::RemovePathPoint, &C::SwapPathPoints>("Path"));
     descriptor.AddProperty(cProperty::InitInt<&C::GetPathIndex, &C::SetPathIndex>("PathIndex"));
     descriptor.AddProperty(cProperty::InitVec3<&C::GetLastCheckedPos, &C::SetLastCheckedPos>("LastCheckedPos"));
+    // Kept beside the stored properties, which have no place for it; a level without it starts the
+    // controller from its entity's pose as a new game does.
+    descriptor.AddProperty(cProperty::InitString<&C::GetSavedPoseText, &C::SetSavedPoseText>("PoseState"))
+        ->SetAttribute(kAttributeHidden, new cAttribute);
 }
 
 QV_DEFINE_DESCRIPTOR(cUnitController, cController, Creatable, &cUnitController::DescribeClass)
@@ -267,13 +276,26 @@ void cUnitController::Start()
     scheduler->AddTimer("GameLogic", 10.0f, 2, this, &cUnitController::LogicUpdate);
     scheduler->AddTimer("GameLogic", 50.0f, 0, this, &cUnitController::FrameUpdate);
     m_GameLogicDomain = scheduler->FindDomain("GameLogic");
-    m_ActTime = m_TargetTime;
-    if (m_GameLogicDomain != nullptr)
-        m_TimeOffset = m_TargetTime - m_GameLogicDomain->GetNow();
     // A saved index is checked now that the whole path is read.
     ClampPathIndex();
-    SyncFromEntity();
-    m_Pose.CapturePose();
+    if (m_HasSavedPose && IsResumingSavedGame())
+    {
+        // The entity holds the smoothed pose, not the working one the logic goes on from, and the saved
+        // times were taken before the saved clock's last advance.
+        const auto fields = SavedPoseFields(*this);
+        for (size_t i = 0; i < kSavedPoseFloats; ++i)
+            *fields[i] = m_SavedPose[i];
+        m_GroundPoseValid = m_SavedGroundPoseValid;
+    }
+    else
+    {
+        m_ActTime = m_TargetTime;
+        if (m_GameLogicDomain != nullptr)
+            m_TimeOffset = m_TargetTime - m_GameLogicDomain->GetNow();
+        SyncFromEntity();
+        m_Pose.CapturePose();
+    }
+    m_HasSavedPose = false;
     UpdateHeadingVector();
     UpdateMaxSpeed();
     if (!IsOwnerAlive())
@@ -981,6 +1003,85 @@ void cUnitController::RefreshPoseNow()
         return;
     const float time = m_GameLogicDomain != nullptr ? m_GameLogicDomain->GetNow() + m_TimeOffset : m_TargetTime;
     m_Pose.Interpolate(time, false);
+}
+
+// ---- The saved pose
+
+template <typename TSelf>
+auto cUnitController::SavedPoseFields(TSelf& self) -> std::array<decltype(&self.m_TimeOffset), kSavedPoseFloats>
+{
+    auto& pose = self.m_Pose;
+    return {&self.m_TimeOffset,     &pose.PrevTime,      &pose.CurTime,         &pose.PrevPos.x,
+            &pose.PrevPos.y,        &pose.PrevPos.z,     &pose.CurPos.x,        &pose.CurPos.y,
+            &pose.CurPos.z,         &pose.PrevRot.x,     &pose.PrevRot.y,       &pose.PrevRot.z,
+            &pose.PrevRot.w,        &pose.CurRot.x,      &pose.CurRot.y,        &pose.CurRot.z,
+            &pose.CurRot.w,         &pose.TargetPos.x,   &pose.TargetPos.y,     &pose.TargetPos.z,
+            &pose.Heading,          &pose.TargetRot.x,   &pose.TargetRot.y,     &pose.TargetRot.z,
+            &pose.TargetRot.w,      &pose.CurSpeed,      &pose.CurRotSpeed,     &pose.Displacement.x,
+            &pose.Displacement.y,   &pose.Displacement.z, &self.m_TargetHeading, &self.m_GroundSamplePos.x,
+            &self.m_GroundSamplePos.y, &self.m_GroundSamplePos.z, &self.m_GroundSampleHeading, &self.m_FrontHeight,
+            &self.m_SideHeight};
+}
+
+namespace
+{
+// Beyond this a saved pose value is no place, time or angle of a battle.
+constexpr float kMaxSavedPoseValue = 1.0e7f;
+
+bool ReadPoseFloat(std::string_view word, float& out)
+{
+    uint32_t bits = 0;
+    const auto [end, status] = std::from_chars(word.data(), word.data() + word.size(), bits, 16);
+    if (status != std::errc() || end != word.data() + word.size() || word.empty() || word.size() > 8)
+        return false;
+    out = std::bit_cast<float>(bits);
+    return std::isfinite(out) && std::fabs(out) <= kMaxSavedPoseValue;
+}
+
+bool IsSavedUnitRotation(const float* xyzw)
+{
+    const float length = xyzw[0] * xyzw[0] + xyzw[1] * xyzw[1] + xyzw[2] * xyzw[2] + xyzw[3] * xyzw[3];
+    return std::fabs(length - 1.0f) <= 1.0e-3f;
+}
+} // namespace
+
+cString cUnitController::GetSavedPoseText() const
+{
+    if (!GetStarted())
+        return cString();
+    std::string text;
+    for (const float* field : SavedPoseFields(*this))
+    {
+        char digits[8];
+        const auto [end, status] = std::to_chars(digits, digits + 8, std::bit_cast<uint32_t>(*field), 16);
+        text.append(digits, status == std::errc() ? end : digits);
+        text += ' ';
+    }
+    text += m_GroundPoseValid ? '1' : '0';
+    return cString(text.c_str());
+}
+
+void cUnitController::SetSavedPoseText(const cString& text)
+{
+    m_HasSavedPose = false;
+    const std::string_view line(text.GetText(), size_t(text.GetLength()));
+    std::array<float, kSavedPoseFloats> values{};
+    size_t at = 0;
+    for (float& value : values)
+    {
+        const size_t end = line.find(' ', at);
+        if (end == std::string_view::npos || !ReadPoseFloat(line.substr(at, end - at), value))
+            return;
+        at = end + 1;
+    }
+    const std::string_view ground = line.substr(at);
+    // The samples' times in order, and the three rotations (previous, newer, working) of unit length.
+    if ((ground != "0" && ground != "1") || values[1] < 0.0f || values[2] < values[1] ||
+        !IsSavedUnitRotation(&values[9]) || !IsSavedUnitRotation(&values[13]) || !IsSavedUnitRotation(&values[21]))
+        return;
+    m_SavedPose = values;
+    m_SavedGroundPoseValid = ground == "1";
+    m_HasSavedPose = true;
 }
 
 // ---- Areas

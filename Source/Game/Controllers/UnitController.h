@@ -9,6 +9,7 @@
 // thread only.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "Libs/Objects/ObjectRef.h"
@@ -320,6 +321,12 @@ public:
     float GetExtraFloat() const { return m_ExtraFloat; }
     bool GetArrivalReported() const { return m_ArrivalReported; }
     cPoseInterpolator& GetPoseInterpolator() { return m_Pose; }
+    // The hidden "PoseState" entry: the clock's offset, the pose smoothing record and the ground sample of a
+    // started controller, each float by its bits; empty before the start.
+    cString GetSavedPoseText() const;
+    // Kept for a start that resumes a saved game; text that does not read whole is refused and sets nothing.
+    void SetSavedPoseText(const cString& text);
+    bool HasSavedPose() const { return m_HasSavedPose; }
 
     // The editor's list of the message types, in its order.
     static cString MessageTypeText();
@@ -339,6 +346,10 @@ private:
     // A stored index outside the stored path is brought into it and reported.
     void ClampPathIndex();
     bool IsOwnerAlive() const;
+    static constexpr size_t kSavedPoseFloats = 37;
+    // The floats of the "PoseState" entry in its order (const or not, after the controller).
+    template <typename TSelf>
+    static auto SavedPoseFields(TSelf& self) -> std::array<decltype(&self.m_TimeOffset), kSavedPoseFloats>;
 
     float m_Direction = 0.0f;
     float m_Speed = 0.0f;
@@ -400,6 +411,10 @@ private:
     cVirtualTimeManager* m_GameLogicDomain = nullptr;
     float m_TimeOffset = 0.0f;
     cPoseInterpolator m_Pose;
+    // A "PoseState" read whole, applied by a start that resumes the saved game.
+    std::array<float, kSavedPoseFloats> m_SavedPose{};
+    bool m_SavedGroundPoseValid = false;
+    bool m_HasSavedPose = false;
 };
 
 // The signed ground-plane angle from b (a unit vector in the ground plane) to a; 0 for a vertical a.

@@ -220,7 +220,8 @@ TEST(ControllerClassTables, MovementControllers)
         {"Dead", kPropertyBool, "false", {}},
         {"Path", kPropertyObjectPtrList, "", {}},
         {"PathIndex", kPropertyInt, "0", {}},
-        {"LastCheckedPos", kPropertyVec3, "0,0,0", {}}}},
+        {"LastCheckedPos", kPropertyVec3, "0,0,0", {}},
+        {"PoseState", kPropertyString, "", {kAttributeHidden}}}},
     {"cCommandEntry", "cObject", true, {
         {"Command", kPropertyString, "", {}},
         {"Speed", kPropertyFloat, "1.0000", {}},

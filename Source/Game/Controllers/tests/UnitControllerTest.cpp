@@ -2,7 +2,9 @@
 // step, path following and its messages, and the pose between logic ticks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "Libs/Objects/MessageParameter.h"
@@ -433,4 +435,56 @@ TEST_F(UnitControllerTest, AMountedUnitKeepsStillOnItsPathButTurnsWithoutOne)
         m_Unit->UpdateMovement(0.1f);
     EXPECT_GT(Pose().Heading, 0.0f);
     EXPECT_EQ(Pose().TargetPos, tVec3());
+}
+
+// The hidden "PoseState" entry reads back what a started controller wrote; text that is not such an entry
+// whole (a word missing or too many, a value that is no float, not finite, beyond any battle, samples out of
+// order, a rotation not of unit length, a ground flag other than 0 or 1) is refused and keeps nothing.
+TEST_F(UnitControllerTest, ThePoseEntryReadsBackWhatItWroteAndRefusesMalformedText)
+{
+    Pose().PrevTime = 11.8f;
+    Pose().CurTime = 11.9f;
+    Pose().TargetPos = tVec3{51.5f, 95.1f, 6.17f};
+    const std::string written = m_Unit->GetSavedPoseText().GetText();
+    std::vector<std::string> words;
+    for (size_t at = 0, end = 0; at <= written.size(); at = end + 1)
+    {
+        end = std::min(written.find(' ', at), written.size());
+        words.push_back(written.substr(at, end - at));
+    }
+    ASSERT_EQ(words.size(), 38u);
+    const auto with = [&](size_t index, const std::string& word) {
+        std::vector<std::string> changed = words;
+        changed[index] = word;
+        std::string text;
+        for (const std::string& each : changed)
+            text += (text.empty() ? "" : " ") + each;
+        return text;
+    };
+    const struct
+    {
+        const char* what;
+        std::string text;
+        bool reads;
+    } cases[] = {
+        {"as written", written, true},
+        {"empty", "", false},
+        {"a word short", written.substr(0, written.rfind(' ')), false},
+        {"a word more", written + " 0", false},
+        {"no hex number", with(17, "zz"), false},
+        {"nine digits", with(17, "042582222"), false},
+        {"infinite offset", with(0, "7f800000"), false},
+        {"not a number", with(18, "7fc00000"), false},
+        {"beyond a battle", with(19, "4cbebc20"), false},
+        {"a time below 0", with(1, "bf800000"), false},
+        {"samples out of order", with(2, "41000000"), false},
+        {"a rotation of length 0", with(24, "0"), false},
+        {"ground flag 2", with(37, "2"), false},
+    };
+    for (const auto& each : cases)
+    {
+        cUnitController read;
+        read.SetSavedPoseText(cString(each.text.c_str()));
+        EXPECT_EQ(read.HasSavedPose(), each.reads) << each.what;
+    }
 }
