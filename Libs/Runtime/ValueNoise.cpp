@@ -148,11 +148,18 @@ __attribute__((target_clones("avx2", "default"))) void MirroredSum(const float p
 
 }  // namespace
 
-// The two clones by the names the compiler gives them, so that tests can run each.
+// The two clones by the names the compiler gives them, so that tests can run each: clang numbers them,
+// gcc does not (with clang's names gcc's build does not link).
+#if defined(__clang__)
+#define QV_MIRRORED_SUM_CLONE(suffix, number) "_ZN12_GLOBAL__N_111MirroredSumEPKfjfPf." suffix "." number
+#else
+#define QV_MIRRORED_SUM_CLONE(suffix, number) "_ZN12_GLOBAL__N_111MirroredSumEPKfjfPf." suffix
+#endif
 void MirroredSumDefaultClone(const float point[4], uint32_t octaves, float persistence, float out[3]) __asm__(
-    "_ZN12_GLOBAL__N_111MirroredSumEPKfjfPf.default.1");
+    QV_MIRRORED_SUM_CLONE("default", "1"));
 void MirroredSumAvx2Clone(const float point[4], uint32_t octaves, float persistence, float out[3]) __asm__(
-    "_ZN12_GLOBAL__N_111MirroredSumEPKfjfPf.avx2.0");
+    QV_MIRRORED_SUM_CLONE("avx2", "0"));
+#undef QV_MIRRORED_SUM_CLONE
 
 
 float Noise1(int32_t n) {
