@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "Libs/Engine/Entities/Component.h"
+#include "Libs/Objects/KindCast.h"
 
 class cControllerBase : public cComponentBase
 {
@@ -43,11 +44,12 @@ public:
 
     uint32_t GetUserData() const { return m_UserData; }
 
-    // The template, seen as the controller's own template class; null when it is of another class.
+    // The template, seen as the controller's own template class; null when it is of another class. The
+    // movement asks several times a tick, so through the descriptors where the class has its own.
     template <typename TBase>
     TBase* GetBaseAs() const
     {
-        return dynamic_cast<TBase*>(GetBase());
+        return KindOrDynamicCast<TBase>(GetBase());
     }
 
 private:

@@ -399,6 +399,7 @@ void cUnitController::Post(int32_t number)
 
 tVec3 cUnitController::GetPathPoint(int32_t index) const
 {
+    // Path following reads every point left each tick: the descriptors' cast, not the run-time walk.
     const auto* point = KindCast<const cVec3o>(m_Path[index]);
     return point != nullptr ? point->GetValue() : tVec3();
 }
@@ -955,7 +956,7 @@ bool cUnitController::IsInShootAngle(const tVec3& point, cWeapon* weapon)
 
 int32_t cUnitController::GetMovementStyle() const
 {
-    if (auto* actor = dynamic_cast<cActorEntity*>(GetOwner()))
+    if (auto* actor = KindCast<cActorEntity>(GetOwner()))
         if (const cUnitAI* ai = actor->GetUnitAI())
             if (const int32_t ordered = ai->GetMovementStyle(); ordered != 0)
                 return ordered;

@@ -149,19 +149,22 @@ void cUnitActor::StampDisc(cMovementGrid& grid, int32_t delta)
     const int32_t cy = MovementCellOf(m_LastStampPosition.y);
     const bool countSide = GetCanBeRunOver();
     const int32_t side = GetSide();
+    // Every tick lifts and stamps each moving actor: a row's cells inside the disc (dx * dx + dy * dy
+    // below R * R) are found once, not tested one by one.
     for (int32_t dy = -R; dy <= R; ++dy)
-        for (int32_t dx = -R; dx <= R; ++dx)
-        {
-            if (dx * dx + dy * dy >= R * R)
-                continue;
-            const int32_t x = cx + dx;
-            const int32_t y = cy + dy;
-            if (x >= 0 && y >= 0 && x < grid.GetWidth() && y < grid.GetHeight())
-                grid.AddToCell(x, y, delta);
-            // Counters clamp: a disc over the border counts on the border cells.
-            if (countSide)
-                grid.AddToCounter(side, x, y, delta);
-        }
+    {
+        int32_t half = R;
+        while (half >= 0 && half * half + dy * dy >= R * R)
+            --half;
+        if (half < 0)
+            continue;
+        const int32_t y = cy + dy;
+        grid.AddToRow(y, cx - half, cx + half, delta);
+        // Counters clamp: a disc over the border counts on the border cells, in the order of the row.
+        if (countSide)
+            for (int32_t dx = -half; dx <= half; ++dx)
+                grid.AddToCounter(side, cx + dx, y, delta);
+    }
 }
 
 void cUnitActor::Stamp(cMovementGrid* grid)

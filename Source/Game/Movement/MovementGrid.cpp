@@ -36,6 +36,15 @@ void cMovementGrid::AddToCell(int32_t x, int32_t y, int32_t delta)
     m_Sums[Index(x, y)] += delta;
 }
 
+void cMovementGrid::AddToRow(int32_t y, int32_t x0, int32_t x1, int32_t delta)
+{
+    if (y < 0 || y >= m_Height || m_Sums.empty())
+        return;
+    int32_t* row = m_Sums.data() + Index(0, y);
+    for (int32_t x = std::max(x0, 0); x <= std::min(x1, m_Width - 1); ++x)
+        row[x] += delta;
+}
+
 int32_t cMovementGrid::GetCounter(int32_t k, int32_t x, int32_t y) const
 {
     return GetNibble(GetCounterWord(x, y), k);

@@ -95,6 +95,8 @@ public:
     // Adds a stamp to one cell (x, y inside the grid). The sum is kept wide, so many stamps on one cell
     // never wrap round to free; removing them restores it exactly.
     void AddToCell(int32_t x, int32_t y, int32_t delta);
+    // AddToCell on the cells x0..x1 of row y, those outside the grid left out.
+    void AddToRow(int32_t y, int32_t x0, int32_t x1, int32_t delta);
 
     uint16_t GetCounterWord(int32_t x, int32_t y) const
     {
