@@ -22,6 +22,19 @@ const char* const kRefIdEntry = "_RefID";
 // a tree back either, so the write fails rather than drop the object.
 constexpr int32_t kMaxWriteDepth = cInfFile::kMaxSectionDepth;
 
+// Whether the owner deletes what its tracked reference property refers to. Its entries are read before its
+// sections, so the flag that decides it is already set.
+bool OwnsReferenced(const cProperty& property, cObject* owner)
+{
+    const auto* mark = dynamic_cast<const cNameAttribute*>(property.GetAttribute(kAttributeOwnedReference));
+    if (mark == nullptr || owner == nullptr)
+        return false;
+    if (mark->GetText().IsEmpty())
+        return true;
+    const cProperty* flag = owner->GetDescriptor()->FindProperty(mark->GetText());
+    return flag != nullptr && flag->GetKind() == kPropertyBool && flag->GetBool(owner);
+}
+
 cReferencedObject* AsReferenced(cObject* object)
 {
     if (object == nullptr || !object->GetDescriptor()->IsKindOf(cReferencedObject::GetClassDescriptor()))
@@ -685,7 +698,8 @@ cObject* cInfObjectHandler::Read(cInfArchiveContext& context, cObject* owner, co
         m_Archive->DropObject(object);
         return nullptr;
     }
-    if (referenced != nullptr)
+    // A reference that does not own its object leaves it to the clean-up's weighing.
+    if (referenced != nullptr && (property->GetKind() != kPropertyObjectRef || OwnsReferenced(*property, owner)))
         m_Archive->MarkClaimed(referenced);
     return object;
 }
@@ -818,7 +832,10 @@ cObject* cInfBackRefHandler::Read(cInfArchiveContext& context, cObject* owner, c
             m_Archive->MarkClaimed(target);
     }
     else if (property->GetKind() == kPropertyObjectRef)
-        property->SetObjectRef(owner, tObjectRef<>(target));
+    {
+        if (property->SetObjectRef(owner, tObjectRef<>(target)) && target != nullptr && OwnsReferenced(*property, owner))
+            m_Archive->MarkClaimed(target);
+    }
     return target;
 }
 

@@ -26,6 +26,11 @@ class cInfArchive;
 class cInfSection;
 class cProperty;
 
+// Attribute kind of a tracked reference whose holder owns (and deletes) what it refers to: a cNameAttribute
+// names the holder's bool property that says whether it does (an empty name: always). Only such a reference
+// keeps what it took from the clean-up of unclaimed objects.
+constexpr int32_t kAttributeOwnedReference = 20;
+
 // What cObject::Serialize receives. A nested object's context keeps archive and direction and
 // replaces the section.
 struct cInfArchiveContext
@@ -191,15 +196,16 @@ public:
     // table's count; otherwise -1.
     int32_t RegisterReadObject(cInfSection* section, cReferencedObject* object);
     // The object was taken by what is being read now: by the numbered object whose section holds the
-    // taking property, or for good when no numbered object's section is being read (the caller's).
+    // taking property, or for good when no numbered object's section is being read (the caller's). A
+    // tracked reference claims only when its holder owns what it refers to (kAttributeOwnedReference).
     void MarkClaimed(cObject* object);
     // Taken for good, or by a holder that is still alive.
     bool IsClaimed(const cObject* object) const;
     // Deletes every numbered object that no owner took and that at most one reference from outside it
     // points at: the references it had once its own section was read (its parts', the groups it joined)
-    // do not keep it. A claim goes with its holder, so what a deleted object held without owning it is
-    // weighed again, until nothing more goes. The entries stay and read null. What a reference took
-    // without a number is weighed the same way.
+    // do not keep it. A claim goes with its holder, so what a deleted object owned is weighed again,
+    // until nothing more goes. The entries stay and read null. What a reference took without a number is
+    // weighed the same way.
     void DeleteUnclaimedObjects();
 
     const cInfRefTable& GetRefTable() const { return m_RefTable; }

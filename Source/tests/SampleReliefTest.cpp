@@ -1,5 +1,6 @@
 // The sample level's script calls the scripted reinforcement "Relief" sixty seconds in: a truck of team 2
-// with its two crewmen seated, and two crewmen on foot, placed near (70, 6) and ordered to (70, 24).
+// with its two crewmen seated, and two crewmen on foot, placed near (70, 6) and ordered to (70, 24). The
+// crews the level file writes inside their seats are soldiers of the level too.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -82,4 +83,19 @@ TEST_F(SampleRelief, SixtySecondsInATruckWithItsCrewAndTwoMenOnFootArriveAndMove
     int32_t i = 0;
     for (cUnit* unit : {trucks[0], onFoot[0], onFoot[1]})
         EXPECT_LT(DistanceToArrival(unit), before[size_t(i++)] - 3.0f) << unit->GetStringID();
+}
+
+TEST_F(SampleRelief, TheCrewsWrittenInsideTheirSeatsAreSoldiersOfTheLevel)
+{
+    // Only their seats' references know them in the level file; the level's load keeps them all the same.
+    const cSelectorItem* group = cObjectGroups::GetInstance()->FindGroup(cString("Entities"));
+    ASSERT_NE(group, nullptr);
+    for (const char* name : {"driver3", "passenger3", "gunner1", "gunner2", "sentry1"})
+    {
+        SCOPED_TRACE(name);
+        int32_t found = 0;
+        for (tClassSetIterator<cUnit> it(group->GetMembers(), cUnit::GetClassDescriptor()); cUnit* unit = it.Next();)
+            found += unit->GetStringID() == name ? 1 : 0;
+        EXPECT_EQ(found, 1);
+    }
 }

@@ -282,6 +282,11 @@ void cWorld::LoadLevel(const cString& levelFileName)
         throw;
     }
     ReleaseInvalidEntities();
+    // The registry owns every entity read, also one written inside a reference that only knows it (a
+    // soldier in his seat), which takes no claim of its own.
+    if (m_Registry != nullptr)
+        for (const tObjectRef<cEntity>& entity : m_Registry->GetEntities())
+            archive.MarkClaimed(entity.Get());
     archive.DeleteUnclaimedObjects();
     if (g_FileLoader != nullptr)
         g_FileLoader->PurgeCache();

@@ -205,6 +205,43 @@ public:
     tPtrArray<cObject*> m_Slots;
 };
 
+// Refers to its parts; deletes Target while MustDelete says so, and Owned always, as an attack order
+// deletes a target made for it alone.
+class cArcOrder : public cObject
+{
+public:
+    QV_DECLARE_DESCRIPTOR(cArcOrder)
+    cArcOrder() = default;
+    cArcOrder(const cArcOrder&) = delete;
+    ~cArcOrder() override
+    {
+        if (m_MustDelete)
+            delete m_Target.Get();
+        delete m_Owned.Get();
+    }
+
+    tObjectRef<>* GetTarget() { return &m_Target; }
+    virtual void SetTarget(const tObjectRef<>& v) { m_Target = v; }
+    tObjectRef<>* GetOwned() { return &m_Owned; }
+    virtual void SetOwned(const tObjectRef<>& v) { m_Owned = v; }
+    bool GetMustDelete() const { return m_MustDelete; }
+    virtual void SetMustDelete(bool v) { m_MustDelete = v; }
+
+    static void DescribeClass(cClassDescriptor& d)
+    {
+        using T = cArcOrder;
+        d.AddProperty(cProperty::InitObjectRef<&T::GetTarget, &T::SetTarget>("Target"))
+            ->SetAttribute(kAttributeOwnedReference, new cNameAttribute("MustDelete"));
+        d.AddProperty(cProperty::InitObjectRef<&T::GetOwned, &T::SetOwned>("Owned"))
+            ->SetAttribute(kAttributeOwnedReference, new cNameAttribute(""));
+        d.AddProperty(cProperty::InitBool<&T::GetMustDelete, &T::SetMustDelete>("MustDelete"));
+    }
+
+    tObjectRef<> m_Target;
+    tObjectRef<> m_Owned;
+    bool m_MustDelete = false;
+};
+
 // Not offered as creatable.
 class cArcAbstract : public cReferencedObject
 {
@@ -216,6 +253,7 @@ public:
 QV_DEFINE_DESCRIPTOR(cArcPart, cReferencedObject, Creatable, &cArcPart::DescribeClass)
 QV_DEFINE_DESCRIPTOR(cArcPlain, cObject, Creatable, &cArcPlain::DescribeClass)
 QV_DEFINE_DESCRIPTOR(cArcUnit, cReferencedObject, Creatable, &cArcUnit::DescribeClass)
+QV_DEFINE_DESCRIPTOR(cArcOrder, cObject, Creatable, &cArcOrder::DescribeClass)
 QV_DEFINE_DESCRIPTOR(cArcAbstract, cReferencedObject, InstanceOnly)
 
 namespace
@@ -229,6 +267,7 @@ void RegisterArchiveClasses()
     cArcPart::GetClassDescriptor();
     cArcPlain::GetClassDescriptor();
     cArcUnit::GetClassDescriptor();
+    cArcOrder::GetClassDescriptor();
     cArcAbstract::GetClassDescriptor();
 }
 
@@ -594,8 +633,7 @@ TEST_F(InfArchive, WhatAnUnclaimedObjectHeldByReferenceGoesWithIt)
         const char* outside;
         bool stays;
     };
-    for (const sCase& c : {sCase{"1", "2", "", false}, sCase{"5", "2", "", false},
-                           sCase{"1", "2", "[- 1] { } [- 1] { }", true}})
+    for (const sCase& c : {sCase{"1", "2", "", false}, sCase{"5", "2", "", false}})
     {
         SCOPED_TRACE(std::string(c.holderNumber) + " " + c.partNumber + " " + c.outside);
         const int parts = cArcPart::s_Alive;
@@ -619,37 +657,77 @@ TEST_F(InfArchive, WhatAnUnclaimedObjectHeldByReferenceGoesWithIt)
 
 TEST_F(InfArchive, APartWithoutANumberThatOnlyAReferenceTookIsWeighedAsANumberedOneIs)
 {
-    // No back reference can name such a part, so only its holder's fate or the caller keeps it.
-    struct sCase
-    {
-        const char* body;
-        bool stays;
-    };
-    for (const sCase& c : {
-             sCase{"[Nowhere : cArcUnit] { _RefID = 1\n[Target : cArcPart] { } }", false},
-             sCase{"[Nowhere : cArcUnit] { _RefID = 1\n[Links *] { [: cArcPart] { } } }", false},
-             sCase{"[Links *] { [: cArcPart] { } }", false},
-             sCase{"[Nowhere : cArcUnit] { _RefID = 1\n[Target : cArcPart] { } }\n[Links *] { [- 1] { } [- 1] { } }",
-                   true},
-             sCase{"[Target : cArcPart] { }", true},
+    // No back reference can name such a part, and no holder here owns it: it goes whatever holds it.
+    for (const char* body : {
+             "[Nowhere : cArcUnit] { _RefID = 1\n[Target : cArcPart] { } }",
+             "[Nowhere : cArcUnit] { _RefID = 1\n[Links *] { [: cArcPart] { } } }",
+             "[Links *] { [: cArcPart] { } }",
+             // A holder that stays but only refers to the part: nothing would ever release it.
+             "[Nowhere : cArcUnit] { _RefID = 1\n[Target : cArcPart] { } }\n[Links *] { [- 1] { } [- 1] { } }",
+             "[Target : cArcPart] { }",
          })
     {
-        SCOPED_TRACE(c.body);
+        SCOPED_TRACE(body);
         const int parts = cArcPart::s_Alive;
         cArcUnit unit;
         cInfArchive archive;
-        ReadInto(archive, std::string("[: cArcUnit]\n{\n") + c.body + "\n}\n", &unit);
+        ReadInto(archive, std::string("[: cArcUnit]\n{\n") + body + "\n}\n", &unit);
         EXPECT_EQ(cArcPart::s_Alive, parts + 1);
         archive.DeleteUnclaimedObjects();
-        EXPECT_EQ(cArcPart::s_Alive, parts + (c.stays ? 1 : 0));
-        // Referenced only: nobody else deletes what stays.
-        delete unit.m_Target.Get();
-        auto* kept = dynamic_cast<cArcUnit*>(unit.m_Links.GetCount() > 0 ? unit.m_Links[0].Get() : nullptr);
-        if (kept != nullptr)
-            delete kept->m_Target.Get();
-        delete kept;
         EXPECT_EQ(cArcPart::s_Alive, parts);
+        EXPECT_EQ(unit.m_Target.Get(), nullptr);
+        delete (unit.m_Links.GetCount() > 0 ? unit.m_Links[0].Get() : nullptr);
     }
+}
+
+TEST_F(InfArchive, AReferenceKeepsWhatItTookOnlyWhenItsHolderOwnsIt)
+{
+    // An order in the caller's unit, or in a numbered unit that two references keep, refers to a part
+    // written inside it or named by number; it owns the part while MustDelete says so (an entry, wherever
+    // it stands), and Owned always.
+    struct sCase
+    {
+        const char* order;
+        bool stays;
+    };
+    const char* const inNumberedUnit = "[Nowhere : cArcUnit] { _RefID = 7\n[Parts *] { %s } }\n[Links *] { [- 7] { } [- 7] { } }";
+    for (const bool numberedHolder : {false, true})
+        for (const sCase& c : {
+                 sCase{"[: cArcOrder] { MustDelete = 0\n[Target : cArcPart] { } }", false},
+                 sCase{"[: cArcOrder] { [Target : cArcPart] { _RefID = 2\n} }", false},
+                 sCase{"[: cArcOrder] { MustDelete = 1\n[Target : cArcPart] { } }", true},
+                 sCase{"[: cArcOrder] { [Target : cArcPart] { _RefID = 2\n}\nMustDelete = 1 }", true},
+                 sCase{"[: cArcOrder] { [Owned : cArcPart] { } }", true},
+                 // Named by a number only the order's reference takes.
+                 sCase{"[: cArcOrder] { MustDelete = 1\n[Target - 3] { } }", true},
+                 sCase{"[: cArcOrder] { MustDelete = 0\n[Target - 3] { } }", false},
+             })
+        {
+            std::string order = c.order;
+            std::string body = "[Parts *] { " + order + " }";
+            if (numberedHolder)
+            {
+                body = inNumberedUnit;
+                body.replace(body.find("%s"), 2, order);
+            }
+            body = "[Spare : cArcPart] { _RefID = 3\n}\n" + body;
+            SCOPED_TRACE(body);
+            const int parts = cArcPart::s_Alive;
+            {
+                cArcUnit unit;
+                cInfArchive archive;
+                ReadInto(archive, "[: cArcUnit]\n{\n" + body + "\n}\n", &unit);
+                archive.ResolveForwardReferences();
+                archive.DeleteUnclaimedObjects();
+                // The spare part counts only where the order took it.
+                EXPECT_EQ(cArcPart::s_Alive, parts + (c.stays ? 1 : 0));
+                auto* kept = static_cast<cArcUnit*>(unit.m_Links.GetCount() > 0 ? unit.m_Links[0].Get() : nullptr);
+                EXPECT_EQ(kept != nullptr, numberedHolder);
+                delete kept;
+            }
+            // What stayed went with its owner.
+            EXPECT_EQ(cArcPart::s_Alive, parts);
+        }
 }
 
 TEST_F(InfArchive, FillInPlaceReadsIntoTheObjectsAlreadyHeld)

@@ -2,6 +2,7 @@
 
 #include "Libs/Objects/Attribute.h"
 #include "Libs/Objects/ClassDescriptor.h"
+#include "Libs/Objects/InfArchive.h"
 #include "Libs/Objects/Property.h"
 
 void tMessageBase::DescribeClass(cClassDescriptor& descriptor)
@@ -65,7 +66,9 @@ QV_DEFINE_DESCRIPTOR(cCmdFollow, tQMessageBase, Creatable, &cCmdFollow::Describe
 void cCmdAttack::DescribeClass(cClassDescriptor& descriptor)
 {
     using T = cCmdAttack;
-    descriptor.AddProperty(cProperty::InitObjectRef<&T::GetTarget, &T::SetTarget>("Target"));
+    // The order deletes a target made for it alone; a read one is kept for it only then.
+    descriptor.AddProperty(cProperty::InitObjectRef<&T::GetTarget, &T::SetTarget>("Target"))
+        ->SetAttribute(kAttributeOwnedReference, new cNameAttribute(cString("MustDeleteTarget")));
     descriptor.AddProperty(cProperty::InitInt<&T::GetCmdFlags, &T::SetCmdFlags>("Flags"));
     descriptor.AddProperty(cProperty::InitInt<&T::GetMovementGroupSize, &T::SetMovementGroupSize>("MovementGroupSize"));
     descriptor.AddProperty(cProperty::InitBool<&T::GetMustDeleteTarget, &T::SetMustDeleteTarget>("MustDeleteTarget"));

@@ -2,9 +2,13 @@
 // stored properties in order with their defaults, and the answers each class gives by itself.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "Source/Game/Commands/CommandExecutor.h"
 #include "Source/Game/Commands/Messages.h"
 #include "Source/Game/Commands/States.h"
+#include "Libs/Objects/InfArchive.h"
+#include "Libs/Objects/InfFile.h"
 #include "Libs/Objects/Scheduler.h"
 #include "Source/Game/Weapons/AttackTarget.h"
 #include "TestSupport/ReflectedClassTable.h"
@@ -35,7 +39,7 @@ const tReflectedClass kCommandClassRows[] = {
         {"Distance", 4, "0.0000", {}},
         {"MovementGroupSize", 3, "0", {}},}},
     {"cCmdAttack", "tQMessageBase", true, {
-        {"Target", 11, "NULL", {}},
+        {"Target", 11, "NULL", {kAttributeOwnedReference}},
         {"Flags", 3, "0", {}},
         {"MovementGroupSize", 3, "0", {}},
         {"MustDeleteTarget", 2, "false", {}},}},
@@ -343,6 +347,27 @@ TEST(CommandClasses, AReferencedTargetThatDiesLeavesTheCommandValid)
     delete target;
     EXPECT_EQ(attack.GetTarget().Get(), nullptr);
     EXPECT_EQ(attack.GetMessage(), kCmdAttack);
+}
+
+TEST(CommandClasses, AReadAttackKeepsAWrittenTargetOnlyWhenItMustDeleteIt)
+{
+    // An order saved inside an executor's queue: its target written inside it, numbered or not.
+    for (const bool mustDelete : {false, true})
+        for (const char* number : {"", "_RefID = 4\r\n"})
+        {
+            SCOPED_TRACE(std::string(mustDelete ? "must delete " : "") + number);
+            const std::string text = std::string("[: cCmdAttack]\r\n{\r\nMustDeleteTarget = ") + (mustDelete ? "1" : "0") +
+                                     "\r\n[Target : cAttackTarget]\r\n{\r\n" + number + "Type = 2\r\n}\r\n}\r\n";
+            cInfFile file(cString("order.inf"), cString(text.c_str()));
+            cCmdAttack attack;
+            cInfArchive archive;
+            cInfArchiveContext context{&archive, file.GetRoot().GetSection(0), cInfArchiveContext::kReading};
+            archive.ReadObject(context, &attack);
+            ASSERT_NE(attack.GetTarget().Get(), nullptr);
+            archive.DeleteUnclaimedObjects();
+            // Kept, it goes with the order; let go, nothing else would ever delete it.
+            EXPECT_EQ(attack.GetTarget().Get() != nullptr, mustDelete);
+        }
 }
 
 TEST(StateClasses, EachClassAnswersForItself)

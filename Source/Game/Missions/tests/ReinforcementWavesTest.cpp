@@ -15,6 +15,7 @@
 #include "Libs/Objects/Settings.h"
 #include "Source/Game/Entities/HQ.h"
 #include "Source/Game/Entities/Unit.h"
+#include "Source/Game/Game/GameInterface.h"
 #include "Source/Game/Game/QVGame.h"
 #include "Source/Game/Missions/MultiplayerMode.h"
 #include "Source/Game/Missions/MultiplayerTeamRecords.h"
@@ -313,6 +314,37 @@ TEST_F(ReinforcementWavesTest, NewRulesHideTheCountDownOutsideAMultiplayerGame)
         const cReinforcementSystem rules;
         EXPECT_EQ(m_View.visible, c.visible);
         EXPECT_EQ(m_View.calls, c.calls);
+    }
+}
+
+TEST_F(ReinforcementWavesTest, TheSampleLayoutsCountDownIsHiddenInASinglePlayerGameAndShowsTheTimeInAMultiplayerOne)
+{
+    // The screens the program reads, not a stand-in view.
+    SetWaveCountdownView(nullptr);
+    ASSERT_NE(GetInterfaceRoot(), nullptr);
+    cVitrelWidget* widget = GetInterfaceRoot()->FindWidget(cString("InGameUI2"), cString("ReinforcementArrivalTime"));
+    ASSERT_NE(widget, nullptr);
+    ASSERT_NE(FindTextWidget("InGameUI2", "ReinforcementArrivalTime"), nullptr);
+    for (const bool multiplayer : {false, true})
+    {
+        SCOPED_TRACE(multiplayer ? "multiplayer" : "single player");
+        cQVGame::GetInstance()->SetGameMode(multiplayer ? static_cast<cGameModeSeam*>(new cMultiplayer("levels/A.lvl", 1))
+                                                        : static_cast<cGameModeSeam*>(new cTestMode));
+        widget->Show(true);
+        SetWidgetText("InGameUI2", "ReinforcementArrivalTime", cString());
+        cReinforcementSystem rules;
+        EXPECT_EQ(widget->IsVisible(), multiplayer);
+        if (!multiplayer)
+            continue;
+        rules.SetMultiReinforcementCount(2);
+        widget->Show(false);
+        rules.Update(0.5f);
+        EXPECT_TRUE(widget->IsVisible());
+        EXPECT_EQ(std::string(GetWidgetText("InGameUI2", "ReinforcementArrivalTime").GetText()), "#iREINFORCEMENT#: 00:29");
+        // Past the last wave the widget goes.
+        for (int32_t update = 2; update <= 120; ++update)
+            rules.Update(0.5f);
+        EXPECT_FALSE(widget->IsVisible());
     }
 }
 

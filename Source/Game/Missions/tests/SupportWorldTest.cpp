@@ -1,7 +1,8 @@
-// The support calls and the arrival messages inside a world: the orders a strike or flight gives its plane,
-// the disable count-down, and the ten-second spacing of the arrival and limit messages.
+// The support calls and the arrivals inside a world: the orders a strike or flight gives its plane, the
+// disable count-down, a vehicle's crew, and the ten-second spacing of the arrival and limit messages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -10,11 +11,14 @@
 #include "Libs/Engine/Entities/BaseHolder.h"
 #include "Libs/Engine/Entities/EntityBase.h"
 #include "Libs/Objects/Scheduler.h"
+#include "Libs/Objects/tests/ProgLogTestSupport.h"
 #include "Source/Game/Commands/Messages.h"
+#include "Source/Game/Controllers/MountPoint.h"
 #include "Source/Game/Entities/ActorEntity.h"
 #include "Source/Game/Entities/Area.h"
 #include "Source/Game/Entities/DamageableEntity.h"
 #include "Source/Game/Entities/GameObjectSeams.h"
+#include "Source/Game/Entities/Vehicle.h"
 #include "Source/Game/Game/QVGame.h"
 #include "Source/Game/Game/SupportParameters.h"
 #include "Source/Game/Missions/ReinforcementArrival.h"
@@ -24,7 +28,7 @@
 #include "Source/Game/Weapons/AttackTarget.h"
 #include "Source/Game/World/QVWorld.h"
 
-// A plane that keeps the orders it is given, as words.
+// A plane (or a crewman) that keeps the orders it is given, as words.
 class cOrderedPlane : public cActorEntity
 {
 public:
@@ -33,9 +37,15 @@ public:
     void ReceiveCommand(tQMessageBase* command, bool) override
     {
         s_Orders.push_back(Describe(command));
+        if (auto* mount = dynamic_cast<cCmdMount*>(command))
+            m_MountedOn = mount->GetTarget().Get();
+        if (std::find(s_Ordered.begin(), s_Ordered.end(), this) == s_Ordered.end())
+            s_Ordered.push_back(this);
         command->Delete();
     }
     static inline std::vector<std::string> s_Orders;
+    static inline std::vector<cOrderedPlane*> s_Ordered;
+    cEntity* m_MountedOn = nullptr;
 
 private:
     static std::string Number(float value) { return std::to_string(int(std::lround(value))); }
@@ -43,6 +53,13 @@ private:
     {
         if (auto* wait = dynamic_cast<cCmdWait*>(command))
             return "wait " + Number(wait->GetTime());
+        if (auto* mount = dynamic_cast<cCmdMount*>(command))
+        {
+            const cEntity* vehicle = mount->GetTarget().Get();
+            return "mount " + std::to_string(mount->GetMessage()) + " queuing " + std::to_string(mount->GetStoredQueuing()) +
+                   " flags " + std::to_string(mount->GetCmdFlags()) + " " +
+                   (vehicle != nullptr ? vehicle->GetEntityBaseName().GetText() : "nothing");
+        }
         if (auto* move = dynamic_cast<cCmdMove*>(command))
             return "move " + Number(move->GetPos().x) + "," + Number(move->GetPos().y);
         if (auto* attack = dynamic_cast<cCmdAttack*>(command))
@@ -296,4 +313,104 @@ TEST_F(SupportWorldTest, ArrivalAndLimitMessagesComeAtMostOnceInTenSecondsEachAn
         EXPECT_EQ(sounds, c.sounds);
     }
     SetSupplyFactsReader(nullptr);
+}
+
+TEST_F(SupportWorldTest, ALevelStartForgetsTheUsedSupplyTheMessageTimesAndTheNamesReported)
+{
+    SetSupplyFactsReader(&FiveForABarrage);
+    ASSERT_NE(m_Holder->CreateBase(cString("Gun"), cString("cEntityBase")), nullptr);
+    const ProgLogTest::cProgLogCapture log;
+    const auto reports = [&log] {
+        int32_t count = 0;
+        for (const std::string& line : log.Lines())
+            count += line.find("\"NoSuchGun\" names nothing") != std::string::npos ? 1 : 0;
+        return count;
+    };
+    cReinforcementSystem rules;
+    cReinforcement record;
+    for (const char* name : {"Gun", "NoSuchGun"})
+    {
+        auto* unit = new cReinforcementUnit;
+        unit->SetCount(1);
+        unit->SetUnitBase(cString(name));
+        record.InsertUnit(unit, -1);
+    }
+    for (int32_t level = 0; level < 2; ++level)
+    {
+        SCOPED_TRACE(level);
+        rules.Start();
+        EXPECT_EQ(rules.GetUsedSupply(), 0);
+        // Twice in one second: one message, one report, and the supply counted twice.
+        for (const bool first : {true, false})
+        {
+            m_Interface.messageLines.SetCount(0);
+            ArriveReinforcement(record, tVec3{-20, 300, 0}, tVec3{10, 10, 0}, kTeam, cString(), true, &rules);
+            EXPECT_EQ(Lines(), first ? std::vector<std::string>{"#iREINFORCEMENT_ARRIVED#"} : std::vector<std::string>{});
+        }
+        EXPECT_EQ(rules.GetUsedSupply(), 10);
+        EXPECT_EQ(reports(), level + 1);
+        rules.Stop();
+    }
+    SetSupplyFactsReader(nullptr);
+}
+
+TEST_F(SupportWorldTest, AVehicleIsCrewedByItsRecordsOrByTheTeamsDefaultSoldierForEachDriverAndCrewSeat)
+{
+    ASSERT_NE(m_Holder->CreateBase(cString("Crewman"), cString("cOrderedPlaneBase")), nullptr);
+    ASSERT_NE(m_Holder->CreateBase(cString("Gunner"), cString("cOrderedPlaneBase")), nullptr);
+    cEntityBase* truck = m_Holder->CreateBase(cString("CrewTruck"), cString("cVehicleBase"));
+    ASSERT_NE(truck, nullptr);
+    auto* seats = new cMountPointBase;
+    seats->SetRoom(4);
+    seats->SetNDrivers(1);
+    seats->SetNCrewMembers(2);
+    truck->AddComponentBase(seats);
+    const std::string mount = "mount 6 queuing 6 flags 2 CrewTruck";
+    const struct
+    {
+        const char* name;
+        const char* crew;
+        int32_t count;
+        const char* expectedBase;
+        size_t expected;
+    } cases[] = {
+        {"no crew records: one driver and two crew members of the default soldier", nullptr, 0, "Crewman", 3},
+        {"the record's own crew", "Gunner", 2, "Gunner", 2},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        cOrderedPlane::s_Orders.clear();
+        cOrderedPlane::s_Ordered.clear();
+        cReinforcementSystem rules;
+        rules.GetDefaultSoldier(2)->SetDefaultSoldier(cString("Crewman"));
+        cReinforcement relief;
+        auto* unit = new cReinforcementUnit;
+        unit->SetUnitBase(cString("CrewTruck"));
+        unit->SetCount(1);
+        if (c.crew != nullptr)
+        {
+            auto* crew = new cReinforcementUnitMountedSoldier;
+            crew->SetSoldierBase(cString(c.crew));
+            crew->SetCount(c.count);
+            unit->InsertMountedSoldier(crew, -1);
+        }
+        relief.InsertUnit(unit, -1);
+        ArriveReinforcement(relief, tVec3{50.0f, 50.0f, 0.0f}, tVec3{60.0f, 50.0f, 0.0f}, 2, cString(), false, &rules);
+        EXPECT_EQ(cOrderedPlane::s_Orders, std::vector<std::string>(c.expected, mount));
+        ASSERT_EQ(cOrderedPlane::s_Ordered.size(), c.expected);
+        for (cOrderedPlane* man : cOrderedPlane::s_Ordered)
+        {
+            EXPECT_EQ(man->GetEntityBaseName(), cString(c.expectedBase));
+            EXPECT_EQ(man->GetTeam(), 2);
+            Keep(man);
+        }
+        cEntity* vehicle = nullptr;
+        for (cOrderedPlane* man : cOrderedPlane::s_Ordered)
+            vehicle = man->m_MountedOn;
+        ASSERT_NE(vehicle, nullptr);
+        EXPECT_NE(dynamic_cast<cVehicle*>(vehicle), nullptr);
+        EXPECT_EQ(dynamic_cast<cQVEntity*>(vehicle)->GetTeam(), 2);
+        Keep(vehicle);
+    }
 }
