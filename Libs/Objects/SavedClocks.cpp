@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "Libs/Objects/ClassDescriptor.h"
+#include "Libs/Objects/HexWords.h"
 #include "Libs/Objects/Object.h"
 #include "Libs/Objects/Scheduler.h"
 #include "Libs/Objects/VirtualTimeManager.h"
@@ -47,14 +48,6 @@ TimerOwnerNamer g_TimerOwnerNamer = &OwnerClassName;
 
 float FromBits(uint32_t bits) { return std::bit_cast<float>(bits); }
 
-void AppendHex(std::string& text, uint32_t value)
-{
-    char digits[9];
-    const auto [end, status] = std::to_chars(digits, digits + 8, value, 16);
-    text += ' ';
-    text.append(digits, status == std::errc() ? end : digits);
-}
-
 void AppendInt(std::string& text, int32_t value) { text += ' ' + std::to_string(value); }
 
 // Splits on blanks.
@@ -76,12 +69,6 @@ std::vector<std::string_view> Words(std::string_view text)
     return words;
 }
 
-bool ParseHex(std::string_view word, uint32_t& out)
-{
-    const auto [end, status] = std::from_chars(word.data(), word.data() + word.size(), out, 16);
-    return status == std::errc() && end == word.data() + word.size() && word.size() <= 8;
-}
-
 bool ParseCount(std::string_view word, int32_t& out)
 {
     const auto [end, status] = std::from_chars(word.data(), word.data() + word.size(), out);
@@ -94,18 +81,18 @@ constexpr float kMaxSavedTime = 1.0e7f;
 
 bool ParseTime(std::string_view word, uint32_t& bits)
 {
-    return ParseHex(word, bits) && FromBits(bits) >= 0.0f && FromBits(bits) <= kMaxSavedTime;
+    return ParseHexWord(word, bits) && FromBits(bits) >= 0.0f && FromBits(bits) <= kMaxSavedTime;
 }
 
 bool ParseNextTime(std::string_view word, float now, uint32_t& bits)
 {
-    if (!ParseHex(word, bits))
+    if (!ParseHexWord(word, bits))
         return false;
     const float next = FromBits(bits);
     return next == std::numeric_limits<float>::infinity() || (next >= now && next - now <= kMaxSavedTime);
 }
 
-bool ParseFrequency(std::string_view word, uint32_t& bits) { return ParseHex(word, bits) && std::isfinite(FromBits(bits)); }
+bool ParseFrequency(std::string_view word, uint32_t& bits) { return ParseHexWord(word, bits) && std::isfinite(FromBits(bits)); }
 
 bool ParseDomain(std::string_view text, sSavedClock& clock)
 {
@@ -163,16 +150,16 @@ cString WriteSavedClocks()
         if (!text.empty())
             text += ";";
         text += name;
-        AppendHex(text, std::bit_cast<uint32_t>(domain.GetNow()));
-        AppendHex(text, std::bit_cast<uint32_t>(domain.GetPrevious()));
-        AppendHex(text, std::bit_cast<uint32_t>(domain.GetTarget()));
+        AppendHexWord(text, std::bit_cast<uint32_t>(domain.GetNow()));
+        AppendHexWord(text, std::bit_cast<uint32_t>(domain.GetPrevious()));
+        AppendHexWord(text, std::bit_cast<uint32_t>(domain.GetTarget()));
         for (const cTimerGroup* group = domain.GetFirstGroup(); group != nullptr; group = group->GetNext())
         {
             if (group->GetMode() >= kSavedOwnGroupMode || group->GetMode() < 0)
                 continue;
-            AppendHex(text, std::bit_cast<uint32_t>(group->GetFrequency()));
+            AppendHexWord(text, std::bit_cast<uint32_t>(group->GetFrequency()));
             AppendInt(text, group->GetMode());
-            AppendHex(text, std::bit_cast<uint32_t>(group->GetNextTime()));
+            AppendHexWord(text, std::bit_cast<uint32_t>(group->GetNextTime()));
             AppendInt(text, group->GetSliceStart());
             AppendInt(text, group->GetSlicesDone());
             AppendInt(text, group->GetSliceCount());
@@ -253,7 +240,7 @@ bool ParseTimerCalls(std::string_view text, sSavedTimerCalls& group, size_t& ent
     if (words.size() < 4 || (words.size() - 4) % 2 != 0)
         return false;
     if (!IsSavedDomain(words[0]) || !ParseFrequency(words[1], group.frequencyBits) || !ParseCount(words[2], group.mode) ||
-        !ParseHex(words[3], group.nextTimeBits) ||
+        !ParseHexWord(words[3], group.nextTimeBits) ||
         !(FromBits(group.nextTimeBits) == std::numeric_limits<float>::infinity() ||
           (FromBits(group.nextTimeBits) >= 0.0f && FromBits(group.nextTimeBits) <= kMaxSavedTime)))
         return false;
@@ -310,15 +297,15 @@ cString WriteSavedTimerCalls()
             if (!text.empty())
                 text += ";";
             text += name;
-            AppendHex(text, std::bit_cast<uint32_t>(group->GetFrequency()));
+            AppendHexWord(text, std::bit_cast<uint32_t>(group->GetFrequency()));
             AppendInt(text, group->GetMode());
-            AppendHex(text, std::bit_cast<uint32_t>(group->GetNextTime()));
+            AppendHexWord(text, std::bit_cast<uint32_t>(group->GetNextTime()));
             VisitLiveEntries(*group, [&](const cTimerEntry& entry) {
                 const cString owner = NameTimerOwner(*entry.GetObject());
                 text += ' ';
                 text += IsOwnerName(std::string_view(owner.GetText(), size_t(owner.GetLength()))) ? owner.GetText()
                                                                                                    : "?";
-                AppendHex(text, std::bit_cast<uint32_t>(entry.GetLastCall()));
+                AppendHexWord(text, std::bit_cast<uint32_t>(entry.GetLastCall()));
             });
         }
     });

@@ -1,7 +1,6 @@
 #include "Source/Game/Controllers/UnitController.h"
 
 #include <bit>
-#include <charconv>
 #include <cmath>
 #include <string>
 #include <string_view>
@@ -14,6 +13,7 @@
 #include "Libs/Objects/Attribute.h"
 #include "Libs/Objects/BoxedValue.h"
 #include "Libs/Objects/ClassDescriptor.h"
+#include "Libs/Objects/HexWords.h"
 #include "Libs/Objects/KindCast.h"
 #include "Libs/Objects/MessageParameter.h"
 #include "Libs/Objects/MessageRouter.h"
@@ -1032,8 +1032,7 @@ constexpr float kMaxSavedPoseValue = 1.0e7f;
 bool ReadPoseFloat(std::string_view word, float& out)
 {
     uint32_t bits = 0;
-    const auto [end, status] = std::from_chars(word.data(), word.data() + word.size(), bits, 16);
-    if (status != std::errc() || end != word.data() + word.size() || word.empty() || word.size() > 8)
+    if (!ParseHexWord(word, bits))
         return false;
     out = std::bit_cast<float>(bits);
     return std::isfinite(out) && std::fabs(out) <= kMaxSavedPoseValue;
@@ -1052,13 +1051,8 @@ cString cUnitController::GetSavedPoseText() const
         return cString();
     std::string text;
     for (const float* field : SavedPoseFields(*this))
-    {
-        char digits[8];
-        const auto [end, status] = std::to_chars(digits, digits + 8, std::bit_cast<uint32_t>(*field), 16);
-        text.append(digits, status == std::errc() ? end : digits);
-        text += ' ';
-    }
-    text += m_GroundPoseValid ? '1' : '0';
+        AppendHexWord(text, std::bit_cast<uint32_t>(*field));
+    text += m_GroundPoseValid ? " 1" : " 0";
     return cString(text.c_str());
 }
 

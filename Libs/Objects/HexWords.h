@@ -1,0 +1,25 @@
+// Words of saved text that hold a 32-bit value, a float's bits most often, in hexadecimal: exact, and read
+// back whole or not at all.
+#pragma once
+
+#include <charconv>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// The value's hexadecimal digits, after a blank unless the text is still empty.
+inline void AppendHexWord(std::string& text, uint32_t value)
+{
+    char digits[8];
+    const auto [end, status] = std::to_chars(digits, digits + 8, value, 16);
+    if (!text.empty())
+        text += ' ';
+    text.append(digits, status == std::errc() ? end : digits);
+}
+
+// A word of one to eight hexadecimal digits and nothing else.
+inline bool ParseHexWord(std::string_view word, uint32_t& out)
+{
+    const auto [end, status] = std::from_chars(word.data(), word.data() + word.size(), out, 16);
+    return status == std::errc() && end == word.data() + word.size() && word.size() <= 8;
+}
