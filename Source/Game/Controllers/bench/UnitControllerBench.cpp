@@ -1,12 +1,14 @@
 // 1000 ground units driving round courses for one "GameLogic" second at 50 frames (ten logic ticks, fifty
-// pose updates): CPU time against a baseline that only integrates the same units along straight lines,
-// the allocations per tick after the first second, and a hash of the final state that two runs must share.
+// pose updates): CPU time against a baseline that drives the same units round the same courses by the same
+// law in flat arrays (both count the metres driven and the corners passed, which must agree), the
+// allocations per tick after the first second, and a hash of the final state that two runs must share.
 #include <benchmark/benchmark.h>
 
 #include "TestSupport/BenchHeapCount.h"
 #include "TestSupport/BenchSecondRuns.h"
 #include "TestSupport/BenchWork.h"
 
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <cstdint>
@@ -25,6 +27,19 @@ namespace
 constexpr int kUnits = 1000;
 constexpr int kTicksPerSecond = 10;
 constexpr int kFramesPerSecond = 50;
+// km/h per second both ways: a quick vehicle that is at speed within its warm-up second, so that the timed
+// second drives and turns rather than creeps.
+constexpr float kCourseAcceleration = 20.0f;
+
+// Four corners of a square of a size of the unit's own, the first straight ahead, the last half a side
+// short of the start. A corner that came back to the start would be passed, one index a tick, while the
+// unit stands there: every point within the pass radius advances the index, wherever it is in the list.
+std::array<tVec3, 4> CourseOf(const tVec3& p, int i)
+{
+    const float side = 8.0f + float(i % 7);
+    return {tVec3(p.x + side, p.y, 0.0f), tVec3(p.x + side, p.y + side, 0.0f), tVec3(p.x, p.y + side, 0.0f),
+            tVec3(p.x, p.y + 0.5f * side, 0.0f)};
+}
 
 class cBenchEntity : public cQVEntity
 {
@@ -51,6 +66,8 @@ struct tFleet
     {
         base.SetMaxSpeedRun(30.0f);
         base.SetMaxRotationSpeedRun(90.0f);
+        base.SetAcceleration(kCourseAcceleration);
+        base.SetDeceleration(kCourseAcceleration);
         for (int i = 0; i < kUnits; ++i)
         {
             entities.push_back(std::make_unique<cBenchEntity>());
@@ -73,16 +90,11 @@ struct tFleet
     tFleet(const tFleet&) = delete;
     tFleet& operator=(const tFleet&) = delete;
 
-    // A square of four corners around the unit's start, of a size of its own.
     static void GiveCourse(cUnitController& unit, int i)
     {
-        const tVec3 p = unit.GetPoseInterpolator().TargetPos;
-        const float side = 8.0f + float(i % 7);
         auto* points = new tArray<tVec3>(1);
-        points->Add(tVec3(p.x + side, p.y, 0.0f));
-        points->Add(tVec3(p.x + side, p.y + side, 0.0f));
-        points->Add(tVec3(p.x, p.y + side, 0.0f));
-        points->Add(tVec3(p.x, p.y, 0.0f));
+        for (const tVec3& corner : CourseOf(unit.GetPoseInterpolator().TargetPos, i))
+            points->Add(corner);
         unit.SetPath(points, false);
     }
 
@@ -132,8 +144,8 @@ struct tFleet
     }
 };
 
-// One second of driving after a warm-up second; courses run out and the units stand, which is part of
-// the mix a level has.
+// One second of driving after a warm-up second: the units speed up, brake, stop to turn and pass their
+// first corners.
 void BM_UnitControllers1000OneGameLogicSecond(benchmark::State& state)
 {
     tFleet::s_Metres = 0.0;
@@ -141,33 +153,34 @@ void BM_UnitControllers1000OneGameLogicSecond(benchmark::State& state)
     TimeSecondRuns<tFleet>(state, [](tFleet& fleet) { fleet.RunSecond(); }, "allocations_per_tick", kTicksPerSecond);
     // Per timed second; each run drives a warm-up second too.
     ReportWork(state, "metres_driven", tFleet::s_Metres / double(2 * state.iterations()));
-    state.counters["corners_passed"] = double(tFleet::s_Corners) / double(2 * state.iterations());
+    ReportWork(state, "corners_passed", double(tFleet::s_Corners) / double(2 * state.iterations()));
 }
 BENCHMARK(BM_UnitControllers1000OneGameLogicSecond)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
 // The baseline: the same units on the same courses, driven the plain way in flat arrays by the same law
-// (speed towards the top speed with the same acceleration, stop to turn past the same angles, rotation
-// speed accelerated towards the goal heading with braking, corners passed within the same radius, the
-// braking distance kept), and each frame the same interpolated position and rotation written to a
-// transform.
+// (speed towards the top speed with the same acceleration, stop to turn past the same angles or for a corner
+// inside a turning circle, rotation speed accelerated towards the goal heading with braking, corners passed
+// within the same radius, the braking distance kept), and each frame the same interpolated position and
+// rotation written to a transform.
 struct tPlainFleet
 {
     static constexpr float kTopSpeed = 30.0f;                          // km/h, as the base above
     static constexpr float kTurnRate = 90.0f * 0.017453292f;          // rad/s
-    static constexpr float kAcceleration = 5.0f;                       // km/h per second, the base's default
     static constexpr float kTurnAcceleration = 114.59156f * 0.017453292f;
     static constexpr float kStopToTurn = 90.0f * 0.017453292f;
     static constexpr float kGoOnTurning = 22.5f * 0.017453292f;
     static constexpr float kKmhToMetres = 0.27777779f;
     static constexpr float kHalfTurn = 3.14159265f;
+    static constexpr int32_t kCorners = 4;
 
     struct tUnit
     {
         tVec3 at, previous, current;
-        float heading = 0.0f, speed = 0.0f, turnSpeed = 0.0f, alpha = 0.0f, previousTime = 0.0f, currentTime = 0.0f;
+        float heading = 0.0f, goal = 0.0f, speed = 0.0f, turnSpeed = 0.0f, alpha = 0.0f, previousTime = 0.0f,
+              currentTime = 0.0f;
         bool turning = false, brake = false;
         int32_t next = 0;
-        tVec3 corners[4];
+        std::array<tVec3, kCorners> corners;
     };
     std::vector<tUnit> units;
     std::vector<tMatrix4> transforms;
@@ -181,12 +194,7 @@ struct tPlainFleet
         {
             tUnit& unit = units[size_t(i)];
             unit.at = unit.previous = unit.current = tVec3(float(i % 40) * 5.0f, float(i / 40) * 5.0f, 0.0f);
-            const float side = 8.0f + float(i % 7);
-            const tVec3 p = unit.at;
-            unit.corners[0] = tVec3(p.x + side, p.y, 0.0f);
-            unit.corners[1] = tVec3(p.x + side, p.y + side, 0.0f);
-            unit.corners[2] = tVec3(p.x, p.y + side, 0.0f);
-            unit.corners[3] = p;
+            unit.corners = CourseOf(unit.at, i);
         }
     }
 
@@ -199,61 +207,119 @@ struct tPlainFleet
         return angle;
     }
 
+    static float Squared(float x, float y) { return x * x + y * y; }
+
+    float TargetSpeed(tUnit& unit, const tVec3& direction) const
+    {
+        if (unit.next >= kCorners)
+            return 0.0f;
+        float target = unit.brake ? 0.0f : kTopSpeed;
+        const tVec3 corner = unit.corners[size_t(unit.next)];
+        const float dx = corner.x - unit.at.x;
+        const float dy = corner.y - unit.at.y;
+        const float q = Squared(dx, dy);
+        if (q == 0.0f)
+            return target;
+        const float c = (dx * direction.x + dy * direction.y) / std::sqrt(q);
+        unit.alpha = c >= 1.0f ? 0.0f : (c <= -1.0f ? kHalfTurn : std::acos(c));
+        const float r = unit.speed * kKmhToMetres / kTurnRate;
+        const float rx = direction.y * r;
+        const float ry = -direction.x * r;
+        if (Squared(corner.x - unit.at.x - rx, corner.y - unit.at.y - ry) < r * r ||
+            Squared(corner.x - unit.at.x + rx, corner.y - unit.at.y + ry) < r * r)
+        {
+            target = 0.0f;
+            unit.turning = true;
+        }
+        if (!unit.turning)
+        {
+            if (unit.alpha > kStopToTurn)
+            {
+                target = 0.0f;
+                unit.turning = true;
+            }
+        }
+        else if (unit.alpha > kGoOnTurning)
+            target = 0.0f;
+        else
+            unit.turning = false;
+        return target;
+    }
+
+    void Turn(tUnit& unit, float elapsed) const
+    {
+        if (unit.next < kCorners)
+        {
+            const tVec3 d = unit.corners[size_t(unit.next)] - unit.at;
+            if (Squared(d.x, d.y) >= 0.01f)
+                unit.goal = std::atan2(d.y, d.x);
+        }
+        const float delta = Wrap(unit.goal - unit.heading);
+        if (kTurnAcceleration * elapsed * elapsed > std::fabs(delta))
+        {
+            unit.turnSpeed = delta / elapsed;
+            unit.heading = Wrap(unit.heading + delta);
+            return;
+        }
+        const float w = unit.turnSpeed;
+        const float braking = w * w / (2.0f * kTurnAcceleration);
+        const float change = kTurnAcceleration * elapsed;
+        float next = 0.0f;
+        if (delta < 0.0f)
+        {
+            next = (std::fabs(delta) > braking || w >= 0.0f) ? w - change : w + change;
+            next = std::fmax(next, delta / elapsed);
+        }
+        else
+        {
+            next = (std::fabs(delta) > braking || w <= 0.0f) ? w + change : w - change;
+            next = std::fmin(next, delta / elapsed);
+        }
+        unit.turnSpeed = std::fmax(-kTurnRate, std::fmin(kTurnRate, next));
+        unit.heading = Wrap(unit.heading + unit.turnSpeed * elapsed);
+    }
+
+    void PassCorners(tUnit& unit, float target)
+    {
+        if (unit.next >= kCorners)
+            return;
+        const float speed = std::fabs(unit.speed);
+        const float turning = unit.next == kCorners - 1 ? 0.0f : speed * kKmhToMetres / kTurnRate;
+        const float radius = std::fmax(std::fmax(0.2f, turning / 2.0f), speed * 0.027777778f);
+        const bool facing = std::fabs(unit.alpha) < 0.01f && unit.speed == 0.0f && target == 0.0f;
+        float route = 0.0f;
+        tVec3 from = unit.at;
+        for (int32_t c = unit.next; c < kCorners; ++c)
+        {
+            const tVec3 corner = unit.corners[size_t(c)];
+            if (facing || Squared(corner.x - unit.at.x, corner.y - unit.at.y) < radius * radius)
+            {
+                ++corners;
+                unit.brake = false;
+                if (++unit.next >= kCorners)
+                    return;
+                continue;
+            }
+            route += std::sqrt(Squared(corner.x - from.x, corner.y - from.y));
+            from = corner;
+        }
+        const float v = unit.speed * kKmhToMetres;
+        if (v * v / (2.0f * kCourseAcceleration * kKmhToMetres) > route)
+            unit.brake = true;
+    }
+
     void Tick(tUnit& unit, float elapsed)
     {
         const tVec3 start = unit.at;
         const tVec3 direction(std::cos(unit.heading), std::sin(unit.heading), 0.0f);
-        float target = 0.0f;
-        if (unit.next < 4)
-        {
-            const tVec3 d = unit.corners[unit.next] - unit.at;
-            const float length = std::sqrt(d.x * d.x + d.y * d.y);
-            if (length > 0.0f)
-                unit.alpha = std::acos(std::fmax(-1.0f, std::fmin(1.0f, (d.x * direction.x + d.y * direction.y) / length)));
-            target = unit.brake ? 0.0f : kTopSpeed;
-            unit.turning = unit.turning ? unit.alpha > kGoOnTurning : unit.alpha > kStopToTurn;
-            if (unit.turning)
-                target = 0.0f;
-        }
-        unit.speed = unit.speed < target ? std::fmin(target, unit.speed + kAcceleration * elapsed)
-                                         : std::fmax(target, unit.speed - kAcceleration * elapsed);
+        const float target = TargetSpeed(unit, direction);
+        unit.speed = unit.speed < target ? std::fmin(target, unit.speed + kCourseAcceleration * elapsed)
+                                         : std::fmax(target, unit.speed - kCourseAcceleration * elapsed);
         unit.at = unit.at + direction * (unit.speed * elapsed * kKmhToMetres);
-        if (unit.next < 4)
-        {
-            const tVec3 d = unit.corners[unit.next] - unit.at;
-            const float goal = d.x * d.x + d.y * d.y > 0.0f ? std::atan2(d.y, d.x) : unit.heading;
-            const float delta = Wrap(goal - unit.heading);
-            const float braking = unit.turnSpeed * unit.turnSpeed / (2.0f * kTurnAcceleration);
-            const float change = kTurnAcceleration * elapsed;
-            float w = std::fabs(delta) > braking ? unit.turnSpeed + (delta < 0.0f ? -change : change)
-                                                 : unit.turnSpeed + (delta < 0.0f ? change : -change);
-            if (std::fabs(w * elapsed) > std::fabs(delta))
-                w = delta / elapsed;
-            unit.turnSpeed = std::fmax(-kTurnRate, std::fmin(kTurnRate, w));
-            unit.heading = Wrap(unit.heading + unit.turnSpeed * elapsed);
-            const float radius = std::fmax(0.2f, unit.speed * kKmhToMetres / kTurnRate / 2.0f);
-            float route = 0.0f;
-            tVec3 from = unit.at;
-            for (int32_t c = unit.next; c < 4; ++c)
-            {
-                const tVec3 e = unit.corners[c] - from;
-                if (c == unit.next && e.x * e.x + e.y * e.y < radius * radius)
-                {
-                    ++unit.next;
-                    ++corners;
-                    unit.brake = false;
-                    continue;
-                }
-                route += std::sqrt(e.x * e.x + e.y * e.y);
-                from = unit.corners[c];
-            }
-            const float v = unit.speed * kKmhToMetres;
-            const float a = kAcceleration * kKmhToMetres;
-            if (v * v / (2.0f * a) > route)
-                unit.brake = true;
-        }
+        Turn(unit, elapsed);
+        PassCorners(unit, target);
         const tVec3 moved = unit.at - start;
-        metres += std::sqrt(moved.x * moved.x + moved.y * moved.y);
+        metres += std::sqrt(Squared(moved.x, moved.y));
         unit.previous = unit.current;
         unit.current = unit.at;
         unit.previousTime = unit.currentTime;
@@ -296,7 +362,7 @@ void BM_PlainDrivingBaseline1000OneSecond(benchmark::State& state)
     });
     // Per second, as the controllers' figure counts them.
     ReportWork(state, "metres_driven", metres / double(2 * state.iterations()));
-    state.counters["corners_passed"] = corners / double(2 * state.iterations());
+    ReportWork(state, "corners_passed", corners / double(2 * state.iterations()));
 }
 BENCHMARK(BM_PlainDrivingBaseline1000OneSecond)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 } // namespace
