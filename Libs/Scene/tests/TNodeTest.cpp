@@ -57,6 +57,75 @@ TEST_F(NodeTest, WorldMatricesAreCachedUntilInvalidatedAndNoInheritIgnoresThePar
     ExpectMatrixNear(fixed->GetWorldMatrix(), Translation(0.0f, 0.0f, 7.0f));
 }
 
+// An invalidation passes the parts nobody read since the last one; whatever was read in between, by any
+// path, must be invalidated again.
+TEST_F(NodeTest, InvalidationAgainReachesEveryCacheFilledSinceTheLast)
+{
+    tRefPtr<cTNode> root = MakeNamed<cTNode>("root");
+    tRefPtr<cTNode> middle = MakeNamed<cTNode>("middle");
+    tRefPtr<cTNode> fixed = MakeNamed<cTNode>("fixed");
+    tRefPtr<cTNode> leaf = MakeNamed<cTNode>("leaf");
+    root->AddChild(middle);
+    middle->AddChild(fixed);
+    fixed->AddChild(leaf);
+    fixed->SetNodeFlags(fixed->GetNodeFlags() | kNodeNoInherit);
+    leaf->SetLocalMatrix(Translation(1.0f, 0.0f, 0.0f));
+    root->InvalidateTransforms();
+    root->InvalidateTransforms();
+    EXPECT_EQ(root->GetNodeFlags() & kNodeSubtreeStale, 0u) << "an inside bit shown";
+
+    // Read below a node that does not inherit: nothing above it was read.
+    ExpectMatrixNear(leaf->GetWorldMatrix(), Translation(1.0f, 0.0f, 0.0f));
+    fixed->GetLocalMatrixForWriting() = Translation(0.0f, 5.0f, 0.0f);
+    root->InvalidateTransforms();
+    ExpectMatrixNear(leaf->GetWorldMatrix(), Translation(1.0f, 5.0f, 0.0f));
+
+    // The view distance is a cache too.
+    root->InvalidateTransforms();
+    leaf->GetViewDistance();
+    root->InvalidateTransforms();
+    EXPECT_EQ(leaf->GetViewDistanceTag(), -1);
+
+    // Cache bits set from outside.
+    root->InvalidateTransforms();
+    middle->SetNodeFlags(middle->GetNodeFlags() | kNodeWorldValid);
+    root->InvalidateTransforms();
+    EXPECT_EQ(middle->GetNodeFlags() & kNodeCachesValid, 0u);
+}
+
+// The parent follows its first children's staleness by their places: removing one moves the others down.
+TEST_F(NodeTest, InvalidationFollowsChildrenThatMovedDownTheList)
+{
+    struct Case
+    {
+        int children;
+        int removed;
+        int read; // its place after the removal
+    };
+    const Case cases[] = {{4, 1, 2}, {4, 0, 0}, {4, 3, 2}, {40, 0, 31}, {40, 5, 31}, {40, 35, 36}, {40, 31, 30}};
+    for (const Case& c : cases)
+    {
+        tRefPtr<cTNode> root = MakeNamed<cTNode>("root");
+        tRefPtrArray<cTNode> children;
+        for (int i = 0; i < c.children; ++i)
+        {
+            tRefPtr<cTNode> child = MakeNamed<cTNode>("child");
+            child->SetLocalMatrix(Translation(float(i), 0.0f, 0.0f));
+            root->AddChild(child);
+            children.Add(child.Get());
+        }
+        root->InvalidateTransforms();
+        root->RemoveChild(tRefPtr<cTNode>(children[c.removed]));
+        cTNode* read = root->GetChildren()[c.read];
+        const float x = read->GetLocalMatrix()[12];
+        ExpectMatrixNear(read->GetWorldMatrix(), Translation(x, 0.0f, 0.0f));
+        root->GetLocalMatrixForWriting() = Translation(0.0f, 0.0f, 3.0f);
+        root->InvalidateTransforms();
+        EXPECT_EQ(read->GetNodeFlags() & kNodeCachesValid, 0u) << c.children << " " << c.removed << " " << c.read;
+        ExpectMatrixNear(read->GetWorldMatrix(), Translation(x, 0.0f, 3.0f));
+    }
+}
+
 TEST_F(NodeTest, InverseWorldMatrixUndoesScaledAndShearedWorlds)
 {
     tRefPtr<cTNode> parent = MakeNamed<cTNode>("parent");
