@@ -7,6 +7,7 @@
 #include "Libs/Engine/Entities/OwnedObjectList.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/EditorAttributes.h"
+#include "Libs/Objects/KindCast.h"
 #include "Libs/Objects/Property.h"
 #include "Libs/Objects/Scheduler.h"
 #include "Libs/Objects/LogChannel.h"
@@ -508,7 +509,7 @@ void cEffectController::Update(float elapsed)
 {
     if (m_OwnerUnitController.Get() == nullptr)
         m_OwnerUnitController = UnitControllerOf(GetOwner());
-    if (auto* unit = dynamic_cast<cUnitController*>(m_OwnerUnitController.Get()))
+    if (auto* unit = KindCast<cUnitController>(m_OwnerUnitController.Get()))
     {
         m_Speed = std::fabs(unit->GetSpeed());
         m_RotationSpeed = std::fabs(unit->GetRotationSpeed());
