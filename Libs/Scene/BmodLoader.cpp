@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <xmmintrin.h>
@@ -194,6 +195,7 @@ struct cBMODLoader::cReading
     // The whole file; every byte is read into it, so it is not cleared first.
     std::unique_ptr<uint8_t[]> image;
     uint32_t imageSize = 0;
+    uint32_t imageCapacity = 0;
     cChunkReader reader{nullptr, 0};
     tRefPtr<cTGroup> group;
     struct tBoneEntry
@@ -1118,7 +1120,14 @@ tRefPtr<cTObject> cBMODLoader::Load(const cString& path, uint32_t flags)
     {
         cFile file(path, cFile::kAccessRead);
         const int32_t size = std::max(file.GetSize(), 0);
-        reading.image = std::make_unique_for_overwrite<uint8_t[]>(size_t(size));
+        uint32_t capacity = std::exchange(m_ImageCapacity, 0);
+        reading.image = std::move(m_Image);
+        if (capacity < uint32_t(size) || !reading.image)
+        {
+            reading.image = std::make_unique_for_overwrite<uint8_t[]>(size_t(size));
+            capacity = uint32_t(size);
+        }
+        reading.imageCapacity = capacity;
         reading.imageSize = uint32_t(size);
         if (file.Read(reading.image.get(), size) != size)
             throw new cException(kBrokenFile);
@@ -1141,5 +1150,7 @@ tRefPtr<cTObject> cBMODLoader::Load(const cString& path, uint32_t flags)
         throw new cException(kBrokenFile);
     }
     reading.group->UpdateBoundingBox();
+    m_Image = std::move(reading.image);
+    m_ImageCapacity = reading.imageCapacity;
     return tRefPtr<cTObject>(reading.group);
 }

@@ -848,6 +848,20 @@ TEST_F(BmodLoaderTest, HandWrittenVerticesOfNineTextureSets)
     EXPECT_EQ(model->m_Streams.GetTexCoords(1)->GetElements()[1].y, 111.0f);
 }
 
+// The loader reads each file into the buffer of the file before when it is large enough: the bytes
+// past the end of a shorter file are the longer one's, and must never be read as its own.
+TEST_F(BmodLoaderTest, AFileCutShortAfterTheWholeOneIsStillRefused)
+{
+    const std::vector<uint8_t> whole = BmodWriter::Write(BmodWriter::MakeGrid(1000));
+    ASSERT_TRUE(Load(SaveBytes(whole, "WHOLE.BMOD")));
+    for (const size_t cut : {whole.size() - 1, whole.size() / 2, size_t(12)})
+    {
+        const std::vector<uint8_t> part(whole.begin(), whole.begin() + std::ptrdiff_t(cut));
+        ExpectBroken(SaveBytes(part, "CUT.BMOD"), std::to_string(cut) + " bytes of " + std::to_string(whole.size()));
+    }
+    EXPECT_TRUE(Load(SaveBytes(whole, "AGAIN.BMOD")));
+}
+
 // Every field of every vertex lands in its stream bit for bit, and the positions' box is the one
 // tBoundingBox::AddPoint grows point by point: a coordinate that is not a number changes no bound, a
 // zero of the other sign does not replace an equal bound, the last vertex counts. Layouts whose
