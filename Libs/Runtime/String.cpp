@@ -9,10 +9,6 @@
 #include <string>
 #include <string_view>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "Libs/Runtime/CustomAlloc.h"
 #include "Platform/System/LittleEndian.h"
 #include "Libs/Runtime/WString.h"
@@ -564,23 +560,6 @@ uint32_t WeighEight(const char* p) noexcept
     return (uint32_t(quads) << 12) + uint32_t(quads >> 32);
 }
 
-#if defined(__SSE2__)
-// WeighEight of the two blocks at p. Widened to 16 bits, each pair of bytes is c1 * 8 + c2 (one pmaddwd),
-// packed back, each pair of pairs is p1 * 64 + p2 (another), and each pair of those q1 * 4096 + q2.
-void WeighSixteen(const char* p, uint32_t& first, uint32_t& second) noexcept
-{
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i pairsFirst = _mm_madd_epi16(_mm_unpacklo_epi8(bytes, zero), _mm_set1_epi32(0x00010008));
-    const __m128i pairsSecond = _mm_madd_epi16(_mm_unpackhi_epi8(bytes, zero), _mm_set1_epi32(0x00010008));
-    const __m128i quads = _mm_madd_epi16(_mm_packs_epi32(pairsFirst, pairsSecond), _mm_set1_epi32(0x00010040));
-    // In each 64-bit lane the low quad moves up 12 bits and the high one comes down beside it.
-    const __m128i weights = _mm_add_epi32(_mm_slli_epi64(quads, 12), _mm_srli_epi64(quads, 32));
-    first = uint32_t(_mm_cvtsi128_si32(weights));
-    second = uint32_t(_mm_cvtsi128_si32(_mm_srli_si128(weights, 8)));
-}
-#endif
-
 // No step of eight from h can carry out of bit 31 in its first three: that needs bits 6..22 of h all set.
 bool FirstThreeStepsStayBelow(uint32_t h) noexcept { return (h & 0x007FFFC0u) != 0x007FFFC0u; }
 // A carry out in the last five steps leaves a result below 2^21; 2^32 - 1 stands for 0.
@@ -606,28 +585,6 @@ uint32_t HashPair(uint32_t h, const char* p, uint32_t first, uint32_t second) no
         return next;
     return HashBlock(HashBlock(h, p, first), p + 8, second);
 }
-
-// Pair after pair from 0, then the block and the bytes left; weigh(p, first, second) weighs the two
-// blocks at p.
-template <typename TWeigh>
-uint32_t HashByPairs(const char* chars, int32_t count, TWeigh weigh) noexcept
-{
-    int32_t done = 0;
-    uint32_t hash = 0;
-    for (; count - done >= 16; done += 16)
-    {
-        uint32_t first;
-        uint32_t second;
-        weigh(chars + done, first, second);
-        hash = HashPair(hash, chars + done, first, second);
-    }
-    if (count - done >= 8)
-    {
-        hash = HashBlock(hash, chars + done, WeighEight(chars + done));
-        done += 8;
-    }
-    return cString::HashSerially(hash, chars + done, count - done);
-}
 } // namespace
 
 // Rotating left by 3 is multiplying by 8 modulo 2^32 - 1, so without a carry out of bit 31 eight steps
@@ -640,18 +597,37 @@ uint32_t cString::HashChars(const char* chars, int32_t count) noexcept
     // Below two blocks setting up costs more than it saves.
     if (count < 16)
         return HashSerially(0, chars, count);
-    // Short texts weigh block by block: setting up the vector registers costs more than it saves.
-    auto apart = [](const char* p, uint32_t& first, uint32_t& second) {
-        first = WeighEight(p);
-        second = WeighEight(p + 8);
-    };
-#if defined(__SSE2__)
-    if (count >= 64)
-        return HashByPairs(chars, count, [](const char* p, uint32_t& first, uint32_t& second) {
-            WeighSixteen(p, first, second);
-        });
-#endif
-    return HashByPairs(chars, count, apart);
+    // Short texts weigh each block where it is chained: the vector code that weighs many at once costs
+    // more to set up than it saves on a few.
+    if (count < 64)
+    {
+        int32_t done = 0;
+        uint32_t hash = 0;
+        for (; count - done >= 16; done += 16)
+            hash = HashPair(hash, chars + done, WeighEight(chars + done), WeighEight(chars + done + 8));
+        if (count - done >= 8)
+        {
+            hash = HashBlock(hash, chars + done, WeighEight(chars + done));
+            done += 8;
+        }
+        return HashSerially(hash, chars + done, count - done);
+    }
+    constexpr int32_t kBlocks = 32;
+    uint32_t weights[kBlocks];
+    uint32_t hash = 0;
+    int32_t done = 0;
+    while (count - done >= 8)
+    {
+        const int32_t blocks = std::min((count - done) / 8, kBlocks);
+        for (int32_t k = 0; k < blocks; ++k)
+            weights[k] = WeighEight(chars + done + 8 * k);
+        int32_t k = 0;
+        for (; k + 1 < blocks; k += 2, done += 16)
+            hash = HashPair(hash, chars + done, weights[k], weights[k + 1]);
+        for (; k < blocks; ++k, done += 8)
+            hash = HashBlock(hash, chars + done, weights[k]);
+    }
+    return HashSerially(hash, chars + done, count - done);
 }
 
 uint32_t cString::GetHash() const noexcept
