@@ -564,18 +564,54 @@ uint32_t WeighEight(const char* p) noexcept
 bool FirstThreeStepsStayBelow(uint32_t h) noexcept { return (h & 0x007FFFC0u) != 0x007FFFC0u; }
 // A carry out in the last five steps leaves a result below 2^21; 2^32 - 1 stands for 0.
 bool LastFiveStepsStayedBelow(uint32_t result) noexcept { return result - 0x200000u < 0xFFDFFFFFu; }
+
+// Eight steps from h over the bytes at p, whose weight is given.
+uint32_t HashBlock(uint32_t h, const char* p, uint32_t weight) noexcept
+{
+    const uint32_t next = AddEndAround(RotateLeft(h, 24), weight);
+    if (FirstThreeStepsStayBelow(h) && LastFiveStepsStayedBelow(next)) [[likely]]
+        return next;
+    return cString::HashSerially(h, p, 8);
+}
+
+// Sixteen steps are h * 2^48 + (first * 2^24 + second) modulo 2^32 - 1: the pair's weight is made beside
+// the chain, and so is the state between the two blocks, which only the tests need.
+uint32_t HashPair(uint32_t h, const char* p, uint32_t first, uint32_t second) noexcept
+{
+    const uint32_t middle = AddEndAround(RotateLeft(h, 24), first);
+    const uint32_t next = AddEndAround(RotateLeft(h, 16), AddEndAround(RotateLeft(first, 24), second));
+    if (FirstThreeStepsStayBelow(h) && LastFiveStepsStayedBelow(middle) && FirstThreeStepsStayBelow(middle) &&
+        LastFiveStepsStayedBelow(next)) [[likely]]
+        return next;
+    return HashBlock(HashBlock(h, p, first), p + 8, second);
+}
 } // namespace
 
 // Rotating left by 3 is multiplying by 8 modulo 2^32 - 1, so without a carry out of bit 31 eight steps
 // are h * 2^24 + WeighEight modulo 2^32 - 1: rotate h by 24 and add end-around. A carry out only happens
 // from a few narrow states, which the two tests above rule out; a block that fails them (about one in
 // 2000 for text) takes the eight steps one by one. The serial chain of two operations a byte becomes
-// three per eight bytes, with the weighing of the next blocks done beside it.
+// three per sixteen bytes (HashPair), with the weighing of the next blocks done beside it.
 uint32_t cString::HashChars(const char* chars, int32_t count) noexcept
 {
     // Below two blocks setting up costs more than it saves.
     if (count < 16)
         return HashSerially(0, chars, count);
+    // Short texts weigh each block where it is chained: the vector code that weighs many at once costs
+    // more to set up than it saves on a few.
+    if (count < 64)
+    {
+        int32_t done = 0;
+        uint32_t hash = 0;
+        for (; count - done >= 16; done += 16)
+            hash = HashPair(hash, chars + done, WeighEight(chars + done), WeighEight(chars + done + 8));
+        if (count - done >= 8)
+        {
+            hash = HashBlock(hash, chars + done, WeighEight(chars + done));
+            done += 8;
+        }
+        return HashSerially(hash, chars + done, count - done);
+    }
     constexpr int32_t kBlocks = 32;
     uint32_t weights[kBlocks];
     uint32_t hash = 0;
@@ -585,14 +621,11 @@ uint32_t cString::HashChars(const char* chars, int32_t count) noexcept
         const int32_t blocks = std::min((count - done) / 8, kBlocks);
         for (int32_t k = 0; k < blocks; ++k)
             weights[k] = WeighEight(chars + done + 8 * k);
-        for (int32_t k = 0; k < blocks; ++k, done += 8)
-        {
-            const uint32_t next = AddEndAround(RotateLeft(hash, 24), weights[k]);
-            if (FirstThreeStepsStayBelow(hash) && LastFiveStepsStayedBelow(next)) [[likely]]
-                hash = next;
-            else
-                hash = HashSerially(hash, chars + done, 8);
-        }
+        int32_t k = 0;
+        for (; k + 1 < blocks; k += 2, done += 16)
+            hash = HashPair(hash, chars + done, weights[k], weights[k + 1]);
+        for (; k < blocks; ++k, done += 8)
+            hash = HashBlock(hash, chars + done, weights[k]);
     }
     return HashSerially(hash, chars + done, count - done);
 }

@@ -227,7 +227,7 @@ public:
     }
 
 private:
-    // The same values as HashSerially, eight bytes a step (String.cpp says how).
+    // The same values as HashSerially, sixteen bytes a step (String.cpp says how).
     static uint32_t HashChars(const char* chars, int32_t count) noexcept;
 
     // The buffer header directly in front of the characters: four 32-bit words.

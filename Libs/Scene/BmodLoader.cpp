@@ -7,6 +7,11 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <utility>
+
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
 
 #include "Libs/Runtime/Exception.h"
 #include "Libs/Runtime/File.h"
@@ -190,6 +195,7 @@ struct cBMODLoader::cReading
     // The whole file; every byte is read into it, so it is not cleared first.
     std::unique_ptr<uint8_t[]> image;
     uint32_t imageSize = 0;
+    uint32_t imageCapacity = 0;
     cChunkReader reader{nullptr, 0};
     tRefPtr<cTGroup> group;
     struct tBoneEntry
@@ -586,44 +592,78 @@ struct cBMODLoader::cReading
         tVec2* texData[2] = {texCoords[0] ? texCoords[0]->Lock() : nullptr,
                              texCoords[1] ? texCoords[1]->Lock() : nullptr};
         tInfluence* influenceData = influences ? influences->Lock() : nullptr;
-        // One pass per stream: each loop does only its own element's work.
+        // One pass over the vertices, each read once while it is in the cache, into every stream.
         const size_t stride = size_t(layout.stride);
         auto element = [data, stride](int32_t v, int32_t offset) { return data + size_t(v) * stride + size_t(offset); };
         auto vec3 = [](const uint8_t* at) { return tVec3(LoadF32(at), LoadF32(at + 4), LoadF32(at + 8)); };
         tBoundingBox box;
-        if (positionData != nullptr)
-        {
-            // Grown in a box of its own, whose address is never taken, so it stays in registers.
-            tBoundingBox grown;
-            for (int32_t v = 0; v < vertices; ++v)
-            {
-                positionData[v] = vec3(element(v, layout.position));
-                grown.AddPoint(positionData[v]);
-            }
-            box = grown;
-        }
-        if (normalData != nullptr)
-            for (int32_t v = 0; v < vertices; ++v)
-                normalData[v] = vec3(element(v, layout.normal));
         bool translucent = false;
-        if (colorData != nullptr)
-            for (int32_t v = 0; v < vertices; ++v)
+        // The fields of four bytes and less, alike in both loops below.
+        auto convertSmall = [&](int32_t v, const uint8_t* vertex) {
+            if (colorData != nullptr)
             {
-                colorData[v] = LoadU32(element(v, layout.diffuse));
+                colorData[v] = LoadU32(vertex + layout.diffuse);
                 translucent |= (colorData[v] >> 24) < 0xFF;
             }
-        for (int32_t set = 0; set < 2; ++set)
+            for (int32_t set = 0; set < 2; ++set)
+                if (texData[set] != nullptr)
+                {
+                    // A one-float set has no second coordinate: it reads as 0.
+                    const uint8_t* const at = vertex + layout.texSet[set];
+                    texData[set][v] = tVec2(LoadF32(at), layout.texSetFloats[set] > 1 ? LoadF32(at + 4) : 0.0f);
+                }
+        };
+        auto convert = [&](int32_t v) {
+            const uint8_t* const vertex = element(v, 0);
+            if (positionData != nullptr)
+            {
+                positionData[v] = vec3(vertex + layout.position);
+                box.AddPoint(positionData[v]);
+            }
+            if (normalData != nullptr)
+                normalData[v] = vec3(vertex + layout.normal);
+            convertSmall(v, vertex);
+        };
         {
-            if (texData[set] == nullptr)
-                continue;
-            const int32_t offset = layout.texSet[set];
-            // A one-float set has no second coordinate: it reads as 0.
-            if (layout.texSetFloats[set] > 1)
-                for (int32_t v = 0; v < vertices; ++v)
-                    texData[set][v] = tVec2(LoadF32(element(v, offset)), LoadF32(element(v, offset) + 4));
-            else
-                for (int32_t v = 0; v < vertices; ++v)
-                    texData[set][v] = tVec2(LoadF32(element(v, offset)), 0.0f);
+            int32_t v = 0;
+#if defined(__SSE2__)
+            // Every vertex but the last with its three-float fields read and written sixteen bytes at a time:
+            // the fourth float read is the next field's, the fourth written lands on the next element, which
+            // is written next. minps (maxps) answers its first operand only when it is below (above) the
+            // second, the rule of tBoundingBox::AddPoint, a coordinate that is not a number included.
+            if (vertices > 1)
+            {
+                // Sixteen bytes as four floats: x86 is little-endian, the order of the file.
+                auto four = [](const uint8_t* at) { return _mm_loadu_ps(reinterpret_cast<const float*>(at)); };
+                __m128 low = positionData != nullptr ? four(data + layout.position) : _mm_setzero_ps();
+                __m128 high = low;
+                for (; v < vertices - 1; ++v)
+                {
+                    const uint8_t* const vertex = element(v, 0);
+                    if (positionData != nullptr)
+                    {
+                        const __m128 point = four(vertex + layout.position);
+                        _mm_storeu_ps(&positionData[v].x, point);
+                        low = _mm_min_ps(point, low);
+                        high = _mm_max_ps(point, high);
+                    }
+                    if (normalData != nullptr)
+                        _mm_storeu_ps(&normalData[v].x, four(vertex + layout.normal));
+                    convertSmall(v, vertex);
+                }
+                if (positionData != nullptr)
+                {
+                    alignas(16) float bounds[2][4];
+                    _mm_store_ps(bounds[0], low);
+                    _mm_store_ps(bounds[1], high);
+                    box.min = tVec3(bounds[0][0], bounds[0][1], bounds[0][2]);
+                    box.max = tVec3(bounds[1][0], bounds[1][1], bounds[1][2]);
+                    box.valid = 1;
+                }
+            }
+#endif
+            for (; v < vertices; ++v)
+                convert(v);
         }
         if (influenceData != nullptr)
         {
@@ -699,15 +739,26 @@ struct cBMODLoader::cReading
         model.CreateBuffers(0, 0, triangles, 0, kBufferTriangles);
         mesh.hasIndices = true;
         const uint8_t* data = reader.ReadBytes(uint64_t(count) * 2, end);
-        // Indices beyond the last whole triangle are read past, not stored. The largest in a plain
-        // loop, which the compiler can vectorise.
+        // Indices beyond the last whole triangle are read past, not stored. The largest in 32 running
+        // maxima, which the compiler keeps in vector registers: no one chain of comparisons sets the pace.
         const size_t stored = size_t(triangles) * 3;
+        constexpr size_t kLanes = 32;
+        uint16_t lanes[kLanes] = {};
+        size_t i = 0;
+        for (; i + kLanes <= stored; i += kLanes)
+            for (size_t k = 0; k < kLanes; ++k)
+            {
+                const uint16_t index = LoadU16(data + 2 * (i + k));
+                lanes[k] = index > lanes[k] ? index : lanes[k];
+            }
         uint16_t largest = 0;
-        for (size_t i = 0; i < stored; ++i)
+        for (; i < stored; ++i)
         {
             const uint16_t index = LoadU16(data + 2 * i);
             largest = index > largest ? index : largest;
         }
+        for (const uint16_t lane : lanes)
+            largest = lane > largest ? lane : largest;
         tReach reach;
         reach.vertexEnd = stored > 0 ? uint32_t(largest) + 1 : 0;
         mesh.reach.Widen(reach);
@@ -1069,7 +1120,14 @@ tRefPtr<cTObject> cBMODLoader::Load(const cString& path, uint32_t flags)
     {
         cFile file(path, cFile::kAccessRead);
         const int32_t size = std::max(file.GetSize(), 0);
-        reading.image = std::make_unique_for_overwrite<uint8_t[]>(size_t(size));
+        uint32_t capacity = std::exchange(m_ImageCapacity, 0);
+        reading.image = std::move(m_Image);
+        if (capacity < uint32_t(size) || !reading.image)
+        {
+            reading.image = std::make_unique_for_overwrite<uint8_t[]>(size_t(size));
+            capacity = uint32_t(size);
+        }
+        reading.imageCapacity = capacity;
         reading.imageSize = uint32_t(size);
         if (file.Read(reading.image.get(), size) != size)
             throw new cException(kBrokenFile);
@@ -1092,5 +1150,7 @@ tRefPtr<cTObject> cBMODLoader::Load(const cString& path, uint32_t flags)
         throw new cException(kBrokenFile);
     }
     reading.group->UpdateBoundingBox();
+    m_Image = std::move(reading.image);
+    m_ImageCapacity = reading.imageCapacity;
     return tRefPtr<cTObject>(reading.group);
 }

@@ -93,4 +93,8 @@ protected:
 
 private:
     struct cReading;
+    // The bytes of the last file read, kept for the next load (which takes it, so a load within a load
+    // reads into a buffer of its own): a load then writes into memory already mapped.
+    std::unique_ptr<uint8_t[]> m_Image;
+    uint32_t m_ImageCapacity = 0;
 };

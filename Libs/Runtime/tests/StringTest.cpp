@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Libs/Runtime/String.h"
 #include "Libs/Runtime/WString.h"
@@ -69,15 +70,21 @@ std::string BytesReaching(uint32_t state)
 
 // The hash takes eight bytes a step when it can prove no step carries out of the top; texts that pass
 // through the states next to a carry, at every place in a step of eight, must still give the values of
-// the definition.
+// the definition. Leading zeros keep the hash at 0: the long leads put those states at the end of a run
+// of 32 steps, where the next run begins, and past it.
 TEST(String, HashOfLongTextsEqualsTheByteByByteDefinition)
 {
     const uint32_t kStates[] = {0xFFFFFFFFu, 0xFFFFFF00u, 0x1FFFFFE0u, 0x1FFFFFFFu, 0x007FFFC0u, 0xE07FFFC0u,
                                 0x00FFFFFFu, 0x00000100u, 0x00000000u, 0x9E3779B9u};
     const char kTails[] = {'\xff', '\x00', '\x01', 'a', '\x80'};
+    std::vector<int32_t> leads;
+    for (int32_t lead = 0; lead < 8; ++lead)
+        leads.push_back(lead);
+    for (int32_t lead = 236; lead < 264; ++lead)
+        leads.push_back(lead);
     uint32_t random = 12345;
     for (const uint32_t state : kStates)
-        for (int32_t lead = 0; lead < 8; ++lead)
+        for (const int32_t lead : leads)
             for (const char tail : kTails)
                 for (int32_t tailLength = 0; tailLength <= 40; ++tailLength) {
                     std::string text(static_cast<size_t>(lead), '\0');

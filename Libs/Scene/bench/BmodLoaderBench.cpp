@@ -1,7 +1,7 @@
 // Model loading in bytes per second on writer-made grids of 10^3 to 2 x 10^5 vertices: a fresh load
 // through the model loader, a load from the file loader's cache (a copy of the cached tree whose meshes
 // share the cached geometry, so its time does not grow with the vertices), and a plain read of the same
-// file for comparison.
+// file for comparison. The cache load reports that each copy shows the first load's positions.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -13,6 +13,8 @@
 #include "Libs/Scene/Engine.h"
 #include "Libs/Scene/SceneClassRegistration.h"
 #include "Libs/Scene/SceneDriverRegistration.h"
+#include "Libs/Scene/TGroup.h"
+#include "Libs/Scene/TModel.h"
 #include "Libs/Scene/TNode.h"
 #include "Platform/System/TemporaryDirectory.h"
 #include "TestSupport/BenchWork.h"
@@ -51,6 +53,19 @@ std::string GridFile(int64_t vertices, int64_t& bytes)
     return path;
 }
 
+// True when the copy is another tree whose first model shows the first load's position buffer.
+bool SharedPositions(cTObject* first, cTObject* copy)
+{
+    auto* a = dynamic_cast<cTGroup*>(first);
+    auto* b = dynamic_cast<cTGroup*>(copy);
+    if (a == nullptr || b == nullptr || a == b || a->GetModels().IsEmpty() || b->GetModels().IsEmpty())
+        return false;
+    cTModel* original = a->GetModels()[0].Get();
+    cTModel* model = b->GetModels()[0].Get();
+    return model != original && model->m_Streams.GetPositions(0) != nullptr &&
+           model->m_Streams.GetPositions(0) == original->m_Streams.GetPositions(0);
+}
+
 void BM_LoadCold(benchmark::State& state)
 {
     int64_t bytes = 0;
@@ -73,13 +88,16 @@ void BM_LoadFromCacheSharingGeometry(benchmark::State& state)
     const cString path = GridFile(state.range(0), bytes).c_str();
     g_FileLoader->ClearCache();
     tRefPtr<cTObject> first = g_FileLoader->LoadFile(path, 0);
+    int64_t shared = 0;
     for (auto _ : state)
     {
         tRefPtr<cTObject> copy = g_FileLoader->LoadFile(path, 0);
-        benchmark::DoNotOptimize(copy.Get());
+        shared += SharedPositions(first.Get(), copy.Get()) ? 1 : 0;
     }
     g_FileLoader->ClearCache();
     state.SetBytesProcessed(state.iterations() * bytes);
+    // Each copy is a model over the first load's positions: the work is the copy of the tree alone.
+    ReportWork(state, "copies_sharing_the_positions", double(shared) / double(state.iterations()));
 }
 
 void BM_PlainFileRead(benchmark::State& state)

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -845,6 +846,105 @@ TEST_F(BmodLoaderTest, HandWrittenVerticesOfNineTextureSets)
     EXPECT_EQ(model->m_Streams.GetPositions(0)->GetElements()[1].x, 1.0f);
     EXPECT_EQ(model->m_Streams.GetTexCoords(1)->GetElements()[1].x, 110.0f);
     EXPECT_EQ(model->m_Streams.GetTexCoords(1)->GetElements()[1].y, 111.0f);
+}
+
+// The loader reads each file into the buffer of the file before when it is large enough: the bytes
+// past the end of a shorter file are the longer one's, and must never be read as its own.
+TEST_F(BmodLoaderTest, AFileCutShortAfterTheWholeOneIsStillRefused)
+{
+    const std::vector<uint8_t> whole = BmodWriter::Write(BmodWriter::MakeGrid(1000));
+    ASSERT_TRUE(Load(SaveBytes(whole, "WHOLE.BMOD")));
+    for (const size_t cut : {whole.size() - 1, whole.size() / 2, size_t(12)})
+    {
+        const std::vector<uint8_t> part(whole.begin(), whole.begin() + std::ptrdiff_t(cut));
+        ExpectBroken(SaveBytes(part, "CUT.BMOD"), std::to_string(cut) + " bytes of " + std::to_string(whole.size()));
+    }
+    EXPECT_TRUE(Load(SaveBytes(whole, "AGAIN.BMOD")));
+}
+
+// Every field of every vertex lands in its stream bit for bit, and the positions' box is the one
+// tBoundingBox::AddPoint grows point by point: a coordinate that is not a number changes no bound, a
+// zero of the other sign does not replace an equal bound, the last vertex counts. Layouts whose
+// positions or normals end the vertex, and blocks of one and of several vertices.
+TEST_F(BmodLoaderTest, HandWrittenVerticesKeepEveryFieldAndTheBoxOfAddPoint)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float kPositions[][3] = {
+        {-0.0f, 2.0f, 1.0f}, {0.0f, nan, -1.0f}, {3.5f, -4.0f, 0.0f}, {-0.0f, 1.0f, -0.0f}, {1.0f, -8.0f, 9.0f},
+    };
+    struct tCase
+    {
+        uint32_t format; // position first; normal, diffuse and a set of two floats as the format says
+        uint32_t count;
+    };
+    const tCase kCases[] = {{0x0002, 5}, {0x0012, 5}, {0x0152, 5}, {0x0142, 4}, {0x0152, 1}, {0x0012, 2}};
+    for (const tCase& c : kCases)
+    {
+        Bmod::tVertexLayout layout;
+        Bmod::DecodeVertexFormat(c.format, layout);
+        const std::string what = "format " + std::to_string(c.format) + ", " + std::to_string(c.count) + " vertices";
+        auto normal = [](uint32_t v, int k) { return float(10 * v + uint32_t(k)) - 0.5f; };
+        auto texCoord = [](uint32_t v, int k) { return float(v) / 8.0f + float(k); };
+        auto color = [](uint32_t v) { return 0xFF000000u | v; };
+        const std::string path = SaveBytes(HandModelFile(kOldest, [&](cHandFile& f) {
+            f.Node("OBJA", kOldest, "Fields", [&](cHandFile& n) {
+                n.Mesh("MESH", [&](cHandFile& m) {
+                    m.Chunk("VERT", [&](cHandFile& v) {
+                        v.U32(c.count).U32(c.format).U32(0);
+                        for (uint32_t i = 0; i < c.count; ++i)
+                        {
+                            v.F32(kPositions[i][0]).F32(kPositions[i][1]).F32(kPositions[i][2]);
+                            if (layout.normal >= 0)
+                                v.F32(normal(i, 0)).F32(normal(i, 1)).F32(normal(i, 2));
+                            if (layout.diffuse >= 0)
+                                v.U32(color(i));
+                            if (layout.texSetCount > 0)
+                                v.F32(texCoord(i, 0)).F32(texCoord(i, 1));
+                        }
+                    });
+                });
+            });
+        }));
+        tRefPtr<cTGroup> group = Load(path);
+        ASSERT_TRUE(group) << what;
+        cTModel* model = FindModel(*group, "FIELDS");
+        ASSERT_NE(model, nullptr) << what;
+        cTPositionBuffer* positions = model->m_Streams.GetPositions(0);
+        ASSERT_NE(positions, nullptr) << what;
+        ASSERT_EQ(positions->GetCount(), int32_t(c.count)) << what;
+        tBoundingBox expected;
+        for (uint32_t i = 0; i < c.count; ++i)
+        {
+            const tVec3 stored(kPositions[i][0], kPositions[i][1], kPositions[i][2]);
+            expected.AddPoint(stored);
+            const tVec3& loaded = positions->GetElements()[i];
+            EXPECT_EQ(std::bit_cast<uint32_t>(loaded.x), std::bit_cast<uint32_t>(stored.x)) << what << ", " << i;
+            EXPECT_EQ(std::bit_cast<uint32_t>(loaded.y), std::bit_cast<uint32_t>(stored.y)) << what << ", " << i;
+            EXPECT_EQ(std::bit_cast<uint32_t>(loaded.z), std::bit_cast<uint32_t>(stored.z)) << what << ", " << i;
+            if (layout.normal >= 0)
+            {
+                const tVec3& n = model->m_Streams.GetNormals(0)->GetElements()[i];
+                EXPECT_EQ(n, tVec3(normal(i, 0), normal(i, 1), normal(i, 2))) << what << ", " << i;
+            }
+            if (layout.diffuse >= 0)
+                EXPECT_EQ(model->m_Streams.GetColors(0)->GetElements()[i], color(i)) << what << ", " << i;
+            if (layout.texSetCount > 0)
+            {
+                const tVec2& t = model->m_Streams.GetTexCoords(0)->GetElements()[i];
+                EXPECT_EQ(t.x, texCoord(i, 0)) << what << ", " << i;
+                EXPECT_EQ(t.y, texCoord(i, 1)) << what << ", " << i;
+            }
+        }
+        const tBoundingBox* box = positions->GetBounds();
+        ASSERT_NE(box, nullptr) << what;
+        for (int k = 0; k < 3; ++k)
+        {
+            EXPECT_EQ(std::bit_cast<uint32_t>((&box->min.x)[k]), std::bit_cast<uint32_t>((&expected.min.x)[k]))
+                << what << ", min " << k;
+            EXPECT_EQ(std::bit_cast<uint32_t>((&box->max.x)[k]), std::bit_cast<uint32_t>((&expected.max.x)[k]))
+                << what << ", max " << k;
+        }
+    }
 }
 
 // With c blend words a vertex has c influences: c - 1 stored weights, the last 1 minus their sum, and
