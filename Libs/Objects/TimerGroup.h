@@ -228,8 +228,9 @@ public:
 
     // A saved game's entries put back as they stood: `saved` gives an entry's place in the saved group and
     // its previous call, or false for one the save did not hold. Every entry becomes active, those saved
-    // in their saved order with their previous call, the others after them in the order they had. Not
-    // while the group fires.
+    // in their saved order with their previous call, the others after them in the order they had. Entries
+    // removed meanwhile (timers of what the load made and dropped again) are deleted: the saved group held
+    // none of them, and they would count in its next slice plan. Not while the group fires.
     template <typename TSaved>
     void RestoreEntries(TSaved&& saved);
 
@@ -285,7 +286,12 @@ void cTimerGroup::RestoreEntries(TSaved&& saved)
     {
         int32_t place = 0;
         float lastCall = 0.0f;
-        if (entry->m_Removed || !saved(*entry, place, lastCall))
+        if (entry->m_Removed)
+        {
+            delete entry;
+            continue;
+        }
+        if (!saved(*entry, place, lastCall))
         {
             others.Add(entry);
             continue;

@@ -223,6 +223,50 @@ TEST_F(SavedClocksTest, TimersRegisteredAgainAreCalledInTheSavedOrderWithTheSave
     EXPECT_EQ(loadedCalls, savedCalls);
 }
 
+// A load that makes timers and drops them again before the saved calls come back (objects read and
+// replaced) leaves nothing of them in the group: its slices are planned from the saved timers alone.
+TEST_F(SavedClocksTest, TimersDroppedDuringALoadDoNotCountInTheRestoredGroup)
+{
+    SetTimerOwnerNamer(&ProbeName);
+    const auto registerProbe = [](cCallProbe& probe) {
+        GetTimeManager()->AddTimer(kGameLogicDomain, 1.0f, kPerDomainSecond, &probe, &cCallProbe::Tick);
+    };
+    std::vector<std::string> savedCalls;
+    cCallProbe a("a", savedCalls), b("b", savedCalls), c("c", savedCalls);
+    for (cCallProbe* probe : {&a, &b, &c})
+        registerProbe(*probe);
+    // Saved as a cycle ends: the next firing plans the slices anew.
+    Frames(42);
+    const cString clocksText = WriteSavedClocks();
+    ASSERT_NE(std::string(clocksText.GetText()).find(" 3 3 3"), std::string::npos) << clocksText.GetText();
+    const cString callsText = WriteSavedTimerCalls();
+    savedCalls.clear();
+    Frames(60);
+
+    GetTimeManager()->ResetDomain(kGameLogicDomain);
+    std::vector<sSavedClock> clocks;
+    std::vector<sSavedTimerCalls> calls;
+    ASSERT_TRUE(ReadSavedClocks(clocksText, clocks));
+    ASSERT_TRUE(ReadSavedTimerCalls(callsText, calls));
+    ApplySavedClockTimes(clocks);
+    std::vector<std::string> loadedCalls;
+    cCallProbe la("a", loadedCalls), lb("b", loadedCalls), lc("c", loadedCalls);
+    {
+        std::vector<std::string> unused;
+        cCallProbe dropped1("a", unused), dropped2("b", unused), dropped3("c", unused);
+        for (cCallProbe* probe : {&dropped1, &dropped2, &dropped3})
+            registerProbe(*probe);
+    }
+    for (cCallProbe* probe : {&la, &lb, &lc})
+        registerProbe(*probe);
+    ApplySavedTimerGroups(clocks);
+    ApplySavedTimerCalls(calls);
+    Frames(60);
+    SetTimerOwnerNamer(nullptr);
+    ASSERT_GT(savedCalls.size(), 6u);
+    EXPECT_EQ(loadedCalls, savedCalls);
+}
+
 TEST_F(SavedClocksTest, TextThatIsNoListOfTimerCallsIsRefusedWhole)
 {
     struct Case
