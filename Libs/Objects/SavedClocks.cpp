@@ -50,24 +50,7 @@ float FromBits(uint32_t bits) { return std::bit_cast<float>(bits); }
 
 void AppendInt(std::string& text, int32_t value) { text += ' ' + std::to_string(value); }
 
-// Splits on blanks.
-std::vector<std::string_view> Words(std::string_view text)
-{
-    std::vector<std::string_view> words;
-    size_t at = 0;
-    while (at < text.size())
-    {
-        const size_t start = text.find_first_not_of(' ', at);
-        if (start == std::string_view::npos)
-            break;
-        size_t end = text.find(' ', start);
-        if (end == std::string_view::npos)
-            end = text.size();
-        words.push_back(text.substr(start, end - start));
-        at = end;
-    }
-    return words;
-}
+std::vector<std::string_view> Words(std::string_view text) { return SplitSavedWords(text); }
 
 bool ParseCount(std::string_view word, int32_t& out)
 {

@@ -63,6 +63,16 @@ struct sSavedTimerCalls
 // Names a timer's owner alike in the run that saves and in the run that loads, without blanks or ";". The
 // default names it by its class; the engine names entities and their components by the entity's id.
 using TimerOwnerNamer = cString (*)(const cObject& owner);
+// An owner the namer cannot tell apart by its class alone (many of a class, made in an order a load does not
+// keep) names itself, after the entity it belongs to; the engine's namer asks it first.
+class cSelfNamedTimerOwner
+{
+public:
+    virtual cString GetTimerOwnerName() const = 0;
+
+protected:
+    ~cSelfNamedTimerOwner() = default;
+};
 void SetTimerOwnerNamer(TimerOwnerNamer namer);
 cString NameTimerOwner(const cObject& owner);
 
