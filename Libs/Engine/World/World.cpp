@@ -151,15 +151,21 @@ void cWorld::ApplyReadTimerCalls()
 {
     const cString text = m_ReadTimerCalls;
     m_ReadTimerCalls = cString();
+    m_SavedTimerCalls.clear();
     if (!m_GameStarted || text.IsEmpty())
         return;
-    std::vector<sSavedTimerCalls> groups;
-    if (!ReadSavedTimerCalls(text, groups))
+    if (!ReadSavedTimerCalls(text, m_SavedTimerCalls))
     {
         Platform::DebugOutput("cWorld: the saved timer calls cannot be read; the timers run from their new start\n");
         return;
     }
-    ApplySavedTimerCalls(groups);
+    ApplySavedTimerCalls(m_SavedTimerCalls);
+}
+
+void cWorld::RestoreLateTimerCalls()
+{
+    ApplySavedTimerCalls(m_SavedTimerCalls);
+    m_SavedTimerCalls.clear();
 }
 
 void cWorld::ApplyReadIdCounters()
