@@ -1,10 +1,12 @@
 // A battle saved by one run of the built program and loaded by another plays on as the first run went on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "Libs/Objects/tests/WorkFolderTestSupport.h"
 #include "Source/tests/CrowdedSample.h"
@@ -108,6 +110,36 @@ TEST_F(QvSaveProcess, TheSampleBattleSavedBeforeItsEndAndLoadedEndsWithTheSameRe
     std::string resumed;
     ASSERT_EQ(Run({"-gfx", "null", "-load", saved, "-frames", "1200"}, resumed), 0) << resumed;
     EXPECT_EQ(Match(resumed, kEnd, 1), result) << straight << resumed;
+}
+
+// The shots a save holds in flight fly on in the loaded game and land: none of them is left hanging where
+// it was saved a second later.
+TEST_F(QvSaveProcess, AShotInFlightWhenTheBattleIsSavedFliesOnAndLandsInTheLoadedGame)
+{
+    const auto shotsIn = [this](const std::string& slot) {
+        std::string save = slot;
+        save.replace(save.size() - 5, 5, ".save");
+        const std::string text = WorkFolderTest::ReadBytes((Folder() / save).string());
+        std::vector<std::string> shots;
+        const std::regex shot("\\[: cDirectShot\\][^\\[]*InitPosition = ([^\\r\\n]*)");
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), shot); it != std::sregex_iterator(); ++it)
+            shots.push_back((*it)[1].str());
+        return shots;
+    };
+    std::string saving;
+    // Frame 301 of the sample has a rifle shot on its way.
+    ASSERT_EQ(Run({"-gfx", "null", "-level", "levels/Sample.lvl", "-frames", "301", "-save-at", "301"}, saving), 0)
+        << saving;
+    const std::string slot = Match(saving, "Qv: saved frame 301 to (Save/Save[0-9]+\\.desc)", 1);
+    ASSERT_FALSE(slot.empty()) << saving;
+    const std::vector<std::string> inFlight = shotsIn(slot);
+    ASSERT_FALSE(inFlight.empty());
+    std::string resumed;
+    ASSERT_EQ(Run({"-gfx", "null", "-load", slot, "-frames", "25", "-save-at", "25"}, resumed), 0) << resumed;
+    const std::string later = Match(resumed, "Qv: saved frame 25 to (Save/Save[0-9]+\\.desc)", 1);
+    ASSERT_FALSE(later.empty()) << resumed;
+    for (const std::string& shot : shotsIn(later))
+        EXPECT_EQ(std::find(inFlight.begin(), inFlight.end(), shot), inFlight.end()) << shot;
 }
 
 TEST_F(QvSaveProcess, ASaveThatCannotBeLoadedOrWrittenEndsTheRunWithItsOwnCodeAndNoChecksum)
