@@ -40,7 +40,7 @@ cString WriteSavedClocks();
 bool ReadSavedClocks(const cString& text, std::vector<sSavedClock>& clocks);
 // Sets each domain's clock; the timers already registered move with it, staying as far from due as they were.
 void ApplySavedClockTimes(const std::vector<sSavedClock>& clocks);
-// Sets the next firing and slice plan of every shared group that is registered now and was saved.
+// Sets the next firing and slice plan of every shared group that was saved, making those not registered now.
 void ApplySavedTimerGroups(const std::vector<sSavedClock>& clocks);
 
 // The timers of a saved game: for every group of the saved domains (groups of their own too) its entries in
@@ -77,7 +77,7 @@ void SetTimerOwnerNamer(TimerOwnerNamer namer);
 cString NameTimerOwner(const cObject& owner);
 
 // Groups separated by ";": the domain, the frequency's and the next firing's bits in hex, the mode, then for
-// each entry its owner's name and its previous call's bits.
+// each entry its owner's name and its previous call's bits; a removed entry not deleted yet is "-" 0.
 cString WriteSavedTimerCalls();
 // False (and `groups` empty) for text that is not such a list: an unknown domain, a field that is no number
 // of its kind, a time below 0 or above 10^7 s, a name that is empty or longer than 256 bytes, more than 4096
