@@ -38,6 +38,7 @@
 #include "Source/Game/Scripting/NativeSeams.h"
 #include "Source/Game/Scripting/ScriptingClassRegistration.h"
 #include "Source/Game/Entities/EntitiesClassRegistration.h"
+#include "Source/Game/Entities/SavedMovement.h"
 #include "Source/Game/Entities/UnitOrders.h"
 #include "Source/Game/AI/AIClassRegistration.h"
 #include "Source/Game/AI/ComputerPlayer.h"
@@ -145,6 +146,7 @@ int main(int argc, char** argv)
     InstallMissionScriptStage();
     InstallLevelBehaviours();
     InstallMovementService();
+    InstallSavedMovement();
     InstallUnitOrders();
     InstallComputerPlayers();
     InstallUnitChecksum();

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The value's hexadecimal digits, after a blank unless the text is still empty.
 inline void AppendHexWord(std::string& text, uint32_t value)
@@ -22,4 +23,23 @@ inline bool ParseHexWord(std::string_view word, uint32_t& out)
 {
     const auto [end, status] = std::from_chars(word.data(), word.data() + word.size(), out, 16);
     return status == std::errc() && end == word.data() + word.size() && word.size() <= 8;
+}
+
+// The words of saved text, split on blanks.
+inline std::vector<std::string_view> SplitSavedWords(std::string_view text)
+{
+    std::vector<std::string_view> words;
+    size_t at = 0;
+    while (at < text.size())
+    {
+        const size_t start = text.find_first_not_of(' ', at);
+        if (start == std::string_view::npos)
+            break;
+        size_t end = text.find(' ', start);
+        if (end == std::string_view::npos)
+            end = text.size();
+        words.push_back(text.substr(start, end - start));
+        at = end;
+    }
+    return words;
 }

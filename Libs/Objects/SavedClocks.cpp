@@ -41,6 +41,8 @@ constexpr size_t kMaxSavedGroups = 4096;
 constexpr int32_t kMaxSavedSlices = 65536;
 constexpr size_t kMaxSavedTimerEntries = size_t(1) << 20;
 constexpr size_t kMaxOwnerNameLength = 256;
+// Holds the place of an entry removed but not yet deleted by its group's firings; no owner's name.
+constexpr std::string_view kRemovedEntryName = "-";
 
 cString OwnerClassName(const cObject& owner) { return owner.GetDescriptor()->GetName(); }
 
@@ -50,24 +52,7 @@ float FromBits(uint32_t bits) { return std::bit_cast<float>(bits); }
 
 void AppendInt(std::string& text, int32_t value) { text += ' ' + std::to_string(value); }
 
-// Splits on blanks.
-std::vector<std::string_view> Words(std::string_view text)
-{
-    std::vector<std::string_view> words;
-    size_t at = 0;
-    while (at < text.size())
-    {
-        const size_t start = text.find_first_not_of(' ', at);
-        if (start == std::string_view::npos)
-            break;
-        size_t end = text.find(' ', start);
-        if (end == std::string_view::npos)
-            end = text.size();
-        words.push_back(text.substr(start, end - start));
-        at = end;
-    }
-    return words;
-}
+std::vector<std::string_view> Words(std::string_view text) { return SplitSavedWords(text); }
 
 bool ParseCount(std::string_view word, int32_t& out)
 {
@@ -201,7 +186,9 @@ void ApplySavedTimerGroups(const std::vector<sSavedClock>& clocks)
             continue;
         for (const sSavedTimerGroup& saved : clock.groups)
         {
-            cTimerGroup* group = domain->FindGroup(FromBits(saved.frequencyBits), saved.mode);
+            // A group no timer has joined again yet is made as well: its timers' places (removed ones too) come
+            // back into it, and a timer joining later falls due with it as in the saving run.
+            cTimerGroup* group = domain->FindOrCreateGroup(FromBits(saved.frequencyBits), saved.mode);
             if (group == nullptr)
                 continue;
             group->SetNextTime(FromBits(saved.nextTimeBits));
@@ -271,8 +258,14 @@ void RestoreGroup(cTimerGroup& group, const sSavedTimerCalls& saved)
 {
     std::unordered_map<std::string, std::pair<int32_t, uint32_t>> places;
     std::unordered_map<std::string, int32_t> seen;
+    tArray<int32_t> removedPlaces{1};
     for (size_t i = 0; i < saved.entries.size(); ++i)
-        places.emplace(GroupEntryKey(saved.entries[i].owner, seen), std::make_pair(int32_t(i), saved.entries[i].lastCallBits));
+    {
+        if (std::string_view(saved.entries[i].owner.GetText()) == kRemovedEntryName)
+            removedPlaces.Add(int32_t(i));
+        else
+            places.emplace(GroupEntryKey(saved.entries[i].owner, seen), std::make_pair(int32_t(i), saved.entries[i].lastCallBits));
+    }
     seen.clear();
     // The keys are taken in the group's present order, as the saving run took them in its own.
     group.RestoreEntries([&](const cTimerEntry& entry, int32_t& place, float& lastCall) {
@@ -282,7 +275,7 @@ void RestoreGroup(cTimerGroup& group, const sSavedTimerCalls& saved)
         place = found->second.first;
         lastCall = FromBits(found->second.second);
         return true;
-    });
+    }, removedPlaces);
 }
 } // namespace
 
@@ -300,13 +293,24 @@ cString WriteSavedTimerCalls()
             AppendHexWord(text, std::bit_cast<uint32_t>(group->GetFrequency()));
             AppendInt(text, group->GetMode());
             AppendHexWord(text, std::bit_cast<uint32_t>(group->GetNextTime()));
-            VisitLiveEntries(*group, [&](const cTimerEntry& entry) {
-                const cString owner = NameTimerOwner(*entry.GetObject());
-                text += ' ';
-                text += IsOwnerName(std::string_view(owner.GetText(), size_t(owner.GetLength()))) ? owner.GetText()
-                                                                                                   : "?";
-                AppendHexWord(text, std::bit_cast<uint32_t>(entry.GetLastCall()));
-            });
+            // Removed entries too: until a firing deletes them they count in the group's slices.
+            for (const tArray<cTimerEntry*>* entries : {&group->GetActiveEntries(), &group->GetNewEntries()})
+                for (const cTimerEntry* entry : *entries)
+                {
+                    text += ' ';
+                    if (entry->IsRemoved() || entry->GetObject() == nullptr)
+                    {
+                        text += kRemovedEntryName;
+                        AppendHexWord(text, 0);
+                        continue;
+                    }
+                    const cString owner = NameTimerOwner(*entry->GetObject());
+                    text += IsOwnerName(std::string_view(owner.GetText(), size_t(owner.GetLength()))) &&
+                                    std::string_view(owner.GetText()) != kRemovedEntryName
+                                ? owner.GetText()
+                                : "?";
+                    AppendHexWord(text, std::bit_cast<uint32_t>(entry->GetLastCall()));
+                }
         }
     });
     return cString(text.c_str());

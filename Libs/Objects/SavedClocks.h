@@ -40,7 +40,7 @@ cString WriteSavedClocks();
 bool ReadSavedClocks(const cString& text, std::vector<sSavedClock>& clocks);
 // Sets each domain's clock; the timers already registered move with it, staying as far from due as they were.
 void ApplySavedClockTimes(const std::vector<sSavedClock>& clocks);
-// Sets the next firing and slice plan of every shared group that is registered now and was saved.
+// Sets the next firing and slice plan of every shared group that was saved, making those not registered now.
 void ApplySavedTimerGroups(const std::vector<sSavedClock>& clocks);
 
 // The timers of a saved game: for every group of the saved domains (groups of their own too) its entries in
@@ -63,11 +63,21 @@ struct sSavedTimerCalls
 // Names a timer's owner alike in the run that saves and in the run that loads, without blanks or ";". The
 // default names it by its class; the engine names entities and their components by the entity's id.
 using TimerOwnerNamer = cString (*)(const cObject& owner);
+// An owner the namer cannot tell apart by its class alone (many of a class, made in an order a load does not
+// keep) names itself, after the entity it belongs to; the engine's namer asks it first.
+class cSelfNamedTimerOwner
+{
+public:
+    virtual cString GetTimerOwnerName() const = 0;
+
+protected:
+    ~cSelfNamedTimerOwner() = default;
+};
 void SetTimerOwnerNamer(TimerOwnerNamer namer);
 cString NameTimerOwner(const cObject& owner);
 
 // Groups separated by ";": the domain, the frequency's and the next firing's bits in hex, the mode, then for
-// each entry its owner's name and its previous call's bits.
+// each entry its owner's name and its previous call's bits; a removed entry not deleted yet is "-" 0.
 cString WriteSavedTimerCalls();
 // False (and `groups` empty) for text that is not such a list: an unknown domain, a field that is no number
 // of its kind, a time below 0 or above 10^7 s, a name that is empty or longer than 256 bytes, more than 4096

@@ -84,6 +84,25 @@ cTimerEntry* cTimerGroup::AdoptEntry(cTimerEntry* entry)
     return entry;
 }
 
+namespace
+{
+class cRemovedTimerEntry final : public cTimerEntry
+{
+public:
+    cRemovedTimerEntry() : cTimerEntry(nullptr) {}
+    void Call(float) override {}
+};
+} // namespace
+
+cTimerEntry* cTimerGroup::MakeRemovedEntry()
+{
+    cTimerEntry* entry = new cRemovedTimerEntry;
+    entry->m_Group = this;
+    entry->m_Removed = true;
+    entry->m_ClassName = "removed";
+    return entry;
+}
+
 void cTimerGroup::ShiftTimes(float offset)
 {
     m_NextTime += offset;

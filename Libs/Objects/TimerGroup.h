@@ -228,10 +228,13 @@ public:
 
     // A saved game's entries put back as they stood: `saved` gives an entry's place in the saved group and
     // its previous call, or false for one the save did not hold. Every entry becomes active, those saved
-    // in their saved order with their previous call, the others after them in the order they had. Not
-    // while the group fires.
+    // in their saved order with their previous call, the others after them in the order they had. Entries
+    // removed meanwhile (timers of what the load made and dropped again) are deleted: the saved group held
+    // none of them, and they would count in its next slice plan. The saved group's own removed entries, not
+    // yet deleted by its firings, come back as removed ones at `removedPlaces` (ascending): they count in its
+    // slices as they did. Not while the group fires.
     template <typename TSaved>
-    void RestoreEntries(TSaved&& saved);
+    void RestoreEntries(TSaved&& saved, const tArray<int32_t>& removedPlaces);
 
     // Drops every entry and the slice plan and sets the next firing time to 0. With deferDeletion the
     // entries are only marked removed, for a group that may be firing now; the firings delete them.
@@ -256,6 +259,8 @@ private:
     friend class cVirtualTimeManager; // keeps the list links
 
     void PlanCycle(int32_t count, float rateScale);
+    // A removed entry of no object, holding a saved group's place until a firing deletes it.
+    cTimerEntry* MakeRemovedEntry();
     // The next firing time one interval of rate x (firings per domain second) later.
     float Advance(float x) const;
 
@@ -273,7 +278,7 @@ private:
 };
 
 template <typename TSaved>
-void cTimerGroup::RestoreEntries(TSaved&& saved)
+void cTimerGroup::RestoreEntries(TSaved&& saved, const tArray<int32_t>& removedPlaces)
 {
     for (cTimerEntry* entry : m_NewEntries)
         m_ActiveEntries.Add(entry);
@@ -285,7 +290,12 @@ void cTimerGroup::RestoreEntries(TSaved&& saved)
     {
         int32_t place = 0;
         float lastCall = 0.0f;
-        if (entry->m_Removed || !saved(*entry, place, lastCall))
+        if (entry->m_Removed)
+        {
+            delete entry;
+            continue;
+        }
+        if (!saved(*entry, place, lastCall))
         {
             others.Add(entry);
             continue;
@@ -296,6 +306,14 @@ void cTimerGroup::RestoreEntries(TSaved&& saved)
         while (at > 0 && places[at - 1] > place)
             --at;
         ordered.Insert(entry, at);
+        places.Insert(place, at);
+    }
+    for (const int32_t place : removedPlaces)
+    {
+        int32_t at = ordered.GetCount();
+        while (at > 0 && places[at - 1] > place)
+            --at;
+        ordered.Insert(MakeRemovedEntry(), at);
         places.Insert(place, at);
     }
     m_ActiveEntries.SetCount(0);

@@ -1,10 +1,13 @@
 // A battle saved by one run of the built program and loaded by another plays on as the first run went on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "Libs/Objects/tests/WorkFolderTestSupport.h"
 #include "Source/tests/CrowdedSample.h"
@@ -108,6 +111,91 @@ TEST_F(QvSaveProcess, TheSampleBattleSavedBeforeItsEndAndLoadedEndsWithTheSameRe
     std::string resumed;
     ASSERT_EQ(Run({"-gfx", "null", "-load", saved, "-frames", "1200"}, resumed), 0) << resumed;
     EXPECT_EQ(Match(resumed, kEnd, 1), result) << straight << resumed;
+}
+
+// The shots a save holds in flight fly on in the loaded game and land: none of them is left hanging where
+// it was saved a second later.
+TEST_F(QvSaveProcess, AShotInFlightWhenTheBattleIsSavedFliesOnAndLandsInTheLoadedGame)
+{
+    const auto shotsIn = [this](const std::string& slot) {
+        std::string save = slot;
+        save.replace(save.size() - 5, 5, ".save");
+        const std::string text = WorkFolderTest::ReadBytes((Folder() / save).string());
+        std::vector<std::string> shots;
+        const std::regex shot("\\[: cDirectShot\\][^\\[]*InitPosition = ([^\\r\\n]*)");
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), shot); it != std::sregex_iterator(); ++it)
+            shots.push_back((*it)[1].str());
+        return shots;
+    };
+    std::string saving;
+    // Frame 301 of the sample has a rifle shot on its way.
+    ASSERT_EQ(Run({"-gfx", "null", "-level", "levels/Sample.lvl", "-frames", "301", "-save-at", "301"}, saving), 0)
+        << saving;
+    const std::string slot = Match(saving, "Qv: saved frame 301 to (Save/Save[0-9]+\\.desc)", 1);
+    ASSERT_FALSE(slot.empty()) << saving;
+    const std::vector<std::string> inFlight = shotsIn(slot);
+    ASSERT_FALSE(inFlight.empty());
+    std::string resumed;
+    ASSERT_EQ(Run({"-gfx", "null", "-load", slot, "-frames", "25", "-save-at", "25"}, resumed), 0) << resumed;
+    const std::string later = Match(resumed, "Qv: saved frame 25 to (Save/Save[0-9]+\\.desc)", 1);
+    ASSERT_FALSE(later.empty()) << resumed;
+    for (const std::string& shot : shotsIn(later))
+        EXPECT_EQ(std::find(inFlight.begin(), inFlight.end(), shot), inFlight.end()) << shot;
+}
+
+// One frame after a load the movement service and the timers are where the unbroken run has them: the
+// movers, requests, group movements and their searches, every timer's place and previous call (the
+// computer players' too). Shots fired in that frame and groups left without timers are not compared.
+TEST_F(QvSaveProcess, ABattleLoadedAndPlayedOneFrameHasTheMovementAndTimersOfTheUnbrokenRun)
+{
+    const auto savedAt = [this](const std::vector<std::string>& arguments, const std::string& frame) {
+        std::string output;
+        EXPECT_EQ(Run(arguments, output), 0) << output;
+        const std::string slot = Match(output, ("Qv: saved frame " + frame + " to (Save/Save[0-9]+)\\.desc").c_str(), 1);
+        EXPECT_FALSE(slot.empty()) << output;
+        return slot;
+    };
+    const std::string saved = savedAt({"-gfx", "null", "-level", "levels/Sample.lvl", "-frames", "301", "-save-at", "300"}, "300");
+    const std::string straight =
+        savedAt({"-gfx", "null", "-level", "levels/Sample.lvl", "-frames", "301", "-save-at", "301"}, "301");
+    ASSERT_FALSE(saved.empty());
+    const std::string resumed = savedAt({"-gfx", "null", "-load", saved + ".desc", "-frames", "1", "-save-at", "1"}, "1");
+    ASSERT_FALSE(straight.empty());
+    ASSERT_FALSE(resumed.empty());
+    const auto entry = [this](const std::string& slot, const char* name) {
+        const std::string text = WorkFolderTest::ReadBytes((Folder() / (slot + ".save")).string());
+        return Match(text, (std::string("\\n\\t") + name + " = \"([^\"]*)\"").c_str(), 1);
+    };
+    const std::string movement = entry(straight, "Movement");
+    ASSERT_FALSE(movement.empty());
+    EXPECT_EQ(entry(resumed, "Movement"), movement);
+    // Each group's timers, less the shots and the groups without timers.
+    const auto timers = [&entry](const std::string& slot) {
+        std::vector<std::string> groups;
+        std::stringstream all(entry(slot, "TimerCalls"));
+        for (std::string group; std::getline(all, group, ';');)
+        {
+            std::stringstream words(group);
+            std::string kept, word;
+            int32_t count = 0;
+            for (; words >> word; ++count)
+            {
+                if (count >= 4 && count % 2 == 0 && word.find("cDirectShot") != std::string::npos)
+                {
+                    words >> word;
+                    ++count;
+                    continue;
+                }
+                kept += word + " ";
+            }
+            if (std::count(kept.begin(), kept.end(), ' ') > 4)
+                groups.push_back(kept);
+        }
+        return groups;
+    };
+    const std::vector<std::string> straightTimers = timers(straight);
+    ASSERT_GT(straightTimers.size(), 20u);
+    EXPECT_EQ(timers(resumed), straightTimers);
 }
 
 TEST_F(QvSaveProcess, ASaveThatCannotBeLoadedOrWrittenEndsTheRunWithItsOwnCodeAndNoChecksum)

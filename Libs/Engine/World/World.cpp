@@ -27,6 +27,7 @@
 #include "Libs/Objects/MessageRouter.h"
 #include "Libs/Objects/Property.h"
 #include "Libs/Objects/Random.h"
+#include "Libs/Objects/SavedClocks.h"
 #include "Libs/Objects/Scheduler.h"
 #include "Libs/Objects/Setting.h"
 #include "Libs/Objects/Settings.h"
@@ -73,12 +74,15 @@ QV_DEFINE_DESCRIPTOR(cWorld, cIdentifiedObject, Creatable, &cWorld::DescribeClas
 
 namespace
 {
-// Entities by their id, which a save keeps, and components by their entity's and their class; anything
-// else by its class, told apart by its place among those of its name in a group.
+// Entities by their id, which a save keeps, and components by their entity's and their class; an owner that
+// names itself by that name; anything else by its class, told apart by its place among those of its name in
+// a group.
 cString NameTimerOwnerInWorld(const cObject& owner)
 {
     cString name;
-    if (const auto* entity = dynamic_cast<const cEntity*>(&owner))
+    if (const auto* named = dynamic_cast<const cSelfNamedTimerOwner*>(&owner))
+        name = named->GetTimerOwnerName();
+    else if (const auto* entity = dynamic_cast<const cEntity*>(&owner))
         name.Format("E%x", unsigned(entity->GetId()));
     else if (const auto* component = dynamic_cast<const cComponent*>(&owner); component != nullptr &&
                                                                               component->GetOwner() != nullptr)
@@ -147,15 +151,21 @@ void cWorld::ApplyReadTimerCalls()
 {
     const cString text = m_ReadTimerCalls;
     m_ReadTimerCalls = cString();
+    m_SavedTimerCalls.clear();
     if (!m_GameStarted || text.IsEmpty())
         return;
-    std::vector<sSavedTimerCalls> groups;
-    if (!ReadSavedTimerCalls(text, groups))
+    if (!ReadSavedTimerCalls(text, m_SavedTimerCalls))
     {
         Platform::DebugOutput("cWorld: the saved timer calls cannot be read; the timers run from their new start\n");
         return;
     }
-    ApplySavedTimerCalls(groups);
+    ApplySavedTimerCalls(m_SavedTimerCalls);
+}
+
+void cWorld::RestoreLateTimerCalls()
+{
+    ApplySavedTimerCalls(m_SavedTimerCalls);
+    m_SavedTimerCalls.clear();
 }
 
 void cWorld::ApplyReadIdCounters()

@@ -108,6 +108,9 @@ public:
     // elapsed times the saved game would have passed them.
     cString GetTimerCallsText() const;
     virtual void SetTimerCallsText(const cString& text) { m_ReadTimerCalls = text; }
+    // The timers registered once play resumes (the computer players', started by the game's state) take
+    // their saved places too; those of the activation already have theirs. Once, after the activation.
+    void RestoreLateTimerCalls();
     virtual bool& IsActive() { return m_Active; }
     virtual void SetCameraCtrl(cCameraController* controller);
     virtual void SetLevelFileName(cString name) { m_LevelFileName = name; }
@@ -227,6 +230,7 @@ private:
     cString m_ReadRandomStates;
     void ApplyReadRandomStates();
     cString m_ReadTimerCalls;
+    std::vector<sSavedTimerCalls> m_SavedTimerCalls;
     void ApplyReadTimerCalls();
     bool m_CreateMaps = false;
     cScript* m_Script; // owned; made by CreateScript, so the scripting library's host can take its place

@@ -163,6 +163,8 @@ void WriteTree(cInfFile& file, const cString& fileName, bool binary)
 
 bool IsReadingSavedGame() { return g_ReadingSavedGame; }
 
+bool IsWritingWorldOfLevel() { return g_WorldLevelBeingWritten; }
+
 cString GetResourceListName(const cString& levelFileName)
 {
     const int32_t dot = levelFileName.ReverseFind('.');

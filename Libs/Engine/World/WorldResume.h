@@ -7,3 +7,5 @@
 bool IsResumingSavedGame();
 // True while the sections of a level whose world section says its game started are read into their world.
 bool IsReadingSavedGame();
+// True while a level file takes the world's section (not while the checksum's text is written).
+bool IsWritingWorldOfLevel();

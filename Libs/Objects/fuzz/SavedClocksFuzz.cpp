@@ -28,6 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             for (int32_t frame = 0; frame < 3; ++frame)
                 scheduler->Update();
         }
+        // Groups made for the saved ones would pile up from input to input.
+        for (const sSavedClock& clock : clocks)
+            scheduler->ResetDomain(clock.domain);
     }
     RunAtExitFunctions();
     return 0;

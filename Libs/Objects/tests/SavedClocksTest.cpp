@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -177,6 +179,25 @@ cString ProbeName(const cObject& owner)
 
 constexpr int32_t kOwnGroup = 3;
 
+// The loading run: the domain set anew (an update lets its emptied groups go, as a new process has none),
+// the clocks and timers read back, `registerTimers` registering the loaded timers between setting the
+// clocks and restoring the groups, as a load does.
+template <typename TRegister>
+void LoadSavedTimers(const cString& clocksText, const cString& callsText, TRegister&& registerTimers)
+{
+    GetTimeManager()->ResetDomain(kGameLogicDomain);
+    GetTimeManager()->Update();
+    ASSERT_EQ(GetTimeManager()->FindOrCreateDomain(kGameLogicDomain)->GetFirstGroup(), nullptr);
+    std::vector<sSavedClock> clocks;
+    std::vector<sSavedTimerCalls> calls;
+    ASSERT_TRUE(ReadSavedClocks(clocksText, clocks));
+    ASSERT_TRUE(ReadSavedTimerCalls(callsText, calls)) << callsText.GetText();
+    ApplySavedClockTimes(clocks);
+    registerTimers();
+    ApplySavedTimerGroups(clocks);
+    ApplySavedTimerCalls(calls);
+}
+
 // A group's order and each timer's previous call come back: the saving run's probes were registered in
 // another order, one of them later and one removed and added again, and a timer of a group of its own keeps
 // its phase; the loaded run registers them all at once, in the order a load activates them.
@@ -220,6 +241,92 @@ TEST_F(SavedClocksTest, TimersRegisteredAgainAreCalledInTheSavedOrderWithTheSave
     Frames(80);
     SetTimerOwnerNamer(nullptr);
     ASSERT_GT(savedCalls.size(), 50u);
+    EXPECT_EQ(loadedCalls, savedCalls);
+}
+
+// A load that makes timers and drops them again before the saved calls come back (objects read and
+// replaced) leaves nothing of them in the group: its slices are planned from the saved timers alone.
+TEST_F(SavedClocksTest, TimersDroppedDuringALoadDoNotCountInTheRestoredGroup)
+{
+    SetTimerOwnerNamer(&ProbeName);
+    const auto registerProbe = [](cCallProbe& probe) {
+        GetTimeManager()->AddTimer(kGameLogicDomain, 1.0f, kPerDomainSecond, &probe, &cCallProbe::Tick);
+    };
+    std::vector<std::string> savedCalls;
+    cCallProbe a("a", savedCalls), b("b", savedCalls), c("c", savedCalls);
+    for (cCallProbe* probe : {&a, &b, &c})
+        registerProbe(*probe);
+    // Saved as a cycle ends: the next firing plans the slices anew.
+    Frames(42);
+    const cString clocksText = WriteSavedClocks();
+    ASSERT_NE(std::string(clocksText.GetText()).find(" 3 3 3"), std::string::npos) << clocksText.GetText();
+    const cString callsText = WriteSavedTimerCalls();
+    savedCalls.clear();
+    Frames(60);
+
+    std::vector<std::string> loadedCalls;
+    cCallProbe la("a", loadedCalls), lb("b", loadedCalls), lc("c", loadedCalls);
+    LoadSavedTimers(clocksText, callsText, [&] {
+        {
+            std::vector<std::string> unused;
+            cCallProbe dropped1("a", unused), dropped2("b", unused), dropped3("c", unused);
+            for (cCallProbe* probe : {&dropped1, &dropped2, &dropped3})
+                registerProbe(*probe);
+        }
+        for (cCallProbe* probe : {&la, &lb, &lc})
+            registerProbe(*probe);
+    });
+    Frames(60);
+    SetTimerOwnerNamer(nullptr);
+    ASSERT_GT(savedCalls.size(), 6u);
+    EXPECT_EQ(loadedCalls, savedCalls);
+}
+
+// A timer removed in the saving run stays in its group until a firing reaches it and counts in the slices
+// till then; the loaded group holds its place as well, so its slices call the same timers. A group left with
+// removed timers alone comes back too, and a timer joining it after the load falls due with it.
+TEST_F(SavedClocksTest, ATimerRemovedButNotYetDeletedKeepsItsPlaceInTheLoadedGroupsSlices)
+{
+    SetTimerOwnerNamer(&ProbeName);
+    const auto registerProbe = [](cCallProbe& probe) {
+        GetTimeManager()->AddTimer(kGameLogicDomain, 1.0f, kPerDomainSecond, &probe, &cCallProbe::Tick);
+    };
+    const auto registerSlow = [](cCallProbe& probe) {
+        GetTimeManager()->AddTimer(kGameLogicDomain, 0.3f, kPerDomainSecond, &probe, &cCallProbe::Tick);
+    };
+    const char* const kNames[] = {"a", "b", "c", "d", "e", "f", "g", "h"};
+    std::vector<std::string> savedCalls;
+    std::vector<std::unique_ptr<cCallProbe>> probes;
+    for (const char* name : kNames)
+        registerProbe(*probes.emplace_back(std::make_unique<cCallProbe>(name, savedCalls)));
+    {
+        std::vector<std::string> unused;
+        cCallProbe slow1("s1", unused), slow2("s2", unused), slow3("s3", unused);
+        for (cCallProbe* probe : {&slow1, &slow2, &slow3})
+            registerSlow(*probe);
+        Frames(30);
+        probes[1].reset();
+        probes[6].reset();
+    }
+    const cString clocksText = WriteSavedClocks();
+    const cString callsText = WriteSavedTimerCalls();
+    savedCalls.clear();
+    cCallProbe late("late", savedCalls);
+    registerSlow(late);
+    Frames(60);
+
+    std::vector<std::string> loadedCalls;
+    std::vector<std::unique_ptr<cCallProbe>> loaded;
+    LoadSavedTimers(clocksText, callsText, [&] {
+        for (const char* name : kNames)
+            if (std::string_view(name) != "b" && std::string_view(name) != "g")
+                registerProbe(*loaded.emplace_back(std::make_unique<cCallProbe>(name, loadedCalls)));
+    });
+    cCallProbe loadedLate("late", loadedCalls);
+    registerSlow(loadedLate);
+    Frames(60);
+    SetTimerOwnerNamer(nullptr);
+    ASSERT_GT(savedCalls.size(), 12u);
     EXPECT_EQ(loadedCalls, savedCalls);
 }
 

@@ -65,8 +65,14 @@ void cUnitCommandExecutor::SubscribeToEntityMessages()
         this, filter, owner, ClassIdOf(cHealController::GetClassDescriptor()), kControllerMessage2));
     router->AddListener(cMessageListener::Make<&Unit::OnRepairMessage>(
         this, filter, owner, ClassIdOf(cRepairController::GetClassDescriptor()), kControllerMessage2));
-    if (!GetCommandOwnerSeam().IsAlive(owner) && (GetState() == nullptr || GetState()->GetStateNumber() != kStateDead))
-        GoToState(new cSTATE_Dead);
+    if (!GetCommandOwnerSeam().IsAlive(owner))
+    {
+        // A dead unit's executor stays stopped, also one started again with its dead state read back.
+        if (GetState() == nullptr || GetState()->GetStateNumber() != kStateDead)
+            GoToState(new cSTATE_Dead);
+        else
+            Stop();
+    }
 }
 
 void cUnitCommandExecutor::UnsubscribeFromEntityMessages()

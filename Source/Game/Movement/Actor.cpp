@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Libs/Engine/Entities/Entity.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Scene/TGeometryBuffer.h"
 #include "Libs/Scene/TGroup.h"
@@ -68,6 +69,16 @@ cUnitActor::~cUnitActor()
             manager->GetMovementMap().RemoveMover(this);
         manager->RemoveActor(this);
     }
+}
+
+cString NameAfterUnit(const cUnitActor* actor, const cObject& owner)
+{
+    const cString& className = owner.GetDescriptor()->GetName();
+    if (actor == nullptr || actor->GetUnit() == nullptr)
+        return className;
+    cString name;
+    name.Format("E%x.%s", unsigned(actor->GetUnit()->GetId()), className.GetText());
+    return name;
 }
 
 cMovementMap* cUnitActor::GetMap() const

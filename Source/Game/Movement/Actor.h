@@ -73,6 +73,7 @@ protected:
     void Report(eActorListenerKind kind) { m_Listeners->FireEventToListeners(kind); }
 
 private:
+    friend struct cMovementStateAccess;
     tVec2 m_Position;
     cMovementManager* m_Manager = nullptr;
     bool m_CanBeRunOver = false;
@@ -154,6 +155,7 @@ public:
     void NotifyResumed() { Report(kActorResumed); }
 
 private:
+    friend struct cMovementStateAccess;
     void StampDisc(cMovementGrid& grid, int32_t delta);
     // Lifts the footprint and stamps it again at the point.
     void StampAt(const tVec2& position);
@@ -173,6 +175,10 @@ private:
     cAgentMovement* m_Agent = nullptr;
     bool m_CanRunOver = true;
 };
+
+// A timer owner's name after the actor's unit, as the engine names an entity's components ("E<id>.<class>");
+// the class alone without a unit.
+cString NameAfterUnit(const cUnitActor* actor, const cObject& owner);
 
 // The obstacle footprint of a placed entity; answers cActor's descriptor.
 class cPathfinderObject : public cActor, public cMovementMapObstacle, public cFootprintOwner

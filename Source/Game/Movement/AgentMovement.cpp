@@ -43,6 +43,8 @@ cAgentMovement::~cAgentMovement()
     GetTimeManager()->RemoveTimers(this);
 }
 
+cString cAgentMovement::GetTimerOwnerName() const { return NameAfterUnit(m_Actor, *this); }
+
 void cAgentMovement::Retire()
 {
     if (m_Retired)

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "Libs/Objects/Object.h"
+#include "Libs/Objects/SavedClocks.h"
 #include "Libs/Runtime/Vector.h"
 
 class cGroupMovement;
@@ -31,7 +32,7 @@ inline constexpr float kArrivalDistance = 0.7f;
 inline constexpr int32_t kFirstSearchSteps = 10;
 inline constexpr float kBlockedReplanSeconds = 5.0f;
 
-class cAgentMovement : public cObject
+class cAgentMovement : public cObject, public cSelfNamedTimerOwner
 {
 public:
     QV_DECLARE_DESCRIPTOR(cAgentMovement)
@@ -41,6 +42,8 @@ public:
     cAgentMovement(const cAgentMovement&) = delete;
     cAgentMovement& operator=(const cAgentMovement&) = delete;
     ~cAgentMovement() override;
+    // After its actor's unit: an actor has one agent at a time.
+    cString GetTimerOwnerName() const override;
 
     virtual void SetGroup(cGroupMovement* group) { m_Group = group; }
     virtual cGroupMovement* GetGroup() const { return m_Group; }
@@ -101,6 +104,7 @@ public:
     cMovementManager* GetManager() const { return m_Manager; }
 
 private:
+    friend struct cMovementStateAccess;
     cMovementGrid* GetGrid() const;
     bool WantsExactGoal() const;
     // The request's target object is lifted while the agent looks at the grid, so members can reach it.

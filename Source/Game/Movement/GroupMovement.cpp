@@ -35,6 +35,11 @@ cGroupMovement::~cGroupMovement()
     delete m_Request;
 }
 
+cString cGroupMovement::GetTimerOwnerName() const
+{
+    return NameAfterUnit(m_Members.empty() ? nullptr : m_Members.front()->GetActor(), *this);
+}
+
 void cGroupMovement::Retire()
 {
     if (m_Retired)

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Libs/Objects/Object.h"
+#include "Libs/Objects/SavedClocks.h"
 #include "Libs/Runtime/Vector.h"
 
 class cAgentMovement;
@@ -20,7 +21,7 @@ class cUnitActor;
 inline constexpr float kGroupTopSpeed = 1000.0f;
 inline constexpr float kGoalAssignmentFrequency = 10.0f;
 
-class cGroupMovement : public cObject
+class cGroupMovement : public cObject, public cSelfNamedTimerOwner
 {
 public:
     QV_DECLARE_DESCRIPTOR(cGroupMovement)
@@ -30,6 +31,8 @@ public:
     cGroupMovement(const cGroupMovement&) = delete;
     cGroupMovement& operator=(const cGroupMovement&) = delete;
     ~cGroupMovement() override;
+    // After its first member's unit, which belongs to no other group.
+    cString GetTimerOwnerName() const override;
 
     void AddMembers(cMovementDescriptor& request);
     // The slowest member's speed, at most 1000.0; every member is told.
@@ -51,6 +54,7 @@ public:
     float GetCommonSpeed() const { return m_CommonSpeed; }
 
 private:
+    friend struct cMovementStateAccess;
     // The members as a pass began: reports during the pass may take members out of m_Members.
     const std::vector<cAgentMovement*>& SnapshotMembers();
     void LiftTargetObject() const;

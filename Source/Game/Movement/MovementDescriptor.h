@@ -67,6 +67,7 @@ public:
     float GetCreationTime() const { return m_CreationTime; }
 
 private:
+    friend struct cMovementStateAccess;
     tObjectRefArray<cUnitActor> m_Actors{1};
     bool m_FirstFlag = false;
     int32_t m_FirstNumber = 0;

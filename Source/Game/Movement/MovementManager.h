@@ -130,6 +130,7 @@ public:
     void SetReportChannel(cLogChannel* channel) { m_ReportChannel = channel; }
 
 private:
+    friend struct cMovementStateAccess;
     int32_t m_SizeClassCount = 3;
     float m_LastReportTime = 0.0f;
     int32_t m_RequestCount = 0;

@@ -48,6 +48,7 @@ public:
     int32_t FindNearestCell(int32_t start, float x, float y) const;
 
 private:
+    friend struct cMovementStateAccess;
     std::vector<tVec2> m_Points;
     int32_t m_Index = 0;
     int32_t m_SegmentLength = 10;

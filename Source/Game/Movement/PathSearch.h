@@ -241,6 +241,7 @@ public:
     static int32_t Heuristic(int32_t ax, int32_t ay, int32_t bx, int32_t by);
 
 private:
+    friend struct cMovementStateAccess;
     // Nodes live in blocks of the search's own, so a node keeps its place while its children point at it.
     static constexpr uint32_t kNodeBlock = 1024;
 

@@ -80,6 +80,7 @@ public:
     bool IsFixedFlight() const override { return true; }
     // The fixed-step timer.
     void Launch() override;
+    void ResumeFlight(cWeapon*) override {}
     // The timer: as many fixed steps as the time passed allows, then the drawn place between the last two.
     void Advance(float elapsed);
 

@@ -74,9 +74,34 @@ void cShot::DescribeClass(cClassDescriptor& descriptor)
     using T = cShot;
     descriptor.AddProperty(cProperty::InitVec3<&T::GetTargetPosValue, &T::SetTargetPos>("TargetPos"));
     descriptor.AddProperty(cProperty::InitObjectPtr<&T::GetDamage, &T::SetDamage>("Damage"));
+    descriptor.AddProperty(cProperty::InitObjectRef<&T::GetTargetEntityRef, &T::SetTargetEntityRef>("TargetEntity"));
+    descriptor.AddProperty(cProperty::InitInt<&T::GetStepsLeft, &T::SetSavedStepsLeft>("StepsLeft"));
 }
 
 QV_DEFINE_DESCRIPTOR(cShot, cObject, Creatable, &cShot::DescribeClass)
+
+cShotBase* cShot::GetBase() const
+{
+    if (m_Base != nullptr || m_Weapon == nullptr || m_Weapon->GetTemplate() == nullptr)
+        return m_Base;
+    return m_Weapon->GetTemplate()->GetShotBase();
+}
+
+void cShot::ResumeFlight(cWeapon* weapon)
+{
+    m_Weapon = weapon;
+    if (!m_Hitting)
+        Launch();
+}
+
+cString cShot::GetTimerOwnerName() const
+{
+    const cEntity* owner = m_Weapon != nullptr ? m_Weapon->GetOwnerEntity() : nullptr;
+    cString name = GetDescriptor()->GetName();
+    if (owner != nullptr)
+        name.Format("E%x.%s", unsigned(owner->GetId()), GetDescriptor()->GetName().GetText());
+    return name;
+}
 
 cShot::~cShot()
 {

@@ -8,6 +8,7 @@
 
 #include "Libs/Objects/ObjectRef.h"
 #include "Libs/Objects/ReferencedObject.h"
+#include "Libs/Objects/SavedClocks.h"
 #include "Libs/Runtime/Array.h"
 #include "Libs/Runtime/String.h"
 #include "Libs/Runtime/Vector.h"
@@ -95,7 +96,7 @@ private:
 };
 
 // A shot in flight; its descriptor names cObject as parent although it is a referenced object.
-class cShot : public cReferencedObject
+class cShot : public cReferencedObject, public cSelfNamedTimerOwner
 {
 public:
     QV_DECLARE_DESCRIPTOR(cShot)
@@ -106,7 +107,8 @@ public:
     cShot& operator=(const cShot&) = delete;
     ~cShot() override;
 
-    cShotBase* GetBase() const { return m_Base; }
+    // A shot read back from a save has no template of its own: it flies by its weapon's.
+    cShotBase* GetBase() const;
     const tVec3& GetTargetPosValue() const { return m_TargetPos; }
     cPointDamage* GetDamage() const { return m_Damage; }
     cEntity* GetTargetEntity() const { return m_TargetEntity.Get(); }
@@ -131,6 +133,11 @@ public:
 
     // Starts the 30 Hz flight; the shot deletes itself after its hit.
     virtual void Launch();
+    // A shot in flight read back with its weapon flies on from where it was saved. The ballistic kinds,
+    // whose flight is planned at launch, are not kept that far and stay where they are.
+    virtual void ResumeFlight(cWeapon* weapon);
+    // After the firing entity, as its components are named.
+    cString GetTimerOwnerName() const override;
     // One 1/30-second step, then the hit once arrived or once its time to live ran out.
     void Fly(float elapsed);
     // Delivers the damage at the point, announces the hit (type the class id of cShot) and scares.
@@ -139,6 +146,9 @@ public:
     // Shells and bombs: a flight fixed at launch.
     virtual bool IsFixedFlight() const { return false; }
     int32_t GetStepsLeft() const { return m_StepsLeft; }
+    tObjectRef<cEntity>& GetTargetEntityRef() { return m_TargetEntity; }
+    virtual void SetTargetEntityRef(cEntity* entity) { m_TargetEntity = entity; }
+    virtual void SetSavedStepsLeft(int32_t steps) { m_StepsLeft = steps; }
 
 protected:
     // The point the hit lands on: the shot's own position for the moving kinds.

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "Libs/Engine/Effects/EffectController.h"
+#include "Libs/Engine/World/WorldResume.h"
 #include "Libs/Objects/Attribute.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/ClassRegistry.h"
@@ -154,6 +155,8 @@ void cWeapon::InsertShot(cShot* shot, int32_t index)
     if (index < 0 || index > m_Shots.GetCount())
         index = m_Shots.GetCount();
     m_Shots.Insert(shot, index);
+    if (IsReadingSavedGame())
+        shot->ResumeFlight(this);
 }
 
 void cWeapon::RemoveShot(int32_t index)

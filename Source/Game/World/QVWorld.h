@@ -168,7 +168,11 @@ public:
     // Play begins and ends (WorldPlay.cpp): the base world's start of play runs PrepareFirstStart before the
     // level's first start and BeginPlay once the camera is on; its stop runs EndPlay before the camera goes off.
     void OnStartGame() override { PrepareFirstStart(); }
-    void OnActivate() override { BeginPlay(); }
+    void OnActivate() override
+    {
+        ApplyReadMovement();
+        BeginPlay();
+    }
     void OnDeactivate() override { EndPlay(); }
     virtual void PrepareFirstStart();
     virtual void OnFirstStart() {}
@@ -337,6 +341,9 @@ public:
     virtual void SetElapsedTime(float seconds) { m_ElapsedTime = seconds; }
     virtual void SetAIRefreshFrequencyMultiplier(float multiplier) { m_AIRefreshFrequencyMultiplier = multiplier; }
     virtual void SetSaveCounter(int32_t count) { m_SaveCounter = count; }
+    // The movement service of a game under way, written only into a level file (a save).
+    cString GetMovementText() const;
+    virtual void SetMovementText(const cString& text) { m_ReadMovement = text; }
     virtual void SetShortInfo(cString text);
     virtual void SetMessagePanel(cString text) { m_MessagePanel = text; }
     virtual void SetMiniMapAxisFlip(bool on) { m_MiniMapAxisFlip = on; }
@@ -449,6 +456,9 @@ private:
     float m_StateIconZOffset = 0.3f;
     float m_AIRefreshFrequencyMultiplier = 1.0f;
     int32_t m_SaveCounter = 0;
+    // A loaded game's movement service, put back once its entities are active.
+    cString m_ReadMovement;
+    void ApplyReadMovement();
     cString m_ShortInfo;
     cString m_MessagePanel;
     bool m_MiniMapAxisFlip = false;

@@ -213,6 +213,20 @@ EntityChecksumReader g_EntityChecksumReader = nullptr;
 } // namespace
 
 void SetEntityChecksumReader(EntityChecksumReader reader) { g_EntityChecksumReader = reader; }
+
+namespace
+{
+SavedMovementWriter g_SavedMovementWriter = nullptr;
+SavedMovementReader g_SavedMovementReader = nullptr;
+} // namespace
+
+void SetSavedMovementSeam(SavedMovementWriter writer, SavedMovementReader reader)
+{
+    g_SavedMovementWriter = writer;
+    g_SavedMovementReader = reader;
+}
+SavedMovementWriter GetSavedMovementWriter() { return g_SavedMovementWriter; }
+SavedMovementReader GetSavedMovementReader() { return g_SavedMovementReader; }
 EntityChecksumReader GetEntityChecksumReader() { return g_EntityChecksumReader; }
 
 namespace

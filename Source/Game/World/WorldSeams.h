@@ -225,6 +225,15 @@ using EntityChecksumReader = bool (*)(cEntity& entity, tEntityChecksumFacts& fac
 void SetEntityChecksumReader(EntityChecksumReader reader);
 EntityChecksumReader GetEntityChecksumReader();
 
+// What a saved game keeps of the movement service: written with the world section while a game under way is
+// saved, read back once the loaded entities are active. The game's entities install both (none: nothing kept).
+using SavedMovementWriter = cString (*)(cQVWorld& world);
+// False for text that does not read; the movement service is then left as the load made it.
+using SavedMovementReader = bool (*)(cQVWorld& world, const cString& text);
+void SetSavedMovementSeam(SavedMovementWriter writer, SavedMovementReader reader);
+SavedMovementWriter GetSavedMovementWriter();
+SavedMovementReader GetSavedMovementReader();
+
 // The installed services; a default that logs when none was installed.
 cWorldServices* GetWorldServices();
 // Not owned; null goes back to the default.

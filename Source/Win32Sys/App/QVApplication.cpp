@@ -121,6 +121,8 @@ bool StartSavedGame(const cString& descPath)
         effects->SetEffectPriority(kEffectPriorityInPlay);
     }
     game->SetGameState(kGameStatePlaying);
+    if (cWorld* world = game->GetWorld())
+        world->RestoreLateTimerCalls();
     if (auto* world = dynamic_cast<cQVWorld*>(game->GetWorld()))
         GetGameSound()->SetLevelMusic(world->GetLevelFileName(), world->GetPlayerTeam());
     GetGameSound()->SetEnabled(true);

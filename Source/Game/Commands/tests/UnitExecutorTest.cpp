@@ -163,6 +163,23 @@ TEST_F(UnitExecutor, ActivatingTheExecutorOfADeadEntityMakesItDeadOnce)
     EXPECT_EQ(Executor()->GetState(), dead);
 }
 
+// A dead unit's executor read back from a save already dead and started again stays stopped: no refresh
+// timer, none of the nine listeners, as when it died.
+TEST_F(UnitExecutor, TheExecutorOfADeadUnitReadBackDeadStaysStoppedWhenStarted)
+{
+    cMessageRouter* router = GetMessageManager();
+    Executor()->Stop();
+    router->PurgeDeadListeners();
+    const int32_t without = router->GetRecordCount();
+    m_Owner.alive = false;
+    Executor()->SetState_(new cSTATE_Dead);
+    Executor()->Start();
+    router->PurgeDeadListeners();
+    EXPECT_EQ(StateNumber(), 25);
+    EXPECT_EQ(Executor()->GetTimerFrequency(), 0.0f);
+    EXPECT_EQ(router->GetRecordCount(), without);
+}
+
 TEST_F(UnitExecutor, LeavingADugInStateWithoutDiggingOutIsTracedWithTheWholeAddress)
 {
     ProgLogTest::cProgLogCapture log;
