@@ -193,6 +193,7 @@ int32_t cAgentMovement::SearchStep(int32_t budget)
             m_Search.reset();
             if (!m_Blocked)
             {
+                m_SearchesBehind = false;
                 m_ResultPath->SetFlag(false);
                 PublishPath();
                 if (m_Retired)
@@ -204,6 +205,7 @@ int32_t cAgentMovement::SearchStep(int32_t budget)
     {
         ++m_Manager->CountSearches().PathsDropped;
         ClearPath();
+        m_SearchesBehind = true;
     }
     return used;
 }
@@ -310,6 +312,7 @@ void cAgentMovement::Follow()
         {
             ++m_Manager->CountSearches().PathsDropped;
             ClearPath();
+            m_SearchesBehind = true;
         }
         return;
     }
