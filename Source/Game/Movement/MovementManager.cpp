@@ -166,7 +166,13 @@ void cMovementManager::FreeRetired()
 cMovementPath* cMovementManager::TakePath()
 {
     if (m_FreePaths.empty())
-        return new cMovementPath;
+    {
+        // Room for a march across a few hundred cells at once: grown step by step, a new path would make
+        // its storage anew a dozen times over.
+        auto* path = new cMovementPath;
+        path->Reserve(kReservedPathCells);
+        return path;
+    }
     cMovementPath* path = m_FreePaths.back().release();
     m_FreePaths.pop_back();
     return path;

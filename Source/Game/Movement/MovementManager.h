@@ -45,6 +45,8 @@ inline constexpr float kRequestReportSeconds = 10.0f;
 inline constexpr float kNoMovementTarget = -1000.0f;
 // Mark grids made with the service.
 inline constexpr int32_t kInitialSearchMarks = 10;
+// The points and cells a path made by the service has room for.
+inline constexpr size_t kReservedPathCells = 256;
 
 class cMovementManager : public cObject, public cMovementService, public cZoneActors
 {

@@ -53,6 +53,13 @@ void cMovementPath::Reset()
 
 void cMovementPath::ReversePoints() { std::reverse(m_Points.begin(), m_Points.end()); }
 
+void cMovementPath::Reserve(size_t count)
+{
+    m_Points.reserve(count);
+    m_Cells.reserve(count);
+    m_Corners.reserve(count);
+}
+
 void cMovementPath::Smooth(const cMovementGrid& grid, int32_t side, bool canRunOver)
 {
     if (m_Points.size() >= 3)

@@ -39,6 +39,9 @@ public:
     void Reset();
     // The points in the opposite order (a search's cells come from the goal back).
     void ReversePoints();
+    // Room for that many points, cells and smoothing corners, so a path reused for searches of up to that
+    // length grows no more.
+    void Reserve(size_t count);
 
     // Drops the points of straight runs, then every corner a free straight line can skip; ends by
     // building the cell list.
