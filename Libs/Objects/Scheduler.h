@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "Libs/Objects/TimerGroup.h"
 #include "Libs/Objects/VirtualTimeManager.h"
@@ -60,8 +61,20 @@ public:
     {
         AddEntry(domainName, frequency, mode, MakeTimerEntry(object, callback));
     }
+    template <typename TObject, typename TClass>
+        requires TimerOwner<TObject, TClass>
+    void AddTimer(const char* domainName, float frequency, int32_t mode, TObject* object,
+                  void (TClass::*callback)(float))
+    {
+        AddEntry(domainName, frequency, mode, MakeTimerEntry(object, callback));
+    }
     // Takes an entry made by MakeTimerEntry; null is ignored.
     void AddEntry(const cString& domainName, float frequency, int32_t mode, cTimerEntry* entry);
+    void AddEntry(const char* domainName, float frequency, int32_t mode, cTimerEntry* entry)
+    {
+        const cString* name = BuiltInName(domainName);
+        AddEntry(name != nullptr ? *name : cString(domainName), frequency, mode, entry);
+    }
 
     // Unregisters every timer of the object with that callback, in every domain.
     template <typename TObject, typename TClass>
@@ -116,6 +129,23 @@ public:
     bool IsPaused(const cString& domainName) const;
     float GetTime(const cString& domainName) const;
     float GetDeltaTime(const cString& domainName) const;
+    // The same for a name given as text: the built-in domains' names are made once, so the queries every
+    // tick makes by the constants above make no string.
+    bool IsPaused(const char* domainName) const
+    {
+        const cString* name = BuiltInName(domainName);
+        return name != nullptr ? IsPaused(*name) : IsPaused(cString(domainName));
+    }
+    float GetTime(const char* domainName) const
+    {
+        const cString* name = BuiltInName(domainName);
+        return name != nullptr ? GetTime(*name) : GetTime(cString(domainName));
+    }
+    float GetDeltaTime(const char* domainName) const
+    {
+        const cString* name = BuiltInName(domainName);
+        return name != nullptr ? GetDeltaTime(*name) : GetDeltaTime(cString(domainName));
+    }
     float GetSpeed(const cString& domainName) const;
 
     // These make the domain if missing.
@@ -159,6 +189,14 @@ private:
     using tObjectKey = uintptr_t;
 
     static tObjectKey KeyOf(const cObject* object) { return reinterpret_cast<tObjectKey>(object); }
+    // The built-in domain's name made once, or null for any other text.
+    const cString* BuiltInName(const char* text) const
+    {
+        for (const cString& name : m_BuiltInNames)
+            if (text != nullptr && std::strcmp(text, name.GetText()) == 0)
+                return &name;
+        return nullptr;
+    }
     static void SetGroupTime(cTimerGroup& group, float time);
     void UpdateLockStepped(float step);
 
@@ -188,6 +226,8 @@ private:
     float m_SubStep = 0.0f;
     int32_t m_SubStepsLeft = 0;
     tStringHashMap<cVirtualTimeManager*> m_Domains{31};
+    const cString m_BuiltInNames[5] = {cString(kGameLogicDomain), cString(kAnimLogicDomain), cString(kGuiDomain),
+                                       cString(kMpLogicDomain), cString(kGameLogicConstDomain)};
     tIntHashMap<tObjectKey, cTimerEntry*> m_ObjectIndex{5701};
 };
 

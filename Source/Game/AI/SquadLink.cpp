@@ -54,13 +54,25 @@ cEntity* UnitAt(const cAISquad* squad, int32_t index)
     return ai != nullptr && index >= 0 && index < ai->GetUnitEntryCount() ? ai->GetUnitAt(index) : nullptr;
 }
 
+int32_t EntryCount(const cAISquad* squad)
+{
+    const cAISquadObject* ai = AsAISquad(squad);
+    return ai != nullptr ? ai->GetUnitEntryCount() : 0;
+}
+
+cEntity* LivingUnitAt(const cAISquad* squad, int32_t index)
+{
+    cEntity* unit = UnitAt(squad, index);
+    const auto* member = dynamic_cast<const cQVEntity*>(unit);
+    return member != nullptr && member->Alive ? unit : nullptr;
+}
+
 tObjectRefArray<cEntity> LivingMembers(const cAISquad* squad)
 {
     tObjectRefArray<cEntity> living;
-    const cAISquadObject* ai = AsAISquad(squad);
-    for (int32_t i = 0; ai != nullptr && i < ai->GetUnitEntryCount(); ++i)
-        if (const auto* member = dynamic_cast<const cQVEntity*>(ai->GetUnitAt(i)); member != nullptr && member->Alive)
-            living.Add(tObjectRef<cEntity>(ai->GetUnitAt(i)));
+    for (int32_t i = 0; i < EntryCount(squad); ++i)
+        if (cEntity* member = LivingUnitAt(squad, i))
+            living.Add(tObjectRef<cEntity>(member));
     return living;
 }
 

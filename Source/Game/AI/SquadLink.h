@@ -35,6 +35,10 @@ cEntity* UnitAt(const cAISquad* squad, int32_t index);
 // so living and dead members come in any order: walks over the living go through this. A member who
 // dies during the caller's walk is still listed; one who is destroyed reads back as null.
 tObjectRefArray<cEntity> LivingMembers(const cAISquad* squad);
+// The entries and the member at an entry when it lives (else null): for walks that report nothing, which
+// need no copy.
+int32_t EntryCount(const cAISquad* squad);
+cEntity* LivingUnitAt(const cAISquad* squad, int32_t index);
 void ClearUnits(cAISquad* squad);
 tVec3 GetPosition(const cAISquad* squad);
 // A copy to each living member; the command is deleted.

@@ -37,10 +37,14 @@ cCommandExecutor* ExecutorOf(cEntity* unit)
 }
 
 // Whether the living members have run out of orders; a member without an executor stops the count.
+// Asked every tick of a move plan: the walk reports nothing, so it needs no copy of the members.
 bool AllQueuesEmpty(const cAISquad* squad)
 {
-    for (const tObjectRef<cEntity>& member : SquadLink::LivingMembers(squad)) {
-        const cCommandExecutor* executor = ExecutorOf(member.Get());
+    for (int32_t i = 0; i < SquadLink::EntryCount(squad); ++i) {
+        cEntity* member = SquadLink::LivingUnitAt(squad, i);
+        if (member == nullptr)
+            continue;
+        const cCommandExecutor* executor = ExecutorOf(member);
         if (executor == nullptr || !executor->IsQueueEmpty())
             return false;
     }

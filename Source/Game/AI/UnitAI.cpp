@@ -43,6 +43,12 @@ constexpr float kCalmAfter = 15.0f;
 // The main refresh's end of combat.
 constexpr float kCombatEndsAfter = 5.0f;
 
+// Records made beforehand for each running unit AI: about what a soldier of a dense army in the thick of
+// a fight lists at once.
+constexpr int32_t kReservedEnemiesPerUnitAI = 32;
+constexpr int32_t kReservedFriendsPerUnitAI = 64;
+int32_t g_RunningUnitAIs = 0;
+
 tUnitAIRefreshSettings g_RefreshSettings;
 cUnitAIWorldSeam g_DefaultWorldSeam;
 cUnitAIWorldSeam* g_WorldSeam = nullptr;
@@ -149,6 +155,8 @@ cUnitAIComponent::cUnitAIComponent()
 cUnitAIComponent::~cUnitAIComponent()
 {
     // Not StopAI: the unit may be taking its components down, so only what this AI holds is let go.
+    if (m_Running)
+        --g_RunningUnitAIs;
     m_Running = false;
     RemoveTimers();
     for (cUAIWeapon* weapon : m_WeaponAIs)
@@ -426,6 +434,8 @@ void cUnitAIComponent::StartAI(int32_t)
     if (resumed && !m_SavedRunning)
         return;
     m_Running = true;
+    ++g_RunningUnitAIs;
+    ReserveUnitAIRecords(g_RunningUnitAIs * kReservedEnemiesPerUnitAI, g_RunningUnitAIs * kReservedFriendsPerUnitAI);
     if (!resumed) {
         m_BestPos = actor->GetPosition();
         m_Anchor = actor->GetPosition();
@@ -463,6 +473,7 @@ void cUnitAIComponent::StopAI()
     if (!m_Running)
         return;
     m_Running = false;
+    --g_RunningUnitAIs;
     RemoveTimers();
     if (cActorEntity* actor = GetActor()) {
         if (cMineDetector* detector = actor->GetMineDetector())

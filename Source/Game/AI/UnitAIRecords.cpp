@@ -1,5 +1,6 @@
 #include "Source/Game/AI/UnitAIRecords.h"
 
+#include <algorithm>
 #include <new>
 #include <type_traits>
 #include <utility>
@@ -112,7 +113,10 @@ public:
     TRecord* Take()
     {
         if (m_Free.empty())
+        {
+            ++m_Made;
             return new TRecord;
+        }
         TRecord* record = m_Free.back();
         m_Free.pop_back();
         return record;
@@ -127,9 +131,21 @@ public:
         }
         m_Free.push_back(record);
     }
+    void Reserve(size_t count)
+    {
+        while (m_Made < count)
+        {
+            auto* record = new TRecord;
+            if constexpr (std::is_same_v<TRecord, cEnemyUnit>)
+                record->InsertTargetState(new cInt(0), -1);
+            m_Free.push_back(record);
+            ++m_Made;
+        }
+    }
 
 private:
     std::vector<TRecord*> m_Free;
+    size_t m_Made = 0;
 };
 
 // Never destroyed: a unit AI may let its records go at the program's exit, after the statics are gone.
@@ -159,6 +175,12 @@ TRecord* MakeUnitAIRecord()
 template cEnemyUnit* MakeUnitAIRecord<cEnemyUnit>();
 template cFriendlyUnit* MakeUnitAIRecord<cFriendlyUnit>();
 template cMountTarget* MakeUnitAIRecord<cMountTarget>();
+
+void ReserveUnitAIRecords(int32_t enemies, int32_t friends)
+{
+    RecordPool<cEnemyUnit>().Reserve(size_t(std::max(enemies, 0)));
+    RecordPool<cFriendlyUnit>().Reserve(size_t(std::max(friends, 0)));
+}
 
 void ReleaseUnitAIRecord(cUnitAIRecord* record)
 {

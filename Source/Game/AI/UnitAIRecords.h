@@ -141,3 +141,7 @@ template <typename TRecord>
 TRecord* MakeUnitAIRecord();
 // Gives back a record made by MakeUnitAIRecord.
 void ReleaseUnitAIRecord(cUnitAIRecord* record);
+// Makes enemy and friend records (an enemy record with a target state for one weapon) until their free
+// lists have made that many in all, so the lists of the unit AIs that start now fill from records made
+// beforehand, not in the ticks of their fight.
+void ReserveUnitAIRecords(int32_t enemies, int32_t friends);

@@ -73,15 +73,17 @@ void cAgentMovement::DeletePublishedPath()
 {
     if (m_PublishedPath != nullptr && m_Actor != nullptr && m_Actor->GetPublishedPath() == m_PublishedPath.get())
         m_Actor->SetPublishedPath(nullptr);
-    m_PublishedPath.reset();
+    m_Manager->GivePath(m_PublishedPath.release());
 }
 
 void cAgentMovement::ClearPath()
 {
+    if (m_Search != nullptr)
+        ++m_Manager->CountSearches().Abandoned;
     m_Search.reset();
     m_Follower.reset();
     DeletePublishedPath();
-    m_ResultPath.reset();
+    m_Manager->GivePath(m_ResultPath.release());
     if (m_Actor != nullptr)
         m_StartPosition = m_Actor->GetPosition();
     m_Blocked = false;
@@ -152,6 +154,7 @@ int32_t cAgentMovement::PlanStep(int32_t)
         setup.CanRunOver = m_Actor->GetCanRunOver();
         setup.Start = m_SearchStart;
         m_Search = std::make_unique<cPathSearch>(MovementCellOf(m_SearchGoal.x), MovementCellOf(m_SearchGoal.y), setup);
+        ++m_Manager->CountSearches().Started;
     }
     if (m_Search != nullptr && m_ResultPath == nullptr)
     {
@@ -159,7 +162,8 @@ int32_t cAgentMovement::PlanStep(int32_t)
         m_SearchGoal = m_AssignedGoal = freeGoal;
         m_Search->SetGoal(MovementCellOf(freeGoal.x), MovementCellOf(freeGoal.y));
         const int32_t used = m_Search->Step(kFirstSearchSteps);
-        m_ResultPath.reset(m_Search->BuildPath());
+        m_ResultPath.reset(m_Manager->TakePath());
+        m_Search->BuildPathInto(*m_ResultPath);
         m_ResultPath->SetSegmentLength(m_Actor->GetSegmentLength());
         return used;
     }
@@ -180,16 +184,18 @@ int32_t cAgentMovement::SearchStep(int32_t budget)
         used = m_Search->Step(std::max(budget, 0));
         if (m_Search->IsFinished())
         {
+            ++m_Manager->CountSearches().Finished;
             if (m_Search->IsFound())
-                m_Manager->NotePathFound();
+                ++m_Manager->CountSearches().Found;
             DeletePublishedPath();
-            m_ResultPath.reset(m_Search->BuildPath());
+            m_Search->BuildPathInto(*m_ResultPath);
             m_ResultPath->SetSegmentLength(m_Actor->GetSegmentLength());
             if (const cMovementGrid* grid = GetGrid())
                 m_ResultPath->Smooth(*grid, m_Actor->GetSide(), m_Actor->GetCanRunOver());
             m_Search.reset();
             if (!m_Blocked)
             {
+                m_SearchesBehind = false;
                 m_ResultPath->SetFlag(false);
                 PublishPath();
                 if (m_Retired)
@@ -198,7 +204,11 @@ int32_t cAgentMovement::SearchStep(int32_t budget)
         }
     }
     if (m_Follower != nullptr && m_PublishedPath != nullptr && !m_Follower->IsAheadFree(MakeFollowerView()))
+    {
+        ++m_Manager->CountSearches().PathsDropped;
         ClearPath();
+        m_SearchesBehind = true;
+    }
     return used;
 }
 
@@ -207,7 +217,8 @@ void cAgentMovement::PublishPath()
     if (m_ResultPath == nullptr)
         return;
     DeletePublishedPath();
-    m_PublishedPath.reset(m_ResultPath->Clone());
+    m_PublishedPath.reset(m_Manager->TakePath());
+    m_PublishedPath->CopyFrom(*m_ResultPath);
     m_PublishedPath->ToWorldAndSplit();
     m_StartsAtRealPosition = false;
     cMovementPath& path = *m_PublishedPath;
@@ -245,7 +256,7 @@ void cAgentMovement::StopPath()
     if (m_Retired)
         return;
     DeletePublishedPath();
-    m_PublishedPath = std::make_unique<cMovementPath>();
+    m_PublishedPath.reset(m_Manager->TakePath());
     m_StartsAtRealPosition = false;
     m_Actor->NotifyPathChanged();
 }
@@ -300,7 +311,11 @@ void cAgentMovement::Follow()
     if (m_Blocked)
     {
         if (GetTimeManager()->GetTime(kGameLogicDomain) - m_BlockedSince > kBlockedReplanSeconds)
+        {
+            ++m_Manager->CountSearches().PathsDropped;
             ClearPath();
+            m_SearchesBehind = true;
+        }
         return;
     }
     m_Blocked = true;

@@ -67,6 +67,10 @@ public:
     // told a second time.
     void SetReleasing() { m_Releasing = true; }
     bool IsReleasing() const { return m_Releasing; }
+    // Set while the agent searches again because its path was dropped (the way ahead taken), until its
+    // next path is published: its group serves it after the members that have not lost one.
+    bool GetSearchesBehind() const { return m_SearchesBehind; }
+    void SetSearchesBehind(bool behind) { m_SearchesBehind = behind; }
 
     void ClearPath();
     // The planning step: a new search gets its first steps here. Gives the steps used.
@@ -136,4 +140,5 @@ private:
     cMovementManager* m_Manager = nullptr;
     bool m_Retired = false;
     bool m_Releasing = false;
+    bool m_SearchesBehind = false;
 };

@@ -245,7 +245,16 @@ int32_t cGroupMovement::SearchPass(int32_t budget)
 {
     const int32_t start = budget;
     LiftTargetObject();
+    // Members that lost their path to the way ahead search after the others: served in member order with
+    // them, the rear of a dense column would find paths that the ranks ahead block at once, again and
+    // again, and take the group's budget from the ranks that could walk, so nobody would ever get going.
+    m_PassBehind.clear();
     for (cAgentMovement* agent : SnapshotMembers())
+        if (agent->GetSearchesBehind())
+            m_PassBehind.push_back(agent);
+        else if (!agent->IsRetired())
+            budget -= agent->SearchStep(budget);
+    for (cAgentMovement* agent : m_PassBehind)
         if (!agent->IsRetired())
             budget -= agent->SearchStep(budget);
     for (cAgentMovement* agent : m_Members)

@@ -68,6 +68,8 @@ private:
     float m_CommonSpeed = kGroupTopSpeed;
     bool m_Retired = false;
     std::vector<cAgentMovement*> m_PassMembers;
+    // The members of a search pass that search behind the others.
+    std::vector<cAgentMovement*> m_PassBehind;
     std::vector<cAgentMovement*> m_GoalsKept;
     std::vector<cAgentMovement*> m_GoalsWanted;
 };

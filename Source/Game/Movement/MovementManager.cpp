@@ -11,6 +11,7 @@
 #include "Source/Game/Movement/AgentMovement.h"
 #include "Source/Game/Movement/GroupMovement.h"
 #include "Source/Game/Movement/MovementDescriptor.h"
+#include "Source/Game/Movement/MovementPath.h"
 
 // Made by the world with the level's size, never by class name.
 QV_DEFINE_DESCRIPTOR(cMovementManager, cObject, NotCreatable)
@@ -160,6 +161,29 @@ void cMovementManager::FreeRetired()
             delete group;
     }
     --m_PassDepth;
+}
+
+cMovementPath* cMovementManager::TakePath()
+{
+    if (m_FreePaths.empty())
+    {
+        // Room for a march across a few hundred cells at once: grown step by step, a new path would make
+        // its storage anew a dozen times over.
+        auto* path = new cMovementPath;
+        path->Reserve(kReservedPathCells);
+        return path;
+    }
+    cMovementPath* path = m_FreePaths.back().release();
+    m_FreePaths.pop_back();
+    return path;
+}
+
+void cMovementManager::GivePath(cMovementPath* path)
+{
+    if (path == nullptr)
+        return;
+    path->Reset();
+    m_FreePaths.emplace_back(path);
 }
 
 void cMovementManager::RetireAgent(cAgentMovement* agent)

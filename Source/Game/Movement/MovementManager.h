@@ -29,6 +29,7 @@
 class cAgentMovement;
 class cGroupMovement;
 class cLogChannel;
+class cMovementPath;
 
 // "MaxZoneTileCount" of "GameLogic" when the settings hold none: pockets of at most this many cells that
 // no actor stands in are blocked.
@@ -44,6 +45,8 @@ inline constexpr float kRequestReportSeconds = 10.0f;
 inline constexpr float kNoMovementTarget = -1000.0f;
 // Mark grids made with the service.
 inline constexpr int32_t kInitialSearchMarks = 10;
+// The points and cells a path made by the service has room for.
+inline constexpr size_t kReservedPathCells = 256;
 
 class cMovementManager : public cObject, public cMovementService, public cZoneActors
 {
@@ -108,9 +111,20 @@ public:
     tVec2 GetMapSize() const { return tVec2{m_MapWidth, m_MapHeight}; }
     // Requests taken since the last count went to the log.
     int32_t GetRequestCount() const { return m_RequestCount; }
-    // Searches that reached their goal since the service was made (what a benchmark shows it did).
-    int64_t GetPathsFound() const { return m_PathsFound; }
-    void NotePathFound() { ++m_PathsFound; }
+    // What the searches did since the service was made (what a benchmark shows it did): started, finished
+    // (found or not), reached their goal, dropped unfinished, and paths dropped before their end because
+    // the way ahead was taken.
+    struct tSearchCounts
+    {
+        int64_t Started = 0;
+        int64_t Finished = 0;
+        int64_t Found = 0;
+        int64_t Abandoned = 0;
+        int64_t PathsDropped = 0;
+    };
+    const tSearchCounts& GetSearchCounts() const { return m_SearchCounts; }
+    tSearchCounts& CountSearches() { return m_SearchCounts; }
+    int64_t GetPathsFound() const { return m_SearchCounts.Found; }
     // The registered actors still alive.
     int32_t GetActorCount() const;
     // The registry's entries, emptied ones included (they go at the next purge).
@@ -121,6 +135,10 @@ public:
     cActor* GetRegisteredActor(int32_t i) const { return m_Actors[i].Get(); }
     int32_t GetGroupCount() const { return int32_t(m_Groups.size()); }
     cGroupMovement* GetGroup(int32_t i) const { return m_Groups[size_t(i)]; }
+    // Paths of ended searches and movements, kept with their storage for the next ones, so a moving
+    // battle's searches make no paths anew. A path taken is as a new one.
+    cMovementPath* TakePath();
+    void GivePath(cMovementPath* path);
     cSearchWorkspace& GetSearchWorkspace() { return *m_Workspace; }
     cPathNodeFactory& GetNodeFactory() { return m_NodeFactory; }
     // The movement map's obstacles by tracked reference, refilled on each call (a run-over report may
@@ -134,11 +152,12 @@ private:
     int32_t m_SizeClassCount = 3;
     float m_LastReportTime = 0.0f;
     int32_t m_RequestCount = 0;
-    int64_t m_PathsFound = 0;
+    tSearchCounts m_SearchCounts;
     std::vector<cGroupMovement*> m_Groups;
     tObjectRefArray<cActor> m_Actors{1};
     cMovementMap m_Map;
     std::unique_ptr<cSearchWorkspace> m_Workspace;
+    std::vector<std::unique_ptr<cMovementPath>> m_FreePaths;
     cPathNodeFactory m_NodeFactory;
     float m_MapWidth = 0.0f;
     float m_MapHeight = 0.0f;

@@ -1,5 +1,6 @@
 #include "Source/Game/Movement/MovementPath.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Source/Game/Movement/GridLineWalker.h"
@@ -29,17 +30,42 @@ bool LineIsFree(const tVec2& from, const tVec2& to, const cMovementGrid& grid, i
 cMovementPath* cMovementPath::Clone() const
 {
     auto* copy = new cMovementPath;
-    copy->m_Points = m_Points;
-    copy->m_SegmentLength = m_SegmentLength;
-    copy->m_Flag = m_Flag;
+    copy->CopyFrom(*this);
     return copy;
+}
+
+void cMovementPath::CopyFrom(const cMovementPath& other)
+{
+    Reset();
+    m_Points.assign(other.m_Points.begin(), other.m_Points.end());
+    m_SegmentLength = other.m_SegmentLength;
+    m_Flag = other.m_Flag;
+}
+
+void cMovementPath::Reset()
+{
+    m_Points.clear();
+    m_Index = 0;
+    m_SegmentLength = 10;
+    m_Flag = false;
+    m_Cells.clear();
+}
+
+void cMovementPath::ReversePoints() { std::reverse(m_Points.begin(), m_Points.end()); }
+
+void cMovementPath::Reserve(size_t count)
+{
+    m_Points.reserve(count);
+    m_Cells.reserve(count);
+    m_Corners.reserve(count);
 }
 
 void cMovementPath::Smooth(const cMovementGrid& grid, int32_t side, bool canRunOver)
 {
     if (m_Points.size() >= 3)
     {
-        std::vector<tVec2> corners;
+        std::vector<tVec2>& corners = m_Corners;
+        corners.clear();
         corners.push_back(m_Points[0]);
         tVec2 prev = m_Points[0];
         tVec2 cur = m_Points[1];
@@ -57,7 +83,7 @@ void cMovementPath::Smooth(const cMovementGrid& grid, int32_t side, bool canRunO
         corners.push_back(cur);
 
         if (corners.size() <= 2)
-            m_Points = corners;
+            m_Points.assign(corners.begin(), corners.end());
         else
         {
             m_Points.clear();

@@ -34,6 +34,14 @@ public:
 
     // Same points, segment length and flag; index 0, no cells.
     cMovementPath* Clone() const;
+    // This path made a clone of the other, or a new path (Reset), keeping the storage it has.
+    void CopyFrom(const cMovementPath& other);
+    void Reset();
+    // The points in the opposite order (a search's cells come from the goal back).
+    void ReversePoints();
+    // Room for that many points, cells and smoothing corners, so a path reused for searches of up to that
+    // length grows no more.
+    void Reserve(size_t count);
 
     // Drops the points of straight runs, then every corner a free straight line can skip; ends by
     // building the cell list.
@@ -54,6 +62,8 @@ private:
     int32_t m_SegmentLength = 10;
     bool m_Flag = false;
     std::vector<std::pair<int32_t, int32_t>> m_Cells;
+    // The smoothing's corners, kept for the next smoothing of this path.
+    std::vector<tVec2> m_Corners;
 };
 
 // What the path follower reads of its agent and actor at one test.

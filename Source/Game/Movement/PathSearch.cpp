@@ -406,10 +406,14 @@ int32_t cPathSearch::Step(int32_t budget)
 cMovementPath* cPathSearch::BuildPath() const
 {
     auto* path = new cMovementPath;
-    std::vector<tVec2> cells;
-    for (const cPathNode* node = m_Current; node != nullptr; node = node->Parent)
-        cells.emplace_back(float(node->x), float(node->y));
-    for (auto it = cells.rbegin(); it != cells.rend(); ++it)
-        path->Append(*it);
+    BuildPathInto(*path);
     return path;
+}
+
+void cPathSearch::BuildPathInto(cMovementPath& path) const
+{
+    path.Reset();
+    for (const cPathNode* node = m_Current; node != nullptr; node = node->Parent)
+        path.Append(tVec2(float(node->x), float(node->y)));
+    path.ReversePoints();
 }

@@ -226,6 +226,8 @@ public:
     // The cells from the start to the goal (or the fallback node, or the last expanded one while
     // unfinished), in cell units. The caller owns the path.
     cMovementPath* BuildPath() const;
+    // The same cells into a path that is reset first, keeping its storage.
+    void BuildPathInto(cMovementPath& path) const;
 
     // Distinct cells expanded, which the limit bounds: the grid's cells, so any goal that can be reached is
     // found and an unreachable one ends once its region is closed. The heuristic is not consistent, so a

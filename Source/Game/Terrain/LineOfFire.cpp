@@ -111,7 +111,9 @@ float cLOFManager::GetLineOfFireToEntity(const tVec3& from, cLOFEntity* shooter,
 
 bool cLOFManager::TerrainBlocks(const tVec3& from, const tVec3& direction, float length)
 {
-    cTerrainMap* heights = m_World != nullptr ? m_World->FindMap("HeightMap") : nullptr;
+    // Made once: every line of fire asks.
+    static const cString kHeightMapName("HeightMap");
+    cTerrainMap* heights = m_World != nullptr ? m_World->FindMap(kHeightMapName) : nullptr;
     if (heights == nullptr || heights->GetWidth() <= 0 || heights->GetHeight() <= 0)
         return false;
     const tVec2& block = heights->GetBlockSize();

@@ -104,12 +104,15 @@ private:
     std::vector<float> m_Reloads;
 };
 
-// The searches the world's movement service has brought to their goals.
-inline int64_t PathsFound(cQVWorld& world)
+// What the searches of the world's movement service did so far.
+inline cMovementManager::tSearchCounts SearchCounts(cQVWorld& world)
 {
     const auto* manager = dynamic_cast<const cMovementManager*>(world.GetMovementManager());
-    return manager != nullptr ? manager->GetPathsFound() : 0;
+    return manager != nullptr ? manager->GetSearchCounts() : cMovementManager::tSearchCounts{};
 }
+
+// The searches the world's movement service has brought to their goals.
+inline int64_t PathsFound(cQVWorld& world) { return SearchCounts(world).Found; }
 
 // A soldier of the hit points with a gun of range 40 (2 hit points close, 1 at the range), legs, orders
 // able to move, turn and attack, and a unit AI. Without animations to finish a turn with, it shoots as it

@@ -5,7 +5,8 @@
 // (tactical AI, squads, unit AIs, weapons, orders, path searches, walking); one iteration is one "GameLogic"
 // second of thirty ticks, the time of the ticks alone. Counters: the p99 tick in ms, on the wall clock and
 // in the thread's processor time (what a loaded machine still measures fairly), allocations per tick,
-// metres walked, shots fired, the fallen and paths found. The baseline is the same armies with the
+// metres walked, shots fired, the fallen, and what the path searches did: paths found, searches started
+// and abandoned, found paths dropped because the way ahead was taken, and searches still open at the end. The baseline is the same armies with the
 // computer players stopped (nobody is sent anywhere), so the ratio shows what marching into a fight adds.
 #include <benchmark/benchmark.h>
 
@@ -115,7 +116,7 @@ void RunBattle(benchmark::State& state, bool squadAI)
     ticks.reserve(size_t(kRunSeconds * kTicksPerSecond));
     cpuTicks.reserve(ticks.capacity());
     const int64_t before = GetBenchHeapObjects();
-    const int64_t pathsBefore = ArmiesInContact::PathsFound(world);
+    const cMovementManager::tSearchCounts searchesBefore = ArmiesInContact::SearchCounts(world);
     for (auto _ : state) {
         double second = 0.0;
         for (int32_t i = 0; i < kTicksPerSecond; ++i) {
@@ -142,8 +143,13 @@ void RunBattle(benchmark::State& state, bool squadAI)
     state.counters["fallen"] = double(tally.CountFallen());
     state.counters["shots"] = double(tally.Shots);
     if (squadAI) {
+        const cMovementManager::tSearchCounts searches = ArmiesInContact::SearchCounts(world);
         ReportWork(state, "metres walked", tally.Metres);
-        ReportWork(state, "paths found", double(ArmiesInContact::PathsFound(world) - pathsBefore));
+        ReportWork(state, "paths found", double(searches.Found - searchesBefore.Found));
+        state.counters["searches started"] = double(searches.Started - searchesBefore.Started);
+        state.counters["searches abandoned"] = double(searches.Abandoned - searchesBefore.Abandoned);
+        state.counters["paths dropped"] = double(searches.PathsDropped - searchesBefore.PathsDropped);
+        state.counters["searches open"] = double(searches.Started - searches.Finished - searches.Abandoned);
     } else {
         state.counters["metres walked"] = tally.Metres;
         ReportWork(state, "soldier ticks", double(ticks.size()) * double(2 * perSide - tally.CountFallen()));

@@ -111,6 +111,15 @@ TEST_F(AgentMovement, ABlockedMoverWaitsFiveSecondsThenSearchesAgain)
     EXPECT_FALSE(walker->Agent()->GetBlocked());
     EXPECT_EQ(walker->Agent()->GetResultPath(), nullptr);
     EXPECT_EQ(walker->Agent()->GetFollower(), nullptr);
+    // It lost its path to the way ahead: its group serves its next search after the others, until that
+    // search's path is out.
+    EXPECT_TRUE(walker->Agent()->GetSearchesBehind());
+    const size_t reports = walker->Kinds.size();
+    for (int32_t i = 0; i < 20 && walker->Kinds.size() == reports; ++i)
+        m_Manager->Tick(0.0f);
+    ASSERT_GT(walker->Kinds.size(), reports);
+    EXPECT_FALSE(walker->LastPath.empty());
+    EXPECT_FALSE(walker->Agent()->GetSearchesBehind());
 }
 
 TEST_F(AgentMovement, ABlockedMoverMovesOnWhenTheWayClears)

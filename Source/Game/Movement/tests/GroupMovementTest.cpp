@@ -22,6 +22,18 @@ protected:
             units.push_back(&AddUnit(tVec2{first.x + spacing * float(i), first.y}));
         return units;
     }
+    // A manager driven by hand over a level with a wall across it, open only at its far end: every way
+    // east is a long search. The test unregisters the wall.
+    void BuildWall()
+    {
+        MakeManager(64.0f);
+        DriveByHand();
+        for (int32_t y = 0; y < 60; ++y)
+            m_Wall.Set(32, y, 0x40);
+        m_Manager->RegisterGrid(&m_Wall);
+    }
+
+    cPassabilityGrid m_Wall{64, 64};
 };
 } // namespace
 
@@ -322,13 +334,7 @@ TEST_F(GroupMovement, TheRequestCountGoesToTheLogAfterMoreThanTenSeconds)
 // (30 of the 250), then each group may take half of what is left plus one: 111, 55 and 28 more.
 TEST_F(GroupMovement, EachGroupsSearchTakesHalfOfTheTicksStepsLeftPlusOne)
 {
-    MakeManager(64.0f);
-    DriveByHand();
-    // A wall across the level, open only at its far end: every way east is a long search.
-    cPassabilityGrid wall(64, 64);
-    for (int32_t y = 0; y < 60; ++y)
-        wall.Set(32, y, 0x40);
-    m_Manager->RegisterGrid(&wall);
+    BuildWall();
     std::vector<cRecordingUnit*> units;
     for (const float y : {10.5f, 20.5f, 30.5f})
     {
@@ -347,5 +353,33 @@ TEST_F(GroupMovement, EachGroupsSearchTakesHalfOfTheTicksStepsLeftPlusOne)
         ASSERT_NE(units[i]->Agent()->GetSearch(), nullptr) << "search " << i << " ended early";
         EXPECT_EQ(units[i]->Agent()->GetSearch()->GetExpansionCount(), expected[i]) << "search " << i;
     }
-    m_Manager->UnregisterGrid(&wall);
+    m_Manager->UnregisterGrid(&m_Wall);
+}
+
+TEST_F(GroupMovement, AMemberThatLostItsPathSearchesAfterTheOthers)
+{
+    // Behind the wall neither search ends within a tick's steps.
+    BuildWall();
+    cRecordingUnit& first = AddUnit(tVec2{5.5f, 20.5f});
+    cRecordingUnit& second = AddUnit(tVec2{5.5f, 30.5f});
+    Order({&first, &second}, tVec2{58.5f, 25.5f});
+    m_Manager->FormGroups(0.0f);
+    ASSERT_EQ(m_Manager->GetGroupCount(), 1);
+    m_Manager->GetGroup(0)->AssignGoals(0.0f);
+    ASSERT_EQ(m_Manager->GetGroup(0)->GetMember(0), first.Agent());
+    // Their first steps, then the group's pass (half of the tick's steps left plus one) to the first member.
+    m_Manager->Tick(0.0f);
+    ASSERT_NE(first.Agent()->GetSearch(), nullptr);
+    ASSERT_NE(second.Agent()->GetSearch(), nullptr);
+    const int32_t firstCells = first.Agent()->GetSearch()->GetExpansionCount();
+    const int32_t secondCells = second.Agent()->GetSearch()->GetExpansionCount();
+    EXPECT_GT(firstCells, 100);
+    EXPECT_EQ(secondCells, 10);
+    // The first member searches again after its path was dropped: the pass goes to the second now. In
+    // member order a dense column's rear, whose paths the ranks ahead block at once, took every step.
+    first.Agent()->SetSearchesBehind(true);
+    m_Manager->Tick(0.0f);
+    EXPECT_EQ(first.Agent()->GetSearch()->GetExpansionCount(), firstCells);
+    EXPECT_GT(second.Agent()->GetSearch()->GetExpansionCount(), secondCells + 100);
+    m_Manager->UnregisterGrid(&m_Wall);
 }
