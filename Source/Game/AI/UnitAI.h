@@ -328,6 +328,13 @@ public:
 
     int32_t GetWeaponAICount() const { return m_WeaponAIs.GetCount(); }
     cUAIWeapon* GetWeaponAI(int32_t i) const { return m_WeaponAIs[i]; }
+    // The hidden "WeaponAIs" entry: a running AI's weapon AIs when written, those read from a save (taken
+    // by the start that resumes it) when read.
+    int32_t GetSavedWeaponAICount() const;
+    cUAIWeapon* GetSavedWeaponAIAt(int32_t i) const;
+    void InsertSavedWeaponAI(cUAIWeapon* weapon, int32_t index);
+    void RemoveSavedWeaponAI(int32_t index);
+    void SwapSavedWeaponAIs(int32_t i, int32_t j);
     int32_t GetCloseUnitsScratchCount() const { return m_CloseUnitsScratch.GetCount(); }
     int32_t GetPositionHintCount() const { return m_PositionHints.GetCount(); }
     const tVec3& GetPositionHintAt(int32_t i) const { return m_PositionHints[i]; }
@@ -366,6 +373,9 @@ private:
     void RegisterUnitListeners();
     void RemoveUnitListeners();
     void DeleteWeaponAIs();
+    void DeleteReadWeaponAIs();
+    // The read weapon AIs' choices into the built ones, weapon by weapon, when both are as many.
+    void TakeSavedWeaponAIs();
     // Deletes a record that this AI made; a record it did not make is only let go.
     void DeleteOwnRecord(cUnitAIRecord* record);
     int32_t FindEnemyIndex(const cEntity* entity) const;
@@ -412,6 +422,9 @@ private:
     // The grid's answer before it is narrowed to actors; kept between searches like the entity list.
     tPtrArray<cObject*> m_CellsScratch{1};
     tPtrArray<cUAIWeapon*> m_WeaponAIs{1};
+    // Weapon AIs read from a save, owned; the list the "WeaponAIs" entry shows once a read has begun.
+    tPtrArray<cUAIWeapon*> m_ReadWeaponAIs{1};
+    bool m_WeaponAIsReadView = false;
     // Counts the weapon AIs' deletions, so that a walk over them notices a handler's rebuild.
     uint32_t m_WeaponGeneration = 0;
     tArray<tVec3> m_PositionHints{1};

@@ -1,5 +1,6 @@
 #include "Source/Game/Weapons/Weapon.h"
 
+#include <string_view>
 #include <vector>
 
 #include "Libs/Engine/Effects/EffectController.h"
@@ -125,6 +126,10 @@ void cWeapon::DescribeClass(cClassDescriptor& descriptor)
     descriptor.AddProperty(cProperty::InitObjectPtr<&T::GetShotEffect, &T::SetShotEffect>("ShotEffect"));
     descriptor.AddProperty(cProperty::InitBool<&T::GetShotEffectEnabled, &T::SetShotEffectEnabled>("ShotEffectEnabled"));
     descriptor.AddProperty(cProperty::InitBool<&T::GetEnabled, &T::SetEnabled>("Enabled"));
+    // Whether the target is the entity (a gone one reads as no target) and the part aimed at; empty unless
+    // the weapon runs, and a level without it aims as a new game does.
+    descriptor.AddProperty(cProperty::InitString<&T::GetSavedTargetText, &T::SetSavedTargetText>("TargetState"))
+        ->SetAttribute(kAttributeHidden, new cAttribute);
 }
 
 QV_DEFINE_DESCRIPTOR(cWeapon, cReferencedObject, Creatable, &cWeapon::DescribeClass)
@@ -240,6 +245,26 @@ void cWeapon::SetManager(cWeaponManager* manager)
     m_WeaponIndex = manager != nullptr ? manager->IndexOf(this) : 0;
     if (manager != nullptr && m_WeaponIndex < 0)
         m_WeaponIndex = manager->GetWeaponCount();
+}
+
+cString cWeapon::GetSavedTargetText() const
+{
+    if (!m_Started)
+        return cString();
+    cString text;
+    text.Format("%d %d", m_TargetIsEntity ? 1 : 0, int(m_TargetLocation));
+    return text;
+}
+
+void cWeapon::SetSavedTargetText(const cString& text)
+{
+    // Two words, "0" or "1" and a part from none to the whole; anything else keeps what the weapon had.
+    const std::string_view line(text.GetText(), size_t(text.GetLength()));
+    if (line.size() != 3 || (line[0] != '0' && line[0] != '1') || line[1] != ' ' || line[2] < '0' ||
+        line[2] > '3')
+        return;
+    m_TargetIsEntity = line[0] == '1';
+    m_TargetLocation = line[2] - '0';
 }
 
 void cWeapon::SetTargetPos(tVec3 position)
