@@ -1,5 +1,7 @@
 #include "Source/Game/Weapons/Weapon.h"
 
+#include <bit>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -7,6 +9,7 @@
 #include "Libs/Objects/Attribute.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/ClassRegistry.h"
+#include "Libs/Objects/HexWords.h"
 #include "Libs/Objects/MessageParameter.h"
 #include "Libs/Objects/MessageRouter.h"
 #include "Libs/Objects/Property.h"
@@ -126,8 +129,9 @@ void cWeapon::DescribeClass(cClassDescriptor& descriptor)
     descriptor.AddProperty(cProperty::InitObjectPtr<&T::GetShotEffect, &T::SetShotEffect>("ShotEffect"));
     descriptor.AddProperty(cProperty::InitBool<&T::GetShotEffectEnabled, &T::SetShotEffectEnabled>("ShotEffectEnabled"));
     descriptor.AddProperty(cProperty::InitBool<&T::GetEnabled, &T::SetEnabled>("Enabled"));
-    // Whether the target is the entity (a gone one reads as no target) and the part aimed at; empty unless
-    // the weapon runs, and a level without it aims as a new game does.
+    // Whether the target is the entity (a gone one reads as no target), the part aimed at and the line of
+    // fire a requested shot's damage is scaled by; empty unless the weapon runs, and a level without it aims
+    // as a new game does.
     descriptor.AddProperty(cProperty::InitString<&T::GetSavedTargetText, &T::SetSavedTargetText>("TargetState"))
         ->SetAttribute(kAttributeHidden, new cAttribute);
 }
@@ -251,20 +255,28 @@ cString cWeapon::GetSavedTargetText() const
 {
     if (!m_Started)
         return cString();
-    cString text;
-    text.Format("%d %d", m_TargetIsEntity ? 1 : 0, int(m_TargetLocation));
-    return text;
+    std::string text = m_TargetIsEntity ? "1" : "0";
+    text += ' ';
+    text += std::to_string(m_TargetLocation);
+    AppendHexWord(text, std::bit_cast<uint32_t>(m_LineOfFire));
+    return cString(text.c_str());
 }
 
 void cWeapon::SetSavedTargetText(const cString& text)
 {
-    // Two words, "0" or "1" and a part from none to the whole; anything else keeps what the weapon had.
+    // "0" or "1", a part from none to the whole and a line of fire of no more than a few whole ones;
+    // anything else keeps what the weapon had.
     const std::string_view line(text.GetText(), size_t(text.GetLength()));
-    if (line.size() != 3 || (line[0] != '0' && line[0] != '1') || line[1] != ' ' || line[2] < '0' ||
-        line[2] > '3')
+    uint32_t bits = 0;
+    if (line.size() < 5 || (line[0] != '0' && line[0] != '1') || line[1] != ' ' || line[2] < '0' || line[2] > '3' ||
+        line[3] != ' ' || !ParseHexWord(line.substr(4), bits))
+        return;
+    const float lineOfFire = std::bit_cast<float>(bits);
+    if (!(lineOfFire >= 0.0f && lineOfFire <= 16.0f))
         return;
     m_TargetIsEntity = line[0] == '1';
     m_TargetLocation = line[2] - '0';
+    m_LineOfFire = lineOfFire;
 }
 
 void cWeapon::SetTargetPos(tVec3 position)
