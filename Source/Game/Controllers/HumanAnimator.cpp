@@ -120,7 +120,7 @@ void cHumanAnimator::DescribeClass(cClassDescriptor& descriptor)
 
 namespace
 {
-// Beyond this a saved thread's time or track position is no moment of a battle.
+// Beyond this a saved thread's time is no moment of a battle.
 constexpr float kMaxSavedThreadValue = 1.0e9f;
 
 bool ReadThreadFloat(std::string_view word, float& out)
@@ -146,7 +146,7 @@ cString cHumanAnimator::GetSavedThreadsText() const
                 place = i;
         text += ' ';
         text += std::to_string(place);
-        for (const float value : {thread->StartTime, thread->FadeReference, thread->TrackPosition})
+        for (const float value : {thread->StartTime, thread->FadeReference})
             AppendHexWord(text, std::bit_cast<uint32_t>(value));
     }
     return cString(text.c_str());
@@ -163,17 +163,16 @@ void cHumanAnimator::SetSavedThreadsText(const cString& text)
         words.push_back(line.substr(at, end - at));
         at = end + 1;
     }
-    if (words.size() != 9 || (words[0] != "0" && words[0] != "1"))
+    if (words.size() != 7 || (words[0] != "0" && words[0] != "1"))
         return;
     std::array<tSavedThread, 2> threads{};
     for (size_t i = 0; i < threads.size(); ++i)
     {
-        const std::string_view place = words[1 + i * 4];
+        const std::string_view place = words[1 + i * 3];
         const auto [stop, status] = std::from_chars(place.data(), place.data() + place.size(), threads[i].Movement);
         if (status != std::errc() || stop != place.data() + place.size() || threads[i].Movement < -1 ||
-            !ReadThreadFloat(words[2 + i * 4], threads[i].StartTime) ||
-            !ReadThreadFloat(words[3 + i * 4], threads[i].FadeReference) ||
-            !ReadThreadFloat(words[4 + i * 4], threads[i].TrackPosition))
+            !ReadThreadFloat(words[2 + i * 3], threads[i].StartTime) ||
+            !ReadThreadFloat(words[3 + i * 3], threads[i].FadeReference))
             return;
     }
     m_SavedThreads = threads;
@@ -197,7 +196,6 @@ bool cHumanAnimator::TakeSavedThreads()
         thread.Movement = saved.Movement >= 0 ? m_Movements[saved.Movement] : nullptr;
         thread.StartTime = saved.StartTime;
         thread.FadeReference = saved.FadeReference;
-        thread.TrackPosition = saved.TrackPosition;
         // A track is found when a movement first plays; one playing on from a save plays now.
         if (thread.Movement != nullptr && thread.Movement->GetAnimTrackID() < 0 && m_Group &&
             thread.Movement->GetBaseMovement() != nullptr)

@@ -181,8 +181,9 @@ public:
     // Values reach the animator through its embedded status only.
     virtual void SetAnimatorStatus(cAnimatorStatus* /*status*/) {}
     // The hidden "Threads" entry: which thread is the current one, and each thread's movement (its place
-    // among the movements), start, fade and track position. Empty while neither plays; read back, it is
-    // taken by the next Init instead of starting the last movement anew.
+    // among the movements), start and fade (the track position is worked out from them when shown). Empty
+    // while neither plays; read back, it is taken by the next Init instead of starting the last movement
+    // anew.
     cString GetSavedThreadsText() const;
     void SetSavedThreadsText(const cString& text);
 
@@ -245,7 +246,6 @@ private:
         int32_t Movement = -1;
         float StartTime = 0.0f;
         float FadeReference = 0.0f;
-        float TrackPosition = 0.0f;
     };
     // A "Threads" entry read whole, waiting for the movements.
     std::array<tSavedThread, 2> m_SavedThreads{};
