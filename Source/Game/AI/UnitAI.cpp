@@ -531,6 +531,13 @@ void cUnitAIComponent::DeleteWeaponAIs()
         delete weapon;
 }
 
+void cUnitAIComponent::SetSavedRunning(bool running)
+{
+    m_SavedRunning = running;
+    if (IsReadingSavedGame())
+        OnReadFromSavedGame();
+}
+
 void cUnitAIComponent::DeleteReadWeaponAIs()
 {
     tPtrArray<cUAIWeapon*> old = m_ReadWeaponAIs;

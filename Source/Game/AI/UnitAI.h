@@ -148,7 +148,7 @@ public:
     virtual void SetLastPathRequestTime(float v) { m_LastPathRequestTime = v; }
     virtual void SetTransparentUnit(cEntity* v) { m_TransparentUnit = v; }
     // Whether the AI ran when its game was saved: starting the loaded game leaves one that did not stopped.
-    void SetSavedRunning(bool running) { m_SavedRunning = running; }
+    void SetSavedRunning(bool running);
     bool IsRunningValue() const { return m_Running; }
 
     // Starting and stopping.
@@ -372,6 +372,8 @@ private:
     void SwapDisabledMountTargets(int32_t i, int32_t j) { m_DisabledMountTargets.Swap(i, j); }
     void RegisterUnitListeners();
     void RemoveUnitListeners();
+    // Called once the hidden "Running" entry of a saved game is read.
+    virtual void OnReadFromSavedGame() {}
     void DeleteWeaponAIs();
     void DeleteReadWeaponAIs();
     // The read weapon AIs' choices into the built ones, weapon by weapon, when both are as many.
@@ -457,6 +459,9 @@ public:
     // Also listens once for the world's message 1.
     cSoldierAI();
     ~cSoldierAI() override;
+    // Read from a saved game, the soldier keeps the mount position scores he was saved with: the level's
+    // start does not make them anew.
+    void OnReadFromSavedGame() override;
     // Listens to the soldier's "Mount" and "Unmount"; a soldier's template runs at 2.5, 0.7 and 5.0.
     void SetUnit(cEntity* unit) override;
     // A mounted soldier keeps no timers of its own.
