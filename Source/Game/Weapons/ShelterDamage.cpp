@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Libs/Engine/Entities/ObjectGroups.h"
+#include "Libs/Engine/World/WorldResume.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/ClassRegistry.h"
 #include "Libs/Objects/Property.h"
@@ -210,6 +211,9 @@ void cDRVehicle::SetBase(cComponentBase* base)
 
 void cDRVehicle::OnEntityNotify()
 {
+    // A loaded battle's vehicle has its body and wreck as they were saved, level and all.
+    if (IsResumingSavedGame())
+        return;
     RestoreBody();
     if (cDRVehicleBase* base = GetVehicleBase())
         m_ActWreck.SetHP(base->GetWreck()->GetHP() * m_WreckHealth);
