@@ -2,7 +2,9 @@
 // back whole or not at all.
 #pragma once
 
+#include <bit>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -22,4 +24,14 @@ inline bool ParseHexWord(std::string_view word, uint32_t& out)
 {
     const auto [end, status] = std::from_chars(word.data(), word.data() + word.size(), out, 16);
     return status == std::errc() && end == word.data() + word.size() && word.size() <= 8;
+}
+
+// A word holding a float's bits that is a finite value of at most `limit` in size.
+inline bool ParseHexFloat(std::string_view word, float limit, float& out)
+{
+    uint32_t bits = 0;
+    if (!ParseHexWord(word, bits))
+        return false;
+    out = std::bit_cast<float>(bits);
+    return std::isfinite(out) && std::fabs(out) <= limit;
 }

@@ -524,11 +524,7 @@ void cEntity::SetSavedAxesText(const cString& text)
     for (int32_t i = 0; i < kSavedAxesValues; ++i)
     {
         const size_t end = i + 1 < kSavedAxesValues ? line.find(' ', at) : line.size();
-        uint32_t bits = 0;
-        if (end == std::string_view::npos || !ParseHexWord(line.substr(at, end - at), bits))
-            return;
-        values[i] = std::bit_cast<float>(bits);
-        if (!std::isfinite(values[i]) || std::fabs(values[i]) > kMaxSavedAxisValue)
+        if (end == std::string_view::npos || !ParseHexFloat(line.substr(at, end - at), kMaxSavedAxisValue, values[i]))
             return;
         at = end + 1;
     }

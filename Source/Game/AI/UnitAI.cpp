@@ -568,11 +568,7 @@ cUAIWeapon* cUnitAIComponent::GetSavedWeaponAIAt(int32_t i) const
 void cUnitAIComponent::InsertSavedWeaponAI(cUAIWeapon* weapon, int32_t index)
 {
     m_WeaponAIsReadView = true;
-    if (weapon == nullptr)
-        return;
-    if (index < 0 || index > m_ReadWeaponAIs.GetCount())
-        index = m_ReadWeaponAIs.GetCount();
-    m_ReadWeaponAIs.Insert(weapon, index);
+    InsertOwnedAt(m_ReadWeaponAIs, weapon, index);
 }
 
 void cUnitAIComponent::RemoveSavedWeaponAI(int32_t index)
@@ -582,11 +578,7 @@ void cUnitAIComponent::RemoveSavedWeaponAI(int32_t index)
         m_WeaponAIsReadView = true;
         return;
     }
-    if (!m_ReadWeaponAIs.IsValidIndex(index))
-        return;
-    cUAIWeapon* weapon = m_ReadWeaponAIs[index];
-    m_ReadWeaponAIs.RemoveAt(index);
-    delete weapon;
+    RemoveOwnedAt(m_ReadWeaponAIs, index);
 }
 
 void cUnitAIComponent::SwapSavedWeaponAIs(int32_t i, int32_t j)

@@ -229,7 +229,7 @@ namespace
 constexpr size_t kAnchorCount = 5;
 // The anchors (15), the root's place and the time not stepped (4), then the body node's rows (12), after the
 // system's state.
-constexpr size_t kSavedBodyTail = kAnchorCount * 3 + 4 + 12;
+constexpr size_t kSavedBodyTail = kAnchorCount * 3 + 4 + 16;
 // No vehicle's system holds more.
 constexpr size_t kMaxSavedBodyValues = 1024;
 // Beyond this a value is no place, speed or length of a vehicle's body.
@@ -252,7 +252,7 @@ void cEntityDynamics::Start()
             m_PreviousRootPosition = tVec3(tail[0], tail[1], tail[2]);
             m_Accumulator = tail[3];
             tMatrix4& local = m_BodyNode->GetLocalMatrixForWriting();
-            for (int32_t k = 0; k < 12; ++k)
+            for (int32_t k = 0; k < 16; ++k)
                 local[k] = tail[4 + k];
             m_BodyNode->InvalidateTransforms();
         }
@@ -273,7 +273,7 @@ cString cEntityDynamics::GetSavedBodyText() const
     values.insert(values.end(), {m_PreviousRootPosition.x, m_PreviousRootPosition.y, m_PreviousRootPosition.z,
                                  m_Accumulator});
     const tMatrix4& local = m_BodyNode->GetLocalMatrix();
-    for (int32_t k = 0; k < 12; ++k)
+    for (int32_t k = 0; k < 16; ++k)
         values.push_back(local[k]);
     std::string text;
     for (const float value : values)
@@ -290,11 +290,8 @@ void cEntityDynamics::SetSavedBodyText(const cString& text)
     for (size_t at = 0; at < line.size() && values.size() <= kMaxSavedBodyValues;)
     {
         const size_t end = std::min(line.find(' ', at), line.size());
-        uint32_t bits = 0;
-        if (!ParseHexWord(line.substr(at, end - at), bits))
-            return;
-        const float value = std::bit_cast<float>(bits);
-        if (!std::isfinite(value) || std::fabs(value) > kMaxSavedBodyValue)
+        float value = 0.0f;
+        if (!ParseHexFloat(line.substr(at, end - at), kMaxSavedBodyValue, value))
             return;
         values.push_back(value);
         at = end + 1;

@@ -168,7 +168,7 @@ public:
     // Steps run since construction; for tests and benchmarks.
     uint32_t GetStepsTaken() const { return m_StepsTaken; }
     // The hidden "BodyState" entry of a running game: the system's state, the anchors (taken where the
-    // system was built), the root's last place, the time not stepped yet and the body node's rows, so that
+    // system was built), the root's last place, the time not stepped yet and the body node's matrix, so that
     // a loaded vehicle rocks on as it would have. Read back, it is taken by the start that resumes the game.
     cString GetSavedBodyText() const;
     void SetSavedBodyText(const cString& text);

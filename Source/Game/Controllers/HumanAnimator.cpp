@@ -125,11 +125,7 @@ constexpr float kMaxSavedThreadValue = 1.0e9f;
 
 bool ReadThreadFloat(std::string_view word, float& out)
 {
-    uint32_t bits = 0;
-    if (!ParseHexWord(word, bits))
-        return false;
-    out = std::bit_cast<float>(bits);
-    return std::isfinite(out) && std::fabs(out) <= kMaxSavedThreadValue;
+    return ParseHexFloat(word, kMaxSavedThreadValue, out);
 }
 } // namespace
 

@@ -267,12 +267,9 @@ void cWeapon::SetSavedTargetText(const cString& text)
     // "0" or "1", a part from none to the whole and a line of fire of no more than a few whole ones;
     // anything else keeps what the weapon had.
     const std::string_view line(text.GetText(), size_t(text.GetLength()));
-    uint32_t bits = 0;
+    float lineOfFire = 0.0f;
     if (line.size() < 5 || (line[0] != '0' && line[0] != '1') || line[1] != ' ' || line[2] < '0' || line[2] > '3' ||
-        line[3] != ' ' || !ParseHexWord(line.substr(4), bits))
-        return;
-    const float lineOfFire = std::bit_cast<float>(bits);
-    if (!(lineOfFire >= 0.0f && lineOfFire <= 16.0f))
+        line[3] != ' ' || !ParseHexFloat(line.substr(4), 16.0f, lineOfFire) || lineOfFire < 0.0f)
         return;
     m_TargetIsEntity = line[0] == '1';
     m_TargetLocation = line[2] - '0';
