@@ -230,6 +230,9 @@ void cDRVehicle::Serialize(cInfArchiveContext& context)
 void cDRVehicle::SetTurretPercent(float percent)
 {
     m_TurretPercent = percent;
+    // A saved game holds the weapon manager's own state, and what heard of the loss heard of it then.
+    if (IsReadingSavedGame())
+        return;
     if (auto* manager = FindComponentKind<cWeaponManager>(GetOwner()))
         manager->SetActive(percent > 0.0f);
     DispatchVehicle(GetOwner(), percent > 0.0f ? 2 : 1, nullptr, true);
@@ -238,6 +241,8 @@ void cDRVehicle::SetTurretPercent(float percent)
 void cDRVehicle::SetCaterpillarPercent(float percent)
 {
     m_CaterpillarPercent = percent;
+    if (IsReadingSavedGame())
+        return;
     DispatchVehicle(GetOwner(), percent > 0.0f ? 4 : 3, nullptr, true);
 }
 
