@@ -4,14 +4,19 @@ prints, for every section that differs, the lines that differ. Two saves of one 
 one written by the run that played on and one by a run that loaded an earlier save, show where the loaded
 battle parted.
 
-The archive's own numbering (`_RefID`) is left out unless asked for, and the world's long lists (clocks,
-timer calls) are compared part by part (one line per ";").
+The archive's own numbering (`_RefID`) is left out unless asked for: a reference ("[Unit - 42]") is shown by
+the object it points at (its top section's name and the path of sections down to it), so an object written
+earlier in one file does not make every later reference differ. The world's long lists (clocks, timer calls)
+are compared part by part (one line per ";").
 
 usage: compare-saves.py A.save B.save [--context N] [--limit N] [--ref-ids]
 """
 import argparse
 import difflib
+import re
 import sys
+
+REFERENCE = re.compile(r'^(\s*\[[^\]]*) - ([0-9]+)\]\s*$')
 
 
 def top_sections(path):
@@ -36,11 +41,45 @@ def top_sections(path):
     return sections
 
 
-def comparable(lines, keep_ref_ids):
+def object_paths(sections):
+    """Each `_RefID` of the file and the path of the object holding it: the top section's name, then the
+    headers down to it, a header met again under one parent counted ("#2")."""
+    paths = {}
+    for header, body in sections:
+        stack = [name_of(header, body)]
+        seen = [{}]
+        pending = None
+        for line in body[1:]:
+            s = line.strip()
+            if s == '{':
+                if pending is not None:
+                    count = seen[-1].get(pending, 0) + 1
+                    seen[-1][pending] = count
+                    stack.append(pending + (f'#{count}' if count > 1 else ''))
+                    seen.append({})
+                    pending = None
+                continue
+            if s == '}':
+                if len(stack) > 1:
+                    stack.pop()
+                    seen.pop()
+                continue
+            pending = s if s.startswith('[') else None
+            if s.startswith('_RefID = '):
+                paths[s[len('_RefID = '):]] = ' / '.join(stack)
+    return paths
+
+
+def comparable(lines, keep_ref_ids, paths):
     out = []
     for line in lines:
         key = line.strip().split(' = ', 1)[0]
         if key == '_RefID' and not keep_ref_ids:
+            continue
+        reference = REFERENCE.match(line)
+        if reference and not keep_ref_ids:
+            target = paths.get(reference.group(2), 'unknown ' + reference.group(2))
+            out.append(f'{reference.group(1)} -> {target}]')
             continue
         if ';' in line and ' = "' in line and len(line) > 200:
             head, value = line.split(' = ', 1)
@@ -67,6 +106,7 @@ def main():
     parser.add_argument('--ref-ids', action='store_true', help='compare the archive\'s _RefID numbers too')
     args = parser.parse_args()
     a, b = top_sections(args.first), top_sections(args.second)
+    paths_a, paths_b = object_paths(a), object_paths(b)
     if len(a) != len(b):
         print(f'{len(a)} sections against {len(b)}')
     differing = 0
@@ -75,7 +115,7 @@ def main():
             print(f'section {i} only in one file')
             continue
         (ha, la), (hb, lb) = a[i], b[i]
-        la, lb = comparable(la, args.ref_ids), comparable(lb, args.ref_ids)
+        la, lb = comparable(la, args.ref_ids, paths_a), comparable(lb, args.ref_ids, paths_b)
         if la == lb:
             continue
         differing += 1

@@ -2,7 +2,9 @@
 // back whole or not at all.
 #pragma once
 
+#include <bit>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -42,4 +44,14 @@ inline std::vector<std::string_view> SplitSavedWords(std::string_view text)
         at = end;
     }
     return words;
+}
+
+// A word holding a float's bits that is a finite value of at most `limit` in size.
+inline bool ParseHexFloat(std::string_view word, float limit, float& out)
+{
+    uint32_t bits = 0;
+    if (!ParseHexWord(word, bits))
+        return false;
+    out = std::bit_cast<float>(bits);
+    return std::isfinite(out) && std::fabs(out) <= limit;
 }

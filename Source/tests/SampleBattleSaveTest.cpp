@@ -24,7 +24,10 @@
 #include "Source/Game/Scripting/NativeSeams.h"
 #include "Source/Game/Game/SaveGames.h"
 #include "Source/Game/Movement/MovementManager.h"
+#include "Source/Game/Weapons/Damage.h"
+#include "Source/Game/Weapons/DamageReceiver.h"
 #include "Source/Game/Weapons/HitManager.h"
+#include "Source/Game/Weapons/WeaponManager.h"
 #include "Source/Game/World/tests/SampleLevelSupport.h"
 #include "Source/tests/CrowdedSample.h"
 #include "TestSupport/ExceptionTest.h"
@@ -324,6 +327,40 @@ TEST_F(SampleBattleSave, ALoadedBattlesUnitControllersKeepTheirClockAndPoseAndNo
                 jumps += std::to_string(id) + ": " + std::to_string(height) + " against " +
                          std::to_string(unbroken->second) + "\n";
         EXPECT_EQ(jumps, "") << "frame " << frame + 1 << " after the load";
+    }
+    Game()->DeleteSave("Save01.desc");
+}
+
+// A vehicle's weapons stay as they were saved: reading its lost turret back does not switch them off, nor
+// would reading a whole one switch them on.
+TEST_F(SampleBattleSave, ALoadedBattlesVehicleWeaponsKeepTheStateTheyWereSavedInWhateverItsTurret)
+{
+    ASSERT_TRUE(Game()->LoadLevel(WorldTest::kSampleLevel, false));
+    World()->Activate();
+    Run(50);
+    std::map<uint32_t, bool> saved;
+    for (const tObjectRef<cEntity>& entity : World()->GetRegistry()->GetEntities())
+    {
+        auto* damage = FindComponentKind<cDRVehicle>(entity.Get());
+        auto* manager = FindComponentKind<cWeaponManager>(entity.Get());
+        if (damage == nullptr || manager == nullptr)
+            continue;
+        const bool lost = saved.size() % 2 == 0;
+        damage->SetTurretPercent(lost ? 0.0f : 1.0f);
+        manager->SetActive(lost);
+        saved[entity->GetId()] = lost;
+    }
+    ASSERT_GE(saved.size(), 2u);
+    ASSERT_TRUE(Game()->SaveGame("battle", kSavePlayer)) << QvTest::ToStdString(GetLastSaveGameError());
+    Game()->DestroyWorld();
+    ASSERT_TRUE(Game()->LoadGame("Save/Save01.desc")) << QvTest::ToStdString(GetLastSaveGameError());
+    World()->Activate();
+    for (const auto& [id, active] : saved)
+    {
+        cEntity* entity = World()->GetRegistry()->FindById(id);
+        ASSERT_NE(entity, nullptr);
+        EXPECT_EQ(FindComponentKind<cWeaponManager>(entity)->GetActive(), active) << id;
+        EXPECT_EQ(FindComponentKind<cDRVehicle>(entity)->GetTurretPercent(), active ? 0.0f : 1.0f) << id;
     }
     Game()->DeleteSave("Save01.desc");
 }

@@ -1,6 +1,9 @@
 #include "Libs/Engine/Entities/Entity.h"
 
+#include <bit>
 #include <cmath>
+#include <string>
+#include <string_view>
 
 #include "Libs/Engine/Shell/Application.h"
 #include "Libs/Engine/Entities/BaseHolder.h"
@@ -14,6 +17,7 @@
 #include "Libs/Engine/World/WorldRegistry.h"
 #include "Libs/Objects/Attribute.h"
 #include "Libs/Objects/EditorAttributes.h"
+#include "Libs/Objects/HexWords.h"
 #include "Libs/Objects/InfArchive.h"
 #include "Libs/Objects/InfFile.h"
 #include "Libs/Objects/MessageParameter.h"
@@ -88,6 +92,8 @@ void cEntity::DescribeClass(cClassDescriptor& descriptor)
     descriptor.AddProperty(cProperty::InitVec3<&cEntity::GetPos, &cEntity::SetPos>("Pos"));
     descriptor.AddProperty(cProperty::InitQuat<&cEntity::GetRotValue, &cEntity::SetRot>("Rot"));
     descriptor.AddProperty(cProperty::InitVec3<&cEntity::GetScaleValue, &cEntity::SetScale>("Scale"));
+    descriptor.AddProperty(cProperty::InitString<&cEntity::GetSavedAxesText, &cEntity::SetSavedAxesText>("Axes"))
+        ->SetAttribute(kAttributeHidden, new cAttribute);
     descriptor.AddProperty(cProperty::InitBool<&cEntity::GetVisibleValue, &cEntity::SetVisible>("Visible"))
         ->SetAttribute(kAttributeTransient, new cAttribute);
     descriptor
@@ -234,9 +240,10 @@ cObject* cEntity::Clone(uint32_t flags)
 void cEntity::Serialize(cInfArchiveContext& context)
 {
     const bool reading = context.Direction == cInfArchiveContext::kReading;
-    if (!reading && m_Model)
+    // What is written matches the model, whoever turned or scaled it. A running game's entity keeps its own
+    // rotation and scale (a save must not change the battle) and writes the model's rows beside them.
+    if (!reading && m_Model && !m_GameStarted)
     {
-        // What is written matches the model, whoever turned or scaled it.
         const tMatrix4& local = m_Model->GetLocalMatrix();
         tMatrix4 axes = tMatrix4::Identity;
         for (int32_t row = 0; row < 3; ++row)
@@ -481,6 +488,52 @@ void cEntity::WriteRotationRows(const tVec3& scale)
         for (int32_t column = 0; column < 4; ++column)
             local[row * 4 + column] = rotation[row * 4 + column] * factors[row];
     }
+}
+
+namespace
+{
+constexpr int32_t kSavedAxesValues = 12;
+// Beyond this an axis value is no turned and scaled entity.
+constexpr float kMaxSavedAxisValue = 1.0e6f;
+} // namespace
+
+cString cEntity::GetSavedAxesText() const
+{
+    if (!m_GameStarted || !m_Model)
+        return cString();
+    const tMatrix4& local = m_Model->GetLocalMatrix();
+    const tMatrix4 rotation = tMatrix4::FromQuat(m_Rot);
+    const float factors[3] = {m_Scale.x, m_Scale.y, m_Scale.z};
+    bool remade = true;
+    for (int32_t i = 0; i < kSavedAxesValues && remade; ++i)
+        remade = std::bit_cast<uint32_t>(local[i]) == std::bit_cast<uint32_t>(rotation[i] * factors[i / 4]);
+    if (remade)
+        return cString();
+    std::string text;
+    for (int32_t i = 0; i < kSavedAxesValues; ++i)
+        AppendHexWord(text, std::bit_cast<uint32_t>(local[i]));
+    return cString(text.c_str());
+}
+
+void cEntity::SetSavedAxesText(const cString& text)
+{
+    // Twelve words, each a finite value, or the rows stay as "Rot" and "Scale" made them.
+    const std::string_view line(text.GetText(), size_t(text.GetLength()));
+    float values[kSavedAxesValues] = {};
+    size_t at = 0;
+    for (int32_t i = 0; i < kSavedAxesValues; ++i)
+    {
+        const size_t end = i + 1 < kSavedAxesValues ? line.find(' ', at) : line.size();
+        if (end == std::string_view::npos || !ParseHexFloat(line.substr(at, end - at), kMaxSavedAxisValue, values[i]))
+            return;
+        at = end + 1;
+    }
+    if (!m_Model)
+        return;
+    tMatrix4& local = m_Model->GetLocalMatrixForWriting();
+    for (int32_t i = 0; i < kSavedAxesValues; ++i)
+        local[i] = values[i];
+    OnTransformChanged();
 }
 
 void cEntity::SetRot(tQuat rotation)

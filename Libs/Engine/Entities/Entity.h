@@ -161,6 +161,11 @@ private:
     void StopRunning();
     // Rows one to three of the model's local matrix: the rotation scaled per axis.
     void WriteRotationRows(const tVec3& scale);
+    // The hidden "Axes" entry: rows one to three of a running game's model matrix, when "Rot" and "Scale"
+    // would not make them again to the last bit (a loaded battle's entities must turn on from the very
+    // matrix); empty otherwise.
+    cString GetSavedAxesText() const;
+    void SetSavedAxesText(const cString& text);
     void PostMessage(int32_t number);
     void ReportInvalidTemplate(cInfArchiveContext& context);
 

@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <functional>
+#include <string>
 
 #include "Libs/Engine/World/World.h"
 #include "Libs/Engine/World/WorldRegistry.h"
 #include "Libs/Engine/tests/EntityTestSupport.h"
 #include "Libs/Objects/InfArchive.h"
 #include "Libs/Objects/InfFile.h"
+#include "Libs/Objects/Property.h"
 #include "Libs/Objects/Scheduler.h"
 #include "Libs/Scene/TGroup.h"
 
@@ -332,4 +336,61 @@ TEST_F(EntityTest, ReleasingAnEntityTakesItsOwnTimersAlong)
         EXPECT_EQ(cTimedUnit::s_Calls, 0);
     }
 }
+// Rows a running game wrote that no rotation and scale make again to the last bit: a save keeps the entity's
+// own rotation and scale (it must not change the battle) and an entity read back has the very rows.
+TEST_F(EntityTest, ARunningGamesEntityIsSavedWithoutChangeAndReadBackWithItsVeryModelRows)
+{
+    MakeBase("Crate", "cTestUnitBase", "crate.tgrp");
+    cEntity* crate = MakeEntity("Crate");
+    ASSERT_TRUE(crate->GetModel());
+    crate->OnGameStarted();
+    crate->SetRot(tQuat::FromAxisAngle(0.0f, 0.0f, 1.0f, 0.3f));
+    tMatrix4& local = crate->GetModel()->GetLocalMatrixForWriting();
+    for (int32_t i = 0; i < 12; ++i)
+        local[i] = std::nextafter(local[i], 2.0f);
+    const tMatrix4 rows = crate->GetModel()->GetLocalMatrix();
+    const tQuat rot = crate->GetRot();
+    const tVec3 scale = crate->GetScale();
+
+    cInfArchive writer;
+    cInfFile file;
+    cInfArchiveContext writing{&writer, &file.GetRoot(), cInfArchiveContext::kWriting};
+    writer.WriteNamed(writing, crate, cString());
+    EXPECT_EQ(std::memcmp(&crate->GetRot(), &rot, sizeof rot), 0);
+    EXPECT_EQ(std::memcmp(&crate->GetScale(), &scale, sizeof scale), 0);
+
+    cInfArchive reader;
+    cInfArchiveContext reading{&reader, file.GetRoot().GetSection(0), cInfArchiveContext::kReading};
+    auto* read = dynamic_cast<cEntity*>(reader.ReadRoot(reading));
+    ASSERT_NE(read, nullptr);
+    ASSERT_TRUE(read->GetModel());
+    for (int32_t i = 0; i < 12; ++i)
+        EXPECT_EQ(std::bit_cast<uint32_t>(read->GetModel()->GetLocalMatrix()[i]), std::bit_cast<uint32_t>(rows[i]))
+            << i;
+    read->Release();
+}
+
+// A damaged "Axes" entry is no matrix: the rows stay as "Rot" and "Scale" made them.
+TEST_F(EntityTest, ADamagedAxesEntryLeavesTheRowsOfRotationAndScale)
+{
+    MakeBase("Crate", "cTestUnitBase", "crate.tgrp");
+    cEntity* crate = MakeEntity("Crate");
+    ASSERT_TRUE(crate->GetModel());
+    crate->SetRot(tQuat::FromAxisAngle(0.0f, 0.0f, 1.0f, 0.3f));
+    const tMatrix4 rows = crate->GetModel()->GetLocalMatrix();
+    const cProperty* axes = crate->GetDescriptor()->FindProperty("Axes");
+    ASSERT_NE(axes, nullptr);
+    const std::string twelve = "3f800000 0 0 0 0 3f800000 0 0 0 0 3f800000 0";
+    for (const std::string& text : {std::string("3f800000 0 0"), twelve + " 0", std::string("zz") + twelve.substr(8),
+                                    "7fc00000" + twelve.substr(8), "7f7fffff" + twelve.substr(8), twelve.substr(0, 40) + "  0"})
+    {
+        axes->SetString(crate, cString(text.c_str()));
+        for (int32_t i = 0; i < 12; ++i)
+            EXPECT_EQ(crate->GetModel()->GetLocalMatrix()[i], rows[i]) << text;
+    }
+    axes->SetString(crate, cString(twelve.c_str()));
+    EXPECT_EQ(crate->GetModel()->GetLocalMatrix()[0], 1.0f);
+    EXPECT_EQ(crate->GetModel()->GetLocalMatrix()[1], 0.0f);
+}
+
 } // namespace

@@ -61,6 +61,11 @@ cSoldierAI::cSoldierAI()
         kQVWorldMsgLevelStarted));
 }
 
+void cSoldierAI::OnReadFromSavedGame()
+{
+    GetMessageManager()->RemoveListeners(this, MessageCallback<&cSoldierAI::OnWorldMessage1>());
+}
+
 cSoldierAI::~cSoldierAI()
 {
     cMessageRouter* router = GetMessageManager();

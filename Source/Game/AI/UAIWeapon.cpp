@@ -1,7 +1,11 @@
 #include "Source/Game/AI/UAIWeapon.h"
 
 #include <algorithm>
+#include <charconv>
+#include <string>
+#include <string_view>
 
+#include "Libs/Objects/Attribute.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/KindCast.h"
 #include "Libs/Objects/MessageParameter.h"
@@ -90,7 +94,28 @@ cUAIWeaponBase* GetDefaultWeaponSettings()
     return g_DefaultWeaponSettings;
 }
 
-void cUAIWeapon::DescribeClass(cClassDescriptor&) {}
+void cUAIWeapon::DescribeClass(cClassDescriptor& descriptor)
+{
+    using C = cUAIWeapon;
+    // Written under the unit AI of a running game only. The candidates keep only their records: a selection
+    // starts by clearing their targets and scores, but a record left there takes the penalty of a failed one.
+    descriptor.AddProperty(cProperty::InitObjectPtr<&C::GetSavedTarget<&C::m_FireTarget>, &C::KeepSavedTarget>("FireTarget"))
+        ->SetAttribute(kAttributeFillInPlace, new cAttribute);
+    descriptor.AddProperty(
+        cProperty::InitFloat<&C::GetSavedScore<&C::m_FireTarget>, &C::SetSavedScore<&C::m_FireTarget>>("FireScore"));
+    descriptor.AddProperty(cProperty::InitObjectPtr<&C::GetSavedTarget<&C::m_TurnTarget>, &C::KeepSavedTarget>("TurnTarget"))
+        ->SetAttribute(kAttributeFillInPlace, new cAttribute);
+    descriptor.AddProperty(
+        cProperty::InitFloat<&C::GetSavedScore<&C::m_TurnTarget>, &C::SetSavedScore<&C::m_TurnTarget>>("TurnScore"));
+    descriptor.AddProperty(cProperty::InitObjectPtr<&C::GetSavedTarget<&C::m_BestTarget>, &C::KeepSavedTarget>("BestTarget"))
+        ->SetAttribute(kAttributeFillInPlace, new cAttribute);
+    descriptor.AddProperty(
+        cProperty::InitFloat<&C::GetSavedScore<&C::m_BestTarget>, &C::SetSavedScore<&C::m_BestTarget>>("BestScore"));
+    descriptor.AddProperty(cProperty::InitString<&C::GetSavedEnemiesText, &C::SetSavedEnemiesText>("Enemies"));
+    descriptor.AddProperty(cProperty::InitObjectPtr<&C::GetSavedOrderTarget, &C::KeepSavedTarget>("OrderTarget"))
+        ->SetAttribute(kAttributeFillInPlace, new cAttribute);
+    descriptor.AddProperty(cProperty::InitInt<&C::GetFlagBits, &C::SetFlagBits>("Flags"));
+}
 
 QV_DEFINE_DESCRIPTOR(cUAIWeapon, cReferencedObject, Creatable, &cUAIWeapon::DescribeClass)
 
@@ -241,6 +266,61 @@ float cUAIWeapon::GetDirectionWeight()
     if ((flags & kUAIWeaponBest) != 0 && IsUnitInAttackState())
         weight *= 4.0f;
     return weight;
+}
+
+cString cUAIWeapon::GetSavedEnemiesText() const
+{
+    if (m_OwnerAI == nullptr)
+        return cString();
+    std::string text;
+    for (const cTargetChoice* choice :
+         {&m_FireTarget, &m_TurnTarget, &m_BestTarget, &m_FireCandidate, &m_TurnCandidate, &m_BestCandidate}) {
+        int32_t place = -1;
+        for (int32_t i = 0; i < m_OwnerAI->GetEnemyCount() && place < 0 && choice->Enemy.Get() != nullptr; ++i)
+            if (m_OwnerAI->GetEnemyAt(i) == choice->Enemy.Get())
+                place = i;
+        if (!text.empty())
+            text += ' ';
+        text += std::to_string(place);
+    }
+    return cString(text.c_str());
+}
+
+void cUAIWeapon::SetSavedEnemiesText(const cString& text)
+{
+    // Six places from -1 up, or nothing is taken.
+    std::array<int32_t, kSavedChoices> places{};
+    const std::string_view line(text.GetText(), size_t(text.GetLength()));
+    size_t at = 0;
+    for (size_t i = 0; i < kSavedChoices; ++i) {
+        const size_t end = i + 1 < kSavedChoices ? line.find(' ', at) : line.size();
+        if (end == std::string_view::npos)
+            return;
+        const auto [stop, status] = std::from_chars(line.data() + at, line.data() + end, places[i]);
+        if (status != std::errc() || stop != line.data() + end || places[i] < -1)
+            return;
+        at = end + 1;
+    }
+    m_SavedEnemies = places;
+}
+
+void cUAIWeapon::TakeSavedChoices(const cUAIWeapon& saved)
+{
+    cTargetChoice* choices[] = {&m_FireTarget,    &m_TurnTarget,    &m_BestTarget,
+                                &m_FireCandidate, &m_TurnCandidate, &m_BestCandidate};
+    const cTargetChoice* from[] = {&saved.m_FireTarget, &saved.m_TurnTarget, &saved.m_BestTarget};
+    for (size_t i = 0; i < kSavedChoices; ++i) {
+        if (i < std::size(from)) {
+            choices[i]->Target.CopyQuietly(from[i]->Target);
+            choices[i]->Score = from[i]->Score;
+        }
+        const int32_t place = saved.m_SavedEnemies[i];
+        choices[i]->Enemy = m_OwnerAI != nullptr && place >= 0 && place < m_OwnerAI->GetEnemyCount()
+                                ? m_OwnerAI->GetEnemyAt(place)
+                                : nullptr;
+    }
+    m_OrderTarget.CopyQuietly(saved.m_OrderTarget);
+    m_Flags->SetFlags(saved.m_Flags->GetFlags());
 }
 
 void cUAIWeapon::OnBestTargetChanged(cRoutedMessage*)

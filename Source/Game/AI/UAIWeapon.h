@@ -5,6 +5,7 @@
 // Main thread only.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "Libs/Engine/Entities/Entity.h"
@@ -290,8 +291,36 @@ public:
     void OnBestTargetChanged(cRoutedMessage* message);
     void OnEnemyPurged(cRoutedMessage* message);
 
+    // Takes the choices, order target and flags of a weapon AI read from a save, announcing nothing: a
+    // loaded battle's weapon AI goes on from what it had chosen.
+    void TakeSavedChoices(const cUAIWeapon& saved);
+
 private:
     static void DescribeClass(cClassDescriptor& descriptor);
+    // The saved entries: the targets are filled in place, so reading them announces to nobody but the read
+    // object itself.
+    template <cTargetChoice cUAIWeapon::*Choice>
+    cAttackTarget* GetSavedTarget()
+    {
+        return &(this->*Choice).Target;
+    }
+    cAttackTarget* GetSavedOrderTarget() { return &m_OrderTarget; }
+    void KeepSavedTarget(cAttackTarget*) {}
+    template <cTargetChoice cUAIWeapon::*Choice>
+    float GetSavedScore() const
+    {
+        return (this->*Choice).Score;
+    }
+    template <cTargetChoice cUAIWeapon::*Choice>
+    void SetSavedScore(float score)
+    {
+        (this->*Choice).Score = score;
+    }
+    // The records of the six choices (fire, turn, best, then their candidates) as places in the unit AI's
+    // list of enemies, -1 for none: a record is written whole under its list, never by reference.
+    cString GetSavedEnemiesText() const;
+    void SetSavedEnemiesText(const cString& text);
+    void SetFlagBits(int32_t bits) { m_Flags->SetFlags(bits); }
     bool ComputeIsPrimary() const;
     cUnitAIComponent* GetUnitAI() const;
     // Whether the unit can move or turn now (the entity's own ability queries).
@@ -321,6 +350,8 @@ private:
     cUnitAIComponent* m_OwnerAI = nullptr;
     // The record of the candidate being evaluated, so that its checks need not look it up again.
     tObjectRef<cEnemyUnit> m_RecordAtHand;
+    static constexpr size_t kSavedChoices = 6;
+    std::array<int32_t, kSavedChoices> m_SavedEnemies{-1, -1, -1, -1, -1, -1};
 };
 
 // The soldier's weapon AI: a soldier mounted in a building may also fire after taking another seat.

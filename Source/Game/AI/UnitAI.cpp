@@ -130,6 +130,11 @@ void cUnitAIComponent::DescribeClass(cClassDescriptor& descriptor)
     // the AI as it always did.
     descriptor.AddProperty(cProperty::InitBool<&C::IsRunningValue, &C::SetSavedRunning>("Running"))
         ->SetAttribute(kAttributeHidden, new cAttribute);
+    // What the weapon AIs had chosen, which their next call goes on from; empty unless the AI runs.
+    descriptor.AddProperty(cProperty::InitObjectPtrList<&C::GetSavedWeaponAICount, &C::GetSavedWeaponAIAt,
+                                                        &C::InsertSavedWeaponAI, &C::RemoveSavedWeaponAI,
+                                                        &C::SwapSavedWeaponAIs>("WeaponAIs"))
+        ->SetAttribute(kAttributeHidden, new cAttribute);
 }
 
 int32_t cUnitAIComponent::GetMessageClassId() { return ClassIdOf(GetClassDescriptor()); }
@@ -165,6 +170,7 @@ cUnitAIComponent::~cUnitAIComponent()
     GetMessageManager()->RemoveListeners(this, MessageCallback<&cUnitAIComponent::OnWorldStartedGame>());
     RemoveUnitListeners();
     DeleteWeaponAIs();
+    DeleteReadWeaponAIs();
     delete GetUnmounterObject();
     while (!m_Enemies.IsEmpty()) {
         cEnemyUnit* record = m_Enemies[m_Enemies.GetCount() - 1].Get();
@@ -454,9 +460,11 @@ void cUnitAIComponent::StartAI(int32_t)
         GetMessageManager()->AddListener(cMessageListener::Make<&cUnitAIComponent::ClearPositionMemory>(
             this, kFilter, actor, ClassIdOf(cMineDetector::GetClassDescriptor()), 6));
     if (resumed) {
+        TakeSavedWeaponAIs();
         RegisterTimers();
         return;
     }
+    DeleteReadWeaponAIs();
     tObjectRef<> self(this);
     m_RefreshFrequencyMultiplier = 0.0f;
     UpdateRefreshMultiplier(0.0f);
@@ -532,6 +540,62 @@ void cUnitAIComponent::DeleteWeaponAIs()
     ++m_WeaponGeneration;
     for (cUAIWeapon* weapon : old)
         delete weapon;
+}
+
+void cUnitAIComponent::SetSavedRunning(bool running)
+{
+    m_SavedRunning = running;
+    if (IsReadingSavedGame())
+        OnReadFromSavedGame();
+}
+
+void cUnitAIComponent::DeleteReadWeaponAIs()
+{
+    tPtrArray<cUAIWeapon*> old = m_ReadWeaponAIs;
+    m_ReadWeaponAIs.SetCount(0);
+    m_WeaponAIsReadView = false;
+    for (cUAIWeapon* weapon : old)
+        delete weapon;
+}
+
+void cUnitAIComponent::TakeSavedWeaponAIs()
+{
+    if (m_ReadWeaponAIs.GetCount() == m_WeaponAIs.GetCount())
+        for (int32_t i = 0; i < m_WeaponAIs.GetCount(); ++i)
+            m_WeaponAIs[i]->TakeSavedChoices(*m_ReadWeaponAIs[i]);
+    DeleteReadWeaponAIs();
+}
+
+int32_t cUnitAIComponent::GetSavedWeaponAICount() const
+{
+    return m_Running && !m_WeaponAIsReadView ? m_WeaponAIs.GetCount() : m_ReadWeaponAIs.GetCount();
+}
+
+cUAIWeapon* cUnitAIComponent::GetSavedWeaponAIAt(int32_t i) const
+{
+    return m_Running && !m_WeaponAIsReadView ? m_WeaponAIs[i] : m_ReadWeaponAIs[i];
+}
+
+void cUnitAIComponent::InsertSavedWeaponAI(cUAIWeapon* weapon, int32_t index)
+{
+    m_WeaponAIsReadView = true;
+    InsertOwnedAt(m_ReadWeaponAIs, weapon, index);
+}
+
+void cUnitAIComponent::RemoveSavedWeaponAI(int32_t index)
+{
+    // A read into a running AI leaves its own weapon AIs alone: from then on the entry shows the read ones.
+    if (m_Running && !m_WeaponAIsReadView) {
+        m_WeaponAIsReadView = true;
+        return;
+    }
+    RemoveOwnedAt(m_ReadWeaponAIs, index);
+}
+
+void cUnitAIComponent::SwapSavedWeaponAIs(int32_t i, int32_t j)
+{
+    if (m_ReadWeaponAIs.IsValidIndex(i) && m_ReadWeaponAIs.IsValidIndex(j))
+        m_ReadWeaponAIs.Swap(i, j);
 }
 
 void cUnitAIComponent::RebuildWeapons()

@@ -148,7 +148,7 @@ public:
     virtual void SetLastPathRequestTime(float v) { m_LastPathRequestTime = v; }
     virtual void SetTransparentUnit(cEntity* v) { m_TransparentUnit = v; }
     // Whether the AI ran when its game was saved: starting the loaded game leaves one that did not stopped.
-    void SetSavedRunning(bool running) { m_SavedRunning = running; }
+    void SetSavedRunning(bool running);
     bool IsRunningValue() const { return m_Running; }
 
     // Starting and stopping.
@@ -328,6 +328,13 @@ public:
 
     int32_t GetWeaponAICount() const { return m_WeaponAIs.GetCount(); }
     cUAIWeapon* GetWeaponAI(int32_t i) const { return m_WeaponAIs[i]; }
+    // The hidden "WeaponAIs" entry: a running AI's weapon AIs when written, those read from a save (taken
+    // by the start that resumes it) when read.
+    int32_t GetSavedWeaponAICount() const;
+    cUAIWeapon* GetSavedWeaponAIAt(int32_t i) const;
+    void InsertSavedWeaponAI(cUAIWeapon* weapon, int32_t index);
+    void RemoveSavedWeaponAI(int32_t index);
+    void SwapSavedWeaponAIs(int32_t i, int32_t j);
     int32_t GetCloseUnitsScratchCount() const { return m_CloseUnitsScratch.GetCount(); }
     int32_t GetPositionHintCount() const { return m_PositionHints.GetCount(); }
     const tVec3& GetPositionHintAt(int32_t i) const { return m_PositionHints[i]; }
@@ -365,7 +372,12 @@ private:
     void SwapDisabledMountTargets(int32_t i, int32_t j) { m_DisabledMountTargets.Swap(i, j); }
     void RegisterUnitListeners();
     void RemoveUnitListeners();
+    // Called once the hidden "Running" entry of a saved game is read.
+    virtual void OnReadFromSavedGame() {}
     void DeleteWeaponAIs();
+    void DeleteReadWeaponAIs();
+    // The read weapon AIs' choices into the built ones, weapon by weapon, when both are as many.
+    void TakeSavedWeaponAIs();
     // Deletes a record that this AI made; a record it did not make is only let go.
     void DeleteOwnRecord(cUnitAIRecord* record);
     int32_t FindEnemyIndex(const cEntity* entity) const;
@@ -412,6 +424,9 @@ private:
     // The grid's answer before it is narrowed to actors; kept between searches like the entity list.
     tPtrArray<cObject*> m_CellsScratch{1};
     tPtrArray<cUAIWeapon*> m_WeaponAIs{1};
+    // Weapon AIs read from a save, owned; the list the "WeaponAIs" entry shows once a read has begun.
+    tPtrArray<cUAIWeapon*> m_ReadWeaponAIs{1};
+    bool m_WeaponAIsReadView = false;
     // Counts the weapon AIs' deletions, so that a walk over them notices a handler's rebuild.
     uint32_t m_WeaponGeneration = 0;
     tArray<tVec3> m_PositionHints{1};
@@ -444,6 +459,9 @@ public:
     // Also listens once for the world's message 1.
     cSoldierAI();
     ~cSoldierAI() override;
+    // Read from a saved game, the soldier keeps the mount position scores he was saved with: the level's
+    // start does not make them anew.
+    void OnReadFromSavedGame() override;
     // Listens to the soldier's "Mount" and "Unmount"; a soldier's template runs at 2.5, 0.7 and 5.0.
     void SetUnit(cEntity* unit) override;
     // A mounted soldier keeps no timers of its own.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Libs/Engine/World/WorldResume.h"
 #include "Libs/Engine/Shell/Application.h"
 #include "Libs/Engine/Effects/EffectServer.h"
 #include "Libs/Engine/Entities/Entity.h"
@@ -163,7 +164,8 @@ void cDiginController::OnEntityNotify()
         if (executor != nullptr)
             executor->SetState_(new cSTATE_StandBy);
     }
-    if (m_DiginState == kDiginDone)
+    // A loaded battle's dug-in unit keeps the arc it was saved with, whichever way it has turned since.
+    if (m_DiginState == kDiginDone && !IsResumingSavedGame())
         RestrictFacing();
     SetupSandbags();
     if (m_SandbagStages.GetCount() > 0 && m_DiginState == kDiginDone && m_SandbagModel)

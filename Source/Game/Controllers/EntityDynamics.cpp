@@ -1,11 +1,18 @@
 #include "Source/Game/Controllers/EntityDynamics.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <string>
+#include <string_view>
 
 #include "Libs/Engine/Entities/Entity.h"
 #include "Libs/Engine/Shell/Game.h"
 #include "Libs/Engine/World/LineBatch.h"
+#include "Libs/Engine/World/WorldResume.h"
+#include "Libs/Objects/Attribute.h"
 #include "Libs/Objects/ClassDescriptor.h"
+#include "Libs/Objects/HexWords.h"
 #include "Libs/Objects/LogChannel.h"
 #include "Libs/Objects/Property.h"
 #include "Libs/Objects/Scheduler.h"
@@ -145,6 +152,35 @@ void cMassSpringSystem::Step()
     }
 }
 
+void cMassSpringSystem::AppendState(std::vector<float>& out) const
+{
+    for (const cMassPoint& point : m_Points)
+        for (const tVec3* v : {&point.GetPosition(), &point.GetVelocity()})
+            out.insert(out.end(), {v->x, v->y, v->z});
+    for (const cMassSpring& spring : m_Springs)
+        out.insert(out.end(), {spring.RestLength, spring.RestLengthSquared});
+}
+
+bool cMassSpringSystem::TakeState(const std::vector<float>& values)
+{
+    if (values.size() != size_t(m_Points.GetCount()) * 6 + size_t(m_Springs.GetCount()) * 2)
+        return false;
+    size_t at = 0;
+    for (cMassPoint& point : m_Points)
+    {
+        point.SetPosition(tVec3(values[at], values[at + 1], values[at + 2]));
+        point.SetVelocity(tVec3(values[at + 3], values[at + 4], values[at + 5]));
+        at += 6;
+    }
+    for (cMassSpring& spring : m_Springs)
+    {
+        spring.RestLength = values[at];
+        spring.RestLengthSquared = values[at + 1];
+        at += 2;
+    }
+    return true;
+}
+
 uint32_t cMassSpringSystem::SpringColor(float restLengthSquared, float q)
 {
     // A spring of no rest length is stretched by any length at all.
@@ -175,6 +211,10 @@ void cMassSpringSystem::DrawGizmo()
 void cEntityDynamics::DescribeClass(cClassDescriptor& descriptor)
 {
     descriptor.AddProperty(cProperty::InitBool<&cEntityDynamics::GetShowGizmo, &cEntityDynamics::SetShowGizmo>("ShowGizmo"));
+    descriptor
+        .AddProperty(cProperty::InitString<&cEntityDynamics::GetSavedBodyText, &cEntityDynamics::SetSavedBodyText>(
+            "BodyState"))
+        ->SetAttribute(kAttributeHidden, new cAttribute);
 }
 
 QV_DEFINE_DESCRIPTOR(cEntityDynamics, cController, Creatable, &cEntityDynamics::DescribeClass)
@@ -184,11 +224,80 @@ cEntityDynamics::~cEntityDynamics()
     ReleaseSystem();
 }
 
+namespace
+{
+constexpr size_t kAnchorCount = 5;
+// The anchors (15), the root's place and the time not stepped (4), then the body node's rows (12), after the
+// system's state.
+constexpr size_t kSavedBodyTail = kAnchorCount * 3 + 4 + 16;
+// No vehicle's system holds more.
+constexpr size_t kMaxSavedBodyValues = 1024;
+// Beyond this a value is no place, speed or length of a vehicle's body.
+constexpr float kMaxSavedBodyValue = 1.0e7f;
+} // namespace
+
 void cEntityDynamics::Start()
 {
     cController::Start();
     BindToOwner();
+    if (IsResumingSavedGame() && m_System != nullptr && m_BodyNode && m_SavedBody.size() > kSavedBodyTail)
+    {
+        const std::vector<float> system(m_SavedBody.begin(), m_SavedBody.end() - kSavedBodyTail);
+        if (m_System->TakeState(system))
+        {
+            const float* tail = m_SavedBody.data() + system.size();
+            for (size_t i = 0; i < kAnchorCount; ++i)
+                m_Anchors[i] = tVec3(tail[i * 3], tail[i * 3 + 1], tail[i * 3 + 2]);
+            tail += kAnchorCount * 3;
+            m_PreviousRootPosition = tVec3(tail[0], tail[1], tail[2]);
+            m_Accumulator = tail[3];
+            tMatrix4& local = m_BodyNode->GetLocalMatrixForWriting();
+            for (int32_t k = 0; k < 16; ++k)
+                local[k] = tail[4 + k];
+            m_BodyNode->InvalidateTransforms();
+        }
+    }
+    m_SavedBody.clear();
     GetTimeManager()->AddTimer("GameLogic", 50.0f, 0, this, &cEntityDynamics::UpdateDynamics);
+}
+
+cString cEntityDynamics::GetSavedBodyText() const
+{
+    const cEntity* owner = GetOwner();
+    if (m_System == nullptr || !m_BodyNode || owner == nullptr || !owner->IsGameStarted())
+        return cString();
+    std::vector<float> values;
+    m_System->AppendState(values);
+    for (const tVec3& anchor : m_Anchors)
+        values.insert(values.end(), {anchor.x, anchor.y, anchor.z});
+    values.insert(values.end(), {m_PreviousRootPosition.x, m_PreviousRootPosition.y, m_PreviousRootPosition.z,
+                                 m_Accumulator});
+    const tMatrix4& local = m_BodyNode->GetLocalMatrix();
+    for (int32_t k = 0; k < 16; ++k)
+        values.push_back(local[k]);
+    std::string text;
+    for (const float value : values)
+        AppendHexWord(text, std::bit_cast<uint32_t>(value));
+    return cString(text.c_str());
+}
+
+void cEntityDynamics::SetSavedBodyText(const cString& text)
+{
+    // Whole or not at all: finite words, no more than a system holds.
+    m_SavedBody.clear();
+    const std::string_view line(text.GetText(), size_t(text.GetLength()));
+    std::vector<float> values;
+    for (size_t at = 0; at < line.size() && values.size() <= kMaxSavedBodyValues;)
+    {
+        const size_t end = std::min(line.find(' ', at), line.size());
+        float value = 0.0f;
+        if (!ParseHexFloat(line.substr(at, end - at), kMaxSavedBodyValue, value))
+            return;
+        values.push_back(value);
+        at = end + 1;
+    }
+    if (values.size() > kSavedBodyTail && values.size() <= kMaxSavedBodyValues)
+        m_SavedBody = std::move(values);
 }
 
 void cEntityDynamics::Stop()

@@ -118,6 +118,10 @@ public:
     void SetPointPosition(int32_t index, const tVec3& value) { m_Points[index].SetPosition(value); }
     void SetPointVelocity(int32_t index, const tVec3& value) { m_Points[index].SetVelocity(value); }
     const cMassSpring& GetSpringAt(int32_t index) const { return m_Springs[index]; }
+    // What the steps go on from: each point's position and velocity, then each spring's rest lengths.
+    void AppendState(std::vector<float>& out) const;
+    // The same, taken back; false (nothing taken) unless the values are as many as this system's.
+    bool TakeState(const std::vector<float>& values);
 
     // The gizmo colour of a spring of that rest length squared at the squared length q.
     static uint32_t SpringColor(float restLengthSquared, float q);
@@ -163,6 +167,11 @@ public:
     float GetAccumulator() const { return m_Accumulator; }
     // Steps run since construction; for tests and benchmarks.
     uint32_t GetStepsTaken() const { return m_StepsTaken; }
+    // The hidden "BodyState" entry of a running game: the system's state, the anchors (taken where the
+    // system was built), the root's last place, the time not stepped yet and the body node's matrix, so that
+    // a loaded vehicle rocks on as it would have. Read back, it is taken by the start that resumes the game.
+    cString GetSavedBodyText() const;
+    void SetSavedBodyText(const cString& text);
 
     static constexpr float kStepSeconds = 0.02f;
     // After a stall no more than this many steps run in one frame; the rest of the time is dropped.
@@ -185,4 +194,6 @@ private:
     uint32_t m_StepsTaken = 0;
     bool m_ReportedBlowUp = false;
     bool m_ReportedLowBody = false;
+    // A "BodyState" entry read whole, waiting for the start.
+    std::vector<float> m_SavedBody;
 };

@@ -3,6 +3,7 @@
 // animation holds the soldier on his path.
 #include <cmath>
 
+#include "Libs/Engine/World/WorldResume.h"
 #include "Libs/Objects/MessageRouter.h"
 #include "Libs/Objects/Setting.h"
 #include "Libs/Objects/Settings.h"
@@ -120,7 +121,9 @@ void cHumanController::OnEntityNotify()
         ApplyDeferredMount();
     if (IsOwnerAlive())
         return;
-    m_Animator->GetAnimatorStatus()->SetNoMoreSetFrame(true);
+    // A loaded battle's fallen soldier keeps the state his animation was saved in.
+    if (!IsResumingSavedGame())
+        m_Animator->GetAnimatorStatus()->SetNoMoreSetFrame(true);
     if (m_Hidden && GetOwner() != nullptr)
         GetOwner()->SetVisible(false);
 }

@@ -1,12 +1,18 @@
 #include "Source/Game/Controllers/HumanAnimator.h"
 
 #include <algorithm>
+#include <bit>
+#include <charconv>
 #include <cmath>
+#include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "Libs/Engine/Entities/OwnedObjectList.h"
 #include "Libs/Objects/Attribute.h"
 #include "Libs/Objects/ClassDescriptor.h"
+#include "Libs/Objects/HexWords.h"
 #include "Libs/Objects/Property.h"
 #include "Libs/Runtime/Exception.h"
 #include "Libs/Scene/Engine.h"
@@ -106,6 +112,94 @@ void cHumanAnimator::DescribeClass(cClassDescriptor& descriptor)
         .AddProperty(
             cProperty::InitObjectPtr<&cHumanAnimator::GetAnimatorStatus, &cHumanAnimator::SetAnimatorStatus>("AnimatorStatus"))
         ->SetAttribute(kAttributeFillInPlace, new cAttribute);
+    descriptor
+        .AddProperty(
+            cProperty::InitString<&cHumanAnimator::GetSavedThreadsText, &cHumanAnimator::SetSavedThreadsText>("Threads"))
+        ->SetAttribute(kAttributeHidden, new cAttribute);
+}
+
+namespace
+{
+// Beyond this a saved thread's time is no moment of a battle.
+constexpr float kMaxSavedThreadValue = 1.0e9f;
+
+bool ReadThreadFloat(std::string_view word, float& out)
+{
+    return ParseHexFloat(word, kMaxSavedThreadValue, out);
+}
+} // namespace
+
+cString cHumanAnimator::GetSavedThreadsText() const
+{
+    if (m_Status.ThreadA.Movement == nullptr && m_Status.ThreadB.Movement == nullptr)
+        return cString();
+    std::string text = m_Status.Current == &m_Status.ThreadB ? "1" : "0";
+    for (const cAnimatorThread* thread : {&m_Status.ThreadA, &m_Status.ThreadB})
+    {
+        int32_t place = -1;
+        for (int32_t i = 0; i < m_Movements.GetCount() && place < 0; ++i)
+            if (m_Movements[i] == thread->Movement)
+                place = i;
+        text += ' ';
+        text += std::to_string(place);
+        for (const float value : {thread->StartTime, thread->FadeReference})
+            AppendHexWord(text, std::bit_cast<uint32_t>(value));
+    }
+    return cString(text.c_str());
+}
+
+void cHumanAnimator::SetSavedThreadsText(const cString& text)
+{
+    m_HasSavedThreads = false;
+    const std::string_view line(text.GetText(), size_t(text.GetLength()));
+    std::vector<std::string_view> words;
+    for (size_t at = 0; at <= line.size();)
+    {
+        const size_t end = std::min(line.find(' ', at), line.size());
+        words.push_back(line.substr(at, end - at));
+        at = end + 1;
+    }
+    if (words.size() != 7 || (words[0] != "0" && words[0] != "1"))
+        return;
+    std::array<tSavedThread, 2> threads{};
+    for (size_t i = 0; i < threads.size(); ++i)
+    {
+        const std::string_view place = words[1 + i * 3];
+        const auto [stop, status] = std::from_chars(place.data(), place.data() + place.size(), threads[i].Movement);
+        if (status != std::errc() || stop != place.data() + place.size() || threads[i].Movement < -1 ||
+            !ReadThreadFloat(words[2 + i * 3], threads[i].StartTime) ||
+            !ReadThreadFloat(words[3 + i * 3], threads[i].FadeReference))
+            return;
+    }
+    m_SavedThreads = threads;
+    m_SavedCurrentIsB = words[0] == "1";
+    m_HasSavedThreads = true;
+}
+
+bool cHumanAnimator::TakeSavedThreads()
+{
+    if (!m_HasSavedThreads)
+        return false;
+    m_HasSavedThreads = false;
+    for (const tSavedThread& saved : m_SavedThreads)
+        if (saved.Movement >= m_Movements.GetCount())
+            return false;
+    cAnimatorThread* threads[] = {&m_Status.ThreadA, &m_Status.ThreadB};
+    for (size_t i = 0; i < m_SavedThreads.size(); ++i)
+    {
+        const tSavedThread& saved = m_SavedThreads[i];
+        cAnimatorThread& thread = *threads[i];
+        thread.Movement = saved.Movement >= 0 ? m_Movements[saved.Movement] : nullptr;
+        thread.StartTime = saved.StartTime;
+        thread.FadeReference = saved.FadeReference;
+        // A track is found when a movement first plays; one playing on from a save plays now.
+        if (thread.Movement != nullptr && thread.Movement->GetAnimTrackID() < 0 && m_Group &&
+            thread.Movement->GetBaseMovement() != nullptr)
+            thread.Movement->SetAnimTrackID(FindTrack(thread.Movement->GetBaseMovement()->GetMovementName()));
+    }
+    m_Status.Current = m_SavedCurrentIsB ? &m_Status.ThreadB : &m_Status.ThreadA;
+    m_Status.Other = m_SavedCurrentIsB ? &m_Status.ThreadA : &m_Status.ThreadB;
+    return true;
 }
 
 QV_DEFINE_DESCRIPTOR(cHumanAnimator, cObject, Creatable, &cHumanAnimator::DescribeClass)
@@ -294,7 +388,9 @@ void cHumanAnimator::Init(cTGroup* group)
         movement->SetAnimTime(SaneAnimTime(duration));
     }
     BuildNodeGraph();
-    if (m_Status.GetCurrenttime() != 0.0f && !m_Status.GetLastMovementName().IsEmpty())
+    // A loaded battle's soldier goes on with the movements he was playing; without them the last one
+    // starts again.
+    if (!TakeSavedThreads() && m_Status.GetCurrenttime() != 0.0f && !m_Status.GetLastMovementName().IsEmpty())
     {
         for (int32_t i = 0; i < m_Movements.GetCount(); ++i)
         {

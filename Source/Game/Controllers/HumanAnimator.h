@@ -6,6 +6,7 @@
 // side (" WALK "). Main thread only.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "Libs/Objects/Object.h"
@@ -179,6 +180,12 @@ public:
     virtual const tRefPtr<cTGroup>& GetModel() const { return m_Group; }
     // Values reach the animator through its embedded status only.
     virtual void SetAnimatorStatus(cAnimatorStatus* /*status*/) {}
+    // The hidden "Threads" entry: which thread is the current one, and each thread's movement (its place
+    // among the movements), start and fade (the track position is worked out from them when shown). Empty
+    // while neither plays; read back, it is taken by the next Init instead of starting the last movement
+    // anew.
+    cString GetSavedThreadsText() const;
+    void SetSavedThreadsText(const cString& text);
 
     // Whether a command is taken into the queue and with which flags. Forced, it is taken in any state;
     // interruptMovement empties the queue first; the flags of an empty queue become the status's.
@@ -231,6 +238,19 @@ private:
     int32_t LoadTrack(const cString& name);
     int32_t FindTrack(const cString& name) const;
     void ApplyThread(float time, cAnimatorThread& thread, bool useFadeIn, float& remaining);
+    // The read "Threads" entry into the threads; false when it names movements this animator lacks.
+    bool TakeSavedThreads();
+
+    struct tSavedThread
+    {
+        int32_t Movement = -1;
+        float StartTime = 0.0f;
+        float FadeReference = 0.0f;
+    };
+    // A "Threads" entry read whole, waiting for the movements.
+    std::array<tSavedThread, 2> m_SavedThreads{};
+    bool m_SavedCurrentIsB = false;
+    bool m_HasSavedThreads = false;
 
     tPtrArray<cHumanMovement*> m_Movements{1};
     int32_t m_SearchStamp = 0;

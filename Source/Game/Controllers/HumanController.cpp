@@ -1,5 +1,6 @@
 #include "Source/Game/Controllers/HumanController.h"
 
+#include "Libs/Engine/Entities/Entity.h"
 #include "Libs/Objects/Attribute.h"
 #include "Libs/Objects/MessageRouter.h"
 #include "Libs/Objects/ClassDescriptor.h"
@@ -43,6 +44,23 @@ void cHumanController::DescribeClass(cClassDescriptor& descriptor)
     descriptor.AddProperty(cProperty::InitBool<&C::GetMovementAllowed, &C::SetMovementAllowed>("MovementAllowed"));
     descriptor.AddProperty(cProperty::InitBool<&C::GetHidden, &C::SetHidden>("Hidden"));
     descriptor.AddProperty(cProperty::InitInt<&C::GetTextureStatus, &C::SetTextureStatus>("TextureStatus"));
+    // "1" once a running game's soldier has taken his seat's posture, so that a loaded battle does not seat
+    // him again; empty otherwise.
+    descriptor.AddProperty(cProperty::InitString<&C::GetSavedMountPostureText, &C::SetSavedMountPostureText>(
+                               "MountPostureApplied"))
+        ->SetAttribute(kAttributeHidden, new cAttribute);
+}
+
+cString cHumanController::GetSavedMountPostureText() const
+{
+    const cEntity* owner = GetOwner();
+    return m_MountPostureApplied && owner != nullptr && owner->IsGameStarted() ? cString("1") : cString();
+}
+
+void cHumanController::SetSavedMountPostureText(const cString& text)
+{
+    if (text == "1")
+        m_MountPostureApplied = true;
 }
 
 QV_DEFINE_DESCRIPTOR(cHumanController, cUnitController, Creatable, &cHumanController::DescribeClass)

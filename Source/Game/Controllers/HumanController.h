@@ -120,6 +120,9 @@ public:
     virtual void SetLastNextNode(int32_t value) { m_LastNextNode = value; }
     virtual void SetSustainTimer(float value) { m_SustainTimer = value; }
     virtual void SetMountPostureApplied(bool value) { m_MountPostureApplied = value; }
+    // The hidden "MountPostureApplied" entry.
+    cString GetSavedMountPostureText() const;
+    void SetSavedMountPostureText(const cString& text);
     // A different value is applied to the model at once.
     virtual void SetTextureStatus(int32_t value);
     // The template's list, its names looked up lower-cased in the movement registry.

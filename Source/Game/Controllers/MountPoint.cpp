@@ -117,7 +117,7 @@ void cMountPoint::cMounted::DescribeClass(cClassDescriptor& descriptor)
     descriptor.AddProperty(cProperty::InitObjectRef<&C::GetSoldierRef, &C::SetSoldier>("Soldier"));
 }
 
-QV_DEFINE_DESCRIPTOR(cMountPoint::cMounted, cObject, Creatable, &cMountPoint::cMounted::DescribeClass)
+QV_DEFINE_DESCRIPTOR(cMountPoint::cMounted, cReferencedObject, Creatable, &cMountPoint::cMounted::DescribeClass)
 
 void cMountPoint::cMountedAttacker::DescribeClass(cClassDescriptor& descriptor)
 {
@@ -125,7 +125,7 @@ void cMountPoint::cMountedAttacker::DescribeClass(cClassDescriptor& descriptor)
     descriptor.AddProperty(cProperty::InitObjectRef<&C::GetSoldierRef, &C::SetSoldier>("Soldier"));
 }
 
-QV_DEFINE_DESCRIPTOR(cMountPoint::cMountedAttacker, cObject, Creatable, &cMountPoint::cMountedAttacker::DescribeClass)
+QV_DEFINE_DESCRIPTOR(cMountPoint::cMountedAttacker, cReferencedObject, Creatable, &cMountPoint::cMountedAttacker::DescribeClass)
 
 void cMountPoint::DescribeClass(cClassDescriptor& descriptor)
 {

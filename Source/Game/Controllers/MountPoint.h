@@ -13,6 +13,7 @@
 #include "Libs/Engine/Entities/Entity.h"
 #include "Libs/Objects/Object.h"
 #include "Libs/Objects/ObjectRef.h"
+#include "Libs/Objects/ReferencedObject.h"
 #include "Libs/Runtime/Array.h"
 #include "Libs/Runtime/String.h"
 #include "Libs/Runtime/Vector.h"
@@ -149,8 +150,8 @@ class cMountPoint : public cComponent
 public:
     QV_DECLARE_DESCRIPTOR(cMountPoint)
 
-    // One seated soldier.
-    class cMounted : public cObject
+    // One seated soldier. Referenced, so that a soldier written later in a file is found for it.
+    class cMounted : public cReferencedObject
     {
     public:
         QV_DECLARE_DESCRIPTOR(cMounted)
@@ -167,8 +168,8 @@ public:
         tObjectRef<> m_Soldier;
     };
 
-    // One melee attacker.
-    class cMountedAttacker : public cObject
+    // One melee attacker, referenced for the same reason.
+    class cMountedAttacker : public cReferencedObject
     {
     public:
         QV_DECLARE_DESCRIPTOR(cMountedAttacker)

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Libs/Engine/Effects/EffectServer.h"
+#include "Libs/Engine/World/WorldResume.h"
 #include "Libs/Objects/Attribute.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/Property.h"
@@ -131,9 +132,13 @@ bool cPlaneController::IsAlive() const
 void cPlaneController::BindToOwner()
 {
     cUnitController::BindToOwner();
-    if (GetOwner() != nullptr)
-        m_LastTargetPos = GetOwner()->GetPos();
-    m_NextHeight = m_DefaultHeight;
+    // A loaded battle's aircraft flies on to the height and point it was making for.
+    if (!IsResumingSavedGame())
+    {
+        if (GetOwner() != nullptr)
+            m_LastTargetPos = GetOwner()->GetPos();
+        m_NextHeight = m_DefaultHeight;
+    }
     if (auto* animator = FindEntityComponent<cEntityAnimator>(GetOwner()))
         animator->PlayAnimation(cString("FLYING"), 1.0f, kPlaneAnimationLoop, false);
 }

@@ -13,6 +13,7 @@
 #include "Libs/Runtime/Quat.h"
 #include "Libs/Scene/TExtension.h"
 #include "Libs/Scene/TGroup.h"
+#include "Libs/Engine/World/WorldResume.h"
 #include "Source/Game/Controllers/EntityAnimator.h"
 #include "Source/Game/Controllers/MountPoint.h"
 #include "Source/Game/Controllers/UnitController.h"
@@ -112,6 +113,9 @@ void cTurretController::ResetTurretState()
 
 void cTurretController::OnStart()
 {
+    // A loaded battle's turret stays where it was saved pointing.
+    if (IsResumingSavedGame())
+        return;
     const auto* base = GetBaseAs<cTurretControllerBase>();
     m_TurretAngle = WrapAngle(kHalfPi + (base != nullptr ? base->GetDefaultAngle() : 0.0f));
 }

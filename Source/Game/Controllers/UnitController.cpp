@@ -1031,11 +1031,7 @@ constexpr float kMaxSavedPoseValue = 1.0e7f;
 
 bool ReadPoseFloat(std::string_view word, float& out)
 {
-    uint32_t bits = 0;
-    if (!ParseHexWord(word, bits))
-        return false;
-    out = std::bit_cast<float>(bits);
-    return std::isfinite(out) && std::fabs(out) <= kMaxSavedPoseValue;
+    return ParseHexFloat(word, kMaxSavedPoseValue, out);
 }
 
 bool IsSavedUnitRotation(const float* xyzw)

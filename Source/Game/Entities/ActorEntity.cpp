@@ -5,6 +5,7 @@
 
 #include "Libs/Engine/Shell/Application.h"
 #include "Libs/Engine/Entities/Component.h"
+#include "Libs/Engine/World/WorldResume.h"
 #include "Libs/Engine/Entities/EntityBase.h"
 #include "Libs/Engine/Entities/ObjectGroups.h"
 #include "Libs/Objects/ClassRegistry.h"
@@ -454,12 +455,17 @@ void cActorEntity::NotifyComponents()
         m_LockBehaviors = true;
     UpdateOverlayVisibility(true);
     SetTearDown(true);
-    if (base != nullptr)
+    // A loaded battle's ranges are the saved ones: a crew's or passengers' reach, and what a fallen unit
+    // kept.
+    const bool resumed = IsResumingSavedGame();
+    if (base != nullptr && !resumed)
         m_FOWRangeRadius = base->GetFOWRangeRadius();
     if (!Alive) {
-        m_FOWRangeRadius = 0.0f;
-        m_SightRadius = 0.0f;
-        m_FOWRangeInnerRadius = 0.0f;
+        if (!resumed) {
+            m_FOWRangeRadius = 0.0f;
+            m_SightRadius = 0.0f;
+            m_FOWRangeInnerRadius = 0.0f;
+        }
         m_Sight->SetEntered(false);
     }
     GetMessageManager()->AddListener(cMessageListener::Make<&cActorEntity::OnWeaponFiredMessage>(

@@ -47,6 +47,15 @@ cAttackTarget& cAttackTarget::operator=(const cAttackTarget& other)
 {
     if (this == &other || *this == other)
         return *this;
+    CopyQuietly(other);
+    Announce();
+    return *this;
+}
+
+void cAttackTarget::CopyQuietly(const cAttackTarget& other)
+{
+    if (this == &other)
+        return;
     m_Type = other.m_Type;
     m_Entity = other.m_Entity.Get();
     m_Position = other.m_Position;
@@ -55,8 +64,6 @@ cAttackTarget& cAttackTarget::operator=(const cAttackTarget& other)
     for (const tObjectRef<cEntity>& entity : other.m_Entities)
         m_Entities.Add(tObjectRef<cEntity>(entity.Get()));
     m_Location = other.m_Location;
-    Announce();
-    return *this;
 }
 
 int32_t cAttackTarget::GetType() const

@@ -37,6 +37,8 @@ public:
     cAttackTarget(const cAttackTarget& other) = delete;
     // Copies and announces unless the two are already equal.
     cAttackTarget& operator=(const cAttackTarget& other);
+    // Copies every field, the location too, and announces nothing (a saved target taken back).
+    void CopyQuietly(const cAttackTarget& other);
     ~cAttackTarget() override;
 
     // The stored type, except that an entity target whose entity has died is none.

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Libs/Engine/Entities/ObjectGroups.h"
+#include "Libs/Engine/World/WorldResume.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/ClassRegistry.h"
 #include "Libs/Objects/Property.h"
@@ -210,6 +211,9 @@ void cDRVehicle::SetBase(cComponentBase* base)
 
 void cDRVehicle::OnEntityNotify()
 {
+    // A loaded battle's vehicle has its body and wreck as they were saved, level and all.
+    if (IsResumingSavedGame())
+        return;
     RestoreBody();
     if (cDRVehicleBase* base = GetVehicleBase())
         m_ActWreck.SetHP(base->GetWreck()->GetHP() * m_WreckHealth);
@@ -226,6 +230,9 @@ void cDRVehicle::Serialize(cInfArchiveContext& context)
 void cDRVehicle::SetTurretPercent(float percent)
 {
     m_TurretPercent = percent;
+    // A saved game holds the weapon manager's own state, and what heard of the loss heard of it then.
+    if (IsReadingSavedGame())
+        return;
     if (auto* manager = FindComponentKind<cWeaponManager>(GetOwner()))
         manager->SetActive(percent > 0.0f);
     DispatchVehicle(GetOwner(), percent > 0.0f ? 2 : 1, nullptr, true);
@@ -234,6 +241,8 @@ void cDRVehicle::SetTurretPercent(float percent)
 void cDRVehicle::SetCaterpillarPercent(float percent)
 {
     m_CaterpillarPercent = percent;
+    if (IsReadingSavedGame())
+        return;
     DispatchVehicle(GetOwner(), percent > 0.0f ? 4 : 3, nullptr, true);
 }
 

@@ -1,5 +1,8 @@
 #include "Source/Game/Weapons/Weapon.h"
 
+#include <bit>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "Libs/Engine/Effects/EffectController.h"
@@ -7,6 +10,7 @@
 #include "Libs/Objects/Attribute.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/ClassRegistry.h"
+#include "Libs/Objects/HexWords.h"
 #include "Libs/Objects/MessageParameter.h"
 #include "Libs/Objects/MessageRouter.h"
 #include "Libs/Objects/Property.h"
@@ -126,6 +130,11 @@ void cWeapon::DescribeClass(cClassDescriptor& descriptor)
     descriptor.AddProperty(cProperty::InitObjectPtr<&T::GetShotEffect, &T::SetShotEffect>("ShotEffect"));
     descriptor.AddProperty(cProperty::InitBool<&T::GetShotEffectEnabled, &T::SetShotEffectEnabled>("ShotEffectEnabled"));
     descriptor.AddProperty(cProperty::InitBool<&T::GetEnabled, &T::SetEnabled>("Enabled"));
+    // Whether the target is the entity (a gone one reads as no target), the part aimed at and the line of
+    // fire a requested shot's damage is scaled by; empty unless the weapon runs, and a level without it aims
+    // as a new game does.
+    descriptor.AddProperty(cProperty::InitString<&T::GetSavedTargetText, &T::SetSavedTargetText>("TargetState"))
+        ->SetAttribute(kAttributeHidden, new cAttribute);
 }
 
 QV_DEFINE_DESCRIPTOR(cWeapon, cReferencedObject, Creatable, &cWeapon::DescribeClass)
@@ -243,6 +252,31 @@ void cWeapon::SetManager(cWeaponManager* manager)
     m_WeaponIndex = manager != nullptr ? manager->IndexOf(this) : 0;
     if (manager != nullptr && m_WeaponIndex < 0)
         m_WeaponIndex = manager->GetWeaponCount();
+}
+
+cString cWeapon::GetSavedTargetText() const
+{
+    if (!m_Started)
+        return cString();
+    std::string text = m_TargetIsEntity ? "1" : "0";
+    text += ' ';
+    text += std::to_string(m_TargetLocation);
+    AppendHexWord(text, std::bit_cast<uint32_t>(m_LineOfFire));
+    return cString(text.c_str());
+}
+
+void cWeapon::SetSavedTargetText(const cString& text)
+{
+    // "0" or "1", a part from none to the whole and a line of fire of no more than a few whole ones;
+    // anything else keeps what the weapon had.
+    const std::string_view line(text.GetText(), size_t(text.GetLength()));
+    float lineOfFire = 0.0f;
+    if (line.size() < 5 || (line[0] != '0' && line[0] != '1') || line[1] != ' ' || line[2] < '0' || line[2] > '3' ||
+        line[3] != ' ' || !ParseHexFloat(line.substr(4), 16.0f, lineOfFire) || lineOfFire < 0.0f)
+        return;
+    m_TargetIsEntity = line[0] == '1';
+    m_TargetLocation = line[2] - '0';
+    m_LineOfFire = lineOfFire;
 }
 
 void cWeapon::SetTargetPos(tVec3 position)

@@ -165,6 +165,9 @@ public:
     int32_t GetWeaponIndex() const { return m_WeaponIndex; }
     float GetLineOfFire() const { return m_LineOfFire; }
     bool GetTargetIsEntity() const { return m_TargetIsEntity; }
+    // The hidden "TargetState" entry.
+    cString GetSavedTargetText() const;
+    void SetSavedTargetText(const cString& text);
     int32_t GetTargetLocation() const { return m_TargetLocation; }
 
     // The reflected setters store, without announcing; a point with x or y outside (-1000, 1000) is the

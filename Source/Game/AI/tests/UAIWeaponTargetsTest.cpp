@@ -4,8 +4,13 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <set>
 
+#include "Libs/Objects/InfArchive.h"
+#include "Libs/Objects/InfFile.h"
+#include "Libs/Objects/MessageRouter.h"
+#include "Libs/Objects/Property.h"
 #include "Libs/Objects/Random.h"
 #include "Source/Game/AI/tests/AIFightSupport.h"
 
@@ -249,5 +254,86 @@ TEST_F(cWeaponTargetsTest, TwoCommittedWeaponsAddTheirExpectedDamageToTheTargetA
     AI(second)->GetWeaponAI(0)->AimAt(elsewhere, true);
     EXPECT_FLOAT_EQ(AI(target)->GetProjectedDamage(), 1.0f);
     EXPECT_FLOAT_EQ(AI(other)->GetProjectedDamage(), 1.0f);
+}
+
+// Counts the best-target announcements a unit's weapon AIs make.
+struct cQuietChoiceLog : cReferencedObject
+{
+    void OnMessage(cRoutedMessage*) { ++count; }
+    int32_t count = 0;
+};
+
+// A weapon AI written with its choices and read back hands them, records and all, to the weapon AI of a
+// loaded battle without announcing anything: the loaded weapon fires on at what it had chosen.
+TEST_F(cWeaponTargetsTest, AWeaponAIsSavedChoicesAreTakenBackWholeAndQuietly)
+{
+    cSoldier* unit = PlaceShooter(ShooterBase());
+    cSoldier* enemy = PlaceEnemy({50.0f, 20.0f, 0.0f});
+    cUAIWeapon* weapon = AI(unit)->GetWeaponAI(0);
+    weapon->AimAt(cAttackTarget(enemy, kTargetLocationTurret), true);
+    weapon->GetTurnTargetChoice().Score = 0.25f;
+    weapon->AddFlagBits(kUAIWeaponLocked);
+    const cEnemyUnit* record = weapon->GetFireTarget().Enemy.Get();
+    ASSERT_NE(record, nullptr);
+    ASSERT_EQ(weapon->GetFireTarget().Target.GetEntity(), enemy);
+
+    // The entity is known to both archives by the same number, as in a save.
+    cInfArchive writer;
+    writer.RegisterObject(enemy);
+    cInfFile file;
+    cInfArchiveContext writing{&writer, &file.GetRoot(), cInfArchiveContext::kWriting};
+    writer.WriteNamed(writing, weapon, cString());
+    cInfArchive reader;
+    reader.RegisterObject(enemy);
+    cInfArchiveContext reading{&reader, file.GetRoot().GetSection(0), cInfArchiveContext::kReading};
+    std::unique_ptr<cUAIWeapon> saved(dynamic_cast<cUAIWeapon*>(reader.ReadRoot(reading)));
+    ASSERT_NE(saved, nullptr);
+
+    weapon->SetFireTarget(cTargetChoice());
+    weapon->GetTurnTargetChoice() = cTargetChoice();
+    weapon->GetBestTargetChoice() = cTargetChoice();
+    weapon->GetOrderTarget() = cAttackTarget();
+    weapon->ClearFlags();
+    cQuietChoiceLog log;
+    GetMessageManager()->AddListener(cMessageListener::Make<&cQuietChoiceLog::OnMessage>(
+        &log, cMessageListener::kFilterSenderAndType, unit, int32_t(cUAIWeapon::GetClassDescriptor()->GetClassId()),
+        kUAIWeaponMsgBestTargetChanged));
+    weapon->TakeSavedChoices(*saved);
+    GetMessageManager()->RemoveListeners(&log, MessageCallback<&cQuietChoiceLog::OnMessage>());
+    EXPECT_EQ(log.count, 0);
+    for (const cTargetChoice* choice : {&weapon->GetFireTarget(), &weapon->GetTurnTarget(), &weapon->GetBestTarget()}) {
+        EXPECT_EQ(choice->Target.GetEntity(), enemy);
+        EXPECT_EQ(choice->Target.GetLocation(), kTargetLocationTurret);
+        EXPECT_EQ(choice->Enemy.Get(), record);
+    }
+    EXPECT_EQ(weapon->GetTurnTarget().Score, 0.25f);
+    EXPECT_EQ(weapon->GetOrderTarget().GetEntity(), enemy);
+    EXPECT_EQ(weapon->GetFlagBits(), kUAIWeaponLocked);
+}
+
+// Records named by a damaged "Enemies" entry are not taken: the choices keep no record.
+TEST_F(cWeaponTargetsTest, ADamagedEnemiesEntryOfAWeaponAINamesNoRecord)
+{
+    cSoldier* unit = PlaceShooter(ShooterBase());
+    cSoldier* enemy = PlaceEnemy({50.0f, 20.0f, 0.0f});
+    cUAIWeapon* weapon = AI(unit)->GetWeaponAI(0);
+    weapon->AimAt(cAttackTarget(enemy, kTargetLocationWhole), true);
+    ASSERT_NE(weapon->GetFireTarget().Enemy.Get(), nullptr);
+    const cProperty* enemies = weapon->GetDescriptor()->FindProperty("Enemies");
+    ASSERT_NE(enemies, nullptr);
+    ASSERT_EQ(enemies->GetString(weapon), cString("0 0 0 -1 -1 -1"));
+    for (const char* damaged : {"0 0 0 -1 -1", "0 0 0 -1 -1 -1 0", "0 0 0 -2 -1 -1", "0 0 x -1 -1 -1", "0 0 0 -1 -1 -1 ",
+                                "", "0  0 0 -1 -1 -1"}) {
+        cUAIWeapon saved;
+        ASSERT_TRUE(enemies->SetString(&saved, cString(damaged)));
+        weapon->TakeSavedChoices(saved);
+        EXPECT_EQ(weapon->GetFireTarget().Enemy.Get(), nullptr) << damaged;
+        EXPECT_EQ(weapon->GetBestTarget().Enemy.Get(), nullptr) << damaged;
+    }
+    // A place beyond the AI's list names none either.
+    cUAIWeapon beyond;
+    enemies->SetString(&beyond, cString("9 9 9 9 9 9"));
+    weapon->TakeSavedChoices(beyond);
+    EXPECT_EQ(weapon->GetFireTarget().Enemy.Get(), nullptr);
 }
 } // namespace

@@ -93,6 +93,7 @@ const tReflectedClass kClasses[] = {
         {"LastPathRequestTime", kPropertyFloat, "-1000.0000", {}},
         {"TransparentUnit", kPropertyObjectRef, "NULL", {}},
         {"Running", kPropertyBool, "false", {kAttributeHidden}},
+        {"WeaponAIs", kPropertyObjectPtrList, "", {kAttributeHidden}},
     }},
     {"cSoldierAI", "cUnitAI", true, {
         {"BestMountPosIndex", kPropertyInt, "-1", {}},
@@ -155,7 +156,17 @@ const tReflectedClass kClasses[] = {
         {"NDirHintsPrimary", kPropertyInt, "5", {}},
         {"NDirHintsSecondary", kPropertyInt, "2", {}},
     }},
-    {"cUAIWeapon", "cReferencedObject", true, {}},
+    {"cUAIWeapon", "cReferencedObject", true, {
+        {"FireTarget", kPropertyObjectPtr, "cAttackTarget", {kAttributeFillInPlace}},
+        {"FireScore", kPropertyFloat, "0.0000", {}},
+        {"TurnTarget", kPropertyObjectPtr, "cAttackTarget", {kAttributeFillInPlace}},
+        {"TurnScore", kPropertyFloat, "0.0000", {}},
+        {"BestTarget", kPropertyObjectPtr, "cAttackTarget", {kAttributeFillInPlace}},
+        {"BestScore", kPropertyFloat, "0.0000", {}},
+        {"Enemies", kPropertyString, "", {}},
+        {"OrderTarget", kPropertyObjectPtr, "cAttackTarget", {kAttributeFillInPlace}},
+        {"Flags", kPropertyInt, "0", {}},
+    }},
 };
 
 TEST(UnitAIClassesTest, EachClassHasItsBaseItsPropertiesInOrderAndItsDefaults)

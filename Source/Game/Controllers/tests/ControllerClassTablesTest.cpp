@@ -55,7 +55,8 @@ TEST(ControllerClassTables, ControllerBaseAndEffects)
         {"SuspensionDamping", kPropertyFloat, "0.7000", {}},
         {"SuspensionHeightMultiplier", kPropertyFloat, "1.0000", {}}}},
     {"cEntityDynamics", "cController", true, {
-        {"ShowGizmo", kPropertyBool, "false", {}}}},
+        {"ShowGizmo", kPropertyBool, "false", {}},
+        {"BodyState", kPropertyString, "", {kAttributeHidden}}}},
     };
     for (const tClassRow& row : rows)
         ExpectReflectedClass(row);
@@ -241,7 +242,8 @@ TEST(ControllerClassTables, MovementControllers)
         {"LastCommand", kPropertyString, "", {}},
         {"CommandQueue", kPropertyObjectPtrList, "", {}}}},
     {"cHumanAnimator", "cObject", true, {
-        {"AnimatorStatus", kPropertyObjectPtr, "cAnimatorStatus", {kAttributeFillInPlace}}}},
+        {"AnimatorStatus", kPropertyObjectPtr, "cAnimatorStatus", {kAttributeFillInPlace}},
+        {"Threads", kPropertyString, "", {kAttributeHidden}}}},
     {"cHumanControllerBase", "cUnitControllerBase", true, {
         {"MovementList", kPropertyString, "", {kAttributeHidden}},
         {"MovementListType", kPropertyInt, "0 - Rifleman", {kAttributeEnumeration}},
@@ -260,7 +262,8 @@ TEST(ControllerClassTables, MovementControllers)
         {"RotationAllowed", kPropertyBool, "false", {}},
         {"MovementAllowed", kPropertyBool, "true", {}},
         {"Hidden", kPropertyBool, "false", {}},
-        {"TextureStatus", kPropertyInt, "0", {}}}},
+        {"TextureStatus", kPropertyInt, "0", {}},
+        {"MountPostureApplied", kPropertyString, "", {kAttributeHidden}}}},
     {"cBaseHumanMovement", "cIdentifiedObject", true, {
         {"MovementName", kPropertyString, "", {}},
         {"Command", kPropertyString, "", {}},
@@ -377,10 +380,10 @@ TEST(ControllerClassTables, PartsAndSeats)
         {"Dead", kPropertyBool, "false", {}},
         {"DummyName", kPropertyString, "", {}},
         {"EntryDummyName", kPropertyString, "", {}}}},
-    {"cMountPoint::cMounted", "cObject", true, {
+    {"cMountPoint::cMounted", "cReferencedObject", true, {
         {"Index", kPropertyInt, "0", {}},
         {"Soldier", kPropertyObjectRef, "NULL", {}}}},
-    {"cMountPoint::cMountedAttacker", "cObject", true, {
+    {"cMountPoint::cMountedAttacker", "cReferencedObject", true, {
         {"Soldier", kPropertyObjectRef, "NULL", {}}}},
     {"cMountPoint", "cComponent", true, {
         {"Room", kPropertyInt, "0", {}},

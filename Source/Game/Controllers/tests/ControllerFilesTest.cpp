@@ -10,6 +10,7 @@
 #include "Libs/Engine/Entities/Entity.h"
 #include "Libs/Engine/Shell/Game.h"
 #include "Libs/Engine/World/World.h"
+#include "Libs/Engine/World/WorldRegistry.h"
 #include "Libs/Objects/BoxedValue.h"
 #include "Libs/Objects/ClassRegistry.h"
 #include "Libs/Objects/InfArchive.h"
@@ -229,4 +230,43 @@ TEST_F(ControllerFilesTest, TheSpeedLimitsOfAPlacedUnitFollowItsStyleMultiplierA
     EXPECT_FLOAT_EQ(unit->GetMaxRotationSpeed(), 0.034906585f);
     unit->SetMovementStyle(kMovementNone);
     EXPECT_EQ(unit->GetMaxRotationSpeed(), 0.0f);
+}
+
+// A seat record names a soldier whose section comes later in the file: read back, the record finds him (a
+// loaded transport once named nobody in its seats).
+TEST_F(ControllerFilesTest, ASeatRecordFindsTheSoldierWrittenAfterItsVehicle)
+{
+    WriteTemplateFile();
+    cEntityBase* base = m_Holder->GetBase("AllControllers");
+    ASSERT_NE(base, nullptr);
+    cEntity* vehicle = base->CreateEntity(true);
+    cEntity* soldier = base->CreateEntity(true);
+    ASSERT_NE(vehicle, nullptr);
+    ASSERT_NE(soldier, nullptr);
+    const cString soldierName = soldier->GetStringID();
+    auto* mountPoint = vehicle->GetComponent<cMountPoint>();
+    ASSERT_NE(mountPoint, nullptr);
+    auto* seated = new cMountPoint::cMounted;
+    seated->SetIndex(2);
+    seated->SetSoldier(soldier);
+    mountPoint->InsertMounted(seated, -1);
+    auto* attacker = new cMountPoint::cMountedAttacker;
+    attacker->SetSoldier(soldier);
+    mountPoint->InsertMountedAttacker(attacker, -1);
+
+    const std::string path = Path("seats.lvl");
+    m_World->SaveLevel(cString(path.c_str()));
+    m_World->LoadLevel(cString(path.c_str()));
+    const tObjectRefArray<cEntity> entities = m_World->GetRegistry()->GetEntities();
+    ASSERT_EQ(entities.GetCount(), 2);
+    cMountPoint* read = entities[0]->GetComponent<cMountPoint>();
+    ASSERT_NE(read, nullptr);
+    ASSERT_EQ(read->GetMountedCount(), 1);
+    auto* named = dynamic_cast<cEntity*>(read->GetMountedRecord(0)->GetSoldierRef().Get());
+    ASSERT_NE(named, nullptr);
+    EXPECT_EQ(named, entities[1].Get());
+    EXPECT_EQ(named->GetStringID(), soldierName);
+    EXPECT_EQ(read->GetMountedRecord(0)->GetIndex(), 2);
+    ASSERT_EQ(read->GetMountedAttackerCount(), 1);
+    EXPECT_EQ(read->GetMountedAttacker(0)->GetSoldierRef().Get(), named);
 }

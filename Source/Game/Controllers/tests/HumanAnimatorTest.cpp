@@ -337,4 +337,54 @@ TEST_F(HumanAnimatorTest, ALoadedStatusResumesItsLastMovement)
     EXPECT_TRUE(Status().GetNoMoreSetFrame());
     EXPECT_EQ(Status().Current->TrackPosition, 14.0f * 320.0f);
 }
+// A loaded soldier plays on with both threads as they were, cross-fade and all, instead of starting his last
+// movement anew; a "Threads" entry that does not read whole leaves him the restart.
+TEST_F(HumanAnimatorTest, ALoadedAnimatorGoesOnWithTheSavedThreadsOrRestartsWithoutThem)
+{
+    const tMovementSpec a{"a", " A ", "DEFAULT", "DEFAULT", 60, 1.0f};
+    const tMovementSpec b{"b", " B ", "DEFAULT", "DEFAULT", 60, 1.0f};
+    Build({a, b});
+    CutAt(" A ", 1.0f);
+    CutAt(" B ", 2.5f);
+    ASSERT_EQ(Status().Current->Movement, Movement(1));
+    ASSERT_EQ(Status().Other->Movement, Movement(0));
+    const cString saved = m_Animator->GetSavedThreadsText();
+    const float startTime = Status().Current->StartTime;
+    const float fadeReference = Status().Current->FadeReference;
+    const float clock = Status().GetCurrenttime();
+    m_Animator->Update(2.9f, 1.0f);
+    const tArray<tAnimationRequest> expected = Samples();
+    std::unique_ptr<cHumanAnimator> original = std::move(m_Animator);
+
+    const auto load = [&](const cString& threads) {
+        m_Animator = std::make_unique<cHumanAnimator>();
+        m_Animator->AddMovementFromDefinition(Define(a));
+        m_Animator->AddMovementFromDefinition(Define(b));
+        Status().SetCurrenttime(clock);
+        Status().SetLastMovementName("b.fixt");
+        m_Animator->SetSavedThreadsText(threads);
+        m_Figure = MakeGroup("Figure");
+        m_Body = AddModel(*m_Figure, "Body");
+        m_Animator->Init(m_Figure.Get());
+    };
+    load(saved);
+    EXPECT_EQ(Status().Current->Movement, Movement(1));
+    EXPECT_EQ(Status().Other->Movement, Movement(0));
+    EXPECT_EQ(Status().Current->StartTime, startTime);
+    EXPECT_EQ(Status().Current->FadeReference, fadeReference);
+    m_Animator->Update(2.9f, 1.0f);
+    ASSERT_EQ(Samples().GetCount(), expected.GetCount());
+    for (int32_t i = 0; i < expected.GetCount(); ++i)
+        EXPECT_EQ(Samples()[i].weight, expected[i].weight) << i;
+
+    const std::string words = saved.GetText();
+    for (const std::string& damaged : {words + " 0", words.substr(0, words.rfind(' ')), "2" + words.substr(1),
+                                       "0 7" + words.substr(3), "0 x" + words.substr(3), std::string()})
+    {
+        load(cString(damaged.c_str()));
+        // Started again at the clock, alone.
+        EXPECT_EQ(Status().Current->StartTime, clock) << damaged;
+        EXPECT_EQ(Status().Other->Movement, nullptr) << damaged;
+    }
+}
 } // namespace

@@ -97,7 +97,8 @@ const tReflectedClass kWeaponClasses[] = {
         {"ReloadingCounter", 4, "0.0000", {}},
         {"ShotEffect", 8, "NULL", {}},
         {"ShotEffectEnabled", 2, "true", {}},
-        {"Enabled", 2, "true", {}},}},
+        {"Enabled", 2, "true", {}},
+        {"TargetState", 1, "", {11}},}},
     {"cWeaponManagerBase", "cComponentBase", true, {
         {"WeaponBases", 9, "", {}},
         {"Active", 2, "false", {}},}},
