@@ -160,10 +160,7 @@ cPathSearch::cPathSearch(int32_t goalX, int32_t goalY, const cPathSearchSetup& s
     m_Closed.clear();
     m_Slots.clear();
 
-    cPathNode* start = MakeNode();
-    start->x = m_Start.first;
-    start->y = m_Start.second;
-    start->h = Heuristic(start->x, start->y, goalX, goalY);
+    cPathNode* start = MakeNode(nullptr, m_Start.first, m_Start.second, 0, Heuristic(m_Start.first, m_Start.second, goalX, goalY));
     m_Marks->SetMarkAndNode(start->x, start->y, m_Marks->Marker(1), 0, 0);
     Push(0, start->h);
 }
@@ -181,14 +178,14 @@ cPathSearch::~cPathSearch()
         delete m_Marks;
 }
 
-inline cPathNode* cPathSearch::MakeNode()
+inline cPathNode* cPathSearch::MakeNode(cPathNode* parent, int32_t x, int32_t y, int32_t g, int32_t h)
 {
     std::vector<std::unique_ptr<cPathNode[]>>& blocks = m_Marks->NodeBlocks;
     const size_t block = m_NodeCount / kNodeBlock;
     if (block == blocks.size())
         blocks.emplace_back(new cPathNode[kNodeBlock]);
     cPathNode* node = &blocks[block][m_NodeCount % kNodeBlock];
-    *node = cPathNode{};
+    *node = cPathNode{parent, x, y, g, h, false};
     ++m_NodeCount;
     m_Slots.push_back(0);
     if (m_Factory != nullptr)
@@ -304,6 +301,64 @@ int32_t cPathSearch::Step(int32_t budget)
     const int32_t width = m_Grid != nullptr ? m_Grid->GetWidth() : 0;
     const int32_t height = m_Grid != nullptr ? m_Grid->GetHeight() : 0;
     const uint8_t openMark = m_Marks->Marker(1), closedMark = m_Marks->Marker(2), oldest = m_Marks->Marker(0);
+    const bool checkCellNodes = m_CheckCellNodes;
+    // A mover that cannot run over others passes where the cell's sum is 0 or less, which the clamp of
+    // the free test keeps: the sums are read straight, a row apart for the rows above and below.
+    const int32_t* sums = m_Grid != nullptr && !m_CanRunOver ? m_Grid->GetSums().data() : nullptr;
+    ptrdiff_t gridSteps[8];
+    for (int32_t k = 0; k < 8; ++k)
+        gridSteps[k] = ptrdiff_t(kSearchDirections[k].dy) * width + kSearchDirections[k].dx;
+
+    cPathNode* node = nullptr;
+    // A free neighbour at (nx, ny), newG away by way of node; its tile and place when known.
+    const auto visit = [&](int32_t nx, int32_t ny, int32_t newG, SearchMarks::Tile* tile, uint32_t offset) {
+        if (tile == nullptr)
+        {
+            tile = m_Marks->FindTile(nx, ny);
+            offset = m_Marks->Offset(nx, ny);
+        }
+        const uint8_t mark = tile != nullptr ? tile->Bytes[offset] : uint8_t(0);
+        if (mark > oldest)
+        {
+            const SearchMarks::Cell known = tile->Cells[offset];
+            cPathNode* existing = known.Node < m_NodeCount ? NodeAt(known.Node) : nullptr;
+            // A cell beyond the grid's width shares its place with one of the next row.
+            if (existing != nullptr && checkCellNodes && (existing->x != nx || existing->y != ny))
+                existing = nullptr;
+            if (existing != nullptr)
+            {
+                if ((checkCellNodes ? existing->g : known.g) <= newG)
+                    return;
+                existing->g = newG;
+                existing->Parent = node;
+                tile->Cells[offset].g = newG;
+                if (mark == closedMark)
+                    Reopen(known.Node, existing);
+                else
+                {
+                    const int32_t slot = m_Slots[known.Node];
+                    m_Open[size_t(slot)].f = existing->h + newG;
+                    SiftUp(slot);
+                }
+                return;
+            }
+        }
+        const uint32_t childNumber = m_NodeCount;
+        const int32_t h = DistanceHeuristic(nx, ny, m_Goal.first, m_Goal.second);
+        MakeNode(node, nx, ny, newG, h);
+        if (tile == nullptr)
+        {
+            tile = m_Marks->MakeTile(nx, ny);
+            offset = m_Marks->Offset(nx, ny);
+        }
+        if (tile != nullptr)
+        {
+            tile->Bytes[offset] = openMark;
+            tile->Cells[offset] = {childNumber, newG};
+        }
+        Push(childNumber, newG + h);
+    };
+
     int32_t remaining = budget;
     while (remaining > 0)
     {
@@ -312,7 +367,7 @@ int32_t cPathSearch::Step(int32_t budget)
         --remaining;
         const uint32_t number = m_Open.front().node;
         RemoveRoot();
-        cPathNode* node = NodeAt(number);
+        node = NodeAt(number);
         ++m_AllExpansionCount;
         if (!node->Reopened)
             ++m_ExpansionCount;
@@ -330,72 +385,35 @@ int32_t cPathSearch::Step(int32_t budget)
         // Away from its tile's edges a node's neighbours share its tile, at fixed steps from its place.
         SearchMarks::Tile* here = nullptr;
         uint32_t hereOffset = 0;
-        if (inside && !m_CheckCellNodes && uint32_t((x & SearchMarks::kTileMask) - 1) < SearchMarks::kTileSide - 2 &&
+        if (inside && !checkCellNodes && uint32_t((x & SearchMarks::kTileMask) - 1) < SearchMarks::kTileSide - 2 &&
             uint32_t((y & SearchMarks::kTileMask) - 1) < SearchMarks::kTileSide - 2)
         {
             here = m_Marks->FindTile(x, y);
             hereOffset = m_Marks->Offset(x, y);
         }
-        for (const SearchDirection& d : kSearchDirections)
+        if (here != nullptr && sums != nullptr)
         {
-            const int32_t nx = x + d.dx, ny = y + d.dy;
-            if (!inside && (m_Grid == nullptr || nx < 0 || ny < 0 || nx >= width || ny >= height))
-                continue;
-            if (!m_Grid->IsCellFreeWithin(m_Side, nx, ny, m_CanRunOver))
-                continue;
-            const int32_t newG = int32_t(float(g) + d.cost);
-            SearchMarks::Tile* tile = here;
-            uint32_t offset = hereOffset + uint32_t((d.dy << SearchMarks::kTileShift) + d.dx);
-            if (tile == nullptr)
+            const int32_t* at = sums + (ptrdiff_t(y) * width + x);
+            for (int32_t k = 0; k < 8; ++k)
             {
-                tile = m_Marks->FindTile(nx, ny);
-                offset = m_Marks->Offset(nx, ny);
-            }
-            const uint8_t mark = tile != nullptr ? tile->Bytes[offset] : uint8_t(0);
-            if (mark > oldest)
-            {
-                const SearchMarks::Cell known = tile->Cells[offset];
-                cPathNode* existing = known.Node < m_NodeCount ? NodeAt(known.Node) : nullptr;
-                // A cell beyond the grid's width shares its place with one of the next row.
-                if (existing != nullptr && m_CheckCellNodes && (existing->x != nx || existing->y != ny))
-                    existing = nullptr;
-                if (existing != nullptr)
-                {
-                    if ((m_CheckCellNodes ? existing->g : known.g) <= newG)
-                        continue;
-                    existing->g = newG;
-                    existing->Parent = node;
-                    tile->Cells[offset].g = newG;
-                    if (mark == closedMark)
-                        Reopen(known.Node, existing);
-                    else
-                    {
-                        const int32_t slot = m_Slots[known.Node];
-                        m_Open[size_t(slot)].f = existing->h + newG;
-                        SiftUp(slot);
-                    }
+                const SearchDirection& d = kSearchDirections[k];
+                if (at[gridSteps[k]] > 0)
                     continue;
-                }
+                visit(x + d.dx, y + d.dy, int32_t(float(g) + d.cost), here,
+                      hereOffset + uint32_t((d.dy << SearchMarks::kTileShift) + d.dx));
             }
-            cPathNode* child = MakeNode();
-            const uint32_t childNumber = m_NodeCount - 1;
-            child->x = nx;
-            child->y = ny;
-            child->g = newG;
-            child->h = DistanceHeuristic(nx, ny, m_Goal.first, m_Goal.second);
-            child->Parent = node;
-            if (tile == nullptr)
-            {
-                tile = m_Marks->MakeTile(nx, ny);
-                offset = m_Marks->Offset(nx, ny);
-            }
-            if (tile != nullptr)
-            {
-                tile->Bytes[offset] = openMark;
-                tile->Cells[offset] = {childNumber, newG};
-            }
-            Push(childNumber, newG + child->h);
         }
+        else
+            for (const SearchDirection& d : kSearchDirections)
+            {
+                const int32_t nx = x + d.dx, ny = y + d.dy;
+                if (!inside && (m_Grid == nullptr || nx < 0 || ny < 0 || nx >= width || ny >= height))
+                    continue;
+                if (!m_Grid->IsCellFreeWithin(m_Side, nx, ny, m_CanRunOver))
+                    continue;
+                visit(nx, ny, int32_t(float(g) + d.cost), here,
+                      here != nullptr ? hereOffset + uint32_t((d.dy << SearchMarks::kTileShift) + d.dx) : 0);
+            }
         Close(number, node, here, hereOffset);
     }
     if (m_Open.empty() || IsOverLimit())

@@ -244,7 +244,7 @@ private:
     // Nodes live in blocks of the search's own, so a node keeps its place while its children point at it.
     static constexpr uint32_t kNodeBlock = 1024;
 
-    cPathNode* MakeNode();
+    cPathNode* MakeNode(cPathNode* parent, int32_t x, int32_t y, int32_t g, int32_t h);
     cPathNode* NodeAt(uint32_t number) const { return &m_Marks->NodeBlocks[number / kNodeBlock][number % kNodeBlock]; }
     // The node's own tile and place when known, else null.
     void Close(uint32_t number, const cPathNode* node, SearchMarks::Tile* tile = nullptr, uint32_t offset = 0);
