@@ -155,10 +155,8 @@ cPathSearch::cPathSearch(int32_t goalX, int32_t goalY, const cPathSearchSetup& s
     // The grid's scratch from its last search: node blocks and heap capacity, reused.
     m_Open.swap(m_Marks->OpenScratch);
     m_Closed.swap(m_Marks->ClosedScratch);
-    m_Slots.swap(m_Marks->SlotScratch);
     m_Open.clear();
     m_Closed.clear();
-    m_Slots.clear();
 
     cPathNode* start = MakeNode(nullptr, m_Start.first, m_Start.second, 0, Heuristic(m_Start.first, m_Start.second, goalX, goalY));
     m_Marks->SetMarkAndNode(start->x, start->y, m_Marks->Marker(1), 0, 0);
@@ -169,7 +167,6 @@ cPathSearch::~cPathSearch()
 {
     m_Marks->OpenScratch.swap(m_Open);
     m_Marks->ClosedScratch.swap(m_Closed);
-    m_Marks->SlotScratch.swap(m_Slots);
     if (m_Marks->NodeBlocks.size() > SearchMarks::kKeptNodeBlocks)
         m_Marks->NodeBlocks.resize(SearchMarks::kKeptNodeBlocks);
     if (m_Workspace != nullptr)
@@ -185,21 +182,20 @@ inline cPathNode* cPathSearch::MakeNode(cPathNode* parent, int32_t x, int32_t y,
     if (block == blocks.size())
         blocks.emplace_back(new cPathNode[kNodeBlock]);
     cPathNode* node = &blocks[block][m_NodeCount % kNodeBlock];
-    *node = cPathNode{parent, x, y, g, h, false};
+    *node = cPathNode{parent, x, y, g, h, 0, false};
     ++m_NodeCount;
-    m_Slots.push_back(0);
     if (m_Factory != nullptr)
         m_Factory->TakeSerial();
     return node;
 }
 
-inline void cPathSearch::Close(uint32_t number, const cPathNode* node, SearchMarks::Tile* tile, uint32_t offset)
+inline void cPathSearch::Close(uint32_t number, cPathNode* node, SearchMarks::Tile* tile, uint32_t offset)
 {
     if (tile != nullptr)
         tile->Bytes[offset] = m_Marks->Marker(2);
     else
         m_Marks->Set(node->x, node->y, m_Marks->Marker(2));
-    m_Slots[number] = int32_t(m_Closed.size());
+    node->Slot = int32_t(m_Closed.size());
     m_Closed.push_back(number);
 }
 
@@ -212,9 +208,9 @@ void cPathSearch::Reopen(uint32_t number, cPathNode* node)
 {
     node->Reopened = true;
     m_Marks->Set(node->x, node->y, m_Marks->Marker(1));
-    const size_t i = size_t(m_Slots[number]);
+    const size_t i = size_t(node->Slot);
     m_Closed[i] = m_Closed.back();
-    m_Slots[m_Closed[i]] = int32_t(i);
+    NodeAt(m_Closed[i])->Slot = int32_t(i);
     m_Closed.pop_back();
     Push(number, node->g + node->h);
 }
@@ -229,7 +225,6 @@ inline void cPathSearch::Push(uint32_t number, int32_t f)
 void cPathSearch::SiftUp(int32_t i)
 {
     PathOpenEntry* open = m_Open.data();
-    int32_t* slots = m_Slots.data();
     const PathOpenEntry moving = open[i];
     while (i > 0)
     {
@@ -237,11 +232,11 @@ void cPathSearch::SiftUp(int32_t i)
         if (moving.f >= open[p].f)
             break;
         open[i] = open[p];
-        slots[open[i].node] = i;
+        NodeAt(open[i].node)->Slot = i;
         i = p;
     }
     open[i] = moving;
-    slots[moving.node] = i;
+    NodeAt(moving.node)->Slot = i;
 }
 
 void cPathSearch::RemoveRoot()
@@ -253,7 +248,6 @@ void cPathSearch::RemoveRoot()
     if (n == 0)
         return;
     PathOpenEntry* open = m_Open.data();
-    int32_t* slots = m_Slots.data();
     const int32_t f = moving.f;
     for (;;)
     {
@@ -274,11 +268,11 @@ void cPathSearch::RemoveRoot()
             child = fr <= fl ? r : l;
         }
         open[i] = open[child];
-        slots[open[i].node] = i;
+        NodeAt(open[i].node)->Slot = i;
         i = child;
     }
     open[i] = moving;
-    slots[moving.node] = i;
+    NodeAt(moving.node)->Slot = i;
 }
 
 void cPathSearch::Fail()
@@ -309,56 +303,6 @@ int32_t cPathSearch::Step(int32_t budget)
     for (int32_t k = 0; k < 8; ++k)
         gridSteps[k] = ptrdiff_t(kSearchDirections[k].dy) * width + kSearchDirections[k].dx;
 
-    cPathNode* node = nullptr;
-    // A free neighbour at (nx, ny), newG away by way of node; its tile and place when known.
-    const auto visit = [&](int32_t nx, int32_t ny, int32_t newG, SearchMarks::Tile* tile, uint32_t offset) {
-        if (tile == nullptr)
-        {
-            tile = m_Marks->FindTile(nx, ny);
-            offset = m_Marks->Offset(nx, ny);
-        }
-        const uint8_t mark = tile != nullptr ? tile->Bytes[offset] : uint8_t(0);
-        if (mark > oldest)
-        {
-            const SearchMarks::Cell known = tile->Cells[offset];
-            cPathNode* existing = known.Node < m_NodeCount ? NodeAt(known.Node) : nullptr;
-            // A cell beyond the grid's width shares its place with one of the next row.
-            if (existing != nullptr && checkCellNodes && (existing->x != nx || existing->y != ny))
-                existing = nullptr;
-            if (existing != nullptr)
-            {
-                if ((checkCellNodes ? existing->g : known.g) <= newG)
-                    return;
-                existing->g = newG;
-                existing->Parent = node;
-                tile->Cells[offset].g = newG;
-                if (mark == closedMark)
-                    Reopen(known.Node, existing);
-                else
-                {
-                    const int32_t slot = m_Slots[known.Node];
-                    m_Open[size_t(slot)].f = existing->h + newG;
-                    SiftUp(slot);
-                }
-                return;
-            }
-        }
-        const uint32_t childNumber = m_NodeCount;
-        const int32_t h = DistanceHeuristic(nx, ny, m_Goal.first, m_Goal.second);
-        MakeNode(node, nx, ny, newG, h);
-        if (tile == nullptr)
-        {
-            tile = m_Marks->MakeTile(nx, ny);
-            offset = m_Marks->Offset(nx, ny);
-        }
-        if (tile != nullptr)
-        {
-            tile->Bytes[offset] = openMark;
-            tile->Cells[offset] = {childNumber, newG};
-        }
-        Push(childNumber, newG + h);
-    };
-
     int32_t remaining = budget;
     while (remaining > 0)
     {
@@ -367,7 +311,7 @@ int32_t cPathSearch::Step(int32_t budget)
         --remaining;
         const uint32_t number = m_Open.front().node;
         RemoveRoot();
-        node = NodeAt(number);
+        cPathNode* node = NodeAt(number);
         ++m_AllExpansionCount;
         if (!node->Reopened)
             ++m_ExpansionCount;
@@ -391,29 +335,76 @@ int32_t cPathSearch::Step(int32_t budget)
             here = m_Marks->FindTile(x, y);
             hereOffset = m_Marks->Offset(x, y);
         }
-        if (here != nullptr && sums != nullptr)
+        // Inside one tile with the sums to hand, the neighbours are fixed steps away in both.
+        const bool direct = here != nullptr && sums != nullptr;
+        const int32_t* at = direct ? sums + (ptrdiff_t(y) * width + x) : nullptr;
+        for (int32_t k = 0; k < 8; ++k)
         {
-            const int32_t* at = sums + (ptrdiff_t(y) * width + x);
-            for (int32_t k = 0; k < 8; ++k)
+            const SearchDirection& d = kSearchDirections[k];
+            const int32_t nx = x + d.dx, ny = y + d.dy;
+            SearchMarks::Tile* tile = here;
+            uint32_t offset = hereOffset + uint32_t((d.dy << SearchMarks::kTileShift) + d.dx);
+            if (direct)
             {
-                const SearchDirection& d = kSearchDirections[k];
                 if (at[gridSteps[k]] > 0)
                     continue;
-                visit(x + d.dx, y + d.dy, int32_t(float(g) + d.cost), here,
-                      hereOffset + uint32_t((d.dy << SearchMarks::kTileShift) + d.dx));
             }
-        }
-        else
-            for (const SearchDirection& d : kSearchDirections)
+            else
             {
-                const int32_t nx = x + d.dx, ny = y + d.dy;
                 if (!inside && (m_Grid == nullptr || nx < 0 || ny < 0 || nx >= width || ny >= height))
                     continue;
                 if (!m_Grid->IsCellFreeWithin(m_Side, nx, ny, m_CanRunOver))
                     continue;
-                visit(nx, ny, int32_t(float(g) + d.cost), here,
-                      here != nullptr ? hereOffset + uint32_t((d.dy << SearchMarks::kTileShift) + d.dx) : 0);
+                if (tile == nullptr)
+                {
+                    tile = m_Marks->FindTile(nx, ny);
+                    offset = m_Marks->Offset(nx, ny);
+                }
             }
+            const int32_t newG = int32_t(float(g) + d.cost);
+            const uint8_t mark = tile != nullptr ? tile->Bytes[offset] : uint8_t(0);
+            if (mark > oldest)
+            {
+                const SearchMarks::Cell known = tile->Cells[offset];
+                // Where every node has a cell of its own the cell's g answers without the node.
+                if (!checkCellNodes && known.g <= newG && known.Node < m_NodeCount)
+                    continue;
+                cPathNode* existing = known.Node < m_NodeCount ? NodeAt(known.Node) : nullptr;
+                // A cell beyond the grid's width shares its place with one of the next row.
+                if (existing != nullptr && checkCellNodes && (existing->x != nx || existing->y != ny))
+                    existing = nullptr;
+                if (existing != nullptr)
+                {
+                    if (existing->g <= newG)
+                        continue;
+                    existing->g = newG;
+                    existing->Parent = node;
+                    tile->Cells[offset].g = newG;
+                    if (mark == closedMark)
+                        Reopen(known.Node, existing);
+                    else
+                    {
+                        m_Open[size_t(existing->Slot)].f = existing->h + newG;
+                        SiftUp(existing->Slot);
+                    }
+                    continue;
+                }
+            }
+            const uint32_t childNumber = m_NodeCount;
+            const int32_t h = DistanceHeuristic(nx, ny, m_Goal.first, m_Goal.second);
+            MakeNode(node, nx, ny, newG, h);
+            if (tile == nullptr)
+            {
+                tile = m_Marks->MakeTile(nx, ny);
+                offset = m_Marks->Offset(nx, ny);
+            }
+            if (tile != nullptr)
+            {
+                tile->Bytes[offset] = openMark;
+                tile->Cells[offset] = {childNumber, newG};
+            }
+            Push(childNumber, newG + h);
+        }
         Close(number, node, here, hereOffset);
     }
     if (m_Open.empty() || IsOverLimit())

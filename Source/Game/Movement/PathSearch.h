@@ -26,6 +26,9 @@ struct cPathNode
     int32_t y;
     int32_t g;
     int32_t h;
+    // Its place in the open heap or in the closed list, whichever it is in: kept in the node, whose line
+    // a reopening or an expansion touches anyway.
+    int32_t Slot;
     // Closed once already: its next expansion is a repeat, not a new cell.
     bool Reopened;
 };
@@ -121,11 +124,10 @@ public:
 
     // What a search leaves for the next one on this grid: its node blocks (at most kKeptNodeBlocks, 8 MB,
     // so a long search does not fault in fresh memory for its nodes each time) and the capacity of its
-    // heaps and node slots.
+    // heaps.
     std::vector<std::unique_ptr<cPathNode[]>> NodeBlocks;
     std::vector<PathOpenEntry> OpenScratch;
     std::vector<uint32_t> ClosedScratch;
-    std::vector<int32_t> SlotScratch;
     static constexpr size_t kKeptNodeBlocks = 256;
 
 private:
@@ -247,7 +249,7 @@ private:
     cPathNode* MakeNode(cPathNode* parent, int32_t x, int32_t y, int32_t g, int32_t h);
     cPathNode* NodeAt(uint32_t number) const { return &m_Marks->NodeBlocks[number / kNodeBlock][number % kNodeBlock]; }
     // The node's own tile and place when known, else null.
-    void Close(uint32_t number, const cPathNode* node, SearchMarks::Tile* tile = nullptr, uint32_t offset = 0);
+    void Close(uint32_t number, cPathNode* node, SearchMarks::Tile* tile = nullptr, uint32_t offset = 0);
     void Reopen(uint32_t number, cPathNode* node);
     bool IsOverLimit() const;
     void Push(uint32_t number, int32_t f);
@@ -268,10 +270,9 @@ private:
     cSearchWorkspace* m_Workspace;
     cPathNodeFactory* m_Factory;
     tVec2 m_StartPosition;
-    // The open heap, the closed list and each node's place in the one it is in, all by node number.
+    // The open heap and the closed list, by node number.
     std::vector<PathOpenEntry> m_Open;
     std::vector<uint32_t> m_Closed;
-    std::vector<int32_t> m_Slots;
     // A node may sit at a cell that is not its own (a start off the grid meets a cell of another row):
     // then a cell's node is checked against the cell before it is taken.
     bool m_CheckCellNodes = true;
