@@ -160,7 +160,7 @@ cPathSearch::cPathSearch(int32_t goalX, int32_t goalY, const cPathSearchSetup& s
 
     cPathNode* start = MakeNode(nullptr, m_Start.first, m_Start.second, 0, Heuristic(m_Start.first, m_Start.second, goalX, goalY));
     m_Marks->SetMarkAndNode(start->x, start->y, m_Marks->Marker(1), 0, 0);
-    Push(0, start->h);
+    Push(start, start->h);
 }
 
 cPathSearch::~cPathSearch()
@@ -175,13 +175,21 @@ cPathSearch::~cPathSearch()
         delete m_Marks;
 }
 
-inline cPathNode* cPathSearch::MakeNode(cPathNode* parent, int32_t x, int32_t y, int32_t g, int32_t h)
+cPathNode* cPathSearch::TakeBlock()
 {
     std::vector<std::unique_ptr<cPathNode[]>>& blocks = m_Marks->NodeBlocks;
     const size_t block = m_NodeCount / kNodeBlock;
     if (block == blocks.size())
         blocks.emplace_back(new cPathNode[kNodeBlock]);
-    cPathNode* node = &blocks[block][m_NodeCount % kNodeBlock];
+    return blocks[block].get();
+}
+
+inline cPathNode* cPathSearch::MakeNode(cPathNode* parent, int32_t x, int32_t y, int32_t g, int32_t h)
+{
+    const uint32_t place = m_NodeCount % kNodeBlock;
+    if (place == 0)
+        m_Block = TakeBlock();
+    cPathNode* node = m_Block + place;
     *node = cPathNode{parent, x, y, g, h, 0, false};
     ++m_NodeCount;
     if (m_Factory != nullptr)
@@ -189,14 +197,14 @@ inline cPathNode* cPathSearch::MakeNode(cPathNode* parent, int32_t x, int32_t y,
     return node;
 }
 
-inline void cPathSearch::Close(uint32_t number, cPathNode* node, SearchMarks::Tile* tile, uint32_t offset)
+inline void cPathSearch::Close(cPathNode* node, SearchMarks::Tile* tile, uint32_t offset)
 {
     if (tile != nullptr)
         tile->Bytes[offset] = m_Marks->Marker(2);
     else
         m_Marks->Set(node->x, node->y, m_Marks->Marker(2));
     node->Slot = int32_t(m_Closed.size());
-    m_Closed.push_back(number);
+    m_Closed.push_back(node);
 }
 
 bool cPathSearch::IsOverLimit() const
@@ -204,57 +212,59 @@ bool cPathSearch::IsOverLimit() const
     return m_ExpansionCount >= m_ExpansionLimit || m_AllExpansionCount >= int64_t(kRepeatFactor) * m_ExpansionLimit;
 }
 
-void cPathSearch::Reopen(uint32_t number, cPathNode* node)
+void cPathSearch::Reopen(cPathNode* node)
 {
     node->Reopened = true;
     m_Marks->Set(node->x, node->y, m_Marks->Marker(1));
     const size_t i = size_t(node->Slot);
     m_Closed[i] = m_Closed.back();
-    NodeAt(m_Closed[i])->Slot = int32_t(i);
+    m_Closed[i]->Slot = int32_t(i);
     m_Closed.pop_back();
-    Push(number, node->g + node->h);
+    Push(node, node->g + node->h);
 }
 
-inline void cPathSearch::Push(uint32_t number, int32_t f)
+inline void cPathSearch::Push(cPathNode* node, int32_t f)
 {
     const int32_t i = int32_t(m_Open.size());
-    m_Open.push_back({f, number});
+    m_Open.push_back({f, node});
     SiftUp(i);
 }
 
-void cPathSearch::SiftUp(int32_t i)
+void cPathSearch::SiftUp(int32_t slot)
 {
     PathOpenEntry* open = m_Open.data();
+    uint32_t i = uint32_t(slot);
     const PathOpenEntry moving = open[i];
     while (i > 0)
     {
-        const int32_t p = (i - 1) / 2;
-        if (moving.f >= open[p].f)
+        const uint32_t p = (i - 1) >> 1;
+        const PathOpenEntry parent = open[p];
+        if (moving.f >= parent.f)
             break;
-        open[i] = open[p];
-        NodeAt(open[i].node)->Slot = i;
+        open[i] = parent;
+        parent.node->Slot = int32_t(i);
         i = p;
     }
     open[i] = moving;
-    NodeAt(moving.node)->Slot = i;
+    moving.node->Slot = int32_t(i);
 }
 
 void cPathSearch::RemoveRoot()
 {
-    int32_t i = 0;
     const PathOpenEntry moving = m_Open.back();
     m_Open.pop_back();
-    const int32_t n = int32_t(m_Open.size());
+    const size_t n = m_Open.size();
     if (n == 0)
         return;
     PathOpenEntry* open = m_Open.data();
     const int32_t f = moving.f;
+    size_t i = 0;
     for (;;)
     {
-        const int32_t l = 2 * i + 1, r = 2 * i + 2;
+        const size_t l = 2 * i + 1, r = l + 1;
         if (l >= n)
             break;
-        int32_t child = l;
+        size_t child = l;
         if (r >= n)
         {
             if (f < open[l].f)
@@ -268,11 +278,11 @@ void cPathSearch::RemoveRoot()
             child = fr <= fl ? r : l;
         }
         open[i] = open[child];
-        NodeAt(open[i].node)->Slot = i;
+        open[i].node->Slot = int32_t(i);
         i = child;
     }
     open[i] = moving;
-    NodeAt(moving.node)->Slot = i;
+    moving.node->Slot = int32_t(i);
 }
 
 void cPathSearch::Fail()
@@ -280,9 +290,8 @@ void cPathSearch::Fail()
     m_Found = false;
     m_Finished = true;
     m_Current = nullptr;
-    for (const uint32_t number : m_Closed)
+    for (cPathNode* node : m_Closed)
     {
-        cPathNode* node = NodeAt(number);
         if (m_Current == nullptr || node->g + node->h < m_Current->g + m_Current->h)
             m_Current = node;
     }
@@ -309,9 +318,8 @@ int32_t cPathSearch::Step(int32_t budget)
         if (m_Open.empty() || IsOverLimit())
             break;
         --remaining;
-        const uint32_t number = m_Open.front().node;
+        cPathNode* node = m_Open.front().node;
         RemoveRoot();
-        cPathNode* node = NodeAt(number);
         ++m_AllExpansionCount;
         if (!node->Reopened)
             ++m_ExpansionCount;
@@ -319,7 +327,7 @@ int32_t cPathSearch::Step(int32_t budget)
         const int32_t x = node->x, y = node->y, g = node->g;
         if (x == m_Goal.first && y == m_Goal.second)
         {
-            Close(number, node);
+            Close(node);
             m_Found = true;
             m_Finished = true;
             return budget - remaining;
@@ -381,7 +389,7 @@ int32_t cPathSearch::Step(int32_t budget)
                     existing->Parent = node;
                     tile->Cells[offset].g = newG;
                     if (mark == closedMark)
-                        Reopen(known.Node, existing);
+                        Reopen(existing);
                     else
                     {
                         m_Open[size_t(existing->Slot)].f = existing->h + newG;
@@ -392,7 +400,7 @@ int32_t cPathSearch::Step(int32_t budget)
             }
             const uint32_t childNumber = m_NodeCount;
             const int32_t h = DistanceHeuristic(nx, ny, m_Goal.first, m_Goal.second);
-            MakeNode(node, nx, ny, newG, h);
+            cPathNode* child = MakeNode(node, nx, ny, newG, h);
             if (tile == nullptr)
             {
                 tile = m_Marks->MakeTile(nx, ny);
@@ -403,9 +411,9 @@ int32_t cPathSearch::Step(int32_t budget)
                 tile->Bytes[offset] = openMark;
                 tile->Cells[offset] = {childNumber, newG};
             }
-            Push(childNumber, newG + h);
+            Push(child, newG + h);
         }
-        Close(number, node, here, hereOffset);
+        Close(node, here, hereOffset);
     }
     if (m_Open.empty() || IsOverLimit())
         Fail();

@@ -17,7 +17,7 @@ class cMovementGrid;
 class cMovementPath;
 
 // Plain data: a search sets every field of a node it makes (blocks of them are not filled beforehand,
-// so memory is touched only as nodes are made). Its f is g + h, kept in the open heap beside its number;
+// so memory is touched only as nodes are made). Its f is g + h, kept in the open heap beside it;
 // its serial is only counted by the factory, as nothing reads it. 32 bytes, two nodes to a cache line.
 struct cPathNode
 {
@@ -33,11 +33,11 @@ struct cPathNode
     bool Reopened;
 };
 
-// An entry of the open heap: the node's f beside its number, so that ordering reads no node.
+// An entry of the open heap: the node's f beside it, so that ordering reads no node.
 struct PathOpenEntry
 {
     int32_t f;
-    uint32_t node;
+    cPathNode* node;
 };
 
 // The scratch of one search: a byte per cell of the level and the five markers of its generation, the
@@ -127,7 +127,7 @@ public:
     // heaps.
     std::vector<std::unique_ptr<cPathNode[]>> NodeBlocks;
     std::vector<PathOpenEntry> OpenScratch;
-    std::vector<uint32_t> ClosedScratch;
+    std::vector<cPathNode*> ClosedScratch;
     static constexpr size_t kKeptNodeBlocks = 256;
 
 private:
@@ -247,13 +247,15 @@ private:
     static constexpr uint32_t kNodeBlock = 1024;
 
     cPathNode* MakeNode(cPathNode* parent, int32_t x, int32_t y, int32_t g, int32_t h);
+    // The block the next node goes in, made when the grid's scratch has none there yet.
+    cPathNode* TakeBlock();
     cPathNode* NodeAt(uint32_t number) const { return &m_Marks->NodeBlocks[number / kNodeBlock][number % kNodeBlock]; }
     // The node's own tile and place when known, else null.
-    void Close(uint32_t number, cPathNode* node, SearchMarks::Tile* tile = nullptr, uint32_t offset = 0);
-    void Reopen(uint32_t number, cPathNode* node);
+    void Close(cPathNode* node, SearchMarks::Tile* tile = nullptr, uint32_t offset = 0);
+    void Reopen(cPathNode* node);
     bool IsOverLimit() const;
-    void Push(uint32_t number, int32_t f);
-    void SiftUp(int32_t i);
+    void Push(cPathNode* node, int32_t f);
+    void SiftUp(int32_t slot);
     void RemoveRoot();
     void Fail();
 
@@ -270,15 +272,16 @@ private:
     cSearchWorkspace* m_Workspace;
     cPathNodeFactory* m_Factory;
     tVec2 m_StartPosition;
-    // The open heap and the closed list, by node number.
+    // The open heap and the closed list.
     std::vector<PathOpenEntry> m_Open;
-    std::vector<uint32_t> m_Closed;
+    std::vector<cPathNode*> m_Closed;
     // A node may sit at a cell that is not its own (a start off the grid meets a cell of another row):
     // then a cell's node is checked against the cell before it is taken.
     bool m_CheckCellNodes = true;
     // Nodes made so far, in the blocks of the mark grid's scratch; a node's number indexes the blocks
     // and is kept per cell in the mark grid.
     uint32_t m_NodeCount = 0;
+    cPathNode* m_Block = nullptr;
     cPathNode* m_Current = nullptr;
     int32_t m_ExpansionLimit = 0;
 };
