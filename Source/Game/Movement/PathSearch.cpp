@@ -352,16 +352,9 @@ int32_t cPathSearch::Step(int32_t budget)
             const int32_t nx = x + d.dx, ny = y + d.dy;
             SearchMarks::Tile* tile = here;
             uint32_t offset = hereOffset + uint32_t((d.dy << SearchMarks::kTileShift) + d.dx);
-            if (direct)
-            {
-                if (at[gridSteps[k]] > 0)
-                    continue;
-            }
-            else
+            if (!direct)
             {
                 if (!inside && (m_Grid == nullptr || nx < 0 || ny < 0 || nx >= width || ny >= height))
-                    continue;
-                if (!m_Grid->IsCellFreeWithin(m_Side, nx, ny, m_CanRunOver))
                     continue;
                 if (tile == nullptr)
                 {
@@ -371,12 +364,20 @@ int32_t cPathSearch::Step(int32_t budget)
             }
             const int32_t newG = int32_t(float(g) + d.cost);
             const uint8_t mark = tile != nullptr ? tile->Bytes[offset] : uint8_t(0);
+            SearchMarks::Cell known{};
             if (mark > oldest)
             {
-                const SearchMarks::Cell known = tile->Cells[offset];
-                // Where every node has a cell of its own the cell's g answers without the node.
+                known = tile->Cells[offset];
+                // Where every node has a cell of its own, a cell reached as cheaply already is passed over
+                // by its g, free or not, before the grid is read: on a level a power of two wide the
+                // grid's rows fall on few cache sets, so its reads miss more than the tiles'.
                 if (!checkCellNodes && known.g <= newG && known.Node < m_NodeCount)
                     continue;
+            }
+            if (direct ? at[gridSteps[k]] > 0 : !m_Grid->IsCellFreeWithin(m_Side, nx, ny, m_CanRunOver))
+                continue;
+            if (mark > oldest)
+            {
                 cPathNode* existing = known.Node < m_NodeCount ? NodeAt(known.Node) : nullptr;
                 // A cell beyond the grid's width shares its place with one of the next row.
                 if (existing != nullptr && checkCellNodes && (existing->x != nx || existing->y != ny))
@@ -424,6 +425,10 @@ cMovementPath* cPathSearch::BuildPath() const
 {
     auto* path = new cMovementPath;
     std::vector<tVec2> cells;
+    // A step adds 10 or more to g, so g / 10 cells are room enough (short only where float sums round
+    // down, and then the vector just grows).
+    if (m_Current != nullptr)
+        cells.reserve(std::min<size_t>(size_t(std::max(m_Current->g, 0)) / 10 + 1, m_NodeCount));
     for (const cPathNode* node = m_Current; node != nullptr; node = node->Parent)
         cells.emplace_back(float(node->x), float(node->y));
     for (auto it = cells.rbegin(); it != cells.rend(); ++it)
