@@ -257,7 +257,7 @@ void cPathSearch::RemoveRoot()
     if (n == 0)
         return;
     PathOpenEntry* open = m_Open.data();
-    const int32_t f = moving.f;
+    const int64_t f = moving.f;
     size_t i = 0;
     for (;;)
     {
@@ -272,7 +272,7 @@ void cPathSearch::RemoveRoot()
         }
         else
         {
-            const int32_t fl = open[l].f, fr = open[r].f;
+            const int64_t fl = open[l].f, fr = open[r].f;
             if (f < fl && f < fr)
                 break;
             child = fr <= fl ? r : l;
@@ -346,6 +346,7 @@ int32_t cPathSearch::Step(int32_t budget)
         // Inside one tile with the sums to hand, the neighbours are fixed steps away in both.
         const bool direct = here != nullptr && sums != nullptr;
         const int32_t* at = direct ? sums + (ptrdiff_t(y) * width + x) : nullptr;
+#pragma GCC unroll 8
         for (int32_t k = 0; k < 8; ++k)
         {
             const SearchDirection& d = kSearchDirections[k];

@@ -36,7 +36,7 @@ struct cPathNode
 // An entry of the open heap: the node's f beside it, so that ordering reads no node.
 struct PathOpenEntry
 {
-    int32_t f;
+    int64_t f;
     cPathNode* node;
 };
 
