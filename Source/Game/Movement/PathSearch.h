@@ -33,7 +33,8 @@ struct cPathNode
     bool Reopened;
 };
 
-// An entry of the open heap: the node's f beside it, so that ordering reads no node.
+// An entry of the open heap: the node's f beside it, so that ordering reads no node. The f is widened to
+// 64 bits so the entry has no padding and moves in two words.
 struct PathOpenEntry
 {
     int64_t f;
