@@ -51,6 +51,7 @@ void SearchMarks::Free()
     NodeBlocks.clear();
     OpenScratch = {};
     ClosedScratch = {};
+    PathScratch = {};
 }
 
 void SearchMarks::NextGeneration()
@@ -425,9 +426,11 @@ int32_t cPathSearch::Step(int32_t budget)
 cMovementPath* cPathSearch::BuildPath() const
 {
     auto* path = new cMovementPath;
-    std::vector<tVec2> cells;
-    // A step adds 10 or more to g, so g / 10 cells are room enough (short only where float sums round
-    // down, and then the vector just grows).
+    // The cells from the goal back, in the grid's scratch, so a path costs no allocation of its own for
+    // them; a step adds 10 or more to g, so g / 10 cells are room enough (short only where float sums
+    // round down, and then the vector just grows).
+    std::vector<tVec2>& cells = m_Marks->PathScratch;
+    cells.clear();
     if (m_Current != nullptr)
         cells.reserve(std::min<size_t>(size_t(std::max(m_Current->g, 0)) / 10 + 1, m_NodeCount));
     for (const cPathNode* node = m_Current; node != nullptr; node = node->Parent)

@@ -125,10 +125,11 @@ public:
 
     // What a search leaves for the next one on this grid: its node blocks (at most kKeptNodeBlocks, 8 MB,
     // so a long search does not fault in fresh memory for its nodes each time) and the capacity of its
-    // heaps.
+    // heaps and of the cells its path is read back into.
     std::vector<std::unique_ptr<cPathNode[]>> NodeBlocks;
     std::vector<PathOpenEntry> OpenScratch;
     std::vector<cPathNode*> ClosedScratch;
+    std::vector<tVec2> PathScratch;
     static constexpr size_t kKeptNodeBlocks = 256;
 
 private:
