@@ -580,8 +580,8 @@ TEST(PathSearch, SearchesReadTheGridAsItChangesBetweenSlices)
     const Case cases[] = {
         {"open", 0, 100, 70, 1.5f, 1.5f, 97, 66, true, 111, 434, 0xf8cbecb9c927ec43ull},
         {"scattered blocks", 1, 97, 61, 0.5f, 0.5f, 90, 55, true, 114, 302, 0x2c459e713b982572ull},
-        {"rooms", 2, 130, 100, 2.5f, 2.5f, 120, 90, true, 520, 797, 0x75644fce9edd851bull},
-        {"serpentine", 3, 90, 60, 1.5f, 1.5f, 87, 57, true, 3512, 3327, 0xd8af1c02d6df78b1ull},
+        {"rooms", 2, 130, 100, 2.5f, 2.5f, 120, 90, true, 534, 804, 0x0ca25a0b1d189a3aull},
+        {"serpentine", 3, 90, 60, 1.5f, 1.5f, 87, 57, true, 3507, 3319, 0xefd886825a60ef7bull},
     };
     for (const Case& c : cases)
     {
@@ -604,8 +604,9 @@ TEST(PathSearch, SearchesReadTheGridAsItChangesBetweenSlices)
                 const int32_t x = next(c.width), y = next(c.height);
                 grid->SetCell(x, y, i < 4 ? 64 : 0);
             }
+            const int32_t dx = next(5) - 2, dy = next(5) - 2;
             if (search->GetCurrentNode() != nullptr)
-                grid->SetCell(search->GetCurrentNode()->x + next(5) - 2, search->GetCurrentNode()->y + next(5) - 2, 64);
+                grid->SetCell(search->GetCurrentNode()->x + dx, search->GetCurrentNode()->y + dy, 64);
         }
         uint64_t fingerprint = 14695981039346656037ull;
         for (const auto& cell : PathCells(*search))
