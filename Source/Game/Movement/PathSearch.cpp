@@ -155,24 +155,18 @@ cPathSearch::cPathSearch(int32_t goalX, int32_t goalY, const cPathSearchSetup& s
     // The grid's scratch from its last search: node blocks and heap capacity, reused.
     m_Open.swap(m_Marks->OpenScratch);
     m_Closed.swap(m_Marks->ClosedScratch);
-    m_Slots.swap(m_Marks->SlotScratch);
     m_Open.clear();
     m_Closed.clear();
-    m_Slots.clear();
 
-    cPathNode* start = MakeNode();
-    start->x = m_Start.first;
-    start->y = m_Start.second;
-    start->h = Heuristic(start->x, start->y, goalX, goalY);
+    cPathNode* start = MakeNode(nullptr, m_Start.first, m_Start.second, 0, Heuristic(m_Start.first, m_Start.second, goalX, goalY));
     m_Marks->SetMarkAndNode(start->x, start->y, m_Marks->Marker(1), 0, 0);
-    Push(0, start->h);
+    Push(start, start->h);
 }
 
 cPathSearch::~cPathSearch()
 {
     m_Marks->OpenScratch.swap(m_Open);
     m_Marks->ClosedScratch.swap(m_Closed);
-    m_Marks->SlotScratch.swap(m_Slots);
     if (m_Marks->NodeBlocks.size() > SearchMarks::kKeptNodeBlocks)
         m_Marks->NodeBlocks.resize(SearchMarks::kKeptNodeBlocks);
     if (m_Workspace != nullptr)
@@ -181,29 +175,36 @@ cPathSearch::~cPathSearch()
         delete m_Marks;
 }
 
-inline cPathNode* cPathSearch::MakeNode()
+cPathNode* cPathSearch::TakeBlock()
 {
     std::vector<std::unique_ptr<cPathNode[]>>& blocks = m_Marks->NodeBlocks;
     const size_t block = m_NodeCount / kNodeBlock;
     if (block == blocks.size())
         blocks.emplace_back(new cPathNode[kNodeBlock]);
-    cPathNode* node = &blocks[block][m_NodeCount % kNodeBlock];
-    *node = cPathNode{};
+    return blocks[block].get();
+}
+
+inline cPathNode* cPathSearch::MakeNode(cPathNode* parent, int32_t x, int32_t y, int32_t g, int32_t h)
+{
+    const uint32_t place = m_NodeCount % kNodeBlock;
+    if (place == 0)
+        m_Block = TakeBlock();
+    cPathNode* node = m_Block + place;
+    *node = cPathNode{parent, x, y, g, h, 0, false};
     ++m_NodeCount;
-    m_Slots.push_back(0);
     if (m_Factory != nullptr)
         m_Factory->TakeSerial();
     return node;
 }
 
-inline void cPathSearch::Close(uint32_t number, const cPathNode* node, SearchMarks::Tile* tile, uint32_t offset)
+inline void cPathSearch::Close(cPathNode* node, SearchMarks::Tile* tile, uint32_t offset)
 {
     if (tile != nullptr)
         tile->Bytes[offset] = m_Marks->Marker(2);
     else
         m_Marks->Set(node->x, node->y, m_Marks->Marker(2));
-    m_Slots[number] = int32_t(m_Closed.size());
-    m_Closed.push_back(number);
+    node->Slot = int32_t(m_Closed.size());
+    m_Closed.push_back(node);
 }
 
 bool cPathSearch::IsOverLimit() const
@@ -211,59 +212,59 @@ bool cPathSearch::IsOverLimit() const
     return m_ExpansionCount >= m_ExpansionLimit || m_AllExpansionCount >= int64_t(kRepeatFactor) * m_ExpansionLimit;
 }
 
-void cPathSearch::Reopen(uint32_t number, cPathNode* node)
+void cPathSearch::Reopen(cPathNode* node)
 {
     node->Reopened = true;
     m_Marks->Set(node->x, node->y, m_Marks->Marker(1));
-    const size_t i = size_t(m_Slots[number]);
+    const size_t i = size_t(node->Slot);
     m_Closed[i] = m_Closed.back();
-    m_Slots[m_Closed[i]] = int32_t(i);
+    m_Closed[i]->Slot = int32_t(i);
     m_Closed.pop_back();
-    Push(number, node->g + node->h);
+    Push(node, node->g + node->h);
 }
 
-inline void cPathSearch::Push(uint32_t number, int32_t f)
+inline void cPathSearch::Push(cPathNode* node, int32_t f)
 {
     const int32_t i = int32_t(m_Open.size());
-    m_Open.push_back({f, number});
+    m_Open.push_back({f, node});
     SiftUp(i);
 }
 
-void cPathSearch::SiftUp(int32_t i)
+void cPathSearch::SiftUp(int32_t slot)
 {
     PathOpenEntry* open = m_Open.data();
-    int32_t* slots = m_Slots.data();
+    uint32_t i = uint32_t(slot);
     const PathOpenEntry moving = open[i];
     while (i > 0)
     {
-        const int32_t p = (i - 1) / 2;
-        if (moving.f >= open[p].f)
+        const uint32_t p = (i - 1) >> 1;
+        const PathOpenEntry parent = open[p];
+        if (moving.f >= parent.f)
             break;
-        open[i] = open[p];
-        slots[open[i].node] = i;
+        open[i] = parent;
+        parent.node->Slot = int32_t(i);
         i = p;
     }
     open[i] = moving;
-    slots[moving.node] = i;
+    moving.node->Slot = int32_t(i);
 }
 
 void cPathSearch::RemoveRoot()
 {
-    int32_t i = 0;
     const PathOpenEntry moving = m_Open.back();
     m_Open.pop_back();
-    const int32_t n = int32_t(m_Open.size());
+    const size_t n = m_Open.size();
     if (n == 0)
         return;
     PathOpenEntry* open = m_Open.data();
-    int32_t* slots = m_Slots.data();
-    const int32_t f = moving.f;
+    const int64_t f = moving.f;
+    size_t i = 0;
     for (;;)
     {
-        const int32_t l = 2 * i + 1, r = 2 * i + 2;
+        const size_t l = 2 * i + 1, r = l + 1;
         if (l >= n)
             break;
-        int32_t child = l;
+        size_t child = l;
         if (r >= n)
         {
             if (f < open[l].f)
@@ -271,17 +272,17 @@ void cPathSearch::RemoveRoot()
         }
         else
         {
-            const int32_t fl = open[l].f, fr = open[r].f;
+            const int64_t fl = open[l].f, fr = open[r].f;
             if (f < fl && f < fr)
                 break;
             child = fr <= fl ? r : l;
         }
         open[i] = open[child];
-        slots[open[i].node] = i;
+        open[i].node->Slot = int32_t(i);
         i = child;
     }
     open[i] = moving;
-    slots[moving.node] = i;
+    moving.node->Slot = int32_t(i);
 }
 
 void cPathSearch::Fail()
@@ -289,9 +290,8 @@ void cPathSearch::Fail()
     m_Found = false;
     m_Finished = true;
     m_Current = nullptr;
-    for (const uint32_t number : m_Closed)
+    for (cPathNode* node : m_Closed)
     {
-        cPathNode* node = NodeAt(number);
         if (m_Current == nullptr || node->g + node->h < m_Current->g + m_Current->h)
             m_Current = node;
     }
@@ -304,15 +304,22 @@ int32_t cPathSearch::Step(int32_t budget)
     const int32_t width = m_Grid != nullptr ? m_Grid->GetWidth() : 0;
     const int32_t height = m_Grid != nullptr ? m_Grid->GetHeight() : 0;
     const uint8_t openMark = m_Marks->Marker(1), closedMark = m_Marks->Marker(2), oldest = m_Marks->Marker(0);
+    const bool checkCellNodes = m_CheckCellNodes;
+    // A mover that cannot run over others passes where the cell's sum is 0 or less, which the clamp of
+    // the free test keeps: the sums are read straight, a row apart for the rows above and below.
+    const int32_t* sums = m_Grid != nullptr && !m_CanRunOver ? m_Grid->GetSums().data() : nullptr;
+    ptrdiff_t gridSteps[8];
+    for (int32_t k = 0; k < 8; ++k)
+        gridSteps[k] = ptrdiff_t(kSearchDirections[k].dy) * width + kSearchDirections[k].dx;
+
     int32_t remaining = budget;
     while (remaining > 0)
     {
         if (m_Open.empty() || IsOverLimit())
             break;
         --remaining;
-        const uint32_t number = m_Open.front().node;
+        cPathNode* node = m_Open.front().node;
         RemoveRoot();
-        cPathNode* node = NodeAt(number);
         ++m_AllExpansionCount;
         if (!node->Reopened)
             ++m_ExpansionCount;
@@ -320,7 +327,7 @@ int32_t cPathSearch::Step(int32_t budget)
         const int32_t x = node->x, y = node->y, g = node->g;
         if (x == m_Goal.first && y == m_Goal.second)
         {
-            Close(number, node);
+            Close(node);
             m_Found = true;
             m_Finished = true;
             return budget - remaining;
@@ -330,60 +337,72 @@ int32_t cPathSearch::Step(int32_t budget)
         // Away from its tile's edges a node's neighbours share its tile, at fixed steps from its place.
         SearchMarks::Tile* here = nullptr;
         uint32_t hereOffset = 0;
-        if (inside && !m_CheckCellNodes && uint32_t((x & SearchMarks::kTileMask) - 1) < SearchMarks::kTileSide - 2 &&
+        if (inside && !checkCellNodes && uint32_t((x & SearchMarks::kTileMask) - 1) < SearchMarks::kTileSide - 2 &&
             uint32_t((y & SearchMarks::kTileMask) - 1) < SearchMarks::kTileSide - 2)
         {
             here = m_Marks->FindTile(x, y);
             hereOffset = m_Marks->Offset(x, y);
         }
-        for (const SearchDirection& d : kSearchDirections)
+        // Inside one tile with the sums to hand, the neighbours are fixed steps away in both.
+        const bool direct = here != nullptr && sums != nullptr;
+        const int32_t* at = direct ? sums + (ptrdiff_t(y) * width + x) : nullptr;
+#pragma GCC unroll 8
+        for (int32_t k = 0; k < 8; ++k)
         {
+            const SearchDirection& d = kSearchDirections[k];
             const int32_t nx = x + d.dx, ny = y + d.dy;
-            if (!inside && (m_Grid == nullptr || nx < 0 || ny < 0 || nx >= width || ny >= height))
-                continue;
-            if (!m_Grid->IsCellFreeWithin(m_Side, nx, ny, m_CanRunOver))
-                continue;
-            const int32_t newG = int32_t(float(g) + d.cost);
             SearchMarks::Tile* tile = here;
             uint32_t offset = hereOffset + uint32_t((d.dy << SearchMarks::kTileShift) + d.dx);
-            if (tile == nullptr)
+            if (!direct)
             {
-                tile = m_Marks->FindTile(nx, ny);
-                offset = m_Marks->Offset(nx, ny);
+                if (!inside && (m_Grid == nullptr || nx < 0 || ny < 0 || nx >= width || ny >= height))
+                    continue;
+                if (tile == nullptr)
+                {
+                    tile = m_Marks->FindTile(nx, ny);
+                    offset = m_Marks->Offset(nx, ny);
+                }
             }
+            const int32_t newG = int32_t(float(g) + d.cost);
             const uint8_t mark = tile != nullptr ? tile->Bytes[offset] : uint8_t(0);
+            SearchMarks::Cell known{};
             if (mark > oldest)
             {
-                const SearchMarks::Cell known = tile->Cells[offset];
+                known = tile->Cells[offset];
+                // Where every node has a cell of its own, a cell reached as cheaply already is passed over
+                // by its g, free or not, before the grid is read: on a level a power of two wide the
+                // grid's rows fall on few cache sets, so its reads miss more than the tiles'.
+                if (!checkCellNodes && known.g <= newG && known.Node < m_NodeCount)
+                    continue;
+            }
+            if (direct ? at[gridSteps[k]] > 0 : !m_Grid->IsCellFreeWithin(m_Side, nx, ny, m_CanRunOver))
+                continue;
+            if (mark > oldest)
+            {
                 cPathNode* existing = known.Node < m_NodeCount ? NodeAt(known.Node) : nullptr;
                 // A cell beyond the grid's width shares its place with one of the next row.
-                if (existing != nullptr && m_CheckCellNodes && (existing->x != nx || existing->y != ny))
+                if (existing != nullptr && checkCellNodes && (existing->x != nx || existing->y != ny))
                     existing = nullptr;
                 if (existing != nullptr)
                 {
-                    if ((m_CheckCellNodes ? existing->g : known.g) <= newG)
+                    if (existing->g <= newG)
                         continue;
                     existing->g = newG;
                     existing->Parent = node;
                     tile->Cells[offset].g = newG;
                     if (mark == closedMark)
-                        Reopen(known.Node, existing);
+                        Reopen(existing);
                     else
                     {
-                        const int32_t slot = m_Slots[known.Node];
-                        m_Open[size_t(slot)].f = existing->h + newG;
-                        SiftUp(slot);
+                        m_Open[size_t(existing->Slot)].f = existing->h + newG;
+                        SiftUp(existing->Slot);
                     }
                     continue;
                 }
             }
-            cPathNode* child = MakeNode();
-            const uint32_t childNumber = m_NodeCount - 1;
-            child->x = nx;
-            child->y = ny;
-            child->g = newG;
-            child->h = DistanceHeuristic(nx, ny, m_Goal.first, m_Goal.second);
-            child->Parent = node;
+            const uint32_t childNumber = m_NodeCount;
+            const int32_t h = DistanceHeuristic(nx, ny, m_Goal.first, m_Goal.second);
+            cPathNode* child = MakeNode(node, nx, ny, newG, h);
             if (tile == nullptr)
             {
                 tile = m_Marks->MakeTile(nx, ny);
@@ -394,9 +413,9 @@ int32_t cPathSearch::Step(int32_t budget)
                 tile->Bytes[offset] = openMark;
                 tile->Cells[offset] = {childNumber, newG};
             }
-            Push(childNumber, newG + child->h);
+            Push(child, newG + h);
         }
-        Close(number, node, here, hereOffset);
+        Close(node, here, hereOffset);
     }
     if (m_Open.empty() || IsOverLimit())
         Fail();

@@ -17,7 +17,7 @@ class cMovementGrid;
 class cMovementPath;
 
 // Plain data: a search sets every field of a node it makes (blocks of them are not filled beforehand,
-// so memory is touched only as nodes are made). Its f is g + h, kept in the open heap beside its number;
+// so memory is touched only as nodes are made). Its f is g + h, kept in the open heap beside it;
 // its serial is only counted by the factory, as nothing reads it. 32 bytes, two nodes to a cache line.
 struct cPathNode
 {
@@ -26,15 +26,19 @@ struct cPathNode
     int32_t y;
     int32_t g;
     int32_t h;
+    // Its place in the open heap or in the closed list, whichever it is in: kept in the node, whose line
+    // a reopening or an expansion touches anyway.
+    int32_t Slot;
     // Closed once already: its next expansion is a repeat, not a new cell.
     bool Reopened;
 };
 
-// An entry of the open heap: the node's f beside its number, so that ordering reads no node.
+// An entry of the open heap: the node's f beside it, so that ordering reads no node. The f is widened to
+// 64 bits so the entry has no padding and moves in two words.
 struct PathOpenEntry
 {
-    int32_t f;
-    uint32_t node;
+    int64_t f;
+    cPathNode* node;
 };
 
 // The scratch of one search: a byte per cell of the level and the five markers of its generation, the
@@ -121,11 +125,10 @@ public:
 
     // What a search leaves for the next one on this grid: its node blocks (at most kKeptNodeBlocks, 8 MB,
     // so a long search does not fault in fresh memory for its nodes each time) and the capacity of its
-    // heaps and node slots.
+    // heaps and of the cells its path is read back into.
     std::vector<std::unique_ptr<cPathNode[]>> NodeBlocks;
     std::vector<PathOpenEntry> OpenScratch;
-    std::vector<uint32_t> ClosedScratch;
-    std::vector<int32_t> SlotScratch;
+    std::vector<cPathNode*> ClosedScratch;
     static constexpr size_t kKeptNodeBlocks = 256;
 
 private:
@@ -247,14 +250,16 @@ private:
     // Nodes live in blocks of the search's own, so a node keeps its place while its children point at it.
     static constexpr uint32_t kNodeBlock = 1024;
 
-    cPathNode* MakeNode();
+    cPathNode* MakeNode(cPathNode* parent, int32_t x, int32_t y, int32_t g, int32_t h);
+    // The block the next node goes in, made when the grid's scratch has none there yet.
+    cPathNode* TakeBlock();
     cPathNode* NodeAt(uint32_t number) const { return &m_Marks->NodeBlocks[number / kNodeBlock][number % kNodeBlock]; }
     // The node's own tile and place when known, else null.
-    void Close(uint32_t number, const cPathNode* node, SearchMarks::Tile* tile = nullptr, uint32_t offset = 0);
-    void Reopen(uint32_t number, cPathNode* node);
+    void Close(cPathNode* node, SearchMarks::Tile* tile = nullptr, uint32_t offset = 0);
+    void Reopen(cPathNode* node);
     bool IsOverLimit() const;
-    void Push(uint32_t number, int32_t f);
-    void SiftUp(int32_t i);
+    void Push(cPathNode* node, int32_t f);
+    void SiftUp(int32_t slot);
     void RemoveRoot();
     void Fail();
 
@@ -271,16 +276,16 @@ private:
     cSearchWorkspace* m_Workspace;
     cPathNodeFactory* m_Factory;
     tVec2 m_StartPosition;
-    // The open heap, the closed list and each node's place in the one it is in, all by node number.
+    // The open heap and the closed list.
     std::vector<PathOpenEntry> m_Open;
-    std::vector<uint32_t> m_Closed;
-    std::vector<int32_t> m_Slots;
+    std::vector<cPathNode*> m_Closed;
     // A node may sit at a cell that is not its own (a start off the grid meets a cell of another row):
     // then a cell's node is checked against the cell before it is taken.
     bool m_CheckCellNodes = true;
     // Nodes made so far, in the blocks of the mark grid's scratch; a node's number indexes the blocks
     // and is kept per cell in the mark grid.
     uint32_t m_NodeCount = 0;
+    cPathNode* m_Block = nullptr;
     cPathNode* m_Current = nullptr;
     int32_t m_ExpansionLimit = 0;
 };

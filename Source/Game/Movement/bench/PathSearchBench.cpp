@@ -3,7 +3,9 @@
 // goal walled in. The game's search runs in slices of 250 expansions as the movement service runs it.
 // Counters: distinct cells expanded per second and all expansions per second (the game's search expands
 // a cell again when a cheaper way reaches it), the path's cost against the textbook's optimum, and the
-// search's nodes (its memory grows with them; the mark grid is pooled and not counted).
+// search's nodes (its memory grows with them; the mark grid is pooled and not counted) and the heap objects
+// a search and its path make (the path and its points are the caller's; node blocks past the kept ones
+// are the search's).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -15,6 +17,7 @@
 #include "Source/Game/Movement/MovementGrid.h"
 #include "Source/Game/Movement/MovementPath.h"
 #include "Source/Game/Movement/PathSearch.h"
+#include "TestSupport/BenchHeapCount.h"
 #include "TestSupport/BenchWork.h"
 
 namespace
@@ -206,6 +209,7 @@ void BM_GridSearch(benchmark::State& state)
     int64_t searches = 0;
     int32_t cost = 0;
     uint32_t nodes = 0;
+    const int64_t heapBefore = GetBenchHeapObjects();
     for (auto _ : state)
     {
         const uint32_t before = factory.GetCounter();
@@ -221,12 +225,14 @@ void BM_GridSearch(benchmark::State& state)
         cost = PathCost(*path);
         nodes = factory.GetCounter() - before;
     }
+    const int64_t heapObjects = GetBenchHeapObjects() - heapBefore;
     const TextbookResult best = cTextbookSearch(*map.Grid).Find(map.StartX, map.StartY, map.GoalX, map.GoalY);
     state.counters["expansions/s"] = benchmark::Counter(double(expansions), benchmark::Counter::kIsRate);
     // Each expansion, repeats of a cell included: the work per expansion is what the textbook's rate compares.
     state.counters["all expansions/s"] = benchmark::Counter(double(allExpansions), benchmark::Counter::kIsRate);
     state.counters["cost/optimum"] = best.Cost > 0 ? double(cost) / double(best.Cost) : 0.0;
     state.counters["nodes"] = double(nodes);
+    state.counters["heap objects/search"] = searches > 0 ? double(heapObjects) / double(searches) : 0.0;
     ReportWork(state, "expansions/search", searches > 0 ? double(expansions) / double(searches) : 0.0);
     state.counters["paths found"] = searches > 0 ? double(found) / double(searches) : 0.0;
 }

@@ -560,3 +560,61 @@ TEST(PathSearch, GeneratedMapsKeepTheirSearches)
         }
     }
 }
+
+// The grid is read as the search meets each cell, so cells blocked and freed between slices of a search
+// steer what it does next: a search that tests its neighbours in another order, or weighs a known cell
+// without asking whether it is still free, must still make these decisions.
+TEST(PathSearch, SearchesReadTheGridAsItChangesBetweenSlices)
+{
+    struct Case
+    {
+        const char* name;
+        int32_t kind, width, height;
+        float sx, sy;
+        int32_t gx, gy;
+        bool found;
+        int64_t expansions;
+        uint32_t nodes;
+        uint64_t fingerprint;
+    };
+    const Case cases[] = {
+        {"open", 0, 100, 70, 1.5f, 1.5f, 97, 66, true, 111, 434, 0xf8cbecb9c927ec43ull},
+        {"scattered blocks", 1, 97, 61, 0.5f, 0.5f, 90, 55, true, 114, 302, 0x2c459e713b982572ull},
+        {"rooms", 2, 130, 100, 2.5f, 2.5f, 120, 90, true, 534, 804, 0x0ca25a0b1d189a3aull},
+        {"serpentine", 3, 90, 60, 1.5f, 1.5f, 87, 57, true, 3507, 3319, 0xefd886825a60ef7bull},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto grid = GeneratedGrid(c.kind, c.width, c.height);
+        Searcher s(*grid, 2);
+        const uint32_t before = s.Factory.GetCounter();
+        auto search = s.Search(tVec2(c.sx, c.sy), c.gx, c.gy);
+        uint32_t seed = 777u;
+        const auto next = [&seed](int32_t range) {
+            seed = seed * 1664525u + 1013904223u;
+            return int32_t((seed >> 8) % uint32_t(range));
+        };
+        for (int32_t slice = 0; !search->IsFinished() && slice < 100000; ++slice)
+        {
+            search->Step(23);
+            // Four cells blocked and one freed, anywhere on the map (the frontier's cells among them).
+            for (int32_t i = 0; i < 5; ++i)
+            {
+                const int32_t x = next(c.width), y = next(c.height);
+                grid->SetCell(x, y, i < 4 ? 64 : 0);
+            }
+            const int32_t dx = next(5) - 2, dy = next(5) - 2;
+            if (search->GetCurrentNode() != nullptr)
+                grid->SetCell(search->GetCurrentNode()->x + dx, search->GetCurrentNode()->y + dy, 64);
+        }
+        uint64_t fingerprint = 14695981039346656037ull;
+        for (const auto& cell : PathCells(*search))
+            fingerprint = Fold(Fold(fingerprint, cell.first), cell.second);
+        fingerprint = Fold(fingerprint, search->GetCurrentNode() != nullptr ? search->GetCurrentNode()->g : -1);
+        EXPECT_EQ(search->IsFound(), c.found);
+        EXPECT_EQ(search->GetAllExpansionCount(), c.expansions);
+        EXPECT_EQ(s.Factory.GetCounter() - before, c.nodes);
+        EXPECT_EQ(fingerprint, c.fingerprint);
+    }
+}
