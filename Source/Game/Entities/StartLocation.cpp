@@ -184,7 +184,7 @@ int32_t EffectiveCategory(cEntity* entity)
     return category;
 }
 
-int32_t TeamOf(cEntity* entity)
+int32_t PlacedTeamOf(cEntity* entity)
 {
     auto* qv = dynamic_cast<cQVEntity*>(entity);
     return qv != nullptr ? qv->GetTeam() : 0;
@@ -247,7 +247,7 @@ void TakeSupportUnits(tArray<cEntity*>& entities, cTeamRecords& reinforcements)
             ++i;
             continue;
         }
-        if (cSupport* support = reinforcements.GetSupportOfTeam(TeamOf(entity))) {
+        if (cSupport* support = reinforcements.GetSupportOfTeam(PlacedTeamOf(entity))) {
             if (type == 1)
                 support->SetNAirStrikes(support->GetNAirStrikes() + 1);
             else if (type == 2)
@@ -543,7 +543,7 @@ void cStartLocation::PlaceEntities(tArray<cEntity*>& entities)
     // Exact places, one location to an entity.
     for (int32_t i = 0; i < entities.GetCount();) {
         cEntity* entity = entities[i];
-        tStartGroup* group = entity != nullptr ? tStartGroups::Find(groups.Categories, TeamOf(entity), EffectiveCategory(entity)) : nullptr;
+        tStartGroup* group = entity != nullptr ? tStartGroups::Find(groups.Categories, PlacedTeamOf(entity), EffectiveCategory(entity)) : nullptr;
         if (group == nullptr || group->Members.GetCount() == 0) {
             ++i;
             continue;
@@ -560,7 +560,7 @@ void cStartLocation::PlaceEntities(tArray<cEntity*>& entities)
         for (int32_t i = 0; i < entities.GetCount();) {
             cEntity* entity = entities[i];
             const int32_t category = list == &groups.Teams ? 0 : (entity != nullptr ? EffectiveCategory(entity) : 0);
-            tStartGroup* group = entity != nullptr ? tStartGroups::Find(*list, TeamOf(entity), category) : nullptr;
+            tStartGroup* group = entity != nullptr ? tStartGroups::Find(*list, PlacedTeamOf(entity), category) : nullptr;
             if (group == nullptr) {
                 ++i;
                 continue;
@@ -573,7 +573,7 @@ void cStartLocation::PlaceEntities(tArray<cEntity*>& entities)
     const tVec2 size = world != nullptr ? world->GetSize() : tVec2{0.0f, 0.0f};
     while (entities.GetCount() > 0) {
         cEntity* entity = entities[0];
-        const float team = float(TeamOf(entity));
+        const float team = float(PlacedTeamOf(entity));
         PlaceAt(entity, size.x * kFallbackShare * team, size.y * kFallbackShare * team, tQuat::FromAxisAngle(0.0f, 0.0f, 1.0f, 0.0f),
                 unstamped);
         TakeOutAt(entities, 0);

@@ -63,7 +63,8 @@ struct sSavedSearch
     bool checkCellNodes = true;
     int32_t limit = 0;
     std::vector<sSavedNode> nodes;
-    std::vector<PathOpenEntry> open;
+    // The open heap's entries as f and node number, in heap order.
+    std::vector<std::pair<int32_t, uint32_t>> open;
     std::vector<uint32_t> closed;
     int32_t current = -1;
 };
@@ -87,7 +88,7 @@ struct sSavedAgent
     tVec2 target, offset, exactGoal, searchGoal, startPosition, assignedGoal, searchStart;
     tVec3 waypoint;
     bool hold = false, blocked = false, startsAtRealPosition = false, hasGoal = false, releasing = false;
-    bool actorShowsPublished = false;
+    bool actorShowsPublished = false, searchesBehind = false;
     float blockedSince = 0.0f;
     int32_t publishedCount = 0;
     sSavedPath published, result;
@@ -317,11 +318,11 @@ struct cMovementStateAccess
         for (const PathOpenEntry& entry : search->m_Open)
         {
             out.Int(entry.f);
-            out.Int(entry.node);
+            out.Int(NodeNumber(*search, entry.node));
         }
         out.Int(int64_t(search->m_Closed.size()));
-        for (const uint32_t number : search->m_Closed)
-            out.Int(number);
+        for (const cPathNode* node : search->m_Closed)
+            out.Int(NodeNumber(*search, node));
         out.Int(NodeNumber(*search, search->m_Current));
     }
 
@@ -372,9 +373,9 @@ struct cMovementStateAccess
         if (!in.Count(count))
             return false;
         search.open.resize(count);
-        for (PathOpenEntry& entry : search.open)
-            if (!in.Int(entry.f, kIntLeast, kIntMost) || !in.Int(entry.node, 0, int64_t(search.nodes.size()) - 1) ||
-                placed[entry.node]++ != 0)
+        for (auto& [f, node] : search.open)
+            if (!in.Int(f, kIntLeast, kIntMost) || !in.Int(node, 0, int64_t(search.nodes.size()) - 1) ||
+                placed[node]++ != 0)
                 return false;
         if (!in.Count(count))
             return false;
@@ -396,10 +397,10 @@ struct cMovementStateAccess
         cPathSearch& s = *search;
         s.m_Open.clear();
         s.m_Closed.clear();
-        s.m_Slots.clear();
         s.m_NodeCount = 0;
+        // All nodes first: a reopened node's parent may have been made after it.
         for (size_t i = 0; i < saved.nodes.size(); ++i)
-            s.MakeNode();
+            s.MakeNode(nullptr, 0, 0, 0, 0);
         for (size_t i = 0; i < saved.nodes.size(); ++i)
         {
             const sSavedNode& from = saved.nodes[i];
@@ -411,12 +412,18 @@ struct cMovementStateAccess
             node->Reopened = from.reopened;
             node->Parent = from.parent >= 0 ? s.NodeAt(uint32_t(from.parent)) : nullptr;
         }
-        s.m_Open = saved.open;
-        for (size_t i = 0; i < s.m_Open.size(); ++i)
-            s.m_Slots[s.m_Open[i].node] = int32_t(i);
-        s.m_Closed = saved.closed;
-        for (size_t i = 0; i < s.m_Closed.size(); ++i)
-            s.m_Slots[s.m_Closed[i]] = int32_t(i);
+        for (const auto& [f, number] : saved.open)
+        {
+            cPathNode* node = s.NodeAt(number);
+            node->Slot = int32_t(s.m_Open.size());
+            s.m_Open.push_back({f, node});
+        }
+        for (const uint32_t number : saved.closed)
+        {
+            cPathNode* node = s.NodeAt(number);
+            node->Slot = int32_t(s.m_Closed.size());
+            s.m_Closed.push_back(node);
+        }
         std::vector<bool> closed(saved.nodes.size(), false);
         for (const uint32_t number : saved.closed)
             closed[number] = true;
@@ -533,6 +540,7 @@ struct cMovementStateAccess
                                 agent.m_Releasing})
             out.Bool(flag);
         out.Bool(agent.m_PublishedPath != nullptr && agent.m_Actor->GetPublishedPath() == agent.m_PublishedPath.get());
+        out.Bool(agent.m_SearchesBehind);
         out.Float(agent.m_BlockedSince);
         out.Int(agent.m_PublishedCount);
         WritePath(out, agent.m_PublishedPath.get());
@@ -554,7 +562,7 @@ struct cMovementStateAccess
         if (!in.Vec(agent.waypoint))
             return false;
         for (bool* flag : {&agent.hold, &agent.blocked, &agent.startsAtRealPosition, &agent.hasGoal, &agent.releasing,
-                           &agent.actorShowsPublished})
+                           &agent.actorShowsPublished, &agent.searchesBehind})
             if (!in.Bool(*flag))
                 return false;
         if (!in.Float(agent.blockedSince) || !in.Int(agent.publishedCount, kIntLeast, kIntMost) ||
@@ -683,6 +691,7 @@ struct cMovementStateAccess
         agent->m_StartsAtRealPosition = saved.startsAtRealPosition;
         agent->m_HasGoal = saved.hasGoal;
         agent->m_Releasing = saved.releasing;
+        agent->m_SearchesBehind = saved.searchesBehind;
         agent->m_BlockedSince = saved.blockedSince;
         agent->m_PublishedCount = saved.publishedCount;
         agent->m_PublishedPath = MakePath(saved.published);
