@@ -24,10 +24,7 @@ cTNode::~cTNode()
     for (cTNode* child : m_Children)
     {
         if (child != nullptr && child->m_Parent == this)
-        {
             child->m_Parent = nullptr;
-            child->m_IndexInParent = 0;
-        }
     }
     for (cTExtension* extension : m_Extensions)
     {
@@ -74,7 +71,6 @@ const tMatrix4& cTNode::GetWorldMatrix()
 {
     if ((m_Flags & kNodeWorldValid) != 0)
         return m_WorldMatrix;
-    MarkFilled();
     m_Flags |= kNodeWorldValid;
     if (m_Parent == nullptr || (m_Flags & kNodeNoInherit) != 0)
         m_WorldMatrix = m_LocalMatrix;
@@ -98,20 +94,10 @@ const tMatrix4& cTNode::GetInverseWorldMatrix()
 
 void cTNode::InvalidateTransforms()
 {
-    // Moving a vehicle every frame invalidates its whole model; the parts nobody read since are skipped.
-    if ((m_Flags & kNodeSubtreeStale) != 0)
-        return;
     m_Flags &= ~kNodeCachesValid;
     m_ViewDistanceTag = -1;
-    const int32_t count = m_Children.GetCount();
-    for (int32_t i = 0; i < count; ++i)
-    {
-        if (i < kMaskedChildren && (m_StaleChildren & (1u << i)) != 0)
-            continue;
-        m_Children[i]->InvalidateTransforms();
-    }
-    m_Flags |= kNodeSubtreeStale;
-    TellParentStale(true);
+    for (cTNode* child : m_Children)
+        child->InvalidateTransforms();
 }
 
 float cTNode::GetMaxScale()
@@ -172,8 +158,6 @@ void cTNode::AddChild(const tRefPtr<cTNode>& child)
         keep->m_Parent->RemoveChild(keep);
     m_Children.Add(keep.Get());
     keep->m_Parent = this;
-    keep->m_IndexInParent = m_Children.GetCount() - 1;
-    keep->TellParentStale((keep->m_Flags & kNodeSubtreeStale) != 0);
     keep->InvalidateTransforms();
     ReportSubtree(keep, kMemberAdded);
 }
@@ -189,15 +173,6 @@ void cTNode::RemoveChild(const tRefPtr<cTNode>& child)
         keep->m_Parent = nullptr;
         keep->InvalidateTransforms();
         m_Children.RemoveAt(i);
-        // The children after it move down a place, and so do their bits.
-        const uint32_t below = i < kMaskedChildren ? (1u << i) - 1u : ~0u;
-        m_StaleChildren = (m_StaleChildren & below) | ((m_StaleChildren >> 1) & ~below);
-        for (int32_t j = i; j < m_Children.GetCount(); ++j)
-        {
-            m_Children[j]->m_IndexInParent = j;
-            if (j == kMaskedChildren - 1)
-                m_Children[j]->TellParentStale((m_Children[j]->m_Flags & kNodeSubtreeStale) != 0);
-        }
         return;
     }
 }
@@ -302,7 +277,6 @@ float cTNode::GetViewDistance()
     const int32_t counter = CurrentViewCounter();
     if (m_ViewDistanceTag != counter)
     {
-        MarkFilled();
         m_ViewDistanceTag = counter;
         UpdateViewDistance();
     }
@@ -330,8 +304,7 @@ void cTNode::CopyNodeData(cTNode& destination)
     destination.m_LocalMatrix = m_LocalMatrix;
     destination.m_WorldMatrix = m_WorldMatrix;
     // The inverse is not copied, so its cache must not claim to be valid.
-    destination.m_Flags = (m_Flags & ~(kNodeInverseValid | kNodeSubtreeStale)) | (destination.m_Flags & kNodeSubtreeStale);
-    destination.MarkFilled();
+    destination.m_Flags = m_Flags & ~kNodeInverseValid;
     for (int32_t i = 0; i < m_Extensions.GetCount(); ++i)
     {
         tRefPtr<cTObject> clone = m_Extensions[i]->Clone();

@@ -28,10 +28,6 @@ constexpr uint32_t kNodeCachesValid = kNodeWorldValid | kNodeInverseValid | kNod
 constexpr uint32_t kNodeHidden = 8;
 // The world matrix is the local matrix; the parent is ignored.
 constexpr uint32_t kNodeNoInherit = 16;
-// Kept by the node itself, never seen through GetNodeFlags: this node and every node below have no cache
-// and no view distance, so invalidating them again has nothing to do. Whoever fills a cache clears it here
-// and above.
-constexpr uint32_t kNodeSubtreeStale = 0x80000000u;
 
 // Render flag bits handed down the tree.
 constexpr uint32_t kRenderNodeInvisible = 1; // the node itself failed its test (never passed on)
@@ -91,8 +87,7 @@ public:
     void SetLocalMatrix(const tMatrix4& matrix);
     const tMatrix4& GetWorldMatrix();
     const tMatrix4& GetInverseWorldMatrix();
-    // Clears the cache bits and the view-distance tag here and in the whole subtree; a subtree that is still
-    // stale from the last call is not walked again.
+    // Clears the cache bits and the view-distance tag here and in the whole subtree.
     void InvalidateTransforms();
     float GetMaxScale();
 
@@ -124,14 +119,8 @@ public:
     // PropagateVisibility under the renderer's current view counter.
     void SetVisibility(uint32_t value);
 
-    uint32_t GetNodeFlags() const { return m_Flags & ~kNodeSubtreeStale; }
-    // Cache bits set here end the node's staleness.
-    void SetNodeFlags(uint32_t flags)
-    {
-        m_Flags = (flags & ~kNodeSubtreeStale) | (m_Flags & kNodeSubtreeStale);
-        if ((flags & kNodeCachesValid) != 0)
-            MarkFilled();
-    }
+    uint32_t GetNodeFlags() const { return m_Flags; }
+    void SetNodeFlags(uint32_t flags) { m_Flags = flags; }
     bool IsHidden() const { return (m_Flags & kNodeHidden) != 0; }
     void SetHidden(bool hidden);
     cTNode* GetParent() const { return m_Parent; }
@@ -167,33 +156,10 @@ private:
     // and including the first groups met.
     void ReportSubtree(const tRefPtr<cTNode>& child, int32_t code);
     void ReportBelow(cTNode& node, int32_t code);
-    // The first children are followed in a mask of the parent's own, so that an invalidation passes the stale
-    // ones without reading them (each is a cache miss of its own).
-    static constexpr int32_t kMaskedChildren = 32;
-    // A cache here is about to be filled: neither this node nor any above is wholly stale any longer.
-    void MarkFilled()
-    {
-        for (cTNode* node = this; node != nullptr && (node->m_Flags & kNodeSubtreeStale) != 0; node = node->m_Parent)
-        {
-            node->m_Flags &= ~kNodeSubtreeStale;
-            node->TellParentStale(false);
-        }
-    }
-    void TellParentStale(bool stale)
-    {
-        if (m_Parent == nullptr || m_IndexInParent >= kMaskedChildren)
-            return;
-        const uint32_t bit = 1u << m_IndexInParent;
-        m_Parent->m_StaleChildren = stale ? (m_Parent->m_StaleChildren | bit) : (m_Parent->m_StaleChildren & ~bit);
-    }
     // Detaches and removes the extension from the list if there; answers whether it was.
     static bool DetachFrom(tRefPtrArray<cTExtension>& list, cTExtension* extension);
 
     uint32_t m_Flags = kNodeCachesValid;
-    // Bit i: child i is wholly stale (it has kNodeSubtreeStale).
-    uint32_t m_StaleChildren = 0;
-    // The place in the parent's list of children, while there is a parent.
-    int32_t m_IndexInParent = 0;
     tMatrix4 m_LocalMatrix = tMatrix4::Identity;
     tMatrix4 m_WorldMatrix = tMatrix4::Identity;
     tMatrix4 m_InverseWorldMatrix = tMatrix4::Identity;
