@@ -248,8 +248,6 @@ void cWorld::LoadLevel(const cString& levelFileName)
         cInfArchiveContext context{&archive, root.GetSection(current), cInfArchiveContext::kReading};
         if (context.Section != nullptr && BeginsWith(context.Section->Name, "World"))
         {
-            // Numbered as it was written, so that what refers to the world (the script's self) finds it.
-            archive.RegisterReadObject(context.Section, this);
             archive.ReadObject(context, this);
             context.Section = root.GetSection(++current);
         }

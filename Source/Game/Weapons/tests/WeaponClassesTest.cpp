@@ -128,7 +128,9 @@ const tReflectedClass kWeaponClasses[] = {
         {"EndHeatEnergy", 4, "60.0000", {}},}},
     {"cShot", "cObject", true, {
         {"TargetPos", 6, "0,0,0", {}},
-        {"Damage", 8, "NULL", {}},}},
+        {"Damage", 8, "NULL", {}},
+        {"TargetEntity", 11, "NULL", {}},
+        {"StepsLeft", 3, "-1", {}},}},
     {"cDirectShot", "cShot", true, {
         {"Position", 6, "0,0,0", {}},
         {"InitPosition", 6, "0,0,0", {}},}},
