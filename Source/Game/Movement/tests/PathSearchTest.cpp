@@ -512,22 +512,24 @@ uint64_t Fold(uint64_t h, int64_t v)
 }
 } // namespace
 
+// A search on a generated map and what it decided.
+struct GeneratedSearchCase
+{
+    const char* name;
+    int32_t kind, width, height;
+    float sx, sy;
+    int32_t gx, gy;
+    bool found;
+    int64_t expansions;
+    uint32_t nodes;
+    uint64_t fingerprint;
+};
+
 // The figures are what the search decided on these maps (expansions, nodes numbered, the path and its g):
 // a search that stores or reaches its nodes another way must make the same decisions.
 TEST(PathSearch, GeneratedMapsKeepTheirSearches)
 {
-    struct Case
-    {
-        const char* name;
-        int32_t kind, width, height;
-        float sx, sy;
-        int32_t gx, gy;
-        bool found;
-        int64_t expansions;
-        uint32_t nodes;
-        uint64_t fingerprint;
-    };
-    const Case cases[] = {
+    const GeneratedSearchCase cases[] = {
         {"open", 0, 100, 70, 1.5f, 1.5f, 97, 66, true, 111, 436, 0x5d86eb92ee5b1a04ull},
         {"open, goal behind the start", 0, 100, 70, 90.5f, 60.5f, 3, 2, true, 98, 391, 0xc711a7e1bd5f899eull},
         {"scattered blocks", 1, 97, 61, 0.5f, 0.5f, 90, 55, true, 114, 303, 0xfd4681e43d8d3b6dull},
@@ -538,7 +540,7 @@ TEST(PathSearch, GeneratedMapsKeepTheirSearches)
         {"start off the grid's side", 1, 97, 61, -1.5f, 20.5f, 90, 19, true, 108, 261, 0x36bd20a00eb5a5a2ull},
         {"start past a row's end", 0, 100, 70, 100.5f, 10.5f, 0, 12, true, 101, 303, 0xffcd5fbbfa1d8cfeull},
     };
-    for (const Case& c : cases)
+    for (const GeneratedSearchCase& c : cases)
     {
         SCOPED_TRACE(c.name);
         auto grid = GeneratedGrid(c.kind, c.width, c.height);
@@ -566,24 +568,13 @@ TEST(PathSearch, GeneratedMapsKeepTheirSearches)
 // without asking whether it is still free, must still make these decisions.
 TEST(PathSearch, SearchesReadTheGridAsItChangesBetweenSlices)
 {
-    struct Case
-    {
-        const char* name;
-        int32_t kind, width, height;
-        float sx, sy;
-        int32_t gx, gy;
-        bool found;
-        int64_t expansions;
-        uint32_t nodes;
-        uint64_t fingerprint;
-    };
-    const Case cases[] = {
+    const GeneratedSearchCase cases[] = {
         {"open", 0, 100, 70, 1.5f, 1.5f, 97, 66, true, 111, 434, 0xf8cbecb9c927ec43ull},
         {"scattered blocks", 1, 97, 61, 0.5f, 0.5f, 90, 55, true, 114, 302, 0x2c459e713b982572ull},
         {"rooms", 2, 130, 100, 2.5f, 2.5f, 120, 90, true, 534, 804, 0x0ca25a0b1d189a3aull},
         {"serpentine", 3, 90, 60, 1.5f, 1.5f, 87, 57, true, 3507, 3319, 0xefd886825a60ef7bull},
     };
-    for (const Case& c : cases)
+    for (const GeneratedSearchCase& c : cases)
     {
         SCOPED_TRACE(c.name);
         auto grid = GeneratedGrid(c.kind, c.width, c.height);
