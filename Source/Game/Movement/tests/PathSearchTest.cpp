@@ -525,6 +525,20 @@ struct GeneratedSearchCase
     uint64_t fingerprint;
 };
 
+// The search ended as the case says: found or not, its expansions, the nodes it numbered, and its path's
+// cells with the g of its last node.
+static void ExpectDecided(cPathSearch& search, uint32_t nodes, const GeneratedSearchCase& c)
+{
+    uint64_t fingerprint = 14695981039346656037ull;
+    for (const auto& cell : PathCells(search))
+        fingerprint = Fold(Fold(fingerprint, cell.first), cell.second);
+    fingerprint = Fold(fingerprint, search.GetCurrentNode() != nullptr ? search.GetCurrentNode()->g : -1);
+    EXPECT_EQ(search.IsFound(), c.found);
+    EXPECT_EQ(search.GetAllExpansionCount(), c.expansions);
+    EXPECT_EQ(nodes, c.nodes);
+    EXPECT_EQ(fingerprint, c.fingerprint);
+}
+
 // The figures are what the search decided on these maps (expansions, nodes numbered, the path and its g):
 // a search that stores or reaches its nodes another way must make the same decisions.
 TEST(PathSearch, GeneratedMapsKeepTheirSearches)
@@ -551,14 +565,7 @@ TEST(PathSearch, GeneratedMapsKeepTheirSearches)
             const uint32_t before = s.Factory.GetCounter();
             auto search = s.Search(tVec2(c.sx, c.sy), c.gx, c.gy);
             RunToEnd(*search, 97);
-            uint64_t fingerprint = 14695981039346656037ull;
-            for (const auto& cell : PathCells(*search))
-                fingerprint = Fold(Fold(fingerprint, cell.first), cell.second);
-            fingerprint = Fold(fingerprint, search->GetCurrentNode() != nullptr ? search->GetCurrentNode()->g : -1);
-            EXPECT_EQ(search->IsFound(), c.found);
-            EXPECT_EQ(search->GetAllExpansionCount(), c.expansions);
-            EXPECT_EQ(s.Factory.GetCounter() - before, c.nodes);
-            EXPECT_EQ(fingerprint, c.fingerprint);
+            ExpectDecided(*search, s.Factory.GetCounter() - before, c);
         }
     }
 }
@@ -599,13 +606,6 @@ TEST(PathSearch, SearchesReadTheGridAsItChangesBetweenSlices)
             if (search->GetCurrentNode() != nullptr)
                 grid->SetCell(search->GetCurrentNode()->x + dx, search->GetCurrentNode()->y + dy, 64);
         }
-        uint64_t fingerprint = 14695981039346656037ull;
-        for (const auto& cell : PathCells(*search))
-            fingerprint = Fold(Fold(fingerprint, cell.first), cell.second);
-        fingerprint = Fold(fingerprint, search->GetCurrentNode() != nullptr ? search->GetCurrentNode()->g : -1);
-        EXPECT_EQ(search->IsFound(), c.found);
-        EXPECT_EQ(search->GetAllExpansionCount(), c.expansions);
-        EXPECT_EQ(s.Factory.GetCounter() - before, c.nodes);
-        EXPECT_EQ(fingerprint, c.fingerprint);
+        ExpectDecided(*search, s.Factory.GetCounter() - before, c);
     }
 }
