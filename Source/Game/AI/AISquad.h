@@ -176,6 +176,8 @@ public:
     cReferencedObject* GetTask() const { return m_Task.Get(); }
     tObjectRef<>& GetTaskRef() { return m_Task; }
     cFlags GetStateFlags() const { return m_StateFlags; }
+    // A loaded game's state bits, taken as they were saved.
+    void RestoreStateFlags(int32_t bits) { m_StateFlags.SetFlags(bits); }
     cFlags* GetStateFlagsObject() { return &m_StateFlags; }
 
     // The class id the squad's messages go out under.

@@ -1,5 +1,7 @@
 #include "Source/Game/AI/ComputerPlayer.h"
 
+#include <utility>
+
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/LogChannel.h"
 #include "Libs/Objects/MessageRouter.h"
@@ -7,6 +9,7 @@
 #include "Libs/Objects/Scheduler.h"
 #include "Libs/Runtime/ExitList.h"
 #include "Source/Game/AI/AISquad.h"
+#include "Source/Game/AI/ComputerPlayerState.h"
 #include "Source/Game/AI/SquadLink.h"
 #include "Source/Game/AI/TacticalAI.h"
 #include "Source/Game/AI/Tasks.h"
@@ -170,7 +173,8 @@ void cAI::Start()
     GetMessageManager()->AddListener(cMessageListener::Make<&cAI::OnDeath>(
         this, cMessageListener::kFilterType, nullptr, PlayerClassId(cDRSimple::GetClassDescriptor()), kDRSimpleDeath));
     GetTimeManager()->AddTimer(kGameLogicDomain, kTacticalUpdatesPerSecond, kFrequencyPerDomainSecond, this, &cAI::Tick);
-    if (m_TacticalAI != nullptr)
+    const bool resumed = std::exchange(m_Resumed, false);
+    if (m_TacticalAI != nullptr && !resumed)
         m_TacticalAI->Update(0.0f);
 }
 
@@ -244,6 +248,7 @@ void InstallComputerPlayers()
     SetAIPlayerMaker(&MakeComputerPlayer);
     SetSquadTaskSeam(&g_TacticalSquadTasks);
     SetAISquadFinder(&g_SquadFinder);
+    InstallSavedComputerPlayers();
     if (g_AILogKeeper != nullptr)
         return;
     g_AILogKeeper = new cAILogKeeper();

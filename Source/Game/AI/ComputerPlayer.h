@@ -43,6 +43,9 @@ public:
 
     int32_t GetTeam() const { return Team; }
     cTacticalAI* GetTacticalAI() const { return m_TacticalAI; }
+    // A loaded game's player got its tasks back as they were: its next start does not update them at once,
+    // as the saving game's first start did long ago.
+    void MarkResumed() { m_Resumed = true; }
 
 private:
     static void DescribeClass(cClassDescriptor& descriptor);
@@ -51,6 +54,7 @@ private:
 
     cTacticalAI* m_TacticalAI = nullptr;
     bool m_Running = false;
+    bool m_Resumed = false;
 };
 
 // The world's computer player of the team, or null.

@@ -187,6 +187,30 @@ void cSquad::RemoveUnit(cEntity* unit)
     RefreshAfterChange();
 }
 
+void cSquad::RestoreEntries(const std::vector<cEntity*>& order, const tVec3& centre, float hitPoints, float maxHitPoints)
+{
+    // Each entity's first entry, looked up only: a squad's restore costs its size.
+    std::unordered_map<const cEntity*, size_t> places;
+    for (size_t i = m_Units.size(); i-- > 0;)
+        if (const cEntity* entity = m_Units[i].Get())
+            places[entity] = i;
+    std::deque<tObjectRef<cEntity>> entries;
+    std::vector<bool> taken(m_Units.size(), false);
+    for (const cEntity* unit : order)
+        if (const auto found = places.find(unit); unit != nullptr && found != places.end() && !taken[found->second]) {
+            taken[found->second] = true;
+            entries.push_back(m_Units[found->second]);
+        }
+    for (size_t i = 0; i < m_Units.size(); ++i)
+        if (!taken[i])
+            entries.push_back(m_Units[i]);
+    m_Units = std::move(entries);
+    PlaceHeldMembers();
+    m_Centre = centre;
+    m_HitPoints = hitPoints;
+    m_MaxHitPoints = maxHitPoints;
+}
+
 void cSquad::ClearUnits()
 {
     m_Units.clear();

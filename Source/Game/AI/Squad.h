@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <deque>
 #include <unordered_map>
+#include <vector>
 
 #include "Libs/Engine/Entities/Entity.h"
 #include "Libs/Objects/ObjectRef.h"
@@ -53,6 +54,9 @@ public:
     virtual void RemoveUnit(cEntity* unit);
     // The units' own squad references are not touched.
     virtual void ClearUnits();
+    // A loaded game's squad: the listed entries in the saved order (an entity not listed is passed over; the
+    // listed ones the save did not name follow in their order), with the saved centre and hit points.
+    void RestoreEntries(const std::vector<cEntity*>& order, const tVec3& centre, float hitPoints, float maxHitPoints);
     // With livingOnly, the entries whose entity exists and is alive.
     virtual int32_t GetUnitCount(bool livingOnly) const;
     // While held, membership changes do not refresh the squad; the last release refreshes it once, as the last

@@ -111,6 +111,7 @@ public:
     void RetirePlan(cPlan* plan);
     // The tactical AI keeps the roles its plans give to units, for as long as it lives.
     void KeepRole(cUnitRole* role);
+    const tPtrArray<cUnitRole*>& GetRoles() const { return m_Roles; }
     // Deletes what finished or was replaced, unless an update pass is running.
     void Collect();
     bool IsUpdating() const { return m_UpdateDepth > 0; }

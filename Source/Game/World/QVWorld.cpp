@@ -205,6 +205,8 @@ void cQVWorld::DescribeClass(cClassDescriptor& descriptor)
     descriptor.AddProperty(cProperty::InitInt<&W::GetSaveCounter, &W::SetSaveCounter>("SaveCounter"));
     descriptor.AddProperty(cProperty::InitString<&W::GetMovementText, &W::SetMovementText>("Movement"))
         ->SetAttribute(kAttributeHidden, new cAttribute);
+    descriptor.AddProperty(cProperty::InitString<&W::GetComputerPlayersText, &W::SetComputerPlayersText>("ComputerPlayers"))
+        ->SetAttribute(kAttributeHidden, new cAttribute);
     descriptor.AddProperty(cProperty::InitString<&W::GetShortInfo, &W::SetShortInfo>("ShortInfo"));
     descriptor.AddProperty(cProperty::InitString<&W::GetMessagePanel, &W::SetMessagePanel>("MessagePanel"));
     descriptor.AddProperty(cProperty::InitBool<&W::GetMiniMapAxisFlip, &W::SetMiniMapAxisFlip>("MiniMapAxisFlip"));
@@ -454,13 +456,14 @@ bool IsPropertySection(const cInfSection& section, const char* property)
 uint32_t HashWorldText(uint32_t hash, const cInfSection& world)
 {
     std::string text;
-    // Nor the id counters, clocks, random states, timer calls and movement, the bookkeeping a save keeps to come back as it was (the game time
+    // Nor the id counters, clocks, random states, timer calls, movement and computer players, the bookkeeping a save keeps to come back as it was (the game time
     // counts below), nor the team of the
     // machine's own player: the peers of one game each play another.
     for (int32_t i = 0; i < world.GetEntryCount(); ++i)
         if (world.GetEntry(i)->Name != "IdCounters" && world.GetEntry(i)->Name != "PlayerTeam" &&
             world.GetEntry(i)->Name != "Clocks" && world.GetEntry(i)->Name != "RandomStates" &&
-            world.GetEntry(i)->Name != "TimerCalls" && world.GetEntry(i)->Name != "Movement")
+            world.GetEntry(i)->Name != "TimerCalls" && world.GetEntry(i)->Name != "Movement" &&
+            world.GetEntry(i)->Name != "ComputerPlayers")
             world.GetEntry(i)->Write(text, 1);
     for (int32_t i = 0; i < world.GetSectionCount(); ++i)
         if (const cInfSection* section = world.GetSection(i); section != nullptr && !IsPropertySection(*section, "CameraCtrl"))
@@ -1498,24 +1501,40 @@ void cQVWorld::EndLevel()
 // The game mode ends a level through the base world's operation.
 void cQVWorld::DestroyContents() { EndLevel(); }
 
-cString cQVWorld::GetMovementText() const
+namespace
 {
-    const SavedMovementWriter writer = GetSavedMovementWriter();
-    if (writer == nullptr || !IsGameStarted() || !IsWritingWorldOfLevel())
+cString WriteSavedPart(const cQVWorld& world, SavedMovementWriter writer)
+{
+    if (writer == nullptr || !world.IsGameStarted() || !IsWritingWorldOfLevel())
         return cString();
-    return writer(const_cast<cQVWorld&>(*this));
+    return writer(const_cast<cQVWorld&>(world));
 }
+
+void ReadSavedPart(cQVWorld& world, cString& held, SavedMovementReader reader, const char* refusal)
+{
+    const cString text = held;
+    held = cString();
+    if (text.IsEmpty() || reader == nullptr || !world.IsGameStarted())
+        return;
+    if (!reader(world, text))
+        Platform::DebugOutput(refusal);
+}
+} // namespace
+
+cString cQVWorld::GetMovementText() const { return WriteSavedPart(*this, GetSavedMovementWriter()); }
+cString cQVWorld::GetComputerPlayersText() const { return WriteSavedPart(*this, GetSavedComputerPlayersWriter()); }
 
 void cQVWorld::ApplyReadMovement()
 {
-    const cString text = m_ReadMovement;
-    m_ReadMovement = cString();
-    const SavedMovementReader reader = GetSavedMovementReader();
-    if (text.IsEmpty() || reader == nullptr || !IsGameStarted())
-        return;
     // The loaded game moves on from the movements its units asked for anew.
-    if (!reader(*this, text))
-        Platform::DebugOutput("cQVWorld: the saved movement cannot be read; the units' movements start anew\n");
+    ReadSavedPart(*this, m_ReadMovement, GetSavedMovementReader(),
+                  "cQVWorld: the saved movement cannot be read; the units' movements start anew\n");
+}
+
+void cQVWorld::ApplyReadComputerPlayers()
+{
+    ReadSavedPart(*this, m_ReadComputerPlayers, GetSavedComputerPlayersReader(),
+                  "cQVWorld: the saved computer players cannot be read; they start anew\n");
 }
 
 void cQVWorld::SetShortInfo(cString text)

@@ -171,6 +171,7 @@ public:
     void OnActivate() override
     {
         ApplyReadMovement();
+        ApplyReadComputerPlayers();
         BeginPlay();
     }
     void OnDeactivate() override { EndPlay(); }
@@ -344,6 +345,9 @@ public:
     // The movement service of a game under way, written only into a level file (a save).
     cString GetMovementText() const;
     virtual void SetMovementText(const cString& text) { m_ReadMovement = text; }
+    // The computer players' squads, tasks and plans, alike.
+    cString GetComputerPlayersText() const;
+    virtual void SetComputerPlayersText(const cString& text) { m_ReadComputerPlayers = text; }
     virtual void SetShortInfo(cString text);
     virtual void SetMessagePanel(cString text) { m_MessagePanel = text; }
     virtual void SetMiniMapAxisFlip(bool on) { m_MiniMapAxisFlip = on; }
@@ -458,7 +462,9 @@ private:
     int32_t m_SaveCounter = 0;
     // A loaded game's movement service, put back once its entities are active.
     cString m_ReadMovement;
+    cString m_ReadComputerPlayers;
     void ApplyReadMovement();
+    void ApplyReadComputerPlayers();
     cString m_ShortInfo;
     cString m_MessagePanel;
     bool m_MiniMapAxisFlip = false;

@@ -218,6 +218,8 @@ namespace
 {
 SavedMovementWriter g_SavedMovementWriter = nullptr;
 SavedMovementReader g_SavedMovementReader = nullptr;
+SavedMovementWriter g_SavedPlayersWriter = nullptr;
+SavedMovementReader g_SavedPlayersReader = nullptr;
 } // namespace
 
 void SetSavedMovementSeam(SavedMovementWriter writer, SavedMovementReader reader)
@@ -227,6 +229,13 @@ void SetSavedMovementSeam(SavedMovementWriter writer, SavedMovementReader reader
 }
 SavedMovementWriter GetSavedMovementWriter() { return g_SavedMovementWriter; }
 SavedMovementReader GetSavedMovementReader() { return g_SavedMovementReader; }
+void SetSavedComputerPlayersSeam(SavedMovementWriter writer, SavedMovementReader reader)
+{
+    g_SavedPlayersWriter = writer;
+    g_SavedPlayersReader = reader;
+}
+SavedMovementWriter GetSavedComputerPlayersWriter() { return g_SavedPlayersWriter; }
+SavedMovementReader GetSavedComputerPlayersReader() { return g_SavedPlayersReader; }
 EntityChecksumReader GetEntityChecksumReader() { return g_EntityChecksumReader; }
 
 namespace

@@ -233,6 +233,11 @@ using SavedMovementReader = bool (*)(cQVWorld& world, const cString& text);
 void SetSavedMovementSeam(SavedMovementWriter writer, SavedMovementReader reader);
 SavedMovementWriter GetSavedMovementWriter();
 SavedMovementReader GetSavedMovementReader();
+// The same for the computer players' squads, tasks and plans, read back right after the movement service. The
+// AI library installs both.
+void SetSavedComputerPlayersSeam(SavedMovementWriter writer, SavedMovementReader reader);
+SavedMovementWriter GetSavedComputerPlayersWriter();
+SavedMovementReader GetSavedComputerPlayersReader();
 
 // The installed services; a default that logs when none was installed.
 cWorldServices* GetWorldServices();
