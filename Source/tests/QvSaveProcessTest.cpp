@@ -65,6 +65,22 @@ protected:
         if (sameWorld)
             EXPECT_EQ(ChecksumAtEnd(resumed), ChecksumAtEnd(straight)) << straight << resumed;
     }
+
+    // The slot (without its extension) a run saved frame `frame` to.
+    std::string RunSavingFrame(const std::vector<std::string>& arguments, const std::string& frame)
+    {
+        std::string output;
+        EXPECT_EQ(Run(arguments, output), 0) << output;
+        const std::string slot = Match(output, ("Qv: saved frame " + frame + " to (Save/Save[0-9]+)\\.desc").c_str(), 1);
+        EXPECT_FALSE(slot.empty()) << output;
+        return slot;
+    }
+    // A hidden entry of the slot's world section.
+    std::string WorldEntry(const std::string& slot, const char* name)
+    {
+        const std::string text = WorkFolderTest::ReadBytes((Folder() / (slot + ".save")).string());
+        return Match(text, (std::string("\\n\\t") + name + " = \"([^\"]*)\"").c_str(), 1);
+    }
 };
 
 // The clocks come back: the loaded game goes on from the saved game time, and its process ends whole (the
@@ -196,6 +212,24 @@ TEST_F(QvSaveProcess, ABattleLoadedAndPlayedOneFrameHasTheMovementAndTimersOfThe
     const std::vector<std::string> straightTimers = timers(straight);
     ASSERT_GT(straightTimers.size(), 20u);
     EXPECT_EQ(timers(resumed), straightTimers);
+}
+
+// The computer players go on with the squads, tasks and plans they had: a loaded game's squads once had no
+// members (bound before the loaded units started), so their tasks ended at once.
+TEST_F(QvSaveProcess, ABattleLoadedAndPlayedOneFrameHasTheComputerPlayersOfTheUnbrokenRun)
+{
+    const std::string saved =
+        RunSavingFrame({"-gfx", "null", "-level", "levels/Sample.lvl", "-frames", "301", "-save-at", "300"}, "300");
+    const std::string straight =
+        RunSavingFrame({"-gfx", "null", "-level", "levels/Sample.lvl", "-frames", "301", "-save-at", "301"}, "301");
+    ASSERT_FALSE(saved.empty());
+    ASSERT_FALSE(straight.empty());
+    const std::string resumed = RunSavingFrame({"-gfx", "null", "-load", saved + ".desc", "-frames", "1", "-save-at", "1"}, "1");
+    ASSERT_FALSE(resumed.empty());
+    const std::string players = WorldEntry(straight, "ComputerPlayers");
+    // Four squads with their members, then the help tasks the battle gave by frame 300.
+    ASSERT_NE(Match(players, "^players1 4 ([0-9a-f]+ [0-9]+ 1( [0-9a-f]+){5} [1-9][0-9]*( [0-9a-f]+)+ ){4}[1-9]"), "") << players;
+    EXPECT_EQ(WorldEntry(resumed, "ComputerPlayers"), players);
 }
 
 TEST_F(QvSaveProcess, ASaveThatCannotBeLoadedOrWrittenEndsTheRunWithItsOwnCodeAndNoChecksum)
