@@ -1,11 +1,14 @@
 #include "Source/Game/Controllers/PlaneController.h"
 
+#include <bit>
 #include <cmath>
+#include <string>
 
 #include "Libs/Engine/Effects/EffectServer.h"
 #include "Libs/Engine/World/WorldResume.h"
 #include "Libs/Objects/Attribute.h"
 #include "Libs/Objects/ClassDescriptor.h"
+#include "Libs/Objects/HexWords.h"
 #include "Libs/Objects/Property.h"
 #include "Libs/Objects/Random.h"
 #include "Source/Game/Controllers/ControllerAttributes.h"
@@ -95,6 +98,8 @@ void cPlaneController::DescribeClass(cClassDescriptor& descriptor)
     descriptor.AddProperty(cProperty::InitFloat<&C::GetZAcceleration, &C::SetZAcceleration>("ZAcceleration"));
     descriptor.AddProperty(cProperty::InitFloat<&C::GetAttackZAcceleration, &C::SetAttackZAcceleration>("AttackZAcceleration"));
     descriptor.AddProperty(cProperty::InitBool<&C::GetCrashed, &C::SetCrashed>("Crashed"));
+    descriptor.AddProperty(cProperty::InitString<&C::GetBombOffsetText, &C::SetBombOffsetText>("BombOffset"))
+        ->SetAttribute(kAttributeHidden, new cAttribute);
 }
 
 QV_DEFINE_DESCRIPTOR(cPlaneController, cUnitController, Creatable, &cPlaneController::DescribeClass)
@@ -116,6 +121,36 @@ void cPlaneController::ResetPlaneState()
     m_AttackMode = kAttackNone;
     m_ZBrake = m_Crashed = false;
     m_BombOffset = tVec3();
+}
+
+namespace
+{
+// Beyond this an offset is no throw of a bomb.
+constexpr float kMaxSavedBombOffset = 1.0e7f;
+} // namespace
+
+cString cPlaneController::GetBombOffsetText() const
+{
+    // Only a running game's last aim decides anything: the next release test compares with it.
+    const cEntity* owner = GetOwner();
+    if (owner == nullptr || !owner->IsGameStarted() || m_BombOffset == tVec3())
+        return cString();
+    std::string text;
+    for (const float value : {m_BombOffset.x, m_BombOffset.y, m_BombOffset.z})
+        AppendHexWord(text, std::bit_cast<uint32_t>(value));
+    return cString(text.c_str());
+}
+
+void cPlaneController::SetBombOffsetText(const cString& text)
+{
+    const std::vector<std::string_view> words = SplitSavedWords(std::string_view(text.GetText(), size_t(text.GetLength())));
+    float values[3] = {0.0f, 0.0f, 0.0f};
+    bool whole = words.size() == 3;
+    for (size_t i = 0; whole && i < 3; ++i)
+        whole = ParseHexFloat(words[i], kMaxSavedBombOffset, values[i]);
+    // Whole or not at all: the aircraft then aims anew, as one of a new game.
+    if (whole)
+        m_BombOffset = tVec3(values[0], values[1], values[2]);
 }
 
 void cPlaneController::Reset()

@@ -110,6 +110,10 @@ public:
     virtual void SetZBrake(bool value) { m_ZBrake = value; }
     virtual void SetCrashed(bool value) { m_Crashed = value; }
     virtual void SetBombOffset(const tVec3& value) { m_BombOffset = value; }
+    // The hidden "BombOffset" of a running game: the offset's three floats by their bits; empty while the
+    // aircraft has not aimed. Text that does not read whole sets nothing.
+    cString GetBombOffsetText() const;
+    virtual void SetBombOffsetText(const cString& text);
     // Drives ZSpeed towards the cruise height (or, once the owner is dead, the fall) and crashes on the ground.
     virtual void UpdateHeight(float elapsed);
     // The attack run: may change the vertical acceleration and the height goal of this step.

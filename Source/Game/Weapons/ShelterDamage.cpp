@@ -221,10 +221,17 @@ void cDRVehicle::OnEntityNotify()
 
 void cDRVehicle::Serialize(cInfArchiveContext& context)
 {
-    if (context.Direction != cInfArchiveContext::kReading)
+    // A level of the editor writes the wreck's health as it stands. A running game's receiver writes its own,
+    // which a later start sets the wreck from, beside the wreck itself: a save must not change the battle.
+    const float own = m_WreckHealth;
+    const bool editorWrite = context.Direction != cInfArchiveContext::kReading && GetOwner() != nullptr &&
+                             !GetOwner()->IsGameStarted();
+    if (editorWrite)
         if (cDRVehicleBase* base = GetVehicleBase(); base != nullptr && base->GetWreck()->GetHP() > 0.0f)
             m_WreckHealth = m_ActWreck.GetHP() / base->GetWreck()->GetHP();
     cDRSimple::Serialize(context);
+    if (editorWrite)
+        m_WreckHealth = own;
 }
 
 void cDRVehicle::SetTurretPercent(float percent)

@@ -308,7 +308,8 @@ TEST(ControllerClassTables, MovementControllers)
         {"DefaultHeight", kPropertyFloat, "10.0000", {}},
         {"ZAcceleration", kPropertyFloat, "3.0000", {}},
         {"AttackZAcceleration", kPropertyFloat, "10.0000", {}},
-        {"Crashed", kPropertyBool, "false", {}}}},
+        {"Crashed", kPropertyBool, "false", {}},
+        {"BombOffset", kPropertyString, "", {kAttributeHidden}}}},
     {"cCarControllerBase", "cUnitControllerBase", true, {
         {"TurningRadius", kPropertyFloat, "5.0000", {}}}},
     {"cCarController", "cUnitController", true, {}},

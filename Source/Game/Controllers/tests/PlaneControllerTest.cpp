@@ -400,3 +400,26 @@ TEST_F(PlaneControllerTest, ABombIsReleasedOnlyWhenThePredictedImpactPassesTheTa
     EXPECT_EQ(m_Plane.GetBombOffset(), kept);
     EXPECT_FALSE(m_Plane.CanReleaseBomb(tVec3(40.0f, 0.0f, 0.0f), 0.0f, 0.0f));
 }
+
+// The last aim of a running game's aircraft is saved by its bits and read back whole, so a loaded aircraft's
+// next release test compares with the same offset; malformed text sets nothing.
+TEST_F(PlaneControllerTest, ARunningGamesBombOffsetIsSavedExactlyAndReadBackWholeOrNotAtAll)
+{
+    EXPECT_EQ(m_Plane.GetBombOffsetText(), "");
+    m_Plane.SetBombOffset(tVec3(-20.19f, 0.1f, 0.0f));
+    EXPECT_EQ(m_Plane.GetBombOffsetText(), "") << "written only while the game runs";
+    m_Entity.OnGameStarted();
+    const cString text = m_Plane.GetBombOffsetText();
+    EXPECT_EQ(text, "c1a1851f 3dcccccd 0");
+    cPlaneController loaded;
+    loaded.SetBombOffsetText(text);
+    EXPECT_EQ(loaded.GetBombOffset(), tVec3(-20.19f, 0.1f, 0.0f));
+    for (const char* malformed : {"c1a1851f 3dcccccd", "c1a1851f 3dcccccd 0 0", "7fc00000 0 0", "7f800000 0 0",
+                                  "4b800000 0 0", "c1a1851f 3dcccccd x", "123456789 0 0"})
+    {
+        cPlaneController refused;
+        refused.SetBombOffset(tVec3(1.0f, 2.0f, 3.0f));
+        refused.SetBombOffsetText(cString(malformed));
+        EXPECT_EQ(refused.GetBombOffset(), tVec3(1.0f, 2.0f, 3.0f)) << malformed;
+    }
+}

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "Libs/Engine/Entities/ObjectGroups.h"
+#include "Libs/Objects/tests/ArchiveTestSupport.h"
 #include "Source/Game/Controllers/DiginController.h"
 #include "Source/Game/Controllers/MountPoint.h"
 #include "Source/Game/Entities/Building.h"
@@ -252,6 +253,30 @@ TEST_F(cShelterTest, AVehicleDiesOnceAndItsWreckTakesTheRest)
         EXPECT_EQ(std::count(log.numbers.begin(), log.numbers.end(), 0), c.destructable ? 1 : 0);
         EXPECT_EQ(receiver->IsIntactWreck(), !c.destructable);
     }
+}
+
+// Writing a damaged wreck's receiver leaves it as it was: a running game's writes its own wreck health beside
+// the wreck (a save once set it from the wreck, so saving changed the battle), the editor's level the wreck's
+// health as it stands.
+TEST_F(cShelterTest, WritingAVehicleReceiverLeavesItsWreckHealthAsItWas)
+{
+    auto* receiverBase = new cDRVehicleBase;
+    receiverBase->GetWreck()->SetHP(100.0f);
+    cVehicleBase* base = ShelterBase<cVehicleBase>(receiverBase, 50.0f, 0);
+    auto* tank = Place<cVehicle>(base, {20.0f, 20.0f, 0.0f}, 2);
+    auto* receiver = dynamic_cast<cDRVehicle*>(Receiver(tank));
+    ASSERT_NE(receiver, nullptr);
+    receiver->GetActWreck()->SetHP(40.0f);
+    receiver->SetWreckHealth(0.75f);
+    // The editor's level, then the running game's save.
+    EXPECT_NE(ArchiveTest::WriteText(receiver).find("WreckHealth = 0.4"), std::string::npos);
+    EXPECT_EQ(receiver->GetWreckHealth(), 0.75f);
+    tank->OnGameStarted();
+    const std::string written = ArchiveTest::WriteText(receiver);
+    EXPECT_NE(written.find("WreckHealth = 0.75"), std::string::npos) << written;
+    EXPECT_EQ(receiver->GetWreckHealth(), 0.75f);
+    EXPECT_EQ(receiver->GetActWreck()->GetHP(), 40.0f);
+    EXPECT_EQ(ArchiveTest::WriteText(receiver), written);
 }
 
 TEST_F(cShelterTest, ATemplateWithoutSidesHasArmourLevelZeroAndIsLeftAsItWasRead)
