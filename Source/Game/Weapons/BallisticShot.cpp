@@ -1,10 +1,13 @@
 #include "Source/Game/Weapons/BallisticShot.h"
 
+#include <bit>
 #include <cmath>
+#include <string>
 
 #include "Libs/Objects/Attribute.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/EditorAttributes.h"
+#include "Libs/Objects/HexWords.h"
 #include "Libs/Objects/Property.h"
 #include "Libs/Objects/Scheduler.h"
 #include "Source/Game/Terrain/TerrainMap.h"
@@ -30,6 +33,8 @@ void cBallisticShot::DescribeClass(cClassDescriptor& descriptor)
     descriptor.AddProperty(cProperty::InitFloat<&T::GetTimeFrame, &T::SetTimeFrame>("TimeFrame"));
     descriptor.AddProperty(cProperty::InitVec3<&T::GetPosition, &T::SetPosition>("Position"));
     descriptor.AddProperty(cProperty::InitFloat<&T::GetVelocity, &T::SetVelocity>("Velocity"));
+    descriptor.AddProperty(cProperty::InitString<&T::GetFlightText, &T::SetFlightText>("Flight"))
+        ->SetAttribute(kAttributeHidden, new cAttribute);
 }
 
 void cBombShot::DescribeClass(cClassDescriptor& descriptor)
@@ -123,6 +128,76 @@ bool cBallisticShot::HasArrived() { return m_HasPath && m_TimeFrame == m_Path.Du
 void cBallisticShot::Launch()
 {
     GetTimeManager()->AddTimer(kGameLogicDomain, 30.0f, kEveryFrameMode, this, &cBallisticShot::Advance);
+}
+
+namespace
+{
+// The path (start, end, speed, duration), the accumulated time and step clock, the last two steps' times and
+// points, the time along the path (exact, unlike its stored property), then whether the path is made and the
+// steps run.
+constexpr size_t kFlightFloats = 19;
+// Beyond this a value is no place or time of a shell's flight.
+constexpr float kMaxFlightValue = 1.0e7f;
+constexpr uint32_t kMaxFlightSteps = 1u << 24;
+} // namespace
+
+cString cBallisticShot::GetFlightText() const
+{
+    cWeapon* weapon = const_cast<cBallisticShot*>(this)->GetWeapon()[0];
+    const cEntity* owner = weapon != nullptr ? weapon->GetOwnerEntity() : nullptr;
+    if (owner == nullptr || !owner->IsGameStarted() || IsHitting())
+        return cString();
+    std::string text;
+    for (const float value : {m_Path.Start.x, m_Path.Start.y, m_Path.Start.z, m_Path.End.x, m_Path.End.y, m_Path.End.z,
+                              m_Path.Speed, m_Path.Duration, m_Accumulated, m_StepClock, m_PreviousTime, m_CurrentTime,
+                              m_Previous.x, m_Previous.y, m_Previous.z, m_Current.x, m_Current.y, m_Current.z, m_TimeFrame})
+        AppendHexWord(text, std::bit_cast<uint32_t>(value));
+    AppendHexWord(text, m_HasPath ? 1u : 0u);
+    AppendHexWord(text, uint32_t(m_StepsRun));
+    return cString(text.c_str());
+}
+
+void cBallisticShot::SetFlightText(const cString& text)
+{
+    // Whole or not at all: the shot then stays where it is, as one of a save without the entry.
+    m_FlightRead = false;
+    const std::vector<std::string_view> words = SplitSavedWords(std::string_view(text.GetText(), size_t(text.GetLength())));
+    if (words.size() != kFlightFloats + 2)
+        return;
+    float v[kFlightFloats];
+    for (size_t i = 0; i < kFlightFloats; ++i)
+        if (!ParseHexFloat(words[i], kMaxFlightValue, v[i]))
+            return;
+    uint32_t hasPath = 0;
+    uint32_t steps = 0;
+    if (!ParseHexWord(words[kFlightFloats], hasPath) || hasPath > 1 || !ParseHexWord(words[kFlightFloats + 1], steps) ||
+        steps > kMaxFlightSteps || v[7] < 0.0f || v[8] < 0.0f || v[9] < 0.0f)
+        return;
+    m_Path.Start = tVec3(v[0], v[1], v[2]);
+    m_Path.End = tVec3(v[3], v[4], v[5]);
+    m_Path.Speed = v[6];
+    m_Path.Duration = v[7];
+    m_Accumulated = v[8];
+    m_StepClock = v[9];
+    m_PreviousTime = v[10];
+    m_CurrentTime = v[11];
+    m_Previous = tVec3(v[12], v[13], v[14]);
+    m_Current = tVec3(v[15], v[16], v[17]);
+    m_TimeFrame = v[18];
+    m_HasPath = hasPath != 0;
+    m_StepsRun = int32_t(steps);
+    m_Drawn = GetPosition();
+    m_FlightRead = true;
+}
+
+void cBallisticShot::ResumeFlight(cWeapon* weapon)
+{
+    if (!m_FlightRead || IsHitting())
+        return;
+    m_FlightRead = false;
+    // The weapon only: its fire position is no step of this flight.
+    cShot::SetWeapon(weapon);
+    Launch();
 }
 
 void cBallisticShot::Advance(float elapsed)

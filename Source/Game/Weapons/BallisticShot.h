@@ -80,7 +80,11 @@ public:
     bool IsFixedFlight() const override { return true; }
     // The fixed-step timer.
     void Launch() override;
-    void ResumeFlight(cWeapon*) override {}
+    // A shot read back with its hidden "Flight" flies on from the step it was saved at; one without stays.
+    void ResumeFlight(cWeapon* weapon) override;
+    // The flight of a running game: the path fixed at launch, the step clock and the last two steps.
+    cString GetFlightText() const;
+    virtual void SetFlightText(const cString& text);
     // The timer: as many fixed steps as the time passed allows, then the drawn place between the last two.
     void Advance(float elapsed);
 
@@ -114,6 +118,8 @@ private:
     tVec3 m_Drawn;
     uint8_t m_DrawnAlpha = 255;
     int32_t m_StepsRun = 0;
+    // A read "Flight" waiting for ResumeFlight.
+    bool m_FlightRead = false;
 };
 
 class cBombShot : public cBallisticShot

@@ -190,7 +190,8 @@ const tReflectedClass kWeaponClasses[] = {
     {"cBallisticShot", "cShot", true, {
         {"TimeFrame", 4, "0.0000", {}},
         {"Position", 6, "0,0,0", {}},
-        {"Velocity", 4, "-1.0000", {}},}},
+        {"Velocity", 4, "-1.0000", {}},
+        {"Flight", 1, "", {11}},}},
     {"cBombShot", "cBallisticShot", true, {
         {"StartPos", 6, "0,0,0", {}},
         {"StartingVelocity", 6, "0,0,0", {}},

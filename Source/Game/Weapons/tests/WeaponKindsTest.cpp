@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Libs/Objects/tests/ArchiveTestSupport.h"
 #include "Source/Game/Controllers/TurretController.h"
 #include "Source/Game/Controllers/UnitController.h"
 #include "Source/Game/Weapons/BallisticShot.h"
@@ -373,6 +374,52 @@ TEST_F(cKindsTest, FixedStepsRunAsTheFrameTimeAllowsAndAFrameOfNothingOnlyRedraw
         shell->Advance(frame.dt);
         EXPECT_EQ(shell->GetStepsRun() - before, frame.steps) << frame.dt;
         before = shell->GetStepsRun();
+    }
+}
+
+// A shell in flight when a running game is saved flies on in the loaded game step for step: its path, step
+// clock and last two steps come back (a loaded shell once stayed where it was).
+TEST_F(cKindsTest, AShellReadBackInFlightFliesOnStepForStepAsTheOneThatWasWritten)
+{
+    cSoldier* unit = Place(CarrierOf(new cWeaponBase, Shell(1.0f)), {100.0f, 100.0f, 0.0f}, 1);
+    unit->OnGameStarted();
+    cWeapon* weapon = WeaponOf(unit);
+    weapon->SetTargetPosition(tVec3(150.0f, 120.0f, 0.0f));
+    SendFire(unit, weapon);
+    auto* shell = dynamic_cast<cBallisticShot*>(weapon->GetShotAt(0));
+    ASSERT_NE(shell, nullptr);
+    GetTimeManager()->RemoveTimers(shell);
+    for (const float dt : {0.04f, 0.05f, 0.02f})
+        shell->Advance(dt);
+    const std::string text = ArchiveTest::WriteText(shell);
+    ASSERT_NE(text.find("Flight = \""), std::string::npos) << text;
+    auto* loaded = new cBallisticShot();
+    cInfArchive archive;
+    ArchiveTest::ReadInto(archive, text, loaded);
+    const int32_t timersBefore = GetTimeManager()->GetTimerCount();
+    loaded->ResumeFlight(weapon);
+    EXPECT_EQ(GetTimeManager()->GetTimerCount(), timersBefore + 1);
+    GetTimeManager()->RemoveTimers(loaded);
+    EXPECT_EQ(loaded->GetStepsRun(), shell->GetStepsRun());
+    for (int32_t frame = 0; frame < 20; ++frame)
+    {
+        shell->Advance(0.03f);
+        loaded->Advance(0.03f);
+        ASSERT_EQ(loaded->GetStepsRun(), shell->GetStepsRun()) << frame;
+        EXPECT_EQ(loaded->GetDrawnPosition(), shell->GetDrawnPosition()) << frame;
+        EXPECT_EQ(loaded->GetTimeFrame(), shell->GetTimeFrame()) << frame;
+    }
+    delete loaded;
+    // Malformed flights leave a shot that stays where it is.
+    for (const char* malformed : {"", "0 0", "7fc00000 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 1 0", "0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 2 0",
+                                  "0 0 0 0 0 0 0 bf800000 0 0 0 0 0 0 0 0 0 0 0 1 0"})
+    {
+        cBallisticShot refused;
+        const int32_t timers = GetTimeManager()->GetTimerCount();
+        refused.SetFlightText(cString(malformed));
+        refused.ResumeFlight(weapon);
+        EXPECT_EQ(refused.GetStepsRun(), 0) << malformed;
+        EXPECT_EQ(GetTimeManager()->GetTimerCount(), timers) << malformed;
     }
 }
 
