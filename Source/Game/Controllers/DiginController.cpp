@@ -1,7 +1,10 @@
 #include "Source/Game/Controllers/DiginController.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+#include <string>
+#include <utility>
 
 #include "Libs/Engine/World/WorldResume.h"
 #include "Libs/Engine/Shell/Application.h"
@@ -26,6 +29,7 @@
 #include "Source/Game/Game/RecordSet.h"
 #include "Source/Game/Weapons/DamageReceiver.h"
 #include "Libs/Objects/ClassDescriptor.h"
+#include "Libs/Objects/HexWords.h"
 #include "Libs/Objects/EditorAttributes.h"
 #include "Libs/Objects/MessageRouter.h"
 #include "Libs/Objects/Property.h"
@@ -54,6 +58,8 @@ void cDiginController::DescribeClass(cClassDescriptor& descriptor)
     MarkProperty(descriptor.AddProperty(cProperty::InitBool<&C::GetVerticesInitialized, &C::SetVerticesInitialized>(
                      "VerticesInitialized")),
                  {kAttributeTransient});
+    descriptor.AddProperty(cProperty::InitString<&C::GetDigStepText, &C::SetDigStepText>("DigStep"))
+        ->SetAttribute(kAttributeHidden, new cAttribute);
 }
 
 QV_DEFINE_DESCRIPTOR(cDiginController, cController, Creatable, &cDiginController::DescribeClass)
@@ -145,9 +151,58 @@ void cDiginController::Stop()
     }
 }
 
+cString cDiginController::GetDigStepText() const
+{
+    const cEntity* owner = GetOwner();
+    const bool digging = m_DiginState == kDiginDigging || m_DiginState == kDiginDiggingOut;
+    if (owner == nullptr || !owner->IsGameStarted() || !digging || !(m_StepSeconds > 0.0f))
+        return cString();
+    std::string text;
+    AppendHexWord(text, std::bit_cast<uint32_t>(m_StepSeconds));
+    return cString(text.c_str());
+}
+
+void cDiginController::SetDigStepText(const cString& text)
+{
+    // Whole or not at all: a unit without it finishes its digging at the start, as one stored while digging.
+    float step = 0.0f;
+    const std::vector<std::string_view> words = SplitSavedWords(std::string_view(text.GetText(), size_t(text.GetLength())));
+    m_ResumeStep = words.size() == 1 && ParseHexFloat(words[0], 1.0e7f, step) && step >= kDiginShortestStep ? step : 0.0f;
+}
+
+void cDiginController::ResumeDigging()
+{
+    const int32_t n = m_SandbagStages.GetCount();
+    const int32_t done = std::clamp(m_DigCounter, 0, n);
+    if (n == 0)
+        return;
+    for (int32_t i = 0; i < n; ++i)
+    {
+        // Digging in shows one stage a step; digging out shows all but the last at its first step, then hides
+        // one a step from the back.
+        const bool shown = m_DiginState == kDiginDigging ? i < done : done == 0 ? i == n - 1 : i <= n - 1 - done;
+        ShowSandbagNode(m_SandbagStages[i], shown);
+    }
+    ShowSandbagNode(m_SandbagModel, true);
+    PlaceSandbags();
+    m_StepSeconds = m_ResumeStep;
+    GetTimeManager()->AddTimer(kGameLogicDomain, 1.0f / m_StepSeconds, kDiginTimerMode, this, &cDiginController::StepDigging);
+    ApplySandbagVisibility();
+}
+
 void cDiginController::OnEntityNotify()
 {
     cEntity* owner = GetOwner();
+    const float resumeStep = std::exchange(m_ResumeStep, 0.0f);
+    if (resumeStep > 0.0f && OwnerAlive(owner) && (m_DiginState == kDiginDigging || m_DiginState == kDiginDiggingOut))
+    {
+        // A loaded battle's digging goes on from the stage it was saved at, on its saved step.
+        SetupSandbags();
+        m_ResumeStep = resumeStep;
+        ResumeDigging();
+        m_ResumeStep = 0.0f;
+        return;
+    }
     if (!OwnerAlive(owner))
         m_DiginState = kDiginNone;
     auto* actor = dynamic_cast<cActorEntity*>(owner);

@@ -75,6 +75,10 @@ public:
     virtual void SetDiginState(int32_t value) { m_DiginState = value; }
     virtual void SetDigCounter(int32_t value) { m_DigCounter = value; }
     virtual void SetVerticesInitialized(bool value) { m_VerticesInitialized = value; }
+    // The hidden "DigStep" of a running game's digging under way: the step's seconds by their bits. Read whole,
+    // the next OnEntityNotify (the loaded game's start) goes on digging from the saved stage.
+    cString GetDigStepText() const;
+    virtual void SetDigStepText(const cString& text);
     // One stage, from a "GameLogic" timer at the number of stages over the digging time.
     virtual void StepDigging(float elapsed);
     // Called by the Digin and Digout orders.
@@ -112,6 +116,8 @@ private:
     // One stage per step over the duration, no step shorter than a millisecond.
     void StartStepTimer(float duration);
     void PlayDiggingSound();
+    // The stages shown after DigCounter steps, and the step timer again.
+    void ResumeDigging();
 
     int32_t m_DiginState = kDiginNone;
     int32_t m_DigCounter = 0;
@@ -121,4 +127,6 @@ private:
     bool m_SandbagsSetUp = false;
     int32_t m_Dents = 0;
     float m_StepSeconds = 0.0f;
+    // A saved step waiting for the loaded game's start; 0 for none.
+    float m_ResumeStep = 0.0f;
 };

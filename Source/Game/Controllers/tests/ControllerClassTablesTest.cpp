@@ -91,7 +91,8 @@ TEST(ControllerClassTables, RunoverDiginDestruction)
     {"cDiginController", "cController", true, {
         {"DiginState", kPropertyInt, "0", {}},
         {"DigCounter", kPropertyInt, "0", {}},
-        {"VerticesInitialized", kPropertyBool, "false", {kAttributeTransient}}}},
+        {"VerticesInitialized", kPropertyBool, "false", {kAttributeTransient}},
+        {"DigStep", kPropertyString, "", {kAttributeHidden}}}},
     {"cDestructionManagerBase", "cControllerBase", true, {
         {"MinLevelToDamage", kPropertyInt, "1", {}},
         {"PartDestructionEffect", kPropertyString, "", {kAttributeEnumeration}}}},

@@ -193,6 +193,45 @@ TEST_F(DiginControllerTest, UnitsStoredWhileDiggingComeBackDugInOrNot)
     EXPECT_EQ(out->GetDiginState(), kDiginNone);
 }
 
+// A running game's digging saved at a stage goes on from that stage in the loaded game, on the saved step,
+// to the same end; without its step (or with malformed text) it is finished at the start as before.
+TEST_F(DiginControllerTest, ADiggingSavedUnderWayGoesOnFromItsStageInTheLoadedGame)
+{
+    cDiginController* saving = MakeGun(m_ThreeStages, 1.5f);
+    EXPECT_EQ(saving->GetDigStepText(), "");
+    m_Unit->OnGameStarted();
+    saving->StartDigin();
+    saving->StepDigging(0.0f);
+    ASSERT_EQ(Stages(*saving), "M100");
+    const cString step = saving->GetDigStepText();
+    ASSERT_NE(step, "");
+    const int32_t timers = GetTimeManager()->GetTimerCount();
+    cDiginController* loaded = MakeGun(m_ThreeStages, 1.5f, kDiginDigging);
+    loaded->SetDigCounter(1);
+    loaded->SetDigStepText(step);
+    loaded->OnEntityNotify();
+    EXPECT_EQ(loaded->GetDiginState(), kDiginDigging);
+    EXPECT_EQ(Stages(*loaded), "M100");
+    EXPECT_EQ(loaded->GetStepSeconds(), saving->GetStepSeconds());
+    EXPECT_EQ(GetTimeManager()->GetTimerCount(), timers + 1);
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        saving->StepDigging(0.0f);
+        loaded->StepDigging(0.0f);
+        EXPECT_EQ(Stages(*loaded), Stages(*saving)) << i;
+        EXPECT_EQ(loaded->GetDiginState(), saving->GetDiginState()) << i;
+    }
+    EXPECT_EQ(loaded->GetDiginState(), kDiginDone);
+    for (const char* malformed : {"", "0", "3a83126e 0", "7fc00000", "x"})
+    {
+        cDiginController* refused = MakeGun(m_ThreeStages, 1.5f, kDiginDigging);
+        refused->SetDigCounter(1);
+        refused->SetDigStepText(cString(malformed));
+        refused->OnEntityNotify();
+        EXPECT_EQ(refused->GetDiginState(), kDiginDone) << malformed;
+    }
+}
+
 TEST_F(DiginControllerTest, DeactivationEndsADigInProgressWithoutItsTimer)
 {
     cDiginController* digin = MakeGun(m_ThreeStages);
