@@ -3,7 +3,10 @@
 // entity once on its own (each knowing the others by number): the save holds what the baseline holds, each
 // entity once, and its sections nest no deeper. What an entity holds grows with the crowd around it: each unit
 // AI keeps a record of every friend and enemy it knows, so the bytes go with the entities and those records
-// together ("items"), not with the entities alone.
+// together ("items"), not with the entities alone. Release, a loaded machine, medians of three: 145, 245 and
+// 395 entities with 1.9 K, 12.0 K and 42.9 K records save to 0.80, 2.59 and 7.05 MB (5.5, 10.6 and 17.8 KB an
+// entity; 4.2 KB an entity and 125 bytes a record fit all three within 6%), in 34, 79 and 245 ms of CPU time
+// (0.017, 0.0065 and 0.0057 ms an item), 1.08, 0.84 and 1.32 times the baseline's; depth 6 throughout.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

@@ -336,7 +336,9 @@ private:
 };
 
 // A loaded battle's movement service put back: 500 and 2000 standing movers read from the text their service
-// wrote, footprints lifted and stamped again. Linear: the time per mover stays.
+// wrote, footprints lifted and stamped again. Linear: the time per mover stays. Release, a loaded machine,
+// medians of three, CPU time: 0.32 and 1.54 ms (while each mover was looked for among those placed with a
+// linear search: 0.50 and 3.95 ms, 7.9 times as long for four times the movers).
 void BM_MovementRestoreOfStandingMovers(benchmark::State& state)
 {
     const auto count = int32_t(state.range(0));
