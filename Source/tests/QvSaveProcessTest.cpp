@@ -49,6 +49,16 @@ protected:
                           fs::copy_options::overwrite_existing);
     }
 
+    // The slot ("Save/SaveNN") a run of the program saved frame `frame` to.
+    std::string SaveOf(const std::vector<std::string>& arguments, const std::string& frame)
+    {
+        std::string output;
+        EXPECT_EQ(Run(arguments, output), 0) << output;
+        const std::string slot = Match(output, ("Qv: saved frame " + frame + " to (Save/Save[0-9]+)\\.desc").c_str(), 1);
+        EXPECT_FALSE(slot.empty()) << output;
+        return slot;
+    }
+
     // Plays 300 frames, saves, plays 300 more; a new process loads the save and plays 300. Both end at the same
     // game time, and with `sameWorld` on the same world.
     void ExpectSaveLoadPlaysOn(const std::string& level, bool sameWorld)
@@ -255,3 +265,37 @@ TEST_F(QvSaveProcess, ASaveThatCannotBeLoadedOrWrittenEndsTheRunWithItsOwnCodeAn
     EXPECT_EQ(Run({"-frames", "5", "-save-at", "3"}, refused), 2) << refused;
 }
 } // namespace
+
+// The crowd's movement service one frame after a load is the unbroken run's: 300 movers and the map's
+// obstacles in their saved order, their footprints, requests, group movements and searches.
+TEST_F(QvSaveProcess, ACrowdedBattleLoadedAndPlayedOneFrameHasTheMovementOfTheUnbrokenRun)
+{
+    WriteCrowdedLevel("Crowd", 258);
+    const std::string saved = SaveOf({"-gfx", "null", "-level", "levels/Crowd.lvl", "-frames", "301", "-save-at", "300"}, "300");
+    const std::string straight =
+        SaveOf({"-gfx", "null", "-level", "levels/Crowd.lvl", "-frames", "301", "-save-at", "301"}, "301");
+    ASSERT_FALSE(saved.empty());
+    const std::string resumed = SaveOf({"-gfx", "null", "-load", saved + ".desc", "-frames", "1", "-save-at", "1"}, "1");
+    ASSERT_FALSE(straight.empty());
+    ASSERT_FALSE(resumed.empty());
+    const auto movement = [this](const std::string& slot) {
+        // Found by hand: a regular expression recurses once a character and the crowd's entry is long.
+        const std::string text = WorkFolderTest::ReadBytes((Folder() / (slot + ".save")).string());
+        const std::string key = "\n\tMovement = \"";
+        const size_t start = text.find(key);
+        const size_t end = start != std::string::npos ? text.find('"', start + key.size()) : std::string::npos;
+        return end != std::string::npos ? text.substr(start + key.size(), end - start - key.size()) : std::string();
+    };
+    const std::string unbroken = movement(straight);
+    // Every unit of the crowd is a mover of the service.
+    ASSERT_GT(std::count(unbroken.begin(), unbroken.end(), ' '), 10000);
+    EXPECT_EQ(movement(resumed), unbroken);
+}
+
+// Where the crowd must come to, as the sample: the same world as the run that saved it.
+TEST_F(QvSaveProcess, DISABLED_ABattleOfThreeHundredUnitsSavedAndLoadedInANewProcessPlaysOnToTheSameWorld)
+{
+    PlayOnPastTheMissionsEnd();
+    WriteCrowdedLevel("Crowd", 258);
+    ExpectSaveLoadPlaysOn("levels/Crowd.lvl", true);
+}

@@ -551,8 +551,11 @@ void cUAIWeapon::SelectTargets(const tPtrArray<cEntity*>* candidates)
 {
     for (cTargetChoice* choice : {&m_FireTarget, &m_TurnTarget, &m_BestTarget})
         StoreTargetState(choice->Enemy.Get(), 0);
+    // A cleared candidate names no entity either: the best one is copied whole into the best target, which a
+    // save holds, and the candidates are not saved.
     for (cTargetChoice* candidate : {&m_FireCandidate, &m_TurnCandidate, &m_BestCandidate}) {
         candidate->Target.SetType(0);
+        candidate->Target.SetEntityRef(nullptr);
         candidate->Score = 0.0f;
     }
     if (HasBits(m_Flags->GetFlags(), kUAIWeaponLocked))

@@ -135,6 +135,10 @@ void cUnitAIComponent::DescribeClass(cClassDescriptor& descriptor)
                                                         &C::InsertSavedWeaponAI, &C::RemoveSavedWeaponAI,
                                                         &C::SwapSavedWeaponAIs>("WeaponAIs"))
         ->SetAttribute(kAttributeHidden, new cAttribute);
+    // The recent ratings the next choice of a place blends in.
+    descriptor.AddProperty(
+        cProperty::InitString<&C::GetSavedPositionMemoryText, &C::SetSavedPositionMemoryText>("PositionMemory"))
+        ->SetAttribute(kAttributeHidden, new cAttribute);
 }
 
 int32_t cUnitAIComponent::GetMessageClassId() { return ClassIdOf(GetClassDescriptor()); }

@@ -350,6 +350,10 @@ public:
     };
     int32_t GetPositionMemoryCount() const { return m_PositionMemory.GetCount(); }
     const tPositionMemory& GetPositionMemoryAt(int32_t i) const { return m_PositionMemory[i]; }
+    // The hidden "PositionMemory" entry: the entries in order, five floats each (position, score, weight);
+    // text that does not read whole leaves the memory empty.
+    cString GetSavedPositionMemoryText() const;
+    void SetSavedPositionMemoryText(const cString& text);
 
     // The class id the unit AI announces with.
     static int32_t GetMessageClassId();

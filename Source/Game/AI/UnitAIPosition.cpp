@@ -1,8 +1,13 @@
 // Where the unit would best stand: candidates from the weapons, the anchor and the special target, each
 // rated by one weighted score, a short memory of recent ratings so that the choice does not flicker, and the
 // current place kept unless a candidate beats it and the previous choice by more than a small bias.
+#include <bit>
 #include <cmath>
+#include <string>
+#include <string_view>
+#include <vector>
 
+#include "Libs/Objects/HexWords.h"
 #include "Libs/Objects/KindCast.h"
 #include "Libs/Objects/Random.h"
 #include "Source/Game/AI/UnitAI.h"
@@ -31,6 +36,8 @@ constexpr int32_t kMemoryLookBack = 21;
 constexpr float kMemoryReach = 400.0f;
 constexpr float kMemoryAgeing = 0.8f;
 constexpr float kMemoryForgotten = 0.001f;
+// The largest place or score a saved memory entry may hold.
+constexpr float kMaxSavedPlace = 1.0e7f;
 constexpr int32_t kStateIdle = 0;
 constexpr int32_t kStateHeal = 19;
 constexpr int32_t kStateRepair = 22;
@@ -59,6 +66,35 @@ void cUnitAIComponent::SetAnchor(const tVec3& v)
 }
 
 void cUnitAIComponent::ClearPositionMemory(cRoutedMessage*) { m_PositionMemory.SetCount(0); }
+
+cString cUnitAIComponent::GetSavedPositionMemoryText() const
+{
+    std::string text;
+    for (const tPositionMemory& entry : m_PositionMemory)
+        for (const float value : {entry.Position.x, entry.Position.y, entry.Position.z, entry.Score, entry.Weight})
+            AppendHexWord(text, std::bit_cast<uint32_t>(value));
+    return cString(text.c_str());
+}
+
+void cUnitAIComponent::SetSavedPositionMemoryText(const cString& text)
+{
+    m_PositionMemory.SetCount(0);
+    const std::vector<std::string_view> words = SplitSavedWords(std::string_view(text.GetText(), size_t(text.GetLength())));
+    if (words.size() % 5 != 0)
+        return;
+    tArray<tPositionMemory> read{1};
+    for (size_t i = 0; i < words.size(); i += 5) {
+        tPositionMemory entry;
+        if (!ParseHexFloat(words[i], kMaxSavedPlace, entry.Position.x) ||
+            !ParseHexFloat(words[i + 1], kMaxSavedPlace, entry.Position.y) ||
+            !ParseHexFloat(words[i + 2], kMaxSavedPlace, entry.Position.z) ||
+            !ParseHexFloat(words[i + 3], kMaxSavedPlace, entry.Score) || !ParseHexFloat(words[i + 4], 1.0f, entry.Weight) ||
+            entry.Weight < 0.0f)
+            return;
+        read.Add(entry);
+    }
+    m_PositionMemory = read;
+}
 
 void cUnitAIComponent::AddPositionHint(const tVec3& position) { m_PositionHints.Add(position); }
 

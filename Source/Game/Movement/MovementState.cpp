@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -729,15 +730,18 @@ struct cMovementStateAccess
         manager.m_StopOnRelease = true;
 
         // Every footprint is lifted and stamped again where the saving run had it.
+        // The sets only answer whether an actor is in a list; every walk goes over a list, in its order.
         std::vector<cUnitActor*> registered;
+        std::unordered_set<const cUnitActor*> unplaced;
         for (const tObjectRef<cActor>& entry : manager.m_Actors)
             if (auto* actor = dynamic_cast<cUnitActor*>(entry.Get()))
-                registered.push_back(actor);
-        std::vector<cUnitActor*> wasStamped;
+                if (unplaced.insert(actor).second)
+                    registered.push_back(actor);
+        std::unordered_set<const cUnitActor*> wasStamped;
         for (cUnitActor* actor : registered)
             if (actor->m_Stamped)
             {
-                wasStamped.push_back(actor);
+                wasStamped.insert(actor);
                 map.RemoveMover(actor);
             }
         std::vector<cUnitActor*> ordered;
@@ -745,8 +749,8 @@ struct cMovementStateAccess
         for (const sSavedActor& saved : state.actors)
         {
             cUnitActor* actor = owners.FindMover(saved.owner);
-            if (actor == nullptr || std::find(registered.begin(), registered.end(), actor) == registered.end() ||
-                std::find(ordered.begin(), ordered.end(), actor) != ordered.end())
+            // Registered and not placed yet.
+            if (actor == nullptr || unplaced.erase(actor) == 0)
                 continue;
             ordered.push_back(actor);
             actor->m_State = saved.state;
@@ -761,48 +765,48 @@ struct cMovementStateAccess
                 stamp.push_back(actor);
         }
         for (cUnitActor* actor : registered)
-            if (std::find(ordered.begin(), ordered.end(), actor) == ordered.end())
+            if (unplaced.count(actor) != 0)
             {
                 ordered.push_back(actor);
-                if (std::find(wasStamped.begin(), wasStamped.end(), actor) != wasStamped.end())
+                if (wasStamped.count(actor) != 0)
                     stamp.push_back(actor);
             }
+        const std::unordered_set<const cUnitActor*> placed(ordered.begin(), ordered.end());
         manager.m_Actors.SetCount(0);
         for (cUnitActor* actor : ordered)
             manager.m_Actors.Add(tObjectRef<cActor>(actor));
 
         // The obstacles go into the table again in its saved order, with their saved ids: an id chooses the
         // bucket, and the buckets are walked in order.
+        std::unordered_set<uint32_t> savedOwners;
+        for (const sSavedObstacle& saved : state.obstacles)
+            savedOwners.insert(saved.owner);
         std::vector<cPathfinderObject*> obstacles;
         std::vector<cPathfinderObject*> unsaved;
         map.ForEachPathfinderObject([&](cMovementMapObstacle* obstacle) {
             if (auto* object = dynamic_cast<cPathfinderObject*>(obstacle))
             {
                 const uint32_t owner = owners.OwnerOf(*object);
-                const bool saved = std::find_if(state.obstacles.begin(), state.obstacles.end(), [owner](const sSavedObstacle& o) {
-                                       return o.owner == owner;
-                                   }) != state.obstacles.end();
-                (owner != 0 && !saved ? unsaved : obstacles).push_back(object);
+                (owner != 0 && savedOwners.count(owner) == 0 ? unsaved : obstacles).push_back(object);
             }
         });
+        std::unordered_set<const cPathfinderObject*> notReadded(obstacles.begin(), obstacles.end());
         map.BeginGridUpdate();
         for (cPathfinderObject* object : unsaved)
             owners.DropObstacle(*object);
         for (cPathfinderObject* object : obstacles)
             map.RemovePathfinderObject(object);
-        std::vector<cPathfinderObject*> readded;
         for (const sSavedObstacle& saved : state.obstacles)
         {
             cPathfinderObject* object = owners.FindObstacle(saved.owner);
-            if (object == nullptr || std::find(obstacles.begin(), obstacles.end(), object) == obstacles.end() ||
-                std::find(readded.begin(), readded.end(), object) != readded.end())
+            // One of the map's and not added again yet.
+            if (object == nullptr || notReadded.erase(object) == 0)
                 continue;
             object->SetId(saved.id);
             map.AddPathfinderObject(object);
-            readded.push_back(object);
         }
         for (cPathfinderObject* object : obstacles)
-            if (std::find(readded.begin(), readded.end(), object) == readded.end())
+            if (notReadded.count(object) != 0)
                 map.AddPathfinderObject(object);
         map.EndGridUpdate();
 
@@ -823,8 +827,7 @@ struct cMovementStateAccess
             for (const sSavedAgent& agent : saved.members)
             {
                 cUnitActor* actor = owners.FindMover(agent.actor);
-                if (actor != nullptr && actor->m_Agent == nullptr &&
-                    std::find(ordered.begin(), ordered.end(), actor) != ordered.end())
+                if (actor != nullptr && actor->m_Agent == nullptr && placed.count(actor) != 0)
                     MakeAgent(manager, *group, *actor, agent);
             }
             if (group->m_Members.empty())

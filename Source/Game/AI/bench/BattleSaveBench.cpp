@@ -1,7 +1,12 @@
 // Saving a running battle: the sample level with 50, 150 and 300 more riflemen, played for six seconds with the
 // game's services and computer players, then saved as a player would. Against the baseline that writes every
 // entity once on its own (each knowing the others by number): the save holds what the baseline holds, each
-// entity once, so every rifleman more adds the same bytes and time, and its sections nest no deeper.
+// entity once, and its sections nest no deeper. What an entity holds grows with the crowd around it: each unit
+// AI keeps a record of every friend and enemy it knows, so the bytes go with the entities and those records
+// together ("items"), not with the entities alone. Release, a loaded machine, medians of three: 145, 245 and
+// 395 entities with 1.9 K, 12.0 K and 42.9 K records save to 0.80, 2.59 and 7.05 MB (5.5, 10.6 and 17.8 KB an
+// entity; 4.2 KB an entity and 125 bytes a record fit all three within 6%), in 34, 79 and 245 ms of CPU time
+// (0.017, 0.0065 and 0.0057 ms an item), 1.08, 0.84 and 1.32 times the baseline's; depth 6 throughout.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -10,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Libs/Engine/Entities/Entity.h"
 #include "Libs/Engine/World/WorldRegistry.h"
@@ -25,6 +31,7 @@
 #include "Platform/Ui/Framework.h"
 #include "Platform/Ui/Profile.h"
 #include "Source/Game/AI/ComputerPlayer.h"
+#include "Source/Game/AI/UnitAI.h"
 #include "Source/Game/AI/bench/AIBenchClasses.h"
 #include "Source/Game/Commands/CommandSeams.h"
 #include "Source/Game/Controllers/DestructionManager.h"
@@ -100,11 +107,25 @@ std::vector<cEntity*> Entities()
     return entities;
 }
 
-void Report(benchmark::State& state, double bytes, int32_t depth, size_t entities)
+// The records the unit AIs keep of the units they know, each written whole under its AI.
+double UnitRecords(const std::vector<cEntity*>& entities)
 {
+    double records = 0.0;
+    for (cEntity* entity : entities)
+        if (const cUnitAIComponent* ai = cUnitAIComponent::Of(entity))
+            records += double(ai->GetEnemyCount() + ai->GetFriendlyCount() + ai->GetMountTargetCount());
+    return records;
+}
+
+void Report(benchmark::State& state, double bytes, int32_t depth, const std::vector<cEntity*>& written)
+{
+    const size_t entities = written.size();
+    const double records = UnitRecords(written);
     state.counters["entities"] = double(entities);
+    state.counters["unit_records"] = records;
     state.counters["bytes"] = bytes;
     state.counters["bytes_per_entity"] = bytes / double(entities);
+    state.counters["bytes_per_item"] = bytes / (double(entities) + records);
     state.counters["depth"] = double(depth);
     // Seconds per entity (shown as the time unit per entity).
     state.counters["time_per_entity"] =
@@ -119,7 +140,7 @@ void SaveRunningBattle(benchmark::State& state)
         state.SkipWithError("the crowded level did not load");
         return;
     }
-    const size_t entities = Entities().size();
+    const std::vector<cEntity*> entities = Entities();
     cQVGame* game = cQVGame::GetInstance();
     for (auto _ : state)
         if (!game->SaveGame("bench", kSavePlayer))
@@ -163,7 +184,7 @@ void WriteEachEntityAlone(benchmark::State& state)
             depth = std::max(depth, DeepestSection(*file.GetRoot().GetSection(0)));
         }
     }
-    Report(state, bytes, depth, entities.size());
+    Report(state, bytes, depth, entities);
 }
 BENCHMARK(WriteEachEntityAlone)->Arg(50)->Arg(150)->Arg(300)->Unit(benchmark::kMillisecond)->Iterations(3);
 } // namespace

@@ -74,6 +74,6 @@ TEST_P(cArmiesInContactTest, FollowTheRecordedCourse)
 }
 
 INSTANTIATE_TEST_SUITE_P(Fights, cArmiesInContactTest,
-                         ::testing::Values(tFight{60, 12.0f, 60.0f, 450, 0x9b4a2983u},
-                                           tFight{300, 5.0f, 30.0f, 90, 0x9d9ad918u}));
+                         ::testing::Values(tFight{60, 12.0f, 60.0f, 450, 0x73b0fec8u},
+                                           tFight{300, 5.0f, 30.0f, 90, 0x8c5ca509u}));
 } // namespace

@@ -218,6 +218,24 @@ TEST_F(cWeaponTargetsTest, APassCommitsItsBestCandidateToAllThreeChoicesAndNothi
     EXPECT_EQ(weapon->GetBestTarget().Target.GetType(), kAttackTargetNone);
 }
 
+// A pass that finds nothing leaves a best target that names no entity: the best candidate is copied whole into
+// it, and a save holds the best target but not the candidates, so what the last pass found must not linger.
+TEST_F(cWeaponTargetsTest, APassThatFindsNothingLeavesNoEntityNamedInTheBestTarget)
+{
+    cSoldier* unit = PlaceShooter(ShooterBase());
+    cUnitAIComponent* ai = AI(unit);
+    cSoldier* near = PlaceEnemy({40.0f, 20.0f, 0.0f});
+    ai->OnAttackedBy(near, false);
+    cUAIWeapon* weapon = ai->GetWeaponAI(0);
+    weapon->SelectTargets(nullptr);
+    ASSERT_EQ(weapon->GetBestTarget().Target.GetEntity(), near);
+    Receiver(near)->GetBody()->SetHP(0.0f);
+    tPtrArray<cEntity*> none(1);
+    weapon->SelectTargets(&none);
+    EXPECT_EQ(weapon->GetBestTarget().Target.GetType(), kAttackTargetNone);
+    EXPECT_EQ(weapon->GetBestTarget().Target.GetEntity(), nullptr);
+}
+
 TEST_F(cWeaponTargetsTest, OfTwoCandidatesOfEqualScoreTheFirstEvaluatedIsKept)
 {
     cSoldier* unit = PlaceShooter(ShooterBase());

@@ -94,6 +94,7 @@ const tReflectedClass kClasses[] = {
         {"TransparentUnit", kPropertyObjectRef, "NULL", {}},
         {"Running", kPropertyBool, "false", {kAttributeHidden}},
         {"WeaponAIs", kPropertyObjectPtrList, "", {kAttributeHidden}},
+        {"PositionMemory", kPropertyString, "", {kAttributeHidden}},
     }},
     {"cSoldierAI", "cUnitAI", true, {
         {"BestMountPosIndex", kPropertyInt, "-1", {}},

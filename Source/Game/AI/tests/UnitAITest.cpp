@@ -126,7 +126,7 @@ TEST_F(cUnitAITest, AFreshUnitAIHasNoPositionNoHeadingFullMoraleAndDoesNotRunWit
     EXPECT_EQ(ai.GetDescriptor()->GetName(), cString("cUnitAI"));
     EXPECT_EQ(ai.GetDescriptor()->GetAllPropertyNames().GetCount() -
                   cComponent::GetClassDescriptor()->GetAllPropertyNames().GetCount(),
-              28); // 26 and the hidden "Running" and "WeaponAIs" a save keeps beside them
+              29); // 26 and the hidden "Running", "WeaponAIs" and "PositionMemory" a save keeps beside them
 }
 
 TEST_F(cUnitAITest, AUnitStartsWhenPlacedInAStartedGameButNotOnTeamZeroUntilItJoinsASide)

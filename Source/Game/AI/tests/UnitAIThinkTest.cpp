@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
+#include "Libs/Objects/Property.h"
 #include "Libs/Objects/Scheduler.h"
 #include "Source/Game/AI/tests/AIFightSupport.h"
 #include "Source/Game/Controllers/MineDetector.h"
@@ -221,6 +223,44 @@ TEST_F(cThinkTest, AUnitAtItsAnchorStaysAndRemembersTheRatingsOfItsChoice)
         EXPECT_GT(ai->GetPositionMemoryAt(i).Weight, 0.001f);
     ai->ClearPositionMemory(nullptr);
     EXPECT_EQ(ai->GetPositionMemoryCount(), 0);
+}
+
+// The memory of recent ratings is saved with the unit AI: read into another AI it blends into that AI's next
+// choices as into the first's, entry for entry and bit for bit; text that does not read whole leaves it empty.
+TEST_F(cThinkTest, ThePositionMemoryReadBackIsTheSavedOneAndDamagedTextLeavesItEmpty)
+{
+    cSoldier* unit = AnchorOnlyUnit(10.0f);
+    cUnitAIComponent* ai = AI(unit);
+    ai->SetAnchor({60.0f, 20.0f, 0.0f});
+    for (int32_t i = 0; i < 3; ++i)
+        ai->ChooseBestPosition();
+    ASSERT_GE(ai->GetPositionMemoryCount(), 2);
+    const cProperty* entry = ai->GetDescriptor()->FindProperty("PositionMemory");
+    ASSERT_NE(entry, nullptr);
+    const cString saved = entry->GetString(ai);
+
+    cSoldier* other = AnchorOnlyUnit(10.0f);
+    cUnitAIComponent* read = AI(other);
+    ASSERT_TRUE(entry->SetString(read, saved));
+    ASSERT_EQ(read->GetPositionMemoryCount(), ai->GetPositionMemoryCount());
+    for (int32_t i = 0; i < ai->GetPositionMemoryCount(); ++i) {
+        EXPECT_EQ(read->GetPositionMemoryAt(i).Position, ai->GetPositionMemoryAt(i).Position) << i;
+        EXPECT_EQ(read->GetPositionMemoryAt(i).Score, ai->GetPositionMemoryAt(i).Score) << i;
+        EXPECT_EQ(read->GetPositionMemoryAt(i).Weight, ai->GetPositionMemoryAt(i).Weight) << i;
+    }
+    EXPECT_EQ(entry->GetString(read), saved);
+
+    const std::string whole = saved.GetText();
+    for (const std::string& damaged : {whole.substr(0, whole.rfind(' ')), whole + " 0", std::string("0 0 0 0 x"),
+                                      std::string("0 0 0 7fc00000 3f800000"), std::string("0 0 0 0 3f800001"),
+                                      std::string("0 0 0 0 bf000000"), std::string("7f000000 0 0 0 3f800000"),
+                                      std::string("0 0 0 0 123456789")}) {
+        ASSERT_TRUE(entry->SetString(read, saved));
+        entry->SetString(read, cString(damaged.c_str()));
+        EXPECT_EQ(read->GetPositionMemoryCount(), 0) << damaged;
+    }
+    // An AI that remembers nothing writes nothing.
+    EXPECT_EQ(entry->GetString(read), cString());
 }
 
 TEST_F(cThinkTest, HeadingAnchorsWrapAndHeadingsAreRatedByAnchorTurnAndLimits)

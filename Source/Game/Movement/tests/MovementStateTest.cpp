@@ -210,3 +210,64 @@ TEST_F(MovementStateTest, TextThatIsNoSavedMovementIsRefusedAndChangesNothing)
         EXPECT_EQ(std::string(State().GetText()), saved);
     }
 }
+
+namespace
+{
+// Units by the number the saving service knew them by, whatever their place in this one.
+class cNumberedOwners : public cMovementOwners
+{
+public:
+    explicit cNumberedOwners(std::vector<cRecordingUnit*> byNumber) : m_ByNumber(std::move(byNumber)) {}
+    uint32_t OwnerOf(const cActor& actor) const override
+    {
+        for (size_t i = 0; i < m_ByNumber.size(); ++i)
+            if (m_ByNumber[i] != nullptr && m_ByNumber[i]->Actor() == &actor)
+                return uint32_t(i + 1);
+        return 0;
+    }
+    cUnitActor* FindMover(uint32_t id) const override
+    {
+        return id >= 1 && id <= m_ByNumber.size() && m_ByNumber[id - 1] != nullptr ? m_ByNumber[id - 1]->Actor() : nullptr;
+    }
+    cPathfinderObject* FindObstacle(uint32_t) const override { return nullptr; }
+    void DropObstacle(cPathfinderObject&) const override {}
+
+private:
+    std::vector<cRecordingUnit*> m_ByNumber;
+};
+} // namespace
+
+// A crowd registered in another order than the saved one (as a load registers its units) takes the saved
+// order; the movers the text does not name follow in the order they were registered.
+TEST_F(MovementStateTest, ACrowdRegisteredInAnotherOrderTakesTheSavedOrderAndUnnamedMoversFollow)
+{
+    constexpr int32_t kSaved = 600;
+    const auto place = [](int32_t i) { return tVec2{5.5f + 4.0f * float(i % 30), 5.5f + 4.0f * float(i / 30)}; };
+    cPassabilityGrid open{int32_t(kLevelSize), int32_t(kLevelSize)};
+    MakeManager(kLevelSize);
+    m_Manager->RegisterGrid(&open);
+    for (int32_t i = 0; i < kSaved; ++i)
+        AddUnit(place(i));
+    const cString saved = State();
+    TearDownLevel();
+
+    MakeManager(kLevelSize);
+    m_Manager->RegisterGrid(&open);
+    // Saved unit i is registered at place (7 i) mod 600; a unit the save did not know after every 100th.
+    std::vector<cRecordingUnit*> byNumber(kSaved, nullptr);
+    std::vector<cRecordingUnit*> unnamed;
+    for (int32_t k = 0; k < kSaved; ++k)
+    {
+        const int32_t i = (k * 343) % kSaved; // 343 = 7^-1 mod 600
+        byNumber[size_t(i)] = &AddUnit(place(i));
+        if (k % 100 == 99)
+            unnamed.push_back(&AddUnit(tVec2{3.5f + float(k / 100), 120.5f}));
+    }
+    ASSERT_TRUE(ReadMovementState(*m_Manager, saved, cNumberedOwners(byNumber)));
+    ASSERT_EQ(m_Manager->GetRegistrySize(), kSaved + int32_t(unnamed.size()));
+    for (int32_t i = 0; i < kSaved; ++i)
+        ASSERT_EQ(m_Manager->GetRegisteredActor(i), byNumber[size_t(i)]->Actor()) << i;
+    for (size_t j = 0; j < unnamed.size(); ++j)
+        EXPECT_EQ(m_Manager->GetRegisteredActor(kSaved + int32_t(j)), unnamed[j]->Actor()) << j;
+    m_Manager->UnregisterGrid(&open);
+}
