@@ -184,19 +184,6 @@ cPathNode* cPathSearch::TakeBlock()
     return blocks[block].get();
 }
 
-inline cPathNode* cPathSearch::MakeNode(cPathNode* parent, int32_t x, int32_t y, int32_t g, int32_t h)
-{
-    const uint32_t place = m_NodeCount % kNodeBlock;
-    if (place == 0)
-        m_Block = TakeBlock();
-    cPathNode* node = m_Block + place;
-    *node = cPathNode{parent, x, y, g, h, 0, false};
-    ++m_NodeCount;
-    if (m_Factory != nullptr)
-        m_Factory->TakeSerial();
-    return node;
-}
-
 inline void cPathSearch::Close(cPathNode* node, SearchMarks::Tile* tile, uint32_t offset)
 {
     if (tile != nullptr)
@@ -257,29 +244,28 @@ void cPathSearch::RemoveRoot()
     if (n == 0)
         return;
     PathOpenEntry* open = m_Open.data();
-    const int64_t f = moving.f;
+    // The hole left by the root goes down the path of lesser children (the right one on a tie) to the
+    // bottom, then the last entry rises from there while it is below its parent. It ends where sinking it
+    // from the root would, as the path's f only grows, with one test a level, taken without a branch.
     size_t i = 0;
-    for (;;)
+    for (size_t l = 1; l < n; l = 2 * i + 1)
     {
-        const size_t l = 2 * i + 1, r = l + 1;
-        if (l >= n)
-            break;
         size_t child = l;
-        if (r >= n)
-        {
-            if (f < open[l].f)
-                break;
-        }
-        else
-        {
-            const int64_t fl = open[l].f, fr = open[r].f;
-            if (f < fl && f < fr)
-                break;
-            child = fr <= fl ? r : l;
-        }
+        if (l + 1 < n)
+            child = l + size_t(open[l + 1].f <= open[l].f);
         open[i] = open[child];
         open[i].node->Slot = int32_t(i);
         i = child;
+    }
+    const int64_t f = moving.f;
+    while (i > 0)
+    {
+        const size_t p = (i - 1) >> 1;
+        if (f >= open[p].f)
+            break;
+        open[i] = open[p];
+        open[i].node->Slot = int32_t(i);
+        i = p;
     }
     open[i] = moving;
     moving.node->Slot = int32_t(i);
@@ -305,12 +291,10 @@ int32_t cPathSearch::Step(int32_t budget)
     const int32_t height = m_Grid != nullptr ? m_Grid->GetHeight() : 0;
     const uint8_t openMark = m_Marks->Marker(1), closedMark = m_Marks->Marker(2), oldest = m_Marks->Marker(0);
     const bool checkCellNodes = m_CheckCellNodes;
-    // A mover that cannot run over others passes where the cell's sum is 0 or less, which the clamp of
-    // the free test keeps: the sums are read straight, a row apart for the rows above and below.
-    const int32_t* sums = m_Grid != nullptr && !m_CanRunOver ? m_Grid->GetSums().data() : nullptr;
-    ptrdiff_t gridSteps[8];
-    for (int32_t k = 0; k < 8; ++k)
-        gridSteps[k] = ptrdiff_t(kSearchDirections[k].dy) * width + kSearchDirections[k].dx;
+    // A mover that cannot run over others passes where the cell's sum is 0 or less: the grid's blocked
+    // bytes, whose tiles have the marks' side, so a node's neighbours are at the same steps in both.
+    const bool plainFree = m_Grid != nullptr && !m_CanRunOver;
+    static_assert(cMovementGrid::kBlockedTileShift == SearchMarks::kTileShift);
 
     int32_t remaining = budget;
     while (remaining > 0)
@@ -343,9 +327,9 @@ int32_t cPathSearch::Step(int32_t budget)
             here = m_Marks->FindTile(x, y);
             hereOffset = m_Marks->Offset(x, y);
         }
-        // Inside one tile with the sums to hand, the neighbours are fixed steps away in both.
-        const bool direct = here != nullptr && sums != nullptr;
-        const int32_t* at = direct ? sums + (ptrdiff_t(y) * width + x) : nullptr;
+        // Inside one tile with the plain free test, the neighbours are fixed steps away in both.
+        const bool direct = here != nullptr && plainFree;
+        const uint8_t* at = direct ? m_Grid->GetBlockedTile(x, y) + cMovementGrid::BlockedOffset(x, y) : nullptr;
 #pragma GCC unroll 8
         for (int32_t k = 0; k < 8; ++k)
         {
@@ -370,12 +354,14 @@ int32_t cPathSearch::Step(int32_t budget)
             {
                 known = tile->Cells[offset];
                 // Where every node has a cell of its own, a cell reached as cheaply already is passed over
-                // by its g, free or not, before the grid is read: on a level a power of two wide the
-                // grid's rows fall on few cache sets, so its reads miss more than the tiles'.
+                // by its g, free or not, before the grid is read.
                 if (!checkCellNodes && known.g <= newG && known.Node < m_NodeCount)
                     continue;
             }
-            if (direct ? at[gridSteps[k]] > 0 : !m_Grid->IsCellFreeWithin(m_Side, nx, ny, m_CanRunOver))
+            const bool blocked = direct      ? at[(d.dy << SearchMarks::kTileShift) + d.dx] != 0
+                                 : plainFree ? m_Grid->IsCellBlockedWithin(nx, ny)
+                                             : !m_Grid->IsCellFreeWithin(m_Side, nx, ny, m_CanRunOver);
+            if (blocked)
                 continue;
             if (mark > oldest)
             {

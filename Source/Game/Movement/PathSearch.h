@@ -250,7 +250,19 @@ private:
     // Nodes live in blocks of the search's own, so a node keeps its place while its children point at it.
     static constexpr uint32_t kNodeBlock = 1024;
 
-    cPathNode* MakeNode(cPathNode* parent, int32_t x, int32_t y, int32_t g, int32_t h);
+    // Here so that the loading of a saved search, which makes its nodes through it too, links to it.
+    cPathNode* MakeNode(cPathNode* parent, int32_t x, int32_t y, int32_t g, int32_t h)
+    {
+        const uint32_t place = m_NodeCount % kNodeBlock;
+        if (place == 0)
+            m_Block = TakeBlock();
+        cPathNode* node = m_Block + place;
+        *node = cPathNode{parent, x, y, g, h, 0, false};
+        ++m_NodeCount;
+        if (m_Factory != nullptr)
+            m_Factory->TakeSerial();
+        return node;
+    }
     // The block the next node goes in, made when the grid's scratch has none there yet.
     cPathNode* TakeBlock();
     cPathNode* NodeAt(uint32_t number) const { return &m_Marks->NodeBlocks[number / kNodeBlock][number % kNodeBlock]; }
