@@ -51,6 +51,7 @@ void SearchMarks::Free()
     NodeBlocks.clear();
     OpenScratch = {};
     ClosedScratch = {};
+    SlotScratch = {};
 }
 
 void SearchMarks::NextGeneration()
@@ -155,18 +156,20 @@ cPathSearch::cPathSearch(int32_t goalX, int32_t goalY, const cPathSearchSetup& s
     // The grid's scratch from its last search: node blocks and heap capacity, reused.
     m_Open.swap(m_Marks->OpenScratch);
     m_Closed.swap(m_Marks->ClosedScratch);
+    m_Slots.swap(m_Marks->SlotScratch);
     m_Open.clear();
     m_Closed.clear();
 
     cPathNode* start = MakeNode(nullptr, m_Start.first, m_Start.second, 0, Heuristic(m_Start.first, m_Start.second, goalX, goalY));
     m_Marks->SetMarkAndNode(start->x, start->y, m_Marks->Marker(1), 0, 0);
-    Push(start, start->h);
+    Push(0, start->h);
 }
 
 cPathSearch::~cPathSearch()
 {
     m_Marks->OpenScratch.swap(m_Open);
     m_Marks->ClosedScratch.swap(m_Closed);
+    m_Marks->SlotScratch.swap(m_Slots);
     if (m_Marks->NodeBlocks.size() > SearchMarks::kKeptNodeBlocks)
         m_Marks->NodeBlocks.resize(SearchMarks::kKeptNodeBlocks);
     if (m_Workspace != nullptr)
@@ -181,17 +184,19 @@ cPathNode* cPathSearch::TakeBlock()
     const size_t block = m_NodeCount / kNodeBlock;
     if (block == blocks.size())
         blocks.emplace_back(new cPathNode[kNodeBlock]);
+    if (m_Slots.size() < (block + 1) * kNodeBlock)
+        m_Slots.resize((block + 1) * kNodeBlock);
     return blocks[block].get();
 }
 
-inline void cPathSearch::Close(cPathNode* node, SearchMarks::Tile* tile, uint32_t offset)
+inline void cPathSearch::Close(uint32_t number, const cPathNode* node, SearchMarks::Tile* tile, uint32_t offset)
 {
     if (tile != nullptr)
         tile->Bytes[offset] = m_Marks->Marker(2);
     else
         m_Marks->Set(node->x, node->y, m_Marks->Marker(2));
-    node->Slot = int32_t(m_Closed.size());
-    m_Closed.push_back(node);
+    m_Slots[number] = int32_t(m_Closed.size());
+    m_Closed.push_back(number);
 }
 
 bool cPathSearch::IsOverLimit() const
@@ -199,27 +204,29 @@ bool cPathSearch::IsOverLimit() const
     return m_ExpansionCount >= m_ExpansionLimit || m_AllExpansionCount >= int64_t(kRepeatFactor) * m_ExpansionLimit;
 }
 
-void cPathSearch::Reopen(cPathNode* node)
+void cPathSearch::Reopen(uint32_t number)
 {
+    cPathNode* node = NodeAt(number);
     node->Reopened = true;
     m_Marks->Set(node->x, node->y, m_Marks->Marker(1));
-    const size_t i = size_t(node->Slot);
+    const size_t i = size_t(m_Slots[number]);
     m_Closed[i] = m_Closed.back();
-    m_Closed[i]->Slot = int32_t(i);
+    m_Slots[m_Closed[i]] = int32_t(i);
     m_Closed.pop_back();
-    Push(node, node->g + node->h);
+    Push(number, node->g + node->h);
 }
 
-inline void cPathSearch::Push(cPathNode* node, int32_t f)
+inline void cPathSearch::Push(uint32_t number, int32_t f)
 {
     const int32_t i = int32_t(m_Open.size());
-    m_Open.push_back({f, node});
+    m_Open.push_back({f, number});
     SiftUp(i);
 }
 
 void cPathSearch::SiftUp(int32_t slot)
 {
     PathOpenEntry* open = m_Open.data();
+    int32_t* slots = m_Slots.data();
     uint32_t i = uint32_t(slot);
     const PathOpenEntry moving = open[i];
     while (i > 0)
@@ -229,11 +236,11 @@ void cPathSearch::SiftUp(int32_t slot)
         if (moving.f >= parent.f)
             break;
         open[i] = parent;
-        parent.node->Slot = int32_t(i);
+        slots[parent.node] = int32_t(i);
         i = p;
     }
     open[i] = moving;
-    moving.node->Slot = int32_t(i);
+    slots[moving.node] = int32_t(i);
 }
 
 void cPathSearch::RemoveRoot()
@@ -244,31 +251,35 @@ void cPathSearch::RemoveRoot()
     if (n == 0)
         return;
     PathOpenEntry* open = m_Open.data();
+    int32_t* slots = m_Slots.data();
     // The hole left by the root goes down the path of lesser children (the right one on a tie) to the
     // bottom, then the last entry rises from there while it is below its parent. It ends where sinking it
     // from the root would, as the path's f only grows, with one test a level, taken without a branch.
     size_t i = 0;
     for (size_t l = 1; l < n; l = 2 * i + 1)
     {
+        // The children of both children share a line: asked for now, they arrive while this level is decided.
+        if (2 * l + 1 < n)
+            __builtin_prefetch(open + 2 * l + 1);
         size_t child = l;
         if (l + 1 < n)
             child = l + size_t(open[l + 1].f <= open[l].f);
         open[i] = open[child];
-        open[i].node->Slot = int32_t(i);
+        slots[open[i].node] = int32_t(i);
         i = child;
     }
-    const int64_t f = moving.f;
+    const int32_t f = moving.f;
     while (i > 0)
     {
         const size_t p = (i - 1) >> 1;
         if (f >= open[p].f)
             break;
         open[i] = open[p];
-        open[i].node->Slot = int32_t(i);
+        slots[open[i].node] = int32_t(i);
         i = p;
     }
     open[i] = moving;
-    moving.node->Slot = int32_t(i);
+    slots[moving.node] = int32_t(i);
 }
 
 void cPathSearch::Fail()
@@ -276,8 +287,9 @@ void cPathSearch::Fail()
     m_Found = false;
     m_Finished = true;
     m_Current = nullptr;
-    for (cPathNode* node : m_Closed)
+    for (const uint32_t number : m_Closed)
     {
+        cPathNode* node = NodeAt(number);
         if (m_Current == nullptr || node->g + node->h < m_Current->g + m_Current->h)
             m_Current = node;
     }
@@ -302,7 +314,8 @@ int32_t cPathSearch::Step(int32_t budget)
         if (m_Open.empty() || IsOverLimit())
             break;
         --remaining;
-        cPathNode* node = m_Open.front().node;
+        const uint32_t number = m_Open.front().node;
+        cPathNode* node = NodeAt(number);
         RemoveRoot();
         ++m_AllExpansionCount;
         if (!node->Reopened)
@@ -311,7 +324,7 @@ int32_t cPathSearch::Step(int32_t budget)
         const int32_t x = node->x, y = node->y, g = node->g;
         if (x == m_Goal.first && y == m_Goal.second)
         {
-            Close(node);
+            Close(number, node);
             m_Found = true;
             m_Finished = true;
             return budget - remaining;
@@ -377,18 +390,19 @@ int32_t cPathSearch::Step(int32_t budget)
                     existing->Parent = node;
                     tile->Cells[offset].g = newG;
                     if (mark == closedMark)
-                        Reopen(existing);
+                        Reopen(known.Node);
                     else
                     {
-                        m_Open[size_t(existing->Slot)].f = existing->h + newG;
-                        SiftUp(existing->Slot);
+                        const int32_t slot = m_Slots[known.Node];
+                        m_Open[size_t(slot)].f = existing->h + newG;
+                        SiftUp(slot);
                     }
                     continue;
                 }
             }
             const uint32_t childNumber = m_NodeCount;
             const int32_t h = DistanceHeuristic(nx, ny, m_Goal.first, m_Goal.second);
-            cPathNode* child = MakeNode(node, nx, ny, newG, h);
+            MakeNode(node, nx, ny, newG, h);
             if (tile == nullptr)
             {
                 tile = m_Marks->MakeTile(nx, ny);
@@ -399,9 +413,9 @@ int32_t cPathSearch::Step(int32_t budget)
                 tile->Bytes[offset] = openMark;
                 tile->Cells[offset] = {childNumber, newG};
             }
-            Push(child, newG + h);
+            Push(childNumber, newG + h);
         }
-        Close(node, here, hereOffset);
+        Close(number, node, here, hereOffset);
     }
     if (m_Open.empty() || IsOverLimit())
         Fail();
