@@ -20,29 +20,32 @@ cMovementGrid::cMovementGrid(int32_t index, float worldWidth, float worldHeight,
 {
     m_Sums.assign(size_t(m_Width) * size_t(m_Height), 0);
     m_Counters.assign(m_Sums.size(), 0);
+    m_BlockedTilesPerRow = size_t((m_Width + kBlockedTileMask) >> kBlockedTileShift);
+    const size_t tileRows = size_t((m_Height + kBlockedTileMask) >> kBlockedTileShift);
+    m_Blocked.assign((m_BlockedTilesPerRow * tileRows) << (2 * kBlockedTileShift), 0);
 }
 
 void cMovementGrid::SetCell(int32_t x, int32_t y, int8_t value)
 {
     if (x < 0 || y < 0 || x >= m_Width || y >= m_Height)
         return;
-    m_Sums[Index(x, y)] = value;
+    PutSum(x, y, value);
 }
 
 void cMovementGrid::AddToCell(int32_t x, int32_t y, int32_t delta)
 {
     if (x < 0 || y < 0 || x >= m_Width || y >= m_Height)
         return;
-    m_Sums[Index(x, y)] += delta;
+    PutSum(x, y, m_Sums[Index(x, y)] + delta);
 }
 
 void cMovementGrid::AddToRow(int32_t y, int32_t x0, int32_t x1, int32_t delta)
 {
     if (y < 0 || y >= m_Height || m_Sums.empty())
         return;
-    int32_t* row = m_Sums.data() + Index(0, y);
+    const int32_t* row = m_Sums.data() + Index(0, y);
     for (int32_t x = std::max(x0, 0); x <= std::min(x1, m_Width - 1); ++x)
-        row[x] += delta;
+        PutSum(x, y, row[x] + delta);
 }
 
 int32_t cMovementGrid::GetCounter(int32_t k, int32_t x, int32_t y) const
@@ -78,7 +81,7 @@ void cMovementGrid::AddByteMap(const cMovementByteMap& map, int32_t factor)
         {
             const int32_t mx = std::clamp(int32_t(float(x) * sx), 0, map.Width - 1);
             const int8_t source = int8_t(map.Bytes[size_t(my) * size_t(map.Width) + size_t(mx)]);
-            m_Sums[Index(x, y)] += int32_t(source) * factor;
+            PutSum(x, y, m_Sums[Index(x, y)] + int32_t(source) * factor);
         }
     }
 }
@@ -99,7 +102,7 @@ void cMovementGrid::CopyFrom(const cMovementGrid& source, bool dilate, bool useR
             for (int32_t x = x0; x < x1; ++x)
             {
                 const int8_t s = source.GetCell(x, y);
-                m_Sums[Index(x, y)] = s > 0 ? s : 0;
+                PutSum(x, y, s > 0 ? s : 0);
                 m_Counters[Index(x, y)] = source.m_Counters[Index(x, y)];
             }
         return;
@@ -121,7 +124,7 @@ void cMovementGrid::CopyFrom(const cMovementGrid& source, bool dilate, bool useR
     if (x1 <= x0 || y1 <= y0)
         return;
     const auto clear = [this](int32_t x, int32_t y) {
-        m_Sums[Index(x, y)] = 0;
+        PutSum(x, y, 0);
         m_Counters[Index(x, y)] = 0;
     };
     for (int32_t x = x0; x < x1; ++x)
@@ -158,7 +161,7 @@ void cMovementGrid::CopyFrom(const cMovementGrid& source, bool dilate, bool useR
                 for (int32_t k = 0; k < 4; ++k)
                     word = SetNibble(word, k, std::min(15, GetNibble(word, k) + GetNibble(counters, k)));
             }
-            m_Sums[Index(x, y)] = value;
+            PutSum(x, y, value);
             m_Counters[Index(x, y)] = word;
         };
         for (int32_t x = x0; x < x1; ++x)
@@ -184,7 +187,7 @@ void cMovementGrid::CopyFrom(const cMovementGrid& source, bool dilate, bool useR
                 for (const auto& d : kCross)
                 {
                     const size_t i = Index(x + d[0], y + d[1]);
-                    m_Sums[i] = v;
+                    PutSum(x + d[0], y + d[1], v);
                     uint16_t word = m_Counters[i];
                     for (int32_t k = 0; k < 4; ++k)
                         word = SetNibble(word, k, std::min(15, GetNibble(word, k) + GetNibble(counters, k)));
@@ -195,10 +198,10 @@ void cMovementGrid::CopyFrom(const cMovementGrid& source, bool dilate, bool useR
     if (m_Width >= 2 && m_Height >= 1)
     {
         const int32_t w = m_Width, h = m_Height;
-        m_Sums[Index(0, 0)] = m_Sums[Index(1, 0)];
-        m_Sums[Index(w - 1, 0)] = m_Sums[Index(w - 2, 0)];
-        m_Sums[Index(w - 1, h - 1)] = m_Sums[Index(w - 2, h - 1)];
-        m_Sums[Index(0, h - 1)] = m_Sums[Index(1, h - 1)];
+        PutSum(0, 0, m_Sums[Index(1, 0)]);
+        PutSum(w - 1, 0, m_Sums[Index(w - 2, 0)]);
+        PutSum(w - 1, h - 1, m_Sums[Index(w - 2, h - 1)]);
+        PutSum(0, h - 1, m_Sums[Index(1, h - 1)]);
     }
 }
 

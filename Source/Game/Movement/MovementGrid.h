@@ -147,12 +147,42 @@ public:
     const std::vector<int32_t>& GetSums() const { return m_Sums; }
     const std::vector<uint16_t>& GetCounterWords() const { return m_Counters; }
 
+    // Whether each cell's sum is above 0 (blocked to a mover that cannot run over others), a byte a cell
+    // in tiles of 32 x 32: a cell's eight neighbours lie in three runs of three bytes, where the sums'
+    // rows of a level a power of two wide fall on few cache sets. Kept by every writer of the sums.
+    static constexpr int32_t kBlockedTileShift = 5;
+    static constexpr int32_t kBlockedTileSide = 1 << kBlockedTileShift;
+    static constexpr int32_t kBlockedTileMask = kBlockedTileSide - 1;
+    // The tile of a cell inside the grid; the cell is at BlockedOffset(x, y) in it.
+    const uint8_t* GetBlockedTile(int32_t x, int32_t y) const
+    {
+        return m_Blocked.data() + (BlockedTileIndex(x, y) << (2 * kBlockedTileShift));
+    }
+    static uint32_t BlockedOffset(int32_t x, int32_t y)
+    {
+        return (uint32_t(y & kBlockedTileMask) << kBlockedTileShift) | uint32_t(x & kBlockedTileMask);
+    }
+    // The plain free test of a cell inside the grid.
+    bool IsCellBlockedWithin(int32_t x, int32_t y) const { return GetBlockedTile(x, y)[BlockedOffset(x, y)] != 0; }
+
 private:
     int32_t Clamp(int32_t v, int32_t size) const { return v < 0 ? 0 : (v >= size ? size - 1 : v); }
     size_t Index(int32_t x, int32_t y) const { return size_t(y) * size_t(m_Width) + size_t(x); }
+    size_t BlockedTileIndex(int32_t x, int32_t y) const
+    {
+        return size_t(y >> kBlockedTileShift) * m_BlockedTilesPerRow + size_t(x >> kBlockedTileShift);
+    }
+    // Every write of a sum goes through here, so the blocked bytes follow it.
+    void PutSum(int32_t x, int32_t y, int32_t sum)
+    {
+        m_Sums[Index(x, y)] = sum;
+        m_Blocked[(BlockedTileIndex(x, y) << (2 * kBlockedTileShift)) | BlockedOffset(x, y)] = sum > 0 ? 1 : 0;
+    }
 
     std::vector<int32_t> m_Sums;
     std::vector<uint16_t> m_Counters;
+    std::vector<uint8_t> m_Blocked;
+    size_t m_BlockedTilesPerRow = 0;
     int32_t m_Width = 0;
     int32_t m_Height = 0;
     int32_t m_Index = 0;

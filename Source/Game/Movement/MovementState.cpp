@@ -319,11 +319,11 @@ struct cMovementStateAccess
         for (const PathOpenEntry& entry : search->m_Open)
         {
             out.Int(entry.f);
-            out.Int(NodeNumber(*search, entry.node));
+            out.Int(int64_t(entry.node));
         }
         out.Int(int64_t(search->m_Closed.size()));
-        for (const cPathNode* node : search->m_Closed)
-            out.Int(NodeNumber(*search, node));
+        for (const uint32_t number : search->m_Closed)
+            out.Int(int64_t(number));
         out.Int(NodeNumber(*search, search->m_Current));
     }
 
@@ -415,15 +415,13 @@ struct cMovementStateAccess
         }
         for (const auto& [f, number] : saved.open)
         {
-            cPathNode* node = s.NodeAt(number);
-            node->Slot = int32_t(s.m_Open.size());
-            s.m_Open.push_back({f, node});
+            s.m_Slots[number] = int32_t(s.m_Open.size());
+            s.m_Open.push_back({f, number});
         }
         for (const uint32_t number : saved.closed)
         {
-            cPathNode* node = s.NodeAt(number);
-            node->Slot = int32_t(s.m_Closed.size());
-            s.m_Closed.push_back(node);
+            s.m_Slots[number] = int32_t(s.m_Closed.size());
+            s.m_Closed.push_back(number);
         }
         std::vector<bool> closed(saved.nodes.size(), false);
         for (const uint32_t number : saved.closed)

@@ -51,6 +51,7 @@ void SearchMarks::Free()
     NodeBlocks.clear();
     OpenScratch = {};
     ClosedScratch = {};
+    SlotScratch = {};
 }
 
 void SearchMarks::NextGeneration()
@@ -155,18 +156,20 @@ cPathSearch::cPathSearch(int32_t goalX, int32_t goalY, const cPathSearchSetup& s
     // The grid's scratch from its last search: node blocks and heap capacity, reused.
     m_Open.swap(m_Marks->OpenScratch);
     m_Closed.swap(m_Marks->ClosedScratch);
+    m_Slots.swap(m_Marks->SlotScratch);
     m_Open.clear();
     m_Closed.clear();
 
     cPathNode* start = MakeNode(nullptr, m_Start.first, m_Start.second, 0, Heuristic(m_Start.first, m_Start.second, goalX, goalY));
     m_Marks->SetMarkAndNode(start->x, start->y, m_Marks->Marker(1), 0, 0);
-    Push(start, start->h);
+    Push(0, start->h);
 }
 
 cPathSearch::~cPathSearch()
 {
     m_Marks->OpenScratch.swap(m_Open);
     m_Marks->ClosedScratch.swap(m_Closed);
+    m_Marks->SlotScratch.swap(m_Slots);
     if (m_Marks->NodeBlocks.size() > SearchMarks::kKeptNodeBlocks)
         m_Marks->NodeBlocks.resize(SearchMarks::kKeptNodeBlocks);
     if (m_Workspace != nullptr)
@@ -181,31 +184,19 @@ cPathNode* cPathSearch::TakeBlock()
     const size_t block = m_NodeCount / kNodeBlock;
     if (block == blocks.size())
         blocks.emplace_back(new cPathNode[kNodeBlock]);
+    if (m_Slots.size() < (block + 1) * kNodeBlock)
+        m_Slots.resize((block + 1) * kNodeBlock);
     return blocks[block].get();
 }
 
-// Not inline: the saved movement makes nodes too, from another file.
-cPathNode* cPathSearch::MakeNode(cPathNode* parent, int32_t x, int32_t y, int32_t g, int32_t h)
-{
-    const uint32_t place = m_NodeCount % kNodeBlock;
-    if (place == 0)
-        m_Block = TakeBlock();
-    cPathNode* node = m_Block + place;
-    *node = cPathNode{parent, x, y, g, h, 0, false};
-    ++m_NodeCount;
-    if (m_Factory != nullptr)
-        m_Factory->TakeSerial();
-    return node;
-}
-
-inline void cPathSearch::Close(cPathNode* node, SearchMarks::Tile* tile, uint32_t offset)
+inline void cPathSearch::Close(uint32_t number, const cPathNode* node, SearchMarks::Tile* tile, uint32_t offset)
 {
     if (tile != nullptr)
         tile->Bytes[offset] = m_Marks->Marker(2);
     else
         m_Marks->Set(node->x, node->y, m_Marks->Marker(2));
-    node->Slot = int32_t(m_Closed.size());
-    m_Closed.push_back(node);
+    m_Slots[number] = int32_t(m_Closed.size());
+    m_Closed.push_back(number);
 }
 
 bool cPathSearch::IsOverLimit() const
@@ -213,27 +204,29 @@ bool cPathSearch::IsOverLimit() const
     return m_ExpansionCount >= m_ExpansionLimit || m_AllExpansionCount >= int64_t(kRepeatFactor) * m_ExpansionLimit;
 }
 
-void cPathSearch::Reopen(cPathNode* node)
+void cPathSearch::Reopen(uint32_t number)
 {
+    cPathNode* node = NodeAt(number);
     node->Reopened = true;
     m_Marks->Set(node->x, node->y, m_Marks->Marker(1));
-    const size_t i = size_t(node->Slot);
+    const size_t i = size_t(m_Slots[number]);
     m_Closed[i] = m_Closed.back();
-    m_Closed[i]->Slot = int32_t(i);
+    m_Slots[m_Closed[i]] = int32_t(i);
     m_Closed.pop_back();
-    Push(node, node->g + node->h);
+    Push(number, node->g + node->h);
 }
 
-inline void cPathSearch::Push(cPathNode* node, int32_t f)
+inline void cPathSearch::Push(uint32_t number, int32_t f)
 {
     const int32_t i = int32_t(m_Open.size());
-    m_Open.push_back({f, node});
+    m_Open.push_back({f, number});
     SiftUp(i);
 }
 
 void cPathSearch::SiftUp(int32_t slot)
 {
     PathOpenEntry* open = m_Open.data();
+    int32_t* slots = m_Slots.data();
     uint32_t i = uint32_t(slot);
     const PathOpenEntry moving = open[i];
     while (i > 0)
@@ -243,11 +236,11 @@ void cPathSearch::SiftUp(int32_t slot)
         if (moving.f >= parent.f)
             break;
         open[i] = parent;
-        parent.node->Slot = int32_t(i);
+        slots[parent.node] = int32_t(i);
         i = p;
     }
     open[i] = moving;
-    moving.node->Slot = int32_t(i);
+    slots[moving.node] = int32_t(i);
 }
 
 void cPathSearch::RemoveRoot()
@@ -258,32 +251,35 @@ void cPathSearch::RemoveRoot()
     if (n == 0)
         return;
     PathOpenEntry* open = m_Open.data();
-    const int64_t f = moving.f;
+    int32_t* slots = m_Slots.data();
+    // The hole left by the root goes down the path of lesser children (the right one on a tie) to the
+    // bottom, then the last entry rises from there while it is below its parent. It ends where sinking it
+    // from the root would, as the path's f only grows, with one test a level, taken without a branch.
     size_t i = 0;
-    for (;;)
+    for (size_t l = 1; l < n; l = 2 * i + 1)
     {
-        const size_t l = 2 * i + 1, r = l + 1;
-        if (l >= n)
-            break;
+        // The children of both children share a line: asked for now, they arrive while this level is decided.
+        if (2 * l + 1 < n)
+            __builtin_prefetch(open + 2 * l + 1);
         size_t child = l;
-        if (r >= n)
-        {
-            if (f < open[l].f)
-                break;
-        }
-        else
-        {
-            const int64_t fl = open[l].f, fr = open[r].f;
-            if (f < fl && f < fr)
-                break;
-            child = fr <= fl ? r : l;
-        }
+        if (l + 1 < n)
+            child = l + size_t(open[l + 1].f <= open[l].f);
         open[i] = open[child];
-        open[i].node->Slot = int32_t(i);
+        slots[open[i].node] = int32_t(i);
         i = child;
     }
+    const int32_t f = moving.f;
+    while (i > 0)
+    {
+        const size_t p = (i - 1) >> 1;
+        if (f >= open[p].f)
+            break;
+        open[i] = open[p];
+        slots[open[i].node] = int32_t(i);
+        i = p;
+    }
     open[i] = moving;
-    moving.node->Slot = int32_t(i);
+    slots[moving.node] = int32_t(i);
 }
 
 void cPathSearch::Fail()
@@ -291,8 +287,9 @@ void cPathSearch::Fail()
     m_Found = false;
     m_Finished = true;
     m_Current = nullptr;
-    for (cPathNode* node : m_Closed)
+    for (const uint32_t number : m_Closed)
     {
+        cPathNode* node = NodeAt(number);
         if (m_Current == nullptr || node->g + node->h < m_Current->g + m_Current->h)
             m_Current = node;
     }
@@ -306,12 +303,10 @@ int32_t cPathSearch::Step(int32_t budget)
     const int32_t height = m_Grid != nullptr ? m_Grid->GetHeight() : 0;
     const uint8_t openMark = m_Marks->Marker(1), closedMark = m_Marks->Marker(2), oldest = m_Marks->Marker(0);
     const bool checkCellNodes = m_CheckCellNodes;
-    // A mover that cannot run over others passes where the cell's sum is 0 or less, which the clamp of
-    // the free test keeps: the sums are read straight, a row apart for the rows above and below.
-    const int32_t* sums = m_Grid != nullptr && !m_CanRunOver ? m_Grid->GetSums().data() : nullptr;
-    ptrdiff_t gridSteps[8];
-    for (int32_t k = 0; k < 8; ++k)
-        gridSteps[k] = ptrdiff_t(kSearchDirections[k].dy) * width + kSearchDirections[k].dx;
+    // A mover that cannot run over others passes where the cell's sum is 0 or less: the grid's blocked
+    // bytes, whose tiles have the marks' side, so a node's neighbours are at the same steps in both.
+    const bool plainFree = m_Grid != nullptr && !m_CanRunOver;
+    static_assert(cMovementGrid::kBlockedTileShift == SearchMarks::kTileShift);
 
     int32_t remaining = budget;
     while (remaining > 0)
@@ -319,7 +314,8 @@ int32_t cPathSearch::Step(int32_t budget)
         if (m_Open.empty() || IsOverLimit())
             break;
         --remaining;
-        cPathNode* node = m_Open.front().node;
+        const uint32_t number = m_Open.front().node;
+        cPathNode* node = NodeAt(number);
         RemoveRoot();
         ++m_AllExpansionCount;
         if (!node->Reopened)
@@ -328,7 +324,7 @@ int32_t cPathSearch::Step(int32_t budget)
         const int32_t x = node->x, y = node->y, g = node->g;
         if (x == m_Goal.first && y == m_Goal.second)
         {
-            Close(node);
+            Close(number, node);
             m_Found = true;
             m_Finished = true;
             return budget - remaining;
@@ -344,9 +340,9 @@ int32_t cPathSearch::Step(int32_t budget)
             here = m_Marks->FindTile(x, y);
             hereOffset = m_Marks->Offset(x, y);
         }
-        // Inside one tile with the sums to hand, the neighbours are fixed steps away in both.
-        const bool direct = here != nullptr && sums != nullptr;
-        const int32_t* at = direct ? sums + (ptrdiff_t(y) * width + x) : nullptr;
+        // Inside one tile with the plain free test, the neighbours are fixed steps away in both.
+        const bool direct = here != nullptr && plainFree;
+        const uint8_t* at = direct ? m_Grid->GetBlockedTile(x, y) + cMovementGrid::BlockedOffset(x, y) : nullptr;
 #pragma GCC unroll 8
         for (int32_t k = 0; k < 8; ++k)
         {
@@ -371,12 +367,14 @@ int32_t cPathSearch::Step(int32_t budget)
             {
                 known = tile->Cells[offset];
                 // Where every node has a cell of its own, a cell reached as cheaply already is passed over
-                // by its g, free or not, before the grid is read: on a level a power of two wide the
-                // grid's rows fall on few cache sets, so its reads miss more than the tiles'.
+                // by its g, free or not, before the grid is read.
                 if (!checkCellNodes && known.g <= newG && known.Node < m_NodeCount)
                     continue;
             }
-            if (direct ? at[gridSteps[k]] > 0 : !m_Grid->IsCellFreeWithin(m_Side, nx, ny, m_CanRunOver))
+            const bool blocked = direct      ? at[(d.dy << SearchMarks::kTileShift) + d.dx] != 0
+                                 : plainFree ? m_Grid->IsCellBlockedWithin(nx, ny)
+                                             : !m_Grid->IsCellFreeWithin(m_Side, nx, ny, m_CanRunOver);
+            if (blocked)
                 continue;
             if (mark > oldest)
             {
@@ -392,18 +390,19 @@ int32_t cPathSearch::Step(int32_t budget)
                     existing->Parent = node;
                     tile->Cells[offset].g = newG;
                     if (mark == closedMark)
-                        Reopen(existing);
+                        Reopen(known.Node);
                     else
                     {
-                        m_Open[size_t(existing->Slot)].f = existing->h + newG;
-                        SiftUp(existing->Slot);
+                        const int32_t slot = m_Slots[known.Node];
+                        m_Open[size_t(slot)].f = existing->h + newG;
+                        SiftUp(slot);
                     }
                     continue;
                 }
             }
             const uint32_t childNumber = m_NodeCount;
             const int32_t h = DistanceHeuristic(nx, ny, m_Goal.first, m_Goal.second);
-            cPathNode* child = MakeNode(node, nx, ny, newG, h);
+            MakeNode(node, nx, ny, newG, h);
             if (tile == nullptr)
             {
                 tile = m_Marks->MakeTile(nx, ny);
@@ -414,9 +413,9 @@ int32_t cPathSearch::Step(int32_t budget)
                 tile->Bytes[offset] = openMark;
                 tile->Cells[offset] = {childNumber, newG};
             }
-            Push(child, newG + h);
+            Push(childNumber, newG + h);
         }
-        Close(node, here, hereOffset);
+        Close(number, node, here, hereOffset);
     }
     if (m_Open.empty() || IsOverLimit())
         Fail();

@@ -26,19 +26,15 @@ struct cPathNode
     int32_t y;
     int32_t g;
     int32_t h;
-    // Its place in the open heap or in the closed list, whichever it is in: kept in the node, whose line
-    // a reopening or an expansion touches anyway.
-    int32_t Slot;
     // Closed once already: its next expansion is a repeat, not a new cell.
     bool Reopened;
 };
 
-// An entry of the open heap: the node's f beside it, so that ordering reads no node. The f is widened to
-// 64 bits so the entry has no padding and moves in two words.
+// An entry of the open heap: the node's f beside its number, so that ordering reads no node, in one word.
 struct PathOpenEntry
 {
-    int64_t f;
-    cPathNode* node;
+    int32_t f;
+    uint32_t node;
 };
 
 // The scratch of one search: a byte per cell of the level and the five markers of its generation, the
@@ -125,10 +121,11 @@ public:
 
     // What a search leaves for the next one on this grid: its node blocks (at most kKeptNodeBlocks, 8 MB,
     // so a long search does not fault in fresh memory for its nodes each time) and the capacity of its
-    // heaps and of the cells its path is read back into.
+    // heaps, of its nodes' places and of the cells its path is read back into.
     std::vector<std::unique_ptr<cPathNode[]>> NodeBlocks;
     std::vector<PathOpenEntry> OpenScratch;
-    std::vector<cPathNode*> ClosedScratch;
+    std::vector<uint32_t> ClosedScratch;
+    std::vector<int32_t> SlotScratch;
     static constexpr size_t kKeptNodeBlocks = 256;
 
 private:
@@ -250,15 +247,27 @@ private:
     // Nodes live in blocks of the search's own, so a node keeps its place while its children point at it.
     static constexpr uint32_t kNodeBlock = 1024;
 
-    cPathNode* MakeNode(cPathNode* parent, int32_t x, int32_t y, int32_t g, int32_t h);
+    // Here so that the loading of a saved search, which makes its nodes through it too, links to it.
+    cPathNode* MakeNode(cPathNode* parent, int32_t x, int32_t y, int32_t g, int32_t h)
+    {
+        const uint32_t place = m_NodeCount % kNodeBlock;
+        if (place == 0)
+            m_Block = TakeBlock();
+        cPathNode* node = m_Block + place;
+        *node = cPathNode{parent, x, y, g, h, false};
+        ++m_NodeCount;
+        if (m_Factory != nullptr)
+            m_Factory->TakeSerial();
+        return node;
+    }
     // The block the next node goes in, made when the grid's scratch has none there yet.
     cPathNode* TakeBlock();
     cPathNode* NodeAt(uint32_t number) const { return &m_Marks->NodeBlocks[number / kNodeBlock][number % kNodeBlock]; }
     // The node's own tile and place when known, else null.
-    void Close(cPathNode* node, SearchMarks::Tile* tile = nullptr, uint32_t offset = 0);
-    void Reopen(cPathNode* node);
+    void Close(uint32_t number, const cPathNode* node, SearchMarks::Tile* tile = nullptr, uint32_t offset = 0);
+    void Reopen(uint32_t number);
     bool IsOverLimit() const;
-    void Push(cPathNode* node, int32_t f);
+    void Push(uint32_t number, int32_t f);
     void SiftUp(int32_t slot);
     void RemoveRoot();
     void Fail();
@@ -278,7 +287,10 @@ private:
     tVec2 m_StartPosition;
     // The open heap and the closed list.
     std::vector<PathOpenEntry> m_Open;
-    std::vector<cPathNode*> m_Closed;
+    std::vector<uint32_t> m_Closed;
+    // Each node's place in the open heap or in the closed list, whichever it is in, by its number: the
+    // heap's moves write here, four bytes a node, and not into the nodes' lines.
+    std::vector<int32_t> m_Slots;
     // A node may sit at a cell that is not its own (a start off the grid meets a cell of another row):
     // then a cell's node is checked against the cell before it is taken.
     bool m_CheckCellNodes = true;

@@ -1,6 +1,8 @@
 // The grid path search against a textbook octile A* (a binary heap, arrays reused through a generation stamp) on
 // generated maps of 256, 512 and 1024 cells a side: open ground, rooms with doors, a serpentine maze and a
-// goal walled in. The game's search runs in slices of 250 expansions as the movement service runs it.
+// goal walled in. The game's search runs in slices of 250 expansions as the movement service runs it. Both
+// are timed on memory they have already touched: the textbook's arrays are filled when it is made, the
+// game's pool is warmed by one search first.
 // Counters: distinct cells expanded per second and all expansions per second (the game's search expands
 // a cell again when a cheaper way reaches it), the path's cost against the textbook's optimum, and the
 // search's nodes (its memory grows with them; the mark grid is pooled and not counted) and the heap objects
@@ -209,6 +211,14 @@ void BM_GridSearch(benchmark::State& state)
     int64_t searches = 0;
     int32_t cost = 0;
     uint32_t nodes = 0;
+    // One search before the timing makes the pooled mark grid's tiles and kept node blocks, as a running
+    // battle has them, just as the textbook's arrays are made and filled before its timing: otherwise a
+    // long search timed once would count its first touch of some 40 MB against the game alone.
+    {
+        cPathSearch warm(map.GoalX, map.GoalY, setup);
+        while (!warm.IsFinished())
+            warm.Step(250);
+    }
     const int64_t heapBefore = GetBenchHeapObjects();
     for (auto _ : state)
     {

@@ -168,6 +168,54 @@ TEST(MovementGrid, CountersSaturateAndReadsClamp)
     EXPECT_EQ(grid.GetCell(-5, 0), 0);
 }
 
+// The search reads a grid's blocked bytes in place of its sums: every writer must keep them equal to
+// "sum above 0", on a grid whose sides end inside a tile.
+TEST(MovementMap, BlockedBytesFollowEveryWriterOfTheSums)
+{
+    cMovementMap map(3, 45.0f, 37.0f, nullptr);
+    const auto expectAgree = [&map](const char* step) {
+        SCOPED_TRACE(step);
+        std::vector<cMovementGrid*> grids{&map.GetBaseGrid()};
+        for (int32_t i = 0; i < map.GetDerivedGridCount(); ++i)
+            grids.push_back(&map.GetDerivedGrid(i));
+        for (const cMovementGrid* grid : grids)
+            for (int32_t y = 0; y < grid->GetHeight(); ++y)
+                for (int32_t x = 0; x < grid->GetWidth(); ++x)
+                    if (grid->IsCellBlockedWithin(x, y) != (grid->GetSums()[size_t(y * grid->GetWidth() + x)] > 0))
+                        ADD_FAILURE() << "grid " << grid->GetIndex() << " at " << x << "," << y;
+    };
+    // Terrain bytes: blocked, open, and the special kind, which reads negative.
+    std::vector<uint8_t> terrain(45 * 37, 0);
+    for (size_t i = 0; i < terrain.size(); ++i)
+        terrain[i] = i % 7 == 0 ? 64 : (i % 11 == 0 ? 192 : 0);
+    const cMovementByteMap bytes{45, 37, terrain.data()};
+    map.AddTerrainMap(bytes);
+    expectAgree("terrain added");
+    TestObstacle a(1, 2, 2, 20, 9), b(2, 30, 28, 44, 36);
+    TestMover mover(40, 5);
+    map.AddPathfinderObject(&a);
+    map.AddPathfinderObject(&b);
+    map.AddMover(&mover);
+    expectAgree("obstacles and a mover stamped");
+    map.RemovePathfinderObject(&b);
+    ASSERT_TRUE(map.LastRebuildUsedRectangle());
+    expectAgree("one obstacle lifted around its rectangle");
+    map.RemoveTerrainMap(bytes);
+    expectAgree("terrain lifted, whole rebuild");
+    cMovementGrid& grid = map.GetDerivedGrid(0);
+    grid.AddToRow(36, -3, 50, 2);
+    grid.AddToRow(36, 10, 12, -2);
+    grid.SetCell(44, 0, 5);
+    grid.SetCell(44, 0, -1);
+    for (int i = 0; i < 3; ++i)
+        grid.AddToCell(31, 32, 64);
+    grid.AddToCell(32, 31, 1);
+    expectAgree("rows, cells and piles written straight");
+    map.RemoveMover(&mover);
+    map.RemovePathfinderObject(&a);
+    expectAgree("everything lifted");
+}
+
 TEST(MovementMap, RemovingOneObstacleRebuildsItsRectangleOnly)
 {
     struct Case
