@@ -184,7 +184,7 @@ cPathNode* cPathSearch::TakeBlock()
     return blocks[block].get();
 }
 
-inline cPathNode* cPathSearch::MakeNode(cPathNode* parent, int32_t x, int32_t y, int32_t g, int32_t h)
+cPathNode* cPathSearch::MakeNode(cPathNode* parent, int32_t x, int32_t y, int32_t g, int32_t h)
 {
     const uint32_t place = m_NodeCount % kNodeBlock;
     if (place == 0)
