@@ -2,8 +2,10 @@
 // one run. The processor time of a frame is what a run of many frames costs over a run of few, the
 // level's load and the program's start cancelling out (the child's time, every thread of llvmpipe's
 // with it). The program counts its draws, triangles and drawn pixels when QV_GL_STATISTICS names a
-// file; the same difference gives them per frame. QV_BENCH_PROGRAM runs another build of the program
-// (an older commit's, for a before and after; one that counts nothing gives its times alone).
+// file; the same difference gives them per frame. Counting the pixels keeps an occlusion query open,
+// which adds to every pixel's work (a sixth more instructions in the level's frame), so the timed runs
+// count nothing and a second pair of runs counts. QV_BENCH_PROGRAM runs another build of the program (an
+// older commit's, for a before and after; one that counts nothing gives its times alone).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -34,14 +36,18 @@ public:
         std::filesystem::copy(QV_SAMPLE_DATA, m_Folder.GetPath(), std::filesystem::copy_options::recursive);
         ::setenv("XDG_CONFIG_HOME", (m_Folder.GetPath() + "/config").c_str(), 1);
         m_Statistics = m_Folder.GetPath() + "/gl-statistics.txt";
-        ::setenv("QV_GL_STATISTICS", m_Statistics.c_str(), 1);
         const char* program = std::getenv("QV_BENCH_PROGRAM");
         m_Program = program != nullptr ? program : QV_PROGRAM;
     }
 
-    // The program run for that many frames, with the sample level or without one; false with the reason.
-    bool Play(bool level, int32_t frames, tRun& run, std::string& error)
+    // The program run for that many frames, with the sample level or without one, counting what it draws
+    // or not; false with the reason.
+    bool Play(bool level, bool counted, int32_t frames, tRun& run, std::string& error)
     {
+        if (counted)
+            ::setenv("QV_GL_STATISTICS", m_Statistics.c_str(), 1);
+        else
+            ::unsetenv("QV_GL_STATISTICS");
         Platform::ChildProcessRun child;
         child.program = m_Program;
         child.arguments = {"-gfx", "gl", "-frames", std::to_string(frames)};
@@ -79,17 +85,21 @@ struct tFrame
     std::map<std::string, double> counts;
 };
 
-// A frame's cost: the long run less the short one, over the frames between them.
+// A frame's cost: the long run less the short one, over the frames between them; its time from runs that
+// count nothing, its counts from a pair that counts.
 bool MeasureFrame(cSampleRuns& runs, bool level, int32_t few, int32_t many, tFrame& frame, std::string& error)
 {
     tRun shortRun;
     tRun longRun;
-    if (!runs.Play(level, few, shortRun, error) || !runs.Play(level, many, longRun, error))
+    tRun shortCounted;
+    tRun longCounted;
+    if (!runs.Play(level, false, few, shortRun, error) || !runs.Play(level, false, many, longRun, error) ||
+        !runs.Play(level, true, few, shortCounted, error) || !runs.Play(level, true, many, longCounted, error))
         return false;
     const double frames = double(many - few);
     frame.seconds = (longRun.seconds - shortRun.seconds) / frames;
-    for (const auto& [name, value] : longRun.counts)
-        frame.counts[name] = (value - shortRun.counts[name]) / frames;
+    for (const auto& [name, value] : longCounted.counts)
+        frame.counts[name] = (value - shortCounted.counts[name]) / frames;
     return true;
 }
 
