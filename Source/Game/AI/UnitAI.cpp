@@ -444,6 +444,9 @@ void cUnitAIComponent::StartAI(int32_t)
     if (resumed && !m_SavedRunning)
         return;
     m_Running = true;
+    // The first AI of a battle: the records of the last one go.
+    if (g_RunningUnitAIs == 0)
+        TrimUnitAIRecords();
     ++g_RunningUnitAIs;
     ReserveUnitAIRecords(g_RunningUnitAIs * kReservedEnemiesPerUnitAI, g_RunningUnitAIs * kReservedFriendsPerUnitAI);
     if (!resumed) {

@@ -1,6 +1,8 @@
 #include "Source/Game/AI/UnitAIRecords.h"
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <new>
 #include <type_traits>
 #include <utility>
@@ -106,6 +108,8 @@ QV_DEFINE_DESCRIPTOR(cMountTarget, cObject, Creatable, &cMountTarget::DescribeCl
 
 namespace
 {
+// Records are made in blocks, whose places go back to the free list and never to the heap while any record
+// of the pool is out: a battle whose lists keep growing makes one heap object for many records.
 template <typename TRecord>
 class tUnitAIRecordPool
 {
@@ -113,16 +117,18 @@ public:
     TRecord* Take()
     {
         if (m_Free.empty())
-        {
-            ++m_Made;
-            return new TRecord;
-        }
+            MakeBlock(std::max(kSmallestBlock, m_Made / 2));
         TRecord* record = m_Free.back();
         m_Free.pop_back();
         return record;
     }
     void Give(TRecord* record)
     {
+        // A record made elsewhere (a loaded list's, adopted by its unit AI) goes back to the heap.
+        if (!IsOwn(record)) {
+            delete record;
+            return;
+        }
         if constexpr (std::is_same_v<TRecord, cEnemyUnit>) {
             record->RenewKeepingTargetStates();
         } else {
@@ -133,17 +139,61 @@ public:
     }
     void Reserve(size_t count)
     {
-        while (m_Made < count)
-        {
-            auto* record = new TRecord;
-            if constexpr (std::is_same_v<TRecord, cEnemyUnit>)
-                record->InsertTargetState(new cInt(0), -1);
-            m_Free.push_back(record);
-            ++m_Made;
-        }
+        if (m_Made < count)
+            MakeBlock(std::max(count - m_Made, m_Made / 2));
+    }
+    // With every record back, the pool lets its blocks go, so that a new battle's lists grow from nothing
+    // as they would in a program of their own.
+    void Trim()
+    {
+        if (m_Free.size() != m_Made)
+            return;
+        for (TRecord* record : m_Free)
+            record->~TRecord();
+        m_Free.clear();
+        m_Free.shrink_to_fit();
+        m_Blocks.clear();
+        m_Made = 0;
     }
 
 private:
+    static constexpr size_t kSmallestBlock = 64;
+    struct tPlace
+    {
+        alignas(TRecord) unsigned char bytes[sizeof(TRecord)];
+    };
+
+    // Entered last to first, so that the block's first place is taken first.
+    void MakeBlock(size_t count)
+    {
+        m_Blocks.push_back(tBlock{std::make_unique<tPlace[]>(count), count});
+        tPlace* places = m_Blocks.back().Places.get();
+        m_Free.reserve(m_Free.size() + count);
+        for (size_t i = count; i-- > 0;) {
+            auto* record = ::new (static_cast<void*>(places[i].bytes)) TRecord;
+            if constexpr (std::is_same_v<TRecord, cEnemyUnit>)
+                record->InsertTargetState(new cInt(0), -1);
+            m_Free.push_back(record);
+        }
+        m_Made += count;
+    }
+
+    bool IsOwn(const TRecord* record) const
+    {
+        const auto* place = reinterpret_cast<const tPlace*>(record);
+        for (const tBlock& block : m_Blocks)
+            if (!std::less<const tPlace*>()(place, block.Places.get()) &&
+                std::less<const tPlace*>()(place, block.Places.get() + block.Count))
+                return true;
+        return false;
+    }
+
+    struct tBlock
+    {
+        std::unique_ptr<tPlace[]> Places;
+        size_t Count = 0;
+    };
+    std::vector<tBlock> m_Blocks;
     std::vector<TRecord*> m_Free;
     size_t m_Made = 0;
 };
@@ -180,6 +230,13 @@ void ReserveUnitAIRecords(int32_t enemies, int32_t friends)
 {
     RecordPool<cEnemyUnit>().Reserve(size_t(std::max(enemies, 0)));
     RecordPool<cFriendlyUnit>().Reserve(size_t(std::max(friends, 0)));
+}
+
+void TrimUnitAIRecords()
+{
+    RecordPool<cEnemyUnit>().Trim();
+    RecordPool<cFriendlyUnit>().Trim();
+    RecordPool<cMountTarget>().Trim();
 }
 
 void ReleaseUnitAIRecord(cUnitAIRecord* record)

@@ -145,3 +145,5 @@ void ReleaseUnitAIRecord(cUnitAIRecord* record);
 // lists have made that many in all, so the lists of the unit AIs that start now fill from records made
 // beforehand, not in the ticks of their fight.
 void ReserveUnitAIRecords(int32_t enemies, int32_t friends);
+// Lets the free lists' records go when every one of them is back (no unit AI holds any).
+void TrimUnitAIRecords();

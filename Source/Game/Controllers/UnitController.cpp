@@ -879,8 +879,19 @@ void cUnitController::SetPath(tArray<tVec3>* points, bool /*flag*/)
         return;
     }
     m_StopOwed = false;
-    DeletePath();
-    for (int32_t i = 0; i < points->GetCount(); ++i)
+    // The last path's boxes take the new points: a unit that searches again makes no heap objects for them.
+    const int32_t count = points->GetCount();
+    int32_t kept = 0;
+    for (; kept < count && kept < m_Path.GetCount(); ++kept)
+    {
+        auto* box = KindCast<cVec3o>(m_Path[kept]);
+        if (box == nullptr)
+            break;
+        box->SetValue((*points)[kept]);
+    }
+    while (m_Path.GetCount() > kept)
+        OwnedObjectList::RemoveAt(m_Path, m_Path.GetCount() - 1);
+    for (int32_t i = kept; i < count; ++i)
         m_Path.Add(new cVec3o((*points)[i]));
     delete points;
     m_PathIndex = 0;

@@ -73,3 +73,13 @@ std::size_t GetRecycledBlockCount() noexcept
         count += list.size();
     return count;
 }
+
+void ReleaseRecycledBlocks() noexcept
+{
+    for (std::vector<void*>& list : FreeBlocks())
+    {
+        for (void* block : list)
+            ::operator delete(block);
+        std::vector<void*>().swap(list);
+    }
+}

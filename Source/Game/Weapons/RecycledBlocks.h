@@ -10,6 +10,9 @@ void* TakeRecycledBlock(std::size_t size);
 void GiveRecycledBlock(void* block, std::size_t size) noexcept;
 // Blocks on hand now (the benchmarks and tests look).
 std::size_t GetRecycledBlockCount() noexcept;
+// Gives every block on hand back to the heap, lists and all, as a program that never fired has it (a
+// benchmark's world ends so, and the next one makes its own).
+void ReleaseRecycledBlocks() noexcept;
 
 // The class operators that route a class's objects (and its subclasses') through the recycled blocks.
 #define QV_RECYCLED_BLOCKS                                                                                             \

@@ -31,6 +31,7 @@
 #include "Source/Game/Game/GameTables.h"
 #include "Source/Game/Game/QVGame.h"
 #include "Source/Game/Weapons/Damage.h"
+#include "Source/Game/Weapons/RecycledBlocks.h"
 #include "Source/Game/World/QVWorld.h"
 
 namespace
@@ -47,15 +48,21 @@ struct tBattle
 {
     ~tBattle()
     {
+        // The squads made here (a task's own go with it); left, they would go on ticking in the next world.
+        for (tObjectRef<cAISquadObject>& squad : squads)
+            if (squad.Get() != nullptr && squad->GetSquadParams() == nullptr)
+                delete squad.Get();
         soldiers.clear();
         cQVGame::GetInstance()->DestroyWorld();
         if (base != nullptr)
             base->Delete();
+        ReleaseRecycledBlocks();
     }
 
     Platform::TemporaryDirectory folder;
     cSoldierBase* base = nullptr;
     std::vector<tObjectRef<cSoldier>> soldiers;
+    std::vector<tObjectRef<cAISquadObject>> squads;
 };
 
 void RegisterBattleClasses()
@@ -73,6 +80,9 @@ void RegisterBattleClasses()
 std::unique_ptr<tBattle> MakeBattle(int32_t perSide)
 {
     RegisterBattleClasses();
+    // The game's clock and its timer groups as a program of its own has them: a clock already far on
+    // rounds the timers' times otherwise, and the fight takes another course.
+    GetTimeManager()->ResetDomain(kGameLogicDomain);
     auto battle = std::make_unique<tBattle>();
     Platform::SetCurrentDirectory(battle->folder.GetPath());
     cQVGame* game = cQVGame::GetInstance();
@@ -92,7 +102,7 @@ std::unique_ptr<tBattle> MakeBattle(int32_t perSide)
     layout.RankLength = 40;
     layout.Gap = 60.0f;
     layout.March = 120.0f;
-    battle->soldiers = ArmiesInContact::Deploy(*world, *battle->base, perSide, 160.0f, 130.0f, nullptr, layout);
+    battle->soldiers = ArmiesInContact::Deploy(*world, *battle->base, perSide, 160.0f, 130.0f, &battle->squads, layout);
     return battle;
 }
 

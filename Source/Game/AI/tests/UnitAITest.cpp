@@ -173,6 +173,27 @@ TEST_F(cUnitAITest, TheUnitsDeathStopsItsAI)
     EXPECT_FALSE(AI(unit)->IsRunning());
 }
 
+TEST_F(cUnitAITest, ABattlesFirstAIKeepsTheRecordsThatStoppedAIsStillHold)
+{
+    cSoldier* first = Place(AISoldierBase(10.0f), {20.0f, 20.0f, 0.0f}, 2);
+    cSoldier* mate = Place(AISoldierBase(10.0f), {22.0f, 20.0f, 0.0f}, 2);
+    AI(first)->RefreshLists(0.0f, 0, nullptr);
+    ASSERT_EQ(AI(first)->GetFriendlyCount(), 1);
+    // As many records of a loaded list, adopted and let go, as the pool has out: they are not the pool's.
+    for (int32_t i = 0; i < 2; ++i) {
+        AI(mate)->AddFriendly(new cFriendlyUnit, -1);
+        AI(mate)->RemoveFriendly(AI(mate)->GetFriendlyCount() - 1);
+    }
+    AI(first)->StopAI();
+    AI(mate)->StopAI();
+    // No AI runs: the next to start lets the free records go, but not the ones still in lists.
+    cSoldier* late = Place(AISoldierBase(10.0f), {60.0f, 60.0f, 0.0f}, 2);
+    ASSERT_TRUE(AI(late)->IsRunning());
+    AI(late)->RefreshLists(0.0f, 0, nullptr);
+    EXPECT_EQ(AI(first)->GetFriendlyAt(0)->GetUnit(), mate);
+    EXPECT_EQ(AI(first)->GetFriendlyCount(), 1);
+}
+
 // ---- The refresh multiplier
 
 struct tRefreshCase
