@@ -205,6 +205,8 @@ void cQVWorld::DescribeClass(cClassDescriptor& descriptor)
     descriptor.AddProperty(cProperty::InitInt<&W::GetSaveCounter, &W::SetSaveCounter>("SaveCounter"));
     descriptor.AddProperty(cProperty::InitString<&W::GetMovementText, &W::SetMovementText>("Movement"))
         ->SetAttribute(kAttributeHidden, new cAttribute);
+    descriptor.AddProperty(cProperty::InitString<&W::GetSightText, &W::SetSightText>("Sight"))
+        ->SetAttribute(kAttributeHidden, new cAttribute);
     descriptor.AddProperty(cProperty::InitString<&W::GetShortInfo, &W::SetShortInfo>("ShortInfo"));
     descriptor.AddProperty(cProperty::InitString<&W::GetMessagePanel, &W::SetMessagePanel>("MessagePanel"));
     descriptor.AddProperty(cProperty::InitBool<&W::GetMiniMapAxisFlip, &W::SetMiniMapAxisFlip>("MiniMapAxisFlip"));
@@ -454,13 +456,14 @@ bool IsPropertySection(const cInfSection& section, const char* property)
 uint32_t HashWorldText(uint32_t hash, const cInfSection& world)
 {
     std::string text;
-    // Nor the id counters, clocks, random states, timer calls and movement, the bookkeeping a save keeps to come back as it was (the game time
+    // Nor the id counters, clocks, random states, timer calls, movement and sight, the bookkeeping a save keeps to come back as it was (the game time
     // counts below), nor the team of the
     // machine's own player: the peers of one game each play another.
     for (int32_t i = 0; i < world.GetEntryCount(); ++i)
         if (world.GetEntry(i)->Name != "IdCounters" && world.GetEntry(i)->Name != "PlayerTeam" &&
             world.GetEntry(i)->Name != "Clocks" && world.GetEntry(i)->Name != "RandomStates" &&
-            world.GetEntry(i)->Name != "TimerCalls" && world.GetEntry(i)->Name != "Movement")
+            world.GetEntry(i)->Name != "TimerCalls" && world.GetEntry(i)->Name != "Movement" &&
+            world.GetEntry(i)->Name != "Sight")
             world.GetEntry(i)->Write(text, 1);
     for (int32_t i = 0; i < world.GetSectionCount(); ++i)
         if (const cInfSection* section = world.GetSection(i); section != nullptr && !IsPropertySection(*section, "CameraCtrl"))
@@ -1516,6 +1519,27 @@ void cQVWorld::ApplyReadMovement()
     // The loaded game moves on from the movements its units asked for anew.
     if (!reader(*this, text))
         Platform::DebugOutput("cQVWorld: the saved movement cannot be read; the units' movements start anew\n");
+}
+
+cString cQVWorld::GetSightText() const
+{
+    const SavedSightWriter writer = GetSavedSightWriter();
+    if (writer == nullptr || !IsGameStarted() || !IsWritingWorldOfLevel())
+        return cString();
+    return writer(const_cast<cQVWorld&>(*this));
+}
+
+bool cQVWorld::ApplyReadSight()
+{
+    const cString text = m_ReadSight;
+    m_ReadSight = cString();
+    const SavedSightReader reader = GetSavedSightReader();
+    if (text.IsEmpty() || reader == nullptr || !IsGameStarted())
+        return false;
+    if (reader(*this, text))
+        return true;
+    Platform::DebugOutput("cQVWorld: the saved sight cannot be read; the sight server starts afresh\n");
+    return false;
 }
 
 void cQVWorld::SetShortInfo(cString text)

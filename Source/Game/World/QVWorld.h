@@ -344,6 +344,9 @@ public:
     // The movement service of a game under way, written only into a level file (a save).
     cString GetMovementText() const;
     virtual void SetMovementText(const cString& text) { m_ReadMovement = text; }
+    // The sight server's lists and the actors' sight records of a game under way, likewise.
+    cString GetSightText() const;
+    virtual void SetSightText(const cString& text) { m_ReadSight = text; }
     virtual void SetShortInfo(cString text);
     virtual void SetMessagePanel(cString text) { m_MessagePanel = text; }
     virtual void SetMiniMapAxisFlip(bool on) { m_MiniMapAxisFlip = on; }
@@ -459,6 +462,9 @@ private:
     // A loaded game's movement service, put back once its entities are active.
     cString m_ReadMovement;
     void ApplyReadMovement();
+    // A loaded game's sight, taken when play begins; false (the sight server then starts afresh) without it.
+    cString m_ReadSight;
+    bool ApplyReadSight();
     cString m_ShortInfo;
     cString m_MessagePanel;
     bool m_MiniMapAxisFlip = false;

@@ -227,6 +227,20 @@ void SetSavedMovementSeam(SavedMovementWriter writer, SavedMovementReader reader
 }
 SavedMovementWriter GetSavedMovementWriter() { return g_SavedMovementWriter; }
 SavedMovementReader GetSavedMovementReader() { return g_SavedMovementReader; }
+
+namespace
+{
+SavedSightWriter g_SavedSightWriter = nullptr;
+SavedSightReader g_SavedSightReader = nullptr;
+} // namespace
+
+void SetSavedSightSeam(SavedSightWriter writer, SavedSightReader reader)
+{
+    g_SavedSightWriter = writer;
+    g_SavedSightReader = reader;
+}
+SavedSightWriter GetSavedSightWriter() { return g_SavedSightWriter; }
+SavedSightReader GetSavedSightReader() { return g_SavedSightReader; }
 EntityChecksumReader GetEntityChecksumReader() { return g_EntityChecksumReader; }
 
 namespace
