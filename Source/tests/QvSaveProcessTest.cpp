@@ -224,8 +224,10 @@ TEST_F(QvSaveProcess, ASaveThatCannotBeLoadedOrWrittenEndsTheRunWithItsOwnCodeAn
 
 // One frame after a load every unit sees what it saw in the unbroken run: the sight server's lists and the
 // actors' records (the world's "Sight") are the same, and so is every entity's section, the unit AIs' verdicts
-// on their targets included (a verdict once read "not seen" for a target the unbroken run saw).
-TEST_F(QvSaveProcess, ABattleLoadedAndPlayedOneFrameSeesWhatTheUnbrokenRunSees)
+// on their targets included (a verdict once read "not seen" for a target the unbroken run saw). The id
+// counters are the unbroken run's too: the load's own objects once left the shared counter 49 ahead, and an
+// obstacle's id places it in the movement map's table. The level script's self is the world again.
+TEST_F(QvSaveProcess, ABattleLoadedAndPlayedOneFrameSeesWhatTheUnbrokenRunSeesAndNumbersAsItDoes)
 {
     // The slot a run saved its last frame to.
     const auto slotOf = [this](const std::vector<std::string>& arguments) {
@@ -238,6 +240,9 @@ TEST_F(QvSaveProcess, ABattleLoadedAndPlayedOneFrameSeesWhatTheUnbrokenRunSees)
     const auto textOf = [this](const std::string& slot) {
         return WorkFolderTest::ReadBytes((Folder() / (slot + ".save")).string());
     };
+    // A run that builds the level's caches gives out ids of its own while doing so: the runs compared find them.
+    std::string warming;
+    ASSERT_EQ(Run({"-gfx", "null", "-level", "levels/Sample.lvl", "-frames", "1"}, warming), 0) << warming;
     const std::string saved = slotOf({"-gfx", "null", "-level", "levels/Sample.lvl", "-frames", "300", "-save-at", "300"});
     ASSERT_FALSE(saved.empty());
     const std::string straight =
@@ -246,6 +251,11 @@ TEST_F(QvSaveProcess, ABattleLoadedAndPlayedOneFrameSeesWhatTheUnbrokenRunSees)
     const std::string sight = Match(straight, "\\n\\tSight = \"([^\"]*)\"", 1);
     ASSERT_FALSE(sight.empty());
     EXPECT_EQ(Match(resumed, "\\n\\tSight = \"([^\"]*)\"", 1), sight);
+    // The level script names the world as itself again (it once read back empty).
+    EXPECT_NE(resumed.find("[Selfptr - 1]"), std::string::npos);
+    const std::string counters = Match(straight, "\\n\\tIdCounters = \"([^\"]*)\"", 1);
+    ASSERT_FALSE(counters.empty());
+    EXPECT_EQ(Match(resumed, "\\n\\tIdCounters = \"([^\"]*)\"", 1), counters);
     // The sections of the level's entities, less the archive's numbering.
     const auto entities = [](const std::string& text) {
         std::vector<std::string> sections;
