@@ -243,11 +243,13 @@ TEST_F(QvSaveProcess, ABattleLoadedAndPlayedOneFrameSeesWhatTheUnbrokenRunSeesAn
     // A run that builds the level's caches gives out ids of its own while doing so: the runs compared find them.
     std::string warming;
     ASSERT_EQ(Run({"-gfx", "null", "-level", "levels/Sample.lvl", "-frames", "1"}, warming), 0) << warming;
-    const std::string saved = slotOf({"-gfx", "null", "-level", "levels/Sample.lvl", "-frames", "300", "-save-at", "300"});
+    const std::string saved =
+        slotOf({"-gfx", "null", "-level", "levels/Sample.lvl", "-frames", "300", "-save-at", "300"});
     ASSERT_FALSE(saved.empty());
     const std::string straight =
         textOf(slotOf({"-gfx", "null", "-level", "levels/Sample.lvl", "-frames", "301", "-save-at", "301"}));
-    const std::string resumed = textOf(slotOf({"-gfx", "null", "-load", saved + ".desc", "-frames", "1", "-save-at", "1"}));
+    const std::string resumed =
+        textOf(slotOf({"-gfx", "null", "-load", saved + ".desc", "-frames", "1", "-save-at", "1"}));
     const std::string sight = Match(straight, "\\n\\tSight = \"([^\"]*)\"", 1);
     ASSERT_FALSE(sight.empty());
     EXPECT_EQ(Match(resumed, "\\n\\tSight = \"([^\"]*)\"", 1), sight);

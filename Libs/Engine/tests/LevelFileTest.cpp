@@ -359,7 +359,8 @@ TEST_F(LevelFileTest, AFailureAmidTheObjectsEmptiesTheWorldAndTellsTheUser)
 TEST_F(LevelFileTest, ASectionNamingTheWorldLeavesTheWorldWithTheGame)
 {
     const std::string level = TempPath("self.lvl");
-    std::ofstream(level, std::ios::binary) << "[World]\r\n{\r\n\t_RefID = 1\r\n}\r\n[- 1]\r\n{\r\n}\r\n[- 1]\r\n{\r\n}\r\n";
+    std::ofstream(level, std::ios::binary)
+        << "[World]\r\n{\r\n\t_RefID = 1\r\n}\r\n[- 1]\r\n{\r\n}\r\n[- 1]\r\n{\r\n}\r\n";
     Game().LoadLevel(level.c_str(), false);
     ASSERT_NE(Game().GetWorld(), nullptr);
     EXPECT_EQ(Game().GetWorld()->GetRegistry()->GetCount(), 0);

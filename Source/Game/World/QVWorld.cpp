@@ -456,9 +456,9 @@ bool IsPropertySection(const cInfSection& section, const char* property)
 uint32_t HashWorldText(uint32_t hash, const cInfSection& world)
 {
     std::string text;
-    // Nor the id counters, clocks, random states, timer calls, movement and sight, the bookkeeping a save keeps to come back as it was (the game time
-    // counts below), nor the team of the
-    // machine's own player: the peers of one game each play another.
+    // Nor the id counters, clocks, random states, timer calls, movement and sight, the bookkeeping a save keeps
+    // to come back as it was (the game time counts below), nor the team of the machine's own player: the peers
+    // of one game each play another.
     for (int32_t i = 0; i < world.GetEntryCount(); ++i)
         if (world.GetEntry(i)->Name != "IdCounters" && world.GetEntry(i)->Name != "PlayerTeam" &&
             world.GetEntry(i)->Name != "Clocks" && world.GetEntry(i)->Name != "RandomStates" &&
