@@ -39,6 +39,7 @@
 #include "Source/Game/Scripting/ScriptingClassRegistration.h"
 #include "Source/Game/Entities/EntitiesClassRegistration.h"
 #include "Source/Game/Entities/SavedMovement.h"
+#include "Source/Game/Entities/SavedSight.h"
 #include "Source/Game/Entities/UnitOrders.h"
 #include "Source/Game/AI/AIClassRegistration.h"
 #include "Source/Game/AI/ComputerPlayer.h"
@@ -147,6 +148,7 @@ int main(int argc, char** argv)
     InstallLevelBehaviours();
     InstallMovementService();
     InstallSavedMovement();
+    InstallSavedSight();
     InstallUnitOrders();
     InstallComputerPlayers();
     InstallUnitChecksum();

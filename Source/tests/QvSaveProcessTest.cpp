@@ -299,3 +299,61 @@ TEST_F(QvSaveProcess, DISABLED_ABattleOfThreeHundredUnitsSavedAndLoadedInANewPro
     WriteCrowdedLevel("Crowd", 258);
     ExpectSaveLoadPlaysOn("levels/Crowd.lvl", true);
 }
+
+// One frame after a load every unit sees what it saw in the unbroken run: the sight server's lists and the
+// actors' records (the world's "Sight") are the same, and so is every entity's section, the unit AIs' verdicts
+// on their targets included (a verdict once read "not seen" for a target the unbroken run saw). The id
+// counters are the unbroken run's too: the load's own objects once left the shared counter 49 ahead, and an
+// obstacle's id places it in the movement map's table. The level script's self is the world again.
+TEST_F(QvSaveProcess, ABattleLoadedAndPlayedOneFrameSeesWhatTheUnbrokenRunSeesAndNumbersAsItDoes)
+{
+    // The slot a run saved its last frame to.
+    const auto slotOf = [this](const std::vector<std::string>& arguments) {
+        std::string output;
+        EXPECT_EQ(Run(arguments, output), 0) << output;
+        const std::string slot = Match(output, "Qv: saved frame [0-9]+ to (Save/Save[0-9]+)\\.desc", 1);
+        EXPECT_FALSE(slot.empty()) << output;
+        return slot;
+    };
+    const auto textOf = [this](const std::string& slot) {
+        return WorkFolderTest::ReadBytes((Folder() / (slot + ".save")).string());
+    };
+    // A run that builds the level's caches gives out ids of its own while doing so: the runs compared find them.
+    std::string warming;
+    ASSERT_EQ(Run({"-gfx", "null", "-level", "levels/Sample.lvl", "-frames", "1"}, warming), 0) << warming;
+    const std::string saved =
+        slotOf({"-gfx", "null", "-level", "levels/Sample.lvl", "-frames", "300", "-save-at", "300"});
+    ASSERT_FALSE(saved.empty());
+    const std::string straight =
+        textOf(slotOf({"-gfx", "null", "-level", "levels/Sample.lvl", "-frames", "301", "-save-at", "301"}));
+    const std::string resumed =
+        textOf(slotOf({"-gfx", "null", "-load", saved + ".desc", "-frames", "1", "-save-at", "1"}));
+    const std::string sight = Match(straight, "\\n\\tSight = \"([^\"]*)\"", 1);
+    ASSERT_FALSE(sight.empty());
+    EXPECT_EQ(Match(resumed, "\\n\\tSight = \"([^\"]*)\"", 1), sight);
+    // The level script names the world as itself again (it once read back empty).
+    EXPECT_NE(resumed.find("[Selfptr - 1]"), std::string::npos);
+    const std::string counters = Match(straight, "\\n\\tIdCounters = \"([^\"]*)\"", 1);
+    ASSERT_FALSE(counters.empty());
+    EXPECT_EQ(Match(resumed, "\\n\\tIdCounters = \"([^\"]*)\"", 1), counters);
+    // The sections of the level's entities, less the archive's numbering.
+    const auto entities = [](const std::string& text) {
+        std::vector<std::string> sections;
+        const std::regex numbering("\\n\\t*_RefID = [0-9]+\\r?");
+        for (size_t at = text.find("\n[: "); at != std::string::npos;)
+        {
+            const size_t next = text.find("\n[", at + 1);
+            const std::string section = text.substr(at, next == std::string::npos ? std::string::npos : next - at);
+            if (section.find("[: cGameScript]") == std::string::npos)
+                sections.push_back(std::regex_replace(section, numbering, ""));
+            at = next;
+        }
+        return sections;
+    };
+    const std::vector<std::string> straightEntities = entities(straight);
+    const std::vector<std::string> resumedEntities = entities(resumed);
+    ASSERT_GT(straightEntities.size(), 90u);
+    ASSERT_EQ(resumedEntities.size(), straightEntities.size());
+    for (size_t i = 0; i < straightEntities.size(); ++i)
+        EXPECT_EQ(resumedEntities[i], straightEntities[i]) << "entity section " << i;
+}

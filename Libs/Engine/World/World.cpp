@@ -168,8 +168,32 @@ void cWorld::RestoreLateTimerCalls()
     m_SavedTimerCalls.clear();
 }
 
+void cWorld::RestoreSavedIdCounters()
+{
+    if (m_SavedIdCounters.empty())
+        return;
+    // Objects made from now on are numbered as the saving run would have numbered them; a class never goes
+    // below an id a registered entity holds, so no two entities share one.
+    std::vector<uint32_t> counters = GetIdGenerator().GetCounters();
+    std::vector<uint32_t> held(counters.size(), 0);
+    if (m_Registry != nullptr)
+        for (const tObjectRef<cEntity>& entity : m_Registry->GetEntities())
+            if (entity.Get() != nullptr && entity->GetId() != cIdGenerator::kNoId)
+            {
+                const uint32_t id = entity->GetId();
+                const size_t classId = size_t(id >> cIdGenerator::kSerialBits);
+                if (classId < held.size())
+                    held[classId] = std::max(held[classId], (id & (cIdGenerator::kSerialCount - 1)) + 1);
+            }
+    for (const auto& [classId, count] : m_SavedIdCounters)
+        counters[classId] = std::max(count, held[classId]);
+    GetIdGenerator().SetCounters(counters);
+    m_SavedIdCounters.clear();
+}
+
 void cWorld::ApplyReadIdCounters()
 {
+    m_SavedIdCounters.clear();
     std::vector<uint32_t> counters = GetIdGenerator().GetCounters();
     const char* c = m_ReadIdCounters.GetText();
     // Pairs that do not read whole are passed over; a counter never goes below what is given out already.
@@ -186,9 +210,13 @@ void cWorld::ApplyReadIdCounters()
             if (part == 0 && *c == ':')
                 ++c;
         }
-        if (whole && values[0] < counters.size() && values[1] <= cIdGenerator::kSerialCount &&
-            counters[size_t(values[0])] < values[1])
-            counters[size_t(values[0])] = uint32_t(values[1]);
+        if (whole && values[0] < counters.size() && values[1] <= cIdGenerator::kSerialCount)
+        {
+            if (m_GameStarted)
+                m_SavedIdCounters.emplace_back(uint32_t(values[0]), uint32_t(values[1]));
+            if (counters[size_t(values[0])] < values[1])
+                counters[size_t(values[0])] = uint32_t(values[1]);
+        }
         while (*c != 0 && *c != ' ')
             ++c;
         while (*c == ' ')
@@ -472,6 +500,8 @@ void cWorld::Activate()
     m_SavedClocks.clear();
     ApplyReadTimerCalls();
     ApplyReadRandomStates();
+    if (resuming)
+        RestoreSavedIdCounters();
     GetMessageManager()->PurgeDeadListeners();
 }
 

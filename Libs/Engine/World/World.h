@@ -222,6 +222,10 @@ private:
     cString m_LevelScriptName;
     cString m_ReadIdCounters;
     void ApplyReadIdCounters();
+    // The counters a started game's save named (class, count), kept until its entities are active again:
+    // the objects the load made anew took ids the saving run had given out long before.
+    std::vector<std::pair<uint32_t, uint32_t>> m_SavedIdCounters;
+    void RestoreSavedIdCounters();
     cString m_ReadClocks;
     // Read from a started game's save: the clocks are set once it has loaded, the timer groups once its
     // entities are active again.

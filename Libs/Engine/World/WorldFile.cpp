@@ -248,6 +248,8 @@ void cWorld::LoadLevel(const cString& levelFileName)
         cInfArchiveContext context{&archive, root.GetSection(current), cInfArchiveContext::kReading};
         if (context.Section != nullptr && BeginsWith(context.Section->Name, "World"))
         {
+            // Numbered as it was written, so what names the world (the level script's Selfptr) finds it.
+            archive.RegisterReadObject(context.Section, this);
             archive.ReadObject(context, this);
             context.Section = root.GetSection(++current);
         }
@@ -310,10 +312,15 @@ void cWorld::ReadObjectSections(cInfArchive& archive, cInfSection& root, int32_t
             break;
         }
         cInfArchiveContext context{&archive, section, cInfArchiveContext::kReading};
-        cObject* object = archive.ReadRoot(context);
-        // Entities belong to the registry (or the invalid list) once read; anything else the level file
-        // names has no owner here.
-        if (object != nullptr && dynamic_cast<cEntity*>(object) == nullptr)
+        cObject* object = archive.ReadChildSection(context, nullptr);
+        if (object == nullptr)
+            continue;
+        // Entities belong to the registry (or the invalid list) once read. A section naming an object read
+        // before (the world, a part of it) hands over nothing: what is claimed already stays with its owner.
+        // Anything else the level file names has no owner here.
+        const bool owned = archive.IsClaimed(object);
+        archive.MarkClaimed(object);
+        if (!owned && dynamic_cast<cEntity*>(object) == nullptr)
             object->Delete();
     }
     PostMessage(kWorldMsgObjectsRead);

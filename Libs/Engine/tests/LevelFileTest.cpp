@@ -353,3 +353,16 @@ TEST_F(LevelFileTest, AFailureAmidTheObjectsEmptiesTheWorldAndTellsTheUser)
     for (const LoggedMessage& message : log.messages)
         EXPECT_FALSE(!message.fromWorld && message.number == kGameMsgWorldReady);
 }
+
+// A top-level section that names the world, numbered as a save numbers it, hands nothing over: the world is
+// neither deleted there nor taken from the game (such a level once freed the world and went on with it).
+TEST_F(LevelFileTest, ASectionNamingTheWorldLeavesTheWorldWithTheGame)
+{
+    const std::string level = TempPath("self.lvl");
+    std::ofstream(level, std::ios::binary)
+        << "[World]\r\n{\r\n\t_RefID = 1\r\n}\r\n[- 1]\r\n{\r\n}\r\n[- 1]\r\n{\r\n}\r\n";
+    Game().LoadLevel(level.c_str(), false);
+    ASSERT_NE(Game().GetWorld(), nullptr);
+    EXPECT_EQ(Game().GetWorld()->GetRegistry()->GetCount(), 0);
+    Game().DestroyWorld();
+}

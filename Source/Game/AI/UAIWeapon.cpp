@@ -97,8 +97,9 @@ cUAIWeaponBase* GetDefaultWeaponSettings()
 void cUAIWeapon::DescribeClass(cClassDescriptor& descriptor)
 {
     using C = cUAIWeapon;
-    // Written under the unit AI of a running game only. The candidates keep only their records: a selection
-    // starts by clearing their targets and scores, but a record left there takes the penalty of a failed one.
+    // Written under the unit AI of a running game only. A selection starts by clearing the candidates' types
+    // and scores, but what else their targets held passes to the choices taken from them (the best choice is
+    // always one), and a record left there takes the penalty of a failed one: both are kept.
     descriptor.AddProperty(cProperty::InitObjectPtr<&C::GetSavedTarget<&C::m_FireTarget>, &C::KeepSavedTarget>("FireTarget"))
         ->SetAttribute(kAttributeFillInPlace, new cAttribute);
     descriptor.AddProperty(
@@ -112,6 +113,15 @@ void cUAIWeapon::DescribeClass(cClassDescriptor& descriptor)
     descriptor.AddProperty(
         cProperty::InitFloat<&C::GetSavedScore<&C::m_BestTarget>, &C::SetSavedScore<&C::m_BestTarget>>("BestScore"));
     descriptor.AddProperty(cProperty::InitString<&C::GetSavedEnemiesText, &C::SetSavedEnemiesText>("Enemies"));
+    descriptor.AddProperty(
+        cProperty::InitObjectPtr<&C::GetSavedTarget<&C::m_FireCandidate>, &C::KeepSavedTarget>("FireCandidate"))
+        ->SetAttribute(kAttributeFillInPlace, new cAttribute);
+    descriptor.AddProperty(
+        cProperty::InitObjectPtr<&C::GetSavedTarget<&C::m_TurnCandidate>, &C::KeepSavedTarget>("TurnCandidate"))
+        ->SetAttribute(kAttributeFillInPlace, new cAttribute);
+    descriptor.AddProperty(
+        cProperty::InitObjectPtr<&C::GetSavedTarget<&C::m_BestCandidate>, &C::KeepSavedTarget>("BestCandidate"))
+        ->SetAttribute(kAttributeFillInPlace, new cAttribute);
     descriptor.AddProperty(cProperty::InitObjectPtr<&C::GetSavedOrderTarget, &C::KeepSavedTarget>("OrderTarget"))
         ->SetAttribute(kAttributeFillInPlace, new cAttribute);
     descriptor.AddProperty(cProperty::InitInt<&C::GetFlagBits, &C::SetFlagBits>("Flags"));
@@ -308,12 +318,13 @@ void cUAIWeapon::TakeSavedChoices(const cUAIWeapon& saved)
 {
     cTargetChoice* choices[] = {&m_FireTarget,    &m_TurnTarget,    &m_BestTarget,
                                 &m_FireCandidate, &m_TurnCandidate, &m_BestCandidate};
-    const cTargetChoice* from[] = {&saved.m_FireTarget, &saved.m_TurnTarget, &saved.m_BestTarget};
+    const cTargetChoice* from[] = {&saved.m_FireTarget,    &saved.m_TurnTarget,    &saved.m_BestTarget,
+                                   &saved.m_FireCandidate, &saved.m_TurnCandidate, &saved.m_BestCandidate};
     for (size_t i = 0; i < kSavedChoices; ++i) {
-        if (i < std::size(from)) {
-            choices[i]->Target.CopyQuietly(from[i]->Target);
+        choices[i]->Target.CopyQuietly(from[i]->Target);
+        // A candidate's score is cleared before it is read.
+        if (i < 3)
             choices[i]->Score = from[i]->Score;
-        }
         const int32_t place = saved.m_SavedEnemies[i];
         choices[i]->Enemy = m_OwnerAI != nullptr && place >= 0 && place < m_OwnerAI->GetEnemyCount()
                                 ? m_OwnerAI->GetEnemyAt(place)

@@ -25,6 +25,7 @@
 #include "Source/Game/Entities/HQ.h"
 #include "Source/Game/Game/QVGame.h"
 #include "Source/Game/Terrain/LevelMapFile.h"
+#include "Source/Game/Terrain/SightState.h"
 #include "Source/Game/Weapons/Weapon.h"
 #include "Source/Game/Weapons/WeaponManager.h"
 #include "Source/Game/World/QVWorld.h"
@@ -371,6 +372,34 @@ void cDetectionState::SendDetectionFactor()
 {
     if (m_Owner != nullptr)
         m_Owner->SetActDetectionModifier(GetDetectionFactor());
+}
+
+void cDetectionState::SaveInto(tSavedSightActor& saved) const
+{
+    saved.HiddenModifier = m_HiddenModifier;
+    saved.FireModifier = m_FireModifier;
+    saved.FireModifierCounter = m_FireModifierCounter;
+    saved.SpotState = m_SpotState;
+    saved.LastSpotState = m_LastSpotState;
+    saved.Visible = m_Visible;
+    saved.InvalidSightPos = m_InvalidSightPos;
+    saved.CanLook = m_CanLook;
+    saved.PrevCanLook = m_PrevCanLook;
+    saved.AlreadySeen = m_AlreadySeen;
+}
+
+void cDetectionState::RestoreFrom(const tSavedSightActor& saved)
+{
+    m_HiddenModifier = saved.HiddenModifier;
+    m_FireModifier = saved.FireModifier;
+    m_FireModifierCounter = saved.FireModifierCounter;
+    m_SpotState = saved.SpotState;
+    m_LastSpotState = saved.LastSpotState;
+    m_Visible = saved.Visible;
+    m_InvalidSightPos = saved.InvalidSightPos;
+    m_CanLook = saved.CanLook;
+    m_PrevCanLook = saved.PrevCanLook;
+    m_AlreadySeen = saved.AlreadySeen;
 }
 
 void cDetectionState::SetHiddenModifier(float v)

@@ -188,6 +188,9 @@ public:
     int32_t AdvanceSpotState();
     // FireModifier squared while seen, (hidden modifier times FireModifier) squared while not.
     float GetDetectionFactor() const;
+    // A saved game keeps the state whole; taken back as it was, nobody hears of it.
+    void SaveInto(struct tSavedSightActor& saved) const;
+    void RestoreFrom(const struct tSavedSightActor& saved);
 
 private:
     static void DescribeClass(cClassDescriptor& descriptor);

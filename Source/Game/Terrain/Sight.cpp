@@ -112,11 +112,22 @@ void cSightServer::Bind()
     m_Alliances = m_World != nullptr ? m_World->GetAlliance() : nullptr;
 }
 
-void cSightServer::Start()
+void cSightServer::Resume()
 {
     m_Active = true;
     GetTimeManager()->AddTimer(kGameLogicDomain, kFrequency, kTimerModePerDomainSecond, this, &cSightServer::OnTimer);
     Bind();
+    if (m_World == nullptr)
+        return;
+    tPtrArray<cSightActor*> actors{1};
+    m_World->GetActors(actors);
+    for (cSightActor* actor : actors)
+        actor->SightServer = this;
+}
+
+void cSightServer::Start()
+{
+    Resume();
     if (m_World == nullptr)
         return;
     tPtrArray<cSightActor*> actors{1};

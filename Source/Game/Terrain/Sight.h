@@ -65,6 +65,15 @@ public:
     const tVec3& TakeSightPosition();
     void FixSightPosition(const tVec3& position);
     void ReleaseSightPosition() { m_SightPositionFixed = false; }
+    const tVec3& GetSightPosition() const { return m_SightPosition; }
+    bool IsSightPositionFixed() const { return m_SightPositionFixed; }
+    // A saved game's radius and position, taken back as they were: nobody hears of it.
+    void RestoreSight(float radius, const tVec3& position, bool fixed)
+    {
+        m_SightRadius = radius;
+        m_SightPosition = position;
+        m_SightPositionFixed = fixed;
+    }
 
     float FOWRangeRadius = 0.0f;
     float FOWRangeInnerRadius = 0.0f;
@@ -141,6 +150,8 @@ public:
     virtual void OnTimer(float elapsed);
 
     void Start();
+    // Starts as Start does but makes no verdicts: a loaded game's lists and records come from its save.
+    void Resume();
     void Stop();
 
     void AddMoved(cSightActor& actor);
@@ -158,6 +169,10 @@ public:
     int32_t GetMovedCount() const { return m_MovedEntities.GetCount(); }
     int32_t GetWatchedCount() const { return m_WatchedEntities.GetCount(); }
     int32_t GetSpotterCount() const { return m_Spotters.GetCount(); }
+    // The lists in the order their actors are tried and walked (a saved game keeps and restores them).
+    tSightList& GetMovedList() { return m_MovedEntities; }
+    tSightList& GetWatchedList() { return m_WatchedEntities; }
+    tSightList& GetSpotterList() { return m_Spotters; }
 
 private:
     // rel(a, b) by its low byte.

@@ -207,6 +207,8 @@ void cQVWorld::DescribeClass(cClassDescriptor& descriptor)
         ->SetAttribute(kAttributeHidden, new cAttribute);
     descriptor.AddProperty(cProperty::InitString<&W::GetComputerPlayersText, &W::SetComputerPlayersText>("ComputerPlayers"))
         ->SetAttribute(kAttributeHidden, new cAttribute);
+    descriptor.AddProperty(cProperty::InitString<&W::GetSightText, &W::SetSightText>("Sight"))
+        ->SetAttribute(kAttributeHidden, new cAttribute);
     descriptor.AddProperty(cProperty::InitString<&W::GetShortInfo, &W::SetShortInfo>("ShortInfo"));
     descriptor.AddProperty(cProperty::InitString<&W::GetMessagePanel, &W::SetMessagePanel>("MessagePanel"));
     descriptor.AddProperty(cProperty::InitBool<&W::GetMiniMapAxisFlip, &W::SetMiniMapAxisFlip>("MiniMapAxisFlip"));
@@ -456,14 +458,14 @@ bool IsPropertySection(const cInfSection& section, const char* property)
 uint32_t HashWorldText(uint32_t hash, const cInfSection& world)
 {
     std::string text;
-    // Nor the id counters, clocks, random states, timer calls, movement and computer players, the bookkeeping a save keeps to come back as it was (the game time
-    // counts below), nor the team of the
+    // Nor the id counters, clocks, random states, timer calls, movement, computer players and sight, the
+    // bookkeeping a save keeps to come back as it was (the game time counts below), nor the team of the
     // machine's own player: the peers of one game each play another.
     for (int32_t i = 0; i < world.GetEntryCount(); ++i)
         if (world.GetEntry(i)->Name != "IdCounters" && world.GetEntry(i)->Name != "PlayerTeam" &&
             world.GetEntry(i)->Name != "Clocks" && world.GetEntry(i)->Name != "RandomStates" &&
             world.GetEntry(i)->Name != "TimerCalls" && world.GetEntry(i)->Name != "Movement" &&
-            world.GetEntry(i)->Name != "ComputerPlayers")
+            world.GetEntry(i)->Name != "ComputerPlayers" && world.GetEntry(i)->Name != "Sight")
             world.GetEntry(i)->Write(text, 1);
     for (int32_t i = 0; i < world.GetSectionCount(); ++i)
         if (const cInfSection* section = world.GetSection(i); section != nullptr && !IsPropertySection(*section, "CameraCtrl"))
@@ -1510,14 +1512,17 @@ cString WriteSavedPart(const cQVWorld& world, SavedMovementWriter writer)
     return writer(const_cast<cQVWorld&>(world));
 }
 
-void ReadSavedPart(cQVWorld& world, cString& held, SavedMovementReader reader, const char* refusal)
+// True when the held text was there and read.
+bool ReadSavedPart(cQVWorld& world, cString& held, SavedMovementReader reader, const char* refusal)
 {
     const cString text = held;
     held = cString();
     if (text.IsEmpty() || reader == nullptr || !world.IsGameStarted())
-        return;
-    if (!reader(world, text))
-        Platform::DebugOutput(refusal);
+        return false;
+    if (reader(world, text))
+        return true;
+    Platform::DebugOutput(refusal);
+    return false;
 }
 } // namespace
 
@@ -1535,6 +1540,14 @@ void cQVWorld::ApplyReadComputerPlayers()
 {
     ReadSavedPart(*this, m_ReadComputerPlayers, GetSavedComputerPlayersReader(),
                   "cQVWorld: the saved computer players cannot be read; they start anew\n");
+}
+
+cString cQVWorld::GetSightText() const { return WriteSavedPart(*this, GetSavedSightWriter()); }
+
+bool cQVWorld::ApplyReadSight()
+{
+    return ReadSavedPart(*this, m_ReadSight, GetSavedSightReader(),
+                         "cQVWorld: the saved sight cannot be read; the sight server starts afresh\n");
 }
 
 void cQVWorld::SetShortInfo(cString text)

@@ -348,6 +348,9 @@ public:
     // The computer players' squads, tasks and plans, alike.
     cString GetComputerPlayersText() const;
     virtual void SetComputerPlayersText(const cString& text) { m_ReadComputerPlayers = text; }
+    // The sight server's lists and the actors' sight records of a game under way, likewise.
+    cString GetSightText() const;
+    virtual void SetSightText(const cString& text) { m_ReadSight = text; }
     virtual void SetShortInfo(cString text);
     virtual void SetMessagePanel(cString text) { m_MessagePanel = text; }
     virtual void SetMiniMapAxisFlip(bool on) { m_MiniMapAxisFlip = on; }
@@ -465,6 +468,9 @@ private:
     cString m_ReadComputerPlayers;
     void ApplyReadMovement();
     void ApplyReadComputerPlayers();
+    // A loaded game's sight, taken when play begins; false (the sight server then starts afresh) without it.
+    cString m_ReadSight;
+    bool ApplyReadSight();
     cString m_ShortInfo;
     cString m_MessagePanel;
     bool m_MiniMapAxisFlip = false;

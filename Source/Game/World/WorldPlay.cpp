@@ -208,10 +208,15 @@ void cQVWorld::BeginPlay()
     if (controller != nullptr)
         controller->SetActive(true);
 
-    if (m_SightServer != nullptr)
+    // A loaded game takes the sight it was saved with, after the fog of war's first pass, which reads and marks
+    // the records.
+    const bool resumed = m_SightServer != nullptr && !m_ReadSight.IsEmpty();
+    if (m_SightServer != nullptr && !resumed)
         m_SightServer->Start();
     if (m_FOWManager != nullptr)
         m_FOWManager->Start();
+    if (resumed && !ApplyReadSight())
+        m_SightServer->Start();
     LogWorldSeam("Sight.SetUp 1");
 
     if (controller != nullptr)

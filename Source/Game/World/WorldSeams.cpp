@@ -236,6 +236,20 @@ void SetSavedComputerPlayersSeam(SavedMovementWriter writer, SavedMovementReader
 }
 SavedMovementWriter GetSavedComputerPlayersWriter() { return g_SavedPlayersWriter; }
 SavedMovementReader GetSavedComputerPlayersReader() { return g_SavedPlayersReader; }
+
+namespace
+{
+SavedSightWriter g_SavedSightWriter = nullptr;
+SavedSightReader g_SavedSightReader = nullptr;
+} // namespace
+
+void SetSavedSightSeam(SavedSightWriter writer, SavedSightReader reader)
+{
+    g_SavedSightWriter = writer;
+    g_SavedSightReader = reader;
+}
+SavedSightWriter GetSavedSightWriter() { return g_SavedSightWriter; }
+SavedSightReader GetSavedSightReader() { return g_SavedSightReader; }
 EntityChecksumReader GetEntityChecksumReader() { return g_EntityChecksumReader; }
 
 namespace

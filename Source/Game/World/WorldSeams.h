@@ -239,6 +239,16 @@ void SetSavedComputerPlayersSeam(SavedMovementWriter writer, SavedMovementReader
 SavedMovementWriter GetSavedComputerPlayersWriter();
 SavedMovementReader GetSavedComputerPlayersReader();
 
+// What a saved game keeps of sight (the sight server's lists, the actors' sight and detection records): written
+// with the world section of a game under way, read back when play begins in place of new verdicts. The game's
+// entities install both (none: the load makes new verdicts).
+using SavedSightWriter = cString (*)(cQVWorld& world);
+// False for text that does not read; the sight server then starts afresh.
+using SavedSightReader = bool (*)(cQVWorld& world, const cString& text);
+void SetSavedSightSeam(SavedSightWriter writer, SavedSightReader reader);
+SavedSightWriter GetSavedSightWriter();
+SavedSightReader GetSavedSightReader();
+
 // The installed services; a default that logs when none was installed.
 cWorldServices* GetWorldServices();
 // Not owned; null goes back to the default.

@@ -355,3 +355,51 @@ TEST_F(cWeaponTargetsTest, ADamagedEnemiesEntryOfAWeaponAINamesNoRecord)
     EXPECT_EQ(weapon->GetFireTarget().Enemy.Get(), nullptr);
 }
 } // namespace
+
+// A selection clears its candidates' types and scores only: what else their targets held passes to the best
+// choice, which is always taken from its candidate. A weapon AI taken back from its saved section holds the
+// candidates' targets as they were.
+TEST_F(cWeaponTargetsTest, AWeaponAIsCandidatesComeBackWithTheTargetsTheyHeld)
+{
+    cSoldier* unit = PlaceShooter(ShooterBase());
+    cSoldier* enemy = PlaceEnemy({50.0f, 20.0f, 0.0f});
+    cUAIWeapon* weapon = AI(unit)->GetWeaponAI(0);
+    tPtrArray<cEntity*> candidates(1);
+    candidates.Add(enemy);
+    weapon->SelectTargets(&candidates);
+    ASSERT_EQ(weapon->GetBestTarget().Target.GetEntity(), enemy);
+    // The entity is known to the archives by the same number, as in a save.
+    const auto write = [enemy](cUAIWeapon& from, cInfFile& file) {
+        cInfArchive writer;
+        writer.RegisterObject(enemy);
+        cInfArchiveContext writing{&writer, &file.GetRoot(), cInfArchiveContext::kWriting};
+        writer.WriteNamed(writing, &from, cString());
+    };
+    const auto written = [&write](cUAIWeapon& from) {
+        cInfFile file;
+        write(from, file);
+        std::string text;
+        file.GetRoot().Write(text, 0);
+        return text;
+    };
+    cInfFile file;
+    write(*weapon, file);
+    cInfArchive reader;
+    reader.RegisterObject(enemy);
+    cInfArchiveContext reading{&reader, file.GetRoot().GetSection(0), cInfArchiveContext::kReading};
+    const std::unique_ptr<cUAIWeapon> back(dynamic_cast<cUAIWeapon*>(reader.ReadRoot(reading)));
+    const std::string saved = written(*weapon);
+    const size_t candidate = saved.find("[BestCandidate");
+    ASSERT_NE(candidate, std::string::npos) << saved;
+    EXPECT_NE(saved.find("[Entity_ - 1]", candidate), std::string::npos) << saved;
+    ASSERT_NE(back, nullptr);
+    // The candidates' sections, taken by another shooter's weapon AI, which has none of its own yet.
+    const auto candidatesOf = [](const std::string& text) {
+        const size_t from = text.find("[FireCandidate");
+        return from == std::string::npos ? std::string() : text.substr(from, text.find("[OrderTarget") - from);
+    };
+    cUAIWeapon* fresh = AI(PlaceShooter(ShooterBase()))->GetWeaponAI(0);
+    ASSERT_NE(candidatesOf(written(*fresh)), candidatesOf(saved));
+    fresh->TakeSavedChoices(*back);
+    EXPECT_EQ(candidatesOf(written(*fresh)), candidatesOf(saved));
+}
