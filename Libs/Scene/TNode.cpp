@@ -23,7 +23,8 @@ cTNode::~cTNode()
 {
     // Children and extensions that others still hold must not point back at a dead node. A child keeps
     // the invalidations it had from above as its own, since it can no longer find them there.
-    CatchUp();
+    if (!m_Children.IsEmpty())
+        CatchUp();
     for (cTNode* child : m_Children)
     {
         if (child != nullptr && child->m_Parent == this)
