@@ -1,5 +1,6 @@
 #include "Libs/Scene/TNode.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Libs/Objects/ClassDescriptor.h"
@@ -20,11 +21,17 @@ int32_t cTNode::CurrentViewCounter()
 
 cTNode::~cTNode()
 {
-    // Children and extensions that others still hold must not point back at a dead node.
+    // Children and extensions that others still hold must not point back at a dead node. A child keeps
+    // the invalidations it had from above as its own, since it can no longer find them there.
+    if (!m_Children.IsEmpty())
+        CatchUp();
     for (cTNode* child : m_Children)
     {
         if (child != nullptr && child->m_Parent == this)
+        {
+            child->m_InvalidatedAt = std::max(child->m_InvalidatedAt, m_ReachedAt);
             child->m_Parent = nullptr;
+        }
     }
     for (cTExtension* extension : m_Extensions)
     {
@@ -69,6 +76,7 @@ void cTNode::SetLocalMatrix(const tMatrix4& matrix)
 
 const tMatrix4& cTNode::GetWorldMatrix()
 {
+    CatchUp();
     if ((m_Flags & kNodeWorldValid) != 0)
         return m_WorldMatrix;
     m_Flags |= kNodeWorldValid;
@@ -81,6 +89,7 @@ const tMatrix4& cTNode::GetWorldMatrix()
 
 const tMatrix4& cTNode::GetInverseWorldMatrix()
 {
+    CatchUp();
     if ((m_Flags & kNodeInverseValid) != 0)
         return m_InverseWorldMatrix;
     m_Flags |= kNodeInverseValid;
@@ -94,10 +103,26 @@ const tMatrix4& cTNode::GetInverseWorldMatrix()
 
 void cTNode::InvalidateTransforms()
 {
-    m_Flags &= ~kNodeCachesValid;
-    m_ViewDistanceTag = -1;
-    for (cTNode* child : m_Children)
-        child->InvalidateTransforms();
+    // A moving vehicle invalidates its whole model every frame; walking it then cost more than the
+    // vehicle's own work, so the subtree finds out when next asked.
+    m_InvalidatedAt = ++s_TransformClock;
+}
+
+void cTNode::CatchUpWithAncestors() const
+{
+    uint64_t reached = m_InvalidatedAt;
+    if (m_Parent != nullptr)
+    {
+        m_Parent->CatchUp();
+        reached = std::max(reached, m_Parent->m_ReachedAt);
+    }
+    if (reached > m_LookedAt)
+    {
+        m_Flags &= ~kNodeCachesValid;
+        m_ViewDistanceTag = -1;
+    }
+    m_ReachedAt = reached;
+    m_LookedAt = s_TransformClock;
 }
 
 float cTNode::GetMaxScale()
@@ -274,6 +299,7 @@ void cTNode::QueueAnimationRequest(uint32_t, int32_t trackIndex, float time, flo
 
 float cTNode::GetViewDistance()
 {
+    CatchUp();
     const int32_t counter = CurrentViewCounter();
     if (m_ViewDistanceTag != counter)
     {
@@ -301,6 +327,8 @@ void cTNode::UpdateViewDistance()
 
 void cTNode::CopyNodeData(cTNode& destination)
 {
+    CatchUp();
+    destination.CatchUp();
     destination.m_LocalMatrix = m_LocalMatrix;
     destination.m_WorldMatrix = m_WorldMatrix;
     // The inverse is not copied, so its cache must not claim to be valid.
@@ -318,6 +346,7 @@ tBoundingBox* cTNode::UpdateWorldBox(std::unique_ptr<tBoundingBox>& worldBox, co
 {
     if (localBox == nullptr)
         return nullptr;
+    CatchUp();
     if (!worldBox)
     {
         worldBox = std::make_unique<tBoundingBox>();

@@ -1,6 +1,9 @@
 // cTNode: the engine object with a place in the transform hierarchy. It keeps a local matrix and
 // caches its world matrix and inverse behind flag bits; whoever writes the local matrix calls
-// InvalidateTransforms afterwards (SetLocalMatrix does). Children are counted, the parent is not.
+// InvalidateTransforms afterwards (SetLocalMatrix does). Invalidation only stamps the node with the
+// transform clock; a node clears its cache bits when next asked, if it or an ancestor was stamped since
+// it last looked, so every reader sees exactly what clearing the whole subtree at once would have left.
+// Children are counted, the parent is not.
 // Extensions add behaviour; frame extensions run while the node renders, in view or not (what the game
 // reads of a pose must not depend on the camera or the window). Visibility and view
 // distance are cached per view, tagged with the renderer's view counter. Main thread only.
@@ -87,7 +90,7 @@ public:
     void SetLocalMatrix(const tMatrix4& matrix);
     const tMatrix4& GetWorldMatrix();
     const tMatrix4& GetInverseWorldMatrix();
-    // Clears the cache bits and the view-distance tag here and in the whole subtree.
+    // Clears the cache bits and the view-distance tag here and in the whole subtree (as seen from then on).
     void InvalidateTransforms();
     float GetMaxScale();
 
@@ -119,8 +122,16 @@ public:
     // PropagateVisibility under the renderer's current view counter.
     void SetVisibility(uint32_t value);
 
-    uint32_t GetNodeFlags() const { return m_Flags; }
-    void SetNodeFlags(uint32_t flags) { m_Flags = flags; }
+    uint32_t GetNodeFlags() const
+    {
+        CatchUp();
+        return m_Flags;
+    }
+    void SetNodeFlags(uint32_t flags)
+    {
+        CatchUp();
+        m_Flags = flags;
+    }
     bool IsHidden() const { return (m_Flags & kNodeHidden) != 0; }
     void SetHidden(bool hidden);
     cTNode* GetParent() const { return m_Parent; }
@@ -131,7 +142,11 @@ public:
     const tArray<tAnimationRequest>& GetQueuedRequests() const { return m_QueuedRequests; }
     int32_t GetVisibilityTag() const { return m_VisibilityTag; }
     uint32_t GetVisibilityValue() const { return m_Visibility; }
-    int32_t GetViewDistanceTag() const { return m_ViewDistanceTag; }
+    int32_t GetViewDistanceTag() const
+    {
+        CatchUp();
+        return m_ViewDistanceTag;
+    }
 
 protected:
     friend class cTGroup; // keeps the owner-group link of its members
@@ -158,8 +173,24 @@ private:
     void ReportBelow(cTNode& node, int32_t code);
     // Detaches and removes the extension from the list if there; answers whether it was.
     static bool DetachFrom(tRefPtrArray<cTExtension>& list, cTExtension* extension);
+    // Applies the invalidations stamped here or above since the node last looked. Called before the cache
+    // bits or the view-distance tag are read or written.
+    void CatchUp() const
+    {
+        if (m_LookedAt != s_TransformClock)
+            CatchUpWithAncestors();
+    }
+    void CatchUpWithAncestors() const;
 
-    uint32_t m_Flags = kNodeCachesValid;
+    // One tick per InvalidateTransforms anywhere; never wraps.
+    static inline uint64_t s_TransformClock = 0;
+    // The tick of this node's own last invalidation.
+    uint64_t m_InvalidatedAt = 0;
+    // The latest invalidation of this node or an ancestor, as of m_LookedAt.
+    mutable uint64_t m_ReachedAt = 0;
+    // The clock when the cache bits were last brought up to date.
+    mutable uint64_t m_LookedAt = 0;
+    mutable uint32_t m_Flags = kNodeCachesValid;
     tMatrix4 m_LocalMatrix = tMatrix4::Identity;
     tMatrix4 m_WorldMatrix = tMatrix4::Identity;
     tMatrix4 m_InverseWorldMatrix = tMatrix4::Identity;
@@ -169,7 +200,7 @@ private:
     tRefPtrArray<cTExtension> m_Extensions{2};
     tRefPtrArray<cTExtension> m_FrameExtensions{2};
     tArray<tAnimationRequest> m_QueuedRequests{2};
-    int32_t m_ViewDistanceTag = -1;
+    mutable int32_t m_ViewDistanceTag = -1;
     int32_t m_VisibilityTag = -1;
     uint32_t m_Visibility = 0;
 };

@@ -57,6 +57,158 @@ TEST_F(NodeTest, WorldMatricesAreCachedUntilInvalidatedAndNoInheritIgnoresThePar
     ExpectMatrixNear(fixed->GetWorldMatrix(), Translation(0.0f, 0.0f, 7.0f));
 }
 
+class NodeTransformTest : public SceneGraphTest
+{
+protected:
+    // root -> a -> b -> c and root -> d, each moved by a translation of its own; c does not inherit.
+    struct tMovedTree
+    {
+        tRefPtr<cTNode> root = MakeNamed<cTNode>("root");
+        tRefPtr<cTNode> a = MakeNamed<cTNode>("a");
+        tRefPtr<cTNode> b = MakeNamed<cTNode>("b");
+        tRefPtr<cTNode> c = MakeNamed<cTNode>("c");
+        tRefPtr<cTNode> d = MakeNamed<cTNode>("d");
+
+        tMovedTree()
+        {
+            root->AddChild(a);
+            a->AddChild(b);
+            b->AddChild(c);
+            root->AddChild(d);
+            root->SetLocalMatrix(Translation(0.0f, 10.0f, 0.0f));
+            a->SetLocalMatrix(Translation(1.0f, 0.0f, 0.0f));
+            b->SetLocalMatrix(Translation(0.0f, 2.0f, 0.0f));
+            c->SetLocalMatrix(Translation(0.0f, 0.0f, 3.0f));
+            c->SetNodeFlags(c->GetNodeFlags() | kNodeNoInherit);
+            d->SetLocalMatrix(Translation(100.0f, 0.0f, 0.0f));
+        }
+        void ReadAll()
+        {
+            for (cTNode* node : {root.Get(), a.Get(), b.Get(), c.Get(), d.Get()})
+                node->GetInverseWorldMatrix();
+        }
+    };
+};
+
+// The world matrix made from the local ones, without any cache.
+tMatrix4 WorldFromLocals(cTNode& node)
+{
+    if (node.GetParent() == nullptr || (node.GetNodeFlags() & kNodeNoInherit) != 0)
+        return node.GetLocalMatrix();
+    return tMatrix4::Multiply(WorldFromLocals(*node.GetParent()), node.GetLocalMatrix());
+}
+
+// Every way a cache is filled, changed or moved, with reads in between: the matrices read afterwards are
+// those the local matrices make.
+TEST_F(NodeTransformTest, EveryNodeReadsTheWorldItsLocalMatricesMakeWhateverChangedAboveSinceItsLastRead)
+{
+    struct Case
+    {
+        const char* name;
+        void (*steps)(tMovedTree& tree, tRefPtr<cTNode>& extra);
+    };
+    const Case cases[] = {
+        {"the root moved after every node was read",
+         [](tMovedTree& t, tRefPtr<cTNode>&) {
+             t.ReadAll();
+             t.root->SetLocalMatrix(Translation(0.0f, 20.0f, 0.0f));
+         }},
+        {"the root moved twice, the bottom read in between",
+         [](tMovedTree& t, tRefPtr<cTNode>&) {
+             t.b->GetWorldMatrix();
+             t.root->SetLocalMatrix(Translation(0.0f, 20.0f, 0.0f));
+             t.b->GetWorldMatrix();
+             t.root->SetLocalMatrix(Translation(0.0f, 30.0f, 0.0f));
+         }},
+        {"a middle node moved, then the root written in place and invalidated",
+         [](tMovedTree& t, tRefPtr<cTNode>&) {
+             t.ReadAll();
+             t.a->SetLocalMatrix(Translation(5.0f, 0.0f, 0.0f));
+             t.root->GetLocalMatrixForWriting() = Translation(0.0f, 40.0f, 0.0f);
+             t.root->InvalidateTransforms();
+             t.root->InvalidateTransforms();
+         }},
+        {"a node that does not inherit written in place, an ancestor invalidated",
+         [](tMovedTree& t, tRefPtr<cTNode>&) {
+             t.ReadAll();
+             t.c->GetLocalMatrixForWriting() = Translation(0.0f, 0.0f, 9.0f);
+             t.a->InvalidateTransforms();
+         }},
+        {"a branch reparented under another",
+         [](tMovedTree& t, tRefPtr<cTNode>&) {
+             t.ReadAll();
+             t.d->AddChild(t.b);
+         }},
+        {"a branch reparented under a node moved and not read since",
+         [](tMovedTree& t, tRefPtr<cTNode>&) {
+             t.ReadAll();
+             t.d->SetLocalMatrix(Translation(50.0f, 0.0f, 0.0f));
+             t.d->AddChild(t.b);
+         }},
+        {"a node read alone, then attached",
+         [](tMovedTree& t, tRefPtr<cTNode>& extra) {
+             extra = MakeNamed<cTNode>("extra");
+             extra->SetLocalMatrix(Translation(0.0f, 0.0f, 7.0f));
+             extra->GetWorldMatrix();
+             t.ReadAll();
+             t.b->AddChild(extra);
+         }},
+        {"a branch detached while the node above was moved and not read",
+         [](tMovedTree& t, tRefPtr<cTNode>&) {
+             t.ReadAll();
+             t.root->SetLocalMatrix(Translation(0.0f, 20.0f, 0.0f));
+             t.a->RemoveChild(t.b);
+         }},
+        {"the parent of a kept branch died after it was moved",
+         [](tMovedTree& t, tRefPtr<cTNode>&) {
+             t.ReadAll();
+             t.root->RemoveChild(t.a);
+             t.a = nullptr;
+         }},
+        {"cache bits set by hand, then the root moved",
+         [](tMovedTree& t, tRefPtr<cTNode>&) {
+             t.root->SetLocalMatrix(Translation(0.0f, 20.0f, 0.0f));
+             t.b->SetNodeFlags(kNodeCachesValid);
+             EXPECT_EQ(t.b->GetNodeFlags() & kNodeCachesValid, kNodeCachesValid);
+             t.root->SetLocalMatrix(Translation(0.0f, 30.0f, 0.0f));
+         }},
+        {"a clone of a node whose parent moved since it was read",
+         [](tMovedTree& t, tRefPtr<cTNode>& extra) {
+             t.ReadAll();
+             t.root->SetLocalMatrix(Translation(0.0f, 20.0f, 0.0f));
+             extra = dynamic_cast<cTNode*>(t.b->Clone().Get());
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        tMovedTree tree;
+        tRefPtr<cTNode> extra;
+        c.steps(tree, extra);
+        for (cTNode* node : {tree.root.Get(), tree.a.Get(), tree.b.Get(), tree.c.Get(), tree.d.Get(), extra.Get()})
+        {
+            if (node == nullptr)
+                continue;
+            SCOPED_TRACE(node->GetName().GetText());
+            const tMatrix4 expected = WorldFromLocals(*node);
+            ExpectMatrixNear(node->GetWorldMatrix(), expected);
+            ExpectMatrixNear(tMatrix4::Multiply(node->GetInverseWorldMatrix(), expected), tMatrix4::Identity);
+        }
+    }
+}
+
+// The view distance is a cache of the transforms too.
+TEST_F(NodeTransformTest, AViewDistanceIsRecomputedAfterAnyAncestorMoved)
+{
+    tMovedTree tree;
+    tree.c->GetViewDistance();
+    EXPECT_EQ(tree.c->GetViewDistanceTag(), 0);
+    tree.root->GetLocalMatrixForWriting() = Translation(0.0f, 0.0f, 1.0f);
+    tree.root->InvalidateTransforms();
+    EXPECT_EQ(tree.c->GetViewDistanceTag(), -1);
+    EXPECT_EQ(tree.c->GetNodeFlags() & kNodeCachesValid, 0u);
+}
+
 TEST_F(NodeTest, InverseWorldMatrixUndoesScaledAndShearedWorlds)
 {
     tRefPtr<cTNode> parent = MakeNamed<cTNode>("parent");
