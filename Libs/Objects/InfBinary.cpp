@@ -155,36 +155,37 @@ private:
 
     const unsigned char* Entries(const unsigned char* const first, uint32_t entries) const
     {
-        // Far from the end no field can be cut off; the highest string number of the entries walked so
-        // far is tested before an entry is checked field by field and at the end, and a test that fails
-        // walks them again field by field to say where.
-        const unsigned char* const roomy = Left(first) > kMaxEntryBytes ? End - kMaxEntryBytes : first;
+        // As many entries as would fit in the bytes left however long each was are walked without
+        // looking at the end; the rest are checked field by field. The highest string number of the
+        // entries walked so far is tested before the rest and at the end, and a test that fails walks
+        // them again field by field to say where.
         const unsigned char* p = first;
         uint32_t highest = 0;
-        for (uint32_t i = 0; i < entries; ++i)
+        uint32_t i = 0;
+        while (i < entries && Left(p) >= kMaxEntryBytes)
         {
-            if (p >= roomy) [[unlikely]]
+            const size_t fit = Left(p) / kMaxEntryBytes;
+            const uint32_t stop = entries - i < fit ? entries : i + uint32_t(fit);
+            for (; i < stop; ++i)
             {
-                if (highest >= Strings)
-                    CheckedEntries(first, i);
-                p = CheckedEntry(p);
-                continue;
+                const uint32_t key = Platform::LoadU16(p);
+                highest = key > highest ? key : highest;
+                const uint32_t count = p[2];
+                p += 3;
+                // Most entries hold one value.
+                if (count == 1) [[likely]]
+                {
+                    p = Value(p, highest);
+                    continue;
+                }
+                for (uint32_t v = 0; v < count; ++v)
+                    p = Value(p, highest);
             }
-            const uint32_t key = Platform::LoadU16(p);
-            highest = key > highest ? key : highest;
-            const uint32_t count = p[2];
-            p += 3;
-            // Most entries hold one value.
-            if (count == 1) [[likely]]
-            {
-                p = Value(p, highest);
-                continue;
-            }
-            for (uint32_t v = 0; v < count; ++v)
-                p = Value(p, highest);
         }
         if (highest >= Strings) [[unlikely]]
-            CheckedEntries(first, entries);
+            CheckedEntries(first, i);
+        for (; i < entries; ++i)
+            p = CheckedEntry(p);
         return p;
     }
 
