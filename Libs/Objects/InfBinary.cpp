@@ -156,9 +156,8 @@ private:
     const unsigned char* Entries(const unsigned char* const first, uint32_t entries) const
     {
         // As many entries as would fit in the bytes left however long each was are walked without
-        // looking at the end; the rest are checked field by field. The highest string number of the
-        // entries walked so far is tested before the rest and at the end, and a test that fails walks
-        // them again field by field to say where.
+        // looking at the end, the rest field by field. The highest string number of the first ones is
+        // tested once, before the rest; when it fails they are walked again field by field to say where.
         const unsigned char* p = first;
         uint32_t highest = 0;
         uint32_t i = 0;
