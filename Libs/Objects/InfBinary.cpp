@@ -92,7 +92,8 @@ private:
 };
 
 // Walks every section record once, checking every count, string number and nesting depth against
-// what the file holds, and notes where each record lies.
+// what the file holds, and notes where each record lies. The open sections wait on a stack of their
+// own, not the call stack, and a section's string numbers are tested together.
 class cBinaryCheck
 {
 public:
@@ -101,66 +102,106 @@ public:
     {
     }
 
-    // The record at p; gives the position after it.
-    const unsigned char* Section(const unsigned char* p, int32_t depth)
+    // The whole tree from the root's record at p.
+    void Tree(const unsigned char* p)
     {
-        if (Left(p) < 8)
-            Damaged("Section counts cut off", Offset(Left(p) < 4 ? p : p + 4));
-        const uint32_t entries = Platform::LoadU32(p);
-        const uint32_t sections = Platform::LoadU32(p + 4);
-        const size_t record = Records.GetCount();
-        Records.Add({uint32_t(Offset(p)), 0});
-        p += 8;
-        if (uint64_t(entries) * kMinEntryBytes + uint64_t(sections) * kMinSectionBytes > Left(p))
-            Damaged(cString("Counts of ") + cString::InitFromInt(int32_t(entries & 0x7FFFFFFF)) + " entries and " +
-                        cString::InitFromInt(int32_t(sections & 0x7FFFFFFF)) + " sections exceed the bytes left",
-                    Offset(p));
-        p = Entries(p, entries);
-        for (uint32_t i = 0; i < sections; ++i)
+        struct cOpen
         {
+            uint32_t SectionsLeft;
+            uint32_t Record;
+        };
+        cOpen open[cInfFile::kMaxSectionDepth + 1];
+        int32_t depth = 0;
+        p = Section(p, open[0].SectionsLeft, open[0].Record);
+        while (depth >= 0)
+        {
+            cOpen& top = open[depth];
+            if (top.SectionsLeft == 0)
+            {
+                Records[top.Record].Next = uint32_t(Records.GetCount());
+                --depth;
+                continue;
+            }
+            --top.SectionsLeft;
             p = String(p);
             if (depth + 1 > cInfFile::kMaxSectionDepth)
                 Damaged(cString("Sections nest deeper than ") + cString::InitFromInt(cInfFile::kMaxSectionDepth),
                         Offset(p));
-            p = Section(p, depth + 1);
+            ++depth;
+            p = Section(p, open[depth].SectionsLeft, open[depth].Record);
         }
-        Records[record].Next = uint32_t(Records.GetCount());
-        return p;
     }
 
 private:
     // The longest entry: key, count and 255 numbers.
     static constexpr size_t kMaxEntryBytes = 3 + size_t(kMaxValues) * 5;
 
-    const unsigned char* Entries(const unsigned char* p, uint32_t entries) const
+    // The counts and entries of the record at p; gives the position of its first child's name.
+    const unsigned char* Section(const unsigned char* p, uint32_t& sections, uint32_t& record)
+    {
+        if (Left(p) < 8)
+            Damaged("Section counts cut off", Offset(Left(p) < 4 ? p : p + 4));
+        const uint32_t entries = Platform::LoadU32(p);
+        sections = Platform::LoadU32(p + 4);
+        record = uint32_t(Records.GetCount());
+        Records.Add({uint32_t(Offset(p)), 0});
+        p += 8;
+        if (uint64_t(entries) * kMinEntryBytes + uint64_t(sections) * kMinSectionBytes > Left(p))
+            Damaged(cString("Counts of ") + cString::InitFromInt(int32_t(entries & 0x7FFFFFFF)) + " entries and " +
+                        cString::InitFromInt(int32_t(sections & 0x7FFFFFFF)) + " sections exceed the bytes left",
+                    Offset(p));
+        return Entries(p, entries);
+    }
+
+    const unsigned char* Entries(const unsigned char* const first, uint32_t entries) const
+    {
+        // As many entries as would fit in the bytes left however long each was are walked without
+        // looking at the end, the rest field by field. The highest string number of the first ones is
+        // tested once, before the rest; when it fails they are walked again field by field to say where.
+        const unsigned char* p = first;
+        uint32_t highest = 0;
+        uint32_t i = 0;
+        while (i < entries && Left(p) >= kMaxEntryBytes)
+        {
+            const size_t fit = Left(p) / kMaxEntryBytes;
+            const uint32_t stop = entries - i < fit ? entries : i + uint32_t(fit);
+            for (; i < stop; ++i)
+            {
+                const uint32_t key = Platform::LoadU16(p);
+                highest = key > highest ? key : highest;
+                const uint32_t count = p[2];
+                p += 3;
+                // Most entries hold one value.
+                if (count == 1) [[likely]]
+                {
+                    p = Value(p, highest);
+                    continue;
+                }
+                for (uint32_t v = 0; v < count; ++v)
+                    p = Value(p, highest);
+            }
+        }
+        if (highest >= Strings) [[unlikely]]
+            CheckedEntries(first, i);
+        for (; i < entries; ++i)
+            p = CheckedEntry(p);
+        return p;
+    }
+
+    // The value at p of an entry far from the end; its string number, if any, joins the highest.
+    static const unsigned char* Value(const unsigned char* p, uint32_t& highest)
+    {
+        if (*p != 0)
+            return p + 5;
+        const uint32_t number = Platform::LoadU16(p + 1);
+        highest = number > highest ? number : highest;
+        return p + 3;
+    }
+
+    void CheckedEntries(const unsigned char* p, uint32_t entries) const
     {
         for (uint32_t i = 0; i < entries; ++i)
-        {
-            // Far from the end no field can be cut off, and the string numbers are checked together.
-            if (Left(p) < kMaxEntryBytes) [[unlikely]]
-            {
-                p = CheckedEntry(p);
-                continue;
-            }
-            const unsigned char* const entry = p;
-            uint32_t highest = Platform::LoadU16(p);
-            const uint32_t count = p[2];
-            p += 3;
-            for (uint32_t v = 0; v < count; ++v)
-            {
-                if (*p != 0)
-                    p += 5;
-                else
-                {
-                    const uint32_t number = Platform::LoadU16(p + 1);
-                    highest = number > highest ? number : highest;
-                    p += 3;
-                }
-            }
-            if (highest >= Strings) [[unlikely]]
-                CheckedEntry(entry);
-        }
-        return p;
+            p = CheckedEntry(p);
     }
 
     // One entry with every field checked on its own, to say where a damaged one fails.
@@ -400,7 +441,7 @@ cInfBinaryImage::cInfBinaryImage(const cString& content, const cString& name)
                     Damaged("String without its terminating zero", table.GetPosition());
             }
         }
-        cBinaryCheck(Data, TableOffset, StringCount, Records).Section(Data + kHeaderBytes, 0);
+        cBinaryCheck(Data, TableOffset, StringCount, Records).Tree(Data + kHeaderBytes);
     }
     catch (cDamage& damage)
     {

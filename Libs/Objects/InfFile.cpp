@@ -112,10 +112,9 @@ void cInfSection::Clear()
 cInfSection* cInfSection::AddSection(const cString& name, cInfFile* file)
 {
     Fill();
-    cInfSection* const child = NewInfSection(file);
     cString trimmed(name);
     trimmed.Trim();
-    child->Name = trimmed;
+    cInfSection* const child = NewInfSection(file, trimmed);
     Sections.Add(child);
     if (SectionIndexBuilt)
         GetSectionIndex().Insert(ToUpper(child->Name), child);
@@ -176,9 +175,8 @@ cInfSection* cInfSection::GetNextSection()
 
 cInfSection* cInfSection::AppendParsedSection(const cString& name)
 {
-    cInfSection* const child = NewInfSection(File);
+    cInfSection* const child = NewInfSection(File, name);
     child->Parent = this;
-    child->Name = name;
     if (child->InArena)
         File->GetReadingArena()->PendingSections.push_back(child);
     else
@@ -319,7 +317,7 @@ void* cInfNodeArena::Allocate(size_t size)
     return node;
 }
 
-cInfSection* NewInfSection(cInfFile* file) { return NewNode<cInfSection>(file, file); }
+cInfSection* NewInfSection(cInfFile* file, const cString& name) { return NewNode<cInfSection>(file, file, name); }
 cInfEntry* NewInfEntry(cInfFile* file, const cString& key) { return NewNode<cInfEntry>(file, key); }
 void DeleteInfNode(cInfSection* section) { DeleteNode(section); }
 void DeleteInfNode(cInfEntry* entry) { DeleteNode(entry); }

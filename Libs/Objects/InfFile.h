@@ -70,6 +70,8 @@ class cInfSection final
 public:
     cInfSection() = default;
     explicit cInfSection(cInfFile* file) : File(file) {}
+    // Named from the start: the default name is not made only to be replaced.
+    cInfSection(cInfFile* file, const cString& name) : Name(name), File(file) {}
     virtual ~cInfSection();
     cInfSection(const cInfSection&) = delete;
     cInfSection& operator=(const cInfSection&) = delete;
@@ -261,7 +263,7 @@ private:
 
 // Makes and deletes the nodes of a tree: in the document's node storage while it reads (the file may be
 // null), else on the heap.
-cInfSection* NewInfSection(cInfFile* file);
+cInfSection* NewInfSection(cInfFile* file, const cString& name);
 cInfEntry* NewInfEntry(cInfFile* file, const cString& key);
 void DeleteInfNode(cInfSection* section);
 void DeleteInfNode(cInfEntry* entry);

@@ -155,10 +155,12 @@ cString cInfTokenStream::ReadContent(cFile& file)
     const int32_t size = file.GetSize();
     if (size <= 0)
         return cString();
-    cString content;
+    // Not zeroed first: the read fills it, and only what a short read left is cleared.
+    cString content = cString::InitUnset(size);
     char* buffer = content.GetBuffer(size);
-    const int32_t read = file.Read(buffer, size);
-    content.ReleaseBuffer(read > 0 ? read : 0);
+    const int32_t read = std::max(file.Read(buffer, size), 0);
+    std::memset(buffer + read, 0, size_t(size - read));
+    content.ReleaseBuffer(read);
     return content;
 }
 

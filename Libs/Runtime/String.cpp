@@ -112,6 +112,15 @@ tSharedText<Char, Header> tSharedText<Char, Header>::MakeReserved(int32_t capaci
 }
 
 template <typename Char, typename Header>
+tSharedText<Char, Header> tSharedText<Char, Header>::MakeUnset(int32_t count)
+{
+    tSharedText result;
+    if (count > 0)
+        result.m_text = MakeBuffer(count, count);
+    return result;
+}
+
+template <typename Char, typename Header>
 void tSharedText<Char, Header>::AssignChars(const Char* chars, int32_t count)
 {
     if (chars == nullptr || count < 0)
@@ -323,6 +332,7 @@ cString cString::InitFromInt(int32_t value)
 }
 
 cString cString::InitReserved(int32_t capacity) { return cString(Text::MakeReserved(capacity)); }
+cString cString::InitUnset(int32_t count) { return cString(Text::MakeUnset(count)); }
 
 void cString::AssignText(const char* text) { AssignCopy(text, TextLength(text)); }
 

@@ -50,6 +50,8 @@ public:
 
     // An empty text in an own buffer with room for capacity characters (empty for 0).
     static tSharedText MakeReserved(int32_t capacity);
+    // A text of count characters that are not set (empty for 0).
+    static tSharedText MakeUnset(int32_t count);
 
     Char* GetText() const noexcept { return m_text; }
     Header* GetHeader() const noexcept
@@ -139,6 +141,9 @@ public:
     static cString InitRepeated(char ch, int32_t count);
     static cString InitFromInt(int32_t value);
     static cString InitReserved(int32_t capacity);
+    // count characters left unset, for a caller that writes every one of them (through GetBuffer)
+    // before anything reads them, as a file read into a string of its size does.
+    static cString InitUnset(int32_t count);
     static cString InitFromWide(const cWString& wide) { return cString(wide); }
     // The static empty string object; never counted, never freed.
     static const cString& GetEmpty() noexcept;

@@ -202,6 +202,23 @@ TEST(InfBinary, DamageFarFromTheEndIsFoundWhereItLies)
     EXPECT_EQ(Std(file.GetRoot().GetEntry(599)->GetValue(0).Text), "V");
 }
 
+TEST(InfBinary, OfTwoDamagesTheFirstInTheFileIsReported)
+{
+    // 600 entries, numbers and texts by turns, the last one cut off before its value's kind; entry 10
+    // names a string beyond the table.
+    std::string records = U32(600) + U32(0);
+    for (int i = 0; i < 599; ++i)
+        records += i % 2 == 0 ? Bytes({0, 0, 1, 0, 1, 0}) : Bytes({0, 0, 1, 1, 0, 0, 0xA0, 0x40});
+    records += Bytes({0, 0, 1});
+    const std::string table = U32(2) + "K" + Bytes({0}) + "V" + Bytes({0});
+    const std::string cut = kMagic + U32(uint32_t(8 + records.size())) + records + table;
+    EXPECT_TRUE(Rejected(cut, "Value kind cut off"));
+    std::string both = cut;
+    const size_t offset = 16 + 5 * 6 + 5 * 8 + 4; // entry 10's string number
+    both[offset] = 9;
+    EXPECT_TRUE(Rejected(both, "String number 9 beyond the table of 2 strings at offset " + std::to_string(offset)));
+}
+
 TEST(InfBinary, ReadTreeAnswersBeforeAndAfterItIsVisited)
 {
     std::unique_ptr<cInfFile> file(Sample());

@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -121,6 +122,20 @@ TEST(String, GetHashReadsTheStoredHashBack)
     EXPECT_EQ(s.GetHash(), 12345u);
     const cString copy(s);
     EXPECT_EQ(copy.GetHash(), 12345u);
+}
+
+TEST(String, AnUnsetStringIsWrittenInItsOwnBuffer)
+{
+    cString s = cString::InitUnset(5);
+    ASSERT_EQ(s.GetLength(), 5);
+    EXPECT_EQ(s.GetText()[5], '\0');
+    const char* const buffer = s.GetText();
+    char* const written = s.GetBuffer(5);
+    EXPECT_EQ(written, buffer); // no new buffer, so nothing is copied or cleared
+    std::memcpy(written, "abcde", 5);
+    s.ReleaseBuffer(5);
+    EXPECT_EQ(std::string(s.GetText()), "abcde");
+    EXPECT_TRUE(cString::InitUnset(0).IsEmpty());
 }
 
 TEST(String, InPlaceAssignAndAppendClearTheStoredHash)
