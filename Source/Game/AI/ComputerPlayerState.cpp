@@ -136,13 +136,34 @@ bool ReadSquad(cPlayersReader& in, tSavedSquad& squad)
     return true;
 }
 
+// A task of squad 0 is followed by its own squad, which names no parameters.
+bool ReadOwnSquad(cPlayersReader& in, tSavedTask& task)
+{
+    task.OwnsSquad = true;
+    return ReadSquad(in, task.OwnSquad) && task.OwnSquad.Params == 0;
+}
+
 bool ReadTask(cPlayersReader& in, tSavedTask& task)
 {
     return in.Int(0, kSavedTeams - 1, task.Team) && in.Int(0, kSavedTaskKinds - 1, task.Kind) &&
            in.Float(task.Utility) && in.Float(task.TimeLimit) && in.Float(task.TacticChangeThreshold) &&
            in.Float(task.CurrentFitness) && in.Bool(task.SquadLocked) && in.Int(-1, 1 << 16, task.Tactic) &&
            in.Id(task.Squad) && in.Vec(task.TargetPos) && in.Int(0, 0xffff, task.Flags) && in.Id(task.CallerSquad) &&
-           in.Int(0, kHelpTargets - 1, task.HelpTarget) && in.Id(task.TargetEnemy) && ReadPlan(in, task.Plan);
+           in.Int(0, kHelpTargets - 1, task.HelpTarget) && in.Id(task.TargetEnemy) && ReadPlan(in, task.Plan) &&
+           (task.Squad != 0 || ReadOwnSquad(in, task));
+}
+
+void WriteSquad(cPlayersWriter& out, const tSavedSquad& squad)
+{
+    out.Id(squad.Params);
+    out.Int(squad.StateFlags);
+    out.Int(squad.Locked ? 1 : 0);
+    out.Vec(squad.Centre);
+    out.Float(squad.HitPoints);
+    out.Float(squad.MaxHitPoints);
+    out.Int(int32_t(squad.Units.size()));
+    for (const uint32_t unit : squad.Units)
+        out.Id(unit);
 }
 } // namespace
 
@@ -151,17 +172,8 @@ std::string WriteSavedPlayers(const tSavedPlayers& saved)
     cPlayersWriter out;
     out.Word(kPlayersTag);
     out.Int(int32_t(saved.Squads.size()));
-    for (const tSavedSquad& squad : saved.Squads) {
-        out.Id(squad.Params);
-        out.Int(squad.StateFlags);
-        out.Int(squad.Locked ? 1 : 0);
-        out.Vec(squad.Centre);
-        out.Float(squad.HitPoints);
-        out.Float(squad.MaxHitPoints);
-        out.Int(int32_t(squad.Units.size()));
-        for (const uint32_t unit : squad.Units)
-            out.Id(unit);
-    }
+    for (const tSavedSquad& squad : saved.Squads)
+        WriteSquad(out, squad);
     out.Int(int32_t(saved.Tasks.size()));
     for (const tSavedTask& task : saved.Tasks) {
         out.Int(task.Team);
@@ -179,6 +191,8 @@ std::string WriteSavedPlayers(const tSavedPlayers& saved)
         out.Int(task.HelpTarget);
         out.Id(task.TargetEnemy);
         WritePlan(out, task.Plan);
+        if (task.OwnsSquad)
+            WriteSquad(out, task.OwnSquad);
     }
     out.Int(int32_t(saved.Roles.size()));
     for (const tSavedRole& role : saved.Roles) {
@@ -285,6 +299,18 @@ tSavedPlan CapturePlan(cPlan* plan)
     return saved;
 }
 
+void CaptureSquad(cAISquadObject& squad, uint32_t params, tSavedSquad& out)
+{
+    out.Params = params;
+    out.StateFlags = squad.GetStateFlags().GetFlags();
+    out.Locked = squad.GetLocked();
+    out.Centre = squad.GetCentre();
+    out.HitPoints = squad.GetHitPoints();
+    out.MaxHitPoints = squad.GetMaxHitPoints();
+    for (int32_t i = 0; i < squad.GetUnitEntryCount(); ++i)
+        out.Units.push_back(IdOf(squad.GetUnitRefAt(i).Get()));
+}
+
 void CaptureTasks(const cAI& ai, tSavedPlayers& saved)
 {
     const cTacticalAI* tactical = ai.GetTacticalAI();
@@ -294,8 +320,9 @@ void CaptureTasks(const cAI& ai, tSavedPlayers& saved)
         cTask* task = tactical->GetTaskAt(i);
         const int32_t kind = task != nullptr ? TaskKindOf(*task) : -1;
         const uint32_t squad = task != nullptr ? ParamsIdOf(task->GetSquad()) : 0;
-        // A task with a squad of its own is not found again; it is not kept.
-        if (kind < 0 || squad == 0 || task->GetOwnsSquad())
+        auto* own = task != nullptr && task->GetOwnsSquad() ? dynamic_cast<cAISquadObject*>(task->GetSquad()) : nullptr;
+        // A squad of its own is kept with its task; one of parameters by their id.
+        if (kind < 0 || (own == nullptr && squad == 0) || (own != nullptr && squad != 0))
             continue;
         tSavedTask& out = saved.Tasks.emplace_back();
         out.Team = ai.GetTeam();
@@ -318,6 +345,10 @@ void CaptureTasks(const cAI& ai, tSavedPlayers& saved)
             out.TargetEnemy = IdOf(help->GetTargetEnemy());
         }
         out.Plan = CapturePlan(task->GetPlan());
+        if (own != nullptr) {
+            out.OwnsSquad = true;
+            CaptureSquad(*own, 0, out.OwnSquad);
+        }
     }
     for (cUnitRole* role : tactical->GetRoles()) {
         const auto* retreat = dynamic_cast<const cRetreatRole*>(role);
@@ -380,6 +411,21 @@ cTask* MakeTask(cTacticalAI* tactical, const tSavedTask& saved, cAISquad* squad,
     }
 }
 
+// The members join in the saved order (each joining goes to the front, so the entries are set after).
+void RestoreOwnSquad(cTask* task, const tSavedSquad& saved, const std::unordered_map<uint32_t, cEntity*>& entities)
+{
+    auto* own = dynamic_cast<cAISquadObject*>(task->GetSquad());
+    if (own == nullptr)
+        return;
+    std::vector<cEntity*> order;
+    for (const uint32_t unit : saved.Units)
+        if (cEntity* entity = Lookup(entities, unit); entity != nullptr && SquadLink::SetUnitSquad(entity, own))
+            order.push_back(entity);
+    own->RestoreEntries(order, saved.Centre, saved.HitPoints, saved.MaxHitPoints);
+    own->RestoreStateFlags(saved.StateFlags);
+    own->SetLocked(saved.Locked);
+}
+
 cPlan* MakePlan(cTask* task, const tSavedPlan& saved, const std::unordered_map<uint32_t, cEntity*>& entities)
 {
     cPlan* plan = nullptr;
@@ -426,17 +472,8 @@ tSavedPlayers CaptureSavedPlayers(cQVWorld& world)
         for (const tObjectRef<cEntity>& reference : registry->GetEntities()) {
             const auto* params = dynamic_cast<const cSquadParams*>(reference.Get());
             cAISquadObject* squad = params != nullptr ? params->GetSquad() : nullptr;
-            if (squad == nullptr)
-                continue;
-            tSavedSquad& out = saved.Squads.emplace_back();
-            out.Params = params->GetId();
-            out.StateFlags = squad->GetStateFlags().GetFlags();
-            out.Locked = squad->GetLocked();
-            out.Centre = squad->GetCentre();
-            out.HitPoints = squad->GetHitPoints();
-            out.MaxHitPoints = squad->GetMaxHitPoints();
-            for (int32_t i = 0; i < squad->GetUnitEntryCount(); ++i)
-                out.Units.push_back(IdOf(squad->GetUnitRefAt(i).Get()));
+            if (squad != nullptr)
+                CaptureSquad(*squad, params->GetId(), saved.Squads.emplace_back());
         }
     for (cAIPlayer* player : world.GetAIs())
         if (const auto* ai = dynamic_cast<const cAI*>(player))
@@ -477,10 +514,13 @@ void ApplySavedPlayers(cQVWorld& world, const tSavedPlayers& saved)
     }
     for (const tSavedTask& task : saved.Tasks) {
         cTacticalAI* tactical = TacticalAIOfTeam(world, task.Team);
-        cAISquadObject* squad = SquadOfParams(entities, task.Squad);
-        if (tactical == nullptr || squad == nullptr)
+        cAISquadObject* squad = task.OwnsSquad ? nullptr : SquadOfParams(entities, task.Squad);
+        if (tactical == nullptr || (squad == nullptr && !task.OwnsSquad))
             continue;
+        // Without a squad the task makes its own, as the saving game's did.
         cTask* made = MakeTask(tactical, task, squad, entities);
+        if (task.OwnsSquad)
+            RestoreOwnSquad(made, task.OwnSquad, entities);
         made->SetUtility(task.Utility);
         made->SetTimeLimit(task.TimeLimit);
         made->SetTacticChangeThreshold(task.TacticChangeThreshold);

@@ -1,6 +1,7 @@
 // What a saved game keeps of the computer players, so that a loaded one goes on as the saving one would have:
 // every squad of a squad-parameters entity (its members' order, state bits, lock, centre and hit points), the
-// tasks of each tactical AI in list order with their plans, and the retreat roles its plans handed out.
+// tasks of each tactical AI in list order with their plans (and the squad of one that made its own), and the
+// retreat roles its plans handed out.
 // Squads, units and enemies are named by their entities' ids, which a save keeps. The text is the world's
 // hidden "ComputerPlayers" entry (docs/formats/SaveGames.md). Main thread only.
 #pragma once
@@ -76,6 +77,9 @@ struct tSavedTask
     int32_t HelpTarget = 0;
     uint32_t TargetEnemy = 0;
     tSavedPlan Plan;
+    // A task whose squad is its own (`Squad` 0) keeps it here: no squad-parameters entity names it.
+    bool OwnsSquad = false;
+    tSavedSquad OwnSquad;
 };
 
 struct tSavedRole

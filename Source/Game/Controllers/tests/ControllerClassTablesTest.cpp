@@ -354,7 +354,8 @@ TEST(ControllerClassTables, PartsAndSeats)
         {"InRange", kPropertyBool, "false", {}},
         {"RestoreTimer", kPropertyFloat, "0.0000", {}}}},
     {"cEntityAnimatorBase", "cControllerBase", true, {}},
-    {"cEntityAnimator", "cController", true, {}},
+    {"cEntityAnimator", "cController", true, {
+        {"Plays", kPropertyString, "", {kAttributeHidden}}}},
     {"cUnitDamageControllerBase", "cControllerBase", true, {
         {"CreateDefaultDecal", kPropertyBool, "true", {}},
         {"DefaultDirtyLevel", kPropertyInt, "2", {}},
