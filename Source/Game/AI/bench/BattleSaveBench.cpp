@@ -107,7 +107,7 @@ std::vector<cEntity*> Entities()
     return entities;
 }
 
-// The records the unit AIs keep of the units they know, each written whole under its AI.
+// The records the unit AIs keep of the units they know, a row each in its AI's "KnownUnits".
 double UnitRecords(const std::vector<cEntity*>& entities)
 {
     double records = 0.0;
@@ -115,6 +115,12 @@ double UnitRecords(const std::vector<cEntity*>& entities)
         if (const cUnitAIComponent* ai = cUnitAIComponent::Of(entity))
             records += double(ai->GetEnemyCount() + ai->GetFriendlyCount() + ai->GetMountTargetCount());
     return records;
+}
+
+double Units(const std::vector<cEntity*>& entities)
+{
+    return double(std::count_if(entities.begin(), entities.end(),
+                                [](cEntity* entity) { return cUnitAIComponent::Of(entity) != nullptr; }));
 }
 
 void Report(benchmark::State& state, double bytes, int32_t depth, const std::vector<cEntity*>& written)
@@ -125,6 +131,10 @@ void Report(benchmark::State& state, double bytes, int32_t depth, const std::vec
     state.counters["unit_records"] = records;
     state.counters["bytes"] = bytes;
     state.counters["bytes_per_entity"] = bytes / double(entities);
+    // All the bytes over the units (the entities with a unit AI): what a unit costs, the rest of the level
+    // included, flat when the save grows linearly with them.
+    state.counters["units"] = Units(written);
+    state.counters["bytes_per_unit"] = bytes / Units(written);
     state.counters["bytes_per_item"] = bytes / (double(entities) + records);
     state.counters["depth"] = double(depth);
     // Seconds per entity (shown as the time unit per entity).
