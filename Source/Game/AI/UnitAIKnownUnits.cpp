@@ -18,7 +18,7 @@ namespace
 // The unit AI listening for the end of the read whose rows wait, or null.
 cUnitAIComponent* g_KnownUnitsTaker = nullptr;
 
-uint32_t IdOf(const cEntity* unit) { return unit != nullptr ? unit->GetId() : 0u; }
+uint32_t UnitIdOf(const cEntity* unit) { return unit != nullptr ? unit->GetId() : 0u; }
 
 enum : uint32_t
 {
@@ -31,7 +31,7 @@ enum : uint32_t
 tKnownEnemyRow RowOf(const cEnemyUnit& record)
 {
     tKnownEnemyRow row;
-    row.Unit = IdOf(record.GetUnit());
+    row.Unit = UnitIdOf(record.GetUnit());
     row.Flags = (record.GetAttacker() ? kRowAttacker : 0u) | (record.GetVisible() ? kRowVisible : 0u) |
                 (record.GetVisibleByMe() ? kRowVisibleByMe : 0u) | (record.GetSeesMe() ? kRowSeesMe : 0u);
     const tVec3 seen = record.GetLastSeenPos();
@@ -70,13 +70,13 @@ cString cUnitAIComponent::GetSavedKnownUnitsText() const
         return cString(WriteKnownUnits(m_PendingKnownUnits).c_str());
     tKnownUnits known;
     for (int32_t i = 0; i < m_Friendlies.GetCount(); ++i)
-        known.Friends.push_back(IdOf(m_Friendlies[i].Get() != nullptr ? m_Friendlies[i]->GetUnit() : nullptr));
+        known.Friends.push_back(UnitIdOf(m_Friendlies[i].Get() != nullptr ? m_Friendlies[i]->GetUnit() : nullptr));
     for (int32_t i = 0; i < m_Enemies.GetCount(); ++i)
         known.Enemies.push_back(m_Enemies[i].Get() != nullptr ? RowOf(*m_Enemies[i].Get()) : tKnownEnemyRow());
     for (int32_t i = 0; i < m_MountTargets.GetCount(); ++i)
     {
         const cMountTarget* record = m_MountTargets[i].Get();
-        known.Mounts.push_back(record != nullptr ? tKnownMountRow{IdOf(record->GetUnit()), record->GetScore()}
+        known.Mounts.push_back(record != nullptr ? tKnownMountRow{UnitIdOf(record->GetUnit()), record->GetScore()}
                                                  : tKnownMountRow());
     }
     return cString(WriteKnownUnits(known).c_str());
