@@ -10,6 +10,7 @@
 #include "Libs/Engine/World/World.h"
 #include "Libs/Objects/InfProblems.h"
 #include "Libs/Objects/MessageRouter.h"
+#include "Platform/System/DebugOutput.h"
 #include "Source/Game/AI/UnitAI.h"
 #include "Source/Game/World/QVWorld.h"
 
@@ -87,7 +88,11 @@ void cUnitAIComponent::SetSavedKnownUnitsText(const cString& text)
     tKnownUnits known;
     if (!ReadKnownUnits(std::string_view(text.GetText(), size_t(text.GetLength())), known))
     {
-        cInfProblemLog::ReportAtReadPlace("the unit AI's KnownUnits does not read whole; it knows nobody");
+        // Named with its file and line where a level's read collects its problems; a save's load has only the
+        // debug output.
+        const cString problem("the unit AI's KnownUnits does not read whole; it knows nobody");
+        cInfProblemLog::ReportAtReadPlace(problem);
+        Platform::DebugOutput((problem + "\n").GetText());
         known = tKnownUnits();
     }
     // The rows stand for the records whole: the ones held (a level's older lists read before) go.
