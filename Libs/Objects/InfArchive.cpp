@@ -303,7 +303,7 @@ void cInfArchive::WriteProperties(cInfArchiveContext& context, cObject* object)
     for (int32_t i = 0; i < names.GetCount(); ++i)
     {
         const cProperty* property = descriptor->FindProperty(names[i]);
-        if (property != nullptr && !HasMark(*property, kAttributeTransient))
+        if (property != nullptr && !HasMark(*property, kAttributeTransient) && !HasMark(*property, kAttributeNotWritten))
             WriteProperty(context, *property, object);
     }
 }

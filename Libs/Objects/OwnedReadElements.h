@@ -7,3 +7,6 @@
 #include <cstdint>
 
 constexpr int32_t kAttributeOwnsReadElements = 19; // mark
+// The mark of a property read from older files only: files write what it holds in another form now, so the
+// writer leaves it out.
+constexpr int32_t kAttributeNotWritten = 21; // mark

@@ -357,3 +357,38 @@ TEST_F(QvSaveProcess, ABattleLoadedAndPlayedOneFrameSeesWhatTheUnbrokenRunSeesAn
     for (size_t i = 0; i < straightEntities.size(); ++i)
         EXPECT_EQ(resumedEntities[i], straightEntities[i]) << "entity section " << i;
 }
+
+// A crowd's unit AIs know their hundreds of friends as rows, a few bytes a record: one frame after a load each
+// AI holds the records of the unbroken run, row for row, enemies and mount targets included.
+TEST_F(QvSaveProcess, ACrowdedBattleLoadedAndPlayedOneFrameHasEveryUnitAIsRecordsOfTheUnbrokenRun)
+{
+    WriteCrowdedLevel("Crowd", 258);
+    const std::string saved = SaveOf({"-gfx", "null", "-level", "levels/Crowd.lvl", "-frames", "301", "-save-at", "300"}, "300");
+    const std::string straight =
+        SaveOf({"-gfx", "null", "-level", "levels/Crowd.lvl", "-frames", "301", "-save-at", "301"}, "301");
+    ASSERT_FALSE(saved.empty());
+    const std::string resumed = SaveOf({"-gfx", "null", "-load", saved + ".desc", "-frames", "1", "-save-at", "1"}, "1");
+    ASSERT_FALSE(straight.empty());
+    ASSERT_FALSE(resumed.empty());
+    const auto rows = [this](const std::string& slot) {
+        const std::string text = WorkFolderTest::ReadBytes((Folder() / (slot + ".save")).string());
+        std::vector<std::string> found;
+        const std::string key = "KnownUnits = \"";
+        for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + key.size()))
+            found.push_back(text.substr(at + key.size(), text.find('"', at + key.size()) - at - key.size()));
+        return found;
+    };
+    const std::vector<std::string> unbroken = rows(straight);
+    size_t bytes = 0;
+    size_t enemies = 0;
+    for (const std::string& row : unbroken)
+    {
+        bytes += row.size();
+        enemies += row.find(" e ") != std::string::npos || row.rfind("e ", 0) == 0 ? 1 : 0;
+    }
+    ASSERT_GT(unbroken.size(), 250u);
+    ASSERT_GT(enemies, 0u);
+    EXPECT_EQ(rows(resumed), unbroken);
+    // Not a section per record: all the crowd's records in less than 2 KB a unit AI.
+    EXPECT_LT(bytes, unbroken.size() * 2048);
+}

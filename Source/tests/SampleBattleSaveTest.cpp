@@ -364,3 +364,106 @@ TEST_F(SampleBattleSave, ALoadedBattlesVehicleWeaponsKeepTheStateTheyWereSavedIn
     }
     Game()->DeleteSave("Save01.desc");
 }
+
+namespace
+{
+// The save's text with each unit AI's friend rows written as an older save writes them: a "Friendlies" list
+// of one cFriendlyUnit section each, naming its unit by the number of the unit's section; the rest of the
+// rows ("KnownUnits" as a whole) left out. The entities' ids to their numbers come from the save itself.
+std::string WithFriendsAsSections(const std::string& save)
+{
+    std::map<uint32_t, std::string> numbers;
+    for (size_t at = save.find("\n\t_RefID = "); at != std::string::npos; at = save.find("\n\t_RefID = ", at + 1))
+    {
+        const size_t begin = at + 11;
+        const std::string number = save.substr(begin, save.find_first_of("\r\n", begin) - begin);
+        const size_t id = save.find("\n\tId = \"", begin);
+        const size_t next = save.find("\n\t_RefID = ", begin);
+        if (id != std::string::npos && (next == std::string::npos || id < next))
+            numbers[uint32_t(std::stoul(save.substr(id + 8, save.find('"', id + 8) - id - 8)))] = number;
+    }
+    std::string out;
+    size_t at = 0;
+    for (size_t entry = save.find("KnownUnits = \"", at); entry != std::string::npos;
+         entry = save.find("KnownUnits = \"", at))
+    {
+        const size_t line = save.rfind('\n', entry) + 1;
+        const std::string indent = save.substr(line, entry - line);
+        const size_t end = save.find('"', entry + 14);
+        std::istringstream words(save.substr(entry + 14, end - entry - 14));
+        std::string sections = "[Friendlies *]\r\n" + indent + "{\r\n";
+        std::string word;
+        if (words >> word && word == "f")
+        {
+            size_t count = 0;
+            words >> std::hex >> count;
+            int64_t id = 0;
+            for (size_t made = 0; made < count && words >> word;)
+            {
+                const size_t times = word.find('x');
+                const int64_t step = std::stoll(word.substr(0, times), nullptr, 16);
+                const size_t run = times == std::string::npos ? 1 : std::stoul(word.substr(times + 1), nullptr, 16);
+                for (size_t i = 0; i < run; ++i, ++made)
+                {
+                    id += step;
+                    const std::string unit = id != 0 ? "[Unit - " + numbers[uint32_t(id)] + "]" : "[Unit : NULL]";
+                    sections += indent + "\t[: cFriendlyUnit]\r\n" + indent + "\t{\r\n" + indent + "\t\tPower = 0\r\n" +
+                                indent + "\t\tHealScore = 0\r\n" + indent + "\t\t" + unit + "\r\n" + indent +
+                                "\t\t{\r\n" + indent + "\t\t}\r\n" + indent + "\t}\r\n";
+                }
+            }
+        }
+        // The entries end at a blank line, where the AI's sections begin.
+        const size_t after = save.find('\n', end) + 1;
+        const size_t blank = save.find("\r\n\r\n", end) + 4;
+        out += save.substr(at, line - at) + save.substr(after, blank - after) + indent + sections + indent + "}\r\n";
+        at = blank;
+    }
+    return out + save.substr(at);
+}
+
+// What each unit AI knows of its friends only, by its unit's id.
+std::map<uint32_t, std::string> FriendRecords(cWorld& world)
+{
+    std::map<uint32_t, std::string> friends;
+    for (const auto& [id, text] : UnitAIRecords(world))
+    {
+        std::string lines;
+        std::istringstream in(text);
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind("friend ", 0) == 0)
+                lines += line + "\n";
+        friends[id] = lines;
+    }
+    return friends;
+}
+} // namespace
+
+// A save of before the records became rows: each unit AI's friends as sections of their own, one a record.
+// It still loads, every AI knowing the friends it knew, and the next save writes them as rows again.
+TEST_F(SampleBattleSave, AnOlderSaveWithARecordSectionEachLoadsItsUnitAIsFriendsAndTheNextSaveWritesThemAsRows)
+{
+    ASSERT_TRUE(Game()->LoadLevel(WorldTest::kSampleLevel, false));
+    World()->Activate();
+    Run(150);
+    const std::map<uint32_t, std::string> friends = FriendRecords(*World());
+    size_t known = 0;
+    for (const auto& [id, text] : friends)
+        known += size_t(std::count(text.begin(), text.end(), '\n'));
+    ASSERT_GT(known, 50u);
+    ASSERT_TRUE(Game()->SaveGame("battle", kSavePlayer)) << QvTest::ToStdString(GetLastSaveGameError());
+    const std::string older = WithFriendsAsSections(WorkFolderTest::ReadBytes("Save/Save01.save"));
+    ASSERT_EQ(older.find("KnownUnits"), std::string::npos);
+    ASSERT_NE(older.find("[: cFriendlyUnit]"), std::string::npos);
+    std::ofstream(std::string("Save/Save01.save"), std::ios::binary | std::ios::trunc) << older;
+    Game()->DestroyWorld();
+    ASSERT_TRUE(Game()->LoadGame("Save/Save01.desc")) << QvTest::ToStdString(GetLastSaveGameError());
+    EXPECT_EQ(Differences(FriendRecords(*World()), friends), "");
+    World()->Activate();
+    ASSERT_TRUE(Game()->SaveGame("again", kSavePlayer)) << QvTest::ToStdString(GetLastSaveGameError());
+    const std::string again = WorkFolderTest::ReadBytes("Save/Save02.save");
+    EXPECT_EQ(again.find("cFriendlyUnit"), std::string::npos);
+    EXPECT_NE(again.find("KnownUnits = \"f "), std::string::npos);
+    Game()->DeleteSave("Save01.desc");
+    Game()->DeleteSave("Save02.desc");
+}

@@ -1,5 +1,6 @@
 // A reference list marked as owning what it reads keeps the objects a file writes whole in it, also those
 // reflected as plain objects that carry their referrers; an unmarked list leaves them to whoever else holds them.
+// A property marked as not written (an older form of the file) is read and left out of what is written.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -109,4 +110,44 @@ TEST(OwnedReadElements, AMarkedListKeepsWhatItReadsWholeAndAnUnmarkedOneDoesNot)
         EXPECT_EQ(cKeptRecord::s_Alive, alive + 2);
     }
     EXPECT_EQ(cKeptRecord::s_Alive, alive);
+}
+
+namespace
+{
+// A value an older form of the file held: still read, no longer written.
+class cOlderForm : public cReferencedObject
+{
+public:
+    QV_DECLARE_DESCRIPTOR(cOlderForm)
+    float GetOld() const { return m_Old; }
+    virtual void SetOld(float value) { m_Old = value; }
+    float GetNew() const { return m_New; }
+    virtual void SetNew(float value) { m_New = value; }
+
+    static void DescribeClass(cClassDescriptor& d)
+    {
+        d.AddProperty(cProperty::InitFloat<&cOlderForm::GetOld, &cOlderForm::SetOld>("Old"))
+            ->SetAttribute(kAttributeNotWritten, new cAttribute);
+        d.AddProperty(cProperty::InitFloat<&cOlderForm::GetNew, &cOlderForm::SetNew>("New"));
+    }
+
+    float m_Old = 0.0f;
+    float m_New = 0.0f;
+};
+} // namespace
+
+QV_DEFINE_DESCRIPTOR(cOlderForm, cReferencedObject, Creatable, &cOlderForm::DescribeClass)
+
+TEST(OwnedReadElements, APropertyMarkedNotWrittenIsReadFromAFileButLeftOutOfTheNextOne)
+{
+    RegisterObjectsClasses();
+    cOlderForm::GetClassDescriptor();
+    cOlderForm form;
+    cInfArchive archive;
+    ArchiveTest::ReadInto(archive, "[: cOlderForm]\n{\nOld = 2\nNew = 3\n}\n", &form);
+    EXPECT_EQ(form.GetOld(), 2.0f);
+    EXPECT_EQ(form.GetNew(), 3.0f);
+    const std::string written = ArchiveTest::WriteText(&form);
+    EXPECT_EQ(written.find("Old ="), std::string::npos) << written;
+    EXPECT_NE(written.find("New = 3"), std::string::npos) << written;
 }

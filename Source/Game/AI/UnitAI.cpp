@@ -90,18 +90,22 @@ void cUnitAIComponent::DescribeClass(cClassDescriptor& descriptor)
     descriptor.AddProperty(cProperty::InitFloat<&C::GetProjectedDamage, &C::SetProjectedDamage>("ProjectedDamage"));
     descriptor.AddProperty(cProperty::InitVec3<&C::GetAnchor, &C::SetAnchorValue>("Anchor"));
     descriptor.AddProperty(cProperty::InitFloat<&C::GetDirAnchor, &C::SetDirAnchorValue>("DirAnchor"));
-    // The records of the units around are the AI's own: each is written whole under it, the units it names as
-    // references, and one read from a file is taken as the AI's own.
+    // The records of the units around are the AI's own; one read from a file is taken as the AI's own. Files
+    // write them as rows of the hidden "KnownUnits" entry now (a section per record made a crowd's save
+    // grow with every pair): the lists are read from older files only.
     descriptor.AddProperty(cProperty::InitObjectRefList<&C::GetEnemyCount, &C::GetEnemyRefAt, &C::AddEnemy,
                                                         &C::RemoveEnemy, &C::SwapEnemies>("Enemies"))
-        ->SetAttribute(kAttributeOwnsReadElements, new cAttribute);
+        ->SetAttribute(kAttributeOwnsReadElements, new cAttribute)
+        ->SetAttribute(kAttributeNotWritten, new cAttribute);
     descriptor.AddProperty(cProperty::InitObjectRefList<&C::GetFriendlyCount, &C::GetFriendlyRefAt, &C::AddFriendly,
                                                         &C::RemoveFriendly, &C::SwapFriendlies>("Friendlies"))
-        ->SetAttribute(kAttributeOwnsReadElements, new cAttribute);
+        ->SetAttribute(kAttributeOwnsReadElements, new cAttribute)
+        ->SetAttribute(kAttributeNotWritten, new cAttribute);
     descriptor.AddProperty(cProperty::InitObjectRefList<&C::GetMountTargetCount, &C::GetMountTargetRefAt,
                                                         &C::AddMountTarget, &C::RemoveMountTarget,
                                                         &C::SwapMountTargets>("MountTargets"))
-        ->SetAttribute(kAttributeOwnsReadElements, new cAttribute);
+        ->SetAttribute(kAttributeOwnsReadElements, new cAttribute)
+        ->SetAttribute(kAttributeNotWritten, new cAttribute);
     descriptor.AddProperty(cProperty::InitFloat<&C::GetEnemyPower, &C::SetEnemyPower>("EnemyPower"));
     descriptor.AddProperty(cProperty::InitFloat<&C::GetFriendlyPower, &C::SetFriendlyPower>("FriendlyPower"));
     descriptor.AddProperty(cProperty::InitVec3<&C::GetBestPos, &C::SetBestPos>("BestPos"));
@@ -139,6 +143,10 @@ void cUnitAIComponent::DescribeClass(cClassDescriptor& descriptor)
     descriptor.AddProperty(
         cProperty::InitString<&C::GetSavedPositionMemoryText, &C::SetSavedPositionMemoryText>("PositionMemory"))
         ->SetAttribute(kAttributeHidden, new cAttribute);
+    // A copy of the AI (a template's into its entity) knows nobody yet.
+    descriptor.AddProperty(cProperty::InitString<&C::GetSavedKnownUnitsText, &C::SetSavedKnownUnitsText>("KnownUnits"))
+        ->SetAttribute(kAttributeHidden, new cAttribute)
+        ->SetAttribute(kAttributeNotCopied, new cAttribute);
 }
 
 int32_t cUnitAIComponent::GetMessageClassId() { return ClassIdOf(GetClassDescriptor()); }
@@ -176,6 +184,13 @@ cUnitAIComponent::~cUnitAIComponent()
     DeleteWeaponAIs();
     DeleteReadWeaponAIs();
     delete GetUnmounterObject();
+    StopTakingKnownUnits();
+    DeleteRecords();
+    GetTimeManager()->RemoveTimers(this);
+}
+
+void cUnitAIComponent::DeleteRecords()
+{
     while (!m_Enemies.IsEmpty()) {
         cEnemyUnit* record = m_Enemies[m_Enemies.GetCount() - 1].Get();
         m_Enemies.RemoveAt(m_Enemies.GetCount() - 1);
@@ -191,13 +206,16 @@ cUnitAIComponent::~cUnitAIComponent()
         m_MountTargets.RemoveAt(m_MountTargets.GetCount() - 1);
         DeleteOwnRecord(record);
     }
-    GetTimeManager()->RemoveTimers(this);
 }
 
 cUnitAIBase* cUnitAIComponent::GetTemplate() const { return KindCast<cUnitAIBase>(GetBase()); }
 
 void cUnitAIComponent::Start()
 {
+    // Rows read outside a whole file's read (no end of it came) are taken now.
+    if (const cQVWorld* world = cQVWorld::GetCurrentQVWorld(); m_KnownUnitsPending && world != nullptr &&
+                                                                world->GetRegistry() != nullptr)
+        TakeEveryPendingKnownUnits(*world->GetRegistry());
     SetUnit(GetOwner());
     cComponent::Start();
     StartAI(0);

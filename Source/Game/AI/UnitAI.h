@@ -19,6 +19,7 @@
 #include "Libs/Runtime/Array.h"
 #include "Libs/Runtime/Vector.h"
 #include "Source/Game/AI/Squad.h"
+#include "Source/Game/AI/KnownUnitsText.h"
 #include "Source/Game/AI/UAIWeapon.h"
 #include "Source/Game/AI/UnitAIBase.h"
 #include "Source/Game/AI/UnitAIRecords.h"
@@ -26,6 +27,7 @@
 #include "Source/Game/Entities/GameObjectSeams.h"
 
 class cActorEntity;
+class cWorldRegistry;
 class cMountPoint;
 class cUAIUnmounter;
 class cRoutedMessage;
@@ -354,6 +356,11 @@ public:
     // text that does not read whole leaves the memory empty.
     cString GetSavedPositionMemoryText() const;
     void SetSavedPositionMemoryText(const cString& text);
+    // The hidden "KnownUnits" entry: the enemy, friend and mount-target records as rows (KnownUnitsText.h).
+    // Read, the rows wait until every entity of the file is read, then become records.
+    cString GetSavedKnownUnitsText() const;
+    void SetSavedKnownUnitsText(const cString& text);
+    bool HasPendingKnownUnits() const { return m_KnownUnitsPending; }
 
     // The class id the unit AI announces with.
     static int32_t GetMessageClassId();
@@ -384,6 +391,14 @@ private:
     void TakeSavedWeaponAIs();
     // Deletes a record that this AI made; a record it did not make is only let go.
     void DeleteOwnRecord(cUnitAIRecord* record);
+    // Every record let go, lists empty.
+    void DeleteRecords();
+    // The read rows of every unit AI of the registry made records, each naming the entity of its id.
+    void TakeEveryPendingKnownUnits(const cWorldRegistry& registry);
+    template <typename TUnitOf>
+    void TakeKnownUnits(const TUnitOf& unitOf);
+    void OnWorldObjectsRead(cRoutedMessage* message);
+    void StopTakingKnownUnits();
     int32_t FindEnemyIndex(const cEntity* entity) const;
     cActorEntity* GetActor() const;
     int32_t GetTeam() const;
@@ -435,6 +450,9 @@ private:
     uint32_t m_WeaponGeneration = 0;
     tArray<tVec3> m_PositionHints{1};
     tArray<tPositionMemory> m_PositionMemory{1};
+    // Rows read from a save, not yet made records (see SetSavedKnownUnitsText).
+    tKnownUnits m_PendingKnownUnits;
+    bool m_KnownUnitsPending = false;
     tArray<float> m_DirectionHints{1};
     struct tSafetyThreat
     {

@@ -1,12 +1,14 @@
 // Saving a running battle: the sample level with 50, 150 and 300 more riflemen, played for six seconds with the
 // game's services and computer players, then saved as a player would. Against the baseline that writes every
 // entity once on its own (each knowing the others by number): the save holds what the baseline holds, each
-// entity once, and its sections nest no deeper. What an entity holds grows with the crowd around it: each unit
-// AI keeps a record of every friend and enemy it knows, so the bytes go with the entities and those records
-// together ("items"), not with the entities alone. Release, a loaded machine, medians of three: 145, 245 and
-// 395 entities with 1.9 K, 12.0 K and 42.9 K records save to 0.80, 2.59 and 7.05 MB (5.5, 10.6 and 17.8 KB an
-// entity; 4.2 KB an entity and 125 bytes a record fit all three within 6%), in 34, 79 and 245 ms of CPU time
-// (0.017, 0.0065 and 0.0057 ms an item), 1.08, 0.84 and 1.32 times the baseline's; depth 6 throughout.
+// entity once, and its sections nest no deeper. Each unit AI keeps a record of every friend and enemy it
+// knows, a record per pair of units in one another's reach; a save writes each as a short row of the AI's
+// "KnownUnits" (a crowd's friends about 2.6 bytes a record), so the bytes go with the units: "bytes_per_unit"
+// is the whole save over the entities with a unit AI. Release, a loaded machine, medians of three, the save
+// of before (a section per record) and now in one run: 79, 179 and 329 units with 1.9 K, 12.0 K and 42.9 K
+// records save to 0.86, 2.73 and 7.30 MB before (10.8, 15.2 and 22.2 KB a unit), 0.65, 1.41 and 2.59 MB now
+// (8.2, 7.9 and 7.9 KB a unit); CPU time 39, 76 and 241 ms before (0.49, 0.43 and 0.73 ms a unit), 27, 39 and
+// 79 ms now (0.34, 0.22 and 0.24 ms a unit), 1.65, 1.03 and 0.92 times the baseline's; depth 6 throughout.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -107,7 +109,7 @@ std::vector<cEntity*> Entities()
     return entities;
 }
 
-// The records the unit AIs keep of the units they know, each written whole under its AI.
+// The records the unit AIs keep of the units they know, a row each in its AI's "KnownUnits".
 double UnitRecords(const std::vector<cEntity*>& entities)
 {
     double records = 0.0;
@@ -115,6 +117,12 @@ double UnitRecords(const std::vector<cEntity*>& entities)
         if (const cUnitAIComponent* ai = cUnitAIComponent::Of(entity))
             records += double(ai->GetEnemyCount() + ai->GetFriendlyCount() + ai->GetMountTargetCount());
     return records;
+}
+
+double Units(const std::vector<cEntity*>& entities)
+{
+    return double(std::count_if(entities.begin(), entities.end(),
+                                [](cEntity* entity) { return cUnitAIComponent::Of(entity) != nullptr; }));
 }
 
 void Report(benchmark::State& state, double bytes, int32_t depth, const std::vector<cEntity*>& written)
@@ -125,6 +133,10 @@ void Report(benchmark::State& state, double bytes, int32_t depth, const std::vec
     state.counters["unit_records"] = records;
     state.counters["bytes"] = bytes;
     state.counters["bytes_per_entity"] = bytes / double(entities);
+    // All the bytes over the units (the entities with a unit AI): what a unit costs, the rest of the level
+    // included, flat when the save grows linearly with them.
+    state.counters["units"] = Units(written);
+    state.counters["bytes_per_unit"] = bytes / Units(written);
     state.counters["bytes_per_item"] = bytes / (double(entities) + records);
     state.counters["depth"] = double(depth);
     // Seconds per entity (shown as the time unit per entity).

@@ -1,0 +1,256 @@
+#include "Source/Game/AI/KnownUnitsText.h"
+
+#include <bit>
+#include <cfloat>
+#include <charconv>
+#include <cstdlib>
+
+#include "Libs/Objects/HexWords.h"
+
+namespace
+{
+// A whole number in hexadecimal, "-" before the digits when below 0.
+void AppendSignedHex(std::string& text, int64_t value)
+{
+    if (!text.empty())
+        text += ' ';
+    if (value < 0)
+        text += '-';
+    char digits[16];
+    const uint64_t size = value < 0 ? uint64_t(-value) : uint64_t(value);
+    const auto [end, status] = std::to_chars(digits, digits + sizeof digits, size, 16);
+    text.append(digits, status == std::errc() ? end : digits);
+}
+
+bool ParseSignedHex(std::string_view word, int64_t& out)
+{
+    const bool negative = !word.empty() && word.front() == '-';
+    if (negative)
+        word.remove_prefix(1);
+    uint32_t size = 0;
+    if (word.empty() || word.front() == '-' || word.front() == '+' || !ParseHexWord(word, size))
+        return false;
+    out = negative ? -int64_t(size) : int64_t(size);
+    return true;
+}
+
+void AppendFloat(std::string& text, float value) { AppendHexWord(text, std::bit_cast<uint32_t>(value)); }
+
+// The ids in order as differences from the one before (the first from 0); a run of equal differences as
+// "<difference>x<count>", which takes a crowd's consecutive ids in one word.
+void AppendIdRuns(std::string& text, const std::vector<uint32_t>& ids)
+{
+    int64_t previous = 0;
+    for (size_t i = 0; i < ids.size();)
+    {
+        const int64_t step = int64_t(ids[i]) - previous;
+        size_t run = 1;
+        while (i + run < ids.size() && int64_t(ids[i + run]) - int64_t(ids[i + run - 1]) == step)
+            ++run;
+        AppendSignedHex(text, step);
+        if (run > 1)
+        {
+            char digits[16];
+            const auto [end, status] = std::to_chars(digits, digits + sizeof digits, run, 16);
+            text += 'x';
+            text.append(digits, status == std::errc() ? end : digits);
+        }
+        previous = int64_t(ids[i + run - 1]);
+        i += run;
+    }
+}
+
+class cWordReader
+{
+public:
+    explicit cWordReader(std::string_view text) : m_Words(SplitSavedWords(text)) {}
+
+    bool AtEnd() const { return m_At == m_Words.size(); }
+    bool Next(std::string_view& word)
+    {
+        if (AtEnd())
+            return false;
+        word = m_Words[m_At++];
+        return true;
+    }
+    bool Count(size_t most, size_t& out)
+    {
+        std::string_view word;
+        uint32_t value = 0;
+        if (!Next(word) || !ParseHexWord(word, value) || value == 0 || value > most)
+            return false;
+        out = value;
+        return true;
+    }
+    bool Float(float& out)
+    {
+        std::string_view word;
+        return Next(word) && ParseHexFloat(word, FLT_MAX, out);
+    }
+    // The next id from its difference to the one before.
+    bool Id(int64_t& previous, uint32_t& out)
+    {
+        std::string_view word;
+        int64_t step = 0;
+        if (!Next(word) || !ParseSignedHex(word, step) || !IdAfter(previous, step, out))
+            return false;
+        previous = out;
+        return true;
+    }
+    static bool IdAfter(int64_t previous, int64_t step, uint32_t& out)
+    {
+        const int64_t id = previous + step;
+        if (id < 0 || id > int64_t(UINT32_MAX))
+            return false;
+        out = uint32_t(id);
+        return true;
+    }
+
+private:
+    std::vector<std::string_view> m_Words;
+    size_t m_At = 0;
+};
+
+bool ReadIdRuns(cWordReader& reader, size_t count, std::vector<uint32_t>& ids)
+{
+    int64_t previous = 0;
+    while (ids.size() < count)
+    {
+        std::string_view word;
+        if (!reader.Next(word))
+            return false;
+        const size_t times = word.find('x');
+        uint32_t run = 1;
+        if (times != std::string_view::npos &&
+            (!ParseHexWord(word.substr(times + 1), run) || run < 2 || run > count - ids.size()))
+            return false;
+        int64_t step = 0;
+        if (!ParseSignedHex(word.substr(0, times), step))
+            return false;
+        for (uint32_t i = 0; i < run; ++i)
+        {
+            uint32_t id = 0;
+            if (!cWordReader::IdAfter(previous, step, id))
+                return false;
+            ids.push_back(id);
+            previous = id;
+        }
+    }
+    return true;
+}
+
+bool ReadEnemyRow(cWordReader& reader, int64_t& previous, tKnownEnemyRow& row)
+{
+    std::string_view word;
+    uint32_t states = 0;
+    if (!reader.Id(previous, row.Unit) || !reader.Next(word) || !ParseHexWord(word, row.Flags) ||
+        (row.Flags & ~kKnownEnemyFlagsMask) != 0)
+        return false;
+    for (float& value : row.Values)
+        if (!reader.Float(value))
+            return false;
+    if (!reader.Next(word) || !ParseHexWord(word, states) ||
+        states > kMostKnownTargetStates)
+        return false;
+    for (uint32_t i = 0; i < states; ++i)
+    {
+        int64_t state = 0;
+        if (!reader.Next(word) || !ParseSignedHex(word, state) || state < INT32_MIN || state > INT32_MAX)
+            return false;
+        row.TargetStates.push_back(int32_t(state));
+    }
+    return true;
+}
+
+bool ReadParts(std::string_view text, tKnownUnits& known)
+{
+    cWordReader reader(text);
+    // The parts in this order, each only when it holds a record.
+    std::string_view tag;
+    const bool any = reader.Next(tag);
+    size_t count = 0;
+    if (any && tag == "f")
+    {
+        if (!reader.Count(kMostKnownUnits, count) || !ReadIdRuns(reader, count, known.Friends))
+            return false;
+        if (!reader.Next(tag))
+            return true;
+    }
+    if (any && tag == "e")
+    {
+        if (!reader.Count(kMostKnownUnits, count))
+            return false;
+        int64_t previous = 0;
+        // Row by row: a count the text does not hold fails at its end, before much is made.
+        for (size_t i = 0; i < count; ++i)
+            if (!ReadEnemyRow(reader, previous, known.Enemies.emplace_back()))
+                return false;
+        if (!reader.Next(tag))
+            return true;
+    }
+    if (any && tag == "m")
+    {
+        if (!reader.Count(kMostKnownUnits, count))
+            return false;
+        int64_t previous = 0;
+        for (size_t i = 0; i < count; ++i)
+            if (tKnownMountRow& row = known.Mounts.emplace_back(); !reader.Id(previous, row.Unit) || !reader.Float(row.Score))
+                return false;
+        return reader.AtEnd();
+    }
+    return !any;
+}
+} // namespace
+
+std::string WriteKnownUnits(const tKnownUnits& known)
+{
+    std::string text;
+    if (!known.Friends.empty())
+    {
+        text += "f";
+        AppendHexWord(text, uint32_t(known.Friends.size()));
+        AppendIdRuns(text, known.Friends);
+    }
+    if (!known.Enemies.empty())
+    {
+        text += text.empty() ? "e" : " e";
+        AppendHexWord(text, uint32_t(known.Enemies.size()));
+        int64_t previous = 0;
+        for (const tKnownEnemyRow& row : known.Enemies)
+        {
+            AppendSignedHex(text, int64_t(row.Unit) - previous);
+            previous = row.Unit;
+            AppendHexWord(text, row.Flags);
+            for (const float value : row.Values)
+                AppendFloat(text, value);
+            AppendHexWord(text, uint32_t(row.TargetStates.size()));
+            for (const int32_t state : row.TargetStates)
+                AppendSignedHex(text, state);
+        }
+    }
+    if (!known.Mounts.empty())
+    {
+        text += text.empty() ? "m" : " m";
+        AppendHexWord(text, uint32_t(known.Mounts.size()));
+        int64_t previous = 0;
+        for (const tKnownMountRow& row : known.Mounts)
+        {
+            AppendSignedHex(text, int64_t(row.Unit) - previous);
+            previous = row.Unit;
+            AppendFloat(text, row.Score);
+        }
+    }
+    return text;
+}
+
+bool ReadKnownUnits(std::string_view text, tKnownUnits& known)
+{
+    tKnownUnits read;
+    if (!ReadParts(text, read))
+    {
+        known = tKnownUnits();
+        return false;
+    }
+    known = std::move(read);
+    return true;
+}
