@@ -193,6 +193,33 @@ TEST(BoxOutcodes, InsideOutsideAndCrossingBoxesGetTheirCodes)
     }
 }
 
+// Turned by 45 degrees into the view, a square box becomes a diamond. Beyond the view's top right corner
+// every corner of it is outside one side or the other but none outside both: the whole view lies beyond
+// the diamond's edge nearest to it. Nearer the corner it crosses into the view, and stays.
+TEST(BoxOutcodes, ABoxBesideACornerOfTheViewIsOutsideIt)
+{
+    const float c = std::sqrt(0.5f);
+    const tMatrix4 turned{c, c, 0.0f, 0.0f, -c, c, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f};
+    const float half = 0.7f * c; // the diamond reaches 0.7 either way from its centre
+    struct Case
+    {
+        float centre; // on the view's diagonal, x = y
+        uint32_t expected;
+    } const cases[] = {
+        {1.6f, 0u},          // its near edge x + y = 2.5 passes beyond the corner (1, 1)
+        {1.2f, 0x80000001u}, // x + y = 1.7: across the corner
+        {0.2f, 1u},          // wholly inside
+    };
+    for (const Case& k : cases)
+    {
+        const float u = k.centre / c; // the diagonal's point in the box's own axes
+        tBoundingBox box;
+        box.AddPoint(tVec3(u - half, -half, 0.2f));
+        box.AddPoint(tVec3(u + half, half, 0.8f));
+        EXPECT_EQ(TestBoxOutcodes(box, turned, tMatrix4::Identity), k.expected) << k.centre;
+    }
+}
+
 TEST_F(FrameQueueTest, ABoxOnlyInTheShadowFrustumIsDrawnAsACasterOnly)
 {
     tBoundingBox box;
