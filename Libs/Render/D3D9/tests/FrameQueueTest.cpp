@@ -576,21 +576,25 @@ TEST_F(FrameQueueTest, BlendedItemsAreDrawnFarToNearAndEqualKeysInSubmissionOrde
     EXPECT_EQ(Errors(), 0);
 }
 
-TEST_F(FrameQueueTest, OpaqueItemsOfOneStreamAreDrawnOneAfterTheOther)
+// Near to far whatever the order of submission or of their streams; a clone shares its original's stream
+// and, at the same depth, comes after it as it was queued.
+TEST_F(FrameQueueTest, OpaqueItemsAreDrawnNearToFarAndEqualKeysInSubmissionOrder)
 {
-    tRefPtr<cTModel> first = Triangle("PLAIN.MAT", 5.0f);
-    tRefPtr<cTModel> second = Triangle("PLAIN.MAT", 6.0f);
-    tRefPtr<cTModel> clone = static_cast<cTModel*>(first->Clone().Get());
+    tRefPtr<cTModel> far = Triangle("PLAIN.MAT", 20.0f);
+    tRefPtr<cTModel> near = Triangle("PLAIN.MAT", 5.0f);
+    tRefPtr<cTModel> middle = Triangle("PLAIN.MAT", 10.0f);
+    tRefPtr<cTModel> clone = static_cast<cTModel*>(middle->Clone().Get());
     ASSERT_TRUE(clone);
     if (!clone->IsRegistered())
         clone->Register();
     clone->RequestLoad(kLoadRequestLayout);
     m_Kept.push_back(clone.Get());
-    Frame({first, second, clone});
-    ASSERT_EQ(m_Draws.streams.size(), 3u);
-    EXPECT_EQ(m_Draws.streams[0], PositionsOnDevice(first));
-    EXPECT_EQ(m_Draws.streams[1], PositionsOnDevice(first)); // the clone shares the stream
-    EXPECT_EQ(m_Draws.streams[2], PositionsOnDevice(second));
+    Frame({far, near, middle, clone});
+    ASSERT_EQ(m_Draws.streams.size(), 4u);
+    EXPECT_EQ(m_Draws.streams[0], PositionsOnDevice(near));
+    EXPECT_EQ(m_Draws.streams[1], PositionsOnDevice(middle));
+    EXPECT_EQ(m_Draws.streams[2], PositionsOnDevice(middle)); // the clone
+    EXPECT_EQ(m_Draws.streams[3], PositionsOnDevice(far));
     EXPECT_EQ(Errors(), 0);
 }
 
