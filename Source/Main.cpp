@@ -74,15 +74,45 @@ cQVApplication g_QVApplication;
 // A command line the program cannot follow.
 constexpr int kExitCodeBadCommandLine = 2;
 
-void WriteGlStatistics(Platform::GlBackend& backend, const char* path)
+// Where QV_GL_STATISTICS asks for what OpenGL drew, and over which frames.
+struct tGlStatisticsRequest
 {
-    backend.CountPixels(false);
-    const Platform::GlStatistics& counts = backend.Statistics();
+    const char* path = nullptr;
+    int32_t from = 0; // the span's frames follow this one; 0: the whole run
+    bool pixels = true;
+};
+
+// False with the reason when the variables ask for something the run cannot give.
+bool ReadGlStatisticsRequest(int32_t frames, tGlStatisticsRequest& request, std::string& error)
+{
+    request.path = std::getenv("QV_GL_STATISTICS");
+    if (request.path == nullptr)
+        return true;
+    if (const char* pixels = std::getenv("QV_GL_STATISTICS_PIXELS"))
+        request.pixels = std::string(pixels) != "0";
+    const char* from = std::getenv("QV_GL_STATISTICS_FROM");
+    if (from == nullptr)
+        return true;
+    char* end = nullptr;
+    const long value = std::strtol(from, &end, 10);
+    if (end == from || *end != 0 || value < 1 || frames <= 0 || value >= frames)
+    {
+        error = "QV_GL_STATISTICS_FROM must be a frame before the last of -frames, not \"" + std::string(from) + "\"";
+        return false;
+    }
+    request.from = int32_t(value);
+    return true;
+}
+
+void WriteGlStatistics(const char* path, const Platform::GlStatistics& counts, const double* processorSeconds)
+{
     if (FILE* file = std::fopen(path, "w"))
     {
         std::fprintf(file, "presents %llu\ndraws %llu\ntriangles %llu\npixels %llu\n",
                      static_cast<unsigned long long>(counts.presents), static_cast<unsigned long long>(counts.draws),
                      static_cast<unsigned long long>(counts.triangles), static_cast<unsigned long long>(counts.pixels));
+        if (processorSeconds != nullptr)
+            std::fprintf(file, "processor_seconds %.9f\n", *processorSeconds);
         std::fclose(file);
     }
 }
@@ -246,12 +276,40 @@ int main(int argc, char** argv)
         g_QVApplication.SetRunEffect(cString(options.effect.c_str()));
     if (!options.camera.empty())
         cQVWorld::SetStartCameraName(cString(options.camera.c_str()));
-    // QV_GL_STATISTICS names a file for what OpenGL drew over the run (the frame benchmark reads it).
-    const char* statistics = std::getenv("QV_GL_STATISTICS");
-    if (backend != nullptr && statistics != nullptr)
+    // QV_GL_STATISTICS names a file for what OpenGL drew (the frame benchmark reads it): over the whole run,
+    // or with QV_GL_STATISTICS_FROM=N over the frames after the N-th up to the last, with the processor time
+    // they took, a level's load and the shutdown left out. QV_GL_STATISTICS_PIXELS=0 leaves the pixels
+    // uncounted: the count's open query adds to every pixel's work.
+    tGlStatisticsRequest statistics;
+    if (!ReadGlStatisticsRequest(options.frames, statistics, error))
+    {
+        std::fprintf(stderr, "Qv: %s\n", error.c_str());
+        return kExitCodeBadCommandLine;
+    }
+    const bool counted = backend != nullptr && statistics.path != nullptr;
+    if (counted && statistics.pixels)
         backend->CountPixels(true);
+    bool spanEnded = false;
+    Platform::GlSpan span;
+    if (counted && statistics.from > 0)
+        g_MFCApplication.SetFrameObserver([&, last = options.frames](int32_t frame) {
+            if (frame == statistics.from)
+                backend->BeginSpan();
+            else if (frame == last)
+            {
+                span = backend->EndSpan();
+                spanEnded = true;
+            }
+        });
     const int32_t exitCode = Platform::RunCurrentApplication();
-    if (backend != nullptr && statistics != nullptr)
-        WriteGlStatistics(*backend, statistics);
+    g_MFCApplication.SetFrameObserver(nullptr);
+    if (counted)
+    {
+        backend->CountPixels(false);
+        if (statistics.from == 0)
+            WriteGlStatistics(statistics.path, backend->Statistics(), nullptr);
+        else if (spanEnded)
+            WriteGlStatistics(statistics.path, span.counts, &span.processorSeconds);
+    }
     return exitCode;
 }

@@ -8,4 +8,6 @@ namespace Platform
 {
 // Nanoseconds of processor time of the calling thread since it began; only differences mean anything.
 int64_t ReadThreadCpuNanoseconds() noexcept;
+// The same for the whole process, every thread of it counted (a driver's worker threads too).
+int64_t ReadProcessCpuNanoseconds() noexcept;
 } // namespace Platform

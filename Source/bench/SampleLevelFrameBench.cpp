@@ -1,11 +1,10 @@
 // The program's frame on OpenGL (llvmpipe): the sample level's frame against the frame with no level, in
-// one run. The processor time of a frame is what a run of many frames costs over a run of few, the
-// level's load and the program's start cancelling out (the child's time, every thread of llvmpipe's
-// with it). The program counts its draws, triangles and drawn pixels when QV_GL_STATISTICS names a
-// file; the same difference gives them per frame. Counting the pixels keeps an occlusion query open,
-// which adds to every pixel's work (a sixth more instructions in the level's frame), so the timed runs
-// count nothing and a second pair of runs counts. QV_BENCH_PROGRAM runs another build of the program (an
-// older commit's, for a before and after; one that counts nothing gives its times alone).
+// one run. The program itself measures the frames after the first few up to its last (QV_GL_STATISTICS
+// with QV_GL_STATISTICS_FROM): their processor time, every thread of llvmpipe's with it, and their draws,
+// triangles and drawn pixels, without the level's load or the shutdown. Counting the pixels keeps an
+// occlusion query open, which adds to every pixel's work (a sixth more instructions in the level's frame),
+// so the timed run counts no pixels and a second run counts them. QV_BENCH_PROGRAM runs another build of
+// the program (for a before and after; it must measure its frames as this one does).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -40,14 +39,13 @@ public:
         m_Program = program != nullptr ? program : QV_PROGRAM;
     }
 
-    // The program run for that many frames, with the sample level or without one, counting what it draws
-    // or not; false with the reason.
-    bool Play(bool level, bool counted, int32_t frames, tRun& run, std::string& error)
+    // The program run for that many frames, with the sample level or without one, measuring those after the
+    // first few, counting their pixels or not; false with the reason.
+    bool Play(bool level, bool pixels, int32_t few, int32_t frames, tRun& run, std::string& error)
     {
-        if (counted)
-            ::setenv("QV_GL_STATISTICS", m_Statistics.c_str(), 1);
-        else
-            ::unsetenv("QV_GL_STATISTICS");
+        ::setenv("QV_GL_STATISTICS", m_Statistics.c_str(), 1);
+        ::setenv("QV_GL_STATISTICS_FROM", std::to_string(few).c_str(), 1);
+        ::setenv("QV_GL_STATISTICS_PIXELS", pixels ? "1" : "0", 1);
         Platform::ChildProcessRun child;
         child.program = m_Program;
         child.arguments = {"-gfx", "gl", "-frames", std::to_string(frames)};
@@ -57,7 +55,7 @@ public:
         child.outputFile = m_Folder.GetPath() + "/qv-output.txt";
         std::filesystem::remove(m_Statistics);
         int32_t exitCode = -1;
-        if (!Platform::RunChildProcess(child, exitCode, &error, &run.seconds))
+        if (!Platform::RunChildProcess(child, exitCode, &error))
             return false;
         if (exitCode != 0)
         {
@@ -70,6 +68,12 @@ public:
         double value = 0.0;
         while (file >> name >> value)
             run.counts[name] = value;
+        if (run.counts.count("processor_seconds") == 0)
+        {
+            error = m_Program + " did not measure its frames (an older build?)";
+            return false;
+        }
+        run.seconds = run.counts["processor_seconds"];
         return true;
     }
 
@@ -85,27 +89,25 @@ struct tFrame
     std::map<std::string, double> counts;
 };
 
-// A frame's cost: the long run less the short one, over the frames between them; its time from runs that
-// count nothing, its counts from a pair that counts.
+// A frame's cost: the measured frames' time from a run that counts no pixels, its counts from one that does.
 bool MeasureFrame(cSampleRuns& runs, bool level, int32_t few, int32_t many, tFrame& frame, std::string& error)
 {
-    tRun shortRun;
-    tRun longRun;
-    tRun shortCounted;
-    tRun longCounted;
-    if (!runs.Play(level, false, few, shortRun, error) || !runs.Play(level, false, many, longRun, error) ||
-        !runs.Play(level, true, few, shortCounted, error) || !runs.Play(level, true, many, longCounted, error))
+    tRun timed;
+    tRun counted;
+    if (!runs.Play(level, false, few, many, timed, error) || !runs.Play(level, true, few, many, counted, error))
         return false;
     const double frames = double(many - few);
-    frame.seconds = (longRun.seconds - shortRun.seconds) / frames;
-    for (const auto& [name, value] : longCounted.counts)
-        frame.counts[name] = (value - shortCounted.counts[name]) / frames;
+    frame.seconds = timed.seconds / frames;
+    frame.counts.clear();
+    for (const auto& [name, value] : counted.counts)
+        if (name != "processor_seconds")
+            frame.counts[name] = value / frames;
     return true;
 }
 
 void BM_SampleLevelFrameAgainstNoLevel(benchmark::State& state)
 {
-    // The frame without a level costs a tenth of the level's: more of them keep its figure as steady.
+    // The frame without a level costs a fifth of the level's: more of them keep its figure as steady.
     const bool testSize = std::getenv("QV_BENCH_TEST_SIZE") != nullptr;
     const int32_t few = testSize ? 2 : 40;
     const int32_t many = testSize ? 4 : 340;
@@ -124,14 +126,12 @@ void BM_SampleLevelFrameAgainstNoLevel(benchmark::State& state)
         }
         state.SetIterationTime(level.seconds);
     }
-    state.counters["no_level_ms"] = empty.seconds * 1e3;
-    state.counters["level_ms"] = level.seconds * 1e3;
+    // A frame measured as taking no time measured nothing.
+    ReportWork(state, "no_level_ms", empty.seconds * 1e3);
+    ReportWork(state, "level_ms", level.seconds * 1e3);
     state.counters["ratio"] = empty.seconds > 0.0 ? level.seconds / empty.seconds : 0.0;
     state.counters["no_level_draws"] = empty.counts["draws"];
     state.counters["no_level_pixels"] = empty.counts["pixels"];
-    // An older build of the program (QV_BENCH_PROGRAM) may count nothing: its figures stand alone.
-    if (level.counts.empty() && std::getenv("QV_BENCH_PROGRAM") != nullptr)
-        return;
     ReportWork(state, "frames", level.counts["presents"] * double(many - few));
     ReportWork(state, "draws", level.counts["draws"]);
     ReportWork(state, "triangles", level.counts["triangles"]);

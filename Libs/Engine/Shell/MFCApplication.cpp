@@ -162,6 +162,8 @@ bool cMFCApplication::OnIdle(int32_t)
     if (cApplication* application = ::GetApplication())
         application->Step();
     ++m_FrameCount;
+    if (m_FrameObserver)
+        m_FrameObserver(m_FrameCount);
     if (m_FrameLimit > 0 && m_FrameCount >= m_FrameLimit && !m_CloseRequested)
         EndHeadlessRun();
     return true;

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -67,6 +68,8 @@ public:
     void SetFrameLimit(int32_t frames) { m_FrameLimit = frames; }
     void SetScreenshotFile(std::string fileName) { m_ScreenshotFile = std::move(fileName); }
     int32_t GetFrameCount() const { return m_FrameCount; }
+    // Told the frame's number after each frame (1 for the first), before a headless run ends on its last.
+    void SetFrameObserver(std::function<void(int32_t)> observer) { m_FrameObserver = std::move(observer); }
 
 private:
     void SetEdgeFlags();
@@ -88,6 +91,7 @@ private:
     bool m_CloseRequested = false;
     bool m_ScreenshotFailed = false;
     std::string m_ScreenshotFile;
+    std::function<void(int32_t)> m_FrameObserver;
 };
 
 // The current framework application as the program's, null when there is none or it is another kind.

@@ -347,7 +347,6 @@ private:
     void DrawSprite(const tSpriteRecord& sprite);
     void SetFogAndMaterial(const tViewRecord& view);
     void FillSortList(const tViewRecord& view, bool opaque);
-    uint32_t StreamKey(const tDrawItem& item) const;
     void ReleaseVertexDeclarations();
     // Model drawing.
     void RefreshModelBuffers(tModelRecord& record);

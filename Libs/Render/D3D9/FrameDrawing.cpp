@@ -1,6 +1,6 @@
 // The end of a frame: every recorded view is drawn in the order it was begun (lights, state reset,
-// back buffer, viewport, clear, ambient, shader constants, fog, background sprites, opaque items by
-// vertex stream, blended items far to near, foreground sprites), then the frame is presented.
+// back buffer, viewport, clear, ambient, shader constants, fog, background sprites, opaque items near
+// to far, blended items far to near, foreground sprites), then the frame is presented.
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -87,24 +87,6 @@ void cTD3D9Render::SetFogAndMaterial(const tViewRecord& view)
     m_Device->SetMaterial(m_FixedMaterial);
 }
 
-uint32_t cTD3D9Render::StreamKey(const tDrawItem& item) const
-{
-    // The set kind groups shaders; the first stream's serial groups models that share it. A serial,
-    // not an address, so that the order is the same in every run.
-    const tModelRecord& record = m_ModelRecords[item.record];
-    const cModelItem* model = record.modelItem;
-    uint32_t kind = 0;
-    uint32_t stream = 0x3FFFFFFFu;
-    if (model != nullptr)
-    {
-        if (model->shaderSet != nullptr)
-            kind = uint32_t(model->shaderSet->kind) & 3u;
-        if (model->positions[0] != nullptr && model->positions[0]->GetSerial() >= 0)
-            stream = uint32_t(model->positions[0]->GetSerial()) & 0x3FFFFFFFu;
-    }
-    return (kind << 30) | stream;
-}
-
 void cTD3D9Render::FillSortList(const tViewRecord& view, bool opaque)
 {
     m_SortWork.SetCount(0);
@@ -114,9 +96,11 @@ void cTD3D9Render::FillSortList(const tViewRecord& view, bool opaque)
         if (((item.flags & kItemBlendBits) == 0) != opaque || item.record < 0 || item.record >= m_ModelRecords.GetCount())
             continue;
         tSortEntry entry;
-        // Blended items go far to near: the complement sorts the largest key first and leaves items of
-        // equal keys in the order they were queued.
-        entry.key = opaque ? StreamKey(item) : ~item.sortKey;
+        // Opaque items go near to far, so that what lies behind them fails the depth test before it is
+        // shaded (the sample level's boxes sunk in the ground, drawn before the terrain, wrote a tenth of
+        // its pixels for nothing). Blended items go far to near: the complement sorts the largest key
+        // first. Either way items of equal keys stay in the order they were queued.
+        entry.key = opaque ? item.sortKey : ~item.sortKey;
         entry.item = i;
         m_SortWork.Add(entry);
     }

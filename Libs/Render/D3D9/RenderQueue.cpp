@@ -2,6 +2,7 @@
 // scene nodes ask before they submit themselves; the radix sort of the frame's draw items.
 #include "Libs/Render/D3D9/RenderQueue.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -57,17 +58,79 @@ float LightRange(float range)
 }
 } // namespace
 
+namespace
+{
+// The corners' outcodes keep a box that lies beside an edge or a corner of the view, outside it but with
+// no one side that has every corner beyond it (a terrain patch off a corner of the screen is drawn whole
+// for no pixel). With every corner in front of the eye, the box on the screen is the hull of its eight
+// projected corners: an edge of that hull with the whole screen beyond it shows the box outside.
+bool HullMissesTheScreen(const float (&clip)[8][4])
+{
+    struct tPoint
+    {
+        float x, y;
+    };
+    tPoint points[8];
+    for (int32_t i = 0; i < 8; ++i)
+    {
+        if (!(clip[i][3] > 1e-6f))
+            return false;
+        points[i] = {clip[i][0] / clip[i][3], clip[i][1] / clip[i][3]};
+        if (!std::isfinite(points[i].x) || !std::isfinite(points[i].y))
+            return false;
+    }
+    std::sort(std::begin(points), std::end(points),
+              [](const tPoint& a, const tPoint& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    const auto cross = [](const tPoint& o, const tPoint& a, const tPoint& b) {
+        return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+    };
+    // The hull counter-clockwise (lower chain, then upper), at most eight points and back to the first.
+    tPoint hull[17];
+    int32_t count = 0;
+    for (int32_t i = 0; i < 8; ++i)
+    {
+        while (count >= 2 && cross(hull[count - 2], hull[count - 1], points[i]) <= 0.0f)
+            --count;
+        hull[count++] = points[i];
+    }
+    for (int32_t i = 6, lower = count + 1; i >= 0; --i)
+    {
+        while (count >= lower && cross(hull[count - 2], hull[count - 1], points[i]) <= 0.0f)
+            --count;
+        hull[count++] = points[i];
+    }
+    static constexpr tPoint kScreen[4] = {{-1.0f, -1.0f}, {1.0f, -1.0f}, {1.0f, 1.0f}, {-1.0f, 1.0f}};
+    for (int32_t i = 0; i + 1 < count; ++i)
+    {
+        const tPoint& from = hull[i];
+        const tPoint& to = hull[i + 1];
+        const float length = std::hypot(to.x - from.x, to.y - from.y);
+        if (!(length > 1e-6f))
+            continue;
+        // Right of a counter-clockwise edge is outside; a margin for rounding, in screen units.
+        bool beyond = true;
+        for (const tPoint& corner : kScreen)
+            beyond = beyond && cross(from, to, corner) / length < -1e-4f;
+        if (beyond)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 uint32_t TestBoxOutcodes(const tBoundingBox& box, const tMatrix4& world, const tMatrix4& viewProjection)
 {
     const tMatrix4 m = tMatrix4::Multiply(viewProjection, world); // world first
     uint32_t all = ~0u;
     uint32_t any = 0;
+    float clip[8][4];
     for (int32_t corner = 0; corner < 8; ++corner)
     {
         const float x = (corner & 1) != 0 ? box.max.x : box.min.x;
         const float y = (corner & 2) != 0 ? box.max.y : box.min.y;
         const float z = (corner & 4) != 0 ? box.max.z : box.min.z;
-        float p[4];
+        float* p = clip[corner];
         for (int32_t c = 0; c < 4; ++c)
             p[c] = x * m.m[c] + y * m.m[4 + c] + z * m.m[8 + c] + m.m[12 + c];
         const uint32_t code = Outcode(p);
@@ -76,7 +139,9 @@ uint32_t TestBoxOutcodes(const tBoundingBox& box, const tMatrix4& world, const t
     }
     if (all != 0)
         return kBoxInvisible;
-    return any == 0 ? kBoxInView : (kBoxCrossing | kBoxInView);
+    if (any == 0)
+        return kBoxInView;
+    return HullMissesTheScreen(clip) ? kBoxInvisible : (kBoxCrossing | kBoxInView);
 }
 
 void RadixSortPass(const tSortEntry* source, tSortEntry* destination, uint32_t shift, int32_t count,

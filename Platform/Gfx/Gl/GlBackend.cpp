@@ -13,6 +13,7 @@
 #include "Platform/Gfx/Gl/GlShaderTranslate.h"
 #include "Platform/Gfx/Gl/GlVertexLayout.h"
 #include "Platform/System/LittleEndian.h"
+#include "Platform/System/ThreadCpuTime.h"
 
 // Every OpenGL call of this back end goes through QV_GL, which counts it in the statistics (Stats in scope).
 #define QV_GL(function) (++Stats.glCalls, function)
@@ -1544,6 +1545,56 @@ void GlBackend::CountPixels(bool on)
     Stats.pixels += pixels;
     QV_GL(glDeleteQueries)(1, &PixelQuery);
     PixelQuery = 0;
+}
+
+namespace
+{
+GlStatistics CountsBetween(const GlStatistics& start, const GlStatistics& end)
+{
+    GlStatistics span;
+    span.draws = end.draws - start.draws;
+    span.triangles = end.triangles - start.triangles;
+    span.pixels = end.pixels - start.pixels;
+    span.skippedDraws = end.skippedDraws - start.skippedDraws;
+    span.shaderTranslations = end.shaderTranslations - start.shaderTranslations;
+    span.programHits = end.programHits - start.programHits;
+    span.programMisses = end.programMisses - start.programMisses;
+    span.textureUploads = end.textureUploads - start.textureUploads;
+    span.bufferUploads = end.bufferUploads - start.bufferUploads;
+    span.readBacks = end.readBacks - start.readBacks;
+    span.presents = end.presents - start.presents;
+    span.glCalls = end.glCalls - start.glCalls;
+    return span;
+}
+} // namespace
+
+GlSpan GlBackend::MarkSpan()
+{
+    GlSpan mark;
+    if (Context.IsOpen())
+    {
+        // The open query's samples so far join the count.
+        if (PixelQuery != 0)
+        {
+            CountPixels(false);
+            CountPixels(true);
+        }
+        QV_GL(glFinish)();
+    }
+    mark.counts = Stats;
+    mark.processorSeconds = double(ReadProcessCpuNanoseconds()) * 1e-9;
+    return mark;
+}
+
+void GlBackend::BeginSpan() { SpanStart = MarkSpan(); }
+
+GlSpan GlBackend::EndSpan()
+{
+    const GlSpan end = MarkSpan();
+    GlSpan span;
+    span.counts = CountsBetween(SpanStart.counts, end.counts);
+    span.processorSeconds = end.processorSeconds - SpanStart.processorSeconds;
+    return span;
 }
 
 void GlBackend::Present(GfxSurface& backBuffer)

@@ -43,6 +43,14 @@ struct GlStatistics
     uint64_t glCalls = 0; // every OpenGL call this back end issued (the conventions set at opening aside)
 };
 
+// What the draws between two marks counted, and what the process spent on them in processor time (every
+// thread's, the rasteriser's workers too).
+struct GlSpan
+{
+    GlStatistics counts;
+    double processorSeconds = 0.0;
+};
+
 class GlBackend final : public GfxBackend
 {
   public:
@@ -64,6 +72,10 @@ class GlBackend final : public GfxBackend
     // Counts the pixels the draws write while on (an occlusion query kept open; off by default, as it adds
     // to each pixel's work); Statistics().pixels has them once it is off again.
     void CountPixels(bool on);
+    // A span of frames: each mark first waits for the GL work so far, so the span holds its own frames'
+    // work and none of a level's load before it or of the shutdown after it.
+    void BeginSpan();
+    GlSpan EndSpan();
 
     // Called by Present with the back buffer's pixels (blue, green, red, alpha bytes, row 0 at the top),
     // already brought back by the layer; a window shows them. Without one, the picture stays offscreen.
@@ -116,6 +128,7 @@ class GlBackend final : public GfxBackend
     // What OpenGL no longer holds once a name is deleted.
     void ForgetBoundTexture(GLuint name);
     void ForgetBoundBuffer(GLuint name);
+    GlSpan MarkSpan();
 
     GlContext Context;
     std::string Error;
@@ -124,6 +137,7 @@ class GlBackend final : public GfxBackend
     Presenter Show;
     bool KeepFronts = true;
     GLuint PixelQuery = 0;
+    GlSpan SpanStart;
     std::function<void(const std::string&)> Report;
     GLuint VertexArray = 0;
     std::map<const Mirror*, std::unique_ptr<Mirror>> Mirrors;

@@ -193,6 +193,33 @@ TEST(BoxOutcodes, InsideOutsideAndCrossingBoxesGetTheirCodes)
     }
 }
 
+// Turned by 45 degrees into the view, a square box becomes a diamond. Beyond the view's top right corner
+// every corner of it is outside one side or the other but none outside both: the whole view lies beyond
+// the diamond's edge nearest to it. Nearer the corner it crosses into the view, and stays.
+TEST(BoxOutcodes, ABoxBesideACornerOfTheViewIsOutsideIt)
+{
+    const float c = std::sqrt(0.5f);
+    const tMatrix4 turned{c, c, 0.0f, 0.0f, -c, c, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f};
+    const float half = 0.7f * c; // the diamond reaches 0.7 either way from its centre
+    struct Case
+    {
+        float centre; // on the view's diagonal, x = y
+        uint32_t expected;
+    } const cases[] = {
+        {1.6f, 0u},          // its near edge x + y = 2.5 passes beyond the corner (1, 1)
+        {1.2f, 0x80000001u}, // x + y = 1.7: across the corner
+        {0.2f, 1u},          // wholly inside
+    };
+    for (const Case& k : cases)
+    {
+        const float u = k.centre / c; // the diagonal's point in the box's own axes
+        tBoundingBox box;
+        box.AddPoint(tVec3(u - half, -half, 0.2f));
+        box.AddPoint(tVec3(u + half, half, 0.8f));
+        EXPECT_EQ(TestBoxOutcodes(box, turned, tMatrix4::Identity), k.expected) << k.centre;
+    }
+}
+
 TEST_F(FrameQueueTest, ABoxOnlyInTheShadowFrustumIsDrawnAsACasterOnly)
 {
     tBoundingBox box;
@@ -549,21 +576,25 @@ TEST_F(FrameQueueTest, BlendedItemsAreDrawnFarToNearAndEqualKeysInSubmissionOrde
     EXPECT_EQ(Errors(), 0);
 }
 
-TEST_F(FrameQueueTest, OpaqueItemsOfOneStreamAreDrawnOneAfterTheOther)
+// Near to far whatever the order of submission or of their streams; a clone shares its original's stream
+// and, at the same depth, comes after it as it was queued.
+TEST_F(FrameQueueTest, OpaqueItemsAreDrawnNearToFarAndEqualKeysInSubmissionOrder)
 {
-    tRefPtr<cTModel> first = Triangle("PLAIN.MAT", 5.0f);
-    tRefPtr<cTModel> second = Triangle("PLAIN.MAT", 6.0f);
-    tRefPtr<cTModel> clone = static_cast<cTModel*>(first->Clone().Get());
+    tRefPtr<cTModel> far = Triangle("PLAIN.MAT", 20.0f);
+    tRefPtr<cTModel> near = Triangle("PLAIN.MAT", 5.0f);
+    tRefPtr<cTModel> middle = Triangle("PLAIN.MAT", 10.0f);
+    tRefPtr<cTModel> clone = static_cast<cTModel*>(middle->Clone().Get());
     ASSERT_TRUE(clone);
     if (!clone->IsRegistered())
         clone->Register();
     clone->RequestLoad(kLoadRequestLayout);
     m_Kept.push_back(clone.Get());
-    Frame({first, second, clone});
-    ASSERT_EQ(m_Draws.streams.size(), 3u);
-    EXPECT_EQ(m_Draws.streams[0], PositionsOnDevice(first));
-    EXPECT_EQ(m_Draws.streams[1], PositionsOnDevice(first)); // the clone shares the stream
-    EXPECT_EQ(m_Draws.streams[2], PositionsOnDevice(second));
+    Frame({far, near, middle, clone});
+    ASSERT_EQ(m_Draws.streams.size(), 4u);
+    EXPECT_EQ(m_Draws.streams[0], PositionsOnDevice(near));
+    EXPECT_EQ(m_Draws.streams[1], PositionsOnDevice(middle));
+    EXPECT_EQ(m_Draws.streams[2], PositionsOnDevice(middle)); // the clone
+    EXPECT_EQ(m_Draws.streams[3], PositionsOnDevice(far));
     EXPECT_EQ(Errors(), 0);
 }
 

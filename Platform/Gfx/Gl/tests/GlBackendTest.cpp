@@ -38,6 +38,34 @@ TEST_F(GlDeviceTest, ClearedPixelsAndAScreenRectangleReachThePicture)
     EXPECT_GE(backend->Statistics().draws, 1u);
 }
 
+// A span holds the draws, pixels and presents between its marks and none before: with the pixels counted
+// all along, the draw before the span stays out of it.
+TEST_F(GlDeviceTest, ASpanCountsOnlyTheFramesBetweenItsMarks)
+{
+    OpenDevice(16, 8);
+    const auto frame = [&](float right) {
+        device->Clear(0, nullptr, kGfxClearTarget | kGfxClearZBuffer, kBlue, 1.0f, 0);
+        device->BeginScene();
+        device->SetRenderState(kGfxRsLighting, 0);
+        DrawScreen(Rectangle(-0.5f, -0.5f, right, 7.5f, kRed), GfxPrimitiveType::TriangleList, 2);
+        device->EndScene();
+        ASSERT_EQ(device->Present(), kGfxOk);
+    };
+    backend->CountPixels(true);
+    frame(15.5f);
+    backend->BeginSpan();
+    frame(7.5f);
+    frame(3.5f);
+    const GlSpan span = backend->EndSpan();
+    backend->CountPixels(false);
+    EXPECT_EQ(span.counts.draws, 2u);
+    EXPECT_EQ(span.counts.triangles, 4u);
+    EXPECT_EQ(span.counts.presents, 2u);
+    EXPECT_EQ(span.counts.pixels, 8u * 8u + 4u * 8u);
+    EXPECT_GE(span.processorSeconds, 0.0);
+    EXPECT_EQ(backend->Statistics().pixels, 16u * 8u + 8u * 8u + 4u * 8u);
+}
+
 // Without a window a present reads nothing back; a screenshot taken after the next frame was drawn
 // still shows the presented picture, and a window gets the bytes of every frame.
 TEST_F(GlDeviceTest, TheFrontBufferIsThePresentedPictureReadOnlyWhenAsked)
