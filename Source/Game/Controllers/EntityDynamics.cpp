@@ -107,6 +107,12 @@ void cMassPoint::Integrate()
     m_Position = m_Position + m_Velocity;
 }
 
+void cMassSpringSystem::Reserve(int32_t points, int32_t springs)
+{
+    m_Points.Reserve(points);
+    m_Springs.Reserve(springs);
+}
+
 void cMassSpringSystem::AddPoint(const cMassPoint& point)
 {
     m_Points.Add(point);
@@ -352,6 +358,7 @@ void cEntityDynamics::BindToOwner()
         m_HeightMultiplier = 1.0f;
     }
     m_System = new cMassSpringSystem;
+    m_System->Reserve(int32_t(kAnchorCount) + 1, int32_t(kAnchorCount));
     m_PreviousRootPosition = TranslationOf(m);
     const tVec3 x{base->GetSuspensionPosX(), 0.0f, 0.0f};
     const tVec3 y{0.0f, base->GetSuspensionPosY(), 0.0f};
