@@ -1,5 +1,5 @@
 // The body of a vehicle rocking on its suspension: a mass-spring system of five anchors that follow the
-// chassis and one body point, stepped 50 times a second while the vehicle is in view, drives the model
+// chassis and one body point, stepped 50 times a second wherever the camera is, drives the model
 // node "BODY_". cEntityDynamicsBase holds the suspension settings. Main thread only.
 #pragma once
 
@@ -183,7 +183,6 @@ public:
 
 private:
     static void DescribeClass(cClassDescriptor& descriptor);
-    bool IsOwnerInView() const;
     cTNode* GetRootNode() const;
     void PlaceBodyNode(const tMatrix4& rootWorld);
 
