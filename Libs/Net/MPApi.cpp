@@ -42,11 +42,14 @@ void DeleteInstance()
     g_Instance = nullptr;
 }
 
+// Called under the session's lock: the copy's strings get buffers of their own, so the caller keeps
+// and drops them without the lock while the socket thread drops the session's record.
 bool CopyInfo(cNetworkMessage* info, cNetworkMessage& out)
 {
     if (info == nullptr)
         return false;
     out.InitFrom(*info);
+    UnshareStrings(out);
     return true;
 }
 
@@ -221,8 +224,13 @@ void cMPApi::UpdateHost(float)
 {
     if (m_Server == nullptr)
         return;
-    while (m_Server->PopNotice() != nullptr)
     {
+        // A dropped player's record in a notice may still be held by messages the server thread sends and
+        // drops: it goes under the server's lock.
+        Platform::RecursiveMutexLock hold(m_Server->GetMutex());
+        while (m_Server->PopNotice() != nullptr)
+        {
+        }
     }
     const uint32_t now = Platform::ReadTickMs();
     std::vector<int32_t> silent;
@@ -393,8 +401,7 @@ void cMPApi::UpdateClient(float)
             {
                 --m_TriesLeft;
                 m_Client->Hello();
-                if (m_LocalInfo != nullptr)
-                    m_Client->SetLocalClientInfo(m_LocalInfo);
+                HandOverLocalInfo();
                 m_JoinDeadline = JoinDeadline(now);
             }
             else
@@ -494,6 +501,8 @@ void cMPApi::Send(cNetworkMessage* message, int32_t target)
         return;
     if (m_Client != nullptr)
     {
+        // The socket thread may drop the message: its strings share no count with the caller's.
+        UnshareStrings(*message);
         m_Client->SendGameMessage(message, target);
         return;
     }
@@ -507,7 +516,10 @@ void cMPApi::SendReliable(cNetworkMessage* message)
     if (message == nullptr)
         return;
     if (m_Client != nullptr)
+    {
+        UnshareStrings(*message);
         m_Client->SendMessageFrame(message);
+    }
     else
         message->Release();
 }
@@ -520,7 +532,23 @@ void cMPApi::SetLocalClientInfo(cNetworkMessage* info)
     if (m_LocalInfo != nullptr)
         m_LocalInfo->Release();
     m_LocalInfo = info;
-    m_Client->SetLocalClientInfo(info);
+    HandOverLocalInfo();
+}
+
+void cMPApi::HandOverLocalInfo()
+{
+    if (m_Client == nullptr || m_LocalInfo == nullptr)
+        return;
+    // The session's record is dropped on the socket thread: it gets a copy of its own, the caller's stays here.
+    cNetworkMessage* copy = CopyMessage(*m_LocalInfo);
+    if (copy == nullptr)
+    {
+        UnshareStrings(*m_LocalInfo);
+        m_Client->SetLocalClientInfo(m_LocalInfo);
+        return;
+    }
+    m_Client->SetLocalClientInfo(copy);
+    copy->Release();
 }
 
 bool cMPApi::GetOwnClientInfo(cNetworkMessage& out)

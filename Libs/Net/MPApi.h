@@ -7,6 +7,9 @@
 // Callbacks are called with no session lock held: the host's network thread holds the server lock and
 // then takes the client lock (checking a player's record), so the main thread never waits for the
 // server lock while it holds the client lock.
+// What crosses to the socket threads shares no string buffer with this thread: a message sent has its
+// strings unshared, the local record goes as a copy, and the records read back are copies with strings
+// of their own.
 #pragma once
 
 #include <array>
@@ -87,9 +90,10 @@ public:
     void JoinGame(const std::string& address, uint32_t timeoutMs, int32_t tries);
     void Disconnect();
 
-    // Takes over the caller's reference.
+    // Take over the caller's reference.
     void Send(cNetworkMessage* message, int32_t target = -1);
     void SendReliable(cNetworkMessage* message);
+    // Keeps a reference; the session gets a copy.
     void SetLocalClientInfo(cNetworkMessage* info);
     bool GetOwnClientInfo(cNetworkMessage& out);
     bool GetClientInfo(uint8_t clientId, cNetworkMessage& out);
@@ -141,6 +145,8 @@ private:
     void StartAnnouncer();
     uint32_t JoinDeadline(uint32_t now) const;
     void HandleNotice(Network::cSessionNotice& notice);
+    // The client session takes a copy of the local record with strings of its own.
+    void HandOverLocalInfo();
 
     cScheduler& m_Scheduler;
     bool m_ChooseServerPort = false;

@@ -243,6 +243,56 @@ void cGameMessage::Execute() {}
 
 void cGameMessage::OnExecuted() {}
 
+void UnshareStrings(cObject& object)
+{
+    cClassDescriptor* descriptor = object.GetDescriptor();
+    const tArray<cString>& names = descriptor->GetAllPropertyNames();
+    for (int32_t i = 0; i < names.GetCount(); ++i)
+    {
+        const cProperty* property = descriptor->FindProperty(names[i]);
+        if (property == nullptr)
+            continue;
+        switch (property->GetKind())
+        {
+        case kPropertyString:
+        {
+            const cString value = property->GetString(&object);
+            // The empty string's buffer is never counted.
+            if (!value.IsEmpty())
+                property->SetString(&object, cString(value.GetText(), value.GetLength()));
+            break;
+        }
+        case kPropertyObjectPtr:
+            if (cObject* owned = property->GetObjectPtr(&object);
+                owned != nullptr && property->GetAttribute(kAttributeSharedPointer) == nullptr)
+                UnshareStrings(*owned);
+            break;
+        case kPropertyObjectPtrList:
+            for (int32_t k = 0, count = property->GetCount(&object); k < count; ++k)
+                if (cObject* element = property->GetAt(&object, k))
+                    UnshareStrings(*element);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+cNetworkMessage* CopyMessage(cNetworkMessage& message)
+{
+    cObject* made = message.GetDescriptor()->CreateInstance();
+    auto* copy = dynamic_cast<cNetworkMessage*>(made);
+    if (copy == nullptr)
+    {
+        if (made != nullptr)
+            made->Destroy();
+        return nullptr;
+    }
+    copy->InitFrom(message);
+    UnshareStrings(*copy);
+    return copy;
+}
+
 cNetworkMessage* ReadNetworkMessage(cByteReader& reader)
 {
     uint32_t classId = 0;

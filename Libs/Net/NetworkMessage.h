@@ -8,7 +8,9 @@
 // value running past the end refuses the whole payload (ReadNetworkMessage answers null).
 // Ownership: the creator holds one reference and hands it on with a send; every queue holds one; a
 // received message is released by whoever dispatched it. Counts are plain integers: a message is
-// shared between threads only under the lock of the session that holds it.
+// shared between threads only under the lock of the session that holds it, and so are the buffers of
+// its strings (cString counts its sharers plainly too): a message that crosses to or from a socket
+// thread holds strings of its own (UnshareStrings, CopyMessage).
 #pragma once
 
 #include <cstdint>
@@ -73,6 +75,13 @@ public:
 cNetworkMessage* ReadNetworkMessage(Network::cByteReader& reader);
 // The same from a cursor, which moves past what was read.
 cNetworkMessage* ReadNetworkMessage(const uint8_t*& cursor, const uint8_t* end);
+
+// Gives every string property of the object, and of the objects its pointers and lists own, a buffer of
+// its own, so that no string of the caller's thread shares a count with it.
+void UnshareStrings(cObject& object);
+// A new message of the same class with a copy of every value, strings in buffers of their own (count 1,
+// the caller owns it); null for a class that cannot be made.
+cNetworkMessage* CopyMessage(cNetworkMessage& message);
 
 // The encoding of any reflected object: class id, its properties as a message encodes them, and the
 // extra payload when it is a message. Lists of messages write their elements through it.

@@ -481,3 +481,62 @@ TEST_F(MPApiTest, PlayersSilentForTenSecondsAreReportedOnceAndReportedBack)
     EXPECT_EQ(hostHeard[2].Value, 0);
     EXPECT_EQ(hostHeard[3].Value, 0);
 }
+
+// String counts are plain: what the sessions keep, and what comes back from them, holds strings of its
+// own, and so does a message sent, with every part it owns.
+TEST_F(MPApiTest, WhatGoesToOrComesFromTheSessionsSharesNoStringWithTheCaller)
+{
+    tPlayerApi& host = AddPlayer();
+    tPlayerApi& guest = AddPlayer();
+    ASSERT_TRUE(HostAndJoin(host, guest));
+
+    const cString label("guest record");
+    auto* info = new QvNetTest::cOtherPart;
+    info->SetLabel(label);
+    guest.Api->SetLocalClientInfo(info);
+    info->Release();
+    const auto labelOf = [](cNetworkMessage* message) {
+        auto* part = dynamic_cast<QvNetTest::cOtherPart*>(message);
+        return part != nullptr ? part->GetLabel() : cString();
+    };
+    {
+        Network::cSessionClient& session = *guest.Api->GetClientSession();
+        Platform::RecursiveMutexLock hold(session.GetMutex());
+        cNetworkMessage* held = session.GetLocalClientInfo();
+        ASSERT_NE(held, nullptr);
+        EXPECT_NE(held, info);
+        const cString heldLabel = labelOf(held);
+        EXPECT_EQ(heldLabel, label);
+        EXPECT_NE(heldLabel.GetText(), label.GetText());
+    }
+    Run(3000, [&] {
+        QvNetTest::cOtherPart copy;
+        return host.Api->GetClientInfo(1, copy) && copy.GetLabel() == label;
+    });
+    for (tPlayerApi* player : {&host, &guest})
+    {
+        QvNetTest::cOtherPart copy;
+        ASSERT_TRUE(player->Api->GetClientInfo(1, copy));
+        Network::cSessionClient& session = *player->Api->GetClientSession();
+        Platform::RecursiveMutexLock hold(session.GetMutex());
+        const cString heldLabel = labelOf(session.GetMemberInfo(1));
+        EXPECT_EQ(copy.GetLabel(), label);
+        EXPECT_NE(copy.GetLabel().GetText(), heldLabel.GetText());
+    }
+
+    const cString name("an order");
+    auto* message = new QvNetTest::cSampleMessage;
+    message->SetName(name);
+    auto* part = new QvNetTest::cOtherPart;
+    part->SetLabel(label);
+    message->InsertPart(part, -1);
+    message->AddRef();
+    guest.Api->Send(message, -1);
+    {
+        Platform::RecursiveMutexLock hold(guest.Api->GetClientSession()->GetMutex());
+        EXPECT_EQ(message->GetName(), name);
+        EXPECT_NE(message->GetName().GetText(), name.GetText());
+        EXPECT_NE(labelOf(message->GetPart(0)).GetText(), label.GetText());
+        message->Release();
+    }
+}

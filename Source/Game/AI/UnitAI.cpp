@@ -418,12 +418,10 @@ void cUnitAIComponent::UpdateRefreshMultiplier(float dt)
     if (base == nullptr)
         base = &defaults;
     const tUnitAIRefreshSettings& settings = g_RefreshSettings;
-    const bool inView = IsMultiplayerGame() || GetUnitAIWorldSeam().IsInView(GetUnitPosition(), 0.1f);
     const float n = float(m_Enemies.GetCount() + m_Friendlies.GetCount());
     const cQVWorld* world = cQVWorld::GetCurrentQVWorld();
     float m = world != nullptr ? world->GetAIRefreshFrequencyMultiplier() : 1.0f;
-    if (!inView)
-        m *= settings.OutOfScreenRefreshFrequencyMultiplier;
+    // Not slowed off screen: how often a unit thinks decides the battle, and every view plays the same one.
     if (m_TimeSinceLastCommand < settings.RefreshCommandBoostTime)
         m *= settings.RefreshCommandBoostFrequencyMultiplier;
     if (m_TimeSinceLastCombatEvent > kCalmAfter && m_TimeSinceLastCommand > kCalmAfter)

@@ -63,6 +63,7 @@ inline constexpr int32_t kUAINoValidityTest = 8;
 
 // What the unit AI asks of the running game that the world does not answer yet: the screen test and the
 // game object's refresh-display switch. The default counts every point as on screen and the switch as off.
+// No decision asks the screen test: a test's stand-in for the view that must change nothing.
 class cUnitAIWorldSeam
 {
 public:
@@ -79,6 +80,7 @@ void SetUnitAIWorldSeam(cUnitAIWorldSeam* seam);
 // The four refresh settings shared by all unit AIs ("GameLogic/AI"); every unit-AI constructor reads them.
 struct tUnitAIRefreshSettings
 {
+    // Read and kept for the settings file; no unit thinks slower off screen.
     float OutOfScreenRefreshFrequencyMultiplier = 0.5f;
     float RefreshCommandBoostTime = 1.0f;
     float RefreshCommandBoostFrequencyMultiplier = 2.0f;

@@ -19,13 +19,9 @@
 #include "Libs/Runtime/Quat.h"
 #include "Libs/Scene/TGroup.h"
 #include "Source/Game/Controllers/MountPoint.h"
-#include "Source/Game/Game/QVGame.h"
-#include "Source/Game/Game/RecordSet.h"
 
 namespace
 {
-// Seen from the camera with this share of the screen to spare.
-constexpr float kDynamicsViewMargin = 0.1f;
 // A vehicle that moved farther than this (squared) between steps was placed, not driven.
 constexpr float kJumpSquared = 0.25f;
 constexpr float kBodyRestSquared = 1e-6f;
@@ -105,6 +101,12 @@ void cMassPoint::Integrate()
         return;
     m_Velocity = m_Velocity + m_Force * m_InverseMass;
     m_Position = m_Position + m_Velocity;
+}
+
+void cMassSpringSystem::Reserve(int32_t points, int32_t springs)
+{
+    m_Points.Reserve(points);
+    m_Springs.Reserve(springs);
 }
 
 void cMassSpringSystem::AddPoint(const cMassPoint& point)
@@ -352,6 +354,7 @@ void cEntityDynamics::BindToOwner()
         m_HeightMultiplier = 1.0f;
     }
     m_System = new cMassSpringSystem;
+    m_System->Reserve(int32_t(kAnchorCount) + 1, int32_t(kAnchorCount));
     m_PreviousRootPosition = TranslationOf(m);
     const tVec3 x{base->GetSuspensionPosX(), 0.0f, 0.0f};
     const tVec3 y{0.0f, base->GetSuspensionPosY(), 0.0f};
@@ -383,21 +386,11 @@ void cEntityDynamics::BindToOwner()
     m_System->AddSpring(cMassSpring(4, 5, kCentreSpringStiffness, damping));
 }
 
-bool cEntityDynamics::IsOwnerInView() const
-{
-    const cQVGame* game = cQVGame::FindInstance();
-    if (game != nullptr && game->IsMultiplayer())
-        return true;
-    cEffectPoolWorld* world = GetEffectPoolWorld();
-    if (world == nullptr || GetOwner() == nullptr)
-        return true;
-    const tVec3 p = GetOwner()->GetPosition();
-    return world->IsInView(p.x, p.y, p.z, false, kDynamicsViewMargin);
-}
-
+// Stepped and pushed wherever the camera is: the turret and the muzzle hang under the body node, so its
+// pose places the turret's aim and the shots' origin.
 void cEntityDynamics::ApplyImpulse(const tVec3& from, float strength)
 {
-    if (m_System == nullptr || !IsOwnerInView())
+    if (m_System == nullptr)
         return;
     const tVec3 body = *m_System->GetPointPosition(5);
     const tVec3 d = body - from;
@@ -425,7 +418,7 @@ void cEntityDynamics::DrawDebugGizmo()
 
 void cEntityDynamics::UpdateDynamics(float elapsed)
 {
-    if (m_System == nullptr || !IsOwnerInView())
+    if (m_System == nullptr)
         return;
     cTNode* root = GetRootNode();
     if (root == nullptr)

@@ -1,5 +1,5 @@
 // The body of a vehicle rocking on its suspension: a mass-spring system of five anchors that follow the
-// chassis and one body point, stepped 50 times a second while the vehicle is in view, drives the model
+// chassis and one body point, stepped 50 times a second wherever the camera is, drives the model
 // node "BODY_". cEntityDynamicsBase holds the suspension settings. Main thread only.
 #pragma once
 
@@ -45,8 +45,9 @@ private:
     float m_SuspensionHeightMultiplier = 1.0f;
 };
 
-// One point of the system; a mass of 0 makes it immovable.
-class cMassPoint : public cObject
+// One point of the system; a mass of 0 makes it immovable. Final, as the spring and the system are: the
+// steps call their accessors directly rather than through the table of each record.
+class cMassPoint final : public cObject
 {
 public:
     cMassPoint() = default;
@@ -77,7 +78,7 @@ private:
 };
 
 // A spring between two points; the rest lengths are set when it is added to a system.
-class cMassSpring : public cObject
+class cMassSpring final : public cObject
 {
 public:
     cMassSpring() = default;
@@ -93,7 +94,7 @@ public:
     tVec3 SpringForce;
 };
 
-class cMassSpringSystem : public cObject
+class cMassSpringSystem final : public cObject
 {
 public:
     cClassDescriptor* GetDescriptor() const override;
@@ -107,6 +108,9 @@ public:
     virtual void DrawGizmo();
     virtual void SetSpare(uint32_t /*value*/) {}
 
+    // Room for that many points and springs, taken at once: a vehicle's system then lies in three
+    // neighbouring blocks instead of wherever its last growth put them.
+    void Reserve(int32_t points, int32_t springs);
     void AddPoint(const cMassPoint& point);
     // Sets the spring's rest lengths from the distance of its two points, then keeps a copy. A spring
     // naming a point the system lacks is refused.
@@ -179,7 +183,6 @@ public:
 
 private:
     static void DescribeClass(cClassDescriptor& descriptor);
-    bool IsOwnerInView() const;
     cTNode* GetRootNode() const;
     void PlaceBodyNode(const tMatrix4& rootWorld);
 

@@ -270,9 +270,12 @@ void cMovementMap::RemovePathfinderObject(cMovementMapObstacle* object)
 {
     if (object == nullptr || m_ObjectTable.empty())
         return;
+    // The object itself, not the first of its id: a saved game's ids are restored as they were read, and two
+    // obstacles of one id would otherwise each lift the other's entry.
     const uint32_t id = object->GetObstacleId();
     auto& bucket = m_ObjectTable[id % kObjectBuckets];
-    const auto found = std::find_if(bucket.begin(), bucket.end(), [id](const auto& p) { return p.first == id; });
+    const auto found = std::find_if(bucket.begin(), bucket.end(),
+                                    [id, object](const auto& p) { return p.first == id && p.second == object; });
     if (found == bucket.end())
         return;
     if (!m_Changed)

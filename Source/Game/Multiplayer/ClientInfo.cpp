@@ -92,6 +92,13 @@ bool NameTakenBelow(Network::cSessionServer& server, int32_t sender, const cStri
     return false;
 }
 
+// A copy in a buffer of its own: records are made and dropped on the socket threads too, so a record never
+// shares a buffer (and its plain count) with the nationality table the main thread copies from.
+cString OwnCopy(const cString& text)
+{
+    return cString(text.GetText(), text.GetLength());
+}
+
 // The nationalities the server's records of other names hold.
 std::vector<cString> NationalitiesOfOthers(Network::cSessionServer& server, const cString& name)
 {
@@ -155,20 +162,20 @@ void cQVClientInfo::AssignNationality(cQVClientInfo& record, int32_t step, const
         const cNationalityItem& item = table.GetItem(i);
         if (item.GetRace() == race && std::find(taken.begin(), taken.end(), item.GetDisplayedName()) == taken.end())
         {
-            record.SetNationality(item.GetDisplayedName());
+            record.SetNationality(OwnCopy(item.GetDisplayedName()));
             return;
         }
     }
     const char* fallback = record.GetSide() == 1 ? "British" : "German";
     const cNationalityItem* item = table.FindItem(fallback);
-    record.SetNationality(item != nullptr ? item->GetDisplayedName() : cString(fallback));
+    record.SetNationality(item != nullptr ? OwnCopy(item->GetDisplayedName()) : cString(fallback));
 }
 
 cQVClientInfo::cQVClientInfo()
 {
     // A table without that entry leaves the entry's name itself.
     const cNationalityItem* british = GetNationalityTable().FindItem("British");
-    m_Nationality = british != nullptr ? british->GetDisplayedName() : cString("British");
+    m_Nationality = british != nullptr ? OwnCopy(british->GetDisplayedName()) : cString("British");
 }
 
 cQVClientInfo::~cQVClientInfo()

@@ -3,7 +3,9 @@
 // latest one. The host checks every arriving record before it keeps and relays it (AcceptFrom): an army
 // of more than kMaxArmyUnits units, a unit with more than kMaxRiders riders, or a unit whose Base the
 // game does not know is refused; a name an earlier client has is made unique ("Tom(2)"); a first
-// sending gets its nationality. A record owns its units, a unit its riders.
+// sending gets its nationality. A record owns its units, a unit its riders. Records are made on the
+// socket threads too (read from packets, checked by the host): the nationality a record takes from the
+// game's table is a copy in a buffer of its own, never the table's shared one.
 #pragma once
 
 #include <cstdint>

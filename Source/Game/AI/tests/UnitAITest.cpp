@@ -210,14 +210,14 @@ struct tRefreshCase
 const tRefreshCase kRefreshCases[] = {
     {"a fresh computer unit on screen tracking nothing: 0.516", true, false, 1000.0f, 1000.0f, 0, 0.6f},
     {"ordered and in combat 5 s ago, tracking 3: 1.0", true, false, 5.0f, 5.0f, 3, 1.1f},
-    {"the same off screen: 0.5", false, false, 5.0f, 5.0f, 3, 0.6f},
-    {"the same of the player's team off screen: 0.643", false, true, 5.0f, 5.0f, 3, 0.7f},
+    {"the same off screen: the camera does not slow it", false, false, 5.0f, 5.0f, 3, 1.1f},
+    {"the same of the player's team off screen", false, true, 5.0f, 5.0f, 3, 1.1f},
     {"30 tracked units in recent combat: 0.556", true, false, 5.0f, 5.0f, 30, 0.6f},
     {"60 tracked units: 0.2", true, false, 5.0f, 5.0f, 60, 0.3f},
     {"an order 0.5 s ago: 2.0", true, false, 0.5f, 5.0f, 3, 2.1f},
 };
 
-TEST_F(cUnitAITest, TheRefreshMultiplierFollowsScreenOrdersCalmCrowdAndPlayer)
+TEST_F(cUnitAITest, TheRefreshMultiplierFollowsOrdersCalmCrowdAndPlayerAndNotTheScreen)
 {
     cSoldier* unit = Place(AISoldierBase(10.0f), {20.0f, 20.0f, 0.0f}, 2);
     cUnitAIComponent* ai = AI(unit);

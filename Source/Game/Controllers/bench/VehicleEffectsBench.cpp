@@ -21,6 +21,7 @@
 #include "Libs/Scene/ObjectManager.h"
 #include "Libs/Scene/TGroup.h"
 #include "Libs/Scene/TModel.h"
+#include "Libs/Runtime/Quat.h"
 #include "Source/Game/Controllers/EntityDynamics.h"
 #include "Source/Game/Controllers/EntityEffectController.h"
 #include "Source/Game/Controllers/UnitController.h"
@@ -236,7 +237,10 @@ BENCHMARK(BM_VehicleEffectsAndDynamics1000OneGameLogicSecond)->Unit(benchmark::k
 
 // The baseline: the same vehicles, moves and pushes done the plain way in flat arrays: the same frame
 // matrix per vehicle, and per 0.02 s step the five anchors carried by it and a body point hung from them
-// by five damped springs, as the dynamics do; per tick the dust level of the same speeds and turns.
+// by five damped springs, as the dynamics do; per tick the dust level of the same speeds and turns. A
+// body that moves is placed once a frame as the dynamics place the body node: its turn towards the
+// anchor with the vehicle's heading, and that matrix seen from the chassis (the frame matrix times the
+// chassis's own, inverted).
 struct tPlainVehicles
 {
     struct tVehicle
@@ -249,6 +253,7 @@ struct tPlainVehicles
         float accumulator = 0.0f;
         float dust[3] = {};
         float lastSpeed = 0.0f;
+        tMatrix4 body;
     };
     static constexpr float kStep = 0.02f;
     static constexpr float kStiffness = 0.05f;
@@ -257,10 +262,14 @@ struct tPlainVehicles
     std::vector<tVehicle> vehicles;
     int32_t tick = 0;
     int64_t steps = 0;
+    int64_t placements = 0;
+    // The chassis node's own matrix, as the model has it.
+    tMatrix4 chassis = tMatrix4::Identity;
 
     tPlainVehicles() : vehicles(size_t(kEffectVehicles))
     {
         const tVec3 anchors[5] = {tVec3(-1, 0, 0.5f), tVec3(0, -1, 0.5f), tVec3(1, 0, 0.5f), tVec3(0, 1, 0.5f), tVec3(0, 0, 0.5f)};
+        chassis[14] = 0.5f;
         for (int32_t i = 0; i < kEffectVehicles; ++i)
         {
             tVehicle& v = vehicles[size_t(i)];
@@ -275,6 +284,21 @@ struct tPlainVehicles
                 v.rest[k] = d.x * d.x + d.y * d.y + d.z * d.z;
             }
         }
+    }
+
+    void PlaceBody(tVehicle& v, const tMatrix4& m)
+    {
+        const tVec3 anchor = v.points[4];
+        const tVec3 dir = anchor - v.points[5];
+        const float heading = WrapAngle(GetSignedAngle2D(tVec3(-m[0], -m[1], -m[2]), tVec3(1.0f, 0.0f, 0.0f)));
+        const tQuat turn = dir.x * dir.x + dir.y * dir.y + dir.z * dir.z > 0.0f
+                               ? RotationBetweenDirections(dir, heading, tVec3(0.0f, 0.0f, 1.0f), true)
+                               : tQuat::Identity;
+        tMatrix4 parent = tMatrix4::Multiply(m, chassis);
+        if (!parent.InvertAffine())
+            parent = tMatrix4::Identity;
+        v.body = tMatrix4::Multiply(parent, tMatrix4::FromTranslationRotationScale(anchor - dir, turn, tVec3(1.0f, 1.0f, 1.0f)));
+        ++placements;
     }
 
     void Step(tVehicle& v, const tMatrix4& m)
@@ -328,8 +352,15 @@ struct tPlainVehicles
                 }
             }
             v.accumulator += 1.0f / float(kEffectFrames);
+            bool placed = false;
             while (v.accumulator >= kStep)
             {
+                const tVec3& w = v.velocities[5];
+                if (!placed && w.x * w.x + w.y * w.y + w.z * w.z > 1e-6f)
+                {
+                    PlaceBody(v, matrix);
+                    placed = true;
+                }
                 Step(v, matrix);
                 v.accumulator -= kStep;
             }
@@ -339,9 +370,14 @@ struct tPlainVehicles
 
 void BM_PlainVehiclesBaseline1000OneSecond(benchmark::State& state)
 {
-    const double steps = TimeWarmSeconds<tPlainVehicles>(state, [](const tPlainVehicles& fleet) { return double(fleet.steps); });
+    double placements = 0.0;
+    const double steps = TimeWarmSeconds<tPlainVehicles>(state, [&](const tPlainVehicles& fleet) {
+        placements += double(fleet.placements);
+        return double(fleet.steps);
+    });
     // Per timed second: both seconds step alike.
     ReportWork(state, "body_steps", steps / double(2 * state.iterations()));
+    ReportWork(state, "body_places", placements / double(2 * state.iterations()));
 }
 BENCHMARK(BM_PlainVehiclesBaseline1000OneSecond)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 } // namespace

@@ -160,16 +160,32 @@ TEST_F(EntityDynamicsTest, FixedStepsKeepTheRestOfTheFrameAndStallsAreCapped)
     dynamics->UpdateDynamics(10.0f);
     EXPECT_EQ(dynamics->GetStepsTaken(), before + cEntityDynamics::kMaxStepsPerFrame);
     EXPECT_LT(dynamics->GetAccumulator(), cEntityDynamics::kStepSeconds);
+}
 
-    // Out of view nothing advances, not even the clock.
+// The turret and the muzzle hang under the body: off screen the body rocks as on screen, or the shots would
+// leave from where the camera happens to be.
+TEST_F(EntityDynamicsTest, OffScreenTheBodyRocksAsOnScreen)
+{
+    const auto rock = [this](cEffectPoolWorld* view) {
+        cEntityDynamics* dynamics = Make(true, true);
+        SetEffectPoolWorld(view);
+        dynamics->ApplyImpulse(tVec3(-10.0f, 0.0f, 1.5f), 0.01f);
+        for (int i = 0; i < 7; ++i)
+            dynamics->UpdateDynamics(0.03f);
+        SetEffectPoolWorld(nullptr);
+        std::vector<float> state;
+        dynamics->GetSystem()->AppendState(state);
+        const tMatrix4& body = dynamics->GetBodyNode()->GetLocalMatrix();
+        for (int32_t k = 0; k < 16; ++k)
+            state.push_back(body[k]);
+        state.push_back(dynamics->GetAccumulator());
+        return state;
+    };
+    const std::vector<float> seen = rock(nullptr);
     cNothingInView hidden;
-    SetEffectPoolWorld(&hidden);
-    const float kept = dynamics->GetAccumulator();
-    dynamics->UpdateDynamics(0.5f);
-    dynamics->ApplyImpulse(tVec3(0.0f, 0.0f, -5.0f), 1.0f);
-    SetEffectPoolWorld(nullptr);
-    EXPECT_EQ(dynamics->GetAccumulator(), kept);
-    EXPECT_EQ(*dynamics->GetSystem()->GetPointVelocity(5), tVec3());
+    EXPECT_EQ(rock(&hidden), seen);
+    // It did rock: the body node leans.
+    EXPECT_NE(seen[seen.size() - 17 + 8], 0.0f);
 }
 
 TEST_F(EntityDynamicsTest, AJumpCarriesTheBodyAlongAndARestingBodyIsLeftAlone)

@@ -283,6 +283,36 @@ TEST(MovementMap, RectangleRebuildGivesTheSameGridsAsAWholeOne)
     EXPECT_TRUE(mover.Stamped);
 }
 
+// Ids are no proof of identity: a restored save sets them as read. Each removal lifts its own obstacle, and one
+// never added lifts nothing, whatever id it shares.
+TEST(MovementMap, ObstaclesOfOneIdAreRemovedEachForItself)
+{
+    cMovementMap map(3, 32.0f, 32.0f, nullptr);
+    TestObstacle a(5, 2, 2, 8, 8), b(5, 20, 20, 26, 26), stranger(5, 12, 12, 16, 16);
+    map.AddPathfinderObject(&a);
+    map.AddPathfinderObject(&b);
+    const auto listed = [&map] {
+        std::vector<cMovementMapObstacle*> objects;
+        map.ForEachPathfinderObject([&](cMovementMapObstacle* object) { objects.push_back(object); });
+        return objects;
+    };
+    cMovementGrid& grid = *map.GetGridForSizeClass(1);
+    const int32_t rebuilds = map.GetRebuildCount();
+    map.RemovePathfinderObject(&stranger);
+    EXPECT_EQ(map.GetRebuildCount(), rebuilds);
+    EXPECT_EQ(listed(), (std::vector<cMovementMapObstacle*>{&a, &b}));
+    EXPECT_FALSE(grid.IsCellFree(0, 22, 22, false));
+
+    map.RemovePathfinderObject(&b);
+    EXPECT_EQ(listed(), std::vector<cMovementMapObstacle*>{&a});
+    EXPECT_EQ(map.GetPathfinderObjectCount(), 1);
+    EXPECT_TRUE(grid.IsCellFree(0, 22, 22, false));
+    EXPECT_FALSE(grid.IsCellFree(0, 4, 4, false));
+    map.RemovePathfinderObject(&a);
+    EXPECT_TRUE(listed().empty());
+    EXPECT_TRUE(grid.IsCellFree(0, 4, 4, false));
+}
+
 TEST(MovementMap, UnmatchedEndAndUnknownRemovalsChangeNothing)
 {
     cMovementMap map(3, 16.0f, 16.0f, nullptr);

@@ -2,8 +2,11 @@
 // record that arrives (through a session on the test's wire, so the check runs as the server runs it).
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Libs/Net/tests/NetTestSupport.h"
@@ -275,4 +278,53 @@ TEST(ClientInfo, TheHostRefusesArmiesBeyondTheLimitsOrOfUnknownUnits)
         EXPECT_EQ(held->GetArmyCount(), c.Kept ? c.Units : 0);
     }
     cQVClientInfo::SetBaseCheck(nullptr);
+}
+
+// The socket threads make records (from packets) and give them nationalities (the host's check) while the
+// main thread copies the table's names: a record's nationality is a buffer of its own, so the table's
+// plain counts are touched by the main thread alone. With a shared buffer the counts race: the buffer is
+// freed under the table (use after free) or outlives it (a leak at the end).
+TEST(ClientInfo, RecordsMadeOnAnotherThreadShareNoBufferWithTheNationalityTable)
+{
+    cInfFile table(cString("NationalityTable.inf"),
+                   cString("[British]\r\n{\r\n\tName = \"British\"\r\n\tRace = 2\r\n\tDisplayedName = \"Britons\"\r\n}\r\n"
+                           "[German]\r\n{\r\n\tName = \"German\"\r\n\tRace = 1\r\n\tDisplayedName = \"Germans\"\r\n}\r\n"));
+    GetNationalityTable().Read(table.GetRoot());
+    const cNationalityTable& nations = GetNationalityTable();
+    {
+        cQVClientInfo record;
+        EXPECT_EQ(record.GetNationality(), nations.GetItem(0).GetDisplayedName());
+        EXPECT_NE(record.GetNationality().GetText(), nations.GetItem(0).GetDisplayedName().GetText());
+        record.SetSide(0);
+        cQVClientInfo::AssignNationality(record, 1, {});
+        EXPECT_EQ(record.GetNationality(), nations.GetItem(1).GetDisplayedName());
+        EXPECT_NE(record.GetNationality().GetText(), nations.GetItem(1).GetDisplayedName().GetText());
+        cQVClientInfo::AssignNationality(record, 1, {record.GetNationality()});
+        EXPECT_NE(record.GetNationality().GetText(), nations.GetItem(1).GetDisplayedName().GetText());
+    }
+
+    constexpr int32_t kRounds = 20000;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(400);
+    std::atomic<bool> started = false;
+    std::thread socketThread([&] {
+        started = true;
+        for (int32_t i = 0; i < kRounds && std::chrono::steady_clock::now() < until; ++i)
+        {
+            cQVClientInfo record;
+            record.SetSide(i % 2);
+            cQVClientInfo::AssignNationality(record, 1, {});
+        }
+    });
+    while (!started)
+        std::this_thread::yield();
+    std::vector<cString> copies;
+    for (int32_t i = 0; i < kRounds && std::chrono::steady_clock::now() < until; ++i)
+    {
+        copies.assign({nations.GetItem(0).GetDisplayedName(), nations.GetItem(1).GetDisplayedName()});
+        copies.clear();
+    }
+    socketThread.join();
+    EXPECT_EQ(std::string(nations.GetItem(0).GetDisplayedName().GetText()), "Britons");
+    cInfFile empty(cString("NationalityTable.inf"), cString(""));
+    GetNationalityTable().Read(empty.GetRoot());
 }
