@@ -292,6 +292,40 @@ TEST_F(QvSaveProcess, ACrowdedBattleLoadedAndPlayedOneFrameHasTheMovementOfTheUn
     EXPECT_EQ(movement(resumed), unbroken);
 }
 
+// In the crowd without its script the flamethrower streams at the transport when the battle is saved: five
+// frames after a load its flames and the damage they did are the unbroken run's (the stream once stopped at
+// the load, and the flames in flight went on from the map's corner).
+TEST_F(QvSaveProcess, ACrowdedBattleLoadedWhileAFlamethrowerStreamsBurnsOnAsTheUnbrokenRun)
+{
+    WriteCrowdedLevel("Crowd", 258);
+    // Without the level script, whose events send the flamethrower elsewhere, it is streaming at frame 300.
+    fs::remove(Folder() / "levels" / "Sample.amx");
+    // A run that builds the level's caches gives out ids of its own while doing so: the runs compared find them.
+    std::string warming;
+    ASSERT_EQ(Run({"-gfx", "null", "-level", "levels/Crowd.lvl", "-frames", "1"}, warming), 0) << warming;
+    const std::string saved = SaveOf({"-gfx", "null", "-level", "levels/Crowd.lvl", "-frames", "300", "-save-at", "300"}, "300");
+    ASSERT_FALSE(saved.empty());
+    const std::string straight =
+        SaveOf({"-gfx", "null", "-level", "levels/Crowd.lvl", "-frames", "305", "-save-at", "305"}, "305");
+    const std::string resumed = SaveOf({"-gfx", "null", "-load", saved + ".desc", "-frames", "5", "-save-at", "5"}, "5");
+    ASSERT_FALSE(straight.empty());
+    ASSERT_FALSE(resumed.empty());
+    const auto sectionOf = [this](const std::string& slot, const char* name) {
+        const std::string text = WorkFolderTest::ReadBytes((Folder() / (slot + ".save")).string());
+        const size_t start = text.find(std::string("StringID = \"") + name + "\"");
+        const size_t end = start != std::string::npos ? text.find("\r\n[", start) : std::string::npos;
+        return end != std::string::npos ? text.substr(start, end - start) : std::string();
+    };
+    const std::string savedFlamer = sectionOf(saved, "flamer1");
+    ASSERT_NE(savedFlamer.find("Stream = \"1\""), std::string::npos) << savedFlamer;
+    for (const char* name : {"flamer1", "transport1", "rider3"})
+    {
+        const std::string unbroken = sectionOf(straight, name);
+        ASSERT_FALSE(unbroken.empty()) << name;
+        EXPECT_EQ(sectionOf(resumed, name), unbroken) << name;
+    }
+}
+
 // Where the crowd must come to, as the sample: the same world as the run that saved it.
 TEST_F(QvSaveProcess, DISABLED_ABattleOfThreeHundredUnitsSavedAndLoadedInANewProcessPlaysOnToTheSameWorld)
 {

@@ -1,13 +1,17 @@
 #include "Source/Game/Weapons/Shot.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "Libs/Objects/Attribute.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/ClassRegistry.h"
 #include "Libs/Objects/EditorAttributes.h"
+#include "Libs/Objects/HexWords.h"
 #include "Libs/Objects/MessageParameter.h"
 #include "Libs/Objects/MessageRouter.h"
 #include "Libs/Objects/Property.h"
@@ -128,7 +132,15 @@ void cDirectShot::DescribeClass(cClassDescriptor& descriptor)
 
 QV_DEFINE_DESCRIPTOR(cDirectShot, cShot, Creatable, &cDirectShot::DescribeClass)
 
-QV_DEFINE_DESCRIPTOR(cFlame, cShot, Creatable)
+void cFlame::DescribeClass(cClassDescriptor& descriptor)
+{
+    // Where the flame is and where it began (its scorch radius and heat grow with the way between): a loaded
+    // flame goes on from there.
+    descriptor.AddProperty(cProperty::InitString<&cFlame::GetSavedPathText, &cFlame::SetSavedPathText>("FlamePath"))
+        ->SetAttribute(kAttributeHidden, new cAttribute);
+}
+
+QV_DEFINE_DESCRIPTOR(cFlame, cShot, Creatable, &cFlame::DescribeClass)
 
 namespace
 {
@@ -392,6 +404,47 @@ void cFlame::SetWeapon(cWeapon* weapon)
     m_StartPosition = m_Position;
     const float range = weapon->GetTemplate() != nullptr ? weapon->GetTemplate()->GetMaxRange() : 0.0f;
     SetStepsLeft(StepsToLive(range, GetStepLength()));
+}
+
+namespace
+{
+// Beyond this a place is off any map.
+constexpr float kMaxSavedFlamePlace = 1.0e7f;
+} // namespace
+
+cString cFlame::GetSavedPathText() const
+{
+    std::string text;
+    for (const tVec3* place : {&m_Position, &m_StartPosition})
+        for (const float value : {place->x, place->y, place->z})
+            AppendHexWord(text, std::bit_cast<uint32_t>(value));
+    return cString(text.c_str());
+}
+
+void cFlame::SetSavedPathText(const cString& text)
+{
+    const std::vector<std::string_view> words = SplitSavedWords(std::string_view(text.GetText(), size_t(text.GetLength())));
+    float values[6] = {};
+    bool whole = words.size() == 6;
+    for (size_t i = 0; whole && i < 6; ++i)
+        whole = ParseHexFloat(words[i], kMaxSavedFlamePlace, values[i]);
+    // Whole or not at all.
+    if (!whole)
+        return;
+    m_Position = tVec3(values[0], values[1], values[2]);
+    m_StartPosition = tVec3(values[3], values[4], values[5]);
+    m_PathRead = true;
+}
+
+void cFlame::ResumeFlight(cWeapon* weapon)
+{
+    cEntity* owner = weapon != nullptr ? weapon->GetOwnerEntity() : nullptr;
+    if (!m_PathRead && owner != nullptr)
+    {
+        m_Position = GetKeptPosition(owner);
+        m_StartPosition = m_Position;
+    }
+    cShot::ResumeFlight(weapon);
 }
 
 void cFlame::Update(float)

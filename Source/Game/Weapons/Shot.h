@@ -208,6 +208,11 @@ public:
     void SetTargetPos(tVec3 position) override;
     // Starts at the owner's position and lives 2 x MaxRange / Velocity steps.
     void SetWeapon(cWeapon* weapon) override;
+    // A flame read without its path starts again at the owner's position.
+    void ResumeFlight(cWeapon* weapon) override;
+    // The hidden "FlamePath": the position and the start position (six floats by their bits).
+    cString GetSavedPathText() const;
+    virtual void SetSavedPathText(const cString& text);
     void Update(float elapsed) override;
     bool HasArrived() override;
     // Also scorches at 5 Hz.
@@ -219,9 +224,11 @@ protected:
     tVec3 GetHitPoint() override { return m_Position; }
 
 private:
+    static void DescribeClass(cClassDescriptor& descriptor);
     float GetStepLength() const;
 
     tArray<cEntity*> m_InReach{1};
     tVec3 m_Position;
     tVec3 m_StartPosition;
+    bool m_PathRead = false;
 };

@@ -5,6 +5,8 @@
 
 #include "Libs/Engine/Entities/SectorGrid.h"
 #include "Libs/Engine/Sound/NamedSoundEffectSet.h"
+#include "Libs/Engine/World/WorldResume.h"
+#include "Libs/Objects/Attribute.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/Property.h"
 #include "Libs/Objects/Random.h"
@@ -70,7 +72,10 @@ void cBombWeapon::DescribeClass(cClassDescriptor& descriptor)
 
 void cFlamethrower::DescribeClass(cClassDescriptor& descriptor)
 {
-    descriptor.AddProperty(cProperty::InitInt<&cFlamethrower::GetCounter, &cFlamethrower::SetCounter>("Counter"));
+    using T = cFlamethrower;
+    descriptor.AddProperty(cProperty::InitInt<&T::GetCounter, &T::SetCounter>("Counter"));
+    descriptor.AddProperty(cProperty::InitString<&T::GetSavedStreamText, &T::SetSavedStreamText>("Stream"))
+        ->SetAttribute(kAttributeHidden, new cAttribute);
 }
 
 QV_DEFINE_DESCRIPTOR(cArtilleryBase, cWeaponBase, Creatable, &cArtilleryBase::DescribeClass)
@@ -274,7 +279,25 @@ void cBombWeapon::Shoot(cRoutedMessage* message)
 
 cFlamethrower::~cFlamethrower() { StopStream(); }
 
-void cFlamethrower::StopStream() { GetTimeManager()->RemoveTimer(this, &cFlamethrower::StreamTick); }
+void cFlamethrower::StartStream()
+{
+    m_Streaming = true;
+    GetTimeManager()->AddTimer(kGameLogicDomain, 20.0f, 2, this, &cFlamethrower::StreamTick);
+}
+
+void cFlamethrower::StopStream()
+{
+    m_Streaming = false;
+    GetTimeManager()->RemoveTimer(this, &cFlamethrower::StreamTick);
+}
+
+void cFlamethrower::SetSavedStreamText(const cString& text)
+{
+    // Only a saved game's stream flows on: the level editor's text never starts one. The world's saved timer
+    // calls then give it its place and last call.
+    if (text == "1" && IsReadingSavedGame() && !m_Streaming)
+        StartStream();
+}
 
 void cFlamethrower::Shoot(cRoutedMessage* message)
 {
@@ -286,7 +309,7 @@ void cFlamethrower::Shoot(cRoutedMessage* message)
         return;
     StopStream();
     m_Counter = 0;
-    GetTimeManager()->AddTimer(kGameLogicDomain, 20.0f, 2, this, &cFlamethrower::StreamTick);
+    StartStream();
 }
 
 void cFlamethrower::ClearTarget()

@@ -155,12 +155,18 @@ public:
     // Also stops the stream.
     void ClearTarget() override;
     void StreamTick(float elapsed);
+    bool IsStreaming() const { return m_Streaming; }
+    // The hidden "Stream" entry: "1" while a stream runs, so that a loaded battle's stream flows on.
+    cString GetSavedStreamText() const { return m_Streaming ? cString("1") : cString(); }
+    virtual void SetSavedStreamText(const cString& text);
 
 private:
     static void DescribeClass(cClassDescriptor& descriptor);
+    void StartStream();
     void StopStream();
 
     int32_t m_Counter = 0;
+    bool m_Streaming = false;
 };
 
 class cHandGun : public cWeapon

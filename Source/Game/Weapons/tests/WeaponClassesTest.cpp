@@ -134,7 +134,8 @@ const tReflectedClass kWeaponClasses[] = {
     {"cDirectShot", "cShot", true, {
         {"Position", 6, "0,0,0", {}},
         {"InitPosition", 6, "0,0,0", {}},}},
-    {"cFlame", "cShot", true, {}},
+    {"cFlame", "cShot", true, {
+        {"FlamePath", 1, "0 0 0 0 0 0", {11}},}},
     {"cFlammabilityBase", "cComponentBase", true, {
         {"HeatingMult", 4, "1.0000", {}},
         {"CoolingPower", 4, "0.0500", {}},
@@ -178,7 +179,8 @@ const tReflectedClass kWeaponClasses[] = {
     {"cBombWeapon", "cWeapon", true, {
         {"Ammo", 3, "-1", {}},}},
     {"cFlamethrower", "cWeapon", true, {
-        {"Counter", 3, "0", {}},}},
+        {"Counter", 3, "0", {}},
+        {"Stream", 1, "", {11}},}},
     {"cHandGun", "cWeapon", true, {}},
     {"cMachineGun", "cWeapon", true, {}},
     {"cTankGun", "cWeapon", true, {}},

@@ -423,6 +423,51 @@ TEST_F(cKindsTest, AShellReadBackInFlightFliesOnStepForStepAsTheOneThatWasWritte
     }
 }
 
+// A flame read back goes on from where it was and where it began (its scorch grows with the way between); one
+// read without a whole path starts again at its owner, not at the map's corner. A flamethrower writes that
+// its stream runs, and only while it does.
+TEST_F(cKindsTest, AFlameReadBackInFlightGoesOnFromItsPlaceAndAStreamSaysItRuns)
+{
+    auto* thrower = new cFlamethrowerBase;
+    thrower->SetMaxRange(10.0f);
+    auto* flameBase = new cFlameBase;
+    flameBase->SetVelocity(0.5f);
+    cSoldier* unit = Place(CarrierOf(thrower, flameBase), {100.0f, 100.0f, 0.0f}, 1);
+    auto* weapon = dynamic_cast<cFlamethrower*>(WeaponOf(unit));
+    ASSERT_NE(weapon, nullptr);
+    weapon->SetTargetPosition(tVec3(105.0f, 100.0f, 0.0f));
+    SendFire(unit, weapon);
+    EXPECT_TRUE(weapon->IsStreaming());
+    EXPECT_NE(ArchiveTest::WriteText(weapon).find("Stream = \"1\""), std::string::npos);
+    auto* flame = dynamic_cast<cFlame*>(weapon->GetShotAt(0));
+    ASSERT_NE(flame, nullptr);
+    GetTimeManager()->RemoveTimers(flame);
+    for (int32_t step = 0; step < 3; ++step)
+        flame->Update(0.0f);
+    const std::string text = ArchiveTest::WriteText(flame);
+    auto* loaded = new cFlame();
+    cInfArchive archive;
+    ArchiveTest::ReadInto(archive, text, loaded);
+    loaded->ResumeFlight(weapon);
+    GetTimeManager()->RemoveTimers(loaded);
+    EXPECT_EQ(loaded->GetPosition(), flame->GetPosition());
+    EXPECT_EQ(loaded->GetStartPosition(), flame->GetStartPosition());
+    EXPECT_NE(loaded->GetPosition(), loaded->GetStartPosition());
+    delete loaded;
+    for (const char* malformed : {"", "0 0 0 0 0", "7fc00000 0 0 0 0 0", "0 0 0 0 0 0 0", "0 0 0 0 0 x"})
+    {
+        cFlame refused;
+        refused.SetSavedPathText(cString(malformed));
+        refused.ResumeFlight(weapon);
+        GetTimeManager()->RemoveTimers(&refused);
+        EXPECT_EQ(refused.GetPosition(), unit->GetPosition()) << malformed;
+        EXPECT_EQ(refused.GetStartPosition(), unit->GetPosition()) << malformed;
+    }
+    weapon->ClearTarget();
+    EXPECT_FALSE(weapon->IsStreaming());
+    EXPECT_EQ(ArchiveTest::WriteText(weapon).find("Stream = \"1\""), std::string::npos);
+}
+
 TEST_F(cKindsTest, ShellsWithoutSpeedAndBombsThatNeverFallStillLand)
 {
     struct tCase
