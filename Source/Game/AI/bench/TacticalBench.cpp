@@ -31,7 +31,7 @@
 #include "Source/Game/Game/GameTables.h"
 #include "Source/Game/Game/QVGame.h"
 #include "Source/Game/Weapons/Damage.h"
-#include "Source/Game/Weapons/RecycledBlocks.h"
+#include "Libs/Runtime/RecycledBlocks.h"
 #include "Source/Game/World/QVWorld.h"
 
 namespace

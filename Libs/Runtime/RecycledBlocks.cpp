@@ -1,4 +1,4 @@
-#include "Source/Game/Weapons/RecycledBlocks.h"
+#include "Libs/Runtime/RecycledBlocks.h"
 
 #include <new>
 #include <vector>
