@@ -56,6 +56,9 @@ struct tBattle
         cQVGame::GetInstance()->DestroyWorld();
         if (base != nullptr)
             base->Delete();
+        // The timers left go now, not at the next battle's start, so that their blocks are given back with
+        // the rest: the next benchmark starts as cold as one run alone.
+        GetTimeManager()->ResetDomain(kGameLogicDomain);
         ReleaseRecycledBlocks();
     }
 
