@@ -12,6 +12,7 @@
 
 #include "Libs/Objects/Object.h"
 #include "Libs/Runtime/Array.h"
+#include "Libs/Runtime/RecycledBlocks.h"
 #include "Libs/Runtime/String.h"
 
 class cTimerGroup;
@@ -124,6 +125,9 @@ concept TimerOwner = std::is_base_of_v<cObject, TObject> && std::is_base_of_v<TC
 class cTimerEntry
 {
 public:
+    // A unit AI's refresh-rate change makes its timers anew, many a tick in a large battle.
+    QV_RECYCLED_BLOCKS
+
     cTimerEntry(const cTimerEntry&) = delete;
     cTimerEntry& operator=(const cTimerEntry&) = delete;
 

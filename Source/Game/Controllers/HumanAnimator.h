@@ -11,6 +11,7 @@
 
 #include "Libs/Objects/Object.h"
 #include "Libs/Runtime/Array.h"
+#include "Libs/Runtime/RecycledBlocks.h"
 #include "Libs/Runtime/String.h"
 #include "Libs/Runtime/StringHashMap.h"
 #include "Libs/Scene/TGroup.h"
@@ -22,6 +23,8 @@ class cCommandEntry : public cObject
 {
 public:
     QV_DECLARE_DESCRIPTOR(cCommandEntry)
+    // Every walking or turning soldier queues a few a second.
+    QV_RECYCLED_BLOCKS
 
     virtual void SetCommand(cString value) { m_Command = value; }
     virtual void SetSpeed(float value) { m_Speed = value; }

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "Libs/Runtime/RecycledBlocks.h"
 #include "Libs/Runtime/Vector.h"
 
 class cMovementGrid;
@@ -85,6 +86,8 @@ struct cPathFollowerView
 class PathFollower
 {
 public:
+    QV_RECYCLED_BLOCKS
+
     // The cells from s to 16 s + 1 places beyond the nearest one (s the size class).
     bool IsAheadFree(const cPathFollowerView& view);
     bool IsNearAheadFree(const cPathFollowerView& view);

@@ -159,6 +159,9 @@ cPathSearch::cPathSearch(int32_t goalX, int32_t goalY, const cPathSearchSetup& s
     m_Slots.swap(m_Marks->SlotScratch);
     m_Open.clear();
     m_Closed.clear();
+    // A grid new to the pool starts its heaps at a block's nodes rather than doubling up to them.
+    m_Open.reserve(kNodeBlock);
+    m_Closed.reserve(kNodeBlock);
 
     cPathNode* start = MakeNode(nullptr, m_Start.first, m_Start.second, 0, Heuristic(m_Start.first, m_Start.second, goalX, goalY));
     m_Marks->SetMarkAndNode(start->x, start->y, m_Marks->Marker(1), 0, 0);

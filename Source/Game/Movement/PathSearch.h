@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "Libs/Runtime/RecycledBlocks.h"
 #include "Libs/Runtime/Vector.h"
 
 class cMovementGrid;
@@ -210,6 +211,9 @@ struct cPathSearchSetup
 class cPathSearch
 {
 public:
+    // One for every order to move, made and ended many times a tick in a large battle.
+    QV_RECYCLED_BLOCKS
+
     cPathSearch(int32_t goalX, int32_t goalY, const cPathSearchSetup& setup);
     virtual ~cPathSearch();
     cPathSearch(const cPathSearch&) = delete;

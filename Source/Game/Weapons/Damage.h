@@ -5,7 +5,7 @@
 // damage receiver (DamageReceiver.h). Main thread only.
 #pragma once
 
-#include "Source/Game/Weapons/RecycledBlocks.h"
+#include "Libs/Runtime/RecycledBlocks.h"
 
 #include <cstdint>
 

@@ -2,7 +2,7 @@
 // run-time shots a weapon fires and keeps in its `Shots` list until they hit.
 #pragma once
 
-#include "Source/Game/Weapons/RecycledBlocks.h"
+#include "Libs/Runtime/RecycledBlocks.h"
 
 #include <cstdint>
 

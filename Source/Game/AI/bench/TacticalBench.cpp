@@ -31,7 +31,7 @@
 #include "Source/Game/Game/GameTables.h"
 #include "Source/Game/Game/QVGame.h"
 #include "Source/Game/Weapons/Damage.h"
-#include "Source/Game/Weapons/RecycledBlocks.h"
+#include "Libs/Runtime/RecycledBlocks.h"
 #include "Source/Game/World/QVWorld.h"
 
 namespace
@@ -56,6 +56,9 @@ struct tBattle
         cQVGame::GetInstance()->DestroyWorld();
         if (base != nullptr)
             base->Delete();
+        // The timers left go now, not at the next battle's start, so that their blocks are given back with
+        // the rest: the next benchmark starts as cold as one run alone.
+        GetTimeManager()->ResetDomain(kGameLogicDomain);
         ReleaseRecycledBlocks();
     }
 

@@ -1,7 +1,8 @@
-// The memory of shots and their damage copies, kept for the next shots: a firing level makes and ends
-// dozens of them in every tick, and their blocks come back by size instead of going to the heap each time.
-// Addresses never reach the game's decisions. Under the address sanitizer every block is the heap's own, so
-// that a use after the end is still caught. Main thread only.
+// Memory kept for the next objects of the same size: shots and their damage copies, which a firing level
+// makes and ends dozens of in every tick, and timer entries, which a unit AI makes anew whenever its refresh
+// rate changes. Their blocks come back by size instead of going to the heap each time. Addresses never reach
+// the game's decisions. Under the address sanitizer every block is the heap's own, so that a use after the
+// end is still caught. Main thread only.
 #pragma once
 
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "Source/Game/Weapons/RecycledBlocks.h"
+#include "Libs/Runtime/RecycledBlocks.h"
 
 #include <new>
 #include <vector>
@@ -20,10 +20,11 @@ constexpr bool kRecycle = true;
 constexpr std::size_t kGrain = 16;
 constexpr std::size_t kLargestRecycled = 1024;
 
+// Never destroyed: timer entries may still be given back while the program's statics go.
 std::vector<std::vector<void*>>& FreeBlocks()
 {
-    static std::vector<std::vector<void*>> lists(kLargestRecycled / kGrain + 1);
-    return lists;
+    static auto* lists = new std::vector<std::vector<void*>>(kLargestRecycled / kGrain + 1);
+    return *lists;
 }
 
 std::size_t BucketOf(std::size_t size) { return (size + kGrain - 1) / kGrain; }
