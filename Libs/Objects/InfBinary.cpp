@@ -515,7 +515,6 @@ cInfBinaryImage::cInfBinaryImage(const cString& content, const cString& name)
             Index = Data + indexOffset;
             IndexCount = indexCount;
             States.assign(indexCount, kUnchecked);
-            Depths.assign(indexCount, 0);
         }
         // Every string has its zero when the table holds as many zeros as strings; only a damaged
         // table is walked string by string, to say where.
@@ -577,7 +576,8 @@ bool cInfBinaryImage::IndexFits(const unsigned char* index, uint32_t count) cons
 
 bool cInfBinaryImage::CheckRecord(uint32_t record)
 {
-    States[record] = kDamaged;
+    const int32_t depth = States[record] >> kDepthShift;
+    States[record] = uint16_t(depth << kDepthShift | kDamaged);
     const uint32_t offset = RecordOffset(record);
     const uint32_t next = RecordNext(record);
     // The entries fill the bytes up to the next record's name; the last record's may end in front of
@@ -593,7 +593,7 @@ bool cInfBinaryImage::CheckRecord(uint32_t record)
         // The children: the records from the next one on, each after the sub-tree of the one before,
         // together exactly this record's sub-tree.
         const uint32_t sections = Platform::LoadU32(Data + offset + 4);
-        if (sections != 0 && Depths[record] + 1 > cInfFile::kMaxSectionDepth)
+        if (sections != 0 && depth + 1 > cInfFile::kMaxSectionDepth)
             Damaged(cString("Sections nest deeper than ") + cString::InitFromInt(cInfFile::kMaxSectionDepth), end);
         uint32_t child = record + 1;
         for (uint32_t i = 0; i < sections; ++i)
@@ -605,12 +605,12 @@ bool cInfBinaryImage::CheckRecord(uint32_t record)
                 Damaged(cString("String number ") + cString::InitFromInt(int32_t(name)) + " beyond the table of " +
                             cString::InitFromInt(int32_t(StringCount)) + " strings",
                         RecordOffset(child) - 2);
-            Depths[child] = uint16_t(Depths[record] + 1);
+            States[child] = uint16_t((depth + 1) << kDepthShift);
             child = RecordNext(child);
         }
         if (child != next)
             Damaged("Section index does not match the section counts", offset + 4);
-        States[record] = kSound;
+        States[record] = uint16_t(depth << kDepthShift | kSound);
     }
     catch (cDamage& damage)
     {
@@ -619,7 +619,7 @@ bool cInfBinaryImage::CheckRecord(uint32_t record)
         const cFileException report(Name, cString("Damaged binary inf file: ") + damage.What);
         Platform::DebugOutput(report.GetText().GetText());
     }
-    return States[record] == kSound;
+    return (States[record] & kStateMask) == kSound;
 }
 
 void cInfBinaryImage::MakeStringOffsets()

@@ -164,7 +164,7 @@ private:
     {
         if (!Indexed) [[likely]]
             return true;
-        const uint8_t state = States[record];
+        const uint16_t state = States[record] & kStateMask;
         return state != kUnchecked ? state == kSound : CheckRecord(record);
     }
     bool CheckRecord(uint32_t record);
@@ -184,14 +184,16 @@ private:
     uint32_t TableOffset = 0;
     uint32_t StringCount = 0;
     bool Indexed = false;
-    // An indexed file's records: where the index lies, each record's state and nesting depth.
+    // An indexed file's records: where the index lies, and each record's state in the low bits of its
+    // word, its nesting depth (known once its parent was checked) above them.
     const unsigned char* Index = nullptr;
     uint32_t IndexCount = 0;
-    static constexpr uint8_t kUnchecked = 0;
-    static constexpr uint8_t kSound = 1;
-    static constexpr uint8_t kDamaged = 2;
-    std::vector<uint8_t> States;
-    std::vector<uint16_t> Depths;
+    static constexpr uint16_t kUnchecked = 0;
+    static constexpr uint16_t kSound = 1;
+    static constexpr uint16_t kDamaged = 2;
+    static constexpr uint16_t kStateMask = 3;
+    static constexpr int32_t kDepthShift = 2;
+    std::vector<uint16_t> States;
     cRecordList Records;
     // Where string n begins (n = 0 .. count); made on the first use of a string.
     std::vector<uint32_t> StringOffsets;

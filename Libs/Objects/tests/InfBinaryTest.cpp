@@ -57,6 +57,32 @@ cInfFile* Sample()
                                                    QvTest::TextMatch::Contains);
 }
 
+// A root with the entry K = "V" and two children named A, the first with K = 5, as
+// docs/formats/InfBinary.md lays them out: records from 8, the table at 50, the index at 60.
+std::string SmallRecords()
+{
+    return U32(1) + U32(2) + Bytes({0, 0, 1, 0, 1, 0}) + Bytes({2, 0}) + U32(1) + U32(0) + Bytes({0, 0, 1, 1}) +
+           U32(0x40A00000) + Bytes({2, 0}) + U32(0) + U32(0);
+}
+const std::string kSmallTable = U32(3) + "K" + Bytes({0}) + "V" + Bytes({0}) + "A" + Bytes({0});
+const std::string kSmallIndex = U32(8) + U32(3) + U32(24) + U32(2) + U32(42) + U32(3);
+
+std::string U64(uint64_t value) { return U32(uint32_t(value)) + U32(uint32_t(value >> 32)); }
+
+// The file with a section index and a footer whose checksum fits whatever the bytes hold.
+std::string Indexed(const std::string& records, const std::string& table, const std::string& index, uint32_t count)
+{
+    std::string bytes = kMagic + U32(uint32_t(8 + records.size())) + records + table;
+    bytes += index + U32(uint32_t(bytes.size())) + U32(count);
+    return bytes + U64(InfBinaryChecksum(bytes.data(), bytes.size())) + "INDX";
+}
+
+std::string WalkedText(const std::string& bytes)
+{
+    cInfFile file("walked.inf", Q(bytes));
+    return Std(file.WriteText());
+}
+
 TEST(InfBinary, EmptyRootIsTwentyBytes)
 {
     cInfFile file;
@@ -147,6 +173,22 @@ TEST(InfBinary, NestingBeyondTheLimitIsRejected)
     records += U32(0) + U32(0);
     const std::string bytes = kMagic + U32(uint32_t(8 + records.size())) + records + U32(1) + "L" + Bytes({0});
     EXPECT_TRUE(Rejected(bytes, "Sections nest deeper than 256"));
+
+    // Behind an index made to fit, the section at the limit reads as having no child.
+    std::string index;
+    for (int32_t i = 0; i <= levels; ++i)
+        index += U32(uint32_t(8 + i * 10)) + U32(uint32_t(levels + 1));
+    InfTest::cReports reports;
+    cInfFile file("deep.inf", Q(Indexed(records, U32(1) + "L" + Bytes({0}), index, uint32_t(levels + 1))));
+    const cInfSection* section = &file.GetRoot();
+    for (int32_t depth = 0; depth < cInfFile::kMaxSectionDepth; ++depth)
+    {
+        ASSERT_EQ(section->GetSectionCount(), 1) << depth;
+        section = section->GetSection(0);
+    }
+    EXPECT_EQ(section->GetSectionCount(), 0);
+    ASSERT_EQ(reports.Records.size(), 1u);
+    EXPECT_NE(reports.Records[0].find("Sections nest deeper than 256"), std::string::npos);
 }
 
 TEST(InfBinary, EveryTruncationIsRejectedOrReadWhole)
@@ -330,36 +372,7 @@ TEST(InfBinary, LittleEndianHelpers)
     EXPECT_EQ(d, -2.0f);
     EXPECT_FALSE(in.U8(a));
 }
-} // namespace
 
-namespace
-{
-// A root with the entry K = "V" and two children named A, the first with K = 5, as
-// docs/formats/InfBinary.md lays them out: records from 8, the table at 50, the index at 60.
-std::string SmallRecords()
-{
-    return U32(1) + U32(2) + Bytes({0, 0, 1, 0, 1, 0}) + Bytes({2, 0}) + U32(1) + U32(0) + Bytes({0, 0, 1, 1}) +
-           U32(0x40A00000) + Bytes({2, 0}) + U32(0) + U32(0);
-}
-const std::string kSmallTable = U32(3) + "K" + Bytes({0}) + "V" + Bytes({0}) + "A" + Bytes({0});
-const std::string kSmallIndex = U32(8) + U32(3) + U32(24) + U32(2) + U32(42) + U32(3);
-
-std::string U64(uint64_t value) { return U32(uint32_t(value)) + U32(uint32_t(value >> 32)); }
-
-// The file with a section index and a footer whose checksum fits whatever the bytes hold.
-std::string Indexed(const std::string& records, const std::string& table, const std::string& index, uint32_t count)
-{
-    std::string bytes = kMagic + U32(uint32_t(8 + records.size())) + records + table;
-    bytes += index + U32(uint32_t(bytes.size())) + U32(count);
-    return bytes + U64(InfBinaryChecksum(bytes.data(), bytes.size())) + "INDX";
-}
-
-std::string WalkedText(const std::string& bytes)
-{
-    cInfFile file("walked.inf", Q(bytes));
-    return Std(file.WriteText());
-}
-} // namespace
 
 TEST(InfBinary, AFileWithASectionIndexReadsAsTheSameFileWithout)
 {
@@ -478,3 +491,4 @@ TEST(InfBinary, RecordsBehindAChecksummedIndexAreStillCheckedWhenFirstUsed)
         EXPECT_EQ(reports.Records.size(), 1u) << c.name;
     }
 }
+} // namespace
