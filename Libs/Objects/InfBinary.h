@@ -3,7 +3,8 @@
 // constructor recognises it by its first word (0xFFFFA5AD) and reads it. Layout: docs/formats/InfBinary.md.
 // Every field is little-endian and goes through the two helpers below, one per direction (over the
 // program's one little-endian helper); the reader
-// checks every count, string number and offset against what the file really holds.
+// checks every count, string number and offset against what the file really holds. A file of many records
+// carries an index of its sections behind the table, which lets the open skip the walk of every entry.
 #pragma once
 
 #include <bit>
