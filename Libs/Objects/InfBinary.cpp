@@ -9,6 +9,7 @@
 #include "Libs/Objects/InfLexer.h"
 #include "Libs/Runtime/Exception.h"
 #include "Libs/Runtime/File.h"
+#include "Platform/System/DebugOutput.h"
 
 namespace
 {
@@ -19,6 +20,13 @@ constexpr int32_t kMaxValues = 255;
 constexpr uint64_t kMinEntryBytes = 3;
 constexpr uint64_t kMinSectionBytes = 10;
 constexpr size_t kHeaderBytes = 8;
+// The section index behind the string table: per section record in file order its offset and the
+// number of the record after its sub-tree, then a footer of the index offset, the record count, the
+// u64 checksum of every byte in front of it and the tag "INDX".
+constexpr uint32_t kIndexTag = 0x58444E49u;
+constexpr size_t kFooterBytes = 20;
+// Smaller trees are checked whole as quickly as their index would be: they are written without one.
+constexpr size_t kIndexedRecordBytes = 4096;
 
 // Why a binary file was refused; turned into the file exception at the top.
 struct cDamage
@@ -48,6 +56,8 @@ public:
     void Section(cInfBinaryWriter& out, const cInfSection& section)
     {
         section.Fill();
+        const size_t record = Offsets.size();
+        Offsets.push_back({uint32_t(out.GetSize()), 0});
         out.U32(uint32_t(section.GetEntryCount()));
         out.U32(uint32_t(section.GetSectionCount()));
         for (const cInfEntry* entry : section.Entries)
@@ -73,6 +83,7 @@ public:
             out.U16(Number(child->Name));
             Section(out, *child);
         }
+        Offsets[record].Next = uint32_t(Offsets.size());
     }
 
 private:
@@ -89,6 +100,10 @@ private:
 
     cInfFile& File;
     const cString& Target;
+
+public:
+    // Where each section record began, in file order, and the number of the record after its sub-tree.
+    std::vector<cInfBinaryImage::cRecord> Offsets;
 };
 
 // Walks every section record once, checking every count, string number and nesting depth against
@@ -131,6 +146,9 @@ public:
             p = Section(p, open[depth].SectionsLeft, open[depth].Record);
         }
     }
+
+    // The entries of one record at p, checked up to the end given at construction; gives where they end.
+    const unsigned char* EntriesFrom(const unsigned char* p, uint32_t entries) const { return Entries(p, entries); }
 
 private:
     // The longest entry: key, count and 255 numbers.
@@ -188,6 +206,12 @@ private:
         return p;
     }
 
+    void CheckedEntries(const unsigned char* p, uint32_t entries) const
+    {
+        for (uint32_t i = 0; i < entries; ++i)
+            p = CheckedEntry(p);
+    }
+
     // The value at p of an entry far from the end; its string number, if any, joins the highest.
     static const unsigned char* Value(const unsigned char* p, uint32_t& highest)
     {
@@ -196,12 +220,6 @@ private:
         const uint32_t number = Platform::LoadU16(p + 1);
         highest = number > highest ? number : highest;
         return p + 3;
-    }
-
-    void CheckedEntries(const unsigned char* p, uint32_t entries) const
-    {
-        for (uint32_t i = 0; i < entries; ++i)
-            p = CheckedEntry(p);
     }
 
     // One entry with every field checked on its own, to say where a damaged one fails.
@@ -249,20 +267,26 @@ private:
     cInfBinaryImage::cRecordList& Records;
 };
 
-// The number of zero bytes in the range; counted in 32-bit lanes, which the compiler turns into wide
-// vector code.
+// The number of zero bytes in the range; counted in sixteen byte-wide lanes, which the compiler turns
+// into vector code, each lane emptied before it can overflow.
 size_t CountZeros(const unsigned char* data, size_t size)
 {
+    constexpr size_t kLanes = 16;
+    constexpr size_t kRounds = 255;
     size_t zeros = 0;
-    constexpr size_t kChunk = size_t(1) << 20;
-    for (size_t begin = 0; begin < size; begin += kChunk)
+    size_t i = 0;
+    while (size - i >= kLanes)
     {
-        const size_t end = size - begin < kChunk ? size : begin + kChunk;
-        uint32_t chunk = 0;
-        for (size_t i = begin; i < end; ++i)
-            chunk += data[i] == 0 ? 1u : 0u;
-        zeros += chunk;
+        const size_t rounds = (size - i) / kLanes < kRounds ? (size - i) / kLanes : kRounds;
+        uint8_t lanes[kLanes] = {};
+        for (size_t round = 0; round < rounds; ++round, i += kLanes)
+            for (size_t lane = 0; lane < kLanes; ++lane)
+                lanes[lane] = uint8_t(lanes[lane] + (data[i + lane] == 0 ? 1 : 0));
+        for (const uint8_t lane : lanes)
+            zeros += lane;
     }
+    for (; i < size; ++i)
+        zeros += data[i] == 0 ? 1u : 0u;
     return zeros;
 }
 
@@ -276,6 +300,42 @@ void Reserve(tArray<T>& array, int32_t capacity, cInfNodeArena* arena)
         array.Reserve(capacity);
 }
 } // namespace
+
+uint64_t InfBinaryChecksum(const char* data, size_t size)
+{
+    // Eight lanes of running sums and sums of sums, which the compiler keeps in vector registers: as
+    // quick as the bytes come from memory, and any one damaged word or a moved block changes them.
+    constexpr size_t kLanes = 8;
+    uint64_t sums[kLanes] = {};
+    uint64_t sumsOfSums[kLanes] = {};
+    const auto word = [](const char* at) {
+        return uint64_t(Platform::LoadU32(at)) | uint64_t(Platform::LoadU32(at + 4)) << 32;
+    };
+    size_t i = 0;
+    for (; i + kLanes * 8 <= size; i += kLanes * 8)
+        for (size_t lane = 0; lane < kLanes; ++lane)
+        {
+            sums[lane] += word(data + i + lane * 8);
+            sumsOfSums[lane] += sums[lane];
+        }
+    char last[kLanes * 8] = {};
+    std::memcpy(last, data + i, size - i);
+    for (size_t lane = 0; lane < kLanes; ++lane)
+    {
+        sums[lane] += word(last + lane * 8);
+        sumsOfSums[lane] += sums[lane];
+    }
+    uint64_t checksum = uint64_t(size);
+    for (size_t lane = 0; lane < kLanes; ++lane)
+    {
+        for (const uint64_t value : {sums[lane], sumsOfSums[lane]})
+        {
+            checksum = (checksum ^ value) * 0x9E3779B97F4A7C15ull;
+            checksum ^= checksum >> 29;
+        }
+    }
+    return checksum;
+}
 
 // --- Little-endian helpers ---
 
@@ -336,7 +396,8 @@ cString cInfFile::BuildBinary(const cString& target)
     cInfBinaryWriter out;
     out.U32(kBinaryMagic);
     out.U32(kBinaryMagic); // holds the place of the table offset
-    cBinaryWriting(*this, target).Section(out, Root);
+    cBinaryWriting writing(*this, target);
+    writing.Section(out, Root);
     const size_t tableOffset = out.GetSize();
     if (tableOffset > UINT32_MAX)
         throw new cFileException(target, "The tree is too large for the binary form");
@@ -344,6 +405,22 @@ cString cInfFile::BuildBinary(const cString& target)
     for (const cString& text : Strings)
         WriteString(out, text);
     out.PatchU32(4, uint32_t(tableOffset));
+    if (tableOffset - kHeaderBytes >= kIndexedRecordBytes && out.GetSize() < UINT32_MAX - kFooterBytes -
+                                                                                   writing.Offsets.size() * 8)
+    {
+        const uint32_t indexOffset = uint32_t(out.GetSize());
+        for (const cInfBinaryImage::cRecord& record : writing.Offsets)
+        {
+            out.U32(record.Offset);
+            out.U32(record.Next);
+        }
+        out.U32(indexOffset);
+        out.U32(uint32_t(writing.Offsets.size()));
+        const uint64_t checksum = InfBinaryChecksum(out.GetBytes().data(), out.GetSize());
+        out.U32(uint32_t(checksum));
+        out.U32(uint32_t(checksum >> 32));
+        out.U32(kIndexTag);
+    }
     const std::string& bytes = out.GetBytes();
     return cString(bytes.data(), int32_t(bytes.size()));
 }
@@ -409,7 +486,7 @@ int32_t cInfSection::GetPendingCount(int32_t field) const
 // --- Binary image ---
 
 cInfBinaryImage::cInfBinaryImage(const cString& content, const cString& name)
-    : Content(content), Data(reinterpret_cast<const unsigned char*>(Content.GetText()))
+    : Content(content), Name(name), Data(reinterpret_cast<const unsigned char*>(Content.GetText()))
 {
     try
     {
@@ -429,10 +506,19 @@ cInfBinaryImage::cInfBinaryImage(const cString& content, const cString& name)
             Damaged(cString("String count ") + cString::InitFromInt(int32_t(StringCount & 0x7FFFFFFF)) +
                         " exceeds the bytes left",
                     table.GetPosition() - 4);
+        const size_t strings = table.GetPosition();
+        uint32_t indexOffset = 0;
+        uint32_t indexCount = 0;
+        if (FindIndex(strings, indexOffset, indexCount) && IndexFits(Data + indexOffset, indexCount))
+        {
+            Indexed = true;
+            Index = Data + indexOffset;
+            IndexCount = indexCount;
+            States.assign(indexCount, kUnchecked);
+        }
         // Every string has its zero when the table holds as many zeros as strings; only a damaged
         // table is walked string by string, to say where.
-        const size_t strings = table.GetPosition();
-        if (CountZeros(Data + strings, size - strings) < StringCount)
+        if (!Indexed && CountZeros(Data + strings, size - strings) < StringCount)
         {
             for (uint32_t i = 0; i < StringCount; ++i)
             {
@@ -441,12 +527,99 @@ cInfBinaryImage::cInfBinaryImage(const cString& content, const cString& name)
                     Damaged("String without its terminating zero", table.GetPosition());
             }
         }
-        cBinaryCheck(Data, TableOffset, StringCount, Records).Tree(Data + kHeaderBytes);
+        if (!Indexed)
+            cBinaryCheck(Data, TableOffset, StringCount, Records).Tree(Data + kHeaderBytes);
     }
     catch (cDamage& damage)
     {
         throw new cFileException(name, cString("Damaged binary inf file: ") + damage.What);
     }
+}
+
+bool cInfBinaryImage::FindIndex(size_t strings, uint32_t& offset, uint32_t& count) const
+{
+    const size_t size = size_t(Content.GetLength());
+    if (size < strings + kFooterBytes || Platform::LoadU32(Data + size - 4) != kIndexTag)
+        return false;
+    const unsigned char* const footer = Data + size - kFooterBytes;
+    offset = Platform::LoadU32(footer);
+    count = Platform::LoadU32(footer + 4);
+    const uint64_t checksum = uint64_t(Platform::LoadU32(footer + 8)) | uint64_t(Platform::LoadU32(footer + 12)) << 32;
+    // The strings lie between the table's count and the index, each with its zero.
+    return count != 0 && offset >= strings + StringCount && uint64_t(offset) + uint64_t(count) * 8 == size - kFooterBytes &&
+           InfBinaryChecksum(Content.GetText(), size - 12) == checksum &&
+           CountZeros(Data + strings, offset - strings) >= StringCount;
+}
+
+bool cInfBinaryImage::IndexFits(const unsigned char* index, uint32_t count) const
+{
+    // What every later read of a record relies on: the records in file order, each one's counts in
+    // front of the next one's name and of the table, and each sub-tree ending after its record and
+    // within the file's. The rest is checked record by record, on first use (CheckRecord).
+    if (Platform::LoadU32(index) != kHeaderBytes || Platform::LoadU32(index + 4) != count)
+        return false;
+    // Tested together, without a branch, so that the compiler can use vector code.
+    uint32_t misfits = 0;
+    for (uint32_t i = 0; i + 1 < count; ++i)
+    {
+        const unsigned char* const at = index + size_t(i) * 8;
+        const uint32_t offset = Platform::LoadU32(at);
+        const uint32_t nextOffset = Platform::LoadU32(at + 8);
+        const uint32_t next = Platform::LoadU32(at + 4);
+        misfits |= uint32_t(nextOffset < offset) | uint32_t(nextOffset - offset < 10) |
+                   uint32_t(next - i - 1 > count - i - 1);
+    }
+    const bool fits = misfits == 0;
+    const unsigned char* const last = index + size_t(count - 1) * 8;
+    return fits && uint64_t(Platform::LoadU32(last)) + 8 <= TableOffset && Platform::LoadU32(last + 4) == count;
+}
+
+bool cInfBinaryImage::CheckRecord(uint32_t record)
+{
+    const int32_t depth = States[record] >> kDepthShift;
+    States[record] = uint16_t(depth << kDepthShift | kDamaged);
+    const uint32_t offset = RecordOffset(record);
+    const uint32_t next = RecordNext(record);
+    // The entries fill the bytes up to the next record's name; the last record's may end in front of
+    // the table.
+    const bool last = record + 1 == IndexCount;
+    const uint32_t end = last ? TableOffset : RecordOffset(record + 1) - 2;
+    try
+    {
+        const unsigned char* const after =
+            cBinaryCheck(Data, end, StringCount, Records).EntriesFrom(Data + offset + 8, Platform::LoadU32(Data + offset));
+        if (!last && after != Data + end)
+            Damaged("Entries end before the next section", size_t(after - Data));
+        // The children: the records from the next one on, each after the sub-tree of the one before,
+        // together exactly this record's sub-tree.
+        const uint32_t sections = Platform::LoadU32(Data + offset + 4);
+        if (sections != 0 && depth + 1 > cInfFile::kMaxSectionDepth)
+            Damaged(cString("Sections nest deeper than ") + cString::InitFromInt(cInfFile::kMaxSectionDepth), end);
+        uint32_t child = record + 1;
+        for (uint32_t i = 0; i < sections; ++i)
+        {
+            if (child >= next || RecordNext(child) > next)
+                Damaged("Section index does not match the section counts", offset + 4);
+            const uint32_t name = Platform::LoadU16(Data + RecordOffset(child) - 2);
+            if (name >= StringCount)
+                Damaged(cString("String number ") + cString::InitFromInt(int32_t(name)) + " beyond the table of " +
+                            cString::InitFromInt(int32_t(StringCount)) + " strings",
+                        RecordOffset(child) - 2);
+            States[child] = uint16_t((depth + 1) << kDepthShift);
+            child = RecordNext(child);
+        }
+        if (child != next)
+            Damaged("Section index does not match the section counts", offset + 4);
+        States[record] = uint16_t(depth << kDepthShift | kSound);
+    }
+    catch (cDamage& damage)
+    {
+        // Only a file whose index and checksum were made to fit damaged records gets here, after it was
+        // opened: the section reads as empty.
+        const cFileException report(Name, cString("Damaged binary inf file: ") + damage.What);
+        Platform::DebugOutput(report.GetText().GetText());
+    }
+    return (States[record] & kStateMask) == kSound;
 }
 
 void cInfBinaryImage::MakeStringOffsets()
@@ -485,7 +658,9 @@ void cInfBinaryImage::Fill(cInfSection& section, int32_t record, cInfFile& file)
 {
     // Every field was checked when the document was read.
     cInfNodeArena* const arena = file.GetReadingArena();
-    const unsigned char* p = Data + Records[size_t(record)].Offset;
+    if (!RecordSound(uint32_t(record)))
+        return;
+    const unsigned char* p = Data + RecordOffset(uint32_t(record));
     const int32_t entries = int32_t(Platform::LoadU32(p));
     const int32_t sections = int32_t(Platform::LoadU32(p + 4));
     p += 8;
@@ -518,9 +693,8 @@ void cInfBinaryImage::Fill(cInfSection& section, int32_t record, cInfFile& file)
     uint32_t child = uint32_t(record) + 1;
     for (int32_t i = 0; i < sections; ++i)
     {
-        const cRecord& at = Records[child];
-        cInfSection* const made = section.AddSection(Text(Platform::LoadU16(Data + at.Offset - 2)), &file);
+        cInfSection* const made = section.AddSection(Text(Platform::LoadU16(Data + RecordOffset(child) - 2)), &file);
         made->PendingRecord = int32_t(child);
-        child = at.Next;
+        child = RecordNext(child);
     }
 }

@@ -3,7 +3,8 @@
 // constructor recognises it by its first word (0xFFFFA5AD) and reads it. Layout: docs/formats/InfBinary.md.
 // Every field is little-endian and goes through the two helpers below, one per direction (over the
 // program's one little-endian helper); the reader
-// checks every count, string number and offset against what the file really holds.
+// checks every count, string number and offset against what the file really holds. A file of many records
+// carries an index of its sections behind the table, which lets the open skip the walk of every entry.
 #pragma once
 
 #include <bit>
@@ -18,6 +19,10 @@
 
 class cInfFile;
 class cInfSection;
+
+// The checksum that a file's section index carries (docs/formats/InfBinary.md): sums of the
+// little-endian 64-bit words in eight lanes, mixed with the length.
+uint64_t InfBinaryChecksum(const char* data, size_t size);
 
 // Appends little-endian fields to a byte buffer.
 class cInfBinaryWriter
@@ -100,10 +105,14 @@ public:
     // Makes the entries and (still pending) child sections of the section of this record.
     void Fill(cInfSection& section, int32_t record, cInfFile& file);
     // The count stored at the given byte of a record (0 entries, 4 sections); checked to fit the file.
-    int32_t GetCount(int32_t record, int32_t field) const
+    int32_t GetCount(int32_t record, int32_t field)
     {
-        return int32_t(Platform::LoadU32(Data + Records[size_t(record)].Offset + uint32_t(field)));
+        if (!RecordSound(uint32_t(record)))
+            return 0;
+        return int32_t(Platform::LoadU32(Data + RecordOffset(uint32_t(record)) + uint32_t(field)));
     }
+    // True when the file's section index was taken: the entries are then checked section by section.
+    bool IsIndexed() const { return Indexed; }
     // The whole string table, in order.
     void CopyTable(tArray<cString>& strings);
     uint32_t GetStringCount() const { return StringCount; }
@@ -149,11 +158,43 @@ public:
 private:
     const cString& Text(uint32_t number);
     void MakeStringOffsets();
+    // Where the file's section index lies, when it has one that fits the file and its checksum.
+    bool FindIndex(size_t strings, uint32_t& offset, uint32_t& count) const;
+    // Every record of a walked file is sound; one of an indexed file is checked on its first use.
+    bool RecordSound(uint32_t record)
+    {
+        if (!Indexed) [[likely]]
+            return true;
+        const uint16_t state = States[record] & kStateMask;
+        return state != kUnchecked ? state == kSound : CheckRecord(record);
+    }
+    bool CheckRecord(uint32_t record);
+    uint32_t RecordOffset(uint32_t record) const
+    {
+        return Indexed ? Platform::LoadU32(Index + size_t(record) * 8) : Records[record].Offset;
+    }
+    uint32_t RecordNext(uint32_t record) const
+    {
+        return Indexed ? Platform::LoadU32(Index + size_t(record) * 8 + 4) : Records[record].Next;
+    }
+    bool IndexFits(const unsigned char* index, uint32_t count) const;
 
     cString Content; // keeps the bytes alive
+    cString Name;
     const unsigned char* Data = nullptr;
     uint32_t TableOffset = 0;
     uint32_t StringCount = 0;
+    bool Indexed = false;
+    // An indexed file's records: where the index lies, and each record's state in the low bits of its
+    // word, its nesting depth (known once its parent was checked) above them.
+    const unsigned char* Index = nullptr;
+    uint32_t IndexCount = 0;
+    static constexpr uint16_t kUnchecked = 0;
+    static constexpr uint16_t kSound = 1;
+    static constexpr uint16_t kDamaged = 2;
+    static constexpr uint16_t kStateMask = 3;
+    static constexpr int32_t kDepthShift = 2;
+    std::vector<uint16_t> States;
     cRecordList Records;
     // Where string n begins (n = 0 .. count); made on the first use of a string.
     std::vector<uint32_t> StringOffsets;

@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -739,37 +740,49 @@ struct cBMODLoader::cReading
         model.CreateBuffers(0, 0, triangles, 0, kBufferTriangles);
         mesh.hasIndices = true;
         const uint8_t* data = reader.ReadBytes(uint64_t(count) * 2, end);
-        // Indices beyond the last whole triangle are read past, not stored. The largest in 32 running
-        // maxima, which the compiler keeps in vector registers: no one chain of comparisons sets the pace.
+        // Indices beyond the last whole triangle are read past, not stored. A piece at a time is stored
+        // then scanned for the largest index while it is in the cache; the largest in 32 running maxima,
+        // which the compiler keeps in vector registers: no one chain of comparisons sets the pace.
         const size_t stored = size_t(triangles) * 3;
+        tTriangleIndices* indices = model.m_Triangles->Lock();
+        uint8_t* const target = reinterpret_cast<uint8_t*>(indices);
         constexpr size_t kLanes = 32;
+        constexpr size_t kIndexPiece = 8 * 1024;
+        static_assert(kIndexPiece % kLanes == 0 && sizeof(tTriangleIndices) == 6);
         uint16_t lanes[kLanes] = {};
-        size_t i = 0;
-        for (; i + kLanes <= stored; i += kLanes)
-            for (size_t k = 0; k < kLanes; ++k)
-            {
-                const uint16_t index = LoadU16(data + 2 * (i + k));
-                lanes[k] = index > lanes[k] ? index : lanes[k];
-            }
         uint16_t largest = 0;
-        for (; i < stored; ++i)
+        for (size_t first = 0; first < stored; first += kIndexPiece)
         {
-            const uint16_t index = LoadU16(data + 2 * i);
-            largest = index > largest ? index : largest;
+            const size_t last = std::min(stored, first + kIndexPiece);
+            if (target != nullptr)
+            {
+                if constexpr (std::endian::native == std::endian::little)
+                    std::memcpy(target + 2 * first, data + 2 * first, 2 * (last - first));
+                else
+                    for (size_t i = first; i < last; ++i)
+                        indices[i / 3].vertex[i % 3] = LoadU16(data + 2 * i);
+            }
+            size_t i = first;
+            for (; i + kLanes <= last; i += kLanes)
+                for (size_t k = 0; k < kLanes; ++k)
+                {
+                    const uint16_t index = LoadU16(data + 2 * (i + k));
+                    lanes[k] = index > lanes[k] ? index : lanes[k];
+                }
+            for (; i < last; ++i)
+            {
+                const uint16_t index = LoadU16(data + 2 * i);
+                largest = index > largest ? index : largest;
+            }
         }
+        if (indices != nullptr)
+            model.m_Triangles->Unlock();
         for (const uint16_t lane : lanes)
             largest = lane > largest ? lane : largest;
         tReach reach;
         reach.vertexEnd = stored > 0 ? uint32_t(largest) + 1 : 0;
         mesh.reach.Widen(reach);
         state.indicesReach = reach;
-        if (tTriangleIndices* indices = model.m_Triangles->Lock())
-        {
-            for (int32_t t = 0; t < triangles; ++t)
-                for (int32_t k = 0; k < 3; ++k)
-                    indices[t].vertex[k] = LoadU16(data + 6 * size_t(t) + 2 * size_t(k));
-            model.m_Triangles->Unlock();
-        }
         if (!noUpload && !state.discarded)
             model.m_Triangles->RequestLoad(kRequestGeometry);
     }

@@ -57,6 +57,32 @@ cInfFile* Sample()
                                                    QvTest::TextMatch::Contains);
 }
 
+// A root with the entry K = "V" and two children named A, the first with K = 5, as
+// docs/formats/InfBinary.md lays them out: records from 8, the table at 50, the index at 60.
+std::string SmallRecords()
+{
+    return U32(1) + U32(2) + Bytes({0, 0, 1, 0, 1, 0}) + Bytes({2, 0}) + U32(1) + U32(0) + Bytes({0, 0, 1, 1}) +
+           U32(0x40A00000) + Bytes({2, 0}) + U32(0) + U32(0);
+}
+const std::string kSmallTable = U32(3) + "K" + Bytes({0}) + "V" + Bytes({0}) + "A" + Bytes({0});
+const std::string kSmallIndex = U32(8) + U32(3) + U32(24) + U32(2) + U32(42) + U32(3);
+
+std::string U64(uint64_t value) { return U32(uint32_t(value)) + U32(uint32_t(value >> 32)); }
+
+// The file with a section index and a footer whose checksum fits whatever the bytes hold.
+std::string Indexed(const std::string& records, const std::string& table, const std::string& index, uint32_t count)
+{
+    std::string bytes = kMagic + U32(uint32_t(8 + records.size())) + records + table;
+    bytes += index + U32(uint32_t(bytes.size())) + U32(count);
+    return bytes + U64(InfBinaryChecksum(bytes.data(), bytes.size())) + "INDX";
+}
+
+std::string WalkedText(const std::string& bytes)
+{
+    cInfFile file("walked.inf", Q(bytes));
+    return Std(file.WriteText());
+}
+
 TEST(InfBinary, EmptyRootIsTwentyBytes)
 {
     cInfFile file;
@@ -147,6 +173,22 @@ TEST(InfBinary, NestingBeyondTheLimitIsRejected)
     records += U32(0) + U32(0);
     const std::string bytes = kMagic + U32(uint32_t(8 + records.size())) + records + U32(1) + "L" + Bytes({0});
     EXPECT_TRUE(Rejected(bytes, "Sections nest deeper than 256"));
+
+    // Behind an index made to fit, the section at the limit reads as having no child.
+    std::string index;
+    for (int32_t i = 0; i <= levels; ++i)
+        index += U32(uint32_t(8 + i * 10)) + U32(uint32_t(levels + 1));
+    InfTest::cReports reports;
+    cInfFile file("deep.inf", Q(Indexed(records, U32(1) + "L" + Bytes({0}), index, uint32_t(levels + 1))));
+    const cInfSection* section = &file.GetRoot();
+    for (int32_t depth = 0; depth < cInfFile::kMaxSectionDepth; ++depth)
+    {
+        ASSERT_EQ(section->GetSectionCount(), 1) << depth;
+        section = section->GetSection(0);
+    }
+    EXPECT_EQ(section->GetSectionCount(), 0);
+    ASSERT_EQ(reports.Records.size(), 1u);
+    EXPECT_NE(reports.Records[0].find("Sections nest deeper than 256"), std::string::npos);
 }
 
 TEST(InfBinary, EveryTruncationIsRejectedOrReadWhole)
@@ -329,5 +371,124 @@ TEST(InfBinary, LittleEndianHelpers)
     EXPECT_EQ(c, 0xAABBCCDDu);
     EXPECT_EQ(d, -2.0f);
     EXPECT_FALSE(in.U8(a));
+}
+
+
+TEST(InfBinary, AFileWithASectionIndexReadsAsTheSameFileWithout)
+{
+    const std::string plain = kMagic + U32(50) + SmallRecords() + kSmallTable;
+    const std::string text = WalkedText(plain);
+    EXPECT_EQ(text, "K = V\r\n\r\n[A]\r\n{\r\n\tK = 5\r\n\r\n}\r\n[A]\r\n{\r\n\r\n}\r\n");
+    const std::string indexed = Indexed(SmallRecords(), kSmallTable, kSmallIndex, 3);
+    ASSERT_EQ(indexed.size(), 104u);
+    // The checksum worked out by hand from the format's description.
+    EXPECT_EQ(indexed.substr(92, 8), U64(0x26BAE2FC0258AA16ull));
+    InfTest::cReports reports;
+    cInfFile file("indexed.inf", Q(indexed));
+    EXPECT_EQ(file.GetRoot().GetSectionCount(), 2);
+    EXPECT_EQ(file.GetRoot().GetSection(0)->GetEntryCount(), 1);
+    EXPECT_EQ(Std(file.WriteText()), text);
+    EXPECT_TRUE(reports.Records.empty());
+}
+
+TEST(InfBinary, TheWriterIndexesTreesOfManyRecordsOnly)
+{
+    cInfFile big;
+    for (int i = 0; i < 400; ++i)
+        big.GetRoot().AddSection("Unit", &big)->AddEntry("Speed")->AddValue(float(i));
+    const std::string bytes = Std(big.WriteBinary());
+    ASSERT_GT(bytes.size(), 20u);
+    EXPECT_EQ(bytes.substr(bytes.size() - 4), "INDX");
+    // The footer: where the index lies, one record per section and the root.
+    const uint32_t indexOffset = Platform::LoadU32(bytes.data() + bytes.size() - 20);
+    EXPECT_EQ(Platform::LoadU32(bytes.data() + bytes.size() - 16), 401u);
+    EXPECT_EQ(indexOffset + 401 * 8, bytes.size() - 20);
+    EXPECT_EQ(Platform::LoadU32(bytes.data() + indexOffset), 8u);
+    EXPECT_EQ(Platform::LoadU32(bytes.data() + indexOffset + 4), 401u);
+    cInfFile reread("big.inf", Q(bytes));
+    EXPECT_EQ(Std(reread.WriteText()), Std(big.WriteText()));
+    // Cut in the index or its footer, the file reads whole by its records.
+    cInfFile cut("cut.inf", Q(bytes.substr(0, bytes.size() - 3)));
+    EXPECT_EQ(Std(cut.WriteText()), Std(big.WriteText()));
+    // A small tree: the records alone (see OneEntryByteForByte).
+    cInfFile small;
+    small.GetRoot().AddSection("Unit", &small);
+    EXPECT_EQ(small.WriteBinary().GetLength(), 35);
+}
+
+TEST(InfBinary, AnIndexThatDoesNotDescribeTheFileIsNotUsed)
+{
+    const std::string text = WalkedText(kMagic + U32(50) + SmallRecords() + kSmallTable);
+    struct Case
+    {
+        const char* name;
+        std::string index;
+        uint32_t count;
+    };
+    const Case cases[] = {
+        {"root not first", U32(9) + U32(3) + U32(24) + U32(2) + U32(42) + U32(3), 3},
+        {"records out of order", U32(8) + U32(3) + U32(42) + U32(2) + U32(24) + U32(3), 3},
+        {"records too close", U32(8) + U32(3) + U32(14) + U32(2) + U32(42) + U32(3), 3},
+        {"sub-tree beyond the records", U32(8) + U32(3) + U32(24) + U32(7) + U32(42) + U32(3), 3},
+        {"root's sub-tree short", U32(8) + U32(2) + U32(24) + U32(2) + U32(42) + U32(3), 3},
+        {"last record at the table", U32(8) + U32(3) + U32(24) + U32(2) + U32(45) + U32(3), 3},
+        {"count beyond the index", kSmallIndex, 4},
+    };
+    for (const Case& c : cases)
+    {
+        InfTest::cReports reports;
+        EXPECT_EQ(WalkedText(Indexed(SmallRecords(), kSmallTable, c.index, c.count)), text) << c.name;
+    }
+    // A checksum that does not fit: the walk, which refuses damaged records as a whole.
+    std::string stale = Indexed(SmallRecords(), kSmallTable, kSmallIndex, 3);
+    stale[stale.size() - 12] ^= 1;
+    EXPECT_EQ(WalkedText(stale), text);
+    std::string damaged = Indexed(SmallRecords(), kSmallTable, kSmallIndex, 3);
+    damaged[8] = 9; // the root's entry count, without a new checksum
+    EXPECT_TRUE(Rejected(damaged, "Counts of 9 entries and 2 sections exceed the bytes left"));
+}
+
+TEST(InfBinary, RecordsBehindAChecksummedIndexAreStillCheckedWhenFirstUsed)
+{
+    // Made to fit the checksum: each damaged section reads as empty, with a report, the others whole.
+    struct Case
+    {
+        const char* name;
+        size_t offset;
+        std::string bytes;
+        std::string index;
+        const char* report;
+        int rootSections;
+        int firstEntries;
+    };
+    const Case cases[] = {
+        {"string number beyond the table", 35, Bytes({0, 9, 0}), kSmallIndex,
+         "String number 9 beyond the table of 3 strings at offset 36", 2, 0},
+        {"entries short of the next section", 34, Bytes({0}), kSmallIndex, "Entries end before the next section at offset 35", 2, 0},
+        {"child name beyond the table", 40, Bytes({7, 0}), kSmallIndex, "String number 7 beyond the table of 3 strings at offset 40",
+         0, 0},
+        {"sub-trees that do not match the counts", 8, "", U32(8) + U32(3) + U32(24) + U32(3) + U32(42) + U32(3),
+         "Section index does not match the section counts at offset 12", 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        std::string records = SmallRecords();
+        records.replace(c.offset - 8, c.bytes.size(), c.bytes);
+        InfTest::cReports reports;
+        cInfFile file("crafted.inf", Q(Indexed(records, kSmallTable, c.index, 3)));
+        cInfSection& root = file.GetRoot();
+        ASSERT_EQ(root.GetSectionCount(), c.rootSections) << c.name;
+        if (c.rootSections != 0)
+        {
+            EXPECT_EQ(root.GetSection(0)->GetEntryCount(), c.firstEntries) << c.name;
+            EXPECT_EQ(root.GetSection(0)->GetEntry(0), nullptr) << c.name;
+            EXPECT_EQ(Std(root.GetSection(1)->Name), "A") << c.name;
+        }
+        ASSERT_EQ(reports.Records.size(), 1u) << c.name;
+        EXPECT_EQ(reports.Records[0], "File Error: crafted.inf\nDetail: Damaged binary inf file: " + std::string(c.report)) << c.name;
+        // Reported once, however often the section is asked.
+        (void)file.WriteText();
+        EXPECT_EQ(reports.Records.size(), 1u) << c.name;
+    }
 }
 } // namespace

@@ -743,6 +743,42 @@ TEST_F(BmodLoaderTest, HandWrittenMeshesWhoseIndicesPassTheirVerticesAreRefused)
     }
 }
 
+// A long index stream keeps every index of its whole triangles, and its largest counts wherever it stands:
+// first, at the ends of the reader's pieces of 8192, in the last few. An index past the last whole
+// triangle is neither stored nor checked.
+TEST_F(BmodLoaderTest, HandWrittenLongIndexStreamsKeepEveryIndexAndFindTheLargestAnywhere)
+{
+    constexpr size_t kStored = 20001;
+    for (const size_t place : {size_t(0), size_t(8191), size_t(8192), size_t(16384), kStored - 1})
+    {
+        std::vector<uint16_t> indices(kStored + 1);
+        for (size_t i = 0; i < kStored; ++i)
+            indices[i] = uint16_t(i % 999);
+        indices[place] = 999;
+        indices[kStored] = 5000;
+        auto file = [&](uint32_t vertices) {
+            return SaveBytes(HandModelFile(kOldest, [&](cHandFile& f) {
+                f.Node("OBJA", kOldest, "Long", [&](cHandFile& n) {
+                    n.Mesh("MESH",
+                           [&](cHandFile& m) { m.Positions("VERT", kOldest, vertices, 0.0f).Indices(indices); });
+                });
+            }));
+        };
+        const std::string where = "largest at " + std::to_string(place);
+        tRefPtr<cTGroup> group = Load(file(1000));
+        ASSERT_TRUE(group) << where;
+        cTModel* model = FindModel(*group, "LONG");
+        ASSERT_NE(model, nullptr) << where;
+        ASSERT_EQ(model->m_Triangles->GetCount(), int32_t(kStored / 3)) << where;
+        const tTriangleIndices* stored = model->m_Triangles->GetElements();
+        size_t differing = 0;
+        for (size_t i = 0; i < kStored; ++i)
+            differing += stored[i / 3].vertex[i % 3] != indices[i] ? 1 : 0;
+        EXPECT_EQ(differing, 0u) << where;
+        ExpectBroken(file(999), where + " of 999 vertices");
+    }
+}
+
 // Block 0 is the mesh, every later block a frame of the mesh's own track; the model shows block 1.
 TEST_F(BmodLoaderTest, HandWrittenVertexAnimationOfVeraBlocks)
 {
