@@ -357,3 +357,59 @@ TEST_F(QvSaveProcess, ABattleLoadedAndPlayedOneFrameSeesWhatTheUnbrokenRunSeesAn
     for (size_t i = 0; i < straightEntities.size(); ++i)
         EXPECT_EQ(resumedEntities[i], straightEntities[i]) << "entity section " << i;
 }
+
+// Fifty frames after a load the battle still moves, sees and decides as the unbroken run: the movement service,
+// the sight, the fog of war's pass clock, the decisions' random stream and every entity's section are the same.
+// A move halted to fight once asked for a group of none after the load (its request grouped at once), and the
+// fog of war's passes, and so the sight updates they ask for, once came a frame apart.
+TEST_F(QvSaveProcess, ABattleLoadedAndPlayedFiftyFramesMovesSeesAndDecidesAsTheUnbrokenRun)
+{
+    const auto textOf = [this](const std::vector<std::string>& arguments, const std::string& frame) {
+        const std::string slot = RunSavingFrame(arguments, frame);
+        return slot.empty() ? std::string() : WorkFolderTest::ReadBytes((Folder() / (slot + ".save")).string());
+    };
+    const auto entry = [](const std::string& text, const char* name) {
+        const std::string key = std::string("\n\t") + name + " = \"";
+        const size_t start = text.find(key);
+        const size_t end = start != std::string::npos ? text.find('"', start + key.size()) : std::string::npos;
+        return end != std::string::npos ? text.substr(start + key.size(), end - start - key.size()) : std::string();
+    };
+    std::string warming;
+    ASSERT_EQ(Run({"-gfx", "null", "-level", "levels/Sample.lvl", "-frames", "1"}, warming), 0) << warming;
+    const std::string saved =
+        RunSavingFrame({"-gfx", "null", "-level", "levels/Sample.lvl", "-frames", "300", "-save-at", "300"}, "300");
+    ASSERT_FALSE(saved.empty());
+    const std::string straight =
+        textOf({"-gfx", "null", "-level", "levels/Sample.lvl", "-frames", "350", "-save-at", "350"}, "350");
+    const std::string resumed = textOf({"-gfx", "null", "-load", saved + ".desc", "-frames", "50", "-save-at", "50"}, "50");
+    ASSERT_FALSE(straight.empty());
+    ASSERT_FALSE(resumed.empty());
+    for (const char* name : {"Movement", "Sight", "FogPass"})
+    {
+        ASSERT_FALSE(entry(straight, name).empty()) << name;
+        EXPECT_EQ(entry(resumed, name), entry(straight, name)) << name;
+    }
+    // The decisions' stream is the second; the first, the looks', parts as long as the effects start anew.
+    const std::string decisions = Match(entry(straight, "RandomStates"), " ([0-9a-f]+)$", 1);
+    ASSERT_FALSE(decisions.empty());
+    EXPECT_EQ(Match(entry(resumed, "RandomStates"), " ([0-9a-f]+)$", 1), decisions);
+    const std::regex numbering("\\n\\t*_RefID = [0-9]+\\r?");
+    const auto entities = [&numbering](const std::string& text) {
+        std::vector<std::string> sections;
+        for (size_t at = text.find("\n[: "); at != std::string::npos;)
+        {
+            const size_t next = text.find("\n[", at + 1);
+            const std::string section = text.substr(at, next == std::string::npos ? std::string::npos : next - at);
+            if (section.find("[: cGameScript]") == std::string::npos)
+                sections.push_back(std::regex_replace(section, numbering, ""));
+            at = next;
+        }
+        return sections;
+    };
+    const std::vector<std::string> straightEntities = entities(straight);
+    const std::vector<std::string> resumedEntities = entities(resumed);
+    ASSERT_GT(straightEntities.size(), 90u);
+    ASSERT_EQ(resumedEntities.size(), straightEntities.size());
+    for (size_t i = 0; i < straightEntities.size(); ++i)
+        EXPECT_EQ(resumedEntities[i], straightEntities[i]) << "entity section " << i;
+}
