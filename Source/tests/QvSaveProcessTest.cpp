@@ -109,10 +109,8 @@ TEST_F(QvSaveProcess, ABattleOfThreeHundredUnitsSavedAndLoadedInANewProcessPlays
     ExpectSaveLoadPlaysOn("levels/Crowd.lvl", false);
 }
 
-// Where a loaded battle must come to: the same world as the run that saved it. The weapon AIs' targets (made
-// anew), the computer players, path searches under way, shots in flight and the aircraft's flight do not come
-// back yet.
-TEST_F(QvSaveProcess, DISABLED_TheSampleBattleSavedAndLoadedInANewProcessPlaysOnToTheSameWorld)
+// Where a loaded battle must come to: the same world as the run that saved it, 300 frames on.
+TEST_F(QvSaveProcess, TheSampleBattleSavedAndLoadedInANewProcessPlaysOnToTheSameWorld)
 {
     PlayOnPastTheMissionsEnd();
     ExpectSaveLoadPlaysOn("levels/Sample.lvl", true);
