@@ -76,20 +76,67 @@ protected:
             EXPECT_EQ(ChecksumAtEnd(resumed), ChecksumAtEnd(straight)) << straight << resumed;
     }
 
-    // The slot (without its extension) a run saved frame `frame` to.
-    std::string RunSavingFrame(const std::vector<std::string>& arguments, const std::string& frame)
+    std::string SaveText(const std::string& slot)
     {
-        std::string output;
-        EXPECT_EQ(Run(arguments, output), 0) << output;
-        const std::string slot = Match(output, ("Qv: saved frame " + frame + " to (Save/Save[0-9]+)\\.desc").c_str(), 1);
-        EXPECT_FALSE(slot.empty()) << output;
-        return slot;
+        return WorkFolderTest::ReadBytes((Folder() / (slot + ".save")).string());
     }
-    // A hidden entry of the slot's world section.
-    std::string WorldEntry(const std::string& slot, const char* name)
+    // A hidden entry of a save's world section. Found by hand: a regular expression recurses once a
+    // character and a crowd's entries are long.
+    static std::string EntryIn(const std::string& text, const char* name)
     {
-        const std::string text = WorkFolderTest::ReadBytes((Folder() / (slot + ".save")).string());
-        return Match(text, (std::string("\\n\\t") + name + " = \"([^\"]*)\"").c_str(), 1);
+        const std::string key = std::string("\n\t") + name + " = \"";
+        const size_t start = text.find(key);
+        const size_t end = start != std::string::npos ? text.find('"', start + key.size()) : std::string::npos;
+        return end != std::string::npos ? text.substr(start + key.size(), end - start - key.size()) : std::string();
+    }
+    std::string WorldEntry(const std::string& slot, const char* name) { return EntryIn(SaveText(slot), name); }
+    // The sections of a save's entities, less the archive's numbering.
+    static std::vector<std::string> EntitySections(const std::string& text)
+    {
+        std::vector<std::string> sections;
+        const std::regex numbering("\\n\\t*_RefID = [0-9]+\\r?");
+        for (size_t at = text.find("\n[: "); at != std::string::npos;)
+        {
+            const size_t next = text.find("\n[", at + 1);
+            const std::string section = text.substr(at, next == std::string::npos ? std::string::npos : next - at);
+            if (section.find("[: cGameScript]") == std::string::npos)
+                sections.push_back(std::regex_replace(section, numbering, ""));
+            at = next;
+        }
+        return sections;
+    }
+    static void ExpectSameEntities(const std::string& straight, const std::string& resumed)
+    {
+        const std::vector<std::string> straightEntities = EntitySections(straight);
+        const std::vector<std::string> resumedEntities = EntitySections(resumed);
+        ASSERT_GT(straightEntities.size(), 90u);
+        ASSERT_EQ(resumedEntities.size(), straightEntities.size());
+        for (size_t i = 0; i < straightEntities.size(); ++i)
+            EXPECT_EQ(resumedEntities[i], straightEntities[i]) << "entity section " << i;
+    }
+
+    // The slots of a level saved at frame 300, of the unbroken run `framesOn` later and of the save loaded and
+    // played as long.
+    struct tPlayedOn
+    {
+        std::string saved, straight, resumed;
+    };
+    tPlayedOn SaveAndPlayOn(const std::string& level, int framesOn)
+    {
+        const std::string on = std::to_string(framesOn);
+        const std::string later = std::to_string(300 + framesOn);
+        tPlayedOn slots;
+        slots.saved = SaveOf({"-gfx", "null", "-level", level, "-frames", "300", "-save-at", "300"}, "300");
+        slots.straight = SaveOf({"-gfx", "null", "-level", level, "-frames", later, "-save-at", later}, later);
+        if (!slots.saved.empty())
+            slots.resumed = SaveOf({"-gfx", "null", "-load", slots.saved + ".desc", "-frames", on, "-save-at", on}, on);
+        return slots;
+    }
+    // A run that builds the level's caches gives out ids of its own while doing so: the runs compared find them.
+    void WarmCaches(const std::string& level)
+    {
+        std::string warming;
+        ASSERT_EQ(Run({"-gfx", "null", "-level", level, "-frames", "1"}, warming), 0) << warming;
     }
 };
 
@@ -109,10 +156,8 @@ TEST_F(QvSaveProcess, ABattleOfThreeHundredUnitsSavedAndLoadedInANewProcessPlays
     ExpectSaveLoadPlaysOn("levels/Crowd.lvl", false);
 }
 
-// Where a loaded battle must come to: the same world as the run that saved it. The weapon AIs' targets (made
-// anew), the computer players, path searches under way, shots in flight and the aircraft's flight do not come
-// back yet.
-TEST_F(QvSaveProcess, DISABLED_TheSampleBattleSavedAndLoadedInANewProcessPlaysOnToTheSameWorld)
+// Where a loaded battle must come to: the same world as the run that saved it, 300 frames on.
+TEST_F(QvSaveProcess, TheSampleBattleSavedAndLoadedInANewProcessPlaysOnToTheSameWorld)
 {
     PlayOnPastTheMissionsEnd();
     ExpectSaveLoadPlaysOn("levels/Sample.lvl", true);
@@ -174,31 +219,16 @@ TEST_F(QvSaveProcess, AShotInFlightWhenTheBattleIsSavedFliesOnAndLandsInTheLoade
 // computer players' too). Shots fired in that frame and groups left without timers are not compared.
 TEST_F(QvSaveProcess, ABattleLoadedAndPlayedOneFrameHasTheMovementAndTimersOfTheUnbrokenRun)
 {
-    const auto savedAt = [this](const std::vector<std::string>& arguments, const std::string& frame) {
-        std::string output;
-        EXPECT_EQ(Run(arguments, output), 0) << output;
-        const std::string slot = Match(output, ("Qv: saved frame " + frame + " to (Save/Save[0-9]+)\\.desc").c_str(), 1);
-        EXPECT_FALSE(slot.empty()) << output;
-        return slot;
-    };
-    const std::string saved = savedAt({"-gfx", "null", "-level", "levels/Sample.lvl", "-frames", "301", "-save-at", "300"}, "300");
-    const std::string straight =
-        savedAt({"-gfx", "null", "-level", "levels/Sample.lvl", "-frames", "301", "-save-at", "301"}, "301");
-    ASSERT_FALSE(saved.empty());
-    const std::string resumed = savedAt({"-gfx", "null", "-load", saved + ".desc", "-frames", "1", "-save-at", "1"}, "1");
+    const auto [saved, straight, resumed] = SaveAndPlayOn("levels/Sample.lvl", 1);
     ASSERT_FALSE(straight.empty());
     ASSERT_FALSE(resumed.empty());
-    const auto entry = [this](const std::string& slot, const char* name) {
-        const std::string text = WorkFolderTest::ReadBytes((Folder() / (slot + ".save")).string());
-        return Match(text, (std::string("\\n\\t") + name + " = \"([^\"]*)\"").c_str(), 1);
-    };
-    const std::string movement = entry(straight, "Movement");
+    const std::string movement = WorldEntry(straight, "Movement");
     ASSERT_FALSE(movement.empty());
-    EXPECT_EQ(entry(resumed, "Movement"), movement);
+    EXPECT_EQ(WorldEntry(resumed, "Movement"), movement);
     // Each group's timers, less the shots and the groups without timers.
-    const auto timers = [&entry](const std::string& slot) {
+    const auto timers = [this](const std::string& slot) {
         std::vector<std::string> groups;
-        std::stringstream all(entry(slot, "TimerCalls"));
+        std::stringstream all(WorldEntry(slot, "TimerCalls"));
         for (std::string group; std::getline(all, group, ';');)
         {
             std::stringstream words(group);
@@ -228,13 +258,8 @@ TEST_F(QvSaveProcess, ABattleLoadedAndPlayedOneFrameHasTheMovementAndTimersOfThe
 // members (bound before the loaded units started), so their tasks ended at once.
 TEST_F(QvSaveProcess, ABattleLoadedAndPlayedOneFrameHasTheComputerPlayersOfTheUnbrokenRun)
 {
-    const std::string saved =
-        RunSavingFrame({"-gfx", "null", "-level", "levels/Sample.lvl", "-frames", "301", "-save-at", "300"}, "300");
-    const std::string straight =
-        RunSavingFrame({"-gfx", "null", "-level", "levels/Sample.lvl", "-frames", "301", "-save-at", "301"}, "301");
-    ASSERT_FALSE(saved.empty());
+    const auto [saved, straight, resumed] = SaveAndPlayOn("levels/Sample.lvl", 1);
     ASSERT_FALSE(straight.empty());
-    const std::string resumed = RunSavingFrame({"-gfx", "null", "-load", saved + ".desc", "-frames", "1", "-save-at", "1"}, "1");
     ASSERT_FALSE(resumed.empty());
     const std::string players = WorldEntry(straight, "ComputerPlayers");
     // Four squads with their members, then the help tasks the battle gave by frame 300.
@@ -271,25 +296,13 @@ TEST_F(QvSaveProcess, ASaveThatCannotBeLoadedOrWrittenEndsTheRunWithItsOwnCodeAn
 TEST_F(QvSaveProcess, ACrowdedBattleLoadedAndPlayedOneFrameHasTheMovementOfTheUnbrokenRun)
 {
     WriteCrowdedLevel("Crowd", 258);
-    const std::string saved = SaveOf({"-gfx", "null", "-level", "levels/Crowd.lvl", "-frames", "301", "-save-at", "300"}, "300");
-    const std::string straight =
-        SaveOf({"-gfx", "null", "-level", "levels/Crowd.lvl", "-frames", "301", "-save-at", "301"}, "301");
-    ASSERT_FALSE(saved.empty());
-    const std::string resumed = SaveOf({"-gfx", "null", "-load", saved + ".desc", "-frames", "1", "-save-at", "1"}, "1");
+    const auto [saved, straight, resumed] = SaveAndPlayOn("levels/Crowd.lvl", 1);
     ASSERT_FALSE(straight.empty());
     ASSERT_FALSE(resumed.empty());
-    const auto movement = [this](const std::string& slot) {
-        // Found by hand: a regular expression recurses once a character and the crowd's entry is long.
-        const std::string text = WorkFolderTest::ReadBytes((Folder() / (slot + ".save")).string());
-        const std::string key = "\n\tMovement = \"";
-        const size_t start = text.find(key);
-        const size_t end = start != std::string::npos ? text.find('"', start + key.size()) : std::string::npos;
-        return end != std::string::npos ? text.substr(start + key.size(), end - start - key.size()) : std::string();
-    };
-    const std::string unbroken = movement(straight);
+    const std::string unbroken = WorldEntry(straight, "Movement");
     // Every unit of the crowd is a mover of the service.
     ASSERT_GT(std::count(unbroken.begin(), unbroken.end(), ' '), 10000);
-    EXPECT_EQ(movement(resumed), unbroken);
+    EXPECT_EQ(WorldEntry(resumed, "Movement"), unbroken);
 }
 
 // In the crowd without its script the flamethrower streams at the transport when the battle is saved: five
@@ -300,18 +313,12 @@ TEST_F(QvSaveProcess, ACrowdedBattleLoadedWhileAFlamethrowerStreamsBurnsOnAsTheU
     WriteCrowdedLevel("Crowd", 258);
     // Without the level script, whose events send the flamethrower elsewhere, it is streaming at frame 300.
     fs::remove(Folder() / "levels" / "Sample.amx");
-    // A run that builds the level's caches gives out ids of its own while doing so: the runs compared find them.
-    std::string warming;
-    ASSERT_EQ(Run({"-gfx", "null", "-level", "levels/Crowd.lvl", "-frames", "1"}, warming), 0) << warming;
-    const std::string saved = SaveOf({"-gfx", "null", "-level", "levels/Crowd.lvl", "-frames", "300", "-save-at", "300"}, "300");
-    ASSERT_FALSE(saved.empty());
-    const std::string straight =
-        SaveOf({"-gfx", "null", "-level", "levels/Crowd.lvl", "-frames", "305", "-save-at", "305"}, "305");
-    const std::string resumed = SaveOf({"-gfx", "null", "-load", saved + ".desc", "-frames", "5", "-save-at", "5"}, "5");
+    WarmCaches("levels/Crowd.lvl");
+    const auto [saved, straight, resumed] = SaveAndPlayOn("levels/Crowd.lvl", 5);
     ASSERT_FALSE(straight.empty());
     ASSERT_FALSE(resumed.empty());
     const auto sectionOf = [this](const std::string& slot, const char* name) {
-        const std::string text = WorkFolderTest::ReadBytes((Folder() / (slot + ".save")).string());
+        const std::string text = SaveText(slot);
         const size_t start = text.find(std::string("StringID = \"") + name + "\"");
         const size_t end = start != std::string::npos ? text.find("\r\n[", start) : std::string::npos;
         return end != std::string::npos ? text.substr(start, end - start) : std::string();
@@ -341,55 +348,20 @@ TEST_F(QvSaveProcess, DISABLED_ABattleOfThreeHundredUnitsSavedAndLoadedInANewPro
 // obstacle's id places it in the movement map's table. The level script's self is the world again.
 TEST_F(QvSaveProcess, ABattleLoadedAndPlayedOneFrameSeesWhatTheUnbrokenRunSeesAndNumbersAsItDoes)
 {
-    // The slot a run saved its last frame to.
-    const auto slotOf = [this](const std::vector<std::string>& arguments) {
-        std::string output;
-        EXPECT_EQ(Run(arguments, output), 0) << output;
-        const std::string slot = Match(output, "Qv: saved frame [0-9]+ to (Save/Save[0-9]+)\\.desc", 1);
-        EXPECT_FALSE(slot.empty()) << output;
-        return slot;
-    };
-    const auto textOf = [this](const std::string& slot) {
-        return WorkFolderTest::ReadBytes((Folder() / (slot + ".save")).string());
-    };
-    // A run that builds the level's caches gives out ids of its own while doing so: the runs compared find them.
-    std::string warming;
-    ASSERT_EQ(Run({"-gfx", "null", "-level", "levels/Sample.lvl", "-frames", "1"}, warming), 0) << warming;
-    const std::string saved =
-        slotOf({"-gfx", "null", "-level", "levels/Sample.lvl", "-frames", "300", "-save-at", "300"});
-    ASSERT_FALSE(saved.empty());
-    const std::string straight =
-        textOf(slotOf({"-gfx", "null", "-level", "levels/Sample.lvl", "-frames", "301", "-save-at", "301"}));
-    const std::string resumed =
-        textOf(slotOf({"-gfx", "null", "-load", saved + ".desc", "-frames", "1", "-save-at", "1"}));
-    const std::string sight = Match(straight, "\\n\\tSight = \"([^\"]*)\"", 1);
-    ASSERT_FALSE(sight.empty());
-    EXPECT_EQ(Match(resumed, "\\n\\tSight = \"([^\"]*)\"", 1), sight);
+    WarmCaches("levels/Sample.lvl");
+    const tPlayedOn slots = SaveAndPlayOn("levels/Sample.lvl", 1);
+    ASSERT_FALSE(slots.straight.empty());
+    ASSERT_FALSE(slots.resumed.empty());
+    const std::string straight = SaveText(slots.straight);
+    const std::string resumed = SaveText(slots.resumed);
+    for (const char* name : {"Sight", "IdCounters"})
+    {
+        ASSERT_FALSE(EntryIn(straight, name).empty()) << name;
+        EXPECT_EQ(EntryIn(resumed, name), EntryIn(straight, name)) << name;
+    }
     // The level script names the world as itself again (it once read back empty).
     EXPECT_NE(resumed.find("[Selfptr - 1]"), std::string::npos);
-    const std::string counters = Match(straight, "\\n\\tIdCounters = \"([^\"]*)\"", 1);
-    ASSERT_FALSE(counters.empty());
-    EXPECT_EQ(Match(resumed, "\\n\\tIdCounters = \"([^\"]*)\"", 1), counters);
-    // The sections of the level's entities, less the archive's numbering.
-    const auto entities = [](const std::string& text) {
-        std::vector<std::string> sections;
-        const std::regex numbering("\\n\\t*_RefID = [0-9]+\\r?");
-        for (size_t at = text.find("\n[: "); at != std::string::npos;)
-        {
-            const size_t next = text.find("\n[", at + 1);
-            const std::string section = text.substr(at, next == std::string::npos ? std::string::npos : next - at);
-            if (section.find("[: cGameScript]") == std::string::npos)
-                sections.push_back(std::regex_replace(section, numbering, ""));
-            at = next;
-        }
-        return sections;
-    };
-    const std::vector<std::string> straightEntities = entities(straight);
-    const std::vector<std::string> resumedEntities = entities(resumed);
-    ASSERT_GT(straightEntities.size(), 90u);
-    ASSERT_EQ(resumedEntities.size(), straightEntities.size());
-    for (size_t i = 0; i < straightEntities.size(); ++i)
-        EXPECT_EQ(resumedEntities[i], straightEntities[i]) << "entity section " << i;
+    ExpectSameEntities(straight, resumed);
 }
 
 // A crowd's unit AIs know their hundreds of friends as rows, a few bytes a record: one frame after a load each
@@ -397,15 +369,11 @@ TEST_F(QvSaveProcess, ABattleLoadedAndPlayedOneFrameSeesWhatTheUnbrokenRunSeesAn
 TEST_F(QvSaveProcess, ACrowdedBattleLoadedAndPlayedOneFrameHasEveryUnitAIsRecordsOfTheUnbrokenRun)
 {
     WriteCrowdedLevel("Crowd", 258);
-    const std::string saved = SaveOf({"-gfx", "null", "-level", "levels/Crowd.lvl", "-frames", "301", "-save-at", "300"}, "300");
-    const std::string straight =
-        SaveOf({"-gfx", "null", "-level", "levels/Crowd.lvl", "-frames", "301", "-save-at", "301"}, "301");
-    ASSERT_FALSE(saved.empty());
-    const std::string resumed = SaveOf({"-gfx", "null", "-load", saved + ".desc", "-frames", "1", "-save-at", "1"}, "1");
+    const auto [saved, straight, resumed] = SaveAndPlayOn("levels/Crowd.lvl", 1);
     ASSERT_FALSE(straight.empty());
     ASSERT_FALSE(resumed.empty());
     const auto rows = [this](const std::string& slot) {
-        const std::string text = WorkFolderTest::ReadBytes((Folder() / (slot + ".save")).string());
+        const std::string text = SaveText(slot);
         std::vector<std::string> found;
         const std::string key = "KnownUnits = \"";
         for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + key.size()))
@@ -425,4 +393,28 @@ TEST_F(QvSaveProcess, ACrowdedBattleLoadedAndPlayedOneFrameHasEveryUnitAIsRecord
     EXPECT_EQ(rows(resumed), unbroken);
     // Not a section per record: all the crowd's records in less than 2 KB a unit AI.
     EXPECT_LT(bytes, unbroken.size() * 2048);
+}
+
+// Fifty frames after a load the battle still moves, sees and decides as the unbroken run: the movement service,
+// the sight, the fog of war's pass clock, the decisions' random stream and every entity's section are the same.
+// A move halted to fight once asked for a group of none after the load (its request grouped at once), and the
+// fog of war's passes, and so the sight updates they ask for, once came a frame apart.
+TEST_F(QvSaveProcess, ABattleLoadedAndPlayedFiftyFramesMovesSeesAndDecidesAsTheUnbrokenRun)
+{
+    WarmCaches("levels/Sample.lvl");
+    const tPlayedOn slots = SaveAndPlayOn("levels/Sample.lvl", 50);
+    ASSERT_FALSE(slots.straight.empty());
+    ASSERT_FALSE(slots.resumed.empty());
+    const std::string straight = SaveText(slots.straight);
+    const std::string resumed = SaveText(slots.resumed);
+    for (const char* name : {"Movement", "Sight", "FogPass"})
+    {
+        ASSERT_FALSE(EntryIn(straight, name).empty()) << name;
+        EXPECT_EQ(EntryIn(resumed, name), EntryIn(straight, name)) << name;
+    }
+    // The decisions' stream is the second; the first, the looks', parts as long as the effects start anew.
+    const std::string decisions = Match(EntryIn(straight, "RandomStates"), " ([0-9a-f]+)$", 1);
+    ASSERT_FALSE(decisions.empty());
+    EXPECT_EQ(Match(EntryIn(resumed, "RandomStates"), " ([0-9a-f]+)$", 1), decisions);
+    ExpectSameEntities(straight, resumed);
 }

@@ -28,6 +28,10 @@ void cSTATE_Move::DescribeClass(cClassDescriptor& descriptor)
     descriptor.AddProperty(cProperty::InitObjectRef<&T::GetMovementDescriptor, &T::SetMovementDescriptor>("MovementDescriptor"))
         ->SetAttribute(kAttributeTransient, new cAttribute);
     descriptor.AddProperty(cProperty::InitInt<&T::GetFlags, &T::SetFlags>("Flags"));
+    // Kept so that a loaded move that issues its movement again asks for the group it was given (without it
+    // the request waits for no one and is grouped alone).
+    descriptor.AddProperty(cProperty::InitInt<&T::GetMovementGroupSize, &T::SetMovementGroupSize>("MovementGroupSize"))
+        ->SetAttribute(kAttributeHidden, new cAttribute);
 }
 
 QV_DEFINE_DESCRIPTOR(cSTATE_Move, tStateBase, Creatable, &cSTATE_Move::DescribeClass)

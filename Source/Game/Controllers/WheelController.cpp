@@ -1,8 +1,13 @@
 #include "Source/Game/Controllers/WheelController.h"
 
+#include <bit>
 #include <cmath>
+#include <string>
+#include <string_view>
 
 #include "Libs/Engine/Entities/Entity.h"
+#include "Libs/Engine/World/WorldResume.h"
+#include "Libs/Objects/HexWords.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/Property.h"
 #include "Libs/Objects/Scheduler.h"
@@ -23,6 +28,12 @@ constexpr float kSteerSpeed = 3.0f;
 // A wheel that only rolls rolls while it moves at least this much along the facing direction.
 constexpr float kRollAlongThreshold = 0.7f;
 constexpr float kMoving = 0.00001f;
+// A saved wheel: steer and roll angles, last position (3) and the node's rotation rows (12).
+constexpr size_t kSavedWheelFloats = 17;
+// No vehicle has more wheels.
+constexpr size_t kMaxSavedWheels = 64;
+// Beyond this a saved value is no place of a battle.
+constexpr float kMaxSavedWheelValue = 1.0e7f;
 
 tVec3 WorldPosition(cTNode& node)
 {
@@ -47,12 +58,24 @@ void cWheelControllerBase::DescribeClass(cClassDescriptor& descriptor)
 }
 
 QV_DEFINE_DESCRIPTOR(cWheelControllerBase, cControllerBase, Creatable, &cWheelControllerBase::DescribeClass)
-QV_DEFINE_DESCRIPTOR(cWheelController, cController, Creatable)
+void cWheelController::DescribeClass(cClassDescriptor& descriptor)
+{
+    using C = cWheelController;
+    // Kept in a running game's save only: a level starts its wheels at rest.
+    descriptor.AddProperty(cProperty::InitString<&C::GetSavedWheelText, &C::SetSavedWheelText>("WheelState"))
+        ->SetAttribute(kAttributeHidden, new cAttribute);
+}
+
+QV_DEFINE_DESCRIPTOR(cWheelController, cController, Creatable, &cWheelController::DescribeClass)
 
 void cWheelController::Start()
 {
     cController::Start();
     BindToOwner();
+    // The vehicle's box, where its riders get off, is taken with the wheels as they were turned.
+    if (IsResumingSavedGame())
+        ResumeSavedWheels();
+    m_SavedWheels.clear();
     GetTimeManager()->AddTimer(kGameLogicDomain, 50.0f, 0, this, &cWheelController::Update);
 }
 
@@ -205,5 +228,66 @@ void cWheelController::Update(float elapsed)
         for (int32_t k = 0; k < 12; ++k)
             local[k] = turned[k];
         node->InvalidateTransforms();
+    }
+}
+
+cString cWheelController::GetSavedWheelText() const
+{
+    const cEntity* owner = GetOwner();
+    if (!GetStarted() || owner == nullptr || !owner->IsGameStarted() || m_Wheels.GetCount() == 0)
+        return cString();
+    std::string text;
+    const auto add = [&text](float value) { AppendHexWord(text, std::bit_cast<uint32_t>(value)); };
+    for (int32_t i = 0; i < m_Wheels.GetCount(); ++i)
+    {
+        const tWheelRecord& wheel = m_Wheels[i];
+        add(wheel.SteerAngle);
+        add(wheel.RollAngle);
+        add(wheel.LastPosition.x);
+        add(wheel.LastPosition.y);
+        add(wheel.LastPosition.z);
+        const tMatrix4 local = wheel.Node.Get() != nullptr ? wheel.Node->GetLocalMatrix() : tMatrix4();
+        for (int32_t k = 0; k < 12; ++k)
+            add(local[k]);
+    }
+    return cString(text.c_str());
+}
+
+void cWheelController::SetSavedWheelText(const cString& text)
+{
+    m_SavedWheels.clear();
+    const std::vector<std::string_view> words = SplitSavedWords(std::string_view(text.GetText(), size_t(text.GetLength())));
+    if (words.empty() || words.size() % kSavedWheelFloats != 0 || words.size() > kSavedWheelFloats * kMaxSavedWheels)
+        return;
+    std::vector<float> values(words.size());
+    for (size_t i = 0; i < words.size(); ++i)
+        if (!ParseHexFloat(words[i], kMaxSavedWheelValue, values[i]))
+            return;
+    for (size_t at = 0; at < values.size(); at += kSavedWheelFloats)
+        if (std::fabs(values[at]) > kWheelTwoPi || std::fabs(values[at + 1]) >= kWheelTwoPi)
+            return;
+    m_SavedWheels = std::move(values);
+}
+
+void cWheelController::ResumeSavedWheels()
+{
+    const std::vector<float> saved = std::move(m_SavedWheels);
+    m_SavedWheels.clear();
+    if (saved.size() != size_t(m_Wheels.GetCount()) * kSavedWheelFloats)
+        return;
+    for (int32_t i = 0; i < m_Wheels.GetCount(); ++i)
+    {
+        tWheelRecord& wheel = m_Wheels[i];
+        const float* values = saved.data() + size_t(i) * kSavedWheelFloats;
+        wheel.SteerAngle = values[0];
+        wheel.RollAngle = values[1];
+        wheel.LastPosition = tVec3(values[2], values[3], values[4]);
+        if (cTNode* node = wheel.Node.Get())
+        {
+            tMatrix4& local = node->GetLocalMatrixForWriting();
+            for (int32_t k = 0; k < 12; ++k)
+                local[k] = values[5 + k];
+            node->InvalidateTransforms();
+        }
     }
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "Libs/Objects/ObjectRef.h"
 #include "Libs/Runtime/Array.h"
@@ -68,8 +69,22 @@ public:
 
     const tArray<tWheelRecord>& GetWheels() const { return m_Wheels; }
 
+    // The hidden "WheelState" entry of a started game: each wheel's steer and roll angles, last position and
+    // node rotation, each float by its bits; empty otherwise.
+    cString GetSavedWheelText() const;
+    // Kept for a start that resumes a saved game; text that does not read whole is refused and keeps nothing.
+    void SetSavedWheelText(const cString& text);
+    bool HasSavedWheels() const { return !m_SavedWheels.empty(); }
+    // Puts the kept records and node rotations on the wheels found by BindToOwner, when they are as many,
+    // and drops them.
+    void ResumeSavedWheels();
+
 private:
+    static void DescribeClass(cClassDescriptor& descriptor);
+
     tArray<tWheelRecord> m_Wheels{1};
     // The owner's unit controller, found on first need.
     tObjectRef<> m_UnitControllerRef;
+    // A "WheelState" read whole, for the start that resumes the saved game.
+    std::vector<float> m_SavedWheels;
 };

@@ -1,6 +1,8 @@
 #include "Source/Game/Terrain/FOWManager.h"
 
 #include <algorithm>
+#include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 
@@ -128,6 +130,47 @@ void cFOWManager::Start()
     GetTimeManager()->AddTimer(kGameLogicDomain, kTimerFrequency, kTimerModePerFrame, this, &cFOWManager::OnFrameTimer);
     m_Time = 0.0f;
     m_LastPassTime = 0.0f;
+}
+
+namespace
+{
+constexpr float kLongestPassClock = 1.0e7f;
+} // namespace
+
+cString cFOWManager::GetPassClockText() const
+{
+    cString text;
+    text.Format("%x %x %x", std::bit_cast<uint32_t>(m_Time), std::bit_cast<uint32_t>(m_LastPassTime),
+                uint32_t(m_CallCounter));
+    return text;
+}
+
+bool cFOWManager::SetPassClockText(const cString& text)
+{
+    uint32_t words[3] = {};
+    const char* at = text.GetText();
+    const char* end = at + text.GetLength();
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        if (i > 0 && (at == end || *at++ != ' '))
+            return false;
+        const char* start = at;
+        const auto [next, error] = std::from_chars(at, end, words[i], 16);
+        if (error != std::errc() || next == start || next - start > 8)
+            return false;
+        at = next;
+    }
+    if (at != end)
+        return false;
+    const float time = std::bit_cast<float>(words[0]);
+    const float lastPass = std::bit_cast<float>(words[1]);
+    const auto inRange = [](float value) { return std::isfinite(value) && value >= 0.0f && value <= kLongestPassClock; };
+    if (!inRange(time) || !inRange(lastPass) || lastPass > time)
+        return false;
+    m_Time = time;
+    m_LastPassTime = lastPass;
+    m_CallCounter = int32_t(words[2]);
+    return true;
 }
 
 void cFOWManager::Stop()

@@ -108,6 +108,12 @@ public:
     virtual int32_t* GetCallCounterAddress() { return &m_CallCounter; }
     virtual bool* GetActiveAddress() { return &m_Active; }
     bool IsActive() const { return m_Active; }
+    // The passes' clock of a running fog (its time, last pass time and call count) as three words in lower-case
+    // hex, the floats by their bits, so that a loaded game's passes fall on the frames the saved one's would.
+    cString GetPassClockText() const;
+    // False, and the clock left as it was, unless the text is three such words: times finite, from 0 to 10^7,
+    // the last pass not after the time.
+    bool SetPassClockText(const cString& text);
 
     // Fades the sight radius of actors that are dead or inactive.
     virtual void OnDecayTimer(float dt);

@@ -209,6 +209,8 @@ void cQVWorld::DescribeClass(cClassDescriptor& descriptor)
         ->SetAttribute(kAttributeHidden, new cAttribute);
     descriptor.AddProperty(cProperty::InitString<&W::GetSightText, &W::SetSightText>("Sight"))
         ->SetAttribute(kAttributeHidden, new cAttribute);
+    descriptor.AddProperty(cProperty::InitString<&W::GetFogPassText, &W::SetFogPassText>("FogPass"))
+        ->SetAttribute(kAttributeHidden, new cAttribute);
     descriptor.AddProperty(cProperty::InitString<&W::GetShortInfo, &W::SetShortInfo>("ShortInfo"));
     descriptor.AddProperty(cProperty::InitString<&W::GetMessagePanel, &W::SetMessagePanel>("MessagePanel"));
     descriptor.AddProperty(cProperty::InitBool<&W::GetMiniMapAxisFlip, &W::SetMiniMapAxisFlip>("MiniMapAxisFlip"));
@@ -458,14 +460,15 @@ bool IsPropertySection(const cInfSection& section, const char* property)
 uint32_t HashWorldText(uint32_t hash, const cInfSection& world)
 {
     std::string text;
-    // Nor the id counters, clocks, random states, timer calls, movement, computer players and sight, the
+    // Nor the id counters, clocks, random states, timer calls, movement, computer players, sight and fog pass, the
     // bookkeeping a save keeps to come back as it was (the game time counts below), nor the team of the
     // machine's own player: the peers of one game each play another.
     for (int32_t i = 0; i < world.GetEntryCount(); ++i)
         if (world.GetEntry(i)->Name != "IdCounters" && world.GetEntry(i)->Name != "PlayerTeam" &&
             world.GetEntry(i)->Name != "Clocks" && world.GetEntry(i)->Name != "RandomStates" &&
             world.GetEntry(i)->Name != "TimerCalls" && world.GetEntry(i)->Name != "Movement" &&
-            world.GetEntry(i)->Name != "ComputerPlayers" && world.GetEntry(i)->Name != "Sight")
+            world.GetEntry(i)->Name != "ComputerPlayers" && world.GetEntry(i)->Name != "Sight" &&
+            world.GetEntry(i)->Name != "FogPass")
             world.GetEntry(i)->Write(text, 1);
     for (int32_t i = 0; i < world.GetSectionCount(); ++i)
         if (const cInfSection* section = world.GetSection(i); section != nullptr && !IsPropertySection(*section, "CameraCtrl"))
@@ -1548,6 +1551,23 @@ bool cQVWorld::ApplyReadSight()
 {
     return ReadSavedPart(*this, m_ReadSight, GetSavedSightReader(),
                          "cQVWorld: the saved sight cannot be read; the sight server starts afresh\n");
+}
+
+cString cQVWorld::GetFogPassText() const
+{
+    if (m_FOWManager == nullptr || !m_FOWManager->IsActive() || !IsGameStarted() || !IsWritingWorldOfLevel())
+        return cString();
+    return m_FOWManager->GetPassClockText();
+}
+
+void cQVWorld::ApplyReadFogPass()
+{
+    const cString text = m_ReadFogPass;
+    m_ReadFogPass = cString();
+    if (text.IsEmpty() || m_FOWManager == nullptr || !m_FOWManager->IsActive())
+        return;
+    if (!m_FOWManager->SetPassClockText(text))
+        Platform::DebugOutput("cQVWorld: the saved fog of war pass cannot be read; the fog passes from its new start\n");
 }
 
 void cQVWorld::SetShortInfo(cString text)

@@ -351,6 +351,9 @@ public:
     // The sight server's lists and the actors' sight records of a game under way, likewise.
     cString GetSightText() const;
     virtual void SetSightText(const cString& text) { m_ReadSight = text; }
+    // The fog of war's pass clock of a game under way, likewise.
+    cString GetFogPassText() const;
+    virtual void SetFogPassText(const cString& text) { m_ReadFogPass = text; }
     virtual void SetShortInfo(cString text);
     virtual void SetMessagePanel(cString text) { m_MessagePanel = text; }
     virtual void SetMiniMapAxisFlip(bool on) { m_MiniMapAxisFlip = on; }
@@ -471,6 +474,8 @@ private:
     // A loaded game's sight, taken when play begins; false (the sight server then starts afresh) without it.
     cString m_ReadSight;
     bool ApplyReadSight();
+    cString m_ReadFogPass;
+    void ApplyReadFogPass();
     cString m_ShortInfo;
     cString m_MessagePanel;
     bool m_MiniMapAxisFlip = false;

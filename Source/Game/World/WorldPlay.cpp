@@ -215,6 +215,8 @@ void cQVWorld::BeginPlay()
         m_SightServer->Start();
     if (m_FOWManager != nullptr)
         m_FOWManager->Start();
+    // The saved pass clock after the start's own pass, so the next passes fall as in the saving run.
+    ApplyReadFogPass();
     if (resumed && !ApplyReadSight())
         m_SightServer->Start();
     LogWorldSeam("Sight.SetUp 1");

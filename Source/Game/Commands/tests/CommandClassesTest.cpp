@@ -112,7 +112,8 @@ const tReflectedClass kCommandClassRows[] = {
         {"State", 3, "0", {}},
         {"Pos", 6, "0,0,0", {}},
         {"MovementDescriptor", 11, "NULL", {kAttributeTransient}},
-        {"Flags", 3, "0", {}},}},
+        {"Flags", 3, "0", {}},
+        {"MovementGroupSize", 3, "0", {kAttributeHidden}},}},
     {"cSTATE_MoveAttack", "tStateBase", true, {
         {"Target", 11, "NULL", {}},
         {"Pos", 6, "0,0,0", {}},

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "Libs/Objects/tests/ArchiveTestSupport.h"
 #include "Source/Game/Movement/MovementDescriptor.h"
 #include "UnitStandIns.h"
 
@@ -426,4 +427,30 @@ TEST_F(MovementOrders, TurnWeaponsAimsAtAPointOrTurnsToAnAngleAndEndsWithinAThou
         Tick();
         EXPECT_EQ(StateNumber(), t.done ? 0 : 40);
     }
+}
+
+// A move halted to fight and read back from a save issues its movement again for the group it was given: a
+// request for a group of none would be grouped at once, alone.
+TEST_F(MovementOrders, AMoveReadBackWhileHaltedToFightIssuesItsMoveAgainForItsGroup)
+{
+    m_Unit.serviceActor = true;
+    m_Unit.hasRequestTarget = true;
+    m_Unit.requestTarget = tVec2{20, 0};
+    Order(Move(20, 0, 8, 0.0f, 3));
+    m_Owner.ai.knowsEnemies = true;
+    m_Owner.ai.liveTarget = true;
+    Tick();
+    ASSERT_EQ(MoveState()->GetState(), 2);
+    const std::string text = ArchiveTest::WriteText(MoveState());
+    auto* loaded = new cSTATE_Move;
+    cInfArchive archive;
+    ArchiveTest::ReadInto(archive, text, loaded);
+    EXPECT_EQ(loaded->GetMovementGroupSize(), 3) << text;
+    Executor()->SetState_(loaded);
+    m_Unit.calls.clear();
+    m_Owner.ai.liveTarget = false;
+    m_Owner.ai.knowsEnemies = false;
+    Tick();
+    EXPECT_EQ(MoveState()->GetState(), 1);
+    EXPECT_EQ(m_Unit.calls, std::vector<std::string>{"move 20,0 g3 00000"});
 }

@@ -401,7 +401,8 @@ TEST(ControllerClassTables, PartsAndSeats)
     {"cWheelControllerBase", "cControllerBase", true, {
         {"SteerableWheels", kPropertyString, "WHEEL_FRONT", {}},
         {"RotateableWheels", kPropertyString, "WHEEL", {}}}},
-    {"cWheelController", "cController", true, {}},
+    {"cWheelController", "cController", true, {
+        {"WheelState", kPropertyString, "", {kAttributeHidden}}}},
     };
     for (const tClassRow& row : rows)
         ExpectReflectedClass(row);

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Libs/Objects/HexWords.h"
 #include "Source/Game/Controllers/UnitController.h"
 #include "Source/Game/Controllers/WheelController.h"
 #include "Source/Game/Controllers/tests/ModelFixture.h"
@@ -17,7 +22,7 @@ protected:
     {
         ModelFixture::SetUp();
         // A front wheel (a dummy holding the tyre) 2 ahead of the root, a rear wheel 2 behind, both 1 high.
-        const std::string path = DefineModel("truck", [] {
+        m_ModelPath = DefineModel("truck", [] {
             tRefPtr<cTGroup> group = MakeGroup("TRUCK");
             AddModel(*group, "BODY");
             tRefPtr<cTNode> front = AddNode(*group, "WHEEL_FRONT_L", tVec3(0.0f, 2.0f, 0.0f));
@@ -26,7 +31,7 @@ protected:
                      tVec3(0.2f, 0.5f, 0.5f));
             return group;
         });
-        m_Entity = MakeEntity(path, {new cUnitControllerBase, new cWheelControllerBase});
+        m_Entity = MakeEntity(m_ModelPath, {new cUnitControllerBase, new cWheelControllerBase});
         ASSERT_TRUE(m_Entity->GetModel());
         m_Unit = Find<cUnitController>(*m_Entity);
         m_Wheels = Find<cWheelController>(*m_Entity);
@@ -54,6 +59,7 @@ protected:
     cUnitController* m_Unit = nullptr;
     cWheelController* m_Wheels = nullptr;
     tVec3 m_Position;
+    std::string m_ModelPath;
 };
 } // namespace
 
@@ -119,5 +125,92 @@ TEST_F(WheelControllerTest, AVehicleStandingStillLeavesItsWheelsAloneEvenWhileIt
     for (int i = 0; i < 5; ++i)
         m_Wheels->Update(kTick);
     EXPECT_EQ(Front().SteerAngle, 0.0f);
+    EXPECT_TRUE(Front().Node->GetLocalMatrix() == before);
+}
+
+// A running game's wheels are saved by their bits: a second vehicle of the model at the same place that reads
+// the entry and resumes turns its wheels, and so its box, as the first had them, and rolls on alike.
+TEST_F(WheelControllerTest, ADrivenVehiclesWheelsWrittenAndReadBackShowTheSameNodePoses)
+{
+    m_Unit->SetSpeed(36.0f);
+    m_Unit->SetRotationSpeed(1.0f);
+    for (int i = 0; i < 7; ++i)
+        Drive(tVec3(0.1f, 0.3f, 0.0f));
+    EXPECT_EQ(m_Wheels->GetSavedWheelText(), cString()) << "written only while the game runs";
+    m_Entity->OnGameStarted();
+    const cString text = m_Wheels->GetSavedWheelText();
+    ASSERT_FALSE(text.IsEmpty());
+
+    cEntity* copy = MakeEntity(m_ModelPath, {new cUnitControllerBase, new cWheelControllerBase});
+    ASSERT_TRUE(copy->GetModel());
+    SetTranslation(*copy->GetModel(), m_Position);
+    auto* wheels = Find<cWheelController>(*copy);
+    wheels->Start();
+    wheels->SetSavedWheelText(text);
+    ASSERT_TRUE(wheels->HasSavedWheels());
+    wheels->ResumeSavedWheels();
+    ASSERT_EQ(wheels->GetWheels().GetCount(), 2);
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        const tWheelRecord& kept = m_Wheels->GetWheels()[i];
+        const tWheelRecord& read = wheels->GetWheels()[i];
+        EXPECT_EQ(read.SteerAngle, kept.SteerAngle) << i;
+        EXPECT_EQ(read.RollAngle, kept.RollAngle) << i;
+        EXPECT_EQ(read.LastPosition, kept.LastPosition) << i;
+        EXPECT_TRUE(read.Node->GetLocalMatrix() == kept.Node->GetLocalMatrix()) << i;
+        EXPECT_TRUE(read.Node->GetWorldMatrix() == kept.Node->GetWorldMatrix()) << i;
+    }
+    copy->OnGameStarted();
+    EXPECT_EQ(wheels->GetSavedWheelText(), text);
+    wheels->Stop();
+}
+
+// Text that is not the entry whole (no words, a wheel cut short, a word that is no hex float, a value not
+// finite or beyond any battle, angles past a turn) keeps nothing; text for other wheels than found sets none.
+TEST_F(WheelControllerTest, TheWheelEntryRefusesMalformedTextWhole)
+{
+    m_Entity->OnGameStarted();
+    Drive(tVec3(0.0f, 0.5f, 0.0f));
+    const std::string written = m_Wheels->GetSavedWheelText().GetText();
+    const std::vector<std::string_view> words = SplitSavedWords(written);
+    ASSERT_EQ(words.size(), 34u);
+    const auto with = [&](size_t index, const std::string& word, size_t count = 34) {
+        std::string text;
+        for (size_t i = 0; i < count; ++i)
+            text += (text.empty() ? "" : " ") + (i == index ? word : std::string(words[i]));
+        return text;
+    };
+    const struct
+    {
+        const char* what;
+        std::string text;
+        bool reads;
+    } cases[] = {
+        {"as written", written, true},
+        {"one wheel", with(34, "", 17), true},
+        {"empty", "", false},
+        {"a word short", written.substr(0, written.rfind(' ')), false},
+        {"a word more", written + " 0", false},
+        {"no hex number", with(3, "zz"), false},
+        {"nine digits", with(3, "042582222"), false},
+        {"infinite", with(2, "7f800000"), false},
+        {"not a number", with(20, "7fc00000"), false},
+        {"beyond a battle", with(4, "4cbebc20"), false},
+        {"a roll of a whole turn", with(1, "40c90fdb"), false},
+        {"a steer past a turn", with(17, "41000000"), false},
+    };
+    for (const auto& each : cases)
+    {
+        cWheelController read;
+        read.SetSavedWheelText(cString(each.text.c_str()));
+        EXPECT_EQ(read.HasSavedWheels(), each.reads) << each.what;
+    }
+    // One wheel's record on a vehicle of two: the wheels stay as found.
+    const tMatrix4 before = Front().Node->GetLocalMatrix();
+    const float roll = Front().RollAngle;
+    m_Wheels->SetSavedWheelText(cString(cases[1].text.c_str()));
+    ASSERT_TRUE(m_Wheels->HasSavedWheels());
+    m_Wheels->ResumeSavedWheels();
+    EXPECT_EQ(Front().RollAngle, roll);
     EXPECT_TRUE(Front().Node->GetLocalMatrix() == before);
 }

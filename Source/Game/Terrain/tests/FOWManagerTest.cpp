@@ -78,6 +78,34 @@ TEST_F(FOWManagerTest, PassesWaitForTheIntervalAndSkipOddCalls)
     EXPECT_TRUE(m_Fog->Update(0.0f, true));
 }
 
+// A running fog's pass clock read back into a fog just started makes it pass on the calls the first one does;
+// text that does not read whole leaves the new start's clock.
+TEST_F(FOWManagerTest, APassClockReadBackPassesOnTheCallsTheSavedFogWould)
+{
+    m_Fog->Start();
+    // One pass: the next call that finds the interval elapsed is odd and skipped.
+    for (const float dt : {0.05f, 0.02f})
+        m_Fog->Update(dt, false);
+    const cString text = m_Fog->GetPassClockText();
+    EXPECT_EQ(text, "3d8f5c29 3d8f5c29 1");
+    cFOWManager loaded;
+    loaded.SetWorld(&m_World);
+    loaded.BindMaps();
+    loaded.Start();
+    ASSERT_TRUE(loaded.SetPassClockText(text));
+    for (const float dt : {0.0f, 0.01f, 0.05f, 0.01f, 0.07f, 0.0f, 0.06f, 0.06f})
+        EXPECT_EQ(loaded.Update(dt, false), m_Fog->Update(dt, false)) << dt;
+    loaded.Stop();
+    for (const char* malformed : {"", "3e0f5c29 3d8f5c29", "3e0f5c29 3d8f5c29 1 0", "3e0f5c29  3d8f5c29 1",
+                                  "3d8f5c29 3e0f5c29 1", "7fc00000 0 1", "bf800000 0 1", "3e0f5c29 3d8f5c29 x",
+                                  "13e0f5c29 0 1", "3e0f5c29 3d8f5c29 1 "})
+    {
+        cFOWManager refused;
+        EXPECT_FALSE(refused.SetPassClockText(cString(malformed))) << malformed;
+        EXPECT_EQ(refused.GetPassClockText(), "0 0 0") << malformed;
+    }
+}
+
 TEST_F(FOWManagerTest, AFriendlyActorRevealsItsDisc)
 {
     cFogThing& actor = Thing(true, 100.0f, 100.0f);
