@@ -2,12 +2,13 @@
 
 #include <algorithm>
 #include <bit>
-#include <charconv>
 #include <cmath>
 #include <cstring>
+#include <string_view>
 
 #include "Libs/Engine/Entities/SectorGrid.h"
 #include "Libs/Objects/ClassDescriptor.h"
+#include "Libs/Objects/HexWords.h"
 #include "Libs/Objects/Scheduler.h"
 #include "Platform/System/DebugOutput.h"
 #include "Source/Game/Terrain/Sight.h"
@@ -147,21 +148,16 @@ cString cFOWManager::GetPassClockText() const
 
 bool cFOWManager::SetPassClockText(const cString& text)
 {
+    // Three words, one blank between each: nothing else reads.
     uint32_t words[3] = {};
-    const char* at = text.GetText();
-    const char* end = at + text.GetLength();
+    std::string_view rest(text.GetText(), size_t(text.GetLength()));
     for (int32_t i = 0; i < 3; ++i)
     {
-        if (i > 0 && (at == end || *at++ != ' '))
+        const size_t blank = i < 2 ? rest.find(' ') : std::string_view::npos;
+        if ((i < 2 && blank == std::string_view::npos) || !ParseHexWord(rest.substr(0, blank), words[i]))
             return false;
-        const char* start = at;
-        const auto [next, error] = std::from_chars(at, end, words[i], 16);
-        if (error != std::errc() || next == start || next - start > 8)
-            return false;
-        at = next;
+        rest = i < 2 ? rest.substr(blank + 1) : std::string_view();
     }
-    if (at != end)
-        return false;
     const float time = std::bit_cast<float>(words[0]);
     const float lastPass = std::bit_cast<float>(words[1]);
     const auto inRange = [](float value) { return std::isfinite(value) && value >= 0.0f && value <= kLongestPassClock; };
