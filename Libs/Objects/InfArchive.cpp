@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <optional>
 
 #include "Libs/Objects/Attribute.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/InfFile.h"
+#include "Libs/Objects/InfView.h"
 #include "Libs/Objects/InfProblems.h"
 #include "Libs/Objects/KeyedValue.h"
 #include "Libs/Objects/OwnedReadElements.h"
@@ -53,13 +55,32 @@ bool BeginsWithRefId(const cInfSection* section)
     return first != nullptr && first->Name.CompareNoCase(kRefIdEntry) == 0;
 }
 
-// The reference numbers a subtree gives its objects.
-void CollectRefIds(const cInfSection* section, std::vector<int32_t>& numbers)
+// The number a section's leading reference entry gives its object, else none. Read through views: the
+// sub-trees asked are often never made into nodes.
+std::optional<int32_t> LeadingRefId(const cInfSectionView& section)
 {
-    if (BeginsWithRefId(section))
-        numbers.push_back(section->GetEntry(0)->GetValueAsInt(0));
-    for (int32_t i = 0; i < section->GetSectionCount(); ++i)
-        CollectRefIds(section->GetSection(i), numbers);
+    const std::optional<cInfEntryView> first = section.GetEntry(0);
+    // Compared as the name's C text, as cString::CompareNoCase does.
+    const std::string_view name = first ? first->GetName() : std::string_view();
+    if (!first || !cInfSectionView::EqualNoCase(name.substr(0, name.find('\0')), kRefIdEntry))
+        return std::nullopt;
+    return first->GetValueAsInt(0);
+}
+
+// The reference numbers a subtree gives its objects.
+void CollectRefIds(const cInfSectionView& section, std::vector<int32_t>& numbers)
+{
+    if (const std::optional<int32_t> number = LeadingRefId(section))
+        numbers.push_back(*number);
+    section.ForEachSection([&](const cInfSectionView& child) { CollectRefIds(child, numbers); });
+}
+
+// The same count of numbers that reading the subtree would take.
+int32_t CountRefIds(const cInfSectionView& section)
+{
+    int32_t count = LeadingRefId(section) ? 1 : 0;
+    section.ForEachSection([&](const cInfSectionView& child) { count += CountRefIds(child); });
+    return count;
 }
 
 // The leading decimal integer of a text as atoi reads it, saturated instead of overflowing.
@@ -560,10 +581,8 @@ void cInfArchive::DropObject(cObject* object)
 
 void cInfArchive::RegisterSkippedNumbers(cInfSection* section)
 {
-    if (BeginsWithRefId(section))
+    for (int32_t i = CountRefIds(cInfSectionView(*section)); i > 0; --i)
         RegisterObject(nullptr);
-    for (int32_t i = 0; i < section->GetSectionCount(); ++i)
-        RegisterSkippedNumbers(section->GetSection(i));
 }
 
 void cInfArchive::Serialize(cInfArchiveContext& context, cObject* object)
@@ -769,7 +788,7 @@ cObject* cInfListHandler::Read(cInfArchiveContext& context, cObject* owner, cons
             continue;
         if (element->Name[marker] != '-')
         {
-            CollectRefIds(element, ownNumbers);
+            CollectRefIds(cInfSectionView(*element), ownNumbers);
             continue;
         }
         const int32_t number = ParseLeadingInt(GetSectionTail(element->Name, marker));

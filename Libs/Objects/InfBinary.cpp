@@ -1,5 +1,6 @@
 #include "Libs/Objects/InfBinary.h"
 
+#include <bit>
 #include <cstring>
 #include <memory>
 #include <utility>
@@ -624,22 +625,35 @@ bool cInfBinaryImage::CheckRecord(uint32_t record)
 
 void cInfBinaryImage::MakeStringOffsets()
 {
+    // The zeros of the table found 64 bytes at a time through a mask of them, which the compiler makes
+    // from vector compares: most strings are a few bytes long, shorter than a search call is worth.
     StringOffsets.resize(size_t(StringCount) + 1);
-    Texts.resize(StringCount);
-    const unsigned char* p = Data + TableOffset + 4;
-    const unsigned char* const end = Data + Content.GetLength();
-    for (uint32_t i = 0; i < StringCount; ++i)
+    const unsigned char* const first = Data + TableOffset + 4;
+    const size_t size = size_t(Content.GetLength()) - (TableOffset + 4);
+    uint32_t* offsets = StringOffsets.data();
+    uint32_t* const last = offsets + StringCount;
+    *offsets = TableOffset + 4;
+    constexpr size_t kBlock = 64;
+    size_t at = 0;
+    for (; offsets < last && at + kBlock <= size; at += kBlock)
     {
-        StringOffsets[i] = uint32_t(p - Data);
-        p = static_cast<const unsigned char*>(std::memchr(p, 0, size_t(end - p))) + 1;
+        uint64_t zeros = 0;
+        for (size_t i = 0; i < kBlock; ++i)
+            zeros |= uint64_t(first[at + i] == 0) << i;
+        for (; zeros != 0 && offsets < last; zeros &= zeros - 1)
+            *++offsets = uint32_t(TableOffset + 4 + at + size_t(std::countr_zero(zeros)) + 1);
     }
-    StringOffsets[StringCount] = uint32_t(p - Data);
+    for (; offsets < last && at < size; ++at)
+        if (first[at] == 0)
+            *++offsets = uint32_t(TableOffset + 4 + at + 1);
 }
 
 const cString& cInfBinaryImage::Text(uint32_t number)
 {
     if (StringOffsets.empty())
         MakeStringOffsets();
+    if (Texts.empty())
+        Texts.resize(StringCount);
     cString& text = Texts[number];
     const uint32_t length = StringOffsets[number + 1] - StringOffsets[number] - 1;
     if (length != 0 && text.IsEmpty())

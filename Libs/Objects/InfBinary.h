@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Libs/Runtime/Array.h"
@@ -110,6 +111,18 @@ public:
         if (!RecordSound(uint32_t(record)))
             return 0;
         return int32_t(Platform::LoadU32(Data + RecordOffset(uint32_t(record)) + uint32_t(field)));
+    }
+    // What a view of a pending section reads (see InfView.h). A record to be read must be sound first.
+    bool IsRecordSound(uint32_t record) { return RecordSound(record); }
+    const unsigned char* GetRecord(uint32_t record) const { return Data + RecordOffset(record); }
+    uint32_t GetRecordNext(uint32_t record) const { return RecordNext(record); }
+    // String n of the table, in the file's bytes.
+    std::string_view GetText(uint32_t number)
+    {
+        if (StringOffsets.empty()) [[unlikely]]
+            MakeStringOffsets();
+        const uint32_t begin = StringOffsets[number];
+        return {reinterpret_cast<const char*>(Data) + begin, size_t(StringOffsets[number + 1] - begin - 1)};
     }
     // True when the file's section index was taken: the entries are then checked section by section.
     bool IsIndexed() const { return Indexed; }

@@ -314,6 +314,8 @@ public:
     int32_t GetStringIndex(const cString& text);
 
     cInfTokenStream* GetTokens() const { return Tokens.get(); }
+    // The checked bytes of a document read from the binary form, else null (see InfView.h).
+    cInfBinaryImage* GetBinaryImage() const { return Image.get(); }
     // The node storage while the constructor reads the whole tree, else null: nodes added later (and
     // those of a streaming document, which come and go) live on the heap.
     cInfNodeArena* GetReadingArena() const { return ReadingArena; }

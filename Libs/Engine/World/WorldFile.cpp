@@ -1,5 +1,7 @@
 // The generic part of the level file and the level's resource list ".res".
 #include <algorithm>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "Libs/Engine/Entities/BaseHolder.h"
@@ -15,6 +17,7 @@
 #include "Libs/Objects/ClassRegistry.h"
 #include "Libs/Objects/InfArchive.h"
 #include "Libs/Objects/InfFile.h"
+#include "Libs/Objects/InfView.h"
 #include "Libs/Objects/MessageRouter.h"
 #include "Libs/Objects/Random.h"
 #include "Libs/Objects/Setting.h"
@@ -100,14 +103,18 @@ private:
     tArray<cString> m_Names{1};
 };
 
-// The first value of every entry of the named section; empty when the section is missing.
-tArray<cString> ReadNames(cInfSection& root, const char* title)
+// The first value of every entry of the named section; empty when the section is missing. Read through
+// views: the list (a binary file) is read once and its nodes would serve nothing else.
+tArray<cString> ReadNames(const cInfSection& root, const char* title)
 {
     tArray<cString> names{1};
-    if (cInfSection* section = root.FindSection(title))
+    if (const std::optional<cInfSectionView> section = cInfSectionView(root).FindSection(title))
     {
-        for (int32_t i = 0; i < section->GetEntryCount(); ++i)
-            names.Add(section->GetEntry(i)->GetValue(0).Text);
+        names.Reserve(section->GetEntryCount());
+        section->ForEachEntry([&](const cInfEntryView& entry) {
+            const std::string_view text = entry.GetValue(0).Text;
+            names.Add(cString(text.data(), int32_t(text.size())));
+        });
     }
     return names;
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Libs/Objects/InfFile.h"
+#include "Libs/Objects/InfView.h"
 #include "Libs/Runtime/File.h"
 #include "TestSupport/BenchWork.h"
 
@@ -126,6 +127,33 @@ void BinaryLoadAndVisit(benchmark::State& state)
     ReportWork(state, "values_and_names_seen", double(seen) / double(state.iterations()));
 }
 BENCHMARK(BinaryLoadAndVisit)->Unit(benchmark::kMillisecond);
+
+// Visit through views: the same names and values seen, none of them made.
+int64_t VisitViews(const cInfSectionView& section)
+{
+    int64_t seen = int64_t(section.GetName().size());
+    section.ForEachEntry([&](const cInfEntryView& entry) {
+        entry.ForEachValue([&](const cInfValueView& value) { seen += value.IsNumber ? 1 : int64_t(value.Text.size()); });
+    });
+    section.ForEachSection([&](const cInfSectionView& child) { seen += VisitViews(child); });
+    return seen;
+}
+
+// BinaryLoad with the whole tree visited through views, which read the document's bytes.
+void BinaryLoadAndVisitViews(benchmark::State& state)
+{
+    const int64_t size = Prepare();
+    int64_t seen = 0;
+    for (auto _ : state)
+    {
+        cInfFile file(kBinaryName);
+        seen += VisitViews(cInfSectionView(file.GetRoot()));
+    }
+    state.SetBytesProcessed(state.iterations() * size);
+    ReportWork(state, "values_and_names_seen", double(seen) / double(state.iterations()));
+}
+BENCHMARK(BinaryLoadAndVisitViews)->Unit(benchmark::kMillisecond);
+
 // The 32 bytes whose macro doubles itself at each use: bounded by the expansion budget, which grows
 // with the file, beside the plain load of files of long value lists.
 void MacroDoubling(benchmark::State& state)

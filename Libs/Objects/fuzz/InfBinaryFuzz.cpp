@@ -1,11 +1,15 @@
-// The binary form of the text format: every input, behind the form's magic word, is read as a document
-// and the tree it gave is written in both forms.
+// The binary form of the text format: every input, behind the form's magic word, is read as a document,
+// walked through views before any section is made and then through the member functions, which must
+// see the same tree, and the tree it gave is written in both forms.
+#include <bit>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 #include "Libs/Objects/ClassRegistration.h"
 #include "Libs/Objects/InfBinary.h"
 #include "Libs/Objects/InfFile.h"
+#include "Libs/Objects/InfView.h"
 #include "Libs/Runtime/ExitList.h"
 #include "TestSupport/FuzzSupport.h"
 
@@ -14,6 +18,43 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     RegisterObjectsClasses();
     return 0;
 }
+
+namespace
+{
+// Every name and value of the tree, numbers by their bits.
+void AddViews(const cInfSectionView& section, std::string& out)
+{
+    out.append(section.GetName()).append("[");
+    section.ForEachEntry([&](const cInfEntryView& entry) {
+        out.append(entry.GetName()).append("=");
+        entry.ForEachValue([&](const cInfValueView& value) {
+            out.append(value.IsNumber ? std::to_string(std::bit_cast<uint32_t>(value.Number)) : std::string(value.Text)).append(",");
+        });
+    });
+    section.ForEachSection([&](const cInfSectionView& child) { AddViews(child, out); });
+    out.append("]");
+}
+
+void AddNodes(const cInfSection& section, std::string& out)
+{
+    out.append(section.Name.GetText(), size_t(section.Name.GetLength())).append("[");
+    for (int32_t i = 0; i < section.GetEntryCount(); ++i)
+    {
+        const cInfEntry& entry = *section.GetEntry(i);
+        out.append(entry.Name.GetText(), size_t(entry.Name.GetLength())).append("=");
+        for (int32_t v = 0; v < entry.GetValueCount(); ++v)
+        {
+            const cInfValue& value = entry.GetValue(v);
+            out.append(value.IsNumber ? std::to_string(std::bit_cast<uint32_t>(value.Number))
+                                      : std::string(value.Text.GetText(), size_t(value.Text.GetLength())))
+                .append(",");
+        }
+    }
+    for (int32_t i = 0; i < section.GetSectionCount(); ++i)
+        AddNodes(*section.GetSection(i), out);
+    out.append("]");
+}
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -32,6 +73,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const cString content(bytes.data(), int32_t(bytes.size()));
     QvFuzz::ReadTolerating([&] {
         cInfFile file(cString("Fuzz.inf"), content);
+        std::string viewed;
+        AddViews(cInfSectionView(file.GetRoot()), viewed);
+        std::string visited;
+        AddNodes(file.GetRoot(), visited);
+        if (viewed != visited)
+            std::abort();
         const cString text = file.WriteText();
         const cString binary = file.WriteBinary();
     });

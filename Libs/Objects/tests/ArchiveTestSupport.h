@@ -33,10 +33,12 @@ inline std::string WriteText(cObject* object)
     return InfTest::Std(file.WriteText());
 }
 
-// Reads the first section of a text (line feeds become CR LF) into an existing object.
-inline void ReadInto(cInfArchive& archive, const std::string& text, cObject* object)
+// Reads the first section of a text (line feeds become CR LF) into an existing object; with binary,
+// from the same tree in the binary form.
+inline void ReadInto(cInfArchive& archive, const std::string& text, cObject* object, bool binary = false)
 {
-    cInfFile file("test.inf", InfTest::Q(Crlf(text)));
+    cInfFile written("test.inf", InfTest::Q(Crlf(text)));
+    cInfFile file("test.inf", binary ? written.WriteBinary() : InfTest::Q(Crlf(text)));
     cInfArchiveContext context{&archive, file.GetRoot().GetSection(0), cInfArchiveContext::kReading};
     archive.ReadObject(context, object);
 }

@@ -491,34 +491,39 @@ TEST_F(InfArchive, ListOfNewNullAndNumberedElements)
 
 TEST_F(InfArchive, SkipsUnknownAndUncreatableClassesKeepingTheNumbersInPlace)
 {
-    const int alive = cArcPart::s_Alive;
-    cArcUnit unit;
-    unit.m_Plain = new cArcPlain;
-    cArcPlain* plain = unit.m_Plain;
-    cInfArchive archive;
-    ReadInto(archive,
-             "[: cArcUnit]\n{\n"
-             "[Plain : cNoSuchClass] { _RefID = 1\n[Inner : cArcPart] { _RefID = 2\n} }\n"
-             "[Child : cArcAbstract] { _RefID = 3\n}\n"
-             "[Target : cObject] { }\n"
-             "[Child : cArcPart] { _RefID = 3\nName = Kept\n}\n"
-             "[Links *] { [- 3] { } [- 2] { } [- 0] { } [- -1] { } [- 99999999999] { } }\n"
-             "[Parts *] { [: cArcAbstract] { } }\n"
-             "}\n",
-             &unit);
-    EXPECT_EQ(unit.m_Plain, plain);
-    EXPECT_EQ(unit.m_Target.Get(), nullptr);
-    ASSERT_NE(unit.m_Child, nullptr);
-    EXPECT_EQ(Std(unit.m_Child->m_Name), "Kept");
-    ASSERT_EQ(archive.GetRefTable().GetCount(), 3);
-    EXPECT_EQ(archive.GetRefTable().GetObjectAt(2), unit.m_Child);
-    ASSERT_EQ(unit.m_Links.GetCount(), 5);
-    EXPECT_EQ(unit.m_Links[0].Get(), unit.m_Child);
-    for (int32_t i = 1; i < 5; ++i)
-        EXPECT_EQ(unit.m_Links[i].Get(), nullptr) << i;
-    ASSERT_EQ(unit.m_Parts.GetCount(), 1);
-    EXPECT_EQ(unit.m_Parts[0], nullptr);
-    EXPECT_EQ(cArcPart::s_Alive, alive + 1);
+    // The skipped sub-trees of the binary form are counted from its bytes.
+    for (const bool binary : {false, true})
+    {
+        SCOPED_TRACE(binary ? "binary" : "text");
+        const int alive = cArcPart::s_Alive;
+        cArcUnit unit;
+        unit.m_Plain = new cArcPlain;
+        cArcPlain* plain = unit.m_Plain;
+        cInfArchive archive;
+        ReadInto(archive,
+                 "[: cArcUnit]\n{\n"
+                 "[Plain : cNoSuchClass] { _RefID = 1\n[Inner : cArcPart] { _RefID = 2\n} }\n"
+                 "[Child : cArcAbstract] { _RefID = 3\n}\n"
+                 "[Target : cObject] { }\n"
+                 "[Child : cArcPart] { _RefID = 3\nName = Kept\n}\n"
+                 "[Links *] { [- 3] { } [- 2] { } [- 0] { } [- -1] { } [- 99999999999] { } }\n"
+                 "[Parts *] { [: cArcAbstract] { } }\n"
+                 "}\n",
+                 &unit, binary);
+        EXPECT_EQ(unit.m_Plain, plain);
+        EXPECT_EQ(unit.m_Target.Get(), nullptr);
+        ASSERT_NE(unit.m_Child, nullptr);
+        EXPECT_EQ(Std(unit.m_Child->m_Name), "Kept");
+        ASSERT_EQ(archive.GetRefTable().GetCount(), 3);
+        EXPECT_EQ(archive.GetRefTable().GetObjectAt(2), unit.m_Child);
+        ASSERT_EQ(unit.m_Links.GetCount(), 5);
+        EXPECT_EQ(unit.m_Links[0].Get(), unit.m_Child);
+        for (int32_t i = 1; i < 5; ++i)
+            EXPECT_EQ(unit.m_Links[i].Get(), nullptr) << i;
+        ASSERT_EQ(unit.m_Parts.GetCount(), 1);
+        EXPECT_EQ(unit.m_Parts[0], nullptr);
+        EXPECT_EQ(cArcPart::s_Alive, alive + 1);
+    }
 }
 
 TEST_F(InfArchive, HugeReferenceNumberTakesTheNextNumberWithoutPadding)
@@ -571,24 +576,28 @@ TEST_F(InfArchive, ObjectsNoOwnerTookAreReleased)
 
 TEST_F(InfArchive, DeleteUnclaimedObjectsSparesOwnedAndTwiceReferencedObjects)
 {
-    const int alive = cArcPart::s_Alive;
-    cArcUnit unit;
-    cInfArchive archive;
-    // 1 is met in a list of references and then owned through a back reference; 2 is referenced twice.
-    ReadInto(archive,
-             "[: cArcUnit]\n{\n"
-             "[Links *] { [: cArcPart] { _RefID = 1\n} [: cArcPart] { _RefID = 2\n} [- 2] { } }\n"
-             "[Child - 1] { }\n"
-             "}\n",
-             &unit);
-    archive.DeleteUnclaimedObjects();
-    EXPECT_EQ(cArcPart::s_Alive, alive + 2);
-    ASSERT_NE(unit.m_Child, nullptr);
-    EXPECT_EQ(unit.m_Links[0].Get(), unit.m_Child);
-    cReferencedObject* twice = unit.m_Links[1].Get();
-    ASSERT_NE(twice, nullptr);
-    EXPECT_EQ(unit.m_Links[2].Get(), twice);
-    delete twice; // referenced only: nobody else deletes it
+    for (const bool binary : {false, true})
+    {
+        SCOPED_TRACE(binary ? "binary" : "text");
+        const int alive = cArcPart::s_Alive;
+        cArcUnit unit;
+        cInfArchive archive;
+        // 1 is met in a list of references and then owned through a back reference; 2 is referenced twice.
+        ReadInto(archive,
+                 "[: cArcUnit]\n{\n"
+                 "[Links *] { [: cArcPart] { _RefID = 1\n} [: cArcPart] { _RefID = 2\n} [- 2] { } }\n"
+                 "[Child - 1] { }\n"
+                 "}\n",
+                 &unit, binary);
+        archive.DeleteUnclaimedObjects();
+        EXPECT_EQ(cArcPart::s_Alive, alive + 2);
+        ASSERT_NE(unit.m_Child, nullptr);
+        EXPECT_EQ(unit.m_Links[0].Get(), unit.m_Child);
+        cReferencedObject* twice = unit.m_Links[1].Get();
+        ASSERT_NE(twice, nullptr);
+        EXPECT_EQ(unit.m_Links[2].Get(), twice);
+        delete twice; // referenced only: nobody else deletes it
+    }
 }
 
 TEST_F(InfArchive, AnUnclaimedObjectGoesWhateverItsOwnReferencesUnlessTwoFromOutsideHoldIt)

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Libs/Objects/InfBinary.h"
 #include "Libs/Objects/InfFile.h"
+#include "Libs/Objects/InfView.h"
 #include "Libs/Objects/tests/InfTestSupport.h"
 #include "Libs/Runtime/File.h"
 #include "Platform/System/TemporaryDirectory.h"
@@ -490,5 +493,113 @@ TEST(InfBinary, RecordsBehindAChecksummedIndexAreStillCheckedWhenFirstUsed)
         (void)file.WriteText();
         EXPECT_EQ(reports.Records.size(), 1u) << c.name;
     }
+}
+// A tree written out through the member functions, every number by its bits.
+std::string MemberWalk(const cInfSection& section)
+{
+    std::string out = "[" + Std(section.Name) + "]" + std::to_string(section.GetEntryCount()) + "/" +
+                      std::to_string(section.GetSectionCount()) + "{";
+    for (int32_t i = 0; i < section.GetEntryCount(); ++i)
+    {
+        const cInfEntry& entry = *section.GetEntry(i);
+        out += Std(entry.Name) + "=";
+        for (int32_t v = 0; v < entry.GetValueCount(); ++v)
+        {
+            const cInfValue& value = entry.GetValue(v);
+            out += value.IsNumber ? "#" + std::to_string(std::bit_cast<uint32_t>(value.Number)) : "'" + Std(value.Text) + "'";
+            out += ",";
+        }
+        out += ";";
+    }
+    for (int32_t i = 0; i < section.GetSectionCount(); ++i)
+        out += MemberWalk(*section.GetSection(i));
+    return out + "}";
+}
+
+// The same through views.
+std::string ViewWalk(const cInfSectionView& section)
+{
+    std::string out = "[" + std::string(section.GetName()) + "]" + std::to_string(section.GetEntryCount()) + "/" +
+                      std::to_string(section.GetSectionCount()) + "{";
+    section.ForEachEntry([&](const cInfEntryView& entry) {
+        out += std::string(entry.GetName()) + "=";
+        entry.ForEachValue([&](const cInfValueView& value) {
+            out += value.IsNumber ? "#" + std::to_string(std::bit_cast<uint32_t>(value.Number)) : "'" + std::string(value.Text) + "'";
+            out += ",";
+        });
+        out += ";";
+    });
+    section.ForEachSection([&](const cInfSectionView& child) { out += ViewWalk(child); });
+    return out + "}";
+}
+
+TEST(InfView, AWalkThroughViewsSeesWhatTheMemberFunctionsShowAndMakesNothing)
+{
+    std::unique_ptr<cInfFile> sample(Sample());
+    cInfFile big;
+    for (int i = 0; i < 400; ++i)
+    {
+        cInfSection* unit = big.GetRoot().AddSection("Unit", &big);
+        unit->AddEntry("Speed")->AddValue(float(i) / 3.0f);
+        unit->AddSection("Weapon", &big)->AddEntry("Ammo")->AddValue(cString::InitFromInt(i % 7));
+    }
+    // Names as the binary reader trims them, values past those the writer makes.
+    std::string blankNames = kMagic + U32(50) + SmallRecords() + U32(3) + "K" + Bytes({0}) + "" + Bytes({0}) + " A\t" + Bytes({0});
+    struct Case
+    {
+        const char* name;
+        std::string content;
+        bool binary;
+    };
+    const Case cases[] = {
+        {"text", Std(sample->WriteText()), false},
+        {"binary walked", Std(sample->WriteBinary()), true},
+        {"binary indexed", Std(big.WriteBinary()), true},
+        {"blank names and an empty text", blankNames, true},
+    };
+    for (const Case& c : cases)
+    {
+        cInfFile viewed("viewed.inf", Q(c.content));
+        cInfFile visited("visited.inf", Q(c.content));
+        const std::string views = ViewWalk(cInfSectionView(viewed.GetRoot()));
+        EXPECT_EQ(views, MemberWalk(visited.GetRoot())) << c.name;
+        // Nothing was made: the root of a binary document is still to be filled.
+        EXPECT_EQ(viewed.GetRoot().PendingRecord >= 0, c.binary) << c.name;
+        // Over nodes once they were made, and over a section changed after it was.
+        EXPECT_EQ(ViewWalk(cInfSectionView(visited.GetRoot())), views) << c.name;
+        visited.GetRoot().GetSection(0)->AddEntry("Added")->AddValue(2.0f);
+        EXPECT_EQ(ViewWalk(cInfSectionView(visited.GetRoot())), MemberWalk(visited.GetRoot())) << c.name;
+    }
+}
+
+TEST(InfView, AValueIsFoundByItsNumberAndPastTheLastIsEmpty)
+{
+    std::unique_ptr<cInfFile> sample(Sample());
+    cInfFile file("sample.inf", sample->WriteBinary());
+    std::vector<cInfEntryView> entries;
+    cInfSectionView(file.GetRoot()).ForEachEntry([&](const cInfEntryView& entry) { entries.push_back(entry); });
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].GetValueCount(), 3);
+    EXPECT_EQ(entries[0].GetValue(0).Number, 1.5f);
+    EXPECT_EQ(entries[0].GetValue(2).Text, "Big Tank");
+    EXPECT_FALSE(entries[0].GetValue(3).IsNumber);
+    EXPECT_EQ(entries[0].GetValue(3).Text, "");
+    EXPECT_EQ(entries[1].GetValueCount(), 0);
+    EXPECT_EQ(entries[2].GetValueAsInt(0), -7);
+    EXPECT_EQ(entries[2].GetValueAsInt(-1), 0);
+}
+
+TEST(InfView, ADamagedSectionBehindAChecksummedIndexIsEmptyThroughViewsAsThroughNodes)
+{
+    std::string records = SmallRecords();
+    records.replace(35 - 8, 3, Bytes({0, 9, 0}));
+    const std::string bytes = Indexed(records, kSmallTable, kSmallIndex, 3);
+    InfTest::cReports reports;
+    cInfFile viewed("crafted.inf", Q(bytes));
+    const std::string views = ViewWalk(cInfSectionView(viewed.GetRoot()));
+    EXPECT_EQ(views, "[Root]1/2{K='V',;[A]0/0{}[A]0/0{}}");
+    cInfFile visited("crafted.inf", Q(bytes));
+    EXPECT_EQ(MemberWalk(visited.GetRoot()), views);
+    EXPECT_EQ(reports.Records.size(), 2u);
 }
 } // namespace
