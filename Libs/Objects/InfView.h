@@ -168,13 +168,18 @@ public:
     // Entry i in file order, else none.
     std::optional<cInfEntryView> GetEntry(int32_t i) const
     {
-        std::optional<cInfEntryView> found;
-        int32_t at = 0;
-        ForEachEntry([&](const cInfEntryView& entry) {
-            if (at++ == i)
-                found = entry;
-        });
-        return found;
+        if (Section != nullptr)
+        {
+            if (i < 0 || i >= Section->Entries.GetCount())
+                return std::nullopt;
+            return cInfEntryView(*Section->Entries[i]);
+        }
+        if (i < 0 || i >= GetEntryCount())
+            return std::nullopt;
+        const unsigned char* p = Image->GetRecord(Record) + 8;
+        for (int32_t at = 0; at < i; ++at)
+            p = cInfEntryView::ValuesFrom(*Image, p, [](const cInfValueView&) {});
+        return cInfEntryView(*Image, p);
     }
     // The first child section of the name, the case of A to Z ignored as cInfSection::FindSection does.
     std::optional<cInfSectionView> FindSection(std::string_view name) const

@@ -587,6 +587,17 @@ TEST(InfView, AValueIsFoundByItsNumberAndPastTheLastIsEmpty)
     EXPECT_EQ(entries[1].GetValueCount(), 0);
     EXPECT_EQ(entries[2].GetValueAsInt(0), -7);
     EXPECT_EQ(entries[2].GetValueAsInt(-1), 0);
+    // By number, over the bytes and over the nodes alike.
+    const cInfSectionView root(file.GetRoot());
+    ASSERT_TRUE(root.GetEntry(2).has_value());
+    EXPECT_EQ(root.GetEntry(2)->GetName(), "Tank");
+    EXPECT_EQ(root.GetEntry(1)->GetName(), "NoValue");
+    EXPECT_FALSE(root.GetEntry(3).has_value());
+    EXPECT_FALSE(root.GetEntry(-1).has_value());
+    EXPECT_EQ(cInfSectionView(sample->GetRoot()).GetEntry(2)->GetName(), "Tank");
+    ASSERT_TRUE(root.FindSection("UNIT").has_value());
+    EXPECT_EQ(root.FindSection("unit")->GetEntryCount(), 1);
+    EXPECT_FALSE(root.FindSection("Units").has_value());
 }
 
 TEST(InfView, ADamagedSectionBehindAChecksummedIndexIsEmptyThroughViewsAsThroughNodes)
