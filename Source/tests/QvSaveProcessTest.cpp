@@ -386,7 +386,7 @@ TEST_F(QvSaveProcess, ACrowdedBattleLoadedAndPlayedOneFrameHasEveryUnitAIsRecord
     for (const std::string& row : unbroken)
     {
         bytes += row.size();
-        enemies += row.find(" e ") != std::string::npos || row.rfind("e ", 0) == 0 ? 1 : 0;
+        enemies += row.find(" E ") != std::string::npos || row.rfind("E ", 0) == 0 ? 1 : 0;
     }
     ASSERT_GT(unbroken.size(), 250u);
     ASSERT_GT(enemies, 0u);
