@@ -82,29 +82,13 @@ tBattleGame& Battle()
     return *game;
 }
 
-// The crowd's blue riflemen 8 m before the red ones, in one another's reach from the start.
-std::string WithCrowdsInContact(std::string level)
-{
-    const std::string blue = "\tRot = 0, 0, -0.70710678, 0.70710678\r\n";
-    for (size_t at = level.find(blue); at != std::string::npos; at = level.find(blue, at + 1))
-    {
-        // The place is the line before: "\tPos = x, y, 0\r\n".
-        const size_t line = level.rfind("\tPos = ", at);
-        const size_t comma = level.find(", ", line);
-        const size_t end = level.find(", ", comma + 2);
-        const float y = std::stof(level.substr(comma + 2, end - comma - 2)) - 38.0f;
-        level.replace(comma + 2, end - comma - 2, std::to_string(y));
-    }
-    return level;
-}
-
 // The crowded battle of that many extra riflemen, loaded and played; false when it did not load.
 bool PlayBattle(int32_t extra, int32_t frames = kFramesPlayed, bool inContact = false)
 {
     tBattleGame& battle = Battle();
     const std::string name = "levels/Crowd" + std::to_string(extra) + (inContact ? "c" : "") + ".lvl";
     const std::string level = CrowdedSample::WithRiflemen(battle.sample, extra);
-    std::ofstream(name, std::ios::binary) << (inContact ? WithCrowdsInContact(level) : level);
+    std::ofstream(name, std::ios::binary) << (inContact ? CrowdedSample::InContact(level) : level);
     for (const char* companion : {"maps", "res", "desc"})
         fs::copy_file(std::string("levels/Sample.") + companion, name.substr(0, name.size() - 3) + companion,
                       fs::copy_options::overwrite_existing);
