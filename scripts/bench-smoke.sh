@@ -10,7 +10,7 @@ name=$(basename "$program")
 declare -A largest=(
   [QvEntities_bench]='ChainLevel.*/100000'
   [QvMovement_bench]='TicksUntilAnOrderHasAllItsPaths/1/200'
-  [QvAI_bench]='OfRunningBattle/600|TwoArmies(MarchIntoContactAndFight|StandWithTheirComputerPlayersStoppedBaseline)/1000|OneSquadBindsItsMembers/(800|2000)'
+  [QvAI_bench]='OfRunningBattle/600|TwoCrowds(InContact|Alone)/300|TwoArmies(MarchIntoContactAndFight|StandWithTheirComputerPlayersStoppedBaseline)/1000|OneSquadBindsItsMembers/(800|2000)'
   [Net_bench]='LockStepLatency(Loopback|Hub)/(4|8)/|LockStepLatency(Loopback|Hub)/2/(5|10)/'
 )
 filter=.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 namespace CrowdedSample
 {
@@ -30,6 +31,34 @@ inline std::string RiflemanSection(int index, bool red)
     s += red ? "\tTeam = 2\r\n\tSquadName = \"RedRifles\"\r\n" : "\tTeam = 3\r\n\tSquadName = \"BlueRifles\"\r\n";
     s += "}\r\n";
     return s;
+}
+
+// The crowd's blue riflemen 8 m before the red ones (38 m south of their own rows), in one another's reach
+// from the start.
+inline std::string InContact(std::string level)
+{
+    const std::string blue = "\tRot = 0, 0, -0.70710678, 0.70710678\r\n";
+    for (size_t at = level.find(blue); at != std::string::npos; at = level.find(blue, at + 1))
+    {
+        // The place is the line before: "\tPos = x, y, 0\r\n".
+        const size_t comma = level.find(", ", level.rfind("\tPos = ", at));
+        const size_t end = level.find(", ", comma + 2);
+        const float y = std::stof(level.substr(comma + 2, end - comma - 2)) - 38.0f;
+        level.replace(comma + 2, end - comma - 2, std::to_string(y));
+    }
+    return level;
+}
+
+// The crowd's red riflemen on team `red` and the blue ones on team `blue` (2 and 3 as written).
+inline std::string OnTeams(std::string level, int red, int blue)
+{
+    const std::pair<std::string, std::string> teams[] = {
+        {"\tTeam = 2\r\n\tSquadName = \"RedRifles\"", "\tTeam = " + std::to_string(red) + "\r\n\tSquadName = \"RedRifles\""},
+        {"\tTeam = 3\r\n\tSquadName = \"BlueRifles\"", "\tTeam = " + std::to_string(blue) + "\r\n\tSquadName = \"BlueRifles\""}};
+    for (const auto& [from, to] : teams)
+        for (size_t at = level.find(from); at != std::string::npos; at = level.find(from, at + to.size()))
+            level.replace(at, from.size(), to);
+    return level;
 }
 
 // The sample level's text with `extra` riflemen appended, half of them red and half blue.

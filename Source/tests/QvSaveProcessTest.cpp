@@ -386,7 +386,7 @@ TEST_F(QvSaveProcess, ACrowdedBattleLoadedAndPlayedOneFrameHasEveryUnitAIsRecord
     for (const std::string& row : unbroken)
     {
         bytes += row.size();
-        enemies += row.find(" e ") != std::string::npos || row.rfind("e ", 0) == 0 ? 1 : 0;
+        enemies += row.find(" E ") != std::string::npos || row.rfind("E ", 0) == 0 ? 1 : 0;
     }
     ASSERT_GT(unbroken.size(), 250u);
     ASSERT_GT(enemies, 0u);
@@ -417,4 +417,36 @@ TEST_F(QvSaveProcess, ABattleLoadedAndPlayedFiftyFramesMovesSeesAndDecidesAsTheU
     ASSERT_FALSE(decisions.empty());
     EXPECT_EQ(Match(EntryIn(resumed, "RandomStates"), " ([0-9a-f]+)$", 1), decisions);
     ExpectSameEntities(straight, resumed);
+}
+
+// Two crowds facing each other 8 m apart, the player's team against team 2, know each other as enemies: one
+// frame after a load every unit AI holds the enemy rows of the unbroken run, the fields a row leaves to the
+// load (where the enemy stands, the way from the AI's last place of looking) made again bit for bit.
+TEST_F(QvSaveProcess, TwoCrowdsInContactLoadedAndPlayedOneFrameKnowEachOtherAsTheUnbrokenRunDoes)
+{
+    const fs::path levels = Folder() / "levels";
+    const std::string sample = WorkFolderTest::ReadBytes((levels / "Sample.lvl").string());
+    std::ofstream(levels / "Contact.lvl", std::ios::binary)
+        << CrowdedSample::OnTeams(CrowdedSample::InContact(CrowdedSample::WithRiflemen(sample, 120)), 1, 2);
+    for (const char* companion : {"maps", "res", "desc"})
+        fs::copy_file(levels / (std::string("Sample.") + companion), levels / (std::string("Contact.") + companion),
+                      fs::copy_options::overwrite_existing);
+    const auto [saved, straight, resumed] = SaveAndPlayOn("levels/Contact.lvl", 1);
+    ASSERT_FALSE(straight.empty());
+    ASSERT_FALSE(resumed.empty());
+    // Each AI's enemy part, from its tag on.
+    const auto enemyParts = [this](const std::string& slot) {
+        const std::string text = SaveText(slot);
+        std::vector<std::string> parts;
+        const std::regex entry("KnownUnits = \"(?:[^\"]* )?(E [^\"]*)\"");
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), entry); it != std::sregex_iterator(); ++it)
+            parts.push_back((*it)[1].str());
+        return parts;
+    };
+    const std::vector<std::string> unbroken = enemyParts(straight);
+    size_t rows = 0;
+    for (const std::string& part : unbroken)
+        rows += std::stoul(part.substr(2, part.find(' ', 2) - 2), nullptr, 16);
+    ASSERT_GT(rows, 150u) << unbroken.size() << " unit AIs know enemies";
+    EXPECT_EQ(enemyParts(resumed), unbroken);
 }

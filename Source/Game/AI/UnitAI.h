@@ -425,6 +425,9 @@ private:
     tObjectRefArray<cFriendlyUnit> m_Friendlies{1};
     tObjectRefArray<cMountTarget> m_MountTargets{1};
     float m_EnemyPower = 0.0f;
+    // Where the unit stood at the last update of an enemy record; a save makes most records' Direction and
+    // Distance from it.
+    tVec3 m_LookingPlace;
     float m_FriendlyPower = 0.0f;
     tVec3 m_BestPos;
     float m_BestDir = kNoDirection;

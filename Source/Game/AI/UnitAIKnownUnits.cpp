@@ -12,7 +12,10 @@
 #include "Libs/Objects/MessageRouter.h"
 #include "Platform/System/DebugOutput.h"
 #include "Source/Game/AI/UnitAI.h"
+#include "Source/Game/AI/UnitAIQueries.h"
 #include "Source/Game/World/QVWorld.h"
+
+using namespace UnitAIQueries;
 
 namespace
 {
@@ -29,7 +32,14 @@ enum : uint32_t
     kRowSeesMe = 8
 };
 
-tKnownEnemyRow RowOf(const cEnemyUnit& record)
+bool SamePlace(const tVec3& a, const tVec3& b)
+{
+    return SameFloatBits(a.x, b.x) && SameFloatBits(a.y, b.y) && SameFloatBits(a.z, b.z);
+}
+
+// The row of a record; what a load makes again from the unit's place or the AI's looking place, bit for bit,
+// is marked so and left unwritten.
+tKnownEnemyRow RowOf(const cEnemyUnit& record, const tVec3& lookingPlace)
 {
     tKnownEnemyRow row;
     row.Unit = UnitIdOf(record.GetUnit());
@@ -40,7 +50,30 @@ tKnownEnemyRow RowOf(const cEnemyUnit& record)
                   record.GetDirection(), record.GetDistance(), record.GetTimeSinceLastSeen(), seen.x, seen.y, seen.z};
     for (int32_t i = 0; i < record.GetTargetStateCount(); ++i)
         row.TargetStates.push_back(record.GetTargetStateAt(i) != nullptr ? record.GetTargetStateAt(i)->GetValue() : 0);
+    row.SeenWhereItStands = record.GetUnit() != nullptr && SamePlace(PositionOf(record.GetUnit()), seen);
+    const tBearing bearing = BearingOf(lookingPlace, seen);
+    row.FromLookingPlace =
+        SameFloatBits(bearing.Direction, record.GetDirection()) && SameFloatBits(bearing.Distance, record.GetDistance());
     return row;
+}
+
+// The values a row left to the load, from the unit it names and the looking place.
+void MakeLeftValues(tKnownEnemyRow& row, cEntity* unit, const tVec3& lookingPlace)
+{
+    if (row.SeenWhereItStands && unit != nullptr)
+    {
+        const tVec3 at = PositionOf(unit);
+        row.Values[kEnemySeenX] = at.x;
+        row.Values[kEnemySeenY] = at.y;
+        row.Values[kEnemySeenZ] = at.z;
+    }
+    if (row.FromLookingPlace)
+    {
+        const tBearing bearing =
+            BearingOf(lookingPlace, tVec3{row.Values[kEnemySeenX], row.Values[kEnemySeenY], row.Values[kEnemySeenZ]});
+        row.Values[kEnemyDirection] = bearing.Direction;
+        row.Values[kEnemyDistance] = bearing.Distance;
+    }
 }
 
 void FillRecord(cEnemyUnit& record, const tKnownEnemyRow& row)
@@ -72,8 +105,10 @@ cString cUnitAIComponent::GetSavedKnownUnitsText() const
     tKnownUnits known;
     for (int32_t i = 0; i < m_Friendlies.GetCount(); ++i)
         known.Friends.push_back(UnitIdOf(m_Friendlies[i].Get() != nullptr ? m_Friendlies[i]->GetUnit() : nullptr));
+    known.LookingPlace = {m_LookingPlace.x, m_LookingPlace.y, m_LookingPlace.z};
     for (int32_t i = 0; i < m_Enemies.GetCount(); ++i)
-        known.Enemies.push_back(m_Enemies[i].Get() != nullptr ? RowOf(*m_Enemies[i].Get()) : tKnownEnemyRow());
+        known.Enemies.push_back(m_Enemies[i].Get() != nullptr ? RowOf(*m_Enemies[i].Get(), m_LookingPlace)
+                                                              : tKnownEnemyRow());
     for (int32_t i = 0; i < m_MountTargets.GetCount(); ++i)
     {
         const cMountTarget* record = m_MountTargets[i].Get();
@@ -163,13 +198,15 @@ void cUnitAIComponent::TakeKnownUnits(const TUnitOf& unitOf)
         m_Friendlies.Add(tObjectRef<cFriendlyUnit>(record));
         record->SetUnit(unitOf(id));
     }
-    for (const tKnownEnemyRow& row : known.Enemies)
+    m_LookingPlace = tVec3{known.LookingPlace[0], known.LookingPlace[1], known.LookingPlace[2]};
+    for (tKnownEnemyRow row : known.Enemies)
     {
         auto* record = MakeUnitAIRecord<cEnemyUnit>();
         record->SetKeeper(this);
         m_Enemies.Add(tObjectRef<cEnemyUnit>(record));
         record->SetOwner(this);
         record->SetUnit(unitOf(row.Unit));
+        MakeLeftValues(row, record->GetUnit(), m_LookingPlace);
         FillRecord(*record, row);
     }
     for (const tKnownMountRow& row : known.Mounts)

@@ -329,8 +329,9 @@ void cUnitAIComponent::UpdateEnemyRecord(cEnemyUnit* record, float dt)
         record->SetLastSeenPos(enemyPosition);
         record->SetTimeSinceLastSeen(0.0f);
     }
-    const tVec3 offset = enemyPosition - GetUnitPosition();
-    const float distance = std::sqrt(offset.Dot(offset));
+    m_LookingPlace = GetUnitPosition();
+    const tBearing bearing = BearingOf(m_LookingPlace, enemyPosition);
+    const float distance = bearing.Distance;
     const cActorEntity* self = GetActor();
     const cActorEntity* other = AsActor(enemy);
     const float ownRange = self != nullptr ? self->GetFOWRangeInnerRadius() : 0.0f;
@@ -339,7 +340,7 @@ void cUnitAIComponent::UpdateEnemyRecord(cEnemyUnit* record, float dt)
     const float otherModifier = other != nullptr ? other->GetActDetectionModifier() : 0.0f;
     record->SetVisibleByMe(distance < ownRange * otherModifier);
     record->SetSeesMe(record->GetVisible() && distance < otherRange * ownModifier);
-    record->SetDirection(GetSignedAngle2D(offset, tVec3{1.0f, 0.0f, 0.0f}));
+    record->SetDirection(bearing.Direction);
     record->SetDistance(distance);
     m_EnemyPower += record->GetPower();
 }

@@ -87,6 +87,12 @@ tVec3 PositionOf(cEntity* entity)
     return qv != nullptr ? qv->GetPosition() : tVec3{};
 }
 
+tBearing BearingOf(const tVec3& from, const tVec3& to)
+{
+    const tVec3 offset = to - from;
+    return {GetSignedAngle2D(offset, tVec3{1.0f, 0.0f, 0.0f}), std::sqrt(offset.Dot(offset))};
+}
+
 float DistanceSquared(const tVec3& a, const tVec3& b)
 {
     const tVec3 d = a - b;

@@ -36,6 +36,13 @@ bool IsHumanTeam(int32_t team);
 bool IsMultiplayerGame();
 tVec3 PositionOf(cEntity* entity);
 float DistanceSquared(const tVec3& a, const tVec3& b);
+// An enemy record's Direction and Distance from `from` to `to`; a loaded record's are made again by it.
+struct tBearing
+{
+    float Direction = 0.0f;
+    float Distance = 0.0f;
+};
+tBearing BearingOf(const tVec3& from, const tVec3& to);
 // The entity's facing in the ground plane (0 for an entity that is no game entity).
 float HeadingOf(cEntity* entity);
 // The heading of the way from one point to another, from the x axis.

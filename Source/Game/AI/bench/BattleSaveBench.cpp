@@ -9,6 +9,10 @@
 // records save to 0.86, 2.73 and 7.30 MB before (10.8, 15.2 and 22.2 KB a unit), 0.65, 1.41 and 2.59 MB now
 // (8.2, 7.9 and 7.9 KB a unit); CPU time 39, 76 and 241 ms before (0.49, 0.43 and 0.73 ms a unit), 27, 39 and
 // 79 ms now (0.34, 0.22 and 0.24 ms a unit), 1.65, 1.03 and 0.92 times the baseline's; depth 6 throughout.
+// Two crowds in contact (SaveTwoCrowdsInContact, 50, 150 and 300 a side: 129, 329 and 629 units with 45, 128
+// and 227 enemy records each), enemy rows whole before and written as marks now, in one run: 11.3, 16.9 and
+// 23.9 KB a unit before (70 bytes an enemy row), 8.3, 8.2 and 8.4 KB now (4.1, 2.0 and 1.5 bytes a row);
+// CPU time 45, 143 and 449 ms before, 36, 106 and 248 ms now.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -33,11 +37,13 @@
 #include "Platform/Ui/Framework.h"
 #include "Platform/Ui/Profile.h"
 #include "Source/Game/AI/ComputerPlayer.h"
+#include "Source/Game/AI/KnownUnitsText.h"
 #include "Source/Game/AI/UnitAI.h"
 #include "Source/Game/AI/bench/AIBenchClasses.h"
 #include "Source/Game/Commands/CommandSeams.h"
 #include "Source/Game/Controllers/DestructionManager.h"
 #include "Source/Game/Controllers/HumanMovement.h"
+#include "Source/Game/Entities/ActorEntity.h"
 #include "Source/Game/Entities/UnitOrders.h"
 #include "Source/Game/Game/GameSeams.h"
 #include "Source/Game/Game/QVGame.h"
@@ -54,6 +60,9 @@ namespace fs = std::filesystem;
 namespace
 {
 constexpr int32_t kFramesPlayed = 150;
+// Two crowds in contact, both growing: see SaveTwoCrowdsInContact.
+constexpr int32_t kContactFrames = 50;
+constexpr int32_t kAgingFrames = 25;
 
 // One process-wide game on the sample data, with the computer players.
 struct tBattleGame
@@ -74,21 +83,22 @@ tBattleGame& Battle()
 }
 
 // The crowded battle of that many extra riflemen, loaded and played; false when it did not load.
-bool PlayBattle(int32_t extra)
+bool PlayBattle(int32_t extra, int32_t frames = kFramesPlayed, bool inContact = false)
 {
     tBattleGame& battle = Battle();
-    const std::string name = "levels/Crowd" + std::to_string(extra) + ".lvl";
-    std::ofstream(name, std::ios::binary) << CrowdedSample::WithRiflemen(battle.sample, extra);
+    const std::string name = "levels/Crowd" + std::to_string(extra) + (inContact ? "c" : "") + ".lvl";
+    const std::string level = CrowdedSample::WithRiflemen(battle.sample, extra);
+    std::ofstream(name, std::ios::binary) << (inContact ? CrowdedSample::InContact(level) : level);
     for (const char* companion : {"maps", "res", "desc"})
-        fs::copy_file(std::string("levels/Sample.") + companion,
-                      "levels/Crowd" + std::to_string(extra) + "." + companion, fs::copy_options::overwrite_existing);
+        fs::copy_file(std::string("levels/Sample.") + companion, name.substr(0, name.size() - 3) + companion,
+                      fs::copy_options::overwrite_existing);
     cQVGame* game = cQVGame::GetInstance();
     game->SetGameMode(new cGameModeSeam(false, true));
     if (!game->LoadLevel(cString(name.c_str()), false))
         return false;
     game->SetGameState(kGameStatePlaying);
     game->GetWorld()->Activate();
-    battle.game.Play<cQVWorld>(kFramesPlayed);
+    battle.game.Play<cQVWorld>(frames);
     return true;
 }
 
@@ -144,15 +154,56 @@ void Report(benchmark::State& state, double bytes, int32_t depth, const std::vec
         benchmark::Counter(double(entities), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-// The game's save of the running battle, whole: level, maps, resource list, description.
-void SaveRunningBattle(benchmark::State& state)
+// Every unit in sight of the other side, and each unit AI's lists brought up to date with every unit in its
+// reach, as its own look around would: a record per pair of enemies in reach, the case a save pays most for.
+// (Left to themselves here the two crowds hardly know each other: fewer than one enemy record a unit.)
+void KnowEveryoneInReach(const std::vector<cEntity*>& entities)
 {
-    if (!PlayBattle(int32_t(state.range(0))))
+    for (cEntity* entity : entities)
+        if (auto* actor = dynamic_cast<cActorEntity*>(entity);
+            actor != nullptr && cUnitAIComponent::Of(entity) != nullptr)
+            actor->GetDetectionState()->SetVisible(1);
+    for (cEntity* entity : entities)
+        if (cUnitAIComponent* ai = cUnitAIComponent::Of(entity))
+            for (cEntity* other : entities)
+                if (other != entity)
+                    ai->ClassifyUnit(other, cFlags(0));
+    // A second more of the fight, so that the records age and the units move as a save finds them.
+    Battle().game.Play<cQVWorld>(kAgingFrames);
+}
+
+// The bytes the enemy records take in the AIs' "KnownUnits", and their count.
+void ReportEnemyRows(benchmark::State& state, const std::vector<cEntity*>& entities)
+{
+    double rows = 0.0;
+    double bytes = 0.0;
+    for (cEntity* entity : entities)
+        if (const cUnitAIComponent* ai = cUnitAIComponent::Of(entity))
+        {
+            const cString text = ai->GetSavedKnownUnitsText();
+            tKnownUnits known;
+            rows += double(ai->GetEnemyCount());
+            if (!ReadKnownUnits(std::string_view(text.GetText(), size_t(text.GetLength())), known))
+                continue;
+            known.Enemies.clear();
+            bytes += double(text.GetLength()) - double(WriteKnownUnits(known).size());
+        }
+    ReportWork(state, "enemy_rows", rows);
+    state.counters["enemy_rows_per_unit"] = rows / Units(entities);
+    state.counters["bytes_per_enemy_row"] = rows > 0.0 ? bytes / rows : 0.0;
+}
+
+// The game's save of the running battle, whole: level, maps, resource list, description.
+void SaveBattle(benchmark::State& state, int32_t extra, int32_t frames, bool inContact)
+{
+    if (!PlayBattle(extra, frames, inContact))
     {
         state.SkipWithError("the crowded level did not load");
         return;
     }
     const std::vector<cEntity*> entities = Entities();
+    if (inContact)
+        KnowEveryoneInReach(entities);
     cQVGame* game = cQVGame::GetInstance();
     for (auto _ : state)
         if (!game->SaveGame("bench", kSavePlayer))
@@ -165,19 +216,25 @@ void SaveRunningBattle(benchmark::State& state)
     for (int32_t i = 0; i < level.GetRoot().GetSectionCount(); ++i)
         depth = std::max(depth, DeepestSection(*level.GetRoot().GetSection(i)));
     Report(state, double(fs::file_size("Save/Save01.save")), depth, entities);
+    if (inContact)
+        ReportEnemyRows(state, entities);
 }
+
+void SaveRunningBattle(benchmark::State& state) { SaveBattle(state, int32_t(state.range(0)), kFramesPlayed, false); }
 BENCHMARK(SaveRunningBattle)->Arg(50)->Arg(150)->Arg(300)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The plain way of writing each entity once: every entity alone into a tree of its own, naming the others by
 // number, and the tree to text.
-void WriteEachEntityAlone(benchmark::State& state)
+void WriteEachAlone(benchmark::State& state, int32_t extra, int32_t frames, bool inContact)
 {
-    if (!PlayBattle(int32_t(state.range(0))))
+    if (!PlayBattle(extra, frames, inContact))
     {
         state.SkipWithError("the crowded level did not load");
         return;
     }
     const std::vector<cEntity*> entities = Entities();
+    if (inContact)
+        KnowEveryoneInReach(entities);
     double bytes = 0.0;
     int32_t depth = 0;
     for (auto _ : state)
@@ -198,7 +255,28 @@ void WriteEachEntityAlone(benchmark::State& state)
     }
     Report(state, bytes, depth, entities);
 }
+
+void WriteEachEntityAlone(benchmark::State& state)
+{
+    WriteEachAlone(state, int32_t(state.range(0)), kFramesPlayed, false);
+}
 BENCHMARK(WriteEachEntityAlone)->Arg(50)->Arg(150)->Arg(300)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Both sides growing: 50, 150 and 300 riflemen a side, the two crowds 8 m apart, played for two seconds,
+// then each unit AI knows every enemy in its reach and the fight goes on a second. "enemy_rows" counts those
+// records and "bytes_per_enemy_row" is what their part of the AIs' "KnownUnits" takes over them; the save
+// grows linearly when "bytes_per_unit" stays flat across the sizes.
+void SaveTwoCrowdsInContact(benchmark::State& state)
+{
+    SaveBattle(state, 2 * int32_t(state.range(0)), kContactFrames, true);
+}
+BENCHMARK(SaveTwoCrowdsInContact)->Arg(50)->Arg(150)->Arg(300)->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(3));
+
+void WriteEachEntityOfTwoCrowdsAlone(benchmark::State& state)
+{
+    WriteEachAlone(state, 2 * int32_t(state.range(0)), kContactFrames, true);
+}
+BENCHMARK(WriteEachEntityOfTwoCrowdsAlone)->Arg(50)->Arg(150)->Arg(300)->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(3));
 } // namespace
 
 // The world checksum the peers of a multiplayer game compare every fifth frame, on a running battle of 150

@@ -1,7 +1,9 @@
 // A unit AI's records as the rows of "KnownUnits": the text the save format page describes reads back row by
-// row and is written again word for word; text that does not read whole is refused and leaves nothing.
+// row and is written again word for word (an older save's whole enemy rows in the newer form); text that does
+// not read whole is refused and leaves nothing.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -17,6 +19,10 @@ const std::string kFriends = "f 6 18600013 1x3 -14 -18600002";
 const std::string kEnemy = "e 1 18c0000a 3 0 3e99999a 41700000 40be79e8 3fa25282 41a50118 0 42f6425a 42834376 "
                            "408ab5e3 1 1";
 const std::string kMount = "m 1 18c00001 bfc00000";
+// The same enemy row in the form written now: looked from the origin, the mark ee3 (flags 3, and it writes
+// threat, power, time since the attack, where it was seen, direction and distance, and its states).
+const std::string kEnemyNow = "E 1 0 0 0 18c0000a ee3 3e99999a 41700000 40be79e8 42f6425a 42834376 408ab5e3 "
+                              "3fa25282 41a50118 1 1";
 
 TEST(KnownUnitsText, TheDescribedTextReadsBackRowByRowAndIsWrittenAgainWordForWord)
 {
@@ -35,12 +41,19 @@ TEST(KnownUnitsText, TheDescribedTextReadsBackRowByRowAndIsWrittenAgainWordForWo
     ASSERT_EQ(known.Mounts.size(), 1u);
     EXPECT_EQ(known.Mounts[0].Unit, 0x18c00001u);
     EXPECT_EQ(known.Mounts[0].Score, -1.5f);
-    EXPECT_EQ(WriteKnownUnits(known), kFriends + " " + kEnemy + " " + kMount);
+    EXPECT_EQ(WriteKnownUnits(known), kFriends + " " + kEnemyNow + " " + kMount);
+    tKnownUnits now;
+    ASSERT_TRUE(ReadKnownUnits(kEnemyNow, now));
+    ASSERT_EQ(now.Enemies.size(), 1u);
+    EXPECT_EQ(now.Enemies[0].Values, enemy.Values);
+    EXPECT_EQ(now.Enemies[0].Flags, 3u);
+    EXPECT_EQ(now.Enemies[0].TargetStates, enemy.TargetStates);
+    EXPECT_FALSE(now.Enemies[0].SeenWhereItStands || now.Enemies[0].FromLookingPlace);
 }
 
 TEST(KnownUnitsText, EachPartStandsAloneAndNoRecordIsNoText)
 {
-    for (const std::string& text : {kFriends, kEnemy, kMount, kFriends + " " + kMount, kEnemy + " " + kMount})
+    for (const std::string& text : {kFriends, kEnemyNow, kMount, kFriends + " " + kMount, kEnemyNow + " " + kMount})
     {
         tKnownUnits known;
         ASSERT_TRUE(ReadKnownUnits(text, known)) << text;
@@ -77,6 +90,40 @@ TEST(KnownUnitsText, AnyIdsInAnyOrderComeBackExactly)
     EXPECT_EQ(WriteKnownUnits(again), text);
 }
 
+// Three enemies 18c0000a, 18c0000c and 18c0000e of a unit that last looked from (10, 20, 0), all in sight
+// where they stand: the first row writes threat 0.3, power 15 and one weapon state 0 (mark 86e), the other two
+// only their flags, in one word (ex2), and take the rest from the row before.
+TEST(KnownUnitsText, EnemyRowsWriteOnlyWhatTheRowBeforeAndThePlacesDoNotTell)
+{
+    const std::string text = "E 3 41200000 41a00000 0 18c0000a 2x2 86e ex2 3e99999a 41700000 1 0";
+    tKnownUnits known;
+    ASSERT_TRUE(ReadKnownUnits(text, known));
+    EXPECT_EQ(known.LookingPlace, (std::array<float, 3>{10.0f, 20.0f, 0.0f}));
+    ASSERT_EQ(known.Enemies.size(), 3u);
+    for (size_t i = 0; i < 3; ++i)
+    {
+        const tKnownEnemyRow& row = known.Enemies[i];
+        EXPECT_EQ(row.Unit, 0x18c0000au + 2u * uint32_t(i));
+        EXPECT_EQ(row.Flags, 0xeu);
+        EXPECT_EQ(row.Values[kEnemyThreat], 0.3f);
+        EXPECT_EQ(row.Values[kEnemyPower], 15.0f);
+        EXPECT_EQ(row.Values[kEnemyPenalty], 0.0f);
+        EXPECT_EQ(row.Values[kEnemySinceSeen], 0.0f);
+        EXPECT_EQ(row.TargetStates, (std::vector<int32_t>{0}));
+        EXPECT_TRUE(row.SeenWhereItStands && row.FromLookingPlace);
+    }
+    EXPECT_EQ(WriteKnownUnits(known), text);
+
+    // A row that differs writes what differs and no more; the next one is again like it.
+    known.Enemies[1].Values[kEnemyPower] = 7.5f;
+    known.Enemies[1].Values[kEnemySinceSeen] = 0.5f;
+    known.Enemies[1].SeenWhereItStands = false;
+    known.Enemies[1].Values[kEnemySeenX] = 2.0f;
+    known.Enemies[2].TargetStates = {3};
+    EXPECT_EQ(WriteKnownUnits(known), "E 3 41200000 41a00000 0 18c0000a 2x2 86e 34e 84e 3e99999a 41700000 1 0 40f00000 "
+                                      "3f000000 40000000 0 0 41700000 1 3");
+}
+
 TEST(KnownUnitsText, TextThatDoesNotReadWholeIsRefusedAndLeavesNothing)
 {
     // An enemy row of unit 5 without flags, values or weapon states; its ten values after the flags.
@@ -110,6 +157,19 @@ TEST(KnownUnitsText, TextThatDoesNotReadWholeIsRefusedAndLeavesNothing)
         "x 1 5",                                // a part of no kind
         "e 100000 " + row,                      // a count the text cannot hold
         "f 100001 0x100001",                    // beyond the most records an AI keeps
+        "E 1 0 0 5 e",                          // no looking place
+        "E 1 0 0 7f800000 5 e",                 // a looking place not finite
+        "E 2 0 0 0 5 1 e",                      // fewer marks than counted
+        "E 2 0 0 0 5 1 ex3",                    // a run of marks beyond the count
+        "E 2 0 0 0 5 1 ex1 e",                  // a run of one
+        "E 1 0 0 0 5 1000",                     // a mark beyond what a row can write
+        "E 1 0 0 0 5 10",                       // a penalty marked written and not there
+        "E 1 0 0 0 5 200 0 0",                  // a place seen with two of its three numbers
+        "E 1 0 0 0 5 800",                      // states marked written without their count
+        "E 1 0 0 0 5 e 0",                      // a word after the last row
+        "E 10001 0 0 0 1x10001 ex10001",        // beyond the most enemies an AI keeps
+        "e 1 " + row + " E 1 0 0 0 5 e",        // an enemy part in each form
+        "E 1 0 0 0 5 e e 1 " + row,
     };
     for (const std::string& text : refused)
     {
@@ -121,5 +181,7 @@ TEST(KnownUnitsText, TextThatDoesNotReadWholeIsRefusedAndLeavesNothing)
     tKnownUnits known;
     EXPECT_TRUE(ReadKnownUnits("e 1 " + row, known));
     EXPECT_TRUE(ReadKnownUnits("e 1 5 0 0" + values + " 1 -80000000", known));
+    EXPECT_TRUE(ReadKnownUnits("E 10000 0 0 0 1x10000 ex10000", known));
+    EXPECT_TRUE(ReadKnownUnits("E 1 0 0 0 5 fff 0 0 0 0 0 0 0 0 0 0 1 -80000000", known));
 }
 } // namespace
