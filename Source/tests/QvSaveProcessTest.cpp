@@ -90,11 +90,12 @@ protected:
         return end != std::string::npos ? text.substr(start + key.size(), end - start - key.size()) : std::string();
     }
     std::string WorldEntry(const std::string& slot, const char* name) { return EntryIn(SaveText(slot), name); }
-    // The sections of a save's entities, less the archive's numbering.
+    // The sections of a save's entities, less the archive's numbering and what their effects show (looks: the
+    // loaded effects go on at their ages, a frame apart, and a puff may start in one run only).
     static std::vector<std::string> EntitySections(const std::string& text)
     {
         std::vector<std::string> sections;
-        const std::regex numbering("\\n\\t*_RefID = [0-9]+\\r?");
+        const std::regex numbering("\\n\\t*(_RefID = [0-9]+|EffectState = \"[^\"]*\")\\r?");
         for (size_t at = text.find("\n[: "); at != std::string::npos;)
         {
             const size_t next = text.find("\n[", at + 1);
