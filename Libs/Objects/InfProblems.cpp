@@ -4,6 +4,8 @@
 
 cInfProblemLog::cInfProblemLog() : m_Previous(s_Current) { s_Current = this; }
 
+cInfProblemLog::cInfProblemLog(const cString& document) : cInfProblemLog() { m_Document = document; }
+
 cInfProblemLog::~cInfProblemLog() { s_Current = m_Previous; }
 
 void cInfProblemLog::Report(const cString& file, int32_t line, const cString& message, bool fatal)
@@ -17,7 +19,7 @@ void cInfProblemLog::Report(const cString& file, int32_t line, const cString& me
         ++log->m_Dropped;
         return;
     }
-    log->m_Problems.push_back({file, line, message, fatal});
+    log->m_Problems.push_back({file.IsEmpty() ? log->m_Document : file, line, message, fatal});
 }
 
 bool cInfProblemLog::HasFatal() const { return m_AnyFatal; }

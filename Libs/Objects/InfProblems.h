@@ -2,7 +2,8 @@
 // readers (lexer, parser, object archive) and the world hand it each problem they meet, with the file
 // and the line, besides the diagnostics output. The one who asked for the document tells its user;
 // a problem marked fatal means the document cannot be used as it is. Logs nest: the newest open one
-// hears. Main thread only.
+// hears. A log opened for a document (a saved game) names it for the problems that come without a file:
+// the parts of a save that are read once the world plays again. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +25,7 @@ class cInfProblemLog
 {
 public:
     cInfProblemLog();
+    explicit cInfProblemLog(const cString& document);
     ~cInfProblemLog();
     cInfProblemLog(const cInfProblemLog&) = delete;
     cInfProblemLog& operator=(const cInfProblemLog&) = delete;
@@ -49,6 +51,7 @@ private:
     static inline cInfProblemLog* s_Current = nullptr;
     static inline const cInfSection* s_ReadPlace = nullptr;
     cInfProblemLog* m_Previous = nullptr;
+    cString m_Document;
     std::vector<sInfProblem> m_Problems;
     int32_t m_Dropped = 0;
     bool m_AnyFatal = false;

@@ -17,7 +17,9 @@
 
 namespace
 {
-constexpr const char* kSavedDomains[] = {kGameLogicDomain, kAnimLogicDomain, kGameLogicConstDomain};
+// "Sound" (the sound system's own domain) too: its timers' turns decide which sounds are served on a frame,
+// and so the looks' draws.
+constexpr const char* kSavedDomains[] = {kGameLogicDomain, kAnimLogicDomain, kGameLogicConstDomain, "Sound"};
 
 bool IsSavedDomain(std::string_view name)
 {

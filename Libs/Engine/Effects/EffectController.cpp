@@ -289,19 +289,7 @@ void cECSimple::Serialize(cInfArchiveContext& context)
     cEffectCtrlSave record;
     if (context.Direction == cInfArchiveContext::kWriting)
     {
-        if (m_Effect != nullptr)
-        {
-            const cEffectBase* effectBase = m_Effect->GetTemplate();
-            record.SetDuration(m_Effect->GetDuration());
-            record.SetTimeActual(m_Effect->GetCurrentTime() - m_Effect->GetStartTime());
-            record.SetPlay(m_Effect->IsActive());
-            // A looping template's effect goes on after a load unless it was already running out.
-            record.SetLoop(!m_Effect->IsStopRequested() && effectBase != nullptr && effectBase->IsLooping());
-            record.SetVisible(m_Effect->IsVisible());
-            record.SetMatrix(m_Effect->GetWorldMatrix());
-            record.SetColor(m_Effect->GetColor());
-            record.SetIntensity(m_Effect->GetIntensity());
-        }
+        RecordState(record);
         context.Archive->WriteObject(context, &record);
         cObject::Serialize(context);
         return;
@@ -309,6 +297,27 @@ void cECSimple::Serialize(cInfArchiveContext& context)
 
     cObject::Serialize(context);
     context.Archive->ReadObject(context, &record);
+    ResumeState(record, true);
+}
+
+void cECSimple::RecordState(cEffectCtrlSave& record) const
+{
+    if (m_Effect == nullptr)
+        return;
+    const cEffectBase* effectBase = m_Effect->GetTemplate();
+    record.SetDuration(m_Effect->GetDuration());
+    record.SetTimeActual(m_Effect->GetCurrentTime() - m_Effect->GetStartTime());
+    record.SetPlay(m_Effect->IsActive());
+    // A looping template's effect goes on after a load unless it was already running out.
+    record.SetLoop(!m_Effect->IsStopRequested() && effectBase != nullptr && effectBase->IsLooping());
+    record.SetVisible(m_Effect->IsVisible());
+    record.SetMatrix(m_Effect->GetWorldMatrix());
+    record.SetColor(m_Effect->GetColor());
+    record.SetIntensity(m_Effect->GetIntensity());
+}
+
+void cECSimple::ResumeState(const cEffectCtrlSave& record, bool placed)
+{
     if (!record.GetPlay())
     {
         DestroyEffect();
@@ -320,7 +329,8 @@ void cECSimple::Serialize(cInfArchiveContext& context)
     const float duration = record.GetDuration();
     effect->SetDuration(duration > 0.0f ? duration : 0.0f);
     effect->SetVisible(record.GetVisible());
-    effect->SetWorldMatrix(record.GetMatrix());
+    if (placed)
+        effect->SetWorldMatrix(record.GetMatrix());
     effect->SetColor(record.GetColor());
     effect->SetIntensity(ClampUnit(record.GetIntensity()));
     StartEffect(*effect, cEffectServer::GetInstance()->GetClock() - record.GetTimeActual());

@@ -18,6 +18,7 @@
 
 class cClassDescriptor;
 class cEffectCtrl;
+class cEffectCtrlSave;
 
 // The editors limit both delays to this range, in seconds.
 constexpr float kEffectDelayMin = 0.0f;
@@ -141,6 +142,13 @@ public:
 
     float GetDelay() const { return m_Delay; }
     virtual void SetDelay(float seconds);
+
+    // The live effect's state as a save keeps it; the record is left as it is when no effect was made.
+    void RecordState(cEffectCtrlSave& record) const;
+    // Goes on from such a state: a playing effect at its age on the server's clock (stopped once it no longer
+    // loops), one that was not playing released. `placed` takes the record's matrix too, for an effect that
+    // follows no node.
+    void ResumeState(const cEffectCtrlSave& record, bool placed);
 
     // The live effect, or null when none has been made.
     cEffect* GetEffect() const { return m_Effect; }

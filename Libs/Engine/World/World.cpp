@@ -23,6 +23,7 @@
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/EditorAttributes.h"
 #include "Libs/Objects/InfFile.h"
+#include "Libs/Objects/InfProblems.h"
 #include "Libs/Objects/MessageParameter.h"
 #include "Libs/Objects/MessageRouter.h"
 #include "Libs/Objects/Property.h"
@@ -113,6 +114,12 @@ cString cWorld::GetIdCountersText() const
     return text;
 }
 
+void ReportSavedPartRefused(const char* who, const char* message)
+{
+    Platform::DebugOutput((cString(who) + ": " + message + "\n").GetText());
+    cInfProblemLog::Report(cString(), 0, cString(message));
+}
+
 cString cWorld::GetClocksText() const { return m_GameStarted ? WriteSavedClocks() : cString(); }
 
 void cWorld::ApplyReadClocks()
@@ -125,7 +132,7 @@ void cWorld::ApplyReadClocks()
     if (!ReadSavedClocks(text, m_SavedClocks))
     {
         // The game plays on from the clocks it has; its timers fall due otherwise than they would have.
-        Platform::DebugOutput("cWorld: the saved clocks cannot be read; the game's clocks are kept\n");
+        ReportSavedPartRefused("cWorld", "the saved clocks cannot be read; the game's clocks are kept");
         return;
     }
     ApplySavedClockTimes(m_SavedClocks);
@@ -143,7 +150,7 @@ void cWorld::ApplyReadRandomStates()
     if (!m_GameStarted || text.IsEmpty())
         return;
     if (!GetRandomSource()->SetStatesText(text))
-        Platform::DebugOutput("cWorld: the saved random states cannot be read; the streams draw on as they are\n");
+        ReportSavedPartRefused("cWorld", "the saved random states cannot be read; the streams draw on as they are");
 }
 
 
@@ -156,7 +163,7 @@ void cWorld::ApplyReadTimerCalls()
         return;
     if (!ReadSavedTimerCalls(text, m_SavedTimerCalls))
     {
-        Platform::DebugOutput("cWorld: the saved timer calls cannot be read; the timers run from their new start\n");
+        ReportSavedPartRefused("cWorld", "the saved timer calls cannot be read; the timers run from their new start");
         return;
     }
     ApplySavedTimerCalls(m_SavedTimerCalls);

@@ -9,3 +9,6 @@ bool IsResumingSavedGame();
 bool IsReadingSavedGame();
 // True while a level file takes the world's section (not while the checksum's text is written).
 bool IsWritingWorldOfLevel();
+// A part of a saved game that does not read whole and is passed over: `who` names the object on the debug
+// output; the message also goes to the open problem log (a load's reports, shown as a level load's are).
+void ReportSavedPartRefused(const char* who, const char* message);

@@ -88,6 +88,19 @@ TEST_F(InfProblems, AnUnknownClassIsReportedAtItsSectionsLineOnlyWhileALogIsOpen
     EXPECT_EQ(outer.GetProblems()[0].Line, 0);
 }
 
+TEST_F(InfProblems, ALogOpenedForASavedGameNamesItForTheProblemsThatComeWithoutAFile)
+{
+    cInfProblemLog log(Q("Save/Save01.save"));
+    cInfProblemLog::Report(cString(), 0, Q("the saved fog of war pass cannot be read"));
+    cInfFile file("levels/Damaged.lvl", Q("[A]\n{\n=\n}\n"));
+    cInfProblemLog::ReportAtReadPlace(Q("outside any read"));
+    ASSERT_EQ(log.GetProblems().size(), 3u);
+    EXPECT_EQ(Std(cInfProblemLog::Describe(log.GetProblems()[0])),
+              "Save/Save01.save: the saved fog of war pass cannot be read");
+    EXPECT_EQ(Std(log.GetProblems()[1].File), "levels/Damaged.lvl");
+    EXPECT_EQ(Std(log.GetProblems()[2].File), "Save/Save01.save");
+}
+
 TEST_F(InfProblems, AFileFullOfFaultsKeepsTheFirstOnesAndCountsTheRest)
 {
     std::string text = "[A]\n{\n";

@@ -90,14 +90,15 @@ TEST_F(SavedClocksTest, TimersRegisteredAgainAfterTheClocksAreSetFallDueWhenTheS
     EXPECT_EQ(GetTimeManager()->GetTime(kGameLogicDomain), savedRunEnd);
 }
 
-// A save keeps the clocks and timer calls of its three domains, each once and in one order, and no other's.
+// A save keeps the clocks and timer calls of its four domains, each once and in one order, and no other's; the
+// sound system's turns decide which sounds are served on a frame, and so the looks' draws.
 TEST_F(SavedClocksTest, EveryKeptDomainIsWrittenOnceInItsOrderAndNoOther)
 {
-    const std::vector<std::string> kept = {kGameLogicDomain, kAnimLogicDomain, kGameLogicConstDomain};
-    for (const char* name : {kGameLogicConstDomain, "GUI", kAnimLogicDomain, kGameLogicDomain})
+    const std::vector<std::string> kept = {kGameLogicDomain, kAnimLogicDomain, kGameLogicConstDomain, "Sound"};
+    for (const char* name : {kGameLogicConstDomain, "GUI", "Sound", kAnimLogicDomain, kGameLogicDomain})
         GetTimeManager()->FindOrCreateDomain(cString(name));
     cClockProbe probe;
-    for (const char* name : {kGameLogicConstDomain, "GUI", kAnimLogicDomain, kGameLogicDomain})
+    for (const char* name : {kGameLogicConstDomain, "GUI", "Sound", kAnimLogicDomain, kGameLogicDomain})
         GetTimeManager()->AddTimer(cString(name), 2.0f, kPerDomainSecond, &probe, &cClockProbe::Tick);
 
     std::vector<sSavedClock> clocks;

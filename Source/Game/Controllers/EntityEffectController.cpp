@@ -1,6 +1,7 @@
 #include "Source/Game/Controllers/EntityEffectController.h"
 
 #include "Libs/Engine/Entities/BaseHolder.h"
+#include "Libs/Engine/World/WorldResume.h"
 #include "Libs/Engine/Effects/EffectServer.h"
 #include "Libs/Engine/Entities/EntityBase.h"
 #include "Libs/Engine/Shell/Game.h"
@@ -239,6 +240,8 @@ void cEffectController::DescribeClass(cClassDescriptor& descriptor)
     MarkProperty(descriptor.AddProperty(cProperty::InitBool<&C::GetDestructionDecalCreated, &C::SetDestructionDecalCreated>(
                      "DestructionDecalCreated")),
                  {kAttributeUnchecked});
+    descriptor.AddProperty(cProperty::InitString<&C::GetSavedEffectsText, &C::SetSavedEffectsText>("EffectState"))
+        ->SetAttribute(kAttributeHidden, new cAttribute);
 }
 
 QV_DEFINE_DESCRIPTOR(cEffectController, cController, Creatable, &cEffectController::DescribeClass)
@@ -314,6 +317,7 @@ void cEffectController::Start()
 {
     cController::Start();
     ReleaseEffects();
+    const bool resuming = IsResumingSavedGame() && m_HasSavedEffects;
     auto* base = GetBaseAs<cEffectControllerBase>();
     cTNode* root = GetModelRoot();
     if (root != nullptr)
@@ -325,10 +329,13 @@ void cEffectController::Start()
             m_FlameNode = tRefPtr<cTNode>(root);
         tArray<tNodeRef<cTNode>> smokeNodes;
         CollectNamedNodes("_SMOKE", tRefPtr<cTNode>(root), smokeNodes, false);
-        // A look, not a decision: stream 0.
-        m_SmokeNode = smokeNodes.GetCount() > 0
-                          ? tRefPtr<cTNode>(smokeNodes[GetRandomInt(0, 0, smokeNodes.GetCount() - 1)].Get())
-                          : tRefPtr<cTNode>(root);
+        // A look, not a decision: stream 0. A loaded game's smoke rises where it rose.
+        m_SmokeNodeIndex = -1;
+        if (resuming && m_SavedEffects.SmokeNode < smokeNodes.GetCount())
+            m_SmokeNodeIndex = m_SavedEffects.SmokeNode;
+        else if (smokeNodes.GetCount() > 0)
+            m_SmokeNodeIndex = GetRandomInt(0, 0, smokeNodes.GetCount() - 1);
+        m_SmokeNode = m_SmokeNodeIndex >= 0 ? tRefPtr<cTNode>(smokeNodes[m_SmokeNodeIndex].Get()) : tRefPtr<cTNode>(root);
     }
     if (base != nullptr && root != nullptr)
     {
@@ -370,6 +377,117 @@ void cEffectController::Start()
     if ((m_DustEffects.GetCount() > 0 || m_ExhaustEffects.GetCount() > 0) && !m_TimerRegistered)
         RegisterUpdateTimer();
     UpdateFlames();
+    if (resuming)
+        ResumeSavedEffects();
+    m_HasSavedEffects = false;
+    m_SavedEffects = tSavedEffects();
+}
+
+cString cEffectController::GetSavedEffectsText() const
+{
+    const cEntity* owner = GetOwner();
+    if (!GetStarted() || owner == nullptr || !owner->IsGameStarted())
+        return cString();
+    tSavedEffects saved;
+    saved.SmokeNode = m_SmokeNodeIndex;
+    saved.SmokeTime = m_SmokeTime;
+    saved.DestructionTimer = m_DestructionTimer;
+    const auto add = [&saved](char list, int32_t index, const cECSimple* handle) {
+        if (handle == nullptr || handle->GetEffect() == nullptr)
+            return;
+        cEffectCtrlSave record;
+        handle->RecordState(record);
+        saved.Effects.push_back({list, index, record.GetPlay(), record.GetLoop(), record.GetVisible(), record.GetDuration(),
+                                 record.GetTimeActual(), record.GetIntensity(), record.GetColor()});
+    };
+    add('p', 0, m_PermanentEffect);
+    add('s', 0, m_SmokeEffect);
+    for (int32_t i = 0; i < m_DustEffects.GetCount(); ++i)
+        add('d', i, m_DustEffects[i]);
+    for (int32_t i = 0; i < m_ExhaustEffects.GetCount(); ++i)
+        add('x', i, m_ExhaustEffects[i]);
+    for (int32_t i = 0; i < m_FlameEffects.GetCount(); ++i)
+        add('f', i, m_FlameEffects[i]);
+    // Nothing shows and nothing counts: a new start shows the same.
+    if (saved.Effects.empty() && m_SmokeNodeIndex <= 0 && m_SmokeTime == 0.0f && m_DestructionTimer <= 0.0f)
+        return cString();
+    return cString(WriteSavedEffects(saved).c_str());
+}
+
+void cEffectController::SetSavedEffectsText(const cString& text)
+{
+    m_HasSavedEffects = ReadSavedEffects(std::string_view(text.GetText(), size_t(text.GetLength())), m_SavedEffects);
+    if (!m_HasSavedEffects)
+        m_SavedEffects = tSavedEffects();
+}
+
+void cEffectController::ResumeSavedEffects()
+{
+    if (!m_HasSavedEffects)
+        return;
+    const tSavedEffects saved = std::move(m_SavedEffects);
+    m_SavedEffects = tSavedEffects();
+    m_HasSavedEffects = false;
+    const auto* base = GetBaseAs<cEffectControllerBase>();
+    const auto handleOf = [this, base](const tSavedEffect& effect) -> cECSimple* {
+        const auto at = [&effect](const tPtrArray<cECSimple*>& list) {
+            return effect.Index < list.GetCount() ? list[effect.Index] : nullptr;
+        };
+        switch (effect.List)
+        {
+        case 'p':
+            return m_PermanentEffect;
+        case 's':
+            if (m_SmokeEffect == nullptr && effect.Play && m_SmokeNode && base != nullptr && base->GetSmokeEffectBase() != nullptr)
+                m_SmokeEffect = MakeEffect(base->GetSmokeEffectBase(), m_SmokeNode.Get());
+            return m_SmokeEffect;
+        case 'd':
+            return at(m_DustEffects);
+        case 'x':
+            return at(m_ExhaustEffects);
+        default:
+            return at(m_FlameEffects);
+        }
+    };
+    // What the saving run had not made, the start's rebuild made anew: it goes again.
+    const auto saidOf = [&saved](char list, int32_t index) {
+        for (const tSavedEffect& effect : saved.Effects)
+            if (effect.List == list && effect.Index == index)
+                return true;
+        return false;
+    };
+    const auto dropUnsaid = [&saidOf](char list, const tPtrArray<cECSimple*>& handles) {
+        for (int32_t i = 0; i < handles.GetCount(); ++i)
+            if (handles[i] != nullptr && !saidOf(list, i))
+                handles[i]->DestroyEffect();
+    };
+    if (m_PermanentEffect != nullptr && !saidOf('p', 0))
+        m_PermanentEffect->DestroyEffect();
+    dropUnsaid('d', m_DustEffects);
+    dropUnsaid('x', m_ExhaustEffects);
+    dropUnsaid('f', m_FlameEffects);
+    for (const tSavedEffect& effect : saved.Effects)
+        if (cECSimple* handle = handleOf(effect))
+        {
+            cEffectCtrlSave record;
+            record.SetPlay(effect.Play);
+            record.SetLoop(effect.Loop);
+            record.SetVisible(effect.Visible);
+            record.SetDuration(effect.Duration);
+            record.SetTimeActual(effect.Age);
+            record.SetIntensity(effect.Intensity);
+            record.SetColor(effect.Color);
+            handle->ResumeState(record, false);
+        }
+    m_SmokeTime = saved.SmokeTime;
+    if (saved.DestructionTimer > 0.0f)
+    {
+        if (!m_TimerRegistered)
+            RegisterUpdateTimer();
+        m_DestructionTimer = saved.DestructionTimer;
+    }
+    if (m_SmokeEffect != nullptr && m_SmokeEffect->IsActive() && !m_TimerRegistered)
+        RegisterUpdateTimer();
 }
 
 void cEffectController::Stop()

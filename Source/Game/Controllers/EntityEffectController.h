@@ -13,6 +13,7 @@
 #include "Libs/Runtime/String.h"
 #include "Libs/Scene/TNode.h"
 #include "Source/Game/Controllers/Controller.h"
+#include "Source/Game/Controllers/SavedEffects.h"
 
 class cRoutedMessage;
 class cUnitController;
@@ -136,6 +137,14 @@ public:
     // The "AnimLogic" timer callback.
     virtual void Update(float elapsed);
 
+    // "EffectState" (hidden): what a running game's entity shows (SavedEffects.h); empty in a level, before the
+    // start and while nothing shows. Read whole, the start that resumes the game goes on from it.
+    cString GetSavedEffectsText() const;
+    virtual void SetSavedEffectsText(const cString& text);
+    // The effects as that text had them, at their ages on the effect server's clock; the lists are the ones the
+    // start built (the start that resumes the game calls it). Once: the text is forgotten.
+    void ResumeSavedEffects();
+
     // Called by the destruction manager after a damage step, and before a floor part is hidden.
     void RemoveFlamesAtEmptyMountPositions();
     void CreateDestructionDecal(cRoutedMessage* message = nullptr);
@@ -223,6 +232,10 @@ private:
     tRefPtr<cTNode> m_SecondaryMuzzleNode;
     tRefPtr<cTNode> m_FlameNode;
     tRefPtr<cTNode> m_SmokeNode;
+    // Its place among the "_SMOKE" nodes (drawn at the start), -1 for the model's root.
+    int32_t m_SmokeNodeIndex = -1;
+    tSavedEffects m_SavedEffects;
+    bool m_HasSavedEffects = false;
     tRefPtr<cTNode> m_WreckNode;
     // The owner's unit controller, found on first need.
     tObjectRef<> m_OwnerUnitController;

@@ -124,11 +124,20 @@ public:
     virtual void SetSideMusic(const cString& side) { sideMusic = side; }
     // One unit of the player's selection answers a selection (0), an order (1 move, 2 attack) or else (4).
     virtual void SpeakSelection(int32_t category) { spokenSelections.Add(category); }
+    // What the sounds' upkeep has counted that decides their next looks (a running game's save keeps it); false,
+    // and nothing changed, for text that does not read whole.
+    virtual cString GetSavedSoundsText() { return savedSounds; }
+    virtual bool SetSavedSoundsText(const cString& text)
+    {
+        savedSounds = text;
+        return true;
+    }
 
     int32_t stops = 0;
     tStringArray setUp{1};
     cString sideMusic;
     tArray<int32_t> spokenSelections{1};
+    cString savedSounds;
     bool soundOn = true;
 };
 

@@ -10,6 +10,7 @@
 #include "Libs/Objects/ArchiveFilePath.h"
 #include "Libs/Objects/Attribute.h"
 #include "Libs/Objects/InfArchive.h"
+#include "Libs/Objects/InfProblems.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/MessageParameter.h"
 #include "Libs/Objects/MessageRouter.h"
@@ -408,6 +409,7 @@ void cGameScript::RestoreFrom(const cString& imageName)
         Unload();
         m_RestoreFailure = "Level script " + m_LoadName + " not restored: " + why;
         Platform::DebugOutput((m_RestoreFailure + "\n").GetText());
+        cInfProblemLog::Report(cString(), 0, m_RestoreFailure);
     };
     std::vector<uint8_t> bytes;
     try

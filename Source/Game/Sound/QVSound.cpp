@@ -340,6 +340,19 @@ void cQVSound::ResetSourceCounter()
     g_SourceCounter = 1;
 }
 
+cString cQVSound::GetSavedSoundsText()
+{
+    return cString::InitFromInt(g_SourceCounter);
+}
+
+bool cQVSound::SetSavedSoundsText(const cString& text)
+{
+    if (text.GetLength() != 1 || text[0] < '1' || text[0] > char('0' + kSourceGroupCount))
+        return false;
+    g_SourceCounter = text[0] - '0';
+    return true;
+}
+
 void cQVSound::UpdateSoundSources(float)
 {
     if (!m_Enabled || GamePaused())

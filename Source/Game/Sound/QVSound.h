@@ -65,6 +65,9 @@ public:
     bool GetEnabled() override { return m_Enabled; }
     void SetEnabled(bool on) override { m_Enabled = on; }
     void SetLevelMusic(const cString& level, int32_t side) override;
+    // The source counter in decimal ("1" to "3"); read back, the next update serves the group after it.
+    cString GetSavedSoundsText() override;
+    bool SetSavedSoundsText(const cString& text) override;
 
     // cUnitWarningSeam.
     void NotifyUnitAttacked(cQVEntity* unit) override;

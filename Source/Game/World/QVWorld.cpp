@@ -211,6 +211,8 @@ void cQVWorld::DescribeClass(cClassDescriptor& descriptor)
         ->SetAttribute(kAttributeHidden, new cAttribute);
     descriptor.AddProperty(cProperty::InitString<&W::GetFogPassText, &W::SetFogPassText>("FogPass"))
         ->SetAttribute(kAttributeHidden, new cAttribute);
+    descriptor.AddProperty(cProperty::InitString<&W::GetSoundsText, &W::SetSoundsText>("Sounds"))
+        ->SetAttribute(kAttributeHidden, new cAttribute);
     descriptor.AddProperty(cProperty::InitString<&W::GetShortInfo, &W::SetShortInfo>("ShortInfo"));
     descriptor.AddProperty(cProperty::InitString<&W::GetMessagePanel, &W::SetMessagePanel>("MessagePanel"));
     descriptor.AddProperty(cProperty::InitBool<&W::GetMiniMapAxisFlip, &W::SetMiniMapAxisFlip>("MiniMapAxisFlip"));
@@ -460,15 +462,15 @@ bool IsPropertySection(const cInfSection& section, const char* property)
 uint32_t HashWorldText(uint32_t hash, const cInfSection& world)
 {
     std::string text;
-    // Nor the id counters, clocks, random states, timer calls, movement, computer players, sight and fog pass, the
-    // bookkeeping a save keeps to come back as it was (the game time counts below), nor the team of the
-    // machine's own player: the peers of one game each play another.
+    // Nor the id counters, clocks, random states, timer calls, movement, computer players, sight, fog pass and
+    // sounds, the bookkeeping a save keeps to come back as it was (the game time counts below), nor the team of
+    // the machine's own player: the peers of one game each play another.
     for (int32_t i = 0; i < world.GetEntryCount(); ++i)
         if (world.GetEntry(i)->Name != "IdCounters" && world.GetEntry(i)->Name != "PlayerTeam" &&
             world.GetEntry(i)->Name != "Clocks" && world.GetEntry(i)->Name != "RandomStates" &&
             world.GetEntry(i)->Name != "TimerCalls" && world.GetEntry(i)->Name != "Movement" &&
             world.GetEntry(i)->Name != "ComputerPlayers" && world.GetEntry(i)->Name != "Sight" &&
-            world.GetEntry(i)->Name != "FogPass")
+            world.GetEntry(i)->Name != "FogPass" && world.GetEntry(i)->Name != "Sounds")
             world.GetEntry(i)->Write(text, 1);
     for (int32_t i = 0; i < world.GetSectionCount(); ++i)
         if (const cInfSection* section = world.GetSection(i); section != nullptr && !IsPropertySection(*section, "CameraCtrl"))
@@ -1524,7 +1526,7 @@ bool ReadSavedPart(cQVWorld& world, cString& held, SavedMovementReader reader, c
         return false;
     if (reader(world, text))
         return true;
-    Platform::DebugOutput(refusal);
+    ReportSavedPartRefused("cQVWorld", refusal);
     return false;
 }
 } // namespace
@@ -1536,13 +1538,13 @@ void cQVWorld::ApplyReadMovement()
 {
     // The loaded game moves on from the movements its units asked for anew.
     ReadSavedPart(*this, m_ReadMovement, GetSavedMovementReader(),
-                  "cQVWorld: the saved movement cannot be read; the units' movements start anew\n");
+                  "the saved movement cannot be read; the units' movements start anew");
 }
 
 void cQVWorld::ApplyReadComputerPlayers()
 {
     ReadSavedPart(*this, m_ReadComputerPlayers, GetSavedComputerPlayersReader(),
-                  "cQVWorld: the saved computer players cannot be read; they start anew\n");
+                  "the saved computer players cannot be read; they start anew");
 }
 
 cString cQVWorld::GetSightText() const { return WriteSavedPart(*this, GetSavedSightWriter()); }
@@ -1550,7 +1552,7 @@ cString cQVWorld::GetSightText() const { return WriteSavedPart(*this, GetSavedSi
 bool cQVWorld::ApplyReadSight()
 {
     return ReadSavedPart(*this, m_ReadSight, GetSavedSightReader(),
-                         "cQVWorld: the saved sight cannot be read; the sight server starts afresh\n");
+                         "the saved sight cannot be read; the sight server starts afresh");
 }
 
 cString cQVWorld::GetFogPassText() const
@@ -1567,7 +1569,22 @@ void cQVWorld::ApplyReadFogPass()
     if (text.IsEmpty() || m_FOWManager == nullptr || !m_FOWManager->IsActive())
         return;
     if (!m_FOWManager->SetPassClockText(text))
-        Platform::DebugOutput("cQVWorld: the saved fog of war pass cannot be read; the fog passes from its new start\n");
+        ReportSavedPartRefused("cQVWorld", "the saved fog of war pass cannot be read; the fog passes from its new start");
+}
+
+cString cQVWorld::GetSoundsText() const
+{
+    if (!IsGameStarted() || !IsWritingWorldOfLevel())
+        return cString();
+    return GetGameSound()->GetSavedSoundsText();
+}
+
+void cQVWorld::ApplyReadSounds()
+{
+    const cString text = m_ReadSounds;
+    m_ReadSounds = cString();
+    if (!text.IsEmpty() && IsGameStarted() && !GetGameSound()->SetSavedSoundsText(text))
+        ReportSavedPartRefused("cQVWorld", "the saved sounds cannot be read; the sound sources are served from their new start");
 }
 
 void cQVWorld::SetShortInfo(cString text)

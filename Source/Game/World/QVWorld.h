@@ -354,6 +354,9 @@ public:
     // The fog of war's pass clock of a game under way, likewise.
     cString GetFogPassText() const;
     virtual void SetFogPassText(const cString& text) { m_ReadFogPass = text; }
+    // Which group of sound sources the sounds serve next in a game under way (a look), likewise.
+    cString GetSoundsText() const;
+    virtual void SetSoundsText(const cString& text) { m_ReadSounds = text; }
     virtual void SetShortInfo(cString text);
     virtual void SetMessagePanel(cString text) { m_MessagePanel = text; }
     virtual void SetMiniMapAxisFlip(bool on) { m_MiniMapAxisFlip = on; }
@@ -476,6 +479,8 @@ private:
     bool ApplyReadSight();
     cString m_ReadFogPass;
     void ApplyReadFogPass();
+    cString m_ReadSounds;
+    void ApplyReadSounds();
     cString m_ShortInfo;
     cString m_MessagePanel;
     bool m_MiniMapAxisFlip = false;

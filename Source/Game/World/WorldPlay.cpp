@@ -217,6 +217,7 @@ void cQVWorld::BeginPlay()
         m_FOWManager->Start();
     // The saved pass clock after the start's own pass, so the next passes fall as in the saving run.
     ApplyReadFogPass();
+    ApplyReadSounds();
     if (resumed && !ApplyReadSight())
         m_SightServer->Start();
     LogWorldSeam("Sight.SetUp 1");

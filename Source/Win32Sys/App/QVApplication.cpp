@@ -19,6 +19,7 @@
 #include "Libs/Runtime/CustomAlloc.h"
 #include "Libs/Runtime/DirectInputDriver.h"
 #include "Libs/Runtime/Exception.h"
+#include "Libs/Runtime/File.h"
 #include "Libs/Runtime/InputState.h"
 #include "Libs/Runtime/InputSystem.h"
 #include "Libs/Runtime/Random.h"
@@ -56,6 +57,15 @@ constexpr int32_t kEffectAppMode = 2;
 // The effect server's priority while the game is played.
 constexpr int32_t kEffectPriorityInPlay = 2;
 
+// What was wrong in the files a level or a save reads is the person's to know, not only the debugger's.
+void ShowProblems(const cInfProblemLog& problems)
+{
+    for (const sInfProblem& problem : problems.GetProblems())
+        std::fprintf(stderr, "Qv: %s\n", cInfProblemLog::Describe(problem).GetText());
+    if (problems.GetDroppedCount() > 0)
+        std::fprintf(stderr, "Qv: %d more problems in the level's files are not shown\n", problems.GetDroppedCount());
+}
+
 // The main menu's start of a single level: a scenario of the level (its side from the level's description)
 // loads it with a fresh mission and begins play (the world switched on, its level script's main run, the game
 // state of play). A level that cannot be loaded was shown to the person by the load.
@@ -69,10 +79,7 @@ bool StartScenarioLevel(const cString& level)
         // What is wrong in the files the level reads is the person's to know, not only the debugger's.
         cInfProblemLog problems;
         loaded = mode->LoadLevel(mode->GetLevelFileName(), false);
-        for (const sInfProblem& problem : problems.GetProblems())
-            std::fprintf(stderr, "Qv: %s\n", cInfProblemLog::Describe(problem).GetText());
-        if (problems.GetDroppedCount() > 0)
-            std::fprintf(stderr, "Qv: %d more problems in the level's files are not shown\n", problems.GetDroppedCount());
+        ShowProblems(problems);
         auto* world = dynamic_cast<cQVWorld*>(game->GetWorld());
         const char* refusal = nullptr;
         if (!loaded)
@@ -107,8 +114,11 @@ bool StartScenarioLevel(const cString& level)
 bool StartSavedGame(const cString& descPath)
 {
     cQVGame* game = cQVGame::GetInstance();
+    // The save's parts that are read once the world plays again report until the game is under way.
+    cInfProblemLog problems(ChangeExtension(descPath, "save"));
     if (!game->LoadGame(descPath))
     {
+        ShowProblems(problems);
         std::fprintf(stderr, "Qv: the saved game %s cannot be loaded: %s\n", descPath.GetText(),
                      GetLastSaveGameError().GetText());
         return false;
@@ -126,6 +136,7 @@ bool StartSavedGame(const cString& descPath)
     if (auto* world = dynamic_cast<cQVWorld*>(game->GetWorld()))
         GetGameSound()->SetLevelMusic(world->GetLevelFileName(), world->GetPlayerTeam());
     GetGameSound()->SetEnabled(true);
+    ShowProblems(problems);
     return true;
 }
 } // namespace

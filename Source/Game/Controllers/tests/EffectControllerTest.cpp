@@ -485,3 +485,109 @@ TEST_F(EffectControllerTest, MuzzleFireChoosesByTheWeaponsPlaceAndTurnsTowardsTh
     Announce(m_Owner, cWeapon::GetClassDescriptor(), kWeaponShoot, &lone);
     EXPECT_EQ(GetRecordSet()->GetNameCount(), 0);
 }
+
+// A loaded game's effects once all started anew: a smoke under way went out (only a new hit starts it) and the
+// flames began their loop again.
+TEST_F(EffectControllerTest, ASavedSmokeAndFlamesGoOnAtTheirAgesInTheControllerThatReadsThem)
+{
+    cEffectServer* server = cEffectServer::GetInstance();
+    server->SetClock(10.0f);
+    const auto burning = [this]() {
+        auto* receiverBase = new cDRSimpleBase;
+        receiverBase->GetBody()->SetHP(100.0f);
+        cEffectController* effects = Make(m_Tank, {Effects(), receiverBase, new cFlammabilityBase});
+        m_Owner->OnGameStarted();
+        return effects;
+    };
+    cEffectController* saving = burning();
+    m_Owner->GetComponent<cDRSimple>()->GetBody()->SetHP(30.0f);
+    Announce(m_Owner, cDRSimple::GetClassDescriptor(), kDRSimpleHitDelivered);
+    ASSERT_NE(saving->GetSmokeEffect(), nullptr);
+    for (int i = 0; i < 4; ++i)
+        saving->Update(0.5f);
+    server->SetClock(11.0f);
+    const auto ignite = [this]() {
+        m_Owner->GetComponent<cFlammability>()->SetState(kFlammabilityBurning);
+        Announce(m_Owner, cFlammability::GetClassDescriptor(), 0);
+    };
+    ignite();
+    ASSERT_EQ(saving->GetFlameEffectCount(), 1);
+    server->SetClock(13.0f);
+    saving->GetSmokeEffect()->GetEffect()->SetCurrentTime(13.0f);
+    saving->GetFlameEffectAt(0)->GetEffect()->SetCurrentTime(13.0f);
+    saving->GetDustEffectAt(1)->SetIntensity(0.25f);
+    const cString text = saving->GetSavedEffectsText();
+    ASSERT_FALSE(text.IsEmpty());
+
+    server->SetClock(20.0f);
+    cEffectController* loaded = burning();
+    ASSERT_EQ(loaded->GetSmokeEffect(), nullptr);
+    ignite();
+    ASSERT_EQ(loaded->GetFlameEffectCount(), 1);
+    loaded->SetSavedEffectsText(text);
+    loaded->ResumeSavedEffects();
+    ASSERT_NE(loaded->GetSmokeEffect(), nullptr);
+    EXPECT_TRUE(Running(loaded->GetSmokeEffect()));
+    EXPECT_FLOAT_EQ(loaded->GetSmokeEffect()->GetEffect()->GetStartTime(), 20.0f - 3.0f);
+    EXPECT_EQ(loaded->GetSmokeTime(), 2.0f);
+    EXPECT_TRUE(Running(loaded->GetFlameEffectAt(0)));
+    EXPECT_FLOAT_EQ(loaded->GetFlameEffectAt(0)->GetEffect()->GetStartTime(), 20.0f - 2.0f);
+    EXPECT_TRUE(loaded->GetTimerRegistered());
+    EXPECT_EQ(loaded->GetDustEffectAt(1)->GetIntensity(), 0.25f);
+    EXPECT_EQ(loaded->GetDustEffectAt(0)->GetIntensity(), 0.0f);
+    // Read once: a second call changes nothing.
+    loaded->GetSmokeEffect()->Stop();
+    loaded->ResumeSavedEffects();
+    EXPECT_FALSE(Running(loaded->GetSmokeEffect()));
+}
+
+TEST_F(EffectControllerTest, MalformedEffectStateIsRefusedWholeAndShowsNothingOfIt)
+{
+    // Three head words (smoke node + 1, smoke time, destruction timer), then six a row: place, flags, duration,
+    // age, intensity, colour. "s0 1 ..." plays the smoke 3 s into a 10 s run.
+    const std::string head = "1 40000000 bf800000";
+    const std::string smoke = " s0 7 41200000 40400000 3f800000 ffffffff";
+    const struct
+    {
+        const char* name;
+        std::string text;
+        bool reads;
+    } cases[] = {
+        {"whole", head + smoke, true},
+        {"head only", head, true},
+        {"empty", "", false},
+        {"a head word short", "1 40000000", false},
+        {"a row word short", head + " s0 7 41200000 40400000 3f800000", false},
+        {"an unknown list", head + " q0 7 41200000 40400000 3f800000 ffffffff", false},
+        {"a second smoke", head + " s1 7 41200000 40400000 3f800000 ffffffff", false},
+        {"a place beyond 1023", head + " f400 7 41200000 40400000 3f800000 ffffffff", false},
+        {"an unknown flag", head + " s0 f 41200000 40400000 3f800000 ffffffff", false},
+        {"a duration below 0", head + " s0 7 c1200000 40400000 3f800000 ffffffff", false},
+        {"an age not a number", head + " s0 7 41200000 7fc00000 3f800000 ffffffff", false},
+        {"an intensity above 1", head + " s0 7 41200000 40400000 40000000 ffffffff", false},
+        {"a colour of nine digits", head + " s0 7 41200000 40400000 3f800000 fffffffff", false},
+        {"a smoke node beyond 1024", "401 40000000 bf800000" + smoke, false},
+        {"a destruction timer below -1", "1 40000000 c0000000" + smoke, false},
+        {"two blanks", "1  40000000 bf800000" + smoke, false},
+        {"a blank at the end", head + smoke + " ", false},
+        {"a word that is no hex", head + " s0 7 41200000 4040000g 3f800000 ffffffff", false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        tSavedEffects read;
+        read.SmokeTime = 5.0f;
+        EXPECT_EQ(ReadSavedEffects(c.text, read), c.reads);
+        if (!c.reads)
+            EXPECT_EQ(read.SmokeTime, 5.0f);
+        else
+            EXPECT_EQ(WriteSavedEffects(read), c.text);
+        auto* receiverBase = new cDRSimpleBase;
+        receiverBase->GetBody()->SetHP(100.0f);
+        cEffectController* effects = Make(m_Tank, {Effects(), receiverBase});
+        effects->SetSavedEffectsText(cString(c.text.c_str()));
+        effects->ResumeSavedEffects();
+        EXPECT_EQ(effects->GetSmokeEffect() != nullptr, c.reads && c.text.size() > head.size());
+        EXPECT_EQ(effects->GetSmokeTime(), c.reads ? 2.0f : 0.0f);
+    }
+}
