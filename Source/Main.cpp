@@ -116,6 +116,33 @@ void WriteGlStatistics(const char* path, const Platform::GlStatistics& counts, c
         std::fclose(file);
     }
 }
+// QV_GL_DRAWS names a file for the draws of one frame, each with its own pixels: that after the frame
+// QV_GL_DRAWS_FRAME says (the first without it). 0 with no file asked for, -1 for a frame not to be had.
+int32_t ReadGlDrawsFrame(int32_t frames)
+{
+    if (std::getenv("QV_GL_DRAWS") == nullptr)
+        return 0;
+    const char* from = std::getenv("QV_GL_DRAWS_FRAME");
+    if (from == nullptr)
+        return 1;
+    char* end = nullptr;
+    const long value = std::strtol(from, &end, 10);
+    return end == from || *end != 0 || value < 1 || frames <= 0 || value >= frames ? -1 : int32_t(value);
+}
+
+void WriteGlDraws(const char* path, const std::vector<Platform::GlDrawRecord>& records)
+{
+    if (FILE* file = std::fopen(path, "w"))
+    {
+        for (const Platform::GlDrawRecord& r : records)
+            std::fprintf(file, "target %ux%u triangles %u pixels %llu texture %ux%u levels %u shaders %d blended %d "
+                         "depth_written %d\n",
+                         r.targetWidth, r.targetHeight, r.triangles, static_cast<unsigned long long>(r.pixels),
+                         r.textureWidth, r.textureHeight, r.textureLevels, r.shaders ? 1 : 0, r.blended ? 1 : 0,
+                         r.depthWritten ? 1 : 0);
+        std::fclose(file);
+    }
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -279,7 +306,8 @@ int main(int argc, char** argv)
     // QV_GL_STATISTICS names a file for what OpenGL drew (the frame benchmark reads it): over the whole run,
     // or with QV_GL_STATISTICS_FROM=N over the frames after the N-th up to the last, with the processor time
     // they took, a level's load and the shutdown left out. QV_GL_STATISTICS_PIXELS=0 leaves the pixels
-    // uncounted: the count's open query adds to every pixel's work.
+    // uncounted: the count's open query adds to every pixel's work. QV_GL_DRAWS names a file for one frame's
+    // draws, each with its own pixels (for finding where they go, not for timing).
     tGlStatisticsRequest statistics;
     if (!ReadGlStatisticsRequest(options.frames, statistics, error))
     {
@@ -289,10 +317,25 @@ int main(int argc, char** argv)
     const bool counted = backend != nullptr && statistics.path != nullptr;
     if (counted && statistics.pixels)
         backend->CountPixels(true);
+    const int32_t drawsFrame = ReadGlDrawsFrame(options.frames);
+    if (drawsFrame < 0)
+    {
+        std::fprintf(stderr, "Qv: QV_GL_DRAWS_FRAME must be a frame before the last of -frames\n");
+        return kExitCodeBadCommandLine;
+    }
     bool spanEnded = false;
     Platform::GlSpan span;
-    if (counted && statistics.from > 0)
+    if (backend != nullptr && ((counted && statistics.from > 0) || drawsFrame > 0))
         g_MFCApplication.SetFrameObserver([&, last = options.frames](int32_t frame) {
+            if (frame == drawsFrame)
+                backend->RecordDraws(true);
+            else if (drawsFrame > 0 && frame == drawsFrame + 1)
+            {
+                backend->RecordDraws(false);
+                WriteGlDraws(std::getenv("QV_GL_DRAWS"), backend->TakeDrawRecords());
+            }
+            if (!counted || statistics.from == 0)
+                return;
             if (frame == statistics.from)
                 backend->BeginSpan();
             else if (frame == last)

@@ -8,8 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -186,5 +188,50 @@ TEST_F(QvLevelImage, InTheWestTheCraterTheFlagAndTheGunnerStandBesideTank1sTrack
     // The crater's soft rim, blended over the ground at its fog tint, lands up to a pixel apart between the
     // debug and the optimised builds: about 0.2 per cent of the picture.
     DrawsAsItsReferenceAfter(*this, "640", "sample-level-west-640", "CameraWest", 0.004);
+}
+
+// QV_GL_DRAWS writes the draws of the frame after QV_GL_DRAWS_FRAME, each with its own pixels: the level's
+// terrain and entities cover more than half of the picture between them. A frame the run never reaches is
+// refused before it starts.
+TEST_F(QvLevelImage, OneFramesDrawsAreWrittenEachWithItsPixels)
+{
+    const std::string path = (Folder() / "draws.txt").string();
+    ::setenv("QV_GL_DRAWS", path.c_str(), 1);
+    ::setenv("QV_GL_DRAWS_FRAME", "5", 1);
+    std::string output;
+    const int32_t exitCode = Run({"-gfx", "gl", "-level", "levels/Sample.lvl", "-frames", "7"}, output);
+    ::setenv("QV_GL_DRAWS_FRAME", "7", 1);
+    std::string refusal;
+    const int32_t refused = Run({"-gfx", "gl", "-frames", "7"}, refusal);
+    ::unsetenv("QV_GL_DRAWS");
+    ::unsetenv("QV_GL_DRAWS_FRAME");
+    if (exitCode == kExitCodeNoVideo && output.find("OpenGL cannot start") != std::string::npos)
+        GTEST_SKIP() << "no OpenGL 4.5 context on this machine";
+    ASSERT_EQ(exitCode, 0) << output;
+    EXPECT_EQ(refused, 2) << refusal;
+    std::ifstream file(path);
+    uint32_t width = 0;
+    uint32_t height = 0;
+    uint64_t pixels = 0;
+    uint64_t largest = 0;
+    int32_t draws = 0;
+    std::string line;
+    while (std::getline(file, line))
+    {
+        unsigned w = 0;
+        unsigned h = 0;
+        unsigned triangles = 0;
+        unsigned long long drawn = 0;
+        ASSERT_EQ(std::sscanf(line.c_str(), "target %ux%u triangles %u pixels %llu", &w, &h, &triangles, &drawn), 4)
+            << line;
+        width = std::max(width, uint32_t(w));
+        height = std::max(height, uint32_t(h));
+        pixels += drawn;
+        largest = std::max<uint64_t>(largest, drawn);
+        ++draws;
+    }
+    EXPECT_GT(draws, 10);
+    EXPECT_GT(pixels, uint64_t(width) * height / 2);
+    EXPECT_LT(largest, uint64_t(width) * height);
 }
 } // namespace

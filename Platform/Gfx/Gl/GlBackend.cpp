@@ -1483,11 +1483,50 @@ void GlBackend::Draw(const GfxDeviceState& state, const GfxDrawCall& call)
         SetShaderUniforms(*program, state);
     const GLenum mode = PrimitiveMode(call.type);
     const GLsizei count = VertexCount(call.type, call.primitiveCount);
+    // One query is open at a time: the frame's count pauses around a recorded draw's own.
+    const bool counting = Recording && PixelQuery != 0;
+    GLuint drawQuery = 0;
+    if (counting)
+        CountPixels(false);
+    if (Recording)
+    {
+        QV_GL(glCreateQueries)(GL_SAMPLES_PASSED, 1, &drawQuery);
+        QV_GL(glBeginQuery)(GL_SAMPLES_PASSED, drawQuery);
+    }
     if (call.indexed)
         QV_GL(glDrawElementsBaseVertex)(mode, count, indexType,
                                  reinterpret_cast<const void*>(uintptr_t(call.start) * indexSize), call.baseVertex);
     else
         QV_GL(glDrawArrays)(mode, GLint(call.start), count);
+    if (Recording)
+    {
+        QV_GL(glEndQuery)(GL_SAMPLES_PASSED);
+        GlDrawRecord record;
+        QV_GL(glGetQueryObjectui64v)(drawQuery, GL_QUERY_RESULT, &record.pixels);
+        QV_GL(glDeleteQueries)(1, &drawQuery);
+        if (counting)
+        {
+            Stats.pixels += record.pixels;
+            CountPixels(true);
+        }
+        record.targetWidth = colour->width;
+        record.targetHeight = colour->height;
+        record.triangles = mode == GL_TRIANGLES || mode == GL_TRIANGLE_STRIP || mode == GL_TRIANGLE_FAN
+                               ? call.primitiveCount
+                               : 0;
+        if (state.textures[0] && state.textures[0]->backendData)
+        {
+            const Mirror* texture = MirrorOf(*state.textures[0]);
+            record.textureWidth = texture->width;
+            record.textureHeight = texture->height;
+            record.textureLevels = texture->levels;
+        }
+        record.shaders = shaders;
+        record.blended = state.renderStates[kGfxRsAlphaBlendEnable] != 0;
+        record.depthWritten = depth != nullptr && state.renderStates[kGfxRsZEnable] != 0 &&
+                              state.renderStates[kGfxRsZWriteEnable] != 0;
+        Records.push_back(record);
+    }
     colour->drawnLevels |= 1u << colourLevel;
     if (depth && state.renderStates[kGfxRsZEnable] != 0)
         depth->drawnLevels |= 1u;

@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "Platform/Gfx/GfxBackend.h"
@@ -51,6 +52,21 @@ struct GlSpan
     double processorSeconds = 0.0;
 };
 
+// One draw as recorded while asked (RecordDraws): where it drew, what it read, what it covered.
+struct GlDrawRecord
+{
+    uint32_t targetWidth = 0;
+    uint32_t targetHeight = 0;
+    uint32_t triangles = 0;
+    uint64_t pixels = 0; // samples that passed the depth test
+    uint32_t textureWidth = 0; // stage 0's texture; 0 without one
+    uint32_t textureHeight = 0;
+    uint32_t textureLevels = 0;
+    bool shaders = false;
+    bool blended = false;
+    bool depthWritten = false;
+};
+
 class GlBackend final : public GfxBackend
 {
   public:
@@ -76,6 +92,10 @@ class GlBackend final : public GfxBackend
     // work and none of a level's load before it or of the shutdown after it.
     void BeginSpan();
     GlSpan EndSpan();
+    // Records each draw with its own pixel count while on (a query around every draw, which waits for
+    // it: for finding where a frame's pixels go, never for timing); the records made since the last take.
+    void RecordDraws(bool on) { Recording = on; }
+    std::vector<GlDrawRecord> TakeDrawRecords() { return std::exchange(Records, {}); }
 
     // Called by Present with the back buffer's pixels (blue, green, red, alpha bytes, row 0 at the top),
     // already brought back by the layer; a window shows them. Without one, the picture stays offscreen.
@@ -137,6 +157,8 @@ class GlBackend final : public GfxBackend
     Presenter Show;
     bool KeepFronts = true;
     GLuint PixelQuery = 0;
+    bool Recording = false;
+    std::vector<GlDrawRecord> Records;
     GlSpan SpanStart;
     std::function<void(const std::string&)> Report;
     GLuint VertexArray = 0;

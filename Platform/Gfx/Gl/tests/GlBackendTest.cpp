@@ -66,6 +66,47 @@ TEST_F(GlDeviceTest, ASpanCountsOnlyTheFramesBetweenItsMarks)
     EXPECT_EQ(backend->Statistics().pixels, 16u * 8u + 8u * 8u + 4u * 8u);
 }
 
+// Each recorded draw has its own pixels, the ones behind what is already drawn left out, its target, its
+// texture and its blending; the frame's own count still holds every draw's pixels, and a draw after the
+// recording is not in it.
+TEST_F(GlDeviceTest, RecordedDrawsHaveEachTheirOwnPixelsTargetAndTexture)
+{
+    OpenDevice(16, 8);
+    const uint64_t before = backend->Statistics().pixels;
+    backend->CountPixels(true);
+    device->Clear(0, nullptr, kGfxClearTarget | kGfxClearZBuffer, kBlue, 1.0f, 0);
+    device->BeginScene();
+    device->SetRenderState(kGfxRsLighting, 0);
+    backend->RecordDraws(true);
+    DrawScreen(Rectangle(-0.5f, -0.5f, 7.5f, 7.5f, kRed, 0.25f), GfxPrimitiveType::TriangleList, 2);
+    device->SetTexture(0, Texture(4, 2, std::vector<uint32_t>(8, kGreen)));
+    device->SetRenderState(kGfxRsAlphaBlendEnable, 1);
+    // Half of it lies behind the first rectangle.
+    DrawScreen(Rectangle(3.5f, -0.5f, 11.5f, 7.5f, kGreen, 0.75f), GfxPrimitiveType::TriangleList, 2);
+    backend->RecordDraws(false);
+    DrawScreen(Rectangle(-0.5f, -0.5f, 15.5f, 7.5f, kGreen, 0.1f), GfxPrimitiveType::TriangleList, 2);
+    device->EndScene();
+    backend->CountPixels(false);
+    const std::vector<GlDrawRecord> records = backend->TakeDrawRecords();
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].pixels, 8u * 8u);
+    EXPECT_EQ(records[1].pixels, 4u * 8u);
+    for (const GlDrawRecord& record : records)
+    {
+        EXPECT_EQ(record.targetWidth, 16u);
+        EXPECT_EQ(record.targetHeight, 8u);
+        EXPECT_EQ(record.triangles, 2u);
+    }
+    EXPECT_EQ(records[0].textureWidth, 0u);
+    EXPECT_FALSE(records[0].blended);
+    EXPECT_EQ(records[1].textureWidth, 4u);
+    EXPECT_EQ(records[1].textureHeight, 2u);
+    EXPECT_EQ(records[1].textureLevels, 1u);
+    EXPECT_TRUE(records[1].blended);
+    EXPECT_EQ(backend->Statistics().pixels - before, 8u * 8u + 4u * 8u + 16u * 8u);
+    EXPECT_TRUE(backend->TakeDrawRecords().empty());
+}
+
 // Without a window a present reads nothing back; a screenshot taken after the next frame was drawn
 // still shows the presented picture, and a window gets the bytes of every frame.
 TEST_F(GlDeviceTest, TheFrontBufferIsThePresentedPictureReadOnlyWhenAsked)
