@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "Libs/Objects/Object.h"
+#include "Libs/Runtime/RecycledBlocks.h"
 #include "Libs/Runtime/String.h"
 #include "Libs/Runtime/Vector.h"
 
@@ -52,6 +53,8 @@ class cVec3o : public tBoxedValue<tVec3, const tVec3&>
 {
 public:
     QV_DECLARE_DESCRIPTOR(cVec3o)
+    // A unit's path holds one box a point: every path given and dropped makes and ends them by the dozen.
+    QV_RECYCLED_BLOCKS
     cVec3o() = default;
     explicit cVec3o(const tVec3& value) { m_Value = value; }
 };

@@ -199,6 +199,10 @@ bool HasTimerCallback(const cTimerEntry& entry, void (TClass::*callback)(float))
 class cTimerGroup
 {
 public:
+    // A group ends when its last entry goes and is made again for the next timer of its interval: unit
+    // AIs that change their refresh rates make and end them every tick in a large battle.
+    QV_RECYCLED_BLOCKS
+
     // Next firing time = the domain's now; no entries, no slice plan.
     cTimerGroup(cVirtualTimeManager* domain, int32_t mode, float frequency);
     cTimerGroup(const cTimerGroup&) = delete;

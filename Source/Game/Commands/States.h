@@ -10,6 +10,7 @@
 #include "Libs/Objects/ObjectRef.h"
 #include "Libs/Objects/ObjectRefArray.h"
 #include "Libs/Objects/ReferencedObject.h"
+#include "Libs/Runtime/RecycledBlocks.h"
 #include "Libs/Runtime/Vector.h"
 #include "Source/Game/Movement/MovementDescriptor.h"
 #include "Source/Game/Weapons/AttackTarget.h"
@@ -98,6 +99,8 @@ class cSTATE_Move : public tStateBase
 {
 public:
     QV_DECLARE_DESCRIPTOR(cSTATE_Move)
+    // One for every order to move, and the unit AIs order their soldiers about many times a second.
+    QV_RECYCLED_BLOCKS
     cSTATE_Move() : tStateBase(3) {}
     bool IsInMotion() const override { return true; }
     tStateBase* MakeMoveState(const tVec3& goal, int32_t flags) override;

@@ -158,11 +158,11 @@ float cCarController::GetPassRadius()
     return std::fmax(r, 0.2f);
 }
 
-void cCarController::SetPath(tArray<tVec3>* points, bool flag)
+void cCarController::SetPathPoints(const tArray<tVec3>& points, bool flag)
 {
     m_TurnPointsInserted = 0;
     m_TurnWaypoint = nullptr;
-    cUnitController::SetPath(points, flag);
+    cUnitController::SetPathPoints(points, flag);
     InsertTurnPoint();
 }
 

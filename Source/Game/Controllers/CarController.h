@@ -60,7 +60,7 @@ public:
     // Arrival is told only by the path following, through CheckArrivalNow.
     bool CheckArrived(bool /*silent*/) override { return false; }
     float GetPassRadius() override;
-    void SetPath(tArray<tVec3>* points, bool flag) override;
+    void SetPathPoints(const tArray<tVec3>& points, bool flag) override;
 
     virtual void SetAuxWord(int32_t value) { m_AuxWord = value; }
     virtual int32_t GetAuxWord() const { return m_AuxWord; }

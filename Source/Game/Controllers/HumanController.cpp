@@ -156,9 +156,9 @@ void cHumanController::Unpause()
     m_MovementAllowed = true;
 }
 
-void cHumanController::SetPath(tArray<tVec3>* points, bool flag)
+void cHumanController::SetPathPoints(const tArray<tVec3>& points, bool flag)
 {
-    cUnitController::SetPath(points, flag);
+    cUnitController::SetPathPoints(points, flag);
     m_MovementAllowed = true;
 }
 

@@ -88,7 +88,7 @@ public:
     // A human never drives backwards.
     void UpdateReversing() override {}
     void Unpause() override;
-    void SetPath(tArray<tVec3>* points, bool flag) override;
+    void SetPathPoints(const tArray<tVec3>& points, bool flag) override;
     void StopMovement() override;
     void StopMoving() override;
     void SyncFromEntity() override;

@@ -502,9 +502,9 @@ float cPlaneController::GetPassRadius()
     return angle > kPlanePi / 3.0f ? 2.0f * speed / turning : radius;
 }
 
-void cPlaneController::SetPath(tArray<tVec3>* points, bool flag)
+void cPlaneController::SetPathPoints(const tArray<tVec3>& points, bool flag)
 {
-    cUnitController::SetPath(points, flag);
+    cUnitController::SetPathPoints(points, flag);
     m_NextHeight = m_DefaultHeight;
 }
 

@@ -93,7 +93,7 @@ public:
     bool CheckArrived(bool silent) override;
     float GetTargetHeading() override;
     float GetPassRadius() override;
-    void SetPath(tArray<tVec3>* points, bool flag) override;
+    void SetPathPoints(const tArray<tVec3>& points, bool flag) override;
     // The bank; an aircraft never samples the ground.
     void FollowGround() override;
 

@@ -871,29 +871,34 @@ void cUnitController::SetPathToPoint(const tVec3& point)
     m_ArrivalReported = false;
 }
 
-void cUnitController::SetPath(tArray<tVec3>* points, bool /*flag*/)
+void cUnitController::SetPath(tArray<tVec3>* points, bool flag)
 {
     if (points == nullptr)
     {
         LogPrintf(ProgLogChannel, "Unit controller: a path without points refused");
         return;
     }
+    SetPathPoints(*points, flag);
+    delete points;
+}
+
+void cUnitController::SetPathPoints(const tArray<tVec3>& points, bool /*flag*/)
+{
     m_StopOwed = false;
     // The last path's boxes take the new points: a unit that searches again makes no heap objects for them.
-    const int32_t count = points->GetCount();
+    const int32_t count = points.GetCount();
     int32_t kept = 0;
     for (; kept < count && kept < m_Path.GetCount(); ++kept)
     {
         auto* box = KindCast<cVec3o>(m_Path[kept]);
         if (box == nullptr)
             break;
-        box->SetValue((*points)[kept]);
+        box->SetValue(points[kept]);
     }
     while (m_Path.GetCount() > kept)
         OwnedObjectList::RemoveAt(m_Path, m_Path.GetCount() - 1);
     for (int32_t i = kept; i < count; ++i)
-        m_Path.Add(new cVec3o((*points)[i]));
-    delete points;
+        m_Path.Add(new cVec3o(points[i]));
     m_PathIndex = 0;
     Unpause();
     m_Brake = false;

@@ -237,8 +237,10 @@ public:
     virtual void Unpause();
     virtual void UnitHookF() {}
     virtual void SetPathToPoint(const tVec3& point);
-    // Takes the points (the caller's array is the controller's from now on).
-    virtual void SetPath(tArray<tVec3>* points, bool flag);
+    // Takes the points (the caller's array is the controller's from now on); null is refused.
+    void SetPath(tArray<tVec3>* points, bool flag);
+    // The same from points the caller keeps: the path's boxes take their values.
+    virtual void SetPathPoints(const tArray<tVec3>& points, bool flag);
     virtual void StopMovement();
     virtual void ForceStopped(bool arrived);
     virtual float HeadingTo(const tVec3& point);

@@ -820,11 +820,18 @@ void cActorEntity::ReevaluateHeadquartersAround()
     cAreaWorld* world = cAreaWorld::Current();
     if (world == nullptr)
         return;
+    // One death's list keeps its storage for the next (a capture that ends in another death takes its
+    // own): a battle's losses make no heap objects for it.
+    static std::vector<cQVEntity*> kept;
     std::vector<cQVEntity*> entities;
+    entities.swap(kept);
+    entities.clear();
     world->AllEntities(entities);
     for (cQVEntity* entity : entities)
         if (auto* hq = dynamic_cast<cHQ*>(entity); hq != nullptr && hq->IsPointInside(GetCachedPosition()))
             hq->UpdateCapture();
+    if (entities.capacity() > kept.capacity())
+        entities.swap(kept);
 }
 
 void cActorEntity::SetControlDisabled(bool v)

@@ -598,15 +598,16 @@ void cUnit::OnPathReady()
         controller->SetPaused(true);
         return;
     }
-    auto* points = new tArray<tVec3>(1);
+    // The points are copied into the controller's own boxes, so they can stay here.
+    tArray<tVec3> points(1);
     auto heightAt = [](float x, float y) {
         cQVWorld* world = cQVWorld::GetCurrentQVWorld();
         return world != nullptr ? world->GetHeightAt(tVec2(x, y), false) : 0.0f;
     };
     // The first point is where the unit stands.
     for (int32_t i = path.GetCount() > 1 ? 1 : 0; i < path.GetCount(); ++i)
-        points->Add(tVec3{path[i].x, path[i].y, heightAt(path[i].x, path[i].y)});
-    controller->SetPath(points, flag);
+        points.Add(tVec3{path[i].x, path[i].y, heightAt(path[i].x, path[i].y)});
+    controller->SetPathPoints(points, flag);
     controller->SetOverrun(agents.FollowsAgentMovement(*m_MovementActor) && agents.GetAgentOverrun(*m_MovementActor));
 }
 

@@ -14,6 +14,7 @@
 
 #include "Libs/Objects/Object.h"
 #include "Libs/Objects/SavedClocks.h"
+#include "Libs/Runtime/RecycledBlocks.h"
 #include "Libs/Runtime/Vector.h"
 
 class cGroupMovement;
@@ -36,6 +37,8 @@ class cAgentMovement : public cObject, public cSelfNamedTimerOwner
 {
 public:
     QV_DECLARE_DESCRIPTOR(cAgentMovement)
+    // One for each member of every group formed, one group for every order to move.
+    QV_RECYCLED_BLOCKS
 
     // Retires the actor's previous agent and becomes its agent; starts the arrival check.
     cAgentMovement(cUnitActor* actor, cGroupMovement* group, cMovementManager* manager);

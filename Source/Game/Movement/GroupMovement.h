@@ -10,6 +10,7 @@
 
 #include "Libs/Objects/Object.h"
 #include "Libs/Objects/SavedClocks.h"
+#include "Libs/Runtime/RecycledBlocks.h"
 #include "Libs/Runtime/Vector.h"
 
 class cAgentMovement;
@@ -25,6 +26,8 @@ class cGroupMovement : public cObject, public cSelfNamedTimerOwner
 {
 public:
     QV_DECLARE_DESCRIPTOR(cGroupMovement)
+    // One for every order to move.
+    QV_RECYCLED_BLOCKS
 
     // Takes the request; makes an agent for every present member without one.
     cGroupMovement(cMovementDescriptor* request, cMovementManager* manager);

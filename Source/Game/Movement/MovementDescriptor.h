@@ -9,6 +9,7 @@
 #include "Libs/Objects/ObjectRefArray.h"
 #include "Libs/Objects/ReferencedObject.h"
 #include "Libs/Runtime/Array.h"
+#include "Libs/Runtime/RecycledBlocks.h"
 #include "Libs/Runtime/Vector.h"
 
 #include "Source/Game/Movement/Actor.h"
@@ -17,6 +18,8 @@ class cMovementDescriptor : public cReferencedObject
 {
 public:
     QV_DECLARE_DESCRIPTOR(cMovementDescriptor)
+    // One for every order to move.
+    QV_RECYCLED_BLOCKS
 
     // The collecting window starts at the current "GameLogic" time.
     cMovementDescriptor();

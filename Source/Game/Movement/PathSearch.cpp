@@ -28,8 +28,9 @@ inline int32_t DistanceHeuristic(int32_t ax, int32_t ay, int32_t bx, int32_t by)
 }
 } // namespace
 
-void SearchMarks::Init(float width, float height)
+void SearchMarks::Init(float width, float height, cSearchSpares* spares)
 {
+    m_Spares = spares;
     m_Width = std::max(0, int32_t(width));
     m_Height = std::max(0, int32_t(height));
     const float cells = std::trunc(width * height);
@@ -37,6 +38,7 @@ void SearchMarks::Init(float width, float height)
     m_RowLength = m_Width > 0 ? size_t(m_Width) : std::max<size_t>(m_CellCount, 1);
     m_TilesPerRow = (m_RowLength + kTileMask) >> kTileShift;
     const size_t rows = (m_CellCount + m_RowLength - 1) / m_RowLength;
+    GiveBackTiles();
     m_Tiles.clear();
     m_Tiles.resize(((rows + kTileMask) >> kTileShift) * m_TilesPerRow);
     for (int32_t i = 0; i < 5; ++i)
@@ -47,6 +49,7 @@ void SearchMarks::Free()
 {
     m_Tiles.clear();
     m_Tiles.shrink_to_fit();
+    m_Made = {};
     m_CellCount = 0;
     NodeBlocks.clear();
     OpenScratch = {};
@@ -64,6 +67,31 @@ void SearchMarks::NextGeneration()
                 std::fill(std::begin(tile->Bytes), std::end(tile->Bytes), uint8_t(0));
 }
 
+void SearchMarks::GiveBackTiles()
+{
+    if (m_Spares != nullptr)
+    {
+        for (const uint32_t t : m_Made)
+            m_Spares->Tiles.push_back(std::move(m_Tiles[t]));
+        for (std::unique_ptr<cPathNode[]>& block : NodeBlocks)
+            m_Spares->NodeBlocks.push_back(std::move(block));
+        NodeBlocks.clear();
+    }
+    else
+        for (const uint32_t t : m_Made)
+            m_Tiles[t].reset();
+    m_Made.clear();
+}
+
+std::unique_ptr<cPathNode[]> SearchMarks::TakeSpareNodeBlock()
+{
+    if (m_Spares == nullptr || m_Spares->NodeBlocks.empty())
+        return nullptr;
+    std::unique_ptr<cPathNode[]> block = std::move(m_Spares->NodeBlocks.back());
+    m_Spares->NodeBlocks.pop_back();
+    return block;
+}
+
 SearchMarks::Tile* SearchMarks::Make(int32_t x, int32_t y)
 {
     bool inside = false;
@@ -72,8 +100,15 @@ SearchMarks::Tile* SearchMarks::Make(int32_t x, int32_t y)
         return nullptr;
     if (m_Tiles[t] == nullptr)
     {
-        m_Tiles[t].reset(new Tile);
+        if (m_Spares != nullptr && !m_Spares->Tiles.empty())
+        {
+            m_Tiles[t] = std::move(m_Spares->Tiles.back());
+            m_Spares->Tiles.pop_back();
+        }
+        else
+            m_Tiles[t].reset(new Tile);
         std::fill(std::begin(m_Tiles[t]->Bytes), std::end(m_Tiles[t]->Bytes), uint8_t(0));
+        m_Made.push_back(uint32_t(t));
     }
     return m_Tiles[t].get();
 }
@@ -83,7 +118,7 @@ cSearchWorkspace::cSearchWorkspace(float width, float height, int32_t initialCou
     for (int32_t i = 0; i < initialCount; ++i)
     {
         auto* marks = new SearchMarks;
-        marks->Init(width, height);
+        marks->Init(width, height, &m_Spares);
         m_Free.push_back(marks);
     }
 }
@@ -102,7 +137,7 @@ SearchMarks* cSearchWorkspace::Acquire()
     if (m_Free.empty())
     {
         auto* marks = new SearchMarks;
-        marks->Init(m_Width, m_Height);
+        marks->Init(m_Width, m_Height, &m_Spares);
         return marks;
     }
     // The grid released last is taken first: only as many grids as searches run at once ever get
@@ -116,6 +151,7 @@ void cSearchWorkspace::Release(SearchMarks* marks)
 {
     if (marks == nullptr)
         return;
+    marks->GiveBackTiles();
     marks->NextGeneration();
     m_Free.push_back(marks);
 }
@@ -186,7 +222,10 @@ cPathNode* cPathSearch::TakeBlock()
     std::vector<std::unique_ptr<cPathNode[]>>& blocks = m_Marks->NodeBlocks;
     const size_t block = m_NodeCount / kNodeBlock;
     if (block == blocks.size())
-        blocks.emplace_back(new cPathNode[kNodeBlock]);
+    {
+        std::unique_ptr<cPathNode[]> spare = m_Marks->TakeSpareNodeBlock();
+        blocks.push_back(spare != nullptr ? std::move(spare) : std::unique_ptr<cPathNode[]>(new cPathNode[kNodeBlock]));
+    }
     if (m_Slots.size() < (block + 1) * kNodeBlock)
         m_Slots.resize((block + 1) * kNodeBlock);
     return blocks[block].get();

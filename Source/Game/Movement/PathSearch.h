@@ -38,6 +38,30 @@ struct PathOpenEntry
     uint32_t node;
 };
 
+// The number of the node a search made at a cell and that node's g, and a tile of 32 x 32 cells: their
+// marks and these. The cells' numbers and g are read only where the cell's mark is current, which its
+// node's entry set, so they are not filled when the tile is made.
+struct SearchMarksCell
+{
+    uint32_t Node;
+    int32_t g;
+};
+struct SearchMarksTile
+{
+    static constexpr int32_t kShift = 5;
+    uint8_t Bytes[1 << (2 * kShift)];
+    SearchMarksCell Cells[1 << (2 * kShift)];
+};
+
+// Tiles and node blocks that searches gave back to the movement service when they ended, for the next
+// search on any grid: only as many are ever made as the searches open at once use, and a grid new to the
+// pool takes them from here instead of the heap.
+struct cSearchSpares
+{
+    std::vector<std::unique_ptr<SearchMarksTile>> Tiles;
+    std::vector<std::unique_ptr<cPathNode[]>> NodeBlocks;
+};
+
 // The scratch of one search: a byte per cell of the level and the five markers of its generation, the
 // node made at each cell and its g, which the search finds and weighs them by, and its node blocks and heaps,
 // kept for the next search. The cells live in tiles of 32 x 32 made when first written, so a grid costs
@@ -47,8 +71,14 @@ struct PathOpenEntry
 class SearchMarks
 {
 public:
-    void Init(float width, float height);
+    // Tiles and node blocks are taken from the spares when there are any (none for a search of its own).
+    void Init(float width, float height, cSearchSpares* spares = nullptr);
     void Free();
+    // The tiles and node blocks go to the spares, the grid keeps its other storage; its cells read as
+    // never marked, as in a tile made anew.
+    void GiveBackTiles();
+    // A node block a search gave back, or null.
+    std::unique_ptr<cPathNode[]> TakeSpareNodeBlock();
     // Every marker up by 4; the bytes are cleared again when the first one wraps to 0.
     void NextGeneration();
 
@@ -67,11 +97,7 @@ public:
     // The number of the node a search made at the cell and that node's g, read only where the cell's
     // mark is current, so they are never cleared. The g beside the number lets a search weigh a known
     // cell without reading its node.
-    struct Cell
-    {
-        uint32_t Node;
-        int32_t g;
-    };
+    using Cell = SearchMarksCell;
     uint32_t GetNode(int32_t x, int32_t y) const
     {
         const Tile* tile = Find(x, y);
@@ -89,16 +115,10 @@ public:
     }
     static constexpr uint32_t kNoNode = 0xFFFFFFFFu;
 
-    static constexpr int32_t kTileShift = 5;
+    static constexpr int32_t kTileShift = SearchMarksTile::kShift;
     static constexpr int32_t kTileSide = 1 << kTileShift;
     static constexpr int32_t kTileMask = kTileSide - 1;
-    // The cells' numbers and g are read only where the cell's mark is current, which its node's entry
-    // set, so they are not filled when the tile is made.
-    struct Tile
-    {
-        uint8_t Bytes[kTileSide * kTileSide];
-        Cell Cells[kTileSide * kTileSide];
-    };
+    using Tile = SearchMarksTile;
     // The tile holding a cell and the cell's place in it; the tile is null where none was made, and
     // always outside the cells.
     Tile* FindTile(int32_t x, int32_t y) const { return const_cast<Tile*>(Find(x, y)); }
@@ -120,9 +140,9 @@ public:
         return width == m_Width && int64_t(width) * int64_t(height) <= int64_t(m_CellCount);
     }
 
-    // What a search leaves for the next one on this grid: its node blocks (at most kKeptNodeBlocks, 8 MB,
-    // so a long search does not fault in fresh memory for its nodes each time) and the capacity of its
-    // heaps, of its nodes' places and of the cells its path is read back into.
+    // What a search leaves for the next one on this grid: the capacity of its heaps and of its nodes'
+    // places. Its node blocks (at most kKeptNodeBlocks, 8 MB, so a long search does not fault in fresh
+    // memory for its nodes each time) and tiles go to the service's spares when it ends.
     std::vector<std::unique_ptr<cPathNode[]>> NodeBlocks;
     std::vector<PathOpenEntry> OpenScratch;
     std::vector<uint32_t> ClosedScratch;
@@ -156,6 +176,9 @@ private:
     Tile* Make(int32_t x, int32_t y);
 
     std::vector<std::unique_ptr<Tile>> m_Tiles;
+    // The places in m_Tiles of the tiles made, so that giving them back visits no others.
+    std::vector<uint32_t> m_Made;
+    cSearchSpares* m_Spares = nullptr;
     int32_t m_Width = 0;
     int32_t m_Height = 0;
     size_t m_CellCount = 0;
@@ -177,11 +200,13 @@ public:
     SearchMarks* Acquire();
     void Release(SearchMarks* marks);
     int32_t GetFreeCount() const { return int32_t(m_Free.size()); }
+    const cSearchSpares& GetSpares() const { return m_Spares; }
 
 private:
     float m_Width;
     float m_Height;
     std::vector<SearchMarks*> m_Free;
+    cSearchSpares m_Spares;
 };
 
 // Numbers the nodes of every search of one movement service in the order they are made.

@@ -4,10 +4,12 @@
 // with the program's movement service, unit orders and movement grids. Everything runs on its own timers
 // (tactical AI, squads, unit AIs, weapons, orders, path searches, walking); one iteration is one "GameLogic"
 // second of thirty ticks, the time of the ticks alone. Counters: the p99 tick in ms, on the wall clock and
-// in the thread's processor time (what a loaded machine still measures fairly), allocations per tick,
-// metres walked, shots fired, the fallen, and what the path searches did: paths found, searches started
-// and abandoned, found paths dropped because the way ahead was taken, and searches still open at the end. The baseline is the same armies with the
-// computer players stopped (nobody is sent anywhere), so the ratio shows what marching into a fight adds.
+// in the thread's processor time (what a loaded machine still measures fairly), allocations per tick (of
+// all ticks, of the ticks after the first, and of the last quarter, past the first seconds' filling of
+// the pools), metres walked, shots fired, the fallen, and what the path searches did: paths found,
+// searches started and abandoned, found paths dropped because the way ahead was taken, and searches
+// still open at the end. The baseline is the same armies with the computer
+// players stopped (nobody is sent anywhere), so the ratio shows what marching into a fight adds.
 #include <benchmark/benchmark.h>
 
 #include "TestSupport/BenchHeapCount.h"
@@ -129,6 +131,9 @@ void RunBattle(benchmark::State& state, bool squadAI)
     ticks.reserve(size_t(kRunSeconds * kTicksPerSecond));
     cpuTicks.reserve(ticks.capacity());
     const int64_t before = GetBenchHeapObjects();
+    int64_t afterFirstTick = before;
+    int64_t lastQuarterStart = before;
+    const size_t lastQuarterTick = size_t(kRunSeconds * kTicksPerSecond * 3 / 4);
     const cMovementManager::tSearchCounts searchesBefore = ArmiesInContact::SearchCounts(world);
     for (auto _ : state) {
         double second = 0.0;
@@ -141,6 +146,10 @@ void RunBattle(benchmark::State& state, bool squadAI)
             const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
             tally.AfterTick();
             ticks.push_back(ms);
+            if (ticks.size() == 1)
+                afterFirstTick = GetBenchHeapObjects();
+            if (ticks.size() == lastQuarterTick)
+                lastQuarterStart = GetBenchHeapObjects();
             second += ms;
         }
         state.SetIterationTime(second / 1000.0);
@@ -153,6 +162,11 @@ void RunBattle(benchmark::State& state, bool squadAI)
     state.counters["p99 tick ms"] = p99(ticks);
     state.counters["p99 tick CPU ms"] = p99(cpuTicks);
     state.counters["allocs/tick"] = ticks.empty() ? 0.0 : double(allocations) / double(ticks.size());
+    state.counters["allocs/tick after the first"] =
+        ticks.size() < 2 ? 0.0 : double(GetBenchHeapObjects() - afterFirstTick) / double(ticks.size() - 1);
+    state.counters["allocs/tick last quarter"] =
+        ticks.size() <= lastQuarterTick ? 0.0
+                                        : double(GetBenchHeapObjects() - lastQuarterStart) / double(ticks.size() - lastQuarterTick);
     state.counters["fallen"] = double(tally.CountFallen());
     state.counters["shots"] = double(tally.Shots);
     if (squadAI) {

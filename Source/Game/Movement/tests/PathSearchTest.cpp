@@ -211,6 +211,55 @@ TEST(PathSearch, MarkGridsStayCorrectAcrossTheMarkerWrap)
     EXPECT_EQ(s.Workspace.GetFreeCount(), 1);
 }
 
+// An ended search gives its tiles and node blocks to the service, and a search on another grid takes
+// them instead of making its own; a tile that comes back from another grid's generation reads as never
+// marked, so the search decides as on tiles of its own.
+TEST(PathSearch, AnEndedSearchsTilesAndNodeBlocksServeTheNextOnAnyGrid)
+{
+    std::vector<std::string> rows(96, std::string(96, '.'));
+    for (int32_t y = 10; y < 90; ++y)
+        rows[size_t(y)][48] = '#';
+    auto grid = GridFrom(rows);
+    Searcher s(*grid, 1);
+    const auto searchAcross = [&s] {
+        auto search = s.Search(tVec2(5.5f, 50.5f), 90, 50);
+        RunToEnd(*search);
+        return search;
+    };
+    // The first search holds the one grid; the others make a grid of their own and take it again and
+    // again, so its markers run ahead of the first grid's.
+    auto holder = s.Search(tVec2(1.5f, 1.5f), 2, 2);
+    std::unique_ptr<cPathSearch> first;
+    for (int use = 0; use < 3; ++use)
+    {
+        first.reset();
+        first = searchAcross();
+    }
+    ASSERT_TRUE(first->IsFound());
+    const auto cells = PathCells(*first);
+    const int64_t expansions = first->GetAllExpansionCount();
+    EXPECT_TRUE(s.Workspace.GetSpares().Tiles.empty());
+    first.reset();
+    const size_t tiles = s.Workspace.GetSpares().Tiles.size();
+    const size_t blocks = s.Workspace.GetSpares().NodeBlocks.size();
+    EXPECT_GE(tiles, 4u);
+    EXPECT_GE(blocks, 2u);
+    // Its grid is free again; the holder's ends too and the next search takes that one, the last given back,
+    // with the tiles and blocks of the other grid's search.
+    holder.reset();
+    EXPECT_EQ(s.Workspace.GetSpares().Tiles.size(), tiles + 1);
+    EXPECT_EQ(s.Workspace.GetSpares().NodeBlocks.size(), blocks + 1);
+    auto again = searchAcross();
+    ASSERT_TRUE(again->IsFound());
+    EXPECT_EQ(PathCells(*again), cells);
+    EXPECT_EQ(again->GetAllExpansionCount(), expansions);
+    EXPECT_EQ(s.Workspace.GetSpares().Tiles.size(), 1u);
+    EXPECT_EQ(s.Workspace.GetSpares().NodeBlocks.size(), 1u);
+    again.reset();
+    EXPECT_EQ(s.Workspace.GetSpares().Tiles.size(), tiles + 1);
+    EXPECT_EQ(s.Workspace.GetFreeCount(), 2);
+}
+
 // The marks keep the places of a row-major array of width x height cells (the level truncated): a
 // column past a row's end is a cell of the next row, one before its start a cell of the row before, and
 // nothing outside the cells is kept. Tiles of 32 cells hold them, so the rows cross tile edges.
