@@ -23,7 +23,9 @@
 #include "Libs/Engine/World/WorldRegistry.h"
 #include "Libs/Objects/InfArchive.h"
 #include "Libs/Objects/InfFile.h"
+#include "Libs/Objects/Random.h"
 #include "Libs/Objects/Scheduler.h"
+#include "Libs/Runtime/Random.h"
 #include "Libs/Scene/Engine.h"
 #include "Libs/Scene/ObjectManager.h"
 #include "Libs/Scene/SceneDriverRegistration.h"
@@ -54,6 +56,8 @@ namespace fs = std::filesystem;
 namespace
 {
 constexpr int32_t kFramesPlayed = 150;
+constexpr int32_t kBattleSeed = 1066246640;
+constexpr float kBattleFrameRate = 25.0f;
 
 // One process-wide game on the sample data, with the computer players.
 struct tBattleGame
@@ -83,14 +87,31 @@ bool PlayBattle(int32_t extra)
         fs::copy_file(std::string("levels/Sample.") + companion,
                       "levels/Crowd" + std::to_string(extra) + "." + companion, fs::copy_options::overwrite_existing);
     cQVGame* game = cQVGame::GetInstance();
+    // As in a fresh process, whatever ran before in the program: no world running (the level begins the
+    // game's clocks anew), the random streams seeded as the program seeds them, steps of a fixed frame.
+    game->DestroyWorld();
+    SeedRuntimeRandom(uint32_t(kBattleSeed));
+    SetRandomSeed(1, kBattleSeed);
+    SetRandomSeed(0, kBattleSeed);
     game->SetGameMode(new cGameModeSeam(false, true));
     if (!game->LoadLevel(cString(name.c_str()), false))
         return false;
     game->SetGameState(kGameStatePlaying);
     game->GetWorld()->Activate();
+    GetTimeManager()->SetFixedRate(kBattleFrameRate);
     battle.game.Play<cQVWorld>(kFramesPlayed);
+    GetTimeManager()->SetFixedRate(0.0f);
     return true;
 }
+
+// Ends the battle when the benchmark does: what runs after it in the program does not meet its timers.
+struct tBattleEnd
+{
+    tBattleEnd() = default;
+    tBattleEnd(const tBattleEnd&) = delete;
+    tBattleEnd& operator=(const tBattleEnd&) = delete;
+    ~tBattleEnd() { cQVGame::GetInstance()->DestroyWorld(); }
+};
 
 int32_t DeepestSection(const cInfSection& section)
 {
@@ -147,6 +168,7 @@ void Report(benchmark::State& state, double bytes, int32_t depth, const std::vec
 // The game's save of the running battle, whole: level, maps, resource list, description.
 void SaveRunningBattle(benchmark::State& state)
 {
+    const tBattleEnd end;
     if (!PlayBattle(int32_t(state.range(0))))
     {
         state.SkipWithError("the crowded level did not load");
@@ -172,6 +194,7 @@ BENCHMARK(SaveRunningBattle)->Arg(50)->Arg(150)->Arg(300)->Unit(benchmark::kMill
 // number, and the tree to text.
 void WriteEachEntityAlone(benchmark::State& state)
 {
+    const tBattleEnd end;
     if (!PlayBattle(int32_t(state.range(0))))
     {
         state.SkipWithError("the crowded level did not load");
@@ -209,6 +232,7 @@ BENCHMARK(WriteEachEntityAlone)->Arg(50)->Arg(150)->Arg(300)->Unit(benchmark::kM
 // archive entered every entity in a set of its own and the registry was walked twice.)
 void WorldChecksumOfRunningBattle(benchmark::State& state)
 {
+    const tBattleEnd end;
     if (!PlayBattle(int32_t(state.range(0))))
     {
         state.SkipWithError("the crowded level did not load");
@@ -226,6 +250,7 @@ BENCHMARK(WorldChecksumOfRunningBattle)->Arg(150)->Arg(600)->Unit(benchmark::kMi
 
 void NamesAndPositionsHashOfRunningBattle(benchmark::State& state)
 {
+    const tBattleEnd end;
     if (!PlayBattle(int32_t(state.range(0))))
     {
         state.SkipWithError("the crowded level did not load");
