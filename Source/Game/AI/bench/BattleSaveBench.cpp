@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "Libs/Engine/Entities/Entity.h"
@@ -88,8 +89,11 @@ bool PlayBattle(int32_t extra)
                       "levels/Crowd" + std::to_string(extra) + "." + companion, fs::copy_options::overwrite_existing);
     cQVGame* game = cQVGame::GetInstance();
     // As in a fresh process, whatever ran before in the program: no world running (the level begins the
-    // game's clocks anew), the random streams seeded as the program seeds them, steps of a fixed frame.
+    // game's clocks anew), no save slots, the random streams seeded as the program seeds them, steps of a
+    // fixed frame.
     game->DestroyWorld();
+    std::error_code ignored;
+    fs::remove_all("Save", ignored);
     SeedRuntimeRandom(uint32_t(kBattleSeed));
     SetRandomSeed(1, kBattleSeed);
     SetRandomSeed(0, kBattleSeed);
