@@ -1,5 +1,6 @@
 #include "Libs/Objects/IdentifiedObject.h"
 
+#include <algorithm>
 #include <iterator>
 
 #include "Libs/Objects/Attribute.h"
@@ -30,6 +31,8 @@ QV_DEFINE_DESCRIPTOR(cIdentifiedObject, cReferencedObject, Creatable, &cIdentifi
 
 cIdentifiedObject::cIdentifiedObject() : m_Id(GetIdGenerator().NextId(*this)) {}
 
+cIdentifiedObject::cIdentifiedObject(tNoId) : m_Id(cIdGenerator::kNoId) {}
+
 cIdentifiedObject::cIdentifiedObject(const cIdentifiedObject& other)
     : cReferencedObject(other), m_Id(GetIdGenerator().NextId(*this))
 {
@@ -46,6 +49,7 @@ cIdentifiedObject::~cIdentifiedObject() = default;
 void cIdentifiedObject::SetId(uint32_t id)
 {
     m_Id = id;
+    GetIdGenerator().Reserve(id);
 }
 
 void cIdentifiedObject::SetStringID(const cString& text)
@@ -94,12 +98,24 @@ uint32_t cIdGenerator::NextId(const cObject& object)
     return (classId << kSerialBits) + m_Counters[classId]++;
 }
 
+void cIdGenerator::Reserve(uint32_t id)
+{
+    const uint32_t classId = id >> kSerialBits;
+    if (id == kNoId || classId >= uint32_t(kClassCount))
+        return;
+    const uint32_t next = (id & (kSerialCount - 1)) + 1;
+    m_Reserved[classId] = std::max(m_Reserved[classId], next);
+    m_Counters[classId] = std::max(m_Counters[classId], next);
+}
+
 void cIdGenerator::ResetCounters(const cClassDescriptor* descriptor)
 {
     if (descriptor == nullptr)
         return;
     for (const cClassDescriptor* derived : descriptor->GetDerivedClasses())
         ResetCounters(derived);
+    if (HasCounter(descriptor))
+        m_Reserved[descriptor->GetClassId()] = 0;
     SetCounter(descriptor, 0);
 }
 
@@ -107,8 +123,9 @@ void cIdGenerator::SetCounter(const cClassDescriptor* descriptor, uint32_t value
 {
     if (!HasCounter(descriptor))
         return;
-    m_Counters[descriptor->GetClassId()] = value;
-    m_Reported[descriptor->GetClassId()] = false;
+    const uint32_t classId = descriptor->GetClassId();
+    m_Counters[classId] = std::max(value, m_Reserved[classId]);
+    m_Reported[classId] = false;
 }
 
 uint32_t cIdGenerator::GetCounter(const cClassDescriptor* descriptor) const
@@ -125,7 +142,22 @@ void cIdGenerator::SetCounters(const std::vector<uint32_t>& counters)
 {
     for (int32_t i = 0; i < kClassCount && size_t(i) < counters.size(); ++i)
     {
-        m_Counters[i] = counters[size_t(i)];
+        m_Counters[i] = std::max(counters[size_t(i)], m_Reserved[i]);
+        m_Reported[i] = false;
+    }
+}
+
+cIdGenerator::sState cIdGenerator::GetState() const
+{
+    return sState{GetCounters(), std::vector<uint32_t>(std::begin(m_Reserved), std::end(m_Reserved))};
+}
+
+void cIdGenerator::SetState(const sState& state)
+{
+    for (int32_t i = 0; i < kClassCount; ++i)
+    {
+        m_Reserved[i] = size_t(i) < state.reserved.size() ? state.reserved[size_t(i)] : 0;
+        m_Counters[i] = size_t(i) < state.counters.size() ? state.counters[size_t(i)] : 0;
         m_Reported[i] = false;
     }
 }

@@ -28,10 +28,19 @@ public:
     uint32_t GetId() const { return m_Id; }
     cString GetStringID() const { return m_StringId; }
 
+    // The id's class counter goes past it (cIdGenerator::Reserve): objects made later never share it.
     virtual void SetId(uint32_t id);
     virtual void SetStringID(const cString& text);
     // Takes the next id of the object's own class.
     virtual void AssignNewId();
+
+protected:
+    // An object of the whole program rather than of a level (a setting) takes no id: made lazily during a
+    // level, it would shift the numbers of the level's objects made after it.
+    struct tNoId
+    {
+    };
+    explicit cIdentifiedObject(tNoId);
 
 private:
     static void DescribeClass(cClassDescriptor& descriptor);
@@ -61,19 +70,33 @@ public:
     // (class id << 21) + the class's counter, which then goes up by one; the class is that of
     // object.GetDescriptor().
     uint32_t NextId(const cObject& object);
+    // An id given by hand (a saved one read back): its class's counter goes past it, and no counter set
+    // later until the next reset goes below it. kNoId and ids of classes without a counter change nothing.
+    void Reserve(uint32_t id);
     // Sets the counters of every class derived from the descriptor's (first, recursively) and of the
     // class itself to 0.
     void ResetCounters(const cClassDescriptor* descriptor);
+    // Never below an id reserved since the class's counter was last reset.
     void SetCounter(const cClassDescriptor* descriptor, uint32_t value);
     uint32_t GetCounter(const cClassDescriptor* descriptor) const;
-    // Every class's counter, to be put back as it was (a level that fails to load).
+    // Every class's counter. SetCounters keeps each above the ids reserved since its last reset.
     std::vector<uint32_t> GetCounters() const;
     void SetCounters(const std::vector<uint32_t>& counters);
+    // The counters and reservations as they are, to be put back exactly (a level that fails to load).
+    struct sState
+    {
+        std::vector<uint32_t> counters;
+        std::vector<uint32_t> reserved;
+    };
+    sState GetState() const;
+    void SetState(const sState& state);
 
 private:
     bool HasCounter(const cClassDescriptor* descriptor) const;
 
     uint32_t m_Counters[kClassCount] = {};
+    // One past the highest serial reserved since the last reset.
+    uint32_t m_Reserved[kClassCount] = {};
     bool m_Reported[kClassCount] = {};
 };
 

@@ -302,6 +302,13 @@ void cScheduler::ResetDomain(const cString& domainName)
     }
 }
 
+void cScheduler::BeginAnew(const cString& domainName)
+{
+    // Removed entries are out of the index already, and only they are deleted.
+    if (cVirtualTimeManager* domain = FindDomain(domainName))
+        domain->BeginAnew();
+}
+
 cVirtualTimeManager* cScheduler::FindOrCreateDomain(const cString& domainName)
 {
     cVirtualTimeManager* domain = m_Domains.Find(domainName);

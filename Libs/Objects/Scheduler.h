@@ -158,6 +158,9 @@ public:
     // marked removed).
     void ResetDomain(const cString& domainName);
 
+    // The domain as nobody has used it (cVirtualTimeManager::BeginAnew); a missing domain is left missing.
+    void BeginAnew(const cString& domainName);
+
     cVirtualTimeManager* FindOrCreateDomain(const cString& domainName);
     // Null when no domain has the name.
     cVirtualTimeManager* FindDomain(const cString& domainName) const;

@@ -87,7 +87,7 @@ QV_DEFINE_DESCRIPTOR(cStringSettingFile, cStringSetting, Creatable, &cStringSett
 QV_DEFINE_DESCRIPTOR(cNumberSetting, cSetting, Creatable, &cNumberSetting::DescribeClass)
 QV_DEFINE_DESCRIPTOR(cColorSetting, cSetting, Creatable, &cColorSetting::DescribeClass)
 
-cSetting::cSetting() = default;
+cSetting::cSetting() : cIdentifiedObject(tNoId{}) {}
 
 cSetting::~cSetting()
 {

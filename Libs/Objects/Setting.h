@@ -23,7 +23,7 @@ class cSetting : public cIdentifiedObject
 public:
     QV_DECLARE_DESCRIPTOR(cSetting)
 
-    // Every text empty, both levels 0, in no store.
+    // Every text empty, both levels 0, in no store, and no id: a setting is the program's, not a level's.
     cSetting();
     cSetting(const cSetting&) = delete;
     cSetting& operator=(const cSetting&) = delete;

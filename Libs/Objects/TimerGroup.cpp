@@ -144,6 +144,22 @@ void cTimerGroup::Reset(bool deferDeletion)
     m_SliceCount = 0;
 }
 
+void cTimerGroup::DeleteRemovedEntries()
+{
+    for (tArray<cTimerEntry*>* entries : {&m_ActiveEntries, &m_NewEntries})
+    {
+        int32_t kept = 0;
+        for (cTimerEntry* entry : *entries)
+        {
+            if (entry->m_Removed)
+                delete entry;
+            else
+                (*entries)[kept++] = entry;
+        }
+        entries->SetCount(kept);
+    }
+}
+
 void cTimerGroup::PlanCycle(int32_t count, float rateScale)
 {
     const float rate = rateScale * m_Frequency;

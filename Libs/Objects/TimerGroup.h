@@ -267,6 +267,8 @@ private:
     friend class cVirtualTimeManager; // keeps the list links
 
     void PlanCycle(int32_t count, float rateScale);
+    // The live entries keep their order.
+    void DeleteRemovedEntries();
     // A removed entry of no object, holding a saved group's place until a firing deletes it.
     cTimerEntry* MakeRemovedEntry();
     // The next firing time one interval of rate x (firings per domain second) later.

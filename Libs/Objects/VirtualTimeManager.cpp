@@ -208,6 +208,26 @@ void cVirtualTimeManager::Rebase()
     m_Target = 0.0f;
 }
 
+void cVirtualTimeManager::BeginAnew()
+{
+    if (m_Updating)
+        return;
+    for (cTimerGroup* group = m_FirstGroup; group != nullptr;)
+    {
+        cTimerGroup* next = group->m_Next;
+        group->DeleteRemovedEntries();
+        if (group->IsEmpty())
+        {
+            Unlink(group);
+            if (group->GetMode() != kOwnGroupMode)
+                m_GroupMap.Remove(group->GetKey(), group);
+            delete group;
+        }
+        group = next;
+    }
+    Rebase();
+}
+
 void cVirtualTimeManager::PlaceGroup(cTimerGroup* group)
 {
     Unlink(group);

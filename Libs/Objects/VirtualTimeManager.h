@@ -74,6 +74,10 @@ public:
 
     // The clocks to 0 and every group's times with them, so each timer stays as far from due as it was.
     void Rebase();
+    // As a domain nobody has used, for a new level: removed entries deleted, groups left without a live
+    // entry deleted (the level's timers make theirs anew, in its order and due when made), then Rebase.
+    // Speed, rate scale, pause, mode table and reasons stay. Does nothing during the domain's own update.
+    void BeginAnew();
     // The clocks as a saved game had them; the groups are not touched.
     void SetClock(float now, float previous, float target);
     // Clocks to 0, speed and rate scale to 1; groups, paused flag, mode table and reasons stay.

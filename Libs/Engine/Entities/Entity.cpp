@@ -221,11 +221,8 @@ void cEntity::AssignId()
         AssignNewId();
         return;
     }
+    // Ids given out later do not meet it.
     SetId(read);
-    // Ids given out later must not meet it.
-    const uint32_t serial = read & (cIdGenerator::kSerialCount - 1);
-    if (GetIdGenerator().GetCounter(GetDescriptor()) <= serial)
-        GetIdGenerator().SetCounter(GetDescriptor(), serial + 1);
     EnterRegistry();
 }
 

@@ -123,9 +123,17 @@ void cGame::PostGameMessage(int32_t number)
     GetMessageManager()->Dispatch(this, int32_t(GetClassDescriptor()->GetClassId()), number, cString(), &parameter);
 }
 
+void cGame::BeginGameClocksAnew()
+{
+    cScheduler* scheduler = GetTimeManager();
+    for (const char* domain : {kGameLogicDomain, kAnimLogicDomain, kGameLogicConstDomain})
+        scheduler->BeginAnew(cString(domain));
+}
+
 bool cGame::LoadLevel(const cString& levelName, bool synchronised)
 {
     DestroyWorld();
+    BeginGameClocksAnew();
     CreateWorld();
     bool loaded = true;
     if (m_World != nullptr)
@@ -155,6 +163,7 @@ bool cGame::LoadLevel(const cString& levelName, bool synchronised)
 void cGame::NewLevel()
 {
     DestroyWorld();
+    BeginGameClocksAnew();
     CreateWorld();
     if (m_World != nullptr)
     {

@@ -73,6 +73,9 @@ protected:
     // For the program's CreateWorld.
     void SetWorld(cWorld* world) { m_World = world; }
     void PostGameMessage(int32_t number);
+    // With no world running: the game's clocks to 0 and their timer groups left by earlier levels gone, so
+    // that a level plays as in a fresh run, whatever ran before it in the process.
+    static void BeginGameClocksAnew();
 
 private:
     bool m_BeingDestroyed = false;

@@ -229,7 +229,7 @@ void cWorld::LoadLevel(const cString& levelFileName)
     const cString previousFileName = m_LevelFileName;
     // Every level numbers its objects from the start, whatever ran before it, so a level (a save among them)
     // gives its entities the same ids, and the registry the same order, in any run.
-    const std::vector<uint32_t> previousCounters = GetIdGenerator().GetCounters();
+    const cIdGenerator::sState previousCounters = GetIdGenerator().GetState();
     GetIdGenerator().ResetCounters(cIdentifiedObject::GetClassDescriptor());
     SetLevelFileName(levelFileName);
     DestroyAllEntities();
@@ -287,7 +287,7 @@ void cWorld::LoadLevel(const cString& levelFileName)
         ReleaseInvalidEntities();
         archive.DeleteUnclaimedObjects();
         SetLevelFileName(previousFileName);
-        GetIdGenerator().SetCounters(previousCounters);
+        GetIdGenerator().SetState(previousCounters);
         if (g_FileLoader != nullptr)
             g_FileLoader->PurgeCache();
         throw;

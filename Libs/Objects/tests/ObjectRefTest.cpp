@@ -14,6 +14,7 @@
 #include "Libs/Objects/ObjectRefArray.h"
 #include "Libs/Objects/Property.h"
 #include "Libs/Objects/Sender.h"
+#include "Libs/Objects/Setting.h"
 
 using InfTest::cReports;
 using InfTest::Std;
@@ -257,6 +258,58 @@ TEST(IdentifiedObject, UsedUpSerialsGiveNoIdInsteadOfTheNextClasses)
     GetIdGenerator().ResetCounters(descriptor);
     target.AssignNewId();
     EXPECT_EQ(target.GetId(), c << 21);
+}
+
+// A load gives objects the ids they were saved with; what the level makes afterwards must not take them again.
+TEST(IdentifiedObject, AnIdSetByHandStaysAheadOfTheIdsItsClassGivesLater)
+{
+    cClassDescriptor* descriptor = cTestTarget::GetClassDescriptor();
+    const uint32_t c = descriptor->GetClassId();
+    cIdGenerator& ids = GetIdGenerator();
+    ids.ResetCounters(descriptor);
+    cTestTarget loaded;
+    loaded.SetId((c << 21) + 7);
+    EXPECT_EQ(loaded.GetId(), (c << 21) + 7);
+    cTestTarget later;
+    later.AssignNewId();
+    EXPECT_EQ(later.GetId(), (c << 21) + 8);
+
+    // Counters put back later (a save's, a movement state's) stay past it until the next level resets them.
+    ids.SetCounter(descriptor, 2);
+    EXPECT_EQ(ids.GetCounter(descriptor), 8u);
+    ids.SetCounters(std::vector<uint32_t>(cIdGenerator::kClassCount, 0));
+    EXPECT_EQ(ids.GetCounter(descriptor), 8u);
+    ids.SetCounter(descriptor, 20);
+    EXPECT_EQ(ids.GetCounter(descriptor), 20u);
+
+    // A failed level load puts counters and reservations back as they were, neither higher nor lower.
+    const cIdGenerator::sState before = ids.GetState();
+    ids.ResetCounters(cIdentifiedObject::GetClassDescriptor());
+    EXPECT_EQ(ids.GetCounter(descriptor), 0u);
+    loaded.SetId((c << 21) + 30);
+    ids.SetState(before);
+    EXPECT_EQ(ids.GetCounter(descriptor), 20u);
+    ids.SetCounter(descriptor, 0);
+    EXPECT_EQ(ids.GetCounter(descriptor), 8u);
+
+    // No id, or one of a class without a counter, reserves nothing.
+    ids.ResetCounters(descriptor);
+    loaded.SetId(cIdGenerator::kNoId);
+    loaded.SetId(uint32_t(cIdGenerator::kClassCount) << 21);
+    EXPECT_EQ(loaded.GetId(), uint32_t(cIdGenerator::kClassCount) << 21);
+    EXPECT_EQ(ids.GetCounter(descriptor), 0u);
+    ids.SetCounter(descriptor, 0);
+    EXPECT_EQ(ids.GetCounter(descriptor), 0u);
+}
+
+// Settings are made when first asked for, also in the middle of a level: they must not move its numbering.
+TEST(IdentifiedObject, ASettingTakesNoIdSoTheLevelsObjectsKeepTheirs)
+{
+    const cClassDescriptor* plain = cIdentifiedObject::GetClassDescriptor();
+    const uint32_t counter = GetIdGenerator().GetCounter(plain);
+    cNumberSetting setting;
+    EXPECT_EQ(setting.GetId(), cIdGenerator::kNoId);
+    EXPECT_EQ(GetIdGenerator().GetCounter(plain), counter);
 }
 
 TEST(IdentifiedObject, StringIdIsAnUncopiedStringProperty)

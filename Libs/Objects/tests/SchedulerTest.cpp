@@ -268,6 +268,90 @@ TEST_F(SchedulerTest, ResetDomainFromItsOwnCallbackDropsEveryTimer)
     EXPECT_EQ(Scheduler().FindDomain(kGameLogicDomain)->GetFirstGroup(), nullptr);
 }
 
+namespace
+{
+// A short level's timers: three owners in a shared 10 Hz group and one at 4 Hz; one of the three leaves
+// halfway, then all do. What was called, by name and game time.
+std::vector<std::string> PlayShortLevel(cScheduler& scheduler, const std::function<void()>& frame)
+{
+    std::vector<std::string> journal;
+    std::vector<std::unique_ptr<cSchedulerProbe>> probes;
+    for (const char* name : {"a", "b", "c", "d"})
+    {
+        probes.push_back(std::make_unique<cSchedulerProbe>(&journal, name));
+        probes.back()->onTick = [&journal, &scheduler] {
+            journal.back() += " " + std::to_string(scheduler.GetTime(kGameLogicDomain));
+        };
+        scheduler.AddTimer(kGameLogicDomain, *name == 'd' ? 4.0f : 10.0f, 2, probes.back().get(),
+                           &cSchedulerProbe::Tick);
+    }
+    // The probes leave the global scheduler by themselves, this one by hand.
+    for (int i = 0; i < 30; ++i)
+    {
+        if (i == 15)
+        {
+            scheduler.RemoveTimers(probes[1].get());
+            probes[1].reset();
+        }
+        frame();
+    }
+    for (const std::unique_ptr<cSchedulerProbe>& probe : probes)
+        scheduler.RemoveTimers(probe.get());
+    return journal;
+}
+} // namespace
+
+// A level ended and a new one begun in one process: begun anew, the game clock calls the new level's timers
+// in the order and at the times a fresh one would.
+TEST_F(SchedulerTest, ADomainBegunAnewPlaysTheNextLevelAsAFreshOne)
+{
+    double now = 0.0;
+    cScheduler fresh;
+    fresh.SetFixedRate(25.0f);
+    const std::vector<std::string> first = PlayShortLevel(fresh, [&] { UpdateAt(now += 0.04, &fresh); });
+    ASSERT_EQ(first.size(), 35u);
+
+    cScheduler reused;
+    reused.SetFixedRate(25.0f);
+    PlayShortLevel(reused, [&] { UpdateAt(now += 0.04, &reused); });
+    for (int i = 0; i < 7; ++i)
+        UpdateAt(now += 0.04, &reused);
+    reused.BeginAnew(kGameLogicDomain);
+    EXPECT_EQ(reused.GetTime(kGameLogicDomain), 0.0f);
+    EXPECT_EQ(reused.FindDomain(kGameLogicDomain)->GetFirstGroup(), nullptr);
+    EXPECT_EQ(PlayShortLevel(reused, [&] { UpdateAt(now += 0.04, &reused); }), first);
+}
+
+// What still runs across the levels stays as far from due as it was; from a callback of the domain nothing
+// is touched.
+TEST_F(SchedulerTest, BeginningAnewKeepsTheLiveTimersDueAsTheyWere)
+{
+    cSchedulerProbe live;
+    cSchedulerProbe gone;
+    Scheduler().SetFixedRate(10.0f);
+    Scheduler().AddTimer(kGameLogicDomain, 2.0f, 2, &live, &cSchedulerProbe::Tick);
+    Scheduler().AddTimer(kGameLogicDomain, 2.0f, 2, &gone, &cSchedulerProbe::Tick);
+    Scheduler().AddTimer(kGameLogicDomain, 3.0f, 2, &gone, &cSchedulerProbe::Tock);
+    for (int frame = 1; frame <= 7; ++frame)
+        UpdateAt(0.1 * frame);
+    Scheduler().RemoveTimers(&gone);
+    live.onTick = [&] { Scheduler().BeginAnew(kGameLogicDomain); };
+    const int ticks = live.Ticks();
+    for (int frame = 8; live.Ticks() == ticks; ++frame)
+        UpdateAt(0.1 * frame);
+    EXPECT_GT(Scheduler().GetTime(kGameLogicDomain), 0.5f);
+    live.onTick = nullptr;
+    const float dueNow = Scheduler().GetTimeToNextCall(&live, &cSchedulerProbe::Tick);
+    Scheduler().BeginAnew(kGameLogicDomain);
+    EXPECT_EQ(Scheduler().GetTime(kGameLogicDomain), 0.0f);
+    EXPECT_NEAR(Scheduler().GetTimeToNextCall(&live, &cSchedulerProbe::Tick), dueNow, 1e-5f);
+    EXPECT_EQ(Scheduler().FindDomain(kGameLogicDomain)->GetGroupCount(), 1);
+    const cTimerGroup* group = Scheduler().FindDomain(kGameLogicDomain)->GetFirstGroup();
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->GetActiveEntries().GetCount() + group->GetNewEntries().GetCount(), 1);
+    EXPECT_EQ(Scheduler().GetTimerCount(), 1);
+}
+
 TEST_F(SchedulerTest, RemoveTimerTakesTheCallbackFromEveryDomain)
 {
     cSchedulerProbe probe;

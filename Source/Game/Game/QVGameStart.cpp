@@ -232,7 +232,10 @@ bool cQVGame::LoadLevel(const cString& levelName, bool synchronised)
 {
     cWorld* previous = GetWorld();
     // The running level goes on giving out the ids it would have if the new one fails.
-    const std::vector<uint32_t> counters = GetIdGenerator().GetCounters();
+    const cIdGenerator::sState counters = GetIdGenerator().GetState();
+    // A running level keeps its clocks: a load that fails goes back to it.
+    if (previous == nullptr)
+        BeginGameClocksAnew();
     // The new world is the game's while it loads, so what it reads finds it; the previous one waits.
     SetWorld(nullptr);
     cWorld* world = CreateWorld();
@@ -251,7 +254,7 @@ bool cQVGame::LoadLevel(const cString& levelName, bool synchronised)
         // of is only its own.
         SetWorld(previous);
         delete world;
-        GetIdGenerator().SetCounters(counters);
+        GetIdGenerator().SetState(counters);
         Platform::ShowMessageBox(Platform::kNoWindow, text.GetText(), kLevelLoadErrorCaption, Platform::kBoxOk);
         return false;
     }

@@ -21,13 +21,16 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "Libs/Engine/Entities/Entity.h"
 #include "Libs/Engine/World/WorldRegistry.h"
 #include "Libs/Objects/InfArchive.h"
 #include "Libs/Objects/InfFile.h"
+#include "Libs/Objects/Random.h"
 #include "Libs/Objects/Scheduler.h"
+#include "Libs/Runtime/Random.h"
 #include "Libs/Scene/Engine.h"
 #include "Libs/Scene/ObjectManager.h"
 #include "Libs/Scene/SceneDriverRegistration.h"
@@ -63,6 +66,8 @@ constexpr int32_t kFramesPlayed = 150;
 // Two crowds in contact, both growing: see SaveTwoCrowdsInContact.
 constexpr int32_t kContactFrames = 50;
 constexpr int32_t kAgingFrames = 25;
+constexpr int32_t kBattleSeed = 1066246640;
+constexpr float kBattleFrameRate = 25.0f;
 
 // One process-wide game on the sample data, with the computer players.
 struct tBattleGame
@@ -93,14 +98,34 @@ bool PlayBattle(int32_t extra, int32_t frames = kFramesPlayed, bool inContact = 
         fs::copy_file(std::string("levels/Sample.") + companion, name.substr(0, name.size() - 3) + companion,
                       fs::copy_options::overwrite_existing);
     cQVGame* game = cQVGame::GetInstance();
+    // As in a fresh process, whatever ran before in the program: no world running (the level begins the
+    // game's clocks anew), no save slots, the random streams seeded as the program seeds them, steps of a
+    // fixed frame.
+    game->DestroyWorld();
+    std::error_code ignored;
+    fs::remove_all("Save", ignored);
+    SeedRuntimeRandom(uint32_t(kBattleSeed));
+    SetRandomSeed(1, kBattleSeed);
+    SetRandomSeed(0, kBattleSeed);
     game->SetGameMode(new cGameModeSeam(false, true));
     if (!game->LoadLevel(cString(name.c_str()), false))
         return false;
     game->SetGameState(kGameStatePlaying);
     game->GetWorld()->Activate();
+    GetTimeManager()->SetFixedRate(kBattleFrameRate);
     battle.game.Play<cQVWorld>(frames);
+    GetTimeManager()->SetFixedRate(0.0f);
     return true;
 }
+
+// Ends the battle when the benchmark does: what runs after it in the program does not meet its timers.
+struct tBattleEnd
+{
+    tBattleEnd() = default;
+    tBattleEnd(const tBattleEnd&) = delete;
+    tBattleEnd& operator=(const tBattleEnd&) = delete;
+    ~tBattleEnd() { cQVGame::GetInstance()->DestroyWorld(); }
+};
 
 int32_t DeepestSection(const cInfSection& section)
 {
@@ -169,7 +194,9 @@ void KnowEveryoneInReach(const std::vector<cEntity*>& entities)
                 if (other != entity)
                     ai->ClassifyUnit(other, cFlags(0));
     // A second more of the fight, so that the records age and the units move as a save finds them.
+    GetTimeManager()->SetFixedRate(kBattleFrameRate);
     Battle().game.Play<cQVWorld>(kAgingFrames);
+    GetTimeManager()->SetFixedRate(0.0f);
 }
 
 // The bytes the enemy records take in the AIs' "KnownUnits", and their count.
@@ -196,6 +223,7 @@ void ReportEnemyRows(benchmark::State& state, const std::vector<cEntity*>& entit
 // The game's save of the running battle, whole: level, maps, resource list, description.
 void SaveBattle(benchmark::State& state, int32_t extra, int32_t frames, bool inContact)
 {
+    const tBattleEnd end;
     if (!PlayBattle(extra, frames, inContact))
     {
         state.SkipWithError("the crowded level did not load");
@@ -227,6 +255,7 @@ BENCHMARK(SaveRunningBattle)->Arg(50)->Arg(150)->Arg(300)->Unit(benchmark::kMill
 // number, and the tree to text.
 void WriteEachAlone(benchmark::State& state, int32_t extra, int32_t frames, bool inContact)
 {
+    const tBattleEnd end;
     if (!PlayBattle(extra, frames, inContact))
     {
         state.SkipWithError("the crowded level did not load");
@@ -287,6 +316,7 @@ BENCHMARK(WriteEachEntityOfTwoCrowdsAlone)->Arg(50)->Arg(150)->Arg(300)->Unit(be
 // archive entered every entity in a set of its own and the registry was walked twice.)
 void WorldChecksumOfRunningBattle(benchmark::State& state)
 {
+    const tBattleEnd end;
     if (!PlayBattle(int32_t(state.range(0))))
     {
         state.SkipWithError("the crowded level did not load");
@@ -304,6 +334,7 @@ BENCHMARK(WorldChecksumOfRunningBattle)->Arg(150)->Arg(600)->Unit(benchmark::kMi
 
 void NamesAndPositionsHashOfRunningBattle(benchmark::State& state)
 {
+    const tBattleEnd end;
     if (!PlayBattle(int32_t(state.range(0))))
     {
         state.SkipWithError("the crowded level did not load");
