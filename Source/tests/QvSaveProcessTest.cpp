@@ -334,8 +334,11 @@ TEST_F(QvSaveProcess, ACrowdedBattleLoadedWhileAFlamethrowerStreamsBurnsOnAsTheU
     }
 }
 
-// Where the crowd must come to, as the sample: the same world as the run that saved it.
-TEST_F(QvSaveProcess, DISABLED_ABattleOfThreeHundredUnitsSavedAndLoadedInANewProcessPlaysOnToTheSameWorld)
+// The crowd, as the sample, comes to the same world as the run that saved it. Its trucks once steered apart
+// a frame after the load (the wheels' distances were taken again where they stood), a soldier walked on where
+// he should have stopped to aim (his count of shot requests was lost), and the entity grid's cells listed
+// the units in the load's order, so that unit AIs met their enemies in another order.
+TEST_F(QvSaveProcess, ABattleOfThreeHundredUnitsSavedAndLoadedInANewProcessPlaysOnToTheSameWorld)
 {
     PlayOnPastTheMissionsEnd();
     WriteCrowdedLevel("Crowd", 258);

@@ -67,6 +67,9 @@ public:
 
     cSectorRecord& GetSectorRecord() { return m_Record; }
     const tVec3& GetLastSortedPosition() const { return m_LastSortedPosition; }
+    // A saved game's last registered place (SectorGridState.h), so the loaded entity registers again where
+    // the saved one would have.
+    void SetLastSortedPosition(const tVec3& position) { m_LastSortedPosition = position; }
 
 private:
     cSectorizedEntityBase* GetSectorizedBase() const;

@@ -16,6 +16,7 @@
 #include "Libs/Engine/Entities/EntityBase.h"
 #include "Libs/Engine/Shell/Game.h"
 #include "Libs/Engine/Entities/SectorGrid.h"
+#include "Libs/Engine/Entities/SectorGridState.h"
 #include "Libs/Engine/World/WorldRegistry.h"
 #include "Libs/Engine/World/WorldResume.h"
 #include "Libs/Engine/World/WorldViews.h"
@@ -58,6 +59,8 @@ void cWorld::DescribeClass(cClassDescriptor& descriptor)
         ->SetAttribute(kAttributeHidden, new cAttribute);
     descriptor
         .AddProperty(cProperty::InitString<&cWorld::GetTimerCallsText, &cWorld::SetTimerCallsText>("TimerCalls"))
+        ->SetAttribute(kAttributeHidden, new cAttribute);
+    descriptor.AddProperty(cProperty::InitString<&cWorld::GetSectorsText, &cWorld::SetSectorsText>("Sectors"))
         ->SetAttribute(kAttributeHidden, new cAttribute);
     descriptor.AddProperty(cProperty::InitObjectPtr<&cWorld::GetCameraCtrl, &cWorld::SetCameraCtrl>("CameraCtrl"))
         ->SetAttribute(kAttributeFillInPlace, new cAttribute);
@@ -173,6 +176,30 @@ void cWorld::RestoreLateTimerCalls()
 {
     ApplySavedTimerCalls(m_SavedTimerCalls);
     m_SavedTimerCalls.clear();
+}
+
+cString cWorld::GetSectorsText() const
+{
+    cSectorGrid* grid = GetSectorGrid(kEntityGrid);
+    if (!m_GameStarted || !IsWritingWorldOfLevel() || grid == nullptr || m_Registry == nullptr)
+        return cString();
+    return WriteSavedSectors(*grid, m_Registry->GetEntities());
+}
+
+void cWorld::RestoreSavedSectors()
+{
+    const cString text = m_ReadSectors;
+    m_ReadSectors = cString();
+    cSectorGrid* grid = GetSectorGrid(kEntityGrid);
+    if (!m_GameStarted || text.IsEmpty() || grid == nullptr || m_Registry == nullptr)
+        return;
+    sSavedSectors saved;
+    if (!ReadSavedSectors(std::string_view(text.GetText(), size_t(text.GetLength())), grid->GetCellCount(), saved))
+    {
+        Platform::DebugOutput("cWorld: the saved entity grid cannot be read; the entities keep the order of the load\n");
+        return;
+    }
+    ApplySavedSectors(*grid, saved, *m_Registry);
 }
 
 void cWorld::RestoreSavedIdCounters()

@@ -111,6 +111,13 @@ public:
     // The timers registered once play resumes (the computer players', started by the game's state) take
     // their saved places too; those of the activation already have theirs. Once, after the activation.
     void RestoreLateTimerCalls();
+    // The entity grid's cells and records of a started game (SectorGridState.h), empty before it starts and
+    // outside a level file: a loaded game's entities meet each other in the saved order.
+    cString GetSectorsText() const;
+    virtual void SetSectorsText(const cString& text) { m_ReadSectors = text; }
+    // Puts the saved grid state on the loaded entities once nothing of the load moves them any more, just
+    // before the first frame; text that does not read whole is passed over (reported on the debug output).
+    void RestoreSavedSectors();
     virtual bool& IsActive() { return m_Active; }
     virtual void SetCameraCtrl(cCameraController* controller);
     virtual void SetLevelFileName(cString name) { m_LevelFileName = name; }
@@ -235,6 +242,7 @@ private:
     void ApplyReadRandomStates();
     cString m_ReadTimerCalls;
     std::vector<sSavedTimerCalls> m_SavedTimerCalls;
+    cString m_ReadSectors;
     void ApplyReadTimerCalls();
     bool m_CreateMaps = false;
     cScript* m_Script; // owned; made by CreateScript, so the scripting library's host can take its place

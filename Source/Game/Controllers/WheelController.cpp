@@ -1,5 +1,6 @@
 #include "Source/Game/Controllers/WheelController.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <string>
@@ -250,13 +251,28 @@ cString cWheelController::GetSavedWheelText() const
         for (int32_t k = 0; k < 12; ++k)
             add(local[k]);
     }
+    // The distances were taken where the vehicle stood when bound: taken again elsewhere they differ in the
+    // last bits, and so would the steering.
+    text += " ;";
+    for (int32_t i = 0; i < m_Wheels.GetCount(); ++i)
+        add(m_Wheels[i].Distance);
     return cString(text.c_str());
 }
 
 void cWheelController::SetSavedWheelText(const cString& text)
 {
     m_SavedWheels.clear();
-    const std::vector<std::string_view> words = SplitSavedWords(std::string_view(text.GetText(), size_t(text.GetLength())));
+    m_SavedDistances.clear();
+    std::vector<std::string_view> words = SplitSavedWords(std::string_view(text.GetText(), size_t(text.GetLength())));
+    // An older save has no distances.
+    std::vector<std::string_view> distanceWords;
+    if (const auto mark = std::find(words.begin(), words.end(), ";"); mark != words.end())
+    {
+        distanceWords.assign(mark + 1, words.end());
+        words.erase(mark, words.end());
+        if (distanceWords.size() * kSavedWheelFloats != words.size())
+            return;
+    }
     if (words.empty() || words.size() % kSavedWheelFloats != 0 || words.size() > kSavedWheelFloats * kMaxSavedWheels)
         return;
     std::vector<float> values(words.size());
@@ -266,13 +282,20 @@ void cWheelController::SetSavedWheelText(const cString& text)
     for (size_t at = 0; at < values.size(); at += kSavedWheelFloats)
         if (std::fabs(values[at]) > kWheelTwoPi || std::fabs(values[at + 1]) >= kWheelTwoPi)
             return;
+    std::vector<float> distances(distanceWords.size());
+    for (size_t i = 0; i < distanceWords.size(); ++i)
+        if (!ParseHexFloat(distanceWords[i], kMaxSavedWheelValue, distances[i]) || distances[i] < 0.0f)
+            return;
     m_SavedWheels = std::move(values);
+    m_SavedDistances = std::move(distances);
 }
 
 void cWheelController::ResumeSavedWheels()
 {
     const std::vector<float> saved = std::move(m_SavedWheels);
+    const std::vector<float> distances = std::move(m_SavedDistances);
     m_SavedWheels.clear();
+    m_SavedDistances.clear();
     if (saved.size() != size_t(m_Wheels.GetCount()) * kSavedWheelFloats)
         return;
     for (int32_t i = 0; i < m_Wheels.GetCount(); ++i)
@@ -282,6 +305,8 @@ void cWheelController::ResumeSavedWheels()
         wheel.SteerAngle = values[0];
         wheel.RollAngle = values[1];
         wheel.LastPosition = tVec3(values[2], values[3], values[4]);
+        if (!distances.empty())
+            wheel.Distance = distances[size_t(i)];
         if (cTNode* node = wheel.Node.Get())
         {
             tMatrix4& local = node->GetLocalMatrixForWriting();

@@ -70,7 +70,8 @@ public:
     const tArray<tWheelRecord>& GetWheels() const { return m_Wheels; }
 
     // The hidden "WheelState" entry of a started game: each wheel's steer and roll angles, last position and
-    // node rotation, each float by its bits; empty otherwise.
+    // node rotation, then after ";" each wheel's distance from the model's root, each float by its bits;
+    // empty otherwise.
     cString GetSavedWheelText() const;
     // Kept for a start that resumes a saved game; text that does not read whole is refused and keeps nothing.
     void SetSavedWheelText(const cString& text);
@@ -85,6 +86,7 @@ private:
     tArray<tWheelRecord> m_Wheels{1};
     // The owner's unit controller, found on first need.
     tObjectRef<> m_UnitControllerRef;
-    // A "WheelState" read whole, for the start that resumes the saved game.
+    // A "WheelState" read whole, for the start that resumes the saved game; the distances empty in an older one.
     std::vector<float> m_SavedWheels;
+    std::vector<float> m_SavedDistances;
 };

@@ -11,6 +11,7 @@
 #include "Libs/Objects/MessageParameter.h"
 #include "Libs/Objects/MessageRouter.h"
 #include "Libs/Scene/TGroup.h"
+#include "Platform/System/DebugOutput.h"
 #include "Source/Game/Commands/CommandExecutor.h"
 #include "Source/Game/Commands/States.h"
 #include "Source/Game/Controllers/HumanController.h"
@@ -92,6 +93,20 @@ void cSoldier::DescribeClass(cClassDescriptor& descriptor)
         ->SetAttribute(kAttributeHidden, new cAttribute)
         ->SetAttribute(kAttributeTransient, new cAttribute);
     descriptor.AddProperty(cProperty::InitString<&S::GetTextureName, &S::SetTextureName>("TextureName"));
+    // Kept so that a loaded soldier who had counted a request stops to aim at his next one as the saving
+    // run's did.
+    descriptor.AddProperty(cProperty::InitInt<&S::GetShotRequestCounter, &S::SetReadShotRequestCounter>("ShotRequestCounter"))
+        ->SetAttribute(kAttributeHidden, new cAttribute);
+}
+
+void cSoldier::SetReadShotRequestCounter(int32_t count)
+{
+    if (count < 0)
+    {
+        Platform::DebugOutput("cSoldier: a negative shot request count is not read; it counts from 0\n");
+        count = 0;
+    }
+    SetShotRequestCounter(count);
 }
 
 QV_DEFINE_ENTITY_DESCRIPTOR(cSoldier, cUnit, &cSoldier::DescribeClass)

@@ -168,6 +168,8 @@ public:
     bool GetMountedStateWritten() const { return m_MountedStateWritten; }
     cString GetTextureName() const { return m_TextureName; }
     int32_t GetShotRequestCounter() const { return m_ShotRequestCounter; }
+    // The hidden "ShotRequestCounter" read from a file: a negative count is refused (reported) and reads 0.
+    void SetReadShotRequestCounter(int32_t count);
     cReferencedObject* GetHealer() const { return m_Healer.Get(); }
     cTNode* GetSeatNode() const { return m_SeatNode.Get(); }
 

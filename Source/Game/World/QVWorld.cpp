@@ -462,15 +462,16 @@ bool IsPropertySection(const cInfSection& section, const char* property)
 uint32_t HashWorldText(uint32_t hash, const cInfSection& world)
 {
     std::string text;
-    // Nor the id counters, clocks, random states, timer calls, movement, computer players, sight, fog pass and
-    // sounds, the bookkeeping a save keeps to come back as it was (the game time counts below), nor the team of
-    // the machine's own player: the peers of one game each play another.
+    // Nor the id counters, clocks, random states, timer calls, entity grid, movement, computer players, sight,
+    // fog pass and sounds, the bookkeeping a save keeps to come back as it was (the game time counts below), nor
+    // the team of the machine's own player: the peers of one game each play another.
     for (int32_t i = 0; i < world.GetEntryCount(); ++i)
         if (world.GetEntry(i)->Name != "IdCounters" && world.GetEntry(i)->Name != "PlayerTeam" &&
             world.GetEntry(i)->Name != "Clocks" && world.GetEntry(i)->Name != "RandomStates" &&
             world.GetEntry(i)->Name != "TimerCalls" && world.GetEntry(i)->Name != "Movement" &&
-            world.GetEntry(i)->Name != "ComputerPlayers" && world.GetEntry(i)->Name != "Sight" &&
-            world.GetEntry(i)->Name != "FogPass" && world.GetEntry(i)->Name != "Sounds")
+            world.GetEntry(i)->Name != "Sectors" && world.GetEntry(i)->Name != "ComputerPlayers" &&
+            world.GetEntry(i)->Name != "Sight" && world.GetEntry(i)->Name != "FogPass" &&
+            world.GetEntry(i)->Name != "Sounds")
             world.GetEntry(i)->Write(text, 1);
     for (int32_t i = 0; i < world.GetSectionCount(); ++i)
         if (const cInfSection* section = world.GetSection(i); section != nullptr && !IsPropertySection(*section, "CameraCtrl"))

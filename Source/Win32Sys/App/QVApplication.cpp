@@ -132,7 +132,10 @@ bool StartSavedGame(const cString& descPath)
     }
     game->SetGameState(kGameStatePlaying);
     if (cWorld* world = game->GetWorld())
+    {
         world->RestoreLateTimerCalls();
+        world->RestoreSavedSectors();
+    }
     if (auto* world = dynamic_cast<cQVWorld*>(game->GetWorld()))
         GetGameSound()->SetLevelMusic(world->GetLevelFileName(), world->GetPlayerTeam());
     GetGameSound()->SetEnabled(true);

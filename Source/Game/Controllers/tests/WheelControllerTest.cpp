@@ -165,6 +165,44 @@ TEST_F(WheelControllerTest, ADrivenVehiclesWheelsWrittenAndReadBackShowTheSameNo
     wheels->Stop();
 }
 
+// The distances from the model's root are the ones taken where the vehicle stood when first bound: a vehicle
+// read back elsewhere takes them again off other world positions, which differ in the last bits. Read back, it
+// keeps the saved ones, so its wheels steer on to the angles of the run that saved it (the crowd's trucks once
+// steered apart one frame after a load).
+TEST_F(WheelControllerTest, AVehicleReadBackWhereItHasDrivenToSteersOnWithTheDistancesItWasBoundWith)
+{
+    m_Unit->SetSpeed(36.0f);
+    m_Unit->SetRotationSpeed(1.0f);
+    // Far from where it was bound, where a wheel 2 ahead of the root lies where a float rounds.
+    const tVec3 far(0.0f, 1023.0f + 1.0f / 16384.0f, 0.0f);
+    Drive(far);
+    for (int i = 0; i < 3; ++i)
+        Drive(tVec3(0.0f, 0.125f, 0.0f));
+    m_Entity->OnGameStarted();
+    const cString text = m_Wheels->GetSavedWheelText();
+
+    cEntity* copy = MakeEntity(m_ModelPath, {new cUnitControllerBase, new cWheelControllerBase});
+    ASSERT_TRUE(copy->GetModel());
+    SetTranslation(*copy->GetModel(), m_Position);
+    auto* unit = Find<cUnitController>(*copy);
+    unit->SetSpeed(36.0f);
+    unit->SetRotationSpeed(1.0f);
+    auto* wheels = Find<cWheelController>(*copy);
+    wheels->Start();
+    // Bound here, the front wheel's distance is another.
+    ASSERT_NE(wheels->GetWheels()[0].Distance, Front().Distance);
+    wheels->SetSavedWheelText(text);
+    ASSERT_TRUE(wheels->HasSavedWheels());
+    wheels->ResumeSavedWheels();
+    for (int32_t i = 0; i < 2; ++i)
+        EXPECT_EQ(wheels->GetWheels()[i].Distance, m_Wheels->GetWheels()[i].Distance) << i;
+    Drive(tVec3(0.0f, 0.125f, 0.0f));
+    SetTranslation(*copy->GetModel(), m_Position);
+    wheels->Update(kTick);
+    EXPECT_EQ(wheels->GetWheels()[0].SteerAngle, Front().SteerAngle);
+    wheels->Stop();
+}
+
 // Text that is not the entry whole (no words, a wheel cut short, a word that is no hex float, a value not
 // finite or beyond any battle, angles past a turn) keeps nothing; text for other wheels than found sets none.
 TEST_F(WheelControllerTest, TheWheelEntryRefusesMalformedTextWhole)
@@ -173,7 +211,10 @@ TEST_F(WheelControllerTest, TheWheelEntryRefusesMalformedTextWhole)
     Drive(tVec3(0.0f, 0.5f, 0.0f));
     const std::string written = m_Wheels->GetSavedWheelText().GetText();
     const std::vector<std::string_view> words = SplitSavedWords(written);
-    ASSERT_EQ(words.size(), 34u);
+    // Two wheels' records, the mark and their distances.
+    ASSERT_EQ(words.size(), 37u);
+    ASSERT_EQ(words[34], ";");
+    constexpr size_t kNone = 99;
     const auto with = [&](size_t index, const std::string& word, size_t count = 34) {
         std::string text;
         for (size_t i = 0; i < count; ++i)
@@ -198,6 +239,12 @@ TEST_F(WheelControllerTest, TheWheelEntryRefusesMalformedTextWhole)
         {"beyond a battle", with(4, "4cbebc20"), false},
         {"a roll of a whole turn", with(1, "40c90fdb"), false},
         {"a steer past a turn", with(17, "41000000"), false},
+        {"without distances, as an older save", with(kNone, "", 34), true},
+        {"a distance short", with(kNone, "", 36), false},
+        {"a distance more", written + " 40000000", false},
+        {"a negative distance", with(35, "c0000000", 37), false},
+        {"a distance that is no number", with(36, "7fc00000", 37), false},
+        {"the mark alone", with(kNone, "", 35), false},
     };
     for (const auto& each : cases)
     {

@@ -226,6 +226,41 @@ TEST(SoldierShots, TheSoldierCountsStopsAimsTwoUpdatesLaterAndFiresOnHisFiringAn
     EXPECT_EQ(f.soldier.GetShootRequestState(), kShootNone);
 }
 
+// The count of requests made while no handshake runs is kept in a save: a soldier read back after his first
+// request stops to aim at his next one, as the soldier saved did (a loaded one once counted from 0 and walked
+// on a frame longer). A negative count in a file reads 0.
+TEST(SoldierShots, ASoldierReadBackAfterHisFirstRequestStopsToAimAtTheNextAsTheSavedOneDoes)
+{
+    cWeapon weapon;
+    weapon.SetTargetPos(tVec3{7.0f, 3.0f, 0.0f});
+    const auto prepared = [](tSoldierFixture& f) {
+        f.human->Ready = true;
+        f.human->Facing = false;
+        f.human->SetAimNode(4);
+    };
+    tSoldierFixture saved;
+    prepared(saved);
+    saved.soldier.RequestShot(tObjectRef<>(&weapon));
+    const cProperty* count = saved.soldier.GetDescriptor()->FindProperty("ShotRequestCounter");
+    ASSERT_NE(count, nullptr);
+    EXPECT_NE(count->GetAttribute(kAttributeHidden), nullptr);
+
+    tSoldierFixture read;
+    prepared(read);
+    count->SetInt(&read.soldier, count->GetInt(&saved.soldier));
+    saved.soldier.RequestShot(tObjectRef<>(&weapon));
+    read.soldier.RequestShot(tObjectRef<>(&weapon));
+    EXPECT_EQ(saved.soldier.GetShootRequestState(), kShootRequested);
+    EXPECT_EQ(read.soldier.GetShootRequestState(), kShootRequested);
+    // He stops, as the one saved did.
+    ASSERT_FALSE(read.human->Calls.empty());
+    EXPECT_EQ(read.human->Calls.back(), "stop moving");
+    EXPECT_EQ(read.human->Calls.back(), saved.human->Calls.back());
+
+    count->SetInt(&read.soldier, -3);
+    EXPECT_EQ(read.soldier.GetShotRequestCounter(), 0);
+}
+
 TEST_F(cUnitWorldTest, ADeadSoldierIsTransparentForThePointerAndOffTheMovementManager)
 {
     tSoldierFixture f;
