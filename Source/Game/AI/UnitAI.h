@@ -402,6 +402,15 @@ private:
     void OnWorldObjectsRead(cRoutedMessage* message);
     void StopTakingKnownUnits();
     int32_t FindEnemyIndex(const cEntity* entity) const;
+    // The parts of the enemy and friend tests that follow a passed candidate test (and, for a friend, an
+    // allied relation): a classification asks each question once.
+    bool IsValidEnemyCandidate(cEntity* entity, cFlags flags, bool knownHostile);
+    bool IsLivingDamageable(cEntity* entity) const;
+    // The record of an entity that passed the validity test, appended when it has none.
+    int32_t FindOrAddEnemy(cEntity* entity, cFlags flags);
+    // The close-units radius squared: the one taken for the refresh under way, or worked out anew.
+    float CloseUnitsRadiusSquared();
+    class cCandidateRadiusScope;
     cActorEntity* GetActor() const;
     int32_t GetTeam() const;
     bool IsOwnTeamHuman() const;
@@ -444,6 +453,9 @@ private:
     float m_LastPathRequestTime = -1000.0f;
     tObjectRef<cEntity> m_TransparentUnit;
 
+    // While a refresh classifies or purges its friends nothing changes the sight or the weapons, so the
+    // radius is taken once; below 0 outside.
+    float m_CandidateRadiusSquared = -1.0f;
     tPtrArray<cEntity*> m_CloseUnitsScratch{1};
     // The grid's answer before it is narrowed to actors; kept between searches like the entity list.
     tPtrArray<cObject*> m_CellsScratch{1};

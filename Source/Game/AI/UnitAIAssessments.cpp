@@ -121,10 +121,14 @@ bool cUnitAIComponent::IsHostile(cEntity* entity)
     const int32_t shown = TeamSeenBy(entity, team);
     if (Relation(shown, team) == kHostile)
         return true;
+    // Only a vehicle or a building may be hostile beyond its side: the behaviour, which asks the orders
+    // and the squad, is not asked of every friend classified.
+    const bool isVehicle = KindCast<cVehicle>(entity) != nullptr;
+    if (!isVehicle && KindCast<cBuilding>(entity) == nullptr)
+        return false;
     cActorEntity* self = GetActor();
     const int32_t destroyEmpty = self != nullptr ? self->GetEffectiveDestroyEmptyBehavior() : 1;
-    const bool isVehicle = KindCast<cVehicle>(entity) != nullptr;
-    if (shown == 0 && destroyEmpty == 2 && (isVehicle || KindCast<cBuilding>(entity) != nullptr))
+    if (shown == 0 && destroyEmpty == 2)
         return true;
     return isVehicle && IsStandingWreck(entity) && (destroyEmpty == 2 || destroyEmpty == 3);
 }

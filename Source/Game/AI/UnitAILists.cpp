@@ -224,6 +224,36 @@ void PurgeQuietly(TList& list, const TValid& valid, const TDrop& drop)
 
 int32_t cUnitAIComponent::FindEnemyIndex(const cEntity* entity) const { return FindRecordByUnit(m_Enemies, entity); }
 
+// Takes the close-units radius for the scope; the value before comes back after, unless the AI has gone.
+class cUnitAIComponent::cCandidateRadiusScope
+{
+public:
+    explicit cCandidateRadiusScope(cUnitAIComponent& ai) : m_AI(&ai), m_Before(ai.m_CandidateRadiusSquared)
+    {
+        const float radius = ai.GetCloseUnitsRadius();
+        ai.m_CandidateRadiusSquared = radius * radius;
+    }
+    ~cCandidateRadiusScope()
+    {
+        if (cUnitAIComponent* ai = m_AI.Get())
+            ai->m_CandidateRadiusSquared = m_Before;
+    }
+    cCandidateRadiusScope(const cCandidateRadiusScope&) = delete;
+    cCandidateRadiusScope& operator=(const cCandidateRadiusScope&) = delete;
+
+private:
+    tObjectRef<cUnitAIComponent> m_AI;
+    float m_Before;
+};
+
+float cUnitAIComponent::CloseUnitsRadiusSquared()
+{
+    if (m_CandidateRadiusSquared >= 0.0f)
+        return m_CandidateRadiusSquared;
+    const float radius = GetCloseUnitsRadius();
+    return radius * radius;
+}
+
 float cUnitAIComponent::GetCloseUnitsRadius()
 {
     float radius = SettingsOf(GetTemplate()).GetFindCloseUnitsRadius();
@@ -245,16 +275,19 @@ bool cUnitAIComponent::IsCandidateUnit(cEntity* entity, cFlags flags)
         return false;
     if (HasFlag(flags, kUAINoRadiusTest))
         return true;
-    const float radius = GetCloseUnitsRadius();
-    return DistanceSquaredTo(entity) <= radius * radius;
+    return DistanceSquaredTo(entity) <= CloseUnitsRadiusSquared();
 }
 
 bool cUnitAIComponent::IsValidEnemy(cEntity* entity, cFlags flags)
 {
-    if (!IsCandidateUnit(entity, flags))
-        return false;
+    return IsCandidateUnit(entity, flags) && IsValidEnemyCandidate(entity, flags, false);
+}
+
+bool cUnitAIComponent::IsValidEnemyCandidate(cEntity* entity, cFlags flags, bool knownHostile)
+{
     if (!HasFlag(flags, kUAINoSeenTest)) {
-        const int32_t index = RegisterEnemy(entity, cFlags(kUAILookUpOnly | kUAINoValidityTest));
+        // A soldier in a building has no record of his own: the building's stands for him.
+        const int32_t index = IsSoldierInBuilding(entity) ? -1 : FindEnemyIndex(entity);
         if (index >= 0) {
             if (m_Enemies[index]->GetTimeSinceLastSeen() > SettingsOf(GetTemplate()).GetUnseenEnemyTimeout())
                 return false;
@@ -262,7 +295,7 @@ bool cUnitAIComponent::IsValidEnemy(cEntity* entity, cFlags flags)
             return false;
         }
     }
-    const bool hostileOrAsked = HasFlag(flags, kUAILookUpOnly) || IsHostile(entity);
+    const bool hostileOrAsked = knownHostile || HasFlag(flags, kUAILookUpOnly) || IsHostile(entity);
     if (auto* vehicle = KindCast<cVehicle>(entity)) {
         cDRVehicle* receiver = vehicle->GetVehicleDamageReceiver();
         const cDRVehicleBase* receiverBase = vehicle->GetVehicleDamageReceiverBase();
@@ -292,6 +325,11 @@ int32_t cUnitAIComponent::RegisterEnemy(cEntity* entity, cFlags flags)
     if (!HasFlag(flags, kUAINoValidityTest) &&
         !IsValidEnemy(entity, cFlags(flags.GetFlags() & (kUAINoRadiusTest | kUAINoSeenTest))))
         return -1;
+    return FindOrAddEnemy(entity, flags);
+}
+
+int32_t cUnitAIComponent::FindOrAddEnemy(cEntity* entity, cFlags flags)
+{
     if (const int32_t index = FindEnemyIndex(entity); index >= 0)
         return index;
     if (HasFlag(flags, kUAILookUpOnly))
@@ -411,12 +449,16 @@ void cUnitAIComponent::PurgeEnemies()
     }
 }
 
+bool cUnitAIComponent::IsLivingDamageable(cEntity* entity) const
+{
+    const auto* damageable = KindCast<cDamageableEntity>(entity);
+    return damageable != nullptr && damageable->IsAlive();
+}
+
 bool cUnitAIComponent::IsValidFriend(cEntity* entity, cFlags flags)
 {
-    if (!IsCandidateUnit(entity, flags))
-        return false;
-    auto* damageable = KindCast<cDamageableEntity>(entity);
-    if (damageable == nullptr || !damageable->IsAlive() || IsSoldierInVehicle(entity))
+    // The candidate test already refuses a soldier in a vehicle.
+    if (!IsCandidateUnit(entity, flags) || !IsLivingDamageable(entity))
         return false;
     const int32_t team = GetTeam();
     return Relation(team, TeamSeenBy(entity, team)) == kAllied;
@@ -466,6 +508,8 @@ void cUnitAIComponent::UpdateFriends(float)
 
 void cUnitAIComponent::PurgeFriends()
 {
+    // Dropping a friend's record sends nothing.
+    const cCandidateRadiusScope measured(*this);
     PurgeQuietly(m_Friendlies, [this](cEntity* unit) { return IsValidFriend(unit, cFlags(0)); },
                  [this](cUnitAIRecord* record) { DeleteOwnRecord(record); });
 }
@@ -484,12 +528,20 @@ void cUnitAIComponent::ClassifyUnit(cEntity* entity, cFlags flags)
         return;
     const int32_t team = GetTeam();
     const int32_t relation = Relation(team, TeamSeenBy(entity, team));
-    if (relation == kAllied)
-        RegisterFriend(entity, flags);
+    // The friend and enemy tests without the candidate test and relation already answered here.
+    if (relation == kAllied && IsLivingDamageable(entity))
+        FindOrAppendRecord<cFriendlyUnit>(m_Friendlies, entity, this);
     if (cActorEntity* actor = AsActor(entity); relation != kHostile && actor != nullptr && actor->GetMountPoint() != nullptr)
         RegisterMountTarget(entity, flags);
-    if (IsHostile(entity))
+    if (!IsHostile(entity))
+        return;
+    if (IsSoldierInBuilding(entity)) {
         RegisterEnemy(entity, flags);
+        return;
+    }
+    const cFlags tested(flags.GetFlags() & (kUAINoRadiusTest | kUAINoSeenTest));
+    if (HasFlag(flags, kUAINoValidityTest) || IsValidEnemyCandidate(entity, tested, true))
+        FindOrAddEnemy(entity, flags);
 }
 
 void cUnitAIComponent::RefreshCloseUnits(float, cFlags, cEntity* source)
@@ -498,7 +550,9 @@ void cUnitAIComponent::RefreshCloseUnits(float, cFlags, cEntity* source)
     if (IsSoldierInVehicle(unit))
         source = MountOf(unit);
     const cUnitAIBase& settings = SettingsOf(GetTemplate());
-    // Classifying only appends records, so the lists stay indexed throughout.
+    // Classifying only appends records and sends nothing, so the lists stay indexed throughout and the
+    // radius holds.
+    const cCandidateRadiusScope measured(*this);
     const cListsIndexScope enemyIndex(g_EnemyRecordIndex, m_Enemies);
     const cListsIndexScope friendIndex(g_FriendRecordIndex, m_Friendlies);
     if (source == nullptr) {

@@ -150,14 +150,25 @@ void cUnitActor::NotifyWaypoint()
     Report(kActorWaypoint);
 }
 
-void cUnitActor::StampDisc(cMovementGrid& grid, int32_t delta)
+bool cUnitActor::GetDisc(const cMovementGrid& grid, tMovementDisc& disc) const
 {
     if (m_SizeClass <= 0)
-        return;
+        return false;
     // A radius wider than the grid covers no more cells; the bound keeps R x R in range.
-    const int32_t R = std::min(m_SizeClass + grid.GetIndex(), std::max(grid.GetWidth(), grid.GetHeight()) + 1);
-    const int32_t cx = MovementCellOf(m_LastStampPosition.x);
-    const int32_t cy = MovementCellOf(m_LastStampPosition.y);
+    disc.Radius = std::min(m_SizeClass + grid.GetIndex(), std::max(grid.GetWidth(), grid.GetHeight()) + 1);
+    disc.X = MovementCellOf(m_LastStampPosition.x);
+    disc.Y = MovementCellOf(m_LastStampPosition.y);
+    return true;
+}
+
+void cUnitActor::StampDisc(cMovementGrid& grid, int32_t delta)
+{
+    tMovementDisc disc;
+    if (!GetDisc(grid, disc))
+        return;
+    const int32_t R = disc.Radius;
+    const int32_t cx = disc.X;
+    const int32_t cy = disc.Y;
     const bool countSide = GetCanBeRunOver();
     const int32_t side = GetSide();
     // Every tick lifts and stamps each moving actor: a row's cells inside the disc (dx * dx + dy * dy

@@ -105,6 +105,8 @@ public:
     // A disc of cells, radius the size class plus the grid's index.
     void Stamp(cMovementGrid* grid) override;
     void Unstamp(cMovementGrid* grid) override;
+    // The disc Stamp lays in the grid; false when it lays none.
+    bool GetDisc(const cMovementGrid& grid, tMovementDisc& disc) const;
     void UpdateFootprint() override;
 
     virtual void StampAtPosition();

@@ -288,16 +288,24 @@ void cAgentMovement::Follow()
         return;
     // The way ahead is judged without the actor's own disc and with the target object lifted; the
     // reports come after both are back, so a listener that ends the movement finds the grids whole.
+    // A disc on no side counter is read as lifted rather than lifted and laid again: the sums come back
+    // the same, the saturating counters might not.
     cMovementGrid* grid = GetGrid();
     const bool stamped = m_Actor->GetStamped();
-    if (stamped)
+    const tVec2 stampedAt = m_Actor->GetLastStampPosition();
+    tMovementDisc disc;
+    const bool readAsLifted = stamped && grid != nullptr && !m_Actor->GetCanBeRunOver() &&
+                              !(stampedAt.x == -1.0f && stampedAt.y == -1.0f) && m_Actor->GetDisc(*grid, disc);
+    if (stamped && !readAsLifted)
         m_Actor->Unstamp(grid);
     LiftTargetObject();
     if (!m_Blocked && m_PublishedPath != nullptr)
         m_Follower->SetCurrentIndex(m_PublishedPath->GetIndex());
-    const bool free = m_Follower->IsNearAheadFree(MakeFollowerView());
+    cPathFollowerView view = MakeFollowerView();
+    view.LiftedDisc = readAsLifted ? &disc : nullptr;
+    const bool free = m_Follower->IsNearAheadFree(view);
     RestoreTargetObject();
-    if (stamped)
+    if (stamped && !readAsLifted)
         m_Actor->Stamp(grid);
     if (free)
     {

@@ -43,9 +43,17 @@ void cMovementGrid::AddToRow(int32_t y, int32_t x0, int32_t x1, int32_t delta)
 {
     if (y < 0 || y >= m_Height || m_Sums.empty())
         return;
-    const int32_t* row = m_Sums.data() + Index(0, y);
-    for (int32_t x = std::max(x0, 0); x <= std::min(x1, m_Width - 1); ++x)
-        PutSum(x, y, row[x] + delta);
+    // PutSum cell by cell, with the row's places worked out once: the byte stores may alias anything, so
+    // the compiler would read the vectors' pointers again for every cell.
+    int32_t* row = m_Sums.data() + Index(0, y);
+    uint8_t* blocked = m_Blocked.data() + (BlockedTileIndex(0, y) << (2 * kBlockedTileShift)) + BlockedOffset(0, y);
+    const int32_t last = std::min(x1, m_Width - 1);
+    for (int32_t x = std::max(x0, 0); x <= last; ++x)
+    {
+        const int32_t sum = row[x] + delta;
+        row[x] = sum;
+        blocked[(size_t(x >> kBlockedTileShift) << (2 * kBlockedTileShift)) | size_t(x & kBlockedTileMask)] = sum > 0 ? 1 : 0;
+    }
 }
 
 int32_t cMovementGrid::GetCounter(int32_t k, int32_t x, int32_t y) const
@@ -304,6 +312,13 @@ void cMovementMap::AddMover(cMovementMapMover* mover)
         mover->SetMovementManager(grid.GetOwner());
         mover->StampInto(grid);
     }
+    if (mover->m_ListMap != nullptr)
+        mover->m_ListUntracked = true;
+    else if (!mover->m_ListUntracked)
+    {
+        mover->m_ListMap = this;
+        mover->m_ListSlot = int32_t(m_Movers.size());
+    }
     m_Movers.push_back(mover);
     mover->SetStamped(true);
 }
@@ -317,11 +332,25 @@ void cMovementMap::RemoveMover(cMovementMapMover* mover)
         mover->SetMovementManager(grid.GetOwner());
         mover->UnstampFrom(grid);
     }
-    const auto found = std::find(m_Movers.begin(), m_Movers.end(), mover);
-    if (found != m_Movers.end())
+    // The first entry of the mover gives way to the last, as a search from the front would find it.
+    size_t slot = m_Movers.size();
+    if (mover->m_ListUntracked)
+        slot = size_t(std::find(m_Movers.begin(), m_Movers.end(), mover) - m_Movers.begin());
+    else if (mover->m_ListMap == this && size_t(mover->m_ListSlot) < m_Movers.size() &&
+             m_Movers[size_t(mover->m_ListSlot)] == mover)
+        slot = size_t(mover->m_ListSlot);
+    if (slot < m_Movers.size())
     {
-        *found = m_Movers.back();
+        cMovementMapMover* last = m_Movers.back();
+        m_Movers[slot] = last;
         m_Movers.pop_back();
+        if (!last->m_ListUntracked && last->m_ListMap == this)
+            last->m_ListSlot = int32_t(slot);
+        if (!mover->m_ListUntracked)
+        {
+            mover->m_ListMap = nullptr;
+            mover->m_ListSlot = -1;
+        }
     }
     mover->SetStamped(false);
 }

@@ -13,6 +13,7 @@
 #include "Libs/Runtime/Vector.h"
 
 class cMovementGrid;
+class cMovementMap;
 class cMovementManager;
 
 // Movement cells per world unit.
@@ -37,6 +38,21 @@ inline tVec2 MovementCellCentre(int32_t x, int32_t y)
 // side counters account for all of it, above that always blocked.
 inline constexpr int32_t kMovementRunOverLimit = 32;
 inline constexpr int8_t kMovementBlocked = 64;
+
+// A mover's disc as it stamps it: the grid's cells whose squared distance from the centre cell is below
+// Radius squared, each stamped once, on no side counter.
+struct tMovementDisc
+{
+    int32_t X = 0;
+    int32_t Y = 0;
+    int32_t Radius = 0;
+
+    bool Covers(int32_t x, int32_t y) const
+    {
+        const int64_t dx = int64_t(x) - X, dy = int64_t(y) - Y;
+        return dx * dx + dy * dy < int64_t(Radius) * Radius;
+    }
+};
 
 // One byte map laid over the level (the world's passability), row by row.
 struct cMovementByteMap
@@ -68,6 +84,15 @@ public:
     virtual void UnstampFrom(cMovementGrid& grid) = 0;
     virtual void SetStamped(bool stamped) = 0;
     virtual bool IsStamped() const = 0;
+
+private:
+    friend class cMovementMap;
+    // Where the mover stands in a map's list, so that its removal need not search the list: while
+    // tracked it is listed in no map but `ListMap`, at `ListSlot` there. A mover ever listed twice is no
+    // longer tracked and is searched for as before.
+    const cMovementMap* m_ListMap = nullptr;
+    int32_t m_ListSlot = -1;
+    bool m_ListUntracked = false;
 };
 
 class cMovementGrid
@@ -111,7 +136,19 @@ public:
     // account for all of it and its own side's is 0.
     bool IsCellFree(int32_t side, int32_t x, int32_t y, bool canRunOver) const
     {
-        const int32_t b = GetCell(x, y);
+        return IsCellFreeWithout(side, x, y, canRunOver, nullptr);
+    }
+    // The answer the grid would give with the stamped disc lifted (none: as it is).
+    bool IsCellFreeWithout(int32_t side, int32_t x, int32_t y, bool canRunOver, const tMovementDisc* lifted) const
+    {
+        int32_t b = 0;
+        if (!m_Sums.empty())
+        {
+            x = Clamp(x, m_Width);
+            y = Clamp(y, m_Height);
+            const int32_t sum = m_Sums[Index(x, y)] - (lifted != nullptr && lifted->Covers(x, y) ? 1 : 0);
+            b = sum < -128 ? -128 : (sum > 127 ? 127 : sum);
+        }
         if (!canRunOver)
             return b <= 0;
         if (b > kMovementRunOverLimit)

@@ -211,7 +211,8 @@ bool PathFollower::IsAheadFree(const cPathFollowerView& view)
     const int32_t s = view.SizeClass;
     for (int32_t j = m_Remembered + s; j < int32_t(cells.size()); ++j)
     {
-        if (!view.Grid->IsCellFree(view.Side, cells[size_t(j)].first, cells[size_t(j)].second, view.CanRunOver))
+        if (!view.Grid->IsCellFreeWithout(view.Side, cells[size_t(j)].first, cells[size_t(j)].second, view.CanRunOver,
+                                          view.LiftedDisc))
             return false;
         if (j - s - m_Remembered > 15 * s)
             return true;
@@ -230,7 +231,8 @@ bool PathFollower::IsNearAheadFree(const cPathFollowerView& view)
     const int32_t s = view.SizeClass;
     const int32_t ahead = int32_t(double(s) * 1.5);
     const auto isFree = [&](int32_t j) {
-        return view.Grid->IsCellFree(view.Side, cells[size_t(j)].first, cells[size_t(j)].second, view.CanRunOver);
+        return view.Grid->IsCellFreeWithout(view.Side, cells[size_t(j)].first, cells[size_t(j)].second,
+                                            view.CanRunOver, view.LiftedDisc);
     };
     if (s != 1)
     {

@@ -11,6 +11,7 @@
 #include "Libs/Runtime/Vector.h"
 
 class cMovementGrid;
+struct tMovementDisc;
 
 class cMovementPath
 {
@@ -79,6 +80,7 @@ struct cPathFollowerView
     bool StartsAtRealPosition = false;
     int32_t ExpectedMembers = 1; // of the group's request
     float Speed = 0.0f;
+    const tMovementDisc* LiftedDisc = nullptr; // the actor's own disc, stamped but read as lifted
 };
 
 // The follower's tests of the cells just ahead of its unit, from the path cell nearest to the unit

@@ -371,6 +371,27 @@ TEST_F(cAwarenessTest, AUnitWithoutFriendsSearchesItselfAndACloseFreshFriendIsAl
     EXPECT_EQ(GetRandomSeed(1), afterTwoDraws);
 }
 
+// A refresh measures its candidates with the radius taken at its start; the tests after it measure anew.
+TEST_F(cAwarenessTest, TheCloseUnitsRadiusOfARefreshDoesNotOutlastIt)
+{
+    cSoldier* watcher = Place(AISoldierBase(10.0f), {20.0f, 20.0f, 0.0f}, 2);
+    cSoldier* far = Place(AISoldierBase(10.0f), {90.0f, 20.0f, 0.0f}, 2);
+    cUnitAIComponent* ai = AI(watcher);
+    ai->RefreshLists(0.0f, 0, nullptr);
+    // 70 away, beyond the gun's 60.
+    EXPECT_EQ(ai->GetFriendlyCount(), 0);
+    EXPECT_FALSE(ai->IsCandidateUnit(far, cFlags(0)));
+    watcher->SetSightRadius(80.0f);
+    EXPECT_TRUE(ai->IsCandidateUnit(far, cFlags(0)));
+    ai->SetTimeSinceLastLookAround(30.0f);
+    ai->RefreshLists(0.0f, 0, nullptr);
+    ASSERT_EQ(ai->GetFriendlyCount(), 1);
+    watcher->SetSightRadius(10.0f);
+    EXPECT_FALSE(ai->IsValidFriend(far, cFlags(0)));
+    ai->RefreshLists(0.0f, 0, nullptr);
+    EXPECT_EQ(ai->GetFriendlyCount(), 0);
+}
+
 TEST_F(cAwarenessTest, AFriendsAttackerIsCopiedWhenTheSquaredDistanceIsBelowTheShareRadiusItself)
 {
     struct Case

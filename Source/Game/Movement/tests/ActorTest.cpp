@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "Source/Game/Movement/Actor.h"
 #include "Source/Game/Movement/MovementManager.h"
@@ -84,6 +85,54 @@ TEST(UnitActor, ADiscOverTheBorderCountsItsSideOnTheBorderCells)
     for (uint16_t word : grid.GetCounterWords())
         ASSERT_EQ(word, 0);
     EXPECT_EQ(StampedCells(grid), 0);
+}
+
+// The follower reads its own disc as lifted instead of lifting it: every cell, those beyond the border
+// clamped onto it, answers as the grid does with the disc taken off.
+TEST(UnitActor, ItsDiscReadAsLiftedAnswersAsTheGridWithoutIt)
+{
+    struct Case
+    {
+        const char* name;
+        int32_t SizeClass;
+        int32_t GridIndex;
+        tVec2 Position;
+    };
+    const Case cases[] = {
+        {"inside", 2, 1, {7.5f, 6.5f}},
+        {"over a corner", 1, 1, {0.5f, 1.5f}},
+        {"a wider grid", 1, 2, {5.2f, 5.9f}},
+        {"centre beyond the grid", 3, 1, {-1.5f, 13.5f}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        cMovementGrid grid(c.GridIndex, 13.0f, 13.0f, nullptr);
+        // None, one or two other stamps on each cell: under the disc only one lifted frees the cell.
+        for (int32_t y = 0; y < 13; ++y)
+            for (int32_t x = 0; x < 13; ++x)
+                grid.AddToCell(x, y, (x + y) % 3);
+        cUnitActor actor;
+        actor.SetSizeClass(c.SizeClass);
+        actor.SetPosition(c.Position.x, c.Position.y);
+        actor.Stamp(&grid);
+        tMovementDisc disc;
+        ASSERT_TRUE(actor.GetDisc(grid, disc));
+        std::vector<bool> read;
+        for (int32_t y = -2; y < 15; ++y)
+            for (int32_t x = -2; x < 15; ++x)
+                read.push_back(grid.IsCellFreeWithout(0, x, y, false, &disc));
+        actor.Unstamp(&grid);
+        size_t i = 0;
+        int32_t changed = 0;
+        for (int32_t y = -2; y < 15; ++y)
+            for (int32_t x = -2; x < 15; ++x, ++i)
+            {
+                EXPECT_EQ(read[i], grid.IsCellFree(0, x, y, false)) << x << "," << y;
+                changed += read[i] != grid.IsCellFreeWithout(0, x, y, false, &disc) ? 1 : 0;
+            }
+        EXPECT_GT(changed, 0);
+    }
 }
 
 TEST(UnitActor, SizeClassIsBoundByTheManagerAndRestamped)

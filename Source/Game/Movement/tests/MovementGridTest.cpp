@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "Source/Game/Movement/Footprint.h"
@@ -328,6 +329,56 @@ TEST(MovementMap, UnmatchedEndAndUnknownRemovalsChangeNothing)
     map.RemoveMover(&mover);
     map.RemoveMover(&mover);
     EXPECT_EQ(map.GetGridForSizeClass(1)->GetCell(3, 3), 0);
+}
+
+// The movers are stamped again in the order of the map's list: a removal puts the last entry in the place
+// of the first one of the mover, a mover listed twice included.
+TEST(MovementMap, ARemovedMoverGivesItsPlaceInTheStampingOrderToTheLast)
+{
+    cMovementMap map(2, 16.0f, 16.0f, nullptr);
+    std::string order;
+    struct NamedMover : TestMover
+    {
+        NamedMover(char name, std::string& order) : TestMover(1, 1), Name(name), Order(order) {}
+        void StampInto(cMovementGrid& grid) override
+        {
+            TestMover::StampInto(grid);
+            if (grid.GetIndex() == 1)
+                Order += Name;
+        }
+        char Name;
+        std::string& Order;
+    };
+    NamedMover a('a', order), b('b', order), c('c', order), d('d', order), e('e', order);
+    const auto restamped = [&] {
+        order.clear();
+        TestObstacle obstacle(9, 10, 10, 12, 12);
+        map.AddPathfinderObject(&obstacle);
+        const std::string seen = order;
+        map.RemovePathfinderObject(&obstacle);
+        return seen;
+    };
+    for (NamedMover* mover : {&a, &b, &c, &d})
+        map.AddMover(mover);
+    EXPECT_EQ(restamped(), "abcd");
+    map.RemoveMover(&b);
+    EXPECT_EQ(restamped(), "adc");
+    map.RemoveMover(&d);
+    map.AddMover(&b);
+    map.AddMover(&e);
+    EXPECT_EQ(restamped(), "acbe");
+    map.RemoveMover(&a);
+    EXPECT_EQ(restamped(), "ecb");
+    // Told it is no longer stamped, c is listed a second time; its first entry goes first.
+    c.Stamped = false;
+    map.AddMover(&c);
+    EXPECT_EQ(restamped(), "ecbc");
+    map.RemoveMover(&c);
+    EXPECT_EQ(restamped(), "ecb");
+    map.RemoveMover(&c);
+    map.RemoveMover(&e);
+    EXPECT_EQ(restamped(), "b");
+    EXPECT_EQ(map.GetGridForSizeClass(1)->GetSums()[1 * 16 + 1], 1);
 }
 
 TEST(MovementMap, NearestFreeCellSearchesRings)
