@@ -73,7 +73,9 @@ protected:
         ASSERT_FALSE(GameTimeAtEnd(straight).empty()) << straight;
         EXPECT_EQ(GameTimeAtEnd(resumed), GameTimeAtEnd(straight)) << straight << resumed;
         if (sameWorld)
+        {
             EXPECT_EQ(ChecksumAtEnd(resumed), ChecksumAtEnd(straight)) << straight << resumed;
+        }
     }
 
     std::string SaveText(const std::string& slot)
@@ -502,4 +504,47 @@ TEST_F(QvSaveProcess, DISABLED_ABattleLoadedAndPlayedOneFrameDrawsItsLooksAsTheU
     ASSERT_FALSE(straight.empty());
     EXPECT_EQ(WorldEntry(slots.resumed, "RandomStates"), straight);
     EXPECT_EQ(WorldEntry(slots.resumed, "Sounds"), WorldEntry(slots.straight, "Sounds"));
+}
+
+// Saving leaves the battle as it was: a run that saves along the way (at the rider's getting off, in the
+// fight, at frame 300) and one that saves only at the end write the same world there, the hidden entries,
+// both random streams and every entity's section included; only the count of saves and the script's slot
+// name tell them apart. A level with the crowd plays on alike after a save too.
+TEST_F(QvSaveProcess, ARunThatSavesAlongTheWayPlaysTheBattleOfTheRunThatDoesNot)
+{
+    const auto compared = [](const std::string& text) {
+        std::vector<std::string> lines;
+        std::istringstream stream(text);
+        for (std::string line; std::getline(stream, line);)
+            if (line.find("SaveCounter = ") == std::string::npos && line.find("SaveName = ") == std::string::npos)
+                lines.push_back(line);
+        return lines;
+    };
+    const auto expectSameWorld = [&](const std::string& level, std::vector<std::string> alongTheWay,
+                                     const std::string& end) {
+        WarmCaches(level);
+        const std::string unsaving = SaveOf({"-gfx", "null", "-level", level, "-frames", end, "-save-at", end}, end);
+        ASSERT_FALSE(unsaving.empty());
+        // Read before the next run, whose save of the same frame takes this slot again.
+        const std::string unsavingText = SaveText(unsaving);
+        std::vector<std::string> arguments = {"-gfx", "null", "-level", level, "-frames", end, "-save-at", end};
+        for (const std::string& frame : alongTheWay)
+            arguments.insert(arguments.end(), {"-save-at", frame});
+        const std::string saving = SaveOf(arguments, end);
+        ASSERT_FALSE(saving.empty());
+        const std::string savingText = SaveText(saving);
+        ASSERT_FALSE(Match(EntryIn(unsavingText, "RandomStates"), "^[0-9a-f]+ [0-9a-f]+$").empty()) << level;
+        ASSERT_NE(savingText.find("SaveCounter = " + std::to_string(alongTheWay.size() + 1)), std::string::npos);
+        const std::vector<std::string> expected = compared(unsavingText);
+        const std::vector<std::string> found = compared(savingText);
+        ASSERT_GT(expected.size(), 1000u) << level;
+        const auto [first, second] = std::mismatch(expected.begin(), expected.end(), found.begin(), found.end());
+        EXPECT_TRUE(first == expected.end() && second == found.end())
+            << level << ": line " << (first - expected.begin()) << " reads \""
+            << (second != found.end() ? *second : std::string()) << "\" in place of \""
+            << (first != expected.end() ? *first : std::string()) << "\"";
+    };
+    expectSameWorld("levels/Sample.lvl", {"56", "150", "300"}, "403");
+    WriteCrowdedLevel("Crowd", 258);
+    expectSameWorld("levels/Crowd.lvl", {"100"}, "150");
 }

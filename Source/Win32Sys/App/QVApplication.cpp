@@ -1,5 +1,6 @@
 #include "Source/Win32Sys/App/QVApplication.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -328,7 +329,7 @@ void cQVApplication::OnFrame()
     if (m_RunMultiplayer || !levelRun || m_RunFrameLimit <= 0 || m_RunFailure != 0)
         return;
     ++m_RunFrames;
-    if (m_RunFrames == m_RunSaveAt)
+    if (std::find(m_RunSaveAt.begin(), m_RunSaveAt.end(), m_RunFrames) != m_RunSaveAt.end())
     {
         cQVGame* game = cQVGame::GetInstance();
         cString name;

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "Libs/Engine/Shell/ApplicationHooks.h"
 #include "Libs/Runtime/String.h"
@@ -61,11 +62,11 @@ public:
         m_RunFrameLimit = frameLimit;
     }
     // The run switches "-load" and "-save-at": the game starts on the saved game of the description `load`
-    // (when not empty) in place of a level, and after frame `saveAt` (when above 0) the game is saved in a new
+    // (when not empty) in place of a level, and after each frame of `saveAt` the game is saved in a new
     // slot, "Qv: saved frame N to Save/SaveNN.desc" on standard output. A level or save that cannot be loaded,
     // or a save that cannot be written, is reported on standard error and ends the run with its exit code
     // (kExitCodeRunLoadFailed, kExitCodeRunSaveFailed), without the checksum line.
-    void SetRunSave(const cString& load, int32_t saveAt)
+    void SetRunSave(const cString& load, const std::vector<int32_t>& saveAt)
     {
         m_RunLoad = load;
         m_RunSaveAt = saveAt;
@@ -98,7 +99,7 @@ private:
     cString m_RunLevel;
     cString m_RunEffect;
     cString m_RunLoad;
-    int32_t m_RunSaveAt = 0;
+    std::vector<int32_t> m_RunSaveAt;
     // The run's level or save did not load, or its save was not written: the run ends with this code.
     int32_t m_RunFailure = 0;
     int32_t m_RunFrameLimit = 0;

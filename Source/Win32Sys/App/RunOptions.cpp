@@ -1,5 +1,6 @@
 #include "Source/Win32Sys/App/RunOptions.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace
@@ -102,11 +103,13 @@ bool ParseRunOptions(const std::vector<std::string>& arguments, cRunOptions& opt
                 return false;
             }
             const std::string& value = arguments[++i];
-            if (!ParseFrameCount(value, options.saveAt))
+            int32_t frame = 0;
+            if (!ParseFrameCount(value, frame))
             {
                 error = "-save-at needs a whole number from 1 to 1000000000, not \"" + value + "\"";
                 return false;
             }
+            options.saveAt.push_back(frame);
             continue;
         }
         if (argument != "-frames" && argument != "-screenshot" && argument != "-gfx" && argument != "-level" &&
@@ -194,8 +197,9 @@ bool ParseRunOptions(const std::vector<std::string>& arguments, cRunOptions& opt
         error = "-load plays a saved game: it goes neither with -level, -effect nor a multiplayer game";
         return false;
     }
-    if (options.saveAt > 0 && ((options.level.empty() && options.load.empty()) || options.multiplayer ||
-                               options.frames < options.saveAt))
+    if (!options.saveAt.empty() &&
+        ((options.level.empty() && options.load.empty()) || options.multiplayer ||
+         options.frames < *std::max_element(options.saveAt.begin(), options.saveAt.end())))
     {
         error = "-save-at needs -level or -load and -frames of at least its frame";
         return false;

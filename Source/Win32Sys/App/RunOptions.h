@@ -18,7 +18,7 @@
 //   -load FILE         start the game on the save whose description is FILE ("Save/Save01.desc"), as the load
 //                      menu would, and play on; with -frames as -level does (not with -level)
 //   -save-at N         after frame N (with -level or -load and -frames of at least N) save the game in a new
-//                      slot and print its description's name
+//                      slot and print its description's name; given again, the run saves after each frame named
 // With "/host" or "/client" (the game's switches) the run is a multiplayer one; -frames then counts the
 // lock-step frames executed, and the run ends with exit code 5 on a desync, 6 when the session failed:
 //   -mp-players N      the host starts the game once N players (2 to 8) are in (default 2)
@@ -51,7 +51,7 @@ struct cRunOptions
     bool effects = true;
     std::string effect;
     std::string load;
-    int32_t saveAt = 0; // 0: no save
+    std::vector<int32_t> saveAt; // the frames after which the game is saved, as given; empty: no save
     bool multiplayer = false;
     int32_t mpPlayers = 2;
     int32_t mpPort = -1; // -1: the settings file's

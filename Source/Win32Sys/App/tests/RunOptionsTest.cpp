@@ -43,17 +43,22 @@ TEST(RunOptions, ReadsItsSwitchesAndLeavesTheGamesCommandLineAlone)
 
     cRunOptions saving;
     ASSERT_TRUE(ParseRunOptions({"-level", "a.lvl", "-frames", "600", "-save-at", "300"}, saving, error)) << error;
-    EXPECT_EQ(saving.saveAt, 300);
+    EXPECT_EQ(saving.saveAt, std::vector<int32_t>{300});
     cRunOptions loading;
     ASSERT_TRUE(ParseRunOptions({"-load", "Save/Save01.desc", "-frames", "300", "-save-at", "300"}, loading, error))
         << error;
     EXPECT_EQ(loading.load, "Save/Save01.desc");
-    EXPECT_EQ(loading.saveAt, 300);
+    EXPECT_EQ(loading.saveAt, std::vector<int32_t>{300});
+    cRunOptions twice;
+    ASSERT_TRUE(ParseRunOptions({"-level", "a.lvl", "-frames", "400", "-save-at", "323", "-save-at", "300"}, twice,
+                                error))
+        << error;
+    EXPECT_EQ(twice.saveAt, (std::vector<int32_t>{323, 300}));
 
     cRunOptions none;
     ASSERT_TRUE(ParseRunOptions({}, none, error));
     EXPECT_TRUE(none.load.empty());
-    EXPECT_EQ(none.saveAt, 0);
+    EXPECT_TRUE(none.saveAt.empty());
     EXPECT_EQ(none.frames, 0);
     EXPECT_TRUE(none.screenshot.empty());
     EXPECT_TRUE(none.level.empty());
@@ -107,6 +112,7 @@ TEST(RunOptions, RefusesWhatItCannotFollow)
         {"-load"}, {"-load", ""}, {"-load", "Save/Save01.desc", "-level", "a.lvl"}, {"/host", "-load", "Save/Save01.desc"},
         {"-save-at"}, {"-save-at", "0"}, {"-save-at", "x"}, {"-save-at", "5", "-frames", "5"},
         {"-level", "a.lvl", "-save-at", "5"}, {"-level", "a.lvl", "-frames", "4", "-save-at", "5"},
+        {"-level", "a.lvl", "-frames", "4", "-save-at", "5", "-save-at", "3"},
         {"-mp-conquer"}, {"-mp-conquer", "5"}, {"-mp-conquer", "-1"}, {"-mp-time-limit", "0"}, {"-mp-time-limit", "x"},
         {"-mp-port"}, {"-mp-port", "-1"}, {"-mp-port", "65535"}, {"/client", "-mp-port", "0"}, {"-mp-port", "0"},
     };
