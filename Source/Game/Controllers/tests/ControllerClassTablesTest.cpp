@@ -45,7 +45,8 @@ TEST(ControllerClassTables, ControllerBaseAndEffects)
         {"SmokeTime", kPropertyFloat, "0.0000", {kAttributeTransient, kAttributeHidden}},
         {"DestructionTimer", kPropertyFloat, "0.0000", {kAttributeTransient, kAttributeHidden}},
         {"PermanentEffectEnabled", kPropertyBool, "true", {kAttributeTransient}},
-        {"DestructionDecalCreated", kPropertyBool, "false", {kAttributeUnchecked}}}},
+        {"DestructionDecalCreated", kPropertyBool, "false", {kAttributeUnchecked}},
+        {"EffectState", kPropertyString, "", {kAttributeHidden}}}},
     {"cEntityDynamicsBase", "cControllerBase", true, {
         {"SuspensionMass", kPropertyFloat, "9.0000", {}},
         {"SuspensionPosX", kPropertyFloat, "2.0000", {}},
