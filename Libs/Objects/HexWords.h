@@ -46,6 +46,20 @@ inline std::vector<std::string_view> SplitSavedWords(std::string_view text)
     return words;
 }
 
+// The words of saved text we wrote ourselves: one blank between words and none around them, else false (the
+// text is damaged).
+inline bool SplitWrittenWords(std::string_view text, std::vector<std::string_view>& words)
+{
+    words = SplitSavedWords(text);
+    size_t length = words.empty() ? 0 : words.size() - 1;
+    for (std::string_view word : words)
+        length += word.size();
+    return length == text.size();
+}
+
+// A float by its bits: read back with ParseHexFloat it is the same value to the last bit.
+inline void AppendHexFloat(std::string& text, float value) { AppendHexWord(text, std::bit_cast<uint32_t>(value)); }
+
 // A word holding a float's bits that is a finite value of at most `limit` in size.
 inline bool ParseHexFloat(std::string_view word, float limit, float& out)
 {

@@ -1,7 +1,6 @@
 #include "Libs/Engine/Entities/SectorGridState.h"
 
 #include <algorithm>
-#include <bit>
 #include <charconv>
 #include <set>
 #include <string>
@@ -27,8 +26,6 @@ void AppendDecimal(std::string& text, int64_t value)
     text += ' ';
     text += std::to_string(value);
 }
-
-void AppendFloat(std::string& text, float value) { AppendHexWord(text, std::bit_cast<uint32_t>(value)); }
 
 class cSectorWords
 {
@@ -156,9 +153,9 @@ cString WriteSavedSectors(cSectorGrid& grid, const tObjectRefArray<cEntity>& ent
         written.insert(&record);
         ++entityCount;
         AppendHexWord(entityText, entity->GetId());
-        AppendFloat(entityText, sorted.x);
-        AppendFloat(entityText, sorted.y);
-        AppendFloat(entityText, sorted.z);
+        AppendHexFloat(entityText, sorted.x);
+        AppendHexFloat(entityText, sorted.y);
+        AppendHexFloat(entityText, sorted.z);
         AppendDecimal(entityText, (record.m_InGrid ? kInGridBit : 0) | (record.m_SingleCellMode ? kSingleCellBit : 0));
         if (record.m_SingleCellMode)
             AppendDecimal(entityText, record.m_SingleCell != nullptr ? record.m_SingleCell->GetIndex() : -1);

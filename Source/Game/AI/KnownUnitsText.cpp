@@ -1,7 +1,6 @@
 #include "Source/Game/AI/KnownUnitsText.h"
 
 #include <algorithm>
-#include <bit>
 #include <cfloat>
 #include <charconv>
 #include <cstdlib>
@@ -34,8 +33,6 @@ bool ParseSignedHex(std::string_view word, int64_t& out)
     out = negative ? -int64_t(size) : int64_t(size);
     return true;
 }
-
-void AppendFloat(std::string& text, float value) { AppendHexWord(text, std::bit_cast<uint32_t>(value)); }
 
 void AppendRunLength(std::string& text, size_t run)
 {
@@ -124,7 +121,7 @@ void AppendEnemyPart(std::string& text, const tKnownUnits& known)
     text += text.empty() ? "E" : " E";
     AppendHexWord(text, uint32_t(known.Enemies.size()));
     for (const float value : known.LookingPlace)
-        AppendFloat(text, value);
+        AppendHexFloat(text, value);
     std::vector<uint32_t> ids;
     std::vector<uint32_t> marks;
     const tKnownEnemyRow first;
@@ -152,7 +149,7 @@ void AppendEnemyPart(std::string& text, const tKnownUnits& known)
         for (const tWrittenField& field : kWrittenFields)
             if ((mark & field.Bit) != 0)
                 for (size_t index = field.First; index < field.First + field.Count; ++index)
-                    AppendFloat(text, v[index]);
+                    AppendHexFloat(text, v[index]);
         if ((mark & kWritesStates) != 0)
         {
             AppendHexWord(text, uint32_t(row.TargetStates.size()));
@@ -389,7 +386,7 @@ std::string WriteKnownUnits(const tKnownUnits& known)
         {
             AppendSignedHex(text, int64_t(row.Unit) - previous);
             previous = row.Unit;
-            AppendFloat(text, row.Score);
+            AppendHexFloat(text, row.Score);
         }
     }
     return text;

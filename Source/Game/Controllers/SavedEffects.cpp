@@ -1,6 +1,5 @@
 #include "Source/Game/Controllers/SavedEffects.h"
 
-#include <bit>
 #include <cstring>
 
 #include "Libs/Objects/HexWords.h"
@@ -14,11 +13,6 @@ constexpr uint32_t kMaxEffectIndex = 1023;
 constexpr float kMaxClock = 1e7f;
 constexpr uint32_t kFlagPlay = 1u, kFlagLoop = 2u, kFlagVisible = 4u;
 constexpr const char* kLists = "psdxf";
-
-void AppendFloat(std::string& text, float value)
-{
-    AppendHexWord(text, std::bit_cast<uint32_t>(value));
-}
 
 // "<list><index>": a list letter and the place in hex; the permanent effect and the smoke are one each.
 bool ParsePlace(std::string_view word, char& list, int32_t& index)
@@ -52,8 +46,8 @@ std::string WriteSavedEffects(const tSavedEffects& saved)
 {
     std::string text;
     AppendHexWord(text, uint32_t(saved.SmokeNode + 1));
-    AppendFloat(text, saved.SmokeTime);
-    AppendFloat(text, saved.DestructionTimer);
+    AppendHexFloat(text, saved.SmokeTime);
+    AppendHexFloat(text, saved.DestructionTimer);
     for (const tSavedEffect& effect : saved.Effects)
     {
         text += ' ';
@@ -62,9 +56,9 @@ std::string WriteSavedEffects(const tSavedEffects& saved)
         AppendHexWord(index, uint32_t(effect.Index));
         text += index;
         AppendHexWord(text, (effect.Play ? kFlagPlay : 0u) | (effect.Loop ? kFlagLoop : 0u) | (effect.Visible ? kFlagVisible : 0u));
-        AppendFloat(text, effect.Duration);
-        AppendFloat(text, effect.Age);
-        AppendFloat(text, effect.Intensity);
+        AppendHexFloat(text, effect.Duration);
+        AppendHexFloat(text, effect.Age);
+        AppendHexFloat(text, effect.Intensity);
         AppendHexWord(text, effect.Color);
     }
     return text;
@@ -72,12 +66,8 @@ std::string WriteSavedEffects(const tSavedEffects& saved)
 
 bool ReadSavedEffects(std::string_view text, tSavedEffects& out)
 {
-    const std::vector<std::string_view> words = SplitSavedWords(text);
-    // One blank between words, none around them: the text is ours, anything else is damage.
-    size_t length = words.empty() ? 0 : words.size() - 1;
-    for (std::string_view word : words)
-        length += word.size();
-    if (length != text.size() || words.size() < kHeadWords || (words.size() - kHeadWords) % kWordsPerEffect != 0 ||
+    std::vector<std::string_view> words;
+    if (!SplitWrittenWords(text, words) || words.size() < kHeadWords || (words.size() - kHeadWords) % kWordsPerEffect != 0 ||
         (words.size() - kHeadWords) / kWordsPerEffect > kMaxSavedEffects)
         return false;
     tSavedEffects saved;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 #include "Libs/Engine/Entities/SectorGrid.h"
 #include "Libs/Objects/ClassDescriptor.h"
@@ -149,15 +150,12 @@ cString cFOWManager::GetPassClockText() const
 bool cFOWManager::SetPassClockText(const cString& text)
 {
     // Three words, one blank between each: nothing else reads.
+    std::vector<std::string_view> written;
     uint32_t words[3] = {};
-    std::string_view rest(text.GetText(), size_t(text.GetLength()));
-    for (int32_t i = 0; i < 3; ++i)
-    {
-        const size_t blank = i < 2 ? rest.find(' ') : std::string_view::npos;
-        if ((i < 2 && blank == std::string_view::npos) || !ParseHexWord(rest.substr(0, blank), words[i]))
-            return false;
-        rest = i < 2 ? rest.substr(blank + 1) : std::string_view();
-    }
+    if (!SplitWrittenWords(std::string_view(text.GetText(), size_t(text.GetLength())), written) ||
+        written.size() != 3 || !ParseHexWord(written[0], words[0]) || !ParseHexWord(written[1], words[1]) ||
+        !ParseHexWord(written[2], words[2]))
+        return false;
     const float time = std::bit_cast<float>(words[0]);
     const float lastPass = std::bit_cast<float>(words[1]);
     const auto inRange = [](float value) { return std::isfinite(value) && value >= 0.0f && value <= kLongestPassClock; };
