@@ -43,10 +43,13 @@ int32_t ReadLittle32(const uint8_t* bytes)
     return int32_t(uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24);
 }
 
-// The game's decisions stream, so scripts draw in step on every peer.
+// The game's decisions stream, so scripts draw in step on every peer. The high half is drawn first, in a
+// statement of its own: the operands of one expression are drawn in whatever order the compiler picks.
 uint32_t DrawDecision(void*)
 {
-    return uint32_t(GetRandomInt(1, 0, 32766)) << 16 | uint32_t(GetRandomInt(1, 0, 32766));
+    const uint32_t high = uint32_t(GetRandomInt(1, 0, 32766));
+    const uint32_t low = uint32_t(GetRandomInt(1, 0, 32766));
+    return high << 16 | low;
 }
 
 // The tables a program is bound against, in their order.

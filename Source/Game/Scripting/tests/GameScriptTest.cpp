@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Libs/Engine/Script/ScriptNatives.h"
+#include "Libs/Objects/Random.h"
 #include "Libs/Runtime/Exception.h"
 #include "Source/Game/Scripting/tests/ScriptingTestSupport.h"
 
@@ -257,4 +258,35 @@ TEST_F(GameScriptTest, SelfIsUserDataTwoOnceInitialised)
     script->GetMachine()->GetUserData(kScriptUserDataScript, data);
     EXPECT_EQ(data, script.get());
     EXPECT_EQ(script->GetSelf(), &self);
+}
+
+// A script's random() draws the high half from the decisions stream before the low half, whichever order
+// the compiler evaluates an expression's operands in: gcc and clang builds play the same battle.
+TEST_F(GameScriptTest, RandomDrawsTheHighHalfFromTheDecisionsStreamFirst)
+{
+    auto script = Loaded(R"(
+.native random
+.public draw
+draw:
+    proc
+    push.c 0x7FFFFFFF
+    push.c 4
+    sysreq.c random
+    stack 8
+    retn
+)");
+    ASSERT_TRUE(script->GetUnboundNatives().IsEmpty());
+    for (const int32_t seed : {1, 12345, 0x7654321})
+    {
+        SCOPED_TRACE(seed);
+        SetRandomSeed(1, seed);
+        const uint32_t high = uint32_t(GetRandomInt(1, 0, 32766));
+        const uint32_t low = uint32_t(GetRandomInt(1, 0, 32766));
+        ASSERT_NE(high, low);
+        const int32_t after = GetRandomSeed(1);
+        SetRandomSeed(1, seed);
+        EXPECT_EQ(script->Run("draw", 0), 0);
+        EXPECT_EQ(uint32_t(script->ReturnCell()), high << 16 | low);
+        EXPECT_EQ(GetRandomSeed(1), after);
+    }
 }
