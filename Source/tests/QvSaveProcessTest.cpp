@@ -425,9 +425,10 @@ TEST_F(QvSaveProcess, ABattleLoadedAndPlayedFiftyFramesMovesSeesAndDecidesAsTheU
     ExpectSameEntities(straight, resumed);
 }
 
-// Two crowds facing each other 8 m apart, the player's team against team 2, know each other as enemies: one
-// frame after a load every unit AI holds the enemy rows of the unbroken run, the fields a row leaves to the
-// load (where the enemy stands, the way from the AI's last place of looking) made again bit for bit.
+// Two crowds 8 m apart on the player's team and on team 2, allies in the sample's alliance table, in reach of
+// the sample's own team 3, the enemy they and it know of: one frame after a load every unit AI holds the enemy
+// rows of the unbroken run, the fields a row leaves to the load (where the enemy stands, the way from the AI's
+// last place of looking) made again bit for bit.
 TEST_F(QvSaveProcess, TwoCrowdsInContactLoadedAndPlayedOneFrameKnowEachOtherAsTheUnbrokenRunDoes)
 {
     const fs::path levels = Folder() / "levels";

@@ -371,6 +371,41 @@ TEST_F(cAwarenessTest, AUnitWithoutFriendsSearchesItselfAndACloseFreshFriendIsAl
     EXPECT_EQ(GetRandomSeed(1), afterTwoDraws);
 }
 
+// A hostile unit is seen only once the sight has marked it seen; a side just set (-1) is not yet. A unit AI
+// starts with its own search, when the level's units have all just been set on their sides, and afterwards
+// copies a close friend's lists as often as it draws to: two crowds that start in contact know none of each
+// other until one of them searches itself after the sight has worked the other out.
+TEST_F(cAwarenessTest, AnEnemyIsUnseenUntilTheSightMarksItSeenAndACopiedFriendBringsNoneOfIt)
+{
+    cSoldier* enemy = Place(AISoldierBase(10.0f), {24.0f, 20.0f, 0.0f}, 3);
+    enemy->GetDetectionState()->SetVisible(-1);
+    cSoldier* mate = Place(AISoldierBase(10.0f), {20.0f, 20.0f, 0.0f}, 2);
+    cSoldier* self = Place(AISoldierBase(10.0f), {20.0f, 20.0f, 0.0f}, 2);
+    cUnitAIComponent* ai = AI(self);
+    EXPECT_TRUE(ai->IsHostile(enemy));
+    EXPECT_FALSE(ai->CanSee(enemy));
+    EXPECT_EQ(ai->GetEnemyCount(), 0);
+    EXPECT_EQ(AI(mate)->GetEnemyCount(), 0);
+    ASSERT_EQ(ai->GetFriendlyCount(), 1);
+
+    Detect(enemy, true);
+    EXPECT_TRUE(ai->CanSee(enemy));
+    // Both clocks at 0 and no distance: the friend is copied, and he knows no enemy.
+    ai->SetTimeSinceLastLookAround(0.0f);
+    AI(mate)->SetTimeSinceLastLookAround(0.0f);
+    ai->RefreshLists(0.0f, 0, nullptr);
+    EXPECT_EQ(ai->GetEnemyCount(), 0);
+    // A search of his own finds the enemy now seen.
+    ai->SetTimeSinceLastLookAround(1000.0f);
+    AI(mate)->SetTimeSinceLastLookAround(1000.0f);
+    m_Screen.display = true;
+    m_Screen.shown.clear();
+    ai->RefreshLists(0.0f, 0, nullptr);
+    ASSERT_EQ(m_Screen.shown, "*");
+    ASSERT_EQ(ai->GetEnemyCount(), 1);
+    EXPECT_EQ(ai->GetEnemyAt(0)->GetUnit(), enemy);
+}
+
 // A refresh measures its candidates with the radius taken at its start; the tests after it measure anew.
 TEST_F(cAwarenessTest, TheCloseUnitsRadiusOfARefreshDoesNotOutlastIt)
 {

@@ -264,3 +264,46 @@ TEST_F(SightTest, AnActorDestroyedWhileListedDropsOutOfEveryList)
     EXPECT_EQ(m_Server.GetWatchedCount(), 0);
     m_Server.Stop();
 }
+
+// Every side's detection is worked out, not the player's alone: an actor is seen by any looker of a team it is
+// hostile to, whichever teams the two are; only a team that stands neutral to the player's is never marked
+// seen. The table is the sample level's: teams 1 and 2 allied, 3 to 6 hostile to every other, 0 and 7 neutral;
+// here team 5 is also made neutral to the player's team 1.
+TEST_F(SightTest, EveryHostilePairOfTeamsSeesEachOtherNotOnlyThePlayersSide)
+{
+    m_World.alliance.Set(1, 2, 1);
+    m_World.alliance.Set(2, 1, 1);
+    m_World.alliance.Set(5, 1, 0);
+    const auto seenBy = [this](int32_t target, int32_t observer) {
+        const bool hostile = (m_World.alliance.Get(target, observer) & 0xFF) == 0xFF;
+        const bool shownToThePlayer = (m_World.alliance.Get(target, m_World.playerTeam) & 0xFF) != 0;
+        return observer > 0 && hostile && shownToThePlayer ? 1 : 0;
+    };
+    int32_t seen = 0;
+    for (int32_t first = 0; first < cAlliance::kTeamCount; ++first)
+        for (int32_t second = 0; second < cAlliance::kTeamCount; ++second)
+        {
+            cTestActor& a = Actor(first, tVec3(10, 10, 0));
+            cTestActor& b = Actor(second, tVec3(20, 10, 0));
+            m_World.actors.clear();
+            cSightServer server;
+            server.SetWorld(&m_World);
+            for (cTestActor* actor : {&a, &b})
+            {
+                actor->SightServer = &server;
+                actor->FOWRangeRadius = 40.0f;
+                actor->SetSightRadius(40.0f);
+                m_World.actors.push_back(actor);
+            }
+            server.Start();
+            server.OnTimer(0.2f);
+            EXPECT_EQ(b.DetectionState.Visible, seenBy(second, first)) << "team " << second << " by team " << first;
+            EXPECT_EQ(a.DetectionState.Visible, seenBy(first, second)) << "team " << first << " by team " << second;
+            seen += b.DetectionState.Visible;
+            server.Stop();
+            m_World.actors.clear();
+            m_Actors.clear();
+        }
+    // Teams 1 to 6 in hostile pairs, 28 ordered ones, less the 5 in which team 5 is the one to be seen.
+    EXPECT_EQ(seen, 23);
+}
