@@ -1,5 +1,6 @@
 #include "Libs/Objects/InfBinary.h"
 
+#include <atomic>
 #include <bit>
 #include <cstring>
 #include <memory>
@@ -302,10 +303,12 @@ void Reserve(tArray<T>& array, int32_t capacity, cInfNodeArena* arena)
 }
 } // namespace
 
-uint64_t InfBinaryChecksum(const char* data, size_t size)
+namespace
 {
-    // Eight lanes of running sums and sums of sums, which the compiler keeps in vector registers: as
-    // quick as the bytes come from memory, and any one damaged word or a moved block changes them.
+// Eight lanes of running sums and sums of sums, which the compiler keeps in vector registers: as quick
+// as the bytes come from memory, and any one damaged word or a moved block changes them.
+[[gnu::always_inline]] inline uint64_t ChecksumLanes(const char* data, size_t size)
+{
     constexpr size_t kLanes = 8;
     uint64_t sums[kLanes] = {};
     uint64_t sumsOfSums[kLanes] = {};
@@ -337,6 +340,29 @@ uint64_t InfBinaryChecksum(const char* data, size_t size)
     }
     return checksum;
 }
+
+uint64_t ChecksumPortable(const char* data, size_t size) { return ChecksumLanes(data, size); }
+
+#if defined(__x86_64__)
+// The same integer sums four lanes to a register where the processor has the wide vectors.
+__attribute__((target("avx2"))) uint64_t ChecksumWide(const char* data, size_t size)
+{
+    return ChecksumLanes(data, size);
+}
+#endif
+} // namespace
+
+uint64_t InfBinaryChecksum(const char* data, size_t size)
+{
+#if defined(__x86_64__)
+    static const bool wide = __builtin_cpu_supports("avx2");
+    if (wide)
+        return ChecksumWide(data, size);
+#endif
+    return ChecksumPortable(data, size);
+}
+
+uint64_t InfBinaryChecksumPortable(const char* data, size_t size) { return ChecksumPortable(data, size); }
 
 // --- Little-endian helpers ---
 
@@ -452,10 +478,12 @@ void cInfFile::ReadBinary(const cString& content)
     Root.PendingRecord = 0;
 }
 
-void cInfFile::FillSection(cInfSection& section)
+void cInfFile::FillSection(cInfSection& section, bool entries, bool sections)
 {
+    // Nothing pending while the lists are made, which add to them as any writer does.
     const int32_t record = section.PendingRecord;
     section.PendingRecord = -1;
+    section.SectionsMade = false;
     if (!Image)
         return;
     // The nodes made from the file's bytes go to the node storage, as those of a whole read do.
@@ -466,7 +494,12 @@ void cInfFile::FillSection(cInfSection& section)
         ~cRestore() { Arena = Before; }
     } restore{ReadingArena, ReadingArena};
     ReadingArena = Nodes.get();
-    Image->Fill(section, record, *this);
+    Image->Fill(section, record, *this, entries, sections);
+    if (!entries)
+    {
+        section.PendingRecord = record;
+        section.SectionsMade = true;
+    }
 }
 
 void cInfSection::FillFromBinary() const
@@ -474,9 +507,24 @@ void cInfSection::FillFromBinary() const
     // Filling does not change what the section holds, only when its nodes are made.
     auto* const self = const_cast<cInfSection*>(this);
     if (File != nullptr)
-        File->FillSection(*self);
+        File->FillSection(*self, true, !SectionsMade);
     else
+    {
         self->PendingRecord = -1;
+        self->SectionsMade = false;
+    }
+}
+
+void cInfSection::FillSectionsFromBinary() const
+{
+    auto* const self = const_cast<cInfSection*>(this);
+    if (File != nullptr)
+        File->FillSection(*self, false, true);
+    else
+    {
+        self->PendingRecord = -1;
+        self->SectionsMade = false;
+    }
 }
 
 int32_t cInfSection::GetPendingCount(int32_t field) const
@@ -489,6 +537,8 @@ int32_t cInfSection::GetPendingCount(int32_t field) const
 cInfBinaryImage::cInfBinaryImage(const cString& content, const cString& name)
     : Content(content), Name(name), Data(reinterpret_cast<const unsigned char*>(Content.GetText()))
 {
+    static std::atomic<uint64_t> s_Serials{0};
+    Serial = ++s_Serials;
     try
     {
         const size_t size = size_t(Content.GetLength());
@@ -668,18 +718,20 @@ void cInfBinaryImage::CopyTable(tArray<cString>& strings)
         strings.Add(Text(i));
 }
 
-void cInfBinaryImage::Fill(cInfSection& section, int32_t record, cInfFile& file)
+void cInfBinaryImage::Fill(cInfSection& section, int32_t record, cInfFile& file, bool makeEntries, bool makeSections)
 {
     // Every field was checked when the document was read.
     cInfNodeArena* const arena = file.GetReadingArena();
     if (!RecordSound(uint32_t(record)))
         return;
     const unsigned char* p = Data + RecordOffset(uint32_t(record));
-    const int32_t entries = int32_t(Platform::LoadU32(p));
-    const int32_t sections = int32_t(Platform::LoadU32(p + 4));
+    const int32_t entries = makeEntries ? int32_t(Platform::LoadU32(p)) : 0;
+    const int32_t sections = makeSections ? int32_t(Platform::LoadU32(p + 4)) : 0;
     p += 8;
-    Reserve(section.Entries, section.Entries.GetCount() + entries, arena);
-    Reserve(section.Sections, section.Sections.GetCount() + sections, arena);
+    if (makeEntries)
+        Reserve(section.Entries, section.Entries.GetCount() + entries, arena);
+    if (makeSections)
+        Reserve(section.Sections, section.Sections.GetCount() + sections, arena);
     for (int32_t i = 0; i < entries; ++i)
     {
         // A section still to be filled has no index to keep up.

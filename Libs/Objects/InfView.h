@@ -21,6 +21,8 @@ struct cInfValueView
     std::string_view Text;
     float Number = 0.0f;
     bool IsNumber = false;
+    // The text's number in the document's string table, for a value read from the bytes.
+    uint32_t TextNumber = 0;
 
     explicit cInfValueView(const cInfValue& value)
         : Text(value.Text.GetText(), size_t(value.Text.GetLength())), Number(value.Number), IsNumber(value.IsNumber != 0)
@@ -45,6 +47,11 @@ public:
         return Image->GetText(Platform::LoadU16(Bytes));
     }
     int32_t GetValueCount() const { return Entry != nullptr ? Entry->GetValueCount() : int32_t(Bytes[2]); }
+    // Read from the document's bytes, not from a node: the key and texts have numbers in its table.
+    bool IsFromBytes() const { return Entry == nullptr; }
+    uint32_t GetNameNumber() const { return Platform::LoadU16(Bytes); }
+    // The node the entry was read from, else null.
+    const cInfEntry* GetNode() const { return Entry; }
     // Value i; past the value count an empty text value (Number 0), as cInfEntry::GetValue.
     cInfValueView GetValue(int32_t i) const
     {
@@ -90,7 +97,8 @@ public:
             }
             else
             {
-                value.Text = image.GetText(Platform::LoadU16(p));
+                value.TextNumber = Platform::LoadU16(p);
+                value.Text = image.GetText(value.TextNumber);
                 p += 2;
             }
             visit(value);
@@ -119,6 +127,9 @@ public:
     }
 
     std::string_view GetName() const { return Name; }
+    // Read from the document's bytes, not from nodes; then GetImage gives them.
+    bool IsFromBytes() const { return Section == nullptr; }
+    cInfBinaryImage* GetImage() const { return Image; }
     int32_t GetEntryCount() const { return Section != nullptr ? Section->GetEntryCount() : Count(0); }
     int32_t GetSectionCount() const { return Section != nullptr ? Section->GetSectionCount() : Count(4); }
 
