@@ -303,36 +303,42 @@ void Reserve(tArray<T>& array, int32_t capacity, cInfNodeArena* arena)
 }
 } // namespace
 
-namespace
+uint64_t InfBinaryChecksum(const char* data, size_t size)
 {
-// Eight lanes of running sums and sums of sums, which the compiler keeps in vector registers: as quick
-// as the bytes come from memory, and any one damaged word or a moved block changes them.
-[[gnu::always_inline]] inline uint64_t ChecksumLanes(const char* data, size_t size)
-{
-    constexpr size_t kLanes = 8;
-    uint64_t sums[kLanes] = {};
-    uint64_t sumsOfSums[kLanes] = {};
-    const auto word = [](const char* at) {
-        return uint64_t(Platform::LoadU32(at)) | uint64_t(Platform::LoadU32(at + 4)) << 32;
+    // Eight lanes of running sums and sums of sums, in vectors of two lanes: as quick as the bytes come
+    // from memory, and any one damaged word or a moved block changes them. A little-endian processor
+    // loads a block's words as they lie; any other turns each word's bytes first.
+    using tLanes = uint64_t __attribute__((vector_size(16)));
+    constexpr size_t kVectors = 4;
+    constexpr size_t kBlock = kVectors * sizeof(tLanes);
+    tLanes sums[kVectors] = {};
+    tLanes sumsOfSums[kVectors] = {};
+    const auto add = [&](const char* block) {
+        for (size_t v = 0; v < kVectors; ++v)
+        {
+            tLanes words;
+            if constexpr (std::endian::native == std::endian::little)
+                std::memcpy(&words, block + v * sizeof(tLanes), sizeof(words));
+            else
+                for (size_t lane = 0; lane < 2; ++lane)
+                {
+                    const char* const at = block + v * sizeof(tLanes) + lane * 8;
+                    words[lane] = uint64_t(Platform::LoadU32(at)) | uint64_t(Platform::LoadU32(at + 4)) << 32;
+                }
+            sums[v] += words;
+            sumsOfSums[v] += sums[v];
+        }
     };
     size_t i = 0;
-    for (; i + kLanes * 8 <= size; i += kLanes * 8)
-        for (size_t lane = 0; lane < kLanes; ++lane)
-        {
-            sums[lane] += word(data + i + lane * 8);
-            sumsOfSums[lane] += sums[lane];
-        }
-    char last[kLanes * 8] = {};
+    for (; i + kBlock <= size; i += kBlock)
+        add(data + i);
+    char last[kBlock] = {};
     std::memcpy(last, data + i, size - i);
-    for (size_t lane = 0; lane < kLanes; ++lane)
-    {
-        sums[lane] += word(last + lane * 8);
-        sumsOfSums[lane] += sums[lane];
-    }
+    add(last);
     uint64_t checksum = uint64_t(size);
-    for (size_t lane = 0; lane < kLanes; ++lane)
+    for (size_t lane = 0; lane < kVectors * 2; ++lane)
     {
-        for (const uint64_t value : {sums[lane], sumsOfSums[lane]})
+        for (const uint64_t value : {sums[lane / 2][lane % 2], sumsOfSums[lane / 2][lane % 2]})
         {
             checksum = (checksum ^ value) * 0x9E3779B97F4A7C15ull;
             checksum ^= checksum >> 29;
@@ -340,29 +346,6 @@ namespace
     }
     return checksum;
 }
-
-uint64_t ChecksumPortable(const char* data, size_t size) { return ChecksumLanes(data, size); }
-
-#if defined(__x86_64__)
-// The same integer sums four lanes to a register where the processor has the wide vectors.
-__attribute__((target("avx2"))) uint64_t ChecksumWide(const char* data, size_t size)
-{
-    return ChecksumLanes(data, size);
-}
-#endif
-} // namespace
-
-uint64_t InfBinaryChecksum(const char* data, size_t size)
-{
-#if defined(__x86_64__)
-    static const bool wide = __builtin_cpu_supports("avx2");
-    if (wide)
-        return ChecksumWide(data, size);
-#endif
-    return ChecksumPortable(data, size);
-}
-
-uint64_t InfBinaryChecksumPortable(const char* data, size_t size) { return ChecksumPortable(data, size); }
 
 // --- Little-endian helpers ---
 

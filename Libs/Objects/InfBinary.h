@@ -24,8 +24,6 @@ class cInfSection;
 // The checksum that a file's section index carries (docs/formats/InfBinary.md): sums of the
 // little-endian 64-bit words in eight lanes, mixed with the length.
 uint64_t InfBinaryChecksum(const char* data, size_t size);
-// The same without the wide vectors that InfBinaryChecksum takes where the processor has them.
-uint64_t InfBinaryChecksumPortable(const char* data, size_t size);
 
 // Appends little-endian fields to a byte buffer.
 class cInfBinaryWriter

@@ -58,11 +58,13 @@ public:
         cInfValueView found;
         if (Entry != nullptr)
             return i >= 0 && i < Entry->GetValueCount() ? cInfValueView(Entry->GetValue(i)) : found;
-        int32_t at = 0;
-        ForEachValue([&](const cInfValueView& value) {
-            if (at++ == i)
-                found = value;
-        });
+        if (i < 0 || i >= int32_t(Bytes[2]))
+            return found;
+        // Stepped over up to value i, which alone is read.
+        const unsigned char* p = Bytes + 3;
+        for (int32_t at = 0; at < i; ++at)
+            p += *p != 0 ? 5 : 3;
+        ValueAt(*Image, p, found);
         return found;
     }
     int32_t GetValueAsInt(int32_t i) const { return GetValue(i).GetAsInt(); }
@@ -89,20 +91,33 @@ public:
         for (uint32_t v = 0; v < count; ++v)
         {
             cInfValueView value;
-            if (*p++ != 0)
-            {
-                value.IsNumber = true;
-                value.Number = Platform::LoadF32(p);
-                p += 4;
-            }
-            else
-            {
-                value.TextNumber = Platform::LoadU16(p);
-                value.Text = image.GetText(value.TextNumber);
-                p += 2;
-            }
+            p = ValueAt(image, p, value);
             visit(value);
         }
+        return p;
+    }
+    // The binary value at p; gives where the next begins.
+    static const unsigned char* ValueAt(cInfBinaryImage& image, const unsigned char* p, cInfValueView& value)
+    {
+        if (*p != 0)
+        {
+            value.IsNumber = true;
+            value.Number = Platform::LoadF32(p + 1);
+            return p + 5;
+        }
+        value.TextNumber = Platform::LoadU16(p + 1);
+        value.Text = image.GetText(value.TextNumber);
+        return p + 3;
+    }
+
+    // Where the next entry begins after the binary entry at p: the values stepped over by their kinds
+    // alone, no text looked up.
+    static const unsigned char* SkipValues(const unsigned char* p)
+    {
+        const uint32_t count = p[2];
+        p += 3;
+        for (uint32_t v = 0; v < count; ++v)
+            p += *p != 0 ? 5 : 3;
         return p;
     }
 
@@ -151,7 +166,7 @@ public:
         for (uint32_t i = 0; i < entries; ++i)
         {
             visit(cInfEntryView(*Image, p));
-            p = cInfEntryView::ValuesFrom(*Image, p, [](const cInfValueView&) {});
+            p = cInfEntryView::SkipValues(p);
         }
     }
 
@@ -189,7 +204,7 @@ public:
             return std::nullopt;
         const unsigned char* p = Image->GetRecord(Record) + 8;
         for (int32_t at = 0; at < i; ++at)
-            p = cInfEntryView::ValuesFrom(*Image, p, [](const cInfValueView&) {});
+            p = cInfEntryView::SkipValues(p);
         return cInfEntryView(*Image, p);
     }
     // The first child section of the name, the case of A to Z ignored as cInfSection::FindSection does.

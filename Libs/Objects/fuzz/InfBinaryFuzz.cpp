@@ -1,6 +1,6 @@
 // The binary form of the text format: every input, behind the form's magic word, is read as a document,
 // walked through views before any section is made and then through the member functions, which must
-// see the same tree, and the tree it gave is written in both forms.
+// see the same tree, also once its sections alone were made, and the tree it gave is written in both forms.
 #include <bit>
 #include <cstdint>
 #include <cstdlib>
@@ -54,6 +54,14 @@ void AddNodes(const cInfSection& section, std::string& out)
         AddNodes(*section.GetSection(i), out);
     out.append("]");
 }
+
+// Makes every section's children and none of its entries, as the object archive's read does.
+void FillSectionsOnly(const cInfSection& section)
+{
+    section.FillSections();
+    for (const cInfSection* child : section.Sections)
+        FillSectionsOnly(*child);
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -78,6 +86,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::string visited;
         AddNodes(file.GetRoot(), visited);
         if (viewed != visited)
+            std::abort();
+        // With the sections made and the entries waiting, both walks still see the same tree.
+        cInfFile half(cString("Fuzz.inf"), content);
+        FillSectionsOnly(half.GetRoot());
+        std::string halfViewed;
+        AddViews(cInfSectionView(half.GetRoot()), halfViewed);
+        std::string halfVisited;
+        AddNodes(half.GetRoot(), halfVisited);
+        if (halfViewed != visited || halfVisited != visited)
             std::abort();
         const cString text = file.WriteText();
         const cString binary = file.WriteBinary();
