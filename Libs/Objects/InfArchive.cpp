@@ -49,12 +49,6 @@ bool HasMark(const cProperty& property, int32_t kind)
     return property.GetAttribute(kind) != nullptr;
 }
 
-bool BeginsWithRefId(const cInfSection* section)
-{
-    const cInfEntry* first = section->GetEntry(0);
-    return first != nullptr && first->Name.CompareNoCase(kRefIdEntry) == 0;
-}
-
 // The number a section's leading reference entry gives its object, else none. Read through views: the
 // sub-trees asked are often never made into nodes.
 std::optional<int32_t> LeadingRefId(const cInfSectionView& section)
@@ -109,34 +103,62 @@ void AddNumbers(cInfEntry* entry, std::initializer_list<float> numbers)
         entry->AddValue(number);
 }
 
-uint32_t ColorChannel(const cInfEntry& entry, int32_t i)
+// What a simple property reads of an entry: its first four numbers (missing ones 0) and its first
+// value's text, as the entry's member functions give them.
+struct cFirstValues
 {
-    return uint32_t(entry.GetValueAsInt(i)) & 0xFFu;
-}
+    float Numbers[4] = {};
+    bool FirstIsNumber = false;
+    cString FirstText;
+
+    explicit cFirstValues(const cInfEntry& entry)
+        : FirstIsNumber(entry.GetValue(0).IsNumber != 0), FirstText(entry.GetValue(0).Text)
+    {
+        for (int32_t i = 0; i < 4; ++i)
+            Numbers[i] = entry.GetNumber(i);
+    }
+    // An entry of a document's bytes; its text is the one the table shares, as a node made from it holds.
+    cFirstValues(const cInfEntryView& entry, cInfBinaryImage& image)
+    {
+        int32_t i = 0;
+        entry.ForEachValue([&](const cInfValueView& value) {
+            if (i == 0)
+            {
+                FirstIsNumber = value.IsNumber;
+                if (!value.IsNumber)
+                    FirstText = image.GetString(value.TextNumber);
+            }
+            if (i < 4)
+                Numbers[i] = value.Number;
+            ++i;
+        });
+    }
+    int32_t Int(int32_t i) const { return TruncateToInt32(Numbers[i]); }
+    uint32_t ColorChannel(int32_t i) const { return uint32_t(Int(i)) & 0xFFu; }
+};
 
 // Sets a simple property from an entry; missing values of a short entry read as 0.
-void SetFromEntry(const cProperty& property, cObject* object, const cInfEntry& entry)
+void SetFromEntry(const cProperty& property, cObject* object, const cFirstValues& entry)
 {
-    const cInfValue& first = entry.GetValue(0);
+    const float* const n = entry.Numbers;
     switch (property.GetKind())
     {
-    case kPropertyString: property.SetString(object, first.Text); break;
-    case kPropertyBool: property.SetBool(object, entry.GetValueAsInt(0) == 1); break;
-    case kPropertyInt: property.SetInt(object, entry.GetValueAsInt(0)); break;
-    case kPropertyFloat: property.SetFloat(object, first.Number); break;
-    case kPropertyVec2: property.SetVec2(object, first.IsNumber ? GetEntryVec2(entry) : ParseVec2(first.Text)); break;
-    case kPropertyVec3: property.SetVec3(object, first.IsNumber ? GetEntryVec3(entry) : ParseVec3(first.Text)); break;
+    case kPropertyString: property.SetString(object, entry.FirstText); break;
+    case kPropertyBool: property.SetBool(object, entry.Int(0) == 1); break;
+    case kPropertyInt: property.SetInt(object, entry.Int(0)); break;
+    case kPropertyFloat: property.SetFloat(object, n[0]); break;
+    case kPropertyVec2: property.SetVec2(object, entry.FirstIsNumber ? tVec2(n[0], n[1]) : ParseVec2(entry.FirstText)); break;
+    case kPropertyVec3:
+        property.SetVec3(object, entry.FirstIsNumber ? tVec3(n[0], n[1], n[2]) : ParseVec3(entry.FirstText));
+        break;
     case kPropertyColor:
-        property.SetColor(object, first.IsNumber ? ColorChannel(entry, 0) << 24 | ColorChannel(entry, 1) << 16 |
-                                                       ColorChannel(entry, 2) << 8 | ColorChannel(entry, 3)
-                                                 : ParseColor(first.Text));
+        property.SetColor(object, entry.FirstIsNumber ? entry.ColorChannel(0) << 24 | entry.ColorChannel(1) << 16 |
+                                                            entry.ColorChannel(2) << 8 | entry.ColorChannel(3)
+                                                      : ParseColor(entry.FirstText));
         break;
     case kPropertyQuat:
-    {
-        const tVec4 v = GetEntryVec4(entry);
-        property.SetQuat(object, first.IsNumber ? tQuat(v.x, v.y, v.z, v.w) : ParseQuat(first.Text));
+        property.SetQuat(object, entry.FirstIsNumber ? tQuat(n[0], n[1], n[2], n[3]) : ParseQuat(entry.FirstText));
         break;
-    }
     default: break; // objects, lists and keyed values come as sections
     }
 }
@@ -432,20 +454,50 @@ void cInfArchive::ReadSection(cInfArchiveContext& context, cObject* object, bool
     cClassDescriptor* descriptor = object->GetDescriptor();
     cInfSection* section = context.Section;
     const cInfReadPlace place(section);
-    for (int32_t i = 0; i < section->GetEntryCount(); ++i)
+    const cInfSectionView view(*section);
+    if (view.IsFromBytes())
     {
-        const cInfEntry& entry = *section->GetEntry(i);
-        const cProperty* property = descriptor->FindProperty(entry.Name);
-        if (property != nullptr && !HasMark(*property, kAttributeTransient))
-            SetFromEntry(*property, object, entry);
+        // Straight from the document's bytes: no entry is made, and a key's property is looked up once
+        // per class and string number.
+        cInfBinaryImage& image = *view.GetImage();
+        view.ForEachEntry([&](const cInfEntryView& entry) {
+            if (const cProperty* property = FindReadProperty(*descriptor, image, entry.GetNameNumber()))
+                SetFromEntry(*property, object, cFirstValues(entry, image));
+        });
+    }
+    else
+    {
+        for (int32_t i = 0; i < section->GetEntryCount(); ++i)
+        {
+            const cInfEntry& entry = *section->GetEntry(i);
+            const cProperty* property = descriptor->FindProperty(entry.Name);
+            if (property != nullptr && !HasMark(*property, kAttributeTransient))
+                SetFromEntry(*property, object, cFirstValues(entry));
+        }
     }
     if (!withChildren)
         return;
-    for (int32_t i = 0; i < section->GetSectionCount(); ++i)
+    // The children are made, this section's entries still not.
+    section->FillSections();
+    for (int32_t i = 0; i < section->Sections.GetCount(); ++i)
     {
-        cInfArchiveContext child = context.WithSection(section->GetSection(i));
+        cInfArchiveContext child = context.WithSection(section->Sections[i]);
         ReadChildSection(child, object);
     }
+}
+
+const cProperty* cInfArchive::FindReadProperty(const cClassDescriptor& descriptor, cInfBinaryImage& image, uint32_t name)
+{
+    // Direct-mapped: a miss only costs the lookup the text form makes every time.
+    if (m_FoundProperties.empty())
+        m_FoundProperties.resize(kFoundPropertySlots);
+    const uint64_t mixed = (uint64_t(reinterpret_cast<uintptr_t>(&descriptor)) >> 4) * 0x9E3779B97F4A7C15ull ^ name;
+    sFoundProperty& slot = m_FoundProperties[size_t(mixed ^ mixed >> 29) & (kFoundPropertySlots - 1)];
+    if (slot.Class == &descriptor && slot.Name == name && slot.Image == image.GetSerial())
+        return slot.Property;
+    const cProperty* property = descriptor.FindProperty(image.GetString(name));
+    slot = {&descriptor, image.GetSerial(), name, property != nullptr && !HasMark(*property, kAttributeTransient) ? property : nullptr};
+    return slot.Property;
 }
 
 int32_t cInfArchive::RegisterObject(cReferencedObject* object)
@@ -456,9 +508,10 @@ int32_t cInfArchive::RegisterObject(cReferencedObject* object)
 
 int32_t cInfArchive::RegisterReadObject(cInfSection* section, cReferencedObject* object)
 {
-    if (section == nullptr || !BeginsWithRefId(section))
+    const std::optional<int32_t> leading = section != nullptr ? LeadingRefId(cInfSectionView(*section)) : std::nullopt;
+    if (!leading)
         return -1;
-    const int32_t number = section->GetEntry(0)->GetValueAsInt(0);
+    const int32_t number = *leading;
     // Beyond the limit the object simply takes the next number.
     if (number > 1 && number <= kMaxReferenceNumber)
     {
@@ -780,9 +833,10 @@ cObject* cInfListHandler::Read(cInfArchiveContext& context, cObject* owner, cons
     // A list naming an object not read yet (nor by its own earlier elements) is read whole once it has
     // been, so its order stays.
     std::vector<int32_t> ownNumbers;
-    for (int32_t i = 0; i < section->GetSectionCount(); ++i)
+    section->FillSections();
+    for (int32_t i = 0; i < section->Sections.GetCount(); ++i)
     {
-        cInfSection* element = section->GetSection(i);
+        cInfSection* element = section->Sections[i];
         const int32_t marker = element->Name.FindOneOf(m_Archive->m_Markers.GetText());
         if (marker < 0)
             continue;
@@ -805,10 +859,10 @@ cObject* cInfListHandler::Read(cInfArchiveContext& context, cObject* owner, cons
             break;
     }
     const bool owned = kind == kPropertyObjectRefList && HasMark(*property, kAttributeOwnsReadElements);
-    for (int32_t i = 0; i < section->GetSectionCount(); ++i)
+    for (int32_t i = 0; i < section->Sections.GetCount(); ++i)
     {
         // Elements stand for no property of the owner: their section names begin with the marker.
-        cInfArchiveContext child = context.WithSection(section->GetSection(i));
+        cInfArchiveContext child = context.WithSection(section->Sections[i]);
         cObject* element = m_Archive->ReadChildSection(child, nullptr);
         // An owned element may be reflected as a plain object and still carry its referrers.
         cReferencedObject* referenced =

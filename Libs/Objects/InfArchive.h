@@ -22,7 +22,9 @@
 #include "Libs/Runtime/Array.h"
 #include "Libs/Runtime/String.h"
 
+class cClassDescriptor;
 class cInfArchive;
+class cInfBinaryImage;
 class cInfSection;
 class cProperty;
 
@@ -239,6 +241,20 @@ private:
     bool MustWait(cObject* owner, int32_t number) const;
     // Keeps the section of a reference (number > 0) or of a whole list (number 0) for ResolveForwardReferences.
     void Wait(cObject* owner, const cProperty* property, cInfSection* section, int32_t number);
+    // The class's property that an entry keyed by string number name of the document sets, else null
+    // (none, or one not read).
+    const cProperty* FindReadProperty(const cClassDescriptor& descriptor, cInfBinaryImage& image, uint32_t name);
+
+    struct sFoundProperty
+    {
+        const cClassDescriptor* Class = nullptr;
+        uint64_t Image = 0;
+        uint32_t Name = 0;
+        const cProperty* Property = nullptr;
+    };
+    static constexpr size_t kFoundPropertySlots = 1024;
+    // The last lookups of FindReadProperty, by class and string number; made on the first.
+    std::vector<sFoundProperty> m_FoundProperties;
 
     struct sWaiting
     {

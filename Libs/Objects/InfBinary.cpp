@@ -1,5 +1,6 @@
 #include "Libs/Objects/InfBinary.h"
 
+#include <atomic>
 #include <bit>
 #include <cstring>
 #include <memory>
@@ -304,32 +305,40 @@ void Reserve(tArray<T>& array, int32_t capacity, cInfNodeArena* arena)
 
 uint64_t InfBinaryChecksum(const char* data, size_t size)
 {
-    // Eight lanes of running sums and sums of sums, which the compiler keeps in vector registers: as
-    // quick as the bytes come from memory, and any one damaged word or a moved block changes them.
-    constexpr size_t kLanes = 8;
-    uint64_t sums[kLanes] = {};
-    uint64_t sumsOfSums[kLanes] = {};
-    const auto word = [](const char* at) {
-        return uint64_t(Platform::LoadU32(at)) | uint64_t(Platform::LoadU32(at + 4)) << 32;
+    // Eight lanes of running sums and sums of sums, in vectors of two lanes: as quick as the bytes come
+    // from memory, and any one damaged word or a moved block changes them. A little-endian processor
+    // loads a block's words as they lie; any other turns each word's bytes first.
+    using tLanes = uint64_t __attribute__((vector_size(16)));
+    constexpr size_t kVectors = 4;
+    constexpr size_t kBlock = kVectors * sizeof(tLanes);
+    tLanes sums[kVectors] = {};
+    tLanes sumsOfSums[kVectors] = {};
+    const auto add = [&](const char* block) {
+        for (size_t v = 0; v < kVectors; ++v)
+        {
+            tLanes words;
+            if constexpr (std::endian::native == std::endian::little)
+                std::memcpy(&words, block + v * sizeof(tLanes), sizeof(words));
+            else
+                for (size_t lane = 0; lane < 2; ++lane)
+                {
+                    const char* const at = block + v * sizeof(tLanes) + lane * 8;
+                    words[lane] = uint64_t(Platform::LoadU32(at)) | uint64_t(Platform::LoadU32(at + 4)) << 32;
+                }
+            sums[v] += words;
+            sumsOfSums[v] += sums[v];
+        }
     };
     size_t i = 0;
-    for (; i + kLanes * 8 <= size; i += kLanes * 8)
-        for (size_t lane = 0; lane < kLanes; ++lane)
-        {
-            sums[lane] += word(data + i + lane * 8);
-            sumsOfSums[lane] += sums[lane];
-        }
-    char last[kLanes * 8] = {};
+    for (; i + kBlock <= size; i += kBlock)
+        add(data + i);
+    char last[kBlock] = {};
     std::memcpy(last, data + i, size - i);
-    for (size_t lane = 0; lane < kLanes; ++lane)
-    {
-        sums[lane] += word(last + lane * 8);
-        sumsOfSums[lane] += sums[lane];
-    }
+    add(last);
     uint64_t checksum = uint64_t(size);
-    for (size_t lane = 0; lane < kLanes; ++lane)
+    for (size_t lane = 0; lane < kVectors * 2; ++lane)
     {
-        for (const uint64_t value : {sums[lane], sumsOfSums[lane]})
+        for (const uint64_t value : {sums[lane / 2][lane % 2], sumsOfSums[lane / 2][lane % 2]})
         {
             checksum = (checksum ^ value) * 0x9E3779B97F4A7C15ull;
             checksum ^= checksum >> 29;
@@ -452,10 +461,12 @@ void cInfFile::ReadBinary(const cString& content)
     Root.PendingRecord = 0;
 }
 
-void cInfFile::FillSection(cInfSection& section)
+void cInfFile::FillSection(cInfSection& section, bool entries, bool sections)
 {
+    // Nothing pending while the lists are made, which add to them as any writer does.
     const int32_t record = section.PendingRecord;
     section.PendingRecord = -1;
+    section.SectionsMade = false;
     if (!Image)
         return;
     // The nodes made from the file's bytes go to the node storage, as those of a whole read do.
@@ -466,7 +477,12 @@ void cInfFile::FillSection(cInfSection& section)
         ~cRestore() { Arena = Before; }
     } restore{ReadingArena, ReadingArena};
     ReadingArena = Nodes.get();
-    Image->Fill(section, record, *this);
+    Image->Fill(section, record, *this, entries, sections);
+    if (!entries)
+    {
+        section.PendingRecord = record;
+        section.SectionsMade = true;
+    }
 }
 
 void cInfSection::FillFromBinary() const
@@ -474,9 +490,24 @@ void cInfSection::FillFromBinary() const
     // Filling does not change what the section holds, only when its nodes are made.
     auto* const self = const_cast<cInfSection*>(this);
     if (File != nullptr)
-        File->FillSection(*self);
+        File->FillSection(*self, true, !SectionsMade);
     else
+    {
         self->PendingRecord = -1;
+        self->SectionsMade = false;
+    }
+}
+
+void cInfSection::FillSectionsFromBinary() const
+{
+    auto* const self = const_cast<cInfSection*>(this);
+    if (File != nullptr)
+        File->FillSection(*self, false, true);
+    else
+    {
+        self->PendingRecord = -1;
+        self->SectionsMade = false;
+    }
 }
 
 int32_t cInfSection::GetPendingCount(int32_t field) const
@@ -489,6 +520,8 @@ int32_t cInfSection::GetPendingCount(int32_t field) const
 cInfBinaryImage::cInfBinaryImage(const cString& content, const cString& name)
     : Content(content), Name(name), Data(reinterpret_cast<const unsigned char*>(Content.GetText()))
 {
+    static std::atomic<uint64_t> s_Serials{0};
+    Serial = ++s_Serials;
     try
     {
         const size_t size = size_t(Content.GetLength());
@@ -668,18 +701,20 @@ void cInfBinaryImage::CopyTable(tArray<cString>& strings)
         strings.Add(Text(i));
 }
 
-void cInfBinaryImage::Fill(cInfSection& section, int32_t record, cInfFile& file)
+void cInfBinaryImage::Fill(cInfSection& section, int32_t record, cInfFile& file, bool makeEntries, bool makeSections)
 {
     // Every field was checked when the document was read.
     cInfNodeArena* const arena = file.GetReadingArena();
     if (!RecordSound(uint32_t(record)))
         return;
     const unsigned char* p = Data + RecordOffset(uint32_t(record));
-    const int32_t entries = int32_t(Platform::LoadU32(p));
-    const int32_t sections = int32_t(Platform::LoadU32(p + 4));
+    const int32_t entries = makeEntries ? int32_t(Platform::LoadU32(p)) : 0;
+    const int32_t sections = makeSections ? int32_t(Platform::LoadU32(p + 4)) : 0;
     p += 8;
-    Reserve(section.Entries, section.Entries.GetCount() + entries, arena);
-    Reserve(section.Sections, section.Sections.GetCount() + sections, arena);
+    if (makeEntries)
+        Reserve(section.Entries, section.Entries.GetCount() + entries, arena);
+    if (makeSections)
+        Reserve(section.Sections, section.Sections.GetCount() + sections, arena);
     for (int32_t i = 0; i < entries; ++i)
     {
         // A section still to be filled has no index to keep up.

@@ -103,8 +103,8 @@ public:
     // Checks the whole content; throws cFileException* naming the file for a damaged one.
     cInfBinaryImage(const cString& content, const cString& name);
 
-    // Makes the entries and (still pending) child sections of the section of this record.
-    void Fill(cInfSection& section, int32_t record, cInfFile& file);
+    // Makes the entries and (still pending) child sections of the section of this record, or one of them.
+    void Fill(cInfSection& section, int32_t record, cInfFile& file, bool makeEntries, bool makeSections);
     // The count stored at the given byte of a record (0 entries, 4 sections); checked to fit the file.
     int32_t GetCount(int32_t record, int32_t field)
     {
@@ -116,6 +116,10 @@ public:
     bool IsRecordSound(uint32_t record) { return RecordSound(record); }
     const unsigned char* GetRecord(uint32_t record) const { return Data + RecordOffset(record); }
     uint32_t GetRecordNext(uint32_t record) const { return RecordNext(record); }
+    // String n of the table, made once and shared by every use.
+    const cString& GetString(uint32_t number) { return Text(number); }
+    // Tells one document's image from any other, even one later made at the same address.
+    uint64_t GetSerial() const { return Serial; }
     // String n of the table, in the file's bytes.
     std::string_view GetText(uint32_t number)
     {
@@ -194,6 +198,7 @@ private:
 
     cString Content; // keeps the bytes alive
     cString Name;
+    uint64_t Serial = 0;
     const unsigned char* Data = nullptr;
     uint32_t TableOffset = 0;
     uint32_t StringCount = 0;

@@ -103,6 +103,7 @@ cInfSection::~cInfSection() { Clear(); }
 void cInfSection::Clear()
 {
     PendingRecord = -1;
+    SectionsMade = false;
     // An index that was never built is empty.
     Indices.reset();
     DeleteNodes(Sections);

@@ -109,6 +109,13 @@ public:
         if (PendingRecord >= 0) [[unlikely]]
             FillFromBinary();
     }
+    // Makes only the child sections of such a section: its entries wait for Fill, and a reader that
+    // takes them through views (InfView.h) never makes them.
+    void FillSections() const
+    {
+        if (PendingRecord >= 0 && !SectionsMade) [[unlikely]]
+            FillSectionsFromBinary();
+    }
 
     // Deletes every child section and entry.
     void Clear();
@@ -137,6 +144,8 @@ public:
     tArray<cInfEntry*> Entries;
     // The number of the binary record whose lists are still to be made, else -1.
     int32_t PendingRecord = -1;
+    // The child sections of the pending record were made (FillSections); only its entries wait.
+    bool SectionsMade = false;
     // The case-insensitive indices (upper-cased name to node), made by the first lookup: most sections
     // of a big tree are never looked into, and a small node keeps a big tree quick to make and free.
     struct cIndices
@@ -156,6 +165,7 @@ public:
 
 private:
     void FillFromBinary() const;
+    void FillSectionsFromBinary() const;
     // The count stored at this byte of the pending record (0 entries, 4 sections).
     int32_t GetPendingCount(int32_t field) const;
     cIndices& MakeIndices()
@@ -334,7 +344,8 @@ private:
     // The checked bytes of a document read from the binary form, which its sections are made from.
     std::unique_ptr<cInfBinaryImage> Image;
     friend class cInfSection;
-    void FillSection(cInfSection& section);
+    // Makes what the section still waits for: its entries, its child sections, or both.
+    void FillSection(cInfSection& section, bool entries, bool sections);
 
 public:
     cInfSection Root{this};

@@ -21,6 +21,8 @@ struct cInfValueView
     std::string_view Text;
     float Number = 0.0f;
     bool IsNumber = false;
+    // The text's number in the document's string table, for a value read from the bytes.
+    uint32_t TextNumber = 0;
 
     explicit cInfValueView(const cInfValue& value)
         : Text(value.Text.GetText(), size_t(value.Text.GetLength())), Number(value.Number), IsNumber(value.IsNumber != 0)
@@ -45,17 +47,24 @@ public:
         return Image->GetText(Platform::LoadU16(Bytes));
     }
     int32_t GetValueCount() const { return Entry != nullptr ? Entry->GetValueCount() : int32_t(Bytes[2]); }
+    // Read from the document's bytes, not from a node: the key and texts have numbers in its table.
+    bool IsFromBytes() const { return Entry == nullptr; }
+    uint32_t GetNameNumber() const { return Platform::LoadU16(Bytes); }
+    // The node the entry was read from, else null.
+    const cInfEntry* GetNode() const { return Entry; }
     // Value i; past the value count an empty text value (Number 0), as cInfEntry::GetValue.
     cInfValueView GetValue(int32_t i) const
     {
         cInfValueView found;
         if (Entry != nullptr)
             return i >= 0 && i < Entry->GetValueCount() ? cInfValueView(Entry->GetValue(i)) : found;
-        int32_t at = 0;
-        ForEachValue([&](const cInfValueView& value) {
-            if (at++ == i)
-                found = value;
-        });
+        if (i < 0 || i >= int32_t(Bytes[2]))
+            return found;
+        // Stepped over up to value i, which alone is read.
+        const unsigned char* p = Bytes + 3;
+        for (int32_t at = 0; at < i; ++at)
+            p += *p != 0 ? 5 : 3;
+        ValueAt(*Image, p, found);
         return found;
     }
     int32_t GetValueAsInt(int32_t i) const { return GetValue(i).GetAsInt(); }
@@ -82,19 +91,33 @@ public:
         for (uint32_t v = 0; v < count; ++v)
         {
             cInfValueView value;
-            if (*p++ != 0)
-            {
-                value.IsNumber = true;
-                value.Number = Platform::LoadF32(p);
-                p += 4;
-            }
-            else
-            {
-                value.Text = image.GetText(Platform::LoadU16(p));
-                p += 2;
-            }
+            p = ValueAt(image, p, value);
             visit(value);
         }
+        return p;
+    }
+    // The binary value at p; gives where the next begins.
+    static const unsigned char* ValueAt(cInfBinaryImage& image, const unsigned char* p, cInfValueView& value)
+    {
+        if (*p != 0)
+        {
+            value.IsNumber = true;
+            value.Number = Platform::LoadF32(p + 1);
+            return p + 5;
+        }
+        value.TextNumber = Platform::LoadU16(p + 1);
+        value.Text = image.GetText(value.TextNumber);
+        return p + 3;
+    }
+
+    // Where the next entry begins after the binary entry at p: the values stepped over by their kinds
+    // alone, no text looked up.
+    static const unsigned char* SkipValues(const unsigned char* p)
+    {
+        const uint32_t count = p[2];
+        p += 3;
+        for (uint32_t v = 0; v < count; ++v)
+            p += *p != 0 ? 5 : 3;
         return p;
     }
 
@@ -119,6 +142,9 @@ public:
     }
 
     std::string_view GetName() const { return Name; }
+    // Read from the document's bytes, not from nodes; then GetImage gives them.
+    bool IsFromBytes() const { return Section == nullptr; }
+    cInfBinaryImage* GetImage() const { return Image; }
     int32_t GetEntryCount() const { return Section != nullptr ? Section->GetEntryCount() : Count(0); }
     int32_t GetSectionCount() const { return Section != nullptr ? Section->GetSectionCount() : Count(4); }
 
@@ -140,7 +166,7 @@ public:
         for (uint32_t i = 0; i < entries; ++i)
         {
             visit(cInfEntryView(*Image, p));
-            p = cInfEntryView::ValuesFrom(*Image, p, [](const cInfValueView&) {});
+            p = cInfEntryView::SkipValues(p);
         }
     }
 
@@ -178,7 +204,7 @@ public:
             return std::nullopt;
         const unsigned char* p = Image->GetRecord(Record) + 8;
         for (int32_t at = 0; at < i; ++at)
-            p = cInfEntryView::ValuesFrom(*Image, p, [](const cInfValueView&) {});
+            p = cInfEntryView::SkipValues(p);
         return cInfEntryView(*Image, p);
     }
     // The first child section of the name, the case of A to Z ignored as cInfSection::FindSection does.

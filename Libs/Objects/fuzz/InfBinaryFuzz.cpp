@@ -1,15 +1,20 @@
 // The binary form of the text format: every input, behind the form's magic word, is read as a document,
 // walked through views before any section is made and then through the member functions, which must
-// see the same tree, and the tree it gave is written in both forms.
+// see the same tree, also once its sections alone were made; the object archive reads the same object
+// from its bytes as from its nodes; and the tree it gave is written in both forms.
 #include <bit>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <string>
 
+#include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/ClassRegistration.h"
+#include "Libs/Objects/InfArchive.h"
 #include "Libs/Objects/InfBinary.h"
 #include "Libs/Objects/InfFile.h"
 #include "Libs/Objects/InfView.h"
+#include "Libs/Objects/Property.h"
 #include "Libs/Runtime/ExitList.h"
 #include "TestSupport/FuzzSupport.h"
 
@@ -21,6 +26,89 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 namespace
 {
+// An object of every simple kind and an owned one, which the archive reads from the fuzzed tree.
+class cFuzzItem : public cReferencedObject
+{
+public:
+    QV_DECLARE_DESCRIPTOR(cFuzzItem)
+    cFuzzItem() = default;
+    cFuzzItem(const cFuzzItem&) = delete;
+    ~cFuzzItem() override { delete Child; }
+
+    cString GetName() const { return Name; }
+    virtual void SetName(const cString& v) { Name = v; }
+    bool GetFlag() const { return Flag; }
+    virtual void SetFlag(bool v) { Flag = v; }
+    int32_t GetCount() const { return Count; }
+    virtual void SetCount(int32_t v) { Count = v; }
+    float GetSpeed() const { return Speed; }
+    virtual void SetSpeed(float v) { Speed = v; }
+    tVec3 GetPosition() const { return Position; }
+    virtual void SetPosition(const tVec3& v) { Position = v; }
+    uint32_t GetTint() const { return Tint; }
+    virtual void SetTint(const uint32_t& v) { Tint = v; }
+    tQuat GetTurn() const { return Turn; }
+    virtual void SetTurn(const tQuat& v) { Turn = v; }
+    cFuzzItem* GetChild() const { return Child; }
+    virtual void SetChild(cFuzzItem* v)
+    {
+        if (v != Child)
+            delete Child;
+        Child = v;
+    }
+
+    static void DescribeClass(cClassDescriptor& d)
+    {
+        using T = cFuzzItem;
+        d.AddProperty(cProperty::InitString<&T::GetName, &T::SetName>("Name"));
+        d.AddProperty(cProperty::InitBool<&T::GetFlag, &T::SetFlag>("Flag"));
+        d.AddProperty(cProperty::InitInt<&T::GetCount, &T::SetCount>("Count"));
+        d.AddProperty(cProperty::InitFloat<&T::GetSpeed, &T::SetSpeed>("Speed"));
+        d.AddProperty(cProperty::InitVec3<&T::GetPosition, &T::SetPosition>("Position"));
+        d.AddProperty(cProperty::InitColor<&T::GetTint, &T::SetTint>("Tint"));
+        d.AddProperty(cProperty::InitQuat<&T::GetTurn, &T::SetTurn>("Turn"));
+        d.AddProperty(cProperty::InitObjectPtr<&T::GetChild, &T::SetChild>("Child"));
+    }
+
+    cString Name;
+    bool Flag = false;
+    int32_t Count = 0;
+    float Speed = 0.0f;
+    tVec3 Position;
+    uint32_t Tint = 0;
+    tQuat Turn;
+    cFuzzItem* Child = nullptr;
+};
+
+// The item as the archive reads it from the root's first section, written back as text; with filled,
+// every section made first, so that the archive reads nodes, not the document's bytes.
+std::string ReadItem(cInfFile& file, bool filled)
+{
+    const std::function<void(const cInfSection&)> fill = [&](const cInfSection& section) {
+        for (int32_t i = 0; i < section.GetSectionCount(); ++i)
+            fill(*section.GetSection(i));
+    };
+    if (filled)
+        fill(file.GetRoot());
+    cInfSection* const first = file.GetRoot().GetSection(0);
+    if (first == nullptr)
+        return std::string();
+    cFuzzItem item;
+    {
+        cInfArchive archive;
+        cInfArchiveContext context{&archive, first, cInfArchiveContext::kReading};
+        archive.ReadObject(context, &item);
+        archive.ResolveForwardReferences();
+        archive.DeleteUnclaimedObjects();
+    }
+    cInfFile written;
+    cInfArchive archive;
+    cInfArchiveContext context{&archive, &written.GetRoot(), cInfArchiveContext::kWriting};
+    archive.WriteNamed(context, &item, cString());
+    const cString text = written.WriteText();
+    return std::string(text.GetText(), size_t(text.GetLength()));
+}
+
 // Every name and value of the tree, numbers by their bits.
 void AddViews(const cInfSectionView& section, std::string& out)
 {
@@ -54,7 +142,17 @@ void AddNodes(const cInfSection& section, std::string& out)
         AddNodes(*section.GetSection(i), out);
     out.append("]");
 }
+
+// Makes every section's children and none of its entries, as the object archive's read does.
+void FillSectionsOnly(const cInfSection& section)
+{
+    section.FillSections();
+    for (const cInfSection* child : section.Sections)
+        FillSectionsOnly(*child);
+}
 } // namespace
+
+QV_DEFINE_DESCRIPTOR(cFuzzItem, cReferencedObject, Creatable, &cFuzzItem::DescribeClass)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -78,6 +176,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::string visited;
         AddNodes(file.GetRoot(), visited);
         if (viewed != visited)
+            std::abort();
+        // With the sections made and the entries waiting, both walks still see the same tree.
+        cInfFile half(cString("Fuzz.inf"), content);
+        FillSectionsOnly(half.GetRoot());
+        std::string halfViewed;
+        AddViews(cInfSectionView(half.GetRoot()), halfViewed);
+        std::string halfVisited;
+        AddNodes(half.GetRoot(), halfVisited);
+        if (halfViewed != visited || halfVisited != visited)
+            std::abort();
+        // The archive reads the same objects from the bytes as from the nodes.
+        cInfFile bytesRead(cString("Fuzz.inf"), content);
+        cInfFile nodesRead(cString("Fuzz.inf"), content);
+        if (ReadItem(bytesRead, false) != ReadItem(nodesRead, true))
             std::abort();
         const cString text = file.WriteText();
         const cString binary = file.WriteBinary();

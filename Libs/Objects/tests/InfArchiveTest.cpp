@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -447,14 +448,16 @@ TEST_F(InfArchive, ReadsEntriesByKindLeniently)
         {"Child = 5", "Child", "NULL"},   // objects come as sections
         {"Count = 1\nCount = 2", "Count", "2"}, // the later entry wins
     };
-    for (const Case& c : kCases)
-    {
-        SCOPED_TRACE(c.entry);
-        cArcUnit unit;
-        cInfArchive archive;
-        ReadInto(archive, std::string("[: cArcUnit]\n{\n") + c.entry + "\n}\n", &unit);
-        EXPECT_EQ(Std(cArcUnit::GetClassDescriptor()->FindProperty(c.property)->GetValueAsText(&unit)), c.shown);
-    }
+    // The binary form's entries are read from its bytes, not from nodes: the same values.
+    for (const bool binary : {false, true})
+        for (const Case& c : kCases)
+        {
+            SCOPED_TRACE(std::string(c.entry) + (binary ? " (binary)" : ""));
+            cArcUnit unit;
+            cInfArchive archive;
+            ReadInto(archive, std::string("[: cArcUnit]\n{\n") + c.entry + "\n}\n", &unit, binary);
+            EXPECT_EQ(Std(cArcUnit::GetClassDescriptor()->FindProperty(c.property)->GetValueAsText(&unit)), c.shown);
+        }
 
     cArcUnit unit;
     cInfArchive archive;
@@ -997,10 +1000,53 @@ TEST_F(InfArchive, ThousandObjectsWithReferencesRoundTripInTextAndBinaryForm)
         ASSERT_NE(dynamic_cast<cArcUnit*>(read), nullptr);
         archive.DeleteUnclaimedObjects();
         ExpectSameWorld(*world, *static_cast<cArcUnit*>(read));
+        if (&form == &forms[1])
+        {
+            // The binary form's entries were read from its bytes: the nodes as they lie hold none.
+            int32_t sections = 0;
+            int32_t entries = 0;
+            const std::function<void(const cInfSection&)> count = [&](const cInfSection& section) {
+                ++sections;
+                entries += section.Entries.GetCount();
+                for (const cInfSection* child : section.Sections)
+                    count(*child);
+            };
+            count(*file.GetRoot().Sections[0]);
+            EXPECT_GT(sections, 1000);
+            EXPECT_EQ(entries, 0);
+            // A later look makes them as before.
+            EXPECT_EQ(file.GetRoot().GetSection(0)->GetEntry(0)->Name, cString("_RefID"));
+        }
         delete read;
     }
     delete world;
     EXPECT_EQ(cArcPart::s_Alive, alive);
+}
+
+TEST_F(InfArchive, OneArchiveReadingTwoBinaryDocumentsFindsEachKeysOwnProperty)
+{
+    // String 1 of the first document is "Count", of the second "Name": a lookup kept from the first
+    // must not serve the second.
+    cInfArchive archive;
+    cArcUnit first;
+    ReadInto(archive, "[: cArcUnit]\n{\nCount = 5\n}\n", &first, true);
+    cArcUnit second;
+    ReadInto(archive, "[: cArcUnit]\n{\nName = x\n}\n", &second, true);
+    EXPECT_EQ(first.m_Count, 5);
+    EXPECT_EQ(Std(second.m_Name), "x");
+    EXPECT_EQ(second.m_Count, 0);
+    // One key of one document read into two classes: each its own property, the transient one not at all.
+    cInfFile text("two.inf", Q(Crlf("[: cArcUnit]\n{\nName = a\nSecret = 7\n}\n[: cArcPart]\n{\nName = b\n}\n")));
+    cInfFile file("two.inf", text.WriteBinary());
+    cArcUnit unit;
+    cArcPart part;
+    cInfArchiveContext unitContext{&archive, file.GetRoot().GetSection(0), cInfArchiveContext::kReading};
+    archive.ReadObject(unitContext, &unit);
+    cInfArchiveContext partContext{&archive, file.GetRoot().GetSection(1), cInfArchiveContext::kReading};
+    archive.ReadObject(partContext, &part);
+    EXPECT_EQ(Std(unit.m_Name), "a");
+    EXPECT_EQ(unit.m_Secret, 0);
+    EXPECT_EQ(Std(part.m_Name), "b");
 }
 
 TEST_F(InfArchive, ObjectsSaveAndLoadThemselvesThroughTheArchive)

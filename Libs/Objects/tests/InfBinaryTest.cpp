@@ -419,6 +419,45 @@ TEST(InfBinary, TheWriterIndexesTreesOfManyRecordsOnly)
     EXPECT_EQ(small.WriteBinary().GetLength(), 35);
 }
 
+TEST(InfBinary, TheIndexChecksumIsTheFormatsLaneSums)
+{
+    // As docs/formats/InfBinary.md gives it: the bytes padded with 1 to 64 zeros to a multiple of 64, as
+    // little-endian words dealt in turn to eight lanes of a sum and a sum of sums, then mixed.
+    const auto reference = [](const std::string& bytes) {
+        std::string padded = bytes + std::string(64 - bytes.size() % 64, '\0');
+        uint64_t sums[8] = {};
+        uint64_t sumsOfSums[8] = {};
+        for (size_t at = 0; at < padded.size(); at += 8)
+        {
+            uint64_t word = 0;
+            for (size_t b = 0; b < 8; ++b)
+                word |= uint64_t(uint8_t(padded[at + b])) << (8 * b);
+            const size_t lane = at / 8 % 8;
+            sums[lane] += word;
+            sumsOfSums[lane] += sums[lane];
+        }
+        uint64_t c = bytes.size();
+        for (size_t lane = 0; lane < 8; ++lane)
+            for (const uint64_t value : {sums[lane], sumsOfSums[lane]})
+            {
+                c = (c ^ value) * 0x9E3779B97F4A7C15ull;
+                c ^= c >> 29;
+            }
+        return c;
+    };
+    uint32_t seed = 12345;
+    std::string bytes;
+    for (const size_t size : {0, 1, 7, 8, 63, 64, 65, 127, 128, 129, 1000, 4099})
+    {
+        while (bytes.size() < size)
+        {
+            seed = seed * 1664525u + 1013904223u;
+            bytes += char(seed >> 24);
+        }
+        EXPECT_EQ(InfBinaryChecksum(bytes.data(), size), reference(bytes.substr(0, size))) << size;
+    }
+}
+
 TEST(InfBinary, AnIndexThatDoesNotDescribeTheFileIsNotUsed)
 {
     const std::string text = WalkedText(kMagic + U32(50) + SmallRecords() + kSmallTable);
