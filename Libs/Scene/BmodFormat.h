@@ -167,16 +167,8 @@ public:
     // The next count bytes copied to destination; those the image does not hold yet are read there
     // straight from the source and never into the image.
     void ReadInto(uint8_t* destination, uint64_t count, uint32_t end);
-    // The next count bytes: in the image when it holds them already, else read into scratch (of at
-    // least count bytes) as ReadInto does.
-    const uint8_t* ReadPiece(uint64_t count, uint32_t end, uint8_t* scratch)
-    {
-        CheckRead(count, end);
-        if (m_Position + count <= m_Filled)
-            return ReadBytes(count, end);
-        ReadInto(scratch, count, end);
-        return scratch;
-    }
+    // Whether the image holds the next count bytes already.
+    bool Holds(uint64_t count) const { return m_Position + count <= m_Filled; }
     void Skip(uint64_t count, uint32_t end) { ReadBytes(count, end); }
     // A frame whose size is under 8 or which runs past end is broken.
     tFrame ReadFrame(uint32_t end);

@@ -350,7 +350,8 @@ struct cBMODLoader::cReading : cChunkSource
     uint32_t imageSize = 0;
     uint32_t imageCapacity = 0;
     cChunkReader reader{nullptr, 0};
-    // A piece of payload on its way from the file to its buffers, small enough to stay in the cache.
+    // A piece of payload on its way from the file to its buffers, small enough to stay in the cache;
+    // made at the first piece the image does not hold.
     std::unique_ptr<uint8_t[]> scratch;
     tRefPtr<cTGroup> group;
     struct tBoneEntry
@@ -374,10 +375,14 @@ struct cBMODLoader::cReading : cChunkSource
             Broken("file shorter than its size");
     }
 
-    uint8_t* Scratch()
+    // The next count bytes (at most a piece): in the image when it holds them, else read into the scratch.
+    const uint8_t* ReadPiece(uint64_t count, uint32_t end)
     {
+        if (reader.Holds(count))
+            return reader.ReadBytes(count, end);
         if (!scratch)
             scratch = std::make_unique_for_overwrite<uint8_t[]>(kPieceBytes);
+        reader.ReadInto(scratch.get(), count, end);
         return scratch.get();
     }
 
@@ -790,7 +795,7 @@ struct cBMODLoader::cReading : cChunkSource
         for (int32_t first = 0; first < vertices; first += pieceVertices)
         {
             const int32_t last = std::min(vertices, first + pieceVertices);
-            const uint8_t* const piece = reader.ReadPiece(uint64_t(last - first) * stride, end, Scratch());
+            const uint8_t* const piece = ReadPiece(uint64_t(last - first) * stride, end);
             ConvertVertices(piece, first, last, layout, targets);
             if (influenceData != nullptr)
                 for (int32_t v = first; v < last; ++v)
@@ -877,7 +882,7 @@ struct cBMODLoader::cReading : cChunkSource
             for (size_t first = 0; first < stored; first += kIndexPiece)
             {
                 const size_t last = std::min(stored, first + kIndexPiece);
-                const uint8_t* data = reader.ReadPiece(2 * (last - first), end, Scratch());
+                const uint8_t* data = ReadPiece(2 * (last - first), end);
                 if (target != nullptr)
                     for (size_t i = first; i < last; ++i)
                         indices[i / 3].vertex[i % 3] = LoadU16(data + 2 * (i - first));
@@ -1243,6 +1248,7 @@ tRefPtr<cTObject> cBMODLoader::Load(const cString& path, uint32_t flags)
     const int32_t fileSize = std::max(reading.file->GetSize(), 0);
     uint32_t capacity = std::exchange(m_ImageCapacity, 0);
     reading.image = std::move(m_Image);
+    reading.scratch = std::move(m_Scratch);
     if (capacity < uint32_t(fileSize) || !reading.image)
     {
         reading.image = std::make_unique_for_overwrite<uint8_t[]>(size_t(fileSize));
@@ -1271,5 +1277,6 @@ tRefPtr<cTObject> cBMODLoader::Load(const cString& path, uint32_t flags)
     reading.group->UpdateBoundingBox();
     m_Image = std::move(reading.image);
     m_ImageCapacity = reading.imageCapacity;
+    m_Scratch = std::move(reading.scratch);
     return tRefPtr<cTObject>(reading.group);
 }

@@ -97,4 +97,6 @@ private:
     // reads into a buffer of its own): a load then writes into memory already mapped.
     std::unique_ptr<uint8_t[]> m_Image;
     uint32_t m_ImageCapacity = 0;
+    // The piece of a large file's payload on its way to its buffers, kept as the image is.
+    std::unique_ptr<uint8_t[]> m_Scratch;
 };
