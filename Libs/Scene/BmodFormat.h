@@ -132,9 +132,10 @@ class cChunkReader
 public:
     // An image holding the whole file.
     cChunkReader(const uint8_t* data, uint32_t size) : m_Data(data), m_Size(size), m_Filled(size) {}
-    // An image of size bytes, filled from the source as the reads reach past what it holds.
-    cChunkReader(uint8_t* image, uint32_t size, cChunkSource& source)
-        : m_Data(image), m_Image(image), m_Source(&source), m_Size(size)
+    // An image of size bytes, filled from the source as the reads reach past what it holds; each such
+    // read takes readAhead bytes more than it needs (within the size).
+    cChunkReader(uint8_t* image, uint32_t size, cChunkSource& source, uint32_t readAhead)
+        : m_Data(image), m_Image(image), m_Source(&source), m_Size(size), m_ReadAhead(readAhead)
     {
     }
 
@@ -159,7 +160,7 @@ public:
     {
         CheckRead(count, end);
         if (m_Position + count > m_Filled)
-            Fill(m_Position + uint32_t(count), kReadAhead);
+            Fill(m_Position + uint32_t(count), m_ReadAhead);
         const uint8_t* bytes = m_Data + m_Position;
         m_Position += uint32_t(count);
         return bytes;
@@ -176,13 +177,6 @@ public:
     void CheckRoom(uint64_t count, uint64_t recordSize, uint32_t end) const;
 
 private:
-    // Bytes a read past the filled part takes from the source beyond what it needs: the many small
-    // fields between payloads cost one call for many.
-    static constexpr uint32_t kReadAhead = 64 * 1024;
-    // An image up to this size is filled by its first read: for a small file one call to the system
-    // costs more than the copies that reading it in pieces saves.
-    static constexpr uint32_t kWholeImage = 1024 * 1024;
-
     void CheckRead(uint64_t count, uint32_t end) const
     {
         if (end > m_Size || m_Position > end || count > end - m_Position)
@@ -196,6 +190,7 @@ private:
     uint8_t* m_Image = nullptr;
     cChunkSource* m_Source = nullptr;
     uint32_t m_Size;
+    uint32_t m_ReadAhead = 0;
     uint32_t m_Filled = 0; // the image holds what the reads need below this; the source's next byte
     uint32_t m_Position = 0;
 };

@@ -42,6 +42,11 @@ constexpr uint32_t kRequestSectionMaterial = 0x1000;
 // Bytes of one "FSEC" chunk: a section count beyond what the level could hold is refused before the
 // table is allocated.
 constexpr uint64_t kSectionChunkSize = kFrameSize + 2 + 6 * 4;
+// A file up to this size is read in one call.
+constexpr uint32_t kWholeFileBytes = 1024 * 1024;
+// Bytes a read of a larger file takes beyond the fields it needs: the many small fields between
+// payloads cost one call for many.
+constexpr uint32_t kReadAheadBytes = 64 * 1024;
 // Bytes of payload taken from the file at a time: a piece is converted while it is still in the cache.
 constexpr uint32_t kPieceBytes = 256 * 1024;
 // An edge's adjacent triangle of -1 means the edge has one triangle only.
@@ -1256,7 +1261,12 @@ tRefPtr<cTObject> cBMODLoader::Load(const cString& path, uint32_t flags)
     }
     reading.imageCapacity = capacity;
     reading.imageSize = uint32_t(fileSize);
-    reading.reader = cChunkReader(reading.image.get(), reading.imageSize, reading);
+    // A small file is read in one call: one call to the system costs more than the copies that reading
+    // it in pieces saves. A larger one 64 KiB ahead of the fields, its payloads in pieces.
+    uint32_t readAhead = m_ReadAhead;
+    if (readAhead == 0)
+        readAhead = reading.imageSize <= kWholeFileBytes ? reading.imageSize : kReadAheadBytes;
+    reading.reader = cChunkReader(reading.image.get(), reading.imageSize, reading, readAhead);
     try
     {
         const uint32_t fileEnd = reading.imageSize;
