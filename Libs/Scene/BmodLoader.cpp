@@ -257,6 +257,22 @@ void ConvertVertices(const uint8_t* piece, int32_t first, int32_t last, const tV
     auto three = [](const uint8_t* at) { return _mm_setr_ps(LoadF32(at), LoadF32(at + 4), LoadF32(at + 8), 0.0f); };
     __m128 low = first == 0 && positions != nullptr && last > 0 ? three(piece + position) : to.low;
     __m128 high = first == 0 && positions != nullptr && last > 0 ? low : to.high;
+    // The common vertex of every stream but a second texture set, two coordinates in its first: one loop
+    // without the tests for absent streams.
+    if (positions != nullptr && normals != nullptr && colors != nullptr && texCoords[0] != nullptr &&
+        texCoords[1] == nullptr && texSecond[0])
+        for (; v + 1 < last; ++v)
+        {
+            const uint8_t* const vertex = piece + size_t(v - first) * stride;
+            const __m128 point = four(vertex + position);
+            _mm_storeu_ps(&positions[v].x, point);
+            low = _mm_min_ps(point, low);
+            high = _mm_max_ps(point, high);
+            _mm_storeu_ps(&normals[v].x, four(vertex + normal));
+            colors[v] = LoadU32(vertex + diffuse);
+            translucent |= (colors[v] >> 24) < 0xFF;
+            texCoords[0][v] = tVec2(LoadF32(vertex + texSet[0]), LoadF32(vertex + texSet[0] + 4));
+        }
     for (; v + 1 < last; ++v)
     {
         const uint8_t* const vertex = piece + size_t(v - first) * stride;
