@@ -72,7 +72,8 @@ void cChunkReader::Fill(uint32_t upTo, uint32_t readAhead)
 {
     if (m_Source == nullptr)
         ThrowPastEnd();
-    const uint32_t until = uint32_t(std::min<uint64_t>(m_Size, std::max<uint64_t>(upTo, uint64_t(m_Filled) + readAhead)));
+    const uint64_t wanted = std::max<uint64_t>(upTo, uint64_t(m_Filled) + readAhead);
+    const uint32_t until = uint32_t(std::min<uint64_t>(m_Size, wanted));
     m_Source->Read(m_Image + m_Filled, until - m_Filled);
     m_Filled = until;
 }

@@ -897,7 +897,8 @@ TEST_F(BmodLoaderTest, AFileCutShortAfterTheWholeOneIsStillRefused)
         for (const size_t cut : {whole.size() - 1, whole.size() * 9 / 10, whole.size() / 2, size_t(12)})
         {
             const std::vector<uint8_t> part(whole.begin(), whole.begin() + std::ptrdiff_t(cut));
-            ExpectBroken(SaveBytes(part, "CUT.BMOD"), std::to_string(cut) + " bytes of " + std::to_string(whole.size()));
+            const std::string what = std::to_string(cut) + " bytes of " + std::to_string(whole.size());
+            ExpectBroken(SaveBytes(part, "CUT.BMOD"), what);
         }
         EXPECT_TRUE(Load(SaveBytes(whole, "AGAIN.BMOD")));
     }
@@ -1045,7 +1046,9 @@ TEST_F(BmodLoaderTest, HandWrittenVerticesKeepEveryFieldAndTheBoxOfAddPoint)
                 EXPECT_EQ(n, tVec3(normal(i, 0), normal(i, 1), normal(i, 2))) << what << ", " << i;
             }
             if (layout.diffuse >= 0)
+            {
                 EXPECT_EQ(model->m_Streams.GetColors(0)->GetElements()[i], color(i)) << what << ", " << i;
+            }
             if (layout.texSetCount > 0)
             {
                 const tVec2& t = model->m_Streams.GetTexCoords(0)->GetElements()[i];
