@@ -1,5 +1,8 @@
 #include "Libs/Scene/BmodFormat.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace Bmod
 {
 void DecodeVertexFormat(uint32_t format, tVertexLayout& layout)
@@ -63,6 +66,33 @@ void cChunkReader::CheckRoom(uint64_t count, uint64_t recordSize, uint32_t end) 
     // Both factors fit in 32 bits, so the product cannot overflow 64.
     if (end > m_Size || m_Position > end || count * recordSize > end - m_Position)
         throw tBrokenFile{"count larger than its chunk"};
+}
+
+void cChunkReader::Fill(uint32_t upTo, uint32_t readAhead)
+{
+    if (m_Source == nullptr)
+        ThrowPastEnd();
+    const uint64_t wanted = std::max<uint64_t>(upTo, uint64_t(m_Filled) + readAhead);
+    const uint32_t until = uint32_t(std::min<uint64_t>(m_Size, wanted));
+    m_Source->Read(m_Image + m_Filled, until - m_Filled);
+    m_Filled = until;
+}
+
+void cChunkReader::ReadInto(uint8_t* destination, uint64_t count, uint32_t end)
+{
+    CheckRead(count, end);
+    // Bytes stepped over since the last read are read into the image, where they belong.
+    if (m_Position > m_Filled)
+        Fill(m_Position, 0);
+    const uint32_t held = uint32_t(std::min<uint64_t>(count, m_Filled - m_Position));
+    if (held > 0)
+        std::memcpy(destination, m_Data + m_Position, held);
+    if (count > held)
+    {
+        m_Source->Read(destination + held, uint32_t(count - held));
+        m_Filled = m_Position + uint32_t(count);
+    }
+    m_Position += uint32_t(count);
 }
 
 std::string cChunkReader::ReadString(uint32_t end)

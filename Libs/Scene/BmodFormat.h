@@ -1,8 +1,9 @@
 // The chunked model file ".bmod": tags, version words, the vertex format decoding and the one reader
 // of its little-endian fields. The reader works on a byte image of the whole file and checks every
 // read against the end it is given, so a truncated file or a count larger than its chunk fails as a
-// broken file instead of reading past the data. Used by the model loader and the test writer. The
-// field reads are inline: a model's vertices are millions of them.
+// broken file instead of reading past the data. Given a source, it fills the image as it goes and
+// can hand a large payload on without passing it through the image. Used by the model loader and the
+// test writer. The field reads are inline: a model's vertices are millions of them.
 #pragma once
 
 #include <cstddef>
@@ -114,16 +115,38 @@ struct tFrame
     uint32_t end = 0;   // start + size
 };
 
+// The bytes of an image that is filled as it is read: each call answers the next count bytes of the
+// file, all of them, or throws tBrokenFile.
+class cChunkSource
+{
+public:
+    virtual ~cChunkSource() = default;
+    virtual void Read(uint8_t* destination, uint32_t count) = 0;
+};
+
 // Little-endian reads over an image held by the caller. Every read names the end it must stay
-// below (the enclosing chunk's end) and throws tBrokenFile past it.
+// below (the enclosing chunk's end) and throws tBrokenFile past it. Reads only go forward: with a
+// source, the bytes behind the position may never have been read into the image.
 class cChunkReader
 {
 public:
-    cChunkReader(const uint8_t* data, uint32_t size) : m_Data(data), m_Size(size) {}
+    // An image holding the whole file.
+    cChunkReader(const uint8_t* data, uint32_t size) : m_Data(data), m_Size(size), m_Filled(size) {}
+    // An image of size bytes, filled from the source as the reads reach past what it holds; each such
+    // read takes readAhead bytes more than it needs (within the size).
+    cChunkReader(uint8_t* image, uint32_t size, cChunkSource& source, uint32_t readAhead)
+        : m_Data(image), m_Image(image), m_Source(&source), m_Size(size), m_ReadAhead(readAhead)
+    {
+    }
 
     uint32_t GetPosition() const { return m_Position; }
     uint32_t GetSize() const { return m_Size; }
-    void SetPosition(uint32_t position) { m_Position = position; }
+    void SetPosition(uint32_t position)
+    {
+        if (position < m_Position)
+            ThrowPastEnd();
+        m_Position = position;
+    }
 
     uint8_t ReadU8(uint32_t end) { return *ReadBytes(1, end); }
     uint16_t ReadU16(uint32_t end);
@@ -135,12 +158,18 @@ public:
     // The bytes stay in the image; the answer points at them.
     const uint8_t* ReadBytes(uint64_t count, uint32_t end)
     {
-        if (end > m_Size || m_Position > end || count > end - m_Position)
-            ThrowPastEnd();
+        CheckRead(count, end);
+        if (m_Position + count > m_Filled)
+            Fill(m_Position + uint32_t(count), m_ReadAhead);
         const uint8_t* bytes = m_Data + m_Position;
         m_Position += uint32_t(count);
         return bytes;
     }
+    // The next count bytes copied to destination; those the image does not hold yet are read there
+    // straight from the source and never into the image.
+    void ReadInto(uint8_t* destination, uint64_t count, uint32_t end);
+    // Whether the image holds the next count bytes already.
+    bool Holds(uint64_t count) const { return m_Position + count <= m_Filled; }
     void Skip(uint64_t count, uint32_t end) { ReadBytes(count, end); }
     // A frame whose size is under 8 or which runs past end is broken.
     tFrame ReadFrame(uint32_t end);
@@ -148,10 +177,21 @@ public:
     void CheckRoom(uint64_t count, uint64_t recordSize, uint32_t end) const;
 
 private:
+    void CheckRead(uint64_t count, uint32_t end) const
+    {
+        if (end > m_Size || m_Position > end || count > end - m_Position)
+            ThrowPastEnd();
+    }
+    // Fills the image up to at least upTo and at most readAhead further (within its size).
+    void Fill(uint32_t upTo, uint32_t readAhead);
     [[noreturn]] static void ThrowPastEnd();
 
     const uint8_t* m_Data;
+    uint8_t* m_Image = nullptr;
+    cChunkSource* m_Source = nullptr;
     uint32_t m_Size;
+    uint32_t m_ReadAhead = 0;
+    uint32_t m_Filled = 0; // the image holds what the reads need below this; the source's next byte
     uint32_t m_Position = 0;
 };
 

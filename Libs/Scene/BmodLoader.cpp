@@ -5,7 +5,9 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -40,6 +42,13 @@ constexpr uint32_t kRequestSectionMaterial = 0x1000;
 // Bytes of one "FSEC" chunk: a section count beyond what the level could hold is refused before the
 // table is allocated.
 constexpr uint64_t kSectionChunkSize = kFrameSize + 2 + 6 * 4;
+// A file up to this size is read in one call.
+constexpr uint32_t kWholeFileBytes = 1024 * 1024;
+// Bytes a read of a larger file takes beyond the fields it needs: the many small fields between
+// payloads cost one call for many.
+constexpr uint32_t kReadAheadBytes = 64 * 1024;
+// Bytes of payload taken from the file at a time: a piece is converted while it is still in the cache.
+constexpr uint32_t kPieceBytes = 256 * 1024;
 // An edge's adjacent triangle of -1 means the edge has one triangle only.
 constexpr uint32_t kNoTriangle = 0xFFFFFFFFu;
 
@@ -173,6 +182,167 @@ void CopyKeys(TTrack& track, const std::vector<tBmodKey>& keys)
     track.TangentsDirty = 1;
 }
 
+// The streams a vertex block is converted into (null for those it lacks) and what the conversion
+// learns on the way: whether a colour is translucent, the bounds of the positions.
+struct tVertexTargets
+{
+    tVec3* positions = nullptr;
+    tVec3* normals = nullptr;
+    tColor* colors = nullptr;
+    tVec2* texCoords[2] = {};
+    bool translucent = false;
+#if defined(__SSE2__)
+    __m128 low = _mm_setzero_ps();
+    __m128 high = _mm_setzero_ps();
+
+    tBoundingBox Bounds() const
+    {
+        alignas(16) float bounds[2][4];
+        _mm_store_ps(bounds[0], low);
+        _mm_store_ps(bounds[1], high);
+        tBoundingBox box;
+        box.min = tVec3(bounds[0][0], bounds[0][1], bounds[0][2]);
+        box.max = tVec3(bounds[1][0], bounds[1][1], bounds[1][2]);
+        box.valid = 1;
+        return box;
+    }
+#else
+    tBoundingBox box;
+
+    tBoundingBox Bounds() const { return box; }
+#endif
+};
+
+// Vertices first to last, whose bytes begin at piece, into their streams; each vertex is read once, into
+// every stream. Everything the loop needs is copied into locals first: stores into the streams could
+// alias the fields they come from, which would then be read again for every vertex.
+void ConvertVertices(const uint8_t* piece, int32_t first, int32_t last, const tVertexLayout& layout,
+                     tVertexTargets& to)
+{
+    tVec3* const positions = to.positions;
+    tVec3* const normals = to.normals;
+    tColor* const colors = to.colors;
+    tVec2* const texCoords[2] = {to.texCoords[0], to.texCoords[1]};
+    const size_t stride = size_t(layout.stride);
+    const size_t position = size_t(std::max(layout.position, 0));
+    const size_t normal = size_t(std::max(layout.normal, 0));
+    const size_t diffuse = size_t(std::max(layout.diffuse, 0));
+    const size_t texSet[2] = {size_t(std::max(layout.texSet[0], 0)), size_t(std::max(layout.texSet[1], 0))};
+    const bool texSecond[2] = {layout.texSetFloats[0] > 1, layout.texSetFloats[1] > 1};
+    bool translucent = to.translucent;
+    auto vec3 = [](const uint8_t* at) { return tVec3(LoadF32(at), LoadF32(at + 4), LoadF32(at + 8)); };
+    // The fields of four bytes and less, alike in both loops below.
+    auto convertSmall = [&](int32_t v, const uint8_t* vertex) {
+        if (colors != nullptr)
+        {
+            colors[v] = LoadU32(vertex + diffuse);
+            translucent |= (colors[v] >> 24) < 0xFF;
+        }
+        for (int32_t set = 0; set < 2; ++set)
+            if (texCoords[set] != nullptr)
+            {
+                // A one-float set has no second coordinate: it reads as 0.
+                const uint8_t* const at = vertex + texSet[set];
+                texCoords[set][v] = tVec2(LoadF32(at), texSecond[set] ? LoadF32(at + 4) : 0.0f);
+            }
+    };
+    int32_t v = first;
+#if defined(__SSE2__)
+    // The three-float fields read and written sixteen bytes at a time: the fourth float read is the next
+    // field's, the fourth written lands on the next element, which is written next. A piece's last vertex
+    // is read three floats at a time: its sixteen bytes could reach past the piece. minps (maxps) answers
+    // its first operand only when it is below (above) the second, the rule of tBoundingBox::AddPoint, a
+    // coordinate that is not a number included.
+    auto four = [](const uint8_t* at) { return _mm_loadu_ps(reinterpret_cast<const float*>(at)); };
+    auto three = [](const uint8_t* at) { return _mm_setr_ps(LoadF32(at), LoadF32(at + 4), LoadF32(at + 8), 0.0f); };
+    __m128 low = first == 0 && positions != nullptr && last > 0 ? three(piece + position) : to.low;
+    __m128 high = first == 0 && positions != nullptr && last > 0 ? low : to.high;
+    // The common vertex of every stream but a second texture set, two coordinates in its first: one loop
+    // without the tests for absent streams.
+    if (positions != nullptr && normals != nullptr && colors != nullptr && texCoords[0] != nullptr &&
+        texCoords[1] == nullptr && texSecond[0])
+        for (; v + 1 < last; ++v)
+        {
+            const uint8_t* const vertex = piece + size_t(v - first) * stride;
+            const __m128 point = four(vertex + position);
+            _mm_storeu_ps(&positions[v].x, point);
+            low = _mm_min_ps(point, low);
+            high = _mm_max_ps(point, high);
+            _mm_storeu_ps(&normals[v].x, four(vertex + normal));
+            colors[v] = LoadU32(vertex + diffuse);
+            translucent |= (colors[v] >> 24) < 0xFF;
+            texCoords[0][v] = tVec2(LoadF32(vertex + texSet[0]), LoadF32(vertex + texSet[0] + 4));
+        }
+    for (; v + 1 < last; ++v)
+    {
+        const uint8_t* const vertex = piece + size_t(v - first) * stride;
+        if (positions != nullptr)
+        {
+            const __m128 point = four(vertex + position);
+            _mm_storeu_ps(&positions[v].x, point);
+            low = _mm_min_ps(point, low);
+            high = _mm_max_ps(point, high);
+        }
+        if (normals != nullptr)
+            _mm_storeu_ps(&normals[v].x, four(vertex + normal));
+        convertSmall(v, vertex);
+    }
+    for (; v < last; ++v)
+    {
+        const uint8_t* const vertex = piece + size_t(v - first) * stride;
+        if (positions != nullptr)
+        {
+            const __m128 point = three(vertex + position);
+            positions[v] = vec3(vertex + position);
+            low = _mm_min_ps(point, low);
+            high = _mm_max_ps(point, high);
+        }
+        if (normals != nullptr)
+            normals[v] = vec3(vertex + normal);
+        convertSmall(v, vertex);
+    }
+    to.low = low;
+    to.high = high;
+#else
+    for (; v < last; ++v)
+    {
+        const uint8_t* const vertex = piece + size_t(v - first) * stride;
+        if (positions != nullptr)
+        {
+            positions[v] = vec3(vertex + position);
+            to.box.AddPoint(positions[v]);
+        }
+        if (normals != nullptr)
+            normals[v] = vec3(vertex + normal);
+        convertSmall(v, vertex);
+    }
+#endif
+    to.translucent = translucent;
+}
+
+// Buffers locked while a payload is read: unlocked in order by Unlock, or when a failed read leaves.
+class cLockedBuffers
+{
+public:
+    explicit cLockedBuffers(std::initializer_list<cTElementBuffer*> buffers)
+    {
+        std::copy(buffers.begin(), buffers.end(), m_Buffers.begin());
+    }
+    cLockedBuffers(const cLockedBuffers&) = delete;
+    cLockedBuffers& operator=(const cLockedBuffers&) = delete;
+    ~cLockedBuffers() { Unlock(); }
+
+    void Unlock()
+    {
+        for (cTElementBuffer*& held : m_Buffers)
+            if (cTElementBuffer* buffer = std::exchange(held, nullptr); buffer != nullptr && buffer->GetLockDepth() > 0)
+                buffer->Unlock();
+    }
+
+private:
+    std::array<cTElementBuffer*, 6> m_Buffers{};
+};
+
 template <typename TList>
 void RequestAll(const TList& list, uint32_t request)
 {
@@ -186,18 +356,24 @@ using namespace BmodLoading;
 
 // Everything of one load. It lives on the stack of Load, so a failure anywhere drops every object it
 // made with it.
-struct cBMODLoader::cReading
+struct cBMODLoader::cReading : cChunkSource
 {
     cBMODLoader& loader;
     cString path;
     cString directory;
     bool noUpload = false;
     uint32_t version = 0;
-    // The whole file; every byte is read into it, so it is not cleared first.
+    // The file, read as the reader goes; closed once every chunk has been read.
+    std::optional<cFile> file;
+    // Room for the whole file. The reader fills it as it goes, all but the vertex and index payloads,
+    // which go straight where they are kept or through the scratch: so it is not cleared first.
     std::unique_ptr<uint8_t[]> image;
     uint32_t imageSize = 0;
     uint32_t imageCapacity = 0;
     cChunkReader reader{nullptr, 0};
+    // A piece of payload on its way from the file to its buffers, small enough to stay in the cache;
+    // made at the first piece the image does not hold.
+    std::unique_ptr<uint8_t[]> scratch;
     tRefPtr<cTGroup> group;
     struct tBoneEntry
     {
@@ -213,6 +389,23 @@ struct cBMODLoader::cReading
     std::vector<std::unique_ptr<tModelState>> models;
 
     explicit cReading(cBMODLoader& owner) : loader(owner) {}
+
+    void Read(uint8_t* destination, uint32_t count) override
+    {
+        if (!file || count > uint32_t(INT32_MAX) || file->Read(destination, int32_t(count)) != int32_t(count))
+            Broken("file shorter than its size");
+    }
+
+    // The next count bytes (at most a piece): in the image when it holds them, else read into the scratch.
+    const uint8_t* ReadPiece(uint64_t count, uint32_t end)
+    {
+        if (reader.Holds(count))
+            return reader.ReadBytes(count, end);
+        if (!scratch)
+            scratch = std::make_unique_for_overwrite<uint8_t[]>(kPieceBytes);
+        reader.ReadInto(scratch.get(), count, end);
+        return scratch.get();
+    }
 
     void ReadChunks(uint32_t end)
     {
@@ -586,125 +779,60 @@ struct cBMODLoader::cReading
             state.influences = influences;
         }
 
-        const uint8_t* data = reader.ReadBytes(uint64_t(count) * uint32_t(layout.stride), end);
         tVec3* positionData = positions ? positions->Lock() : nullptr;
         tVec3* normalData = normals ? normals->Lock() : nullptr;
         tColor* colorData = colors ? colors->Lock() : nullptr;
         tVec2* texData[2] = {texCoords[0] ? texCoords[0]->Lock() : nullptr,
                              texCoords[1] ? texCoords[1]->Lock() : nullptr};
         tInfluence* influenceData = influences ? influences->Lock() : nullptr;
-        // One pass over the vertices, each read once while it is in the cache, into every stream.
+        cLockedBuffers locked{positions.Get(), normals.Get(), colors.Get(), texCoords[0].Get(), texCoords[1].Get(),
+                              influences.Get()};
+        // One pass over the vertices, a piece at a time, each read once while it is in the cache, into
+        // every stream.
         const size_t stride = size_t(layout.stride);
-        auto element = [data, stride](int32_t v, int32_t offset) { return data + size_t(v) * stride + size_t(offset); };
-        auto vec3 = [](const uint8_t* at) { return tVec3(LoadF32(at), LoadF32(at + 4), LoadF32(at + 8)); };
-        tBoundingBox box;
-        bool translucent = false;
-        // The fields of four bytes and less, alike in both loops below.
-        auto convertSmall = [&](int32_t v, const uint8_t* vertex) {
-            if (colorData != nullptr)
-            {
-                colorData[v] = LoadU32(vertex + layout.diffuse);
-                translucent |= (colorData[v] >> 24) < 0xFF;
-            }
-            for (int32_t set = 0; set < 2; ++set)
-                if (texData[set] != nullptr)
-                {
-                    // A one-float set has no second coordinate: it reads as 0.
-                    const uint8_t* const at = vertex + layout.texSet[set];
-                    texData[set][v] = tVec2(LoadF32(at), layout.texSetFloats[set] > 1 ? LoadF32(at + 4) : 0.0f);
-                }
-        };
-        auto convert = [&](int32_t v) {
-            const uint8_t* const vertex = element(v, 0);
-            if (positionData != nullptr)
-            {
-                positionData[v] = vec3(vertex + layout.position);
-                box.AddPoint(positionData[v]);
-            }
-            if (normalData != nullptr)
-                normalData[v] = vec3(vertex + layout.normal);
-            convertSmall(v, vertex);
-        };
-        {
-            int32_t v = 0;
-#if defined(__SSE2__)
-            // Every vertex but the last with its three-float fields read and written sixteen bytes at a time:
-            // the fourth float read is the next field's, the fourth written lands on the next element, which
-            // is written next. minps (maxps) answers its first operand only when it is below (above) the
-            // second, the rule of tBoundingBox::AddPoint, a coordinate that is not a number included.
-            if (vertices > 1)
-            {
-                // Sixteen bytes as four floats: x86 is little-endian, the order of the file.
-                auto four = [](const uint8_t* at) { return _mm_loadu_ps(reinterpret_cast<const float*>(at)); };
-                __m128 low = positionData != nullptr ? four(data + layout.position) : _mm_setzero_ps();
-                __m128 high = low;
-                for (; v < vertices - 1; ++v)
-                {
-                    const uint8_t* const vertex = element(v, 0);
-                    if (positionData != nullptr)
-                    {
-                        const __m128 point = four(vertex + layout.position);
-                        _mm_storeu_ps(&positionData[v].x, point);
-                        low = _mm_min_ps(point, low);
-                        high = _mm_max_ps(point, high);
-                    }
-                    if (normalData != nullptr)
-                        _mm_storeu_ps(&normalData[v].x, four(vertex + layout.normal));
-                    convertSmall(v, vertex);
-                }
-                if (positionData != nullptr)
-                {
-                    alignas(16) float bounds[2][4];
-                    _mm_store_ps(bounds[0], low);
-                    _mm_store_ps(bounds[1], high);
-                    box.min = tVec3(bounds[0][0], bounds[0][1], bounds[0][2]);
-                    box.max = tVec3(bounds[1][0], bounds[1][1], bounds[1][2]);
-                    box.valid = 1;
-                }
-            }
-#endif
-            for (; v < vertices; ++v)
-                convert(v);
-        }
-        if (influenceData != nullptr)
-        {
+        tVertexTargets targets{positionData, normalData, colorData, {texData[0], texData[1]}};
+        auto convertInfluence = [&](int32_t v, const uint8_t* vertex) {
+            const uint8_t* blend = vertex + layout.blend;
+            tInfluence& influence = influenceData[v];
             const int32_t c = layout.influences;
-            for (int32_t v = 0; v < vertices; ++v)
+            const uint32_t boneIndices = LoadU32(blend + 4 * (c - 1));
+            float sum = 0.0f;
+            for (int32_t k = 0; k < kMaxInfluences; ++k)
             {
-                const uint8_t* blend = element(v, layout.blend);
-                tInfluence& influence = influenceData[v];
-                const uint32_t indices = LoadU32(blend + 4 * (c - 1));
-                float sum = 0.0f;
-                for (int32_t k = 0; k < kMaxInfluences; ++k)
-                {
-                    influence.weight[k] = 0.0f;
-                    influence.bone[k] = kUnusedBone;
-                }
-                for (int32_t k = 0; k < c; ++k)
-                {
-                    const float weight = k < c - 1 ? LoadF32(blend + 4 * k) : 1.0f - sum;
-                    sum += weight;
-                    influence.weight[k] = weight;
-                    influence.bone[k] = uint16_t((indices >> (8 * k)) & 0xFF);
-                    state.maxBoneIndex = std::max(state.maxBoneIndex, int32_t(influence.bone[k]));
-                }
+                influence.weight[k] = 0.0f;
+                influence.bone[k] = kUnusedBone;
             }
+            for (int32_t k = 0; k < c; ++k)
+            {
+                const float weight = k < c - 1 ? LoadF32(blend + 4 * k) : 1.0f - sum;
+                sum += weight;
+                influence.weight[k] = weight;
+                influence.bone[k] = uint16_t((boneIndices >> (8 * k)) & 0xFF);
+                state.maxBoneIndex = std::max(state.maxBoneIndex, int32_t(influence.bone[k]));
+            }
+        };
+        // A piece of whole vertices at a time, first to last, whose bytes begin at piece.
+        const int32_t pieceVertices = std::max<int32_t>(1, int32_t(kPieceBytes / std::max<size_t>(stride, 1)));
+        for (int32_t first = 0; first < vertices; first += pieceVertices)
+        {
+            const int32_t last = std::min(vertices, first + pieceVertices);
+            const uint8_t* const piece = ReadPiece(uint64_t(last - first) * stride, end);
+            ConvertVertices(piece, first, last, layout, targets);
+            if (influenceData != nullptr)
+                for (int32_t v = first; v < last; ++v)
+                    convertInfluence(v, piece + size_t(v - first) * stride);
         }
-        for (cTElementBuffer* buffer : {static_cast<cTElementBuffer*>(positions.Get()),
-                                        static_cast<cTElementBuffer*>(normals.Get()),
-                                        static_cast<cTElementBuffer*>(colors.Get()),
-                                        static_cast<cTElementBuffer*>(texCoords[0].Get()),
-                                        static_cast<cTElementBuffer*>(texCoords[1].Get()),
-                                        static_cast<cTElementBuffer*>(influences.Get())})
-            if (buffer != nullptr && buffer->GetLockDepth() > 0)
-                buffer->Unlock();
+        tBoundingBox box;
+        if (positionData != nullptr && vertices > 0)
+            box = targets.Bounds();
+        locked.Unlock();
         if (positions && box.valid != 0)
         {
             box.UpdateCentre();
             positions->SetBounds(&box);
         }
         if (colors)
-            colors->m_Translucent = translucent ? 1 : 0;
+            colors->m_Translucent = targets.translucent ? 1 : 0;
         if (influences && !noUpload)
             influences->RequestLoad(kRequestGeometryStatic);
 
@@ -739,44 +867,51 @@ struct cBMODLoader::cReading
         cTModel& model = *state.model;
         model.CreateBuffers(0, 0, triangles, 0, kBufferTriangles);
         mesh.hasIndices = true;
-        const uint8_t* data = reader.ReadBytes(uint64_t(count) * 2, end);
-        // Indices beyond the last whole triangle are read past, not stored. A piece at a time is stored
-        // then scanned for the largest index while it is in the cache; the largest in 32 running maxima,
-        // which the compiler keeps in vector registers: no one chain of comparisons sets the pace.
+        // Indices beyond the last whole triangle are read past, not stored. They are read straight into
+        // the buffer in one call (each call to the system costs more than a cache's worth of copying),
+        // then scanned for the largest index; the largest in 32 running maxima, which the compiler keeps
+        // in vector registers: no one chain of comparisons sets the pace.
         const size_t stored = size_t(triangles) * 3;
         tTriangleIndices* indices = model.m_Triangles->Lock();
+        cLockedBuffers locked{indices != nullptr ? model.m_Triangles.Get() : nullptr};
         uint8_t* const target = reinterpret_cast<uint8_t*>(indices);
         constexpr size_t kLanes = 32;
-        constexpr size_t kIndexPiece = 8 * 1024;
-        static_assert(kIndexPiece % kLanes == 0 && sizeof(tTriangleIndices) == 6);
         uint16_t lanes[kLanes] = {};
         uint16_t largest = 0;
-        for (size_t first = 0; first < stored; first += kIndexPiece)
-        {
-            const size_t last = std::min(stored, first + kIndexPiece);
-            if (target != nullptr)
-            {
-                if constexpr (std::endian::native == std::endian::little)
-                    std::memcpy(target + 2 * first, data + 2 * first, 2 * (last - first));
-                else
-                    for (size_t i = first; i < last; ++i)
-                        indices[i / 3].vertex[i % 3] = LoadU16(data + 2 * i);
-            }
-            size_t i = first;
-            for (; i + kLanes <= last; i += kLanes)
+        auto scan = [&](const uint8_t* data, size_t values) {
+            size_t i = 0;
+            for (; i + kLanes <= values; i += kLanes)
                 for (size_t k = 0; k < kLanes; ++k)
                 {
                     const uint16_t index = LoadU16(data + 2 * (i + k));
                     lanes[k] = index > lanes[k] ? index : lanes[k];
                 }
-            for (; i < last; ++i)
+            for (; i < values; ++i)
             {
                 const uint16_t index = LoadU16(data + 2 * i);
                 largest = index > largest ? index : largest;
             }
+        };
+        if (target != nullptr && std::endian::native == std::endian::little)
+        {
+            reader.ReadInto(target, 2 * stored, end);
+            scan(target, stored);
         }
-        if (indices != nullptr)
-            model.m_Triangles->Unlock();
+        else
+        {
+            constexpr size_t kIndexPiece = kPieceBytes / 2;
+            for (size_t first = 0; first < stored; first += kIndexPiece)
+            {
+                const size_t last = std::min(stored, first + kIndexPiece);
+                const uint8_t* data = ReadPiece(2 * (last - first), end);
+                if (target != nullptr)
+                    for (size_t i = first; i < last; ++i)
+                        indices[i / 3].vertex[i % 3] = LoadU16(data + 2 * (i - first));
+                scan(data, last - first);
+            }
+        }
+        reader.Skip(2 * (uint64_t(count) - stored), end);
+        locked.Unlock();
         for (const uint16_t lane : lanes)
             largest = lane > largest ? lane : largest;
         tReach reach;
@@ -1130,22 +1265,24 @@ tRefPtr<cTObject> cBMODLoader::Load(const cString& path, uint32_t flags)
     reading.path = path;
     reading.group = MakeRegistered<cTGroup>();
     reading.group->SetName(path);
+    reading.file.emplace(path, cFile::kAccessRead);
+    const int32_t fileSize = std::max(reading.file->GetSize(), 0);
+    uint32_t capacity = std::exchange(m_ImageCapacity, 0);
+    reading.image = std::move(m_Image);
+    reading.scratch = std::move(m_Scratch);
+    if (capacity < uint32_t(fileSize) || !reading.image)
     {
-        cFile file(path, cFile::kAccessRead);
-        const int32_t size = std::max(file.GetSize(), 0);
-        uint32_t capacity = std::exchange(m_ImageCapacity, 0);
-        reading.image = std::move(m_Image);
-        if (capacity < uint32_t(size) || !reading.image)
-        {
-            reading.image = std::make_unique_for_overwrite<uint8_t[]>(size_t(size));
-            capacity = uint32_t(size);
-        }
-        reading.imageCapacity = capacity;
-        reading.imageSize = uint32_t(size);
-        if (file.Read(reading.image.get(), size) != size)
-            throw new cException(kBrokenFile);
+        reading.image = std::make_unique_for_overwrite<uint8_t[]>(size_t(fileSize));
+        capacity = uint32_t(fileSize);
     }
-    reading.reader = cChunkReader(reading.image.get(), reading.imageSize);
+    reading.imageCapacity = capacity;
+    reading.imageSize = uint32_t(fileSize);
+    // A small file is read in one call: one call to the system costs more than the copies that reading
+    // it in pieces saves. A larger one 64 KiB ahead of the fields, its payloads in pieces.
+    uint32_t readAhead = m_ReadAhead;
+    if (readAhead == 0)
+        readAhead = reading.imageSize <= kWholeFileBytes ? reading.imageSize : kReadAheadBytes;
+    reading.reader = cChunkReader(reading.image.get(), reading.imageSize, reading, readAhead);
     try
     {
         const uint32_t fileEnd = reading.imageSize;
@@ -1155,6 +1292,7 @@ tRefPtr<cTObject> cBMODLoader::Load(const cString& path, uint32_t flags)
         if (size < kFrameSize || size > fileEnd)
             Broken("file size past the end");
         reading.ReadChunks(size);
+        reading.file.reset();
         reading.CheckIndices();
         reading.Bind();
     }
@@ -1165,5 +1303,6 @@ tRefPtr<cTObject> cBMODLoader::Load(const cString& path, uint32_t flags)
     reading.group->UpdateBoundingBox();
     m_Image = std::move(reading.image);
     m_ImageCapacity = reading.imageCapacity;
+    m_Scratch = std::move(reading.scratch);
     return tRefPtr<cTObject>(reading.group);
 }

@@ -72,6 +72,10 @@ public:
     bool CanLoad(const cString& extension) override;
     tRefPtr<cTObject> Load(const cString& path, uint32_t flags) override;
 
+    // Bytes each read takes beyond what the fields need, for every file; 0 (the default) reads a file of
+    // up to 1 MiB in one call and a larger one 64 KiB ahead. Whatever it is, a load gives the same.
+    void SetReadAhead(uint32_t bytes) { m_ReadAhead = bytes; }
+
     // The texture folder of a path: up to and including its last separator, empty when that is the
     // first character or the path holds '#'.
     static cString GetDirectoryPrefix(const cString& path);
@@ -97,4 +101,7 @@ private:
     // reads into a buffer of its own): a load then writes into memory already mapped.
     std::unique_ptr<uint8_t[]> m_Image;
     uint32_t m_ImageCapacity = 0;
+    // The piece of a large file's payload on its way to its buffers, kept as the image is.
+    std::unique_ptr<uint8_t[]> m_Scratch;
+    uint32_t m_ReadAhead = 0;
 };

@@ -104,13 +104,19 @@ void BM_PlainFileRead(benchmark::State& state)
 {
     int64_t bytes = 0;
     const cString path = GridFile(state.range(0), bytes).c_str();
+    // One buffer for every read, as the loader keeps the room of its last file: neither side faults in
+    // fresh pages for the file's bytes.
     std::vector<uint8_t> buffer(static_cast<size_t>(bytes));
+    int64_t read = 0;
     for (auto _ : state)
     {
         cFile file(path, cFile::kAccessRead);
-        benchmark::DoNotOptimize(file.Read(buffer.data(), int32_t(buffer.size())));
+        read += file.Read(buffer.data(), int32_t(buffer.size()));
+        benchmark::DoNotOptimize(buffer.data());
     }
     state.SetBytesProcessed(state.iterations() * bytes);
+    // Every read brings the whole file.
+    ReportWork(state, "whole_files_read", double(read) / double(bytes) / double(state.iterations()));
 }
 
 #define QV_GRID_SIZES Arg(1000)->Arg(10000)->Arg(100000)->Arg(200000)

@@ -744,7 +744,7 @@ TEST_F(BmodLoaderTest, HandWrittenMeshesWhoseIndicesPassTheirVerticesAreRefused)
 }
 
 // A long index stream keeps every index of its whole triangles, and its largest counts wherever it stands:
-// first, at the ends of the reader's pieces of 8192, in the last few. An index past the last whole
+// first, on either side of a block of 32 running maxima, in the last few. An index past the last whole
 // triangle is neither stored nor checked.
 TEST_F(BmodLoaderTest, HandWrittenLongIndexStreamsKeepEveryIndexAndFindTheLargestAnywhere)
 {
@@ -885,17 +885,100 @@ TEST_F(BmodLoaderTest, HandWrittenVerticesOfNineTextureSets)
 }
 
 // The loader reads each file into the buffer of the file before when it is large enough: the bytes
-// past the end of a shorter file are the longer one's, and must never be read as its own.
+// past the end of a shorter file are the longer one's, and must never be read as its own. A large file
+// is read in pieces, its payloads past the buffer: cut inside its vertices or its indices, it is refused
+// all the same.
 TEST_F(BmodLoaderTest, AFileCutShortAfterTheWholeOneIsStillRefused)
 {
-    const std::vector<uint8_t> whole = BmodWriter::Write(BmodWriter::MakeGrid(1000));
-    ASSERT_TRUE(Load(SaveBytes(whole, "WHOLE.BMOD")));
-    for (const size_t cut : {whole.size() - 1, whole.size() / 2, size_t(12)})
+    for (const uint32_t vertices : {1000u, 40000u})
     {
-        const std::vector<uint8_t> part(whole.begin(), whole.begin() + std::ptrdiff_t(cut));
-        ExpectBroken(SaveBytes(part, "CUT.BMOD"), std::to_string(cut) + " bytes of " + std::to_string(whole.size()));
+        const std::vector<uint8_t> whole = BmodWriter::Write(BmodWriter::MakeGrid(vertices));
+        ASSERT_TRUE(Load(SaveBytes(whole, "WHOLE.BMOD")));
+        for (const size_t cut : {whole.size() - 1, whole.size() * 9 / 10, whole.size() / 2, size_t(12)})
+        {
+            const std::vector<uint8_t> part(whole.begin(), whole.begin() + std::ptrdiff_t(cut));
+            const std::string what = std::to_string(cut) + " bytes of " + std::to_string(whole.size());
+            ExpectBroken(SaveBytes(part, "CUT.BMOD"), what);
+        }
+        EXPECT_TRUE(Load(SaveBytes(whole, "AGAIN.BMOD")));
     }
-    EXPECT_TRUE(Load(SaveBytes(whole, "AGAIN.BMOD")));
+}
+
+// A file larger than the loader reads at once goes in pieces: its vertices, read a piece at a time, keep
+// every field bit for bit and the box of AddPoint (a bound in the first piece, another on the last
+// vertex, a coordinate that is not a number between), and its indices every value.
+TEST_F(BmodLoaderTest, HandWrittenLargeModelReadInPiecesKeepsEveryFieldIndexAndTheBox)
+{
+    constexpr uint32_t kVertices = 40000; // 36 bytes each: well over a mebibyte
+    auto position = [](uint32_t v, int k) {
+        if (v == 1 && k == 0)
+            return -1.0e6f;
+        if (v == kVertices - 1 && k == 1)
+            return 1.0e6f;
+        if (v == kVertices / 2 && k == 2)
+            return std::numeric_limits<float>::quiet_NaN();
+        return float((v * 7919u + uint32_t(k) * 104729u) % 10007u) - 5000.0f;
+    };
+    auto color = [](uint32_t v) { return v == kVertices - 2 ? 0x7F000000u : 0xFF000000u | v; };
+    std::vector<uint16_t> indices(3 * (kVertices - 2));
+    for (size_t i = 0; i < indices.size(); ++i)
+        indices[i] = uint16_t((i * 31) % kVertices);
+    const std::string path = SaveBytes(HandModelFile(kNewest, [&](cHandFile& f) {
+        f.Node("OBJA", kNewest, "Large", [&](cHandFile& n) {
+            n.Mesh("MESH", [&](cHandFile& m) {
+                m.Chunk("VERT", [&](cHandFile& b) {
+                    b.U32(kVertices).U32(0x0152).U32(0);
+                    for (uint32_t v = 0; v < kVertices; ++v)
+                    {
+                        b.F32(position(v, 0)).F32(position(v, 1)).F32(position(v, 2));
+                        b.F32(float(v)).F32(-float(v)).F32(0.5f).U32(color(v)).F32(float(v) / 4.0f).F32(2.0f);
+                    }
+                    b.U32(0);
+                });
+                m.Indices(indices);
+            });
+        });
+    }));
+    tRefPtr<cTGroup> group = Load(path);
+    ASSERT_TRUE(group);
+    cTModel* model = FindModel(*group, "LARGE");
+    ASSERT_NE(model, nullptr);
+    cTPositionBuffer* positions = model->m_Streams.GetPositions(0);
+    ASSERT_NE(positions, nullptr);
+    ASSERT_EQ(positions->GetCount(), int32_t(kVertices));
+    const tVec3* normals = model->m_Streams.GetNormals(0)->GetElements();
+    const tColor* colors = model->m_Streams.GetColors(0)->GetElements();
+    const tVec2* texCoords = model->m_Streams.GetTexCoords(0)->GetElements();
+    tBoundingBox expected;
+    size_t differing = 0;
+    for (uint32_t v = 0; v < kVertices; ++v)
+    {
+        const tVec3 stored(position(v, 0), position(v, 1), position(v, 2));
+        expected.AddPoint(stored);
+        const tVec3& loaded = positions->GetElements()[v];
+        for (int k = 0; k < 3; ++k)
+            differing += std::bit_cast<uint32_t>((&loaded.x)[k]) != std::bit_cast<uint32_t>((&stored.x)[k]) ? 1 : 0;
+        differing += normals[v] != tVec3(float(v), -float(v), 0.5f) ? 1 : 0;
+        differing += colors[v] != color(v) ? 1 : 0;
+        differing += texCoords[v].x != float(v) / 4.0f || texCoords[v].y != 2.0f ? 1 : 0;
+    }
+    EXPECT_EQ(differing, 0u);
+    EXPECT_EQ(model->m_Streams.GetColors(0)->m_Translucent, 1u);
+    const tBoundingBox* box = positions->GetBounds();
+    ASSERT_NE(box, nullptr);
+    for (int k = 0; k < 3; ++k)
+    {
+        EXPECT_EQ(std::bit_cast<uint32_t>((&box->min.x)[k]), std::bit_cast<uint32_t>((&expected.min.x)[k])) << k;
+        EXPECT_EQ(std::bit_cast<uint32_t>((&box->max.x)[k]), std::bit_cast<uint32_t>((&expected.max.x)[k])) << k;
+    }
+    EXPECT_EQ(box->min.x, -1.0e6f);
+    EXPECT_EQ(box->max.y, 1.0e6f);
+    ASSERT_EQ(model->m_Triangles->GetCount(), int32_t(indices.size() / 3));
+    const tTriangleIndices* triangles = model->m_Triangles->GetElements();
+    size_t differingIndices = 0;
+    for (size_t i = 0; i < indices.size(); ++i)
+        differingIndices += triangles[i / 3].vertex[i % 3] != indices[i] ? 1 : 0;
+    EXPECT_EQ(differingIndices, 0u);
 }
 
 // Every field of every vertex lands in its stream bit for bit, and the positions' box is the one
@@ -963,7 +1046,9 @@ TEST_F(BmodLoaderTest, HandWrittenVerticesKeepEveryFieldAndTheBoxOfAddPoint)
                 EXPECT_EQ(n, tVec3(normal(i, 0), normal(i, 1), normal(i, 2))) << what << ", " << i;
             }
             if (layout.diffuse >= 0)
+            {
                 EXPECT_EQ(model->m_Streams.GetColors(0)->GetElements()[i], color(i)) << what << ", " << i;
+            }
             if (layout.texSetCount > 0)
             {
                 const tVec2& t = model->m_Streams.GetTexCoords(0)->GetElements()[i];
