@@ -207,6 +207,7 @@ void cScheduler::RemoveTimers(const cObject* object)
 {
     WalkTimers(object, [](cTimerEntry& entry) {
         entry.SetRemoved(true);
+        cTimerGroup::Bury(&entry);
         return true;
     });
 }

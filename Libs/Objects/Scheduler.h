@@ -85,6 +85,7 @@ public:
             if (!HasTimerCallback(entry, callback))
                 return false;
             entry.SetRemoved(true);
+            cTimerGroup::Bury(&entry);
             return true;
         });
     }

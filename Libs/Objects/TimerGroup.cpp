@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/VirtualTimeManager.h"
@@ -67,9 +68,9 @@ float cTimerGroup::GetNextTime() const
 cTimerGroup::~cTimerGroup()
 {
     for (cTimerEntry* entry : m_ActiveEntries)
-        delete entry;
+        DeleteEntry(entry);
     for (cTimerEntry* entry : m_NewEntries)
-        delete entry;
+        DeleteEntry(entry);
 }
 
 cTimerEntry* cTimerGroup::AdoptEntry(cTimerEntry* entry)
@@ -93,6 +94,40 @@ public:
     void Call(float) override {}
 };
 } // namespace
+
+cTimerEntry* cTimerGroup::SharedRemovedEntry(const cString& className)
+{
+    // Never destroyed: groups may still end while the program's statics go. One a class: a few dozen.
+    static auto* const shared = new std::vector<cTimerEntry*>;
+    for (cTimerEntry* entry : *shared)
+        if (entry->m_ClassName == className)
+            return entry;
+    cTimerEntry* entry = new cRemovedTimerEntry;
+    entry->m_Removed = true;
+    entry->m_Shared = true;
+    entry->m_ClassName = className;
+    shared->push_back(entry);
+    return entry;
+}
+
+void cTimerGroup::Bury(cTimerEntry* entry)
+{
+    if (entry == nullptr || entry->m_Shared)
+        return;
+    if (cTimerGroup* group = entry->m_Group)
+    {
+        // The newest entries are the likeliest.
+        for (tArray<cTimerEntry*>* entries : {&group->m_NewEntries, &group->m_ActiveEntries})
+            for (int32_t i = entries->GetCount() - 1; i >= 0; --i)
+                if ((*entries)[i] == entry)
+                {
+                    (*entries)[i] = SharedRemovedEntry(entry->m_ClassName);
+                    delete entry;
+                    return;
+                }
+    }
+    delete entry;
+}
 
 cTimerEntry* cTimerGroup::MakeRemovedEntry()
 {
@@ -132,9 +167,9 @@ void cTimerGroup::Reset(bool deferDeletion)
     else
     {
         for (cTimerEntry* entry : m_ActiveEntries)
-            delete entry;
+            DeleteEntry(entry);
         for (cTimerEntry* entry : m_NewEntries)
-            delete entry;
+            DeleteEntry(entry);
         m_ActiveEntries.SetCount(0);
         m_NewEntries.SetCount(0);
     }
@@ -152,7 +187,7 @@ void cTimerGroup::DeleteRemovedEntries()
         for (cTimerEntry* entry : *entries)
         {
             if (entry->m_Removed)
-                delete entry;
+                DeleteEntry(entry);
             else
                 (*entries)[kept++] = entry;
         }
@@ -237,7 +272,7 @@ void cTimerGroup::Fire()
         cTimerEntry* entry = m_ActiveEntries[i];
         if (entry->m_Removed)
         {
-            delete entry;
+            DeleteEntry(entry);
             m_ActiveEntries.RemoveAtSwap(i);
             --end;
             continue;

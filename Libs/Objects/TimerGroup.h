@@ -154,6 +154,8 @@ private:
     cObject* m_Object;
     float m_LastCall = 0.0f;
     bool m_Removed = false;
+    // One of the removed entries that hold buried entries' places: never deleted.
+    bool m_Shared = false;
     cString m_ClassName;
 };
 
@@ -244,6 +246,12 @@ public:
     template <typename TSaved>
     void RestoreEntries(TSaved&& saved, const tArray<int32_t>& removedPlaces);
 
+    // Puts a shared removed entry in the removed entry's place, so that the slices count it as
+    // before until a firing reaches that place, and deletes the entry now: its block serves the next timer
+    // at once instead of waiting for the firing (a unit AI that changes its refresh rate removes and makes
+    // its timers anew). An entry of no group is only deleted.
+    static void Bury(cTimerEntry* entry);
+
     // Drops every entry and the slice plan and sets the next firing time to 0. With deferDeletion the
     // entries are only marked removed, for a group that may be firing now; the firings delete them.
     void Reset(bool deferDeletion);
@@ -271,6 +279,14 @@ private:
     void DeleteRemovedEntries();
     // A removed entry of no object, holding a saved group's place until a firing deletes it.
     cTimerEntry* MakeRemovedEntry();
+    // The removed entry that holds the place of a buried entry of that class in every group (the scheduler's
+    // dump counts it under the class, as the entry it stands for).
+    static cTimerEntry* SharedRemovedEntry(const cString& className);
+    static void DeleteEntry(cTimerEntry* entry)
+    {
+        if (!entry->m_Shared)
+            delete entry;
+    }
     // The next firing time one interval of rate x (firings per domain second) later.
     float Advance(float x) const;
 
@@ -302,7 +318,7 @@ void cTimerGroup::RestoreEntries(TSaved&& saved, const tArray<int32_t>& removedP
         float lastCall = 0.0f;
         if (entry->m_Removed)
         {
-            delete entry;
+            DeleteEntry(entry);
             continue;
         }
         if (!saved(*entry, place, lastCall))

@@ -67,6 +67,18 @@ void GiveRecycledBlock(void* block, std::size_t size) noexcept
     ::operator delete(block);
 }
 
+void ReserveRecycledBlocks(std::size_t size, std::size_t count)
+{
+    if (!kRecycle || size > kLargestRecycled)
+        return;
+    std::vector<void*>& list = FreeBlocks()[BucketOf(size)];
+    if (list.size() >= count)
+        return;
+    list.reserve(count);
+    while (list.size() < count)
+        list.push_back(::operator new(BucketOf(size) * kGrain));
+}
+
 std::size_t GetRecycledBlockCount() noexcept
 {
     std::size_t count = 0;

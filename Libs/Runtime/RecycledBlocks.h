@@ -9,6 +9,9 @@
 
 void* TakeRecycledBlock(std::size_t size);
 void GiveRecycledBlock(void* block, std::size_t size) noexcept;
+// Makes blocks of that size until count are on hand, so that a pool sized from what a level holds (one agent
+// a unit, say) serves its objects' first uses without the heap. More on hand are kept.
+void ReserveRecycledBlocks(std::size_t size, std::size_t count);
 // Blocks on hand now (the benchmarks and tests look).
 std::size_t GetRecycledBlockCount() noexcept;
 // Gives every block on hand back to the heap, lists and all, as a program that never fired has it (a

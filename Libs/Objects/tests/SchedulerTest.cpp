@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -484,6 +485,49 @@ TEST_F(SchedulerTest, DumpCountsActiveTimersPerDomainClassAndGroup)
                   kExpected[i]);
     }
 }
+// A removed timer's entry goes at once: a removed entry of its class, shared by every group, holds its
+// place, so the group's slices and the dump count it as before until a firing reaches that place.
+TEST_F(SchedulerTest, ARemovedTimerGoesAtOnceAndASharedRemovedEntryHoldsItsPlace)
+{
+    std::vector<std::string> journal;
+    cSchedulerProbe a(&journal, "a");
+    cSchedulerProbe b(&journal, "b");
+    cSchedulerProbe c(&journal, "c");
+    for (cSchedulerProbe* probe : {&a, &b, &c})
+        Scheduler().AddTimer(kGameLogicDomain, 10.0f, 2, probe, &cSchedulerProbe::Tick);
+    Scheduler().AddTimer(kGameLogicDomain, 1.0f, 1, &c, &cSchedulerProbe::Tock);
+    Scheduler().SetFixedRate(2.0f);
+    UpdateAt(0.01); // every group takes in its entries
+    journal.clear();
+    const cTimerGroup* tens = Scheduler().FindOrCreateDomain(kGameLogicDomain)->GetFirstGroup();
+    ASSERT_NE(tens, nullptr);
+    ASSERT_EQ(tens->GetFrequency(), 10.0f);
+    ASSERT_EQ(tens->GetActiveEntries().GetCount(), 3);
+    const tArray<cTimerEntry*>& entries = tens->GetActiveEntries();
+    int32_t place = 0;
+    while (place < 3 && entries[place]->GetObject() != &b)
+        ++place;
+    ASSERT_LT(place, 3);
+
+    Scheduler().RemoveTimer(&b, &cSchedulerProbe::Tick);
+    Scheduler().RemoveTimer(&c, &cSchedulerProbe::Tock);
+    ASSERT_EQ(entries.GetCount(), 3);
+    const cTimerEntry* holder = entries[place];
+    EXPECT_TRUE(holder->IsRemoved());
+    EXPECT_EQ(holder->GetObject(), nullptr);
+    EXPECT_EQ(std::string(holder->GetClassName().GetText()), "cSchedulerProbe");
+    const cTimerGroup* ones = tens->GetNext();
+    ASSERT_NE(ones, nullptr);
+    ASSERT_EQ(ones->GetActiveEntries().GetCount(), 1);
+    EXPECT_EQ(ones->GetActiveEntries()[0], holder);
+
+    UpdateAt(2.0);
+    EXPECT_TRUE(std::find(journal.begin(), journal.end(), "b") == journal.end());
+    EXPECT_FALSE(journal.empty());
+    EXPECT_EQ(entries.GetCount(), 2);
+    EXPECT_EQ(Scheduler().GetTimerCount(), 2);
+}
+
 TEST_F(SchedulerTest, DumpListsKeepTheirIndexInStep)
 {
     cVirtualTimeManagerDump domain;

@@ -406,7 +406,20 @@ tVec3 cUnitController::GetPathPoint(int32_t index) const
 
 void cUnitController::DeletePath()
 {
-    OwnedObjectList::DeleteAll(m_Path);
+    // As OwnedObjectList::DeleteAll (the list is emptied before a box goes), but both lists keep their
+    // storage: a unit that stops and walks on makes no heap objects for its next path. A call from a dying
+    // box finds the scratch taken and uses a list of its own.
+    tPtrArray<cObject*> dying(std::move(m_DyingPath));
+    dying.SetCount(0);
+    for (cObject* box : m_Path)
+        dying.Add(box);
+    m_Path.SetCount(0);
+    for (cObject* box : dying)
+        if (box != nullptr)
+            box->Delete();
+    dying.SetCount(0);
+    if (m_DyingPath.GetCapacity() == 0)
+        m_DyingPath = std::move(dying);
 }
 
 // ---- The movement step
@@ -897,6 +910,9 @@ void cUnitController::SetPathPoints(const tArray<tVec3>& points, bool /*flag*/)
     }
     while (m_Path.GetCount() > kept)
         OwnedObjectList::RemoveAt(m_Path, m_Path.GetCount() - 1);
+    // The list grows once to the path's length rather than step by step.
+    if (count > m_Path.GetCapacity())
+        m_Path.Reserve(count);
     for (int32_t i = kept; i < count; ++i)
         m_Path.Add(new cVec3o(points[i]));
     m_PathIndex = 0;

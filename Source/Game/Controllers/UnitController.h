@@ -385,6 +385,8 @@ private:
     float m_ActTime = 0.0f;
     bool m_Dead = false;
     tPtrArray<cObject*> m_Path{1};
+    // The boxes of a path being deleted, out of the list first; its storage is kept for the next.
+    tPtrArray<cObject*> m_DyingPath{1};
     int32_t m_PathIndex = 0;
     tVec3 m_LastCheckedPos;
 

@@ -25,6 +25,10 @@ float BoundedGoal(float v) { return std::isfinite(v) ? std::clamp(v, -kFarthestG
 cGroupMovement::cGroupMovement(cMovementDescriptor* request, cMovementManager* manager)
     : m_Request(request), m_Manager(manager), m_CreationTime(GetTimeManager()->GetTime(kGameLogicDomain))
 {
+    // The lists of an ended group, with their storage.
+    if (m_Manager != nullptr)
+        for (std::vector<cAgentMovement*>* list : {&m_Members, &m_PassMembers, &m_PassBehind, &m_GoalsKept, &m_GoalsWanted, &m_Told})
+            *list = m_Manager->TakeAgentList();
     AddMembers(*m_Request);
     GetTimeManager()->AddTimer(kGameLogicDomain, kGoalAssignmentFrequency, 2, this, &cGroupMovement::AssignGoals);
 }
@@ -33,6 +37,9 @@ cGroupMovement::~cGroupMovement()
 {
     Retire();
     delete m_Request;
+    if (m_Manager != nullptr)
+        for (std::vector<cAgentMovement*>* list : {&m_Members, &m_PassMembers, &m_PassBehind, &m_GoalsKept, &m_GoalsWanted, &m_Told})
+            m_Manager->GiveAgentList(std::move(*list));
 }
 
 cString cGroupMovement::GetTimerOwnerName() const
@@ -55,10 +62,15 @@ void cGroupMovement::Retire()
             agent->SetGroup(nullptr);
             m_Manager->RetireAgent(agent);
         }
+    // The storage stays for the service's next group.
+    members.clear();
+    if (m_Members.capacity() == 0)
+        m_Members.swap(members);
 }
 
 void cGroupMovement::AddMembers(cMovementDescriptor& request)
 {
+    m_Members.reserve(m_Members.size() + size_t(std::max(request.GetActorCount(), 0)));
     for (int32_t i = 0; i < request.GetActorCount(); ++i)
     {
         cUnitActor* actor = request.GetActor(i);
@@ -81,13 +93,19 @@ void cGroupMovement::RecomputeSpeed()
         if (agent->GetActor() != nullptr)
             m_CommonSpeed = std::min(m_CommonSpeed, agent->GetActor()->GetOwnSpeed());
     // A report may take members out or change speeds again: tell the members as they were.
-    const std::vector<cAgentMovement*> told = m_Members;
+    // A report during the walk that comes here again finds the list taken and makes its own.
+    std::vector<cAgentMovement*> told;
+    told.swap(m_Told);
+    told.assign(m_Members.begin(), m_Members.end());
     for (cAgentMovement* agent : told)
     {
         if (agent->IsRetired() || agent->GetActor() == nullptr)
             continue;
         agent->GetActor()->NotifySpeedChanged();
     }
+    told.clear();
+    if (m_Told.capacity() == 0)
+        m_Told.swap(told);
 }
 
 void cGroupMovement::RemoveMember(cUnitActor* actor)

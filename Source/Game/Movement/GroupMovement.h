@@ -75,4 +75,6 @@ private:
     std::vector<cAgentMovement*> m_PassBehind;
     std::vector<cAgentMovement*> m_GoalsKept;
     std::vector<cAgentMovement*> m_GoalsWanted;
+    // The members told of a new common speed.
+    std::vector<cAgentMovement*> m_Told;
 };

@@ -7,11 +7,13 @@
 #include "Libs/Objects/Scheduler.h"
 #include "Libs/Objects/Setting.h"
 #include "Libs/Objects/Settings.h"
+#include "Libs/Runtime/RecycledBlocks.h"
 #include "Source/Game/Movement/Actor.h"
 #include "Source/Game/Movement/AgentMovement.h"
 #include "Source/Game/Movement/GroupMovement.h"
 #include "Source/Game/Movement/MovementDescriptor.h"
 #include "Source/Game/Movement/MovementPath.h"
+#include "Source/Game/Movement/PathSearch.h"
 
 // Made by the world with the level's size, never by class name.
 QV_DEFINE_DESCRIPTOR(cMovementManager, cObject, NotCreatable)
@@ -178,12 +180,47 @@ cMovementPath* cMovementManager::TakePath()
     return path;
 }
 
+void cMovementManager::ReservePools()
+{
+    const size_t actors = size_t(m_Actors.GetCount());
+    if (actors <= m_PooledActors)
+        return;
+    m_PooledActors = actors;
+    ReserveRecycledBlocks(sizeof(cAgentMovement), actors);
+    ReserveRecycledBlocks(sizeof(cPathSearch), actors);
+    ReserveRecycledBlocks(sizeof(PathFollower), actors);
+    m_FreePaths.reserve(2 * actors);
+    while (m_FreePaths.size() < 2 * actors)
+    {
+        auto path = std::make_unique<cMovementPath>();
+        path->Reserve(kReservedPathCells);
+        m_FreePaths.push_back(std::move(path));
+    }
+}
+
 void cMovementManager::GivePath(cMovementPath* path)
 {
     if (path == nullptr)
         return;
     path->Reset();
     m_FreePaths.emplace_back(path);
+}
+
+std::vector<cAgentMovement*> cMovementManager::TakeAgentList()
+{
+    if (m_SpareAgentLists.empty())
+        return {};
+    std::vector<cAgentMovement*> list = std::move(m_SpareAgentLists.back());
+    m_SpareAgentLists.pop_back();
+    return list;
+}
+
+void cMovementManager::GiveAgentList(std::vector<cAgentMovement*>&& list)
+{
+    if (list.capacity() == 0)
+        return;
+    list.clear();
+    m_SpareAgentLists.push_back(std::move(list));
 }
 
 void cMovementManager::RetireAgent(cAgentMovement* agent)
@@ -436,6 +473,7 @@ void cMovementManager::Tick(float)
 
 void cMovementManager::RunTick()
 {
+    ReservePools();
     // Only unit actors are registered; an entry reads null once its actor has died.
     const auto unitAt = [this](int32_t i) { return static_cast<cUnitActor*>(m_Actors[i].Get()); };
     for (int32_t i = 0; i < m_Actors.GetCount(); ++i)

@@ -138,7 +138,15 @@ public:
     // Paths of ended searches and movements, kept with their storage for the next ones, so a moving
     // battle's searches make no paths anew. A path taken is as a new one.
     cMovementPath* TakePath();
+    // Sizes the pools from the actors registered (a level's units by its first tick): an actor has at
+    // most one agent, one search and one follower, and two paths (the one searched into and the one
+    // walked), so their first orders make none of them on the heap.
+    void ReservePools();
     void GivePath(cMovementPath* path);
+    // Member lists of ended groups, emptied, with their storage, for the next groups: orders given all
+    // through a battle form groups that make no lists anew. A list taken may be a new one.
+    std::vector<cAgentMovement*> TakeAgentList();
+    void GiveAgentList(std::vector<cAgentMovement*>&& list);
     cSearchWorkspace& GetSearchWorkspace() { return *m_Workspace; }
     cPathNodeFactory& GetNodeFactory() { return m_NodeFactory; }
     // The movement map's obstacles by tracked reference, refilled on each call (a run-over report may
@@ -158,6 +166,9 @@ private:
     cMovementMap m_Map;
     std::unique_ptr<cSearchWorkspace> m_Workspace;
     std::vector<std::unique_ptr<cMovementPath>> m_FreePaths;
+    std::vector<std::vector<cAgentMovement*>> m_SpareAgentLists;
+    // The actors the pools were last sized for (ReservePools).
+    size_t m_PooledActors = 0;
     cPathNodeFactory m_NodeFactory;
     float m_MapWidth = 0.0f;
     float m_MapHeight = 0.0f;
