@@ -172,25 +172,12 @@ void cUnitActor::StampDisc(cMovementGrid& grid, int32_t delta)
     const bool countSide = GetCanBeRunOver();
     const int32_t side = GetSide();
     // Every tick lifts and stamps each moving actor: a row's cells inside the disc (dx * dx + dy * dy
-    // below R * R) are found once, not tested one by one, and the rows' half widths (the largest dx, -1
-    // for none) once a disc, from the rim inwards, where each is at least the one before.
-    constexpr int32_t kTabledRadius = 64;
-    int32_t halves[kTabledRadius + 1];
-    if (R <= kTabledRadius)
-        for (int32_t d = R, half = -1; d >= 0; --d)
-        {
-            while ((half + 1) * (half + 1) + d * d < R * R)
-                ++half;
-            halves[d] = half;
-        }
+    // below R * R) are found once, not tested one by one.
     for (int32_t dy = -R; dy <= R; ++dy)
     {
         int32_t half = R;
-        if (R <= kTabledRadius)
-            half = halves[dy < 0 ? -dy : dy];
-        else
-            while (half >= 0 && half * half + dy * dy >= R * R)
-                --half;
+        while (half >= 0 && half * half + dy * dy >= R * R)
+            --half;
         if (half < 0)
             continue;
         const int32_t y = cy + dy;
