@@ -68,22 +68,22 @@ class cMessageRouter::cTable
 public:
     using Bucket = tPtrArray<cMessageListener*>;
 
-    explicit cTable(uint32_t bucketCount) : m_BucketCount(bucketCount) {}
+    // A growing table takes four times its buckets (plus one: the count stays odd, so aligned addresses
+    // still spread) once it holds eight records a bucket.
+    cTable(uint32_t bucketCount, bool grows) : m_BucketCount(bucketCount), m_Grows(grows) {}
     cTable(const cTable&) = delete;
     cTable& operator=(const cTable&) = delete;
 
     int32_t GetCount() const { return m_Count; }
+    uint32_t GetBucketCount() const { return m_BucketCount; }
 
-    void Insert(uint64_t hash, cMessageListener* listener)
+    // mayGrow: no walk is under way, so none holds a bucket that growing would move.
+    void Insert(uint64_t hash, cMessageListener* listener, bool mayGrow)
     {
         if (m_Buckets.IsEmpty())
-        {
-            m_Buckets.SetCount(int32_t(m_BucketCount));
-            // By a quarter: a bucket that grew by four entries copied itself once per four listeners,
-            // so the nodes of a long chain registering for one message took time in their square.
-            for (Bucket& bucket : m_Buckets)
-                bucket.SetGrowMode(1);
-        }
+            MakeBuckets();
+        else if (mayGrow && m_Grows && uint64_t(m_Count) >= uint64_t(m_BucketCount) * 8 && m_BucketCount < kMaxBuckets)
+            Grow();
         m_Buckets[BucketOf(hash)].Add(listener);
         ++m_Count;
     }
@@ -131,9 +131,31 @@ public:
     }
 
 private:
+    static constexpr uint32_t kMaxBuckets = 1u << 22;
+
     int32_t BucketOf(uint64_t hash) const { return int32_t(hash % m_BucketCount); }
+    void MakeBuckets()
+    {
+        m_Buckets.SetCount(int32_t(m_BucketCount));
+        // By a quarter: a bucket that grew by four entries copied itself once per four listeners,
+        // so the nodes of a long chain registering for one message took time in their square.
+        for (Bucket& bucket : m_Buckets)
+            bucket.SetGrowMode(1);
+    }
+    // The records of one key share a bucket before and after, and the old buckets are walked in order,
+    // so they keep their registration order; a walk only ever calls the records of its own key.
+    void Grow()
+    {
+        const tArray<Bucket> old(std::move(m_Buckets));
+        m_BucketCount = m_BucketCount * 4 + 1;
+        MakeBuckets();
+        for (const Bucket& bucket : old)
+            for (cMessageListener* listener : bucket)
+                m_Buckets[BucketOf(HashOf(*listener, listener->GetSenderKey()))].Add(listener);
+    }
 
     uint32_t m_BucketCount;
+    bool m_Grows;
     tArray<Bucket> m_Buckets;
     int32_t m_Count = 0;
 };
@@ -177,8 +199,8 @@ void cMessageListener::Init(cReferencedObject* receiver, cMessageCallback callba
 }
 
 cMessageRouter::cMessageRouter()
-    : m_NameTable(new cTable(kNameBuckets)), m_SenderTable(new cTable(kSenderBuckets)),
-      m_SenderAndTypeTable(new cTable(kSenderAndTypeBuckets)), m_TypeTable(new cTable(kTypeBuckets))
+    : m_NameTable(new cTable(kNameBuckets, false)), m_SenderTable(new cTable(kSenderBuckets, true)),
+      m_SenderAndTypeTable(new cTable(kSenderAndTypeBuckets, true)), m_TypeTable(new cTable(kTypeBuckets, false))
 {
 }
 
@@ -208,6 +230,8 @@ int32_t cMessageRouter::GetRecordCount() const
            m_TypeTable->GetCount();
 }
 
+uint32_t cMessageRouter::GetSenderAndTypeBucketCount() const { return m_SenderAndTypeTable->GetBucketCount(); }
+
 int32_t cMessageRouter::TypeBucketOf(int32_t classId, int32_t messageNumber)
 {
     return int32_t(TypeHash(classId, messageNumber) % kTypeBuckets);
@@ -230,7 +254,7 @@ void cMessageRouter::AddListener(cMessageListener* listener)
     }
     listener->m_Router = this;
     listener->m_Stamp = m_DispatchCount;
-    TableFor(listener->m_FilterFlags).Insert(HashOf(*listener, listener->m_SenderKey), listener);
+    TableFor(listener->m_FilterFlags).Insert(HashOf(*listener, listener->m_SenderKey), listener, m_DispatchDepth == 0);
 }
 
 template <typename TMatch>

@@ -169,6 +169,8 @@ public:
     cMessageCallback GetCallback() const { return m_Callback; }
     int32_t GetFilterFlags() const { return m_FilterFlags; }
     cReferencedObject* GetSender() const { return m_Sender.Get(); }
+    // The sender's address as registered (kept after the sender died).
+    uintptr_t GetSenderKey() const { return m_SenderKey; }
     int32_t GetClassId() const { return m_ClassId; }
     int32_t GetMessageNumber() const { return m_MessageNumber; }
     const cString& GetName() const { return m_Name; }
@@ -234,6 +236,8 @@ public:
     int32_t GetRecordCount() const;
     // The bucket of the type table that holds the listeners of a message type.
     static int32_t TypeBucketOf(int32_t classId, int32_t messageNumber);
+    // How many buckets the sender-and-type table has now (it grows with its records).
+    uint32_t GetSenderAndTypeBucketCount() const;
 
 private:
     class cTable;

@@ -184,6 +184,73 @@ TEST_F(MessageRouter, ManyListenersThatKilledThemselvesAreFreedByTheNextDispatch
     EXPECT_EQ(GetMessageManager()->GetRecordCount(), 0);
 }
 
+// Listeners of senders of their own on one receiver, enough to pass the sender-and-type table's load.
+void FillSenderAndTypeTable(cTestReceiver* filler, std::vector<std::unique_ptr<cReferencedObject>>& senders)
+{
+    const size_t count = size_t(GetMessageManager()->GetSenderAndTypeBucketCount()) * 8 + 100;
+    for (size_t i = 0; i < count; ++i)
+    {
+        senders.push_back(std::make_unique<cReferencedObject>());
+        GetMessageManager()->AddListener(cMessageListener::Make<&cTestReceiver::OnOther>(
+            filler, kSenderAndType, senders.back().get(), kUnitClass, 3));
+    }
+}
+
+TEST_F(MessageRouter, AGrownTableCallsEachKeysListenersInTheirRegistrationOrder)
+{
+    cReferencedObject sender;
+    cTestReceiver* a = MakeReceiver("a");
+    cTestReceiver* b = MakeReceiver("b");
+    cTestReceiver* filler = MakeReceiver("filler");
+    Listen(a, kSenderAndType, &sender, kUnitClass, 3);
+    Listen(b, kSender, &sender, kUnitClass, 3);
+    Listen(b, kSenderAndType, &sender, kUnitClass, 3);
+    const uint32_t before = GetMessageManager()->GetSenderAndTypeBucketCount();
+    std::vector<std::unique_ptr<cReferencedObject>> senders;
+    FillSenderAndTypeTable(filler, senders);
+    Listen(a, kSender, &sender, kUnitClass, 3);
+    Listen(a, kSenderAndType, &sender, kUnitClass, 3);
+    EXPECT_GT(GetMessageManager()->GetSenderAndTypeBucketCount(), before);
+
+    GetMessageManager()->Dispatch(&sender, kUnitClass, 3);
+    EXPECT_EQ(Calls, (std::vector<std::string>{"a", "b", "a", "b", "a"}));
+    GetMessageManager()->Dispatch(senders[7].get(), kUnitClass, 3);
+    EXPECT_EQ(Calls.back(), "filler/other");
+    EXPECT_EQ(Calls.size(), 6u);
+    for (cTestReceiver* receiver : {a, b, filler})
+        delete receiver;
+}
+
+TEST_F(MessageRouter, ATableGrowsOnlyOnceNoDispatchIsWalkingIt)
+{
+    cReferencedObject sender;
+    cTestReceiver* adder = MakeReceiver("adder");
+    cTestReceiver* after = MakeReceiver("after");
+    cTestReceiver* filler = MakeReceiver("filler");
+    std::vector<std::unique_ptr<cReferencedObject>> senders;
+    uint32_t duringWalk = 0;
+    adder->Action = [&](cRoutedMessage*) {
+        adder->Action = nullptr;
+        FillSenderAndTypeTable(filler, senders);
+        duringWalk = GetMessageManager()->GetSenderAndTypeBucketCount();
+    };
+    Listen(adder, kSenderAndType, &sender, kUnitClass, 4);
+    Listen(after, kSenderAndType, &sender, kUnitClass, 4);
+    const uint32_t before = GetMessageManager()->GetSenderAndTypeBucketCount();
+
+    // The walk goes on over the bucket it holds, to the listener after the one that filled the table.
+    GetMessageManager()->Dispatch(&sender, kUnitClass, 4);
+    EXPECT_EQ(Calls, (std::vector<std::string>{"adder", "after"}));
+    EXPECT_EQ(duringWalk, before);
+    Listen(after, kSenderAndType, &sender, kUnitClass, 4);
+    EXPECT_GT(GetMessageManager()->GetSenderAndTypeBucketCount(), before);
+    Calls.clear();
+    GetMessageManager()->Dispatch(&sender, kUnitClass, 4);
+    EXPECT_EQ(Calls, (std::vector<std::string>{"adder", "after", "after"}));
+    for (cTestReceiver* receiver : {adder, after, filler})
+        delete receiver;
+}
+
 TEST_F(MessageRouter, NestedDispatchSkipsTheRunningListenerAndCallsTheOthers)
 {
     cTestReceiver* first = MakeReceiver("first");

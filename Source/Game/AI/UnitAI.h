@@ -404,7 +404,8 @@ private:
     int32_t FindEnemyIndex(const cEntity* entity) const;
     // The parts of the enemy and friend tests that follow a passed candidate test (and, for a friend, an
     // allied relation): a classification asks each question once.
-    bool IsValidEnemyCandidate(cEntity* entity, cFlags flags, bool knownHostile);
+    // knownUnmounted: the entity is known to sit in nothing, so the seat tests are left out.
+    bool IsValidEnemyCandidate(cEntity* entity, cFlags flags, bool knownHostile, bool knownUnmounted = false);
     bool IsLivingDamageable(cEntity* entity) const;
     // The record of an entity that passed the validity test, appended when it has none.
     int32_t FindOrAddEnemy(cEntity* entity, cFlags flags);
@@ -456,6 +457,9 @@ private:
     // While a refresh classifies or purges its friends nothing changes the sight or the weapons, so the
     // radius is taken once; below 0 outside.
     float m_CandidateRadiusSquared = -1.0f;
+    // The close-unit refresh under way (unique among all unit AIs), whose friends the purge straight
+    // after it need not test again; 0 outside.
+    uint64_t m_FriendsValidatedIn = 0;
     tPtrArray<cEntity*> m_CloseUnitsScratch{1};
     // The grid's answer before it is narrowed to actors; kept between searches like the entity list.
     tPtrArray<cObject*> m_CellsScratch{1};

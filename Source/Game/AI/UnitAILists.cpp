@@ -211,7 +211,7 @@ void PurgeQuietly(TList& list, const TValid& valid, const TDrop& drop)
     for (int32_t i = 0; i < list.GetCount();) {
         auto* record = list[i].Get();
         cEntity* unit = record != nullptr ? record->GetUnit() : nullptr;
-        if (unit != nullptr && valid(unit)) {
+        if (unit != nullptr && valid(*record, unit)) {
             ++i;
             continue;
         }
@@ -283,11 +283,11 @@ bool cUnitAIComponent::IsValidEnemy(cEntity* entity, cFlags flags)
     return IsCandidateUnit(entity, flags) && IsValidEnemyCandidate(entity, flags, false);
 }
 
-bool cUnitAIComponent::IsValidEnemyCandidate(cEntity* entity, cFlags flags, bool knownHostile)
+bool cUnitAIComponent::IsValidEnemyCandidate(cEntity* entity, cFlags flags, bool knownHostile, bool knownUnmounted)
 {
     if (!HasFlag(flags, kUAINoSeenTest)) {
         // A soldier in a building has no record of his own: the building's stands for him.
-        const int32_t index = IsSoldierInBuilding(entity) ? -1 : FindEnemyIndex(entity);
+        const int32_t index = !knownUnmounted && IsSoldierInBuilding(entity) ? -1 : FindEnemyIndex(entity);
         if (index >= 0) {
             if (m_Enemies[index]->GetTimeSinceLastSeen() > SettingsOf(GetTemplate()).GetUnseenEnemyTimeout())
                 return false;
@@ -311,7 +311,7 @@ bool cUnitAIComponent::IsValidEnemyCandidate(cEntity* entity, cFlags flags, bool
         if (damageable == nullptr || !damageable->IsAlive() || !hostileOrAsked)
             return false;
     }
-    return !IsMountedSoldier(entity);
+    return knownUnmounted || !IsMountedSoldier(entity);
 }
 
 int32_t cUnitAIComponent::RegisterEnemy(cEntity* entity, cFlags flags)
@@ -509,14 +509,20 @@ void cUnitAIComponent::UpdateFriends(float)
 void cUnitAIComponent::PurgeFriends()
 {
     // Dropping a friend's record sends nothing.
+    // A friend the refresh under way has just found valid is so still: nothing has moved or changed since.
     const cCandidateRadiusScope measured(*this);
-    PurgeQuietly(m_Friendlies, [this](cEntity* unit) { return IsValidFriend(unit, cFlags(0)); },
-                 [this](cUnitAIRecord* record) { DeleteOwnRecord(record); });
+    const uint64_t validated = m_FriendsValidatedIn;
+    PurgeQuietly(
+        m_Friendlies,
+        [this, validated](const cFriendlyUnit& record, cEntity* unit) {
+            return (validated != 0 && record.GetValidatedIn() == validated) || IsValidFriend(unit, cFlags(0));
+        },
+        [this](cUnitAIRecord* record) { DeleteOwnRecord(record); });
 }
 
 void cUnitAIComponent::PurgeMountTargets()
 {
-    PurgeQuietly(m_MountTargets, [this](cEntity* unit) { return IsValidMountTarget(unit, cFlags(0)); },
+    PurgeQuietly(m_MountTargets, [this](const cMountTarget&, cEntity* unit) { return IsValidMountTarget(unit, cFlags(0)); },
                  [this](cUnitAIRecord* record) { DeleteOwnRecord(record); });
 }
 
@@ -529,18 +535,25 @@ void cUnitAIComponent::ClassifyUnit(cEntity* entity, cFlags flags)
     const int32_t team = GetTeam();
     const int32_t relation = Relation(team, TeamSeenBy(entity, team));
     // The friend and enemy tests without the candidate test and relation already answered here.
-    if (relation == kAllied && IsLivingDamageable(entity))
-        FindOrAppendRecord<cFriendlyUnit>(m_Friendlies, entity, this);
+    if (relation == kAllied && IsLivingDamageable(entity)) {
+        const int32_t index = FindOrAppendRecord<cFriendlyUnit>(m_Friendlies, entity, this);
+        // Found valid by the friend test's own terms only when the radius was measured.
+        if (m_FriendsValidatedIn != 0 && !HasFlag(flags, kUAINoRadiusTest))
+            if (cFriendlyUnit* record = m_Friendlies[index].Get())
+                record->SetValidatedIn(m_FriendsValidatedIn);
+    }
     if (cActorEntity* actor = AsActor(entity); relation != kHostile && actor != nullptr && actor->GetMountPoint() != nullptr)
         RegisterMountTarget(entity, flags);
     if (!IsHostile(entity))
         return;
-    if (IsSoldierInBuilding(entity)) {
+    // Asked once: nothing the tests below do seats or unseats anyone.
+    const bool mounted = IsMountedSoldier(entity);
+    if (mounted && IsSoldierInBuilding(entity)) {
         RegisterEnemy(entity, flags);
         return;
     }
     const cFlags tested(flags.GetFlags() & (kUAINoRadiusTest | kUAINoSeenTest));
-    if (HasFlag(flags, kUAINoValidityTest) || IsValidEnemyCandidate(entity, tested, true))
+    if (HasFlag(flags, kUAINoValidityTest) || IsValidEnemyCandidate(entity, tested, true, !mounted))
         FindOrAddEnemy(entity, flags);
 }
 
@@ -631,8 +644,12 @@ void cUnitAIComponent::RefreshLists(float dt, int32_t flags, cEntity* source)
     if ((flags & 2) == 0 && IsSoldierInVehicle(m_Unit.Get()))
         return;
     tObjectRef<> self(this);
+    // Neither classifying nor purging friends sends anything, so this AI outlives both.
+    static uint64_t s_CloseUnitRefreshes = 0;
+    m_FriendsValidatedIn = ++s_CloseUnitRefreshes;
     RefreshCloseUnits(dt, cFlags(flags), source);
     UpdateFriends(dt);
+    m_FriendsValidatedIn = 0;
     UpdateEnemies(dt);
     if (self.Get() == nullptr)
         return;

@@ -105,6 +105,9 @@ public:
     cEntity* GetUnit() const { return m_Unit.Get(); }
     float GetPower() const { return m_Power; }
     float GetHealScore() const { return m_HealScore; }
+    // The close-unit refresh that last found the unit a valid friend (0: none); not saved.
+    uint64_t GetValidatedIn() const { return m_ValidatedIn; }
+    void SetValidatedIn(uint64_t refresh) { m_ValidatedIn = refresh; }
 
 private:
     static void DescribeClass(cClassDescriptor& descriptor);
@@ -112,6 +115,7 @@ private:
     tObjectRef<cEntity> m_Unit;
     float m_Power = 0.0f;
     float m_HealScore = 0.0f;
+    uint64_t m_ValidatedIn = 0;
 };
 
 class cMountTarget : public cUnitAIRecord

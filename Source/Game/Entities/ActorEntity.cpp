@@ -265,7 +265,21 @@ cObject* cActorEntity::GetCachedComponent(eActorComponent slot)
     return cached;
 }
 
-cUnitAI* cActorEntity::GetUnitAI() { return dynamic_cast<cUnitAI*>(GetCachedComponent(kActorUnitAI)); }
+cUnitAI* cActorEntity::GetUnitAI()
+{
+    // The cross-cast is kept while the slot holds the same object of the same class: one being destroyed
+    // is of its base classes by then, and is cast anew.
+    cObject* component = GetCachedComponent(kActorUnitAI);
+    if (component == nullptr)
+        return nullptr;
+    const cClassDescriptor* descriptor = component->GetDescriptor();
+    if (component != m_UnitAICastFrom || descriptor != m_UnitAICastClass) {
+        m_UnitAICastFrom = component;
+        m_UnitAICastClass = descriptor;
+        m_UnitAICast = dynamic_cast<cUnitAI*>(component);
+    }
+    return m_UnitAICast;
+}
 
 void cActorEntity::InsertComponent(cComponent* component, int32_t position)
 {

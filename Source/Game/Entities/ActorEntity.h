@@ -488,6 +488,10 @@ private:
     float m_HPBarHeight = 0.0f;
     cUnitStateIcons* m_StateIcons = nullptr;
     cObject* m_Cache[kActorComponentCount] = {};
+    // GetUnitAI's last cross-cast and what it was made from.
+    const cObject* m_UnitAICastFrom = nullptr;
+    const cClassDescriptor* m_UnitAICastClass = nullptr;
+    cUnitAI* m_UnitAICast = nullptr;
     tArray<tObjectRef<>*> m_MoveMarkers{1};
     bool m_Selected = false;
     bool m_OverlaysShown = false;

@@ -427,6 +427,19 @@ TEST_F(cAwarenessTest, TheCloseUnitsRadiusOfARefreshDoesNotOutlastIt)
     EXPECT_EQ(ai->GetFriendlyCount(), 0);
 }
 
+// The purge straight after a refresh keeps the friends that refresh found valid; any later purge tests them.
+TEST_F(cAwarenessTest, AFriendFoundByARefreshIsTestedAgainByALaterPurge)
+{
+    cSoldier* watcher = Place(AISoldierBase(10.0f), {20.0f, 20.0f, 0.0f}, 2);
+    cSoldier* mate = Place(AISoldierBase(10.0f), {30.0f, 20.0f, 0.0f}, 2);
+    cUnitAIComponent* ai = AI(watcher);
+    ai->RefreshLists(0.0f, 0, nullptr);
+    ASSERT_EQ(ai->GetFriendlyCount(), 1);
+    mate->SetPosition({150.0f, 20.0f, 0.0f});
+    ai->UpdateFriends(0.1f);
+    EXPECT_EQ(ai->GetFriendlyCount(), 0);
+}
+
 TEST_F(cAwarenessTest, AFriendsAttackerIsCopiedWhenTheSquaredDistanceIsBelowTheShareRadiusItself)
 {
     struct Case
