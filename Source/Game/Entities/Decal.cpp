@@ -107,6 +107,7 @@ bool BuildDecalGrid(const tVec3& centre, float halfSize, float angle, const cTer
     const float cosA = std::cos(angle);
     const float sinA = std::sin(angle);
     const float size = 2.0f * halfSize;
+    const auto raw = [&heights](int32_t x, int32_t y) { return double(heights.GetValueClamped(x, y)); };
     for (int32_t r = 0; r < out.Rows; ++r)
         for (int32_t c = 0; c < out.Columns; ++c)
         {
@@ -114,11 +115,9 @@ bool BuildDecalGrid(const tVec3& centre, float halfSize, float angle, const cTer
             const int32_t gy = out.J0 + r;
             const float z = float(heights.GetValueClamped(gx, gy)) * heights.GetScale() + heights.GetTranslation() + kDecalLift;
             out.Positions.emplace_back(float(gx) * cx, float(gy) * cy, z);
-            // The terrain's own normal at the point, so that the mark is lit as the ground under it.
-            const float dX = float(int64_t(heights.GetValueClamped(gx + 1, gy)) - int64_t(heights.GetValueClamped(gx - 1, gy))) *
-                             heights.GetScale();
-            const float dY = float(int64_t(heights.GetValueClamped(gx, gy + 1)) - int64_t(heights.GetValueClamped(gx, gy - 1))) *
-                             heights.GetScale();
+            // The ground's normal at the point from its neighbours, so that the mark is lit as the ground under it.
+            const float dX = float(raw(gx + 1, gy) - raw(gx - 1, gy)) * heights.GetScale() / cx;
+            const float dY = float(raw(gx, gy + 1) - raw(gx, gy - 1)) * heights.GetScale() / cy;
             const float length = std::sqrt(dX * dX + dY * dY + 4.0f);
             out.Normals.emplace_back(-dX / length, -dY / length, 2.0f / length);
             const float u = (float(c) - out.Fx) * cx / size - 0.5f;

@@ -120,10 +120,10 @@ TEST_F(Decals, GridPointsLieAtTheHeightMapsCellSizeAndTooLargeADecalIsRefused)
     EXPECT_FALSE(BuildDecalGrid({10, 10, 0}, 0.0f, 0.0f, *m_Level.Heights(), grid, &reason));
 }
 
-// The mark is lit as the ground under it: each grid point has the terrain's normal, worked out from its
+// The mark is lit as the ground under it: each grid point has the ground's normal, worked out from its
 // neighbours (clamped at the map's edge), and the mesh draws with exactly these, never with what its
 // storage held before.
-TEST_F(Decals, EveryGridPointHasTheTerrainsNormalAndTheGroundMeshDrawsWithThem)
+TEST_F(Decals, EveryGridPointHasTheGroundsNormalAndTheGroundMeshDrawsWithThem)
 {
     struct Case
     {
