@@ -20,7 +20,12 @@ inline void Put16(std::vector<uint8_t>& out, uint16_t v)
     out.push_back(uint8_t(v));
     out.push_back(uint8_t(v >> 8));
 }
-inline void PutTag(std::vector<uint8_t>& out, const char* tag) { out.insert(out.end(), tag, tag + 4); }
+// Byte by byte: gcc 12 takes the range insert for a write past the end.
+inline void PutTag(std::vector<uint8_t>& out, const char* tag)
+{
+    for (int i = 0; i < 4; ++i)
+        out.push_back(uint8_t(tag[i]));
+}
 
 struct WaveShape
 {

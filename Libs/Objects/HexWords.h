@@ -17,7 +17,8 @@ inline void AppendHexWord(std::string& text, uint32_t value)
     const auto [end, status] = std::to_chars(digits, digits + 8, value, 16);
     if (!text.empty())
         text += ' ';
-    text.append(digits, status == std::errc() ? end : digits);
+    // By count: gcc 12 sees the pointer-pair append as a possibly overlapping copy.
+    text.append(digits, status == std::errc() ? size_t(end - digits) : 0);
 }
 
 // A word of one to eight hexadecimal digits and nothing else.

@@ -36,7 +36,9 @@ protected:
         m_Device = device.get();
         m_System->SetDevice(std::move(device));
         if (StartsSound())
+        {
             ASSERT_TRUE(m_System->Init("Sound"));
+        }
     }
     void TearDown() override { Platform::SetCurrentDirectory(m_Previous); }
     virtual bool StartsSound() const { return true; }

@@ -124,7 +124,9 @@ TEST_F(TrackPlayerTest, SwitchingFadesTheOldTrackOutAndTheNewOneInAsAsked)
             SCOPED_TRACE(testing::Message() << "track " << check.track << " at " << check.at << " ms");
             EXPECT_EQ(State(check.track), check.state);
             if (check.volume >= 0.0f)
+            {
                 EXPECT_NEAR(Volume(check.track), check.volume, 0.03f);
+            }
         }
     }
 }

@@ -21,7 +21,7 @@
 
 namespace
 {
-// Positions, colours, the first texture coordinates, triangles, one triangle set and its material.
+// Positions, normals, the first texture coordinates, triangles, one triangle set and its material.
 constexpr uint32_t kDecalBufferMask = 0xEB;
 constexpr uint32_t kDecalRenderFlag = 0x20;
 constexpr float kDecalLift = 0.05f;
@@ -89,9 +89,11 @@ bool BuildDecalGrid(const tVec3& centre, float halfSize, float angle, const cTer
     out.Fx = float(x0 - double(i0));
     out.Fy = float(y0 - double(j0));
     out.Positions.clear();
+    out.Normals.clear();
     out.TexCoords.clear();
     out.Indices.clear();
     out.Positions.reserve(size_t(nx * ny));
+    out.Normals.reserve(size_t(nx * ny));
     out.TexCoords.reserve(size_t(nx * ny));
     out.Indices.reserve(size_t((nx - 1) * (ny - 1) * 6));
     for (int32_t r = 0; r + 1 < out.Rows; ++r)
@@ -105,6 +107,7 @@ bool BuildDecalGrid(const tVec3& centre, float halfSize, float angle, const cTer
     const float cosA = std::cos(angle);
     const float sinA = std::sin(angle);
     const float size = 2.0f * halfSize;
+    const auto raw = [&heights](int32_t x, int32_t y) { return double(heights.GetValueClamped(x, y)); };
     for (int32_t r = 0; r < out.Rows; ++r)
         for (int32_t c = 0; c < out.Columns; ++c)
         {
@@ -112,6 +115,11 @@ bool BuildDecalGrid(const tVec3& centre, float halfSize, float angle, const cTer
             const int32_t gy = out.J0 + r;
             const float z = float(heights.GetValueClamped(gx, gy)) * heights.GetScale() + heights.GetTranslation() + kDecalLift;
             out.Positions.emplace_back(float(gx) * cx, float(gy) * cy, z);
+            // The ground's normal at the point from its neighbours, so that the mark is lit as the ground under it.
+            const float dX = float(raw(gx + 1, gy) - raw(gx - 1, gy)) * heights.GetScale() / cx;
+            const float dY = float(raw(gx, gy + 1) - raw(gx, gy - 1)) * heights.GetScale() / cy;
+            const float length = std::sqrt(dX * dX + dY * dY + 4.0f);
+            out.Normals.emplace_back(-dX / length, -dY / length, 2.0f / length);
             const float u = (float(c) - out.Fx) * cx / size - 0.5f;
             const float v = (float(r) - out.Fy) * cy / size - 0.5f;
             out.TexCoords.emplace_back(u * cosA - v * sinA + 0.5f, -(u * sinA + v * cosA) + 0.5f);
@@ -275,6 +283,15 @@ void cDecal::BuildGroundMesh()
             uvs->Unlock();
         }
         uvs->RequestLoad(kDecalRequestUpload);
+    }
+    if (cTNormalBuffer* normals = model->m_Streams.GetNormals(0))
+    {
+        if (tVec3* out = normals->Lock())
+        {
+            std::copy(m_Grid.Normals.begin(), m_Grid.Normals.end(), out);
+            normals->Unlock();
+        }
+        normals->RequestLoad(kDecalRequestUpload);
     }
     if (model->m_Triangles)
     {

@@ -45,6 +45,7 @@ struct tDecalGrid
     int32_t Columns = 0, Rows = 0;
     float Fx = 0.0f, Fy = 0.0f;
     std::vector<tVec3> Positions;
+    std::vector<tVec3> Normals; // unit length, up from the ground's slope there
     std::vector<tVec2> TexCoords;
     std::vector<uint16_t> Indices;
 };

@@ -120,6 +120,51 @@ TEST_F(Decals, GridPointsLieAtTheHeightMapsCellSizeAndTooLargeADecalIsRefused)
     EXPECT_FALSE(BuildDecalGrid({10, 10, 0}, 0.0f, 0.0f, *m_Level.Heights(), grid, &reason));
 }
 
+// The mark is lit as the ground under it: each grid point has the ground's normal, worked out from its
+// neighbours (clamped at the map's edge), and the mesh draws with exactly these, never with what its
+// storage held before.
+TEST_F(Decals, EveryGridPointHasTheGroundsNormalAndTheGroundMeshDrawsWithThem)
+{
+    struct Case
+    {
+        tVec3 centre;
+        int32_t point;
+        float dX, dY; // height steps over two cells
+    };
+    // Heights rise 1 a cell in x and 0.1 in y; at x 0 (the second decal's first point) the left neighbour
+    // is the point itself.
+    const Case cases[] = {{{10.5f, 20.5f, 0.0f}, 7, 2.0f, 0.2f}, {{1.5f, 20.5f, 0.0f}, 0, 1.0f, 0.2f}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.point);
+        tDecalGrid grid;
+        ASSERT_TRUE(BuildDecalGrid(c.centre, 2.0f, 0.0f, *m_Level.Heights(), grid, nullptr));
+        ASSERT_EQ(grid.Normals.size(), grid.Positions.size());
+        const float length = std::sqrt(c.dX * c.dX + c.dY * c.dY + 4.0f);
+        const size_t at = size_t(c.point);
+        EXPECT_NEAR(grid.Normals[at].x, -c.dX / length, 1e-5f);
+        EXPECT_NEAR(grid.Normals[at].y, -c.dY / length, 1e-5f);
+        EXPECT_NEAR(grid.Normals[at].z, 2.0f / length, 1e-5f);
+    }
+
+    m_Decal.SetPosition({10.5f, 20.5f, 0.0f});
+    m_Decal.Start();
+    ASSERT_NE(m_Decal.GetGroundMesh(), nullptr);
+    cTNormalBuffer* normals = m_Decal.GetGroundMesh()->m_Streams.GetNormals(0);
+    ASSERT_NE(normals, nullptr);
+    const tDecalGrid& grid = m_Decal.GetGrid();
+    ASSERT_EQ(normals->GetCount(), int32_t(grid.Normals.size()));
+    const tVec3* drawn = normals->GetElements();
+    ASSERT_NE(drawn, nullptr);
+    for (size_t i = 0; i < grid.Normals.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(drawn[i].x, grid.Normals[i].x);
+        EXPECT_EQ(drawn[i].y, grid.Normals[i].y);
+        EXPECT_EQ(drawn[i].z, grid.Normals[i].z);
+    }
+}
+
 TEST_F(Decals, AMoveBeforeTheStartBuildsNothingAndEveryMoveAfterItRebuilds)
 {
     const int64_t before = cDecal::GetBuiltMeshCount();
