@@ -1,5 +1,7 @@
 #include "Libs/Runtime/RecycledBlocks.h"
 
+#include "Libs/Runtime/PerUnitBlocks.h"
+
 #include <new>
 #include <vector>
 
@@ -28,6 +30,12 @@ std::vector<std::vector<void*>>& FreeBlocks()
 }
 
 std::size_t BucketOf(std::size_t size) { return (size + kGrain - 1) / kGrain; }
+
+std::vector<std::size_t>& PerUnitSizes()
+{
+    static auto* sizes = new std::vector<std::size_t>;
+    return *sizes;
+}
 } // namespace
 
 void* TakeRecycledBlock(std::size_t size)
@@ -95,4 +103,25 @@ void ReleaseRecycledBlocks() noexcept
             ::operator delete(block);
         std::vector<void*>().swap(list);
     }
+}
+
+void AddPerUnitBlocks(std::size_t size) { PerUnitSizes().push_back(size); }
+
+void ReservePerUnitBlocks(std::size_t units, std::initializer_list<std::size_t> sizes)
+{
+    if (!kRecycle)
+        return;
+    // Counted by block size, since every pool of one size draws on the same blocks.
+    std::vector<std::size_t> pools(FreeBlocks().size(), 0);
+    const auto count = [&pools](std::size_t size) {
+        if (size <= kLargestRecycled)
+            ++pools[BucketOf(size)];
+    };
+    for (const std::size_t size : PerUnitSizes())
+        count(size);
+    for (const std::size_t size : sizes)
+        count(size);
+    for (std::size_t bucket = 0; bucket < pools.size(); ++bucket)
+        if (pools[bucket] > 0)
+            ReserveRecycledBlocks(bucket * kGrain, units * pools[bucket]);
 }

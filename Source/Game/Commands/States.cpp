@@ -4,6 +4,7 @@
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/Property.h"
 #include "Libs/Objects/Scheduler.h"
+#include "Libs/Runtime/PerUnitBlocks.h"
 
 QV_DEFINE_DESCRIPTOR(tStateBase, cReferencedObject, Creatable)
 
@@ -292,6 +293,9 @@ QV_DEFINE_DESCRIPTOR(cSTATE_TurningWeapons, tStateBase, Creatable, &cSTATE_Turni
 
 namespace
 {
+// A unit holds one move state at a time, the first made by its first order to move.
+[[maybe_unused]] const bool g_MoveStatesPerUnit = (AddPerUnitBlocks(sizeof(cSTATE_Move)), true);
+
 cSTATE_Move* NewMoveState(const tVec3& goal, int32_t flags)
 {
     auto* move = new cSTATE_Move;

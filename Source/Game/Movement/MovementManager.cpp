@@ -7,6 +7,7 @@
 #include "Libs/Objects/Scheduler.h"
 #include "Libs/Objects/Setting.h"
 #include "Libs/Objects/Settings.h"
+#include "Libs/Runtime/PerUnitBlocks.h"
 #include "Libs/Runtime/RecycledBlocks.h"
 #include "Source/Game/Movement/Actor.h"
 #include "Source/Game/Movement/AgentMovement.h"
@@ -186,9 +187,9 @@ void cMovementManager::ReservePools()
     if (actors <= m_PooledActors)
         return;
     m_PooledActors = actors;
-    ReserveRecycledBlocks(sizeof(cAgentMovement), actors);
-    ReserveRecycledBlocks(sizeof(cPathSearch), actors);
-    ReserveRecycledBlocks(sizeof(PathFollower), actors);
+    // The agent's arrival check is a timer entry of its own, as large as many others.
+    ReservePerUnitBlocks(actors, {sizeof(cAgentMovement), sizeof(tTimerEntry<cAgentMovement>), sizeof(cPathSearch),
+                                  sizeof(PathFollower)});
     m_FreePaths.reserve(2 * actors);
     while (m_FreePaths.size() < 2 * actors)
     {

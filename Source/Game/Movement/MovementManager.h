@@ -139,8 +139,9 @@ public:
     // battle's searches make no paths anew. A path taken is as a new one.
     cMovementPath* TakePath();
     // Sizes the pools from the actors registered (a level's units by its first tick): an actor has at
-    // most one agent, one search and one follower, and two paths (the one searched into and the one
-    // walked), so their first orders make none of them on the heap.
+    // most one agent with its arrival timer, one search, one follower and one move state among its
+    // orders (PerUnitBlocks.h), and two paths (the one searched into and the one walked), so their first
+    // orders make none of them on the heap.
     void ReservePools();
     void GivePath(cMovementPath* path);
     // Member lists of ended groups, emptied, with their storage, for the next groups: orders given all
