@@ -4,8 +4,8 @@
 // opened for both is handled here (the C library requires a seek in between).
 // A stream opened for reading only reads through its own buffer of kReadBufferBytes: a read at least
 // that large goes from the file straight into the caller's memory in one call and leaves the buffer
-// empty (the C library's read splits it and reads a block ahead). The end of the file, once reached,
-// holds until the next seek, as with the C library.
+// empty (the C library's read splits it and reads a block ahead). The end of the file, once a read has
+// met it, holds for every read until the next seek.
 // A write the C library takes into its buffer may still fail when the buffer goes to the disk (a full
 // disk): a stream remembers every failed write or flush, and Close reports it with the close's own result,
 // so a writer of a stored file learns whether the whole file reached the disk only from Close.
