@@ -1,9 +1,12 @@
 #include "Platform/System/FileStream.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <utility>
 
 #include "Platform/System/PathResolver.h"
@@ -63,7 +66,8 @@ size_t TakeDiskSpace(size_t count) noexcept
 void SetDiskSpaceForTests(int64_t bytes) noexcept { g_DiskSpaceForTests.store(bytes < 0 ? -1 : bytes); }
 
 FileStream::FileStream(FileStream&& other) noexcept
-    : Handle(std::exchange(other.Handle, nullptr)), Last(std::exchange(other.Last, LastOperation::None)),
+    : Handle(std::exchange(other.Handle, nullptr)), OwnReads(std::exchange(other.OwnReads, false)),
+      Ahead(std::exchange(other.Ahead, tReadAhead{})), Last(std::exchange(other.Last, LastOperation::None)),
       Failed(std::exchange(other.Failed, false))
 {
 }
@@ -74,6 +78,8 @@ FileStream& FileStream::operator=(FileStream&& other) noexcept
     {
         Close();
         Handle = std::exchange(other.Handle, nullptr);
+        OwnReads = std::exchange(other.OwnReads, false);
+        Ahead = std::exchange(other.Ahead, tReadAhead{});
         Last = std::exchange(other.Last, LastOperation::None);
         Failed = std::exchange(other.Failed, false);
     }
@@ -104,6 +110,9 @@ bool FileStream::Open(std::string_view path, FileAccess access)
     if (!resolved.Exists)
         PathResolver::ForgetFolderOf(resolved.Path);
     Handle = file;
+    // The C library never reads this stream: its descriptor's position is the buffer's.
+    OwnReads = access == FileAccess::Read;
+    Ahead = tReadAhead{};
     Last = LastOperation::None;
     Failed = false;
     return true;
@@ -115,6 +124,8 @@ bool FileStream::Close() noexcept
     if (Handle && std::fclose(Handle) != 0)
         closed = false;
     Handle = nullptr;
+    OwnReads = false;
+    Ahead = tReadAhead{};
     Last = LastOperation::None;
     Failed = false;
     return closed;
@@ -131,8 +142,70 @@ size_t FileStream::Read(void* buffer, size_t count) noexcept
 {
     if (!Handle || !buffer || count == 0)
         return 0;
+    if (OwnReads)
+        return ReadAhead(buffer, count);
     PrepareFor(LastOperation::Read);
     return std::fread(buffer, 1, count, Handle);
+}
+
+int64_t FileStream::ReadFromFile(void* buffer, size_t count) noexcept
+{
+    ssize_t got = 0;
+    do
+        got = ::read(fileno(Handle), buffer, count);
+    while (got < 0 && errno == EINTR);
+    if (got < 0)
+        return -1;
+    if (got == 0)
+        Ahead.atEnd = true;
+    Ahead.fileOffset += got;
+    return got;
+}
+
+bool FileStream::Refill() noexcept
+{
+    if (Ahead.atEnd)
+        return false;
+    if (!Ahead.bytes)
+        Ahead.bytes = std::make_unique_for_overwrite<char[]>(kReadBufferBytes);
+    Ahead.next = 0;
+    Ahead.end = 0;
+    const int64_t got = ReadFromFile(Ahead.bytes.get(), kReadBufferBytes);
+    if (got <= 0)
+        return false;
+    Ahead.end = size_t(got);
+    return true;
+}
+
+size_t FileStream::ReadAhead(void* buffer, size_t count) noexcept
+{
+    auto* out = static_cast<char*>(buffer);
+    size_t done = std::min(count, Ahead.end - Ahead.next);
+    if (done > 0)
+        std::memcpy(out, Ahead.bytes.get() + Ahead.next, done);
+    Ahead.next += done;
+    while (done < count && !Ahead.atEnd)
+    {
+        const size_t wanted = count - done;
+        if (count >= kReadBufferBytes)
+        {
+            // The rest in one call, short as it may be: the buffer is empty here and stays so until a
+            // later small read refills it.
+            Ahead.next = Ahead.end = 0;
+            const int64_t got = ReadFromFile(out + done, wanted);
+            if (got <= 0)
+                break;
+            done += size_t(got);
+            continue;
+        }
+        if (!Refill())
+            break;
+        const size_t taken = std::min(wanted, Ahead.end);
+        std::memcpy(out + done, Ahead.bytes.get(), taken);
+        Ahead.next = taken;
+        done += taken;
+    }
+    return done;
 }
 
 size_t FileStream::Write(const void* buffer, size_t count) noexcept
@@ -160,7 +233,9 @@ size_t FileStream::ReadLine(char* buffer, size_t capacity) noexcept
     if (!buffer || capacity == 0)
         return 0;
     size_t count = 0;
-    if (Handle)
+    if (Handle && OwnReads)
+        count = ReadLineAhead(buffer, capacity);
+    else if (Handle)
     {
         PrepareFor(LastOperation::Read);
         ::flockfile(Handle);
@@ -179,15 +254,62 @@ size_t FileStream::ReadLine(char* buffer, size_t capacity) noexcept
     return count;
 }
 
+size_t FileStream::ReadLineAhead(char* buffer, size_t capacity) noexcept
+{
+    size_t count = 0;
+    while (count + 1 < capacity && (Ahead.next < Ahead.end || Refill()))
+    {
+        const char ch = Ahead.bytes[Ahead.next++];
+        buffer[count++] = ch;
+        if (ch == '\n')
+            break;
+    }
+    return count;
+}
+
+bool FileStream::SeekAhead(int64_t offset, SeekOrigin origin) noexcept
+{
+    int64_t target = offset;
+    if (origin != SeekOrigin::End)
+    {
+        if (origin == SeekOrigin::Current)
+            target += PositionAhead();
+        if (target < 0)
+            return false;
+        // Inside the bytes the buffer holds: no call at all (a string read steps back often).
+        const int64_t bufferStart = Ahead.fileOffset - int64_t(Ahead.end);
+        if (Ahead.end > 0 && target >= bufferStart && target <= Ahead.fileOffset)
+        {
+            Ahead.next = size_t(target - bufferStart);
+            Ahead.atEnd = false;
+            return true;
+        }
+    }
+    const off_t at = ::lseek(fileno(Handle), off_t(target), origin == SeekOrigin::End ? SEEK_END : SEEK_SET);
+    if (at < 0)
+        return false;
+    Ahead.next = Ahead.end = 0;
+    Ahead.fileOffset = int64_t(at);
+    Ahead.atEnd = false;
+    return true;
+}
+
 bool FileStream::Seek(int64_t offset, SeekOrigin origin) noexcept
 {
     if (!Handle)
         return false;
+    if (OwnReads)
+        return SeekAhead(offset, origin);
     Last = LastOperation::None;
     return ::fseeko(Handle, off_t(offset), Whence(origin)) == 0;
 }
 
-int64_t FileStream::Tell() noexcept { return Handle ? int64_t(::ftello(Handle)) : -1; }
+int64_t FileStream::Tell() noexcept
+{
+    if (!Handle)
+        return -1;
+    return OwnReads ? PositionAhead() : int64_t(::ftello(Handle));
+}
 
 int64_t FileStream::Size() noexcept
 {

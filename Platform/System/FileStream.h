@@ -2,6 +2,10 @@
 // Platform/System/FileSystem.h describes. Text and binary are the same on this platform.
 // A stream belongs to one thread at a time. Switching between reading and writing on a stream
 // opened for both is handled here (the C library requires a seek in between).
+// A stream opened for reading only reads through its own buffer of kReadBufferBytes: a read at least
+// that large goes from the file straight into the caller's memory in one call and leaves the buffer
+// empty (the C library's read splits it and reads a block ahead). The end of the file, once a read has
+// met it, holds for every read until the next seek.
 // A write the C library takes into its buffer may still fail when the buffer goes to the disk (a full
 // disk): a stream remembers every failed write or flush, and Close reports it with the close's own result,
 // so a writer of a stored file learns whether the whole file reached the disk only from Close.
@@ -10,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string_view>
 
 namespace Platform
@@ -32,6 +37,8 @@ enum class SeekOrigin
 class FileStream
 {
   public:
+    static constexpr size_t kReadBufferBytes = 4096;
+
     FileStream() noexcept = default;
     ~FileStream() { Close(); }
     FileStream(FileStream&& other) noexcept;
@@ -71,7 +78,27 @@ class FileStream
     };
     void PrepareFor(LastOperation next) noexcept;
 
+    // The buffer of a read-only stream. The file's own position is fileOffset; the bytes between next
+    // and end are the ones in front of the stream's position.
+    struct tReadAhead
+    {
+        std::unique_ptr<char[]> bytes; // made at the first read smaller than the buffer
+        size_t next = 0;
+        size_t end = 0;
+        int64_t fileOffset = 0;
+        bool atEnd = false;
+    };
+    // Up to count bytes in one call (again only when interrupted); -1 on an error.
+    int64_t ReadFromFile(void* buffer, size_t count) noexcept;
+    bool Refill() noexcept;
+    size_t ReadAhead(void* buffer, size_t count) noexcept;
+    size_t ReadLineAhead(char* buffer, size_t capacity) noexcept;
+    bool SeekAhead(int64_t offset, SeekOrigin origin) noexcept;
+    int64_t PositionAhead() const noexcept { return Ahead.fileOffset - int64_t(Ahead.end - Ahead.next); }
+
     std::FILE* Handle = nullptr;
+    bool OwnReads = false; // opened for reading only: reads, seeks and positions go through Ahead
+    tReadAhead Ahead;
     LastOperation Last = LastOperation::None;
     bool Failed = false;
 };

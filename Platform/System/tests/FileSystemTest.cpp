@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -195,6 +197,108 @@ TEST_F(FileSystemTest, ReadLineStopsAfterLineFeedOrCapacityAndCountsZeroBytes)
     EXPECT_STREQ(buffer, "end");
     EXPECT_EQ(stream.ReadLine(buffer, sizeof buffer), 0u);
     EXPECT_STREQ(buffer, "");
+}
+
+// Steps on a read-only stream, each checked against the file's bytes: what it reads, where it stands.
+struct tStreamStep
+{
+    enum Kind
+    {
+        kRead,
+        kReadLine,
+        kSeek,
+    } kind;
+    int64_t amount; // bytes to read, the line's capacity, or the seek's offset
+    Platform::SeekOrigin origin = Platform::SeekOrigin::Start;
+};
+
+TEST_F(FileSystemTest, ReadsOfEverySizeAgainstTheBufferMatchTheFileWithSeeksAndTheEnd)
+{
+    constexpr auto kBuffer = int64_t(Platform::FileStream::kReadBufferBytes);
+    using S = tStreamStep;
+    using O = Platform::SeekOrigin;
+    std::string bytes;
+    for (int64_t i = 0; i < 3 * kBuffer + 123; ++i)
+        bytes += i % 61 == 60 ? '\n' : char('a' + (i * 7) % 26);
+    const auto size = int64_t(bytes.size());
+    MakeFile("pieces", bytes);
+
+    const std::vector<std::vector<tStreamStep>> cases = {
+        {{S::kRead, kBuffer - 1}, {S::kRead, kBuffer - 1}, {S::kRead, kBuffer}},
+        {{S::kRead, kBuffer}, {S::kRead, kBuffer}, {S::kRead, 2}},
+        {{S::kRead, 10}, {S::kRead, kBuffer + 1}, {S::kRead, 5}, {S::kRead, 2 * kBuffer}},
+        // Back into bytes a small read buffered, then past a large read.
+        {{S::kRead, 100}, {S::kSeek, -60, O::Current}, {S::kRead, kBuffer}, {S::kSeek, -3, O::Current}, {S::kRead, 7}},
+        {{S::kRead, 2 * kBuffer + 5}, {S::kSeek, kBuffer - 2}, {S::kRead, 9}, {S::kSeek, 40, O::Current},
+         {S::kRead, kBuffer}},
+        // At the end and across it; the end holds until the next seek.
+        {{S::kSeek, -100, O::End}, {S::kRead, kBuffer}, {S::kRead, 1}, {S::kSeek, -50, O::Current}, {S::kRead, 10},
+         {S::kRead, kBuffer}, {S::kRead, 3}},
+        {{S::kSeek, size - kBuffer}, {S::kRead, kBuffer}, {S::kRead, kBuffer}, {S::kSeek, 0}, {S::kRead, 4}},
+        {{S::kSeek, size + 10}, {S::kRead, kBuffer}, {S::kRead, 1}, {S::kSeek, -5, O::End}, {S::kRead, 2 * kBuffer}},
+        // A refused seek leaves the position where it was.
+        {{S::kRead, 30}, {S::kSeek, -31, O::Current}, {S::kRead, 5}, {S::kSeek, -1}, {S::kRead, kBuffer}},
+        {{S::kReadLine, 200}, {S::kRead, kBuffer}, {S::kReadLine, 8}, {S::kReadLine, 200}, {S::kSeek, -10, O::End},
+         {S::kReadLine, 200}, {S::kReadLine, 200}},
+    };
+    for (size_t c = 0; c < cases.size(); ++c)
+    {
+        Platform::FileStream stream;
+        ASSERT_TRUE(stream.Open(At("pieces"), Platform::FileAccess::Read));
+        int64_t at = 0;
+        for (size_t s = 0; s < cases[c].size(); ++s)
+        {
+            const tStreamStep& step = cases[c][s];
+            SCOPED_TRACE("case " + std::to_string(c) + ", step " + std::to_string(s));
+            if (step.kind == S::kSeek)
+            {
+                const int64_t base = step.origin == O::Start ? 0 : step.origin == O::Current ? at : size;
+                const bool allowed = base + step.amount >= 0;
+                EXPECT_EQ(stream.Seek(step.amount, step.origin), allowed);
+                if (allowed)
+                    at = base + step.amount;
+            }
+            else
+            {
+                const int64_t left = std::max<int64_t>(0, size - at);
+                int64_t expected = std::min(left, step.kind == S::kRead ? step.amount : step.amount - 1);
+                if (step.kind == S::kReadLine && expected > 0)
+                {
+                    const size_t feed = bytes.find('\n', size_t(at));
+                    if (feed != std::string::npos && int64_t(feed) < at + expected)
+                        expected = int64_t(feed) + 1 - at;
+                }
+                std::string got(size_t(step.amount), '?');
+                const size_t count = step.kind == S::kRead ? stream.Read(got.data(), got.size())
+                                                           : stream.ReadLine(got.data(), got.size());
+                ASSERT_EQ(int64_t(count), expected);
+                EXPECT_EQ(got.substr(0, count), bytes.substr(size_t(std::min(at, size)), count));
+                at += expected;
+            }
+            EXPECT_EQ(stream.Tell(), at);
+        }
+    }
+}
+
+TEST_F(FileSystemTest, AReadAsLargeAsTheBufferLeavesNothingReadAheadOfIt)
+{
+    constexpr size_t kBuffer = Platform::FileStream::kReadBufferBytes;
+    MakeFile("ahead", std::string(3 * kBuffer, 'o'));
+    Platform::FileStream reader;
+    ASSERT_TRUE(reader.Open(At("ahead"), Platform::FileAccess::Read));
+    std::string got(kBuffer + 7, '?');
+    ASSERT_EQ(reader.Read(got.data(), 3), 3u);
+    ASSERT_EQ(reader.Read(got.data(), got.size()), got.size());
+    {
+        // What follows the large read changes on the disk: a reader that had read ahead would not see it.
+        Platform::FileStream writer;
+        ASSERT_TRUE(writer.Open(At("ahead"), Platform::FileAccess::ReadWrite));
+        ASSERT_TRUE(writer.Seek(int64_t(kBuffer + 10), Platform::SeekOrigin::Start));
+        ASSERT_EQ(writer.Write("NEW", 3), 3u);
+        ASSERT_TRUE(writer.Close());
+    }
+    ASSERT_EQ(reader.Read(got.data(), 3), 3u);
+    EXPECT_EQ(got.substr(0, 3), "NEW");
 }
 
 TEST_F(FileSystemTest, ListsMatchesSortedIgnoringCase)
