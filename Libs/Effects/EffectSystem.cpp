@@ -1,6 +1,7 @@
 #include "Libs/Effects/EffectSystem.h"
 
 #include <cmath>
+#include <vector>
 
 #include "Libs/Effects/EffectPreview.h"
 #include "Libs/Effects/SubEffect.h"
@@ -688,6 +689,19 @@ cEffectBase* cEffectSystem::FindEffectBase(const cString& name)
             return nullptr;
         }
     }
+    // A template that names itself, or a ring of templates, would be read again and again while it is read.
+    static thread_local std::vector<cString> beingRead;
+    for (const cString& reading : beingRead)
+        if (SameNameNoCase(reading, name))
+        {
+            Report(cString("effect ") + name + " names itself while it is read");
+            return nullptr;
+        }
+    beingRead.push_back(name);
+    struct cDoneReading
+    {
+        ~cDoneReading() { beingRead.pop_back(); }
+    } doneReading;
     const cString sectionName = name + kTemplateClass;
     cInfSection& root = m_Tree->GetRoot();
     for (int32_t i = 0; i < root.GetSectionCount(); ++i)
