@@ -1,5 +1,6 @@
 #include "Libs/Effects/EffectSystem.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -37,6 +38,22 @@ bool SameNameNoCase(const cString& a, const cString& b)
 {
     return a.GetLength() == b.GetLength() && a.CompareNoCase(b) == 0;
 }
+
+// Holds a section on the list of those being read for as long as it is read.
+class cSectionBeingRead
+{
+public:
+    cSectionBeingRead(std::vector<const cInfSection*>& beingRead, const cInfSection* section) : m_BeingRead(beingRead)
+    {
+        m_BeingRead.push_back(section);
+    }
+    ~cSectionBeingRead() { m_BeingRead.pop_back(); }
+    cSectionBeingRead(const cSectionBeingRead&) = delete;
+    cSectionBeingRead& operator=(const cSectionBeingRead&) = delete;
+
+private:
+    std::vector<const cInfSection*>& m_BeingRead;
+};
 
 const char* const kEmptyPreview = "Empty";
 
@@ -576,11 +593,26 @@ bool cEffectSystem::IsOutsideView(const tVec3& centre, float radius)
 
 void cEffectSystem::ReadTree()
 {
+    m_ReadingTree = true;
+    m_SectionsReadAhead.clear();
+    struct cDoneReadingTree
+    {
+        cEffectSystem& System;
+        ~cDoneReadingTree()
+        {
+            System.m_ReadingTree = false;
+            System.m_SectionsReadAhead.clear();
+        }
+    } doneReadingTree{*this};
     cInfArchive archive;
     cInfSection& root = m_Tree->GetRoot();
     for (int32_t i = 0; i < root.GetSectionCount(); ++i)
     {
         cInfSection* section = root.GetSection(i);
+        // Read already by a template before it that names it.
+        if (std::find(m_SectionsReadAhead.begin(), m_SectionsReadAhead.end(), section) != m_SectionsReadAhead.end())
+            continue;
+        cSectionBeingRead reading(m_SectionsBeingRead, section);
         cInfArchiveContext context{&archive, section, cInfArchiveContext::kReading};
         cObject* object = archive.ReadRoot(context);
         if (auto* effectBase = dynamic_cast<cEffectBase*>(object))
@@ -689,19 +721,6 @@ cEffectBase* cEffectSystem::FindEffectBase(const cString& name)
             return nullptr;
         }
     }
-    // A template that names itself, or a ring of templates, would be read again and again while it is read.
-    static thread_local std::vector<cString> beingRead;
-    for (const cString& reading : beingRead)
-        if (SameNameNoCase(reading, name))
-        {
-            Report(cString("effect ") + name + " names itself while it is read");
-            return nullptr;
-        }
-    beingRead.push_back(name);
-    struct cDoneReading
-    {
-        ~cDoneReading() { beingRead.pop_back(); }
-    } doneReading;
     const cString sectionName = name + kTemplateClass;
     cInfSection& root = m_Tree->GetRoot();
     for (int32_t i = 0; i < root.GetSectionCount(); ++i)
@@ -709,6 +728,14 @@ cEffectBase* cEffectSystem::FindEffectBase(const cString& name)
         cInfSection* section = root.GetSection(i);
         if (!SameNameNoCase(section->Name, sectionName))
             continue;
+        if (std::find(m_SectionsBeingRead.begin(), m_SectionsBeingRead.end(), section) != m_SectionsBeingRead.end())
+        {
+            Report(cString("effect ") + name + " names itself while it is read");
+            return nullptr;
+        }
+        cSectionBeingRead reading(m_SectionsBeingRead, section);
+        if (m_ReadingTree)
+            m_SectionsReadAhead.push_back(section);
         cInfArchive archive;
         cInfArchiveContext context{&archive, section, cInfArchiveContext::kReading};
         cObject* object = archive.ReadRoot(context);

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "Libs/Engine/Effects/EffectServer.h"
 #include "Libs/Objects/ReferencedObject.h"
@@ -15,6 +16,7 @@
 
 class cEffectPreview;
 class cInfFile;
+class cInfSection;
 class cSubEffectBase;
 class cSubEffect;
 class cTCamera;
@@ -192,6 +194,12 @@ private:
     void ComputeViewPlanes(cTCamera& camera);
 
     std::unique_ptr<cInfFile> m_Tree;
+    // The tree's sections being read as templates, innermost last: a template that names itself, or a ring
+    // of them, would otherwise be read again while it is read. The sections FindEffectBase read while the
+    // whole tree was being read are not read a second time by it.
+    std::vector<const cInfSection*> m_SectionsBeingRead;
+    std::vector<const cInfSection*> m_SectionsReadAhead;
+    bool m_ReadingTree = false;
     bool m_EditorMode = false;
     bool m_EditorFlag = false;
     cEffectPreview* m_Preview = nullptr;

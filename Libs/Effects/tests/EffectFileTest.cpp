@@ -267,6 +267,25 @@ TEST_F(EffectFile, AMissingTemplateIsReadFromTheKeptTreeUntilTheFileIsForgotten)
     EXPECT_EQ(m_System->FindEffectBase(cString("Every")), nullptr);
 }
 
+TEST_F(EffectFile, TemplatesThatNameEachOtherOrThemselvesAreReadOnceEachAndTheRepeatIsReported)
+{
+    // Each template's effect element looks its template up while it is read: through the other template of
+    // the ring back to the first, or straight back to itself.
+    m_System->LoadEffectFile(cString(TestData("Ring.fx").c_str()));
+    EXPECT_NE(m_Reports.find("effect Ring1 names itself while it is read"), std::string::npos) << m_Reports;
+    EXPECT_NE(m_Reports.find("effect Self names itself while it is read"), std::string::npos) << m_Reports;
+    // Ring2, read while Ring1 was, is not read a second time as the file's next template.
+    std::vector<std::string> names;
+    for (int32_t i = 0; i < m_System->GetEffectBaseCount(); ++i)
+        names.emplace_back(m_System->GetEffectBaseAt(i)->GetName().GetText());
+    EXPECT_EQ(names, (std::vector<std::string>{"Ring2", "Ring1", "Self"}));
+    // Looked up after the load, they are found, not read once more.
+    m_Reports.clear();
+    EXPECT_NE(m_System->FindEffectBase(cString("ring2")), nullptr);
+    EXPECT_EQ(m_System->GetEffectBaseCount(), 3);
+    EXPECT_EQ(m_Reports.find("names itself"), std::string::npos) << m_Reports;
+}
+
 TEST_F(EffectFile, DamagedPartsAreHeldToWhatIsSafe)
 {
     m_System->LoadEffectFile(cString(TestData("Edges.fx").c_str()));
