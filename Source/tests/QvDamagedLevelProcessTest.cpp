@@ -114,7 +114,9 @@ TEST_F(QvDamagedLevel, EachDamagedLevelPlaysWithItsReportOnStandardErrorOrIsRefu
         const bool checksum = output.find("Qv: world checksum") != std::string::npos;
         EXPECT_EQ(checksum, c.exitCode == 0) << output;
         if (c.exitCode != 0)
+        {
             EXPECT_NE(output.find("cannot be played"), std::string::npos) << output;
+        }
     }
     // The sample itself says nothing of its files.
     WriteLevel(sample);

@@ -91,7 +91,9 @@ protected:
             std::string found;
             Platform::Amx::Cell address = 0;
             if (machine.GetPubVar(i, found, address) == Platform::Amx::Error::None && found == name)
+            {
                 ASSERT_EQ(machine.WriteCell(address, value), Platform::Amx::Error::None);
+            }
         }
     }
     // The ground-plane heading of a row of a matrix.
@@ -116,7 +118,9 @@ TEST_F(SampleBattle, WithinThreeThousandFramesNoEnemiesAreLeftWithinReachOfEachO
             break;
         Run(25);
         if (PlayOnPastTheMissionsEnd())
+        {
             EXPECT_EQ(mission->GetState(), kMissionVictory);
+        }
     }
     EXPECT_EQ(mission->GetState(), kMissionVictory);
     EXPECT_TRUE(last.empty()) << "at frame 3000 " << last;
@@ -146,8 +150,10 @@ TEST_F(SampleBattle, EachTanksTurretPointsWhereItIsDrawnAndAnArrivedTurretHasIts
             // hull's tilted axes part a little, so the hull is compared where it stands about level.
             const float drawn = RowHeading(found[0]->GetWorldMatrix(), 1);
             if (unit->GetModel()->GetWorldMatrix()[10] > 0.97f)
+            {
                 EXPECT_LT(std::fabs(WrapAngle(drawn - turret->GetTurretHeading())), 0.1f)
                     << unit->GetStringID() << " at frame " << frame;
+            }
             cWeapon* gun = weapons->GetWeaponAt(0);
             cEntity* target = gun->GetTargetEntity().Get();
             if (target == nullptr || turret->GetEmptyTarget() || turret->GetTurretDiff() != 0.0f)

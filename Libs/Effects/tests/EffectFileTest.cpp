@@ -333,7 +333,9 @@ TEST_F(EffectFile, TheSamplesEffectsLoadWithTheirPartsAndLoops)
         ASSERT_NE(base, nullptr);
         looping += base->IsLooping() ? 1 : 0;
         if (base->GetName() != "TankExhaust")
+        {
             EXPECT_GT(base->GetSubEffectBaseCount(), 0) << base->GetName().GetText();
+        }
     }
     EXPECT_EQ(looping, 4);
     for (const char* name : {"TankDust", "TankSmoke", "TankFlame", "WindModifier"})

@@ -105,7 +105,9 @@ TEST_F(LiveEffect, LoopsHoldsAndEndsByItsWindow)
             effect->Stop();
         EXPECT_EQ(effect->Update(c.at, 0xFFFFFFFFu, 1.0f), c.runs);
         if (c.runs)
+        {
             EXPECT_FLOAT_EQ(effect->GetStartTime(), c.startTime);
+        }
         m_System->RemoveEffect(effect);
         effect->Destroy();
     }

@@ -82,7 +82,9 @@ TEST_F(MultiParts, AGroupRunsItsChildrenInsideItsOwnWindow)
         // Past the group's window the group itself is out, so its children are neither run nor drawn.
         EXPECT_EQ(live.IsShown() && sprite.IsShown(), c.shown);
         if (c.shown)
+        {
             EXPECT_NEAR(sprite.GetLastLocalTime(), c.childTime, 1e-4f);
+        }
     }
     // A group cannot hold itself.
     group->InsertSubEffectBase(group, -1);

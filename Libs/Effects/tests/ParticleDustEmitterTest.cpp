@@ -210,7 +210,9 @@ TEST_F(ModelEmitter, WithoutBuffersOrWithBrokenIndicesTheOriginAndUp)
         cSEPEModel::SampleModelSurface(c.model, point, normal);
         EXPECT_EQ(normal, c.normal);
         if (c.draws == 0)
+        {
             EXPECT_EQ(point, tVec3(0.0f, 0.0f, 0.0f));
+        }
         SeedRandom(0, 5);
         for (int i = 0; i < c.draws; ++i)
             GetRandomInt(0, 0, 32767);

@@ -357,7 +357,9 @@ TEST_F(FastEmitters, EachVertexTakesItsParticlesPlaceSizeRollCellAndColour)
         std::vector<int32_t> order = Order(live);
         ASSERT_EQ(int32_t(order.size()), live.GetCount());
         if (c.sort)
+        {
             EXPECT_NE(order[0], 0); // the order of the sort stands without a view
+        }
         for (size_t v = 0; v < order.size(); ++v)
         {
             const cSEFastEmitter::tParticle& p = live.GetParticle(order[v]);

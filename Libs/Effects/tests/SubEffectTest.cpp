@@ -45,7 +45,9 @@ TEST_F(SubEffectDriver, TheWindowSetsWhenAPartRunsAndItsLocalTime)
         effect->Update(c.time, 0xFFFFFFFFu, 1.0f);
         EXPECT_EQ(live->IsShown(), c.shown);
         if (c.shown)
+        {
             EXPECT_NEAR(live->GetLastLocalTime(), c.t, 1e-5f);
+        }
     }
     part->SetDuration({0.9f, 0.1f});
     EXPECT_EQ(part->GetDuration(), tVec2(0.1f, 0.9f));

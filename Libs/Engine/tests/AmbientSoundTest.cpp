@@ -76,7 +76,9 @@ TEST_F(AmbientSoundTest, TheLoopIsChosenAgainAfterARandomPeriodBetweenItsLimits)
         EXPECT_GE(*periods.begin(), int(c.low * 1000.0f) - 200);
         EXPECT_LE(*periods.rbegin(), int(c.high * 1000.0f));
         if (c.min == c.max)
+        {
             EXPECT_EQ(periods.size(), 1u);
+        }
     }
 }
 

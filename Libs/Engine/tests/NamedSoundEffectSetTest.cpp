@@ -141,7 +141,9 @@ TEST_F(NamedSoundEffectSetTest, AStateSoundKeepsItsVoiceForTheSameStateAndSwitch
         EXPECT_EQ(now->Voice->m_Sample->GetFileName(), step.file);
         EXPECT_FLOAT_EQ(now->Voice->m_RateFactor, step.rate);
         if (!step.sameVoice)
+        {
             EXPECT_EQ(held->m_Request, kVoiceRequestStop);
+        }
         Run(200);
     }
 }

@@ -124,6 +124,8 @@ TEST_F(SectorGridStateTest, TheGridEntryRefusesMalformedTextWhole)
         sSavedSectors read;
         EXPECT_EQ(ReadSavedSectors(each.text, m_Grid->GetCellCount(), read), each.reads) << each.what;
         if (!each.reads)
+        {
             EXPECT_TRUE(read.Cells.empty() && read.Entities.empty()) << each.what;
+        }
     }
 }

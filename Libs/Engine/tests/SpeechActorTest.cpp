@@ -165,7 +165,9 @@ TEST_F(SpeechActors, EachIsSavedToItsOwnFileInTheActorFolderWhenItsNameMakesAFil
             EXPECT_NE(text.find("cSpeechActor::cSpeechSet"), std::string::npos) << text;
         }
         else if (c.name[0] != '\0')
+        {
             EXPECT_NE(m_Reports.find(std::string("\"") + c.name + "\" is not saved"), std::string::npos) << m_Reports;
+        }
     }
     // Nothing reaches the root or the game's actor tables.
     EXPECT_FALSE(std::filesystem::exists("/Anna.actor"));

@@ -80,7 +80,9 @@ TEST(FrameTraffic, EveryClientExecutesTheSameOrdersInTheSameFramesAfterMaxCounte
         }
         wire.Tick(10);
         if (tick == 3)
+        {
             EXPECT_TRUE(executed[0].empty());
+        }
         if (tick == 4)
         {
             // The fifth step ran frame 0 and sent frame 4.

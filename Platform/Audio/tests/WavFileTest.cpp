@@ -85,7 +85,9 @@ TEST(WavFile, ImagesCutAnywhereNeverReadPastTheirEnd)
         Platform::PcmSound sound;
         std::string error;
         if (Platform::ParseWav(cut.data(), cut.size(), sound, error))
+        {
             EXPECT_LE(sound.Bytes, cut.size() - 44) << size;
+        }
     }
 }
 

@@ -94,7 +94,9 @@ TEST(ComputerPlayerState, TextThatDoesNotReadWholeIsRefusedAndSetsNothing)
         EXPECT_EQ(WriteSavedPlayers(saved), kText) << c.name;
         tSavedPlayers mended;
         if (!c.mended.empty())
+        {
             EXPECT_TRUE(ReadSavedPlayers(c.mended, mended)) << c.name << ": " << c.mended;
+        }
     }
 }
 } // namespace

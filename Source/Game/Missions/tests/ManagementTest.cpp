@@ -43,7 +43,9 @@ TEST_F(ManagementTest, ANewTemplateIsANormalUnitOfOnePointWithEveryFactorOne)
     {
         EXPECT_EQ(all[first + i], cString(names[i]));
         if (i >= 4)
+        {
             EXPECT_EQ(descriptor->FindProperty(names[i])->GetFloat(&management), 1.0f) << names[i];
+        }
     }
     auto* types = dynamic_cast<cEnumAttribute*>(descriptor->FindProperty("Type")->GetAttribute(kAttributeEnumeration));
     ASSERT_NE(types, nullptr);

@@ -51,7 +51,9 @@ TEST_F(MultiplayerModeTest, TheGameIsMultiplayerExactlyWhileAMultiplayerModeIsCu
         Game()->SetGameMode(c.make());
         EXPECT_EQ(Game()->IsMultiplayer(), c.multiplayer) << c.name;
         if (Game()->GetGameMode() != nullptr)
+        {
             EXPECT_EQ(Game()->GetGameMode()->IsMultiplayer(), c.multiplayer) << c.name;
+        }
     }
     Game()->SetGameMode(nullptr);
 }

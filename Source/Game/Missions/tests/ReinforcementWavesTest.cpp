@@ -178,9 +178,13 @@ TEST_F(ReinforcementWavesTest, WavesFallOnTheScheduleShiftedByTheTeamsDelayAndTh
             const size_t heard = ear.teams.size();
             rules.Update(0.5f);
             if (update == 1)
+            {
                 EXPECT_EQ(m_View.text, c.first);
+            }
             if (update == c.waves.front() - 1 || update == c.waves.front())
+            {
                 EXPECT_EQ(m_View.text, "#iREINFORCEMENT#: 00:00") << update;
+            }
             for (size_t i = heard; i < ear.teams.size(); ++i)
                 if (ear.teams[i] == 1)
                     waves.push_back(update);

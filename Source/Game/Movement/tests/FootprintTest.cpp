@@ -112,14 +112,18 @@ TEST(FootprintShape, CoversEveryGridPointInsideAndNothingFar)
             {
                 const int32_t v = grid.GetSums()[size_t(y * grid.GetWidth() + x)];
                 if (Inside(tVec2(float(x), float(y)), a, b, c))
+                {
                     ASSERT_GE(v, 1) << "round " << round << " cell " << x << "," << y;
+                }
                 const tVec2 centre(float(x) + 0.5f, float(y) + 0.5f);
                 const double d = Inside(centre, a, b, c)
                                      ? 0.0
                                      : std::min({distanceToSegment(centre, a, b), distanceToSegment(centre, b, c),
                                                  distanceToSegment(centre, c, a)});
                 if (d > 2.0)
+                {
                     ASSERT_EQ(v, 0) << "round " << round << " cell " << x << "," << y;
+                }
             }
     }
 }

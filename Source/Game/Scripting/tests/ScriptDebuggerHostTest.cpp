@@ -72,10 +72,14 @@ TEST_F(ScriptDebuggerHostTest, EnabledRegistersAndDebugsEveryScriptVisibleOpensT
             cZmScriptDebuggerItem* item = debugger->FindItem(*script.GetMachine());
             EXPECT_EQ(item != nullptr, c.registered) << label;
             if (item != nullptr)
+            {
                 EXPECT_STREQ(item->GetName().GetText(), "script.amx") << label;
+            }
             // Sources are collected only in debug mode with the window open.
             if (item != nullptr)
+            {
                 EXPECT_EQ(item->GetSourceCount(), c.window ? 1 : 0) << label;
+            }
             ASSERT_EQ(debugger->GetWindow() != nullptr, c.window) << label;
             if (c.window)
             {
@@ -83,7 +87,9 @@ TEST_F(ScriptDebuggerHostTest, EnabledRegistersAndDebugsEveryScriptVisibleOpensT
                 EXPECT_EQ(tree.GetChildren(tree.GetRoot()).size(), c.registered ? 1u : 0u) << label;
             }
             if (!c.window)
+            {
                 EXPECT_EQ(script.Run(cString(), 0), 0) << label;
+            }
         }
         // The script's end takes its item out.
         EXPECT_TRUE(GetScriptDebugger()->GetScripts().GetItems().empty()) << label;

@@ -33,9 +33,11 @@ public:
         EXPECT_NE(function, nullptr) << name;
         Platform::Amx::Cell result = 0;
         if (function != nullptr)
+        {
             EXPECT_EQ(m_Machine.CallNative(function, {arguments.begin(), arguments.size()}, result),
                       Platform::Amx::Error::None)
                 << name;
+        }
         return result;
     }
     // The address of a text (unpacked) or of cells on the script's heap.

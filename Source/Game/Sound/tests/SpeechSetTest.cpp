@@ -72,7 +72,9 @@ TEST(SpeechActorFile, LinesGiveTheirCategorysWeightedSamples)
             EXPECT_TRUE(problems.empty()) << problems;
         for (int32_t other = 0; other < kSpeechCategoryCount; ++other)
             if (other != c.category)
+            {
                 EXPECT_EQ(speeches->categories[other], nullptr) << other;
+            }
     }
     EXPECT_EQ(SpeechActors::FindCategory("General"), kSpeechGeneral);
     EXPECT_EQ(SpeechActors::FindCategory("SELECT"), -1);
