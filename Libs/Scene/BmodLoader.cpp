@@ -434,21 +434,25 @@ uint16_t ScanIndices(const uint8_t* data, uint8_t* copy, size_t count, uint16_t 
 {
     size_t i = 0;
 #if defined(__SSE2__)
-    // Thirty-two at a time in four vectors; SSE2 has no unsigned 16-bit maximum, but a saturating
-    // difference added back is one.
+    // Sixty-four at a time in eight vectors. SSE2's one 16-bit maximum is signed: the values are compared
+    // with their top bit flipped, which orders them as unsigned values are ordered.
+    const __m128i flip = _mm_set1_epi16(int16_t(0x8000));
     auto load = [&](size_t at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + 2 * at)); };
-    auto widen = [](__m128i most, __m128i values) { return _mm_adds_epu16(_mm_subs_epu16(values, most), most); };
-    __m128i most[4] = {_mm_setzero_si128(), _mm_setzero_si128(), _mm_setzero_si128(), _mm_setzero_si128()};
-    for (; i + 32 <= count; i += 32)
-        for (size_t k = 0; k < 4; ++k)
+    __m128i most[8];
+    for (__m128i& lane : most)
+        lane = flip; // the smallest value: 0 flipped
+    for (; i + 64 <= count; i += 64)
+        for (size_t k = 0; k < 8; ++k)
         {
             const __m128i values = load(i + 8 * k);
             if (copy != nullptr)
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(copy + 2 * (i + 8 * k)), values);
-            most[k] = widen(most[k], values);
+            most[k] = _mm_max_epi16(most[k], _mm_xor_si128(values, flip));
         }
+    for (size_t k = 1; k < 8; ++k)
+        most[0] = _mm_max_epi16(most[0], most[k]);
     alignas(16) uint16_t lanes[8];
-    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), widen(widen(most[0], most[1]), widen(most[2], most[3])));
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), _mm_xor_si128(most[0], flip));
     for (const uint16_t lane : lanes)
         largest = lane > largest ? lane : largest;
 #endif
