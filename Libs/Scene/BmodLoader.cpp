@@ -49,8 +49,9 @@ constexpr uint32_t kWholeFileBytes = 1024 * 1024;
 constexpr uint32_t kReadAheadBytes = 64 * 1024;
 // Bytes of payload taken from the file at a time: a piece is converted while it is still in the cache.
 constexpr uint32_t kPieceBytes = 256 * 1024;
-// Streams of a vertex block this large are written past the caches: far more than a core's cache holds,
-// they would be pushed out before anything reads them.
+// Streams of a vertex block this large are written past the caches: more than a core's own cache holds,
+// they would be pushed out before anything reads them. Smaller ones stay in the cache for what comes next
+// (streaming them measured slower).
 constexpr uint64_t kPastCachesBytes = 1024 * 1024;
 // An edge's adjacent triangle of -1 means the edge has one triangle only.
 constexpr uint32_t kNoTriangle = 0xFFFFFFFFu;
@@ -960,11 +961,12 @@ struct cBMODLoader::cReading : cChunkSource
         // A piece of whole vertices at a time, first to last, whose bytes begin at piece; a multiple of
         // four vertices, so that every piece's streams begin on sixteen bytes as the first one's do.
         const int32_t pieceVertices = int32_t(kPieceBytes / std::max<size_t>(stride, 1)) & ~3;
-        const uint64_t streamBytes = uint64_t(vertices) * (positionData != nullptr ? sizeof(tVec3) : 0) +
-                                     uint64_t(vertices) * (normalData != nullptr ? sizeof(tVec3) : 0) +
-                                     uint64_t(vertices) * (colorData != nullptr ? sizeof(tColor) : 0) +
-                                     uint64_t(vertices) * sizeof(tVec2) * ((texData[0] != nullptr ? 1 : 0) + (texData[1] != nullptr ? 1 : 0));
-        targets.pastCaches = streamBytes >= kPastCachesBytes;
+        const size_t vertexBytes = (positionData != nullptr ? sizeof(tVec3) : 0) +
+                                   (normalData != nullptr ? sizeof(tVec3) : 0) +
+                                   (colorData != nullptr ? sizeof(tColor) : 0) +
+                                   (texData[0] != nullptr ? sizeof(tVec2) : 0) +
+                                   (texData[1] != nullptr ? sizeof(tVec2) : 0);
+        targets.pastCaches = uint64_t(vertices) * vertexBytes >= kPastCachesBytes;
         for (int32_t first = 0; first < vertices; first += pieceVertices)
         {
             const int32_t last = std::min(vertices, first + pieceVertices);
@@ -1022,8 +1024,7 @@ struct cBMODLoader::cReading : cChunkSource
         // Indices beyond the last whole triangle are read past, not stored. They go a piece at a time
         // straight into the buffer, from the file (each call to the system costs more than a cache's
         // worth of copying) or copied from the image, and each piece is scanned for the largest index
-        // while it is in the cache, in 32 running maxima, which the compiler keeps in vector registers:
-        // no one chain of comparisons sets the pace.
+        // while it is in the cache.
         const size_t stored = size_t(triangles) * 3;
         tTriangleIndices* indices = model.m_Triangles->Lock();
         cLockedBuffers locked{indices != nullptr ? model.m_Triangles.Get() : nullptr};
