@@ -99,6 +99,19 @@ protected:
                 return group.GetModels()[i].Get();
         return nullptr;
     }
+    // The positions of the model of that name in the file, which must hold count vertices; null, with the
+    // failure reported, otherwise. The group keeps what was loaded.
+    cTPositionBuffer* LoadPositions(const std::string& path, const char* name, uint32_t count,
+                                    tRefPtr<cTGroup>& group, const std::string& what)
+    {
+        group = Load(path);
+        cTModel* model = group ? FindModel(*group, name) : nullptr;
+        cTPositionBuffer* positions = model != nullptr ? model->m_Streams.GetPositions(0) : nullptr;
+        if (positions != nullptr && positions->GetCount() == int32_t(count))
+            return positions;
+        ADD_FAILURE() << what << ": no model " << name << " of " << count << " positions";
+        return nullptr;
+    }
 
     Platform::TemporaryDirectory m_Folder;
     cSeamLoader m_Loader;
@@ -946,13 +959,10 @@ TEST_F(BmodLoaderTest, HandWrittenLargeModelReadInPiecesKeepsEveryFieldIndexAndT
                 });
             });
         }));
-        tRefPtr<cTGroup> group = Load(path);
-        ASSERT_TRUE(group) << what;
+        tRefPtr<cTGroup> group;
+        cTPositionBuffer* positions = LoadPositions(path, "LARGE", kVertices, group, what);
+        ASSERT_NE(positions, nullptr);
         cTModel* model = FindModel(*group, "LARGE");
-        ASSERT_NE(model, nullptr) << what;
-        cTPositionBuffer* positions = model->m_Streams.GetPositions(0);
-        ASSERT_NE(positions, nullptr) << what;
-        ASSERT_EQ(positions->GetCount(), int32_t(kVertices)) << what;
         const tVec3* normals = model->m_Streams.GetNormals(0)->GetElements();
         const tColor* colors = model->m_Streams.GetColors(0)->GetElements();
         const tVec2* texCoords = model->m_Streams.GetTexCoords(0)->GetElements();
@@ -1042,13 +1052,10 @@ TEST_F(BmodLoaderTest, HandWrittenVerticesKeepEveryFieldAndTheBoxOfAddPoint)
                 });
             });
         }));
-        tRefPtr<cTGroup> group = Load(path);
-        ASSERT_TRUE(group) << what;
+        tRefPtr<cTGroup> group;
+        cTPositionBuffer* positions = LoadPositions(path, "FIELDS", c.count, group, what);
+        ASSERT_NE(positions, nullptr);
         cTModel* model = FindModel(*group, "FIELDS");
-        ASSERT_NE(model, nullptr) << what;
-        cTPositionBuffer* positions = model->m_Streams.GetPositions(0);
-        ASSERT_NE(positions, nullptr) << what;
-        ASSERT_EQ(positions->GetCount(), int32_t(c.count)) << what;
         tBoundingBox expected;
         for (uint32_t i = 0; i < c.count; ++i)
         {
