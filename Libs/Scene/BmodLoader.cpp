@@ -49,6 +49,10 @@ constexpr uint32_t kWholeFileBytes = 1024 * 1024;
 constexpr uint32_t kReadAheadBytes = 64 * 1024;
 // Bytes of payload taken from the file at a time: a piece is converted while it is still in the cache.
 constexpr uint32_t kPieceBytes = 256 * 1024;
+// Streams of a vertex block this large are written past the caches: more than a core's own cache holds,
+// they would be pushed out before anything reads them. Smaller ones stay in the cache for what comes next
+// (streaming them measured slower).
+constexpr uint64_t kPastCachesBytes = 1024 * 1024;
 // An edge's adjacent triangle of -1 means the edge has one triangle only.
 constexpr uint32_t kNoTriangle = 0xFFFFFFFFu;
 
@@ -190,6 +194,9 @@ struct tVertexTargets
     tVec3* normals = nullptr;
     tColor* colors = nullptr;
     tVec2* texCoords[2] = {};
+    // Write the streams past the caches: they are larger than a cache holds, so what an ordinary store
+    // reads of each line before writing it, and the lines it pushes out, are wasted.
+    bool pastCaches = false;
     bool translucent = false;
 #if defined(__SSE2__)
     __m128 low = _mm_setzero_ps();
@@ -213,8 +220,129 @@ struct tVertexTargets
 #endif
 };
 
+// Where the kept fields lie in a vertex.
+struct tVertexFields
+{
+    size_t stride;
+    size_t position;
+    size_t normal;
+    size_t diffuse;
+    size_t texSet[2];
+    bool texSecond[2]; // a one-float set has no second coordinate: it reads as 0
+
+    explicit tVertexFields(const tVertexLayout& layout)
+        : stride(size_t(layout.stride)), position(size_t(std::max(layout.position, 0))),
+          normal(size_t(std::max(layout.normal, 0))), diffuse(size_t(std::max(layout.diffuse, 0))),
+          texSet{size_t(std::max(layout.texSet[0], 0)), size_t(std::max(layout.texSet[1], 0))},
+          texSecond{layout.texSetFloats[0] > 1, layout.texSetFloats[1] > 1}
+    {
+    }
+};
+
+#if defined(__SSE2__)
+template <bool kPastCaches>
+void Put(void* at, __m128 value)
+{
+    if constexpr (kPastCaches)
+        _mm_stream_ps(static_cast<float*>(at), value);
+    else
+        _mm_storeu_ps(static_cast<float*>(at), value);
+}
+
+// The first three floats of a, b, c and d, in that order, as three blocks of sixteen bytes.
+template <bool kPastCaches>
+void PutThrees(tVec3* at, __m128 a, __m128 b, __m128 c, __m128 d)
+{
+    float* const out = &at->x;
+    const __m128 ab = _mm_shuffle_ps(a, b, _MM_SHUFFLE(0, 0, 2, 2));      // a2 a2 b0 b0
+    Put<kPastCaches>(out, _mm_shuffle_ps(a, ab, _MM_SHUFFLE(2, 0, 1, 0))); // a0 a1 a2 b0
+    Put<kPastCaches>(out + 4, _mm_shuffle_ps(b, c, _MM_SHUFFLE(1, 0, 2, 1))); // b1 b2 c0 c1
+    const __m128 cd = _mm_shuffle_ps(c, d, _MM_SHUFFLE(0, 0, 2, 2));       // c2 c2 d0 d0
+    Put<kPastCaches>(out + 8, _mm_shuffle_ps(cd, d, _MM_SHUFFLE(2, 1, 2, 0))); // c2 d0 d1 d2
+}
+
+// Vertices from v on, four at a time while another vertex follows the four (their sixteen-byte reads
+// then stay inside the piece); answers the vertex after the last four. Each stream gets whole blocks of
+// sixteen bytes, so a store past the caches fills whole lines; they must then begin on sixteen bytes.
+// The fourth float of a three-float read is the next field's: it lands in no stream and in no bound
+// that is kept. The bounds are folded vertex after vertex: minps (maxps) answers its first operand only
+// when it is below (above) the second, the rule of tBoundingBox::AddPoint, a coordinate that is not a
+// number included.
+template <bool kPastCaches, bool kCommon>
+int32_t ConvertFours(const uint8_t* piece, int32_t first, int32_t v, int32_t last, const tVertexFields& from,
+                     const tVertexTargets& to, __m128& lowBound, __m128& highBound, __m128i& opaqueColors)
+{
+    // Locals all: the stores into the streams could alias anything behind a reference.
+    tVec3* const positions = to.positions;
+    tVec3* const normals = to.normals;
+    tColor* const colors = to.colors;
+    tVec2* const texCoords[2] = {to.texCoords[0], to.texCoords[1]};
+    const tVertexFields fields = from;
+    const size_t stride = fields.stride;
+    __m128 low = lowBound;
+    __m128 high = highBound;
+    __m128i opaque = opaqueColors;
+    auto four = [](const uint8_t* at) { return _mm_loadu_ps(reinterpret_cast<const float*>(at)); };
+    auto texCoord = [](const uint8_t* at, bool second) {
+        return second ? _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at))
+                      : _mm_cvtsi32_si128(int32_t(LoadU32(at)));
+    };
+    for (; v + 4 < last; v += 4)
+    {
+        const uint8_t* const vertex = piece + size_t(v - first) * stride;
+        if (kCommon || positions != nullptr)
+        {
+            const uint8_t* const at = vertex + fields.position;
+            const __m128 a = four(at), b = four(at + stride), c = four(at + 2 * stride), d = four(at + 3 * stride);
+            PutThrees<kPastCaches>(positions + v, a, b, c, d);
+            low = _mm_min_ps(a, low);
+            high = _mm_max_ps(a, high);
+            low = _mm_min_ps(b, low);
+            high = _mm_max_ps(b, high);
+            low = _mm_min_ps(c, low);
+            high = _mm_max_ps(c, high);
+            low = _mm_min_ps(d, low);
+            high = _mm_max_ps(d, high);
+        }
+        if (kCommon || normals != nullptr)
+        {
+            const uint8_t* const at = vertex + fields.normal;
+            PutThrees<kPastCaches>(normals + v, four(at), four(at + stride), four(at + 2 * stride),
+                                   four(at + 3 * stride));
+        }
+        if (kCommon || colors != nullptr)
+        {
+            const uint8_t* const at = vertex + fields.diffuse;
+            const __m128i block = _mm_setr_epi32(int32_t(LoadU32(at)), int32_t(LoadU32(at + stride)),
+                                                 int32_t(LoadU32(at + 2 * stride)), int32_t(LoadU32(at + 3 * stride)));
+            opaque = _mm_and_si128(opaque, block);
+            Put<kPastCaches>(colors + v, _mm_castsi128_ps(block));
+        }
+        for (int32_t set = 0; set < 2; ++set)
+            if (kCommon ? set == 0 : texCoords[set] != nullptr)
+            {
+                const uint8_t* const at = vertex + fields.texSet[set];
+                const bool second = kCommon || fields.texSecond[set];
+                const __m128i a = texCoord(at, second), b = texCoord(at + stride, second);
+                const __m128i c = texCoord(at + 2 * stride, second), d = texCoord(at + 3 * stride, second);
+                Put<kPastCaches>(texCoords[set] + v, _mm_castsi128_ps(_mm_unpacklo_epi64(a, b)));
+                Put<kPastCaches>(texCoords[set] + v + 2, _mm_castsi128_ps(_mm_unpacklo_epi64(c, d)));
+            }
+    }
+    lowBound = low;
+    highBound = high;
+    opaqueColors = opaque;
+    return v;
+}
+
+bool StartsBlock(const void* stream)
+{
+    return (reinterpret_cast<uintptr_t>(stream) & 15) == 0;
+}
+#endif
+
 // Vertices first to last, whose bytes begin at piece, into their streams; each vertex is read once, into
-// every stream. Everything the loop needs is copied into locals first: stores into the streams could
+// every stream. Everything the loops need is copied into locals first: stores into the streams could
 // alias the fields they come from, which would then be read again for every vertex.
 void ConvertVertices(const uint8_t* piece, int32_t first, int32_t last, const tVertexLayout& layout,
                      tVertexTargets& to)
@@ -223,82 +351,63 @@ void ConvertVertices(const uint8_t* piece, int32_t first, int32_t last, const tV
     tVec3* const normals = to.normals;
     tColor* const colors = to.colors;
     tVec2* const texCoords[2] = {to.texCoords[0], to.texCoords[1]};
-    const size_t stride = size_t(layout.stride);
-    const size_t position = size_t(std::max(layout.position, 0));
-    const size_t normal = size_t(std::max(layout.normal, 0));
-    const size_t diffuse = size_t(std::max(layout.diffuse, 0));
-    const size_t texSet[2] = {size_t(std::max(layout.texSet[0], 0)), size_t(std::max(layout.texSet[1], 0))};
-    const bool texSecond[2] = {layout.texSetFloats[0] > 1, layout.texSetFloats[1] > 1};
+    const tVertexFields fields(layout);
+    const size_t stride = fields.stride;
     bool translucent = to.translucent;
     auto vec3 = [](const uint8_t* at) { return tVec3(LoadF32(at), LoadF32(at + 4), LoadF32(at + 8)); };
-    // The fields of four bytes and less, alike in both loops below.
+    // The fields of four bytes and less.
     auto convertSmall = [&](int32_t v, const uint8_t* vertex) {
         if (colors != nullptr)
         {
-            colors[v] = LoadU32(vertex + diffuse);
+            colors[v] = LoadU32(vertex + fields.diffuse);
             translucent |= (colors[v] >> 24) < 0xFF;
         }
         for (int32_t set = 0; set < 2; ++set)
             if (texCoords[set] != nullptr)
             {
-                // A one-float set has no second coordinate: it reads as 0.
-                const uint8_t* const at = vertex + texSet[set];
-                texCoords[set][v] = tVec2(LoadF32(at), texSecond[set] ? LoadF32(at + 4) : 0.0f);
+                const uint8_t* const at = vertex + fields.texSet[set];
+                texCoords[set][v] = tVec2(LoadF32(at), fields.texSecond[set] ? LoadF32(at + 4) : 0.0f);
             }
     };
     int32_t v = first;
 #if defined(__SSE2__)
-    // The three-float fields read and written sixteen bytes at a time: the fourth float read is the next
-    // field's, the fourth written lands on the next element, which is written next. A piece's last vertex
-    // is read three floats at a time: its sixteen bytes could reach past the piece. minps (maxps) answers
-    // its first operand only when it is below (above) the second, the rule of tBoundingBox::AddPoint, a
-    // coordinate that is not a number included.
+    // A piece's last vertex is read three floats at a time: sixteen bytes could reach past the piece.
     auto four = [](const uint8_t* at) { return _mm_loadu_ps(reinterpret_cast<const float*>(at)); };
     auto three = [](const uint8_t* at) { return _mm_setr_ps(LoadF32(at), LoadF32(at + 4), LoadF32(at + 8), 0.0f); };
-    __m128 low = first == 0 && positions != nullptr && last > 0 ? three(piece + position) : to.low;
+    __m128 low = first == 0 && positions != nullptr && last > 0 ? three(piece + fields.position) : to.low;
     __m128 high = first == 0 && positions != nullptr && last > 0 ? low : to.high;
-    // The common vertex of every stream but a second texture set, two coordinates in its first: one loop
-    // without the tests for absent streams.
-    if (positions != nullptr && normals != nullptr && colors != nullptr && texCoords[0] != nullptr &&
-        texCoords[1] == nullptr && texSecond[0])
-        for (; v + 1 < last; ++v)
-        {
-            const uint8_t* const vertex = piece + size_t(v - first) * stride;
-            const __m128 point = four(vertex + position);
-            _mm_storeu_ps(&positions[v].x, point);
-            low = _mm_min_ps(point, low);
-            high = _mm_max_ps(point, high);
-            _mm_storeu_ps(&normals[v].x, four(vertex + normal));
-            colors[v] = LoadU32(vertex + diffuse);
-            translucent |= (colors[v] >> 24) < 0xFF;
-            texCoords[0][v] = tVec2(LoadF32(vertex + texSet[0]), LoadF32(vertex + texSet[0] + 4));
-        }
-    for (; v + 1 < last; ++v)
+    __m128i opaque = _mm_set1_epi32(-1);
+    const bool blocksAligned = first % 4 == 0 && StartsBlock(positions) && StartsBlock(normals) &&
+                               StartsBlock(colors) && StartsBlock(texCoords[0]) && StartsBlock(texCoords[1]);
+    // The vertex of every stream but a second texture set, two coordinates in its first, is the common
+    // one: its loop has no tests for absent streams.
+    const bool common = positions != nullptr && normals != nullptr && colors != nullptr && texCoords[0] != nullptr &&
+                        texCoords[1] == nullptr && fields.texSecond[0];
+    if (to.pastCaches && blocksAligned)
     {
-        const uint8_t* const vertex = piece + size_t(v - first) * stride;
-        if (positions != nullptr)
-        {
-            const __m128 point = four(vertex + position);
-            _mm_storeu_ps(&positions[v].x, point);
-            low = _mm_min_ps(point, low);
-            high = _mm_max_ps(point, high);
-        }
-        if (normals != nullptr)
-            _mm_storeu_ps(&normals[v].x, four(vertex + normal));
-        convertSmall(v, vertex);
+        v = common ? ConvertFours<true, true>(piece, first, v, last, fields, to, low, high, opaque)
+                   : ConvertFours<true, false>(piece, first, v, last, fields, to, low, high, opaque);
+        // The streamed stores reach memory before anything else reads the streams.
+        _mm_sfence();
     }
+    else
+        v = common ? ConvertFours<false, true>(piece, first, v, last, fields, to, low, high, opaque)
+                   : ConvertFours<false, false>(piece, first, v, last, fields, to, low, high, opaque);
+    alignas(16) uint32_t opaqueLanes[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(opaqueLanes), opaque);
+    translucent |= ((opaqueLanes[0] & opaqueLanes[1] & opaqueLanes[2] & opaqueLanes[3]) >> 24) < 0xFF;
     for (; v < last; ++v)
     {
         const uint8_t* const vertex = piece + size_t(v - first) * stride;
         if (positions != nullptr)
         {
-            const __m128 point = three(vertex + position);
-            positions[v] = vec3(vertex + position);
+            const __m128 point = v + 1 < last ? four(vertex + fields.position) : three(vertex + fields.position);
+            positions[v] = vec3(vertex + fields.position);
             low = _mm_min_ps(point, low);
             high = _mm_max_ps(point, high);
         }
         if (normals != nullptr)
-            normals[v] = vec3(vertex + normal);
+            normals[v] = vec3(vertex + fields.normal);
         convertSmall(v, vertex);
     }
     to.low = low;
@@ -309,15 +418,53 @@ void ConvertVertices(const uint8_t* piece, int32_t first, int32_t last, const tV
         const uint8_t* const vertex = piece + size_t(v - first) * stride;
         if (positions != nullptr)
         {
-            positions[v] = vec3(vertex + position);
+            positions[v] = vec3(vertex + fields.position);
             to.box.AddPoint(positions[v]);
         }
         if (normals != nullptr)
-            normals[v] = vec3(vertex + normal);
+            normals[v] = vec3(vertex + fields.normal);
         convertSmall(v, vertex);
     }
 #endif
     to.translucent = translucent;
+}
+
+// The largest of the count little-endian indices at data and of largest; the indices are copied to copy
+// on the way unless it is null. Many running maxima: no one chain of comparisons sets the pace.
+uint16_t ScanIndices(const uint8_t* data, uint8_t* copy, size_t count, uint16_t largest)
+{
+    size_t i = 0;
+#if defined(__SSE2__)
+    // Sixty-four at a time in eight vectors. SSE2's one 16-bit maximum is signed: the values are compared
+    // with their top bit flipped, which orders them as unsigned values are ordered.
+    const __m128i flip = _mm_set1_epi16(int16_t(0x8000));
+    auto load = [&](size_t at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + 2 * at)); };
+    __m128i most[8];
+    for (__m128i& lane : most)
+        lane = flip; // the smallest value: 0 flipped
+    for (; i + 64 <= count; i += 64)
+        for (size_t k = 0; k < 8; ++k)
+        {
+            const __m128i values = load(i + 8 * k);
+            if (copy != nullptr)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(copy + 2 * (i + 8 * k)), values);
+            most[k] = _mm_max_epi16(most[k], _mm_xor_si128(values, flip));
+        }
+    for (size_t k = 1; k < 8; ++k)
+        most[0] = _mm_max_epi16(most[0], most[k]);
+    alignas(16) uint16_t lanes[8];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), _mm_xor_si128(most[0], flip));
+    for (const uint16_t lane : lanes)
+        largest = lane > largest ? lane : largest;
+#endif
+    if (copy != nullptr)
+        std::memcpy(copy + 2 * i, data + 2 * i, 2 * (count - i));
+    for (; i < count; ++i)
+    {
+        const uint16_t index = LoadU16(data + 2 * i);
+        largest = index > largest ? index : largest;
+    }
+    return largest;
 }
 
 // Buffers locked while a payload is read: unlocked in order by Unlock, or when a failed read leaves.
@@ -811,8 +958,15 @@ struct cBMODLoader::cReading : cChunkSource
                 state.maxBoneIndex = std::max(state.maxBoneIndex, int32_t(influence.bone[k]));
             }
         };
-        // A piece of whole vertices at a time, first to last, whose bytes begin at piece.
-        const int32_t pieceVertices = std::max<int32_t>(1, int32_t(kPieceBytes / std::max<size_t>(stride, 1)));
+        // A piece of whole vertices at a time, first to last, whose bytes begin at piece; a multiple of
+        // four vertices, so that every piece's streams begin on sixteen bytes as the first one's do.
+        const int32_t pieceVertices = int32_t(kPieceBytes / std::max<size_t>(stride, 1)) & ~3;
+        const size_t vertexBytes = (positionData != nullptr ? sizeof(tVec3) : 0) +
+                                   (normalData != nullptr ? sizeof(tVec3) : 0) +
+                                   (colorData != nullptr ? sizeof(tColor) : 0) +
+                                   (texData[0] != nullptr ? sizeof(tVec2) : 0) +
+                                   (texData[1] != nullptr ? sizeof(tVec2) : 0);
+        targets.pastCaches = uint64_t(vertices) * vertexBytes >= kPastCachesBytes;
         for (int32_t first = 0; first < vertices; first += pieceVertices)
         {
             const int32_t last = std::min(vertices, first + pieceVertices);
@@ -867,53 +1021,39 @@ struct cBMODLoader::cReading : cChunkSource
         cTModel& model = *state.model;
         model.CreateBuffers(0, 0, triangles, 0, kBufferTriangles);
         mesh.hasIndices = true;
-        // Indices beyond the last whole triangle are read past, not stored. They are read straight into
-        // the buffer in one call (each call to the system costs more than a cache's worth of copying),
-        // then scanned for the largest index; the largest in 32 running maxima, which the compiler keeps
-        // in vector registers: no one chain of comparisons sets the pace.
+        // Indices beyond the last whole triangle are read past, not stored. They go a piece at a time
+        // straight into the buffer, from the file (each call to the system costs more than a cache's
+        // worth of copying) or copied from the image, and each piece is scanned for the largest index
+        // while it is in the cache.
         const size_t stored = size_t(triangles) * 3;
         tTriangleIndices* indices = model.m_Triangles->Lock();
         cLockedBuffers locked{indices != nullptr ? model.m_Triangles.Get() : nullptr};
         uint8_t* const target = reinterpret_cast<uint8_t*>(indices);
-        constexpr size_t kLanes = 32;
-        uint16_t lanes[kLanes] = {};
+        constexpr size_t kIndexPiece = kPieceBytes / 2;
         uint16_t largest = 0;
-        auto scan = [&](const uint8_t* data, size_t values) {
-            size_t i = 0;
-            for (; i + kLanes <= values; i += kLanes)
-                for (size_t k = 0; k < kLanes; ++k)
+        for (size_t first = 0; first < stored; first += kIndexPiece)
+        {
+            const size_t values = std::min(stored, first + kIndexPiece) - first;
+            if (target != nullptr && std::endian::native == std::endian::little)
+            {
+                uint8_t* const out = target + 2 * first;
+                if (reader.Holds(2 * values))
+                    largest = ScanIndices(reader.ReadBytes(2 * values, end), out, values, largest);
+                else
                 {
-                    const uint16_t index = LoadU16(data + 2 * (i + k));
-                    lanes[k] = index > lanes[k] ? index : lanes[k];
+                    reader.ReadInto(out, 2 * values, end);
+                    largest = ScanIndices(out, nullptr, values, largest);
                 }
-            for (; i < values; ++i)
-            {
-                const uint16_t index = LoadU16(data + 2 * i);
-                largest = index > largest ? index : largest;
+                continue;
             }
-        };
-        if (target != nullptr && std::endian::native == std::endian::little)
-        {
-            reader.ReadInto(target, 2 * stored, end);
-            scan(target, stored);
-        }
-        else
-        {
-            constexpr size_t kIndexPiece = kPieceBytes / 2;
-            for (size_t first = 0; first < stored; first += kIndexPiece)
-            {
-                const size_t last = std::min(stored, first + kIndexPiece);
-                const uint8_t* data = ReadPiece(2 * (last - first), end);
-                if (target != nullptr)
-                    for (size_t i = first; i < last; ++i)
-                        indices[i / 3].vertex[i % 3] = LoadU16(data + 2 * (i - first));
-                scan(data, last - first);
-            }
+            const uint8_t* data = ReadPiece(2 * values, end);
+            if (target != nullptr)
+                for (size_t i = 0; i < values; ++i)
+                    indices[(first + i) / 3].vertex[(first + i) % 3] = LoadU16(data + 2 * i);
+            largest = ScanIndices(data, nullptr, values, largest);
         }
         reader.Skip(2 * (uint64_t(count) - stored), end);
         locked.Unlock();
-        for (const uint16_t lane : lanes)
-            largest = lane > largest ? lane : largest;
         tReach reach;
         reach.vertexEnd = stored > 0 ? uint32_t(largest) + 1 : 0;
         mesh.reach.Widen(reach);

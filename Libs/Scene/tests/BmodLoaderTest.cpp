@@ -99,6 +99,19 @@ protected:
                 return group.GetModels()[i].Get();
         return nullptr;
     }
+    // The positions of the model of that name in the file, which must hold count vertices; null, with the
+    // failure reported, otherwise. The group keeps what was loaded.
+    cTPositionBuffer* LoadPositions(const std::string& path, const char* name, uint32_t count,
+                                    tRefPtr<cTGroup>& group, const std::string& what)
+    {
+        group = Load(path);
+        cTModel* model = group ? FindModel(*group, name) : nullptr;
+        cTPositionBuffer* positions = model != nullptr ? model->m_Streams.GetPositions(0) : nullptr;
+        if (positions != nullptr && positions->GetCount() == int32_t(count))
+            return positions;
+        ADD_FAILURE() << what << ": no model " << name << " of " << count << " positions";
+        return nullptr;
+    }
 
     Platform::TemporaryDirectory m_Folder;
     cSeamLoader m_Loader;
@@ -906,10 +919,11 @@ TEST_F(BmodLoaderTest, AFileCutShortAfterTheWholeOneIsStillRefused)
 
 // A file larger than the loader reads at once goes in pieces: its vertices, read a piece at a time, keep
 // every field bit for bit and the box of AddPoint (a bound in the first piece, another on the last
-// vertex, a coordinate that is not a number between), and its indices every value.
+// vertex, a coordinate that is not a number between), and its indices every value. The common vertex
+// and one with a second texture set of three floats, whose streams are written otherwise.
 TEST_F(BmodLoaderTest, HandWrittenLargeModelReadInPiecesKeepsEveryFieldIndexAndTheBox)
 {
-    constexpr uint32_t kVertices = 40000; // 36 bytes each: well over a mebibyte
+    constexpr uint32_t kVertices = 40000; // 36 or 48 bytes each: well over a mebibyte
     auto position = [](uint32_t v, int k) {
         if (v == 1 && k == 0)
             return -1.0e6f;
@@ -919,84 +933,97 @@ TEST_F(BmodLoaderTest, HandWrittenLargeModelReadInPiecesKeepsEveryFieldIndexAndT
             return std::numeric_limits<float>::quiet_NaN();
         return float((v * 7919u + uint32_t(k) * 104729u) % 10007u) - 5000.0f;
     };
-    auto color = [](uint32_t v) { return v == kVertices - 2 ? 0x7F000000u : 0xFF000000u | v; };
+    auto color = [](uint32_t v) { return v == kVertices / 3 ? 0x7F000000u : 0xFF000000u | v; };
     std::vector<uint16_t> indices(3 * (kVertices - 2));
     for (size_t i = 0; i < indices.size(); ++i)
         indices[i] = uint16_t((i * 31) % kVertices);
-    const std::string path = SaveBytes(HandModelFile(kNewest, [&](cHandFile& f) {
-        f.Node("OBJA", kNewest, "Large", [&](cHandFile& n) {
-            n.Mesh("MESH", [&](cHandFile& m) {
-                m.Chunk("VERT", [&](cHandFile& b) {
-                    b.U32(kVertices).U32(0x0152).U32(0);
-                    for (uint32_t v = 0; v < kVertices; ++v)
-                    {
-                        b.F32(position(v, 0)).F32(position(v, 1)).F32(position(v, 2));
-                        b.F32(float(v)).F32(-float(v)).F32(0.5f).U32(color(v)).F32(float(v) / 4.0f).F32(2.0f);
-                    }
-                    b.U32(0);
+    for (const uint32_t format : {0x0152u, 0x40252u})
+    {
+        const bool secondSet = format == 0x40252u;
+        const std::string what = "format " + std::to_string(format);
+        const std::string path = SaveBytes(HandModelFile(kNewest, [&](cHandFile& f) {
+            f.Node("OBJA", kNewest, "Large", [&](cHandFile& n) {
+                n.Mesh("MESH", [&](cHandFile& m) {
+                    m.Chunk("VERT", [&](cHandFile& b) {
+                        b.U32(kVertices).U32(format).U32(0);
+                        for (uint32_t v = 0; v < kVertices; ++v)
+                        {
+                            b.F32(position(v, 0)).F32(position(v, 1)).F32(position(v, 2));
+                            b.F32(float(v)).F32(-float(v)).F32(0.5f).U32(color(v)).F32(float(v) / 4.0f).F32(2.0f);
+                            if (secondSet)
+                                b.F32(-float(v)).F32(float(v) / 2.0f).F32(7.0f);
+                        }
+                        b.U32(0);
+                    });
+                    m.Indices(indices);
                 });
-                m.Indices(indices);
             });
-        });
-    }));
-    tRefPtr<cTGroup> group = Load(path);
-    ASSERT_TRUE(group);
-    cTModel* model = FindModel(*group, "LARGE");
-    ASSERT_NE(model, nullptr);
-    cTPositionBuffer* positions = model->m_Streams.GetPositions(0);
-    ASSERT_NE(positions, nullptr);
-    ASSERT_EQ(positions->GetCount(), int32_t(kVertices));
-    const tVec3* normals = model->m_Streams.GetNormals(0)->GetElements();
-    const tColor* colors = model->m_Streams.GetColors(0)->GetElements();
-    const tVec2* texCoords = model->m_Streams.GetTexCoords(0)->GetElements();
-    tBoundingBox expected;
-    size_t differing = 0;
-    for (uint32_t v = 0; v < kVertices; ++v)
-    {
-        const tVec3 stored(position(v, 0), position(v, 1), position(v, 2));
-        expected.AddPoint(stored);
-        const tVec3& loaded = positions->GetElements()[v];
+        }));
+        tRefPtr<cTGroup> group;
+        cTPositionBuffer* positions = LoadPositions(path, "LARGE", kVertices, group, what);
+        ASSERT_NE(positions, nullptr);
+        cTModel* model = FindModel(*group, "LARGE");
+        const tVec3* normals = model->m_Streams.GetNormals(0)->GetElements();
+        const tColor* colors = model->m_Streams.GetColors(0)->GetElements();
+        const tVec2* texCoords = model->m_Streams.GetTexCoords(0)->GetElements();
+        ASSERT_EQ(model->m_Streams.texCoords.GetCount(), secondSet ? 2 : 1) << what;
+        const tVec2* second = secondSet ? model->m_Streams.GetTexCoords(1)->GetElements() : nullptr;
+        tBoundingBox expected;
+        size_t differing = 0;
+        for (uint32_t v = 0; v < kVertices; ++v)
+        {
+            const tVec3 stored(position(v, 0), position(v, 1), position(v, 2));
+            expected.AddPoint(stored);
+            const tVec3& loaded = positions->GetElements()[v];
+            for (int k = 0; k < 3; ++k)
+                differing += std::bit_cast<uint32_t>((&loaded.x)[k]) != std::bit_cast<uint32_t>((&stored.x)[k]) ? 1 : 0;
+            differing += normals[v] != tVec3(float(v), -float(v), 0.5f) ? 1 : 0;
+            differing += colors[v] != color(v) ? 1 : 0;
+            differing += texCoords[v].x != float(v) / 4.0f || texCoords[v].y != 2.0f ? 1 : 0;
+            if (second != nullptr)
+                differing += second[v].x != -float(v) || second[v].y != float(v) / 2.0f ? 1 : 0;
+        }
+        EXPECT_EQ(differing, 0u) << what;
+        EXPECT_EQ(model->m_Streams.GetColors(0)->m_Translucent, 1u) << what;
+        const tBoundingBox* box = positions->GetBounds();
+        ASSERT_NE(box, nullptr) << what;
         for (int k = 0; k < 3; ++k)
-            differing += std::bit_cast<uint32_t>((&loaded.x)[k]) != std::bit_cast<uint32_t>((&stored.x)[k]) ? 1 : 0;
-        differing += normals[v] != tVec3(float(v), -float(v), 0.5f) ? 1 : 0;
-        differing += colors[v] != color(v) ? 1 : 0;
-        differing += texCoords[v].x != float(v) / 4.0f || texCoords[v].y != 2.0f ? 1 : 0;
+        {
+            EXPECT_EQ(std::bit_cast<uint32_t>((&box->min.x)[k]), std::bit_cast<uint32_t>((&expected.min.x)[k]))
+                << what << ", " << k;
+            EXPECT_EQ(std::bit_cast<uint32_t>((&box->max.x)[k]), std::bit_cast<uint32_t>((&expected.max.x)[k]))
+                << what << ", " << k;
+        }
+        EXPECT_EQ(box->min.x, -1.0e6f) << what;
+        EXPECT_EQ(box->max.y, 1.0e6f) << what;
+        ASSERT_EQ(model->m_Triangles->GetCount(), int32_t(indices.size() / 3)) << what;
+        const tTriangleIndices* triangles = model->m_Triangles->GetElements();
+        size_t differingIndices = 0;
+        for (size_t i = 0; i < indices.size(); ++i)
+            differingIndices += triangles[i / 3].vertex[i % 3] != indices[i] ? 1 : 0;
+        EXPECT_EQ(differingIndices, 0u) << what;
     }
-    EXPECT_EQ(differing, 0u);
-    EXPECT_EQ(model->m_Streams.GetColors(0)->m_Translucent, 1u);
-    const tBoundingBox* box = positions->GetBounds();
-    ASSERT_NE(box, nullptr);
-    for (int k = 0; k < 3; ++k)
-    {
-        EXPECT_EQ(std::bit_cast<uint32_t>((&box->min.x)[k]), std::bit_cast<uint32_t>((&expected.min.x)[k])) << k;
-        EXPECT_EQ(std::bit_cast<uint32_t>((&box->max.x)[k]), std::bit_cast<uint32_t>((&expected.max.x)[k])) << k;
-    }
-    EXPECT_EQ(box->min.x, -1.0e6f);
-    EXPECT_EQ(box->max.y, 1.0e6f);
-    ASSERT_EQ(model->m_Triangles->GetCount(), int32_t(indices.size() / 3));
-    const tTriangleIndices* triangles = model->m_Triangles->GetElements();
-    size_t differingIndices = 0;
-    for (size_t i = 0; i < indices.size(); ++i)
-        differingIndices += triangles[i / 3].vertex[i % 3] != indices[i] ? 1 : 0;
-    EXPECT_EQ(differingIndices, 0u);
 }
 
 // Every field of every vertex lands in its stream bit for bit, and the positions' box is the one
 // tBoundingBox::AddPoint grows point by point: a coordinate that is not a number changes no bound, a
 // zero of the other sign does not replace an equal bound, the last vertex counts. Layouts whose
-// positions or normals end the vertex, and blocks of one and of several vertices.
+// positions or normals end the vertex, texture sets of one, two and three floats, and blocks of one
+// vertex, of a few and of several fours and a few more.
 TEST_F(BmodLoaderTest, HandWrittenVerticesKeepEveryFieldAndTheBoxOfAddPoint)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float kPositions[][3] = {
-        {-0.0f, 2.0f, 1.0f}, {0.0f, nan, -1.0f}, {3.5f, -4.0f, 0.0f}, {-0.0f, 1.0f, -0.0f}, {1.0f, -8.0f, 9.0f},
+        {-0.0f, 2.0f, 1.0f},   {0.0f, nan, -1.0f}, {3.5f, -4.0f, 0.0f}, {-0.0f, 1.0f, -0.0f}, {1.0f, -8.0f, 9.0f},
+        {-3.5f, -0.0f, nan},   {nan, 9.0f, -1.0f}, {-3.5f, 0.0f, 9.0f}, {0.0f, -8.0f, -0.0f}, {2.0f, 9.0f, -2.0f},
     };
     struct tCase
     {
-        uint32_t format; // position first; normal, diffuse and a set of two floats as the format says
+        uint32_t format; // position first; normal, diffuse and texture sets as the format says
         uint32_t count;
     };
-    const tCase kCases[] = {{0x0002, 5}, {0x0012, 5}, {0x0152, 5}, {0x0142, 4}, {0x0152, 1}, {0x0012, 2}};
+    const tCase kCases[] = {{0x0002, 5}, {0x0012, 5}, {0x0152, 5}, {0x0142, 4}, {0x0152, 1}, {0x0012, 2},
+                            {0x0002, 10}, {0x0152, 10}, {0x0152, 9}, {0x30152, 9}, {0x40252, 10}};
     for (const tCase& c : kCases)
     {
         Bmod::tVertexLayout layout;
@@ -1017,20 +1044,18 @@ TEST_F(BmodLoaderTest, HandWrittenVerticesKeepEveryFieldAndTheBoxOfAddPoint)
                                 v.F32(normal(i, 0)).F32(normal(i, 1)).F32(normal(i, 2));
                             if (layout.diffuse >= 0)
                                 v.U32(color(i));
-                            if (layout.texSetCount > 0)
-                                v.F32(texCoord(i, 0)).F32(texCoord(i, 1));
+                            for (int32_t set = 0; set < layout.texSetCount; ++set)
+                                for (int32_t k = 0; k < Bmod::TexSetFloats(c.format, set); ++k)
+                                    v.F32(texCoord(i, 4 * set + k));
                         }
                     });
                 });
             });
         }));
-        tRefPtr<cTGroup> group = Load(path);
-        ASSERT_TRUE(group) << what;
+        tRefPtr<cTGroup> group;
+        cTPositionBuffer* positions = LoadPositions(path, "FIELDS", c.count, group, what);
+        ASSERT_NE(positions, nullptr);
         cTModel* model = FindModel(*group, "FIELDS");
-        ASSERT_NE(model, nullptr) << what;
-        cTPositionBuffer* positions = model->m_Streams.GetPositions(0);
-        ASSERT_NE(positions, nullptr) << what;
-        ASSERT_EQ(positions->GetCount(), int32_t(c.count)) << what;
         tBoundingBox expected;
         for (uint32_t i = 0; i < c.count; ++i)
         {
@@ -1049,11 +1074,13 @@ TEST_F(BmodLoaderTest, HandWrittenVerticesKeepEveryFieldAndTheBoxOfAddPoint)
             {
                 EXPECT_EQ(model->m_Streams.GetColors(0)->GetElements()[i], color(i)) << what << ", " << i;
             }
-            if (layout.texSetCount > 0)
+            for (int32_t set = 0; set < std::min(layout.texSetCount, 2); ++set)
             {
-                const tVec2& t = model->m_Streams.GetTexCoords(0)->GetElements()[i];
-                EXPECT_EQ(t.x, texCoord(i, 0)) << what << ", " << i;
-                EXPECT_EQ(t.y, texCoord(i, 1)) << what << ", " << i;
+                // A one-float set has no second coordinate: it reads as 0.
+                const tVec2& t = model->m_Streams.GetTexCoords(set)->GetElements()[i];
+                EXPECT_EQ(t.x, texCoord(i, 4 * set)) << what << ", " << i << ", set " << set;
+                EXPECT_EQ(t.y, layout.texSetFloats[set] > 1 ? texCoord(i, 4 * set + 1) : 0.0f)
+                    << what << ", " << i << ", set " << set;
             }
         }
         const tBoundingBox* box = positions->GetBounds();
