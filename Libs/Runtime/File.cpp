@@ -108,6 +108,13 @@ void cFile::Open(const cString& name, int32_t mode)
 
     ReportOpening("Open success:", name);
     m_Name = name;
+    if ((mode & ~kTextMode) == kAccessRead)
+    {
+        // A stream opened for reading starts at the front; its length was measured as it opened.
+        m_Size = ClampToInt32(m_Stream.SizeWhenOpened());
+        m_Position = 0;
+        return;
+    }
     m_Stream.Seek(0, Platform::SeekOrigin::End);
     m_Size = ClampToInt32(m_Stream.Tell());
     m_Position = m_Size;
@@ -270,9 +277,9 @@ bool FileExists(const cString& name)
 int32_t GetFileSize(const cString& name)
 {
     Platform::FileStream stream;
-    if (!stream.Open(View(name), Platform::FileAccess::Read) || !stream.Seek(0, Platform::SeekOrigin::End))
+    if (!stream.Open(View(name), Platform::FileAccess::Read))
         return 0;
-    return ClampToInt32(stream.Tell());
+    return ClampToInt32(stream.SizeWhenOpened());
 }
 
 int32_t RemoveFile(const cString& name)

@@ -68,7 +68,7 @@ void SetDiskSpaceForTests(int64_t bytes) noexcept { g_DiskSpaceForTests.store(by
 FileStream::FileStream(FileStream&& other) noexcept
     : Handle(std::exchange(other.Handle, nullptr)), OwnReads(std::exchange(other.OwnReads, false)),
       Ahead(std::exchange(other.Ahead, tReadAhead{})), Last(std::exchange(other.Last, LastOperation::None)),
-      Failed(std::exchange(other.Failed, false))
+      Failed(std::exchange(other.Failed, false)), OpenedSize(std::exchange(other.OpenedSize, 0))
 {
 }
 
@@ -82,6 +82,7 @@ FileStream& FileStream::operator=(FileStream&& other) noexcept
         Ahead = std::exchange(other.Ahead, tReadAhead{});
         Last = std::exchange(other.Last, LastOperation::None);
         Failed = std::exchange(other.Failed, false);
+        OpenedSize = std::exchange(other.OpenedSize, 0);
     }
     return *this;
 }
@@ -110,6 +111,7 @@ bool FileStream::Open(std::string_view path, FileAccess access)
     if (!resolved.Exists)
         PathResolver::ForgetFolderOf(resolved.Path);
     Handle = file;
+    OpenedSize = int64_t(info.st_size);
     // The C library never reads this stream: its descriptor's position is the buffer's.
     OwnReads = access == FileAccess::Read;
     Ahead = tReadAhead{};

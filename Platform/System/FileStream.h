@@ -65,6 +65,8 @@ class FileStream
     int64_t Tell() noexcept;
     // The file's current length, buffered writes included; -1 when closed.
     int64_t Size() noexcept;
+    // The file's length as it was opened (after "w" emptied it), without a call; -1 when closed.
+    int64_t SizeWhenOpened() const noexcept { return Handle ? OpenedSize : -1; }
     bool Flush() noexcept;
     // A write or flush of this stream has failed since it was opened.
     bool HasFailed() const noexcept { return Failed; }
@@ -101,6 +103,7 @@ class FileStream
     tReadAhead Ahead;
     LastOperation Last = LastOperation::None;
     bool Failed = false;
+    int64_t OpenedSize = 0;
 };
 
 // For tests, a full disk: from now on the disk takes only this many more bytes written through file
