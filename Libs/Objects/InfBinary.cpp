@@ -41,6 +41,13 @@ struct cDamage
     throw cDamage{what + " at offset " + cString::InitFromInt(int32_t(offset))};
 }
 
+[[noreturn]] void BeyondTable(uint32_t number, uint32_t strings, size_t offset)
+{
+    Damaged(cString("String number ") + cString::InitFromInt(int32_t(number)) + " beyond the table of " +
+                cString::InitFromInt(int32_t(strings)) + " strings",
+            offset);
+}
+
 void WriteString(cInfBinaryWriter& out, const cString& text)
 {
     // A zero byte ends a stored string; what follows it could not be read back as part of it.
@@ -257,9 +264,7 @@ private:
             Damaged("String number cut off", Offset(p));
         const uint32_t number = Platform::LoadU16(p);
         if (number >= Strings)
-            Damaged(cString("String number ") + cString::InitFromInt(int32_t(number)) + " beyond the table of " +
-                        cString::InitFromInt(int32_t(Strings)) + " strings",
-                    Offset(p));
+            BeyondTable(number, Strings, Offset(p));
         return p + 2;
     }
 
@@ -269,23 +274,34 @@ private:
     cInfBinaryImage::cRecordList& Records;
 };
 
-// The number of zero bytes in the range; counted in sixteen byte-wide lanes, which the compiler turns
-// into vector code, each lane emptied before it can overflow.
+// The number of zero bytes in the range: 64 bytes at a time in byte-wide vector lanes, each lane
+// emptied into the total before it can overflow.
 size_t CountZeros(const unsigned char* data, size_t size)
 {
-    constexpr size_t kLanes = 16;
+    using tBytes = signed char __attribute__((vector_size(16)));
+    constexpr size_t kVectors = 4;
+    constexpr size_t kBlock = kVectors * sizeof(tBytes);
     constexpr size_t kRounds = 255;
     size_t zeros = 0;
     size_t i = 0;
-    while (size - i >= kLanes)
+    while (size - i >= kBlock)
     {
-        const size_t rounds = (size - i) / kLanes < kRounds ? (size - i) / kLanes : kRounds;
-        uint8_t lanes[kLanes] = {};
-        for (size_t round = 0; round < rounds; ++round, i += kLanes)
-            for (size_t lane = 0; lane < kLanes; ++lane)
-                lanes[lane] = uint8_t(lanes[lane] + (data[i + lane] == 0 ? 1 : 0));
-        for (const uint8_t lane : lanes)
-            zeros += lane;
+        const size_t blocks = (size - i) / kBlock;
+        const size_t rounds = blocks < kRounds ? blocks : kRounds;
+        tBytes lanes[kVectors] = {};
+        for (size_t round = 0; round < rounds; ++round, i += kBlock)
+        {
+            for (size_t v = 0; v < kVectors; ++v)
+            {
+                tBytes bytes;
+                std::memcpy(&bytes, data + i + v * sizeof(tBytes), sizeof(bytes));
+                // A lane that compares equal is -1.
+                lanes[v] -= bytes == tBytes{};
+            }
+        }
+        for (const tBytes& lane : lanes)
+            for (size_t b = 0; b < sizeof(tBytes); ++b)
+                zeros += static_cast<unsigned char>(lane[b]);
     }
     for (; i < size; ++i)
         zeros += data[i] == 0 ? 1u : 0u;
@@ -303,7 +319,12 @@ void Reserve(tArray<T>& array, int32_t capacity, cInfNodeArena* arena)
 }
 } // namespace
 
-uint64_t InfBinaryChecksum(const char* data, size_t size)
+namespace
+{
+// The checksum of InfBinaryChecksum; step() is called once per 64-byte block besides, for work that
+// waits on memory rather than on the sums and so runs beside them.
+template <typename TStep>
+uint64_t LaneChecksum(const char* data, size_t size, TStep&& step)
 {
     // Eight lanes of running sums and sums of sums, in vectors of two lanes: as quick as the bytes come
     // from memory, and any one damaged word or a moved block changes them. A little-endian processor
@@ -331,7 +352,10 @@ uint64_t InfBinaryChecksum(const char* data, size_t size)
     };
     size_t i = 0;
     for (; i + kBlock <= size; i += kBlock)
+    {
         add(data + i);
+        step();
+    }
     char last[kBlock] = {};
     std::memcpy(last, data + i, size - i);
     add(last);
@@ -345,6 +369,12 @@ uint64_t InfBinaryChecksum(const char* data, size_t size)
         }
     }
     return checksum;
+}
+} // namespace
+
+uint64_t InfBinaryChecksum(const char* data, size_t size)
+{
+    return LaneChecksum(data, size, [] {});
 }
 
 // --- Little-endian helpers ---
@@ -541,15 +571,7 @@ cInfBinaryImage::cInfBinaryImage(const cString& content, const cString& name)
                         " exceeds the bytes left",
                     table.GetPosition() - 4);
         const size_t strings = table.GetPosition();
-        uint32_t indexOffset = 0;
-        uint32_t indexCount = 0;
-        if (FindIndex(strings, indexOffset, indexCount) && IndexFits(Data + indexOffset, indexCount))
-        {
-            Indexed = true;
-            Index = Data + indexOffset;
-            IndexCount = indexCount;
-            States.assign(indexCount, kUnchecked);
-        }
+        Indexed = FindIndex(strings);
         // Every string has its zero when the table holds as many zeros as strings; only a damaged
         // table is walked string by string, to say where.
         if (!Indexed && CountZeros(Data + strings, size - strings) < StringCount)
@@ -570,19 +592,69 @@ cInfBinaryImage::cInfBinaryImage(const cString& content, const cString& name)
     }
 }
 
-bool cInfBinaryImage::FindIndex(size_t strings, uint32_t& offset, uint32_t& count) const
+bool cInfBinaryImage::FindIndex(size_t strings)
 {
     const size_t size = size_t(Content.GetLength());
     if (size < strings + kFooterBytes || Platform::LoadU32(Data + size - 4) != kIndexTag)
         return false;
     const unsigned char* const footer = Data + size - kFooterBytes;
-    offset = Platform::LoadU32(footer);
-    count = Platform::LoadU32(footer + 4);
+    const uint32_t offset = Platform::LoadU32(footer);
+    const uint32_t count = Platform::LoadU32(footer + 4);
     const uint64_t checksum = uint64_t(Platform::LoadU32(footer + 8)) | uint64_t(Platform::LoadU32(footer + 12)) << 32;
-    // The strings lie between the table's count and the index, each with its zero.
-    return count != 0 && offset >= strings + StringCount && uint64_t(offset) + uint64_t(count) * 8 == size - kFooterBytes &&
-           InfBinaryChecksum(Content.GetText(), size - 12) == checksum &&
-           CountZeros(Data + strings, offset - strings) >= StringCount;
+    // The strings lie between the table's count and the index, each with its zero. The index is tested
+    // before the checksum, so that the checksum's pass can follow the root's children through it.
+    if (count == 0 || offset < strings + StringCount || uint64_t(offset) + uint64_t(count) * 8 != size - kFooterBytes ||
+        !IndexFits(Data + offset, count))
+        return false;
+    Index = Data + offset;
+    IndexCount = count;
+    States = std::make_unique<uint16_t[]>(count);
+    // The root's chain of sub-trees, from record 1 to the last record's number (where IndexFits lets every
+    // chain end), walked beside the sums: a step waits on a load from the index, which IndexFits just
+    // read, and on the child's name in the records, which it reads once the sums have passed it. Each
+    // child gets its depth; the first name beyond the table is kept for the root's first use.
+    // The child's name ends at its record's offset; SIZE_MAX once the chain has ended.
+    uint32_t child = 1;
+    size_t nameEnd = count > 1 ? Platform::LoadU32(Index + 8) : SIZE_MAX;
+    uint32_t children = 0;
+    uint32_t badChild = UINT32_MAX;
+    uint32_t badName = 0;
+    uint32_t badNameOffset = 0;
+    const auto follow = [&] {
+        const uint32_t name = Platform::LoadU16(Data + nameEnd - 2);
+        if (name >= StringCount && badChild == UINT32_MAX) [[unlikely]]
+        {
+            badChild = children;
+            badName = name;
+            badNameOffset = uint32_t(nameEnd - 2);
+        }
+        States[child] = uint16_t(1 << kDepthShift);
+        ++children;
+        child = Platform::LoadU32(Index + size_t(child) * 8 + 4);
+        nameEnd = child < count ? Platform::LoadU32(Index + size_t(child) * 8) : SIZE_MAX;
+    };
+    size_t summed = 0;
+    // The strings are counted once the sums have passed them.
+    const bool fits = LaneChecksum(Content.GetText(), size - 12, [&] {
+                          summed += 64;
+                          if (nameEnd <= summed)
+                              follow();
+                      }) == checksum &&
+                      CountZeros(Data + strings, offset - strings) >= StringCount;
+    if (!fits)
+    {
+        Index = nullptr;
+        IndexCount = 0;
+        States.reset();
+        return false;
+    }
+    while (nameEnd != SIZE_MAX)
+        follow();
+    RootChildren = children;
+    RootBadChild = badChild;
+    RootBadName = badName;
+    RootBadNameOffset = badNameOffset;
+    return true;
 }
 
 bool cInfBinaryImage::IndexFits(const unsigned char* index, uint32_t count) const
@@ -629,21 +701,32 @@ bool cInfBinaryImage::CheckRecord(uint32_t record)
         const uint32_t sections = Platform::LoadU32(Data + offset + 4);
         if (sections != 0 && depth + 1 > cInfFile::kMaxSectionDepth)
             Damaged(cString("Sections nest deeper than ") + cString::InitFromInt(cInfFile::kMaxSectionDepth), end);
-        uint32_t child = record + 1;
-        for (uint32_t i = 0; i < sections; ++i)
+        if (record == 0)
         {
-            if (child >= next || RecordNext(child) > next)
+            // The root's children were found and given their depth with the index (FindIndex): the
+            // same as following the chain, which ends at the last record for the root, and checks
+            // the names of as many children as the root counts.
+            if (RootBadChild < (sections < RootChildren ? sections : RootChildren))
+                BeyondTable(RootBadName, StringCount, RootBadNameOffset);
+            if (sections != RootChildren)
                 Damaged("Section index does not match the section counts", offset + 4);
-            const uint32_t name = Platform::LoadU16(Data + RecordOffset(child) - 2);
-            if (name >= StringCount)
-                Damaged(cString("String number ") + cString::InitFromInt(int32_t(name)) + " beyond the table of " +
-                            cString::InitFromInt(int32_t(StringCount)) + " strings",
-                        RecordOffset(child) - 2);
-            States[child] = uint16_t((depth + 1) << kDepthShift);
-            child = RecordNext(child);
         }
-        if (child != next)
-            Damaged("Section index does not match the section counts", offset + 4);
+        else
+        {
+            uint32_t child = record + 1;
+            for (uint32_t i = 0; i < sections; ++i)
+            {
+                if (child >= next || RecordNext(child) > next)
+                    Damaged("Section index does not match the section counts", offset + 4);
+                const uint32_t name = Platform::LoadU16(Data + RecordOffset(child) - 2);
+                if (name >= StringCount)
+                    BeyondTable(name, StringCount, RecordOffset(child) - 2);
+                States[child] = uint16_t((depth + 1) << kDepthShift);
+                child = RecordNext(child);
+            }
+            if (child != next)
+                Damaged("Section index does not match the section counts", offset + 4);
+        }
         States[record] = uint16_t(depth << kDepthShift | kSound);
     }
     catch (cDamage& damage)
