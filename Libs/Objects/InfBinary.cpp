@@ -321,8 +321,8 @@ void Reserve(tArray<T>& array, int32_t capacity, cInfNodeArena* arena)
 
 namespace
 {
-// The checksum of InfBinaryChecksum; step() is called once per 64-byte block besides, for work that
-// waits on memory rather than on the sums and so runs beside them.
+// The checksum of InfBinaryChecksum; step(end) is called after each 64-byte block with the offset
+// of the block's end, for work that waits on memory rather than on the sums and so runs beside them.
 template <typename TStep>
 uint64_t LaneChecksum(const char* data, size_t size, TStep&& step)
 {
@@ -354,7 +354,7 @@ uint64_t LaneChecksum(const char* data, size_t size, TStep&& step)
     for (; i + kBlock <= size; i += kBlock)
     {
         add(data + i);
-        step();
+        step(i + kBlock);
     }
     char last[kBlock] = {};
     std::memcpy(last, data + i, size - i);
@@ -374,7 +374,7 @@ uint64_t LaneChecksum(const char* data, size_t size, TStep&& step)
 
 uint64_t InfBinaryChecksum(const char* data, size_t size)
 {
-    return LaneChecksum(data, size, [] {});
+    return LaneChecksum(data, size, [](size_t) {});
 }
 
 // --- Little-endian helpers ---
@@ -614,32 +614,27 @@ bool cInfBinaryImage::FindIndex(size_t strings)
     // read, and on the child's name in the records, which it reads once the sums have passed it. Each
     // child gets its depth; the first name beyond the table is kept for the root's first use.
     // The child's name ends at its record's offset; SIZE_MAX once the chain has ended.
+    const unsigned char* const data = Data;
+    const unsigned char* const index = Index;
+    uint16_t* const states = States.get();
     uint32_t child = 1;
-    size_t nameEnd = count > 1 ? Platform::LoadU32(Index + 8) : SIZE_MAX;
+    size_t nameEnd = count > 1 ? Platform::LoadU32(index + 8) : SIZE_MAX;
     uint32_t children = 0;
-    uint32_t badChild = UINT32_MAX;
-    uint32_t badName = 0;
-    uint32_t badNameOffset = 0;
+    uint32_t highest = 0;
     const auto follow = [&] {
-        const uint32_t name = Platform::LoadU16(Data + nameEnd - 2);
-        if (name >= StringCount && badChild == UINT32_MAX) [[unlikely]]
-        {
-            badChild = children;
-            badName = name;
-            badNameOffset = uint32_t(nameEnd - 2);
-        }
-        States[child] = uint16_t(1 << kDepthShift);
+        const uint32_t name = Platform::LoadU16(data + nameEnd - 2);
+        highest = name > highest ? name : highest;
+        states[child] = uint16_t(1 << kDepthShift);
         ++children;
-        child = Platform::LoadU32(Index + size_t(child) * 8 + 4);
-        nameEnd = child < count ? Platform::LoadU32(Index + size_t(child) * 8) : SIZE_MAX;
+        child = Platform::LoadU32(index + size_t(child) * 8 + 4);
+        nameEnd = child < count ? Platform::LoadU32(index + size_t(child) * 8) : SIZE_MAX;
     };
-    size_t summed = 0;
     // The strings are counted once the sums have passed them.
-    const bool fits = LaneChecksum(Content.GetText(), size - 12, [&] {
-                          summed += 64;
-                          if (nameEnd <= summed)
-                              follow();
-                      }) == checksum &&
+    const bool fits = LaneChecksum(Content.GetText(), size - 12,
+                                   [&](size_t summed) {
+                                       if (nameEnd <= summed)
+                                           follow();
+                                   }) == checksum &&
                       CountZeros(Data + strings, offset - strings) >= StringCount;
     if (!fits)
     {
@@ -650,10 +645,25 @@ bool cInfBinaryImage::FindIndex(size_t strings)
     }
     while (nameEnd != SIZE_MAX)
         follow();
+    // Only a file with a name beyond the table follows the chain again, to find the first such.
+    if (highest >= StringCount) [[unlikely]]
+    {
+        child = 1;
+        for (uint32_t k = 0; k < children; ++k)
+        {
+            const uint32_t nameOffset = Platform::LoadU32(index + size_t(child) * 8) - 2;
+            const uint32_t name = Platform::LoadU16(data + nameOffset);
+            if (name >= StringCount)
+            {
+                RootBadChild = k;
+                RootBadName = name;
+                RootBadNameOffset = nameOffset;
+                break;
+            }
+            child = Platform::LoadU32(index + size_t(child) * 8 + 4);
+        }
+    }
     RootChildren = children;
-    RootBadChild = badChild;
-    RootBadName = badName;
-    RootBadNameOffset = badNameOffset;
     return true;
 }
 
