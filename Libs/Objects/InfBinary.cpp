@@ -308,6 +308,28 @@ size_t CountZeros(const unsigned char* data, size_t size)
     return zeros;
 }
 
+// Not zero when a record of the section index lies in front of the one before it or less than a
+// section's smallest record behind it, or its sub-tree does not end after it and within the file's
+// records. Tested together, without a branch, in vector code: twice as wide where the processor has
+// the wider vectors, which are chosen at load.
+#if defined(__x86_64__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+uint32_t IndexMisfits(const unsigned char* index, uint32_t count)
+{
+    uint32_t misfits = 0;
+    for (uint32_t i = 0; i + 1 < count; ++i)
+    {
+        const unsigned char* const at = index + size_t(i) * 8;
+        const uint32_t offset = Platform::LoadU32(at);
+        const uint32_t nextOffset = Platform::LoadU32(at + 8);
+        const uint32_t next = Platform::LoadU32(at + 4);
+        misfits |= uint32_t(nextOffset < offset) | uint32_t(nextOffset - offset < 10) |
+                   uint32_t(next - i - 1 > count - i - 1);
+    }
+    return misfits;
+}
+
 // A tree made from the binary form keeps its lists in the document's node storage.
 template <typename T>
 void Reserve(tArray<T>& array, int32_t capacity, cInfNodeArena* arena)
@@ -674,18 +696,7 @@ bool cInfBinaryImage::IndexFits(const unsigned char* index, uint32_t count) cons
     // within the file's. The rest is checked record by record, on first use (CheckRecord).
     if (Platform::LoadU32(index) != kHeaderBytes || Platform::LoadU32(index + 4) != count)
         return false;
-    // Tested together, without a branch, so that the compiler can use vector code.
-    uint32_t misfits = 0;
-    for (uint32_t i = 0; i + 1 < count; ++i)
-    {
-        const unsigned char* const at = index + size_t(i) * 8;
-        const uint32_t offset = Platform::LoadU32(at);
-        const uint32_t nextOffset = Platform::LoadU32(at + 8);
-        const uint32_t next = Platform::LoadU32(at + 4);
-        misfits |= uint32_t(nextOffset < offset) | uint32_t(nextOffset - offset < 10) |
-                   uint32_t(next - i - 1 > count - i - 1);
-    }
-    const bool fits = misfits == 0;
+    const bool fits = IndexMisfits(index, count) == 0;
     const unsigned char* const last = index + size_t(count - 1) * 8;
     return fits && uint64_t(Platform::LoadU32(last)) + 8 <= TableOffset && Platform::LoadU32(last + 4) == count;
 }
