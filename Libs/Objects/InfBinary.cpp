@@ -330,6 +330,25 @@ uint32_t IndexMisfits(const unsigned char* index, uint32_t count)
     return misfits;
 }
 
+// Bit i set where byte i of the 64 is zero (on a little-endian processor). Compared sixteen bytes at a
+// time; each eight compare results, a byte of all ones or none, become eight bits through one product.
+uint64_t ZeroMask(const unsigned char* block)
+{
+    using tBytes = signed char __attribute__((vector_size(16)));
+    uint64_t mask = 0;
+    for (size_t v = 0; v < 4; ++v)
+    {
+        tBytes bytes;
+        std::memcpy(&bytes, block + v * sizeof(tBytes), sizeof(bytes));
+        const tBytes zero = bytes == tBytes{};
+        uint64_t halves[2];
+        std::memcpy(halves, &zero, sizeof(halves));
+        for (size_t h = 0; h < 2; ++h)
+            mask |= ((halves[h] & 0x8080808080808080ull) * 0x0002040810204081ull) >> 56 << (v * 16 + h * 8);
+    }
+    return mask;
+}
+
 // A tree made from the binary form keeps its lists in the document's node storage.
 template <typename T>
 void Reserve(tArray<T>& array, int32_t capacity, cInfNodeArena* arena)
@@ -772,13 +791,14 @@ void cInfBinaryImage::MakeStringOffsets()
     *offsets = TableOffset + 4;
     constexpr size_t kBlock = 64;
     size_t at = 0;
-    for (; offsets < last && at + kBlock <= size; at += kBlock)
+    if constexpr (std::endian::native == std::endian::little)
     {
-        uint64_t zeros = 0;
-        for (size_t i = 0; i < kBlock; ++i)
-            zeros |= uint64_t(first[at + i] == 0) << i;
-        for (; zeros != 0 && offsets < last; zeros &= zeros - 1)
-            *++offsets = uint32_t(TableOffset + 4 + at + size_t(std::countr_zero(zeros)) + 1);
+        for (; offsets < last && at + kBlock <= size; at += kBlock)
+        {
+            const uint64_t zeros = ZeroMask(first + at);
+            for (uint64_t left = zeros; left != 0 && offsets < last; left &= left - 1)
+                *++offsets = uint32_t(TableOffset + 4 + at + size_t(std::countr_zero(left)) + 1);
+        }
     }
     for (; offsets < last && at < size; ++at)
         if (first[at] == 0)
