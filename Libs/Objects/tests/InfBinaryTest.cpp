@@ -533,6 +533,34 @@ TEST(InfBinary, RecordsBehindAChecksummedIndexAreStillCheckedWhenFirstUsed)
         EXPECT_EQ(reports.Records.size(), 1u) << c.name;
     }
 }
+TEST(InfBinary, TheRootBehindAnIndexChecksTheNamesOfAsManyChildrenAsItCounts)
+{
+    // The index holds two children of the root; the second one's name is changed, and the root's count.
+    struct Case
+    {
+        const char* name;
+        uint32_t rootSections;
+        int secondName;
+        const char* report;
+    };
+    const Case cases[] = {
+        {"one counted, the second name beyond the table", 1, 7, "Section index does not match the section counts at offset 12"},
+        {"three counted, the second name beyond the table", 3, 7, "String number 7 beyond the table of 3 strings at offset 40"},
+        {"three counted", 3, 2, "Section index does not match the section counts at offset 12"},
+    };
+    for (const Case& c : cases)
+    {
+        std::string records = SmallRecords();
+        records.replace(12 - 8, 4, U32(c.rootSections));
+        records.replace(40 - 8, 2, Bytes({c.secondName, 0}));
+        InfTest::cReports reports;
+        cInfFile file("crafted.inf", Q(Indexed(records, kSmallTable, kSmallIndex, 3)));
+        EXPECT_EQ(file.GetRoot().GetSectionCount(), 0) << c.name;
+        ASSERT_EQ(reports.Records.size(), 1u) << c.name;
+        EXPECT_EQ(reports.Records[0], "File Error: crafted.inf\nDetail: Damaged binary inf file: " + std::string(c.report)) << c.name;
+    }
+}
+
 // A tree written out through the member functions, every number by its bits.
 std::string MemberWalk(const cInfSection& section)
 {
