@@ -652,9 +652,9 @@ bool cInfBinaryImage::FindIndex(size_t strings)
     States = std::make_unique<uint16_t[]>(count);
     // The root's chain of sub-trees, from record 1 to the last record's number (where IndexFits lets every
     // chain end), walked beside the sums: a step waits on a load from the index, which IndexFits just
-    // read, and on the child's name in the records, which it reads once the sums have passed it. Each
-    // child gets its depth; the first name beyond the table is kept for the root's first use.
-    // The child's name ends at its record's offset; SIZE_MAX once the chain has ended.
+    // read, and on the child's name in the records, which it reads once the sums have passed it (the
+    // name ends at the child's record; nameEnd is SIZE_MAX once the chain has ended). Each child gets
+    // its depth; the highest name number tells the root's first use whether one is beyond the table.
     const unsigned char* const data = Data;
     const unsigned char* const index = Index;
     uint16_t* const states = States.get();
