@@ -159,6 +159,27 @@ public:
     // The entries of one record at p, checked up to the end given at construction; gives where they end.
     const unsigned char* EntriesFrom(const unsigned char* p, uint32_t entries) const { return Entries(p, entries); }
 
+    // True when the entries of one record at p end exactly at the end given at construction, every
+    // string number in the table: then EntriesFrom finds nothing either. Walked without a test per
+    // field, as far in front of limit (beyond that end, within the data) as the longest entry reaches;
+    // false for anything else, which EntriesFrom then walks field by field to say where it fails.
+    bool Fill(const unsigned char* p, uint32_t entries, const unsigned char* limit) const
+    {
+        uint32_t highest = 0;
+        for (uint32_t i = 0; i < entries; ++i)
+        {
+            if (size_t(limit - p) < kMaxEntryBytes || p > End)
+                return false;
+            const uint32_t key = Platform::LoadU16(p);
+            highest = key > highest ? key : highest;
+            const uint32_t count = p[2];
+            p += 3;
+            for (uint32_t v = 0; v < count; ++v)
+                p = Value(p, highest);
+        }
+        return p == End && highest < Strings;
+    }
+
 private:
     // The longest entry: key, count and 255 numbers.
     static constexpr size_t kMaxEntryBytes = 3 + size_t(kMaxValues) * 5;
@@ -732,10 +753,17 @@ bool cInfBinaryImage::CheckRecord(uint32_t record)
     const uint32_t end = last ? TableOffset : RecordOffset(record + 1) - 2;
     try
     {
-        const unsigned char* const after =
-            cBinaryCheck(Data, end, StringCount, Records).EntriesFrom(Data + offset + 8, Platform::LoadU32(Data + offset));
-        if (!last && after != Data + end)
-            Damaged("Entries end before the next section", size_t(after - Data));
+        // Most records are sound: they are walked once without a test per field, and only one that is
+        // not (or the last) field by field.
+        const cBinaryCheck check(Data, end, StringCount, Records);
+        const unsigned char* const first = Data + offset + 8;
+        const uint32_t entries = Platform::LoadU32(Data + offset);
+        if (last || !check.Fill(first, entries, Data + TableOffset))
+        {
+            const unsigned char* const after = check.EntriesFrom(first, entries);
+            if (!last && after != Data + end)
+                Damaged("Entries end before the next section", size_t(after - Data));
+        }
         // The children: the records from the next one on, each after the sub-tree of the one before,
         // together exactly this record's sub-tree.
         const uint32_t sections = Platform::LoadU32(Data + offset + 4);
