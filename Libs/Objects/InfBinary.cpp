@@ -299,7 +299,7 @@ private:
 // emptied into the total before it can overflow.
 size_t CountZeros(const unsigned char* data, size_t size)
 {
-    using tBytes = signed char __attribute__((vector_size(16)));
+    using tBytes = unsigned char __attribute__((vector_size(16)));
     constexpr size_t kVectors = 4;
     constexpr size_t kBlock = kVectors * sizeof(tBytes);
     constexpr size_t kRounds = 255;
@@ -316,13 +316,13 @@ size_t CountZeros(const unsigned char* data, size_t size)
             {
                 tBytes bytes;
                 std::memcpy(&bytes, data + i + v * sizeof(tBytes), sizeof(bytes));
-                // A lane that compares equal is -1.
-                lanes[v] -= bytes == tBytes{};
+                // A byte that compares equal gives all ones: taking it away adds one.
+                lanes[v] -= (tBytes)(bytes == tBytes{});
             }
         }
         for (const tBytes& lane : lanes)
             for (size_t b = 0; b < sizeof(tBytes); ++b)
-                zeros += static_cast<unsigned char>(lane[b]);
+                zeros += lane[b];
     }
     for (; i < size; ++i)
         zeros += data[i] == 0 ? 1u : 0u;

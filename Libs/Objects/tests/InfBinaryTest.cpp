@@ -490,6 +490,17 @@ TEST(InfBinary, AnIndexThatDoesNotDescribeTheFileIsNotUsed)
     EXPECT_TRUE(Rejected(damaged, "Counts of 9 entries and 2 sections exceed the bytes left"));
 }
 
+TEST(InfBinary, AnIndexWhoseTableMissesAZeroIsNotUsed)
+{
+    // The last string runs into the index: the file is read as one without it, which refuses the
+    // damaged record at once instead of when it is first used. A long string lets the zeros be
+    // counted in wide lanes, too.
+    std::string records = SmallRecords();
+    records.replace(35 - 8, 3, Bytes({0, 9, 0}));
+    const std::string table = U32(3) + "K" + Bytes({0}) + std::string(100, 'V') + Bytes({0}) + "A";
+    EXPECT_TRUE(Rejected(Indexed(records, table, kSmallIndex, 3), "String number 9 beyond the table of 3 strings at offset 36"));
+}
+
 TEST(InfBinary, RecordsBehindAChecksummedIndexAreStillCheckedWhenFirstUsed)
 {
     // Made to fit the checksum: each damaged section reads as empty, with a report, the others whole.
