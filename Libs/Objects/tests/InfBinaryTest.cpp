@@ -544,6 +544,49 @@ TEST(InfBinary, RecordsBehindAChecksummedIndexAreStillCheckedWhenFirstUsed)
         EXPECT_EQ(reports.Records.size(), 1u) << c.name;
     }
 }
+TEST(InfBinary, ADamagedRecordFarFromTheTableIsReportedWhereItFails)
+{
+    // Made by the writer, with an index; the first unit's record, far in front of the table, is damaged
+    // and the checksum made to fit. Its entry Speed = 0 ends where its child's name begins.
+    cInfFile big;
+    for (int i = 0; i < 400; ++i)
+    {
+        cInfSection* unit = big.GetRoot().AddSection("Unit", &big);
+        unit->AddEntry("Speed")->AddValue(float(i));
+        unit->AddSection("Weapon", &big)->AddEntry("Ammo")->AddValue("Shell");
+    }
+    const std::string written = Std(big.WriteBinary());
+    ASSERT_EQ(written.substr(written.size() - 4), "INDX");
+    const auto load = [&](size_t at) { return Platform::LoadU32(written.data() + at); };
+    const size_t unit = load(load(written.size() - 20) + 8);
+    const uint32_t strings = load(load(4));
+    struct Case
+    {
+        const char* name;
+        size_t offset;
+        std::string bytes;
+        std::string report;
+    };
+    const Case cases[] = {
+        {"key beyond the table", unit + 8, Bytes({0xFF, 0xFF}),
+         "String number 65535 beyond the table of " + std::to_string(strings) + " strings at offset " + std::to_string(unit + 8)},
+        {"no entry", unit, U32(0), "Entries end before the next section at offset " + std::to_string(unit + 8)},
+        {"two entries", unit, U32(2), "String number cut off at offset " + std::to_string(unit + 16)},
+    };
+    for (const Case& c : cases)
+    {
+        std::string bytes = written;
+        bytes.replace(c.offset, c.bytes.size(), c.bytes);
+        bytes.replace(bytes.size() - 12, 8, U64(InfBinaryChecksum(bytes.data(), bytes.size() - 12)));
+        InfTest::cReports reports;
+        cInfFile file("crafted.inf", Q(bytes));
+        EXPECT_EQ(file.GetRoot().GetSection(0)->GetEntryCount(), 0) << c.name;
+        EXPECT_EQ(file.GetRoot().GetSection(1)->GetEntryCount(), 1) << c.name;
+        ASSERT_EQ(reports.Records.size(), 1u) << c.name;
+        EXPECT_EQ(reports.Records[0], "File Error: crafted.inf\nDetail: Damaged binary inf file: " + c.report) << c.name;
+    }
+}
+
 TEST(InfBinary, TheRootBehindAnIndexChecksTheNamesOfAsManyChildrenAsItCounts)
 {
     // The index holds two children of the root; the second one's name is changed, and the root's count.
