@@ -413,6 +413,12 @@ uint64_t LaneChecksum(const char* data, size_t size, TStep&& step)
         }
     };
     size_t i = 0;
+    for (; i + 2 * kBlock <= size; i += 2 * kBlock)
+    {
+        add(data + i);
+        add(data + i + kBlock);
+        step(i + 2 * kBlock);
+    }
     for (; i + kBlock <= size; i += kBlock)
     {
         add(data + i);
@@ -694,7 +700,7 @@ bool cInfBinaryImage::FindIndex(size_t strings)
     // The strings are counted once the sums have passed them.
     const bool fits = LaneChecksum(Content.GetText(), size - 12,
                                    [&](size_t summed) {
-                                       if (nameEnd <= summed)
+                                       while (nameEnd <= summed)
                                            follow();
                                    }) == checksum &&
                       CountZeros(Data + strings, offset - strings) >= StringCount;
