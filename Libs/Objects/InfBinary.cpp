@@ -160,22 +160,28 @@ public:
     const unsigned char* EntriesFrom(const unsigned char* p, uint32_t entries) const { return Entries(p, entries); }
 
     // True when the entries of one record at p end exactly at the end given at construction, every
-    // string number in the table: then EntriesFrom finds nothing either. Walked without a test per
-    // field, as far in front of limit (beyond that end, within the data) as the longest entry reaches;
-    // false for anything else, which EntriesFrom then walks field by field to say where it fails.
+    // string number in the table: then EntriesFrom finds nothing either. As many entries as would fit
+    // in front of limit (beyond that end, within the data) however long each was are walked without a
+    // test per field or a branch per value; false for anything else, which EntriesFrom then walks field
+    // by field to say where it fails.
     bool Fill(const unsigned char* p, uint32_t entries, const unsigned char* limit) const
     {
+        if (entries > size_t(limit - p) / kMaxEntryBytes)
+            return false;
         uint32_t highest = 0;
         for (uint32_t i = 0; i < entries; ++i)
         {
-            if (size_t(limit - p) < kMaxEntryBytes || p > End)
-                return false;
             const uint32_t key = Platform::LoadU16(p);
             highest = key > highest ? key : highest;
             const uint32_t count = p[2];
             p += 3;
             for (uint32_t v = 0; v < count; ++v)
-                p = Value(p, highest);
+            {
+                const bool number = *p != 0;
+                const uint32_t text = number ? 0 : Platform::LoadU16(p + 1);
+                highest = text > highest ? text : highest;
+                p += number ? 5 : 3;
+            }
         }
         return p == End && highest < Strings;
     }

@@ -546,8 +546,9 @@ TEST(InfBinary, RecordsBehindAChecksummedIndexAreStillCheckedWhenFirstUsed)
 }
 TEST(InfBinary, ADamagedRecordFarFromTheTableIsReportedWhereItFails)
 {
-    // Made by the writer, with an index; the first unit's record, far in front of the table, is damaged
-    // and the checksum made to fit. Its entry Speed = 0 ends where its child's name begins.
+    // Made by the writer, with an index; the first unit's record or its weapon's, far in front of the
+    // table, is damaged and the checksum made to fit. The unit's entry Speed = 0 ends where its
+    // weapon's name begins; the weapon's Ammo = "Shell" holds a string number.
     cInfFile big;
     for (int i = 0; i < 400; ++i)
     {
@@ -559,19 +560,21 @@ TEST(InfBinary, ADamagedRecordFarFromTheTableIsReportedWhereItFails)
     ASSERT_EQ(written.substr(written.size() - 4), "INDX");
     const auto load = [&](size_t at) { return Platform::LoadU32(written.data() + at); };
     const size_t unit = load(load(written.size() - 20) + 8);
-    const uint32_t strings = load(load(4));
+    const size_t weapon = load(load(written.size() - 20) + 16);
+    const std::string beyond = "String number 65535 beyond the table of " + std::to_string(load(load(4))) + " strings at offset ";
     struct Case
     {
         const char* name;
         size_t offset;
         std::string bytes;
         std::string report;
+        bool inWeapon;
     };
     const Case cases[] = {
-        {"key beyond the table", unit + 8, Bytes({0xFF, 0xFF}),
-         "String number 65535 beyond the table of " + std::to_string(strings) + " strings at offset " + std::to_string(unit + 8)},
-        {"no entry", unit, U32(0), "Entries end before the next section at offset " + std::to_string(unit + 8)},
-        {"two entries", unit, U32(2), "String number cut off at offset " + std::to_string(unit + 16)},
+        {"key beyond the table", unit + 8, Bytes({0xFF, 0xFF}), beyond + std::to_string(unit + 8), false},
+        {"no entry", unit, U32(0), "Entries end before the next section at offset " + std::to_string(unit + 8), false},
+        {"two entries", unit, U32(2), "String number cut off at offset " + std::to_string(unit + 16), false},
+        {"text beyond the table", weapon + 12, Bytes({0xFF, 0xFF}), beyond + std::to_string(weapon + 12), true},
     };
     for (const Case& c : cases)
     {
@@ -580,7 +583,8 @@ TEST(InfBinary, ADamagedRecordFarFromTheTableIsReportedWhereItFails)
         bytes.replace(bytes.size() - 12, 8, U64(InfBinaryChecksum(bytes.data(), bytes.size() - 12)));
         InfTest::cReports reports;
         cInfFile file("crafted.inf", Q(bytes));
-        EXPECT_EQ(file.GetRoot().GetSection(0)->GetEntryCount(), 0) << c.name;
+        const cInfSection* const first = file.GetRoot().GetSection(0);
+        EXPECT_EQ((c.inWeapon ? first->GetSection(0) : first)->GetEntryCount(), 0) << c.name;
         EXPECT_EQ(file.GetRoot().GetSection(1)->GetEntryCount(), 1) << c.name;
         ASSERT_EQ(reports.Records.size(), 1u) << c.name;
         EXPECT_EQ(reports.Records[0], "File Error: crafted.inf\nDetail: Damaged binary inf file: " + c.report) << c.name;
