@@ -41,6 +41,13 @@ struct cDamage
     throw cDamage{what + " at offset " + cString::InitFromInt(int32_t(offset))};
 }
 
+[[noreturn]] void BeyondTable(uint32_t number, uint32_t strings, size_t offset)
+{
+    Damaged(cString("String number ") + cString::InitFromInt(int32_t(number)) + " beyond the table of " +
+                cString::InitFromInt(int32_t(strings)) + " strings",
+            offset);
+}
+
 void WriteString(cInfBinaryWriter& out, const cString& text)
 {
     // A zero byte ends a stored string; what follows it could not be read back as part of it.
@@ -152,6 +159,33 @@ public:
     // The entries of one record at p, checked up to the end given at construction; gives where they end.
     const unsigned char* EntriesFrom(const unsigned char* p, uint32_t entries) const { return Entries(p, entries); }
 
+    // True when the entries of one record at p end exactly at the end given at construction, every
+    // string number in the table: then EntriesFrom finds nothing either. As many entries as would fit
+    // in front of limit (beyond that end, within the data) however long each was are walked without a
+    // test per field or a branch per value; false for anything else, which EntriesFrom then walks field
+    // by field to say where it fails.
+    bool Fill(const unsigned char* p, uint32_t entries, const unsigned char* limit) const
+    {
+        if (entries > size_t(limit - p) / kMaxEntryBytes)
+            return false;
+        uint32_t highest = 0;
+        for (uint32_t i = 0; i < entries; ++i)
+        {
+            const uint32_t key = Platform::LoadU16(p);
+            highest = key > highest ? key : highest;
+            const uint32_t count = p[2];
+            p += 3;
+            for (uint32_t v = 0; v < count; ++v)
+            {
+                const bool number = *p != 0;
+                const uint32_t text = number ? 0 : Platform::LoadU16(p + 1);
+                highest = text > highest ? text : highest;
+                p += number ? 5 : 3;
+            }
+        }
+        return p == End && highest < Strings;
+    }
+
 private:
     // The longest entry: key, count and 255 numbers.
     static constexpr size_t kMaxEntryBytes = 3 + size_t(kMaxValues) * 5;
@@ -257,9 +291,7 @@ private:
             Damaged("String number cut off", Offset(p));
         const uint32_t number = Platform::LoadU16(p);
         if (number >= Strings)
-            Damaged(cString("String number ") + cString::InitFromInt(int32_t(number)) + " beyond the table of " +
-                        cString::InitFromInt(int32_t(Strings)) + " strings",
-                    Offset(p));
+            BeyondTable(number, Strings, Offset(p));
         return p + 2;
     }
 
@@ -269,27 +301,79 @@ private:
     cInfBinaryImage::cRecordList& Records;
 };
 
-// The number of zero bytes in the range; counted in sixteen byte-wide lanes, which the compiler turns
-// into vector code, each lane emptied before it can overflow.
+// The number of zero bytes in the range: 64 bytes at a time in byte-wide vector lanes, each lane
+// emptied into the total before it can overflow.
 size_t CountZeros(const unsigned char* data, size_t size)
 {
-    constexpr size_t kLanes = 16;
+    using tBytes = unsigned char __attribute__((vector_size(16)));
+    constexpr size_t kVectors = 4;
+    constexpr size_t kBlock = kVectors * sizeof(tBytes);
     constexpr size_t kRounds = 255;
     size_t zeros = 0;
     size_t i = 0;
-    while (size - i >= kLanes)
+    while (size - i >= kBlock)
     {
-        const size_t rounds = (size - i) / kLanes < kRounds ? (size - i) / kLanes : kRounds;
-        uint8_t lanes[kLanes] = {};
-        for (size_t round = 0; round < rounds; ++round, i += kLanes)
-            for (size_t lane = 0; lane < kLanes; ++lane)
-                lanes[lane] = uint8_t(lanes[lane] + (data[i + lane] == 0 ? 1 : 0));
-        for (const uint8_t lane : lanes)
-            zeros += lane;
+        const size_t blocks = (size - i) / kBlock;
+        const size_t rounds = blocks < kRounds ? blocks : kRounds;
+        tBytes lanes[kVectors] = {};
+        for (size_t round = 0; round < rounds; ++round, i += kBlock)
+        {
+            for (size_t v = 0; v < kVectors; ++v)
+            {
+                tBytes bytes;
+                std::memcpy(&bytes, data + i + v * sizeof(tBytes), sizeof(bytes));
+                // A byte that compares equal gives all ones: taking it away adds one.
+                lanes[v] -= (tBytes)(bytes == tBytes{});
+            }
+        }
+        for (const tBytes& lane : lanes)
+            for (size_t b = 0; b < sizeof(tBytes); ++b)
+                zeros += lane[b];
     }
     for (; i < size; ++i)
         zeros += data[i] == 0 ? 1u : 0u;
     return zeros;
+}
+
+// Not zero when a record of the section index lies in front of the one before it or less than a
+// section's smallest record behind it, or its sub-tree does not end after it and within the file's
+// records. Tested together, without a branch, in vector code: twice as wide where the processor has
+// the wider vectors, which are chosen at load.
+#if defined(__x86_64__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+uint32_t IndexMisfits(const unsigned char* index, uint32_t count)
+{
+    uint32_t misfits = 0;
+    for (uint32_t i = 0; i + 1 < count; ++i)
+    {
+        const unsigned char* const at = index + size_t(i) * 8;
+        const uint32_t offset = Platform::LoadU32(at);
+        const uint32_t nextOffset = Platform::LoadU32(at + 8);
+        const uint32_t next = Platform::LoadU32(at + 4);
+        misfits |= uint32_t(nextOffset < offset) | uint32_t(nextOffset - offset < 10) |
+                   uint32_t(next - i - 1 > count - i - 1);
+    }
+    return misfits;
+}
+
+// Bit i set where byte i of the 64 is zero (on a little-endian processor). Compared sixteen bytes at a
+// time; each eight compare results, a byte of all ones or none, become eight bits through one product.
+uint64_t ZeroMask(const unsigned char* block)
+{
+    using tBytes = signed char __attribute__((vector_size(16)));
+    uint64_t mask = 0;
+    for (size_t v = 0; v < 4; ++v)
+    {
+        tBytes bytes;
+        std::memcpy(&bytes, block + v * sizeof(tBytes), sizeof(bytes));
+        const tBytes zero = bytes == tBytes{};
+        uint64_t halves[2];
+        std::memcpy(halves, &zero, sizeof(halves));
+        for (size_t h = 0; h < 2; ++h)
+            mask |= ((halves[h] & 0x8080808080808080ull) * 0x0002040810204081ull) >> 56 << (v * 16 + h * 8);
+    }
+    return mask;
 }
 
 // A tree made from the binary form keeps its lists in the document's node storage.
@@ -303,7 +387,12 @@ void Reserve(tArray<T>& array, int32_t capacity, cInfNodeArena* arena)
 }
 } // namespace
 
-uint64_t InfBinaryChecksum(const char* data, size_t size)
+namespace
+{
+// The checksum of InfBinaryChecksum; step(end) is called after each 64-byte block with the offset
+// of the block's end, for work that waits on memory rather than on the sums and so runs beside them.
+template <typename TStep>
+uint64_t LaneChecksum(const char* data, size_t size, TStep&& step)
 {
     // Eight lanes of running sums and sums of sums, in vectors of two lanes: as quick as the bytes come
     // from memory, and any one damaged word or a moved block changes them. A little-endian processor
@@ -330,8 +419,17 @@ uint64_t InfBinaryChecksum(const char* data, size_t size)
         }
     };
     size_t i = 0;
-    for (; i + kBlock <= size; i += kBlock)
+    for (; i + 2 * kBlock <= size; i += 2 * kBlock)
+    {
         add(data + i);
+        add(data + i + kBlock);
+        step(i + 2 * kBlock);
+    }
+    for (; i + kBlock <= size; i += kBlock)
+    {
+        add(data + i);
+        step(i + kBlock);
+    }
     char last[kBlock] = {};
     std::memcpy(last, data + i, size - i);
     add(last);
@@ -345,6 +443,12 @@ uint64_t InfBinaryChecksum(const char* data, size_t size)
         }
     }
     return checksum;
+}
+} // namespace
+
+uint64_t InfBinaryChecksum(const char* data, size_t size)
+{
+    return LaneChecksum(data, size, [](size_t) {});
 }
 
 // --- Little-endian helpers ---
@@ -541,15 +645,7 @@ cInfBinaryImage::cInfBinaryImage(const cString& content, const cString& name)
                         " exceeds the bytes left",
                     table.GetPosition() - 4);
         const size_t strings = table.GetPosition();
-        uint32_t indexOffset = 0;
-        uint32_t indexCount = 0;
-        if (FindIndex(strings, indexOffset, indexCount) && IndexFits(Data + indexOffset, indexCount))
-        {
-            Indexed = true;
-            Index = Data + indexOffset;
-            IndexCount = indexCount;
-            States.assign(indexCount, kUnchecked);
-        }
+        Indexed = FindIndex(strings);
         // Every string has its zero when the table holds as many zeros as strings; only a damaged
         // table is walked string by string, to say where.
         if (!Indexed && CountZeros(Data + strings, size - strings) < StringCount)
@@ -570,19 +666,79 @@ cInfBinaryImage::cInfBinaryImage(const cString& content, const cString& name)
     }
 }
 
-bool cInfBinaryImage::FindIndex(size_t strings, uint32_t& offset, uint32_t& count) const
+bool cInfBinaryImage::FindIndex(size_t strings)
 {
     const size_t size = size_t(Content.GetLength());
     if (size < strings + kFooterBytes || Platform::LoadU32(Data + size - 4) != kIndexTag)
         return false;
     const unsigned char* const footer = Data + size - kFooterBytes;
-    offset = Platform::LoadU32(footer);
-    count = Platform::LoadU32(footer + 4);
+    const uint32_t offset = Platform::LoadU32(footer);
+    const uint32_t count = Platform::LoadU32(footer + 4);
     const uint64_t checksum = uint64_t(Platform::LoadU32(footer + 8)) | uint64_t(Platform::LoadU32(footer + 12)) << 32;
-    // The strings lie between the table's count and the index, each with its zero.
-    return count != 0 && offset >= strings + StringCount && uint64_t(offset) + uint64_t(count) * 8 == size - kFooterBytes &&
-           InfBinaryChecksum(Content.GetText(), size - 12) == checksum &&
-           CountZeros(Data + strings, offset - strings) >= StringCount;
+    // The strings lie between the table's count and the index, each with its zero. The index is tested
+    // before the checksum, so that the checksum's pass can follow the root's children through it.
+    if (count == 0 || offset < strings + StringCount || uint64_t(offset) + uint64_t(count) * 8 != size - kFooterBytes ||
+        !IndexFits(Data + offset, count))
+        return false;
+    Index = Data + offset;
+    IndexCount = count;
+    States = std::make_unique<uint16_t[]>(count);
+    // The root's chain of sub-trees, from record 1 to the last record's number (where IndexFits lets every
+    // chain end), walked beside the sums: a step waits on a load from the index, which IndexFits just
+    // read, and on the child's name in the records, which it reads once the sums have passed it (the
+    // name ends at the child's record; nameEnd is SIZE_MAX once the chain has ended). Each child gets
+    // its depth; the highest name number tells the root's first use whether one is beyond the table.
+    const unsigned char* const data = Data;
+    const unsigned char* const index = Index;
+    uint16_t* const states = States.get();
+    uint32_t child = 1;
+    size_t nameEnd = count > 1 ? Platform::LoadU32(index + 8) : SIZE_MAX;
+    uint32_t children = 0;
+    uint32_t highest = 0;
+    const auto follow = [&] {
+        const uint32_t name = Platform::LoadU16(data + nameEnd - 2);
+        highest = name > highest ? name : highest;
+        states[child] = uint16_t(1 << kDepthShift);
+        ++children;
+        child = Platform::LoadU32(index + size_t(child) * 8 + 4);
+        nameEnd = child < count ? Platform::LoadU32(index + size_t(child) * 8) : SIZE_MAX;
+    };
+    // The strings are counted once the sums have passed them.
+    const bool fits = LaneChecksum(Content.GetText(), size - 12,
+                                   [&](size_t summed) {
+                                       while (nameEnd <= summed)
+                                           follow();
+                                   }) == checksum &&
+                      CountZeros(Data + strings, offset - strings) >= StringCount;
+    if (!fits)
+    {
+        Index = nullptr;
+        IndexCount = 0;
+        States.reset();
+        return false;
+    }
+    while (nameEnd != SIZE_MAX)
+        follow();
+    // Only a file with a name beyond the table follows the chain again, to find the first such.
+    if (highest >= StringCount) [[unlikely]]
+    {
+        child = 1;
+        for (uint32_t k = 0; k < children; ++k)
+        {
+            const uint32_t nameOffset = Platform::LoadU32(index + size_t(child) * 8) - 2;
+            const uint32_t name = Platform::LoadU16(data + nameOffset);
+            if (name >= StringCount)
+            {
+                RootBadChild = k;
+                RootBadName = name;
+                RootBadNameOffset = nameOffset;
+                break;
+            }
+            child = Platform::LoadU32(index + size_t(child) * 8 + 4);
+        }
+    }
+    RootChildren = children;
+    return true;
 }
 
 bool cInfBinaryImage::IndexFits(const unsigned char* index, uint32_t count) const
@@ -592,18 +748,7 @@ bool cInfBinaryImage::IndexFits(const unsigned char* index, uint32_t count) cons
     // within the file's. The rest is checked record by record, on first use (CheckRecord).
     if (Platform::LoadU32(index) != kHeaderBytes || Platform::LoadU32(index + 4) != count)
         return false;
-    // Tested together, without a branch, so that the compiler can use vector code.
-    uint32_t misfits = 0;
-    for (uint32_t i = 0; i + 1 < count; ++i)
-    {
-        const unsigned char* const at = index + size_t(i) * 8;
-        const uint32_t offset = Platform::LoadU32(at);
-        const uint32_t nextOffset = Platform::LoadU32(at + 8);
-        const uint32_t next = Platform::LoadU32(at + 4);
-        misfits |= uint32_t(nextOffset < offset) | uint32_t(nextOffset - offset < 10) |
-                   uint32_t(next - i - 1 > count - i - 1);
-    }
-    const bool fits = misfits == 0;
+    const bool fits = IndexMisfits(index, count) == 0;
     const unsigned char* const last = index + size_t(count - 1) * 8;
     return fits && uint64_t(Platform::LoadU32(last)) + 8 <= TableOffset && Platform::LoadU32(last + 4) == count;
 }
@@ -620,30 +765,48 @@ bool cInfBinaryImage::CheckRecord(uint32_t record)
     const uint32_t end = last ? TableOffset : RecordOffset(record + 1) - 2;
     try
     {
-        const unsigned char* const after =
-            cBinaryCheck(Data, end, StringCount, Records).EntriesFrom(Data + offset + 8, Platform::LoadU32(Data + offset));
-        if (!last && after != Data + end)
-            Damaged("Entries end before the next section", size_t(after - Data));
+        // Most records are sound: they are walked once without a test per field, and only one that is
+        // not (or the last) field by field.
+        const cBinaryCheck check(Data, end, StringCount, Records);
+        const unsigned char* const first = Data + offset + 8;
+        const uint32_t entries = Platform::LoadU32(Data + offset);
+        if (last || !check.Fill(first, entries, Data + TableOffset))
+        {
+            const unsigned char* const after = check.EntriesFrom(first, entries);
+            if (!last && after != Data + end)
+                Damaged("Entries end before the next section", size_t(after - Data));
+        }
         // The children: the records from the next one on, each after the sub-tree of the one before,
         // together exactly this record's sub-tree.
         const uint32_t sections = Platform::LoadU32(Data + offset + 4);
         if (sections != 0 && depth + 1 > cInfFile::kMaxSectionDepth)
             Damaged(cString("Sections nest deeper than ") + cString::InitFromInt(cInfFile::kMaxSectionDepth), end);
-        uint32_t child = record + 1;
-        for (uint32_t i = 0; i < sections; ++i)
+        if (record == 0)
         {
-            if (child >= next || RecordNext(child) > next)
+            // The root's children were found and given their depth with the index (FindIndex): the
+            // same as following the chain, which ends at the last record for the root, and checks
+            // the names of as many children as the root counts.
+            if (RootBadChild < (sections < RootChildren ? sections : RootChildren))
+                BeyondTable(RootBadName, StringCount, RootBadNameOffset);
+            if (sections != RootChildren)
                 Damaged("Section index does not match the section counts", offset + 4);
-            const uint32_t name = Platform::LoadU16(Data + RecordOffset(child) - 2);
-            if (name >= StringCount)
-                Damaged(cString("String number ") + cString::InitFromInt(int32_t(name)) + " beyond the table of " +
-                            cString::InitFromInt(int32_t(StringCount)) + " strings",
-                        RecordOffset(child) - 2);
-            States[child] = uint16_t((depth + 1) << kDepthShift);
-            child = RecordNext(child);
         }
-        if (child != next)
-            Damaged("Section index does not match the section counts", offset + 4);
+        else
+        {
+            uint32_t child = record + 1;
+            for (uint32_t i = 0; i < sections; ++i)
+            {
+                if (child >= next || RecordNext(child) > next)
+                    Damaged("Section index does not match the section counts", offset + 4);
+                const uint32_t name = Platform::LoadU16(Data + RecordOffset(child) - 2);
+                if (name >= StringCount)
+                    BeyondTable(name, StringCount, RecordOffset(child) - 2);
+                States[child] = uint16_t((depth + 1) << kDepthShift);
+                child = RecordNext(child);
+            }
+            if (child != next)
+                Damaged("Section index does not match the section counts", offset + 4);
+        }
         States[record] = uint16_t(depth << kDepthShift | kSound);
     }
     catch (cDamage& damage)
@@ -668,13 +831,14 @@ void cInfBinaryImage::MakeStringOffsets()
     *offsets = TableOffset + 4;
     constexpr size_t kBlock = 64;
     size_t at = 0;
-    for (; offsets < last && at + kBlock <= size; at += kBlock)
+    if constexpr (std::endian::native == std::endian::little)
     {
-        uint64_t zeros = 0;
-        for (size_t i = 0; i < kBlock; ++i)
-            zeros |= uint64_t(first[at + i] == 0) << i;
-        for (; zeros != 0 && offsets < last; zeros &= zeros - 1)
-            *++offsets = uint32_t(TableOffset + 4 + at + size_t(std::countr_zero(zeros)) + 1);
+        for (; offsets < last && at + kBlock <= size; at += kBlock)
+        {
+            const uint64_t zeros = ZeroMask(first + at);
+            for (uint64_t left = zeros; left != 0 && offsets < last; left &= left - 1)
+                *++offsets = uint32_t(TableOffset + 4 + at + size_t(std::countr_zero(left)) + 1);
+        }
     }
     for (; offsets < last && at < size; ++at)
         if (first[at] == 0)

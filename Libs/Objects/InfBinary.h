@@ -175,8 +175,9 @@ public:
 private:
     const cString& Text(uint32_t number);
     void MakeStringOffsets();
-    // Where the file's section index lies, when it has one that fits the file and its checksum.
-    bool FindIndex(size_t strings, uint32_t& offset, uint32_t& count) const;
+    // Takes the file's section index (Index, IndexCount, States) when it has one that fits the file and
+    // its checksum; finds the root's children on the way.
+    bool FindIndex(size_t strings);
     // Every record of a walked file is sound; one of an indexed file is checked on its first use.
     bool RecordSound(uint32_t record)
     {
@@ -212,7 +213,14 @@ private:
     static constexpr uint16_t kDamaged = 2;
     static constexpr uint16_t kStateMask = 3;
     static constexpr int32_t kDepthShift = 2;
-    std::vector<uint16_t> States;
+    std::unique_ptr<uint16_t[]> States;
+    // The root's children as FindIndex found them: how many, and the first (in file order) whose name
+    // is beyond the table (its position among them, UINT32_MAX for none), with that name's number and
+    // offset. What the root's first use reports from them is what following the chain then would.
+    uint32_t RootChildren = 0;
+    uint32_t RootBadChild = UINT32_MAX;
+    uint32_t RootBadName = 0;
+    uint32_t RootBadNameOffset = 0;
     cRecordList Records;
     // Where string n begins (n = 0 .. count); made on the first use of a string.
     std::vector<uint32_t> StringOffsets;

@@ -47,12 +47,15 @@ void PlainRead(benchmark::State& state)
 {
     const int64_t size = Prepare();
     std::string buffer(size_t(size), '\0');
+    int64_t read = 0;
     for (auto _ : state)
     {
         cFile file(kTextName, cFile::kAccessRead);
-        benchmark::DoNotOptimize(file.Read(buffer.data(), int32_t(size)));
+        read += file.Read(buffer.data(), int32_t(size));
+        benchmark::DoNotOptimize(buffer.data());
     }
     state.SetBytesProcessed(state.iterations() * size);
+    ReportWork(state, "bytes_read", double(read) / double(state.iterations()));
 }
 BENCHMARK(PlainRead)->Unit(benchmark::kMillisecond);
 
@@ -62,12 +65,15 @@ void PlainReadBinary(benchmark::State& state)
     const int64_t size = Prepare();
     const int64_t binarySize = GetFileSize(kBinaryName);
     std::string buffer(size_t(binarySize), '\0');
+    int64_t read = 0;
     for (auto _ : state)
     {
         cFile file(kBinaryName, cFile::kAccessRead);
-        benchmark::DoNotOptimize(file.Read(buffer.data(), int32_t(binarySize)));
+        read += file.Read(buffer.data(), int32_t(binarySize));
+        benchmark::DoNotOptimize(buffer.data());
     }
     state.SetBytesProcessed(state.iterations() * size);
+    ReportWork(state, "bytes_read", double(read) / double(state.iterations()));
 }
 BENCHMARK(PlainReadBinary)->Unit(benchmark::kMillisecond);
 

@@ -490,6 +490,17 @@ TEST(InfBinary, AnIndexThatDoesNotDescribeTheFileIsNotUsed)
     EXPECT_TRUE(Rejected(damaged, "Counts of 9 entries and 2 sections exceed the bytes left"));
 }
 
+TEST(InfBinary, AnIndexWhoseTableMissesAZeroIsNotUsed)
+{
+    // The last string runs into the index: the file is read as one without it, which refuses the
+    // damaged record at once instead of when it is first used. A long string lets the zeros be
+    // counted in wide lanes, too.
+    std::string records = SmallRecords();
+    records.replace(35 - 8, 3, Bytes({0, 9, 0}));
+    const std::string table = U32(3) + "K" + Bytes({0}) + std::string(100, 'V') + Bytes({0}) + "A";
+    EXPECT_TRUE(Rejected(Indexed(records, table, kSmallIndex, 3), "String number 9 beyond the table of 3 strings at offset 36"));
+}
+
 TEST(InfBinary, RecordsBehindAChecksummedIndexAreStillCheckedWhenFirstUsed)
 {
     // Made to fit the checksum: each damaged section reads as empty, with a report, the others whole.
@@ -533,6 +544,81 @@ TEST(InfBinary, RecordsBehindAChecksummedIndexAreStillCheckedWhenFirstUsed)
         EXPECT_EQ(reports.Records.size(), 1u) << c.name;
     }
 }
+TEST(InfBinary, ADamagedRecordFarFromTheTableIsReportedWhereItFails)
+{
+    // Made by the writer, with an index; the first unit's record or its weapon's, far in front of the
+    // table, is damaged and the checksum made to fit. The unit's entry Speed = 0 ends where its
+    // weapon's name begins; the weapon's Ammo = "Shell" holds a string number.
+    cInfFile big;
+    for (int i = 0; i < 400; ++i)
+    {
+        cInfSection* unit = big.GetRoot().AddSection("Unit", &big);
+        unit->AddEntry("Speed")->AddValue(float(i));
+        unit->AddSection("Weapon", &big)->AddEntry("Ammo")->AddValue("Shell");
+    }
+    const std::string written = Std(big.WriteBinary());
+    ASSERT_EQ(written.substr(written.size() - 4), "INDX");
+    const auto load = [&](size_t at) { return Platform::LoadU32(written.data() + at); };
+    const size_t unit = load(load(written.size() - 20) + 8);
+    const size_t weapon = load(load(written.size() - 20) + 16);
+    const std::string beyond = "String number 65535 beyond the table of " + std::to_string(load(load(4))) + " strings at offset ";
+    struct Case
+    {
+        const char* name;
+        size_t offset;
+        std::string bytes;
+        std::string report;
+        bool inWeapon;
+    };
+    const Case cases[] = {
+        {"key beyond the table", unit + 8, Bytes({0xFF, 0xFF}), beyond + std::to_string(unit + 8), false},
+        {"no entry", unit, U32(0), "Entries end before the next section at offset " + std::to_string(unit + 8), false},
+        {"two entries", unit, U32(2), "String number cut off at offset " + std::to_string(unit + 16), false},
+        {"text beyond the table", weapon + 12, Bytes({0xFF, 0xFF}), beyond + std::to_string(weapon + 12), true},
+    };
+    for (const Case& c : cases)
+    {
+        std::string bytes = written;
+        bytes.replace(c.offset, c.bytes.size(), c.bytes);
+        bytes.replace(bytes.size() - 12, 8, U64(InfBinaryChecksum(bytes.data(), bytes.size() - 12)));
+        InfTest::cReports reports;
+        cInfFile file("crafted.inf", Q(bytes));
+        const cInfSection* const first = file.GetRoot().GetSection(0);
+        EXPECT_EQ((c.inWeapon ? first->GetSection(0) : first)->GetEntryCount(), 0) << c.name;
+        EXPECT_EQ(file.GetRoot().GetSection(1)->GetEntryCount(), 1) << c.name;
+        ASSERT_EQ(reports.Records.size(), 1u) << c.name;
+        EXPECT_EQ(reports.Records[0], "File Error: crafted.inf\nDetail: Damaged binary inf file: " + c.report) << c.name;
+    }
+}
+
+TEST(InfBinary, TheRootBehindAnIndexChecksTheNamesOfAsManyChildrenAsItCounts)
+{
+    // The index holds two children of the root; the second one's name is changed, and the root's count.
+    struct Case
+    {
+        const char* name;
+        uint32_t rootSections;
+        int secondName;
+        const char* report;
+    };
+    const Case cases[] = {
+        {"one counted, the second name beyond the table", 1, 7, "Section index does not match the section counts at offset 12"},
+        {"three counted, the second name beyond the table", 3, 7, "String number 7 beyond the table of 3 strings at offset 40"},
+        {"three counted", 3, 2, "Section index does not match the section counts at offset 12"},
+    };
+    for (const Case& c : cases)
+    {
+        std::string records = SmallRecords();
+        records.replace(12 - 8, 4, U32(c.rootSections));
+        records.replace(40 - 8, 2, Bytes({c.secondName, 0}));
+        InfTest::cReports reports;
+        cInfFile file("crafted.inf", Q(Indexed(records, kSmallTable, kSmallIndex, 3)));
+        EXPECT_EQ(file.GetRoot().GetSectionCount(), 0) << c.name;
+        ASSERT_EQ(reports.Records.size(), 1u) << c.name;
+        EXPECT_EQ(reports.Records[0], "File Error: crafted.inf\nDetail: Damaged binary inf file: " + std::string(c.report)) << c.name;
+    }
+}
+
 // A tree written out through the member functions, every number by its bits.
 std::string MemberWalk(const cInfSection& section)
 {
