@@ -20,13 +20,17 @@ constexpr bool kRecycle = true;
 constexpr bool kRecycle = true;
 #endif
 
+// Blocks to 1 KB come in steps of 16 bytes, larger ones (a path search's tiles, node blocks and heaps) in
+// steps of 1 KB.
 constexpr std::size_t kGrain = 16;
-constexpr std::size_t kLargestRecycled = 1024;
+constexpr std::size_t kLargeGrain = 1024;
+constexpr std::size_t kSmallBuckets = kLargeGrain / kGrain;
+constexpr std::size_t kLargestRecycled = 64 * 1024;
 // A size's blocks are made in slabs, each as large as all its slabs before (at least kSmallestSlab bytes, at
 // most kLargestSlab), so that filling a pool to the most ever in use makes a handful of heap objects, not
 // one a block, and keeps at most about twice what was ever in use.
 constexpr std::size_t kSmallestSlab = 4096;
-constexpr std::size_t kLargestSlab = 1 << 20;
+constexpr std::size_t kLargestSlab = 4 << 20;
 
 struct Slab
 {
@@ -51,11 +55,21 @@ struct Bucket
 // Never destroyed: timer entries may still be given back while the program's statics go.
 std::vector<Bucket>& Buckets()
 {
-    static auto* buckets = new std::vector<Bucket>(kLargestRecycled / kGrain + 1);
+    static auto* buckets = new std::vector<Bucket>(kSmallBuckets + (kLargestRecycled - kLargeGrain) / kLargeGrain + 1);
     return *buckets;
 }
 
-std::size_t BucketOf(std::size_t size) { return std::max<std::size_t>(1, (size + kGrain - 1) / kGrain); }
+std::size_t BucketOf(std::size_t size)
+{
+    if (size <= kLargeGrain)
+        return std::max<std::size_t>(1, (size + kGrain - 1) / kGrain);
+    return kSmallBuckets + (size - kLargeGrain + kLargeGrain - 1) / kLargeGrain;
+}
+
+std::size_t BlockSizeOf(std::size_t bucket)
+{
+    return bucket <= kSmallBuckets ? bucket * kGrain : (bucket - kSmallBuckets + 1) * kLargeGrain;
+}
 
 std::vector<std::size_t>& PerUnitSizes()
 {
@@ -89,7 +103,7 @@ void* TakeRecycledBlock(std::size_t size)
         Bucket& bucket = Buckets()[BucketOf(size)];
         if (bucket.Free.empty())
         {
-            const std::size_t blockSize = BucketOf(size) * kGrain;
+            const std::size_t blockSize = BlockSizeOf(BucketOf(size));
             const std::size_t least = std::max<std::size_t>(1, kSmallestSlab / blockSize);
             const std::size_t most = std::max<std::size_t>(1, kLargestSlab / blockSize);
             MakeSlab(bucket, blockSize, std::max(least, std::min(bucket.Made, most)));
@@ -109,7 +123,7 @@ void GiveRecycledBlock(void* block, std::size_t size) noexcept
     if (kRecycle && size <= kLargestRecycled)
     {
         Bucket& bucket = Buckets()[BucketOf(size)];
-        const std::size_t blockSize = BucketOf(size) * kGrain;
+        const std::size_t blockSize = BlockSizeOf(BucketOf(size));
         for (auto slab = bucket.Retired.begin(); slab != bucket.Retired.end(); ++slab)
             if (Holds(*slab, block, blockSize))
             {
@@ -134,7 +148,7 @@ void ReserveRecycledBlocks(std::size_t size, std::size_t count)
         return;
     Bucket& bucket = Buckets()[BucketOf(size)];
     if (bucket.Free.size() < count)
-        MakeSlab(bucket, BucketOf(size) * kGrain, count - bucket.Free.size());
+        MakeSlab(bucket, BlockSizeOf(BucketOf(size)), count - bucket.Free.size());
 }
 
 std::size_t GetRecycledBlockCount() noexcept
@@ -158,7 +172,7 @@ void ReleaseRecycledBlocks() noexcept
     for (std::size_t b = 0; b < Buckets().size(); ++b)
     {
         Bucket& bucket = Buckets()[b];
-        const std::size_t blockSize = b * kGrain;
+        const std::size_t blockSize = BlockSizeOf(b);
         if (bucket.InUse > 0)
         {
             // The blocks on hand of each slab tell how many of its blocks are still out.
@@ -213,5 +227,5 @@ void ReservePerUnitBlocks(std::size_t units, std::initializer_list<std::size_t> 
         count(size);
     for (std::size_t bucket = 0; bucket < pools.size(); ++bucket)
         if (pools[bucket] > 0)
-            ReserveRecycledBlocks(bucket * kGrain, units * pools[bucket]);
+            ReserveRecycledBlocks(BlockSizeOf(bucket), units * pools[bucket]);
 }

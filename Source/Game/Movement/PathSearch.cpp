@@ -219,7 +219,7 @@ cPathSearch::~cPathSearch()
 
 cPathNode* cPathSearch::TakeBlock()
 {
-    std::vector<std::unique_ptr<cPathNode[]>>& blocks = m_Marks->NodeBlocks;
+    auto& blocks = m_Marks->NodeBlocks;
     const size_t block = m_NodeCount / kNodeBlock;
     if (block == blocks.size())
     {
