@@ -1,26 +1,14 @@
 #include "Libs/Runtime/RecycledBlocks.h"
+#include "Libs/Runtime/tests_alloc/RecycledBlocksKept.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
 
-namespace
-{
-// Under the address sanitizer every block is the heap's own and none is kept.
-bool BlocksAreKept()
-{
-    ReleaseRecycledBlocks();
-    ReserveRecycledBlocks(16, 1);
-    const bool kept = GetRecycledBlockCount() == 1;
-    ReleaseRecycledBlocks();
-    return kept;
-}
-} // namespace
-
 TEST(RecycledBlocks, APoolFilledBlockByBlockIsCutFromAFewSlabsAndThenMakesNoMore)
 {
-    if (!BlocksAreKept())
+    if (!RecycledBlocksAreKept())
         GTEST_SKIP() << "no blocks are kept in this build";
     std::vector<void*> blocks;
     for (int i = 0; i < 20000; ++i)
@@ -42,7 +30,7 @@ TEST(RecycledBlocks, APoolFilledBlockByBlockIsCutFromAFewSlabsAndThenMakesNoMore
 
 TEST(RecycledBlocks, ABlockStillInUseWhenTheBlocksAreReleasedIsNeitherFreedNorHandedOutAgain)
 {
-    if (!BlocksAreKept())
+    if (!RecycledBlocksAreKept())
         GTEST_SKIP() << "no blocks are kept in this build";
     void* held = TakeRecycledBlock(64);
     void* other = TakeRecycledBlock(64);
