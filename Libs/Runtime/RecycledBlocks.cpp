@@ -36,7 +36,7 @@ struct Slab
 {
     char* Begin;
     std::size_t Blocks;
-    // Blocks of the slab still in use once the slab was retired (RetireSlabs).
+    // Blocks of the slab still in use when the blocks were released (ReleaseRecycledBlocks).
     std::size_t Live;
 };
 

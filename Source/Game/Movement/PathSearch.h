@@ -30,7 +30,8 @@ struct cPathNode
     // Closed once already: its next expansion is a repeat, not a new cell.
     bool Reopened;
 
-    // Its blocks of 1024, made anew whenever more searches are open at once than ever before, are kept.
+    // Blocks of 1024 are made whenever more searches are open at once than ever before: they come from, and
+    // go back to, the recycled blocks.
     static void* operator new[](std::size_t size) { return TakeRecycledBlock(size); }
     static void operator delete[](void* block, std::size_t size) noexcept { GiveRecycledBlock(block, size); }
 };
