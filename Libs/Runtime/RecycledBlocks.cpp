@@ -40,10 +40,13 @@ struct Slab
     std::size_t Live;
 };
 
-// The blocks on hand of one size, the slabs they were cut from, and how many of its blocks are in use.
+// The blocks on hand of one size, the slabs they were cut from, and how many of its blocks are in use. The
+// blocks on hand are a list through their own first word, the last given back on top, so that neither
+// giving back nor cutting a slab grows a list.
 struct Bucket
 {
-    std::vector<void*> Free;
+    void* Free = nullptr;
+    std::size_t OnHand = 0;
     std::vector<Slab> Slabs;
     std::size_t Made = 0;
     std::size_t InUse = 0;
@@ -83,15 +86,32 @@ bool Holds(const Slab& slab, const void* block, std::size_t blockSize)
     return std::less_equal<const char*>()(slab.Begin, p) && std::less<const char*>()(p, slab.Begin + slab.Blocks * blockSize);
 }
 
+void PutOnHand(Bucket& bucket, void* block) noexcept
+{
+    *static_cast<void**>(block) = bucket.Free;
+    bucket.Free = block;
+    ++bucket.OnHand;
+}
+
+void* TakeOnHand(Bucket& bucket) noexcept
+{
+    void* block = bucket.Free;
+    bucket.Free = *static_cast<void**>(block);
+    --bucket.OnHand;
+    return block;
+}
+
 // Cuts a slab of that many blocks (one heap object) and puts them on hand.
 void MakeSlab(Bucket& bucket, std::size_t blockSize, std::size_t blocks)
 {
+    // Room first, so that a failure leaves no slab untracked.
+    if (bucket.Slabs.size() == bucket.Slabs.capacity())
+        bucket.Slabs.reserve(std::max<std::size_t>(16, 2 * bucket.Slabs.capacity()));
     auto* begin = static_cast<char*>(::operator new(blocks * blockSize));
     bucket.Slabs.push_back({begin, blocks, 0});
-    bucket.Free.reserve(bucket.Made + blocks);
     // The first block of the slab is the first one taken.
     for (std::size_t i = blocks; i-- > 0;)
-        bucket.Free.push_back(begin + i * blockSize);
+        PutOnHand(bucket, begin + i * blockSize);
     bucket.Made += blocks;
 }
 } // namespace
@@ -101,17 +121,15 @@ void* TakeRecycledBlock(std::size_t size)
     if (kRecycle && size <= kLargestRecycled)
     {
         Bucket& bucket = Buckets()[BucketOf(size)];
-        if (bucket.Free.empty())
+        if (bucket.Free == nullptr)
         {
             const std::size_t blockSize = BlockSizeOf(BucketOf(size));
             const std::size_t least = std::max<std::size_t>(1, kSmallestSlab / blockSize);
             const std::size_t most = std::max<std::size_t>(1, kLargestSlab / blockSize);
             MakeSlab(bucket, blockSize, std::max(least, std::min(bucket.Made, most)));
         }
-        void* block = bucket.Free.back();
-        bucket.Free.pop_back();
         ++bucket.InUse;
-        return block;
+        return TakeOnHand(bucket);
     }
     return ::operator new(size);
 }
@@ -134,8 +152,7 @@ void GiveRecycledBlock(void* block, std::size_t size) noexcept
                 }
                 return;
             }
-        // The list has room for every block made (MakeSlab), so this never grows it.
-        bucket.Free.push_back(block);
+        PutOnHand(bucket, block);
         --bucket.InUse;
         return;
     }
@@ -147,15 +164,15 @@ void ReserveRecycledBlocks(std::size_t size, std::size_t count)
     if (!kRecycle || size > kLargestRecycled)
         return;
     Bucket& bucket = Buckets()[BucketOf(size)];
-    if (bucket.Free.size() < count)
-        MakeSlab(bucket, BlockSizeOf(BucketOf(size)), count - bucket.Free.size());
+    if (bucket.OnHand < count)
+        MakeSlab(bucket, BlockSizeOf(BucketOf(size)), count - bucket.OnHand);
 }
 
 std::size_t GetRecycledBlockCount() noexcept
 {
     std::size_t count = 0;
     for (const Bucket& bucket : Buckets())
-        count += bucket.Free.size();
+        count += bucket.OnHand;
     return count;
 }
 
@@ -176,14 +193,16 @@ void ReleaseRecycledBlocks() noexcept
         if (bucket.InUse > 0)
         {
             // The blocks on hand of each slab tell how many of its blocks are still out.
-            std::sort(bucket.Free.begin(), bucket.Free.end(), std::less<void*>());
+            std::sort(bucket.Slabs.begin(), bucket.Slabs.end(),
+                      [](const Slab& a, const Slab& b) { return std::less<const char*>()(a.Begin, b.Begin); });
             for (Slab& slab : bucket.Slabs)
+                slab.Live = slab.Blocks;
+            for (void* block = bucket.Free; block != nullptr; block = *static_cast<void**>(block))
             {
-                const auto first = std::lower_bound(bucket.Free.begin(), bucket.Free.end(), static_cast<void*>(slab.Begin),
-                                                    std::less<void*>());
-                const auto end = std::lower_bound(first, bucket.Free.end(), static_cast<void*>(slab.Begin + slab.Blocks * blockSize),
-                                                  std::less<void*>());
-                slab.Live = slab.Blocks - std::size_t(end - first);
+                auto slab = std::upper_bound(bucket.Slabs.begin(), bucket.Slabs.end(), static_cast<const char*>(block),
+                                             [](const char* p, const Slab& s) { return std::less<const char*>()(p, s.Begin); });
+                if (slab != bucket.Slabs.begin() && Holds(*--slab, block, blockSize))
+                    --slab->Live;
             }
         }
         for (Slab& slab : bucket.Slabs)
@@ -202,7 +221,8 @@ void ReleaseRecycledBlocks() noexcept
                 }
             }
         }
-        std::vector<void*>().swap(bucket.Free);
+        bucket.Free = nullptr;
+        bucket.OnHand = 0;
         std::vector<Slab>().swap(bucket.Slabs);
         bucket.Made = 0;
         bucket.InUse = 0;
