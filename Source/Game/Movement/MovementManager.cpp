@@ -199,6 +199,7 @@ void cMovementManager::ReservePools()
     // The agent's arrival check is a timer entry of its own, as large as many others.
     ReservePerUnitBlocks(actors, {sizeof(cAgentMovement), sizeof(tTimerEntry<cAgentMovement>), sizeof(cPathSearch),
                                   sizeof(PathFollower)});
+    m_Workspace->Reserve(actors);
     m_FreePaths.reserve(2 * actors);
     while (m_FreePaths.size() < 2 * actors)
     {

@@ -142,7 +142,7 @@ public:
     // Sizes the pools from the actors registered (a level's units by its first tick): an actor has at
     // most one agent with its arrival timer, one search, one follower and one move state among its
     // orders (PerUnitBlocks.h), and two paths (the one searched into and the one walked), so their first
-    // orders make none of them on the heap.
+    // orders make none of them on the heap; the search workspace's lists get room for a search each.
     void ReservePools();
     void GivePath(cMovementPath* path);
     // Member lists of ended groups, emptied, with their storage, for the next groups: orders given all

@@ -147,6 +147,13 @@ SearchMarks* cSearchWorkspace::Acquire()
     return marks;
 }
 
+void cSearchWorkspace::Reserve(size_t searches)
+{
+    m_Free.reserve(searches);
+    m_Spares.Tiles.reserve(searches);
+    m_Spares.NodeBlocks.reserve(searches);
+}
+
 void cSearchWorkspace::Release(SearchMarks* marks)
 {
     if (marks == nullptr)

@@ -208,6 +208,9 @@ public:
 
     SearchMarks* Acquire();
     void Release(SearchMarks* marks);
+    // Room in the lists of free grids and spares for that many searches open at once (one a unit), so
+    // that their growth with the searches makes no heap objects.
+    void Reserve(size_t searches);
     int32_t GetFreeCount() const { return int32_t(m_Free.size()); }
     const cSearchSpares& GetSpares() const { return m_Spares; }
 
