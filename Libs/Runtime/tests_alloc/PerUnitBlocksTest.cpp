@@ -3,23 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "Libs/Runtime/RecycledBlocks.h"
-
-namespace
-{
-// Under the address sanitizer every block is the heap's own and none is kept to count.
-bool BlocksAreKept()
-{
-    ReleaseRecycledBlocks();
-    ReserveRecycledBlocks(16, 1);
-    const bool kept = GetRecycledBlockCount() == 1;
-    ReleaseRecycledBlocks();
-    return kept;
-}
-} // namespace
+#include "Libs/Runtime/tests_alloc/RecycledBlocksKept.h"
 
 TEST(PerUnitBlocks, EveryPoolOfOneBlockSizeHasABlockForEachUnit)
 {
-    if (!BlocksAreKept())
+    if (!RecycledBlocksAreKept())
         GTEST_SKIP() << "no blocks are kept in this build";
     // 90 and 96 bytes take the same blocks: two pools of them, one of 200.
     AddPerUnitBlocks(90);

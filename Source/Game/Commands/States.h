@@ -425,6 +425,8 @@ class cSTATE_Dead : public tStateBase
 {
 public:
     QV_DECLARE_DESCRIPTOR(cSTATE_Dead)
+    // One for every unit that falls, in the thick of a fight.
+    QV_RECYCLED_BLOCKS
     cSTATE_Dead() : tStateBase(25) {}
     // Ignores every order it has no handler for.
     int32_t GetStateClassValue() const override { return kStateClassIgnore; }

@@ -27,7 +27,7 @@ cGroupMovement::cGroupMovement(cMovementDescriptor* request, cMovementManager* m
 {
     // The lists of an ended group, with their storage.
     if (m_Manager != nullptr)
-        for (std::vector<cAgentMovement*>* list : {&m_Members, &m_PassMembers, &m_PassBehind, &m_GoalsKept, &m_GoalsWanted, &m_Told})
+        for (tAgentList* list : {&m_Members, &m_PassMembers, &m_PassBehind, &m_GoalsKept, &m_GoalsWanted, &m_Told})
             *list = m_Manager->TakeAgentList();
     AddMembers(*m_Request);
     GetTimeManager()->AddTimer(kGameLogicDomain, kGoalAssignmentFrequency, 2, this, &cGroupMovement::AssignGoals);
@@ -38,7 +38,7 @@ cGroupMovement::~cGroupMovement()
     Retire();
     delete m_Request;
     if (m_Manager != nullptr)
-        for (std::vector<cAgentMovement*>* list : {&m_Members, &m_PassMembers, &m_PassBehind, &m_GoalsKept, &m_GoalsWanted, &m_Told})
+        for (tAgentList* list : {&m_Members, &m_PassMembers, &m_PassBehind, &m_GoalsKept, &m_GoalsWanted, &m_Told})
             m_Manager->GiveAgentList(std::move(*list));
 }
 
@@ -54,7 +54,7 @@ void cGroupMovement::Retire()
     m_Retired = true;
     GetTimeManager()->RemoveTimers(this);
     // Entries are cleared first, so a member leaving finds itself no member.
-    std::vector<cAgentMovement*> members;
+    tAgentList members;
     members.swap(m_Members);
     for (cAgentMovement* agent : members)
         if (agent != nullptr)
@@ -94,7 +94,7 @@ void cGroupMovement::RecomputeSpeed()
             m_CommonSpeed = std::min(m_CommonSpeed, agent->GetActor()->GetOwnSpeed());
     // A report may take members out or change speeds again: tell the members as they were.
     // A report during the walk that comes here again finds the list taken and makes its own.
-    std::vector<cAgentMovement*> told;
+    tAgentList told;
     told.swap(m_Told);
     told.assign(m_Members.begin(), m_Members.end());
     for (cAgentMovement* agent : told)
@@ -129,7 +129,7 @@ void cGroupMovement::RemoveMember(cUnitActor* actor)
     RecomputeSpeed();
 }
 
-const std::vector<cAgentMovement*>& cGroupMovement::SnapshotMembers()
+const tAgentList& cGroupMovement::SnapshotMembers()
 {
     m_PassMembers.assign(m_Members.begin(), m_Members.end());
     return m_PassMembers;

@@ -18,6 +18,10 @@ class cMovementDescriptor;
 class cMovementManager;
 class cUnitActor;
 
+// A group's lists of its members, and the service's spare ones: grown in recycled blocks, as the groups of a
+// battle grow to sizes none had before.
+using tAgentList = tRecycledVector<cAgentMovement*>;
+
 // The fastest common speed a group keeps and the rate of its goal assignment.
 inline constexpr float kGroupTopSpeed = 1000.0f;
 inline constexpr float kGoalAssignmentFrequency = 10.0f;
@@ -59,22 +63,22 @@ public:
 private:
     friend struct cMovementStateAccess;
     // The members as a pass began: reports during the pass may take members out of m_Members.
-    const std::vector<cAgentMovement*>& SnapshotMembers();
+    const tAgentList& SnapshotMembers();
     void LiftTargetObject() const;
     void RestoreTargetObject() const;
 
     cMovementDescriptor* m_Request = nullptr;
-    std::vector<cAgentMovement*> m_Members;
+    tAgentList m_Members;
     cMovementManager* m_Manager = nullptr;
     tVec3 m_Centre;
     float m_CreationTime = 0.0f;
     float m_CommonSpeed = kGroupTopSpeed;
     bool m_Retired = false;
-    std::vector<cAgentMovement*> m_PassMembers;
+    tAgentList m_PassMembers;
     // The members of a search pass that search behind the others.
-    std::vector<cAgentMovement*> m_PassBehind;
-    std::vector<cAgentMovement*> m_GoalsKept;
-    std::vector<cAgentMovement*> m_GoalsWanted;
+    tAgentList m_PassBehind;
+    tAgentList m_GoalsKept;
+    tAgentList m_GoalsWanted;
     // The members told of a new common speed.
-    std::vector<cAgentMovement*> m_Told;
+    tAgentList m_Told;
 };

@@ -152,17 +152,26 @@ void cMovementManager::FreeRetired()
 {
     // Freeing runs no report, so nothing is retired meanwhile; the loop still takes late ones.
     ++m_PassDepth;
+    std::vector<cAgentMovement*> agents;
+    std::vector<cGroupMovement*> groups;
     while (!m_RetiredAgents.empty() || !m_RetiredGroups.empty())
     {
-        std::vector<cAgentMovement*> agents;
+        agents.clear();
         agents.swap(m_RetiredAgents);
         for (cAgentMovement* agent : agents)
             delete agent;
-        std::vector<cGroupMovement*> groups;
+        groups.clear();
         groups.swap(m_RetiredGroups);
         for (cGroupMovement* group : groups)
             delete group;
     }
+    // The lists keep the larger storage for the next retirements.
+    agents.clear();
+    if (agents.capacity() > m_RetiredAgents.capacity())
+        m_RetiredAgents.swap(agents);
+    groups.clear();
+    if (groups.capacity() > m_RetiredGroups.capacity())
+        m_RetiredGroups.swap(groups);
     --m_PassDepth;
 }
 
@@ -190,6 +199,7 @@ void cMovementManager::ReservePools()
     // The agent's arrival check is a timer entry of its own, as large as many others.
     ReservePerUnitBlocks(actors, {sizeof(cAgentMovement), sizeof(tTimerEntry<cAgentMovement>), sizeof(cPathSearch),
                                   sizeof(PathFollower)});
+    m_Workspace->Reserve(actors);
     m_FreePaths.reserve(2 * actors);
     while (m_FreePaths.size() < 2 * actors)
     {
@@ -207,16 +217,16 @@ void cMovementManager::GivePath(cMovementPath* path)
     m_FreePaths.emplace_back(path);
 }
 
-std::vector<cAgentMovement*> cMovementManager::TakeAgentList()
+tAgentList cMovementManager::TakeAgentList()
 {
     if (m_SpareAgentLists.empty())
         return {};
-    std::vector<cAgentMovement*> list = std::move(m_SpareAgentLists.back());
+    tAgentList list = std::move(m_SpareAgentLists.back());
     m_SpareAgentLists.pop_back();
     return list;
 }
 
-void cMovementManager::GiveAgentList(std::vector<cAgentMovement*>&& list)
+void cMovementManager::GiveAgentList(tAgentList&& list)
 {
     if (list.capacity() == 0)
         return;

@@ -21,6 +21,7 @@
 #include "Libs/Runtime/Vector.h"
 
 #include "Source/Game/Movement/Actor.h"
+#include "Source/Game/Movement/GroupMovement.h"
 #include "Source/Game/Movement/MovementDescriptor.h"
 #include "Source/Game/Movement/MovementGrid.h"
 #include "Source/Game/Movement/PathSearch.h"
@@ -141,13 +142,13 @@ public:
     // Sizes the pools from the actors registered (a level's units by its first tick): an actor has at
     // most one agent with its arrival timer, one search, one follower and one move state among its
     // orders (PerUnitBlocks.h), and two paths (the one searched into and the one walked), so their first
-    // orders make none of them on the heap.
+    // orders make none of them on the heap; the search workspace's lists get room for a search each.
     void ReservePools();
     void GivePath(cMovementPath* path);
     // Member lists of ended groups, emptied, with their storage, for the next groups: orders given all
     // through a battle form groups that make no lists anew. A list taken may be a new one.
-    std::vector<cAgentMovement*> TakeAgentList();
-    void GiveAgentList(std::vector<cAgentMovement*>&& list);
+    tAgentList TakeAgentList();
+    void GiveAgentList(tAgentList&& list);
     cSearchWorkspace& GetSearchWorkspace() { return *m_Workspace; }
     cPathNodeFactory& GetNodeFactory() { return m_NodeFactory; }
     // The movement map's obstacles by tracked reference, refilled on each call (a run-over report may
@@ -167,7 +168,7 @@ private:
     cMovementMap m_Map;
     std::unique_ptr<cSearchWorkspace> m_Workspace;
     std::vector<std::unique_ptr<cMovementPath>> m_FreePaths;
-    std::vector<std::vector<cAgentMovement*>> m_SpareAgentLists;
+    std::vector<tAgentList> m_SpareAgentLists;
     // The actors the pools were last sized for (ReservePools).
     size_t m_PooledActors = 0;
     cPathNodeFactory m_NodeFactory;

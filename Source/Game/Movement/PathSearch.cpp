@@ -147,6 +147,13 @@ SearchMarks* cSearchWorkspace::Acquire()
     return marks;
 }
 
+void cSearchWorkspace::Reserve(size_t searches)
+{
+    m_Free.reserve(searches);
+    m_Spares.Tiles.reserve(searches);
+    m_Spares.NodeBlocks.reserve(searches);
+}
+
 void cSearchWorkspace::Release(SearchMarks* marks)
 {
     if (marks == nullptr)
@@ -219,7 +226,7 @@ cPathSearch::~cPathSearch()
 
 cPathNode* cPathSearch::TakeBlock()
 {
-    std::vector<std::unique_ptr<cPathNode[]>>& blocks = m_Marks->NodeBlocks;
+    auto& blocks = m_Marks->NodeBlocks;
     const size_t block = m_NodeCount / kNodeBlock;
     if (block == blocks.size())
     {

@@ -29,6 +29,11 @@ struct cPathNode
     int32_t h;
     // Closed once already: its next expansion is a repeat, not a new cell.
     bool Reopened;
+
+    // Blocks of 1024 are made whenever more searches are open at once than ever before: they come from, and
+    // go back to, the recycled blocks.
+    static void* operator new[](std::size_t size) { return TakeRecycledBlock(size); }
+    static void operator delete[](void* block, std::size_t size) noexcept { GiveRecycledBlock(block, size); }
 };
 
 // An entry of the open heap: the node's f beside its number, so that ordering reads no node, in one word.
@@ -48,6 +53,7 @@ struct SearchMarksCell
 };
 struct SearchMarksTile
 {
+    QV_RECYCLED_BLOCKS
     static constexpr int32_t kShift = 5;
     uint8_t Bytes[1 << (2 * kShift)];
     SearchMarksCell Cells[1 << (2 * kShift)];
@@ -71,6 +77,9 @@ struct cSearchSpares
 class SearchMarks
 {
 public:
+    // A mark grid is made whenever more searches are open at once than ever before; all is kept.
+    QV_RECYCLED_BLOCKS
+
     // Tiles and node blocks are taken from the spares when there are any (none for a search of its own).
     void Init(float width, float height, cSearchSpares* spares = nullptr);
     void Free();
@@ -143,10 +152,10 @@ public:
     // What a search leaves for the next one on this grid: the capacity of its heaps and of its nodes'
     // places. Its node blocks (at most kKeptNodeBlocks, 8 MB, so a long search does not fault in fresh
     // memory for its nodes each time) and tiles go to the service's spares when it ends.
-    std::vector<std::unique_ptr<cPathNode[]>> NodeBlocks;
-    std::vector<PathOpenEntry> OpenScratch;
-    std::vector<uint32_t> ClosedScratch;
-    std::vector<int32_t> SlotScratch;
+    tRecycledVector<std::unique_ptr<cPathNode[]>> NodeBlocks;
+    tRecycledVector<PathOpenEntry> OpenScratch;
+    tRecycledVector<uint32_t> ClosedScratch;
+    tRecycledVector<int32_t> SlotScratch;
     static constexpr size_t kKeptNodeBlocks = 256;
 
 private:
@@ -175,9 +184,9 @@ private:
     }
     Tile* Make(int32_t x, int32_t y);
 
-    std::vector<std::unique_ptr<Tile>> m_Tiles;
+    tRecycledVector<std::unique_ptr<Tile>> m_Tiles;
     // The places in m_Tiles of the tiles made, so that giving them back visits no others.
-    std::vector<uint32_t> m_Made;
+    tRecycledVector<uint32_t> m_Made;
     cSearchSpares* m_Spares = nullptr;
     int32_t m_Width = 0;
     int32_t m_Height = 0;
@@ -199,6 +208,9 @@ public:
 
     SearchMarks* Acquire();
     void Release(SearchMarks* marks);
+    // Room in the lists of free grids and spares for that many searches open at once (one a unit), so
+    // that their growth with the searches makes no heap objects.
+    void Reserve(size_t searches);
     int32_t GetFreeCount() const { return int32_t(m_Free.size()); }
     const cSearchSpares& GetSpares() const { return m_Spares; }
 
@@ -315,11 +327,11 @@ private:
     cPathNodeFactory* m_Factory;
     tVec2 m_StartPosition;
     // The open heap and the closed list.
-    std::vector<PathOpenEntry> m_Open;
-    std::vector<uint32_t> m_Closed;
+    tRecycledVector<PathOpenEntry> m_Open;
+    tRecycledVector<uint32_t> m_Closed;
     // Each node's place in the open heap or in the closed list, whichever it is in, by its number: the
     // heap's moves write here, four bytes a node, and not into the nodes' lines.
-    std::vector<int32_t> m_Slots;
+    tRecycledVector<int32_t> m_Slots;
     // A node may sit at a cell that is not its own (a start off the grid meets a cell of another row):
     // then a cell's node is checked against the cell before it is taken.
     bool m_CheckCellNodes = true;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "Source/Game/Movement/GridLineWalker.h"
 #include "Source/Game/Movement/MovementGrid.h"
 #include "Source/Game/Movement/MovementPath.h"
+#include "Libs/Runtime/RecycledBlocks.h"
 #include "Source/Game/Movement/PathSearch.h"
 
 namespace
@@ -258,6 +260,57 @@ TEST(PathSearch, AnEndedSearchsTilesAndNodeBlocksServeTheNextOnAnyGrid)
     again.reset();
     EXPECT_EQ(s.Workspace.GetSpares().Tiles.size(), tiles + 1);
     EXPECT_EQ(s.Workspace.GetFreeCount(), 2);
+}
+
+// A search's tiles, node blocks, heaps and mark grid come from blocks kept by size, which other searches
+// (of other services, on other maps) used and left full of their own bytes: a search on them decides
+// exactly as the first one did on fresh memory.
+TEST(PathSearch, ASearchOnBlocksOtherSearchesLeftFindsTheSamePathAsOnFreshOnes)
+{
+    ReleaseRecycledBlocks();
+    std::vector<std::string> rows(96, std::string(96, '.'));
+    for (int32_t y = 10; y < 90; ++y)
+        rows[size_t(y)][48] = '#';
+    for (int32_t x = 20; x < 70; ++x)
+        rows[30][size_t(x)] = '#';
+    auto grid = GridFrom(rows);
+    const auto searchAcross = [&grid] {
+        Searcher s(*grid, 1);
+        auto search = s.Search(tVec2(5.5f, 50.5f), 90, 52);
+        RunToEnd(*search, 7);
+        EXPECT_TRUE(search->IsFound());
+        return std::make_pair(PathCells(*search), search->GetAllExpansionCount());
+    };
+    const auto fresh = searchAcross();
+    // Other maps' searches, several at once, then every block they gave back scribbled over.
+    {
+        auto other = GridFrom(std::vector<std::string>(70, std::string(150, '.')));
+        Searcher s(*other, 2);
+        std::vector<std::unique_ptr<cPathSearch>> open;
+        for (int32_t i = 0; i < 6; ++i)
+        {
+            open.push_back(s.Search(tVec2(1.5f + float(i), 3.5f), 140 - i, 60));
+            open.back()->Step(300);
+        }
+        for (auto& search : open)
+            RunToEnd(*search);
+    }
+    // Every size kept: 16-byte steps to 1 KB, 1 KB steps to 64 KB.
+    std::vector<std::pair<void*, size_t>> scribbled;
+    for (size_t size = 16; size <= 65536; size += size < 1024 ? 16 : 1024)
+        for (size_t before = GetRecycledBlockCount(); before > 0; before = GetRecycledBlockCount())
+        {
+            void* block = TakeRecycledBlock(size);
+            std::memset(block, 0xA5, size);
+            scribbled.emplace_back(block, size);
+            // None of this size was on hand: the block came from a new slab.
+            if (GetRecycledBlockCount() >= before)
+                break;
+        }
+    for (const auto& [block, size] : scribbled)
+        GiveRecycledBlock(block, size);
+    EXPECT_EQ(searchAcross(), fresh);
+    ReleaseRecycledBlocks();
 }
 
 // The marks keep the places of a row-major array of width x height cells (the level truncated): a
