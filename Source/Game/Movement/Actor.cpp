@@ -184,8 +184,7 @@ void cUnitActor::StampDisc(cMovementGrid& grid, int32_t delta)
         grid.AddToRow(y, cx - half, cx + half, delta);
         // Counters clamp: a disc over the border counts on the border cells, in the order of the row.
         if (countSide)
-            for (int32_t dx = -half; dx <= half; ++dx)
-                grid.AddToCounter(side, cx + dx, y, delta);
+            grid.AddToCounterRow(side, y, cx - half, cx + half, delta);
     }
 }
 

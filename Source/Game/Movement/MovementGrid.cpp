@@ -70,6 +70,40 @@ uint16_t cMovementGrid::AddToCounter(int32_t k, int32_t x, int32_t y, int32_t de
     return word;
 }
 
+void cMovementGrid::AddToCounterRow(int32_t k, int32_t y, int32_t x0, int32_t x1, int32_t delta)
+{
+    if (m_Counters.empty() || x1 < x0)
+        return;
+    uint16_t* row = m_Counters.data() + Index(0, Clamp(y, m_Height));
+    const uint32_t shift = uint32_t(4 * (k & 3));
+    const uint16_t keep = uint16_t(~(15u << shift));
+    const auto add = [row, shift, keep](int32_t x, int32_t amount) {
+        const int32_t n = std::clamp(int32_t((row[x] >> shift) & 15u) + amount, 0, 15);
+        row[x] = uint16_t((row[x] & keep) | (uint32_t(n) << shift));
+    };
+    // One call adds with one sign, so a border cell's clamps in turn come to one clamp of their sum.
+    const int64_t count = int64_t(x1) - x0 + 1;
+    const int32_t last = m_Width - 1;
+    if (x0 <= 0 || x1 >= last)
+    {
+        const int64_t before = std::min<int64_t>(x1, 0) - x0 + 1;
+        const int64_t after = int64_t(x1) - std::max(x0, last) + 1;
+        if (last == 0)
+        {
+            add(0, int32_t(std::clamp<int64_t>(count * delta, -16, 16)));
+            return;
+        }
+        if (before > 0)
+            add(0, int32_t(std::clamp<int64_t>(before * delta, -16, 16)));
+        if (after > 0)
+            add(last, int32_t(std::clamp<int64_t>(after * delta, -16, 16)));
+        x0 = std::max(x0, 1);
+        x1 = std::min(x1, last - 1);
+    }
+    for (int32_t x = x0; x <= x1; ++x)
+        add(x, delta);
+}
+
 int32_t cMovementGrid::GetCounterSum(int32_t x, int32_t y) const
 {
     const uint16_t word = GetCounterWord(x, y);

@@ -130,6 +130,9 @@ public:
     int32_t GetCounter(int32_t k, int32_t x, int32_t y) const;
     // Side counter k plus delta, saturated to 0..15; coordinates clamped. Gives the new counter word.
     uint16_t AddToCounter(int32_t k, int32_t x, int32_t y, int32_t delta);
+    // AddToCounter on the cells x0..x1 of row y in turn, coordinates clamped (cells beyond a border count
+    // on the border cell).
+    void AddToCounterRow(int32_t k, int32_t y, int32_t x0, int32_t x1, int32_t delta);
     int32_t GetCounterSum(int32_t x, int32_t y) const;
 
     // Free: 0 or less. A mover able to run over others also passes up to 32 when the side counters

@@ -169,6 +169,36 @@ TEST(MovementGrid, CountersSaturateAndReadsClamp)
     EXPECT_EQ(grid.GetCell(-5, 0), 0);
 }
 
+// A row's counters at once come to the counters cell by cell, where rows cross the borders (their cells
+// beyond count on the border cell) and counters saturate, on grids down to one cell wide.
+TEST(MovementGrid, ACounterRowAddsAsItsCellsOneByOne)
+{
+    for (const float side : {1.0f, 2.0f, 9.0f})
+    {
+        cMovementGrid rows(1, side, 5.0f, nullptr);
+        cMovementGrid cells(1, side, 5.0f, nullptr);
+        const int32_t w = rows.GetWidth();
+        uint32_t seed = 7;
+        const auto next = [&seed](int32_t n) {
+            seed = seed * 1103515245u + 12345u;
+            return int32_t((seed >> 16) % uint32_t(n));
+        };
+        for (int i = 0; i < 4000; ++i)
+        {
+            const int32_t k = next(4);
+            const int32_t y = next(9) - 2;
+            const int32_t x0 = next(w + 12) - 6;
+            const int32_t x1 = x0 + next(w + 8) - 1;
+            // Mostly single stamps, which pile up past 15 before they are lifted again.
+            const int32_t delta = (next(5) == 0 ? 3 : 1) * (next(3) == 0 ? -1 : 1);
+            rows.AddToCounterRow(k, y, x0, x1, delta);
+            for (int32_t x = x0; x <= x1; ++x)
+                cells.AddToCounter(k, x, y, delta);
+            ASSERT_EQ(rows.GetCounterWords(), cells.GetCounterWords()) << "width " << w << ", step " << i;
+        }
+    }
+}
+
 // The search reads a grid's blocked bytes in place of its sums: every writer must keep them equal to
 // "sum above 0", on a grid whose sides end inside a tile.
 TEST(MovementMap, BlockedBytesFollowEveryWriterOfTheSums)
