@@ -48,11 +48,17 @@ void cMovementGrid::AddToRow(int32_t y, int32_t x0, int32_t x1, int32_t delta)
     int32_t* row = m_Sums.data() + Index(0, y);
     uint8_t* blocked = m_Blocked.data() + (BlockedTileIndex(0, y) << (2 * kBlockedTileShift)) + BlockedOffset(0, y);
     const int32_t last = std::min(x1, m_Width - 1);
-    for (int32_t x = std::max(x0, 0); x <= last; ++x)
+    // Tile by tile: inside one the row's blocked bytes lie side by side, as its sums do.
+    for (int32_t x = std::max(x0, 0); x <= last;)
     {
-        const int32_t sum = row[x] + delta;
-        row[x] = sum;
-        blocked[(size_t(x >> kBlockedTileShift) << (2 * kBlockedTileShift)) | size_t(x & kBlockedTileMask)] = sum > 0 ? 1 : 0;
+        const int32_t end = std::min(last, x | kBlockedTileMask);
+        uint8_t* bytes = blocked + ((size_t(x >> kBlockedTileShift) << (2 * kBlockedTileShift)) - size_t(x & ~kBlockedTileMask));
+        for (; x <= end; ++x)
+        {
+            const int32_t sum = row[x] + delta;
+            row[x] = sum;
+            bytes[x] = sum > 0 ? 1 : 0;
+        }
     }
 }
 

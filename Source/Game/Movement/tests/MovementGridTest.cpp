@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -169,11 +170,12 @@ TEST(MovementGrid, CountersSaturateAndReadsClamp)
     EXPECT_EQ(grid.GetCell(-5, 0), 0);
 }
 
-// A row's counters at once come to the counters cell by cell, where rows cross the borders (their cells
-// beyond count on the border cell) and counters saturate, on grids down to one cell wide.
-TEST(MovementGrid, ACounterRowAddsAsItsCellsOneByOne)
+// A row at once comes to its cells one by one: the sums and blocked bytes (rows crossing tiles), and the side
+// counters, where rows cross the borders (counters beyond count on the border cell, sums are left out)
+// and counters saturate, on grids down to one cell wide.
+TEST(MovementGrid, ARowAddsAsItsCellsOneByOne)
 {
-    for (const float side : {1.0f, 2.0f, 9.0f})
+    for (const float side : {1.0f, 2.0f, 9.0f, 70.0f})
     {
         cMovementGrid rows(1, side, 5.0f, nullptr);
         cMovementGrid cells(1, side, 5.0f, nullptr);
@@ -188,14 +190,22 @@ TEST(MovementGrid, ACounterRowAddsAsItsCellsOneByOne)
             const int32_t k = next(4);
             const int32_t y = next(9) - 2;
             const int32_t x0 = next(w + 12) - 6;
-            const int32_t x1 = x0 + next(w + 8) - 1;
+            const int32_t x1 = x0 + next(std::min(w, 40) + 8) - 1;
             // Mostly single stamps, which pile up past 15 before they are lifted again.
             const int32_t delta = (next(5) == 0 ? 3 : 1) * (next(3) == 0 ? -1 : 1);
             rows.AddToCounterRow(k, y, x0, x1, delta);
+            rows.AddToRow(y, x0, x1, delta);
             for (int32_t x = x0; x <= x1; ++x)
+            {
                 cells.AddToCounter(k, x, y, delta);
+                cells.AddToCell(x, y, delta);
+            }
             ASSERT_EQ(rows.GetCounterWords(), cells.GetCounterWords()) << "width " << w << ", step " << i;
+            ASSERT_EQ(rows.GetSums(), cells.GetSums()) << "width " << w << ", step " << i;
         }
+        for (int32_t y = 0; y < rows.GetHeight(); ++y)
+            for (int32_t x = 0; x < w; ++x)
+                ASSERT_EQ(rows.IsCellBlockedWithin(x, y), cells.IsCellBlockedWithin(x, y)) << x << "," << y;
     }
 }
 
