@@ -110,6 +110,29 @@ void cMovementGrid::AddToCounterRow(int32_t k, int32_t y, int32_t x0, int32_t x1
         add(x, delta);
 }
 
+void cMovementGrid::AddToDisc(const tMovementDisc& disc, int32_t delta, bool countSide, int32_t k)
+{
+    // A row's cells inside the disc (dx * dx + dy * dy below R * R) are found once, not tested one by one;
+    // the widths narrow from the middle row out. Rows at R or beyond hold none. One delta throughout, so the
+    // rows' order changes no clamped counter.
+    const int32_t R = disc.Radius;
+    const int64_t rr = int64_t(R) * R;
+    int32_t half = R - 1;
+    for (int32_t dy = 0; dy < R; ++dy)
+    {
+        while (int64_t(half) * half + int64_t(dy) * dy >= rr)
+            --half;
+        for (const int32_t y : {disc.Y + dy, disc.Y - dy})
+        {
+            AddToRow(y, disc.X - half, disc.X + half, delta);
+            if (countSide)
+                AddToCounterRow(k, y, disc.X - half, disc.X + half, delta);
+            if (dy == 0)
+                break;
+        }
+    }
+}
+
 int32_t cMovementGrid::GetCounterSum(int32_t x, int32_t y) const
 {
     const uint16_t word = GetCounterWord(x, y);

@@ -133,6 +133,9 @@ public:
     // AddToCounter on the cells x0..x1 of row y in turn, coordinates clamped (cells beyond a border count
     // on the border cell).
     void AddToCounterRow(int32_t k, int32_t y, int32_t x0, int32_t x1, int32_t delta);
+    // A mover's stamp: delta on the disc's cells inside the grid, and on side counter k of every cell of
+    // the disc (clamped, as AddToCounterRow) when countSide.
+    void AddToDisc(const tMovementDisc& disc, int32_t delta, bool countSide, int32_t k);
     int32_t GetCounterSum(int32_t x, int32_t y) const;
 
     // Free: 0 or less. A mover able to run over others also passes up to 32 when the side counters

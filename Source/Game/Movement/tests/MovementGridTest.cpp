@@ -209,6 +209,36 @@ TEST(MovementGrid, ARowAddsAsItsCellsOneByOne)
     }
 }
 
+// A disc's stamp lays delta on exactly the cells the disc covers, and its side counter on each of them
+// with the cells beyond a border counted on the border, for centres inside, on and over every border.
+TEST(MovementGrid, ADiscStampsTheCellsItCovers)
+{
+    cMovementGrid discs(2, 12.0f, 9.0f, nullptr);
+    cMovementGrid cells(2, 12.0f, 9.0f, nullptr);
+    int32_t step = 0;
+    for (int32_t radius = 1; radius <= 7; ++radius)
+        for (const auto& [x, y] : {std::pair{5, 4}, std::pair{0, 0}, std::pair{11, 8}, std::pair{-3, 4}, std::pair{6, 11},
+                                   std::pair{-9, -9}})
+            for (const int32_t delta : {1, 1, -1})
+            {
+                const tMovementDisc disc{x, y, radius};
+                const bool countSide = step % 3 != 0;
+                const int32_t k = step % 4;
+                discs.AddToDisc(disc, delta, countSide, k);
+                for (int32_t cy = y - radius; cy <= y + radius; ++cy)
+                    for (int32_t cx = x - radius; cx <= x + radius; ++cx)
+                        if (disc.Covers(cx, cy))
+                        {
+                            cells.AddToCell(cx, cy, delta);
+                            if (countSide)
+                                cells.AddToCounter(k, cx, cy, delta);
+                        }
+                ASSERT_EQ(discs.GetSums(), cells.GetSums()) << "radius " << radius << " at " << x << "," << y;
+                ASSERT_EQ(discs.GetCounterWords(), cells.GetCounterWords()) << "radius " << radius << " at " << x << "," << y;
+                ++step;
+            }
+}
+
 // The search reads a grid's blocked bytes in place of its sums: every writer must keep them equal to
 // "sum above 0", on a grid whose sides end inside a tile.
 TEST(MovementMap, BlockedBytesFollowEveryWriterOfTheSums)
