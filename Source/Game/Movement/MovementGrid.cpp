@@ -43,23 +43,7 @@ void cMovementGrid::AddToRow(int32_t y, int32_t x0, int32_t x1, int32_t delta)
 {
     if (y < 0 || y >= m_Height || m_Sums.empty())
         return;
-    // PutSum cell by cell, with the row's places worked out once: the byte stores may alias anything, so
-    // the compiler would read the vectors' pointers again for every cell.
-    int32_t* row = m_Sums.data() + Index(0, y);
-    uint8_t* blocked = m_Blocked.data() + (BlockedTileIndex(0, y) << (2 * kBlockedTileShift)) + BlockedOffset(0, y);
-    const int32_t last = std::min(x1, m_Width - 1);
-    // Tile by tile: inside one the row's blocked bytes lie side by side, as its sums do.
-    for (int32_t x = std::max(x0, 0); x <= last;)
-    {
-        const int32_t end = std::min(last, x | kBlockedTileMask);
-        uint8_t* bytes = blocked + ((size_t(x >> kBlockedTileShift) << (2 * kBlockedTileShift)) - size_t(x & ~kBlockedTileMask));
-        for (; x <= end; ++x)
-        {
-            const int32_t sum = row[x] + delta;
-            row[x] = sum;
-            bytes[x] = sum > 0 ? 1 : 0;
-        }
-    }
+    AddToRowWithin(y, std::max(x0, 0), std::min(x1, m_Width - 1), delta);
 }
 
 int32_t cMovementGrid::GetCounter(int32_t k, int32_t x, int32_t y) const
@@ -122,9 +106,12 @@ void cMovementGrid::AddToDisc(const tMovementDisc& disc, int32_t delta, bool cou
     {
         while (int64_t(half) * half + int64_t(dy) * dy >= rr)
             --half;
+        const int32_t x0 = std::max(disc.X - half, 0);
+        const int32_t x1 = std::min(disc.X + half, m_Width - 1);
         for (const int32_t y : {disc.Y + dy, disc.Y - dy})
         {
-            AddToRow(y, disc.X - half, disc.X + half, delta);
+            if (y >= 0 && y < m_Height)
+                AddToRowWithin(y, x0, x1, delta);
             if (countSide)
                 AddToCounterRow(k, y, disc.X - half, disc.X + half, delta);
             if (dy == 0)
