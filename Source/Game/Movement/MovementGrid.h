@@ -216,19 +216,7 @@ private:
         return size_t(y >> kBlockedTileShift) * m_BlockedTilesPerRow + size_t(x >> kBlockedTileShift);
     }
     // AddToRow on a row inside the grid, x0 and x1 inside it too (none when x1 < x0).
-    void AddToRowWithin(int32_t y, int32_t x0, int32_t x1, int32_t delta)
-    {
-        // PutSum cell by cell, with the row's places worked out once: the byte stores may alias anything, so
-        // the compiler would read the vectors' pointers again for every cell.
-        int32_t* row = m_Sums.data() + Index(0, y);
-        uint8_t* blocked = m_Blocked.data() + (BlockedTileIndex(0, y) << (2 * kBlockedTileShift)) + BlockedOffset(0, y);
-        for (int32_t x = x0; x <= x1; ++x)
-        {
-            const int32_t sum = row[x] + delta;
-            row[x] = sum;
-            blocked[(size_t(x >> kBlockedTileShift) << (2 * kBlockedTileShift)) | size_t(x & kBlockedTileMask)] = sum > 0 ? 1 : 0;
-        }
-    }
+    void AddToRowWithin(int32_t y, int32_t x0, int32_t x1, int32_t delta);
     // Every write of a sum goes through here, so the blocked bytes follow it.
     void PutSum(int32_t x, int32_t y, int32_t sum)
     {
