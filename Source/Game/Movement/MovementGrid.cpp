@@ -16,7 +16,7 @@ int32_t GridCellsFor(float worldSize)
 
 // The probes of ring r, in their order, as offsets from the centre cell: worked out once (all rings up to
 // the widest asked for, in one list), the sines and cosines were most of a search through a crowd.
-std::span<const std::pair<int32_t, int32_t>> RingOffsets(int32_t r)
+std::span<const std::pair<int32_t, int32_t>> RingProbes(int32_t r)
 {
     static std::vector<std::pair<int32_t, int32_t>> probes;
     // Ring k's probes start at starts[k - 1] and end at starts[k].
@@ -546,7 +546,7 @@ tVec2 cMovementMap::FindNearestFreeCell(float x, float y, int32_t sizeClass)
     if (grid->GetCell(cx, cy) <= 0)
         return centre(cx, cy);
     for (int32_t r = 1; r < w && r < h; ++r)
-        for (const auto& [dx, dy] : RingOffsets(r))
+        for (const auto& [dx, dy] : RingProbes(r))
         {
             const int32_t px = clampX(cx + dx);
             const int32_t py = clampY(cy + dy);
