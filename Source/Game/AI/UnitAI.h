@@ -457,6 +457,11 @@ private:
     // While a refresh classifies or purges its friends nothing changes the sight or the weapons, so the
     // radius is taken once; below 0 outside.
     float m_CandidateRadiusSquared = -1.0f;
+    // Nor the unit's team or place, taken with the radius for the same scope (every candidate test asks
+    // both); read anew outside.
+    bool m_UnitScoped = false;
+    int32_t m_ScopedTeam = 0;
+    tVec3 m_ScopedPosition;
     // The close-unit refresh under way (unique among all unit AIs), whose friends the purge straight
     // after it need not test again; 0 outside.
     uint64_t m_FriendsValidatedIn = 0;

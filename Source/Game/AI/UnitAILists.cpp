@@ -224,19 +224,29 @@ void PurgeQuietly(TList& list, const TValid& valid, const TDrop& drop)
 
 int32_t cUnitAIComponent::FindEnemyIndex(const cEntity* entity) const { return FindRecordByUnit(m_Enemies, entity); }
 
-// Takes the close-units radius for the scope; the value before comes back after, unless the AI has gone.
+// Takes the close-units radius, the unit's team and its place for the scope; the values before come back
+// after, unless the AI has gone.
 class cUnitAIComponent::cCandidateRadiusScope
 {
 public:
-    explicit cCandidateRadiusScope(cUnitAIComponent& ai) : m_AI(&ai), m_Before(ai.m_CandidateRadiusSquared)
+    explicit cCandidateRadiusScope(cUnitAIComponent& ai)
+        : m_AI(&ai), m_Before(ai.m_CandidateRadiusSquared), m_UnitScopedBefore(ai.m_UnitScoped), m_TeamBefore(ai.m_ScopedTeam),
+          m_PositionBefore(ai.m_ScopedPosition)
     {
         const float radius = ai.GetCloseUnitsRadius();
         ai.m_CandidateRadiusSquared = radius * radius;
+        ai.m_ScopedTeam = ai.GetTeam();
+        ai.m_ScopedPosition = ai.GetUnitPosition();
+        ai.m_UnitScoped = true;
     }
     ~cCandidateRadiusScope()
     {
-        if (cUnitAIComponent* ai = m_AI.Get())
+        if (cUnitAIComponent* ai = m_AI.Get()) {
             ai->m_CandidateRadiusSquared = m_Before;
+            ai->m_UnitScoped = m_UnitScopedBefore;
+            ai->m_ScopedTeam = m_TeamBefore;
+            ai->m_ScopedPosition = m_PositionBefore;
+        }
     }
     cCandidateRadiusScope(const cCandidateRadiusScope&) = delete;
     cCandidateRadiusScope& operator=(const cCandidateRadiusScope&) = delete;
@@ -244,6 +254,9 @@ public:
 private:
     tObjectRef<cUnitAIComponent> m_AI;
     float m_Before;
+    bool m_UnitScopedBefore;
+    int32_t m_TeamBefore;
+    tVec3 m_PositionBefore;
 };
 
 float cUnitAIComponent::CloseUnitsRadiusSquared()
