@@ -3,6 +3,7 @@
 #include "Libs/Engine/Entities/ClassObjectSet.h"
 #include "Libs/Engine/Entities/ObjectGroups.h"
 #include "Libs/Objects/ClassDescriptor.h"
+#include "Libs/Objects/KindCast.h"
 #include "Libs/Objects/MessageParameter.h"
 #include "Libs/Objects/MessageRouter.h"
 #include "Libs/Objects/Property.h"
@@ -454,7 +455,7 @@ namespace
 {
 cPlan* PlanOfTask(cReferencedObject* task)
 {
-    const auto* running = dynamic_cast<const cTask*>(task);
+    const auto* running = KindCast<const cTask>(task);
     return running != nullptr ? running->GetPlan() : nullptr;
 }
 } // namespace

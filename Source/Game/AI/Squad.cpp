@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "Libs/Objects/ClassDescriptor.h"
+#include "Libs/Objects/KindCast.h"
 #include "Libs/Objects/MessageRouter.h"
 #include "Libs/Objects/Property.h"
 #include "Libs/Objects/Scheduler.h"
@@ -51,7 +52,7 @@ cSquad::~cSquad()
 
 bool cSquad::IsLivingUnit(const cEntity* entity)
 {
-    const auto* qv = dynamic_cast<const cQVEntity*>(entity);
+    const auto* qv = KindCast<const cQVEntity>(entity);
     return qv != nullptr && qv->Alive;
 }
 

@@ -4,6 +4,7 @@
 
 #include "Libs/Engine/Entities/ObjectGroups.h"
 #include "Libs/Objects/ClassDescriptor.h"
+#include "Libs/Objects/KindCast.h"
 #include "Libs/Objects/Property.h"
 #include "Libs/Objects/Random.h"
 #include "Source/Game/AI/ComputerPlayer.h"
@@ -247,7 +248,7 @@ cTask::~cTask()
 
 cTacticalAI* cTask::GetTacticalAI() const { return dynamic_cast<cTacticalAI*>(m_TacticalAI.Get()); }
 cTactic* cTask::GetTactic() const { return dynamic_cast<cTactic*>(m_Tactic.Get()); }
-cPlan* cTask::GetPlan() const { return dynamic_cast<cPlan*>(m_Plan.Get()); }
+cPlan* cTask::GetPlan() const { return KindCast<cPlan>(m_Plan.Get()); }
 cAISquad* cTask::GetSquad() const { return SquadLink::FromObject(m_Squad.Get()); }
 
 void cTask::SetPlan(cReferencedObject* v)

@@ -27,6 +27,7 @@
 #include "Source/Game/Entities/GameObjectSeams.h"
 
 class cActorEntity;
+class cAlliance;
 class cWorldRegistry;
 class cMountPoint;
 class cUAIUnmounter;
@@ -414,6 +415,8 @@ private:
     class cCandidateRadiusScope;
     cActorEntity* GetActor() const;
     int32_t GetTeam() const;
+    // Relation(row, column), from the alliances taken for a refresh while one is under way.
+    int32_t ScopedRelation(int32_t row, int32_t column) const;
     bool IsOwnTeamHuman() const;
     float DistanceSquaredTo(cEntity* entity) const;
     tVec3 GetUnitPosition() const;
@@ -457,6 +460,13 @@ private:
     // While a refresh classifies or purges its friends nothing changes the sight or the weapons, so the
     // radius is taken once; below 0 outside.
     float m_CandidateRadiusSquared = -1.0f;
+    // Nor the unit's team or place, taken with the radius for the same scope (every candidate test asks
+    // both); read anew outside.
+    bool m_UnitScoped = false;
+    int32_t m_ScopedTeam = 0;
+    tVec3 m_ScopedPosition;
+    // The world's alliances as the relation reads them, taken for the same scope; null outside.
+    const cAlliance* m_ScopedAlliances = nullptr;
     // The close-unit refresh under way (unique among all unit AIs), whose friends the purge straight
     // after it need not test again; 0 outside.
     uint64_t m_FriendsValidatedIn = 0;

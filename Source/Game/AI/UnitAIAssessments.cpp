@@ -119,7 +119,7 @@ bool cUnitAIComponent::IsHostile(cEntity* entity)
 {
     const int32_t team = GetTeam();
     const int32_t shown = TeamSeenBy(entity, team);
-    if (Relation(shown, team) == kHostile)
+    if (ScopedRelation(shown, team) == kHostile)
         return true;
     // Only a vehicle or a building may be hostile beyond its side: the behaviour, which asks the orders
     // and the squad, is not asked of every friend classified.

@@ -17,6 +17,7 @@
 #include "Source/Game/Entities/Building.h"
 #include "Source/Game/Entities/Soldier.h"
 #include "Source/Game/Entities/Vehicle.h"
+#include "Source/Game/Terrain/Alliance.h"
 #include "Source/Game/Weapons/DamageReceiver.h"
 #include "Source/Game/Weapons/Flammability.h"
 #include "Source/Game/Weapons/Weapon.h"
@@ -224,19 +225,32 @@ void PurgeQuietly(TList& list, const TValid& valid, const TDrop& drop)
 
 int32_t cUnitAIComponent::FindEnemyIndex(const cEntity* entity) const { return FindRecordByUnit(m_Enemies, entity); }
 
-// Takes the close-units radius for the scope; the value before comes back after, unless the AI has gone.
+// Takes the close-units radius, the unit's team and its place for the scope; the values before come back
+// after, unless the AI has gone.
 class cUnitAIComponent::cCandidateRadiusScope
 {
 public:
-    explicit cCandidateRadiusScope(cUnitAIComponent& ai) : m_AI(&ai), m_Before(ai.m_CandidateRadiusSquared)
+    explicit cCandidateRadiusScope(cUnitAIComponent& ai)
+        : m_AI(&ai), m_Before(ai.m_CandidateRadiusSquared), m_UnitScopedBefore(ai.m_UnitScoped), m_TeamBefore(ai.m_ScopedTeam),
+          m_PositionBefore(ai.m_ScopedPosition), m_AlliancesBefore(ai.m_ScopedAlliances)
     {
         const float radius = ai.GetCloseUnitsRadius();
         ai.m_CandidateRadiusSquared = radius * radius;
+        ai.m_ScopedTeam = ai.GetTeam();
+        ai.m_ScopedPosition = ai.GetUnitPosition();
+        ai.m_UnitScoped = true;
+        const cQVWorld* world = cQVWorld::GetCurrentQVWorld();
+        ai.m_ScopedAlliances = world != nullptr ? &world->GetAlliances() : nullptr;
     }
     ~cCandidateRadiusScope()
     {
-        if (cUnitAIComponent* ai = m_AI.Get())
+        if (cUnitAIComponent* ai = m_AI.Get()) {
             ai->m_CandidateRadiusSquared = m_Before;
+            ai->m_UnitScoped = m_UnitScopedBefore;
+            ai->m_ScopedTeam = m_TeamBefore;
+            ai->m_ScopedPosition = m_PositionBefore;
+            ai->m_ScopedAlliances = m_AlliancesBefore;
+        }
     }
     cCandidateRadiusScope(const cCandidateRadiusScope&) = delete;
     cCandidateRadiusScope& operator=(const cCandidateRadiusScope&) = delete;
@@ -244,7 +258,17 @@ public:
 private:
     tObjectRef<cUnitAIComponent> m_AI;
     float m_Before;
+    bool m_UnitScopedBefore;
+    int32_t m_TeamBefore;
+    tVec3 m_PositionBefore;
+    const cAlliance* m_AlliancesBefore;
 };
+
+int32_t cUnitAIComponent::ScopedRelation(int32_t row, int32_t column) const
+{
+    // Without a world the relation reads its defaults.
+    return m_ScopedAlliances != nullptr ? m_ScopedAlliances->Get(row, column) : Relation(row, column);
+}
 
 float cUnitAIComponent::CloseUnitsRadiusSquared()
 {
@@ -461,7 +485,7 @@ bool cUnitAIComponent::IsValidFriend(cEntity* entity, cFlags flags)
     if (!IsCandidateUnit(entity, flags) || !IsLivingDamageable(entity))
         return false;
     const int32_t team = GetTeam();
-    return Relation(team, TeamSeenBy(entity, team)) == kAllied;
+    return ScopedRelation(team, TeamSeenBy(entity, team)) == kAllied;
 }
 
 bool cUnitAIComponent::IsValidMountTarget(cEntity* entity, cFlags flags)
@@ -533,7 +557,7 @@ void cUnitAIComponent::ClassifyUnit(cEntity* entity, cFlags flags)
     if (!IsCandidateUnit(entity, flags))
         return;
     const int32_t team = GetTeam();
-    const int32_t relation = Relation(team, TeamSeenBy(entity, team));
+    const int32_t relation = ScopedRelation(team, TeamSeenBy(entity, team));
     // The friend and enemy tests without the candidate test and relation already answered here.
     if (relation == kAllied && IsLivingDamageable(entity)) {
         const int32_t index = FindOrAppendRecord<cFriendlyUnit>(m_Friendlies, entity, this);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Libs/Engine/World/WorldResume.h"
+#include "Libs/Objects/KindCast.h"
 #include "Libs/Objects/MessageRouter.h"
 #include "Libs/Objects/Setting.h"
 #include "Libs/Objects/Settings.h"
@@ -38,7 +39,7 @@ void ReportMissingList(int32_t type)
 
 bool cHumanController::IsOwnerAlive() const
 {
-    const auto* entity = dynamic_cast<const cQVEntity*>(GetOwner());
+    const auto* entity = KindCast<const cQVEntity>(GetOwner());
     return entity == nullptr || entity->Alive;
 }
 
@@ -161,7 +162,7 @@ void cHumanController::AnimationTick(float /*elapsed*/)
     cAnimatorStatus* status = m_Animator->GetAnimatorStatus();
     const int32_t current = status->GetCurrentNode();
     const int32_t next = status->GetNextNode();
-    auto* soldier = dynamic_cast<cSoldier*>(owner);
+    auto* soldier = KindCast<cSoldier>(owner);
     if (current != m_LastCurrentNode || next != m_LastNextNode)
     {
         SetLastCurrentNode(current);

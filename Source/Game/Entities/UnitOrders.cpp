@@ -2,6 +2,7 @@
 // the movement manager, its unit controller, turret, first weapon, vehicle damage and towing.
 #include "Source/Game/Entities/UnitOrders.h"
 
+#include "Libs/Objects/KindCast.h"
 #include "Libs/Runtime/Vector.h"
 #include "Source/Game/Commands/CommandSeams.h"
 #include "Source/Game/Commands/Messages.h"
@@ -133,8 +134,8 @@ public:
         return actor == nullptr || actor->IsAngleInTurnRange(heading);
     }
     bool IsUnit(cEntity* entity) override { return AsUnit(entity) != nullptr; }
-    bool IsAirplane(cEntity* entity) override { return dynamic_cast<cAirplane*>(entity) != nullptr; }
-    bool IsSoldier(cEntity* entity) override { return dynamic_cast<cSoldier*>(entity) != nullptr; }
+    bool IsAirplane(cEntity* entity) override { return KindCast<cAirplane>(entity) != nullptr; }
+    bool IsSoldier(cEntity* entity) override { return KindCast<cSoldier>(entity) != nullptr; }
     int32_t GetRelation(cEntity* self, cEntity* other) override
     {
         auto* a = dynamic_cast<cQVEntity*>(self);

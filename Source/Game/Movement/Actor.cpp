@@ -163,30 +163,11 @@ bool cUnitActor::GetDisc(const cMovementGrid& grid, tMovementDisc& disc) const
 
 void cUnitActor::StampDisc(cMovementGrid& grid, int32_t delta)
 {
+    // Every tick lifts and stamps each moving actor. Counters clamp: a disc over the border counts on the
+    // border cells.
     tMovementDisc disc;
-    if (!GetDisc(grid, disc))
-        return;
-    const int32_t R = disc.Radius;
-    const int32_t cx = disc.X;
-    const int32_t cy = disc.Y;
-    const bool countSide = GetCanBeRunOver();
-    const int32_t side = GetSide();
-    // Every tick lifts and stamps each moving actor: a row's cells inside the disc (dx * dx + dy * dy
-    // below R * R) are found once, not tested one by one.
-    for (int32_t dy = -R; dy <= R; ++dy)
-    {
-        int32_t half = R;
-        while (half >= 0 && half * half + dy * dy >= R * R)
-            --half;
-        if (half < 0)
-            continue;
-        const int32_t y = cy + dy;
-        grid.AddToRow(y, cx - half, cx + half, delta);
-        // Counters clamp: a disc over the border counts on the border cells, in the order of the row.
-        if (countSide)
-            for (int32_t dx = -half; dx <= half; ++dx)
-                grid.AddToCounter(side, cx + dx, y, delta);
-    }
+    if (GetDisc(grid, disc))
+        grid.AddToDisc(disc, delta, GetCanBeRunOver(), GetSide());
 }
 
 void cUnitActor::Stamp(cMovementGrid* grid)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 namespace
 {
@@ -11,6 +12,26 @@ int32_t GridCellsFor(float worldSize)
 {
     const float cells = std::trunc((worldSize - 1.0f) * kMovementGridScale + 1.0f);
     return cells > 0.0f ? int32_t(cells) : 0;
+}
+
+// The probes of ring r, in their order, as offsets from the centre cell: worked out once (all rings up to
+// the widest asked for, in one list), the sines and cosines were most of a search through a crowd.
+std::span<const std::pair<int32_t, int32_t>> RingProbes(int32_t r)
+{
+    static std::vector<std::pair<int32_t, int32_t>> probes;
+    // Ring k's probes start at starts[k - 1] and end at starts[k].
+    static std::vector<size_t> starts{0};
+    while (starts.size() <= size_t(r))
+    {
+        const int32_t k = int32_t(starts.size());
+        for (int32_t i = 0; double(i) <= 2.0 * kRingPi * double(k); ++i)
+        {
+            const float angle = float(i) / float(k);
+            probes.emplace_back(int32_t(std::sin(angle) * float(k)), int32_t(std::cos(angle) * float(k)));
+        }
+        starts.push_back(probes.size());
+    }
+    return {probes.data() + starts[size_t(r) - 1], starts[size_t(r)] - starts[size_t(r) - 1]};
 }
 
 } // namespace
@@ -39,21 +60,52 @@ void cMovementGrid::AddToCell(int32_t x, int32_t y, int32_t delta)
     PutSum(x, y, m_Sums[Index(x, y)] + delta);
 }
 
-void cMovementGrid::AddToRow(int32_t y, int32_t x0, int32_t x1, int32_t delta)
+// The few cells of a disc's row take longer through a vector loop's checks than cell by cell: the stamps'
+// loops stay plain.
+#if defined(__GNUC__) && !defined(__clang__)
+#define QV_PLAIN_LOOPS __attribute__((optimize("no-tree-vectorize")))
+#else
+#define QV_PLAIN_LOOPS
+#endif
+
+namespace
 {
-    if (y < 0 || y >= m_Height || m_Sums.empty())
-        return;
-    // PutSum cell by cell, with the row's places worked out once: the byte stores may alias anything, so
-    // the compiler would read the vectors' pointers again for every cell.
-    int32_t* row = m_Sums.data() + Index(0, y);
-    uint8_t* blocked = m_Blocked.data() + (BlockedTileIndex(0, y) << (2 * kBlockedTileShift)) + BlockedOffset(0, y);
-    const int32_t last = std::min(x1, m_Width - 1);
-    for (int32_t x = std::max(x0, 0); x <= last; ++x)
+// Delta on the sums row[x0..x1] and their blocked bytes bytes[x0..x1], which lie side by side in one tile.
+QV_PLAIN_LOOPS inline void AddToTileRun(int32_t* row, uint8_t* bytes, int32_t x0, int32_t x1, int32_t delta)
+{
+#if defined(__clang__)
+#pragma clang loop vectorize(disable)
+#endif
+    for (int32_t x = x0; x <= x1; ++x)
     {
         const int32_t sum = row[x] + delta;
         row[x] = sum;
-        blocked[(size_t(x >> kBlockedTileShift) << (2 * kBlockedTileShift)) | size_t(x & kBlockedTileMask)] = sum > 0 ? 1 : 0;
+        bytes[x] = sum > 0 ? 1 : 0;
     }
+}
+} // namespace
+
+QV_PLAIN_LOOPS void cMovementGrid::AddToRowWithin(int32_t y, int32_t x0, int32_t x1, int32_t delta)
+{
+    // The row's places worked out once (the byte stores may alias anything, so the compiler would read
+    // the vectors' pointers again for every cell), then tile by tile: inside one the row's blocked bytes
+    // lie side by side, as its sums do.
+    int32_t* row = m_Sums.data() + Index(0, y);
+    uint8_t* blocked = m_Blocked.data() + (BlockedTileIndex(0, y) << (2 * kBlockedTileShift)) + BlockedOffset(0, y);
+    for (int32_t x = x0; x <= x1;)
+    {
+        const int32_t end = std::min(x1, x | kBlockedTileMask);
+        AddToTileRun(row, blocked + (size_t(x >> kBlockedTileShift) << (2 * kBlockedTileShift)) - size_t(x & ~kBlockedTileMask), x, end,
+                     delta);
+        x = end + 1;
+    }
+}
+
+QV_PLAIN_LOOPS void cMovementGrid::AddToRow(int32_t y, int32_t x0, int32_t x1, int32_t delta)
+{
+    if (y < 0 || y >= m_Height || m_Sums.empty())
+        return;
+    AddToRowWithin(y, std::max(x0, 0), std::min(x1, m_Width - 1), delta);
 }
 
 int32_t cMovementGrid::GetCounter(int32_t k, int32_t x, int32_t y) const
@@ -69,6 +121,78 @@ uint16_t cMovementGrid::AddToCounter(int32_t k, int32_t x, int32_t y, int32_t de
     word = SetNibble(word, k, std::clamp(GetNibble(word, k) + delta, 0, 15));
     return word;
 }
+
+void cMovementGrid::AddToCounterRow(int32_t k, int32_t y, int32_t x0, int32_t x1, int32_t delta)
+{
+    if (m_Counters.empty() || x1 < x0)
+        return;
+    uint16_t* row = m_Counters.data() + Index(0, Clamp(y, m_Height));
+    const uint32_t shift = uint32_t(4 * (k & 3));
+    const uint16_t keep = uint16_t(~(15u << shift));
+    const auto add = [row, shift, keep](int32_t x, int32_t amount) {
+        const int32_t n = std::clamp(int32_t((row[x] >> shift) & 15u) + amount, 0, 15);
+        row[x] = uint16_t((row[x] & keep) | (uint32_t(n) << shift));
+    };
+    // One call adds with one sign, so a border cell's clamps in turn come to one clamp of their sum.
+    const int64_t count = int64_t(x1) - x0 + 1;
+    const int32_t last = m_Width - 1;
+    if (x0 <= 0 || x1 >= last)
+    {
+        const int64_t before = std::min<int64_t>(x1, 0) - x0 + 1;
+        const int64_t after = int64_t(x1) - std::max(x0, last) + 1;
+        if (last == 0)
+        {
+            add(0, int32_t(std::clamp<int64_t>(count * delta, -16, 16)));
+            return;
+        }
+        if (before > 0)
+            add(0, int32_t(std::clamp<int64_t>(before * delta, -16, 16)));
+        if (after > 0)
+            add(last, int32_t(std::clamp<int64_t>(after * delta, -16, 16)));
+        x0 = std::max(x0, 1);
+        x1 = std::min(x1, last - 1);
+    }
+    for (int32_t x = x0; x <= x1; ++x)
+        add(x, delta);
+}
+
+QV_PLAIN_LOOPS void cMovementGrid::AddToDisc(const tMovementDisc& disc, int32_t delta, bool countSide, int32_t k)
+{
+    // A row's cells inside the disc (dx * dx + dy * dy below R * R) are found once, not tested one by one;
+    // the widths narrow from the middle row out, and rows dy and -dy share their columns. Rows at R or
+    // beyond hold none. One delta throughout, so the rows' order changes no clamped counter.
+    const int32_t R = disc.Radius;
+    const int64_t rr = int64_t(R) * R;
+    int32_t half = R - 1;
+    for (int32_t dy = 0; dy < R; ++dy)
+    {
+        while (int64_t(half) * half + int64_t(dy) * dy >= rr)
+            --half;
+        const int32_t x0 = std::max(disc.X - half, 0);
+        const int32_t x1 = std::min(disc.X + half, m_Width - 1);
+        // A row inside one tile of blocked bytes (a disc's row, mostly) has them side by side, as its sums.
+        const bool oneTile = x0 <= x1 && (x0 >> kBlockedTileShift) == (x1 >> kBlockedTileShift);
+        const size_t tileColumn = (size_t(x0 >> kBlockedTileShift) << (2 * kBlockedTileShift)) - size_t(x0 & ~kBlockedTileMask);
+        for (int32_t y = disc.Y - dy;; y = disc.Y + dy)
+        {
+            if (!oneTile)
+            {
+                if (y >= 0 && y < m_Height && x0 <= x1)
+                    AddToRowWithin(y, x0, x1, delta);
+            }
+            else if (y >= 0 && y < m_Height)
+                AddToTileRun(m_Sums.data() + Index(0, y),
+                             m_Blocked.data() + (BlockedTileIndex(0, y) << (2 * kBlockedTileShift)) + BlockedOffset(0, y) + tileColumn,
+                             x0, x1, delta);
+            if (countSide)
+                AddToCounterRow(k, y, disc.X - half, disc.X + half, delta);
+            if (y == disc.Y + dy)
+                break;
+        }
+    }
+}
+
+#undef QV_PLAIN_LOOPS
 
 int32_t cMovementGrid::GetCounterSum(int32_t x, int32_t y) const
 {
@@ -422,11 +546,10 @@ tVec2 cMovementMap::FindNearestFreeCell(float x, float y, int32_t sizeClass)
     if (grid->GetCell(cx, cy) <= 0)
         return centre(cx, cy);
     for (int32_t r = 1; r < w && r < h; ++r)
-        for (int32_t i = 0; double(i) <= 2.0 * kRingPi * double(r); ++i)
+        for (const auto& [dx, dy] : RingProbes(r))
         {
-            const float angle = float(i) / float(r);
-            const int32_t px = clampX(cx + int32_t(std::sin(angle) * float(r)));
-            const int32_t py = clampY(cy + int32_t(std::cos(angle) * float(r)));
+            const int32_t px = clampX(cx + dx);
+            const int32_t py = clampY(cy + dy);
             if (grid->GetCell(px, py) <= 0)
                 return centre(px, py);
         }

@@ -130,6 +130,12 @@ public:
     int32_t GetCounter(int32_t k, int32_t x, int32_t y) const;
     // Side counter k plus delta, saturated to 0..15; coordinates clamped. Gives the new counter word.
     uint16_t AddToCounter(int32_t k, int32_t x, int32_t y, int32_t delta);
+    // AddToCounter on the cells x0..x1 of row y in turn, coordinates clamped (cells beyond a border count
+    // on the border cell).
+    void AddToCounterRow(int32_t k, int32_t y, int32_t x0, int32_t x1, int32_t delta);
+    // A mover's stamp: delta on the disc's cells inside the grid, and on side counter k of every cell of
+    // the disc (clamped, as AddToCounterRow) when countSide.
+    void AddToDisc(const tMovementDisc& disc, int32_t delta, bool countSide, int32_t k);
     int32_t GetCounterSum(int32_t x, int32_t y) const;
 
     // Free: 0 or less. A mover able to run over others also passes up to 32 when the side counters
@@ -209,6 +215,8 @@ private:
     {
         return size_t(y >> kBlockedTileShift) * m_BlockedTilesPerRow + size_t(x >> kBlockedTileShift);
     }
+    // AddToRow on a row inside the grid, x0 and x1 inside it too (none when x1 < x0).
+    void AddToRowWithin(int32_t y, int32_t x0, int32_t x1, int32_t delta);
     // Every write of a sum goes through here, so the blocked bytes follow it.
     void PutSum(int32_t x, int32_t y, int32_t sum)
     {

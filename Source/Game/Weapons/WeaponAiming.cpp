@@ -4,6 +4,7 @@
 
 #include "Libs/Engine/Effects/EffectController.h"
 #include "Libs/Engine/Entities/EntityBase.h"
+#include "Libs/Objects/KindCast.h"
 #include "Libs/Objects/Random.h"
 #include "Libs/Runtime/Quat.h"
 #include "Libs/Scene/TExtension.h"
@@ -31,7 +32,7 @@ const cTurretControllerBase* TurretBaseOf(cTurretController* turret)
 float GetEntityHeading(cEntity* entity)
 {
     // The entity's own heading: a soldier's model faces against its forward axis.
-    auto* qv = dynamic_cast<cQVEntity*>(entity);
+    auto* qv = KindCast<cQVEntity>(entity);
     return qv != nullptr ? qv->GetHeading() : 0.0f;
 }
 

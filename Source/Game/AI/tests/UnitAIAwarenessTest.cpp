@@ -427,6 +427,23 @@ TEST_F(cAwarenessTest, TheCloseUnitsRadiusOfARefreshDoesNotOutlastIt)
     EXPECT_EQ(ai->GetFriendlyCount(), 0);
 }
 
+// A refresh measures from the unit's place and judges by its team as they were at its start; the tests
+// after it read both anew.
+TEST_F(cAwarenessTest, TheUnitsPlaceAndTeamTakenForARefreshDoNotOutlastIt)
+{
+    cSoldier* watcher = Place(AISoldierBase(10.0f), {20.0f, 20.0f, 0.0f}, 2);
+    cSoldier* mate = Place(AISoldierBase(10.0f), {30.0f, 20.0f, 0.0f}, 2);
+    cUnitAIComponent* ai = AI(watcher);
+    ai->RefreshLists(0.0f, 0, nullptr);
+    ASSERT_EQ(ai->GetFriendlyCount(), 1);
+    EXPECT_TRUE(ai->IsValidFriend(mate, cFlags(0)));
+    watcher->SetTeam(3);
+    EXPECT_FALSE(ai->IsValidFriend(mate, cFlags(0)));
+    watcher->SetTeam(2);
+    watcher->SetPosition({150.0f, 20.0f, 0.0f});
+    EXPECT_FALSE(ai->IsCandidateUnit(mate, cFlags(0)));
+}
+
 // The purge straight after a refresh keeps the friends that refresh found valid; any later purge tests them.
 TEST_F(cAwarenessTest, AFriendFoundByARefreshIsTestedAgainByALaterPurge)
 {

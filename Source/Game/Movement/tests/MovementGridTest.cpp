@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -167,6 +169,83 @@ TEST(MovementGrid, CountersSaturateAndReadsClamp)
     grid.SetCell(3, 3, 64);
     EXPECT_EQ(grid.GetCell(10, 10), 64); // read clamps to the corner
     EXPECT_EQ(grid.GetCell(-5, 0), 0);
+}
+
+// A row at once comes to its cells one by one: the sums and blocked bytes (rows crossing tiles), and the side
+// counters, where rows cross the borders (counters beyond count on the border cell, sums are left out)
+// and counters saturate, on grids down to one cell wide.
+TEST(MovementGrid, ARowAddsAsItsCellsOneByOne)
+{
+    for (const float side : {1.0f, 2.0f, 9.0f, 70.0f})
+    {
+        cMovementGrid rows(1, side, 5.0f, nullptr);
+        cMovementGrid cells(1, side, 5.0f, nullptr);
+        const int32_t w = rows.GetWidth();
+        uint32_t seed = 7;
+        const auto next = [&seed](int32_t n) {
+            seed = seed * 1103515245u + 12345u;
+            return int32_t((seed >> 16) % uint32_t(n));
+        };
+        for (int i = 0; i < 4000; ++i)
+        {
+            const int32_t k = next(4);
+            const int32_t y = next(9) - 2;
+            const int32_t x0 = next(w + 12) - 6;
+            const int32_t x1 = x0 + next(std::min(w, 40) + 8) - 1;
+            // Mostly single stamps, which pile up past 15 before they are lifted again.
+            const int32_t delta = (next(5) == 0 ? 3 : 1) * (next(3) == 0 ? -1 : 1);
+            rows.AddToCounterRow(k, y, x0, x1, delta);
+            rows.AddToRow(y, x0, x1, delta);
+            for (int32_t x = x0; x <= x1; ++x)
+            {
+                cells.AddToCounter(k, x, y, delta);
+                cells.AddToCell(x, y, delta);
+            }
+            ASSERT_EQ(rows.GetCounterWords(), cells.GetCounterWords()) << "width " << w << ", step " << i;
+            ASSERT_EQ(rows.GetSums(), cells.GetSums()) << "width " << w << ", step " << i;
+        }
+        for (int32_t y = 0; y < rows.GetHeight(); ++y)
+            for (int32_t x = 0; x < w; ++x)
+                ASSERT_EQ(rows.IsCellBlockedWithin(x, y), cells.IsCellBlockedWithin(x, y)) << x << "," << y;
+    }
+}
+
+// A disc's stamp lays delta on exactly the cells the disc covers (their blocked bytes with them, across
+// tiles), and its side counter on each of them with the cells beyond a border counted on the border, for
+// centres inside, on and over every border.
+TEST(MovementGrid, ADiscStampsTheCellsItCovers)
+{
+    for (const auto& [w, h] : {std::pair{12.0f, 9.0f}, std::pair{70.0f, 37.0f}})
+    {
+        cMovementGrid discs(2, w, h, nullptr);
+        cMovementGrid cells(2, w, h, nullptr);
+        int32_t step = 0;
+        for (int32_t radius = 1; radius <= 7; ++radius)
+            for (const auto& [x, y] : {std::pair{5, 4}, std::pair{0, 0}, std::pair{11, 8}, std::pair{-3, 4}, std::pair{6, 11},
+                                       std::pair{-9, -9}, std::pair{31, 30}, std::pair{33, 35}, std::pair{66, 3}})
+                for (const int32_t delta : {1, 1, -1})
+                {
+                    const tMovementDisc disc{x, y, radius};
+                    const bool countSide = step % 3 != 0;
+                    const int32_t k = step % 4;
+                    discs.AddToDisc(disc, delta, countSide, k);
+                    for (int32_t cy = y - radius; cy <= y + radius; ++cy)
+                        for (int32_t cx = x - radius; cx <= x + radius; ++cx)
+                            if (disc.Covers(cx, cy))
+                            {
+                                cells.AddToCell(cx, cy, delta);
+                                if (countSide)
+                                    cells.AddToCounter(k, cx, cy, delta);
+                            }
+                    ASSERT_EQ(discs.GetSums(), cells.GetSums()) << "radius " << radius << " at " << x << "," << y;
+                    ASSERT_EQ(discs.GetCounterWords(), cells.GetCounterWords()) << "radius " << radius << " at " << x << "," << y;
+                    for (int32_t cy = 0; cy < discs.GetHeight(); ++cy)
+                        for (int32_t cx = 0; cx < discs.GetWidth(); ++cx)
+                            ASSERT_EQ(discs.IsCellBlockedWithin(cx, cy), cells.IsCellBlockedWithin(cx, cy))
+                                << "radius " << radius << " at " << x << "," << y << ": " << cx << "," << cy;
+                    ++step;
+                }
+    }
 }
 
 // The search reads a grid's blocked bytes in place of its sums: every writer must keep them equal to
@@ -404,6 +483,50 @@ TEST(MovementMap, NearestFreeCellSearchesRings)
     const tVec2 none = blocked.FindNearestFreeCell(5.0f, 5.0f, 1);
     EXPECT_FLOAT_EQ(none.x, 1.0f);
     EXPECT_FLOAT_EQ(none.y, 1.0f);
+}
+
+// The rings' probes, worked out once, are the ones worked out at every probe: the first free cell found
+// in scattered crowds, from centres everywhere, is the one the probe by probe search finds.
+TEST(MovementMap, NearestFreeCellFindsWhatTheProbeByProbeSearchFinds)
+{
+    const int32_t side = 48;
+    const auto reference = [side](const cMovementGrid& grid, float x, float y) {
+        const int32_t cx = std::clamp(int32_t(x), 0, side - 1), cy = std::clamp(int32_t(y), 0, side - 1);
+        if (grid.GetCell(cx, cy) <= 0)
+            return tVec2(float(cx) + 0.5f, float(cy) + 0.5f);
+        for (int32_t r = 1; r < side; ++r)
+            for (int32_t i = 0; double(i) <= 2.0 * 3.14159265358979323846 * double(r); ++i)
+            {
+                const float angle = float(i) / float(r);
+                const int32_t px = std::clamp(cx + int32_t(std::sin(angle) * float(r)), 0, side - 1);
+                const int32_t py = std::clamp(cy + int32_t(std::cos(angle) * float(r)), 0, side - 1);
+                if (grid.GetCell(px, py) <= 0)
+                    return tVec2(float(px) + 0.5f, float(py) + 0.5f);
+            }
+        return tVec2(1.0f, 1.0f);
+    };
+    uint32_t seed = 11;
+    const auto next = [&seed](int32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return int32_t((seed >> 16) % uint32_t(n));
+    };
+    for (const int32_t freeOneIn : {2, 40, 3000})
+    {
+        std::vector<uint8_t> bytes(size_t(side * side), 64);
+        for (uint8_t& cell : bytes)
+            if (next(freeOneIn) == 0)
+                cell = 0;
+        cMovementMap map(1, float(side), float(side), nullptr);
+        map.AddTerrainMap({side, side, bytes.data()});
+        for (int i = 0; i < 200; ++i)
+        {
+            const float x = float(next(side * 10)) / 10.0f, y = float(next(side * 10)) / 10.0f;
+            const tVec2 expected = reference(*map.GetGridForSizeClass(1), x, y);
+            const tVec2 found = map.FindNearestFreeCell(x, y, 1);
+            ASSERT_EQ(found.x, expected.x) << "one free in " << freeOneIn << " from " << x << "," << y;
+            ASSERT_EQ(found.y, expected.y) << "one free in " << freeOneIn << " from " << x << "," << y;
+        }
+    }
 }
 
 TEST(ZoneMap, SmallEnclosedPocketsAreFilled)
