@@ -83,7 +83,8 @@ std::vector<std::size_t>& PerUnitSizes()
 bool Holds(const Slab& slab, const void* block, std::size_t blockSize)
 {
     const auto* p = static_cast<const char*>(block);
-    return std::less_equal<const char*>()(slab.Begin, p) && std::less<const char*>()(p, slab.Begin + slab.Blocks * blockSize);
+    return std::less_equal<const char*>()(slab.Begin, p) &&
+           std::less<const char*>()(p, slab.Begin + slab.Blocks * blockSize);
 }
 
 void PutOnHand(Bucket& bucket, void* block) noexcept
@@ -193,14 +194,16 @@ void ReleaseRecycledBlocks() noexcept
         if (bucket.InUse > 0)
         {
             // The blocks on hand of each slab tell how many of its blocks are still out.
-            std::sort(bucket.Slabs.begin(), bucket.Slabs.end(),
-                      [](const Slab& a, const Slab& b) { return std::less<const char*>()(a.Begin, b.Begin); });
+            std::sort(bucket.Slabs.begin(), bucket.Slabs.end(), [](const Slab& left, const Slab& right) {
+                return std::less<const char*>()(left.Begin, right.Begin);
+            });
             for (Slab& slab : bucket.Slabs)
                 slab.Live = slab.Blocks;
             for (void* block = bucket.Free; block != nullptr; block = *static_cast<void**>(block))
             {
-                auto slab = std::upper_bound(bucket.Slabs.begin(), bucket.Slabs.end(), static_cast<const char*>(block),
-                                             [](const char* p, const Slab& s) { return std::less<const char*>()(p, s.Begin); });
+                auto slab = std::upper_bound(
+                    bucket.Slabs.begin(), bucket.Slabs.end(), static_cast<const char*>(block),
+                    [](const char* p, const Slab& s) { return std::less<const char*>()(p, s.Begin); });
                 if (slab != bucket.Slabs.begin() && Holds(*--slab, block, blockSize))
                     --slab->Live;
             }
