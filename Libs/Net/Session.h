@@ -129,8 +129,9 @@ protected:
     // The encoded system packet of the message; empty when it does not fit.
     static std::vector<uint8_t> SystemPacket(uint8_t sequence, cNetworkMessage& message);
     virtual void SendRaw(tSessionLink& link, const uint8_t* payload, uint32_t length) = 0;
-    // Takes (and releases) a cACK or cFACK; false for any other message.
-    bool TakeAcknowledgement(tSessionLink& link, cNetworkMessage* message);
+    // Takes (and releases) a cACK or cFACK; false for any other message. A cACK frees the link: with
+    // serveNext the next queued message is sent at once.
+    bool TakeAcknowledgement(tSessionLink& link, cNetworkMessage* message, bool serveNext);
     // The due delayed messages alone, then, while frames run, the frames due again.
     void ServeDelayedAndResends(tSessionLink& link, bool framesRun, uint32_t interval, int32_t silentId);
     // A value read under the session's lock.
