@@ -1,7 +1,8 @@
 // A session: one server on the hosting machine and one client per player (the host's own client too).
 // Payloads start with their kind: 0 a system packet (sequence byte, one system message), 1 a frame
 // packet. System messages go reliably, one in flight per link: sent again every 1000 ms, given up after
-// six sends (notice 5); every received one is answered by a cACK at once, repeats too. Game messages
+// six sends (notice 5); every received one is answered by a cACK at once, repeats too, and the cACK
+// sends the next queued one. Game messages
 // travel in numbered lock-step frames: each client sends one frame per interval, the server merges the
 // frames of one number once every client's has come and sends each client the others' contributions;
 // the clients execute frames in number order, contributions by ascending sender id, so every machine
