@@ -159,18 +159,24 @@ bool cSessionBase::ServeReliable(tSessionLink& link, uint32_t now)
     return false;
 }
 
-bool cSessionBase::TakeAcknowledgement(tSessionLink& link, cNetworkMessage* message)
+bool cSessionBase::TakeAcknowledgement(tSessionLink& link, cNetworkMessage* message, bool serveNext)
 {
     if (As<cACK>(message) != nullptr)
     {
+        const uint32_t now = Platform::ReadTickMs();
         link.Tries = 0;
         if (!link.Reliable.empty())
         {
-            link.RoundTrip = int32_t((uint32_t(link.RoundTrip) + (Platform::ReadTickMs() - link.SendTime)) / 2);
+            link.RoundTrip = int32_t((uint32_t(link.RoundTrip) + (now - link.SendTime)) / 2);
             link.Reliable.front()->Release();
             link.Reliable.pop_front();
         }
         ++link.SendSequence;
+        // The link is free: the next queued message goes now, not a tick later. Paced by the tick alone,
+        // a link carries 20 messages a second, fewer than the checksum relays of a busy game, and every
+        // other system message (a player's drop among them) waits behind a queue that only grows.
+        if (serveNext)
+            ServeReliable(link, now);
     }
     else if (cFACK* fack = As<cFACK>(message))
         link.Resends.Remove(uint8_t(fack->FrmID));
@@ -582,7 +588,7 @@ void cSessionServer::OnSystemPacket(tPeer& peer, const uint8_t* payload, uint32_
         return;
     }
     const int32_t id = peer.Id;
-    if (TakeAcknowledgement(peer.Link, message))
+    if (TakeAcknowledgement(peer.Link, message, true))
         return;
     bool known = true;
     if (sequence != peer.Link.LastReceivedSequence)
@@ -1181,7 +1187,7 @@ void cSessionClient::OnSystemPacket(const uint8_t* payload, uint32_t length)
         ReportSessionDrop("a system packet that does not parse", 255);
         return;
     }
-    if (TakeAcknowledgement(m_Link, message))
+    if (TakeAcknowledgement(m_Link, message, m_Joined))
         return;
     if (sequence != m_Link.LastReceivedSequence)
     {

@@ -134,6 +134,41 @@ TEST(SessionReliable, AnIdleClientIsPingedAfterThreeSeconds)
     EXPECT_EQ(SequencesTo<cPing>(wire, 0).size(), 1u);
 }
 
+TEST(SessionReliable, AQueueOfSystemMessagesGoesOneAfterAnotherAsEachIsAcknowledgedNotOnePerTick)
+{
+    cSessionWire wire;
+    Join(wire, 2);
+    cSessionWire::Notices(*wire.Clients[0]);
+    cSessionWire::Notices(*wire.Clients[1]);
+    wire.Seen.clear();
+    for (int32_t i = 0; i < 5; ++i)
+        wire.Clients[0]->SendMessageFrame(MakePart(i));
+    wire.Clients[0]->OnTick();
+    wire.Pump();
+    // One tick: the five reached the server, each only after the one before was acknowledged.
+    std::vector<uint8_t> sequences;
+    bool answered = true;
+    for (const tWirePacket& packet : wire.Seen)
+    {
+        if (packet.ToServer && packet.Who == 0 && IsSystem<cMessageFrame>(packet))
+        {
+            EXPECT_TRUE(answered) << "a second message in flight";
+            answered = false;
+            sequences.push_back(packet.Bytes[1]);
+        }
+        else if (!packet.ToServer && packet.Who == 0 && IsSystem<cACK>(packet))
+            answered = true;
+    }
+    ASSERT_EQ(sequences.size(), 5u);
+    for (size_t i = 1; i < sequences.size(); ++i)
+        EXPECT_EQ(sequences[i], uint8_t(sequences[0] + i));
+    // The relays to the other client go the same way: all five on the server's next tick.
+    wire.Server.OnTick();
+    wire.Pump();
+    std::vector<int32_t> values;
+    EXPECT_EQ(cSessionWire::Notices(*wire.Clients[1], &values), std::vector<int32_t>(5, cSessionNotice::kRelayed));
+}
+
 TEST(SessionMembership, AdmissionsListTheEarlierClientsAndAnnounceTheNewOne)
 {
     cSessionWire wire;

@@ -413,6 +413,8 @@ bool cMultiplayerManager::HostGame(const cString& playerName, const cString& gam
     m_LastChatTime = -1000.0f;
     // Client ids start again with every hosted session.
     m_HighestServedClientId = -1;
+    m_StatesOnTheWay = 0;
+    m_StartPending = false;
     m_SelectedMap = GetMultiplayerScreens().GetSelectedMap();
     m_Setup = tMultiplayerSetup();
     m_Setup.ConquerMode = GetMultiplayerScreens().run.ConquerMode;
@@ -528,6 +530,8 @@ void cMultiplayerManager::SendSetupState()
     state->SetSupplyLimit(m_Setup.SupplyLimit);
     state->SetCaptureHQ(m_Setup.CaptureHQ);
     state->SetFrozen(m_Frozen);
+    if (m_SessionState == kHosting)
+        ++m_StatesOnTheWay;
     api->SendReliable(state);
 }
 
@@ -557,7 +561,13 @@ bool cMultiplayerManager::StartGame()
 {
     if (m_SessionState != kHosting)
         return false;
-    cMPApi::GetInstance()->StartGame();
+    // The server queues the start to everybody at once, while a state still travels through the host's
+    // own client: the start waits until the server has relayed every state, so each joiner has the
+    // setup (the map) before the start.
+    if (m_StatesOnTheWay > 0)
+        m_StartPending = true;
+    else
+        cMPApi::GetInstance()->StartGame();
     return true;
 }
 
@@ -1155,6 +1165,14 @@ void cMultiplayerManager::OnReliableMessage(void* argument, int32_t)
     {
         if (m_SessionState != kHosting)
             GetMultiplayerScreens().OfferReplay(cString("#c0,255,0##iREPLAYGAMEMESSAGE#"));
+    }
+    else if (dynamic_cast<cMsgState*>(message) != nullptr && m_SessionState == kHosting)
+    {
+        if (m_StatesOnTheWay > 0 && --m_StatesOnTheWay == 0 && m_StartPending)
+        {
+            m_StartPending = false;
+            cMPApi::GetInstance()->StartGame();
+        }
     }
     else if (auto* state = dynamic_cast<cMsgState*>(message); state != nullptr && m_SessionState != kHosting)
     {

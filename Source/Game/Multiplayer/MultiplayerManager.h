@@ -266,6 +266,9 @@ private:
     cString m_SelectedMap;
     cString m_Announcement;
     int32_t m_HighestServedClientId = -1;
+    // The host's setup states not yet relayed back to it, and a start that waits for them.
+    int32_t m_StatesOnTheWay = 0;
+    bool m_StartPending = false;
     int32_t m_SessionState = kNoSession;
     float m_LastChatTime = -1000.0f;
     bool m_Frozen = false;
