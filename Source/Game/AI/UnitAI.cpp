@@ -230,9 +230,12 @@ void cUnitAIComponent::SetOwner(cEntity* owner)
 }
 
 cActorEntity* cUnitAIComponent::GetActor() const { return AsActor(m_Unit.Get()); }
-int32_t cUnitAIComponent::GetTeam() const { return m_UnitScoped ? m_ScopedTeam : TeamOf(m_Unit.Get()); }
+int32_t cUnitAIComponent::GetTeam() const { return m_CandidateScope.Active ? m_CandidateScope.Team : TeamOf(m_Unit.Get()); }
 bool cUnitAIComponent::IsOwnTeamHuman() const { return IsHumanTeam(GetTeam()); }
-tVec3 cUnitAIComponent::GetUnitPosition() const { return m_UnitScoped ? m_ScopedPosition : PositionOf(m_Unit.Get()); }
+tVec3 cUnitAIComponent::GetUnitPosition() const
+{
+    return m_CandidateScope.Active ? m_CandidateScope.Position : PositionOf(m_Unit.Get());
+}
 float cUnitAIComponent::DistanceSquaredTo(cEntity* entity) const
 {
     return DistanceSquared(PositionOf(entity), GetUnitPosition());

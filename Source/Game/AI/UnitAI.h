@@ -457,16 +457,18 @@ private:
     float m_LastPathRequestTime = -1000.0f;
     tObjectRef<cEntity> m_TransparentUnit;
 
-    // While a refresh classifies or purges its friends nothing changes the sight or the weapons, so the
-    // radius is taken once; below 0 outside.
-    float m_CandidateRadiusSquared = -1.0f;
-    // Nor the unit's team or place, taken with the radius for the same scope (every candidate test asks
-    // both); read anew outside.
-    bool m_UnitScoped = false;
-    int32_t m_ScopedTeam = 0;
-    tVec3 m_ScopedPosition;
-    // The world's alliances as the relation reads them, taken for the same scope; null outside.
-    const cAlliance* m_ScopedAlliances = nullptr;
+    // While a refresh classifies or purges its friends nothing changes the sight, the weapons, the unit's
+    // team or place or the world's alliances, so each is taken once for the refresh (every candidate test
+    // asks them); outside one they are read anew.
+    struct tCandidateScope
+    {
+        bool Active = false;
+        float RadiusSquared = 0.0f;
+        int32_t Team = 0;
+        tVec3 Position;
+        const cAlliance* Alliances = nullptr; // null without a world: the relation reads its defaults
+    };
+    tCandidateScope m_CandidateScope;
     // The close-unit refresh under way (unique among all unit AIs), whose friends the purge straight
     // after it need not test again; 0 outside.
     uint64_t m_FriendsValidatedIn = 0;

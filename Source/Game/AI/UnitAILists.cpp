@@ -225,55 +225,46 @@ void PurgeQuietly(TList& list, const TValid& valid, const TDrop& drop)
 
 int32_t cUnitAIComponent::FindEnemyIndex(const cEntity* entity) const { return FindRecordByUnit(m_Enemies, entity); }
 
-// Takes the close-units radius, the unit's team and its place for the scope; the values before come back
-// after, unless the AI has gone.
+// Takes the close-units radius, the unit's team, its place and the alliances for the scope; the values
+// before come back after, unless the AI has gone.
 class cUnitAIComponent::cCandidateRadiusScope
 {
 public:
-    explicit cCandidateRadiusScope(cUnitAIComponent& ai)
-        : m_AI(&ai), m_Before(ai.m_CandidateRadiusSquared), m_UnitScopedBefore(ai.m_UnitScoped), m_TeamBefore(ai.m_ScopedTeam),
-          m_PositionBefore(ai.m_ScopedPosition), m_AlliancesBefore(ai.m_ScopedAlliances)
+    explicit cCandidateRadiusScope(cUnitAIComponent& ai) : m_AI(&ai), m_Before(ai.m_CandidateScope)
     {
+        tCandidateScope scope;
         const float radius = ai.GetCloseUnitsRadius();
-        ai.m_CandidateRadiusSquared = radius * radius;
-        ai.m_ScopedTeam = ai.GetTeam();
-        ai.m_ScopedPosition = ai.GetUnitPosition();
-        ai.m_UnitScoped = true;
+        scope.RadiusSquared = radius * radius;
+        scope.Team = ai.GetTeam();
+        scope.Position = ai.GetUnitPosition();
         const cQVWorld* world = cQVWorld::GetCurrentQVWorld();
-        ai.m_ScopedAlliances = world != nullptr ? &world->GetAlliances() : nullptr;
+        scope.Alliances = world != nullptr ? &world->GetAlliances() : nullptr;
+        scope.Active = true;
+        ai.m_CandidateScope = scope;
     }
     ~cCandidateRadiusScope()
     {
-        if (cUnitAIComponent* ai = m_AI.Get()) {
-            ai->m_CandidateRadiusSquared = m_Before;
-            ai->m_UnitScoped = m_UnitScopedBefore;
-            ai->m_ScopedTeam = m_TeamBefore;
-            ai->m_ScopedPosition = m_PositionBefore;
-            ai->m_ScopedAlliances = m_AlliancesBefore;
-        }
+        if (cUnitAIComponent* ai = m_AI.Get())
+            ai->m_CandidateScope = m_Before;
     }
     cCandidateRadiusScope(const cCandidateRadiusScope&) = delete;
     cCandidateRadiusScope& operator=(const cCandidateRadiusScope&) = delete;
 
 private:
     tObjectRef<cUnitAIComponent> m_AI;
-    float m_Before;
-    bool m_UnitScopedBefore;
-    int32_t m_TeamBefore;
-    tVec3 m_PositionBefore;
-    const cAlliance* m_AlliancesBefore;
+    tCandidateScope m_Before;
 };
 
 int32_t cUnitAIComponent::ScopedRelation(int32_t row, int32_t column) const
 {
-    // Without a world the relation reads its defaults.
-    return m_ScopedAlliances != nullptr ? m_ScopedAlliances->Get(row, column) : Relation(row, column);
+    const cAlliance* alliances = m_CandidateScope.Active ? m_CandidateScope.Alliances : nullptr;
+    return alliances != nullptr ? alliances->Get(row, column) : Relation(row, column);
 }
 
 float cUnitAIComponent::CloseUnitsRadiusSquared()
 {
-    if (m_CandidateRadiusSquared >= 0.0f)
-        return m_CandidateRadiusSquared;
+    if (m_CandidateScope.Active)
+        return m_CandidateScope.RadiusSquared;
     const float radius = GetCloseUnitsRadius();
     return radius * radius;
 }
