@@ -1166,15 +1166,16 @@ void cMultiplayerManager::OnReliableMessage(void* argument, int32_t)
         if (m_SessionState != kHosting)
             GetMultiplayerScreens().OfferReplay(cString("#c0,255,0##iREPLAYGAMEMESSAGE#"));
     }
-    else if (dynamic_cast<cMsgState*>(message) != nullptr && m_SessionState == kHosting)
+    else if (auto* state = dynamic_cast<cMsgState*>(message); state != nullptr && m_SessionState == kHosting)
     {
+        // The host's own state, relayed back.
         if (m_StatesOnTheWay > 0 && --m_StatesOnTheWay == 0 && m_StartPending)
         {
             m_StartPending = false;
             cMPApi::GetInstance()->StartGame();
         }
     }
-    else if (auto* state = dynamic_cast<cMsgState*>(message); state != nullptr && m_SessionState != kHosting)
+    else if (state != nullptr)
     {
         if (!m_Frozen && state->GetFrozen())
             BuildPlayerRecords();
