@@ -1,9 +1,9 @@
 // Memory kept for the next objects of the same size (to 64 KB): shots and their damage copies, which a firing
 // level makes and ends dozens of in every tick, timer entries, which a unit AI makes anew whenever its refresh
-// rate changes, and the path searches' tiles, node blocks and heaps. Their blocks come back by size instead of going to the heap each time, and are cut from slabs
-// that grow with the most ever in use, so that filling a pool makes a handful of heap objects. Addresses never
-// reach the game's decisions. Under the address sanitizer every block is the heap's own, so that a use after the
-// end is still caught. Main thread only.
+// rate changes, and the path searches' tiles, node blocks and heaps. Their blocks come back by size instead of
+// going to the heap each time, and are cut from slabs that grow with the most ever in use, so that filling a
+// pool makes a handful of heap objects. Addresses never reach the game's decisions. Under the address
+// sanitizer every block is the heap's own, so that a use after the end is still caught. Main thread only.
 #pragma once
 
 #include <cstddef>
