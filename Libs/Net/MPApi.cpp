@@ -29,6 +29,7 @@ constexpr size_t kGameListEntryBytes = 128;
 cMPApi* g_Instance = nullptr;
 
 int32_t g_PortOverride = cMPApi::kPortOfFile;
+tSenderCheck g_SenderCheck = nullptr;
 
 cString& SettingsFile()
 {
@@ -112,7 +113,10 @@ cMPApi::cMPApi(const cString& settingsFile, ISocketFactory* sockets, cScheduler*
         Platform::DebugOutput(line.c_str());
     }
     m_LockStep.BeforeFrame = [this] { UpdateClient(0.0f); };
-    m_LockStep.ExecuteMessage = [](cNetworkMessage& message) {
+    m_LockStep.ExecuteMessage = [this](cNetworkMessage& message) {
+        // Every machine refuses alike: the sender is the frame's, written by the server from the connection.
+        if (g_SenderCheck != nullptr && !g_SenderCheck(message, m_LockStep.GetExecutingSender()))
+            return;
         if (auto* game = dynamic_cast<cGameMessage*>(&message))
             game->Execute();
     };
@@ -132,6 +136,16 @@ cMPApi::~cMPApi()
     m_Finder.reset();
     if (m_LocalInfo != nullptr)
         m_LocalInfo->Release();
+}
+
+void cMPApi::SetSenderCheck(tSenderCheck check)
+{
+    g_SenderCheck = check;
+}
+
+tSenderCheck cMPApi::GetSenderCheck()
+{
+    return g_SenderCheck;
 }
 
 void cMPApi::Call(int32_t index, void* argument, int32_t value)
@@ -158,6 +172,7 @@ void cMPApi::HostGame(bool announce, int32_t)
     m_Server->SetParameters(kHostMaxCounter, m_SendFreq, kHighestSendFreq);
     m_Server->SetMaxClients(m_Settings.MaxPlayers);
     m_Server->SetTransportType(m_Settings.TransportType);
+    m_Server->SetRelayCheck(g_SenderCheck);
     m_ServerTransport = std::make_unique<cServerTransport>(m_Server.get(), m_Settings.TransportType, m_Sockets);
     m_Server->SetTransport(m_ServerTransport.get());
     // A port that cannot be had leaves a session nobody reaches; the own join then fails.
@@ -590,7 +605,7 @@ bool cMPApi::GetClientInfoByIndex(int32_t position, cNetworkMessage& out)
 int32_t cMPApi::GetLocalClientId()
 {
     if (m_Server != nullptr)
-        return 0;
+        return kHostClientId;
     return m_Client != nullptr ? m_Client->GetOwnClientId() : cSessionClient::kNoId;
 }
 

@@ -105,6 +105,11 @@ public:
     // The sender of the frame message being carried out, -1 outside a frame.
     int32_t GetExecutingSender() const { return m_LockStep.GetExecutingSender(); }
 
+    // Who may send which message (the game's table): a frame's message its sender may not send is carried
+    // out nowhere, a relayed one the host's server refuses. Without a check every sender may.
+    static void SetSenderCheck(Network::tSenderCheck check);
+    static Network::tSenderCheck GetSenderCheck();
+
     // Indexes outside 0-9 are ignored.
     template <typename T>
     void SetCallback(T* object, void (T::*member)(void* argument, int32_t value), int32_t index)

@@ -2,8 +2,11 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 
+#include "Platform/System/Clock.h"
 #include "Platform/System/DebugOutput.h"
+#include "Platform/System/Thread.h"
 
 namespace Network
 {
@@ -130,6 +133,71 @@ void ReportDroppedPacket(const char* why, const Platform::Net::SocketAddress& fr
     char line[160];
     std::snprintf(line, sizeof line, "Network: dropped %s from %d.%d.%d.%d:%d\n", why, bytes[0], bytes[1], bytes[2],
                   bytes[3], int(Platform::Net::FromNetworkOrder16(from.Port)));
-    Platform::DebugOutput(line);
+    ReportLimited(uint64_t(from.Address) | uint64_t(from.Port) << 32, line);
+}
+
+namespace
+{
+struct tReportSlot
+{
+    uint64_t Key = 0;
+    uint32_t LastLine = 0;
+    uint32_t Held = 0;
+    bool Used = false;
+};
+
+// A flood from many senders takes over the slot silent longest: a few keys more cost a line each.
+constexpr size_t kReportSlots = 64;
+tReportSlot g_ReportSlots[kReportSlots];
+Platform::RecursiveMutex g_ReportLock;
+} // namespace
+
+void ReportLimited(uint64_t key, const char* line)
+{
+    const uint32_t now = Platform::ReadTickMs();
+    uint32_t held = 0;
+    {
+        Platform::RecursiveMutexLock hold(g_ReportLock);
+        tReportSlot* slot = nullptr;
+        for (tReportSlot& candidate : g_ReportSlots)
+            if (candidate.Used && candidate.Key == key)
+                slot = &candidate;
+        if (slot != nullptr && now - slot->LastLine < kReportIntervalMs)
+        {
+            ++slot->Held;
+            return;
+        }
+        if (slot == nullptr)
+        {
+            slot = &g_ReportSlots[0];
+            for (tReportSlot& candidate : g_ReportSlots)
+            {
+                if (!candidate.Used)
+                {
+                    slot = &candidate;
+                    break;
+                }
+                if (now - candidate.LastLine > now - slot->LastLine)
+                    slot = &candidate;
+            }
+            *slot = tReportSlot{key, now, 0, true};
+        }
+        held = slot->Held;
+        slot->Held = 0;
+        slot->LastLine = now;
+    }
+    if (held == 0)
+    {
+        Platform::DebugOutput(line);
+        return;
+    }
+    // The count goes on the line, before its end.
+    int length = int(std::strlen(line));
+    if (length > 0 && line[length - 1] == '\n')
+        --length;
+    char text[320];
+    std::snprintf(text, sizeof text, "%.*s (and %u more from this sender in the last second)\n", length, line,
+                  unsigned(held));
+    Platform::DebugOutput(text);
 }
 } // namespace Network

@@ -60,4 +60,10 @@ cString FormatEndpoint(const Platform::Net::SocketAddress& address);
 
 // A packet or datagram that was refused, with its sender, on the debugger output (any thread).
 void ReportDroppedPacket(const char* why, const Platform::Net::SocketAddress& from);
+
+// A report a sender can repeat at will (a flood): at most one line a second per key on the debugger
+// output, the next one telling how many were held back meanwhile; any thread, without allocating.
+// Keys name a sender: an address and port, a client id.
+void ReportLimited(uint64_t key, const char* line);
+constexpr uint32_t kReportIntervalMs = 1000;
 } // namespace Network

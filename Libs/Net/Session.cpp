@@ -25,7 +25,8 @@ void ReportSessionDrop(const char* why, int32_t clientId)
 {
     char line[160];
     std::snprintf(line, sizeof line, "Network: session dropped %s (client %d)\n", why, int(clientId));
-    Platform::DebugOutput(line);
+    // A client id, apart from the address keys.
+    ReportLimited(uint64_t(uint32_t(clientId)) | uint64_t(1) << 48, line);
 }
 
 void PutU16(std::vector<uint8_t>& bytes, size_t at, uint32_t value)
@@ -645,6 +646,13 @@ bool cSessionServer::Dispatch(tPeer& peer, cNetworkMessage* message)
                 m_Transport->Disconnect(id);
             DropClient(id);
         }
+        return true;
+    }
+    if (cMessageFrame* frame = As<cMessageFrame>(message); frame != nullptr && m_RelayCheck != nullptr &&
+                                                          frame->Embedded.Get() != nullptr &&
+                                                          !m_RelayCheck(*frame->Embedded.Get(), peer.Id))
+    {
+        ReportSessionDrop("a relayed message its sender may not send", peer.Id);
         return true;
     }
     if (As<cSysChat>(message) != nullptr || As<cMessageFrame>(message) != nullptr)

@@ -33,6 +33,12 @@ constexpr uint32_t kMaxFramePayload = 65505;
 // The room kept in a frame for the system messages that ride with it.
 constexpr uint32_t kFrameSystemRoom = 1024;
 constexpr int32_t kMaxSessionClients = 24;
+// The host's own client: it joins its session before anybody can.
+constexpr int32_t kHostClientId = 0;
+
+// Whether the client may send the message (a game's table of senders); false refuses it. -1 names no
+// sender (a message carried out outside the frames).
+using tSenderCheck = bool (*)(const cNetworkMessage& message, int32_t senderId);
 
 struct cSessionNotice
 {
@@ -209,6 +215,9 @@ public:
     void OnPeerAdded(int32_t clientId, const cAddress& address) override;
     void OnPeerRemoved(int32_t clientId) override;
 
+    // Relayed messages a sender may not send are refused (and acknowledged, so not sent again).
+    void SetRelayCheck(tSenderCheck check) { Platform::RecursiveMutexLock hold(m_Mutex); m_RelayCheck = check; }
+
     // The server whose check of an arriving record (AcceptFrom) runs on this thread, or null. The check
     // runs under the server's lock, so it reads the server's own records and takes no other lock.
     static cSessionServer* GetAccepting();
@@ -232,6 +241,7 @@ private:
     uint32_t ContributionLimit() const;
 
     ISessionServerTransport* m_Transport;
+    tSenderCheck m_RelayCheck = nullptr;
     std::vector<std::unique_ptr<tPeer>> m_Peers;
     std::vector<std::unique_ptr<tAssembly>> m_Assemblies;
     bool m_Accepting = true;

@@ -13,6 +13,7 @@
 #include "Libs/Objects/MessageRouter.h"
 #include "Libs/Objects/Scheduler.h"
 #include "Source/Game/Commands/CommandExecutor.h"
+#include "Source/Game/Commands/CommandSeams.h"
 #include "Source/Game/Commands/Messages.h"
 #include "Source/Game/Controllers/UnitController.h"
 #include "Source/Game/Entities/DamageableEntity.h"
@@ -20,6 +21,7 @@
 #include "Source/Game/Entities/Soldier.h"
 #include "Source/Game/Entities/Vehicle.h"
 #include "Source/Game/Game/ConquerOptions.h"
+#include "Source/Game/Game/SupportParameters.h"
 #include "Source/Game/Missions/Reinforcements.h"
 #include "Source/Game/Multiplayer/GameMessages.h"
 #include "Source/Game/Multiplayer/MultiplayerManager.h"
@@ -143,6 +145,28 @@ public:
     int32_t GetAlliance(int32_t, int32_t) override { return 1; }
     int32_t GetPlayerTeam() override { return 1; }
     void SetShortInfo(const cString&) override {}
+};
+
+// The game's own seam, but every entity has a hauler controller; installed while it lives.
+class cEveryoneHauls : public cCommandOwnerSeam
+{
+public:
+    cEveryoneHauls() : previous(GetCommandOwnerSeam()) { SetCommandOwnerSeam(this); }
+    ~cEveryoneHauls() override { SetCommandOwnerSeam(&previous); }
+    cEveryoneHauls(const cEveryoneHauls&) = delete;
+    cEveryoneHauls& operator=(const cEveryoneHauls&) = delete;
+    int32_t GetTeam(cEntity* entity) override { return previous.GetTeam(entity); }
+    bool IsBuilding(cEntity* entity) override { return previous.IsBuilding(entity); }
+    bool HasHaulerController(cEntity*) override { return true; }
+    bool IsAlive(cEntity* entity) override { return previous.IsAlive(entity); }
+    cUnitAISeam* GetUnitAI(cEntity* entity) override { return previous.GetUnitAI(entity); }
+    int32_t GetUnitAIClassId() override { return previous.GetUnitAIClassId(); }
+    void GetOccupants(cEntity* entity, tArray<cEntity*>& out) override { previous.GetOccupants(entity, out); }
+    void ReceiveCommand(cEntity* entity, tQMessageBase* command, int32_t run) override
+    {
+        previous.ReceiveCommand(entity, command, run);
+    }
+    cCommandOwnerSeam& previous;
 };
 
 class cAnsweredScreens : public cMultiplayerScreensSeam
@@ -427,4 +451,63 @@ TEST_F(SampleMultiplayer, TheGamesAllyForADepartedPlayerIsOneTheVictoryRulesHave
     World()->SetConquerOptions(rules);
     EXPECT_EQ(cMsgClientDropped::FindAlly(kDeparted), -1);
     rules->SetWorld(nullptr);
+}
+
+TEST_F(SampleMultiplayer, APeerCallsOnlyItsOwnTeamsSupportAndOnlyItsOwnUnitsHaulForIt)
+{
+    // Every unit may haul here (the sample has no hauler): what a haul order reaches shows in the queues.
+    cEveryoneHauls hauls;
+    std::vector<cEntity*> own;
+    for (cQVEntity* unit : TeamEntities(1))
+        if (unit->GetComponent<cCommandExecutor>() != nullptr && own.size() < 2)
+            own.push_back(unit);
+    cEntity* enemy = nullptr;
+    for (cQVEntity* unit : TeamEntities(2))
+        if (unit->GetComponent<cCommandExecutor>() != nullptr && enemy == nullptr)
+            enemy = unit;
+    ASSERT_EQ(own.size(), 2u);
+    ASSERT_NE(enemy, nullptr);
+    cMultiCommand::SetSenderTeamRule(&SentByTeamOne);
+
+    const struct
+    {
+        const char* what;
+        int32_t team;
+        bool spent;
+    } calls[] = {{"its own team's barrage", 1, true}, {"another team's barrage", 2, false}};
+    for (const auto& call : calls)
+    {
+        cSupport* support = GetReinforcementSystem().GetSupportOfTeam(call.team);
+        ASSERT_NE(support, nullptr) << call.what;
+        support->SetNArtilleryAttacks(3);
+        auto* order = new cTargetMultiCommand;
+        order->SetCommand(kOrderArtillery);
+        order->SetSimpleParam(call.team);
+        order->SetTargetPos(tVec3(10.0f, 20.0f, 0.0f));
+        PostGameMessage(order);
+        EXPECT_EQ(support->GetNArtilleryAttacks(), call.spent ? 2 : 3) << call.what;
+    }
+
+    const struct
+    {
+        const char* what;
+        int32_t code;
+        cEntity* target;
+        bool posted;
+    } orders[] = {{"own unit hauls", kOrderHauledBy, own.back(), true},
+                 {"enemy unit hauls", kOrderHauledBy, enemy, false},
+                 {"own unit ends its haul", kOrderEndHauledBy, own.back(), true},
+                 {"enemy unit ends its haul", kOrderEndHauledBy, enemy, false}};
+    for (const auto& haul : orders)
+    {
+        tQMessageBase* before = LastQueued<tQMessageBase>(haul.target);
+        auto* order = new cTargetMultiCommand;
+        order->AddExecutorId(int32_t(own.front()->GetId()));
+        order->SetCommand(haul.code);
+        order->SetQueuing(6);
+        order->SetTargetEntityID(int32_t(haul.target->GetId()));
+        PostGameMessage(order);
+        tQMessageBase* after = LastQueued<tQMessageBase>(haul.target);
+        EXPECT_EQ(after != nullptr && after != before, haul.posted) << haul.what;
+    }
 }

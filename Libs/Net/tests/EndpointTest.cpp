@@ -157,13 +157,13 @@ TEST(UdpEndpoints, DatagramWhosePrefixDisagreesIsDroppedAndTheNextReadsWhole)
         std::lock_guard<std::mutex> hold(serverOwner.Lock);
         EXPECT_EQ(serverOwner.Received[0].Payload, Hex("0A 0B"));
     }
-    // Each dropped datagram is reported with its sender.
+    // The first dropped datagram is reported with its sender; the next, within a second, is held back.
     cAddress sender;
     raw.socket.GetSockName(sender);
     const std::string line = std::string("Network: dropped a datagram whose length prefix disagrees with its size from ") +
                              FormatEndpoint(sender).GetText() + "\n";
     const std::string text = output.GetText();
-    EXPECT_EQ(text, line + line);
+    EXPECT_EQ(text, line);
 }
 
 TEST(UdpEndpoints, ClosedPortOfAPeerDropsExactlyThatPeer)

@@ -540,3 +540,77 @@ TEST_F(MPApiTest, WhatGoesToOrComesFromTheSessionsSharesNoStringWithTheCaller)
         message->Release();
     }
 }
+
+namespace
+{
+// Orders of negative value and other parts are the host's alone.
+bool OnlyTheHostSendsNegativeOrders(const cNetworkMessage& message, int32_t senderId)
+{
+    if (senderId < 0 || senderId == kHostClientId)
+        return true;
+    if (const auto* order = dynamic_cast<const cJournalOrder*>(&message))
+        return order->GetValue() >= 0;
+    return dynamic_cast<const QvNetTest::cOtherPart*>(&message) == nullptr;
+}
+} // namespace
+
+TEST_F(MPApiTest, WhatItsSenderMayNotSendIsCarriedOutOnNoMachineAndNotRelayed)
+{
+    cMPApi::SetSenderCheck(&OnlyTheHostSendsNegativeOrders);
+    tPlayerApi& host = AddPlayer();
+    tPlayerApi& guest = AddPlayer();
+    ASSERT_TRUE(HostAndJoin(host, guest));
+    host.Api->StartGame();
+    Run(3000, [&] { return !guest.Probes[cMPApi::kGameStarted].calls.empty(); });
+    ASSERT_FALSE(guest.Probes[cMPApi::kGameStarted].calls.empty());
+
+    std::vector<std::string> hostHeard;
+    std::vector<std::string> guestHeard;
+    const auto note = [](std::vector<std::string>& heard) {
+        return [&heard](void* argument, int32_t) {
+            heard.push_back(static_cast<cNetworkMessage*>(argument)->GetDescriptor()->GetName().GetText());
+        };
+    };
+    host.Probes[cMPApi::kMessageFrame].then = note(hostHeard);
+    guest.Probes[cMPApi::kMessageFrame].then = note(guestHeard);
+
+    // Both send a host's kind of order and an ordinary one, and a relayed message of each kind.
+    const struct
+    {
+        tPlayerApi* from;
+        int32_t value;
+    } orders[] = {{&guest, -1}, {&guest, 2}, {&host, -3}, {&host, 4}};
+    for (const auto& order : orders)
+    {
+        auto* message = new cJournalOrder;
+        message->SetValue(order.value);
+        order.from->Api->Send(message, -1);
+    }
+    for (tPlayerApi* from : {&guest, &host})
+    {
+        auto* other = new QvNetTest::cOtherPart;
+        from->Api->SendReliable(other);
+        auto* part = new QvNetTest::cSamplePart;
+        part->SetValue(from == &host ? 100 : 101);
+        from->Api->SendReliable(part);
+    }
+    Run(4000, [&] { return host.Journal.size() >= 3 && guest.Journal.size() >= 3 &&
+                           hostHeard.size() >= 3 && guestHeard.size() >= 3; });
+    Run(1500);
+    std::vector<int32_t> hostValues;
+    std::vector<int32_t> guestValues;
+    for (const auto& [value, at] : host.Journal)
+        hostValues.push_back(value);
+    for (const auto& [value, at] : guest.Journal)
+        guestValues.push_back(value);
+    std::sort(hostValues.begin(), hostValues.end());
+    std::sort(guestValues.begin(), guestValues.end());
+    EXPECT_EQ(hostValues, (std::vector<int32_t>{-3, 2, 4}));
+    EXPECT_EQ(guestValues, hostValues);
+    // The host's other part and both sample parts are relayed to both; the guest's other part to nobody.
+    std::sort(hostHeard.begin(), hostHeard.end());
+    std::sort(guestHeard.begin(), guestHeard.end());
+    EXPECT_EQ(hostHeard, (std::vector<std::string>{"cOtherPart", "cSamplePart", "cSamplePart"}));
+    EXPECT_EQ(guestHeard, hostHeard);
+    cMPApi::SetSenderCheck(nullptr);
+}

@@ -5,6 +5,8 @@
 
 #include "Libs/Net/NetworkException.h"
 #include "Libs/Net/Socket.h"
+#include "Libs/Net/tests/NetTestSupport.h"
+#include "Platform/System/Clock.h"
 #include "Platform/System/Thread.h"
 
 using namespace Network;
@@ -193,4 +195,26 @@ TEST(NetworkSocket, ConnectStillInProgressIsNoError)
     EXPECT_EQ(Caught([&] { client.Connect(address); }).first, -1);
     client.Close();
     listener.Close();
+}
+
+TEST(NetworkErrors, AFloodOfRefusalsIsOneLineASecondPerSenderWithTheCountHeldBack)
+{
+    Platform::FakeClock clock;
+    clock.tickMs = 700000;
+    QvNetTest::cDebugOutputCapture output;
+    const Net::SocketAddress flooder = Net::MakeAddress(Net::MakeIPv4(127, 0, 0, 9), Net::ToNetworkOrder16(4242));
+    const Net::SocketAddress other = Net::MakeAddress(Net::MakeIPv4(127, 0, 0, 9), Net::ToNetworkOrder16(4243));
+    const std::string flooderLine = "Network: dropped garbage from 127.0.0.9:4242";
+    const std::string otherLine = "Network: dropped garbage from 127.0.0.9:4243\n";
+    for (int32_t i = 0; i < 1000; ++i)
+        ReportDroppedPacket("garbage", flooder);
+    ReportDroppedPacket("garbage", other);
+    EXPECT_EQ(output.GetText(), flooderLine + "\n" + otherLine);
+    clock.tickMs += kReportIntervalMs - 1;
+    ReportDroppedPacket("garbage", flooder);
+    EXPECT_EQ(output.GetText(), flooderLine + "\n" + otherLine);
+    clock.tickMs += 1;
+    ReportDroppedPacket("garbage", flooder);
+    EXPECT_EQ(output.GetText(), flooderLine + "\n" + otherLine + flooderLine +
+                                    " (and 1000 more from this sender in the last second)\n");
 }

@@ -232,6 +232,10 @@ bool cQVClientInfo::AcceptFrom(int32_t clientId)
         candidate = m_Name + cString(suffix);
     }
     m_Name = candidate;
+    // Only the host's own client is the host: a joiner's claim would make every machine take its leaving
+    // for the host's.
+    if (clientId != Network::kHostClientId)
+        m_Server = false;
     if (m_FirstSending)
     {
         m_FirstSending = false;

@@ -30,6 +30,7 @@
 #include "Source/Game/Game/QVGame.h"
 #include "Source/Game/Multiplayer/ClientInfo.h"
 #include "Source/Game/Multiplayer/GameMessages.h"
+#include "Source/Game/Multiplayer/MessageSenders.h"
 #include "Source/Game/Missions/Mission.h"
 #include "Source/Game/Missions/MultiplayerMode.h"
 #include "Source/Game/Missions/MultiplayerTeamRecords.h"
@@ -108,6 +109,16 @@ int32_t ExecutingSenderTeam()
     // A sender that plays no team orders nothing.
     const int32_t team = g_Manager->GetTeamOfClient(sender);
     return team < 0 ? cMultiCommand::kNoTeam : team;
+}
+
+int32_t TeamOfClient(int32_t clientId)
+{
+    return g_Manager != nullptr ? g_Manager->GetTeamOfClient(clientId) : -1;
+}
+
+bool TeamPlayed(int32_t team)
+{
+    return g_Manager != nullptr && g_Manager->IsTeamPlayed(team);
 }
 
 // The internal name of the nationality the team's player shows; empty for a team no player holds (a computer
@@ -318,6 +329,8 @@ cMultiplayerManager::cMultiplayerManager() : m_Sync(std::make_unique<cFrameSyncC
     GetMessageManager()->AddListener(cMessageListener::Make<&cMultiplayerManager::OnDesync>(
         this, cMessageListener::kFilterType, nullptr, int32_t(cSyncChecker::GetClassDescriptor()->GetClassId()), 0));
     cMultiCommand::SetSenderTeamRule(&ExecutingSenderTeam);
+    cMPApi::SetSenderCheck(&MaySendMessage);
+    SetSenderTeamRules(&TeamOfClient, &TeamPlayed);
     cMsgClientDropped::SetNationalityRule(&TeamNationality);
     cMsgClientDropped::SetDefeatRule(&TeamDefeated);
     cQVClientInfo::SetNationalityChooser(&ChooseFirstNationality);
@@ -326,6 +339,8 @@ cMultiplayerManager::cMultiplayerManager() : m_Sync(std::make_unique<cFrameSyncC
 cMultiplayerManager::~cMultiplayerManager()
 {
     cMultiCommand::SetSenderTeamRule(nullptr);
+    cMPApi::SetSenderCheck(nullptr);
+    SetSenderTeamRules(nullptr, nullptr);
     cMsgClientDropped::SetNationalityRule(nullptr);
     cMsgClientDropped::SetDefeatRule(nullptr);
     cQVClientInfo::SetNationalityChooser(nullptr);
@@ -579,6 +594,11 @@ cMultiplayerManager::cPlayerRecord* cMultiplayerManager::GetTeamRecord(int32_t t
 int32_t cMultiplayerManager::GetTeamOfClient(int32_t clientId) const
 {
     return clientId >= 0 && clientId < 128 ? m_ClientTeams[clientId] : -1;
+}
+
+bool cMultiplayerManager::IsTeamPlayed(int32_t team) const
+{
+    return team >= 0 && std::find(std::begin(m_ClientTeams), std::end(m_ClientTeams), team) != std::end(m_ClientTeams);
 }
 
 int32_t cMultiplayerManager::AllianceOf(int32_t a, int32_t b)

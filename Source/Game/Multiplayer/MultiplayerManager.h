@@ -234,6 +234,8 @@ public:
     int32_t GetExecutedFrames() const { return m_ExecutedFrames; }
     // The team the client plays in the running game, or -1.
     int32_t GetTeamOfClient(int32_t clientId) const;
+    // A team some player took at the start.
+    bool IsTeamPlayed(int32_t team) const;
     const cString& GetSelectedMap() const { return m_SelectedMap; }
     cFrameSyncCheck& GetSyncCheck() { return *m_Sync; }
     bool HasSetupFrozen() const { return m_Frozen; }

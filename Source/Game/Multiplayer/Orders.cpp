@@ -171,17 +171,24 @@ cEntity* cMultiCommand::GetExecutorEntity(int32_t index) const
     return FindEntity(m_Executors[size_t(index)]->GetValue());
 }
 
-cEntity* cMultiCommand::OrderedEntity(int32_t index) const
+bool cMultiCommand::IsSendersTeam(int32_t team)
 {
-    cEntity* entity = GetExecutorEntity(index);
-    if (entity == nullptr || g_SenderTeam == nullptr)
-        return entity;
-    const int32_t team = g_SenderTeam();
-    if (team == -1)
+    const int32_t sender = g_SenderTeam != nullptr ? g_SenderTeam() : -1;
+    return sender == -1 || sender == team;
+}
+
+cEntity* cMultiCommand::SendersOwn(cEntity* entity)
+{
+    if (entity == nullptr || g_SenderTeam == nullptr || g_SenderTeam() == -1)
         return entity;
     // Any peer could name any unit: only the sender's own units follow its orders.
     auto* unit = dynamic_cast<cQVEntity*>(entity);
-    return unit != nullptr && unit->GetTeam() == team ? entity : nullptr;
+    return unit != nullptr && IsSendersTeam(unit->GetTeam()) ? entity : nullptr;
+}
+
+cEntity* cMultiCommand::OrderedEntity(int32_t index) const
+{
+    return SendersOwn(GetExecutorEntity(index));
 }
 
 void cMultiCommand::FinishExecute()
@@ -259,9 +266,13 @@ void cTargetMultiCommand::CallSupport(int32_t code, int32_t param, cEntity* targ
     constexpr int32_t kTeamBits = 0xff;
     constexpr int32_t kFlagsShift = 8;
     constexpr float kOwnPlaneTime = -1.0f;
+    // The team called for is the sender's own, or nobody's support comes.
+    const int32_t team = code == kOrderAirStrike ? param & kTeamBits : param;
+    if (!IsSendersTeam(team))
+        return;
     if (code == kOrderAirStrike)
     {
-        if (cSupport* support = GetReinforcementSystem().GetSupportOfTeam(param & kTeamBits))
+        if (cSupport* support = GetReinforcementSystem().GetSupportOfTeam(team))
         {
             const int32_t flags = param >> kFlagsShift;
             if (m_TargetEntityID != -1)
@@ -272,7 +283,7 @@ void cTargetMultiCommand::CallSupport(int32_t code, int32_t param, cEntity* targ
     }
     else if (code == kOrderRecon || code == kOrderArtillery)
     {
-        cSupport* support = GetReinforcementSystem().GetSupportOfTeam(param);
+        cSupport* support = GetReinforcementSystem().GetSupportOfTeam(team);
         if (support != nullptr && code == kOrderRecon)
             Recon(*support, m_TargetPos, 0);
         else if (support != nullptr)
@@ -289,6 +300,8 @@ void cTargetMultiCommand::Execute()
     const int32_t param = GetSimpleParam();
     const int32_t queuing = GetQueuing();
     cEntity* target = GetTargetEntity();
+    // A haul the target is to take goes only to the sender's own.
+    cEntity* ownTarget = SendersOwn(target);
     for (int32_t i = 0; i < n; ++i)
     {
         cEntity* unit = OrderedEntity(i);
@@ -368,16 +381,16 @@ void cTargetMultiCommand::Execute()
         case kOrderHeal: { auto* c = Made<cCmdHeal>(queuing); c->SetHealed(target); Post(unit, c); break; }
         case kOrderHaul: { auto* c = Made<cCmdHaul>(queuing); c->SetHauled(target); Post(unit, c); break; }
         case kOrderHauledBy:
-            if (target != nullptr)
+            if (ownTarget != nullptr)
             {
                 auto* c = Made<cCmdHaul>(queuing);
                 c->SetHauled(unit);
-                Post(target, c);
+                Post(ownTarget, c);
             }
             break;
         case kOrderEndHauledBy:
-            if (target != nullptr)
-                Post(target, Made<cCmdEndHaul>(queuing));
+            if (ownTarget != nullptr)
+                Post(ownTarget, Made<cCmdEndHaul>(queuing));
             break;
         default:
             break;

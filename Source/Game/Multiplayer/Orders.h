@@ -58,6 +58,9 @@ public:
 protected:
     // The executor's entity when it may take the order (found, of the sender's team), else null.
     cEntity* OrderedEntity(int32_t index) const;
+    // The team may be ordered by the sender (any team outside a frame); the entity when it may.
+    static bool IsSendersTeam(int32_t team);
+    static cEntity* SendersOwn(cEntity* entity);
     // The game-level parts and the interface's refresh that follow the per-unit loop.
     void FinishExecute();
 
@@ -80,7 +83,8 @@ public:
     virtual cEntity* GetTargetEntity() const;
 
     // Every peer carries the order out; codes 35 (air strike: team in the low 8 bits, call flags above; a
-    // target id of -1 strikes the position), 36 (reconnaissance) and 37 (artillery) call the team's support.
+    // target id of -1 strikes the position), 36 (reconnaissance) and 37 (artillery) call the team's support,
+    // the sender's own team only. 41 and 42 have the target haul the unit: a target of the sender's team.
     void Execute() override;
 
 private:

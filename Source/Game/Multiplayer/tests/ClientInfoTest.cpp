@@ -177,6 +177,25 @@ TEST(ClientInfo, TheHostMakesNamesUniqueAgainstEarlierClients)
     EXPECT_TRUE(record.GetFirstSending());
 }
 
+TEST(ClientInfo, OnlyTheHostsOwnClientIsTheHost)
+{
+    tHost host({"Host", "Ann", "Tom"});
+    for (size_t i = 0; i < 3; ++i)
+    {
+        auto* record = new cQVClientInfo;
+        record->SetName(i == 0 ? "Host" : i == 1 ? "Ann" : "Tom");
+        record->SetServer(true);
+        host.Send(i, record);
+    }
+    for (size_t i = 0; i < 3; ++i)
+    {
+        const cQVClientInfo* held = host.Held(i);
+        ASSERT_NE(held, nullptr) << i;
+        // A joiner claiming the host would have its leaving taken for the host's on every machine.
+        EXPECT_EQ(held->GetServer(), host.Wire.IdOfIndex[int32_t(i)] == Network::kHostClientId) << i;
+    }
+}
+
 TEST(ClientInfo, TheHostGivesEachNewPlayerAFreeNationalityOfItsSide)
 {
     cInfFile table(cString("NationalityTable.inf"),
