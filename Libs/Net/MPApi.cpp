@@ -228,6 +228,11 @@ void cMPApi::KickClient(int32_t clientId, int32_t reason)
         m_Server->Kick(clientId, reason);
 }
 
+std::vector<int32_t> cMPApi::KickClientsWithoutRecord(int32_t reason)
+{
+    return m_Server != nullptr ? m_Server->KickClientsWithoutRecord(reason) : std::vector<int32_t>();
+}
+
 void cMPApi::SetGameDescription(const std::string& text)
 {
     m_GameDescription = text;

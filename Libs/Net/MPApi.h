@@ -84,6 +84,8 @@ public:
     void CloseSession();
     void OpenSession();
     void KickClient(int32_t clientId, int32_t reason);
+    // The host kicks the clients that sent no record; answers their ids.
+    std::vector<int32_t> KickClientsWithoutRecord(int32_t reason);
     void SetGameDescription(const std::string& text);
     void StartSearch(bool listen);
     void StopSearch();

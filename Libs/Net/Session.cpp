@@ -480,6 +480,18 @@ void cSessionServer::Kick(int32_t clientId, int32_t reason)
     DropClient(clientId);
 }
 
+std::vector<int32_t> cSessionServer::KickClientsWithoutRecord(int32_t reason)
+{
+    Platform::RecursiveMutexLock hold(m_Mutex);
+    std::vector<int32_t> silent;
+    for (const auto& peer : m_Peers)
+        if (peer->Info == nullptr)
+            silent.push_back(peer->Id);
+    for (int32_t id : silent)
+        Kick(id, reason);
+    return silent;
+}
+
 void cSessionServer::OnPeerAdded(int32_t clientId, const cAddress& address)
 {
     Platform::RecursiveMutexLock hold(m_Mutex);
@@ -569,7 +581,8 @@ void cSessionServer::OnData(int32_t clientId, const uint8_t* payload, int32_t le
     tPeer* peer = FindPeer(clientId);
     if (peer == nullptr || length <= 0)
         return;
-    peer->Link.LastReceiveTime = Platform::ReadTickMs();
+    // The peer is heard by what parses (there), not by any byte: a stranger's trickle of garbage would
+    // keep its silence from ever being noticed.
     if (payload[0] == kSystemPacket)
         OnSystemPacket(*peer, payload, uint32_t(length));
     else if (payload[0] == kFramePacket)
@@ -588,6 +601,7 @@ void cSessionServer::OnSystemPacket(tPeer& peer, const uint8_t* payload, uint32_
         ReportSessionDrop("a system packet that does not parse", peer.Id);
         return;
     }
+    peer.Link.LastReceiveTime = Platform::ReadTickMs();
     const int32_t id = peer.Id;
     if (TakeAcknowledgement(peer.Link, message, true))
         return;
@@ -710,6 +724,7 @@ void cSessionServer::OnFramePacket(tPeer& peer, const uint8_t* payload, uint32_t
         piggyBack.push_back(message);
     }
 
+    peer.Link.LastReceiveTime = Platform::ReadTickMs();
     const uint32_t interval = FrameInterval();
     auto* fack = new cFACK;
     fack->FrmID = number;
@@ -1174,7 +1189,7 @@ bool cSessionClient::OnError(cNetworkException* exception, int32_t clientId)
 void cSessionClient::OnData(const uint8_t* payload, int32_t length)
 {
     Platform::RecursiveMutexLock hold(m_Mutex);
-    m_Link.LastReceiveTime = Platform::ReadTickMs();
+    // Heard by what parses, as the server hears its clients.
     if (length <= 0)
         return;
     if (payload[0] == kSystemPacket)
@@ -1195,6 +1210,7 @@ void cSessionClient::OnSystemPacket(const uint8_t* payload, uint32_t length)
         ReportSessionDrop("a system packet that does not parse", 255);
         return;
     }
+    m_Link.LastReceiveTime = Platform::ReadTickMs();
     if (TakeAcknowledgement(m_Link, message, m_Joined))
         return;
     if (sequence != m_Link.LastReceivedSequence)
@@ -1338,6 +1354,7 @@ void cSessionClient::OnMergedFrame(const uint8_t* payload, uint32_t length)
         ReportSessionDrop("a merged frame that does not parse", 255);
         return;
     }
+    m_Link.LastReceiveTime = Platform::ReadTickMs();
     auto* fack = new cFACK;
     fack->FrmID = number;
     m_Link.Delayed.AddUnique(fack, Platform::ReadTickMs() + IntervalOf(m_SendFreq) * 13 / 10);

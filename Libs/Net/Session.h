@@ -192,6 +192,9 @@ public:
     void SetMaxClients(int32_t count);
     void StartGame();
     void Kick(int32_t clientId, int32_t reason);
+    // Kicks every client that holds no record (a peer that only said hello is no player): each frame
+    // would wait for it. Answers the ids kicked.
+    std::vector<int32_t> KickClientsWithoutRecord(int32_t reason);
     void StopAccepting();
     void ResumeAccepting();
     bool IsAccepting() { return Locked(m_Accepting); }

@@ -252,3 +252,76 @@ TEST(SessionMembership, AClosingClientIsAnnouncedAndLeavesAtOnceOverDatagrams)
     wire.Tick(50);
     EXPECT_EQ(wire.Clients[0]->GetMemberIds(), std::vector<int32_t>{0});
 }
+
+TEST(SessionMembership, APeerIsHeardOnlyByWhatParsesSoATrickleOfGarbageLeavesItSilent)
+{
+    cSessionWire wire;
+    Join(wire, 2);
+    const auto heardAt = [&](int32_t id) {
+        for (const auto& [client, at] : wire.Server.GetLastReceiveTimes())
+            if (client == id)
+                return at;
+        return uint32_t(0);
+    };
+    const uint32_t joined = heardAt(1);
+    const struct
+    {
+        const char* what;
+        std::vector<uint8_t> bytes;
+    } garbage[] = {
+        {"an empty datagram (a second hello)", {}},
+        {"a system packet of an unknown class id", {0, 3, 0xEE, 0xEE, 0xEE, 0x7E}},
+        {"a system packet cut after its sequence", {0, 3}},
+        {"a frame shorter than its header", {1, 0, 0}},
+        {"a frame whose end lies past its payload", {1, 0, 0xFF, 0x00, 1, 0, 0}},
+        {"a frame whose count exceeds its messages", {1, 0, 0, 0, 1, 5, 0}},
+        {"an unknown kind", {7, 1, 2, 3}},
+    };
+    for (const auto& g : garbage)
+    {
+        wire.Clock.AdvanceMs(500);
+        wire.Server.OnData(1, g.bytes.data(), int32_t(g.bytes.size()));
+        EXPECT_EQ(heardAt(1), joined) << g.what;
+    }
+    // What parses is heard.
+    wire.Clock.AdvanceMs(500);
+    auto* stat = new cSysStat;
+    const std::vector<uint8_t> sound = SystemPacket(9, stat);
+    wire.Server.OnData(1, sound.data(), int32_t(sound.size()));
+    EXPECT_EQ(heardAt(1), wire.Clock.tickMs);
+
+    // The client hears its server alike.
+    const uint32_t clientHeard = wire.Clients[0]->GetLastReceiveTime();
+    wire.Clock.AdvanceMs(500);
+    for (const auto& g : garbage)
+        wire.Clients[0]->OnData(g.bytes.data(), int32_t(g.bytes.size()));
+    EXPECT_EQ(wire.Clients[0]->GetLastReceiveTime(), clientHeard);
+}
+
+TEST(SessionMembership, ClientsThatSentNoRecordAreKickedAndTheFramesGoOnWithoutThem)
+{
+    cSessionWire wire;
+    Join(wire, 3);
+    for (int32_t index : {0, 2})
+    {
+        cNetworkMessage* record = MakePart(index);
+        wire.Clients[size_t(index)]->SetLocalClientInfo(record);
+        record->Release();
+    }
+    for (int32_t i = 0; i < 4; ++i)
+        wire.Tick(50);
+    EXPECT_EQ(wire.Server.KickClientsWithoutRecord(0), std::vector<int32_t>{1});
+    EXPECT_EQ(wire.Server.GetClientIds(), (std::vector<int32_t>{0, 2}));
+    wire.Server.StartGame();
+    for (int32_t i = 0; i < 4; ++i)
+        wire.Tick(50);
+    // Both players' frames merge: nobody waits for the one that only said hello.
+    for (int32_t step = 0; step < 6; ++step)
+    {
+        for (int32_t index : {0, 2})
+            wire.Clients[size_t(index)]->Step();
+        wire.Tick(50);
+    }
+    EXPECT_TRUE(wire.Clients[0]->IsFrameReady());
+    EXPECT_TRUE(wire.Clients[2]->IsFrameReady());
+}

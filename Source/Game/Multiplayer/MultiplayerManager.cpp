@@ -222,6 +222,21 @@ int32_t DescNumber(const cGameMode& mode, const char* key)
 
 // ---- the unattended screens ----
 
+int32_t PlayerPosition(cMPApi& api, int32_t clientId)
+{
+    Network::cSessionClient* session = api.GetClientSession();
+    if (session == nullptr)
+        return 0;
+    int32_t position = 0;
+    for (int32_t id : session->GetMemberIds())
+    {
+        cQVClientInfo info;
+        if (id < clientId && api.GetClientInfo(uint8_t(id), info))
+            ++position;
+    }
+    return position;
+}
+
 cString cMultiplayerScreensSeam::GetSelectedMap() const
 {
     return FileNameOf(run.Level);
@@ -232,15 +247,16 @@ void cMultiplayerScreensSeam::OnPlayersChanged(cMultiplayerManager& manager)
     cMPApi* api = cMPApi::FindInstance();
     if (api == nullptr)
         return;
-    // The own record takes the side of its client id once the id is known.
+    // The own record takes the side of its place among the players once the id is known.
     const int32_t local = api->GetLocalClientId();
+    const int32_t localSide = SideOf(PlayerPosition(*api, local));
     cQVClientInfo own;
-    if (local >= 0 && api->GetClientInfo(uint8_t(local), own) && (own.GetSide() != SideOf(local) || own.GetId() != local))
+    if (local >= 0 && api->GetClientInfo(uint8_t(local), own) && (own.GetSide() != localSide || own.GetId() != local))
     {
         auto* record = new cQVClientInfo;
         record->InitFrom(own);
         record->SetId(local);
-        record->SetSide(SideOf(local));
+        record->SetSide(localSide);
         ChooseOwnNationality(*api, *record);
         api->SetLocalClientInfo(record);
         record->Release();
@@ -248,10 +264,12 @@ void cMultiplayerScreensSeam::OnPlayersChanged(cMultiplayerManager& manager)
     if (manager.GetSessionState() != cMultiplayerManager::kHosting || started)
         return;
     int32_t ready = 0;
-    for (int32_t i = 0; i < api->GetLastClientIndex(); ++i)
+    const std::vector<int32_t> ids = api->GetClientSession() != nullptr ? api->GetClientSession()->GetMemberIds()
+                                                                      : std::vector<int32_t>();
+    for (int32_t id : ids)
     {
         cQVClientInfo info;
-        if (api->GetClientInfoByIndex(i, info) && info.GetId() >= 0 && info.GetSide() == SideOf(info.GetId()))
+        if (api->GetClientInfo(uint8_t(id), info) && info.GetId() == id && info.GetSide() == SideOf(PlayerPosition(*api, id)))
             ++ready;
     }
     if (ready < run.Players)
@@ -419,7 +437,7 @@ bool cMultiplayerManager::HostGame(const cString& playerName, const cString& gam
     record->SetServer(true);
     record->SetFirstSending(true);
     record->SetId(api->GetLocalClientId());
-    record->SetSide(GetMultiplayerScreens().SideOf(api->GetLocalClientId()));
+    record->SetSide(GetMultiplayerScreens().SideOf(PlayerPosition(*api, api->GetLocalClientId())));
     api->SetLocalClientInfo(record);
     record->Release();
     m_SessionState = kHosting;
@@ -582,8 +600,20 @@ bool cMultiplayerManager::StartGame()
     if (m_StatesOnTheWay > 0)
         m_StartPending = true;
     else
-        cMPApi::GetInstance()->StartGame();
+        StartSessionGame();
     return true;
+}
+
+void cMultiplayerManager::StartSessionGame()
+{
+    cMPApi* api = cMPApi::GetInstance();
+    // A peer that only said hello is no player, yet every frame would wait for it.
+    for (int32_t id : api->KickClientsWithoutRecord(0))
+    {
+        QV_PRINT_LINE("Qv: multiplayer: client %d sent no player record and is dropped at the start\n", int(id));
+        LogPrintf(MultiLogChannel, "client %d sent no player record: dropped at the start", int(id));
+    }
+    api->StartGame();
 }
 
 cMultiplayerManager::cPlayerRecord* cMultiplayerManager::GetTeamRecord(int32_t team) const
@@ -1029,7 +1059,7 @@ void cMultiplayerManager::OnJoinResult(void*, int32_t success)
     auto* record = new cQVClientInfo;
     api->GetClientInfo(uint8_t(local), *record);
     record->SetId(local);
-    record->SetSide(GetMultiplayerScreens().SideOf(local));
+    record->SetSide(GetMultiplayerScreens().SideOf(PlayerPosition(*api, local)));
     ChooseOwnNationality(*api, *record);
     api->SetLocalClientInfo(record);
     record->Release();
@@ -1192,7 +1222,7 @@ void cMultiplayerManager::OnReliableMessage(void* argument, int32_t)
         if (m_StatesOnTheWay > 0 && --m_StatesOnTheWay == 0 && m_StartPending)
         {
             m_StartPending = false;
-            cMPApi::GetInstance()->StartGame();
+            StartSessionGame();
         }
     }
     else if (state != nullptr)

@@ -27,6 +27,7 @@ struct sConquerResults;
 class cMsgState;
 class cQVWorld;
 class cGameMode;
+class cMPApi;
 
 // What an unattended run asks of the multiplayer game (the run options -mp-...).
 struct tMultiplayerRunOptions
@@ -67,16 +68,16 @@ inline constexpr int32_t kExitMultiplayerFailed = 6;
 class cMultiplayerManager;
 
 // The multiplayer screens: setup, connection status, evaluation. The default is the unattended setup: the
-// map from the run's -level, the sides by client id (even ids allied), the start once enough players are
-// in, the results printed.
+// map from the run's -level, the sides by player order (the first, third ... player allied), the start
+// once enough players are in, the results printed.
 class cMultiplayerScreensSeam
 {
 public:
     virtual ~cMultiplayerScreensSeam() = default;
     // The map's file name without its folder.
     virtual cString GetSelectedMap() const;
-    // The side a player of that client id takes: 1 allied, 0 axis.
-    virtual int32_t SideOf(int32_t clientId) const { return clientId % 2 == 0 ? 1 : 0; }
+    // The side the player at that place takes (PlayerPosition): 1 allied, 0 axis.
+    virtual int32_t SideOf(int32_t position) const { return position % 2 == 0 ? 1 : 0; }
     // The player list changed (setup phase).
     virtual void OnPlayersChanged(cMultiplayerManager& manager);
     virtual void OnConnectionFailed();
@@ -94,6 +95,9 @@ public:
     tMultiplayerRunOptions run;
     bool started = false;
 };
+// The client's place among the players: how many clients of lower id have sent a record. A peer that sent
+// none is no player and shifts nobody's side.
+int32_t PlayerPosition(cMPApi& api, int32_t clientId);
 cMultiplayerScreensSeam& GetMultiplayerScreens();
 void SetMultiplayerScreens(cMultiplayerScreensSeam* screens);
 
@@ -246,6 +250,8 @@ public:
 
 private:
     void BindCommonCallbacks();
+    // The session's game begins: the clients without a record are dropped first.
+    void StartSessionGame();
     // The victory rules of the setup, handed to the world before play begins; the result listener.
     void StartConquerOptions(cQVWorld& world, cGameMode& mode);
     void StopResultListener();

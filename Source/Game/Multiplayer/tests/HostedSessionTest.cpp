@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "Libs/Net/MPApi.h"
+#include "Libs/Net/SessionTransport.h"
 #include "Libs/Objects/Scheduler.h"
 #include "Libs/Runtime/Clock.h"
+#include "Platform/Net/Sockets.h"
 #include "Platform/System/TemporaryDirectory.h"
 #include "Source/Game/Multiplayer/ClientInfo.h"
 #include "Source/Game/Multiplayer/MultiplayerManager.h"
@@ -127,5 +129,47 @@ TEST_F(MultiplayerHostedSession, ExtraMissionPointsReachOnlyThePlayerOfTheirName
     ASSERT_TRUE(RunUntil([&] { return !m_Screens.chat.empty(); }));
     ASSERT_TRUE(cMPApi::GetInstance()->GetOwnClientInfo(record));
     EXPECT_EQ(record.GetExtraMP(), 20);
+}
+
+TEST_F(MultiplayerHostedSession, APeerWithoutARecordTakesNoPlaceSoTheNextPlayerIsTheHostsEnemy)
+{
+    ASSERT_TRUE(m_Manager->HostGame("Ann", "Game", ""));
+    cQVClientInfo record;
+    ASSERT_TRUE(HostsRecordArrived(record));
+    cMPApi* api = cMPApi::GetInstance();
+    const uint16_t port = Platform::Net::ToNetworkOrder16(api->GetServerPort());
+    const uint32_t loopback = Platform::Net::MakeIPv4(127, 0, 0, 1);
+    // Client 1 only says hello; client 2 is a player.
+    Network::cSessionClient stranger;
+    Network::cSessionClient player;
+    Network::cClientTransport strangerWire(&stranger, 1);
+    Network::cClientTransport playerWire(&player, 1);
+    stranger.SetTransport(&strangerWire);
+    player.SetTransport(&playerWire);
+    ASSERT_TRUE(strangerWire.Connect("127.0.0.1", port, loopback));
+    ASSERT_TRUE(RunUntil([&] { return stranger.IsJoined(); }));
+    ASSERT_TRUE(playerWire.Connect("127.0.0.1", port, loopback));
+    ASSERT_TRUE(RunUntil([&] { return player.IsJoined(); }));
+    ASSERT_EQ(player.GetOwnClientId(), 2);
+    auto* bob = new cQVClientInfo;
+    bob->SetName("Bob");
+    bob->SetId(2);
+    player.SetLocalClientInfo(bob);
+    bob->Release();
+    cQVClientInfo held;
+    ASSERT_TRUE(RunUntil([&] { return api->GetClientInfo(2, held) && held.GetName() == "Bob"; }));
+
+    const cMultiplayerScreensSeam unattended;
+    const struct
+    {
+        int32_t clientId;
+        int32_t position;
+        int32_t side;
+    } places[] = {{0, 0, 1}, {1, 1, 0}, {2, 1, 0}};
+    for (const auto& place : places)
+    {
+        EXPECT_EQ(PlayerPosition(*api, place.clientId), place.position) << place.clientId;
+        EXPECT_EQ(unattended.SideOf(PlayerPosition(*api, place.clientId)), place.side) << place.clientId;
+    }
 }
 } // namespace
