@@ -160,18 +160,22 @@ bool cSessionBase::ServeReliable(tSessionLink& link, uint32_t now)
     return false;
 }
 
-bool cSessionBase::TakeAcknowledgement(tSessionLink& link, cNetworkMessage* message, bool serveNext)
+bool cSessionBase::TakeAcknowledgement(tSessionLink& link, uint8_t sequence, cNetworkMessage* message, bool serveNext)
 {
     if (As<cACK>(message) != nullptr)
     {
+        // Only the acknowledgement of the message in flight frees the link: a repeated one, or one of an
+        // earlier send that came after the resend, would otherwise take the next message off unsent.
+        if (link.Tries == 0 || link.Reliable.empty() || sequence != link.SendSequence)
+        {
+            message->Release();
+            return true;
+        }
         const uint32_t now = Platform::ReadTickMs();
         link.Tries = 0;
-        if (!link.Reliable.empty())
-        {
-            link.RoundTrip = int32_t((uint32_t(link.RoundTrip) + (now - link.SendTime)) / 2);
-            link.Reliable.front()->Release();
-            link.Reliable.pop_front();
-        }
+        link.RoundTrip = int32_t((uint32_t(link.RoundTrip) + (now - link.SendTime)) / 2);
+        link.Reliable.front()->Release();
+        link.Reliable.pop_front();
         ++link.SendSequence;
         // The link is free: the next queued message goes now, not a tick later. Paced by the tick alone,
         // a link carries 20 messages a second, fewer than the checksum relays of a busy game, and every
@@ -603,7 +607,7 @@ void cSessionServer::OnSystemPacket(tPeer& peer, const uint8_t* payload, uint32_
     }
     peer.Link.LastReceiveTime = Platform::ReadTickMs();
     const int32_t id = peer.Id;
-    if (TakeAcknowledgement(peer.Link, message, true))
+    if (TakeAcknowledgement(peer.Link, sequence, message, true))
         return;
     bool known = true;
     if (sequence != peer.Link.LastReceivedSequence)
@@ -623,8 +627,9 @@ void cSessionServer::OnSystemPacket(tPeer& peer, const uint8_t* payload, uint32_
     tPeer* still = FindPeer(id);
     if (still == nullptr)
         return;
+    // The acknowledgement names the sequence it answers in the byte its readers otherwise skip.
     auto* ack = new cACK;
-    const std::vector<uint8_t> packet = SystemPacket(0, *ack);
+    const std::vector<uint8_t> packet = SystemPacket(sequence, *ack);
     ack->Release();
     SendRaw(still->Link, packet.data(), uint32_t(packet.size()));
 }
@@ -1211,7 +1216,7 @@ void cSessionClient::OnSystemPacket(const uint8_t* payload, uint32_t length)
         return;
     }
     m_Link.LastReceiveTime = Platform::ReadTickMs();
-    if (TakeAcknowledgement(m_Link, message, m_Joined))
+    if (TakeAcknowledgement(m_Link, sequence, message, m_Joined))
         return;
     if (sequence != m_Link.LastReceivedSequence)
     {
@@ -1220,7 +1225,7 @@ void cSessionClient::OnSystemPacket(const uint8_t* payload, uint32_t length)
     }
     message->Release();
     auto* ack = new cACK;
-    const std::vector<uint8_t> packet = SystemPacket(m_Link.SendSequence, *ack);
+    const std::vector<uint8_t> packet = SystemPacket(sequence, *ack);
     ack->Release();
     SendRaw(m_Link, packet.data(), uint32_t(packet.size()));
 }

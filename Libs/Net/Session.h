@@ -1,8 +1,8 @@
 // A session: one server on the hosting machine and one client per player (the host's own client too).
 // Payloads start with their kind: 0 a system packet (sequence byte, one system message), 1 a frame
 // packet. System messages go reliably, one in flight per link: sent again every 1000 ms, given up after
-// six sends (notice 5); every received one is answered by a cACK at once, repeats too, and the cACK
-// sends the next queued one. Game messages
+// six sends (notice 5); every received one is answered by a cACK at once, repeats too, naming the
+// sequence it answers; the cACK of the message in flight sends the next queued one. Game messages
 // travel in numbered lock-step frames: each client sends one frame per interval, the server merges the
 // frames of one number once every client's has come and sends each client the others' contributions;
 // the clients execute frames in number order, contributions by ascending sender id, so every machine
@@ -136,9 +136,10 @@ protected:
     // The encoded system packet of the message; empty when it does not fit.
     static std::vector<uint8_t> SystemPacket(uint8_t sequence, cNetworkMessage& message);
     virtual void SendRaw(tSessionLink& link, const uint8_t* payload, uint32_t length) = 0;
-    // Takes (and releases) a cACK or cFACK; false for any other message. A cACK frees the link: with
-    // serveNext the next queued message is sent at once.
-    bool TakeAcknowledgement(tSessionLink& link, cNetworkMessage* message, bool serveNext);
+    // Takes (and releases) a cACK or cFACK; false for any other message. A cACK whose sequence byte is the
+    // one of the message in flight frees the link (any other is ignored): with serveNext the next queued
+    // message is sent at once.
+    bool TakeAcknowledgement(tSessionLink& link, uint8_t sequence, cNetworkMessage* message, bool serveNext);
     // The due delayed messages alone, then, while frames run, the frames due again.
     void ServeDelayedAndResends(tSessionLink& link, bool framesRun, uint32_t interval, int32_t silentId);
     // A value read under the session's lock.

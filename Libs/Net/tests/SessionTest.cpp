@@ -101,7 +101,7 @@ TEST(SessionReliable, SixUnansweredSendsGiveOneNoticeAndTheNextMessageTheNextSeq
     EXPECT_EQ(values[0], 0);
 }
 
-TEST(SessionReliable, AStrayAcknowledgementAdvancesTheSequenceAndAnUnknownClassDropsItsSender)
+TEST(SessionReliable, AStrayAcknowledgementChangesNothingAndAnUnknownClassDropsItsSender)
 {
     cSessionWire wire;
     Join(wire, 2);
@@ -110,7 +110,8 @@ TEST(SessionReliable, AStrayAcknowledgementAdvancesTheSequenceAndAnUnknownClassD
     const uint8_t before = SequencesTo<cGameClientAdded>(wire, 0).back();
     wire.AddClient();
     wire.Tick(50);
-    EXPECT_EQ(SequencesTo<cGameClientAdded>(wire, 0).back(), uint8_t(before + 2));
+    // Nothing was in flight: the next message takes the next sequence.
+    EXPECT_EQ(SequencesTo<cGameClientAdded>(wire, 0).back(), uint8_t(before + 1));
 
     cSessionWire::Notices(wire.Server);
     const std::vector<uint8_t> unknown = SystemPacket(7, MakePart(1));
@@ -324,4 +325,70 @@ TEST(SessionMembership, ClientsThatSentNoRecordAreKickedAndTheFramesGoOnWithoutT
     }
     EXPECT_TRUE(wire.Clients[0]->IsFrameReady());
     EXPECT_TRUE(wire.Clients[2]->IsFrameReady());
+}
+
+TEST(SessionReliable, OnlyTheAcknowledgementOfTheMessageInFlightFreesTheLinkSoNoneIsLost)
+{
+    enum eCase
+    {
+        kRepeated,
+        kLateAfterTheResend,
+    };
+    for (eCase c : {kRepeated, kLateAfterTheResend})
+    {
+        SCOPED_TRACE(c == kRepeated ? "an acknowledgement that comes twice" : "an acknowledgement later than the resend");
+        cSessionWire wire;
+        Join(wire, 2);
+        cSessionWire::Notices(*wire.Clients[1]);
+        bool firstAck = true;
+        bool secondDropped = false;
+        uint8_t firstSequence = 0;
+        bool firstSeen = false;
+        std::vector<tWirePacket> held;
+        wire.Drop = [&](const tWirePacket& packet) {
+            if (packet.ToServer && packet.Who == 0 && IsSystem<cMessageFrame>(packet))
+            {
+                if (!firstSeen)
+                {
+                    firstSeen = true;
+                    firstSequence = packet.Bytes[1];
+                }
+                // The next message's first send is lost: only its resend can bring it.
+                if (packet.Bytes[1] == uint8_t(firstSequence + 1) && !secondDropped)
+                    return secondDropped = true;
+            }
+            if (!packet.ToServer && packet.Who == 0 && IsSystem<cACK>(packet) && firstAck)
+            {
+                firstAck = false;
+                if (c == kRepeated)
+                {
+                    wire.Deliver(packet);
+                    return false;
+                }
+                held.push_back(packet);
+                return true;
+            }
+            return false;
+        };
+        for (int32_t i = 0; i < 3; ++i)
+            wire.Clients[0]->SendMessageFrame(MakePart(i));
+        wire.Clients[0]->OnTick();
+        wire.Pump();
+        if (c == kLateAfterTheResend)
+        {
+            // The resend is acknowledged, the next message goes (and is lost), then the first answer comes.
+            for (int32_t i = 0; i < 21; ++i)
+                wire.Tick(50);
+            ASSERT_EQ(held.size(), 1u);
+            wire.Deliver(held.front());
+        }
+        for (int32_t i = 0; i < 80; ++i)
+            wire.Tick(50);
+        EXPECT_TRUE(secondDropped);
+        std::vector<int32_t> relayed;
+        while (std::unique_ptr<cSessionNotice> notice = wire.Clients[1]->PopNotice())
+            if (notice->Kind == cSessionNotice::kRelayed && notice->Message != nullptr)
+                relayed.push_back(static_cast<QvNetTest::cSamplePart*>(notice->Message)->GetValue());
+        EXPECT_EQ(relayed, (std::vector<int32_t>{0, 1, 2}));
+    }
 }
