@@ -957,6 +957,10 @@ void cSessionClient::SendRaw(tSessionLink& link, const uint8_t* payload, uint32_
 void cSessionClient::Hello()
 {
     Platform::RecursiveMutexLock hold(m_Mutex);
+    // A hello said again just as the server's answer came would forget the id the server gave: the
+    // own contribution of every frame would then sort before all others on this machine alone.
+    if (m_Joined)
+        return;
     m_OwnId = kNoId;
     Own().Id = kNoId;
     m_Link.Reset(Platform::ReadTickMs());

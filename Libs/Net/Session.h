@@ -271,7 +271,8 @@ public:
     ~cSessionClient() override;
     void SetTransport(ISessionClientTransport* transport) { Platform::RecursiveMutexLock hold(m_Mutex); m_Transport = transport; }
 
-    // Restarts the link for a new connection attempt and makes the client known to the server.
+    // Restarts the link for a new connection attempt and makes the client known to the server; a client
+    // already joined keeps its id and link.
     void Hello();
     // Tells the server the client goes (once, unacknowledged).
     void SendClose();

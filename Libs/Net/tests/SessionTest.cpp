@@ -392,3 +392,35 @@ TEST(SessionReliable, OnlyTheAcknowledgementOfTheMessageInFlightFreesTheLinkSoNo
         EXPECT_EQ(relayed, (std::vector<int32_t>{0, 1, 2}));
     }
 }
+
+TEST(SessionFrames, AHelloSaidAgainAfterTheJoinKeepsTheIdSoEveryClientExecutesInSenderOrder)
+{
+    cSessionWire wire;
+    Join(wire, 3);
+    // The game's join tries, or a test's, may say hello once more just as the answer arrives.
+    wire.Clients[2]->Hello();
+    wire.Tick(50);
+    EXPECT_EQ(wire.Clients[2]->GetOwnClientId(), 2);
+    wire.Server.StartGame();
+    for (int32_t i = 0; i < 4; ++i)
+        wire.Tick(50);
+    for (int32_t step = 0; step < 6; ++step)
+    {
+        for (int32_t index = 0; index < 3; ++index)
+        {
+            wire.Clients[size_t(index)]->SendGameMessage(MakePart(index * 100 + step), -1);
+            wire.Clients[size_t(index)]->Step();
+        }
+        wire.Tick(50);
+    }
+    std::vector<std::vector<int32_t>> executed(3);
+    for (int32_t index = 0; index < 3; ++index)
+        while (std::unique_ptr<cFrameRecord> frame = wire.Clients[size_t(index)]->TakeNextFrame())
+            for (const cFrameContribution& contribution : frame->Contributions)
+                for (cNetworkMessage* message : contribution.Messages)
+                    executed[size_t(index)].push_back(static_cast<QvNetTest::cSamplePart*>(message)->GetValue());
+    ASSERT_GE(executed[0].size(), 9u);
+    EXPECT_EQ(std::vector<int32_t>(executed[0].begin(), executed[0].begin() + 3), (std::vector<int32_t>{0, 100, 200}));
+    EXPECT_EQ(executed[1], executed[0]);
+    EXPECT_EQ(executed[2], executed[0]);
+}

@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cctype>
 #include <cstdlib>
+#include <set>
 
+#include "Libs/Engine/Entities/BaseHolder.h"
 #include "Libs/Engine/World/WorldRegistry.h"
 #include "Libs/Interface/TextServer.h"
 #include "Libs/Net/MPApi.h"
 #include "Libs/Objects/ClassDescriptor.h"
+#include "Libs/Objects/DirectoryIterator.h"
 #include "Libs/Objects/LogChannel.h"
 #include "Libs/Objects/LogProperty.h"
 #include "Libs/Objects/MessageParameter.h"
@@ -109,6 +113,44 @@ int32_t ExecutingSenderTeam()
     // A sender that plays no team orders nothing.
     const int32_t team = g_Manager->GetTeamOfClient(sender);
     return team < 0 ? cMultiCommand::kNoTeam : team;
+}
+
+// The templates a player's army may name, taken on the main thread before the server runs: the host's
+// check of a record runs on its network thread, which may not read template files.
+std::set<std::string>& KnownTemplates()
+{
+    static std::set<std::string> names;
+    return names;
+}
+
+std::string LowerName(const cString& name)
+{
+    std::string lower(name.GetText());
+    for (char& c : lower)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return lower;
+}
+
+bool IsKnownTemplate(const cString& base)
+{
+    return KnownTemplates().count(LowerName(base)) != 0;
+}
+
+void TakeKnownTemplates()
+{
+    std::set<std::string>& names = KnownTemplates();
+    names.clear();
+    cBaseHolder* holder = cBaseHolder::GetCurrent();
+    if (holder == nullptr)
+        return;
+    constexpr const char* kExtension = ".base";
+    cDirIterator files(holder->GetEntityBasePath(), cString("*") + kExtension);
+    cString file;
+    while (files.Next(file))
+        if (!files.IsDirectory() && file.GetLength() > 5)
+            names.insert(LowerName(file.Left(file.GetLength() - 5)));
+    for (auto held = holder->GetIterator(); held->NextEntry();)
+        names.insert(LowerName(held->EntryKey()));
 }
 
 int32_t TeamOfClient(int32_t clientId)
@@ -362,6 +404,7 @@ cMultiplayerManager::~cMultiplayerManager()
     cMsgClientDropped::SetNationalityRule(nullptr);
     cMsgClientDropped::SetDefeatRule(nullptr);
     cQVClientInfo::SetNationalityChooser(nullptr);
+    cQVClientInfo::SetBaseCheck(nullptr);
 }
 
 bool cMultiplayerManager::StartFromCommandLine(cGameStartOptions& options)
@@ -424,6 +467,9 @@ bool cMultiplayerManager::HostGame(const cString& playerName, const cString& gam
         return false;
     BindCommonCallbacks();
     api->SetCallback(this, &cMultiplayerManager::OnClientSilent, cMPApi::kClientSilence);
+    // A record naming a template this machine does not have is refused.
+    TakeKnownTemplates();
+    cQVClientInfo::SetBaseCheck(&IsKnownTemplate);
     m_PlayerName = playerName;
     m_GameText = gameName;
     m_Password = password;
