@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "Libs/Engine/Entities/BaseHolder.h"
 #include "Libs/Net/MPApi.h"
 #include "Libs/Net/SessionTransport.h"
 #include "Libs/Objects/Scheduler.h"
@@ -171,5 +172,49 @@ TEST_F(MultiplayerHostedSession, APeerWithoutARecordTakesNoPlaceSoTheNextPlayerI
         EXPECT_EQ(PlayerPosition(*api, place.clientId), place.position) << place.clientId;
         EXPECT_EQ(unattended.SideOf(PlayerPosition(*api, place.clientId)), place.side) << place.clientId;
     }
+}
+
+TEST_F(MultiplayerHostedSession, TheHostRefusesARecordWhoseArmyNamesATemplateItDoesNotHave)
+{
+    // The host's templates: the one file "Tank.base" (read by name only).
+    Platform::TemporaryDirectory folder;
+    std::ofstream(std::filesystem::path(folder.GetPath()) / "Tank.base", std::ios::binary) << "";
+    cBaseHolder templates;
+    templates.SetEntityBasePath(cString((folder.GetPath() + "/").c_str()));
+    ASSERT_TRUE(m_Manager->HostGame("Ann", "Game", ""));
+    cQVClientInfo record;
+    ASSERT_TRUE(HostsRecordArrived(record));
+    cMPApi* api = cMPApi::GetInstance();
+    const uint16_t port = Platform::Net::ToNetworkOrder16(api->GetServerPort());
+    const struct
+    {
+        const char* name;
+        const char* base;
+        bool accepted;
+    } joiners[] = {{"Bob", "tank", true}, {"Cid", "Dragon", false}};
+    std::vector<std::unique_ptr<Network::cSessionClient>> sessions;
+    std::vector<std::unique_ptr<Network::cClientTransport>> wires;
+    for (const auto& joiner : joiners)
+    {
+        sessions.push_back(std::make_unique<Network::cSessionClient>());
+        wires.push_back(std::make_unique<Network::cClientTransport>(sessions.back().get(), 1));
+        sessions.back()->SetTransport(wires.back().get());
+        ASSERT_TRUE(wires.back()->Connect("127.0.0.1", port, Platform::Net::MakeIPv4(127, 0, 0, 1)));
+        ASSERT_TRUE(RunUntil([&] { return sessions.back()->IsJoined(); })) << joiner.name;
+        auto* sent = new cQVClientInfo;
+        sent->SetName(joiner.name);
+        auto* unit = new cQVClientInfo::cUnit;
+        unit->SetBase(joiner.base);
+        unit->SetLevel(1);
+        sent->InsertArmyUnit(unit, -1);
+        sessions.back()->SetLocalClientInfo(sent);
+        sent->Release();
+    }
+    // The refused record never reaches anybody; the accepted one does.
+    cQVClientInfo held;
+    EXPECT_TRUE(RunUntil([&] { return api->GetClientInfo(1, held) && held.GetName() == "Bob"; }));
+    RunUntil([] { return false; }, 500);
+    EXPECT_FALSE(api->GetClientInfo(2, held));
+    wires.clear();
 }
 } // namespace
