@@ -15,6 +15,7 @@
 #include "Platform/System/ChildProcess.h"
 #include "Platform/System/TemporaryDirectory.h"
 #include "Platform/System/Thread.h"
+#include "Source/tests/StrangerPeer.h"
 
 namespace fs = std::filesystem;
 
@@ -263,4 +264,52 @@ TEST_F(QvMultiplayerProcess, AJoinerThatHearsNothingMoreFromTheHostSaysTheConnec
         << joiner.output;
     EXPECT_NE(joiner.output.find("Qv: multiplayer disconnect window: #iMP_YOUDISCONNECTED#"), std::string::npos)
         << joiner.output;
+}
+
+TEST_F(QvMultiplayerProcess, AStrangersHelloTrickleAndFloodNeitherStallTheGameNorShiftItsSides)
+{
+    // The host's refusals reach its output: their lines show the flood's reports kept short.
+    ::setenv("QV_DEBUG_OUTPUT", "1", 1);
+    const std::string port = StartHost({"/name", "A", "-level", "levels/multiplayer/Duel.lvl", "-mp-players", "2",
+                                        "-mp-autoplay", "-frames", "100"});
+    ::unsetenv("QV_DEBUG_OUTPUT");
+    ASSERT_FALSE(port.empty()) << WorkFolderTest::ReadBytes(m_Players.front().OutputFile());
+    // The stranger comes first (client 1) and says nothing a player says; another floods garbage.
+    QvStranger::cStrangerPeer stranger(uint16_t(std::stoi(port)));
+    QvStranger::cStrangerPeer flooder(uint16_t(std::stoi(port)));
+    ASSERT_TRUE(stranger.IsOpen() && flooder.IsOpen());
+    stranger.Hello();
+    Platform::SleepThreadMs(500);
+    Start({"/client", "/ip", "127.0.0.1", "/name", "B", "-mp-autoplay", "-frames", "100", "-mp-port", port});
+    // At most 600 rounds of 200 ms while B plays: a trickle from the stranger, a flood from the other.
+    for (int32_t round = 0; round < 600; ++round)
+    {
+        if (WorkFolderTest::ReadBytes(m_Players[1].OutputFile()).find("Qv: multiplayer end after") != std::string::npos)
+            break;
+        stranger.Trickle();
+        flooder.Flood(200);
+        Platform::SleepThreadMs(200);
+    }
+    WaitForAll();
+    const Player& host = m_Players[0];
+    const Player& joiner = m_Players[1];
+    EXPECT_NE(host.output.find("Qv: multiplayer: client 1 sent no player record and is dropped at the start"),
+              std::string::npos)
+        << host.output;
+    // B is the second player, so the host's enemy (axis, team 4), whatever id the stranger took.
+    EXPECT_NE(joiner.output.find("Qv: multiplayer game started: 2 players, team 4,"), std::string::npos) << joiner.output;
+    const std::map<int, std::string> points = SyncPoints(host.output);
+    EXPECT_EQ(points.size(), 20u) << host.output;
+    for (const Player& player : m_Players)
+    {
+        EXPECT_EQ(player.exitCode, 0) << player.output;
+        EXPECT_EQ(SyncPoints(player.output), points) << player.output;
+    }
+    // Thousands of refused datagrams, a line a second per sender.
+    size_t lines = 0;
+    for (size_t at = host.output.find("Network: dropped"); at != std::string::npos;
+         at = host.output.find("Network: dropped", at + 1))
+        ++lines;
+    EXPECT_GT(lines, 0u) << host.output;
+    EXPECT_LT(lines, 400u) << host.output.substr(0, 4000);
 }
