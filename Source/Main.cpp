@@ -287,6 +287,7 @@ int main(int argc, char** argv)
         run.Players = options.mpPlayers;
         run.Port = options.mpPort;
         run.Autoplay = options.mpAutoplay;
+        run.Search = options.mpSearch;
         run.DesyncAt = options.mpDesyncAt;
         run.TimeoutS = options.mpTimeout;
         run.Frames = options.frames;

@@ -313,3 +313,38 @@ TEST_F(QvMultiplayerProcess, AStrangersHelloTrickleAndFloodNeitherStallTheGameNo
     EXPECT_GT(lines, 0u) << host.output;
     EXPECT_LT(lines, 400u) << host.output.substr(0, 4000);
 }
+
+TEST_F(QvMultiplayerProcess, AJoinerThatSearchesListsTheAnnouncedGameAndJoinsIt)
+{
+    // A port pair the system has free now: the session's, and the search's one above (the sample's
+    // announcement goes to 127.255.255.255).
+    uint16_t port = 0;
+    for (int32_t tries = 0; tries < 20 && port == 0; ++tries)
+    {
+        QvStranger::cStrangerPeer probe(0);
+        const uint16_t candidate = probe.GetLocalPort();
+        QvStranger::cStrangerPeer above(uint16_t(candidate + 1), uint16_t(candidate + 1));
+        if (candidate > 1024 && candidate < 65000 && above.GetLocalPort() == uint16_t(candidate + 1))
+            port = candidate;
+    }
+    ASSERT_NE(port, 0);
+    const std::string text = std::to_string(port);
+    Start({"/host", "/name", "A", "-level", "levels/multiplayer/Duel.lvl", "-mp-players", "2", "-mp-autoplay",
+           "-frames", "100", "-mp-port", text});
+    ASSERT_TRUE(WaitForOutput(m_Players.front(), "Qv: multiplayer hosting on port " + text, kHostWaitMs))
+        << WorkFolderTest::ReadBytes(m_Players.front().OutputFile());
+    Start({"/client", "/name", "B", "-mp-search", "-mp-autoplay", "-frames", "100", "-mp-port", text});
+    WaitForAll();
+    const Player& joiner = m_Players[1];
+    const std::string found = Line(joiner.output, "Qv: multiplayer found game 0: ");
+    // The announcement names the game, its number and its map.
+    EXPECT_EQ(found.rfind("Qv: multiplayer found game 0: Qvandor||23|Duel.lvl|", 0), 0u) << joiner.output;
+    EXPECT_NE(found.find(" at 127.0.0.1"), std::string::npos) << joiner.output;
+    const std::map<int, std::string> points = SyncPoints(m_Players.front().output);
+    EXPECT_EQ(points.size(), 20u) << m_Players.front().output;
+    for (const Player& player : m_Players)
+    {
+        EXPECT_EQ(player.exitCode, 0) << player.output;
+        EXPECT_EQ(SyncPoints(player.output), points) << player.output;
+    }
+}

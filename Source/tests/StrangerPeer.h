@@ -13,16 +13,26 @@ namespace QvStranger
 class cStrangerPeer
 {
 public:
-    explicit cStrangerPeer(uint16_t hostPort)
+    // Bound to 127.0.0.1 on the own port given (0: the system's choice).
+    explicit cStrangerPeer(uint16_t hostPort, uint16_t ownPort = 0)
     {
         namespace Net = Platform::Net;
         int32_t error = 0;
         m_Socket.reset(Net::Socket::Open(Net::kDatagram, error));
         m_Host = Net::MakeAddress(Net::MakeIPv4(127, 0, 0, 1), Net::ToNetworkOrder16(hostPort));
-        if (m_Socket != nullptr)
-            m_Socket->Bind(Net::MakeAddress(Net::MakeIPv4(127, 0, 0, 1), 0));
+        if (m_Socket != nullptr &&
+            m_Socket->Bind(Net::MakeAddress(Net::MakeIPv4(127, 0, 0, 1), Net::ToNetworkOrder16(ownPort))) != 0)
+            m_Socket.reset();
     }
     bool IsOpen() const { return m_Socket != nullptr; }
+    // The own port (host order), 0 when not bound.
+    uint16_t GetLocalPort() const
+    {
+        Platform::Net::SocketAddress own;
+        if (m_Socket == nullptr || m_Socket->GetSockName(own) != 0)
+            return 0;
+        return Platform::Net::FromNetworkOrder16(own.Port);
+    }
 
     void Send(const std::vector<uint8_t>& bytes)
     {

@@ -35,6 +35,7 @@
 #include "Source/Game/Multiplayer/ClientInfo.h"
 #include "Source/Game/Multiplayer/GameMessages.h"
 #include "Source/Game/Multiplayer/MessageSenders.h"
+#include "Source/Game/Missions/LevelDescription.h"
 #include "Source/Game/Missions/Mission.h"
 #include "Source/Game/Missions/MultiplayerMode.h"
 #include "Source/Game/Missions/MultiplayerTeamRecords.h"
@@ -419,6 +420,15 @@ bool cMultiplayerManager::StartFromCommandLine(cGameStartOptions& options)
         }
         return true;
     }
+    if (options.client && GetMultiplayerScreens().run.Search)
+    {
+        if (!StartSearch(name, true))
+        {
+            QV_PRINT_LINE("Qv: multiplayer session failed: could not search\n");
+            EndRun(kExitMultiplayerFailed);
+        }
+        return true;
+    }
     if (options.client)
     {
         // The host's address is known: no search of the network is needed.
@@ -473,7 +483,10 @@ bool cMultiplayerManager::HostGame(const cString& playerName, const cString& gam
     m_PlayerName = playerName;
     m_GameText = gameName;
     m_Password = password;
-    m_Announcement = ComposeAnnouncement(gameName, password, cString(), cString());
+    // The searchers' list shows the map and its type.
+    m_SelectedMap = GetMultiplayerScreens().GetSelectedMap();
+    const cString description = LevelDescriptionFileName(cString(kMapFolder) + m_SelectedMap);
+    m_Announcement = ComposeAnnouncement(gameName, password, m_SelectedMap, ReadDescValue(description, cString("Type")));
     api->SetGameDescription(m_Announcement.GetText());
     api->HostGame(true);
     // The joiners of a port the system chose learn it from this line.
@@ -514,6 +527,7 @@ bool cMultiplayerManager::StartSearch(const cString& playerName, bool listen)
     api->SetCallback(this, &cMultiplayerManager::OnServerSilent, cMPApi::kServerSilence);
     api->SetCallback(this, &cMultiplayerManager::OnJoinResult, cMPApi::kJoinResult);
     api->StartSearch(listen);
+    m_FoundGames.clear();
     m_SessionState = kSearching;
     m_PlayerName = playerName;
     m_StartTickMs = Platform::ReadTickMs();
@@ -1091,7 +1105,31 @@ void cMultiplayerManager::TakeExtraMP(const cMsgExtraMP& extra)
     record->Release();
 }
 
-void cMultiplayerManager::OnGameFound(void*, int32_t) {}
+void cMultiplayerManager::OnGameFound(void* text, int32_t position)
+{
+    // The list comes whole each time: (null, -1), then one "a.b.c.d description" per host.
+    if (position < 0 || text == nullptr)
+    {
+        m_FoundGames.clear();
+        return;
+    }
+    const cString entry(static_cast<const char*>(text));
+    int32_t space = 0;
+    while (space < entry.GetLength() && entry[space] != ' ')
+        ++space;
+    tFoundGame game;
+    game.Address = entry.Left(space);
+    game.Description = space < entry.GetLength() ? entry.Mid(space + 1) : cString();
+    m_FoundGames.push_back(game);
+    QV_PRINT_LINE("Qv: multiplayer found game %d: %s at %s\n", int(position), game.Description.GetText(),
+                  game.Address.GetText());
+    // The unattended search joins the first game it finds.
+    if (GetMultiplayerScreens().run.Search && m_SessionState == kSearching && !JoinGame(game.Description, game.Address))
+    {
+        QV_PRINT_LINE("Qv: multiplayer session failed: could not join\n");
+        EndRun(kExitMultiplayerFailed);
+    }
+}
 
 void cMultiplayerManager::OnJoinResult(void*, int32_t success)
 {

@@ -41,6 +41,7 @@ struct tMultiplayerRunOptions
     int32_t Frames = 0;     // executed frames to play
     int32_t ConquerMode = 0; // the host's victory rule
     int32_t TimeLimitS = 0;  // the rules' time limit in game seconds; 0: the map's minutes (every player alike)
+    bool Search = false;     // a joiner searches for announced games and joins the first it finds
 };
 
 // The host's game settings, which every player takes from the setup state before the start.
@@ -231,6 +232,13 @@ public:
     void OnReliableMessage(void* message, int32_t);
     void OnDesync(cRoutedMessage* message);
 
+    // The games the search found, in the list's order.
+    struct tFoundGame
+    {
+        cString Address;
+        cString Description;
+    };
+    const std::vector<tFoundGame>& GetFoundGames() const { return m_FoundGames; }
     int32_t GetSessionState() const { return m_SessionState; }
     int32_t GetHighestServedClientId() const { return m_HighestServedClientId; }
     const std::vector<std::unique_ptr<cPlayerRecord>>& GetPlayerRecords() const { return m_PlayerRecords; }
@@ -281,6 +289,7 @@ private:
     float m_LastChatTime = -1000.0f;
     bool m_Frozen = false;
     std::vector<std::unique_ptr<cPlayerRecord>> m_PlayerRecords;
+    std::vector<tFoundGame> m_FoundGames;
     cPlayerRecord* m_TeamRecords[kTeamCount] = {};
     int32_t m_ClientTeams[128];
     int32_t m_LocalTeam = -1;

@@ -48,9 +48,9 @@ bool ParseRunOptions(const std::vector<std::string>& arguments, cRunOptions& opt
             hosting = hosting || argument == "/host";
             continue;
         }
-        if (argument == "-mp-autoplay")
+        if (argument == "-mp-autoplay" || argument == "-mp-search")
         {
-            options.mpAutoplay = true;
+            (argument == "-mp-autoplay" ? options.mpAutoplay : options.mpSearch) = true;
             continue;
         }
         if (argument == "-mp-conquer" || argument == "-mp-time-limit")

@@ -26,6 +26,8 @@
 //                      0 (host only): the system chooses it, printed as "Qv: multiplayer hosting on port P",
 //                      and the game search keeps the file's
 //   -mp-autoplay       every player moves its units at frame 10 and attacks the map's centre at frame 40
+//   -mp-search         (with "/client", no "/ip" needed) lists the games announced on the search port and
+//                      joins the first found
 //   -mp-desync-at F    moves one own unit outside the lock step at frame F (to show the desync check)
 //   -mp-timeout S      gives up (exit 6) after S seconds without an end
 //   -mp-conquer M      the host's victory rule (0 kill all, 1 all HQs, 2 some HQs, 3 most HQs in time, 4 all HQs
@@ -56,6 +58,7 @@ struct cRunOptions
     int32_t mpPlayers = 2;
     int32_t mpPort = -1; // -1: the settings file's
     bool mpAutoplay = false;
+    bool mpSearch = false;
     int32_t mpDesyncAt = 0;
     int32_t mpTimeout = 0;
     int32_t mpConquer = 0;
