@@ -169,10 +169,13 @@ TEST_F(QvMultiplayerProcess, AUnitMovedOutsideTheLockStepIsADesyncThatEveryPlaye
     ASSERT_FALSE(port.empty()) << WorkFolderTest::ReadBytes(m_Players.front().OutputFile());
     Start({"/client", "/ip", "127.0.0.1", "/name", "B", "-frames", "100", "-mp-port", port, "-mp-desync-at", "30"});
     WaitForAll();
-    for (const Player& player : m_Players)
+    for (size_t i = 0; i < m_Players.size(); ++i)
     {
+        const Player& player = m_Players[i];
         EXPECT_EQ(player.exitCode, 5) << player.output;
-        EXPECT_NE(player.output.find("Qv: DESYNC at frame 30"), std::string::npos) << player.output;
+        // Each names itself and the other, whose sum differed.
+        const std::string names = i == 0 ? ": client 0 has [0-9A-F]{8}, client 1 has" : ": client 1 has [0-9A-F]{8}, client 0 has";
+        EXPECT_TRUE(std::regex_search(player.output, std::regex("Qv: DESYNC at frame 30" + names))) << player.output;
     }
 }
 

@@ -344,3 +344,35 @@ TEST(FrameTraffic, AFrameNeverAcknowledgedIsSentSixteenTimesThenReportedOnEveryT
         stats += packet.ToServer && QvNetTest::IsSystem<cSysStat>(packet) ? 1 : 0;
     EXPECT_EQ(stats, 1u);
 }
+
+TEST(FrameTraffic, TheServerTakesAContributionUpToItsShareOfAFrameAndRefusesOneByteMore)
+{
+    cSessionWire wire;
+    Start(wire, 2);
+    // Two clients: each may fill half of a frame less the room kept for system messages.
+    const size_t share = (kMaxFramePayload - kFrameSystemRoom) / 2;
+    const auto contribution = [](size_t bytes) {
+        auto* empty = new QvNetTest::cOtherPart;
+        const size_t base = 3 + 1 + QvNetTest::Encode(*empty).size();
+        empty->Release();
+        auto* part = new QvNetTest::cOtherPart;
+        part->SetLabel(cString(std::string(bytes - base, 'x').c_str()));
+        std::vector<uint8_t> message{255};
+        const std::vector<uint8_t> encoded = QvNetTest::Encode(*part);
+        part->Release();
+        message.insert(message.end(), encoded.begin(), encoded.end());
+        return FramePacket(9, 0, 0, 1, message);
+    };
+    const struct
+    {
+        size_t bytes;
+        bool taken;
+    } cases[] = {{share + 1, false}, {share, true}};
+    for (const auto& c : cases)
+    {
+        const std::vector<uint8_t> packet = contribution(c.bytes);
+        ASSERT_EQ(packet.size() - 4, c.bytes);
+        wire.Server.OnData(0, packet.data(), int32_t(packet.size()));
+        EXPECT_EQ(wire.Server.HasAssembly(9), c.taken) << c.bytes;
+    }
+}

@@ -36,9 +36,9 @@ cSCRChecksum* cFrameSyncCheck::OnFrameExecuted(int32_t frame, uint32_t checksum)
     // Sums that came before this frame ran are compared now.
     for (auto it = m_Waiting.begin(); it != m_Waiting.end();)
     {
-        if (it->first == frame)
+        if (it->Frame == frame)
         {
-            const uint32_t other = it->second;
+            const tArrived other = *it;
             it = m_Waiting.erase(it);
             Compare(frame, checksum, other);
         }
@@ -47,6 +47,7 @@ cSCRChecksum* cFrameSyncCheck::OnFrameExecuted(int32_t frame, uint32_t checksum)
     }
     auto* message = new cSCRChecksum;
     message->SetFrameID(frame);
+    message->SetClientID(m_LocalId);
     message->Checksum = checksum;
     return message;
 }
@@ -54,26 +55,27 @@ cSCRChecksum* cFrameSyncCheck::OnFrameExecuted(int32_t frame, uint32_t checksum)
 void cFrameSyncCheck::OnChecksumArrived(const cSCRChecksum& message)
 {
     const int32_t frame = message.GetFrameID();
+    const tArrived arrived{frame, message.Checksum, message.GetClientID()};
     uint32_t own = 0;
     if (FindOwn(frame, own))
     {
-        Compare(frame, own, message.Checksum);
+        Compare(frame, own, arrived);
         return;
     }
     // Older than every kept sum, or not a check point: nothing to compare with, ever.
     if (frame <= 0 || frame % m_Interval != 0 || (!m_Own.empty() && frame < m_Own.front().first))
         return;
-    m_Waiting.emplace_back(frame, message.Checksum);
+    m_Waiting.push_back(arrived);
     if (m_Waiting.size() > kKept)
         m_Waiting.pop_front();
 }
 
-void cFrameSyncCheck::Compare(int32_t frame, uint32_t own, uint32_t other)
+void cFrameSyncCheck::Compare(int32_t frame, uint32_t own, const tArrived& other)
 {
-    if (own == other || m_Diverged)
+    if (own == other.Sum || m_Diverged)
         return;
     m_Diverged = true;
-    m_Report = tDesyncReport{frame, m_LocalId, own, other};
+    m_Report = tDesyncReport{frame, m_LocalId, own, other.Sum, other.Sender};
     tMessageParameter<tDesyncReport> parameter(m_Report);
     GetMessageManager()->Dispatch(this, int32_t(cSyncChecker::GetClassDescriptor()->GetClassId()), 0, cString(),
                                   &parameter);

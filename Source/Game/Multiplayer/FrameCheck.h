@@ -21,6 +21,8 @@ struct tDesyncReport
     int32_t LocalId = -1;
     uint32_t LocalChecksum = 0;
     uint32_t OtherChecksum = 0;
+    // The client whose sum differed, as its message names it; -1 unknown.
+    int32_t OtherId = -1;
 };
 
 class cFrameSyncCheck : public cReferencedObject
@@ -40,13 +42,19 @@ public:
     const tDesyncReport& GetReport() const { return m_Report; }
 
 private:
-    void Compare(int32_t frame, uint32_t own, uint32_t other);
+    struct tArrived
+    {
+        int32_t Frame = 0;
+        uint32_t Sum = 0;
+        int32_t Sender = -1;
+    };
+    void Compare(int32_t frame, uint32_t own, const tArrived& other);
     bool FindOwn(int32_t frame, uint32_t& sum) const;
 
     int32_t m_Interval = kDefaultInterval;
     int32_t m_LocalId = -1;
     std::deque<std::pair<int32_t, uint32_t>> m_Own;
-    std::deque<std::pair<int32_t, uint32_t>> m_Waiting;
+    std::deque<tArrived> m_Waiting;
     bool m_Diverged = false;
     tDesyncReport m_Report;
 };

@@ -1488,10 +1488,10 @@ void cMultiplayerManager::OnDesync(cRoutedMessage* message)
         game->PauseGame(true, true);
     if (report != nullptr)
     {
-        QV_PRINT_LINE("Qv: DESYNC at frame %d: client %d has %08X, a peer %08X\n", int(report->Frame), int(report->LocalId),
-                  report->LocalChecksum, report->OtherChecksum);
-        LogPrintf(MultiLogChannel, "desync at frame %d: client %d has %08X, a peer %08X", int(report->Frame),
-                  int(report->LocalId), report->LocalChecksum, report->OtherChecksum);
+        QV_PRINT_LINE("Qv: DESYNC at frame %d: client %d has %08X, client %d has %08X\n", int(report->Frame),
+                      int(report->LocalId), report->LocalChecksum, int(report->OtherId), report->OtherChecksum);
+        LogPrintf(MultiLogChannel, "desync at frame %d: client %d has %08X, client %d has %08X", int(report->Frame),
+                  int(report->LocalId), report->LocalChecksum, int(report->OtherId), report->OtherChecksum);
     }
     EndRun(kExitMultiplayerDesync);
 }

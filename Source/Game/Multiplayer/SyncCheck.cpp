@@ -11,6 +11,7 @@ constexpr size_t kPairBytes = 8;
 void DescribeChecksum(cClassDescriptor& d)
 {
     d.AddProperty(cProperty::InitInt<&cSCRChecksum::GetFrameID, &cSCRChecksum::SetFrameID>("FrameID"));
+    d.AddProperty(cProperty::InitInt<&cSCRChecksum::GetClientID, &cSCRChecksum::SetClientID>("ClientID"));
 }
 
 void DescribeAck(cClassDescriptor& d)

@@ -24,10 +24,14 @@ public:
     QV_DECLARE_DESCRIPTOR(cSCRChecksum)
     int32_t GetFrameID() const { return FrameID; }
     void SetFrameID(int32_t value) { FrameID = value; }
+    int32_t GetClientID() const { return ClientID; }
+    void SetClientID(int32_t value) { ClientID = value; }
     void ReadExtra(Network::cByteReader& reader) override;
     void WriteExtra(Network::cByteWriter& writer) override;
 
     int32_t FrameID = 0;
+    // The sender's client id, so a desync names who differed (the relay names nobody); -1 unknown.
+    int32_t ClientID = -1;
     // Not a property: it follows the properties on the wire.
     uint32_t Checksum = 0;
 };

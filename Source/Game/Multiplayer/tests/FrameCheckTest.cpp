@@ -28,10 +28,11 @@ public:
 };
 
 // A peer's check for the frame arrives.
-void Arrive(cFrameSyncCheck& check, int32_t frame, uint32_t checksum)
+void Arrive(cFrameSyncCheck& check, int32_t frame, uint32_t checksum, int32_t sender = 1)
 {
     auto* message = new cSCRChecksum;
     message->FrameID = frame;
+    message->ClientID = sender;
     message->Checksum = checksum;
     check.OnChecksumArrived(*message);
     message->Release();
@@ -51,6 +52,7 @@ TEST(FrameCheck, EveryIntervalthFrameIsSentAndEqualSumsAgree)
             continue;
         EXPECT_EQ(sent->FrameID, frame);
         EXPECT_EQ(sent->Checksum, uint32_t(frame * 11));
+        EXPECT_EQ(sent->ClientID, 1);
         check.OnChecksumArrived(*sent);
         Arrive(check, frame, uint32_t(frame * 11));
         sent->Release();
@@ -68,13 +70,15 @@ TEST(FrameCheck, AMismatchIsReportedOnceWithItsFrameIdAndSums)
         if (cSCRChecksum* sent = check.OnFrameExecuted(frame, 100u + uint32_t(frame)))
             sent->Release();
     Arrive(check, 5, 105);
-    Arrive(check, 10, 999);
-    Arrive(check, 10, 998);
+    Arrive(check, 10, 999, 3);
+    Arrive(check, 10, 998, 1);
     ASSERT_EQ(listener.reports.size(), 1u);
     EXPECT_EQ(listener.reports[0].Frame, 10);
     EXPECT_EQ(listener.reports[0].LocalId, 2);
     EXPECT_EQ(listener.reports[0].LocalChecksum, 110u);
     EXPECT_EQ(listener.reports[0].OtherChecksum, 999u);
+    // The client whose sum differed, as its message names it.
+    EXPECT_EQ(listener.reports[0].OtherId, 3);
     EXPECT_TRUE(check.HasDiverged());
 }
 
@@ -85,7 +89,7 @@ TEST(FrameCheck, ASumAheadOfTheOwnFrameWaitsForIt)
     check.Reset(5, 0);
     // A faster peer's sums come first; frames 3 and 7 are no check points and are never compared.
     Arrive(check, 5, 1);
-    Arrive(check, 10, 2);
+    Arrive(check, 10, 2, 4);
     Arrive(check, 3, 77);
     for (int32_t frame = 1; frame <= 9; ++frame)
         if (cSCRChecksum* sent = check.OnFrameExecuted(frame, frame == 5 ? 1u : 50u))
@@ -96,6 +100,7 @@ TEST(FrameCheck, ASumAheadOfTheOwnFrameWaitsForIt)
     ASSERT_EQ(listener.reports.size(), 1u);
     EXPECT_EQ(listener.reports[0].Frame, 10);
     EXPECT_EQ(listener.reports[0].OtherChecksum, 2u);
+    EXPECT_EQ(listener.reports[0].OtherId, 4);
 }
 
 TEST(FrameCheck, OnlyTheLastSixtyFourSumsAreKept)

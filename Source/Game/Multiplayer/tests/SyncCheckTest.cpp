@@ -55,6 +55,7 @@ TEST(SyncCheck, MessagesTravelInTheirWireFormAndReadBack)
 {
     auto* checksum = new cSCRChecksum;
     checksum->FrameID = 7;
+    checksum->ClientID = 2;
     checksum->Checksum = 0xDEADBEEF;
     auto* ack = new cSCRACK;
     ack->OK = true;
@@ -69,7 +70,7 @@ TEST(SyncCheck, MessagesTravelInTheirWireFormAndReadBack)
         std::vector<uint8_t> Bytes;
     };
     const tCase cases[] = {
-        {"checksum", checksum, Join({U32(IdOf(cSCRChecksum::GetClassDescriptor())), U32(7), {0xEF, 0xBE, 0xAD, 0xDE}})},
+        {"checksum", checksum, Join({U32(IdOf(cSCRChecksum::GetClassDescriptor())), U32(7), U32(2), {0xEF, 0xBE, 0xAD, 0xDE}})},
         {"acknowledgement", ack, Join({U32(IdOf(cSCRACK::GetClassDescriptor())), {1}, U32(3)})},
         {"no pairs", none, Join({U32(IdOf(cSCRIDChecksums::GetClassDescriptor())), U32(0)})},
         {"two pairs", two,
