@@ -424,3 +424,28 @@ TEST(SessionFrames, AHelloSaidAgainAfterTheJoinKeepsTheIdSoEveryClientExecutesIn
     EXPECT_EQ(executed[1], executed[0]);
     EXPECT_EQ(executed[2], executed[0]);
 }
+
+TEST(SessionReliable, AMessageTheServerHearsTwiceIsAcknowledgedTwiceAndRelayedOnce)
+{
+    cSessionWire wire;
+    Join(wire, 2);
+    cSessionWire::Notices(*wire.Clients[1]);
+    // The server's first answer is lost: the client sends the message again with the same sequence.
+    bool lost = false;
+    wire.Drop = [&](const tWirePacket& packet) {
+        if (!packet.ToServer && packet.Who == 0 && IsSystem<cACK>(packet) && !lost)
+            return lost = true;
+        return false;
+    };
+    wire.Seen.clear();
+    wire.Clients[0]->SendMessageFrame(MakePart(8));
+    for (int32_t i = 0; i < 30; ++i)
+        wire.Tick(50);
+    EXPECT_EQ(CountFrom<cMessageFrame>(wire, 0), 2u);
+    size_t answers = 0;
+    for (const tWirePacket& packet : wire.Seen)
+        answers += !packet.ToServer && packet.Who == 0 && IsSystem<cACK>(packet) ? 1 : 0;
+    EXPECT_EQ(answers, 2u);
+    std::vector<int32_t> values;
+    EXPECT_EQ(cSessionWire::Notices(*wire.Clients[1], &values), std::vector<int32_t>{cSessionNotice::kRelayed});
+}
