@@ -177,6 +177,29 @@ TEST_F(QvMultiplayerProcess, AUnitMovedOutsideTheLockStepIsADesyncThatEveryPlaye
         const std::string names = i == 0 ? ": client 0 has [0-9A-F]{8}, client 1 has" : ": client 1 has [0-9A-F]{8}, client 0 has";
         EXPECT_TRUE(std::regex_search(player.output, std::regex("Qv: DESYNC at frame 30" + names))) << player.output;
     }
+    // Each copy wrote its objects of that frame beside its run: the two differ in the moved unit alone.
+    std::vector<std::vector<std::string>> reports;
+    for (size_t i = 0; i < m_Players.size(); ++i)
+    {
+        const std::string text = WorkFolderTest::ReadBytes(
+            (fs::path(m_Players[i].folder->GetPath()) / ("desync-frame30-client" + std::to_string(i) + ".txt")).string());
+        std::vector<std::string> lines;
+        for (size_t at = 0, end = 0; at < text.size(); at = end + 1)
+        {
+            end = text.find('\n', at);
+            if (end == std::string::npos)
+                end = text.size();
+            lines.push_back(text.substr(at, end - at));
+        }
+        reports.push_back(lines);
+    }
+    ASSERT_EQ(reports.size(), 2u);
+    ASSERT_FALSE(reports[0].empty());
+    ASSERT_EQ(reports[0].size(), reports[1].size());
+    size_t differing = 0;
+    for (size_t line = 0; line < reports[0].size(); ++line)
+        differing += reports[0][line] != reports[1][line] ? 1 : 0;
+    EXPECT_EQ(differing, 1u);
 }
 
 TEST_F(QvMultiplayerProcess, TheTimeLimitEndsTheGameAtOneFrameWithOneTableForEveryPlayer)

@@ -44,6 +44,7 @@
 #include "Source/Game/Multiplayer/Orders.h"
 #include "Source/Game/Multiplayer/SyncCheck.h"
 #include "Source/Game/World/QVWorld.h"
+#include "Source/Game/World/WorldSeams.h"
 
 namespace
 {
@@ -257,6 +258,37 @@ int32_t DescNumber(const cGameMode& mode, const char* key)
     if (end == text.GetText() || *end != '\0' || value < 0 || value > 1000000)
         return 0;
     return int32_t(value);
+}
+
+// One line per entity of the world in the registry's order, of what the world checksum takes of it: two
+// copies' texts of one frame differ where their worlds parted.
+std::string DescribeWorldObjects(cQVWorld& world)
+{
+    std::string text;
+    const EntityChecksumReader reader = GetEntityChecksumReader();
+    char line[256];
+    for (const tObjectRef<cEntity>& held : world.GetRegistry()->GetEntities())
+    {
+        cEntity* entity = held.Get();
+        if (entity == nullptr)
+            continue;
+        tEntityChecksumFacts facts;
+        const bool unit = reader != nullptr && reader(*entity, facts);
+        if (facts.LookOnly)
+            continue;
+        const tVec3 at = entity->GetPos();
+        std::snprintf(line, sizeof line, "%u %s at %.4f %.4f %.4f", unsigned(entity->GetId()),
+                      entity->GetEntityBaseName().GetText(), double(at.x), double(at.y), double(at.z));
+        text += line;
+        if (unit)
+        {
+            std::snprintf(line, sizeof line, " hit points %.4f alive %d state %d", double(facts.HitPoints),
+                          int(facts.Alive), int(facts.StateNumber));
+            text += line;
+        }
+        text += "\n";
+    }
+    return text;
 }
 
 // The unattended run's report goes to standard output at once: the tests read it as it comes.
@@ -901,6 +933,7 @@ void cMultiplayerManager::OnGameStarted(void*, int32_t)
     GetTimeManager()->AddTimer(kGuiDomain, 1.0f, 1, this, &cMultiplayerManager::UpdateWaitingText);
     game->SetGameSpeed(1.0f);
     m_ExecutedFrames = 0;
+    m_CheckedWorlds.clear();
     m_Sync->Reset(api->GetSettings().SyncInterval, local);
     QV_PRINT_LINE("Qv: multiplayer game started: %d players, team %d, map %s\n", int(players.size()), int(m_LocalTeam),
               levelPath.GetText());
@@ -972,6 +1005,10 @@ void cMultiplayerManager::OnFrameExecuted(void*, int32_t)
     {
         const uint32_t sum = world->ComputeChecksum();
         QV_PRINT_LINE("Qv: multiplayer frame %d checksum %08X\n", frame, sum);
+        // Kept for the desync report: a mismatch is found a few frames after the frame it names.
+        m_CheckedWorlds.emplace_back(frame, DescribeWorldObjects(*world));
+        if (m_CheckedWorlds.size() > kCheckedWorldsKept)
+            m_CheckedWorlds.pop_front();
         if (cSCRChecksum* message = m_Sync->OnFrameExecuted(frame, sum))
             cMPApi::GetInstance()->SendReliable(message);
     }
@@ -1488,12 +1525,35 @@ void cMultiplayerManager::OnDesync(cRoutedMessage* message)
         game->PauseGame(true, true);
     if (report != nullptr)
     {
+        WriteDesyncReport(report->Frame, report->LocalId);
         QV_PRINT_LINE("Qv: DESYNC at frame %d: client %d has %08X, client %d has %08X\n", int(report->Frame),
                       int(report->LocalId), report->LocalChecksum, int(report->OtherId), report->OtherChecksum);
         LogPrintf(MultiLogChannel, "desync at frame %d: client %d has %08X, client %d has %08X", int(report->Frame),
                   int(report->LocalId), report->LocalChecksum, int(report->OtherId), report->OtherChecksum);
     }
     EndRun(kExitMultiplayerDesync);
+}
+
+void cMultiplayerManager::WriteDesyncReport(int32_t frame, int32_t localId)
+{
+    const auto kept = std::find_if(m_CheckedWorlds.begin(), m_CheckedWorlds.end(),
+                                   [&](const auto& checked) { return checked.first == frame; });
+    if (kept == m_CheckedWorlds.end())
+        return;
+    char name[96];
+    std::snprintf(name, sizeof name, "desync-frame%d-client%d.txt", int(frame), int(localId));
+    std::FILE* file = std::fopen(name, "wb");
+    if (file == nullptr)
+    {
+        QV_PRINT_LINE("Qv: the desync report %s cannot be written\n", name);
+        return;
+    }
+    const bool written = std::fwrite(kept->second.data(), 1, kept->second.size(), file) == kept->second.size();
+    const bool closed = std::fclose(file) == 0;
+    if (written && closed)
+        QV_PRINT_LINE("Qv: desync report of frame %d written to %s\n", int(frame), name);
+    else
+        QV_PRINT_LINE("Qv: the desync report %s cannot be written\n", name);
 }
 
 void InstallMultiplayerManager(const tMultiplayerRunOptions& run)

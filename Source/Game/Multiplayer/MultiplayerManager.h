@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -269,6 +270,9 @@ private:
     void ReportEnd();
     void Quit();
     void OnClientDropped(cQVClientInfo& info);
+    // Beside the run, "desync-frame<F>-client<id>.txt": the own world's objects at that check point, for
+    // a person to set beside the other copy's file.
+    void WriteDesyncReport(int32_t frame, int32_t localId);
     void AnnounceDefeats(const sConquerResults& table);
     void ShowChatLine(const cMsgChat& chat);
     void TakeExtraMP(const cMsgExtraMP& extra);
@@ -304,6 +308,9 @@ private:
     bool m_DefeatAnnounced[kTeamCount] = {};
     tMultiplayerSetup m_Setup;
     std::unique_ptr<cFrameSyncCheck> m_Sync;
+    // The world's objects at the last check points (frame, text).
+    static constexpr size_t kCheckedWorldsKept = 16;
+    std::deque<std::pair<int32_t, std::string>> m_CheckedWorlds;
 };
 
 // Makes the manager the game's multiplayer manager, with the unattended run's options.
