@@ -376,3 +376,33 @@ TEST(FrameTraffic, TheServerTakesAContributionUpToItsShareOfAFrameAndRefusesOneB
         EXPECT_EQ(wire.Server.HasAssembly(9), c.taken) << c.bytes;
     }
 }
+
+TEST(FramePacing, AMergedFrameGoesFirstToTheLeastLoadedClientAndEachClientSmoothsItsLoad)
+{
+    cSessionWire wire;
+    Start(wire, 3);
+    const float loads[] = {2.0f, 0.5f, 1.0f};
+    for (int32_t id = 0; id < 3; ++id)
+        wire.Server.SetLoad(id, loads[id], 0.0f, 100);
+    wire.Seen.clear();
+    for (auto& client : wire.Clients)
+        client->Step();
+    wire.Pump();
+    std::vector<int32_t> order;
+    for (const tWirePacket& packet : wire.Seen)
+        if (!packet.ToServer && !packet.Bytes.empty() && packet.Bytes[0] == 1)
+            order.push_back(packet.Who);
+    EXPECT_EQ(order, (std::vector<int32_t>{1, 2, 0}));
+
+    // Frames waiting to be executed: each arrival weighs 0.4 against the average's 0.6.
+    const float expected[] = {0.4f, 0.4f * 2 + 0.6f * 0.4f, 0.4f * 3 + 0.6f * (0.4f * 2 + 0.6f * 0.4f)};
+    cSessionClient& client = *wire.Clients[0];
+    EXPECT_FLOAT_EQ(client.GetBufSizeAvg(), expected[0]);
+    for (int32_t step = 1; step < 3; ++step)
+    {
+        for (auto& each : wire.Clients)
+            each->Step();
+        wire.Pump();
+        EXPECT_FLOAT_EQ(client.GetBufSizeAvg(), expected[step]) << step;
+    }
+}
