@@ -79,6 +79,18 @@ TEST(RunOptions, TheHostsVictoryRuleAndTimeLimitAreTaken)
     EXPECT_EQ(none.mpTimeLimit, 0);
 }
 
+TEST(RunOptions, AJoinerMaySearchInPlaceOfAnAddress)
+{
+    cRunOptions options;
+    std::string error;
+    ASSERT_TRUE(ParseRunOptions({"/client", "/name", "B", "-mp-search"}, options, error)) << error;
+    EXPECT_TRUE(options.mpSearch);
+    EXPECT_TRUE(options.multiplayer);
+    cRunOptions none;
+    ASSERT_TRUE(ParseRunOptions({"/client", "/ip", "127.0.0.1"}, none, error)) << error;
+    EXPECT_FALSE(none.mpSearch);
+}
+
 TEST(RunOptions, TheHostAloneMayLetTheSystemChooseThePort)
 {
     const struct
