@@ -117,6 +117,16 @@ protected:
         dropped->Release();
     }
 
+    // The first units of the team that take orders, at most count of them.
+    static std::vector<cEntity*> CommandedUnits(int32_t team, size_t count)
+    {
+        std::vector<cEntity*> found;
+        for (cQVEntity* unit : TeamEntities(team))
+            if (unit->GetComponent<cCommandExecutor>() != nullptr && found.size() < count)
+                found.push_back(unit);
+        return found;
+    }
+
     std::u16string LastLine() const
     {
         const auto& lines = m_Interface.messageLines;
@@ -325,10 +335,7 @@ TEST_F(SampleMultiplayer, TheResultPausesTheGameAndItsWindowComesOnTheInterfaceC
 
 TEST_F(SampleMultiplayer, APeersOrderBecomesACommandForEachOfItsOwnUnitsThatStillExist)
 {
-    std::vector<cEntity*> own;
-    for (cQVEntity* unit : TeamEntities(1))
-        if (unit->GetComponent<cCommandExecutor>() != nullptr && own.size() < 2)
-            own.push_back(unit);
+    const std::vector<cEntity*> own = CommandedUnits(1, 2);
     cDamageableEntity* enemy = nullptr;
     for (cQVEntity* unit : TeamEntities(2))
         if (auto* damageable = dynamic_cast<cDamageableEntity*>(unit);
@@ -457,10 +464,7 @@ TEST_F(SampleMultiplayer, APeerCallsOnlyItsOwnTeamsSupportAndOnlyItsOwnUnitsHaul
 {
     // Every unit may haul here (the sample has no hauler): what a haul order reaches shows in the queues.
     cEveryoneHauls hauls;
-    std::vector<cEntity*> own;
-    for (cQVEntity* unit : TeamEntities(1))
-        if (unit->GetComponent<cCommandExecutor>() != nullptr && own.size() < 2)
-            own.push_back(unit);
+    const std::vector<cEntity*> own = CommandedUnits(1, 2);
     cEntity* enemy = nullptr;
     for (cQVEntity* unit : TeamEntities(2))
         if (unit->GetComponent<cCommandExecutor>() != nullptr && enemy == nullptr)
