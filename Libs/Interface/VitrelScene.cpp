@@ -74,6 +74,8 @@ void cVitrelScene::Draw()
         viewport->m_SecondRenderValue = flags;
         cTRender* renderer = g_Engine != nullptr ? g_Engine->GetRenderer() : nullptr;
         FireEvent(kVitrelSceneEventPrepare);
+        cVitrelScreen* screen = GetScreen();
+        const bool screenViewWasOpen = screen != nullptr && screen->SuspendRendererView();
         if (renderer != nullptr)
             renderer->BeginView(viewport);
         if (viewport->GetScene() != nullptr)
@@ -93,6 +95,8 @@ void cVitrelScene::Draw()
         }
         if (renderer != nullptr)
             renderer->EndView();
+        if (screenViewWasOpen)
+            screen->ResumeRendererView();
     }
     FireEvent(kVitrelEventAfterDraw);
 }

@@ -19,6 +19,7 @@
 #include "Libs/Interface/VitrelSpinner.h"
 #include "Libs/Objects/InfFile.h"
 #include "Libs/Scene/Engine.h"
+#include "Libs/Scene/TRender.h"
 
 namespace
 {
@@ -214,6 +215,7 @@ void cVitrelScreen::Draw()
     if (m_Draws)
     {
         m_Handlers.FireEventToListeners(kVitrelScreenBeforeDraw);
+        ResumeRendererView();
         // By index: a handler may add widgets.
         for (int32_t i = 0; i < m_Widgets.GetCount(); ++i)
         {
@@ -224,6 +226,7 @@ void cVitrelScreen::Draw()
             widget->Draw();
         }
         m_Handlers.FireEventToListeners(kVitrelScreenAfterDraw);
+        SuspendRendererView();
     }
     if (m_HitIndexDirty)
     {
@@ -393,6 +396,26 @@ cTextRenderer* cVitrelScreen::GetTextRenderer()
 {
     cInterfaceViewport* viewport = GetViewport();
     return viewport != nullptr ? &viewport->GetTextRenderer() : nullptr;
+}
+
+bool cVitrelScreen::SuspendRendererView()
+{
+    if (!m_ViewOpen)
+        return false;
+    m_ViewOpen = false;
+    if (g_Engine != nullptr && g_Engine->GetRenderer() != nullptr)
+        g_Engine->GetRenderer()->EndView();
+    return true;
+}
+
+void cVitrelScreen::ResumeRendererView()
+{
+    cTRender* renderer = g_Engine != nullptr ? g_Engine->GetRenderer() : nullptr;
+    cInterfaceViewport* viewport = GetViewport();
+    if (m_ViewOpen || renderer == nullptr || viewport == nullptr)
+        return;
+    renderer->BeginView(viewport);
+    m_ViewOpen = true;
 }
 
 void cVitrelScreen::RenderViewport()
