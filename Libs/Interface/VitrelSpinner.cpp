@@ -14,7 +14,7 @@ namespace
 cString ReadText(cInfSection& section, const char* key)
 {
     cInfEntry* entry = section.FindEntry(key);
-    return entry != nullptr ? entry->GetValue(0).Text : cString();
+    return entry != nullptr ? VitrelValueText(*entry) : cString();
 }
 
 int32_t NowMs() { return int32_t(uint32_t(uint64_t(TimeSystem::GetTimeMs()))); }
