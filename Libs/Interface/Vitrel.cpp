@@ -468,12 +468,16 @@ void cVitrel::OnInputValue(int32_t)
         return;
     const int32_t index = input->LastRecord();
     if (index == kRecordWheel)
-        OnWheel(input->RecordValue(index));
+    {
+        // The same turn reaches the camera through the input devices: they are told to skip it.
+        if (OnWheel(input->RecordValue(index)))
+            ClaimDeviceWheel();
+    }
     else if (index >= kRecordLeftDoubleClick && index <= kRecordRightDoubleClick)
         OnDoubleClick(index);
 }
 
-void cVitrel::OnWheel(int32_t value)
+bool cVitrel::OnWheel(int32_t value)
 {
     m_LastWheel = value;
     for (size_t i = m_Screens.size(); i-- > 0;)
@@ -486,9 +490,12 @@ void cVitrel::OnWheel(int32_t value)
         if (screen->WantsMessage(message))
         {
             screen->HandleMessage(message);
-            return;
+            const cVitrelWidget* target = m_WheelTarget;
+            return target != nullptr && target->IsVisible() && target->IsEnabled() && target->GetScreen() != nullptr &&
+                   target->GetScreen()->IsActive();
         }
     }
+    return false;
 }
 
 void cVitrel::OnDoubleClick(int32_t index)

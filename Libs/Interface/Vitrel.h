@@ -65,7 +65,9 @@ public:
     void OnKey(int32_t kind);
     void OnChar(int32_t kind);
     void OnInputValue(int32_t kind);
-    void OnWheel(int32_t value);
+    // Routes the wheel to the topmost screen that wants it; true when a scroll bar of an active screen
+    // holds the wheel and so took the turn (the camera then leaves it alone).
+    bool OnWheel(int32_t value);
     void OnDoubleClick(int32_t index);
     void DispatchShortcuts(int32_t code);
     void CountHoverTick(float);

@@ -102,7 +102,6 @@ TEST_F(VitrelLongTextTest, FocusOnTheTextGivesItsBarTheWheel)
     text->OnMouseEvent(gained);
     EXPECT_EQ(m_Root->GetWheelTarget(), text->GetScrollBar());
 }
-} // namespace
 
 // A text of a hundred lines, longer than the layout buffer, shows its lines from the first one asked
 // at the top of its rectangle: the lines above it take no room.
@@ -130,3 +129,4 @@ TEST_F(VitrelLongTextTest, AHundredLinesShowFromTheFirstShownLine)
         EXPECT_EQ(count > 0 ? laid[0].Y : -1.0f, 0.0f) << first;
     }
 }
+} // namespace
