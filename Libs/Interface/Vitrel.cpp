@@ -303,7 +303,9 @@ void cVitrel::SendTo(cVitrelScreen* screen, const tVitrelMessage& message)
         screen->HandleMessage(message);
 }
 
-void cVitrel::UpdateHover()
+void cVitrel::UpdateHover() { Hover(AnyButtonDown()); }
+
+void cVitrel::Hover(bool buttons)
 {
     IInputQuery* input = GetInputQuery();
     if (input == nullptr)
@@ -311,7 +313,6 @@ void cVitrel::UpdateHover()
     cVitrelWidget* previous = m_Hovered;
     const tVec2 mouse(input->ScreenPosition().x, input->ScreenPosition().y);
     cVitrelScreen* top = FindScreenUnderMouse();
-    const bool buttons = AnyButtonDown();
     if (m_OpenPopupMenu != nullptr)
         m_Hovered = m_Held = m_OpenPopupMenu;
     else if (m_Capture != nullptr)
@@ -426,6 +427,11 @@ void cVitrel::OnKey(int32_t kind)
             return;
         tVitrelMessage message = MouseMessage(kCodes[std::clamp(kind, 1, 3) - 1]);
         message.Button = button;
+        // A press that came in the same batch as the move before it lands where it is, not on the
+        // widget the last frame's hover found.
+        const tVec2 at(input->ScreenPosition().x, input->ScreenPosition().y);
+        if (kind == kInputStateKeyDown && (at.x != m_LastMouse.x || at.y != m_LastMouse.y))
+            Hover(false);
         ResetTicksOnPress();
         if (kind == kInputStateKeyDown)
             SetInputFocus(m_Hovered);

@@ -108,6 +108,8 @@ private:
     void SendTo(cVitrelScreen* screen, const tVitrelMessage& message);
     tVitrelMessage MouseMessage(int32_t code) const;
     bool AnyButtonDown() const;
+    // The hover brought up to the mouse; with held buttons a capturing widget keeps it.
+    void Hover(bool buttonsHeld);
     void ResetTicksOnPress();
     void Unhook();
 
