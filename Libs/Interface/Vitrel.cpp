@@ -4,6 +4,7 @@
 #include <atomic>
 
 #include "Libs/Interface/TextRenderer.h"
+#include "Libs/Interface/VitrelScene.h"
 #include "Libs/Objects/InfFile.h"
 #include "Libs/Objects/Scheduler.h"
 #include "Libs/Runtime/Exception.h"

@@ -9,6 +9,7 @@
 #include "Libs/Interface/Vitrel.h"
 #include "Libs/Interface/VitrelScreen.h"
 #include "Libs/Interface/VitrelScrollBar.h"
+#include "Libs/Interface/VitrelText.h"
 #include "Libs/Interface/VitrelWidgetText.h"
 #include "Libs/Objects/InfFile.h"
 #include "Platform/System/DebugOutput.h"

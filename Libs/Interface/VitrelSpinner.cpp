@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "Libs/Interface/VitrelScreen.h"
+#include "Libs/Interface/VitrelText.h"
 #include "Libs/Interface/VitrelWidgetText.h"
 #include "Libs/Objects/InfFile.h"
 #include "Libs/Runtime/Clock.h"

@@ -1,10 +1,12 @@
+#include "Libs/Interface/VitrelText.h"
+
 #include <algorithm>
 #include <cmath>
 
 #include "Libs/Interface/TextRenderer.h"
-#include "Libs/Interface/VitrelWidgetText.h"
 #include "Libs/Interface/VitrelScreen.h"
 #include "Libs/Interface/VitrelWidget.h"
+#include "Libs/Interface/VitrelWidgetText.h"
 #include "Libs/Objects/InfFile.h"
 #include "Libs/Objects/Scheduler.h"
 

@@ -7,6 +7,7 @@
 #include "Libs/Interface/VitrelEditField.h"
 #include "Libs/Interface/VitrelListBox.h"
 #include "Libs/Interface/VitrelPopupMenu.h"
+#include "Libs/Interface/VitrelText.h"
 #include "Libs/Interface/tests/VitrelFontFixture.h"
 #include "Libs/Objects/Scheduler.h"
 #include "Libs/Runtime/Clock.h"
