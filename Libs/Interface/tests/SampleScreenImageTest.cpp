@@ -260,6 +260,7 @@ TEST_F(SampleScreenImageTest, WidgetPicturesAreQueuedInsideTheScreensView)
         {"Easy", 20, 100},   // a checked radio button's mark
         {"Hard", 20, 120},   // an unchecked one's box
         {"Start", 20, 280},  // a button's background
+        {"Orders", 400, 20}, // a pop-up menu's picture
         {"Intro", 400, 460}, // a movie's frame
     };
     for (const auto& c : cases)
@@ -271,8 +272,8 @@ TEST_F(SampleScreenImageTest, WidgetPicturesAreQueuedInsideTheScreensView)
     }
 }
 
-// The widget sample and the sample screen drawn with their pictures: the flag, the slider's bar, the
-// check marks and boxes, a button's background, a movie's frame, the scroll bar beside the story.
+// The widget sample drawn with its pictures: the flag, the slider's bar, the check marks and boxes, a
+// button's and a pop-up menu's backgrounds, a movie's frame.
 TEST_F(SampleScreenImageTest, TheWidgetSamplesPicturesAreDrawnOnOpenGl)
 {
     Open("inf/vitrel/widgets.inf", "WidgetSample");
