@@ -342,12 +342,24 @@ void cSEBPEmitter::ReportOnce(const char* what)
     ReportParticle(GetDescriptor()->GetName() + " " + m_Name + ": " + what + " outside its limits; held inside");
 }
 
+namespace
+{
+int32_t g_EmitterParticleCap = 0;
+} // namespace
+
+void SetEmitterParticleCap(int32_t cap) { g_EmitterParticleCap = cap > 0 ? cap : 0; }
+
+int32_t CapEmitterParticles(int32_t num)
+{
+    return g_EmitterParticleCap > 0 && num > g_EmitterParticleCap ? g_EmitterParticleCap : num;
+}
+
 int32_t cSEBPEmitter::GetUsableNum()
 {
     const int32_t usable = m_Num < kMinNum ? kMinNum : (m_Num > kMaxNum ? kMaxNum : m_Num);
     if (usable != m_Num)
         ReportOnce("Num");
-    return usable;
+    return CapEmitterParticles(usable);
 }
 
 tVec2 cSEBPEmitter::GetUsableDuration()

@@ -190,6 +190,12 @@ public:
 
 // Emitters
 
+// A cap on the particles one emitter, fast emitter or impact makes, below their own limits (0: none).
+// Only runs that must stay quick set it (the fuzz targets); the game never does.
+void SetEmitterParticleCap(int32_t cap);
+// The number within the cap.
+int32_t CapEmitterParticles(int32_t num);
+
 class cSEBPEmitter : public cObject
 {
 public:

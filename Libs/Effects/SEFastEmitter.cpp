@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Libs/Effects/EffectSystem.h"
+#include "Libs/Effects/Particle.h"
 #include "Libs/Objects/Attribute.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/Property.h"
@@ -145,7 +146,7 @@ int32_t cSEBFastEmitter::GetUsableNum()
                     GetName().GetText(), m_Num, kMinNum, kMaxNum, usable);
         Platform::DebugOutput(text.GetText());
     }
-    return usable;
+    return CapEmitterParticles(usable);
 }
 
 // Live emitters

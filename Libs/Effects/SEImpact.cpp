@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Libs/Effects/EffectSystem.h"
+#include "Libs/Effects/Particle.h"
 #include "Libs/Objects/Attribute.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/Property.h"
@@ -95,7 +96,7 @@ int32_t cSEBImpact::GetUsableNum()
                     usable);
         Platform::DebugOutput(text.GetText());
     }
-    return usable;
+    return CapEmitterParticles(usable);
 }
 
 cSEImpact::cSEImpact(cEffectSystemEffect* effect, cSEBImpact* impact) : cSubEffect(effect, impact)

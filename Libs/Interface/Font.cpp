@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "Libs/Interface/VitrelLayout.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/InfFile.h"
 #include "Libs/Runtime/ExitList.h"
@@ -18,8 +19,6 @@
 
 namespace
 {
-constexpr float kReferenceWidth = 1024.0f;
-constexpr float kReferenceHeight = 768.0f;
 constexpr const char* kPageTextureName = "!!! Vavurizo font bitmap";
 constexpr const char* kPageMaterialName = "FONT.MAT";
 constexpr int32_t kPageTextureSlot = 1; // "FONT.MAT" reads its texture from slot 1
@@ -123,8 +122,8 @@ void GetFontScreenSize(int32_t& width, int32_t& height)
         g_Render->GetScreenSize(width, height);
     if (width <= 0 || height <= 0)
     {
-        width = int32_t(kReferenceWidth);
-        height = int32_t(kReferenceHeight);
+        width = int32_t(kVitrelInterfaceWidth);
+        height = int32_t(kVitrelInterfaceHeight);
     }
 }
 
@@ -201,8 +200,8 @@ void cBaseFont::UpdateRatios()
     int32_t width = 0;
     int32_t height = 0;
     GetFontScreenSize(width, height);
-    m_HorizontalRatio = float(width) / kReferenceWidth;
-    m_VerticalRatio = float(height) / kReferenceHeight;
+    m_HorizontalRatio = float(width) / kVitrelInterfaceWidth;
+    m_VerticalRatio = float(height) / kVitrelInterfaceHeight;
 }
 
 void cBaseFont::SetScreenSize(int32_t width, int32_t height)

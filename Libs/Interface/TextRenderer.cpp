@@ -500,19 +500,22 @@ void cTextRenderer::LayoutLine(const char16_t* line, int32_t length, bool measur
         {
             const bool atSpace = c == u' ';
             const int32_t breakAt = atSpace || state.LastSpace < 0 ? g_LaidOutCount : state.LastSpace;
+            const bool hidden = LineHidden();
             FinishLine(state, breakAt, false, measureOnly);
             m_Width = std::max({m_Width, state.Pen, m_WrapWidth});
             const float height = state.LineHeight;
             endLine(height);
-            // The characters after the break (less its space) begin the next line.
+            // The characters after the break (less its space) begin the next line; a line not shown
+            // leaves the buffer to the lines that are.
             const int32_t from = breakAt < g_LaidOutCount && g_LaidOut[breakAt].Character == u' ' ? breakAt + 1 : breakAt;
             const int32_t moved = g_LaidOutCount - from;
-            std::memmove(&g_LaidOut[breakAt], &g_LaidOut[from], size_t(moved) * sizeof(tLaidOutChar));
-            g_LaidOutCount = breakAt + moved;
-            state.Start = breakAt;
+            const int32_t keep = hidden ? state.Start : breakAt;
+            std::memmove(&g_LaidOut[keep], &g_LaidOut[from], size_t(moved) * sizeof(tLaidOutChar));
+            g_LaidOutCount = keep + moved;
+            state.Start = keep;
             state.Pen = 0.0f;
             state.LastSpace = -1;
-            for (int32_t k = breakAt; k < g_LaidOutCount; ++k)
+            for (int32_t k = keep; k < g_LaidOutCount; ++k)
             {
                 g_LaidOut[k].X = m_LineOriginX + state.Pen;
                 g_LaidOut[k].Y = m_CurrentY;
@@ -539,10 +542,13 @@ void cTextRenderer::LayoutLine(const char16_t* line, int32_t length, bool measur
         ++g_LaidOutCount;
         state.Pen += advance;
     }
+    const bool hidden = LineHidden();
     if (!measureOnly)
         FinishLine(state, g_LaidOutCount, true, measureOnly);
     m_Width = std::max(m_Width, state.Pen);
     endLine(state.LineHeight);
+    if (hidden)
+        g_LaidOutCount = state.Start;
     m_LineOriginX = m_OriginX;
 }
 
@@ -577,7 +583,7 @@ void cTextRenderer::FinishLine(tLineState& state, int32_t end, bool lastLine, bo
                 shift += extra;
         }
     }
-    if (measureOnly || m_LineNumber < m_FirstLine || !(m_HeightUsed < float(m_MaximumHeight)))
+    if (measureOnly || LineHidden())
         return;
     // Each character is built in the font it was laid out in.
     // Kept between lines (main thread only), so a steady frame allocates nothing for it.

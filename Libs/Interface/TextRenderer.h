@@ -53,7 +53,8 @@ public:
     virtual bool GetExpandTags() const { return m_ExpandTags; }
 
     // Lays the text out at (x, y) and draws the lines from the first line on while the height used stays
-    // below the maximum; answers the characters laid out.
+    // below the maximum; answers the characters laid out. Lines not drawn leave the buffer to those that
+    // are, so a long text scrolled far down still shows.
     int32_t LayoutMarkedUpText(const cWString& text, float x, float y, bool measureOnly = false, int32_t firstLine = 0,
                                int32_t maximumHeight = kNoHeightLimit);
     void MeasureMarkedUpText(const cWString& text);
@@ -136,6 +137,8 @@ private:
     int32_t m_FirstLine = 0;
     int32_t m_MaximumHeight = kNoHeightLimit;
     int32_t m_LineNumber = 0;
+    // The line being laid out lies above the first line or below the height: it is not drawn.
+    bool LineHidden() const { return m_LineNumber < m_FirstLine || !(m_HeightUsed < float(m_MaximumHeight)); }
     float m_HeightUsed = 0.0f;
     float m_OriginX = 0.0f;
     float m_OriginY = 0.0f;

@@ -206,6 +206,15 @@ cWString cTextServer::GetText(const cString& tag)
 
 bool cTextServer::HasText(const cString& tag) const { return m_Table.Find(tag) != nullptr; }
 
+std::vector<cString> cTextServer::GetKeys() const
+{
+    std::vector<cString> keys;
+    keys.reserve(size_t(m_Table.GetCount()));
+    for (auto entry = m_Table.CreateReadIterator(); entry->NextEntry();)
+        keys.push_back(entry->EntryKey());
+    return keys;
+}
+
 cWString cTextServer::ExpandTags(const cWString& text)
 {
     cWString work = text;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "Libs/Objects/Object.h"
 #include "Libs/Runtime/File.h"
@@ -52,6 +53,8 @@ public:
 
     const cString& GetLanguageFolder() const { return m_LanguageFolder; }
     int32_t GetTextCount() const { return m_Table.GetCount(); }
+    // The keys of the index in table order (bucket, then insertion).
+    std::vector<cString> GetKeys() const;
 
 private:
     void DeleteRecords();

@@ -4,6 +4,7 @@
 #include <atomic>
 
 #include "Libs/Interface/TextRenderer.h"
+#include "Libs/Interface/VitrelScene.h"
 #include "Libs/Objects/InfFile.h"
 #include "Libs/Objects/Scheduler.h"
 #include "Libs/Runtime/Exception.h"
@@ -303,7 +304,9 @@ void cVitrel::SendTo(cVitrelScreen* screen, const tVitrelMessage& message)
         screen->HandleMessage(message);
 }
 
-void cVitrel::UpdateHover()
+void cVitrel::UpdateHover() { Hover(AnyButtonDown()); }
+
+void cVitrel::Hover(bool buttons)
 {
     IInputQuery* input = GetInputQuery();
     if (input == nullptr)
@@ -311,7 +314,6 @@ void cVitrel::UpdateHover()
     cVitrelWidget* previous = m_Hovered;
     const tVec2 mouse(input->ScreenPosition().x, input->ScreenPosition().y);
     cVitrelScreen* top = FindScreenUnderMouse();
-    const bool buttons = AnyButtonDown();
     if (m_OpenPopupMenu != nullptr)
         m_Hovered = m_Held = m_OpenPopupMenu;
     else if (m_Capture != nullptr)
@@ -426,6 +428,11 @@ void cVitrel::OnKey(int32_t kind)
             return;
         tVitrelMessage message = MouseMessage(kCodes[std::clamp(kind, 1, 3) - 1]);
         message.Button = button;
+        // A press that came in the same batch as the move before it lands where it is, not on the
+        // widget the last frame's hover found.
+        const tVec2 at(input->ScreenPosition().x, input->ScreenPosition().y);
+        if (kind == kInputStateKeyDown && (at.x != m_LastMouse.x || at.y != m_LastMouse.y))
+            Hover(false);
         ResetTicksOnPress();
         if (kind == kInputStateKeyDown)
             SetInputFocus(m_Hovered);
@@ -468,12 +475,16 @@ void cVitrel::OnInputValue(int32_t)
         return;
     const int32_t index = input->LastRecord();
     if (index == kRecordWheel)
-        OnWheel(input->RecordValue(index));
+    {
+        // The same turn reaches the camera through the input devices: they are told to skip it.
+        if (OnWheel(input->RecordValue(index)))
+            ClaimDeviceWheel();
+    }
     else if (index >= kRecordLeftDoubleClick && index <= kRecordRightDoubleClick)
         OnDoubleClick(index);
 }
 
-void cVitrel::OnWheel(int32_t value)
+bool cVitrel::OnWheel(int32_t value)
 {
     m_LastWheel = value;
     for (size_t i = m_Screens.size(); i-- > 0;)
@@ -486,9 +497,12 @@ void cVitrel::OnWheel(int32_t value)
         if (screen->WantsMessage(message))
         {
             screen->HandleMessage(message);
-            return;
+            const cVitrelWidget* target = m_WheelTarget;
+            return target != nullptr && target->IsVisible() && target->IsEnabled() && target->GetScreen() != nullptr &&
+                   target->GetScreen()->IsActive();
         }
     }
+    return false;
 }
 
 void cVitrel::OnDoubleClick(int32_t index)

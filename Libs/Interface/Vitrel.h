@@ -65,7 +65,9 @@ public:
     void OnKey(int32_t kind);
     void OnChar(int32_t kind);
     void OnInputValue(int32_t kind);
-    void OnWheel(int32_t value);
+    // Routes the wheel to the topmost screen that wants it; true when a scroll bar of an active screen
+    // holds the wheel and so took the turn (the camera then leaves it alone).
+    bool OnWheel(int32_t value);
     void OnDoubleClick(int32_t index);
     void DispatchShortcuts(int32_t code);
     void CountHoverTick(float);
@@ -106,6 +108,8 @@ private:
     void SendTo(cVitrelScreen* screen, const tVitrelMessage& message);
     tVitrelMessage MouseMessage(int32_t code) const;
     bool AnyButtonDown() const;
+    // The hover brought up to the mouse; with held buttons a capturing widget keeps it.
+    void Hover(bool buttonsHeld);
     void ResetTicksOnPress();
     void Unhook();
 

@@ -1,5 +1,6 @@
 #include "Libs/Interface/VitrelButton.h"
 
+#include "Libs/Interface/VitrelText.h"
 #include "Libs/Objects/InfFile.h"
 #include "Libs/Runtime/Clock.h"
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "Libs/Interface/VitrelText.h"
 #include "Libs/Interface/VitrelWidget.h"
 
 enum eVitrelButtonEvent : int32_t

@@ -26,12 +26,12 @@ cVitrelCheckWidget::cVitrelCheckWidget(cInfSection& section, cVitrelScreen* scre
     : cVitrelWidget(section, screen, index)
 {
     if (cInfEntry* entry = section.FindEntry("Text"))
-        m_Text = entry->GetValue(0).Text;
+        m_Text = VitrelValueText(*entry);
     m_Color = ReadVitrelColor(section.FindEntry("Color"));
     if (cInfEntry* entry = section.FindEntry("Align"))
         m_Align = entry->GetValueAsInt(0);
     if (cInfEntry* entry = section.FindEntry("Font"))
-        m_Font = entry->GetValue(0).Text;
+        m_Font = VitrelValueText(*entry);
     if (radio)
         if (cInfEntry* entry = section.FindEntry("Group"))
             m_Group = entry->GetValueAsInt(0);

@@ -6,6 +6,7 @@
 #include "Libs/Interface/TextRenderer.h"
 #include "Libs/Interface/Vitrel.h"
 #include "Libs/Interface/VitrelScreen.h"
+#include "Libs/Interface/VitrelWidgetText.h"
 #include "Libs/Objects/InfFile.h"
 #include "Libs/Objects/Scheduler.h"
 #include "Libs/Runtime/WString.h"
@@ -25,17 +26,6 @@ cWString Widened(const std::string& text)
     for (char c : text)
         wide += char16_t(uint8_t(c));
     return cWString(wide.c_str());
-}
-
-// A value as text: a bare number ("ValidChars = 789") is its digits, as written when the reader kept them.
-cString ValueText(const cInfEntry& entry)
-{
-    const cInfValue& value = entry.GetValue(0);
-    if (!value.IsNumber || !value.Text.IsEmpty())
-        return value.Text;
-    char digits[32];
-    const auto end = std::to_chars(digits, digits + sizeof digits, value.Number).ptr;
-    return cString(std::string(digits, end).c_str());
 }
 
 enum : int32_t
@@ -58,11 +48,11 @@ cVitrelEditField::cVitrelEditField(cInfSection& section, cVitrelScreen* screen, 
     if (cInfEntry* entry = section.FindEntry("MaxLength"))
         m_MaxLength = entry->GetValueAsInt(0);
     if (cInfEntry* entry = section.FindEntry("Font"))
-        m_Font = entry->GetValue(0).Text;
+        m_Font = VitrelValueText(*entry);
     if (cInfEntry* entry = section.FindEntry("ValidChars"))
-        m_ValidChars = ValueText(*entry);
+        m_ValidChars = VitrelValueText(*entry);
     if (cInfEntry* entry = section.FindEntry("DefaultText"))
-        m_DefaultText = ValueText(*entry);
+        m_DefaultText = VitrelValueText(*entry);
     if (cInfEntry* entry = section.FindEntry("Align"))
         m_Align = entry->GetValueAsInt(0);
     if (cInfEntry* entry = section.FindEntry("RetainsInputFocus"))

@@ -19,14 +19,14 @@ cVitrelListBox::cVitrelListBox(cInfSection& section, cVitrelScreen* screen, int3
     if (cInfEntry* entry = section.FindEntry("HasCursor"))
         m_HasCursor = entry->GetValueAsInt(0) != 0;
     if (cInfEntry* entry = section.FindEntry("Font"))
-        m_Font = entry->GetValue(0).Text;
+        m_Font = VitrelValueText(*entry);
     if (cInfEntry* entry = section.FindEntry("ScrollBar"))
-        m_ScrollBar = entry->GetValue(0).Text;
+        m_ScrollBar = VitrelValueText(*entry);
     for (int32_t i = 0; i < section.GetEntryCount(); ++i)
     {
         const cInfEntry* entry = section.GetEntry(i);
         if (entry->Name == "Text" && entry->GetValueCount() > 0)
-            AddItem(entry->GetValue(0).Text, 0);
+            AddItem(VitrelValueText(*entry), 0);
     }
     GetSoundList().AddFromKey("OnClickSound", section);
     if (cInfEntry* entry = section.FindEntry("Fade"))

@@ -9,6 +9,8 @@
 #include "Libs/Interface/Vitrel.h"
 #include "Libs/Interface/VitrelScreen.h"
 #include "Libs/Interface/VitrelScrollBar.h"
+#include "Libs/Interface/VitrelText.h"
+#include "Libs/Interface/VitrelWidgetText.h"
 #include "Libs/Objects/InfFile.h"
 #include "Platform/System/DebugOutput.h"
 
@@ -31,7 +33,7 @@ cVitrelLongText::cVitrelLongText(cInfSection& section, cVitrelScreen* screen, in
     : cVitrelText(section, screen, index)
 {
     if (cInfEntry* entry = section.FindEntry("ScrollBar"))
-        m_ScrollBar = entry->GetValue(0).Text;
+        m_ScrollBar = VitrelValueText(*entry);
     // Unlike a text, a long text takes the mouse unless its layout says otherwise.
     const cInfEntry* transparent = section.FindEntry("Transparent");
     SetTransparent(transparent != nullptr && transparent->GetValueAsInt(0) != 0);

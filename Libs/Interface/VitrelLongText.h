@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "Libs/Interface/VitrelText.h"
 #include "Libs/Interface/VitrelWidget.h"
 
 class cVitrelScrollBar;

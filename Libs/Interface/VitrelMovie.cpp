@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Libs/Interface/VitrelLayout.h"
 #include "Libs/Objects/InfFile.h"
 #include "Libs/Scene/TMaterial.h"
 #include "Libs/Scene/TSprite.h"
@@ -10,8 +11,6 @@
 
 namespace
 {
-constexpr float kScreenWidth = 1024.0f;
-constexpr float kScreenHeight = 768.0f;
 constexpr uint32_t kRequestLoad = 1;
 // A film's picture larger than this on a side is refused: its texture would not be made.
 constexpr int32_t kMaxSide = 8192;
@@ -73,12 +72,12 @@ void cVitrelMovie::Place(int32_t mode, float w, float h)
     {
     case 0: base = m_Position; break;
     case 2:
-        target = target * std::min(kScreenWidth / w, kScreenHeight / h);
+        target = target * std::min(kVitrelInterfaceWidth / w, kVitrelInterfaceHeight / h);
         [[fallthrough]];
-    case 1: base = tVec2((kScreenWidth - target.x) * 0.5f, (kScreenHeight - target.y) * 0.5f); break;
+    case 1: base = tVec2((kVitrelInterfaceWidth - target.x) * 0.5f, (kVitrelInterfaceHeight - target.y) * 0.5f); break;
     case 3:
         m_ScreenPosition = tVec2::Zero;
-        m_Scale = tVec2(kScreenWidth / w, kScreenHeight / h);
+        m_Scale = tVec2(kVitrelInterfaceWidth / w, kVitrelInterfaceHeight / h);
         return;
     default: return;
     }

@@ -211,6 +211,9 @@ tVec2 cVitrelToolTip::Place(float w, float h, float mouseX, float mouseY, const 
     return tVec2(left, top);
 }
 
+cVitrelToolTip::cVitrelToolTip(const cString& text, cVitrelWidget* owner) : m_Text(text), m_Owner(owner) {}
+cVitrelToolTip::~cVitrelToolTip() = default;
+
 void cVitrelToolTip::Draw(cTextRenderer& renderer, const tVitrelToolTipStyle& style, float mx, float my)
 {
     if (m_Text.IsEmpty())
@@ -223,6 +226,26 @@ void cVitrelToolTip::Draw(cTextRenderer& renderer, const tVitrelToolTipStyle& st
     renderer.SetWrapWidth(10000.0f);
     const tTextSize size = renderer.MeasureTextSize(text);
     const tVec2 at = Place(size.Width, size.Height, mx, my, style.Offset);
+    if (!style.BackgroundImage.IsEmpty())
+    {
+        if (!m_Box || !(m_BoxImage == style.BackgroundImage))
+        {
+            m_Box = MakeVitrelSprite(style.BackgroundImage, cVitrelImageSet::kMaterialName, false);
+            m_BoxImage = style.BackgroundImage;
+        }
+        if (m_Box)
+        {
+            // The sprite's size counts in its texture's pixels.
+            const cTTexture* texture = GetVitrelSpriteTexture(m_Box.Get());
+            const float tw = texture != nullptr && texture->GetWidth() > 0 ? float(texture->GetWidth()) : 1.0f;
+            const float th = texture != nullptr && texture->GetHeight() > 0 ? float(texture->GetHeight()) : 1.0f;
+            m_Box->m_Position = at;
+            m_Box->m_Size = tVec2(size.Width / tw, size.Height / th);
+            m_Box->m_Color = style.BackgroundColor;
+            m_Box->m_RenderParam = -1.0f; // behind the text
+            m_Box->Draw();
+        }
+    }
     renderer.LayoutMarkedUpText(text, at.x, at.y);
 }
 

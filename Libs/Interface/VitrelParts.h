@@ -13,11 +13,11 @@
 #include "Libs/Runtime/String.h"
 #include "Libs/Runtime/StringHashMap.h"
 #include "Libs/Scene/TObject.h"
+#include "Libs/Scene/TSprite.h"
 
 class cInfEntry;
 class cInfSection;
 class cTextRenderer;
-class cTSprite;
 class cTTexture;
 class cVitrelWidget;
 class IInputQuery;
@@ -130,8 +130,8 @@ struct tVitrelToolTipStyle
 class cVitrelToolTip
 {
 public:
-    cVitrelToolTip(const cString& text, cVitrelWidget* owner) : m_Text(text), m_Owner(owner) {}
-    virtual ~cVitrelToolTip() = default;
+    cVitrelToolTip(const cString& text, cVitrelWidget* owner);
+    virtual ~cVitrelToolTip();
 
     virtual void SetEnabled(bool enabled) { m_Enabled = enabled; }
     virtual bool IsEnabled() const { return m_Enabled; }
@@ -144,10 +144,15 @@ public:
 
     // Where a box of w x h goes for the mouse at (mx, my) (truncated) and the offset; sets the flips.
     tVec2 Place(float w, float h, float mx, float my, const tVec2& offset);
-    // Measures, places and lays the text out through the renderer (nothing for an empty text).
+    // Measures, places and lays the text out through the renderer (nothing for an empty text), over its
+    // box: the root's background picture stretched to the text, in the background colour, behind it.
     void Draw(cTextRenderer& renderer, const tVitrelToolTipStyle& style, float mx, float my);
+    // The box drawn last, null before (or without a background picture, or without an engine).
+    const cTSprite* GetBox() const { return m_Box.Get(); }
 
 private:
+    tRefPtr<cTSprite> m_Box;
+    cString m_BoxImage;
     cString m_Text;
     bool m_Enabled = true;
     cVitrelWidget* m_Owner;

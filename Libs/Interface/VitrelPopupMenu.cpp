@@ -64,14 +64,14 @@ cVitrelPopupMenu::cVitrelPopupMenu(cInfSection& section, cVitrelScreen* screen, 
     if (cInfEntry* entry = section.FindEntry("Width"))
         m_Width = float(entry->GetValueAsInt(0));
     if (cInfEntry* entry = section.FindEntry("Font"))
-        m_Font = entry->GetValue(0).Text;
+        m_Font = VitrelValueText(*entry);
     m_LeftButtonWorks = ReadFlag(section, "LeftButtonWorks");
     m_AutoWidth = ReadFlag(section, "AutoWidth");
     for (int32_t i = 0; i < section.GetEntryCount(); ++i)
     {
         const cInfEntry* entry = section.GetEntry(i);
         if (entry->Name == "Text" && entry->GetValueCount() > 0)
-            AddItem(entry->GetValue(0).Text, 0);
+            AddItem(VitrelValueText(*entry), 0);
     }
     GetSoundList().AddFromKey("OnOpenSound", section);
     m_WidthComputed = false;

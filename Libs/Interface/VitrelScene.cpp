@@ -1,4 +1,7 @@
+#include "Libs/Interface/VitrelScene.h"
+
 #include "Libs/Interface/InterfaceViewport.h"
+#include "Libs/Interface/VitrelLayout.h"
 #include "Libs/Interface/VitrelScreen.h"
 #include "Libs/Interface/VitrelWidget.h"
 #include "Libs/Objects/InfFile.h"
@@ -10,8 +13,6 @@ namespace
 {
 constexpr uint32_t kKeepColourBit = 1;
 constexpr uint32_t kKeepDepthBit = 2;
-constexpr float kReferenceWidth = 1024.0f;
-constexpr float kReferenceHeight = 768.0f;
 
 bool ReadOn(cInfSection& section, const char* key)
 {
@@ -22,10 +23,10 @@ bool ReadOn(cInfSection& section, const char* key)
 // The viewport's rectangle as fractions of the interface's 1024 x 768; its two further values off.
 void PlaceViewport(cTViewport& viewport, const tVitrelRect& rect)
 {
-    viewport.m_Left = rect.x / kReferenceWidth;
-    viewport.m_Top = rect.y / kReferenceHeight;
-    viewport.m_WidthFraction = rect.w / kReferenceWidth;
-    viewport.m_HeightFraction = rect.h / kReferenceHeight;
+    viewport.m_Left = rect.x / kVitrelInterfaceWidth;
+    viewport.m_Top = rect.y / kVitrelInterfaceHeight;
+    viewport.m_WidthFraction = rect.w / kVitrelInterfaceWidth;
+    viewport.m_HeightFraction = rect.h / kVitrelInterfaceHeight;
     viewport.m_FurtherValues[0] = -1.0f;
     viewport.m_FurtherValues[1] = -1.0f;
 }
@@ -74,6 +75,8 @@ void cVitrelScene::Draw()
         viewport->m_SecondRenderValue = flags;
         cTRender* renderer = g_Engine != nullptr ? g_Engine->GetRenderer() : nullptr;
         FireEvent(kVitrelSceneEventPrepare);
+        cVitrelScreen* screen = GetScreen();
+        const bool screenViewWasOpen = screen != nullptr && screen->SuspendRendererView();
         if (renderer != nullptr)
             renderer->BeginView(viewport);
         if (viewport->GetScene() != nullptr)
@@ -93,6 +96,8 @@ void cVitrelScene::Draw()
         }
         if (renderer != nullptr)
             renderer->EndView();
+        if (screenViewWasOpen)
+            screen->ResumeRendererView();
     }
     FireEvent(kVitrelEventAfterDraw);
 }

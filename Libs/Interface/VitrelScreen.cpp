@@ -14,11 +14,14 @@
 #include "Libs/Interface/VitrelPopupMenu.h"
 #include "Libs/Interface/VitrelLongText.h"
 #include "Libs/Interface/VitrelMovie.h"
+#include "Libs/Interface/VitrelScene.h"
 #include "Libs/Interface/VitrelScrollBar.h"
 #include "Libs/Interface/VitrelSlider.h"
 #include "Libs/Interface/VitrelSpinner.h"
+#include "Libs/Interface/VitrelText.h"
 #include "Libs/Objects/InfFile.h"
 #include "Libs/Scene/Engine.h"
+#include "Libs/Scene/TRender.h"
 
 namespace
 {
@@ -214,6 +217,7 @@ void cVitrelScreen::Draw()
     if (m_Draws)
     {
         m_Handlers.FireEventToListeners(kVitrelScreenBeforeDraw);
+        ResumeRendererView();
         // By index: a handler may add widgets.
         for (int32_t i = 0; i < m_Widgets.GetCount(); ++i)
         {
@@ -224,6 +228,7 @@ void cVitrelScreen::Draw()
             widget->Draw();
         }
         m_Handlers.FireEventToListeners(kVitrelScreenAfterDraw);
+        SuspendRendererView();
     }
     if (m_HitIndexDirty)
     {
@@ -393,6 +398,26 @@ cTextRenderer* cVitrelScreen::GetTextRenderer()
 {
     cInterfaceViewport* viewport = GetViewport();
     return viewport != nullptr ? &viewport->GetTextRenderer() : nullptr;
+}
+
+bool cVitrelScreen::SuspendRendererView()
+{
+    if (!m_ViewOpen)
+        return false;
+    m_ViewOpen = false;
+    if (g_Engine != nullptr && g_Engine->GetRenderer() != nullptr)
+        g_Engine->GetRenderer()->EndView();
+    return true;
+}
+
+void cVitrelScreen::ResumeRendererView()
+{
+    cTRender* renderer = g_Engine != nullptr ? g_Engine->GetRenderer() : nullptr;
+    cInterfaceViewport* viewport = GetViewport();
+    if (m_ViewOpen || renderer == nullptr || viewport == nullptr)
+        return;
+    renderer->BeginView(viewport);
+    m_ViewOpen = true;
 }
 
 void cVitrelScreen::RenderViewport()

@@ -140,6 +140,11 @@ public:
     cTextRenderer* GetTextRenderer();
     // The viewport's view of what was laid out since the last frame.
     void RenderViewport();
+    // Widgets draw their pictures inside the screen's own renderer view (the renderer drops sprites
+    // outside a view); a widget that draws a view of its own closes the screen's around it. Suspending
+    // tells whether a view was open.
+    bool SuspendRendererView();
+    void ResumeRendererView();
     // The factor (0 invisible .. 1) by which widgets multiply the alpha they draw: the float value.
     float GetOpacity() const { return m_FloatValue; }
     void SetOpacity(float opacity) { m_FloatValue = opacity; }
@@ -164,4 +169,5 @@ private:
     bool m_Draws = true;
     int32_t m_HitIndexBuilds = 0;
     std::unique_ptr<cInterfaceViewport> m_Viewport;
+    bool m_ViewOpen = false;
 };

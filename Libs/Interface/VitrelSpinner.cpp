@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "Libs/Interface/VitrelScreen.h"
+#include "Libs/Interface/VitrelText.h"
 #include "Libs/Interface/VitrelWidgetText.h"
 #include "Libs/Objects/InfFile.h"
 #include "Libs/Runtime/Clock.h"
@@ -14,7 +15,7 @@ namespace
 cString ReadText(cInfSection& section, const char* key)
 {
     cInfEntry* entry = section.FindEntry(key);
-    return entry != nullptr ? entry->GetValue(0).Text : cString();
+    return entry != nullptr ? VitrelValueText(*entry) : cString();
 }
 
 int32_t NowMs() { return int32_t(uint32_t(uint64_t(TimeSystem::GetTimeMs()))); }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "Libs/Interface/VitrelText.h"
 #include "Libs/Interface/VitrelWidget.h"
 
 class cVitrelSpinner : public cVitrelWidget

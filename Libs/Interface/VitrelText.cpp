@@ -1,9 +1,12 @@
+#include "Libs/Interface/VitrelText.h"
+
 #include <algorithm>
 #include <cmath>
 
 #include "Libs/Interface/TextRenderer.h"
 #include "Libs/Interface/VitrelScreen.h"
 #include "Libs/Interface/VitrelWidget.h"
+#include "Libs/Interface/VitrelWidgetText.h"
 #include "Libs/Objects/InfFile.h"
 #include "Libs/Objects/Scheduler.h"
 
@@ -72,16 +75,16 @@ cVitrelText::cVitrelText(cInfSection& section, cVitrelScreen* screen, int32_t in
     : cVitrelWidget(section, screen, index)
 {
     if (cInfEntry* entry = section.FindEntry("Text"))
-        m_Text = cWString(entry->GetValue(0).Text.GetText());
+        m_Text = cWString(VitrelValueText(*entry).GetText());
     m_Color = ReadVitrelColor(section.FindEntry("Color"));
     m_MouseOverColor = ReadVitrelColor(section.FindEntry("MouseOverColor"), m_Color);
     if (cInfEntry* entry = section.FindEntry("Align"))
         m_Align = entry->GetValueAsInt(0);
     if (cInfEntry* entry = section.FindEntry("Font"))
-        m_Font = entry->GetValue(0).Text;
+        m_Font = VitrelValueText(*entry);
     m_MouseOverFont = m_Font;
     if (cInfEntry* entry = section.FindEntry("MouseOverFont"))
-        m_MouseOverFont = entry->GetValue(0).Text;
+        m_MouseOverFont = VitrelValueText(*entry);
     if (cInfEntry* entry = section.FindEntry("Fade"))
         m_Fade = entry->GetValueAsInt(0);
     if (cInfEntry* entry = section.FindEntry("CursorSpeed"))

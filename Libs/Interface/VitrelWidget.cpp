@@ -6,6 +6,7 @@
 #include "Libs/Interface/TextRenderer.h"
 #include "Libs/Interface/Vitrel.h"
 #include "Libs/Interface/VitrelScreen.h"
+#include "Libs/Interface/VitrelWidgetText.h"
 #include "Libs/Objects/InfFile.h"
 #include "Libs/Scene/Engine.h"
 #include "Libs/Scene/TSprite.h"
@@ -97,7 +98,7 @@ cVitrelWidget::cVitrelWidget(cInfSection& section, cVitrelScreen* screen, int32_
     SaveState();
     cString tip;
     if (cInfEntry* entry = section.FindEntry("ToolTip"))
-        tip = entry->GetValue(0).Text;
+        tip = VitrelValueText(*entry);
     if (tip == "*")
         tip = PlaceholderToolTip(m_Name);
     m_ToolTip = std::make_unique<cVitrelToolTip>(tip, this);

@@ -1,6 +1,7 @@
 // The base of every widget: name, enable and visibility, handlers of numbered events, the layout with its
 // rectangles, mouse areas, named images drawn as sprites, sounds, a tooltip, a shortcut and the children
-// shown and hidden with it. Kinds not built yet are made as this base. Main thread only.
+// shown and hidden with it. Kinds not built yet are made as this base. Main thread only. The text and
+// scene kinds have headers of their own (VitrelText.h, VitrelScene.h).
 #pragma once
 
 #include <cstdint>
@@ -175,126 +176,6 @@ private:
     int32_t m_MouseOverImage = -1;
     int32_t m_BackgroundImage = -1;
     int32_t m_DisableImage = -1;
-};
-
-// The text kind ("Text"; the long text derives from it, the text button owns one): its marked-up text
-// in its first rectangle, in a named font and colour, with a highlight that blends colour and font while
-// the mouse is over it, an optional drop shadow, and two appearance effects: an alpha fade-in (Fade 1 or
-// 2) and a typed-out text with a cursor bar (Fade 3). Transparent exactly when its tooltip is empty.
-class cVitrelText : public cVitrelWidget
-{
-public:
-    static constexpr float kBlendRise = 10.0f;
-    static constexpr float kBlendFall = 5.0f;
-    static constexpr float kLongestStep = 1.0f;
-    static constexpr float kNoAnimTime = -1000.0f;
-    static constexpr int32_t kFadeStep = 10;
-
-    cVitrelText(cInfSection& section, cVitrelScreen* screen, int32_t index);
-    ~cVitrelText() override;
-
-    void OnActivate() override;
-    void OnDeactivate() override;
-    void Activate() override;
-    void OnMouseEvent(cVitrelInputEvent event) override;
-    void Draw() override;
-
-    virtual void SetFont(const cString& name) { m_Font = name; }
-    virtual const cString& GetFont() const { return m_Font; }
-    virtual bool* GetDropShadow() { return &m_DropShadow; }
-    virtual void SetFade(int32_t fade) { m_Fade = fade; }
-    virtual int32_t* GetFade() { return &m_Fade; }
-    virtual void SetText(const cWString& text)
-    {
-        m_Text = text;
-        m_TypedCount = 0.0f;
-    }
-    // ARGB.
-    virtual void SetColor(uint32_t argb) { m_Color = argb; }
-    virtual void SetMouseOverColor(uint32_t argb) { m_MouseOverColor = argb; }
-    // Lines of the text in the widget's font, alignment and width.
-    virtual int32_t MeasureLines();
-    // Lines of its first n + 1 characters.
-    virtual int32_t MeasureLinesUpTo(int32_t n);
-    // Lays the text out at the first rectangle's corner without drawing; the number of lines.
-    virtual int32_t LayOutInPlace();
-
-    const cWString& GetText() const { return m_Text; }
-    void SetTextColor(uint32_t argb) { SetColor(argb); }
-    uint32_t GetTextColor() const { return m_Color; }
-    uint32_t GetMouseOverColor() const { return m_MouseOverColor; }
-    const cString& GetMouseOverFont() const { return m_MouseOverFont; }
-    int32_t GetAlign() const { return m_Align; }
-    float GetCursorSpeed() const { return m_CursorSpeed; }
-    float GetMouseOverBlend() const { return m_MouseOverBlend; }
-    float GetTypedCount() const { return m_TypedCount; }
-    void SetTypedCount(float count) { m_TypedCount = count; }
-    int32_t GetFadeAlpha() const { return m_FadeAlpha; }
-    // Appends the text as typed out after count characters (a mark-up code counts as one, at its
-    // closing "#").
-    static void BuildTypedOutText(const cWString& text, float count, cWString& out);
-    // Characters the typed-out effect counts in the text.
-    static int32_t CountTypedCharacters(const cWString& text);
-
-protected:
-    // The shared renderer set up as a draw does: font, alignment, the first rectangle's width.
-    cTextRenderer* PrepareRenderer(const cString& font) const;
-
-private:
-    void DrawPass(cTextRenderer& renderer, const cString& font, uint32_t color);
-
-    int32_t m_FadeAlpha = 0;
-    cWString m_Text;
-    uint32_t m_Color = 0xFFFFFFFFu;
-    uint32_t m_MouseOverColor = 0xFFFFFFFFu;
-    int32_t m_Align = 0;
-    cString m_Font{"simple"};
-    cString m_MouseOverFont{"simple"};
-    bool m_DropShadow = false;
-    int32_t m_Fade = 0;
-    float m_TypedCount = 0.0f;
-    float m_CursorSpeed = 0.3f;
-    float m_MouseOverBlend = 0.0f;
-    float m_LastAnimTime = kNoAnimTime;
-    // Reused every draw, so a steady frame allocates nothing.
-    cWString m_Shown;
-};
-
-enum eVitrelSceneEvent : int32_t
-{
-    kVitrelSceneEventSceneBegins = 256,
-    kVitrelSceneEventPrepare = 257,
-    kVitrelSceneEventViewBegun = 258,
-    kVitrelSceneEventSceneDrawn = 259,
-};
-
-// The scene kind ("Scene"): a viewport drawn in the middle of its screen's drawing. Its view is cleared
-// as "DeleteBackground" and "DeleteZBuffer" ask; 257 before the view begins, 258 and 256 before the
-// scene, 259 after it; without a viewport it draws no view and fires none of them. "Render_Screen_Viewport"
-// takes the screen's own viewport, "Create" makes one the widget keeps and deletes with itself.
-class cVitrelScene : public cVitrelWidget
-{
-public:
-    cVitrelScene(cInfSection& section, cVitrelScreen* screen, int32_t index);
-    ~cVitrelScene() override;
-    void Draw() override;
-
-    virtual void SetDeleteZBuffer(bool clear) { m_DeleteZBuffer = clear; }
-    virtual bool* GetDeleteZBuffer() { return &m_DeleteZBuffer; }
-    virtual void SetDeleteBackground(bool clear) { m_DeleteBackground = clear; }
-    virtual bool* GetDeleteBackground() { return &m_DeleteBackground; }
-
-    // Not owned; null detaches. With a rectangle, the viewport takes it as fractions of 1024 x 768.
-    void SetViewport(cTViewport* viewport);
-    cTViewport* GetViewport() const { return m_Viewport; }
-    // The viewport made for "Create", null when none.
-    cTViewport* GetOwnViewport() const { return m_OwnViewport.get(); }
-
-private:
-    cTViewport* m_Viewport = nullptr;
-    bool m_DeleteZBuffer = false;
-    bool m_DeleteBackground = false;
-    std::unique_ptr<cTViewport> m_OwnViewport;
 };
 
 // A layout colour: red, green, blue, alpha 0..255 (255 for each missing one) as ARGB.

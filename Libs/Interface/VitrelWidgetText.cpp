@@ -1,5 +1,6 @@
 #include "Libs/Interface/VitrelWidgetText.h"
 
+#include <charconv>
 #include <set>
 #include <string>
 #include <typeinfo>
@@ -19,6 +20,16 @@ int32_t ReadVitrelInt(cInfSection& section, const char* key, int32_t fallback)
 {
     cInfEntry* entry = section.FindEntry(key);
     return entry != nullptr ? entry->GetValueAsInt(0) : fallback;
+}
+
+cString VitrelValueText(const cInfEntry& entry)
+{
+    const cInfValue& value = entry.GetValue(0);
+    if (!value.IsNumber || !value.Text.IsEmpty())
+        return value.Text;
+    char digits[32];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value.Number).ptr;
+    return cString(std::string(digits, end).c_str());
 }
 
 float VitrelFontLineHeight(cTextRenderer& renderer, const cString& font)

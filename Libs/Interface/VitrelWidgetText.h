@@ -1,4 +1,4 @@
-// What the widgets of lists, menus, check boxes, sliders and spinners share: number keys, a font's line height, the
+// What the widgets of lists, menus, check boxes, sliders and spinners share: number and text keys, a font's line height, the
 // renderer of a screen set up for a widget's font, alignment and width, and the one-time report of a
 // layout name that names no widget of the right kind.
 #pragma once
@@ -7,6 +7,7 @@
 
 #include "Libs/Runtime/String.h"
 
+class cInfEntry;
 class cInfSection;
 class cTextRenderer;
 class cVitrelScreen;
@@ -15,6 +16,9 @@ class cVitrelWidget;
 // A layout key's first value (found in any case) as a number, as an integer truncated, or the fallback.
 float ReadVitrelNumber(cInfSection& section, const char* key, float fallback);
 int32_t ReadVitrelInt(cInfSection& section, const char* key, int32_t fallback);
+// A key's first value as text: a bare number ("Text = 4") is its digits, as written when the reader kept
+// them. Every text key of a layout reads through it.
+cString VitrelValueText(const cInfEntry& entry);
 
 // The line height of the font (its character height and 1); 0 for a font the renderer does not know.
 float VitrelFontLineHeight(cTextRenderer& renderer, const cString& font);

@@ -117,6 +117,9 @@ IInputFeed* GetInputFeed();
 IInputQuery* GetInputQuery();
 void SetInputFeed(IInputFeed* feed);
 void SetInputQuery(IInputQuery* query);
+// The interface took the wheel turn of the window's record: the input devices' copy of the same turn
+// is skipped at their next poll (cMouseDevice::ClaimWheel), so the camera does not zoom as well.
+void ClaimDeviceWheel();
 
 // The screen-edge flags of a cursor position: -1 at 0 or less, +1 at size - 1 or more, else 0.
 sInputEdge GetScreenEdge(int32_t cursorX, int32_t cursorY, int32_t screenWidth, int32_t screenHeight);

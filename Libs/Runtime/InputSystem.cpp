@@ -5,6 +5,7 @@
 #include "Libs/Runtime/Clock.h"
 #include "Libs/Runtime/DirectInputDriver.h"
 #include "Libs/Runtime/ExitList.h"
+#include "Libs/Runtime/InputState.h"
 #include "Libs/Runtime/SystemList.h"
 
 namespace
@@ -125,6 +126,8 @@ void cMouseDevice::Button(int32_t type)
 
 void cMouseDevice::Wheel(int32_t delta, int32_t second)
 {
+    if (m_WheelClaimed)
+        return;
     m_Event.wheelDelta = delta;
     m_Event.wheelSecond = second;
     Dispatch(kMouseWheel);
@@ -210,6 +213,8 @@ void InputSystem::Update()
     m_LastPollTime = now;
     if (m_Driver != nullptr)
         m_Driver->Poll();
+    if (m_Mouse != nullptr)
+        m_Mouse->EndPoll();
 }
 
 float InputSystem::GetPriority() const
@@ -242,6 +247,12 @@ void InputSystem::Resync()
 {
     if (m_Driver != nullptr)
         m_Driver->Resync();
+}
+
+void ClaimDeviceWheel()
+{
+    if (cMouseDevice* mouse = InputSystem::Get()->GetMouse())
+        mouse->ClaimWheel();
 }
 
 void InputSystem::SetMouse(cMouseDevice* mouse)

@@ -214,6 +214,11 @@ class cMouseDevice final : public cInputDevice
     void Wheel(int32_t delta, int32_t second);
     void SetEdge(int32_t edgeX, int32_t edgeY);
     void SetScale(float scaleX, float scaleY);
+    // The interface took the wheel turn the window reported: the wheel records of the next poll are the
+    // same turn and are not handed on. The poll's end clears the claim.
+    void ClaimWheel() { m_WheelClaimed = true; }
+    void EndPoll() { m_WheelClaimed = false; }
+    bool IsWheelClaimed() const { return m_WheelClaimed; }
 
     bool& LeftButton() { return m_Left; }
     bool& MiddleButton() { return m_Middle; }
@@ -238,6 +243,7 @@ class cMouseDevice final : public cInputDevice
     bool m_Left = false;
     bool m_Middle = false;
     bool m_Right = false;
+    bool m_WheelClaimed = false;
     cMouseEvent m_Event;
     // One to one until the window reports its size.
     float m_ScaleX = 1.0f;

@@ -1,14 +1,16 @@
 #include "Platform/Font/GlyphRasterizer.h"
 
-void cFixedGlyphRasterizer::SelectFont(const std::string& face, int32_t height, bool, bool, int32_t)
+void cFixedGlyphRasterizer::SelectFont(const std::string& face, int32_t height, bool italic, bool bold, int32_t charSet)
 {
     m_HasFont = true;
     m_LastFace = face;
     m_LastHeight = height;
+    const std::string language = CharSetLanguage(charSet);
     for (const tKey& key : m_Keys)
-        if (key.Face == face && key.Height == height)
+        if (key.Face == face && key.Height == height && key.Italic == italic && key.Bold == bold &&
+            key.Language == language)
             return;
-    m_Keys.push_back({face, height});
+    m_Keys.push_back({face, height, italic, bold, language});
     ++m_FontCount;
 }
 

@@ -21,9 +21,10 @@ class cGlyphRasterizer
 public:
     virtual ~cGlyphRasterizer() = default;
 
-    // Makes the font current. Cached by face name and height alone: the first font made for a pair
-    // serves every later request for it, whatever its weight, slant or character set. A positive height
-    // is the cell height, a negative one the character height (the em), 0 counts as 1.
+    // Makes the font current. Cached by face name, height, weight, slant and the character set's
+    // language (CharSetLanguage: sets 0 and 1 are one), so an italic face is not drawn upright after
+    // the upright one and a language's fallback face is matched for it. A positive height is the cell
+    // height, a negative one the character height (the em), 0 counts as 1.
     virtual void SelectFont(const std::string& face, int32_t height, bool italic, bool bold, int32_t charSet) = 0;
     // Draws the character; answers the bytes written (Width x Height x 4), or 0 without a current font.
     // The size is written whenever there is a font, so a caller whose buffer of capacity bytes was too
@@ -72,6 +73,9 @@ private:
     {
         std::string Face;
         int32_t Height;
+        bool Italic;
+        bool Bold;
+        std::string Language;
     };
     std::vector<tKey> m_Keys;
 };

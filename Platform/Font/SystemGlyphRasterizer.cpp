@@ -19,6 +19,9 @@ struct tFontRecord
 {
     std::string Face;
     int32_t Height = 0;
+    bool Italic = false;
+    bool Bold = false;
+    std::string Language;
     FT_Face Handle = nullptr;
     int32_t Ascent = 0; // pixels above the baseline in the cell
     int32_t CellHeight = 1;
@@ -48,16 +51,24 @@ public:
 
     void SelectFont(const std::string& face, int32_t height, bool italic, bool bold, int32_t charSet) override
     {
+        const std::string language = CharSetLanguage(charSet);
         for (size_t i = 0; i < m_Fonts.size(); ++i)
-            if (m_Fonts[i].Face == face && m_Fonts[i].Height == height)
+        {
+            const tFontRecord& font = m_Fonts[i];
+            if (font.Face == face && font.Height == height && font.Italic == italic && font.Bold == bold &&
+                font.Language == language)
             {
                 m_Current = int32_t(i);
                 return;
             }
+        }
         tFontRecord record;
         record.Face = face;
         record.Height = height;
-        record.Handle = OpenFace(face, italic, bold, CharSetLanguage(charSet));
+        record.Italic = italic;
+        record.Bold = bold;
+        record.Language = language;
+        record.Handle = OpenFace(face, italic, bold, language);
         if (record.Handle != nullptr)
             SetHeight(record, height);
         m_Fonts.push_back(record);

@@ -216,6 +216,8 @@ TEST_F(QvProcess, AWindowUnderXvfbTakesKeysClicksAndAResizeAndAnEndRequestEndsTh
     EXPECT_NE(output.find("Qv: input: window "), std::string::npos) << output;
     EXPECT_NE(output.find("Qv: input: button 1 down at 30,40"), std::string::npos) << output;
     EXPECT_NE(output.find("Qv: input: key 0x42 scan 0x30 down"), std::string::npos) << output;
+    EXPECT_NE(output.find("Qv: input: char 0xfc"), std::string::npos) << "an accented letter is typed" << output;
+    EXPECT_NE(output.find("Qv: input: char 0x08"), std::string::npos) << "Backspace types its character" << output;
     EXPECT_NE(output.find("Qv: input: size 500x300"), std::string::npos) << output;
     // The window opened at the size it keeps unless someone resizes it: the one device reset is the
     // person's resize.

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Runs the program in a real window on a private X server: a key and a click go in through the X
-# server and the window is resized, then an end request asks the program to stop (SIGTERM: a
+# Runs the program in a real window on a private X server: keys, typed text and a click go in through
+# the X server and the window is resized, then an end request asks the program to stop (SIGTERM: a
 # background job here ignores SIGINT, which takes the same path when Ctrl+C is pressed in a
 # terminal). Prints the program's output and its exit code as the last line ("exit N").
 # Runs in the caller's folder, which must be the run's own: several runs may go on side by side.
@@ -91,6 +91,9 @@ if [ -n "$window" ]; then
   done
   send_until "button 1 down at 30,40" xdotool mousemove --window "$window" 30 40 click 1
   send_until "key 0x42 scan 0x30 down" xdotool key --window "$window" b
+  # Typed text with an accent, and Backspace, arrive as characters.
+  send_until "char 0xfc" xdotool type --window "$window" "ü"
+  send_until "char 0x08" xdotool key --window "$window" BackSpace
   # A person resizes the window: its client area becomes 500 x 300.
   send_until "size 500x300" xdotool windowsize "$window" 500 300
 fi

@@ -1,19 +1,29 @@
 // Effect files (".fx"): every input is read by the effect framework into its templates with their parts,
 // textures and keyed values; each template's effect is then made, run for a few frames (looping,
-// ending, parts in and out of their windows), drawn, listed and dropped.
+// ending, parts in and out of their windows), drawn, listed and dropped. Emitters make at most
+// kParticleCap particles and the effects run kFrames frames, so an input takes milliseconds and the
+// search goes on to the next one; EffectTreeFuzz reads and writes the same files without running them.
 #include <cstdint>
 #include <string>
 
 #include "Libs/Effects/EffectSystem.h"
 #include "Libs/Effects/EffectsClassRegistration.h"
+#include "Libs/Effects/Particle.h"
 #include "Libs/Engine/EngineClassRegistration.h"
 #include "Libs/Objects/ClassRegistration.h"
 #include "Libs/Scene/SceneClassRegistration.h"
 #include "Libs/Scene/TCamera.h"
 #include "TestSupport/FuzzSupport.h"
 
+namespace
+{
+constexpr int32_t kParticleCap = 16;
+constexpr int32_t kFrames = 4;
+} // namespace
+
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
+    SetEmitterParticleCap(kParticleCap);
     RegisterObjectsClasses();
     RegisterSceneClasses();
     RegisterEngineClasses();
@@ -43,9 +53,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             effects.Add(effect);
             server->FindEffectBase(server->GetEffectBaseAt(i)->GetName());
         }
-        for (int32_t frame = 0; frame < 6; ++frame)
+        for (int32_t frame = 0; frame < kFrames; ++frame)
         {
-            server->Update(0.4f * float(frame));
+            server->Update(0.6f * float(frame));
             server->Render();
         }
         for (int32_t i = 0; i < effects.GetCount(); ++i)

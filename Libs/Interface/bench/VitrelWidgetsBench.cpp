@@ -14,6 +14,7 @@
 #include "Libs/Interface/InterfaceClassRegistration.h"
 #include "Libs/Interface/InterfaceViewport.h"
 #include "Libs/Interface/Vitrel.h"
+#include "Libs/Interface/VitrelText.h"
 #include "Libs/Objects/ClassRegistration.h"
 #include "Libs/Objects/InfFile.h"
 #include "Libs/Runtime/InputState.h"

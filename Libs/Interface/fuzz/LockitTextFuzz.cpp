@@ -1,5 +1,6 @@
 // Localised text files ("LockitText.txt"): every input becomes the language's text file; the server reads
-// its index, then every text it holds and a few tags, and expands texts that refer to each other.
+// its index, then every record of it (and expands each text) and a few tags, and expands texts that refer
+// to each other.
 #include <cstdint>
 #include <string>
 
@@ -27,6 +28,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                              kStringSettingPlain);
     QvFuzz::ReadTolerating([&] {
         cTextServer* server = GetTextServer();
+        // Every record of the index is read (its offset and length come from the input), and a few tags.
+        for (const cString& key : server->GetKeys())
+        {
+            server->HasText(key);
+            const cWString text = server->GetText(key);
+            server->ExpandTags(text);
+        }
         for (const char* tag : {"#iFOW_INC#", "#iHERO_UNDER_ATTACK#", "#i#", "#iA#"})
         {
             server->HasText(tag);

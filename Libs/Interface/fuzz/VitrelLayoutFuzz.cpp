@@ -1,11 +1,16 @@
 // Interface layouts: every input is read as a root layout file and as a screen's extra layout (through the
 // factory, under a row's name and offset), its screens are activated, drawn and driven with the mouse, its
 // buttons and keys (every widget kind: lists, menus, sliders, spinners, check boxes); the input's bytes also
-// give rectangles for a mouse map.
+// give rectangles for a mouse map. The engine runs with the renderer that draws nothing, so images,
+// movies, made scenes and every widget's sprites are made as in the game.
 #include <cstdint>
 #include <cstring>
 #include <string>
 
+#include <memory>
+
+#include "Libs/Engine/EngineClassRegistration.h"
+#include "Libs/Interface/Font.h"
 #include "Libs/Interface/InterfaceClassRegistration.h"
 #include "Libs/Interface/Vitrel.h"
 #include "Libs/Interface/VitrelMouseMap.h"
@@ -14,11 +19,19 @@
 #include "Libs/Runtime/Exception.h"
 #include "Libs/Runtime/ExitList.h"
 #include "Libs/Runtime/InputState.h"
+#include "Libs/Scene/Engine.h"
+#include "Libs/Scene/ObjectManager.h"
+#include "Libs/Scene/SceneClassRegistration.h"
+#include "Libs/Scene/SceneDriverRegistration.h"
+#include "Libs/Scene/TRender.h"
+#include "Platform/Font/GlyphRasterizer.h"
 #include "TestSupport/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     RegisterObjectsClasses();
+    RegisterSceneClasses();
+    RegisterEngineClasses();
     RegisterInterfaceClasses();
     return 0;
 }
@@ -74,6 +87,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     cInputState input;
     SetInputFeed(&input);
     SetInputQuery(&input);
+    // The exit list, run after every input, takes the drivers along.
+    RegisterSceneDrivers();
+    StartEngine("");
+    if (g_Engine != nullptr)
+    {
+        g_Engine->GetObjectManager()->SetEngineClasses(tEngineClasses::FindRegistered());
+        g_Engine->SetRenderer(cTRender::kTypeName);
+        SetFontRasterizer(std::make_unique<cFixedGlyphRasterizer>(12, 20));
+    }
     try
     {
         cInfFile file(cString("inf/vitrel/vitrel.inf"), content);
@@ -108,5 +130,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     SetInputFeed(nullptr);
     SetInputQuery(nullptr);
     RunAtExitFunctions();
+    StopEngine();
     return 0;
 }

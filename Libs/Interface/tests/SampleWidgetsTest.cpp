@@ -12,6 +12,7 @@
 #include "Libs/Interface/VitrelPopupMenu.h"
 #include "Libs/Interface/VitrelSlider.h"
 #include "Libs/Interface/VitrelSpinner.h"
+#include "Libs/Interface/VitrelText.h"
 #include "Libs/Interface/tests/InterfaceTestSupport.h"
 #include "Libs/Runtime/Clock.h"
 #include "Libs/Runtime/File.h"

@@ -155,6 +155,43 @@ TEST_F(TextRendererTest, WrapsAtTheLastSpaceAndAlignsTheLines)
     EXPECT_NEAR(Char(5).X, 0.0f, 1e-3f);
 }
 
+// The edges of wrapping, tabs and alignment, each where a slip of one comparison shows.
+TEST_F(TextRendererTest, WrapsTabsAndAlignsAtTheirEdges)
+{
+    Measure(u"AB");
+    const float advance = Char(1).X; // one glyph's advance, as the renderer adds it up
+    struct Case
+    {
+        const char* What;
+        const char16_t* Text;
+        float WrapWidth; // 0: the text's own tags
+        int32_t Character;
+        float X;
+        int32_t Lines;
+    };
+    const Case kCases[] = {
+        // Lines 1 and 2: "AA AA" each (the third word does not fit); the last line keeps its space as it is.
+        {"a justified text's last line with a space is left alone", u"#aj##w60#AA AA AA AA", 0.0f, 8,
+         2 * kAdvance + 8.0f, 2},
+        {"a glyph that ends exactly at the wrap width wraps", u"#al#AB", 2 * advance, 1, 0.0f, 2},
+        {"a tab just past its stop steps 5 on", u"A#t11#B", 0.0f, 1, kAdvance + 5.0f, 1},
+        {"a tab before its stop goes to it", u"A#t11.5#B", 0.0f, 1, 11.5f, 1},
+        {"a leading space is kept when nothing wraps", u"#an# A", 0.0f, 1, 8.0f, 1},
+        {"a leading space is dropped when lines wrap", u"#al##w100# A", 0.0f, 0, 0.0f, 1},
+        {"only a line's first alignment counts", u"#ar##al##w100#AA", 0.0f, 0, 100.0f - 2 * kAdvance, 1},
+    };
+    for (const Case& c : kCases)
+    {
+        m_Renderer->SetAlignment(cTextRenderer::kAlignNone);
+        m_Renderer->SetWrapWidth(c.WrapWidth);
+        m_Renderer->SetExpandTags(false);
+        m_Renderer->LayoutMarkedUpText(cWString(c.Text), 0.0f, 0.0f);
+        ASSERT_GT(cTextRenderer::GetLaidOutCount(), c.Character) << c.What;
+        EXPECT_NEAR(Char(c.Character).X, c.X, 1e-3f) << c.What;
+        EXPECT_EQ(m_Renderer->GetLineCount(), c.Lines) << c.What;
+    }
+}
+
 TEST_F(TextRendererTest, DrawsEachLineAndFontThroughItsOwnTextNode)
 {
     m_Renderer->LayoutMarkedUpText(cWString(u"A#fsecond#B\nC"), 0.0f, 0.0f);

@@ -78,6 +78,7 @@ TEST_F(TextServerTest, ExpandsIdTagsAndLeavesOtherMarkup)
         {u"ALLIED_DEFEATED", u"The allies are beaten"},
         {u"NESTED", u"<#iSPEED#>"},
         {u"SELF", u"again #iSELF#"},
+        {u"LEADING", u"#iSPEED# first"},
     }));
     struct Case
     {
@@ -90,6 +91,7 @@ TEST_F(TextServerTest, ExpandsIdTagsAndLeavesOtherMarkup)
         {u"ends in #iSPEED", u"ends in #iSPEED"},
         {u"#iSPEED# then #iOPEN", u"fast then #iOPEN"},
         {u"#iNESTED#", u"<fast>"},
+        {u"x #iLEADING#", u"x fast first"}, // the replacement begins with a tag of its own
         {u"#c0,255,0##iALLIED_DEFEATED#", u"#c0,255,0#The allies are beaten"},
         {u"no tags", u"no tags"},
     };

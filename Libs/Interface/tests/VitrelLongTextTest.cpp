@@ -102,4 +102,31 @@ TEST_F(VitrelLongTextTest, FocusOnTheTextGivesItsBarTheWheel)
     text->OnMouseEvent(gained);
     EXPECT_EQ(m_Root->GetWheelTarget(), text->GetScrollBar());
 }
+
+// A text of a hundred lines, longer than the layout buffer, shows its lines from the first one asked
+// at the top of its rectangle: the lines above it take no room.
+TEST_F(VitrelLongTextTest, AHundredLinesShowFromTheFirstShownLine)
+{
+    cVitrelLongText* text = Make();
+    std::u16string lines;
+    for (int32_t i = 0; i < 100; ++i)
+    {
+        const std::string line = "Line " + std::to_string(i) + ": " + std::string(25, 'x');
+        lines += (i == 0 ? u"" : u"#b#") + std::u16string(line.begin(), line.end());
+    }
+    text->SetText(cWString(lines.c_str()));
+    ASSERT_GT(lines.size(), size_t(cTextRenderer::kMaxCharacters));
+    for (int32_t first : {0, 30, 60, 90})
+    {
+        text->SetFirstLine(first);
+        text->Draw();
+        const tLaidOutChar* laid = cTextRenderer::GetLaidOut();
+        const int32_t count = cTextRenderer::GetLaidOutCount();
+        std::string shown;
+        for (int32_t i = 0; i < count && laid[i].Y == laid[0].Y; ++i)
+            shown += char(laid[i].Character);
+        EXPECT_EQ(shown, "Line " + std::to_string(first) + ": " + std::string(25, 'x')) << first;
+        EXPECT_EQ(count > 0 ? laid[0].Y : -1.0f, 0.0f) << first;
+    }
+}
 } // namespace

@@ -3,10 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include "Libs/Interface/TextRenderer.h"
 #include "Libs/Interface/VitrelLayout.h"
 #include "Libs/Interface/VitrelMouseMap.h"
 #include "Libs/Interface/VitrelParts.h"
+#include "Libs/Interface/tests/InterfaceTestSupport.h"
 #include "Libs/Interface/tests/VitrelTestSupport.h"
+#include "Libs/Scene/Engine.h"
+#include "Libs/Scene/TNode.h"
+#include "Libs/Scene/TSprite.h"
+#include "Libs/Scene/TTexture.h"
 
 using VitrelTest::Layout;
 
@@ -269,5 +275,51 @@ TEST(VitrelSoundList, TheFirstSoundOfExactlyTheKeyPlaysAndAnUnknownKeyPlaysNothi
     sounds.Play("OnMouseOverSound");
     EXPECT_EQ(played, (std::vector<std::string>{"on.wav", "over.wav"}));
     SetVitrelSoundPlayer(nullptr);
+}
+// A renderer that keeps the sprites handed to it.
+class cSpriteRecorder : public cTRender
+{
+public:
+    void SubmitSprite(const tRefPtr<cTSprite>& sprite) override { sprites.push_back(sprite); }
+    std::vector<tRefPtr<cTSprite>> sprites;
+};
+
+class VitrelToolTipBox : public InterfaceTest::EngineFixture
+{
+};
+
+// The tooltip draws its box under its text: the root's background picture, stretched over the text's
+// size at the text's place, in the background colour, behind the text; without a picture no box.
+TEST_F(VitrelToolTipBox, TheBoxIsTheBackgroundPictureStretchedUnderTheText)
+{
+    UseFixedGlyphs(20, 30);
+    cTextRenderer renderer{cString(WriteFonts().c_str())};
+    tRefPtr<cTNode> root = new cTNode();
+    root->Register();
+    renderer.SetSceneRoot(root);
+    tRefPtr<cTTexture> picture = new cTTexture();
+    picture->Register();
+    picture->SetName("gfx/tip.");
+    picture->SetSize(16, 8);
+    cSpriteRecorder recorder;
+    cTRender* previous = g_Render;
+    g_Render = &recorder;
+    tVitrelToolTipStyle style;
+    style.Font = "first";
+    style.BackgroundColor = 0x80102030u;
+    cVitrelToolTip tip(cString("Tip"), nullptr);
+    tip.Draw(renderer, style, 100, 100);
+    EXPECT_TRUE(recorder.sprites.empty()) << "no picture, no box";
+    style.BackgroundImage = "gfx/tip.tga";
+    tip.Draw(renderer, style, 100, 100);
+    g_Render = previous;
+    const tTextSize size = renderer.MeasureTextSize(cWString(u"Tip"));
+    ASSERT_EQ(recorder.sprites.size(), 1u);
+    const cTSprite& box = *recorder.sprites[0];
+    EXPECT_EQ(box.m_Position, tVec2(110, 100)) << "at the text, right of the mouse by the offset";
+    EXPECT_FLOAT_EQ(box.m_Size.x * 16, size.Width);
+    EXPECT_FLOAT_EQ(box.m_Size.y * 8, size.Height);
+    EXPECT_EQ(box.m_Color, 0x80102030u);
+    EXPECT_LT(box.m_RenderParam, 0.0f) << "behind the text";
 }
 } // namespace

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -292,5 +293,31 @@ TEST_F(VitrelRouting, HiddenDeactivatedAndDestroyedWidgetsAreForgotten)
     m_Root->SetCapture(m_B);
     // The root goes with its screens: nothing it holds is touched after.
     m_Root.reset();
+}
+
+// A fast click: the move and the press arrive in one batch, before the frame's hover. The press lands on
+// the widget under it, from A or from nowhere, and the widget left gets its leave message first.
+TEST_F(VitrelRouting, AFastClickLandsOnTheWidgetUnderThePress)
+{
+    const struct
+    {
+        int32_t fromX;
+        const char* left;
+    } cases[] = {{50, "A:8"}, {600, nullptr}};
+    for (const auto& c : cases)
+    {
+        Move(c.fromX, 50);
+        Frame();
+        m_Log.clear();
+        Move(150, 50);
+        m_Input.KeyDown(1);
+        EXPECT_EQ(m_Root->GetHovered(), m_B) << c.fromX;
+        EXPECT_EQ(std::count(m_Log.begin(), m_Log.end(), "B:12"), 1) << "B is pressed, from " << c.fromX;
+        EXPECT_EQ(std::count(m_Log.begin(), m_Log.end(), "A:12"), 0) << "A is not, from " << c.fromX;
+        if (c.left != nullptr)
+            EXPECT_EQ(std::count(m_Log.begin(), m_Log.end(), c.left), 1) << c.fromX;
+        m_Input.KeyUp(1);
+        Frame();
+    }
 }
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Libs/Interface/VitrelScene.h"
 #include "Libs/Interface/tests/VitrelFontFixture.h"
 #include "Libs/Scene/TRender.h"
 #include "Libs/Scene/Viewport.h"

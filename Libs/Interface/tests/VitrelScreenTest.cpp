@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Libs/Interface/Vitrel.h"
+#include "Libs/Interface/VitrelText.h"
 #include "Libs/Interface/tests/VitrelTestSupport.h"
 
 using VitrelTest::Layout;

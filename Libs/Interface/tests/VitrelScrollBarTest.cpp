@@ -7,6 +7,8 @@
 #include "Libs/Interface/VitrelScrollBar.h"
 #include "Libs/Interface/tests/InterfaceTestSupport.h"
 #include "Libs/Interface/tests/VitrelTestSupport.h"
+#include "Libs/Runtime/InputState.h"
+#include "Libs/Runtime/InputSystem.h"
 #include "Libs/Scene/TSprite.h"
 #include "Libs/Scene/TTexture.h"
 
@@ -229,3 +231,58 @@ TEST_F(VitrelScrollBarTest, TheHorizontalBarJumpsToAClickAndStepsOncePerButtonCl
     EXPECT_EQ(bar->GetValue(), 1);
 }
 } // namespace
+
+// A wheel turn reaches the interface as the window's record and the camera through the input devices:
+// when a scroll bar of an active screen holds the wheel it takes the turn and the devices' copy of it
+// is not handed on; otherwise it is.
+TEST_F(VitrelScrollBarTest, TheWheelABarTakesDoesNotAlsoReachTheCamera)
+{
+    auto* mouse = new cMouseDevice;
+    InputSystem::Get()->SetMouse(mouse);
+    int32_t camera = 0;
+    struct cCamera
+    {
+        void OnMouse(cMouseEvent* event) { *turns += event->type == kMouseWheel ? 1 : 0; }
+        int32_t* turns;
+    } listener{&camera};
+    InputSystem::Get()->AddListener(&listener, &cCamera::OnMouse);
+    // Every update polls.
+    const uint32_t interval = InputSystem::Get()->PollInterval();
+    InputSystem::Get()->SetPollInterval(0);
+    m_Screen.reset();
+    m_Root.reset();
+    const auto layout = Layout("[S]\n{\n[Bar]\n{\ntype = ScrollBar\nBarImage = gfx/bar.tga\nTwoDArea = 0, 0, 20, 200\n}\n}\n");
+    m_Root = std::make_unique<cVitrel>(layout->GetRoot());
+    cVitrelScreen* screen = m_Root->FindScreen("S");
+    ASSERT_NE(screen, nullptr);
+    auto* bar = dynamic_cast<cVitrelScrollBar*>(screen->FindWidget("Bar"));
+    ASSERT_NE(bar, nullptr);
+    bar->SetSteps(10);
+    const struct
+    {
+        const char* state;
+        bool active;
+        bool target;
+        int32_t cameraTurns;
+    } cases[] = {
+        {"the bar holds the wheel", true, true, 0},
+        {"no widget holds the wheel", true, false, 1},
+        {"the bar's screen is off", false, true, 1},
+    };
+    for (const auto& c : cases)
+    {
+        screen->SetActive(c.active);
+        m_Root->SetWheelTarget(c.target ? bar : nullptr);
+        camera = 0;
+        // The window's message comes first in a frame, the devices' poll after it.
+        m_Input.SetRecordValue(kRecordWheel, 120);
+        mouse->Wheel(120, 0);
+        InputSystem::Get()->Update();
+        EXPECT_EQ(camera, c.cameraTurns) << c.state;
+        mouse->Wheel(120, 0);
+        EXPECT_EQ(camera, c.cameraTurns + 1) << c.state << ": the next poll's turn reaches the camera";
+    }
+    m_Root->SetWheelTarget(nullptr);
+    InputSystem::Get()->RemoveListener(&listener);
+    InputSystem::Get()->SetPollInterval(interval);
+}

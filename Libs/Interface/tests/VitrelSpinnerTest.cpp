@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "Libs/Interface/VitrelSpinner.h"
+#include "Libs/Interface/VitrelText.h"
 #include "Libs/Interface/tests/VitrelFontFixture.h"
 #include "Libs/Runtime/Clock.h"
 #include "Libs/Runtime/InputState.h"

@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include "Libs/Interface/VitrelCheckBox.h"
+#include "Libs/Interface/VitrelEditField.h"
+#include "Libs/Interface/VitrelListBox.h"
+#include "Libs/Interface/VitrelPopupMenu.h"
+#include "Libs/Interface/VitrelText.h"
 #include "Libs/Interface/tests/VitrelFontFixture.h"
 #include "Libs/Objects/Scheduler.h"
 #include "Libs/Runtime/Clock.h"
@@ -288,3 +293,39 @@ TEST_F(VitrelTextTest, AnUnknownFontLeavesThePreviousOneSelected)
     EXPECT_EQ(m_Screen->GetTextRenderer()->GetCurrentFont(), m_Screen->GetTextRenderer()->FindFont("big"));
 }
 } // namespace
+
+// A bare number written as a widget's text ("Text = 4") is that text in every kind that shows one.
+class VitrelTextKeysTest : public VitrelTest::cFontFixture
+{
+};
+
+TEST_F(VitrelTextKeysTest, ABareNumberIsTheTextAsWritten)
+{
+    MakeScreen("[T]\n{\ntype = Text\nTwoDArea = 0, 0, 50, 20\nText = 4\n}\n"
+               "[L]\n{\ntype = LongText\nTwoDArea = 0, 20, 50, 20\nText = 12\n}\n"
+               "[C]\n{\ntype = CheckBox\nTwoDArea = 0, 40, 50, 20\nText = 0.5\n}\n"
+               "[R]\n{\ntype = RadioButton\nTwoDArea = 0, 60, 50, 20\nText = -3\n}\n"
+               "[B]\n{\ntype = ListBox\nTwoDArea = 0, 80, 50, 20\nText = 7\n}\n"
+               "[P]\n{\ntype = PopupMenu\nTwoDArea = 0, 100, 50, 20\nText = 8\n}\n"
+               "[E]\n{\ntype = EditField\nTwoDArea = 0, 120, 50, 20\nDefaultText = 42\n}\n"
+               "[G]\n{\ntype = Button\nTwoDArea = 0, 140, 50, 20\nToolTip = 9\n}\n");
+    auto find = [this](const char* name) { return m_Screen->FindWidget(name); };
+    auto wide = [](const cWString& text) { return cString(std::string(text.GetText(), text.GetText() + text.GetLength()).c_str()); };
+    const struct
+    {
+        const char* kind;
+        cString shown;
+        const char* written;
+    } cases[] = {
+        {"Text", wide(dynamic_cast<cVitrelText*>(find("T"))->GetText()), "4"},
+        {"LongText", wide(dynamic_cast<cVitrelText*>(find("L"))->GetText()), "12"},
+        {"CheckBox", dynamic_cast<cVitrelCheckWidget*>(find("C"))->GetText(), "0.5"},
+        {"RadioButton", dynamic_cast<cVitrelCheckWidget*>(find("R"))->GetText(), "-3"},
+        {"ListBox", dynamic_cast<cVitrelListBox*>(find("B"))->GetItemText(0), "7"},
+        {"PopupMenu", dynamic_cast<cVitrelPopupMenu*>(find("P"))->GetItem(0).GetText(), "8"},
+        {"EditField", dynamic_cast<cVitrelEditField*>(find("E"))->GetText(), "42"},
+        {"ToolTip", find("G")->GetToolTip()->GetText(), "9"},
+    };
+    for (const auto& c : cases)
+        EXPECT_STREQ(c.shown.GetText(), c.written) << c.kind;
+}

@@ -192,6 +192,29 @@ TEST(KeyedValue, SamplersFollowTheKeys)
     EXPECT_EQ(EvaluateFloatCurve(same, 5.0f), 1.0f);
 }
 
+// Keys unevenly spaced: each tangent is its neighbour's slope scaled to the segment's length before it
+// is averaged with the segment's own rise. Keys (0, 0), (1, 1), (3, 5): on the first segment the far
+// tangent is (4 x 1 / 2 + 1) / 2 = 1.5, on the second the near one (1 x 2 / 1 + 4) / 2 = 3.
+TEST(KeyedValue, TangentsAreScaledByTheSpacingOfTheNeighbouringKeys)
+{
+    tArray<tKeyFrame<float>> keys;
+    keys.Add(tKeyFrame<float>{0.0f, 0.0f});
+    keys.Add(tKeyFrame<float>{1.0f, 1.0f});
+    keys.Add(tKeyFrame<float>{3.0f, 5.0f});
+    const struct
+    {
+        float frame;
+        float expected; // h00 y1 + h01 y2 + h10 m1 + h11 m2 at the segment's middle
+    } cases[] = {
+        {0.5f, 0.5f * 0.0f + 0.5f * 1.0f + 0.125f * 1.0f - 0.125f * 1.5f},
+        {2.0f, 0.5f * 1.0f + 0.5f * 5.0f + 0.125f * 3.0f - 0.125f * 4.0f},
+        {1.0f, 1.0f},
+        {3.0f, 5.0f},
+    };
+    for (const auto& c : cases)
+        EXPECT_FLOAT_EQ(EvaluateFloatCurve(keys, c.frame), c.expected) << c.frame;
+}
+
 TEST(KeyedValue, RangeSettersClampToTheLimitsAndLimitSettersDoNot)
 {
     cKeyedFloat keyed;

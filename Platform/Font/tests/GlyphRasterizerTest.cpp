@@ -20,22 +20,39 @@ const RasterizerCase kRasterizers[] = {
 };
 } // namespace
 
-TEST(GlyphRasterizer, CachesFontsByFaceAndHeightOnly)
+TEST(GlyphRasterizer, CachesFontsByFaceHeightWeightSlantAndLanguage)
 {
+    const struct
+    {
+        const char* face;
+        int32_t height;
+        bool italic;
+        bool bold;
+        int32_t charSet;
+        int32_t fonts; // made so far
+    } selections[] = {
+        {"DejaVu Sans", 16, false, false, 1, 1},
+        {"DejaVu Sans", 16, false, false, 1, 1},  // the same again
+        {"DejaVu Sans", 16, false, false, 0, 1},  // the Western and default sets are one language
+        {"DejaVu Sans", 16, true, false, 1, 2},   // italic after the upright face
+        {"DejaVu Sans", 16, false, true, 1, 3},   // bold
+        {"DejaVu Sans", 16, true, true, 1, 4},    // both
+        {"DejaVu Sans", 16, false, false, 204, 5}, // Cyrillic: its language's fallback
+        {"DejaVu Sans", 16, false, false, 204, 5},
+        {"DejaVu Sans", 20, false, false, 1, 6},
+        {"DejaVu Serif", 20, false, false, 1, 7},
+        {"DejaVu Sans", 16, true, false, 1, 7},   // the italic one is found again
+    };
     for (const RasterizerCase& c : kRasterizers)
     {
         SCOPED_TRACE(c.Name);
         auto rasterizer = c.Make();
-        rasterizer->SelectFont("DejaVu Sans", 16, false, false, 1);
-        rasterizer->SelectFont("DejaVu Sans", 16, false, false, 1);
-        EXPECT_EQ(rasterizer->GetFontCount(), 1);
-        // Bold, italic and another character set do not make a font of their own.
-        rasterizer->SelectFont("DejaVu Sans", 16, true, true, 0);
-        EXPECT_EQ(rasterizer->GetFontCount(), 1);
-        rasterizer->SelectFont("DejaVu Sans", 20, false, false, 1);
-        EXPECT_EQ(rasterizer->GetFontCount(), 2);
-        rasterizer->SelectFont("DejaVu Serif", 20, false, false, 1);
-        EXPECT_EQ(rasterizer->GetFontCount(), 3);
+        for (const auto& s : selections)
+        {
+            rasterizer->SelectFont(s.face, s.height, s.italic, s.bold, s.charSet);
+            EXPECT_EQ(rasterizer->GetFontCount(), s.fonts)
+                << s.face << " " << s.height << (s.italic ? " italic" : "") << (s.bold ? " bold" : "") << " set " << s.charSet;
+        }
     }
 }
 

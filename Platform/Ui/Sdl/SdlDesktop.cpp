@@ -238,6 +238,13 @@ void SdlDesktop::Handle(const void* raw)
             else
                 Owner->ReleaseKey(key);
         }
+        // These keys type a character of their own (as they do on Windows), repeats included: text
+        // input never carries them.
+        if (down && (key == 0x08 || key == 0x09 || key == 0x0D || key == kVirtualKeyEscape))
+        {
+            Owner->TypeCharacter(key);
+            Tell("char " + Hex(key));
+        }
         if (Input && scan != 0 && event.key.repeat == 0)
             Input->Keyboard().SetKey(scan, down);
         if (event.key.repeat == 0)
@@ -246,10 +253,11 @@ void SdlDesktop::Handle(const void* raw)
     }
     case SDL_TEXTINPUT:
     {
-        // One character a byte for ASCII; wider characters are left to the key messages.
-        for (const char* c = event.text.text; *c; ++c)
-            if (uint8_t(*c) < 0x80)
-                Owner->TypeCharacter(uint8_t(*c));
+        for (uint8_t c : TypedCharacters(event.text.text))
+        {
+            Owner->TypeCharacter(c);
+            Tell("char " + Hex(c));
+        }
         break;
     }
     case SDL_MOUSEMOTION:
@@ -289,6 +297,37 @@ void SdlDesktop::Handle(const void* raw)
     default:
         break;
     }
+}
+
+std::vector<uint8_t> SdlDesktop::TypedCharacters(const char* utf8)
+{
+    std::vector<uint8_t> typed;
+    const auto* at = reinterpret_cast<const uint8_t*>(utf8);
+    while (at != nullptr && *at != 0)
+    {
+        const uint8_t lead = *at++;
+        int32_t more = lead < 0x80 ? 0 : (lead & 0xE0) == 0xC0 ? 1 : (lead & 0xF0) == 0xE0 ? 2 : (lead & 0xF8) == 0xF0 ? 3 : -1;
+        if (more < 0)
+            continue; // a stray continuation byte or no lead at all
+        const int32_t length = more;
+        uint32_t code = more == 0 ? lead : lead & (0x3Fu >> more);
+        bool whole = true;
+        for (; more > 0; --more)
+        {
+            if ((*at & 0xC0) != 0x80)
+            {
+                whole = false; // cut short: the next byte starts afresh
+                break;
+            }
+            code = code << 6 | (*at++ & 0x3Fu);
+        }
+        // Printable Latin-1 in its shortest form only: a control character or a longer form of a byte is
+        // nothing a person typed.
+        const bool printable = length == 0 ? code >= 0x20 && code < 0x7F : length == 1 && code >= 0xA0 && code <= 0xFF;
+        if (whole && printable)
+            typed.push_back(uint8_t(code));
+    }
+    return typed;
 }
 
 uint32_t SdlDesktop::VirtualKey(int32_t keycode) noexcept

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "Platform/Ui/Desktop.h"
 
@@ -46,6 +47,9 @@ class SdlDesktop final : public DesktopBackEnd
     // The virtual-key code and the scan code of an SDL key (0 for keys the program has no code for).
     static uint32_t VirtualKey(int32_t keycode) noexcept;
     static uint8_t ScanCode(int32_t scancode) noexcept;
+    // The characters of a text input (UTF-8) the program's one-byte texts can hold: printable code points
+    // up to 255; wider ones, controls and broken sequences are left out.
+    static std::vector<uint8_t> TypedCharacters(const char* utf8);
 
   private:
     void Handle(const void* event);

@@ -7,6 +7,7 @@
 #include "Libs/Engine/World/World.h"
 #include "Libs/Engine/World/WorldViews.h"
 #include "Libs/Interface/TextRenderer.h"
+#include "Libs/Interface/VitrelLayout.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/MessageRouter.h"
 #include "Libs/Objects/Scheduler.h"
@@ -31,8 +32,6 @@ constexpr int32_t kTextAlignment = 3;
 constexpr float kTextBoxWidth = 1000.0f;
 constexpr float kTextBoxHalf = 500.0f;
 constexpr float kLayoutWidth = 10000.0f;
-constexpr float kInterfaceWidth = 1024.0f;
-constexpr float kInterfaceHeight = 768.0f;
 constexpr float kRisePixels = 20.0f;
 
 cScreenTextView g_DefaultTextView;
@@ -201,8 +200,8 @@ void cFloatingText::Draw()
     view.SetWidth(kTextBoxWidth);
     view.SelectFont(kTextFont);
     const float now = GameLogicNow();
-    const float x = kInterfaceWidth * screen.x - kTextBoxHalf;
-    const float y = kInterfaceHeight * (1.0f - screen.y);
+    const float x = kVitrelInterfaceWidth * screen.x - kTextBoxHalf;
+    const float y = kVitrelInterfaceHeight * (1.0f - screen.y);
     for (int32_t i = 0; i < m_Entries.GetCount() && !(now - m_Entries[i].StartTime > kLifeTime); ++i)
         DrawEntry(i, x, y);
     DropExpired(now);

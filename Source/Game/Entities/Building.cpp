@@ -5,6 +5,8 @@
 #include "Libs/Engine/Entities/CollisionInfo.h"
 #include "Libs/Engine/Entities/ObjectGroups.h"
 #include "Libs/Engine/World/World.h"
+#include "Libs/Interface/VitrelScene.h"
+#include "Libs/Interface/VitrelText.h"
 #include "Libs/Objects/MessageRouter.h"
 #include "Libs/Objects/Property.h"
 #include "Libs/Objects/Scheduler.h"

@@ -1,5 +1,7 @@
 #include "Source/Game/Game/GameInterface.h"
 
+#include "Libs/Interface/VitrelScene.h"
+#include "Libs/Interface/VitrelText.h"
 #include "Libs/Runtime/WString.h"
 
 namespace

@@ -9,7 +9,9 @@
 
 #include "Libs/Interface/Vitrel.h"
 #include "Libs/Interface/VitrelEditField.h"
+#include "Libs/Interface/VitrelScene.h"
 #include "Libs/Interface/VitrelScreen.h"
+#include "Libs/Interface/VitrelText.h"
 #include "Libs/Interface/VitrelWidget.h"
 #include "Libs/Runtime/String.h"
 

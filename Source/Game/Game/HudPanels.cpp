@@ -5,6 +5,7 @@
 
 #include "Libs/Engine/Shell/Game.h"
 #include "Libs/Engine/World/World.h"
+#include "Libs/Interface/VitrelText.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/Event.h"
 #include "Libs/Objects/InfFile.h"

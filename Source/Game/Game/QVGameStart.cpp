@@ -9,6 +9,7 @@
 #include "Libs/Engine/World/LineBatch.h"
 #include "Libs/Engine/World/World.h"
 #include "Libs/Engine/World/WorldViews.h"
+#include "Libs/Interface/VitrelScene.h"
 #include "Libs/Objects/InfFile.h"
 #include "Libs/Objects/MessageRouter.h"
 #include "Libs/Objects/Scheduler.h"

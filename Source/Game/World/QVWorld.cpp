@@ -64,6 +64,7 @@
 #include "Source/Game/Game/RecordSet.h"
 #include "Libs/Engine/Effects/EffectServer.h"
 #include "Libs/Engine/World/WorldResume.h"
+#include "Libs/Interface/VitrelScene.h"
 #include "Source/Game/Game/Recycler.h"
 #include "Source/Game/Game/SoundMessageManager.h"
 #include "Source/Game/Game/SoundResourceList.h"

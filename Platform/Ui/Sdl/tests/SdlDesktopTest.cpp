@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -240,3 +241,53 @@ TEST(SdlKeys, LettersDigitsAndTheKeysTheGameUsesHaveTheirCodes)
     EXPECT_EQ(SdlDesktop::ScanCode(SDL_SCANCODE_DOWN), 0xD0);
 }
 } // namespace
+
+// What a person types reaches the focused window as character messages: Backspace, Tab, Enter and
+// Escape from their keys (held ones repeating), text input as Latin-1 bytes.
+TEST_F(SdlDesktopTest, TypedTextAndTheEditingKeysArriveAsCharacters)
+{
+    Recorder frame;
+    const WindowId window = MakeWindow(frame, kFrameStyle, {0, 0, 320, 240});
+    desktop.ActivateApplication();
+    desktop.SetFocus(window);
+    const auto text = [](const char* utf8) {
+        SDL_Event event{};
+        event.type = SDL_TEXTINPUT;
+        std::snprintf(event.text.text, sizeof event.text.text, "%s", utf8);
+        return event;
+    };
+    const auto repeated = [](SDL_Event event) {
+        event.key.repeat = 1;
+        return event;
+    };
+    const struct
+    {
+        const char* what;
+        std::vector<SDL_Event> events;
+        std::vector<uintptr_t> characters;
+    } cases[] = {
+        {"plain and accented letters", {text("1\xC3\xBC\xC3\xA9" "2")}, {'1', 0xFC, 0xE9, '2'}},
+        {"a character past 255 and a broken sequence", {text("a\xE2\x82\xAC" "b\xC3" "c")}, {'a', 'b', 'c'}},
+        {"a longer form of a letter", {text("\xC1\x81!")}, {'!'}},
+        {"Backspace, held", {Key(true, SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE),
+                             repeated(Key(true, SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE)),
+                             Key(false, SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE)}, {8, 8}},
+        {"Tab, Enter, keypad Enter and Escape", {Key(true, SDLK_TAB, SDL_SCANCODE_TAB), Key(true, SDLK_RETURN, SDL_SCANCODE_RETURN),
+                                                 Key(true, SDLK_KP_ENTER, SDL_SCANCODE_KP_ENTER),
+                                                 Key(true, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE)}, {9, 13, 13, 27}},
+        {"a letter's key alone", {Key(true, SDLK_a, SDL_SCANCODE_A)}, {}},
+    };
+    for (const auto& c : cases)
+    {
+        frame.received.clear();
+        for (const SDL_Event& event : c.events)
+            Push(event);
+        QueuedMessage message;
+        desktop.PeekMessage(message, false);
+        Pump();
+        std::vector<uintptr_t> characters;
+        for (const auto& r : frame.Only({kMessageChar}))
+            characters.push_back(r.wParam);
+        EXPECT_EQ(characters, c.characters) << c.what;
+    }
+}

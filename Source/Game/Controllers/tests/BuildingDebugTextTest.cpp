@@ -5,6 +5,8 @@
 #include <string>
 
 #include "Libs/Engine/Entities/ObjectGroups.h"
+#include "Libs/Interface/VitrelScene.h"
+#include "Libs/Interface/VitrelText.h"
 #include "Libs/Scene/Viewport.h"
 #include "Source/Game/Controllers/MountPoint.h"
 #include "Source/Game/Controllers/tests/ModelFixture.h"

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "Libs/Interface/VitrelText.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/ClassRegistry.h"
 #include "Libs/Objects/MessageParameter.h"

@@ -5,6 +5,7 @@
 
 #include "Libs/Interface/Font.h"
 #include "Libs/Interface/InterfaceViewport.h"
+#include "Libs/Interface/VitrelText.h"
 #include "Libs/Objects/tests/WorkFolderTestSupport.h"
 #include "Libs/Runtime/ExitList.h"
 #include "Libs/Scene/Engine.h"

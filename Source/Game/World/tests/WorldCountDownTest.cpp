@@ -3,6 +3,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "Libs/Interface/VitrelText.h"
 #include "Libs/Objects/MessageParameter.h"
 #include "Libs/Objects/MessageRouter.h"
 #include "Libs/Objects/tests/MessageTestSupport.h"

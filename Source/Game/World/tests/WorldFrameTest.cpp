@@ -12,6 +12,7 @@
 #include "Libs/Engine/Cameras/CameraKeyframer.h"
 #include "Libs/Engine/World/WorldRegistry.h"
 #include "Libs/Interface/InputRecording.h"
+#include "Libs/Interface/VitrelText.h"
 #include "Libs/Objects/MessageParameter.h"
 #include "Libs/Objects/MessageRouter.h"
 #include "Libs/Objects/Scheduler.h"

@@ -6,6 +6,7 @@
 #include "Libs/Engine/Entities/Entity.h"
 #include "Libs/Engine/World/WorldRegistry.h"
 #include "Libs/Engine/World/WorldViews.h"
+#include "Libs/Interface/VitrelScene.h"
 #include "Source/Game/Game/GameInterface.h"
 #include "Source/Game/World/tests/SampleLevelSupport.h"
 
