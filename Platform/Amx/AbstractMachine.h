@@ -293,6 +293,7 @@ private:
     std::vector<Public> m_PubVars;
     std::vector<std::string> m_NativeNames;
     std::vector<NativeFunction> m_Natives; // null while unbound
+    std::vector<uint8_t> m_NativeOperations; // FloatOperation of each bound native
     Cell m_EntryPoint = -1;
     uint16_t m_Flags = 0;
     int32_t m_CodeOffset = 0;

@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "Platform/Amx/AbstractMachine.h"
+#include "Platform/Amx/FloatNatives.h"
 #include "Platform/Amx/Opcodes.h"
 
 namespace Platform::Amx
@@ -715,6 +716,19 @@ Error Machine::Run(Cell& retval)
             if (stk >= stp || mem[stk >> 2] < 0 || mem[stk >> 2] % kCellBytes != 0 ||
                 mem[stk >> 2] > stp - stk - kCellBytes)
                 QV_AMX_FAIL(Error::Native);
+            // The float arithmetic of two arguments in place: nothing outside the loop can see the call.
+            if (const auto operation = FloatOperation(m_NativeOperations[size_t(index)]);
+                operation != FloatOperation::None && mem[stk >> 2] == 2 * kCellBytes)
+            {
+                const float a = std::bit_cast<float>(mem[(stk >> 2) + 1]);
+                const float b = std::bit_cast<float>(mem[(stk >> 2) + 2]);
+                const float value = operation == FloatOperation::Mul   ? a * b
+                                    : operation == FloatOperation::Div ? a / b
+                                    : operation == FloatOperation::Add ? a + b
+                                                                       : a - b;
+                pri = std::bit_cast<Cell>(value);
+                continue;
+            }
             save();
             m_RaisedError = Error::None;
             pri = m_Natives[size_t(index)](*this, mem + (stk >> 2));

@@ -2,7 +2,7 @@
 // an integer loop with a branch, a float loop (floats are natives in this machine's language, plain
 // operators in Lua), a million native calls, recursive fib(25), and the load of a 64 KB program (an image
 // the assembler made beside a chunk Lua compiled beforehand: both loads read code ready to run). Each pair
-// reports items per second and its result; the machine's runs also report instructions per second and the
+// reports items per second and its result; the machine's runs also report budget units per second and the
 // heap objects one run makes (none are wanted).
 #include <benchmark/benchmark.h>
 
@@ -192,7 +192,7 @@ void RunPublic(benchmark::State& state, const char* name, Cell argument = Cell(k
         benchmark::DoNotOptimize(result);
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * argument);
-    state.counters["instructions/s"] = benchmark::Counter(double(instructions), benchmark::Counter::kIsRate);
+    state.counters["budget units/s"] = benchmark::Counter(double(instructions), benchmark::Counter::kIsRate);
     state.counters["heap objects/run"] = benchmark::Counter(double(heap), benchmark::Counter::kAvgIterations);
     ReportWork(state, "result", double(result));
 }
