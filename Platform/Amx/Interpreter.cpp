@@ -61,6 +61,18 @@ void DivideFloored(Cell dividend, Cell divisor, Cell& quotient, Cell& remainder)
     quotient = Wrap(q);
     remainder = Wrap(r);
 }
+
+// Out of the loop's function, whose registers the float code would otherwise crowd.
+[[gnu::noinline]] Cell FloatInPlace(FloatOperation operation, const Cell* params)
+{
+    const float a = std::bit_cast<float>(params[1]);
+    const float b = std::bit_cast<float>(params[2]);
+    const float value = operation == FloatOperation::Mul   ? a * b
+                        : operation == FloatOperation::Div ? a / b
+                        : operation == FloatOperation::Add ? a + b
+                                                           : a - b;
+    return std::bit_cast<Cell>(value);
+}
 } // namespace
 
 Error Machine::Run(Cell& retval)
@@ -716,17 +728,12 @@ Error Machine::Run(Cell& retval)
             if (stk >= stp || mem[stk >> 2] < 0 || mem[stk >> 2] % kCellBytes != 0 ||
                 mem[stk >> 2] > stp - stk - kCellBytes)
                 QV_AMX_FAIL(Error::Native);
-            // The float arithmetic of two arguments in place: nothing outside the loop can see the call.
+            // The float arithmetic of two arguments without the native's call: nothing outside the loop
+            // can see it, so the registers stay where they are.
             if (const auto operation = FloatOperation(m_NativeOperations[size_t(index)]);
                 operation != FloatOperation::None && mem[stk >> 2] == 2 * kCellBytes)
             {
-                const float a = std::bit_cast<float>(mem[(stk >> 2) + 1]);
-                const float b = std::bit_cast<float>(mem[(stk >> 2) + 2]);
-                const float value = operation == FloatOperation::Mul   ? a * b
-                                    : operation == FloatOperation::Div ? a / b
-                                    : operation == FloatOperation::Add ? a + b
-                                                                       : a - b;
-                pri = std::bit_cast<Cell>(value);
+                pri = FloatInPlace(operation, mem + (stk >> 2));
                 continue;
             }
             save();
