@@ -272,10 +272,17 @@ void BM_TableDispatch(benchmark::State& state)
 }
 BENCHMARK(BM_TableDispatch);
 
+// Never inlined, and with an effect of its own (as every handler of the table has): the compiler would
+// otherwise test the type and fold the call away, which the table's handlers, out of its sight, never allow.
 struct cDirectHandler
 {
     virtual ~cDirectHandler() = default;
-    virtual int32_t Handle(tMessageBase*) { return kResultDone; }
+    [[gnu::noinline]] virtual int32_t Handle(tMessageBase*)
+    {
+        ++Handled;
+        return kResultDone;
+    }
+    int64_t Handled = 0;
 };
 
 void BM_DirectVirtualCall(benchmark::State& state)
