@@ -144,7 +144,7 @@ void SubEffectFrame(benchmark::State& state)
     }
     state.counters["heap_objects_per_frame"] = PerFrame(GetBenchHeapObjects() - heapBefore, state);
     ReportWork(state, "subeffect_updates_per_frame", double(system->GetLiveEffects().GetCount()));
-    ReportWork(state, "particle_steps_per_frame", double(steps));
+    state.counters["particle_steps_per_frame"] = double(steps);
     state.counters["ns_per_particle_step"] = benchmark::Counter(
         double(state.iterations()) * double(steps > 0 ? steps : 1),
         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
