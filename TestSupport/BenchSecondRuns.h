@@ -9,9 +9,10 @@
 #include <memory>
 
 #include "TestSupport/BenchHeapCount.h"
+#include "TestSupport/BenchWork.h"
 
 // TWorld has RunSecond() (through runSecond) and Hash(); the counters are "<perStepCounter>" (heap objects
-// per step of the timed second) and "state_hash_low".
+// per step of the timed second) and "state_hash_low"; the work, "steps run", counts the timed steps.
 template <class TWorld, class TRunSecond>
 void TimeSecondRuns(benchmark::State& state, TRunSecond runSecond, const char* perStepCounter, int64_t stepsPerSecond)
 {
@@ -38,6 +39,7 @@ void TimeSecondRuns(benchmark::State& state, TRunSecond runSecond, const char* p
     }
     state.counters[perStepCounter] = double(allocations) / double(runs * stepsPerSecond);
     state.counters["state_hash_low"] = double(firstHash & 0xFFFFFFu);
+    ReportWork(state, "steps run", double(runs * stepsPerSecond));
 }
 
 // The same shape for a baseline world of plain arrays: each iteration makes a fresh world, runs one untimed

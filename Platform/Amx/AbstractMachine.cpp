@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 
+#include "Platform/Amx/FloatNatives.h"
 #include "Platform/Amx/Image.h"
 #include "Platform/Amx/Opcodes.h"
 
@@ -299,6 +300,7 @@ Error Machine::Init(const Image& image)
     for (const Record& record : image.natives)
         m_NativeNames.push_back(record.name);
     m_Natives.assign(m_NativeNames.size(), nullptr);
+    m_NativeOperations.assign(m_NativeNames.size(), uint8_t(FloatOperation::None));
 
     m_Browsing = true;
     if (m_DebugHook != nullptr)
@@ -511,6 +513,7 @@ Error Machine::Register(const NativeEntry* table, int32_t number)
             if (entry.name != nullptr && entry.function != nullptr && m_NativeNames[n] == entry.name)
             {
                 m_Natives[n] = entry.function;
+                m_NativeOperations[n] = uint8_t(GetFloatOperation(entry.function));
                 break;
             }
         }

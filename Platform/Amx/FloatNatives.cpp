@@ -129,4 +129,17 @@ const NativeEntry* GetFloatNatives()
 {
     return kFloatNatives;
 }
+
+FloatOperation GetFloatOperation(NativeFunction native)
+{
+    if (native == &NativeFloatMul)
+        return FloatOperation::Mul;
+    if (native == &NativeFloatDiv)
+        return FloatOperation::Div;
+    if (native == &NativeFloatAdd)
+        return FloatOperation::Add;
+    if (native == &NativeFloatSub)
+        return FloatOperation::Sub;
+    return FloatOperation::None;
+}
 } // namespace Platform::Amx

@@ -10,6 +10,18 @@ namespace Platform::Amx
 // The 9 natives and the end entry.
 const NativeEntry* GetFloatNatives();
 
+// The arithmetic of floatmul, floatdiv, floatadd and floatsub, which the interpreter does in place for a
+// call of two arguments (same result, no call); None for any other native.
+enum class FloatOperation : uint8_t
+{
+    None = 0,
+    Mul,
+    Div,
+    Add,
+    Sub,
+};
+FloatOperation GetFloatOperation(NativeFunction native);
+
 // floatround's methods.
 enum class RoundMethod : int32_t
 {

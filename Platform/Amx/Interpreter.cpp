@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "Platform/Amx/AbstractMachine.h"
+#include "Platform/Amx/FloatNatives.h"
 #include "Platform/Amx/Opcodes.h"
 
 namespace Platform::Amx
@@ -59,6 +60,18 @@ void DivideFloored(Cell dividend, Cell divisor, Cell& quotient, Cell& remainder)
     }
     quotient = Wrap(q);
     remainder = Wrap(r);
+}
+
+// Out of the loop's function, whose registers the float code would otherwise crowd.
+[[gnu::noinline]] Cell FloatInPlace(FloatOperation operation, const Cell* params)
+{
+    const float a = std::bit_cast<float>(params[1]);
+    const float b = std::bit_cast<float>(params[2]);
+    const float value = operation == FloatOperation::Mul   ? a * b
+                        : operation == FloatOperation::Div ? a / b
+                        : operation == FloatOperation::Add ? a + b
+                                                           : a - b;
+    return std::bit_cast<Cell>(value);
 }
 } // namespace
 
@@ -146,13 +159,31 @@ Error Machine::Run(Cell& retval)
             QV_AMX_FAIL(Error::Budget);                                                                 \
         budget -= uint64_t(cells);                                                                      \
     } while (0)
-#define QV_AMX_JUMP(target) ip = (target) >> 2
+// The budget is paid where a run can come back to code it ran: a jump back (to the instruction itself or
+// before it), a call and a return cost a unit each, so every loop round and every recursion pays, while
+// the straight code between them, which runs off its end at most once, is free.
+#define QV_AMX_SPEND()                                                                                  \
+    do                                                                                                  \
+    {                                                                                                   \
+        if (budget == 0)                                                                                \
+            QV_AMX_FAIL(Error::Budget);                                                                 \
+        --budget;                                                                                       \
+    } while (0)
+#define QV_AMX_GO(to)                                                                                   \
+    do                                                                                                  \
+    {                                                                                                   \
+        const int32_t jumpTo = (to);                                                                    \
+        if (jumpTo < ip)                                                                                \
+            QV_AMX_SPEND();                                                                             \
+        ip = jumpTo;                                                                                    \
+    } while (0)
+#define QV_AMX_JUMP(target) QV_AMX_GO((target) >> 2)
 #define QV_AMX_JUMP_CHECKED(target)                                                                     \
     do                                                                                                  \
     {                                                                                                   \
         if (!IsInstructionStart(target))                                                                \
             QV_AMX_FAIL(Error::InvalidInstruction);                                                     \
-        ip = (target) >> 2;                                                                             \
+        QV_AMX_JUMP(target);                                                                            \
     } while (0)
 
     // One jump per opcode (labels as values): the dispatch of each instruction is a jump of its own.
@@ -176,9 +207,6 @@ Error Machine::Run(Cell& retval)
     };
     for (;;)
     {
-        if (budget == 0)
-            QV_AMX_FAIL(Error::Budget);
-        --budget;
         const Cell op = code[ip++];
         goto* kDispatch[uint32_t(op) < uint32_t(kOpcodeCount) ? op : 0];
         {
@@ -446,7 +474,11 @@ Error Machine::Run(Cell& retval)
                 retval = pri;
                 goto done;
             }
-            QV_AMX_JUMP_CHECKED(back);
+            if (!IsInstructionStart(back))
+                QV_AMX_FAIL(Error::InvalidInstruction);
+            // Paid wherever it goes, so that the cost of a call does not hang on where its function lies.
+            QV_AMX_SPEND();
+            ip = back >> 2;
             continue;
         }
         L_Call:
@@ -455,8 +487,9 @@ Error Machine::Run(Cell& retval)
             const Cell target = op == Cell(Opcode::Call) ? code[ip++] : pri;
             if (op == Cell(Opcode::CallPri) && !IsInstructionStart(target))
                 QV_AMX_FAIL(Error::InvalidInstruction);
+            QV_AMX_SPEND();
             QV_AMX_PUSH(ip * kCellBytes);
-            QV_AMX_JUMP(target);
+            ip = target >> 2;
             m_Debug.dbgaddr = target;
             notify(DebugCode::Call);
             continue;
@@ -465,7 +498,7 @@ Error Machine::Run(Cell& retval)
             QV_AMX_JUMP(code[ip]);
             continue;
         L_Jrel:
-            ip = ip + 1 + code[ip] / kCellBytes;
+            QV_AMX_GO(ip + 1 + code[ip] / kCellBytes);
             continue;
 #define QV_AMX_BRANCH(name, condition)                                                                  \
     L_##name:                                                                                  \
@@ -695,6 +728,14 @@ Error Machine::Run(Cell& retval)
             if (stk >= stp || mem[stk >> 2] < 0 || mem[stk >> 2] % kCellBytes != 0 ||
                 mem[stk >> 2] > stp - stk - kCellBytes)
                 QV_AMX_FAIL(Error::Native);
+            // The float arithmetic of two arguments without the native's call: nothing outside the loop
+            // can see it, so the registers stay where they are.
+            if (const auto operation = FloatOperation(m_NativeOperations[size_t(index)]);
+                operation != FloatOperation::None && mem[stk >> 2] == 2 * kCellBytes)
+            {
+                pri = FloatInPlace(operation, mem + (stk >> 2));
+                continue;
+            }
             save();
             m_RaisedError = Error::None;
             pri = m_Natives[size_t(index)](*this, mem + (stk >> 2));
@@ -778,6 +819,8 @@ done:
 #undef QV_AMX_PUSH
 #undef QV_AMX_POP
 #undef QV_AMX_JUMP
+#undef QV_AMX_GO
+#undef QV_AMX_SPEND
 #undef QV_AMX_CHARGE
 #undef QV_AMX_JUMP_CHECKED
 }

@@ -20,6 +20,7 @@
 #include "Libs/Objects/Random.h"
 #include "Libs/Scene/SceneClassRegistration.h"
 #include "TestSupport/BenchHeapCount.h"
+#include "TestSupport/BenchWork.h"
 
 namespace
 {
@@ -96,7 +97,7 @@ void ServerFrame(benchmark::State& state)
         double(GetBenchHeapObjects() - heapBefore) / double(state.iterations() > 0 ? state.iterations() : 1);
     state.counters["particles_per_frame"] =
         double(system->GetParticleCount()) / double(state.iterations() > 0 ? state.iterations() : 1);
-    state.counters["effects"] = double(system->GetLiveEffects().GetCount());
+    ReportWork(state, "effects", double(system->GetLiveEffects().GetCount()));
     if (state.range(1) == kEmitter || state.range(1) == kTwistingEmitter)
     {
         // Whether the clouds move from frame to frame (a still one may leave its records untouched).
@@ -112,6 +113,7 @@ void ServerFrame(benchmark::State& state)
     system->ClearEffectBases();
 }
 
+// Two kinds, as the server's list holds effects of several: with one, the compiler calls it directly.
 class cNoOp
 {
 public:
@@ -120,20 +122,33 @@ public:
 };
 bool cNoOp::Update(float time, uint32_t, float) { return time >= 0.0f; }
 
+class cOtherNoOp : public cNoOp
+{
+public:
+    bool Update(float time, uint32_t color, float intensity) override;
+};
+bool cOtherNoOp::Update(float time, uint32_t color, float) { return time >= 0.0f && color != 0u; }
+
 void NoOpCalls(benchmark::State& state)
 {
     std::vector<cNoOp*> calls;
     for (int64_t i = 0; i < state.range(0); ++i)
-        calls.push_back(new cNoOp());
+        calls.push_back(i % 2 == 0 ? new cNoOp() : new cOtherNoOp());
     float t = 0.0f;
+    int64_t updated = 0;
     for (auto _ : state)
     {
         t += 0.016f;
         int32_t running = 0;
         for (cNoOp* call : calls)
+        {
+            // The pointer comes from memory the compiler cannot see through, as the server's list does.
+            benchmark::DoNotOptimize(call);
             running += call->Update(t, 0xFFFFFFFFu, 1.0f) ? 1 : 0;
-        benchmark::DoNotOptimize(running);
+        }
+        updated += running;
     }
+    ReportWork(state, "calls", double(updated));
     for (cNoOp* call : calls)
         delete call;
 }
@@ -164,6 +179,7 @@ void BucketSort(benchmark::State& state)
         emitter->VisitInDrawOrder([&](int32_t i) { checksum += i; });
     }
     benchmark::DoNotOptimize(checksum);
+    ReportWork(state, "index sum", double(checksum));
     state.counters["heap_objects_per_sort"] =
         double(GetBenchHeapObjects() - heapBefore) / double(state.iterations() > 0 ? state.iterations() : 1);
     effect->Destroy();
@@ -190,6 +206,7 @@ void StdSortPairs(benchmark::State& state)
             checksum += pair.second;
     }
     benchmark::DoNotOptimize(checksum);
+    ReportWork(state, "index sum", double(checksum));
 }
 } // namespace
 

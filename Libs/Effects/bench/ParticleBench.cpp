@@ -143,7 +143,7 @@ void SubEffectFrame(benchmark::State& state)
             steps += live->Emitters[0]->Particles.GetCount();
     }
     state.counters["heap_objects_per_frame"] = PerFrame(GetBenchHeapObjects() - heapBefore, state);
-    state.counters["subeffect_updates_per_frame"] = double(system->GetLiveEffects().GetCount());
+    ReportWork(state, "subeffect_updates_per_frame", double(system->GetLiveEffects().GetCount()));
     state.counters["particle_steps_per_frame"] = double(steps);
     state.counters["ns_per_particle_step"] = benchmark::Counter(
         double(state.iterations()) * double(steps > 0 ? steps : 1),
@@ -182,7 +182,7 @@ void PlainIntegration(benchmark::State& state)
         benchmark::DoNotOptimize(kept);
         benchmark::DoNotOptimize(particles.data());
     }
-    state.counters["particle_steps_per_frame"] = double(particles.size());
+    ReportWork(state, "particle_steps_per_frame", double(particles.size()));
     state.counters["ns_per_particle_step"] = benchmark::Counter(
         double(state.iterations()) * double(particles.size()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
@@ -247,7 +247,7 @@ void BatchFill(benchmark::State& state)
         written += batch->GetVisibleCount();
     }
     g_Render = previous;
-    state.counters["particles_written_per_frame"] = PerFrame(written, state);
+    ReportWork(state, "particles_written_per_frame", PerFrame(written, state));
     state.counters["draws_per_emitter"] = PerFrame(render.Submitted, state);
     state.counters["heap_objects_per_frame"] = PerFrame(GetBenchHeapObjects() - heapBefore, state);
     state.counters["ns_per_particle"] = benchmark::Counter(double(state.iterations()) * double(count),
@@ -284,7 +284,7 @@ void PlainSpriteWrite(benchmark::State& state)
         benchmark::DoNotOptimize(normals.data());
         benchmark::DoNotOptimize(colours.data());
     }
-    state.counters["particles_written_per_frame"] = double(count);
+    ReportWork(state, "particles_written_per_frame", double(count));
     state.counters["ns_per_particle"] = benchmark::Counter(double(state.iterations()) * double(count),
                                                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
@@ -356,7 +356,7 @@ void ModifierStep(benchmark::State& state)
     }
     benchmark::DoNotOptimize(emitter->Particles[0].Force);
     state.counters["heap_objects_per_step"] = PerFrame(GetBenchHeapObjects() - heapBefore, state);
-    state.counters["particle_steps"] = double(count) * double(modifiers.size());
+    ReportWork(state, "particle_steps", double(count) * double(modifiers.size()));
     state.counters["ns_per_particle"] = benchmark::Counter(double(state.iterations()) * double(count),
                                                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     emitter.reset();
@@ -384,7 +384,7 @@ void ArrayGravity(benchmark::State& state)
         }
         benchmark::DoNotOptimize(fz.data());
     }
-    state.counters["particle_steps"] = double(count);
+    ReportWork(state, "particle_steps", double(count));
     state.counters["ns_per_particle"] = benchmark::Counter(double(state.iterations()) * double(count),
                                                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
@@ -419,7 +419,7 @@ void NoiseSamples(benchmark::State& state)
         }
     }
     benchmark::DoNotOptimize(sum);
-    state.counters["particle_steps"] = double(count);
+    ReportWork(state, "particle_steps", double(count));
     state.counters["ns_per_particle"] = benchmark::Counter(double(state.iterations()) * double(count),
                                                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }

@@ -3,6 +3,8 @@
 // building the keys is linear in the file.
 #include <benchmark/benchmark.h>
 
+#include "TestSupport/BenchWork.h"
+
 #include <memory>
 #include <string>
 
@@ -50,23 +52,27 @@ const cKeyFile& KeyFile(int32_t keyCount)
 void ReadKeyFile(benchmark::State& state)
 {
     const cString& path = KeyFile(int32_t(state.range(0))).GetPath();
+    int64_t keys = 0;
     for (auto _ : state)
     {
         cCameraKeyframer framer;
         framer.ReadKeyFile(path);
-        benchmark::DoNotOptimize(framer.GetKeys().GetCount());
+        keys += framer.GetKeys().GetCount();
     }
+    ReportWork(state, "keys read", double(keys));
 }
 BENCHMARK(ReadKeyFile)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 void ReadKeyFile_PlainInfLoad(benchmark::State& state)
 {
     const cString& path = KeyFile(int32_t(state.range(0))).GetPath();
+    int64_t sections = 0;
     for (auto _ : state)
     {
         cInfFile file(path);
-        benchmark::DoNotOptimize(file.GetRoot().GetSectionCount());
+        sections += file.GetRoot().GetSectionCount();
     }
+    ReportWork(state, "sections read", double(sections));
 }
 BENCHMARK(ReadKeyFile_PlainInfLoad)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
 } // namespace

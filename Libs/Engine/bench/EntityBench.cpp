@@ -2,6 +2,8 @@
 // scan of a std::vector with dynamic_cast, which is what a component list without the class index does.
 #include <benchmark/benchmark.h>
 
+#include "TestSupport/BenchWork.h"
+
 #include <vector>
 
 #include "Libs/Engine/Entities/ClassObjectSet.h"
@@ -127,18 +129,25 @@ BenchWorld& GetWorld()
 void ComponentLookup(benchmark::State& state)
 {
     BenchWorld& world = GetWorld();
+    int64_t found = 0;
     for (auto _ : state)
     {
         for (cEntity* entity : world.entities)
-            benchmark::DoNotOptimize(entity->GetComponent<cBenchTurret>());
+        {
+            cBenchTurret* turret = entity->GetComponent<cBenchTurret>();
+            benchmark::DoNotOptimize(turret);
+            found += turret != nullptr ? 1 : 0;
+        }
     }
     state.SetItemsProcessed(state.iterations() * kEntityCount);
+    ReportWork(state, "found", double(found));
 }
 BENCHMARK(ComponentLookup);
 
 void ComponentLookup_VectorDynamicCast(benchmark::State& state)
 {
     BenchWorld& world = GetWorld();
+    int64_t turrets = 0;
     for (auto _ : state)
     {
         for (const std::vector<cComponent*>& list : world.componentLists)
@@ -150,9 +159,11 @@ void ComponentLookup_VectorDynamicCast(benchmark::State& state)
                     break;
             }
             benchmark::DoNotOptimize(found);
+            turrets += found != nullptr ? 1 : 0;
         }
     }
     state.SetItemsProcessed(state.iterations() * kEntityCount);
+    ReportWork(state, "found", double(turrets));
 }
 BENCHMARK(ComponentLookup_VectorDynamicCast);
 
@@ -160,6 +171,7 @@ BENCHMARK(ComponentLookup_VectorDynamicCast);
 void ClassSetQuery(benchmark::State& state)
 {
     BenchWorld& world = GetWorld();
+    int64_t total = 0;
     for (auto _ : state)
     {
         int32_t count = 0;
@@ -167,14 +179,17 @@ void ClassSetQuery(benchmark::State& state)
         while (it.Next() != nullptr)
             ++count;
         benchmark::DoNotOptimize(count);
+        total += count;
     }
     state.SetItemsProcessed(state.iterations() * kEntityCount);
+    ReportWork(state, "found", double(total));
 }
 BENCHMARK(ClassSetQuery);
 
 void ClassSetQuery_VectorDynamicCast(benchmark::State& state)
 {
     BenchWorld& world = GetWorld();
+    int64_t total = 0;
     for (auto _ : state)
     {
         int32_t count = 0;
@@ -184,8 +199,10 @@ void ClassSetQuery_VectorDynamicCast(benchmark::State& state)
                 ++count;
         }
         benchmark::DoNotOptimize(count);
+        total += count;
     }
     state.SetItemsProcessed(state.iterations() * kEntityCount);
+    ReportWork(state, "found", double(total));
 }
 BENCHMARK(ClassSetQuery_VectorDynamicCast);
 
@@ -193,6 +210,7 @@ BENCHMARK(ClassSetQuery_VectorDynamicCast);
 void ClassSetQueryRareClass(benchmark::State& state)
 {
     BenchWorld& world = GetWorld();
+    int64_t total = 0;
     for (auto _ : state)
     {
         int32_t count = 0;
@@ -200,7 +218,9 @@ void ClassSetQueryRareClass(benchmark::State& state)
         while (it.Next() != nullptr)
             ++count;
         benchmark::DoNotOptimize(count);
+        total += count;
     }
+    ReportWork(state, "found", double(total));
 }
 BENCHMARK(ClassSetQueryRareClass);
 } // namespace

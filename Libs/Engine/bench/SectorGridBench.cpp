@@ -2,6 +2,8 @@
 // of 8-unit cells), each beside a brute-force scan of every entity that answers the same question.
 #include <benchmark/benchmark.h>
 
+#include "TestSupport/BenchWork.h"
+
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -91,19 +93,24 @@ tVec3 QueryCentre(uint32_t& state)
     return tVec3(Next(state) * kLevel, Next(state) * kLevel, 0.0f);
 }
 
-// Runs one query per iteration about a fresh centre; the query appends what it finds to out.
+// Runs sixteen queries per iteration, each about a fresh centre (one alone may find nothing); the query
+// appends what it finds to out.
 template <typename TOut, typename TQuery>
 void RunQueries(benchmark::State& state, TQuery&& query)
 {
     tBenchLevel& level = GetLevel(int32_t(state.range(0)));
     tPtrArray<TOut> out{1};
     uint32_t seed = 7u;
+    int64_t found = 0;
     for (auto _ : state)
-    {
-        out.SetCount(0);
-        query(level, QueryCentre(seed), out);
-        benchmark::DoNotOptimize(out.GetCount());
-    }
+        for (int32_t i = 0; i < 16; ++i)
+        {
+            out.SetCount(0);
+            query(level, QueryCentre(seed), out);
+            found += out.GetCount();
+        }
+    state.SetItemsProcessed(state.iterations() * 16);
+    ReportWork(state, "found", double(found));
 }
 
 constexpr float kReach = 30.0f;

@@ -1,9 +1,10 @@
 // Layout and measure of wrapped, tagged texts (characters per microsecond), beside the plain sum of the
-// system rasteriser's advances for the same characters and beside HarfBuzz shaping the same text (its tags
+// same characters' advances from a table the system rasteriser filled beforehand and beside HarfBuzz shaping the same text (its tags
 // left out) over a FreeType face of the same font and size, broken at its last space before the same width;
 // a glyph's first rasterising beside its cached advance; and the heap objects one measured text makes (none
 // once the glyphs are there).
 #include <fstream>
+#include <array>
 #include <memory>
 #include <string>
 
@@ -27,6 +28,7 @@
 #include "Platform/Font/GlyphRasterizer.h"
 #include "Platform/System/TemporaryDirectory.h"
 #include "TestSupport/BenchHeapCount.h"
+#include "TestSupport/BenchWork.h"
 
 namespace
 {
@@ -83,33 +85,42 @@ void BM_MeasureWrappedTaggedText(benchmark::State& state)
     }
     state.counters["chars/us"] =
         benchmark::Counter(double(characters) / 1e6, benchmark::Counter::kIsRate);
-    state.counters["lines"] = double(renderer.GetLineCount());
+    ReportWork(state, "lines", double(renderer.GetLineCount()));
     state.counters["heap/text"] = double(GetBenchHeapObjects() - heapBefore) / double(state.iterations());
 }
 BENCHMARK(BM_MeasureWrappedTaggedText);
 
-// The baseline: only the system rasteriser's advance of every character, no layout at all.
-void BM_RasterizerAdvancesOnly(benchmark::State& state)
+// The baseline: the sum of every character's advance, cached in a table beforehand (as the layout's glyphs
+// are once drawn), no layout at all.
+void BM_SumOfCachedAdvancesBaseline(benchmark::State& state)
 {
     auto rasterizer = CreateSystemGlyphRasterizer();
     rasterizer->SelectFont("DejaVu Sans", 28, false, false, 1);
     const std::u16string text(kText);
-    tGlyphBitmap size;
+    static std::array<int32_t, 0x10000> advances{};
+    for (char16_t c : text)
+    {
+        tGlyphBitmap size;
+        rasterizer->RenderGlyph(c, nullptr, 0, &size);
+        advances[c] = size.Width;
+    }
     int64_t characters = 0;
+    int64_t width = 0;
     for (auto _ : state)
     {
+        const char16_t* at = text.data();
+        benchmark::DoNotOptimize(at);
         int32_t sum = 0;
-        for (char16_t c : text)
-        {
-            rasterizer->RenderGlyph(c, nullptr, 0, &size);
-            sum += size.Width;
-        }
+        for (size_t i = 0; i < text.size(); ++i)
+            sum += advances[at[i]];
         benchmark::DoNotOptimize(sum);
+        width += sum;
         characters += int64_t(text.size());
     }
     state.counters["chars/us"] = benchmark::Counter(double(characters) / 1e6, benchmark::Counter::kIsRate);
+    ReportWork(state, "advance sum", double(width));
 }
-BENCHMARK(BM_RasterizerAdvancesOnly);
+BENCHMARK(BM_SumOfCachedAdvancesBaseline);
 
 // The text as the layout draws it: its tags left out.
 std::u16string WithoutTags(const std::u16string& marked)
@@ -203,7 +214,7 @@ void BM_HarfBuzzShapeAndBreak(benchmark::State& state)
         characters += int64_t(text.size());
     }
     state.counters["chars/us"] = benchmark::Counter(double(characters) / 1e6, benchmark::Counter::kIsRate);
-    state.counters["lines"] = double(lines);
+    ReportWork(state, "lines", double(lines));
     hb_buffer_destroy(buffer);
     hb_font_destroy(font);
     FT_Done_FreeType(library);
@@ -220,7 +231,7 @@ void BM_GlyphCold(benchmark::State& state)
         font.RenderFontBitmap(u'W');
         glyphs += font.GetGlyphCount();
     }
-    state.counters["glyphs"] = double(glyphs);
+    ReportWork(state, "glyphs", double(glyphs));
 }
 BENCHMARK(BM_GlyphCold);
 
@@ -231,7 +242,7 @@ void BM_GlyphCached(benchmark::State& state)
     float sum = 0.0f;
     for (auto _ : state)
         benchmark::DoNotOptimize(sum += font.GetAdvance(u'W', true));
-    state.counters["glyphs"] = double(font.GetGlyphCount());
+    ReportWork(state, "advance sum", double(sum));
 }
 BENCHMARK(BM_GlyphCached);
 } // namespace

@@ -7,6 +7,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "TestSupport/BenchWork.h"
+
 #include "Libs/Interface/VitrelMouseMap.h"
 
 namespace
@@ -64,7 +66,7 @@ void BM_MouseMapRebuild(benchmark::State& state)
         benchmark::DoNotOptimize(map);
     }
     state.counters["rects"] = double(rects.size());
-    state.counters["spans"] = benchmark::Counter(double(spans), benchmark::Counter::kAvgIterations);
+    ReportWork(state, "spans", double(spans) / double(state.iterations()));
 }
 
 void BM_MouseMapHitTest(benchmark::State& state)
@@ -86,7 +88,7 @@ void BM_MouseMapHitTest(benchmark::State& state)
     for (const tVec2& p : points)
         agree += map.HitTest(p.x, p.y) == LinearHit(rects, p.x, p.y);
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(points.size()));
-    state.counters["hits"] = benchmark::Counter(double(hits), benchmark::Counter::kAvgIterations);
+    ReportWork(state, "hits", double(hits) / double(state.iterations()));
     state.counters["agree"] = double(agree) / double(points.size());
 }
 
@@ -103,19 +105,21 @@ void BM_LinearScanHitTest(benchmark::State& state)
             benchmark::DoNotOptimize(hit);
         }
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(points.size()));
-    state.counters["hits"] = benchmark::Counter(double(hits), benchmark::Counter::kAvgIterations);
+    ReportWork(state, "hits", double(hits) / double(state.iterations()));
 }
 
 // The linear scan's "rebuild": copying the rectangles into its list.
 void BM_LinearScanRebuild(benchmark::State& state)
 {
     const std::vector<tRect> rects = MakeRects(int32_t(state.range(0)));
+    int64_t copied = 0;
     for (auto _ : state)
     {
         std::vector<tRect> copy(rects.begin(), rects.end());
         benchmark::DoNotOptimize(copy.data());
+        copied += int64_t(copy.size());
     }
-    state.counters["rects"] = double(rects.size());
+    ReportWork(state, "rects copied", double(copied));
 }
 
 BENCHMARK(BM_MouseMapRebuild)->Arg(50)->Arg(300);

@@ -8,6 +8,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "TestSupport/BenchWork.h"
+
 #include "Libs/Interface/Vitrel.h"
 #include "Libs/Objects/InfFile.h"
 #include "Libs/Runtime/InputState.h"
@@ -52,7 +54,7 @@ void BM_ScreenFindWidget(benchmark::State& state)
         for (const cString& name : names)
             found += screen->FindWidget(name) != nullptr;
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(names.size()));
-    state.counters["found"] = benchmark::Counter(double(found), benchmark::Counter::kAvgIterations);
+    ReportWork(state, "found", double(found) / double(state.iterations()));
 }
 
 void BM_UnorderedMapFindWidget(benchmark::State& state)
@@ -69,7 +71,7 @@ void BM_UnorderedMapFindWidget(benchmark::State& state)
         for (const cString& name : names)
             found += map.find(std::string(name.GetText(), size_t(name.GetLength()))) != map.end();
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(names.size()));
-    state.counters["found"] = benchmark::Counter(double(found), benchmark::Counter::kAvgIterations);
+    ReportWork(state, "found", double(found) / double(state.iterations()));
 }
 
 struct tHoverSetup
@@ -113,7 +115,7 @@ void BM_UpdateHoverTenScreens(benchmark::State& state)
             hovered += setup.root->GetHovered() != nullptr;
         }
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(setup.points.size()));
-    state.counters["hovered"] = benchmark::Counter(double(hovered), benchmark::Counter::kAvgIterations);
+    ReportWork(state, "hovered", double(hovered) / double(state.iterations()));
 }
 
 // The plain way: from the top screen down, every visible widget's rectangles tested in turn.
@@ -140,7 +142,7 @@ void BM_RectangleWalkTenScreens(benchmark::State& state)
             benchmark::DoNotOptimize(found);
         }
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(setup.points.size()));
-    state.counters["hovered"] = benchmark::Counter(double(hovered), benchmark::Counter::kAvgIterations);
+    ReportWork(state, "hovered", double(hovered) / double(state.iterations()));
 }
 
 BENCHMARK(BM_ScreenFindWidget);

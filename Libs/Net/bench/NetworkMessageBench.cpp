@@ -17,6 +17,7 @@
 #include "Libs/Objects/ClassRegistry.h"
 #include "Platform/System/LittleEndian.h"
 #include "TestSupport/BenchHeapCount.h"
+#include "TestSupport/BenchWork.h"
 
 namespace
 {
@@ -231,14 +232,17 @@ void BM_EncodeChecked(benchmark::State& state)
     cNetworkMessage* message = MakeMessage(state.range(0));
     std::vector<uint8_t> buffer(65536);
     size_t written = 0;
+    int64_t total = 0;
     for (auto _ : state)
     {
         Network::cByteWriter writer(buffer.data(), buffer.data() + buffer.size());
         message->WriteTo(writer);
         written = writer.GetWritten();
+        total += int64_t(written);
         benchmark::DoNotOptimize(buffer.data());
     }
     state.counters["bytes"] = double(written);
+    ReportWork(state, "bytes written", double(total));
     state.SetItemsProcessed(state.iterations());
     message->Release();
 }
@@ -249,14 +253,17 @@ void BM_EncodeUncheckedBaseline(benchmark::State& state)
     cNetworkMessage* message = MakeMessage(state.range(0));
     std::vector<uint8_t> buffer(65536);
     size_t written = 0;
+    int64_t total = 0;
     for (auto _ : state)
     {
         uint8_t* out = buffer.data();
         WriteUnchecked(out, *message);
         written = size_t(out - buffer.data());
+        total += int64_t(written);
         benchmark::DoNotOptimize(buffer.data());
     }
     state.counters["bytes"] = double(written);
+    ReportWork(state, "bytes written", double(total));
     state.SetItemsProcessed(state.iterations());
     message->Release();
 }
@@ -267,6 +274,7 @@ void BM_DecodeChecked(benchmark::State& state)
     cNetworkMessage* message = MakeMessage(state.range(0));
     const std::vector<uint8_t> bytes = QvNetTest::Encode(*message);
     message->Release();
+    int64_t read = 0;
     for (auto _ : state)
     {
         const uint8_t* cursor = bytes.data();
@@ -276,9 +284,11 @@ void BM_DecodeChecked(benchmark::State& state)
             state.SkipWithError("the encoding did not read back");
             break;
         }
+        read += cursor - bytes.data();
         decoded->Release();
     }
     state.counters["bytes"] = double(bytes.size());
+    ReportWork(state, "bytes read", double(read));
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_DecodeChecked)->Apply(Shapes);
@@ -288,12 +298,15 @@ void BM_DecodeUncheckedBaseline(benchmark::State& state)
     cNetworkMessage* message = MakeMessage(state.range(0));
     const std::vector<uint8_t> bytes = QvNetTest::Encode(*message);
     message->Release();
+    int64_t read = 0;
     for (auto _ : state)
     {
         const uint8_t* cursor = bytes.data();
         ReadUnchecked(cursor)->Release();
+        read += cursor - bytes.data();
     }
     state.counters["bytes"] = double(bytes.size());
+    ReportWork(state, "bytes read", double(read));
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_DecodeUncheckedBaseline)->Apply(Shapes);
@@ -321,16 +334,19 @@ void BM_EncodeIntoPooledPacket(benchmark::State& state)
         thread.ReturnBuffer(buffer);
     }
     const int64_t before = GetBenchHeapObjects();
+    int64_t written = 0;
     for (auto _ : state)
     {
         Network::cPacketBuffer* buffer = thread.TakeBuffer();
         Network::cByteWriter writer(buffer->GetPayload(), buffer->GetPayload() + (buffer->GetCapacity() - 2));
         message->WriteTo(writer);
+        written += int64_t(writer.GetWritten());
         benchmark::DoNotOptimize(buffer->GetPayload());
         thread.ReturnBuffer(buffer);
     }
     state.counters["heap_objects_per_packet"] =
         double(GetBenchHeapObjects() - before) / double(state.iterations() > 0 ? state.iterations() : 1);
+    ReportWork(state, "bytes written", double(written));
     message->Release();
 }
 BENCHMARK(BM_EncodeIntoPooledPacket)->Apply(Shapes);

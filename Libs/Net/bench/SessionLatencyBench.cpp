@@ -7,6 +7,8 @@
 // without loss.
 #include <benchmark/benchmark.h>
 
+#include "TestSupport/BenchWork.h"
+
 #include <algorithm>
 #include <chrono>
 #include <memory>
@@ -180,7 +182,7 @@ void MeasureLatency(benchmark::State& state, bool overHub, uint32_t lossPercent)
         resends += figures.Resends;
         lost += hub.GetCounts().Lost;
     }
-    state.counters["messages"] = double(all.size());
+    ReportWork(state, "messages", double(all.size()));
     state.counters["p50_ms"] = Percentile(all, 0.50);
     state.counters["p95_ms"] = Percentile(all, 0.95);
     state.counters["p99_ms"] = Percentile(all, 0.99);

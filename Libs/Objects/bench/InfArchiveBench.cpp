@@ -3,6 +3,8 @@
 // Beside each read stands the bare load of the same form into a tree, so the archive's own share shows.
 #include <benchmark/benchmark.h>
 
+#include "TestSupport/BenchWork.h"
+
 #include <memory>
 
 #include "Libs/Objects/ClassDescriptor.h"
@@ -161,11 +163,16 @@ void WriteWorld(cObject* world, cInfFile& file)
     archive.WriteNamed(context, world, cString());
 }
 
-void ReadWorld(cInfFile& file)
+// The items the world read holds.
+int32_t ReadWorld(cInfFile& file)
 {
     cInfArchive archive;
     cInfArchiveContext context{&archive, file.GetRoot().GetSection(0), cInfArchiveContext::kReading};
-    delete archive.ReadRoot(context);
+    cObject* root = archive.ReadRoot(context);
+    const auto* world = dynamic_cast<const cArcBenchWorld*>(root);
+    const int32_t items = world != nullptr ? world->GetCount() : 0;
+    delete root;
+    return items;
 }
 
 const cString& Form(bool binary)
@@ -185,40 +192,44 @@ const cString& Form(bool binary)
 void WriteTree(benchmark::State& state)
 {
     const std::unique_ptr<cArcBenchWorld> world = MakeWorld();
+    int64_t sections = 0;
     for (auto _ : state)
     {
         cInfFile file;
         WriteWorld(world.get(), file);
-        benchmark::DoNotOptimize(file.GetRoot().GetSectionCount());
+        sections += file.GetRoot().GetSectionCount();
     }
     state.SetItemsProcessed(state.iterations() * kObjectCount);
+    ReportWork(state, "sections written", double(sections));
 }
 
 void WriteForm(benchmark::State& state, bool binary)
 {
     const std::unique_ptr<cArcBenchWorld> world = MakeWorld();
+    int64_t bytes = 0;
     for (auto _ : state)
     {
         cInfFile file;
         WriteWorld(world.get(), file);
         const cString form = binary ? file.WriteBinary() : file.WriteText();
-        benchmark::DoNotOptimize(form.GetLength());
+        bytes += form.GetLength();
     }
     state.SetItemsProcessed(state.iterations() * kObjectCount);
+    ReportWork(state, "bytes written", double(bytes));
 }
 
 // Loading the form into a tree, with or without reading the objects from it.
 void ReadForm(benchmark::State& state, bool binary, bool objects)
 {
     const cString& form = Form(binary);
+    int64_t read = 0;
     for (auto _ : state)
     {
         cInfFile file("Bench.inf", form);
-        if (objects)
-            ReadWorld(file);
-        benchmark::DoNotOptimize(file.GetRoot().GetSectionCount());
+        read += objects ? ReadWorld(file) : file.GetRoot().GetSectionCount();
     }
     state.SetItemsProcessed(state.iterations() * kObjectCount);
+    ReportWork(state, objects ? "objects read" : "sections read", double(read));
 }
 
 void WriteText(benchmark::State& state) { WriteForm(state, false); }

@@ -80,12 +80,14 @@ BENCHMARK(PlainReadBinary)->Unit(benchmark::kMillisecond);
 void TextLoad(benchmark::State& state)
 {
     const int64_t size = Prepare();
+    int64_t sections = 0;
     for (auto _ : state)
     {
         cInfFile file(kTextName);
-        benchmark::DoNotOptimize(file.GetRoot().GetSectionCount());
+        sections += file.GetRoot().GetSectionCount();
     }
     state.SetBytesProcessed(state.iterations() * size);
+    ReportWork(state, "root_sections", double(sections) / double(state.iterations()));
 }
 BENCHMARK(TextLoad)->Unit(benchmark::kMillisecond);
 
@@ -165,11 +167,13 @@ BENCHMARK(BinaryLoadAndVisitViews)->Unit(benchmark::kMillisecond);
 void MacroDoubling(benchmark::State& state)
 {
     const cString content("#define X X,X\r\nv = X\r\n");
+    int64_t entries = 0;
     for (auto _ : state)
     {
         cInfFile file("Doubling.inf", content);
-        benchmark::DoNotOptimize(file.GetRoot().GetEntryCount());
+        entries += file.GetRoot().GetEntryCount();
     }
+    ReportWork(state, "entries", double(entries));
 }
 BENCHMARK(MacroDoubling)->Unit(benchmark::kMillisecond);
 
@@ -179,12 +183,14 @@ void LongEntry(benchmark::State& state)
     for (int64_t i = 1; i < state.range(0); ++i)
         text += ",X";
     const cString content(text.data(), int32_t(text.size()));
+    int64_t entries = 0;
     for (auto _ : state)
     {
         cInfFile file("Long.inf", content);
-        benchmark::DoNotOptimize(file.GetRoot().GetEntryCount());
+        entries += file.GetRoot().GetEntryCount();
     }
     state.SetBytesProcessed(state.iterations() * int64_t(text.size()));
+    ReportWork(state, "entries", double(entries));
 }
 BENCHMARK(LongEntry)->Arg(cInfFile::kMaxEntryValues / 4)->Arg(cInfFile::kMaxEntryValues)->Unit(benchmark::kMillisecond);
 
@@ -192,16 +198,19 @@ BENCHMARK(LongEntry)->Arg(cInfFile::kMaxEntryValues / 4)->Arg(cInfFile::kMaxEntr
 void TreeDestroy(benchmark::State& state, const char* name, bool visit = false)
 {
     const int64_t size = Prepare();
+    int64_t freed = 0;
     for (auto _ : state)
     {
         state.PauseTiming();
         auto* file = new cInfFile(name);
         if (visit)
             benchmark::DoNotOptimize(Visit(file->GetRoot()));
+        freed += file->GetRoot().GetSectionCount();
         state.ResumeTiming();
         delete file;
     }
     state.SetBytesProcessed(state.iterations() * size);
+    ReportWork(state, "root_sections freed", double(freed));
 }
 void TextTreeDestroy(benchmark::State& state) { TreeDestroy(state, kTextName); }
 void BinaryTreeDestroy(benchmark::State& state) { TreeDestroy(state, kBinaryName); }

@@ -2,6 +2,8 @@
 // std::function callbacks doing the same calls.
 #include <benchmark/benchmark.h>
 
+#include "TestSupport/BenchWork.h"
+
 #include <functional>
 #include <memory>
 #include <vector>
@@ -17,6 +19,15 @@ public:
     int64_t Count = 0;
 };
 
+// The messages the receivers took in (each counts its message's number).
+int64_t Received(const std::vector<std::unique_ptr<cCounter>>& receivers)
+{
+    int64_t sum = 0;
+    for (const auto& receiver : receivers)
+        sum += receiver->Count;
+    return sum;
+}
+
 void BM_RouterDispatch(benchmark::State& state)
 {
     cMessageRouter router;
@@ -30,7 +41,7 @@ void BM_RouterDispatch(benchmark::State& state)
     }
     for (auto _ : state)
         router.Dispatch(&sender, 7, 1);
-    benchmark::DoNotOptimize(receivers.front()->Count);
+    ReportWork(state, "messages received", double(Received(receivers)));
     state.SetItemsProcessed(state.iterations() * state.range(0));
     receivers.clear(); // before the router, as in the program: the records die with their receivers
 }
@@ -51,7 +62,7 @@ void BM_RouterDispatchBesideOtherClasses(benchmark::State& state)
     }
     for (auto _ : state)
         router.Dispatch(&sender, 7, 1);
-    benchmark::DoNotOptimize(receivers.front()->Count);
+    ReportWork(state, "messages received", double(Received(receivers)));
     receivers.clear();
 }
 BENCHMARK(BM_RouterDispatchBesideOtherClasses);
@@ -73,7 +84,7 @@ void BM_StdFunctionLoop(benchmark::State& state)
         for (const auto& callback : callbacks)
             callback(&message);
     }
-    benchmark::DoNotOptimize(receivers.front()->Count);
+    ReportWork(state, "messages received", double(Received(receivers)));
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_StdFunctionLoop)->Arg(1)->Arg(10)->Arg(1000);

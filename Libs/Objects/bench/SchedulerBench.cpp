@@ -3,6 +3,8 @@
 // time in a vector that is scanned each frame, calling due timers through std::function.
 #include <benchmark/benchmark.h>
 
+#include "TestSupport/BenchWork.h"
+
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -42,7 +44,7 @@ int64_t CountCalls(const std::vector<cBenchUnit>& units)
 
 void ReportCalls(benchmark::State& state, int64_t calls)
 {
-    state.counters["calls/frame"] = double(calls) / double(state.iterations());
+    ReportWork(state, "calls/frame", double(calls) / double(state.iterations()));
     state.SetItemsProcessed(state.iterations());
 }
 

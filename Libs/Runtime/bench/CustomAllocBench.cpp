@@ -5,6 +5,8 @@
 // threaded paths in every run, so neither side gets a single-threaded shortcut the other ran without.
 #include <benchmark/benchmark.h>
 
+#include "TestSupport/BenchWork.h"
+
 #include <array>
 #include <cstdint>
 #include <cstdlib>
@@ -51,12 +53,14 @@ void Churn(benchmark::State& state, Allocate allocate, Free free)
     std::array<void*, kLiveBlocks> ring{};
     uint32_t seed = 12345u + uint32_t(state.thread_index());
     size_t next = 0;
+    int64_t given = 0;
     for (auto _ : state)
     {
         free(ring[next]);
         const uint32_t size = NextSize(seed);
         auto* block = static_cast<char*>(allocate(size));
         block[0] = char(size);
+        given += block != nullptr ? 1 : 0;
         ring[next] = block;
         next = (next + 1) % kLiveBlocks;
         benchmark::DoNotOptimize(block);
@@ -64,6 +68,7 @@ void Churn(benchmark::State& state, Allocate allocate, Free free)
     for (void* block : ring)
         free(block);
     state.SetItemsProcessed(state.iterations());
+    ReportWork(state, "blocks given", double(given));
 }
 
 void PooledChurn(benchmark::State& state)

@@ -2,6 +2,8 @@
 // chunk, which must stay linear in the string's length (the fitted complexity says so).
 #include <benchmark/benchmark.h>
 
+#include "TestSupport/BenchWork.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -27,12 +29,15 @@ void ReadStringUnterminated(benchmark::State& state)
         cFile file(name.c_str(), cFile::kAccessWrite);
         file.Write(bytes.data(), int32_t(bytes.size()));
     }
+    int64_t read = 0;
     for (auto _ : state)
     {
         cFile file(name.c_str(), cFile::kAccessRead);
         benchmark::DoNotOptimize(file.ReadString().GetLength());
+        read += file.GetPosition();
     }
     state.SetComplexityN(state.range(0));
+    ReportWork(state, "bytes read", double(read));
 }
 BENCHMARK(ReadStringUnterminated)
     ->Arg(1536 << 10)

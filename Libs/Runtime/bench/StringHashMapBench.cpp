@@ -3,6 +3,8 @@
 // program uses), so long buckets show at the larger key counts.
 #include <benchmark/benchmark.h>
 
+#include "TestSupport/BenchWork.h"
+
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -32,27 +34,31 @@ std::vector<cString> ToCStrings(const std::vector<std::string>& keys)
 void BM_StringHashMapInsert(benchmark::State& state)
 {
     const std::vector<cString> keys = ToCStrings(MakeKeys(state.range(0)));
+    int64_t inserted = 0;
     for (auto _ : state)
     {
         tStringHashMap<> map(uint32_t(state.range(1)));
         for (size_t i = 0; i < keys.size(); ++i)
             map.Insert(keys[i], i);
-        benchmark::DoNotOptimize(map.GetCount());
+        inserted += int64_t(map.GetCount());
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
+    ReportWork(state, "keys inserted", double(inserted));
 }
 
 void BM_UnorderedMapInsert(benchmark::State& state)
 {
     const std::vector<std::string> keys = MakeKeys(state.range(0));
+    int64_t inserted = 0;
     for (auto _ : state)
     {
         std::unordered_map<std::string, uintptr_t> map;
         for (size_t i = 0; i < keys.size(); ++i)
             map.emplace(keys[i], i);
-        benchmark::DoNotOptimize(map.size());
+        inserted += int64_t(map.size());
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
+    ReportWork(state, "keys inserted", double(inserted));
 }
 
 void BM_StringHashMapFind(benchmark::State& state)
@@ -63,14 +69,17 @@ void BM_StringHashMapFind(benchmark::State& state)
         map.Insert(keys[i], i + 1);
     // Lookups with keys of their own buffers, as callers with a freshly built name make them.
     const std::vector<cString> probes = ToCStrings(MakeKeys(state.range(0)));
+    double found = 0.0;
     for (auto _ : state)
     {
         uintptr_t sum = 0;
         for (const cString& key : probes)
             sum += map.Find(key);
         benchmark::DoNotOptimize(sum);
+        found += double(sum);
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
+    ReportWork(state, "values found", found);
 }
 
 void BM_UnorderedMapFind(benchmark::State& state)
@@ -80,14 +89,17 @@ void BM_UnorderedMapFind(benchmark::State& state)
     for (size_t i = 0; i < keys.size(); ++i)
         map.emplace(keys[i], i + 1);
     const std::vector<std::string> probes = MakeKeys(state.range(0));
+    double found = 0.0;
     for (auto _ : state)
     {
         uintptr_t sum = 0;
         for (const std::string& key : probes)
             sum += map.find(key)->second;
         benchmark::DoNotOptimize(sum);
+        found += double(sum);
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
+    ReportWork(state, "values found", found);
 }
 
 void MapSizes(benchmark::internal::Benchmark* bench)

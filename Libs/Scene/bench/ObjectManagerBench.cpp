@@ -2,6 +2,8 @@
 // doing the same work: a name map of normalised texture names and an address map of every object.
 #include <benchmark/benchmark.h>
 
+#include "TestSupport/BenchWork.h"
+
 #include <algorithm>
 #include <string>
 #include <unordered_map>
@@ -81,14 +83,17 @@ void ManagerRegisterUnregister(benchmark::State& state, bool textures)
 {
     cTObjectManager& manager = StartedManager();
     Objects objects(int32_t(state.range(0)), textures);
+    int64_t registered = 0;
     for (auto _ : state)
     {
         for (const tRefPtr<cTObject>& object : objects.held)
             manager.Register(object.Get());
+        registered += manager.GetObjectCount();
         for (const tRefPtr<cTObject>& object : objects.held)
             manager.Unregister(object.Get());
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
+    ReportWork(state, "registered", double(registered));
 }
 
 void StdRegisterUnregister(benchmark::State& state, bool textures)
@@ -96,6 +101,7 @@ void StdRegisterUnregister(benchmark::State& state, bool textures)
     Objects objects(int32_t(state.range(0)), textures);
     std::unordered_map<std::string, cTObject*> names;
     std::unordered_map<const cTObject*, cTObject*> addresses;
+    int64_t registered = 0;
     for (auto _ : state)
     {
         for (const tRefPtr<cTObject>& object : objects.held)
@@ -104,6 +110,7 @@ void StdRegisterUnregister(benchmark::State& state, bool textures)
                 names.emplace(NormalizedStd(object->GetName().GetText()), object.Get());
             addresses.emplace(object.Get(), object.Get());
         }
+        registered += int64_t(addresses.size());
         for (const tRefPtr<cTObject>& object : objects.held)
         {
             if (textures)
@@ -112,6 +119,7 @@ void StdRegisterUnregister(benchmark::State& state, bool textures)
         }
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
+    ReportWork(state, "registered", double(registered));
 }
 
 void BM_ManagerRegisterUnregisterTextures(benchmark::State& state) { ManagerRegisterUnregister(state, true); }
@@ -141,11 +149,17 @@ void BM_ManagerFindTexture(benchmark::State& state)
         manager.Register(object.Get());
     const std::vector<cString> names = LookupNames(count);
     const cClassDescriptor* textureClass = cBenchTexture::GetClassDescriptor();
+    int64_t found = 0;
     for (auto _ : state)
     {
         for (const cString& name : names)
-            benchmark::DoNotOptimize(manager.Find(textureClass, name).Get());
+        {
+            cTObject* object = manager.Find(textureClass, name).Get();
+            benchmark::DoNotOptimize(object);
+            found += object != nullptr ? 1 : 0;
+        }
     }
+    ReportWork(state, "found", double(found));
     for (const tRefPtr<cTObject>& object : objects.held)
         manager.Unregister(object.Get());
     state.SetItemsProcessed(state.iterations() * count);
@@ -159,6 +173,7 @@ void BM_StdFindTexture(benchmark::State& state)
     for (const tRefPtr<cTObject>& object : objects.held)
         map.emplace(NormalizedStd(object->GetName().GetText()), object.Get());
     const std::vector<cString> names = LookupNames(count);
+    int64_t hits = 0;
     for (auto _ : state)
     {
         for (const cString& name : names)
@@ -167,8 +182,10 @@ void BM_StdFindTexture(benchmark::State& state)
             // The manager answers a counted reference.
             tRefPtr<cTObject> reference = found != map.end() ? found->second : nullptr;
             benchmark::DoNotOptimize(reference.Get());
+            hits += reference.Get() != nullptr ? 1 : 0;
         }
     }
+    ReportWork(state, "found", double(hits));
     state.SetItemsProcessed(state.iterations() * count);
 }
 

@@ -3,6 +3,8 @@
 // recomputing every world matrix each frame without the cache.
 #include <benchmark/benchmark.h>
 
+#include "TestSupport/BenchWork.h"
+
 #include <vector>
 
 #include "Libs/Objects/ClassRegistration.h"
@@ -74,6 +76,12 @@ struct tForest
     }
 };
 
+// The matrices asked for, when the answers were read (their sum is a number).
+double Asked(const benchmark::State& state, const tForest& forest, double sum)
+{
+    return sum == sum ? double(state.iterations()) * double(forest.all.size()) : 0.0;
+}
+
 tForest& Forest()
 {
     static tForest forest;
@@ -84,9 +92,11 @@ void BM_WorldMatricesAllClean(benchmark::State& state)
 {
     tForest& forest = Forest();
     forest.AskAll();
+    double sum = 0.0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(forest.AskAll());
+        benchmark::DoNotOptimize(sum += forest.AskAll());
     state.SetItemsProcessed(state.iterations() * int64_t(forest.all.size()));
+    ReportWork(state, "matrices asked", Asked(state, forest, sum));
 }
 BENCHMARK(BM_WorldMatricesAllClean);
 
@@ -94,12 +104,14 @@ void BM_WorldMatricesAfterMovingOneRoot(benchmark::State& state)
 {
     tForest& forest = Forest();
     float x = 0.0f;
+    double sum = 0.0;
     for (auto _ : state)
     {
         forest.roots[0]->SetLocalMatrix(Offset(x += 1.0f, 0.0f, 0.0f));
-        benchmark::DoNotOptimize(forest.AskAll());
+        benchmark::DoNotOptimize(sum += forest.AskAll());
     }
     state.SetItemsProcessed(state.iterations() * int64_t(forest.all.size()));
+    ReportWork(state, "matrices asked", Asked(state, forest, sum));
 }
 BENCHMARK(BM_WorldMatricesAfterMovingOneRoot);
 
@@ -108,6 +120,7 @@ void BM_WorldMatricesRecomputedEveryFrame(benchmark::State& state)
 {
     tForest& forest = Forest();
     std::vector<tMatrix4> worlds(forest.all.size());
+    int64_t made = 0;
     for (auto _ : state)
     {
         size_t i = 0;
@@ -124,8 +137,10 @@ void BM_WorldMatricesRecomputedEveryFrame(benchmark::State& state)
         }
         benchmark::DoNotOptimize(worlds.data());
         benchmark::ClobberMemory();
+        made += int64_t(i);
     }
     state.SetItemsProcessed(state.iterations() * int64_t(forest.all.size()));
+    ReportWork(state, "matrices made", double(made));
 }
 BENCHMARK(BM_WorldMatricesRecomputedEveryFrame);
 } // namespace

@@ -2,10 +2,8 @@
 // 3 ms at 1024, no heap object made by a warmed pass), beside std::stable_sort of the same candidates by
 // distance, the well-known way to order them (comparison only: the pass keeps its exchange sort, whose
 // order of equal keys the voices rely on). And the mixer: 32 voices for one second of stereo output with
-// rate and pan, beside a plain loop summing 32 int16 buffers (goals: within 3 times of it, and at least 100
-// times faster than real time). On an optimised build of one machine: the pass 0.06 ms at 256 and 0.9 ms at
-// 1024 voices with no heap object; the mixer 350 times real time, 8 times the plain loop, which the
-// compiler vectorises and which neither interpolates nor pans.
+// rate and pan, beside a plain loop that mixes the same 32 voices with the same gains and linear
+// interpolation (goals: within 3 times of it, and at least 100 times faster than real time).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -22,6 +20,10 @@
 #include "Platform/System/FileSystem.h"
 #include "Platform/System/TemporaryDirectory.h"
 #include "TestSupport/BenchHeapCount.h"
+#include "TestSupport/BenchWork.h"
+
+#include <cstdlib>
+#include <cstring>
 
 namespace
 {
@@ -75,7 +77,7 @@ void BM_ManagementPass(benchmark::State& state)
         ++passes;
     }
     state.counters["heap_objects_per_pass"] = double(GetBenchHeapObjects() - heapBefore) / double(passes);
-    state.counters["voices"] = double(system.GetVoiceCount());
+    ReportWork(state, "voices", double(system.GetVoiceCount()));
     system.StopAll(true);
     system.Shutdown();
     voices.clear();
@@ -98,17 +100,34 @@ void BM_StableSortOfCandidates(benchmark::State& state)
         source.push_back({nullptr, Distance(i) * Distance(i), false});
     std::vector<cCandidate> candidates;
     candidates.reserve(source.size());
+    int64_t sorted = 0;
     for (auto _ : state)
     {
         candidates = source;
         std::stable_sort(candidates.begin(), candidates.end(),
                          [](const cCandidate& a, const cCandidate& b) { return a.DistanceKey < b.DistanceKey; });
         benchmark::DoNotOptimize(candidates.data());
+        sorted += candidates.front().DistanceKey <= candidates.back().DistanceKey ? int64_t(candidates.size()) : 0;
     }
+    ReportWork(state, "candidates in order", double(sorted));
 }
 BENCHMARK(BM_StableSortOfCandidates)->Arg(64)->Arg(256)->Arg(1024)->Unit(benchmark::kMicrosecond);
 
 constexpr int32_t kVoices = 32;
+
+// The voices' volume, pan and rate, shared by the mixer and its baseline.
+constexpr float kVolume = 0.8f;
+float PanOf(int32_t voice) { return float(voice % 5 - 2) * 0.4f; }
+int32_t RateOf(int32_t voice) { return kRate - 700 + 50 * voice; }
+
+// The sum of the magnitudes mixed: above zero when sound came out.
+double Loudness(const std::vector<int16_t>& out)
+{
+    double sum = 0.0;
+    for (int16_t sample : out)
+        sum += std::abs(int32_t(sample));
+    return sum;
+}
 
 std::vector<std::vector<uint8_t>>& Images()
 {
@@ -135,7 +154,7 @@ void BM_MixerThirtyTwoVoicesOneSecond(benchmark::State& state)
             std::string error;
             Platform::ParseWav(Images()[size_t(i)].data(), Images()[size_t(i)].size(), sound, error);
             mixer.Start(Platform::MakePcmSource(sound), 0,
-                        {.Volume = 0.8f, .Pan = float(i % 5 - 2) * 0.4f, .Loops = 0, .Rate = kRate - 700 + 50 * i});
+                        {.Volume = kVolume, .Pan = PanOf(i), .Loops = 0, .Rate = RateOf(i)});
         }
         state.ResumeTiming();
         for (int32_t block = 0; block < kRate / 1050; ++block)
@@ -145,27 +164,52 @@ void BM_MixerThirtyTwoVoicesOneSecond(benchmark::State& state)
     }
     // Seconds of sound mixed per second of time: the real-time factor.
     state.counters["real_time_factor"] = benchmark::Counter(double(frames) / kRate, benchmark::Counter::kIsRate);
+    ReportWork(state, "loudness", Loudness(out));
 }
 BENCHMARK(BM_MixerThirtyTwoVoicesOneSecond)->Unit(benchmark::kMillisecond);
 
-void BM_PlainInt16SumThirtyTwoBuffers(benchmark::State& state)
+// The same voices mixed the plain way: each one's samples read at its rate with linear interpolation
+// (32.32 fixed point), scaled by its left and right gains from volume and pan, summed, then clipped.
+void BM_PlainMixOfThirtyTwoVoices(benchmark::State& state)
 {
-    std::vector<std::vector<int16_t>> buffers(kVoices, std::vector<int16_t>(size_t(kRate) * 2));
+    std::vector<std::vector<int16_t>> samples;
     for (int32_t i = 0; i < kVoices; ++i)
-        for (size_t f = 0; f < buffers[size_t(i)].size(); ++f)
-            buffers[size_t(i)][f] = int16_t((f * size_t(i + 3)) % 1000);
+    {
+        Platform::PcmSound sound;
+        std::string error;
+        Platform::ParseWav(Images()[size_t(i)].data(), Images()[size_t(i)].size(), sound, error);
+        std::vector<int16_t> frames(size_t(sound.Frames));
+        std::memcpy(frames.data(), sound.Data, frames.size() * sizeof(int16_t)); // mono, 16 bits
+        samples.push_back(std::move(frames));
+    }
+    const auto gain = [](float value) { return int32_t(std::clamp(value, 0.0f, 1.0f) * 32768.0f + 0.5f); };
     std::vector<int32_t> sum(size_t(kRate) * 2);
     std::vector<int16_t> out(size_t(kRate) * 2);
     for (auto _ : state)
     {
         std::fill(sum.begin(), sum.end(), 0);
-        for (const auto& buffer : buffers)
-            for (size_t f = 0; f < buffer.size(); ++f)
-                sum[f] += buffer[f];
+        for (int32_t v = 0; v < kVoices; ++v)
+        {
+            const std::vector<int16_t>& frames = samples[size_t(v)];
+            const float pan = PanOf(v);
+            const int32_t left = gain(kVolume * std::min(1.0f, 1.0f - pan));
+            const int32_t right = gain(kVolume * std::min(1.0f, 1.0f + pan));
+            const uint64_t step = (uint64_t(RateOf(v)) << 32) / uint64_t(kRate);
+            uint64_t position = 0;
+            for (size_t f = 0; f < size_t(kRate) && (position >> 32) + 1 < frames.size(); ++f, position += step)
+            {
+                const size_t at = size_t(position >> 32);
+                const int32_t t = int32_t((position >> 17) & 0x7fff);
+                const int32_t sample = frames[at] + (((frames[at + 1] - frames[at]) * t) >> 15);
+                sum[2 * f] += (sample * left) >> 15;
+                sum[2 * f + 1] += (sample * right) >> 15;
+            }
+        }
         for (size_t f = 0; f < sum.size(); ++f)
             out[f] = int16_t(std::clamp(sum[f], -32768, 32767));
         benchmark::DoNotOptimize(out.data());
     }
+    ReportWork(state, "loudness", Loudness(out));
 }
-BENCHMARK(BM_PlainInt16SumThirtyTwoBuffers)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainMixOfThirtyTwoVoices)->Unit(benchmark::kMillisecond);
 } // namespace

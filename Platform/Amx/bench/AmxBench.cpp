@@ -1,7 +1,9 @@
 // The script machine beside Lua 5.4, the usual embedded interpreter, on the same work: an integer loop,
-// a float loop (floats are natives in this machine's language, plain operators in Lua), a million
-// native calls and the load of a 64 KB program. Each pair reports items per second; the machine's runs
-// also report instructions per second and the heap objects one run makes (none are wanted).
+// an integer loop with a branch, a float loop (floats are natives in this machine's language, plain
+// operators in Lua), a million native calls, recursive fib(25), and the load of a 64 KB program (an image
+// the assembler made beside a chunk Lua compiled beforehand: both loads read code ready to run). Each pair
+// reports items per second and its result; the machine's runs also report budget units per second and the
+// heap objects one run makes (none are wanted).
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -11,6 +13,7 @@
 #include "Platform/Amx/Assembler.h"
 #include "Platform/Amx/FloatNatives.h"
 #include "TestSupport/BenchHeapCount.h"
+#include "TestSupport/BenchWork.h"
 
 #ifndef QV_AMX_BENCH_NO_LUA
 extern "C"
@@ -34,7 +37,9 @@ const char* const kProgram = R"(
 .public intloop
 .public floatloop
 .public calls
-.stack 256
+.public branchloop
+.public fib
+.stack 4096
 ; s = (s + i * 3) & 0xFFFFFF for i = n .. 1
 intloop:
     proc
@@ -94,6 +99,55 @@ cloop:
     load.s.pri -4
     stack 8
     retn
+;
+; s = ((i & 1) ? s + i : s ^ i) & 0xFFFFFF for i = n .. 1
+branchloop:
+    proc
+    push.c 0
+    push.s 12
+bloop:
+    load.s.pri -8
+    const.alt 1
+    and
+    jzer beven
+    load.s.pri -4
+    load.s.alt -8
+    add
+    jump bnext
+beven:
+    load.s.pri -4
+    load.s.alt -8
+    xor
+bnext:
+    const.alt 0xFFFFFF
+    and
+    stor.s.pri -4
+    dec.s -8
+    load.s.pri -8
+    jnz bloop
+    load.s.pri -4
+    stack 8
+    retn
+; fib(n) = n < 2 ? n : fib(n - 1) + fib(n - 2)
+fib:
+    proc
+    load.s.pri 12
+    const.alt 2
+    jsless fibsmall
+    add.c -1
+    push.pri
+    push.c 4
+    call fib
+    push.pri
+    load.s.pri 12
+    add.c -2
+    push.pri
+    push.c 4
+    call fib
+    pop.alt
+    add
+fibsmall:
+    retn
 )";
 
 Cell Add1(Machine&, const Cell* params)
@@ -115,7 +169,7 @@ struct Loaded
     bool ok = false;
 };
 
-void RunPublic(benchmark::State& state, const char* name)
+void RunPublic(benchmark::State& state, const char* name, Cell argument = Cell(kIterations))
 {
     Loaded loaded;
     int32_t index = -1;
@@ -124,7 +178,7 @@ void RunPublic(benchmark::State& state, const char* name)
         state.SkipWithError("the program did not load");
         return;
     }
-    const Cell arguments[] = {Cell(kIterations)};
+    const Cell arguments[] = {argument};
     Cell result = 0;
     uint64_t instructions = 0;
     int64_t heap = 0;
@@ -137,10 +191,10 @@ void RunPublic(benchmark::State& state, const char* name)
         instructions += loaded.machine.GetInstructionsRun();
         benchmark::DoNotOptimize(result);
     }
-    state.SetItemsProcessed(int64_t(state.iterations()) * kIterations);
-    state.counters["instructions/s"] = benchmark::Counter(double(instructions), benchmark::Counter::kIsRate);
+    state.SetItemsProcessed(int64_t(state.iterations()) * argument);
+    state.counters["budget units/s"] = benchmark::Counter(double(instructions), benchmark::Counter::kIsRate);
     state.counters["heap objects/run"] = benchmark::Counter(double(heap), benchmark::Counter::kAvgIterations);
-    state.counters["result"] = double(result);
+    ReportWork(state, "result", double(result));
 }
 
 void AmxIntegerLoop(benchmark::State& state)
@@ -155,7 +209,18 @@ void AmxNativeCalls(benchmark::State& state)
 {
     RunPublic(state, "calls");
 }
+void AmxBranchLoop(benchmark::State& state)
+{
+    RunPublic(state, "branchloop");
+}
+constexpr int32_t kFibArgument = 25;
+void AmxFib(benchmark::State& state)
+{
+    RunPublic(state, "fib", kFibArgument);
+}
 BENCHMARK(AmxIntegerLoop)->Unit(benchmark::kMillisecond);
+BENCHMARK(AmxBranchLoop)->Unit(benchmark::kMillisecond);
+BENCHMARK(AmxFib)->Unit(benchmark::kMillisecond);
 BENCHMARK(AmxFloatLoop)->Unit(benchmark::kMillisecond);
 BENCHMARK(AmxNativeCalls)->Unit(benchmark::kMillisecond);
 
@@ -173,15 +238,17 @@ std::vector<uint8_t> LargeImage()
 void AmxLoad64K(benchmark::State& state)
 {
     const std::vector<uint8_t> image = LargeImage();
+    int64_t publics = 0;
     for (auto _ : state)
     {
         Machine machine;
         if (machine.Init(image) != Error::None)
             state.SkipWithError("the program did not load");
-        benchmark::DoNotOptimize(machine.NumPublics());
+        publics += machine.NumPublics();
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(image.size()));
     state.counters["image bytes"] = double(image.size());
+    ReportWork(state, "publics found", double(publics));
 }
 BENCHMARK(AmxLoad64K)->Unit(benchmark::kMicrosecond);
 
@@ -202,6 +269,18 @@ function calls(n)
   for i = n, 1, -1 do x = add1(x) end
   return x
 end
+function branchloop(n)
+  local s = 0
+  for i = n, 1, -1 do
+    if (i & 1) ~= 0 then s = s + i else s = s ~ i end
+    s = s & 0xFFFFFF
+  end
+  return s
+end
+function fib(n)
+  if n < 2 then return n end
+  return fib(n - 1) + fib(n - 2)
+end
 )";
 
 int LuaAdd1(lua_State* lua)
@@ -210,7 +289,7 @@ int LuaAdd1(lua_State* lua)
     return 1;
 }
 
-void RunLua(benchmark::State& state, const char* name)
+void RunLua(benchmark::State& state, const char* name, int64_t argument = kIterations)
 {
     lua_State* lua = luaL_newstate();
     luaL_openlibs(lua);
@@ -225,14 +304,14 @@ void RunLua(benchmark::State& state, const char* name)
     for (auto _ : state)
     {
         lua_getglobal(lua, name);
-        lua_pushinteger(lua, kIterations);
+        lua_pushinteger(lua, argument);
         if (lua_pcall(lua, 1, 1, 0) != LUA_OK)
             state.SkipWithError("the Lua run failed");
         result = lua_tonumber(lua, -1);
         lua_pop(lua, 1);
     }
-    state.SetItemsProcessed(int64_t(state.iterations()) * kIterations);
-    state.counters["result"] = result;
+    state.SetItemsProcessed(int64_t(state.iterations()) * argument);
+    ReportWork(state, "result", result);
     lua_close(lua);
 }
 
@@ -248,11 +327,28 @@ void LuaNativeCalls(benchmark::State& state)
 {
     RunLua(state, "calls");
 }
+void LuaBranchLoop(benchmark::State& state)
+{
+    RunLua(state, "branchloop");
+}
+void LuaFib(benchmark::State& state)
+{
+    RunLua(state, "fib", kFibArgument);
+}
 BENCHMARK(LuaIntegerLoop)->Unit(benchmark::kMillisecond);
+BENCHMARK(LuaBranchLoop)->Unit(benchmark::kMillisecond);
+BENCHMARK(LuaFib)->Unit(benchmark::kMillisecond);
 BENCHMARK(LuaFloatLoop)->Unit(benchmark::kMillisecond);
 BENCHMARK(LuaNativeCalls)->Unit(benchmark::kMillisecond);
 
-// Lua's load of a 64 KB chunk of the same shape: statements of a constant store and an add.
+int DumpWriter(lua_State*, const void* data, size_t size, void* into)
+{
+    static_cast<std::string*>(into)->append(static_cast<const char*>(data), size);
+    return 0;
+}
+
+// Lua's load of a 64 KB chunk of the same shape (statements of a constant store and an add), compiled to
+// bytecode beforehand: the load reads code ready to run, as the machine's does.
 void LuaLoad64K(benchmark::State& state)
 {
     std::string source = "local buffer = {}\nlocal function main()\n local x\n";
@@ -260,13 +356,26 @@ void LuaLoad64K(benchmark::State& state)
         source += " x = " + std::to_string(source.size()) + " buffer[1] = x x = x + 1\n";
     source += "end\n";
     lua_State* lua = luaL_newstate();
+    std::string bytecode;
+    if (luaL_loadbuffer(lua, source.data(), source.size(), "chunk") != LUA_OK ||
+        lua_dump(lua, &DumpWriter, &bytecode, 0) != 0)
+    {
+        state.SkipWithError("the Lua chunk did not compile");
+        lua_close(lua);
+        return;
+    }
+    lua_pop(lua, 1);
+    int64_t loaded = 0;
     for (auto _ : state)
     {
-        if (luaL_loadbuffer(lua, source.data(), source.size(), "chunk") != LUA_OK)
+        if (luaL_loadbufferx(lua, bytecode.data(), bytecode.size(), "chunk", "b") != LUA_OK)
             state.SkipWithError("the Lua chunk did not load");
+        loaded += lua_isfunction(lua, -1) ? 1 : 0;
         lua_pop(lua, 1);
     }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(source.size()));
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytecode.size()));
+    state.counters["image bytes"] = double(bytecode.size());
+    ReportWork(state, "chunks loaded", double(loaded));
     lua_close(lua);
 }
 BENCHMARK(LuaLoad64K)->Unit(benchmark::kMicrosecond);

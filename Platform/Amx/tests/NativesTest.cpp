@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Platform/Amx/CoreNatives.h"
@@ -121,6 +122,39 @@ TEST_F(NativeCall, FloatArithmeticRoundingAndParsing)
     for (const Parse& p : parses)
         EXPECT_EQ(Float(Call(f, "floatstr", {Text(p.text, p.packed)})), p.value) << p.text;
     EXPECT_EQ(Float(Call(f, "floatstr", {-4})), 0.0f) << "a bad address reads as an empty text";
+}
+
+// A program's sysreq of floatmul, floatdiv, floatadd and floatsub, which the interpreter does in place,
+// answers as the native called directly, bit for bit (NaN, infinities and signed zeros included); with
+// one or three arguments the call goes to the native.
+TEST_F(NativeCall, FloatArithmeticInAProgramAnswersAsTheNative)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const std::pair<float, float> operands[] = {{1.5f, 4.0f}, {-0.0f, 0.0f}, {1.0f, 0.0f}, {inf, -inf},
+                                                {nan, 2.0f},  {3.0e38f, 10.0f}, {1.0e-45f, 0.5f}};
+    for (const char* name : {"floatmul", "floatdiv", "floatadd", "floatsub"})
+        for (const auto& [a, b] : operands)
+            for (const int32_t count : {1, 2, 3})
+            {
+                SCOPED_TRACE(std::string(name) + " of " + std::to_string(a) + ", " + std::to_string(b) + ", arguments " +
+                             std::to_string(count));
+                std::vector<Cell> arguments = {Bits(a), Bits(b), Bits(7.0f)};
+                arguments.resize(size_t(count));
+                const Cell direct = Call(GetFloatNatives(), name, arguments);
+                std::string body;
+                for (int32_t i = count; i-- > 0;)
+                    body += " push.c " + std::to_string(arguments[size_t(i)]) + "\n";
+                body += " push.c " + std::to_string(4 * count) + "\n sysreq.c " + name + "\n stack " +
+                        std::to_string(4 * (count + 1));
+                Machine program;
+                ASSERT_EQ(AmxTest::Load(program, ".native " + std::string(name) + "\n" + AmxTest::MainWith(body)),
+                          Error::None);
+                ASSERT_EQ(program.Register(GetFloatNatives(), -1), Error::None);
+                Cell result = 0;
+                ASSERT_EQ(program.Exec(result, Machine::kExecMain), Error::None);
+                EXPECT_EQ(result, direct);
+            }
 }
 
 TEST_F(NativeCall, CoreTextAndNumberNatives)

@@ -4,6 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "TestSupport/BenchWork.h"
+
 #include <cstring>
 #include <vector>
 
@@ -13,6 +15,7 @@ inline void RunEmptyFrameBaseline(benchmark::State& state, size_t bytes)
     std::vector<uint8_t> depth(bytes);
     std::vector<uint8_t> front(bytes);
     int value = 0;
+    int64_t presented = 0;
     for (auto _ : state)
     {
         std::memset(target.data(), value++ & 0xFF, bytes);
@@ -20,6 +23,8 @@ inline void RunEmptyFrameBaseline(benchmark::State& state, size_t bytes)
         std::memcpy(front.data(), target.data(), bytes);
         benchmark::DoNotOptimize(front.data());
         benchmark::ClobberMemory();
+        presented += front[bytes - 1] == target[bytes - 1] ? 1 : 0;
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(3 * bytes));
+    ReportWork(state, "frames presented", double(presented));
 }

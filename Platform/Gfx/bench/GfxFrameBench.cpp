@@ -3,6 +3,8 @@
 // copying the back buffer into the front buffer.
 #include <benchmark/benchmark.h>
 
+#include "TestSupport/BenchWork.h"
+
 #include "Platform/Gfx/GfxDevice.h"
 #include "Platform/Gfx/GfxHost.h"
 #include "Platform/Gfx/bench/EmptyFrameBaseline.h"
@@ -35,15 +37,17 @@ void BM_EmptyFrame(benchmark::State& state)
         return;
     }
     uint32_t colour = 0xFF102030u;
+    int64_t presented = 0;
     for (auto _ : state)
     {
         device->BeginScene();
         device->Clear(0, nullptr, kGfxClearTarget | kGfxClearZBuffer | kGfxClearStencil, colour++, 1.0f, 0);
         device->EndScene();
-        device->Present();
+        presented += GfxSucceeded(device->Present()) ? 1 : 0;
         host.ClearCalls();
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(3 * kSurfaceBytes));
+    ReportWork(state, "frames presented", double(presented));
     device->Release();
     system->Release();
 }

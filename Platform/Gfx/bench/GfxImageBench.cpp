@@ -2,6 +2,8 @@
 // Compare the bytes per second of each load with its file's plain read.
 #include <benchmark/benchmark.h>
 
+#include "TestSupport/BenchWork.h"
+
 #include <string>
 #include <vector>
 
@@ -103,12 +105,14 @@ void PlainRead(benchmark::State& state, const std::string& path)
         benchmark::DoNotOptimize(bytes.data());
     }
     state.SetBytesProcessed(total);
+    ReportWork(state, "bytes read", double(total));
 }
 
 void Load(benchmark::State& state, const std::string& path, uint32_t levels)
 {
     std::vector<uint8_t> bytes;
     const int64_t size = ReadFile(path, bytes);
+    int64_t loaded = 0;
     for (auto _ : state)
     {
         GfxTexture* texture = nullptr;
@@ -116,9 +120,13 @@ void Load(benchmark::State& state, const std::string& path, uint32_t levels)
                               GfxImageFilter::Default, nullptr, &texture);
         benchmark::DoNotOptimize(texture);
         if (texture)
+        {
+            ++loaded;
             texture->Release();
+        }
     }
     state.SetBytesProcessed(size * int64_t(state.iterations()));
+    ReportWork(state, "textures loaded", double(loaded));
 }
 
 void BM_PlainReadDds(benchmark::State& state) { PlainRead(state, TheFiles().dds); }
@@ -132,9 +140,11 @@ void Compress(benchmark::State& state, GfxFormat format)
     Files& files = TheFiles();
     GfxTexture* target = nullptr;
     files.device->CreateTexture(kSide, kSide, 1, 0, format, GfxPool::Managed, &target);
+    int64_t converted = 0;
     for (auto _ : state)
-        LoadSurfaceFromSurface(target->Level(0), files.source->Level(0), GfxImageFilter::Default);
+        converted += GfxSucceeded(LoadSurfaceFromSurface(target->Level(0), files.source->Level(0), GfxImageFilter::Default)) ? 1 : 0;
     state.SetBytesProcessed(int64_t(kSide) * kSide * 4 * int64_t(state.iterations()));
+    ReportWork(state, "surfaces converted", double(converted));
     target->Release();
 }
 

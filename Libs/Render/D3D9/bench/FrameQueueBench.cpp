@@ -5,6 +5,8 @@
 // allocations of a frame after the first; whether any queue grew after the first frame (it should not).
 #include <benchmark/benchmark.h>
 
+#include "TestSupport/BenchWork.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -124,6 +126,7 @@ void QueueFrames(benchmark::State& state, bool bypassCaches)
     }
     scene.render->BypassStateCaches(false);
     state.SetItemsProcessed(int64_t(state.iterations()) * items);
+    ReportWork(state, "draw items", double(items));
     state.counters["calls_per_item_cached"] = cached;
     state.counters["calls_per_item_uncached"] = uncached;
     state.counters["uncached_over_cached"] = cached > 0.0 ? uncached / cached : 0.0;
@@ -163,6 +166,15 @@ std::vector<tSortEntry> FrameKeys(int32_t count)
     return keys;
 }
 
+// The keys of a sorted run: all of them when it is in order, none otherwise.
+int64_t InOrder(const std::vector<tSortEntry>& sorted)
+{
+    for (size_t i = 1; i < sorted.size(); ++i)
+        if (sorted[i].key < sorted[i - 1].key)
+            return 0;
+    return int64_t(sorted.size());
+}
+
 void BM_StableSortOfTheSameKeys(benchmark::State& state)
 {
     const std::vector<tSortEntry> keys = FrameKeys(int32_t(state.range(0)));
@@ -174,6 +186,7 @@ void BM_StableSortOfTheSameKeys(benchmark::State& state)
         benchmark::DoNotOptimize(work.data());
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(keys.size()));
+    ReportWork(state, "keys in order", double(InOrder(work)));
 }
 BENCHMARK(BM_StableSortOfTheSameKeys)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
@@ -190,6 +203,7 @@ void BM_RadixSortOfTheSameKeys(benchmark::State& state)
         benchmark::DoNotOptimize(work.data());
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(keys.size()));
+    ReportWork(state, "keys in order", double(InOrder(work)));
 }
 BENCHMARK(BM_RadixSortOfTheSameKeys)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 } // namespace

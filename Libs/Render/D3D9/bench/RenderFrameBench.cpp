@@ -3,6 +3,8 @@
 // surface and copying the back buffer into the front buffer.
 #include <benchmark/benchmark.h>
 
+#include "TestSupport/BenchWork.h"
+
 #include "Libs/Render/D3D9/D3D9Render.h"
 #include "Libs/Render/D3D9/bench/RenderBenchSupport.h"
 #include "Libs/Scene/Viewport.h"
@@ -22,15 +24,18 @@ void BM_RendererEmptyFrame(benchmark::State& state)
         return;
     }
     cTViewport viewport;
+    int64_t presented = 0;
     for (auto _ : state)
     {
         render->BeginFrame();
         render->BeginView(&viewport);
         render->EndView();
         render->EndFrame();
+        presented += bench.Gfx().CountCalls("Present");
         bench.Gfx().ClearCalls();
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(3 * kSurfaceBytes));
+    ReportWork(state, "frames presented", double(presented));
 }
 BENCHMARK(BM_RendererEmptyFrame)->Unit(benchmark::kMicrosecond);
 

@@ -4,6 +4,8 @@
 // allocations a frame makes (scene walk, renderer and back end together) are a counter.
 #include <benchmark/benchmark.h>
 
+#include "TestSupport/BenchWork.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -164,7 +166,7 @@ void SampleSceneFrames(benchmark::State& state, uint32_t features, bool keepFron
         state.counters["allocs_per_frame"] = double(RenderBench::AllocationCount() - before) / frames;
         const Platform::GlStatistics& glAfter = backend->Statistics();
         state.counters["gl_calls_per_frame"] = double(glAfter.glCalls - glBefore.glCalls) / frames;
-        state.counters["draws_per_frame"] = double(glAfter.draws - glBefore.draws) / frames;
+        ReportWork(state, "draws_per_frame", double(glAfter.draws - glBefore.draws) / frames);
         state.counters["texture_uploads_per_frame"] = double(glAfter.textureUploads - glBefore.textureUploads) / frames;
         state.counters["read_backs_per_frame"] = double(glAfter.readBacks - glBefore.readBacks) / frames;
         state.counters["shadow_mode"] = double(render->GetShadowMode());

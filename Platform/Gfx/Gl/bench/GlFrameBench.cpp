@@ -4,6 +4,8 @@
 // frame (every draw should find its program) and the bytes moved each frame.
 #include <benchmark/benchmark.h>
 
+#include "TestSupport/BenchWork.h"
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -104,8 +106,10 @@ class Scene
         return true;
     }
 
-    void Frame(int items)
+    // The draws the device took.
+    int64_t Frame(int items)
     {
+        int64_t drawn = 0;
         device->Clear(0, nullptr, kGfxClearTarget | kGfxClearZBuffer | kGfxClearStencil, 0xFF203040u, 1.0f, 0);
         device->BeginScene();
         device->SetFVF(kFvf);
@@ -120,7 +124,7 @@ class Scene
                 const float y = float(i / 100 % 100) * 0.02f - 1.0f;
                 const float rows[16] = {0.05f, 0, 0, x, 0, 0.05f, 0, y, 0, 0, 0, 0.5f, 0, 0, 0, 1};
                 device->SetVertexShaderConstantF(0, rows, 4);
-                device->DrawPrimitive(GfxPrimitiveType::TriangleList, 0, 2);
+                drawn += GfxSucceeded(device->DrawPrimitive(GfxPrimitiveType::TriangleList, 0, 2)) ? 1 : 0;
                 continue;
             }
             GfxMatrix world;
@@ -129,10 +133,11 @@ class Scene
             world.m[3][1] = float(i / 100 % 100) * 0.15f - 7.5f;
             world.m[3][2] = 10.0f + float(i % 7);
             device->SetTransform(kGfxTransformWorld, world);
-            device->DrawPrimitive(GfxPrimitiveType::TriangleList, 0, 2);
+            drawn += GfxSucceeded(device->DrawPrimitive(GfxPrimitiveType::TriangleList, 0, 2)) ? 1 : 0;
         }
         device->EndScene();
         device->Present();
+        return drawn;
     }
 
     ~Scene()
@@ -173,8 +178,10 @@ void RunFrames(benchmark::State& state, bool openGl, int items, bool shaders = f
     }
     scene.Frame(items); // the first frame makes the programs
     const GlStatistics before = scene.backend ? scene.backend->Statistics() : GlStatistics{};
+    int64_t drawn = 0;
     for (auto _ : state)
-        scene.Frame(items);
+        drawn += scene.Frame(items);
+    ReportWork(state, "draws", double(drawn));
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     if (scene.backend)
     {

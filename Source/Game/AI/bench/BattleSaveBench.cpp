@@ -166,7 +166,7 @@ void Report(benchmark::State& state, double bytes, int32_t depth, const std::vec
     const double records = UnitRecords(written);
     state.counters["entities"] = double(entities);
     state.counters["unit_records"] = records;
-    state.counters["bytes"] = bytes;
+    ReportWork(state, "bytes", bytes);
     state.counters["bytes_per_entity"] = bytes / double(entities);
     // All the bytes over the units (the entities with a unit AI): what a unit costs, the rest of the level
     // included, flat when the save grows linearly with them.

@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "TestSupport/BenchHeapCount.h"
+#include "TestSupport/BenchWork.h"
 
 #include <cstdint>
 #include <vector>
@@ -146,7 +147,7 @@ void MeasureSquads(benchmark::State& state, void (*second)(tSquadArmies&))
         ++seconds;
     }
     state.counters["allocs/second"] = double(GetBenchHeapObjects() - before) / double(seconds);
-    state.counters["members"] = double(armies.squads[0]->GetUnitCount(true) + armies.squads[1]->GetUnitCount(true));
+    ReportWork(state, "members", double(armies.squads[0]->GetUnitCount(true) + armies.squads[1]->GetUnitCount(true)));
 }
 
 void BM_TwoSquadsOf300UpdateAndCheckTriggersForOneSecond(benchmark::State& state) { MeasureSquads(state, &SquadSecond); }

@@ -1,15 +1,18 @@
-// Two computer armies that march into contact and fight, 300 and 1000 a side (ArmiesInContact.h): soldiers
-// with a gun, legs, orders and a unit AI in locked squads of ten, 60 units apart (beyond their reach and
-// sight), whose move tasks send them through each other, each team run by its computer player, in a world
-// with the program's movement service, unit orders and movement grids. Everything runs on its own timers
-// (tactical AI, squads, unit AIs, weapons, orders, path searches, walking); one iteration is one "GameLogic"
-// second of thirty ticks, the time of the ticks alone. Counters: the p99 tick in ms, on the wall clock and
-// in the thread's processor time (what a loaded machine still measures fairly), allocations per tick (of
-// all ticks, of the ticks after the first, and of the last quarter, past the first seconds' filling of
-// the pools), metres walked, shots fired, the fallen, and what the path searches did: paths found,
-// searches started and abandoned, found paths dropped because the way ahead was taken, and searches
-// still open at the end. The baseline is the same armies with the computer
-// players stopped (nobody is sent anywhere), so the ratio shows what marching into a fight adds.
+// Two computer armies that fight while they march through each other, 300 and 1000 a side
+// (ArmiesInContact.h): soldiers with a gun, legs, orders and a unit AI in locked squads of ten, the front
+// ranks 30 units apart (within reach and sight of 40, so the fight starts at once and lasts the run), whose
+// move tasks send them through each other, each team run by its computer player, in a world with the
+// program's movement service, unit orders and movement grids. Everything runs on its own timers (tactical
+// AI, squads, unit AIs, weapons, orders, path searches, walking); one iteration is one "GameLogic" second
+// of thirty ticks, the time of the ticks alone. Ticks from the first shot on are the fight's, those before
+// the march's; both are counted, and the p99 is taken of all ticks and of the fight's alone, on the wall
+// clock and in the thread's processor time (what a loaded machine still measures fairly). Work: shots
+// fired, the fallen, metres walked and paths found. Also allocations per tick (of all ticks, of the ticks
+// after the first, and of the last quarter, past the first seconds' filling of the pools) and what the
+// path searches did: searches started and abandoned, found paths dropped because the way ahead was taken,
+// and searches still open at the end (at 1000 a side the searches' shared budget of steps a tick is what
+// keeps squads waiting for their paths). The baseline is the same armies with the computer players stopped
+// (nobody is sent anywhere, though the front ranks still shoot), so the ratio shows what the march adds.
 #include <benchmark/benchmark.h>
 
 #include "TestSupport/BenchHeapCount.h"
@@ -39,7 +42,7 @@
 namespace
 {
 constexpr int32_t kTicksPerSecond = 30;
-// The march takes some seconds, the fight the rest; at test size the first seconds, in which the first
+// The fight lasts the run; at test size its first seconds, in which the first shots fall and the first
 // paths are found and walked.
 constexpr int64_t kSeconds = 20;
 constexpr int64_t kTestSizeSeconds = 6;
@@ -81,7 +84,7 @@ void RegisterBattleClasses()
     (void)registered;
 }
 
-// Two blocks in ranks of 40, 60 apart across a level of 385, each squad of ten sent 120 at the other side.
+// Two blocks in ranks of 40, 30 apart across a level of 385, each squad of ten sent 120 at the other side.
 std::unique_ptr<tBattle> MakeBattle(int32_t perSide)
 {
     RegisterBattleClasses();
@@ -105,7 +108,7 @@ std::unique_ptr<tBattle> MakeBattle(int32_t perSide)
     battle->base = ArmiesInContact::MakeSoldierBase(10.0f);
     ArmiesInContact::tLayout layout;
     layout.RankLength = 40;
-    layout.Gap = 60.0f;
+    layout.Gap = 30.0f;
     layout.March = 120.0f;
     battle->soldiers = ArmiesInContact::Deploy(*world, *battle->base, perSide, 160.0f, 130.0f, &battle->squads, layout);
     return battle;
@@ -128,8 +131,13 @@ void RunBattle(benchmark::State& state, bool squadAI)
     ArmiesInContact::cTally tally(battle->soldiers);
     std::vector<double> ticks;
     std::vector<double> cpuTicks;
+    std::vector<double> fightTicks;
+    std::vector<double> fightCpuTicks;
+    int64_t marchTicks = 0;
     ticks.reserve(size_t(kRunSeconds * kTicksPerSecond));
     cpuTicks.reserve(ticks.capacity());
+    fightTicks.reserve(ticks.capacity());
+    fightCpuTicks.reserve(ticks.capacity());
     const int64_t before = GetBenchHeapObjects();
     int64_t afterFirstTick = before;
     int64_t lastQuarterStart = before;
@@ -146,6 +154,12 @@ void RunBattle(benchmark::State& state, bool squadAI)
             const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
             tally.AfterTick();
             ticks.push_back(ms);
+            if (tally.Shots > 0) {
+                fightTicks.push_back(ms);
+                fightCpuTicks.push_back(cpuTicks.back());
+            } else {
+                ++marchTicks;
+            }
             if (ticks.size() == 1)
                 afterFirstTick = GetBenchHeapObjects();
             if (ticks.size() == lastQuarterTick)
@@ -161,14 +175,18 @@ void RunBattle(benchmark::State& state, bool squadAI)
     };
     state.counters["p99 tick ms"] = p99(ticks);
     state.counters["p99 tick CPU ms"] = p99(cpuTicks);
+    state.counters["fight ticks"] = double(fightTicks.size());
+    state.counters["march ticks"] = double(marchTicks);
+    state.counters["p99 fight tick ms"] = p99(fightTicks);
+    state.counters["p99 fight tick CPU ms"] = p99(fightCpuTicks);
     state.counters["allocs/tick"] = ticks.empty() ? 0.0 : double(allocations) / double(ticks.size());
     state.counters["allocs/tick after the first"] =
         ticks.size() < 2 ? 0.0 : double(GetBenchHeapObjects() - afterFirstTick) / double(ticks.size() - 1);
     state.counters["allocs/tick last quarter"] =
         ticks.size() <= lastQuarterTick ? 0.0
                                         : double(GetBenchHeapObjects() - lastQuarterStart) / double(ticks.size() - lastQuarterTick);
-    state.counters["fallen"] = double(tally.CountFallen());
-    state.counters["shots"] = double(tally.Shots);
+    ReportWork(state, "shots", double(tally.Shots));
+    ReportWork(state, "fallen", double(tally.CountFallen()));
     if (squadAI) {
         const cMovementManager::tSearchCounts searches = ArmiesInContact::SearchCounts(world);
         ReportWork(state, "metres walked", tally.Metres);

@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include "TestSupport/BenchHeapCount.h"
+#include "TestSupport/BenchWork.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -68,19 +69,23 @@ void TimeRefreshRounds(benchmark::State& state, const std::vector<cUnitCommandEx
     uint64_t rounds = 0;
     uint64_t news = 0;
     uint64_t pooled = 0;
+    uint64_t updated = 0;
     for (auto _ : state)
     {
         const uint64_t newsBefore = GetBenchHeapObjects();
         const uint64_t pooledBefore = GetCustomAllocRequests();
         for (int32_t refresh = 0; refresh < 10; ++refresh)
-            for (cUnitCommandExecutor* executor : executors)
+            for (cUnitCommandExecutor* executor : executors) {
                 executor->UpdateState(kRefresh);
+                ++updated;
+            }
         news += GetBenchHeapObjects() - newsBefore;
         pooled += GetCustomAllocRequests() - pooledBefore;
         rounds += 10;
     }
     state.counters["heap objects per refresh round"] = double(news) / double(rounds);
     state.counters["pooled blocks per refresh round"] = double(pooled) / double(rounds);
+    ReportWork(state, "executor refreshes", double(updated));
 }
 
 void BM_ExecutorsForOneGameLogicSecond(benchmark::State& state)
@@ -257,25 +262,43 @@ void BM_TableDispatch(benchmark::State& state)
     cSTATE_Hauled hauled;
     cCmdUnlink unlink;
     cStateHandlerTable& table = *executor.GetTable();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(table.Dispatch(executor, hauled, unlink));
+    int64_t handled = 0;
+    for (auto _ : state) {
+        const int32_t result = table.Dispatch(executor, hauled, unlink);
+        benchmark::DoNotOptimize(result);
+        handled += result != kResultNotTaken ? 1 : 0;
+    }
+    ReportWork(state, "messages handled", double(handled));
 }
 BENCHMARK(BM_TableDispatch);
 
+// Never inlined, and with an effect of its own (as every handler of the table has): the compiler would
+// otherwise test the type and fold the call away, which the table's handlers, out of its sight, never allow.
 struct cDirectHandler
 {
     virtual ~cDirectHandler() = default;
-    virtual int32_t Handle(tMessageBase*) { return kResultDone; }
+    [[gnu::noinline]] virtual int32_t Handle(tMessageBase*)
+    {
+        ++Handled;
+        return kResultDone;
+    }
+    int64_t Handled = 0;
 };
 
 void BM_DirectVirtualCall(benchmark::State& state)
 {
     cDirectHandler handler;
-    cDirectHandler* through = &handler;
-    benchmark::DoNotOptimize(through);
     cCmdUnlink unlink;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(through->Handle(&unlink));
+    int64_t handled = 0;
+    for (auto _ : state) {
+        // Opaque on every call, as the table's own pointer is: the lookup of the call may not leave the loop.
+        cDirectHandler* through = &handler;
+        benchmark::DoNotOptimize(through);
+        const int32_t result = through->Handle(&unlink);
+        benchmark::DoNotOptimize(result);
+        handled += result != kResultNotTaken ? 1 : 0;
+    }
+    ReportWork(state, "messages handled", double(handled));
 }
 BENCHMARK(BM_DirectVirtualCall);
 // Soldiers walking to vehicles that wait for them, refreshed at 10 Hz for one "GameLogic" second, against

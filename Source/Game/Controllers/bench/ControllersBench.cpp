@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "TestSupport/BenchHeapCount.h"
+#include "TestSupport/BenchWork.h"
 
 #include <cmath>
 #include <cstdint>
@@ -175,6 +176,7 @@ void BM_VehiclesWithWheelsAndTurretsForOneGameLogicSecond(benchmark::State& stat
         steps += 50;
     }
     state.counters["heap objects per step"] = double(news) / double(steps);
+    ReportWork(state, "vehicle steps", double(steps) * double(vehicles.size()));
 }
 BENCHMARK(BM_VehiclesWithWheelsAndTurretsForOneGameLogicSecond)->Unit(benchmark::kMillisecond);
 
@@ -218,6 +220,7 @@ void BM_TreesFallingForOneGameLogicSecond(benchmark::State& state)
         steps += 50;
     }
     state.counters["heap objects per step"] = double(news) / double(steps);
+    ReportWork(state, "tree steps", double(steps) * double(controllers.size()));
 }
 BENCHMARK(BM_TreesFallingForOneGameLogicSecond)
     ->Args({50, 0})
@@ -265,6 +268,7 @@ void BM_MeleesForOneGameLogicSecond(benchmark::State& state)
         ++ticks;
     }
     state.counters["heap objects per melee tick"] = double(news) / double(ticks) / double(kMelees);
+    ReportWork(state, "melee ticks", double(ticks) * double(carriers.size()));
 }
 BENCHMARK(BM_MeleesForOneGameLogicSecond)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include "TestSupport/BenchHeapCount.h"
+#include "TestSupport/BenchWork.h"
 #include "TestSupport/BenchSecondRuns.h"
 
 #include <cmath>
@@ -188,6 +189,7 @@ void BM_HumanAnimators500ChangingCommandsOneSecond(benchmark::State& state)
     auto squad = std::make_unique<tSquad>();
     for (auto _ : state)
         squad->RunSecond(commands[second++ % 3]);
+    ReportWork(state, "animator updates", double(second) * double(kFrames) * double(squad->animators.size()));
 }
 BENCHMARK(BM_HumanAnimators500ChangingCommandsOneSecond)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
@@ -199,6 +201,7 @@ void BM_SampleOnlyBaseline500OneSecond(benchmark::State& state)
     for (int32_t i = 0; i < kSoldiers; ++i)
         figures.push_back(MakeBenchFigure("Figure"));
     float time = 1.0f;
+    int64_t samples = 0;
     for (auto _ : state)
     {
         for (int32_t frame = 0; frame < kFrames; ++frame)
@@ -211,9 +214,11 @@ void BM_SampleOnlyBaseline500OneSecond(benchmark::State& state)
                 figure.QueueAnimationRequestOnMembers(0, 0, 0.0f, 0.0f, cTNode::kQueueClear);
                 figure.QueueAnimationRequestOnMembers(0, 0, position / 320.0f, 0.75f, 0);
                 figure.QueueAnimationRequestOnMembers(0, 1, position / 320.0f, 0.25f, 0);
+                samples += 2;
             }
         }
     }
+    ReportWork(state, "samples queued", double(samples));
 }
 BENCHMARK(BM_SampleOnlyBaseline500OneSecond)->Unit(benchmark::kMillisecond);
 
@@ -225,8 +230,14 @@ void BM_RepeatedCommandChoice(benchmark::State& state)
     const cString command(" WALK ");
     const int32_t node = animator.GetNodeId("DEFAULT");
     animator.ChooseMovement(command, node, false);
+    int64_t chosen = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(animator.ChooseMovement(command, node, false));
+    {
+        cHumanMovement* movement = animator.ChooseMovement(command, node, false);
+        benchmark::DoNotOptimize(movement);
+        chosen += movement != nullptr ? 1 : 0;
+    }
+    ReportWork(state, "movements chosen", double(chosen));
 }
 BENCHMARK(BM_RepeatedCommandChoice);
 
@@ -237,11 +248,15 @@ void BM_OneLookupAndOneDrawBaseline(benchmark::State& state)
     for (const char* key : {" WALK ", " STOP ", " AIM ", " RUN "})
         table.Insert(key, 1);
     const cString command(" WALK ");
+    int64_t found = 0;
     for (auto _ : state)
     {
-        benchmark::DoNotOptimize(table.Find(command));
+        const int32_t value = table.Find(command);
+        benchmark::DoNotOptimize(value);
         benchmark::DoNotOptimize(GetRandomInt(1, 0, 100));
+        found += value;
     }
+    ReportWork(state, "found", double(found));
 }
 BENCHMARK(BM_OneLookupAndOneDrawBaseline);
 } // namespace

@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "TestSupport/BenchHeapCount.h"
+#include "TestSupport/BenchWork.h"
 #include "TestSupport/BenchSecondRuns.h"
 
 #include <cstdint>
@@ -168,6 +169,7 @@ void BM_MinefieldDistanceBaseline200(benchmark::State& state)
         sappers.push_back(FieldPoint(i, 2));
     for (int32_t i = 0; i < kMines; ++i)
         field.push_back(FieldPoint(i, 1));
+    int64_t found = 0;
     for (auto _ : state)
     {
         int32_t near = 0;
@@ -176,7 +178,9 @@ void BM_MinefieldDistanceBaseline200(benchmark::State& state)
                 for (const tVec3& m : field)
                     near += (m - s).LengthSquared() < 100.0f ? 1 : 0;
         benchmark::DoNotOptimize(near);
+        found += near;
     }
+    ReportWork(state, "mines near", double(found));
 }
 BENCHMARK(BM_MinefieldDistanceBaseline200)->Unit(benchmark::kMillisecond);
 } // namespace

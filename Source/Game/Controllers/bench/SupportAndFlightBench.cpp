@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include "TestSupport/BenchHeapCount.h"
+#include "TestSupport/BenchWork.h"
 #include "TestSupport/BenchSecondRuns.h"
 
 #include <cmath>
@@ -137,15 +138,20 @@ void BM_SquaredDistancesBaselineOneSecond(benchmark::State& state)
     for (int32_t i = 0; i < medics; ++i)
         at[size_t(i)] = tVec3(float(i % 10) * 10.0f + 1.0f, float(i / 10) * 4.0f + 1.0f, 0.0f);
     float best = 0.0f;
+    int64_t measured = 0;
     for (auto _ : state)
         for (int32_t search = 0; search < 2; ++search)
             for (const tVec3& medic : at)
+            {
                 for (const tVec3& soldier : friends)
                 {
                     const tVec3 d = soldier - medic;
                     best = std::fmax(best, 1.0f / (d.x * d.x + d.y * d.y + d.z * d.z + 1.0f));
                     benchmark::DoNotOptimize(best);
                 }
+                measured += int64_t(friends.size());
+            }
+    ReportWork(state, "distances", double(measured));
 }
 
 template <int32_t Medics>

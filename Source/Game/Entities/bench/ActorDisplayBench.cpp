@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "TestSupport/BenchHeapCount.h"
+#include "TestSupport/BenchWork.h"
 #include "Source/Game/Entities/bench/GameObjectBenchSetup.h"
 
 #include <atomic>
@@ -115,6 +116,7 @@ void BM_ActorDisplayFrame1000(benchmark::State& state)
         ++frames;
     }
     state.counters["heap blocks per frame"] = double(news) / double(frames);
+    ReportWork(state, "actors drawn", double(frames) * double(actors.Actors.size()));
 }
 BENCHMARK(BM_ActorDisplayFrame1000)->Unit(benchmark::kMillisecond);
 
@@ -125,12 +127,15 @@ void BM_ActorWalkBaseline1000(benchmark::State& state)
     tActors actors;
     if (!GameObjectBench::EnsureCurrent(state, actors.Game))
         return;
+    int64_t touched = 0;
     for (auto _ : state) {
         float sum = 0.0f;
         for (auto& actor : actors.Actors)
             sum += actor->GetHpBarZOffset();
         benchmark::DoNotOptimize(sum);
+        touched += int64_t(actors.Actors.size());
     }
+    ReportWork(state, "actors touched", double(touched));
 }
 BENCHMARK(BM_ActorWalkBaseline1000)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -5,6 +5,8 @@
 // ratio stays the same at both sizes when load and end are linear in the nodes.
 #include <benchmark/benchmark.h>
 
+#include "TestSupport/BenchWork.h"
+
 #include "Source/Game/Entities/bench/GameObjectBenchSetup.h"
 #include "Libs/Engine/World/WorldRegistry.h"
 
@@ -60,10 +62,12 @@ void BM_RoadRegenerate500(benchmark::State& state)
     cGeneratorRoad road;
     road.TextureLoop = 8.0f;
     road.Height = [](float, float) { return 1.0f; };
+    int64_t sectors = 0;
     for (auto _ : state) {
         road.Generate(path);
-        benchmark::DoNotOptimize(road.MeshGenerator->Sectors.size());
+        sectors += int64_t(road.MeshGenerator->Sectors.size());
     }
+    ReportWork(state, "sectors made", double(sectors));
 }
 BENCHMARK(BM_RoadRegenerate500)->Unit(benchmark::kMillisecond);
 
@@ -71,12 +75,15 @@ void BM_RoadPathSampleBaseline(benchmark::State& state)
 {
     cGeneratorPath path;
     FillPath(path);
+    int64_t samples = 0;
     for (auto _ : state) {
         tVec2 sum;
         for (float t = 0.0f; t < 500.0f; t += 2.0f)
             sum = sum + path.PositionCurves[0]->Sample(t) + path.PositionCurves[0]->Sample(t + 0.001f);
         benchmark::DoNotOptimize(sum);
+        samples += sum.x == sum.x ? 500 : 0;
     }
+    ReportWork(state, "samples", double(samples));
 }
 BENCHMARK(BM_RoadPathSampleBaseline)->Unit(benchmark::kMillisecond);
 
@@ -115,23 +122,28 @@ struct tAreaScene
 void BM_CompositeAreaUpdate200Units(benchmark::State& state)
 {
     tAreaScene scene;
+    int64_t inside = 0;
     for (auto _ : state) {
         GetCompositeAreaRegistry().UpdateAll();
-        benchmark::DoNotOptimize(GetCompositeAreaRegistry().GetAreaUnitCount("West"));
+        inside += GetCompositeAreaRegistry().GetAreaUnitCount("West") + GetCompositeAreaRegistry().GetAreaUnitCount("East");
     }
+    ReportWork(state, "units inside", double(inside));
 }
 BENCHMARK(BM_CompositeAreaUpdate200Units);
 
 void BM_AreaPlainWalkBaseline(benchmark::State& state)
 {
     tAreaScene scene;
+    int64_t total = 0;
     for (auto _ : state) {
         int32_t inside = 0;
         for (const auto& a : scene.Areas)
             for (const auto& u : scene.Units)
                 inside += a->IsPointInside(u->GetPosition()) ? 1 : 0;
         benchmark::DoNotOptimize(inside);
+        total += inside;
     }
+    ReportWork(state, "units inside", double(total));
 }
 BENCHMARK(BM_AreaPlainWalkBaseline);
 
@@ -169,10 +181,12 @@ struct tChainLevel
 void BM_ChainLevelParseBaseline(benchmark::State& state)
 {
     const tChainLevel chain(state.range(0));
+    int64_t sections = 0;
     for (auto _ : state) {
         cInfFile file{cString(chain.path.c_str())};
-        benchmark::DoNotOptimize(file.GetRoot().GetSectionCount());
+        sections += file.GetRoot().GetSectionCount();
     }
+    ReportWork(state, "sections read", double(sections));
 }
 BENCHMARK(BM_ChainLevelParseBaseline)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
@@ -195,7 +209,7 @@ void BM_ChainLevelLoadAndEnd(benchmark::State& state)
                 state.ResumeTiming();
                 game.DestroyWorld();
             }
-            state.counters["entities per load"] = loads > 0 ? double(entities) / double(loads) : 0.0;
+            ReportWork(state, "entities per load", loads > 0 ? double(entities) / double(loads) : 0.0);
         }
     }
     StopEngine();

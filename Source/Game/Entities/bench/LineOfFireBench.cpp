@@ -143,10 +143,11 @@ void TimeFiringLines(benchmark::State& state, bool obstacles)
         benchmark::DoNotOptimize(free);
     }
     state.counters["heap objects per query"] = double(heap) / double(queries);
-    state.counters["free lines of 200"] = double(free);
     // With houses some lines must be blocked, else the benchmark timed the terrain alone.
     if (obstacles)
         ReportWork(state, "blocked lines of 200", 200.0 - double(free));
+    else
+        ReportWork(state, "free lines of 200", double(free));
 }
 
 void BM_LineOfFire200WithHouses(benchmark::State& state)

@@ -20,6 +20,7 @@
 #include "Source/Game/Terrain/TerrainMap.h"
 #include "Source/Game/Terrain/TerrainMapTable.h"
 #include "TestSupport/BenchHeapCount.h"
+#include "TestSupport/BenchWork.h"
 
 namespace
 {
@@ -149,6 +150,7 @@ void RunMineSecond(benchmark::State& state)
         field.Rearm();
     }
     state.counters["heap blocks per round"] = double(news) / double(std::max<int64_t>(rounds, 1));
+    ReportWork(state, "trigger checks", double(rounds) * double(field.Mines.size()));
     cAreaWorld::SetCurrent(nullptr);
 }
 
@@ -170,7 +172,7 @@ void BM_DecalMesh(benchmark::State& state)
         BuildDecalGrid({20.0f, 20.0f, 0.0f}, halfSize, 0.7f, heights, grid, nullptr);
         benchmark::DoNotOptimize(grid.Positions.data());
     }
-    state.counters["vertices"] = double(grid.Positions.size());
+    ReportWork(state, "vertices", double(grid.Positions.size()));
 }
 } // namespace
 

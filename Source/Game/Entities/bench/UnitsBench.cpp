@@ -146,6 +146,7 @@ void BM_UnitMoveToBaseline1000(benchmark::State& state)
         state.ResumeTiming();
     }
     state.counters["heap objects per request"] = double(news) / double(calls);
+    ReportWork(state, "requests", double(calls));
 }
 BENCHMARK(BM_UnitMoveToBaseline1000)->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(20));
 
@@ -199,6 +200,7 @@ BENCHMARK(BM_PlaceArmy200HalfBlocked)->Unit(benchmark::kMillisecond)->Iterations
 // The same units set on the same centre without a search.
 void BM_PlaceArmyBaseline200(benchmark::State& state)
 {
+    int64_t placed = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto level = std::make_unique<tLevel>();
@@ -208,11 +210,13 @@ void BM_PlaceArmyBaseline200(benchmark::State& state)
         for (auto& unit : level->Units) {
             unit->SetPos({320.0f, 400.0f, level->World->GetHeightAt(tVec2(320.0f, 400.0f), false)});
             unit->SetRot(tQuat::FromAxisAngle(0.0f, 0.0f, 1.0f, 0.0f));
+            ++placed;
         }
         state.PauseTiming();
         level.reset();
         state.ResumeTiming();
     }
+    ReportWork(state, "units placed", double(placed));
 }
 BENCHMARK(BM_PlaceArmyBaseline200)->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(10));
 } // namespace

@@ -210,8 +210,7 @@ void BM_TicksUntilAnOrderHasAllItsPaths(benchmark::State& state)
         scene.reset();
         state.ResumeTiming();
     }
-    state.counters["ticks"] = double(ticks);
-    state.SetLabel(level == kSampleLevel ? "sample level" : "rooms 512");
+    ReportWork(state, "ticks", double(ticks));
 }
 BENCHMARK(BM_TicksUntilAnOrderHasAllItsPaths)
     ->ArgsProduct({{kSampleLevel, kRooms512}, {50, 200}})
@@ -253,7 +252,7 @@ void BM_GameLogicSecondWithMovers(benchmark::State& state)
     }
     state.counters["allocs/tick"] =
         double(GetBenchHeapObjects() - before) / double(std::max<int64_t>(seconds, 1) * int64_t(kMovementTickFrequency));
-    state.SetLabel("ms per GameLogic second");
+    ReportWork(state, "unit steps", double(seconds) * kMovementTickFrequency * double(scene->Units.size()));
 }
 BENCHMARK(BM_GameLogicSecondWithMovers)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond);
 
@@ -282,6 +281,7 @@ void BM_GridRebuildAfterABuildingDies(benchmark::State& state)
     map.EndGridUpdate();
     cPathfinderObject* dying = buildings[buildings.size() / 2].get();
     cPathfinderObject* other = buildings[buildings.size() / 3].get();
+    int64_t rebuilds = 0;
     for (auto _ : state)
     {
         map.BeginGridUpdate();
@@ -296,8 +296,9 @@ void BM_GridRebuildAfterABuildingDies(benchmark::State& state)
             map.AddPathfinderObject(other);
         map.EndGridUpdate();
         state.ResumeTiming();
+        ++rebuilds;
     }
-    state.SetLabel(rectangle ? "dirty rectangle" : "whole grid");
+    ReportWork(state, "rebuilds", double(rebuilds));
     map.BeginGridUpdate();
     for (const std::unique_ptr<cPathfinderObject>& building : buildings)
         map.RemovePathfinderObject(building.get());

@@ -1,6 +1,6 @@
-// The grid path search against a textbook octile A* (a binary heap, arrays reused through a generation stamp) on
-// generated maps of 256, 512 and 1024 cells a side: open ground, rooms with doors, a serpentine maze and a
-// goal walled in. The game's search runs in slices of 250 expansions as the movement service runs it. Both
+// The grid path search against a tight textbook octile A* (a padded byte map, its own binary heap of one key,
+// arrays reused through a generation stamp) on generated maps of 256, 512 and 1024 cells a side: open
+// ground, rooms with doors, a serpentine maze and a goal walled in. The game's search runs in slices of 250 expansions as the movement service runs it. Both
 // are timed on memory they have already touched: the textbook's arrays are filled when it is made, the
 // game's pool is warmed by one search first.
 // Counters: distinct cells expanded per second and all expansions per second (the game's search expands
@@ -79,11 +79,12 @@ BenchMap MakeMap(MapKind kind, int32_t n)
     return map;
 }
 
-// Octile A* with the admissible heuristic: the optimum the game's search is measured against, written the
-// plain sound way: its arrays live as long as the workspace and a generation stamp marks the cells of the
-// current search, so no search fills or allocates level-sized arrays; among equal f it expands the entry of
-// larger g first (the one nearer the goal), as a tuned textbook search does. Same neighbours, free test
-// and 10/14 costs as the maps' moves.
+// Octile A* with the admissible heuristic: the optimum the game's search is measured against, and the
+// rate per expansion it must reach, written tight: the grid copied once into a byte map padded with a
+// blocked border (a neighbour needs no bounds test), its own binary heap of one 64-bit key per entry (f
+// above, the complement of g below: among equal f the entry of larger g, nearer the goal, comes first),
+// and a generation stamp marking the cells of the current search, so no search fills or allocates
+// level-sized arrays. Same neighbours, free test and 10/14 costs as the maps' moves.
 struct TextbookResult
 {
     int32_t Cost = -1;
@@ -94,9 +95,13 @@ class cTextbookSearch
 {
 public:
     explicit cTextbookSearch(const cMovementGrid& grid)
-        : m_Grid(grid), m_Width(grid.GetWidth()), m_Height(grid.GetHeight()),
-          m_G(size_t(m_Width) * size_t(m_Height)), m_Stamp(m_G.size(), 0)
+        : m_Width(grid.GetWidth()), m_Height(grid.GetHeight()), m_Pitch(m_Width + 2),
+          m_Free(size_t(m_Pitch) * size_t(m_Height + 2), 0), m_G(m_Free.size()), m_Stamp(m_Free.size(), 0)
     {
+        for (int32_t y = 0; y < m_Height; ++y)
+            for (int32_t x = 0; x < m_Width; ++x)
+                m_Free[Index(x, y)] = grid.IsCellFree(0, x, y, false) ? 1 : 0;
+        m_Open.reserve(1024);
     }
 
     TextbookResult Find(int32_t sx, int32_t sy, int32_t gx, int32_t gy)
@@ -109,48 +114,42 @@ public:
             const int32_t dx = std::abs(gx - x), dy = std::abs(gy - y);
             return 10 * (dx + dy) - 6 * std::min(dx, dy);
         };
-        const auto push = [this](int32_t f, int32_t g, int32_t index) {
-            m_Open.push_back({f, g, index});
-            std::push_heap(m_Open.begin(), m_Open.end(), Later);
-        };
-        const int32_t start = sy * m_Width + sx;
-        m_G[size_t(start)] = 0;
-        m_Stamp[size_t(start)] = open;
-        push(heuristic(sx, sy), 0, start);
+        const int32_t p = m_Pitch;
+        const int32_t moves[8][4] = {{1, 0, 10, 1},          {1, 1, 14, p + 1},  {0, 1, 10, p},  {-1, 1, 14, p - 1},
+                                     {-1, 0, 10, -1},        {-1, -1, 14, -p - 1}, {0, -1, 10, -p}, {1, -1, 14, 1 - p}};
+        const size_t start = Index(sx, sy);
+        const size_t goal = Index(gx, gy);
+        m_G[start] = 0;
+        m_Stamp[start] = open;
+        Push(Key(heuristic(sx, sy), 0), uint32_t(start));
         TextbookResult result;
-        static constexpr int32_t kMoves[8][3] = {{1, 0, 10}, {1, 1, 14}, {0, 1, 10}, {-1, 1, 14},
-                                                 {-1, 0, 10}, {-1, -1, 14}, {0, -1, 10}, {1, -1, 14}};
         while (!m_Open.empty())
         {
-            std::pop_heap(m_Open.begin(), m_Open.end(), Later);
-            const tEntry top = m_Open.back();
-            m_Open.pop_back();
-            const size_t i = size_t(top.Index);
+            const tEntry top = Pop();
+            const size_t i = top.Index;
+            const int32_t g = int32_t(~uint32_t(top.Key));
             // A stale entry: the cell was closed, or reached more cheaply after this entry was pushed.
-            if (m_Stamp[i] == closed || top.G != m_G[i])
+            if (m_Stamp[i] == closed || g != m_G[i])
                 continue;
             m_Stamp[i] = closed;
             ++result.Expansions;
-            const int32_t x = top.Index % m_Width, y = top.Index / m_Width;
-            if (x == gx && y == gy)
+            if (i == goal)
             {
-                result.Cost = top.G;
+                result.Cost = g;
                 return result;
             }
-            for (const auto& m : kMoves)
+            const int32_t x = int32_t(i % size_t(p)) - 1, y = int32_t(i / size_t(p)) - 1;
+            for (const auto& m : moves)
             {
-                const int32_t nx = x + m[0], ny = y + m[1];
-                if (nx < 0 || ny < 0 || nx >= m_Width || ny >= m_Height || !m_Grid.IsCellFree(0, nx, ny, false))
+                const size_t ni = size_t(int64_t(i) + m[3]);
+                if (m_Free[ni] == 0 || m_Stamp[ni] == closed)
                     continue;
-                const size_t ni = size_t(ny * m_Width + nx);
-                if (m_Stamp[ni] == closed)
-                    continue;
-                const int32_t ng = top.G + m[2];
+                const int32_t ng = g + m[2];
                 if (m_Stamp[ni] != open || ng < m_G[ni])
                 {
                     m_G[ni] = ng;
                     m_Stamp[ni] = open;
-                    push(ng + heuristic(nx, ny), ng, int32_t(ni));
+                    Push(Key(ng + heuristic(x + m[0], y + m[1]), ng), uint32_t(ni));
                 }
             }
         }
@@ -160,23 +159,56 @@ public:
 private:
     struct tEntry
     {
-        int32_t F;
-        int32_t G;
-        int32_t Index;
+        uint64_t Key;
+        uint32_t Index;
     };
-    // The heap's order: smaller f first, then larger g, then the smaller index (a fixed order).
-    static bool Later(const tEntry& a, const tEntry& b)
+    static uint64_t Key(int32_t f, int32_t g) { return (uint64_t(uint32_t(f)) << 32) | uint64_t(~uint32_t(g)); }
+    size_t Index(int32_t x, int32_t y) const { return size_t(y + 1) * size_t(m_Pitch) + size_t(x + 1); }
+
+    // A binary min-heap on the key, sifted by hand.
+    void Push(uint64_t key, uint32_t index)
     {
-        if (a.F != b.F)
-            return a.F > b.F;
-        if (a.G != b.G)
-            return a.G < b.G;
-        return a.Index > b.Index;
+        size_t at = m_Open.size();
+        m_Open.push_back({key, index});
+        while (at > 0)
+        {
+            const size_t parent = (at - 1) / 2;
+            if (m_Open[parent].Key <= key)
+                break;
+            m_Open[at] = m_Open[parent];
+            at = parent;
+        }
+        m_Open[at] = {key, index};
+    }
+    tEntry Pop()
+    {
+        const tEntry top = m_Open.front();
+        const tEntry last = m_Open.back();
+        m_Open.pop_back();
+        const size_t count = m_Open.size();
+        if (count == 0)
+            return top;
+        size_t at = 0;
+        for (;;)
+        {
+            size_t child = 2 * at + 1;
+            if (child >= count)
+                break;
+            if (child + 1 < count && m_Open[child + 1].Key < m_Open[child].Key)
+                ++child;
+            if (last.Key <= m_Open[child].Key)
+                break;
+            m_Open[at] = m_Open[child];
+            at = child;
+        }
+        m_Open[at] = last;
+        return top;
     }
 
-    const cMovementGrid& m_Grid;
     int32_t m_Width;
     int32_t m_Height;
+    int32_t m_Pitch;
+    std::vector<uint8_t> m_Free;
     std::vector<int32_t> m_G;
     std::vector<uint32_t> m_Stamp;
     std::vector<tEntry> m_Open;
@@ -266,6 +298,7 @@ void BM_TextbookSearch(benchmark::State& state)
     state.counters["expansions/s"] = benchmark::Counter(double(expansions), benchmark::Counter::kIsRate);
     ReportWork(state, "expansions/search", searches > 0 ? double(expansions) / double(searches) : 0.0);
     state.counters["paths found"] = searches > 0 ? double(found) / double(searches) : 0.0;
+    state.counters["cost"] = double(textbook.Find(map.StartX, map.StartY, map.GoalX, map.GoalY).Cost);
 }
 
 void MapArguments(benchmark::internal::Benchmark* bench)

@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "TestSupport/BenchHeapCount.h"
+#include "TestSupport/BenchWork.h"
 
 #include <array>
 #include <cstdint>
@@ -76,7 +77,7 @@ sScript& Script()
 void Report(benchmark::State& state, int64_t runs, int64_t heapObjects)
 {
     const double batches = double(state.iterations());
-    state.counters["runs/batch"] = double(runs) / batches;
+    ReportWork(state, "runs/batch", double(runs) / batches);
     state.counters["allocs/event"] = double(heapObjects) / (batches * kEvents);
 }
 } // namespace

@@ -35,6 +35,7 @@
 #include "Source/Game/Terrain/TerrainClassRegistration.h"
 #include "Source/Game/World/WorldClassRegistration.h"
 #include "TestSupport/BenchHeapCount.h"
+#include "TestSupport/BenchWork.h"
 #include "TestSupport/WaveImage.h"
 
 namespace
@@ -147,7 +148,7 @@ void BM_UpdateSoundSources(benchmark::State& state)
         state.ResumeTiming();
         ++calls;
     }
-    state.counters["entities_per_call"] = double(serviced) / double(calls);
+    ReportWork(state, "entities_per_call", double(serviced) / double(calls));
     state.counters["heap_objects_per_call"] = double(GetBenchHeapObjects() - heapBefore) / double(calls);
     state.counters["voices"] = double(population.system->GetVoiceCount());
 }
@@ -171,7 +172,7 @@ void BM_PlainVisitOfAThird(benchmark::State& state)
         ++calls;
     }
     benchmark::DoNotOptimize(sum);
-    state.counters["entities_per_call"] = double(visited) / double(calls);
+    ReportWork(state, "entities_per_call", double(visited) / double(calls));
 }
 BENCHMARK(BM_PlainVisitOfAThird)->Unit(benchmark::kMicrosecond);
 } // namespace

@@ -3,6 +3,8 @@
 // 100-unit lines with 50 obstacle candidates near the line, beside the same lines with no candidates.
 #include <benchmark/benchmark.h>
 
+#include "TestSupport/BenchWork.h"
+
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -119,6 +121,7 @@ void BM_FogPassAllActorsMoving(benchmark::State& state)
         setup.fog.Update(1.0f, true);
     }
     state.SetItemsProcessed(state.iterations() * kActors);
+    ReportWork(state, "actor passes", double(state.iterations()) * double(setup.world.actors.size()));
 }
 BENCHMARK(BM_FogPassAllActorsMoving);
 
@@ -128,6 +131,7 @@ void BM_FogPassAllActorsStill(benchmark::State& state)
     for (auto _ : state)
         setup.fog.Update(1.0f, true);
     state.SetItemsProcessed(state.iterations() * kActors);
+    ReportWork(state, "actor passes", double(state.iterations()) * double(setup.world.actors.size()));
 }
 BENCHMARK(BM_FogPassAllActorsStill);
 
@@ -181,12 +185,16 @@ void RunLineOfFire(benchmark::State& state, bool withObstacles)
     cLOFManager lof;
     lof.SetWorld(&world);
     float free = 0.0f;
+    int64_t answered = 0;
     for (auto _ : state)
     {
-        free += lof.GetLineOfFireToPoint(tVec3(200.0f, 200.0f, 10.0f), nullptr, tVec3(300.0f, 200.0f, 10.0f), nullptr);
+        const float line = lof.GetLineOfFireToPoint(tVec3(200.0f, 200.0f, 10.0f), nullptr, tVec3(300.0f, 200.0f, 10.0f), nullptr);
+        free += line;
+        answered += line >= 0.0f ? 1 : 0;
         benchmark::DoNotOptimize(free);
     }
     state.SetItemsProcessed(state.iterations());
+    ReportWork(state, "lines answered", double(answered));
 }
 
 void BM_LineOfFire50Candidates(benchmark::State& state)

@@ -2,6 +2,8 @@
 // beside the plain alternative: every observer tried against every target.
 #include <benchmark/benchmark.h>
 
+#include "TestSupport/BenchWork.h"
+
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -111,11 +113,13 @@ void BM_SightTick(benchmark::State& state)
         sight.MoveSome();
         sight.server.OnTimer(0.2f);
     }
+    ReportWork(state, "actor ticks", double(state.iterations()) * double(sight.world.actors.size()));
 }
 
 void BM_SightAllPairs(benchmark::State& state)
 {
     tBenchSight sight;
+    int64_t spotted = 0;
     for (auto _ : state)
     {
         sight.MoveSome();
@@ -136,7 +140,9 @@ void BM_SightAllPairs(benchmark::State& state)
             }
         }
         benchmark::DoNotOptimize(seen);
+        spotted += seen;
     }
+    ReportWork(state, "seen", double(spotted));
 }
 } // namespace
 

@@ -3,6 +3,8 @@
 // vertex streams.
 #include <benchmark/benchmark.h>
 
+#include "TestSupport/BenchWork.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -77,13 +79,17 @@ void MapFileLoad(benchmark::State& state)
 {
     Folder();
     auto table = MakeTable(1025.0f);
+    int64_t read = 0;
     for (auto _ : state)
     {
         tAllianceTable alliances;
         ReadLevelMapFile("Level.maps", *table, alliances);
-        benchmark::DoNotOptimize(table->FindMap("HeightMap")->GetCells());
+        const cTerrainMap* heights = table->FindMap("HeightMap");
+        benchmark::DoNotOptimize(heights->GetCells());
+        read += int64_t(heights->GetWidth()) * heights->GetHeight();
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * GetFileSize("Level.maps"));
+    ReportWork(state, "height cells read", double(read));
 }
 BENCHMARK(MapFileLoad)->Unit(benchmark::kMillisecond);
 
@@ -92,12 +98,14 @@ void PlainFileRead(benchmark::State& state)
 {
     Folder();
     std::vector<uint8_t> bytes(size_t(GetFileSize("Level.maps")));
+    int64_t read = 0;
     for (auto _ : state)
     {
         cFile file("Level.maps", cFile::kAccessRead);
-        benchmark::DoNotOptimize(file.Read(bytes.data(), int32_t(bytes.size())));
+        read += file.Read(bytes.data(), int32_t(bytes.size()));
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
+    ReportWork(state, "bytes read", double(read));
 }
 BENCHMARK(PlainFileRead)->Unit(benchmark::kMillisecond);
 
@@ -112,13 +120,16 @@ void MapFileUnterminatedName(benchmark::State& state)
     bytes.insert(bytes.begin(), tag.begin(), tag.end());
     WriteBytesToFile(fileName.c_str(), bytes);
     auto table = MakeTable(65.0f);
+    int64_t reads = 0;
     for (auto _ : state)
     {
         tAllianceTable alliances;
         ReadLevelMapFile(fileName.c_str(), *table, alliances);
         benchmark::DoNotOptimize(table->FindMap("HeightMap")->GetCells());
+        ++reads;
     }
     state.SetComplexityN(state.range(0));
+    ReportWork(state, "reads", double(reads));
 }
 BENCHMARK(MapFileUnterminatedName)
     ->Arg(1536 << 10)
@@ -140,10 +151,14 @@ struct tPatchLevel
     std::unique_ptr<cMapVisualization> owner;
 };
 
+// The patches of the 256 x 256 tree of 32-cell patches.
+constexpr int64_t kPatches = 64;
+
 void PatchBuildPerPatch(benchmark::State& state)
 {
     Folder();
     tPatchLevel level;
+    int64_t built = 0;
     for (auto _ : state)
     {
         // A fresh renderer each time, so that its patch models go with it (build and release).
@@ -151,9 +166,11 @@ void PatchBuildPerPatch(benchmark::State& state)
         std::unique_ptr<cMapVisualization::cPatchNode> root(
             cMapVisualization::BuildPatchTree(&owner, 0, 0, 256, 256, 32, 32));
         root->Create();
+        built += kPatches;
         root->Release();
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * 64);
+    ReportWork(state, "patches built", double(built));
 }
 BENCHMARK(PatchBuildPerPatch)->Unit(benchmark::kMillisecond);
 
@@ -170,6 +187,7 @@ void PatchHeightsPerPatch(benchmark::State& state)
         root->UpdateDirty();
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * 64);
+    ReportWork(state, "patch updates", double(state.iterations()) * kPatches);
     root->Release();
 }
 BENCHMARK(PatchHeightsPerPatch)->Unit(benchmark::kMillisecond);
@@ -203,6 +221,7 @@ void PlainPatchFill(benchmark::State& state)
             benchmark::DoNotOptimize(uvs.data());
         }
     state.SetItemsProcessed(int64_t(state.iterations()) * 64);
+    ReportWork(state, "patches filled", double(state.iterations()) * 64.0 * (positions[2] > 0.0f ? 1.0 : 0.0));
 }
 BENCHMARK(PlainPatchFill)->Unit(benchmark::kMillisecond);
 } // namespace

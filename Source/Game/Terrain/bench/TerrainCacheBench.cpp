@@ -2,6 +2,8 @@
 // against loading its cache, with inflating the cache's patch blocks alone as the lower bound of a
 // load.
 #include <benchmark/benchmark.h>
+
+#include "TestSupport/BenchWork.h"
 #include <zlib.h>
 
 #include <cstdint>
@@ -85,6 +87,7 @@ tBenchLevel& Level()
 void LevelStartFromMaps(benchmark::State& state)
 {
     Level();
+    int64_t built = 0;
     for (auto _ : state)
     {
         RemoveFile("Level.opt");
@@ -92,9 +95,13 @@ void LevelStartFromMaps(benchmark::State& state)
         if (start.LoadedFromCache || start.Optimized == nullptr)
             state.SkipWithError("the terrain was not built from the maps");
         if (start.Optimized != nullptr)
+        {
+            ++built;
             start.Optimized->Destroy();
+        }
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * 256);
+    ReportWork(state, "terrains built", double(built));
 }
 BENCHMARK(LevelStartFromMaps)->Unit(benchmark::kMillisecond);
 
@@ -104,15 +111,20 @@ void LevelStartFromCache(benchmark::State& state)
     if (!FileExists("Level.opt"))
         if (tTerrainStart start = StartLevelTerrain("Level.level", true); start.Optimized != nullptr)
             start.Optimized->Destroy();
+    int64_t loaded = 0;
     for (auto _ : state)
     {
         tTerrainStart start = StartLevelTerrain("Level.level", true);
         if (!start.LoadedFromCache)
             state.SkipWithError("the cache was not loaded");
         if (start.Optimized != nullptr)
+        {
+            loaded += start.LoadedFromCache ? 1 : 0;
             start.Optimized->Destroy();
+        }
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * 256);
+    ReportWork(state, "terrains loaded", double(loaded));
 }
 BENCHMARK(LevelStartFromCache)->Unit(benchmark::kMillisecond);
 
@@ -153,6 +165,7 @@ void InflateCacheBlocks(benchmark::State& state)
         }
     state.SetBytesProcessed(produced);
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(blocks.size()));
+    ReportWork(state, "bytes inflated", double(produced));
 }
 BENCHMARK(InflateCacheBlocks)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -141,13 +141,17 @@ void RunSecond(benchmark::State& state, bool fire)
     tBattle& battle = GetBattle();
     cVirtualTimeManager* domain = GetTimeManager()->FindOrCreateDomain(kGameLogicDomain);
     int64_t requests = 0;
+    int64_t asked = 0;
     const auto tick = [&] {
         for (cWeapon* weapon : battle.weapons)
+        {
+            ++asked;
             if (weapon->CanFire() && fire)
             {
                 weapon->RequestFire();
                 ++requests;
             }
+        }
         domain->Update(1.0f / float(kTicks));
     };
     // A first second so that every pool, list and group has its size.
@@ -173,6 +177,8 @@ void RunSecond(benchmark::State& state, bool fire)
     state.counters["allocs/tick"] = double(GetBenchHeapObjects() - before) / double(seconds * kTicks);
     if (fire)
         ReportWork(state, "shots/tick", double(requests) / double(seconds * kTicks));
+    else
+        ReportWork(state, "weapons asked", double(asked));
     // The battle's units stop after its baseline, so that later benchmarks time only their own.
     if (!fire)
         for (cEntity* shooter : battle.shooters)

@@ -1,10 +1,14 @@
 // What hits and fire cost at realistic counts: a compound blast delivered among 200 damageable entities
 // (beside a point hit on one, the baseline), 300 burning entities heating one another for one "GameLogic"
-// second (beside the same entities cold, whose timers do not run), and the ray test of the hit manager
-// against a model (beside the same entity without one).
+// second (beside the same fires kept in plain arrays, each heating its neighbours found by distance over
+// all), and the ray test of the hit manager against a model (beside a slab test against the model's box).
 #include <benchmark/benchmark.h>
 
 #include "TestSupport/BenchHeapCount.h"
+#include "TestSupport/BenchWork.h"
+
+#include <algorithm>
+#include <cmath>
 
 #include <cstdint>
 #include <string>
@@ -14,9 +18,11 @@
 #include "Libs/Engine/Entities/SectorGrid.h"
 #include "Libs/Objects/Scheduler.h"
 #include "Libs/Objects/VirtualTimeManager.h"
+#include "Libs/Scene/BoundingBox.h"
 #include "Libs/Scene/Engine.h"
 #include "Libs/Scene/ObjectManager.h"
 #include "Libs/Scene/SceneDriverRegistration.h"
+#include "Libs/Scene/TGroup.h"
 #include "Source/Game/Entities/Soldier.h"
 #include "Source/Game/Game/QVGame.h"
 #include "Source/Game/Weapons/Damage.h"
@@ -115,6 +121,7 @@ void RunBlasts(benchmark::State& state, bool compound)
         ++hits;
     }
     state.counters["allocs/hit"] = double(GetBenchHeapObjects() - before) / double(hits);
+    ReportWork(state, "hits", double(hits));
 }
 
 void BM_BlastAmongTwoHundredEntities(benchmark::State& state) { RunBlasts(state, true); }
@@ -123,32 +130,43 @@ BENCHMARK(BM_BlastAmongTwoHundredEntities)->Unit(benchmark::kMicrosecond);
 void BM_PointHitOnOneBaseline(benchmark::State& state) { RunBlasts(state, false); }
 BENCHMARK(BM_PointHitOnOneBaseline)->Unit(benchmark::kMicrosecond);
 
+// An entity with the box model, made once.
+cSoldier* BoxTarget()
+{
+    static cSoldier* modelled = nullptr;
+    if (modelled == nullptr)
+    {
+        modelled = PlaceGrid(DamageableBase(false), 1, 1.0f, 1)[0];
+        modelled->LoadModel(cString((std::string(QV_SAMPLE_DATA) + "/Models/Box.bmod").c_str()));
+    }
+    return modelled;
+}
+
 const std::vector<cSoldier*>& Burning()
 {
     static std::vector<cSoldier*> fires = PlaceGrid(DamageableBase(true), 300, 5.0f, 20);
     return fires;
 }
 
-void RunFires(benchmark::State& state, bool burning)
+// Every fire lit and a first second run: every list at its size.
+void LightAll(const std::vector<cSoldier*>& fires)
 {
-    const std::vector<cSoldier*>& fires = Burning();
     for (cSoldier* entity : fires)
     {
         cFlammability* fire = entity->GetComponent<cFlammability>();
-        if (burning && fire->GetState() != kFlammabilityBurning)
+        if (fire->GetState() != kFlammabilityBurning)
             fire->AddHeat(60.0f, true);
-        if (!burning)
-        {
-            fire->Stop();
-            fire->SetTemperature(0.0f);
-            fire->SetState(kFlammabilityNotBurning);
-            fire->SetAccumulatedHeatEnergy(0.0f);
-        }
     }
     cVirtualTimeManager* domain = GetTimeManager()->FindOrCreateDomain(kGameLogicDomain);
-    // A first second: every fire lit, every list at its size.
     for (int32_t t = 0; t < 30; ++t)
         domain->Update(1.0f / 30.0f);
+}
+
+void BM_ThreeHundredBurningEntitiesForOneSecond(benchmark::State& state)
+{
+    const std::vector<cSoldier*>& fires = Burning();
+    LightAll(fires);
+    cVirtualTimeManager* domain = GetTimeManager()->FindOrCreateDomain(kGameLogicDomain);
     const uint64_t before = GetBenchHeapObjects();
     int64_t ticks = 0;
     for (auto _ : state)
@@ -158,28 +176,85 @@ void RunFires(benchmark::State& state, bool burning)
     int32_t lit = 0;
     for (cSoldier* entity : fires)
         lit += entity->GetComponent<cFlammability>()->GetState() == kFlammabilityBurning ? 1 : 0;
-    state.counters["burning"] = double(lit);
+    ReportWork(state, "burning", double(lit));
 }
-
-void BM_ThreeHundredBurningEntitiesForOneSecond(benchmark::State& state) { RunFires(state, true); }
 BENCHMARK(BM_ThreeHundredBurningEntitiesForOneSecond)->Unit(benchmark::kMillisecond);
 
-void BM_ThreeHundredColdEntitiesBaseline(benchmark::State& state) { RunFires(state, false); }
-BENCHMARK(BM_ThreeHundredColdEntitiesBaseline)->Unit(benchmark::kMillisecond);
+// The same fires' rule over plain arrays at the fires' 20 Hz, from the fires' state after their first
+// second: cooling, temperature, lighting and going out, and heat to every neighbour within range, found by
+// distance over all 300.
+void BM_ThreeHundredFiresInPlainArraysBaseline(benchmark::State& state)
+{
+    const std::vector<cSoldier*>& entities = Burning();
+    LightAll(entities);
+    const auto& base = *dynamic_cast<const cFlammabilityBase*>(entities[0]->GetComponent<cFlammability>()->GetBase());
+    const size_t count = entities.size();
+    std::vector<float> x(count);
+    std::vector<float> y(count);
+    std::vector<float> temperature(count, 0.0f);
+    std::vector<float> heat(count, 0.0f);
+    std::vector<uint8_t> burning(count, 0);
+    for (size_t i = 0; i < count; ++i)
+    {
+        const cFlammability& fire = *entities[i]->GetComponent<cFlammability>();
+        x[i] = entities[i]->GetPosition().x;
+        y[i] = entities[i]->GetPosition().y;
+        temperature[i] = fire.GetTemperature();
+        heat[i] = fire.GetAccumulatedHeatEnergy();
+        burning[i] = fire.GetState() == kFlammabilityBurning ? 1 : 0;
+    }
+    const float elapsed = 1.0f / 20.0f;
+    const float limit = base.GetFlamingTempLimit();
+    const float range = base.GetHeatingRangeMax();
+    const float inputLimit = base.GetMaxInputHeat() * 0.05f;
+    int64_t transfers = 0;
+    const auto step = [&]
+    {
+        for (size_t i = 0; i < count; ++i)
+        {
+            heat[i] -= (burning[i] != 0 ? base.GetCoolingPowerIfBurning() : base.GetCoolingPower()) * elapsed;
+            const float old = temperature[i];
+            temperature[i] = std::clamp(temperature[i] + heat[i], 0.0f, 100.0f);
+            if (temperature[i] < limit * 0.7f)
+                burning[i] = 0;
+            if (temperature[i] >= limit && old < limit)
+                burning[i] = 1;
+            if (burning[i] != 0 && temperature[i] >= limit)
+                for (size_t j = 0; j < count; ++j)
+                {
+                    const float dx = x[j] - x[i];
+                    const float dy = y[j] - y[i];
+                    const float distance = std::sqrt(dx * dx + dy * dy);
+                    if (j == i || distance > range)
+                        continue;
+                    const float given = LinearRamp(base.GetHeatingRangeMin(), range, base.GetHeatingPowerAtRangeMin(),
+                                                   base.GetHeatingPowerAtRangeMax(), distance) *
+                                        elapsed;
+                    if (given >= 0.0001f)
+                        heat[j] = std::min(heat[j] + base.GetHeatingMult() * given, inputLimit);
+                    ++transfers;
+                }
+            heat[i] = 0.0f;
+        }
+    };
+    for (auto _ : state)
+    {
+        for (int32_t t = 0; t < 20; ++t)
+            step();
+        benchmark::DoNotOptimize(heat.data());
+    }
+    int32_t lit = 0;
+    for (uint8_t fire : burning)
+        lit += fire;
+    ReportWork(state, "burning", double(lit));
+    ReportWork(state, "heat transfers", double(transfers));
+}
+BENCHMARK(BM_ThreeHundredFiresInPlainArraysBaseline)->Unit(benchmark::kMillisecond);
 
-void RunRayTest(benchmark::State& state, bool withModel)
+void BM_RayTestPerHit(benchmark::State& state)
 {
     EnsureLevel();
-    static cSoldierBase* base = DamageableBase(false);
-    static cSoldier* modelled = nullptr;
-    static cSoldier* bare = nullptr;
-    if (modelled == nullptr)
-    {
-        modelled = PlaceGrid(base, 1, 1.0f, 1)[0];
-        modelled->LoadModel(cString((std::string(QV_SAMPLE_DATA) + "/Models/Box.bmod").c_str()));
-        bare = PlaceGrid(base, 1, 1.0f, 1)[0];
-    }
-    cSoldier* target = withModel ? modelled : bare;
+    cSoldier* target = BoxTarget();
     const tVec3 aim = target->GetPosition() + tVec3(0.0f, 0.0f, 0.5f);
     const tVec3 direction(1.0f, 0.0f, 0.0f);
     int64_t found = 0;
@@ -190,12 +265,63 @@ void RunRayTest(benchmark::State& state, bool withModel)
         found += cHitManager::FindImpactPoint(target, aim, direction, impact, normal) ? 1 : 0;
         benchmark::DoNotOptimize(impact);
     }
-    state.counters["found"] = double(found) / double(state.iterations());
+    ReportWork(state, "found", double(found));
 }
-
-void BM_RayTestPerHit(benchmark::State& state) { RunRayTest(state, true); }
 BENCHMARK(BM_RayTestPerHit)->Unit(benchmark::kMicrosecond);
 
-void BM_RayTestWithoutModelBaseline(benchmark::State& state) { RunRayTest(state, false); }
-BENCHMARK(BM_RayTestWithoutModelBaseline)->Unit(benchmark::kMicrosecond);
+// The same ray from the same start against the model's box at the entity's place: the slab test.
+void BM_RayTestAgainstTheBoxBaseline(benchmark::State& state)
+{
+    cSoldier* target = BoxTarget();
+    const tBoundingBox& local = *target->GetModel()->GetLocalBoundingBox();
+    const tVec3 place = target->GetPosition();
+    const tVec3 low = place + local.min;
+    const tVec3 high = place + local.max;
+    const float radius = (local.max - local.min).Length() * 0.5f;
+    tVec3 aim = place + tVec3(0.0f, 0.0f, 0.5f);
+    tVec3 direction(1.0f, 0.0f, 0.0f);
+    int64_t found = 0;
+    for (auto _ : state)
+    {
+        // Opaque each time, as the hit manager's are: the test may not leave the loop.
+        benchmark::DoNotOptimize(aim);
+        benchmark::DoNotOptimize(direction);
+        const tVec3 start = aim - direction * radius;
+        float enter = 0.0f;
+        float leave = 1.0e30f;
+        int32_t axis = -1;
+        bool hit = true;
+        for (int32_t a = 0; a < 3 && hit; ++a)
+        {
+            const float from = (&start.x)[a];
+            const float d = (&direction.x)[a];
+            const float lo = (&low.x)[a];
+            const float hi = (&high.x)[a];
+            if (d == 0.0f)
+            {
+                hit = from >= lo && from <= hi;
+                continue;
+            }
+            const float t0 = (lo - from) / d;
+            const float t1 = (hi - from) / d;
+            const float nearT = std::fmin(t0, t1);
+            if (nearT > enter)
+            {
+                enter = nearT;
+                axis = a;
+            }
+            leave = std::fmin(leave, std::fmax(t0, t1));
+            hit = enter <= leave;
+        }
+        tVec3 impact = start + direction * enter;
+        tVec3 normal;
+        if (hit && axis >= 0)
+            (&normal.x)[axis] = (&direction.x)[axis] > 0.0f ? -1.0f : 1.0f;
+        benchmark::DoNotOptimize(impact);
+        benchmark::DoNotOptimize(normal);
+        found += hit ? 1 : 0;
+    }
+    ReportWork(state, "found", double(found));
+}
+BENCHMARK(BM_RayTestAgainstTheBoxBaseline)->Unit(benchmark::kMicrosecond);
 } // namespace

@@ -4,6 +4,8 @@
 // plain walk over the same entities.
 #include <benchmark/benchmark.h>
 
+#include "TestSupport/BenchWork.h"
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -63,13 +65,16 @@ size_t ReadWhole(const char* name)
 void ReadLevelFiles(benchmark::State& state)
 {
     Folder();
+    double total = 0.0;
     for (auto _ : state)
     {
         size_t bytes = 0;
         for (const char* name : {"levels/Sample.lvl", "levels/Sample.res", "levels/Sample.maps", "inf/TerrainMaps.inf"})
             bytes += ReadWhole(name);
         benchmark::DoNotOptimize(bytes);
+        total += double(bytes);
     }
+    ReportWork(state, "bytes read", total);
 }
 BENCHMARK(ReadLevelFiles)->Unit(benchmark::kMillisecond);
 
@@ -77,6 +82,7 @@ void LoadLevel(benchmark::State& state, bool warm)
 {
     Folder();
     cQVGame* game = cQVGame::GetInstance();
+    int64_t loaded = 0;
     for (auto _ : state)
     {
         if (!warm)
@@ -85,9 +91,12 @@ void LoadLevel(benchmark::State& state, bool warm)
             fs::remove("levels/Sample.opt");
             state.ResumeTiming();
         }
-        benchmark::DoNotOptimize(game->LoadLevel("levels/Sample.lvl", false));
+        const bool done = game->LoadLevel("levels/Sample.lvl", false);
+        benchmark::DoNotOptimize(done);
+        loaded += done ? 1 : 0;
         GetWorldSeamLog().clear();
     }
+    ReportWork(state, "levels loaded", double(loaded));
 }
 BENCHMARK_CAPTURE(LoadLevel, CacheCold, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(LoadLevel, CacheWarm, true)->Unit(benchmark::kMillisecond);
@@ -118,6 +127,7 @@ void UpdateFrame(benchmark::State& state)
         GetWorldSeamLog().clear();
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
+    ReportWork(state, "entity frames", double(state.iterations()) * double(world->GetRegistry()->GetCount()));
 }
 BENCHMARK(UpdateFrame)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
 
@@ -126,15 +136,20 @@ void WalkEntities(benchmark::State& state)
 {
     Folder();
     cQVWorld* world = LevelWithEntities(int32_t(state.range(0)));
+    int64_t walked = 0;
     for (auto _ : state)
     {
         int32_t visible = 0;
         cClassObjectSet& all = world->GetRegistry()->GetAll();
         for (tClassSetIterator<cEntity> it(all, all.GetRootClass()); cEntity* entity = it.Next();)
+        {
             visible += entity->GetModel() ? 1 : 0;
+            ++walked;
+        }
         benchmark::DoNotOptimize(visible);
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
+    ReportWork(state, "entities walked", double(walked));
 }
 BENCHMARK(WalkEntities)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
 } // namespace
