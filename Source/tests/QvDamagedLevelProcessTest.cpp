@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -123,5 +125,53 @@ TEST_F(QvDamagedLevel, EachDamagedLevelPlaysWithItsReportOnStandardErrorOrIsRefu
     std::string output;
     EXPECT_EQ(Run({"-level", "levels/Sample.lvl", "-frames", "5", "-gfx", "null"}, output), 0) << output;
     EXPECT_EQ(output.find("Sample.lvl:"), std::string::npos) << output;
+}
+// Damaged copies of the level's script: each is refused, naming the script. A flipped byte inside its code
+// or data (another number, another jump that stays on an instruction) makes another program the machine
+// cannot tell from a sound one: no case of the table.
+TEST_F(QvDamagedLevel, ALevelWhoseScriptIsMissingCutOrNotAProgramIsRefusedNamingTheScript)
+{
+    const std::string path = (Folder() / "levels" / "Sample.amx").string();
+    const std::string script = WorkFolderTest::ReadBytes(path);
+    ASSERT_GT(script.size(), 64u);
+    struct sCase
+    {
+        const char* name;
+        bool remove;
+        std::string bytes;
+        const char* report;
+    };
+    std::string badMagic = script;
+    badMagic[4] = char(badMagic[4] ^ 0x10);
+    std::string longer = script;
+    longer[0] = char(uint8_t(longer[0]) + 4); // its header claims four bytes more than the file holds
+    const sCase cases[] = {
+        {"missing", true, "", "cannot be read"},
+        {"empty", false, "", "is refused (error 17"},
+        {"cut to its header's first bytes", false, script.substr(0, 20), "is refused (error 17"},
+        {"cut in the middle", false, script.substr(0, script.size() / 2), "is refused (error 17"},
+        {"cut by one byte", false, script.substr(0, script.size() - 1), "is refused (error 17"},
+        {"its magic flipped", false, badMagic, "is refused (error 17"},
+        {"its size past its end", false, longer, "is refused (error 17"},
+    };
+    for (const sCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        if (c.remove)
+            std::filesystem::remove(path);
+        else
+            std::ofstream(path, std::ios::binary | std::ios::trunc) << c.bytes;
+        std::string output;
+        EXPECT_EQ(Run({"-level", "levels/Sample.lvl", "-frames", "5", "-gfx", "null"}, output), kExitCodeLevelNotLoaded)
+            << output;
+        EXPECT_NE(output.find("Qv: levels\\Sample.amx: the level script " + std::string(c.report)), std::string::npos)
+            << output;
+        EXPECT_NE(output.find("cannot be played: its script cannot be loaded"), std::string::npos) << output;
+        EXPECT_EQ(output.find("Qv: world checksum"), std::string::npos) << output;
+    }
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << script;
+    std::string output;
+    EXPECT_EQ(Run({"-level", "levels/Sample.lvl", "-frames", "5", "-gfx", "null"}, output), 0) << output;
+    EXPECT_EQ(output.find("Sample.amx"), std::string::npos) << output;
 }
 } // namespace

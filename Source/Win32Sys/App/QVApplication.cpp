@@ -96,7 +96,18 @@ bool StartScenarioLevel(const cString& level)
             return false;
         }
     }
-    mode->StartPlay();
+    {
+        // The level's script loads as play starts.
+        cInfProblemLog problems;
+        mode->StartPlay();
+        ShowProblems(problems);
+        if (problems.HasFatal())
+        {
+            std::fprintf(stderr, "Qv: the level %s cannot be played: its script cannot be loaded (see above)\n",
+                         level.GetText());
+            return false;
+        }
+    }
     // The level's mood music; the game's sounds play from here on (the in-game interface's switch).
     if (auto* world = dynamic_cast<cQVWorld*>(game->GetWorld()))
         GetGameSound()->SetLevelMusic(level, world->GetPlayerTeam());
@@ -140,6 +151,9 @@ bool StartSavedGame(const cString& descPath)
     if (auto* world = dynamic_cast<cQVWorld*>(game->GetWorld()))
         GetGameSound()->SetLevelMusic(world->GetLevelFileName(), world->GetPlayerTeam());
     GetGameSound()->SetEnabled(true);
+    // A game saved after its mission's end stays ended: blocked, its end shown again.
+    if (cGameMode* mode = GetCurrentGameMode(); mode != nullptr && mode->GetMission() != nullptr)
+        mode->GetMission()->ResumeEnded();
     ShowProblems(problems);
     return true;
 }
