@@ -105,6 +105,7 @@ TEST_F(QvMissionEndProcess, AGameSavedAfterItsEndIsLoadedEndedWithItsClockStill)
     std::string loaded;
     ASSERT_EQ(Run({"-gfx", "null", "-load", "Save/Save01.desc", "-frames", "100"}, loaded), 0) << loaded;
     const std::string again = EndLine(loaded);
+    ASSERT_FALSE(again.empty()) << loaded;
     EXPECT_EQ(again.rfind("Qv: mission ended: victory, state 1, in frame ", 0), 0u) << loaded;
     EXPECT_EQ(GameTime(again), GameTime(end)) << loaded;
     EXPECT_EQ(GameTime(ChecksumLine(loaded)), GameTime(end)) << loaded;
