@@ -69,7 +69,17 @@ void cEffectTexture::SetName(const cString& fileName)
         m_Texture = nullptr;
         return;
     }
-    m_Texture = cTTexture::FindOrLoad(RemoveExtension(fileName) + ".");
+    const cString engineName = RemoveExtension(fileName) + ".";
+    tRefPtr<cTTexture> found = cTTexture::FindOrLoad(engineName);
+    // The name it holds given again reloads the file: a texture of its own, loaded anew.
+    if (found == m_Texture)
+    {
+        found = new cTTexture();
+        found->Register();
+        found->SetName(engineName);
+        found->RequestLoad(cTTexture::kRequestLoadFile);
+    }
+    m_Texture = found;
     m_Material->m_Textures[kTextureStageSlot] = m_Texture;
 }
 

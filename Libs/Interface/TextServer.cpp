@@ -42,13 +42,17 @@ bool ReadU32(cFile& file, uint32_t& value)
 cWString UnitsUpToZero(const uint8_t* bytes, int32_t count)
 {
     cWString text;
-    const int32_t units = count / 2;
+    // An odd last byte is a unit of its own, its high byte zero.
+    const int32_t units = (count + 1) / 2;
+    const auto unit = [&](int32_t i) {
+        return char16_t(bytes[2 * i] | (2 * i + 1 < count ? bytes[2 * i + 1] : 0) << 8);
+    };
     int32_t length = 0;
-    while (length < units && (bytes[2 * length] | bytes[2 * length + 1]) != 0)
+    while (length < units && unit(length) != 0)
         ++length;
     char16_t* chars = text.GetBufferSetLength(length);
     for (int32_t i = 0; i < length; ++i)
-        chars[i] = char16_t(bytes[2 * i] | bytes[2 * i + 1] << 8);
+        chars[i] = unit(i);
     return text;
 }
 } // namespace

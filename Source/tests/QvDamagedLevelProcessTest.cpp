@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -124,4 +126,98 @@ TEST_F(QvDamagedLevel, EachDamagedLevelPlaysWithItsReportOnStandardErrorOrIsRefu
     EXPECT_EQ(Run({"-level", "levels/Sample.lvl", "-frames", "5", "-gfx", "null"}, output), 0) << output;
     EXPECT_EQ(output.find("Sample.lvl:"), std::string::npos) << output;
 }
+// Damaged copies of the level's script: each is refused, naming the script. A flipped byte inside its code
+// or data (another number, another jump that stays on an instruction) makes another program the machine
+// cannot tell from a sound one: no case of the table.
+TEST_F(QvDamagedLevel, ALevelWhoseScriptIsMissingCutOrNotAProgramIsRefusedNamingTheScript)
+{
+    const std::string path = (Folder() / "levels" / "Sample.amx").string();
+    const std::string script = WorkFolderTest::ReadBytes(path);
+    ASSERT_GT(script.size(), 64u);
+    struct sCase
+    {
+        const char* name;
+        bool remove;
+        std::string bytes;
+        const char* report;
+    };
+    std::string badMagic = script;
+    badMagic[4] = char(badMagic[4] ^ 0x10);
+    std::string longer = script;
+    longer[0] = char(uint8_t(longer[0]) + 4); // its header claims four bytes more than the file holds
+    const sCase cases[] = {
+        {"missing", true, "", "cannot be read"},
+        {"empty", false, "", "is refused (error 17"},
+        {"cut to its header's first bytes", false, script.substr(0, 20), "is refused (error 17"},
+        {"cut in the middle", false, script.substr(0, script.size() / 2), "is refused (error 17"},
+        {"cut by one byte", false, script.substr(0, script.size() - 1), "is refused (error 17"},
+        {"its magic flipped", false, badMagic, "is refused (error 17"},
+        {"its size past its end", false, longer, "is refused (error 17"},
+    };
+    for (const sCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        if (c.remove)
+            std::filesystem::remove(path);
+        else
+            std::ofstream(path, std::ios::binary | std::ios::trunc) << c.bytes;
+        std::string output;
+        EXPECT_EQ(Run({"-level", "levels/Sample.lvl", "-frames", "5", "-gfx", "null"}, output), kExitCodeLevelNotLoaded)
+            << output;
+        EXPECT_NE(output.find("Qv: levels\\Sample.amx: the level script " + std::string(c.report)), std::string::npos)
+            << output;
+        EXPECT_NE(output.find("cannot be played: its script or army cannot be loaded"), std::string::npos) << output;
+        EXPECT_EQ(output.find("Qv: world checksum"), std::string::npos) << output;
+    }
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << script;
+    std::string output;
+    EXPECT_EQ(Run({"-level", "levels/Sample.lvl", "-frames", "5", "-gfx", "null"}, output), 0) << output;
+    EXPECT_EQ(output.find("Sample.amx"), std::string::npos) << output;
+}
+// Damaged copies of the level's description: a count or level the army cannot give is named with its file and
+// line and the level plays; a description cut off refuses the level. A changed count within its range, or a
+// template name changed into another template's, gives another army the files cannot tell from the one meant.
+TEST_F(QvDamagedLevel, ADamagedDescriptionIsNamedOrRefusesTheLevel)
+{
+    const std::string path = (Folder() / "levels" / "Sample.desc").string();
+    const std::string description = WorkFolderTest::ReadBytes(path);
+    struct sCase
+    {
+        const char* from;
+        const char* to;
+        size_t cutTo; // when not 0, the file cut to this many bytes instead
+        int32_t exitCode;
+        const char* report;
+    };
+    const sCase cases[] = {
+        {"Level1Amount = 2", "Level1Amount = -5", 0, 0, "is not a count of units"},
+        {"Level1Amount = 2", "Level1Amount = 1000000000000000000000000000000000000000", 0, 0,
+         "is not a count of units"},
+        {"Level1Amount = 2", "Level1Amount = 1000000000", 0, 0, "is more than 200; 200 are made"},
+        {"Level = 2", "Level = 100000", 0, 0, "has the Level 100000, not 1 to 3"},
+        {"Level = 2", "Level = -2147483648", 0, 0, "has the Level -2147483648, not 1 to 3"},
+        {"", "", description.size() / 2, kExitCodeLevelNotLoaded, "is not closed"},
+    };
+    for (const sCase& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.to) + std::to_string(c.cutTo));
+        std::string damaged = description;
+        if (c.cutTo > 0)
+            damaged = description.substr(0, c.cutTo);
+        else
+        {
+            const size_t at = damaged.find(c.from);
+            ASSERT_NE(at, std::string::npos);
+            damaged.replace(at, std::string(c.from).size(), c.to);
+        }
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << damaged;
+        std::string output;
+        EXPECT_EQ(Run({"-level", "levels/Sample.lvl", "-frames", "5", "-gfx", "null"}, output), c.exitCode) << output;
+        EXPECT_NE(output.find("Qv: levels/Sample.desc:"), std::string::npos) << output;
+        EXPECT_NE(output.find(c.report), std::string::npos) << output;
+        EXPECT_EQ(output.find("Qv: world checksum") != std::string::npos, c.exitCode == 0) << output;
+    }
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << description;
+}
+
 } // namespace

@@ -89,3 +89,25 @@ TEST_F(QvMissionEndProcess, WhenTheScriptHearsThatRedFellTheMissionEndsInDefeat)
     EXPECT_EQ(defeat.substr(defeat.find(", in frame")), victory.substr(victory.find(", in frame")));
 }
 } // namespace
+
+namespace
+{
+// A game saved after its mission ended comes back ended in a new process: blocked with its clock where it
+// stood, and its end shown again, as the live game did.
+TEST_F(QvMissionEndProcess, AGameSavedAfterItsEndIsLoadedEndedWithItsClockStill)
+{
+    std::string saving;
+    ASSERT_EQ(Run({"-gfx", "null", "-level", "levels/Sample.lvl", "-frames", "420", "-save-at", "410"}, saving), 0)
+        << saving;
+    const std::string end = EndLine(saving);
+    ASSERT_NE(end.find("victory, state 1"), std::string::npos) << saving;
+
+    std::string loaded;
+    ASSERT_EQ(Run({"-gfx", "null", "-load", "Save/Save01.desc", "-frames", "100"}, loaded), 0) << loaded;
+    const std::string again = EndLine(loaded);
+    ASSERT_FALSE(again.empty()) << loaded;
+    EXPECT_EQ(again.rfind("Qv: mission ended: victory, state 1, in frame ", 0), 0u) << loaded;
+    EXPECT_EQ(GameTime(again), GameTime(end)) << loaded;
+    EXPECT_EQ(GameTime(ChecksumLine(loaded)), GameTime(end)) << loaded;
+}
+} // namespace

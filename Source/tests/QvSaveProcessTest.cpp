@@ -314,8 +314,17 @@ TEST_F(QvSaveProcess, ACrowdedBattleLoadedAndPlayedOneFrameHasTheMovementOfTheUn
 TEST_F(QvSaveProcess, ACrowdedBattleLoadedWhileAFlamethrowerStreamsBurnsOnAsTheUnbrokenRun)
 {
     WriteCrowdedLevel("Crowd", 258);
-    // Without the level script, whose events send the flamethrower elsewhere, it is streaming at frame 300.
-    fs::remove(Folder() / "levels" / "Sample.amx");
+    // Without the level script, whose events send the flamethrower elsewhere, it is streaming at frame 300. A
+    // level naming a script it cannot load is refused, so the crowd names none.
+    {
+        const std::string path = (Folder() / "levels" / "Crowd.lvl").string();
+        std::string level = WorkFolderTest::ReadBytes(path);
+        const std::string named = "LevelScriptName = \"levels\\Sample.amx\"";
+        const size_t at = level.find(named);
+        ASSERT_NE(at, std::string::npos);
+        level.replace(at, named.size(), "LevelScriptName = \"\"");
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << level;
+    }
     WarmCaches("levels/Crowd.lvl");
     const auto [saved, straight, resumed] = SaveAndPlayOn("levels/Crowd.lvl", 5);
     ASSERT_FALSE(straight.empty());

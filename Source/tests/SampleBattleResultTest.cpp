@@ -173,13 +173,19 @@ TEST_F(SampleBattle, EachTanksTurretPointsWhereItIsDrawnAndAnArrivedTurretHasIts
 }
 
 // The level's behaviour tells the level script once blue (team 3) has lost half its units; the script keeps
-// the behaviour's Id. Red (team 2) keeps more than it may lose, so its behaviour never speaks.
-TEST_F(SampleBattle, TheScriptHearsWhenTeamThreeIsHalfGone)
+// the behaviour's Id, closes its objective "Hold" as completed and ends the mission won. Red (team 2) keeps
+// more than it may lose, so its behaviour never speaks.
+TEST_F(SampleBattle, TheScriptHearsWhenTeamThreeIsHalfGoneAndClosesItsObjective)
 {
+    const cObjective* hold = GetCurrentGameMode()->GetMission()->GetObjectives()->Find(cString("Hold"));
+    ASSERT_NE(hold, nullptr);
+    EXPECT_EQ(hold->GetState(), kObjectiveGiven);
     EXPECT_EQ(ScriptVariable("eliminatedTeam"), 0);
     for (int32_t frame = 0; frame < 3000 && ScriptVariable("eliminatedTeam") == 0; frame += 25)
         Run(25);
     EXPECT_EQ(ScriptVariable("eliminatedTeam"), 3);
+    EXPECT_EQ(hold->GetState(), kObjectiveCompleted);
+    EXPECT_EQ(GetCurrentGameMode()->GetMission()->GetState(), kMissionVictory);
     int32_t alive = 0;
     for (cUnit* unit : LivingUnits())
         alive += unit->GetTeam() == 3 ? 1 : 0;

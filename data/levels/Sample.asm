@@ -2,7 +2,7 @@
 ; main gives the player the objective "Hold" and listens for user event 6, which the level's behaviours post
 ; when team 2 or team 3 is eliminated (their Id is the team). OnTeamEliminated keeps the Id in the public
 ; variable eliminatedTeam and decides the battle: blue (team 3) falling is the player's victory, red (team 2)
-; falling a defeat. It also sends the four squads on their marches: each becomes a move task of its team's
+; falling a defeat; the objective "Hold" is closed with it (completed or failed) before the mission ends. It also sends the four squads on their marches: each becomes a move task of its team's
 ; computer player, which reacts to combat on the way (flag 1).
 ; Thirty seconds in, OnSeek sends red's armour toward the ground blue's tank falls back to, so a battle played
 ; on past its result does not end in a stand-off. Sixty seconds in, OnRelief brings the level's scripted
@@ -10,6 +10,7 @@
 .native AddUserEvent
 .native AddObjective
 .native EndMission
+.native SetObjectiveState
 .native AddTimerEvent
 .native TriggerReinforce
 .native GetGameTime
@@ -92,6 +93,12 @@ OnTeamEliminated:
     ; EndMission(1): victory
     eq.c.pri 3
     jzer notBlue
+    ; SetObjectiveState("Hold", completed)
+    push.c 2
+    push.c holdName
+    push.c 8
+    sysreq.c SetObjectiveState
+    stack 12
     push.c 1
     push.c 4
     sysreq.c EndMission
@@ -102,6 +109,12 @@ notBlue:
     load.s.pri 16
     eq.c.pri 2
     jzer done
+    ; SetObjectiveState("Hold", failed)
+    push.c 3
+    push.c holdName
+    push.c 8
+    sysreq.c SetObjectiveState
+    stack 12
     push.c 2
     push.c 4
     sysreq.c EndMission

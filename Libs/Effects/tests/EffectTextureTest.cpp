@@ -2,6 +2,9 @@
 
 #include "Libs/Effects/EffectTexture.h"
 #include "Libs/Effects/tests/EffectsTestSupport.h"
+#include "Libs/Scene/Engine.h"
+#include "Libs/Scene/ObjectManager.h"
+#include "Libs/Scene/SceneDriverRegistration.h"
 
 using namespace EffectsTest;
 
@@ -94,4 +97,30 @@ TEST_F(EffectTexture, TheRecordBindsItsMaterialAndTexture)
     EXPECT_EQ(record.GetMaterial()->m_DepthBias, 0.25f);
     record.SetName(cString());
     EXPECT_FALSE(record.GetTexture());
+}
+
+TEST_F(EffectTexture, TheNameItHoldsGivenAgainLoadsATextureOfItsOwnAndAnotherNameSharesTheFound)
+{
+    // The engine's object manager finds the textures made by name.
+    RegisterSceneDrivers();
+    StartEngine("");
+    ASSERT_NE(g_Engine, nullptr);
+    g_Engine->GetObjectManager()->SetEngineClasses(tEngineClasses::FindRegistered());
+    struct sStop
+    {
+        ~sStop() { StopEngine(); }
+    } stop;
+    cEffectTexture first;
+    cEffectTexture second;
+    first.SetName(cString("gfx\\effects\\shared.dds"));
+    second.SetName(cString("gfx\\effects\\shared.tga")); // the same engine name
+    const tRefPtr<cTTexture> held = first.GetTexture();
+    ASSERT_NE(held.Get(), nullptr);
+    ASSERT_EQ(second.GetTexture().Get(), held.Get());
+    first.SetName(cString("gfx\\effects\\shared.dds"));
+    EXPECT_NE(first.GetTexture().Get(), held.Get()); // reloaded
+    EXPECT_EQ(second.GetTexture().Get(), held.Get());
+    EXPECT_EQ(first.GetTexture()->GetName(), held->GetName());
+    second.SetName(cString("gfx\\effects\\other.dds"));
+    EXPECT_NE(second.GetTexture().Get(), first.GetTexture().Get());
 }

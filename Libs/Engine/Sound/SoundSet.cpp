@@ -192,17 +192,26 @@ void cRandomSoundSet::SwapSounds(int32_t i, int32_t j)
     SwapEntries(m_Sounds, i, j);
 }
 
-cSampleResource* cRandomSoundSet::ChooseSample(bool always)
-{
-    return ChooseSampleForDraw(always, GetRandomInt(kEffectsStream, 0, kChanceDraws));
-}
-
-cSampleResource* cRandomSoundSet::ChooseSampleForDraw(bool always, int32_t draw)
+float cRandomSoundSet::GetChanceTotal() const
 {
     float total = 0.0f;
     for (cRandomSound* sound : m_Sounds)
         if (sound->GetSample() != nullptr)
             total += sound->GetChance();
+    return total;
+}
+
+cSampleResource* cRandomSoundSet::ChooseSample(bool always)
+{
+    // A set with nothing to choose draws nothing: the looks stream stays where it was.
+    if (GetChanceTotal() == 0.0f)
+        return nullptr;
+    return ChooseSampleForDraw(always, GetRandomInt(kEffectsStream, 0, kChanceDraws));
+}
+
+cSampleResource* cRandomSoundSet::ChooseSampleForDraw(bool always, int32_t draw)
+{
+    float total = GetChanceTotal();
     if (total == 0.0f)
         return nullptr;
     if (!always && total < 1.0f)

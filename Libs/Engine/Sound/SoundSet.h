@@ -83,6 +83,8 @@ public:
     cSampleResource* ChooseSample(bool always);
     // The same choice for a given draw 0..999 of random stream 0.
     cSampleResource* ChooseSampleForDraw(bool always, int32_t draw);
+    // The chances of the entries with a file.
+    float GetChanceTotal() const;
 
 private:
     static void DescribeClass(cClassDescriptor& descriptor);

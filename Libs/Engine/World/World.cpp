@@ -35,6 +35,7 @@
 #include "Libs/Objects/Settings.h"
 #include "Libs/Runtime/Exception.h"
 #include "Platform/System/DebugOutput.h"
+#include "Platform/Ui/Process.h"
 
 namespace
 {
@@ -452,6 +453,10 @@ void cWorld::StartGame()
                 entity->OnGameStarted();
         }
     }
+}
+
+void cWorld::StartLevelScript()
+{
     if (m_LevelScriptName.IsEmpty() || !LoadLevelScript())
         return;
     m_Script->SetSelf(this);
@@ -465,6 +470,14 @@ void cWorld::StartGame()
 
 bool cWorld::LoadLevelScript()
 {
+    // A level without the script it names plays another battle: a level run refuses it (a fatal problem of
+    // its files), any other start tells the person.
+    const auto refuse = [this](const std::string& what) {
+        if (cInfProblemLog::IsOpen())
+            cInfProblemLog::Report(m_LevelScriptName, 0, cString(what.c_str()), true);
+        else
+            Platform::ReportToUser(std::string(m_LevelScriptName.GetText()) + ": " + what);
+    };
     int32_t result = 0;
     try
     {
@@ -472,18 +485,14 @@ bool cWorld::LoadLevelScript()
     }
     catch (cException* error)
     {
-        // A compiled file that cannot be opened: the level plays without its script.
-        const std::string text = "Level script " + std::string(m_LevelScriptName.GetText()) +
-                                 " not loaded: " + error->GetText().GetText() + "\n";
+        refuse("the level script cannot be read (" + std::string(error->GetText().GetText()) + ")");
         delete error;
-        Platform::DebugOutput(text.c_str());
         return false;
     }
     if (result != 0)
     {
-        const std::string text = "Level script " + std::string(m_LevelScriptName.GetText()) +
-                                 " not loaded: error " + std::to_string(result) + "\n";
-        Platform::DebugOutput(text.c_str());
+        refuse("the level script is refused (error " + std::to_string(result) +
+               ": cut off, damaged or not a program)");
         return false;
     }
     // Each name once in the process: a level started again does not repeat them.
@@ -524,9 +533,17 @@ void cWorld::Activate()
     m_Active = true;
     ActivateEntities();
     g_ResumingSavedGame = false;
+    m_LevelScriptStartPending = !wasStarted;
     OnActivate();
+    m_LevelScriptStartPending = false;
+    // The game's logic is under way (reinforcement rules, level behaviours) before the script's start
+    // asks anything of it.
     if (!wasStarted)
+    {
+        StartLevelScript();
+        OnLevelScriptStarted();
         PostMessage(kWorldMsgGameStart);
+    }
     GetTimeManager()->AddTimer(kGameLogicDomain, kCompactFrequency, kTimerModePerDomainSecond, this,
                                &cWorld::OnCompactTimer);
     // A loaded game's timers are registered again: their groups fall due as they did when it was saved.

@@ -130,6 +130,7 @@ public:
     virtual void SetMessageType(int32_t type) { m_MessageType = type; }
     virtual void WriteResourceList(const cString& levelFileName);
     virtual void LoadResources(const cString& levelFileName);
+    // Starts the entities of a new game; its level script's start follows the start of play (Activate).
     virtual void StartGame();
     virtual void ActivateEntities();
     // The entities of a game read already started, once, in the order StartGame would have started them.
@@ -139,7 +140,13 @@ public:
     // Loads the level script; false (reported on the debugger output) when it did not load. The names of
     // natives no table gave are reported once each in the process.
     bool LoadLevelScript();
+    // Loads the level script and runs its "main".
+    void StartLevelScript();
     virtual void OnActivate() {}
+    // After a new game's level script ran its start (or found none), once.
+    virtual void OnLevelScriptStarted() {}
+    // True while a new game's start of play runs, before its level script's start.
+    bool IsLevelScriptStartPending() const { return m_LevelScriptStartPending; }
     virtual void OnDeactivate() {}
     virtual void NewLevel() {}
     virtual void CreateContents();
@@ -227,6 +234,7 @@ private:
     bool m_Synchronised = false;
     bool m_Ending = false;
     cString m_LevelScriptName;
+    bool m_LevelScriptStartPending = false;
     cString m_ReadIdCounters;
     void ApplyReadIdCounters();
     // The counters a started game's save named (class, count), kept until its entities are active again:

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Libs/Objects/Random.h"
 
 namespace
 {
@@ -67,6 +68,31 @@ TEST(SoundSet, ChooseSampleWeighsTheChancesAndLeavesRoomForSilence)
     set.InsertSound(Entry("b.wav", 3.0f), -1);
     EXPECT_EQ(set.ChooseSampleForDraw(true, 249), set.GetSound(0)->GetSample());
     EXPECT_EQ(set.ChooseSampleForDraw(true, 250), set.GetSound(1)->GetSample());
+}
+
+TEST(SoundSet, ASetWithNothingToChooseDrawsNothingFromTheLooksStream)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<float> chances;
+        bool draws;
+    };
+    for (const Case& c : {Case{"no entries", {}, false}, Case{"chances of 0", {0.0f, 0.0f}, false},
+                          Case{"one chance", {0.0f, 0.5f}, true}})
+    {
+        SCOPED_TRACE(c.name);
+        cRandomSoundSet set;
+        for (float chance : c.chances)
+            set.InsertSound(Entry("a.wav", chance), -1);
+        SeedRandom(0, 4711);
+        set.ChooseSample(false);
+        const int32_t next = GetRandomInt(0, 0, 1000000);
+        SeedRandom(0, 4711);
+        if (c.draws)
+            GetRandomInt(0, 0, 999); // the draw of a choice
+        EXPECT_EQ(GetRandomInt(0, 0, 1000000), next);
+    }
 }
 
 TEST(SoundSet, EntriesWithoutAFileTakeNoPartAndPositionsOutsideGiveNone)

@@ -184,6 +184,17 @@ TEST_F(WorldTest, LevelScriptRunsMainOnceWithDrawingSuspendedAndOnlyWhenItLoaded
     }
 }
 
+TEST_F(WorldTest, TheLevelScriptsStartRunsAfterItsWorldsStartOfPlayAndNotAgainOnALaterActivation)
+{
+    cRecordingScriptHost host;
+    cWorld& world = NewWorld();
+    world.SetLevelScriptName("Scripts\\level.amx");
+    world.Activate();
+    world.Deactivate();
+    world.Activate();
+    EXPECT_EQ(host.worldActive, std::vector<bool>{true});
+}
+
 TEST_F(WorldTest, TheLevelScriptIsTheOneTheInstalledFactoryMakes)
 {
     // The scripting library's host, as it would install it.

@@ -68,8 +68,10 @@ int32_t cRecordingScriptHost::Load(cScript&, const cString& fileName)
     return loadResult;
 }
 
-int32_t cRecordingScriptHost::Run(cScript&, const cString& name, int32_t)
+int32_t cRecordingScriptHost::Run(cScript& script, const cString& name, int32_t)
 {
+    auto* world = dynamic_cast<cWorld*>(script.GetSelf());
+    worldActive.push_back(world != nullptr && world->IsActive());
     const bool suspended = GetApplication() != nullptr && GetApplication()->IsRenderingSuspended();
     calls.push_back(std::string("Run ") + name.GetText() + (suspended ? " (drawing suspended)" : ""));
     return 0;

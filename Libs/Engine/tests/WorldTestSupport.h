@@ -52,6 +52,8 @@ public:
 
     int32_t loadResult = 0;
     std::vector<std::string> calls;
+    // For each run: whether the script's world had started play (was active) by then.
+    std::vector<bool> worldActive;
 
 private:
     IScriptHost* m_Previous = nullptr;

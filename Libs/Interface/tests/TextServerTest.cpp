@@ -196,3 +196,19 @@ TEST_F(TextServerTest, ReadsNoMoreThanItsBufferHoldsOfLongIdsAndTexts)
     EXPECT_EQ(U(server->GetText("#iNEXT#")), std::u16string(u"next"));
     EXPECT_TRUE(server->GetText("#iFAR#").IsEmpty());
 }
+
+TEST_F(TextServerTest, AnOddByteCountKeepsItsLastUnitWithAZeroHighByte)
+{
+    struct sCase
+    {
+        int64_t textBytes;
+        std::u16string read;
+    };
+    for (const sCase& c : {sCase{1, u"a"}, sCase{3, u"ab"}, sCase{4, u"ab"}, sCase{5, u"abc"}, sCase{0, u""}})
+    {
+        SCOPED_TRACE(c.textBytes);
+        RunAtExitFunctions();
+        cTextServer* server = MakeServer(LockitFixture::Build({{u"ODD", u"abc", -1, c.textBytes}, {u"NEXT", u"n"}}));
+        EXPECT_EQ(U(server->GetText("#iODD#")), c.read);
+    }
+}

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
 
 #include "Libs/Engine/Entities/BaseHolder.h"
 #include "Libs/Objects/InfFile.h"
+#include "Libs/Objects/InfProblems.h"
 #include "Libs/Objects/LogChannel.h"
 #include "Libs/Runtime/Exception.h"
 #include "Libs/Runtime/File.h"
@@ -23,18 +25,32 @@ namespace
 constexpr int32_t kMostDefaultUnits = 200;
 const char* const kAmountKeys[] = {"Level1Amount", "Level2Amount", "Level3Amount"};
 
-int32_t AmountOf(cInfSection& section, const char* key, const cString& templateName)
+// What a description asks that the army cannot give goes to the person (the open problem log of a level run).
+void ReportDescription(const cString& fileName, const cInfSection& section, const std::string& what)
+{
+    cInfProblemLog::Report(fileName, section.GetLine(), cString(what.c_str()));
+}
+
+int32_t AmountOf(cInfSection& section, const char* key, const cString& templateName, const cString& fileName)
 {
     cInfEntry* entry = section.FindEntry(cString(key));
     if (entry == nullptr || entry->GetValueCount() == 0)
         return 0;
     const float number = entry->GetNumber(0);
+    const std::string named = std::string(key) + " of \"" + templateName.GetText() + "\" is ";
+    if (!std::isfinite(number) || number < 0.0f)
+    {
+        ReportDescription(fileName, section, named + "not a count of units; none are made");
+        return 0;
+    }
     if (!(number >= 1.0f))
         return 0;
     if (number > float(kMostDefaultUnits))
     {
         LogPrintf(ProgLogChannel, "Default army: %s of \"%s\" is more than %d; %d are made", key,
                   templateName.GetText(), kMostDefaultUnits, kMostDefaultUnits);
+        ReportDescription(fileName, section, named + "more than " + std::to_string(kMostDefaultUnits) + "; " +
+                                                 std::to_string(kMostDefaultUnits) + " are made");
         return kMostDefaultUnits;
     }
     return int32_t(std::trunc(number));
@@ -192,7 +208,7 @@ int32_t PlaceDefaultArmy(const cString& levelFileName, int32_t team)
         // Only vehicles come in upgrade levels.
         const int32_t levels = dynamic_cast<cVehicleBase*>(base) != nullptr ? 3 : 1;
         for (int32_t level = 0; base != nullptr && level < levels; ++level)
-            for (int32_t n = AmountOf(*kind, kAmountKeys[level], kind->Name); n > 0; --n)
+            for (int32_t n = AmountOf(*kind, kAmountKeys[level], kind->Name, name); n > 0; --n)
                 if (cEntity* unit = MakeUnit(*base, team, level))
                 {
                     seated += MakeDefaultCrew(*unit, team, army);
@@ -208,6 +224,10 @@ int32_t PlaceDefaultArmy(const cString& levelFileName, int32_t team)
             {
                 const int32_t value = stated->GetValueAsInt(0);
                 level = value >= 1 && value <= 3 ? value - 1 : 0;
+                if (value < 1 || value > 3)
+                    ReportDescription(name, *instance, "an instance of \"" + std::string(kind->Name.GetText()) +
+                                                           "\" has the Level " + std::to_string(value) +
+                                                           ", not 1 to 3; it comes at level 1");
             }
             cEntity* unit = base != nullptr ? MakeUnit(*base, team, level) : nullptr;
             // The crew is seated before the army is placed: a carrier with a hero aboard takes the hero's

@@ -1,5 +1,9 @@
 #include "Source/Game/Game/QVGame.h"
 
+#include <algorithm>
+#include <cmath>
+#include <string>
+
 #include "Source/Game/Game/SampleShowcase.h"
 
 #include "Libs/Engine/Entities/BaseHolder.h"
@@ -27,6 +31,7 @@
 #include "Source/Game/Game/GameInterface.h"
 #include "Source/Game/Game/PlayerOptions.h"
 #include "Libs/SoundSystem/SoundSystem.h"
+#include "Platform/Ui/Process.h"
 
 namespace
 {
@@ -224,7 +229,14 @@ void cQVGame::SetDifficulty(int32_t level)
 
 void cQVGame::SetGameSpeed(float speed)
 {
-    m_GameSpeed = speed;
+    // A speed of no number, none or below stops, reverses or floods the clock: kept as it was. The rest
+    // is held to what the peers' speed order can give.
+    if (!std::isfinite(speed) || speed <= 0.0f)
+    {
+        Platform::ReportToUser("a game speed of " + std::to_string(double(speed)) + " is refused");
+        return;
+    }
+    m_GameSpeed = std::clamp(speed, kLeastGameSpeed, kMostGameSpeed);
     // Registered here as the world's initialisation does, so a game speed set before any world has a factor.
     auto* defaultSpeed = dynamic_cast<cNumberSetting*>(
         GetSettings()->AddNumberSetting("GameLogic", "DefaultGameSpeed", 1.0f, kSettingDeveloper, kSettingGlobal));

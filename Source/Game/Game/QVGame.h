@@ -137,7 +137,10 @@ public:
     int32_t GetDifficulty() const { return m_Difficulty; }
 
     // Game speed: "GameLogic" and "GameLogicConst" run at DefaultGameSpeed x multiplier x speed.
+    // Refuses (and reports) a speed that is not a finite positive number; holds the rest to 0.25..8.
     virtual void SetGameSpeed(float speed);
+    static constexpr float kLeastGameSpeed = 0.25f;
+    static constexpr float kMostGameSpeed = 8.0f;
     virtual void SetSpeedMultiplier(float multiplier);
     float GetGameSpeed() const { return m_GameSpeed; }
     float GetSpeedMultiplier() const { return m_SpeedMultiplier; }

@@ -1,4 +1,8 @@
 #include "Source/Game/Missions/GameMode.h"
+
+#include <algorithm>
+#include <cstdint>
+
 #include "Source/Game/Missions/MultiplayerMode.h"
 
 #include "Libs/Engine/Effects/EffectServer.h"
@@ -196,10 +200,19 @@ void cGameMode::SetDifficulty(int32_t difficulty)
         game->SetDifficulty(difficulty);
 }
 
+namespace
+{
+// Points come from scripts and saves: a sum past the counter's range stays at its end.
+int32_t SaturatedSum(int64_t a, int64_t b)
+{
+    return int32_t(std::clamp<int64_t>(a + b, INT32_MIN, INT32_MAX));
+}
+} // namespace
+
 void cGameMode::AddPrestigePoints(int32_t points)
 {
-    m_PP += points;
-    m_ActLevelPP += points;
+    m_PP = SaturatedSum(m_PP, points);
+    m_ActLevelPP = SaturatedSum(m_ActLevelPP, points);
 }
 
 void cGameMode::MoveRemainingXPUnitsToSurvivors()
@@ -211,7 +224,7 @@ void cGameMode::MoveRemainingXPUnitsToSurvivors()
 
 void cGameMode::RestartWithLastArmy()
 {
-    m_PP -= m_ActLevelPP;
+    m_PP = SaturatedSum(m_PP, -int64_t(m_ActLevelPP));
     LoadCurrentLevel();
     tArray<cEntity*> army{1};
     for (cSurvivorUnit* unit : m_LastManagementUnits)

@@ -95,12 +95,29 @@ void cMission::SetObjectives(cObjectives* objectives)
 
 void cMission::End(int32_t result)
 {
+    // A second end (a behaviour heard again, the other side falling later) would replay the end on a game
+    // already decided.
+    if (m_Ended)
+        return;
+    m_Ended = true;
     m_State = result;
-    if (cQVGame* game = cQVGame::FindInstance())
-        game->PauseForInterface(true);
     GetIngameInterface()->AddMessageLine(
         cWString(result == kMissionVictory ? "#iMISSION_ACCOMPLISHED#" : "#iMISSION_FAILED#"));
-    // A second End before the window showed keeps one timer: the window shows once, with the last result.
+    BlockAndAnnounce();
+}
+
+void cMission::ResumeEnded()
+{
+    if (m_Ended || m_State == kMissionRunning)
+        return;
+    m_Ended = true;
+    BlockAndAnnounce();
+}
+
+void cMission::BlockAndAnnounce()
+{
+    if (cQVGame* game = cQVGame::FindInstance())
+        game->PauseForInterface(true);
     GetTimeManager()->RemoveTimer(this, &cMission::OnEndTimer);
     GetTimeManager()->AddTimer(kAnimLogicDomain, kEndTimerFrequency, kEndTimerMode, this, &cMission::OnEndTimer);
     GetMessageManager()->Dispatch(this, int32_t(GetClassDescriptor()->GetClassId()), kMissionMsgEnd);

@@ -28,8 +28,11 @@ public:
     cMission(const cMission&) = delete;
     cMission& operator=(const cMission&) = delete;
 
-    // Called again before the window shows, it keeps one timer and the last result.
+    // A mission ends once: a later end keeps the first result and does nothing.
     void End(int32_t result);
+    // A game read back after its mission ended blocks again and shows its end, as at the end itself.
+    void ResumeEnded();
+    bool HasEnded() const { return m_Ended; }
     // The scheduler's call two seconds after End: runs once.
     void OnEndTimer(float elapsed);
     // The message window's answers.
@@ -48,8 +51,11 @@ public:
 private:
     static void DescribeClass(cClassDescriptor& descriptor);
     void FinishEnd();
+    void BlockAndAnnounce();
 
     cObjectives* m_Objectives;
     int32_t m_State = kMissionRunning;
     int32_t m_MessageType = 0;
+    // Apart from the state, which a script may end with 0.
+    bool m_Ended = false;
 };

@@ -20,6 +20,7 @@
 #include "Platform/Amx/CoreNatives.h"
 #include "Platform/Amx/FloatNatives.h"
 #include "Platform/Amx/TimeNatives.h"
+#include "Platform/Ui/Process.h"
 #include "Source/Game/Scripting/Debugger/ScriptDebugger.h"
 #include "Platform/System/DebugOutput.h"
 #include "Source/Game/Scripting/GameNatives.h"
@@ -33,6 +34,27 @@ using Platform::Amx::NativeEntry;
 
 namespace
 {
+// What a machine error means, for the designer's report.
+const char* DescribeMachineError(int32_t error)
+{
+    switch (Error(error))
+    {
+    case Error::Exit: return "the script ended the run";
+    case Error::Stack: return "the stack met the heap";
+    case Error::Bounds: return "an array index out of bounds";
+    case Error::MemoryAccess: return "an address outside the script's memory";
+    case Error::InvalidInstruction: return "an invalid instruction";
+    case Error::StackLow: return "the stack popped past its top";
+    case Error::HeapLow: return "the heap released below its bottom";
+    case Error::Native: return "a native failed";
+    case Error::Divide: return "a division by zero";
+    case Error::NotFound: return "a native is not bound";
+    case Error::Init: return "no program is loaded";
+    case Error::Budget: return "the run took too many instructions";
+    default: return "a fault of the machine";
+    }
+}
+
 constexpr int32_t kHeaderBytes = 52;
 constexpr uint16_t kMagic = 0xF1E0;
 constexpr int32_t kMagicOffset = 4;
@@ -139,8 +161,9 @@ int32_t cGameScript::Load(const cString& fileName)
     const int32_t headerBytes = file.Read(header, kHeaderBytes);
     const bool magic = headerBytes == kHeaderBytes && (header[kMagicOffset] | header[kMagicOffset + 1] << 8) == kMagic;
     m_ModulSize = magic ? ReadLittle32(header + kMemorySizeOffset) : 0;
+    // An empty file, a cut header or another kind of file is no program: the level would play without one.
     if (m_ModulSize == 0)
-        return m_AmxError;
+        return m_AmxError = int32_t(Error::Format);
     const int32_t fileSize = ReadLittle32(header);
     // A program larger than its memory, or a memory beyond what the machine takes, is refused before
     // anything is allocated for it.
@@ -150,7 +173,9 @@ int32_t cGameScript::Load(const cString& fileName)
         return m_AmxError = int32_t(Error::Memory);
     m_Image.assign(size_t(m_ModulSize), 0);
     file.Seek(0, cFile::kSeekStart);
-    file.Read(m_Image.data(), fileSize);
+    // A file shorter than its header says would run zeros in place of its lost bytes: another battle.
+    if (file.Read(m_Image.data(), fileSize) != fileSize)
+        return m_AmxError = int32_t(Error::Format);
     // The machine stays (Init starts it afresh): the debugger knows the script by it, and a native that
     // loads while the machine runs is refused instead of deleting the running machine.
     m_Machine->SetDebugHook(GetScriptDebuggerFlag() != 0 ? &ScriptDebugHook : nullptr);
@@ -205,6 +230,15 @@ void cGameScript::SetSelf(cReferencedObject* self)
 int32_t cGameScript::Exec(int32_t index, std::span<const Cell> arguments)
 {
     m_AmxError = int32_t(m_Machine->Exec(m_ReturnCell, index, arguments));
+    // The designer learns of a fault once for each public: a timer's public may fail every frame.
+    if (m_AmxError != 0 && m_ReportedFaults.insert(index).second)
+    {
+        std::string name = "main";
+        if (index != Machine::kExecMain)
+            m_Machine->GetPublic(index, name);
+        Platform::ReportToUser(std::string(m_LoadName.GetText()) + ": the public " + name + " stopped with error " +
+                               std::to_string(m_AmxError) + " (" + DescribeMachineError(m_AmxError) + ")");
+    }
     return m_AmxError;
 }
 

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <span>
 #include <vector>
 
@@ -122,6 +123,8 @@ private:
 
     cString m_SaveName;
     cString m_LoadName;
+    // The publics (main as kExecMain) whose fault was reported.
+    std::set<int32_t> m_ReportedFaults;
     tObjectRef<> m_Selfptr;
     int32_t m_AmxError = 0;
     int32_t m_ModulSize = 0;

@@ -102,10 +102,10 @@ Cell ResumeGame(Machine&, const Cell*)
 
 Cell SetGameSpeed(Machine&, const Cell* params)
 {
-    const float speed = FloatArg(params, 1);
-    Game()->SetGameSpeed(speed);
+    Game()->SetGameSpeed(FloatArg(params, 1));
+    // The speed the game took: a refused one leaves it, an outlying one is held.
     cString text;
-    text.Format("x%.2g", double(speed));
+    text.Format("x%.2g", double(Game()->GetGameSpeed()));
     GetIngameInterface()->SetSpeedText(text);
     return 1;
 }

@@ -1,5 +1,6 @@
 #include "Source/Game/Scripting/ScriptEvents.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -203,7 +204,7 @@ void cScriptUserEvent::Serialize(cInfArchiveContext& context)
 cScriptTimerEvent::cScriptTimerEvent(cGameScript* script, int32_t index, float frequency, const cString& domain,
                                      bool exact)
 {
-    SetTimerInterval(frequency);
+    SetTimerInterval(std::min(frequency, kMostCallsPerSecond));
     SetTimeDomain(domain);
     SetCorrectTime(exact);
     Register();
@@ -219,6 +220,9 @@ cScriptTimerEvent::~cScriptTimerEvent()
 
 void cScriptTimerEvent::Register()
 {
+    // A save may hold any rate: it is held as a new timer's is.
+    if (!(GetTimerInterval() <= kMostCallsPerSecond))
+        SetTimerInterval(kMostCallsPerSecond);
     ::GetTimeManager()->AddTimer(GetTimeDomain(), GetTimerInterval(),
                                GetCorrectTime() ? kTimerModeExact : kTimerModeRealTime, this,
                                &cScriptTimerEvent::OnTimer);
@@ -226,6 +230,16 @@ void cScriptTimerEvent::Register()
 
 void cScriptTimerEvent::OnTimer(float elapsed)
 {
+    if (const cVirtualTimeManager* domain = ::GetTimeManager()->FindDomain(GetTimeDomain()))
+    {
+        if (domain->GetTarget() != m_CountedTarget)
+        {
+            m_CountedTarget = domain->GetTarget();
+            m_CallsInUpdate = 0;
+        }
+        if (++m_CallsInUpdate > kMostCallsPerUpdate)
+            return;
+    }
     if (!Fire(FloatBits(elapsed), kNoParameter, nullptr))
         ::GetTimeManager()->RemoveTimer(this, &cScriptTimerEvent::OnTimer);
 }

@@ -128,6 +128,15 @@ public:
     // Writing keeps the time left to the next call; reading registers the timer again with that time.
     void Serialize(cInfArchiveContext& context) override;
 
+    // A timer calls at most once a frame of play (1/25 s of its domain), and a late frame pays off
+    // at most this many of the calls it owes.
+    static constexpr float kMostCallsPerSecond = 25.0f;
+    static constexpr int32_t kMostCallsPerUpdate = 8;
+
 private:
     void Register();
+
+    // The domain's target of the update whose calls are counted.
+    float m_CountedTarget = -1.0f;
+    int32_t m_CallsInUpdate = 0;
 };

@@ -174,6 +174,7 @@ public:
         ApplyReadComputerPlayers();
         BeginPlay();
     }
+    void OnLevelScriptStarted() override;
     void OnDeactivate() override { EndPlay(); }
     virtual void PrepareFirstStart();
     virtual void OnFirstStart() {}

@@ -181,6 +181,8 @@ void cQVWorld::ApplyCameraOptions()
         zoom->m_Speed = float(std::pow(4.0, double(rollSpeed - 100) * 0.01));
 }
 
+void cQVWorld::OnLevelScriptStarted() { ActivateLevelScriptEntity(*this); }
+
 void cQVWorld::BeginPlay()
 {
     cEffectServer::GetInstance()->SetRunMode(kEffectServerPlaying);
@@ -250,8 +252,10 @@ void cQVWorld::BeginPlay()
     }
     if (m_SoundMessages != nullptr)
         m_SoundMessages->Start();
-    // After the level script's main, so the events it registered on the script entity hear it.
-    ActivateLevelScriptEntity(*this);
+    // After the level script's main, so the events it registered on the script entity hear it: a new game's
+    // main runs after this start of play (OnLevelScriptStarted).
+    if (!IsLevelScriptStartPending())
+        ActivateLevelScriptEntity(*this);
     BindLevelScriptShortcuts();
     PostPlayMessage(this, kQVWorldMsgPlayStarted);
     LogWorldSeam("Death.Listen");

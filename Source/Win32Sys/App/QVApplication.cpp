@@ -96,6 +96,9 @@ bool StartScenarioLevel(const cString& level)
             return false;
         }
     }
+    // The level's script loads as play starts, and the army of its description is placed: what is wrong in
+    // either is the person's to know too, and a part that cannot be used refuses the level.
+    cInfProblemLog problems;
     mode->StartPlay();
     // The level's mood music; the game's sounds play from here on (the in-game interface's switch).
     if (auto* world = dynamic_cast<cQVWorld*>(game->GetWorld()))
@@ -106,6 +109,13 @@ bool StartScenarioLevel(const cString& level)
     {
         PlaceDefaultArmy(world->GetLevelFileName(), world->GetPlayerTeam());
         world->SetDefaultArmyPlaced(true);
+    }
+    ShowProblems(problems);
+    if (problems.HasFatal())
+    {
+        std::fprintf(stderr, "Qv: the level %s cannot be played: its script or army cannot be loaded (see above)\n",
+                     level.GetText());
+        return false;
     }
     return true;
 }
@@ -140,6 +150,9 @@ bool StartSavedGame(const cString& descPath)
     if (auto* world = dynamic_cast<cQVWorld*>(game->GetWorld()))
         GetGameSound()->SetLevelMusic(world->GetLevelFileName(), world->GetPlayerTeam());
     GetGameSound()->SetEnabled(true);
+    // A game saved after its mission's end stays ended: blocked, its end shown again.
+    if (cGameMode* mode = GetCurrentGameMode(); mode != nullptr && mode->GetMission() != nullptr)
+        mode->GetMission()->ResumeEnded();
     ShowProblems(problems);
     return true;
 }

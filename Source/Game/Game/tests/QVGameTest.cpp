@@ -4,6 +4,8 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <limits>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -540,4 +542,25 @@ TEST_F(QVGameWithEngineTest, TheMessageButtonsToolTipShowsAfterSixTenthsOfGuiTim
     Game()->PauseGame(false, true);
     SetInputFeed(nullptr);
     SetInputQuery(nullptr);
+}
+
+TEST_F(QVGameTest, AGameSpeedOfNoNumberOrNotAboveZeroIsRefusedAndTheRestHeldToTheOrdersRange)
+{
+    struct sCase
+    {
+        float asked;
+        float taken; // after a speed of 2
+    };
+    const float inf = std::numeric_limits<float>::infinity();
+    for (const sCase& c : {sCase{inf, 2.0f}, sCase{-inf, 2.0f}, sCase{std::nanf(""), 2.0f}, sCase{0.0f, 2.0f},
+                           sCase{-0.0f, 2.0f}, sCase{-1.0f, 2.0f}, sCase{1e30f, 8.0f}, sCase{8.5f, 8.0f},
+                           sCase{1e-30f, 0.25f}, sCase{0.1f, 0.25f}, sCase{0.25f, 0.25f}, sCase{3.0f, 3.0f}})
+    {
+        Game()->SetGameSpeed(2.0f);
+        const float atTwo = GetTimeManager()->GetSpeed(kGameLogicDomain);
+        Game()->SetGameSpeed(c.asked);
+        EXPECT_EQ(Game()->GetGameSpeed(), c.taken) << c.asked;
+        EXPECT_FLOAT_EQ(GetTimeManager()->GetSpeed(kGameLogicDomain), atTwo * c.taken / 2.0f) << c.asked;
+    }
+    Game()->SetGameSpeed(1.0f);
 }

@@ -181,7 +181,7 @@ TEST_F(SoundMessageManagerTest, LongTextsScrollOverTheMessagesTimeAndShortOnesSi
     EXPECT_EQ(m_Screen.firstLine, 0);
 }
 
-TEST_F(SoundMessageManagerTest, MessagesRunInRealSecondsAtAnyGameSpeedAndStopAtSpeedZero)
+TEST_F(SoundMessageManagerTest, MessagesRunInRealSecondsAtAnyGameSpeedAndARefusedSpeedOfZeroLeavesThemRunning)
 {
     cQVGame::GetInstance()->SetGameSpeed(2.0f);
     m_SoundSystem->Shutdown();
@@ -195,10 +195,12 @@ TEST_F(SoundMessageManagerTest, MessagesRunInRealSecondsAtAnyGameSpeedAndStopAtS
     m_Manager.Update(0.2f);
     EXPECT_EQ(m_Manager.GetMessageCount(), 0);
 
+    // The game refuses a speed of zero: the message is not held for ever.
     cQVGame::GetInstance()->SetGameSpeed(0.0f);
     m_Manager.AddMessage("text", "speech/short.wav");
     m_Manager.Update(100.0f);
-    EXPECT_FALSE(m_Manager.GetMessage(0)->IsStarted());
+    ASSERT_EQ(m_Manager.GetMessageCount(), 1);
+    EXPECT_TRUE(m_Manager.GetMessage(0)->IsStarted());
     cQVGame::GetInstance()->SetGameSpeed(1.0f);
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <fstream>
 
 #include "Libs/Objects/ClassDescriptor.h"
@@ -74,23 +75,32 @@ TEST_F(GameModeTest, TheSideComesFromTheDescriptionAndAnyMissIsAxis)
     }
 }
 
-TEST_F(GameModeTest, ARestartTakesBackThePointsOfTheAbandonedAttempt)
+TEST_F(GameModeTest, ARestartTakesBackThePointsOfTheAbandonedAttemptAndSumsStayAtTheCountersEnds)
 {
     struct sCase
     {
         int32_t before;
         int32_t levelPoints;
         int32_t added;
+        int32_t total;      // after the addition
+        int32_t levelTotal; // the level's, after the addition
+        int32_t restarted;
     };
-    for (const sCase& c : {sCase{100, 0, 5}, sCase{40, 10, 5}, sCase{0, 0, 0}})
+    for (const sCase& c : {sCase{100, 0, 5, 105, 5, 100}, sCase{40, 10, 5, 45, 15, 30}, sCase{0, 0, 0, 0, 0, 0},
+                           sCase{INT32_MAX, 10, 1, INT32_MAX, 11, INT32_MAX - 11},
+                           sCase{INT32_MAX - 1, INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX, 0},
+                           sCase{INT32_MIN, INT32_MIN, -1, INT32_MIN, INT32_MIN, 0},
+                           sCase{5, INT32_MIN, 0, 5, INT32_MIN, INT32_MAX},
+                           sCase{-5, 0, INT32_MIN, INT32_MIN, INT32_MIN, 0}})
     {
         cTestMode mode;
         mode.SetPP(c.before);
         mode.SetActLevelPP(c.levelPoints);
         mode.AddPrestigePoints(c.added);
-        EXPECT_EQ(mode.GetPP(), c.before + c.added);
+        EXPECT_EQ(mode.GetPP(), c.total) << c.before << " + " << c.added;
+        EXPECT_EQ(mode.GetActLevelPP(), c.levelTotal) << c.levelPoints << " + " << c.added;
         mode.RestartWithLastArmy();
-        EXPECT_EQ(mode.GetPP(), c.before - c.levelPoints);
+        EXPECT_EQ(mode.GetPP(), c.restarted) << c.before << " + " << c.added;
         EXPECT_EQ(mode.loads, 1);
     }
 }

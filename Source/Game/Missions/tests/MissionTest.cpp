@@ -162,18 +162,66 @@ TEST_F(MissionTest, OnlyYesLeavesDororizireOnAndEveryAnswerPreparesTheResults)
     m_Game->PauseForInterface(false);
 }
 
-TEST_F(MissionTest, EndTwiceShowsOneWindowWithTheLastResultTwoSecondsAfterTheLastEnd)
+TEST_F(MissionTest, AnEndedMissionStaysEndedWithItsFirstResultAndOneWindowTwoSecondsAfterIt)
 {
-    cMission mission;
-    mission.End(1);
-    RunMs(1500);
-    mission.End(2);
-    RunMs(1000);
-    EXPECT_EQ(m_Screens.messageWindowActivations, 0);
-    RunMs(6000);
-    EXPECT_EQ(m_Screens.messageWindowActivations, 1);
-    EXPECT_EQ(m_Screens.messageText, cString("\r\n#iMISSION_FAILED#"));
-    m_Game->PauseForInterface(false);
+    struct sCase
+    {
+        int32_t first;
+        int32_t second;
+        const char* text;
+    };
+    for (const sCase& c : {sCase{1, 2, "#iYOU_ARE_VICTORIOUS#"}, sCase{2, 1, "\r\n#iMISSION_FAILED#"},
+                           sCase{0, 1, "\r\n#iMISSION_FAILED#"}, sCase{-1, 1, "\r\n#iMISSION_FAILED#"}})
+    {
+        SCOPED_TRACE(c.first);
+        m_Screens = cMissionScreensSeam();
+        m_Interface.messageLines.SetCount(0);
+        cMission mission;
+        cHeard ended(int32_t(cMission::GetClassDescriptor()->GetClassId()), kMissionMsgEnd);
+        mission.End(c.first);
+        RunMs(1500);
+        m_Game->PauseForInterface(false); // played on as after the window
+        mission.End(c.second);
+        EXPECT_TRUE(mission.HasEnded());
+        EXPECT_EQ(mission.GetState(), c.first);
+        EXPECT_EQ(ended.senders.size(), 1u);
+        EXPECT_EQ(m_Interface.messageLines.GetCount(), 1);
+        EXPECT_FALSE(m_Game->GetGUIPaused());
+        RunMs(1000);
+        EXPECT_EQ(m_Screens.messageWindowActivations, 1);
+        EXPECT_EQ(m_Screens.messageText, cString(c.text));
+        RunMs(6000);
+        EXPECT_EQ(m_Screens.messageWindowActivations, 1);
+        m_Game->PauseForInterface(false);
+    }
+}
+
+TEST_F(MissionTest, AMissionReadBackEndedBlocksAgainAndShowsItsEndOnce)
+{
+    struct sCase
+    {
+        int32_t state;
+        bool blocks;
+    };
+    for (const sCase& c : {sCase{0, false}, sCase{1, true}, sCase{2, true}, sCase{-1, true}})
+    {
+        SCOPED_TRACE(c.state);
+        m_Screens = cMissionScreensSeam();
+        m_Interface.messageLines.SetCount(0);
+        cMission mission;
+        mission.SetState(c.state); // as a save reads it
+        cHeard ended(int32_t(cMission::GetClassDescriptor()->GetClassId()), kMissionMsgEnd);
+        mission.ResumeEnded();
+        mission.ResumeEnded();
+        EXPECT_EQ(m_Game->GetGUIPaused(), c.blocks);
+        EXPECT_EQ(ended.senders.size(), c.blocks ? 1u : 0u);
+        EXPECT_TRUE(m_Interface.messageLines.IsEmpty()); // the message list came back with the save
+        RunMs(2200);
+        EXPECT_EQ(m_Screens.messageWindowActivations, c.blocks ? 1 : 0);
+        mission.End(3);
+        EXPECT_EQ(mission.GetState(), c.blocks ? c.state : 3);
+        m_Game->PauseForInterface(false);
+    }
 }
 
 TEST_F(MissionTest, EndingWithoutAGameModeDoesNothing)

@@ -1,74 +1,67 @@
-// libFuzzer target of the general and command natives: a loaded script's machine gets a few texts and
-// numbers from the input on its heap, then natives picked by the input are called with cells taken from
-// it (small numbers, addresses of those texts, handles of a few live objects, anything). Whatever the
-// cells, a native answers with a number and never reaches outside the script's memory. Seeds:
-// NativesFuzz.seeds.
-#include <cstddef>
+// libFuzzer target of every native of the general and game tables, called on the sample level's own script
+// while its world plays: each input is a run of calls, each a byte that picks the native, a byte for the
+// count of cells and, per cell, a byte for its kind: a small number, an edge number (-1, INT_MIN, INT_MAX,
+// NaN, infinities, 1e30), an address at an end of the script's memory (its last data and heap cells, past
+// the heap, the stack's ends), a text of the input, a text without an end up to the heap's top, a handle of a
+// living entity, a handle of an object that is gone, or four bytes of the input. The world steps a frame
+// after each call. Whatever the cells, a native answers and never reaches outside the script's memory, and
+// the battle plays on. Loading the level costs more than a run of calls, so one level serves 64 inputs.
+#include <climits>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
-#include <memory>
+#include <limits>
 #include <string>
 #include <vector>
 
+#include "Libs/Engine/Entities/ClassObjectSet.h"
+#include "Libs/Engine/Entities/Entity.h"
+#include "Libs/Engine/Entities/ObjectGroups.h"
 #include "Libs/Engine/Script/ScriptObjectHandles.h"
-#include "Libs/Objects/ClassRegistration.h"
-#include "Platform/Amx/Assembler.h"
-#include "Platform/System/TemporaryDirectory.h"
+#include "Libs/Engine/fuzz/EngineFuzzSupport.h"
+#include "Libs/Runtime/Clock.h"
+#include "Source/Game/AI/AIClassRegistration.h"
+#include "Source/Game/AI/ComputerPlayer.h"
+#include "Source/Game/Commands/CommandsClassRegistration.h"
+#include "Source/Game/Controllers/ControllersClassRegistration.h"
+#include "Source/Game/Entities/EntitiesClassRegistration.h"
+#include "Source/Game/Game/GameClassRegistration.h"
+#include "Source/Game/Game/QVGame.h"
+#include "Source/Game/Missions/GameModes.h"
+#include "Source/Game/Missions/LevelBehaviours.h"
 #include "Source/Game/Missions/MissionsClassRegistration.h"
-#include "Source/Game/Missions/Modifiers.h"
+#include "Source/Game/Movement/MovementClassRegistration.h"
+#include "Source/Game/Scripting/Debugger/ScriptDebuggerClassRegistration.h"
 #include "Source/Game/Scripting/GameNatives.h"
 #include "Source/Game/Scripting/GameScript.h"
+#include "Source/Game/Scripting/NativeSeams.h"
+#include "Source/Game/Scripting/ScriptingClassRegistration.h"
+#include "Source/Game/Terrain/TerrainClassRegistration.h"
+#include "Source/Game/Weapons/WeaponsClassRegistration.h"
+#include "Source/Game/World/QVWorld.h"
+#include "Source/Game/World/WorldClassRegistration.h"
+#include "Source/tests/HeadlessSampleGame.h"
 
 namespace
 {
-constexpr const char* kProgram = R"(
-.public main
-.public on
-main:
-    proc
-    const.pri 1
-    retn
-on:
-    proc
-    zero.pri
-    retn
-)";
-// The natives the target calls: the general table and the command entries of the game table.
-constexpr int32_t kCommandNatives = 48;
+using Platform::Amx::Cell;
 
-struct sHeld
-{
-    Platform::TemporaryDirectory folder;
-    std::unique_ptr<cGameScript> script;
-    std::vector<Platform::Amx::NativeFunction> natives;
-    std::vector<cReferencedObject*> objects;
-};
+constexpr int32_t kMaxCalls = 16;
+constexpr int32_t kMaxCells = 12;
+constexpr int32_t kInputsPerLevel = 64;
+constexpr int32_t kTextCells = 16;
+constexpr int32_t kTexts = 4;
+constexpr size_t kMostHandles = 32;
 
-sHeld& Held()
+tHeadlessSampleGame* g_Game = nullptr;
+std::vector<Platform::Amx::NativeFunction> g_Natives;
+std::vector<Cell> g_Live;  // the entities of the level as loaded
+std::vector<Cell> g_Stale; // objects gone: a made one deleted, and the entities of earlier levels
+
+Cell Bits(float value)
 {
-    static sHeld* held = [] {
-        RegisterObjectsClasses();
-        RegisterMissionsClasses();
-        RegisterMissionRulesClasses();
-        RegisterReinforcementClasses();
-        RegisterGameNatives();
-        auto* h = new sHeld;
-        const Platform::Amx::AssemblyResult assembled = Platform::Amx::Assemble(kProgram);
-        const std::string path = h->folder.GetPath() + "/natives.amx";
-        std::ofstream(path, std::ios::binary)
-            .write(reinterpret_cast<const char*>(assembled.image.data()), std::streamsize(assembled.image.size()));
-        h->script = std::make_unique<cGameScript>();
-        h->script->Load(path.c_str());
-        for (const Platform::Amx::NativeEntry* e = GetGeneralNatives(); e->name != nullptr; ++e)
-            h->natives.push_back(e->function);
-        for (int32_t i = 0; i < kCommandNatives; ++i)
-            h->natives.push_back(GetGameNatives()[i].function);
-        // Objects a cell may name: a modifier (with properties of each plain kind) and a bare object.
-        h->objects = {new cModifier, new cReferencedObject};
-        return h;
-    }();
-    return *held;
+    Cell bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
 }
 
 struct sReader
@@ -77,55 +70,148 @@ struct sReader
     size_t size;
     size_t at = 0;
     uint8_t Byte() { return at < size ? data[at++] : 0; }
-    int32_t Cell()
+    Cell Four()
     {
-        int32_t value = 0;
+        uint32_t value = 0;
         for (int32_t i = 0; i < 4; ++i)
-            value = int32_t(uint32_t(value) << 8 | Byte());
-        return value;
+            value = value << 8 | Byte();
+        return Cell(value);
     }
     bool Done() const { return at >= size; }
 };
+
+bool LoadSample()
+{
+    cQVGame* game = cQVGame::GetInstance();
+    g_Stale.insert(g_Stale.end(), g_Live.begin(), g_Live.end());
+    g_Live.clear();
+    auto* mode = new cScenario(cString("levels/Sample.lvl"));
+    game->SetGameMode(mode);
+    if (!mode->LoadLevel(cString("levels/Sample.lvl"), false))
+        return false;
+    mode->StartPlay();
+    if (const cSelectorItem* group = cObjectGroups::GetInstance()->FindGroup(cString("Entities")))
+        for (tClassSetIterator<cEntity> it(group->GetMembers(), cEntity::GetClassDescriptor());
+             cEntity* entity = it.Next();)
+            if (g_Live.size() < kMostHandles)
+                g_Live.push_back(cScriptObjectHandles::GetInstance()->GetHandle(entity));
+    return true;
+}
 } // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    TimeSystem::Get()->Init();
+    QvFuzz::RegisterEngineLists();
+    RegisterTerrainClasses();
+    RegisterGameClasses();
+    RegisterQVWorldClasses();
+    RegisterEntitiesClasses();
+    RegisterControllersClasses();
+    RegisterCommandsClasses();
+    RegisterMovementClasses();
+    RegisterWeaponsClasses();
+    RegisterAIClasses();
+    RegisterMissionsClasses();
+    RegisterScriptingClasses();
+    RegisterMissionRulesClasses();
+    RegisterScriptDebuggerClasses();
+    RegisterGameModeClasses();
+    RegisterMultiplayerModeAndMedalClasses();
+    RegisterScriptEntityClasses();
+    RegisterReinforcementClasses();
+    g_Game = new tHeadlessSampleGame(QV_SAMPLE_DATA, [] {
+        InstallComputerPlayers();
+        InstallGameScripts();
+        InstallMissionScriptStage();
+        InstallLevelBehaviours();
+    });
+    for (const Platform::Amx::NativeEntry* e = GetGeneralNatives(); e->name != nullptr; ++e)
+        g_Natives.push_back(e->function);
+    for (int32_t i = 0; i < kGameNativeCount; ++i)
+        g_Natives.push_back(GetGameNatives()[i].function);
+    auto* gone = new cReferencedObject;
+    g_Stale.push_back(cScriptObjectHandles::GetInstance()->GetHandle(gone));
+    gone->Delete();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    sHeld& held = Held();
-    Platform::Amx::Machine& machine = *held.script->GetMachine();
+    static int32_t inputs = 0;
+    cQVGame* game = cQVGame::GetInstance();
+    if (inputs++ % kInputsPerLevel == 0 || game->GetWorld() == nullptr)
+        if (!LoadSample())
+            return 0;
+    auto* script = dynamic_cast<cGameScript*>(game->GetWorld()->GetScript());
+    if (script == nullptr || script->GetMachine() == nullptr)
+        return 0;
+    Platform::Amx::Machine& machine = *script->GetMachine();
     machine.SetInstructionBudget(20000);
     sReader in{data, size};
 
-    // Four texts on the heap, each up to 15 characters from the input.
-    Platform::Amx::Cell texts[4] = {};
-    Platform::Amx::Cell heap = 0;
-    if (!machine.Allot(64, heap))
+    // The input's texts, then one that fills the heap's last cells without an end.
+    Cell heap = 0;
+    if (!machine.Allot(kTextCells * (kTexts + 1), heap))
         return 0;
-    for (int32_t t = 0; t < 4; ++t)
+    Cell texts[kTexts] = {};
+    for (int32_t t = 0; t < kTexts; ++t)
     {
-        texts[t] = heap + t * 64;
+        texts[t] = heap + t * kTextCells * 4;
         std::string text;
-        for (uint8_t length = in.Byte() % 16; length > 0; --length)
+        for (uint8_t length = in.Byte() % kTextCells; length > 0; --length)
             text += char(in.Byte() | 1);
-        machine.SetString(texts[t], text, false, 16);
+        machine.SetString(texts[t], text, false, kTextCells);
+    }
+    const Cell endless = heap + kTexts * kTextCells * 4;
+    const Cell heapTop = machine.GetHeapTop();
+    for (Cell at = endless; at < heapTop; at += 4)
+    {
+        Cell* cell = nullptr;
+        if (machine.GetAddr(at, cell) == Platform::Amx::Error::None && cell != nullptr)
+            *cell = 'x';
     }
 
-    for (int32_t calls = 0; calls < 16 && !in.Done(); ++calls)
+    const float inf = std::numeric_limits<float>::infinity();
+    const Cell edges[] = {-1, 0, 1, INT_MIN, INT_MAX, INT_MIN + 1, Bits(std::numeric_limits<float>::quiet_NaN()),
+                          Bits(inf), Bits(-inf), Bits(1e30f), Bits(-1e30f), Bits(1e-30f), 0x7fffffff & Bits(-0.0f)};
+    for (int32_t calls = 0; calls < kMaxCalls && !in.Done(); ++calls)
     {
-        const Platform::Amx::NativeFunction native = held.natives[in.Byte() % held.natives.size()];
-        std::vector<Platform::Amx::Cell> cells(in.Byte() % 12);
-        for (Platform::Amx::Cell& cell : cells)
+        const Platform::Amx::NativeFunction native = g_Natives[(in.Byte() << 8 | in.Byte()) % g_Natives.size()];
+        std::vector<Cell> cells(in.Byte() % kMaxCells);
+        for (Cell& cell : cells)
         {
-            switch (in.Byte() % 4)
+            const uint8_t pick = in.Byte();
+            switch (pick % 8)
             {
             case 0: cell = int32_t(in.Byte()) - 8; break;
-            case 1: cell = texts[in.Byte() % 4]; break;
-            case 2: cell = cScriptObjectHandles::GetInstance()->GetHandle(held.objects[in.Byte() % held.objects.size()]); break;
-            default: cell = in.Cell(); break;
+            case 1: cell = edges[in.Byte() % std::size(edges)]; break;
+            case 2:
+            {
+                const Cell ends[] = {machine.GetHeapLow() - 4, heapTop - 4, heapTop, heapTop + 4,
+                                     machine.GetStackPointer(), machine.GetStackTop() - 4, machine.GetStackTop(),
+                                     -4};
+                cell = ends[in.Byte() % std::size(ends)];
+                break;
+            }
+            case 3: cell = texts[in.Byte() % kTexts]; break;
+            case 4: cell = endless; break;
+            case 5: cell = g_Live.empty() ? 0 : g_Live[in.Byte() % g_Live.size()]; break;
+            case 6: cell = g_Stale[in.Byte() % g_Stale.size()]; break;
+            default: cell = in.Four(); break;
             }
         }
-        Platform::Amx::Cell result = 0;
+        Cell result = 0;
         machine.CallNative(native, cells, result);
+        // A native may have ended or replaced the level.
+        if (game->GetWorld() == nullptr || game->GetWorld()->GetScript() != script)
+            return 0;
+        g_Game->Play<cQVWorld>(1);
     }
     machine.ReleaseHeap(heap);
+    // The next input finds the speed and pause as the level had them, and plays on past an end.
+    game->PauseGame(false, false);
+    game->PauseForInterface(false);
+    game->SetGameSpeed(1.0f);
     return 0;
 }

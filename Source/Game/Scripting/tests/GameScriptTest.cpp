@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "Libs/Engine/Script/ScriptNatives.h"
 #include "Libs/Objects/Random.h"
 #include "Libs/Runtime/Exception.h"
+#include "Platform/Ui/Process.h"
 #include "Source/Game/Scripting/tests/ScriptingTestSupport.h"
 
 using namespace ScriptingTest;
@@ -72,8 +75,11 @@ TEST_F(GameScriptTest, LoadsAnswerByWhatTheFileHolds)
     SetLittle32(hugeMemory, 24, 0x7FFFFFF0);
     const sCase cases[] = {
         {"a sound program", good, 0, true, -1, 0},
-        {"bad magic: nothing loaded, no error", badMagic, 0, false, 0, 22},
-        {"shorter than a header", std::vector<uint8_t>(good.begin(), good.begin() + 20), 0, false, 0, 22},
+        {"bad magic: refused", badMagic, 17, false, 0, 22},
+        {"shorter than a header", std::vector<uint8_t>(good.begin(), good.begin() + 20), 17, false, 0, 22},
+        {"empty", {}, 17, false, 0, 22},
+        {"cut a byte short of its size", std::vector<uint8_t>(good.begin(), good.end() - 1), 17, false, -1, 22},
+        {"cut eight bytes short", std::vector<uint8_t>(good.begin(), good.end() - 8), 17, false, -1, 22},
         {"version 7", version7, 18, false, -1, 22},
         {"file larger than its memory", largerThanMemory, 17, false, -1, 22},
         {"memory beyond the machine's", hugeMemory, 16, false, 0x7FFFFFF0, 22},
@@ -289,4 +295,59 @@ draw:
         EXPECT_EQ(uint32_t(script->ReturnCell()), high << 16 | low);
         EXPECT_EQ(GetRandomSeed(1), after);
     }
+}
+
+TEST_F(GameScriptTest, ARunsFaultIsReportedOnceForEachPublicNamingTheFile)
+{
+    Write(R"(
+.public main
+.public divide
+.public loop
+.public fine
+main:
+    proc
+    const.pri 1
+    const.alt 0
+    sdiv
+    retn
+divide:
+    proc
+    const.pri 1
+    const.alt 0
+    sdiv
+    retn
+loop:
+    proc
+again:
+    jump again
+fine:
+    proc
+    zero.pri
+    retn
+)");
+    std::vector<std::string> lines;
+    const auto previous = Platform::SetUserReportSink(
+        [](const char* text, void* context) { static_cast<std::vector<std::string>*>(context)->push_back(text); },
+        &lines);
+    cGameScript script;
+    ASSERT_EQ(script.Load("script.amx"), 0);
+    struct sCase
+    {
+        const char* name;
+        int32_t error;
+        size_t lines; // after the run
+        const char* line;
+    };
+    for (const sCase& c : {sCase{"", 11, 1, "script.amx: the public main stopped with error 11 (a division by zero)"},
+                           sCase{"", 11, 1, nullptr}, sCase{"divide", 11, 2, "script.amx: the public divide stopped with error 11"},
+                           sCase{"divide", 11, 2, nullptr}, sCase{"fine", 0, 2, nullptr},
+                           sCase{"loop", 27, 3, "script.amx: the public loop stopped with error 27"}})
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(script.Run(cString(c.name), 0), c.error);
+        ASSERT_EQ(lines.size(), c.lines);
+        if (c.line != nullptr)
+            EXPECT_EQ(lines.back().rfind(c.line, 0), 0u) << lines.back();
+    }
+    Platform::SetUserReportSink(previous, nullptr);
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <string>
 
 #include "Libs/Interface/TextServer.h"
@@ -66,10 +68,19 @@ TEST_F(MissionNativesTest, ObjectivesByNameAnsweredAsStated)
     EXPECT_EQ(Call("EndMission", {1}), 0);
 }
 
-TEST_F(MissionNativesTest, EndMissionEndsTheGameModesMissionWithTheResult)
+TEST_F(MissionNativesTest, EndMissionEndsTheGameModesMissionWithTheResultAsGivenAndOnce)
 {
-    EXPECT_EQ(Call("EndMission", {2}), 1);
-    EXPECT_EQ(m_Mode->GetMission()->GetState(), 2);
+    for (const Cell result : {2, 0, -1, INT_MIN, 1})
+    {
+        SCOPED_TRACE(result);
+        m_Mode->SetMission(new cMission);
+        EXPECT_EQ(Call("EndMission", {result}), 1);
+        EXPECT_EQ(m_Mode->GetMission()->GetState(), result);
+        EXPECT_TRUE(m_Mode->GetMission()->HasEnded());
+        EXPECT_EQ(Call("EndMission", {result == 1 ? 2 : 1}), 1); // a later end changes nothing
+        EXPECT_EQ(m_Mode->GetMission()->GetState(), result);
+        cQVGame::GetInstance()->PauseForInterface(false);
+    }
 }
 
 TEST_F(MissionNativesTest, FormattedLinesTakeOnlyIntegerConversionsAndNeverReadPastTheirValues)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 
 #include "Libs/Engine/Entities/ObjectGroups.h"
 #include "Libs/Engine/Script/ScriptObjectHandles.h"
@@ -197,6 +198,31 @@ TEST_F(ScriptEventsTest, TimersRunWithTheElapsedTimeAndRemovalStopsOnlyTheirPubl
     RunMs(1100);
     EXPECT_EQ(Calls().size(), after);
     EXPECT_EQ(m_Script->GetScriptListenerCount(), 2); // the list never shrinks
+}
+
+TEST_F(ScriptEventsTest, ATimerCallsAtMostOnceAFrameAndAFastClockPaysOffAFewCallsAnUpdate)
+{
+    struct sCase
+    {
+        float frequency;
+        bool exact;
+        float domainSpeed; // each 50 ms update owes 1.25 calls a unit of speed at the most rate
+        size_t least;
+        size_t most; // in a second of 50 ms updates
+    };
+    const float most = std::numeric_limits<float>::max();
+    for (const sCase& c : {sCase{1e30f, false, 1.0f, 20, 26}, sCase{1e30f, true, 1.0f, 20, 26},
+                           sCase{most, true, 1.0f, 20, 26}, sCase{25.0f, true, 8.0f, 150, 20 * 8}})
+    {
+        Calls().clear();
+        GetTimeManager()->FindDomain(cString(kGameLogicDomain))->SetSpeed(c.domainSpeed);
+        auto* timer = new cScriptTimerEvent(m_Script.get(), m_On, c.frequency, kGameLogicDomain, c.exact);
+        RunMs(1000);
+        EXPECT_GE(Calls().size(), c.least) << c.frequency;
+        EXPECT_LE(Calls().size(), c.most) << c.frequency << (c.exact ? " exact" : "");
+        delete timer;
+    }
+    GetTimeManager()->FindDomain(cString(kGameLogicDomain))->SetSpeed(1.0f);
 }
 
 TEST_F(ScriptEventsTest, AnEventWhoseScriptIsGoneDropsItsListenerAndRunsNothing)
