@@ -9,6 +9,7 @@
 #include "Libs/Engine/Entities/Entity.h"
 #include "Libs/Engine/Script/LevelScript.h"
 #include "Libs/Engine/World/World.h"
+#include "Libs/Objects/ArchiveFilePath.h"
 #include "Libs/Objects/Attribute.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/ClassRegistry.h"
@@ -538,6 +539,7 @@ bool cQVGame::SaveGame(const cString& saveName, int32_t type)
             // A game under way reads back exactly: a fraction such as a turn's quaternion or a timer's
             // phase differs in its last bits otherwise, and the loaded battle parts from the saved one.
             const cExactInfNumbers exact;
+            const cArchiveFolderMove moved(staging, cString(kSaveFolder));
             world->SaveLevel(ChangeExtension(staging + descName, "save"));
         }
 

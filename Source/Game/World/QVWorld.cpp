@@ -7,6 +7,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Libs/Engine/Shell/Application.h"
@@ -471,11 +472,27 @@ uint32_t HashWorldText(uint32_t hash, const cInfSection& world)
             world.GetEntry(i)->Name != "TimerCalls" && world.GetEntry(i)->Name != "Movement" &&
             world.GetEntry(i)->Name != "Sectors" && world.GetEntry(i)->Name != "ComputerPlayers" &&
             world.GetEntry(i)->Name != "Sight" && world.GetEntry(i)->Name != "FogPass" &&
-            world.GetEntry(i)->Name != "Sounds")
+            world.GetEntry(i)->Name != "Sounds" && world.GetEntry(i)->Name != "SaveCounter")
             world.GetEntry(i)->Write(text, 1);
     for (int32_t i = 0; i < world.GetSectionCount(); ++i)
         if (const cInfSection* section = world.GetSection(i); section != nullptr && !IsPropertySection(*section, "CameraCtrl"))
             section->Write(text, 1);
+    // Nor the count of saves and the file the script's machine image was last saved to: a save leaves the
+    // battle as it was.
+    static constexpr std::string_view kSaveName = "SaveName = ";
+    for (size_t at = text.find(kSaveName); at != std::string::npos; at = text.find(kSaveName, at))
+    {
+        const size_t start = text.rfind('\n', at);
+        const size_t lineStart = start == std::string::npos ? 0 : start + 1;
+        if (text.find_first_not_of('\t', lineStart) != at)
+        {
+            at += kSaveName.size();
+            continue;
+        }
+        const size_t end = text.find('\n', at);
+        text.erase(lineStart, end == std::string::npos ? std::string::npos : end + 1 - lineStart);
+        at = lineStart;
+    }
     return HashBytes(hash, text.data(), text.size());
 }
 } // namespace
