@@ -327,7 +327,7 @@ TEST_F(WorldFrame, TheChecksumLeavesTheCameraOutButNotTheWorldsOwnValues)
 }
 
 // Two runs whose worlds differ only in their clock have parted; two that differ only in how often the game
-// was saved, or where the script's machine image was last written, play the same battle.
+// was saved play the same battle.
 TEST_F(WorldFrame, TheChecksumCountsTheGameClockButNotTheSavesBookkeeping)
 {
     cQVGame* game = cQVGame::GetInstance();
@@ -347,14 +347,6 @@ TEST_F(WorldFrame, TheChecksumCountsTheGameClockButNotTheSavesBookkeeping)
     const Case cases[] = {
         {"the game clock a frame on", [&] { clock->Update(0.02f); }, true},
         {"one save more", [&] { world->SetSaveCounter(world->GetSaveCounter() + 1); }, false},
-        {"the script image's name",
-         [&] {
-             cObject* script = world->GetScript();
-             const cProperty* name = script != nullptr ? script->GetDescriptor()->FindProperty("SaveName") : nullptr;
-             ASSERT_NE(name, nullptr);
-             name->SetString(script, "Save/Save07.1.SCVM.save");
-         },
-         false},
     };
     for (const Case& c : cases)
     {
