@@ -1221,18 +1221,25 @@ cString& StartCameraName()
     static cString name;
     return name;
 }
+bool g_NamedStartCameraMissing = false;
 } // namespace
 
 void cQVWorld::SetStartCameraName(const cString& name) { StartCameraName() = name; }
+
+bool cQVWorld::IsNamedStartCameraMissing() { return g_NamedStartCameraMissing; }
+
+cString cQVWorld::GetStartCameraName() { return StartCameraName(); }
 
 void cQVWorld::ApplyStartCamera()
 {
     if (m_ResumedFromSave)
         return;
     cString name = StartCameraName();
-    if (name.IsEmpty())
+    const bool named = !name.IsEmpty();
+    if (!named)
         name.Format("Camera%d", m_PlayerTeam);
     cEntity* entry = GetRegistry() != nullptr ? GetRegistry()->FindByStringID(name) : nullptr;
+    g_NamedStartCameraMissing = named && entry == nullptr;
     cCameraController* controller = GetCameraCtrl();
     if (entry == nullptr || controller == nullptr || !entry->GetModel())
         return;
