@@ -217,6 +217,17 @@ protected:
         return parting;
     }
 
+    // The slot's description without the sums of its files, as a save from before them has it.
+    void DropFileSums(const std::string& slot)
+    {
+        const fs::path desc = Folder() / (slot + ".desc");
+        std::string text = WorkFolderTest::ReadBytes(desc.string());
+        const size_t start = text.find("\tFiles = ");
+        ASSERT_NE(start, std::string::npos) << text;
+        text.erase(start, text.find('\n', start) + 1 - start);
+        std::ofstream(desc, std::ios::binary | std::ios::trunc) << text;
+    }
+
     // A run that builds the level's caches gives out ids of its own while doing so: the runs compared find them.
     void WarmCaches(const std::string& level)
     {
@@ -556,6 +567,8 @@ TEST_F(QvSaveProcess, ASaveWhosePartsDoNotReadLoadsAndNamesThemOnStandardError)
         text.replace(start + key.size(), end - start - key.size(), "damaged");
     }
     std::ofstream(Folder() / (slot + ".save"), std::ios::binary) << text;
+    // As a save from before its description summed its files: these parts are read as best they can be.
+    DropFileSums(slot);
     std::string output;
     ASSERT_EQ(Run({"-gfx", "null", "-load", slot + ".desc", "-frames", "1"}, output), 0) << output;
     const std::string file = "Qv: " + slot + ".save: ";
@@ -648,4 +661,76 @@ TEST_F(QvSaveProcess, ABattleSavedAtAnyFrameAndLoadedInANewProcessComesToTheWorl
     EXPECT_EQ(FramesPartingAfterALoad(kSampleLevel, frames, 403), std::vector<int>({10, 150, 330, 340, 360}));
     WriteCrowdedLevel("Crowd", 258);
     EXPECT_EQ(FramesPartingAfterALoad(LevelNamed("Crowd"), {50, 110, 170, 230, 290}, 300), std::vector<int>({170}));
+}
+
+// A slot whose files are not the ones its save wrote is refused and the file named, whatever the damage: the
+// map layers cut to nothing or short by a byte, a flipped byte in them, the level script's image or the game
+// mode's file, a cut of the game mode's file inside its section, and the level file of another save (each once
+// loaded another world, or the same one with other maps, without a word).
+TEST_F(QvSaveProcess, ASaveWhoseFilesAreDamagedOrAnothersIsRefusedAndTheFileNamed)
+{
+    const std::string other = SaveOf({"-gfx", "null", "-level", kSampleLevel, "-frames", "60", "-save-at", "60"}, "60");
+    const std::string slot = SaveOf({"-gfx", "null", "-level", kSampleLevel, "-frames", "30", "-save-at", "30"}, "30");
+    ASSERT_FALSE(other.empty());
+    ASSERT_FALSE(slot.empty());
+    ASSERT_NE(other, slot);
+    const fs::path save = Folder() / "Save";
+    const std::string base = fs::path(slot).filename().string();
+    std::string image;
+    for (const fs::directory_entry& file : fs::directory_iterator(save))
+        if (file.path().filename().string().rfind(base + ".", 0) == 0 &&
+            file.path().filename().string().find(".SCVM.") != std::string::npos)
+            image = file.path().filename().string();
+    ASSERT_FALSE(image.empty());
+    std::vector<std::pair<std::string, std::string>> kept;
+    for (const fs::directory_entry& file : fs::directory_iterator(save))
+        if (file.path().filename().string().rfind(base + ".", 0) == 0)
+            kept.emplace_back(file.path().filename().string(), WorkFolderTest::ReadBytes(file.path().string()));
+    const auto bytesOf = [&](const std::string& name) {
+        for (const auto& [file, bytes] : kept)
+            if (file == name)
+                return bytes;
+        return std::string();
+    };
+    const std::string maps = bytesOf(base + ".maps");
+    const std::string game = bytesOf(base + ".game");
+    ASSERT_GT(maps.size(), 64u);
+    ASSERT_GT(game.size(), 8u);
+    const auto flipped = [](std::string bytes, size_t at) {
+        bytes[at] = char(bytes[at] ^ 0x10);
+        return bytes;
+    };
+    struct tCase
+    {
+        const char* name;
+        std::string file;
+        std::string bytes;
+    };
+    const tCase cases[] = {
+        {"maps cut to nothing", base + ".maps", std::string()},
+        {"maps cut to one byte", base + ".maps", maps.substr(0, 1)},
+        {"maps cut to 16 bytes", base + ".maps", maps.substr(0, 16)},
+        {"maps short by a byte", base + ".maps", maps.substr(0, maps.size() - 1)},
+        {"a byte of the maps flipped", base + ".maps", flipped(maps, maps.size() / 2)},
+        {"a byte of the script's image flipped", image, flipped(bytesOf(image), bytesOf(image).size() / 2)},
+        {"the game mode cut inside its section", base + ".game", game.substr(0, game.size() / 2)},
+        {"another save's level", base + ".save",
+         WorkFolderTest::ReadBytes((Folder() / (other + ".save")).string())},
+    };
+    for (const tCase& c : cases)
+    {
+        for (const auto& [file, bytes] : kept)
+            std::ofstream(save / file, std::ios::binary | std::ios::trunc) << bytes;
+        std::ofstream(save / c.file, std::ios::binary | std::ios::trunc) << c.bytes;
+        std::string output;
+        EXPECT_EQ(Run({"-gfx", "null", "-load", slot + ".desc", "-frames", "1"}, output), kExitCodeLoadFailed)
+            << c.name << ": " << output;
+        EXPECT_NE(output.find("Save/" + c.file + ": "), std::string::npos) << c.name << ": " << output;
+        EXPECT_EQ(output.find("Qv: world checksum"), std::string::npos) << c.name << ": " << output;
+    }
+    // Whole again, the slot loads.
+    for (const auto& [file, bytes] : kept)
+        std::ofstream(save / file, std::ios::binary | std::ios::trunc) << bytes;
+    std::string output;
+    EXPECT_EQ(Run({"-gfx", "null", "-load", slot + ".desc", "-frames", "1"}, output), 0) << output;
 }
