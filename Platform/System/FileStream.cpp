@@ -118,7 +118,13 @@ bool FileStream::Open(std::string_view path, FileAccess access)
     // is written in place, as nothing could stand in for it. A link's file is replaced, not the link.
     bool whole = access == FileAccess::Write;
     std::string target = resolved.Path;
-    if (whole && resolved.Exists)
+    struct stat link;
+    if (whole && !resolved.Exists && ::lstat(resolved.Path.c_str(), &link) == 0)
+    {
+        // A link to nowhere (or to a folder not there): written through in place, as the link asks.
+        whole = false;
+    }
+    else if (whole && resolved.Exists)
     {
         struct stat existing;
         if (::stat(resolved.Path.c_str(), &existing) != 0 || S_ISDIR(existing.st_mode))

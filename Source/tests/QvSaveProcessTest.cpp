@@ -725,7 +725,7 @@ TEST_F(QvSaveProcess, ASaveWhoseFilesAreDamagedOrAnothersIsRefusedAndTheFileName
         std::string output;
         EXPECT_EQ(Run({"-gfx", "null", "-load", slot + ".desc", "-frames", "1"}, output), kExitCodeLoadFailed)
             << c.name << ": " << output;
-        EXPECT_NE(output.find("Save/" + c.file + ": "), std::string::npos) << c.name << ": " << output;
+        EXPECT_NE(output.find("File Error: Save/" + c.file + "\n"), std::string::npos) << c.name << ": " << output;
         EXPECT_EQ(output.find("Qv: world checksum"), std::string::npos) << c.name << ": " << output;
     }
     // Whole again, the slot loads.
