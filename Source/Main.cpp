@@ -73,6 +73,8 @@ cQVApplication g_QVApplication;
 
 // A command line the program cannot follow.
 constexpr int kExitCodeBadCommandLine = 2;
+// The sound capture of -soundcapture could not be started or written whole.
+constexpr int kExitCodeSoundCaptureFailed = 9;
 
 // Where QV_GL_STATISTICS asks for what OpenGL drew, and over which frames.
 struct tGlStatisticsRequest
@@ -354,6 +356,13 @@ int main(int argc, char** argv)
             WriteGlStatistics(statistics.path, backend->Statistics(), nullptr);
         else if (spanEnded)
             WriteGlStatistics(statistics.path, span.counts, &span.processorSeconds);
+    }
+    // Whatever file of that name was there is left as it was.
+    if (!options.soundCapture.empty() && cSoundSystem::HasRunCaptureFailed())
+    {
+        std::fprintf(stderr, "Qv: the sound capture %s could not be written whole\n", options.soundCapture.c_str());
+        if (exitCode == 0)
+            return kExitCodeSoundCaptureFailed;
     }
     return exitCode;
 }

@@ -23,3 +23,22 @@ private:
     cString m_Path;
     cArchiveFilePath* m_Outer;
 };
+
+// Files written in a folder of their own and moved once whole (a save's): for as long as the scope lives, a
+// file written under `from` names itself by where it will be, under `to`.
+class cArchiveFolderMove
+{
+public:
+    cArchiveFolderMove(const cString& from, const cString& to);
+    ~cArchiveFolderMove();
+    cArchiveFolderMove(const cArchiveFolderMove&) = delete;
+    cArchiveFolderMove& operator=(const cArchiveFolderMove&) = delete;
+
+    // The path a file written at `path` will have; `path` itself outside every scope's folder.
+    static cString Final(const cString& path);
+
+private:
+    cString m_From;
+    cString m_To;
+    cArchiveFolderMove* m_Outer;
+};

@@ -317,12 +317,14 @@ uint32_t cMixingSoundDevice::StartCapture(const cString& fileName, const tDevice
     return m_Mixer->StartCapture(fileName.GetText()) ? kCaptureHandle : 0;
 }
 
-void cMixingSoundDevice::StopCapture(uint32_t capture, const tDeviceVoiceList&)
+bool cMixingSoundDevice::StopCapture(uint32_t capture, const tDeviceVoiceList&)
 {
     if (capture == 0 || m_Mixer == nullptr)
-        return;
-    if (!m_Mixer->StopCapture())
-        Platform::DebugOutput("Sound: the capture could not be written whole\n");
+        return true;
+    if (m_Mixer->StopCapture())
+        return true;
+    Platform::DebugOutput("Sound: the capture could not be written whole\n");
+    return false;
 }
 
 bool cMixingSoundDevice::IsVoiceSounding(const cDeviceVoice* voice) const

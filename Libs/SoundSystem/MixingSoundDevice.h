@@ -49,7 +49,7 @@ public:
     int32_t GetMaxBufferTime() override { return m_FragmentMs * m_Fragments; }
     void SetLatency(int32_t milliseconds) override;
     uint32_t StartCapture(const cString& fileName, const tDeviceVoiceList& voices) override;
-    void StopCapture(uint32_t capture, const tDeviceVoiceList& voices) override;
+    bool StopCapture(uint32_t capture, const tDeviceVoiceList& voices) override;
 
     // For tests: the voices that live on the device now, and whether one still sounds.
     int32_t GetLiveVoiceCount() const { return int32_t(m_Live.size()); }

@@ -65,9 +65,10 @@ public:
     virtual int32_t GetBufferTime() = 0;
     virtual int32_t GetMaxBufferTime() = 0;
     virtual void SetLatency(int32_t milliseconds) = 0;
-    // 0 when the device has no capture stage.
+    // 0 when the device has no capture stage or the file cannot be made.
     virtual uint32_t StartCapture(const cString& fileName, const tDeviceVoiceList& voices) = 0;
-    virtual void StopCapture(uint32_t capture, const tDeviceVoiceList& voices) = 0;
+    // False when the capture's file could not be written whole (what was there before it stays).
+    virtual bool StopCapture(uint32_t capture, const tDeviceVoiceList& voices) = 0;
 
     // Beyond the 23: a device whose clock is driven by its caller (the headless one) gives the sound
     // system its clock and runs the worker cycle itself; null and no thread of its own for real outputs.

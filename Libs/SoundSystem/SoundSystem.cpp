@@ -23,6 +23,11 @@ cSoundSystem* g_SoundSystem = nullptr;
 cSoundSystem::tDeviceFactory* g_DeviceFactory = nullptr;
 int32_t g_RunSound = cSoundSystem::kRunSoundBySettings;
 cString* g_RunCapture = nullptr;
+bool g_RunCaptureAsked = false;
+bool g_RunCaptureFailed = false;
+bool g_RunCaptureStarted = false;
+// The capture running is the run's own.
+bool g_RunCaptureRunning = false;
 
 void DestroySoundSystem()
 {
@@ -82,7 +87,13 @@ void cSoundSystem::SetRunCapture(const cString& fileName)
 {
     delete g_RunCapture;
     g_RunCapture = fileName.GetLength() > 0 ? new cString(fileName) : nullptr;
+    g_RunCaptureAsked = g_RunCapture != nullptr;
+    g_RunCaptureFailed = false;
+    g_RunCaptureStarted = false;
 }
+
+// A capture asked for that never started (sound off) kept its promise no more than a failed one.
+bool cSoundSystem::HasRunCaptureFailed() { return g_RunCaptureAsked && (g_RunCaptureFailed || !g_RunCaptureStarted); }
 
 cSoundSystem::cSoundSystem() : m_Device(std::make_unique<cHeadlessSoundDevice>())
 {
@@ -178,9 +189,17 @@ bool cSoundSystem::Init(const cString& section)
                       : 16);
     settings->AddNumberSetting(section, "Latency", 60.0f, kSettingUser, kSettingLocal);
     m_Device->SetLatency(int32_t(settings->GetNumber(section, "Latency")));
-    if (g_RunCapture != nullptr && !StartCapture(*g_RunCapture))
-        Platform::DebugOutput(("Sound: the capture \"" + std::string(g_RunCapture->GetText()) +
-                               "\" cannot be written\n").c_str());
+    if (g_RunCapture != nullptr)
+    {
+        g_RunCaptureRunning = StartCapture(*g_RunCapture);
+        g_RunCaptureStarted = true;
+        if (!g_RunCaptureRunning)
+        {
+            g_RunCaptureFailed = true;
+            Platform::DebugOutput(("Sound: the capture \"" + std::string(g_RunCapture->GetText()) +
+                                   "\" cannot be written\n").c_str());
+        }
+    }
     return true;
 }
 
@@ -598,13 +617,17 @@ bool cSoundSystem::StartCapture(const cString& fileName)
     return m_Capture != 0;
 }
 
-void cSoundSystem::StopCapture()
+bool cSoundSystem::StopCapture()
 {
     cLock hold(*this);
     if (m_Capture == 0)
-        return;
+        return true;
     tDeviceVoiceList voices;
     CollectDeviceVoices(voices);
-    m_Device->StopCapture(m_Capture, voices);
+    const bool whole = m_Device->StopCapture(m_Capture, voices);
     m_Capture = 0;
+    if (g_RunCaptureRunning && !whole)
+        g_RunCaptureFailed = true;
+    g_RunCaptureRunning = false;
+    return whole;
 }

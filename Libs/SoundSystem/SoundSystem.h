@@ -61,6 +61,9 @@ public:
     static void SetRunSound(int32_t mode);
     // A capture Init starts once sound runs (the "-soundcapture" switch); empty for none.
     static void SetRunCapture(const cString& fileName);
+    // That capture, once set, did not start (sound off, or its file cannot be made) or its file was not
+    // written whole.
+    static bool HasRunCaptureFailed();
 
     cSoundSystem();
     ~cSoundSystem() override;
@@ -126,7 +129,8 @@ public:
     // The capture: every sounding voice's mix written to a wave file; false when the device has no
     // capture stage or sound is off.
     bool StartCapture(const cString& fileName);
-    void StopCapture();
+    // False when the capture's file could not be written whole.
+    bool StopCapture();
 
     // The music's track player, driven by the worker cycle.
     cSoundTrackPlayer& GetTrackPlayer() { return m_TrackPlayer; }

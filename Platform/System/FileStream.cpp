@@ -6,7 +6,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <utility>
 
 #include "Platform/System/PathResolver.h"
@@ -68,8 +71,18 @@ void SetDiskSpaceForTests(int64_t bytes) noexcept { g_DiskSpaceForTests.store(by
 FileStream::FileStream(FileStream&& other) noexcept
     : Handle(std::exchange(other.Handle, nullptr)), OwnReads(std::exchange(other.OwnReads, false)),
       Ahead(std::exchange(other.Ahead, tReadAhead{})), Last(std::exchange(other.Last, LastOperation::None)),
-      Failed(std::exchange(other.Failed, false)), OpenedSize(std::exchange(other.OpenedSize, 0))
+      Failed(std::exchange(other.Failed, false)), OpenedSize(std::exchange(other.OpenedSize, 0)),
+      FinalPath(std::exchange(other.FinalPath, std::string())), PartPath(std::exchange(other.PartPath, std::string())),
+      UncaughtAtOpen(std::exchange(other.UncaughtAtOpen, 0))
 {
+}
+
+FileStream::~FileStream()
+{
+    // Dropped while an exception leaves the writer: what it wrote is not the whole file.
+    if (!PartPath.empty() && std::uncaught_exceptions() > UncaughtAtOpen)
+        Failed = true;
+    Close();
 }
 
 FileStream& FileStream::operator=(FileStream&& other) noexcept
@@ -83,6 +96,9 @@ FileStream& FileStream::operator=(FileStream&& other) noexcept
         Last = std::exchange(other.Last, LastOperation::None);
         Failed = std::exchange(other.Failed, false);
         OpenedSize = std::exchange(other.OpenedSize, 0);
+        FinalPath = std::exchange(other.FinalPath, std::string());
+        PartPath = std::exchange(other.PartPath, std::string());
+        UncaughtAtOpen = std::exchange(other.UncaughtAtOpen, 0);
     }
     return *this;
 }
@@ -98,7 +114,30 @@ bool FileStream::Open(std::string_view path, FileAccess access)
     if (!resolved.Exists && !creates)
         return false;
 
-    std::FILE* file = std::fopen(resolved.Path.c_str(), mode);
+    // A regular file, or a new one, is written whole or not at all; a device (a terminal, /dev/full) or a pipe
+    // is written in place, as nothing could stand in for it. A link's file is replaced, not the link.
+    bool whole = access == FileAccess::Write;
+    std::string target = resolved.Path;
+    struct stat link;
+    if (whole && !resolved.Exists && ::lstat(resolved.Path.c_str(), &link) == 0)
+    {
+        // A link to nowhere (or to a folder not there): written through in place, as the link asks.
+        whole = false;
+    }
+    else if (whole && resolved.Exists)
+    {
+        struct stat existing;
+        if (::stat(resolved.Path.c_str(), &existing) != 0 || S_ISDIR(existing.st_mode))
+            return false;
+        whole = S_ISREG(existing.st_mode);
+        if (char* real = whole ? ::realpath(resolved.Path.c_str(), nullptr) : nullptr)
+        {
+            target = real;
+            std::free(real);
+        }
+    }
+    const std::string part = whole ? target + ".part" : std::string();
+    std::FILE* file = std::fopen(whole ? part.c_str() : resolved.Path.c_str(), mode);
     if (!file)
         return false;
     // The C library opens folders for reading; the program never wants that.
@@ -117,6 +156,9 @@ bool FileStream::Open(std::string_view path, FileAccess access)
     Ahead = tReadAhead{};
     Last = LastOperation::None;
     Failed = false;
+    FinalPath = whole ? target : std::string();
+    PartPath = part;
+    UncaughtAtOpen = std::uncaught_exceptions();
     return true;
 }
 
@@ -125,6 +167,17 @@ bool FileStream::Close() noexcept
     bool closed = !Failed;
     if (Handle && std::fclose(Handle) != 0)
         closed = false;
+    if (!PartPath.empty())
+    {
+        if (!closed || std::rename(PartPath.c_str(), FinalPath.c_str()) != 0)
+        {
+            closed = false;
+            std::remove(PartPath.c_str());
+        }
+        PathResolver::ForgetFolderOf(FinalPath);
+        PartPath.clear();
+        FinalPath.clear();
+    }
     Handle = nullptr;
     OwnReads = false;
     Ahead = tReadAhead{};

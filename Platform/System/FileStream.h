@@ -9,12 +9,17 @@
 // A write the C library takes into its buffer may still fail when the buffer goes to the disk (a full
 // disk): a stream remembers every failed write or flush, and Close reports it with the close's own result,
 // so a writer of a stored file learns whether the whole file reached the disk only from Close.
+// A stream opened to write (FileAccess::Write) a regular or new file is whole or nothing: it writes
+// "NAME.part" beside the file (beside a link's file), and only a Close after which every write reached the
+// disk moves it over NAME; otherwise, and when the stream is dropped while an exception leaves the writer,
+// the part goes and NAME stays as it was. A device or pipe is written in place.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <string_view>
 
 namespace Platform
@@ -40,7 +45,7 @@ class FileStream
     static constexpr size_t kReadBufferBytes = 4096;
 
     FileStream() noexcept = default;
-    ~FileStream() { Close(); }
+    ~FileStream();
     FileStream(FileStream&& other) noexcept;
     FileStream& operator=(FileStream&& other) noexcept;
     FileStream(const FileStream&) = delete;
@@ -104,6 +109,10 @@ class FileStream
     LastOperation Last = LastOperation::None;
     bool Failed = false;
     int64_t OpenedSize = 0;
+    // A stream opened to write: the file it becomes, and the part it writes until then.
+    std::string FinalPath;
+    std::string PartPath;
+    int UncaughtAtOpen = 0;
 };
 
 // For tests, a full disk: from now on the disk takes only this many more bytes written through file

@@ -819,8 +819,10 @@ bool Desktop::PostMessage(WindowId window, uint32_t message, uintptr_t wParam, i
 
 void Desktop::PostQuitMessage(int32_t exitCode)
 {
+    // A failure asked for first is not undone by a plain quit after it (a run's last frame closing).
+    if (!m_QuitRequested || m_QuitCode == 0)
+        m_QuitCode = exitCode;
     m_QuitRequested = true;
-    m_QuitCode = exitCode;
 }
 
 bool Desktop::PeekMessage(QueuedMessage& message, bool remove)

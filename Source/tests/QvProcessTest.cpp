@@ -174,6 +174,33 @@ TEST_F(QvProcess, RefusesAFrameCountItCannotUse)
     EXPECT_EQ(Run({"-frames"}), kExitBadCommandLine);
     EXPECT_FALSE(fs::exists(Folder() / "Settings.ini"));
 }
+
+// A command line the program cannot follow ends the run before a frame, with the reason: an unknown switch,
+// a switch taken for a value, one given twice and a start camera the level does not have (which once
+// started over the default camera with exit code 0). No picture is left named after a switch.
+TEST_F(QvProcess, ACommandLineItCannotFollowIsNamedAndEndsTheRunWithItsCode)
+{
+    const std::string level = "levels/Sample.lvl";
+    struct tCase
+    {
+        std::vector<std::string> arguments;
+        const char* report;
+    };
+    const tCase cases[] = {
+        {{"-frobnicate", "-frames", "5"}, "Qv: unknown switch \"-frobnicate\""},
+        {{"-frames", "5", "-screenshot", "-gfx", "null"}, "Qv: -screenshot needs a value, not the switch -gfx"},
+        {{"-frames", "5", "-frames", "6"}, "Qv: -frames is given twice"},
+        {{"-gfx", "null", "-level", level, "-frames", "5", "-camera", "NoSuchCamera"},
+         "Qv: the level has no camera entry named \"NoSuchCamera\" (-camera)"},
+    };
+    for (const tCase& c : cases)
+    {
+        EXPECT_EQ(Run(c.arguments), kExitBadCommandLine) << c.report << Output();
+        EXPECT_NE(Output().find(c.report), std::string::npos) << Output();
+        EXPECT_EQ(Output().find("Qv: world checksum"), std::string::npos) << Output();
+    }
+    EXPECT_FALSE(fs::exists(Folder() / "-gfx"));
+}
 } // namespace
 
 TEST_F(QvProcess, WithoutADrawingDriverOpenGlTakesTheVideoErrorPath)

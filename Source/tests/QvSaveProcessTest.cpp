@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -17,6 +18,13 @@ namespace fs = std::filesystem;
 
 namespace
 {
+// The sample level, as the runs name it.
+constexpr const char* kSampleLevel = "levels/Sample.lvl";
+// A level of the sample's folder and kind named `name`.
+std::string LevelNamed(const std::string& name)
+{
+    return (fs::path(kSampleLevel).parent_path() / name).string() + fs::path(kSampleLevel).extension().string();
+}
 constexpr int32_t kExitCodeLoadFailed = 7;
 constexpr int32_t kExitCodeSaveFailed = 8;
 
@@ -38,12 +46,12 @@ protected:
         return Match(output, "Qv: saved frame 300 to (Save/Save[0-9]+\\.desc)", 1);
     }
 
-    // The sample level with `extra` riflemen more, as "levels/<name>.lvl" beside the sample's companions.
+    // The sample level with `extra` riflemen more, as LevelNamed(name) beside the sample's companions.
     void WriteCrowdedLevel(const std::string& name, int extra)
     {
         const fs::path levels = Folder() / "levels";
-        std::ofstream(levels / (name + ".lvl"), std::ios::binary)
-            << CrowdedSample::WithRiflemen(WorkFolderTest::ReadBytes((levels / "Sample.lvl").string()), extra);
+        std::ofstream(Folder() / LevelNamed(name), std::ios::binary)
+            << CrowdedSample::WithRiflemen(WorkFolderTest::ReadBytes((Folder() / kSampleLevel).string()), extra);
         for (const char* companion : {"maps", "res", "desc"})
             fs::copy_file(levels / (std::string("Sample.") + companion), levels / (name + "." + companion),
                           fs::copy_options::overwrite_existing);
@@ -135,6 +143,91 @@ protected:
             slots.resumed = SaveOf({"-gfx", "null", "-load", slots.saved + ".desc", "-frames", on, "-save-at", on}, on);
         return slots;
     }
+    // Saves `level` at each of `frames` in one run of `end` frames, then loads each save in a new process of its
+    // own folder, four at a time, and plays it to the same end: the frames whose loads end on another world
+    // than the saving run's, which must itself end as a run that does not save.
+    std::vector<int> FramesPartingAfterALoad(const std::string& level, const std::vector<int>& frames, int end)
+    {
+        std::vector<int> parting;
+        WarmCaches(level);
+        std::string unsaving;
+        EXPECT_EQ(Run({"-gfx", "null", "-level", level, "-frames", std::to_string(end)}, unsaving), 0) << unsaving;
+        std::vector<std::string> arguments = {"-gfx", "null", "-level", level, "-frames", std::to_string(end)};
+        for (int frame : frames)
+            arguments.insert(arguments.end(), {"-save-at", std::to_string(frame)});
+        std::string saving;
+        EXPECT_EQ(Run(arguments, saving), 0) << saving;
+        const std::string unbroken = ChecksumAtEnd(saving);
+        EXPECT_FALSE(unbroken.empty()) << saving;
+        // Saving leaves the battle as it was, its checksum included.
+        EXPECT_EQ(unbroken, ChecksumAtEnd(unsaving)) << unsaving << saving;
+        struct tLoad
+        {
+            int frame = 0;
+            std::unique_ptr<Platform::TemporaryDirectory> folder = std::make_unique<Platform::TemporaryDirectory>();
+            Platform::ChildProcessId id = 0;
+            std::string output;
+        };
+        std::vector<tLoad> loads(frames.size());
+        const auto start = [&](tLoad& load, int frame) {
+            load.frame = frame;
+            const std::string slot = Match(saving, ("Qv: saved frame " + std::to_string(frame) + " to Save/(Save[0-9]+)\\.desc").c_str(), 1);
+            ASSERT_FALSE(slot.empty()) << frame << saving;
+            const fs::path folder = load.folder->GetPath();
+            fs::copy(QV_SAMPLE_DATA, folder, fs::copy_options::recursive);
+            fs::copy(Folder() / "levels", folder / "levels", fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+            fs::create_directories(folder / "Save");
+            for (const fs::directory_entry& file : fs::directory_iterator(Folder() / "Save"))
+                if (file.path().filename().string().rfind(slot + ".", 0) == 0)
+                    fs::copy_file(file.path(), folder / "Save" / file.path().filename());
+            ::setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
+            Platform::ChildProcessRun run;
+            run.program = QV_PROGRAM;
+            run.arguments = {"-gfx", "null", "-load", "Save/" + slot + ".desc", "-frames", std::to_string(end - frame)};
+            run.folder = folder.string();
+            run.outputFile = (folder / "qv-output.txt").string();
+            std::string failure;
+            load.id = Platform::StartChildProcess(run, &failure);
+            ASSERT_NE(load.id, 0) << failure;
+        };
+        const auto finish = [&](tLoad& load) {
+            int32_t exitCode = -1;
+            // Bounded: a load that never ends is a fault of its own.
+            const bool ended = Platform::WaitChildProcess(load.id, 600000, exitCode);
+            if (!ended)
+                Platform::KillChildProcess(load.id);
+            load.id = 0;
+            load.output = WorkFolderTest::ReadBytes((fs::path(load.folder->GetPath()) / "qv-output.txt").string());
+            EXPECT_TRUE(ended && exitCode == 0) << load.frame << ": " << load.output;
+            if (ChecksumAtEnd(load.output) != unbroken || GameTimeAtEnd(load.output) != GameTimeAtEnd(saving))
+                parting.push_back(load.frame);
+            load.folder.reset();
+        };
+        constexpr size_t kAtOnce = 4;
+        for (size_t i = 0; i < frames.size(); ++i)
+        {
+            if (i >= kAtOnce)
+                finish(loads[i - kAtOnce]);
+            start(loads[i], frames[i]);
+        }
+        for (size_t i = frames.size() > kAtOnce ? frames.size() - kAtOnce : 0; i < frames.size(); ++i)
+            if (loads[i].id != 0)
+                finish(loads[i]);
+        ::setenv("XDG_CONFIG_HOME", (Folder() / "config").c_str(), 1);
+        return parting;
+    }
+
+    // The slot's description without the sums of its files, as a save from before them has it.
+    void DropFileSums(const std::string& slot)
+    {
+        const fs::path desc = Folder() / (slot + ".desc");
+        std::string text = WorkFolderTest::ReadBytes(desc.string());
+        const size_t start = text.find("\tFiles = ");
+        ASSERT_NE(start, std::string::npos) << text;
+        text.erase(start, text.find('\n', start) + 1 - start);
+        std::ofstream(desc, std::ios::binary | std::ios::trunc) << text;
+    }
+
     // A run that builds the level's caches gives out ids of its own while doing so: the runs compared find them.
     void WarmCaches(const std::string& level)
     {
@@ -148,7 +241,7 @@ protected:
 TEST_F(QvSaveProcess, TheSampleBattleSavedAfterThreeHundredFramesPlaysOnInANewProcessOnTheSameClock)
 {
     PlayOnPastTheMissionsEnd();
-    ExpectSaveLoadPlaysOn("levels/Sample.lvl", false);
+    ExpectSaveLoadPlaysOn(kSampleLevel, false);
 }
 
 TEST_F(QvSaveProcess, ABattleOfThreeHundredUnitsSavedAndLoadedInANewProcessPlaysOnOnTheSameClock)
@@ -156,14 +249,14 @@ TEST_F(QvSaveProcess, ABattleOfThreeHundredUnitsSavedAndLoadedInANewProcessPlays
     PlayOnPastTheMissionsEnd();
     // The sample's 43 units and 258 riflemen.
     WriteCrowdedLevel("Crowd", 258);
-    ExpectSaveLoadPlaysOn("levels/Crowd.lvl", false);
+    ExpectSaveLoadPlaysOn(LevelNamed("Crowd"), false);
 }
 
 // Where a loaded battle must come to: the same world as the run that saved it, 300 frames on.
 TEST_F(QvSaveProcess, TheSampleBattleSavedAndLoadedInANewProcessPlaysOnToTheSameWorld)
 {
     PlayOnPastTheMissionsEnd();
-    ExpectSaveLoadPlaysOn("levels/Sample.lvl", true);
+    ExpectSaveLoadPlaysOn(kSampleLevel, true);
 }
 
 // The battle saved before the script decides it and loaded in a new process: its weapons fire again, its
@@ -172,7 +265,7 @@ TEST_F(QvSaveProcess, TheSampleBattleSavedAndLoadedInANewProcessPlaysOnToTheSame
 TEST_F(QvSaveProcess, TheSampleBattleSavedBeforeItsEndAndLoadedEndsWithTheSameResult)
 {
     std::string straight;
-    ASSERT_EQ(Run({"-gfx", "null", "-level", "levels/Sample.lvl", "-frames", "600", "-save-at", "200"}, straight), 0)
+    ASSERT_EQ(Run({"-gfx", "null", "-level", kSampleLevel, "-frames", "600", "-save-at", "200"}, straight), 0)
         << straight;
     const std::string saved = Match(straight, "Qv: saved frame 200 to (Save/Save[0-9]+\\.desc)", 1);
     ASSERT_FALSE(saved.empty()) << straight;
@@ -203,7 +296,7 @@ TEST_F(QvSaveProcess, AShotInFlightWhenTheBattleIsSavedFliesOnAndLandsInTheLoade
     };
     std::string saving;
     // Frame 301 of the sample has a rifle shot on its way.
-    ASSERT_EQ(Run({"-gfx", "null", "-level", "levels/Sample.lvl", "-frames", "301", "-save-at", "301"}, saving), 0)
+    ASSERT_EQ(Run({"-gfx", "null", "-level", kSampleLevel, "-frames", "301", "-save-at", "301"}, saving), 0)
         << saving;
     const std::string slot = Match(saving, "Qv: saved frame 301 to (Save/Save[0-9]+\\.desc)", 1);
     ASSERT_FALSE(slot.empty()) << saving;
@@ -222,7 +315,7 @@ TEST_F(QvSaveProcess, AShotInFlightWhenTheBattleIsSavedFliesOnAndLandsInTheLoade
 // computer players' too). Shots fired in that frame and groups left without timers are not compared.
 TEST_F(QvSaveProcess, ABattleLoadedAndPlayedOneFrameHasTheMovementAndTimersOfTheUnbrokenRun)
 {
-    const auto [saved, straight, resumed] = SaveAndPlayOn("levels/Sample.lvl", 1);
+    const auto [saved, straight, resumed] = SaveAndPlayOn(kSampleLevel, 1);
     ASSERT_FALSE(straight.empty());
     ASSERT_FALSE(resumed.empty());
     const std::string movement = WorldEntry(straight, "Movement");
@@ -261,7 +354,7 @@ TEST_F(QvSaveProcess, ABattleLoadedAndPlayedOneFrameHasTheMovementAndTimersOfThe
 // members (bound before the loaded units started), so their tasks ended at once.
 TEST_F(QvSaveProcess, ABattleLoadedAndPlayedOneFrameHasTheComputerPlayersOfTheUnbrokenRun)
 {
-    const auto [saved, straight, resumed] = SaveAndPlayOn("levels/Sample.lvl", 1);
+    const auto [saved, straight, resumed] = SaveAndPlayOn(kSampleLevel, 1);
     ASSERT_FALSE(straight.empty());
     ASSERT_FALSE(resumed.empty());
     const std::string players = WorldEntry(straight, "ComputerPlayers");
@@ -281,15 +374,15 @@ TEST_F(QvSaveProcess, ASaveThatCannotBeLoadedOrWrittenEndsTheRunWithItsOwnCodeAn
     // A file where the save folder belongs: nothing can be written.
     std::ofstream(Folder() / "Save") << "not a folder";
     std::string unsaved;
-    EXPECT_EQ(Run({"-gfx", "null", "-level", "levels/Sample.lvl", "-frames", "5", "-save-at", "3"}, unsaved),
+    EXPECT_EQ(Run({"-gfx", "null", "-level", kSampleLevel, "-frames", "5", "-save-at", "3"}, unsaved),
               kExitCodeSaveFailed)
         << unsaved;
     EXPECT_NE(unsaved.find("Qv: the game cannot be saved after frame 3"), std::string::npos) << unsaved;
     EXPECT_EQ(unsaved.find("Qv: world checksum"), std::string::npos) << unsaved;
 
     std::string refused;
-    EXPECT_EQ(Run({"-level", "levels/Sample.lvl", "-load", "Save/Save01.desc"}, refused), 2) << refused;
-    EXPECT_EQ(Run({"-level", "levels/Sample.lvl", "-frames", "5", "-save-at", "6"}, refused), 2) << refused;
+    EXPECT_EQ(Run({"-level", kSampleLevel, "-load", "Save/Save01.desc"}, refused), 2) << refused;
+    EXPECT_EQ(Run({"-level", kSampleLevel, "-frames", "5", "-save-at", "6"}, refused), 2) << refused;
     EXPECT_EQ(Run({"-frames", "5", "-save-at", "3"}, refused), 2) << refused;
 }
 } // namespace
@@ -299,7 +392,7 @@ TEST_F(QvSaveProcess, ASaveThatCannotBeLoadedOrWrittenEndsTheRunWithItsOwnCodeAn
 TEST_F(QvSaveProcess, ACrowdedBattleLoadedAndPlayedOneFrameHasTheMovementOfTheUnbrokenRun)
 {
     WriteCrowdedLevel("Crowd", 258);
-    const auto [saved, straight, resumed] = SaveAndPlayOn("levels/Crowd.lvl", 1);
+    const auto [saved, straight, resumed] = SaveAndPlayOn(LevelNamed("Crowd"), 1);
     ASSERT_FALSE(straight.empty());
     ASSERT_FALSE(resumed.empty());
     const std::string unbroken = WorldEntry(straight, "Movement");
@@ -325,8 +418,8 @@ TEST_F(QvSaveProcess, ACrowdedBattleLoadedWhileAFlamethrowerStreamsBurnsOnAsTheU
         level.replace(at, named.size(), "LevelScriptName = \"\"");
         std::ofstream(path, std::ios::binary | std::ios::trunc) << level;
     }
-    WarmCaches("levels/Crowd.lvl");
-    const auto [saved, straight, resumed] = SaveAndPlayOn("levels/Crowd.lvl", 5);
+    WarmCaches(LevelNamed("Crowd"));
+    const auto [saved, straight, resumed] = SaveAndPlayOn(LevelNamed("Crowd"), 5);
     ASSERT_FALSE(straight.empty());
     ASSERT_FALSE(resumed.empty());
     const auto sectionOf = [this](const std::string& slot, const char* name) {
@@ -353,7 +446,7 @@ TEST_F(QvSaveProcess, ABattleOfThreeHundredUnitsSavedAndLoadedInANewProcessPlays
 {
     PlayOnPastTheMissionsEnd();
     WriteCrowdedLevel("Crowd", 258);
-    ExpectSaveLoadPlaysOn("levels/Crowd.lvl", true);
+    ExpectSaveLoadPlaysOn(LevelNamed("Crowd"), true);
 }
 
 // One frame after a load every unit sees what it saw in the unbroken run: the sight server's lists and the
@@ -363,8 +456,8 @@ TEST_F(QvSaveProcess, ABattleOfThreeHundredUnitsSavedAndLoadedInANewProcessPlays
 // obstacle's id places it in the movement map's table. The level script's self is the world again.
 TEST_F(QvSaveProcess, ABattleLoadedAndPlayedOneFrameSeesWhatTheUnbrokenRunSeesAndNumbersAsItDoes)
 {
-    WarmCaches("levels/Sample.lvl");
-    const tPlayedOn slots = SaveAndPlayOn("levels/Sample.lvl", 1);
+    WarmCaches(kSampleLevel);
+    const tPlayedOn slots = SaveAndPlayOn(kSampleLevel, 1);
     ASSERT_FALSE(slots.straight.empty());
     ASSERT_FALSE(slots.resumed.empty());
     const std::string straight = SaveText(slots.straight);
@@ -384,7 +477,7 @@ TEST_F(QvSaveProcess, ABattleLoadedAndPlayedOneFrameSeesWhatTheUnbrokenRunSeesAn
 TEST_F(QvSaveProcess, ACrowdedBattleLoadedAndPlayedOneFrameHasEveryUnitAIsRecordsOfTheUnbrokenRun)
 {
     WriteCrowdedLevel("Crowd", 258);
-    const auto [saved, straight, resumed] = SaveAndPlayOn("levels/Crowd.lvl", 1);
+    const auto [saved, straight, resumed] = SaveAndPlayOn(LevelNamed("Crowd"), 1);
     ASSERT_FALSE(straight.empty());
     ASSERT_FALSE(resumed.empty());
     const auto rows = [this](const std::string& slot) {
@@ -416,8 +509,8 @@ TEST_F(QvSaveProcess, ACrowdedBattleLoadedAndPlayedOneFrameHasEveryUnitAIsRecord
 // fog of war's passes, and so the sight updates they ask for, once came a frame apart.
 TEST_F(QvSaveProcess, ABattleLoadedAndPlayedFiftyFramesMovesSeesAndDecidesAsTheUnbrokenRun)
 {
-    WarmCaches("levels/Sample.lvl");
-    const tPlayedOn slots = SaveAndPlayOn("levels/Sample.lvl", 50);
+    WarmCaches(kSampleLevel);
+    const tPlayedOn slots = SaveAndPlayOn(kSampleLevel, 50);
     ASSERT_FALSE(slots.straight.empty());
     ASSERT_FALSE(slots.resumed.empty());
     const std::string straight = SaveText(slots.straight);
@@ -441,13 +534,13 @@ TEST_F(QvSaveProcess, ABattleLoadedAndPlayedFiftyFramesMovesSeesAndDecidesAsTheU
 TEST_F(QvSaveProcess, TwoCrowdsInContactLoadedAndPlayedOneFrameKnowEachOtherAsTheUnbrokenRunDoes)
 {
     const fs::path levels = Folder() / "levels";
-    const std::string sample = WorkFolderTest::ReadBytes((levels / "Sample.lvl").string());
-    std::ofstream(levels / "Contact.lvl", std::ios::binary)
+    const std::string sample = WorkFolderTest::ReadBytes((Folder() / kSampleLevel).string());
+    std::ofstream(Folder() / LevelNamed("Contact"), std::ios::binary)
         << CrowdedSample::OnTeams(CrowdedSample::InContact(CrowdedSample::WithRiflemen(sample, 120)), 1, 2);
     for (const char* companion : {"maps", "res", "desc"})
         fs::copy_file(levels / (std::string("Sample.") + companion), levels / (std::string("Contact.") + companion),
                       fs::copy_options::overwrite_existing);
-    const auto [saved, straight, resumed] = SaveAndPlayOn("levels/Contact.lvl", 1);
+    const auto [saved, straight, resumed] = SaveAndPlayOn(LevelNamed("Contact"), 1);
     ASSERT_FALSE(straight.empty());
     ASSERT_FALSE(resumed.empty());
     // Each AI's enemy part, from its tag on.
@@ -471,7 +564,7 @@ TEST_F(QvSaveProcess, TwoCrowdsInContactLoadedAndPlayedOneFrameKnowEachOtherAsTh
 // whole once went to the debug output only; they are the person's to know, as a damaged level's problems are.
 TEST_F(QvSaveProcess, ASaveWhosePartsDoNotReadLoadsAndNamesThemOnStandardError)
 {
-    const std::string slot = SaveOf({"-gfx", "null", "-level", "levels/Sample.lvl", "-frames", "300", "-save-at", "300"}, "300");
+    const std::string slot = SaveOf({"-gfx", "null", "-level", kSampleLevel, "-frames", "300", "-save-at", "300"}, "300");
     ASSERT_FALSE(slot.empty());
     std::string text = SaveText(slot);
     for (const char* name : {"FogPass", "Sounds"})
@@ -483,6 +576,8 @@ TEST_F(QvSaveProcess, ASaveWhosePartsDoNotReadLoadsAndNamesThemOnStandardError)
         text.replace(start + key.size(), end - start - key.size(), "damaged");
     }
     std::ofstream(Folder() / (slot + ".save"), std::ios::binary) << text;
+    // As a save from before its description summed its files: these parts are read as best they can be.
+    DropFileSums(slot);
     std::string output;
     ASSERT_EQ(Run({"-gfx", "null", "-load", slot + ".desc", "-frames", "1"}, output), 0) << output;
     const std::string file = "Qv: " + slot + ".save: ";
@@ -506,8 +601,8 @@ TEST_F(QvSaveProcess, ASaveWhosePartsDoNotReadLoadsAndNamesThemOnStandardError)
 // in the unbroken run only (the sets' voices and groups are not kept).
 TEST_F(QvSaveProcess, DISABLED_ABattleLoadedAndPlayedOneFrameDrawsItsLooksAsTheUnbrokenRun)
 {
-    WarmCaches("levels/Sample.lvl");
-    const tPlayedOn slots = SaveAndPlayOn("levels/Sample.lvl", 1);
+    WarmCaches(kSampleLevel);
+    const tPlayedOn slots = SaveAndPlayOn(kSampleLevel, 1);
     ASSERT_FALSE(slots.straight.empty());
     ASSERT_FALSE(slots.resumed.empty());
     const std::string straight = WorldEntry(slots.straight, "RandomStates");
@@ -554,7 +649,97 @@ TEST_F(QvSaveProcess, ARunThatSavesAlongTheWayPlaysTheBattleOfTheRunThatDoesNot)
             << (second != found.end() ? *second : std::string()) << "\" in place of \""
             << (first != expected.end() ? *first : std::string()) << "\"";
     };
-    expectSameWorld("levels/Sample.lvl", {"56", "150", "300"}, "403");
+    expectSameWorld(kSampleLevel, {"56", "150", "300"}, "403");
     WriteCrowdedLevel("Crowd", 258);
-    expectSameWorld("levels/Crowd.lvl", {"100"}, "150");
+    expectSameWorld(LevelNamed("Crowd"), {"100"}, "150");
+}
+
+// A battle saved at any frame and loaded in a new process comes to the world of the run that saved it: the
+// sample saved every tenth frame to its last before the end, and a crowd of three hundred at five frames. A
+// towed gun once took its bar's length again where the loaded gun stood, a few last bits off, and every
+// place it was towed to parted; a wounded soldier's hit points came back as his health times the template's,
+// and each heal after the load parted in the last bits.
+// Still part (and are listed so that any other frame that parts fails): a path request under way at frame 10,
+// a unit AI's refresh at 150, the flamer's flames at 330-360 (flame timers of one owner come back in another
+// order, so a truck heats a frame apart), and the crowd at 170.
+TEST_F(QvSaveProcess, ABattleSavedAtAnyFrameAndLoadedInANewProcessComesToTheWorldOfTheUnbrokenRun)
+{
+    std::vector<int> frames;
+    for (int frame = 10; frame <= 400; frame += 10)
+        frames.push_back(frame);
+    EXPECT_EQ(FramesPartingAfterALoad(kSampleLevel, frames, 403), std::vector<int>({10, 150, 330, 340, 360}));
+    WriteCrowdedLevel("Crowd", 258);
+    EXPECT_EQ(FramesPartingAfterALoad(LevelNamed("Crowd"), {50, 110, 170, 230, 290}, 300), std::vector<int>({170}));
+}
+
+// A slot whose files are not the ones its save wrote is refused and the file named, whatever the damage: the
+// map layers cut to nothing or short by a byte, a flipped byte in them, the level script's image or the game
+// mode's file, a cut of the game mode's file inside its section, and the level file of another save (each once
+// loaded another world, or the same one with other maps, without a word).
+TEST_F(QvSaveProcess, ASaveWhoseFilesAreDamagedOrAnothersIsRefusedAndTheFileNamed)
+{
+    const std::string other = SaveOf({"-gfx", "null", "-level", kSampleLevel, "-frames", "60", "-save-at", "60"}, "60");
+    const std::string slot = SaveOf({"-gfx", "null", "-level", kSampleLevel, "-frames", "30", "-save-at", "30"}, "30");
+    ASSERT_FALSE(other.empty());
+    ASSERT_FALSE(slot.empty());
+    ASSERT_NE(other, slot);
+    const fs::path save = Folder() / "Save";
+    const std::string base = fs::path(slot).filename().string();
+    std::string image;
+    for (const fs::directory_entry& file : fs::directory_iterator(save))
+        if (file.path().filename().string().rfind(base + ".", 0) == 0 &&
+            file.path().filename().string().find(".SCVM.") != std::string::npos)
+            image = file.path().filename().string();
+    ASSERT_FALSE(image.empty());
+    std::vector<std::pair<std::string, std::string>> kept;
+    for (const fs::directory_entry& file : fs::directory_iterator(save))
+        if (file.path().filename().string().rfind(base + ".", 0) == 0)
+            kept.emplace_back(file.path().filename().string(), WorkFolderTest::ReadBytes(file.path().string()));
+    const auto bytesOf = [&](const std::string& name) {
+        for (const auto& [file, bytes] : kept)
+            if (file == name)
+                return bytes;
+        return std::string();
+    };
+    const std::string maps = bytesOf(base + ".maps");
+    const std::string game = bytesOf(base + ".game");
+    ASSERT_GT(maps.size(), 64u);
+    ASSERT_GT(game.size(), 8u);
+    const auto flipped = [](std::string bytes, size_t at) {
+        bytes[at] = char(bytes[at] ^ 0x10);
+        return bytes;
+    };
+    struct tCase
+    {
+        const char* name;
+        std::string file;
+        std::string bytes;
+    };
+    const tCase cases[] = {
+        {"maps cut to nothing", base + ".maps", std::string()},
+        {"maps cut to one byte", base + ".maps", maps.substr(0, 1)},
+        {"maps cut to 16 bytes", base + ".maps", maps.substr(0, 16)},
+        {"maps short by a byte", base + ".maps", maps.substr(0, maps.size() - 1)},
+        {"a byte of the maps flipped", base + ".maps", flipped(maps, maps.size() / 2)},
+        {"a byte of the script's image flipped", image, flipped(bytesOf(image), bytesOf(image).size() / 2)},
+        {"the game mode cut inside its section", base + ".game", game.substr(0, game.size() / 2)},
+        {"another save's level", base + ".save",
+         WorkFolderTest::ReadBytes((Folder() / (other + ".save")).string())},
+    };
+    for (const tCase& c : cases)
+    {
+        for (const auto& [file, bytes] : kept)
+            std::ofstream(save / file, std::ios::binary | std::ios::trunc) << bytes;
+        std::ofstream(save / c.file, std::ios::binary | std::ios::trunc) << c.bytes;
+        std::string output;
+        EXPECT_EQ(Run({"-gfx", "null", "-load", slot + ".desc", "-frames", "1"}, output), kExitCodeLoadFailed)
+            << c.name << ": " << output;
+        EXPECT_NE(output.find("File Error: Save/" + c.file + "\n"), std::string::npos) << c.name << ": " << output;
+        EXPECT_EQ(output.find("Qv: world checksum"), std::string::npos) << c.name << ": " << output;
+    }
+    // Whole again, the slot loads.
+    for (const auto& [file, bytes] : kept)
+        std::ofstream(save / file, std::ios::binary | std::ios::trunc) << bytes;
+    std::string output;
+    EXPECT_EQ(Run({"-gfx", "null", "-load", slot + ".desc", "-frames", "1"}, output), 0) << output;
 }

@@ -456,6 +456,12 @@ TEST_F(SampleBattleSave, AnOlderSaveWithARecordSectionEachLoadsItsUnitAIsFriends
     ASSERT_EQ(older.find("KnownUnits"), std::string::npos);
     ASSERT_NE(older.find("[: cFriendlyUnit]"), std::string::npos);
     std::ofstream(std::string("Save/Save01.save"), std::ios::binary | std::ios::trunc) << older;
+    // A save from before the records became rows is from before its description summed its files too.
+    std::string desc = WorkFolderTest::ReadBytes("Save/Save01.desc");
+    const size_t sums = desc.find("\tFiles = ");
+    ASSERT_NE(sums, std::string::npos);
+    desc.erase(sums, desc.find('\n', sums) + 1 - sums);
+    std::ofstream(std::string("Save/Save01.desc"), std::ios::binary | std::ios::trunc) << desc;
     Game()->DestroyWorld();
     ASSERT_TRUE(Game()->LoadGame("Save/Save01.desc")) << QvTest::ToStdString(GetLastSaveGameError());
     EXPECT_EQ(Differences(FriendRecords(*World()), friends), "");

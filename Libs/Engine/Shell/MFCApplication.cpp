@@ -201,12 +201,9 @@ bool cMFCApplication::SaveScreenshotFile()
     cTRender* render = GetRenderer();
     if (render == nullptr)
         return false;
-    // An old file of the name must not pass for the picture.
-    const cString name(m_ScreenshotFile.c_str());
-    if (FileExists(name) && RemoveFile(name) != 0)
-        return false;
     // The picture is written beside its name and takes the name only once whole, so a write that
-    // fails part way (a full disk) leaves no piece of a picture under it.
+    // fails part way (a full disk) leaves no piece of a picture under it, and the picture the name had
+    // stays as it was: the failure is reported, so it passes for no picture of this run.
     const std::string partial = m_ScreenshotFile + kPartialScreenshotSuffix;
     const cString partialName(partial.c_str());
     if (render->SaveScreenshot(partialName) && FileExists(partialName) &&

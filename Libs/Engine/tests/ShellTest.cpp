@@ -473,6 +473,8 @@ TEST_F(ShellTest, AScreenshotThatIsNotWrittenIsReportedAndEndsTheRunWithItsCode)
     m_Mfc.OnIdle(0);
     Pump();
     EXPECT_EQ(reports.lines, (std::vector<std::string>{"the screenshot \"last.bmp\" could not be written"}));
+    // Nothing is removed before a new picture is whole.
+    EXPECT_EQ(WorkFolderTest::ReadBytes("last.bmp"), "old");
     EXPECT_EQ(m_Mfc.ExitInstance(), kExitCodeScreenshotFailed);
     m_Initialised = false;
 }

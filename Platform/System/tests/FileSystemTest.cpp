@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -413,7 +414,9 @@ TEST_F(FileSystemTest, FullDiskFailsTheCloseOfABufferedWrite)
     EXPECT_TRUE(stream.HasFailed());
     EXPECT_FALSE(stream.Flush());
     EXPECT_FALSE(stream.Close());
-    EXPECT_EQ(Content("Data/Cut.bin"), "abcd");
+    // Whole or not at all: no piece of the file, and no part of it left.
+    EXPECT_FALSE(fs::exists(At("Data/Cut.bin")));
+    EXPECT_FALSE(fs::exists(At("Data/Cut.bin.part")));
     Platform::SetDiskSpaceForTests(-1);
 
     ASSERT_TRUE(stream.Open(At("Data/Whole.bin"), Platform::FileAccess::Write));
@@ -422,6 +425,62 @@ TEST_F(FileSystemTest, FullDiskFailsTheCloseOfABufferedWrite)
     EXPECT_TRUE(stream.Close());
     EXPECT_TRUE(stream.Close()) << "closing a closed stream has nothing to fail";
     EXPECT_EQ(Content("Data/Whole.bin"), "abcdef");
+}
+
+// A file written again keeps what it held until the new one is whole: a write the disk cannot take and a
+// writer left by an exception leave it as it was; a link keeps linking to the new file; a device is written in
+// place.
+TEST_F(FileSystemTest, AFileWrittenAgainIsReplacedWholeOrNotAtAll)
+{
+    struct tCase
+    {
+        const char* name;
+        int64_t diskSpace;
+        bool throws;
+        bool replaced;
+    };
+    const tCase cases[] = {
+        {"whole", -1, false, true},
+        {"a full disk", 3, false, false},
+        {"an exception", -1, true, false},
+    };
+    for (const tCase& c : cases)
+    {
+        MakeFile("Data/Kept.txt", "old");
+        Platform::SetDiskSpaceForTests(c.diskSpace);
+        bool closed = false;
+        try
+        {
+            Platform::FileStream stream;
+            ASSERT_TRUE(stream.Open(At("data/KEPT.txt"), Platform::FileAccess::Write)) << c.name;
+            EXPECT_EQ(Content("Data/Kept.txt"), "old") << c.name << ": nothing goes before the new file is whole";
+            stream.Write("the new file", 12);
+            if (c.throws)
+                throw std::runtime_error("the writer gives up");
+            closed = stream.Close();
+        }
+        catch (const std::runtime_error&)
+        {
+        }
+        Platform::SetDiskSpaceForTests(-1);
+        EXPECT_EQ(closed, c.replaced) << c.name;
+        EXPECT_EQ(Content("Data/Kept.txt"), c.replaced ? "the new file" : "old") << c.name;
+        EXPECT_FALSE(fs::exists(At("Data/Kept.txt.part"))) << c.name;
+    }
+
+    MakeFile("Data/Target.txt", "old");
+    fs::create_symlink(At("Data/Target.txt"), At("Data/Link.txt"));
+    Platform::FileStream stream;
+    ASSERT_TRUE(stream.Open(At("Data/Link.txt"), Platform::FileAccess::Write));
+    stream.Write("new", 3);
+    EXPECT_TRUE(stream.Close());
+    EXPECT_TRUE(fs::is_symlink(At("Data/Link.txt")));
+    EXPECT_EQ(Content("Data/Target.txt"), "new");
+
+    ASSERT_TRUE(stream.Open("/dev/null", Platform::FileAccess::Write));
+    EXPECT_EQ(stream.Write("abc", 3), 3u);
+    EXPECT_TRUE(stream.Close());
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
 }
 
 TEST_F(FileSystemTest, AFailedMoveLeavesBothNames)

@@ -1,8 +1,12 @@
 #include "Source/Game/Controllers/TowingControllers.h"
 
 #include <cmath>
+#include <string>
+#include <vector>
 
+#include "Libs/Engine/World/WorldResume.h"
 #include "Libs/Objects/ClassDescriptor.h"
+#include "Libs/Objects/HexWords.h"
 #include "Libs/Objects/Property.h"
 #include "Libs/Objects/Scheduler.h"
 #include "Libs/Runtime/Matrix.h"
@@ -24,6 +28,9 @@ namespace
 constexpr float kTowPi = 3.14159265358979323846f;
 constexpr float kTowFollowFrequency = 50.0f;
 constexpr int32_t kTowFollowMode = 0;
+// The bar's place (x y z) and length.
+constexpr size_t kSavedBarFloats = 4;
+constexpr float kMaxSavedBarValue = 1.0e7f;
 
 cEntity* TargetEntity(const tObjectRef<>& reference)
 {
@@ -143,6 +150,9 @@ void cHauledController::DescribeClass(cClassDescriptor& descriptor)
 {
     descriptor.AddProperty(
         cProperty::InitObjectRef<&cHauledController::GetHaulerUnitRef, &cHauledController::SetHaulerUnit>("HaulerUnit"));
+    // Kept in a running game's save only: a level's gun takes its bar where it stands.
+    descriptor.AddProperty(cProperty::InitString<&cHauledController::GetSavedBarText, &cHauledController::SetSavedBarText>("Bar"))
+        ->SetAttribute(kAttributeHidden, new cAttribute);
 }
 
 QV_DEFINE_DESCRIPTOR(cHauledController, cController, Creatable, &cHauledController::DescribeClass)
@@ -151,18 +161,53 @@ void cHauledController::Start()
 {
     cController::Start();
     cEntity* owner = GetOwner();
-    if (tRefPtr<cTNode> bar = FirstTaggedNode(owner, "_BAR"))
+    // Taken again where a loaded gun stands, the length differs in its last bits, and so would every place
+    // the gun is towed to.
+    if (IsResumingSavedGame() && m_SavedBar.size() == kSavedBarFloats)
+    {
+        m_BarPosition = tVec3{m_SavedBar[0], m_SavedBar[1], m_SavedBar[2]};
+        m_BarLength = m_SavedBar[3];
+    }
+    else if (tRefPtr<cTNode> bar = FirstTaggedNode(owner, "_BAR"))
     {
         const tMatrix4& world = bar->GetWorldMatrix();
         m_BarPosition = tVec3{world[12], world[13], world[14]};
         m_BarLength = (m_BarPosition - owner->GetPos()).Length();
     }
+    m_SavedBar.clear();
     // A coupling of a loaded game is made again.
     if (cEntity* hauler = GetHaulerUnit())
     {
         m_HaulerUnit = nullptr;
         Attach(hauler);
     }
+}
+
+cString cHauledController::GetSavedBarText() const
+{
+    const cEntity* owner = GetOwner();
+    if (!GetStarted() || owner == nullptr || !owner->IsGameStarted())
+        return cString();
+    std::string text;
+    for (float value : {m_BarPosition.x, m_BarPosition.y, m_BarPosition.z, m_BarLength})
+        AppendHexFloat(text, value);
+    return cString(text.c_str());
+}
+
+void cHauledController::SetSavedBarText(const cString& text)
+{
+    m_SavedBar.clear();
+    std::vector<std::string_view> words;
+    if (!SplitWrittenWords(std::string_view(text.GetText(), size_t(text.GetLength())), words) ||
+        words.size() != kSavedBarFloats)
+        return;
+    std::vector<float> values(kSavedBarFloats);
+    for (size_t i = 0; i < kSavedBarFloats; ++i)
+        if (!ParseHexFloat(words[i], kMaxSavedBarValue, values[i]))
+            return;
+    if (values[3] < 0.0f)
+        return;
+    m_SavedBar = std::move(values);
 }
 
 void cHauledController::Stop()

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "Libs/Engine/Entities/Entity.h"
 #include "Libs/Objects/ObjectRef.h"
@@ -75,6 +76,9 @@ public:
     virtual void SetHaulerUnit(cEntity* unit) { m_HaulerUnit = unit; }
     virtual void SetBarPosition(const tVec3& value) { m_BarPosition = value; }
     virtual void SetBarLength(float value) { m_BarLength = value; }
+    // A started gun's bar (place and length by their bits); empty in a level and before the start.
+    cString GetSavedBarText() const;
+    virtual void SetSavedBarText(const cString& text);
     // The following of the towing vehicle's hook, once a frame while coupled.
     virtual void UpdateHaul(float elapsed);
 
@@ -97,6 +101,8 @@ private:
     tObjectRef<> m_HaulerUnit;
     tVec3 m_BarPosition;
     float m_BarLength = 0.0f;
+    // The bar a save holds, for the start that resumes it; empty otherwise.
+    std::vector<float> m_SavedBar;
     tRefPtr<cTNode> m_HaulerHookNode;
     // The follow timer is registered.
     bool m_Following = false;

@@ -1,5 +1,6 @@
 #include "Source/Game/Game/SaveGames.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <memory>
@@ -9,6 +10,7 @@
 #include "Libs/Engine/Entities/Entity.h"
 #include "Libs/Engine/Script/LevelScript.h"
 #include "Libs/Engine/World/World.h"
+#include "Libs/Objects/ArchiveFilePath.h"
 #include "Libs/Objects/Attribute.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/ClassRegistry.h"
@@ -213,6 +215,73 @@ void EmptyFolder(const cString& folder)
             names.Add(name);
     for (const cString& file : names)
         RemoveFile(folder + file);
+}
+
+// A file's bytes summed (FNV-1a, 32 bits), or false when it cannot be read whole.
+bool SumFile(const cString& path, uint32_t& sum)
+{
+    try
+    {
+        cFile file(path, cFile::kAccessRead);
+        std::vector<uint8_t> bytes(size_t(std::max(file.GetSize(), 0)));
+        if (!bytes.empty() && file.Read(bytes.data(), int32_t(bytes.size())) != int32_t(bytes.size()))
+            return false;
+        uint32_t hash = 2166136261u;
+        for (uint8_t byte : bytes)
+            hash = (hash ^ byte) * 16777619u;
+        sum = hash;
+        return true;
+    }
+    catch (cException* error)
+    {
+        delete error;
+        return false;
+    }
+}
+
+// The description's "Files": each other file of the slot by name and the sum of its bytes, so that a cut,
+// flipped or swapped file is named at the load rather than played.
+void AddSlotSums(cInfSection& info, const cString& folder, const cString& descName)
+{
+    cDirIterator it(folder, "*");
+    cString name;
+    tArray<cString> names{1};
+    while (it.Next(name))
+        if (!it.IsDirectory() && name.CompareNoCase(descName) != 0)
+            names.Add(name);
+    std::sort(names.begin(), names.end(), [](const cString& a, const cString& b) { return a.CompareNoCase(b) < 0; });
+    cInfEntry* files = info.AddEntry("Files");
+    for (const cString& file : names)
+    {
+        uint32_t sum = 0;
+        if (!SumFile(folder + file, sum))
+            throw new cFileException(folder + file, "the save's file cannot be read back");
+        cString hex;
+        hex.Format("%08x", sum);
+        files->AddValue(file);
+        files->AddValue(hex);
+    }
+}
+
+// Every file the description sums holds what the save wrote.
+void CheckSlotSums(cInfSection& info, const cString& folder)
+{
+    cInfEntry* files = info.FindEntry("Files");
+    if (files == nullptr)
+        return;
+    if (files->GetValueCount() % 2 != 0)
+        throw new cFileException(folder, "the save's description lists its files damaged");
+    for (int32_t i = 0; i + 1 < files->GetValueCount(); i += 2)
+    {
+        const cString name = files->GetValue(i).Text;
+        const cString path = folder + name;
+        uint32_t sum = 0;
+        cString hex;
+        if (SumFile(path, sum))
+            hex.Format("%08x", sum);
+        if (name.IsEmpty() || name.Find("/") >= 0 || name.Find("\\") >= 0 || hex != files->GetValue(i + 1).Text)
+            throw new cFileException(path, "the file does not hold what the save wrote (missing, damaged or another save's)");
+    }
 }
 
 // One file moved from one folder to another; the move is recorded so that it can be undone.
@@ -538,6 +607,7 @@ bool cQVGame::SaveGame(const cString& saveName, int32_t type)
             // A game under way reads back exactly: a fraction such as a turn's quaternion or a timer's
             // phase differs in its last bits otherwise, and the loaded battle parts from the saved one.
             const cExactInfNumbers exact;
+            const cArchiveFolderMove moved(staging, cString(kSaveFolder));
             world->SaveLevel(ChangeExtension(staging + descName, "save"));
         }
 
@@ -569,6 +639,7 @@ bool cQVGame::SaveGame(const cString& saveName, int32_t type)
         info->AddEntry("Hour")->AddValue(float(now.Hour));
         info->AddEntry("Minute")->AddValue(float(now.Minute));
         info->AddEntry("Name")->AddValue(missionName);
+        AddSlotSums(*info, staging, descName);
         desc.WriteFile(staging + descName);
     }
     catch (cException* error)
@@ -619,8 +690,10 @@ bool cQVGame::LoadGame(const cString& descPath)
         // scan passes it over.
         {
             cInfFile desc(descPath);
-            if (desc.GetRoot().FindSection(kSaveInfoSection) == nullptr)
+            cInfSection* info = desc.GetRoot().FindSection(kSaveInfoSection);
+            if (info == nullptr)
                 Refuse(desc, "the save's description holds no section Info");
+            CheckSlotSums(*info, descPath.Left(descPath.GetLength() - GetFileName(descPath).GetLength()));
         }
         if (FileExists(gamePath))
         {

@@ -488,8 +488,9 @@ void cGameScript::Serialize(cInfArchiveContext& context)
         {
             // The script host is no identified object; its number in the archive stands for its identifier.
             const int32_t number = context.Archive != nullptr ? context.Archive->GetRefTable().Find(this) + 1 : 0;
-            m_SaveName = MakeScriptImageName(archivePath, uint32_t(number));
-            WriteImage(m_SaveName);
+            WriteImage(MakeScriptImageName(archivePath, uint32_t(number)));
+            // The name the image has once the save's files move into their slot.
+            m_SaveName = MakeScriptImageName(cArchiveFolderMove::Final(archivePath), uint32_t(number));
         }
         cInfArchive::Serialize(context, this);
         return;

@@ -121,7 +121,12 @@ void cDRSimple::RestoreBody()
     cDRSimpleBase* base = GetReceiverBase();
     if (base == nullptr)
         return;
-    m_Body.SetHP(base->GetBody()->GetHP() * m_Health);
+    const float full = base->GetBody()->GetHP();
+    // A save holds the hit points to the last bit beside the health they give; the template's hit points
+    // times the health differ in the last bits, and so would every heal after the load. Hit points read that
+    // give another health (a level's health alone) yield to it.
+    const bool exact = full > 0.0f && m_Body.GetHP() / full == m_Health;
+    m_Body.SetHP(exact ? m_Body.GetHP() : full * m_Health);
     m_Body.SetLevel(base->GetBody()->GetLevel());
 }
 

@@ -145,7 +145,8 @@ public:
     {
         DispatchWithAttacker(number, attacker, name);
     }
-    // Body from the template's Body.HP times Health and its level.
+    // Body from the template's Body.HP times Health and its level; hit points that give the health already
+    // (a save's, to the last bit) are kept.
     void RestoreBody();
     cDRSimpleBase* GetReceiverBase() const;
 

@@ -7,6 +7,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Libs/Engine/Shell/Application.h"
@@ -472,11 +473,27 @@ uint32_t HashWorldText(uint32_t hash, const cInfSection& world)
             world.GetEntry(i)->Name != "TimerCalls" && world.GetEntry(i)->Name != "Movement" &&
             world.GetEntry(i)->Name != "Sectors" && world.GetEntry(i)->Name != "ComputerPlayers" &&
             world.GetEntry(i)->Name != "Sight" && world.GetEntry(i)->Name != "FogPass" &&
-            world.GetEntry(i)->Name != "Sounds")
+            world.GetEntry(i)->Name != "Sounds" && world.GetEntry(i)->Name != "SaveCounter")
             world.GetEntry(i)->Write(text, 1);
     for (int32_t i = 0; i < world.GetSectionCount(); ++i)
         if (const cInfSection* section = world.GetSection(i); section != nullptr && !IsPropertySection(*section, "CameraCtrl"))
             section->Write(text, 1);
+    // Nor the count of saves and the file the script's machine image was last saved to: a save leaves the
+    // battle as it was.
+    static constexpr std::string_view kSaveName = "SaveName = ";
+    for (size_t at = text.find(kSaveName); at != std::string::npos; at = text.find(kSaveName, at))
+    {
+        const size_t start = text.rfind('\n', at);
+        const size_t lineStart = start == std::string::npos ? 0 : start + 1;
+        if (text.find_first_not_of('\t', lineStart) != at)
+        {
+            at += kSaveName.size();
+            continue;
+        }
+        const size_t end = text.find('\n', at);
+        text.erase(lineStart, end == std::string::npos ? std::string::npos : end + 1 - lineStart);
+        at = lineStart;
+    }
     return HashBytes(hash, text.data(), text.size());
 }
 } // namespace
@@ -1205,18 +1222,25 @@ cString& StartCameraName()
     static cString name;
     return name;
 }
+bool g_NamedStartCameraMissing = false;
 } // namespace
 
 void cQVWorld::SetStartCameraName(const cString& name) { StartCameraName() = name; }
+
+bool cQVWorld::IsNamedStartCameraMissing() { return g_NamedStartCameraMissing; }
+
+cString cQVWorld::GetStartCameraName() { return StartCameraName(); }
 
 void cQVWorld::ApplyStartCamera()
 {
     if (m_ResumedFromSave)
         return;
     cString name = StartCameraName();
-    if (name.IsEmpty())
+    const bool named = !name.IsEmpty();
+    if (!named)
         name.Format("Camera%d", m_PlayerTeam);
     cEntity* entry = GetRegistry() != nullptr ? GetRegistry()->FindByStringID(name) : nullptr;
+    g_NamedStartCameraMissing = named && entry == nullptr;
     cCameraController* controller = GetCameraCtrl();
     if (entry == nullptr || controller == nullptr || !entry->GetModel())
         return;

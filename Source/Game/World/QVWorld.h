@@ -152,6 +152,9 @@ public:
     void ApplyStartCamera();
     // For every world of the run; empty goes back to "Camera<player team>".
     static void SetStartCameraName(const cString& name);
+    // The level last started had no entry of the name SetStartCameraName gave.
+    static bool IsNamedStartCameraMissing();
+    static cString GetStartCameraName();
     void AnimTick(float elapsed);
     void CaptureFrame(float elapsed);
     void CreateCameraModifiers();

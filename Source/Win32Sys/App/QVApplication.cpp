@@ -319,6 +319,12 @@ void cQVApplication::OnModesRegister()
             m_MissionEndReport = std::make_unique<cMissionEndReport>(m_RunFrames);
             if (!(m_RunLoad.IsEmpty() ? StartScenarioLevel(m_RunLevel) : StartSavedGame(m_RunLoad)))
                 EndRunFailed(kExitCodeRunLoadFailed);
+            else if (cQVWorld::IsNamedStartCameraMissing())
+            {
+                std::fprintf(stderr, "Qv: the level has no camera entry named \"%s\" (-camera)\n",
+                             cQVWorld::GetStartCameraName().GetText());
+                EndRunFailed(kExitCodeRunBadCommandLine);
+            }
         }
     }
 }

@@ -21,6 +21,8 @@
 
 // A run's level or saved game (-level, -load) could not be loaded.
 constexpr int32_t kExitCodeRunLoadFailed = 7;
+// A -camera the level has no entry for: the command line cannot be followed.
+constexpr int32_t kExitCodeRunBadCommandLine = 2;
 // The save asked for with -save-at could not be written.
 constexpr int32_t kExitCodeRunSaveFailed = 8;
 

@@ -1,7 +1,10 @@
 #include "Source/Win32Sys/App/RunOptions.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
+#include <set>
+#include <string_view>
 
 namespace
 {
@@ -28,14 +31,54 @@ constexpr int32_t kMaxTimeoutS = 86400;
 constexpr int32_t kMaxConquerMode = 4;
 constexpr int32_t kMaxTimeLimitS = 86400;
 constexpr int32_t kMaxPort = 65534;
+
+// Every switch of the program's own; the game's start with "/" and pass.
+constexpr std::array<std::string_view, 22> kRunSwitches = {
+    "-window", "-report-input", "-mp-autoplay", "-mp-conquer", "-mp-time-limit", "-mp-players", "-mp-port",
+    "-mp-desync-at", "-mp-timeout", "-save-at", "-frames", "-screenshot", "-gfx", "-level", "-camera", "-sound",
+    "-soundcapture", "-effects", "-effect", "-load", "/host", "/client"};
+
+bool IsRunSwitch(const std::string& text)
+{
+    return std::find(kRunSwitches.begin(), kRunSwitches.end(), text) != kRunSwitches.end();
+}
+
+// A word of the command line as an error shows it: a very long one is cut.
+std::string Shown(const std::string& text)
+{
+    constexpr size_t kShownBytes = 40;
+    return "\"" + (text.size() > kShownBytes ? text.substr(0, kShownBytes) + "..." : text) + "\"";
+}
 } // namespace
 
 bool ParseRunOptions(const std::vector<std::string>& arguments, cRunOptions& options, std::string& error)
 {
     bool hosting = false;
+    std::set<std::string> given;
     for (size_t i = 0; i < arguments.size(); ++i)
     {
         const std::string& argument = arguments[i];
+        if (!argument.empty() && argument[0] == '-')
+        {
+            if (!IsRunSwitch(argument))
+            {
+                error = "unknown switch " + Shown(argument);
+                return false;
+            }
+            // Saves may be asked for at several frames; any other switch said twice leaves its meaning open.
+            if (argument != "-save-at" && !given.insert(argument).second)
+            {
+                error = argument + " is given twice";
+                return false;
+            }
+            // A value that is a switch is one left out (the switch would be taken for a file name).
+            if (i + 1 < arguments.size() && IsRunSwitch(arguments[i + 1]) && argument != "-window" &&
+                argument != "-report-input" && argument != "-mp-autoplay")
+            {
+                error = argument + " needs a value, not the switch " + arguments[i + 1];
+                return false;
+            }
+        }
         if (argument == "-window" || argument == "-report-input")
         {
             (argument == "-window" ? options.window : options.reportInput) = true;

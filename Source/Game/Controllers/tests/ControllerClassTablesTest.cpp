@@ -115,7 +115,8 @@ TEST(ControllerClassTables, SupportControllers)
         {"HauledInRange", kPropertyBool, "false", {}}}},
     {"cHauledControllerBase", "cControllerBase", true, {}},
     {"cHauledController", "cController", true, {
-        {"HaulerUnit", kPropertyObjectRef, "NULL", {}}}},
+        {"HaulerUnit", kPropertyObjectRef, "NULL", {}},
+        {"Bar", kPropertyString, "", {kAttributeHidden}}}},
     {"cHealControllerBase", "cControllerBase", true, {
         {"Icon", kPropertyString, "Gfx/objects/system/red_cross.bmod", {kAttributeEditor}},
         {"IconSpeed", kPropertyFloat, "3.0000", {}},

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -49,6 +50,26 @@ namespace
 std::string Bytes(const std::string& path) { return WorkFolderTest::ReadBytes(path); }
 
 void WriteBytes(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
+// A description without the sums of its slot's files, as a save from before them wrote it.
+std::string WithoutFileSums(std::string desc)
+{
+    const size_t start = desc.find("\tFiles = ");
+    if (start != std::string::npos)
+        desc.erase(start, desc.find('\n', start) + 1 - start);
+    return desc;
+}
+
+// The sum the description keeps of a file: FNV-1a over its bytes, in eight lower-case hex digits.
+std::string FileSum(const std::string& bytes)
+{
+    uint32_t hash = 2166136261u;
+    for (char byte : bytes)
+        hash = (hash ^ uint8_t(byte)) * 16777619u;
+    char text[9];
+    std::snprintf(text, sizeof text, "%08x", hash);
+    return text;
+}
 
 class cTestMode : public cGameModeSeam
 {
@@ -179,6 +200,8 @@ TEST_F(SaveGames, TheFirstSaveWithoutAWorldWritesTheModeAndTheDescriptionOfSlotO
                                          "\tHour = 9\r\n"
                                          "\tMinute = 7\r\n"
                                          "\tName = \"Bridge at Dawn\"\r\n"
+                                         "\tFiles = \"Save01.game\", \"" +
+                                             FileSum(Bytes("Save/Save01.game")) + "\"\r\n"
                                          "\r\n}\r\n");
     EXPECT_EQ(Bytes("Save/Save01.game"), "\r\n[Campaign : cTestCampaignState]\r\n{\r\n"
                                          "\tMission = \"Bridge at Dawn\"\r\n"
@@ -375,7 +398,10 @@ TEST_F(SaveGames, ADamagedSaveIsRefusedAndTheGameGoesOnAsItWas)
     Game()->SetGameMode(mode);
     cQVWorld* world = World();
     const uint32_t checksum = world->ComputeChecksum();
-    const std::map<std::string, std::string> good = Snapshot();
+    std::map<std::string, std::string> good = Snapshot();
+    // Each rule of the strict reading shows on a save from before its files were summed (the sums refuse all
+    // of these first).
+    good["Save01.desc"] = WithoutFileSums(good["Save01.desc"]);
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -323,6 +324,37 @@ TEST_F(WorldFrame, TheChecksumLeavesTheCameraOutButNotTheWorldsOwnValues)
     }
     EXPECT_EQ(world->ComputeChecksum(), before);
     world->SetDamageMultiplier(world->GetDamageMultiplier() + 0.5f);
+    EXPECT_NE(world->ComputeChecksum(), before);
+}
+
+// Two runs whose worlds differ only in their clock have parted; two that differ only in how often the game
+// was saved play the same battle.
+TEST_F(WorldFrame, TheChecksumCountsTheGameClockButNotTheSavesBookkeeping)
+{
+    cQVGame* game = cQVGame::GetInstance();
+    game->Start();
+    game->NewLevel();
+    auto* world = static_cast<cQVWorld*>(game->GetWorld());
+    cVirtualTimeManager* clock = GetTimeManager()->FindOrCreateDomain("GameLogic");
+    clock->ResetClock();
+    clock->Update(12.0f);
+    const uint32_t before = world->ComputeChecksum();
+    struct Case
+    {
+        const char* name;
+        std::function<void()> change;
+        bool counts;
+    };
+    const Case cases[] = {
+        {"the game clock a frame on", [&] { clock->Update(0.02f); }, true},
+        {"one save more", [&] { world->SetSaveCounter(world->GetSaveCounter() + 1); }, false},
+    };
+    for (const Case& c : cases)
+    {
+        const uint32_t unchanged = world->ComputeChecksum();
+        c.change();
+        EXPECT_EQ(world->ComputeChecksum() != unchanged, c.counts) << c.name;
+    }
     EXPECT_NE(world->ComputeChecksum(), before);
 }
 

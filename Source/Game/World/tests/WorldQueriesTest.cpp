@@ -227,7 +227,7 @@ TEST_F(WorldQueries, TheFrameCaptureStopsAtTheFirstFrameAFullDiskCutsShort)
         cQVWorld world;
         world.ToggleFrameCapture();
         world.CaptureFrame(0.0f);
-        // Two frames and a half fit: the third is cut and still leaves its file.
+        // Two frames and a half fit: the third is cut and leaves no piece of a picture.
         Platform::SetDiskSpaceForTests(64 + 32);
         world.CaptureFrame(0.0f);
         world.CaptureFrame(0.0f);
@@ -235,7 +235,9 @@ TEST_F(WorldQueries, TheFrameCaptureStopsAtTheFirstFrameAFullDiskCutsShort)
         EXPECT_FALSE(world.GetFrameCapture().Active);
         EXPECT_EQ(world.GetFrameCapture().Sequence, 1u);
         EXPECT_EQ(render.shots, 3);
-        EXPECT_TRUE(Platform::PathExists("Anim_000_002.bmp"));
+        EXPECT_TRUE(Platform::PathExists("Anim_000_001.bmp"));
+        EXPECT_FALSE(Platform::PathExists("Anim_000_002.bmp"));
+        EXPECT_FALSE(Platform::PathExists("Anim_000_002.bmp.part"));
         EXPECT_NE(output.find("the frame capture stops: Anim_000_002.bmp could not be written"), std::string::npos)
             << output;
         EXPECT_EQ(output.find("Anim_000_001.bmp could not"), std::string::npos) << output;

@@ -137,3 +137,38 @@ TEST(RunOptions, RefusesWhatItCannotFollow)
     }
 }
 } // namespace
+
+// Words that once passed in silence: a misspelt, unknown or bare "-" switch ran without it, a switch taken as
+// the value of the one before (a picture named "-gfx") and a switch said twice keeping its last value. The
+// game's own "/" switches and their values still pass.
+TEST(RunOptions, NamesTheSwitchItCannotFollow)
+{
+    struct tCase
+    {
+        std::vector<std::string> arguments;
+        std::string error; // empty: taken
+    };
+    const tCase cases[] = {
+        {{"--frames", "5"}, "unknown switch \"--frames\""},
+        {{"-\xC6\x92rames", "5"}, "unknown switch \"-\xC6\x92rames\""},
+        {{"-frobnicate"}, "unknown switch \"-frobnicate\""},
+        {{"-"}, "unknown switch \"-\""},
+        {{"-" + std::string(100000, 'x')}, "unknown switch \"-" + std::string(39, 'x') + "...\""},
+        {{"-frames", "5", "-screenshot", "-gfx", "null"}, "-screenshot needs a value, not the switch -gfx"},
+        {{"-level", "-gfx", "null"}, "-level needs a value, not the switch -gfx"},
+        {{"-load", "/host"}, "-load needs a value, not the switch /host"},
+        {{"-frames", "5", "-frames", "6"}, "-frames is given twice"},
+        {{"-window", "-window"}, "-window is given twice"},
+        {{"-window", "-frames", "5"}, ""},
+        {{"/host", "/name", "Ann", "/Difficulty", "2", "-frames", "5"}, ""},
+        {{"-frames", "-1"}, "-frames needs a whole number from 1 to 1000000000, not \"-1\""},
+    };
+    for (const tCase& c : cases)
+    {
+        cRunOptions options;
+        std::string error;
+        const bool taken = ParseRunOptions(c.arguments, options, error);
+        EXPECT_EQ(taken, c.error.empty()) << c.arguments[0] << ": " << error;
+        EXPECT_EQ(error, c.error) << c.arguments[0];
+    }
+}

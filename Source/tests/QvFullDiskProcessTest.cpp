@@ -1,0 +1,166 @@
+// The program's writers on a disk that is full: each file it writes is written whole or not at all, the file
+// of that name from before stays as it was, and the failure is the person's to know.
+#include <gtest/gtest.h>
+
+#include <sys/mount.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "Libs/Objects/tests/WorkFolderTestSupport.h"
+#include "Platform/System/ChildProcess.h"
+#include "Platform/System/TemporaryDirectory.h"
+
+namespace fs = std::filesystem;
+
+namespace
+{
+// The sample level, as the runs name it.
+constexpr const char* kSampleLevel = "levels/Sample.lvl";
+// Room for the sample data and what a run of it writes.
+constexpr const char* kDiskSize = "size=24m";
+
+class QvFullDisk : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(m_Folder.GetPath().empty());
+        m_Disk = fs::path(m_Folder.GetPath()) / "disk";
+        fs::create_directories(m_Disk);
+        // A small disk of its own: a tmpfs, which a test run as root can mount.
+        if (::mount("tmpfs", m_Disk.c_str(), "tmpfs", 0, kDiskSize) != 0)
+            GTEST_SKIP() << "no tmpfs can be mounted here: " << std::strerror(errno);
+        m_Mounted = true;
+        fs::copy(QV_SAMPLE_DATA, m_Disk, fs::copy_options::recursive);
+        ::setenv("XDG_CONFIG_HOME", (m_Disk / "config").c_str(), 1);
+    }
+    void TearDown() override
+    {
+        if (m_Mounted)
+            ::umount2(m_Disk.c_str(), MNT_DETACH);
+    }
+
+    // The program's exit code, run in the disk's folder; what it wrote goes to `output` (kept off the disk).
+    int32_t Run(std::vector<std::string> arguments, std::string& output)
+    {
+        Platform::ChildProcessRun run;
+        run.program = QV_PROGRAM;
+        run.arguments = std::move(arguments);
+        run.folder = m_Disk.string();
+        run.outputFile = (fs::path(m_Folder.GetPath()) / "qv-output.txt").string();
+        int32_t exitCode = -1;
+        std::string failure;
+        EXPECT_TRUE(Platform::RunChildProcess(run, exitCode, &failure)) << failure;
+        output = WorkFolderTest::ReadBytes(run.outputFile);
+        return exitCode;
+    }
+
+    // Fills the disk until it takes no byte more.
+    void Fill()
+    {
+        std::ofstream filler(m_Disk / "filler", std::ios::binary);
+        const std::string block(64 * 1024, 'x');
+        while (filler.write(block.data(), std::streamsize(block.size())))
+            ;
+        filler.close();
+        std::ofstream last(m_Disk / "filler-bytes", std::ios::binary);
+        for (int i = 0; i < 4096 && last.put('x'); ++i)
+            last.flush();
+    }
+
+    std::string Read(const char* name) { return WorkFolderTest::ReadBytes((m_Disk / name).string()); }
+    const fs::path& Disk() const { return m_Disk; }
+
+private:
+    Platform::TemporaryDirectory m_Folder;
+    fs::path m_Disk;
+    bool m_Mounted = false;
+};
+
+// Every file a run writes, on a full disk: the settings at exit (once written in place and left as 4 KB of
+// damage, while the run reported success), the picture of -screenshot (the old one was removed before the new
+// was written), the sound capture (truncated in place, exit 0 in silence), the save of -save-at and the level's
+// terrain cache.
+TEST_F(QvFullDisk, EachFileARunWritesOnAFullDiskIsLeftAsItWasAndTheFailureIsReported)
+{
+    std::string output;
+    // The files of an earlier run, each the old one of its name.
+    ASSERT_EQ(Run({"-gfx", "null", "-level", kSampleLevel, "-frames", "3", "-save-at", "3"}, output), 0) << output;
+    std::ofstream(Disk() / "last.bmp", std::ios::binary) << "the old picture";
+    std::ofstream(Disk() / "capture.wav", std::ios::binary) << "the old capture";
+    const fs::path cache = fs::path(Disk() / kSampleLevel).replace_extension("opt");
+    ASSERT_TRUE(fs::exists(cache));
+    // A cache of other tiles, made again at the next start: a cache that cannot be made is no cache (the stale
+    // one goes first, so that it never pairs with new textures), and no piece of one either.
+    std::ofstream(cache, std::ios::binary) << "a stale cache";
+    struct tOld
+    {
+        const char* name;
+        std::string bytes;
+    };
+    std::vector<tOld> old;
+    for (const char* name : {"Settings.ini", "Local Settings.ini", "last.bmp", "capture.wav", "Save/Save01.desc",
+                             "Save/Save01.save", "Save/Save01.game"})
+    {
+        old.push_back({name, Read(name)});
+        ASSERT_FALSE(old.back().bytes.empty()) << name;
+    }
+    Fill();
+
+    struct tCase
+    {
+        const char* name;
+        std::vector<std::string> arguments;
+        int32_t exitCode;
+        const char* report;
+    };
+    const tCase cases[] = {
+        {"settings and cache", {"-gfx", "null", "-level", kSampleLevel, "-frames", "3"}, 0, "the settings could not be saved"},
+        {"screenshot",
+         {"-gfx", "null", "-level", kSampleLevel, "-frames", "3", "-screenshot", "last.bmp"},
+         4,
+         "the screenshot \"last.bmp\" could not be written"},
+        {"sound capture",
+         {"-gfx", "null", "-level", kSampleLevel, "-frames", "3", "-sound", "headless", "-soundcapture", "capture.wav"},
+         9,
+         "Qv: the sound capture capture.wav could not be written whole"},
+        {"save",
+         {"-gfx", "null", "-level", kSampleLevel, "-frames", "3", "-save-at", "3"},
+         8,
+         "Qv: the game cannot be saved after frame 3"},
+    };
+    for (const tCase& c : cases)
+    {
+        EXPECT_EQ(Run(c.arguments, output), c.exitCode) << c.name << ": " << output;
+        EXPECT_NE(output.find(c.report), std::string::npos) << c.name << ": " << output;
+        for (const tOld& file : old)
+            EXPECT_EQ(Read(file.name), file.bytes) << c.name << ": " << file.name;
+        EXPECT_FALSE(fs::exists(cache)) << c.name;
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(Disk()))
+            EXPECT_NE(entry.path().extension(), ".part") << c.name << ": " << entry.path();
+    }
+}
+
+// A capture that cannot even start (its folder does not exist, or sound is off) is no success either.
+TEST_F(QvFullDisk, ASoundCaptureThatCannotStartEndsTheRunWithItsCode)
+{
+    for (const char* sound : {"headless", "off"})
+    {
+        std::string output;
+        EXPECT_EQ(Run({"-gfx", "null", "-level", kSampleLevel, "-frames", "3", "-sound", sound, "-soundcapture",
+                       "no-such-folder/x.wav"},
+                      output),
+                  9)
+            << sound << ": " << output;
+        EXPECT_NE(output.find("Qv: the sound capture no-such-folder/x.wav could not be written whole"),
+                  std::string::npos)
+            << sound << ": " << output;
+    }
+}
+} // namespace
