@@ -9,8 +9,6 @@ cSetting* cSettingHandle::Find() const
 
 void cSettingHandle::Describe(cSetting& setting) const
 {
-    setting.SetViewState(int32_t(m_View));
-    setting.SetLocalState(int32_t(m_Storage));
     if (m_Comment[0] != '\0')
         setting.SetComment(m_Comment);
 }
@@ -31,6 +29,12 @@ cNumberSetting& cNumberSettingHandle::Register() const
     return setting;
 }
 
+void cNumberSettingHandle::Provide() const
+{
+    if (Find() == nullptr)
+        Register();
+}
+
 float cNumberSettingHandle::Get() const
 {
     const auto* setting = dynamic_cast<const cNumberSetting*>(Find());
@@ -44,12 +48,24 @@ cNumberSetting& cNumberSettingHandle::Set(float value) const
     return setting;
 }
 
+float cNumberSettingHandle::RegisterAndGet() const
+{
+    Register();
+    return Get();
+}
+
 cStringSetting& cTextSettingHandle::Register() const
 {
     auto& setting = static_cast<cStringSetting&>(*GetSettings()->AddStringSetting(
         GetSection(), GetKey(), m_Default, int32_t(GetView()), int32_t(GetStorage()), m_Kind));
     Describe(setting);
     return setting;
+}
+
+void cTextSettingHandle::Provide() const
+{
+    if (Find() == nullptr)
+        Register();
 }
 
 cString cTextSettingHandle::Get() const

@@ -2,7 +2,7 @@
 // it, with its section, key, default, view and storage levels, range and comment. Code registers the setting
 // and reads its value through the handle, so no read restates a default or a level. A handle holds no state
 // (the value lives in the store, Settings.h) and may be read before the store is loaded: it then gives its
-// default. Main thread only, as the store.
+// default. A handle keeps pointers to its texts, so it is declared with literals. Main thread only, as the store.
 #pragma once
 
 #include <cstdint>
@@ -36,17 +36,19 @@ public:
     {
     }
 
-    const char* GetSection() const { return m_Section; }
-    const char* GetKey() const { return m_Key; }
-    eSettingView GetView() const { return m_View; }
-    eSettingStorage GetStorage() const { return m_Storage; }
-    const char* GetComment() const { return m_Comment; }
+    constexpr const char* GetSection() const { return m_Section; }
+    constexpr const char* GetKey() const { return m_Key; }
+    constexpr eSettingView GetView() const { return m_View; }
+    constexpr eSettingStorage GetStorage() const { return m_Storage; }
+    constexpr const char* GetComment() const { return m_Comment; }
 
-    // The setting filed under the section and key, of any kind; null when there is none or no store yet.
+    // The setting filed under the section and key, of any kind; null when there is none.
     cSetting* Find() const;
 
 protected:
-    // Levels and a non-empty comment become the handle's, as every adder gives its caller's levels.
+    // The same setting under a section known only when the program runs (a caller's section argument).
+    constexpr void MoveToSection(const char* section) { m_Section = section; }
+    // A non-empty comment becomes the handle's (the adders have given it the handle's levels).
     void Describe(cSetting& setting) const;
 
 private:
@@ -69,17 +71,28 @@ public:
     {
     }
 
-    float GetDefault() const { return m_Default; }
-    float GetMinimum() const { return m_Minimum; }
-    float GetMaximum() const { return m_Maximum; }
+    constexpr float GetDefault() const { return m_Default; }
+    constexpr float GetMinimum() const { return m_Minimum; }
+    constexpr float GetMaximum() const { return m_Maximum; }
 
     // Finds or makes the number setting: a new one takes the default, a found one keeps its value.
     cNumberSetting& Register() const;
+    // Makes the setting as Register does only when the store has none under the key: one found keeps its levels.
+    void Provide() const;
     // The stored number kept within the range (a value no comparison orders gives the default), or the default
     // when the store has no number under the key. Makes nothing.
     float Get() const;
     // Register, then the value, kept within the range.
     cNumberSetting& Set(float value) const;
+    // Register, then Get.
+    float RegisterAndGet() const;
+
+    constexpr cNumberSettingHandle InSection(const char* section) const
+    {
+        cNumberSettingHandle moved = *this;
+        moved.MoveToSection(section);
+        return moved;
+    }
 
 private:
     float Bounded(float value) const;
@@ -92,21 +105,29 @@ private:
 class cTextSettingHandle : public cSettingHandle
 {
 public:
-    // kind: kStringSettingPlain, kStringSettingFile or kStringSettingDir (Settings.h).
+    // kind: kStringSettingPlain, kStringSettingFile or kStringSettingDir (Setting.h).
     constexpr cTextSettingHandle(const char* section, const char* key, const char* defaultValue, eSettingView view,
                                  eSettingStorage storage, int32_t kind, const char* comment = "")
         : cSettingHandle(section, key, view, storage, comment), m_Default(defaultValue), m_Kind(kind)
     {
     }
 
-    const char* GetDefault() const { return m_Default; }
-    int32_t GetKind() const { return m_Kind; }
+    constexpr const char* GetDefault() const { return m_Default; }
+    constexpr int32_t GetKind() const { return m_Kind; }
 
     // Finds or makes the text setting of the handle's kind, as the number handle does.
     cStringSetting& Register() const;
+    void Provide() const;
     // The stored text, or the default when the store has no text under the key. Makes nothing.
     cString Get() const;
     cStringSetting& Set(const cString& value) const;
+
+    constexpr cTextSettingHandle InSection(const char* section) const
+    {
+        cTextSettingHandle moved = *this;
+        moved.MoveToSection(section);
+        return moved;
+    }
 
 private:
     const char* m_Default;

@@ -84,6 +84,14 @@ TEST_F(SettingHandleTest, RegisterKeepsAFoundValueAndGivesItTheHandlesLevelsAndC
     kFree.Register().SetComment("from the file");
     EXPECT_EQ(Std(kFree.Register().GetComment()), "from the file");
 
+    // Provide makes only what is missing: a found setting keeps the levels a settings file gave it.
+    made.SetViewState(kSettingUser);
+    kLimit.Provide();
+    EXPECT_EQ(made.GetViewState(), kSettingUser);
+    EXPECT_EQ(Store().FindSetting("Script", "SourcePath"), nullptr);
+    kFolder.Provide();
+    ASSERT_NE(Store().FindSetting("Script", "SourcePath"), nullptr);
+
     cStringSetting& folder = kFolder.Register();
     EXPECT_NE(dynamic_cast<cStringSettingDir*>(&folder), nullptr);
     EXPECT_EQ(Std(folder.GetValue()), "scripts\\");
