@@ -48,6 +48,9 @@ inline constexpr cTextSettingHandle kAppTitleSetting{kSystemSection, "AppTitle",
 // The folder the engine's data paths start from.
 inline constexpr cTextSettingHandle kSysPathSetting{kSystemSection, "SysPath", "INF", EngineSettings::kDeveloper,
                                                     EngineSettings::kLocal, kStringSettingDir};
+// The folder a developer's tools start in; read only, never registered.
+inline constexpr cTextSettingHandle kStartPathSetting{kSystemSection, "StartPath", "", EngineSettings::kDeveloper,
+                                                      EngineSettings::kLocal, kStringSettingDir};
 inline constexpr cNumberSettingHandle kThreadPrioritySetting{kSystemSection, "ThreadPriority", 0.0f,
                                                              EngineSettings::kDeveloper, EngineSettings::kGlobal};
 inline constexpr cNumberSettingHandle kFullScreenSetting{kGfxSection, "FullScreen", 0.0f, EngineSettings::kDeveloper,

@@ -8,11 +8,11 @@
 #include "Libs/Objects/MessageRouter.h"
 #include "Libs/Objects/Property.h"
 #include "Libs/Objects/Scheduler.h"
-#include "Libs/Objects/Settings.h"
 #include "Libs/Scene/TGroup.h"
 #include "Libs/Scene/Viewport.h"
 #include "Platform/System/DebugOutput.h"
 #include "Source/Game/Controllers/MountPoint.h"
+#include "Source/Game/Entities/EntitySettings.h"
 #include "Source/Game/Entities/GameObjectSeams.h"
 #include "Source/Game/Entities/Soldier.h"
 #include "Source/Game/Game/GameInterface.h"
@@ -58,10 +58,7 @@ int32_t BuildingClassId() { return int32_t(cBuilding::GetClassDescriptor()->GetC
 
 float ReadMasqueradingTimer()
 {
-    cSettings* settings = GetSettings();
-    if (settings == nullptr || settings->FindSetting(kGameLogicDomain, "MasqueradingTimer") == nullptr)
-        return kDefaultMasqueradingTimer;
-    return settings->GetNumber(kGameLogicDomain, "MasqueradingTimer");
+    return kMasqueradingTimerSetting.Get();
 }
 
 cBuilding::cBuilding()

@@ -5,9 +5,9 @@
 
 #include "Libs/Engine/Script/LevelScript.h"
 #include "Libs/Objects/Scheduler.h"
-#include "Libs/Objects/Settings.h"
 #include "Libs/Runtime/File.h"
 #include "Platform/System/DebugOutput.h"
+#include "Source/Game/Scripting/Debugger/DebuggerSettings.h"
 #include "Source/Game/Scripting/Debugger/ScriptDebugger.h"
 
 using Platform::Amx::Cell;
@@ -21,7 +21,6 @@ constexpr int32_t kReadPiece = 990;
 constexpr int64_t kMaxSourceBytes = 8 * 1024 * 1024;
 // The window's rectangle when the settings do not give all four sides.
 constexpr Platform::UiRect kDefaultFrameRect{0, 0, 640, 480};
-constexpr float kColumnDefaults[3][2] = {{100.0f, 150.0f}, {50.0f, 300.0f}, {100.0f, 150.0f}};
 
 constexpr uint32_t kKeyF5 = 0x74;
 constexpr uint32_t kKeyF9 = 0x78;
@@ -50,17 +49,16 @@ int32_t TextWidth(const std::string& text)
     return int32_t(text.size()) * cScriptDebuggerFrame::kCharacterWidth;
 }
 
-float ReadColumnSetting(const char* section, const char* key, float defaultValue)
+// Made with its default only when missing: a found setting keeps the levels its file gave it.
+float ProvidedNumber(const cNumberSettingHandle& handle)
 {
-    cSettings* settings = GetSettings();
-    if (settings->FindSetting(section, key) == nullptr)
-        settings->AddNumberSetting(section, key, defaultValue, kSettingUser, kSettingLocal);
-    return settings->GetNumber(section, key);
+    handle.Provide();
+    return handle.Get();
 }
 
-void WriteNumber(const char* section, const char* key, int32_t value)
+void WriteNumber(const cNumberSettingHandle& handle, int32_t value)
 {
-    GetSettings()->SetNumber(section, key, float(value), kSettingUser, kSettingLocal);
+    handle.Set(float(value));
 }
 
 int32_t Truncated(float value)
@@ -141,9 +139,9 @@ cScriptDebuggerFrame::cScriptDebuggerFrame(cZmScriptDebugger& debugger) : m_Debu
     for (int32_t column = 0; column < 3; ++column)
     {
         m_PaneMinWidths[column] =
-            Truncated(ReadColumnSetting(kDebuggerColumnSections[column], "MinWidth", kColumnDefaults[column][0]));
+            Truncated(ProvidedNumber(kDebuggerColumnMinWidths[column]));
         m_PaneWidths[column] =
-            Truncated(ReadColumnSetting(kDebuggerColumnSections[column], "ActWidth", kColumnDefaults[column][1]));
+            Truncated(ProvidedNumber(kDebuggerColumnWidths[column]));
     }
 }
 
@@ -158,15 +156,13 @@ cScriptDebuggerFrame::~cScriptDebuggerFrame()
 cScriptDebuggerFrame* cScriptDebuggerFrame::Create(cZmScriptDebugger& debugger, Platform::WindowId parent,
                                                    const cString& title)
 {
-    cSettings* settings = GetSettings();
     Platform::UiRect rect = kDefaultFrameRect;
     bool complete = true;
     float sides[4] = {};
-    const char* keys[4] = {"Bottom", "Top", "Left", "Right"};
     for (int32_t i = 0; i < 4 && complete; ++i)
     {
-        complete = settings->FindSetting(kDebuggerWindowSection, keys[i]) != nullptr;
-        sides[i] = settings->GetNumber(kDebuggerWindowSection, keys[i]);
+        complete = kDebuggerWindowSides[i].Find() != nullptr;
+        sides[i] = kDebuggerWindowSides[i].Get();
     }
     if (complete)
         rect = {Truncated(sides[2]), Truncated(sides[1]), Truncated(sides[3]), Truncated(sides[0])};
@@ -190,15 +186,15 @@ void cScriptDebuggerFrame::RecalcLayout()
         return;
     const Platform::UiPoint origin = Platform::GetDesktop().ClientToScreen(GetHandle(), {0, 0});
     // The panes' rectangle below the toolbar, in screen coordinates.
-    WriteNumber(kDebuggerWindowSection, "Bottom", origin.y + client.Height());
-    WriteNumber(kDebuggerWindowSection, "Top", origin.y + std::min(kToolbarHeight, client.Height()));
-    WriteNumber(kDebuggerWindowSection, "Left", origin.x);
-    WriteNumber(kDebuggerWindowSection, "Right", origin.x + client.Width());
+    WriteNumber(kDebuggerWindowSides[0], origin.y + client.Height());
+    WriteNumber(kDebuggerWindowSides[1], origin.y + std::min(kToolbarHeight, client.Height()));
+    WriteNumber(kDebuggerWindowSides[2], origin.x);
+    WriteNumber(kDebuggerWindowSides[3], origin.x + client.Width());
     m_PaneWidths[0] = std::max(m_PaneMinWidths[0], m_PaneWidths[0]);
     m_PaneWidths[1] = std::max(m_PaneMinWidths[1], m_PaneWidths[1]);
     m_PaneWidths[2] = std::max(m_PaneMinWidths[2], client.Width() - m_PaneWidths[0] - m_PaneWidths[1]);
     for (int32_t column = 0; column < 3; ++column)
-        WriteNumber(kDebuggerColumnSections[column], "ActWidth", m_PaneWidths[column]);
+        WriteNumber(kDebuggerColumnWidths[column], m_PaneWidths[column]);
 }
 
 bool cScriptDebuggerFrame::IsButtonEnabled(uint32_t id) const
@@ -461,10 +457,9 @@ void cScriptDebuggerFrame::OnFile(Machine& machine, int32_t fileNumber, const cS
     cZmScriptDebuggerItem* item = ItemOf(machine);
     if (item == nullptr)
         return;
-    cSettings* settings = GetSettings();
     cString path;
     if (fileName.GetLength() < 2 || fileName.GetText()[1] != ':')
-        path = settings->GetString("Script", "SourcePath");
+        path = kScriptSourcePathSetting.Get();
     path += fileName;
     cZmScriptDebuggerSourceItem* source = item->FindSource(fileNumber);
     if (source == nullptr)
@@ -473,13 +468,8 @@ void cScriptDebuggerFrame::OnFile(Machine& machine, int32_t fileNumber, const cS
         source->SetFileNumber(fileNumber);
         item->AddSource(source, fileNumber);
     }
-    if (settings->FindSetting(kScriptDebuggerSection, "ShowFullPath") == nullptr)
-    {
-        settings->AddNumberSetting(kScriptDebuggerSection, "ShowFullPath", 1.0f, kSettingUser, kSettingLocal);
-        source->SetFileName(path);
-    }
-    else
-        source->SetFileName(settings->GetNumber(kScriptDebuggerSection, "ShowFullPath") != 0.0f ? path : fileName);
+    // A missing setting is made with 1, so the full path shows.
+    source->SetFileName(ProvidedNumber(kDebuggerShowFullPathSetting) != 0.0f ? path : fileName);
     if (!FileExists(path))
         return;
     // Read anew: a second notification for the file replaces its text.

@@ -34,11 +34,6 @@ inline constexpr int32_t kImageScript = 28;
 inline constexpr int32_t kImageBreakpoints = 13;
 inline constexpr int32_t kImageSource = 22;
 
-// The window's settings.
-inline constexpr const char* kDebuggerWindowSection = "Script/Debugger/Window";
-inline constexpr const char* kDebuggerColumnSections[3] = {
-    "Script/Debugger/Columns/Tree", "Script/Debugger/Columns/Source", "Script/Debugger/Columns/CallStack"};
-
 // The script tree: nodes in child order under their parents.
 struct sDebuggerTreeNode
 {
