@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "Libs/Engine/Script/LevelScript.h"
+#include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/Scheduler.h"
 #include "Libs/Runtime/File.h"
 #include "Platform/System/DebugOutput.h"
@@ -44,6 +45,19 @@ std::string Upper(std::string text)
     return text;
 }
 
+// A property window's caption for an object: its class name, then its "Name" when it has one.
+std::string PropertyCaption(cObject& object)
+{
+    cString caption = object.GetDescriptor()->GetName();
+    const cString name = GetDebuggerObjectName(&object);
+    if (!name.IsEmpty())
+    {
+        caption += " ";
+        caption += name;
+    }
+    return caption.GetText();
+}
+
 int32_t TextWidth(const std::string& text)
 {
     return int32_t(text.size()) * cScriptDebuggerFrame::kCharacterWidth;
@@ -67,65 +81,7 @@ int32_t Truncated(float value)
 }
 } // namespace
 
-// cDebuggerTree
-
-tDebuggerNode cDebuggerTree::Insert(tDebuggerNode parent, const std::string& text, int32_t image, cObject* data)
-{
-    sDebuggerTreeNode node;
-    node.id = m_NextId++;
-    node.parent = parent;
-    node.text = text;
-    node.image = image;
-    node.data = data;
-    m_Nodes.push_back(node);
-    return node.id;
-}
-
-sDebuggerTreeNode* cDebuggerTree::Find(tDebuggerNode node)
-{
-    for (sDebuggerTreeNode& entry : m_Nodes)
-        if (entry.id == node && node != 0)
-            return &entry;
-    return nullptr;
-}
-
-std::vector<const sDebuggerTreeNode*> cDebuggerTree::GetChildren(tDebuggerNode parent) const
-{
-    std::vector<const sDebuggerTreeNode*> children;
-    for (const sDebuggerTreeNode& entry : m_Nodes)
-        if (entry.parent == parent)
-            children.push_back(&entry);
-    return children;
-}
-
-void cDebuggerTree::SortChildren(tDebuggerNode parent)
-{
-    std::vector<sDebuggerTreeNode*> children;
-    for (sDebuggerTreeNode& entry : m_Nodes)
-        if (entry.parent == parent)
-            children.push_back(&entry);
-    std::vector<sDebuggerTreeNode> sorted;
-    for (const sDebuggerTreeNode* child : children)
-        sorted.push_back(*child);
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const sDebuggerTreeNode& a, const sDebuggerTreeNode& b) { return a.text < b.text; });
-    for (size_t i = 0; i < children.size(); ++i)
-        *children[i] = sorted[i];
-}
-
-tDebuggerNode cDebuggerTree::GetSelected() const
-{
-    for (const sDebuggerTreeNode& entry : m_Nodes)
-        if (entry.selected)
-            return entry.id;
-    return 0;
-}
-
-void cDebuggerTree::Select(tDebuggerNode node)
-{
-    for (sDebuggerTreeNode& entry : m_Nodes)
-        entry.selected = entry.id == node;
-}
+// tScriptTree
 
 // cScriptDebuggerFrame
 
@@ -315,7 +271,7 @@ void cScriptDebuggerFrame::AddScriptNode(cZmScriptDebuggerItem& item, bool isNew
         SortRootWhenAsked();
         return;
     }
-    sDebuggerTreeNode* node = m_Tree.Find(item.GetTreeNode());
+    tScriptTreeNode* node = m_Tree.Find(item.GetTreeNode());
     if (node != nullptr && node->text != label)
     {
         node->text = label;
@@ -328,10 +284,10 @@ void cScriptDebuggerFrame::UpdateTreeImages(cZmScriptDebuggerItem& item)
     for (int32_t i = 0; i < item.GetSourceCount(); ++i)
     {
         cZmScriptDebuggerSourceItem* source = item.GetSourceItem(i);
-        if (sDebuggerTreeNode* node = m_Tree.Find(source->GetTreeNode()))
+        if (tScriptTreeNode* node = m_Tree.Find(source->GetTreeNode()))
             node->image = source->GetBreakpoints().empty() ? kImageSource : kImageBreakpoints;
     }
-    if (sDebuggerTreeNode* node = m_Tree.Find(item.GetTreeNode()))
+    if (tScriptTreeNode* node = m_Tree.Find(item.GetTreeNode()))
         node->image = item.HasBreakpoints() ? kImageBreakpoints : kImageScript;
 }
 
@@ -381,15 +337,15 @@ void cScriptDebuggerFrame::ShowVariables()
         return;
     if (m_Variables == nullptr)
     {
-        m_Variables = std::make_unique<cPropertyWindow>(kVariablesDialogId);
+        m_Variables = std::make_unique<tVariablesWindow>(kVariablesDialogId);
         m_Variables->SetGridOption(false);
         m_Variables->SetWindowFlag(false);
         const cScript* script = m_CurrentItem->GetScript();
         const cString owner = GetDebuggerObjectName(script != nullptr ? script->GetSelf() : nullptr);
-        m_Variables->SetCaption(owner.IsEmpty() ? m_CurrentItem->GetName() : owner);
+        m_Variables->SetCaption((owner.IsEmpty() ? m_CurrentItem->GetName() : owner).GetText());
     }
     m_Variables->SavePosition();
-    m_Variables->SetObject(m_CurrentItem);
+    m_Variables->SetObject(m_CurrentItem, PropertyCaption(*m_CurrentItem));
     m_Variables->Show(true);
     m_Variables->RestorePosition();
 }
@@ -416,10 +372,10 @@ void cScriptDebuggerFrame::Search()
 
 void cScriptDebuggerFrame::OnTreeSelectionChanged()
 {
-    sDebuggerTreeNode* node = m_Tree.Find(m_Tree.GetSelected());
+    tScriptTreeNode* node = m_Tree.Find(m_Tree.GetSelected());
     if (node == nullptr || node->id == m_Tree.GetRoot() || node->parent == m_Tree.GetRoot())
         return;
-    sDebuggerTreeNode* parent = m_Tree.Find(node->parent);
+    tScriptTreeNode* parent = m_Tree.Find(node->parent);
     if (parent == nullptr || parent->data == nullptr || node->data == nullptr)
         return;
     auto* source = static_cast<cZmScriptDebuggerSourceItem*>(node->data);
@@ -438,7 +394,7 @@ void cScriptDebuggerFrame::ForgetItem(cZmScriptDebuggerItem* item)
             m_StoppedSource = nullptr;
     if (m_Variables != nullptr && m_Variables->GetObject() == item)
     {
-        m_Variables->SetObject(nullptr);
+        m_Variables->SetObject(nullptr, std::string());
         m_Variables->Show(false);
     }
     RebuildTree(IsWindowVisible());
@@ -606,12 +562,12 @@ void cScriptDebuggerFrame::OnLine(Machine& machine, int32_t fileNumber, int32_t 
     {
         ShowVariables();
         RebuildTree(true);
-        if (sDebuggerTreeNode* node = m_Tree.Find(item->GetTreeNode()))
+        if (tScriptTreeNode* node = m_Tree.Find(item->GetTreeNode()))
         {
             node->bold = true;
             m_Tree.Select(node->id);
         }
-        if (sDebuggerTreeNode* node = m_Tree.Find(source->GetTreeNode()))
+        if (tScriptTreeNode* node = m_Tree.Find(source->GetTreeNode()))
             node->bold = true;
         m_CurrentFileNumber = fileNumber;
         ShowSource(*source);

@@ -14,7 +14,8 @@
 
 #include "Platform/Amx/AbstractMachine.h"
 #include "Platform/Ui/Framework.h"
-#include "Source/Game/Scripting/Debugger/PropertyWindow.h"
+#include "Platform/Ui/PropertyWindowModel.h"
+#include "Platform/Ui/TreeModel.h"
 #include "Source/Game/Scripting/Debugger/ScriptDebuggerItems.h"
 
 class cZmScriptDebugger;
@@ -34,37 +35,11 @@ inline constexpr int32_t kImageScript = 28;
 inline constexpr int32_t kImageBreakpoints = 13;
 inline constexpr int32_t kImageSource = 22;
 
-// The script tree: nodes in child order under their parents.
-struct sDebuggerTreeNode
-{
-    tDebuggerNode id = 0;
-    tDebuggerNode parent = 0;
-    std::string text;
-    int32_t image = 0;
-    cObject* data = nullptr;
-    bool bold = false;
-    bool selected = false;
-};
-
-class cDebuggerTree
-{
-public:
-    void DeleteAll() { m_Nodes.clear(); }
-    // The new node is its parent's last child (0: a top node).
-    tDebuggerNode Insert(tDebuggerNode parent, const std::string& text, int32_t image, cObject* data);
-    sDebuggerTreeNode* Find(tDebuggerNode node);
-    tDebuggerNode GetRoot() const { return m_Nodes.empty() ? 0 : m_Nodes.front().id; }
-    std::vector<const sDebuggerTreeNode*> GetChildren(tDebuggerNode parent) const;
-    // Orders the children by text; their own children keep their places under them.
-    void SortChildren(tDebuggerNode parent);
-    tDebuggerNode GetSelected() const;
-    void Select(tDebuggerNode node);
-    int32_t GetCount() const { return int32_t(m_Nodes.size()); }
-
-private:
-    std::vector<sDebuggerTreeNode> m_Nodes;
-    tDebuggerNode m_NextId = 1;
-};
+// The script tree: the tree-control model the editors' object lists use too, each node's data the item it shows.
+using tScriptTree = Platform::TreeModel<cObject*>;
+using tScriptTreeNode = tScriptTree::Node;
+// The variables view: the property-window model the editors use too, showing one reflected object.
+using tVariablesWindow = Platform::PropertyWindowModel<cObject*>;
 
 // One line of the source list: column 0 the marker, column 1 the text.
 struct sSourceRow
@@ -114,13 +89,13 @@ public:
     // Lays the panes out and writes the layout settings.
     void RecalcLayout() override;
 
-    cDebuggerTree& GetTree() { return m_Tree; }
+    tScriptTree& GetTree() { return m_Tree; }
     std::vector<sSourceRow>& GetSourceRows() { return m_SourceRows; }
     const std::vector<std::string>& GetCallStack() const { return m_CallStack; }
     void SetSearchText(const std::string& text) { m_SearchText = text; }
     const std::string& GetSearchText() const { return m_SearchText; }
     bool IsButtonEnabled(uint32_t id) const;
-    cPropertyWindow* GetVariablesWindow() const { return m_Variables.get(); }
+    tVariablesWindow* GetVariablesWindow() const { return m_Variables.get(); }
     cZmScriptDebuggerItem* GetCurrentItem() const { return m_CurrentItem; }
     cZmScriptDebuggerSourceItem* GetStoppedSource() const { return m_StoppedSource; }
     int32_t GetRunMode() const { return m_RunMode; }
@@ -150,11 +125,11 @@ private:
     void SortRootWhenAsked();
 
     cZmScriptDebugger& m_Debugger;
-    cDebuggerTree m_Tree;
+    tScriptTree m_Tree;
     std::vector<sSourceRow> m_SourceRows;
     std::vector<std::string> m_CallStack;
     std::string m_SearchText = "Search text";
-    std::unique_ptr<cPropertyWindow> m_Variables;
+    std::unique_ptr<tVariablesWindow> m_Variables;
     struct sButton
     {
         uint32_t id;
