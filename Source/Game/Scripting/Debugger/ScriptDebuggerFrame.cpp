@@ -103,8 +103,7 @@ cScriptDebuggerFrame::cScriptDebuggerFrame(cZmScriptDebugger& debugger) : m_Debu
 
 cScriptDebuggerFrame::~cScriptDebuggerFrame()
 {
-    m_RunMode = 0;
-    m_StopFlag = false;
+    m_StopPolicy.Reset();
     *m_Alive = false;
     m_Debugger.ForgetWindow(this);
 }
@@ -495,16 +494,12 @@ void cScriptDebuggerFrame::OnReturn(Machine& machine)
     --item->GetCallDepth();
     if (!m_CallStack.empty())
         m_CallStack.erase(m_CallStack.begin());
-    if (item->GetStopDepth() > item->GetCallDepth())
-        item->GetStopDepth() = -1;
+    m_StopPolicy.Returned(*item);
 }
 
-void cScriptDebuggerFrame::Continue(int32_t runMode, bool overCalls)
+void cScriptDebuggerFrame::Continue(cDebuggerStopPolicy::eCommand command)
 {
-    m_RunMode = runMode;
-    m_StopFlag = false;
-    if (m_CurrentItem != nullptr)
-        m_CurrentItem->GetStopDepth() = overCalls ? m_CurrentItem->GetCallDepth() : -1;
+    m_StopPolicy.Take(command, m_CurrentItem);
 }
 
 void cScriptDebuggerFrame::ToggleBreakpoint()
@@ -547,8 +542,7 @@ void cScriptDebuggerFrame::OnLine(Machine& machine, int32_t fileNumber, int32_t 
     cZmScriptDebuggerSourceItem* source = item->FindSource(fileNumber);
     if (source == nullptr)
         return;
-    const bool stop = m_RunMode == 1 ? item->GetStopDepth() == -1 || item->GetStopDepth() >= item->GetCallDepth()
-                                     : source->HasBreakpoint(line);
+    const bool stop = m_StopPolicy.StopsAt(*item, *source, line);
     AddScriptNode(*item, false);
     if (m_Tree.Find(item->GetTreeNode()) != nullptr)
         for (int32_t i = 0; i < item->GetSourceCount(); ++i)
@@ -571,7 +565,7 @@ void cScriptDebuggerFrame::OnLine(Machine& machine, int32_t fileNumber, int32_t 
             node->bold = true;
         m_CurrentFileNumber = fileNumber;
         ShowSource(*source);
-        m_StopFlag = true;
+        m_StopPolicy.BeginStop();
         GetTimeManager()->Pause(kScriptDebuggerPauseReason);
         for (size_t i = 0; i < m_SourceRows.size(); ++i)
         {
@@ -603,7 +597,7 @@ bool cScriptDebuggerFrame::RunStopLoop(const std::shared_ptr<bool>& alive)
     Platform::Desktop& desktop = Platform::GetDesktop();
     bool quit = false;
     int32_t quitCode = 0;
-    while (*alive && m_StopFlag)
+    while (*alive && m_StopPolicy.IsStopped())
     {
         Platform::QueuedMessage message;
         if (!desktop.PeekMessage(message, true) && !desktop.GetMessage(message) &&
@@ -612,7 +606,7 @@ bool cScriptDebuggerFrame::RunStopLoop(const std::shared_ptr<bool>& alive)
             // Nothing can come any more: the stop ends as a failed wait ends it.
             if (*alive)
             {
-                m_StopFlag = false;
+                m_StopPolicy.EndStop();
                 if (m_StoppedSource != nullptr)
                 {
                     cString text;

@@ -2,9 +2,9 @@
 // their sources, the text of one source with breakpoint and position markers, a search field, the
 // call-stack list, a toolbar and the variables view (a property window). Headless: the controls are
 // models that tests (and a later drawn window) read and drive; commands arrive as the frame's command
-// messages, keys through its accelerator table. It also decides at every line whether a script stops,
-// and runs the stop: a message loop of its own inside the machine's line notification while the game's
-// time domains wait. Main thread only.
+// messages, keys through its accelerator table. Its stop policy (DebuggerStopPolicy.h) decides at every
+// line whether a script stops; the frame runs the stop: a message loop of its own inside the machine's line
+// notification while the game's time domains wait. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +16,7 @@
 #include "Platform/Ui/Framework.h"
 #include "Platform/Ui/PropertyWindowModel.h"
 #include "Platform/Ui/TreeModel.h"
+#include "Source/Game/Scripting/Debugger/DebuggerStopPolicy.h"
 #include "Source/Game/Scripting/Debugger/ScriptDebuggerItems.h"
 
 class cZmScriptDebugger;
@@ -76,10 +77,10 @@ public:
     void OnReturn(Platform::Amx::Machine& machine);
 
     // Commands.
-    void OnGo() { Continue(0, false); }
-    void OnStepInto() { Continue(1, false); }
-    void OnStepOver() { Continue(1, true); }
-    void OnStopAtNext() { Continue(1, false); }
+    void OnGo() { Continue(cDebuggerStopPolicy::eCommand::Go); }
+    void OnStepInto() { Continue(cDebuggerStopPolicy::eCommand::StepInto); }
+    void OnStepOver() { Continue(cDebuggerStopPolicy::eCommand::StepOver); }
+    void OnStopAtNext() { Continue(cDebuggerStopPolicy::eCommand::StopAtNext); }
     void ToggleBreakpoint();
 
     // A script is going: every reference into its item leaves the window, and the tree is built anew.
@@ -98,8 +99,9 @@ public:
     tVariablesWindow* GetVariablesWindow() const { return m_Variables.get(); }
     cZmScriptDebuggerItem* GetCurrentItem() const { return m_CurrentItem; }
     cZmScriptDebuggerSourceItem* GetStoppedSource() const { return m_StoppedSource; }
-    int32_t GetRunMode() const { return m_RunMode; }
-    bool IsStopped() const { return m_StopFlag; }
+    int32_t GetRunMode() const { return m_StopPolicy.GetRunMode(); }
+    bool IsStopped() const { return m_StopPolicy.IsStopped(); }
+    const cDebuggerStopPolicy& GetStopPolicy() const { return m_StopPolicy; }
     int32_t GetCurrentFileNumber() const { return m_CurrentFileNumber; }
     // Pixel widths of the panes and of the source list's columns.
     int32_t GetPaneWidth(int32_t pane) const { return m_PaneWidths[pane]; }
@@ -118,7 +120,7 @@ private:
 
     cZmScriptDebuggerItem* ItemOf(Platform::Amx::Machine& machine);
     void SetToolbar(bool stopped);
-    void Continue(int32_t runMode, bool overCalls);
+    void Continue(cDebuggerStopPolicy::eCommand command);
     // The stop's message loop; false when the window went during it.
     bool RunStopLoop(const std::shared_ptr<bool>& alive);
     void UpdateTreeImages(cZmScriptDebuggerItem& item);
@@ -143,8 +145,7 @@ private:
 
     cZmScriptDebuggerItem* m_CurrentItem = nullptr;
     cZmScriptDebuggerSourceItem* m_StoppedSource = nullptr;
-    int32_t m_RunMode = 1;
-    bool m_StopFlag = false;
+    cDebuggerStopPolicy m_StopPolicy;
     int32_t m_CurrentFileNumber = -1;
     // Inside a stop's loop: notifications of other runs reach the window, but start no second stop.
     bool m_InStop = false;
