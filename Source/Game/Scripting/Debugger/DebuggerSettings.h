@@ -35,6 +35,13 @@ inline constexpr const char* kScriptDebuggerTitle = kDebuggerTitleSetting.GetDef
 inline constexpr cTextSettingHandle kScriptSourcePathSetting{"Script", "SourcePath", "", eSettingView::Developer,
                                                              eSettingStorage::Local, kStringSettingDir};
 
+// Made with its default only when missing: a found setting keeps the levels its file gave it.
+inline float ProvidedNumber(const cNumberSettingHandle& handle)
+{
+    handle.Provide();
+    return handle.Get();
+}
+
 // The panes' rectangle below the toolbar, in screen coordinates; the window takes it only when all four exist.
 inline constexpr cNumberSettingHandle kDebuggerWindowSides[4] = {
     DebuggerSettings::User(kDebuggerWindowSection, "Bottom", 0.0f),

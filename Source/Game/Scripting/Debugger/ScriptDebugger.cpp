@@ -36,13 +36,6 @@ void DrawApplicationFrame()
 }
 
 cZmScriptDebugger::tFrameDrawer g_FrameDrawer = &DrawApplicationFrame;
-
-// Made with its default only when missing: a found setting keeps the levels its file gave it.
-float ProvidedNumber(const cNumberSettingHandle& handle)
-{
-    handle.Provide();
-    return handle.Get();
-}
 } // namespace
 
 QV_DEFINE_DESCRIPTOR(cZmScriptDebugger, cObject, Creatable)

@@ -63,13 +63,6 @@ int32_t TextWidth(const std::string& text)
     return int32_t(text.size()) * cScriptDebuggerFrame::kCharacterWidth;
 }
 
-// Made with its default only when missing: a found setting keeps the levels its file gave it.
-float ProvidedNumber(const cNumberSettingHandle& handle)
-{
-    handle.Provide();
-    return handle.Get();
-}
-
 void WriteNumber(const cNumberSettingHandle& handle, int32_t value)
 {
     handle.Set(float(value));
