@@ -6,6 +6,7 @@
 
 #include "Libs/Effects/EffectPreview.h"
 #include "Libs/Effects/SubEffect.h"
+#include "Libs/Engine/EngineSettings.h"
 #include "Libs/Objects/Attribute.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/InfArchive.h"
@@ -14,8 +15,6 @@
 #include "Libs/Objects/MessageRouter.h"
 #include "Libs/Objects/Property.h"
 #include "Libs/Objects/Scheduler.h"
-#include "Libs/Objects/Setting.h"
-#include "Libs/Objects/Settings.h"
 #include "Libs/Runtime/Exception.h"
 #include "Libs/Runtime/File.h"
 #include "Libs/Scene/TCamera.h"
@@ -665,11 +664,9 @@ void cEffectSystem::SaveEffectFile(const cString& fileName)
     cInfArchiveContext context{&archive, &m_Tree->GetRoot(), cInfArchiveContext::kWriting};
     for (int32_t i = 0; i < m_Templates.GetCount(); ++i)
         archive.WriteNamed(context, m_Templates[i], m_Templates[i]->GetName());
-    const cSetting* setting = GetSettings() != nullptr ? GetSettings()->FindSetting("GameEngine", "BinaryInfFiles") : nullptr;
-    const auto* number = dynamic_cast<const cNumberSetting*>(setting);
     try
     {
-        if (number != nullptr && number->GetValue() == 1.0f)
+        if (kBinaryInfFilesSetting.Get() == 1.0f)
             m_Tree->WriteBinaryFile(fileName);
         else
             m_Tree->WriteFile(fileName);

@@ -4,11 +4,10 @@
 #include <cstring>
 #include <string>
 
+#include "Libs/Interface/InterfaceSettings.h"
 #include "Libs/Interface/TextServer.h"
 #include "Libs/Objects/InfFile.h"
 #include "Libs/Objects/Random.h"
-#include "Libs/Objects/Setting.h"
-#include "Libs/Objects/Settings.h"
 #include "Libs/Runtime/File.h"
 #include "Libs/Scene/Engine.h"
 #include "Libs/Scene/TRender.h"
@@ -157,8 +156,7 @@ cTextRenderer::cTextRenderer(const cString& fontsFile)
             delete error;
         }
     }
-    cSetting* debug = GetSettings()->AddNumberSetting("Debug", "I18nDebug", 0.0f, kSettingUser, kSettingLocal);
-    m_I18nDebug = debug != nullptr && GetSettings()->GetNumber("Debug", "I18nDebug") != 0.0f;
+    m_I18nDebug = kI18nDebugSetting.RegisterAndGet() != 0.0f;
 }
 
 cTextRenderer::~cTextRenderer()

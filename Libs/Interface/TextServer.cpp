@@ -4,20 +4,14 @@
 #include <cstring>
 #include <string>
 
+#include "Libs/Interface/InterfaceSettings.h"
 #include "Libs/Objects/ClassDescriptor.h"
-#include "Libs/Objects/Setting.h"
-#include "Libs/Objects/Settings.h"
 #include "Libs/Runtime/ExitList.h"
 #include "Libs/Runtime/LanguageFolder.h"
 #include "Platform/System/DebugOutput.h"
 
 namespace
 {
-constexpr const char* kSection = "Localisation";
-constexpr const char* kNotFoundKey = "ItemNotFoundText";
-constexpr const char* kNotFoundDefault = "Text not found! - ";
-constexpr const char* kLanguageKey = "Language";
-constexpr const char* kLanguageDefault = "Local/English";
 constexpr const char* kTextFileName = "/LockitText.txt";
 // An entry is at least its three counts.
 constexpr int32_t kMinEntryBytes = 12;
@@ -71,15 +65,11 @@ cString NarrowText(const cWString& text)
 
 cTextServer::cTextServer()
 {
-    cSettings* settings = GetSettings();
-    if (settings->GetString(kSection, kNotFoundKey).IsEmpty())
-        settings->SetString(kSection, kNotFoundKey, kNotFoundDefault, kSettingUser, kSettingLocal, kStringSettingPlain);
-    m_LanguageFolder = settings->GetString(kSection, kLanguageKey);
-    if (m_LanguageFolder.IsEmpty())
-    {
-        m_LanguageFolder = kLanguageDefault;
-        settings->SetString(kSection, kLanguageKey, m_LanguageFolder, kSettingUser, kSettingLocal, kStringSettingPlain);
-    }
+    // A missing or empty text is written back with the default, so the files show what is used.
+    for (const cTextSettingHandle* handle : {&kItemNotFoundTextSetting, &kLanguageSetting})
+        if (handle->Find() == nullptr || handle->Get().IsEmpty())
+            handle->Set(handle->GetDefault());
+    m_LanguageFolder = kLanguageSetting.Get();
     const cString localised = GetFileName(m_LanguageFolder);
     FileOverrideDirectory = localised;
     SetLanguageFolder(localised);

@@ -17,6 +17,10 @@ constexpr int32_t kSettingUser = 2;       // "USER"
 // Storage levels: which of the two settings files keeps it.
 constexpr int32_t kSettingLocal = 0;  // "LOCAL": the local file
 constexpr int32_t kSettingGlobal = 1; // "GLOBAL": the main file
+// Values of the kind argument of the text adders (Settings.h) and text handles (SettingHandle.h).
+constexpr int32_t kStringSettingPlain = 0;
+constexpr int32_t kStringSettingFile = 1;
+constexpr int32_t kStringSettingDir = 2;
 
 class cSetting : public cIdentifiedObject
 {

@@ -20,11 +20,6 @@ class cInfArchive;
 class cInfFile;
 class cSettingSectionIterator;
 
-// Values of the kind argument of AddStringSetting and SetString.
-constexpr int32_t kStringSettingPlain = 0;
-constexpr int32_t kStringSettingFile = 1;
-constexpr int32_t kStringSettingDir = 2;
-
 class cSettings : public cObject
 {
 public:

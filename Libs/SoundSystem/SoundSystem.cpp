@@ -6,11 +6,10 @@
 
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/Scheduler.h"
-#include "Libs/Objects/Setting.h"
-#include "Libs/Objects/Settings.h"
 #include "Libs/Runtime/ExitList.h"
 #include "Libs/SoundSystem/HeadlessSoundDevice.h"
 #include "Libs/SoundSystem/ResourceCache.h"
+#include "Libs/SoundSystem/SoundSettings.h"
 #include "Platform/System/DebugOutput.h"
 
 namespace
@@ -135,17 +134,13 @@ bool cSoundSystem::Init(const cString& section)
 {
     if (m_Open)
         return true;
-    cString folder = "redist";
-    int32_t frequency = 44100;
-    int32_t bits = 16;
-    int32_t channels = 2;
-    cSettings* settings = GetSettings();
-    settings->AddNumberSetting(section, "Enabled", 0.0f, kSettingUser, kSettingLocal);
-    if (g_RunSound == kRunSoundOff || (g_RunSound != kRunSoundOn && settings->GetNumber(section, "Enabled") == 0.0f))
+    const char* const in = section.GetText();
+    const bool enabled = kSoundEnabledSetting.InSection(in).RegisterAndGet() != 0.0f;
+    if (g_RunSound == kRunSoundOff || (g_RunSound != kRunSoundOn && !enabled))
         return true;
     if (g_DeviceFactory != nullptr)
     {
-        if (std::unique_ptr<cSoundDevice> device = (*g_DeviceFactory)(settings->GetString(section, "Device")))
+        if (std::unique_ptr<cSoundDevice> device = (*g_DeviceFactory)(kSoundDeviceSetting.InSection(in).Get()))
             SetDevice(std::move(device));
     }
     bool providerChosenFirst = false;
@@ -154,14 +149,10 @@ bool cSoundSystem::Init(const cString& section)
         ChooseProvider(section);
         providerChosenFirst = true;
     }
-    if (settings->FindSetting(section, "Redist_Directory") != nullptr)
-        folder = settings->GetString(section, "Redist_Directory");
-    if (settings->FindSetting(section, "Frequency") != nullptr)
-        frequency = int32_t(settings->GetNumber(section, "Frequency"));
-    if (settings->FindSetting(section, "Bits") != nullptr)
-        bits = int32_t(settings->GetNumber(section, "Bits"));
-    if (settings->FindSetting(section, "Channels") != nullptr)
-        channels = int32_t(settings->GetNumber(section, "Channels"));
+    const cString folder = kSoundRedistSetting.InSection(in).Get();
+    const auto frequency = int32_t(kSoundFrequencySetting.InSection(in).Get());
+    const auto bits = int32_t(kSoundBitsSetting.InSection(in).Get());
+    const auto channels = int32_t(kSoundChannelsSetting.InSection(in).Get());
     if (!m_Device->Open(folder, frequency, bits, channels))
     {
         // A machine without an audio device still runs the sound logic, on the headless mix.
@@ -184,11 +175,8 @@ bool cSoundSystem::Init(const cString& section)
                                &cSoundSystem::ManageVoices);
     if (!providerChosenFirst)
         ChooseProvider(section);
-    SetVoiceLimit(settings->FindSetting(section, "MaxActiveSounds") != nullptr
-                      ? int32_t(settings->GetNumber(section, "MaxActiveSounds"))
-                      : 16);
-    settings->AddNumberSetting(section, "Latency", 60.0f, kSettingUser, kSettingLocal);
-    m_Device->SetLatency(int32_t(settings->GetNumber(section, "Latency")));
+    SetVoiceLimit(int32_t(kSoundMaxActiveSetting.InSection(in).Get()));
+    m_Device->SetLatency(int32_t(kSoundLatencySetting.InSection(in).RegisterAndGet()));
     if (g_RunCapture != nullptr)
     {
         g_RunCaptureRunning = StartCapture(*g_RunCapture);
@@ -218,9 +206,10 @@ void cSoundSystem::ChooseProvider(const cString& section)
         if (m_Device->SelectProvider(index))
             m_Listener = m_Device->OpenListener();
     };
-    if (GetSettings()->FindSetting(section, "Provider") != nullptr)
+    const cTextSettingHandle provider = kSoundProviderSetting.InSection(section.GetText());
+    if (provider.Find() != nullptr)
         for (int32_t i = 0; i < names.GetCount(); ++i)
-            if (names[i] == GetSettings()->GetString(section, "Provider"))
+            if (names[i] == provider.Get())
             {
                 select(i);
                 break;

@@ -1,6 +1,8 @@
 #include "Source/UI/ActorOverlays.h"
 
+#include "Libs/Scene/Viewport.h"
 #include "Source/Game/Entities/GameObjectSeams.h"
+#include "Source/Game/Game/GameInterface.h"
 #include "Source/UI/HPBar.h"
 #include "Source/UI/UnitStateIcons.h"
 
@@ -12,6 +14,18 @@ constexpr float kActorIconFlashRate = 3.0f;
 class cInterfaceOverlayMaker final : public cActorOverlayMaker
 {
 public:
+    void ShowDebugText(const tVec3& place, const cString& text) override
+    {
+        cVitrel* root = GetInterfaceRoot();
+        auto* scene = dynamic_cast<cVitrelScene*>(root->FindWidget(cString("MainViewport"), cString("MainScene")));
+        cVitrelText* widget = FindTextWidget("MainViewport", "Text");
+        if (scene == nullptr || scene->GetViewport() == nullptr || widget == nullptr)
+            return;
+        // Laid out in a 1024 x 768 frame, centred 500 to the left of the place and 20 above it.
+        const tVec2 at = scene->GetViewport()->ProjectToScreen(place);
+        widget->SetRect(at.x * 1024.0f - 500.0f, (1.0f - at.y) * 768.0f - 20.0f, 1000.0f, 0.0f);
+        widget->SetText(cWString(text.GetText()));
+    }
     cHPBar3d* NewHPBar() override { return new cHPBar3d; }
     void DeleteHPBar(cHPBar3d* bar) override { delete bar; }
     cUnitStateIcons* NewStateIcons() override

@@ -8,7 +8,7 @@
 #include "Libs/Objects/MessageRouter.h"
 #include "Libs/Objects/Property.h"
 #include "Libs/Objects/Scheduler.h"
-#include "Libs/Objects/Settings.h"
+#include "Libs/Engine/EngineSettings.h"
 #include "Libs/Runtime/Matrix.h"
 #include "Libs/Scene/Viewport.h"
 
@@ -23,15 +23,11 @@ constexpr float kDefaultParameterValue = 666.666f;
 constexpr float kDefaultPositionSpeed = 10.0f;
 constexpr float kDefaultDamp = 0.05f;
 
-// The virtual screen that mouse positions are reported in, when the settings do not say.
-constexpr float kDefaultAspectX = 1024.0f;
-constexpr float kDefaultAspectY = 768.0f;
-
-float AspectSetting(const char* key, float fallback)
+float AspectSetting(const cNumberSettingHandle& handle)
 {
-    const float value = GetSettings()->GetNumber("Stub/ScreenSize", key);
+    const float value = handle.Get();
     // A zero or broken setting would make the cursor infinite.
-    return std::isfinite(value) && value != 0.0f ? value : fallback;
+    return std::isfinite(value) && value != 0.0f ? value : handle.GetDefault();
 }
 } // namespace
 
@@ -125,8 +121,8 @@ void cCameraController::OnInputEvent(cMouseEvent* event)
     const cMouseDevice* mouse = InputSystem::Get()->GetMouse();
     if (mouse == nullptr)
         return;
-    m_CursorX = mouse->GetLastX() / AspectSetting("AspectratioX", kDefaultAspectX);
-    m_CursorY = mouse->GetLastY() / AspectSetting("AspectratioY", kDefaultAspectY);
+    m_CursorX = mouse->GetLastX() / AspectSetting(kAspectXSetting);
+    m_CursorY = mouse->GetLastY() / AspectSetting(kAspectYSetting);
 }
 
 void cCameraController::MoveActualTowardsTarget()

@@ -266,20 +266,20 @@ void cObjectListBar::Hide()
 
 namespace
 {
-void AddLines(const cOLTNode* node, int32_t depth, std::vector<std::string>& lines)
+void AddNodes(cOLTNode* node, Platform::TreeNodeId parent, Platform::TreeModel<cOLTNode*>& control)
 {
     for (int32_t i = 0; i < node->GetChildCount(); ++i)
     {
-        const cOLTNode* child = node->GetChild(i);
-        lines.push_back(std::string(size_t(depth) * 2, ' ') + child->GetName().GetText());
-        AddLines(child, depth + 1, lines);
+        cOLTNode* child = node->GetChild(i);
+        AddNodes(child, control.Insert(parent, child->GetName().GetText(), 0, child), control);
     }
 }
 } // namespace
 
 void cObjectListBar::OnTreeChanged()
 {
-    m_Lines.clear();
+    m_Control.DeleteAll();
     if (cObjectListTree* tree = m_Tree.Get())
-        AddLines(tree->GetRoot(), 0, m_Lines);
+        AddNodes(tree->GetRoot(), 0, m_Control);
+    m_Lines = m_Control.GetIndentedLines();
 }

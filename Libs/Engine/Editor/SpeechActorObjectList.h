@@ -1,8 +1,8 @@
 // The least of the editor's object lists that the speech-actor editor stands on: the tree model
 // (cObjectListTree: folders and items below the root folder "Root", each item showing one object), the
 // process-wide table of tree commands that the editors register (cObjectListCommands), and the dock bar
-// that shows a tree (cObjectListBar, a window of the framework whose "tree control" is the list of
-// shown lines). The editor's property windows build their full object lists on these classes.
+// that shows a tree (cObjectListBar, a window of the framework whose tree control is a Platform::TreeModel,
+// the model the script debugger's tree uses too). The editor's property windows build their full object lists on these classes.
 // A tree owns its nodes; a bar shows a tree it does not own and forgets it when the tree dies.
 // Main thread only.
 #pragma once
@@ -17,6 +17,7 @@
 #include "Libs/Runtime/Array.h"
 #include "Libs/Runtime/String.h"
 #include "Platform/Ui/Framework.h"
+#include "Platform/Ui/TreeModel.h"
 
 class cClassDescriptor;
 class cObjectListTree;
@@ -164,7 +165,9 @@ public:
     const cString& GetSettingsKey() const { return m_SettingsKey; }
     int32_t GetExtent() const { return m_Extent; }
     uint32_t GetBarStyle() const { return m_BarStyle; }
-    // The tree control: one line per node below the root, depth first, indented by two blanks a level.
+    // The tree control: the nodes below the root, each with its node as data.
+    const Platform::TreeModel<cOLTNode*>& GetControl() const { return m_Control; }
+    // The control's lines: one per node, depth first, indented by two blanks a level.
     const std::vector<std::string>& GetLines() const { return m_Lines; }
 
     void OnTreeChanged() override;
@@ -176,5 +179,6 @@ private:
     int32_t m_Extent = 0;
     uint32_t m_BarStyle = 0;
     tObjectRef<cObjectListTree> m_Tree;
+    Platform::TreeModel<cOLTNode*> m_Control;
     std::vector<std::string> m_Lines;
 };

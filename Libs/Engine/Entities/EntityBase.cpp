@@ -1,5 +1,6 @@
 #include "Libs/Engine/Entities/EntityBase.h"
 
+#include "Libs/Engine/EngineSettings.h"
 #include "Libs/Engine/Entities/BaseHolder.h"
 #include "Libs/Engine/Entities/Component.h"
 #include "Libs/Engine/Entities/Entity.h"
@@ -13,8 +14,6 @@
 #include "Libs/Objects/MessageParameter.h"
 #include "Libs/Objects/MessageRouter.h"
 #include "Libs/Objects/Property.h"
-#include "Libs/Objects/Setting.h"
-#include "Libs/Objects/Settings.h"
 #include "Libs/Runtime/File.h"
 #include "Libs/Scene/Engine.h"
 #include "Libs/Scene/ObjectManager.h"
@@ -53,8 +52,7 @@ int32_t CountListedComponentBases(cInfSection& section)
 
 bool WritesBinaryInfFiles()
 {
-    const auto* setting = dynamic_cast<const cNumberSetting*>(GetSettings()->FindSetting("GameEngine", "BinaryInfFiles"));
-    return setting != nullptr && setting->GetValue() == 1.0f;
+    return kBinaryInfFilesSetting.Get() == 1.0f;
 }
 } // namespace
 

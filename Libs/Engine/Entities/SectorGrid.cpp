@@ -4,12 +4,12 @@
 #include <cmath>
 #include <set>
 
+#include "Libs/Engine/EngineSettings.h"
 #include "Libs/Engine/Entities/Entity.h"
 #include "Libs/Engine/Entities/SectorizedEntity.h"
 #include "Libs/Engine/World/World.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/MessageRouter.h"
-#include "Libs/Objects/Settings.h"
 #include "Libs/Scene/BoundingBox.h"
 #include "Libs/Scene/TGroup.h"
 
@@ -147,9 +147,7 @@ bool cSectorCell::RemoveMember(cSectorMember* member)
 
 cSectorGrid::cSectorGrid()
 {
-    cSettings* settings = GetSettings();
-    settings->AddNumberSetting("Debug", "DrawSectors", 0.0f, 1, 0);
-    if (settings->GetNumber("Debug", "DrawSectors") != 0.0f)
+    if (kDrawSectorsSetting.RegisterAndGet() != 0.0f)
     {
         GetMessageManager()->AddListener(cMessageListener::Make<&cSectorGrid::DrawSectors>(
             this, cMessageListener::kFilterType, nullptr, int32_t(cWorld::GetClassDescriptor()->GetClassId()),

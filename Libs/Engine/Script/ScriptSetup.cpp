@@ -1,5 +1,6 @@
 #include "Libs/Engine/Script/ScriptSetup.h"
 
+#include "Libs/Engine/EngineSettings.h"
 #include "Libs/Engine/Shell/Game.h"
 #include "Libs/Engine/Entities/OwnedObjectList.h"
 #include "Libs/Objects/Attribute.h"
@@ -7,7 +8,6 @@
 #include "Libs/Objects/InfFile.h"
 #include "Libs/Objects/Property.h"
 #include "Libs/Objects/Scheduler.h"
-#include "Libs/Objects/Settings.h"
 
 QV_DEFINE_DESCRIPTOR(cScriptSetupElement, cReferencedObject, Creatable)
 
@@ -71,7 +71,7 @@ cScriptSetup::~cScriptSetup()
 
 cString cScriptSetup::GetScriptFileName() const
 {
-    return GetSettings()->GetString(kScriptSetupSection, kScriptSetupBinPathKey) + GetStringID() + "_SETUP.amx";
+    return kScriptSetupBinPathSetting.Get() + GetStringID() + "_SETUP.amx";
 }
 
 void cScriptSetup::PrepareScript()

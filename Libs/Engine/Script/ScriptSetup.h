@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "Libs/Engine/EngineSettings.h"
 #include "Libs/Engine/Script/LevelScript.h"
 #include "Libs/Objects/IdentifiedObject.h"
 #include "Libs/Objects/ObjectRef.h"
@@ -16,8 +17,6 @@
 #include "Libs/Runtime/StringHashMap.h"
 
 // Where the compiled setup scripts live: BinPath + setup name + "_SETUP.amx".
-inline constexpr const char* kScriptSetupSection = "Script\\Setup";
-inline constexpr const char* kScriptSetupBinPathKey = "BinPath";
 
 // One element of a setup: switched on with the setup's script, switched off without it.
 class cScriptSetupElement : public cReferencedObject

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "Libs/Engine/EngineSettings.h"
 #include "Libs/Engine/Shell/AppMode.h"
 #include "Libs/Engine/Shell/ApplicationHooks.h"
 #include "Libs/Objects/ClassRegistry.h"
@@ -56,28 +57,24 @@ void TruncateSettingInto(float value, int32_t& member)
 // One start-up key: either a number or a text member. In the order of the write-back.
 struct cApplication::StartupKey
 {
-    const char* section;
-    const char* key;
-    int32_t cApplication::*number;
-    cString cApplication::*text;
-    int32_t textKind;
-    int32_t viewLevel;
-    int32_t storageLevel;
+    const cNumberSettingHandle* number;
+    int32_t cApplication::*numberMember;
+    const cTextSettingHandle* text;
+    cString cApplication::*textMember;
 };
 
 const cApplication::StartupKey cApplication::kStartupKeys[] = {
-    {kScreenSizeSection, "StartX", &cApplication::m_StartX, nullptr, 0, kSettingDeveloper, kSettingLocal},
-    {kScreenSizeSection, "StartY", &cApplication::m_StartY, nullptr, 0, kSettingDeveloper, kSettingLocal},
-    {kScreenSizeSection, "SizeX", &cApplication::m_SizeX, nullptr, 0, kSettingDeveloper, kSettingLocal},
-    {kScreenSizeSection, "SizeY", &cApplication::m_SizeY, nullptr, 0, kSettingDeveloper, kSettingLocal},
-    {kScreenSizeSection, "AspectratioX", &cApplication::m_AspectX, nullptr, 0, kSettingDeveloper, kSettingLocal},
-    {kScreenSizeSection, "AspectratioY", &cApplication::m_AspectY, nullptr, 0, kSettingDeveloper, kSettingLocal},
-    {kSystemSection, "StartAppMode", &cApplication::m_StartAppMode, nullptr, 0, kSettingDeveloper, kSettingLocal},
-    {kSystemSection, "AppTitle", nullptr, &cApplication::m_AppTitle, kStringSettingPlain, kSettingDeveloper,
-     kSettingGlobal},
-    {kSystemSection, "SysPath", nullptr, &cApplication::m_SysPath, kStringSettingDir, kSettingDeveloper, kSettingLocal},
-    {kSystemSection, "ThreadPriority", &cApplication::m_ThreadPriority, nullptr, 0, kSettingDeveloper, kSettingGlobal},
-    {kGfxSection, "FullScreen", &cApplication::m_FullScreen, nullptr, 0, kSettingDeveloper, kSettingLocal},
+    {&kStartXSetting, &cApplication::m_StartX, nullptr, nullptr},
+    {&kStartYSetting, &cApplication::m_StartY, nullptr, nullptr},
+    {&kSizeXSetting, &cApplication::m_SizeX, nullptr, nullptr},
+    {&kSizeYSetting, &cApplication::m_SizeY, nullptr, nullptr},
+    {&kAspectXSetting, &cApplication::m_AspectX, nullptr, nullptr},
+    {&kAspectYSetting, &cApplication::m_AspectY, nullptr, nullptr},
+    {&kStartAppModeSetting, &cApplication::m_StartAppMode, nullptr, nullptr},
+    {nullptr, nullptr, &kAppTitleSetting, &cApplication::m_AppTitle},
+    {nullptr, nullptr, &kSysPathSetting, &cApplication::m_SysPath},
+    {&kThreadPrioritySetting, &cApplication::m_ThreadPriority, nullptr, nullptr},
+    {&kFullScreenSetting, &cApplication::m_FullScreen, nullptr, nullptr},
 };
 
 cApplication::cApplication()
@@ -100,36 +97,27 @@ cApplication::~cApplication()
 
 void cApplication::ReadStartupSettings()
 {
-    cSettings* settings = GetSettings();
     for (const StartupKey& entry : kStartupKeys)
     {
-        const cSetting* setting = settings->FindSetting(entry.section, entry.key);
+        const cSetting* setting = entry.text != nullptr ? entry.text->Find() : entry.number->Find();
         if (setting == nullptr)
             continue;
         if (entry.text != nullptr)
-            this->*entry.text = setting->GetValueText();
-        else if (const auto* number = dynamic_cast<const cNumberSetting*>(setting))
-            TruncateSettingInto(number->GetValue(), this->*entry.number);
+            this->*entry.textMember = setting->GetValueText();
+        else if (dynamic_cast<const cNumberSetting*>(setting) != nullptr)
+            TruncateSettingInto(entry.number->Get(), this->*entry.numberMember);
     }
-    // No window has a place or size beyond what its messages carry: the stored values stay in that range.
-    m_StartX = std::clamp(m_StartX, -Platform::kMaxWindowExtent, Platform::kMaxWindowExtent);
-    m_StartY = std::clamp(m_StartY, -Platform::kMaxWindowExtent, Platform::kMaxWindowExtent);
-    m_SizeX = std::clamp(m_SizeX, 0, Platform::kMaxWindowExtent);
-    m_SizeY = std::clamp(m_SizeY, 0, Platform::kMaxWindowExtent);
     m_StartupSettingsRead = true;
 }
 
 void cApplication::WriteStartupSettings()
 {
-    cSettings* settings = GetSettings();
     for (const StartupKey& entry : kStartupKeys)
     {
         if (entry.text != nullptr)
-            settings->SetString(entry.section, entry.key, this->*entry.text, entry.viewLevel, entry.storageLevel,
-                                entry.textKind);
+            entry.text->Set(this->*entry.textMember);
         else
-            settings->SetNumber(entry.section, entry.key, float(this->*entry.number), entry.viewLevel,
-                                entry.storageLevel);
+            entry.number->Set(float(this->*entry.numberMember));
     }
 }
 
@@ -301,10 +289,9 @@ void cApplication::SetScreenSize(int32_t sizeX, int32_t sizeY)
     // size is not the person's choice and must not replace the one the files hold.
     if (!m_StartupSettingsRead)
         return;
-    cSettings* settings = GetSettings();
-    if (auto* setting = dynamic_cast<cNumberSetting*>(settings->FindSetting(kScreenSizeSection, "SizeX")))
+    if (auto* setting = dynamic_cast<cNumberSetting*>(kSizeXSetting.Find()))
         setting->SetValue(float(sizeX));
-    if (auto* setting = dynamic_cast<cNumberSetting*>(settings->FindSetting(kScreenSizeSection, "SizeY")))
+    if (auto* setting = dynamic_cast<cNumberSetting*>(kSizeYSetting.Find()))
         setting->SetValue(float(sizeY));
 }
 

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "Libs/Engine/EngineSettings.h"
 #include "Libs/Runtime/Array.h"
 #include "Libs/Runtime/InputHost.h"
 #include "Libs/Runtime/String.h"
@@ -16,9 +17,6 @@
 class IAppMode;
 
 // Sections of the start-up keys.
-inline constexpr const char* kScreenSizeSection = "Stub/ScreenSize";
-inline constexpr const char* kSystemSection = "Stub/System";
-inline constexpr const char* kGfxSection = "Stub/GFX";
 inline constexpr const char* kSettingsFileName = "Settings.ini";
 
 // The current mode index that selects no mode.
@@ -134,21 +132,21 @@ private:
     void WriteStartupSettings();
 
     tPtrArray<IAppMode*> m_Modes{1};
-    int32_t m_AspectX = 1024;
-    int32_t m_AspectY = 768;
+    int32_t m_AspectX = int32_t(kAspectXSetting.GetDefault());
+    int32_t m_AspectY = int32_t(kAspectYSetting.GetDefault());
     // Whole milliseconds: a float of the running clock would lose them after a few hours.
     int64_t m_StepTimeMs = 0;
-    int32_t m_FullScreen = 0;
+    int32_t m_FullScreen = int32_t(kFullScreenSetting.GetDefault());
     cString m_Caption;
     cString m_AppTitle;
-    cString m_SysPath = "INF";
-    int32_t m_StartX = 0;
-    int32_t m_StartY = 0;
-    int32_t m_SizeX = 800;
-    int32_t m_SizeY = 600;
-    int32_t m_ThreadPriority = 0;
+    cString m_SysPath = kSysPathSetting.GetDefault();
+    int32_t m_StartX = int32_t(kStartXSetting.GetDefault());
+    int32_t m_StartY = int32_t(kStartYSetting.GetDefault());
+    int32_t m_SizeX = int32_t(kSizeXSetting.GetDefault());
+    int32_t m_SizeY = int32_t(kSizeYSetting.GetDefault());
+    int32_t m_ThreadPriority = int32_t(kThreadPrioritySetting.GetDefault());
     int32_t m_CurrentMode = kNoAppMode;
-    int32_t m_StartAppMode = 1;
+    int32_t m_StartAppMode = int32_t(kStartAppModeSetting.GetDefault());
     float m_FrameRate = 0.0f;
     bool m_Active = false;
     bool m_RenderingSuspended = false;

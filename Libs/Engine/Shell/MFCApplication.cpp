@@ -1,12 +1,12 @@
 #include "Libs/Engine/Shell/MFCApplication.h"
 
+#include "Libs/Engine/EngineSettings.h"
 #include "Libs/Engine/Shell/Application.h"
 #include "Libs/Engine/Shell/ApplicationHooks.h"
 #include "Libs/Engine/Shell/MainFrame.h"
 #include "Libs/Engine/Shell/RenderWindow.h"
 #include "Libs/Objects/LogChannel.h"
 #include "Libs/Objects/Setting.h"
-#include "Libs/Objects/Settings.h"
 #include "Libs/Runtime/Exception.h"
 #include "Libs/Runtime/File.h"
 #include "Libs/Runtime/InputState.h"
@@ -109,10 +109,9 @@ bool cMFCApplication::InitInstance()
     application->Init();
 
     m_FilteredMessages = MakeChannel("FilteredMessages");
-    cSettings* settings = GetSettings();
-    if (const auto* shadow = dynamic_cast<const cNumberSetting*>(settings->FindSetting(kGfxSection, "EnableShadow")))
-        TruncateSettingInto(shadow->GetValue(), m_Shadow);
-    m_Title = settings->GetString(kSystemSection, "AppTitle");
+    if (dynamic_cast<const cNumberSetting*>(kEnableShadowSetting.Find()) != nullptr)
+        TruncateSettingInto(kEnableShadowSetting.Get(), m_Shadow);
+    m_Title = kAppTitleSetting.Get();
     // Raising the priority usually needs rights the process lacks; the program goes on as it is.
     SetCurrentThreadPriority(application->GetThreadPriority());
     if (cTRender* render = GetRenderer())
@@ -122,10 +121,10 @@ bool cMFCApplication::InitInstance()
     if (m_RenderView != nullptr)
         m_RenderView->SetFocus();
 
-    settings->SetString(kSystemSection, "AppTitle", m_Title, kSettingDeveloper, kSettingGlobal, kStringSettingPlain);
-    settings->SetNumber(kGfxSection, "EnableGlow", float(m_Glow), kSettingDeveloper, kSettingLocal);
-    settings->SetNumber(kGfxSection, "EnableShadow", float(m_Shadow), kSettingDeveloper, kSettingLocal);
-    settings->SetNumber(kGfxSection, "EnableBump", float(m_Bump), kSettingDeveloper, kSettingLocal);
+    kAppTitleSetting.Set(m_Title);
+    kEnableGlowSetting.Set(float(m_Glow));
+    kEnableShadowSetting.Set(float(m_Shadow));
+    kEnableBumpSetting.Set(float(m_Bump));
     return true;
 }
 

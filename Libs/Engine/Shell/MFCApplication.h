@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "Libs/Engine/EngineSettings.h"
 #include "Libs/Runtime/String.h"
 #include "Platform/Ui/Framework.h"
 
@@ -77,9 +78,9 @@ private:
     // False when there is no renderer or no file came of it.
     bool SaveScreenshotFile();
 
-    int32_t m_Glow = 0;
-    int32_t m_Shadow = 0;
-    int32_t m_Bump = 1;
+    int32_t m_Glow = int32_t(kEnableGlowSetting.GetDefault());
+    int32_t m_Shadow = int32_t(kEnableShadowSetting.GetDefault());
+    int32_t m_Bump = int32_t(kEnableBumpSetting.GetDefault());
     cString m_Title;
     bool m_Active = false;
     cRenderWindow* m_RenderView = nullptr;

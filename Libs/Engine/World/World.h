@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "Libs/Engine/EngineSettings.h"
 #include "Libs/Engine/Script/LevelScript.h"
 #include "Libs/Objects/IdentifiedObject.h"
 #include "Libs/Objects/SavedClocks.h"
@@ -54,8 +55,6 @@ enum eWorldMessage : int32_t
 
 // The value of the default message parameter of world and game-mode messages.
 inline constexpr float kDefaultMessageValue = 666.666f;
-inline constexpr const char* kGameEngineSection = "GameEngine";
-inline constexpr const char* kBinaryInfFilesKey = "BinaryInfFiles";
 
 // The resource list of a level file: the name before its last dot (the whole name without one) followed by
 // ".res". Only a dot after the last folder separator counts, so a dotted folder keeps its name.

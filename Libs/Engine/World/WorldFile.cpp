@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Libs/Engine/EngineSettings.h"
 #include "Libs/Engine/Entities/BaseHolder.h"
 #include "Libs/Engine/Entities/Entity.h"
 #include "Libs/Engine/Entities/EntityBase.h"
@@ -20,8 +21,6 @@
 #include "Libs/Objects/InfView.h"
 #include "Libs/Objects/MessageRouter.h"
 #include "Libs/Objects/Random.h"
-#include "Libs/Objects/Setting.h"
-#include "Libs/Objects/Settings.h"
 #include "Libs/Runtime/Exception.h"
 #include "Libs/Runtime/File.h"
 #include "Libs/Runtime/StringHashMap.h"
@@ -184,8 +183,7 @@ cString GetResourceListName(const cString& levelFileName)
 
 bool UseBinaryInfFiles()
 {
-    cSetting* setting = GetSettings()->FindSetting(kGameEngineSection, kBinaryInfFilesKey);
-    return setting != nullptr && GetSettings()->GetNumber(kGameEngineSection, kBinaryInfFilesKey) == 1.0f;
+    return kBinaryInfFilesSetting.Get() == 1.0f;
 }
 
 cString cWorld::GetTimerCallsText() const

@@ -12,7 +12,6 @@
 #include "Libs/Objects/OwnedReadElements.h"
 #include "Libs/Objects/Property.h"
 #include "Libs/Objects/Scheduler.h"
-#include "Libs/Objects/Settings.h"
 #include "Source/Game/AI/ListEditing.h"
 #include "Source/Game/AI/UnitAIQueries.h"
 #include "Source/Game/AI/Unmounter.h"
@@ -27,6 +26,7 @@
 #include "Source/Game/Weapons/WeaponManager.h"
 #include "Source/Game/World/QVWorld.h"
 #include "Source/Game/World/WorldSeams.h"
+#include "Source/Game/World/WorldSettings.h"
 
 using namespace UnitAIQueries;
 using namespace AIListEditing;
@@ -35,7 +35,6 @@ const tVec3 kInvalidPosition{-1.0f, -1.0f, -1.0f};
 
 namespace
 {
-constexpr const char* kRefreshSection = "GameLogic/AI";
 // The message that says an announcement carries nothing.
 constexpr float kNothingCarried = 666.666f;
 // Seconds without a combat event and without an order after which the unit counts as calm.
@@ -53,11 +52,11 @@ tUnitAIRefreshSettings g_RefreshSettings;
 cUnitAIWorldSeam g_DefaultWorldSeam;
 cUnitAIWorldSeam* g_WorldSeam = nullptr;
 
-void ReadRefreshSetting(const char* key, float& value)
+// Only a stored value replaces the one kept.
+void ReadRefreshSetting(const cNumberSettingHandle& handle, float& value)
 {
-    cSettings* settings = GetSettings();
-    if (settings != nullptr && settings->FindSetting(kRefreshSection, key) != nullptr)
-        value = settings->GetNumber(kRefreshSection, key);
+    if (handle.Find() != nullptr)
+        value = handle.Get();
 }
 
 int32_t ClassIdOf(const cClassDescriptor* descriptor) { return int32_t(descriptor->GetClassId()); }
@@ -163,10 +162,10 @@ cUnitAIComponent::cUnitAIComponent()
 {
     GetMessageManager()->AddListener(cMessageListener::Make<&cUnitAIComponent::OnWorldStartedGame>(
         this, cMessageListener::kFilterType, nullptr, ClassIdOf(cQVWorld::GetClassDescriptor()), kQVWorldMsgPlayStarted));
-    ReadRefreshSetting("OutOfScreenRefreshFrequencyMultiplier", g_RefreshSettings.OutOfScreenRefreshFrequencyMultiplier);
-    ReadRefreshSetting("RefreshCommandBoostTime", g_RefreshSettings.RefreshCommandBoostTime);
-    ReadRefreshSetting("RefreshCommandBoostFrequencyMultiplier", g_RefreshSettings.RefreshCommandBoostFrequencyMultiplier);
-    ReadRefreshSetting("PlayerUnitMinRFM", g_RefreshSettings.PlayerUnitMinRFM);
+    ReadRefreshSetting(kOutOfScreenRefreshSetting, g_RefreshSettings.OutOfScreenRefreshFrequencyMultiplier);
+    ReadRefreshSetting(kRefreshBoostTimeSetting, g_RefreshSettings.RefreshCommandBoostTime);
+    ReadRefreshSetting(kRefreshBoostSetting, g_RefreshSettings.RefreshCommandBoostFrequencyMultiplier);
+    ReadRefreshSetting(kPlayerUnitMinRefreshSetting, g_RefreshSettings.PlayerUnitMinRFM);
 }
 
 cUnitAIComponent::~cUnitAIComponent()

@@ -25,6 +25,7 @@
 #include "Source/Game/AI/UnitAIRecords.h"
 #include "Source/Game/Commands/CommandSeams.h"
 #include "Source/Game/Entities/GameObjectSeams.h"
+#include "Source/Game/World/WorldSettings.h"
 
 class cActorEntity;
 class cAlliance;
@@ -82,10 +83,10 @@ void SetUnitAIWorldSeam(cUnitAIWorldSeam* seam);
 struct tUnitAIRefreshSettings
 {
     // Read and kept for the settings file; no unit thinks slower off screen.
-    float OutOfScreenRefreshFrequencyMultiplier = 0.5f;
-    float RefreshCommandBoostTime = 1.0f;
-    float RefreshCommandBoostFrequencyMultiplier = 2.0f;
-    float PlayerUnitMinRFM = 0.5f;
+    float OutOfScreenRefreshFrequencyMultiplier = kOutOfScreenRefreshSetting.GetDefault();
+    float RefreshCommandBoostTime = kRefreshBoostTimeSetting.GetDefault();
+    float RefreshCommandBoostFrequencyMultiplier = kRefreshBoostSetting.GetDefault();
+    float PlayerUnitMinRFM = kPlayerUnitMinRefreshSetting.GetDefault();
 };
 const tUnitAIRefreshSettings& GetUnitAIRefreshSettings();
 

@@ -10,6 +10,7 @@
 #include "Libs/Objects/Settings.h"
 #include "Libs/Runtime/Quat.h"
 #include "Platform/System/DebugOutput.h"
+#include "Source/Game/Controllers/ControllerSettings.h"
 #include "Source/Game/Controllers/HumanController.h"
 #include "Source/Game/Controllers/HumanMovement.h"
 #include "Source/Game/Entities/Soldier.h"
@@ -19,7 +20,6 @@
 namespace
 {
 constexpr float kSpotTurn = 0.0001f;
-constexpr const char* kAnimatorListSection = "GameLogic/HumanAnimator";
 
 // A missing list of a type is said once per process.
 void ReportMissingList(int32_t type)
@@ -29,7 +29,7 @@ void ReportMissingList(int32_t type)
     if (reported[slot])
         return;
     reported[slot] = true;
-    Platform::DebugOutput((cString("cHumanController: no setting ") + kAnimatorListSection + " \"" +
+    Platform::DebugOutput((cString("cHumanController: no setting ") + kHumanAnimatorSection + " \"" +
                            MovementListTypeName(type) + "\"; the template's movement list stays\n")
                               .GetText());
 }
@@ -72,7 +72,7 @@ void cHumanController::LoadMovementList()
     if (auto* base = GetBaseAs<cHumanControllerBase>())
     {
         const int32_t type = base->GetMovementListType();
-        if (const cSetting* setting = GetSettings()->FindSetting(kAnimatorListSection, MovementListTypeName(type)))
+        if (const cSetting* setting = GetSettings()->FindSetting(kHumanAnimatorSection, MovementListTypeName(type)))
             base->SetMovementList(setting->GetValueText());
         else
             ReportMissingList(type);

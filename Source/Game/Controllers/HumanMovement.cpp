@@ -6,13 +6,12 @@
 #include "Libs/Objects/InfArchive.h"
 #include "Libs/Objects/InfFile.h"
 #include "Libs/Objects/Property.h"
-#include "Libs/Objects/Setting.h"
-#include "Libs/Objects/Settings.h"
 #include "Libs/Runtime/Exception.h"
 #include "Libs/Runtime/File.h"
 #include "Libs/Runtime/StringHashMap.h"
 #include "Platform/System/DebugOutput.h"
 #include "Source/Game/Controllers/ControllerAttributes.h"
+#include "Source/Game/Controllers/ControllerSettings.h"
 #include "Source/Game/Game/GameSeams.h"
 
 namespace
@@ -56,12 +55,6 @@ const std::initializer_list<std::pair<int32_t, const char*>> kMovementListTypes 
     {0, "Rifleman"}, {1, "Pistol"},        {2, "CivilianMan"}, {3, "CivilianWoman"},
     {4, "Animal"},   {5, "Machinegunner"}, {6, "Flamethrower"},
 };
-
-// The lists of the sample data, the settings' defaults.
-constexpr const char* kHumanAnimatorSection = "GameLogic/HumanAnimator";
-constexpr const char* kRiflemanList =
-    "Idle0|StandIdle|WalkStart|Walk|RunStart|Run|WalkStop|CrawlDown|CrawlIdle|Crawl|CrawlStop|CrawlUp|Aim|AimHold|"
-    "AimStop|Shoot|Death";
 } // namespace
 
 // ---- cBaseHumanMovement
@@ -249,8 +242,7 @@ public:
     void LoadFolder(const cString& folder) override
     {
         cMovementListsSeam::LoadFolder(folder);
-        GetSettings()->AddStringSetting(kHumanAnimatorSection, "Rifleman", kRiflemanList, 0, kSettingGlobal,
-                                        kStringSettingPlain);
+        kRiflemanListSetting.Register();
         LoadMovementDefinitions(folder);
     }
     void Clear() override

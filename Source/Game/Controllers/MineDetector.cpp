@@ -7,13 +7,13 @@
 #include "Libs/Objects/EditorAttributes.h"
 #include "Libs/Objects/Property.h"
 #include "Libs/Objects/Scheduler.h"
-#include "Libs/Objects/Settings.h"
 #include "Libs/Objects/MessageParameter.h"
 #include "Libs/Objects/MessageRouter.h"
 #include "Libs/Engine/Entities/ClassObjectSet.h"
 #include "Libs/Engine/World/World.h"
 #include "Libs/Engine/World/WorldRegistry.h"
 #include "Source/Game/Commands/CommandExecutor.h"
+#include "Source/Game/Controllers/ControllerSettings.h"
 #include "Source/Game/Controllers/HumanController.h"
 #include "Source/Game/Entities/ActorEntity.h"
 #include "Source/Game/Entities/GameObjectSeams.h"
@@ -84,9 +84,7 @@ QV_DEFINE_DESCRIPTOR(cMineDetector, cComponent, Creatable, &cMineDetector::Descr
 cMineDetector::cMineDetector()
 {
     // The interval divides the detection counter: a missing or non-positive setting gives the built-in 10.
-    cSettings* settings = GetSettings();
-    const int32_t interval =
-        settings != nullptr ? int32_t(settings->GetNumber("gamelogic/", "minedetectioninterval")) : 0;
+    const auto interval = int32_t(kMineDetectionIntervalSetting.Get());
     s_DetectionInterval = interval > 0 ? interval : kDefaultDetectionInterval;
 }
 

@@ -10,13 +10,13 @@
 #include "Libs/Objects/ObjectRefArray.h"
 #include "Libs/Objects/Random.h"
 #include "Libs/Objects/Scheduler.h"
-#include "Libs/Objects/Settings.h"
 #include "Libs/Runtime/Matrix.h"
 #include "Libs/Scene/TGroup.h"
 #include "Libs/Scene/TModel.h"
 #include "Platform/System/DebugOutput.h"
 #include "Source/Game/Commands/Messages.h"
 #include "Source/Game/Controllers/ControllerAttributes.h"
+#include "Source/Game/Controllers/ControllerSettings.h"
 #include "Source/Game/Controllers/HumanController.h"
 #include "Source/Game/Controllers/MountOrders.h"
 #include "Source/Game/Controllers/MountPoint.h"
@@ -28,7 +28,6 @@
 
 namespace
 {
-const char* const kMeleeSection = "gamelogic/weaponsystem/Melee";
 // Used when the settings leave the interval or the release time at 0 (or out): a tick of 0 seconds would
 // never come round, and a release time of 0 would divide by zero.
 constexpr float kDefaultMeleeInterval = 1.0f;
@@ -94,22 +93,17 @@ const tMeleeSettings& GetMeleeSettings()
 
 void ReadMeleeSettings()
 {
-    cSettings* settings = GetSettings();
-    auto number = [settings](const char* key) {
-        return settings != nullptr ? settings->GetNumber(kMeleeSection, key) : 0.0f;
-    };
-    const float release = number("SurpriseReleaseTime");
+    const float release = kSurpriseReleaseTimeSetting.Get();
     g_MeleeSettings.SurpriseReleaseTime = release > 0.0f ? release : kDefaultSurpriseReleaseTime;
     if (!(release > 0.0f))
         ReportMeleeFallback("SurpriseReleaseTime", kDefaultSurpriseReleaseTime);
-    g_MeleeSettings.MaxSurpriseFactor = number("MaxSurpriseFactor");
-    g_MeleeSettings.FirstMeleeDelay = int32_t(number("FirstMeleeDelay"));
+    g_MeleeSettings.MaxSurpriseFactor = kMaxSurpriseFactorSetting.Get();
+    g_MeleeSettings.FirstMeleeDelay = int32_t(kFirstMeleeDelaySetting.Get());
 }
 
 float ReadMeleeInterval()
 {
-    cSettings* settings = GetSettings();
-    const float interval = settings != nullptr ? settings->GetNumber(kMeleeSection, "Interval") : 0.0f;
+    const float interval = kMeleeIntervalSetting.Get();
     if (interval > 0.0f)
         return interval;
     ReportMeleeFallback("Interval", kDefaultMeleeInterval);
@@ -183,10 +177,8 @@ void cMountPoint::AddAttacker(cEntity* soldier)
     record->SetSoldier(soldier);
     m_MountedAttackers.Add(record);
     const float now = GetTimeManager()->GetTime(kGameLogicDomain);
-    cSettings* settings = GetSettings();
-    const float between = settings != nullptr ? settings->GetNumber(kMeleeSection, "TimeBetweenSurprises") : 0.0f;
-    if (between < now - m_LastAttackerMeleeTime)
-        m_SurpriseFactor = settings != nullptr ? settings->GetNumber(kMeleeSection, "MaxSurpriseFactor") : 0.0f;
+    if (kTimeBetweenSurprisesSetting.Get() < now - m_LastAttackerMeleeTime)
+        m_SurpriseFactor = kMaxSurpriseFactorSetting.Get();
     m_LastAttackerMeleeTime = now;
     SetHiddenOf(soldier, true);
     soldier->SetVisible(false);

@@ -1,7 +1,7 @@
 // The acting entity (cActorEntity) and its template: what takes orders, fights, sees through the fog of war
 // and can be selected; buildings and units derive from it. Also the mount modifier (how a unit's abilities
 // change while mounted) and the detection state every actor embeds (how the fog of war and the actor
-// exchange whether it is seen). The five behaviours are ints with the texts of kBehaviorTexts; the actor
+// exchange whether it is seen). The five behaviours are ints with the texts of their enumerations (below); the actor
 // caches the components others ask for constantly, looked up by class on first use. Main thread only.
 #pragma once
 

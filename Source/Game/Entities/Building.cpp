@@ -10,14 +10,12 @@
 #include "Libs/Objects/MessageRouter.h"
 #include "Libs/Objects/Property.h"
 #include "Libs/Objects/Scheduler.h"
-#include "Libs/Objects/Settings.h"
 #include "Libs/Scene/TGroup.h"
-#include "Libs/Scene/Viewport.h"
 #include "Platform/System/DebugOutput.h"
 #include "Source/Game/Controllers/MountPoint.h"
+#include "Source/Game/Entities/EntitySettings.h"
 #include "Source/Game/Entities/GameObjectSeams.h"
 #include "Source/Game/Entities/Soldier.h"
-#include "Source/Game/Game/GameInterface.h"
 #include "Source/Game/Game/QVGame.h"
 #include "Source/Game/Weapons/DamageReceiver.h"
 
@@ -60,10 +58,7 @@ int32_t BuildingClassId() { return int32_t(cBuilding::GetClassDescriptor()->GetC
 
 float ReadMasqueradingTimer()
 {
-    cSettings* settings = GetSettings();
-    if (settings == nullptr || settings->FindSetting(kGameLogicDomain, "MasqueradingTimer") == nullptr)
-        return kDefaultMasqueradingTimer;
-    return settings->GetNumber(kGameLogicDomain, "MasqueradingTimer");
+    return kMasqueradingTimerSetting.Get();
 }
 
 cBuilding::cBuilding()
@@ -307,13 +302,5 @@ void cBuilding::DrawDebugText()
     if (game == nullptr || !game->GetShowDebugInfo() || GetMountPoint() == nullptr || selection == nullptr ||
         !selection->GetMembers().Contains(this))
         return;
-    cVitrel* root = GetInterfaceRoot();
-    auto* scene = dynamic_cast<cVitrelScene*>(root->FindWidget(cString("MainViewport"), cString("MainScene")));
-    cVitrelText* widget = FindTextWidget("MainViewport", "Text");
-    if (scene == nullptr || scene->GetViewport() == nullptr || widget == nullptr)
-        return;
-    // Laid out in a 1024 x 768 frame, centred 500 to the left of the building and 20 above it.
-    const tVec2 at = scene->GetViewport()->ProjectToScreen(GetPos());
-    widget->SetRect(at.x * 1024.0f - 500.0f, (1.0f - at.y) * 768.0f - 20.0f, 1000.0f, 0.0f);
-    widget->SetText(cWString(BuildOccupantsText().GetText()));
+    GetActorOverlayMaker().ShowDebugText(GetPos(), BuildOccupantsText());
 }

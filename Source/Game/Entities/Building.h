@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "Source/Game/Entities/ActorEntity.h"
+#include "Source/Game/Entities/EntitySettings.h"
 
 class cRoutedMessage;
 
@@ -36,7 +37,7 @@ private:
 };
 
 // The re-masking time when the settings have none.
-inline constexpr float kDefaultMasqueradingTimer = 30.0f;
+inline constexpr float kDefaultMasqueradingTimer = kMasqueradingTimerSetting.GetDefault();
 // "GameLogic"/"MasqueradingTimer", or the default without that setting.
 float ReadMasqueradingTimer();
 

@@ -265,6 +265,8 @@ public:
     virtual void RemoveStateIcons(cUnitStateIcons*, const cString&) {}
     // The icon of that name pulses while blinking; either way it is built anew. Nothing without such an icon.
     virtual void BlinkStateIcon(cUnitStateIcons*, const cString&, bool) {}
+    // An entity's debug text, shown by the interface over that place of the world.
+    virtual void ShowDebugText(const tVec3&, const cString&) {}
 };
 cActorOverlayMaker& GetActorOverlayMaker();
 void SetActorOverlayMaker(cActorOverlayMaker* maker);

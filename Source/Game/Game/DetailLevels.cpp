@@ -1,34 +1,9 @@
 #include "Source/Game/Game/DetailLevels.h"
 
 #include "Libs/Engine/Effects/EffectServer.h"
-#include "Libs/Objects/Setting.h"
-#include "Libs/Objects/Settings.h"
 #include "Libs/Scene/Engine.h"
 #include "Libs/Scene/TRender.h"
-
-namespace
-{
-struct tModelDetailRow
-{
-    const char* scaleKey;
-    float scaleDefault;
-    const char* biasKey;
-    float biasDefault;
-};
-
-constexpr tModelDetailRow kModelDetailRows[] = {
-    {"ModelDetailLowScale", 0.008f, "ModelDetailLowBias", 0.0f},
-    {"ModelDetailMediumScale", 0.004f, "ModelDetailMediumBias", 0.0f},
-    {"ModelDetailHighScale", 0.0f, "ModelDetailHighBias", 0.0f},
-};
-
-float RegisteredNumber(const char* key, float defaultValue)
-{
-    auto* setting = dynamic_cast<cNumberSetting*>(
-        GetSettings()->AddNumberSetting(kModelDetailSection, key, defaultValue, kSettingUser, kSettingGlobal));
-    return setting != nullptr ? setting->GetValue() : defaultValue;
-}
-} // namespace
+#include "Source/Game/Game/GameSettings.h"
 
 void ApplyTextureDetail(int32_t level)
 {
@@ -40,9 +15,9 @@ void ApplyTextureDetail(int32_t level)
 
 void ApplyModelDetail(int32_t level)
 {
-    const tModelDetailRow& row = kModelDetailRows[level == 0 ? 0 : level == 1 ? 1 : 2];
-    const float scale = RegisteredNumber(row.scaleKey, row.scaleDefault);
-    const float bias = RegisteredNumber(row.biasKey, row.biasDefault);
+    const int32_t row = level == 0 ? 0 : level == 1 ? 1 : 2;
+    const float scale = kModelDetailScaleSettings[row].RegisterAndGet();
+    const float bias = kModelDetailBiasSettings[row].RegisterAndGet();
     if (g_Engine == nullptr)
         return;
     g_Engine->m_ModelDetailScale = scale;

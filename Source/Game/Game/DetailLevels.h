@@ -7,7 +7,8 @@
 
 #include <cstdint>
 
-inline constexpr const char* kModelDetailSection = "World";
+#include "Source/Game/Game/GameSettings.h"
+
 
 // The renderer's texture-detail reduction := 2 - level, not clamped (a stored 3 gives -1). Without an
 // engine or a renderer nothing changes.

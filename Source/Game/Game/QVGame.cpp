@@ -1,5 +1,7 @@
 #include "Source/Game/Game/QVGame.h"
 
+#include "Source/Game/Game/GameSettings.h"
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -19,8 +21,6 @@
 #include "Libs/Objects/MessageParameter.h"
 #include "Libs/Objects/MessageRouter.h"
 #include "Libs/Objects/Scheduler.h"
-#include "Libs/Objects/Setting.h"
-#include "Libs/Objects/Settings.h"
 #include "Libs/Runtime/ExitList.h"
 #include "Libs/Runtime/File.h"
 #include "Libs/Runtime/WString.h"
@@ -119,12 +119,8 @@ cQVGame::cQVGame() : m_InputRecording(std::make_unique<cInputRecording>()), m_Me
     sound->LoadMenuMusic();
     sound->ApplyVolumeSettings();
 
-    cSettings* settings = GetSettings();
-    auto* useOptimized =
-        dynamic_cast<cNumberSetting*>(settings->AddNumberSetting("World", "UseOptimized", 1.0f, kSettingUser, kSettingLocal));
-    m_UseOptimized = useOptimized == nullptr || useOptimized->GetValue() != 0.0f;
-    const auto* blood = dynamic_cast<const cNumberSetting*>(settings->FindSetting("GameLogic", "Blood"));
-    m_Blood = blood != nullptr && blood->GetValue() == 1.0f;
+    m_UseOptimized = kUseOptimizedSetting.RegisterAndGet() != 0.0f;
+    m_Blood = kBloodSetting.Get() == 1.0f;
 }
 
 cQVGame::~cQVGame()
@@ -238,9 +234,7 @@ void cQVGame::SetGameSpeed(float speed)
     }
     m_GameSpeed = std::clamp(speed, kLeastGameSpeed, kMostGameSpeed);
     // Registered here as the world's initialisation does, so a game speed set before any world has a factor.
-    auto* defaultSpeed = dynamic_cast<cNumberSetting*>(
-        GetSettings()->AddNumberSetting("GameLogic", "DefaultGameSpeed", 1.0f, kSettingDeveloper, kSettingGlobal));
-    const float base = defaultSpeed != nullptr ? defaultSpeed->GetValue() : 1.0f;
+    const float base = kDefaultGameSpeedSetting.RegisterAndGet();
     const float factor = base * m_SpeedMultiplier * m_GameSpeed;
     cScheduler* scheduler = GetTimeManager();
     for (const char* domain : {kGameLogicDomain, kGameLogicConstDomain})

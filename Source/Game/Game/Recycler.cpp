@@ -9,7 +9,7 @@
 #include "Libs/Objects/Property.h"
 #include "Libs/Objects/Scheduler.h"
 #include "Libs/Objects/Setting.h"
-#include "Libs/Objects/Settings.h"
+#include "Source/Game/Game/GameSettings.h"
 
 namespace
 {
@@ -22,20 +22,19 @@ float GetDiedAt(cReferencedObject& object)
     return property->GetFloat(&object);
 }
 
-float DefaultLimit(const cString& kind)
+const cNumberSettingHandle& LimitSetting(const cString& kind)
 {
     if (kind == kRecycleCorpses)
-        return kDefaultMaxCorpses;
+        return kMaxCorpsesSetting;
     if (kind == kRecycleWrecks)
-        return kDefaultMaxWrecks;
-    return kDefaultMaxDecals;
+        return kMaxWrecksSetting;
+    return kMaxDecalsSetting;
 }
 
 int32_t ReadLimit(const cString& kind)
 {
-    auto* setting = dynamic_cast<cNumberSetting*>(GetSettings()->AddNumberSetting(
-        kRecyclerSection, "Max_" + kind, DefaultLimit(kind), kSettingDeveloper, kSettingGlobal));
-    const float value = setting != nullptr ? std::trunc(setting->GetValue()) : DefaultLimit(kind);
+    // The stored value as it is: the rule below, not the handle's, decides what a broken one means.
+    const float value = std::trunc(LimitSetting(kind).Register().GetValue());
     // A limit no integer holds keeps nothing from being recycled, nor destroys everything.
     if (!(value >= 0.0f))
         return 0;

@@ -11,16 +11,16 @@
 
 #include "Libs/Objects/ReferencedObject.h"
 #include "Libs/Runtime/String.h"
+#include "Source/Game/Game/GameSettings.h"
 
-inline constexpr const char* kRecyclerSection = "GameLogic/Recycler";
 inline constexpr const char* kRecyclerGroupPrefix = "REC_";
 inline constexpr const char* kRecycleCorpses = "Corpses";
 inline constexpr const char* kRecycleWrecks = "Wrecks";
 inline constexpr const char* kRecycleDecals = "Decals";
 // The limits used when the stored settings have none.
-inline constexpr float kDefaultMaxCorpses = 60.0f;
-inline constexpr float kDefaultMaxWrecks = 40.0f;
-inline constexpr float kDefaultMaxDecals = 100.0f;
+inline constexpr float kDefaultMaxCorpses = kMaxCorpsesSetting.GetDefault();
+inline constexpr float kDefaultMaxWrecks = kMaxWrecksSetting.GetDefault();
+inline constexpr float kDefaultMaxDecals = kMaxDecalsSetting.GetDefault();
 // One pass every five seconds of game time.
 inline constexpr float kRecyclerFrequency = 0.2f;
 inline constexpr int32_t kRecyclerAttempts = 5;

@@ -1,12 +1,11 @@
 #include "Source/Game/Missions/MultiplayerTeamRecords.h"
 
-#include "Libs/Objects/Settings.h"
+#include "Source/Game/Missions/MissionSettings.h"
 #include "Source/Game/Missions/Reinforcements.h"
 
 namespace
 {
 constexpr int32_t kTeamCount = 8;
-constexpr const char* kMultiplayerSection = "Multiplayer/";
 
 int32_t SideOfTeam(int32_t team)
 {
@@ -30,14 +29,10 @@ int32_t ReinforcementLevelForPoints(int32_t missionPoints, float limit1, float l
 
 void ReadMultiplayerLimits(tMultiplayerTeamSetUp& setUp)
 {
-    cSettings* settings = GetSettings();
-    if (settings == nullptr)
-        return;
-    const cString section(kMultiplayerSection);
-    settings->AddNumberSetting(section, "MPLimit1", 50.0f, kSettingDeveloper, kSettingGlobal);
-    settings->AddNumberSetting(section, "MPLimit2", 150.0f, kSettingDeveloper, kSettingGlobal);
-    setUp.Limit1 = settings->GetNumber(section, "MPLimit1");
-    setUp.Limit2 = settings->GetNumber(section, "MPLimit2");
+    kMultiplayerLimit1Setting.Register();
+    kMultiplayerLimit2Setting.Register();
+    setUp.Limit1 = kMultiplayerLimit1Setting.Get();
+    setUp.Limit2 = kMultiplayerLimit2Setting.Get();
 }
 
 void SetUpMultiplayerTeamRecords(cReinforcementSystem& rules, const tMultiplayerTeamSetUp& setUp)

@@ -1,11 +1,10 @@
 // A level's reinforcement rules: cReinforcementSystem (one per world, the world's "ReinforcementSystem")
-// holds one cTeamRecord per team (cTeamRace: arrival points, wave delay, default soldier, the team's
-// cSupport) and the multiplayer wave settings; cReinforcementUnit is a number of units of one template with
+// holds one cTeamRace per team (arrival points, wave delay, default soldier, the team's cSupport) and the
+// multiplayer wave settings; cReinforcementUnit is a number of units of one template with
 // an optional crew (cReinforcementUnitMountedSoldier). The cReinforcement records they belong to live in the
 // headquarters, in the rules' LooserReinforcements and in the world's "ScriptTriggeredReinforcements".
 // Team records read from a level take the place of the three default ones: the archive empties a list
-// before it reads one (one record per team). Main
-// thread only.
+// before it reads one (one record per team). Main thread only.
 #pragma once
 
 #include <cstdint>

@@ -7,7 +7,6 @@
 #include "Libs/Engine/Entities/EntityBase.h"
 #include "Libs/Engine/World/WorldRegistry.h"
 #include "Libs/Objects/Random.h"
-#include "Libs/Objects/Settings.h"
 #include "Source/Game/Commands/CommandExecutor.h"
 #include "Source/Game/Commands/Messages.h"
 #include "Source/Game/Entities/ActorEntity.h"
@@ -19,38 +18,27 @@
 #include "Source/Game/Game/SupportParameters.h"
 #include "Source/Game/Weapons/AttackTarget.h"
 #include "Source/Game/World/QVWorld.h"
+#include "Source/Game/World/WorldSettings.h"
 
 namespace
 {
-constexpr const char* kSupportSection = "GameLogic/Support";
 constexpr int32_t kAxis = 1;
 constexpr int32_t kAllied = 2;
 constexpr int32_t kAppend = 2;
 constexpr int32_t kAlliedRelation = 1;
 constexpr int32_t kArtilleryShotFlags = 4;
 
-float SupportNumber(const char* key, float fallback)
+// The world registers the settings when a level starts; a call without a world makes the one it reads.
+float SupportNumber(const cNumberSettingHandle& handle) { return handle.RegisterAndGet(); }
+
+cString BySide(const cSupport& support, const cTextSettingHandle& axis, const cTextSettingHandle& allied)
 {
-    cSettings* settings = GetSettings();
-    settings->AddNumberSetting(kSupportSection, key, fallback, kSettingDeveloper, kSettingGlobal);
-    return settings->GetNumber(kSupportSection, key);
+    return (support.GetOwnerSide() == kAxis ? axis : allied).Register().GetValue();
 }
 
-cString SupportText(const char* key)
+int32_t CountOrSetting(int32_t own, const cNumberSettingHandle& handle)
 {
-    cSettings* settings = GetSettings();
-    settings->AddStringSetting(kSupportSection, key, cString(), kSettingUser, kSettingGlobal, kStringSettingPlain);
-    return settings->GetString(kSupportSection, key);
-}
-
-cString BySide(const cSupport& support, const char* axisKey, const char* alliedKey)
-{
-    return SupportText(support.GetOwnerSide() == kAxis ? axisKey : alliedKey);
-}
-
-int32_t CountOrSetting(int32_t own, const char* key)
-{
-    return own >= 0 ? own : int32_t(std::trunc(SupportNumber(key, 1000.0f)));
+    return own >= 0 ? own : int32_t(std::trunc(SupportNumber(handle)));
 }
 
 bool IsMultiplayerGame()
@@ -72,14 +60,15 @@ cEntityBase* TemplateOf(const cString& name)
 }
 
 // The plane template: the support's own, else the side's fallback setting.
-cEntityBase* PlaneTemplate(const cSupport& support, const cString& own, const char* axisKey, const char* alliedKey)
+cEntityBase* PlaneTemplate(const cSupport& support, const cString& own, const cTextSettingHandle& axis,
+                           const cTextSettingHandle& allied)
 {
     if (cEntityBase* base = TemplateOf(own))
         return base;
     const int32_t side = support.GetOwnerSide();
     if (side != kAxis && side != kAllied)
         return nullptr;
-    return TemplateOf(BySide(support, axisKey, alliedKey));
+    return TemplateOf(BySide(support, axis, allied));
 }
 
 void Post(cActorEntity& actor, tQMessageBase* command)
@@ -141,8 +130,8 @@ bool IsLocalTeam(const cSupport& support)
 
 cEntity* LaunchAirStrike(cSupport& support, cAttackTarget* target, int32_t flags, float planeTime)
 {
-    cEntityBase* base = PlaneTemplate(support, support.GetAirStrikePlaneBaseName(), "DefaultAxisAirStrikePlane",
-                                      "DefaultAlliedAirStrikePlane");
+    cEntityBase* base = PlaneTemplate(support, support.GetAirStrikePlaneBaseName(), kDefaultAxisAirStrikePlaneSetting,
+                                      kDefaultAlliedAirStrikePlaneSetting);
     cEntity* entry = base != nullptr ? FindSupportPoint(support, cString("AirStrikeEntry")) : nullptr;
     cEntity* exit = entry != nullptr ? FindSupportPoint(support, cString("AirStrikeExit")) : nullptr;
     cActorEntity* plane = exit != nullptr ? LaunchPlane(support, *base, *entry, planeTime) : nullptr;
@@ -188,29 +177,29 @@ void OnPlaneDone(cSupport& support, cReferencedObject* done)
 void ApplySupportDefaults(cSupport& support)
 {
     if (support.GetAirStrikePlaneBaseName().IsEmpty())
-        support.SetAirStrikePlaneBaseName(BySide(support, "AxisAirStrikePlane", "AlliedAirStrikePlane"));
+        support.SetAirStrikePlaneBaseName(BySide(support, kAxisAirStrikePlaneSetting, kAlliedAirStrikePlaneSetting));
     if (support.GetReconPlaneBaseName().IsEmpty())
-        support.SetReconPlaneBaseName(BySide(support, "AxisReconPlane", "AlliedReconPlane"));
+        support.SetReconPlaneBaseName(BySide(support, kAxisReconPlaneSetting, kAlliedReconPlaneSetting));
     if (support.GetArtilleryBaseName().IsEmpty())
-        support.SetArtilleryBaseName(BySide(support, "AxisArtillery", "AlliedArtillery"));
+        support.SetArtilleryBaseName(BySide(support, kAxisArtillerySetting, kAlliedArtillerySetting));
     if (support.GetSupportDisableTime() < 0.0f)
-        support.SetSupportDisableTime(SupportNumber("SupportDisableTime", 15.0f));
+        support.SetSupportDisableTime(SupportNumber(kSupportDisableTimeSetting));
     support.StartDisableCountDown();
     if (support.GetAirStrikeDelay() < 0.0f)
-        support.SetAirStrikeDelay(SupportNumber("AirStrikeDelay", 5.0f));
+        support.SetAirStrikeDelay(SupportNumber(kAirStrikeDelaySetting));
     if (support.GetReconDelay() < 0.0f)
-        support.SetReconDelay(SupportNumber("ReconDelay", 5.0f));
+        support.SetReconDelay(SupportNumber(kReconDelaySetting));
     if (support.GetReconWaitTime() < 0.0f)
-        support.SetReconWaitTime(SupportNumber("ReconTime", 20.0f));
+        support.SetReconWaitTime(SupportNumber(kReconTimeSetting));
     if (support.GetArtilleryDelay() < 0.0f)
-        support.SetArtilleryDelay(SupportNumber("ArtilleryDelay", 10.0f));
+        support.SetArtilleryDelay(SupportNumber(kArtilleryDelaySetting));
     if (support.GetArtilleryDelayRandom() < 0.0f)
-        support.SetArtilleryDelayRandom(SupportNumber("ArtilleryDelayRandom", 2.0f));
+        support.SetArtilleryDelayRandom(SupportNumber(kArtilleryDelayRandomSetting));
     if (support.GetArtilleryShotsPerAttack() < 0)
-        support.SetArtilleryShotsPerAttack(int32_t(std::trunc(SupportNumber("ArtilleryShotsPerAttack", 20.0f))));
-    support.SetNAirStrikes(CountOrSetting(support.GetNAirStrikes(), "NAirStrikes"));
-    support.SetNRecons(CountOrSetting(support.GetNRecons(), "NRecons"));
-    support.SetNArtilleryAttacks(CountOrSetting(support.GetNArtilleryAttacks(), "NArtilleryAttacks"));
+        support.SetArtilleryShotsPerAttack(int32_t(std::trunc(SupportNumber(kArtilleryShotsSetting))));
+    support.SetNAirStrikes(CountOrSetting(support.GetNAirStrikes(), kAirStrikeCountSetting));
+    support.SetNRecons(CountOrSetting(support.GetNRecons(), kReconCountSetting));
+    support.SetNArtilleryAttacks(CountOrSetting(support.GetNArtilleryAttacks(), kArtilleryCountSetting));
     CollectArtilleryUnits(support);
 }
 
@@ -284,7 +273,8 @@ cEntity* Recon(cSupport& support, const tVec3& position, int32_t flags)
 {
     if (Refused(support.GetNRecons(), flags))
         return nullptr;
-    cEntityBase* base = PlaneTemplate(support, support.GetReconPlaneBaseName(), "AxisReconPlane", "AlliedReconPlane");
+    cEntityBase* base = PlaneTemplate(support, support.GetReconPlaneBaseName(), kAxisReconPlaneSetting,
+                                      kAlliedReconPlaneSetting);
     cEntity* entry = base != nullptr ? FindSupportPoint(support, cString("ReconEntry")) : nullptr;
     cEntity* exit = entry != nullptr ? FindSupportPoint(support, cString("ReconExit")) : nullptr;
     cActorEntity* plane = exit != nullptr ? LaunchPlane(support, *base, *entry, 0.0f) : nullptr;

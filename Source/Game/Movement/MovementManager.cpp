@@ -6,7 +6,6 @@
 #include "Libs/Objects/LogChannel.h"
 #include "Libs/Objects/Scheduler.h"
 #include "Libs/Objects/Setting.h"
-#include "Libs/Objects/Settings.h"
 #include "Libs/Runtime/PerUnitBlocks.h"
 #include "Libs/Runtime/RecycledBlocks.h"
 #include "Source/Game/Movement/Actor.h"
@@ -14,6 +13,7 @@
 #include "Source/Game/Movement/GroupMovement.h"
 #include "Source/Game/Movement/MovementDescriptor.h"
 #include "Source/Game/Movement/MovementPath.h"
+#include "Source/Game/Movement/MovementSettings.h"
 #include "Source/Game/Movement/PathSearch.h"
 
 // Made by the world with the level's size, never by class name.
@@ -23,9 +23,9 @@ namespace
 {
 int32_t MaxZoneCells()
 {
-    const cSetting* setting = GetSettings()->FindSetting("GameLogic", "MaxZoneTileCount");
-    const auto* number = dynamic_cast<const cNumberSetting*>(setting);
-    const float value = number != nullptr ? number->GetValue() : kDefaultMaxZoneTileCount;
+    // The stored value as it is: the rule below, not the handle's, decides what a broken one means.
+    const auto* number = dynamic_cast<const cNumberSetting*>(kMaxZoneTileCountSetting.Find());
+    const float value = number != nullptr ? number->GetValue() : kMaxZoneTileCountSetting.GetDefault();
     // Truncated as an int; a value beyond the int range counts as no limit.
     if (!(value < 2147483647.0f))
         return 2147483647;
@@ -44,8 +44,7 @@ cMovementManager::cMovementManager(float mapWidth, float mapHeight, int32_t size
       m_Workspace(std::make_unique<cSearchWorkspace>(mapWidth, mapHeight, kInitialSearchMarks)), m_MapWidth(mapWidth),
       m_MapHeight(mapHeight)
 {
-    GetSettings()->AddNumberSetting("GameLogic", "MaxZoneTileCount", kDefaultMaxZoneTileCount, kSettingDeveloper,
-                                    kSettingGlobal);
+    kMaxZoneTileCountSetting.Register();
     GetTimeManager()->AddTimer(kGameLogicDomain, kMovementTickFrequency, 2, this, &cMovementManager::Tick);
     GetTimeManager()->AddTimer(kGameLogicDomain, kFormGroupsFrequency, 2, this, &cMovementManager::FormGroups);
 }

@@ -32,10 +32,6 @@ class cGroupMovement;
 class cLogChannel;
 class cMovementPath;
 
-// "MaxZoneTileCount" of "GameLogic" when the settings hold none: pockets of at most this many cells that
-// no actor stands in are blocked.
-inline constexpr float kDefaultMaxZoneTileCount = 100.0f;
-
 // The tick and grouping rates, the search steps one tick shares, and how often the request count is
 // written to "DebugLog".
 inline constexpr float kMovementTickFrequency = 30.0f;

@@ -2,7 +2,7 @@
 
 #include "Libs/Engine/Script/LevelScript.h"
 #include "Libs/Engine/Shell/Application.h"
-#include "Libs/Objects/Settings.h"
+#include "Source/Game/Scripting/Debugger/DebuggerSettings.h"
 #include "Source/Game/Scripting/Debugger/ScriptDebugger.h"
 
 namespace
@@ -18,7 +18,7 @@ void UpdateDebuggerVisibility(bool refreshTree)
 int32_t ReadScriptDebuggerFlag()
 {
     int32_t flag = 0;
-    TruncateSettingInto(GetSettings()->GetNumber(kScriptDebuggerSection, "Enabled"), flag);
+    TruncateSettingInto(kDebuggerEnabledSetting.Get(), flag);
     g_ScriptDebuggerFlag = flag;
     return flag;
 }

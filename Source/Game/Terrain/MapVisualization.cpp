@@ -1,11 +1,10 @@
 #include "Source/Game/Terrain/MapVisualization.h"
 
 #include "Libs/Objects/Event.h"
-#include "Libs/Objects/Setting.h"
-#include "Libs/Objects/Settings.h"
 #include "Source/Game/Terrain/EnvironmentWorld.h"
 #include "Source/Game/Terrain/PatchTree.h"
 #include "Source/Game/Terrain/TerrainMapTable.h"
+#include "Source/Game/Terrain/TerrainSettings.h"
 
 namespace
 {
@@ -19,11 +18,7 @@ int32_t Truncate(float value) { return int32_t(value); }
 
 uint32_t ReadTerrainRenderFlags()
 {
-    cSettings* settings = GetSettings();
-    const auto* shadow = settings != nullptr ? dynamic_cast<const cNumberSetting*>(settings->AddNumberSetting(
-                                                   "stub/gfx/", "TerrainShadow", 0.0f, kSettingUser, kSettingGlobal))
-                                             : nullptr;
-    const bool shadows = shadow != nullptr && shadow->GetValue() != 0.0f;
+    const bool shadows = kTerrainShadowSetting.RegisterAndGet() != 0.0f;
     return cMapVisualization::kTerrainFlags | (shadows ? cMapVisualization::kTerrainShadowFlags : 0u);
 }
 

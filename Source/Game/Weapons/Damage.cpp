@@ -122,7 +122,7 @@ int32_t ClampedTableLevel(int32_t level)
     return level < 0 ? 0 : cDamageTable::kLevels - 1;
 }
 
-float GetGlobalDamageModifier() { return GetWeaponSetting(kDamageSettingsSection, "GlobalDamageModifier", 1.0f); }
+float GetGlobalDamageModifier() { return kGlobalDamageModifierSetting.Get(); }
 
 
 float EntityHeight(cEntity* entity)

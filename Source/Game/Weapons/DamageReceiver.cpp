@@ -10,7 +10,6 @@
 #include "Libs/Objects/Property.h"
 #include "Libs/Objects/MessageParameter.h"
 #include "Libs/Objects/Scheduler.h"
-#include "Libs/Objects/Settings.h"
 #include "Source/Game/Entities/DamageableEntity.h"
 #include "Source/Game/Entities/Soldier.h"
 #include "Source/Game/Game/QVGame.h"
@@ -82,7 +81,6 @@ int32_t TeamOf(cEntity* entity)
     auto* qv = dynamic_cast<cQVEntity*>(entity);
     return qv != nullptr ? qv->GetTeam() : 0;
 }
-
 
 bool IsMultiplayerGame()
 {
@@ -189,21 +187,21 @@ float cDRSimple::GetDifficultyMultiplier(cEntity* attacker)
     const cQVWorld* world = cQVWorld::GetCurrentQVWorld();
     if (game == nullptr || world == nullptr)
         return 1.0f;
-    const char* section = GetDifficultySection(game->GetDifficulty());
-    if (section == nullptr)
+    const int32_t difficulty = game->GetDifficulty();
+    if (difficulty < 0 || difficulty >= kDifficultyCount)
         return 1.0f;
     const int32_t player = world->GetPlayerTeam();
     if (TeamOf(own) != player)
     {
         if (TeamOf(attacker) != player)
             return 1.0f;
-        const float enemyHP = GetWeaponSetting(section, "EnemyHPMult", 1.0f);
+        const float enemyHP = kEnemyHPMultSettings[difficulty].Get();
         // A factor of 0 would make the enemy unkillable by division; it keeps hits unscaled instead.
         return enemyHP > 0.0f ? 1.0f / enemyHP : 1.0f;
     }
     if (TeamOf(attacker) == TeamOf(own))
         return 1.0f;
-    return GetWeaponSetting(section, "EnemyDamageMult", 1.0f);
+    return kEnemyDamageMultSettings[difficulty].Get();
 }
 
 void cDRSimple::ReceiveDamage(cDamageValue& value, bool, cEntity* attacker, cWeapon* weapon, tVec3 position,
@@ -220,7 +218,7 @@ void cDRSimple::ReceiveDamage(cDamageValue& value, bool, cEntity* attacker, cWea
         return;
     value.SetHP(GetDifficultyMultiplier(attacker) * value.GetHP());
     if (g_ReceiverSeam->IsLying(own))
-        value.SetHP(GetWeaponSetting(kWeaponSettingsSection, "LyingDamageMult", 1.0f) * value.GetHP());
+        value.SetHP(kLyingDamageMultSetting.Get() * value.GetHP());
     const bool wasAlive = IsAlive();
     const float healthBefore = GetHealth();
     m_Body.TakePointDamage(value, own);
@@ -292,8 +290,8 @@ void cDRSimple::OnDeath(bool violent, const tVec3* position, cEntity* attacker)
 
 void cDRSimple::ScheduleOnDeathEffects()
 {
-    const float damageDelay = GetWeaponSetting(kWeaponSettingsSection, "OnDeathDamageDelay", 0.0f);
-    const float heatDelay = GetWeaponSetting(kWeaponSettingsSection, "OnDeathHeatDelay", 0.0f);
+    const float damageDelay = kOnDeathDamageDelaySetting.Get();
+    const float heatDelay = kOnDeathHeatDelaySetting.Get();
     // No delay means at once, not a timer of endless frequency.
     // Held by reference: the blast at once may end this receiver before the heat step.
     tObjectRef<cDRSimple> self(this);
@@ -399,8 +397,8 @@ void cDRVehicleBase::DescribeClass(cClassDescriptor& descriptor)
 QV_DEFINE_DESCRIPTOR(cDRVehicleBase, cDRSimpleBase, Creatable, &cDRVehicleBase::DescribeClass)
 
 cDRVehicleBase::cDRVehicleBase()
-    : m_RndMin(static_cast<int32_t>(GetSettings()->GetNumber("GameLogic/WeaponSystem/drvehicle", "RndMin"))),
-      m_RndMax(static_cast<int32_t>(GetSettings()->GetNumber("GameLogic/WeaponSystem/drvehicle", "RndMax")))
+    : m_RndMin(static_cast<int32_t>(kRndMinSetting.Get())),
+      m_RndMax(static_cast<int32_t>(kRndMaxSetting.Get()))
 {
     for (int32_t side = 0; side < 3; ++side)
         m_Sides.Elements.Add(new cSideDesc(side));

@@ -10,7 +10,6 @@
 #include "Libs/Objects/Property.h"
 #include "Libs/Objects/Random.h"
 #include "Libs/Objects/Scheduler.h"
-#include "Libs/Objects/Settings.h"
 #include "Platform/System/DebugOutput.h"
 #include "Source/Game/Controllers/DiginController.h"
 #include "Source/Game/Controllers/MountOrders.h"
@@ -46,7 +45,6 @@ constexpr float kOccupantBlow = 1000.0f;
 constexpr float kSideLimit = 0.7853982f;
 constexpr float kHalfTurnAngle = 3.14159265f;
 
-
 float PermeabilityOf(cWeapon* weapon)
 {
     return weapon != nullptr && weapon->GetTemplate() != nullptr ? weapon->GetTemplate()->GetPermeabilityModifier()
@@ -54,8 +52,6 @@ float PermeabilityOf(cWeapon* weapon)
 }
 
 float Capped(float f) { return f > 1.0f ? 1.0f : f; }
-
-float VehicleSetting(const char* key, float fallback) { return GetWeaponSetting(kVehicleSettingsSection, key, fallback); }
 
 bool IsDugIn(cEntity* entity)
 {
@@ -176,7 +172,7 @@ void cDRBuilding::ReceiveDamage(cDamageValue& value, bool blast, cEntity* attack
     AnnounceWithAttacker(kDRSimpleHit, attacker);
     if (self.Get() == nullptr || IsDamageGateClosed(GetOwner()) || GetInvulnerable())
         return;
-    const float gp = GetWeaponSetting(kWeaponSettingsSection, "GlobalPermeabilityModifier", 1.0f);
+    const float gp = kGlobalPermeabilitySetting.Get();
     cDRSimple::ReceiveDamage(value, blast, heldAttacker.Get(), heldWeapon.Get(), position, false);
     if (self.Get() == nullptr)
         return;
@@ -375,7 +371,7 @@ void cDRVehicle::ReceiveDamage(cDamageValue& value, bool blast, cEntity* attacke
     if (base == nullptr)
         return;
     value.SetHP(GetDifficultyMultiplier(attacker) * value.GetHP());
-    const float gp = GetWeaponSetting(kWeaponSettingsSection, "GlobalPermeabilityModifier", 1.0f);
+    const float gp = kGlobalPermeabilitySetting.Get();
     cDamageValue taken(value.GetHP(), value.GetLevel());
     const bool mine = dynamic_cast<cMine*>(attacker) != nullptr;
     int32_t side = SelectSide(position.x, position.y, position.z);
@@ -385,7 +381,7 @@ void cDRVehicle::ReceiveDamage(cDamageValue& value, bool blast, cEntity* attacke
     const bool dugIn = IsDugIn(own) && side != 2;
     const bool artillery = dynamic_cast<cArtillery*>(weapon) != nullptr || dynamic_cast<cBombWeapon*>(weapon) != nullptr;
     const bool flame = dynamic_cast<cFlamethrower*>(weapon) != nullptr;
-    float f = dugIn ? GetWeaponSetting(kDiginSettingsSection, "digindamagemodifier", 0.0f) : 1.0f;
+    float f = dugIn ? kDiginDamageSetting.Get() : 1.0f;
     if (artillery)
         f = 1.0f;
     if (!flame)
@@ -425,22 +421,22 @@ void cDRVehicle::ReceiveDamage(cDamageValue& value, bool blast, cEntity* attacke
     const float r0 = full > 0.0f ? hpBefore / full : 0.0f;
     const float r1 = full > 0.0f ? GetBody()->GetHP() / full : 0.0f;
     const float lost = full > 0.0f ? (hpBefore - GetBody()->GetHP()) / full : 0.0f;
-    const float defCat = VehicleSetting("DefCatBaseMod", 1.0f);
-    const float defTurret = VehicleSetting("DefTurretBaseMod", 1.0f);
+    const float defCat = kDefCatBaseModSetting.Get();
+    const float defTurret = kDefTurretBaseModSetting.Get();
     float turretSelected = 1.0f;
     float catSelected = 1.0f;
     float catSide = 1.0f;
-    float catDig = dugIn ? VehicleSetting("CatDiginMod", 1.0f) : 1.0f;
+    float catDig = dugIn ? kCatDiginModSetting.Get() : 1.0f;
     const bool grenadier = IsGrenadier(attacker, weapon);
     int32_t location = *GetTargetLocation();
     if (mine || grenadier)
         location = 2;
     if (location == 1)
-        turretSelected = VehicleSetting("TurretSelectedMod", 1.0f);
+        turretSelected = kTurretSelectedModSetting.Get();
     if (location == 2)
-        catSelected = VehicleSetting("CaterpillarSelectedMod", 1.0f);
+        catSelected = kCaterpillarSelectedModSetting.Get();
     if (side != 1)
-        catSide = VehicleSetting("CatSideMod", 1.0f);
+        catSide = kCatSideModSetting.Get();
     if (flame)
     {
         catSide = 1.0f;
@@ -454,7 +450,7 @@ void cDRVehicle::ReceiveDamage(cDamageValue& value, bool blast, cEntity* attacke
         m_TurretPercent = 0.0f;
     if (m_CaterpillarPercent < 0.0f)
         m_CaterpillarPercent = 0.0f;
-    const float limit = VehicleSetting("AuxDestLimit", 0.5f);
+    const float limit = kAuxDestLimitSetting.Get();
     if (r0 >= limit && r1 < limit)
     {
         DamageTurret(attacker, 1.0f);
@@ -477,7 +473,7 @@ void cDRVehicle::ReceiveDamage(cDamageValue& value, bool blast, cEntity* attacke
         DamageCaterpillar(attacker);
     else if (grenadier)
     {
-        const float q = 100.0f - VehicleSetting("GrenadierDamageP", 0.0f) * catSide * catSelected * catDig * defCat;
+        const float q = 100.0f - kGrenadierDamagePSetting.Get() * catSide * catSelected * catDig * defCat;
         const int32_t r = GetRandomInt(kShelterStream, base->GetRndMin(), base->GetRndMax());
         if (static_cast<float>(r) > q && m_CaterpillarPercent != 0.0f && base->GetHasCaterpillar())
         {

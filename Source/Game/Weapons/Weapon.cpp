@@ -437,7 +437,7 @@ void cWeapon::StartReload()
     const int32_t n = most > 0 ? GetRandomInt(kDecisionStream, 0, most) : 0;
     float counter = m_Template->GetReloadingDelay() + static_cast<float>(n) * 0.01f;
     if (m_TargetLocation != 3)
-        counter += GetWeaponSetting(kWeaponSettingsSection, "ReloadingAdderIfTargeted", 0.0f);
+        counter += kReloadingAdderIfTargetedSetting.Get();
     if (auto* vehicle = dynamic_cast<cVehicle*>(GetOwnerEntity()))
     {
         const cMountModifier& rates = vehicle->GetCombinedModifier();

@@ -98,11 +98,8 @@ constexpr float kKindPi = 3.14159265f;
 constexpr float kGravity = 9.81f;
 constexpr float kKmhPerMs = 3.6f;
 
-
 // The unit controller of a unit (planes included), or null.
 cUnitController* UnitControllerOf(cEntity* entity) { return FindComponentKind<cUnitController>(entity); }
-
-float KindSetting(const char* key, float fallback) { return GetWeaponSetting(kWeaponSettingsSection, key, fallback); }
 
 bool TargetLives(cWeapon& weapon)
 {
@@ -425,35 +422,35 @@ int32_t cTankGun::GetTargetMovementAccuracy(cEntity* entity)
     cUnitController* controller = dynamic_cast<cUnit*>(entity) != nullptr ? UnitControllerOf(entity) : nullptr;
     if (controller == nullptr || !(controller->GetMoving() || controller->GetTurning()))
         return 0;
-    return static_cast<int32_t>(KindSetting("TargetMovementAccuracyModifier", 0.0f) * std::fabs(controller->GetSpeed()));
+    return static_cast<int32_t>(kTargetMovementAccuracySetting.Get() * std::fabs(controller->GetSpeed()));
 }
 
 int32_t cTankGun::GetEntityLockAccuracy(cEntity* entity)
 {
     const float now = GetTimeManager()->GetTime(kGameLogicDomain);
     const bool locked = entity != nullptr && entity == m_LockedEntity.Get() &&
-                        now - m_LockTime < KindSetting("LockDecayTime", 0.0f);
+                        now - m_LockTime < kLockDecayTimeSetting.Get();
     m_LockedEntity = entity;
     m_LockTime = now;
-    return locked ? static_cast<int32_t>(KindSetting("LockAccuracyModifier", 0.0f)) : 0;
+    return locked ? static_cast<int32_t>(kLockAccuracySetting.Get()) : 0;
 }
 
 int32_t cTankGun::GetPositionLockAccuracy(const tVec3& point)
 {
     const float now = GetTimeManager()->GetTime(kGameLogicDomain);
-    const bool locked = point == m_LockedPosition && now - m_LockTime < KindSetting("LockDecayTime", 0.0f);
+    const bool locked = point == m_LockedPosition && now - m_LockTime < kLockDecayTimeSetting.Get();
     m_LockedPosition = point;
     m_LockTime = now;
-    return locked ? static_cast<int32_t>(KindSetting("LockAccuracyModifier", 0.0f)) : 0;
+    return locked ? static_cast<int32_t>(kLockAccuracySetting.Get()) : 0;
 }
 
 int32_t cTankGun::GetHitAccuracy(cEntity* entity)
 {
     int32_t sum = GetDistanceAccuracy(GetKeptPosition(entity)) + GetSourceMovementAccuracy() +
                   GetTargetMovementAccuracy(entity) + GetEntityLockAccuracy(entity) +
-                  GetRandomInt(kKindStream, 0, static_cast<int32_t>(KindSetting("RandomPeakAccuracyModifier", 0.0f)));
+                  GetRandomInt(kKindStream, 0, static_cast<int32_t>(kRandomPeakAccuracySetting.Get()));
     if (dynamic_cast<cSoldier*>(entity) != nullptr)
-        sum = static_cast<int32_t>(static_cast<float>(sum) + KindSetting("TankGunVsSoldierAccMod", 0.0f));
+        sum = static_cast<int32_t>(static_cast<float>(sum) + kTankGunVsSoldierSetting.Get());
     return sum;
 }
 
@@ -472,12 +469,12 @@ void cTankGun::Shoot(cRoutedMessage* message)
             ? GetHitAccuracy(target)
             : GetDistanceAccuracy(GetTargetPos()) + GetSourceMovementAccuracy() +
                   GetPositionLockAccuracy(GetTargetPos()) +
-                  GetRandomInt(kKindStream, 0, static_cast<int32_t>(KindSetting("RandomPeakAccuracyModifier", 0.0f)));
+                  GetRandomInt(kKindStream, 0, static_cast<int32_t>(kRandomPeakAccuracySetting.Get()));
     tVec3 aim;
     GetTargetPosition(aim);
     if (shot != nullptr)
     {
-        if (!(KindSetting("MinHitAccuracy", 0.0f) > static_cast<float>(accuracy)))
+        if (!(kMinHitAccuracySetting.Get() > static_cast<float>(accuracy)))
         {
             shot->SetTargetEntity(target);
             if (target == nullptr)

@@ -2,15 +2,15 @@
 // "Base" makes. Artillery scatters round the target and needs no line of fire; the bomb weapon counts
 // its bombs and throws them on the plane's lead; the flamethrower streams flames for as long as it
 // reloads; the machine gun scythes the living round the target, each weaker than the one before; the
-// tank gun hits or misses by an accuracy score. The hand gun is the plain weapon.
+// tank gun hits or misses by an accuracy score and is heard through the entity's named sound sets
+// (cCpSoundEffectSet) when it has them. The hand gun is the plain weapon.
 #pragma once
 
 #include <cstdint>
 
 #include "Source/Game/Weapons/Weapon.h"
 
-// A sound component that plays its events by name (the cp sound-effect set); the tank gun asks the entity's
-// one of kind kCpSoundEffectSet for it. The sound library's component implements it.
+// Artillery: the scatter round the target grows from OptimalImpactRange to MaxImpactRange with the distance.
 class cArtilleryBase : public cWeaponBase
 {
 public:

@@ -12,6 +12,7 @@
 
 #include "Libs/Engine/Shell/Application.h"
 #include "Libs/Interface/InputRecording.h"
+#include "Libs/Engine/EngineSettings.h"
 #include "Libs/Engine/Sound/AmbientSound.h"
 #include "Libs/Engine/Cameras/CameraController.h"
 #include "Libs/Engine/Cameras/CameraKeyframer.h"
@@ -57,9 +58,9 @@
 #include "Libs/Objects/EditorAttributes.h"
 #include "Libs/Objects/Property.h"
 #include "Libs/Objects/Setting.h"
-#include "Libs/Objects/Settings.h"
 #include "Source/Game/Game/ConquerOptions.h"
 #include "Source/Game/Game/GameSeams.h"
+#include "Source/Game/Game/GameSettings.h"
 #include "Source/Game/Game/HudPanels.h"
 #include "Source/Game/Game/QVGame.h"
 #include "Source/Game/Game/RecordSet.h"
@@ -69,6 +70,7 @@
 #include "Source/Game/Game/Recycler.h"
 #include "Source/Game/Game/SoundMessageManager.h"
 #include "Source/Game/Game/SoundResourceList.h"
+#include "Source/Game/World/WorldSettings.h"
 
 namespace
 {
@@ -85,85 +87,6 @@ public:
     cString GetEnumText(cObject*) override { return kQVWorldMessageTypesText; }
 };
 
-struct sNumberTuning
-{
-    const char* section;
-    const char* key;
-    float fallback;
-    int32_t view;
-};
-
-struct sTextTuning
-{
-    const char* section;
-    const char* key;
-    int32_t view;
-};
-
-constexpr const char* kIngameSection = "Interface/Ingame";
-constexpr const char* kAiSection = "GameLogic/AI";
-constexpr const char* kSupportSection = "GameLogic/Support";
-
-// The overlay values the world copies, in the order the world reads them back.
-constexpr sNumberTuning kOverlayTuning[] = {
-    {kIngameSection, "RelativeHPBarWidth", 0.6f, kSettingDeveloper},
-    {kIngameSection, "RelativeHPBarHeight", 0.08f, kSettingDeveloper},
-    {kIngameSection, "HPBarZOffsetMultiplier", 1.05f, kSettingDeveloper},
-    {kIngameSection, "HPBarZOffset", 0.0f, kSettingDeveloper},
-    {kIngameSection, "RelativeStateIconSize", 0.2f, kSettingDeveloper},
-    {kIngameSection, "RelativeStateIconGap", 0.04f, kSettingDeveloper},
-    {kIngameSection, "StateIconZOffsetMultiplier", 0.2f, kSettingDeveloper},
-    {kIngameSection, "StateIconZOffset", 0.0f, kSettingDeveloper},
-};
-
-constexpr sNumberTuning kAiTuning[] = {
-    {kAiSection, "OutOfScreenRefreshFrequencyMultiplier", 0.5f, kSettingUser},
-    {kAiSection, "RefreshCommandBoostTime", 1.0f, kSettingUser},
-    {kAiSection, "RefreshCommandBoostFrequencyMultiplier", 2.0f, kSettingUser},
-    {kAiSection, "PlayerUnitMinRFM", 0.5f, kSettingUser},
-};
-
-constexpr sTextTuning kSupportPlanes[] = {
-    {kSupportSection, "AxisAirStrikePlane", kSettingDeveloper},
-    {kSupportSection, "AlliedAirStrikePlane", kSettingDeveloper},
-    {kSupportSection, "AxisReconPlane", kSettingDeveloper},
-    {kSupportSection, "AlliedReconPlane", kSettingDeveloper},
-    {kSupportSection, "AxisArtillery", kSettingDeveloper},
-    {kSupportSection, "AlliedArtillery", kSettingDeveloper},
-};
-
-constexpr sNumberTuning kSupportNumbers[] = {
-    {kSupportSection, "AirStrikeDelay", 5.0f, kSettingDeveloper},
-    {kSupportSection, "ReconDelay", 5.0f, kSettingDeveloper},
-    {kSupportSection, "ReconTime", 20.0f, kSettingDeveloper},
-    {kSupportSection, "ArtilleryDelay", 10.0f, kSettingDeveloper},
-    {kSupportSection, "ArtilleryDelayRandom", 2.0f, kSettingDeveloper},
-    {kSupportSection, "ArtilleryShotsPerAttack", 20.0f, kSettingDeveloper},
-    {kSupportSection, "NAirStrikes", 1000.0f, kSettingDeveloper},
-    {kSupportSection, "NRecons", 1000.0f, kSettingDeveloper},
-    {kSupportSection, "NArtilleryAttacks", 1000.0f, kSettingDeveloper},
-};
-
-// Registered after the numbers; the recon planes a second time, to show them to the player.
-constexpr sTextTuning kSupportLateTexts[] = {
-    {kSupportSection, "DefaultAxisAirStrikePlane", kSettingUser},
-    {kSupportSection, "DefaultAlliedAirStrikePlane", kSettingUser},
-    {kSupportSection, "AxisReconPlane", kSettingUser},
-    {kSupportSection, "AlliedReconPlane", kSettingUser},
-};
-
-float RegisterNumber(const sNumberTuning& tuning)
-{
-    auto* setting = dynamic_cast<cNumberSetting*>(
-        GetSettings()->AddNumberSetting(tuning.section, tuning.key, tuning.fallback, tuning.view, kSettingGlobal));
-    return setting != nullptr ? setting->GetValue() : tuning.fallback;
-}
-
-void RegisterText(const sTextTuning& tuning)
-{
-    GetSettings()->AddStringSetting(tuning.section, tuning.key, cString(), tuning.view, kSettingGlobal,
-                                    kStringSettingPlain);
-}
 } // namespace
 
 void cQVWorld::DescribeClass(cClassDescriptor& descriptor)
@@ -326,9 +249,7 @@ void cQVWorld::Initialise()
 {
     CreateContents();
 
-    cSettings* settings = GetSettings();
-    if (auto* detection =
-            dynamic_cast<const cNumberSetting*>(settings->FindSetting("GameLogic/WeaponSystem", "DetectionDuration")))
+    if (const auto* detection = dynamic_cast<const cNumberSetting*>(kDetectionDurationSetting.Find()))
     {
         const float value = std::trunc(detection->GetValue());
         // A value no integer holds keeps the duration.
@@ -339,27 +260,33 @@ void cQVWorld::Initialise()
     float* const overlayMembers[] = {&m_RelativeHPBarWidth,     &m_RelativeHPBarHeight,       &m_HPBarZOffsetMultiplier,
                                      &m_HPBarZOffset,           &m_RelativeStateIconSize,     &m_RelativeStateIconGap,
                                      &m_StateIconZOffsetMultiplier, &m_StateIconZOffset};
-    float overlayValues[std::size(kOverlayTuning)];
-    for (size_t i = 0; i < std::size(kOverlayTuning); ++i)
-        overlayValues[i] = RegisterNumber(kOverlayTuning[i]);
-    for (size_t i = 0; i < std::size(kOverlayTuning); ++i)
+    static_assert(std::size(overlayMembers) == std::size(kOverlaySettings));
+    float overlayValues[std::size(kOverlaySettings)];
+    for (size_t i = 0; i < std::size(kOverlaySettings); ++i)
+        overlayValues[i] = kOverlaySettings[i].RegisterAndGet();
+    for (size_t i = 0; i < std::size(kOverlaySettings); ++i)
         *overlayMembers[i] = overlayValues[i];
 
-    for (const sNumberTuning& tuning : kAiTuning)
-        RegisterNumber(tuning);
+    for (const cNumberSettingHandle* handle : {&kOutOfScreenRefreshSetting, &kRefreshBoostTimeSetting,
+                                               &kRefreshBoostSetting, &kPlayerUnitMinRefreshSetting})
+        handle->Register();
 
-    RegisterNumber({kSupportSection, "SupportDisableTime", 15.0f, kSettingDeveloper});
-    for (const sTextTuning& tuning : kSupportPlanes)
-        RegisterText(tuning);
-    for (const sNumberTuning& tuning : kSupportNumbers)
-        RegisterNumber(tuning);
-    for (const sTextTuning& tuning : kSupportLateTexts)
-        RegisterText(tuning);
+    kSupportDisableTimeSetting.Register();
+    for (const cTextSettingHandle* handle : {&kAxisAirStrikePlaneSetting, &kAlliedAirStrikePlaneSetting,
+                                             &kAxisReconPlaneSetting, &kAlliedReconPlaneSetting,
+                                             &kAxisArtillerySetting, &kAlliedArtillerySetting})
+        handle->Register();
+    for (const cNumberSettingHandle* handle :
+         {&kAirStrikeDelaySetting, &kReconDelaySetting, &kReconTimeSetting, &kArtilleryDelaySetting,
+          &kArtilleryDelayRandomSetting, &kArtilleryShotsSetting, &kAirStrikeCountSetting, &kReconCountSetting,
+          &kArtilleryCountSetting})
+        handle->Register();
+    kDefaultAxisAirStrikePlaneSetting.Register();
+    kDefaultAlliedAirStrikePlaneSetting.Register();
 
-    RegisterNumber({"GameLogic", "DefaultGameSpeed", 1.0f, kSettingDeveloper});
-    // Without it every sloped cell would be impassable.
-    RegisterNumber({"GameLogic", "MaxHeightDiff", kDefaultMaxHeightDiff, kSettingDeveloper});
-    m_GlobalFOWHeightModifierLimit = RegisterNumber({"GameLogic", "GlobalFOWHeightModifierLimit", 10.0f, kSettingDeveloper});
+    kDefaultGameSpeedSetting.Register();
+    kMaxHeightDiffSetting.Register();
+    m_GlobalFOWHeightModifierLimit = kFogHeightLimitSetting.RegisterAndGet();
 
     cQVGame* game = cQVGame::GetInstance();
     game->SetGameSpeed(1.0f);
@@ -849,7 +776,7 @@ void cQVWorld::BuildPassability()
     auto grid = std::make_unique<cPassabilityGrid>(w, h);
     cTerrainMap* heights = m_TerrainMaps != nullptr ? m_TerrainMaps->FindMap("HeightMap") : nullptr;
     cTerrainMap* passability = m_TerrainMaps != nullptr ? m_TerrainMaps->FindMap("Passability") : nullptr;
-    const float maxDiff = GetSettings()->GetNumber(kGameLogicDomain, "MaxHeightDiff");
+    const float maxDiff = kMaxHeightDiffSetting.Get();
     if (heights != nullptr && passability != nullptr)
     {
         // Each height is read and scaled once, into three columns that roll with x, instead of nine
@@ -930,9 +857,7 @@ float cQVWorld::GetCompassAngle()
 void cQVWorld::SetShadowsEnabled(bool on)
 {
     m_ShadowsEnabled = on;
-    cSettings* settings = GetSettings();
-    const bool setting = settings->FindSetting("Stub/GFX", "EnableShadow") != nullptr &&
-                         settings->GetNumber("Stub/GFX", "EnableShadow") != 0.0f;
+    const bool setting = kEnableShadowSetting.Get() != 0.0f;
     cTRender* renderer = g_Engine != nullptr ? g_Engine->GetRenderer() : nullptr;
     const bool supported = renderer != nullptr && (renderer->m_Capabilities & kRenderCanShadow) != 0;
     m_ShadowsDrawn = on && setting && supported;

@@ -51,8 +51,6 @@ class cWheelTrackManager;
 inline constexpr uint8_t kPassable = 0x00;
 inline constexpr uint8_t kBlocked = 0x40;
 inline constexpr uint8_t kPassabilityOne = 0xC0;
-// The largest height step between neighbouring cells that a mover climbs ("GameLogic"/"MaxHeightDiff").
-inline constexpr float kDefaultMaxHeightDiff = 1.0f;
 // The terrain cache's first version that carries the tile checksum.
 inline constexpr uint8_t kTerrainCacheVersion = 6;
 // Light types of the two lights.

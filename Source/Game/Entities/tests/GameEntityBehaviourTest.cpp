@@ -27,6 +27,7 @@
 #include "Source/Game/Commands/Messages.h"
 #include "Source/Game/Controllers/MountPoint.h"
 #include "Source/Game/Entities/ActorEntity.h"
+#include "Source/Game/Entities/Building.h"
 #include "Source/Game/Game/GameTables.h"
 #include "Source/Game/Game/QVGame.h"
 #include "Source/Game/Weapons/DamageReceiver.h"
@@ -529,11 +530,16 @@ public:
         return Markers.back().get();
     }
     void PlaceMoveMarker(cReferencedObject*, const tVec3& at) override { Placed.push_back(int(at.x)); }
+    void ShowDebugText(const tVec3& at, const cString& text) override
+    {
+        DebugTexts.push_back(std::to_string(int(at.x)) + " " + text.GetText());
+    }
     void RemoveStateIcons(cUnitStateIcons*, const cString& prefix) override
     {
         std::erase_if(IconNames, [&](const std::string& n) { return n.rfind(prefix.GetText(), 0) == 0; });
     }
 
+    std::vector<std::string> DebugTexts;
     int32_t BarsMade = 0;
     int32_t BarsDeleted = 0;
     tHPBarSetup Bar;
@@ -745,6 +751,38 @@ TEST_F(EntityModels, TheMeleeIconShowsTheBalanceGreenForFriendsAndReversedForEne
         EXPECT_NEAR(lengths[1], c.red, 1e-5f) << c.team << " " << c.weight;
     }
     std::filesystem::current_path(before);
+}
+
+TEST(ActorOverlays, ASelectedBuildingWithAMountShowsItsOccupantsThroughTheOverlaysInDebugMode)
+{
+    cRecordingOverlays overlays;
+    cBuilding building;
+    building.SetPos({40.0f, 10.0f, 0.0f});
+    building.InsertComponent(new cMountPoint, -1);
+    cSelectorItem* selection = cObjectGroups::GetInstance()->GetGroup(cString("Selection"));
+    struct Case
+    {
+        bool debug;
+        bool selected;
+        bool shown;
+    };
+    const Case kCases[] = {{false, true, false}, {true, false, false}, {true, true, true}};
+    for (const Case& c : kCases)
+    {
+        cQVGame::GetInstance()->SetShowDebugInfo(c.debug);
+        if (c.selected)
+            selection->Add(&building);
+        else
+            selection->Remove(&building);
+        overlays.DebugTexts.clear();
+        building.DrawDebugText();
+        ASSERT_EQ(overlays.DebugTexts.size(), c.shown ? 1u : 0u) << c.debug << c.selected;
+        if (c.shown)
+            EXPECT_TRUE(overlays.DebugTexts[0].starts_with("40 ")) << overlays.DebugTexts[0];
+    }
+    EXPECT_TRUE(overlays.DebugTexts[0].ends_with("Defenders: 0, Attackers: 0")) << overlays.DebugTexts[0];
+    selection->Remove(&building);
+    cQVGame::GetInstance()->SetShowDebugInfo(false);
 }
 
 TEST(ActorOverlays, RangeCirclesWiderThan200AreLeftOut)

@@ -1,13 +1,14 @@
 #include "Source/Game/Scripting/Debugger/ScriptDebugger.h"
 
+#include "Libs/Engine/EngineSettings.h"
 #include "Libs/Engine/Script/LevelScript.h"
 #include "Libs/Engine/Shell/Application.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/Scheduler.h"
-#include "Libs/Objects/Settings.h"
 #include "Libs/Runtime/ExitList.h"
 #include "Platform/Amx/Image.h"
 #include "Platform/System/DebugOutput.h"
+#include "Source/Game/Scripting/Debugger/DebuggerSettings.h"
 #include "Source/Game/Scripting/Debugger/ScriptDebuggerFrame.h"
 
 using Platform::Amx::Cell;
@@ -35,15 +36,6 @@ void DrawApplicationFrame()
 }
 
 cZmScriptDebugger::tFrameDrawer g_FrameDrawer = &DrawApplicationFrame;
-
-// A number setting, made with its default when it is missing.
-float ReadUserNumber(const char* section, const char* key, float defaultValue)
-{
-    cSettings* settings = GetSettings();
-    if (settings->FindSetting(section, key) == nullptr)
-        settings->AddNumberSetting(section, key, defaultValue, kSettingUser, kSettingLocal);
-    return settings->GetNumber(section, key);
-}
 } // namespace
 
 QV_DEFINE_DESCRIPTOR(cZmScriptDebugger, cObject, Creatable)
@@ -77,19 +69,14 @@ void cZmScriptDebugger::DrawFrameAfterStop()
 
 cZmScriptDebugger::cZmScriptDebugger()
 {
-    m_Visible = ReadUserNumber(kScriptDebuggerSection, "Visible", 0.0f);
-    m_SortedTree = ReadUserNumber(kScriptDebuggerSection, "SortedTree", 0.0f) != 0.0f;
-    ReadUserNumber(kScriptDebuggerSection, "ShowFullPath", 1.0f);
-    cSettings* settings = GetSettings();
-    if (settings->FindSetting(kScriptDebuggerSection, "Title") == nullptr)
-        settings->AddStringSetting(kScriptDebuggerSection, "Title", kScriptDebuggerTitle, kSettingDeveloper,
-                                   kSettingLocal, kStringSettingPlain);
-    m_SourcePath = settings->GetString(kSystemSection, "StartPath");
-    if (settings->FindSetting("Script", "SourcePath") != nullptr)
-        m_SourcePath = settings->GetString("Script", "SourcePath");
+    m_Visible = ProvidedNumber(kDebuggerVisibleSetting);
+    m_SortedTree = ProvidedNumber(kDebuggerSortedTreeSetting) != 0.0f;
+    kDebuggerShowFullPathSetting.Provide();
+    kDebuggerTitleSetting.Provide();
+    if (kScriptSourcePathSetting.Find() != nullptr)
+        m_SourcePath = kScriptSourcePathSetting.Get();
     else
-        settings->AddStringSetting("Script", "SourcePath", m_SourcePath, kSettingDeveloper, kSettingLocal,
-                                   kStringSettingDir);
+        m_SourcePath = kScriptSourcePathSetting.Set(kStartPathSetting.Get()).GetValue();
     cScheduler* scheduler = GetTimeManager();
     for (const char* domain : {"GameLogic", "AnimLogic", "GUI", "MPLogic"})
         scheduler->SetPauseReason(kScriptDebuggerPauseReason, domain, true);
@@ -129,7 +116,7 @@ void cZmScriptDebugger::ForgetWindow(cScriptDebuggerFrame* window)
 
 void cZmScriptDebugger::UpdateVisibility(bool refreshTree)
 {
-    m_Visible = GetSettings()->GetNumber(kScriptDebuggerSection, "Visible");
+    m_Visible = kDebuggerVisibleSetting.Get();
     if (m_Visible == 0.0f)
     {
         DestroyWindow();
@@ -144,13 +131,8 @@ void cZmScriptDebugger::UpdateVisibility(bool refreshTree)
 
 void cZmScriptDebugger::CreateDebuggerWindow()
 {
-    cSettings* settings = GetSettings();
-    cString title = kScriptDebuggerTitle;
-    if (settings->FindSetting(kScriptDebuggerSection, "Title") != nullptr)
-        title = settings->GetString(kScriptDebuggerSection, "Title");
-    else
-        settings->AddStringSetting(kScriptDebuggerSection, "Title", title, kSettingDeveloper, kSettingLocal,
-                                   kStringSettingPlain);
+    kDebuggerTitleSetting.Provide();
+    const cString title = kDebuggerTitleSetting.Get();
     cApplication* application = GetApplication();
     const auto parent = Platform::WindowId(application != nullptr ? application->GetMainWindow() : 0);
     m_Window = cScriptDebuggerFrame::Create(*this, parent, title);
@@ -173,7 +155,7 @@ void cZmScriptDebugger::RegisterScript(const cString& name, cScript& script, Mac
         if (m_Window != nullptr)
             m_Window->AddScriptNode(*item, false);
     }
-    m_Visible = GetSettings()->GetNumber(kScriptDebuggerSection, "Visible");
+    m_Visible = kDebuggerVisibleSetting.Get();
     if (!name.IsEmpty())
     {
         cString text;

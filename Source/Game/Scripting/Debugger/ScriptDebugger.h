@@ -11,14 +11,13 @@
 #include "Libs/Objects/Object.h"
 #include "Libs/Runtime/String.h"
 #include "Platform/Amx/AbstractMachine.h"
+#include "Source/Game/Scripting/Debugger/DebuggerSettings.h"
 #include "Source/Game/Scripting/Debugger/ScriptDebuggerItems.h"
 
 class cScript;
 class cScriptDebuggerFrame;
 
-inline constexpr const char* kScriptDebuggerSection = "Script/Debugger";
 inline constexpr const char* kScriptDebuggerPauseReason = "ScriptDebugger";
-inline constexpr const char* kScriptDebuggerTitle = "Zelmor Script Debugger v2.0";
 
 class cZmScriptDebugger : public cObject
 {

@@ -4,10 +4,11 @@
 #include <cctype>
 
 #include "Libs/Engine/Script/LevelScript.h"
+#include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/Scheduler.h"
-#include "Libs/Objects/Settings.h"
 #include "Libs/Runtime/File.h"
 #include "Platform/System/DebugOutput.h"
+#include "Source/Game/Scripting/Debugger/DebuggerSettings.h"
 #include "Source/Game/Scripting/Debugger/ScriptDebugger.h"
 
 using Platform::Amx::Cell;
@@ -21,7 +22,6 @@ constexpr int32_t kReadPiece = 990;
 constexpr int64_t kMaxSourceBytes = 8 * 1024 * 1024;
 // The window's rectangle when the settings do not give all four sides.
 constexpr Platform::UiRect kDefaultFrameRect{0, 0, 640, 480};
-constexpr float kColumnDefaults[3][2] = {{100.0f, 150.0f}, {50.0f, 300.0f}, {100.0f, 150.0f}};
 
 constexpr uint32_t kKeyF5 = 0x74;
 constexpr uint32_t kKeyF9 = 0x78;
@@ -45,22 +45,27 @@ std::string Upper(std::string text)
     return text;
 }
 
+// A property window's caption for an object: its class name, then its "Name" when it has one.
+std::string PropertyCaption(cObject& object)
+{
+    cString caption = object.GetDescriptor()->GetName();
+    const cString name = GetDebuggerObjectName(&object);
+    if (!name.IsEmpty())
+    {
+        caption += " ";
+        caption += name;
+    }
+    return caption.GetText();
+}
+
 int32_t TextWidth(const std::string& text)
 {
     return int32_t(text.size()) * cScriptDebuggerFrame::kCharacterWidth;
 }
 
-float ReadColumnSetting(const char* section, const char* key, float defaultValue)
+void WriteNumber(const cNumberSettingHandle& handle, int32_t value)
 {
-    cSettings* settings = GetSettings();
-    if (settings->FindSetting(section, key) == nullptr)
-        settings->AddNumberSetting(section, key, defaultValue, kSettingUser, kSettingLocal);
-    return settings->GetNumber(section, key);
-}
-
-void WriteNumber(const char* section, const char* key, int32_t value)
-{
-    GetSettings()->SetNumber(section, key, float(value), kSettingUser, kSettingLocal);
+    handle.Set(float(value));
 }
 
 int32_t Truncated(float value)
@@ -69,65 +74,7 @@ int32_t Truncated(float value)
 }
 } // namespace
 
-// cDebuggerTree
-
-tDebuggerNode cDebuggerTree::Insert(tDebuggerNode parent, const std::string& text, int32_t image, cObject* data)
-{
-    sDebuggerTreeNode node;
-    node.id = m_NextId++;
-    node.parent = parent;
-    node.text = text;
-    node.image = image;
-    node.data = data;
-    m_Nodes.push_back(node);
-    return node.id;
-}
-
-sDebuggerTreeNode* cDebuggerTree::Find(tDebuggerNode node)
-{
-    for (sDebuggerTreeNode& entry : m_Nodes)
-        if (entry.id == node && node != 0)
-            return &entry;
-    return nullptr;
-}
-
-std::vector<const sDebuggerTreeNode*> cDebuggerTree::GetChildren(tDebuggerNode parent) const
-{
-    std::vector<const sDebuggerTreeNode*> children;
-    for (const sDebuggerTreeNode& entry : m_Nodes)
-        if (entry.parent == parent)
-            children.push_back(&entry);
-    return children;
-}
-
-void cDebuggerTree::SortChildren(tDebuggerNode parent)
-{
-    std::vector<sDebuggerTreeNode*> children;
-    for (sDebuggerTreeNode& entry : m_Nodes)
-        if (entry.parent == parent)
-            children.push_back(&entry);
-    std::vector<sDebuggerTreeNode> sorted;
-    for (const sDebuggerTreeNode* child : children)
-        sorted.push_back(*child);
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const sDebuggerTreeNode& a, const sDebuggerTreeNode& b) { return a.text < b.text; });
-    for (size_t i = 0; i < children.size(); ++i)
-        *children[i] = sorted[i];
-}
-
-tDebuggerNode cDebuggerTree::GetSelected() const
-{
-    for (const sDebuggerTreeNode& entry : m_Nodes)
-        if (entry.selected)
-            return entry.id;
-    return 0;
-}
-
-void cDebuggerTree::Select(tDebuggerNode node)
-{
-    for (sDebuggerTreeNode& entry : m_Nodes)
-        entry.selected = entry.id == node;
-}
+// tScriptTree
 
 // cScriptDebuggerFrame
 
@@ -141,16 +88,15 @@ cScriptDebuggerFrame::cScriptDebuggerFrame(cZmScriptDebugger& debugger) : m_Debu
     for (int32_t column = 0; column < 3; ++column)
     {
         m_PaneMinWidths[column] =
-            Truncated(ReadColumnSetting(kDebuggerColumnSections[column], "MinWidth", kColumnDefaults[column][0]));
+            Truncated(ProvidedNumber(kDebuggerColumnMinWidths[column]));
         m_PaneWidths[column] =
-            Truncated(ReadColumnSetting(kDebuggerColumnSections[column], "ActWidth", kColumnDefaults[column][1]));
+            Truncated(ProvidedNumber(kDebuggerColumnWidths[column]));
     }
 }
 
 cScriptDebuggerFrame::~cScriptDebuggerFrame()
 {
-    m_RunMode = 0;
-    m_StopFlag = false;
+    m_StopPolicy.Reset();
     *m_Alive = false;
     m_Debugger.ForgetWindow(this);
 }
@@ -158,15 +104,13 @@ cScriptDebuggerFrame::~cScriptDebuggerFrame()
 cScriptDebuggerFrame* cScriptDebuggerFrame::Create(cZmScriptDebugger& debugger, Platform::WindowId parent,
                                                    const cString& title)
 {
-    cSettings* settings = GetSettings();
     Platform::UiRect rect = kDefaultFrameRect;
     bool complete = true;
     float sides[4] = {};
-    const char* keys[4] = {"Bottom", "Top", "Left", "Right"};
     for (int32_t i = 0; i < 4 && complete; ++i)
     {
-        complete = settings->FindSetting(kDebuggerWindowSection, keys[i]) != nullptr;
-        sides[i] = settings->GetNumber(kDebuggerWindowSection, keys[i]);
+        complete = kDebuggerWindowSides[i].Find() != nullptr;
+        sides[i] = kDebuggerWindowSides[i].Get();
     }
     if (complete)
         rect = {Truncated(sides[2]), Truncated(sides[1]), Truncated(sides[3]), Truncated(sides[0])};
@@ -190,15 +134,15 @@ void cScriptDebuggerFrame::RecalcLayout()
         return;
     const Platform::UiPoint origin = Platform::GetDesktop().ClientToScreen(GetHandle(), {0, 0});
     // The panes' rectangle below the toolbar, in screen coordinates.
-    WriteNumber(kDebuggerWindowSection, "Bottom", origin.y + client.Height());
-    WriteNumber(kDebuggerWindowSection, "Top", origin.y + std::min(kToolbarHeight, client.Height()));
-    WriteNumber(kDebuggerWindowSection, "Left", origin.x);
-    WriteNumber(kDebuggerWindowSection, "Right", origin.x + client.Width());
+    WriteNumber(kDebuggerWindowSides[0], origin.y + client.Height());
+    WriteNumber(kDebuggerWindowSides[1], origin.y + std::min(kToolbarHeight, client.Height()));
+    WriteNumber(kDebuggerWindowSides[2], origin.x);
+    WriteNumber(kDebuggerWindowSides[3], origin.x + client.Width());
     m_PaneWidths[0] = std::max(m_PaneMinWidths[0], m_PaneWidths[0]);
     m_PaneWidths[1] = std::max(m_PaneMinWidths[1], m_PaneWidths[1]);
     m_PaneWidths[2] = std::max(m_PaneMinWidths[2], client.Width() - m_PaneWidths[0] - m_PaneWidths[1]);
     for (int32_t column = 0; column < 3; ++column)
-        WriteNumber(kDebuggerColumnSections[column], "ActWidth", m_PaneWidths[column]);
+        WriteNumber(kDebuggerColumnWidths[column], m_PaneWidths[column]);
 }
 
 bool cScriptDebuggerFrame::IsButtonEnabled(uint32_t id) const
@@ -319,7 +263,7 @@ void cScriptDebuggerFrame::AddScriptNode(cZmScriptDebuggerItem& item, bool isNew
         SortRootWhenAsked();
         return;
     }
-    sDebuggerTreeNode* node = m_Tree.Find(item.GetTreeNode());
+    tScriptTreeNode* node = m_Tree.Find(item.GetTreeNode());
     if (node != nullptr && node->text != label)
     {
         node->text = label;
@@ -332,10 +276,10 @@ void cScriptDebuggerFrame::UpdateTreeImages(cZmScriptDebuggerItem& item)
     for (int32_t i = 0; i < item.GetSourceCount(); ++i)
     {
         cZmScriptDebuggerSourceItem* source = item.GetSourceItem(i);
-        if (sDebuggerTreeNode* node = m_Tree.Find(source->GetTreeNode()))
+        if (tScriptTreeNode* node = m_Tree.Find(source->GetTreeNode()))
             node->image = source->GetBreakpoints().empty() ? kImageSource : kImageBreakpoints;
     }
-    if (sDebuggerTreeNode* node = m_Tree.Find(item.GetTreeNode()))
+    if (tScriptTreeNode* node = m_Tree.Find(item.GetTreeNode()))
         node->image = item.HasBreakpoints() ? kImageBreakpoints : kImageScript;
 }
 
@@ -385,15 +329,15 @@ void cScriptDebuggerFrame::ShowVariables()
         return;
     if (m_Variables == nullptr)
     {
-        m_Variables = std::make_unique<cPropertyWindow>(kVariablesDialogId);
+        m_Variables = std::make_unique<tVariablesWindow>(kVariablesDialogId);
         m_Variables->SetGridOption(false);
         m_Variables->SetWindowFlag(false);
         const cScript* script = m_CurrentItem->GetScript();
         const cString owner = GetDebuggerObjectName(script != nullptr ? script->GetSelf() : nullptr);
-        m_Variables->SetCaption(owner.IsEmpty() ? m_CurrentItem->GetName() : owner);
+        m_Variables->SetCaption((owner.IsEmpty() ? m_CurrentItem->GetName() : owner).GetText());
     }
     m_Variables->SavePosition();
-    m_Variables->SetObject(m_CurrentItem);
+    m_Variables->SetObject(m_CurrentItem, PropertyCaption(*m_CurrentItem));
     m_Variables->Show(true);
     m_Variables->RestorePosition();
 }
@@ -420,10 +364,10 @@ void cScriptDebuggerFrame::Search()
 
 void cScriptDebuggerFrame::OnTreeSelectionChanged()
 {
-    sDebuggerTreeNode* node = m_Tree.Find(m_Tree.GetSelected());
+    tScriptTreeNode* node = m_Tree.Find(m_Tree.GetSelected());
     if (node == nullptr || node->id == m_Tree.GetRoot() || node->parent == m_Tree.GetRoot())
         return;
-    sDebuggerTreeNode* parent = m_Tree.Find(node->parent);
+    tScriptTreeNode* parent = m_Tree.Find(node->parent);
     if (parent == nullptr || parent->data == nullptr || node->data == nullptr)
         return;
     auto* source = static_cast<cZmScriptDebuggerSourceItem*>(node->data);
@@ -442,7 +386,7 @@ void cScriptDebuggerFrame::ForgetItem(cZmScriptDebuggerItem* item)
             m_StoppedSource = nullptr;
     if (m_Variables != nullptr && m_Variables->GetObject() == item)
     {
-        m_Variables->SetObject(nullptr);
+        m_Variables->SetObject(nullptr, std::string());
         m_Variables->Show(false);
     }
     RebuildTree(IsWindowVisible());
@@ -461,10 +405,9 @@ void cScriptDebuggerFrame::OnFile(Machine& machine, int32_t fileNumber, const cS
     cZmScriptDebuggerItem* item = ItemOf(machine);
     if (item == nullptr)
         return;
-    cSettings* settings = GetSettings();
     cString path;
     if (fileName.GetLength() < 2 || fileName.GetText()[1] != ':')
-        path = settings->GetString("Script", "SourcePath");
+        path = kScriptSourcePathSetting.Get();
     path += fileName;
     cZmScriptDebuggerSourceItem* source = item->FindSource(fileNumber);
     if (source == nullptr)
@@ -473,13 +416,8 @@ void cScriptDebuggerFrame::OnFile(Machine& machine, int32_t fileNumber, const cS
         source->SetFileNumber(fileNumber);
         item->AddSource(source, fileNumber);
     }
-    if (settings->FindSetting(kScriptDebuggerSection, "ShowFullPath") == nullptr)
-    {
-        settings->AddNumberSetting(kScriptDebuggerSection, "ShowFullPath", 1.0f, kSettingUser, kSettingLocal);
-        source->SetFileName(path);
-    }
-    else
-        source->SetFileName(settings->GetNumber(kScriptDebuggerSection, "ShowFullPath") != 0.0f ? path : fileName);
+    // A missing setting is made with 1, so the full path shows.
+    source->SetFileName(ProvidedNumber(kDebuggerShowFullPathSetting) != 0.0f ? path : fileName);
     if (!FileExists(path))
         return;
     // Read anew: a second notification for the file replaces its text.
@@ -549,16 +487,12 @@ void cScriptDebuggerFrame::OnReturn(Machine& machine)
     --item->GetCallDepth();
     if (!m_CallStack.empty())
         m_CallStack.erase(m_CallStack.begin());
-    if (item->GetStopDepth() > item->GetCallDepth())
-        item->GetStopDepth() = -1;
+    m_StopPolicy.Returned(*item);
 }
 
-void cScriptDebuggerFrame::Continue(int32_t runMode, bool overCalls)
+void cScriptDebuggerFrame::Continue(cDebuggerStopPolicy::eCommand command)
 {
-    m_RunMode = runMode;
-    m_StopFlag = false;
-    if (m_CurrentItem != nullptr)
-        m_CurrentItem->GetStopDepth() = overCalls ? m_CurrentItem->GetCallDepth() : -1;
+    m_StopPolicy.Take(command, m_CurrentItem);
 }
 
 void cScriptDebuggerFrame::ToggleBreakpoint()
@@ -601,8 +535,7 @@ void cScriptDebuggerFrame::OnLine(Machine& machine, int32_t fileNumber, int32_t 
     cZmScriptDebuggerSourceItem* source = item->FindSource(fileNumber);
     if (source == nullptr)
         return;
-    const bool stop = m_RunMode == 1 ? item->GetStopDepth() == -1 || item->GetStopDepth() >= item->GetCallDepth()
-                                     : source->HasBreakpoint(line);
+    const bool stop = m_StopPolicy.StopsAt(*item, *source, line);
     AddScriptNode(*item, false);
     if (m_Tree.Find(item->GetTreeNode()) != nullptr)
         for (int32_t i = 0; i < item->GetSourceCount(); ++i)
@@ -616,16 +549,16 @@ void cScriptDebuggerFrame::OnLine(Machine& machine, int32_t fileNumber, int32_t 
     {
         ShowVariables();
         RebuildTree(true);
-        if (sDebuggerTreeNode* node = m_Tree.Find(item->GetTreeNode()))
+        if (tScriptTreeNode* node = m_Tree.Find(item->GetTreeNode()))
         {
             node->bold = true;
             m_Tree.Select(node->id);
         }
-        if (sDebuggerTreeNode* node = m_Tree.Find(source->GetTreeNode()))
+        if (tScriptTreeNode* node = m_Tree.Find(source->GetTreeNode()))
             node->bold = true;
         m_CurrentFileNumber = fileNumber;
         ShowSource(*source);
-        m_StopFlag = true;
+        m_StopPolicy.BeginStop();
         GetTimeManager()->Pause(kScriptDebuggerPauseReason);
         for (size_t i = 0; i < m_SourceRows.size(); ++i)
         {
@@ -657,7 +590,7 @@ bool cScriptDebuggerFrame::RunStopLoop(const std::shared_ptr<bool>& alive)
     Platform::Desktop& desktop = Platform::GetDesktop();
     bool quit = false;
     int32_t quitCode = 0;
-    while (*alive && m_StopFlag)
+    while (*alive && m_StopPolicy.IsStopped())
     {
         Platform::QueuedMessage message;
         if (!desktop.PeekMessage(message, true) && !desktop.GetMessage(message) &&
@@ -666,7 +599,7 @@ bool cScriptDebuggerFrame::RunStopLoop(const std::shared_ptr<bool>& alive)
             // Nothing can come any more: the stop ends as a failed wait ends it.
             if (*alive)
             {
-                m_StopFlag = false;
+                m_StopPolicy.EndStop();
                 if (m_StoppedSource != nullptr)
                 {
                     cString text;

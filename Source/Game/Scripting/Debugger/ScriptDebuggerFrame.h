@@ -2,9 +2,9 @@
 // their sources, the text of one source with breakpoint and position markers, a search field, the
 // call-stack list, a toolbar and the variables view (a property window). Headless: the controls are
 // models that tests (and a later drawn window) read and drive; commands arrive as the frame's command
-// messages, keys through its accelerator table. It also decides at every line whether a script stops,
-// and runs the stop: a message loop of its own inside the machine's line notification while the game's
-// time domains wait. Main thread only.
+// messages, keys through its accelerator table. Its stop policy (DebuggerStopPolicy.h) decides at every
+// line whether a script stops; the frame runs the stop: a message loop of its own inside the machine's line
+// notification while the game's time domains wait. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -14,7 +14,9 @@
 
 #include "Platform/Amx/AbstractMachine.h"
 #include "Platform/Ui/Framework.h"
-#include "Source/Game/Scripting/Debugger/PropertyWindow.h"
+#include "Platform/Ui/PropertyWindowModel.h"
+#include "Platform/Ui/TreeModel.h"
+#include "Source/Game/Scripting/Debugger/DebuggerStopPolicy.h"
 #include "Source/Game/Scripting/Debugger/ScriptDebuggerItems.h"
 
 class cZmScriptDebugger;
@@ -34,42 +36,11 @@ inline constexpr int32_t kImageScript = 28;
 inline constexpr int32_t kImageBreakpoints = 13;
 inline constexpr int32_t kImageSource = 22;
 
-// The window's settings.
-inline constexpr const char* kDebuggerWindowSection = "Script/Debugger/Window";
-inline constexpr const char* kDebuggerColumnSections[3] = {
-    "Script/Debugger/Columns/Tree", "Script/Debugger/Columns/Source", "Script/Debugger/Columns/CallStack"};
-
-// The script tree: nodes in child order under their parents.
-struct sDebuggerTreeNode
-{
-    tDebuggerNode id = 0;
-    tDebuggerNode parent = 0;
-    std::string text;
-    int32_t image = 0;
-    cObject* data = nullptr;
-    bool bold = false;
-    bool selected = false;
-};
-
-class cDebuggerTree
-{
-public:
-    void DeleteAll() { m_Nodes.clear(); }
-    // The new node is its parent's last child (0: a top node).
-    tDebuggerNode Insert(tDebuggerNode parent, const std::string& text, int32_t image, cObject* data);
-    sDebuggerTreeNode* Find(tDebuggerNode node);
-    tDebuggerNode GetRoot() const { return m_Nodes.empty() ? 0 : m_Nodes.front().id; }
-    std::vector<const sDebuggerTreeNode*> GetChildren(tDebuggerNode parent) const;
-    // Orders the children by text; their own children keep their places under them.
-    void SortChildren(tDebuggerNode parent);
-    tDebuggerNode GetSelected() const;
-    void Select(tDebuggerNode node);
-    int32_t GetCount() const { return int32_t(m_Nodes.size()); }
-
-private:
-    std::vector<sDebuggerTreeNode> m_Nodes;
-    tDebuggerNode m_NextId = 1;
-};
+// The script tree: the tree-control model the editors' object lists use too, each node's data the item it shows.
+using tScriptTree = Platform::TreeModel<cObject*>;
+using tScriptTreeNode = tScriptTree::Node;
+// The variables view: the property-window model the editors use too, showing one reflected object.
+using tVariablesWindow = Platform::PropertyWindowModel<cObject*>;
 
 // One line of the source list: column 0 the marker, column 1 the text.
 struct sSourceRow
@@ -106,10 +77,10 @@ public:
     void OnReturn(Platform::Amx::Machine& machine);
 
     // Commands.
-    void OnGo() { Continue(0, false); }
-    void OnStepInto() { Continue(1, false); }
-    void OnStepOver() { Continue(1, true); }
-    void OnStopAtNext() { Continue(1, false); }
+    void OnGo() { Continue(cDebuggerStopPolicy::eCommand::Go); }
+    void OnStepInto() { Continue(cDebuggerStopPolicy::eCommand::StepInto); }
+    void OnStepOver() { Continue(cDebuggerStopPolicy::eCommand::StepOver); }
+    void OnStopAtNext() { Continue(cDebuggerStopPolicy::eCommand::StopAtNext); }
     void ToggleBreakpoint();
 
     // A script is going: every reference into its item leaves the window, and the tree is built anew.
@@ -119,17 +90,18 @@ public:
     // Lays the panes out and writes the layout settings.
     void RecalcLayout() override;
 
-    cDebuggerTree& GetTree() { return m_Tree; }
+    tScriptTree& GetTree() { return m_Tree; }
     std::vector<sSourceRow>& GetSourceRows() { return m_SourceRows; }
     const std::vector<std::string>& GetCallStack() const { return m_CallStack; }
     void SetSearchText(const std::string& text) { m_SearchText = text; }
     const std::string& GetSearchText() const { return m_SearchText; }
     bool IsButtonEnabled(uint32_t id) const;
-    cPropertyWindow* GetVariablesWindow() const { return m_Variables.get(); }
+    tVariablesWindow* GetVariablesWindow() const { return m_Variables.get(); }
     cZmScriptDebuggerItem* GetCurrentItem() const { return m_CurrentItem; }
     cZmScriptDebuggerSourceItem* GetStoppedSource() const { return m_StoppedSource; }
-    int32_t GetRunMode() const { return m_RunMode; }
-    bool IsStopped() const { return m_StopFlag; }
+    int32_t GetRunMode() const { return m_StopPolicy.GetRunMode(); }
+    bool IsStopped() const { return m_StopPolicy.IsStopped(); }
+    const cDebuggerStopPolicy& GetStopPolicy() const { return m_StopPolicy; }
     int32_t GetCurrentFileNumber() const { return m_CurrentFileNumber; }
     // Pixel widths of the panes and of the source list's columns.
     int32_t GetPaneWidth(int32_t pane) const { return m_PaneWidths[pane]; }
@@ -148,18 +120,18 @@ private:
 
     cZmScriptDebuggerItem* ItemOf(Platform::Amx::Machine& machine);
     void SetToolbar(bool stopped);
-    void Continue(int32_t runMode, bool overCalls);
+    void Continue(cDebuggerStopPolicy::eCommand command);
     // The stop's message loop; false when the window went during it.
     bool RunStopLoop(const std::shared_ptr<bool>& alive);
     void UpdateTreeImages(cZmScriptDebuggerItem& item);
     void SortRootWhenAsked();
 
     cZmScriptDebugger& m_Debugger;
-    cDebuggerTree m_Tree;
+    tScriptTree m_Tree;
     std::vector<sSourceRow> m_SourceRows;
     std::vector<std::string> m_CallStack;
     std::string m_SearchText = "Search text";
-    std::unique_ptr<cPropertyWindow> m_Variables;
+    std::unique_ptr<tVariablesWindow> m_Variables;
     struct sButton
     {
         uint32_t id;
@@ -173,8 +145,7 @@ private:
 
     cZmScriptDebuggerItem* m_CurrentItem = nullptr;
     cZmScriptDebuggerSourceItem* m_StoppedSource = nullptr;
-    int32_t m_RunMode = 1;
-    bool m_StopFlag = false;
+    cDebuggerStopPolicy m_StopPolicy;
     int32_t m_CurrentFileNumber = -1;
     // Inside a stop's loop: notifications of other runs reach the window, but start no second stop.
     bool m_InStop = false;

@@ -16,6 +16,7 @@
 #include "Libs/Runtime/Array.h"
 #include "Libs/Runtime/String.h"
 #include "Platform/Amx/AbstractMachine.h"
+#include "Platform/Ui/TreeModel.h"
 
 class cScript;
 
@@ -24,7 +25,7 @@ cString GetDebuggerObjectName(cObject* object);
 std::string GetDebuggerText(const cString& text);
 
 // A tree node of the debugger window; 0 is none.
-using tDebuggerNode = int32_t;
+using tDebuggerNode = Platform::TreeNodeId;
 
 // One source file of a script.
 class cZmScriptDebuggerSourceItem : public cObject

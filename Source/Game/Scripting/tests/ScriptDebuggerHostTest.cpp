@@ -83,7 +83,7 @@ TEST_F(ScriptDebuggerHostTest, EnabledRegistersAndDebugsEveryScriptVisibleOpensT
             ASSERT_EQ(debugger->GetWindow() != nullptr, c.window) << label;
             if (c.window)
             {
-                const cDebuggerTree& tree = debugger->GetWindow()->GetTree();
+                const tScriptTree& tree = debugger->GetWindow()->GetTree();
                 EXPECT_EQ(tree.GetChildren(tree.GetRoot()).size(), c.registered ? 1u : 0u) << label;
             }
             if (!c.window)

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "Libs/Objects/tests/ArchiveTestSupport.h"
 #include "Source/Game/Controllers/TurretController.h"
@@ -12,6 +13,7 @@
 #include "Source/Game/Weapons/BallisticShot.h"
 #include "Source/Game/Weapons/Damage.h"
 #include "Source/Game/Weapons/WeaponKinds.h"
+#include "Source/Game/Weapons/WeaponSettings.h"
 #include "Source/Game/Weapons/tests/WeaponsTestSupport.h"
 
 namespace
@@ -283,6 +285,40 @@ TEST_F(cKindsTest, ATankGunsAccuracyFallsWithRangeAndALockAddsItsBonus)
     EXPECT_EQ(gun->GetEntityLockAccuracy(a), 0);
     EXPECT_EQ(gun->GetPositionLockAccuracy({1.0f, 2.0f, 3.0f}), 0);
     EXPECT_EQ(gun->GetPositionLockAccuracy({1.0f, 2.0f, 3.0f}), 12);
+}
+
+TEST_F(cKindsTest, WithoutStoredSettingsATankGunLocksOnByTheValuesItRegisters)
+{
+    auto* gunBase = new cTankGunBase;
+    cSoldier* unit = Place(CarrierOf(gunBase, Bullet()), {100.0f, 100.0f, 0.0f}, 1);
+    auto* gun = dynamic_cast<cTankGun*>(WeaponOf(unit));
+    ASSERT_NE(gun, nullptr);
+    // What registration stored, read before the section goes: a read of a missing key must agree with it.
+    const char* const keys[] = {"MinHitAccuracy", "RandomPeakAccuracyModifier", "LockDecayTime",
+                                "LockAccuracyModifier"};
+    float registered[std::size(keys)];
+    for (size_t i = 0; i < std::size(keys); ++i)
+        registered[i] = GetSettings()->GetNumber(kWeaponSettingsSection, keys[i]);
+    EXPECT_EQ(registered[2], 5.0f);
+    GetSettings()->DeleteSection(kWeaponSettingsSection);
+    ASSERT_EQ(GetSettings()->FindSetting(kWeaponSettingsSection, "LockDecayTime"), nullptr);
+
+    struct Case
+    {
+        float wait;
+        int32_t bonus;
+    };
+    const int32_t lock = int32_t(registered[3]);
+    ASSERT_GT(lock, 0);
+    const Case kCases[] = {{0.0f, 0}, {1.0f, lock}, {registered[2] + 1.0f, 0}};
+    cSoldier* target = Place(SoldierBase(10.0f), {110.0f, 100.0f, 0.0f}, 2);
+    for (const Case& c : kCases)
+    {
+        Run(c.wait);
+        EXPECT_EQ(gun->GetEntityLockAccuracy(target), c.bonus) << c.wait;
+    }
+    EXPECT_EQ(kMinHitAccuracySetting.Get(), registered[0]);
+    EXPECT_EQ(kRandomPeakAccuracySetting.Get(), registered[1]);
 }
 
 TEST_F(cKindsTest, AMovingTankGunLosesItsMovementModifier)

@@ -44,7 +44,7 @@ std::vector<std::string> Column(const std::vector<sSourceRow>& rows, bool marker
 std::vector<std::string> ScriptLabels(cScriptDebuggerFrame& window)
 {
     std::vector<std::string> labels;
-    for (const sDebuggerTreeNode* node : window.GetTree().GetChildren(window.GetTree().GetRoot()))
+    for (const tScriptTreeNode* node : window.GetTree().GetChildren(window.GetTree().GetRoot()))
         labels.push_back(node->text);
     return labels;
 }

@@ -121,7 +121,7 @@ TEST_F(ScriptDebuggerService, AScriptRegisteredTwiceAtOneMachineKeepsOneItemUnde
     GetScriptDebugger()->RegisterScript("levels/two.amx", script.GetScript(), script.GetMachine());
     ASSERT_EQ(GetScriptDebugger()->GetScripts().GetItems().size(), 1u);
     EXPECT_EQ(Text(script.Item()->GetName()), "levels/two.amx");
-    const std::vector<const sDebuggerTreeNode*> scripts = Window().GetTree().GetChildren(Window().GetTree().GetRoot());
+    const std::vector<const tScriptTreeNode*> scripts = Window().GetTree().GetChildren(Window().GetTree().GetRoot());
     ASSERT_EQ(scripts.size(), 1u);
     EXPECT_EQ(scripts[0]->text, "No ID (levels/two.amx)");
     EXPECT_EQ(scripts[0]->image, kImageScript);
