@@ -40,6 +40,39 @@ protected:
     std::vector<std::vector<uint8_t>> m_Images;
 };
 
+// A ramp is its own straight line: the frames between its frames take the values on that line (the
+// nearest frame's value would make steps), at every rate.
+TEST_F(MixerTest, ARateConvertedVoiceTakesTheValuesBetweenItsFrames)
+{
+    std::vector<int16_t> ramp;
+    for (int16_t v = 0; v < 32; ++v)
+        ramp.push_back(int16_t(v * 1000));
+    m_Images.push_back(MakeWave({}, ramp));
+    struct Case
+    {
+        int32_t rate;
+        std::vector<int16_t> first; // the first output frames
+    };
+    const Case kCases[] = {
+        {kRate, {0, 1000, 2000, 3000, 4000}},
+        {kRate / 2, {0, 500, 1000, 1500, 2000}},
+        {kRate * 3 / 4, {0, 750, 1500, 2250, 3000}},
+        {kRate / 4, {0, 250, 500, 750, 1000}},
+        {kRate * 2, {0, 2000, 4000, 6000, 8000}},
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.rate);
+        Platform::PcmSound sound;
+        std::string error;
+        ASSERT_TRUE(Platform::ParseWav(m_Images.back().data(), m_Images.back().size(), sound, error)) << error;
+        Platform::cSoundMixer mixer(kRate, 1);
+        mixer.Start(Platform::MakePcmSource(sound), 0, {.Rate = c.rate});
+        const std::vector<int16_t> out = Render(mixer, double(c.first.size()) / kRate);
+        EXPECT_EQ(out, c.first);
+    }
+}
+
 TEST_F(MixerTest, HalfTheVolumeGivesHalfTheLevel)
 {
     Platform::cSoundMixer full(kRate, 2), half(kRate, 2);
