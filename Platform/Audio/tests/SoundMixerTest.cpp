@@ -73,6 +73,54 @@ TEST_F(MixerTest, ARateConvertedVoiceTakesTheValuesBetweenItsFrames)
     }
 }
 
+// At exactly the output rate every output frame is a source frame times the channel's gain (of 32768), for
+// each shape of source and output, also after a start part way in.
+TEST_F(MixerTest, AVoiceAtTheOutputRateGivesItsOwnFramesTimesItsGains)
+{
+    struct Case
+    {
+        int32_t sourceChannels;
+        int32_t outputChannels;
+        int64_t startFrame;
+    };
+    const Case kCases[] = {{1, 1, 0}, {1, 2, 0}, {2, 1, 0}, {2, 2, 0}, {2, 2, 333}, {1, 2, 4095}};
+    constexpr int32_t kLeftGain = 19661;  // 0.6 of 32768: panned left by 0.4, the left keeps the volume
+    constexpr int32_t kRightGain = 11796; // 0.6 x 0.6
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(testing::Message() << c.sourceChannels << " to " << c.outputChannels << " from " << c.startFrame);
+        std::vector<int16_t> noise;
+        uint32_t state = 12345;
+        for (int32_t i = 0; i < 4096 * c.sourceChannels; ++i)
+        {
+            state = state * 1664525u + 1013904223u;
+            noise.push_back(int16_t(state >> 16));
+        }
+        m_Images.push_back(MakeWave({.Channels = uint16_t(c.sourceChannels)}, noise));
+        Platform::PcmSound sound;
+        std::string error;
+        ASSERT_TRUE(Platform::ParseWav(m_Images.back().data(), m_Images.back().size(), sound, error)) << error;
+        Platform::cSoundMixer mixer(kRate, c.outputChannels);
+        mixer.Start(Platform::MakePcmSource(sound), c.startFrame, {.Volume = 0.6f, .Pan = -0.4f});
+        const size_t frames = 4096 - size_t(c.startFrame);
+        std::vector<int16_t> out(frames * size_t(c.outputChannels));
+        mixer.Mix(out.data(), frames);
+        for (size_t f = 0; f < frames; ++f)
+        {
+            const size_t at = (size_t(c.startFrame) + f) * size_t(c.sourceChannels);
+            const int32_t left = noise[at];
+            const int32_t right = c.sourceChannels == 2 ? noise[at + 1] : left;
+            if (c.outputChannels == 1)
+                ASSERT_EQ(out[f], (((left + right) >> 1) * kLeftGain) >> 15) << f;
+            else
+            {
+                ASSERT_EQ(out[2 * f], (left * kLeftGain) >> 15) << f;
+                ASSERT_EQ(out[2 * f + 1], (right * kRightGain) >> 15) << f;
+            }
+        }
+    }
+}
+
 TEST_F(MixerTest, HalfTheVolumeGivesHalfTheLevel)
 {
     Platform::cSoundMixer full(kRate, 2), half(kRate, 2);
