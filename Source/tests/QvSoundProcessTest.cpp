@@ -48,6 +48,20 @@ TEST_F(QvSoundProcess, TheCaptureLastsTheGameTimeHoldsTheEnginesAndTheTanksShots
     EXPECT_EQ(heard, Checksum(silent)) << "sound never changes the world";
     ASSERT_GT(level.rate, 0);
     EXPECT_EQ(level.Frames(), size_t(12 * level.rate)) << "300 frames of 1/25 s";
+    // The sample data leaves the battle's mix headroom: nothing clipped, the peak under 0.9 of full scale,
+    // and no offset (the noise loops are high-passed).
+    int32_t peak = 0;
+    size_t clipped = 0;
+    double sum = 0.0;
+    for (const int16_t sample : level.samples)
+    {
+        peak = std::max(peak, std::abs(int32_t(sample)));
+        clipped += sample == 32767 || sample == -32768 ? 1 : 0;
+        sum += sample;
+    }
+    EXPECT_EQ(clipped, 0u);
+    EXPECT_LT(peak, int32_t(0.9 * 32768));
+    EXPECT_LT(std::abs(sum / double(level.samples.size()) / 32768.0), 0.002);
 
     // Without the engine loops the level falls all through the run: they are a floor of their own.
     fs::remove(Folder() / "Sounds" / "Units" / "Tank" / "Stand.wav");

@@ -34,15 +34,42 @@ double Saw(double phase)
 
 using Voice = std::function<double(double t, Noise& noise)>;
 
-std::vector<int16_t> Render(double seconds, const Voice& voice)
+// Every sound at this share of full scale, so that the battle's sum of engines, shots and wind stays clear
+// of the 16-bit limits.
+constexpr double kHeadroom = 0.35;
+// The noise loops' filtered noise wanders: a high-pass at this corner, then the loop's mean taken off,
+// leaves no offset that a mix of many could add up.
+constexpr double kHighPassHz = 40.0;
+
+std::vector<int16_t> Render(double seconds, const Voice& voice, bool noiseLoop)
 {
     Noise noise;
-    std::vector<int16_t> out(size_t(seconds * kRate));
-    for (size_t i = 0; i < out.size(); ++i)
+    std::vector<double> values(size_t(seconds * kRate));
+    for (size_t i = 0; i < values.size(); ++i)
+        values[i] = std::clamp(voice(double(i) / kRate, noise), -1.0, 1.0);
+    if (noiseLoop && !values.empty())
     {
-        const double v = std::clamp(voice(double(i) / kRate, noise), -1.0, 1.0);
-        out[i] = int16_t(std::lround(v * 32000.0));
+        // Run round the loop twice and keep the second round: the filter then starts where the loop ends,
+        // so the loop's seam stays smooth.
+        const double keep = std::exp(-kTwoPi * kHighPassHz / kRate);
+        const std::vector<double> in = values;
+        double previousIn = in.back(), previousOut = 0.0, sum = 0.0;
+        for (int round = 0; round < 2; ++round)
+            for (size_t i = 0; i < in.size(); ++i)
+            {
+                previousOut = keep * (previousOut + in[i] - previousIn);
+                previousIn = in[i];
+                values[i] = previousOut;
+            }
+        for (double v : values)
+            sum += v;
+        const double mean = sum / double(values.size());
+        for (double& v : values)
+            v -= mean;
     }
+    std::vector<int16_t> out(values.size());
+    for (size_t i = 0; i < out.size(); ++i)
+        out[i] = int16_t(std::lround(std::clamp(values[i], -1.0, 1.0) * kHeadroom * 32000.0));
     return out;
 }
 
@@ -92,6 +119,7 @@ struct Sound
     const char* path;
     double seconds;
     Voice voice;
+    bool noiseLoop = false; // filtered noise played round and round: high-passed, its mean taken off
 };
 } // namespace
 
@@ -116,7 +144,7 @@ int main(int argc, char** argv)
         {"Sounds/Ambient/Wind.wav", 2.0, [low = 0.0](double t, Noise& noise) mutable {
              low += 0.05 * (noise.Next() - low);
              return 3.0 * low * (0.6 + 0.4 * std::sin(kTwoPi * t));
-         }},
+         }, true},
         {"Sounds/Ambient/Bird.wav", 0.4, [](double t, Noise&) {
              return 0.4 * std::sin(kTwoPi * (2200.0 + 900.0 * std::sin(kTwoPi * 6.0 * t)) * t) * std::exp(-t / 0.15);
          }},
@@ -124,7 +152,7 @@ int main(int argc, char** argv)
         {"Sounds/Ambient/Pines.wav", 2.0, [low = 0.0](double t, Noise& noise) mutable {
              low += 0.3 * (noise.Next() - low);
              return 1.5 * low * (0.7 + 0.3 * std::sin(kTwoPi * t));
-         }},
+         }, true},
         {"Sounds/Game/Speech/Rifleman/Select.wav", 0.5, Answer(140.0, 2, 0.5)},
         {"Sounds/Game/Speech/Rifleman/Move.wav", 0.6, Answer(125.0, 3, 0.6)},
         {"Sounds/Game/Speech/Rifleman/Attack.wav", 0.5, Answer(160.0, 2, 0.5)},
@@ -135,7 +163,7 @@ int main(int argc, char** argv)
     {
         const std::filesystem::path path = folder / sound.path;
         std::filesystem::create_directories(path.parent_path());
-        const std::vector<int16_t> frames = Render(sound.seconds, sound.voice);
+        const std::vector<int16_t> frames = Render(sound.seconds, sound.voice, sound.noiseLoop);
         Platform::WavWriter writer;
         if (!writer.Open(path.string(), kRate, 1))
         {
