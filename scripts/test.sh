@@ -5,9 +5,9 @@
 # corpus, all in parallel: 30 seconds each, 10 on a machine of fewer than 4 cores (which runs them two at
 # a time, and must finish the whole run within half an hour). Each test program is one CTest test there:
 # a process per case spent a third of the tests' time starting and scanning for leaks.
-# Last comes the race check: the threaded tests (the sound worker, SDL's callback thread on its dummy driver,
-# the network threads) under ThreadSanitizer in a small build of their own (build/tsan, about 4 minutes on
-# two cores); with --tsan only that runs.
+# Before CTest's run (whose summary stays the last word) comes the race check: the threaded tests (the sound
+# worker, SDL's callback thread on its dummy driver, the network threads) under ThreadSanitizer in a small
+# build of their own (build/tsan, about 4 minutes on two cores); with --tsan only that runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # The layout's rules first: a second, before anything is installed or built.
@@ -48,9 +48,10 @@ cmake -S . -B "$pools" "${compiler[@]}"
 cmake --build "$pools" --parallel "$jobs" --target RuntimeAlloc_tests
 "$pools/Libs/Runtime/RuntimeAlloc_tests" --gtest_brief=1
 
+race_check
+
 # Without intercept_tls_get_addr=0 the leak scan of a short run of the program on two cores read a
 # stale thread-local block of the unloaded software GL driver and crashed (clang 14's sanitizers).
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:intercept_tls_get_addr=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir "$build" --output-on-failure --parallel "$jobs" --timeout 300
-race_check
