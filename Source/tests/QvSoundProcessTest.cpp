@@ -90,4 +90,35 @@ TEST_F(QvSoundProcess, TheCaptureLastsTheGameTimeHoldsTheEnginesAndTheTanksShots
             ++shots;
     EXPECT_GE(shots, 3) << "the shots stand out above the rest";
 }
+
+// The rifleman's answers are voiced through formants, as speech is: the loudest band of their spectrum is a
+// first formant (300 to 1000 Hz), not the pitch of a buzz (125 to 185 Hz).
+TEST(SampleSpeech, TheAnswersLoudestBandIsAFormantNotThePitch)
+{
+    for (const char* name : {"Select", "Move", "Attack"})
+    {
+        SCOPED_TRACE(name);
+        const Capture answer =
+            ReadCapture(fs::path(QV_SAMPLE_DATA) / "Sounds" / "Game" / "Speech" / "Rifleman" / (std::string(name) + ".wav"));
+        ASSERT_GT(answer.rate, 0);
+        ASSERT_GT(answer.Frames(), size_t(answer.rate / 4));
+        // Energy in 50 Hz bands up to 4 kHz, by a plain transform in 10 Hz steps.
+        std::vector<double> bands(80, 0.0);
+        const double pi = std::acos(-1.0);
+        for (int32_t hz = 10; hz < 4000; hz += 10)
+        {
+            double re = 0.0, im = 0.0;
+            for (size_t i = 0; i < answer.Frames(); ++i)
+            {
+                const double phase = 2.0 * pi * hz * double(i) / answer.rate;
+                re += answer.samples[i * size_t(answer.channels)] * std::cos(phase);
+                im += answer.samples[i * size_t(answer.channels)] * std::sin(phase);
+            }
+            bands[size_t(hz / 50)] += re * re + im * im;
+        }
+        const size_t loudest = size_t(std::max_element(bands.begin(), bands.end()) - bands.begin());
+        EXPECT_GE(loudest * 50, 300u);
+        EXPECT_LT(loudest * 50, 1000u);
+    }
+}
 } // namespace
