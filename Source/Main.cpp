@@ -24,6 +24,7 @@
 #include "Platform/Gfx/GfxHost.h"
 #include "Platform/Gfx/Gl/GlBackend.h"
 #include "Platform/Input/HeadlessInput.h"
+#include "Platform/System/StopSignals.h"
 #include "Platform/Ui/Desktop.h"
 #include "Platform/Ui/Sdl/SdlDesktop.h"
 #include "Platform/Ui/DesktopInputHost.h"
@@ -158,6 +159,8 @@ int main(int argc, char** argv)
         return kExitCodeBadCommandLine;
     }
 
+    // Ctrl+C and SIGTERM end the run through its frame, with the settings saved.
+    Platform::CatchStopSignals();
     RegisterObjectsClasses();
     // The settings store is loaded before any list registers a setting (loading would retire those), after
     // the setting classes that its files hold.

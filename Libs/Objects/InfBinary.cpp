@@ -11,6 +11,7 @@
 #include "Libs/Objects/InfLexer.h"
 #include "Libs/Runtime/Exception.h"
 #include "Libs/Runtime/File.h"
+#include "Libs/Runtime/TargetClones.h"
 #include "Platform/System/DebugOutput.h"
 
 namespace
@@ -339,9 +340,7 @@ size_t CountZeros(const unsigned char* data, size_t size)
 // section's smallest record behind it, or its sub-tree does not end after it and within the file's
 // records. Tested together, without a branch, in vector code: twice as wide where the processor has
 // the wider vectors, which are chosen at load.
-#if defined(__x86_64__)
-__attribute__((target_clones("avx2", "default")))
-#endif
+QV_TARGET_CLONES_AVX2
 uint32_t IndexMisfits(const unsigned char* index, uint32_t count)
 {
     uint32_t misfits = 0;

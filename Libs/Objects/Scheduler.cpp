@@ -1,5 +1,6 @@
 #include "Libs/Objects/Scheduler.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Libs/Runtime/Clock.h"
@@ -65,6 +66,14 @@ void cScheduler::Update()
     if (m_Updating)
         return;
     const float now = float(TimeSystem::GetTimeSeconds());
+    // A clock that stepped back (started again after this scheduler read it) moves both clocks back with
+    // it: the frame counts as no time, and the smoothing never sees it.
+    const bool steppedBack = now < m_PreviousRealTime;
+    if (steppedBack)
+    {
+        m_LogicClock -= m_PreviousRealTime - now;
+        m_PreviousRealTime = now;
+    }
     if (now - m_LogicClock > kMaxLag)
     {
         const float skipped = now - m_LogicClock - kMaxLag;
@@ -72,20 +81,26 @@ void cScheduler::Update()
         m_LogicClock += skipped;
     }
     const float frameTime = now - m_PreviousRealTime;
-    if (m_SmoothedFrameTime <= kSmoothingStart)
-        m_SmoothedFrameTime = frameTime;
-    if (frameTime <= m_SmoothedFrameTime)
-        m_SmoothedFrameTime = kShorterFrameWeight * frameTime + (1.0f - kShorterFrameWeight) * m_SmoothedFrameTime;
-    else
-        m_SmoothedFrameTime = kLongerFrameWeight * frameTime + (1.0f - kLongerFrameWeight) * m_SmoothedFrameTime;
+    if (!steppedBack)
+    {
+        if (m_SmoothedFrameTime <= kSmoothingStart)
+            m_SmoothedFrameTime = frameTime;
+        if (frameTime <= m_SmoothedFrameTime)
+            m_SmoothedFrameTime = kShorterFrameWeight * frameTime + (1.0f - kShorterFrameWeight) * m_SmoothedFrameTime;
+        else
+            m_SmoothedFrameTime = kLongerFrameWeight * frameTime + (1.0f - kLongerFrameWeight) * m_SmoothedFrameTime;
+    }
 
     float step;
     if (m_FixedRate > 0.0f)
         step = 1.0f / m_FixedRate;
+    else if (steppedBack)
+        step = 0.0f;
     else
     {
-        // The bracket is the logic clock's lag at the previous frame: it catches up in proportion.
-        step = m_SmoothedFrameTime + m_SmoothedFrameTime * (m_PreviousRealTime - m_LogicClock);
+        // The bracket is the logic clock's lag at the previous frame: it catches up in proportion. A logic
+        // clock more than a second ahead would make it negative: time never runs back.
+        step = std::max(0.0f, m_SmoothedFrameTime + m_SmoothedFrameTime * (m_PreviousRealTime - m_LogicClock));
         m_LogicClock += step;
         m_PreviousRealTime = now;
     }

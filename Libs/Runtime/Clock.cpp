@@ -20,12 +20,23 @@ TimeSystem* TimeSystem::Get()
     return &s_Instance;
 }
 
-double TimeSystem::SecondsAt(int64_t counter) const
+double TimeSystem::SecondsAt(int64_t counter)
 {
-    // A static initialiser elsewhere may ask before this instance is constructed.
-    if (m_TicksPerSecond <= 0)
-        return 0.0;
+    // The program makes readers (the scheduler among them) before the system list runs Init: without a
+    // start they would read the raw counter, at one count a second.
+    if (!m_Started)
+    {
+        Start();
+        counter = m_StartCounter;
+    }
     return double(counter - m_StartCounter) / double(m_TicksPerSecond);
+}
+
+void TimeSystem::Start()
+{
+    m_StartCounter = Platform::ReadClockCounter();
+    Calibrate();
+    m_Started = true;
 }
 
 double TimeSystem::GetTimeSeconds()
@@ -40,7 +51,7 @@ int64_t TimeSystem::GetTimeMs()
 
 void TimeSystem::Init()
 {
-    m_StartCounter = Platform::ReadClockCounter();
+    Start();
     // Kept from the days of measuring the counter's rate: callers may count on Init taking that long.
     const uint32_t waitStart = Platform::ReadTickMs();
     while (uint32_t(Platform::ReadTickMs() - waitStart) <= kStartWaitMs)

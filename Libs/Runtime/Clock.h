@@ -1,7 +1,8 @@
 // The program's clock: seconds and milliseconds since TimeSystem::Init, read from the platform's
 // monotonic counter. It is the engine system of priority -1, so the system list starts and
 // recalibrates it before any other system. The scheduler takes seconds from it; logs, input and the
-// frame step take milliseconds. Queries before Init give meaningless values.
+// frame step take milliseconds. A query before Init starts the clock at that reading, at the counter's
+// own rate; Init starts it again, so such a reader may see it step back once.
 #pragma once
 
 #include <cstdint>
@@ -33,10 +34,12 @@ class TimeSystem final : public cSystem
   private:
     TimeSystem();
     void Calibrate();
-    double SecondsAt(int64_t counter) const;
+    void Start();
+    double SecondsAt(int64_t counter);
 
     int64_t m_StartCounter = 0;
     int64_t m_TicksPerSecond = 1;
+    bool m_Started = false;
 
     static TimeSystem s_Instance;
 };

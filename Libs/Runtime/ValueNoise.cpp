@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Libs/Runtime/TargetClones.h"
 #include "Libs/Runtime/Vector.h"
 
 namespace {
@@ -97,7 +98,7 @@ float FractalSum(uint32_t octaves, float persistence, const float* point, Sample
 // Fractal4Mirrored's sums. The corners' hashes are 32-bit products that only wide integer multiplies do
 // side by side, so a build for processors with them is chosen at load where the processor has them; the
 // results are the same bit for bit (integer arithmetic, and no fused multiply-add in either build).
-__attribute__((target_clones("avx2", "default"))) void MirroredSum(const float point[4], uint32_t octaves,
+QV_TARGET_CLONES_AVX2 void MirroredSum(const float point[4], uint32_t octaves,
                                                                    float persistence, float out[3]) {
     float x = point[0], y = point[1], z = point[2], w = point[3];
     float total[3] = {0.0f, 0.0f, 0.0f};
@@ -150,16 +151,19 @@ __attribute__((target_clones("avx2", "default"))) void MirroredSum(const float p
 
 // The two clones by the names the compiler gives them, so that tests can run each (clang numbers them, gcc
 // does not).
-#if defined(__clang__)
+#if !QV_HAS_TARGET_CLONES
+#elif defined(__clang__)
 #define QV_MIRRORED_SUM_CLONE(target, number) "_ZN12_GLOBAL__N_111MirroredSumEPKfjfPf." target "." number
 #else
 #define QV_MIRRORED_SUM_CLONE(target, number) "_ZN12_GLOBAL__N_111MirroredSumEPKfjfPf." target
 #endif
+#if QV_HAS_TARGET_CLONES
 void MirroredSumDefaultClone(const float point[4], uint32_t octaves, float persistence, float out[3]) __asm__(
     QV_MIRRORED_SUM_CLONE("default", "1"));
 void MirroredSumAvx2Clone(const float point[4], uint32_t octaves, float persistence, float out[3]) __asm__(
     QV_MIRRORED_SUM_CLONE("avx2", "0"));
 #undef QV_MIRRORED_SUM_CLONE
+#endif
 
 
 float Noise1(int32_t n) {
@@ -230,13 +234,24 @@ void cNoiseParams::Fractal4Mirrored(const float point[4], float out[3]) const {
 }
 
 void cNoiseParams::Fractal4MirroredPlain(const float point[4], float out[3]) const {
+#if QV_HAS_TARGET_CLONES
     MirroredSumDefaultClone(point, Octaves, Persistence, out);
+#else
+    MirroredSum(point, Octaves, Persistence, out);
+#endif
 }
 
 bool cNoiseParams::Fractal4MirroredWide(const float point[4], float out[3]) const {
+#if QV_HAS_TARGET_CLONES
     if (!__builtin_cpu_supports("avx2")) {
         return false;
     }
     MirroredSumAvx2Clone(point, Octaves, Persistence, out);
     return true;
+#else
+    // The build has no wide code.
+    (void)point;
+    (void)out;
+    return false;
+#endif
 }

@@ -29,7 +29,7 @@ public:
     // three share their z and w cells, and their corners' hashes share one sum.
     void Fractal4Mirrored(const float point[4], float out[3]) const;
     // Its two builds, for comparing them: the plain clone, and the one for processors with wide integer
-    // multiplies (false, out untouched, where the processor has none).
+    // multiplies (false, out untouched, where the processor or the build has none).
     void Fractal4MirroredPlain(const float point[4], float out[3]) const;
     bool Fractal4MirroredWide(const float point[4], float out[3]) const;
 

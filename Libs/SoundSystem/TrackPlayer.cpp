@@ -151,18 +151,31 @@ void cSoundTrackPlayer::Update()
         }
         if (m_Fades[i].Track == m_Current && voice->m_Request == kVoiceRequestNone)
         {
-            if (voice->m_State == kVoiceStopped)
+            // A sample played to its end by the clock gives way now: waiting for the management pass that
+            // ends it, and for the pass after that starts the next, left a gap of up to 0.4 s.
+            const cSampleData* data = voice->m_Sample ? voice->m_Sample->GetData() : nullptr;
+            const bool playedOut = voice->m_State == kVoicePlaying && voice->m_LoopCount > 0 && data != nullptr &&
+                                   data->GetLengthMs() > 0 &&
+                                   t - voice->m_StartTime >= int64_t(voice->m_LoopCount) * data->GetLengthMs();
+            if (voice->m_State == kVoiceStopped && m_Fades[i].Play)
             {
-                if (m_Fades[i].Play)
-                {
-                    m_Owner.StartVoice(voice, false);
-                    m_Fades[i].Play = false;
-                }
-                else if (cTrackFade* next = PlayNext())
+                m_Owner.StartVoice(voice, false);
+                m_Fades[i].Play = false;
+            }
+            else if (voice->m_State == kVoiceStopped || playedOut)
+            {
+                cSoundVoice* ended = voice;
+                if (cTrackFade* next = PlayNext())
                 {
                     next->FadeIn = true;
                     next->FadeStart = next->FadeEnd = t;
                     voice = track->Voice.Get();
+                    if (playedOut)
+                    {
+                        m_Owner.StopVoice(ended, true);
+                        m_Owner.StartVoice(voice, true);
+                        next->Play = false;
+                    }
                 }
             }
             else if (voice->m_State == kVoicePaused)

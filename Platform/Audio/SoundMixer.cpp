@@ -280,6 +280,39 @@ void MixInMemoryRun(const int16_t* frames, uint64_t& position, uint64_t step, in
         position += step;
     }
 }
+
+// The same run of a voice at exactly the output rate with no fraction: every output frame is a source frame,
+// which the interpolation above would give unchanged (its weight is 0), so there is nothing to interpolate.
+template <int32_t SourceChannels, int32_t OutputChannels>
+void MixInMemoryUnitRun(const int16_t* frames, int32_t gainLeft, int32_t gainRight, int32_t* sum, size_t count)
+{
+    for (size_t f = 0; f < count; ++f)
+    {
+        const int32_t left = frames[f * SourceChannels];
+        const int32_t right = SourceChannels == 2 ? frames[f * SourceChannels + 1] : left;
+        if constexpr (OutputChannels == 1)
+            sum[f] += (((left + right) >> 1) * gainLeft) >> 15;
+        else
+        {
+            sum[2 * f] += (left * gainLeft) >> 15;
+            sum[2 * f + 1] += (right * gainRight) >> 15;
+        }
+    }
+}
+
+template <int32_t SourceChannels, int32_t OutputChannels>
+void MixInMemory(const int16_t* frames, uint64_t& position, uint64_t step, int32_t gainLeft, int32_t gainRight,
+                 int32_t* sum, size_t count)
+{
+    if (step == uint64_t(1) << 32 && uint32_t(position) == 0)
+    {
+        MixInMemoryUnitRun<SourceChannels, OutputChannels>(frames + (position >> 32) * SourceChannels, gainLeft,
+                                                           gainRight, sum, count);
+        position += uint64_t(count) << 32;
+        return;
+    }
+    MixInMemoryRun<SourceChannels, OutputChannels>(frames, position, step, gainLeft, gainRight, sum, count);
+}
 } // namespace
 
 void cSoundMixer::MixVoice(Voice& voice, size_t frames)
@@ -298,11 +331,11 @@ void cSoundMixer::MixVoice(Voice& voice, size_t frames)
             uint64_t at = position;
             int32_t* out = sum + done * size_t(Channels);
             if (voice.SourceChannels == 1)
-                Channels == 1 ? MixInMemoryRun<1, 1>(voice.All, at, voice.Step, voice.GainLeft, voice.GainRight, out, run)
-                              : MixInMemoryRun<1, 2>(voice.All, at, voice.Step, voice.GainLeft, voice.GainRight, out, run);
+                Channels == 1 ? MixInMemory<1, 1>(voice.All, at, voice.Step, voice.GainLeft, voice.GainRight, out, run)
+                              : MixInMemory<1, 2>(voice.All, at, voice.Step, voice.GainLeft, voice.GainRight, out, run);
             else
-                Channels == 1 ? MixInMemoryRun<2, 1>(voice.All, at, voice.Step, voice.GainLeft, voice.GainRight, out, run)
-                              : MixInMemoryRun<2, 2>(voice.All, at, voice.Step, voice.GainLeft, voice.GainRight, out, run);
+                Channels == 1 ? MixInMemory<2, 1>(voice.All, at, voice.Step, voice.GainLeft, voice.GainRight, out, run)
+                              : MixInMemory<2, 2>(voice.All, at, voice.Step, voice.GainLeft, voice.GainRight, out, run);
             voice.Index = int64_t(at >> 32);
             voice.Fraction = uint32_t(at);
             done += run;

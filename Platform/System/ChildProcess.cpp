@@ -134,6 +134,17 @@ bool WaitChildProcess(ChildProcessId child, uint32_t timeoutMs, int32_t& exitCod
     }
 }
 
+bool AskChildProcessToStop(ChildProcessId child, bool interrupt)
+{
+    if (child <= 0)
+        return false;
+    // Looked at, not collected: the caller still waits for the exit code.
+    siginfo_t info = {};
+    if (waitid(P_PID, id_t(child), &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid != 0)
+        return false;
+    return kill(pid_t(child), interrupt ? SIGINT : SIGTERM) == 0;
+}
+
 void KillChildProcess(ChildProcessId child)
 {
     if (child <= 0)

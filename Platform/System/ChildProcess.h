@@ -37,4 +37,7 @@ ChildProcessId StartChildProcess(const ChildProcessRun& run, std::string* failur
 bool WaitChildProcess(ChildProcessId child, uint32_t timeoutMs, int32_t& exitCode);
 // Ends the child (SIGKILL) and collects it; nothing for a child already collected.
 void KillChildProcess(ChildProcessId child);
+// Asks a child still running to end, as SIGTERM does, or as Ctrl+C (SIGINT) when interrupt is set; it is
+// not collected. False for a child already collected.
+bool AskChildProcessToStop(ChildProcessId child, bool interrupt);
 } // namespace Platform

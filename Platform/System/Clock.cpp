@@ -57,12 +57,15 @@ FakeClock::~FakeClock()
 
 void FakeClock::AdvanceMs(int64_t ms) noexcept
 {
+    const std::lock_guard<std::mutex> hold(m_Lock);
     counter += ms * frequency / 1000;
     tickMs += uint32_t(ms);
 }
 
 uint32_t FakeClock::ReadTickMs()
 {
+    // A reading moves the tick: a network thread and the test's own thread may both read.
+    const std::lock_guard<std::mutex> hold(m_Lock);
     const uint32_t tick = tickMs;
     tickMs += tickStepPerRead;
     ++tickReads;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 
 namespace Platform
 {
@@ -52,5 +53,6 @@ class FakeClock final : public ClockSource
 
   private:
     ClockSource* m_Previous;
+    std::mutex m_Lock;
 };
 } // namespace Platform

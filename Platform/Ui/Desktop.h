@@ -75,6 +75,8 @@ class DesktopBackEnd
     virtual void PollInput() {}
     // Blocks until at least one event has been handed on; false when no event can ever come.
     virtual bool WaitForInput() { return false; }
+    // A request to end the run (Ctrl+C, SIGTERM): true when the back end asked its shown window to close.
+    virtual bool CloseForStopRequest() { return false; }
 };
 
 // The largest coordinate and extent a window can have: messages carry them in 16 signed bits. Creation
@@ -96,6 +98,8 @@ class Desktop
     void Reset();
     // Null restores the default back end. Returns the previous one (null for the default).
     DesktopBackEnd* SetBackEnd(DesktopBackEnd* backEnd);
+    // Offers a request to end the run to the back end; false when the caller is to close.
+    bool CloseForStopRequest() { return BackEnd().CloseForStopRequest(); }
 
     // Screen and system metrics. The screen is 1024 x 768 until set; the metrics are fixed: dialog
     // frame 3 x 3, caption 19, double-click box 4 x 4. A captioned top-level window has a frame of two

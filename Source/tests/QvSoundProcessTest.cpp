@@ -2,82 +2,20 @@
 // played, engines all along, the tanks' shots standing out; and sound never changes the world.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cmath>
-#include <cstring>
 #include <filesystem>
 #include <regex>
 #include <string>
 #include <vector>
 
-#include "Libs/Objects/tests/WorkFolderTestSupport.h"
 #include "Source/tests/SampleDataRun.h"
+#include "Source/tests/SoundCapture.h"
 
 namespace fs = std::filesystem;
+using SoundCaptureTest::Capture;
+using SoundCaptureTest::ReadCapture;
 
 namespace
 {
-struct Capture
-{
-    int32_t rate = 0;
-    int32_t channels = 0;
-    std::vector<int16_t> samples;
-
-    size_t Frames() const { return channels > 0 ? samples.size() / size_t(channels) : 0; }
-    // Level and peak of the first channel over a window of seconds.
-    double Rms(double from, double seconds) const
-    {
-        double sum = 0.0;
-        size_t n = 0;
-        for (size_t f = size_t(from * rate); f < size_t((from + seconds) * rate) && f < Frames(); ++f, ++n)
-            sum += double(samples[f * size_t(channels)]) * samples[f * size_t(channels)];
-        return n > 0 ? std::sqrt(sum / double(n)) : 0.0;
-    }
-    int32_t Peak(double from, double seconds) const
-    {
-        int32_t peak = 0;
-        for (size_t f = size_t(from * rate); f < size_t((from + seconds) * rate) && f < Frames(); ++f)
-            peak = std::max(peak, std::abs(int32_t(samples[f * size_t(channels)])));
-        return peak;
-    }
-};
-
-uint32_t Le(const std::string& bytes, size_t at, int width)
-{
-    uint32_t v = 0;
-    for (int i = 0; i < width; ++i)
-        v |= uint32_t(uint8_t(bytes[at + size_t(i)])) << (8 * i);
-    return v;
-}
-
-// A 16-bit PCM wave file read by its chunks.
-Capture ReadCapture(const fs::path& path)
-{
-    Capture capture;
-    const std::string bytes = WorkFolderTest::ReadBytes(path.string());
-    if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0)
-        return capture;
-    for (size_t at = 12; at + 8 <= bytes.size();)
-    {
-        const std::string tag = bytes.substr(at, 4);
-        const size_t size = Le(bytes, at + 4, 4);
-        const size_t body = at + 8;
-        if (tag == "fmt " && body + 16 <= bytes.size())
-        {
-            capture.channels = int32_t(Le(bytes, body + 2, 2));
-            capture.rate = int32_t(Le(bytes, body + 4, 4));
-        }
-        if (tag == "data")
-        {
-            const size_t count = std::min(size, bytes.size() - body) / 2;
-            capture.samples.resize(count);
-            std::memcpy(capture.samples.data(), bytes.data() + body, count * 2);
-        }
-        at = body + size + (size & 1);
-    }
-    return capture;
-}
-
 class QvSoundProcess : public SampleDataRun
 {
 protected:
@@ -110,6 +48,20 @@ TEST_F(QvSoundProcess, TheCaptureLastsTheGameTimeHoldsTheEnginesAndTheTanksShots
     EXPECT_EQ(heard, Checksum(silent)) << "sound never changes the world";
     ASSERT_GT(level.rate, 0);
     EXPECT_EQ(level.Frames(), size_t(12 * level.rate)) << "300 frames of 1/25 s";
+    // The sample data leaves the battle's mix headroom: nothing clipped, the peak under 0.9 of full scale,
+    // and no offset (the noise loops are high-passed).
+    int32_t peak = 0;
+    size_t clipped = 0;
+    double sum = 0.0;
+    for (const int16_t sample : level.samples)
+    {
+        peak = std::max(peak, std::abs(int32_t(sample)));
+        clipped += sample == 32767 || sample == -32768 ? 1 : 0;
+        sum += sample;
+    }
+    EXPECT_EQ(clipped, 0u);
+    EXPECT_LT(peak, int32_t(0.9 * 32768));
+    EXPECT_LT(std::abs(sum / double(level.samples.size()) / 32768.0), 0.002);
 
     // Without the engine loops the level falls all through the run: they are a floor of their own.
     fs::remove(Folder() / "Sounds" / "Units" / "Tank" / "Stand.wav");
@@ -137,5 +89,36 @@ TEST_F(QvSoundProcess, TheCaptureLastsTheGameTimeHoldsTheEnginesAndTheTanksShots
         if (level.Peak(t, 0.1) > 3 * unshot.Peak(t, 0.1) / 2 && level.Peak(t, 0.1) > 2 * level.Rms(0.5, 11.5))
             ++shots;
     EXPECT_GE(shots, 3) << "the shots stand out above the rest";
+}
+
+// The rifleman's answers are voiced through formants, as speech is: the loudest band of their spectrum is a
+// first formant (300 to 1000 Hz), not the pitch of a buzz (125 to 185 Hz).
+TEST(SampleSpeech, TheAnswersLoudestBandIsAFormantNotThePitch)
+{
+    for (const char* name : {"Select", "Move", "Attack"})
+    {
+        SCOPED_TRACE(name);
+        const Capture answer =
+            ReadCapture(fs::path(QV_SAMPLE_DATA) / "Sounds" / "Game" / "Speech" / "Rifleman" / (std::string(name) + ".wav"));
+        ASSERT_GT(answer.rate, 0);
+        ASSERT_GT(answer.Frames(), size_t(answer.rate / 4));
+        // Energy in 50 Hz bands up to 4 kHz, by a plain transform in 10 Hz steps.
+        std::vector<double> bands(80, 0.0);
+        const double pi = std::acos(-1.0);
+        for (int32_t hz = 10; hz < 4000; hz += 10)
+        {
+            double re = 0.0, im = 0.0;
+            for (size_t i = 0; i < answer.Frames(); ++i)
+            {
+                const double phase = 2.0 * pi * hz * double(i) / answer.rate;
+                re += answer.samples[i * size_t(answer.channels)] * std::cos(phase);
+                im += answer.samples[i * size_t(answer.channels)] * std::sin(phase);
+            }
+            bands[size_t(hz / 50)] += re * re + im * im;
+        }
+        const size_t loudest = size_t(std::max_element(bands.begin(), bands.end()) - bands.begin());
+        EXPECT_GE(loudest * 50, 300u);
+        EXPECT_LT(loudest * 50, 1000u);
+    }
 }
 } // namespace

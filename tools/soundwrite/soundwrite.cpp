@@ -34,15 +34,42 @@ double Saw(double phase)
 
 using Voice = std::function<double(double t, Noise& noise)>;
 
-std::vector<int16_t> Render(double seconds, const Voice& voice)
+// Every sound at this share of full scale, so that the battle's sum of engines, shots and wind stays clear
+// of the 16-bit limits.
+constexpr double kHeadroom = 0.35;
+// The noise loops' filtered noise wanders: a high-pass at this corner, then the loop's mean taken off,
+// leaves no offset that a mix of many could add up.
+constexpr double kHighPassHz = 40.0;
+
+std::vector<int16_t> Render(double seconds, const Voice& voice, bool noiseLoop)
 {
     Noise noise;
-    std::vector<int16_t> out(size_t(seconds * kRate));
-    for (size_t i = 0; i < out.size(); ++i)
+    std::vector<double> values(size_t(seconds * kRate));
+    for (size_t i = 0; i < values.size(); ++i)
+        values[i] = std::clamp(voice(double(i) / kRate, noise), -1.0, 1.0);
+    if (noiseLoop && !values.empty())
     {
-        const double v = std::clamp(voice(double(i) / kRate, noise), -1.0, 1.0);
-        out[i] = int16_t(std::lround(v * 32000.0));
+        // Run round the loop twice and keep the second round: the filter then starts where the loop ends,
+        // so the loop's seam stays smooth.
+        const double keep = std::exp(-kTwoPi * kHighPassHz / kRate);
+        const std::vector<double> in = values;
+        double previousIn = in.back(), previousOut = 0.0, sum = 0.0;
+        for (int round = 0; round < 2; ++round)
+            for (size_t i = 0; i < in.size(); ++i)
+            {
+                previousOut = keep * (previousOut + in[i] - previousIn);
+                previousIn = in[i];
+                values[i] = previousOut;
+            }
+        for (double v : values)
+            sum += v;
+        const double mean = sum / double(values.size());
+        for (double& v : values)
+            v -= mean;
     }
+    std::vector<int16_t> out(values.size());
+    for (size_t i = 0; i < out.size(); ++i)
+        out[i] = int16_t(std::lround(std::clamp(values[i], -1.0, 1.0) * kHeadroom * 32000.0));
     return out;
 }
 
@@ -76,14 +103,68 @@ Voice Tune(std::vector<int> notes, double noteSeconds, double baseHz)
     };
 }
 
-// A spoken answer: a buzz at a voice's pitch, its syllables each a rise and fall of loudness.
-Voice Answer(double hz, int syllables, double seconds)
+// A two-pole resonator: one formant of a voice, at its centre and bandwidth.
+struct Resonator
 {
-    return [hz, syllables, seconds](double t, Noise& noise) {
-        const double syllable = std::fmod(t * syllables / seconds, 1.0);
+    double a1 = 0.0, a2 = 0.0, gain = 0.0, y1 = 0.0, y2 = 0.0;
+    void Tune(double hz, double bandwidth)
+    {
+        const double r = std::exp(-std::numbers::pi * bandwidth / kRate);
+        a1 = 2.0 * r * std::cos(kTwoPi * hz / kRate);
+        a2 = -r * r;
+        gain = 1.0 - r;
+    }
+    double Step(double x)
+    {
+        const double y = gain * x + a1 * y1 + a2 * y2;
+        y2 = y1;
+        y1 = y;
+        return y;
+    }
+};
+
+// The first three formants of a vowel, in Hz.
+struct Vowel
+{
+    double f1, f2, f3;
+};
+
+// A spoken answer: glottal pulses at a voice's pitch through three formant resonators, one vowel a syllable,
+// each syllable a rise and fall of loudness, with a breath of noise.
+Voice Answer(double hz, std::vector<Vowel> vowels, double seconds)
+{
+    struct State
+    {
+        double phase = 0.0;
+        size_t vowel = size_t(-1);
+        Resonator formants[3];
+    };
+    return [hz, vowels, seconds, state = State()](double t, Noise& noise) mutable {
+        const size_t syllables = vowels.size();
+        const double position = t * double(syllables) / seconds;
+        const size_t index = std::min(syllables - 1, size_t(position));
+        if (index != state.vowel)
+        {
+            state.vowel = index;
+            const Vowel& v = vowels[index];
+            state.formants[0].Tune(v.f1, 80.0);
+            state.formants[1].Tune(v.f2, 110.0);
+            state.formants[2].Tune(v.f3, 160.0);
+        }
+        const double syllable = position - std::floor(position);
         const double envelope = std::sin(std::numbers::pi * syllable) * std::min(1.0, (seconds - t) * 20.0);
         const double pitch = hz * (1.0 + 0.15 * std::sin(kTwoPi * t / seconds));
-        return 0.5 * envelope * (0.6 * Saw(pitch * t) + 0.3 * std::sin(kTwoPi * 3.0 * pitch * t) + 0.05 * noise.Next());
+        state.phase += pitch / kRate;
+        double pulse = 0.0;
+        if (state.phase >= 1.0)
+        {
+            state.phase -= 1.0;
+            pulse = 1.0;
+        }
+        const double excitation = pulse + 0.02 * noise.Next();
+        const double voiced = 1.0 * state.formants[0].Step(excitation) + 0.6 * state.formants[1].Step(excitation) +
+                              0.3 * state.formants[2].Step(excitation);
+        return 9.0 * envelope * voiced;
     };
 }
 
@@ -92,6 +173,7 @@ struct Sound
     const char* path;
     double seconds;
     Voice voice;
+    bool noiseLoop = false; // filtered noise played round and round: high-passed, its mean taken off
 };
 } // namespace
 
@@ -116,7 +198,7 @@ int main(int argc, char** argv)
         {"Sounds/Ambient/Wind.wav", 2.0, [low = 0.0](double t, Noise& noise) mutable {
              low += 0.05 * (noise.Next() - low);
              return 3.0 * low * (0.6 + 0.4 * std::sin(kTwoPi * t));
-         }},
+         }, true},
         {"Sounds/Ambient/Bird.wav", 0.4, [](double t, Noise&) {
              return 0.4 * std::sin(kTwoPi * (2200.0 + 900.0 * std::sin(kTwoPi * 6.0 * t)) * t) * std::exp(-t / 0.15);
          }},
@@ -124,10 +206,12 @@ int main(int argc, char** argv)
         {"Sounds/Ambient/Pines.wav", 2.0, [low = 0.0](double t, Noise& noise) mutable {
              low += 0.3 * (noise.Next() - low);
              return 1.5 * low * (0.7 + 0.3 * std::sin(kTwoPi * t));
-         }},
-        {"Sounds/Game/Speech/Rifleman/Select.wav", 0.5, Answer(140.0, 2, 0.5)},
-        {"Sounds/Game/Speech/Rifleman/Move.wav", 0.6, Answer(125.0, 3, 0.6)},
-        {"Sounds/Game/Speech/Rifleman/Attack.wav", 0.5, Answer(160.0, 2, 0.5)},
+         }, true},
+        // "Yes sir", "Moving out", "Attack": vowels a syllable.
+        {"Sounds/Game/Speech/Rifleman/Select.wav", 0.5, Answer(140.0, {{530, 1840, 2480}, {490, 1350, 1690}}, 0.5)},
+        {"Sounds/Game/Speech/Rifleman/Move.wav", 0.6,
+         Answer(125.0, {{440, 1020, 2240}, {390, 1990, 2550}, {640, 1190, 2390}}, 0.6)},
+        {"Sounds/Game/Speech/Rifleman/Attack.wav", 0.5, Answer(160.0, {{730, 1090, 2440}, {660, 1720, 2410}}, 0.5)},
         {"Sounds/Music/Menu.wav", 3.2, Tune({0, 4, 7, 12, 7, 4, 0, -5}, 0.4, 262.0)},
         {"Sounds/Music/Battle.wav", 3.2, Tune({0, 3, 0, 3, 5, 3, 7, 5}, 0.2, 110.0)},
     };
@@ -135,7 +219,7 @@ int main(int argc, char** argv)
     {
         const std::filesystem::path path = folder / sound.path;
         std::filesystem::create_directories(path.parent_path());
-        const std::vector<int16_t> frames = Render(sound.seconds, sound.voice);
+        const std::vector<int16_t> frames = Render(sound.seconds, sound.voice, sound.noiseLoop);
         Platform::WavWriter writer;
         if (!writer.Open(path.string(), kRate, 1))
         {

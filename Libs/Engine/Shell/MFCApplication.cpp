@@ -15,6 +15,7 @@
 #include "Libs/Scene/TRender.h"
 #include "Platform/System/DebugOutput.h"
 #include "Platform/System/FileSystem.h"
+#include "Platform/System/StopSignals.h"
 #include "Platform/Ui/ModalHost.h"
 #include "Platform/Ui/Process.h"
 
@@ -158,13 +159,16 @@ bool cMFCApplication::OnIdle(int32_t)
         }
         SetEdgeFlags();
     }
+    // Ctrl+C or SIGTERM: the run ends as the person's close ends it, so the settings are saved.
+    if (TakeStopRequest() && !m_CloseRequested)
+        EndRun(true);
     if (cApplication* application = ::GetApplication())
         application->Step();
     ++m_FrameCount;
     if (m_FrameObserver)
         m_FrameObserver(m_FrameCount);
     if (m_FrameLimit > 0 && m_FrameCount >= m_FrameLimit && !m_CloseRequested)
-        EndHeadlessRun();
+        EndRun(false);
     return true;
 }
 
@@ -180,7 +184,7 @@ void cMFCApplication::SetEdgeFlags()
         mouse->SetEdge(edge.x, edge.y);
 }
 
-void cMFCApplication::EndHeadlessRun()
+void cMFCApplication::EndRun(bool stopRequest)
 {
     m_CloseRequested = true;
     if (!m_ScreenshotFile.empty() && !SaveScreenshotFile())
@@ -188,6 +192,9 @@ void cMFCApplication::EndHeadlessRun()
         ReportToUser("the screenshot \"" + m_ScreenshotFile + "\" could not be written");
         m_ScreenshotFailed = true;
     }
+    // A shown window closes as when the person closes it.
+    if (stopRequest && GetDesktop().CloseForStopRequest())
+        return;
     // Closing goes the way the user's close goes, the quit question included.
     if (m_MainFrame != nullptr)
         m_MainFrame->PostMessage(kMessageClose);

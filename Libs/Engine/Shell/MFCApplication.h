@@ -67,6 +67,7 @@ public:
 
     // Headless runs: 0 runs on until the window closes.
     void SetFrameLimit(int32_t frames) { m_FrameLimit = frames; }
+    // Written after the last frame, or when Ctrl+C or SIGTERM ends a run without a limit.
     void SetScreenshotFile(std::string fileName) { m_ScreenshotFile = std::move(fileName); }
     int32_t GetFrameCount() const { return m_FrameCount; }
     // Told the frame's number after each frame (1 for the first), before a headless run ends on its last.
@@ -74,7 +75,8 @@ public:
 
 private:
     void SetEdgeFlags();
-    void EndHeadlessRun();
+    // After the last frame or on a stop request: the screenshot, then the close.
+    void EndRun(bool stopRequest);
     // False when there is no renderer or no file came of it.
     bool SaveScreenshotFile();
 

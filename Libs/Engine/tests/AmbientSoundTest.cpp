@@ -110,6 +110,53 @@ TEST_F(AmbientSoundTest, TheSameLoopDrawnAgainGoesOnAndAnEmptySetStopsIt)
     EXPECT_EQ(voice->m_Request, kVoiceRequestStop);
 }
 
+// An event sound is tried every step: it plays when 1000 x elapsed (in float: 0.999 s makes 999) reaches a
+// draw of 0 to 999, so a step of no time still plays on a draw of 0.
+TEST_F(AmbientSoundTest, AnEventSoundPlaysWhenTheStepsMillisecondsReachItsDraw)
+{
+    struct Case
+    {
+        float elapsed;
+        int32_t draw;
+        bool plays;
+    };
+    const Case kCases[] = {{0.0f, 0, true},     {0.0f, 1, false},   {0.5f, 500, true}, {0.5f, 501, false},
+                           {0.25f, 250, true},  {0.25f, 251, false}, {0.999f, 999, true}, {1.0f, 999, true}};
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(testing::Message() << c.elapsed << " s, draw " << c.draw);
+        m_System->StopAll(true);
+        cWorldAmbientSound ambient;
+        auto* events = new cEventSoundSet();
+        auto* bird = new cRandomSoundSet::cRandomSound();
+        bird->SetFileName("bird.wav");
+        bird->SetChance(1.0f);
+        events->InsertSound(bird, -1);
+        ambient.SetEventSounds(events);
+        // A loop chosen first: its timer (5 s at least) is not run out by the step, so the event's is the
+        // step's one draw.
+        ambient.SetContinuousSounds(Loops({"wind.wav"}));
+        ambient.PrepareForPlay();
+        ambient.GetPlayer().Update(0.0f);
+        ambient.GetPlayer().Update(0.001f);
+        ASSERT_GE(ambient.GetPlayer().GetTimer(), 4.0f);
+        m_System->StopAll(true);
+        const int32_t before = m_System->GetVoiceCount();
+        bool seeded = false;
+        for (int32_t seed = 1; seed < 4000000 && !seeded; ++seed)
+        {
+            SeedRandom(0, seed);
+            if (GetRandomInt(0, 0, 999) != c.draw)
+                continue;
+            SeedRandom(0, seed);
+            seeded = true;
+        }
+        ASSERT_TRUE(seeded);
+        ambient.GetPlayer().Update(c.elapsed);
+        EXPECT_EQ(m_System->GetVoiceCount() > before, c.plays);
+    }
+}
+
 TEST_F(AmbientSoundTest, SetsOfTheWrongClassesGiveWayToEmptyOnesAndEveryGroupIsAmbient)
 {
     cWorldAmbientSound ambient;

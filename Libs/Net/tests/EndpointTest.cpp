@@ -293,6 +293,8 @@ TEST(TcpEndpoints, StreamClientsAreAdmittedOnAcceptAndPacketsKeepTheirOrder)
     server->DropPeer(0);
     ASSERT_TRUE(WaitUntil([&] { return serverOwner.RemovedCount() == 1; }));
     ASSERT_TRUE(WaitUntil([&] { return firstOwner.RemovedCount() == 1; }));
+    // The network threads may still hear more closes: read under their lock.
+    std::lock_guard<std::mutex> holdServer(serverOwner.Lock), holdFirst(firstOwner.Lock);
     EXPECT_EQ(serverOwner.Removed[0], 0);
     EXPECT_EQ(firstOwner.Removed[0], -1);
 }

@@ -133,6 +133,37 @@ TEST_F(SchedulerTest, FrameTimeIsSmoothedAndTheLogicClockCatchesUp)
     }
 }
 
+TEST_F(SchedulerTest, AClockThatStepsBackCountsAsNoTimeAndLeavesTheSmoothing)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<double> readings;
+        float step; // of the last frame
+    };
+    const Case kCases[] = {
+        {"steady", {0.02, 0.04, 0.06}, 0.02f},
+        {"a step back is no time", {0.02, 0.04, 0.06, 0.01}, 0.0f},
+        {"the frames after it as before", {0.02, 0.04, 0.06, 0.01, 0.03}, 0.02f},
+        // The program's scheduler read the clock before it started: the raw counter, 2.56e12 s.
+        {"from the raw counter to 0", {2.56e12, 0.0, 0.02, 0.04}, 0.02f},
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.name);
+        m_Clock.counter = int64_t(c.readings[0] * double(m_Clock.frequency));
+        cScheduler scheduler;
+        float gui = scheduler.GetTime(kGuiDomain);
+        for (size_t i = 1; i < c.readings.size(); ++i)
+        {
+            UpdateAt(c.readings[i], &scheduler);
+            EXPECT_GE(scheduler.GetTime(kGuiDomain), gui) << i;
+            gui = scheduler.GetTime(kGuiDomain);
+        }
+        EXPECT_NEAR(scheduler.GetDeltaTime(kGuiDomain), c.step, 1e-5f);
+    }
+}
+
 TEST_F(SchedulerTest, FixedRateStepsByItsReciprocalWhateverTheFrameTook)
 {
     Scheduler().SetFixedRate(25.0f);

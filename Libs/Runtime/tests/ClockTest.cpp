@@ -1,5 +1,8 @@
 #include "Libs/Runtime/Clock.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 
 #include "Libs/Runtime/SystemList.h"
@@ -91,5 +94,29 @@ TEST(Clock, IsTheFirstSystemAndRecalibratesAgainstItsStart)
     clock.counter = 9000;
     GetSystemList()->UpdateAll();
     EXPECT_EQ(TimeSystem::GetTimeMs(), 2000);
+}
+// The program makes readers (its scheduler) before the system list runs Init. A fresh process is needed,
+// so the reading runs in a child of its own.
+TEST(Clock, AReadingBeforeInitCountsFromItselfAtTheCountersRate)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            Platform::FakeClock clock;
+            clock.frequency = 1000000000;
+            clock.counter = 2560000000000; // 42 minutes after boot, in nanoseconds
+            clock.tickStepPerRead = 11;
+            const double first = TimeSystem::GetTimeSeconds();
+            clock.counter += 1500000000;
+            const double later = TimeSystem::GetTimeSeconds();
+            const int64_t laterMs = TimeSystem::GetTimeMs();
+            TimeSystem::Get()->Init();
+            clock.counter += 250000000;
+            const double afterInit = TimeSystem::GetTimeSeconds();
+            std::fprintf(stderr, "first %g later %g (%lld ms) after Init %g\n", first, later,
+                         static_cast<long long>(laterMs), afterInit);
+            std::exit(first == 0.0 && later == 1.5 && laterMs == 1500 && afterInit == 0.25 ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 } // namespace

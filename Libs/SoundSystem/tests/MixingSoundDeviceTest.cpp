@@ -39,6 +39,43 @@ TEST_F(MixingSoundDeviceTest, PositionedSamplesStartOnlyAtTheirBeginningOrLoopin
     EXPECT_EQ(device.GetLiveVoiceCount(), 0);
 }
 
+TEST_F(MixingSoundDeviceTest, APositionedVoiceIsHeardAtTheMinimumOverItsDistanceUpToItsMaximum)
+{
+    WriteTone("tone.wav", 1.0);
+    tCountedRef<cSampleResource> sample = Sample("tone.wav");
+    sample->Load();
+    struct Case
+    {
+        float distance; // straight ahead, so nothing is panned
+        double level;   // of the level at the minimum distance
+    };
+    constexpr float kMinimum = 2.0f, kMaximum = 20.0f;
+    // The minimum first: the others are measured against it.
+    const Case kCases[] = {{kMinimum, 1.0}, {0.5f * kMinimum, 1.0}, {2.0f * kMinimum, 0.5},
+                           {4.0f * kMinimum, 0.25}, {1.1f * kMaximum, 0.0}};
+    double atMinimum = 0.0;
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.distance);
+        cHeadlessSoundDevice device;
+        ASSERT_TRUE(device.Open("redist", kRate, 16, 2));
+        ASSERT_TRUE(device.SelectProvider(0));
+        ASSERT_NE(device.OpenListener(), 0u);
+        device.KeepOutput(true);
+        const tVec3 at(0.0f, 0.0f, c.distance), still;
+        cDeviceVoice* voice =
+            device.Play3DSample(sample->GetData(), 0, 1.0f, 0, 0, nullptr, &at, &still, kMinimum, kMaximum);
+        ASSERT_NE(voice, nullptr);
+        device.AdvanceClock(200);
+        const double level = AudioTest::Rms(device.GetOutput(), 2, 0, 0, kRate / 5);
+        if (c.distance == kMinimum)
+            atMinimum = level;
+        ASSERT_GT(atMinimum, 1000.0);
+        EXPECT_NEAR(level / atMinimum, c.level, 0.01);
+        device.ReleaseVoice(voice);
+    }
+}
+
 TEST_F(MixingSoundDeviceTest, ProvidersLatencyAndStreamsKeepTheInterfaceResults)
 {
     cHeadlessSoundDevice device;

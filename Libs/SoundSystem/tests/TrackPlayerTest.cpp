@@ -172,6 +172,33 @@ TEST_F(TrackPlayerTest, ARandomTrackOfOneSampleReplaysItEachTimeItEnds)
     EXPECT_EQ(State(3), kVoicePlaying);
 }
 
+// A track plays on without a gap: the next sample starts at the worker cycle that sees the one before at
+// its end, not after the management pass that ends it.
+TEST_F(TrackPlayerTest, TheNextSampleStartsWithinACycleOfTheEndOfTheOneBefore)
+{
+    m_Player->AddSample(3, Sample("short.wav").Get());
+    m_Player->AddSample(3, Sample("short.wav").Get());
+    m_Player->SwitchTrack(3, 0, 0);
+    std::vector<int64_t> starts;
+    cSoundVoice* last = nullptr;
+    for (int i = 0; i < 60; ++i)
+    {
+        Step(50);
+        cSoundVoice* voice = Voice(3);
+        if (voice != nullptr && voice != last && voice->m_State == kVoicePlaying)
+        {
+            starts.push_back(voice->m_StartTime);
+            last = voice;
+        }
+    }
+    ASSERT_GE(starts.size(), 4u) << "3 s hold five plays of a 0.5 s sample";
+    for (size_t i = 1; i < starts.size(); ++i)
+    {
+        EXPECT_GE(starts[i] - starts[i - 1], 500) << i;
+        EXPECT_LE(starts[i] - starts[i - 1], 550) << i;
+    }
+}
+
 TEST_F(TrackPlayerTest, StoppingTheCurrentTrackSilencesItAtOnceAndEmptiesIt)
 {
     m_Player->SwitchTrack(1, 0, 0);

@@ -113,6 +113,40 @@ TEST_F(VoiceManagementTest, TheVoiceLimitGoesToTheNearestSoundsOfEachGroup)
     }
 }
 
+// A finite voice kept silent by the limit ends before its length by its group's tail time.
+TEST_F(VoiceManagementTest, ASilentFiniteVoiceEndsItsGroupsTailTimeBeforeItsLength)
+{
+    struct Case
+    {
+        int64_t tail;    // ms; the sample lasts 800
+        int64_t elapsed; // since its start, at a pass
+        bool ends;
+    };
+    const Case kCases[] = {{0, 600, false}, {0, 800, false}, {100, 600, false}, {300, 400, false}, {250, 600, true},
+                           {300, 600, true}};
+    tCountedRef<cSampleResource> shortSample = Sample("short.wav");
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(testing::Message() << "tail " << c.tail << ", " << c.elapsed << " ms");
+        m_System->StopAll(true);
+        Run(200);
+        m_System->SetVoiceLimit(1);
+        const cSoundGroup group = m_System->AddGroup("Tail" + cString(std::to_string(c.tail).c_str()));
+        m_System->SetGroupTailTime(group, c.tail);
+        // The near loop takes the one voice; the finite voice behind it stays silent.
+        std::vector<tCountedRef<cSoundVoice3D>> near = PlaceVoices(1, group, 1.0f);
+        tCountedRef<cSoundVoice3D> far = m_System->Create3DVoice(shortSample.Get(), group);
+        far->m_LoopCount = 1;
+        far->m_Position = tVec3(50.0f, 0.0f, 0.0f);
+        m_System->StartVoice(far.Get(), false);
+        Run(200);
+        ASSERT_EQ(far->m_State, kVoicePlaying);
+        ASSERT_EQ(far->m_DeviceVoice, nullptr);
+        Run(c.elapsed);
+        EXPECT_EQ(far->m_Request == kVoiceRequestStop || far->m_State == kVoiceStopped, c.ends);
+    }
+}
+
 TEST_F(VoiceManagementTest, ALoopingVoiceLeavingItsRangeComesBackWhereItsTimelineIs)
 {
     tCountedRef<cSoundVoice3D> voice = m_System->Create3DVoice(m_Sample.Get(), 0);

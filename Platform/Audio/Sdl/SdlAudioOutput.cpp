@@ -9,6 +9,8 @@ namespace Platform
 bool SdlAudioOutput::Open(int32_t rate, int32_t channels, int32_t bufferFrames, Pull pull, std::string& reason)
 {
     Close();
+    // SDL's own handlers would swallow Ctrl+C and SIGTERM (as a quit event nothing reads without a window).
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
     {
         reason = SDL_GetError();

@@ -40,6 +40,87 @@ protected:
     std::vector<std::vector<uint8_t>> m_Images;
 };
 
+// A ramp is its own straight line: the frames between its frames take the values on that line (the
+// nearest frame's value would make steps), at every rate.
+TEST_F(MixerTest, ARateConvertedVoiceTakesTheValuesBetweenItsFrames)
+{
+    std::vector<int16_t> ramp;
+    for (int16_t v = 0; v < 32; ++v)
+        ramp.push_back(int16_t(v * 1000));
+    m_Images.push_back(MakeWave({}, ramp));
+    struct Case
+    {
+        int32_t rate;
+        std::vector<int16_t> first; // the first output frames
+    };
+    const Case kCases[] = {
+        {kRate, {0, 1000, 2000, 3000, 4000}},
+        {kRate / 2, {0, 500, 1000, 1500, 2000}},
+        {kRate * 3 / 4, {0, 750, 1500, 2250, 3000}},
+        {kRate / 4, {0, 250, 500, 750, 1000}},
+        {kRate * 2, {0, 2000, 4000, 6000, 8000}},
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.rate);
+        Platform::PcmSound sound;
+        std::string error;
+        ASSERT_TRUE(Platform::ParseWav(m_Images.back().data(), m_Images.back().size(), sound, error)) << error;
+        Platform::cSoundMixer mixer(kRate, 1);
+        mixer.Start(Platform::MakePcmSource(sound), 0, {.Rate = c.rate});
+        const std::vector<int16_t> out = Render(mixer, double(c.first.size()) / kRate);
+        EXPECT_EQ(out, c.first);
+    }
+}
+
+// At exactly the output rate every output frame is a source frame times the channel's gain (of 32768), for
+// each shape of source and output, also after a start part way in.
+TEST_F(MixerTest, AVoiceAtTheOutputRateGivesItsOwnFramesTimesItsGains)
+{
+    struct Case
+    {
+        int32_t sourceChannels;
+        int32_t outputChannels;
+        int64_t startFrame;
+    };
+    const Case kCases[] = {{1, 1, 0}, {1, 2, 0}, {2, 1, 0}, {2, 2, 0}, {2, 2, 333}, {1, 2, 4095}};
+    constexpr int32_t kLeftGain = 19661;  // 0.6 of 32768: panned left by 0.4, the left keeps the volume
+    constexpr int32_t kRightGain = 11796; // 0.6 x 0.6
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(testing::Message() << c.sourceChannels << " to " << c.outputChannels << " from " << c.startFrame);
+        std::vector<int16_t> noise;
+        uint32_t state = 12345;
+        for (int32_t i = 0; i < 4096 * c.sourceChannels; ++i)
+        {
+            state = state * 1664525u + 1013904223u;
+            noise.push_back(int16_t(state >> 16));
+        }
+        m_Images.push_back(MakeWave({.Channels = uint16_t(c.sourceChannels)}, noise));
+        Platform::PcmSound sound;
+        std::string error;
+        ASSERT_TRUE(Platform::ParseWav(m_Images.back().data(), m_Images.back().size(), sound, error)) << error;
+        Platform::cSoundMixer mixer(kRate, c.outputChannels);
+        mixer.Start(Platform::MakePcmSource(sound), c.startFrame, {.Volume = 0.6f, .Pan = -0.4f});
+        const size_t frames = 4096 - size_t(c.startFrame);
+        std::vector<int16_t> out(frames * size_t(c.outputChannels));
+        mixer.Mix(out.data(), frames);
+        for (size_t f = 0; f < frames; ++f)
+        {
+            const size_t at = (size_t(c.startFrame) + f) * size_t(c.sourceChannels);
+            const int32_t left = noise[at];
+            const int32_t right = c.sourceChannels == 2 ? noise[at + 1] : left;
+            if (c.outputChannels == 1)
+                ASSERT_EQ(out[f], (((left + right) >> 1) * kLeftGain) >> 15) << f;
+            else
+            {
+                ASSERT_EQ(out[2 * f], (left * kLeftGain) >> 15) << f;
+                ASSERT_EQ(out[2 * f + 1], (right * kRightGain) >> 15) << f;
+            }
+        }
+    }
+}
+
 TEST_F(MixerTest, HalfTheVolumeGivesHalfTheLevel)
 {
     Platform::cSoundMixer full(kRate, 2), half(kRate, 2);

@@ -42,6 +42,9 @@ bool SdlDesktop::Open(std::string& error)
     // the place of the drawing context.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    // The program catches Ctrl+C and SIGTERM itself; SDL's handlers would turn them into a quit event
+    // that only a window's pump reads.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
     {
         error = SDL_GetError();
@@ -190,6 +193,15 @@ bool SdlDesktop::WaitForInput()
     return true;
 }
 
+bool SdlDesktop::CloseForStopRequest()
+{
+    if (Shown == kNoWindow)
+        return false;
+    Tell("close");
+    Owner->PostMessage(Shown, kMessageClose, 0, 0);
+    return true;
+}
+
 void SdlDesktop::Tell(const std::string& text)
 {
     if (Report)
@@ -202,12 +214,8 @@ void SdlDesktop::Handle(const void* raw)
     switch (event.type)
     {
     case SDL_QUIT:
-        // Ctrl+C in the terminal, or the last window closed: the shown window is asked to close.
-        if (Shown != kNoWindow)
-        {
-            Tell("close");
-            Owner->PostMessage(Shown, kMessageClose, 0, 0);
-        }
+        // The last window closed: the shown window is asked to close.
+        CloseForStopRequest();
         break;
     case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_CLOSE && Shown != kNoWindow)

@@ -43,6 +43,7 @@ class SdlDesktop final : public DesktopBackEnd
     void WindowDestroyed(WindowId window) override;
     void PollInput() override;
     bool WaitForInput() override;
+    bool CloseForStopRequest() override;
 
     // The virtual-key code and the scan code of an SDL key (0 for keys the program has no code for).
     static uint32_t VirtualKey(int32_t keycode) noexcept;

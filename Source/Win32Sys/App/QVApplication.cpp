@@ -252,6 +252,14 @@ void cQVApplication::HandleDebugKey(int32_t key)
 
 void cQVApplication::OnShutdown()
 {
+    // A level run on the real clock tells how far its game got, so a frozen clock shows.
+    if (!m_RunMultiplayer && (!m_RunLevel.IsEmpty() || !m_RunLoad.IsEmpty()) && m_RunFrameLimit <= 0 &&
+        m_RunFailure == 0)
+    {
+        std::printf("Qv: game time %.2f s after %d frames\n", double(GetTimeManager()->GetTime(kGameLogicDomain)),
+                    int(m_RunFrames));
+        std::fflush(stdout);
+    }
     GetIngameInterface()->ReleaseMovie("Movie", "DummyMovie");
     cSoundSystem* sound = cSoundSystem::GetInstance();
     sound->StopAll(true);
@@ -340,14 +348,24 @@ void cQVApplication::EndRunFailed(int32_t exitCode)
 void cQVApplication::OnFrame()
 {
     const bool levelRun = !m_RunLevel.IsEmpty() || !m_RunLoad.IsEmpty();
-    // An unattended run's headless sound keeps the game's fixed frame clock, so its capture lasts as long as
-    // the game time played.
+    // An unattended run's headless sound moves by a fixed frame's time each frame: its capture lasts the
+    // frames, whatever the game's speed or pauses did to the game time.
     if (levelRun && m_RunFrameLimit > 0)
         if (auto* headless = dynamic_cast<cHeadlessSoundDevice*>(cSoundSystem::GetInstance()->GetDevice()))
             headless->AdvanceClock(int64_t(1000.0f / kUnattendedFrameRate));
-    if (m_RunMultiplayer || !levelRun || m_RunFrameLimit <= 0 || m_RunFailure != 0)
+    if (m_RunMultiplayer || !levelRun || m_RunFailure != 0)
         return;
     ++m_RunFrames;
+    if (m_RunFrameLimit <= 0)
+    {
+        // With the game time at exit this tells how far the real clock took the game.
+        if (m_RunFrames == 1)
+        {
+            std::printf("Qv: play began at game time %.2f s\n", double(GetTimeManager()->GetTime(kGameLogicDomain)));
+            std::fflush(stdout);
+        }
+        return;
+    }
     if (std::find(m_RunSaveAt.begin(), m_RunSaveAt.end(), m_RunFrames) != m_RunSaveAt.end())
     {
         cQVGame* game = cQVGame::GetInstance();

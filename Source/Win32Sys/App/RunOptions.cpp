@@ -247,10 +247,5 @@ bool ParseRunOptions(const std::vector<std::string>& arguments, cRunOptions& opt
         error = "-save-at needs -level or -load and -frames of at least its frame";
         return false;
     }
-    if (!options.screenshot.empty() && options.frames == 0)
-    {
-        error = "-screenshot needs -frames: the picture is taken after the last frame";
-        return false;
-    }
     return true;
 }

@@ -124,13 +124,16 @@ TEST_F(LocalAmbientSoundTest, AnOccasionalSampleStartsWithItsChancePerSecond)
         cSoundVoice3D* before = chirp->GetVoice();
         m_Sound->Serve(c.elapsed);
         cSoundVoice3D* after = chirp->GetVoice();
-        EXPECT_EQ(after != nullptr && after != before, c.starts);
         if (c.starts)
         {
+            ASSERT_NE(after, nullptr);
+            EXPECT_NE(after, before);
             EXPECT_EQ(after->m_LoopCount, 1) << "a one-shot";
             EXPECT_EQ(after->m_Request, kVoiceRequestPlay);
             m_System->StopVoice(after, true);
         }
+        else
+            EXPECT_TRUE(after == nullptr || after == before);
     }
 }
 

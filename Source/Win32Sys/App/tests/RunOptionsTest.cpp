@@ -64,6 +64,11 @@ TEST(RunOptions, ReadsItsSwitchesAndLeavesTheGamesCommandLineAlone)
     EXPECT_TRUE(none.level.empty());
     EXPECT_TRUE(none.effects);
     EXPECT_TRUE(none.effect.empty());
+
+    // A real-time run takes its picture when it is asked to end.
+    cRunOptions unlimited;
+    ASSERT_TRUE(ParseRunOptions({"-level", "a.lvl", "-screenshot", "end.bmp"}, unlimited, error)) << error;
+    EXPECT_EQ(unlimited.screenshot, "end.bmp");
 }
 
 TEST(RunOptions, TheHostsVictoryRuleAndTimeLimitAreTaken)
@@ -116,7 +121,7 @@ TEST(RunOptions, RefusesWhatItCannotFollow)
 {
     const std::vector<std::vector<std::string>> bad = {
         {"-frames"},       {"-frames", "0"},          {"-frames", "-1"},  {"-frames", "1e3"},
-        {"-frames", ""},   {"-frames", "2000000000"}, {"-screenshot"},    {"-screenshot", "a.bmp"},
+        {"-frames", ""},   {"-frames", "2000000000"}, {"-screenshot"},    {"-screenshot", ""},
         {"-frames", "5", "-screenshot", ""}, {"-gfx"}, {"-gfx", "GL"}, {"-gfx", "d3d"}, {"-level"}, {"-level", ""},
         {"-camera"}, {"-camera", ""}, {"-sound"}, {"-sound", "SDL"}, {"-sound", "miles"}, {"-soundcapture"},
         {"-soundcapture", ""}, {"-effects"}, {"-effects", "OFF"}, {"-effects", "0"},

@@ -1,0 +1,94 @@
+// The mixer at exactly the output rate (eight looping mono voices into a stereo block of 1024 frames) beside a
+// plain loop doing the same work: each voice's samples times its two gains, summed and saturated to 16 bits.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Platform/Audio/SoundMixer.h"
+#include "Platform/Audio/SoundSource.h"
+#include "Platform/Audio/WavFile.h"
+#include "TestSupport/BenchWork.h"
+#include "TestSupport/WaveImage.h"
+
+namespace
+{
+constexpr int32_t kRate = 44100;
+constexpr int32_t kVoices = 8;
+constexpr size_t kBlock = 1024;
+constexpr size_t kSourceFrames = 44100;
+
+std::vector<int16_t> Noise(uint32_t seed)
+{
+    std::vector<int16_t> samples(kSourceFrames);
+    for (int16_t& s : samples)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        s = int16_t(int32_t(seed >> 16) / 8); // headroom for eight voices
+    }
+    return samples;
+}
+
+void BM_MixerAtTheOutputRate(benchmark::State& state)
+{
+    std::vector<std::vector<uint8_t>> images;
+    Platform::cSoundMixer mixer(kRate, 2);
+    for (int32_t v = 0; v < kVoices; ++v)
+    {
+        images.push_back(AudioTest::MakeWave({}, Noise(uint32_t(v + 1))));
+        Platform::PcmSound sound;
+        std::string error;
+        Platform::ParseWav(images.back().data(), images.back().size(), sound, error);
+        mixer.Start(Platform::MakePcmSource(sound), 0, {.Volume = 0.8f, .Pan = -0.3f + 0.1f * float(v), .Loops = 0});
+    }
+    std::vector<int16_t> out(kBlock * 2);
+    double frames = 0.0;
+    for (auto _ : state)
+    {
+        mixer.Mix(out.data(), kBlock);
+        benchmark::DoNotOptimize(out.data());
+        frames += double(kBlock) * kVoices;
+    }
+    ReportWork(state, "voice_frames", frames);
+}
+BENCHMARK(BM_MixerAtTheOutputRate);
+
+void BM_PlainLoopAtTheOutputRate(benchmark::State& state)
+{
+    std::vector<std::vector<int16_t>> sources;
+    std::vector<int32_t> left, right;
+    for (int32_t v = 0; v < kVoices; ++v)
+    {
+        sources.push_back(Noise(uint32_t(v + 1)));
+        const float pan = -0.3f + 0.1f * float(v);
+        left.push_back(int32_t(0.8f * std::min(1.0f, 1.0f - pan) * 32768.0f + 0.5f));
+        right.push_back(int32_t(0.8f * std::min(1.0f, 1.0f + pan) * 32768.0f + 0.5f));
+    }
+    std::vector<int32_t> sum(kBlock * 2);
+    std::vector<int16_t> out(kBlock * 2);
+    size_t position = 0;
+    double frames = 0.0;
+    for (auto _ : state)
+    {
+        std::fill(sum.begin(), sum.end(), 0);
+        for (int32_t v = 0; v < kVoices; ++v)
+        {
+            const int16_t* source = sources[size_t(v)].data();
+            for (size_t f = 0, at = position; f < kBlock; ++f, at = at + 1 == kSourceFrames ? 0 : at + 1)
+            {
+                sum[2 * f] += (source[at] * left[size_t(v)]) >> 15;
+                sum[2 * f + 1] += (source[at] * right[size_t(v)]) >> 15;
+            }
+        }
+        for (size_t i = 0; i < sum.size(); ++i)
+            out[i] = int16_t(std::clamp(sum[i], -32768, 32767));
+        position = (position + kBlock) % kSourceFrames;
+        benchmark::DoNotOptimize(out.data());
+        frames += double(kBlock) * kVoices;
+    }
+    ReportWork(state, "voice_frames", frames);
+}
+BENCHMARK(BM_PlainLoopAtTheOutputRate);
+} // namespace
