@@ -25,7 +25,9 @@
 #include "Platform/Gfx/Gl/GlBackend.h"
 #include "Platform/Input/HeadlessInput.h"
 #include "Platform/System/StopSignals.h"
+#include "Platform/Ui/Cursor.h"
 #include "Platform/Ui/Desktop.h"
+#include "Platform/Ui/Sdl/SdlCursors.h"
 #include "Platform/Ui/Sdl/SdlDesktop.h"
 #include "Platform/Ui/DesktopInputHost.h"
 #include "Platform/Ui/Framework.h"
@@ -254,6 +256,7 @@ int main(int argc, char** argv)
         if (window->Open(reason))
         {
             Platform::GetDesktop().SetBackEnd(window);
+            Platform::GetCursors().SetBackEnd(new Platform::SdlCursors);
             // The input driver reads the window's keys and mouse as its devices.
             Platform::SetInputService(input);
             if (backend)

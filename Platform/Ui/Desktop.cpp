@@ -7,6 +7,7 @@
 #include "Platform/System/AsciiText.h"
 #include "Platform/System/Clock.h"
 #include "Platform/System/DebugOutput.h"
+#include "Platform/Ui/Cursor.h"
 #include "Platform/Ui/ModalHost.h"
 #include "Platform/Ui/UiText.h"
 
@@ -145,6 +146,8 @@ int32_t Desktop::GetSystemMetric(int32_t index) const
     case kMetricCaptionHeight: return kCaptionHeight;
     case kMetricDialogFrameWidth:
     case kMetricDialogFrameHeight: return kDialogFrame;
+    case kMetricCursorWidth:
+    case kMetricCursorHeight: return kSystemCursorSide;
     case kMetricDoubleClickWidth:
     case kMetricDoubleClickHeight: return kDoubleClickBox;
     default: return 0;

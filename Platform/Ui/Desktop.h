@@ -102,7 +102,7 @@ class Desktop
     bool CloseForStopRequest() { return BackEnd().CloseForStopRequest(); }
 
     // Screen and system metrics. The screen is 1024 x 768 until set; the metrics are fixed: dialog
-    // frame 3 x 3, caption 19, double-click box 4 x 4. A captioned top-level window has a frame of two
+    // frame 3 x 3, caption 19, double-click box 4 x 4, cursor 32 x 32 (Cursor.h). A captioned top-level window has a frame of two
     // dialog-frame widths on each side and the caption above, so a client size plus 4 dialog frames
     // across and the caption plus 4 dialog frames down is exactly its outer size.
     void SetScreenSize(int32_t width, int32_t height);

@@ -196,6 +196,8 @@ constexpr int32_t kMetricScreenHeight = 1;
 constexpr int32_t kMetricCaptionHeight = 4;
 constexpr int32_t kMetricDialogFrameWidth = 7;
 constexpr int32_t kMetricDialogFrameHeight = 8;
+constexpr int32_t kMetricCursorWidth = 13;
+constexpr int32_t kMetricCursorHeight = 14;
 constexpr int32_t kMetricDoubleClickWidth = 36;
 constexpr int32_t kMetricDoubleClickHeight = 37;
 

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "Platform/Input/HeadlessInput.h"
+#include "Platform/Ui/Cursor.h"
+#include "Platform/Ui/Sdl/SdlCursors.h"
 #include "Platform/Ui/Sdl/SdlDesktop.h"
 #include "Platform/Ui/tests/UiTestSupport.h"
 
@@ -225,6 +227,42 @@ TEST_F(SdlDesktopTest, TheProgramsOwnPlacementSizesTheWindowToTheClientArea)
     EXPECT_TRUE(frame.Only({kMessageSize}).empty());
     ASSERT_TRUE(desktop.GetClientRect(window, client));
     EXPECT_EQ(client.Width(), 800);
+}
+
+// The dummy driver makes no cursor pictures, but SDL keeps whether its cursor shows.
+TEST_F(SdlDesktopTest, SdlShowsACursorExactlyWhenTheServiceShowsOne)
+{
+    Cursors cursors;
+    SdlCursors shown;
+    cursors.SetBackEnd(&shown);
+    CursorImage image;
+    image.width = 2;
+    image.height = 1;
+    image.pixels.assign(8, 0xff);
+    const CursorId picture = cursors.Create(image);
+    ASSERT_NE(picture, kNoCursor);
+    struct Step
+    {
+        const char* name;
+        CursorId set;
+        bool show;
+        int expected;
+    };
+    const Step steps[] = {
+        {"the arrow", cursors.Arrow(), true, SDL_ENABLE},   {"none", kNoCursor, true, SDL_DISABLE},
+        {"a picture", picture, true, SDL_ENABLE},          {"hidden", picture, false, SDL_DISABLE},
+        {"shown again", picture, true, SDL_ENABLE},
+    };
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.name);
+        cursors.Set(step.set);
+        cursors.Show(step.show);
+        EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), step.expected);
+    }
+    cursors.Release(picture);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE) << "the released current picture leaves none";
+    cursors.SetBackEnd(nullptr);
 }
 
 TEST(SdlKeys, LettersDigitsAndTheKeysTheGameUsesHaveTheirCodes)
