@@ -131,7 +131,7 @@ TEST(AmxImage, RefusesBrokenHeaders)
         {"compact", 8, 2, 0x0004, Error::Format},
         {"size past the bytes", 0, 4, 157, Error::Format},
         {"size below the header", 0, 4, 40, Error::Format},
-        {"size past stp", 24, 4, 152, Error::Format},
+        {"stp below the heap top", 24, 4, 152, Error::Format},
         {"natives before publics", 36, 4, 48, Error::Format},
         {"tags after the code", 48, 4, 104, Error::Format},
         {"code after the data", 12, 4, 156, Error::Format},
@@ -165,6 +165,32 @@ TEST(AmxImage, RefusesBrokenHeaders)
         EXPECT_FALSE(machine.IsInitialised()) << c.what;
         Cell result = 0;
         EXPECT_EQ(machine.Exec(result, Machine::kExecMain), Error::Init) << c.what;
+    }
+}
+
+TEST(AmxImage, AProgramIsRefusedWhenItsSizeExceedsItsMemory)
+{
+    // Eight bytes follow the data, taken into the size: only stp decides, every other rule holds.
+    const struct
+    {
+        uint32_t size;
+        int32_t stp;
+        Error error;
+    } cases[] = {
+        {164, 160, Error::Format}, {164, 164, Error::None}, {160, 164, Error::None}, {164, 412, Error::None}};
+    for (const auto& c : cases)
+    {
+        std::vector<uint8_t> bytes = kTwiceProgram;
+        bytes.resize(bytes.size() + 8, 0);
+        Put32(bytes, 0, c.size);
+        Put32(bytes, 24, uint32_t(c.stp));
+        Image image;
+        EXPECT_EQ(image.Read(bytes), c.error) << c.size << " in " << c.stp;
+        if (c.error == Error::None)
+        {
+            EXPECT_EQ(image.header.stp, c.stp);
+            EXPECT_EQ(image.data, std::vector<Cell>{100});
+        }
     }
 }
 

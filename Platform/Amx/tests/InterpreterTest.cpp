@@ -152,6 +152,11 @@ TEST(AmxInterpreter, StackAndHeapRefuseToMeetOrUnderflow)
         {"stack past its top", "stack 0x100", Error::StackLow, 0},
         {"pop past the top", "stack 8\n pop.pri\n pop.pri\n pop.pri", Error::StackLow, 0},
         {"push.r to exhaustion", "push.r 100000", Error::Stack, 0},
+        // The heap raised to 17 cells below the stack pointer: one push fits, the next would enter the
+        // 16 cells kept free between them.
+        {"push up to the margin", "lctrl 4\n add.c -68\n sctrl 2\n push.c 5\n pop.pri", Error::None, 5},
+        {"push into the margin", "lctrl 4\n add.c -68\n sctrl 2\n push.c 5\n push.c 6", Error::Stack, 0},
+        {"push.s into the margin", "lctrl 4\n add.c -64\n sctrl 2\n push.s 0", Error::Stack, 0},
         {"sctrl 4 below the margin", "lctrl 2\n sctrl 4", Error::Stack, 0},
         {"sctrl 2 off a cell", "const.pri 2\n sctrl 2", Error::HeapLow, 0},
         {"sctrl 6 into an operand", "const.pri 8\n sctrl 6", Error::InvalidInstruction, 0},
@@ -499,6 +504,32 @@ TEST(AmxInterpreter, NativesAreCalledOnlyWithAnArgumentCountTheStackHolds)
         ASSERT_EQ(machine.Register(natives, -1), Error::None);
         Cell result = 0;
         EXPECT_EQ(machine.Exec(result, Machine::kExecMain), Error::Native) << body;
+    }
+}
+
+TEST(AmxInterpreter, SysreqPriCallsOnlyANativeOfTheTable)
+{
+    const struct
+    {
+        Cell index;
+        Error error;
+        Cell value;
+    } cases[] = {{0, Error::None, 1}, {1, Error::None, 2}, {2, Error::Native, 0}, {-1, Error::Native, 0},
+                 {0x7FFFFFFF, Error::Native, 0}, {kIntMin, Error::Native, 0}};
+    for (const auto& c : cases)
+    {
+        Machine machine;
+        ASSERT_EQ(Load(machine, ".native one\n.native two\nmain:\n proc\n push.c 0\n const.pri " +
+                                    std::to_string(c.index) + "\n sysreq.pri\n stack 4\n retn\n"),
+                  Error::None);
+        const NativeEntry natives[] = {{"one", &First}, {"two", &Second}, {nullptr, nullptr}};
+        ASSERT_EQ(machine.Register(natives, -1), Error::None);
+        Cell result = 0;
+        EXPECT_EQ(machine.Exec(result, Machine::kExecMain), c.error) << c.index;
+        if (c.error == Error::None)
+        {
+            EXPECT_EQ(result, c.value) << c.index;
+        }
     }
 }
 

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Libs/Objects/BoxedValue.h"
 #include "Source/Game/Game/AutoHints.h"
@@ -71,7 +73,11 @@ TEST_F(GameModesTest, ACampaignPlaysItsSidesActsInOrderAndMarksItsCompletionOnce
     EXPECT_EQ(campaign->GetLevelFileName(), cString("levels/A0.lvl"));
     EXPECT_EQ(m_Sound.setUp[m_Sound.setUp.GetCount() - 1], cString("level levels/A0.lvl Axis"));
     EXPECT_TRUE(campaign->IsCampaignOrStory());
-    EXPECT_FALSE(campaign->IsLastLevel());
+    for (const auto& [act, last] : std::vector<std::pair<int32_t, bool>>{{0, false}, {1, false}, {2, true}})
+    {
+        campaign->SetActLevel(act);
+        EXPECT_EQ(campaign->IsLastLevel(), last) << act;
+    }
 
     campaign->SetActLevel(2);
     EXPECT_TRUE(campaign->IsLastLevel());

@@ -291,7 +291,10 @@ void cZmScriptDebuggerItem::OnSymbol(const cString& name, Cell address, Cell val
         }
         if (referred != nullptr)
         {
-            const std::string text = GetDebuggerText(name) + form + GetDebuggerText(referred->GetDisplayText());
+            // An array reference shows the text it refers to itself: the name alone, or it is shown twice.
+            const bool array = kind == kSymbolLocalArray || kind == kSymbolGlobalArray;
+            const std::string text = GetDebuggerText(name) + form +
+                                     GetDebuggerText(array ? referred->GetRawName() : referred->GetDisplayText());
             shown = cString(text.c_str(), int32_t(text.size()));
         }
     }

@@ -189,6 +189,10 @@ TEST_F(ScriptImageTest, ARestoredScriptHasItsGlobalsBackAndDoesNotRunMainAgain)
     ASSERT_EQ(restored->Run("bump", 3), 0);
     EXPECT_EQ(Global(*restored, "tally"), 45);
     EXPECT_TRUE(restored->GetRestoreFailure().IsEmpty());
+    // The public variables' table was taken again from the restored values: putting it back undoes the bump.
+    restored->RestorePublicVariables();
+    EXPECT_EQ(Global(*restored, "runs"), 1);
+    EXPECT_EQ(Global(*restored, "tally"), 42);
 }
 
 TEST_F(ScriptImageTest, AProgramWithoutDataWritesFourZeroBytes)

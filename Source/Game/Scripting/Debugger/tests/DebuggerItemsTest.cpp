@@ -162,6 +162,71 @@ TEST_F(DebuggerItems, LocalsComeAndGoWithTheStackAndAReferenceIsNamedByTheGlobal
     EXPECT_EQ(Text(Global(*script.Item(), "tank")->GetDisplayText()), "tank");
 }
 
+// main's locals sit below its frame; peek takes x, the local array a and the global array grid by reference.
+constexpr const char* kReferences = R"(
+.public main
+.file 0 "level.p"
+.symbol "grid" grid 0 3
+.srange 1 2
+.symbol "main" main 0 9
+.symbol "peek" peek 0 9
+main:
+    proc
+    push.c 7
+    .symbol "x" -4 1 1
+    push.c 0
+    push.c 65
+    .symbol "a" -12 1 3
+    .srange 1 2
+    .line 1
+    push.c grid
+    push.adr -12
+    push.adr -4
+    push.c 12
+    call peek
+    .line 2
+    stack 12
+    zero.pri
+    retn
+peek:
+    proc
+    .symbol "rx" 12 1 2
+    .symbol "ra" 16 1 4
+    .srange 1 2
+    .symbol "rg" 20 1 4
+    .srange 1 2
+    .line 8
+    zero.pri
+    retn
+.data
+grid: .cell 66, 0
+)";
+
+TEST_F(DebuggerItems, LocalsReadTheirFramesCellsAndReferencesTheCellsTheyReferTo)
+{
+    cDebuggedScript script(kReferences);
+    for (int32_t i = 0; i < 4; ++i)
+        m_Driver.actions.push_back(Command(kDebuggerStepInto));
+    EXPECT_EQ(script.Run(), Error::None);
+
+    ASSERT_EQ(m_Driver.Lines(), (std::vector<int32_t>{1, 8, 2}));
+    const struct
+    {
+        std::vector<std::string> locals;
+        std::vector<std::string> values;
+    } stops[] = {
+        {{"x", "a \"A\""}, {"7", "65 0"}},
+        {{"x", "a \"A\"", "rx - RefL: x", "ra - RefL: a \"A\"", "rg - RefG: grid \"B\""},
+         {"7", "65 0", "7", "65 0", "66 0"}},
+        {{"x", "a \"A\""}, {"7", "65 0"}},
+    };
+    for (size_t i = 0; i < std::size(stops); ++i)
+    {
+        EXPECT_EQ(m_Driver.stops[i].locals, stops[i].locals) << "stop " << i;
+        EXPECT_EQ(m_Driver.stops[i].localValues, stops[i].values) << "stop " << i;
+    }
+}
+
 TEST_F(DebuggerItems, ACellHoldingTheBitsOfOneReadsAsThatIntegerAndAsOne)
 {
     cDebuggedScript script(kSymbols);

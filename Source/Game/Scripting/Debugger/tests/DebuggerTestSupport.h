@@ -83,6 +83,9 @@ struct sStop
     std::string file;
     std::vector<std::string> callStack;
     std::vector<std::string> locals;
+    // Per local what its entry reads: the cell it names (a reference: the cell referred to), or an
+    // array's elements; "?" where that is no script memory.
+    std::vector<std::string> localValues;
     bool paused[4] = {};
     bool goEnabled = false;
     bool stopAtNextEnabled = false;
@@ -103,8 +106,11 @@ public:
             stop.callStack = frame->GetCallStack();
             if (cZmScriptDebuggerItem* item = frame->GetCurrentItem())
                 for (int32_t i = 0; i < item->GetLocalCount(); ++i)
-                    stop.locals.push_back(
-                        Text(static_cast<cZMScriptDebuggerVariable*>(item->GetLocal(i))->GetDisplayText()));
+                {
+                    auto* local = static_cast<cZMScriptDebuggerVariable*>(item->GetLocal(i));
+                    stop.locals.push_back(Text(local->GetDisplayText()));
+                    stop.localValues.push_back(ValuesOf(*local));
+                }
             for (int32_t i = 0; i < 4; ++i)
                 stop.paused[i] = GetTimeManager()->IsPaused(kDomains[i]);
             stop.goEnabled = frame->IsButtonEnabled(kDebuggerGo);
@@ -117,6 +123,22 @@ public:
         actions.pop_front();
         action();
         return true;
+    }
+
+    static std::string ValuesOf(cZMScriptDebuggerVariable& entry)
+    {
+        const auto read = [&entry](Cell address) {
+            Cell value = 0;
+            return entry.GetMachine()->ReadCell(address, value) == Error::None ? std::to_string(value) : "?";
+        };
+        if (!entry.IsArray())
+            return read(entry.GetValueAddress());
+        auto& array = static_cast<cZMScriptDebuggerCellArrayVariable&>(entry);
+        std::string values;
+        for (int32_t i = 0; i < array.GetElementCount(); ++i)
+            values += (i == 0 ? "" : " ") +
+                      read(static_cast<cZMScriptDebuggerVariable*>(array.GetElement(i))->GetOwnAddress());
+        return values;
     }
 
     std::vector<int32_t> Lines() const
