@@ -6,17 +6,13 @@
 
 #include "Libs/Effects/EffectSystem.h"
 #include "Libs/Effects/EffectsClassRegistration.h"
-#include "Libs/Engine/EngineClassRegistration.h"
-#include "Libs/Objects/ClassRegistration.h"
-#include "Libs/Scene/SceneClassRegistration.h"
 #include "Libs/Scene/TCamera.h"
+#include "Source/ClassLists.h"
 #include "TestSupport/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    RegisterObjectsClasses();
-    RegisterSceneClasses();
-    RegisterEngineClasses();
+    QvClassLists::RegisterThrough<QvClassLists::eCut::Engine>();
     InstallEffectSystem();
     // A camera at the origin, so that fog spheres and camera shakes measure against it.
     cEffectSystem::GetSystem()->SetCamera(tRefPtr<cTCamera>(new cTCamera()));

@@ -6,11 +6,9 @@
 
 #include "Libs/Engine/Entities/ClassObjectSet.h"
 #include "Libs/Engine/Entities/Component.h"
-#include "Libs/Engine/EngineClassRegistration.h"
 #include "Libs/Engine/Entities/Entity.h"
 #include "Libs/Engine/Entities/EntityBase.h"
-#include "Libs/Objects/ClassRegistration.h"
-#include "Libs/Scene/SceneClassRegistration.h"
+#include "Source/ClassLists.h"
 
 namespace
 {
@@ -93,9 +91,7 @@ BenchWorld& GetWorld()
     static BenchWorld* world = nullptr;
     if (world != nullptr)
         return *world;
-    RegisterObjectsClasses();
-    RegisterSceneClasses();
-    RegisterEngineClasses();
+    QvClassLists::RegisterThrough<QvClassLists::eCut::Engine>();
     // Runtime classes are found by name: their descriptors must exist first.
     cBenchUnit::GetClassDescriptor();
     cBenchSoldier::GetClassDescriptor();

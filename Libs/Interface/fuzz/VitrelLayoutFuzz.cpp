@@ -6,20 +6,18 @@
 #include <cstring>
 #include <string>
 
-#include "Libs/Interface/InterfaceClassRegistration.h"
 #include "Libs/Interface/Vitrel.h"
 #include "Libs/Interface/VitrelMouseMap.h"
-#include "Libs/Objects/ClassRegistration.h"
 #include "Libs/Objects/InfFile.h"
 #include "Libs/Runtime/Exception.h"
 #include "Libs/Runtime/ExitList.h"
 #include "Libs/Runtime/InputState.h"
+#include "Source/ClassLists.h"
 #include "TestSupport/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    RegisterObjectsClasses();
-    RegisterInterfaceClasses();
+    QvClassLists::RegisterThrough<QvClassLists::eCut::Interface>();
     return 0;
 }
 

@@ -14,11 +14,10 @@
 #include <vector>
 
 #include "Libs/Net/DatagramHub.h"
-#include "Libs/Net/NetClassRegistration.h"
 #include "Libs/Net/SessionTransport.h"
 #include "Libs/Net/tests/SampleMessages.h"
-#include "Libs/Objects/ClassRegistration.h"
 #include "Platform/System/Clock.h"
+#include "Source/ClassLists.h"
 
 namespace
 {
@@ -27,8 +26,7 @@ using namespace Network;
 void RegisterSessionClasses()
 {
     static const bool registered = [] {
-        RegisterObjectsClasses();
-        RegisterNetClasses();
+        QvClassLists::RegisterThrough<QvClassLists::eCut::Net>();
         QvNetTest::RegisterSampleMessages();
         return true;
     }();

@@ -5,6 +5,7 @@
 // ratio stays the same at both sizes when load and end are linear in the nodes.
 #include <benchmark/benchmark.h>
 
+#include "Source/ClassLists.h"
 #include "Source/Game/Entities/bench/GameObjectBenchSetup.h"
 #include "Libs/Engine/World/WorldRegistry.h"
 
@@ -15,18 +16,13 @@
 #include <vector>
 
 #include "Libs/Engine/Entities/BaseHolder.h"
-#include "Libs/Engine/EngineClassRegistration.h"
 #include "Libs/Engine/Shell/Game.h"
 #include "Libs/Engine/World/World.h"
-#include "Libs/Objects/ClassRegistration.h"
 #include "Libs/Objects/InfFile.h"
 #include "Libs/Scene/Engine.h"
 #include "Libs/Scene/ObjectManager.h"
-#include "Libs/Scene/SceneClassRegistration.h"
 #include "Libs/Scene/SceneDriverRegistration.h"
 #include "Platform/System/TemporaryDirectory.h"
-#include "Source/Game/Entities/EntitiesClassRegistration.h"
-#include "Source/Game/Terrain/TerrainClassRegistration.h"
 
 #include "Source/Game/Entities/Area.h"
 #include "Source/Game/Entities/CompositeArea.h"
@@ -141,11 +137,7 @@ struct tChainLevel
     explicit tChainLevel(int64_t nodes)
     {
         static const bool registered = [] {
-            RegisterObjectsClasses();
-            RegisterSceneClasses();
-            RegisterEngineClasses();
-            RegisterTerrainClasses();
-            RegisterEntitiesClasses();
+            QvClassLists::RegisterThrough<QvClassLists::eCut::Entities>();
             RegisterSceneDrivers();
             return true;
         }();

@@ -12,10 +12,9 @@
 #include <vector>
 
 #include "Libs/Engine/Script/ScriptObjectHandles.h"
-#include "Libs/Objects/ClassRegistration.h"
 #include "Platform/Amx/Assembler.h"
 #include "Platform/System/TemporaryDirectory.h"
-#include "Source/Game/Missions/MissionsClassRegistration.h"
+#include "Source/ClassLists.h"
 #include "Source/Game/Missions/Modifiers.h"
 #include "Source/Game/Scripting/GameNatives.h"
 #include "Source/Game/Scripting/GameScript.h"
@@ -48,10 +47,7 @@ struct sHeld
 sHeld& Held()
 {
     static sHeld* held = [] {
-        RegisterObjectsClasses();
-        RegisterMissionsClasses();
-        RegisterMissionRulesClasses();
-        RegisterReinforcementClasses();
+        QvClassLists::RegisterThrough<QvClassLists::eCut::Reinforcement>();
         RegisterGameNatives();
         auto* h = new sHeld;
         const Platform::Amx::AssemblyResult assembled = Platform::Amx::Assemble(kProgram);
