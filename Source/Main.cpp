@@ -13,7 +13,7 @@
 #include "Libs/Render/D3D9/RenderDriverRegistration.h"
 #include "Libs/Scene/SceneDriverRegistration.h"
 #include "Libs/SoundSystem/HeadlessSoundDevice.h"
-#include "Libs/SoundSystem/SdlSoundDevice.h"
+#include "Libs/SoundSystem/Sdl/SdlSoundDevice.h"
 #include "Libs/SoundSystem/SoundSystem.h"
 #include "Platform/Gfx/GfxHost.h"
 #include "Platform/Gfx/Gl/GlBackend.h"

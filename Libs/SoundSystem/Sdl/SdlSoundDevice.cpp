@@ -1,4 +1,4 @@
-#include "Libs/SoundSystem/SdlSoundDevice.h"
+#include "Libs/SoundSystem/Sdl/SdlSoundDevice.h"
 
 bool cSdlSoundDevice::OpenOutput(int32_t rate, int32_t channels, int32_t fragmentFrames, std::string& reason)
 {
