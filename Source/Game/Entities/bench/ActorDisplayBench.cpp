@@ -49,8 +49,7 @@ void SetUpOnce()
     if (done)
         return;
     done = true;
-    for (void (*registration)() : {&QvClassLists::RegisterThrough<QvClassLists::eCut::Weapons>})
-        registration();
+    QvClassLists::RegisterThrough<QvClassLists::eCut::Weapons>();
     RegisterSceneDrivers();
     StartEngine("");
     g_Engine->GetObjectManager()->SetEngineClasses(tEngineClasses::FindRegistered());

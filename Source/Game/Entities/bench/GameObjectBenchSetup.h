@@ -20,8 +20,7 @@ inline void RegisterClassesOnce()
     done = true;
     TimeSystem::Get()->Init();
     GetTimeManager();
-    for (void (*registration)() : {&QvClassLists::RegisterThrough<QvClassLists::eCut::Weapons>})
-        registration();
+    QvClassLists::RegisterThrough<QvClassLists::eCut::Weapons>();
     InstallMovementService();
 }
 

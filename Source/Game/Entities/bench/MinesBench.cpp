@@ -29,8 +29,7 @@ void RegisterMineBenchClasses()
     if (done)
         return;
     done = true;
-    for (void (*registration)() : {&QvClassLists::RegisterThrough<QvClassLists::eCut::Entities>})
-        registration();
+    QvClassLists::RegisterThrough<QvClassLists::eCut::Entities>();
 }
 
 // Units filed in square cells; a query looks only at the cells its circle touches.

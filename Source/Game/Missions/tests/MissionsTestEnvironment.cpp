@@ -1,6 +1,5 @@
 // Every list of the registration table through GameMode's gives its classes the program's ids before any test
-// runs.
-// The interface is the sample's.
+// runs; the interface is the sample's.
 #include "Source/ClassLists.h"
 #include "Source/Game/Game/GameInterface.h"
 #include "TestSupport/RegisteredClasses.h"
