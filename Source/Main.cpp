@@ -7,19 +7,13 @@
 #include <vector>
 
 #include "Libs/Effects/EffectsClassRegistration.h"
-#include "Libs/Engine/EngineClassRegistration.h"
-#include "Source/Game/Terrain/TerrainClassRegistration.h"
 #include "Libs/Engine/Shell/GameApplication.h"
-#include "Libs/Interface/InterfaceClassRegistration.h"
 #include "Libs/Engine/Script/ScriptNatives.h"
 #include "Libs/Engine/Shell/MFCApplication.h"
-#include "Libs/Net/NetClassRegistration.h"
-#include "Libs/Objects/ClassRegistration.h"
 #include "Libs/Render/D3D9/RenderDriverRegistration.h"
-#include "Libs/Scene/SceneClassRegistration.h"
 #include "Libs/Scene/SceneDriverRegistration.h"
 #include "Libs/SoundSystem/HeadlessSoundDevice.h"
-#include "Libs/SoundSystem/SdlSoundDevice.h"
+#include "Libs/SoundSystem/Sdl/SdlSoundDevice.h"
 #include "Libs/SoundSystem/SoundSystem.h"
 #include "Platform/Gfx/GfxHost.h"
 #include "Platform/Gfx/Gl/GlBackend.h"
@@ -31,40 +25,26 @@
 #include "Platform/Ui/Sdl/SdlDesktop.h"
 #include "Platform/Ui/DesktopInputHost.h"
 #include "Platform/Ui/Framework.h"
-#include "Source/Game/Game/GameClassRegistration.h"
+#include "Source/ClassLists.h"
 #include "Source/Game/Missions/ConquerFacts.h"
 #include "Source/Game/Missions/LevelBehaviours.h"
-#include "Source/Game/Missions/MissionsClassRegistration.h"
-#include "Source/Game/Scripting/Debugger/ScriptDebuggerClassRegistration.h"
 #include "Source/Game/Missions/SaveGameModes.h"
 #include "Source/Game/Scripting/GameScript.h"
 #include "Source/Game/Scripting/NativeSeams.h"
-#include "Source/Game/Scripting/ScriptingClassRegistration.h"
-#include "Source/Game/Entities/EntitiesClassRegistration.h"
 #include "Source/Game/Entities/SavedMovement.h"
 #include "Source/Game/Entities/SavedSight.h"
 #include "Source/Game/Entities/UnitOrders.h"
-#include "Source/Game/AI/AIClassRegistration.h"
 #include "Source/Game/AI/ComputerPlayer.h"
 #include "Source/Game/AI/ShotFright.h"
 #include "Source/Game/AI/UnitChecksum.h"
-#include "Source/Game/Commands/CommandsClassRegistration.h"
 #include "Source/Game/Controllers/DestructionManager.h"
-#include "Source/Game/Controllers/ControllersClassRegistration.h"
 #include "Source/Game/Controllers/HumanMovement.h"
-#include "Source/Game/Multiplayer/MultiplayerClassRegistration.h"
 #include "Source/Game/Multiplayer/MultiplayerManager.h"
-#include "Source/Game/Movement/MovementClassRegistration.h"
 #include "Source/Game/Movement/MovementManager.h"
 #include "Source/Game/Weapons/HitManager.h"
-#include "Source/Game/Weapons/WeaponsClassRegistration.h"
 #include "Source/Game/World/QVWorld.h"
-#include "Source/Game/World/WorldClassRegistration.h"
 #include "Source/Game/Sound/QVSound.h"
-#include "Source/Game/Sound/SoundClassRegistration.h"
-#include "Source/Game/ParticlePlugins/ParticlePluginsClassRegistration.h"
 #include "Source/UI/ActorOverlays.h"
-#include "Source/UI/UIClassRegistration.h"
 #include "Source/Win32Sys/App/QVApplication.h"
 #include "Source/Win32Sys/App/RunOptions.h"
 
@@ -163,44 +143,11 @@ int main(int argc, char** argv)
 
     // Ctrl+C and SIGTERM end the run through its frame, with the settings saved.
     Platform::CatchStopSignals();
-    RegisterObjectsClasses();
+    QvClassLists::RegisterThrough<QvClassLists::eCut::Objects>();
     // The settings store is loaded before any list registers a setting (loading would retire those), after
     // the setting classes that its files hold.
     g_GameApplication.LoadSettings();
-    RegisterSceneClasses();
-    RegisterEngineClasses();
-    RegisterTerrainClasses();
-    RegisterGameClasses();
-    RegisterQVWorldClasses();
-    RegisterEntitiesClasses();
-    RegisterControllersClasses();
-    RegisterCommandsClasses();
-    RegisterMovementClasses();
-    RegisterWeaponsClasses();
-    RegisterAIClasses();
-    RegisterUIClasses();
-    RegisterInterfaceClasses();
-    RegisterEngineSoundClasses();
-    // Last, so the message classes' ids leave every earlier class's id (and the fight checksum) as it was.
-    RegisterNetClasses();
-    RegisterMultiplayerClasses();
-    // The game modes' and the scripts' classes after every earlier list, for the same reason.
-    RegisterMissionsClasses();
-    RegisterScriptingClasses();
-    // After the network's, so that every earlier id stays.
-    RegisterSoundClasses();
-    RegisterMultiplayerGameClasses();
-    // The modifiers' and the level behaviours' classes after the sounds', so that every earlier id stays.
-    RegisterMissionRulesClasses();
-    RegisterGameTableClasses();
-    RegisterAllianceClasses();
-    // The script debugger's classes after every game list, so that every earlier id stays.
-    RegisterScriptDebuggerClasses();
-    // The multiplayer mode's, the medals' and the script entity's classes last, so that every earlier id stays.
-    RegisterMultiplayerModeAndMedalClasses();
-    RegisterScriptEntityClasses();
-    // The reinforcement rules' records and the support messages last, so that every earlier id stays.
-    RegisterReinforcementClasses();
+    QvClassLists::RegisterAfter<QvClassLists::eCut::Objects, QvClassLists::eCut::Reinforcement>();
     InstallGameSound();
     InstallActorOverlays();
     RegisterSceneDrivers();
@@ -221,15 +168,13 @@ int main(int argc, char** argv)
     InstallHitManager();
     InstallHumanMovements();
     InstallDestructionReceiverSeam();
-    // After every list, so that the other libraries keep their class ids.
+    // The effects' and the kinds of play's classes after the installs, as they always were. The effect
+    // classes exist with -effects off too, so no later class changes id with the switch; the effect system
+    // alone is installed by choice.
+    QvClassLists::RegisterAfter<QvClassLists::eCut::Reinforcement, QvClassLists::eCut::Effects>();
     if (options.effects)
-    {
         InstallEffectSystem();
-        // The game's particle kinds after the framework's, which they derive from.
-        RegisterParticlePluginsClasses();
-    }
-    // The kinds of play and their records after every list, so that the other libraries keep their class ids.
-    RegisterGameModeClasses();
+    QvClassLists::RegisterAfter<QvClassLists::eCut::Effects, QvClassLists::eCut::Everything>();
     InstallGameModes();
 
     // Made once and kept to the end of the process: devices and windows may outlive main's frame, and

@@ -55,12 +55,23 @@ endfunction()
 # Registers a test program with CTest: one test per case (the default, for picking cases by name), or
 # with QV_TEST_PER_PROGRAM one test per program. Every case is a process of its own in the first form; on
 # two cores the processes' start and leak scan under the sanitizers came to about a third of the tests' time.
+# SHARDS n splits a program of long cases (the runs of the built program) into n tests of every n-th case
+# in the second form, so they spread over all cores instead of trailing the run in one process; they start
+# first.
 function(qv_add_test_program program)
-  cmake_parse_arguments(ARG "" "WORKING_DIRECTORY" "ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "" "WORKING_DIRECTORY;SHARDS" "ENVIRONMENT" ${ARGN})
   if(NOT ARG_WORKING_DIRECTORY)
     set(ARG_WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   endif()
-  if(QV_TEST_PER_PROGRAM)
+  if(QV_TEST_PER_PROGRAM AND ARG_SHARDS)
+    math(EXPR last "${ARG_SHARDS} - 1")
+    foreach(shard RANGE ${last})
+      set(name ${program}.shard${shard})
+      add_test(NAME ${name} COMMAND ${program} --gtest_brief=1 WORKING_DIRECTORY ${ARG_WORKING_DIRECTORY})
+      set(environment GTEST_TOTAL_SHARDS=${ARG_SHARDS} GTEST_SHARD_INDEX=${shard} ${ARG_ENVIRONMENT})
+      set_tests_properties(${name} PROPERTIES TIMEOUT 1800 COST 2000 ENVIRONMENT "${environment}")
+    endforeach()
+  elseif(QV_TEST_PER_PROGRAM)
     add_test(NAME ${program} COMMAND ${program} --gtest_brief=1 WORKING_DIRECTORY ${ARG_WORKING_DIRECTORY})
     # A whole program's cases (the program's own pictures play hundreds of frames each) outlast the
     # per-case limit the test command gives.
@@ -101,6 +112,7 @@ function(qv_library_bench target)
   endif()
   add_executable(${target}_bench ${benches})
   target_link_libraries(${target}_bench PRIVATE ${target} benchmark::benchmark benchmark::benchmark_main)
+  set_property(GLOBAL APPEND PROPERTY QV_BENCH_PROGRAMS ${target}_bench)
   # At test size: each benchmark runs briefly and none may report an error; a benchmark whose work counter
   # is not above zero reports one (TestSupport/BenchWork.h). The fixtures live as long as the process.
   if(QV_BUILD_TESTS)

@@ -16,7 +16,7 @@
 #include "Libs/Runtime/Clock.h"
 #include "Libs/Runtime/ExitList.h"
 #include "Libs/SoundSystem/HeadlessSoundDevice.h"
-#include "Libs/SoundSystem/SdlSoundDevice.h"
+#include "Libs/SoundSystem/Sdl/SdlSoundDevice.h"
 #include "Libs/SoundSystem/SoundSystem.h"
 
 namespace

@@ -8,9 +8,7 @@
 #include "Libs/Effects/EffectPreview.h"
 #include "Libs/Effects/EffectSystem.h"
 #include "Libs/Effects/EffectsClassRegistration.h"
-#include "Libs/Engine/EngineClassRegistration.h"
-#include "Libs/Objects/ClassRegistration.h"
-#include "Libs/Scene/SceneClassRegistration.h"
+#include "Source/ClassLists.h"
 #include "TestSupport/BenchWork.h"
 
 namespace
@@ -22,9 +20,7 @@ cEffectPreview* ShowTankExplosion()
     static bool installed = false;
     if (!installed)
     {
-        RegisterObjectsClasses();
-        RegisterSceneClasses();
-        RegisterEngineClasses();
+        QvClassLists::RegisterThrough<QvClassLists::eCut::Engine>();
         InstallEffectSystem();
         installed = true;
     }

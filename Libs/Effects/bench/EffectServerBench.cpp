@@ -15,10 +15,8 @@
 #include "Libs/Effects/SELight.h"
 #include "Libs/Effects/SELine.h"
 #include "Libs/Effects/SEPlane.h"
-#include "Libs/Engine/EngineClassRegistration.h"
-#include "Libs/Objects/ClassRegistration.h"
 #include "Libs/Objects/Random.h"
-#include "Libs/Scene/SceneClassRegistration.h"
+#include "Source/ClassLists.h"
 #include "TestSupport/BenchHeapCount.h"
 #include "TestSupport/BenchWork.h"
 
@@ -29,9 +27,7 @@ void Install()
     static bool done = false;
     if (done)
         return;
-    RegisterObjectsClasses();
-    RegisterSceneClasses();
-    RegisterEngineClasses();
+    QvClassLists::RegisterThrough<QvClassLists::eCut::Engine>();
     InstallEffectSystem();
     done = true;
 }

@@ -34,12 +34,10 @@
 #include "Libs/Effects/ParticleModifiers.h"
 #include "Libs/Effects/ParticleSpawning.h"
 #include "Libs/Runtime/ValueNoise.h"
-#include "Libs/Engine/EngineClassRegistration.h"
-#include "Libs/Objects/ClassRegistration.h"
 #include "Libs/Objects/Random.h"
 #include "Libs/Scene/Engine.h"
-#include "Libs/Scene/SceneClassRegistration.h"
 #include "Libs/Scene/TRender.h"
+#include "Source/ClassLists.h"
 #include "TestSupport/BenchHeapCount.h"
 #include "TestSupport/BenchWork.h"
 
@@ -50,9 +48,7 @@ void Install()
     static bool done = false;
     if (done)
         return;
-    RegisterObjectsClasses();
-    RegisterSceneClasses();
-    RegisterEngineClasses();
+    QvClassLists::RegisterThrough<QvClassLists::eCut::Engine>();
     InstallEffectSystem();
     done = true;
 }

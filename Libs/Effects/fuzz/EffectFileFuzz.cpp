@@ -9,10 +9,8 @@
 #include "Libs/Effects/EffectSystem.h"
 #include "Libs/Effects/EffectsClassRegistration.h"
 #include "Libs/Effects/Particle.h"
-#include "Libs/Engine/EngineClassRegistration.h"
-#include "Libs/Objects/ClassRegistration.h"
-#include "Libs/Scene/SceneClassRegistration.h"
 #include "Libs/Scene/TCamera.h"
+#include "Source/ClassLists.h"
 #include "TestSupport/FuzzSupport.h"
 
 namespace
@@ -24,9 +22,7 @@ constexpr int32_t kFrames = 4;
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     SetEmitterParticleCap(kParticleCap);
-    RegisterObjectsClasses();
-    RegisterSceneClasses();
-    RegisterEngineClasses();
+    QvClassLists::RegisterThrough<QvClassLists::eCut::Engine>();
     InstallEffectSystem();
     // A camera at the origin, so that fog spheres and camera shakes measure against it.
     cEffectSystem::GetSystem()->SetCamera(tRefPtr<cTCamera>(new cTCamera()));

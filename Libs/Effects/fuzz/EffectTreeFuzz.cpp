@@ -10,9 +10,7 @@
 
 #include "Libs/Effects/EffectSystem.h"
 #include "Libs/Effects/EffectsClassRegistration.h"
-#include "Libs/Engine/EngineClassRegistration.h"
-#include "Libs/Objects/ClassRegistration.h"
-#include "Libs/Scene/SceneClassRegistration.h"
+#include "Source/ClassLists.h"
 #include "TestSupport/FuzzSupport.h"
 
 namespace
@@ -26,9 +24,7 @@ std::string ReadFile(const std::string& path)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    RegisterObjectsClasses();
-    RegisterSceneClasses();
-    RegisterEngineClasses();
+    QvClassLists::RegisterThrough<QvClassLists::eCut::Engine>();
     InstallEffectSystem();
     cEffectSystem::GetSystem()->SetEditorMode(true);
     return 0;

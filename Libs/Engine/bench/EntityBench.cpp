@@ -8,11 +8,9 @@
 
 #include "Libs/Engine/Entities/ClassObjectSet.h"
 #include "Libs/Engine/Entities/Component.h"
-#include "Libs/Engine/EngineClassRegistration.h"
 #include "Libs/Engine/Entities/Entity.h"
 #include "Libs/Engine/Entities/EntityBase.h"
-#include "Libs/Objects/ClassRegistration.h"
-#include "Libs/Scene/SceneClassRegistration.h"
+#include "Source/ClassLists.h"
 
 namespace
 {
@@ -95,9 +93,7 @@ BenchWorld& GetWorld()
     static BenchWorld* world = nullptr;
     if (world != nullptr)
         return *world;
-    RegisterObjectsClasses();
-    RegisterSceneClasses();
-    RegisterEngineClasses();
+    QvClassLists::RegisterThrough<QvClassLists::eCut::Engine>();
     // Runtime classes are found by name: their descriptors must exist first.
     cBenchUnit::GetClassDescriptor();
     cBenchSoldier::GetClassDescriptor();

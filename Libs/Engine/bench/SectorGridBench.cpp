@@ -8,11 +8,9 @@
 #include <memory>
 #include <vector>
 
-#include "Libs/Engine/EngineClassRegistration.h"
 #include "Libs/Engine/Entities/Entity.h"
 #include "Libs/Engine/Entities/SectorGrid.h"
-#include "Libs/Objects/ClassRegistration.h"
-#include "Libs/Scene/SceneClassRegistration.h"
+#include "Source/ClassLists.h"
 
 namespace
 {
@@ -63,9 +61,7 @@ tBenchLevel& GetLevel(int32_t count)
     static bool registered = false;
     if (!registered)
     {
-        RegisterObjectsClasses();
-        RegisterSceneClasses();
-        RegisterEngineClasses();
+        QvClassLists::RegisterThrough<QvClassLists::eCut::Engine>();
         registered = true;
     }
     auto level = std::make_unique<tBenchLevel>();

@@ -5,11 +5,9 @@
 #include <string>
 
 #include "Libs/Engine/Cameras/CameraKeyframer.h"
-#include "Libs/Engine/EngineClassRegistration.h"
-#include "Libs/Objects/ClassRegistration.h"
 #include "Libs/Objects/Scheduler.h"
 #include "Libs/Runtime/ExitList.h"
-#include "Libs/Scene/SceneClassRegistration.h"
+#include "Source/ClassLists.h"
 #include "TestSupport/FuzzSupport.h"
 
 namespace
@@ -24,9 +22,7 @@ void AdvanceGameLogic(float seconds)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    RegisterObjectsClasses();
-    RegisterSceneClasses();
-    RegisterEngineClasses();
+    QvClassLists::RegisterThrough<QvClassLists::eCut::Engine>();
     return 0;
 }
 

@@ -6,13 +6,12 @@
 #include "Libs/Engine/Entities/BaseHolder.h"
 #include "Libs/Engine/EngineClassRegistration.h"
 #include "Libs/Engine/Shell/Game.h"
-#include "Libs/Objects/ClassRegistration.h"
 #include "Libs/Runtime/ExitList.h"
 #include "Libs/Scene/Engine.h"
 #include "Libs/Scene/FileLoader.h"
-#include "Libs/Scene/SceneClassRegistration.h"
 #include "Libs/Scene/SceneDriverRegistration.h"
 #include "Platform/Ui/ModalHost.h"
+#include "Source/ClassLists.h"
 
 namespace QvFuzz
 {
@@ -28,10 +27,7 @@ public:
 
 inline void RegisterEngineLists()
 {
-    RegisterObjectsClasses();
-    RegisterSceneClasses();
-    RegisterEngineClasses();
-    RegisterEngineSoundClasses();
+    QvClassLists::RegisterThrough<QvClassLists::eCut::EngineSound>();
     RegisterEngineAmbientClasses();
     RegisterSceneDrivers();
     static cQuietModalHost host;

@@ -11,9 +11,7 @@
 #include "Libs/Engine/Shell/AppMode.h"
 #include "Libs/Engine/Shell/Application.h"
 #include "Libs/Engine/Shell/ApplicationHooks.h"
-#include "Libs/Engine/EngineClassRegistration.h"
 #include "Libs/Objects/ClassDescriptor.h"
-#include "Libs/Objects/ClassRegistration.h"
 #include "Libs/Objects/Scheduler.h"
 #include "Libs/Objects/Setting.h"
 #include "Libs/Objects/Settings.h"
@@ -21,11 +19,11 @@
 #include "Libs/Runtime/Clock.h"
 #include "Libs/Runtime/ExitList.h"
 #include "Libs/Scene/Engine.h"
-#include "Libs/Scene/SceneClassRegistration.h"
 #include "Libs/Scene/SceneDriverRegistration.h"
 #include "Libs/Scene/TRender.h"
 #include "Platform/System/Clock.h"
 #include "Platform/Ui/Desktop.h"
+#include "Source/ClassLists.h"
 
 namespace fs = std::filesystem;
 
@@ -162,9 +160,7 @@ protected:
         if (m_Running)
             m_App.Shutdown();
         // Shut-down destroys the class registry; the next test finds the fixed ids again.
-        RegisterObjectsClasses();
-        RegisterSceneClasses();
-        RegisterEngineClasses();
+        QvClassLists::RegisterThrough<QvClassLists::eCut::Engine>();
         cWorkFolderTest::TearDown();
     }
 
@@ -178,7 +174,7 @@ protected:
     {
         m_App.Shutdown();
         m_Running = false;
-        RegisterObjectsClasses();
+        QvClassLists::RegisterThrough<QvClassLists::eCut::Objects>();
     }
     // A "Settings.ini" holding these number settings, with the store dropped again (and the drivers made again
     // after the exit list).
@@ -285,7 +281,10 @@ TEST_F(ApplicationTest, NumbersAreTruncatedTowardZeroAndWrittenBackSo)
     EXPECT_EQ(local.at("stub\\screensize\\startx"), "cNumberSetting 0 1/0");
     // The text setting of the file becomes the folder setting of the table.
     EXPECT_EQ(local.at("stub\\system\\syspath"), "cStringSettingDir Data 1/0");
-    EXPECT_EQ(ReadOneSettingsFile("Settings.ini").size(), 2u);
+    // Of the application's own settings only its two shared ones; the game's lists add theirs beside them.
+    const auto shared = ReadOneSettingsFile("Settings.ini");
+    EXPECT_EQ(std::count_if(shared.begin(), shared.end(), [](const auto& entry) { return entry.first.rfind("stub\\", 0) == 0; }),
+              2);
 }
 
 TEST_F(ApplicationTest, ModesStartOnceAndSwitchByTheirMarks)

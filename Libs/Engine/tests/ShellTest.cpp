@@ -11,13 +11,11 @@
 
 #include "Libs/Engine/Shell/AppMode.h"
 #include "Libs/Engine/Shell/ApplicationHooks.h"
-#include "Libs/Engine/EngineClassRegistration.h"
 #include "Libs/Engine/Shell/GameApplication.h"
 #include "Libs/Engine/Shell/MFCApplication.h"
 #include "Libs/Engine/Shell/MFCInputTranslator.h"
 #include "Libs/Engine/Shell/MainFrame.h"
 #include "Libs/Engine/Shell/RenderWindow.h"
-#include "Libs/Objects/ClassRegistration.h"
 #include "Libs/Objects/LogChannel.h"
 #include "Libs/Objects/Scheduler.h"
 #include "Libs/Objects/Settings.h"
@@ -26,7 +24,6 @@
 #include "Libs/Runtime/DirectInputDriver.h"
 #include "Libs/Runtime/InputState.h"
 #include "Libs/Runtime/InputSystem.h"
-#include "Libs/Scene/SceneClassRegistration.h"
 #include "Libs/Scene/SceneDriverRegistration.h"
 #include "Libs/Scene/TRender.h"
 #include "Platform/System/Clock.h"
@@ -35,6 +32,7 @@
 #include "Platform/Ui/DesktopInputHost.h"
 #include "Platform/Ui/ModalHost.h"
 #include "Platform/Ui/Process.h"
+#include "Source/ClassLists.h"
 
 namespace fs = std::filesystem;
 using namespace Platform;
@@ -171,9 +169,7 @@ protected:
         }
         GetDesktop().Reset();
         RunAtExitFunctions();
-        RegisterObjectsClasses();
-        RegisterSceneClasses();
-        RegisterEngineClasses();
+        QvClassLists::RegisterThrough<QvClassLists::eCut::Engine>();
         cWorkFolderTest::TearDown();
     }
 
@@ -311,7 +307,7 @@ TEST_F(ShellTest, GlowAndBumpAreNotReadButWrittenShadowIsReadAndTheFlagsWordKeep
     m_Mfc.ExitInstance();
     m_Initialised = false;
     // Shut-down destroyed the class registry, which reading the file needs.
-    RegisterObjectsClasses();
+    QvClassLists::RegisterThrough<QvClassLists::eCut::Objects>();
     GetSettings()->Load(kSettingsFileName);
     EXPECT_EQ(GetSettings()->GetNumber(kGfxSection, "EnableGlow"), 0.0f);
     EXPECT_EQ(GetSettings()->GetNumber(kGfxSection, "EnableShadow"), 1.0f);

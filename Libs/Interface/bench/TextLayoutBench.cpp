@@ -15,18 +15,15 @@
 #include <hb-ft.h>
 #include <hb.h>
 
-#include "Libs/Engine/EngineClassRegistration.h"
-#include "Libs/Interface/InterfaceClassRegistration.h"
 #include "Libs/Interface/TextRenderer.h"
-#include "Libs/Objects/ClassRegistration.h"
 #include "Libs/Runtime/ExitList.h"
 #include "Libs/Scene/Engine.h"
 #include "Libs/Scene/ObjectManager.h"
-#include "Libs/Scene/SceneClassRegistration.h"
 #include "Libs/Scene/SceneDriverRegistration.h"
 #include "Libs/Scene/TRender.h"
 #include "Platform/Font/GlyphRasterizer.h"
 #include "Platform/System/TemporaryDirectory.h"
+#include "Source/ClassLists.h"
 #include "TestSupport/BenchHeapCount.h"
 #include "TestSupport/BenchWork.h"
 
@@ -42,10 +39,7 @@ class cBenchSetup
 public:
     cBenchSetup()
     {
-        RegisterObjectsClasses();
-        RegisterSceneClasses();
-        RegisterEngineClasses();
-        RegisterInterfaceClasses();
+        QvClassLists::RegisterThrough<QvClassLists::eCut::Interface>();
         RegisterSceneDrivers();
         StartEngine("");
         g_Engine->GetObjectManager()->SetEngineClasses(tEngineClasses::FindRegistered());

@@ -10,19 +10,16 @@
 
 #include <benchmark/benchmark.h>
 
-#include "Libs/Engine/EngineClassRegistration.h"
-#include "Libs/Interface/InterfaceClassRegistration.h"
 #include "Libs/Interface/TextRenderer.h"
 #include "Libs/Interface/Vitrel.h"
 #include "Libs/Interface/VitrelListBox.h"
-#include "Libs/Objects/ClassRegistration.h"
 #include "Libs/Objects/InfFile.h"
 #include "Libs/Scene/Engine.h"
 #include "Libs/Scene/ObjectManager.h"
-#include "Libs/Scene/SceneClassRegistration.h"
 #include "Libs/Scene/SceneDriverRegistration.h"
 #include "Libs/Scene/TRender.h"
 #include "Platform/System/TemporaryDirectory.h"
+#include "Source/ClassLists.h"
 #include "TestSupport/BenchHeapCount.h"
 #include "TestSupport/BenchWork.h"
 
@@ -38,10 +35,7 @@ public:
         static bool started = false;
         if (!started)
         {
-            RegisterObjectsClasses();
-            RegisterSceneClasses();
-            RegisterEngineClasses();
-            RegisterInterfaceClasses();
+            QvClassLists::RegisterThrough<QvClassLists::eCut::Interface>();
             RegisterSceneDrivers();
             StartEngine("");
             g_Engine->GetObjectManager()->SetEngineClasses(tEngineClasses::FindRegistered());

@@ -10,20 +10,17 @@
 
 #include <benchmark/benchmark.h>
 
-#include "Libs/Engine/EngineClassRegistration.h"
-#include "Libs/Interface/InterfaceClassRegistration.h"
 #include "Libs/Interface/InterfaceViewport.h"
 #include "Libs/Interface/Vitrel.h"
 #include "Libs/Interface/VitrelText.h"
-#include "Libs/Objects/ClassRegistration.h"
 #include "Libs/Objects/InfFile.h"
 #include "Libs/Runtime/InputState.h"
 #include "Libs/Scene/Engine.h"
 #include "Libs/Scene/ObjectManager.h"
-#include "Libs/Scene/SceneClassRegistration.h"
 #include "Libs/Scene/SceneDriverRegistration.h"
 #include "Libs/Scene/TRender.h"
 #include "Platform/System/TemporaryDirectory.h"
+#include "Source/ClassLists.h"
 #include "TestSupport/BenchHeapCount.h"
 #include "TestSupport/BenchWork.h"
 
@@ -72,10 +69,7 @@ class cWidgetBenchSetup
 public:
     cWidgetBenchSetup()
     {
-        RegisterObjectsClasses();
-        RegisterSceneClasses();
-        RegisterEngineClasses();
-        RegisterInterfaceClasses();
+        QvClassLists::RegisterThrough<QvClassLists::eCut::Interface>();
         if (g_Engine == nullptr)
         {
             RegisterSceneDrivers();

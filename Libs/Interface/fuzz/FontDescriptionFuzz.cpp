@@ -3,13 +3,13 @@
 #include <cstdint>
 
 #include "Libs/Interface/Font.h"
-#include "Libs/Objects/ClassRegistration.h"
 #include "Libs/Objects/InfFile.h"
+#include "Source/ClassLists.h"
 #include "TestSupport/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    RegisterObjectsClasses();
+    QvClassLists::RegisterThrough<QvClassLists::eCut::Objects>();
     return 0;
 }
 

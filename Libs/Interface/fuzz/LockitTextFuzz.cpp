@@ -5,16 +5,16 @@
 #include <string>
 
 #include "Libs/Interface/TextServer.h"
-#include "Libs/Objects/ClassRegistration.h"
 #include "Libs/Objects/Setting.h"
 #include "Libs/Objects/Settings.h"
 #include "Libs/Runtime/ExitList.h"
 #include "Platform/System/FileSystem.h"
+#include "Source/ClassLists.h"
 #include "TestSupport/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    RegisterObjectsClasses();
+    QvClassLists::RegisterThrough<QvClassLists::eCut::Objects>();
     Platform::CreateDirectory(QvFuzz::Folder() + "/English");
     return 0;
 }

@@ -6,17 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "Libs/Engine/EngineClassRegistration.h"
-#include "Libs/Interface/InterfaceClassRegistration.h"
 #include "Libs/Interface/TextRenderer.h"
-#include "Libs/Objects/ClassRegistration.h"
 #include "Libs/Runtime/ExitList.h"
 #include "Libs/Scene/Engine.h"
 #include "Libs/Scene/ObjectManager.h"
-#include "Libs/Scene/SceneClassRegistration.h"
 #include "Libs/Scene/SceneDriverRegistration.h"
 #include "Libs/Scene/TRender.h"
 #include "Platform/Font/GlyphRasterizer.h"
+#include "Source/ClassLists.h"
 #include "TestSupport/FuzzSupport.h"
 
 namespace
@@ -33,10 +30,7 @@ std::string Write(const std::string& name, const std::string& text)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    RegisterObjectsClasses();
-    RegisterSceneClasses();
-    RegisterEngineClasses();
-    RegisterInterfaceClasses();
+    QvClassLists::RegisterThrough<QvClassLists::eCut::Interface>();
     const std::string description = "[Resolution]\r\n{\r\nXres = 1024\r\nTTFSize = 14\r\n}\r\n";
     const std::string first = Write("first.inf", description);
     const std::string second = Write("second.inf", description + ";\r\n");

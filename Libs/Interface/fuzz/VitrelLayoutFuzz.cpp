@@ -9,30 +9,24 @@
 
 #include <memory>
 
-#include "Libs/Engine/EngineClassRegistration.h"
 #include "Libs/Interface/Font.h"
-#include "Libs/Interface/InterfaceClassRegistration.h"
 #include "Libs/Interface/Vitrel.h"
 #include "Libs/Interface/VitrelMouseMap.h"
-#include "Libs/Objects/ClassRegistration.h"
 #include "Libs/Objects/InfFile.h"
 #include "Libs/Runtime/Exception.h"
 #include "Libs/Runtime/ExitList.h"
 #include "Libs/Runtime/InputState.h"
 #include "Libs/Scene/Engine.h"
 #include "Libs/Scene/ObjectManager.h"
-#include "Libs/Scene/SceneClassRegistration.h"
 #include "Libs/Scene/SceneDriverRegistration.h"
 #include "Libs/Scene/TRender.h"
 #include "Platform/Font/GlyphRasterizer.h"
+#include "Source/ClassLists.h"
 #include "TestSupport/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    RegisterObjectsClasses();
-    RegisterSceneClasses();
-    RegisterEngineClasses();
-    RegisterInterfaceClasses();
+    QvClassLists::RegisterThrough<QvClassLists::eCut::Interface>();
     return 0;
 }
 

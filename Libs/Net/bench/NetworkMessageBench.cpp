@@ -10,12 +10,11 @@
 #include <utility>
 #include <vector>
 
-#include "Libs/Net/NetClassRegistration.h"
 #include "Libs/Net/PacketThread.h"
 #include "Libs/Net/tests/SampleMessages.h"
-#include "Libs/Objects/ClassRegistration.h"
 #include "Libs/Objects/ClassRegistry.h"
 #include "Platform/System/LittleEndian.h"
+#include "Source/ClassLists.h"
 #include "TestSupport/BenchHeapCount.h"
 #include "TestSupport/BenchWork.h"
 
@@ -188,8 +187,7 @@ cNetworkMessage* ReadUnchecked(const uint8_t*& in)
 void RegisterOnce()
 {
     static const bool registered = [] {
-        RegisterObjectsClasses();
-        RegisterNetClasses();
+        QvClassLists::RegisterThrough<QvClassLists::eCut::Net>();
         QvNetTest::RegisterSampleMessages();
         for (cClassDescriptor* descriptor : {tIntsMessage<1>::GetClassDescriptor(), tIntsMessage<10>::GetClassDescriptor(),
                                              tIntsMessage<100>::GetClassDescriptor()})

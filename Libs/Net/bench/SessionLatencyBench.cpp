@@ -16,11 +16,10 @@
 #include <vector>
 
 #include "Libs/Net/DatagramHub.h"
-#include "Libs/Net/NetClassRegistration.h"
 #include "Libs/Net/SessionTransport.h"
 #include "Libs/Net/tests/SampleMessages.h"
-#include "Libs/Objects/ClassRegistration.h"
 #include "Platform/System/Clock.h"
+#include "Source/ClassLists.h"
 
 namespace
 {
@@ -29,8 +28,7 @@ using namespace Network;
 void RegisterSessionClasses()
 {
     static const bool registered = [] {
-        RegisterObjectsClasses();
-        RegisterNetClasses();
+        QvClassLists::RegisterThrough<QvClassLists::eCut::Net>();
         QvNetTest::RegisterSampleMessages();
         return true;
     }();

@@ -5,11 +5,10 @@
 #include <cstdlib>
 #include <vector>
 
-#include "Libs/Net/NetClassRegistration.h"
 #include "Libs/Net/NetworkMessage.h"
 #include "Libs/Net/tests/SampleMessages.h"
-#include "Libs/Objects/ClassRegistration.h"
 #include "Libs/Objects/ClassRegistry.h"
+#include "Source/ClassLists.h"
 
 namespace
 {
@@ -31,8 +30,7 @@ void CheckRoundTrip(cNetworkMessage& message)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    RegisterObjectsClasses();
-    RegisterNetClasses();
+    QvClassLists::RegisterThrough<QvClassLists::eCut::Net>();
     QvNetTest::RegisterSampleMessages();
     cClassDescriptor* base = cNetworkMessage::GetClassDescriptor();
     for (uint32_t id = 0; cClassDescriptor* descriptor = cClassRegistry::GetClassById(id); ++id)

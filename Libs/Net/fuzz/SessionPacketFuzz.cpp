@@ -10,12 +10,11 @@
 #include <vector>
 
 #include "Libs/Net/GameSearch.h"
-#include "Libs/Net/NetClassRegistration.h"
 #include "Libs/Net/Session.h"
 #include "Libs/Net/tests/SampleMessages.h"
-#include "Libs/Objects/ClassRegistration.h"
 #include "Platform/System/Clock.h"
 #include "Platform/System/DebugOutput.h"
+#include "Source/ClassLists.h"
 
 namespace
 {
@@ -38,8 +37,7 @@ void Quiet(const char*, void*) {}
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    RegisterObjectsClasses();
-    RegisterNetClasses();
+    QvClassLists::RegisterThrough<QvClassLists::eCut::Net>();
     QvNetTest::RegisterSampleMessages();
     Platform::SetDebugOutputSink(&Quiet, nullptr);
     return 0;

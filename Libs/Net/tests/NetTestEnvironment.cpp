@@ -1,12 +1,14 @@
-// The classes of the object and network libraries, then the sample messages, get their fixed ids
-// before any test runs.
-#include "Libs/Net/NetClassRegistration.h"
+// Every list of the registration table through Net's gives its classes the program's ids before any test
+// runs; the folder's own test classes follow.
 #include "Libs/Net/tests/SampleMessages.h"
-#include "Libs/Objects/ClassRegistration.h"
+#include "Source/ClassLists.h"
 #include "TestSupport/RegisteredClasses.h"
 
 namespace
 {
 [[maybe_unused]] ::testing::Environment* const g_RegisteredClasses =
-    QvTest::RegisterClassListsBeforeTests({RegisterObjectsClasses, RegisterNetClasses, QvNetTest::RegisterSampleMessages});
+    QvTest::RegisterClassListsBeforeTests({
+        &QvClassLists::RegisterThrough<QvClassLists::eCut::Net>,
+        QvNetTest::RegisterSampleMessages,
+    });
 } // namespace

@@ -9,18 +9,18 @@
 #include <string>
 
 #include "Libs/Objects/ClassDescriptor.h"
-#include "Libs/Objects/ClassRegistration.h"
 #include "Libs/Objects/InfArchive.h"
 #include "Libs/Objects/InfBinary.h"
 #include "Libs/Objects/InfFile.h"
 #include "Libs/Objects/InfView.h"
 #include "Libs/Objects/Property.h"
 #include "Libs/Runtime/ExitList.h"
+#include "Source/ClassLists.h"
 #include "TestSupport/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    RegisterObjectsClasses();
+    QvClassLists::RegisterThrough<QvClassLists::eCut::Objects>();
     return 0;
 }
 

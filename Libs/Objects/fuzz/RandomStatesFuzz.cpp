@@ -2,14 +2,14 @@
 // program's source, which then draws from both streams.
 #include <cstdint>
 
-#include "Libs/Objects/ClassRegistration.h"
 #include "Libs/Objects/Random.h"
 #include "Libs/Runtime/ExitList.h"
+#include "Source/ClassLists.h"
 #include "TestSupport/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    RegisterObjectsClasses();
+    QvClassLists::RegisterThrough<QvClassLists::eCut::Objects>();
     return 0;
 }
 

@@ -3,14 +3,14 @@
 #include <cstdint>
 #include <string>
 
-#include "Libs/Objects/ClassRegistration.h"
 #include "Libs/Objects/Settings.h"
 #include "Libs/Runtime/ExitList.h"
+#include "Source/ClassLists.h"
 #include "TestSupport/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    RegisterObjectsClasses();
+    QvClassLists::RegisterThrough<QvClassLists::eCut::Objects>();
     return 0;
 }
 

@@ -4,10 +4,10 @@
 
 #include <cstdint>
 
-#include "Libs/Objects/ClassRegistration.h"
 #include "Libs/Objects/Object.h"
 #include "Libs/Objects/Scheduler.h"
 #include "Libs/Runtime/Clock.h"
+#include "Source/ClassLists.h"
 
 namespace QvFuzz
 {
@@ -21,7 +21,7 @@ public:
 
 inline void InitTimerFuzz()
 {
-    RegisterObjectsClasses();
+    QvClassLists::RegisterThrough<QvClassLists::eCut::Objects>();
     TimeSystem::Get()->Init();
 }
 } // namespace QvFuzz

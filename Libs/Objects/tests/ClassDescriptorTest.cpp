@@ -6,11 +6,11 @@
 
 #include "Libs/Objects/Attribute.h"
 #include "Libs/Objects/ClassDescriptor.h"
-#include "Libs/Objects/ClassRegistration.h"
 #include "Libs/Objects/ClassRegistry.h"
 #include "Libs/Objects/IdentifiedObject.h"
 #include "Libs/Objects/Object.h"
 #include "Libs/Objects/Sender.h"
+#include "Source/ClassLists.h"
 
 namespace
 {
@@ -131,7 +131,7 @@ TEST(ClassRegistry, RebuildsTheSameIdsAfterDestroy)
     EXPECT_EQ(cClassRegistry::GetClassById(0), nullptr);
 
     // The list registers exactly the classes of the table, in its order.
-    RegisterObjectsClasses();
+    QvClassLists::RegisterThrough<QvClassLists::eCut::Objects>();
     EXPECT_EQ(cClassRegistry::GetNameMap().GetCount(), int32_t(std::size(kGoldenClasses)));
     for (const GoldenClass& golden : kGoldenClasses)
     {
@@ -141,7 +141,7 @@ TEST(ClassRegistry, RebuildsTheSameIdsAfterDestroy)
     }
     EXPECT_EQ(cSender2::GetClassDescriptor(), cClassRegistry::FindClass("cSender2"));
     // Running the list again changes nothing.
-    RegisterObjectsClasses();
+    QvClassLists::RegisterThrough<QvClassLists::eCut::Objects>();
     EXPECT_EQ(cClassRegistry::GetNameMap().GetCount(), int32_t(std::size(kGoldenClasses)));
 }
 

@@ -9,7 +9,6 @@
 #include "InfTestSupport.h"
 #include "Libs/Objects/Attribute.h"
 #include "Libs/Objects/ClassDescriptor.h"
-#include "Libs/Objects/ClassRegistration.h"
 #include "Libs/Objects/InfArchive.h"
 #include "Libs/Objects/InfFile.h"
 #include "Libs/Objects/ObjectRefArray.h"
@@ -17,6 +16,7 @@
 #include "Libs/Runtime/Exception.h"
 #include "Libs/Runtime/File.h"
 #include "Platform/System/TemporaryDirectory.h"
+#include "Source/ClassLists.h"
 
 using ArchiveTest::Crlf;
 using ArchiveTest::ReadInto;
@@ -264,7 +264,7 @@ namespace
 // the registry.
 void RegisterArchiveClasses()
 {
-    RegisterObjectsClasses();
+    QvClassLists::RegisterThrough<QvClassLists::eCut::Objects>();
     cArcPart::GetClassDescriptor();
     cArcPlain::GetClassDescriptor();
     cArcUnit::GetClassDescriptor();

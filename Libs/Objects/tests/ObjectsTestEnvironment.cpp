@@ -1,9 +1,10 @@
-// The classes of the object library get their fixed ids before any test runs.
-#include "Libs/Objects/ClassRegistration.h"
+// Every list of the registration table through Objects's gives its classes the program's ids before any test
+// runs.
+#include "Source/ClassLists.h"
 #include "TestSupport/RegisteredClasses.h"
 
 namespace
 {
 [[maybe_unused]] ::testing::Environment* const g_RegisteredClasses =
-    QvTest::RegisterClassListsBeforeTests({RegisterObjectsClasses});
+    QvTest::RegisterClassListsBeforeTests({&QvClassLists::RegisterThrough<QvClassLists::eCut::Objects>});
 } // namespace

@@ -8,12 +8,12 @@
 #include "ArchiveTestSupport.h"
 #include "Libs/Objects/Attribute.h"
 #include "Libs/Objects/ClassDescriptor.h"
-#include "Libs/Objects/ClassRegistration.h"
 #include "Libs/Objects/InfArchive.h"
 #include "Libs/Objects/ObjectRefArray.h"
 #include "Libs/Objects/OwnedReadElements.h"
 #include "Libs/Objects/Property.h"
 #include "Libs/Objects/ReferencedObject.h"
+#include "Source/ClassLists.h"
 
 namespace
 {
@@ -85,7 +85,7 @@ QV_DEFINE_DESCRIPTOR(cRecordKeeper, cReferencedObject, Creatable, &cRecordKeeper
 
 TEST(OwnedReadElements, AMarkedListKeepsWhatItReadsWholeAndAnUnmarkedOneDoesNot)
 {
-    RegisterObjectsClasses();
+    QvClassLists::RegisterThrough<QvClassLists::eCut::Objects>();
     cKeptRecord::GetClassDescriptor();
     cRecordKeeper::GetClassDescriptor();
     const int alive = cKeptRecord::s_Alive;
@@ -140,7 +140,7 @@ QV_DEFINE_DESCRIPTOR(cOlderForm, cReferencedObject, Creatable, &cOlderForm::Desc
 
 TEST(OwnedReadElements, APropertyMarkedNotWrittenIsReadFromAFileButLeftOutOfTheNextOne)
 {
-    RegisterObjectsClasses();
+    QvClassLists::RegisterThrough<QvClassLists::eCut::Objects>();
     cOlderForm::GetClassDescriptor();
     cOlderForm form;
     cInfArchive archive;

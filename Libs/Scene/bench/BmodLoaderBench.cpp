@@ -7,16 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "Libs/Objects/ClassRegistration.h"
 #include "Libs/Runtime/File.h"
 #include "Libs/Scene/BmodLoader.h"
 #include "Libs/Scene/Engine.h"
-#include "Libs/Scene/SceneClassRegistration.h"
 #include "Libs/Scene/SceneDriverRegistration.h"
 #include "Libs/Scene/TGroup.h"
 #include "Libs/Scene/TModel.h"
 #include "Libs/Scene/TNode.h"
 #include "Platform/System/TemporaryDirectory.h"
+#include "Source/ClassLists.h"
 #include "TestSupport/BenchWork.h"
 #include "tools/bmod/BmodWriter.h"
 
@@ -33,8 +32,7 @@ void StartOnce()
     static bool started = false;
     if (started)
         return;
-    RegisterObjectsClasses();
-    RegisterSceneClasses();
+    QvClassLists::RegisterThrough<QvClassLists::eCut::Scene>();
     RegisterSceneDrivers();
     StartEngine("");
     g_Engine->SetLoader(cTFileLoader::kTypeName);

@@ -9,13 +9,12 @@
 #include <unordered_map>
 #include <vector>
 
-#include "Libs/Objects/ClassRegistration.h"
 #include "Libs/Runtime/String.h"
 #include "Libs/Scene/Engine.h"
 #include "Libs/Scene/ObjectManager.h"
-#include "Libs/Scene/SceneClassRegistration.h"
 #include "Libs/Scene/SceneDriverRegistration.h"
 #include "Libs/Scene/TObject.h"
+#include "Source/ClassLists.h"
 
 namespace
 {
@@ -35,8 +34,7 @@ cTObjectManager& StartedManager()
     static bool started = false;
     if (!started)
     {
-        RegisterObjectsClasses();
-        RegisterSceneClasses();
+        QvClassLists::RegisterThrough<QvClassLists::eCut::Scene>();
         RegisterSceneDrivers();
         StartEngine("");
         tEngineClasses classes;

@@ -7,11 +7,10 @@
 
 #include <vector>
 
-#include "Libs/Objects/ClassRegistration.h"
 #include "Libs/Scene/Engine.h"
-#include "Libs/Scene/SceneClassRegistration.h"
 #include "Libs/Scene/SceneDriverRegistration.h"
 #include "Libs/Scene/TNode.h"
+#include "Source/ClassLists.h"
 
 namespace
 {
@@ -38,8 +37,7 @@ struct tForest
         static bool started = false;
         if (!started)
         {
-            RegisterObjectsClasses();
-            RegisterSceneClasses();
+            QvClassLists::RegisterThrough<QvClassLists::eCut::Scene>();
             RegisterSceneDrivers();
             StartEngine("");
             started = true;

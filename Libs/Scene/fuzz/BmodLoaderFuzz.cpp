@@ -5,20 +5,18 @@
 #include <cstdlib>
 #include <optional>
 
-#include "Libs/Objects/ClassRegistration.h"
 #include "Libs/Scene/BmodLoader.h"
 #include "Libs/Scene/Engine.h"
 #include "Libs/Scene/ObjectManager.h"
-#include "Libs/Scene/SceneClassRegistration.h"
 #include "Libs/Scene/SceneDriverRegistration.h"
 #include "Libs/Scene/TGroup.h"
 #include "Libs/Scene/TModel.h"
+#include "Source/ClassLists.h"
 #include "TestSupport/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    RegisterObjectsClasses();
-    RegisterSceneClasses();
+    QvClassLists::RegisterThrough<QvClassLists::eCut::Scene>();
     RegisterSceneDrivers();
     StartEngine("");
     return 0;

@@ -2,15 +2,15 @@
 // defines (and one it does not), lays them out, flashes and blinks them, writes their colours and removes them.
 #include <cstdint>
 
-#include "Libs/Objects/ClassRegistration.h"
 #include "Libs/Objects/InfFile.h"
 #include "Libs/Runtime/ExitList.h"
+#include "Source/ClassLists.h"
 #include "Source/UI/UnitStateIcons.h"
 #include "TestSupport/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    RegisterObjectsClasses();
+    QvClassLists::RegisterThrough<QvClassLists::eCut::Objects>();
     return 0;
 }
 

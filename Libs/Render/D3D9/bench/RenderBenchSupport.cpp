@@ -7,13 +7,12 @@
 #include <filesystem>
 #include <new>
 
-#include "Libs/Objects/ClassRegistration.h"
 #include "Libs/Render/D3D9/RenderDriverRegistration.h"
 #include "Libs/Runtime/CustomAllocRequests.h"
 #include "Libs/Scene/Engine.h"
-#include "Libs/Scene/SceneClassRegistration.h"
 #include "Libs/Scene/SceneDriverRegistration.h"
 #include "Platform/System/FileSystem.h"
+#include "Source/ClassLists.h"
 
 namespace
 {
@@ -99,8 +98,7 @@ cRenderBench::cRenderBench()
     static bool registered = false;
     if (!registered)
     {
-        RegisterObjectsClasses();
-        RegisterSceneClasses();
+        QvClassLists::RegisterThrough<QvClassLists::eCut::Scene>();
         registered = true;
     }
     RegisterSceneDrivers();

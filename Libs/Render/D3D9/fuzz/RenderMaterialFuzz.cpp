@@ -4,11 +4,10 @@
 #include <filesystem>
 #include <string>
 
-#include "Libs/Objects/ClassRegistration.h"
 #include "Libs/Render/D3D9/RenderLog.h"
 #include "Libs/Render/D3D9/RenderMaterial.h"
-#include "Libs/Scene/SceneClassRegistration.h"
 #include "Platform/System/FileSystem.h"
+#include "Source/ClassLists.h"
 #include "TestSupport/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -17,8 +16,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     Platform::SetCurrentDirectory(QvFuzz::Folder());
     std::filesystem::create_directories("inf");
     std::filesystem::create_directories("logs");
-    RegisterObjectsClasses();
-    RegisterSceneClasses();
+    QvClassLists::RegisterThrough<QvClassLists::eCut::Scene>();
     return 0;
 }
 

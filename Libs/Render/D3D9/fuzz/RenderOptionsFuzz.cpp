@@ -4,13 +4,12 @@
 #include <filesystem>
 #include <string>
 
-#include "Libs/Objects/ClassRegistration.h"
 #include "Libs/Render/D3D9/D3D9Render.h"
 #include "Libs/Render/D3D9/RenderDriverRegistration.h"
 #include "Libs/Scene/Engine.h"
-#include "Libs/Scene/SceneClassRegistration.h"
 #include "Libs/Scene/SceneDriverRegistration.h"
 #include "Platform/System/FileSystem.h"
+#include "Source/ClassLists.h"
 #include "TestSupport/FuzzSupport.h"
 
 namespace
@@ -24,8 +23,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     Platform::SetCurrentDirectory(QvFuzz::Folder());
     std::filesystem::create_directories("inf");
     std::filesystem::create_directories("logs");
-    RegisterObjectsClasses();
-    RegisterSceneClasses();
+    QvClassLists::RegisterThrough<QvClassLists::eCut::Scene>();
     RegisterSceneDrivers();
     RegisterRenderDrivers();
     StartEngine("");

@@ -1,10 +1,9 @@
-// Gives the classes of the object and scene libraries their fixed ids before any test runs, as the
-// program does before anything else. The driver lists run per test (RenderTest), because the exit list
-// after every test destroys the drivers.
+// Every list of the registration table through Scene's gives its classes the program's ids before any test
+// runs. The driver lists run per test (RenderTest), because the exit list after every test destroys the
+// drivers.
 #include <gtest/gtest.h>
 
-#include "Libs/Objects/ClassRegistration.h"
-#include "Libs/Scene/SceneClassRegistration.h"
+#include "Source/ClassLists.h"
 
 namespace
 {
@@ -12,8 +11,7 @@ class RegisteredClasses : public ::testing::Environment
 {
     void SetUp() override
     {
-        RegisterObjectsClasses();
-        RegisterSceneClasses();
+        QvClassLists::RegisterThrough<QvClassLists::eCut::Scene>();
     }
 };
 

@@ -5,48 +5,26 @@
 #include <string>
 #include <vector>
 
-#include "Libs/Engine/EngineClassRegistration.h"
 #include "Libs/Engine/Entities/EntityBase.h"
 #include "Libs/Engine/Entities/SectorGrid.h"
-#include "Libs/Objects/ClassRegistration.h"
 #include "Libs/Objects/InfArchive.h"
 #include "Libs/Objects/InfFile.h"
 #include "Libs/Runtime/Clock.h"
-#include "Libs/Scene/SceneClassRegistration.h"
 #include "Platform/System/FileSystem.h"
-#include "Source/Game/AI/AIClassRegistration.h"
+#include "Source/ClassLists.h"
 #include "Source/Game/AI/UnitAI.h"
-#include "Source/Game/Commands/CommandsClassRegistration.h"
-#include "Source/Game/Controllers/ControllersClassRegistration.h"
 #include "Source/Game/Entities/ActorEntity.h"
-#include "Source/Game/Entities/EntitiesClassRegistration.h"
-#include "Source/Game/Game/GameClassRegistration.h"
 #include "Source/Game/Game/QVGame.h"
-#include "Source/Game/Movement/MovementClassRegistration.h"
-#include "Source/Game/Terrain/TerrainClassRegistration.h"
 #include "Source/Game/Weapons/Shot.h"
 #include "Source/Game/Weapons/Weapon.h"
 #include "Source/Game/Weapons/WeaponManager.h"
-#include "Source/Game/Weapons/WeaponsClassRegistration.h"
 #include "Source/Game/World/QVWorld.h"
-#include "Source/Game/World/WorldClassRegistration.h"
 #include "TestSupport/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     TimeSystem::Get()->Init();
-    RegisterObjectsClasses();
-    RegisterSceneClasses();
-    RegisterEngineClasses();
-    RegisterTerrainClasses();
-    RegisterGameClasses();
-    RegisterQVWorldClasses();
-    RegisterEntitiesClasses();
-    RegisterControllersClasses();
-    RegisterCommandsClasses();
-    RegisterMovementClasses();
-    RegisterWeaponsClasses();
-    RegisterAIClasses();
+    QvClassLists::RegisterThrough<QvClassLists::eCut::AI>();
     Platform::SetCurrentDirectory(QvFuzz::Folder());
     cQVGame* game = cQVGame::GetInstance();
     game->Start();

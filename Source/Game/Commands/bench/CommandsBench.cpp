@@ -5,6 +5,7 @@
 // and the table's dispatch of one order beside a direct virtual call.
 #include <benchmark/benchmark.h>
 
+#include "Source/ClassLists.h"
 #include "TestSupport/BenchHeapCount.h"
 #include "TestSupport/BenchWork.h"
 
@@ -13,17 +14,10 @@
 #include <new>
 #include <vector>
 
-#include "Libs/Objects/ClassRegistration.h"
 #include "Libs/Runtime/CustomAllocRequests.h"
-#include "Libs/Scene/SceneClassRegistration.h"
-#include "Libs/Engine/EngineClassRegistration.h"
 #include "Libs/Engine/Entities/Entity.h"
 #include "Source/Game/Commands/CommandExecutor.h"
-#include "Source/Game/Commands/CommandsClassRegistration.h"
 #include "Source/Game/Commands/StateHandlerTable.h"
-#include "Source/Game/Controllers/ControllersClassRegistration.h"
-#include "Source/Game/Movement/MovementClassRegistration.h"
-#include "Source/Game/Weapons/WeaponsClassRegistration.h"
 
 namespace
 {
@@ -36,13 +30,7 @@ void RegisterOnce()
     if (done)
         return;
     done = true;
-    RegisterObjectsClasses();
-    RegisterSceneClasses();
-    RegisterEngineClasses();
-    RegisterControllersClasses();
-    RegisterCommandsClasses();
-    RegisterMovementClasses();
-    RegisterWeaponsClasses();
+    QvClassLists::RegisterThrough<QvClassLists::eCut::Weapons>();
 }
 
 tQMessageBase* CycleOrder(int32_t i, int32_t k)

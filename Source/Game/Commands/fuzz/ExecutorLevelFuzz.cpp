@@ -8,28 +8,14 @@
 #include "Libs/Engine/World/World.h"
 #include "Libs/Engine/World/WorldRegistry.h"
 #include "Libs/Engine/fuzz/EngineFuzzSupport.h"
+#include "Source/ClassLists.h"
 #include "Source/Game/Commands/CommandExecutor.h"
-#include "Source/Game/Commands/CommandsClassRegistration.h"
-#include "Source/Game/Controllers/ControllersClassRegistration.h"
-#include "Source/Game/Entities/EntitiesClassRegistration.h"
-#include "Source/Game/Game/GameClassRegistration.h"
-#include "Source/Game/Movement/MovementClassRegistration.h"
-#include "Source/Game/Terrain/TerrainClassRegistration.h"
-#include "Source/Game/Weapons/WeaponsClassRegistration.h"
-#include "Source/Game/World/WorldClassRegistration.h"
 #include "TestSupport/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     QvFuzz::RegisterEngineLists();
-    RegisterTerrainClasses();
-    RegisterGameClasses();
-    RegisterQVWorldClasses();
-    RegisterEntitiesClasses();
-    RegisterControllersClasses();
-    RegisterCommandsClasses();
-    RegisterMovementClasses();
-    RegisterWeaponsClasses();
+    QvClassLists::RegisterThrough<QvClassLists::eCut::Weapons>();
     return 0;
 }
 

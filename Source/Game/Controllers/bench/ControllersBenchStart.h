@@ -1,36 +1,16 @@
 #pragma once
 // The class lists the controller benchmarks run, in the program's order, registered once, and the engine
 // with the model loader and no renderer that they share, however many of the program's benchmarks ask first.
-#include "Libs/Engine/EngineClassRegistration.h"
-#include "Libs/Objects/ClassRegistration.h"
 #include "Libs/Scene/Engine.h"
 #include "Libs/Scene/FileLoader.h"
 #include "Libs/Scene/ObjectManager.h"
-#include "Libs/Scene/SceneClassRegistration.h"
 #include "Libs/Scene/SceneDriverRegistration.h"
-#include "Source/Game/Commands/CommandsClassRegistration.h"
-#include "Source/Game/Controllers/ControllersClassRegistration.h"
-#include "Source/Game/Entities/EntitiesClassRegistration.h"
-#include "Source/Game/Game/GameClassRegistration.h"
-#include "Source/Game/Movement/MovementClassRegistration.h"
-#include "Source/Game/Terrain/TerrainClassRegistration.h"
-#include "Source/Game/Weapons/WeaponsClassRegistration.h"
-#include "Source/Game/World/WorldClassRegistration.h"
+#include "Source/ClassLists.h"
 
 inline void RegisterControllersBenchClasses()
 {
     static const bool registered = [] {
-        RegisterObjectsClasses();
-        RegisterSceneClasses();
-        RegisterEngineClasses();
-        RegisterTerrainClasses();
-        RegisterGameClasses();
-        RegisterQVWorldClasses();
-        RegisterEntitiesClasses();
-        RegisterControllersClasses();
-        RegisterCommandsClasses();
-        RegisterMovementClasses();
-        RegisterWeaponsClasses();
+        QvClassLists::RegisterThrough<QvClassLists::eCut::Weapons>();
         return true;
     }();
     (void)registered;

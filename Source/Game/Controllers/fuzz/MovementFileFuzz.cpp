@@ -4,25 +4,18 @@
 #include <cstdint>
 #include <string>
 
-#include "Libs/Engine/EngineClassRegistration.h"
 #include "Libs/Objects/ClassDescriptor.h"
-#include "Libs/Objects/ClassRegistration.h"
 #include "Libs/Scene/Engine.h"
 #include "Libs/Scene/FileLoader.h"
 #include "Libs/Scene/ObjectManager.h"
-#include "Libs/Scene/SceneClassRegistration.h"
 #include "Libs/Scene/SceneDriverRegistration.h"
 #include "Libs/Scene/TAnimation.h"
 #include "Libs/Scene/TGroup.h"
 #include "Libs/Scene/TModel.h"
 #include "Libs/Scene/TVertexAnimation.h"
-#include "Source/Game/Controllers/ControllersClassRegistration.h"
+#include "Source/ClassLists.h"
 #include "Source/Game/Controllers/HumanAnimator.h"
 #include "Source/Game/Controllers/HumanMovement.h"
-#include "Source/Game/Entities/EntitiesClassRegistration.h"
-#include "Source/Game/Game/GameClassRegistration.h"
-#include "Source/Game/Terrain/TerrainClassRegistration.h"
-#include "Source/Game/World/WorldClassRegistration.h"
 #include "TestSupport/FuzzSupport.h"
 
 namespace
@@ -63,14 +56,7 @@ QV_DEFINE_DESCRIPTOR(cFuzzFigureLoader, cTLoader, Creatable)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    RegisterObjectsClasses();
-    RegisterSceneClasses();
-    RegisterEngineClasses();
-    RegisterTerrainClasses();
-    RegisterGameClasses();
-    RegisterQVWorldClasses();
-    RegisterEntitiesClasses();
-    RegisterControllersClasses();
+    QvClassLists::RegisterThrough<QvClassLists::eCut::Controllers>();
     cFuzzFigureLoader::GetClassDescriptor();
     RegisterSceneDrivers();
     StartEngine("");

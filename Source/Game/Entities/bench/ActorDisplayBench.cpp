@@ -3,6 +3,7 @@
 // (the goal is none).
 #include <benchmark/benchmark.h>
 
+#include "Source/ClassLists.h"
 #include "TestSupport/BenchHeapCount.h"
 #include "TestSupport/BenchWork.h"
 #include "Source/Game/Entities/bench/GameObjectBenchSetup.h"
@@ -14,24 +15,13 @@
 #include <string>
 #include <vector>
 
-#include "Libs/Engine/EngineClassRegistration.h"
 #include "Libs/Engine/Shell/Game.h"
-#include "Libs/Objects/ClassRegistration.h"
 #include "Libs/Objects/Scheduler.h"
 #include "Libs/Scene/Engine.h"
 #include "Libs/Scene/ObjectManager.h"
-#include "Libs/Scene/SceneClassRegistration.h"
 #include "Libs/Scene/SceneDriverRegistration.h"
-#include "Source/Game/Commands/CommandsClassRegistration.h"
-#include "Source/Game/Controllers/ControllersClassRegistration.h"
 #include "Source/Game/Entities/ActorEntity.h"
-#include "Source/Game/Entities/EntitiesClassRegistration.h"
-#include "Source/Game/Game/GameClassRegistration.h"
-#include "Source/Game/Movement/MovementClassRegistration.h"
-#include "Source/Game/Terrain/TerrainClassRegistration.h"
 #include "Source/Game/Weapons/DamageReceiver.h"
-#include "Source/Game/Weapons/WeaponsClassRegistration.h"
-#include "Source/Game/World/WorldClassRegistration.h"
 
 namespace
 {
@@ -60,10 +50,7 @@ void SetUpOnce()
     if (done)
         return;
     done = true;
-    for (void (*registration)() : {RegisterObjectsClasses, RegisterSceneClasses, RegisterEngineClasses, RegisterTerrainClasses,
-                                   RegisterGameClasses, RegisterQVWorldClasses, RegisterEntitiesClasses, RegisterControllersClasses,
-                                   RegisterCommandsClasses, RegisterMovementClasses, RegisterWeaponsClasses})
-        registration();
+    QvClassLists::RegisterThrough<QvClassLists::eCut::Weapons>();
     RegisterSceneDrivers();
     StartEngine("");
     g_Engine->GetObjectManager()->SetEngineClasses(tEngineClasses::FindRegistered());

@@ -7,6 +7,7 @@
 
 #include "TestSupport/BenchWork.h"
 
+#include "Source/ClassLists.h"
 #include "Source/Game/Entities/bench/GameObjectBenchSetup.h"
 #include "Libs/Engine/World/WorldRegistry.h"
 
@@ -17,18 +18,13 @@
 #include <vector>
 
 #include "Libs/Engine/Entities/BaseHolder.h"
-#include "Libs/Engine/EngineClassRegistration.h"
 #include "Libs/Engine/Shell/Game.h"
 #include "Libs/Engine/World/World.h"
-#include "Libs/Objects/ClassRegistration.h"
 #include "Libs/Objects/InfFile.h"
 #include "Libs/Scene/Engine.h"
 #include "Libs/Scene/ObjectManager.h"
-#include "Libs/Scene/SceneClassRegistration.h"
 #include "Libs/Scene/SceneDriverRegistration.h"
 #include "Platform/System/TemporaryDirectory.h"
-#include "Source/Game/Entities/EntitiesClassRegistration.h"
-#include "Source/Game/Terrain/TerrainClassRegistration.h"
 
 #include "Source/Game/Entities/Area.h"
 #include "Source/Game/Entities/CompositeArea.h"
@@ -153,11 +149,7 @@ struct tChainLevel
     explicit tChainLevel(int64_t nodes)
     {
         static const bool registered = [] {
-            RegisterObjectsClasses();
-            RegisterSceneClasses();
-            RegisterEngineClasses();
-            RegisterTerrainClasses();
-            RegisterEntitiesClasses();
+            QvClassLists::RegisterThrough<QvClassLists::eCut::Entities>();
             RegisterSceneDrivers();
             return true;
         }();

@@ -4,21 +4,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include "Libs/Engine/EngineClassRegistration.h"
 #include "Libs/Engine/Shell/Game.h"
-#include "Libs/Objects/ClassRegistration.h"
 #include "Libs/Objects/Scheduler.h"
 #include "Libs/Runtime/Clock.h"
-#include "Libs/Scene/SceneClassRegistration.h"
-#include "Source/Game/Commands/CommandsClassRegistration.h"
-#include "Source/Game/Controllers/ControllersClassRegistration.h"
-#include "Source/Game/Entities/EntitiesClassRegistration.h"
-#include "Source/Game/Game/GameClassRegistration.h"
-#include "Source/Game/Movement/MovementClassRegistration.h"
+#include "Source/ClassLists.h"
 #include "Source/Game/Movement/MovementManager.h"
-#include "Source/Game/Terrain/TerrainClassRegistration.h"
-#include "Source/Game/Weapons/WeaponsClassRegistration.h"
-#include "Source/Game/World/WorldClassRegistration.h"
 
 namespace GameObjectBench
 {
@@ -30,10 +20,7 @@ inline void RegisterClassesOnce()
     done = true;
     TimeSystem::Get()->Init();
     GetTimeManager();
-    for (void (*registration)() : {RegisterObjectsClasses, RegisterSceneClasses, RegisterEngineClasses, RegisterTerrainClasses,
-                                   RegisterGameClasses, RegisterQVWorldClasses, RegisterEntitiesClasses, RegisterControllersClasses,
-                                   RegisterCommandsClasses, RegisterMovementClasses, RegisterWeaponsClasses})
-        registration();
+    QvClassLists::RegisterThrough<QvClassLists::eCut::Weapons>();
     InstallMovementService();
 }
 

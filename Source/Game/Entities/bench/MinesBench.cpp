@@ -7,16 +7,12 @@
 #include <memory>
 #include <vector>
 
-#include "Libs/Engine/EngineClassRegistration.h"
-#include "Libs/Objects/ClassRegistration.h"
 #include "Libs/Objects/InfFile.h"
-#include "Libs/Scene/SceneClassRegistration.h"
+#include "Source/ClassLists.h"
 #include "Source/Game/Entities/AreaWorld.h"
 #include "Source/Game/Entities/Decal.h"
-#include "Source/Game/Entities/EntitiesClassRegistration.h"
 #include "Source/Game/Entities/Mine.h"
 #include "Source/Game/Entities/Soldier.h"
-#include "Source/Game/Terrain/TerrainClassRegistration.h"
 #include "Source/Game/Terrain/TerrainMap.h"
 #include "Source/Game/Terrain/TerrainMapTable.h"
 #include "TestSupport/BenchHeapCount.h"
@@ -34,9 +30,7 @@ void RegisterMineBenchClasses()
     if (done)
         return;
     done = true;
-    for (void (*registration)() : {RegisterObjectsClasses, RegisterSceneClasses, RegisterEngineClasses, RegisterTerrainClasses,
-                                   RegisterEntitiesClasses})
-        registration();
+    QvClassLists::RegisterThrough<QvClassLists::eCut::Entities>();
 }
 
 // Units filed in square cells; a query looks only at the cells its circle touches.

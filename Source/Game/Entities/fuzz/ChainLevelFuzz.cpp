@@ -4,15 +4,13 @@
 #include <string>
 
 #include "Libs/Engine/fuzz/EngineFuzzSupport.h"
-#include "Source/Game/Entities/EntitiesClassRegistration.h"
-#include "Source/Game/Terrain/TerrainClassRegistration.h"
+#include "Source/ClassLists.h"
 #include "TestSupport/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     QvFuzz::RegisterEngineLists();
-    RegisterTerrainClasses();
-    RegisterEntitiesClasses();
+    QvClassLists::RegisterThrough<QvClassLists::eCut::Entities>();
     return 0;
 }
 

@@ -4,15 +4,15 @@
 #include <cstdint>
 #include <filesystem>
 
-#include "Libs/Objects/ClassRegistration.h"
 #include "Libs/Runtime/ExitList.h"
 #include "Platform/System/FileSystem.h"
+#include "Source/ClassLists.h"
 #include "Source/Game/Game/AutoHints.h"
 #include "TestSupport/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    RegisterObjectsClasses();
+    QvClassLists::RegisterThrough<QvClassLists::eCut::Objects>();
     Platform::SetCurrentDirectory(QvFuzz::Folder());
     std::filesystem::create_directories(QvFuzz::Folder() + "/Inf");
     return 0;

@@ -2,19 +2,17 @@
 // back and read again, which must give the same cells; no effect name is longer than a cell keeps.
 #include <cstdint>
 
-#include "Libs/Objects/ClassRegistration.h"
 #include "Libs/Runtime/Exception.h"
 #include "Libs/Runtime/ExitList.h"
 #include "Libs/Runtime/File.h"
 #include "Platform/System/FileSystem.h"
-#include "Source/Game/Game/GameClassRegistration.h"
+#include "Source/ClassLists.h"
 #include "Source/Game/Game/GameTables.h"
 #include "TestSupport/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    RegisterObjectsClasses();
-    RegisterGameClasses();
+    QvClassLists::RegisterThrough<QvClassLists::eCut::Game>();
     Platform::SetCurrentDirectory(QvFuzz::Folder());
     return 0;
 }

@@ -13,7 +13,6 @@
 #include "Libs/Objects/InfFile.h"
 #include "Libs/Objects/Property.h"
 #include "Libs/Runtime/ExitList.h"
-#include "Source/Game/Game/GameClassRegistration.h"
 #include "Source/Game/Game/GameSeams.h"
 #include "Source/Game/Game/QVGame.h"
 #include "Source/Game/Game/SaveGames.h"
@@ -77,8 +76,8 @@ cFuzzModes g_Modes;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
+    // The engine's lists run through its sound sets, past the game library's.
     QvFuzz::RegisterEngineLists();
-    RegisterGameClasses();
     cFuzzCampaign::GetClassDescriptor();
     std::filesystem::current_path(QvFuzz::Folder());
     std::filesystem::create_directories("Save");

@@ -3,9 +3,9 @@
 // as the program's own exception; the cache goes with the exit list after every input.
 #include <cstdint>
 
-#include "Libs/Objects/ClassRegistration.h"
 #include "Libs/Runtime/ExitList.h"
 #include "Platform/System/FileSystem.h"
+#include "Source/ClassLists.h"
 #include "Source/Game/Game/SoundResourceList.h"
 #include "TestSupport/FuzzSupport.h"
 
@@ -16,7 +16,7 @@ constexpr char kSample[] = "RIFF\x04\x00\x00\x00WAVE";
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    RegisterObjectsClasses();
+    QvClassLists::RegisterThrough<QvClassLists::eCut::Objects>();
     // The list names its samples from the working folder.
     Platform::SetCurrentDirectory(QvFuzz::Folder());
     QvFuzz::WriteInput("a.wav", kSample, sizeof kSample - 1);

@@ -1,8 +1,6 @@
-// The classes of the object, scene, engine and game libraries get their fixed ids before any test runs.
-#include "Libs/Engine/EngineClassRegistration.h"
-#include "Libs/Objects/ClassRegistration.h"
-#include "Libs/Scene/SceneClassRegistration.h"
-#include "Source/Game/Game/GameClassRegistration.h"
+// Every list of the registration table through Game's gives its classes the program's ids before any test
+// runs.
+#include "Source/ClassLists.h"
 #include "Source/Game/Game/GameInterface.h"
 #include "TestSupport/RegisteredClasses.h"
 
@@ -13,10 +11,5 @@ namespace
     (SetInterfaceLayoutFile(cString(QV_SAMPLE_DATA "/inf/vitrel/vitrel.inf")), true);
 
 [[maybe_unused]] ::testing::Environment* const g_RegisteredClasses =
-    QvTest::RegisterClassListsBeforeTests({
-        RegisterObjectsClasses,
-        RegisterSceneClasses,
-        RegisterEngineClasses,
-        RegisterGameClasses,
-    });
+    QvTest::RegisterClassListsBeforeTests({&QvClassLists::RegisterThrough<QvClassLists::eCut::Game>});
 } // namespace

@@ -8,45 +8,21 @@
 #include <filesystem>
 #include <memory>
 
-#include "Libs/Engine/EngineClassRegistration.h"
-#include "Libs/Objects/ClassRegistration.h"
 #include "Libs/Objects/InfFile.h"
 #include "Libs/Runtime/ExitList.h"
-#include "Libs/Scene/SceneClassRegistration.h"
 #include "Platform/System/FileSystem.h"
-#include "Source/Game/Commands/CommandsClassRegistration.h"
-#include "Source/Game/Controllers/ControllersClassRegistration.h"
-#include "Source/Game/Entities/EntitiesClassRegistration.h"
-#include "Source/Game/Game/GameClassRegistration.h"
+#include "Source/ClassLists.h"
 #include "Source/Game/Game/SaveGames.h"
 #include "Source/Game/Missions/GameModes.h"
 #include "Source/Game/Missions/LevelDescription.h"
 #include "Source/Game/Missions/Management.h"
-#include "Source/Game/Missions/MissionsClassRegistration.h"
 #include "Source/Game/Missions/SaveGameModes.h"
 #include "Source/Game/Missions/SpecialUnits.h"
-#include "Source/Game/Movement/MovementClassRegistration.h"
-#include "Source/Game/Terrain/TerrainClassRegistration.h"
-#include "Source/Game/Weapons/WeaponsClassRegistration.h"
-#include "Source/Game/World/WorldClassRegistration.h"
 #include "TestSupport/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    RegisterObjectsClasses();
-    RegisterSceneClasses();
-    RegisterEngineClasses();
-    RegisterTerrainClasses();
-    RegisterGameClasses();
-    RegisterQVWorldClasses();
-    RegisterEntitiesClasses();
-    RegisterControllersClasses();
-    RegisterCommandsClasses();
-    RegisterMovementClasses();
-    RegisterWeaponsClasses();
-    RegisterMissionsClasses();
-    RegisterMissionRulesClasses();
-    RegisterGameModeClasses();
+    QvClassLists::RegisterThrough<QvClassLists::eCut::GameMode>();
     Platform::SetCurrentDirectory(QvFuzz::Folder());
     for (const char* folder : {"Save", "levels", "inf", "Inf"})
         std::filesystem::create_directories(QvFuzz::Folder() + "/" + folder);

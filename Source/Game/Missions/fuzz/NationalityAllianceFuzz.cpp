@@ -6,22 +6,18 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "Libs/Objects/ClassRegistration.h"
 #include "Libs/Objects/InfFile.h"
 #include "Libs/Runtime/ExitList.h"
 #include "Libs/Runtime/File.h"
 #include "Platform/System/FileSystem.h"
-#include "Source/Game/Game/GameClassRegistration.h"
+#include "Source/ClassLists.h"
 #include "Source/Game/Game/NationalityTable.h"
 #include "Source/Game/Terrain/Alliance.h"
-#include "Source/Game/Terrain/TerrainClassRegistration.h"
 #include "TestSupport/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    RegisterObjectsClasses();
-    RegisterTerrainClasses();
-    RegisterGameClasses();
+    QvClassLists::RegisterThrough<QvClassLists::eCut::Game>();
     Platform::SetCurrentDirectory(QvFuzz::Folder());
     std::filesystem::create_directories(QvFuzz::Folder() + "/inf");
     return 0;

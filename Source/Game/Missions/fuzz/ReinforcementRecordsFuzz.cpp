@@ -6,42 +6,18 @@
 #include <cstdlib>
 #include <string>
 
-#include "Libs/Engine/EngineClassRegistration.h"
-#include "Libs/Objects/ClassRegistration.h"
 #include "Libs/Objects/InfArchive.h"
 #include "Libs/Objects/InfFile.h"
 #include "Libs/Runtime/ExitList.h"
-#include "Libs/Scene/SceneClassRegistration.h"
 #include "Platform/System/FileSystem.h"
-#include "Source/Game/Commands/CommandsClassRegistration.h"
-#include "Source/Game/Controllers/ControllersClassRegistration.h"
-#include "Source/Game/Entities/EntitiesClassRegistration.h"
+#include "Source/ClassLists.h"
 #include "Source/Game/Entities/GameObjectSeams.h"
-#include "Source/Game/Game/GameClassRegistration.h"
-#include "Source/Game/Missions/MissionsClassRegistration.h"
 #include "Source/Game/Missions/Reinforcements.h"
-#include "Source/Game/Movement/MovementClassRegistration.h"
-#include "Source/Game/Terrain/TerrainClassRegistration.h"
-#include "Source/Game/Weapons/WeaponsClassRegistration.h"
-#include "Source/Game/World/WorldClassRegistration.h"
 #include "TestSupport/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    RegisterObjectsClasses();
-    RegisterSceneClasses();
-    RegisterEngineClasses();
-    RegisterTerrainClasses();
-    RegisterGameClasses();
-    RegisterQVWorldClasses();
-    RegisterEntitiesClasses();
-    RegisterControllersClasses();
-    RegisterCommandsClasses();
-    RegisterMovementClasses();
-    RegisterWeaponsClasses();
-    RegisterMissionsClasses();
-    RegisterMissionRulesClasses();
-    RegisterReinforcementClasses();
+    QvClassLists::RegisterThrough<QvClassLists::eCut::Reinforcement>();
     Platform::SetCurrentDirectory(QvFuzz::Folder());
     return 0;
 }

@@ -14,22 +14,16 @@
 #include <unordered_map>
 #include <vector>
 
-#include "Libs/Engine/EngineClassRegistration.h"
-#include "Libs/Objects/ClassRegistration.h"
 #include "Libs/Objects/Event.h"
 #include "Libs/Objects/Random.h"
 #include "Libs/Objects/Scheduler.h"
-#include "Libs/Scene/SceneClassRegistration.h"
-#include "Source/Game/Game/GameClassRegistration.h"
+#include "Source/ClassLists.h"
 #include "Source/Game/Movement/Actor.h"
 #include "Source/Game/Movement/AgentMovement.h"
-#include "Source/Game/Movement/MovementClassRegistration.h"
 #include "Source/Game/Movement/MovementDescriptor.h"
 #include "Source/Game/Movement/MovementManager.h"
 #include "Source/Game/Movement/MovementPath.h"
 #include "Source/Game/Movement/MovementState.h"
-#include "Source/Game/Terrain/TerrainClassRegistration.h"
-#include "Source/Game/World/WorldClassRegistration.h"
 #include "TestSupport/BenchHeapCount.h"
 #include "TestSupport/BenchWork.h"
 
@@ -38,13 +32,7 @@ namespace
 void RegisterBenchClasses()
 {
     static const bool registered = [] {
-        RegisterObjectsClasses();
-        RegisterSceneClasses();
-        RegisterEngineClasses();
-        RegisterTerrainClasses();
-        RegisterGameClasses();
-        RegisterQVWorldClasses();
-        RegisterMovementClasses();
+        QvClassLists::RegisterThrough<QvClassLists::eCut::Movement>();
         return true;
     }();
     (void)registered;

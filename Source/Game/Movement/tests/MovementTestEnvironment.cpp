@@ -1,33 +1,10 @@
-// The classes of the libraries below the movement library, of the movement library and of the rest of
-// the game-object group (the sample level's entities) get their fixed ids before any test runs, in the
-// program's order.
-#include "Libs/Engine/EngineClassRegistration.h"
-#include "Libs/Objects/ClassRegistration.h"
-#include "Libs/Scene/SceneClassRegistration.h"
-#include "Source/Game/Commands/CommandsClassRegistration.h"
-#include "Source/Game/Controllers/ControllersClassRegistration.h"
-#include "Source/Game/Entities/EntitiesClassRegistration.h"
-#include "Source/Game/Game/GameClassRegistration.h"
-#include "Source/Game/Movement/MovementClassRegistration.h"
-#include "Source/Game/Terrain/TerrainClassRegistration.h"
-#include "Source/Game/Weapons/WeaponsClassRegistration.h"
-#include "Source/Game/World/WorldClassRegistration.h"
+// Every list of the registration table through Weapons's gives its classes the program's ids before any test
+// runs.
+#include "Source/ClassLists.h"
 #include "TestSupport/RegisteredClasses.h"
 
 namespace
 {
 [[maybe_unused]] ::testing::Environment* const g_RegisteredClasses =
-    QvTest::RegisterClassListsBeforeTests({
-        RegisterObjectsClasses,
-        RegisterSceneClasses,
-        RegisterEngineClasses,
-        RegisterTerrainClasses,
-        RegisterGameClasses,
-        RegisterQVWorldClasses,
-        RegisterEntitiesClasses,
-        RegisterControllersClasses,
-        RegisterCommandsClasses,
-        RegisterMovementClasses,
-        RegisterWeaponsClasses,
-    });
+    QvTest::RegisterClassListsBeforeTests({&QvClassLists::RegisterThrough<QvClassLists::eCut::Weapons>});
 } // namespace

@@ -7,10 +7,8 @@
 #include <vector>
 
 #include "Libs/Net/ByteCursor.h"
-#include "Libs/Net/NetClassRegistration.h"
 #include "Libs/Net/NetworkMessage.h"
-#include "Libs/Objects/ClassRegistration.h"
-#include "Source/Game/Multiplayer/MultiplayerClassRegistration.h"
+#include "Source/ClassLists.h"
 #include "Source/Game/Multiplayer/Orders.h"
 #include "TestSupport/BenchWork.h"
 
@@ -21,10 +19,7 @@ constexpr int32_t kExecutors = 100;
 void RegisterOnce()
 {
     static const bool registered = [] {
-        RegisterObjectsClasses();
-        RegisterNetClasses();
-        RegisterMultiplayerClasses();
-        RegisterMultiplayerGameClasses();
+        QvClassLists::RegisterThrough<QvClassLists::eCut::MultiplayerGame>();
         return true;
     }();
     (void)registered;

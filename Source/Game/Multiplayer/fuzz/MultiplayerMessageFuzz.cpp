@@ -5,10 +5,8 @@
 #include <vector>
 
 #include "Libs/Net/ByteCursor.h"
-#include "Libs/Net/NetClassRegistration.h"
 #include "Libs/Net/NetworkMessage.h"
-#include "Libs/Objects/ClassRegistration.h"
-#include "Source/Game/Multiplayer/MultiplayerClassRegistration.h"
+#include "Source/ClassLists.h"
 
 namespace
 {
@@ -25,10 +23,7 @@ std::vector<uint8_t> Encode(cNetworkMessage& message)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    RegisterObjectsClasses();
-    RegisterNetClasses();
-    RegisterMultiplayerClasses();
-    RegisterMultiplayerGameClasses();
+    QvClassLists::RegisterThrough<QvClassLists::eCut::MultiplayerGame>();
     return 0;
 }
 

@@ -8,21 +8,12 @@
 #include <vector>
 
 #include "Libs/Engine/fuzz/EngineFuzzSupport.h"
-#include "Libs/Net/NetClassRegistration.h"
 #include "Libs/Net/NetworkMessage.h"
 #include "Libs/Runtime/Clock.h"
-#include "Source/Game/Commands/CommandsClassRegistration.h"
-#include "Source/Game/Controllers/ControllersClassRegistration.h"
-#include "Source/Game/Entities/EntitiesClassRegistration.h"
-#include "Source/Game/Game/GameClassRegistration.h"
+#include "Source/ClassLists.h"
 #include "Source/Game/Game/QVGame.h"
-#include "Source/Game/Movement/MovementClassRegistration.h"
-#include "Source/Game/Multiplayer/MultiplayerClassRegistration.h"
 #include "Source/Game/Multiplayer/Orders.h"
-#include "Source/Game/Terrain/TerrainClassRegistration.h"
-#include "Source/Game/Weapons/WeaponsClassRegistration.h"
 #include "Source/Game/World/QVWorld.h"
-#include "Source/Game/World/WorldClassRegistration.h"
 #include "Source/tests/HeadlessSampleGame.h"
 
 namespace
@@ -57,17 +48,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     TimeSystem::Get()->Init();
     QvFuzz::RegisterEngineLists();
-    RegisterTerrainClasses();
-    RegisterGameClasses();
-    RegisterQVWorldClasses();
-    RegisterEntitiesClasses();
-    RegisterControllersClasses();
-    RegisterCommandsClasses();
-    RegisterMovementClasses();
-    RegisterWeaponsClasses();
-    RegisterNetClasses();
-    RegisterMultiplayerClasses();
-    RegisterMultiplayerGameClasses();
+    QvClassLists::RegisterThrough<QvClassLists::eCut::MultiplayerGame>();
     g_Game = new tHeadlessSampleGame(QV_SAMPLE_DATA);
     return 0;
 }

@@ -1,13 +1,11 @@
-// The object, network and multiplayer classes get their fixed ids before any test runs, in the
-// program's order of these lists.
-#include "Libs/Net/NetClassRegistration.h"
-#include "Libs/Objects/ClassRegistration.h"
-#include "Source/Game/Multiplayer/MultiplayerClassRegistration.h"
+// Every list of the registration table through MultiplayerGame's gives its classes the program's ids before any test
+// runs.
+#include "Source/ClassLists.h"
 #include "TestSupport/RegisteredClasses.h"
 
 namespace
 {
 [[maybe_unused]] ::testing::Environment* const g_RegisteredClasses =
     QvTest::RegisterClassListsBeforeTests(
-        {RegisterObjectsClasses, RegisterNetClasses, RegisterMultiplayerClasses, RegisterMultiplayerGameClasses});
+        {&QvClassLists::RegisterThrough<QvClassLists::eCut::MultiplayerGame>});
 } // namespace

@@ -118,10 +118,10 @@ TEST(SyncCheck, CountsAndValuesBeyondThePayloadAreRefused)
 
 TEST(SyncCheck, FixturesWrittenFromTheWireFormReadBackAndEncodeTheSame)
 {
-    // The fixtures name the classes by the ids this program's registration gives them.
-    ASSERT_EQ(IdOf(cSCRChecksum::GetClassDescriptor()), 57u);
-    ASSERT_EQ(IdOf(cQVClientInfo::GetClassDescriptor()), 61u);
-    ASSERT_EQ(IdOf(cMsgExtraMP::GetClassDescriptor()), 66u);
+    // The fixtures name the classes by the ids the registration table gives them (the program's).
+    ASSERT_EQ(IdOf(cSCRChecksum::GetClassDescriptor()), 495u);
+    ASSERT_EQ(IdOf(cQVClientInfo::GetClassDescriptor()), 499u);
+    ASSERT_EQ(IdOf(cMsgExtraMP::GetClassDescriptor()), 535u);
     QvNetTest::ExpectFixturesReadBackAndEncodeTheSame(
         std::string(QV_TEST_DATA_DIR) + "/messages",
         {"checksum.bin", "ack.bin", "id-checksums.bin", "client-info.bin", "extra-mp.bin"});

@@ -10,20 +10,14 @@
 #include <vector>
 
 #include "Libs/Effects/EffectsClassRegistration.h"
-#include "Libs/Engine/EngineClassRegistration.h"
 #include "Libs/Engine/Shell/Game.h"
-#include "Libs/Objects/ClassRegistration.h"
-#include "Libs/Scene/SceneClassRegistration.h"
 #include "Platform/System/FileSystem.h"
 #include "Platform/System/TemporaryDirectory.h"
-#include "Source/Game/Game/GameClassRegistration.h"
+#include "Source/ClassLists.h"
 #include "Source/Game/ParticlePlugins/ParticlePlugins.h"
-#include "Source/Game/ParticlePlugins/ParticlePluginsClassRegistration.h"
-#include "Source/Game/Terrain/TerrainClassRegistration.h"
 #include "Source/Game/Terrain/TerrainMap.h"
 #include "Source/Game/Terrain/TerrainMapTable.h"
 #include "Source/Game/World/QVWorld.h"
-#include "Source/Game/World/WorldClassRegistration.h"
 #include "TestSupport/BenchWork.h"
 
 namespace
@@ -41,14 +35,8 @@ struct tLevel
 {
     tLevel()
     {
-        RegisterObjectsClasses();
-        RegisterSceneClasses();
-        RegisterEngineClasses();
-        RegisterTerrainClasses();
-        RegisterGameClasses();
-        RegisterQVWorldClasses();
+        QvClassLists::RegisterThrough<QvClassLists::eCut::ParticlePlugins>();
         InstallEffectSystem();
-        RegisterParticlePluginsClasses();
         Platform::SetCurrentDirectory(folder.GetPath());
         Platform::CreateDirectory(folder.GetPath() + "/inf");
         std::ofstream(folder.GetPath() + "/inf/TerrainMaps.inf")

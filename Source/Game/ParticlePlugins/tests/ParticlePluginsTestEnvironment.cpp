@@ -1,25 +1,10 @@
-// The classes of the object, scene, engine, game, world and effect libraries, then the game's particle kinds,
-// get their ids before any test runs, in the program's order.
-#include "Libs/Effects/EffectsClassRegistration.h"
-#include "Libs/Engine/EngineClassRegistration.h"
-#include "Libs/Objects/ClassRegistration.h"
-#include "Libs/Scene/SceneClassRegistration.h"
-#include "Source/Game/Game/GameClassRegistration.h"
-#include "Source/Game/ParticlePlugins/ParticlePluginsClassRegistration.h"
-#include "Source/Game/Terrain/TerrainClassRegistration.h"
-#include "Source/Game/World/WorldClassRegistration.h"
+// Every list of the registration table through ParticlePlugins's gives its classes the program's ids before any test
+// runs; the folder's own test classes follow.
+#include "Source/ClassLists.h"
 #include "TestSupport/RegisteredClasses.h"
 
 namespace
 {
-[[maybe_unused]] ::testing::Environment* const g_RegisteredClasses = QvTest::RegisterClassListsBeforeTests({
-    RegisterObjectsClasses,
-    RegisterSceneClasses,
-    RegisterEngineClasses,
-    RegisterTerrainClasses,
-    RegisterGameClasses,
-    RegisterQVWorldClasses,
-    RegisterEffectsClasses,
-    RegisterParticlePluginsClasses,
-});
+[[maybe_unused]] ::testing::Environment* const g_RegisteredClasses = QvTest::RegisterClassListsBeforeTests(
+    {&QvClassLists::RegisterThrough<QvClassLists::eCut::ParticlePlugins>});
 } // namespace

@@ -10,16 +10,10 @@
 #include <vector>
 
 #include "Libs/Engine/Entities/ObjectGroups.h"
-#include "Libs/Engine/EngineClassRegistration.h"
-#include "Libs/Objects/ClassRegistration.h"
-#include "Libs/Scene/SceneClassRegistration.h"
+#include "Source/ClassLists.h"
 #include "Source/Game/Commands/CommandExecutor.h"
-#include "Source/Game/Commands/CommandsClassRegistration.h"
 #include "Source/Game/Commands/Messages.h"
-#include "Source/Game/Controllers/ControllersClassRegistration.h"
-#include "Source/Game/Entities/EntitiesClassRegistration.h"
 #include "Source/Game/Entities/Soldier.h"
-#include "Source/Game/Game/GameClassRegistration.h"
 #include "Source/Game/Scripting/GameNatives.h"
 #include "TestSupport/BenchHeapCount.h"
 #include "TestSupport/BenchWork.h"
@@ -64,13 +58,7 @@ struct sHeld
 sHeld& Held()
 {
     static sHeld* held = [] {
-        RegisterObjectsClasses();
-        RegisterSceneClasses();
-        RegisterEngineClasses();
-        RegisterGameClasses();
-        RegisterEntitiesClasses();
-        RegisterControllersClasses();
-        RegisterCommandsClasses();
+        QvClassLists::RegisterThrough<QvClassLists::eCut::Commands>();
         cCountingExecutorBase::GetClassDescriptor();
         cCountingExecutor::GetClassDescriptor();
         RegisterGameNatives();

@@ -12,12 +12,8 @@
 #include "Libs/Engine/Entities/ClassObjectSet.h"
 #include "Libs/Engine/Entities/ObjectGroups.h"
 #include "Libs/Engine/Script/ScriptObjectHandles.h"
-#include "Libs/Engine/EngineClassRegistration.h"
-#include "Libs/Objects/ClassRegistration.h"
-#include "Libs/Scene/SceneClassRegistration.h"
+#include "Source/ClassLists.h"
 #include "Source/Game/Entities/ActorEntity.h"
-#include "Source/Game/Entities/EntitiesClassRegistration.h"
-#include "Source/Game/Game/GameClassRegistration.h"
 #include "Source/Game/Scripting/EntityNatives.h"
 #include "Source/Game/Scripting/GameNatives.h"
 #include "TestSupport/BenchWork.h"
@@ -38,11 +34,7 @@ sGroup& Group()
     static sGroup* held = nullptr;
     if (held != nullptr)
         return *held;
-    RegisterObjectsClasses();
-    RegisterSceneClasses();
-    RegisterEngineClasses();
-    RegisterGameClasses();
-    RegisterEntitiesClasses();
+    QvClassLists::RegisterThrough<QvClassLists::eCut::Entities>();
     RegisterGameNatives();
     held = new sGroup;
     cSelectorItem* group = cObjectGroups::GetInstance()->GetGroup(kGroup);

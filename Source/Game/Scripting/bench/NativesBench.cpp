@@ -4,6 +4,7 @@
 // once and read through its accessor a million times.
 #include <benchmark/benchmark.h>
 
+#include "Source/ClassLists.h"
 #include "TestSupport/BenchHeapCount.h"
 #include "TestSupport/BenchWork.h"
 
@@ -15,11 +16,9 @@
 #include <string>
 
 #include "Libs/Engine/Script/ScriptObjectHandles.h"
-#include "Libs/Objects/ClassRegistration.h"
 #include "Libs/Objects/Property.h"
 #include "Platform/Amx/Assembler.h"
 #include "Platform/System/TemporaryDirectory.h"
-#include "Source/Game/Missions/MissionsClassRegistration.h"
 #include "Source/Game/Missions/Modifiers.h"
 #include "Source/Game/Scripting/GameNatives.h"
 #include "Source/Game/Scripting/GameScript.h"
@@ -41,10 +40,7 @@ struct sHeld
 sHeld& Held()
 {
     static sHeld* held = [] {
-        RegisterObjectsClasses();
-        RegisterMissionsClasses();
-        RegisterMissionRulesClasses();
-        RegisterReinforcementClasses();
+        QvClassLists::RegisterThrough<QvClassLists::eCut::Reinforcement>();
         RegisterGameNatives();
         auto* h = new sHeld;
         const Platform::Amx::AssemblyResult assembled = Platform::Amx::Assemble(".public main\nmain:\n proc\n retn\n");

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "Libs/Objects/ClassRegistration.h"
 #include "Libs/Objects/ArchiveFilePath.h"
 #include "Libs/Objects/InfArchive.h"
 #include "Libs/Objects/InfFile.h"
 #include "Platform/Amx/Assembler.h"
 #include "Platform/System/TemporaryDirectory.h"
+#include "Source/ClassLists.h"
 #include "Source/Game/Scripting/GameNatives.h"
 #include "Source/Game/Scripting/GameScript.h"
 #include "TestSupport/BenchWork.h"
@@ -47,7 +47,7 @@ sSaved& Saved()
     static sSaved* held = nullptr;
     if (held != nullptr)
         return *held;
-    RegisterObjectsClasses();
+    QvClassLists::RegisterThrough<QvClassLists::eCut::Objects>();
     RegisterGameNatives();
     held = new sSaved;
     const Platform::Amx::AssemblyResult assembled = Platform::Amx::Assemble(kProgram);

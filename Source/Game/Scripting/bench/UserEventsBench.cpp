@@ -4,6 +4,7 @@
 // machine's Exec of that public with the same two cells, 10 000 times, no router and no host.
 #include <benchmark/benchmark.h>
 
+#include "Source/ClassLists.h"
 #include "TestSupport/BenchHeapCount.h"
 #include "TestSupport/BenchWork.h"
 
@@ -13,7 +14,6 @@
 #include <memory>
 
 #include "Libs/Engine/Script/ScriptNatives.h"
-#include "Libs/Objects/ClassRegistration.h"
 #include "Libs/Objects/MessageRouter.h"
 #include "Platform/Amx/Assembler.h"
 #include "Platform/System/TemporaryDirectory.h"
@@ -58,7 +58,7 @@ sScript& Script()
     static sScript* held = nullptr;
     if (held != nullptr)
         return *held;
-    RegisterObjectsClasses();
+    QvClassLists::RegisterThrough<QvClassLists::eCut::Objects>();
     RegisterGameNatives();
     NativeTableList::GetInstance()->Add(kCounting);
     held = new sScript;

@@ -19,26 +19,15 @@
 #include "Libs/Engine/Script/ScriptObjectHandles.h"
 #include "Libs/Engine/fuzz/EngineFuzzSupport.h"
 #include "Libs/Runtime/Clock.h"
-#include "Source/Game/AI/AIClassRegistration.h"
 #include "Source/Game/AI/ComputerPlayer.h"
-#include "Source/Game/Commands/CommandsClassRegistration.h"
-#include "Source/Game/Controllers/ControllersClassRegistration.h"
-#include "Source/Game/Entities/EntitiesClassRegistration.h"
-#include "Source/Game/Game/GameClassRegistration.h"
 #include "Source/Game/Game/QVGame.h"
 #include "Source/Game/Missions/GameModes.h"
 #include "Source/Game/Missions/LevelBehaviours.h"
-#include "Source/Game/Missions/MissionsClassRegistration.h"
-#include "Source/Game/Movement/MovementClassRegistration.h"
-#include "Source/Game/Scripting/Debugger/ScriptDebuggerClassRegistration.h"
+#include "Source/ClassLists.h"
 #include "Source/Game/Scripting/GameNatives.h"
 #include "Source/Game/Scripting/GameScript.h"
 #include "Source/Game/Scripting/NativeSeams.h"
-#include "Source/Game/Scripting/ScriptingClassRegistration.h"
-#include "Source/Game/Terrain/TerrainClassRegistration.h"
-#include "Source/Game/Weapons/WeaponsClassRegistration.h"
 #include "Source/Game/World/QVWorld.h"
-#include "Source/Game/World/WorldClassRegistration.h"
 #include "Source/tests/HeadlessSampleGame.h"
 
 namespace
@@ -103,23 +92,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     TimeSystem::Get()->Init();
     QvFuzz::RegisterEngineLists();
-    RegisterTerrainClasses();
-    RegisterGameClasses();
-    RegisterQVWorldClasses();
-    RegisterEntitiesClasses();
-    RegisterControllersClasses();
-    RegisterCommandsClasses();
-    RegisterMovementClasses();
-    RegisterWeaponsClasses();
-    RegisterAIClasses();
-    RegisterMissionsClasses();
-    RegisterScriptingClasses();
-    RegisterMissionRulesClasses();
-    RegisterScriptDebuggerClasses();
-    RegisterGameModeClasses();
-    RegisterMultiplayerModeAndMedalClasses();
-    RegisterScriptEntityClasses();
-    RegisterReinforcementClasses();
+    QvClassLists::RegisterAfter<QvClassLists::eCut::EngineSound, QvClassLists::eCut::Reinforcement>();
     g_Game = new tHeadlessSampleGame(QV_SAMPLE_DATA, [] {
         InstallComputerPlayers();
         InstallGameScripts();

@@ -7,13 +7,13 @@
 #include <cstdio>
 #include <string>
 
-#include "Libs/Objects/ClassRegistration.h"
 #include "Libs/Objects/ArchiveFilePath.h"
 #include "Libs/Objects/InfArchive.h"
 #include "Libs/Objects/InfFile.h"
 #include "Libs/Runtime/Exception.h"
 #include "Platform/Amx/Assembler.h"
 #include "Platform/System/TemporaryDirectory.h"
+#include "Source/ClassLists.h"
 #include "Source/Game/Scripting/GameNatives.h"
 #include "Source/Game/Scripting/GameScript.h"
 
@@ -52,7 +52,7 @@ sFiles& Files()
 // The saved level holding the script: its section and the image it wrote.
 bool Prepare()
 {
-    RegisterObjectsClasses();
+    QvClassLists::RegisterThrough<QvClassLists::eCut::Objects>();
     RegisterGameNatives();
     const Platform::Amx::AssemblyResult program = Platform::Amx::Assemble(kProgram);
     const std::string amx = Files().folder.GetPath() + "/level.amx";

@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <string>
 
-#include "Libs/Objects/ClassRegistration.h"
 #include "Libs/Runtime/Exception.h"
 #include "Platform/System/TemporaryDirectory.h"
+#include "Source/ClassLists.h"
 #include "Source/Game/Scripting/GameNatives.h"
 #include "Source/Game/Scripting/GameScript.h"
 
@@ -36,7 +36,7 @@ const std::string& FilePath()
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const bool ready = [] {
-        RegisterObjectsClasses();
+        QvClassLists::RegisterThrough<QvClassLists::eCut::Objects>();
         RegisterGameNatives();
         return true;
     }();

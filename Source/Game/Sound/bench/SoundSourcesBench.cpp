@@ -12,28 +12,20 @@
 #include <memory>
 #include <vector>
 
-#include "Libs/Engine/EngineClassRegistration.h"
 #include "Libs/Engine/Entities/ClassObjectSet.h"
 #include "Libs/Engine/Entities/ObjectGroups.h"
-#include "Libs/Objects/ClassRegistration.h"
 #include "Libs/Objects/Setting.h"
 #include "Libs/Objects/Settings.h"
 #include "Libs/Runtime/Clock.h"
-#include "Libs/Scene/SceneClassRegistration.h"
 #include "Libs/SoundSystem/HeadlessSoundDevice.h"
 #include "Libs/SoundSystem/SoundSystem.h"
 #include "Platform/System/FileSystem.h"
 #include "Platform/System/TemporaryDirectory.h"
-#include "Source/Game/Controllers/ControllersClassRegistration.h"
+#include "Source/ClassLists.h"
 #include "Source/Game/Controllers/PlaneController.h"
-#include "Source/Game/Entities/EntitiesClassRegistration.h"
 #include "Source/Game/Entities/QVEntity.h"
-#include "Source/Game/Game/GameClassRegistration.h"
 #include "Source/Game/Sound/QVSound.h"
-#include "Source/Game/Sound/SoundClassRegistration.h"
 #include "Source/Game/Sound/SoundEffectSet.h"
-#include "Source/Game/Terrain/TerrainClassRegistration.h"
-#include "Source/Game/World/WorldClassRegistration.h"
 #include "TestSupport/BenchHeapCount.h"
 #include "TestSupport/BenchWork.h"
 #include "TestSupport/WaveImage.h"
@@ -47,16 +39,7 @@ struct cPopulation
 {
     cPopulation()
     {
-        RegisterObjectsClasses();
-        RegisterSceneClasses();
-        RegisterEngineClasses();
-        RegisterTerrainClasses();
-        RegisterGameClasses();
-        RegisterQVWorldClasses();
-        RegisterEntitiesClasses();
-        RegisterControllersClasses();
-        RegisterEngineSoundClasses();
-        RegisterSoundClasses();
+        QvClassLists::RegisterThrough<QvClassLists::eCut::Sound>();
         previous = Platform::GetCurrentDirectory();
         Platform::SetCurrentDirectory(folder.GetPath());
         const std::vector<uint8_t> image = AudioTest::MakeWave({}, AudioTest::Sine(440.0, 1.0, 44100, 1, 0.5));

@@ -3,14 +3,14 @@
 // and its files collected.
 #include <cstdint>
 
-#include "Libs/Objects/ClassRegistration.h"
 #include "Libs/Objects/InfFile.h"
+#include "Source/ClassLists.h"
 #include "Source/Game/Sound/MusicList.h"
 #include "TestSupport/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    RegisterObjectsClasses();
+    QvClassLists::RegisterThrough<QvClassLists::eCut::Objects>();
     return 0;
 }
 

@@ -11,18 +11,16 @@
 #include <memory>
 #include <vector>
 
-#include "Libs/Objects/ClassRegistration.h"
 #include "Libs/Objects/InfFile.h"
 #include "Libs/Runtime/File.h"
 #include "Libs/Scene/Engine.h"
-#include "Libs/Scene/SceneClassRegistration.h"
 #include "Libs/Scene/SceneDriverRegistration.h"
 #include "Platform/System/FileSystem.h"
 #include "Platform/System/TemporaryDirectory.h"
+#include "Source/ClassLists.h"
 #include "Source/Game/Terrain/EnvironmentWorld.h"
 #include "Source/Game/Terrain/MapVisualization.h"
 #include "Source/Game/Terrain/MapVisualization2.h"
-#include "Source/Game/Terrain/TerrainClassRegistration.h"
 #include "Source/Game/Terrain/TerrainMapTable.h"
 #include "Source/Game/Terrain/TgaImage.h"
 
@@ -48,9 +46,7 @@ struct tBenchLevel
 {
     tBenchLevel()
     {
-        RegisterObjectsClasses();
-        RegisterSceneClasses();
-        RegisterTerrainClasses();
+        QvClassLists::RegisterThrough<QvClassLists::eCut::Terrain>();
         RegisterSceneDrivers();
         StartEngine("");
         Platform::SetCurrentDirectory(folder.GetPath());

@@ -6,15 +6,13 @@
 #include <memory>
 #include <string>
 
-#include "Libs/Objects/ClassRegistration.h"
 #include "Libs/Objects/InfFile.h"
 #include "Libs/Scene/Engine.h"
 #include "Libs/Scene/ObjectManager.h"
-#include "Libs/Scene/SceneClassRegistration.h"
 #include "Libs/Scene/SceneDriverRegistration.h"
+#include "Source/ClassLists.h"
 #include "Source/Game/Terrain/EnvironmentWorld.h"
 #include "Source/Game/Terrain/MapVisualization2.h"
-#include "Source/Game/Terrain/TerrainClassRegistration.h"
 #include "Source/Game/Terrain/TerrainMapTable.h"
 #include "TestSupport/FuzzSupport.h"
 
@@ -61,9 +59,7 @@ bool IndicesFit(const cMapVisualization2& terrain)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    RegisterObjectsClasses();
-    RegisterSceneClasses();
-    RegisterTerrainClasses();
+    QvClassLists::RegisterThrough<QvClassLists::eCut::Terrain>();
     RegisterSceneDrivers();
     StartEngine("");
     cInfFile description{cString("TerrainMaps.inf"), cString(kDescription)};

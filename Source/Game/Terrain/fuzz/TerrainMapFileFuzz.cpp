@@ -7,13 +7,12 @@
 #include <fstream>
 #include <string>
 
-#include "Libs/Objects/ClassRegistration.h"
 #include "Libs/Objects/Event.h"
 #include "Libs/Objects/InfFile.h"
 #include "Libs/Runtime/Exception.h"
 #include "Platform/System/TemporaryDirectory.h"
+#include "Source/ClassLists.h"
 #include "Source/Game/Terrain/LevelMapFile.h"
-#include "Source/Game/Terrain/TerrainClassRegistration.h"
 #include "Source/Game/Terrain/TerrainMapTable.h"
 
 namespace
@@ -41,8 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static bool started = false;
     if (!started)
     {
-        RegisterObjectsClasses();
-        RegisterTerrainClasses();
+        QvClassLists::RegisterThrough<QvClassLists::eCut::Terrain>();
         started = true;
     }
     const std::string path = folder.GetPath() + "/Fuzz.maps";

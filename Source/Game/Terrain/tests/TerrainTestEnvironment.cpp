@@ -1,17 +1,10 @@
-// The classes of the object, scene, engine and terrain libraries get their fixed ids before any test runs.
-#include "Libs/Engine/EngineClassRegistration.h"
-#include "Libs/Objects/ClassRegistration.h"
-#include "Libs/Scene/SceneClassRegistration.h"
-#include "Source/Game/Terrain/TerrainClassRegistration.h"
+// Every list of the registration table through Terrain's gives its classes the program's ids before any test
+// runs.
+#include "Source/ClassLists.h"
 #include "TestSupport/RegisteredClasses.h"
 
 namespace
 {
 [[maybe_unused]] ::testing::Environment* const g_RegisteredClasses =
-    QvTest::RegisterClassListsBeforeTests({
-        RegisterObjectsClasses,
-        RegisterSceneClasses,
-        RegisterEngineClasses,
-        RegisterTerrainClasses,
-    });
+    QvTest::RegisterClassListsBeforeTests({&QvClassLists::RegisterThrough<QvClassLists::eCut::Terrain>});
 } // namespace

@@ -4,6 +4,7 @@
 // tick; beside it the same units only asking whether they can fire, the cost of the reload countdown.
 #include <benchmark/benchmark.h>
 
+#include "Source/ClassLists.h"
 #include "TestSupport/BenchHeapCount.h"
 #include "TestSupport/BenchWork.h"
 
@@ -14,27 +15,17 @@
 #include <new>
 #include <vector>
 
-#include "Libs/Engine/EngineClassRegistration.h"
-#include "Libs/Objects/ClassRegistration.h"
 #include "Libs/Objects/Scheduler.h"
 #include "Libs/Objects/VirtualTimeManager.h"
 #include "Libs/Runtime/Clock.h"
 #include "Libs/Runtime/Quat.h"
-#include "Libs/Scene/SceneClassRegistration.h"
-#include "Source/Game/Controllers/ControllersClassRegistration.h"
-#include "Source/Game/Entities/EntitiesClassRegistration.h"
 #include "Source/Game/Entities/Soldier.h"
-#include "Source/Game/Game/GameClassRegistration.h"
 #include "Source/Game/Game/GameTables.h"
-#include "Source/Game/Movement/MovementClassRegistration.h"
-#include "Source/Game/Terrain/TerrainClassRegistration.h"
 #include "Source/Game/Weapons/Damage.h"
 #include "Source/Game/Weapons/DamageReceiver.h"
 #include "Source/Game/Weapons/Shot.h"
 #include "Source/Game/Weapons/Weapon.h"
 #include "Source/Game/Weapons/WeaponManager.h"
-#include "Source/Game/Weapons/WeaponsClassRegistration.h"
-#include "Source/Game/World/WorldClassRegistration.h"
 
 namespace
 {
@@ -83,16 +74,7 @@ void EnsureWeaponsBenchClasses()
         return;
     done = true;
     TimeSystem::Get()->Init();
-    RegisterObjectsClasses();
-    RegisterSceneClasses();
-    RegisterEngineClasses();
-    RegisterTerrainClasses();
-    RegisterGameClasses();
-    RegisterQVWorldClasses();
-    RegisterEntitiesClasses();
-    RegisterControllersClasses();
-    RegisterMovementClasses();
-    RegisterWeaponsClasses();
+    QvClassLists::RegisterThrough<QvClassLists::eCut::Weapons>();
     for (int32_t d = 0; d < cDamageTable::kLevels; ++d)
         for (int32_t a = 0; a < cDamageTable::kLevels; ++a)
             GetDamageTable().SetValue(d, a, 1.0f);

@@ -13,18 +13,13 @@
 #include <vector>
 
 #include "Libs/Engine/Entities/ClassObjectSet.h"
-#include "Libs/Engine/EngineClassRegistration.h"
 #include "Libs/Engine/Entities/Entity.h"
 #include "Libs/Engine/World/WorldRegistry.h"
-#include "Libs/Objects/ClassRegistration.h"
-#include "Libs/Scene/SceneClassRegistration.h"
 #include "Platform/System/FileSystem.h"
 #include "Platform/System/TemporaryDirectory.h"
-#include "Source/Game/Game/GameClassRegistration.h"
+#include "Source/ClassLists.h"
 #include "Source/Game/Game/QVGame.h"
-#include "Source/Game/Terrain/TerrainClassRegistration.h"
 #include "Source/Game/World/QVWorld.h"
-#include "Source/Game/World/WorldClassRegistration.h"
 #include "Source/Game/World/WorldSeams.h"
 
 namespace fs = std::filesystem;
@@ -36,12 +31,7 @@ struct tBenchFolder
 {
     tBenchFolder()
     {
-        RegisterObjectsClasses();
-        RegisterSceneClasses();
-        RegisterEngineClasses();
-        RegisterTerrainClasses();
-        RegisterGameClasses();
-        RegisterQVWorldClasses();
+        QvClassLists::RegisterThrough<QvClassLists::eCut::World>();
         fs::copy(QV_BENCH_SAMPLE_DATA, folder.GetPath(), fs::copy_options::recursive);
         Platform::SetCurrentDirectory(folder.GetPath());
         cQVGame* game = cQVGame::GetInstance();

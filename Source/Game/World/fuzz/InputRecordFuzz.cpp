@@ -6,14 +6,14 @@
 #include <string>
 
 #include "Libs/Interface/InputRecording.h"
-#include "Libs/Objects/ClassRegistration.h"
 #include "Libs/Runtime/Array.h"
+#include "Source/ClassLists.h"
 #include "Source/Game/World/LevelCompanions.h"
 #include "TestSupport/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    RegisterObjectsClasses();
+    QvClassLists::RegisterThrough<QvClassLists::eCut::Objects>();
     return 0;
 }
 

@@ -9,16 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "Libs/Engine/EngineClassRegistration.h"
-#include "Libs/Objects/ClassRegistration.h"
 #include "Libs/Runtime/ExitList.h"
-#include "Libs/Scene/SceneClassRegistration.h"
-#include "Source/Game/Game/GameClassRegistration.h"
-#include "Source/Game/Terrain/TerrainClassRegistration.h"
+#include "Source/ClassLists.h"
 #include "Source/Game/Terrain/TerrainMap.h"
 #include "Source/Game/Terrain/TerrainMapTable.h"
 #include "Source/Game/World/QVWorld.h"
-#include "Source/Game/World/WorldClassRegistration.h"
 #include "TestSupport/FuzzSupport.h"
 
 namespace
@@ -40,12 +35,7 @@ std::vector<uint8_t> Cells(const cTerrainMap& map)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    RegisterObjectsClasses();
-    RegisterSceneClasses();
-    RegisterEngineClasses();
-    RegisterTerrainClasses();
-    RegisterGameClasses();
-    RegisterQVWorldClasses();
+    QvClassLists::RegisterThrough<QvClassLists::eCut::World>();
     std::filesystem::current_path(QvFuzz::Folder());
     std::filesystem::create_directories("inf");
     QvFuzz::WriteInput("inf/TerrainMaps.inf", kDescription, sizeof(kDescription) - 1);

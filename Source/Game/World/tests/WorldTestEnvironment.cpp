@@ -1,10 +1,6 @@
-// The classes of the object, scene, engine, game and world libraries get their fixed ids before any test runs.
-#include "Libs/Engine/EngineClassRegistration.h"
-#include "Source/Game/Terrain/TerrainClassRegistration.h"
-#include "Libs/Objects/ClassRegistration.h"
-#include "Libs/Scene/SceneClassRegistration.h"
-#include "Source/Game/Game/GameClassRegistration.h"
-#include "Source/Game/World/WorldClassRegistration.h"
+// Every list of the registration table through World's gives its classes the program's ids before any test
+// runs.
+#include "Source/ClassLists.h"
 #include "Source/Game/Game/GameInterface.h"
 #include "TestSupport/RegisteredClasses.h"
 
@@ -15,12 +11,5 @@ namespace
     (SetInterfaceLayoutFile(cString(QV_SAMPLE_DATA "/inf/vitrel/vitrel.inf")), true);
 
 [[maybe_unused]] ::testing::Environment* const g_RegisteredClasses =
-    QvTest::RegisterClassListsBeforeTests({
-        RegisterObjectsClasses,
-        RegisterSceneClasses,
-        RegisterEngineClasses,
-        RegisterTerrainClasses,
-        RegisterGameClasses,
-        RegisterQVWorldClasses,
-    });
+    QvTest::RegisterClassListsBeforeTests({&QvClassLists::RegisterThrough<QvClassLists::eCut::World>});
 } // namespace

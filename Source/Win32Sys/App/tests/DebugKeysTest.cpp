@@ -15,7 +15,6 @@
 #include "Libs/Engine/Entities/Entity.h"
 #include "Libs/Engine/Entities/ObjectGroups.h"
 #include "Libs/Objects/ClassDescriptor.h"
-#include "Libs/Objects/ClassRegistration.h"
 #include "Libs/Objects/ObjectRef.h"
 #include "Libs/Objects/Property.h"
 #include "Libs/Objects/Setting.h"
@@ -25,6 +24,7 @@
 #include "Libs/Scene/SceneDriverRegistration.h"
 #include "Libs/Scene/TRender.h"
 #include "Platform/Ui/ModalHost.h"
+#include "Source/ClassLists.h"
 #include "Source/Game/Game/GameInterface.h"
 #include "Source/Game/Game/QVGame.h"
 #include "Source/Game/World/QVWorld.h"
@@ -93,7 +93,7 @@ protected:
     void SetUp() override
     {
         cWorkFolderTest::SetUp();
-        RegisterObjectsClasses();
+        QvClassLists::RegisterThrough<QvClassLists::eCut::Objects>();
         m_Modal.onFailure = [](const std::string& failure) { ADD_FAILURE() << failure; };
         for (cRecordingMode& mode : m_Modes)
             m_Application.AddAppMode(&mode);

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "Libs/Objects/ClassRegistration.h"
 #include "Libs/Objects/LogChannel.h"
 #include "Libs/Objects/Random.h"
 #include "Libs/Objects/Settings.h"
@@ -16,6 +15,7 @@
 #include "Libs/Objects/Setting.h"
 #include "Platform/System/TemporaryDirectory.h"
 #include "Platform/Ui/Framework.h"
+#include "Source/ClassLists.h"
 #include "Source/Game/Game/GameStartOptions.h"
 #include "Source/Game/Game/QVGame.h"
 #include "Source/Win32Sys/App/EffectAppMode.h"
@@ -47,7 +47,7 @@ protected:
     void SetUp() override
     {
         cWorkFolderTest::SetUp();
-        RegisterObjectsClasses();
+        QvClassLists::RegisterThrough<QvClassLists::eCut::Objects>();
         // As the application object's start-up does before the program's own.
         GetSettings()->Load("Settings.ini");
     }

@@ -6,13 +6,12 @@
 #include <cstdint>
 
 #include "Libs/Engine/Script/LevelScript.h"
-#include "Libs/Objects/ClassRegistration.h"
 #include "Libs/Objects/Scheduler.h"
 #include "Libs/Objects/Settings.h"
 #include "Libs/Runtime/Clock.h"
 #include "Platform/Amx/Assembler.h"
+#include "Source/ClassLists.h"
 #include "Source/Game/Scripting/Debugger/ScriptDebugger.h"
-#include "Source/Game/Scripting/Debugger/ScriptDebuggerClassRegistration.h"
 #include "TestSupport/BenchWork.h"
 
 namespace
@@ -46,8 +45,7 @@ int32_t Report(Platform::Amx::Machine& machine)
 void Prepare()
 {
     static const bool ready = [] {
-        RegisterObjectsClasses();
-        RegisterScriptDebuggerClasses();
+        QvClassLists::RegisterThrough<QvClassLists::eCut::ScriptDebugger>();
         TimeSystem::Get()->Init();
         GetTimeManager();
         GetSettings()->SetNumber(kScriptDebuggerSection, "Visible", 0.0f, kSettingUser, kSettingLocal);

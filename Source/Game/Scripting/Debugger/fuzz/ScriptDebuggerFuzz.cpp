@@ -11,15 +11,14 @@
 
 #include "Libs/Engine/Script/LevelScript.h"
 #include "Libs/Objects/ClassDescriptor.h"
-#include "Libs/Objects/ClassRegistration.h"
 #include "Libs/Objects/Scheduler.h"
 #include "Libs/Objects/Settings.h"
 #include "Libs/Runtime/Clock.h"
 #include "Platform/Amx/AbstractMachine.h"
 #include "Platform/System/TemporaryDirectory.h"
 #include "Platform/Ui/Desktop.h"
+#include "Source/ClassLists.h"
 #include "Source/Game/Scripting/Debugger/ScriptDebugger.h"
-#include "Source/Game/Scripting/Debugger/ScriptDebuggerClassRegistration.h"
 #include "Source/Game/Scripting/Debugger/ScriptDebuggerFrame.h"
 
 namespace
@@ -82,8 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static Platform::TemporaryDirectory folder;
     static cFuzzUser user;
     static const bool ready = [] {
-        RegisterObjectsClasses();
-        RegisterScriptDebuggerClasses();
+        QvClassLists::RegisterThrough<QvClassLists::eCut::ScriptDebugger>();
         TimeSystem::Get()->Init();
         Platform::GetDesktop().SetBackEnd(&user);
         GetTimeManager();

@@ -1,16 +1,10 @@
-// The object, scene and engine classes get their fixed ids before any test runs, then the debugger's own.
-#include "Libs/Engine/EngineClassRegistration.h"
-#include "Libs/Objects/ClassRegistration.h"
-#include "Libs/Scene/SceneClassRegistration.h"
-#include "Source/Game/Scripting/Debugger/ScriptDebuggerClassRegistration.h"
+// Every list of the registration table through ScriptDebugger's gives its classes the program's ids before any test
+// runs.
+#include "Source/ClassLists.h"
 #include "TestSupport/RegisteredClasses.h"
 
 namespace
 {
-[[maybe_unused]] ::testing::Environment* const g_RegisteredClasses = QvTest::RegisterClassListsBeforeTests({
-    RegisterObjectsClasses,
-    RegisterSceneClasses,
-    RegisterEngineClasses,
-    RegisterScriptDebuggerClasses,
-});
+[[maybe_unused]] ::testing::Environment* const g_RegisteredClasses = QvTest::RegisterClassListsBeforeTests(
+    {&QvClassLists::RegisterThrough<QvClassLists::eCut::ScriptDebugger>});
 } // namespace

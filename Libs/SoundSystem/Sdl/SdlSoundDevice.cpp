@@ -1,4 +1,4 @@
-#include "Libs/SoundSystem/SdlSoundDevice.h"
+#include "Libs/SoundSystem/Sdl/SdlSoundDevice.h"
 
 #include "Platform/System/DebugOutput.h"
 

@@ -1,6 +1,6 @@
 // The mixing device heard through SDL, on SDL's dummy driver: SDL's own thread pulls the mix as it would
 // from a sound card, while the main thread starts, changes and stops voices (the race check runs this).
-#include "Libs/SoundSystem/SdlSoundDevice.h"
+#include "Libs/SoundSystem/Sdl/SdlSoundDevice.h"
 
 #include <gtest/gtest.h>
 
