@@ -1,18 +1,15 @@
-// A selected building shows its living occupants' hit points and the counts of defenders and attackers over
-// itself in the main view's text while the game's debug information is on.
+// A selected building hands its living occupants' hit points and the counts of defenders and attackers, at
+// its place, to the interface's overlays while the game's debug information is on.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "Libs/Engine/Entities/ObjectGroups.h"
-#include "Libs/Interface/VitrelScene.h"
-#include "Libs/Interface/VitrelText.h"
-#include "Libs/Scene/Viewport.h"
 #include "Source/Game/Controllers/MountPoint.h"
 #include "Source/Game/Controllers/tests/ModelFixture.h"
 #include "Source/Game/Entities/Building.h"
+#include "Source/Game/Entities/GameObjectSeams.h"
 #include "Source/Game/Entities/Soldier.h"
-#include "Source/Game/Game/GameInterface.h"
 #include "Source/Game/Game/QVGame.h"
 #include "Source/Game/Weapons/DamageReceiver.h"
 
@@ -20,6 +17,20 @@ using namespace ControllerTest;
 
 namespace
 {
+class cDebugTextRecorder final : public cActorOverlayMaker
+{
+public:
+    void ShowDebugText(const tVec3& at, const cString& text) override
+    {
+        Place = at;
+        Text = text.GetText();
+        ++Shown;
+    }
+    tVec3 Place;
+    std::string Text;
+    int32_t Shown = 0;
+};
+
 class BuildingDebugText : public ModelFixture
 {
 protected:
@@ -33,16 +44,11 @@ protected:
                 AddNode(*group, name, tVec3(0, 0, 0));
             return group;
         });
-        m_Scene = dynamic_cast<cVitrelScene*>(GetInterfaceRoot()->FindWidget(cString("MainViewport"), cString("MainScene")));
-        m_Text = FindTextWidget("MainViewport", "Text");
-        ASSERT_NE(m_Scene, nullptr);
-        ASSERT_NE(m_Text, nullptr);
-        m_Scene->SetViewport(&m_Viewport);
-        m_Text->SetText(cWString("-"));
+        SetActorOverlayMaker(&m_Overlays);
     }
     void TearDown() override
     {
-        m_Scene->SetViewport(nullptr);
+        SetActorOverlayMaker(nullptr);
         cQVGame::GetInstance()->SetShowDebugInfo(false);
         ModelFixture::TearDown();
     }
@@ -55,16 +61,9 @@ protected:
     }
 
     std::string m_Path;
-    cTViewport m_Viewport;
-    cVitrelScene* m_Scene = nullptr;
-    cVitrelText* m_Text = nullptr;
+    cDebugTextRecorder m_Overlays;
 };
 
-std::u16string Shown(const cVitrelText& widget) { return std::u16string(widget.GetText().GetText()); }
-std::u16string Wide(const cString& text)
-{
-    return std::u16string(cWString(text.GetText()).GetText());
-}
 } // namespace
 
 TEST_F(BuildingDebugText, ASelectedBuildingListsItsLivingOccupantsWhileDebugInformationIsShown)
@@ -83,19 +82,19 @@ TEST_F(BuildingDebugText, ASelectedBuildingListsItsLivingOccupantsWhileDebugInfo
     dead->Alive = false;
     EXPECT_EQ(house->BuildOccupantsText(), "0.: 30.00 HP#b#2.: 12.50 HP#b#Defenders: 2, Attackers: 0");
 
-    // Not selected, or the debug information off: the text stays as it was.
+    // Not selected, or the debug information off: nothing is shown.
     cQVGame::GetInstance()->SetShowDebugInfo(true);
     house->DrawDebugText();
-    EXPECT_EQ(Shown(*m_Text), u"-");
+    EXPECT_EQ(m_Overlays.Shown, 0);
     cObjectGroups::GetInstance()->Add(cString("Selection"), house);
     cQVGame::GetInstance()->SetShowDebugInfo(false);
     house->DrawDebugText();
-    EXPECT_EQ(Shown(*m_Text), u"-");
+    EXPECT_EQ(m_Overlays.Shown, 0);
     cQVGame::GetInstance()->SetShowDebugInfo(true);
     house->DrawDebugText();
-    EXPECT_EQ(Shown(*m_Text), Wide(house->BuildOccupantsText()));
-    // Without a camera the building projects to the corner (0, 0): 500 left of it and 20 above the bottom.
-    EXPECT_EQ(m_Text->GetLeft(), -500.0f);
-    EXPECT_EQ(m_Text->GetTop(), 748.0f);
+    EXPECT_EQ(m_Overlays.Shown, 1);
+    EXPECT_EQ(m_Overlays.Text, house->BuildOccupantsText().GetText());
+    EXPECT_EQ(m_Overlays.Place.x, house->GetPos().x);
+    EXPECT_EQ(m_Overlays.Place.z, house->GetPos().z);
     cObjectGroups::GetInstance()->Remove(cString("Selection"), house);
 }
