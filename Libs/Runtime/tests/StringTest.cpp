@@ -132,6 +132,25 @@ TEST(String, HashFromAnyStartAndLengthEqualsTheByteByByteRule)
     }
 }
 
+// A state next to a carry reached at every place of the first run of 32 blocks, then a tail: whichever
+// state of the run is near the carry, the run must be taken again byte-exact.
+TEST(String, HashNearACarryAnywhereInALongRunEqualsTheByteByByteRule)
+{
+    const uint32_t kStates[] = {0xFFFFFFFFu, 0xFFFFFF00u, 0x1FFFFFE0u, 0x1FFFFFFFu, 0x007FFFC0u,
+                                0xE07FFFC0u, 0x00FFFFFFu, 0x007FFFFFu, 0x00FFFFC0u};
+    for (const uint32_t state : kStates) {
+        const std::string reach = BytesReaching(state);
+        for (auto end = static_cast<int32_t>(reach.size()); end <= 264; ++end)
+            for (const char tail : {'\xff', '\x00', '\x80', 'a', '\x01'}) {
+                std::string text(static_cast<size_t>(end) - reach.size(), '\0');
+                text += reach;
+                text.resize(300, tail);
+                ASSERT_EQ(cString::GetHash(text.data(), 300), cString::HashSerially(0, text.data(), 300))
+                    << "state " << state << " end " << end << " tail " << int(tail);
+            }
+    }
+}
+
 TEST(String, EditsClearTheStoredHash)
 {
     cString t("abc");
