@@ -8,6 +8,9 @@
 #include <new>
 #include <string>
 #include <string_view>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "Libs/Runtime/CustomAlloc.h"
 #include "Platform/System/LittleEndian.h"
@@ -570,6 +573,37 @@ uint32_t WeighEight(const char* p) noexcept
     return (uint32_t(quads) << 12) + uint32_t(quads >> 32);
 }
 
+// WeighEight of each of the given number (a multiple of four) of blocks at p. With SSE2, four blocks a
+// step: the bytes widened to 16 bits, pairs and then quads weighed by multiply-add, each block's two
+// quads joined by a shift.
+void WeighBlocks(const char* p, int32_t blocks, uint32_t* weights) noexcept
+{
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i pairWeights = _mm_set1_epi32(0x00010008);
+    const __m128i quadWeights = _mm_set1_epi32(0x00010040);
+    const auto quads = [&](const char* at) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        const __m128i low = _mm_madd_epi16(_mm_unpacklo_epi8(bytes, zero), pairWeights);
+        const __m128i high = _mm_madd_epi16(_mm_unpackhi_epi8(bytes, zero), pairWeights);
+        // A pair is below 2^12, so packing keeps it.
+        return _mm_madd_epi16(_mm_packs_epi32(low, high), quadWeights);
+    };
+    for (int32_t k = 0; k < blocks; k += 4)
+    {
+        const __m128 first = _mm_castsi128_ps(quads(p + 8 * k));
+        const __m128 second = _mm_castsi128_ps(quads(p + 8 * k + 16));
+        const __m128i leading = _mm_castps_si128(_mm_shuffle_ps(first, second, _MM_SHUFFLE(2, 0, 2, 0)));
+        const __m128i trailing = _mm_castps_si128(_mm_shuffle_ps(first, second, _MM_SHUFFLE(3, 1, 3, 1)));
+        const __m128i sums = _mm_add_epi32(_mm_slli_epi32(leading, 12), trailing);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(weights + k), sums);
+    }
+#else
+    for (int32_t k = 0; k < blocks; ++k)
+        weights[k] = WeighEight(p + 8 * k);
+#endif
+}
+
 // No step of eight from h can carry out of bit 31 in its first three: that needs bits 6..22 of h all set.
 bool FirstThreeStepsStayBelow(uint32_t h) noexcept { return (h & 0x007FFFC0u) != 0x007FFFC0u; }
 // A carry out in the last five steps leaves a result below 2^21; 2^32 - 1 stands for 0.
@@ -585,8 +619,9 @@ uint32_t HashBlock(uint32_t h, const char* p, uint32_t weight) noexcept
 }
 
 // Sixteen steps are h * 2^48 + (first * 2^24 + second) modulo 2^32 - 1: the pair's weight is made beside
-// the chain, and so is the state between the two blocks, which only the tests need.
-uint32_t HashPair(uint32_t h, const char* p, uint32_t first, uint32_t second) noexcept
+// the chain, and so is the state between the two blocks, which only the tests need. Inlined always: as
+// a call it costs more than its work, and the compiler stops inlining it once the long path is laid out.
+[[gnu::always_inline]] inline uint32_t HashPair(uint32_t h, const char* p, uint32_t first, uint32_t second) noexcept
 {
     const uint32_t middle = AddEndAround(RotateLeft(h, 24), first);
     const uint32_t next = AddEndAround(RotateLeft(h, 16), AddEndAround(RotateLeft(first, 24), second));
@@ -595,13 +630,22 @@ uint32_t HashPair(uint32_t h, const char* p, uint32_t first, uint32_t second) no
         return next;
     return HashBlock(HashBlock(h, p, first), p + 8, second);
 }
+
+// HashPair over the given number (even) of blocks at p, weighed beforehand.
+uint32_t HashPairs(uint32_t h, const char* p, const uint32_t* weights, int32_t blocks) noexcept
+{
+    for (int32_t k = 0; k < blocks; k += 2)
+        h = HashPair(h, p + 8 * k, weights[k], weights[k + 1]);
+    return h;
+}
 } // namespace
 
 // Rotating left by 3 is multiplying by 8 modulo 2^32 - 1, so without a carry out of bit 31 eight steps
 // are h * 2^24 + WeighEight modulo 2^32 - 1: rotate h by 24 and add end-around. A carry out only happens
 // from a few narrow states, which the two tests above rule out; a block that fails them (about one in
 // 2000 for text) takes the eight steps one by one. The serial chain of two operations a byte becomes
-// three per sixteen bytes (HashPair), with the weighing of the next blocks done beside it.
+// three per sixteen bytes (HashPair), with the weighing of the next blocks done beside it; in runs of 32
+// blocks the states are all made first and tested together.
 uint32_t cString::HashChars(const char* chars, int32_t count) noexcept
 {
     // Below two blocks setting up costs more than it saves.
@@ -624,19 +668,43 @@ uint32_t cString::HashChars(const char* chars, int32_t count) noexcept
     }
     constexpr int32_t kBlocks = 32;
     uint32_t weights[kBlocks];
+    uint32_t states[kBlocks + 1];
     uint32_t hash = 0;
     int32_t done = 0;
-    while (count - done >= 8)
+    while (count - done >= 32)
     {
-        const int32_t blocks = std::min((count - done) / 8, kBlocks);
+        const int32_t blocks = std::min((count - done) / 32, kBlocks / 4) * 4;
+        const char* run = chars + done;
+        WeighBlocks(run, blocks, weights);
+        // Below a whole run, testing all states at once costs more to set up than testing each pair.
+        if (blocks < kBlocks)
+        {
+            hash = HashPairs(hash, run, weights, blocks);
+            done += 8 * blocks;
+            continue;
+        }
+        // Every state of the run is a rotation and an end-around addition away from the one two blocks
+        // back, so the chain is one such step per pair; the carry tests then go over all states at once,
+        // in vector lanes, and a run near a carry is taken again pair by pair.
+        states[0] = hash;
+        for (int32_t k = 0; k < blocks; k += 2)
+        {
+            const uint32_t pair = AddEndAround(RotateLeft(weights[k], 24), weights[k + 1]);
+            states[k + 1] = AddEndAround(RotateLeft(states[k], 24), weights[k]);
+            states[k + 2] = AddEndAround(RotateLeft(states[k], 16), pair);
+        }
+        uint32_t nearCarry = 0;
         for (int32_t k = 0; k < blocks; ++k)
-            weights[k] = WeighEight(chars + done + 8 * k);
-        int32_t k = 0;
-        for (; k + 1 < blocks; k += 2, done += 16)
-            hash = HashPair(hash, chars + done, weights[k], weights[k + 1]);
-        for (; k < blocks; ++k, done += 8)
-            hash = HashBlock(hash, chars + done, weights[k]);
+            nearCarry |=
+                uint32_t(!FirstThreeStepsStayBelow(states[k])) | uint32_t(!LastFiveStepsStayedBelow(states[k + 1]));
+        if (nearCarry == 0) [[likely]]
+            hash = states[blocks];
+        else
+            hash = HashPairs(hash, run, weights, blocks);
+        done += 8 * blocks;
     }
+    for (; count - done >= 8; done += 8)
+        hash = HashBlock(hash, chars + done, WeighEight(chars + done));
     return HashSerially(hash, chars + done, count - done);
 }
 

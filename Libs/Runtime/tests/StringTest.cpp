@@ -104,6 +104,53 @@ TEST(String, HashOfLongTextsEqualsTheByteByByteDefinition)
               0x1FFFFFE0u);
 }
 
+// Every start within a sixteen-byte line and every length to 70, then the lengths around the long runs,
+// over three kinds of bytes: letters, bytes of any value, and all ones (a state next to a carry at
+// every block).
+TEST(String, HashFromAnyStartAndLengthEqualsTheByteByByteRule)
+{
+    constexpr int32_t kLongest = 1100;
+    alignas(16) char buffer[16 + kLongest];
+    std::vector<int32_t> lengths;
+    for (int32_t length = 0; length <= 70; ++length)
+        lengths.push_back(length);
+    for (const int32_t length : {127, 128, 129, 255, 256, 257, 263, 280, 511, 512, 1024, 1031, kLongest})
+        lengths.push_back(length);
+    uint32_t random = 777;
+    for (int kind = 0; kind < 3; ++kind) {
+        for (char& c : buffer) {
+            random = random * 1103515245u + 12345u;
+            c = kind == 0 ? static_cast<char>('a' + (random >> 16) % 26)
+                          : kind == 1 ? static_cast<char>(random >> 16) : '\xff';
+        }
+        for (int32_t start = 0; start < 16; ++start)
+            for (const int32_t length : lengths) {
+                const char* text = buffer + start;
+                ASSERT_EQ(cString::GetHash(text, length), cString::HashSerially(0, text, length))
+                    << "kind " << kind << " start " << start << " length " << length;
+            }
+    }
+}
+
+// A state next to a carry reached at every place of the first run of 32 blocks, then a tail: whichever
+// state of the run is near the carry, the run must be taken again byte-exact.
+TEST(String, HashNearACarryAnywhereInALongRunEqualsTheByteByByteRule)
+{
+    const uint32_t kStates[] = {0xFFFFFFFFu, 0xFFFFFF00u, 0x1FFFFFE0u, 0x1FFFFFFFu, 0x007FFFC0u,
+                                0xE07FFFC0u, 0x00FFFFFFu, 0x007FFFFFu, 0x00FFFFC0u};
+    for (const uint32_t state : kStates) {
+        const std::string reach = BytesReaching(state);
+        for (auto end = static_cast<int32_t>(reach.size()); end <= 264; ++end)
+            for (const char tail : {'\xff', '\x00', '\x80', 'a', '\x01'}) {
+                std::string text(static_cast<size_t>(end) - reach.size(), '\0');
+                text += reach;
+                text.resize(300, tail);
+                ASSERT_EQ(cString::GetHash(text.data(), 300), cString::HashSerially(0, text.data(), 300))
+                    << "state " << state << " end " << end << " tail " << int(tail);
+            }
+    }
+}
+
 TEST(String, EditsClearTheStoredHash)
 {
     cString t("abc");
