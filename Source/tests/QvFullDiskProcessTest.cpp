@@ -2,9 +2,6 @@
 // of that name from before stays as it was, and the failure is the person's to know.
 #include <gtest/gtest.h>
 
-#include <sys/mount.h>
-
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -14,6 +11,7 @@
 
 #include "Libs/Objects/tests/WorkFolderTestSupport.h"
 #include "Platform/System/ChildProcess.h"
+#include "Platform/System/ScratchDisk.h"
 #include "Platform/System/TemporaryDirectory.h"
 
 namespace fs = std::filesystem;
@@ -23,7 +21,7 @@ namespace
 // The sample level, as the runs name it.
 constexpr const char* kSampleLevel = "levels/Sample.lvl";
 // Room for the sample data and what a run of it writes.
-constexpr const char* kDiskSize = "size=24m";
+constexpr uint64_t kDiskBytes = 24u << 20;
 
 class QvFullDisk : public ::testing::Test
 {
@@ -34,8 +32,9 @@ protected:
         m_Disk = fs::path(m_Folder.GetPath()) / "disk";
         fs::create_directories(m_Disk);
         // A small disk of its own: a tmpfs, which a test run as root can mount.
-        if (::mount("tmpfs", m_Disk.c_str(), "tmpfs", 0, kDiskSize) != 0)
-            GTEST_SKIP() << "no tmpfs can be mounted here: " << std::strerror(errno);
+        std::string failure;
+        if (!Platform::MountScratchDisk(m_Disk.string(), kDiskBytes, failure))
+            GTEST_SKIP() << "no tmpfs can be mounted here: " << failure;
         m_Mounted = true;
         fs::copy(QV_SAMPLE_DATA, m_Disk, fs::copy_options::recursive);
         ::setenv("XDG_CONFIG_HOME", (m_Disk / "config").c_str(), 1);
@@ -43,7 +42,7 @@ protected:
     void TearDown() override
     {
         if (m_Mounted)
-            ::umount2(m_Disk.c_str(), MNT_DETACH);
+            Platform::UnmountScratchDisk(m_Disk.string());
     }
 
     // The program's exit code, run in the disk's folder; what it wrote goes to `output` (kept off the disk).

@@ -29,6 +29,7 @@ TEST(ActorOverlays, AnActorMadeOnceTheInterfaceIsInstalledOwnsItsStateIcons)
 
 TEST(ActorOverlays, TheInterfacesDebugTextIsLaidOutOverThePlaceInTheInterfaceFrame)
 {
+    SetInterfaceLayoutFile(cString(QV_SAMPLE_DATA "/inf/vitrel/vitrel.inf"));
     cVitrelScene* scene = FindSceneWidget("MainViewport", "MainScene");
     cVitrelText* text = FindTextWidget("MainViewport", "Text");
     ASSERT_NE(scene, nullptr);
