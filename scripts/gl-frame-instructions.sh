@@ -54,7 +54,7 @@ count() {
 
 pids=()
 for ((i = 1; i <= runs; ++i)); do
-    count "level$i" -level levels/Sample.lvl &
+    count "level$i" -level levels/Sample.level &
     pids+=($!)
     count "empty$i" &
     pids+=($!)

@@ -50,7 +50,7 @@ public:
         child.program = m_Program;
         child.arguments = {"-gfx", "gl", "-frames", std::to_string(frames)};
         if (level)
-            child.arguments.insert(child.arguments.end(), {"-level", "levels/Sample.lvl"});
+            child.arguments.insert(child.arguments.end(), {"-level", "levels/Sample.level"});
         child.folder = m_Folder.GetPath();
         child.outputFile = m_Folder.GetPath() + "/qv-output.txt";
         std::filesystem::remove(m_Statistics);

@@ -20,7 +20,7 @@ constexpr int32_t kExitCodeLevelNotLoaded = 7;
 class QvDamagedLevel : public SampleDataRun
 {
 protected:
-    std::string LevelPath() const { return (Folder() / "levels" / "Sample.lvl").string(); }
+    std::string LevelPath() const { return (Folder() / "levels" / "Sample.level").string(); }
     std::string ReadLevel() const { return WorkFolderTest::ReadBytes(LevelPath()); }
     void WriteLevel(const std::string& text) const
     {
@@ -72,7 +72,7 @@ TEST_F(QvDamagedLevel, EachDamagedLevelPlaysWithItsReportOnStandardErrorOrIsRefu
         const char* name;
         std::function<std::string(int32_t& line)> damage;
         int32_t exitCode;
-        const char* report; // on standard error after "Sample.lvl:<line>: ", or anywhere when no line is known
+        const char* report; // on standard error after "Sample.level:<line>: ", or anywhere when no line is known
     };
     const sCase cases[] = {
         {"cut in the middle", [&](int32_t&) { return sample.substr(0, sample.size() / 2); }, kExitCodeLevelNotLoaded,
@@ -100,17 +100,17 @@ TEST_F(QvDamagedLevel, EachDamagedLevelPlaysWithItsReportOnStandardErrorOrIsRefu
         int32_t line = 0;
         WriteLevel(c.damage(line));
         std::string output;
-        const int32_t exitCode = Run({"-level", "levels/Sample.lvl", "-frames", "5", "-gfx", "null"}, output);
+        const int32_t exitCode = Run({"-level", "levels/Sample.level", "-frames", "5", "-gfx", "null"}, output);
         EXPECT_EQ(exitCode, c.exitCode) << output;
         EXPECT_NE(output.find(c.report), std::string::npos) << output;
         // Every report names the level file; one placed in it names the line too.
-        EXPECT_NE(output.find("Sample.lvl"), std::string::npos) << output;
+        EXPECT_NE(output.find("Sample.level"), std::string::npos) << output;
         if (line > 0)
         {
             // The fault's own line (the damage spans up to three), or the header of the section holding it.
-            bool named = output.find("Sample.lvl:" + std::to_string(worldLine) + ": ") != std::string::npos;
+            bool named = output.find("Sample.level:" + std::to_string(worldLine) + ": ") != std::string::npos;
             for (int32_t at = line; at <= line + 2; ++at)
-                named = named || output.find("Sample.lvl:" + std::to_string(at) + ": ") != std::string::npos;
+                named = named || output.find("Sample.level:" + std::to_string(at) + ": ") != std::string::npos;
             EXPECT_TRUE(named) << output;
         }
         const bool checksum = output.find("Qv: world checksum") != std::string::npos;
@@ -123,8 +123,8 @@ TEST_F(QvDamagedLevel, EachDamagedLevelPlaysWithItsReportOnStandardErrorOrIsRefu
     // The sample itself says nothing of its files.
     WriteLevel(sample);
     std::string output;
-    EXPECT_EQ(Run({"-level", "levels/Sample.lvl", "-frames", "5", "-gfx", "null"}, output), 0) << output;
-    EXPECT_EQ(output.find("Sample.lvl:"), std::string::npos) << output;
+    EXPECT_EQ(Run({"-level", "levels/Sample.level", "-frames", "5", "-gfx", "null"}, output), 0) << output;
+    EXPECT_EQ(output.find("Sample.level:"), std::string::npos) << output;
 }
 // Damaged copies of the level's script: each is refused, naming the script. A flipped byte inside its code
 // or data (another number, another jump that stays on an instruction) makes another program the machine
@@ -162,7 +162,7 @@ TEST_F(QvDamagedLevel, ALevelWhoseScriptIsMissingCutOrNotAProgramIsRefusedNaming
         else
             std::ofstream(path, std::ios::binary | std::ios::trunc) << c.bytes;
         std::string output;
-        EXPECT_EQ(Run({"-level", "levels/Sample.lvl", "-frames", "5", "-gfx", "null"}, output), kExitCodeLevelNotLoaded)
+        EXPECT_EQ(Run({"-level", "levels/Sample.level", "-frames", "5", "-gfx", "null"}, output), kExitCodeLevelNotLoaded)
             << output;
         EXPECT_NE(output.find("Qv: levels\\Sample.amx: the level script " + std::string(c.report)), std::string::npos)
             << output;
@@ -171,7 +171,7 @@ TEST_F(QvDamagedLevel, ALevelWhoseScriptIsMissingCutOrNotAProgramIsRefusedNaming
     }
     std::ofstream(path, std::ios::binary | std::ios::trunc) << script;
     std::string output;
-    EXPECT_EQ(Run({"-level", "levels/Sample.lvl", "-frames", "5", "-gfx", "null"}, output), 0) << output;
+    EXPECT_EQ(Run({"-level", "levels/Sample.level", "-frames", "5", "-gfx", "null"}, output), 0) << output;
     EXPECT_EQ(output.find("Sample.amx"), std::string::npos) << output;
 }
 // Damaged copies of the level's description: a count or level the army cannot give is named with its file and
@@ -212,7 +212,7 @@ TEST_F(QvDamagedLevel, ADamagedDescriptionIsNamedOrRefusesTheLevel)
         }
         std::ofstream(path, std::ios::binary | std::ios::trunc) << damaged;
         std::string output;
-        EXPECT_EQ(Run({"-level", "levels/Sample.lvl", "-frames", "5", "-gfx", "null"}, output), c.exitCode) << output;
+        EXPECT_EQ(Run({"-level", "levels/Sample.level", "-frames", "5", "-gfx", "null"}, output), c.exitCode) << output;
         EXPECT_NE(output.find("Qv: levels/Sample.desc:"), std::string::npos) << output;
         EXPECT_NE(output.find(c.report), std::string::npos) << output;
         EXPECT_EQ(output.find("Qv: world checksum") != std::string::npos, c.exitCode == 0) << output;

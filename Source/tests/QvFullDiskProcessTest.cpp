@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 namespace
 {
 // The sample level, as the runs name it.
-constexpr const char* kSampleLevel = "levels/Sample.lvl";
+constexpr const char* kSampleLevel = "levels/Sample.level";
 // Room for the sample data and what a run of it writes.
 constexpr uint64_t kDiskBytes = 24u << 20;
 

@@ -26,7 +26,7 @@ TEST_F(QvLevelBattleImage, AfterSixteenSecondsTheTwoArmiesHaveMetAndTeamThreeHas
     PlayOnPastTheMissionsEnd();
     AddCamera("CameraBattle", "48, 80, 16");
     std::string output;
-    const int32_t exitCode = Run({"-gfx", "gl", "-level", "levels/Sample.lvl", "-frames", "400", "-camera", "CameraBattle",
+    const int32_t exitCode = Run({"-gfx", "gl", "-level", "levels/Sample.level", "-frames", "400", "-camera", "CameraBattle",
                                   "-screenshot", "battle.bmp"},
                                  output);
     if (exitCode == kBattleExitCodeNoVideo && output.find("OpenGL cannot start") != std::string::npos)
@@ -54,7 +54,7 @@ TEST_F(QvLevelBattleImage, AfterEightSecondsTheShelledTankSmokesInTheWind)
 {
     AddCamera("CameraSmoke", "48, 88, 14");
     std::string output;
-    const int32_t exitCode = Run({"-gfx", "gl", "-level", "levels/Sample.lvl", "-frames", "215", "-camera", "CameraSmoke",
+    const int32_t exitCode = Run({"-gfx", "gl", "-level", "levels/Sample.level", "-frames", "215", "-camera", "CameraSmoke",
                                   "-screenshot", "smoke.bmp"},
                                  output);
     if (exitCode == kBattleExitCodeNoVideo && output.find("OpenGL cannot start") != std::string::npos)

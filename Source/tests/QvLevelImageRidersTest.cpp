@@ -24,7 +24,7 @@ TEST_F(QvLevelRidersImage, AfterTwentyFourSecondsTheRidersStandOutsideTheirBurni
 {
     PlayOnPastTheMissionsEnd();
     std::string output;
-    const int32_t exitCode = Run({"-gfx", "gl", "-level", "levels/Sample.lvl", "-frames", "600", "-screenshot",
+    const int32_t exitCode = Run({"-gfx", "gl", "-level", "levels/Sample.level", "-frames", "600", "-screenshot",
                                   "riders.bmp", "-camera", "CameraRiders"},
                                  output);
     if (exitCode == kRidersExitCodeNoVideo && output.find("OpenGL cannot start") != std::string::npos)

@@ -40,7 +40,7 @@ void DrawsAsItsReferenceAfter(QvLevelImage& run, const char* frames, const char*
                               double share = kShareAllowed)
 {
     std::string output;
-    std::vector<std::string> arguments{"-gfx", "gl", "-level", "levels/Sample.lvl", "-frames", frames, "-screenshot", "level.bmp"};
+    std::vector<std::string> arguments{"-gfx", "gl", "-level", "levels/Sample.level", "-frames", frames, "-screenshot", "level.bmp"};
     if (camera != nullptr)
         arguments.insert(arguments.end(), {"-camera", camera});
     const int32_t exitCode = run.Run(arguments, output);
@@ -199,7 +199,7 @@ TEST_F(QvLevelImage, OneFramesDrawsAreWrittenEachWithItsPixels)
     ::setenv("QV_GL_DRAWS", path.c_str(), 1);
     ::setenv("QV_GL_DRAWS_FRAME", "5", 1);
     std::string output;
-    const int32_t exitCode = Run({"-gfx", "gl", "-level", "levels/Sample.lvl", "-frames", "7"}, output);
+    const int32_t exitCode = Run({"-gfx", "gl", "-level", "levels/Sample.level", "-frames", "7"}, output);
     ::setenv("QV_GL_DRAWS_FRAME", "7", 1);
     std::string refusal;
     const int32_t refused = Run({"-gfx", "gl", "-frames", "7"}, refusal);

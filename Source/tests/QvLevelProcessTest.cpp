@@ -31,7 +31,7 @@ protected:
 TEST_F(QvLevelProcess, PlaysTheSampleLevelForTwoHundredFramesAndMakesItsTerrainCache)
 {
     std::string output;
-    EXPECT_EQ(Run({"-level", "levels/Sample.lvl", "-frames", "200", "-screenshot", "last.bmp"}, output), 0)
+    EXPECT_EQ(Run({"-level", "levels/Sample.level", "-frames", "200", "-screenshot", "last.bmp"}, output), 0)
         << output;
     const std::string line = ChecksumLine(output);
     ASSERT_FALSE(line.empty()) << output;
@@ -50,9 +50,9 @@ TEST_F(QvLevelProcess, TwoRunsOfThreeHundredFiftyFramesEndWithTheSameWorldAndARu
     // Before the level's script ends the mission, whose end blocks the game and its clock.
     std::string first;
     std::string second;
-    ASSERT_EQ(Run({"-level", "levels/Sample.lvl", "-frames", "350"}, first), 0) << first;
+    ASSERT_EQ(Run({"-level", "levels/Sample.level", "-frames", "350"}, first), 0) << first;
     // The second run finds the terrain cache the first one wrote.
-    ASSERT_EQ(Run({"-level", "levels/Sample.lvl", "-frames", "350"}, second), 0) << second;
+    ASSERT_EQ(Run({"-level", "levels/Sample.level", "-frames", "350"}, second), 0) << second;
     ASSERT_FALSE(ChecksumLine(first).empty()) << first;
     EXPECT_NE(ChecksumLine(first).find("game time 14.00 s"), std::string::npos) << first;
     EXPECT_EQ(ChecksumLine(first), ChecksumLine(second));
@@ -63,7 +63,7 @@ TEST_F(QvLevelProcess, TwoRunsOfThreeHundredFiftyFramesEndWithTheSameWorldAndARu
                                   "[: cNumberSetting]\n{\n\tStringID = \"DefaultGameSpeed\"\n"
                                   "\tEditorHierarchyPath = \"GameLogic\"\n\tValue = 1.01\n}\n");
     std::string perturbed;
-    ASSERT_EQ(Run({"-level", "levels/Sample.lvl", "-frames", "350"}, perturbed), 0) << perturbed;
+    ASSERT_EQ(Run({"-level", "levels/Sample.level", "-frames", "350"}, perturbed), 0) << perturbed;
     const std::string line = ChecksumLine(perturbed);
     ASSERT_FALSE(line.empty()) << perturbed;
     EXPECT_NE(line.find("game time 14.14 s"), std::string::npos) << line;
@@ -76,11 +76,11 @@ TEST_F(QvLevelProcess, TheWorldEndsTheSameDrawnOnOpenGlAndOnNothing)
 {
     std::string drawn;
     std::string undrawn;
-    const int32_t exitCode = Run({"-gfx", "gl", "-level", "levels/Sample.lvl", "-frames", "500"}, drawn);
+    const int32_t exitCode = Run({"-gfx", "gl", "-level", "levels/Sample.level", "-frames", "500"}, drawn);
     if (exitCode == 3 && drawn.find("OpenGL cannot start") != std::string::npos)
         GTEST_SKIP() << "no OpenGL 4.5 context on this machine";
     ASSERT_EQ(exitCode, 0) << drawn;
-    ASSERT_EQ(Run({"-gfx", "null", "-level", "levels/Sample.lvl", "-frames", "500"}, undrawn), 0) << undrawn;
+    ASSERT_EQ(Run({"-gfx", "null", "-level", "levels/Sample.level", "-frames", "500"}, undrawn), 0) << undrawn;
     ASSERT_FALSE(ChecksumLine(drawn).empty()) << drawn;
     EXPECT_EQ(ChecksumLine(drawn), ChecksumLine(undrawn));
     const size_t tally = undrawn.find("Qv: units alive:");
@@ -94,12 +94,12 @@ TEST_F(QvLevelProcess, TheWorldEndsTheSameDrawnOnOpenGlAndOnNothing)
 TEST_F(QvLevelProcess, TheBattleEndsTheSameWithTheEffectsAndWithout)
 {
     std::string drawn;
-    const int32_t exitCode = Run({"-gfx", "gl", "-level", "levels/Sample.lvl", "-frames", "700"}, drawn);
+    const int32_t exitCode = Run({"-gfx", "gl", "-level", "levels/Sample.level", "-frames", "700"}, drawn);
     if (exitCode == 3 && drawn.find("OpenGL cannot start") != std::string::npos)
         GTEST_SKIP() << "no OpenGL 4.5 context on this machine";
     ASSERT_EQ(exitCode, 0) << drawn;
     std::string plain;
-    ASSERT_EQ(Run({"-gfx", "gl", "-effects", "off", "-level", "levels/Sample.lvl", "-frames", "700"}, plain), 0)
+    ASSERT_EQ(Run({"-gfx", "gl", "-effects", "off", "-level", "levels/Sample.level", "-frames", "700"}, plain), 0)
         << plain;
     ASSERT_FALSE(ChecksumLine(drawn).empty()) << drawn;
     EXPECT_EQ(ChecksumLine(drawn), ChecksumLine(plain));
@@ -115,7 +115,7 @@ TEST_F(QvLevelProcess, ThreeCamerasAndTwoWindowSizesPlayOneBattle)
 {
     AddCamera("CameraBattle", "48, 80, 16");
     const auto play = [&](std::vector<std::string> arguments, std::string& output) {
-        std::vector<std::string> all{"-gfx", "gl", "-level", "levels/Sample.lvl", "-frames", "1500"};
+        std::vector<std::string> all{"-gfx", "gl", "-level", "levels/Sample.level", "-frames", "1500"};
         all.insert(all.end(), arguments.begin(), arguments.end());
         return Run(all, output);
     };
@@ -165,12 +165,12 @@ TEST_F(QvLevelProcess, DestroyedTanksLeaveCratersOnlyWhileThePlayersDecalsOption
         return std::regex_search(line, match, count) ? std::stoi(match[1].str()) : -1;
     };
     std::string on;
-    ASSERT_EQ(Run({"-level", "levels/Sample.lvl", "-frames", "600"}, on), 0) << on;
+    ASSERT_EQ(Run({"-level", "levels/Sample.level", "-frames", "600"}, on), 0) << on;
     fs::create_directories(Folder() / "config" / "Zelmor");
     WorkFolderTest::WriteCrLfFile((Folder() / "config" / "Zelmor" / "Qv.profile").string(),
                                   "[Options]\nDynamicDecals=0\n");
     std::string off;
-    ASSERT_EQ(Run({"-level", "levels/Sample.lvl", "-frames", "600"}, off), 0) << off;
+    ASSERT_EQ(Run({"-level", "levels/Sample.level", "-frames", "600"}, off), 0) << off;
     ASSERT_GT(entities(ChecksumLine(off)), 0) << off;
     EXPECT_GE(entities(ChecksumLine(on)), entities(ChecksumLine(off)) + 1) << on << off;
     // The craters are looks: two players whose options differ still agree on the world.

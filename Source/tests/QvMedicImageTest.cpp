@@ -22,7 +22,7 @@ class QvMedicImage : public SampleDataRun
 TEST_F(QvMedicImage, AfterElevenSecondsTheMedicHealsTheWoundedRiflemanUnderTheRedCross)
 {
     std::string output;
-    const int32_t exitCode = Run({"-gfx", "gl", "-level", "levels/Sample.lvl", "-frames", "275", "-screenshot", "medic.bmp",
+    const int32_t exitCode = Run({"-gfx", "gl", "-level", "levels/Sample.level", "-frames", "275", "-screenshot", "medic.bmp",
                                   "-camera", "CameraMedic"},
                                  output);
     if (exitCode == kMedicExitCodeNoVideo && output.find("OpenGL cannot start") != std::string::npos)

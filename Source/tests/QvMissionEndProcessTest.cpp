@@ -45,7 +45,7 @@ protected:
 TEST_F(QvMissionEndProcess, TheSampleBattleEndsInVictoryInOneFrameOverTwoRunsAndDrawnOrNot)
 {
     std::string first;
-    ASSERT_EQ(Run({"-gfx", "null", "-level", "levels/Sample.lvl", "-frames", "500"}, first), 0) << first;
+    ASSERT_EQ(Run({"-gfx", "null", "-level", "levels/Sample.level", "-frames", "500"}, first), 0) << first;
     const std::string end = EndLine(first);
     ASSERT_FALSE(end.empty()) << first;
     EXPECT_EQ(end.rfind("Qv: mission ended: victory, state 1, in frame ", 0), 0u) << end;
@@ -57,12 +57,12 @@ TEST_F(QvMissionEndProcess, TheSampleBattleEndsInVictoryInOneFrameOverTwoRunsAnd
     EXPECT_LT(first.find(end), first.find(checksum)) << first;
 
     std::string second;
-    ASSERT_EQ(Run({"-gfx", "null", "-level", "levels/Sample.lvl", "-frames", "500"}, second), 0) << second;
+    ASSERT_EQ(Run({"-gfx", "null", "-level", "levels/Sample.level", "-frames", "500"}, second), 0) << second;
     EXPECT_EQ(EndLine(second), end) << second;
     EXPECT_EQ(ChecksumLine(second), checksum) << second;
 
     std::string drawn;
-    const int32_t exitCode = Run({"-gfx", "gl", "-level", "levels/Sample.lvl", "-frames", "500"}, drawn);
+    const int32_t exitCode = Run({"-gfx", "gl", "-level", "levels/Sample.level", "-frames", "500"}, drawn);
     if (exitCode == kExitCodeNoVideo && drawn.find("OpenGL cannot start") != std::string::npos)
         GTEST_SKIP() << "no OpenGL 4.5 context on this machine";
     ASSERT_EQ(exitCode, 0) << drawn;
@@ -75,7 +75,7 @@ TEST_F(QvMissionEndProcess, TheSampleBattleEndsInVictoryInOneFrameOverTwoRunsAnd
 TEST_F(QvMissionEndProcess, WhenTheScriptHearsThatRedFellTheMissionEndsInDefeat)
 {
     std::string won;
-    ASSERT_EQ(Run({"-level", "levels/Sample.lvl", "-frames", "450"}, won), 0) << won;
+    ASSERT_EQ(Run({"-level", "levels/Sample.level", "-frames", "450"}, won), 0) << won;
     const std::string victory = EndLine(won);
     ASSERT_NE(victory.find("victory, state 1"), std::string::npos) << won;
 
@@ -83,7 +83,7 @@ TEST_F(QvMissionEndProcess, WhenTheScriptHearsThatRedFellTheMissionEndsInDefeat)
     ReplaceInLevel("Id = 3", "Id = 2");
     ReplaceInLevel("Id = 9", "Id = 3");
     std::string lost;
-    ASSERT_EQ(Run({"-level", "levels/Sample.lvl", "-frames", "450"}, lost), 0) << lost;
+    ASSERT_EQ(Run({"-level", "levels/Sample.level", "-frames", "450"}, lost), 0) << lost;
     const std::string defeat = EndLine(lost);
     ASSERT_EQ(defeat.rfind("Qv: mission ended: defeat, state 2, in frame ", 0), 0u) << lost;
     EXPECT_EQ(defeat.substr(defeat.find(", in frame")), victory.substr(victory.find(", in frame")));
@@ -97,7 +97,7 @@ namespace
 TEST_F(QvMissionEndProcess, AGameSavedAfterItsEndIsLoadedEndedWithItsClockStill)
 {
     std::string saving;
-    ASSERT_EQ(Run({"-gfx", "null", "-level", "levels/Sample.lvl", "-frames", "420", "-save-at", "410"}, saving), 0)
+    ASSERT_EQ(Run({"-gfx", "null", "-level", "levels/Sample.level", "-frames", "420", "-save-at", "410"}, saving), 0)
         << saving;
     const std::string end = EndLine(saving);
     ASSERT_NE(end.find("victory, state 1"), std::string::npos) << saving;

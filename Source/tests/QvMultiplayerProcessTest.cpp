@@ -122,7 +122,7 @@ protected:
 
     void PlayAndAgree(int32_t players)
     {
-        const std::string port = StartHost({"/name", "A", "-level", "levels/multiplayer/Duel.lvl", "-mp-players",
+        const std::string port = StartHost({"/name", "A", "-level", "levels/multiplayer/Duel.level", "-mp-players",
                                             std::to_string(players), "-mp-autoplay", "-frames", "100"});
         ASSERT_FALSE(port.empty()) << WorkFolderTest::ReadBytes(m_Players.front().OutputFile());
         const char* names[] = {"B", "C", "D"};
@@ -165,7 +165,7 @@ TEST_F(QvMultiplayerProcess, FourPlayersPlayOneGameAndAgreeAtEverySyncPoint)
 TEST_F(QvMultiplayerProcess, AUnitMovedOutsideTheLockStepIsADesyncThatEveryPlayerReports)
 {
     const std::string port =
-        StartHost({"/name", "A", "-level", "levels/multiplayer/Duel.lvl", "-mp-players", "2", "-frames", "100"});
+        StartHost({"/name", "A", "-level", "levels/multiplayer/Duel.level", "-mp-players", "2", "-frames", "100"});
     ASSERT_FALSE(port.empty()) << WorkFolderTest::ReadBytes(m_Players.front().OutputFile());
     Start({"/client", "/ip", "127.0.0.1", "/name", "B", "-frames", "100", "-mp-port", port, "-mp-desync-at", "30"});
     WaitForAll();
@@ -205,7 +205,7 @@ TEST_F(QvMultiplayerProcess, AUnitMovedOutsideTheLockStepIsADesyncThatEveryPlaye
 TEST_F(QvMultiplayerProcess, TheTimeLimitEndsTheGameAtOneFrameWithOneTableForEveryPlayer)
 {
     // Rule 3: the map's one headquarters is team 1's, so when the time runs out the allied side wins.
-    const std::string port = StartHost({"/name", "A", "-level", "levels/multiplayer/Duel.lvl", "-mp-players", "2",
+    const std::string port = StartHost({"/name", "A", "-level", "levels/multiplayer/Duel.level", "-mp-players", "2",
                                         "-mp-autoplay", "-frames", "400", "-mp-conquer", "3", "-mp-time-limit", "2"});
     ASSERT_FALSE(port.empty()) << WorkFolderTest::ReadBytes(m_Players.front().OutputFile());
     Start({"/client", "/ip", "127.0.0.1", "/name", "B", "-mp-autoplay", "-frames", "400", "-mp-port", port,
@@ -238,7 +238,7 @@ TEST_F(QvMultiplayerProcess, TheTimeLimitEndsTheGameAtOneFrameWithOneTableForEve
 TEST_F(QvMultiplayerProcess, APlayerWhoLeavesIsReportedAndTheOthersPlayOnAlike)
 {
     const std::string port = StartHost(
-        {"/name", "A", "-level", "levels/multiplayer/Duel.lvl", "-mp-players", "4", "-mp-autoplay", "-frames", "100"});
+        {"/name", "A", "-level", "levels/multiplayer/Duel.level", "-mp-players", "4", "-mp-autoplay", "-frames", "100"});
     ASSERT_FALSE(port.empty()) << WorkFolderTest::ReadBytes(m_Players.front().OutputFile());
     Start({"/client", "/ip", "127.0.0.1", "/name", "B", "-mp-autoplay", "-frames", "100", "-mp-port", port});
     Start({"/client", "/ip", "127.0.0.1", "/name", "C", "-mp-autoplay", "-frames", "50", "-mp-port", port});
@@ -273,7 +273,7 @@ TEST_F(QvMultiplayerProcess, APlayerWhoLeavesIsReportedAndTheOthersPlayOnAlike)
 TEST_F(QvMultiplayerProcess, AJoinerThatHearsNothingMoreFromTheHostSaysTheConnectionIsLostAndEnds)
 {
     const std::string port =
-        StartHost({"/name", "A", "-level", "levels/multiplayer/Duel.lvl", "-mp-players", "2", "-frames", "100000"});
+        StartHost({"/name", "A", "-level", "levels/multiplayer/Duel.level", "-mp-players", "2", "-frames", "100000"});
     ASSERT_FALSE(port.empty()) << WorkFolderTest::ReadBytes(m_Players.front().OutputFile());
     Start({"/client", "/ip", "127.0.0.1", "/name", "B", "-frames", "100000", "-mp-port", port});
     ASSERT_TRUE(WaitForOutput(m_Players[1], "Qv: multiplayer frame 20 checksum", kWaitMs))
@@ -296,7 +296,7 @@ TEST_F(QvMultiplayerProcess, AStrangersHelloTrickleAndFloodNeitherStallTheGameNo
 {
     // The host's refusals reach its output: their lines show the flood's reports kept short.
     ::setenv("QV_DEBUG_OUTPUT", "1", 1);
-    const std::string port = StartHost({"/name", "A", "-level", "levels/multiplayer/Duel.lvl", "-mp-players", "2",
+    const std::string port = StartHost({"/name", "A", "-level", "levels/multiplayer/Duel.level", "-mp-players", "2",
                                         "-mp-autoplay", "-frames", "100"});
     ::unsetenv("QV_DEBUG_OUTPUT");
     ASSERT_FALSE(port.empty()) << WorkFolderTest::ReadBytes(m_Players.front().OutputFile());
@@ -355,7 +355,7 @@ TEST_F(QvMultiplayerProcess, AJoinerThatSearchesListsTheAnnouncedGameAndJoinsIt)
     }
     ASSERT_NE(port, 0);
     const std::string text = std::to_string(port);
-    Start({"/host", "/name", "A", "-level", "levels/multiplayer/Duel.lvl", "-mp-players", "2", "-mp-autoplay",
+    Start({"/host", "/name", "A", "-level", "levels/multiplayer/Duel.level", "-mp-players", "2", "-mp-autoplay",
            "-frames", "100", "-mp-port", text});
     ASSERT_TRUE(WaitForOutput(m_Players.front(), "Qv: multiplayer hosting on port " + text, kHostWaitMs))
         << WorkFolderTest::ReadBytes(m_Players.front().OutputFile());
@@ -364,7 +364,7 @@ TEST_F(QvMultiplayerProcess, AJoinerThatSearchesListsTheAnnouncedGameAndJoinsIt)
     const Player& joiner = m_Players[1];
     const std::string found = Line(joiner.output, "Qv: multiplayer found game 0: ");
     // The announcement names the game, its number and its map.
-    EXPECT_EQ(found.rfind("Qv: multiplayer found game 0: Qvandor||23|Duel.lvl|", 0), 0u) << joiner.output;
+    EXPECT_EQ(found.rfind("Qv: multiplayer found game 0: Qvandor||23|Duel.level|", 0), 0u) << joiner.output;
     EXPECT_NE(found.find(" at 127.0.0.1"), std::string::npos) << joiner.output;
     const std::map<int, std::string> points = SyncPoints(m_Players.front().output);
     EXPECT_EQ(points.size(), 20u) << m_Players.front().output;

@@ -180,7 +180,7 @@ TEST_F(QvProcess, RefusesAFrameCountItCannotUse)
 // started over the default camera with exit code 0). No picture is left named after a switch.
 TEST_F(QvProcess, ACommandLineItCannotFollowIsNamedAndEndsTheRunWithItsCode)
 {
-    const std::string level = "levels/Sample.lvl";
+    const std::string level = "levels/Sample.level";
     struct tCase
     {
         std::vector<std::string> arguments;

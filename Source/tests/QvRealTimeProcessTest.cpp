@@ -53,7 +53,7 @@ protected:
     // then asks it to stop (SIGINT when interrupt is set, else SIGTERM) and waits for it to end.
     Played Play(std::vector<std::string> arguments, double seconds, bool interrupt)
     {
-        arguments.insert(arguments.begin(), {"-level", "levels/Sample.lvl"});
+        arguments.insert(arguments.begin(), {"-level", "levels/Sample.level"});
         Platform::ChildProcessRun run;
         run.program = QV_PROGRAM;
         run.arguments = std::move(arguments);

@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 namespace
 {
 // The sample level, as the runs name it.
-constexpr const char* kSampleLevel = "levels/Sample.lvl";
+constexpr const char* kSampleLevel = "levels/Sample.level";
 // A level of the sample's folder and kind named `name`.
 std::string LevelNamed(const std::string& name)
 {

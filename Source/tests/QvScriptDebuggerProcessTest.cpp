@@ -82,7 +82,7 @@ protected:
         if (!settings.empty())
             WorkFolderTest::WriteCrLfFile((Folder() / "Settings.ini").string(), settings);
         std::string output;
-        EXPECT_EQ(Run({"-level", "levels/Sample.lvl", "-frames", kFrames, "-gfx", "null"}, output), 0) << output;
+        EXPECT_EQ(Run({"-level", "levels/Sample.level", "-frames", kFrames, "-gfx", "null"}, output), 0) << output;
         return output;
     }
 

@@ -29,7 +29,7 @@ protected:
     Capture CaptureRun(const std::string& name, std::string& checksum)
     {
         std::string output;
-        EXPECT_EQ(Run({"-level", "levels/Sample.lvl", "-frames", "300", "-sound", "headless", "-soundcapture", name},
+        EXPECT_EQ(Run({"-level", "levels/Sample.level", "-frames", "300", "-sound", "headless", "-soundcapture", name},
                       output),
                   0)
             << output;
@@ -42,7 +42,7 @@ protected:
 TEST_F(QvSoundProcess, TheCaptureLastsTheGameTimeHoldsTheEnginesAndTheTanksShotsAndSoundLeavesTheWorldAlone)
 {
     std::string silent;
-    ASSERT_EQ(Run({"-level", "levels/Sample.lvl", "-frames", "300"}, silent), 0) << silent;
+    ASSERT_EQ(Run({"-level", "levels/Sample.level", "-frames", "300"}, silent), 0) << silent;
     std::string heard;
     const Capture level = CaptureRun("level.wav", heard);
     EXPECT_EQ(heard, Checksum(silent)) << "sound never changes the world";

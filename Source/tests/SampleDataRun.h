@@ -44,7 +44,7 @@ protected:
     // The first `from` of the copied sample level becomes `to`.
     void ReplaceInLevel(const std::string& from, const std::string& to)
     {
-        const std::string path = (Folder() / "levels" / "Sample.lvl").string();
+        const std::string path = (Folder() / "levels" / "Sample.level").string();
         std::string level = WorkFolderTest::ReadBytes(path);
         const size_t at = level.find(from);
         ASSERT_NE(at, std::string::npos) << from;
@@ -63,7 +63,7 @@ protected:
     // looking along +y: the program starts over it when run with `-camera name`.
     void AddCamera(const std::string& name, const std::string& position)
     {
-        std::ofstream level(Folder() / "levels" / "Sample.lvl", std::ios::binary | std::ios::app);
+        std::ofstream level(Folder() / "levels" / "Sample.level", std::ios::binary | std::ios::app);
         level << "[: cEntity]\n{\n\t_RefID = " << m_NextCameraId++ << "\n\tStringID = \"" << name << "\"\n"
               << "\tEntityBaseName = StartCamera\n\tName = StartCamera\n\tOverrideModelName = \"\"\n\tActive = 1\n"
               << "\tPos = " << position << "\n\tRot = 0, 0, 0, 1\n\tScale = 1, 1, 1\n\tEditorHierarchyPath = \"\"\n"

@@ -74,7 +74,7 @@ struct tBattleGame
 {
     tBattleGame() : game((RegisterAIBenchClasses(), QV_BENCH_SAMPLE_DATA), &InstallComputerPlayers)
     {
-        std::ifstream in("levels/Sample.lvl", std::ios::binary);
+        std::ifstream in("levels/Sample.level", std::ios::binary);
         sample.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
     tHeadlessSampleGame game;

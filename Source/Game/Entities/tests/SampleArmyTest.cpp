@@ -131,7 +131,7 @@ void WriteText(const char* path, const char* text) { std::ofstream(path, std::io
 
 TEST_F(SampleArmy, TheLevelsDefaultArmyComesFromItsDescriptionOntoThePlayersStartLocations)
 {
-    EXPECT_EQ(LevelDescriptionFileName(cString("levels/Sample.lvl")), cString("levels/Sample.desc"));
+    EXPECT_EQ(LevelDescriptionFileName(cString("levels/Sample.level")), cString("levels/Sample.desc"));
     EXPECT_EQ(LevelDescriptionFileName(cString("a.b/level")), cString("a.b/level.desc"));
     ASSERT_TRUE(Game()->LoadLevel(WorldTest::kSampleLevel, false));
     World()->Activate();

@@ -74,9 +74,9 @@ TEST_F(GameModeLevelTest, ItemsNamedExactlyItemOfTheLevelSetTheirBitsCountingEve
     const sCase cases[] = {
         {"two items of the level",
          "[ScenarioItems]\n{\nItem = \"levels/Other.lvl\"\nItem = \"Levels/SAMPLE.lvl\"\nPicture = x\n"
-         "item = \"levels/Sample.lvl\"\nItem = \"campaign/sample.level\"\n}\n",
+         "item = \"levels/Sample.level\"\nItem = \"campaign/sample.level\"\n}\n",
          0x80000000u, 0x80000012u},
-        {"no section: written back as read", "[Other]\n{\nItem = levels/Sample.lvl\n}\n", 0x5u, 0x5u},
+        {"no section: written back as read", "[Other]\n{\nItem = levels/Sample.level\n}\n", 0x5u, 0x5u},
         {"no file: written back as read", nullptr, 0x0u, 0x0u},
     };
     for (const sCase& c : cases)

@@ -17,7 +17,7 @@ namespace
 class cMultiplayerKind : public cMultiplayer
 {
 public:
-    cMultiplayerKind() : cMultiplayer("levels/Duel.lvl", kSideAllied) {}
+    cMultiplayerKind() : cMultiplayer("levels/Duel.level", kSideAllied) {}
 };
 
 class MultiplayerModeTest : public cMissionsTest
@@ -66,15 +66,15 @@ TEST_F(MultiplayerModeTest, TheModeIsRegisteredButNotCreatableAndHasNoNextLevel)
     EXPECT_EQ(descriptor->GetBase(), cGameMode::GetClassDescriptor());
     EXPECT_EQ(descriptor->GetAllPropertyNames().GetCount(), cGameMode::GetClassDescriptor()->GetAllPropertyNames().GetCount());
 
-    auto* mode = new cMultiplayer("levels/multiplayer/Duel.lvl", kSideAxis);
+    auto* mode = new cMultiplayer("levels/multiplayer/Duel.level", kSideAxis);
     Game()->SetGameMode(mode);
-    EXPECT_EQ(mode->GetLevelFileName(), cString("levels/multiplayer/Duel.lvl"));
+    EXPECT_EQ(mode->GetLevelFileName(), cString("levels/multiplayer/Duel.level"));
     EXPECT_EQ(mode->GetSide(), kSideAxis);
     cMission* mission = mode->GetMission();
     EXPECT_FALSE(mode->AdvanceLevel());
     EXPECT_TRUE(mode->IsLastLevel());
     EXPECT_EQ(mode->GetMission(), mission);
-    EXPECT_EQ(mode->GetLevelFileName(), cString("levels/multiplayer/Duel.lvl"));
+    EXPECT_EQ(mode->GetLevelFileName(), cString("levels/multiplayer/Duel.level"));
     Game()->SetGameMode(nullptr);
 }
 

@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (inputs++ % kInputsPerLevel == 0 || game->GetWorld() == nullptr)
     {
         game->SetGameMode(new cGameModeSeam(false, true));
-        if (!game->LoadLevel(cString("levels/Sample.lvl"), false))
+        if (!game->LoadLevel(cString("levels/Sample.level"), false))
             return 0;
         game->SetGameState(kGameStatePlaying);
         game->GetWorld()->Activate();

@@ -25,7 +25,7 @@ namespace
 class cSessionScreens : public cMultiplayerScreensSeam
 {
 public:
-    cString GetSelectedMap() const override { return "Duel.lvl"; }
+    cString GetSelectedMap() const override { return "Duel.level"; }
     void OnPlayersChanged(cMultiplayerManager&) override {}
     void OnChatLine(const cString& line) override { chat.push_back(line); }
     std::vector<cString> chat;

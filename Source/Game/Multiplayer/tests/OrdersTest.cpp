@@ -151,14 +151,14 @@ TEST(GameMessages, TheSetupStateChatAndExtraPointsTravelInPropertyOrder)
     EXPECT_EQ(Encode(*chat), Join({U32(cMsgChat::GetClassDescriptor()->GetClassId()), {'h', 'i', 0}, I32(1)}));
     chat->Release();
     auto* state = new cMsgState;
-    state->SetSelectedMap("Duel.lvl");
+    state->SetSelectedMap("Duel.level");
     state->SetConquerMode(1);
     state->SetFrozen(true);
     const std::vector<uint8_t> bytes = Encode(*state);
     cNetworkMessage* decoded = Decode(bytes);
     ASSERT_NE(decoded, nullptr);
     auto* read = static_cast<cMsgState*>(decoded);
-    EXPECT_EQ(read->GetSelectedMap(), cString("Duel.lvl"));
+    EXPECT_EQ(read->GetSelectedMap(), cString("Duel.level"));
     EXPECT_EQ(read->GetConquerMode(), 1);
     EXPECT_TRUE(read->GetFrozen());
     // Class, map, mode, three switches, six numbers, the frozen flag last.

@@ -74,9 +74,9 @@ bool LoadSample()
     cQVGame* game = cQVGame::GetInstance();
     g_Stale.insert(g_Stale.end(), g_Live.begin(), g_Live.end());
     g_Live.clear();
-    auto* mode = new cScenario(cString("levels/Sample.lvl"));
+    auto* mode = new cScenario(cString("levels/Sample.level"));
     game->SetGameMode(mode);
-    if (!mode->LoadLevel(cString("levels/Sample.lvl"), false))
+    if (!mode->LoadLevel(cString("levels/Sample.level"), false))
         return false;
     mode->StartPlay();
     if (const cSelectorItem* group = cObjectGroups::GetInstance()->FindGroup(cString("Entities")))

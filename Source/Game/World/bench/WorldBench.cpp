@@ -59,7 +59,7 @@ void ReadLevelFiles(benchmark::State& state)
     for (auto _ : state)
     {
         size_t bytes = 0;
-        for (const char* name : {"levels/Sample.lvl", "levels/Sample.res", "levels/Sample.maps", "inf/TerrainMaps.inf"})
+        for (const char* name : {"levels/Sample.level", "levels/Sample.res", "levels/Sample.maps", "inf/TerrainMaps.inf"})
             bytes += ReadWhole(name);
         benchmark::DoNotOptimize(bytes);
         total += double(bytes);
@@ -81,7 +81,7 @@ void LoadLevel(benchmark::State& state, bool warm)
             fs::remove("levels/Sample.opt");
             state.ResumeTiming();
         }
-        const bool done = game->LoadLevel("levels/Sample.lvl", false);
+        const bool done = game->LoadLevel("levels/Sample.level", false);
         benchmark::DoNotOptimize(done);
         loaded += done ? 1 : 0;
         GetWorldSeamLog().clear();
@@ -95,7 +95,7 @@ BENCHMARK_CAPTURE(LoadLevel, CacheWarm, true)->Unit(benchmark::kMillisecond);
 cQVWorld* LevelWithEntities(int32_t count)
 {
     cQVGame* game = cQVGame::GetInstance();
-    game->LoadLevel("levels/Sample.lvl", false);
+    game->LoadLevel("levels/Sample.level", false);
     auto* world = static_cast<cQVWorld*>(game->GetWorld());
     for (int32_t i = world->GetRegistry()->GetCount(); i < count; ++i)
     {

@@ -19,7 +19,7 @@
 
 namespace WorldTest
 {
-inline constexpr const char* kSampleLevel = "levels/Sample.lvl";
+inline constexpr const char* kSampleLevel = "levels/Sample.level";
 
 class cSampleLevelTest : public cWorldTest
 {

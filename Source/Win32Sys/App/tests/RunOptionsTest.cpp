@@ -12,7 +12,7 @@ TEST(RunOptions, ReadsItsSwitchesAndLeavesTheGamesCommandLineAlone)
     cRunOptions options;
     std::string error;
     ASSERT_TRUE(ParseRunOptions({"/host", "/name", "Ann", "-frames", "25", "-screenshot", "end.bmp", "/Safe", "-level",
-                                 "levels\\Sample.lvl"},
+                                 "levels\\Sample.level"},
                                 options, error))
         << error;
     EXPECT_EQ(options.frames, 25);
@@ -21,7 +21,7 @@ TEST(RunOptions, ReadsItsSwitchesAndLeavesTheGamesCommandLineAlone)
     cRunOptions recording;
     ASSERT_TRUE(ParseRunOptions({"-gfx", "null"}, recording, error)) << error;
     EXPECT_FALSE(recording.openGl);
-    EXPECT_EQ(options.level, "levels\\Sample.lvl");
+    EXPECT_EQ(options.level, "levels\\Sample.level");
     EXPECT_FALSE(recording.window);
     cRunOptions shown;
     ASSERT_TRUE(ParseRunOptions({"-window", "-report-input"}, shown, error)) << error;
