@@ -30,7 +30,7 @@ class NoCursorBackEnd final : public CursorBackEnd
 {
 };
 
-CursorBackEnd& DefaultBackEnd()
+CursorBackEnd& DefaultCursorBackEnd()
 {
     static NoCursorBackEnd none;
     return none;
@@ -151,7 +151,7 @@ CursorBackEnd* Cursors::SetBackEnd(CursorBackEnd* backEnd)
 
 CursorBackEnd& Cursors::BackEnd()
 {
-    return m_BackEnd ? *m_BackEnd : DefaultBackEnd();
+    return m_BackEnd ? *m_BackEnd : DefaultCursorBackEnd();
 }
 
 void Cursors::TellShown()
