@@ -45,6 +45,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (server->GetEffectBaseCount() == 0)
             return;
         server->SaveEffectFile(cString(first.c_str()));
+        // A tree the text form cannot carry is refused whole: no file, nothing to read back.
+        if (!std::ifstream(first, std::ios::binary))
+        {
+            server->ClearEffectBases();
+            server->ForgetEffectFile();
+            return;
+        }
         server->ClearEffectBases();
         server->ForgetEffectFile();
         server->LoadEffectFile(cString(first.c_str()));
