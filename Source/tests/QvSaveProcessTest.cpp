@@ -410,7 +410,7 @@ TEST_F(QvSaveProcess, ACrowdedBattleLoadedWhileAFlamethrowerStreamsBurnsOnAsTheU
     // Without the level script, whose events send the flamethrower elsewhere, it is streaming at frame 300. A
     // level naming a script it cannot load is refused, so the crowd names none.
     {
-        const std::string path = (Folder() / "levels" / "Crowd.lvl").string();
+        const std::string path = (Folder() / LevelNamed("Crowd")).string();
         std::string level = WorkFolderTest::ReadBytes(path);
         const std::string named = "LevelScriptName = \"levels\\Sample.amx\"";
         const size_t at = level.find(named);
