@@ -65,11 +65,13 @@ struct TapTable
     }
 };
 
-const int16_t* TapsAt(uint32_t fraction)
+const TapTable& Taps()
 {
     static const TapTable table;
-    return table.Taps[fraction >> 24];
+    return table;
 }
+
+const int16_t* TapsAt(const TapTable& table, uint32_t fraction) { return table.Taps[fraction >> 24]; }
 
 // One channel of kTaps frames from first on (stride values apart) through the taps.
 inline int32_t Interpolate(const int16_t* first, int32_t stride, const int16_t* taps)
@@ -177,7 +179,7 @@ struct cSoundMixer::Voice
         for (int32_t j = kTaps - 1; j >= 0; --j)
             if (const int16_t* frame = TapFrame(Index - (kHalf - 1) + j))
                 std::copy_n(frame, SourceChannels, window + j * SourceChannels);
-        const int16_t* taps = TapsAt(Fraction);
+        const int16_t* taps = TapsAt(Taps(), Fraction);
         left = Interpolate(window, SourceChannels, taps);
         right = SourceChannels == 2 ? Interpolate(window + 1, SourceChannels, taps) : left;
         return true;
@@ -365,10 +367,11 @@ template <int32_t SourceChannels, int32_t OutputChannels>
 void MixInMemoryRun(const int16_t* frames, uint64_t& position, uint64_t step, int32_t gainLeft, int32_t gainRight,
                     int32_t* sum, size_t count)
 {
+    const TapTable& table = Taps();
     for (size_t f = 0; f < count; ++f)
     {
         const int16_t* first = frames + ((position >> 32) - (kHalf - 1)) * SourceChannels;
-        const int16_t* taps = TapsAt(uint32_t(position));
+        const int16_t* taps = TapsAt(table, uint32_t(position));
         const int32_t left = Interpolate(first, SourceChannels, taps);
         const int32_t right = SourceChannels == 2 ? Interpolate(first + 1, SourceChannels, taps) : left;
         if constexpr (OutputChannels == 1)
