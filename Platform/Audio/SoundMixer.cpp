@@ -15,6 +15,76 @@ constexpr int32_t kGainOne = 32768;
 // sounds like nothing anyway).
 constexpr uint64_t kMaxStepRatio = 64;
 
+// The interpolator: a Kaiser-windowed sinc of kTaps frames (kHalf - 1 before the position's frame, kHalf from
+// it on) at 256 phases, its cut a little under the source's Nyquist so that the images of a tone near the top
+// of the band lie more than 40 dB down. Each phase sums to 1 << kTapBits, so a constant stays itself.
+constexpr int32_t kTaps = 24;
+constexpr int32_t kHalf = kTaps / 2;
+constexpr int32_t kPhases = 256;
+constexpr int32_t kTapBits = 14;
+
+struct TapTable
+{
+    int16_t Taps[kPhases][kTaps];
+    TapTable()
+    {
+        constexpr double kCut = 0.47; // of the source rate
+        constexpr double kBeta = 5.0;
+        auto bessel = [](double x) {
+            double sum = 1.0, term = 1.0;
+            for (int k = 1; k < 40; ++k)
+            {
+                term *= (x / (2.0 * k)) * (x / (2.0 * k));
+                sum += term;
+            }
+            return sum;
+        };
+        for (int32_t p = 0; p < kPhases; ++p)
+        {
+            double weights[kTaps];
+            double total = 0.0;
+            for (int32_t j = 0; j < kTaps; ++j)
+            {
+                const double t = double(j - (kHalf - 1)) - double(p) / kPhases;
+                const double x = 2.0 * kCut * t;
+                const double sinc = x == 0.0 ? 1.0 : std::sin(std::numbers::pi * x) / (std::numbers::pi * x);
+                const double r = t / kHalf;
+                // Less its pedestal, so that it ends at 0 and the phase at a frame is symmetric about it.
+                const double window =
+                    (bessel(kBeta * std::sqrt(std::max(0.0, 1.0 - r * r))) - 1.0) / (bessel(kBeta) - 1.0);
+                weights[j] = sinc * window;
+                total += weights[j];
+            }
+            // Rounded so that the row still sums to one exactly: what rounding leaves goes to the nearest tap.
+            int32_t sum = 0;
+            for (int32_t j = 0; j < kTaps; ++j)
+                sum += Taps[p][j] = int16_t(std::lround(weights[j] / total * (1 << kTapBits)));
+            const int32_t nearest = p < kPhases / 2 ? kHalf - 1 : kHalf;
+            Taps[p][nearest] = int16_t(Taps[p][nearest] + ((1 << kTapBits) - sum));
+        }
+    }
+};
+
+const TapTable& Taps()
+{
+    static const TapTable table;
+    return table;
+}
+
+const int16_t* TapsAt(const TapTable& table, uint32_t fraction) { return table.Taps[fraction >> 24]; }
+
+// One channel of kTaps frames from first on (stride values apart) through the taps.
+inline int32_t Interpolate(const int16_t* first, int32_t stride, const int16_t* taps)
+{
+    int32_t sum = 0;
+    for (int32_t j = 0; j < kTaps; ++j)
+        sum += first[j * stride] * taps[j];
+    return std::clamp((sum + (1 << (kTapBits - 1))) >> kTapBits, -32768, 32767);
+}
+
+// A voice at exactly the output rate with no fraction: its frames are the output frames.
+bool IsUnitStep(uint64_t step, uint32_t fraction) { return step == uint64_t(1) << 32 && fraction == 0; }
+
 int32_t ToGain(float gain)
 {
     if (!(gain > 0.0f))
@@ -62,15 +132,16 @@ struct cSoundMixer::Voice
         {
             if (SourceEnded)
                 return nullptr;
-            // The last frame stays: it is the left side of the next interpolation.
-            const int64_t keep = BufferCount > 0 ? 1 : 0;
-            if (keep)
+            // The last frames stay: the interpolation reaches back over them.
+            const int64_t keep = std::min<int64_t>(BufferCount, kTaps);
+            if (keep > 0)
             {
-                std::copy_n(Buffer.begin() + (BufferCount - 1) * SourceChannels, SourceChannels, Buffer.begin());
-                BufferStart += BufferCount - 1;
+                std::copy_n(Buffer.begin() + (BufferCount - keep) * SourceChannels, keep * SourceChannels,
+                            Buffer.begin());
+                BufferStart += BufferCount - keep;
             }
             BufferCount = keep;
-            Buffer.resize(size_t((kDecodeChunkFrames + 1) * SourceChannels));
+            Buffer.resize(size_t((kDecodeChunkFrames + kTaps) * SourceChannels));
             const size_t got = Source->Read(Buffer.data() + keep * SourceChannels, size_t(kDecodeChunkFrames));
             BufferCount += int64_t(got);
             if (int64_t(got) < kDecodeChunkFrames)
@@ -79,6 +150,39 @@ struct cSoundMixer::Voice
         if (i < BufferStart)
             return nullptr;
         return Buffer.data() + (i - BufferStart) * SourceChannels;
+    }
+
+    // A frame an interpolation reaches, or null outside the sound (a looping sound in memory goes round).
+    const int16_t* TapFrame(int64_t i)
+    {
+        if (All == nullptr)
+            return i >= 0 ? FrameAt(i) : nullptr;
+        if (LoopsLeft != 1 && Frames > 0)
+            i = (i % Frames + Frames) % Frames;
+        return i >= 0 && i < Frames ? All + i * SourceChannels : nullptr;
+    }
+
+    // The output frame at the play position; false past the end of the sound.
+    bool Take(int32_t& left, int32_t& right)
+    {
+        const int16_t* at = FrameAt(Index);
+        if (at == nullptr && (!Wrap() || (at = FrameAt(Index)) == nullptr))
+            return false;
+        if (IsUnitStep(Step, Fraction))
+        {
+            left = at[0];
+            right = SourceChannels == 2 ? at[1] : left;
+            return true;
+        }
+        int16_t window[kTaps * 2] = {};
+        // The latest frame first: reading it may move a decoding source's buffer, which keeps the earlier ones.
+        for (int32_t j = kTaps - 1; j >= 0; --j)
+            if (const int16_t* frame = TapFrame(Index - (kHalf - 1) + j))
+                std::copy_n(frame, SourceChannels, window + j * SourceChannels);
+        const int16_t* taps = TapsAt(Taps(), Fraction);
+        left = Interpolate(window, SourceChannels, taps);
+        right = SourceChannels == 2 ? Interpolate(window + 1, SourceChannels, taps) : left;
+        return true;
     }
 
     // At the end of one play: back to the start when loops are left.
@@ -257,19 +361,19 @@ void cSoundMixer::SetMasterVolume(float volume)
 
 namespace
 {
-// The run of a sound held in memory, where both frames of every interpolation lie inside the sound: no
-// bounds, loops or filters to look at frame by frame.
+// The run of a sound held in memory where every tap of every output frame lies inside the sound: no bounds,
+// loops or filters to look at frame by frame.
 template <int32_t SourceChannels, int32_t OutputChannels>
 void MixInMemoryRun(const int16_t* frames, uint64_t& position, uint64_t step, int32_t gainLeft, int32_t gainRight,
                     int32_t* sum, size_t count)
 {
+    const TapTable& table = Taps();
     for (size_t f = 0; f < count; ++f)
     {
-        const int16_t* first = frames + (position >> 32) * SourceChannels;
-        const int32_t t = int32_t((position >> 17) & 0x7fff);
-        const int32_t left = first[0] + (((first[SourceChannels] - first[0]) * t) >> 15);
-        const int32_t right =
-            SourceChannels == 2 ? first[1] + (((first[SourceChannels + 1] - first[1]) * t) >> 15) : left;
+        const int16_t* first = frames + ((position >> 32) - (kHalf - 1)) * SourceChannels;
+        const int16_t* taps = TapsAt(table, uint32_t(position));
+        const int32_t left = Interpolate(first, SourceChannels, taps);
+        const int32_t right = SourceChannels == 2 ? Interpolate(first + 1, SourceChannels, taps) : left;
         if constexpr (OutputChannels == 1)
             sum[f] += (((left + right) >> 1) * gainLeft) >> 15;
         else
@@ -282,7 +386,7 @@ void MixInMemoryRun(const int16_t* frames, uint64_t& position, uint64_t step, in
 }
 
 // The same run of a voice at exactly the output rate with no fraction: every output frame is a source frame,
-// which the interpolation above would give unchanged (its weight is 0), so there is nothing to interpolate.
+// so there is nothing to interpolate.
 template <int32_t SourceChannels, int32_t OutputChannels>
 void MixInMemoryUnitRun(const int16_t* frames, int32_t gainLeft, int32_t gainRight, int32_t* sum, size_t count)
 {
@@ -304,7 +408,7 @@ template <int32_t SourceChannels, int32_t OutputChannels>
 void MixInMemory(const int16_t* frames, uint64_t& position, uint64_t step, int32_t gainLeft, int32_t gainRight,
                  int32_t* sum, size_t count)
 {
-    if (step == uint64_t(1) << 32 && uint32_t(position) == 0)
+    if (IsUnitStep(step, uint32_t(position)))
     {
         MixInMemoryUnitRun<SourceChannels, OutputChannels>(frames + (position >> 32) * SourceChannels, gainLeft,
                                                            gainRight, sum, count);
@@ -318,70 +422,59 @@ void MixInMemory(const int16_t* frames, uint64_t& position, uint64_t step, int32
 void cSoundMixer::MixVoice(Voice& voice, size_t frames)
 {
     int32_t* sum = Sum.data();
-    // The run that the fast loop can take: until the second frame of an interpolation would pass the end.
-    if (voice.All != nullptr && !voice.Filter && voice.Frames > 1 && voice.Step > 0)
+    const bool fast = voice.All != nullptr && !voice.Filter && voice.Step > 0;
+    while (frames > 0)
     {
-        size_t done = 0;
-        while (done < frames && voice.Index < voice.Frames - 1)
+        if (fast)
         {
-            const uint64_t position = (uint64_t(voice.Index) << 32) | voice.Fraction;
-            const uint64_t last = uint64_t(voice.Frames - 1) << 32; // position must stay below this
-            const uint64_t room = (last - position - 1) / voice.Step + 1;
-            const size_t run = size_t(std::min<uint64_t>(room, frames - done));
-            uint64_t at = position;
-            int32_t* out = sum + done * size_t(Channels);
-            if (voice.SourceChannels == 1)
-                Channels == 1 ? MixInMemory<1, 1>(voice.All, at, voice.Step, voice.GainLeft, voice.GainRight, out, run)
-                              : MixInMemory<1, 2>(voice.All, at, voice.Step, voice.GainLeft, voice.GainRight, out, run);
-            else
-                Channels == 1 ? MixInMemory<2, 1>(voice.All, at, voice.Step, voice.GainLeft, voice.GainRight, out, run)
-                              : MixInMemory<2, 2>(voice.All, at, voice.Step, voice.GainLeft, voice.GainRight, out, run);
-            voice.Index = int64_t(at >> 32);
-            voice.Fraction = uint32_t(at);
-            done += run;
-        }
-        // The frames at the end of a play (and after it) go the careful way.
-        sum += done * size_t(Channels);
-        frames -= done;
-        if (frames == 0)
-            return;
-    }
-    const int32_t gainLeft = voice.GainLeft;
-    const int32_t gainRight = voice.GainRight;
-    const bool stereoSource = voice.SourceChannels == 2;
-    for (size_t f = 0; f < frames; ++f)
-    {
-        const int16_t* first = voice.FrameAt(voice.Index);
-        if (first == nullptr)
-        {
-            if (!voice.Wrap() || (first = voice.FrameAt(voice.Index)) == nullptr)
+            // The run the fast loop can take: while every frame it reads lies inside the sound.
+            const bool unit = IsUnitStep(voice.Step, voice.Fraction);
+            const int64_t from = unit ? 0 : kHalf - 1;
+            const int64_t to = unit ? voice.Frames : voice.Frames - kHalf; // the position stays below this
+            if (voice.Index >= from && voice.Index < to)
             {
-                voice.Playing = false;
-                return;
+                const uint64_t position = (uint64_t(voice.Index) << 32) | voice.Fraction;
+                const uint64_t room = ((uint64_t(to) << 32) - position - 1) / voice.Step + 1;
+                const size_t run = size_t(std::min<uint64_t>(room, frames));
+                uint64_t at = position;
+                const int32_t l = voice.GainLeft, r = voice.GainRight;
+                if (voice.SourceChannels == 1)
+                    Channels == 1 ? MixInMemory<1, 1>(voice.All, at, voice.Step, l, r, sum, run)
+                                  : MixInMemory<1, 2>(voice.All, at, voice.Step, l, r, sum, run);
+                else
+                    Channels == 1 ? MixInMemory<2, 1>(voice.All, at, voice.Step, l, r, sum, run)
+                                  : MixInMemory<2, 2>(voice.All, at, voice.Step, l, r, sum, run);
+                voice.Index = int64_t(at >> 32);
+                voice.Fraction = uint32_t(at);
+                sum += run * size_t(Channels);
+                frames -= run;
+                continue;
             }
         }
-        const int16_t* second = voice.FrameAt(voice.Index + 1);
-        if (second == nullptr)
-            second = first;
-        // Linear interpolation on 15 bits of the fraction, so that a full swing times it fits 32 bits.
-        const int32_t t = int32_t(voice.Fraction >> 17);
-        int32_t left = first[0] + (((second[0] - first[0]) * t) >> 15);
-        int32_t right = stereoSource ? first[1] + (((second[1] - first[1]) * t) >> 15) : left;
+        // The frames near the ends of a play (and of a filtered or decoding voice) go the careful way.
+        int32_t left = 0, right = 0;
+        if (!voice.Take(left, right))
+        {
+            voice.Playing = false;
+            return;
+        }
         if (voice.Filter)
         {
             left = voice.FilterSample(0, left);
-            right = stereoSource ? voice.FilterSample(1, right) : left;
+            right = voice.SourceChannels == 2 ? voice.FilterSample(1, right) : left;
         }
         if (Channels == 1)
-            sum[f] += (((left + right) >> 1) * gainLeft) >> 15;
+            sum[0] += (((left + right) >> 1) * voice.GainLeft) >> 15;
         else
         {
-            sum[2 * f] += (left * gainLeft) >> 15;
-            sum[2 * f + 1] += (right * gainRight) >> 15;
+            sum[0] += (left * voice.GainLeft) >> 15;
+            sum[1] += (right * voice.GainRight) >> 15;
         }
         const uint64_t position = uint64_t(voice.Fraction) + voice.Step;
         voice.Index += int64_t(position >> 32);
         voice.Fraction = uint32_t(position);
+        sum += size_t(Channels);
+        --frames;
     }
 }
 

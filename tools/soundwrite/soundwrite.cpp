@@ -35,8 +35,8 @@ double Saw(double phase)
 using Voice = std::function<double(double t, Noise& noise)>;
 
 // Every sound at this share of full scale, so that the battle's sum of engines, shots and wind stays clear
-// of the 16-bit limits.
-constexpr double kHeadroom = 0.35;
+// of the 16-bit limits, also where the mixer's rate conversion rises between a sawtooth's frames.
+constexpr double kHeadroom = 0.32;
 // The noise loops' filtered noise wanders: a high-pass at this corner, then the loop's mean taken off,
 // leaves no offset that a mix of many could add up.
 constexpr double kHighPassHz = 40.0;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <numbers>
+
 #include "TestSupport/WaveImage.h"
 
 using namespace AudioTest;
@@ -40,13 +43,14 @@ protected:
     std::vector<std::vector<uint8_t>> m_Images;
 };
 
-// A ramp is its own straight line: the frames between its frames take the values on that line (the
-// nearest frame's value would make steps), at every rate.
+// A ramp is its own straight line: the frames between its frames take values within a step of that line (the
+// phases of the interpolation are 1/256 of a frame apart), where the nearest frame's value would make steps. Started part way in, so that every
+// tap of the interpolation lies on the ramp.
 TEST_F(MixerTest, ARateConvertedVoiceTakesTheValuesBetweenItsFrames)
 {
     std::vector<int16_t> ramp;
-    for (int16_t v = 0; v < 32; ++v)
-        ramp.push_back(int16_t(v * 1000));
+    for (int16_t v = 0; v < 64; ++v)
+        ramp.push_back(int16_t(v * 500));
     m_Images.push_back(MakeWave({}, ramp));
     struct Case
     {
@@ -54,11 +58,12 @@ TEST_F(MixerTest, ARateConvertedVoiceTakesTheValuesBetweenItsFrames)
         std::vector<int16_t> first; // the first output frames
     };
     const Case kCases[] = {
-        {kRate, {0, 1000, 2000, 3000, 4000}},
-        {kRate / 2, {0, 500, 1000, 1500, 2000}},
-        {kRate * 3 / 4, {0, 750, 1500, 2250, 3000}},
-        {kRate / 4, {0, 250, 500, 750, 1000}},
-        {kRate * 2, {0, 2000, 4000, 6000, 8000}},
+        {kRate, {8000, 8500, 9000, 9500, 10000}},
+        {kRate / 2, {8000, 8250, 8500, 8750, 9000}},
+        {kRate * 3 / 4, {8000, 8376, 8750, 9124, 9500}},
+        {kRate / 4, {8000, 8124, 8250, 8376, 8500}},
+        {kRate * 2, {8000, 9000, 10000, 11000, 12000}},
+        {kRate * 5 / 7, {8000, 8356, 8713, 9070, 9428}},
     };
     for (const Case& c : kCases)
     {
@@ -67,9 +72,58 @@ TEST_F(MixerTest, ARateConvertedVoiceTakesTheValuesBetweenItsFrames)
         std::string error;
         ASSERT_TRUE(Platform::ParseWav(m_Images.back().data(), m_Images.back().size(), sound, error)) << error;
         Platform::cSoundMixer mixer(kRate, 1);
-        mixer.Start(Platform::MakePcmSource(sound), 0, {.Rate = c.rate});
+        mixer.Start(Platform::MakePcmSource(sound), 16, {.Rate = c.rate});
         const std::vector<int16_t> out = Render(mixer, double(c.first.size()) / kRate);
         EXPECT_EQ(out, c.first);
+    }
+}
+
+// A tone near the top of a low-rate sound, mixed to a higher rate: its images (the tone mirrored about the
+// multiples of the source's rate) lie at least 40 dB under it. Linear interpolation leaves the first one
+// about 3 dB under.
+TEST_F(MixerTest, TheImagesOfARateConvertedToneLieFarBelowIt)
+{
+    struct Case
+    {
+        int32_t sourceRate;
+        int32_t outputRate;
+        double tone;
+    };
+    const Case kCases[] = {{11025, 44100, 5000.0}, {11025, 48000, 5000.0}, {22050, 44100, 9000.0}, {8000, 44100, 3000.0}};
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(testing::Message() << c.tone << " Hz at " << c.sourceRate << " to " << c.outputRate);
+        m_Images.push_back(MakeWave({.Rate = uint32_t(c.sourceRate)}, Sine(c.tone, 1.0, c.sourceRate, 1, 0.5)));
+        Platform::PcmSound sound;
+        std::string error;
+        ASSERT_TRUE(Platform::ParseWav(m_Images.back().data(), m_Images.back().size(), sound, error)) << error;
+        Platform::cSoundMixer mixer(c.outputRate, 1);
+        mixer.Start(Platform::MakePcmSource(sound), 0, {});
+        std::vector<int16_t> out(size_t(c.outputRate) / 2);
+        mixer.Mix(out.data(), out.size());
+        // The level at one frequency, through a Hann window over 8192 frames from 0.1 s on.
+        constexpr size_t kWindow = 8192;
+        auto level = [&](double hz) {
+            double re = 0.0, im = 0.0;
+            for (size_t n = 0; n < kWindow; ++n)
+            {
+                const double w = 0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * double(n) / kWindow);
+                const double x = w * out[size_t(c.outputRate) / 10 + n];
+                const double phase = 2.0 * std::numbers::pi * hz * double(n) / c.outputRate;
+                re += x * std::cos(phase);
+                im -= x * std::sin(phase);
+            }
+            return std::hypot(re, im);
+        };
+        const double tone = level(c.tone);
+        EXPECT_GT(tone, 0.25 * 32767 * kWindow / 4); // the tone itself passes (within 6 dB)
+        for (int32_t k = 1; k * c.sourceRate - c.tone < c.outputRate / 2.0; ++k)
+            for (double image : {k * c.sourceRate - c.tone, k * c.sourceRate + c.tone})
+                if (image < c.outputRate / 2.0)
+                {
+                    SCOPED_TRACE(image);
+                    EXPECT_LT(20.0 * std::log10(level(image) / tone), -40.0);
+                }
     }
 }
 

@@ -18,6 +18,7 @@
 #include "Platform/System/DebugOutput.h"
 #include "Source/Game/Commands/Messages.h"
 #include "Source/Game/Entities/DefaultArmy.h"
+#include "Source/Game/Entities/GameObjectSeams.h"
 #include "Source/Game/Entities/QVEntity.h"
 #include "Source/Game/Entities/Soldier.h"
 #include "Source/Game/Entities/StartLocation.h"
@@ -55,6 +56,13 @@ cString Lowered(cString text)
 const char* GetSideName(int32_t side)
 {
     return side >= kSideAxis && side <= kSideUndefined ? kSideNames[side] : kSideNames[kSideUndefined];
+}
+
+int32_t MusicSideOf(int32_t modeSide, int32_t playerTeamRecordSide)
+{
+    if (modeSide == kSideAxis || modeSide == kSideAllied)
+        return modeSide;
+    return playerTeamRecordSide == kAlliedSide ? kSideAllied : kSideAxis;
 }
 
 eSavedModeKind SavedModeKindOf(const cString& sectionName)

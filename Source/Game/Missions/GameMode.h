@@ -28,6 +28,10 @@ enum eGameModeSide : int32_t
 // "Axis", "Allied", "Undefined"; an index outside 0..2 gives "Undefined".
 const char* GetSideName(int32_t side);
 
+// The side whose music a level plays: the mode's side when it has one, else the side in the record of the
+// player's team (the record's allied side, or the axis for any other or none).
+int32_t MusicSideOf(int32_t modeSide, int32_t playerTeamRecordSide);
+
 // The kinds of game mode a save names, told by the beginning of its section's name.
 enum class eSavedModeKind
 {

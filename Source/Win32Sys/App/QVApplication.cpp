@@ -29,6 +29,7 @@
 #include "Platform/System/DebugOutput.h"
 #include "Platform/Ui/Process.h"
 #include "Source/Game/Entities/DefaultArmy.h"
+#include "Source/Game/Entities/GameObjectSeams.h"
 #include "Source/Game/Game/GameSeams.h"
 #include "Source/Game/Missions/GameModes.h"
 #include "Source/Game/Missions/Mission.h"
@@ -67,6 +68,9 @@ void ShowProblems(const cInfProblemLog& problems)
         std::fprintf(stderr, "Qv: %d more problems in the level's files are not shown\n", problems.GetDroppedCount());
 }
 
+// The side in the record of the player's team (0 without one).
+int32_t PlayerTeamRecordSide(cQVWorld& world) { return GetReinforcementSystem().GetTeamSide(world.GetPlayerTeam()); }
+
 // The main menu's start of a single level: a scenario of the level (its side from the level's description)
 // loads it with a fresh mission and begins play (the world switched on, its level script's main run, the game
 // state of play). A level that cannot be loaded was shown to the person by the load.
@@ -100,9 +104,10 @@ bool StartScenarioLevel(const cString& level)
     // either is the person's to know too, and a part that cannot be used refuses the level.
     cInfProblemLog problems;
     mode->StartPlay();
-    // The level's mood music; the game's sounds play from here on (the in-game interface's switch).
+    // The level's mood music for the player's side; the game's sounds play from here on (the in-game
+    // interface's switch).
     if (auto* world = dynamic_cast<cQVWorld*>(game->GetWorld()))
-        GetGameSound()->SetLevelMusic(level, world->GetPlayerTeam());
+        GetGameSound()->SetLevelMusic(level, MusicSideOf(mode->GetSide(), PlayerTeamRecordSide(*world)));
     GetGameSound()->SetEnabled(true);
     // Once the level's start locations have started, the mission's own army joins the player's side on them.
     if (auto* world = dynamic_cast<cQVWorld*>(game->GetWorld()); world != nullptr && !world->GetDefaultArmyPlaced())
@@ -148,7 +153,11 @@ bool StartSavedGame(const cString& descPath)
         world->RestoreSavedSectors();
     }
     if (auto* world = dynamic_cast<cQVWorld*>(game->GetWorld()))
-        GetGameSound()->SetLevelMusic(world->GetLevelFileName(), world->GetPlayerTeam());
+    {
+        auto* mode = dynamic_cast<cGameMode*>(game->GetGameMode());
+        const int32_t modeSide = mode != nullptr ? mode->GetSide() : int32_t(kSideUndefined);
+        GetGameSound()->SetLevelMusic(world->GetLevelFileName(), MusicSideOf(modeSide, PlayerTeamRecordSide(*world)));
+    }
     GetGameSound()->SetEnabled(true);
     // A game saved after its mission's end stays ended: blocked, its end shown again.
     if (cGameMode* mode = GetCurrentGameMode(); mode != nullptr && mode->GetMission() != nullptr)

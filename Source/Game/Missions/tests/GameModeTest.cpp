@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "Libs/Objects/ClassDescriptor.h"
+#include "Source/Game/Entities/GameObjectSeams.h"
 #include "Source/Game/Game/PlayerOptions.h"
 #include "Source/Game/Game/QVGame.h"
 #include "Source/Game/Missions/Mission.h"
@@ -152,4 +153,26 @@ TEST_F(GameModeTest, EveryLoadOfALevelMarksItsScenarioItemsAndWritesTheFlags)
     cTestMode mode;
     ASSERT_FALSE(mode.LoadLevel("levels/Test.lvl", false)); // no such level: nothing marked
     EXPECT_EQ(ReadProgressFlags(), 0x80000000u);
+}
+
+// A mode with a side plays that side's music; an undefined one (a scenario without a description) takes the
+// side of the player's team record, the axis's without an allied record.
+TEST_F(GameModeTest, TheLevelMusicTakesTheModesSideElseThePlayerTeamsRecord)
+{
+    struct sCase
+    {
+        int32_t modeSide;
+        int32_t recordSide;
+        int32_t music;
+    };
+    const sCase kCases[] = {
+        {kSideAxis, kAlliedSide, kSideAxis},
+        {kSideAllied, 1, kSideAllied},
+        {kSideUndefined, kAlliedSide, kSideAllied},
+        {kSideUndefined, 1, kSideAxis},
+        {kSideUndefined, 0, kSideAxis},
+        {7, kAlliedSide, kSideAllied}, // a side out of the list is no side
+    };
+    for (const sCase& c : kCases)
+        EXPECT_EQ(MusicSideOf(c.modeSide, c.recordSide), c.music) << c.modeSide << " " << c.recordSide;
 }
