@@ -414,7 +414,8 @@ void cTNode::RenderNode(uint32_t flags)
 
 void cTNode::Render(uint32_t flags)
 {
+    // Hidden too (a unit under one player's fog): drawn by nobody, posed as on every other copy.
     if (IsHidden())
-        return;
+        flags |= kRenderNodeCulled;
     RenderNode(flags);
 }
