@@ -162,7 +162,7 @@ TEST(GameMessages, TheSetupStateChatAndExtraPointsTravelInPropertyOrder)
     EXPECT_EQ(read->GetConquerMode(), 1);
     EXPECT_TRUE(read->GetFrozen());
     // Class, map, mode, three switches, six numbers, the frozen flag last.
-    EXPECT_EQ(bytes.size(), size_t(4 + 9 + 4 + 3 + 4 * 6 + 1));
+    EXPECT_EQ(bytes.size(), size_t(4 + sizeof("Duel.level") + 4 + 3 + 4 * 6 + 1));
     decoded->Release();
     state->Release();
 }
