@@ -256,13 +256,13 @@ void AppendKey(std::string& out, const cString& key, const cString& target)
         RefuseText(target, "The key", key);
 }
 
-// A section name reads back between its brackets unless it holds ']' or begins or ends with a byte the
-// lexer trims.
+// A section name reads back between its brackets unless it holds ']' or a double quote (which the reader
+// drops) or begins or ends with a byte the lexer trims.
 void AppendSectionName(std::string& out, const cString& name, const cString& target)
 {
     const int32_t length = name.GetLength();
     if (length > 0 && (static_cast<unsigned char>(name[0]) <= 32 || static_cast<unsigned char>(name[length - 1]) <= 32 ||
-                       name.Find("]") >= 0))
+                       name.Find("]") >= 0 || name.Find("\"") >= 0))
         RefuseText(target, "The section name", name);
     out += '[';
     Append(out, name);

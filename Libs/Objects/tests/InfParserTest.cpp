@@ -473,10 +473,11 @@ TEST(InfWriter, RefusesWhatNoFormReadsBack)
         const char* text;
         const char* section;
     };
-    // A line feed where a bare word cannot stand, and section names the brackets cannot hold.
+    // A line feed where a bare word cannot stand, and section names the brackets cannot hold (the reader
+    // drops a section name's quotes).
     const Case kCases[] = {
         {"Key", "9\nx", "S"}, {"Key", "x\n", "S"}, {"\n", "x", "S"}, {"a\n b,", "x", "S"},
-        {"Key", "x", "a]b"}, {"Key", "x", "\x01a"}, {"Key", "x", "a\t"},
+        {"Key", "x", "a]b"}, {"Key", "x", "\x01a"}, {"Key", "x", "a\t"}, {"Key", "x", ".\"A\""},
     };
     Platform::TemporaryDirectory folder;
     const cString path = Q(folder.GetPath() + "/refused.inf");

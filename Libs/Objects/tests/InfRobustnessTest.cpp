@@ -102,7 +102,18 @@ TEST(InfRobustness, MutatedTextLoadsOrIsRefused)
         // section names that binary reading does and zero bytes that end stored strings.
         if (input.find('\0') != std::string::npos)
             continue;
-        const std::string text = Std(file->WriteText());
+        // The text form refuses a section name it would not read back (a double quote in it).
+        std::string text;
+        try
+        {
+            text = Std(file->WriteText());
+        }
+        catch (cFileException* exception)
+        {
+            EXPECT_NE(Std(exception->GetText()).find("cannot be written in the text form"), std::string::npos);
+            delete exception;
+            continue;
+        }
         const cString binary = file->WriteBinary();
         std::unique_ptr<cInfFile> reread;
         ASSERT_TRUE(Load(Std(binary), reread)) << input;
