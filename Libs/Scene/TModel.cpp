@@ -85,10 +85,11 @@ uint32_t cTModel::GetVisibility()
 
 void cTModel::Render(uint32_t flags)
 {
-    // Hidden as out of view: not drawn, posed all the same.
-    if ((flags & kRenderNodeCulled) != 0 || IsHidden())
+    if (IsHidden())
+        return;
+    if ((flags & kRenderNodeCulled) != 0)
     {
-        RenderNode(flags | kRenderNodeCulled);
+        RenderNode(flags);
         return;
     }
     uint32_t visibility = 0;

@@ -414,8 +414,7 @@ void cTNode::RenderNode(uint32_t flags)
 
 void cTNode::Render(uint32_t flags)
 {
-    // Hidden too (a unit under one player's fog): drawn by nobody, posed as on every other copy.
     if (IsHidden())
-        flags |= kRenderNodeCulled;
+        return;
     RenderNode(flags);
 }

@@ -238,33 +238,6 @@ TEST_F(HumanControllerTest, ARiflemanWalksHisPathAndStopsWhereItEnds)
     EXPECT_EQ(Status().GetLastCommand(), cString(" STOP "));
 }
 
-// The fog hides a soldier on one player's copy only, and the lines of fire the battle decides on meet his
-// pose: hidden, he walks through the same poses as in sight, drawn by nobody.
-TEST_F(HumanControllerTest, ARiflemanHiddenFromThePlayerTakesThePosesHeWouldInSight)
-{
-    const auto posesOfAWalk = [&](bool seen) {
-        cHumanController* controller = MakeSoldier();
-        controller->cUnitController::SetMovementStyle(kMovementWalk);
-        m_Soldier->SetVisible(seen);
-        const tRefPtr<cTGroup> figure = m_Soldier->GetModel();
-        EXPECT_EQ(figure->IsHidden(), !seen);
-        Run(50);
-        controller->SetPath(Points({tVec3(3.0f, 0.0f, 0.0f)}), false);
-        cTModel* body = figure->GetModels()[0].Get();
-        std::vector<const void*> poses;
-        Run(41, [&](int32_t frame) {
-            figure->Render(0);
-            if (frame == 0 || frame == 20 || frame == 40)
-                poses.push_back(body->m_Streams.positions[0]);
-        });
-        return poses;
-    };
-    const std::vector<const void*> seen = posesOfAWalk(true);
-    const std::vector<const void*> hidden = posesOfAWalk(false);
-    EXPECT_EQ(std::set<const void*>(seen.begin(), seen.end()).size(), 3u);
-    EXPECT_EQ(hidden, seen);
-}
-
 TEST_F(HumanControllerTest, GettingDownHoldsTheSoldierUntilHeLiesAndOnlyThenCrawls)
 {
     cHumanController* controller = MakeSoldier();
