@@ -169,13 +169,11 @@ public:
     // Runs a public (kExecMain: the entry point) with the arguments, first argument first. The return
     // value lands in retval. Registers and frame come back as they were, also after an error.
     Error Exec(Cell& retval, int32_t index, std::span<const Cell> arguments = {});
-    // Bounds every later outermost Exec (with all runs nested in it) to this many units, after which it
-    // ends with Budget; 0 means no bound. A unit is paid by every jump back (to the jump or before it:
-    // each loop round), every call and every return but the one that ends the run; push.r, movs, cmps
-    // and fill pay one for every cell they touch. The straight code between is free: it runs at most
-    // once before one of those, so the bound is on time.
+    // Bounds every later outermost Exec (with all runs nested in it) to this many instructions, after
+    // which it ends with Budget; 0 means no bound. push.r, movs, cmps and fill cost one more for every
+    // cell they touch.
     void SetInstructionBudget(uint64_t instructions) { m_Budget = instructions; }
-    // The budget units the last outermost Exec paid.
+    // The instructions executed by the last outermost Exec.
     uint64_t GetInstructionsRun() const { return m_InstructionsRun; }
     // For natives: the run ends with this error when the native returns.
     void RaiseError(Error error) { m_RaisedError = error; }

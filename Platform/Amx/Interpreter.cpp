@@ -159,31 +159,13 @@ Error Machine::Run(Cell& retval)
             QV_AMX_FAIL(Error::Budget);                                                                 \
         budget -= uint64_t(cells);                                                                      \
     } while (0)
-// The budget is paid where a run can come back to code it ran: a jump back (to the instruction itself or
-// before it), a call and a return cost a unit each, so every loop round and every recursion pays, while
-// the straight code between them, which runs off its end at most once, is free.
-#define QV_AMX_SPEND()                                                                                  \
-    do                                                                                                  \
-    {                                                                                                   \
-        if (budget == 0)                                                                                \
-            QV_AMX_FAIL(Error::Budget);                                                                 \
-        --budget;                                                                                       \
-    } while (0)
-#define QV_AMX_GO(to)                                                                                   \
-    do                                                                                                  \
-    {                                                                                                   \
-        const int32_t jumpTo = (to);                                                                    \
-        if (jumpTo < ip)                                                                                \
-            QV_AMX_SPEND();                                                                             \
-        ip = jumpTo;                                                                                    \
-    } while (0)
-#define QV_AMX_JUMP(target) QV_AMX_GO((target) >> 2)
+#define QV_AMX_JUMP(target) ip = (target) >> 2
 #define QV_AMX_JUMP_CHECKED(target)                                                                     \
     do                                                                                                  \
     {                                                                                                   \
         if (!IsInstructionStart(target))                                                                \
             QV_AMX_FAIL(Error::InvalidInstruction);                                                     \
-        QV_AMX_JUMP(target);                                                                            \
+        ip = (target) >> 2;                                                                             \
     } while (0)
 
     // One jump per opcode (labels as values): the dispatch of each instruction is a jump of its own.
@@ -207,6 +189,9 @@ Error Machine::Run(Cell& retval)
     };
     for (;;)
     {
+        if (budget == 0)
+            QV_AMX_FAIL(Error::Budget);
+        --budget;
         const Cell op = code[ip++];
         goto* kDispatch[uint32_t(op) < uint32_t(kOpcodeCount) ? op : 0];
         {
@@ -474,11 +459,7 @@ Error Machine::Run(Cell& retval)
                 retval = pri;
                 goto done;
             }
-            if (!IsInstructionStart(back))
-                QV_AMX_FAIL(Error::InvalidInstruction);
-            // Paid wherever it goes, so that the cost of a call does not hang on where its function lies.
-            QV_AMX_SPEND();
-            ip = back >> 2;
+            QV_AMX_JUMP_CHECKED(back);
             continue;
         }
         L_Call:
@@ -487,9 +468,8 @@ Error Machine::Run(Cell& retval)
             const Cell target = op == Cell(Opcode::Call) ? code[ip++] : pri;
             if (op == Cell(Opcode::CallPri) && !IsInstructionStart(target))
                 QV_AMX_FAIL(Error::InvalidInstruction);
-            QV_AMX_SPEND();
             QV_AMX_PUSH(ip * kCellBytes);
-            ip = target >> 2;
+            QV_AMX_JUMP(target);
             m_Debug.dbgaddr = target;
             notify(DebugCode::Call);
             continue;
@@ -498,7 +478,7 @@ Error Machine::Run(Cell& retval)
             QV_AMX_JUMP(code[ip]);
             continue;
         L_Jrel:
-            QV_AMX_GO(ip + 1 + code[ip] / kCellBytes);
+            ip = ip + 1 + code[ip] / kCellBytes;
             continue;
 #define QV_AMX_BRANCH(name, condition)                                                                  \
     L_##name:                                                                                  \
@@ -819,8 +799,6 @@ done:
 #undef QV_AMX_PUSH
 #undef QV_AMX_POP
 #undef QV_AMX_JUMP
-#undef QV_AMX_GO
-#undef QV_AMX_SPEND
 #undef QV_AMX_CHARGE
 #undef QV_AMX_JUMP_CHECKED
 }

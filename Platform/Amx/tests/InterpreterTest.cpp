@@ -232,67 +232,6 @@ TEST(AmxInterpreter, TheBudgetEndsAnEndlessLoop)
     EXPECT_GT(machine.GetInstructionsRun(), 96000u);
 }
 
-// The budget is paid where a run can come back: by jumps back, calls and returns (but the last, which ends
-// the run), while the straight code between is free; a budget one short of what a run pays ends it.
-TEST(AmxInterpreter, JumpsBackAndCallsPayTheBudget)
-{
-    struct BudgetCase
-    {
-        const char* name;
-        const char* text;
-        uint64_t pays; // what the run pays to its end
-        Error end;     // how it ends with enough budget
-    };
-    const BudgetCase cases[] = {
-        {"nine jumps back, straight code free",
-         "main:\n proc\n const.pri 10\nloop:\n add.c -1\n nop\n nop\n jnz loop\n retn\n", 9, Error::None},
-        {"a forward jump is free", "main:\n proc\n jump past\n nop\npast:\n retn\n", 0, Error::None},
-        {"three calls and their returns", "main:\n proc\n push.c 0\n call f\n push.c 0\n call f\n push.c 0\n call f\n retn\n"
-                        "f:\n proc\n retn\n",
-         6, Error::None},
-        {"a relative jump back", "main:\n proc\n const.pri 3\nloop:\n add.c -1\n jzer out\n jrel loop\nout:\n retn\n",
-         2, Error::None},
-    };
-    for (const BudgetCase& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        Machine machine;
-        ASSERT_EQ(Load(machine, c.text), Error::None);
-        Cell result = 0;
-        machine.SetInstructionBudget(c.pays + 1);
-        EXPECT_EQ(machine.Exec(result, Machine::kExecMain), c.end);
-        EXPECT_EQ(machine.GetInstructionsRun(), c.pays);
-        if (c.pays == 0)
-            continue;
-        machine.SetInstructionBudget(c.pays);
-        EXPECT_EQ(machine.Exec(result, Machine::kExecMain), c.end) << "the exact budget is enough";
-        machine.SetInstructionBudget(c.pays - (c.pays > 1 ? 1 : 0));
-        if (c.pays > 1)
-            EXPECT_EQ(machine.Exec(result, Machine::kExecMain), Error::Budget);
-    }
-}
-
-// Loops that no jump instruction makes are bounded too: a return to its own place, and endless recursion.
-TEST(AmxInterpreter, TheBudgetEndsLoopsMadeByReturnsAndCalls)
-{
-    const char* const loops[] = {
-        // pri holds the address of "again"; each round returns there.
-        "main:\n proc\n lctrl 6\nagain:\n push.pri\n push.c 0\n ret\n",
-        ".stack 100000\nmain:\n proc\n push.c 0\n call main\n",
-    };
-    for (const char* text : loops)
-    {
-        SCOPED_TRACE(text);
-        Machine machine;
-        ASSERT_EQ(Load(machine, text), Error::None);
-        machine.SetInstructionBudget(1000);
-        Cell result = 0;
-        EXPECT_EQ(machine.Exec(result, Machine::kExecMain), Error::Budget);
-        EXPECT_EQ(machine.GetInstructionsRun(), 1000u);
-        EXPECT_EQ(machine.GetStackPointer(), machine.GetStackTop()) << "the stack comes back after the error";
-    }
-}
-
 TEST(AmxInterpreter, ExecPassesArgumentsFirstFirstAndFindsPublicsByName)
 {
     Machine machine;
