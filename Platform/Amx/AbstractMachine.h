@@ -169,11 +169,12 @@ public:
     // Runs a public (kExecMain: the entry point) with the arguments, first argument first. The return
     // value lands in retval. Registers and frame come back as they were, also after an error.
     Error Exec(Cell& retval, int32_t index, std::span<const Cell> arguments = {});
-    // Bounds every later outermost Exec (with all runs nested in it) to this many instructions, after
-    // which it ends with Budget; 0 means no bound. push.r, movs, cmps and fill cost one more for every
-    // cell they touch.
+    // Bounds every later outermost Exec (with all runs nested in it) to this many units, after which it
+    // ends with Budget; 0 means no bound. A unit is a code cell run (an instruction and its operands);
+    // push.r, movs, cmps and fill pay one more for every cell they touch. A run is charged at its
+    // transfers of control, so it may go one straight stretch of code past the bound before it ends.
     void SetInstructionBudget(uint64_t instructions) { m_Budget = instructions; }
-    // The instructions executed by the last outermost Exec.
+    // The budget units the last outermost Exec paid.
     uint64_t GetInstructionsRun() const { return m_InstructionsRun; }
     // For natives: the run ends with this error when the native returns.
     void RaiseError(Error error) { m_RaisedError = error; }

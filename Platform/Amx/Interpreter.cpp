@@ -89,6 +89,11 @@ Error Machine::Run(Cell& retval)
     const Cell hlw = m_HeapLow;
     int32_t ip = m_Cip / kCellBytes;
     uint64_t budget = m_BudgetLeft;
+    // The code cells run since the last transfer of control are paid at the next one (or when the
+    // machine state is handed out), not one by one: straight code runs off its end at most once.
+    int32_t runFrom = ip;
+    // A stretch settled past the bound while the state was handed out: the next transfer ends the run.
+    bool overdrawn = false;
     bool localSymbol = false;
     Error error = Error::None;
 
@@ -107,6 +112,10 @@ Error Machine::Run(Cell& retval)
         m_StackPointer = stk;
         m_HeapTop = hea;
         m_Cip = ip * kCellBytes;
+        const auto ran = uint64_t(ip - runFrom);
+        overdrawn = overdrawn || ran > budget;
+        budget = overdrawn ? 0 : budget - ran;
+        runFrom = ip;
         m_BudgetLeft = budget;
     };
     // After a native or the hook, which may have run a public (budget) or taken heap.
@@ -159,13 +168,24 @@ Error Machine::Run(Cell& retval)
             QV_AMX_FAIL(Error::Budget);                                                                 \
         budget -= uint64_t(cells);                                                                      \
     } while (0)
-#define QV_AMX_JUMP(target) ip = (target) >> 2
+// Every transfer of control pays for the straight run that led to it.
+#define QV_AMX_GO(to)                                                                                   \
+    do                                                                                                  \
+    {                                                                                                   \
+        const auto ran = uint64_t(ip - runFrom);                                                        \
+        if (budget < ran || overdrawn)                                                                  \
+            QV_AMX_FAIL(Error::Budget);                                                                 \
+        budget -= ran;                                                                                  \
+        ip = (to);                                                                                      \
+        runFrom = ip;                                                                                   \
+    } while (0)
+#define QV_AMX_JUMP(target) QV_AMX_GO((target) >> 2)
 #define QV_AMX_JUMP_CHECKED(target)                                                                     \
     do                                                                                                  \
     {                                                                                                   \
         if (!IsInstructionStart(target))                                                                \
             QV_AMX_FAIL(Error::InvalidInstruction);                                                     \
-        ip = (target) >> 2;                                                                             \
+        QV_AMX_JUMP(target);                                                                            \
     } while (0)
 
     // One jump per opcode (labels as values): the dispatch of each instruction is a jump of its own.
@@ -189,9 +209,6 @@ Error Machine::Run(Cell& retval)
     };
     for (;;)
     {
-        if (budget == 0)
-            QV_AMX_FAIL(Error::Budget);
-        --budget;
         const Cell op = code[ip++];
         goto* kDispatch[uint32_t(op) < uint32_t(kOpcodeCount) ? op : 0];
         {
@@ -475,15 +492,25 @@ Error Machine::Run(Cell& retval)
             continue;
         }
         L_Jump:
-            QV_AMX_JUMP(code[ip]);
+        {
+            const Cell target = code[ip++];
+            QV_AMX_JUMP(target);
             continue;
+        }
         L_Jrel:
-            ip = ip + 1 + code[ip] / kCellBytes;
+        {
+            const int32_t to = ip + 1 + code[ip] / kCellBytes;
+            ++ip;
+            QV_AMX_GO(to);
             continue;
+        }
 #define QV_AMX_BRANCH(name, condition)                                                                  \
     L_##name:                                                                                  \
         if (condition)                                                                                  \
-            QV_AMX_JUMP(code[ip]);                                                                      \
+        {                                                                                               \
+            const Cell target = code[ip++];                                                             \
+            QV_AMX_JUMP(target);                                                                        \
+        }                                                                                               \
         else                                                                                            \
             ++ip;                                                                                       \
         continue;
@@ -768,7 +795,7 @@ Error Machine::Run(Cell& retval)
             continue;
         L_Switch:
         {
-            const Cell* table = code + (code[ip] >> 2) + 1;
+            const Cell* table = code + (code[ip++] >> 2) + 1;
             Cell target = table[1];
             for (Cell i = 0; i < table[0]; ++i)
                 if (table[2 + 2 * i] == pri)
@@ -792,6 +819,9 @@ Error Machine::Run(Cell& retval)
         }
     }
 done:
+    // The last straight stretch pays too: a run that ends past its bound reports it.
+    if (error == Error::None && (overdrawn || uint64_t(ip - runFrom) > budget))
+        error = Error::Budget;
     save();
     return error;
 #undef QV_AMX_FAIL
@@ -799,6 +829,7 @@ done:
 #undef QV_AMX_PUSH
 #undef QV_AMX_POP
 #undef QV_AMX_JUMP
+#undef QV_AMX_GO
 #undef QV_AMX_CHARGE
 #undef QV_AMX_JUMP_CHECKED
 }

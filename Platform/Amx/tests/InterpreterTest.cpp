@@ -232,6 +232,54 @@ TEST(AmxInterpreter, TheBudgetEndsAnEndlessLoop)
     EXPECT_GT(machine.GetInstructionsRun(), 96000u);
 }
 
+// A run pays one unit for every code cell it runs, settled where control moves; a budget one unit short of
+// what a run pays ends it, whatever kind of transfer comes next.
+TEST(AmxInterpreter, EveryCodeCellRunPaysTheBudget)
+{
+    struct BudgetCase
+    {
+        const char* what;
+        const char* text;
+        uint64_t pays;
+    };
+    const BudgetCase cases[] = {
+        {"ten rounds of a loop", "main:\n proc\n const.pri 10\nloop:\n add.c -1\n jnz loop\n retn\n", 3 + 10 * 4 + 1},
+        {"a forward jump pays the cells before it", "main:\n proc\n jump past\n nop\npast:\n retn\n", 3 + 1},
+        {"calls and returns",
+         "main:\n proc\n push.c 0\n call f\n push.c 0\n call f\n retn\nf:\n proc\n retn\n", 1 + 2 * (4 + 2) + 1},
+        {"a relative jump back", "main:\n proc\n const.pri 2\nloop:\n add.c -1\n jzer out\n jrel loop\nout:\n retn\n",
+         3 + 6 + 4 + 1},
+        {"straight code to the end", "main:\n proc\n nop\n nop\n nop\n nop\n halt 0\n", 7},
+    };
+    for (const BudgetCase& c : cases)
+    {
+        Machine machine;
+        ASSERT_EQ(Load(machine, c.text), Error::None) << c.what;
+        Cell result = 0;
+        EXPECT_EQ(machine.Exec(result, Machine::kExecMain), Error::None) << c.what;
+        EXPECT_EQ(machine.GetInstructionsRun(), c.pays) << c.what;
+
+        machine.SetInstructionBudget(c.pays);
+        EXPECT_EQ(machine.Exec(result, Machine::kExecMain), Error::None) << c.what;
+        machine.SetInstructionBudget(c.pays - 1);
+        EXPECT_EQ(machine.Exec(result, Machine::kExecMain), Error::Budget) << c.what;
+        EXPECT_EQ(machine.GetInstructionsRun(), c.pays - 1) << c.what;
+    }
+}
+
+// A debug hook settles the stretch run so far before a return moves on: a loop of returns alone still
+// ends when the bound is spent.
+TEST(AmxInterpreter, TheBudgetEndsALoopOfReturnsUnderADebugHook)
+{
+    Machine machine;
+    machine.SetDebugHook([](Machine&) { return int32_t(0); });
+    ASSERT_EQ(Load(machine, "main:\n proc\nloop:\n push.c loop\n lctrl 5\n push.pri\n ret\n"), Error::None);
+    machine.SetInstructionBudget(600);
+    Cell result = 0;
+    EXPECT_EQ(machine.Exec(result, Machine::kExecMain), Error::Budget);
+    EXPECT_EQ(machine.GetInstructionsRun(), 600u);
+}
+
 TEST(AmxInterpreter, ExecPassesArgumentsFirstFirstAndFindsPublicsByName)
 {
     Machine machine;
