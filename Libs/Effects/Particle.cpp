@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "Libs/Effects/EffectSystem.h"
-#include "Libs/Engine/Entities/OwnedObjectList.h"
+#include "Libs/Objects/OwnedList.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/Property.h"
 #include "Libs/Objects/Random.h"
@@ -292,7 +292,7 @@ cSEBPEmitter::~cSEBPEmitter()
 {
     if (m_PrimitiveBase != nullptr)
         m_PrimitiveBase->Destroy();
-    OwnedObjectList::DeleteAll(m_ActionBases);
+    OwnedList::DestroyAll(m_ActionBases);
 }
 
 bool cSEBPEmitter::Contains(const cObject* object) const
@@ -321,17 +321,17 @@ cSEBPAction* cSEBPEmitter::GetActionBaseAt(int32_t index) const
 
 void cSEBPEmitter::InsertActionBase(cObject* action, int32_t index)
 {
-    OwnedObjectList::Insert(m_ActionBases, Admit<cSEBPAction>(action, m_Name.GetText(), "action"), index);
+    OwnedList::Insert(m_ActionBases, Admit<cSEBPAction>(action, m_Name.GetText(), "action"), index);
 }
 
 void cSEBPEmitter::RemoveActionBaseAt(int32_t index)
 {
-    OwnedObjectList::RemoveAt(m_ActionBases, index);
+    OwnedList::RemoveAt(m_ActionBases, index);
 }
 
 void cSEBPEmitter::SwapActionBases(int32_t first, int32_t second)
 {
-    OwnedObjectList::Swap(m_ActionBases, first, second);
+    OwnedList::Swap(m_ActionBases, first, second);
 }
 
 void cSEBPEmitter::ReportOnce(const char* what)
@@ -626,9 +626,9 @@ QV_DEFINE_DESCRIPTOR(cSEBParticle, cSubEffectBase, Creatable, &cSEBParticle::Des
 
 cSEBParticle::~cSEBParticle()
 {
-    OwnedObjectList::DeleteAll(m_Emitters);
-    OwnedObjectList::DeleteAll(m_Locals);
-    OwnedObjectList::DeleteAll(m_Globals);
+    OwnedList::DestroyAll(m_Emitters);
+    OwnedList::DestroyAll(m_Locals);
+    OwnedList::DestroyAll(m_Globals);
 }
 
 bool cSEBParticle::References(const cObject* object) const
@@ -658,10 +658,10 @@ cSEBPEmitter* cSEBParticle::GetEmitterBaseAt(int32_t index) const
 }
 void cSEBParticle::InsertEmitterBase(cObject* emitter, int32_t index)
 {
-    OwnedObjectList::Insert(m_Emitters, Admit<cSEBPEmitter>(emitter, GetName().GetText(), "emitter"), index);
+    OwnedList::Insert(m_Emitters, Admit<cSEBPEmitter>(emitter, GetName().GetText(), "emitter"), index);
 }
-void cSEBParticle::RemoveEmitterBaseAt(int32_t index) { OwnedObjectList::RemoveAt(m_Emitters, index); }
-void cSEBParticle::SwapEmitterBases(int32_t first, int32_t second) { OwnedObjectList::Swap(m_Emitters, first, second); }
+void cSEBParticle::RemoveEmitterBaseAt(int32_t index) { OwnedList::RemoveAt(m_Emitters, index); }
+void cSEBParticle::SwapEmitterBases(int32_t first, int32_t second) { OwnedList::Swap(m_Emitters, first, second); }
 
 cSEBPModifier* cSEBParticle::GetLocalModifierBaseAt(int32_t index) const
 {
@@ -669,10 +669,10 @@ cSEBPModifier* cSEBParticle::GetLocalModifierBaseAt(int32_t index) const
 }
 void cSEBParticle::InsertLocalModifierBase(cObject* modifier, int32_t index)
 {
-    OwnedObjectList::Insert(m_Locals, Admit<cSEBPModifier>(modifier, GetName().GetText(), "modifier"), index);
+    OwnedList::Insert(m_Locals, Admit<cSEBPModifier>(modifier, GetName().GetText(), "modifier"), index);
 }
-void cSEBParticle::RemoveLocalModifierBaseAt(int32_t index) { OwnedObjectList::RemoveAt(m_Locals, index); }
-void cSEBParticle::SwapLocalModifierBases(int32_t first, int32_t second) { OwnedObjectList::Swap(m_Locals, first, second); }
+void cSEBParticle::RemoveLocalModifierBaseAt(int32_t index) { OwnedList::RemoveAt(m_Locals, index); }
+void cSEBParticle::SwapLocalModifierBases(int32_t first, int32_t second) { OwnedList::Swap(m_Locals, first, second); }
 
 cSEBPModifier* cSEBParticle::GetGlobalModifierBaseAt(int32_t index) const
 {
@@ -680,10 +680,10 @@ cSEBPModifier* cSEBParticle::GetGlobalModifierBaseAt(int32_t index) const
 }
 void cSEBParticle::InsertGlobalModifierBase(cObject* modifier, int32_t index)
 {
-    OwnedObjectList::Insert(m_Globals, Admit<cSEBPModifier>(modifier, GetName().GetText(), "modifier"), index);
+    OwnedList::Insert(m_Globals, Admit<cSEBPModifier>(modifier, GetName().GetText(), "modifier"), index);
 }
-void cSEBParticle::RemoveGlobalModifierBaseAt(int32_t index) { OwnedObjectList::RemoveAt(m_Globals, index); }
-void cSEBParticle::SwapGlobalModifierBases(int32_t first, int32_t second) { OwnedObjectList::Swap(m_Globals, first, second); }
+void cSEBParticle::RemoveGlobalModifierBaseAt(int32_t index) { OwnedList::RemoveAt(m_Globals, index); }
+void cSEBParticle::SwapGlobalModifierBases(int32_t first, int32_t second) { OwnedList::Swap(m_Globals, first, second); }
 
 tPtrArray<cSEPEmitter*>& cSEParticle::FrameEmitters()
 {

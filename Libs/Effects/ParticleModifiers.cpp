@@ -4,7 +4,7 @@
 #include <initializer_list>
 
 #include "Libs/Effects/EffectSystem.h"
-#include "Libs/Engine/Entities/OwnedObjectList.h"
+#include "Libs/Objects/OwnedList.h"
 #include "Libs/Objects/Attribute.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/Property.h"
@@ -785,7 +785,7 @@ cSEBPMFrameCube::cSEBPMFrameCube()
 
 cSEBPMFrameCube::~cSEBPMFrameCube()
 {
-    OwnedObjectList::DeleteAll(m_ActionBases);
+    OwnedList::DestroyAll(m_ActionBases);
 }
 
 bool cSEBPMFrameCube::Contains(const cObject* object) const
@@ -810,17 +810,17 @@ cSEBPAction* cSEBPMFrameCube::GetActionBaseAt(int32_t index) const
 
 void cSEBPMFrameCube::InsertActionBase(cObject* action, int32_t index)
 {
-    OwnedObjectList::Insert(m_ActionBases, Particles::AdmitAction(action, GetName()), index);
+    OwnedList::Insert(m_ActionBases, Particles::AdmitAction(action, GetName()), index);
 }
 
 void cSEBPMFrameCube::RemoveActionBaseAt(int32_t index)
 {
-    OwnedObjectList::RemoveAt(m_ActionBases, index);
+    OwnedList::RemoveAt(m_ActionBases, index);
 }
 
 void cSEBPMFrameCube::SwapActionBases(int32_t first, int32_t second)
 {
-    OwnedObjectList::Swap(m_ActionBases, first, second);
+    OwnedList::Swap(m_ActionBases, first, second);
 }
 
 cSEPMFrameCube::cSEPMFrameCube(cSEBPMFrameCube* base) : cSEPModifier(base)

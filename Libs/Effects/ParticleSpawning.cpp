@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "Libs/Effects/EffectSystem.h"
-#include "Libs/Effects/OwnedList.h"
+#include "Libs/Objects/OwnedList.h"
 #include "Libs/Effects/SEModel.h"
 #include "Libs/Objects/Attribute.h"
 #include "Libs/Objects/ClassDescriptor.h"

@@ -1,6 +1,6 @@
 #include "Libs/Effects/SEModel.h"
 
-#include "Libs/Effects/OwnedList.h"
+#include "Libs/Objects/OwnedList.h"
 #include "Libs/Objects/Attribute.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/EditorAttributes.h"
@@ -53,7 +53,7 @@ cTExtension* cSEBModel::GetExtensionAt(int32_t index) const
 
 void cSEBModel::AddExtension(cObject* extension, int32_t index)
 {
-    OwnedList::Insert<cTExtension>(m_Extensions, extension, index, GetName(), "extension");
+    OwnedList::InsertAs<cTExtension>(m_Extensions, extension, index, GetName(), "extension");
 }
 
 void cSEBModel::RemoveExtensionAt(int32_t index)

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "Libs/Effects/EffectSystem.h"
-#include "Libs/Effects/OwnedList.h"
+#include "Libs/Objects/OwnedList.h"
 #include "Libs/Objects/Attribute.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/Property.h"
@@ -82,7 +82,7 @@ void cSEBMultiSubEffect::InsertSubEffectBase(cObject* child, int32_t index)
 
 void cSEBMultiSubEffect::RemoveSubEffectBaseAt(int32_t index)
 {
-    OwnedList::RemoveAndDestroy(m_Children, index);
+    OwnedList::RemoveAt(m_Children, index);
 }
 
 void cSEBMultiSubEffect::SwapSubEffectBases(int32_t first, int32_t second)
@@ -211,12 +211,12 @@ cMultiEffectEnum* cSEBMultiEffect::GetEffectAt(int32_t index) const
 
 void cSEBMultiEffect::InsertEffect(cObject* entry, int32_t index)
 {
-    OwnedList::Insert<cMultiEffectEnum>(m_Effects, entry, index, GetName(), "effect entry");
+    OwnedList::InsertAs<cMultiEffectEnum>(m_Effects, entry, index, GetName(), "effect entry");
 }
 
 void cSEBMultiEffect::RemoveEffectAt(int32_t index)
 {
-    OwnedList::RemoveAndDestroy(m_Effects, index);
+    OwnedList::RemoveAt(m_Effects, index);
 }
 
 void cSEBMultiEffect::SwapEffects(int32_t first, int32_t second)

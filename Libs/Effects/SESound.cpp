@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "Libs/Effects/EffectSystem.h"
-#include "Libs/Effects/OwnedList.h"
+#include "Libs/Objects/OwnedList.h"
 #include "Libs/Objects/Attribute.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/EditorAttributes.h"
@@ -99,7 +99,7 @@ cSEBSound::cSEBSound()
 cSEBSound::~cSEBSound()
 {
     while (m_Files.GetCount() > 0)
-        OwnedList::RemoveAndDestroy(m_Files, m_Files.GetCount() - 1);
+        OwnedList::RemoveAt(m_Files, m_Files.GetCount() - 1);
 }
 
 bool cSEBSound::References(const cObject* object) const
@@ -119,12 +119,12 @@ cSubEffect* cSEBSound::CreateSubEffect(cEffectSystemEffect* effect)
 
 void cSEBSound::InsertFile(cObject* file, int32_t position)
 {
-    OwnedList::Insert<cSEBSoundFile>(m_Files, file, position, GetName(), "sound file");
+    OwnedList::InsertAs<cSEBSoundFile>(m_Files, file, position, GetName(), "sound file");
 }
 
 void cSEBSound::RemoveFileAt(int32_t position)
 {
-    OwnedList::RemoveAndDestroy(m_Files, position);
+    OwnedList::RemoveAt(m_Files, position);
 }
 
 cObject* cSEBSound::GetFileObject(int32_t position) const

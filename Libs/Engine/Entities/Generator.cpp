@@ -5,7 +5,7 @@
 
 #include "Libs/Engine/Entities/BaseHolder.h"
 #include "Libs/Engine/Shell/Game.h"
-#include "Libs/Engine/Entities/OwnedObjectList.h"
+#include "Libs/Objects/OwnedList.h"
 #include "Libs/Engine/World/World.h"
 #include "Libs/Objects/Attribute.h"
 #include "Libs/Objects/ClassDescriptor.h"
@@ -139,7 +139,7 @@ QV_DEFINE_ENTITY_DESCRIPTOR(cGeneratorBox, cGeneratorEntity)
 
 cGeneratorEntity::~cGeneratorEntity()
 {
-    OwnedObjectList::DeleteAll(m_Infos);
+    OwnedList::DestroyAll(m_Infos);
 }
 
 cGenInfo* cGeneratorEntity::GetInfoAt(int32_t index) const
@@ -149,17 +149,17 @@ cGenInfo* cGeneratorEntity::GetInfoAt(int32_t index) const
 
 void cGeneratorEntity::InsertInfo(cGenInfo* info, int32_t index)
 {
-    OwnedObjectList::Insert(m_Infos, info, index);
+    OwnedList::Insert(m_Infos, info, index);
 }
 
 void cGeneratorEntity::RemoveInfoAt(int32_t index)
 {
-    OwnedObjectList::RemoveAt(m_Infos, index);
+    OwnedList::RemoveAt(m_Infos, index);
 }
 
 void cGeneratorEntity::SwapInfos(int32_t i, int32_t j)
 {
-    OwnedObjectList::Swap(m_Infos, i, j);
+    OwnedList::Swap(m_Infos, i, j);
 }
 
 bool cGeneratorEntity::PlaceEntity(cEntity*, cGenInfo*)

@@ -2,7 +2,7 @@
 
 #include "Libs/Engine/EngineSettings.h"
 #include "Libs/Engine/Shell/Game.h"
-#include "Libs/Engine/Entities/OwnedObjectList.h"
+#include "Libs/Objects/OwnedList.h"
 #include "Libs/Objects/Attribute.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/InfFile.h"
@@ -63,7 +63,7 @@ QV_DEFINE_DESCRIPTOR(cScriptSetup, cIdentifiedObject, Creatable, &cScriptSetup::
 cScriptSetup::~cScriptSetup()
 {
     Deactivate();
-    OwnedObjectList::DeleteAll(m_Elements);
+    OwnedList::DestroyAll(m_Elements);
     if (m_Script != nullptr)
         m_Script->Delete();
     m_Script = nullptr;
@@ -115,17 +115,17 @@ cScriptSetupElement* cScriptSetup::GetElementAt(int32_t index) const
 
 void cScriptSetup::InsertElement(cScriptSetupElement* element, int32_t index)
 {
-    OwnedObjectList::Insert(m_Elements, element, index);
+    OwnedList::Insert(m_Elements, element, index);
 }
 
 void cScriptSetup::RemoveElementAt(int32_t index)
 {
-    OwnedObjectList::RemoveAt(m_Elements, index);
+    OwnedList::RemoveAt(m_Elements, index);
 }
 
 void cScriptSetup::SwapElements(int32_t i, int32_t j)
 {
-    OwnedObjectList::Swap(m_Elements, i, j);
+    OwnedList::Swap(m_Elements, i, j);
 }
 
 cScriptSetupHolder::~cScriptSetupHolder()
@@ -163,7 +163,7 @@ bool cScriptSetupHolder::RemoveSetup(const cString& name)
 void cScriptSetupHolder::Clear()
 {
     m_Index.Clear();
-    OwnedObjectList::DeleteAll(m_Setups);
+    OwnedList::DestroyAll(m_Setups);
 }
 
 cScriptSetup* cScriptSetupHolder::FindSetup(const cString& name) const

@@ -2,6 +2,7 @@
 
 #include "Libs/Objects/Attribute.h"
 #include "Libs/Objects/ClassDescriptor.h"
+#include "Libs/Objects/OwnedList.h"
 #include "Libs/Objects/Property.h"
 #include "Libs/Objects/Random.h"
 
@@ -36,53 +37,12 @@ private:
     bool m_Groups;
 };
 
-// The entries of a set: owned, of one class; anything else given to them is destroyed.
-template <typename TEntry>
-void InsertEntry(tArray<TEntry*>& entries, cObject* object, int32_t position)
-{
-    auto* entry = dynamic_cast<TEntry*>(object);
-    if (entry == nullptr)
-    {
-        if (object != nullptr)
-            object->Delete();
-        return;
-    }
-    if (position < 0 || position > entries.GetCount())
-        entries.Add(entry);
-    else
-        entries.Insert(entry, position);
-}
-
-template <typename TEntry>
-void RemoveEntry(tArray<TEntry*>& entries, int32_t position)
-{
-    if (!entries.IsValidIndex(position))
-        return;
-    TEntry* entry = entries[position];
-    entries.RemoveAt(position);
-    entry->Delete();
-}
-
+// The entries of a set are owned, of one class (OwnedList.h); a copy copies them.
 template <typename TEntry>
 void CopyEntries(tArray<TEntry*>& to, const tArray<TEntry*>& from)
 {
     for (TEntry* entry : from)
         to.Add(new TEntry(*entry));
-}
-
-template <typename TEntry>
-void DeleteEntries(tArray<TEntry*>& entries)
-{
-    for (TEntry* entry : entries)
-        entry->Delete();
-    entries.SetCount(0);
-}
-
-template <typename TEntry>
-void SwapEntries(tArray<TEntry*>& entries, int32_t i, int32_t j)
-{
-    if (entries.IsValidIndex(i) && entries.IsValidIndex(j))
-        entries.Swap(i, j);
 }
 } // namespace
 
@@ -114,17 +74,17 @@ cSoundSet::cSoundSet(const cSoundSet& other) : cObject(other)
 
 cSoundSet::~cSoundSet()
 {
-    DeleteEntries(m_Sounds);
+    OwnedList::DestroyAll(m_Sounds);
 }
 
 void cSoundSet::InsertSound(cObject* sound, int32_t position)
 {
-    InsertEntry(m_Sounds, sound, position);
+    OwnedList::InsertAs<cSound>(m_Sounds, sound, position, "cSoundSet", "cSound");
 }
 
 void cSoundSet::RemoveSound(int32_t position)
 {
-    RemoveEntry(m_Sounds, position);
+    OwnedList::RemoveAt(m_Sounds, position);
 }
 
 cObject* cSoundSet::GetSoundObject(int32_t position) const
@@ -134,7 +94,7 @@ cObject* cSoundSet::GetSoundObject(int32_t position) const
 
 void cSoundSet::SwapSounds(int32_t i, int32_t j)
 {
-    SwapEntries(m_Sounds, i, j);
+    OwnedList::Swap(m_Sounds, i, j);
 }
 
 cSampleResource* cSoundSet::GetSample(int32_t position) const
@@ -169,17 +129,17 @@ cRandomSoundSet::cRandomSoundSet(const cRandomSoundSet& other) : cObject(other)
 
 cRandomSoundSet::~cRandomSoundSet()
 {
-    DeleteEntries(m_Sounds);
+    OwnedList::DestroyAll(m_Sounds);
 }
 
 void cRandomSoundSet::InsertSound(cObject* sound, int32_t position)
 {
-    InsertEntry(m_Sounds, sound, position);
+    OwnedList::InsertAs<cRandomSound>(m_Sounds, sound, position, "cRandomSoundSet", "cRandomSound");
 }
 
 void cRandomSoundSet::RemoveSound(int32_t position)
 {
-    RemoveEntry(m_Sounds, position);
+    OwnedList::RemoveAt(m_Sounds, position);
 }
 
 cObject* cRandomSoundSet::GetSoundObject(int32_t position) const
@@ -189,7 +149,7 @@ cObject* cRandomSoundSet::GetSoundObject(int32_t position) const
 
 void cRandomSoundSet::SwapSounds(int32_t i, int32_t j)
 {
-    SwapEntries(m_Sounds, i, j);
+    OwnedList::Swap(m_Sounds, i, j);
 }
 
 float cRandomSoundSet::GetChanceTotal() const

@@ -5,7 +5,7 @@
 #include <initializer_list>
 #include <utility>
 
-#include "Libs/Engine/Entities/OwnedObjectList.h"
+#include "Libs/Objects/OwnedList.h"
 #include "Libs/Objects/Attribute.h"
 #include "Libs/Objects/Object.h"
 #include "Libs/Runtime/String.h"
@@ -66,7 +66,7 @@ void InsertTyped(tPtrArray<T*>& list, cObject* element, int32_t index)
             element->Delete();
         return;
     }
-    OwnedObjectList::Insert(list, typed, index);
+    OwnedList::Insert(list, typed, index);
 }
 
 // The float that controllers post when a message carries nothing.

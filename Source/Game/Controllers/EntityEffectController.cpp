@@ -5,7 +5,7 @@
 #include "Libs/Engine/Effects/EffectServer.h"
 #include "Libs/Engine/Entities/EntityBase.h"
 #include "Libs/Engine/Shell/Game.h"
-#include "Libs/Engine/Entities/OwnedObjectList.h"
+#include "Libs/Objects/OwnedList.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/EditorAttributes.h"
 #include "Libs/Objects/KindCast.h"
@@ -256,9 +256,9 @@ cEffectController::~cEffectController()
 
 void cEffectController::ReleaseEffects()
 {
-    OwnedObjectList::DeleteAll(m_ExhaustEffects);
-    OwnedObjectList::DeleteAll(m_DustEffects);
-    OwnedObjectList::DeleteAll(m_FlameEffects);
+    OwnedList::DestroyAll(m_ExhaustEffects);
+    OwnedList::DestroyAll(m_DustEffects);
+    OwnedList::DestroyAll(m_FlameEffects);
     ReplaceOwned(m_SmokeEffect, static_cast<cECSimple*>(nullptr));
     ReplaceOwned(m_PermanentEffect, static_cast<cECSimple*>(nullptr));
 }
@@ -570,47 +570,47 @@ void cEffectController::Reset()
 
 void cEffectController::InsertExhaustEffect(cECSimple* effect, int32_t index)
 {
-    OwnedObjectList::Insert(m_ExhaustEffects, effect, index);
+    OwnedList::Insert(m_ExhaustEffects, effect, index);
 }
 
 void cEffectController::RemoveExhaustEffect(int32_t index)
 {
-    OwnedObjectList::RemoveAt(m_ExhaustEffects, index);
+    OwnedList::RemoveAt(m_ExhaustEffects, index);
 }
 
 void cEffectController::InsertDustEffect(cECSimple* effect, int32_t index)
 {
-    OwnedObjectList::Insert(m_DustEffects, effect, index);
+    OwnedList::Insert(m_DustEffects, effect, index);
 }
 
 void cEffectController::RemoveDustEffect(int32_t index)
 {
-    OwnedObjectList::RemoveAt(m_DustEffects, index);
+    OwnedList::RemoveAt(m_DustEffects, index);
 }
 
 void cEffectController::InsertFlameEffect(cECSimple* effect, int32_t index)
 {
-    OwnedObjectList::Insert(m_FlameEffects, effect, index);
+    OwnedList::Insert(m_FlameEffects, effect, index);
 }
 
 void cEffectController::RemoveFlameEffect(int32_t index)
 {
-    OwnedObjectList::RemoveAt(m_FlameEffects, index);
+    OwnedList::RemoveAt(m_FlameEffects, index);
 }
 
 void cEffectController::SwapExhaustEffects(int32_t i, int32_t j)
 {
-    OwnedObjectList::Swap(m_ExhaustEffects, i, j);
+    OwnedList::Swap(m_ExhaustEffects, i, j);
 }
 
 void cEffectController::SwapDustEffects(int32_t i, int32_t j)
 {
-    OwnedObjectList::Swap(m_DustEffects, i, j);
+    OwnedList::Swap(m_DustEffects, i, j);
 }
 
 void cEffectController::SwapFlameEffects(int32_t i, int32_t j)
 {
-    OwnedObjectList::Swap(m_FlameEffects, i, j);
+    OwnedList::Swap(m_FlameEffects, i, j);
 }
 
 void cEffectController::SetSmokeEffect(cECSimple* effect)
@@ -985,5 +985,5 @@ void cEffectController::OnWeaponShoot(cRoutedMessage* message)
 
 void cEffectController::ClearFlameEffects()
 {
-    OwnedObjectList::DeleteAll(m_FlameEffects);
+    OwnedList::DestroyAll(m_FlameEffects);
 }

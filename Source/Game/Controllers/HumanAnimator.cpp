@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "Libs/Engine/Entities/OwnedObjectList.h"
+#include "Libs/Objects/OwnedList.h"
 #include "Libs/Objects/Attribute.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/HexWords.h"
@@ -68,7 +68,7 @@ cAnimatorStatus::~cAnimatorStatus()
 
 void cAnimatorStatus::AddCommandEntry(cCommandEntry* entry, int32_t index)
 {
-    OwnedObjectList::Insert(m_CommandQueue, entry, index);
+    OwnedList::Insert(m_CommandQueue, entry, index);
 }
 
 void cAnimatorStatus::InsertCommand(cObject* entry, int32_t index)
@@ -86,17 +86,17 @@ void cAnimatorStatus::InsertCommand(cObject* entry, int32_t index)
 
 void cAnimatorStatus::RemoveCommandEntry(int32_t index)
 {
-    OwnedObjectList::RemoveAt(m_CommandQueue, index);
+    OwnedList::RemoveAt(m_CommandQueue, index);
 }
 
 void cAnimatorStatus::SwapCommands(int32_t i, int32_t j)
 {
-    OwnedObjectList::Swap(m_CommandQueue, i, j);
+    OwnedList::Swap(m_CommandQueue, i, j);
 }
 
 void cAnimatorStatus::ClearCommandQueue()
 {
-    OwnedObjectList::DeleteAll(m_CommandQueue);
+    OwnedList::DestroyAll(m_CommandQueue);
 }
 
 void cAnimatorStatus::SetStopped(bool value)

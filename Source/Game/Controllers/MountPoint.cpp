@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "Libs/Engine/Entities/OwnedObjectList.h"
+#include "Libs/Objects/OwnedList.h"
 #include "Libs/Runtime/Matrix.h"
 #include "Libs/Scene/TExtension.h"
 #include "Libs/Scene/TGroup.h"
@@ -159,9 +159,9 @@ cString cMountPoint::MessageTypeText()
 
 cMountPoint::~cMountPoint()
 {
-    OwnedObjectList::DeleteAll(m_Mounted);
-    OwnedObjectList::DeleteAll(m_MountPositions);
-    OwnedObjectList::DeleteAll(m_MountedAttackers);
+    OwnedList::DestroyAll(m_Mounted);
+    OwnedList::DestroyAll(m_MountPositions);
+    OwnedList::DestroyAll(m_MountedAttackers);
 }
 
 void cMountPoint::SetOwner(cEntity* owner)
@@ -200,7 +200,7 @@ void cMountPoint::InsertMounted(cObject* record, int32_t index)
 
 void cMountPoint::RemoveMounted(int32_t index)
 {
-    OwnedObjectList::RemoveAt(m_Mounted, index);
+    OwnedList::RemoveAt(m_Mounted, index);
 }
 
 void cMountPoint::InsertMountPosition(cObject* seat, int32_t index)
@@ -212,7 +212,7 @@ void cMountPoint::InsertMountPosition(cObject* seat, int32_t index)
 
 void cMountPoint::RemoveMountPosition(int32_t index)
 {
-    OwnedObjectList::RemoveAt(m_MountPositions, index);
+    OwnedList::RemoveAt(m_MountPositions, index);
 }
 
 void cMountPoint::InsertMountedAttacker(cObject* record, int32_t index)
@@ -222,22 +222,22 @@ void cMountPoint::InsertMountedAttacker(cObject* record, int32_t index)
 
 void cMountPoint::RemoveMountedAttacker(int32_t index)
 {
-    OwnedObjectList::RemoveAt(m_MountedAttackers, index);
+    OwnedList::RemoveAt(m_MountedAttackers, index);
 }
 
 void cMountPoint::SwapMounted(int32_t i, int32_t j)
 {
-    OwnedObjectList::Swap(m_Mounted, i, j);
+    OwnedList::Swap(m_Mounted, i, j);
 }
 
 void cMountPoint::SwapMountPositions(int32_t i, int32_t j)
 {
-    OwnedObjectList::Swap(m_MountPositions, i, j);
+    OwnedList::Swap(m_MountPositions, i, j);
 }
 
 void cMountPoint::SwapMountedAttackers(int32_t i, int32_t j)
 {
-    OwnedObjectList::Swap(m_MountedAttackers, i, j);
+    OwnedList::Swap(m_MountedAttackers, i, j);
 }
 
 int32_t cMountPoint::FindFreePosition(tVec3* point)

@@ -4,7 +4,7 @@
 #include "Libs/Objects/MessageParameter.h"
 #include "Libs/Objects/MessageRouter.h"
 #include "Libs/Runtime/Matrix.h"
-#include "Libs/Engine/Entities/OwnedObjectList.h"
+#include "Libs/Objects/OwnedList.h"
 #include "Libs/Scene/TGroup.h"
 #include "Source/Game/Commands/Messages.h"
 #include "Source/Game/Controllers/ControllerAttributes.h"
@@ -519,5 +519,5 @@ void cMountPoint::OnOwnerDeath(cRoutedMessage* /*message*/)
             controller->DieInSeat(owner, false);
         SetMountOf(soldier, nullptr);
     }
-    OwnedObjectList::DeleteAll(m_Mounted);
+    OwnedList::DestroyAll(m_Mounted);
 }

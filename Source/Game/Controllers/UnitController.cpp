@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "Libs/Engine/Entities/Entity.h"
-#include "Libs/Engine/Entities/OwnedObjectList.h"
+#include "Libs/Objects/OwnedList.h"
 #include "Libs/Engine/World/World.h"
 #include "Libs/Engine/World/WorldResume.h"
 #include "Libs/Engine/World/WorldRegistry.h"
@@ -145,22 +145,22 @@ QV_DEFINE_DESCRIPTOR(cUnitControllerBase, cControllerBase, Creatable, &cUnitCont
 
 cUnitControllerBase::~cUnitControllerBase()
 {
-    OwnedObjectList::DeleteAll(m_WheelTrackMarkBases);
+    OwnedList::DestroyAll(m_WheelTrackMarkBases);
 }
 
 void cUnitControllerBase::InsertWheelTrackMarkBase(cObject* markBase, int32_t index)
 {
-    OwnedObjectList::Insert(m_WheelTrackMarkBases, markBase, index);
+    OwnedList::Insert(m_WheelTrackMarkBases, markBase, index);
 }
 
 void cUnitControllerBase::RemoveWheelTrackMarkBase(int32_t index)
 {
-    OwnedObjectList::RemoveAt(m_WheelTrackMarkBases, index);
+    OwnedList::RemoveAt(m_WheelTrackMarkBases, index);
 }
 
 void cUnitControllerBase::SwapWheelTrackMarkBases(int32_t i, int32_t j)
 {
-    OwnedObjectList::Swap(m_WheelTrackMarkBases, i, j);
+    OwnedList::Swap(m_WheelTrackMarkBases, i, j);
 }
 
 void cUnitController::DescribeClass(cClassDescriptor& descriptor)
@@ -224,8 +224,8 @@ cUnitController::cUnitController()
 
 cUnitController::~cUnitController()
 {
-    OwnedObjectList::DeleteAll(m_Path);
-    OwnedObjectList::DeleteAll(m_WheelMarks);
+    OwnedList::DestroyAll(m_Path);
+    OwnedList::DestroyAll(m_WheelMarks);
 }
 
 void cUnitController::ResetUnitState()
@@ -372,12 +372,12 @@ void cUnitController::SetMovementStyle(int32_t value)
 
 void cUnitController::InsertWheelMark(cObject* mark, int32_t index)
 {
-    OwnedObjectList::Insert(m_WheelMarks, mark, index);
+    OwnedList::Insert(m_WheelMarks, mark, index);
 }
 
 void cUnitController::RemoveWheelMark(int32_t index)
 {
-    OwnedObjectList::RemoveAt(m_WheelMarks, index);
+    OwnedList::RemoveAt(m_WheelMarks, index);
 }
 
 cUnitMark* cUnitController::GetWheelMarkAt(int32_t index) const
@@ -406,7 +406,7 @@ tVec3 cUnitController::GetPathPoint(int32_t index) const
 
 void cUnitController::DeletePath()
 {
-    // As OwnedObjectList::DeleteAll (the list is emptied before a box goes), but both lists keep their
+    // As OwnedList::DestroyAll (the list is emptied before a box goes), but both lists keep their
     // storage: a unit that stops and walks on makes no heap objects for its next path. A call from a dying
     // box finds the scratch taken and uses a list of its own.
     tPtrArray<cObject*> dying(std::move(m_DyingPath));
@@ -732,12 +732,12 @@ float cUnitController::GetMaxRotationSpeed()
 
 void cUnitController::InsertPathPoint(cObject* point, int32_t index)
 {
-    OwnedObjectList::Insert(m_Path, point, index);
+    OwnedList::Insert(m_Path, point, index);
 }
 
 void cUnitController::RemovePathPoint(int32_t index)
 {
-    OwnedObjectList::RemoveAt(m_Path, index);
+    OwnedList::RemoveAt(m_Path, index);
 }
 
 cObject* cUnitController::GetPathAt(int32_t index) const
@@ -747,7 +747,7 @@ cObject* cUnitController::GetPathAt(int32_t index) const
 
 void cUnitController::SwapPathPoints(int32_t i, int32_t j)
 {
-    OwnedObjectList::Swap(m_Path, i, j);
+    OwnedList::Swap(m_Path, i, j);
 }
 
 void cUnitController::ClampPathIndex()
@@ -909,7 +909,7 @@ void cUnitController::SetPathPoints(const tArray<tVec3>& points, bool /*flag*/)
         box->SetValue(points[kept]);
     }
     while (m_Path.GetCount() > kept)
-        OwnedObjectList::RemoveAt(m_Path, m_Path.GetCount() - 1);
+        OwnedList::RemoveAt(m_Path, m_Path.GetCount() - 1);
     // The list grows once to the path's length rather than step by step.
     if (count > m_Path.GetCapacity())
         m_Path.Reserve(count);

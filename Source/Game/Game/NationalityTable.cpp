@@ -1,6 +1,6 @@
 #include "Source/Game/Game/NationalityTable.h"
 
-#include "Libs/Engine/Entities/OwnedObjectList.h"
+#include "Libs/Objects/OwnedList.h"
 #include "Libs/Objects/Attribute.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/EditorAttributes.h"
@@ -43,12 +43,12 @@ cNationalityTable::~cNationalityTable() { Clear(); }
 
 void cNationalityTable::InsertNationality(cNationalityItem* item, int32_t index)
 {
-    OwnedObjectList::Insert(m_Items, item, index);
+    OwnedList::Insert(m_Items, item, index);
 }
 
-void cNationalityTable::RemoveNationalityAt(int32_t index) { OwnedObjectList::RemoveAt(m_Items, index); }
-void cNationalityTable::SwapNationalities(int32_t i, int32_t j) { OwnedObjectList::Swap(m_Items, i, j); }
-void cNationalityTable::Clear() { OwnedObjectList::DeleteAll(m_Items); }
+void cNationalityTable::RemoveNationalityAt(int32_t index) { OwnedList::RemoveAt(m_Items, index); }
+void cNationalityTable::SwapNationalities(int32_t i, int32_t j) { OwnedList::Swap(m_Items, i, j); }
+void cNationalityTable::Clear() { OwnedList::DestroyAll(m_Items); }
 
 void cNationalityTable::TakeItems(cNationalityTable& other)
 {

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "Libs/Effects/EffectSystem.h"
-#include "Libs/Engine/Entities/OwnedObjectList.h"
+#include "Libs/Objects/OwnedList.h"
 #include "Libs/Objects/Attribute.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/Property.h"
@@ -75,7 +75,7 @@ QV_DEFINE_DESCRIPTOR(cSEPMGround, cSEPModifier, NotCreatable)
 
 cSEBPMGround::~cSEBPMGround()
 {
-    OwnedObjectList::DeleteAll(m_ActionBases);
+    OwnedList::DestroyAll(m_ActionBases);
 }
 
 cSEPModifier* cSEBPMGround::CreateModifier()
@@ -90,17 +90,17 @@ cSEBPAction* cSEBPMGround::GetActionBaseAt(int32_t index) const
 
 void cSEBPMGround::InsertActionBase(cObject* action, int32_t index)
 {
-    OwnedObjectList::Insert(m_ActionBases, Particles::AdmitAction(action, GetName()), index);
+    OwnedList::Insert(m_ActionBases, Particles::AdmitAction(action, GetName()), index);
 }
 
 void cSEBPMGround::RemoveActionBaseAt(int32_t index)
 {
-    OwnedObjectList::RemoveAt(m_ActionBases, index);
+    OwnedList::RemoveAt(m_ActionBases, index);
 }
 
 void cSEBPMGround::SwapActionBases(int32_t first, int32_t second)
 {
-    OwnedObjectList::Swap(m_ActionBases, first, second);
+    OwnedList::Swap(m_ActionBases, first, second);
 }
 
 cSEPMGround::cSEPMGround(cSEBPMGround* base) : cSEPModifier(base)

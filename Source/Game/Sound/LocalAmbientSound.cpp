@@ -2,7 +2,7 @@
 
 #include "Libs/Engine/Entities/Entity.h"
 #include "Libs/Engine/Entities/ObjectGroups.h"
-#include "Libs/Engine/Entities/OwnedObjectList.h"
+#include "Libs/Objects/OwnedList.h"
 #include "Libs/Engine/Sound/SampleObject.h"
 #include "Libs/Objects/Attribute.h"
 #include "Libs/Objects/ClassDescriptor.h"
@@ -90,7 +90,7 @@ cQVLocalAmbientSound::~cQVLocalAmbientSound()
 {
     if (cEntity* entity = GetOwner())
         cObjectGroups::GetInstance()->Remove(LocalAmbientGroup(), entity);
-    OwnedObjectList::DeleteAll(m_Samples);
+    OwnedList::DestroyAll(m_Samples);
 }
 
 void cQVLocalAmbientSound::SetOwner(cEntity* owner)
@@ -107,17 +107,17 @@ void cQVLocalAmbientSound::InsertSample(cObject* object, int32_t index)
     auto* prospect = dynamic_cast<cProspect*>(object);
     if (prospect == nullptr && object != nullptr)
         object->Delete(); // only prospects belong here
-    OwnedObjectList::Insert(m_Samples, prospect, index);
+    OwnedList::Insert(m_Samples, prospect, index);
 }
 
 void cQVLocalAmbientSound::RemoveSample(int32_t index)
 {
-    OwnedObjectList::RemoveAt(m_Samples, index);
+    OwnedList::RemoveAt(m_Samples, index);
 }
 
 void cQVLocalAmbientSound::SwapSamples(int32_t i, int32_t j)
 {
-    OwnedObjectList::Swap(m_Samples, i, j);
+    OwnedList::Swap(m_Samples, i, j);
 }
 
 cObject* cQVLocalAmbientSound::GetSampleObject(int32_t index) const

@@ -6,7 +6,7 @@
 #include "Libs/Engine/Entities/Entity.h"
 #include "Libs/Engine/Entities/EntityBase.h"
 #include "Libs/Engine/Entities/ObjectGroups.h"
-#include "Libs/Engine/Entities/OwnedObjectList.h"
+#include "Libs/Objects/OwnedList.h"
 #include "Libs/Objects/Attribute.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/EditorAttributes.h"
@@ -129,7 +129,7 @@ QV_DEFINE_DESCRIPTOR(cSoundEffectSetBase::cSoundEffectInfo, cObject, Creatable,
 
 cSoundEffectSetBase::cSoundEffectInfo::~cSoundEffectInfo()
 {
-    OwnedObjectList::DeleteAll(m_Samples);
+    OwnedList::DestroyAll(m_Samples);
 }
 
 void cSoundEffectSetBase::cSoundEffectInfo::InsertSample(cObject* object, int32_t position)
@@ -137,12 +137,12 @@ void cSoundEffectSetBase::cSoundEffectInfo::InsertSample(cObject* object, int32_
     auto* prospect = dynamic_cast<cProspect*>(object);
     if (prospect == nullptr && object != nullptr)
         object->Delete(); // only prospects belong here
-    OwnedObjectList::Insert(m_Samples, prospect, position);
+    OwnedList::Insert(m_Samples, prospect, position);
 }
 
 void cSoundEffectSetBase::cSoundEffectInfo::RemoveSample(int32_t position)
 {
-    OwnedObjectList::RemoveAt(m_Samples, position);
+    OwnedList::RemoveAt(m_Samples, position);
 }
 
 cObject* cSoundEffectSetBase::cSoundEffectInfo::GetSampleObject(int32_t position) const
@@ -152,7 +152,7 @@ cObject* cSoundEffectSetBase::cSoundEffectInfo::GetSampleObject(int32_t position
 
 void cSoundEffectSetBase::cSoundEffectInfo::SwapSamples(int32_t i, int32_t j)
 {
-    OwnedObjectList::Swap(m_Samples, i, j);
+    OwnedList::Swap(m_Samples, i, j);
 }
 
 cSampleResource* cSoundEffectSetBase::cSoundEffectInfo::ChooseSample()
