@@ -102,7 +102,7 @@ EditorPrim::~EditorPrim()
         control->ForgetDrawable(this);
 }
 
-bool EditorPrim::HitTest(tEditorHit&, const tEditorRay&)
+bool EditorPrim::HitTest(tRayHit&, const tRay&)
 {
     return false;
 }

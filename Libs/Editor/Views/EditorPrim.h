@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "Libs/Engine/Entities/RayTest.h"
 #include "Libs/Runtime/Array.h"
 #include "Libs/Runtime/Matrix.h"
 #include "Libs/Runtime/Vector.h"
@@ -15,19 +16,6 @@
 
 class cTGroup;
 class cTModel;
-
-// A pick ray and what it hit.
-struct tEditorRay
-{
-    tVec3 origin;
-    tVec3 direction;
-};
-struct tEditorHit
-{
-    bool hit = false;
-    tVec3 point;
-    tVec3 normal;
-};
 
 class EditorPrim
 {
@@ -41,7 +29,7 @@ public:
     // Reaches the drawn model only at the next Update.
     virtual void SetTransform(const tMatrix4& transform) = 0;
     // The base is never hit.
-    virtual bool HitTest(tEditorHit& hit, const tEditorRay& ray);
+    virtual bool HitTest(tRayHit& hit, const tRay& ray);
     virtual void Update() = 0;
     virtual void Render() = 0;
 
