@@ -125,19 +125,20 @@ const tNoneCase kNoneCases[] = {
     {"RightAndMiddleDoubleClicks", {"R2", "U", "M2", "U"}, {10, 5, 12, 5}},
 };
 
-class NoneModeCases : public EditorModeTest, public ::testing::WithParamInterface<tNoneCase>
-{
-};
-
-TEST_P(NoneModeCases, EachClickIsItsEventThenModeFinishedAtTheNextFrame)
+TEST_F(EditorModeTest, EachNoneModeClickIsItsEventThenModeFinishedAtTheNextFrame)
 {
     m_Ctrl->Activate();
-    Play(GetParam().script);
-    EXPECT_EQ(m_Recorder.events, GetParam().events);
+    for (const tNoneCase& c : kNoneCases)
+    {
+        SCOPED_TRACE(c.name);
+        m_Recorder.events.clear();
+        Play(c.script);
+        EXPECT_EQ(m_Recorder.events, c.events);
+        // The next case starts idle.
+        m_Ctrl->SetMode(kEditorModePlace);
+        m_Ctrl->SetMode(kEditorModeNone);
+    }
 }
-
-INSTANTIATE_TEST_SUITE_P(NoneMode, NoneModeCases, ::testing::ValuesIn(kNoneCases),
-                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EditorModeTest, AHostHandsThePressToAWorkingModeAndTakesTheControlBackOnModeFinished)
 {

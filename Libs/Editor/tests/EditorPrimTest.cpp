@@ -201,7 +201,9 @@ TEST_F(EditorPrimTest, QueuedPrimitivesAreDrawnOnceInTheirPassOfTheNextFrame)
         if (call.name == "BeginView")
             inGameView = ++views == 3 && call.target == &viewport;
         if (call.name == "SubmitModel" && call.target == circle.GetModel().Get())
+        {
             EXPECT_TRUE(inGameView);
+        }
     }
     EXPECT_EQ(views, 5);
     m_Render.ClearCalls();

@@ -1,5 +1,5 @@
-// What the editor's tests share: a running engine with the recording renderer, a mouse device on the
-// input system, nodes with and without a bounding box, and the debugger output's records.
+// What the editor's tests share: the collision tests' running engine with the recording renderer, a mouse
+// device on the input system, nodes with a bounding box, and the debugger output's records.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,27 +7,18 @@
 #include <string>
 #include <vector>
 
+#include "Libs/Engine/tests/CollisionTestSupport.h"
 #include "Libs/Runtime/InputSystem.h"
-#include "Libs/Scene/Engine.h"
-#include "Libs/Scene/ObjectManager.h"
-#include "Libs/Scene/SceneDriverRegistration.h"
-#include "Libs/Scene/TModel.h"
-#include "Libs/Scene/tests/RecordingRender.h"
 #include "Platform/System/DebugOutput.h"
 
 namespace EditorTest
 {
-class EngineFixture : public ::testing::Test
+class EngineFixture : public CollisionTest::SceneFixture
 {
 protected:
     void SetUp() override
     {
-        RegisterSceneDrivers();
-        StartEngine("");
-        ASSERT_NE(g_Engine, nullptr);
-        g_Engine->GetObjectManager()->SetEngineClasses(tEngineClasses::FindRegistered());
-        ASSERT_EQ(g_Engine->SetRenderer(cRecordingRender::kDefaultTypeName), 1);
-        m_Render.ClearCalls();
+        SceneFixture::SetUp();
         m_Mouse = new cMouseDevice();
         InputSystem::Get()->SetMouse(m_Mouse);
         m_PreviousSink = Platform::SetDebugOutputSink(&EngineFixture::Collect, this, &m_PreviousContext);
@@ -36,7 +27,7 @@ protected:
     {
         Platform::SetDebugOutputSink(m_PreviousSink, m_PreviousContext);
         InputSystem::Get()->SetMouse(nullptr);
-        StopEngine();
+        SceneFixture::TearDown();
     }
 
     int CountSubmitted(const void* model) const
@@ -66,7 +57,6 @@ protected:
         static_cast<EngineFixture*>(context)->m_Reports.emplace_back(text);
     }
 
-    cRecordingRender m_Render;
     cMouseDevice* m_Mouse = nullptr;
     std::vector<std::string> m_Reports;
     Platform::DebugOutputSink m_PreviousSink = nullptr;

@@ -10,9 +10,7 @@
 #include "Libs/Engine/Entities/EntityBase.h"
 #include "Libs/Engine/Shell/Game.h"
 #include "Libs/Engine/World/World.h"
-#include "Libs/Scene/Engine.h"
-#include "Libs/Scene/ObjectManager.h"
-#include "Libs/Scene/SceneDriverRegistration.h"
+#include "Libs/Editor/tests/EditorTestSupport.h"
 #include "Platform/System/TemporaryDirectory.h"
 
 namespace
@@ -62,18 +60,13 @@ const tUndoCase kUndoCases[] = {
     {"UndoAtTheStartAndRedoAtTheEndDoNothing", {"u", "pS1", "r", "u", "u"}, {"+S1", "-S1"}, {"S1"}, 0, "", "S1"},
 };
 
-class UndoHistoryCases : public ::testing::TestWithParam<tUndoCase>
-{
-};
-
 std::string StepName(const cUndoStep* step)
 {
     return step != nullptr ? std::string(step->GetName().GetText()) : std::string();
 }
 
-TEST_P(UndoHistoryCases, TheScriptLeavesTheHistoryAndTheLog)
+void PlayUndoCase(const tUndoCase& c)
 {
-    const tUndoCase& c = GetParam();
     std::vector<std::string> log;
     {
         cUndoStack history;
@@ -100,8 +93,14 @@ TEST_P(UndoHistoryCases, TheScriptLeavesTheHistoryAndTheLog)
     EXPECT_EQ(log.size(), c.steps.size());
 }
 
-INSTANTIATE_TEST_SUITE_P(UndoHistory, UndoHistoryCases, ::testing::ValuesIn(kUndoCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+TEST(UndoHistory, EachScriptLeavesItsHistoryAndLog)
+{
+    for (const tUndoCase& c : kUndoCases)
+    {
+        SCOPED_TRACE(c.name);
+        PlayUndoCase(c);
+    }
+}
 
 // Writes which entity each hook reached.
 class cTouchStep : public cEntitiesUndoStep
@@ -132,15 +131,12 @@ private:
     std::vector<const cEntity*>& m_Touched;
 };
 
-class EntityUndoTest : public ::testing::Test
+class EntityUndoTest : public EditorTest::EngineFixture
 {
 protected:
     void SetUp() override
     {
-        RegisterSceneDrivers();
-        StartEngine("");
-        ASSERT_NE(g_Engine, nullptr);
-        g_Engine->GetObjectManager()->SetEngineClasses(tEngineClasses::FindRegistered());
+        EngineFixture::SetUp();
         m_Game = cGame::GetInstance();
         m_Game->GetBaseHolder()->SetEntityBasePath(cString((m_Folder.GetPath() + "/").c_str()));
         m_Game->NewLevel();
@@ -152,7 +148,7 @@ protected:
     {
         if (cGame* game = cGame::FindInstance())
             game->DestroyWorld();
-        StopEngine();
+        EngineFixture::TearDown();
     }
     cEntity* Make(const char* name)
     {

@@ -8,11 +8,7 @@
 
 #include "Libs/Editor/Frame/EditorCtrl.h"
 #include "Libs/Editor/Views/EditorPrim.h"
-#include "Libs/Scene/Engine.h"
-#include "Libs/Scene/ObjectManager.h"
-#include "Libs/Scene/SceneDriverRegistration.h"
-#include "Libs/Scene/TModel.h"
-#include "Libs/Scene/tests/RecordingRender.h"
+#include "Libs/Engine/tests/CollisionTestSupport.h"
 #include "Source/Game/Entities/AmbientSoundEntity.h"
 #include "Source/Game/Entities/AnimatedDecal.h"
 #include "Source/Game/Entities/AreaWorld.h"
@@ -202,14 +198,12 @@ TEST(AmbientSound, OnlyTheEditorDrawsTheTwoRangesAndOnlyInsideTheLargerIsInRange
     SetAmbientSoundSeam(nullptr);
 }
 
-TEST(AmbientSound, TheRangesAreDrawnByTheRendererThroughTheActiveEditorControl)
+class AmbientSoundDrawing : public CollisionTest::SceneFixture
 {
-    RegisterSceneDrivers();
-    StartEngine("");
-    ASSERT_NE(g_Engine, nullptr);
-    g_Engine->GetObjectManager()->SetEngineClasses(tEngineClasses::FindRegistered());
-    cRecordingRender render;
-    ASSERT_EQ(g_Engine->SetRenderer(cRecordingRender::kDefaultTypeName), 1);
+};
+
+TEST_F(AmbientSoundDrawing, TheRangesAreDrawnByTheRendererThroughTheActiveEditorControl)
+{
     {
         cRecordingAmbience ambience;
         ambience.queue = true;
@@ -227,11 +221,11 @@ TEST(AmbientSound, TheRangesAreDrawnByTheRendererThroughTheActiveEditorControl)
 
         entity.DrawDebugText();
         EXPECT_EQ(control.GetQueuedCount(), 2);
-        render.ClearCalls();
+        m_Render.ClearCalls();
         control.Render();
         for (const EditorPrimCircle* circle : {entity.GetEventCircle(), entity.GetContinuousCircle()})
         {
-            const auto& calls = render.GetCalls();
+            const auto& calls = m_Render.GetCalls();
             EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
                                     [circle](const auto& call) {
                                         return call.name == "SubmitModel" && call.target == circle->GetModel().Get();
@@ -241,5 +235,4 @@ TEST(AmbientSound, TheRangesAreDrawnByTheRendererThroughTheActiveEditorControl)
         control.Deactivate();
         SetAmbientSoundSeam(nullptr);
     }
-    StopEngine();
 }
