@@ -313,3 +313,34 @@ TEST_F(EditorCtrlTest, TheModeHearsTheMouseBeforeTheControl)
 }
 } // namespace
 } // namespace EditorTest
+
+namespace EditorTest
+{
+namespace
+{
+TEST_F(EditorCtrlTest, TheLeastViewKeepsItsCameraWithinTheControlsLimitsAndPicksNothing)
+{
+    cTViewport viewport;
+    m_Ctrl->SetGameViewport(&viewport);
+    m_Ctrl->SetCameraDistanceMinMax(tVec2(10, 500));
+    m_Ctrl->SetCameraPitchMinMax(tVec2(-30, 60));
+    cEditorView& view = m_Ctrl->GetCurrentView();
+    view.SetDistance(5000);
+    EXPECT_EQ(view.GetDistance(), 500.0f);
+    view.SetAngles(90, 75);
+    EXPECT_NEAR(view.GetAngles().x, 1.5707964f, 1e-6f);
+    EXPECT_NEAR(view.GetAngles().y, 1.0471976f, 1e-6f) << "the pitch stops at 60 degrees";
+    view.SetRoll(12);
+    m_Ctrl->SetViewTarget(tVec3(1, 2, 3));
+    EXPECT_EQ(view.GetRoll(), 12.0f);
+    EXPECT_EQ(view.GetTarget(), tVec3(1, 2, 3));
+
+    tVec3 point(9, 9, 9);
+    EXPECT_FALSE(m_Ctrl->PickPointOnGrid(point, tVec2(0.5f, 0.5f)));
+    EXPECT_FALSE(m_Ctrl->PickNodeAt(tVec2(2, -1)));
+    EXPECT_FALSE(m_Ctrl->PickUnderMouse(tVec2(0.5f, 0.5f), 1));
+    EXPECT_FALSE(m_Ctrl->IntersectModel(Boxed(), tVec3(), tVec3(1, 0, 0), 10, point));
+    EXPECT_EQ(point, tVec3(9, 9, 9));
+}
+} // namespace
+} // namespace EditorTest
