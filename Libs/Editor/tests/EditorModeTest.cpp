@@ -245,3 +245,63 @@ TEST_F(EditorModeTest, ListenersWithdrawnDuringAnEventGoOnceTheFiringIsOver)
 }
 } // namespace
 } // namespace EditorTest
+
+namespace EditorTest
+{
+namespace
+{
+// Writes each per-frame hook with the number of views begun so far.
+class cHookedMode : public cEditorModePending
+{
+public:
+    cHookedMode(cEditorCtrl& owner, const cRecordingRender& render) : cEditorModePending(owner, false), m_Render(render) {}
+    void RenderFirstPass() override { Note("first"); }
+    void Update() override { Note("update"); }
+    void RenderAfterWorld() override { Note("after world"); }
+    void Render() override { Note("gizmos"); }
+    void RenderOverlay() override { Note("overlay"); }
+    std::vector<std::string> hooks;
+
+private:
+    void Note(const char* hook)
+    {
+        int views = 0;
+        for (const auto& call : m_Render.GetCalls())
+            views += call.name == "BeginView" ? 1 : 0;
+        hooks.push_back(std::string(hook) + " " + std::to_string(views) + " " + std::to_string(m_Render.GetCalls().size()));
+    }
+    const cRecordingRender& m_Render;
+};
+
+TEST_F(EditorModeTest, TheCurrentModesHooksRunInTheirPassesAndTheSceneAfterTheUpdate)
+{
+    cTScene scene;
+    const tRefPtr<cTModel> level = MakeBoxedModel(tVec3(), tVec3(1, 1, 1));
+    scene.AddRoot(level);
+    m_Viewport.SetScene(&scene);
+    auto owned = std::make_unique<cHookedMode>(*m_Ctrl, m_Render);
+    cHookedMode* mode = owned.get();
+    m_Ctrl->SetModeObject(kEditorModeSelect, std::move(owned));
+    m_Ctrl->Activate();
+    m_Render.ClearCalls();
+    m_Ctrl->Render();
+    EXPECT_TRUE(mode->hooks.empty()) << "only the current mode hears the frame";
+
+    m_Ctrl->SetMode(kEditorModeSelect);
+    m_Render.ClearCalls();
+    m_Ctrl->Render();
+    ASSERT_EQ(mode->hooks.size(), 5u);
+    const char* kPasses[] = {"first 1", "update 3", "after world 3", "gizmos 4", "overlay 5"};
+    size_t sceneCall = 0;
+    const auto& calls = m_Render.GetCalls();
+    for (size_t i = 0; i < calls.size(); ++i)
+        sceneCall = calls[i].name == "SubmitModel" && calls[i].target == level.Get() ? i : sceneCall;
+    for (size_t i = 0; i < 5; ++i)
+        EXPECT_EQ(mode->hooks[i].rfind(kPasses[i], 0), 0u) << mode->hooks[i];
+    const size_t updateAt = std::stoul(mode->hooks[1].substr(mode->hooks[1].rfind(' ') + 1));
+    const size_t afterAt = std::stoul(mode->hooks[2].substr(mode->hooks[2].rfind(' ') + 1));
+    EXPECT_LT(updateAt, sceneCall + 1);
+    EXPECT_GT(afterAt, sceneCall);
+}
+} // namespace
+} // namespace EditorTest
