@@ -63,8 +63,10 @@ void cEditorCtrl::DescribeClass(cClassDescriptor& descriptor)
     descriptor.AddProperty(cProperty::InitString<&T::GetBackgroundModel, &T::SetBackgroundModel>("BackgroundModel"))
         ->SetAttribute(kAttributeEditor, new cFileNameAttribute(kBackgroundModelFilter));
     descriptor.AddProperty(cProperty::InitVec2<&T::GetScaleMinMax, &T::SetScaleMinMax>("ScaleMinMax"));
-    descriptor.AddProperty(cProperty::InitVec3<&T::GetCameraScrollSpeed, &T::SetCameraScrollSpeed>("CameraScrollSpeed"));
-    descriptor.AddProperty(cProperty::InitVec2<&T::GetCameraPitchMinMax, &T::SetCameraPitchMinMax>("CameraPitchMinMax"));
+    descriptor.AddProperty(
+        cProperty::InitVec3<&T::GetCameraScrollSpeed, &T::SetCameraScrollSpeed>("CameraScrollSpeed"));
+    descriptor.AddProperty(
+        cProperty::InitVec2<&T::GetCameraPitchMinMax, &T::SetCameraPitchMinMax>("CameraPitchMinMax"));
     descriptor
         .AddProperty(
             cProperty::InitVec2<&T::GetCameraDistanceMinMax, &T::SetCameraDistanceMinMax>("CameraDistanceMinMax"))
@@ -283,8 +285,8 @@ bool cEditorCtrl::Deselect(const cTNode* node)
 {
     if (m_SelectionLocked || m_Selection.empty())
         return false;
-    const auto found =
-        std::find_if(m_Selection.begin(), m_Selection.end(), [node](const tRefPtr<cTNode>& n) { return n.Get() == node; });
+    const auto found = std::find_if(m_Selection.begin(), m_Selection.end(),
+                                    [node](const tRefPtr<cTNode>& n) { return n.Get() == node; });
     if (found == m_Selection.end())
         return false;
     *found = m_Selection.back();
@@ -401,7 +403,8 @@ bool cEditorCtrl::IntersectModel(const tRefPtr<cTNode>& node, const tVec3& origi
 
 tVec2 cEditorCtrl::PixelsToViewport(const tVec2& pixels) const
 {
-    if (m_GameViewport == nullptr || m_GameViewport->m_WidthFraction <= 0.0f || m_GameViewport->m_HeightFraction <= 0.0f)
+    if (m_GameViewport == nullptr || m_GameViewport->m_WidthFraction <= 0.0f ||
+        m_GameViewport->m_HeightFraction <= 0.0f)
         return tVec2();
     return tVec2(pixels.x / (m_ScreenSize.x * m_GameViewport->m_WidthFraction),
                  pixels.y / (m_ScreenSize.y * m_GameViewport->m_HeightFraction));

@@ -106,10 +106,7 @@ public:
 
     bool PickPointOnGrid(tVec3&, const tVec2&) override { return false; }
     tRefPtr<cTNode> PickNode(const tVec2&, bool) override { return nullptr; }
-    bool FindNearestVertex(const tRefPtr<cTNode>&, const tVec3&, const tVec3&, float, tVec3&) override
-    {
-        return false;
-    }
+    bool FindNearestVertex(const tRefPtr<cTNode>&, const tVec3&, const tVec3&, float, tVec3&) override { return false; }
     // The axes of the world, at the control's GridPosition.
     tMatrix4 GetGridFrame() const override;
 

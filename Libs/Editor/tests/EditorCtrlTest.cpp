@@ -1,11 +1,11 @@
-#include <gtest/gtest.h>
+#include "Libs/Editor/Frame/EditorCtrl.h"
 
 #include <cmath>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "Libs/Editor/Frame/EditorCtrl.h"
 #include "Libs/Editor/Views/EditorExt.h"
 #include "Libs/Editor/tests/EditorTestSupport.h"
 #include "Libs/Objects/Attribute.h"
@@ -43,10 +43,20 @@ protected:
 TEST_F(EditorCtrlTest, PropertiesComeInOrderWithTheirDefaultsAndEditors)
 {
     cClassDescriptor* descriptor = cEditorCtrl::GetClassDescriptor();
-    const std::vector<std::string> expected = {
-        "BackgroundColor", "BackgroundModel", "ScaleMinMax", "CameraScrollSpeed", "CameraPitchMinMax",
-        "CameraDistanceMinMax", "CameraDistanceSpeedMinMax", "GridSize", "GridSegmentX", "GridSegmentY",
-        "GridSegmentZ", "GridColor", "GridColorAxis", "GridPosition"};
+    const std::vector<std::string> expected = {"BackgroundColor",
+                                               "BackgroundModel",
+                                               "ScaleMinMax",
+                                               "CameraScrollSpeed",
+                                               "CameraPitchMinMax",
+                                               "CameraDistanceMinMax",
+                                               "CameraDistanceSpeedMinMax",
+                                               "GridSize",
+                                               "GridSegmentX",
+                                               "GridSegmentY",
+                                               "GridSegmentZ",
+                                               "GridColor",
+                                               "GridColorAxis",
+                                               "GridPosition"};
     std::vector<std::string> names;
     for (const cString& name : descriptor->GetAllPropertyNames())
         names.emplace_back(name.GetText());
@@ -73,8 +83,8 @@ TEST_F(EditorCtrlTest, PropertiesComeInOrderWithTheirDefaultsAndEditors)
     EXPECT_FALSE(c.m_SnapToGrid);
     EXPECT_TRUE(c.m_GridVisible);
 
-    const auto* file = dynamic_cast<cFileNameAttribute*>(
-        descriptor->FindProperty("BackgroundModel")->GetAttribute(kAttributeEditor));
+    const auto* file =
+        dynamic_cast<cFileNameAttribute*>(descriptor->FindProperty("BackgroundModel")->GetAttribute(kAttributeEditor));
     ASSERT_NE(file, nullptr);
     EXPECT_STREQ(file->GetFilter().GetText(), "All Files (*.*)|*.*||");
     const auto* limits =
@@ -155,8 +165,8 @@ TEST_F(EditorCtrlTest, SelectionRefusesLockedBoxlessHiddenAndLockedNodes)
         bool selected;
     };
     const tSelectCase cases[] = {
-        {"plain", plain, false, true},   {"selection locked", plain, true, false}, {"no box", boxless, false, false},
-        {"hidden", hidden, false, false}, {"locked node", locked, false, false},   {"null", nullptr, false, false},
+        {"plain", plain, false, true},    {"selection locked", plain, true, false}, {"no box", boxless, false, false},
+        {"hidden", hidden, false, false}, {"locked node", locked, false, false},    {"null", nullptr, false, false},
     };
     for (const tSelectCase& c : cases)
     {

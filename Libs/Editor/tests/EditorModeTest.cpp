@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,8 +30,8 @@ public:
     {
         control = &ctrl;
         for (int32_t event = kEditorEventModeFinished; event < kEditorEventCount; ++event)
-            ctrl.AddEditorListener(event, new cEvent::cCallBackDWord(this, cEvent::Function<&cEventRecorder::OnEvent>(),
-                                                                     uint32_t(event)));
+            ctrl.AddEditorListener(
+                event, new cEvent::cCallBackDWord(this, cEvent::Function<&cEventRecorder::OnEvent>(), uint32_t(event)));
     }
 
     std::vector<int32_t> events;
@@ -254,7 +253,9 @@ namespace
 class cHookedMode : public cEditorModePending
 {
 public:
-    cHookedMode(cEditorCtrl& owner, const cRecordingRender& render) : cEditorModePending(owner, false), m_Render(render) {}
+    cHookedMode(cEditorCtrl& owner, const cRecordingRender& render) : cEditorModePending(owner, false), m_Render(render)
+    {
+    }
     void RenderFirstPass() override { Note("first"); }
     void Update() override { Note("update"); }
     void RenderAfterWorld() override { Note("after world"); }
@@ -268,7 +269,8 @@ private:
         int views = 0;
         for (const auto& call : m_Render.GetCalls())
             views += call.name == "BeginView" ? 1 : 0;
-        hooks.push_back(std::string(hook) + " " + std::to_string(views) + " " + std::to_string(m_Render.GetCalls().size()));
+        hooks.push_back(std::string(hook) + " " + std::to_string(views) + " " +
+                        std::to_string(m_Render.GetCalls().size()));
     }
     const cRecordingRender& m_Render;
 };

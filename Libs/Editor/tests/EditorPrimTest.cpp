@@ -1,11 +1,11 @@
-#include <gtest/gtest.h>
+#include "Libs/Editor/Views/EditorPrim.h"
 
 #include <cmath>
+#include <gtest/gtest.h>
 #include <memory>
 #include <numbers>
 
 #include "Libs/Editor/Frame/EditorCtrl.h"
-#include "Libs/Editor/Views/EditorPrim.h"
 #include "Libs/Editor/tests/EditorTestSupport.h"
 #include "Libs/Engine/World/LineBatch.h"
 #include "Libs/Scene/TGroup.h"
@@ -26,7 +26,10 @@ protected:
         EXPECT_EQ(line.vertex[1], b);
         EXPECT_EQ(line.vertex[2], 0);
     }
-    static tMatrix4 Moved(float x) { return tMatrix4::FromTranslationRotationScale(tVec3(x, 0, 0), tQuat::Identity, tVec3::One); }
+    static tMatrix4 Moved(float x)
+    {
+        return tMatrix4::FromTranslationRotationScale(tVec3(x, 0, 0), tQuat::Identity, tVec3::One);
+    }
     int Submitted(const EditorPrim& prim, const tRefPtr<cTModel>& model)
     {
         m_Render.ClearCalls();
@@ -92,7 +95,8 @@ TEST_F(EditorPrimTest, TheCircleStepsItsAngleInSinglePrecision)
     float angle = step * 0.5f;
     for (int32_t i = 0; i < 64; ++i)
     {
-        ASSERT_EQ(Positions(*circle.GetModel())[i], tVec3(1000.0f * std::sin(angle), 1000.0f * std::cos(angle), 0.0f)) << i;
+        ASSERT_EQ(Positions(*circle.GetModel())[i], tVec3(1000.0f * std::sin(angle), 1000.0f * std::cos(angle), 0.0f))
+            << i;
         angle += step;
     }
 }
@@ -112,8 +116,13 @@ TEST_F(EditorPrimTest, CircleBuffersOnlyGrowAndNoSegmentDrawsNothing)
         int submitted;
     };
     const tCircleCase cases[] = {
-        {64, true, 64, 1}, {8, false, 8, 1}, {64, false, 64, 1}, {0, false, 0, 0}, {-5, false, 0, 0},
-        {EditorPrimCircle::kMaxSegments + 1, false, 0, 0}, {EditorPrimCircle::kMaxSegments + 7, false, 0, 0},
+        {64, true, 64, 1},
+        {8, false, 8, 1},
+        {64, false, 64, 1},
+        {0, false, 0, 0},
+        {-5, false, 0, 0},
+        {EditorPrimCircle::kMaxSegments + 1, false, 0, 0},
+        {EditorPrimCircle::kMaxSegments + 7, false, 0, 0},
     };
     const cTModel* previous = triangle;
     for (const tCircleCase& c : cases)
@@ -143,7 +152,8 @@ TEST_F(EditorPrimTest, LinesKeepTheirCornersAndDrawNothingOnceCleared)
     EXPECT_EQ(Submitted(lines, lines.GetModel()), 0) << "nothing drawn before the first line";
     const tVec3 corners[4] = {tVec3(0, 0, 0), tVec3(4, 0, 0), tVec3(4, 2, 0), tVec3(0, 2, 0)};
     for (int32_t i = 0; i < 4; ++i)
-        EXPECT_TRUE(lines.AddLine(corners[i], corners[(i + 1) % 4], 0xFF000000u + uint32_t(i), 0xFF100000u + uint32_t(i)));
+        EXPECT_TRUE(
+            lines.AddLine(corners[i], corners[(i + 1) % 4], 0xFF000000u + uint32_t(i), 0xFF100000u + uint32_t(i)));
     lines.SetTransform(Moved(1));
     lines.Update();
     const cTModel* first = lines.GetModel().Get();

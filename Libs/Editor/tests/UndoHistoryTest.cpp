@@ -1,16 +1,16 @@
-#include <gtest/gtest.h>
+#include "Libs/Editor/Frame/UndoHistory.h"
 
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "Libs/Editor/Frame/UndoHistory.h"
+#include "Libs/Editor/tests/EditorTestSupport.h"
 #include "Libs/Engine/Entities/BaseHolder.h"
 #include "Libs/Engine/Entities/Entity.h"
 #include "Libs/Engine/Entities/EntityBase.h"
 #include "Libs/Engine/Shell/Game.h"
 #include "Libs/Engine/World/World.h"
-#include "Libs/Editor/tests/EditorTestSupport.h"
 #include "Platform/System/TemporaryDirectory.h"
 
 namespace
@@ -53,8 +53,13 @@ struct tUndoCase
 
 const tUndoCase kUndoCases[] = {
     {"PushOnEmpty", {"pS1"}, {"+S1"}, {"S1"}, 1, "S1", ""},
-    {"PushAfterUndoDropsTheUndone", {"pS1", "pS2", "u", "pS3", "r"}, {"+S1", "+S2", "-S2", "~S2", "+S3"}, {"S1", "S3"},
-     2, "S3", ""},
+    {"PushAfterUndoDropsTheUndone",
+     {"pS1", "pS2", "u", "pS3", "r"},
+     {"+S1", "+S2", "-S2", "~S2", "+S3"},
+     {"S1", "S3"},
+     2,
+     "S3",
+     ""},
     {"UndoTwiceGoesBackInReverse", {"pS1", "pS2", "u", "u"}, {"+S1", "+S2", "-S2", "-S1"}, {"S1", "S2"}, 0, "", "S1"},
     {"RedoDoesTheSameStepAgain", {"pS1", "u", "r"}, {"+S1", "-S1", "+S1"}, {"S1"}, 1, "S1", ""},
     {"UndoAtTheStartAndRedoAtTheEndDoNothing", {"u", "pS1", "r", "u", "u"}, {"+S1", "-S1"}, {"S1"}, 0, "", "S1"},
