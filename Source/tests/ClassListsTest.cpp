@@ -51,6 +51,7 @@ constexpr tListStart kListStarts[] = {
     {"Effects", "cEffectSystem", 571},
     {"ParticlePlugins", "cSEBPMGround", 674},
     {"GameMode", "cCampaign", 682},
+    {"Editor", "cEditorCtrl", 692},
 };
 
 TEST(ClassListsTest, EachListStartsAtItsPinnedId)

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "Libs/Editor/Frame/EditorCtrl.h"
+#include "Libs/Editor/Views/EditorPrim.h"
 #include "Libs/Engine/Shell/Application.h"
 
 namespace
@@ -18,23 +20,33 @@ bool cAmbientSoundSeam::InLevelEditor()
     return application != nullptr && application->GetCurrentModeIndex() == 1;
 }
 
+void cAmbientSoundSeam::DrawCircle(EditorPrimCircle& circle)
+{
+    if (cEditorCtrl* control = cEditorCtrl::GetActive())
+        control->QueueDrawable(cAmbientSoundEntity::kCirclePass, &circle);
+}
+
 cAmbientSoundSeam& GetAmbientSoundSeam() { return *g_AmbientSound; }
 void SetAmbientSoundSeam(cAmbientSoundSeam* seam) { g_AmbientSound = seam != nullptr ? seam : &g_DefaultAmbientSound; }
 
 QV_DEFINE_DESCRIPTOR(cAmbientSoundEntityBase, cQVEntityBase, Creatable)
 QV_DEFINE_ENTITY_DESCRIPTOR(cAmbientSoundEntity, cQVEntity)
 
-cAmbientSoundEntity::cAmbientSoundEntity()
-{
-    m_EventCircle.Colour = kEventCircleColour;
-    m_ContinuousCircle.Colour = kContinuousCircleColour;
-}
+cAmbientSoundEntity::cAmbientSoundEntity() = default;
+
+cAmbientSoundEntity::~cAmbientSoundEntity() = default;
 
 void cAmbientSoundEntity::PlaceCircles()
 {
-    const tVec3 centre = GetPosition() + tVec3(0.0f, 0.0f, kAmbientCircleLift);
-    m_EventCircle.Centre = centre;
-    m_ContinuousCircle.Centre = centre;
+    const tMatrix4 place = tMatrix4::FromTranslationRotationScale(GetPosition() + tVec3(0.0f, 0.0f, kAmbientCircleLift),
+                                                                  tQuat::Identity, tVec3::One);
+    for (EditorPrimCircle* circle : {m_EventCircle.get(), m_ContinuousCircle.get()})
+    {
+        if (circle == nullptr)
+            continue;
+        circle->SetTransform(place);
+        circle->Update();
+    }
 }
 
 void cAmbientSoundEntity::SetPosition(const tVec3& p)
@@ -57,17 +69,26 @@ void cAmbientSoundEntity::DrawDebugText()
     float continuous = 0.0f;
     if (!seam.InLevelEditor() || !seam.GetSoundRanges(*this, event, continuous))
         return;
-    const auto draw = [&seam](tEditorCircle& circle, float& range, float wanted) {
+    if (!m_EventCircle)
+    {
+        m_EventCircle = std::make_unique<EditorPrimCircle>();
+        m_EventCircle->m_Colour = kEventCircleColour;
+        m_ContinuousCircle = std::make_unique<EditorPrimCircle>();
+        m_ContinuousCircle->m_Colour = kContinuousCircleColour;
+        PlaceCircles();
+    }
+    const auto draw = [&seam](EditorPrimCircle& circle, float& range, float wanted) {
         if (wanted != range)
         {
-            circle.Radius = wanted;
-            circle.Mode = kCircleMode;
+            circle.m_Radius = wanted;
+            circle.m_Segments = kCircleSegments;
+            circle.Update();
             range = wanted;
         }
         seam.DrawCircle(circle);
     };
-    draw(m_EventCircle, m_EventRange, event);
-    draw(m_ContinuousCircle, m_ContinuousRange, continuous);
+    draw(*m_EventCircle, m_EventRange, event);
+    draw(*m_ContinuousCircle, m_ContinuousRange, continuous);
 }
 
 bool cAmbientSoundEntity::IsInSoundRange(const tVec3& point)

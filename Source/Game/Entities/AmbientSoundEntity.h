@@ -5,19 +5,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "Source/Game/Entities/QVEntity.h"
 
-// An editor circle primitive: centre, radius, colour and the editor's mode field.
-struct tEditorCircle
-{
-    tVec3 Centre;
-    float Radius = 0.0f;
-    uint32_t Colour = 0;
-    int32_t Mode = 0;
-};
+class EditorPrimCircle;
 
-// What the entity asks of its ambient-sound component and of the editor frame, until both exist.
+// What the entity asks of its ambient-sound component and of the editor, until the component exists.
 class cAmbientSoundSeam
 {
 public:
@@ -26,8 +20,8 @@ public:
     virtual bool InLevelEditor();
     // The MaxDistance of the component's EventSounds and ContinuousSounds sets; false without component.
     virtual bool GetSoundRanges(const cEntity&, float& /*event*/, float& /*continuous*/) { return false; }
-    // Puts the circle into the editor frame's primitive list for this frame.
-    virtual void DrawCircle(const tEditorCircle&) {}
+    // Queues the circle for this frame in the active editor control, drawn with the level.
+    virtual void DrawCircle(EditorPrimCircle& circle);
 };
 cAmbientSoundSeam& GetAmbientSoundSeam();
 // Null restores the default; the caller keeps the seam alive while installed.
@@ -46,9 +40,12 @@ public:
 
     static constexpr uint32_t kEventCircleColour = 0xFF0000FFu;
     static constexpr uint32_t kContinuousCircleColour = 0xFFFF0000u;
-    static constexpr int32_t kCircleMode = 16;
+    static constexpr int32_t kCircleSegments = 16;
+    // The draw-queue pass of the level's scene.
+    static constexpr int32_t kCirclePass = 1;
 
     cAmbientSoundEntity();
+    ~cAmbientSoundEntity() override;
 
     // Both circles follow, half a unit above the entity.
     void SetPosition(const tVec3& p) override;
@@ -62,14 +59,16 @@ public:
 
     float GetEventRange() const { return m_EventRange; }
     float GetContinuousRange() const { return m_ContinuousRange; }
-    const tEditorCircle& GetEventCircle() const { return m_EventCircle; }
-    const tEditorCircle& GetContinuousCircle() const { return m_ContinuousCircle; }
+    // Null until first drawn in the level editor.
+    const EditorPrimCircle* GetEventCircle() const { return m_EventCircle.get(); }
+    const EditorPrimCircle* GetContinuousCircle() const { return m_ContinuousCircle.get(); }
 
 private:
     void PlaceCircles();
 
     float m_EventRange = 0.0f;
     float m_ContinuousRange = 0.0f;
-    tEditorCircle m_EventCircle;
-    tEditorCircle m_ContinuousCircle;
+    // Made on the first draw: a level played outside the editor makes no engine objects for them.
+    std::unique_ptr<EditorPrimCircle> m_EventCircle;
+    std::unique_ptr<EditorPrimCircle> m_ContinuousCircle;
 };

@@ -2,9 +2,13 @@
 // sound entities: their two range circles in the level editor and the range test.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
+#include "Libs/Editor/Frame/EditorCtrl.h"
+#include "Libs/Editor/Views/EditorPrim.h"
+#include "Libs/Engine/tests/CollisionTestSupport.h"
 #include "Source/Game/Entities/AmbientSoundEntity.h"
 #include "Source/Game/Entities/AnimatedDecal.h"
 #include "Source/Game/Entities/AreaWorld.h"
@@ -124,6 +128,15 @@ TEST_F(AnimatedDecals, ANegativeOrTinyLoopTimeNeverLoopsForever)
 
 namespace
 {
+// What a drawn circle showed.
+struct tDrawnCircle
+{
+    float radius;
+    int32_t segments;
+    uint32_t colour;
+    tVec3 centre;
+};
+
 class cRecordingAmbience : public cAmbientSoundSeam
 {
 public:
@@ -134,10 +147,16 @@ public:
         c = continuous;
         return component;
     }
-    void DrawCircle(const tEditorCircle& circle) override { drawn.push_back(circle); }
-    bool editor = true, component = true;
+    void DrawCircle(EditorPrimCircle& circle) override
+    {
+        const tMatrix4 place = circle.GetTransform();
+        drawn.push_back({circle.m_Radius, circle.m_Segments, circle.m_Colour, tVec3(place[12], place[13], place[14])});
+        if (queue)
+            cAmbientSoundSeam::DrawCircle(circle);
+    }
+    bool editor = true, component = true, queue = false;
     float event = 10.0f, continuous = 20.0f;
-    std::vector<tEditorCircle> drawn;
+    std::vector<tDrawnCircle> drawn;
 };
 } // namespace
 
@@ -151,6 +170,7 @@ TEST(AmbientSound, OnlyTheEditorDrawsTheTwoRangesAndOnlyInsideTheLargerIsInRange
     ambience.editor = false;
     entity.DrawDebugText();
     EXPECT_TRUE(ambience.drawn.empty());
+    EXPECT_EQ(entity.GetEventCircle(), nullptr) << "no primitive outside the editor";
     EXPECT_FALSE(entity.IsInSoundRange({5, 5, 1})) << "the ranges stay 0 outside the editor";
 
     ambience.editor = true;
@@ -161,13 +181,58 @@ TEST(AmbientSound, OnlyTheEditorDrawsTheTwoRangesAndOnlyInsideTheLargerIsInRange
     ambience.component = true;
     entity.DrawDebugText();
     ASSERT_EQ(ambience.drawn.size(), 2u);
-    EXPECT_EQ(ambience.drawn[0].Colour, 0xFF0000FFu);
-    EXPECT_EQ(ambience.drawn[0].Radius, 10.0f);
-    EXPECT_EQ(ambience.drawn[1].Colour, 0xFFFF0000u);
-    EXPECT_EQ(ambience.drawn[1].Radius, 20.0f);
-    EXPECT_EQ(ambience.drawn[1].Mode, 16);
-    EXPECT_EQ(ambience.drawn[0].Centre, tVec3(5, 5, 1.5f));
+    EXPECT_EQ(ambience.drawn[0].colour, 0xFF0000FFu);
+    EXPECT_EQ(ambience.drawn[0].radius, 10.0f);
+    EXPECT_EQ(ambience.drawn[1].colour, 0xFFFF0000u);
+    EXPECT_EQ(ambience.drawn[1].radius, 20.0f);
+    EXPECT_EQ(ambience.drawn[1].segments, 16);
+    EXPECT_EQ(ambience.drawn[0].centre, tVec3(5, 5, 1.5f));
     EXPECT_FALSE(entity.IsInSoundRange({25, 5, 1})) << "on the circle is outside";
     EXPECT_TRUE(entity.IsInSoundRange({24.9f, 5, 1}));
+    // The circles follow the entity.
+    entity.SetPosition({1, 2, 3});
+    ambience.drawn.clear();
+    entity.DrawDebugText();
+    ASSERT_EQ(ambience.drawn.size(), 2u);
+    EXPECT_EQ(ambience.drawn[1].centre, tVec3(1, 2, 3.5f));
     SetAmbientSoundSeam(nullptr);
+}
+
+class AmbientSoundDrawing : public CollisionTest::SceneFixture
+{
+};
+
+TEST_F(AmbientSoundDrawing, TheRangesAreDrawnByTheRendererThroughTheActiveEditorControl)
+{
+    {
+        cRecordingAmbience ambience;
+        ambience.queue = true;
+        SetAmbientSoundSeam(&ambience);
+        cAmbientSoundEntity entity;
+        cTViewport viewport;
+        cEditorCtrl control;
+        control.SetGameViewport(&viewport);
+
+        entity.DrawDebugText();
+        control.Activate();
+        control.Render();
+        ASSERT_NE(entity.GetEventCircle(), nullptr);
+        EXPECT_EQ(control.GetQueuedCount(), 0) << "queued only while a control is active";
+
+        entity.DrawDebugText();
+        EXPECT_EQ(control.GetQueuedCount(), 2);
+        m_Render.ClearCalls();
+        control.Render();
+        for (const EditorPrimCircle* circle : {entity.GetEventCircle(), entity.GetContinuousCircle()})
+        {
+            const auto& calls = m_Render.GetCalls();
+            EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
+                                    [circle](const auto& call) {
+                                        return call.name == "SubmitModel" && call.target == circle->GetModel().Get();
+                                    }),
+                      1);
+        }
+        control.Deactivate();
+        SetAmbientSoundSeam(nullptr);
+    }
 }

@@ -1,0 +1,9 @@
+// The whole registration table gives the editor's classes the program's ids before any test runs.
+#include "Source/ClassLists.h"
+#include "TestSupport/RegisteredClasses.h"
+
+namespace
+{
+[[maybe_unused]] ::testing::Environment* const g_RegisteredClasses =
+    QvTest::RegisterClassListsBeforeTests({&QvClassLists::RegisterThrough<QvClassLists::eCut::Everything>});
+} // namespace

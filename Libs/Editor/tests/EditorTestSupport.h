@@ -1,0 +1,64 @@
+// What the editor's tests share: the collision tests' running engine with the recording renderer, a mouse
+// device on the input system, nodes with a bounding box, and the debugger output's records.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+#include "Libs/Engine/tests/CollisionTestSupport.h"
+#include "Libs/Runtime/InputSystem.h"
+#include "Platform/System/DebugOutput.h"
+
+namespace EditorTest
+{
+class EngineFixture : public CollisionTest::SceneFixture
+{
+protected:
+    void SetUp() override
+    {
+        SceneFixture::SetUp();
+        m_Mouse = new cMouseDevice();
+        InputSystem::Get()->SetMouse(m_Mouse);
+        m_PreviousSink = Platform::SetDebugOutputSink(&EngineFixture::Collect, this, &m_PreviousContext);
+    }
+    void TearDown() override
+    {
+        Platform::SetDebugOutputSink(m_PreviousSink, m_PreviousContext);
+        InputSystem::Get()->SetMouse(nullptr);
+        SceneFixture::TearDown();
+    }
+
+    int CountSubmitted(const void* model) const
+    {
+        int count = 0;
+        for (const auto& call : m_Render.GetCalls())
+            count += call.name == "SubmitModel" && call.target == model ? 1 : 0;
+        return count;
+    }
+
+    // A model whose box spans the two corners.
+    static tRefPtr<cTModel> MakeBoxedModel(const tVec3& low, const tVec3& high)
+    {
+        tRefPtr<cTModel> model = new cTModel();
+        model->Register();
+        model->CreateBuffers(2, 0, 0, 1, kBufferPositions | kBufferTriangleSets);
+        tBoundingBox box;
+        box.AddPoint(low);
+        box.AddPoint(high);
+        box.UpdateCentre();
+        model->m_Streams.GetPositions(0)->SetBounds(&box);
+        return model;
+    }
+
+    static void Collect(const char* text, void* context)
+    {
+        static_cast<EngineFixture*>(context)->m_Reports.emplace_back(text);
+    }
+
+    cMouseDevice* m_Mouse = nullptr;
+    std::vector<std::string> m_Reports;
+    Platform::DebugOutputSink m_PreviousSink = nullptr;
+    void* m_PreviousContext = nullptr;
+};
+} // namespace EditorTest
