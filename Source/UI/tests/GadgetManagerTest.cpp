@@ -9,6 +9,7 @@
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/EditorAttributes.h"
 #include "Libs/Objects/Property.h"
+#include "Libs/Objects/Settings.h"
 #include "Libs/Scene/Engine.h"
 #include "Libs/Scene/SceneDriverRegistration.h"
 #include "Libs/Scene/tests/RecordingRender.h"
@@ -300,5 +301,32 @@ TEST(GadgetManager, TheTextureIsAFileNameOfAnyKindAndAManagerGoneLeavesItsGadget
     EXPECT_EQ(gadget.GetManager(), nullptr);
     EXPECT_EQ(cGadgetManager::GetLevelManager(), nullptr);
     gadget.SetEnabled(false);
+}
+} // namespace
+
+namespace
+{
+// The bar distance comes from "Interface/Ingame" "MaxHPBarDistance", made at 40 (developers see it, the main
+// file keeps it) when the first gadget comes, and a stored value is taken as it stands.
+TEST_F(GadgetManagerTest, TheBarDistanceIsReadOnceFromItsSettingMadeWhenMissing)
+{
+    cSettings* settings = GetSettings();
+    settings->DeleteSection(cString("Interface/Ingame"));
+    Add();
+    auto* made = dynamic_cast<cNumberSetting*>(settings->FindSetting(cString("Interface/Ingame"), cString("MaxHPBarDistance")));
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->GetValue(), 40.0f);
+    EXPECT_EQ(made->GetViewState(), kSettingDeveloper);
+    EXPECT_EQ(made->GetLocalState(), kSettingGlobal);
+    settings->SetNumber(cString("Interface/Ingame"), cString("MaxHPBarDistance"), 80.0f, kSettingDeveloper, kSettingGlobal);
+    Add();
+    EXPECT_EQ(m_Manager->GetMaxBarDistance(), 40.0f) << "read once";
+    cGadgetManager other;
+    cGadgetManager::SetLevelManager(&other);
+    cBarGadget gadget(1.0f, 1.0f, 0xFFFFFFFFu, 0xFF000000u, 1.0f, 1.0f);
+    EXPECT_EQ(other.GetMaxBarDistance(), 80.0f);
+    other.RemoveGadget(&gadget);
+    cGadgetManager::SetLevelManager(m_Manager);
+    settings->DeleteSection(cString("Interface/Ingame"));
 }
 } // namespace
