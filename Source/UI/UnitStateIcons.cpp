@@ -16,8 +16,8 @@ namespace
 {
 constexpr const char* kStateIconsFile = "Inf/StateIcons.inf";
 constexpr uint8_t kFlashingAlpha = 96;
-constexpr int32_t kSelectionGroupCount = 10;
-constexpr const char* kSelectionGroupPrefix = "SelectionGroup";
+constexpr int32_t kGroupIconCount = 10;
+constexpr const char* kGroupIconPrefix = "SelectionGroup";
 
 cUnitStateIconManager* g_StateIconManager = nullptr;
 
@@ -197,20 +197,20 @@ cUnitStateIcons::tIcon* cUnitStateIcons::FindIcon(const cString& name)
 cString cUnitStateIcons::SelectionGroupIconName(int32_t group)
 {
     cString name;
-    name.Format("%s%d", kSelectionGroupPrefix, int(group));
+    name.Format("%s%d", kGroupIconPrefix, int(group));
     return name;
 }
 
 void cUnitStateIcons::SetSelectionGroupIcon(int32_t group)
 {
-    RemoveIcons(cString(kSelectionGroupPrefix));
-    if (group >= 0 && group < kSelectionGroupCount)
+    RemoveIcons(cString(kGroupIconPrefix));
+    if (group >= 0 && group < kGroupIconCount)
         AddIcon(SelectionGroupIconName(group));
 }
 
 int32_t cUnitStateIcons::GetSelectionGroupIcon() const
 {
-    for (int32_t group = 0; group < kSelectionGroupCount; ++group)
+    for (int32_t group = 0; group < kGroupIconCount; ++group)
     {
         const cString name = SelectionGroupIconName(group);
         for (const std::unique_ptr<tIcon>& icon : m_Icons)
