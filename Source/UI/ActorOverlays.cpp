@@ -10,6 +10,11 @@ namespace
 {
 // The state icons' flash rate the actors give them.
 constexpr float kActorIconFlashRate = 3.0f;
+// A selected unit's bar at full strength, its pulse when blinking; others' faint.
+constexpr uint8_t kSelectedBarAlpha = 255;
+constexpr uint8_t kUnselectedBarAlpha = 96;
+constexpr float kSelectedBarBlinkRate = 3.0f;
+constexpr uint32_t kSelectedBarBlinkColour = 0xFFFFFFFFu;
 
 class cInterfaceOverlayMaker final : public cActorOverlayMaker
 {
@@ -28,6 +33,41 @@ public:
     }
     cHPBar3d* NewHPBar() override { return new cHPBar3d; }
     void DeleteHPBar(cHPBar3d* bar) override { delete bar; }
+    void SetUpHPBar(cHPBar3d* bar, const tHPBarSetup& setup) override
+    {
+        if (bar == nullptr)
+            return;
+        bar->SetSize(setup.Size.x, setup.Size.y);
+        bar->SetPosition(setup.Position);
+        bar->SetAlpha(uint8_t(setup.Opacity & 0xFF));
+        bar->SetVisible(setup.Shown);
+        bar->SetTeamColour(setup.Side);
+        if (setup.HasValues)
+        {
+            bar->SetMax(setup.Maximum);
+            bar->SetValue(setup.Value);
+        }
+        bar->SetOwner(setup.Owner);
+    }
+    void SelectHPBar(cHPBar3d* bar, bool selected) override
+    {
+        if (bar == nullptr)
+            return;
+        bar->SetAlpha(selected ? kSelectedBarAlpha : kUnselectedBarAlpha);
+        bar->SetVisible(selected);
+        if (!selected)
+            return;
+        cBarGadget& gadget = bar->GetGadget();
+        gadget.BlinkFrequency = kSelectedBarBlinkRate;
+        gadget.FillBlinkColour = kSelectedBarBlinkColour;
+        gadget.BackBlinkColour = kSelectedBarBlinkColour;
+        gadget.SetUpToDate(false);
+    }
+    void SetHPBarSide(cHPBar3d* bar, int32_t side) override
+    {
+        if (bar != nullptr)
+            bar->SetTeamColour(side);
+    }
     cUnitStateIcons* NewStateIcons() override
     {
         auto* icons = new cUnitStateIcons;
@@ -52,13 +92,17 @@ public:
         icons->SetFlashing(setup.Shown);
         icons->SetFlashRate(setup.IconScale);
     }
-    void PlaceOverlays(cHPBar3d*, cUnitStateIcons* icons, const tVec3& position) override
+    void PlaceOverlays(cHPBar3d* bar, cUnitStateIcons* icons, const tVec3& position) override
     {
+        if (bar != nullptr)
+            bar->SetPosition(position);
         if (icons != nullptr)
             icons->SetPosition(position);
     }
-    void ShowOverlays(cHPBar3d*, cUnitStateIcons* icons, bool show) override
+    void ShowOverlays(cHPBar3d* bar, cUnitStateIcons* icons, bool show) override
     {
+        if (bar != nullptr)
+            bar->SetVisible(show);
         if (icons != nullptr)
             icons->SetVisible(show);
     }

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "Source/UI/GadgetManager.h"
+
 namespace
 {
 // Each channel moved the weight's share (of 256) of the way towards the blink colour.
@@ -25,6 +27,38 @@ cBarGadget::cBarGadget(float width, float height, uint32_t fillColour, uint32_t 
     : m_Value(value < 0.0f ? maximum : value), m_Maximum(maximum), m_Width(width), m_Height(height),
       m_FillColour(fillColour), m_BackColour(backColour)
 {
+    if (m_Value > 0.0f)
+        if (cGadgetManager* manager = cGadgetManager::GetLevelManager())
+            manager->AddGadget(this);
+}
+
+cBarGadget::~cBarGadget()
+{
+    if (m_Manager != nullptr)
+        m_Manager->RemoveGadget(this);
+}
+
+void cBarGadget::SetEnabled(bool enabled)
+{
+    if (enabled == m_Enabled)
+        return;
+    m_Enabled = enabled;
+    if (!enabled)
+    {
+        if (m_Manager != nullptr)
+            m_Manager->RemoveGadget(this);
+    }
+    else if (cGadgetManager* manager = cGadgetManager::GetLevelManager())
+        manager->AddGadget(this);
+}
+
+float cBarGadget::GetFilledFraction() const
+{
+    if (!(m_Maximum > 0.0f))
+        return 0.0f;
+    const float f = m_Value / m_Maximum;
+    // Written as a test that NaN fails.
+    return f > 0.0f ? (f < 1.0f ? f : 1.0f) : 0.0f;
 }
 
 void cBarGadget::SetValue(float value)

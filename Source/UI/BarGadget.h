@@ -1,7 +1,8 @@
 // A bar gadget: a flat two-part bar anchored at a level position and facing the camera, the look of the
 // hit-point bars and state icons over units. It keeps what the level's gadget manager writes into its mesh
-// (sizes, colours, texture corners) and works out its colours at a "GUI" time, blinking included. Registering
-// with the manager and drawing are the manager's. Main thread only.
+// (sizes, colours, texture corners) and works out its colours at a "GUI" time, blinking included. While enabled
+// it is registered with the manager that draws it (made with a value above 0, or enabled again). Main thread
+// only.
 #pragma once
 
 #include <cstdint>
@@ -16,13 +17,19 @@ struct tBarGadgetColours
     uint32_t Back = 0;
 };
 
+class cGadgetManager;
+
 class cBarGadget : public cReferencedObject
 {
 public:
-    // A negative value is the maximum.
+    // A negative value is the maximum; above 0 the gadget registers with the level's manager.
     cBarGadget(float width, float height, uint32_t fillColour, uint32_t backColour, float maximum, float value);
+    cBarGadget(const cBarGadget&) = delete;
+    cBarGadget& operator=(const cBarGadget&) = delete;
+    ~cBarGadget() override;
 
-    virtual void SetEnabled(bool enabled) { m_Enabled = enabled; }
+    // A change registers the gadget with the level's manager, or takes it out of its own.
+    virtual void SetEnabled(bool enabled);
     bool GetEnabled() const { return m_Enabled; }
     virtual float GetValue() const { return m_Value; }
     virtual void SetValue(float value);
@@ -47,6 +54,11 @@ public:
     const tVec2& GetTexCornerA() const { return m_TexCornerA; }
     const tVec2& GetTexCornerB() const { return m_TexCornerB; }
     const tVec2& GetOffset() const { return m_Offset; }
+    // The filled share of the bar, held to 0..1; 0 for a maximum not above 0 (an empty bar, never a wrong one).
+    float GetFilledFraction() const;
+    // The manager's place of the gadget, -1 while unregistered.
+    int32_t GetIndex() const { return m_Index; }
+    cGadgetManager* GetManager() const { return m_Manager; }
 
     // The colours the manager writes at the "GUI" time t. Colour blinking blends each part towards its blink
     // colour and back; alpha blinking shows the filled part only while the pulse is in its upper half. Marks
@@ -61,6 +73,10 @@ public:
     bool AlphaBlinking = false;
 
 private:
+    friend class cGadgetManager;
+
+    cGadgetManager* m_Manager = nullptr;
+    int32_t m_Index = -1;
     tVec3 m_Anchor;
     bool m_UpToDate = false;
     tVec2 m_TexCornerA{0.99f, 0.99f};

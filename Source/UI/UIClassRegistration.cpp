@@ -1,6 +1,7 @@
 #include "Source/UI/UIClassRegistration.h"
 
 #include "Source/UI/CommandMarker.h"
+#include "Source/UI/GadgetManager.h"
 #include "Source/UI/HPBar.h"
 #include "Source/UI/IngameUI.h"
 #include "Source/UI/MiniMap.h"
@@ -17,4 +18,5 @@ void RegisterUIClasses()
     cIngameUI::GetClassDescriptor();
     cUnitStateIconManager::GetClassDescriptor();
     cUnitStateIcons::GetClassDescriptor();
+    cGadgetManager::GetClassDescriptor();
 }

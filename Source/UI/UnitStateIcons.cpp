@@ -7,6 +7,7 @@
 #include "Libs/Runtime/Exception.h"
 #include "Libs/Runtime/ExitList.h"
 #include "Platform/System/DebugOutput.h"
+#include "Source/UI/GadgetManager.h"
 
 QV_DEFINE_DESCRIPTOR(cUnitStateIconManager, cReferencedObject, Creatable)
 QV_DEFINE_DESCRIPTOR(cUnitStateIcons, cReferencedObject, Creatable)
@@ -15,6 +16,8 @@ namespace
 {
 constexpr const char* kStateIconsFile = "Inf/StateIcons.inf";
 constexpr uint8_t kFlashingAlpha = 96;
+constexpr int32_t kGroupIconCount = 10;
+constexpr const char* kGroupIconPrefix = "SelectionGroup";
 
 cUnitStateIconManager* g_StateIconManager = nullptr;
 
@@ -71,7 +74,17 @@ cUnitStateIconManager* cUnitStateIconManager::GetInstance()
         Platform::DebugOutput(error->GetText().GetText());
         delete error;
     }
+    g_StateIconManager->GiveImageToGadgets();
     return g_StateIconManager;
+}
+
+void cUnitStateIconManager::GiveImageToGadgets() const
+{
+    if (m_ImageName.IsEmpty())
+        return;
+    cGadgetManager* gadgets = cGadgetManager::GetLevelManager();
+    if (gadgets != nullptr && gadgets->GetGadgetTexture().IsEmpty())
+        gadgets->SetGadgetTexture(m_ImageName);
 }
 
 void cUnitStateIconManager::Read(cInfSection& root)
@@ -115,11 +128,12 @@ cUnitStateIcons::tIcon::tIcon(const cString& name)
 {
 }
 
-const tStateIconDefinition* cUnitStateIcons::Definition(const cString& name) const
+const cUnitStateIconManager& cUnitStateIcons::Definitions() const
 {
-    const cUnitStateIconManager* definitions = m_Definitions != nullptr ? m_Definitions : cUnitStateIconManager::GetInstance();
-    return definitions->Find(name);
+    return m_Definitions != nullptr ? *m_Definitions : *cUnitStateIconManager::GetInstance();
 }
+
+const tStateIconDefinition* cUnitStateIcons::Definition(const cString& name) const { return Definitions().Find(name); }
 
 void cUnitStateIcons::SetPosition(const tVec3& position)
 {
@@ -150,6 +164,8 @@ void cUnitStateIcons::AddIcon(const cString& name)
     m_Icons.insert(m_Icons.begin() + std::ptrdiff_t(at), std::move(icon));
     Relayout();
     SetFlashing(m_Flashing);
+    // A level started after the first icon was read still gets the icons' texture.
+    Definitions().GiveImageToGadgets();
     gadget.SetEnabled(m_Visible);
 }
 
@@ -176,6 +192,32 @@ cUnitStateIcons::tIcon* cUnitStateIcons::FindIcon(const cString& name)
         if (icon->Name == name)
             return icon.get();
     return nullptr;
+}
+
+cString cUnitStateIcons::SelectionGroupIconName(int32_t group)
+{
+    cString name;
+    name.Format("%s%d", kGroupIconPrefix, int(group));
+    return name;
+}
+
+void cUnitStateIcons::SetSelectionGroupIcon(int32_t group)
+{
+    RemoveIcons(cString(kGroupIconPrefix));
+    if (group >= 0 && group < kGroupIconCount)
+        AddIcon(SelectionGroupIconName(group));
+}
+
+int32_t cUnitStateIcons::GetSelectionGroupIcon() const
+{
+    for (int32_t group = 0; group < kGroupIconCount; ++group)
+    {
+        const cString name = SelectionGroupIconName(group);
+        for (const std::unique_ptr<tIcon>& icon : m_Icons)
+            if (icon->Name == name)
+                return group;
+    }
+    return -1;
 }
 
 void cUnitStateIcons::SetRepairBlink(const cString& name, bool on)

@@ -1,7 +1,8 @@
 // The state icons over units: cUnitStateIconManager keeps the icon definitions of "Inf/StateIcons.inf"
 // (texture corners in the one icon texture, priority, row and group, whether the icon may flash),
 // cUnitStateIcons the icons one actor shows, laid out in two rows of left, centred and right groups, each
-// icon a bar gadget that the level's gadget manager draws. Both are made by class name. Main thread only.
+// icon a bar gadget that the level's gadget manager draws, out of the texture that "Options" "Image" names
+// (given to the gadget manager when it has none). Both are made by class name. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -38,6 +39,8 @@ public:
     // The definitions of a file's top-level sections, "Options" aside, after those held. A section without
     // its "UV1", "UV2" or "Priority" defines nothing; rows and groups out of range are clamped.
     void Read(cInfSection& root);
+    // The level's gadget manager takes the "Image" when it has no texture yet; nothing without an "Image".
+    void GiveImageToGadgets() const;
     // The first definition of that name, or null.
     virtual const tStateIconDefinition* Find(const cString& name) const;
     const cString& GetImageName() const { return m_ImageName; }
@@ -84,6 +87,13 @@ public:
     void RemoveIcons(const cString& prefix);
     // The icon of exactly that name, or null.
     tIcon* FindIcon(const cString& name);
+    // The icon of selection group 0..9 ("SelectionGroup0".."SelectionGroup9") in place of the group icon shown
+    // before; any other group removes it. The selection manager shows a unit's group through it.
+    void SetSelectionGroupIcon(int32_t group);
+    void ClearSelectionGroupIcon() { SetSelectionGroupIcon(-1); }
+    // The group whose icon is shown, -1 for none.
+    int32_t GetSelectionGroupIcon() const;
+    static cString SelectionGroupIconName(int32_t group);
     // A disabled part under repair: its icon's filled part shows and hides while on. Nothing without the icon.
     void SetRepairBlink(const cString& name, bool on);
     void SetAlpha(int32_t alpha);
@@ -102,6 +112,7 @@ public:
 
 private:
     const tStateIconDefinition* Definition(const cString& name) const;
+    const cUnitStateIconManager& Definitions() const;
 
     const cUnitStateIconManager* m_Definitions = nullptr;
     float m_IconWidth = 0.5f;

@@ -611,6 +611,7 @@ void cActorEntity::SetUpOverlays(const cActorEntityBase& base)
     const tVec2 factor = base.GetHPBarSizeFactor();
     if (m_HPBar != nullptr) {
         tHPBarSetup bar;
+        bar.Owner = this;
         bar.Size = {factor.x * tuning.BarWidth * r, factor.y * tuning.BarHeight * h};
         bar.Position = place;
         bar.Side = InLevelEditor() ? GetTeam() : GetVisibleTeam(LocalPlayer());

@@ -210,6 +210,8 @@ void SetReinforcementSystem(cTeamRecords* system);
 // How an actor sets up its hit-point bar and its state icons at Start.
 struct tHPBarSetup
 {
+    // The actor whose hit points the bar follows.
+    cEntity* Owner = nullptr;
     tVec2 Size;
     tVec3 Position;
     int32_t Opacity = 96;

@@ -162,7 +162,7 @@ TEST(ReflectedInterfaceClasses, ObjectsMadeByNameStartWithTheGamesValues)
     EXPECT_FLOAT_EQ(bar3d->GetHeight(), 3.0f);
     EXPECT_EQ(bar3d->GetColour(), 0xFFFFFFFFu);
     EXPECT_EQ(bar3d->GetBackColour(), 0x80808080u);
-    EXPECT_FLOAT_EQ(bar3d->GetMaximum(), 100.0f);
+    EXPECT_FLOAT_EQ(bar3d->GetMax(), 100.0f);
     EXPECT_FLOAT_EQ(bar3d->GetValue(), 100.0f); // a negative start value is the maximum
     bar3d->SetValue(25.0f);
     EXPECT_FLOAT_EQ(bar3d->GetFraction(), 0.25f);

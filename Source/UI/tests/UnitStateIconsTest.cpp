@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "Libs/Objects/InfFile.h"
 #include "Source/Game/Entities/GameObjectSeams.h"
 #include "Source/UI/ActorOverlays.h"
 #include "Source/UI/BarGadget.h"
+#include "Source/UI/GadgetManager.h"
 #include "Source/UI/UnitStateIcons.h"
 
 namespace
@@ -190,4 +192,70 @@ TEST_F(UnitStateIconsTest, TheInterfacesOverlaysBlinkTheNamedIconOfAnActorsSet)
     EXPECT_FALSE(own.FindIcon(cString("TurretDisabled"))->Gadget.AlphaBlinking);
     overlays.BlinkStateIcon(nullptr, cString("TurretDisabled"), true);
     SetActorOverlayMaker(nullptr);
+}
+
+// "Options" "Image" becomes the texture of the level's gadgets when they have none, never in place of one.
+TEST_F(UnitStateIconsTest, TheIconsImageBecomesTheGadgetTextureOnlyWhereThereIsNone)
+{
+    auto* gadgets = new cGadgetManager;
+    cGadgetManager::SetLevelManager(gadgets);
+    {
+        cUnitStateIcons icons(&m_Definitions);
+        icons.AddIcon(cString("TurretDisabled"));
+        EXPECT_EQ(gadgets->GetGadgetTexture(), "gfx/stateicons.tga");
+        EXPECT_EQ(icons.FindIcon(cString("TurretDisabled"))->Gadget.GetManager(), gadgets);
+        gadgets->SetGadgetTexture(cString("gfx/own.tga"));
+        icons.AddIcon(cString("Wounded"));
+        EXPECT_EQ(gadgets->GetGadgetTexture(), "gfx/own.tga");
+        // Hidden icons leave the manager; shown again they come back.
+        icons.SetVisible(false);
+        EXPECT_EQ(gadgets->GetGadgetCount(), 0);
+        icons.SetVisible(true);
+        EXPECT_EQ(gadgets->GetGadgetCount(), 2);
+    }
+    EXPECT_EQ(gadgets->GetGadgetCount(), 0);
+    cUnitStateIconManager withoutImage;
+    cInfFile file(cString("Inf/StateIcons.inf"), cString("[Options]\n{\n}\n[A]\n{\n\tUV1 = 0, 0\n\tUV2 = 1, 1\n\tPriority = 1\n}\n"));
+    withoutImage.Read(file.GetRoot());
+    gadgets->SetGadgetTexture(cString());
+    cUnitStateIcons icons(&withoutImage);
+    icons.AddIcon(cString("A"));
+    EXPECT_EQ(gadgets->GetGadgetTexture(), "");
+    icons.RemoveIcons(cString());
+    gadgets->Delete();
+    cGadgetManager::SetLevelManager(nullptr);
+}
+
+// A unit shows at most one group's icon: group 3, then 5, leaves only 5; another number clears it.
+TEST(UnitStateIconsGroups, AUnitShowsOnlyItsLatestSelectionGroupsIcon)
+{
+    std::string text;
+    for (int group = 0; group < 10; ++group)
+        text += "[SelectionGroup" + std::to_string(group) + "]\n{\n\tUV1 = 0, 0.5\n\tUV2 = 0.125, 0.625\n\tPriority = 30\n"
+                "\tHorizontalAlignment = 2\n}\n";
+    text += "[TurretDisabled]\n{\n\tUV1 = 0, 0\n\tUV2 = 0.25, 0.25\n\tPriority = 10\n}\n";
+    cInfFile file(cString("Inf/StateIcons.inf"), cString(text.c_str()));
+    cUnitStateIconManager definitions;
+    definitions.Read(file.GetRoot());
+    cUnitStateIcons icons(&definitions);
+    icons.AddIcon(cString("TurretDisabled"));
+    EXPECT_EQ(icons.GetSelectionGroupIcon(), -1);
+    struct tRow
+    {
+        int32_t Group;
+        int32_t Shown;
+        int32_t Icons;
+    };
+    const tRow rows[] = {{3, 3, 2}, {5, 5, 2}, {9, 9, 2}, {0, 0, 2}, {10, -1, 1}, {-1, -1, 1}, {7, 7, 2}};
+    for (const tRow& row : rows)
+    {
+        SCOPED_TRACE(row.Group);
+        icons.SetSelectionGroupIcon(row.Group);
+        EXPECT_EQ(icons.GetSelectionGroupIcon(), row.Shown);
+        EXPECT_EQ(icons.GetIconCount(), row.Icons);
+    }
+    EXPECT_EQ(icons.GetIcon(0)->Name, "SelectionGroup7") << "the higher priority first";
+    icons.ClearSelectionGroupIcon();
+    EXPECT_EQ(icons.GetIconCount(), 1);
+    EXPECT_EQ(cUnitStateIcons::SelectionGroupIconName(4), "SelectionGroup4");
 }
