@@ -61,11 +61,11 @@ cString cTGroup::GetInfoText()
 
 void cTGroup::Render(uint32_t flags)
 {
-    if (IsHidden())
-        return;
-    if ((flags & kRenderNodeCulled) != 0)
+    // Hidden (a unit under the local player's fog): nothing drawn, yet the poses below move on as on
+    // the copies that see it.
+    if ((flags & kRenderNodeCulled) != 0 || IsHidden())
     {
-        RenderNode(flags);
+        RenderNode(flags | kRenderNodeCulled);
         return;
     }
     if ((flags & kRenderNodeInsideView) != 0)

@@ -17,11 +17,10 @@ tRefPtr<cTObject> cTLight::Clone()
 
 void cTLight::Render(uint32_t flags)
 {
-    // A hidden light is skipped with its subtree, as any node.
-    if (IsHidden())
-        return;
+    // A hidden light is not lit; its subtree is posed as any hidden node's.
+    const bool hidden = IsHidden();
     cTNode::Render(flags);
-    if (g_Render != nullptr && (flags & kRenderNodeCulled) == 0)
+    if (g_Render != nullptr && !hidden && (flags & kRenderNodeCulled) == 0)
         g_Render->SubmitLight(tRefPtr<cTLight>(this));
 }
 

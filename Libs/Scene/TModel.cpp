@@ -85,11 +85,10 @@ uint32_t cTModel::GetVisibility()
 
 void cTModel::Render(uint32_t flags)
 {
-    if (IsHidden())
-        return;
-    if ((flags & kRenderNodeCulled) != 0)
+    // Hidden as out of view: not drawn, posed all the same.
+    if ((flags & kRenderNodeCulled) != 0 || IsHidden())
     {
-        RenderNode(flags);
+        RenderNode(flags | kRenderNodeCulled);
         return;
     }
     uint32_t visibility = 0;

@@ -268,8 +268,7 @@ void cTNode::RemoveExtensionOfClass(const cClassDescriptor* descriptor)
 
 void cTNode::UpdateExtensionsOfClass(const cClassDescriptor* descriptor)
 {
-    if (IsHidden())
-        return;
+    // Hidden ones too: a pose must not wait for a player to see it.
     if (tRefPtr<cTExtension> extension = GetExtension(descriptor))
         extension->Update();
     for (int32_t i = 0; i < m_Children.GetCount(); ++i)
@@ -414,7 +413,8 @@ void cTNode::RenderNode(uint32_t flags)
 
 void cTNode::Render(uint32_t flags)
 {
+    // Hidden too (a unit under one player's fog): drawn by nobody, posed as on every other copy.
     if (IsHidden())
-        return;
+        flags |= kRenderNodeCulled;
     RenderNode(flags);
 }

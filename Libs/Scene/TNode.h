@@ -104,7 +104,7 @@ public:
     // The first extension, in order, of that class or one derived from it.
     tRefPtr<cTExtension> GetExtension(const cClassDescriptor* descriptor) const;
     void RemoveExtensionOfClass(const cClassDescriptor* descriptor);
-    // Update of the first extension of that class here and below; hidden subtrees are skipped.
+    // Update of the first extension of that class here and below, hidden subtrees included.
     void UpdateExtensionsOfClass(const cClassDescriptor* descriptor);
 
     void QueueAnimationRequest(uint32_t unused, int32_t trackIndex, float time, float weight, int32_t mode);

@@ -162,6 +162,31 @@ TEST_F(QvMultiplayerProcess, FourPlayersPlayOneGameAndAgreeAtEverySyncPoint)
     PlayAndAgree(4);
 }
 
+// Each copy's fog is its own player's: the enemy is hidden on one copy while it is seen on the other. The
+// duel's script brings the armies together, so lines of fire cross soldiers one copy does not see; the two
+// copies once parted at frame 125, when a hidden soldier kept a stale pose on one of them.
+TEST_F(QvMultiplayerProcess, TwoCopiesEachUnderItsOwnFogAgreeWhileTheArmiesMeet)
+{
+    const std::string port = StartHost({"/name", "A", "-level", "levels/multiplayer/Duel.level", "-mp-players", "2",
+                                        "-mp-autoplay", "-frames", "300"});
+    ASSERT_FALSE(port.empty()) << WorkFolderTest::ReadBytes(m_Players.front().OutputFile());
+    Start({"/client", "/ip", "127.0.0.1", "/name", "B", "-mp-autoplay", "-frames", "300", "-mp-port", port});
+    WaitForAll();
+    const Player& host = m_Players.front();
+    const std::map<int, std::string> points = SyncPoints(host.output);
+    EXPECT_EQ(points.size(), 60u) << host.output;
+    const std::string alive = Line(host.output, "Qv: units alive:");
+    // The armies met: some fell.
+    EXPECT_NE(alive, "Qv: units alive: team 0 2/2 team 1 25/25 team 4 11/11 team 5 10/10") << host.output;
+    for (const Player& player : m_Players)
+    {
+        EXPECT_EQ(player.exitCode, 0) << player.output;
+        EXPECT_EQ(player.output.find("DESYNC"), std::string::npos) << player.output;
+        EXPECT_EQ(SyncPoints(player.output), points) << player.output;
+        EXPECT_EQ(Line(player.output, "Qv: units alive:"), alive) << player.output;
+    }
+}
+
 TEST_F(QvMultiplayerProcess, AUnitMovedOutsideTheLockStepIsADesyncThatEveryPlayerReports)
 {
     const std::string port =

@@ -28,7 +28,6 @@
 #include "Libs/Scene/Engine.h"
 #include "Libs/Scene/FileLoader.h"
 #include "Libs/Scene/TGroup.h"
-#include "Libs/Scene/TVertexAnimation.h"
 #include "Platform/System/DebugOutput.h"
 
 namespace
@@ -568,12 +567,12 @@ void cEntity::SetVisible(bool visible)
         return;
     if (m_Model)
     {
+        // No pose catches up here: hidden models are posed as shown ones, and a pose taken as one player
+        // comes to see the model would differ from the other copies' until their next scene walk.
         if (visible)
         {
             m_Model->SetHidden(false);
             m_Model->InvalidateTransforms();
-            // The vertex animation must be current when the model is drawn again.
-            m_Model->UpdateExtensionsOfClass(cTVertexanimExtension::GetClassDescriptor());
         }
         else
             m_Model->SetHidden(true);

@@ -403,6 +403,43 @@ TEST_F(NodeTest, QueueKeepsTheLatestRequestsAndModelsOutOfViewStillMoveTheirPose
     EXPECT_EQ(everyFrame->m_Updates, 3);
 }
 
+// A unit under one player's fog is hidden on that copy only: drawn by nobody there, it must still take
+// the poses the others' copies give it, whichever node above it is hidden, in the walk and between walks.
+TEST_F(NodeTest, HiddenNodesAreNotDrawnButMoveTheirPosesAsShownOnes)
+{
+    enum class eHidden { Model, Group, Node };
+    for (const eHidden hidden : {eHidden::Model, eHidden::Group, eHidden::Node}) {
+        SCOPED_TRACE(int(hidden));
+        tRefPtr<cTModel> model = MakeBoxedModel("body");
+        model->SetRenderFlags(kModelAlwaysVisible);
+        tRefPtr<cCountingExtension> pose = new cCountingExtension();
+        pose->m_FlagsOnAttach = kExtensionEveryFrame;
+        model->AddExtension(pose);
+        tRefPtr<cTGroup> group = MakeNamed<cTGroup>("unit");
+        group->AddChild(model);
+        group->AddChild(MakeBoxedModel("beside"));
+        group->UpdateBoundingBox();
+        tRefPtr<cTNode> root = new cTNode();
+        root->AddChild(group);
+        switch (hidden) {
+        case eHidden::Model: model->SetHidden(true); break;
+        case eHidden::Group: group->SetHidden(true); break;
+        case eHidden::Node: root->SetHidden(true); break;
+        }
+        m_Render.m_BoxVisibility = kVisibleInView;
+        m_Render.ClearCalls();
+        m_Render.BeginView(nullptr);
+        root->Render(0);
+        EXPECT_EQ(pose->m_Updates, 1);
+        EXPECT_FALSE(Submitted(model.Get()));
+        if (hidden != eHidden::Model)
+            EXPECT_EQ(CountCalls("SubmitModel"), 0);
+        // The game's own pose update between walks reaches it too.
+        root->UpdateExtensionsOfClass(cCountingExtension::GetClassDescriptor());
+        EXPECT_EQ(pose->m_Updates, 2);
+    }
+}
+
 TEST_F(NodeTest, ExtensionsAttachDetachAndAlwaysIssueTheirRequest)
 {
     m_Render.SetCapabilities(cTNode::GetClassDescriptor(), kRequestExtensions);

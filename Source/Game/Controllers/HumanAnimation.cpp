@@ -157,8 +157,10 @@ void cHumanController::AnimationTick(float /*elapsed*/)
 {
     if (m_Animator == nullptr)
         return;
+    // Posed also out of the local player's sight: lines of fire and muzzles read the pose, and a copy
+    // whose fog hides the soldier would play on from another one.
+    m_Animator->Update(GetTargetTime(), 1.0f);
     cEntity* owner = GetOwner();
-    m_Animator->Update(GetTargetTime(), owner != nullptr && owner->IsVisible() ? 1.0f : 0.0f);
     cAnimatorStatus* status = m_Animator->GetAnimatorStatus();
     const int32_t current = status->GetCurrentNode();
     const int32_t next = status->GetNextNode();

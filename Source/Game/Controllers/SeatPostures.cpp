@@ -284,7 +284,7 @@ void cHumanController::UpdateSeatedLooks()
         return;
     owner->GetModel()->UpdateExtensionsOfClass(cTVertexanimExtension::GetClassDescriptor());
     if (GetAnimator() != nullptr)
-        GetAnimator()->Update(GetTargetTime(), owner->IsVisible() ? 1.0f : 0.0f);
+        GetAnimator()->Update(GetTargetTime(), 1.0f); // posed whether the local player sees him or not
     owner->GetModel()->UpdateExtensionsOfClass(cTVertexanimExtension::GetClassDescriptor());
 }
 

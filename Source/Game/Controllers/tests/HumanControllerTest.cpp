@@ -238,6 +238,37 @@ TEST_F(HumanControllerTest, ARiflemanWalksHisPathAndStopsWhereItEnds)
     EXPECT_EQ(Status().GetLastCommand(), cString(" STOP "));
 }
 
+// The fog hides a soldier on one player's copy only, and the lines of fire the battle decides on meet his
+// pose: hidden, or coming into sight, he walks through the same poses as in sight, drawn by nobody. The
+// poses are read before each walk, where the battle reads them.
+TEST_F(HumanControllerTest, ARiflemanHiddenFromThePlayerTakesThePosesHeWouldInSight)
+{
+    enum class eSight { Seen, Hidden, ShownMidway };
+    const auto posesOfAWalk = [&](eSight sight) {
+        cHumanController* controller = MakeSoldier();
+        controller->cUnitController::SetMovementStyle(kMovementWalk);
+        m_Soldier->SetVisible(sight == eSight::Seen);
+        const tRefPtr<cTGroup> figure = m_Soldier->GetModel();
+        EXPECT_EQ(figure->IsHidden(), sight != eSight::Seen);
+        Run(50, [&](int32_t) { figure->Render(0); });
+        controller->SetPath(Points({tVec3(3.0f, 0.0f, 0.0f)}), false);
+        cTModel* body = figure->GetModels()[0].Get();
+        std::vector<const void*> poses;
+        // 90 frames in all: each walk starts at the same place in the five-frame logic beat.
+        Run(40, [&](int32_t frame) {
+            if (sight == eSight::ShownMidway && frame == 20)
+                m_Soldier->SetVisible(true);
+            poses.push_back(body->m_Streams.positions[0]);
+            figure->Render(0);
+        });
+        return poses;
+    };
+    const std::vector<const void*> seen = posesOfAWalk(eSight::Seen);
+    EXPECT_GE(std::set<const void*>(seen.begin(), seen.end()).size(), 3u);
+    for (const eSight sight : {eSight::Hidden, eSight::ShownMidway})
+        EXPECT_EQ(posesOfAWalk(sight), seen) << int(sight);
+}
+
 TEST_F(HumanControllerTest, GettingDownHoldsTheSoldierUntilHeLiesAndOnlyThenCrawls)
 {
     cHumanController* controller = MakeSoldier();
