@@ -83,15 +83,17 @@ void cCarController::SetSavedTurnText(const cString& text)
     std::array<int32_t, 4> values{};
     const char* at = text.GetText();
     const char* end = at + text.GetLength();
-    for (int32_t& value : values)
-    {
-        const auto [next, error] = std::from_chars(at, end, value);
-        if (error != std::errc() || (next != end && *next != ' '))
-            return;
-        at = next == end ? end : next + 1;
-    }
     m_HasSavedTurn = false;
-    if (at != end || values[0] < 0 || values[0] > 1 || values[1] < 0 || values[1] > 2 || values[2] < 0 ||
+    for (size_t i = 0; i < values.size(); ++i)
+    {
+        // One blank between the numbers, none after the last.
+        const auto [next, error] = std::from_chars(at, end, values[i]);
+        const bool last = i + 1 == values.size();
+        if (error != std::errc() || (last ? next != end : next == end || *next != ' '))
+            return;
+        at = last ? next : next + 1;
+    }
+    if (values[0] < 0 || values[0] > 1 || values[1] < 0 || values[1] > 2 || values[2] < 0 ||
         values[2] > kMaxTurnPointsPerWaypoint || values[3] < -1)
         return;
     m_SavedTurn = values;

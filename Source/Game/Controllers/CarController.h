@@ -94,6 +94,7 @@ public:
     // as it is.
     cString GetSavedTurnText() const;
     void SetSavedTurnText(const cString& text);
+    bool HasSavedTurn() const { return m_HasSavedTurn; }
     float GetTurningRadius() const;
 
     // Turn points given to one waypoint before it is driven at as it is.
