@@ -658,18 +658,18 @@ TEST_F(QvSaveProcess, ARunThatSavesAlongTheWayPlaysTheBattleOfTheRunThatDoesNot)
 // sample saved every tenth frame to its last before the end, and a crowd of three hundred at five frames. A
 // towed gun once took its bar's length again where the loaded gun stood, a few last bits off, and every
 // place it was towed to parted; a wounded soldier's hit points came back as his health times the template's,
-// and each heal after the load parted in the last bits.
-// Still part (and are listed so that any other frame that parts fails): a path request under way at frame 10,
-// a unit AI's refresh at 150, the flamer's flames at 330-360 (flame timers of one owner come back in another
-// order, so a truck heats a frame apart), and the crowd at 170.
+// and each heal after the load parted in the last bits. A car braking for a turn point forgot it and stopped
+// short (10), a unit AI began its combat again and thought at another rate (150), a flamer's flames took one
+// another's timers back and a truck heated a frame apart (330-360), and a tank judged its lines of fire
+// from a turret turned back to rest (the crowd at 170).
 TEST_F(QvSaveProcess, ABattleSavedAtAnyFrameAndLoadedInANewProcessComesToTheWorldOfTheUnbrokenRun)
 {
     std::vector<int> frames;
     for (int frame = 10; frame <= 400; frame += 10)
         frames.push_back(frame);
-    EXPECT_EQ(FramesPartingAfterALoad(kSampleLevel, frames, 403), std::vector<int>({10, 150, 330, 340, 360}));
+    EXPECT_EQ(FramesPartingAfterALoad(kSampleLevel, frames, 403), std::vector<int>());
     WriteCrowdedLevel("Crowd", 258);
-    EXPECT_EQ(FramesPartingAfterALoad(LevelNamed("Crowd"), {50, 110, 170, 230, 290}, 300), std::vector<int>({170}));
+    EXPECT_EQ(FramesPartingAfterALoad(LevelNamed("Crowd"), {50, 110, 170, 230, 290}, 300), std::vector<int>());
 }
 
 // A slot whose files are not the ones its save wrote is refused and the file named, whatever the damage: the

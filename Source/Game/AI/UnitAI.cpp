@@ -133,6 +133,8 @@ void cUnitAIComponent::DescribeClass(cClassDescriptor& descriptor)
     // the AI as it always did.
     descriptor.AddProperty(cProperty::InitBool<&C::IsRunningValue, &C::SetSavedRunning>("Running"))
         ->SetAttribute(kAttributeHidden, new cAttribute);
+    descriptor.AddProperty(cProperty::InitInt<&C::GetStateFlagsValue, &C::SetStateFlagsValue>("StateFlags"))
+        ->SetAttribute(kAttributeHidden, new cAttribute);
     // What the weapon AIs had chosen, which their next call goes on from; empty unless the AI runs.
     descriptor.AddProperty(cProperty::InitObjectPtrList<&C::GetSavedWeaponAICount, &C::GetSavedWeaponAIAt,
                                                         &C::InsertSavedWeaponAI, &C::RemoveSavedWeaponAI,
@@ -565,6 +567,11 @@ void cUnitAIComponent::DeleteWeaponAIs()
     ++m_WeaponGeneration;
     for (cUAIWeapon* weapon : old)
         delete weapon;
+}
+
+void cUnitAIComponent::SetStateFlagsValue(int32_t bits)
+{
+    m_StateFlags.SetFlags(bits & (kUAIStateEnemyVisible | kUAIStateSeenByEnemy | kUAIStateInCombat));
 }
 
 void cUnitAIComponent::SetSavedRunning(bool running)

@@ -156,6 +156,11 @@ public:
     // Whether the AI ran when its game was saved: starting the loaded game leaves one that did not stopped.
     void SetSavedRunning(bool running);
     bool IsRunningValue() const { return m_Running; }
+    // Whether an enemy is in sight, one sees this unit, the unit is in combat: a loaded AI announces only
+    // what changes after the save (its first combat event after a load once began combat again and
+    // refreshed the AI at another rate).
+    int32_t GetStateFlagsValue() const { return m_StateFlags.GetFlags(); }
+    void SetStateFlagsValue(int32_t bits);
 
     // Starting and stopping.
     virtual void StartAI(int32_t ignored);

@@ -1,7 +1,10 @@
 #include "Source/Game/Controllers/CarController.h"
 
+#include <charconv>
 #include <cmath>
 
+#include "Libs/Engine/World/WorldResume.h"
+#include "Libs/Objects/Attribute.h"
 #include "Libs/Objects/BoxedValue.h"
 #include "Libs/Objects/ClassDescriptor.h"
 #include "Libs/Objects/Property.h"
@@ -43,7 +46,16 @@ QV_DEFINE_DESCRIPTOR(cCarControllerBase, cUnitControllerBase, Creatable, &cCarCo
 
 cCarControllerBase::~cCarControllerBase() = default;
 
-QV_DEFINE_DESCRIPTOR(cCarController, cUnitController, Creatable)
+void cCarController::DescribeClass(cClassDescriptor& descriptor)
+{
+    // A loaded car goes on with the manoeuvre it was in: a car braking for a turn point reached its waypoint
+    // standing once the load forgot it, and stopped short.
+    descriptor.AddProperty(
+        cProperty::InitString<&cCarController::GetSavedTurnText, &cCarController::SetSavedTurnText>("TurnState"))
+        ->SetAttribute(kAttributeHidden, new cAttribute);
+}
+
+QV_DEFINE_DESCRIPTOR(cCarController, cUnitController, Creatable, &cCarController::DescribeClass)
 
 cCarController::~cCarController() = default;
 
@@ -51,6 +63,55 @@ float cCarController::GetTurningRadius() const
 {
     const auto* base = GetBaseAs<cCarControllerBase>();
     return base != nullptr ? base->GetTurningRadius() : 0.0f;
+}
+
+cString cCarController::GetSavedTurnText() const
+{
+    if (!GetStarted())
+        return cString();
+    int32_t waypoint = -1;
+    for (int32_t i = 0; i < GetPathCount() && m_TurnWaypoint != nullptr; ++i)
+        if (GetPathAt(i) == m_TurnWaypoint)
+            waypoint = i;
+    cString text;
+    text.Format("%d %d %d %d", m_TurnPending ? 1 : 0, int(m_LastTurnSide), int(m_TurnPointsInserted), int(waypoint));
+    return text;
+}
+
+void cCarController::SetSavedTurnText(const cString& text)
+{
+    std::array<int32_t, 4> values{};
+    const char* at = text.GetText();
+    const char* end = at + text.GetLength();
+    m_HasSavedTurn = false;
+    for (size_t i = 0; i < values.size(); ++i)
+    {
+        // One blank between the numbers, none after the last.
+        const auto [next, error] = std::from_chars(at, end, values[i]);
+        const bool last = i + 1 == values.size();
+        if (error != std::errc() || (last ? next != end : next == end || *next != ' '))
+            return;
+        at = last ? next : next + 1;
+    }
+    if (values[0] < 0 || values[0] > 1 || values[1] < 0 || values[1] > 2 || values[2] < 0 ||
+        values[2] > kMaxTurnPointsPerWaypoint || values[3] < -1)
+        return;
+    m_SavedTurn = values;
+    m_HasSavedTurn = true;
+}
+
+void cCarController::Start()
+{
+    cUnitController::Start();
+    if (!m_HasSavedTurn || !IsResumingSavedGame())
+        return;
+    m_HasSavedTurn = false;
+    // A waypoint outside the path read is none: the next turn point counts afresh.
+    m_TurnPending = m_SavedTurn[0] == 1;
+    m_LastTurnSide = m_SavedTurn[1];
+    const bool known = m_SavedTurn[3] >= 0 && m_SavedTurn[3] < GetPathCount();
+    m_TurnWaypoint = known ? GetPathAt(m_SavedTurn[3]) : nullptr;
+    m_TurnPointsInserted = known ? m_SavedTurn[2] : 0;
 }
 
 void cCarController::Reset()

@@ -5,6 +5,7 @@
 // distance. Everything else is the unit controller's. Main thread only.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "Libs/Runtime/Vector.h"
@@ -42,6 +43,8 @@ public:
 
     // Forgets the manoeuvre; the unit controller's flags stay as they are.
     void Reset() override;
+    // A resumed game's car takes its saved manoeuvre back, its waypoint found in the path read by now.
+    void Start() override;
     // A car never stops to turn on the spot.
     void CheckTurnInPlace(float& /*targetSpeed*/) override {}
     void AdjustMaxRotationSpeed(float& limit) override;
@@ -86,12 +89,20 @@ public:
 
     bool GetTurnPending() const { return m_TurnPending; }
     int32_t GetLastTurnSide() const { return m_LastTurnSide; }
+    // The manoeuvre of a game under way ("pending side inserted waypoint", the waypoint by its place in the
+    // path, -1 for none); empty before the controller starts. Text that does not read leaves the manoeuvre
+    // as it is.
+    cString GetSavedTurnText() const;
+    void SetSavedTurnText(const cString& text);
+    bool HasSavedTurn() const { return m_HasSavedTurn; }
     float GetTurningRadius() const;
 
     // Turn points given to one waypoint before it is driven at as it is.
     static constexpr int32_t kMaxTurnPointsPerWaypoint = 4;
 
 private:
+    static void DescribeClass(cClassDescriptor& descriptor);
+
     bool m_TurnPending = false;
     int32_t m_LastTurnSide = 0;
     tVec3 m_SecondCircleCentre;
@@ -104,4 +115,7 @@ private:
     int32_t m_TurnPointsInserted = 0;
     // The path entry they were inserted for; compared, never dereferenced.
     const cObject* m_TurnWaypoint = nullptr;
+    // The manoeuvre read from a save until the start takes it ("pending side inserted waypoint").
+    std::array<int32_t, 4> m_SavedTurn{};
+    bool m_HasSavedTurn = false;
 };

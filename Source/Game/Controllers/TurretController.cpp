@@ -125,6 +125,11 @@ void cTurretController::Start()
     cController::Start();
     BindToOwner();
     GetTimeManager()->AddTimer(kGameLogicDomain, 50.0f, 2, this, &cTurretController::Update);
+    // The model comes back at rest, but the saved turret stood at its angle: aiming and the weapon AIs' lines
+    // of fire go from its muzzle before the next step draws it (a loaded tank once judged its lines of fire
+    // from a turret turned back to rest). The seated soldiers were read where the turret had put them.
+    if (IsResumingSavedGame())
+        TurnTurretNode();
 }
 
 void cTurretController::Stop()
@@ -342,14 +347,21 @@ void cTurretController::DrawAngle()
     // A held turret does not turn, so an angle not drawn yet is one a step just before the hold gave.
     if (!m_TurretNode || m_TurretAngle == m_AppliedAngle)
         return;
+    TurnTurretNode();
+    if (cMountPoint* mountPoint = FindMountPoint())
+        mountPoint->SnapSeatedSoldiers(nullptr);
+}
+
+void cTurretController::TurnTurretNode()
+{
+    if (!m_TurretNode)
+        return;
     m_AppliedAngle = m_TurretAngle;
     const tMatrix4 turned = tMatrix4::FromQuat(tQuat::FromAxisAngle(0.0f, 0.0f, 1.0f, kHalfPi - m_TurretAngle));
     tMatrix4& local = m_TurretNode->GetLocalMatrixForWriting();
     for (int32_t k = 0; k < 12; ++k)
         local[k] = turned[k];
     m_TurretNode->InvalidateTransforms();
-    if (cMountPoint* mountPoint = FindMountPoint())
-        mountPoint->SnapSeatedSoldiers(nullptr);
 }
 
 void cTurretController::FireStep(float elapsed)

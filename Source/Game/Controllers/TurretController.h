@@ -147,6 +147,8 @@ private:
     void FireStep(float elapsed);
     // Turns the turret node to the angle when it is not drawn there yet.
     void DrawAngle();
+    // Writes the angle into the turret node, nothing else.
+    void TurnTurretNode();
     cMountPoint* FindMountPoint() const;
     // Plays the animation once on the owner's entity animator, when it has one and the name is set.
     void PlayOnOwner(const cString& animation);

@@ -102,8 +102,19 @@ cString cShot::GetTimerOwnerName() const
 {
     const cEntity* owner = m_Weapon != nullptr ? m_Weapon->GetOwnerEntity() : nullptr;
     cString name = GetDescriptor()->GetName();
-    if (owner != nullptr)
-        name.Format("E%x.%s", unsigned(owner->GetId()), GetDescriptor()->GetName().GetText());
+    if (owner == nullptr)
+        return name;
+    name.Format("E%x.%s", unsigned(owner->GetId()), GetDescriptor()->GetName().GetText());
+    // A weapon's shots in flight are its list, which a save keeps in order: each after the first is named
+    // by its place, so a load gives every flame its own timers' turns and previous calls back (they once
+    // came back to one another by their order of making).
+    for (int32_t i = 1; i < m_Weapon->GetShotCount(); ++i)
+        if (m_Weapon->GetShotAt(i) == this)
+        {
+            cString placed;
+            placed.Format("%s.%d", name.GetText(), int(i));
+            return placed;
+        }
     return name;
 }
 

@@ -93,6 +93,7 @@ const tReflectedClass kClasses[] = {
         {"LastPathRequestTime", kPropertyFloat, "-1000.0000", {}},
         {"TransparentUnit", kPropertyObjectRef, "NULL", {}},
         {"Running", kPropertyBool, "false", {kAttributeHidden}},
+        {"StateFlags", kPropertyInt, "0", {kAttributeHidden}},
         {"WeaponAIs", kPropertyObjectPtrList, "", {kAttributeHidden}},
         {"PositionMemory", kPropertyString, "", {kAttributeHidden}},
         {"KnownUnits", kPropertyString, "", {kAttributeNotCopied, kAttributeHidden}},

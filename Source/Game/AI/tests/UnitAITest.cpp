@@ -126,7 +126,8 @@ TEST_F(cUnitAITest, AFreshUnitAIHasNoPositionNoHeadingFullMoraleAndDoesNotRunWit
     EXPECT_EQ(ai.GetDescriptor()->GetName(), cString("cUnitAI"));
     EXPECT_EQ(ai.GetDescriptor()->GetAllPropertyNames().GetCount() -
                   cComponent::GetClassDescriptor()->GetAllPropertyNames().GetCount(),
-              30); // 26 and the hidden "Running", "WeaponAIs", "PositionMemory" and "KnownUnits" a save keeps beside them
+              31); // 26 and the hidden "Running", "StateFlags", "WeaponAIs", "PositionMemory" and "KnownUnits" a save
+                   // keeps beside them
 }
 
 TEST_F(cUnitAITest, AUnitStartsWhenPlacedInAStartedGameButNotOnTeamZeroUntilItJoinsASide)

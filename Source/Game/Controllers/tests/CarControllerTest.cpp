@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "Libs/Objects/BoxedValue.h"
@@ -215,6 +216,34 @@ TEST_F(CarControllerTest, AWaypointBehindFirstBrakesThenGetsItsTurnPoint)
     m_Car.Reset();
     EXPECT_EQ(m_Car.GetLastTurnSide(), 0);
     EXPECT_TRUE(m_Car.GetReversingApproach());
+}
+
+// A car braking for its turn point writes its manoeuvre as the hidden "TurnState" entry and reads it back; text
+// that is not four such numbers whole (a word missing or too many, no number, a flag, side, count or place
+// out of range, a blank too many) is refused and keeps nothing. A car not started writes nothing.
+TEST_F(CarControllerTest, TheTurnEntryReadsBackWhatItWroteAndRefusesMalformedText)
+{
+    EXPECT_EQ(cCarController().GetSavedTurnText(), cString());
+    Pose().CurSpeed = 10.0f;
+    m_Car.SetPath(CarPoints({tVec3(-10.0f, 0.0f, 0.0f)}), false);
+    ASSERT_TRUE(m_Car.GetTurnPending());
+    const std::string written = m_Car.GetSavedTurnText().GetText();
+    EXPECT_EQ(written, "1 2 0 0");
+    const struct
+    {
+        const char* text;
+        bool reads;
+    } cases[] = {
+        {"1 2 0 0", true},   {"0 0 4 -1", true},  {"", false},        {"1 2 0", false},     {"1 2 0 0 0", false},
+        {"2 0 0 0", false},  {"1 3 0 0", false},  {"1 2 5 0", false}, {"1 2 0 -2", false},  {"1 2 0 x", false},
+        {"1  2 0 0", false}, {" 1 2 0 0", false}, {"1 2 0 0 ", false}, {"-1 0 0 0", false},
+    };
+    for (const auto& each : cases)
+    {
+        cCarController read;
+        read.SetSavedTurnText(cString(each.text));
+        EXPECT_EQ(read.HasSavedTurn(), each.reads) << '"' << each.text << '"';
+    }
 }
 
 TEST_F(CarControllerTest, TheWaypointToleranceFollowsTheBrakingDistance)

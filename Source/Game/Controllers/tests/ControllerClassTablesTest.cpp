@@ -315,7 +315,9 @@ TEST(ControllerClassTables, MovementControllers)
         {"BombOffset", kPropertyString, "", {kAttributeHidden}}}},
     {"cCarControllerBase", "cUnitControllerBase", true, {
         {"TurningRadius", kPropertyFloat, "5.0000", {}}}},
-    {"cCarController", "cUnitController", true, {}},
+    {"cCarController", "cUnitController", true, {
+        {"TurnState", kPropertyString, "", {kAttributeHidden}},
+    }},
     };
     for (const tClassRow& row : rows)
         ExpectReflectedClass(row);
