@@ -1,5 +1,10 @@
 #include "Platform/Ui/Framework.h"
 
+#include <algorithm>
+
+#include "Platform/Ui/Accelerators.h"
+#include "Platform/Ui/Docking.h"
+#include "Platform/Ui/Menu.h"
 #include "Platform/Ui/ModalHost.h"
 #include "Platform/Ui/Process.h"
 
@@ -280,14 +285,58 @@ bool FrameWindow::CreateFrame(std::string_view title, uint32_t style, const UiRe
     return Create(creation);
 }
 
+FrameWindow::FrameWindow() = default;
+
+FrameWindow::~FrameWindow()
+{
+    if (m_Menu && GetHandle() != kNoWindow)
+        SetWindowMenu(GetHandle(), nullptr);
+}
+
+void FrameWindow::EnableDocking(uint32_t sides)
+{
+    m_DockingSides = sides;
+    if (!m_Dock)
+        m_Dock = std::make_unique<DockManager>(GetHandle(), sides);
+    else
+        m_Dock->SetSides(sides);
+}
+
+void FrameWindow::SetMenu(Menu* menu)
+{
+    m_Menu = menu;
+    SetWindowMenu(GetHandle(), menu);
+    RecalcLayout();
+}
+
+size_t FrameWindow::UpdateCommandStates()
+{
+    size_t updated = m_Menu ? m_Menu->UpdateCommands(*this) : 0;
+    if (m_Dock)
+        updated += m_Dock->UpdateCommandStates(*this);
+    return updated;
+}
+
 void FrameWindow::RecalcLayout()
 {
     Desktop& desktop = GetDesktop();
-    const WindowId pane = desktop.GetChildWithId(GetHandle(), kFirstPaneId);
     UiRect client;
-    if (pane == kNoWindow || !GetClientRect(client))
+    if (!GetClientRect(client))
         return;
-    desktop.SetWindowPosition(pane, kPlaceTop, 0, 0, client.Width(), client.Height(), kPlaceNoZOrder);
+    UiRect rest = client;
+    if (m_Menu)
+        rest.top = std::min(rest.bottom, rest.top + kMenuBarHeight);
+    if (m_Dock)
+        rest = m_Dock->Layout(rest);
+    m_MainPane = rest;
+    const WindowId pane = desktop.GetChildWithId(GetHandle(), kFirstPaneId);
+    if (pane != kNoWindow)
+        desktop.SetWindowPosition(pane, kPlaceTop, rest.left, rest.top, rest.Width(), rest.Height(), kPlaceNoZOrder);
+}
+
+bool FrameWindow::PreTranslateMessage(QueuedMessage& message)
+{
+    return m_Accelerators && m_Accelerators->Translate(GetHandle(), message, this);
 }
 
 bool FrameWindow::OnCommandMessage(uint32_t id, int32_t code, CommandUpdate* update)

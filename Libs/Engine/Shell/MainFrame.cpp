@@ -207,6 +207,12 @@ void cMainFrame::RemoveCommandTarget(CommandTarget* target)
     }
 }
 
+void cMainFrame::SetMainFrameMenu(Menu* menu)
+{
+    if (menu != GetMenu())
+        SetMenu(menu);
+}
+
 int32_t cMainFrame::MessageBox(std::string_view text, uint32_t type)
 {
     return ShowMessageBox(GetHandle(), text, GetWindowText(), type);
