@@ -147,6 +147,18 @@ size_t Menu::GetCommandCount() const
     return count;
 }
 
+namespace
+{
+// One item a line: the tab before an accelerator's name is shown as "\t".
+std::string DumpText(const std::string& text)
+{
+    std::string shown;
+    for (char c : text)
+        shown += c == '\t' ? std::string("\\t") : c == '\n' ? std::string("\\n") : std::string(1, c);
+    return "\"" + shown + "\"";
+}
+} // namespace
+
 void Menu::Dump(std::string& out, int32_t depth) const
 {
     for (const Item& item : m_Items)
@@ -156,13 +168,13 @@ void Menu::Dump(std::string& out, int32_t depth) const
             out += "----\n";
         else if (item.popup)
         {
-            out += "\"" + item.text + "\"\n";
+            out += DumpText(item.text) + "\n";
             item.popup->Dump(out, depth + 1);
         }
         else
         {
             out += item.check == 1 ? "[x] " : item.check == 2 ? "[?] " : "[ ] ";
-            out += "\"" + item.text + "\" " + std::to_string(item.id) + (item.enabled ? "" : " greyed") + "\n";
+            out += DumpText(item.text) + " " + std::to_string(item.id) + (item.enabled ? "" : " greyed") + "\n";
         }
     }
 }
