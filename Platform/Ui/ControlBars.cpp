@@ -303,14 +303,15 @@ void ToolBar::OnLeftUp(UiPoint point)
         ClickButton(size_t(pressed));
 }
 
-size_t ToolBar::UpdateCommandStates(CommandTarget& route)
+size_t ToolBar::UpdateCommandStates(CommandTarget& route, CommandRouteCache* cache)
 {
     size_t updated = 0;
+    CommandState state;
     for (ToolButton& button : m_Buttons)
     {
         if ((button.style & kButtonSeparator) != 0 || button.id == 0)
             continue;
-        const CommandState state = UpdateCommand(route, button.id);
+        UpdateCommand(route, button.id, cache, state, &button.routeHint);
         button.enabled = state.enabled;
         button.check = state.check;
         ++updated;
@@ -488,14 +489,16 @@ UiRect StatusBar::GetPaneRect(size_t index) const
     return {client.left + kStatusPaneGap, client.top + kStatusPaneGap, std::max(client.left, right), client.bottom};
 }
 
-size_t StatusBar::UpdateCommandStates(CommandTarget& route)
+size_t StatusBar::UpdateCommandStates(CommandTarget& route, CommandRouteCache* cache)
 {
     size_t updated = 0;
+    CommandState state;
     for (StatusPane& pane : m_Panes)
     {
         if (pane.id == 0)
             continue;
-        pane.shown = UpdateCommand(route, pane.id).enabled;
+        UpdateCommand(route, pane.id, cache, state, &pane.routeHint);
+        pane.shown = state.enabled;
         ++updated;
     }
     return updated;

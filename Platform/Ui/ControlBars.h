@@ -57,7 +57,7 @@ class ControlBar : public WindowObject
     // The size of bars that hold a pane of their own (object lists); tool and status bars ignore it.
     void SetBarSize(UiPoint size) { m_Size = size; }
     // Takes each command's state from the route; answers the number of commands updated.
-    virtual size_t UpdateCommandStates(CommandTarget&) { return 0; }
+    virtual size_t UpdateCommandStates(CommandTarget&, CommandRouteCache* = nullptr) { return 0; }
     // What a dump of the desktop shows of the bar beyond its window.
     virtual void Describe(std::string&, int32_t) const {}
 
@@ -100,6 +100,7 @@ struct ToolButton
     std::string prompt;
     std::string tip;
     Menu* dropDown = nullptr; // not owned
+    uint32_t routeHint = 0;
 };
 
 class ToolBar : public ControlBar
@@ -131,7 +132,7 @@ class ToolBar : public ControlBar
     // the frame). Answers whether a command was sent.
     bool ClickButton(size_t index, bool arrow = false);
 
-    size_t UpdateCommandStates(CommandTarget& route) override;
+    size_t UpdateCommandStates(CommandTarget& route, CommandRouteCache* cache = nullptr) override;
     UiPoint GetFixedSize(bool horizontal) const override;
     void Describe(std::string& out, int32_t depth) const override;
 
@@ -160,6 +161,7 @@ struct StatusPane
     std::string text;
     // Indicator panes show their text only while their update handler enables them.
     bool shown = true;
+    uint32_t routeHint = 0;
 };
 
 constexpr int32_t kStatusBarHeight = 20;
@@ -185,7 +187,7 @@ class StatusBar : public ControlBar
     // Bar client coordinates: the panes but the first at their widths from the right, the first the rest.
     UiRect GetPaneRect(size_t index) const;
 
-    size_t UpdateCommandStates(CommandTarget& route) override;
+    size_t UpdateCommandStates(CommandTarget& route, CommandRouteCache* cache = nullptr) override;
     UiPoint GetFixedSize(bool horizontal) const override;
     void Describe(std::string& out, int32_t depth) const override;
 

@@ -555,13 +555,13 @@ void DockManager::RecalcLayout()
     }
 }
 
-size_t DockManager::UpdateCommandStates(CommandTarget& route)
+size_t DockManager::UpdateCommandStates(CommandTarget& route, CommandRouteCache* cache)
 {
     size_t updated = 0;
     for (const auto& record : m_Records)
-        updated += record->bar->UpdateCommandStates(route);
+        updated += record->bar->UpdateCommandStates(route, cache);
     if (m_StatusBar)
-        updated += m_StatusBar->UpdateCommandStates(route);
+        updated += m_StatusBar->UpdateCommandStates(route, cache);
     return updated;
 }
 

@@ -102,7 +102,7 @@ class DockManager
     std::vector<ControlBar*> GetRow(DockSite site, int32_t row) const;
 
     // Every bar's and the status bar's update pass; answers the commands updated.
-    size_t UpdateCommandStates(CommandTarget& route);
+    size_t UpdateCommandStates(CommandTarget& route, CommandRouteCache* cache = nullptr);
     void Dump(std::string& out, int32_t depth) const;
 
     void SaveWorkspace(Profile& profile) const;

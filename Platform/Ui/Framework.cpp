@@ -27,6 +27,26 @@ void EnsureFrameworkClass()
 
 // Command targets
 
+namespace
+{
+uint64_t CommandRouteStamp = 1;
+} // namespace
+
+void InvalidateCommandRoutes()
+{
+    ++CommandRouteStamp;
+}
+
+uint64_t GetCommandRouteStamp()
+{
+    return CommandRouteStamp;
+}
+
+CommandTarget::~CommandTarget()
+{
+    InvalidateCommandRoutes();
+}
+
 const RuntimeClass* CommandTarget::ThisRuntimeClass()
 {
     static const RuntimeClass record{"CommandTarget", kNoSchema, nullptr, nullptr};
@@ -61,6 +81,83 @@ bool CommandTarget::DispatchMessageToMap(const MessageArgs& args, intptr_t& resu
             return true;
     }
     return false;
+}
+
+CommandRouteCache::Slot& CommandRouteCache::Resolve(CommandTarget& route, uint32_t id, uint32_t* hint)
+{
+    if (m_Stamp != GetCommandRouteStamp() || m_Route != &route)
+    {
+        m_Slots.clear();
+        m_Stamp = GetCommandRouteStamp();
+        m_Route = &route;
+    }
+    // A hint is only ever a guess: slots move as others come in.
+    if (hint && *hint < m_Slots.size() && m_Slots[*hint].id == id)
+        return m_Slots[*hint];
+    auto at = std::lower_bound(m_Slots.begin(), m_Slots.end(), id, [](const Slot& slot, uint32_t wanted) { return slot.id < wanted; });
+    if (at != m_Slots.end() && at->id == id)
+    {
+        if (hint)
+            *hint = uint32_t(at - m_Slots.begin());
+        return *at;
+    }
+    Slot slot;
+    slot.id = id;
+    CommandUpdate locate(id);
+    slot.located = route.OnCommandMessage(id, kCommandLocate, &locate) && locate.GetLocation().call != nullptr;
+    slot.uncacheable = locate.IsUncacheable();
+    slot.location = locate.GetLocation();
+    if (!slot.located && !slot.uncacheable)
+        slot.runnable = route.OnCommandMessage(id, kCommandProbe, nullptr);
+    // Finding may itself have changed a route (a target made on first use): look again next time.
+    if (m_Stamp != GetCommandRouteStamp())
+        slot.uncacheable = true;
+    at = m_Slots.insert(at, slot);
+    if (hint)
+        *hint = uint32_t(at - m_Slots.begin());
+    return *at;
+}
+
+void CommandRouteCache::Update(CommandTarget& route, uint32_t id, CommandState& state, uint32_t* hint)
+{
+    const Slot& slot = Resolve(route, id, hint);
+    if (slot.uncacheable)
+    {
+        state = UpdateCommand(route, id);
+        return;
+    }
+    if (!slot.located)
+    {
+        state.enabled = slot.runnable;
+        state.check = 0;
+        state.text.clear();
+        return;
+    }
+    CommandUpdate update(id);
+    slot.location.call(slot.location.owner, slot.location.entry, update);
+    if (update.ShouldContinueRouting())
+    {
+        state = UpdateCommand(route, id);
+        return;
+    }
+    state.enabled = update.IsEnabled();
+    state.check = update.GetCheck();
+    state.text = update.GetText();
+}
+
+void UpdateCommand(CommandTarget& route, uint32_t id, CommandRouteCache* cache, CommandState& state, uint32_t* hint)
+{
+    if (cache)
+        cache->Update(route, id, state, hint);
+    else
+        state = UpdateCommand(route, id);
+}
+
+CommandState CommandRouteCache::Update(CommandTarget& route, uint32_t id)
+{
+    CommandState state;
+    Update(route, id, state);
+    return state;
 }
 
 CommandState UpdateCommand(CommandTarget& route, uint32_t id)
@@ -311,9 +408,9 @@ void FrameWindow::SetMenu(Menu* menu)
 
 size_t FrameWindow::UpdateCommandStates()
 {
-    size_t updated = m_Menu ? m_Menu->UpdateCommands(*this) : 0;
+    size_t updated = m_Menu ? m_Menu->UpdateCommands(*this, &m_RouteCache) : 0;
     if (m_Dock)
-        updated += m_Dock->UpdateCommandStates(*this);
+        updated += m_Dock->UpdateCommandStates(*this, &m_RouteCache);
     return updated;
 }
 
@@ -369,6 +466,8 @@ Application::Application(std::string name) : m_Name(std::move(name)), m_Previous
     if (m_Name.empty())
         m_Name = GetProgramName();
     Current = this;
+    // Frames route to the current application.
+    InvalidateCommandRoutes();
 }
 
 Application::~Application()

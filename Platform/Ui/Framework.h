@@ -114,7 +114,8 @@ class FrameWindow : public WindowObject
     void SetAccelerators(const AcceleratorTable* table) { m_Accelerators = table; }
     const AcceleratorTable* GetAccelerators() const { return m_Accelerators; }
     // The update pass over the menu bar's items and the bars' buttons and panes, the frame's command
-    // route answering; the framework's idle time runs it. Answers the commands updated.
+    // route answering (through the frame's route cache); the framework's idle time runs it. Answers the
+    // commands updated.
     size_t UpdateCommandStates();
     // The menu bar's strip, then the status bar and the dock sites, and the main pane (the child with
     // kFirstPaneId) over the rest of the client area.
@@ -136,6 +137,7 @@ class FrameWindow : public WindowObject
     Menu* m_Menu = nullptr;
     const AcceleratorTable* m_Accelerators = nullptr;
     UiRect m_MainPane;
+    CommandRouteCache m_RouteCache;
 };
 
 class Application : public CommandTarget

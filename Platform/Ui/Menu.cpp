@@ -119,20 +119,22 @@ bool Menu::SetItemText(uint32_t id, std::string_view text)
     return ForEachWithId(id, [text](Item& item) { item.text = text; });
 }
 
-size_t Menu::UpdateCommands(CommandTarget& route)
+size_t Menu::UpdateCommands(CommandTarget& route, CommandRouteCache* cache)
 {
     size_t updated = 0;
+    CommandState state;
     for (Item& item : m_Items)
     {
         if (item.popup)
-            updated += item.popup->UpdateCommands(route);
+            updated += item.popup->UpdateCommands(route, cache);
         else if (!item.separator && item.id != 0)
         {
-            CommandState state = UpdateCommand(route, item.id);
+            UpdateCommand(route, item.id, cache, state, &item.routeHint);
             item.enabled = state.enabled;
             item.check = state.check;
-            if (!state.text.empty())
-                item.text = std::move(state.text);
+            // Assigned, not moved: the item's text keeps its storage from frame to frame.
+            if (!state.text.empty() && state.text != item.text)
+                item.text = state.text;
             ++updated;
         }
     }

@@ -17,6 +17,7 @@
 
 namespace Platform
 {
+class CommandRouteCache;
 class CommandTarget;
 
 class Menu
@@ -31,6 +32,8 @@ class Menu
         // 0 unchecked, 1 checked, 2 indeterminate.
         int32_t check = 0;
         std::unique_ptr<Menu> popup;
+        // Where the update pass's route cache keeps the command.
+        uint32_t routeHint = 0;
     };
 
     // Items of a layout that break its levels (a first item deeper than 0, a jump of more than one
@@ -58,7 +61,7 @@ class Menu
     // The update pass: each command item takes the state the route's update handlers give it (a
     // command no handler updates is enabled when a target would run it). A new text replaces the
     // item's only when a handler gave one. Answers the number of items updated.
-    size_t UpdateCommands(CommandTarget& route);
+    size_t UpdateCommands(CommandTarget& route, CommandRouteCache* cache = nullptr);
     size_t GetCommandCount() const;
 
     // One line per item, indented by depth: "[x]" checked, "[-]" greyed.

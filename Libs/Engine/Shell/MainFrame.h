@@ -41,7 +41,11 @@ public:
     void RemoveCommandTarget(Platform::CommandTarget* target);
     const tArray<Platform::CommandTarget*>& GetCommandTargets() const { return m_CommandTargets; }
     // Sees every command first; null for none.
-    void SetFirstCommandTarget(Platform::CommandTarget* target) { m_FirstCommandTarget = target; }
+    void SetFirstCommandTarget(Platform::CommandTarget* target)
+    {
+        m_FirstCommandTarget = target;
+        Platform::InvalidateCommandRoutes();
+    }
 
     // The editors' window furniture while their mode is current: the menu bar (null takes it away; the
     // frame holds it by pointer), the layout of the menu bar, bars and render window after a change, and
