@@ -2,10 +2,20 @@
 
 namespace Platform
 {
+namespace
+{
+// Rounded to the nearest pixel, halves away from zero.
+int32_t ScaleDialogUnits(int32_t value, int32_t base, int32_t per)
+{
+    const int64_t scaled = int64_t(value) * base;
+    return int32_t(scaled >= 0 ? (scaled + per / 2) / per : -((-scaled + per / 2) / per));
+}
+} // namespace
+
 UiRect DialogUnitsToPixels(const UiRect& units)
 {
-    auto x = [](int32_t value) { return int32_t(int64_t(value) * kDialogBaseUnitX / 4); };
-    auto y = [](int32_t value) { return int32_t(int64_t(value) * kDialogBaseUnitY / 8); };
+    auto x = [](int32_t value) { return ScaleDialogUnits(value, kDialogBaseUnitX, 4); };
+    auto y = [](int32_t value) { return ScaleDialogUnits(value, kDialogBaseUnitY, 8); };
     return {x(units.left), y(units.top), x(units.right), y(units.bottom)};
 }
 

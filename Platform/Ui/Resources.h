@@ -79,7 +79,7 @@ struct DialogTemplate
 };
 
 // The fixed dialog base units: a horizontal unit is a quarter of kDialogBaseUnitX pixels, a vertical
-// unit an eighth of kDialogBaseUnitY.
+// unit an eighth of kDialogBaseUnitY; pixels are rounded to the nearest, halves away from zero.
 constexpr int32_t kDialogBaseUnitX = 6;
 constexpr int32_t kDialogBaseUnitY = 13;
 UiRect DialogUnitsToPixels(const UiRect& units);

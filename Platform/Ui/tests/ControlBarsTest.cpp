@@ -31,6 +31,13 @@ constexpr StringEntry kTexts[] = {
     {kNumIndicator, "NUM"},
 };
 
+TEST(DialogUnits, BecomePixelsByTheFixedBaseUnitsRoundedToTheNearest)
+{
+    // The object-list pane's layout: its list at 7,7, 172 x 193 units.
+    EXPECT_EQ(DialogUnitsToPixels({7, 7, 179, 200}), (UiRect{11, 11, 269, 325}));
+    EXPECT_EQ(DialogUnitsToPixels({-7, -3, 0, 186}), (UiRect{-11, -5, 0, 302}));
+}
+
 TEST_F(ControlBarsTest, ButtonsCheckTurnOverGroupAndDropDownAsClicked)
 {
     GetResources().AddStrings(kTexts);

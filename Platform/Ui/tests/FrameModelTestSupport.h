@@ -163,4 +163,22 @@ class FrameModelTest : public ::testing::Test
     std::unique_ptr<ModelFrame> frame;
     std::vector<std::unique_ptr<Platform::ControlBar>> bars;
 };
+// The frame with kFrameMenu as its menu bar.
+class MenuFrameTest : public FrameModelTest
+{
+  protected:
+    void SetUp() override
+    {
+        FrameModelTest::SetUp();
+        menu = Platform::Menu::FromTemplate(kFrameMenu);
+        MakeFrame().SetMenu(menu.get());
+    }
+    void TearDown() override
+    {
+        FrameModelTest::TearDown();
+        menu.reset();
+    }
+
+    std::unique_ptr<Platform::Menu> menu;
+};
 } // namespace UiTest

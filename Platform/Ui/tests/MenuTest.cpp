@@ -9,24 +9,10 @@ using namespace UiTest;
 
 namespace
 {
-class MenuTest : public FrameModelTest
+class MenuTest : public MenuFrameTest
 {
   protected:
-    void SetUp() override
-    {
-        FrameModelTest::SetUp();
-        menu = Menu::FromTemplate(kFrameMenu);
-        MakeFrame().SetMenu(menu.get());
-    }
-    void TearDown() override
-    {
-        FrameModelTest::TearDown();
-        menu.reset();
-    }
-
     const Menu::Item& Item(uint32_t id) const { return *menu->FindItem(id); }
-
-    std::unique_ptr<Menu> menu;
 };
 
 TEST_F(MenuTest, ALayoutGivesTheBarItsPopupsAndABrokenLevelEndsIt)

@@ -8,23 +8,7 @@ using namespace UiTest;
 
 namespace
 {
-class UiDriverTest : public FrameModelTest
-{
-  protected:
-    void SetUp() override
-    {
-        FrameModelTest::SetUp();
-        menu = Menu::FromTemplate(kFrameMenu);
-        MakeFrame().SetMenu(menu.get());
-    }
-    void TearDown() override
-    {
-        FrameModelTest::TearDown();
-        menu.reset();
-    }
-
-    std::unique_ptr<Menu> menu;
-};
+using UiDriverTest = MenuFrameTest;
 
 TEST_F(UiDriverTest, CommandsAndMenuChoicesRunOnlyWhatTheUpdatePassEnables)
 {
