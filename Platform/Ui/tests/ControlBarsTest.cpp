@@ -168,6 +168,7 @@ TEST_F(ControlBarsTest, ABarsButtonOrderIsSavedAndADamagedOrderLeavesTheBar)
         {"200,777", false, {}},
         {"200,,201", false, {}},
         {"200,x", false, {}},
+        {"201x,200", false, {}},
         {"-1", false, {}},
         {"", false, {}},
     };

@@ -175,6 +175,8 @@ TEST_F(DockingTest, AWorkspaceComesBackAsSavedAndToolBarsKeepTheirNumberedPlacem
     EXPECT_TRUE(Dock().GetPlacement(*c).floating);
     EXPECT_EQ(Dock().GetPlacement(*c).floatPosition, (UiPoint{500, 400}));
     EXPECT_EQ(Dock().GetPlacement(*a).site, DockSite::Top);
+    // Both were saved with the top site's rectangle: docked by it, b goes into a's row.
+    EXPECT_EQ(Dock().GetRow(DockSite::Top, 0), (std::vector<ControlBar*>{a, b}));
 }
 
 TEST_F(DockingTest, DamagedWorkspaceEntriesAreRefusedAndTheBarStaysWhereItWas)
